@@ -37,23 +37,6 @@ constexpr const char* kCreateLocation = "Corvane::JuceCorvaneLib::MCBFileBrowser
 constexpr const char* kScanLocation = "Corvane::JuceCorvaneLib::MCBFileBrowser::CreateDataTree::ScanFolderIntoNode";
 constexpr const char* kSaveLocation = "Corvane::JuceCorvaneLib::MCBFileBrowser::SaveImpl";
 
-std::vector<std::string> SplitNonEmpty(const std::string& text)
-{
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    while (start <= text.size())
-    {
-        const std::size_t end = text.find(';', start);
-        std::string piece = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!piece.empty())
-            pieces.push_back(std::move(piece));
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return pieces;
-}
-
 std::string Join(const std::string& folder, const std::string& name)
 {
     if (folder.empty())
@@ -168,17 +151,17 @@ MCBFileBrowser::MCBFileBrowser(const XmlNode* element, const std::string& name, 
         throw CException(std::string("[MCBFileBrowser] cannot use both attributes '") + "wildcards" + "' and '" +
                              "extensions" + "' together, prefer using attribute " + "extensions",
                          "Corvane::JuceCorvaneLib::MCBFileBrowser::MCBFileBrowser", __LINE__);
-    mExtensions = SplitNonEmpty(expanded("extensions"));
+    mExtensions = SplitString(expanded("extensions"), ";");
     if (mExtensions.empty())
     {
         CLog::GetInstance().Log("gui", CLog::kWarning, name,
                                 " MCBFileBrowser uses legacy attribute \"wildcards\", should be ported to "
                                 "\"extensions\" and format should be adapted.");
-        for (const std::string& piece : SplitNonEmpty(expanded("wildcards")))
+        for (const std::string& piece : SplitString(expanded("wildcards"), ";"))
             if (piece.front() == '*')
                 mExtensions.push_back(piece.substr(1));
     }
-    mIgnoredFolders = SplitNonEmpty(expanded("ignore-folder"));
+    mIgnoredFolders = SplitString(expanded("ignore-folder"), ";");
     mIgnoreSubfolders = !mIgnoredFolders.empty() && mIgnoredFolders.front() == "all";
 
     if (GetOptionalBoolAttribute("create-user-directory", element, style, false) && factoryUser)
