@@ -6,6 +6,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/DeclarativeUI/VelocityProfiles.h"
+#include "jucecorvanelib/src/MultiColumnBrowser/MultiColumnBrowser.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/PresetBrowserViews/PresetBrowserViews.h"
 #include "jucecorvanelib/src/SoundStore/views/SoundStoreViews.h"
@@ -65,6 +66,7 @@ void RivozUIBuilder::AddProductWidgetCreators()
     JuceCorvaneLib::AddStandardWidgetCreators(*this);
     JuceCorvaneLib::AddPresetBrowserViewCreators(*this);
     JuceCorvaneLib::AddSoundStoreViewCreators(*this);
+    JuceCorvaneLib::AddMultiColumnBrowserCreators(*this);
     JuceCorvaneLib::DeclarativeUI::AddLegacyWidgetCreators(*this);
     AddWidgetCreators(kProductWidgets);
     AddProductWidgetRows(kProductWidgets);

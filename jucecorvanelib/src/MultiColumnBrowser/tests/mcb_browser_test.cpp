@@ -1,0 +1,278 @@
+#include "helpers/MemoryBrowser.h"
+
+#include "jucecorvanelib/src/widgets/dialogs/MessagePopup.h"
+
+#include "basictools/resources/Resources.h"
+#include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/TempTree.h"
+
+#include <gtest/gtest.h>
+
+namespace Corvane::JuceCorvaneLib
+{
+namespace
+{
+
+using test::MemoryBrowserGui;
+using Journal = std::vector<std::string>;
+
+// The journal's data writes with their gestures, without the controller set-up lines.
+Journal Writes(const Journal& journal)
+{
+    Journal writes;
+    for (const std::string& line : journal)
+        if (line.rfind("begin", 0) == 0 || line.rfind("data", 0) == 0 || line.rfind("end", 0) == 0)
+            writes.push_back(line);
+    return writes;
+}
+
+struct SignalLog
+{
+    void Connect(IMCBBrowser& browser)
+    {
+        for (const char* name : {"ParentItemNameChanged", "FirstColumnItemNameChanged", "ItemNameChanged",
+                                 "ItemPathChanged"})
+        {
+            DeclarativeUI::SignalSlotEntry entry;
+            ASSERT_TRUE(browser.GetSignal(name, entry));
+            boost::any_cast<boost::signals2::signal<void(const std::string&)>*>(entry.value)
+                ->connect([this, name](const std::string& text) { mLines.push_back(std::string(name) + "=" + text); });
+        }
+    }
+    Journal mLines;
+};
+
+class MCBBrowserTest : public ::testing::Test
+{
+protected:
+    MemoryBrowserGui mGui;
+};
+
+TEST_F(MCBBrowserTest, AttributesAndTheirFaults)
+{
+    ASSERT_EQ(mGui.Build(R"(animation-duration-ms="-5")"), "");
+    EXPECT_EQ(mGui.Browser().GetAttributes().mAnimationDurationMs, 0u) << "a negative duration scrolls at once";
+    ASSERT_EQ(mGui.Build(R"(animation-duration-ms="99999999")"), "");
+    EXPECT_EQ(mGui.Browser().GetAttributes().mAnimationDurationMs, 60000u);
+    ASSERT_EQ(mGui.Build(R"(animation-duration-ms="100 + 50")"), "");
+    EXPECT_EQ(mGui.Browser().GetAttributes().mAnimationDurationMs, 150u);
+    const MCBBrowserAttributes& defaults = mGui.Browser().GetAttributes();
+    EXPECT_TRUE(defaults.mPreSelection);
+    EXPECT_TRUE(defaults.mCloseOnClick);
+    EXPECT_FALSE(defaults.mUseBrowsingRotation);
+    EXPECT_EQ(defaults.mEasing, "InQuad");
+
+    EXPECT_EQ(mGui.Build(R"(reorder-unlisted-content="listed.txt")"),
+              "Attribute (unlisted-content-category) required not defined");
+}
+
+TEST_F(MCBBrowserTest, KeysWithPreSelection)
+{
+    ASSERT_EQ(mGui.Build(std::string(MemoryBrowserGui::kRoles) + R"(default-item="Drums/Kick")"), "");
+    IMCBBrowser& browser = mGui.Browser();
+    SignalLog signals;
+    signals.Connect(browser);
+    ASSERT_NE(browser.GetSelectedNode(), nullptr);
+    EXPECT_EQ(browser.GetSelectedNode()->GetName(), "Kick");
+    mGui.Take();
+
+    EXPECT_TRUE(browser.keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+    EXPECT_EQ(browser.GetPreSelectedNode()->GetName(), "Snare");
+    EXPECT_EQ(browser.GetSelectedNode()->GetName(), "Kick") << "the down arrow only pre-selects";
+    EXPECT_EQ(Writes(mGui.Take()), (Journal{"begin 11", "data 11 11", "end 11", "begin 13", "data 13 5", "end 13"}));
+    EXPECT_EQ(mGui.Text(11), "Drums/Snare");
+    EXPECT_EQ(mGui.Text(13), "Snare");
+    EXPECT_TRUE(signals.mLines.empty());
+
+    EXPECT_TRUE(browser.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+    EXPECT_EQ(browser.GetSelectedNode()->GetName(), "Snare");
+    EXPECT_EQ(signals.mLines, (Journal{"ParentItemNameChanged=Drums", "FirstColumnItemNameChanged=Drums",
+                                       "ItemNameChanged=Snare", "ItemPathChanged=Drums/Snare"}));
+    EXPECT_EQ(Writes(mGui.Take()), (Journal{"begin 10", "data 10 11", "end 10", "begin 12", "data 12 5", "end 12"}));
+    EXPECT_FALSE(browser.isVisible()) << "Return closes by default";
+
+    // Up from the first entry goes on to the previous parent's last entry; left goes back to
+    // the parent, right into its first child.
+    browser.keyPressed(juce::KeyPress(juce::KeyPress::upKey));
+    browser.keyPressed(juce::KeyPress(juce::KeyPress::upKey));
+    EXPECT_EQ(browser.GetPreSelectedNode()->GetName(), "Organ");
+    EXPECT_TRUE(browser.keyPressed(juce::KeyPress(juce::KeyPress::leftKey)));
+    EXPECT_EQ(browser.GetPreSelectedNode()->GetName(), "Keys");
+    EXPECT_FALSE(browser.keyPressed(juce::KeyPress(juce::KeyPress::leftKey))) << "nothing left of column 0";
+    EXPECT_TRUE(browser.keyPressed(juce::KeyPress(juce::KeyPress::rightKey)));
+    EXPECT_EQ(browser.GetPreSelectedNode()->GetName(), "Piano");
+    EXPECT_FALSE(browser.keyPressed(juce::KeyPress('a', 0, 0)));
+
+    browser.SetKeyboardEnabled(false);
+    EXPECT_FALSE(browser.keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+}
+
+TEST_F(MCBBrowserTest, KeysWithoutPreSelectionAndRotation)
+{
+    ASSERT_EQ(mGui.Build(std::string(MemoryBrowserGui::kRoles) +
+                         R"(default-item="Drums/Tom" pre-selection="0" close-on-escape="0")"),
+              "");
+    IMCBBrowser& browser = mGui.Browser();
+    SignalLog signals;
+    signals.Connect(browser);
+    mGui.Take();
+    EXPECT_TRUE(browser.keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+    EXPECT_EQ(browser.GetSelectedNode()->GetName(), "Verb") << "on into the next parent";
+    EXPECT_EQ(Writes(mGui.Take()), (Journal{"begin 10", "data 10 7", "end 10", "begin 12", "data 12 4", "end 12"}));
+    EXPECT_EQ(signals.mLines.size(), 4u) << "every step selects";
+    EXPECT_FALSE(browser.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+
+    ASSERT_EQ(mGui.Build(R"(default-item="Drums/Tom" pre-selection="0" use-browsing-rotation="1")"), "");
+    EXPECT_TRUE(mGui.Browser().keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+    EXPECT_EQ(mGui.Browser().GetSelectedNode()->GetName(), "Kick") << "rotation stays in the parent";
+}
+
+TEST_F(MCBBrowserTest, ClicksAndCloseFlags)
+{
+    ASSERT_EQ(mGui.Build(std::string(MemoryBrowserGui::kRoles) + R"(default-item="Keys/Piano")"), "");
+    IMCBBrowser& browser = mGui.Browser();
+    browser.setVisible(true);
+    EXPECT_TRUE(browser.OnItemClicked(1, 1));
+    EXPECT_EQ(browser.GetSelectedNode()->GetName(), "Organ");
+    EXPECT_FALSE(browser.isVisible()) << "a click on a leaf selects and closes";
+    EXPECT_EQ(mGui.Text(10), "Keys/Organ");
+
+    ASSERT_EQ(mGui.Build(R"(default-item="Keys/Piano" close-on-click="0" select-on-click="0")"), "");
+    IMCBBrowser& quiet = mGui.Browser();
+    quiet.setVisible(true);
+    EXPECT_TRUE(quiet.OnItemClicked(1, 1));
+    EXPECT_EQ(quiet.GetPreSelectedNode()->GetName(), "Organ");
+    EXPECT_EQ(quiet.GetSelectedNode()->GetName(), "Piano") << "only pre-selected";
+    EXPECT_TRUE(quiet.isVisible());
+    EXPECT_FALSE(quiet.OnItemClicked(1, 1)) << "the same place again changes nothing";
+    quiet.OnItemDoubleClicked(true);
+    EXPECT_EQ(quiet.GetSelectedNode()->GetName(), "Organ");
+    EXPECT_FALSE(quiet.isVisible());
+}
+
+TEST_F(MCBBrowserTest, RemovingTheSelectedEntry)
+{
+    ASSERT_EQ(mGui.Build(std::string(MemoryBrowserGui::kRoles) + R"(default-item="Drums/Tom" pre-selection="0")"),
+              "");
+    auto& browser = mGui.Browser();
+    browser.OpenComponent();
+    MCBTreeNode* tom = browser.GetSelectedNode();
+    ASSERT_EQ(browser.GetColumns().size(), 2u);
+    ASSERT_TRUE(browser.RemoveNode(tom));
+    EXPECT_EQ(browser.GetSelectedNode()->GetName(), "Kick") << "the next entry of the column, wrapping";
+    EXPECT_EQ(browser.GetRoot()->FindByPath("Drums/Tom"), nullptr);
+    EXPECT_EQ(browser.GetRoot()->FindByPath("Drums/Snare")->GetIndexInParent(), 1u);
+
+    MCBTreeNode* drums = browser.GetRoot()->FindByPath("Drums");
+    browser.mAllowDelete = false;
+    EXPECT_FALSE(browser.RemoveNode(drums));
+    EXPECT_NE(browser.GetRoot()->FindByPath("Drums/Kick"), nullptr) << "a refusal leaves the tree";
+    EXPECT_EQ(browser.GetSelectedNode()->GetName(), "Kick") << "and the selection";
+
+    browser.mAllowDelete = true;
+    ASSERT_TRUE(browser.RemoveNode(browser.GetRoot()->FindByPath("Fx/Verb")));
+    EXPECT_TRUE(browser.RemoveNode(browser.GetRoot()->FindByPath("Drums")));
+    EXPECT_EQ(browser.GetSelectedNode(), nullptr) << "the selection went with its folder";
+    EXPECT_EQ(browser.mDeleted, (std::vector<std::string>{"Tom", "Drums", "Verb", "Drums"}));
+}
+
+TEST_F(MCBBrowserTest, RemovalAsksFirst)
+{
+    ASSERT_EQ(mGui.Build(R"(default-item="Drums/Tom" pre-selection="0")"), "");
+    auto& browser = mGui.Browser();
+    auto* popup = dynamic_cast<MessagePopup*>(mGui.mBuilder->FindComponent("MessagePopup"));
+    ASSERT_NE(popup, nullptr);
+
+    browser.AskRemoveNode(browser.GetRoot()->FindByPath("Fx/Verb"));
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_TRUE(browser.mDeleted.empty()) << "nothing before the answer";
+    popup->OnButtonClicked(popup->GetButtonComponent(0));
+    EXPECT_EQ(browser.mDeleted, (std::vector<std::string>{"Verb"}));
+    EXPECT_EQ(browser.GetRoot()->FindByPath("Fx/Verb"), nullptr);
+
+    browser.AskRemoveNode(browser.GetRoot()->FindByPath("Drums/Kick"));
+    popup->OnButtonClicked(popup->GetButtonComponent(1));
+    browser.AskRemoveNode(browser.GetRoot()->FindByPath("Drums/Kick"));
+    browser.RefreshData();
+    popup->OnButtonClicked(popup->GetButtonComponent(0));
+    EXPECT_EQ(browser.mDeleted, (std::vector<std::string>{"Verb"})) << "cancelled, then asked about an older tree";
+}
+
+TEST_F(MCBBrowserTest, RandomLeafAndRestrictions)
+{
+    ASSERT_EQ(mGui.Build(std::string(MemoryBrowserGui::kRoles) + R"(default-item="Drums/Kick")"), "");
+    auto& browser = mGui.Browser();
+    std::vector<std::size_t> counts;
+    browser.SetUniformIndex([&counts](std::size_t count) {
+        counts.push_back(count);
+        return count - 1;
+    });
+    browser.SelectRandomLeaf();
+    EXPECT_EQ(counts, (std::vector<std::size_t>{6})) << "every leaf of the tree";
+    EXPECT_EQ(browser.GetSelectedNode()->GetName(), "Verb");
+    EXPECT_EQ(mGui.Text(10), "Fx/Verb");
+
+    ASSERT_EQ(mGui.Build(std::string(MemoryBrowserGui::kRoles) + R"(default-item="Keys")", "Keys[] Fx[]"), "");
+    mGui.Browser().SetUniformIndex([](std::size_t) -> std::size_t { throw std::logic_error("no draw expected"); });
+    EXPECT_NO_THROW(mGui.Browser().SelectRandomLeaf()) << "a tree without leaves draws nothing";
+}
+
+TEST_F(MCBBrowserTest, SignalsOutsideTheMapAreLogged)
+{
+    LogCapture log({"gui"});
+    ASSERT_EQ(mGui.Build(""), "");
+    mGui.Browser().EmitBrowserSignal("Nope", "x");
+    EXPECT_TRUE(log.HasMessage("gui", CLog::kError, "Signal not found for browser b : Nope"));
+    EXPECT_NO_THROW(mGui.Browser().EmitBrowserSignal("ItemNameChanged", "x")) << "no connection: nothing emitted";
+}
+
+TEST_F(MCBBrowserTest, DummyItemWritesEmptyTexts)
+{
+    ASSERT_EQ(mGui.Build(std::string(MemoryBrowserGui::kRoles) + R"(dummy-item="None//Empty" pre-selection="0")"), "");
+    auto& browser = mGui.Browser();
+    MCBTreeNode* dummy = browser.GetRoot()->FindByPath("None/Empty");
+    ASSERT_NE(dummy, nullptr);
+    browser.SelectNode(dummy, false, false);
+    EXPECT_EQ(mGui.Text(10), "");
+    EXPECT_EQ(mGui.Text(12), "");
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib
+
+namespace Corvane::JuceCorvaneLib
+{
+namespace
+{
+
+TEST(MCBBrowserRules, LegacyParameterRebuildsTheTree)
+{
+    TempTree tree;
+    tree.Touch("resources/reorder.txt", "Fx;##ROOT;##LEGACY\n");
+    Resources::GetInstance().SetResourcesFolder(tree.Path("resources"));
+    {
+        test::MemoryBrowserGui gui;
+        ASSERT_EQ(gui.Build(std::string(test::MemoryBrowserGui::kRoles) + R"(reorder-file="reorder.txt")"), "");
+        auto& browser = gui.Browser();
+        EXPECT_EQ(browser.GetRoot()->FindByPath("Fx"), nullptr) << "legacy content is dropped by default";
+        const int builds = browser.mBuilds;
+
+        auto& legacy = static_cast<DeclarativeUI::RecordingController&>(
+            browser.GetParameterControllerAt(browser.GetParamIdxFromId(14)));
+        legacy.mValue = 1.0f;
+        browser.UpdateViewFromModel(14);
+        EXPECT_EQ(browser.mBuilds, builds + 1);
+        EXPECT_TRUE(browser.IsLegacyActive());
+        EXPECT_NE(browser.GetRoot()->FindByPath("Fx/Verb"), nullptr);
+
+        legacy.mValue = 0.0f;
+        browser.UpdateViewFromModel(14);
+        EXPECT_EQ(browser.GetRoot()->FindByPath("Fx"), nullptr);
+        browser.UpdateViewFromModel(10);
+        EXPECT_EQ(browser.mBuilds, builds + 2) << "other parameters rebuild nothing";
+    }
+    Resources::GetInstance().SetResourcesFolder("");
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib

@@ -1,0 +1,126 @@
+#include "jucecorvanelib/src/MultiColumnBrowser/MCBDispatcher.h"
+
+#include "helpers/MemoryBrowser.h"
+
+#include "basictools/tests/helpers/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace Corvane::JuceCorvaneLib
+{
+namespace
+{
+
+using test::MemoryBrowserGui;
+
+class MCBDispatcherTest : public ::testing::Test
+{
+protected:
+    // Browsers "first", "second" and, with `twin`, another "second", over the default tree,
+    // inside dispatcher "d" bound to parameter 20.
+    std::string Build(const std::string& attributes, bool twin = false)
+    {
+        const std::string browsers =
+            R"(<test-mcbbrowser title="first" x="0" y="0" w="600" h="300" default-item="Keys/Piano"/>)"
+            R"(<test-mcbbrowser title="second" x="0" y="0" w="600" h="300"/>)" +
+            std::string(twin ? R"(<test-mcbbrowser title="third" x="0" y="0" w="600" h="300"/>)" : "");
+        mGui.mBuilder.reset();
+        const std::string error = mGui.BuildComponents(
+            R"(<MCBDispatcher title="d" x="0" y="0" w="600" h="300" selected-item="20" )" + attributes + ">" + browsers +
+            "</MCBDispatcher>");
+        if (!error.empty())
+            return error;
+        mDispatcher = dynamic_cast<MCBDispatcher*>(mGui.mBuilder->FindComponent("d"));
+        if (!mDispatcher)
+            return "no dispatcher";
+        // The builder refuses twin names: the third takes the second's name afterwards.
+        if (twin)
+            mDispatcher->GetBrowsers()[2]->setName("second");
+        return "";
+    }
+
+    void ListenToActiveChanges()
+    {
+        ASSERT_TRUE(mDispatcher->CreateSignal("ActiveBrowserChanged"));
+        DeclarativeUI::SignalSlotEntry entry;
+        ASSERT_TRUE(mDispatcher->GetSignal("ActiveBrowserChanged", entry));
+        boost::any_cast<boost::signals2::signal<void(int)>*>(entry.value)->connect([this](int index) {
+            mChanges.push_back(index);
+        });
+    }
+
+    MemoryBrowserGui mGui;
+    MCBDispatcher* mDispatcher = nullptr;
+    std::vector<int> mChanges;
+};
+
+TEST_F(MCBDispatcherTest, NoDefaultBrowserLogsForwardedCalls)
+{
+    LogCapture log({"gui"});
+    ASSERT_EQ(Build(""), "");
+    ASSERT_EQ(mDispatcher->GetBrowsers().size(), 2u);
+    EXPECT_FALSE(mDispatcher->GetActiveIndex().has_value());
+    ASSERT_TRUE(mDispatcher->CreateSlot("Next"));
+    EXPECT_EQ(mDispatcher->GetActiveBrowser(), nullptr);
+    EXPECT_TRUE(log.HasMessage("gui", CLog::kError, "d has no active browser."));
+    for (IMCBBrowser* browser : mDispatcher->GetBrowsers())
+        EXPECT_EQ(browser->GetListener(), mDispatcher);
+}
+
+TEST_F(MCBDispatcherTest, ActivationByIndexNameAndParameter)
+{
+    ASSERT_EQ(Build(R"(default-browser="first")", true), "");
+    ListenToActiveChanges();
+    EXPECT_EQ(mDispatcher->GetActiveIndex(), 0u);
+    mDispatcher->SetActiveBrowser(0);
+    EXPECT_TRUE(mChanges.empty()) << "reselecting the active index is silent";
+
+    mDispatcher->SetActiveBrowserByName("second");
+    EXPECT_EQ(mDispatcher->GetActiveIndex(), 2u) << "the later of two browsers of one name";
+    EXPECT_EQ(mChanges, (std::vector<int>{1, 2}));
+    EXPECT_FALSE(mDispatcher->GetBrowsers()[0]->isVisible());
+    EXPECT_TRUE(mDispatcher->GetBrowsers()[2]->isVisible());
+
+    // The parameter names an entry of the first browser's tree.
+    auto& controller = static_cast<DeclarativeUI::RecordingController&>(mDispatcher->GetParameterControllerAt(0));
+    const std::string path = "Drums/Snare";
+    controller.mData.assign(path.begin(), path.end());
+    mDispatcher->UpdateViewFromModel(20);
+    EXPECT_EQ(mDispatcher->GetActiveIndex(), 0u);
+    controller.mData.clear();
+    mDispatcher->UpdateViewFromModel(20);
+    const std::string unknown = "Nowhere/Else";
+    controller.mData.assign(unknown.begin(), unknown.end());
+    mDispatcher->UpdateViewFromModel(20);
+    EXPECT_EQ(mDispatcher->GetActiveIndex(), 0u) << "empty and unknown texts change nothing";
+}
+
+TEST_F(MCBDispatcherTest, OnlyTheActiveBrowsersSignalsAreForwarded)
+{
+    LogCapture log({"gui"});
+    ASSERT_EQ(Build(R"(default-browser="first")"), "");
+    ASSERT_TRUE(mDispatcher->CreateSignal("ItemNameChanged"));
+    DeclarativeUI::SignalSlotEntry entry;
+    ASSERT_TRUE(mDispatcher->GetSignal("ItemNameChanged", entry));
+    std::vector<std::string> names;
+    boost::any_cast<boost::signals2::signal<void(const std::string&)>*>(entry.value)->connect(
+        [&names](const std::string& text) { names.push_back(text); });
+
+    IMCBBrowser& first = *mDispatcher->GetBrowsers()[0];
+    IMCBBrowser& second = *mDispatcher->GetBrowsers()[1];
+    first.SelectNode(first.GetRoot()->FindByPath("Keys/Organ"), false, false);
+    second.SelectNode(second.GetRoot()->FindByPath("Drums/Kick"), false, false);
+    EXPECT_EQ(names, (std::vector<std::string>{"Organ"}));
+
+    mDispatcher->OnBrowserSignal(first, "Other", "x");
+    EXPECT_TRUE(log.HasMessage("gui", CLog::kError, "Signal not found for browser d : Other"));
+
+    mDispatcher->OnBrowserClicked(second);
+    EXPECT_EQ(mDispatcher->GetActiveIndex(), 1u) << "a click activates the browser";
+    mDispatcher->setVisible(true);
+    second.CloseComponent();
+    EXPECT_FALSE(mDispatcher->isVisible()) << "the active browser's closing closes the dispatcher";
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib

@@ -1,0 +1,253 @@
+#include "helpers/MemoryBrowser.h"
+
+#include "jucecorvanelib/src/MultiColumnBrowser/MCBFileBrowser.h"
+#include "jucecorvanelib/src/widgets/dialogs/MessagePopup.h"
+#include "jucecorvanelib/src/widgets/dialogs/TextInputPopup.h"
+
+#include "basictools/resources/Resources.h"
+#include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace Corvane::JuceCorvaneLib
+{
+namespace
+{
+
+using test::MemoryBrowserGui;
+
+std::vector<std::string> Names(const MCBTreeNode* node)
+{
+    std::vector<std::string> names;
+    if (node)
+        for (const MCBTreeNode* child : node->GetChildren())
+            names.emplace_back(child->GetDisplayName());
+    return names;
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class MCBFileBrowserTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mTree.MakeDir("res");
+        Resources::GetInstance().SetResourcesFolder(mTree.Path("res"));
+        for (const char* file : {"res/Sounds/Factory/Zebra/a.wav", "res/Sounds/Factory/Aardvark/Kit 10.wav",
+                                 "res/Sounds/Factory/Aardvark/Kit 2.wav", "res/Sounds/Factory/Aardvark/Loop.WAV",
+                                 "res/Sounds/Factory/Aardvark/Loop.aif", "res/Sounds/Factory/OnlyAif/x.aif",
+                                 "res/Sounds/Factory/.hidden/h.wav", "res/Sounds/User/Mine/Take.wav",
+                                 "res/Sounds/Factory/Top.wav"})
+            mTree.Touch(file);
+        mTree.MakeDir("res/Sounds/Factory/Factory");
+        mTree.Touch("res/Sounds/Factory/Factory/f.wav");
+        mTree.MakeDir("res/Sounds/User/User");
+        mTree.Touch("res/Sounds/User/User/u.wav");
+    }
+    void TearDown() override { Resources::GetInstance().SetResourcesFolder(""); }
+
+    std::string Build(const std::string& attributes)
+    {
+        return mGui.BuildComponents(R"(<MCBFileBrowser title="fb" x="0" y="0" w="600" h="300" root-folder="Sounds" )" +
+                                    std::string(MemoryBrowserGui::kStrip) + attributes + ">" +
+                                    MemoryBrowserGui::kStripChildren + MemoryBrowserGui::kTemplates +
+                                    "</MCBFileBrowser>" +
+                                    test::PopupXml("text-input-popup", "TextInputPopup", test::kTextInputEntryXml));
+    }
+    MCBFileBrowser& Browser() { return dynamic_cast<MCBFileBrowser&>(*mGui.mBuilder->FindComponent("fb")); }
+    MessagePopup& Popup() { return dynamic_cast<MessagePopup&>(*mGui.mBuilder->FindComponent("MessagePopup")); }
+
+    static constexpr const char* kWav = R"(extensions=".wav" )";
+
+    TempTree mTree;
+    MemoryBrowserGui mGui;
+};
+
+TEST_F(MCBFileBrowserTest, FactoryAndUserFormOneSortedLevel)
+{
+    ASSERT_EQ(Build(kWav), "");
+    MCBFileBrowser& browser = Browser();
+    EXPECT_EQ(browser.GetRootPath(), mTree.Path("res") + "/");
+    EXPECT_EQ(Names(browser.GetRoot()),
+              (std::vector<std::string>{"Factory", "Aardvark", "Mine", "Zebra", "Top", "User"}))
+        << "Factory first, User last, folders before files; OnlyAif and .hidden are gone";
+    MCBTreeNode* aardvark = browser.GetRoot()->GetChildByIndex(1);
+    EXPECT_EQ(Names(aardvark), (std::vector<std::string>{"Kit 2", "Kit 10", "Loop"})) << "Loop.aif is not listed";
+    EXPECT_TRUE(aardvark->IsFactory());
+    EXPECT_FALSE(browser.GetRoot()->GetChildByIndex(2)->IsFactory()) << "Mine lies in User";
+    const MCBTreeNode* kit = aardvark->GetChildByIndex(0);
+    EXPECT_EQ(kit->GetFullPath(false), mTree.Path("res/Sounds/Factory/Aardvark/Kit 2.wav"));
+    EXPECT_EQ(aardvark->GetIndexInParent(), 1u);
+    EXPECT_EQ(kit->GetIndexInParent(), 0u) << "renumbered in the sorted order";
+}
+
+TEST_F(MCBFileBrowserTest, ExtensionsAttributes)
+{
+    LogCapture log({"gui"});
+    ASSERT_EQ(Build(R"(wildcards="*.aif;wav")"), "");
+    EXPECT_EQ(Browser().GetExtensions(), (std::vector<std::string>{".aif"})) << "pieces without * are dropped";
+    EXPECT_TRUE(log.HasMessage("gui", CLog::kWarning,
+                               "fb MCBFileBrowser uses legacy attribute \"wildcards\", should be ported to "
+                               "\"extensions\" and format should be adapted."));
+    ASSERT_EQ(Build(R"(extensions="")"), "");
+    EXPECT_TRUE(Browser().GetExtensions().empty());
+    EXPECT_NE(Browser().GetRoot()->FindFirstMatching([](const MCBTreeNode& n) { return n.GetName() == ".hidden"; }),
+              nullptr)
+        << "without extensions every entry is listed";
+
+    const std::string both = Build(R"(extensions=".wav" wildcards="*.wav")");
+    EXPECT_NE(both.find("[MCBFileBrowser] cannot use both attributes 'wildcards' and 'extensions' together, prefer "
+                        "using attribute extensions"),
+              std::string::npos)
+        << both;
+    const std::string noRoot = mGui.BuildComponents(R"(<MCBFileBrowser title="fb" x="0" y="0" w="10" h="10"/>)");
+    EXPECT_NE(noRoot.find("Attribute (root-folder) required not defined"), std::string::npos) << noRoot;
+}
+
+TEST_F(MCBFileBrowserTest, UserFoldersAreKeptInTheirListFile)
+{
+    const std::string outside = mTree.MakeDir("outside/Drums");
+    mTree.Touch("outside/Drums/Snare.wav");
+    ASSERT_EQ(Build(std::string(kWav) + R"(user-folders-file="folders.json")"), "");
+    MCBFileBrowser& browser = Browser();
+    browser.AddUserFolder(outside);
+    browser.AddUserFolder(outside + "/");
+    ASSERT_EQ(browser.GetUserFolders().size(), 1u) << "a folder added twice is kept once";
+    const std::string file = browser.GetUserFoldersFilePath();
+    EXPECT_NE(ReadAll(file).find(outside), std::string::npos);
+    MCBTreeNode* drums = browser.GetRoot()->FindFirstMatching(
+        [](const MCBTreeNode& n) { return n.GetLevel() == 0 && n.GetDisplayName() == "Drums"; });
+    ASSERT_NE(drums, nullptr);
+    EXPECT_EQ(drums->GetFullPath(false), outside);
+
+    // A missing folder and the drive root are refused with the popup.
+    for (const std::string& bad : {mTree.Path("missing"), std::string("/")})
+    {
+        Popup().setVisible(false);
+        browser.AddUserFolder(bad);
+        EXPECT_TRUE(Popup().isVisible()) << bad;
+        EXPECT_EQ(Popup().GetTitle(), "User Folder Error");
+    }
+    EXPECT_EQ(browser.GetUserFolders().size(), 1u);
+
+    // Removal asks, keeps the folder on disk and takes it out of the file.
+    Popup().setVisible(false);
+    browser.AskRemoveNode(drums);
+    EXPECT_TRUE(Popup().isVisible());
+    EXPECT_EQ(Popup().GetTitle(), "Remove Folder");
+    Popup().OnButtonClicked(Popup().GetButtonComponent(0));
+    EXPECT_TRUE(browser.GetUserFolders().empty());
+    EXPECT_TRUE(std::filesystem::exists(outside + "/Snare.wav"));
+    EXPECT_EQ(ReadAll(file).find(outside), std::string::npos);
+}
+
+TEST_F(MCBFileBrowserTest, ABrokenListFileIsKeptAside)
+{
+    mTree.Touch("res/folders.json", "{ not json");
+    LogCapture log({"gui"});
+    ASSERT_EQ(Build(std::string(kWav) + R"(user-folders-file="folders.json")"), "");
+    EXPECT_TRUE(Browser().GetUserFolders().empty());
+    EXPECT_EQ(ReadAll(mTree.Path("res/folders.json.broken")), "{ not json");
+    const std::string outside = mTree.MakeDir("outside/Keys");
+    mTree.Touch("outside/Keys/k.wav");
+    Browser().AddUserFolder(outside);
+    EXPECT_NE(ReadAll(mTree.Path("res/folders.json")).find(outside), std::string::npos);
+    EXPECT_EQ(ReadAll(mTree.Path("res/folders.json.broken")), "{ not json") << "the user's old list survives";
+}
+
+TEST_F(MCBFileBrowserTest, SaveAsAsksBeforeReplacing)
+{
+    ASSERT_EQ(Build(std::string(kWav) + R"(create-user-directory="1")"), "");
+    MCBFileBrowser& browser = Browser();
+    const std::string folder = browser.GetUserFolderPath();
+    EXPECT_EQ(folder, mTree.Path("res/Sounds/User/User"));
+    std::vector<std::string> saved;
+    DeclarativeUI::SignalSlotEntry entry;
+    ASSERT_TRUE(browser.GetSignal("SaveFile", entry));
+    boost::any_cast<boost::signals2::signal<void(const std::string&)>*>(entry.value)
+        ->connect([&saved](const std::string& path) { saved.push_back(path); });
+
+    mTree.Touch("res/Sounds/User/User/Take.wav");
+    EXPECT_TRUE(browser.ConfirmSaveAs("Take"));
+    EXPECT_TRUE(Popup().isVisible()) << "an existing file is not replaced without asking";
+    EXPECT_TRUE(saved.empty());
+    Popup().OnButtonClicked(Popup().GetButtonComponent(0));
+    EXPECT_EQ(saved, (std::vector<std::string>{folder + "/Take.wav"}));
+
+    for (const std::string& bad : {std::string("Take."), std::string("Take "), std::string(" "), std::string()})
+        EXPECT_FALSE(browser.ConfirmSaveAs(bad)) << "'" << bad << "'";
+    EXPECT_TRUE(browser.ConfirmSaveAs("Fresh"));
+    EXPECT_EQ(saved.back(), folder + "/Fresh.wav");
+
+    LogCapture log({"init"});
+    ASSERT_EQ(Build(kWav), "");
+    Browser().SaveAs();
+    EXPECT_TRUE(log.HasMessage("init", CLog::kDebug, "User folder is none. Can't save file."));
+}
+
+TEST_F(MCBFileBrowserTest, DeletionAndTheInitialNode)
+{
+    LogCapture log({"MCBFileBrowser"});
+    ASSERT_EQ(Build(std::string(kWav) + R"(param="10" )"), "");
+    MCBFileBrowser& browser = Browser();
+    EXPECT_TRUE(browser.WasFallback()) << "an empty path parameter falls back to the first leaf";
+    ASSERT_NE(browser.GetSelectedNode(), nullptr);
+    EXPECT_EQ(browser.GetSelectedNode()->GetDisplayName(), "f");
+
+    MCBTreeNode* take = browser.GetRoot()->FindFirstMatching([](const MCBTreeNode& n) { return n.GetName() == "Take.wav"; });
+    ASSERT_NE(take, nullptr);
+    const std::string takePath = take->GetFullPath(false);
+    EXPECT_TRUE(browser.RemoveNode(take));
+    EXPECT_FALSE(std::filesystem::exists(takePath));
+
+    auto ghost = std::make_unique<MCBFileBrowserTreeNode>("ghost.wav", mTree.Path("res/ghost.wav"), true);
+    ghost->SetHasFullPath(true);
+    EXPECT_FALSE(browser.DeleteNodeContent(*ghost));
+    EXPECT_TRUE(log.Contains("Failed to remove file" + mTree.Path("res/ghost.wav") + "Error code:"));
+}
+
+TEST_F(MCBFileBrowserTest, APathChangeSelectsAndAnnounces)
+{
+    ASSERT_EQ(Build(std::string(kWav) + R"(param="10" )"), "");
+    MCBFileBrowser& browser = Browser();
+    std::vector<std::string> lines;
+    for (const char* name : {"ParentItemNameChanged", "FirstColumnItemNameChanged", "ItemNameChanged", "ItemPathChanged"})
+    {
+        DeclarativeUI::SignalSlotEntry entry;
+        ASSERT_TRUE(browser.GetSignal(name, entry));
+        boost::any_cast<boost::signals2::signal<void(const std::string&)>*>(entry.value)
+            ->connect([&lines, name](const std::string& text) { lines.push_back(std::string(name) + "=" + text); });
+    }
+    auto& path = static_cast<DeclarativeUI::RecordingController&>(
+        browser.GetParameterControllerAt(browser.GetParamIdxFromId(10)));
+    const std::string kit = mTree.Path("res/Sounds/Factory/Aardvark/Kit 10.wav");
+    path.mData.assign(kit.begin(), kit.end());
+    browser.UpdateViewFromModel(10);
+    EXPECT_FALSE(browser.WasFallback());
+    EXPECT_EQ(browser.GetSelectedNode()->GetDisplayName(), "Kit 10");
+    EXPECT_EQ(lines, (std::vector<std::string>{"ItemPathChanged=Kit 10.wav", "ItemNameChanged=Kit 10",
+                                               "ParentItemNameChanged=Aardvark", "FirstColumnItemNameChanged=Aardvark"}));
+
+    lines.clear();
+    const std::string gone = mTree.Path("res/Sounds/Factory/Gone.wav");
+    path.mData.assign(gone.begin(), gone.end());
+    browser.UpdateViewFromModel(10);
+    EXPECT_TRUE(browser.WasFallback());
+    EXPECT_EQ(lines, (std::vector<std::string>{"ItemPathChanged=", "ItemNameChanged=Gone", "ParentItemNameChanged=",
+                                               "FirstColumnItemNameChanged="}))
+        << "a path that is not in the tree keeps its name";
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib
