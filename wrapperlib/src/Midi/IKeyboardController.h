@@ -77,6 +77,8 @@ public:
     virtual void SelectFirstResult() = 0;
     /// Lets the playlist controller select its current entry.
     virtual void SelectCurrentPlaylistEntry() = 0;
+    /// Sets or clears the current preset's favourite ("liked") mark.
+    virtual void SetCurrentPresetFavorite(bool liked) = 0;
 };
 
 /// The undo history: the macro engine's undo interface with its positions and listeners.

@@ -159,6 +159,8 @@ int KeyboardBrowserAdapter::GetResultCount() { return static_cast<int>(Browser()
 
 void KeyboardBrowserAdapter::SelectFirstResult() { Browser().SelectFirstResult(); }
 
+void KeyboardBrowserAdapter::SetCurrentPresetFavorite(bool liked) { Browser().SetCurrentPresetFavorite(liked); }
+
 void KeyboardBrowserAdapter::SelectCurrentPlaylistEntry()
 {
     Browser();

@@ -53,6 +53,7 @@ public:
     int GetResultCount() override;
     void SelectFirstResult() override;
     void SelectCurrentPlaylistEntry() override;
+    void SetCurrentPresetFavorite(bool liked) override;
 
 private:
     JuceCorvaneLib::PresetBrowserController& Browser() const;

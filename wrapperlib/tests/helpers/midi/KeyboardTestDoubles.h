@@ -89,6 +89,7 @@ public:
     int GetResultCount() override { return 1; }
     void SelectFirstResult() override { mLog.Add("SelectFirstResult"); }
     void SelectCurrentPlaylistEntry() override { mLog.Add("SelectCurrentPlaylistEntry"); }
+    void SetCurrentPresetFavorite(bool liked) override { mLog.Add(liked ? "SetCurrentPresetFavorite 1" : "SetCurrentPresetFavorite 0"); }
 
     PresetDataId browsed;
     FilterInfo entry{"Keys", "Types", "", 0};
