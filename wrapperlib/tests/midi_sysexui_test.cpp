@@ -457,6 +457,26 @@ TEST_F(SysexUITest, BrowserColoursStatesAndSoftConnect)
     EXPECT_EQ(messages[8].id, 3) << "the button redraws";
 }
 
+TEST_F(SysexUITest, HistoryGoesBackAndClearsAtTheFirstState)
+{
+    ASSERT_TRUE(Build(Doc("<dv3_browser title=\"browser\"/>")));
+    auto& browser = Get<DV3Browser>("browser");
+    std::vector<int> states;
+    On<void(int)>(browser, "StateChanged", [&](int state) { states.push_back(state); });
+    browser.SetState(DV3Browser::kBrowsingFilters, false);
+    browser.SetState(DV3Browser::kKeyboardSettings, false);
+    EXPECT_EQ(browser.GetHistory(), (std::deque<int32_t>{0, 1}));
+    browser.UndoState();
+    EXPECT_EQ(browser.GetState(), DV3Browser::kBrowsingFilters);
+    EXPECT_EQ(browser.GetHistory(), (std::deque<int32_t>{0}));
+    browser.SetState(DV3Browser::kRemovePart2, false);
+    browser.SetState(DV3Browser::kBrowsingPresets, false);
+    EXPECT_TRUE(browser.GetHistory().empty());
+    browser.UndoState();
+    EXPECT_EQ(browser.GetState(), DV3Browser::kBrowsingPresets);
+    EXPECT_EQ(states, (std::vector<int>{1, 4, 1, 3, 0}));
+}
+
 TEST_F(SysexUITest, ButtonMessagesAndOffWhenHidden)
 {
     ASSERT_TRUE(Build(Doc("<dv3_browser title=\"browser\"><dv3_button title=\"text\" index=\"2\" text=\"EDIT\"/>"

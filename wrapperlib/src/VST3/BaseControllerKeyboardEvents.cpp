@@ -191,7 +191,12 @@ void BaseController::ApplyControllerSelection(const std::string& name)
 {
     if (!mOutputMidiManager || mOutputMidiManager->GetCurrentControllerName() == name)
         return;
-    if (mOutputMidiManager->SetCurrentControllerByName(name))
+    const bool opened = mOutputMidiManager->SetCurrentControllerByName(name);
+    // The keyboard-side user interface follows the definition that became current.
+    if (mOutputHWManager && mOutputMidiManager->GetCurrentControllerName() == name &&
+        mOutputHWManager->BuildSysexBrowser(name, false) && mOutputHWManager->GetSysexRoot() != nullptr)
+        mOutputHWManager->RefreshDisplay(true);
+    if (opened)
         return;
     const bool singleInstance =
         (mOutputMidiManager->GetControllerByName(name).mFlags & kControllerFlagSingleInstanceLink) != 0;
