@@ -1,8 +1,7 @@
 // The sysex user interface of the full-size keyboard: the builder and its registry, the element
 // bases on a pumped loop, tab groups, the browser root and the screen buttons, decoded from the
 // "Hardware Display" writes, and the keyboard manager's sysex route.
-#include "helpers/midi/KeyboardTestDoubles.h"
-#include "helpers/midi/TypedMessageDecoder.h"
+#include "helpers/midi/SysexUIFixture.h"
 
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/LogCapture.h"
@@ -27,74 +26,8 @@ using namespace Corvane::WrapperLib::Testing;
 namespace
 {
 
-/// Connects `callback` to the named signal of `owner`.
-template <class Signature> void On(Signals& owner, const std::string& name, std::function<Signature> callback)
+class SysexUITest : public ::testing::Test, public SysexUIFixture
 {
-    JuceCorvaneLib::DeclarativeUI::SignalSlotEntry entry;
-    ASSERT_TRUE(owner.GetSignal(name, entry)) << name;
-    (*boost::any_cast<boost::signals2::signal<Signature>*>(entry.value)).connect(callback);
-}
-
-/// Calls the named slot of `owner`.
-template <class Signature, class... Args> void Call(Slots& owner, const std::string& name, Args... args)
-{
-    JuceCorvaneLib::DeclarativeUI::SignalSlotEntry entry;
-    ASSERT_TRUE(owner.GetSlot(name, entry)) << name;
-    boost::any_cast<std::function<Signature>>(entry.value)(args...);
-}
-
-std::string Doc(const std::string& components, const std::string& actions = {}, const std::string& constants = {})
-{
-    return "<rootnode><constants>" + constants + "</constants><syxcomponents>" + components + "</syxcomponents>" +
-           (actions.empty() ? std::string() : "<actions>" + actions + "</actions>") + "</rootnode>";
-}
-
-class SysexUITest : public ::testing::Test, public KeyboardFixture
-{
-protected:
-    SysexUITest()
-    {
-        UseKeyboard(OutputHWManager::kDV3Name);
-        TakeScreens();
-        calls.calls.clear();
-    }
-    ~SysexUITest() override { Reset(); }
-
-    void Reset()
-    {
-        if (manager)
-            manager->SetSysexRoot(nullptr);
-        shared.reset();
-        root.reset();
-    }
-
-    bool Build(const std::string& text)
-    {
-        Reset();
-        root = std::make_unique<SysexComponent>("Dorvel mk3");
-        shared = std::make_unique<SysexShared>(manager.get(), root.get(), [this](const std::string& name) {
-            return ParameterDescriptors::GetParamIdxFromName(keys.instrument.Id(), name);
-        });
-        return SysexUIBuilder::BuildSysexBrowserFromXML(*shared, text, "test.xml");
-    }
-
-    template <class T = SysexComponent> T& Get(const std::string& name)
-    {
-        T* component = dynamic_cast<T*>(shared->components.at(name));
-        EXPECT_NE(component, nullptr) << name;
-        return *component;
-    }
-
-    std::vector<DecodedMessage> TakeMessages()
-    {
-        std::vector<DecodedMessage> messages;
-        for (const std::string& screen : TakeScreens())
-            messages.push_back(DecodeTypedMessage(screen));
-        return messages;
-    }
-
-    std::unique_ptr<SysexComponent> root;
-    std::unique_ptr<SysexShared> shared;
 };
 
 // ---- Builder ------------------------------------------------------------------------------------

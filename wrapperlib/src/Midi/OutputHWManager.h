@@ -150,6 +150,10 @@ public:
     bool IsRestoreFilterPending() const noexcept { return mRestoreFilterPending; }
     void SetRestoreFilterPending(bool pending) noexcept { mRestoreFilterPending = pending; }
     const ParameterEvent& GetParameterEvent() const noexcept { return mParameterEvent; }
+    /// The filter category last given to SetFilterCategory (5: none).
+    int32_t GetFilterCategory() const noexcept { return mFilterCategory; }
+    /// One remembered filter name per category, kept for the keyboard's filter screen.
+    std::array<std::string, 5>& RememberedFilters() noexcept { return mRememberedFilters; }
     /// The controller's "Active Filter Preset" press: resets browsing and shows a typed preset
     /// outside playlist mode.
     void OnActiveFilterPreset();
@@ -246,6 +250,7 @@ private:
     uint8_t mThrottlePeriodMs = 200;
     std::map<std::string, uint32_t> mCategoryIcons;
     bool mRestoreFilterPending = false;
+    std::array<std::string, 5> mRememberedFilters;
     ParameterEvent mParameterEvent;
     std::unique_ptr<SysexComponent> mSysexComponent;
     std::unique_ptr<SysexShared> mSysexShared;

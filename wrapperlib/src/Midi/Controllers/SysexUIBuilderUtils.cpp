@@ -5,6 +5,9 @@
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "wrapperlib/src/Midi/Controllers/Dorvel3/DV3Browser.h"
 #include "wrapperlib/src/Midi/Controllers/Dorvel3/DV3SysexButton.h"
+#include "wrapperlib/src/Midi/Controllers/Dorvel3/Screens/DV3BrowseFiltersScreen.h"
+#include "wrapperlib/src/Midi/Controllers/Dorvel3/Screens/DV3MoreMenu.h"
+#include "wrapperlib/src/Midi/Controllers/Dorvel3/Screens/DV3Screen2L.h"
 #include "wrapperlib/src/Midi/Controllers/SysexShared.h"
 #include "wrapperlib/src/Midi/Controllers/SysexUIBuilder.h"
 
@@ -37,6 +40,14 @@ std::unique_ptr<SysexComponent> CreateControlledButton(SysexShared& shared, cons
     auto button = std::make_unique<DV3SysexButtonControlled>(title, id.value_or(-1), Manager(shared));
     button->SetAttributes(element, shared);
     return button;
+}
+
+template <class Screen>
+std::unique_ptr<SysexComponent> CreateTwoLineScreen(SysexShared& shared, const XmlNode* element, const std::string& title)
+{
+    auto screen = std::make_unique<Screen>(title, Manager(shared));
+    screen->SetAttributes(element, shared);
+    return screen;
 }
 } // namespace
 
@@ -93,6 +104,22 @@ std::unique_ptr<SysexComponent> CreateSysexComponent(SysexShared& shared, const 
         button->SetMonostable(true);
         return button;
     }
+    if (tag == "dv3_screen2l")
+        return CreateTwoLineScreen<DV3Screen2L>(shared, element, title);
+    if (tag == "dv3_browse_presets")
+        return CreateTwoLineScreen<DV3BrowsePresetsScreen>(shared, element, title);
+    if (tag == "dv3_edit_preset")
+        return CreateTwoLineScreen<DV3EditPresetScreen>(shared, element, title);
+    if (tag == "dv3_keyboard_settings")
+        return CreateTwoLineScreen<DV3KeyboardSettingsScreen>(shared, element, title);
+    if (tag == "dv3_popup")
+        return CreateTwoLineScreen<DV3Popup>(shared, element, title);
+    if (tag == "dv3_browse_filters")
+        return std::make_unique<DV3BrowseFiltersScreen>(title, Manager(shared));
+    if (tag == "dv3_playlist_view")
+        return std::make_unique<DV3PlaylistView>(title, Manager(shared));
+    if (tag == "dv3_more_menu")
+        return std::make_unique<DV3MoreMenu>(title, Manager(shared), false);
     Fail("[SYXML] Cannot create component with tag " + tag + ": tag not recognized", __LINE__);
 }
 
