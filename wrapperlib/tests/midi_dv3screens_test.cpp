@@ -6,6 +6,7 @@
 
 #include "basictools/tests/helpers/LogCapture.h"
 #include "wrapperlib/src/Midi/Controllers/Dorvel3/DV3Browser.h"
+#include "wrapperlib/src/Midi/SysexItemBuilders.h"
 #include "wrapperlib/src/Midi/Controllers/Dorvel3/Screens/DV3BrowseFiltersScreen.h"
 #include "wrapperlib/src/Midi/Controllers/Dorvel3/Screens/DV3MoreMenu.h"
 #include "wrapperlib/src/Midi/Controllers/Dorvel3/Screens/DV3Screen2L.h"
@@ -489,6 +490,67 @@ TEST_F(DV3ScreensTest, MoreMenuEntriesFollowThePreset)
     EXPECT_EQ(dv3.GetState(), DV3Browser::kRemovePart2);
     EXPECT_TRUE(root->DispatchEvent(ControllerEvent::Pressed(ControllerEvent::kEncoderClick, false)));
     EXPECT_EQ(dv3.GetState(), DV3Browser::kBrowsingPresets);
+}
+
+// ---- Golden bytes through the display action ------------------------------------------------------
+
+TEST_F(DV3ScreensTest, ScreenMessagesLeaveFramedByTheDisplayAction)
+{
+    for (ControllerDefinition& definition : output.GetControllers())
+        if (definition.mName == OutputHWManager::kDV3Name)
+            definition.mPatchIdGlobal = 0x11;
+    UseKeyboard(OutputHWManager::kDV3Name);
+    OutputMidiAction lcd;
+    lcd.mKind = OutputMidiActionKind::Lcd;
+    lcd.mVersion = 3;
+    lcd.mSubCommandId = 0x01;
+    PortRecording recording;
+    RecordingMidiPort port(recording);
+    const auto frame = [&](const std::vector<uint8_t>& payload) {
+        DisplayStringV3(port, lcd, ParamValue(payload.data(), payload.size()), output);
+        const std::vector<Bytes> sent = recording.Take();
+        return sent.size() == 1 ? std::vector<uint8_t>(sent[0].begin(), sent[0].end()) : std::vector<uint8_t>();
+    };
+    const std::vector<uint8_t> head{0xF0, 0x00, 0x7E, 0x5D, 0x7F, 0x42, 0x00, 0x11, 0x01};
+    const auto framed = [&](std::vector<uint8_t> payload) {
+        std::vector<uint8_t> bytes = head;
+        bytes.insert(bytes.end(), payload.begin(), payload.end());
+        bytes.push_back(0xF7);
+        return bytes;
+    };
+
+    ASSERT_TRUE(BuildIn("<dv3_screen2l title=\"plain\" text-l1=\"AB\" text-l2=\"C\"/>"
+                        "<dv3_screen2l title=\"icons\" text-l1=\"A\" text-l2=\"B\" icon-left=\"edit\" icon-right=\"settings\"/>"));
+    std::vector<std::vector<uint8_t>> payloads;
+    for (const char* screen : {"plain", "icons"})
+    {
+        Call<void()>(Get(screen), "DisplayScreen");
+        const std::vector<std::string> screens = TakeScreens();
+        ASSERT_EQ(screens.size(), 1u) << screen;
+        payloads.emplace_back(screens[0].begin(), screens[0].end());
+    }
+    MonoList list("L");
+    list.enabled = false;
+    list.AddItem({"X", {}, 9});
+    payloads.push_back(list.AppendMsg(2, list.items[0], 300));
+    payloads.push_back(DV3Format::ComposePopupMessage({"HI", 0xFF00BCFA, true}, {}));
+
+    const std::vector<std::vector<uint8_t>> golden{
+        framed({0x0C, 0x00, 'A', 'B', 0x00, 0x01, 0x00, 0x00, 0x03, 'C', 0x00, 0x04, 0x00, 0x00}),
+        framed({0x11, 0x00, 'A', 0x00, 0x01, 0x00, 0x00, 0x03, 'B', 0x00, 0x04, 0x00, 0x00, 0x06, 0x4D, 0x00, 0x07, 0x42,
+                0x00, 0x08, 0x00, 0x00}),
+        framed({0x15, 0x00, 'X', 0x00, 0x01, 0x09, 0x00, 0x02, 0x00, 0x00, 0x03, 0x02, 0x2C, 0x00}),
+        framed({0x18, 0x00, 'H', 'I', 0x00, 0x01, 0x01, 0x00, 0x02, 0x01, 0x5D, 0x7C, 0x00, 0x03, 0x00, 0x04, 0x00, 0x00}),
+    };
+    KeyboardSimulator simulator;
+    for (std::size_t i = 0; i < golden.size(); ++i)
+    {
+        const std::vector<uint8_t> bytes = frame(payloads[i]);
+        EXPECT_EQ(bytes, golden[i]) << "message " << i;
+        simulator.FeedSysex(bytes);
+    }
+    EXPECT_EQ(simulator.Describe(), (Lines{"screen 17 'A' 'B' 6=77 7=66 8=0", "popup 24 'HI' ''"}));
+    EXPECT_EQ(simulator.BrokenMessages(), 0);
 }
 
 // ---- The authored description -------------------------------------------------------------------
