@@ -2,6 +2,7 @@
 // definitions and authored description, built when the keyboard becomes current.
 
 #include "helpers/controller/ControllerTestSupport.h"
+#include "helpers/midi/KeyboardSimulator.h"
 
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/LogCapture.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -87,6 +89,47 @@ TEST_F(DV3KeyboardTest, TheAuthoredDescriptionIsBuiltWhenTheKeyboardBecomesCurre
         EXPECT_TRUE(manager.DispatchToSysexRoot(ControllerEvent::Of(ControllerEvent::kSoftConnect)));
     });
     EXPECT_FALSE(log.Contains("| error")) << "built without an error line";
+}
+
+TEST_F(DV3KeyboardTest, TheKeyboardsControlsArriveAsItsCcs)
+{
+    Start(ProductFile(kDescription));
+    OnMessageThread([&] {
+        // The keyboard is chosen as a user chooses it: its midiconfig becomes the fallback one.
+        const std::optional<ParamId> chooser = controller->GetReservedInternalParamId(kReservedMidiController, 0);
+        ASSERT_TRUE(chooser.has_value());
+        const std::vector<std::string>& names = controller->GetParamDescriptor(*chooser).GetItemList().texts;
+        const auto found = std::find(names.begin(), names.end(), "Dorvel mk3");
+        ASSERT_NE(found, names.end());
+        ASSERT_GT(names.size(), 1u);
+        controller->SetParam(5, *chooser, static_cast<float>(found - names.begin()) / static_cast<float>(names.size() - 1));
+        MidiControllerBrowser* root = controller->GetOutputHWManager()->GetSysexRoot();
+        ASSERT_NE(root, nullptr);
+
+        // As a host forwards them: each CC to the helper parameter the controller maps it to.
+        Testing::KeyboardSimulator keys([&](int cc, int value) {
+            Steinberg::Vst::ParamID id = 0;
+            ASSERT_EQ(controller->getMidiControllerAssignment(0, 0, static_cast<Steinberg::Vst::CtrlNumber>(cc), id),
+                      Steinberg::kResultOk)
+                << cc;
+            controller->setParamNormalized(id, value / 127.0);
+        });
+        keys.Press(0);
+        EXPECT_EQ(root->GetState(), 1) << "the types button opens the filters";
+        keys.Back();
+        EXPECT_EQ(root->GetState(), 0) << "back returns";
+        keys.Press(6);
+        keys.Click();
+        EXPECT_EQ(root->GetState(), 5) << "the more menu's first entry edits the preset";
+        keys.Back();
+        EXPECT_EQ(root->GetState(), 0);
+
+        // A CC outside the map changes nothing.
+        Steinberg::Vst::ParamID other = 0;
+        if (controller->getMidiControllerAssignment(0, 0, 40, other) == Steinberg::kResultOk)
+            controller->setParamNormalized(other, 1.0);
+        EXPECT_EQ(root->GetState(), 0);
+    });
 }
 
 TEST_F(DV3KeyboardTest, BrokenCopiesKeepTheTextRoute)
