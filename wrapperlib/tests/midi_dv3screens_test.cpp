@@ -459,6 +459,19 @@ TEST_F(DV3ScreensTest, FilterScreenFollowsTheBrowsedCategory)
     EXPECT_EQ(calls.Count("BrowseFilter 2"), 1u);
     EXPECT_EQ(calls.Count("ValidateFilter 0"), 1u);
     EXPECT_EQ(manager->RememberedFilters()[static_cast<std::size_t>(manager->GetFilterCategory())], "Rivoz");
+
+    // Without the browser controller the event is logged and the screen kept.
+    controller.browser = nullptr;
+    {
+        LogCapture log({"controllers"});
+        EXPECT_FALSE(root->DispatchEvent(ControllerEvent::Pressed(ControllerEvent::kBackButton, true)));
+        EXPECT_TRUE(log.Contains("SysexComponent::DispatchEvent: The preset Browser Controller hasn't been created yet"));
+        EXPECT_TRUE(Get<DV3BrowseFiltersScreen>("filters").HasItems());
+        LogCapture build({"controllers"});
+        EXPECT_FALSE(BuildIn("<dv3_playlist_view title=\"playlists\"/>")) << "the playlists need the browser controller";
+        EXPECT_TRUE(build.Contains("The preset Browser Controller hasn't been created yet"));
+    }
+    controller.browser = &browser;
 }
 
 TEST_F(DV3ScreensTest, MoreMenuEntriesFollowThePreset)

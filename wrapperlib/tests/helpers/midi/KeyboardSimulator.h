@@ -2,7 +2,8 @@
 
 // A "Dorvel mk3" as the tests see it. In: the encoder, the screen buttons, back, part, octave and
 // transpose, either as the keyboard's CCs (handed to a sink that forwards them as a host would)
-// or as the keyboard manager's events. Out: the typed messages the instrument sends (framed
+// or as the keyboard manager's events (encoder, screen buttons and back; part, octave and
+// transpose exist only as CCs, which the plug-in controller turns into part changes). Out: the typed messages the instrument sends (framed
 // system-exclusive bytes or bare payloads), decoded into what the keyboard keeps: the current
 // two-line screen or pop-up, the list window, the eight buttons and the global colour.
 // `Describe()` renders that as short lines for test tables.

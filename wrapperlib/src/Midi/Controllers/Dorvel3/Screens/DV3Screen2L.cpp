@@ -11,6 +11,7 @@
 #include "wrapperlib/src/Params/IParamManager.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Corvane::WrapperLib
 {
@@ -35,10 +36,11 @@ std::optional<uint16_t> ReadIcon(const char* name, const XmlNode* element, Sysex
     return DV3Screen2L::ScreenIconCode(shared.GetAttribute(name, element, nullptr, ""));
 }
 
+/// A negative id is no instrument of the table: the icon of an unknown instrument.
 std::optional<uint16_t> IconOf(int32_t instrumentId)
 {
-    return instrumentId < 0 ? std::optional<uint16_t>(DV3Format::InstrumentIconCode(0xFFFFFFFFu))
-                            : DV3Format::InstrumentIconCode(static_cast<uint32_t>(instrumentId));
+    return DV3Format::InstrumentIconCode(instrumentId < 0 ? std::numeric_limits<uint32_t>::max()
+                                                          : static_cast<uint32_t>(instrumentId));
 }
 } // namespace
 
