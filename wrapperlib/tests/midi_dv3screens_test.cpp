@@ -620,6 +620,78 @@ TEST_F(DV3ScreensTest, AuthoredDescriptionDrivesTheKeyboard)
     EXPECT_FALSE(log.Contains("| error"));
 }
 
+/// Runs one keyboard step: "turn N", "click", "press N", "back".
+void Step(KeyboardSimulator& keys, const std::string& step)
+{
+    std::istringstream words(step);
+    std::string verb;
+    int n = 0;
+    words >> verb >> n;
+    if (verb == "turn")
+        keys.Turn(n);
+    else if (verb == "click")
+        keys.Click();
+    else if (verb == "press")
+        keys.Press(n);
+    else if (verb == "back")
+        keys.Back();
+    else
+        ADD_FAILURE() << "unknown step " << step;
+}
+
+TEST_F(DV3ScreensTest, KeyboardSessionOnTheAuthoredDescription)
+{
+    browser.filterNames[0] = {"Rivoz", "Keys"};
+    browser.playlists = std::vector<std::string>{"Gig", "Studio"};
+    ASSERT_TRUE(Build(AuthoredDescription()));
+    const PresetData warm = Preset("Warm Grand", 73, "Rivoz", "Concert");
+    Load(warm);
+    const std::string name = manager->GetPresetDisplayName(warm);
+    auto& dv3 = Get<DV3Browser>("browser");
+    KeyboardSimulator keys(*manager);
+    manager->OnSoftConnect();
+    const struct
+    {
+        std::vector<std::string> steps;
+        int state;
+        Lines shown; ///< the list or screen lines, in order
+    } rows[] = {
+        {{}, 0, {"screen 16 '" + name + "' 'Concert' 6=44"}},
+        {{"press 6"}, 0, {"list WARM GRAND (3)", "> EDIT PRESET", "  ADD PART 2", "  KEYBOARD SETTINGS"}},
+        {{"turn 1"}, 0, {"list WARM GRAND (3)", "  EDIT PRESET", "> ADD PART 2", "  KEYBOARD SETTINGS"}},
+        {{"click"}, 2, {"screen 17 '" + name + "' '' 6=44 7=44 8=0"}},
+        {{"back"}, 0, {"screen 16 '" + name + "' 'Concert' 6=44"}},
+        {{"press 5"}, 0, {"list Playlists (2)", "> Gig", "  Studio"}},
+        {{"press 5"}, 0, {"screen 16 '" + name + "' 'Concert' 6=44"}},
+        {{"press 0"}, 1, {"list TYPES (2)", "> Rivoz #9", "  Keys #5"}},
+        {{"back"}, 0, {"screen 16 '" + name + "' 'Concert' 6=44"}},
+        {{"press 6", "turn 2", "click"}, 4, {"screen 16 'KEYBOARD SETTINGS' 'EDITING PRESET' 6=66"}},
+        {{"press 4"}, 4, {"screen 14 '' 'LOW KEY'"}},
+        {{"press 1"}, 4, {"screen 16 'KEYBOARD SETTINGS' 'EDITING PRESET' 6=66"}},
+        {{"back"}, 0, {"screen 16 '" + name + "' 'Concert' 6=44"}},
+        {{"press 6", "click"}, 5, {"screen 16 'EDIT PRESET' 'EDITING PART 1' 6=77"}},
+        {{"press 2", "press 6"}, 5, {"screen 14 '' 'TREBLE'"}},
+        {{"back"}, 0, {"screen 16 '" + name + "' 'Concert' 6=44"}},
+    };
+    for (const auto& row : rows)
+    {
+        std::string label;
+        for (const std::string& step : row.steps)
+        {
+            Step(keys, step);
+            label += step + "; ";
+        }
+        EXPECT_EQ(dv3.GetState(), row.state) << label;
+        Lines shown;
+        for (const std::string& line : Shown())
+            if (line.rfind("list", 0) == 0 || line.rfind("screen", 0) == 0 || line.rfind("  ", 0) == 0 ||
+                line.rfind("> ", 0) == 0)
+                shown.push_back(line);
+        EXPECT_EQ(shown, row.shown) << label;
+    }
+    EXPECT_EQ(keyboard.BrokenMessages(), 0);
+}
+
 TEST_F(DV3ScreensTest, BrokenAuthoredCopiesAreRefusedWithOneLine)
 {
     const std::string text = AuthoredDescription();
