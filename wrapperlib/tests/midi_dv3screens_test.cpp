@@ -690,6 +690,12 @@ TEST_F(DV3ScreensTest, KeyboardSessionOnTheAuthoredDescription)
         EXPECT_EQ(shown, row.shown) << label;
     }
     EXPECT_EQ(keyboard.BrokenMessages(), 0);
+
+    // An edit marks the loaded preset's name.
+    presets.SetModified(true);
+    manager->TakeModifiedSnapshot();
+    dv3.NotifyModified();
+    EXPECT_EQ(Only("screen"), Lines{"screen 16 '" + name + "*' 'Concert' 6=44"});
 }
 
 TEST_F(DV3ScreensTest, BrokenAuthoredCopiesAreRefusedWithOneLine)
