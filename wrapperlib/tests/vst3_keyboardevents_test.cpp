@@ -427,22 +427,28 @@ TEST_F(KeyboardEventsTest, TheSmallKeyboardsEncoderEditsParts)
     EXPECT_EQ(controller->ItemIndexOfParam(Id("Slot1_TransposeOctave")), 3);
 }
 
-TEST_F(KeyboardEventsTest, ThePresetPadSendsTheCurrentPresetAsTheKeyboardsFilter)
+TEST_F(KeyboardEventsTest, ThePresetPadShowsTheEntryBrowsingStartsFromAgain)
 {
     const platform::vst3::HostCallLock lock;
     Corvane::WrapperLib::OutputHWManager* keyboard = controller->GetOutputHWManager();
     ASSERT_NE(keyboard, nullptr);
-    Corvane::JuceCorvaneLib::PresetDataId& current = controller->GetPresetManager()->GetEditedPreset().id;
-    current.name = "Velvet Keys";
-    current.pack = "Bank K";
+    auto* library = dynamic_cast<JuceCorvaneLib::PresetLibraryController*>(controller->GetBrowserController());
+    ASSERT_NE(library, nullptr);
+    JuceCorvaneLib::Testing::WritePresetFile(library->GetPresetFolderPath(), "Bank K", "Velvet Keys", false,
+                                             JuceCorvaneLib::kProductInstrumentId, "Keys", "");
+    library->WaitForPopulation();
+    library->Init(false);
+    library->PrepareFirstDisplay();
+    library->RefreshResults(true, false);
+    ASSERT_NE(controller->GetKeyboardBrowser(), nullptr);
+    controller->GetKeyboardBrowser()->SelectFirstResult();
     const ParamId presetPad = *controller->GetReservedVstParamId(11, 0);
 
     controller->SetParam(5, presetPad, 0.0f);
     EXPECT_NE(keyboard->GetCurrentPreset().id.name, "Velvet Keys") << "a release sends nothing";
     controller->SetParam(5, presetPad, 1.0f);
-    EXPECT_EQ(keyboard->GetCurrentPreset().id.name, "Velvet Keys") << "the keyboard's browser filter";
+    EXPECT_EQ(keyboard->GetCurrentPreset().id.name, "Velvet Keys") << "browsing starts again from the current entry";
     EXPECT_EQ(keyboard->GetCurrentPreset().id.pack, "Bank K");
-
 }
 
 TEST_F(KeyboardEventsTest, TheCategoryPadFiltersByTheCurrentTypeAndTurnsTheNumberedCategoriesOff)

@@ -67,12 +67,7 @@ void ExpandLoop(const XmlNode* forElement, const XmlNode* parent, SShared& share
 void ExpandCondition(const XmlNode* ifElement, SShared& shared, std::string_view filter,
                      const NodeVisitor& visitor, uint32_t flags)
 {
-    const XmlAttribute* constant = Own("constant", ifElement);
-    if (constant == nullptr)
-        THROW_CEXCEPTION(MissingAttributeMessage("constant", "if"));
-    const int32_t value = EvaluateToInt(shared, shared.ExpandKnownConstants(AttributeText(constant)));
-    const bool holds = Own("positive_or_negative", ifElement) != nullptr ? value > 0 : value == 1;
-    if (holds)
+    if (ConditionHolds(ifElement, shared))
         ExpandTemplateNodes(ifElement, shared, filter, visitor, flags);
 }
 
@@ -118,6 +113,16 @@ void LogMessage(const XmlNode* messageElement, const SShared& shared)
     log.Log("gui", CLog::kNotice, line);
 }
 } // namespace
+
+bool ConditionHolds(const XmlNode* ifElement, const BasicShared& shared)
+{
+    const XmlAttribute* constant = Own("constant", ifElement);
+    if (constant == nullptr)
+        THROW_CEXCEPTION(MissingAttributeMessage("constant", "if"));
+    const int32_t value = TruncateToInt32OrIndefinite(
+        ArithmeticExpression::Evaluate(shared.ExpandKnownConstants(AttributeText(constant)), shared.mDoubleConstants));
+    return Own("positive_or_negative", ifElement) != nullptr ? value > 0 : value == 1;
+}
 
 int64_t ForLoopCount(const ForLoopVariable& variable)
 {

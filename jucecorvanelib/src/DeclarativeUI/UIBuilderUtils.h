@@ -55,6 +55,11 @@ void ExpandTemplateNodes(const XmlNode* parent, SShared& shared, NodeVisitor vis
 /// "double" or "color" (same suffix).
 WithConstants ReadWithConstants(const XmlNode* withElement, SShared& shared);
 
+/// Whether an "if" element includes its children: its required "constant" (known string constants
+/// expanded) evaluated over the number constants and truncated; with "positive_or_negative"
+/// present the value must be above 0, else equal to 1.
+bool ConditionHolds(const XmlNode* ifElement, const BasicShared& shared);
+
 /// The number of iterations of a parsed loop (every variable has the same count).
 int64_t ForLoopCount(const ForLoopVariable& variable);
 /// Throws "<for>: too many iterations for <name>" beyond kMaxForIterations.

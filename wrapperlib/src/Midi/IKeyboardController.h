@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Corvane
 {
@@ -77,6 +78,15 @@ public:
     virtual void SelectFirstResult() = 0;
     /// Lets the playlist controller select its current entry.
     virtual void SelectCurrentPlaylistEntry() = 0;
+    /// Sets or clears the current preset's favourite ("liked") mark.
+    virtual void SetCurrentPresetFavorite(bool liked) = 0;
+    /// The names of one filter source: 0 types, 1 the subtypes of `type`, 2 instruments,
+    /// 3 genres, 4 sound banks; none for another source.
+    virtual std::optional<std::vector<std::string>> GetFilterNames(int source, const std::string& type) = 0;
+    /// Runs the search again and refreshes the result list.
+    virtual void RefreshResults() = 0;
+    /// The names of the playlists the playlist controller holds; none without a playlist controller.
+    virtual std::optional<std::vector<std::string>> GetPlaylistNames() = 0;
 };
 
 /// The undo history: the macro engine's undo interface with its positions and listeners.

@@ -159,6 +159,41 @@ int KeyboardBrowserAdapter::GetResultCount() { return static_cast<int>(Browser()
 
 void KeyboardBrowserAdapter::SelectFirstResult() { Browser().SelectFirstResult(); }
 
+void KeyboardBrowserAdapter::SetCurrentPresetFavorite(bool liked) { Browser().SetCurrentPresetFavorite(liked); }
+
+std::optional<std::vector<std::string>> KeyboardBrowserAdapter::GetFilterNames(int source, const std::string& type)
+{
+    JuceCorvaneLib::PresetBrowserController& browser = Browser();
+    switch (source)
+    {
+    case 0:
+        return browser.types.items;
+    case 1:
+        return browser.subtypes.GetSubtypesOf(type);
+    case 2:
+        return browser.variations.items;
+    case 3:
+        return browser.characteristics.items;
+    case 4:
+        return browser.banks.items;
+    default:
+        return std::nullopt;
+    }
+}
+
+void KeyboardBrowserAdapter::RefreshResults() { Browser().RefreshResults(true, true); }
+
+std::optional<std::vector<std::string>> KeyboardBrowserAdapter::GetPlaylistNames()
+{
+    const JuceCorvaneLib::IPlaylistController* playlists = Browser().GetPlaylistController();
+    if (playlists == nullptr)
+        return std::nullopt;
+    std::vector<std::string> names;
+    for (const JuceCorvaneLib::PlaylistInfo& playlist : playlists->playlists)
+        names.push_back(playlist.name);
+    return names;
+}
+
 void KeyboardBrowserAdapter::SelectCurrentPlaylistEntry()
 {
     Browser();

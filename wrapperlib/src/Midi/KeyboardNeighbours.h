@@ -53,6 +53,10 @@ public:
     int GetResultCount() override;
     void SelectFirstResult() override;
     void SelectCurrentPlaylistEntry() override;
+    void SetCurrentPresetFavorite(bool liked) override;
+    std::optional<std::vector<std::string>> GetFilterNames(int source, const std::string& type) override;
+    void RefreshResults() override;
+    std::optional<std::vector<std::string>> GetPlaylistNames() override;
 
 private:
     JuceCorvaneLib::PresetBrowserController& Browser() const;

@@ -6,11 +6,16 @@
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "wrapperlib/src/Midi/Controllers/Dorvel3/DV3Format.h"
+#include "wrapperlib/src/Midi/Controllers/SysexComponent.h"
+#include "wrapperlib/src/Midi/Controllers/SysexShared.h"
+#include "wrapperlib/src/Midi/Controllers/SysexUIBuilder.h"
 #include "wrapperlib/src/Midi/KeyboardMessageBuilders.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
+#include "wrapperlib/src/Params/EditOrigin.h"
 #include "wrapperlib/src/Params/IParamManager.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
+#include "wrapperlib/src/Params/ReservedParameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +30,7 @@ using JuceCorvaneLib::PresetDataId;
 namespace
 {
 constexpr const char* kNoBrowserController = "The preset Browser Controller hasn't been created yet";
-constexpr int kHardwareOrigin = 2;
+constexpr int32_t kHardwareOrigin = OriginCode(EditOrigin::kEdit);
 /// The processor's value-text exchange: a request number written to the first parameter makes
 /// the processor publish that parameter's display text in the second (a data parameter).
 constexpr const char* kTooltipUpdateName = "TOOLTIP_UPDATE";
@@ -99,6 +104,10 @@ OutputHWManager::~OutputHWManager()
 {
     for (int id = kPopupEndTimer; id <= kThrottleTimer; ++id)
         stopTimer(id);
+    // The actions hold connections into the tree: they go first.
+    mSysexRoot = nullptr;
+    mSysexShared.reset();
+    mSysexComponent.reset();
 }
 
 template <typename Body> void OutputHWManager::Guarded(const char* where, Body&& body) noexcept
@@ -290,6 +299,8 @@ std::string OutputHWManager::BuildButtonBar()
 void OutputHWManager::OnPresetChanged(const PresetData& preset, bool resetBrowsing, bool treatAsLoaded)
 {
     Guarded("OnPresetChanged", [&] {
+        if (mSysexRoot != nullptr && !mSysexRoot->IsIdle())
+            return;
         mCurrentPreset = preset;
         const PresetData current = GetManagerPreset();
         const PresetDataId& shown = mCurrentPreset.id;
@@ -314,7 +325,13 @@ void OutputHWManager::OnPresetChanged(const PresetData& preset, bool resetBrowsi
                     if (SameIdentity(shown, current.parts[part]) && shown.name == c.name)
                         mBrowsingOtherPreset = false;
         }
-        if (IsDVM3Keyboard())
+        if (mSysexRoot != nullptr)
+        {
+            mSysexRoot->OnPresetChanged(mBrowsingOtherPreset ? mCurrentPreset : current);
+            if (resetBrowsing && mSysexRoot != nullptr)
+                mSysexRoot->EnterBrowsingPresetsState();
+        }
+        else if (IsDVM3Keyboard())
         {
             if (!mBrowsingOtherPreset)
             {
@@ -422,7 +439,9 @@ void OutputHWManager::BrowsePreset(int offset, bool loadLater)
 void OutputHWManager::ShowBrowseItem(const FilterInfo& entry)
 {
     Guarded("ShowBrowseItem", [&] {
-        if (IsDVM3Keyboard())
+        if (mSysexRoot != nullptr)
+            mSysexRoot->NotifyFilter(entry);
+        else if (IsDVM3Keyboard())
         {
             if (mBrowser.GetState().GetId() != DVM3Browser::kBrowsingFilters || (entry.name.empty() && entry.category.empty()))
                 return;
@@ -470,6 +489,12 @@ bool OutputHWManager::ShowLiked(bool liked, const PresetDataId& preset)
 {
     bool shown = false;
     Guarded("ShowLiked", [&] {
+        if (mSysexRoot != nullptr)
+        {
+            mSysexRoot->EmitInt("LikeChanged", liked ? 1 : 0);
+            shown = true;
+            return;
+        }
         OutputMidiManager* output = mController != nullptr ? mController->GetOutputMidiManager() : nullptr;
         if (output == nullptr)
             return;
@@ -487,6 +512,14 @@ bool OutputHWManager::ShowLiked(bool liked, const PresetDataId& preset)
 void OutputHWManager::ShowSplitPoint(uint8_t note, bool enabled)
 {
     Guarded("ShowSplitPoint", [&] {
+        if (mSysexRoot != nullptr)
+        {
+            ControllerEvent event = ControllerEvent::Of(ControllerEvent::kSplitPoint);
+            event.note = note;
+            event.enabled = enabled;
+            DispatchToSysexRoot(event);
+            return;
+        }
         const std::string text = enabled ? NoteName(note) : std::string("Off");
         if (IsDVM3Keyboard())
             SendDisplayText(TwoLineMessage(23, "Split Point : " + text, {}, true), true);
@@ -599,9 +632,20 @@ void OutputHWManager::ShowPartChannelText(int part, const std::string& text)
     });
 }
 
-void OutputHWManager::ShowOctaveOrTranspose(int part, const std::string& valueText, bool transpose, int)
+void OutputHWManager::ShowOctaveOrTranspose(int part, const std::string& valueText, bool transpose, int step)
 {
     Guarded("ShowOctaveOrTranspose", [&] {
+        if (mSysexRoot != nullptr)
+        {
+            ControllerEvent event = ControllerEvent::Of(ControllerEvent::kPartShift);
+            event.part = part;
+            event.valueText = valueText;
+            event.transpose = transpose;
+            event.step = step;
+            DispatchToSysexRoot(event);
+            UpdateOctaveTransposeLEDs();
+            return;
+        }
         SendDisplayText("Part " + std::to_string(part) + (transpose ? " Transp" : " Oct") + ":\n" + valueText, true);
     });
 }
@@ -622,6 +666,8 @@ void OutputHWManager::ShowRemovePart2Screen()
 void OutputHWManager::ShowPartAction(uint32_t part)
 {
     Guarded("ShowPartAction", [&] {
+        if (mSysexRoot != nullptr && part <= 2)
+            mSysexRoot->EmitInt("HotswappedSlotChanged", static_cast<int>(part));
         if (part == 0)
         {
             ShowCurrentPreset(true);
@@ -629,7 +675,13 @@ void OutputHWManager::ShowPartAction(uint32_t part)
         }
         // The browser controller of this system reports no part index.
         mPartActionText = "Adding Part 0";
-        if (IsDVM3Keyboard())
+        if (mSysexRoot != nullptr)
+        {
+            mSysexRoot->EmitString("SetTextForAddOrReplaceSlot", mPartActionText);
+            mSysexRoot->UpdateAddPartText();
+            mSysexRoot->EnterHotswapState();
+        }
+        else if (IsDVM3Keyboard())
             mBrowser.GoToAddingOrReplacingPart();
     });
 }
@@ -664,6 +716,8 @@ void OutputHWManager::OnPartSelectionChanged()
 {
     Guarded("OnPartSelectionChanged", [&] {
         const int part = GetControlledPart();
+        if (mSysexRoot != nullptr)
+            mSysexRoot->OnControlledSlot(part);
         if (!IsDVM3Keyboard())
             return;
         UpdatePartLEDState();
@@ -747,19 +801,28 @@ void OutputHWManager::OnBrowserResultsChanged()
             browser.SelectFirstResult();
         if (!CanSelectFilteringMode())
             ShowBrowsedPreset();
+        const bool adding = browser.GetPartBeingAdded() != 0;
         if (IsDVM3Keyboard())
         {
-            if (mBrowser.GetState().GetId() == DVM3Browser::kBrowsingFilters && browser.GetPartBeingAdded() != 0)
+            if (mBrowser.GetState().GetId() == DVM3Browser::kBrowsingFilters && adding)
                 mBrowser.GoToAddingOrReplacingPart();
             else
                 mBrowser.GoToBrowsingPresets();
         }
+        if (mSysexRoot != nullptr)
+        {
+            if (adding)
+                mSysexRoot->EnterHotswapState();
+            else
+                mSysexRoot->EnterBrowsingPresetsState();
+        }
     });
 }
 
-void OutputHWManager::SetLikedMode(bool)
+void OutputHWManager::SetLikedMode(bool liked)
 {
-    // Only the sysex user interface reacts; it is not built here.
+    if (mSysexRoot != nullptr)
+        mSysexRoot->EmitInt("LikedModeChanged", liked ? 1 : 0);
 }
 
 void OutputHWManager::RefreshDisplay(bool full)
@@ -776,13 +839,18 @@ void OutputHWManager::RefreshDisplay(bool full)
             return;
         }
         if (mController != nullptr && PresetManager() != nullptr)
+        {
+            if (mSysexRoot != nullptr)
+                mSysexRoot->ClearButtons(full);
             ShowCurrentPreset(true);
+        }
     });
 }
 
 void OutputHWManager::RefreshSysexFilters()
 {
-    // Only the sysex user interface reacts; it is not built here.
+    if (mSysexRoot != nullptr)
+        mSysexRoot->EmitVoid("RefreshFilters");
 }
 
 void OutputHWManager::SelectControlledPart(int slot)
@@ -868,17 +936,96 @@ void OutputHWManager::SetActivePlaylist(int)
     CLog::GetInstance().Log("controllers", CLog::kWarning, "TODO: setting active playlist not implemented");
 }
 
-bool OutputHWManager::BuildSysexBrowser(const std::string& name, bool)
+bool OutputHWManager::BuildSysexBrowser(const std::string& name, bool force)
 {
-    bool answer = true;
+    bool answer = false;
     Guarded("BuildSysexBrowser", [&] {
+        std::string key = name;
+        if (force && mSysexComponent)
+            key = mSysexComponent->GetName();
+        if (mSysexComponent && mSysexComponent->GetName() == name && !force)
+        {
+            answer = true;
+            return;
+        }
+        mSysexRoot = nullptr;
+        const std::string file = "controllers/browser/" + key + "-generated.xml";
         std::string folder;
-        const std::string file = "controllers/browser/" + name + "-generated.xml";
-        if (Resources::GetInstance().FindFile(file, folder, false))
-            CLog::GetInstance().Log("controllers", CLog::kNotice, "OutputHWManager: no sysex user interface is built for ",
-                                    file);
+        if (!Resources::GetInstance().FindFile(file, folder, false))
+        {
+            DiscardSysexTree();
+            answer = true;
+            return;
+        }
+        DiscardSysexTree();
+        mSysexComponent = std::make_unique<SysexComponent>(key);
+        mSysexShared = std::make_unique<SysexShared>(
+            this, mSysexComponent.get(), [this](const std::string& parameter) -> std::optional<int32_t> {
+                const std::optional<ParamId> id = FindParam(parameter.c_str());
+                return id ? std::optional<int32_t>(*id) : std::nullopt;
+            });
+        const bool built = SysexUIBuilder::BuildSysexBrowserFromFile(*mSysexShared, folder + file);
+        if (built && mSysexRoot != nullptr)
+        {
+            answer = true;
+            return;
+        }
+        if (built)
+            CLOG("controllers", CLog::kError, ": Midi Controller Browser not created");
+        DiscardSysexTree();
     });
     return answer;
+}
+
+void OutputHWManager::DiscardSysexTree()
+{
+    mSysexRoot = nullptr;
+    mSysexShared.reset();
+    mSysexComponent.reset();
+}
+
+bool OutputHWManager::DispatchToSysexRoot(const ControllerEvent& event)
+{
+    return mSysexRoot != nullptr && mSysexRoot->DispatchEvent(event);
+}
+
+void OutputHWManager::SendSysexMessage(const std::vector<uint8_t>& bytes)
+{
+    Guarded("SendSysexMessage", [&] {
+        if (mController == nullptr)
+            return;
+        IParamManager& params = mController->GetKeyboardParams();
+        const std::optional<ParamId> id = params.GetReservedInternalParamId(kReservedHardwareDisplay, 0);
+        if (!id)
+            return;
+        const std::size_t limit = params.GetParamDescriptor(*id).mDefaultValue.GetSize();
+        if (bytes.size() > limit)
+        {
+            CLog::GetInstance().Log("controllers", CLog::kError, "OutputHWManager: keyboard message of ", bytes.size(),
+                                    " bytes is longer than Hardware Display; not sent");
+            return;
+        }
+        params.SetParam(kHardwareOrigin, *id, ParamValue(bytes.data(), bytes.size()));
+    });
+}
+
+bool OutputHWManager::WriteNamedParam(const char* name, float value)
+{
+    const std::optional<ParamId> id = FindParam(name);
+    if (!id)
+        return false;
+    Write(*id, value);
+    return true;
+}
+
+void OutputHWManager::OnActiveFilterPreset()
+{
+    Guarded("OnActiveFilterPreset", [&] {
+        IKeyboardBrowser& browser = Browser();
+        const PresetDataId id = browser.ResetBrowsing();
+        if (id.instrumentId != 0 && !browser.IsPlaylistActive())
+            OnPresetChanged(PresetData(id), false, false);
+    });
 }
 
 // ---- Soft connect and undo ----------------------------------------------------------------------
@@ -903,6 +1050,7 @@ void OutputHWManager::OnSoftConnect()
     Guarded("OnSoftConnect", [&] {
         CLog::GetInstance().Log("controllers", CLog::kDebug, "Received soft connect event");
         SendSoftConnect(true);
+        DispatchToSysexRoot(ControllerEvent::Of(ControllerEvent::kSoftConnect));
     });
 }
 
@@ -1059,6 +1207,8 @@ void OutputHWManager::BuildParameterScreen(float x)
     if (mParameterValueText.empty())
         return;
     const auto value = static_cast<uint8_t>(static_cast<int>(x * 127.0f));
+    mParameterEvent = {static_cast<uint8_t>(mRelativeControl ? 0 : 1), mParameterName, mParameterValueText, value};
+    mParameterEventPending = true;
     if (IsDVM3Keyboard())
     {
         const std::string name = mParameterName.size() < mMaxNameLength
@@ -1080,6 +1230,13 @@ void OutputHWManager::BuildParameterScreen(float x)
 
 void OutputHWManager::PushParameterScreen()
 {
+    if (mSysexRoot != nullptr)
+    {
+        ControllerEvent event = ControllerEvent::Of(ControllerEvent::kParameterValue);
+        event.parameter = mParameterEvent;
+        DispatchToSysexRoot(event);
+        return;
+    }
     SendDisplayText(mPendingParameterScreen, false);
 }
 
@@ -1129,7 +1286,9 @@ void OutputHWManager::RefreshParameter(bool fromTimer1)
 
 void OutputHWManager::EndParameterPopup()
 {
-    if (IsDVM3Keyboard())
+    if (mSysexRoot != nullptr)
+        mSysexRoot->Display(true);
+    else if (IsDVM3Keyboard())
         SendQueuedMessages();
     else
         SendDisplayText(mLastDisplayText, true);
@@ -1142,6 +1301,11 @@ void OutputHWManager::EndParameterPopup()
 void OutputHWManager::OnScreenButton(int index, bool pressed)
 {
     Guarded("OnScreenButton", [&] {
+        if (mSysexRoot != nullptr)
+        {
+            DispatchToSysexRoot(ControllerEvent::Button(index, pressed));
+            return;
+        }
         if (!IsDVM3Keyboard())
             return;
         mBrowser.GetState().OnButton(index, pressed);
@@ -1153,9 +1317,9 @@ void OutputHWManager::OnScreenButton(int index, bool pressed)
     });
 }
 
-void OutputHWManager::OnBackButton(bool)
+void OutputHWManager::OnBackButton(bool pressed)
 {
-    // Only the sysex user interface takes the back button; it is not built here.
+    DispatchToSysexRoot(ControllerEvent::Pressed(ControllerEvent::kBackButton, pressed));
 }
 
 void OutputHWManager::SetHardwareScreenButtonLEDState(uint32_t index, int state)

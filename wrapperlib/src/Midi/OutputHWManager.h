@@ -1,5 +1,6 @@
 #pragma once
 
+#include "wrapperlib/src/Midi/Controllers/ControllerEvent.h"
 #include "wrapperlib/src/Midi/DVM3Browser.h"
 #include "wrapperlib/src/Midi/IOutputHWManager.h"
 #include "wrapperlib/src/Midi/KnownMidiControllers.h"
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -28,6 +30,10 @@ class IPresetManager;
 
 namespace Corvane::WrapperLib
 {
+
+class MidiControllerBrowser;
+class SysexComponent;
+class SysexShared;
 
 /// The one object per plug-in instance that owns the state of the connected controller keyboard
 /// and sends it all feedback: screens, popups, LEDs and soft connect, written as values of
@@ -125,6 +131,33 @@ public:
     /// Looks the controller's generated sysex description up; true when the keyboard has no
     /// sysex user interface (or it is built already).
     bool BuildSysexBrowser(const std::string& name, bool force);
+    /// The root of the built sysex user interface; none without one.
+    MidiControllerBrowser* GetSysexRoot() const noexcept { return mSysexRoot; }
+    /// A browser constructed during a build announces itself here.
+    void SetSysexRoot(MidiControllerBrowser* root) noexcept { mSysexRoot = root; }
+    /// Hands the event to the sysex root; false without a root or when nothing took it.
+    bool DispatchToSysexRoot(const ControllerEvent& event);
+    /// Writes a typed message of the sysex user interface into `Hardware Display`; a message
+    /// longer than the parameter's data size is not sent (one error line).
+    void SendSysexMessage(const std::vector<uint8_t>& bytes);
+    IKeyboardController* GetController() const noexcept { return mController; }
+    bool IsBrowsingOtherPreset() const noexcept { return mBrowsingOtherPreset; }
+    /// Writes a named parameter of slot 0; false when the instrument has none.
+    bool WriteNamedParam(const char* name, float value);
+    void SetPartShortcuts(bool active) noexcept { mPartShortcuts = active; }
+    void SetControlledPart(int32_t part) noexcept { mControlledPart = part; }
+    /// Raised while the filter screen may restore its remembered filter.
+    bool IsRestoreFilterPending() const noexcept { return mRestoreFilterPending; }
+    void SetRestoreFilterPending(bool pending) noexcept { mRestoreFilterPending = pending; }
+    const ParameterEvent& GetParameterEvent() const noexcept { return mParameterEvent; }
+    /// The filter category last given to SetFilterCategory (5: none).
+    int32_t GetFilterCategory() const noexcept { return mFilterCategory; }
+    /// One remembered filter name per category, kept for the keyboard's filter screen.
+    std::array<std::string, 5>& RememberedFilters() noexcept { return mRememberedFilters; }
+    /// The controller's "Active Filter Preset" press: resets browsing and shows a typed preset
+    /// outside playlist mode.
+    void OnActiveFilterPreset();
+
     /// The three screen messages of the smaller keyboard, paced at one burst per 33 ms.
     void QueueScreenMessages(const std::string& content, const std::string& header, const std::string& buttons);
 
@@ -160,6 +193,8 @@ public:
 
 private:
     bool IsNamed(const char* name);
+    /// Forgets the sysex root and destroys the registry, then the tree.
+    void DiscardSysexTree();
     JuceCorvaneLib::IPresetManager* PresetManager();
     /// The id of a parameter named in the instrument of `slot`; none when it has no such parameter.
     std::optional<ParamId> FindParam(const char* name, uint32_t slot = 0);
@@ -214,6 +249,12 @@ private:
     uint8_t mRefreshPeriodMs = 33;
     uint8_t mThrottlePeriodMs = 200;
     std::map<std::string, uint32_t> mCategoryIcons;
+    bool mRestoreFilterPending = false;
+    std::array<std::string, 5> mRememberedFilters;
+    ParameterEvent mParameterEvent;
+    std::unique_ptr<SysexComponent> mSysexComponent;
+    std::unique_ptr<SysexShared> mSysexShared;
+    MidiControllerBrowser* mSysexRoot = nullptr;
     DVM3Browser mBrowser; // last: its first state reads the manager
 };
 

@@ -191,7 +191,12 @@ void BaseController::ApplyControllerSelection(const std::string& name)
 {
     if (!mOutputMidiManager || mOutputMidiManager->GetCurrentControllerName() == name)
         return;
-    if (mOutputMidiManager->SetCurrentControllerByName(name))
+    const bool opened = mOutputMidiManager->SetCurrentControllerByName(name);
+    // The keyboard-side user interface follows the definition that became current.
+    if (mOutputHWManager && mOutputMidiManager->GetCurrentControllerName() == name &&
+        mOutputHWManager->BuildSysexBrowser(name, false) && mOutputHWManager->GetSysexRoot() != nullptr)
+        mOutputHWManager->RefreshDisplay(true);
+    if (opened)
         return;
     const bool singleInstance =
         (mOutputMidiManager->GetControllerByName(name).mFlags & kControllerFlagSingleInstanceLink) != 0;
@@ -246,7 +251,16 @@ void BaseController::OnMidiControllerChosen(ParamId id, float value, int32_t ori
 
 bool BaseController::OfferToKeyboardBrowser(bool press, RelativeStep step, bool pressed)
 {
-    if (!mOutputHWManager || !mOutputHWManager->IsDVM3Keyboard())
+    if (!mOutputHWManager)
+        return false;
+    if (mOutputHWManager->GetSysexRoot() != nullptr)
+    {
+        const ControllerEvent event = press ? ControllerEvent::Pressed(ControllerEvent::kEncoderClick, pressed)
+                                            : ControllerEvent::EncoderTurn(step.mValue, step.mOffset);
+        if (mOutputHWManager->DispatchToSysexRoot(event))
+            return true;
+    }
+    if (!mOutputHWManager->IsDVM3Keyboard())
         return false;
     DVM3Browser::State& state = mOutputHWManager->GetBrowser().GetState();
     return press ? state.OnEncoderPress(pressed) : state.OnEncoderTurn(step.mValue, step.mOffset);
@@ -605,12 +619,9 @@ struct ReservedParamHandlers
             c.mPresetManager->SetReservedInternalParam12Index(0.0f);
             return true;
         }
-        // The preset pad: the keyboard's browser takes the current preset's attributes as its
-        // filter, as a preset it browses to.
-        JuceCorvaneLib::PresetData filter;
-        filter.id = browser.GetCurrentPresetId();
-        if (c.mOutputHWManager && !filter.id.name.empty() && !browser.IsLivePlaylistActive())
-            c.mOutputHWManager->OnPresetChanged(filter, false, false);
+        // The preset pad: browsing starts again from the current entry, which the keyboard shows.
+        if (c.mOutputHWManager)
+            c.mOutputHWManager->OnActiveFilterPreset();
         return true;
     }
     static bool BrowseBack(BaseController& c, const Change& e)

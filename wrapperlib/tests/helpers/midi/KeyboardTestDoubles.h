@@ -13,6 +13,8 @@
 #include <juce_events/juce_events.h>
 
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,21 @@ public:
     int GetResultCount() override { return 1; }
     void SelectFirstResult() override { mLog.Add("SelectFirstResult"); }
     void SelectCurrentPlaylistEntry() override { mLog.Add("SelectCurrentPlaylistEntry"); }
+    void SetCurrentPresetFavorite(bool liked) override { mLog.Add(liked ? "SetCurrentPresetFavorite 1" : "SetCurrentPresetFavorite 0"); }
+    std::optional<std::vector<std::string>> GetFilterNames(int source, const std::string& type) override
+    {
+        if (source == 1)
+        {
+            const auto found = subtypes.find(type);
+            return found == subtypes.end() ? std::vector<std::string>() : found->second;
+        }
+        const auto found = filterNames.find(source);
+        if (found == filterNames.end())
+            return std::nullopt;
+        return found->second;
+    }
+    void RefreshResults() override { mLog.Add("RefreshResults"); }
+    std::optional<std::vector<std::string>> GetPlaylistNames() override { return playlists; }
 
     PresetDataId browsed;
     FilterInfo entry{"Keys", "Types", "", 0};
@@ -97,6 +114,10 @@ public:
     bool filterListFlag = false;
     int partBeingAdded = 0;
     std::optional<std::string> nodeName = std::string("Root");
+    /// Filter names by source (0 types, 2 instruments, 3 genres, 4 banks); subtypes by type.
+    std::map<int, std::vector<std::string>> filterNames{{0, {}}, {2, {}}, {3, {}}, {4, {}}};
+    std::map<std::string, std::vector<std::string>> subtypes;
+    std::optional<std::vector<std::string>> playlists;
 
 private:
     CallLog& mLog;

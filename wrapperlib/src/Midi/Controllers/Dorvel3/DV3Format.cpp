@@ -1,5 +1,8 @@
 #include "wrapperlib/src/Midi/Controllers/Dorvel3/DV3Format.h"
 
+#include "basictools/log/CLog.h"
+
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -17,11 +20,6 @@ void AppendText(std::vector<uint8_t>& out, std::string_view text)
 {
     for (const char c : text)
         out.push_back(static_cast<uint8_t>(static_cast<uint8_t>(c) & 0x7F));
-}
-
-std::string_view UpToLineFeed(std::string_view text) noexcept
-{
-    return text.substr(0, text.find('\n'));
 }
 
 constexpr std::array<std::pair<std::string_view, uint16_t>, 14> kTypeIcons{{{"Bass", 1},
@@ -57,6 +55,11 @@ constexpr std::array<std::pair<uint32_t, uint16_t>, 54> kInstrumentIcons{{
     {91, 41}, {92, 27}, {96, 87}, {97, 88},
 }};
 } // namespace
+
+std::string_view FirstLine(std::string_view text) noexcept
+{
+    return text.substr(0, text.find('\n'));
+}
 
 uint8_t ColourChannel(uint32_t channel) noexcept
 {
@@ -119,8 +122,8 @@ std::vector<uint8_t> ComposePopupMessage(const TextWithColour& first, const Text
 std::vector<uint8_t> ComposePopupItemMessage(const PopupItem& item)
 {
     TypedMessage message(item.id);
-    message.SetField(0, FieldValue::Text(UpToLineFeed(item.first)))
-        .SetField(1, FieldValue::Text(UpToLineFeed(item.second)))
+    message.SetField(0, FieldValue::Text(FirstLine(item.first)))
+        .SetField(1, FieldValue::Text(FirstLine(item.second)))
         .SetField(2, FieldValue::Byte(item.value))
         .SetField(3, FieldValue::Byte(item.colour ? 1 : 0));
     if (item.colour)
@@ -170,5 +173,139 @@ std::optional<uint16_t> InstrumentIconCode(uint32_t instrumentId)
             return code;
     return 59;
 }
+
+// ---- ListScreen -----------------------------------------------------------------------------------
+
+template <typename T> typename ListScreen<T>::Window ListScreen<T>::WindowOf(std::size_t selected, std::size_t count) noexcept
+{
+    Window window;
+    window.end = std::min(count, std::max<std::size_t>(selected, 3) + 4);
+    window.first = window.end <= kWindowLines ? 0 : window.end - kWindowLines;
+    return window;
+}
+
+template <typename T> std::vector<uint8_t> ListScreen<T>::TitleMsg() const
+{
+    CLog::GetInstance().Log("controllers", CLog::kDebug, "List title ", title, " has side icon: ",
+                            defaultItemIcon ? "1" : "0");
+    TypedMessage message(anyItemHasIcon || defaultItemIcon ? 40 : 20);
+    message.SetField(0, FieldValue::Text(title));
+    if (titleIcon)
+        message.SetField(1, FieldValue::Byte(static_cast<uint8_t>(*titleIcon & 0xFF)));
+    message.SetField(2, FieldValue::Wide(static_cast<uint16_t>(items.size())));
+    return message.Build();
+}
+
+template <typename T>
+std::vector<uint8_t> ListScreen<T>::LineMsg(uint16_t id, std::size_t index, const Item& item,
+                                            std::optional<uint16_t> selection) const
+{
+    CLog::GetInstance().Log("controllers", CLog::kDebug, "List line ", item.text);
+    TypedMessage message(id);
+    message.SetField(0, FieldValue::Text(item.text));
+    const std::optional<uint16_t> icon = item.icon ? item.icon : defaultItemIcon;
+    if (icon)
+        message.SetField(1, FieldValue::Byte(static_cast<uint8_t>(*icon & 0xFF)));
+    message.SetField(2, FieldValue::Byte(marked && *marked == index ? 1 : 0));
+    if (selection)
+        message.SetField(3, FieldValue::Wide(*selection));
+    return message.Build();
+}
+
+template <typename T>
+std::vector<uint8_t> ListScreen<T>::AppendMsg(std::size_t index, const Item& item, std::optional<uint16_t> selection) const
+{
+    return LineMsg(21, index, item, selection);
+}
+
+template <typename T>
+std::vector<uint8_t> ListScreen<T>::PrependMsg(std::size_t index, const Item& item, std::optional<uint16_t> selection) const
+{
+    return LineMsg(22, index, item, selection);
+}
+
+template <typename T> std::vector<uint8_t> ListScreen<T>::SelectionMsg(std::size_t selection) const
+{
+    TypedMessage message(21);
+    message.SetField(3, FieldValue::Wide(static_cast<uint16_t>(selection)));
+    return message.Build();
+}
+
+template <typename T> void ListScreen<T>::FullRefresh()
+{
+    if (!enabled)
+        return;
+    const Window window = WindowOf(selected, items.size());
+    CLog::GetInstance().Log("controllers", CLog::kDebug, "Visible range [", std::to_string(window.first), ", ",
+                            std::to_string(window.end), "[");
+    Send(TitleMsg());
+    for (std::size_t index = window.first; index < window.end; ++index)
+        Send(AppendMsg(index, items[index], static_cast<uint16_t>(selected)));
+}
+
+template <typename T> void ListScreen<T>::ScrollMsg(std::size_t from, std::size_t to)
+{
+    if (from == to)
+        return;
+    if ((from > to ? from - to : to - from) >= kWindowLines)
+    {
+        FullRefresh();
+        return;
+    }
+    const Window before = WindowOf(from, items.size());
+    const Window after = WindowOf(to, items.size());
+    std::optional<uint16_t> selection = static_cast<uint16_t>(to);
+    if (to < from && before.first != after.first && before.first > 0)
+    {
+        for (std::size_t index = before.first; index-- > after.first;)
+        {
+            Send(PrependMsg(index, items[index], selection));
+            selection.reset();
+        }
+        return;
+    }
+    if (to > from && before.end < after.end)
+    {
+        for (std::size_t index = before.end; index < after.end; ++index)
+        {
+            Send(AppendMsg(index, items[index], selection));
+            selection.reset();
+        }
+        return;
+    }
+    Send(SelectionMsg(to));
+}
+
+template <typename T> void ListScreen<T>::Select(std::size_t index)
+{
+    if (index == selected)
+        return;
+    const std::size_t old = selected;
+    selected = items.empty() ? index : std::min(index, items.size() - 1);
+    ScrollMsg(old, selected);
+    selectionChanged(old, selected);
+}
+
+template <typename T> void ListScreen<T>::AddItem(Item item)
+{
+    if (item.icon)
+        anyItemHasIcon = true;
+    items.push_back(std::move(item));
+    const std::size_t index = items.size() - 1;
+    const Window window = WindowOf(selected, items.size());
+    if (enabled && index >= window.first && index < window.end)
+        FullRefresh();
+}
+
+template <typename T> void ListScreen<T>::Clear()
+{
+    items.clear();
+    selected = 0;
+    anyItemHasIcon = false;
+    FullRefresh();
+}
+
+template class ListScreen<std::monostate>;
+template class ListScreen<std::function<bool()>>;
 
 } // namespace Corvane::WrapperLib::DV3Format

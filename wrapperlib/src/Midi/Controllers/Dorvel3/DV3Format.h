@@ -1,10 +1,15 @@
 #pragma once
 
+#include <boost/signals2/signal.hpp>
+
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace Corvane::WrapperLib
@@ -96,6 +101,73 @@ std::optional<uint16_t> ButtonIconCode(std::string_view name);
 uint16_t TypeIconCode(std::string_view name);
 /// Icon of an instrument id; none for 0, 59 for ids without their own icon.
 std::optional<uint16_t> InstrumentIconCode(uint32_t instrumentId);
+/// The text before its first line feed.
+std::string_view FirstLine(std::string_view text) noexcept;
+
+/// A list the keyboard shows as a title and a window of at most seven lines, one highlighted
+/// (the fourth whenever the list allows it). The keyboard keeps only the lines it was sent and
+/// drops the line that leaves its window; the list sends the fewest lines that keep it in step.
+/// T is the item payload: std::monostate, or an action answering whether it was handled.
+template <typename T> class ListScreen
+{
+public:
+    static constexpr std::size_t kWindowLines = 7;
+
+    struct Item
+    {
+        std::string text;
+        T payload{};
+        std::optional<uint16_t> icon;
+    };
+
+    /// The visible window [first, end) for highlight `selected` among `count` items.
+    struct Window
+    {
+        std::size_t first = 0;
+        std::size_t end = 0;
+    };
+    static Window WindowOf(std::size_t selected, std::size_t count) noexcept;
+
+    explicit ListScreen(std::string listTitle = {}) : title(std::move(listTitle)) {}
+
+    /// The title and every line of the window, each line with the selection (only while enabled).
+    void FullRefresh();
+    /// Brings the keyboard from highlight `from` to `to` with as few lines as possible.
+    void ScrollMsg(std::size_t from, std::size_t to);
+    std::vector<uint8_t> TitleMsg() const;
+    std::vector<uint8_t> AppendMsg(std::size_t index, const Item& item, std::optional<uint16_t> selection) const;
+    std::vector<uint8_t> PrependMsg(std::size_t index, const Item& item, std::optional<uint16_t> selection) const;
+    /// Message 21 with the selection alone.
+    std::vector<uint8_t> SelectionMsg(std::size_t selection) const;
+    /// Moves the highlight, not past the last item.
+    void Select(std::size_t index);
+    /// Appends an item; sent at once when enabled and inside the window.
+    void AddItem(Item item);
+    void Clear();
+
+    std::string title;
+    std::optional<uint16_t> titleIcon;
+    std::optional<uint16_t> defaultItemIcon;
+    std::vector<Item> items;
+    bool enabled = true;
+    bool anyItemHasIcon = false;
+    std::optional<std::size_t> marked;
+    std::size_t selected = 0;
+    std::function<void(const std::vector<uint8_t>&)> send;
+    boost::signals2::signal<void(std::size_t, std::size_t)> selectionChanged;
+
+private:
+    std::vector<uint8_t> LineMsg(uint16_t id, std::size_t index, const Item& item,
+                                 std::optional<uint16_t> selection) const;
+    void Send(const std::vector<uint8_t>& bytes) const
+    {
+        if (send)
+            send(bytes);
+    }
+};
+
+extern template class ListScreen<std::monostate>;
+extern template class ListScreen<std::function<bool()>>;
 
 } // namespace DV3Format
 } // namespace Corvane::WrapperLib

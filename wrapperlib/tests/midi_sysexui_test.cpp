@@ -1,0 +1,598 @@
+// The sysex user interface of the full-size keyboard: the builder and its registry, the element
+// bases on a pumped loop, tab groups, the browser root and the screen buttons, decoded from the
+// "Hardware Display" writes, and the keyboard manager's sysex route.
+#include "helpers/midi/SysexUIFixture.h"
+
+#include "basictools/resources/Resources.h"
+#include "basictools/tests/helpers/LogCapture.h"
+#include "wrapperlib/src/Midi/Controllers/Dorvel3/DV3Browser.h"
+#include "wrapperlib/src/Midi/Controllers/Dorvel3/DV3Format.h"
+#include "wrapperlib/src/Midi/Controllers/Dorvel3/DV3SysexButton.h"
+#include "wrapperlib/src/Midi/Controllers/SysexShared.h"
+#include "wrapperlib/src/Midi/Controllers/SysexTabGroup.h"
+#include "wrapperlib/src/Midi/Controllers/SysexUIBuilder.h"
+#include "wrapperlib/src/Params/ParamDescriptor.h"
+#include "wrapperlib/src/Params/ParameterDescriptors.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace Corvane;
+using namespace Corvane::WrapperLib;
+using namespace Corvane::WrapperLib::Testing;
+
+namespace
+{
+
+class SysexUITest : public ::testing::Test, public SysexUIFixture
+{
+};
+
+// ---- Builder ------------------------------------------------------------------------------------
+
+TEST_F(SysexUITest, BuilderRefusesBrokenDescriptionsWithTheirTexts)
+{
+    std::string deep;
+    for (int level = 0; level <= 64; ++level)
+        deep += "<syxcomponent title=\"c" + std::to_string(level) + "\">";
+    for (int level = 0; level <= 64; ++level)
+        deep += "</syxcomponent>";
+    const struct
+    {
+        std::string text;
+        bool built;
+        std::string logged;
+    } cases[] = {
+        {"<other/>", false, " Error on opening XML document test.xml"},
+        {"<rootnode/>", false, "Node (syxcomponents) required not defined "},
+        {Doc("", "", "<xmlfile name=\"x\"/>"), false, "[SYXML] No support for xmlfile in constants node."},
+        {Doc("", "", "<double name=\"A\" value=\"1\"/><double name=\"A\" value=\"2\"/>"), false,
+         "Double constant A already exists"},
+        {Doc("", "", "<double name=\"A\" value=\"1\"/><double name=\"A\" value=\"2\" ignore-if-exists=\"1\"/>"), true,
+         ""},
+        {Doc("<syxcomponent title=\"a\"/><syxcomponent title=\"a\"/>"), false, "[SYXML] Component a already found."},
+        {Doc("<syxcomponent title=\"a\"/>",
+             "<multi_connect signal=\"Shown\" slot=\"SetText\"><src name=\"a\"/><dest name=\"a\"/></multi_connect>"),
+         true, ""},
+        {Doc("<syxcomponent title=\"a\"/>", "<connect signal=\"Shown\" src=\"a\" slot=\"ResetColor\" dest=\"nothing\"/>"),
+         false, "[SYXML] 'nothing' not found in components and actions."},
+        {Doc("<syxcomponent title=\"a\"/>", "<foo title=\"t\"/>"), false, "[SYXML] Unsupported action foo title = t"},
+        {Doc("<dv3_bogus title=\"a\"/>"), false, "[SYXML] Cannot create component with tag dv3_bogus: tag not recognized"},
+        {Doc(deep), false, "[SYXML] Description nested deeper than 64 levels at syxcomponent title = c64"},
+        {Doc("<for src=\"N\" from=\"0\" to=\"20000\"><syxcomponent title=\"cN\"/></for>"), false,
+         "<for>: too many iterations for N"},
+        {Doc("<syxcomponent title=\"a\"/>"), true, ""},
+    };
+    for (const auto& test : cases)
+    {
+        LogCapture log({"controllers"});
+        EXPECT_EQ(Build(test.text), test.built) << test.text.substr(0, 120);
+        if (!test.logged.empty())
+            EXPECT_TRUE(log.Contains(test.logged)) << test.logged;
+        else
+            EXPECT_FALSE(log.Contains("| error")) << test.text.substr(0, 120);
+        EXPECT_EQ(manager->GetSysexRoot(), nullptr);
+    }
+    Build(Doc("", "", "<double name=\"A\" value=\"1\"/><double name=\"A\" value=\"2\" ignore-if-exists=\"true\"/>"));
+    EXPECT_EQ(shared->mDoubleConstants.at("A"), 1.0);
+}
+
+TEST_F(SysexUITest, ConditionsTruncateAndTestByMode)
+{
+    const struct
+    {
+        const char* value;
+        bool positiveOrNegative;
+        bool included;
+    } cases[] = {{"2", false, false}, {"2", true, true},   {"0.9", false, false}, {"0.9", true, false},
+                 {"-1", false, false}, {"-1", true, false}, {"1", false, true},    {"IS_SONARIUM + 1", false, true}};
+    for (const auto& test : cases)
+    {
+        const std::string mode = test.positiveOrNegative ? " positive_or_negative=\"1\"" : "";
+        ASSERT_TRUE(Build(Doc(std::string("<if constant=\"") + test.value + "\"" + mode +
+                              "><syxcomponent title=\"x\"/></if>")));
+        EXPECT_EQ(shared->components.count("x"), test.included ? 1u : 0u) << test.value << mode;
+    }
+}
+
+TEST_F(SysexUITest, HooksRunOnceComponentsBeforeActionsInNameOrder)
+{
+    LogCapture log({"controllers", "midi"});
+    ASSERT_TRUE(Build(Doc("<dv3_browser title=\"browser\"><dv3_button title=\"zeta\" index=\"9\"/>"
+                          "<dv3_button title=\"alpha\" index=\"8\"/></dv3_browser>",
+                          "<tab_group title=\"tabs\"><controller control=\"zeta\"/></tab_group>")));
+    std::vector<std::string> order;
+    for (const std::string& line : log.Lines())
+    {
+        if (line.find("(title=alpha)") != std::string::npos)
+            order.push_back("alpha");
+        else if (line.find("(title=zeta)") != std::string::npos)
+            order.push_back("zeta");
+        else if (line.find(": Set state [") != std::string::npos)
+            order.push_back("tabs");
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"alpha", "zeta", "tabs"}));
+    EXPECT_TRUE(log.Contains("[DV3SysexButton] Index assignment must be within 1..8 (inclusive)"));
+}
+
+// ---- Elements -----------------------------------------------------------------------------------
+
+class CountingComponent : public SysexComponent
+{
+public:
+    using SysexComponent::SysexComponent;
+    void DisplayImpl() override { ++draws; }
+    bool HandleEvent(const ControllerEvent& event) override
+    {
+        if (event.kind != ControllerEvent::kButton)
+            return false;
+        events.push_back(mName);
+        return takes;
+    }
+    int draws = 0;
+    bool takes = false;
+    std::vector<std::string> events;
+};
+
+TEST_F(SysexUITest, DrawsAtMostOncePerWindowPlusOneCatchUp)
+{
+    CountingComponent element("e");
+    element.MarkInitialized();
+    element.Display(false);
+    element.Display(false);
+    element.Display(false);
+    EXPECT_EQ(element.draws, 1);
+    EXPECT_TRUE(PumpUntil([&] { return !element.isTimerRunning(SysexComponent::kRefreshTimer); }));
+    EXPECT_EQ(element.draws, 2);
+
+    CountingComponent oneShot("o");
+    oneShot.SetOneShot(true);
+    oneShot.MarkInitialized();
+    oneShot.Display(false);
+    EXPECT_EQ(oneShot.draws, 0);
+    oneShot.SetVisible(false);
+    oneShot.RequestDisplay();
+    oneShot.Display(false);
+    EXPECT_EQ(oneShot.draws, 0);
+    oneShot.SetVisible(true); // the kept request draws now
+    EXPECT_EQ(oneShot.draws, 1);
+    oneShot.Display(false);
+    EXPECT_EQ(oneShot.draws, 1);
+}
+
+TEST_F(SysexUITest, VisibilityCascadesAndEventsSkipHiddenSubtrees)
+{
+    CountingComponent top("top");
+    auto* first = static_cast<CountingComponent*>(top.AddChild(std::make_unique<CountingComponent>("first")));
+    auto* second = static_cast<CountingComponent*>(top.AddChild(std::make_unique<CountingComponent>("second")));
+    auto* inner = static_cast<CountingComponent*>(second->AddChild(std::make_unique<CountingComponent>("inner")));
+    for (SysexComponent* element : std::initializer_list<SysexComponent*>{&top, first, second, inner})
+        element->MarkInitialized();
+    second->SetVisible(false);
+    std::vector<std::string> signals;
+    for (CountingComponent* element : {&top, first, second, inner})
+    {
+        const std::string name = element->GetName();
+        On<void(int)>(*element, "VisibilityChanged", [&, name](int shown) { signals.push_back(name + " " + std::to_string(shown)); });
+        On<void()>(*element, "Shown", [&, name] { signals.push_back(name + " shown"); });
+        On<void()>(*element, "Hidden", [&, name] { signals.push_back(name + " hidden"); });
+    }
+    top.SetVisible(false);
+    EXPECT_EQ(signals, (std::vector<std::string>{"top 0", "top hidden", "first 0", "first hidden", "second 0",
+                                                 "second hidden", "inner 0", "inner hidden"}));
+    signals.clear();
+    top.SetVisible(true);
+    EXPECT_EQ(signals, (std::vector<std::string>{"top 1", "top shown", "first 1", "first shown", "second 0",
+                                                 "second hidden", "inner 0", "inner hidden"}));
+
+    inner->takes = true;
+    second->takes = true;
+    first->takes = false;
+    EXPECT_FALSE(top.DispatchEvent(ControllerEvent::Button(0, true)));
+    EXPECT_TRUE(second->events.empty() && inner->events.empty());
+    second->SetVisible(true);
+    first->takes = true;
+    EXPECT_TRUE(top.DispatchEvent(ControllerEvent::Button(0, true)));
+    EXPECT_EQ(first->events.size(), 2u);
+    EXPECT_TRUE(second->events.empty());
+}
+
+TEST_F(SysexUITest, ButtonsToggleMonostableAndLongPress)
+{
+    ASSERT_TRUE(Build(Doc("<dv3_browser title=\"browser\"><dv3_button title=\"mono\" index=\"0\" monostable=\"1\"/>"
+                          "<dv3_button title=\"long\" index=\"1\" action-on-long-press=\"true\"/>"
+                          "<dv3_button title=\"plain\" index=\"2\"/><dv3_button title=\"none\"/></dv3_browser>")));
+    std::vector<std::string> signals;
+    for (const char* name : {"mono", "long", "plain", "none"})
+    {
+        const std::string n = name;
+        On<void()>(Get(n), "ToggleOn", [&, n] { signals.push_back(n + " on"); });
+        On<void()>(Get(n), "ToggleOff", [&, n] { signals.push_back(n + " off"); });
+        On<void()>(Get(n), "ButtonLongPressed", [&, n] { signals.push_back(n + " long"); });
+        On<void(int)>(Get(n), "ButtonPressed", [&, n](int p) { signals.push_back(n + " pressed " + std::to_string(p)); });
+    }
+    root->DispatchEvent(ControllerEvent::Button(0, true));
+    root->DispatchEvent(ControllerEvent::Button(0, false));
+    EXPECT_EQ(signals, (std::vector<std::string>{"mono pressed 1", "mono on", "mono off", "mono pressed 0"}));
+
+    signals.clear();
+    root->DispatchEvent(ControllerEvent::Button(1, true));
+    EXPECT_TRUE(PumpUntil([&] { return !signals.empty() && signals.back() == "long long"; }));
+    root->DispatchEvent(ControllerEvent::Button(1, false));
+    EXPECT_EQ(signals, (std::vector<std::string>{"long pressed 1", "long long", "long pressed 0"}));
+    EXPECT_FALSE(Get<SysexButton>("long").GetToggleState());
+
+    signals.clear();
+    root->DispatchEvent(ControllerEvent::Button(2, true));
+    EXPECT_TRUE(PumpUntil([&] { return !signals.empty() && signals.back() == "plain long"; }));
+    root->DispatchEvent(ControllerEvent::Button(2, false));
+    EXPECT_EQ(signals, (std::vector<std::string>{"plain pressed 1", "plain long", "plain on", "plain pressed 0"}));
+    signals.clear();
+    Call<void(int, int)>(Get("plain"), "Press", 1, 1);
+    EXPECT_TRUE(signals.empty());
+}
+
+// ---- Tab groups ---------------------------------------------------------------------------------
+
+class TabGroupTest : public SysexUITest
+{
+protected:
+    bool BuildTabs(const std::string& groupAttributes, const std::string& extra = {})
+    {
+        return Build(Doc("<dv3_browser title=\"browser\"><dv3_button title=\"tab a\" index=\"0\"/>"
+                         "<dv3_button title=\"tab b\" index=\"1\"/><dv3_button title=\"tab c\" index=\"2\"/>"
+                         "<syxcomponent title=\"pa\"/><syxcomponent title=\"pb\"/><syxcomponent title=\"pc\"/>"
+                         "<syxcomponent title=\"shared\"/></dv3_browser>",
+                         "<tab_group title=\"tabs\"" + groupAttributes + "><default index=\"1\"/>" + extra +
+                             "<controller control=\"tab a\"><component name=\"pa\"/><component name=\"shared\"/></controller>"
+                             "<controller control=\"tab b\" title=\"B\"><component name=\"pb\"/><component name=\"shared\"/></controller>"
+                             "<controller control=\"tab c\"><component name=\"pc\"/></controller></tab_group>"));
+    }
+    SysexTabGroup& Tabs() { return *dynamic_cast<SysexTabGroup*>(shared->actions.at("tabs")); }
+};
+
+TEST_F(TabGroupTest, DefaultTabIsForcedOnWithActivationOrder)
+{
+    Reset();
+    root = std::make_unique<SysexComponent>("Dorvel mk3");
+    shared = std::make_unique<SysexShared>(manager.get(), root.get());
+    // Recorded from the group's own signals: connect them to a recorder before the hook runs.
+    ASSERT_TRUE(BuildTabs(""));
+    EXPECT_FALSE(Get<SysexButton>("tab a").GetToggleState());
+    EXPECT_TRUE(Get<SysexButton>("tab b").GetToggleState());
+    EXPECT_FALSE(Get<SysexButton>("tab c").GetToggleState());
+    EXPECT_FALSE(Get("pa").IsVisible());
+    EXPECT_FALSE(Get("pc").IsVisible());
+    EXPECT_TRUE(Get("pb").IsVisible());
+    EXPECT_FALSE(Get("shared").IsVisible()) << "a component of another tab ends hidden in the forced branch";
+
+    std::vector<std::string> emitted;
+    for (int i = 0; i < 3; ++i)
+        On<void(int)>(Tabs(), "Activated_" + std::to_string(i),
+                      [&, i](int v) { emitted.push_back(std::to_string(i) + ":" + std::to_string(v)); });
+    On<void(int)>(Tabs(), "StateChanged", [&](int v) { emitted.push_back("state " + std::to_string(v)); });
+    Tabs().SetState(2, false, true);
+    Tabs().SetState(1, true, false);
+    EXPECT_EQ(emitted, (std::vector<std::string>{"1:0", "2:1", "state 2", "0:0", "2:0", "1:1", "state 1"}));
+    emitted.clear();
+    Call<void(int)>(Tabs(), "SetActive", 1);
+    EXPECT_TRUE(emitted.empty());
+}
+
+TEST_F(TabGroupTest, SlotsLimitsAndButtons)
+{
+    ASSERT_TRUE(BuildTabs(""));
+    LogCapture log({"controllers"});
+    Call<void()>(Tabs(), "Next");
+    EXPECT_EQ(Tabs().GetCurrentIndex(), 2);
+    Call<void()>(Tabs(), "Next");
+    EXPECT_EQ(Tabs().GetCurrentIndex(), 2);
+    Call<void(int)>(Tabs(), "SetActive", 7);
+    EXPECT_EQ(Tabs().GetCurrentIndex(), 2);
+    EXPECT_TRUE(log.Contains("tabs - Trying to set a state that doesn't exists : 7"));
+    Call<void()>(Tabs(), "SetActive_tab_a");
+    EXPECT_EQ(Tabs().GetCurrentIndex(), 0);
+    EXPECT_TRUE(Get("pa").IsVisible());
+    EXPECT_TRUE(Get("shared").IsVisible());
+    Call<void()>(Tabs(), "Prev");
+    EXPECT_EQ(Tabs().GetCurrentIndex(), 0);
+    {
+        LogCapture switching({"controllers"});
+        Call<void()>(Tabs(), "SetActive_B");
+        EXPECT_TRUE(Get("shared").IsVisible()) << "in both tabs: untouched";
+        EXPECT_FALSE(switching.Contains("shared"));
+        EXPECT_TRUE(switching.Contains(": Deactivating pa"));
+    }
+
+    // Pressing the current tab's button leaves it on.
+    root->DispatchEvent(ControllerEvent::Button(1, true));
+    root->DispatchEvent(ControllerEvent::Button(1, false));
+    EXPECT_EQ(Tabs().GetCurrentIndex(), 1);
+    EXPECT_TRUE(Get<SysexButton>("tab b").GetToggleState());
+    // Pressing another selects it.
+    root->DispatchEvent(ControllerEvent::Button(0, true));
+    root->DispatchEvent(ControllerEvent::Button(0, false));
+    EXPECT_EQ(Tabs().GetCurrentIndex(), 0);
+    EXPECT_FALSE(Get<SysexButton>("tab b").GetToggleState());
+
+    ASSERT_TRUE(BuildTabs(" all-off-idx=\"2\""));
+    root->DispatchEvent(ControllerEvent::Button(1, true));
+    root->DispatchEvent(ControllerEvent::Button(1, false));
+    EXPECT_EQ(Tabs().GetCurrentIndex(), 2);
+}
+
+TEST_F(TabGroupTest, DescriptionErrors)
+{
+    LogCapture log({"controllers"});
+    EXPECT_FALSE(Build(Doc("<syxcomponent title=\"plain\"/>", "<tab_group title=\"g\"><controller control=\"absent\"/></tab_group>")));
+    EXPECT_TRUE(log.Contains("[SYXML] Cannot find reference to component named absent in XML"));
+    EXPECT_FALSE(Build(Doc("<syxcomponent title=\"plain\"/>", "<tab_group title=\"g\"><controller control=\"plain\"/></tab_group>")));
+    EXPECT_TRUE(log.Contains("[SYXML] Cannot point non-button component 'plain' to tab group 'g'"));
+    EXPECT_TRUE(BuildTabs("", "<bogus/>"));
+    EXPECT_TRUE(log.Contains(": Unknown tag bogus in tab_group tabs"));
+}
+
+// ---- Browser and buttons ------------------------------------------------------------------------
+
+TEST_F(SysexUITest, BrowserColoursStatesAndSoftConnect)
+{
+    ASSERT_TRUE(Build(Doc("<dv3_browser title=\"browser\"><dv3_button title=\"b\" index=\"2\" text=\"EDIT\"/></dv3_browser>")));
+    auto& browser = Get<DV3Browser>("browser");
+    EXPECT_EQ(manager->GetSysexRoot(), &browser);
+    EXPECT_TRUE(TakeScreens().empty());
+    browser.UpdateGlobalColor();
+    browser.UpdateGlobalColor();
+    EXPECT_EQ(TakeScreens().size(), 1u) << "the first colour other than the default, once";
+
+    browser.EnterKeyboardSettingsState();
+    std::vector<DecodedMessage> messages = TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].id, 0);
+    const std::vector<uint8_t> part1{DV3Format::ColourChannel(0xFF), DV3Format::ColourChannel(0x79),
+                                     DV3Format::ColourChannel(0x2F)};
+    EXPECT_EQ(messages[0].fields.at(0), part1);
+    browser.UpdateGlobalColor();
+    EXPECT_TRUE(TakeScreens().empty());
+
+    LogCapture log({"controllers"});
+    browser.SetState(6, false);
+    browser.SetState(-1, false);
+    EXPECT_EQ(browser.GetState(), DV3Browser::kKeyboardSettings);
+    EXPECT_TRUE(log.Contains("[DV3Browser] Trying to set a state that does not exists. 6"));
+    EXPECT_TRUE(log.Contains("[DV3Browser] Trying to set a state that does not exists. -1"));
+
+    // RemovePart2: the press is taken without effect, the release removes part 2.
+    browser.SetState(DV3Browser::kRemovePart2, false);
+    calls.calls.clear();
+    EXPECT_TRUE(root->DispatchEvent(ControllerEvent::Pressed(ControllerEvent::kEncoderClick, true)));
+    EXPECT_EQ(calls.Count("LoadPresetFromPath 2 '' 3"), 0u);
+    EXPECT_TRUE(root->DispatchEvent(ControllerEvent::Pressed(ControllerEvent::kEncoderClick, false)));
+    EXPECT_EQ(calls.Count("LoadPresetFromPath 2 '' 3"), 1u);
+    EXPECT_EQ(browser.GetState(), DV3Browser::kBrowsingPresets);
+    EXPECT_TRUE(browser.GetHistory().empty());
+
+    // Undo at the first state with the loaded preset on show: soft connect off.
+    params.mWrites.clear();
+    browser.UndoState();
+    EXPECT_EQ(WrittenFloats(keys.sendSoftConnect), (std::vector<float>{0.0f}));
+
+    TakeScreens();
+    EXPECT_TRUE(root->DispatchEvent(ControllerEvent::Of(ControllerEvent::kSoftConnect)));
+    messages = TakeMessages();
+    ASSERT_GE(messages.size(), 9u);
+    for (uint8_t i = 0; i < 8; ++i)
+    {
+        EXPECT_EQ(messages[i].id, i + 1);
+        EXPECT_EQ(messages[i].Byte(0), 0);
+    }
+    EXPECT_EQ(messages[8].id, 3) << "the button redraws";
+}
+
+TEST_F(SysexUITest, HistoryGoesBackAndClearsAtTheFirstState)
+{
+    ASSERT_TRUE(Build(Doc("<dv3_browser title=\"browser\"/>")));
+    auto& browser = Get<DV3Browser>("browser");
+    std::vector<int> states;
+    On<void(int)>(browser, "StateChanged", [&](int state) { states.push_back(state); });
+    browser.SetState(DV3Browser::kBrowsingFilters, false);
+    browser.SetState(DV3Browser::kKeyboardSettings, false);
+    EXPECT_EQ(browser.GetHistory(), (std::deque<int32_t>{0, 1}));
+    browser.UndoState();
+    EXPECT_EQ(browser.GetState(), DV3Browser::kBrowsingFilters);
+    EXPECT_EQ(browser.GetHistory(), (std::deque<int32_t>{0}));
+    browser.SetState(DV3Browser::kRemovePart2, false);
+    browser.SetState(DV3Browser::kBrowsingPresets, false);
+    EXPECT_TRUE(browser.GetHistory().empty());
+    browser.UndoState();
+    EXPECT_EQ(browser.GetState(), DV3Browser::kBrowsingPresets);
+    EXPECT_EQ(states, (std::vector<int>{1, 4, 1, 3, 0}));
+}
+
+TEST_F(SysexUITest, ButtonMessagesAndOffWhenHidden)
+{
+    ASSERT_TRUE(Build(Doc("<dv3_browser title=\"browser\"><dv3_button title=\"text\" index=\"2\" text=\"EDIT\"/>"
+                          "<dv3_button title=\"icon\" index=\"3\" icon=\"search\" color-active=\"FF112233\"/>"
+                          "<dv3_button title=\"active\" index=\"4\" style=\"active\" text=\"A\"/>"
+                          "<dv3_button title=\"five\" index=\"5\" text=\"F\"/>"
+                          "<dv3_button title=\"far\" index=\"11\" text=\"X\"/></dv3_browser>")));
+    TakeScreens();
+    Get("text").Display(false);
+    std::vector<DecodedMessage> messages = TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].id, 3);
+    EXPECT_EQ(messages[0].Byte(0), 1);
+    EXPECT_EQ(messages[0].Byte(1), 1);
+    EXPECT_EQ(messages[0].Byte(2), 0);
+    EXPECT_EQ(messages[0].Text(5), "EDIT");
+    EXPECT_TRUE(messages[0].Has(6));
+    EXPECT_EQ(messages[0].Text(6), "");
+
+    Get<SysexButton>("icon").SetToggleState(true, false);
+    messages = TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].id, 4);
+    EXPECT_EQ(messages[0].Byte(0), 12);
+    EXPECT_FALSE(messages[0].Has(1));
+    EXPECT_EQ(messages[0].Byte(2), 1);
+    EXPECT_EQ(messages[0].Byte(3), 22);
+    EXPECT_EQ(messages[0].fields.at(4).size(), 3u);
+
+    EXPECT_EQ(DV3SysexButton::ModeCode(DV3SysexButton::StyleCode("active"), false, false), 2);
+    EXPECT_EQ(DV3SysexButton::ModeCode(DV3SysexButton::StyleCode("active"), true, false), 3);
+    EXPECT_EQ(DV3SysexButton::ModeCode(DV3SysexButton::StyleCode("on"), true, true), 11);
+
+    Get("five").SetVisible(false);
+    messages = TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].id, 6);
+    EXPECT_EQ(messages[0].Byte(0), 0);
+
+    // Index 11 would address message 12, another screen: nothing is sent.
+    Get("far").Display(false);
+    Get<SysexButton>("far").SetToggleState(true, true);
+    EXPECT_TRUE(TakeScreens().empty());
+}
+
+TEST_F(SysexUITest, ControlledButtonFollowsItsParameter)
+{
+    ASSERT_TRUE(Build(Doc("<dv3_browser title=\"browser\"><dv3_buttoncontrolled title=\"state\" index=\"0\" param=\"Resonance\" "
+                          "param-control-state=\"1\"/><dv3_buttoncontrolled title=\"value\" index=\"1\" param=\"Cutoff\"/>"
+                          "</dv3_browser>")));
+    auto& state = Get<DV3SysexButtonControlled>("state");
+    int ons = 0;
+    On<void()>(state, "ToggleOn", [&] { ++ons; });
+    params.SetParam(0, keys.resonance, ParamValue(0.7f));
+    EXPECT_TRUE(state.GetToggleState());
+    EXPECT_EQ(ons, 1);
+    params.mWrites.clear();
+    root->DispatchEvent(ControllerEvent::Button(0, true));
+    root->DispatchEvent(ControllerEvent::Button(0, false));
+    EXPECT_EQ(WrittenFloats(keys.resonance), (std::vector<float>{0.0f}));
+    params.mWrites.clear();
+    params.SetParam(0, keys.resonance, ParamValue(0.2f));
+    EXPECT_EQ(WrittenFloats(keys.resonance), (std::vector<float>{0.2f})) << "only the test's own write";
+
+    auto& value = Get<DV3SysexButtonControlled>("value");
+    int resets = 0;
+    On<void()>(value, "ResetControl", [&] { ++resets; });
+    calls.calls.clear();
+    EXPECT_FALSE(root->DispatchEvent(ControllerEvent::EncoderTurn(1, 0.0f))) << "off: the turn travels on";
+    value.SetToggleState(true, false);
+    EXPECT_TRUE(root->DispatchEvent(ControllerEvent::EncoderTurn(2, 0.0f)));
+    EXPECT_EQ(calls.Count("ApplyRelativeChange " + std::to_string(keys.cutoff) + " 2"), 1u);
+    root->DispatchEvent(ControllerEvent::Pressed(ControllerEvent::kEncoderClick, true));
+    root->DispatchEvent(ControllerEvent::Pressed(ControllerEvent::kEncoderClick, false));
+    EXPECT_EQ(resets, 2);
+
+    params.SetParam(0, keys.cutoff, ParamValue(0.9f));
+    params.mWrites.clear();
+    root->DispatchEvent(ControllerEvent::Button(1, true));
+    EXPECT_TRUE(PumpUntil([&] { return !params.WritesTo(keys.cutoff).empty(); }));
+    EXPECT_EQ(WrittenFloats(keys.cutoff),
+              (std::vector<float>{params.GetParamDescriptor(keys.cutoff).mResetValue}));
+    root->DispatchEvent(ControllerEvent::Button(1, false));
+}
+
+TEST_F(SysexUITest, OversizeMessagesAndThrowingSlotsAreContained)
+{
+    ASSERT_TRUE(Build(Doc("<dv3_browser title=\"browser\"><dv3_button title=\"b\" index=\"0\"/></dv3_browser>",
+                          "<connect signal=\"ToggleOn\" src=\"b\" slot=\"SetLikedFilter(1)\" dest=\"browser\"/>")));
+    LogCapture log({"controllers"});
+    Get("browser").SendSysex(std::vector<uint8_t>(2000, 1));
+    EXPECT_TRUE(TakeScreens().empty());
+    EXPECT_TRUE(log.Contains("keyboard message of 2000 bytes is longer than Hardware Display; not sent"));
+
+    controller.browser = nullptr; // the slot needs the browser controller and throws
+    EXPECT_NO_THROW(root->DispatchEvent(ControllerEvent::Button(0, true)));
+    EXPECT_NO_THROW(root->DispatchEvent(ControllerEvent::Button(0, false)));
+    EXPECT_TRUE(log.Contains("The preset Browser Controller hasn't been created yet"));
+    controller.browser = &browser;
+}
+
+// ---- Keyboard manager ---------------------------------------------------------------------------
+
+class SysexRouteTest : public SysexUITest
+{
+protected:
+    SysexRouteTest()
+    {
+        folder = std::filesystem::temp_directory_path() / ("sysexui_" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder / "controllers" / "browser");
+        for (const char* name : {"Dorvel mk3-generated.xml", "broken-generated.xml"})
+            std::filesystem::copy_file(std::filesystem::path(TESSARO_TEST_DATA_DIR) / "sysexui" / name,
+                                       folder / "controllers" / "browser" / name,
+                                       std::filesystem::copy_options::overwrite_existing);
+        Resources::GetInstance().SetResourcesFolder(folder.string() + "/");
+    }
+    ~SysexRouteTest() override
+    {
+        manager.reset();
+        std::filesystem::remove_all(folder);
+    }
+    std::filesystem::path folder;
+};
+
+TEST_F(SysexRouteTest, BuildsTheRootAndRoutesEvents)
+{
+    ASSERT_TRUE(manager->BuildSysexBrowser(OutputHWManager::kDV3Name, false));
+    MidiControllerBrowser* built = manager->GetSysexRoot();
+    ASSERT_NE(built, nullptr);
+    EXPECT_TRUE(manager->BuildSysexBrowser(OutputHWManager::kDV3Name, false));
+    EXPECT_EQ(manager->GetSysexRoot(), built) << "built once";
+
+    int liked = -1;
+    On<void(int)>(*built, "LikeChanged", [&](int v) { liked = v; });
+    int states = 0;
+    On<void(int)>(*built, "StateChanged", [&](int) { ++states; });
+    manager->OnScreenButton(0, true);
+    manager->OnScreenButton(0, false);
+    EXPECT_EQ(built->GetState(), DV3Browser::kKeyboardSettings) << "button 0 is wired to the settings state";
+    EXPECT_EQ(states, 1);
+    EXPECT_TRUE(manager->ShowLiked(true, PresetDataId()));
+    EXPECT_EQ(liked, 1);
+    TakeScreens();
+    manager->OnSoftConnect();
+    EXPECT_GE(TakeScreens().size(), 8u);
+    EXPECT_TRUE(manager->DispatchToSysexRoot(ControllerEvent::Pressed(ControllerEvent::kBackButton, true)));
+
+    EXPECT_TRUE(manager->BuildSysexBrowser(OutputHWManager::kDV3Name, true));
+    EXPECT_NE(manager->GetSysexRoot(), nullptr);
+}
+
+TEST_F(SysexRouteTest, MissingAndBrokenFiles)
+{
+    {
+        LogCapture log({"controllers"});
+        EXPECT_TRUE(manager->BuildSysexBrowser("Nothing here", false));
+        EXPECT_EQ(manager->GetSysexRoot(), nullptr);
+        EXPECT_FALSE(log.Contains("[SYXML]"));
+    }
+    LogCapture log({"controllers"});
+    EXPECT_FALSE(manager->BuildSysexBrowser("broken", false));
+    EXPECT_EQ(manager->GetSysexRoot(), nullptr);
+    EXPECT_TRUE(log.Contains("[SYXML] Error on parse file"));
+    // The text route stays.
+    UseKeyboard("Generic MIDI Controller");
+    manager->ShowSplitPoint(60, true);
+    EXPECT_EQ(TakeScreens().size(), 1u);
+}
+
+TEST_F(SysexRouteTest, ActiveFilterPresetShowsTypedPresetsOutsidePlaylists)
+{
+    UseKeyboard(OutputHWManager::kDVM3Name);
+    browser.browsed.instrumentId = 73;
+    manager->OnActiveFilterPreset();
+    EXPECT_EQ(calls.Count("ResetBrowsing"), 1u);
+    EXPECT_FALSE(TakeScreens().empty());
+    browser.playlistActive = true;
+    manager->OnActiveFilterPreset();
+    EXPECT_TRUE(TakeScreens().empty());
+    browser.playlistActive = false;
+    browser.browsed.instrumentId = 0;
+    manager->OnActiveFilterPreset();
+    EXPECT_TRUE(TakeScreens().empty());
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+// The "Dorvel mk3" keyboard-side user interface inside a real controller: the product's own
+// definitions and authored description, built when the keyboard becomes current.
+
+#include "helpers/controller/ControllerTestSupport.h"
+#include "helpers/midi/KeyboardSimulator.h"
+
+#include "basictools/resources/Resources.h"
+#include "basictools/tests/helpers/LogCapture.h"
+#include "platform/vst3/MessageThread.h"
+#include "wrapperlib/src/Midi/Controllers/SysexComponent.h"
+#include "wrapperlib/src/Midi/OutputHWManager.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#if defined(HAMMERCORE_LIBRARY)
+namespace
+{
+using namespace Corvane::WrapperLib::ControllerTesting;
+
+std::string ProductFile(const std::string& relative)
+{
+    std::ifstream file(std::string(TESSARO_RESOURCES_DIR) + "/" + relative, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+/// Runs `call` on the message thread (keyboard definitions change only there) and waits for it.
+void OnMessageThread(std::function<void()> call)
+{
+    juce::MessageManager::getInstance()->callFunctionOnMessageThread(
+        [](void* data) -> void* {
+            (*static_cast<std::function<void()>*>(data))();
+            return nullptr;
+        },
+        &call);
+}
+
+class DV3KeyboardTest : public HostedTest
+{
+protected:
+    static constexpr const char* kDefinitions = "controllers/controllers.prefmidi.xml";
+    static constexpr const char* kDescription = "controllers/browser/Dorvel mk3-generated.xml";
+
+    void SetUp() override
+    {
+        ProductTree::Get().Tree().Touch("strikefront_gui.xml", "<?xml version=\"1.0\"?><rootnode/>");
+        ProductTree::Get().Tree().Touch(kDefinitions, ProductFile(kDefinitions));
+    }
+    void TearDown() override
+    {
+        if (controller)
+        {
+            EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+        }
+        controller.reset();
+        for (const char* relative : {kDefinitions, kDescription})
+            std::filesystem::remove(ProductTree::Get().Tree().Path(relative));
+    }
+    void Start(const std::string& description)
+    {
+        ProductTree::Get().Tree().Touch(kDescription, description);
+        controller = MakeController();
+        ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+        ASSERT_NE(controller->GetOutputHWManager(), nullptr);
+    }
+
+    ControllerPtr controller;
+};
+
+TEST_F(DV3KeyboardTest, TheAuthoredDescriptionIsBuiltWhenTheKeyboardBecomesCurrent)
+{
+    Start(ProductFile(kDescription));
+    LogCapture log({"controllers"});
+    OnMessageThread([&] {
+        controller->ApplyControllerSelection("Dorvel mk3");
+        EXPECT_EQ(controller->GetOutputMidiManager()->GetCurrentControllerName(), "Dorvel mk3");
+        OutputHWManager& manager = *controller->GetOutputHWManager();
+        ASSERT_NE(manager.GetSysexRoot(), nullptr);
+        EXPECT_TRUE(manager.DispatchToSysexRoot(ControllerEvent::EncoderTurn(1, 0.0f))) << "the preset screen browses";
+        EXPECT_TRUE(manager.DispatchToSysexRoot(ControllerEvent::Of(ControllerEvent::kSoftConnect)));
+    });
+    EXPECT_FALSE(log.Contains("| error")) << "built without an error line";
+}
+
+TEST_F(DV3KeyboardTest, TheKeyboardsControlsArriveAsItsCcs)
+{
+    Start(ProductFile(kDescription));
+    OnMessageThread([&] {
+        // The keyboard is chosen as a user chooses it: its midiconfig becomes the fallback one.
+        const std::optional<ParamId> chooser = controller->GetReservedInternalParamId(kReservedMidiController, 0);
+        ASSERT_TRUE(chooser.has_value());
+        const std::vector<std::string>& names = controller->GetParamDescriptor(*chooser).GetItemList().texts;
+        const auto found = std::find(names.begin(), names.end(), "Dorvel mk3");
+        ASSERT_NE(found, names.end());
+        ASSERT_GT(names.size(), 1u);
+        controller->SetParam(5, *chooser, static_cast<float>(found - names.begin()) / static_cast<float>(names.size() - 1));
+        MidiControllerBrowser* root = controller->GetOutputHWManager()->GetSysexRoot();
+        ASSERT_NE(root, nullptr);
+
+        // As a host forwards them: each CC to the helper parameter the controller maps it to.
+        Testing::KeyboardSimulator keys([&](int cc, int value) {
+            Steinberg::Vst::ParamID id = 0;
+            ASSERT_EQ(controller->getMidiControllerAssignment(0, 0, static_cast<Steinberg::Vst::CtrlNumber>(cc), id),
+                      Steinberg::kResultOk)
+                << cc;
+            controller->setParamNormalized(id, value / 127.0);
+        });
+        keys.Press(0);
+        EXPECT_EQ(root->GetState(), 1) << "the types button opens the filters";
+        keys.Back();
+        EXPECT_EQ(root->GetState(), 0) << "back returns";
+        keys.Press(6);
+        keys.Click();
+        EXPECT_EQ(root->GetState(), 5) << "the more menu's first entry edits the preset";
+        keys.Back();
+        EXPECT_EQ(root->GetState(), 0);
+
+        // A CC outside the map changes nothing.
+        Steinberg::Vst::ParamID other = 0;
+        if (controller->getMidiControllerAssignment(0, 0, 40, other) == Steinberg::kResultOk)
+            controller->setParamNormalized(other, 1.0);
+        EXPECT_EQ(root->GetState(), 0);
+    });
+}
+
+TEST_F(DV3KeyboardTest, BrokenCopiesKeepTheTextRoute)
+{
+    const std::string authored = ProductFile(kDescription);
+    for (const std::string& broken : {authored.substr(0, authored.size() / 3), std::string("<rootnode><syxcomponents>")})
+    {
+        Start(broken);
+        LogCapture log({"controllers"});
+        OnMessageThread([&] { controller->ApplyControllerSelection("Dorvel mk3"); });
+        EXPECT_EQ(controller->GetOutputMidiManager()->GetCurrentControllerName(), "Dorvel mk3");
+        EXPECT_EQ(controller->GetOutputHWManager()->GetSysexRoot(), nullptr);
+        EXPECT_TRUE(log.Contains("[SYXML]"));
+        EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+        controller.reset();
+    }
+}
+
+} // namespace
+#endif
