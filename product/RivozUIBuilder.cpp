@@ -8,6 +8,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/VelocityProfiles.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/PresetBrowserViews/PresetBrowserViews.h"
+#include "jucecorvanelib/src/Tutorials/TutorialWidgets.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/widgets/StandardWidgets.h"
 #include "jucecorvanelib/src/widgets/tessaro1/LegacyWidgets.h"
@@ -64,6 +65,7 @@ void RivozUIBuilder::AddProductWidgetCreators()
     JuceCorvaneLib::AddStandardWidgetCreators(*this);
     JuceCorvaneLib::AddPresetBrowserViewCreators(*this);
     JuceCorvaneLib::DeclarativeUI::AddLegacyWidgetCreators(*this);
+    JuceCorvaneLib::AddTutorialCreators(*this);
     AddWidgetCreators(kProductWidgets);
     AddProductWidgetRows(kProductWidgets);
 }

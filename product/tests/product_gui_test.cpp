@@ -1312,7 +1312,7 @@ TEST_F(ProductGui, SaveAsFromTheHeaderToolbarWritesAUserPresetThatTheToolbarThen
     mPresets.SetPresetParamWrapper(std::make_unique<PresetManagerTesting::TableParamWrapper>());
     ASSERT_TRUE(Build(kGuiFile)) << mBuilder.GetLastError();
     ASSERT_TRUE(mBuilder.SetResolution("100%"));
-    auto* toolbar = dynamic_cast<JuceCorvaneLib::BrowserToolbarPreset*>(mBuilder.FindComponent("Preset Toolbar"));
+    auto* toolbar = dynamic_cast<JuceCorvaneLib::BrowserToolbarPreset*>(mBuilder.FindComponent("ToolbarPreset"));
     ASSERT_NE(toolbar, nullptr);
     // Inside the header's preset drop area, over the version's free length, short of the model step.
     UI::SmartComponent* zone = mBuilder.FindComponent("Preset Drop Zone");

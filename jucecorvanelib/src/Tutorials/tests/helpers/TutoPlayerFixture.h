@@ -105,7 +105,7 @@ protected:
     static std::string GuiXml(const std::string& extra = {}, const std::string& actionAttributes = {})
     {
         return std::string("<rootnode><components x=\"0\" y=\"0\" w=\"PW\" h=\"PH\">") +
-               R"(<smartcomponent title="Tutorial_Main" x="0" y="0" w="400" h="300" visible="0">
+               R"(<smartcomponent title="Tutorial_Main" x="0" y="0" w="400" h="300" hide="1">
                     <tuto-list title="Tuto_List" x="0" y="0" w="200" h="100">)" +
                kTutoStyles + R"(</tuto-list>
                     <smartcomponent title="tuto_TextBox" x="200" y="0" w="200" h="200">
@@ -121,7 +121,7 @@ protected:
                     </smartcomponent>
                     <label title="Tutorial_Title" x="0" y="280" w="200" h="20"/>
                   </smartcomponent>
-                  <tuto_focus_component title="Tutorial_Focus" x="0" y="0" w="400" h="300" visible="0"/>)" +
+                  <tuto_focus_component title="Tutorial_Focus" x="0" y="0" w="400" h="300" hide="1"/>)" +
                PopupXml("MessagePopup") + PopupXml("First Start MessagePopup") + extra +
                "</components><actions><tuto_action title=\"Tutorial\" param=\"101\" " + actionAttributes +
                "/></actions></rootnode>";
@@ -130,7 +130,7 @@ protected:
     static std::string PopupXml(const std::string& name)
     {
         return "<message-popup title=\"" + name +
-               R"(" x="50" y="40" w="300" h="200" visible="0">
+               R"(" x="50" y="40" w="300" h="200" hide="1">
                  <label title=")" + name + R"( Title" x="50" y="10" w="200" h="30"/>
                  <label title=")" + name + R"( Title Icon" x="10" y="10" w="30" h="30"/>
                  <label title=")" + name + R"( Message" x="10" y="50" w="280" h="100" text-font="DejaVu Sans"
