@@ -1,6 +1,7 @@
 #include "jucecorvanelib/src/Tutorials/TutoFocusComponent.h"
 
 #include "jucecorvanelib/src/Tutorials/TutoTextStyle.h"
+#include "jucecorvanelib/src/Tutorials/TutoOverlayTools.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
@@ -39,19 +40,9 @@ TutoFocusComponent* TutoFocusComponent::Create(const XmlNode* element, const std
     const std::string colour = shared.ExpandConstants(AttributeText(FindAttribute("focus-color", element, style)));
     if (!colour.empty())
         overlay->mFocusColour = ParseColour(shared, colour);
-    const std::string viewport = shared.ExpandConstants(AttributeText(FindAttribute("viewport", element, style)));
-    if (!viewport.empty())
-    {
-        const auto it = shared.mComponents.find(viewport);
-        if (it == shared.mComponents.end() || it->second == nullptr)
-            THROW_CEXCEPTION(name + ": viewport comp " + viewport + " not found.");
-        if (auto* zoomable = dynamic_cast<ZoomableComponent*>(it->second))
-        {
-            overlay->mViewport = zoomable;
-            if (!DeclarativeUI::SignalConnector(zoomable, overlay.get()).Connect("IsScrolling", "ViewportScrolled"))
-                THROW_CEXCEPTION(name + ": can't connect to signal IsScrolling of zoomable " + viewport);
-        }
-    }
+    // A viewport of another class is left out: the overlay then does not follow any scrolling.
+    bool otherClass = false;
+    overlay->mViewport = ReadTutoViewport(element, name, shared, *overlay, otherClass);
     return overlay.release();
 }
 
@@ -280,7 +271,8 @@ void TutoFocusComponent::UpdateFocusGeometry()
     juce::RectangleList<int> outline = mHoles;
     outline.consolidate();
     mOutlines.clear();
-    PathToPolylines(outline.toPath().createPathWithRoundedCorners(kCornerRadius), mOutlines);
+    mOutlinePath = outline.toPath().createPathWithRoundedCorners(kCornerRadius);
+    PathToPolylines(mOutlinePath, mOutlines);
 
     if (mSidePanelTabs != nullptr)
         mHoles.add(InOverlay(*mSidePanelTabs));
@@ -305,6 +297,9 @@ void TutoFocusComponent::UpdateFocusGeometry()
 void TutoFocusComponent::RepaintOverlay()
 {
     repaint();
+    // The dimming and the outlines are the next OpenGL frame's.
+    MarkOpenGLDirty();
+    TriggerOpenGLRepaint();
 }
 
 void TutoFocusComponent::RescaleZones()
@@ -337,6 +332,17 @@ void TutoFocusComponent::UpdateChildrenBounds()
 
 void TutoFocusComponent::DrawComponent(juce::Graphics& g)
 {
+    // The toolkit paints the editor's elements over the OpenGL frame, so the underlay alone would
+    // be hidden under them: the element's own paint in that layer (on top of the others) dims and
+    // outlines too. The image the frame draws over the underlay leaves them to the underlay.
+    if (!mPaintingTexture)
+    {
+        g.setColour(mDimColour);
+        for (const juce::Rectangle<int>& rect : mDimRegion)
+            g.fillRect(rect);
+        g.setColour(mFocusColour);
+        g.strokePath(mOutlinePath, juce::PathStrokeType(kOutlineWidth));
+    }
     const int badge = static_cast<int>(mBadgeSize);
     for (const TutoZone& zone : mZones)
     {
@@ -371,29 +377,28 @@ void TutoFocusComponent::DrawComponent(juce::Graphics& g)
     }
 }
 
+void TutoFocusComponent::RenderOpenGL()
+{
+    mPaintingTexture = true;
+    OpenGLRenderedSmartComponent::RenderOpenGL();
+    mPaintingTexture = false;
+}
+
 void TutoFocusComponent::RenderOpenGLBeforeTexture()
 {
     using namespace juce::gl;
     if (mGeometryDirty)
         UpdateFocusGeometry();
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0.0, getWidth(), getHeight(), 0.0, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    GLSetColour(mDimColour);
-    for (const juce::Rectangle<int>& rect : mDimRegion)
-        glRectf(static_cast<float>(rect.getX()), static_cast<float>(rect.getY()), static_cast<float>(rect.getRight()),
-                static_cast<float>(rect.getBottom()));
-    for (const GLPolyline& line : mOutlines)
-        GLDrawPolylineBand(line, mFocusColour, mFocusColour);
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
+    DrawInOverlayPixels(getWidth(), getHeight(),
+                        [this]
+                        {
+                            GLSetColour(mDimColour);
+                            for (const juce::Rectangle<int>& rect : mDimRegion)
+                                glRectf(static_cast<float>(rect.getX()), static_cast<float>(rect.getY()),
+                                        static_cast<float>(rect.getRight()), static_cast<float>(rect.getBottom()));
+                            for (const GLPolyline& line : mOutlines)
+                                GLDrawPolylineBand(line, mFocusColour, mFocusColour);
+                        });
 }
 
 void TutoFocusComponent::LayoutTooltip(TutoTooltip& tooltip, const TutoZone& zone) const
@@ -465,6 +470,8 @@ void TutoFocusComponent::visibilityChanged()
 {
     OpenGLRenderedSmartComponent::visibilityChanged();
     mLastViewY = 0;
+    // Shown, the next frame draws the dimming; hidden, it draws the editor without it.
+    RequestOverlayFrame(*this);
     if (mKeyboard == nullptr)
         return;
     mKeyboard->SetBackgroundColour(isVisible() ? mDimColour : mSavedKeyboardColour);

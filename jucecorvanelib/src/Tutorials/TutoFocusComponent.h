@@ -40,6 +40,8 @@ public:
     static constexpr float kBadgeUnit = 40.0f;
     static constexpr float kTooltipShare = 0.85f;
     static constexpr float kCornerRadius = 5.0f;
+    /// The outline band around the holes.
+    static constexpr float kOutlineWidth = 3.0f;
 
     using ComponentSet = std::set<DeclarativeUI::SmartComponent*>;
     using TooltipMap = std::unordered_map<std::string, std::vector<TutoTooltip>>;
@@ -88,6 +90,8 @@ public:
     void UpdateAfterChildrenLoading() override;
     void DrawComponent(juce::Graphics& g) override;
     void UpdateChildrenBounds() override;
+    /// The frame's drawing: the underlay, then the element's image (painted for it here).
+    void RenderOpenGL() override;
     void RenderOpenGLBeforeTexture() override;
     bool hitTest(int x, int y) override;
     void mouseWheelMove(const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
@@ -127,6 +131,9 @@ private:
     juce::RectangleList<int> mDimRegion;
     std::unordered_map<std::string, DeclarativeUI::SmartComponent*> mAnchorCache;
     std::vector<GLPolyline> mOutlines;
+    juce::Path mOutlinePath;
+    /// The frame paints the element's image: the dimming is the underlay's there.
+    bool mPaintingTexture = false;
     float mLastScale = 1.0f;
     juce::Colour mFocusColour{kDefaultFocusColour};
     juce::Font mFont;

@@ -167,7 +167,7 @@ void TutoListComponent::LayoutList()
     mTitle->Text().SetJustification(kLeftJustified);
     addAndMakeVisible(*mTitle);
     const float titleHeight = LineHeight(titleText, mainTitle, u, s);
-    mTitle->setBounds(Trunc(s * mainTitle.mTextX), 0, width, Trunc(titleHeight));
+    PlaceTutoText(*mTitle, {Trunc(s * mainTitle.mTextX), 0, width, Trunc(titleHeight)});
     int y = Trunc(titleHeight) + Trunc(s * mainTitle.mTextY);
 
     const bool categories = mAction->GetCategoriesUsed();
@@ -177,7 +177,7 @@ void TutoListComponent::LayoutList()
         {
             StyleText(*category.mHeader, header, s);
             const int height = Trunc(LineHeight(category.mHeader->GetText(), header, u, s));
-            category.mHeader->setBounds(Trunc(s * header.mTextX), y, width, height);
+            PlaceTutoText(*category.mHeader, {Trunc(s * header.mTextX), y, width, height});
             y += Trunc(s * header.mTextY) + height;
         }
         for (const auto& button : category.mButtons)
@@ -185,7 +185,7 @@ void TutoListComponent::LayoutList()
             button->SetStateTextColours(body.mColour.withAlpha(static_cast<juce::uint8>(204)), body.mColour);
             StyleText(*button, body, s);
             const int height = Trunc(LineHeight(button->GetText(), body, u, s));
-            button->setBounds(Trunc(s * body.mTextX), y, width, height);
+            PlaceTutoText(*button, {Trunc(s * body.mTextX), y, width, height});
             y += height + Trunc(s * body.mTextY);
         }
         y += Trunc(2.0f * header.mTextY * s);

@@ -65,7 +65,6 @@ void TutoTextDisplay::LayoutTextBlocks()
             child->SetText(block.mText);
             const int height = static_cast<int>(MeasureTutoText(block.mText, font, static_cast<float>(width),
                                                                 juce::Justification(kHorizontallyJustified)));
-            child->setBounds(0, y, width, height);
             TextDrawable& text = child->Text();
             text.SetFont(font);
             text.SetFontSize(s * style.mFontSize);
@@ -73,6 +72,7 @@ void TutoTextDisplay::LayoutTextBlocks()
             text.SetLayoutMode(kMultiLineLayout);
             text.SetTextColour(style.mColour);
             text.SetCaseMode(style.mUppercase ? TextDrawable::kUpperCase : TextDrawable::kCaseNone);
+            PlaceTutoText(*child, {0, y, width, height});
             y += static_cast<int>(s * style.mTextY) + height;
         }
         addAndMakeVisible(*child);

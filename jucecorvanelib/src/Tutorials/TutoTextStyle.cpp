@@ -1,6 +1,7 @@
 #include "jucecorvanelib/src/Tutorials/TutoTextStyle.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
+#include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "jucecorvanelib/src/Tutorials/TutoFormat.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/graphics/AColour.h"
@@ -47,6 +48,12 @@ float MeasureTutoText(const std::string& text, const juce::Font& font, float wid
     juce::GlyphArrangement glyphs;
     glyphs.addJustifiedText(font, juce::String::fromUTF8(text.c_str()), 0.0f, 0.0f, width, justification);
     return glyphs.getBoundingBox(0, -1, true).getHeight();
+}
+
+void PlaceTutoText(DeclarativeUI::SmartComponent& component, juce::Rectangle<int> bounds)
+{
+    component.setBounds(bounds);
+    component.Text().SetBounds(component.getLocalBounds().toFloat());
 }
 
 } // namespace Corvane::JuceCorvaneLib

@@ -15,6 +15,7 @@ namespace Corvane::JuceCorvaneLib
 
 namespace DeclarativeUI
 {
+class SmartComponent;
 class SShared;
 }
 
@@ -40,5 +41,9 @@ TutoTextStyles ReadTutoTextStyles(const XmlNode* element, DeclarativeUI::SShared
 /// in `font` within `width`.
 float MeasureTutoText(const std::string& text, const juce::Font& font, float width,
                       juce::Justification justification);
+
+/// Places a text line made in code, its text over the whole of it (a component read from the
+/// GUI XML gets its text's area from there).
+void PlaceTutoText(DeclarativeUI::SmartComponent& component, juce::Rectangle<int> bounds);
 
 } // namespace Corvane::JuceCorvaneLib

@@ -65,6 +65,20 @@ template <typename T> T* FindComponentAs(const SShared& shared, const std::strin
     return it == shared.mComponents.end() ? nullptr : dynamic_cast<T*>(it->second);
 }
 
+/// Runs what a slot or a popup button does: they are called from the toolkit's callbacks, which
+/// no exception may reach.
+template <typename F> void Guarded(const char* operation, F&& body) noexcept
+{
+    try
+    {
+        body();
+    }
+    catch (const std::exception& error)
+    {
+        CLog::GetInstance().Log("gui", CLog::kError, "Tutorials - [", operation, "] ", error.what());
+    }
+}
+
 template <SignalType Type> using PreActionSignal = boost::signals2::signal<DeclarativeUI::SignatureOf<Type>>;
 
 } // namespace
@@ -134,25 +148,37 @@ TutorialAction::TutorialAction(const std::string& name, std::string listTitle, I
     RegisterSlot<void()>("LoadTutoHelp",
                          [this]
                          {
-                             const int index = GetTutoIdFromName(mHostName);
-                             if (index != -1 && index != mCurrentIndex)
-                             {
-                                 CloseTuto();
-                                 LoadTuto(index);
-                             }
+                             Guarded("LoadTutoHelp",
+                                     [this]
+                                     {
+                                         const int index = GetTutoIdFromName(mHostName);
+                                         if (index != -1 && index != mCurrentIndex)
+                                         {
+                                             CloseTuto();
+                                             LoadTuto(index);
+                                         }
+                                     });
                          });
     RegisterSlot<void()>("CloseTutoHelp",
                          [this]
                          {
-                             const int index = GetTutoIdFromName(mHostName);
-                             if (index != -1 && index == mCurrentIndex)
-                                 CloseTuto();
+                             Guarded("CloseTutoHelp",
+                                     [this]
+                                     {
+                                         const int index = GetTutoIdFromName(mHostName);
+                                         if (index != -1 && index == mCurrentIndex)
+                                             CloseTuto();
+                                     });
                          });
     RegisterSlot<void()>("CloseTuto",
                          [this]
                          {
-                             if (mCurrentTuto)
-                                 CloseTuto();
+                             Guarded("CloseTuto",
+                                     [this]
+                                     {
+                                         if (mCurrentTuto)
+                                             CloseTuto();
+                                     });
                          });
 }
 
@@ -222,7 +248,7 @@ void TutorialAction::ShowPrompt(Prompt prompt)
     popup->SetButton(0, "Yes", true,
                      [this, prompt]
                      {
-                         OnPromptYes(prompt);
+                         Guarded("Yes", [this, prompt] { OnPromptYes(prompt); });
                          return true;
                      },
                      true);
@@ -317,9 +343,13 @@ void TutorialAction::LaunchTuto(int index)
     popup.SetButton(0, "Ok", true,
                     [this, index]
                     {
-                        SetLibraryButtonOff();
-                        CloseTuto();
-                        LoadTuto(index);
+                        Guarded("LaunchTuto",
+                                [this, index]
+                                {
+                                    SetLibraryButtonOff();
+                                    CloseTuto();
+                                    LoadTuto(index);
+                                });
                         return true;
                     },
                     true);
@@ -558,7 +588,15 @@ bool TutorialAction::ExecuteAction(const TutoStep* step)
     if (!step->mPreset.empty() && !LoadPreset(step->mPreset, "ExecuteAction"))
         return false;
     for (const TutoParamValue& value : step->mParamValues)
-        SetParamValue(value.mParamId, NormalisedValue(value), false);
+    {
+        // One gesture around each value: the host records it as an edit of the user's.
+        DeclarativeUI::IParameterController& controller = GetParameterController(value.mParamId);
+        const float normalised = NormalisedValue(value);
+        const bool gesture = controller.BeginEdit();
+        SetParamValue(value.mParamId, normalised, false);
+        if (gesture)
+            controller.EndEdit();
+    }
     for (const PreSignal& signal : step->mSignals)
         if (!SendPreSignal(signal))
             return false;

@@ -1,10 +1,12 @@
 // The focus overlay's geometry without an OpenGL context: holes kept inside the edge margin,
 // the dimmed region around them, the badge text colour, tooltips placed at their zone and
 // shown on hover, the zones limited to the current one while a popup is open, the hit test and
-// an overlay of no size.
+// an overlay of no size; zones clipped by their parent, and the overlay over a scrolling main
+// viewport.
 
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/Tutorials/TutoFocusComponent.h"
+#include "jucecorvanelib/src/Tutorials/tests/helpers/TutoViewportFixture.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/ShippedFonts.h"
 #include "jucecorvanelib/src/widgets/panels/ATopLevelComponent.h"
 
@@ -188,6 +190,113 @@ TEST_F(TutoOverlayTest, AnOverlayOfNoSizeDimsNothing)
     mOverlay->setVisible(false);
     mOverlay->UpdateFocusGeometry();
     EXPECT_TRUE(mOverlay->GetDimRegion().isEmpty());
+}
+
+} // namespace
+
+namespace
+{
+
+// A zone placed against a panel: the panel's bottom clips it, and its tooltips follow the
+// clipped rectangle, not the file's.
+TEST_F(TutoOverlayTest, AZoneClippedByItsParentPlacesItsTooltipsAtTheClippedEdge)
+{
+    SmartComponent panel("Panel");
+    mRoot.addAndMakeVisible(panel);
+    panel.setBounds(0, 0, 400, 200);
+    mOverlay->UpdateAfterChildrenLoading();
+    mOverlay->setVisible(true);
+    TutoZone& zone = AddZone("1", {10, 0, 100, 250});
+    zone.offsetY = 20;
+    zone.parentId = "Panel";
+    zone.parentComponent = &panel;
+    mOverlay->mTooltips["1"].emplace_back("1", "Attached");
+    mOverlay->mTooltips["1"].emplace_back("1", juce::Rectangle<int>(10, -40, 100, 1), "Placed");
+    for (TutoTooltip& tooltip : mOverlay->mTooltips["1"])
+        tooltip.Scale(1.0f);
+    mOverlay->UpdateFocusGeometry();
+
+    EXPECT_EQ(mOverlay->mZones[0].placedBounds, juce::Rectangle<int>(10, 20, 100, 180)) << "cut at the panel's bottom";
+    EXPECT_EQ(Holes(), std::vector<juce::Rectangle<int>>{juce::Rectangle<int>(10, 20, 100, 180)});
+    const std::vector<TutoTooltip>& tooltips = mOverlay->mTooltips["1"];
+    EXPECT_EQ(tooltips[1].scaledBounds.getY(), 20 - 40) << "40 above the zone's placed top";
+    EXPECT_EQ(tooltips[1].parentId, "Panel");
+
+    EXPECT_FALSE(mOverlay->hitTest(50, 100));
+    ASSERT_TRUE(mOverlay->IsTooltipsShown());
+    const int halfBadge = static_cast<int>(mOverlay->GetBadgeSize() / 2.0f);
+    EXPECT_EQ(tooltips[0].scaledBounds.getY(), 200 + halfBadge) << "no room above: below the clipped bottom";
+    EXPECT_FALSE(mOverlay->GetDimRegion().containsPoint(tooltips[0].scaledBounds.getCentre()));
+}
+
+// The overlay over a scrolling main viewport, built from GUI XML: zones without parent move with
+// the view, focused components inside it are found there, its scroll bar stays clickable, and a
+// viewport that lost its content leaves its zones where they are.
+class TutoOverlayViewportTest : public test::TutoViewportFixture
+{
+protected:
+    TutoOverlayViewportTest() : TutoViewportFixture({"gui"}) {}
+    bool BuildWith(const std::string& viewport)
+    {
+        return Build(R"(<tuto_focus_component title="Tutorial_Focus" x="0" y="0" w="400" h="300" viewport=")" +
+                         viewport + R"("/>)",
+                     R"(<smartcomponent title="Knob" x="20" y="300" w="40" h="40"/>)");
+    }
+    TutoFocusComponent& Overlay()
+    {
+        return dynamic_cast<TutoFocusComponent&>(*mBuilder->FindComponent("Tutorial_Focus"));
+    }
+};
+
+TEST_F(TutoOverlayViewportTest, AViewportMustExistAndOnlyAZoomableOneIsFollowed)
+{
+    EXPECT_FALSE(BuildWith("Nowhere"));
+    EXPECT_NE(mBuilder->GetLastError().find("Tutorial_Focus: viewport comp Nowhere not found."), std::string::npos)
+        << mBuilder->GetLastError();
+    ASSERT_TRUE(BuildWith("Side")) << mBuilder->GetLastError();
+    EXPECT_EQ(Overlay().GetViewport(), nullptr) << "another class is ignored";
+    ASSERT_TRUE(BuildWith("Main Viewport")) << mBuilder->GetLastError();
+    EXPECT_EQ(Overlay().GetViewport(), &Viewport());
+}
+
+TEST_F(TutoOverlayViewportTest, ZonesAndFocusedComponentsFollowTheScrolledView)
+{
+    ASSERT_TRUE(BuildWith("Main Viewport")) << mBuilder->GetLastError();
+    TutoFocusComponent& overlay = Overlay();
+    overlay.setVisible(true);
+    TutoZone zone("", {100, 120, 50, 40});
+    zone.Scale(1.0f);
+    overlay.mZones = {zone};
+    auto* knob = mBuilder->FindComponent("Knob");
+    overlay.SetFocusedComponents({knob});
+    const auto holes = [&] { return std::vector<juce::Rectangle<int>>(overlay.GetHoles().begin(), overlay.GetHoles().end()); };
+    EXPECT_TRUE(overlay.GetHoles().containsRectangle({100, 120, 50, 40}));
+    EXPECT_FALSE(overlay.GetHoles().intersectsRectangle({20, 200, 40, 100})) << "the knob lies below the view";
+
+    Viewport().GetViewport().setViewPosition(0, 150); // its "IsScrolling" reaches the overlay
+    overlay.UpdateFocusGeometry();
+    // Moved up by 150 to y -30, then kept inside the edge margin.
+    EXPECT_TRUE(overlay.GetHoles().containsRectangle({100, 4, 50, 6})) << "the zone moved up with the view";
+    EXPECT_FALSE(overlay.GetHoles().containsPoint(juce::Point<int>(120, 140)));
+    EXPECT_TRUE(overlay.GetHoles().containsRectangle({20, 150, 40, 40})) << "the knob, scrolled into view";
+
+    // The scroll bar takes the mouse; the dimmed rest does not let it through.
+    juce::ScrollBar& bar = Viewport().GetViewport().getVerticalScrollBar();
+    ASSERT_TRUE(bar.isVisible());
+    const juce::Point<int> onBar = overlay.getLocalPoint(&bar, bar.getLocalBounds().getCentre());
+    EXPECT_FALSE(overlay.hitTest(onBar.x, onBar.y));
+    EXPECT_TRUE(overlay.hitTest(200, 250));
+
+    // A viewport without content: its zones stay at their screen rectangles.
+    TutoZone anchored("1", {200, 50, 40, 40});
+    anchored.Scale(1.0f);
+    anchored.parentId = "Main Viewport";
+    anchored.parentComponent = &Viewport();
+    overlay.mZones = {anchored};
+    overlay.SetFocusedComponents({});
+    Viewport().GetViewport().setViewedComponent(nullptr, false);
+    EXPECT_NO_THROW(overlay.UpdateFocusGeometry());
+    EXPECT_EQ(holes(), std::vector<juce::Rectangle<int>>{juce::Rectangle<int>(200, 50, 40, 40)});
 }
 
 } // namespace

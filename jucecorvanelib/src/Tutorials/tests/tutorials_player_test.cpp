@@ -6,6 +6,7 @@
 #include "jucecorvanelib/src/Tutorials/tests/helpers/TutoPlayerFixture.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 
 using namespace Corvane;
@@ -15,6 +16,19 @@ using Corvane::JuceCorvaneLib::test::TutoPlayerFixture;
 
 namespace
 {
+
+/// The browser controller's preset loads, recorded; paths containing "Broken" fail.
+class ScriptedBrowser : public PresetBrowserController
+{
+public:
+    using PresetBrowserController::PresetBrowserController;
+    bool LoadPresetFromPath(bool, std::int32_t, const std::string& path, std::int32_t) override
+    {
+        mPaths.push_back(path);
+        return path.find("Broken") == std::string::npos;
+    }
+    std::vector<std::string> mPaths;
+};
 
 class TutoPlayerTest : public TutoPlayerFixture
 {
@@ -275,7 +289,9 @@ TEST_F(TutoPlayerTest, StepSignalsReachTheirTypedSlotsOnly)
         EXPECT_EQ(mRec->calls, c.calls);
         EXPECT_EQ(Get<TutoTextDisplay>("Tutorial_TextDisplay").mBlocks.back().mText, c.shown ? "After" : "Before");
         if (c.log != nullptr)
+        {
             EXPECT_TRUE(Logged("SendPreSignal", c.log));
+        }
         player.CloseTuto();
     }
 }
@@ -347,6 +363,54 @@ TEST_F(TutoPlayerTest, AClickOnAListEntryThatCannotLaunchIsLoggedNotThrown)
     const juce::MouseEvent click = MouseOn(entry, {1.0f, 1.0f}, {1.0f, 1.0f}, juce::ModifierKeys::leftButtonModifier);
     EXPECT_NO_THROW(entry.mouseDown(click); entry.mouseUp(click));
     EXPECT_TRUE(mLog.Contains("Mandatory component MessagePopup not found"));
+}
+
+TEST_F(TutoPlayerTest, AStepWhosePresetFailsIsNotShownAndTheNextCloseEndsTheTutorial)
+{
+    mTree.Touch("presets/Broken.preset", "<rootnode/>");
+    mTree.Touch("presets/Good.preset", "<rootnode/>");
+    const std::string broken = mTree.Path("presets/Broken.preset");
+    const std::string good = mTree.Path("presets/Good.preset");
+    WriteTutorial("1_Broken", "<screen cond=\"next\" preset=\"" + broken +
+                                  "\"><body style=\"body\" text=\"Never\"/></screen>");
+    WriteTutorial("2_Good", "<screen cond=\"next\" preset=\"" + good +
+                                "\"><body style=\"body\" text=\"Loaded\"/></screen>");
+    auto browser = std::make_unique<ScriptedBrowser>(mTree.Path("presets/db.db3"), &mManager,
+                                                     std::vector<std::string>{});
+    ScriptedBrowser& scripted = *browser;
+    mManager.SetPresetBrowserController(std::move(browser));
+    ASSERT_TRUE(Build()) << mBuilder->GetLastError();
+    TutorialAction& player = Player();
+
+    EXPECT_FALSE(player.LoadTuto(0));
+    EXPECT_EQ(scripted.mPaths, std::vector<std::string>{broken});
+    EXPECT_TRUE(Logged("ExecuteAction", "Tutorials - [ExecuteAction] Couldn't load preset " + broken));
+    EXPECT_EQ(player.GetCurrentIndex(), 0) << "the tutorial stays current";
+    EXPECT_TRUE(Get<TutoTextDisplay>("Tutorial_TextDisplay").mBlocks.empty()) << "its step is not shown";
+    EXPECT_TRUE(Get<TutoListComponent>("Tuto_List").GetStepsLabel()->GetText().empty());
+    EXPECT_TRUE(player.CloseTuto());
+    EXPECT_EQ(player.GetCurrentIndex(), -1);
+    EXPECT_FALSE(Get<TutoFocusComponent>("Tutorial_Focus").isVisible());
+
+    ASSERT_TRUE(player.LoadTuto(1));
+    EXPECT_EQ(scripted.mPaths.back(), good);
+    EXPECT_EQ(Get<TutoTextDisplay>("Tutorial_TextDisplay").mBlocks.back().mText, "Loaded");
+}
+
+TEST_F(TutoPlayerTest, ASlotWhoseTutorialCannotLoadLogsInsteadOfThrowing)
+{
+    mTree.Touch("presets/Routing.preset", "<rootnode/>");
+    WriteTutorial("Unknown Host", "<category title=\"Routing Help\"/><screen cond=\"next\" preset=\"" +
+                                      mTree.Path("presets/Routing.preset") + "\"/>");
+    ASSERT_TRUE(Build()) << mBuilder->GetLastError();
+    mBuilder->mTable.mItemNames[kFakeDiscreteId] = {"Reaper", "Unknown Host", "x", "y"};
+    mBuilder->mTable.SetValue(kFakeDiscreteId, 0.3f);
+    ASSERT_EQ(Player().GetHostName(), "Unknown Host");
+    SignalSlotEntry load;
+    ASSERT_TRUE(Player().GetSlot("LoadTutoHelp", load));
+    // No preset browser controller: the preset load throws inside the slot.
+    EXPECT_NO_THROW(boost::any_cast<std::function<void()>>(load.value)());
+    EXPECT_TRUE(mLog.Contains("Tutorials - [LoadTutoHelp] The preset Browser Controller hasn't been created yet"));
 }
 
 } // namespace
