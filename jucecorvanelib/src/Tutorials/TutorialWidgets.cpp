@@ -3,6 +3,7 @@
 #include "jucecorvanelib/src/Tutorials/TutoFocusComponent.h"
 #include "jucecorvanelib/src/Tutorials/TutoListComponent.h"
 #include "jucecorvanelib/src/Tutorials/TutoTextDisplay.h"
+#include "jucecorvanelib/src/Tutorials/TutoZoneSelection.h"
 #include "jucecorvanelib/src/Tutorials/TutorialAction.h"
 #include "jucecorvanelib/src/builder/UIBuilder.h"
 
@@ -38,6 +39,7 @@ void AddTutorialCreators(UIBuilder& builder)
         {TutoFocusComponent::kTag, &CreateWidget<TutoFocusComponent, false>},
         {TutoListComponent::kTag, &CreateWidget<TutoListComponent, true>},
         {TutoTextDisplay::kTag, &CreateWidget<TutoTextDisplay, true>},
+        {TutoZoneSelection::kTag, &CreateWidget<TutoZoneSelection, false>},
     });
     builder.AddActionCreators({{TutorialAction::kTag, &CreatePlayer}});
 }

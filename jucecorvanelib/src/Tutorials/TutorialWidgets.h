@@ -1,7 +1,8 @@
 #pragma once
 
-// The rows of the tutorial player in a builder's tables: the action "tuto_action" and the
-// elements "tuto_focus_component", "tuto-list" and "tuto_text_display".
+// The rows of the tutorials in a builder's tables: the player's action "tuto_action", its
+// elements "tuto_focus_component", "tuto-list" and "tuto_text_display", and the editor's
+// zone-drawing overlay "tuto_zones_selection".
 
 namespace Corvane::JuceCorvaneLib::DeclarativeUI
 {
