@@ -679,7 +679,15 @@ std::string BundlePreferencesFile(const std::string& bundlePath)
 bool WriteBundlePreferences(const std::string& bundlePath,
                             const std::vector<std::pair<std::string, float>>& preferences, std::string& error)
 {
-    if (preferences.empty())
+    return WriteBundlePreferences(bundlePath, preferences, {}, error);
+}
+
+bool WriteBundlePreferences(const std::string& bundlePath,
+                            const std::vector<std::pair<std::string, float>>& preferences,
+                            const std::vector<std::pair<std::string, std::optional<float>>>& guiPreferences,
+                            std::string& error)
+{
+    if (preferences.empty() && guiPreferences.empty())
         return true;
     const juce::File file(juce::String(BundlePreferencesFile(bundlePath)));
     std::unique_ptr<juce::XmlElement> root;
@@ -710,6 +718,22 @@ bool WriteBundlePreferences(const std::string& bundlePath,
         }
         entry->setAttribute("value", juce::String(value, 6));
     }
+    for (const auto& [name, value] : guiPreferences)
+    {
+        for (juce::XmlElement* gui = root->getChildByName("gui"); gui != nullptr;)
+        {
+            juce::XmlElement* next = gui->getNextElementWithTagName("gui");
+            if (gui->getStringAttribute("name") == juce::String(name))
+                root->removeChildElement(gui, true);
+            gui = next;
+        }
+        if (value)
+        {
+            juce::XmlElement* entry = root->createNewChildElement("gui");
+            entry->setAttribute("name", juce::String(name));
+            entry->setAttribute("value", juce::String(*value, 6));
+        }
+    }
     if (!file.getParentDirectory().createDirectory() || !root->writeTo(file))
     {
         error = "cannot write the preferences file " + file.getFullPathName().toStdString();
@@ -722,13 +746,18 @@ int RunEditor(const std::string& bundlePath, const EditorOptions& options, X11Se
 {
     PluginHost host;
     std::string error;
-    if (!WriteBundlePreferences(bundlePath, options.preferences, error))
+    if (!WriteBundlePreferences(bundlePath, options.preferences, options.guiPreferences, error))
     {
         std::cerr << "tessaro-vst3host: " << error << "\n";
         return 1;
     }
     for (const auto& [name, value] : options.preferences)
         std::cout << "preference: " << name << " = " << value << "\n";
+    for (const auto& [name, value] : options.guiPreferences)
+        if (value)
+            std::cout << "editor preference: " << name << " = " << *value << "\n";
+        else
+            std::cout << "editor preference: " << name << " removed\n";
     if (!host.Scan(bundlePath, error))
     {
         std::cerr << "tessaro-vst3host: " << error << "\n";

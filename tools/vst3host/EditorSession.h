@@ -6,6 +6,7 @@
 
 #include "tools/vst3host/EditorSteps.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,9 @@ struct EditorOptions
     /// plug-in keeps them there (parameter name, normalised value): an editor can then open on
     /// a page or size of the run's choice whatever an earlier run left.
     std::vector<std::pair<std::string, float>> preferences;
+    /// The editor's own values in that file (its "gui" entries, any number; none removes the
+    /// entry): the first-start questions asked or not, whatever an earlier run answered.
+    std::vector<std::pair<std::string, std::optional<float>>> guiPreferences;
 };
 
 /// The preferences file of a bundle: "plugin.pref.xml" in the "tmp" folder of its resources.
@@ -37,6 +41,12 @@ std::string BundlePreferencesFile(const std::string& bundlePath);
 /// false with the reason when the file cannot be read as preferences or written.
 bool WriteBundlePreferences(const std::string& bundlePath,
                             const std::vector<std::pair<std::string, float>>& preferences, std::string& error);
+/// As WriteBundlePreferences, with the editor's values too: each is set, or removed when it has
+/// no value.
+bool WriteBundlePreferences(const std::string& bundlePath,
+                            const std::vector<std::pair<std::string, float>>& preferences,
+                            const std::vector<std::pair<std::string, std::optional<float>>>& guiPreferences,
+                            std::string& error);
 
 /// Runs the editor mode on the bundle with `display` already open (its window-manager atoms
 /// interned before JUCE made any window). Returns the process exit code. Call on the message
