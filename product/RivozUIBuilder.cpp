@@ -10,6 +10,7 @@
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/PresetBrowserViews/PresetBrowserViews.h"
 #include "jucecorvanelib/src/SoundStore/views/SoundStoreViews.h"
+#include "jucecorvanelib/src/Tutorials/TutorialWidgets.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/widgets/StandardWidgets.h"
 #include "jucecorvanelib/src/widgets/tessaro1/LegacyWidgets.h"
@@ -68,6 +69,7 @@ void RivozUIBuilder::AddProductWidgetCreators()
     JuceCorvaneLib::AddSoundStoreViewCreators(*this);
     JuceCorvaneLib::AddMultiColumnBrowserCreators(*this);
     JuceCorvaneLib::DeclarativeUI::AddLegacyWidgetCreators(*this);
+    JuceCorvaneLib::AddTutorialCreators(*this);
     AddWidgetCreators(kProductWidgets);
     AddProductWidgetRows(kProductWidgets);
 }

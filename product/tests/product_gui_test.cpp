@@ -38,6 +38,8 @@
 
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/LogCapture.h"
+#include "jucecorvanelib/src/Tutorials/TutoFocusComponent.h"
+#include "jucecorvanelib/src/Tutorials/TutorialAction.h"
 #include "basictools/tests/helpers/TempTree.h"
 #include "jucecorvanelib/src/builder/BaseView.h"
 #include "jucecorvanelib/src/DeclarativeUI/CpuMeter.h"
@@ -1312,7 +1314,7 @@ TEST_F(ProductGui, SaveAsFromTheHeaderToolbarWritesAUserPresetThatTheToolbarThen
     mPresets.SetPresetParamWrapper(std::make_unique<PresetManagerTesting::TableParamWrapper>());
     ASSERT_TRUE(Build(kGuiFile)) << mBuilder.GetLastError();
     ASSERT_TRUE(mBuilder.SetResolution("100%"));
-    auto* toolbar = dynamic_cast<JuceCorvaneLib::BrowserToolbarPreset*>(mBuilder.FindComponent("Preset Toolbar"));
+    auto* toolbar = dynamic_cast<JuceCorvaneLib::BrowserToolbarPreset*>(mBuilder.FindComponent("ToolbarPreset"));
     ASSERT_NE(toolbar, nullptr);
     // Inside the header's preset drop area, over the version's free length, short of the model step.
     UI::SmartComponent* zone = mBuilder.FindComponent("Preset Drop Zone");
@@ -1586,6 +1588,59 @@ TEST_F(ProductGui, TheSettingsPanelFadesInFromItsHeaderButtonAndOutFromItsOwn)
     ticks(*fadeOut, 10);
     EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(near(ShowAndPaint(base).getPixelAt(spot.x, spot.y), under));
+    mView.SetBaseView(nullptr);
+    base.removeChildComponent(&mView);
+}
+
+// The tutorial player in the editor: the bundle's tutorials are all accepted; "1_Discover" shows
+// its panel and dims the editor around the compressor's zone, its second step bypasses the
+// compressor, and closing it hides the overlay and gives the keyboard its colour back.
+TEST_F(ProductGui, TheTourDimsTheEditorAroundItsZonesAndStepsThroughTheInstrument)
+{
+    LogCapture log({"gui"});
+    ASSERT_TRUE(Build(kGuiFile)) << mBuilder.GetLastError();
+    auto* player = dynamic_cast<JuceCorvaneLib::TutorialAction*>(mBuilder.GetShared().mActions.at("Tutorial"));
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->GetTutoNames(), (std::vector<std::string>{"1_Discover", "Unknown Host"}));
+    EXPECT_FALSE(log.Contains("Tutorials - ")) << "no tutorial is left out";
+    auto* overlay = dynamic_cast<JuceCorvaneLib::TutoFocusComponent*>(mBuilder.FindComponent("Tutorial_Focus"));
+    UI::SmartComponent* keyboard = mBuilder.FindComponent("Keyboard");
+    UI::SmartComponent* main = mBuilder.FindComponent("Tutorial_Main");
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_NE(keyboard, nullptr);
+    const juce::Colour keys = keyboard->Background().GetColour();
+    EXPECT_FALSE(overlay->isVisible());
+    EXPECT_FALSE(main->isVisible());
+
+    UI::BaseView base(&mBuilder, &mView, false);
+    mBuilder.FindComponent("Tutorial Menu")->OpenComponent();
+    player->LaunchTutoFromName("1_Discover");
+    ASSERT_EQ(player->GetCurrentIndex(), 0);
+    EXPECT_FALSE(mBuilder.FindComponent("Tutorial Menu")->isVisible()) << "a step closes the open panels";
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(mBuilder.FindComponent("Tutorial_Title")->GetText(), "Discover");
+    EXPECT_EQ(mBuilder.FindComponent("tuto_TextBox_Steps")->GetText(), "1/3");
+    EXPECT_TRUE(overlay->GetHoles().containsPoint(juce::Point<int>(150, 200))) << "the compressor's zone";
+    EXPECT_TRUE(overlay->GetDimRegion().containsPoint(juce::Point<int>(500, 700))) << "the keyboard is dimmed";
+    EXPECT_EQ(keyboard->Background().GetColour(), juce::Colour(JuceCorvaneLib::TutoFocusComponent::kDimColour));
+    SavePng(ShowAndPaint(base), "product_gui_tour.png");
+
+    EXPECT_FLOAT_EQ(mParams.FloatOf(mSwitches[1]), 0.0f);
+    ASSERT_TRUE(player->ChangeStep(true));
+    EXPECT_FLOAT_EQ(mParams.FloatOf(mSwitches[1]), 1.0f) << "the step bypassed the compressor";
+    EXPECT_EQ(mBuilder.FindComponent("tuto_TextBox_Steps")->GetText(), "2/3");
+    // The step's picture, drawn into the bundle by the assets tool, at the display's width.
+    UI::SmartComponent* picture =
+        mBuilder.FindComponent("Tutorial_TextDisplay")->GetChild("TutoTextDisplay_image_3", false);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_GT(picture->getHeight(), 0);
+    EXPECT_EQ(picture->getHeight(), picture->getWidth() * 96 / 320);
+
+    ASSERT_TRUE(player->CloseTuto());
+    EXPECT_FALSE(overlay->isVisible());
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_EQ(keyboard->Background().GetColour(), keys);
     mView.SetBaseView(nullptr);
     base.removeChildComponent(&mView);
 }

@@ -368,11 +368,30 @@ bool WriteEightPositionKeyboard(const juce::File& folder)
 
 } // namespace
 
+/// The tour's picture of the bypass switches: an effect's switch off, then on, on a panel.
+void DrawTutoSwitches(juce::Graphics& g, float w, float h)
+{
+    DrawPanel(g, w, h);
+    const float sw = 64.0f, sh = 28.0f;
+    const float y = (h - sh) * 0.5f;
+    for (const auto& [x, on] : {std::pair<float, bool>{w * 0.25f - sw * 0.5f, false}, {w * 0.75f - sw * 0.5f, true}})
+    {
+        juce::Graphics::ScopedSaveState state(g);
+        g.addTransform(juce::AffineTransform::translation(x, y));
+        DrawSwitch(g, sw, sh, on);
+    }
+    // An arrow from the switch off to the switch on.
+    g.setColour(kAccent);
+    juce::Path arrow;
+    arrow.addArrow({w * 0.25f + sw * 0.5f + 12.0f, h * 0.5f, w * 0.75f - sw * 0.5f - 12.0f, h * 0.5f}, 2.0f, 10.0f, 8.0f);
+    g.fillPath(arrow);
+}
+
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 2 && argc != 3)
     {
-        std::fprintf(stderr, "usage: tessaro-guiassets <output folder>\n");
+        std::fprintf(stderr, "usage: tessaro-guiassets <output folder> [<tutorial images folder>]\n");
         return 2;
     }
     try
@@ -447,6 +466,24 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "tessaro-guiassets: cannot write the preset information backgrounds in %s\n",
                          folder.c_str());
             return 1;
+        }
+        if (argc == 3)
+        {
+            // The tutorials' pictures, which their image blocks name.
+            const std::string tutorials = argv[2];
+            const Asset pictures[] = {{"tuto_switches.png", 320, 96, DrawTutoSwitches}};
+            if (!juce::File(juce::String::fromUTF8(tutorials.c_str())).createDirectory())
+            {
+                std::fprintf(stderr, "tessaro-guiassets: cannot create %s\n", tutorials.c_str());
+                return 1;
+            }
+            for (const Asset& picture : pictures)
+                if (!Write(tutorials, picture))
+                {
+                    std::fprintf(stderr, "tessaro-guiassets: cannot write %s in %s\n", picture.mName,
+                                 tutorials.c_str());
+                    return 1;
+                }
         }
         return 0;
     }

@@ -16,7 +16,15 @@ std::string BundlePreferencesFile(const std::string& bundlePath)
 bool WriteBundlePreferences(const std::string& bundlePath,
                             const std::vector<std::pair<std::string, float>>& preferences, std::string& error)
 {
-    if (preferences.empty())
+    return WriteBundlePreferences(bundlePath, preferences, {}, error);
+}
+
+bool WriteBundlePreferences(const std::string& bundlePath,
+                            const std::vector<std::pair<std::string, float>>& preferences,
+                            const std::vector<std::pair<std::string, std::optional<float>>>& guiPreferences,
+                            std::string& error)
+{
+    if (preferences.empty() && guiPreferences.empty())
         return true;
     const juce::File file(juce::String(BundlePreferencesFile(bundlePath)));
     std::unique_ptr<juce::XmlElement> root;
@@ -46,6 +54,22 @@ bool WriteBundlePreferences(const std::string& bundlePath,
             entry->setAttribute("name", juce::String(name));
         }
         entry->setAttribute("value", juce::String(value, 6));
+    }
+    for (const auto& [name, value] : guiPreferences)
+    {
+        for (juce::XmlElement* gui = root->getChildByName("gui"); gui != nullptr;)
+        {
+            juce::XmlElement* next = gui->getNextElementWithTagName("gui");
+            if (gui->getStringAttribute("name") == juce::String(name))
+                root->removeChildElement(gui, true);
+            gui = next;
+        }
+        if (value)
+        {
+            juce::XmlElement* entry = root->createNewChildElement("gui");
+            entry->setAttribute("name", juce::String(name));
+            entry->setAttribute("value", juce::String(*value, 6));
+        }
     }
     if (!file.getParentDirectory().createDirectory() || !root->writeTo(file))
     {

@@ -4,6 +4,7 @@
 // modes of the hosts write values into it first, so an editor opens on a page or size of the
 // run's choice whatever an earlier run left.
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,5 +18,11 @@ std::string BundlePreferencesFile(const std::string& bundlePath);
 /// false with the reason when the file cannot be read as preferences or written.
 bool WriteBundlePreferences(const std::string& bundlePath,
                             const std::vector<std::pair<std::string, float>>& preferences, std::string& error);
+/// As WriteBundlePreferences, with the editor's values too: each is set, or removed when it has
+/// no value.
+bool WriteBundlePreferences(const std::string& bundlePath,
+                            const std::vector<std::pair<std::string, float>>& preferences,
+                            const std::vector<std::pair<std::string, std::optional<float>>>& guiPreferences,
+                            std::string& error);
 
 } // namespace Corvane::Tools::Vst3Host

@@ -557,13 +557,18 @@ int RunEditor(const std::string& bundlePath, const EditorOptions& options, X11Se
 {
     PluginHost host;
     std::string error;
-    if (!WriteBundlePreferences(bundlePath, options.preferences, error))
+    if (!WriteBundlePreferences(bundlePath, options.preferences, options.guiPreferences, error))
     {
         std::cerr << "tessaro-vst3host: " << error << "\n";
         return 1;
     }
     for (const auto& [name, value] : options.preferences)
         std::cout << "preference: " << name << " = " << value << "\n";
+    for (const auto& [name, value] : options.guiPreferences)
+        if (value)
+            std::cout << "editor preference: " << name << " = " << *value << "\n";
+        else
+            std::cout << "editor preference: " << name << " removed\n";
     if (!host.Scan(bundlePath, error))
     {
         std::cerr << "tessaro-vst3host: " << error << "\n";

@@ -7,6 +7,7 @@
 #include "tools/vst3host/BundlePreferences.h"
 #include "tools/vst3host/EditorSteps.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,9 @@ struct EditorOptions
     /// plug-in keeps them there (parameter name, normalised value): an editor can then open on
     /// a page or size of the run's choice whatever an earlier run left.
     std::vector<std::pair<std::string, float>> preferences;
+    /// The editor's own values in that file (its "gui" entries, any number; none removes the
+    /// entry): the first-start questions asked or not, whatever an earlier run answered.
+    std::vector<std::pair<std::string, std::optional<float>>> guiPreferences;
 };
 
 /// Runs the editor mode on the bundle with `display` already open (its window-manager atoms

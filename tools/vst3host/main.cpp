@@ -6,7 +6,8 @@
 //   tessaro-vst3host render <bundle.vst3> --midi <in.mid> --out <out.wav> [--png <out.png>]
 //                           [--rate <Hz>] [--block <frames>] [--tail-cap <s>] [--preset <preset file>]
 //   tessaro-vst3host editor <bundle.vst3> [--png <out.png>] [--step "<steps>"]... [--steps-file <file>]...
-//                           [--preference "<name>=<value>"]... [--paint-timeout <s>] [--timeout <s>]
+//                           [--preference "<name>=<value>"]... [--gui-preference "<name>[=<value>]"]...
+//                           [--paint-timeout <s>] [--timeout <s>]
 //
 // The editor mode needs an X display (DISPLAY); it exits with 4 without one and with 5 when the
 // plug-in gives no editor. Its steps run in the order given (the syntax is in EditorSteps.cpp
@@ -68,10 +69,12 @@ int Usage()
                  "                               [--preset <preset file>]\n"
                  "       tessaro-vst3host editor <bundle.vst3> [--png <out.png>] [--step \"<steps>\"]...\n"
                  "                               [--steps-file <file>]... [--preference \"<name>=<value>\"]...\n"
+                 "                               [--gui-preference \"<name>[=<value>]\"]...\n"
                  "                               [--paint-timeout <seconds>] [--timeout <seconds>]\n"
                  "\n"
                  "editor: sets each --preference (a parameter kept in the preferences file, normalised\n"
-                 "value 0..1) in the bundle's preferences file, opens the editor, waits until it is\n"
+                 "value 0..1) and each --gui-preference (a value of the editor's own, any number; without\n"
+                 "one it is removed) in the bundle's preferences file, opens the editor, waits until it is\n"
                  "painted, writes --png, then runs the --step texts and --steps-file files in the order\n"
                  "given and closes the editor.\n"
               << Vst3Host::kEditorStepSyntax;
@@ -116,6 +119,31 @@ bool AddPreference(const std::string& text, Vst3Host::EditorOptions& editor)
     return true;
 }
 
+/// "NAME=VALUE" with any number, or "NAME" alone (the entry removed); false (reason printed) otherwise.
+bool AddGuiPreference(const std::string& text, Vst3Host::EditorOptions& editor)
+{
+    const size_t equals = text.rfind('=');
+    if (equals == std::string::npos)
+    {
+        if (text.empty())
+        {
+            std::cerr << "tessaro-vst3host: --gui-preference needs a name\n";
+            return false;
+        }
+        editor.guiPreferences.emplace_back(text, std::nullopt);
+        return true;
+    }
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str() + equals + 1, &end);
+    if (equals == 0 || end == text.c_str() + equals + 1 || *end != '\0' || !std::isfinite(value))
+    {
+        std::cerr << "tessaro-vst3host: --gui-preference \"" << text << "\": expected NAME=VALUE or NAME\n";
+        return false;
+    }
+    editor.guiPreferences.emplace_back(text.substr(0, equals), static_cast<float>(value));
+    return true;
+}
+
 bool Parse(int argc, char** argv, Arguments& args)
 {
     if (argc < 3)
@@ -146,6 +174,7 @@ bool Parse(int argc, char** argv, Arguments& args)
         else if (key == "--step" && value(text) && AddSteps(text, "--step", args.editor)) {}
         else if (key == "--steps-file" && value(text) && AddStepsFile(text, args.editor)) {}
         else if (key == "--preference" && value(text) && AddPreference(text, args.editor)) {}
+        else if (key == "--gui-preference" && value(text) && AddGuiPreference(text, args.editor)) {}
         else if (key == "--paint-timeout" && value(text))
             args.editor.paintTimeout = std::strtod(text.c_str(), nullptr);
         else if (key == "--timeout" && value(text))

@@ -205,7 +205,7 @@ void MultipleStepComponentAnimator::StartOrTurn(Component& component, int direct
     if (mOneWay && direction <= 0)
         return;
     const std::vector<AnimationStep>& steps = mSteps[&component];
-    if (mDisabled)
+    if (mDisabled || mJumpToEnd)
     {
         if (direction > 0)
             PlaceAtStep(component, static_cast<int>(steps.size()) - 1, true);

@@ -79,6 +79,9 @@ public:
     void onAllGUILoaded() override;
 
     bool IsDisabled() const noexcept { return mDisabled; }
+    /// While on, each animation request puts the components into their final state at once.
+    void SetJumpToEnd(bool jump) noexcept { mJumpToEnd = jump; }
+    bool IsJumpingToEnd() const noexcept { return mJumpToEnd; }
     int GetCurrentStep(const Component& component) const;
 
 private:
@@ -95,6 +98,7 @@ private:
     std::int32_t mDisableId;
     std::int32_t mPositionId;
     bool mDisabled = false;
+    bool mJumpToEnd = false;
     bool mLoaded = false;
     bool mOneWay = false;
     int mDirection = 0; ///< 1 forward, 0 backward: a position parameter at 0.5 or more plays forward at load

@@ -1,0 +1,407 @@
+#include "jucecorvanelib/src/Tutorials/Editor/TutoEditorController.h"
+
+#include "jucecorvanelib/src/DeclarativeUI/SShared.h"
+#include "jucecorvanelib/src/Preset/PresetFiles.h"
+#include "jucecorvanelib/src/Tutorials/TutoFormat.h"
+#include "jucecorvanelib/src/Tutorials/TutoZoneSelection.h"
+#include "jucecorvanelib/src/Tutorials/TutorialAction.h"
+
+#include "basictools/log/CLog.h"
+#include "basictools/resources/Resources.h"
+#include "basictools/resources/WritableFolder.h"
+#include "basictools/xml/AtomicFileWrite.h"
+#include "basictools/xml/XmlPrinter.h"
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <iterator>
+
+namespace Corvane::JuceCorvaneLib::TutoEditor
+{
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+void LogError(const std::string& text)
+{
+    CLog::GetInstance().Log("gui", CLog::kError, text);
+}
+
+/// The folder's path as one spelling: absolute, normalised, without a final separator.
+std::string FolderKey(const std::string& folder)
+{
+    if (folder.empty() || folder.front() != '/')
+        return {};
+    std::string key = fs::path(folder).lexically_normal().string();
+    while (key.size() > 1 && key.back() == '/')
+        key.pop_back();
+    return key;
+}
+
+} // namespace
+
+TutoEditorController::TutoEditorController(IPresetManager* presetManager, TutorialAction* action,
+                                           TutoZoneSelection* zoneSelection, DeclarativeUI::SShared& shared,
+                                           bool migration)
+    : ISmartComponentListener("Tuto Editor Listener"),
+      SmartComponent("Tuto Editor"),
+      mPresetManager(presetManager),
+      mDocument(std::make_unique<XmlDom>()),
+      mAction(action),
+      mZoneSelection(zoneSelection),
+      mCurrent(mSteps.end()),
+      mStepPresetFolder(JuceCorvaneLib::GetStepPresetFolder(GetPresetsFolder())),
+      mShared(shared),
+      mMigration(migration),
+      mClock([] { return std::time(nullptr); })
+{
+    if (mZoneSelection != nullptr)
+        mZoneSelection->AddListener(this);
+}
+
+TutoEditorController::~TutoEditorController()
+{
+    if (mZoneSelection != nullptr)
+    {
+        mZoneSelection->RemoveListener(this);
+        mZoneSelection->setVisible(false);
+    }
+    mSteps.clear();
+}
+
+void TutoEditorController::onSmartComponentDeleted(DeclarativeUI::SmartComponent* component)
+{
+    if (component == mZoneSelection)
+        mZoneSelection = nullptr;
+}
+
+// ---- opening ----
+
+void TutoEditorController::LoadTutoFromName(const std::string& name)
+{
+    if (mAction == nullptr)
+    {
+        LogError("[LoadTutoFromName] mTutoAction is null");
+        return;
+    }
+    const std::vector<TutoInfo>& catalogue = mAction->GetCatalogue();
+    if (catalogue.empty())
+        return;
+    const int id = mAction->GetTutoIdFromName(name);
+    mCatalogueIndex = id;
+    const std::size_t entry = id < 0 || static_cast<std::size_t>(id) >= catalogue.size() ? 0u : static_cast<std::size_t>(id);
+    LoadTutoFromPath(catalogue[entry].mPath);
+}
+
+void TutoEditorController::LoadTutoFromPath(const std::string& path)
+{
+    std::error_code error;
+    if (!fs::exists(path, error))
+    {
+        mCurrentPath = path;
+        return;
+    }
+    // Read into a document of its own first: a file that does not parse leaves the open one.
+    auto document = std::make_unique<XmlDom>();
+    std::string text;
+    XmlNode* root = nullptr;
+    std::string reason = "no rootnode";
+    try
+    {
+        root = LoadXmlRootNode(path, *document, text);
+    }
+    catch (const std::exception& failure)
+    {
+        reason = failure.what();
+    }
+    if (root == nullptr)
+    {
+        LogError("Tutorials - [LoadTutoFromPath] Couldn't read the tutorial " + path + " : " + reason);
+        return;
+    }
+    mCurrentPath = path;
+    mSteps.clear();
+    mCurrent = mSteps.end();
+    mDocument = std::move(document);
+    mText = std::move(text);
+    mRoot = root;
+
+    mCatalogueIndex = kNotInCatalogue;
+    if (mAction != nullptr)
+    {
+        const std::vector<TutoInfo>& catalogue = mAction->GetCatalogue();
+        for (std::size_t i = 0; i < catalogue.size(); ++i)
+            if (catalogue[i].mPath == path)
+            {
+                mCatalogueIndex = static_cast<int>(i);
+                break;
+            }
+    }
+
+    std::int32_t index = 0;
+    for (XmlNode* element = mRoot->first_node(); element != nullptr; element = element->next_sibling())
+    {
+        if (element->type() != rapidxml::node_element || XmlName(element) != "screen")
+            continue;
+        try
+        {
+            mSteps.emplace_back(index, element, mZoneSelection);
+        }
+        catch (const std::exception& failure)
+        {
+            LogError("[LoadTutoFromPath] Failed to load tutorial" + path + " : " + failure.what());
+        }
+        ++index;
+    }
+    mLoaded = true;
+    mCurrent = mSteps.begin();
+    if (mCurrent != mSteps.end())
+        LoadOverlay(*mCurrent);
+    else if (mZoneSelection != nullptr)
+        mZoneSelection->repaint();
+    NotifyObservers();
+}
+
+// ---- steps ----
+
+void TutoEditorController::StoreOverlay()
+{
+    if (mZoneSelection != nullptr && mCurrent != mSteps.end())
+        mCurrent->mZones = mZoneSelection->mZones;
+}
+
+void TutoEditorController::LoadOverlay(const StepController& step)
+{
+    if (mZoneSelection == nullptr)
+        return;
+    mZoneSelection->mZones = step.mZones;
+    mZoneSelection->repaint();
+}
+
+void TutoEditorController::NotifyObservers()
+{
+    // An observer may leave while it is told.
+    const std::vector<TutoCompObserver*> observers = mObservers;
+    for (TutoCompObserver* observer : observers)
+        observer->OnTutoChanged();
+}
+
+void TutoEditorController::AddObserver(TutoCompObserver* observer)
+{
+    if (observer != nullptr && std::find(mObservers.begin(), mObservers.end(), observer) == mObservers.end())
+        mObservers.push_back(observer);
+}
+
+void TutoEditorController::RemoveObserver(TutoCompObserver* observer)
+{
+    mObservers.erase(std::remove(mObservers.begin(), mObservers.end(), observer), mObservers.end());
+}
+
+TutoEditorController::StepList::iterator TutoEditorController::FindStep(std::int32_t index)
+{
+    return std::find_if(mSteps.begin(), mSteps.end(), [index](const StepController& step) { return step.mIndex == index; });
+}
+
+void TutoEditorController::AddStep()
+{
+    if (!mLoaded || mRoot == nullptr)
+        return;
+    StoreOverlay();
+    std::int32_t index = 0;
+    for (const StepController& step : mSteps)
+        index = std::max(index, step.mIndex + 1);
+    const StepList::iterator before = mCurrent == mSteps.end() ? mSteps.begin() : std::next(mCurrent);
+    mCurrent = mSteps.emplace(before, index, *mDocument, mZoneSelection);
+    const StepList::iterator following = std::next(mCurrent);
+    if (following != mSteps.end())
+        mRoot->insert_node(following->mElement, mCurrent->mElement);
+    else
+        mRoot->append_node(mCurrent->mElement);
+    LoadOverlay(*mCurrent);
+    NotifyObservers();
+}
+
+void TutoEditorController::SelectStep(std::int32_t index)
+{
+    const StepList::iterator step = FindStep(index);
+    if (step == mSteps.end())
+        return;
+    StoreOverlay();
+    mCurrent = step;
+    LoadOverlay(*mCurrent);
+    NotifyObservers();
+}
+
+void TutoEditorController::RemoveStep(std::int32_t index)
+{
+    const StepList::iterator step = FindStep(index);
+    if (step == mSteps.end())
+        return;
+    const bool current = step == mCurrent;
+    if (!current)
+        StoreOverlay();
+    if (mRoot != nullptr && step->mElement != nullptr && step->mElement->parent() == mRoot)
+        mRoot->remove_node(step->mElement);
+    if (current)
+        mCurrent = step == mSteps.begin() ? std::next(step) : std::prev(step);
+    mSteps.erase(step);
+    NotifyObservers();
+    if (mCurrent != mSteps.end())
+        LoadOverlay(*mCurrent);
+    else if (mZoneSelection != nullptr)
+        mZoneSelection->repaint();
+}
+
+void TutoEditorController::MoveStepUp()
+{
+    if (mCurrent == mSteps.end() || mCurrent == mSteps.begin() || mRoot == nullptr)
+        return;
+    const StepList::iterator previous = std::prev(mCurrent);
+    mRoot->remove_node(previous->mElement);
+    if (XmlNode* after = mCurrent->mElement->next_sibling())
+        mRoot->insert_node(after, previous->mElement);
+    else
+        mRoot->append_node(previous->mElement);
+    mSteps.splice(std::next(mCurrent), mSteps, previous);
+    NotifyObservers();
+}
+
+void TutoEditorController::MoveStepDown()
+{
+    if (mCurrent == mSteps.end() || std::next(mCurrent) == mSteps.end() || mRoot == nullptr)
+        return;
+    const StepList::iterator next = std::next(mCurrent);
+    mRoot->remove_node(mCurrent->mElement);
+    if (XmlNode* after = next->mElement->next_sibling())
+        mRoot->insert_node(after, mCurrent->mElement);
+    else
+        mRoot->append_node(mCurrent->mElement);
+    mSteps.splice(std::next(next), mSteps, mCurrent);
+    NotifyObservers();
+}
+
+// ---- files ----
+
+bool TutoEditorController::CanWriteTutorials() const
+{
+    const std::string resources = FolderKey(Resources::GetInstance().GetResourcesFolder());
+    return !resources.empty() && resources == FolderKey(GetWritableResourcesFolder());
+}
+
+bool TutoEditorController::RefuseWrite(const char* operation) const
+{
+    CLog::GetInstance().Log("gui", CLog::kWarning, "Tutorials - [", operation,
+                            "] the tutorials folder is not beside writable resources: nothing is written");
+    return false;
+}
+
+std::string TutoEditorController::TutorialsFolder() const
+{
+    std::string folder = mAction != nullptr ? mAction->GetTutorialsFolder() : GetTutorialsFolder();
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+bool TutoEditorController::SaveTutorial()
+{
+    if (!CanWriteTutorials())
+        return RefuseWrite("SaveTutorial");
+    std::error_code error;
+    if (mCurrentPath.empty() || !fs::exists(mCurrentPath, error))
+        return false;
+    StoreOverlay();
+    for (StepController& step : mSteps)
+        step.WriteComponentsAndListeners(*mDocument);
+    return SaveXmlFile(mCurrentPath, mDocument.get());
+}
+
+bool TutoEditorController::CreateTutorial(const std::string& name, bool duplicate)
+{
+    if (!CanWriteTutorials())
+        return RefuseWrite("CreateTutorial");
+    // The name is typed by the author: it names a file of the folder, never another folder.
+    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos || name == "." || name == "..")
+    {
+        LogError("Tutorials - [CreateTutorial] A tutorial's name holds no path: " + name);
+        return false;
+    }
+    const std::string folder = TutorialsFolder();
+    std::error_code error;
+    if (!fs::is_directory(folder, error))
+        return false;
+    const std::string file = folder + "/" + name + ".xml";
+    if (fs::exists(file, error))
+        return false;
+    if (duplicate && mLoaded)
+    {
+        SaveTutorial();
+        fs::copy_file(mCurrentPath, file, fs::copy_options::none);
+    }
+    else if (!WriteFileAtomically(file, kNewTutorialText))
+    {
+        LogError("Tutorials - [CreateTutorial] Couldn't write " + file);
+        return false;
+    }
+    SaveTutorial();
+    if (mAction != nullptr)
+        mAction->ReloadTutos(mShared);
+    LoadTutoFromPath(file);
+    return true;
+}
+
+bool TutoEditorController::DeleteTutorial()
+{
+    if (!CanWriteTutorials())
+        return RefuseWrite("DeleteTutorial");
+    std::error_code error;
+    if (!mCurrentPath.empty())
+        fs::remove(mCurrentPath, error);
+    mSteps.clear();
+    mCurrent = mSteps.end();
+    mCurrentPath.clear();
+    mCatalogueIndex = 0;
+    mDocument = std::make_unique<XmlDom>();
+    mText.clear();
+    mRoot = nullptr;
+    mLoaded = false;
+    NotifyObservers();
+    return true;
+}
+
+bool TutoEditorController::BackupTutorials()
+{
+    if (!CanWriteTutorials())
+        return RefuseWrite("BackupTutorials");
+    const fs::path folder(TutorialsFolder());
+    std::error_code error;
+    if (!fs::is_directory(folder, error))
+    {
+        fs::create_directory(folder);
+        return true;
+    }
+    bool tutorials = false;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        tutorials = tutorials || (entry.is_regular_file() && entry.path().extension() == ".xml");
+    if (!tutorials)
+        return true;
+    const fs::path backup = folder.parent_path() / GetTutoBackupFolderName(GetTimestampString());
+    fs::create_directory(backup);
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        if (!entry.is_directory())
+            fs::copy_file(entry.path(), backup / entry.path().filename(), fs::copy_options::none);
+    return true;
+}
+
+std::string TutoEditorController::GetTimestampString() const
+{
+    const std::time_t now = mClock();
+    std::tm local{};
+    localtime_r(&now, &local);
+    return FormatTutoTimestamp(local);
+}
+
+} // namespace Corvane::JuceCorvaneLib::TutoEditor

@@ -1,0 +1,139 @@
+#pragma once
+
+// The tutorial editor's model: the open tutorial (its document and its steps), the current step,
+// the zone overlay's working copy of that step's zones, and the tutorial files (create, save,
+// delete, back up). It writes into the tutorials folder only while the process writes beside
+// its resources (a working copy, a build tree, a writable installation); otherwise every writing
+// operation refuses and writes nothing anywhere. Message thread only.
+
+#include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
+#include "jucecorvanelib/src/Tutorials/StepController.h"
+
+#include "basictools/xml/XmlTools.h"
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Corvane::JuceCorvaneLib
+{
+
+class IPresetManager;
+class TutorialAction;
+class TutoZoneSelection;
+
+namespace DeclarativeUI
+{
+class SShared;
+}
+
+namespace TutoEditor
+{
+
+/// What refreshes itself from the controller after a change of the steps or the current step.
+class TutoCompObserver
+{
+public:
+    virtual ~TutoCompObserver() = default;
+    virtual void OnTutoChanged() = 0;
+};
+
+class TutoEditorController : public DeclarativeUI::ISmartComponentListener, public DeclarativeUI::SmartComponent
+{
+public:
+    /// The catalogue index of a tutorial that is not in the player's catalogue.
+    static constexpr int kNotInCatalogue = -1;
+    using Clock = std::function<std::time_t()>;
+
+    TutoEditorController(IPresetManager* presetManager, TutorialAction* action, TutoZoneSelection* zoneSelection,
+                         DeclarativeUI::SShared& shared, bool migration);
+    ~TutoEditorController() override;
+
+    // ---- opening ----
+    /// The player's tutorial of that name, or its first one when there is none of that name.
+    void LoadTutoFromName(const std::string& name);
+    /// A file that does not exist only becomes the current path (saving then fails); one that
+    /// does not parse is logged and leaves the open tutorial as it was.
+    void LoadTutoFromPath(const std::string& path);
+
+    // ---- steps ----
+    /// A new step after the current one (first without one), with an index no other step has.
+    void AddStep();
+    void SelectStep(std::int32_t index);
+    void RemoveStep(std::int32_t index);
+    void MoveStepUp();
+    void MoveStepDown();
+
+    // ---- files ----
+    /// Whether the tutorials folder may be written (the writable resources folder is the
+    /// resources folder itself).
+    bool CanWriteTutorials() const;
+    /// Writes every step and replaces the file through a temporary one; false when refused or
+    /// when the current file does not exist.
+    bool SaveTutorial();
+    /// A new tutorial file (a byte copy of the open one with `duplicate`), then opened; false
+    /// when refused, when the folder is missing, when the name holds a path separator or is
+    /// "." or "..", or when a tutorial of that name exists (nothing is written then).
+    bool CreateTutorial(const std::string& name, bool duplicate);
+    /// Removes the open tutorial's file and closes it; false when refused.
+    bool DeleteTutorial();
+    /// Copies the tutorials folder's files into "tutorials_backup_<time>" beside it, when it holds
+    /// a tutorial; makes the folder when it is missing. False when refused. File-system errors
+    /// (a copy that exists already) propagate.
+    bool BackupTutorials();
+    /// "%d-%B_%H-%M-%S" of the clock's local time, English month names.
+    std::string GetTimestampString() const;
+    void SetClock(Clock clock) { mClock = std::move(clock); }
+
+    // ---- observers ----
+    void AddObserver(TutoCompObserver* observer);
+    void RemoveObserver(TutoCompObserver* observer);
+
+    // ---- state ----
+    const std::list<StepController>& GetSteps() const noexcept { return mSteps; }
+    /// The current step, or null.
+    const StepController* GetCurrentStep() const noexcept { return mCurrent == mSteps.end() ? nullptr : &*mCurrent; }
+    const std::string& GetCurrentPath() const noexcept { return mCurrentPath; }
+    int GetCatalogueIndex() const noexcept { return mCatalogueIndex; }
+    bool IsLoaded() const noexcept { return mLoaded; }
+    bool IsMigrationShown() const noexcept { return mMigration; }
+    const XmlNode* GetRoot() const noexcept { return mRoot; }
+    const std::string& GetStepPresetFolder() const noexcept { return mStepPresetFolder; }
+
+    void onSmartComponentDeleted(DeclarativeUI::SmartComponent* component) override;
+
+private:
+    using StepList = std::list<StepController>;
+
+    void StoreOverlay();
+    void LoadOverlay(const StepController& step);
+    void NotifyObservers();
+    StepList::iterator FindStep(std::int32_t index);
+    /// Logs a refused write of `operation`.
+    bool RefuseWrite(const char* operation) const;
+    std::string TutorialsFolder() const;
+
+    IPresetManager* mPresetManager;
+    std::unique_ptr<XmlDom> mDocument;
+    std::string mText;
+    XmlNode* mRoot = nullptr;
+    TutorialAction* mAction;
+    TutoZoneSelection* mZoneSelection;
+    StepList mSteps;
+    StepList::iterator mCurrent;
+    std::string mCurrentPath;
+    int mCatalogueIndex = 0;
+    std::string mStepPresetFolder;
+    bool mLoaded = false;
+    std::vector<TutoCompObserver*> mObservers;
+    DeclarativeUI::SShared& mShared;
+    bool mMigration;
+    Clock mClock;
+};
+
+} // namespace TutoEditor
+} // namespace Corvane::JuceCorvaneLib

@@ -1,0 +1,47 @@
+#include "jucecorvanelib/src/Tutorials/TutorialWidgets.h"
+
+#include "jucecorvanelib/src/Tutorials/TutoFocusComponent.h"
+#include "jucecorvanelib/src/Tutorials/TutoListComponent.h"
+#include "jucecorvanelib/src/Tutorials/TutoTextDisplay.h"
+#include "jucecorvanelib/src/Tutorials/TutoZoneSelection.h"
+#include "jucecorvanelib/src/Tutorials/TutorialAction.h"
+#include "jucecorvanelib/src/builder/UIBuilder.h"
+
+namespace Corvane::JuceCorvaneLib
+{
+
+using DeclarativeUI::UIBuilder;
+
+namespace
+{
+
+/// The lists build their own children.
+template <typename Widget, bool OwnChildren>
+DeclarativeUI::SmartComponent* CreateWidget(UIBuilder& builder, const XmlNode* element, const std::string& title,
+                                            bool& buildChildren)
+{
+    if (OwnChildren)
+        buildChildren = false;
+    return Widget::Create(element, title, builder.GetShared());
+}
+
+DeclarativeUI::ISmartComponentListener* CreatePlayer(UIBuilder& builder, const XmlNode* element,
+                                                     const std::string& title)
+{
+    return TutorialAction::Create(element, title, builder.GetPresetManager(), builder.GetShared());
+}
+
+} // namespace
+
+void AddTutorialCreators(UIBuilder& builder)
+{
+    builder.AddWidgetCreators({
+        {TutoFocusComponent::kTag, &CreateWidget<TutoFocusComponent, false>},
+        {TutoListComponent::kTag, &CreateWidget<TutoListComponent, true>},
+        {TutoTextDisplay::kTag, &CreateWidget<TutoTextDisplay, true>},
+        {TutoZoneSelection::kTag, &CreateWidget<TutoZoneSelection, false>},
+    });
+    builder.AddActionCreators({{TutorialAction::kTag, &CreatePlayer}});
+}
+
+} // namespace Corvane::JuceCorvaneLib

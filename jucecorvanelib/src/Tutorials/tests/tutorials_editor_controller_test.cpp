@@ -1,0 +1,209 @@
+// The tutorial editor's controller on a temporary resources tree with the player built over it:
+// the steps (added with a free index where they belong, removed, moved, in the list and in the
+// document), the tutorial files (create, duplicate, delete, save, back up), files that do not
+// parse or do not exist, and a tutorials folder that may not be written.
+
+#include "jucecorvanelib/src/Tutorials/Editor/TutoEditorController.h"
+#include "jucecorvanelib/src/Tutorials/tests/helpers/TutoPlayerFixture.h"
+
+#include "basictools/xml/XmlTools.h"
+
+#include <filesystem>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using Corvane::JuceCorvaneLib::TutoEditor::TutoEditorController;
+
+namespace
+{
+
+class TutoEditorTest : public test::TutoPlayerFixture
+{
+protected:
+    void SetUp() override
+    {
+        WriteTutorial("1_Three", R"(<screen cond="next" title="A"/><screen cond="next" title="B"/>)"
+                                 R"(<screen cond="next" title="C"/>)");
+        WriteTutorial("2_One", R"(<screen cond="next" title="Only"/>)");
+        ASSERT_TRUE(Build()) << mBuilder->GetLastError();
+        mEditor = std::make_unique<TutoEditorController>(&mManager, &Player(), nullptr, mBuilder->GetShared(), false);
+        mEditor->LoadTutoFromName("1_Three");
+        ASSERT_TRUE(mEditor->IsLoaded());
+    }
+    void TearDown() override { mEditor.reset(); }
+
+    std::vector<std::int32_t> Indices() const
+    {
+        std::vector<std::int32_t> indices;
+        for (const StepController& step : mEditor->GetSteps())
+            indices.push_back(step.mIndex);
+        return indices;
+    }
+    /// The titles of the document's steps, in document order.
+    std::vector<std::string> DocumentTitles() const
+    {
+        std::vector<std::string> titles;
+        for (const XmlNode* e = mEditor->GetRoot()->first_node("screen"); e != nullptr; e = e->next_sibling("screen"))
+            titles.emplace_back(AttributeText(FindXmlAttribute(e, "title")));
+        return titles;
+    }
+    std::vector<std::string> ListTitles() const
+    {
+        std::vector<std::string> titles;
+        for (const StepController& step : mEditor->GetSteps())
+            titles.push_back(step.mTitle);
+        return titles;
+    }
+    std::int32_t Current() const { return mEditor->GetCurrentStep() == nullptr ? -1 : mEditor->GetCurrentStep()->mIndex; }
+    std::string Folder() const { return mTree.Path(kTutorialsSubfolder); }
+    std::vector<std::string> FolderEntries(const std::string& folder) const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::unique_ptr<TutoEditorController> mEditor;
+};
+
+TEST_F(TutoEditorTest, ANewStepGetsAFreeIndexAndItsElementGoesWhereTheStepGoes)
+{
+    EXPECT_EQ(mEditor->GetCatalogueIndex(), 0);
+    EXPECT_EQ(Indices(), (std::vector<std::int32_t>{0, 1, 2}));
+    EXPECT_EQ(Current(), 0);
+    mEditor->RemoveStep(1);
+    mEditor->AddStep();
+    const std::int32_t added = Current();
+    EXPECT_NE(added, 0);
+    EXPECT_NE(added, 2);
+    EXPECT_EQ(ListTitles(), (std::vector<std::string>{"A", kNewStepTitle, "C"})) << "second of three";
+    EXPECT_EQ(DocumentTitles(), ListTitles());
+    mEditor->SelectStep(2);
+    EXPECT_EQ(Current(), 2);
+    mEditor->SelectStep(added);
+    EXPECT_EQ(Current(), added);
+
+    mEditor->SelectStep(2);
+    mEditor->AddStep();
+    EXPECT_EQ(DocumentTitles(), (std::vector<std::string>{"A", kNewStepTitle, "C", kNewStepTitle})) << "last";
+    EXPECT_EQ(DocumentTitles(), ListTitles());
+}
+
+TEST_F(TutoEditorTest, RemovingAndMovingStepsKeepTheListAndTheDocumentInStep)
+{
+    // The current last step removed: the previous one is current.
+    mEditor->SelectStep(2);
+    mEditor->RemoveStep(2);
+    EXPECT_EQ(Current(), 1);
+    // The current first step removed: the new first one is current.
+    mEditor->SelectStep(0);
+    mEditor->RemoveStep(0);
+    EXPECT_EQ(Current(), 1);
+    EXPECT_EQ(DocumentTitles(), (std::vector<std::string>{"B"}));
+    // The only step removed: none is current.
+    mEditor->RemoveStep(1);
+    EXPECT_EQ(mEditor->GetCurrentStep(), nullptr);
+    EXPECT_TRUE(DocumentTitles().empty());
+
+    mEditor->LoadTutoFromName("1_Three");
+    mEditor->MoveStepUp();
+    EXPECT_EQ(ListTitles(), (std::vector<std::string>{"A", "B", "C"})) << "the first step up";
+    mEditor->SelectStep(2);
+    mEditor->MoveStepDown();
+    EXPECT_EQ(ListTitles(), (std::vector<std::string>{"A", "B", "C"})) << "the last step down";
+    mEditor->SelectStep(1);
+    mEditor->MoveStepUp();
+    EXPECT_EQ(ListTitles(), (std::vector<std::string>{"B", "A", "C"}));
+    EXPECT_EQ(DocumentTitles(), ListTitles());
+    mEditor->MoveStepDown();
+    mEditor->MoveStepDown();
+    EXPECT_EQ(ListTitles(), (std::vector<std::string>{"A", "C", "B"}));
+    EXPECT_EQ(DocumentTitles(), ListTitles());
+    EXPECT_EQ(Indices(), (std::vector<std::int32_t>{0, 2, 1})) << "indices travel with their steps";
+}
+
+TEST_F(TutoEditorTest, TutorialsAreCreatedDuplicatedAndDeleted)
+{
+    const std::vector<std::string> before = FolderEntries(Folder());
+    EXPECT_FALSE(mEditor->CreateTutorial("2_One", false)) << "a tutorial of that name exists";
+    EXPECT_EQ(FolderEntries(Folder()), before);
+    EXPECT_EQ(ReadFileToString(mTree.Path(TutoPath("2_One"))), "<rootnode><screen cond=\"next\" title=\"Only\"/></rootnode>");
+    EXPECT_FALSE(mEditor->CreateTutorial("../Outside", false));
+    EXPECT_FALSE(std::filesystem::exists(mTree.Path("gui_xml/Outside.xml")));
+
+    ASSERT_TRUE(mEditor->CreateTutorial("", false));
+    EXPECT_EQ(mEditor->GetCurrentPath(), Folder() + "/.xml");
+    EXPECT_EQ(ReadFileToString(Folder() + "/.xml"), std::string(kNewTutorialText));
+    EXPECT_EQ(ListTitles(), (std::vector<std::string>{"Empty Title"}));
+
+    mEditor->LoadTutoFromName("1_Three");
+    ASSERT_TRUE(mEditor->CreateTutorial("3_Copy", true));
+    EXPECT_EQ(ReadFileToString(Folder() + "/3_Copy.xml"), ReadFileToString(mTree.Path(TutoPath("1_Three")))) << "a byte copy";
+    EXPECT_EQ(mEditor->GetCatalogueIndex(), Player().GetTutoIdFromName("3_Copy")) << "the catalogue was read again";
+    EXPECT_EQ(ListTitles(), (std::vector<std::string>{"A", "B", "C"}));
+
+    ASSERT_TRUE(mEditor->DeleteTutorial());
+    EXPECT_FALSE(std::filesystem::exists(Folder() + "/3_Copy.xml"));
+    EXPECT_FALSE(mEditor->IsLoaded());
+    EXPECT_TRUE(mEditor->GetSteps().empty());
+    EXPECT_TRUE(mEditor->GetCurrentPath().empty());
+}
+
+TEST_F(TutoEditorTest, FilesThatDoNotParseOrDoNotExistLoseNothing)
+{
+    mTree.Touch(TutoPath("9_Broken"), "<rootnode><screen title=\"x\"");
+    const std::string broken = ReadFileToString(mTree.Path(TutoPath("9_Broken")));
+    mEditor->LoadTutoFromPath(mTree.Path(TutoPath("9_Broken")));
+    EXPECT_TRUE(mLog.Contains("Tutorials - [LoadTutoFromPath] Couldn't read the tutorial"));
+    EXPECT_EQ(ListTitles(), (std::vector<std::string>{"A", "B", "C"})) << "the open tutorial stays";
+    EXPECT_EQ(mEditor->GetCurrentPath(), mTree.Path(TutoPath("1_Three")));
+    ASSERT_TRUE(mEditor->SaveTutorial());
+    EXPECT_EQ(ReadFileToString(mTree.Path(TutoPath("9_Broken"))), broken);
+
+    mEditor->LoadTutoFromPath(Folder() + "/Gone.xml");
+    EXPECT_FALSE(mEditor->SaveTutorial()) << "its file does not exist";
+    EXPECT_FALSE(std::filesystem::exists(Folder() + "/Gone.xml"));
+}
+
+TEST_F(TutoEditorTest, BackupsCopyTheTutorialsBesideTheirFolder)
+{
+    mEditor->SetClock([] { return std::time_t{1700000000}; });
+    const std::string backup = mTree.Path("gui_xml/tutorials_backup_" + mEditor->GetTimestampString());
+    ASSERT_TRUE(mEditor->BackupTutorials());
+    EXPECT_EQ(FolderEntries(backup), FolderEntries(Folder()));
+    // A second one in the same second finds its copies there already.
+    EXPECT_THROW(mEditor->BackupTutorials(), std::filesystem::filesystem_error);
+
+    // Only a subfolder and a file that is no tutorial: no backup.
+    std::filesystem::remove_all(backup);
+    for (const std::string& name : FolderEntries(Folder()))
+        std::filesystem::remove(Folder() + "/" + name);
+    mTree.MakeDir(std::string(kTutorialsSubfolder) + "/images");
+    mTree.Touch(std::string(kTutorialsSubfolder) + "/notes.txt");
+    ASSERT_TRUE(mEditor->BackupTutorials());
+    EXPECT_FALSE(std::filesystem::exists(backup));
+}
+
+TEST_F(TutoEditorTest, ATutorialsFolderThatMayNotBeWrittenRefusesEveryWrite)
+{
+    // Resources named by a relative path are not where the process writes.
+    const std::string relative = std::filesystem::relative(mTree.Root()).string();
+    Resources::GetInstance().SetResourcesFolder(relative);
+    ASSERT_FALSE(mEditor->CanWriteTutorials());
+    const std::string three = ReadFileToString(mTree.Path(TutoPath("1_Three")));
+    const std::vector<std::string> entries = FolderEntries(Folder());
+    mEditor->AddStep();
+    EXPECT_FALSE(mEditor->SaveTutorial());
+    EXPECT_FALSE(mEditor->CreateTutorial("4_New", false));
+    EXPECT_FALSE(mEditor->BackupTutorials());
+    EXPECT_FALSE(mEditor->DeleteTutorial());
+    EXPECT_EQ(ReadFileToString(mTree.Path(TutoPath("1_Three"))), three);
+    EXPECT_EQ(FolderEntries(Folder()), entries);
+    EXPECT_EQ(FolderEntries(mTree.Path("gui_xml")), std::vector<std::string>{"tutorials"});
+    EXPECT_TRUE(mLog.Contains("the tutorials folder is not beside writable resources"));
+    Resources::GetInstance().SetResourcesFolder(mTree.Root());
+}
+
+} // namespace

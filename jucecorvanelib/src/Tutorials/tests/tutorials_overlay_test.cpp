@@ -1,0 +1,302 @@
+// The focus overlay's geometry without an OpenGL context: holes kept inside the edge margin,
+// the dimmed region around them, the badge text colour, tooltips placed at their zone and
+// shown on hover, the zones limited to the current one while a popup is open, the hit test and
+// an overlay of no size; zones clipped by their parent, and the overlay over a scrolling main
+// viewport.
+
+#include "jucecorvanelib/src/DeclarativeUI/SShared.h"
+#include "jucecorvanelib/src/Tutorials/TutoFocusComponent.h"
+#include "jucecorvanelib/src/Tutorials/tests/helpers/TutoViewportFixture.h"
+#include "jucecorvanelib/src/graphics/tests/helpers/ShippedFonts.h"
+#include "jucecorvanelib/src/widgets/panels/ATopLevelComponent.h"
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using DeclarativeUI::SmartComponent;
+
+namespace
+{
+
+class TutoOverlayTest : public ::testing::Test
+{
+protected:
+    TutoOverlayTest()
+    {
+        UseTreeWithShippedFonts(mTree);
+        mRoot.setBounds(0, 0, 400, 300);
+        mShared.mRootComponent = &mRoot;
+        mOverlay = std::make_unique<TutoFocusComponent>("Tutorial_Focus", mShared);
+        mRoot.addAndMakeVisible(*mOverlay);
+        mOverlay->setBounds(0, 0, 400, 300);
+    }
+    ~TutoOverlayTest() override
+    {
+        mOverlay.reset();
+    }
+    /// A step zone without parent, at its screen rectangle.
+    TutoZone& AddZone(const std::string& id, juce::Rectangle<int> rect)
+    {
+        TutoZone zone(id, rect);
+        zone.Scale(1.0f);
+        mOverlay->mZones.push_back(zone);
+        return mOverlay->mZones.back();
+    }
+    std::vector<juce::Rectangle<int>> Holes() const
+    {
+        return {mOverlay->GetHoles().begin(), mOverlay->GetHoles().end()};
+    }
+
+    TempTree mTree;
+    DeclarativeUI::SShared mShared;
+    SmartComponent mRoot{"root"};
+    std::unique_ptr<TutoFocusComponent> mOverlay;
+};
+
+TEST_F(TutoOverlayTest, HolesKeepInsideTheEdgeMargin)
+{
+    struct Case
+    {
+        juce::Rectangle<int> rect;
+        juce::Rectangle<int> hole;
+    };
+    const Case cases[] = {
+        {{2, 50, 40, 30}, {4, 50, 38, 30}},       // x 2 becomes 4, 2 narrower
+        {{360, 50, 40, 30}, {360, 50, 36, 30}},   // reaching the right edge loses 4 more
+        {{0, 0, 400, 300}, {4, 4, 392, 292}},     // all four edges
+        {{100, 296, 20, 10}, {100, 296, 20, 6}},  // past the bottom edge
+        {{10, 10, 0, 5}, {}},                     // no width: ignored
+    };
+    for (const Case& c : cases)
+    {
+        mOverlay->mZones.clear();
+        mOverlay->setVisible(true);
+        AddZone("", c.rect);
+        mOverlay->UpdateFocusGeometry();
+        SCOPED_TRACE(c.rect.toString().toStdString());
+        if (c.hole.isEmpty())
+            EXPECT_TRUE(Holes().empty());
+        else
+            EXPECT_EQ(Holes(), std::vector<juce::Rectangle<int>>{c.hole});
+    }
+    // The dimmed region is the overlay minus the holes, with an outline around them.
+    mOverlay->mZones.clear();
+    AddZone("", {100, 100, 50, 40});
+    mOverlay->UpdateFocusGeometry();
+    EXPECT_FALSE(mOverlay->GetDimRegion().containsPoint(juce::Point<int>(120, 120)));
+    EXPECT_TRUE(mOverlay->GetDimRegion().containsPoint(juce::Point<int>(10, 10)));
+    EXPECT_FALSE(mOverlay->GetOutlines().empty());
+}
+
+TEST_F(TutoOverlayTest, TheBadgeTextIsBlackOnlyOnABrightFocusColour)
+{
+    EXPECT_EQ(TutoFocusComponent::TextColourFor(juce::Colour(0xFFE5E5E5u)), juce::Colours::white) << "229/255 < 0.9";
+    EXPECT_EQ(TutoFocusComponent::TextColourFor(juce::Colour(0xFF0000E6u)), juce::Colours::black) << "230/255 > 0.9";
+    EXPECT_EQ(TutoFocusComponent::TextColourFor(juce::Colour(TutoFocusComponent::kDefaultFocusColour)),
+              juce::Colours::black);
+    mOverlay->UpdateAfterChildrenLoading();
+    EXPECT_EQ(mOverlay->GetTextColour(), juce::Colours::black);
+}
+
+TEST_F(TutoOverlayTest, HoveringAZoneShowsItsTooltipsWhichAvoidTheTop)
+{
+    mOverlay->UpdateAfterChildrenLoading();
+    mOverlay->setVisible(true);
+    AddZone("1", {50, 0, 100, 60});
+    AddZone("2", {200, 100, 100, 60});
+    AddZone("3", {50, 200, 100, 60});
+    mOverlay->mTooltips["1"].emplace_back("1", "Attached\nhint");
+    mOverlay->mTooltips["3"].emplace_back("3", "Above");
+    mOverlay->UpdateFocusGeometry();
+
+    EXPECT_FALSE(mOverlay->hitTest(60, 10)) << "a hole lets the click through";
+    EXPECT_TRUE(mOverlay->IsTooltipsShown());
+    EXPECT_EQ(mOverlay->GetCurrentZoneId(), "1");
+    const TutoTooltip& below = mOverlay->mTooltips["1"][0];
+    const int halfBadge = static_cast<int>(mOverlay->GetBadgeSize() / 2.0f);
+    EXPECT_EQ(below.scaledBounds.getY(), 60 + halfBadge) << "no room above the zone: below it";
+    EXPECT_EQ(below.scaledBounds.getX(), 50);
+    EXPECT_EQ(below.scaledBounds.getWidth(), 100);
+    EXPECT_GT(below.scaledBounds.getHeight(), 0);
+    EXPECT_FALSE(mOverlay->GetDimRegion().containsPoint(below.scaledBounds.getCentre())) << "a shown tooltip is lit";
+
+    EXPECT_FALSE(mOverlay->hitTest(210, 110));
+    EXPECT_FALSE(mOverlay->IsTooltipsShown()) << "zone 2 has no tooltips";
+    EXPECT_EQ(mOverlay->GetCurrentZoneId(), "1");
+    EXPECT_FALSE(mOverlay->hitTest(60, 210));
+    const TutoTooltip& above = mOverlay->mTooltips["3"][0];
+    EXPECT_EQ(above.scaledBounds.getBottom(), 200 - halfBadge);
+    EXPECT_TRUE(mOverlay->hitTest(5, 290)) << "the dimmed area takes the click";
+}
+
+TEST_F(TutoOverlayTest, AnOpenPopupLimitsTheZonesToTheCurrentOneAndIsLit)
+{
+    auto popup = std::make_unique<ATopLevelComponent>("Popup", std::uint8_t{0});
+    mRoot.addChildComponent(*popup);
+    popup->setBounds(300, 200, 80, 60);
+    popup->setVisible(false);
+    mOverlay->UpdateAfterChildrenLoading();
+    mOverlay->WatchTopLevelComponents();
+    ASSERT_EQ(mOverlay->GetTopLevelComponents().size(), 1u);
+    mOverlay->setVisible(true);
+    AddZone("1", {50, 50, 100, 60});
+    AddZone("2", {200, 50, 50, 60});
+    mOverlay->mTooltips["1"].emplace_back("1", "One");
+    mOverlay->mTooltips["2"].emplace_back("2", "Two");
+    mOverlay->UpdateFocusGeometry();
+    mOverlay->hitTest(60, 60);
+    ASSERT_EQ(mOverlay->GetCurrentZoneId(), "1");
+
+    popup->setVisible(true);
+    mOverlay->UpdateFocusGeometry();
+    EXPECT_TRUE(mOverlay->IsCurrentZoneOnly());
+    EXPECT_FALSE(mOverlay->hitTest(310, 210)) << "the popup is clickable";
+    mOverlay->hitTest(210, 60);
+    EXPECT_EQ(mOverlay->GetCurrentZoneId(), "1") << "only the current zone hovers";
+    EXPECT_TRUE(mOverlay->IsTooltipsShown());
+    popup.reset();
+    EXPECT_TRUE(mOverlay->GetTopLevelComponents().empty()) << "a deleted popup is forgotten";
+}
+
+TEST_F(TutoOverlayTest, FocusedComponentsAndTheSidePanelTabsAreHoles)
+{
+    SmartComponent knob("Knob");
+    SmartComponent tabs("SidePanel Tabs Container");
+    mRoot.addAndMakeVisible(knob);
+    mRoot.addAndMakeVisible(tabs);
+    knob.setBounds(100, 100, 30, 30);
+    tabs.setBounds(380, 0, 20, 300);
+    mShared.mComponents["SidePanel Tabs Container"] = &tabs;
+    mOverlay->UpdateAfterChildrenLoading();
+    mOverlay->setVisible(true);
+    mOverlay->SetFocusedComponents({&knob});
+    EXPECT_FALSE(mOverlay->hitTest(110, 110));
+    EXPECT_FALSE(mOverlay->hitTest(390, 150)) << "the side tabs stay clickable";
+    EXPECT_TRUE(mOverlay->hitTest(200, 200));
+    mOverlay->SetFocusedComponents({});
+    EXPECT_TRUE(mOverlay->hitTest(110, 110));
+}
+
+TEST_F(TutoOverlayTest, AnOverlayOfNoSizeDimsNothing)
+{
+    mOverlay->setBounds(0, 0, 0, 300);
+    mOverlay->setVisible(true);
+    AddZone("", {10, 10, 20, 20});
+    mOverlay->UpdateFocusGeometry();
+    EXPECT_TRUE(mOverlay->GetDimRegion().isEmpty());
+    // Hidden, it computes nothing.
+    mOverlay->setBounds(0, 0, 400, 300);
+    mOverlay->setVisible(false);
+    mOverlay->UpdateFocusGeometry();
+    EXPECT_TRUE(mOverlay->GetDimRegion().isEmpty());
+}
+
+} // namespace
+
+namespace
+{
+
+// A zone placed against a panel: the panel's bottom clips it, and its tooltips follow the
+// clipped rectangle, not the file's.
+TEST_F(TutoOverlayTest, AZoneClippedByItsParentPlacesItsTooltipsAtTheClippedEdge)
+{
+    SmartComponent panel("Panel");
+    mRoot.addAndMakeVisible(panel);
+    panel.setBounds(0, 0, 400, 200);
+    mOverlay->UpdateAfterChildrenLoading();
+    mOverlay->setVisible(true);
+    TutoZone& zone = AddZone("1", {10, 0, 100, 250});
+    zone.offsetY = 20;
+    zone.parentId = "Panel";
+    zone.parentComponent = &panel;
+    mOverlay->mTooltips["1"].emplace_back("1", "Attached");
+    mOverlay->mTooltips["1"].emplace_back("1", juce::Rectangle<int>(10, -40, 100, 1), "Placed");
+    for (TutoTooltip& tooltip : mOverlay->mTooltips["1"])
+        tooltip.Scale(1.0f);
+    mOverlay->UpdateFocusGeometry();
+
+    EXPECT_EQ(mOverlay->mZones[0].placedBounds, juce::Rectangle<int>(10, 20, 100, 180)) << "cut at the panel's bottom";
+    EXPECT_EQ(Holes(), std::vector<juce::Rectangle<int>>{juce::Rectangle<int>(10, 20, 100, 180)});
+    const std::vector<TutoTooltip>& tooltips = mOverlay->mTooltips["1"];
+    EXPECT_EQ(tooltips[1].scaledBounds.getY(), 20 - 40) << "40 above the zone's placed top";
+    EXPECT_EQ(tooltips[1].parentId, "Panel");
+
+    EXPECT_FALSE(mOverlay->hitTest(50, 100));
+    ASSERT_TRUE(mOverlay->IsTooltipsShown());
+    const int halfBadge = static_cast<int>(mOverlay->GetBadgeSize() / 2.0f);
+    EXPECT_EQ(tooltips[0].scaledBounds.getY(), 200 + halfBadge) << "no room above: below the clipped bottom";
+    EXPECT_FALSE(mOverlay->GetDimRegion().containsPoint(tooltips[0].scaledBounds.getCentre()));
+}
+
+// The overlay over a scrolling main viewport, built from GUI XML: zones without parent move with
+// the view, focused components inside it are found there, its scroll bar stays clickable, and a
+// viewport that lost its content leaves its zones where they are.
+class TutoOverlayViewportTest : public test::TutoViewportFixture
+{
+protected:
+    TutoOverlayViewportTest() : TutoViewportFixture({"gui"}) {}
+    bool BuildWith(const std::string& viewport)
+    {
+        return Build(R"(<tuto_focus_component title="Tutorial_Focus" x="0" y="0" w="400" h="300" viewport=")" +
+                         viewport + R"("/>)",
+                     R"(<smartcomponent title="Knob" x="20" y="300" w="40" h="40"/>)");
+    }
+    TutoFocusComponent& Overlay()
+    {
+        return dynamic_cast<TutoFocusComponent&>(*mBuilder->FindComponent("Tutorial_Focus"));
+    }
+};
+
+TEST_F(TutoOverlayViewportTest, AViewportMustExistAndOnlyAZoomableOneIsFollowed)
+{
+    EXPECT_FALSE(BuildWith("Nowhere"));
+    EXPECT_NE(mBuilder->GetLastError().find("Tutorial_Focus: viewport comp Nowhere not found."), std::string::npos)
+        << mBuilder->GetLastError();
+    ASSERT_TRUE(BuildWith("Side")) << mBuilder->GetLastError();
+    EXPECT_EQ(Overlay().GetViewport(), nullptr) << "another class is ignored";
+    ASSERT_TRUE(BuildWith("Main Viewport")) << mBuilder->GetLastError();
+    EXPECT_EQ(Overlay().GetViewport(), &Viewport());
+}
+
+TEST_F(TutoOverlayViewportTest, ZonesAndFocusedComponentsFollowTheScrolledView)
+{
+    ASSERT_TRUE(BuildWith("Main Viewport")) << mBuilder->GetLastError();
+    TutoFocusComponent& overlay = Overlay();
+    overlay.setVisible(true);
+    TutoZone zone("", {100, 120, 50, 40});
+    zone.Scale(1.0f);
+    overlay.mZones = {zone};
+    auto* knob = mBuilder->FindComponent("Knob");
+    overlay.SetFocusedComponents({knob});
+    const auto holes = [&] { return std::vector<juce::Rectangle<int>>(overlay.GetHoles().begin(), overlay.GetHoles().end()); };
+    EXPECT_TRUE(overlay.GetHoles().containsRectangle({100, 120, 50, 40}));
+    EXPECT_FALSE(overlay.GetHoles().intersectsRectangle({20, 200, 40, 100})) << "the knob lies below the view";
+
+    Viewport().GetViewport().setViewPosition(0, 150); // its "IsScrolling" reaches the overlay
+    overlay.UpdateFocusGeometry();
+    // Moved up by 150 to y -30, then kept inside the edge margin.
+    EXPECT_TRUE(overlay.GetHoles().containsRectangle({100, 4, 50, 6})) << "the zone moved up with the view";
+    EXPECT_FALSE(overlay.GetHoles().containsPoint(juce::Point<int>(120, 140)));
+    EXPECT_TRUE(overlay.GetHoles().containsRectangle({20, 150, 40, 40})) << "the knob, scrolled into view";
+
+    // The scroll bar takes the mouse; the dimmed rest does not let it through.
+    juce::ScrollBar& bar = Viewport().GetViewport().getVerticalScrollBar();
+    ASSERT_TRUE(bar.isVisible());
+    const juce::Point<int> onBar = overlay.getLocalPoint(&bar, bar.getLocalBounds().getCentre());
+    EXPECT_FALSE(overlay.hitTest(onBar.x, onBar.y));
+    EXPECT_TRUE(overlay.hitTest(200, 250));
+
+    // A viewport without content: its zones stay at their screen rectangles.
+    TutoZone anchored("1", {200, 50, 40, 40});
+    anchored.Scale(1.0f);
+    anchored.parentId = "Main Viewport";
+    anchored.parentComponent = &Viewport();
+    overlay.mZones = {anchored};
+    overlay.SetFocusedComponents({});
+    Viewport().GetViewport().setViewedComponent(nullptr, false);
+    EXPECT_NO_THROW(overlay.UpdateFocusGeometry());
+    EXPECT_EQ(holes(), std::vector<juce::Rectangle<int>>{juce::Rectangle<int>(200, 50, 40, 40)});
+}
+
+} // namespace

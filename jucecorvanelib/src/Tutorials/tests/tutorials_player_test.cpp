@@ -1,0 +1,416 @@
+// The tutorial player in a small editor: the prompts and their preferences, launching by name
+// and with unsaved changes, the host's routing help and the slots, stepping with the Next and
+// Previous controls, the step action (parameter values and signals sent to typed slots), the
+// catalogue reloaded while a tutorial runs, and the faults of a badly made GUI.
+
+#include "jucecorvanelib/src/Tutorials/tests/helpers/TutoPlayerFixture.h"
+
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
+#include "jucecorvanelib/src/widgets/buttons/Button.h"
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+using Corvane::JuceCorvaneLib::test::TutoPlayerFixture;
+
+namespace
+{
+
+/// The browser controller's preset loads, recorded; paths containing "Broken" fail.
+class ScriptedBrowser : public PresetBrowserController
+{
+public:
+    using PresetBrowserController::PresetBrowserController;
+    bool LoadPresetFromPath(bool, std::int32_t, const std::string& path, std::int32_t) override
+    {
+        mPaths.push_back(path);
+        return path.find("Broken") == std::string::npos;
+    }
+    std::vector<std::string> mPaths;
+};
+
+class TutoPlayerTest : public TutoPlayerFixture
+{
+protected:
+    /// Two tutorials of two and one steps, and a routing help per host.
+    void WriteStandardTutorials()
+    {
+        WriteTutorial("1_Discover", R"(<category title="Basics"/>
+            <screen cond="next" title="One" components="Tuto_List"><body style="body" text="First"/></screen>
+            <screen cond="next" title="Two"><body style="body" text="Second"/></screen>)");
+        WriteTutorial("2_Single", R"(<screen cond="next" title="Only"><body style="body" text="Alone"/></screen>)");
+        WriteTutorial("Ableton Live", R"(<category title="Routing Help"/><screen cond="next"/>)");
+        WriteTutorial("Unknown Host", R"(<category title="Routing Help"/><screen cond="next"/>)");
+    }
+    std::vector<std::string> Launches()
+    {
+        std::vector<std::string> seen;
+        for (const char* name : {"TutoLaunched", "TutoLaunchedVoid", "TutoHelpLaunched", "TutoClosedVoid"})
+        {
+            SignalSlotEntry entry;
+            Player().GetSignal(name, entry);
+            if (auto* const* one = boost::any_cast<boost::signals2::signal<void(int)>*>(&entry.value))
+                mConnections.push_back((*one)->connect([this, n = std::string(name)](int v)
+                                                       { mSignals.push_back(n + " " + std::to_string(v)); }));
+            else if (auto* const* none = boost::any_cast<boost::signals2::signal<void()>*>(&entry.value))
+                mConnections.push_back((*none)->connect([this, n = std::string(name)] { mSignals.push_back(n); }));
+        }
+        return {};
+    }
+    void Listen() { Launches(); }
+    std::vector<std::string> mSignals;
+    std::vector<boost::signals2::scoped_connection> mConnections;
+};
+
+TEST_F(TutoPlayerTest, FindsItsPartsAndFillsTheListByCategory)
+{
+    WriteStandardTutorials();
+    ASSERT_TRUE(Build()) << mBuilder->GetLastError();
+    TutorialAction& player = Player();
+    EXPECT_EQ(player.GetListTitle(), "Explore The Instrument");
+    EXPECT_EQ(player.GetFocusComponent(), &Get<TutoFocusComponent>("Tutorial_Focus"));
+    EXPECT_EQ(player.GetShownPrompt(), TutorialAction::Prompt::kNone);
+    const TutoListComponent& list = Get<TutoListComponent>("Tuto_List");
+    ASSERT_EQ(list.GetCategories().size(), 2u) << "Basics, and Routing Help with the unknown host's help";
+    EXPECT_EQ(list.GetCategories()[0].mButtons.size(), 2u);
+    ASSERT_EQ(list.GetCategories()[1].mButtons.size(), 1u);
+    EXPECT_EQ(list.GetCategories()[1].mButtons[0]->getName(), "Unknown Host");
+    EXPECT_EQ(list.GetNextLabel(), "Next");
+    EXPECT_EQ(Get<TutoFocusComponent>("Tutorial_Focus").GetTopLevelComponents().size(), 2u) << "the two popups";
+}
+
+TEST_F(TutoPlayerTest, ThePromptIsDecidedByThePreferencesAndShownOnce)
+{
+    WriteStandardTutorials();
+    mKeepPrefs = true;
+    // Fresh preferences with "launch-first-time": the welcome, then neither.
+    ASSERT_TRUE(Build({}, "launch-first-time=\"1\"")) << mBuilder->GetLastError();
+    EXPECT_EQ(Player().GetShownPrompt(), TutorialAction::Prompt::kWelcome);
+    auto& popup = Get<MessagePopup>("First Start MessagePopup");
+    EXPECT_EQ(popup.GetTitle(), "Welcome");
+    EXPECT_TRUE(popup.isVisible());
+    EXPECT_EQ(mManager.Pref(TutorialAction::kLaunchPref), 0.0f);
+    EXPECT_EQ(mManager.Pref(TutorialAction::kNewsPref), 3.0f);
+    EXPECT_EQ(mManager.mSaves, 2) << "both written to the file at once";
+    ASSERT_TRUE(Build({}, "launch-first-time=\"1\""));
+    EXPECT_EQ(Player().GetShownPrompt(), TutorialAction::Prompt::kNone);
+
+    // A news tutorial and "StartNewsTuto" missing: the after-update prompt, whose Yes launches it.
+    WriteTutorial("3_News", R"(<screen cond="next" is-news-tuto="true" title="New"/>)");
+    mManager.mPrefs.erase({TutorialAction::kNewsPref, 0});
+    ASSERT_TRUE(Build());
+    EXPECT_EQ(Player().GetShownPrompt(), TutorialAction::Prompt::kUpdate);
+    EXPECT_EQ(Get<MessagePopup>("First Start MessagePopup").GetTitle(), "Thank You For Updating!");
+    PressPopupButton("First Start MessagePopup", 0);
+    EXPECT_EQ(Player().GetCurrentIndex(), -1) << "without the toolbar the Yes stops at once";
+}
+
+TEST_F(TutoPlayerTest, WithoutADuePromptTheFirstStartPopupIsNotNeeded)
+{
+    WriteStandardTutorials();
+    const std::string xml = GuiXml();
+    ASSERT_TRUE(Build()) << mBuilder->GetLastError();
+    // The same GUI without the popup, and a welcome due: the build fails with the popup's name.
+    mKeepPrefs = true;
+    mManager.SetPrefValue(TutorialAction::kLaunchPref, 1.0f, false, 0);
+    mRoot.DeleteAllChildren();
+    mBuilder = std::make_unique<WidgetTestBuilder>(&mManager, nullptr, &mRoot, 0u);
+    AddTutorialCreators(*mBuilder);
+    std::string without = xml;
+    const std::size_t start = without.find("<message-popup title=\"First Start MessagePopup\"");
+    without.erase(start, without.find("</message-popup>", start) + 16 - start);
+    EXPECT_FALSE(mBuilder->BuildText(without));
+    EXPECT_NE(mBuilder->GetLastError().find("Mandatory component First Start MessagePopup not found"),
+              std::string::npos)
+        << mBuilder->GetLastError();
+    mManager.SetPrefValue(TutorialAction::kLaunchPref, 0.0f, false, 0);
+    mRoot.DeleteAllChildren();
+    mBuilder = std::make_unique<WidgetTestBuilder>(&mManager, nullptr, &mRoot, 0u);
+    AddTutorialCreators(*mBuilder);
+    EXPECT_TRUE(mBuilder->BuildText(without)) << mBuilder->GetLastError();
+}
+
+TEST_F(TutoPlayerTest, LaunchingByNameAndWithUnsavedChanges)
+{
+    WriteStandardTutorials();
+    ASSERT_TRUE(Build("<button title=\"Toolbar_Preset_Lib\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>"))
+        << mBuilder->GetLastError();
+    Listen();
+    auto& library = Get<Button>("Toolbar_Preset_Lib");
+    library.SetToggleState(true);
+
+    Player().LaunchTutoFromName("Missing");
+    EXPECT_TRUE(Logged("GetTutoIdFromName", "Tutorials - [GetTutoIdFromName] Couldn't load Tutorial Missing"));
+    auto& popup = Get<MessagePopup>("MessagePopup");
+    EXPECT_TRUE(popup.isVisible());
+    EXPECT_EQ(popup.GetMessageComponent()->GetText(), "Error while loading Tutorial: Missing");
+    EXPECT_TRUE(mSignals.empty());
+    PressPopupButton("MessagePopup", 0);
+    EXPECT_FALSE(library.GetToggleState());
+
+    mManager.SetModified(true);
+    Player().LaunchTuto(0);
+    EXPECT_EQ(popup.GetMessageComponent()->GetText(), TutorialAction::kUnsavedText);
+    PressPopupButton("MessagePopup", 1);
+    EXPECT_TRUE(mSignals.empty()) << "Cancel: no signal, no close, no load";
+    EXPECT_EQ(Player().GetCurrentIndex(), -1);
+
+    Player().LaunchTuto(0);
+    PressPopupButton("MessagePopup", 0);
+    EXPECT_EQ(Player().GetCurrentIndex(), 0);
+    EXPECT_EQ(mSignals, (std::vector<std::string>{"TutoLaunched 0", "TutoClosedVoid", "TutoLaunched 1",
+                                                  "TutoLaunchedVoid"}));
+    EXPECT_TRUE(Get<TutoFocusComponent>("Tutorial_Focus").isVisible());
+    EXPECT_TRUE(Get<SmartComponent>("Tutorial_Main").isVisible());
+    EXPECT_EQ(Get<SmartComponent>("Tutorial_Title").GetText(), "Discover");
+}
+
+TEST_F(TutoPlayerTest, HostNamesAreNormalisedByContainment)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Ableton Live 11 Suite", "Ableton Live"},
+        {"Cakewalk by BandLab", "Cakewalk"},
+        {"Steinberg Cubase Pro", "Steinberg Cubase"},
+        {"Reaper", "Reaper"},
+        {"", ""},
+    };
+    for (const auto& [item, host] : cases)
+        EXPECT_EQ(TutorialAction::NormaliseHostName(item), host) << item;
+}
+
+TEST_F(TutoPlayerTest, TheRoutingHelpFollowsTheHostAndItsSlots)
+{
+    WriteStandardTutorials();
+    ASSERT_TRUE(Build()) << mBuilder->GetLastError();
+    mBuilder->mTable.mItemNames[kFakeDiscreteId] = {"Reaper", "Ableton Live 11 Suite", "x", "y"};
+    Listen();
+    mBuilder->mTable.SetValue(kFakeDiscreteId, 0.3f);
+    TutorialAction& player = Player();
+    ASSERT_EQ(player.GetHostName(), "Ableton Live");
+    const TutoListComponent& list = Get<TutoListComponent>("Tuto_List");
+    ASSERT_EQ(list.GetCategories().size(), 2u);
+    EXPECT_EQ(list.GetCategories()[1].mButtons[0]->getName(), "Ableton Live");
+
+    SignalSlotEntry load, closeHelp, close;
+    ASSERT_TRUE(player.GetSlot("LoadTutoHelp", load));
+    ASSERT_TRUE(player.GetSlot("CloseTutoHelp", closeHelp));
+    ASSERT_TRUE(player.GetSlot("CloseTuto", close));
+    const auto call = [](const SignalSlotEntry& slot) { boost::any_cast<std::function<void()>>(slot.value)(); };
+    call(close);
+    EXPECT_TRUE(mSignals.empty()) << "CloseTuto without a running tutorial does nothing";
+    call(load);
+    EXPECT_EQ(player.GetCurrentIndex(), player.GetTutoIdFromName("Ableton Live"));
+    EXPECT_NE(std::find(mSignals.begin(), mSignals.end(), "TutoHelpLaunched"), mSignals.end());
+    mSignals.clear();
+    call(load);
+    EXPECT_TRUE(mSignals.empty()) << "the host's help already runs";
+    player.LoadTuto(0);
+    mSignals.clear();
+    call(closeHelp);
+    EXPECT_TRUE(mSignals.empty()) << "another tutorial runs";
+    call(close);
+    EXPECT_EQ(player.GetCurrentIndex(), -1);
+}
+
+TEST_F(TutoPlayerTest, NextAndPreviousWalkTheStepsAndCloseAtBothEnds)
+{
+    WriteStandardTutorials();
+    ASSERT_TRUE(Build()) << mBuilder->GetLastError();
+    TutorialAction& player = Player();
+    const TutoListComponent& list = Get<TutoListComponent>("Tuto_List");
+
+    ASSERT_TRUE(player.LoadTuto(1));
+    EXPECT_EQ(list.GetNextButton()->GetText(), "Close") << "the last step";
+    EXPECT_EQ(list.GetStepsLabel()->GetText(), "1/1");
+    EXPECT_FALSE(list.GetPrevButton()->isVisible());
+    EXPECT_TRUE(player.ChangeStep(true));
+    EXPECT_EQ(player.GetCurrentIndex(), -1) << "Close on a one-step tutorial ends it";
+    EXPECT_FALSE(Get<TutoFocusComponent>("Tutorial_Focus").isVisible());
+
+    ASSERT_TRUE(player.LoadTuto(0));
+    EXPECT_EQ(list.GetNextButton()->GetText(), "Next");
+    const auto& display = Get<TutoTextDisplay>("Tutorial_TextDisplay");
+    ASSERT_FALSE(display.mBlocks.empty());
+    EXPECT_EQ(display.mBlocks.back().mText, "First");
+    EXPECT_EQ(Get<TutoFocusComponent>("Tutorial_Focus").GetFocusedComponents().size(), 1u);
+    ASSERT_TRUE(player.ChangeStep(true));
+    EXPECT_EQ(list.GetStepsLabel()->GetText(), "2/2");
+    EXPECT_TRUE(list.GetPrevButton()->isVisible());
+    EXPECT_EQ(display.mBlocks.back().mText, "Second");
+    ASSERT_TRUE(player.ChangeStep(false));
+    EXPECT_EQ(player.GetCurrentStepIndex(), 0u);
+    EXPECT_TRUE(player.ChangeStep(false));
+    EXPECT_EQ(player.GetCurrentIndex(), -1) << "Previous on step 0 closes";
+
+    EXPECT_FALSE(player.LoadTuto(99));
+    EXPECT_FALSE(player.LoadTuto(-1));
+    EXPECT_EQ(player.GetCurrentIndex(), -1);
+}
+
+TEST_F(TutoPlayerTest, StepSignalsReachTheirTypedSlotsOnly)
+{
+    // Rec's slot tN has signature N: 1 int, 2 int_int, 5 string, 6 string_string.
+    struct Case
+    {
+        const char* signals;
+        std::vector<std::string> calls;
+        bool shown;
+        const char* log;
+    };
+    const Case cases[] = {
+        {R"(<signal dest="Rec" slot="t2" value="3|4"/>)", {"t2(i3,i4)"}, true, nullptr},
+        {R"(<signal dest="Rec" slot="t2" value="3"/>)", {}, false, "Tutorials - [SendPreSignal] Couldn't send signal toRec"},
+        {R"(<signal dest="Rec" slot="t6" value="a||b"/>)", {"t6(s:a,s:b)"}, true, nullptr},
+        {R"(<signal dest="Rec" slot="t5" value="x|y||z"/>)", {"t5(s:x|y||z)"}, true, nullptr},
+        {R"(<signal dest="Rec" slot="t1" value="7"/><signal dest="Rec" slot="t1" value="8"/>)", {"t1(i7)", "t1(i8)"},
+         true, nullptr},
+        {R"(<signal dest="Rec" slot="t1" value="x"/><signal dest="Rec" slot="t0"/>)", {}, false,
+         "Tutorials - [SendPreSignal] Slot destination doesn't exist invalid stoi argument"},
+        {R"(<signal dest="Nobody" slot="t0"/>)", {}, false, nullptr},
+        {R"(<signal dest="Rec" slot="none"/>)", {}, false, "Tutorials - [SendPreSignal] slot doesn't exist : none"},
+        {R"(<signal dest="Rec" slot="t9" value="2.5"/>)", {"t9(d2.5)"}, true, nullptr},
+    };
+    int index = 0;
+    for (const Case& c : cases)
+        WriteTutorial("S" + std::to_string(index++),
+                      std::string(R"(<screen cond="next"><body style="body" text="Before"/></screen>)") +
+                          R"(<set>)" + c.signals + R"(</set><screen cond="next"><body style="body" text="After"/></screen>)");
+    ASSERT_TRUE(Build()) << mBuilder->GetLastError();
+    index = 0;
+    for (const Case& c : cases)
+    {
+        const std::string name = "S" + std::to_string(index++);
+        SCOPED_TRACE(name);
+        mRec->calls.clear();
+        TutorialAction& player = Player();
+        ASSERT_TRUE(player.LoadTuto(player.GetTutoIdFromName(name)));
+        EXPECT_EQ(player.ChangeStep(true), c.shown);
+        EXPECT_EQ(mRec->calls, c.calls);
+        EXPECT_EQ(Get<TutoTextDisplay>("Tutorial_TextDisplay").mBlocks.back().mText, c.shown ? "After" : "Before");
+        if (c.log != nullptr)
+        {
+            EXPECT_TRUE(Logged("SendPreSignal", c.log));
+        }
+        player.CloseTuto();
+    }
+}
+
+TEST_F(TutoPlayerTest, PlainValuesOfADiscreteParameterAreItemSteps)
+{
+    WriteTutorial("Values", R"(<set><multiple_params param="103" title="SetToMapped:2.7"/>
+                                    <multiple_params param="100" title="Gain:0.75"/></set>
+                               <screen cond="next"/>)");
+    ASSERT_TRUE(Build()) << mBuilder->GetLastError();
+    ASSERT_TRUE(Player().LoadTuto(0));
+    EXPECT_FLOAT_EQ(mBuilder->mTable.Find(kFiveItemsId)->mValue, 0.5f) << "2 / 4";
+    EXPECT_FLOAT_EQ(mBuilder->mTable.Find(kFakeContinuousId)->mValue, 0.75f);
+}
+
+TEST_F(TutoPlayerTest, AReloadWhileATutorialRunsLeavesItsCopyToClose)
+{
+    WriteStandardTutorials();
+    ASSERT_TRUE(Build()) << mBuilder->GetLastError();
+    TutorialAction& player = Player();
+    ASSERT_TRUE(player.LoadTuto(0));
+    std::filesystem::remove(mTree.Path(TutoPath("1_Discover")));
+    WriteTutorial("2_Single", R"(<category title="Basics"/><screen cond="next"/>)");
+    player.ReloadTutos(mBuilder->GetShared());
+    ASSERT_NE(player.GetCurrentTuto(), nullptr);
+    EXPECT_EQ(player.GetCurrentTuto()->mName, "1_Discover");
+    EXPECT_TRUE(player.ChangeStep(true));
+    EXPECT_TRUE(player.CloseTuto());
+    EXPECT_EQ(player.GetCurrentTuto(), nullptr);
+    EXPECT_EQ(Get<TutoListComponent>("Tuto_List").GetCategories()[0].mButtons.size(), 1u) << "the list refilled";
+}
+
+TEST_F(TutoPlayerTest, AMissingPartOfTheGuiIsNamed)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"Tutorial_Focus", "TutoFocusComponent Tutorial_Focus not found ."},
+        {"Tutorial_Title", "TutoTitle Tutorial_Title not found."},
+        {"Tutorial_Main", "Tuto_ Tutorial not found ."},
+        {"tuto_TextBox_Steps", "tuto_TextBox_Steps in gui-tuto.xml not found ."},
+        {"tuto_TextBox_Next", "mTuto_TextBox_Next in gui-tuto.xml not found ."},
+    };
+    for (const auto& [part, message] : cases)
+    {
+        SCOPED_TRACE(part);
+        std::string xml = GuiXml();
+        const std::size_t at = xml.find("title=\"" + part + "\"");
+        ASSERT_NE(at, std::string::npos);
+        xml.replace(at, part.size() + 9, "title=\"Renamed_" + part + "\"");
+        mRoot.DeleteAllChildren();
+        mBuilder = std::make_unique<WidgetTestBuilder>(&mManager, nullptr, &mRoot, 0u);
+        AddTutorialCreators(*mBuilder);
+        EXPECT_FALSE(mBuilder->BuildText(xml));
+        EXPECT_NE(mBuilder->GetLastError().find(message), std::string::npos) << mBuilder->GetLastError();
+    }
+}
+
+TEST_F(TutoPlayerTest, AClickOnAListEntryThatCannotLaunchIsLoggedNotThrown)
+{
+    WriteStandardTutorials();
+    ASSERT_TRUE(Build()) << mBuilder->GetLastError();
+    // The list's entry names a tutorial that is gone and the GUI lost its popup.
+    auto& list = Get<TutoListComponent>("Tuto_List");
+    std::filesystem::remove(mTree.Path(TutoPath("2_Single")));
+    Player().ReloadTutos(mBuilder->GetShared());
+    list.SetCategory("Basics", {"1_Discover", "2_Single"});
+    list.LayoutList();
+    mBuilder->GetShared().mComponents.erase("MessagePopup");
+    Button& entry = *list.GetCategories()[0].mButtons[1];
+    const juce::MouseEvent click = MouseOn(entry, {1.0f, 1.0f}, {1.0f, 1.0f}, juce::ModifierKeys::leftButtonModifier);
+    EXPECT_NO_THROW(entry.mouseDown(click); entry.mouseUp(click));
+    EXPECT_TRUE(mLog.Contains("Mandatory component MessagePopup not found"));
+}
+
+TEST_F(TutoPlayerTest, AStepWhosePresetFailsIsNotShownAndTheNextCloseEndsTheTutorial)
+{
+    mTree.Touch("presets/Broken.preset", "<rootnode/>");
+    mTree.Touch("presets/Good.preset", "<rootnode/>");
+    const std::string broken = mTree.Path("presets/Broken.preset");
+    const std::string good = mTree.Path("presets/Good.preset");
+    WriteTutorial("1_Broken", "<screen cond=\"next\" preset=\"" + broken +
+                                  "\"><body style=\"body\" text=\"Never\"/></screen>");
+    WriteTutorial("2_Good", "<screen cond=\"next\" preset=\"" + good +
+                                "\"><body style=\"body\" text=\"Loaded\"/></screen>");
+    auto browser = std::make_unique<ScriptedBrowser>(mTree.Path("presets/db.db3"), &mManager,
+                                                     std::vector<std::string>{});
+    ScriptedBrowser& scripted = *browser;
+    mManager.SetPresetBrowserController(std::move(browser));
+    ASSERT_TRUE(Build()) << mBuilder->GetLastError();
+    TutorialAction& player = Player();
+
+    EXPECT_FALSE(player.LoadTuto(0));
+    EXPECT_EQ(scripted.mPaths, std::vector<std::string>{broken});
+    EXPECT_TRUE(Logged("ExecuteAction", "Tutorials - [ExecuteAction] Couldn't load preset " + broken));
+    EXPECT_EQ(player.GetCurrentIndex(), 0) << "the tutorial stays current";
+    EXPECT_TRUE(Get<TutoTextDisplay>("Tutorial_TextDisplay").mBlocks.empty()) << "its step is not shown";
+    EXPECT_TRUE(Get<TutoListComponent>("Tuto_List").GetStepsLabel()->GetText().empty());
+    EXPECT_TRUE(player.CloseTuto());
+    EXPECT_EQ(player.GetCurrentIndex(), -1);
+    EXPECT_FALSE(Get<TutoFocusComponent>("Tutorial_Focus").isVisible());
+
+    ASSERT_TRUE(player.LoadTuto(1));
+    EXPECT_EQ(scripted.mPaths.back(), good);
+    EXPECT_EQ(Get<TutoTextDisplay>("Tutorial_TextDisplay").mBlocks.back().mText, "Loaded");
+}
+
+TEST_F(TutoPlayerTest, ASlotWhoseTutorialCannotLoadLogsInsteadOfThrowing)
+{
+    mTree.Touch("presets/Routing.preset", "<rootnode/>");
+    WriteTutorial("Unknown Host", "<category title=\"Routing Help\"/><screen cond=\"next\" preset=\"" +
+                                      mTree.Path("presets/Routing.preset") + "\"/>");
+    ASSERT_TRUE(Build()) << mBuilder->GetLastError();
+    mBuilder->mTable.mItemNames[kFakeDiscreteId] = {"Reaper", "Unknown Host", "x", "y"};
+    mBuilder->mTable.SetValue(kFakeDiscreteId, 0.3f);
+    ASSERT_EQ(Player().GetHostName(), "Unknown Host");
+    SignalSlotEntry load;
+    ASSERT_TRUE(Player().GetSlot("LoadTutoHelp", load));
+    // No preset browser controller: the preset load throws inside the slot.
+    EXPECT_NO_THROW(boost::any_cast<std::function<void()>>(load.value)());
+    EXPECT_TRUE(mLog.Contains("Tutorials - [LoadTutoHelp] The preset Browser Controller hasn't been created yet"));
+}
+
+} // namespace

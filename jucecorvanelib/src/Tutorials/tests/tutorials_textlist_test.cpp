@@ -1,0 +1,155 @@
+// The tutorial list's layout (title, category headers, one line per tutorial, the routing help
+// of the host) and the text display's blocks (justified texts, images at full width), in the
+// player's small editor, with PNG snapshots.
+
+#include "jucecorvanelib/src/Tutorials/tests/helpers/TutoPlayerFixture.h"
+
+#include "jucecorvanelib/src/widgets/buttons/Button.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+using Corvane::JuceCorvaneLib::test::TutoPlayerFixture;
+
+namespace
+{
+
+juce::Image Paint(juce::Component& component)
+{
+    juce::Image image(juce::Image::ARGB, std::max(component.getWidth(), 1), std::max(component.getHeight(), 1), true,
+                      juce::SoftwareImageType());
+    juce::Graphics g(image);
+    g.fillAll(juce::Colours::black);
+    component.paintEntireComponent(g, true);
+    return image;
+}
+
+class TutoListDisplayTest : public TutoPlayerFixture
+{
+protected:
+    TutoListComponent& List() { return Get<TutoListComponent>("Tuto_List"); }
+    std::vector<std::string> Shown()
+    {
+        std::vector<std::string> lines;
+        for (const auto& category : List().GetCategories())
+        {
+            if (category.mHeader->getParentComponent() == &List())
+                lines.push_back("# " + category.mHeader->getName().toStdString());
+            for (const auto& button : category.mButtons)
+                lines.push_back(button->GetText());
+        }
+        return lines;
+    }
+    void SetHost(const std::string& itemText)
+    {
+        mBuilder->mTable.mItemNames[DeclarativeUI::kFakeDiscreteId] = {"None", itemText, "x", "y"};
+        mBuilder->mTable.SetValue(DeclarativeUI::kFakeDiscreteId, 0.3f);
+    }
+};
+
+TEST_F(TutoListDisplayTest, WithoutCategoriesTheLinesFollowTheTitleWithTheCategoryGap)
+{
+    WriteTutorial("1_Alpha", R"(<screen cond="next"/>)");
+    WriteTutorial("2_Beta", R"(<screen cond="next"/>)");
+    ASSERT_TRUE(Build()) << mBuilder->GetLastError();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"Alpha", "Beta"}));
+    const TutoListComponent& list = List();
+    const SmartComponent& title = *list.GetTitle();
+    EXPECT_EQ(title.GetText(), "Explore The Instrument");
+    EXPECT_EQ(title.getX(), 2) << "the main title's text-x";
+    const Button& first = *list.GetCategories()[0].mButtons[0];
+    const Button& second = *list.GetCategories()[0].mButtons[1];
+    EXPECT_EQ(first.getY(), title.getHeight() + 6) << "title, then its text-y";
+    EXPECT_EQ(first.getX(), 5);
+    EXPECT_EQ(second.getY(), first.getBottom() + 2) << "the body's text-y";
+    EXPECT_EQ(list.getHeight(), second.getBottom() + 2 + 8) << "the category's gap, twice the header's text-y";
+    KeepWidgetSnapshot(Paint(List()), "tuto_list_plain");
+}
+
+TEST_F(TutoListDisplayTest, TheRoutingHelpShowsOnlyTheHostsTutorial)
+{
+    struct Case
+    {
+        std::vector<std::string> helps;
+        std::string host;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {{"Ableton Live", "Unknown Host"}, "Ableton Live 12 Suite", {"# Basics", "Intro", "# Routing Help", "Ableton Live"}},
+        {{"Ableton Live", "Unknown Host"}, "Reaper", {"# Basics", "Intro", "# Routing Help", "Unknown Host"}},
+        {{"Unknown Host"}, "Ableton Live", {"# Basics", "Intro", "# Routing Help", "Unknown Host"}},
+        {{"Ableton Live"}, "Reaper", {"# Basics", "Intro"}},
+    };
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(index++);
+        std::filesystem::remove_all(mTree.Path(kTutorialsSubfolder));
+        WriteTutorial("1_Intro", R"(<category title="Basics"/><screen cond="next"/>)");
+        for (const std::string& help : c.helps)
+            WriteTutorial(help, R"(<category title="Routing Help"/><screen cond="next"/>)");
+        ASSERT_TRUE(Build()) << mBuilder->GetLastError();
+        SetHost(c.host);
+        EXPECT_EQ(Shown(), c.shown);
+        EXPECT_GE(List().getHeight(), 1);
+    }
+    KeepWidgetSnapshot(Paint(List()), "tuto_list_categories");
+}
+
+TEST_F(TutoListDisplayTest, ACategoryFilledAgainKeepsItsPlaceAndLongTitlesWrap)
+{
+    WriteTutorial("1_Intro", R"(<category title="Basics"/><screen cond="next"/>)");
+    WriteTutorial("2_Sound", R"(<category title="Sound"/><screen cond="next"/>)");
+    WriteTutorial("3_A title long enough to need three or four lines in the list",
+                  R"(<category title="Sound"/><screen cond="next"/>)");
+    ASSERT_TRUE(Build()) << mBuilder->GetLastError();
+    List().SetCategory("Basics", {"2_Sound"});
+    List().LayoutList();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"# Basics", "Sound", "# Sound", "Sound",
+                                                 "A title long enough to need three or four lines in the list"}));
+    const auto& buttons = List().GetCategories()[1].mButtons;
+    EXPECT_GE(buttons[1]->getHeight(), 2 * buttons[0]->getHeight()) << "a wrapped line is taller";
+    KeepWidgetSnapshot(Paint(List()), "tuto_list_wrapped");
+}
+
+TEST_F(TutoListDisplayTest, TextBlocksAreJustifiedAndImagesTakeTheWidth)
+{
+    WriteTutorial("1_Intro", R"(<screen cond="next"/>)");
+    {
+        juce::Image picture(juce::Image::RGB, 90, 45, true);
+        juce::Graphics(picture).fillAll(juce::Colours::orange);
+        std::filesystem::create_directories(mTree.Path("bitmap/tutorials"));
+        juce::FileOutputStream out(juce::File(mTree.Path("bitmap/tutorials/pic.png")));
+        juce::PNGImageFormat().writeImageToStream(picture, out);
+    }
+    ASSERT_TRUE(Build()) << mBuilder->GetLastError();
+    TutoTextDisplay& display = Get<TutoTextDisplay>("Tutorial_TextDisplay");
+    display.mBlocks = {{kTutoTextBody, "A body text long enough to wrap over a few lines of the display, justified."},
+                       {kTutoTextImage, "pic.png"},
+                       {kTutoTextTips, "Tip"},
+                       {kTutoTextImage, "missing.png"}};
+    display.LayoutTextBlocks();
+    ASSERT_EQ(display.GetNumChildRecords(), 4);
+    const SmartComponent& body = *display.GetChildAt(0);
+    const SmartComponent& image = *display.GetChildAt(1);
+    const SmartComponent& tip = *display.GetChildAt(2);
+    EXPECT_EQ(body.getName(), "TutoTextDisplay_body_0");
+    EXPECT_EQ(body.Text().GetJustification(), 64);
+    EXPECT_GT(body.getHeight(), 20) << "several lines";
+    EXPECT_EQ(image.getName(), "TutoTextDisplay_image_1");
+    EXPECT_EQ(image.getY(), body.getBottom() + 2);
+    EXPECT_EQ(image.getWidth(), 180);
+    EXPECT_EQ(image.getHeight(), 90) << "the image's aspect at the display's width";
+    EXPECT_EQ(tip.getY(), image.getBottom()) << "no gap after an image";
+    EXPECT_EQ(display.GetChildAt(3)->getHeight(), 0) << "an image that does not load takes no height";
+    EXPECT_TRUE(mLog.Contains("Tutorials - Image missing.png could not be loaded"));
+    EXPECT_EQ(display.getHeight(), tip.getBottom() + 3);
+    KeepWidgetSnapshot(Paint(display), "tuto_text_display");
+
+    display.mBlocks.clear();
+    display.LayoutTextBlocks();
+    EXPECT_EQ(display.GetNumChildRecords(), 4) << "an empty step keeps the texts";
+}
+
+} // namespace
