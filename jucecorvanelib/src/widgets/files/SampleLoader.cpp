@@ -296,9 +296,11 @@ void SampleLoader::ClearIfMatch(const std::string& path, bool folder, std::int32
 {
     if (mSource == nullptr)
         return;
-    std::string stored = WithSlashes(mSource->GetSamplePath(paramId));
-    if (folder)
-        stored = GetFolderFromPath(stored);
+    const std::string held = WithSlashes(mSource->GetSamplePath(paramId));
+    const std::string stored = folder ? GetFolderFromPath(held) : held;
+    // A bare file name (a record whose file was not found) lies in no folder that could go.
+    if (!held.empty() && stored.empty())
+        return;
     if (PathsOverlap(WithSlashes(path), stored))
         LoadSampleFor({}, paramId);
 }

@@ -284,6 +284,10 @@ TEST_F(SampleLoading, TheAnySlotsClearEveryMatchingSampleAndEverySampleLeftEmpty
     Call(loader, "ClearIfMatchAny", "/Elsewhere/x.wav");
     EXPECT_EQ(mSource.mLoads, std::vector<std::string>{"7 "});
     mSource.mLoads.clear();
+    mSource.mPaths[kOtherSampleId] = "lost.wav"; // a record whose file was not found
+    Call(loader, "ClearIfMatchAnyFolder", "/Elsewhere");
+    EXPECT_TRUE(mSource.mLoads.empty());
+    mSource.mPaths[kOtherSampleId] = "";
     Call(loader, "ClearIfMatchAnyFolder", "/S/Drums");
     EXPECT_EQ(mSource.mLoads, (std::vector<std::string>{"5 ", "7 "}));
     mSource.mLoads.clear();
