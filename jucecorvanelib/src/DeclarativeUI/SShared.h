@@ -18,14 +18,10 @@
 #include <unordered_map>
 #include <vector>
 
-namespace Corvane
-{
-class SamplesManager;
-}
-
 namespace Corvane::JuceCorvaneLib
 {
 class IMidiAssignmentLookup;
+class IMissingSampleSource;
 }
 
 namespace Corvane::JuceCorvaneLib::DeclarativeUI
@@ -143,8 +139,9 @@ public:
     TooltipManager* mParamTooltipManager = nullptr;
     /// The text tooltip manager of the shared components (not owned).
     TextTooltipManager* mTextTooltipManager = nullptr;
-    /// Read by the sample widgets (not owned).
-    SamplesManager* mSamplesManager = nullptr;
+    /// The samples manager of the slot being built, as the sample widgets see it (not owned;
+    /// null: the slot has none).
+    IMissingSampleSource* mSampleSource = nullptr;
     /// Predefined styles by name; the elements belong to the parsed documents.
     std::map<std::string, const XmlNode*, std::less<>> mPredefinedStyles;
     /// Every named component created so far (not owned).

@@ -14,6 +14,7 @@
 #include "jucecorvanelib/src/PresetBrowser/JsonFile.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/sounddesign/SoundDesignModes.h"
+#include "jucecorvanelib/src/widgets/dialogs/IMissingSampleSource.h"
 #include "jucecorvanelib/src/widgets/dialogs/MessagePopup.h"
 #include "jucecorvanelib/src/widgets/dialogs/TextInputPopup.h"
 #include "jucecorvanelib/src/widgets/text/TextBox.h"
@@ -134,14 +135,26 @@ MCBFileBrowser::MCBFileBrowser(const XmlNode* element, const std::string& name, 
     mRootPath = Resources::GetInstance().GetResourcesFolder();
     if (mRootPath.empty() || mRootPath.back() != '/')
         mRootPath += "/";
+    // Below the samples root, Factory and User come first: "Factory/<root folder>".
+    bool sampleRoot = false;
     if (mUsesSampleFolder)
-        CLog::GetInstance().Log("gui", CLog::kWarning, name,
-                                ": \"uses-sample-folder\" needs a samples manager; the resources folder is used");
+    {
+        const std::string samples =
+            shared.mSampleSource != nullptr ? shared.mSampleSource->GetSamplesRootFolder() : std::string();
+        if (samples.empty())
+            CLog::GetInstance().Log("gui", CLog::kWarning, name,
+                                    ": \"uses-sample-folder\" needs a samples manager; the resources folder is used");
+        else
+        {
+            mRootPath = samples.back() == '/' ? samples : samples + "/";
+            sampleRoot = true;
+        }
+    }
     const std::string rootFolder = GetStringAttribute("root-folder", element, style, std::string());
     const bool factoryUser = GetAttributes().mUsesFactoryUserPath;
     if (factoryUser)
         for (const char* part : {"Factory", "User"})
-            mContentFolders.push_back(Join(rootFolder, part));
+            mContentFolders.push_back(sampleRoot ? Join(part, rootFolder) : Join(rootFolder, part));
     else
         mContentFolders.push_back(rootFolder);
 
@@ -166,8 +179,9 @@ MCBFileBrowser::MCBFileBrowser(const XmlNode* element, const std::string& name, 
 
     if (GetOptionalBoolAttribute("create-user-directory", element, style, false) && factoryUser)
     {
-        // Saved files go where the product may write: the writable resource root.
-        std::string writable = GetWritableResourcesFolder();
+        // Saved files go where the product may write: the writable resource root, or for samples
+        // the user part of the samples root.
+        std::string writable = sampleRoot ? mRootPath : GetWritableResourcesFolder();
         if (writable.empty())
             writable = mRootPath;
         mUserFolderPath = Join(Join(writable, mContentFolders.back()), "User");

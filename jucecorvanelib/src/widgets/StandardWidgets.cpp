@@ -49,6 +49,7 @@
 #include "jucecorvanelib/src/widgets/lists/UndoSystemDisplay.h"
 #include "jucecorvanelib/src/widgets/files/CopyBlockComponent.h"
 #include "jucecorvanelib/src/widgets/files/MiniFileBrowser.h"
+#include "jucecorvanelib/src/widgets/files/SampleLoader.h"
 #include "jucecorvanelib/src/widgets/patterns/PatternAndHighlightWidgets.h"
 #include "jucecorvanelib/src/widgets/screens/ScreenWidgets.h"
 #include "jucecorvanelib/src/widgets/sequencing/SequencingWidgets.h"
@@ -116,12 +117,13 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     // On-screen keyboards.
     AddKeyboardWidgetCreators(builder);
     // Window resizer buttons, the sample memories of the shared components, the undo history,
-    // the copy block and the mini file browser.
+    // the copy block, the mini file browser and the sample loader.
     AddWindowResizerWidgetCreators(builder);
     AddSampleMemoryCreators(builder);
     AddUndoSystemWidgetCreators(builder);
     AddCopyBlockWidgetCreators(builder);
     AddMiniFileBrowserWidgetCreators(builder);
+    AddSampleLoaderWidgetCreators(builder);
     // Step sequencer, OpenGL knob, partial selector, copy icon, rhythmic pattern, highlights,
     // dispersion panel.
     AddPatternAndHighlightWidgetCreators(builder);

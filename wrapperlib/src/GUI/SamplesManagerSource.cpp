@@ -39,6 +39,43 @@ std::int32_t SamplesManagerSource::SetSampleFileAndLoad(const std::string& path,
     return mManager->SetSampleFromPath(path, sampleId, true);
 }
 
+std::string SamplesManagerSource::GetSamplesRootFolder() const
+{
+    return mManager != nullptr ? mManager->GetSamplesRootFolder() : std::string();
+}
+
+std::string SamplesManagerSource::GetSamplePath(std::int32_t sampleId) const
+{
+    if (mManager == nullptr)
+        return {};
+    // A record relative to an indexed folder names its file through that folder.
+    const ISamplesManager::AudioSample sample = mManager->GetAudioSample(sampleId);
+    if (sample.mPath.View().empty())
+        return {};
+    std::string resolved;
+    if (mManager->ResolveSamplePath(sample, resolved) == kSampleSuccess && !resolved.empty())
+        return resolved;
+    return std::string(sample.mPath.View());
+}
+
+std::int32_t SamplesManagerSource::ResolveSamplePath(std::int32_t sampleId, std::string& outPath)
+{
+    outPath.clear();
+    if (mManager == nullptr)
+        return kSampleInternalError;
+    return mManager->ResolveSamplePath(mManager->GetAudioSample(sampleId), outPath);
+}
+
+std::vector<std::string> SamplesManagerSource::GetSampleExtensions() const
+{
+    return mManager != nullptr ? mManager->GetSampleExtensions() : std::vector<std::string>();
+}
+
+std::string SamplesManagerSource::GetStatusText(std::int32_t status) const
+{
+    return SampleStatusText(status);
+}
+
 void SamplesManagerSource::AddSampleListener(SourceListener* listener)
 {
     if (listener != nullptr)

@@ -34,6 +34,14 @@ public:
     std::string GetFilePatternList() const override;
     /// The manager's SetSampleFromPath, the processor side included.
     std::int32_t SetSampleFileAndLoad(const std::string& path, std::int32_t sampleId) override;
+    std::string GetSamplesRootFolder() const override;
+    /// The path of the manager's record for the sample.
+    std::string GetSamplePath(std::int32_t sampleId) const override;
+    /// The manager's ResolveSamplePath of the sample's record.
+    std::int32_t ResolveSamplePath(std::int32_t sampleId, std::string& outPath) override;
+    std::vector<std::string> GetSampleExtensions() const override;
+    /// SampleStatusText.
+    std::string GetStatusText(std::int32_t status) const override;
     void AddSampleListener(SourceListener* listener) override;
     void RemoveSampleListener(SourceListener* listener) override;
 

@@ -64,6 +64,17 @@ std::string SlotText(int32_t slot)
 {
     return std::to_string(slot);
 }
+/// The link of `manager` among `sources`, made when there is none yet; null without a manager.
+SamplesManagerSource* SourceOf(std::vector<std::unique_ptr<SamplesManagerSource>>& sources, ISamplesManager* manager)
+{
+    if (manager == nullptr)
+        return nullptr;
+    for (const std::unique_ptr<SamplesManagerSource>& source : sources)
+        if (source->GetManager() == manager)
+            return source.get();
+    sources.push_back(std::make_unique<SamplesManagerSource>(*manager));
+    return sources.back().get();
+}
 } // namespace
 
 std::string BaseController::GetVersionString()
@@ -85,6 +96,9 @@ void BaseController::InstallSlotUIBuilder(uint32_t slot, std::unique_ptr<DevazUI
     builder->SetBackReferences(this, mMappingMgr.get(), partSlot);
     builder->GetShared().mIsStandalone = IsStandaloneHost();
     builder->GetShared().mHostFamily = GetHostFamily();
+    // The sample widgets of the slot reach its samples manager through its link.
+    builder->GetShared().mSampleSource =
+        partSlot < mSlots.size() ? SourceOf(mSampleSources, mSlots[partSlot].mSamplesManager.get()) : nullptr;
     mSlotUIBuilders[slot] = std::move(builder);
 }
 
@@ -217,17 +231,18 @@ bool BaseController::BuildGui(bool caseCheck)
 
 void BaseController::AttachSampleMissingPopup()
 {
-    mSampleSources.clear();
     auto* popup = dynamic_cast<JuceCorvaneLib::IMissingSamplePopup*>(
         GetUIBuilder(0).FindComponent(JuceCorvaneLib::kSampleMissingPopupTitle));
     if (popup == nullptr)
         return;
+    // The links the build handed to the sample widgets stay (those of deleted managers go, telling
+    // their widgets); a slot built without one gets its own.
+    std::erase_if(mSampleSources, [](const std::unique_ptr<SamplesManagerSource>& source) {
+        return source->GetManager() == nullptr;
+    });
     for (SlotInfo& slot : mSlots)
-        if (slot.mSamplesManager)
-        {
-            mSampleSources.push_back(std::make_unique<SamplesManagerSource>(*slot.mSamplesManager));
-            popup->AttachToSamplesManager(mSampleSources.back().get());
-        }
+        if (SamplesManagerSource* source = SourceOf(mSampleSources, slot.mSamplesManager.get()))
+            popup->AttachToSamplesManager(source);
 }
 
 // ---- Visibility and focus ----------------------------------------------------------------------

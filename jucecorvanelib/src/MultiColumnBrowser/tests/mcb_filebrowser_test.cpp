@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -194,6 +195,47 @@ TEST_F(MCBFileBrowserTest, SaveAsAsksBeforeReplacing)
     ASSERT_EQ(Build(kWav), "");
     Browser().SaveAs();
     EXPECT_TRUE(log.HasMessage("init", CLog::kDebug, "User folder is none. Can't save file."));
+}
+
+/// A samples manager that only knows its root folder.
+class RootOnlySampleSource : public IMissingSampleSource
+{
+public:
+    explicit RootOnlySampleSource(std::string root) : mRoot(std::move(root)) {}
+    std::vector<std::int32_t> GetSampleIds() const override { return {}; }
+    std::string GetFilePatternList() const override { return {}; }
+    std::int32_t SetSampleFileAndLoad(const std::string&, std::int32_t) override { return 1; }
+    std::string GetSamplesRootFolder() const override { return mRoot; }
+    std::string GetSamplePath(std::int32_t) const override { return {}; }
+    std::int32_t ResolveSamplePath(std::int32_t, std::string&) override { return 1; }
+    std::vector<std::string> GetSampleExtensions() const override { return {}; }
+    std::string GetStatusText(std::int32_t) const override { return {}; }
+    void AddSampleListener(IListener*) override {}
+    void RemoveSampleListener(IListener*) override {}
+
+    std::string mRoot;
+};
+
+TEST_F(MCBFileBrowserTest, TheSampleFolderVariantBrowsesBelowTheSamplesRoot)
+{
+    mTree.Touch("samples/Factory/Sounds/Pads/p.wav");
+    mTree.Touch("samples/User/Sounds/Mine/m.wav");
+    RootOnlySampleSource source(mTree.Path("samples"));
+    mGui.mSampleSource = &source;
+    ASSERT_EQ(Build(std::string(kWav) + R"(uses-sample-folder="1" create-user-directory="1")"), "");
+    MCBFileBrowser& browser = Browser();
+    EXPECT_EQ(browser.GetRootPath(), mTree.Path("samples") + "/");
+    EXPECT_EQ(browser.GetContentFolders(), (std::vector<std::string>{"Factory/Sounds", "User/Sounds"}));
+    EXPECT_EQ(Names(browser.GetRoot()), (std::vector<std::string>{"Mine", "Pads"}));
+    EXPECT_EQ(browser.GetUserFolderPath(), mTree.Path("samples/User/Sounds/User"));
+    EXPECT_TRUE(std::filesystem::is_directory(browser.GetUserFolderPath()));
+
+    // Without a samples manager the resources folder stays the root.
+    LogCapture log({"gui"});
+    mGui.mSampleSource = nullptr;
+    ASSERT_EQ(Build(std::string(kWav) + R"(uses-sample-folder="1")"), "");
+    EXPECT_EQ(Browser().GetRootPath(), mTree.Path("res") + "/");
+    EXPECT_TRUE(log.Contains("\"uses-sample-folder\" needs a samples manager"));
 }
 
 TEST_F(MCBFileBrowserTest, DeletionAndTheInitialNode)

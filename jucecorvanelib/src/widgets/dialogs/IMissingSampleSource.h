@@ -1,9 +1,10 @@
 #pragma once
 
-// What the missing-sample popup needs of a samples manager (the samples it owns, the file
-// patterns it accepts, a way to point a sample at another file and load it, and the outcome of
-// every load), and what the controller needs of the popup. The controller links each samples
-// manager to the popup through these, without the widget library.
+// What the sample widgets need of a samples manager (the samples it owns, its root folder, the
+// record each sample holds and its resolution, the file patterns and extensions it accepts, a way
+// to point a sample at another file and load it, and the outcome of every load), and what the
+// controller needs of the missing-sample popup. The controller links each samples manager to the
+// widgets through these, without the widget library.
 
 #include <cstdint>
 #include <string>
@@ -41,6 +42,18 @@ public:
     /// Points the sample at the file and loads it; the load's status. The listeners are
     /// usually told the outcome during the call.
     virtual std::int32_t SetSampleFileAndLoad(const std::string& path, std::int32_t sampleId) = 0;
+    /// The folder sample paths are relative to ("/" terminated, or empty when none is set).
+    virtual std::string GetSamplesRootFolder() const = 0;
+    /// The file the sample currently holds (the found file of a record relative to a samples
+    /// folder, else the record's path text); empty without a sample or for another id.
+    virtual std::string GetSamplePath(std::int32_t sampleId) const = 0;
+    /// Finds the file the sample's stored record designates; its status, the path tried to
+    /// `outPath`.
+    virtual std::int32_t ResolveSamplePath(std::int32_t sampleId, std::string& outPath) = 0;
+    /// The accepted file extensions, dot included.
+    virtual std::vector<std::string> GetSampleExtensions() const = 0;
+    /// The text of a load status; empty for an unknown one.
+    virtual std::string GetStatusText(std::int32_t status) const = 0;
     /// Registers a listener once (null is ignored) or removes it.
     virtual void AddSampleListener(IListener* listener) = 0;
     virtual void RemoveSampleListener(IListener* listener) = 0;

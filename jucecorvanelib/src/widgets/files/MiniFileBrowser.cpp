@@ -7,6 +7,7 @@
 #include "jucecorvanelib/src/builder/UIBuilder.h"
 #include "jucecorvanelib/src/Preset/TextValidation.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
+#include "jucecorvanelib/src/widgets/dialogs/IMissingSampleSource.h"
 #include "jucecorvanelib/src/widgets/dialogs/TextInputPopup.h"
 #include "jucecorvanelib/src/widgets/base/FileChooserRunner.h"
 #include "jucecorvanelib/src/widgets/base/MenuRunner.h"
@@ -143,9 +144,10 @@ MiniFileBrowser::~MiniFileBrowser() = default;
 MiniFileBrowser* MiniFileBrowser::Create(const XmlNode* element, const std::string& componentName,
                                          DeclarativeUI::SShared& shared)
 {
-    // The samples folder belongs to the product's samples manager, which this library cannot
-    // reach: sample-path folders are taken as given.
-    const std::string samplesFolder;
+    // Sample-path folders lie below the samples root of the slot's samples manager; without one
+    // they are taken as given.
+    const std::string samplesFolder =
+        shared.mSampleSource != nullptr ? shared.mSampleSource->GetSamplesRootFolder() : std::string();
     const DeclarativeUI::ParametersAttributes parameters =
         DeclarativeUI::GetParametersAttributes(element, componentName, shared, "param");
     std::vector<std::int32_t> ids;

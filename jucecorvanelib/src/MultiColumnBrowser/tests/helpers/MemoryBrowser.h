@@ -11,6 +11,7 @@
 #include "jucecorvanelib/src/MultiColumnBrowser/MultiColumnBrowser.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
+#include "jucecorvanelib/src/widgets/dialogs/IMissingSampleSource.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/PopupXml.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 
@@ -138,6 +139,7 @@ public:
         for (int id = 10; id <= 13; ++id)
             mBuilder->mParameters.mDataSizes[id] = 64;
         mBuilder->mParameters.mItemCounts[14] = 2;
+        mBuilder->GetShared().mSampleSource = mSampleSource;
         sTree = tree;
         const bool built = mBuilder->BuildText(
             R"(<rootnode><components x="0" y="0" w="600" h="400">)" + xml + PopupXml("message-popup", "MessagePopup", "") + "</components></rootnode>");
@@ -169,6 +171,8 @@ public:
     juce::ScopedJuceInitialiser_GUI mJuce;
     DeclarativeUI::SmartComponent mRoot{"root"};
     std::unique_ptr<WidgetTestBuilder> mBuilder;
+    /// The samples manager the next build hands to the widgets (not owned; null: none).
+    IMissingSampleSource* mSampleSource = nullptr;
 
 private:
     static DeclarativeUI::SmartComponent* CreateMemoryBrowser(DeclarativeUI::UIBuilder& builder, const XmlNode* element,

@@ -57,6 +57,15 @@ public:
             Report(sampleId, status, path);
         return status;
     }
+    std::string GetSamplesRootFolder() const override { return {}; }
+    std::string GetSamplePath(std::int32_t) const override { return {}; }
+    std::int32_t ResolveSamplePath(std::int32_t, std::string& outPath) override
+    {
+        outPath.clear();
+        return 6;
+    }
+    std::vector<std::string> GetSampleExtensions() const override { return {".wav", ".aif"}; }
+    std::string GetStatusText(std::int32_t) const override { return {}; }
     void AddSampleListener(IListener* listener) override { mListeners.insert(listener); }
     void RemoveSampleListener(IListener* listener) override { mListeners.erase(listener); }
     void Report(std::int32_t id, std::int32_t status, const std::string& path)
