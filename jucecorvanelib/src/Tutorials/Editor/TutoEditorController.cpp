@@ -2,6 +2,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
+#include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/Tutorials/TutoFormat.h"
 #include "jucecorvanelib/src/Tutorials/TutoZoneSelection.h"
 #include "jucecorvanelib/src/Tutorials/TutorialAction.h"
@@ -11,11 +12,16 @@
 #include "basictools/resources/WritableFolder.h"
 #include "basictools/xml/AtomicFileWrite.h"
 #include "basictools/xml/XmlPrinter.h"
+#include "ziptool/src/ZipFile.h"
+
+#include <hunspell.hxx>
 
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace Corvane::JuceCorvaneLib::TutoEditor
 {
@@ -56,7 +62,8 @@ TutoEditorController::TutoEditorController(IPresetManager* presetManager, Tutori
       mStepPresetFolder(JuceCorvaneLib::GetStepPresetFolder(GetPresetsFolder())),
       mShared(shared),
       mMigration(migration),
-      mClock([] { return std::time(nullptr); })
+      mClock([] { return std::time(nullptr); }),
+      mSpell(SoundDesignManager::LoadSpellChecker())
 {
     if (mZoneSelection != nullptr)
         mZoneSelection->AddListener(this);
@@ -394,6 +401,107 @@ bool TutoEditorController::BackupTutorials()
         if (!entry.is_directory())
             fs::copy_file(entry.path(), backup / entry.path().filename(), fs::copy_options::none);
     return true;
+}
+
+bool TutoEditorController::SaveStepPreset()
+{
+    if (!CanWriteTutorials())
+        return RefuseWrite("SaveStepPreset");
+    if (mCurrent == mSteps.end() || mPresetManager == nullptr)
+        return false;
+    fs::path saved;
+    if (!mPresetManager->SaveParametersToPresetFile(saved))
+    {
+        LogError("Tutorials - [SaveStepPreset] Couldn't save the current sound");
+        return false;
+    }
+    std::error_code error;
+    fs::create_directories(mStepPresetFolder, error);
+    const int position = static_cast<int>(std::distance(mSteps.begin(), mCurrent)) + 1;
+    const std::string stem = fs::path(mCurrentPath).stem().string();
+    const fs::path target = fs::path(mStepPresetFolder) / GetStepPresetName(stem, position);
+    // One rename replaces the old file; across volumes a copy beside it is renamed over it.
+    fs::rename(saved, target, error);
+    if (error == std::errc::cross_device_link)
+    {
+        const fs::path beside = target.string() + ".new";
+        error.clear();
+        fs::copy_file(saved, beside, fs::copy_options::overwrite_existing, error);
+        if (!error)
+            fs::rename(beside, target, error);
+        std::error_code ignored;
+        fs::remove(error ? beside : saved, ignored);
+    }
+    if (error)
+    {
+        LogError("Tutorials - [SaveStepPreset] Couldn't move " + saved.string() + " to " + target.string() + " : " +
+                 error.message());
+        return false;
+    }
+    mCurrent->SetPreset(GetStepPresetValue(stem, position), *mDocument);
+    return true;
+}
+
+bool TutoEditorController::ExportTutorials(const std::string& destination, bool all)
+{
+    if (!CanWriteTutorials())
+        return RefuseWrite("ExportTutorials");
+    SaveTutorial();
+    if (!all)
+    {
+        if (mAction == nullptr || mCatalogueIndex < 0 ||
+            static_cast<std::size_t>(mCatalogueIndex) >= mAction->GetCatalogue().size())
+            return true;
+        const std::string name = mAction->GetTutoNames()[static_cast<std::size_t>(mCatalogueIndex)];
+        fs::copy_file(mCurrentPath, fs::path(destination) / (name + ".xml"), fs::copy_options::overwrite_existing);
+        return true;
+    }
+    const fs::path folder = fs::path(destination) / GetTutoExportFolderName(GetTimestampString());
+    fs::create_directory(folder);
+    fs::create_directory(folder / kTutoExportPresetsSubfolder);
+    if (mAction != nullptr)
+        for (const TutoInfo& tutorial : mAction->GetCatalogue())
+            fs::copy_file(tutorial.mPath, folder / (tutorial.mName + ".xml"), fs::copy_options::overwrite_existing);
+    std::error_code error;
+    if (fs::is_directory(mStepPresetFolder, error))
+        for (const fs::directory_entry& entry : fs::directory_iterator(mStepPresetFolder))
+            if (!entry.is_directory() && !fs::exists(folder / kTutoExportPresetsSubfolder / entry.path().filename()))
+                fs::copy_file(entry.path(), folder / kTutoExportPresetsSubfolder / entry.path().filename());
+
+    zip::ZipFile archiveFile;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+    {
+        if (!entry.is_regular_file())
+            continue;
+        std::ifstream content(entry.path(), std::ios::binary);
+        if (!archiveFile.AddFile(entry.path().lexically_relative(folder).generic_string(), content))
+        {
+            LogError("Tutorials - [ExportTutorials] Couldn't add " + entry.path().string() + " to the archive");
+            return false;
+        }
+    }
+    std::ostringstream archive;
+    archiveFile.Write(archive);
+    if (!WriteFileAtomically(GetTutoExportZipPath(folder.string()), archive.str()))
+    {
+        LogError("Tutorials - [ExportTutorials] Couldn't write " + GetTutoExportZipPath(folder.string()));
+        return false;
+    }
+    return true;
+}
+
+void TutoEditorController::SpellCheckText(const std::string& text)
+{
+    if (mSpell == nullptr)
+        return;
+    std::istringstream words(text);
+    for (const SoundDesignManager::MisspelledWord& word : SoundDesignManager::CollectMisspelledWords(*mSpell, words))
+    {
+        std::string line = word.word + " -> ";
+        for (const std::string& suggestion : word.suggestions)
+            line += suggestion + " ";
+        mSpellWarnings.push_back(std::move(line));
+    }
 }
 
 std::string TutoEditorController::GetTimestampString() const

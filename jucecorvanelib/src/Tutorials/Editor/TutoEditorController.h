@@ -8,6 +8,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "jucecorvanelib/src/Tutorials/StepController.h"
+#include "jucecorvanelib/src/sounddesign/validator/SpellCheck.h"
 
 #include "basictools/xml/XmlTools.h"
 
@@ -85,6 +86,22 @@ public:
     /// a tutorial; makes the folder when it is missing. False when refused. File-system errors
     /// (a copy that exists already) propagate.
     bool BackupTutorials();
+    /// Saves the current sound as the current step's preset, "<stem>_Step<position>" in the
+    /// step-preset folder, replacing the old file in one rename (a copy beside it first when the
+    /// new file lies on another volume); on any failure the old file and the step's "preset"
+    /// stay. False when refused, without a current step, or on failure.
+    bool SaveStepPreset();
+    /// Saves, then exports: with `all`, every catalogue tutorial and the step presets into
+    /// "export_tutorials_<time>" in `destination` and that folder as a zip of stored entries
+    /// beside it; else the open tutorial's file alone (when it is in the catalogue). False when
+    /// refused. File-system errors propagate.
+    bool ExportTutorials(const std::string& destination, bool all);
+    /// Appends a line "word -> " + each suggestion + " " per misspelled word of `text`; nothing
+    /// without a dictionary.
+    void SpellCheckText(const std::string& text);
+    const std::vector<std::string>& GetSpellWarnings() const noexcept { return mSpellWarnings; }
+    void ClearSpellWarnings() { mSpellWarnings.clear(); }
+    bool HasSpellChecker() const noexcept { return mSpell != nullptr; }
     /// "%d-%B_%H-%M-%S" of the clock's local time, English month names.
     std::string GetTimestampString() const;
     void SetClock(Clock clock) { mClock = std::move(clock); }
@@ -133,6 +150,8 @@ private:
     DeclarativeUI::SShared& mShared;
     bool mMigration;
     Clock mClock;
+    SoundDesignManager::SpellChecker mSpell;
+    std::vector<std::string> mSpellWarnings;
 };
 
 } // namespace TutoEditor

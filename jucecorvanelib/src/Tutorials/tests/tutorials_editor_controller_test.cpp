@@ -1,14 +1,18 @@
 // The tutorial editor's controller on a temporary resources tree with the player built over it:
 // the steps (added with a free index where they belong, removed, moved, in the list and in the
-// document), the tutorial files (create, duplicate, delete, save, back up), files that do not
-// parse or do not exist, and a tutorials folder that may not be written.
+// document), the tutorial files (create, duplicate, delete, save, back up, export), the step
+// presets, the spell check, files that do not parse or do not exist, and a tutorials folder that
+// may not be written.
 
 #include "jucecorvanelib/src/Tutorials/Editor/TutoEditorController.h"
 #include "jucecorvanelib/src/Tutorials/tests/helpers/TutoPlayerFixture.h"
 
 #include "basictools/xml/XmlTools.h"
+#include "ziptool/src/ZipFile.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
@@ -17,11 +21,30 @@ using Corvane::JuceCorvaneLib::TutoEditor::TutoEditorController;
 namespace
 {
 
+/// The sound saved as a preset file: the file it names, written with `mContent` when `mWrite`.
+class SoundSaver : public IPresetManager
+{
+public:
+    bool SaveParametersToPresetFile(std::filesystem::path& out) override
+    {
+        out = mNext;
+        if (mWrite)
+            std::ofstream(mNext, std::ios::binary) << mContent;
+        return true;
+    }
+    std::filesystem::path mNext;
+    std::string mContent;
+    bool mWrite = true;
+};
+
 class TutoEditorTest : public test::TutoPlayerFixture
 {
 protected:
     void SetUp() override
     {
+        // The presets root beside these resources, inside the tree.
+        Resources::GetInstance().SetResourcesFolder(mTree.Root() + "/");
+        mTree.MakeDir("preset");
         WriteTutorial("1_Three", R"(<screen cond="next" title="A"/><screen cond="next" title="B"/>)"
                                  R"(<screen cond="next" title="C"/>)");
         WriteTutorial("2_One", R"(<screen cond="next" title="Only"/>)");
@@ -203,7 +226,74 @@ TEST_F(TutoEditorTest, ATutorialsFolderThatMayNotBeWrittenRefusesEveryWrite)
     EXPECT_EQ(FolderEntries(Folder()), entries);
     EXPECT_EQ(FolderEntries(mTree.Path("gui_xml")), std::vector<std::string>{"tutorials"});
     EXPECT_TRUE(mLog.Contains("the tutorials folder is not beside writable resources"));
-    Resources::GetInstance().SetResourcesFolder(mTree.Root());
+    Resources::GetInstance().SetResourcesFolder(mTree.Root() + "/");
+}
+
+TEST_F(TutoEditorTest, AStepPresetReplacesTheOldOneInOneMoveAndAFailedMoveKeepsIt)
+{
+    SoundSaver saver;
+    TutoEditorController editor(&saver, &Player(), nullptr, mBuilder->GetShared(), false);
+    ASSERT_EQ(editor.GetStepPresetFolder().rfind(mTree.Root(), 0), 0u) << editor.GetStepPresetFolder();
+    editor.LoadTutoFromName("1_Three");
+    editor.SelectStep(1);
+    saver.mNext = mTree.Path("sound.preset");
+    saver.mContent = "first sound";
+    ASSERT_TRUE(editor.SaveStepPreset());
+    const std::string file = editor.GetStepPresetFolder() + "/1_Three_Step2";
+    EXPECT_EQ(ReadFileToString(file), "first sound");
+    EXPECT_FALSE(std::filesystem::exists(saver.mNext)) << "moved, not copied";
+    const std::string preset = editor.GetCurrentStep()->mPreset;
+    EXPECT_EQ(preset, GetStepPresetValue("1_Three", 2));
+    EXPECT_NE(preset.find("/Tutorials/1_Three_Step2"), std::string::npos);
+    EXPECT_EQ(preset.front(), '/');
+
+    saver.mContent = "second sound";
+    ASSERT_TRUE(editor.SaveStepPreset());
+    EXPECT_EQ(ReadFileToString(file), "second sound") << "the new file replaces the old";
+
+    // The saved file is not there to move: the old preset and the step's "preset" stay.
+    saver.mWrite = false;
+    EXPECT_FALSE(editor.SaveStepPreset());
+    EXPECT_EQ(ReadFileToString(file), "second sound");
+    EXPECT_EQ(editor.GetCurrentStep()->mPreset, preset);
+    EXPECT_TRUE(mLog.Contains("Tutorials - [SaveStepPreset] Couldn't move"));
+}
+
+TEST_F(TutoEditorTest, ExportsHoldEveryTutorialAndAZipOfThemOrTheOpenOneAlone)
+{
+    mEditor->SetClock([] { return std::time_t{1700000000}; });
+    const std::string destination = mTree.MakeDir("exports");
+    ASSERT_TRUE(mEditor->ExportTutorials(destination, true));
+    const std::string folder = destination + "/export_tutorials_" + mEditor->GetTimestampString();
+    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"1_Three.xml", "2_One.xml", "presets"}));
+    EXPECT_EQ(ReadFileToString(folder + "/2_One.xml"), ReadFileToString(mTree.Path(TutoPath("2_One"))));
+
+    std::ifstream in(folder + ".zip", std::ios::binary);
+    zip::ZipFile archive;
+    ASSERT_EQ(archive.ReadDirectory(in), 2u);
+    std::vector<std::string> names;
+    for (const auto& entry : archive.mDirectoryEntries)
+    {
+        names.push_back(entry.name);
+        EXPECT_EQ(archive.ReadFileData(entry, in), ReadFileToString(folder + "/" + entry.name));
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"1_Three.xml", "2_One.xml"})) << "paths relative to the folder";
+    EXPECT_EQ(std::system(("unzip -tq '" + folder + ".zip' > /dev/null").c_str()), 0);
+
+    const std::string current = mTree.MakeDir("current");
+    ASSERT_TRUE(mEditor->ExportTutorials(current, false));
+    EXPECT_EQ(FolderEntries(current), std::vector<std::string>{"1_Three.xml"});
+}
+
+TEST_F(TutoEditorTest, TheSpellCheckWritesOneLinePerMisspelledWord)
+{
+    mTree.Touch("dictionary/en_US.aff", "SET UTF-8\nTRY esianrtolcdugmphbyfvkwz\n");
+    mTree.Touch("dictionary/en_US.dic", "3\nhello\nworld\nsound\n");
+    TutoEditorController editor(&mManager, &Player(), nullptr, mBuilder->GetShared(), false);
+    ASSERT_TRUE(editor.HasSpellChecker());
+    editor.SpellCheckText("helo world.");
+    EXPECT_EQ(editor.GetSpellWarnings(), std::vector<std::string>{"helo -> hello "});
 }
 
 } // namespace
