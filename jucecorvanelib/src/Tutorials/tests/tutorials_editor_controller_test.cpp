@@ -4,7 +4,10 @@
 // presets, the spell check, files that do not parse or do not exist, and a tutorials folder that
 // may not be written.
 
+#include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/Tutorials/Editor/TutoEditorController.h"
+#include "jucecorvanelib/src/Tutorials/TutoZoneSelection.h"
 #include "jucecorvanelib/src/Tutorials/tests/helpers/TutoPlayerFixture.h"
 
 #include "basictools/xml/XmlTools.h"
@@ -16,6 +19,7 @@
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
+using Corvane::JuceCorvaneLib::DeclarativeUI::SmartComponent;
 using Corvane::JuceCorvaneLib::TutoEditor::TutoEditorController;
 
 namespace
@@ -294,6 +298,148 @@ TEST_F(TutoEditorTest, TheSpellCheckWritesOneLinePerMisspelledWord)
     ASSERT_TRUE(editor.HasSpellChecker());
     editor.SpellCheckText("helo world.");
     EXPECT_EQ(editor.GetSpellWarnings(), std::vector<std::string>{"helo -> hello "});
+}
+
+} // namespace
+
+namespace
+{
+
+// Picking on the live GUI: components, buttons for the signal slots, and the zones' anchors.
+class TutoPickingTest : public TutoEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        Resources::GetInstance().SetResourcesFolder(mTree.Root() + "/");
+        std::string signals;
+        std::string buttons;
+        for (int i = 8; i >= 1; --i)
+        {
+            signals += "<signal dest=\"S" + std::to_string(i) + "\" slot=\"SwitchOn\"/>";
+            buttons += "<button title=\"S" + std::to_string(i) + "\" x=\"" + std::to_string(10 * i) +
+                       "\" y=\"270\" w=\"8\" h=\"8\"/>";
+        }
+        WriteTutorial("1_Pick", R"(<screen cond="next" title="P" components="Knob" listeners="Lamp"/>)"
+                                R"(<screen cond="next" title="Q">)" + signals + "</screen>");
+        ASSERT_TRUE(Build(R"(<smartcomponent title="Toolbar_Container" x="0" y="0" w="400" h="40"/>
+                             <smartcomponent title="Main Viewport" x="0" y="60" w="400" h="200"/>
+                             <smartcomponent title="Knob" x="100" y="100" w="20" h="20"/>
+                             <smartcomponent title="Lamp" x="130" y="100" w="20" h="20"/>
+                             <button title="A" x="200" y="100" w="20" h="20"/>
+                             <button title="B" x="230" y="100" w="20" h="20"/>)" +
+                          buttons))
+            << mBuilder->GetLastError();
+        mEditor = std::make_unique<TutoEditorController>(&mManager, &Player(), &mZones, mBuilder->GetShared(), false);
+        mEditor->InitAfterAllGUILoaded();
+        mEditor->LoadTutoFromName("1_Pick");
+        ASSERT_TRUE(mEditor->IsLoaded());
+    }
+    void Click(const std::string& name)
+    {
+        SmartComponent& component = *mBuilder->FindComponent(name);
+        mEditor->onSmartComponentClicked(&component, DeclarativeUI::MouseOn(component, {1.0f, 1.0f}, {1.0f, 1.0f}));
+    }
+    std::vector<std::string> Selected() const
+    {
+        std::vector<std::string> names;
+        for (const SmartComponent* component : mEditor->GetSelectedComponents())
+            names.push_back(component->getName().toStdString());
+        return names;
+    }
+    std::map<std::int32_t, std::string> Slots() const
+    {
+        std::map<std::int32_t, std::string> slots;
+        for (const auto& [index, slot] : mEditor->GetSignalSlots())
+            slots[index] = slot.mName;
+        return slots;
+    }
+
+    TutoZoneSelection mZones{"Zones"};
+};
+
+TEST_F(TutoPickingTest, ComponentsArePickedAndDroppedAndListenersSelectedWithoutBeingAdded)
+{
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"Knob", "Lamp"}));
+    mEditor->SetMode(TutoEditorController::kModeComponents);
+    Click("Lamp");
+    EXPECT_TRUE(mEditor->GetCurrentStep()->mListeners.empty()) << "a second click drops it, as a listener too";
+    EXPECT_EQ(Selected(), std::vector<std::string>{"Knob"});
+    Click("A");
+    Click("Lamp");
+    EXPECT_EQ(mEditor->GetCurrentStep()->mComponents, (std::vector<std::string>{"Knob", "A", "Lamp"}));
+    Click("A");
+    EXPECT_EQ(mEditor->GetCurrentStep()->mComponents, (std::vector<std::string>{"Knob", "Lamp"}));
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"Knob", "Lamp"}));
+
+    // A step that lists a component as a listener selects it without adding it.
+    mEditor->LoadTutoFromName("1_Pick");
+    EXPECT_EQ(mEditor->GetCurrentStep()->mComponents, std::vector<std::string>{"Knob"});
+    EXPECT_EQ(mEditor->GetCurrentStep()->mListeners, std::vector<std::string>{"Lamp"});
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"Knob", "Lamp"}));
+}
+
+TEST_F(TutoPickingTest, ButtonsFillTheSignalSlotsAndAStepShowsSixSignalsInNameOrder)
+{
+    mEditor->SelectStep(1);
+    EXPECT_EQ(Slots(), (std::map<std::int32_t, std::string>{
+                           {0, "S1"}, {1, "S2"}, {2, "S3"}, {3, "S4"}, {4, "S5"}, {5, "S6"}}));
+    mEditor->SelectStep(0);
+    EXPECT_TRUE(Slots().empty());
+    mEditor->SetMode(TutoEditorController::kModeSignals);
+    mEditor->SetSignalSlot(2);
+    Click("Knob");
+    EXPECT_TRUE(Slots().empty()) << "only a button";
+    Click("A");
+    EXPECT_EQ(Slots(), (std::map<std::int32_t, std::string>{{2, "A"}}));
+    EXPECT_EQ(mEditor->GetCurrentStep()->mSignals, (std::map<std::string, std::int32_t>{{"A", TutoEditorController::kSwitchOn}}));
+    Click("A");
+    EXPECT_TRUE(Slots().empty()) << "A again takes it away";
+    EXPECT_TRUE(mEditor->GetCurrentStep()->mSignals.empty());
+    Click("A");
+    Click("B");
+    EXPECT_EQ(Slots(), (std::map<std::int32_t, std::string>{{2, "B"}}));
+    EXPECT_EQ(mEditor->GetSignalComponent(2), mBuilder->FindComponent("B"));
+    EXPECT_EQ(mEditor->GetCurrentStep()->mSignals.count("A"), 1u) << "A's signal stays in the step";
+    EXPECT_EQ(mEditor->GetCurrentStep()->mSignals.at("B"), TutoEditorController::kSwitchOn);
+
+    // A deleted component leaves no slot.
+    mEditor->onSmartComponentDeleted(mBuilder->FindComponent("B"));
+    EXPECT_TRUE(Slots().empty());
+    EXPECT_EQ(mEditor->GetSignalComponent(2), nullptr);
+}
+
+TEST_F(TutoPickingTest, ZonesTakeTheBarOrTheMainViewTheyLieOnWithTheirOffset)
+{
+    DeclarativeUI::GLRenderState state;
+    state.mUIScale = 1.5f;
+    mRoot.SetRenderState(&state);
+    struct Case
+    {
+        int y;
+        int h;
+        const char* parent;
+        std::int32_t offsetY;
+    };
+    // The main view's position (0, 60) read in its own space lies at y 120 of the root view.
+    const Case cases[] = {
+        {300, 30, "Main Viewport", 120},
+        {20, 100, "Toolbar_Container", 13},  // the upper half of the top bar, reaching below it
+        {21, 10, "Main Viewport", -66},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.y);
+        TutoZone zone("1", {0, 0, 1, 1});
+        zone.scaledBounds = {10, c.y, 50, c.h};
+        mZones.mZones = {zone};
+        mEditor->AttachZonesToParents();
+        ASSERT_NE(mZones.mZones[0].parentComponent, nullptr);
+        EXPECT_EQ(mZones.mZones[0].parentComponent->getName(), c.parent);
+        EXPECT_EQ(mZones.mZones[0].offsetY, c.offsetY);
+        EXPECT_EQ(mEditor->GetCurrentStep()->mZones[0].offsetY, c.offsetY) << "stored into the step";
+    }
+    mRoot.SetRenderState(nullptr);
 }
 
 } // namespace
