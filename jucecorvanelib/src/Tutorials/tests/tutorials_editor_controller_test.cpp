@@ -331,7 +331,9 @@ protected:
                           buttons))
             << mBuilder->GetLastError();
         mEditor = std::make_unique<TutoEditorController>(&mManager, &Player(), &mZones, mBuilder->GetShared(), false);
-        mEditor->InitAfterAllGUILoaded();
+        // As the developer menu makes it: the builder's tutorial-editor listener, which also
+        // finds its anchoring targets.
+        mBuilder->SetTutoEditorListener(mEditor.get());
         mEditor->LoadTutoFromName("1_Pick");
         ASSERT_TRUE(mEditor->IsLoaded());
     }
@@ -353,6 +355,12 @@ protected:
         for (const auto& [index, slot] : mEditor->GetSignalSlots())
             slots[index] = slot.mName;
         return slots;
+    }
+
+    void TearDown() override
+    {
+        mBuilder->SetTutoEditorListener(nullptr);
+        TutoEditorTest::TearDown();
     }
 
     TutoZoneSelection mZones{"Zones"};
