@@ -118,6 +118,33 @@ TEST_F(TutoEditorTest, ANewStepGetsAFreeIndexAndItsElementGoesWhereTheStepGoes)
     EXPECT_EQ(DocumentTitles(), ListTitles());
 }
 
+/// Records which observer heard a change, and in what order.
+struct Listening : TutoEditor::TutoCompObserver
+{
+    Listening(std::vector<std::string>& heard, std::string name) : mHeard(heard), mName(std::move(name)) {}
+    void OnTutoChanged() override { mHeard.push_back(mName); }
+    std::vector<std::string>& mHeard;
+    std::string mName;
+};
+
+TEST_F(TutoEditorTest, ObserversHearEveryChangeOfTheStepsInTheOrderTheyCame)
+{
+    std::vector<std::string> heard;
+    Listening list(heard, "list"), editor(heard, "editor");
+    mEditor->AddObserver(&list);
+    mEditor->AddObserver(&editor);
+    mEditor->AddObserver(&list);
+    mEditor->AddStep();
+    mEditor->SelectStep(0);
+    mEditor->SelectStep(99); // no such step: nothing changes
+    EXPECT_EQ(heard, (std::vector<std::string>{"list", "editor", "list", "editor"}));
+    mEditor->RemoveObserver(&list);
+    heard.clear();
+    mEditor->MoveStepDown();
+    EXPECT_EQ(heard, std::vector<std::string>{"editor"});
+    mEditor->RemoveObserver(&editor);
+}
+
 TEST_F(TutoEditorTest, RemovingAndMovingStepsKeepTheListAndTheDocumentInStep)
 {
     // The current last step removed: the previous one is current.
