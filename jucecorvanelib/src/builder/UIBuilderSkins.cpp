@@ -159,6 +159,11 @@ void UIBuilder::SetDebugListener(ISmartComponentListener* listener)
 
 void UIBuilder::SetTutoEditorListener(ISmartComponentListener* listener)
 {
+    // The editor gone, nothing stays marked as picked for it.
+    if (listener == nullptr && mTutoEditorListener != nullptr)
+        for (const auto& [name, component] : mShared.mComponents)
+            if (component != nullptr)
+                component->SetSelectionHighlight(false);
     if (!MoveToolListener(mTutoEditorListener, listener, false))
         return;
     // The tutorial editor's controller is an element itself.

@@ -2,20 +2,28 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
+#include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/Tutorials/TutoFormat.h"
 #include "jucecorvanelib/src/Tutorials/TutoZoneSelection.h"
 #include "jucecorvanelib/src/Tutorials/TutorialAction.h"
+#include "jucecorvanelib/src/widgets/buttons/Button.h"
 
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
 #include "basictools/resources/WritableFolder.h"
 #include "basictools/xml/AtomicFileWrite.h"
 #include "basictools/xml/XmlPrinter.h"
+#include "ziptool/src/ZipFile.h"
+
+#include <hunspell.hxx>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace Corvane::JuceCorvaneLib::TutoEditor
 {
@@ -56,7 +64,8 @@ TutoEditorController::TutoEditorController(IPresetManager* presetManager, Tutori
       mStepPresetFolder(JuceCorvaneLib::GetStepPresetFolder(GetPresetsFolder())),
       mShared(shared),
       mMigration(migration),
-      mClock([] { return std::time(nullptr); })
+      mClock([] { return std::time(nullptr); }),
+      mSpell(SoundDesignManager::LoadSpellChecker())
 {
     if (mZoneSelection != nullptr)
         mZoneSelection->AddListener(this);
@@ -64,6 +73,10 @@ TutoEditorController::TutoEditorController(IPresetManager* presetManager, Tutori
 
 TutoEditorController::~TutoEditorController()
 {
+    SetHighlight(kSelectedKind, false);
+    SetHighlight(kSignalKind, false);
+    mSelected.clear();
+    mSignalSlots.clear();
     if (mZoneSelection != nullptr)
     {
         mZoneSelection->RemoveListener(this);
@@ -76,6 +89,197 @@ void TutoEditorController::onSmartComponentDeleted(DeclarativeUI::SmartComponent
 {
     if (component == mZoneSelection)
         mZoneSelection = nullptr;
+    for (auto it = mSignalSlots.begin(); it != mSignalSlots.end();)
+        it = it->second.mComponent == component ? mSignalSlots.erase(it) : std::next(it);
+    mSelected.erase(std::remove(mSelected.begin(), mSelected.end(), component), mSelected.end());
+    for (DeclarativeUI::SmartComponent** anchor : {&mRootView, &mTopBar, &mMainView, &mBottomBar})
+        if (*anchor == component)
+            *anchor = nullptr;
+}
+
+// ---- picking ----
+
+void TutoEditorController::InitAfterAllGUILoaded()
+{
+    mRootView = mShared.mRootComponent;
+    const auto find = [this](const char* name) -> DeclarativeUI::SmartComponent*
+    {
+        const auto it = mShared.mComponents.find(name);
+        return it == mShared.mComponents.end() ? nullptr : it->second;
+    };
+    mTopBar = find("Toolbar_Container");
+    mMainView = find("Main Viewport");
+    mBottomBar = find("Toolbar_bottom_BG");
+}
+
+void TutoEditorController::onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent&)
+{
+    if (!mLoaded || mCurrent == mSteps.end() || component == nullptr)
+        return;
+    StepController& step = *mCurrent;
+    const std::string name = component->getName().toStdString();
+    const auto contains = [&name](const std::vector<std::string>& names)
+    { return std::find(names.begin(), names.end(), name) != names.end(); };
+    if (mMode == kModeComponents)
+    {
+        const auto selected = std::find(mSelected.begin(), mSelected.end(), component);
+        if (selected != mSelected.end())
+        {
+            component->SetSelectionHighlight(false);
+            for (std::vector<std::string>* names : {&step.mComponents, &step.mListeners})
+                names->erase(std::remove(names->begin(), names->end(), name), names->end());
+            mSelected.erase(selected);
+        }
+        else
+        {
+            component->SetSelectionHighlight(true);
+            if (!contains(step.mComponents) && !contains(step.mListeners))
+                step.mComponents.push_back(name);
+            mSelected.push_back(component);
+        }
+    }
+    else if (mMode == kModeSignals && dynamic_cast<Button*>(component) != nullptr)
+    {
+        bool removed = false;
+        if (const auto slot = mSignalSlots.find(mSignalSlot);
+            slot != mSignalSlots.end() && slot->second.mComponent != nullptr)
+        {
+            slot->second.mComponent->SetSelectionHighlight(false);
+            if (slot->second.mComponent == component)
+            {
+                mSignalSlots.erase(slot);
+                step.mSignals.erase(name);
+                removed = true;
+            }
+        }
+        const bool elsewhere = std::any_of(mSignalSlots.begin(), mSignalSlots.end(),
+                                           [component](const auto& entry) { return entry.second.mComponent == component; });
+        if (!removed && !elsewhere)
+        {
+            mSignalSlots[mSignalSlot] = SignalSlot{name, kSwitchOn, component};
+            SetSignalValue(name, kSwitchOn);
+        }
+    }
+    UpdateHighlights();
+    NotifyObservers();
+}
+
+void TutoEditorController::RefreshStepSelection()
+{
+    if (mCurrent == mSteps.end())
+        return;
+    const auto find = [this](const std::string& name) -> DeclarativeUI::SmartComponent*
+    {
+        const auto it = mShared.mComponents.find(name);
+        return it == mShared.mComponents.end() ? nullptr : it->second;
+    };
+    mSelected.clear();
+    for (const std::vector<std::string>* names : {&mCurrent->mComponents, &mCurrent->mListeners})
+        for (const std::string& name : *names)
+            if (DeclarativeUI::SmartComponent* component = find(name);
+                component != nullptr && std::find(mSelected.begin(), mSelected.end(), component) == mSelected.end())
+                mSelected.push_back(component);
+    mSignalSlots.clear();
+    std::int32_t slot = 0;
+    for (const auto& [name, number] : mCurrent->mSignals) // in name order
+    {
+        if (slot >= kMaxSignalSlots)
+            break;
+        if (DeclarativeUI::SmartComponent* component = find(name))
+            mSignalSlots[slot++] = SignalSlot{name, number, component};
+    }
+}
+
+void TutoEditorController::SetHighlight(int kind, bool value)
+{
+    if (kind == kSelectedKind)
+        for (DeclarativeUI::SmartComponent* component : mSelected)
+            component->SetSelectionHighlight(value);
+    else if (kind == kSignalKind)
+        for (const auto& [index, slot] : mSignalSlots)
+            if (slot.mComponent != nullptr)
+                slot.mComponent->SetSelectionHighlight(value);
+}
+
+void TutoEditorController::UpdateHighlights()
+{
+    const auto overlay = [this](bool shown)
+    {
+        if (mZoneSelection != nullptr)
+            mZoneSelection->setVisible(shown);
+    };
+    switch (mMode)
+    {
+    case kModeNone:
+        SetHighlight(kSelectedKind, false);
+        SetHighlight(kSignalKind, false);
+        overlay(false);
+        break;
+    case kModeComponents:
+        SetHighlight(kSignalKind, false);
+        SetHighlight(kSelectedKind, true);
+        overlay(false);
+        break;
+    case kModeZones:
+        overlay(true);
+        SetHighlight(kSelectedKind, false);
+        SetHighlight(kSignalKind, false);
+        break;
+    case kModeSignals:
+        SetHighlight(kSelectedKind, false);
+        for (const auto& [index, slot] : mSignalSlots)
+            if (slot.mComponent != nullptr)
+                slot.mComponent->SetSelectionHighlight(index == mSignalSlot);
+        overlay(false);
+        break;
+    default: break;
+    }
+}
+
+void TutoEditorController::SetSignalValue(const std::string& name, std::int32_t slot)
+{
+    for (auto& [index, entry] : mSignalSlots)
+        if (entry.mName == name)
+            entry.mSlot = slot;
+    if (mLoaded && mCurrent != mSteps.end())
+        mCurrent->mSignals[name] = slot;
+}
+
+DeclarativeUI::SmartComponent* TutoEditorController::GetSignalComponent(std::int32_t slotIndex) const
+{
+    const auto it = mSignalSlots.find(slotIndex);
+    return it == mSignalSlots.end() ? nullptr : it->second.mComponent;
+}
+
+void TutoEditorController::AttachZonesToParents()
+{
+    if (mZoneSelection != nullptr && mRootView != nullptr)
+    {
+        const double s = mRootView->GetScale();
+        const double margin = 10.0 * s;
+        for (TutoZone& zone : mZoneSelection->mZones)
+        {
+            if (zone.parentComponent != nullptr)
+                continue;
+            const TutoZone::Rect& r = zone.scaledBounds;
+            DeclarativeUI::SmartComponent* parent = nullptr;
+            if (!zone.parentId.empty())
+                parent = mRootView->GetChild(zone.parentId, true);
+            else if (mTopBar != nullptr && r.getY() <= 0.5 * (mTopBar->getY() + mTopBar->getHeight()))
+                parent = mTopBar;
+            else if (mBottomBar != nullptr && r.getHeight() <= mBottomBar->getHeight() + margin &&
+                     r.getBottom() >= (mRootView->getY() + mRootView->getHeight()) - (mBottomBar->getHeight() + margin))
+                parent = mBottomBar;
+            else
+                parent = mMainView;
+            if (parent == nullptr)
+                continue;
+            zone.parentComponent = parent;
+            const juce::Point<int> p = mRootView->getLocalPoint(parent, parent->getPosition());
+            zone.offsetY = s > 0.0 ? static_cast<std::int32_t>(std::trunc(static_cast<double>(r.getY() - p.y) / s)) : 0;
+        }
+    }
+    StoreOverlay();
 }
 
 // ---- opening ----
@@ -162,6 +366,7 @@ void TutoEditorController::LoadTutoFromPath(const std::string& path)
         LoadOverlay(*mCurrent);
     else if (mZoneSelection != nullptr)
         mZoneSelection->repaint();
+    RefreshStepSelection();
     NotifyObservers();
 }
 
@@ -222,6 +427,7 @@ void TutoEditorController::AddStep()
         mRoot->append_node(mCurrent->mElement);
     LoadOverlay(*mCurrent);
     NotifyObservers();
+    RefreshStepSelection();
 }
 
 void TutoEditorController::SelectStep(std::int32_t index)
@@ -232,6 +438,7 @@ void TutoEditorController::SelectStep(std::int32_t index)
     StoreOverlay();
     mCurrent = step;
     LoadOverlay(*mCurrent);
+    RefreshStepSelection();
     NotifyObservers();
 }
 
@@ -249,6 +456,7 @@ void TutoEditorController::RemoveStep(std::int32_t index)
         mCurrent = step == mSteps.begin() ? std::next(step) : std::prev(step);
     mSteps.erase(step);
     NotifyObservers();
+    RefreshStepSelection();
     if (mCurrent != mSteps.end())
         LoadOverlay(*mCurrent);
     else if (mZoneSelection != nullptr)
@@ -267,6 +475,7 @@ void TutoEditorController::MoveStepUp()
         mRoot->append_node(previous->mElement);
     mSteps.splice(std::next(mCurrent), mSteps, previous);
     NotifyObservers();
+    RefreshStepSelection();
 }
 
 void TutoEditorController::MoveStepDown()
@@ -281,6 +490,7 @@ void TutoEditorController::MoveStepDown()
         mRoot->append_node(mCurrent->mElement);
     mSteps.splice(std::next(next), mSteps, mCurrent);
     NotifyObservers();
+    RefreshStepSelection();
 }
 
 // ---- files ----
@@ -313,7 +523,7 @@ bool TutoEditorController::SaveTutorial()
     std::error_code error;
     if (mCurrentPath.empty() || !fs::exists(mCurrentPath, error))
         return false;
-    StoreOverlay();
+    AttachZonesToParents();
     for (StepController& step : mSteps)
         step.WriteComponentsAndListeners(*mDocument);
     return SaveXmlFile(mCurrentPath, mDocument.get());
@@ -362,6 +572,10 @@ bool TutoEditorController::DeleteTutorial()
         fs::remove(mCurrentPath, error);
     mSteps.clear();
     mCurrent = mSteps.end();
+    SetHighlight(kSelectedKind, false);
+    SetHighlight(kSignalKind, false);
+    mSelected.clear();
+    mSignalSlots.clear();
     mCurrentPath.clear();
     mCatalogueIndex = 0;
     mDocument = std::make_unique<XmlDom>();
@@ -394,6 +608,107 @@ bool TutoEditorController::BackupTutorials()
         if (!entry.is_directory())
             fs::copy_file(entry.path(), backup / entry.path().filename(), fs::copy_options::none);
     return true;
+}
+
+bool TutoEditorController::SaveStepPreset()
+{
+    if (!CanWriteTutorials())
+        return RefuseWrite("SaveStepPreset");
+    if (mCurrent == mSteps.end() || mPresetManager == nullptr)
+        return false;
+    fs::path saved;
+    if (!mPresetManager->SaveParametersToPresetFile(saved))
+    {
+        LogError("Tutorials - [SaveStepPreset] Couldn't save the current sound");
+        return false;
+    }
+    std::error_code error;
+    fs::create_directories(mStepPresetFolder, error);
+    const int position = static_cast<int>(std::distance(mSteps.begin(), mCurrent)) + 1;
+    const std::string stem = fs::path(mCurrentPath).stem().string();
+    const fs::path target = fs::path(mStepPresetFolder) / GetStepPresetName(stem, position);
+    // One rename replaces the old file; across volumes a copy beside it is renamed over it.
+    fs::rename(saved, target, error);
+    if (error == std::errc::cross_device_link)
+    {
+        const fs::path beside = target.string() + ".new";
+        error.clear();
+        fs::copy_file(saved, beside, fs::copy_options::overwrite_existing, error);
+        if (!error)
+            fs::rename(beside, target, error);
+        std::error_code ignored;
+        fs::remove(error ? beside : saved, ignored);
+    }
+    if (error)
+    {
+        LogError("Tutorials - [SaveStepPreset] Couldn't move " + saved.string() + " to " + target.string() + " : " +
+                 error.message());
+        return false;
+    }
+    mCurrent->SetPreset(GetStepPresetValue(stem, position), *mDocument);
+    return true;
+}
+
+bool TutoEditorController::ExportTutorials(const std::string& destination, bool all)
+{
+    if (!CanWriteTutorials())
+        return RefuseWrite("ExportTutorials");
+    SaveTutorial();
+    if (!all)
+    {
+        if (mAction == nullptr || mCatalogueIndex < 0 ||
+            static_cast<std::size_t>(mCatalogueIndex) >= mAction->GetCatalogue().size())
+            return true;
+        const std::string name = mAction->GetTutoNames()[static_cast<std::size_t>(mCatalogueIndex)];
+        fs::copy_file(mCurrentPath, fs::path(destination) / (name + ".xml"), fs::copy_options::overwrite_existing);
+        return true;
+    }
+    const fs::path folder = fs::path(destination) / GetTutoExportFolderName(GetTimestampString());
+    fs::create_directory(folder);
+    fs::create_directory(folder / kTutoExportPresetsSubfolder);
+    if (mAction != nullptr)
+        for (const TutoInfo& tutorial : mAction->GetCatalogue())
+            fs::copy_file(tutorial.mPath, folder / (tutorial.mName + ".xml"), fs::copy_options::overwrite_existing);
+    std::error_code error;
+    if (fs::is_directory(mStepPresetFolder, error))
+        for (const fs::directory_entry& entry : fs::directory_iterator(mStepPresetFolder))
+            if (!entry.is_directory() && !fs::exists(folder / kTutoExportPresetsSubfolder / entry.path().filename()))
+                fs::copy_file(entry.path(), folder / kTutoExportPresetsSubfolder / entry.path().filename());
+
+    zip::ZipFile archiveFile;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+    {
+        if (!entry.is_regular_file())
+            continue;
+        std::ifstream content(entry.path(), std::ios::binary);
+        if (!archiveFile.AddFile(entry.path().lexically_relative(folder).generic_string(), content))
+        {
+            LogError("Tutorials - [ExportTutorials] Couldn't add " + entry.path().string() + " to the archive");
+            return false;
+        }
+    }
+    std::ostringstream archive;
+    archiveFile.Write(archive);
+    if (!WriteFileAtomically(GetTutoExportZipPath(folder.string()), archive.str()))
+    {
+        LogError("Tutorials - [ExportTutorials] Couldn't write " + GetTutoExportZipPath(folder.string()));
+        return false;
+    }
+    return true;
+}
+
+void TutoEditorController::SpellCheckText(const std::string& text)
+{
+    if (mSpell == nullptr)
+        return;
+    std::istringstream words(text);
+    for (const SoundDesignManager::MisspelledWord& word : SoundDesignManager::CollectMisspelledWords(*mSpell, words))
+    {
+        std::string line = word.word + " -> ";
+        for (const std::string& suggestion : word.suggestions)
+            line += suggestion + " ";
+        mSpellWarnings.push_back(std::move(line));
+    }
 }
 
 std::string TutoEditorController::GetTimestampString() const

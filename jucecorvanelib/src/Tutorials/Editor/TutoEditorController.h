@@ -8,6 +8,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "jucecorvanelib/src/Tutorials/StepController.h"
+#include "jucecorvanelib/src/sounddesign/validator/SpellCheck.h"
 
 #include "basictools/xml/XmlTools.h"
 
@@ -15,6 +16,7 @@
 #include <ctime>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +49,28 @@ class TutoEditorController : public DeclarativeUI::ISmartComponentListener, publ
 public:
     /// The catalogue index of a tutorial that is not in the player's catalogue.
     static constexpr int kNotInCatalogue = -1;
+    /// What a click on the instrument's GUI does.
+    enum Mode : std::int32_t
+    {
+        kModeNone = 0,
+        kModeComponents = 1,
+        kModeZones = 2,
+        kModeSignals = 3
+    };
+    /// The highlight kinds of SetHighlight.
+    static constexpr int kSelectedKind = 1;
+    static constexpr int kSignalKind = 3;
+    /// The signals a step shows at most.
+    static constexpr int kMaxSignalSlots = 6;
+    /// The slot number a picked button starts with ("SwitchOn").
+    static constexpr std::int32_t kSwitchOn = 1;
+    /// One picked signal: the component's name, its slot number and the component.
+    struct SignalSlot
+    {
+        std::string mName;
+        std::int32_t mSlot = 0;
+        DeclarativeUI::SmartComponent* mComponent = nullptr;
+    };
     using Clock = std::function<std::time_t()>;
 
     TutoEditorController(IPresetManager* presetManager, TutorialAction* action, TutoZoneSelection* zoneSelection,
@@ -85,6 +109,22 @@ public:
     /// a tutorial; makes the folder when it is missing. False when refused. File-system errors
     /// (a copy that exists already) propagate.
     bool BackupTutorials();
+    /// Saves the current sound as the current step's preset, "<stem>_Step<position>" in the
+    /// step-preset folder, replacing the old file in one rename (a copy beside it first when the
+    /// new file lies on another volume); on any failure the old file and the step's "preset"
+    /// stay. False when refused, without a current step, or on failure.
+    bool SaveStepPreset();
+    /// Saves, then exports: with `all`, every catalogue tutorial and the step presets into
+    /// "export_tutorials_<time>" in `destination` and that folder as a zip of stored entries
+    /// beside it; else the open tutorial's file alone (when it is in the catalogue). False when
+    /// refused. File-system errors propagate.
+    bool ExportTutorials(const std::string& destination, bool all);
+    /// Appends a line "word -> " + each suggestion + " " per misspelled word of `text`; nothing
+    /// without a dictionary.
+    void SpellCheckText(const std::string& text);
+    const std::vector<std::string>& GetSpellWarnings() const noexcept { return mSpellWarnings; }
+    void ClearSpellWarnings() { mSpellWarnings.clear(); }
+    bool HasSpellChecker() const noexcept { return mSpell != nullptr; }
     /// "%d-%B_%H-%M-%S" of the clock's local time, English month names.
     std::string GetTimestampString() const;
     void SetClock(Clock clock) { mClock = std::move(clock); }
@@ -103,6 +143,28 @@ public:
     bool IsMigrationShown() const noexcept { return mMigration; }
     const XmlNode* GetRoot() const noexcept { return mRoot; }
     const std::string& GetStepPresetFolder() const noexcept { return mStepPresetFolder; }
+
+    // ---- picking on the instrument's GUI ----
+    /// Keeps the registry's root view and finds the anchoring targets "Toolbar_Container",
+    /// "Main Viewport" and "Toolbar_bottom_BG" (absent ones stay empty).
+    void InitAfterAllGUILoaded() override;
+    void SetMode(std::int32_t mode) noexcept { mMode = mode; }
+    void SetSignalSlot(std::int32_t slot) noexcept { mSignalSlot = slot; }
+    std::int32_t GetMode() const noexcept { return mMode; }
+    /// Mode 1 picks components (a second click drops them), mode 3 buttons for the signal slot.
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    /// The selected components and the signal slots again from the current step.
+    void RefreshStepSelection();
+    /// Highlights and the zone overlay's visibility as the mode wants them.
+    void UpdateHighlights();
+    void SetHighlight(int kind, bool value);
+    void SetSignalValue(const std::string& name, std::int32_t slot);
+    DeclarativeUI::SmartComponent* GetSignalComponent(std::int32_t slotIndex) const;
+    /// Gives each zone of the overlay without parent the bar or the main view it lies on, with
+    /// its offset from there, then stores the zones into the current step.
+    void AttachZonesToParents();
+    const std::vector<DeclarativeUI::SmartComponent*>& GetSelectedComponents() const noexcept { return mSelected; }
+    const std::map<std::int32_t, SignalSlot>& GetSignalSlots() const noexcept { return mSignalSlots; }
 
     void onSmartComponentDeleted(DeclarativeUI::SmartComponent* component) override;
 
@@ -133,6 +195,16 @@ private:
     DeclarativeUI::SShared& mShared;
     bool mMigration;
     Clock mClock;
+    SoundDesignManager::SpellChecker mSpell;
+    std::vector<std::string> mSpellWarnings;
+    std::int32_t mMode = kModeNone;
+    std::int32_t mSignalSlot = 0;
+    std::vector<DeclarativeUI::SmartComponent*> mSelected;
+    std::map<std::int32_t, SignalSlot> mSignalSlots;
+    DeclarativeUI::SmartComponent* mRootView = nullptr;
+    DeclarativeUI::SmartComponent* mTopBar = nullptr;
+    DeclarativeUI::SmartComponent* mMainView = nullptr;
+    DeclarativeUI::SmartComponent* mBottomBar = nullptr;
 };
 
 } // namespace TutoEditor

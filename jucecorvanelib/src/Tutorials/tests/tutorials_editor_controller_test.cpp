@@ -1,27 +1,54 @@
 // The tutorial editor's controller on a temporary resources tree with the player built over it:
 // the steps (added with a free index where they belong, removed, moved, in the list and in the
-// document), the tutorial files (create, duplicate, delete, save, back up), files that do not
-// parse or do not exist, and a tutorials folder that may not be written.
+// document), the tutorial files (create, duplicate, delete, save, back up, export), the step
+// presets, the spell check, files that do not parse or do not exist, and a tutorials folder that
+// may not be written.
 
+#include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/Tutorials/Editor/TutoEditorController.h"
+#include "jucecorvanelib/src/Tutorials/TutoZoneSelection.h"
 #include "jucecorvanelib/src/Tutorials/tests/helpers/TutoPlayerFixture.h"
 
 #include "basictools/xml/XmlTools.h"
+#include "ziptool/src/ZipFile.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
+using Corvane::JuceCorvaneLib::DeclarativeUI::SmartComponent;
 using Corvane::JuceCorvaneLib::TutoEditor::TutoEditorController;
 
 namespace
 {
+
+/// The sound saved as a preset file: the file it names, written with `mContent` when `mWrite`.
+class SoundSaver : public IPresetManager
+{
+public:
+    bool SaveParametersToPresetFile(std::filesystem::path& out) override
+    {
+        out = mNext;
+        if (mWrite)
+            std::ofstream(mNext, std::ios::binary) << mContent;
+        return true;
+    }
+    std::filesystem::path mNext;
+    std::string mContent;
+    bool mWrite = true;
+};
 
 class TutoEditorTest : public test::TutoPlayerFixture
 {
 protected:
     void SetUp() override
     {
+        // The presets root beside these resources, inside the tree.
+        Resources::GetInstance().SetResourcesFolder(mTree.Root() + "/");
+        mTree.MakeDir("preset");
         WriteTutorial("1_Three", R"(<screen cond="next" title="A"/><screen cond="next" title="B"/>)"
                                  R"(<screen cond="next" title="C"/>)");
         WriteTutorial("2_One", R"(<screen cond="next" title="Only"/>)");
@@ -89,6 +116,33 @@ TEST_F(TutoEditorTest, ANewStepGetsAFreeIndexAndItsElementGoesWhereTheStepGoes)
     mEditor->AddStep();
     EXPECT_EQ(DocumentTitles(), (std::vector<std::string>{"A", kNewStepTitle, "C", kNewStepTitle})) << "last";
     EXPECT_EQ(DocumentTitles(), ListTitles());
+}
+
+/// Records which observer heard a change, and in what order.
+struct Listening : TutoEditor::TutoCompObserver
+{
+    Listening(std::vector<std::string>& heard, std::string name) : mHeard(heard), mName(std::move(name)) {}
+    void OnTutoChanged() override { mHeard.push_back(mName); }
+    std::vector<std::string>& mHeard;
+    std::string mName;
+};
+
+TEST_F(TutoEditorTest, ObserversHearEveryChangeOfTheStepsInTheOrderTheyCame)
+{
+    std::vector<std::string> heard;
+    Listening list(heard, "list"), editor(heard, "editor");
+    mEditor->AddObserver(&list);
+    mEditor->AddObserver(&editor);
+    mEditor->AddObserver(&list);
+    mEditor->AddStep();
+    mEditor->SelectStep(0);
+    mEditor->SelectStep(99); // no such step: nothing changes
+    EXPECT_EQ(heard, (std::vector<std::string>{"list", "editor", "list", "editor"}));
+    mEditor->RemoveObserver(&list);
+    heard.clear();
+    mEditor->MoveStepDown();
+    EXPECT_EQ(heard, std::vector<std::string>{"editor"});
+    mEditor->RemoveObserver(&editor);
 }
 
 TEST_F(TutoEditorTest, RemovingAndMovingStepsKeepTheListAndTheDocumentInStep)
@@ -203,7 +257,224 @@ TEST_F(TutoEditorTest, ATutorialsFolderThatMayNotBeWrittenRefusesEveryWrite)
     EXPECT_EQ(FolderEntries(Folder()), entries);
     EXPECT_EQ(FolderEntries(mTree.Path("gui_xml")), std::vector<std::string>{"tutorials"});
     EXPECT_TRUE(mLog.Contains("the tutorials folder is not beside writable resources"));
-    Resources::GetInstance().SetResourcesFolder(mTree.Root());
+    Resources::GetInstance().SetResourcesFolder(mTree.Root() + "/");
+}
+
+TEST_F(TutoEditorTest, AStepPresetReplacesTheOldOneInOneMoveAndAFailedMoveKeepsIt)
+{
+    SoundSaver saver;
+    TutoEditorController editor(&saver, &Player(), nullptr, mBuilder->GetShared(), false);
+    ASSERT_EQ(editor.GetStepPresetFolder().rfind(mTree.Root(), 0), 0u) << editor.GetStepPresetFolder();
+    editor.LoadTutoFromName("1_Three");
+    editor.SelectStep(1);
+    saver.mNext = mTree.Path("sound.preset");
+    saver.mContent = "first sound";
+    ASSERT_TRUE(editor.SaveStepPreset());
+    const std::string file = editor.GetStepPresetFolder() + "/1_Three_Step2";
+    EXPECT_EQ(ReadFileToString(file), "first sound");
+    EXPECT_FALSE(std::filesystem::exists(saver.mNext)) << "moved, not copied";
+    const std::string preset = editor.GetCurrentStep()->mPreset;
+    EXPECT_EQ(preset, GetStepPresetValue("1_Three", 2));
+    EXPECT_NE(preset.find("/Tutorials/1_Three_Step2"), std::string::npos);
+    EXPECT_EQ(preset.front(), '/');
+
+    saver.mContent = "second sound";
+    ASSERT_TRUE(editor.SaveStepPreset());
+    EXPECT_EQ(ReadFileToString(file), "second sound") << "the new file replaces the old";
+
+    // The saved file is not there to move: the old preset and the step's "preset" stay.
+    saver.mWrite = false;
+    EXPECT_FALSE(editor.SaveStepPreset());
+    EXPECT_EQ(ReadFileToString(file), "second sound");
+    EXPECT_EQ(editor.GetCurrentStep()->mPreset, preset);
+    EXPECT_TRUE(mLog.Contains("Tutorials - [SaveStepPreset] Couldn't move"));
+}
+
+TEST_F(TutoEditorTest, ExportsHoldEveryTutorialAndAZipOfThemOrTheOpenOneAlone)
+{
+    mEditor->SetClock([] { return std::time_t{1700000000}; });
+    const std::string destination = mTree.MakeDir("exports");
+    ASSERT_TRUE(mEditor->ExportTutorials(destination, true));
+    const std::string folder = destination + "/export_tutorials_" + mEditor->GetTimestampString();
+    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"1_Three.xml", "2_One.xml", "presets"}));
+    EXPECT_EQ(ReadFileToString(folder + "/2_One.xml"), ReadFileToString(mTree.Path(TutoPath("2_One"))));
+
+    std::ifstream in(folder + ".zip", std::ios::binary);
+    zip::ZipFile archive;
+    ASSERT_EQ(archive.ReadDirectory(in), 2u);
+    std::vector<std::string> names;
+    for (const auto& entry : archive.mDirectoryEntries)
+    {
+        names.push_back(entry.name);
+        EXPECT_EQ(archive.ReadFileData(entry, in), ReadFileToString(folder + "/" + entry.name));
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"1_Three.xml", "2_One.xml"})) << "paths relative to the folder";
+    EXPECT_EQ(std::system(("unzip -tq '" + folder + ".zip' > /dev/null").c_str()), 0);
+
+    const std::string current = mTree.MakeDir("current");
+    ASSERT_TRUE(mEditor->ExportTutorials(current, false));
+    EXPECT_EQ(FolderEntries(current), std::vector<std::string>{"1_Three.xml"});
+}
+
+TEST_F(TutoEditorTest, TheSpellCheckWritesOneLinePerMisspelledWord)
+{
+    mTree.Touch("dictionary/en_US.aff", "SET UTF-8\nTRY esianrtolcdugmphbyfvkwz\n");
+    mTree.Touch("dictionary/en_US.dic", "3\nhello\nworld\nsound\n");
+    TutoEditorController editor(&mManager, &Player(), nullptr, mBuilder->GetShared(), false);
+    ASSERT_TRUE(editor.HasSpellChecker());
+    editor.SpellCheckText("helo world.");
+    EXPECT_EQ(editor.GetSpellWarnings(), std::vector<std::string>{"helo -> hello "});
+}
+
+} // namespace
+
+namespace
+{
+
+// Picking on the live GUI: components, buttons for the signal slots, and the zones' anchors.
+class TutoPickingTest : public TutoEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        Resources::GetInstance().SetResourcesFolder(mTree.Root() + "/");
+        std::string signals;
+        std::string buttons;
+        for (int i = 8; i >= 1; --i)
+        {
+            signals += "<signal dest=\"S" + std::to_string(i) + "\" slot=\"SwitchOn\"/>";
+            buttons += "<button title=\"S" + std::to_string(i) + "\" x=\"" + std::to_string(10 * i) +
+                       "\" y=\"270\" w=\"8\" h=\"8\"/>";
+        }
+        WriteTutorial("1_Pick", R"(<screen cond="next" title="P" components="Knob" listeners="Lamp"/>)"
+                                R"(<screen cond="next" title="Q">)" + signals + "</screen>");
+        ASSERT_TRUE(Build(R"(<smartcomponent title="Toolbar_Container" x="0" y="0" w="400" h="40"/>
+                             <smartcomponent title="Main Viewport" x="0" y="60" w="400" h="200"/>
+                             <smartcomponent title="Knob" x="100" y="100" w="20" h="20"/>
+                             <smartcomponent title="Lamp" x="130" y="100" w="20" h="20"/>
+                             <button title="A" x="200" y="100" w="20" h="20"/>
+                             <button title="B" x="230" y="100" w="20" h="20"/>)" +
+                          buttons))
+            << mBuilder->GetLastError();
+        mEditor = std::make_unique<TutoEditorController>(&mManager, &Player(), &mZones, mBuilder->GetShared(), false);
+        // As the developer menu makes it: the builder's tutorial-editor listener, which also
+        // finds its anchoring targets.
+        mBuilder->SetTutoEditorListener(mEditor.get());
+        mEditor->LoadTutoFromName("1_Pick");
+        ASSERT_TRUE(mEditor->IsLoaded());
+    }
+    void Click(const std::string& name)
+    {
+        SmartComponent& component = *mBuilder->FindComponent(name);
+        mEditor->onSmartComponentClicked(&component, DeclarativeUI::MouseOn(component, {1.0f, 1.0f}, {1.0f, 1.0f}));
+    }
+    std::vector<std::string> Selected() const
+    {
+        std::vector<std::string> names;
+        for (const SmartComponent* component : mEditor->GetSelectedComponents())
+            names.push_back(component->getName().toStdString());
+        return names;
+    }
+    std::map<std::int32_t, std::string> Slots() const
+    {
+        std::map<std::int32_t, std::string> slots;
+        for (const auto& [index, slot] : mEditor->GetSignalSlots())
+            slots[index] = slot.mName;
+        return slots;
+    }
+
+    void TearDown() override
+    {
+        mBuilder->SetTutoEditorListener(nullptr);
+        TutoEditorTest::TearDown();
+    }
+
+    TutoZoneSelection mZones{"Zones"};
+};
+
+TEST_F(TutoPickingTest, ComponentsArePickedAndDroppedAndListenersSelectedWithoutBeingAdded)
+{
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"Knob", "Lamp"}));
+    mEditor->SetMode(TutoEditorController::kModeComponents);
+    Click("Lamp");
+    EXPECT_TRUE(mEditor->GetCurrentStep()->mListeners.empty()) << "a second click drops it, as a listener too";
+    EXPECT_EQ(Selected(), std::vector<std::string>{"Knob"});
+    Click("A");
+    Click("Lamp");
+    EXPECT_EQ(mEditor->GetCurrentStep()->mComponents, (std::vector<std::string>{"Knob", "A", "Lamp"}));
+    Click("A");
+    EXPECT_EQ(mEditor->GetCurrentStep()->mComponents, (std::vector<std::string>{"Knob", "Lamp"}));
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"Knob", "Lamp"}));
+
+    // A step that lists a component as a listener selects it without adding it.
+    mEditor->LoadTutoFromName("1_Pick");
+    EXPECT_EQ(mEditor->GetCurrentStep()->mComponents, std::vector<std::string>{"Knob"});
+    EXPECT_EQ(mEditor->GetCurrentStep()->mListeners, std::vector<std::string>{"Lamp"});
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"Knob", "Lamp"}));
+}
+
+TEST_F(TutoPickingTest, ButtonsFillTheSignalSlotsAndAStepShowsSixSignalsInNameOrder)
+{
+    mEditor->SelectStep(1);
+    EXPECT_EQ(Slots(), (std::map<std::int32_t, std::string>{
+                           {0, "S1"}, {1, "S2"}, {2, "S3"}, {3, "S4"}, {4, "S5"}, {5, "S6"}}));
+    mEditor->SelectStep(0);
+    EXPECT_TRUE(Slots().empty());
+    mEditor->SetMode(TutoEditorController::kModeSignals);
+    mEditor->SetSignalSlot(2);
+    Click("Knob");
+    EXPECT_TRUE(Slots().empty()) << "only a button";
+    Click("A");
+    EXPECT_EQ(Slots(), (std::map<std::int32_t, std::string>{{2, "A"}}));
+    EXPECT_EQ(mEditor->GetCurrentStep()->mSignals, (std::map<std::string, std::int32_t>{{"A", TutoEditorController::kSwitchOn}}));
+    Click("A");
+    EXPECT_TRUE(Slots().empty()) << "A again takes it away";
+    EXPECT_TRUE(mEditor->GetCurrentStep()->mSignals.empty());
+    Click("A");
+    Click("B");
+    EXPECT_EQ(Slots(), (std::map<std::int32_t, std::string>{{2, "B"}}));
+    EXPECT_EQ(mEditor->GetSignalComponent(2), mBuilder->FindComponent("B"));
+    EXPECT_EQ(mEditor->GetCurrentStep()->mSignals.count("A"), 1u) << "A's signal stays in the step";
+    EXPECT_EQ(mEditor->GetCurrentStep()->mSignals.at("B"), TutoEditorController::kSwitchOn);
+
+    // A deleted component leaves no slot.
+    mEditor->onSmartComponentDeleted(mBuilder->FindComponent("B"));
+    EXPECT_TRUE(Slots().empty());
+    EXPECT_EQ(mEditor->GetSignalComponent(2), nullptr);
+}
+
+TEST_F(TutoPickingTest, ZonesTakeTheBarOrTheMainViewTheyLieOnWithTheirOffset)
+{
+    DeclarativeUI::GLRenderState state;
+    state.mUIScale = 1.5f;
+    mRoot.SetRenderState(&state);
+    struct Case
+    {
+        int y;
+        int h;
+        const char* parent;
+        std::int32_t offsetY;
+    };
+    // The main view's position (0, 60) read in its own space lies at y 120 of the root view.
+    const Case cases[] = {
+        {300, 30, "Main Viewport", 120},
+        {20, 100, "Toolbar_Container", 13},  // the upper half of the top bar, reaching below it
+        {21, 10, "Main Viewport", -66},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.y);
+        TutoZone zone("1", {0, 0, 1, 1});
+        zone.scaledBounds = {10, c.y, 50, c.h};
+        mZones.mZones = {zone};
+        mEditor->AttachZonesToParents();
+        ASSERT_NE(mZones.mZones[0].parentComponent, nullptr);
+        EXPECT_EQ(mZones.mZones[0].parentComponent->getName(), c.parent);
+        EXPECT_EQ(mZones.mZones[0].offsetY, c.offsetY);
+        EXPECT_EQ(mEditor->GetCurrentStep()->mZones[0].offsetY, c.offsetY) << "stored into the step";
+    }
+    mRoot.SetRenderState(nullptr);
 }
 
 } // namespace
