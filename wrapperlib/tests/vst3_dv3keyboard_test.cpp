@@ -143,6 +143,11 @@ TEST_F(DV3KeyboardTest, BrokenCopiesKeepTheTextRoute)
         EXPECT_EQ(controller->GetOutputMidiManager()->GetCurrentControllerName(), "Dorvel mk3");
         EXPECT_EQ(controller->GetOutputHWManager()->GetSysexRoot(), nullptr);
         EXPECT_TRUE(log.Contains("[SYXML]"));
+        const std::vector<std::string> lines = log.Lines();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& line) { return line.find("| error") != std::string::npos; }),
+                  1)
+            << "one error line";
         EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
         controller.reset();
     }
