@@ -5,6 +5,9 @@
 #include "helpers/midi/KeyboardSimulator.h"
 
 #include "basictools/resources/Resources.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
+#include "jucecorvanelib/src/PresetBrowser/tests/helpers/PresetTreeHelpers.h"
+#include "wrapperlib/src/Params/ReservedParameters.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/Midi/Controllers/SysexComponent.h"
@@ -130,6 +133,65 @@ TEST_F(DV3KeyboardTest, TheKeyboardsControlsArriveAsItsCcs)
             controller->setParamNormalized(other, 1.0);
         EXPECT_EQ(root->GetState(), 0);
     });
+}
+
+/// Hands every value written into "Hardware Display" to the simulated keyboard.
+class DisplayTap : public IParamListener
+{
+public:
+    explicit DisplayTap(Testing::KeyboardSimulator& keyboard) : mKeyboard(keyboard) {}
+    void ParamChangedNotification(ParamId, const ParamValue& value, int32_t) override
+    {
+        const auto* data = static_cast<const uint8_t*>(value.GetData());
+        if (data != nullptr)
+            mKeyboard.FeedPayload(std::vector<uint8_t>(data, data + value.GetSize()));
+    }
+
+private:
+    Testing::KeyboardSimulator& mKeyboard;
+};
+
+TEST_F(DV3KeyboardTest, ATurnShowsTheNextPresetOfTheRealBrowser)
+{
+    Start(ProductFile(kDescription));
+    auto* library = dynamic_cast<JuceCorvaneLib::PresetLibraryController*>(controller->GetBrowserController());
+    ASSERT_NE(library, nullptr);
+    for (const char* name : {"Warm Grand", "Bright Grand"})
+        JuceCorvaneLib::Testing::WritePresetFile(library->GetPresetFolderPath(), "Bank K", name, false,
+                                                 JuceCorvaneLib::kProductInstrumentId, "Rivoz", "");
+    Testing::KeyboardSimulator keyboard;
+    DisplayTap tap(keyboard);
+    std::optional<ParamId> display;
+    OnMessageThread([&] {
+        library->WaitForPopulation();
+        library->Init(false);
+        library->PrepareFirstDisplay();
+        library->RefreshResults(true, false);
+        controller->ApplyControllerSelection("Dorvel mk3");
+        ASSERT_NE(controller->GetOutputHWManager()->GetSysexRoot(), nullptr);
+        display = controller->GetReservedInternalParamId(kReservedHardwareDisplay, 0);
+        ASSERT_TRUE(display.has_value());
+        controller->AttachParamAction(*display, &tap);
+        controller->GetOutputHWManager()->OnSoftConnect();
+    });
+    ASSERT_TRUE(display.has_value());
+    juce::Thread::sleep(150);
+    std::string before;
+    OnMessageThread([&] {
+        ASSERT_TRUE(keyboard.GetScreen().has_value());
+        before = keyboard.GetScreen()->first.text;
+        controller->GetOutputHWManager()->DispatchToSysexRoot(ControllerEvent::EncoderTurn(1, 0.0f));
+    });
+    juce::Thread::sleep(150);
+    OnMessageThread([&] {
+        ASSERT_TRUE(keyboard.GetScreen().has_value());
+        const std::string shown = keyboard.GetScreen()->first.text;
+        EXPECT_NE(shown, before);
+        EXPECT_TRUE(shown == "Warm Grand" || shown == "Bright Grand") << before << " -> " << shown;
+        EXPECT_EQ(keyboard.GetScreen()->bytes.count(6), 1u) << "the instrument icon";
+        controller->DetachParamAction(*display, &tap);
+    });
+    EXPECT_EQ(keyboard.BrokenMessages(), 0);
 }
 
 TEST_F(DV3KeyboardTest, BrokenCopiesKeepTheTextRoute)
