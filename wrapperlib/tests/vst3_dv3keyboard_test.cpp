@@ -6,6 +6,7 @@
 
 #include "basictools/resources/Resources.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
+#include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/PresetBrowser/tests/helpers/PresetTreeHelpers.h"
 #include "wrapperlib/src/Params/ReservedParameters.h"
 #include "basictools/tests/helpers/LogCapture.h"
@@ -151,11 +152,13 @@ private:
     Testing::KeyboardSimulator& mKeyboard;
 };
 
-TEST_F(DV3KeyboardTest, ATurnShowsTheNextPresetOfTheRealBrowser)
+TEST_F(DV3KeyboardTest, ATurnShowsTheNextPresetOfTheRealBrowserAndAClickLoadsIt)
 {
     Start(ProductFile(kDescription));
     auto* library = dynamic_cast<JuceCorvaneLib::PresetLibraryController*>(controller->GetBrowserController());
     ASSERT_NE(library, nullptr);
+    // The start's own population first: it must not meet the files half written.
+    OnMessageThread([&] { library->WaitForPopulation(); });
     for (const char* name : {"Warm Grand", "Bright Grand"})
         JuceCorvaneLib::Testing::WritePresetFile(library->GetPresetFolderPath(), "Bank K", name, false,
                                                  JuceCorvaneLib::kProductInstrumentId, "Rivoz", "");
@@ -177,6 +180,7 @@ TEST_F(DV3KeyboardTest, ATurnShowsTheNextPresetOfTheRealBrowser)
     ASSERT_TRUE(display.has_value());
     juce::Thread::sleep(150);
     std::string before;
+    std::string browsed;
     OnMessageThread([&] {
         ASSERT_TRUE(keyboard.GetScreen().has_value());
         before = keyboard.GetScreen()->first.text;
@@ -189,6 +193,24 @@ TEST_F(DV3KeyboardTest, ATurnShowsTheNextPresetOfTheRealBrowser)
         EXPECT_NE(shown, before);
         EXPECT_TRUE(shown == "Warm Grand" || shown == "Bright Grand") << before << " -> " << shown;
         EXPECT_EQ(keyboard.GetScreen()->bytes.count(6), 1u) << "the instrument icon";
+        browsed = shown;
+        // A click loads the browsed entry once browsing pauses.
+        OutputHWManager& manager = *controller->GetOutputHWManager();
+        manager.DispatchToSysexRoot(ControllerEvent::Pressed(ControllerEvent::kEncoderClick, true));
+        manager.DispatchToSysexRoot(ControllerEvent::Pressed(ControllerEvent::kEncoderClick, false));
+    });
+    // The load waits for the pause in browsing; a loaded machine may be late.
+    bool loaded = false;
+    for (int waited = 0; waited < 5000 && !loaded; waited += 100)
+    {
+        juce::Thread::sleep(100);
+        OnMessageThread([&] { loaded = controller->GetPresetManager()->GetEditedPreset().id.name == browsed; });
+    }
+    EXPECT_TRUE(loaded);
+    juce::Thread::sleep(150); // the refresh window of the screen
+    OnMessageThread([&] {
+        ASSERT_TRUE(keyboard.GetScreen().has_value());
+        EXPECT_EQ(keyboard.GetScreen()->first.text, browsed) << "the preset screen shows the loaded preset";
         controller->DetachParamAction(*display, &tap);
     });
     EXPECT_EQ(keyboard.BrokenMessages(), 0);
