@@ -707,6 +707,11 @@ TEST_F(DV3ScreensTest, BrokenAuthoredCopiesAreRefusedWithOneLine)
         EXPECT_FALSE(Build(broken));
         EXPECT_EQ(manager->GetSysexRoot(), nullptr);
         EXPECT_TRUE(log.Contains("[SYXML] Error on parse file"));
+        const std::vector<std::string> lines = log.Lines();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& line) { return line.find("| error") != std::string::npos; }),
+                  1)
+            << "one error line";
     }
 }
 

@@ -5,6 +5,10 @@
 #include "helpers/midi/KeyboardSimulator.h"
 
 #include "basictools/resources/Resources.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
+#include "jucecorvanelib/src/PresetManager/IPresetManager.h"
+#include "jucecorvanelib/src/PresetBrowser/tests/helpers/PresetTreeHelpers.h"
+#include "wrapperlib/src/Params/ReservedParameters.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/Midi/Controllers/SysexComponent.h"
@@ -132,6 +136,86 @@ TEST_F(DV3KeyboardTest, TheKeyboardsControlsArriveAsItsCcs)
     });
 }
 
+/// Hands every value written into "Hardware Display" to the simulated keyboard.
+class DisplayTap : public IParamListener
+{
+public:
+    explicit DisplayTap(Testing::KeyboardSimulator& keyboard) : mKeyboard(keyboard) {}
+    void ParamChangedNotification(ParamId, const ParamValue& value, int32_t) override
+    {
+        const auto* data = static_cast<const uint8_t*>(value.GetData());
+        if (data != nullptr)
+            mKeyboard.FeedPayload(std::vector<uint8_t>(data, data + value.GetSize()));
+    }
+
+private:
+    Testing::KeyboardSimulator& mKeyboard;
+};
+
+TEST_F(DV3KeyboardTest, ATurnShowsTheNextPresetOfTheRealBrowserAndAClickLoadsIt)
+{
+    Start(ProductFile(kDescription));
+    auto* library = dynamic_cast<JuceCorvaneLib::PresetLibraryController*>(controller->GetBrowserController());
+    ASSERT_NE(library, nullptr);
+    // The start's own population first: it must not meet the files half written.
+    OnMessageThread([&] { library->WaitForPopulation(); });
+    for (const char* name : {"Warm Grand", "Bright Grand"})
+        JuceCorvaneLib::Testing::WritePresetFile(library->GetPresetFolderPath(), "Bank K", name, false,
+                                                 JuceCorvaneLib::kProductInstrumentId, "Rivoz", "");
+    Testing::KeyboardSimulator keyboard;
+    DisplayTap tap(keyboard);
+    std::optional<ParamId> display;
+    OnMessageThread([&] {
+        library->WaitForPopulation();
+        library->Init(false);
+        library->PrepareFirstDisplay();
+        library->RefreshResults(true, false);
+        controller->ApplyControllerSelection("Dorvel mk3");
+        ASSERT_NE(controller->GetOutputHWManager()->GetSysexRoot(), nullptr);
+        display = controller->GetReservedInternalParamId(kReservedHardwareDisplay, 0);
+        ASSERT_TRUE(display.has_value());
+        controller->AttachParamAction(*display, &tap);
+        controller->GetOutputHWManager()->OnSoftConnect();
+    });
+    ASSERT_TRUE(display.has_value());
+    juce::Thread::sleep(150);
+    std::string before;
+    std::string browsed;
+    OnMessageThread([&] {
+        ASSERT_TRUE(keyboard.GetScreen().has_value());
+        before = keyboard.GetScreen()->first.text;
+        controller->GetOutputHWManager()->DispatchToSysexRoot(ControllerEvent::EncoderTurn(1, 0.0f));
+    });
+    juce::Thread::sleep(150);
+    OnMessageThread([&] {
+        ASSERT_TRUE(keyboard.GetScreen().has_value());
+        const std::string shown = keyboard.GetScreen()->first.text;
+        EXPECT_NE(shown, before);
+        EXPECT_TRUE(shown == "Warm Grand" || shown == "Bright Grand") << before << " -> " << shown;
+        EXPECT_EQ(keyboard.GetScreen()->bytes.count(6), 1u) << "the instrument icon";
+        browsed = shown;
+        // A click loads the browsed entry once browsing pauses.
+        OutputHWManager& manager = *controller->GetOutputHWManager();
+        manager.DispatchToSysexRoot(ControllerEvent::Pressed(ControllerEvent::kEncoderClick, true));
+        manager.DispatchToSysexRoot(ControllerEvent::Pressed(ControllerEvent::kEncoderClick, false));
+    });
+    // The load waits for the pause in browsing; a loaded machine may be late.
+    bool loaded = false;
+    for (int waited = 0; waited < 5000 && !loaded; waited += 100)
+    {
+        juce::Thread::sleep(100);
+        OnMessageThread([&] { loaded = controller->GetPresetManager()->GetEditedPreset().id.name == browsed; });
+    }
+    EXPECT_TRUE(loaded);
+    juce::Thread::sleep(150); // the refresh window of the screen
+    OnMessageThread([&] {
+        ASSERT_TRUE(keyboard.GetScreen().has_value());
+        EXPECT_EQ(keyboard.GetScreen()->first.text, browsed) << "the preset screen shows the loaded preset";
+        controller->DetachParamAction(*display, &tap);
+    });
+    EXPECT_EQ(keyboard.BrokenMessages(), 0);
+}
+
 TEST_F(DV3KeyboardTest, BrokenCopiesKeepTheTextRoute)
 {
     const std::string authored = ProductFile(kDescription);
@@ -143,6 +227,11 @@ TEST_F(DV3KeyboardTest, BrokenCopiesKeepTheTextRoute)
         EXPECT_EQ(controller->GetOutputMidiManager()->GetCurrentControllerName(), "Dorvel mk3");
         EXPECT_EQ(controller->GetOutputHWManager()->GetSysexRoot(), nullptr);
         EXPECT_TRUE(log.Contains("[SYXML]"));
+        const std::vector<std::string> lines = log.Lines();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& line) { return line.find("| error") != std::string::npos; }),
+                  1)
+            << "one error line";
         EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
         controller.reset();
     }
