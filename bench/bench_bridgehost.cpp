@@ -148,7 +148,9 @@ private:
     Steinberg::Vst::IEditController* mController = nullptr;
     Steinberg::Vst::IConnectionPoint* mComponentPoint = nullptr;
     Steinberg::Vst::IConnectionPoint* mControllerPoint = nullptr;
-    platform::vst3::HostProcessData mBlock{0, kPreparedFrames, kRate};
+    /// Buffers of one block: each block starts by zeroing them whole, which the bridge's road
+    /// does not pay for.
+    platform::vst3::HostProcessData mBlock{0, kBlock, kRate};
     int64_t mPosition = 0;
     bool mActive = false;
 };
