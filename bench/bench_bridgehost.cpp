@@ -2,8 +2,9 @@
 // loaded as a VST3 host loads it (the platform/vst3 process-data helpers) and the bridge loaded
 // by our AAX harness, which hosts the same bundle from a relocated "~/.vst3". Both play the
 // same chord pattern (three notes every two seconds, released after one and a half) in
-// 64-frame blocks at 48 kHz, one block per block period on a real-time thread (RealTimeRun.h),
-// three runs each.
+// 64-frame blocks at 48 kHz, one block per block period on a real-time thread (RealTimeRun.h).
+// Both roads are open side by side and take turns, twelve runs of one second each, so that a
+// loaded machine weighs on both alike.
 // Figures: the median block time of each road, and the bridge's overhead over the direct road
 // in % of the direct median; CPU of all threads for both.
 // Goal: overhead under 5 %.
@@ -24,9 +25,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,7 +42,9 @@ constexpr double kRate = 48000.0;
 constexpr int32_t kBlock = 64;
 /// The largest block the bridge prepares its plug-in for (its hosting context's).
 constexpr int32_t kPreparedFrames = 4096;
-constexpr double kRunSeconds = 4.0;
+constexpr double kRunSeconds = 1.0;
+/// Runs per road, the two roads alternating.
+constexpr int kRuns = 12;
 constexpr int64_t kPatternFrames = 2 * 48000;
 constexpr int64_t kReleaseFrame = 72000;
 constexpr unsigned char kChord[] = {60, 64, 67};
@@ -55,140 +60,176 @@ void ChordEvents(int64_t position, Emit&& emit)
                 emit(static_cast<int32_t>(frame - at), note, frame == 0);
 }
 
-struct Figures
-{
-    bool measured = false;
-    bench::RealTimeFigures paced;
-};
-
 /// The plug-in's module as a VST3 host runs it: component, processor and controller, the two
 /// connected and the controller given the component's state.
-Figures RunDirect(const std::string& modulePath)
+class DirectRoad
 {
-    Figures result;
-    bench::DirectPlugin plugin;
-    std::string error;
-    if (!plugin.Open(modulePath, error))
+public:
+    DirectRoad() = default;
+    DirectRoad(const DirectRoad&) = delete;
+    DirectRoad& operator=(const DirectRoad&) = delete;
+    ~DirectRoad()
     {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return result;
-    }
-    Steinberg::IPluginFactory* factory = plugin.factory;
-    Steinberg::Vst::HostApplication& host = plugin.host;
-    Steinberg::Vst::IComponent* component = plugin.component;
-    Steinberg::Vst::IAudioProcessor* processor = plugin.processor;
-    Steinberg::Vst::IEditController* controller = nullptr;
-    Steinberg::Vst::IConnectionPoint* componentPoint = nullptr;
-    Steinberg::Vst::IConnectionPoint* controllerPoint = nullptr;
-    Steinberg::TUID controllerId{};
-    if (component->getControllerClassId(controllerId) == Steinberg::kResultOk &&
-        factory->createInstance(controllerId, Steinberg::Vst::IEditController::iid,
-                                reinterpret_cast<void**>(&controller)) == Steinberg::kResultOk &&
-        controller->initialize(&host) == Steinberg::kResultOk)
-    {
-        component->queryInterface(Steinberg::Vst::IConnectionPoint::iid, reinterpret_cast<void**>(&componentPoint));
-        controller->queryInterface(Steinberg::Vst::IConnectionPoint::iid, reinterpret_cast<void**>(&controllerPoint));
-        if (componentPoint != nullptr && controllerPoint != nullptr)
+        if (mActive)
         {
-            componentPoint->connect(controllerPoint);
-            controllerPoint->connect(componentPoint);
+            mPlugin.processor->setProcessing(false);
+            mPlugin.component->setActive(false);
         }
-        Steinberg::MemoryStream state;
-        if (component->getState(&state) == Steinberg::kResultOk)
+        if (mComponentPoint != nullptr && mControllerPoint != nullptr)
         {
-            state.seek(0, Steinberg::IBStream::kIBSeekSet, nullptr);
-            controller->setComponentState(&state);
+            mComponentPoint->disconnect(mControllerPoint);
+            mControllerPoint->disconnect(mComponentPoint);
+        }
+        for (Steinberg::FUnknown* point : {static_cast<Steinberg::FUnknown*>(mComponentPoint),
+                                           static_cast<Steinberg::FUnknown*>(mControllerPoint)})
+            if (point != nullptr)
+                point->release();
+        if (mController != nullptr)
+        {
+            mController->terminate();
+            mController->release();
         }
     }
-    // An AAX host never tells the largest block, so the bridge prepares the plug-in for its own
-    // largest: the direct road is prepared alike (the reverb's partitions follow that size).
-    Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, kPreparedFrames, kRate};
-    processor->setupProcessing(setup);
-    component->setActive(true);
-    processor->setProcessing(true);
-    platform::vst3::HostProcessData block(0, kPreparedFrames, kRate);
-    int64_t position = 0;
-    const auto process = [&] {
-        Steinberg::Vst::ProcessData& data = block.Begin(kBlock);
-        ChordEvents(position, [&](int32_t offset, unsigned char note, bool on) {
+
+    bool Open(const std::string& modulePath)
+    {
+        std::string error;
+        if (!mPlugin.Open(modulePath, error))
+        {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return false;
+        }
+        Steinberg::Vst::IComponent* component = mPlugin.component;
+        Steinberg::TUID controllerId{};
+        if (component->getControllerClassId(controllerId) == Steinberg::kResultOk &&
+            mPlugin.factory->createInstance(controllerId, Steinberg::Vst::IEditController::iid,
+                                            reinterpret_cast<void**>(&mController)) == Steinberg::kResultOk &&
+            mController->initialize(&mPlugin.host) == Steinberg::kResultOk)
+        {
+            component->queryInterface(Steinberg::Vst::IConnectionPoint::iid, reinterpret_cast<void**>(&mComponentPoint));
+            mController->queryInterface(Steinberg::Vst::IConnectionPoint::iid, reinterpret_cast<void**>(&mControllerPoint));
+            if (mComponentPoint != nullptr && mControllerPoint != nullptr)
+            {
+                mComponentPoint->connect(mControllerPoint);
+                mControllerPoint->connect(mComponentPoint);
+            }
+            Steinberg::MemoryStream state;
+            if (component->getState(&state) == Steinberg::kResultOk)
+            {
+                state.seek(0, Steinberg::IBStream::kIBSeekSet, nullptr);
+                mController->setComponentState(&state);
+            }
+        }
+        // An AAX host never tells the largest block, so the bridge prepares the plug-in for its
+        // own largest: the direct road is prepared alike (the reverb's partitions follow that size).
+        Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, kPreparedFrames, kRate};
+        mPlugin.processor->setupProcessing(setup);
+        component->setActive(true);
+        mPlugin.processor->setProcessing(true);
+        mActive = true;
+        return true;
+    }
+
+    void Block()
+    {
+        Steinberg::Vst::ProcessData& data = mBlock.Begin(kBlock);
+        ChordEvents(mPosition, [&](int32_t offset, unsigned char note, bool on) {
             if (on)
-                block.inputEvents.NoteOn(offset, note, 0.8f);
+                mBlock.inputEvents.NoteOn(offset, note, 0.8f);
             else
-                block.inputEvents.NoteOff(offset, note);
+                mBlock.inputEvents.NoteOff(offset, note);
         });
-        processor->process(data);
-        position += kBlock;
-    };
-    std::vector<double> warmUp;
-    bench::RunPaced(process, kBlock / kRate, 1.0, warmUp);
-    result.paced = bench::RunPacedThreeTimes(process, kBlock / kRate, kRunSeconds);
-    result.measured = true;
-    processor->setProcessing(false);
-    component->setActive(false);
-    if (componentPoint != nullptr && controllerPoint != nullptr)
-    {
-        componentPoint->disconnect(controllerPoint);
-        controllerPoint->disconnect(componentPoint);
+        mPlugin.processor->process(data);
+        mPosition += kBlock;
     }
-    for (Steinberg::FUnknown* point : {static_cast<Steinberg::FUnknown*>(componentPoint),
-                                       static_cast<Steinberg::FUnknown*>(controllerPoint)})
-        if (point != nullptr)
-            point->release();
-    if (controller != nullptr)
-    {
-        controller->terminate();
-        controller->release();
-    }
-    return result;
-}
+
+private:
+    bench::DirectPlugin mPlugin;
+    Steinberg::Vst::IEditController* mController = nullptr;
+    Steinberg::Vst::IConnectionPoint* mComponentPoint = nullptr;
+    Steinberg::Vst::IConnectionPoint* mControllerPoint = nullptr;
+    /// Buffers of one block: each block starts by zeroing them whole, which the bridge's road
+    /// does not pay for.
+    platform::vst3::HostProcessData mBlock{0, kBlock, kRate};
+    int64_t mPosition = 0;
+    bool mActive = false;
+};
 
 /// The bridge in the harness: one instance, its MIDI node fed the same chords, one process
 /// call per block.
-Figures RunBridge()
+class BridgeRoad
 {
-    Figures result;
-    harness::AaxHost host;
-    std::string error;
-    if (!host.Load(BRIDGEHOST_MODULE, error) || host.Describe() != aax::AAX_SUCCESS ||
-        host.GetDescription().effects.empty())
+public:
+    bool Open()
     {
-        std::fprintf(stderr, "the bridge does not load: %s\n", error.c_str());
-        return result;
+        std::string error;
+        if (!mHost.Load(BRIDGEHOST_MODULE, error) || mHost.Describe() != aax::AAX_SUCCESS ||
+            mHost.GetDescription().effects.empty())
+        {
+            std::fprintf(stderr, "the bridge does not load: %s\n", error.c_str());
+            return false;
+        }
+        mInstance = mHost.CreateInstance(mHost.GetDescription().effects.front(), error, static_cast<float>(kRate));
+        mMidi = mInstance != nullptr ? mInstance->MidiNode(2) : nullptr;
+        if (mMidi == nullptr)
+        {
+            std::fprintf(stderr, "no bridge instance: %s\n", error.c_str());
+            return false;
+        }
+        mMidi->incoming.reserve(16);
+        mInstances.assign(1, mInstance.get());
+        return true;
     }
-    auto instance = host.CreateInstance(host.GetDescription().effects.front(), error, static_cast<float>(kRate));
-    harness::HostMidiNode* midi = instance != nullptr ? instance->MidiNode(2) : nullptr;
-    if (midi == nullptr)
-    {
-        std::fprintf(stderr, "no bridge instance: %s\n", error.c_str());
-        return result;
-    }
-    midi->incoming.reserve(16);
-    const std::vector<harness::HostInstance*> instances{instance.get()};
-    int64_t position = 0;
-    const auto process = [&] {
-        midi->incoming.clear();
-        ChordEvents(position, [&](int32_t offset, unsigned char note, bool on) {
-            midi->incoming.push_back(aax::AAX_CMidiPacket{static_cast<aax::AAX_CTimestamp>(offset), 3,
-                                                          {static_cast<unsigned char>(on ? 0x90 : 0x80), note,
-                                                           static_cast<unsigned char>(on ? 100 : 0), 0},
-                                                          false});
-        });
-        instance->PrepareBlock(kBlock);
-        harness::ProcessInstances(instances, kBlock);
-        position += kBlock;
-    };
-    std::vector<double> warmUp;
-    bench::RunPaced(process, kBlock / kRate, 1.0, warmUp);
-    result.paced = bench::RunPacedThreeTimes(process, kBlock / kRate, kRunSeconds);
-    result.measured = true;
-    return result;
-}
 
-void Print(const char* road, const Figures& figures)
+    void Block()
+    {
+        mMidi->incoming.clear();
+        ChordEvents(mPosition, [&](int32_t offset, unsigned char note, bool on) {
+            mMidi->incoming.push_back(aax::AAX_CMidiPacket{static_cast<aax::AAX_CTimestamp>(offset), 3,
+                                                           {static_cast<unsigned char>(on ? 0x90 : 0x80), note,
+                                                            static_cast<unsigned char>(on ? 100 : 0), 0},
+                                                           false});
+        });
+        harness::ProcessInstances(mInstances, kBlock);
+        mPosition += kBlock;
+    }
+
+private:
+    harness::AaxHost mHost;
+    std::unique_ptr<harness::HostInstance> mInstance;
+    harness::HostMidiNode* mMidi = nullptr;
+    std::vector<harness::HostInstance*> mInstances;
+    int64_t mPosition = 0;
+};
+
+/// The block times and CPU figures of one road over its share of the interleaved runs.
+struct RoadRuns
+{
+    std::vector<double> times;
+    std::vector<double> cpu;
+
+    bench::RealTimeFigures Figures()
+    {
+        bench::RealTimeFigures figures;
+        std::sort(times.begin(), times.end());
+        std::sort(cpu.begin(), cpu.end());
+        if (!times.empty())
+        {
+            figures.worstUs = times.back() * 1e6;
+            figures.p999Us = times[static_cast<std::size_t>(0.999 * double(times.size() - 1))] * 1e6;
+            figures.medianUs = times[times.size() / 2] * 1e6;
+        }
+        if (!cpu.empty())
+            figures.cpuPercent = cpu[cpu.size() / 2];
+        return figures;
+    }
+};
+
+void Print(const char* road, const bench::RealTimeFigures& figures)
 {
     std::printf("%s: blocks median %.1f us, 99.9th percentile %.1f us, worst %.1f us; CPU of all threads %.2f %% of "
                 "a core\n",
-                road, figures.paced.medianUs, figures.paced.p999Us, figures.paced.worstUs, figures.paced.cpuPercent);
+                road, figures.medianUs, figures.p999Us, figures.worstUs, figures.cpuPercent);
 }
 } // namespace
 
@@ -201,19 +242,49 @@ int main()
     std::filesystem::create_directory_symlink(STRIKEFRONT_BUNDLE, known + "/UserVst3/strikefront.vst3");
     bench::Goals& goals = bench::ProgramGoals();
 
-    const Figures direct = RunDirect(std::string(STRIKEFRONT_BUNDLE) + "/Contents/x86_64-linux/strikefront.so");
-    const Figures bridge = RunBridge();
+    bench::RealTimeFigures direct;
+    bench::RealTimeFigures bridge;
+    bool measured = false;
+    {
+        // Both roads live side by side and take turns, so that a machine whose load drifts
+        // weighs on both alike.
+        DirectRoad directRoad;
+        BridgeRoad bridgeRoad;
+        if (directRoad.Open(std::string(STRIKEFRONT_BUNDLE) + "/Contents/x86_64-linux/strikefront.so") &&
+            bridgeRoad.Open())
+        {
+            const auto directBlock = [&] { directRoad.Block(); };
+            const auto bridgeBlock = [&] { bridgeRoad.Block(); };
+            const bench::RealTimeScope realTime;
+            std::vector<double> warmUp;
+            bench::RunPaced(directBlock, kBlock / kRate, 1.0, warmUp);
+            bench::RunPaced(bridgeBlock, kBlock / kRate, 1.0, warmUp);
+            RoadRuns directRuns;
+            RoadRuns bridgeRuns;
+            const auto blocks = static_cast<std::size_t>(kRunSeconds * kRuns * kRate / kBlock) + 16;
+            directRuns.times.reserve(blocks);
+            bridgeRuns.times.reserve(blocks);
+            for (int run = 0; run < kRuns; ++run)
+            {
+                directRuns.cpu.push_back(bench::RunPaced(directBlock, kBlock / kRate, kRunSeconds, directRuns.times));
+                bridgeRuns.cpu.push_back(bench::RunPaced(bridgeBlock, kBlock / kRate, kRunSeconds, bridgeRuns.times));
+            }
+            direct = directRuns.Figures();
+            bridge = bridgeRuns.Figures();
+            measured = true;
+        }
+    }
     std::filesystem::remove_all(known);
-    if (!direct.measured || !bridge.measured || !(direct.paced.medianUs > 0.0))
+    if (!measured || !(direct.medianUs > 0.0))
     {
         goals.Unmeasured("bridge process overhead over the plug-in hosted directly");
         return goals.ExitCode();
     }
-    std::printf("chord pattern, %d-frame blocks at %.0f Hz, paced, 3 x %.0f s per road:\n", kBlock, kRate,
-                kRunSeconds);
+    std::printf("chord pattern, %d-frame blocks at %.0f Hz, paced, %d x %.1f s per road, the roads taking turns:\n",
+                kBlock, kRate, kRuns, kRunSeconds);
     Print("plug-in hosted directly", direct);
     Print("through the AAX bridge ", bridge);
-    const double overhead = 100.0 * (bridge.paced.medianUs - direct.paced.medianUs) / direct.paced.medianUs;
+    const double overhead = 100.0 * (bridge.medianUs - direct.medianUs) / direct.medianUs;
     std::printf("bridge overhead: %.2f %% of the direct road's median block\n", overhead);
     goals.Below("AAX bridge process per 64-frame block, overhead over the plug-in hosted directly", overhead, 5.0,
                 " %");

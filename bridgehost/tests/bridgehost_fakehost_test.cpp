@@ -257,9 +257,13 @@ TEST(FakeHostVST3, RestartRequests)
     latencies.clear();
     EXPECT_EQ(probe.exports.Restart(0x8, 77), Steinberg::kResultOk);
     EXPECT_EQ(latencies, std::vector<int32_t>{77});
+    // Blocks report the latency the restart asked for; the processor is not asked per block.
+    const int32_t queries = probe.Record().latencyQueries;
+    EXPECT_GT(queries, 0);
     probe.Run();
     probe.Run();
     EXPECT_EQ(latencies, (std::vector<int32_t>{77, 77, 77}));
+    EXPECT_EQ(probe.Record().latencyQueries, queries);
 
     probe.owner.calls.clear();
     EXPECT_EQ(probe.exports.Restart(0x4 | 0x10 | 0x20, 0), Steinberg::kResultOk);

@@ -303,6 +303,7 @@ bool CVST3Loader::setupProcessing(bool offline)
         return false;
     if (mComponent != nullptr)
         mComponent->setActive(true);
+    UpdateLatency();
     return true;
 }
 
@@ -316,10 +317,18 @@ void CVST3Loader::SetAudioBuffers(float* const* inputs, float* const* outputs)
     ReportLatency();
 }
 
+void CVST3Loader::UpdateLatency()
+{
+    if (mProcessor == nullptr)
+        return;
+    mLatency.store(static_cast<int32_t>(mProcessor->getLatencySamples()), std::memory_order_release);
+    ReportLatency();
+}
+
 void CVST3Loader::ReportLatency()
 {
     if (platform::aax::AAX_IController* controller = mOwner.GetAaxController(); controller != nullptr && mProcessor)
-        controller->SetSignalLatency(static_cast<int32_t>(mProcessor->getLatencySamples()));
+        controller->SetSignalLatency(mLatency.load(std::memory_order_acquire));
 }
 
 void CVST3Loader::ProcessBlock(int32_t frames)
@@ -535,7 +544,7 @@ tresult PLUGIN_API CVST3Loader::restartComponent(int32 flags)
     }
     if ((flags & kLatencyChanged) != 0)
     {
-        ReportLatency();
+        UpdateLatency();
         result = kResultOk;
     }
     if ((flags & kMidiCCAssignmentChanged) != 0)

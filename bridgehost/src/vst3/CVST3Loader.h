@@ -56,7 +56,7 @@ public:
     bool IsInitialized() const noexcept { return mInitialized; }
     bool setupProcessing(bool offline);
     /// Hands over the AAX channel buffers of the next block (inputs and outputs, two each) and
-    /// reports the processor's latency.
+    /// reports the processor's latency as last asked (audio thread: the processor is not asked here).
     void SetAudioBuffers(float* const* inputs, float* const* outputs);
     /// Runs the processor on `frames` frames of the buffers last handed over.
     void ProcessBlock(int32_t frames);
@@ -112,6 +112,10 @@ private:
     void PrepareBuses();
     int32_t ActivateBuses(Steinberg::Vst::BusDirection direction, uint64_t& mainMask, uint64_t& auxMask);
     void BuildMidiMapping();
+    /// Asks the processor for its latency (setup and latency restarts, never the audio thread:
+    /// the plug-in answers under its host-call lock) and reports it.
+    void UpdateLatency();
+    /// Reports the latency last asked for to the AAX controller.
     void ReportLatency();
     /// One call of the processor on frames [start, start + frames) of a block of `blockFrames`.
     void ProcessChunk(int32_t start, int32_t frames, int32_t blockFrames);
@@ -135,6 +139,7 @@ private:
     bool mProcessing = false;
     int32_t mProcessMode = Steinberg::Vst::kRealtime;
     std::atomic<bool> mStateRestored{false};
+    std::atomic<int32_t> mLatency{0};
 
     Steinberg::Vst::ProcessData mProcessData{};
     Steinberg::Vst::ProcessContext mProcessContext{};

@@ -50,6 +50,7 @@ struct ProbeRecord
     int32_t setupMaxFrames = 0;
     double setupSampleRate = 0.0;
     int32_t setupMode = -1;
+    int32_t latencyQueries = 0;          ///< getLatencySamples calls
     int32_t processMode = -1;
     int32_t componentInitializations = 0;
     int32_t controllerInitializations = 0;

@@ -106,7 +106,11 @@ public:
         return kResultOk;
     }
     tresult PLUGIN_API canProcessSampleSize(int32 size) override { return size == kSample32 ? kResultTrue : kResultFalse; }
-    uint32 PLUGIN_API getLatencySamples() override { return static_cast<uint32>(gLatency.load()); }
+    uint32 PLUGIN_API getLatencySamples() override
+    {
+        ++gRecord.latencyQueries;
+        return static_cast<uint32>(gLatency.load());
+    }
     tresult PLUGIN_API setupProcessing(ProcessSetup& setup) override
     {
         gRecord.setupMaxFrames = setup.maxSamplesPerBlock;
