@@ -46,6 +46,15 @@ public:
         return path.string();
     }
 
+    /// How many files and folders the root holds (not counting deeper levels).
+    std::size_t EntryCount() const
+    {
+        std::size_t count = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(mRoot))
+            ++count;
+        return count;
+    }
+
 private:
     std::string mRoot;
 };
