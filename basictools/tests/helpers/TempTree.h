@@ -7,6 +7,12 @@
 #include <stdexcept>
 #include <string>
 
+/// `name` in the system's temporary folder.
+inline std::string SystemTempPath(const std::string& name)
+{
+    return (std::filesystem::temp_directory_path() / name).string();
+}
+
 /// A fresh folder under the system's temporary folder, removed with everything in it when the
 /// object goes away. Paths are canonical, so they compare equal to what the system reports.
 class TempTree
