@@ -45,8 +45,11 @@ endif()
 # Unity builds: a library whose sources all parse the same large toolkit headers compiles them in
 # batches, each batch one translation unit, so the headers are parsed once per batch rather than
 # once per source. Off, every source compiles alone (a check that each includes what it uses).
-option(TESSARO_UNITY_BUILD "Compile the widget family libraries in batches" ON)
+option(TESSARO_UNITY_BUILD "Compile the widget family libraries and the test programs in batches" ON)
 set(TESSARO_UNITY_BATCH_SIZE 12 CACHE STRING "Sources per unity batch")
+# A test source parses GoogleTest and the toolkit's headers for about a third of its compile time,
+# and the test sources are most of a tree's: a program's sources compile in batches of this many.
+set(TESSARO_TEST_UNITY_BATCH_SIZE 8 CACHE STRING "Test sources per unity batch")
 
 # tessaro_unity_build(<target> [<source>...]): <target> as a unity build when TESSARO_UNITY_BUILD
 # is on; the listed sources (relative to the calling folder) are compiled alone.
@@ -92,6 +95,15 @@ function(tessaro_add_gtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     tessaro_warnings(${name})
+    if(TESSARO_UNITY_BUILD)
+        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TESSARO_TEST_UNITY_BATCH_SIZE})
+    endif()
+    # The tests' own code is optimised for debugging, as in the sanitizer trees: what they test
+    # (the libraries) keeps the build type's optimisation, and the test sources compile in about
+    # three quarters of the time.
+    if(NOT TESSARO_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+        target_compile_options(${name} PRIVATE -Og)
+    endif()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
     set(properties TIMEOUT 300)
     if(ARG_LABELS)

@@ -20,14 +20,6 @@ std::string Contents(const std::string& path)
     return text.str();
 }
 
-std::size_t EntryCount(const std::string& folder)
-{
-    std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
-        ++count;
-    return count;
-}
-
 TEST(AtomicFileWrite, VerifyStepSeesTheWholeFileBeforeTheRename)
 {
     TempTree tree;
@@ -41,7 +33,7 @@ TEST(AtomicFileWrite, VerifyStepSeesTheWholeFileBeforeTheRename)
               Corvane::AtomicWriteResult::kDone);
     EXPECT_EQ(seen, "new content");
     EXPECT_EQ(Contents(target), "new content");
-    EXPECT_EQ(EntryCount(tree.Root()), 1u);
+    EXPECT_EQ(tree.EntryCount(), 1u);
 }
 
 TEST(AtomicFileWrite, EveryFailureKeepsTheOldFileAndNoTemporary)
@@ -63,7 +55,7 @@ TEST(AtomicFileWrite, EveryFailureKeepsTheOldFileAndNoTemporary)
     }
     EXPECT_EQ(Corvane::WriteFileAtomically(tree.Path("missing/f.txt"), "new", {}), AtomicWriteResult::kCreateFailed);
     EXPECT_EQ(Contents(target), "old");
-    EXPECT_EQ(EntryCount(tree.Root()), 1u);
+    EXPECT_EQ(tree.EntryCount(), 1u);
 }
 
 } // namespace

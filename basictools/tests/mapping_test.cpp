@@ -5,6 +5,8 @@
 #include "basictools/math/mapping/PotardMappingFactory.h"
 #include "basictools/math/mapping/ValueFormatting.h"
 
+#include "helpers/CExceptionCheck.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -61,22 +63,6 @@ const MappingSpec kAllTypes[] = {
     if (std::fabs(actual - expected) <= std::max(absTol, relTol * std::fabs(expected)))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << actual << " is not close to " << expected;
-}
-
-/// Runs f and checks it throws a CException whose text is message followed by the location.
-template <typename F>
-void ExpectCException(F f, const std::string& message)
-{
-    try
-    {
-        f();
-        ADD_FAILURE() << "no exception, expected: " << message;
-    }
-    catch (const Corvane::CException& e)
-    {
-        const std::string text = e.what();
-        EXPECT_EQ(text.substr(0, message.size() + 1), message + "(") << text;
-    }
 }
 
 } // namespace

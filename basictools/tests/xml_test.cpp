@@ -5,6 +5,7 @@
 #include "basictools/xml/XmlTextPatch.h"
 #include "basictools/xml/XmlTools.h"
 
+#include "helpers/CExceptionCheck.h"
 #include "helpers/LogCapture.h"
 #include "HostileXml.h"
 #include "SmallStackThread.h"
@@ -30,12 +31,6 @@ using namespace Corvane;
 namespace
 {
 
-std::size_t EntryCount(const TempTree& tree)
-{
-    return static_cast<std::size_t>(
-        std::distance(fs::directory_iterator(tree.Root()), fs::directory_iterator()));
-}
-
 std::string ReadBytes(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -45,20 +40,6 @@ std::string ReadBytes(const std::string& path)
 }
 
 /// The CException text is the message followed by "(file:line)".
-void ExpectCException(const std::function<void()>& action, const std::string& message)
-{
-    try
-    {
-        action();
-        ADD_FAILURE() << "no exception, expected: " << message;
-    }
-    catch (const CException& e)
-    {
-        const std::string what = e.what();
-        EXPECT_EQ(what.substr(0, message.size() + 1), message + "(") << what;
-    }
-}
-
 /// A document built from scratch holding one element with one attribute of the given value.
 struct OneAttributeDocument
 {
@@ -561,7 +542,7 @@ TEST(XmlSaveTest, WritesTheDocumentText)
     EXPECT_EQ(ReadBytes(path), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode/>\n\n");
     EXPECT_FALSE(SaveXmlFile(path, nullptr));
     EXPECT_FALSE(SaveXmlFile(folder.Path("no/such/folder/out.xml"), &dom));
-    EXPECT_EQ(EntryCount(folder), 1u);
+    EXPECT_EQ(folder.EntryCount(), 1u);
 }
 
 TEST(XmlSaveTest, FailedSaveLeavesTheOldFileIntact)
@@ -574,7 +555,7 @@ TEST(XmlSaveTest, FailedSaveLeavesTheOldFileIntact)
     OneAttributeDocument broken("bad \xE9 byte");
     EXPECT_THROW(SaveXmlFile(path, &broken.dom), utf8::invalid_utf8);
     EXPECT_EQ(ReadBytes(path), old);
-    EXPECT_EQ(EntryCount(folder), 1u); // no temporary file left
+    EXPECT_EQ(folder.EntryCount(), 1u); // no temporary file left
 
     OneAttributeDocument good("fine");
     ASSERT_TRUE(SaveXmlFile(path, &good.dom));
@@ -582,7 +563,7 @@ TEST(XmlSaveTest, FailedSaveLeavesTheOldFileIntact)
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
-    EXPECT_EQ(EntryCount(folder), 1u);
+    EXPECT_EQ(folder.EntryCount(), 1u);
 }
 
 // ---- Text-level patching -----------------------------------------------------------------------
@@ -637,7 +618,7 @@ TEST(XmlTextPatchTest, ReplaceNodeInFilePatchesOnlyThatElement)
         ASSERT_NE(at, std::string::npos);
         expected.replace(at, oldText.size(), newText);
         EXPECT_EQ(ReadBytes(path), expected);
-        EXPECT_EQ(EntryCount(folder), 1u);
+        EXPECT_EQ(folder.EntryCount(), 1u);
     };
 
     // A leaf: the element and its line feed.
@@ -673,7 +654,7 @@ TEST(XmlTextPatchTest, UnplaceableNodeLeavesTheFileUnchanged)
     EXPECT_THROW(ReplaceNodeInFile(path, knob), utf8::not_enough_room);
     EXPECT_EQ(ReadBytes(path), original);
     EXPECT_FALSE(ReplaceNodeInFile(folder.Path("absent.xml"), knob));
-    EXPECT_EQ(EntryCount(folder), 1u);
+    EXPECT_EQ(folder.EntryCount(), 1u);
 }
 
 TEST(XmlTextTest, WideToUtf8)

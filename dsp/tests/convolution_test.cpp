@@ -2,6 +2,7 @@
 #include "dsp/convolution/ConvolutionEngine.h"
 #include "dsp/convolution/UniformPartitionConvolver.h"
 #include "basictools/tests/helpers/ThreadSwitches.h"
+#include "helpers/SignalGenerator.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 using namespace Corvane::dsp;
+namespace Signal = Corvane::test::Signal;
 
 namespace
 {
@@ -20,22 +22,12 @@ namespace
 const auto& kTable = DefaultPartitionLayout;
 constexpr std::size_t kHeadLimit = kDefaultHeadLimit;
 
-std::vector<float> Noise(std::size_t n, uint32_t seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> dist(-1.f, 1.f);
-    std::vector<float> v(n);
-    for (float& x : v)
-        x = dist(rng);
-    return v;
-}
-
 /// A long input that is mostly silent, so that the reference convolution stays cheap:
 /// two noise bursts (one at the start, one deep into the response) and scattered impulses.
 std::vector<float> SparseInput(std::size_t length, std::size_t responseLength, uint32_t seed)
 {
     std::vector<float> x(length, 0.f);
-    const auto burst = Noise(1400, seed);
+    const auto burst = Signal::Noise(1400, 1.0f, seed);
     std::copy(burst.begin(), burst.begin() + 1000, x.begin());
     const std::size_t middle = std::min(length - 400, responseLength * 3 / 5);
     std::copy(burst.begin() + 1000, burst.end(), x.begin() + middle);
@@ -163,7 +155,7 @@ TEST(ConvolutionEngineLayout, FollowsTheTableUntilTheResponseIsCovered)
 TEST(UniformPartitionConvolver, ImpulseReproducesItsStretchOfTheResponse)
 {
     const std::size_t N = 64, P = 3, offset = 100;
-    const auto response = Noise(260, 3); // the last partition is only partly covered
+    const auto response = Signal::Noise(260, 1.0f, 3); // the last partition is only partly covered
     UniformPartitionConvolver convolver(response, N, P, offset);
     std::vector<float> block(N, 0.f), result(N);
     block[0] = 1.f;
@@ -185,7 +177,7 @@ TEST(UniformPartitionConvolver, ImpulseReproducesItsStretchOfTheResponse)
 
 TEST(UniformPartitionConvolver, RefusesMoreThanOnePartitionOfInput)
 {
-    const auto response = Noise(128, 4);
+    const auto response = Signal::Noise(128, 1.0f, 4);
     UniformPartitionConvolver convolver(response, 32, 4, 0);
     std::vector<float> x(33, 1.f);
     EXPECT_FALSE(convolver.BlockProcess(33, x.data()));
@@ -200,7 +192,7 @@ TEST(UniformPartitionConvolver, RefusesMoreThanOnePartitionOfInput)
 
 TEST(UniformPartitionConvolver, AbortStopsAssoonAsDiscardIsPositive)
 {
-    const auto response = Noise(256, 5);
+    const auto response = Signal::Noise(256, 1.0f, 5);
     UniformPartitionConvolver convolver(response, 64, 4, 0);
     std::vector<float> x(64, 1.f), result(64);
     std::atomic<int32_t> discard{1};
@@ -225,8 +217,8 @@ struct EngineCase
 void ExpectEngineMatchesDirectConvolution(const EngineCase& c, uint32_t seed)
 {
     const std::size_t length = static_cast<std::size_t>(c.seconds * 48000);
-    const auto left = Noise(length, seed);
-    const auto right = Noise(length, seed + 100);
+    const auto left = Signal::Noise(length, 1.0f, seed);
+    const auto right = Signal::Noise(length, 1.0f, seed + 100);
     const std::size_t signalLength = length + 6000;
     const auto inLeft = SparseInput(signalLength, length, seed + 200);
     const auto inRight = SparseInput(signalLength, length, seed + 300);
@@ -267,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(BlocksAndThreads, ConvolutionEngineConcurrency,
 TEST(ConvolutionEngine, MonoResponseWithOneInputFeedsBothOutputs)
 {
     const std::size_t length = 9000;
-    const auto response = Noise(length, 40);
+    const auto response = Signal::Noise(length, 1.0f, 40);
     const auto input = SparseInput(length + 3000, length, 41);
     const ConvoEngineConfig config = MakeEngineConfig(length, 64, kHeadLimit, kTable);
     ConvolutionEngine engine(response, {}, config.Partitions, config.HeadLength);
@@ -284,7 +276,7 @@ TEST(ConvolutionEngine, MonoResponseWithOneInputFeedsBothOutputs)
 
 TEST(ConvolutionEngine, ShortResponseIsHeadOnlyWithoutWorkers)
 {
-    const auto response = Noise(2048, 50);
+    const auto response = Signal::Noise(2048, 1.0f, 50);
     const ConvoEngineConfig config = MakeEngineConfig(response.size(), 64, kHeadLimit, kTable);
     ConvolutionEngine engine(response, response, config.Partitions, config.HeadLength);
     engine.SetUp(48000.f, 64);
@@ -297,8 +289,8 @@ TEST(ConvolutionEngine, ShortResponseIsHeadOnlyWithoutWorkers)
 TEST(ConvolutionEngineConcurrency, NothingComputedBeforeAFlushAppearsAfterIt)
 {
     const std::size_t length = 48000; // head, 1024, 4096 and 32768 groups on both workers
-    const auto left = Noise(length, 60);
-    const auto right = Noise(length, 61);
+    const auto left = Signal::Noise(length, 1.0f, 60);
+    const auto right = Signal::Noise(length, 1.0f, 61);
     const ConvoEngineConfig config = MakeEngineConfig(length, 64, kHeadLimit, kTable);
     ConvolutionEngine engine(left, right, config.Partitions, config.HeadLength);
     engine.SetUp(48000.f, 64);
@@ -315,7 +307,7 @@ TEST(ConvolutionEngineConcurrency, NothingComputedBeforeAFlushAppearsAfterIt)
         inputs[0] = inputs[1] = loud.data();
         for (int b = 0; b < 200 + 97 * round; ++b)
         {
-            const auto block = Noise(64, 1000 * round + b);
+            const auto block = Signal::Noise(64, 1.0f, 1000 * round + b);
             std::copy(block.begin(), block.end(), loud.begin());
             engine.Process(data);
         }
@@ -335,7 +327,7 @@ TEST(ConvolutionEngineConcurrency, NothingComputedBeforeAFlushAppearsAfterIt)
 TEST(ConvolutionEngineConcurrency, OnceTheTailIsSilentTheWorkersSleep)
 {
     const std::size_t length = 48000; // head, 1024, 4096 and 32768 groups on both workers
-    const auto response = Noise(length, 80);
+    const auto response = Signal::Noise(length, 1.0f, 80);
     const ConvoEngineConfig config = MakeEngineConfig(length, 64, kHeadLimit, kTable);
     ConvolutionEngine engine(response, response, config.Partitions, config.HeadLength);
     engine.SetUp(48000.f, 64);
@@ -355,7 +347,7 @@ TEST(ConvolutionEngineConcurrency, OnceTheTailIsSilentTheWorkersSleep)
             std::fill(input.begin(), input.end(), 0.f);
             if (sound)
             {
-                const auto noise = Noise(64, static_cast<uint32_t>(b));
+                const auto noise = Signal::Noise(64, 1.0f, static_cast<uint32_t>(b));
                 std::copy(noise.begin(), noise.end(), input.begin());
             }
             engine.Process(data);
@@ -381,10 +373,10 @@ TEST(ConvolutionEngineConcurrency, OnceTheTailIsSilentTheWorkersSleep)
 
 TEST(ConvolutionEngineConcurrency, SetUpAgainAndClearStopTheWorkers)
 {
-    const auto response = Noise(20000, 70);
+    const auto response = Signal::Noise(20000, 1.0f, 70);
     const ConvoEngineConfig config = MakeEngineConfig(response.size(), 64, kHeadLimit, kTable);
     ConvolutionEngine engine(response, {}, config.Partitions, config.HeadLength);
-    std::vector<float> input = Noise(64, 71), output(64);
+    std::vector<float> input = Signal::Noise(64, 1.0f, 71), output(64);
     float* inputs[1] = {input.data()};
     float* outputs[1] = {output.data()};
     ModuleProcessData data = BlockOf(inputs, outputs, 1, 64);

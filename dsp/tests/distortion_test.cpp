@@ -2,11 +2,13 @@
 #include "dsp/distortion/KestraneDisto.h"
 #include "dsp/distortion/KestraneDistoWithCurve.h"
 
+#include "helpers/BlockFormat.h"
 #include "helpers/ModuleHarness.h"
 #include "helpers/ModuleStress.h"
 #include "helpers/SignalGenerator.h"
 #include "helpers/SignalMeasure.h"
 #include "platform/audiomath/Biquad.h"
+#include "platform/audiomath/Decibels.h"
 
 #include <gtest/gtest.h>
 
@@ -22,21 +24,6 @@ using DistortionCurves::SoftTanh;
 
 namespace
 {
-constexpr float kRate = 48000.0f;
-constexpr uint32_t kBlock = 64;
-
-std::string ParamName(const Module& module, uint32_t index)
-{
-    char text[128];
-    ParamNameBuffer buffer(text, sizeof(text));
-    module.GetParameterName(index, buffer);
-    return std::string(buffer.View());
-}
-
-float FromDb(float db)
-{
-    return std::pow(10.0f, db / 20.0f);
-}
 
 struct DistoFixture
 {
@@ -46,10 +33,10 @@ struct DistoFixture
         disto.SetParamValue(KestraneDisto::kOverdriveGain, overdriveDb);
         disto.SetParamValue(KestraneDisto::kOutputGain, outputDb);
     }
-    void Start() { disto.Initialize(kRate, kBlock); }
+    void Start() { disto.Initialize(kSampleRate, kBlockSize); }
 
     KestraneDisto disto{"KestraneDisto"};
-    ModuleHarness harness{disto, 2, 2, kBlock};
+    ModuleHarness harness{disto, 2, 2, kBlockSize};
 };
 } // namespace
 
@@ -85,8 +72,8 @@ TEST(KestraneDistoCurves, TransferValues)
     EXPECT_EQ(Overdrive(-5000.0f), Overdrive(-1404.0f));
     EXPECT_NEAR(Overdrive(-1404.0f), -0.10556014f * std::asinh(1404.0f) - 1.0f / 17.002003f, 1e-5f);
 
-    EXPECT_NEAR(KestraneDisto::OverdriveCompensation(0.0f), FromDb(-14.609f), 1e-7f);
-    EXPECT_NEAR(KestraneDisto::OverdriveCompensation(10.0f), FromDb((0.039f - 0.4464f) * 10.0f - 14.609f), 1e-7f);
+    EXPECT_NEAR(KestraneDisto::OverdriveCompensation(0.0f), ::platform::audiomath::DbToGain(-14.609f), 1e-7f);
+    EXPECT_NEAR(KestraneDisto::OverdriveCompensation(10.0f), ::platform::audiomath::DbToGain((0.039f - 0.4464f) * 10.0f - 14.609f), 1e-7f);
     EXPECT_NEAR(KestraneDisto::HarmonicCompensationDb(0, 0.0f), 0.95002043f, 1e-6f);
     EXPECT_NEAR(KestraneDisto::HarmonicCompensationDb(2, 0.0f), 3.770503f, 1e-6f);
     EXPECT_NEAR(KestraneDisto::HarmonicCompensationDb(1, -10.0f),
@@ -137,7 +124,7 @@ TEST(KestraneDistoStages, HarmonicStageMiddleBranchLevel)
     DistoFixture f(0.0f, -25.0f);
     f.Start();
     const auto out = f.harness.RunConstant({0.1f, 0.1f}, 8);
-    const float compensation = FromDb(0.95002043f);
+    const float compensation = ::platform::audiomath::DbToGain(0.95002043f);
     const float expected = 0.0997047f * compensation * 1.00053f;
     for (float sample : out)
         ASSERT_NEAR(sample, expected, 2e-6f);
@@ -152,7 +139,7 @@ TEST(KestraneDistoStages, BothStagesOffPassTheInputTimesTheOutputGain)
     f.Start();
     const auto in = Signal::Noise(4096, 0.8f, 11);
     const auto out = f.harness.Run({in, in});
-    const float gain = FromDb(-6.0f);
+    const float gain = ::platform::audiomath::DbToGain(-6.0f);
     for (uint32_t k = 0; k < in.size(); ++k)
         ASSERT_FLOAT_EQ(out[0][k], in[k] * gain) << k;
     EXPECT_EQ(f.disto.GetParamNormalized(KestraneDisto::kHarmDistTHDLevel), 0.0f);
@@ -187,22 +174,22 @@ TEST(KestraneDistoStages, StagesFadeInAndOutOverATenthOfASecond)
     }
     EXPECT_TRUE(f.disto.IsHarmonicOff() && f.disto.IsHarmonicSettled());
     EXPECT_GE(fadingBlocks, 75u);
-    EXPECT_FLOAT_EQ(f.harness.Output(0)[kBlock - 1], 0.05f);
+    EXPECT_FLOAT_EQ(f.harness.Output(0)[kBlockSize - 1], 0.05f);
 }
 
 TEST(KestraneDistoStages, TypeChangeDipsToSilenceAndReturns)
 {
     DistoFixture f(0.0f, -25.0f);
     f.Start();
-    const auto tone = Signal::Sine(200.0, kRate, kBlock * 200, 0.3f);
-    std::vector<float> block(kBlock);
+    const auto tone = Signal::Sine(200.0, kSampleRate, kBlockSize * 200, 0.3f);
+    std::vector<float> block(kBlockSize);
     uint32_t position = 0;
     auto run = [&] {
-        std::copy(tone.begin() + position, tone.begin() + position + kBlock, f.harness.Input(0));
-        std::copy(tone.begin() + position, tone.begin() + position + kBlock, f.harness.Input(1));
+        std::copy(tone.begin() + position, tone.begin() + position + kBlockSize, f.harness.Input(0));
+        std::copy(tone.begin() + position, tone.begin() + position + kBlockSize, f.harness.Input(1));
         f.harness.RunBlock();
-        position += kBlock;
-        return Measure::Peak(std::span<const float>(f.harness.Output(0), kBlock));
+        position += kBlockSize;
+        return Measure::Peak(std::span<const float>(f.harness.Output(0), kBlockSize));
     };
     for (int b = 0; b < 20; ++b)
         run();
@@ -212,7 +199,7 @@ TEST(KestraneDistoStages, TypeChangeDipsToSilenceAndReturns)
     for (int b = 0; b < 9 && !silent; ++b)
     {
         run();
-        silent = f.harness.Output(0)[kBlock - 1] == 0.0f;
+        silent = f.harness.Output(0)[kBlockSize - 1] == 0.0f;
         if (!silent)
         {
             EXPECT_EQ(f.disto.GetCurrentType(), 0u);
@@ -238,7 +225,7 @@ TEST(KestraneDistoStages, AutoCompOffMakesTheOverdriveCompensationOne)
     DistoFixture f(-25.0f, 10.0f);
     f.disto.SetParamValue(KestraneDisto::kAutoComp, 1.0f);
     f.Start();
-    const auto tone = Signal::Sine(300.0, kRate, kBlock * 160, 0.01f);
+    const auto tone = Signal::Sine(300.0, kSampleRate, kBlockSize * 160, 0.01f);
     auto on = f.harness.Run({tone, tone});
     f.disto.SetParamValue(KestraneDisto::kAutoComp, 0.0f);
     auto off = f.harness.Run({tone, tone});
@@ -278,50 +265,50 @@ TEST(KestraneDistoChannels, MonoBlockProcessesOnlyTheLeftChannel)
     DistoFixture f(0.0f, 5.0f);
     f.Start();
     f.harness.SetChannelCounts(1, 2);
-    std::fill(f.harness.Output(1), f.harness.Output(1) + kBlock, 9.0f);
+    std::fill(f.harness.Output(1), f.harness.Output(1) + kBlockSize, 9.0f);
     const auto out = f.harness.RunConstant({0.2f}, 10);
     EXPECT_NE(out.back(), 0.0f);
-    for (uint32_t k = 0; k < kBlock; ++k)
+    for (uint32_t k = 0; k < kBlockSize; ++k)
         ASSERT_EQ(f.harness.Output(1)[k], 9.0f);
 }
 
 TEST(KestraneDistoCurve, EmphasisFilters)
 {
     KestraneDistoWithCurve wrapper("W");
-    wrapper.Initialize(kRate, kBlock);
+    wrapper.Initialize(kSampleRate, kBlockSize);
     auto magnitude = [](const ::platform::audiomath::BiquadCoefficients& k, double f) {
-        const std::complex<double> z1 = std::polar(1.0, -2.0 * M_PI * f / kRate);
+        const std::complex<double> z1 = std::polar(1.0, -2.0 * M_PI * f / kSampleRate);
         return std::abs((k.b0 + k.b1 * z1 + k.b2 * z1 * z1) / (1.0 + k.a1 * z1 + k.a2 * z1 * z1));
     };
     const ::platform::audiomath::BiquadCoefficients& emphasis = wrapper.GetChild<1>().GetCoefficients();
     const ::platform::audiomath::BiquadCoefficients& deEmphasis = wrapper.GetChild<2>().GetCoefficients();
-    EXPECT_NEAR(magnitude(emphasis, 1.0), 2.0 * FromDb(-12.0f), 1e-4);
+    EXPECT_NEAR(magnitude(emphasis, 1.0), 2.0 * ::platform::audiomath::DbToGain(-12.0f), 1e-4);
     EXPECT_NEAR(magnitude(emphasis, 20000.0), 2.0, 0.01);
-    EXPECT_NEAR(magnitude(emphasis, 310.0), 2.0 * FromDb(-6.0f), 1e-3);
-    EXPECT_NEAR(magnitude(deEmphasis, 1.0), 0.5 * FromDb(12.0f), 1e-3);
+    EXPECT_NEAR(magnitude(emphasis, 310.0), 2.0 * ::platform::audiomath::DbToGain(-6.0f), 1e-3);
+    EXPECT_NEAR(magnitude(deEmphasis, 1.0), 0.5 * ::platform::audiomath::DbToGain(12.0f), 1e-3);
     for (double f : {20.0, 310.0, 1000.0, 15000.0})
         EXPECT_NEAR(magnitude(emphasis, f) * magnitude(deEmphasis, f), 1.0, 1e-9) << f;
 }
 
 TEST(KestraneDistoCurve, CurveOffIsThePlainDistortionAndOnIsTransparentForLinearStages)
 {
-    const auto in = Signal::Noise(kBlock * 100, 0.5f, 4);
+    const auto in = Signal::Noise(kBlockSize * 100, 0.5f, 4);
     {
         KestraneDistoWithCurve wrapper("W");
         wrapper.SetParamValue(KestraneDisto::kHarmDistGain, 2.0f);
         wrapper.SetParamValue(KestraneDisto::kOverdriveGain, 5.0f);
-        wrapper.Initialize(kRate, kBlock);
+        wrapper.Initialize(kSampleRate, kBlockSize);
         DistoFixture plain(2.0f, 5.0f);
         plain.Start();
-        ModuleHarness harness(wrapper, 2, 2, kBlock);
+        ModuleHarness harness(wrapper, 2, 2, kBlockSize);
         EXPECT_EQ(harness.Run({in, in}), plain.harness.Run({in, in}));
     }
     {
         // Curve on, both stages off: emphasis and de-emphasis cancel.
         KestraneDistoWithCurve wrapper("W");
         wrapper.SetParamNormalized(KestraneDistoWithCurve::kCurveOn, 1.0f);
-        wrapper.Initialize(kRate, kBlock);
-        ModuleHarness harness(wrapper, 2, 2, kBlock);
+        wrapper.Initialize(kSampleRate, kBlockSize);
+        ModuleHarness harness(wrapper, 2, 2, kBlockSize);
         const auto out = harness.Run({in, in});
         for (uint32_t k = 0; k < in.size(); ++k)
             ASSERT_NEAR(out[1][k], in[k], 2e-6f) << k;
@@ -330,8 +317,8 @@ TEST(KestraneDistoCurve, CurveOffIsThePlainDistortionAndOnIsTransparentForLinear
         // Switching the curve on fades over 0.1 s.
         KestraneDistoWithCurve wrapper("W");
         wrapper.SetParamValue(KestraneDisto::kHarmDistGain, 0.0f);
-        wrapper.Initialize(kRate, kBlock);
-        ModuleHarness harness(wrapper, 2, 2, kBlock);
+        wrapper.Initialize(kSampleRate, kBlockSize);
+        ModuleHarness harness(wrapper, 2, 2, kBlockSize);
         harness.Run({in, in});
         wrapper.SetParamNormalized(KestraneDistoWithCurve::kCurveOn, 1.0f);
         std::vector<float> fade;
@@ -340,7 +327,7 @@ TEST(KestraneDistoCurve, CurveOffIsThePlainDistortionAndOnIsTransparentForLinear
             harness.RunBlock();
             fade.push_back(wrapper.GetCurveFade());
         }
-        EXPECT_NEAR(fade[36], 37.0f * kBlock / 4800.0f, 1e-4f);
+        EXPECT_NEAR(fade[36], 37.0f * kBlockSize / 4800.0f, 1e-4f);
         EXPECT_EQ(fade[75], 1.0f);
         const auto out = harness.Run({in, in});
         EXPECT_TRUE(Measure::IsClean(out[0]));

@@ -3,11 +3,13 @@
 #include "dsp/dynamics/KestraneGainReductionTable.h"
 
 #include "helpers/AllocationGuard.h"
+#include "helpers/BlockFormat.h"
 #include "helpers/ModuleHarness.h"
 #include "helpers/ModuleStress.h"
 #include "helpers/SignalGenerator.h"
 #include "helpers/SignalMeasure.h"
 #include "platform/audiomath/Biquad.h"
+#include "platform/audiomath/Decibels.h"
 
 #include <gtest/gtest.h>
 
@@ -21,27 +23,12 @@ using namespace Corvane::test;
 
 namespace
 {
-constexpr float kRate = 48000.0f;
-constexpr uint32_t kBlock = 64;
 /// The resolution of a float near 1: one-pole coefficients 1 - exp(-x), computed in float, hold to it.
 constexpr float kFloatNearOne = 1.2e-7f;
 
 float Db(float gain)
 {
     return 20.0f * std::log10(gain);
-}
-
-float FromDb(float db)
-{
-    return std::pow(10.0f, db / 20.0f);
-}
-
-std::string ParamName(const Module& module, uint32_t index)
-{
-    char text[128];
-    ParamNameBuffer buffer(text, sizeof(text));
-    module.GetParameterName(index, buffer);
-    return std::string(buffer.View());
 }
 
 /// |H(e^jw)| of a biquad at frequency f.
@@ -55,7 +42,7 @@ double Magnitude(const ::platform::audiomath::BiquadCoefficients& k, double f, d
 /// Output/input gain in dB after `blocks` blocks of a constant stereo input at `inputDb`.
 float SteadyStateGainDb(ModuleHarness& harness, float inputDb, uint32_t blocks)
 {
-    const float level = FromDb(inputDb);
+    const float level = ::platform::audiomath::DbToGain(inputDb);
     const std::vector<float> out = harness.RunConstant({level, level}, blocks);
     return Db(out.back() / level);
 }
@@ -73,13 +60,13 @@ struct CompressorFixture
         compressor.SetParamValue(Compressor::kRelease, 1.0f);
     }
 
-    void Start() { compressor.Initialize(kRate, kBlock); }
+    void Start() { compressor.Initialize(kSampleRate, kBlockSize); }
 
     /// Steady output/input gain in dB for a constant input level.
     float SteadyGainDb(float inputDb, uint32_t blocks = 200) { return SteadyStateGainDb(harness, inputDb, blocks); }
 
     Compressor compressor{"Comp"};
-    ModuleHarness harness{compressor, 8, 2, kBlock};
+    ModuleHarness harness{compressor, 8, 2, kBlockSize};
 };
 } // namespace
 
@@ -225,9 +212,9 @@ TEST(CompressorTiming, AttackAndReleaseTimeConstants)
 
     const uint32_t quiet = 4800;
     const uint32_t loud = 48000;
-    std::vector<float> in(quiet, FromDb(-40.0f));
+    std::vector<float> in(quiet, ::platform::audiomath::DbToGain(-40.0f));
     in.resize(quiet + loud, 1.0f);
-    in.resize(quiet + loud + 9600, FromDb(-40.0f));
+    in.resize(quiet + loud + 9600, ::platform::audiomath::DbToGain(-40.0f));
     const auto out = f.harness.Run({in, in});
     auto reduction = [&](uint32_t k) { return -Db(out[0][k] / in[k]); };
 
@@ -250,8 +237,8 @@ TEST(CompressorLookahead, DelaysTheAudioByTheLookaheadTime)
         Compressor compressor("Comp");
         compressor.SetParamNormalized(Compressor::kLookaheadEnable, 1.0f);
         compressor.SetParamValue(Compressor::kLookaheadTimeMs, c.milliseconds);
-        compressor.Initialize(kRate, kBlock);
-        ModuleHarness harness(compressor, 2, 2, kBlock);
+        compressor.Initialize(kSampleRate, kBlockSize);
+        ModuleHarness harness(compressor, 2, 2, kBlockSize);
         const auto in = Signal::Impulse(1024, 10, 0.5f);
         const auto out = harness.Run({in, in});
         EXPECT_EQ(compressor.GetLookaheadSamples(), c.delay);
@@ -282,7 +269,7 @@ TEST(CompressorLookahead, GainRampsDownBeforeTheTransientArrives)
     EXPECT_LT(out[0][1047], 0.25f * 0.55f);
     // The transient itself arrives at 1048, already reduced; the short attack settles it.
     EXPECT_LT(out[0][1048], 0.6f);
-    const float ceiling = FromDb(-6.0f);
+    const float ceiling = ::platform::audiomath::DbToGain(-6.0f);
     for (uint32_t k = 1056; k < 4096; ++k)
         ASSERT_LE(out[0][k], ceiling * 1.001f) << k;
 }
@@ -310,11 +297,11 @@ TEST(CompressorChannels, MonoBlockWritesOnlyTheLeftOutput)
     CompressorFixture f(-20.0f, 4.0f);
     f.Start();
     f.harness.SetChannelCounts(1, 2);
-    std::fill(f.harness.Output(1), f.harness.Output(1) + kBlock, 7.0f);
-    std::fill(f.harness.Input(0), f.harness.Input(0) + kBlock, 0.5f);
+    std::fill(f.harness.Output(1), f.harness.Output(1) + kBlockSize, 7.0f);
+    std::fill(f.harness.Input(0), f.harness.Input(0) + kBlockSize, 0.5f);
     f.harness.RunBlock();
     EXPECT_NE(f.harness.Output(0)[0], 0.0f);
-    for (uint32_t k = 0; k < kBlock; ++k)
+    for (uint32_t k = 0; k < kBlockSize; ++k)
         ASSERT_EQ(f.harness.Output(1)[k], 7.0f);
 }
 
@@ -324,7 +311,7 @@ TEST(CompressorChannels, SideChainDrivesTheDetector)
     f.compressor.SetParamNormalized(Compressor::kRatioInfinite, 1.0f);
     f.compressor.SetParamNormalized(Compressor::kSideChain, 1.0f);
     f.Start();
-    const float quiet = FromDb(-40.0f);
+    const float quiet = ::platform::audiomath::DbToGain(-40.0f);
     const auto out = f.harness.RunConstant({quiet, quiet, 0, 0, 0, 0, 1.0f, 1.0f}, 100);
     EXPECT_NEAR(Db(out.back() / quiet), -20.0f, 0.02f);
 
@@ -347,8 +334,8 @@ TEST(CompressorParams, CoefficientsFollowTheSampleRate)
     for (const Case& c : {Case{44100.0f, 0.202885837f, 0.0224205747f, 0.00452487914f},
                           Case{96000.0f, 0.0989248943f, 0.0103626011f, 0.0020811647f}})
     {
-        compressor.Initialize(c.rate, kBlock);
-        ModuleHarness harness(compressor, 2, 2, kBlock);
+        compressor.Initialize(c.rate, kBlockSize);
+        ModuleHarness harness(compressor, 2, 2, kBlockSize);
         harness.RunBlock();
         EXPECT_NEAR(compressor.GetSmoother<1>().attack, c.attack01ms, kFloatNearOne) << c.rate;
         EXPECT_NEAR(compressor.GetSmoother<1>().release, c.release1ms, kFloatNearOne) << c.rate;
@@ -389,12 +376,12 @@ struct KestraneFixture
         compressor.SetParamValue(KestraneCompressor::kThreshold, -30.0f);
     }
 
-    void Start() { compressor.Initialize(kRate, kBlock); }
+    void Start() { compressor.Initialize(kSampleRate, kBlockSize); }
 
     float SteadyGainDb(float inputDb, uint32_t blocks = 400) { return SteadyStateGainDb(harness, inputDb, blocks); }
 
     KestraneCompressor compressor{"CompKestrane"};
-    ModuleHarness harness{compressor, 4, 2, kBlock};
+    ModuleHarness harness{compressor, 4, 2, kBlockSize};
 };
 } // namespace
 
@@ -463,15 +450,15 @@ TEST(KestraneDetector, BehaviorAndReleaseSetTheEnvelopeWeights)
         KestraneCompressor compressor("C");
         compressor.SetParamValue(KestraneCompressor::kBehavior, c.behaviour);
         compressor.SetParamValue(KestraneCompressor::kReleaseGR, c.release);
-        compressor.Initialize(kRate, kBlock);
-        ModuleHarness harness(compressor, 2, 2, kBlock);
+        compressor.Initialize(kSampleRate, kBlockSize);
+        ModuleHarness harness(compressor, 2, 2, kBlockSize);
         harness.RunBlock();
         EXPECT_NEAR(compressor.GetFastWeight(), c.fast, 1e-5f) << c.behaviour << " " << c.release;
         EXPECT_NEAR(compressor.GetSlowWeight(), c.slow, 1e-4f) << c.behaviour << " " << c.release;
         EXPECT_NEAR(compressor.GetSmoother<0>().release, c.releaseCoefficient, kFloatNearOne) << c.release;
-        EXPECT_FLOAT_EQ(compressor.GetSmoother<2>().attack, 1.0f - std::exp(-719.4244f / kRate));
-        EXPECT_FLOAT_EQ(compressor.GetSmoother<2>().release, 1.0f - std::exp(-66.666664f / kRate));
-        EXPECT_FLOAT_EQ(compressor.GetSmoother<1>().attack, 1.0f - std::exp(-4.0f / kRate));
+        EXPECT_FLOAT_EQ(compressor.GetSmoother<2>().attack, 1.0f - std::exp(-719.4244f / kSampleRate));
+        EXPECT_FLOAT_EQ(compressor.GetSmoother<2>().release, 1.0f - std::exp(-66.666664f / kSampleRate));
+        EXPECT_FLOAT_EQ(compressor.GetSmoother<1>().attack, 1.0f - std::exp(-4.0f / kSampleRate));
     }
 }
 
@@ -490,7 +477,7 @@ TEST(KestraneTiming, GainReductionAttackAndRelease)
     in.resize(4800 + 48000 + 9600, 0.0f);
     std::vector<float> quiet = in;
     for (float& x : quiet)
-        x = x == 0.0f ? FromDb(-60.0f) : x;
+        x = x == 0.0f ? ::platform::audiomath::DbToGain(-60.0f) : x;
     const auto out = f.harness.Run({quiet, quiet});
     auto reduction = [&](uint32_t k) { return -Db(out[0][k] / quiet[k]); };
     EXPECT_NEAR(reduction(4799), 0.0f, 1e-3f);
@@ -525,8 +512,8 @@ TEST(KestraneSideChain, FilterDesigns)
                                  c.frequency);
         compressor.SetParamValue(KestraneCompressor::kSCFilterGain, c.gain);
         compressor.SetParamValue(KestraneCompressor::kSCFilterQ, c.q);
-        compressor.Initialize(kRate, kBlock);
-        const double db = 20.0 * std::log10(Magnitude(compressor.GetSideChainCoefficients(), c.at, kRate));
+        compressor.Initialize(kSampleRate, kBlockSize);
+        const double db = 20.0 * std::log10(Magnitude(compressor.GetSideChainCoefficients(), c.at, kSampleRate));
         EXPECT_NEAR(db, c.expectedDb, 0.01) << c.mode << " " << c.frequency << " at " << c.at;
     }
 
@@ -537,18 +524,18 @@ TEST(KestraneSideChain, FilterDesigns)
         compressor.SetParamValue(KestraneCompressor::kSCFilterMode, 2.0f);
         compressor.SetParamValue(KestraneCompressor::kSCFilterFreqPres, 1000.0f);
         compressor.SetParamValue(KestraneCompressor::kSCFilterGain, gain);
-        compressor.Initialize(kRate, kBlock);
+        compressor.Initialize(kSampleRate, kBlockSize);
         const ::platform::audiomath::BiquadCoefficients& k = compressor.GetSideChainCoefficients();
         const double A = std::pow(10.0, gain / 40.0);
         const double alpha = A * (1.0 - k.a2) / (1.0 + k.a2);
-        const double w = 2.0 * M_PI * 1000.0 / kRate;
+        const double w = 2.0 * M_PI * 1000.0 / kSampleRate;
         EXPECT_NEAR(std::sin(w) / (2.0 * alpha), expectedQ, 0.001) << gain;
     }
 }
 
 TEST(KestraneSideChain, ListenOutputsTheDetectorSignal)
 {
-    const auto low = Signal::Sine(100.0, kRate, 9600, 0.5f);
+    const auto low = Signal::Sine(100.0, kSampleRate, 9600, 0.5f);
     {
         // Filter off: the detector signal is the dry input.
         KestraneFixture f;
@@ -599,10 +586,10 @@ TEST(KestraneChannels, MonoBlockKeepsTheRightMeter)
     f.harness.RunConstant({1.0f, 1.0f}, 50);
     const float right = f.compressor.GetParamNormalized(KestraneCompressor::kDisplayGR2);
     f.harness.SetChannelCounts(1, 2);
-    std::fill(f.harness.Output(1), f.harness.Output(1) + kBlock, 7.0f);
+    std::fill(f.harness.Output(1), f.harness.Output(1) + kBlockSize, 7.0f);
     f.harness.RunConstant({0.01f}, 20);
     EXPECT_EQ(f.compressor.GetParamNormalized(KestraneCompressor::kDisplayGR2), right);
-    for (uint32_t k = 0; k < kBlock; ++k)
+    for (uint32_t k = 0; k < kBlockSize; ++k)
         ASSERT_EQ(f.harness.Output(1)[k], 7.0f);
 }
 
@@ -612,7 +599,7 @@ TEST(KestraneSideChain, ExternalSourceWhenSupplied)
     f.compressor.SetParamNormalized(KestraneCompressor::kSCExtSource, 1.0f);
     f.compressor.SetParamValue(KestraneCompressor::kBehavior, 1.0f);
     f.Start();
-    const float quiet = FromDb(-40.0f);
+    const float quiet = ::platform::audiomath::DbToGain(-40.0f);
     auto out = f.harness.RunConstant({quiet, quiet, 1.0f, 1.0f}, 400);
     EXPECT_LT(Db(out.back() / quiet), -5.0f);
     // Two inputs only (as in the effects chain): the main inputs are detected instead.

@@ -1,6 +1,8 @@
 #include "dsp/tools/AlignedBuffer.h"
 #include "dsp/tools/EnvFollower.h"
 
+#include "helpers/BlockFormat.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,17 +10,16 @@
 namespace
 {
 using namespace Corvane::dsp;
+using namespace Corvane::test;
 
-constexpr float kRate = 48000.0f;
-constexpr uint32_t kBlock = 64;
 
 /// An envelope follower with one input, one output and two auxiliary channels.
 struct Rig
 {
     EnvFollower follower{"EnvFollower"};
-    AlignedBuffer in{2, kBlock};
-    AlignedBuffer out{1, kBlock};
-    AlignedBuffer aux{2, kBlock};
+    AlignedBuffer in{2, kBlockSize};
+    AlignedBuffer out{1, kBlockSize};
+    AlignedBuffer aux{2, kBlockSize};
     float* inputs[2] = {in.Channel(0), in.Channel(1)};
     float* outputs[1] = {out.Channel(0)};
     float* auxOutputs[2] = {aux.Channel(0), aux.Channel(1)};
@@ -32,13 +33,13 @@ struct Rig
         data.nbOutputs = 1;
         data.auxOutputs = auxOutputs;
         data.nbAuxOutputs = 2;
-        data.nbFrames = kBlock;
-        follower.Initialize(kRate, kBlock);
+        data.nbFrames = kBlockSize;
+        follower.Initialize(kSampleRate, kBlockSize);
     }
 
     void Fill(float value)
     {
-        for (uint32_t i = 0; i < kBlock; ++i)
+        for (uint32_t i = 0; i < kBlockSize; ++i)
             in.Channel(0)[i] = value;
     }
     void Block() { ASSERT_TRUE(RunModule(follower, data)); }
@@ -67,9 +68,9 @@ TEST(EnvFollower, PeakEnvelopeRisesWithTheAttackCoefficientAndHolds)
     rig.Fill(0.5f);
     rig.Block();
     const float a = rig.follower.GetAttackCoefficient();
-    EXPECT_NEAR(a, 1.0f - std::exp(-5.0f / (0.005f * kRate)), 1e-7f);
+    EXPECT_NEAR(a, 1.0f - std::exp(-5.0f / (0.005f * kSampleRate)), 1e-7f);
     float expected = 0.0f;
-    for (uint32_t i = 0; i < kBlock; ++i)
+    for (uint32_t i = 0; i < kBlockSize; ++i)
     {
         expected += (0.5f - expected) * a;
         ASSERT_NEAR(rig.out.Channel(0)[i], expected, 1e-6f) << i;
@@ -78,7 +79,7 @@ TEST(EnvFollower, PeakEnvelopeRisesWithTheAttackCoefficientAndHolds)
         rig.Block();
     EXPECT_NEAR(rig.follower.GetEnvelope(), 0.5f, 1e-6f);
     rig.Block();
-    EXPECT_NEAR(rig.out.Channel(0)[kBlock - 1], 0.5f, 1e-6f) << "stays there";
+    EXPECT_NEAR(rig.out.Channel(0)[kBlockSize - 1], 0.5f, 1e-6f) << "stays there";
 
     // Silence releases with the release coefficient, down to exactly 0 below 1e-6.
     rig.Fill(0.0f);
@@ -133,7 +134,7 @@ TEST(EnvFollower, ControlRateOutputAndFeedbacks)
     EXPECT_NEAR(rig.out.Channel(0)[0], first, 1e-6f) << "the envelope after the first sample";
     EXPECT_EQ(rig.out.Channel(0)[1], 123.0f) << "one value per block";
     EXPECT_NEAR(rig.aux.Channel(0)[10], 0.25f * gain, 1e-6f) << "gained input";
-    EXPECT_NEAR(rig.aux.Channel(1)[kBlock - 1], first, 1e-6f);
+    EXPECT_NEAR(rig.aux.Channel(1)[kBlockSize - 1], first, 1e-6f);
 
     // Audio-rate output with clipping.
     rig.follower.SetParamNormalized(EnvFollower::kConfCntrlRateOutput, 0.0f);
@@ -142,8 +143,8 @@ TEST(EnvFollower, ControlRateOutputAndFeedbacks)
     rig.Fill(1.0f);
     for (int b = 0; b < 100; ++b)
         rig.Block();
-    EXPECT_EQ(rig.out.Channel(0)[kBlock - 1], 1.0f);
-    EXPECT_EQ(rig.aux.Channel(1)[kBlock - 1], 1.0f);
+    EXPECT_EQ(rig.out.Channel(0)[kBlockSize - 1], 1.0f);
+    EXPECT_EQ(rig.aux.Channel(1)[kBlockSize - 1], 1.0f);
 }
 
 TEST(EnvFollower, StereoAveragesBothChannels)
@@ -153,7 +154,7 @@ TEST(EnvFollower, StereoAveragesBothChannels)
     rig.follower.SetParamValue(EnvFollower::kFixedLinearGain, 1.0f);
     rig.follower.SetParamNormalized(EnvFollower::kStereoInput, 1.0f);
     rig.data.nbInputs = 2;
-    for (uint32_t i = 0; i < kBlock; ++i)
+    for (uint32_t i = 0; i < kBlockSize; ++i)
     {
         rig.in.Channel(0)[i] = 0.2f;
         rig.in.Channel(1)[i] = -0.6f;

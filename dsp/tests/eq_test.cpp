@@ -1,5 +1,6 @@
 #include "dsp/eq/KestraneEQ.h"
 
+#include "helpers/BlockFormat.h"
 #include "helpers/ModuleHarness.h"
 #include "helpers/ModuleStress.h"
 #include "helpers/SignalGenerator.h"
@@ -17,8 +18,6 @@ using namespace Corvane::test;
 
 namespace
 {
-constexpr float kRate = 48000.0f;
-constexpr uint32_t kBlock = 64;
 
 struct Band
 {
@@ -28,7 +27,7 @@ struct Band
 /// An equaliser with the three bands set by value, initialised and wrapped for measurements.
 struct EqFixture
 {
-    EqFixture(Band low, Band mid, Band high, float rate = kRate) : rate(rate)
+    EqFixture(Band low, Band mid, Band high, float rate = kSampleRate) : rate(rate)
     {
         const Band bands[3] = {low, mid, high};
         for (uint32_t b = 0; b < 3; ++b)
@@ -37,7 +36,7 @@ struct EqFixture
             eq.SetParamValue(KestraneEQ::kResonance1 + b, bands[b].resonance);
             eq.SetParamValue(KestraneEQ::kGain1 + b, bands[b].gain);
         }
-        eq.Initialize(rate, kBlock);
+        eq.Initialize(rate, kBlockSize);
     }
 
     double MeasuredDb(double frequency)
@@ -49,7 +48,7 @@ struct EqFixture
                 harness.RunBlock(n);
                 std::copy(harness.Output(0), harness.Output(0) + n, out);
             },
-            frequency, rate, kBlock, 0.2);
+            frequency, rate, kBlockSize, 0.2);
     }
 
     /// The product of the five sections' responses.
@@ -67,7 +66,7 @@ struct EqFixture
 
     float rate;
     KestraneEQ eq{"KestraneEQ"};
-    ModuleHarness harness{eq, 1, 1, kBlock};
+    ModuleHarness harness{eq, 1, 1, kBlockSize};
 };
 
 const Band kFlatLow{100.0f, 0.0f, 0.0f};
@@ -151,7 +150,7 @@ TEST(KestraneEQResponse, BellQSetsTheHalfGainBandwidth)
         for (double sign : {-1.0, 1.0})
         {
             const double omega = root + sign / (2.0 * q);
-            const double edge = kRate / M_PI * std::atan(omega * std::tan(M_PI * f0 / kRate));
+            const double edge = kSampleRate / M_PI * std::atan(omega * std::tan(M_PI * f0 / kSampleRate));
             EXPECT_NEAR(f.MeasuredDb(edge), 6.0, 0.03) << "Q " << q << " edge " << edge;
         }
     }
@@ -206,13 +205,13 @@ TEST(KestraneEQChannels, MonoBlockFiltersOnlyTheLeftChannel)
     KestraneEQ eq("KestraneEQ");
     eq.SetParamValue(KestraneEQ::kGain2, 12.0f);
     eq.SetParamValue(KestraneEQ::kFrequency2, 1000.0f);
-    eq.Initialize(kRate, kBlock);
-    ModuleHarness harness(eq, 2, 2, kBlock);
+    eq.Initialize(kSampleRate, kBlockSize);
+    ModuleHarness harness(eq, 2, 2, kBlockSize);
     harness.SetChannelCounts(1, 2);
-    std::fill(harness.Output(1), harness.Output(1) + kBlock, 3.0f);
+    std::fill(harness.Output(1), harness.Output(1) + kBlockSize, 3.0f);
     const auto out = harness.RunConstant({0.5f}, 4);
     EXPECT_NE(out.back(), 0.0f);
-    for (uint32_t k = 0; k < kBlock; ++k)
+    for (uint32_t k = 0; k < kBlockSize; ++k)
         ASSERT_EQ(harness.Output(1)[k], 3.0f);
 }
 

@@ -1,6 +1,7 @@
 #include "dsp/filter/MultiModeFilter.h"
 #include "dsp/filter/MultiModeFilterPresetPrismaraFilter.h"
 
+#include "helpers/BlockFormat.h"
 #include "helpers/ModuleHarness.h"
 #include "helpers/ModuleStress.h"
 #include "helpers/SignalGenerator.h"
@@ -19,22 +20,12 @@ using namespace Corvane::test;
 
 namespace
 {
-constexpr float kRate = 48000.0f;
-constexpr uint32_t kBlock = 64;
 
 std::vector<int32_t> AllTypes()
 {
     std::vector<int32_t> types(MultiModeFilter::kTypeCount);
     std::iota(types.begin(), types.end(), 0);
     return types;
-}
-
-std::string ParamName(const Module& module, uint32_t index)
-{
-    char text[128];
-    ParamNameBuffer buffer(text, sizeof(text));
-    module.GetParameterName(index, buffer);
-    return std::string(buffer.View());
 }
 
 double ToDb(double gain)
@@ -55,7 +46,7 @@ struct FilterFixture
         filter.SetParamValue(MultiModeFilter::kGain, gainDb);
     }
 
-    void Start() { filter.Initialize(kRate, kBlock); }
+    void Start() { filter.Initialize(kSampleRate, kBlockSize); }
 
     double MeasuredDb(double frequency, double settle = 0.3)
     {
@@ -65,11 +56,11 @@ struct FilterFixture
                 harness.RunBlock(n);
                 std::copy(harness.Output(0), harness.Output(0) + n, out);
             },
-            frequency, kRate, kBlock, settle);
+            frequency, kSampleRate, kBlockSize, settle);
     }
 
     MultiModeFilter filter{"MultiModeFilter"};
-    ModuleHarness harness{filter, 7, 2, kBlock};
+    ModuleHarness harness{filter, 7, 2, kBlockSize};
 };
 } // namespace
 
@@ -97,11 +88,11 @@ TEST(MultiModeFilterParams, ModeListIsFixedBeforeSetUp)
     EXPECT_EQ(filter.GetModePosition(4), 1.0f);
     EXPECT_EQ(filter.GetModePosition(19), 2.0f);
     EXPECT_EQ(filter.GetModePosition(5), -1.0f);
-    filter.Initialize(kRate, kBlock);
+    filter.Initialize(kSampleRate, kBlockSize);
     filter.SetModeList({1, 2, 3, 5, 6});
     EXPECT_EQ(filter.GetModeList().size(), 3u);
     filter.SetParamValue(MultiModeFilter::kMode, 2.0f);
-    ModuleHarness harness(filter, 2, 2, kBlock);
+    ModuleHarness harness(filter, 2, 2, kBlockSize);
     harness.RunBlock();
     EXPECT_EQ(filter.GetType(), 19);
 }
@@ -176,11 +167,11 @@ TEST(MultiModeFilterResponse, OnePoleBandPassFollowsItsSections)
     const double f0 = 800.0;
     FilterFixture f(8, static_cast<float>(f0), 0.70710677f);
     f.Start();
-    const double K = std::tan(M_PI * f0 / kRate);
-    const double B = kRate / (M_PI * f0);
+    const double K = std::tan(M_PI * f0 / kSampleRate);
+    const double B = kSampleRate / (M_PI * f0);
     for (double frequency : {100.0, 800.0, 5000.0})
     {
-        const std::complex<double> z1 = std::polar(1.0, -2.0 * M_PI * frequency / kRate);
+        const std::complex<double> z1 = std::polar(1.0, -2.0 * M_PI * frequency / kSampleRate);
         const std::complex<double> low = K / (1.0 + K) * (1.0 + z1) / (1.0 + (K - 1.0) / (K + 1.0) * z1);
         const std::complex<double> high = B / (1.0 + B) * (1.0 - z1) / (1.0 + (1.0 - B) / (2.0 * (1.0 + B)) * z1);
         EXPECT_NEAR(f.MeasuredDb(frequency), ToDb(std::abs(2.0 * low * high)), 0.02) << frequency;
@@ -287,7 +278,7 @@ TEST(MultiModeFilterResponse, BassCompensationKeepsTheDriveInTheLevel)
             f.harness.RunBlock(n);
             std::copy(f.harness.Output(0), f.harness.Output(0) + n, out);
         },
-        1000.0, kRate, kBlock, 0.3);
+        1000.0, kSampleRate, kBlockSize, 0.3);
     EXPECT_TRUE(f.filter.IsBassCompensationActive());
     EXPECT_NEAR(measured - ToDb(0.001), ToDb(2.0 * 2.0), 0.05);
 }
@@ -326,7 +317,7 @@ TEST(MultiModeFilterModeChange, FadesOutKeepsTheOldTypeThenFadesIn)
     f.Start();
     for (int b = 0; b < 20; ++b)
         f.harness.RunConstant({0.5f}, 1);
-    const float settled = f.harness.Output(0)[kBlock - 1];
+    const float settled = f.harness.Output(0)[kBlockSize - 1];
     EXPECT_NEAR(settled, 0.5f * 0.9687f, 1e-3f);
 
     f.filter.SetParamValue(MultiModeFilter::kMode, 5.0f); // high-pass: blocks DC
@@ -335,10 +326,10 @@ TEST(MultiModeFilterModeChange, FadesOutKeepsTheOldTypeThenFadesIn)
         f.harness.RunConstant({0.5f}, 1);
         ASSERT_EQ(f.filter.GetType(), 1) << b;
         ASSERT_EQ(f.filter.GetFadeState(), b < 24 ? 1 : 2) << b;
-        const float expected = settled * (1.0f - (kBlock - 1 + kBlock * b) / (25.0f * kBlock - 1.0f));
-        ASSERT_NEAR(f.harness.Output(0)[kBlock - 1], expected, 1e-4f) << b;
+        const float expected = settled * (1.0f - (kBlockSize - 1 + kBlockSize * b) / (25.0f * kBlockSize - 1.0f));
+        ASSERT_NEAR(f.harness.Output(0)[kBlockSize - 1], expected, 1e-4f) << b;
     }
-    EXPECT_EQ(f.harness.Output(0)[kBlock - 1], 0.0f);
+    EXPECT_EQ(f.harness.Output(0)[kBlockSize - 1], 0.0f);
     // The first fade-in block runs the new type.
     f.harness.RunConstant({0.5f}, 1);
     EXPECT_EQ(f.filter.GetType(), 5);
@@ -373,10 +364,10 @@ TEST(MultiModeFilterModulation, BlockRateUsesTheFirstSampleOfTheSource)
         FilterFixture f(1, 1000.0f, 0.70710677f);
         f.filter.SetParamNormalized(MultiModeFilter::kFMAmount, 0.1f);
         f.Start();
-        std::vector<std::vector<float>> in(3, std::vector<float>(kBlock * 40, 0.0f));
-        in[0] = Signal::Noise(kBlock * 40, 0.5f, 9);
+        std::vector<std::vector<float>> in(3, std::vector<float>(kBlockSize * 40, 0.0f));
+        in[0] = Signal::Noise(kBlockSize * 40, 0.5f, 9);
         for (uint32_t k = 0; k < in[2].size(); ++k)
-            in[2][k] = (constantSource || k % kBlock == 0) ? 0.5f : -0.7f;
+            in[2][k] = (constantSource || k % kBlockSize == 0) ? 0.5f : -0.7f;
         const auto out = f.harness.Run(in);
         return std::make_pair(out[0], f.filter.GetFrequency());
     };
@@ -411,8 +402,8 @@ TEST(MultiModeFilterPreset, ModesLinksAndInputs)
     {
         MultiModeFilterPresetPrismaraFilter p("P");
         p.SetParamValue(MultiModeFilterPresetPrismaraFilter::kMode, c.mode);
-        p.Initialize(kRate, kBlock);
-        ModuleHarness harness(p, 7, 2, kBlock);
+        p.Initialize(kSampleRate, kBlockSize);
+        ModuleHarness harness(p, 7, 2, kBlockSize);
         harness.RunBlock();
         EXPECT_EQ(p.GetFilter().GetType(), c.type) << "preset mode " << c.mode;
     }
@@ -424,12 +415,12 @@ TEST(MultiModeFilterPreset, ModesLinksAndInputs)
     hpf.SetParamValue(MultiModeFilterPresetPrismaraFilter::kFreq, 1000.0f);
     hpf.SetParamNormalized(MultiModeFilterPresetPrismaraFilter::kStereo, 1.0f);
     hpf.SetParamNormalized(MultiModeFilterPresetPrismaraFilter::kFMAmount, 0.1f);
-    hpf.Initialize(kRate, kBlock);
-    ModuleHarness harness(hpf, 7, 2, kBlock);
+    hpf.Initialize(kSampleRate, kBlockSize);
+    ModuleHarness harness(hpf, 7, 2, kBlockSize);
     const auto out = harness.RunConstant({0.5f, 0.5f, 0, 0, 0, 0.5f, 0}, 200);
     EXPECT_NEAR(out.back(), 0.0f, 1e-3f);                                  // DC removed
     EXPECT_NEAR(hpf.GetFilter().GetFrequency(), 1000.0f * std::sqrt(2.0f), 0.05f); // input 5 modulates
-    EXPECT_NEAR(harness.Output(1)[kBlock - 1], 0.0f, 1e-3f);
+    EXPECT_NEAR(harness.Output(1)[kBlockSize - 1], 0.0f, 1e-3f);
 }
 
 TEST(MultiModeFilterRobustness, NoNonFiniteOrDenormalOutputAndNoAllocation)

@@ -4,6 +4,7 @@
 #include "dsp/tables/DecimationFilterDesigns.h"
 #include "basictools/tests/helpers/ThreadSwitches.h"
 #include "helpers/AllocationGuard.h"
+#include "helpers/BlockFormat.h"
 
 #include "libsndfile/tests/helpers/TestWav.h"
 
@@ -22,9 +23,9 @@ using SampleVector = ConvolutionReverb::SampleVector;
 
 namespace
 {
-constexpr float kRate = 48000.f;
+using Corvane::test::kSampleRate;
 
-SampleVector Noise(std::size_t n, uint32_t seed)
+SampleVector AlignedNoise(std::size_t n, uint32_t seed)
 {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> dist(-1.f, 1.f);
@@ -109,7 +110,7 @@ struct TestLoader
 {
     std::atomic<int>* calls = nullptr;
     std::optional<ConvolutionReverb::IrDecayData> decay = std::nullopt;
-    float rate = kRate;
+    float rate = kSampleRate;
 
     bool operator()(const std::string& name, SampleVector& left, SampleVector& right, float& sampleRate,
                     std::optional<ConvolutionReverb::IrDecayData>& decayOut) const
@@ -125,19 +126,19 @@ struct TestLoader
         }
         if (name == "noise")
         {
-            left = Noise(3000, 1);
-            right = Noise(3000, 2);
+            left = AlignedNoise(3000, 1);
+            right = AlignedNoise(3000, 2);
             return true;
         }
         if (name == "mono")
         {
-            left = Noise(3000, 3);
+            left = AlignedNoise(3000, 3);
             return true;
         }
         if (name == "long") // long enough for partition groups on the workers
         {
-            left = Noise(24000, 4);
-            right = Noise(24000, 5);
+            left = AlignedNoise(24000, 4);
+            right = AlignedNoise(24000, 5);
             return true;
         }
         return false;
@@ -173,7 +174,7 @@ TEST(RateReducer, ConstantInputSettlesToOneBothWays)
 TEST(RateReducer, DecimatesInPlaceAndResetsToSilence)
 {
     RateReducer a(4, GetDecimationFilterDesign(4)), b(4, GetDecimationFilterDesign(4));
-    auto input = Noise(256, 9);
+    auto input = AlignedNoise(256, 9);
     std::vector<float> separate(64);
     a.Decimate(input.data(), separate.data(), 64);
     SampleVector inPlace = input;
@@ -184,7 +185,7 @@ TEST(RateReducer, DecimatesInPlaceAndResetsToSilence)
     // After a reset, the next output depends on the new input only.
     RateReducer fresh(4, GetDecimationFilterDesign(4));
     a.Reset();
-    auto next = Noise(256, 10);
+    auto next = AlignedNoise(256, 10);
     std::vector<float> x(64), y(64);
     a.Decimate(next.data(), x.data(), 64);
     fresh.Decimate(next.data(), y.data(), 64);
@@ -248,7 +249,7 @@ TEST(ConvolutionReverb, StereoResponseWithoutCrossTermsAndMonoResponseOnBothSide
         rig.reverb.SetImpulseLoader(loader);
         rig.reverb.SetImpulse(name, 0.f);
         SetWetOnly(rig.reverb);
-        rig.Initialize(kRate);
+        rig.Initialize(kSampleRate);
         SampleVector left, right;
         float rate;
         std::optional<ConvolutionReverb::IrDecayData> decay = std::nullopt;
@@ -273,7 +274,7 @@ TEST(ConvolutionReverb, OnceItsTailHasEndedSilenceStaysExactAndTheNextImpulseSou
         rig.reverb.SetImpulseLoader(loader);
         rig.reverb.SetImpulse("long", 0.f);
         SetWetOnly(rig.reverb);
-        rig.Initialize(kRate);
+        rig.Initialize(kSampleRate);
         const auto response = [&] {
             std::vector<float> left;
             for (std::size_t start = 0; start < 24064; start += rig.block)
@@ -292,7 +293,7 @@ TEST(ConvolutionReverb, OnceItsTailHasEndedSilenceStaysExactAndTheNextImpulseSou
         // still leaves traces) the reverb is at rest: exact zeros.
         std::fill(rig.inL.begin(), rig.inL.end(), 0.f);
         std::fill(rig.inR.begin(), rig.inR.end(), 0.f);
-        const std::size_t blocks = 2 * std::size_t(kRate) / rig.block;
+        const std::size_t blocks = 2 * std::size_t(kSampleRate) / rig.block;
         for (std::size_t b = 0; b < blocks; ++b)
         {
             rig.Block(2, 2, offline);
@@ -312,7 +313,7 @@ TEST(ConvolutionReverb, OnceItsTailHasEndedSilenceStaysExactAndTheNextImpulseSou
 
 TEST(ConvolutionReverb, ShapingOfTheResponse)
 {
-    const SampleVector original = Noise(3000, 3);
+    const SampleVector original = AlignedNoise(3000, 3);
     struct Case
     {
         const char* what;
@@ -336,7 +337,7 @@ TEST(ConvolutionReverb, ShapingOfTheResponse)
         rig.reverb.SetParamValue(ConvolutionReverb::kDecay, c.decay);
         rig.reverb.SetParamValue(ConvolutionReverb::kIRGain, c.gainDb);
         rig.reverb.SetImpulse("mono", 0.f);
-        rig.Initialize(kRate);
+        rig.Initialize(kSampleRate);
         const auto [out, unused] = rig.ImpulseResponse(3000);
         for (std::size_t i = 0; i < 3000; ++i)
         {
@@ -344,9 +345,9 @@ TEST(ConvolutionReverb, ShapingOfTheResponse)
             if (i >= static_cast<std::size_t>(3000 * c.lengthFactor))
                 expected = 0;
             if (!c.data && c.decay != 1.f)
-                expected *= std::exp(-5.0 * i / kRate);
+                expected *= std::exp(-5.0 * i / kSampleRate);
             if (c.data && c.decay != 1.f && i >= 480)
-                expected *= std::exp((i - 480) * (20000.0 - 60.0) * (-0.115129255 / kRate));
+                expected *= std::exp((i - 480) * (20000.0 - 60.0) * (-0.115129255 / kSampleRate));
             ASSERT_NEAR(out[i], expected, 1e-5) << c.what << ", sample " << i;
         }
     }
@@ -358,13 +359,13 @@ TEST(ConvolutionReverb, StretchTwoDoublesTheLengthAtHalfTheLevel)
     rig.reverb.SetImpulseLoader([](const std::string&, SampleVector& left, SampleVector&, float& rate,
                                    std::optional<ConvolutionReverb::IrDecayData>&) {
         left.assign(4000, 1.f); // a long constant: resampling keeps its level inside
-        rate = kRate;
+        rate = kSampleRate;
         return true;
     });
     SetWetOnly(rig.reverb);
     rig.reverb.SetParamValue(ConvolutionReverb::kStretch, 2.f);
     rig.reverb.SetImpulse("x", 0.f);
-    rig.Initialize(kRate);
+    rig.Initialize(kSampleRate);
     const auto [out, unused] = rig.ImpulseResponse(9000);
     EXPECT_NEAR(out[4000], 0.5f, 0.02f);
     EXPECT_NEAR(out[7000], 0.5f, 0.02f);
@@ -376,7 +377,7 @@ TEST(ConvolutionReverb, WithoutConvolverTheWetPathIsThePreDelayedInputTimesIRGai
     ReverbRig rig;
     rig.reverb.SetParamNormalized(ConvolutionReverb::kWet, 0.5f);
     rig.reverb.SetParamValue(ConvolutionReverb::kIRGain, -6.f);
-    rig.Initialize(kRate);
+    rig.Initialize(kSampleRate);
     EXPECT_FALSE(rig.reverb.HasCurrentConvolver());
     rig.inL = std::vector<float>(rig.block, 0.8f);
     rig.inR = std::vector<float>(rig.block, -0.4f);
@@ -392,9 +393,9 @@ TEST(ConvolutionReverb, LoaderFailureAndBadRateKeepTheCurrentConvolver)
     rig.reverb.SetImpulseLoader(TestLoader{});
     SetWetOnly(rig.reverb);
     rig.reverb.SetImpulse("a", 0.f);
-    rig.Initialize(kRate);
+    rig.Initialize(kSampleRate);
     ASSERT_TRUE(rig.reverb.HasCurrentConvolver());
-    rig.reverb.SetImpulse("missing", kRate);
+    rig.reverb.SetImpulse("missing", kSampleRate);
     for (int i = 0; i < 30; ++i)
     {
         rig.Block();
@@ -414,7 +415,7 @@ TEST(ConvolutionReverb, LoaderFailureAndBadRateKeepTheCurrentConvolver)
     });
     for (const char* name : {"throw", "zero-rate", "\xff\xfe"})
     {
-        rig.reverb.SetImpulse(name, kRate);
+        rig.reverb.SetImpulse(name, kSampleRate);
         for (int i = 0; i < 30; ++i)
         {
             rig.Block();
@@ -445,7 +446,7 @@ protected:
         rig.reverb.SetParamValue(ConvolutionReverb::kImpulseFadeBehaviour, fadeBehaviour);
         rig.reverb.SetParamValue(ConvolutionReverb::kEngineCrossfadeDuration, crossfadeSeconds);
         rig.reverb.SetImpulse("a", 0.f);
-        rig.Initialize(kRate);
+        rig.Initialize(kSampleRate);
         rig.inL = std::vector<float>(rig.block, 1.f);
         rig.inR = rig.inL;
         for (int i = 0; i < 20; ++i)
@@ -459,7 +460,7 @@ protected:
 TEST_F(ConvolutionReverbConcurrency, CrossFadeToANewResponseAndOnToAThirdQueuedOne)
 {
     Start(0.f, 0.5f);
-    rig.reverb.SetImpulse("b", kRate);
+    rig.reverb.SetImpulse("b", kSampleRate);
     ASSERT_TRUE(rig.BlocksUntil([&] { return rig.reverb.HasPendingConvolver(); }));
     // Mid-fade: between the two levels.
     for (int i = 0; i < 100; ++i)
@@ -467,7 +468,7 @@ TEST_F(ConvolutionReverbConcurrency, CrossFadeToANewResponseAndOnToAThirdQueuedO
     EXPECT_LT(rig.outL.back(), 0.99f);
     EXPECT_GT(rig.outL.back(), 0.51f);
     // A third response arriving during the fade waits in the queue, then gets its own fade.
-    rig.reverb.SetImpulse("c", kRate);
+    rig.reverb.SetImpulse("c", kSampleRate);
     ASSERT_TRUE(rig.BlocksUntil([&] { return rig.reverb.HasQueuedConvolver(); }));
     ASSERT_TRUE(rig.BlocksUntil([&] { return !rig.reverb.HasQueuedConvolver(); }));
     EXPECT_TRUE(rig.reverb.HasPendingConvolver());
@@ -481,7 +482,7 @@ TEST_F(ConvolutionReverbConcurrency, CrossFadeToANewResponseAndOnToAThirdQueuedO
 TEST_F(ConvolutionReverbConcurrency, FadeOutThenInWithTheNewResponse)
 {
     Start(1.f, 0.05f);
-    rig.reverb.SetImpulse("b", kRate);
+    rig.reverb.SetImpulse("b", kSampleRate);
     ASSERT_TRUE(rig.BlocksUntil([&] { return rig.reverb.HasPendingConvolver(); }));
     float lowest = 1.f;
     // Fades to silence with the old response, then up with the new one.
@@ -498,7 +499,7 @@ TEST_F(ConvolutionReverbConcurrency, FadeOutThenInWithTheNewResponse)
 TEST_F(ConvolutionReverbConcurrency, UpdateParametersDuringAFadeTakesTheNewestAtOnce)
 {
     Start(0.f, 1.f);
-    rig.reverb.SetImpulse("b", kRate);
+    rig.reverb.SetImpulse("b", kSampleRate);
     ASSERT_TRUE(rig.BlocksUntil([&] { return rig.reverb.HasPendingConvolver(); }));
     rig.reverb.UpdateParameters(true);
     EXPECT_FALSE(rig.reverb.HasPendingConvolver());
@@ -511,7 +512,7 @@ TEST_F(ConvolutionReverbConcurrency, DroppedConvolversAreFreedByTheWorker)
     Start(0.f, 0.01f);
     for (const char* name : {"b", "a", "b"})
     {
-        rig.reverb.SetImpulse(name, kRate);
+        rig.reverb.SetImpulse(name, kSampleRate);
         ASSERT_TRUE(rig.BlocksUntil([&] { return rig.reverb.HasPendingConvolver(); }));
         ASSERT_TRUE(rig.BlocksUntil([&] { return !rig.reverb.HasPendingConvolver(); }));
     }
@@ -534,7 +535,7 @@ TEST_F(ConvolutionReverbConcurrency, AnIdleResourceWorkerSleepsWhileBlocksRun)
     // A worker that looked for work every 10 ms would have woken about ten times.
     EXPECT_LE(Corvane::test::VoluntarySwitches(workers[0]) - before, 1);
     // Woken by a request, it builds at once.
-    rig.reverb.SetImpulse("b", kRate);
+    rig.reverb.SetImpulse("b", kSampleRate);
     EXPECT_TRUE(rig.BlocksUntil([&] { return rig.reverb.HasPendingConvolver(); }));
 }
 
@@ -547,13 +548,13 @@ TEST_F(ConvolutionReverbConcurrency, OfflineRendersHearEveryBuildAtTheSameBlock)
         SetWetOnly(offline.reverb);
         offline.reverb.SetParamValue(ConvolutionReverb::kEngineCrossfadeDuration, 0.01f);
         offline.reverb.SetImpulse("noise", 0.f);
-        offline.Initialize(kRate);
+        offline.Initialize(kSampleRate);
         std::vector<float> out;
         for (int b = 0; b < 400; ++b)
         {
             if (b % 100 == 50)
-                offline.reverb.SetImpulse(b % 200 == 50 ? "mono" : "noise", kRate);
-            const SampleVector block = Noise(offline.block, static_cast<uint32_t>(b));
+                offline.reverb.SetImpulse(b % 200 == 50 ? "mono" : "noise", kSampleRate);
+            const SampleVector block = AlignedNoise(offline.block, static_cast<uint32_t>(b));
             std::copy(block.begin(), block.end(), offline.inL.begin());
             std::copy(block.begin(), block.end(), offline.inR.begin());
             offline.Block();
@@ -572,7 +573,7 @@ TEST_F(ConvolutionReverbConcurrency, ElevenRequestsBeforeTheWorkerRunsLoseOne)
     ConvolutionReverb reverb("Reverb");
     // Clear stops the worker: requests pile up in the queue.
     reverb.SetImpulseLoader(TestLoader{&calls, std::nullopt});
-    reverb.Initialize(kRate, 64);
+    reverb.Initialize(kSampleRate, 64);
     reverb.Clear();
     reverb.SetImpulse("a", 0.f);
     for (int i = 0; i < 11; ++i)
@@ -596,7 +597,7 @@ TEST_F(ConvolutionReverbConcurrency, NoAllocationOnTheAudioThreadWhileImpulsesCh
     Corvane::test::AllocationGuard guard;
     for (int round = 0; round < 6; ++round)
     {
-        rig.reverb.SetImpulse(round % 2 ? "a" : "noise", kRate);
+        rig.reverb.SetImpulse(round % 2 ? "a" : "noise", kSampleRate);
         rig.reverb.SetParamValue(ConvolutionReverb::kIRGain, static_cast<float>(round));
         for (int b = 0; b < 40; ++b)
         {

@@ -4,6 +4,7 @@
 #include "dsp/tables/EngineTables.h"
 #include "dsp/tables/ParamNameTables.h"
 #include "dsp/tables/PartitionLayout.h"
+#include "helpers/ModuleHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 
 namespace
 {
+using Corvane::test::ParamName;
 using namespace Corvane::dsp;
 
 struct TableModule : UnitModule
@@ -21,23 +23,15 @@ struct TableModule : UnitModule
     bool Process(ModuleProcessData&) override { return true; }
 };
 
-std::string NameOf(const Module& module, uint32_t index)
-{
-    char storage[256];
-    ParamNameBuffer buffer(storage, sizeof storage);
-    module.GetParameterName(index, buffer);
-    return storage;
-}
-
 TEST(ParamNameTables, EngineTableKeepsItsOrderAndSpellings)
 {
     TableModule engine(std::string(kOrroEngineModuleName), OrroEngineParamNames);
     EXPECT_EQ(engine.GetParamCount(), 57u);
-    EXPECT_EQ(NameOf(engine, 0), "Orro_SUSTAIN_PEDAL");
-    EXPECT_EQ(NameOf(engine, 32), "Orro_HAMMER_HARDNESS_RIVOZ");
-    EXPECT_EQ(NameOf(engine, 48), "Orro_KEY_RELEASE_NOISE");
-    EXPECT_EQ(NameOf(engine, 54), "Orro_REVERB_WEIGTH");
-    EXPECT_EQ(NameOf(engine, 56), "Orro_PEAK_LIMITER");
+    EXPECT_EQ(ParamName(engine, 0), "Orro_SUSTAIN_PEDAL");
+    EXPECT_EQ(ParamName(engine, 32), "Orro_HAMMER_HARDNESS_RIVOZ");
+    EXPECT_EQ(ParamName(engine, 48), "Orro_KEY_RELEASE_NOISE");
+    EXPECT_EQ(ParamName(engine, 54), "Orro_REVERB_WEIGTH");
+    EXPECT_EQ(ParamName(engine, 56), "Orro_PEAK_LIMITER");
 
     TableModule convolution(std::string(kConvolutionEngineModuleName), ConvolutionEngineParamNames);
     EXPECT_EQ(convolution.GetParamCount(), 0u);

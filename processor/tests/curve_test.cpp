@@ -1,22 +1,17 @@
 #include "processor/curve/FunctionTool.h"
 
+#include "helpers/ModuleHarness.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace
 {
+using Corvane::test::ParamName;
 using namespace Corvane::dsp;
 using Corvane::Processor::VelocityCurve;
 using Layout = VelocityCurve::Layout;
-
-std::string NameOf(const Module& module, uint32_t index)
-{
-    char storage[256];
-    ParamNameBuffer buffer(storage, sizeof storage);
-    module.GetParameterName(index, buffer);
-    return storage;
-}
 
 /// A velocity curve with points set by plain value, rebuilt as the next block would.
 struct Curve
@@ -53,14 +48,14 @@ TEST(FunctionTool, ParameterListAndDefaults)
 {
     VelocityCurve tool("Velocity Curve");
     ASSERT_EQ(tool.GetParamCount(), 106u);
-    EXPECT_EQ(NameOf(tool, 0), "Velocity Curve_LastActivePointIndex");
-    EXPECT_EQ(NameOf(tool, 6), "Velocity Curve_TensionMode");
-    EXPECT_EQ(NameOf(tool, 7), "Velocity Curve_PointX1");
-    EXPECT_EQ(NameOf(tool, 26), "Velocity Curve_PointX20");
-    EXPECT_EQ(NameOf(tool, 47), "Velocity Curve_Tension1");
-    EXPECT_EQ(NameOf(tool, 65), "Velocity Curve_Tension19");
-    EXPECT_EQ(NameOf(tool, 66), "Velocity Curve_RandomX1");
-    EXPECT_EQ(NameOf(tool, 105), "Velocity Curve_RandomY20");
+    EXPECT_EQ(ParamName(tool, 0), "Velocity Curve_LastActivePointIndex");
+    EXPECT_EQ(ParamName(tool, 6), "Velocity Curve_TensionMode");
+    EXPECT_EQ(ParamName(tool, 7), "Velocity Curve_PointX1");
+    EXPECT_EQ(ParamName(tool, 26), "Velocity Curve_PointX20");
+    EXPECT_EQ(ParamName(tool, 47), "Velocity Curve_Tension1");
+    EXPECT_EQ(ParamName(tool, 65), "Velocity Curve_Tension19");
+    EXPECT_EQ(ParamName(tool, 66), "Velocity Curve_RandomX1");
+    EXPECT_EQ(ParamName(tool, 105), "Velocity Curve_RandomY20");
     EXPECT_EQ(tool.GetNbInputs(), 0u);
     EXPECT_EQ(tool.GetNbOutputs(), 0u);
 

@@ -3,6 +3,8 @@
 #include "processor/chain/RivozEffectsProcessor.h"
 #include "processor/synth/PlainValue.h"
 
+#include "helpers/BlockFormat.h"
+#include "helpers/ModuleHarness.h"
 #include "helpers/SignalGenerator.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +19,9 @@ using Corvane::Processor::RivozEffectsProcessor;
 
 namespace
 {
-constexpr float kRate = 48000.0f;
-constexpr uint32_t kBlock = 64;
+using Corvane::test::kSampleRate;
+using Corvane::test::kBlockSize;
+using Corvane::test::ParamName;
 
 /// Runs the chain block by block the way the rivoz processor does.
 class ChainRunner
@@ -26,11 +29,11 @@ class ChainRunner
 public:
     explicit ChainRunner(uint32_t auxChannels = 2) : mAuxCount(auxChannels)
     {
-        chain.Initialize(kRate, kBlock);
+        chain.Initialize(kSampleRate, kBlockSize);
         for (auto* channels : {&mIn, &mOut})
             for (auto& channel : *channels)
-                channel.assign(kBlock, 0.0f);
-        mAux.assign(auxChannels, std::vector<float>(kBlock, 0.0f));
+                channel.assign(kBlockSize, 0.0f);
+        mAux.assign(auxChannels, std::vector<float>(kBlockSize, 0.0f));
         for (uint32_t c = 0; c < 2; ++c)
         {
             mInPointers[c] = mIn[c].data();
@@ -40,10 +43,10 @@ public:
             mAuxPointers.push_back(channel.data());
     }
 
-    /// One block of the given stereo input (kBlock frames from `offset`).
+    /// One block of the given stereo input (kBlockSize frames from `offset`).
     void Block(const std::vector<float>& left, const std::vector<float>& right, std::size_t offset = 0)
     {
-        for (uint32_t i = 0; i < kBlock; ++i)
+        for (uint32_t i = 0; i < kBlockSize; ++i)
         {
             mIn[0][i] = offset + i < left.size() ? left[offset + i] : 0.0f;
             mIn[1][i] = offset + i < right.size() ? right[offset + i] : 0.0f;
@@ -55,7 +58,7 @@ public:
         data.nbOutputs = 2;
         data.auxOutputs = mAuxCount > 0 ? mAuxPointers.data() : nullptr;
         data.nbAuxOutputs = mAuxCount;
-        data.nbFrames = kBlock;
+        data.nbFrames = kBlockSize;
         data.offline = 1;
         dsp::RunModule(chain, data);
     }
@@ -63,9 +66,9 @@ public:
     /// `seconds` of blocks of the signals, from their start.
     void Run(const std::vector<float>& left, const std::vector<float>& right, double seconds)
     {
-        const std::size_t blocks = static_cast<std::size_t>(seconds * kRate / kBlock);
+        const std::size_t blocks = static_cast<std::size_t>(seconds * kSampleRate / kBlockSize);
         for (std::size_t b = 0; b < blocks; ++b)
-            Block(left, right, (b * kBlock) % std::max<std::size_t>(left.size(), 1));
+            Block(left, right, (b * kBlockSize) % std::max<std::size_t>(left.size(), 1));
     }
 
     void SetBypasses(float eq, float compressor, float distortion, float reverb)
@@ -93,14 +96,6 @@ private:
     std::vector<float*> mAuxPointers;
 };
 
-std::string NameOf(const dsp::Module& module, uint32_t index)
-{
-    char text[256];
-    dsp::ParamNameBuffer buffer(text, sizeof text);
-    module.GetParameterName(index, buffer);
-    return text;
-}
-
 const std::vector<float> kNoiseL = test::Signal::Noise(48000, 0.5f, 7);
 const std::vector<float> kNoiseR = test::Signal::Noise(48000, 0.5f, 8);
 } // namespace
@@ -109,13 +104,13 @@ TEST(HammerCoreChain, ParameterLayoutAndReconfiguredLaws)
 {
     RivozEffectsProcessor chain;
     ASSERT_EQ(chain.GetParamCount(), 99u);
-    EXPECT_EQ(NameOf(chain, 0), "KestraneEQ_Frequency1");
-    EXPECT_EQ(NameOf(chain, 9), "CompKestrane_ConfOnlyComputeGain");
-    EXPECT_EQ(NameOf(chain, 27), "KestraneDistoWithCurve_KestraneDisto_HarmDistGain");
-    EXPECT_EQ(NameOf(chain, 37), "ConvoReverbWrapper_Wet");
-    EXPECT_EQ(NameOf(chain, 93), "Eq Bypass");
-    EXPECT_EQ(NameOf(chain, 97), "Compressor Gain Reduction");
-    EXPECT_EQ(NameOf(chain, 98), "FX_Enable");
+    EXPECT_EQ(ParamName(chain, 0), "KestraneEQ_Frequency1");
+    EXPECT_EQ(ParamName(chain, 9), "CompKestrane_ConfOnlyComputeGain");
+    EXPECT_EQ(ParamName(chain, 27), "KestraneDistoWithCurve_KestraneDisto_HarmDistGain");
+    EXPECT_EQ(ParamName(chain, 37), "ConvoReverbWrapper_Wet");
+    EXPECT_EQ(ParamName(chain, 93), "Eq Bypass");
+    EXPECT_EQ(ParamName(chain, 97), "Compressor Gain Reduction");
+    EXPECT_EQ(ParamName(chain, 98), "FX_Enable");
 
     struct Law
     {
@@ -133,7 +128,7 @@ TEST(HammerCoreChain, ParameterLayoutAndReconfiguredLaws)
     {
         chain.SetParamNormalized(law.index, law.normalised);
         EXPECT_NEAR(Processor::PlainValueOf(chain, law.index), law.plain, std::fabs(law.plain) * 1e-4f + 1e-5f)
-            << NameOf(chain, law.index);
+            << ParamName(chain, law.index);
     }
     RivozEffectsProcessor fresh;
     EXPECT_EQ(Processor::PlainValueOf(fresh, 30), 0.0f) << "HarmDistType";
@@ -150,8 +145,8 @@ TEST(HammerCoreChain, AllBypassedIsABitExactCopyWithMonoAnalysis)
     run.chain.Restart(true); // a reset takes the bypasses at once
     for (std::size_t b = 0; b < 20; ++b)
     {
-        run.Block(kNoiseL, kNoiseR, b * kBlock);
-        for (uint32_t i = 0; i < kBlock; ++i)
+        run.Block(kNoiseL, kNoiseR, b * kBlockSize);
+        for (uint32_t i = 0; i < kBlockSize; ++i)
         {
             ASSERT_EQ(run.Out(0)[i], run.In(0)[i]);
             ASSERT_EQ(run.Out(1)[i], run.In(1)[i]);
@@ -187,7 +182,7 @@ TEST(HammerCoreChain, FxEnableFadesEveryStageOutAndBackIn)
     for (uint32_t s = 0; s < RivozEffectsProcessor::kStageCount; ++s)
     {
         const auto& smoother = run.chain.GetBypassSmoother(RivozEffectsProcessor::Stage(s));
-        EXPECT_NEAR(smoother.GetCurrent(), 0.1f * kRate / kBlock * kBlock / (0.2f * kRate), 0.02f) << s;
+        EXPECT_NEAR(smoother.GetCurrent(), 0.1f * kSampleRate / kBlockSize * kBlockSize / (0.2f * kSampleRate), 0.02f) << s;
         EXPECT_FALSE(run.chain.IsStageOff(RivozEffectsProcessor::Stage(s)));
     }
     run.Run(kNoiseL, kNoiseR, 0.11);
@@ -226,7 +221,7 @@ TEST(HammerCoreChain, AStageFadingBackInStartsFromACleanState)
     run.chain.SetParamValue(RivozEffectsProcessor::kEqFirst + 1, 1000.0f); // Frequency2
     run.chain.SetParamValue(RivozEffectsProcessor::kEqFirst + 4, 12.0f);   // Resonance2
     run.chain.SetParamValue(RivozEffectsProcessor::kEqFirst + 7, 15.0f);   // Gain2
-    const std::vector<float> tone = test::Signal::Sine(1000.0, kRate, 48000, 0.5f);
+    const std::vector<float> tone = test::Signal::Sine(1000.0, kSampleRate, 48000, 0.5f);
     const std::vector<float> silence = test::Signal::Silence(48000);
     run.Run(tone, tone, 0.2);
 
@@ -236,7 +231,7 @@ TEST(HammerCoreChain, AStageFadingBackInStartsFromACleanState)
 
     run.chain.SetParamNormalized(RivozEffectsProcessor::kEqBypass, 0.0f);
     run.Block(silence, silence);
-    for (uint32_t i = 0; i < kBlock; ++i)
+    for (uint32_t i = 0; i < kBlockSize; ++i)
         ASSERT_EQ(run.Out(0)[i], 0.0f) << "the bell resumed its old state at sample " << i;
 }
 
@@ -257,16 +252,16 @@ TEST(HammerCoreChain, StagesFedSilenceSettleToExactZerosAndWakeAsIfJustReset)
     played.Run(kNoiseL, kNoiseR, 0.3);
     played.Run(silence, silence, 1.0);
     for (uint32_t c = 0; c < 2; ++c)
-        for (uint32_t i = 0; i < kBlock; ++i)
+        for (uint32_t i = 0; i < kBlockSize; ++i)
             ASSERT_EQ(played.Out(c)[i], 0.0f) << "channel " << c << ", sample " << i;
 
     float peak = 0.0f;
     for (std::size_t b = 0; b < 200; ++b)
     {
-        played.Block(kNoiseL, kNoiseR, b * kBlock);
-        fresh.Block(kNoiseL, kNoiseR, b * kBlock);
+        played.Block(kNoiseL, kNoiseR, b * kBlockSize);
+        fresh.Block(kNoiseL, kNoiseR, b * kBlockSize);
         for (uint32_t c = 0; c < 2; ++c)
-            for (uint32_t i = 0; i < kBlock; ++i)
+            for (uint32_t i = 0; i < kBlockSize; ++i)
             {
                 peak = std::max(peak, std::fabs(fresh.Out(c)[i]));
                 ASSERT_NEAR(played.Out(c)[i], fresh.Out(c)[i], 1e-6f) << "block " << b << ", channel " << c;
@@ -284,7 +279,7 @@ TEST(HammerCoreChain, OnlyTheReverbActiveReadsTheChainInput)
     EXPECT_EQ(run.Aux(1), run.Aux(0));
     EXPECT_EQ(run.GainReduction(), 0.0f);
     // Dry/wet at its dry end: the reverb's wet path is silent, the output is the input.
-    for (uint32_t i = 0; i < kBlock; ++i)
+    for (uint32_t i = 0; i < kBlockSize; ++i)
         EXPECT_NEAR(run.Out(0)[i], run.In(0)[i], 1e-6f);
 }
 
@@ -299,7 +294,7 @@ TEST(HammerCoreChain, OnlyTheEqualiserActiveWritesTheOutputDirectly)
     for (uint32_t g : {6u, 7u, 8u})
         run.chain.SetParamNormalized(g, 0.5f);
     run.Run(kNoiseL, kNoiseR, 0.05);
-    for (uint32_t i = 0; i < kBlock; ++i)
+    for (uint32_t i = 0; i < kBlockSize; ++i)
         EXPECT_EQ(run.Aux(1)[i], (run.Out(0)[i] + run.Out(1)[i]) * 0.5f);
 }
 

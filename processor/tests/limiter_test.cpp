@@ -2,6 +2,7 @@
 #include "processor/limiter/Limiter.h"
 
 #include "helpers/AllocationGuard.h"
+#include "helpers/BlockFormat.h"
 #include "helpers/ModuleHarness.h"
 #include "helpers/ModuleStress.h"
 #include "helpers/SignalGenerator.h"
@@ -19,16 +20,8 @@ using dsp::Compressor;
 
 namespace
 {
-constexpr uint32_t kBlock = 64;
 const float kCeiling = std::pow(10.0f, -0.3f / 20.0f);
 
-std::string ParamName(const dsp::Module& module, uint32_t index)
-{
-    char text[128];
-    dsp::ParamNameBuffer buffer(text, sizeof(text));
-    module.GetParameterName(index, buffer);
-    return std::string(buffer.View());
-}
 } // namespace
 
 // ---- Limiter ----------------------------------------------------------------------------
@@ -71,10 +64,10 @@ TEST(LimiterProcessing, LookAheadOfFourSamplesBelowTheThreshold)
     for (float rate : {44100.0f, 48000.0f})
     {
         Processor::Limiter limiter;
-        limiter.Initialize(rate, kBlock);
-        ModuleHarness harness(limiter, 2, 2, kBlock);
-        const auto left = Signal::Sine(440.0, rate, kBlock * 20, 0.5f);
-        const auto right = Signal::Noise(kBlock * 20, 0.2f, 3);
+        limiter.Initialize(rate, kBlockSize);
+        ModuleHarness harness(limiter, 2, 2, kBlockSize);
+        const auto left = Signal::Sine(440.0, rate, kBlockSize * 20, 0.5f);
+        const auto right = Signal::Noise(kBlockSize * 20, 0.2f, 3);
         const auto out = harness.Run({left, right});
         EXPECT_EQ(limiter.GetLookaheadSamples(), 4);
         for (uint32_t k = 0; k < left.size(); ++k)
@@ -102,9 +95,9 @@ TEST(LimiterProcessing, KeepsItsCeilingOnFullScaleBursts)
     for (const Case& c : cases)
     {
         Processor::Limiter limiter;
-        limiter.Initialize(c.rate, kBlock);
-        ModuleHarness harness(limiter, 2, 2, kBlock);
-        const uint32_t length = kBlock * 1000;
+        limiter.Initialize(c.rate, kBlockSize);
+        ModuleHarness harness(limiter, 2, 2, kBlockSize);
+        const uint32_t length = kBlockSize * 1000;
         std::vector<float> left = c.noise ? Signal::Noise(length, c.amplitude, 17)
                                           : Signal::Burst(length, 3001, 20000, c.amplitude, c.frequency, c.rate);
         if (c.noise)
@@ -124,8 +117,8 @@ TEST(LimiterProcessing, KeepsItsCeilingOnFullScaleBursts)
 TEST(LimiterProcessing, ReportsClippingThroughItsGainReductionMeter)
 {
     Processor::Limiter limiter;
-    limiter.Initialize(48000.0f, kBlock);
-    ModuleHarness harness(limiter, 2, 2, kBlock);
+    limiter.Initialize(48000.0f, kBlockSize);
+    ModuleHarness harness(limiter, 2, 2, kBlockSize);
     harness.RunConstant({0.5f, 0.5f}, 10);
     EXPECT_LT(limiter.GetParamNormalized(Compressor::kOutGainReduction), 0.0016f);
     harness.RunConstant({1.0f, 1.0f}, 2);
@@ -140,8 +133,8 @@ TEST(LimiterProcessing, ReportsClippingThroughItsGainReductionMeter)
 TEST(LimiterProcessing, RestartClearsTheLookAheadLine)
 {
     Processor::Limiter limiter;
-    limiter.Initialize(48000.0f, kBlock);
-    ModuleHarness harness(limiter, 2, 2, kBlock);
+    limiter.Initialize(48000.0f, kBlockSize);
+    ModuleHarness harness(limiter, 2, 2, kBlockSize);
     harness.RunConstant({2.0f, 2.0f}, 10);
     limiter.Restart(true);
     const auto out = harness.RunConstant({0.0f, 0.0f}, 1);
@@ -163,14 +156,14 @@ namespace
 {
 struct MeterFixture
 {
-    explicit MeterFixture(float rate = 48000.0f) : rate(rate) { meter.Initialize(rate, kBlock); }
+    explicit MeterFixture(float rate = 48000.0f) : rate(rate) { meter.Initialize(rate, kBlockSize); }
 
     void Run(float left, float right, uint32_t blocks)
     {
         for (uint32_t b = 0; b < blocks; ++b)
         {
-            std::fill(harness.Input(0), harness.Input(0) + kBlock, left);
-            std::fill(harness.Input(1), harness.Input(1) + kBlock, right);
+            std::fill(harness.Input(0), harness.Input(0) + kBlockSize, left);
+            std::fill(harness.Input(1), harness.Input(1) + kBlockSize, right);
             harness.RunBlock();
         }
     }
@@ -179,7 +172,7 @@ struct MeterFixture
 
     float rate;
     Processor::DigitalPPMN<2> meter{"DigitalPPM"};
-    ModuleHarness harness{meter, 2, 0, kBlock};
+    ModuleHarness harness{meter, 2, 0, kBlockSize};
 };
 } // namespace
 
@@ -190,9 +183,9 @@ TEST(PeakMeter, NamesAndInstantRise)
     EXPECT_EQ(ParamName(f.meter, 0), "DigitalPPM_Level1");
     EXPECT_EQ(ParamName(f.meter, 1), "DigitalPPM_Level2");
     // A full-scale impulse on the left reads 1 in the same block; the right stays at 0.
-    std::fill(f.harness.Input(0), f.harness.Input(0) + kBlock, 0.0f);
-    std::fill(f.harness.Input(1), f.harness.Input(1) + kBlock, 0.0f);
-    f.harness.Input(0)[kBlock - 1] = -1.0f;
+    std::fill(f.harness.Input(0), f.harness.Input(0) + kBlockSize, 0.0f);
+    std::fill(f.harness.Input(1), f.harness.Input(1) + kBlockSize, 0.0f);
+    f.harness.Input(0)[kBlockSize - 1] = -1.0f;
     f.harness.RunBlock();
     EXPECT_EQ(f.meter.GetParamNormalized(0), 1.0f);
     EXPECT_EQ(f.meter.GetParamNormalized(1), 0.0f);
@@ -206,9 +199,9 @@ TEST(PeakMeter, FallsTwentyDecibelsInOnePointSevenSeconds)
         f.Run(1.0f, 0.5f, 1);
         EXPECT_NEAR(f.LevelDb(0), 0.0, 1e-6);
         EXPECT_NEAR(f.LevelDb(1), -6.0206, 1e-4);
-        const auto blocks = static_cast<uint32_t>(std::lround(1.7 * rate / kBlock));
+        const auto blocks = static_cast<uint32_t>(std::lround(1.7 * rate / kBlockSize));
         f.Run(0.0f, 0.0f, blocks);
-        const double elapsed = blocks * kBlock / static_cast<double>(rate);
+        const double elapsed = blocks * kBlockSize / static_cast<double>(rate);
         // Single-precision per-sample decay: a few hundredths of a dB over 20 dB.
         EXPECT_NEAR(f.LevelDb(0), -20.0 * elapsed / 1.7, 0.05) << rate;
         EXPECT_NEAR(f.LevelDb(1), -6.0206 - 20.0 * elapsed / 1.7, 0.05) << rate;
@@ -228,9 +221,9 @@ TEST(PeakMeter, DecaysTowardALowerInputAndClampsAboveFullScale)
     g.Run(2.0f, 0.0f, 1);
     EXPECT_EQ(g.meter.GetParamNormalized(0), 1.0f);
     EXPECT_GT(g.meter.GetLevel(0), 1.0f);
-    g.Run(0.0f, 0.0f, static_cast<uint32_t>(0.5 * 48000 / kBlock));
+    g.Run(0.0f, 0.0f, static_cast<uint32_t>(0.5 * 48000 / kBlockSize));
     EXPECT_EQ(g.meter.GetParamNormalized(0), 1.0f);
-    g.Run(0.0f, 0.0f, static_cast<uint32_t>(0.1 * 48000 / kBlock));
+    g.Run(0.0f, 0.0f, static_cast<uint32_t>(0.1 * 48000 / kBlockSize));
     EXPECT_LT(g.meter.GetParamNormalized(0), 1.0f); // 2 x 10^(-0.6 x 20/34 ...) fell below 1
     // UpdateParameters zeroes the levels.
     g.meter.Restart(true);
@@ -244,7 +237,7 @@ TEST(PeakMeter, NoAllocationAndNoDenormalAfterLongSilence)
     f.Run(1.0f, 1.0f, 1);
     {
         AllocationGuard guard;
-        f.Run(0.0f, 0.0f, 120 * 48000 / kBlock); // two minutes of silence
+        f.Run(0.0f, 0.0f, 120 * 48000 / kBlockSize); // two minutes of silence
         EXPECT_EQ(guard.Allocations(), 0u);
     }
     EXPECT_EQ(f.meter.GetParamNormalized(0), 0.0f);

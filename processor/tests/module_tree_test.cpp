@@ -256,7 +256,7 @@ public:
     }
 };
 
-std::string NameOf(const Module& module, uint32_t index)
+std::string UntruncatedParamName(const Module& module, uint32_t index)
 {
     char storage[256];
     ParamNameBuffer buffer(storage, sizeof storage);
@@ -287,7 +287,7 @@ TEST(RivozIndexMap, AllModuleParametersHaveTheirNamesAndMappings)
     for (uint32_t index = 0; index < Map::kModuleParamCount; ++index)
     {
         const IndexMapEntry& expected = oracle[index];
-        const std::string name = NameOf(top, index);
+        const std::string name = UntruncatedParamName(top, index);
         EXPECT_EQ(name, expected.name) << "index " << index;
         names.insert(name);
         longest = std::max(longest, name.size());
@@ -313,7 +313,7 @@ TEST(RivozIndexMap, AllModuleParametersHaveTheirNamesAndMappings)
     }
     EXPECT_EQ(names.size(), Map::kModuleParamCount) << "all names are distinct";
     EXPECT_EQ(longest, 66u);
-    EXPECT_EQ(NameOf(top, 212), "ConvoReverbWrapper_InputLPF_MultiModeFilter_Freq");
+    EXPECT_EQ(UntruncatedParamName(top, 212), "ConvoReverbWrapper_InputLPF_MultiModeFilter_Freq");
     EXPECT_EQ(top.FindParam(Map::kModuleParamCount), nullptr);
 }
 

@@ -1,5 +1,8 @@
 #include "processor/reverb/ConvoReverbWrapper.h"
 
+#include "helpers/BlockFormat.h"
+#include "helpers/ModuleHarness.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,16 +19,9 @@ using SampleVector = dsp::ConvolutionReverb::SampleVector;
 
 namespace
 {
-constexpr float kRate = 48000.f;
-constexpr uint32_t kBlock = 64;
-
-std::string FullName(const dsp::Module& module, uint32_t index)
-{
-    char text[256] = {};
-    dsp::ParamNameBuffer buffer(text, sizeof text);
-    module.GetParameterName(index, buffer);
-    return text;
-}
+using Corvane::test::kSampleRate;
+using Corvane::test::kBlockSize;
+using Corvane::test::ParamName;
 
 std::vector<float> Noise(std::size_t n, uint32_t seed)
 {
@@ -55,7 +51,7 @@ struct Rig
         data.outputs = out;
         data.nbInputs = 2;
         data.nbOutputs = outputs;
-        data.nbFrames = kBlock;
+        data.nbFrames = kBlockSize;
         data.offline = offline;
         dsp::RunModule(wrapper, data);
     }
@@ -76,8 +72,8 @@ struct Rig
     }
 
     Wrapper wrapper{MakeBuiltInImpulseTable(), "ConvoReverbWrapper"};
-    std::vector<float> inL = Noise(kBlock, 1), inR = Noise(kBlock, 2), outL = std::vector<float>(kBlock),
-                       outR = std::vector<float>(kBlock);
+    std::vector<float> inL = Noise(kBlockSize, 1), inR = Noise(kBlockSize, 2), outL = std::vector<float>(kBlockSize),
+                       outR = std::vector<float>(kBlockSize);
 };
 } // namespace
 
@@ -87,12 +83,12 @@ TEST(ConvoReverbWrapper, ParameterLayoutAndConstructionState)
 {
     Wrapper wrapper(MakeBuiltInImpulseTable(), "ConvoReverbWrapper");
     ASSERT_EQ(wrapper.GetParamCount(), 56u);
-    EXPECT_EQ(FullName(wrapper, 0), "ConvoReverbWrapper_Wet");
-    EXPECT_EQ(FullName(wrapper, 9), "ConvoReverbWrapper_ImpulseFadeBehaviour");
-    EXPECT_EQ(FullName(wrapper, 10 + 13), "ConvoReverbWrapper_InputLPF_Freq");
-    EXPECT_EQ(FullName(wrapper, 28 + 12), "ConvoReverbWrapper_InputHPF_Mode");
-    EXPECT_EQ(FullName(wrapper, Wrapper::kBypass), "ConvoReverbWrapper_Bypass");
-    EXPECT_EQ(FullName(wrapper, Wrapper::kImpulse), "ConvoReverbWrapper_Impulse");
+    EXPECT_EQ(ParamName(wrapper, 0), "ConvoReverbWrapper_Wet");
+    EXPECT_EQ(ParamName(wrapper, 9), "ConvoReverbWrapper_ImpulseFadeBehaviour");
+    EXPECT_EQ(ParamName(wrapper, 10 + 13), "ConvoReverbWrapper_InputLPF_Freq");
+    EXPECT_EQ(ParamName(wrapper, 28 + 12), "ConvoReverbWrapper_InputHPF_Mode");
+    EXPECT_EQ(ParamName(wrapper, Wrapper::kBypass), "ConvoReverbWrapper_Bypass");
+    EXPECT_EQ(ParamName(wrapper, Wrapper::kImpulse), "ConvoReverbWrapper_Impulse");
 
     EXPECT_FLOAT_EQ(wrapper.GetParamNormalized(0), 1.f); // the reverb runs fully wet
     // The mapping setters leave the frequencies at their range minimum.
@@ -121,7 +117,7 @@ TEST(ConvoReverbWrapper, RateDivisionAllowedUnlessTheRateIsOddAbove48k)
     for (auto [rate, allowed] : {std::pair{44100.f, true}, std::pair{48000.f, true}, std::pair{96000.f, true},
                                  std::pair{96001.f, false}, std::pair{47999.f, true}})
     {
-        wrapper.MakeProcessSpec(rate, kBlock);
+        wrapper.MakeProcessSpec(rate, kBlockSize);
         EXPECT_EQ(wrapper.GetReverb().GetAllowDecimation(), allowed) << rate;
         EXPECT_FLOAT_EQ(wrapper.GetReverb().GetMaxInternalRate(), 48000.f);
     }
@@ -221,7 +217,7 @@ TEST(ConvoReverbWrapper, SettledBypassPassesTheInputExactly)
     Rig rig;
     rig.wrapper.SetParamValue(Wrapper::kDryWetInternal, 0.7f);
     rig.wrapper.SetParamValue(Wrapper::kBypass, 1.f);
-    rig.wrapper.Initialize(kRate, kBlock);
+    rig.wrapper.Initialize(kSampleRate, kBlockSize);
     for (int i = 0; i < 200; ++i)
         rig.Block();
     EXPECT_EQ(rig.outL, rig.inL);
@@ -231,7 +227,7 @@ TEST(ConvoReverbWrapper, SettledBypassPassesTheInputExactly)
 TEST(ConvoReverbWrapper, DryWetZeroIsTheInputAndOneIsTheReverbTimesOutputGain)
 {
     Rig rig;
-    rig.wrapper.Initialize(kRate, kBlock);
+    rig.wrapper.Initialize(kSampleRate, kBlockSize);
     ASSERT_TRUE(rig.Settle());
     rig.Block();
     EXPECT_EQ(rig.outL, rig.inL);
@@ -242,7 +238,7 @@ TEST(ConvoReverbWrapper, DryWetZeroIsTheInputAndOneIsTheReverbTimesOutputGain)
         Rig r;
         r.wrapper.SetParamValue(Wrapper::kDryWetInternal, 1.f);
         r.wrapper.SetParamValue(Wrapper::kOutputGain, outputGainDb);
-        r.wrapper.Initialize(kRate, kBlock);
+        r.wrapper.Initialize(kSampleRate, kBlockSize);
         EXPECT_TRUE(r.Settle());
         for (int i = 0; i < 5; ++i)
             r.Block();
@@ -250,7 +246,7 @@ TEST(ConvoReverbWrapper, DryWetZeroIsTheInputAndOneIsTheReverbTimesOutputGain)
     };
     const auto unity = wetOutput(0.f), quieter = wetOutput(-6.f);
     double energy = 0;
-    for (std::size_t i = 0; i < kBlock; ++i)
+    for (std::size_t i = 0; i < kBlockSize; ++i)
     {
         EXPECT_NEAR(quieter[i], unity[i] * std::pow(10.f, -6.f / 20.f), 1e-6);
         energy += double(unity[i]) * unity[i];
@@ -264,17 +260,17 @@ TEST(ConvoReverbWrapper, MonoizeFeedsTheReverbTheMonoSum)
         Rig r;
         r.wrapper.SetParamValue(Wrapper::kDryWetInternal, 1.f);
         r.wrapper.SetParamValue(Wrapper::kMonoize, monoize ? 1.f : 0.f);
-        r.wrapper.Initialize(kRate, kBlock);
-        r.inL.assign(kBlock, 0.f); // both rigs start from silence
-        r.inR.assign(kBlock, 0.f);
+        r.wrapper.Initialize(kSampleRate, kBlockSize);
+        r.inL.assign(kBlockSize, 0.f); // both rigs start from silence
+        r.inR.assign(kBlockSize, 0.f);
         EXPECT_TRUE(r.Settle());
         std::vector<float> result;
         for (int i = 0; i < 5; ++i)
         {
-            r.inL = Noise(kBlock, 10 + i);
-            r.inR = Noise(kBlock, 20 + i);
+            r.inL = Noise(kBlockSize, 10 + i);
+            r.inR = Noise(kBlockSize, 20 + i);
             if (sameInputs)
-                for (uint32_t k = 0; k < kBlock; ++k)
+                for (uint32_t k = 0; k < kBlockSize; ++k)
                     r.inL[k] = r.inR[k] = (r.inL[k] + r.inR[k]) * 0.5f;
             r.Block();
             result.insert(result.end(), r.outL.begin(), r.outL.end());
@@ -292,12 +288,12 @@ TEST(ConvoReverbWrapper, SingleOutputContextMixesOneChannel)
 {
     Rig rig;
     rig.wrapper.SetParamValue(Wrapper::kDryWetInternal, 0.f);
-    rig.wrapper.Initialize(kRate, kBlock);
-    rig.outR.assign(kBlock, 7.f);
+    rig.wrapper.Initialize(kSampleRate, kBlockSize);
+    rig.outR.assign(kBlockSize, 7.f);
     for (int i = 0; i < 10; ++i)
         rig.Block(1, 1);
     EXPECT_EQ(rig.outL, rig.inL);
-    EXPECT_EQ(rig.outR, std::vector<float>(kBlock, 7.f));
+    EXPECT_EQ(rig.outR, std::vector<float>(kBlockSize, 7.f));
 }
 
 TEST(ConvoReverbWrapperConcurrency, TheResponseChosenBeforeSetUpIsWholeFromTheFirstBlock)
@@ -310,7 +306,7 @@ TEST(ConvoReverbWrapperConcurrency, TheResponseChosenBeforeSetUpIsWholeFromTheFi
         Rig rig;
         rig.wrapper.SetParamValue(Wrapper::kImpulse, 3.f);
         rig.wrapper.SetParamNormalized(Wrapper::kDryWetInternal, 1.f);
-        rig.wrapper.Initialize(kRate, kBlock);
+        rig.wrapper.Initialize(kSampleRate, kBlockSize);
         EXPECT_EQ(rig.wrapper.GetCurrentImpulse(), 3u);
         for (int b = 0; b < 20; ++b)
         {
@@ -333,7 +329,7 @@ TEST(ConvoReverbWrapperConcurrency, SelectingAnotherResponseWhilePlaying)
 {
     Rig rig;
     rig.wrapper.SetParamValue(Wrapper::kDryWetInternal, 1.f);
-    rig.wrapper.Initialize(kRate, kBlock);
+    rig.wrapper.Initialize(kSampleRate, kBlockSize);
     ASSERT_TRUE(rig.Settle());
     for (float index : {3.f, 12.f, 1.f})
     {

@@ -29,8 +29,6 @@ using namespace Corvane::WrapperLib;
 using namespace Corvane::WrapperLib::ControllerTesting;
 using Corvane::Product::VelocityCalibrator;
 
-constexpr int kPoints = 20;
-
 std::string Row(const std::string& param, const std::string& title = "")
 {
     return "<multiple_params" + (title.empty() ? std::string() : " title=\"" + title + "\"") + " param=\"" + param +
@@ -42,21 +40,21 @@ std::string Row(const std::string& param, const std::string& title = "")
 std::string Gui()
 {
     std::string editor;
-    for (int i = 1; i <= kPoints; ++i)
+    for (int i = 1; i <= VelocityCalibrator::kMaxCurvePoints; ++i)
         for (const char* axis : {"X", "Y"})
         {
             const std::string name = "Velocity Curve_Point" + std::string(axis) + std::to_string(i);
             editor += Row(name, name);
         }
-    for (int j = 1; j < kPoints; ++j)
+    for (int j = 1; j < VelocityCalibrator::kMaxCurvePoints; ++j)
         editor += Row("Velocity Curve_Tension" + std::to_string(j), "Velocity Curve_Tension" + std::to_string(j));
     editor += Row("Velocity Curve_LastActivePointIndex", "EnvelopLastActivePointIndex");
 
     std::string calibrator = Row("Velocity Curve_LastActivePointIndex") + Row("MIDI Velocity Feedback");
     for (const char* axis : {"X", "Y"})
-        for (int i = 1; i <= kPoints; ++i)
+        for (int i = 1; i <= VelocityCalibrator::kMaxCurvePoints; ++i)
             calibrator += Row("Velocity Curve_Point" + std::string(axis) + std::to_string(i));
-    for (int j = 1; j < kPoints; ++j)
+    for (int j = 1; j < VelocityCalibrator::kMaxCurvePoints; ++j)
         calibrator += Row("Velocity Curve_Tension" + std::to_string(j));
     calibrator += Row("Velocity Calibration Running") + Row("Velocity Calibration Done");
 
@@ -179,7 +177,7 @@ TEST_F(CalibrationOnTheController, PlayedNotesCalibrateTheCurveAndTheProcessorPl
     const std::vector<std::pair<float, float>> curve = {
         {0.0f, 0.0f},           {20 / 127.0f, 0.0f},  {40 / 127.0f, 0.25f}, {63 / 127.0f, 0.5f},
         {83 / 127.0f, 0.75f}, {120 / 127.0f, 1.0f}, {1.0f, 1.0f}};
-    EXPECT_NEAR(Value("Velocity Curve_LastActivePointIndex"), 6.0f / (kPoints - 1), 1e-6f) << "seven points";
+    EXPECT_NEAR(Value("Velocity Curve_LastActivePointIndex"), 6.0f / (VelocityCalibrator::kMaxCurvePoints - 1), 1e-6f) << "seven points";
     for (std::size_t k = 0; k < curve.size(); ++k)
     {
         EXPECT_NEAR(Value("Velocity Curve_PointX" + std::to_string(k + 1)), curve[k].first, 1e-5f) << k;
@@ -193,7 +191,7 @@ TEST_F(CalibrationOnTheController, PlayedNotesCalibrateTheCurveAndTheProcessorPl
     ASSERT_TRUE(Play(73));
     EXPECT_TRUE(BlocksUntil([&] { return std::abs(Value("Velocity Curve_FeedbackPositionInSegment") - 0.5f) < 1e-3f; }))
         << Value("Velocity Curve_FeedbackPositionInSegment");
-    EXPECT_NEAR(Value("Velocity Curve_FeedbackNextPoint"), 4.0f / (kPoints - 1), 1e-6f) << "towards the forte point";
+    EXPECT_NEAR(Value("Velocity Curve_FeedbackNextPoint"), 4.0f / (VelocityCalibrator::kMaxCurvePoints - 1), 1e-6f) << "towards the forte point";
 }
 
 } // namespace

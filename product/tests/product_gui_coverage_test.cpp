@@ -27,13 +27,8 @@ namespace fs = std::filesystem;
 
 namespace
 {
-const bool kNoDisplay = []
-{
-    ::unsetenv("DISPLAY");
-    return true;
-}();
-
-const std::string kBundleData = TESSARO_BUNDLE_DATA_DIR "/";
+using Corvane::Product::test::kBundleData;
+using Corvane::Product::test::kNoDisplay;
 constexpr uint32_t kTessaro = 73;
 
 /// The host parameters no widget binds, by their kind, and why. Every other automatable host

@@ -90,14 +90,8 @@ namespace fs = std::filesystem;
 namespace
 {
 
-// Headless: JUCE must not find a display, whatever the shell that runs the tests has.
-const bool kNoDisplay = []
-{
-    ::unsetenv("DISPLAY");
-    return true;
-}();
-
-const std::string kBundleData = TESSARO_BUNDLE_DATA_DIR "/";
+using Corvane::Product::test::kBundleData;
+using Corvane::Product::test::kNoDisplay;
 const std::string kGuiFile = kBundleData + "strikefront_gui.xml";
 constexpr int kWidth = 1000;
 constexpr int kHeight = 840;

@@ -34,8 +34,6 @@ using JuceCorvaneLib::DeclarativeUI::SmartComponent;
 namespace
 {
 
-constexpr int kPoints = 20;
-
 /// The parameter manager of the tests, offering every write to an undo history as the
 /// controller offers its edits.
 class UndoRecordingParams : public FakeParamManager
@@ -75,9 +73,9 @@ std::vector<std::string> CalibratorParams()
 {
     std::vector<std::string> names = {"Count", "Velocity"};
     for (const char* axis : {"X", "Y"})
-        for (int i = 1; i <= kPoints; ++i)
+        for (int i = 1; i <= VelocityCalibrator::kMaxCurvePoints; ++i)
             names.push_back(axis + std::to_string(i));
-    for (int j = 1; j < kPoints; ++j)
+    for (int j = 1; j < VelocityCalibrator::kMaxCurvePoints; ++j)
         names.push_back("T" + std::to_string(j));
     names.push_back("Running");
     names.push_back("Done");
@@ -88,10 +86,10 @@ std::vector<std::string> CalibratorParams()
 std::string EditorParams()
 {
     std::string text;
-    for (int i = 1; i <= kPoints; ++i)
+    for (int i = 1; i <= VelocityCalibrator::kMaxCurvePoints; ++i)
         text += "<multiple_params title=\"X" + std::to_string(i) + "\" param=\"X" + std::to_string(i) +
                 "\"/><multiple_params title=\"Y" + std::to_string(i) + "\" param=\"Y" + std::to_string(i) + "\"/>";
-    for (int j = 1; j < kPoints; ++j)
+    for (int j = 1; j < VelocityCalibrator::kMaxCurvePoints; ++j)
         text += "<multiple_params title=\"T" + std::to_string(j) + "\" param=\"T" + std::to_string(j) + "\"/>";
     return text + "<multiple_params title=\"EnvelopLastActivePointIndex\" param=\"Count\"/>";
 }
@@ -114,15 +112,15 @@ protected:
     {
         ::setenv(platform::kKnownFoldersRootVariable, mTree.Path("known").c_str(), 1);
         std::vector<std::string> counts;
-        for (int i = 1; i <= kPoints; ++i)
+        for (int i = 1; i <= VelocityCalibrator::kMaxCurvePoints; ++i)
             counts.push_back(std::to_string(i));
         mCount = mInstrument.AddDiscrete("Count", false, counts);
         mVelocity = mInstrument.AddFloat("Velocity", true);
-        for (int i = 1; i <= kPoints; ++i)
+        for (int i = 1; i <= VelocityCalibrator::kMaxCurvePoints; ++i)
             mX.push_back(mInstrument.AddFloat("X" + std::to_string(i), false, 1.0f));
-        for (int i = 1; i <= kPoints; ++i)
+        for (int i = 1; i <= VelocityCalibrator::kMaxCurvePoints; ++i)
             mY.push_back(mInstrument.AddFloat("Y" + std::to_string(i), false, 1.0f));
-        for (int j = 1; j < kPoints; ++j)
+        for (int j = 1; j < VelocityCalibrator::kMaxCurvePoints; ++j)
             mInstrument.AddFloat("T" + std::to_string(j), false, 0.5f);
         mRunning = mInstrument.AddDiscrete("Running", true, {"Off", "On"});
         mDone = mInstrument.AddDiscrete("Done", true, {"Off", "On"});
@@ -144,7 +142,7 @@ protected:
         mCalibrator = nullptr;
         mBuilder = std::make_unique<RivozUIBuilder>(mPresets, nullptr, &mRoot, 0);
         mBuilder->SetBackReferences(&mParams, nullptr, 0);
-        Set(mCount, JuceCorvaneLib::DeclarativeUI::StepIndexToNormalized(points - 1, kPoints));
+        Set(mCount, JuceCorvaneLib::DeclarativeUI::StepIndexToNormalized(points - 1, VelocityCalibrator::kMaxCurvePoints));
         Set(mX[0], 0.0f);
         Set(mY[0], 0.0f);
         const std::string path = mTree.Path("velocity_gui.xml");
@@ -164,7 +162,7 @@ protected:
     }
     std::string Text(const std::string& name) { return mBuilder->FindComponent(name)->GetText(); }
     bool Shown(const std::string& name) { return mBuilder->FindComponent(name)->isVisible(); }
-    int PointCount() { return static_cast<int>(mParams.FloatOf(mCount) * (kPoints - 1) + 0.5f) + 1; }
+    int PointCount() { return static_cast<int>(mParams.FloatOf(mCount) * (VelocityCalibrator::kMaxCurvePoints - 1) + 0.5f) + 1; }
     std::pair<float, float> Point(int k) { return {mParams.FloatOf(mX[k]), mParams.FloatOf(mY[k])}; }
     /// Clicks until the step is reached (the next button's rows).
     void NextUntil(std::int32_t step)
@@ -211,7 +209,7 @@ TEST_F(Calibrator, IdleUntilRestartedThenTheMinimumStepWritesTheCurve)
         Play(velocity);
     EXPECT_FLOAT_EQ(*mCalibrator->GetMinimum(), 0.20f);
     EXPECT_EQ(Text("Cal_MessageValue"), "Min velocity: 25");
-    EXPECT_FLOAT_EQ(mParams.FloatOf(mCount), 2.0f / (kPoints - 1));
+    EXPECT_FLOAT_EQ(mParams.FloatOf(mCount), 2.0f / (VelocityCalibrator::kMaxCurvePoints - 1));
     EXPECT_EQ(Point(0), std::make_pair(0.0f, 0.0f));
     EXPECT_EQ(Point(1), std::make_pair(0.20f, 0.0f));
     EXPECT_EQ(Point(2), std::make_pair(1.0f, 1.0f));

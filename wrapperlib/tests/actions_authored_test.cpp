@@ -1,6 +1,8 @@
 // The instrument's own actions file: it loads against the instrument's own description, and
 // its actions do what the file says.
 #include "helpers/ActionsTestHarness.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/graphics/tests/helpers/SourceResources.h"
 
 #include "basictools/common/CException.h"
 #include "wrapperlib/src/CorvaneProcessor/ContentLoader.h"
@@ -23,8 +25,8 @@ using namespace Corvane::WrapperLib::ActionsTesting;
 
 namespace
 {
-constexpr uint32_t kTessaro = 73;
-const std::string kResources = std::string(TESSARO_TEST_DATA_DIR) + "/../../../resources/";
+using Corvane::JuceCorvaneLib::kProductInstrumentId;
+const std::string kResources = SourceResources() + "/";
 
 /// The actions of one file, as the controller keeps them.
 struct LoadedActions
@@ -99,20 +101,20 @@ class AuthoredActionsTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        WrapperLib::ContentLoader loader(static_cast<int32_t>(kTessaro), true, {"None"});
+        WrapperLib::ContentLoader loader(static_cast<int32_t>(kProductInstrumentId), true, {"None"});
         ASSERT_EQ(loader.Load(kResources + "strikefront.xml", nullptr), MultiThreadLoader::kLoaded)
             << loader.GetErrorMessage();
     }
 
     AuthoredActionsTest()
     {
-        mController.mSlotInstruments[0] = kTessaro;
-        mController.mInstrumentNames[kTessaro] = "Tessaro3";
+        mController.mSlotInstruments[0] = kProductInstrumentId;
+        mController.mInstrumentNames[kProductInstrumentId] = "Tessaro3";
         mController.mInstrumentNames[28] = "Tessaro2";
         mController.mPresetManager = &mPresets;
     }
 
-    ParamId Id(const std::string& name) const { return *ParameterDescriptors::GetParamIdxFromName(kTessaro, name); }
+    ParamId Id(const std::string& name) const { return *ParameterDescriptors::GetParamIdxFromName(kProductInstrumentId, name); }
 
     FakeParamManager mController;
     FakePresetManager mPresets;
@@ -133,7 +135,7 @@ TEST_F(AuthoredActionsTest, LoadsCleanly)
 
     // The controller gives the main slot's limiter the product's instrument at set-up.
     ASSERT_TRUE(actions.mLimiter);
-    actions.mLimiter->SetInstrument(kTessaro, false);
+    actions.mLimiter->SetInstrument(kProductInstrumentId, false);
     EXPECT_EQ(actions.mLimiter->GetMaxVoices(), 256);
     EXPECT_FLOAT_EQ(mController.FloatOf(Id("PolyLimiter")), 0.5f); // item 256 of "None", "1" .. "512"
     actions.mLimiter->SetInstrument(0, true);

@@ -5,6 +5,7 @@
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
 #include "basictools/xml/XmlDocument.h"
+#include "jucecorvanelib/src/Preset/PresetSlots.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@ using namespace Corvane;
 
 namespace
 {
+using Corvane::JuceCorvaneLib::StartsWith;
+
 /// An actions file parsed from text, with the context its constants go into.
 class ConstantsFile
 {
@@ -50,11 +53,6 @@ public:
 private:
     std::unique_ptr<XmlDocument> mDocument;
 };
-
-bool StartsWith(const std::string& text, const std::string& prefix)
-{
-    return text.rfind(prefix, 0) == 0;
-}
 } // namespace
 
 TEST(ActionConstants, DoublesSeeEarlierConstantsOnly)

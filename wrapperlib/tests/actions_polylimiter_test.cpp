@@ -4,6 +4,7 @@
 
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "wrapperlib/src/actions/PolyLimiter.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@ using namespace Corvane::WrapperLib::ActionsTesting;
 
 namespace
 {
-constexpr uint32_t kTessaro = 73;
+using Corvane::JuceCorvaneLib::kProductInstrumentId;
 constexpr uint32_t kOther = 28;
 
 std::string Limiter(const std::string& instruments, const std::string& attributes = {})
@@ -39,7 +40,7 @@ protected:
         mMode = mInstrument.AddDiscrete("Mode", true, {"A", "B", "C", "D", "E"}, 0.0f);
         mInstrument.AddPolyReserved();
         mController.mSlotInstruments[0] = mInstrument.Id();
-        mController.mInstrumentNames[kTessaro] = "Tessaro3";
+        mController.mInstrumentNames[kProductInstrumentId] = "Tessaro3";
         mController.mInstrumentNames[kOther] = "Tessaro2";
     }
 
@@ -107,8 +108,8 @@ TEST_F(PolyLimiterTest, ReadsSingleAndMultiConfigurations)
     EXPECT_EQ(limiter->GetDisplayParam(), mDisplay);
     const PolyLimiter::PolyConfigsByInstrument& table = limiter->GetPolyConfigs();
     ASSERT_EQ(table.size(), 2u);
-    const InstrumentPolyConfig& single = table.at(kTessaro)[0];
-    const InstrumentPolyConfig& multi = table.at(kTessaro)[1];
+    const InstrumentPolyConfig& single = table.at(kProductInstrumentId)[0];
+    const InstrumentPolyConfig& multi = table.at(kProductInstrumentId)[1];
     EXPECT_EQ(single.mPolyParam, "Polyphony");
     EXPECT_EQ(multi.mPolyParam, "Polyphony");
     EXPECT_EQ(single.mPolyOnParam, "Poly Off");
@@ -132,7 +133,7 @@ TEST_F(PolyLimiterTest, ReadsSingleAndMultiConfigurations)
                                  2);
     EXPECT_EQ(repeated->GetSlot(), 2u);
     EXPECT_EQ(repeated->GetOriginId(), 14);
-    const InstrumentPolyConfig& again = repeated->GetPolyConfigs().at(kTessaro)[1];
+    const InstrumentPolyConfig& again = repeated->GetPolyConfigs().at(kProductInstrumentId)[1];
     EXPECT_EQ(again.mPolyParam, "Polyphony");
     EXPECT_EQ(again.mMaxVoices, 0);
     EXPECT_EQ(again.mFixedParams.size(), 2u);
@@ -171,14 +172,14 @@ TEST_F(PolyLimiterTest, LimitsPolyphonyByMaximumOverUnison)
     {
         SCOPED_TRACE(c.name);
         FakeParamManager controller(mInstrument.Id());
-        controller.mInstrumentNames[kTessaro] = "Tessaro3";
+        controller.mInstrumentNames[kProductInstrumentId] = "Tessaro3";
         controller.SetQuietly(mPoly, c.polyphony);
         controller.SetQuietly(mUnison, c.unison);
         ActionElement element(Limiter("<instrument name=\"Tessaro3\" poly_param=\"Polyphony\" unison_param=\"Unison\" "
                                       "max_voices=\"" + std::to_string(c.maxVoices) + "\"/>",
                                       "poly_display_param=\"Voices\""));
         const auto limiter = PolyLimiter::Create(element.Node(), 0, controller, mShared);
-        limiter->SetInstrument(kTessaro, false);
+        limiter->SetInstrument(kProductInstrumentId, false);
         EXPECT_FLOAT_EQ(limiter->GetCachedPolyphonyPosition(), c.cachedPolyphony);
         EXPECT_FLOAT_EQ(controller.FloatOf(mDisplay), c.shown);
         // The polyphony parameter is refreshed with its own value under the limiter's origin.
@@ -198,7 +199,7 @@ TEST_F(PolyLimiterTest, UnisonAboveTheMaximum)
     mController.SetQuietly(mUnison, 1.0f); // 32 voices
     auto limiter = Create(Limiter("<instrument name=\"Tessaro3\" poly_param=\"Wide Polyphony\" unison_param=\"Unison\" "
                                   "max_voices=\"16\"/>"));
-    limiter->SetInstrument(kTessaro, false);
+    limiter->SetInstrument(kProductInstrumentId, false);
     EXPECT_FLOAT_EQ(limiter->GetCachedUnisonPosition(), 0.8f);
     EXPECT_FLOAT_EQ(limiter->GetCachedUnisonState(), 1.0f);
     // The unison read (32) stays above the maximum: the polyphony falls to its first entry.
@@ -211,7 +212,7 @@ TEST_F(PolyLimiterTest, UnisonAboveTheMaximum)
     mController.SetQuietly(mPoly, 1.0f);
     limiter = Create(Limiter("<instrument name=\"Tessaro3\" poly_param=\"Polyphony\" unison_param=\"Big Unison\" "
                              "unison_on_param=\"Unison On\" max_voices=\"2\"/>"));
-    limiter->SetInstrument(kTessaro, false);
+    limiter->SetInstrument(kProductInstrumentId, false);
     EXPECT_FLOAT_EQ(limiter->GetCachedUnisonState(), 0.0f);
     EXPECT_FLOAT_EQ(limiter->GetCachedPolyphonyPosition(), 0.25f); // 2 voices, index 1 of 5
     (void)bigUnison;
@@ -224,7 +225,7 @@ TEST_F(PolyLimiterTest, FollowsChangesOfWatchedParameters)
     const auto limiter = Create(Limiter("<instrument name=\"Tessaro3\" poly_param=\"Polyphony\" unison_param=\"Unison\" "
                                         "poly_off_param=\"Poly Off\" max_voices=\"16\"/>",
                                         "poly_display_param=\"Voices\""));
-    limiter->SetInstrument(kTessaro, false);
+    limiter->SetInstrument(kProductInstrumentId, false);
     EXPECT_FLOAT_EQ(mController.FloatOf(mDisplay), 0.25f);
 
     mController.Edit(mPoly, 1.0f);
@@ -256,7 +257,7 @@ TEST_F(PolyLimiterTest, OutputPolyphonyDrivesTheDisplay)
     const auto limiter = Create(Limiter("<instrument name=\"Tessaro3\" poly_param=\"Polyphony\" "
                                         "output_poly_param=\"Engine Voices\" max_voices=\"16\"/>",
                                         "poly_display_param=\"Voices\""));
-    limiter->SetInstrument(kTessaro, false);
+    limiter->SetInstrument(kProductInstrumentId, false);
     EXPECT_FLOAT_EQ(mController.FloatOf(mDisplay), 0.0f); // the output parameter owns the display
     mController.Edit(mOutput, 0.75f);                       // 8 voices
     EXPECT_FLOAT_EQ(mController.FloatOf(mDisplay), 0.75f);
@@ -270,7 +271,7 @@ TEST_F(PolyLimiterTest, InstallingWritesReservedAndFixedValues)
                                         "<param name=\"Drive\" scaled_value=\"0.75\"/>"
                                         "<param name=\"Missing\" scaled_value=\"1\"/></instrument>",
                                         "poly_display_param=\"Voices\""));
-    limiter->SetInstrument(kTessaro, true);
+    limiter->SetInstrument(kProductInstrumentId, true);
     EXPECT_EQ(limiter->GetMaxVoices(), 128);
     EXPECT_FLOAT_EQ(mController.FloatOf(Reserved("PolyLimiter")), 128.0f / 512.0f);
     EXPECT_FLOAT_EQ(mController.FloatOf(Reserved("PolyBudget")), 0.25f);
@@ -293,14 +294,14 @@ TEST_F(PolyLimiterTest, ParametersThatCannotBeLimited)
 {
     // A host polyphony parameter of slot 0 is refused when the instrument is installed.
     auto limiter = Create(Limiter("<instrument name=\"Tessaro3\" poly_param=\"Host Polyphony\"/>"));
-    EXPECT_TRUE(StartsWith(ErrorOf([&] { limiter->SetInstrument(kTessaro, false); }),
+    EXPECT_TRUE(StartsWith(ErrorOf([&] { limiter->SetInstrument(kProductInstrumentId, false); }),
                            "PolyLimiter must be used with internal parameters only param:Host Polyphony"));
 
     // A continuous one is logged and ignored; a missing one is ignored silently.
     const TempTree logFolder;
     LogCapture log(logFolder.Path("log.conf"), {"parameters"});
     limiter = Create(Limiter("<instrument name=\"Tessaro3\" poly_param=\"Continuous\" unison_param=\"Missing\" max_voices=\"8\"/>"));
-    limiter->SetInstrument(kTessaro, false);
+    limiter->SetInstrument(kProductInstrumentId, false);
     EXPECT_FALSE(limiter->GetPolyphonyParam());
     EXPECT_TRUE(log.Contains("PolyLimiter : parameter Continuous in slot 0 should be discrete"));
     EXPECT_FLOAT_EQ(mController.FloatOf(Reserved("PolyLimiter")), 8.0f / 512.0f);

@@ -38,15 +38,9 @@ ISamplesManager::AudioSample RecordOf(const DataParams& data, const std::string&
     return DeserializeAudioSample(data.at(name));
 }
 
-std::vector<uint8_t> Bytes(const std::string& text)
+std::vector<uint8_t> TextBytes(const std::string& text)
 {
     return std::vector<uint8_t>(text.begin(), text.end());
-}
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
 SampleExportInfo MakeInfo(const std::string& samplesFolder)
@@ -184,11 +178,11 @@ TEST(SampleImport, ExistingFilesAreReusedOrNumbered)
                        {"B", RecordBytes("User/Drums/P/snare.wav", 0)},
                        {"C", RecordBytes("User/Drums/P/same.aif", 0)},
                        {"D", RecordBytes("Loops/./loop.aif", 0)}};
-    std::vector<ImportedSampleFile> files = {{"User/Drums/P/kick.aif", Bytes("new")},
-                                             {"User/Drums/P/snare.wav", Bytes("new")},
-                                             {"User/Drums/P/same.aif", Bytes("same")},
-                                             {"Loops/loop.aif", Bytes("loop")},
-                                             {"Docs/readme.txt", Bytes("text")}};
+    std::vector<ImportedSampleFile> files = {{"User/Drums/P/kick.aif", TextBytes("new")},
+                                             {"User/Drums/P/snare.wav", TextBytes("new")},
+                                             {"User/Drums/P/same.aif", TextBytes("same")},
+                                             {"Loops/loop.aif", TextBytes("loop")},
+                                             {"Docs/readme.txt", TextBytes("text")}};
     SampleExportHelper::PlaceImportedSamples({data, "P", false}, "", info, files);
 
     ASSERT_EQ(files.size(), 3u);
@@ -204,7 +198,7 @@ TEST(SampleImport, ExistingFilesAreReusedOrNumbered)
 
     // A factory preset's file goes under "Factory".
     DataParams factory = {{"A", RecordBytes("kick.aif", 0)}};
-    std::vector<ImportedSampleFile> factoryFiles = {{"kick.aif", Bytes("k")}};
+    std::vector<ImportedSampleFile> factoryFiles = {{"kick.aif", TextBytes("k")}};
     SampleExportHelper::PlaceImportedSamples({factory, "P", true}, "", info, factoryFiles);
     ASSERT_EQ(factoryFiles.size(), 1u);
     EXPECT_EQ(factoryFiles[0].mPath, fs::path(samples) / "Factory/Drums/P/kick.aif");
@@ -235,7 +229,7 @@ TEST(SampleImport, EntriesThatWouldLeaveTheSamplesFolderAreRefused)
     for (const Case& c : cases)
     {
         DataParams data = {{"A", RecordBytes(c.record, 0)}};
-        std::vector<ImportedSampleFile> files = {{c.entry, Bytes("payload")}};
+        std::vector<ImportedSampleFile> files = {{c.entry, TextBytes("payload")}};
         log.Clear();
         SampleExportHelper::PlaceImportedSamples({data, c.pack, false}, "", info, files);
         EXPECT_TRUE(files.empty()) << c.entry << " -> " << (files.empty() ? "" : files[0].mPath.string());
@@ -244,7 +238,7 @@ TEST(SampleImport, EntriesThatWouldLeaveTheSamplesFolderAreRefused)
 
     // ".." that stays inside the folder is fine.
     DataParams data = {{"A", RecordBytes("User/x/../kick.wav", 0)}};
-    std::vector<ImportedSampleFile> files = {{"User/x/../kick.wav", Bytes("k")}};
+    std::vector<ImportedSampleFile> files = {{"User/x/../kick.wav", TextBytes("k")}};
     SampleExportHelper::PlaceImportedSamples({data, "P", false}, "", info, files);
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].mPath, fs::path(samples) / "User/Drums/P/kick.wav");
@@ -267,7 +261,7 @@ TEST(SampleImport, ExportImportRoundTrip)
     // The bundle: each file under its destination.
     std::vector<ImportedSampleFile> bundle;
     for (const ExportedSampleFile& file : exported)
-        bundle.push_back({file.mDestination, Bytes(ReadAll(file.mSource))});
+        bundle.push_back({file.mDestination, TextBytes(Corvane::ReadFileToString(fs::path(file.mSource).string()))});
 
     TestController controller;
     controller.AddData("Sample1");
@@ -292,8 +286,8 @@ TEST(SampleImport, ExportImportRoundTrip)
     for (const auto& [name, bytes] : preset)
         controller.Edit(controller.Resolver()(name), ParamValue(bytes.data(), bytes.size()));
     const std::string user = manager->GetSamplesRootFolder();
-    EXPECT_EQ(ReadAll(user + "/User/Drums/P/kick.wav"), "kick-bytes");
-    EXPECT_EQ(ReadAll(user + "/Factory/P/snare.wav"), "snare-bytes");
+    EXPECT_EQ(Corvane::ReadFileToString(user + "/User/Drums/P/kick.wav"), "kick-bytes");
+    EXPECT_EQ(Corvane::ReadFileToString(user + "/Factory/P/snare.wav"), "snare-bytes");
     const std::vector<uint8_t> proc1 = controller.Data(proc1Id);
     const std::vector<uint8_t> proc2 = controller.Data(proc2Id);
     EXPECT_EQ(std::string(proc1.begin(), proc1.end()), user + "/User/Drums/P/kick.wav");

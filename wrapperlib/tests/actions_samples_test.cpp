@@ -233,7 +233,7 @@ const ParamId kProc1 = MakeParamId(0, 1, true);
 const ParamId kSample2 = MakeParamId(0, 2, true);
 const ParamId kProc2 = MakeParamId(0, 3, true);
 
-class RecordingListener : public ISamplesManager::IListener
+class RecordingSamplesListener : public ISamplesManager::IListener
 {
 public:
     struct Event
@@ -436,7 +436,7 @@ TEST_F(SamplesManagerTest, ResolutionTriesEveryFolderInIndexOrder)
 TEST_F(SamplesManagerTest, LoadsFeedTheProcessorParameterAndTellTheListeners)
 {
     auto manager = Create();
-    RecordingListener listener;
+    RecordingSamplesListener listener;
     manager->AddListener(&listener);
     LogCapture log(mTree.Path("log.conf"), {"preset"});
     mTree.MakeDir("store/Instrument0 2");

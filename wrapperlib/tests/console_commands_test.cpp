@@ -10,7 +10,7 @@ using namespace Corvane::WrapperLib::ConsoleTesting;
 
 namespace
 {
-using Bytes = std::vector<std::vector<uint8_t>>;
+using ByteMessages = std::vector<std::vector<uint8_t>>;
 
 class ConsoleCommandsTest : public ::testing::Test
 {
@@ -47,7 +47,7 @@ TEST_F(ConsoleCommandsTest, MidiCommandsTable)
     {
         std::string line;
         std::string reply;
-        Bytes sent;
+        ByteMessages sent;
     };
     const std::string ccUsage = "Error: incorrect number of arguments in command 'cc'.\nusage:\n" +
                                 mConsole.GetCommand("cc").usageText;

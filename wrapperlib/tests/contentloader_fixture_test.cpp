@@ -4,6 +4,7 @@
 
 #include "helpers/HammerCoreInTree.h"
 #include "helpers/DescriptionFixture.h"
+#include "jucecorvanelib/src/graphics/tests/helpers/SourceResources.h"
 
 #include "basictools/library/SharedLibrary.h"
 #include "processor/interface/ProcessorBoundary.h"
@@ -20,11 +21,7 @@ namespace
 {
 using namespace Corvane::WrapperLib::DescriptionTesting;
 
-constexpr size_t kReservedHost = 94 + 2080;
-constexpr size_t kReservedInternal = 63;
-
 const std::string kFixtures = std::string(TESSARO_TEST_DATA_DIR) + "/descriptions/";
-const std::string kResources = std::string(TESSARO_TEST_DATA_DIR) + "/../../../resources/";
 
 /// One load per file and process (the loader reads a path once); later calls give the same table.
 const LoadResult& LoadOnce(const std::string& path)
@@ -52,7 +49,7 @@ TEST(FixtureDescription, LoadsWithEveryFeature)
 
     // 16 declared host parameters: 2 mandatory, 2 plain, 2 x 3 in blocks, 2 in the active
     // conditional block, 1 versioned, 2 from the included file, 1 meter.
-    EXPECT_EQ(result.mTable->GetNbVstParams(), 16 + kReservedHost);
+    EXPECT_EQ(result.mTable->GetNbVstParams(), 16 + kReservedHost + kMidiCCHelpers);
     EXPECT_EQ(result.mTable->GetNbInternalParams(), 2 + kReservedInternal);
     EXPECT_EQ(result.mTable->GetGeneratedVersion(), "2.1.0.42");
     EXPECT_EQ(ProcessorDescriptors::GetInstance().Find("FixtureSynth").mType, "x64/fixturesynth.so");
@@ -92,7 +89,7 @@ TEST(FixtureDescription, LoadsWithEveryFeature)
 
 const LoadResult& Instrument()
 {
-    return LoadOnce(kResources + "strikefront.xml");
+    return LoadOnce(SourceResources() + "/" + "strikefront.xml");
 }
 
 /// The processor parameter name of every transmitted descriptor.
@@ -111,7 +108,7 @@ TEST(InstrumentDescription, Loads)
     const LoadResult& result = Instrument();
     ASSERT_TRUE(result.Loaded()) << result.mError;
     EXPECT_EQ(result.mTable->GetGeneratedVersion(), "3.3.4.6366");
-    EXPECT_GT(result.mTable->GetNbVstParams(), kReservedHost);
+    EXPECT_GT(result.mTable->GetNbVstParams(), kReservedHost + kMidiCCHelpers);
     EXPECT_EQ(ProcessorDescriptors::GetInstance().Find("HammerCore").mType, "./hammerCore.so");
 
     // The MIDI controllers reach the engine: pitch bend and the pedals are bound to their
@@ -143,7 +140,7 @@ TEST(InstrumentDescription, DefaultsMatchTheRenderToolsDefaultSet)
     ASSERT_TRUE(result.Loaded()) << result.mError;
     const std::map<std::string, const ParamDescriptor*> names = ProcessorNames(*result.mTable);
 
-    std::ifstream file(kResources + "hammerCore.defaults.txt");
+    std::ifstream file(SourceResources() + "/" + "hammerCore.defaults.txt");
     ASSERT_TRUE(file.is_open());
     std::string line;
     int entries = 0;

@@ -13,10 +13,6 @@ namespace
 {
 using namespace Corvane::WrapperLib::DescriptionTesting;
 
-constexpr size_t kReservedHost = 94;
-constexpr size_t kMidiCCHelpers = 2080;
-constexpr size_t kReservedInternal = 63;
-
 TEST_F(DescriptionTest, MinimalDescriptionGetsReservedParametersAndVersion)
 {
     const LoadResult result = Load(Description("<param name=\"Volume\"/>", "<param name=\"State\"/>", {},

@@ -20,13 +20,6 @@ namespace
 using namespace Corvane::WrapperLib::ControllerTesting;
 using namespace std::chrono_literals;
 
-/// Runs `work` on a thread of its own; false when it did not end within the time-out.
-template <typename Work> bool FinishesWithin(std::chrono::seconds timeout, Work work)
-{
-    auto done = std::async(std::launch::async, std::move(work));
-    return done.wait_for(timeout) == std::future_status::ready;
-}
-
 TEST(ControllerLifecycleConcurrency, LastInstanceLeavesWhileOthersCallIn)
 {
     Steinberg::Vst::HostApplication hostApplication; // not reference counted: owned here

@@ -30,13 +30,6 @@ using namespace Corvane::WrapperLib::ControllerTesting;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-/// Runs `work` on a thread of its own; false when it did not end within the time-out.
-template <typename Work> bool FinishesWithin(std::chrono::seconds timeout, Work work)
-{
-    auto done = std::async(std::launch::async, std::move(work));
-    return done.wait_for(timeout) == std::future_status::ready;
-}
-
 class PopulationConcurrency : public HostedTest
 {
 protected:

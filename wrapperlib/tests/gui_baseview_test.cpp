@@ -8,6 +8,7 @@
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "helpers/HostWindowTestSupport.h"
+#include "helpers/KeyModifiers.h"
 #include "jucecorvanelib/src/builder/UIBuilder.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 
@@ -29,11 +30,10 @@ using Corvane::JuceCorvaneLib::DeclarativeUI::SignalSlotEntry;
 using Corvane::JuceCorvaneLib::DeclarativeUI::UIBuilder;
 using Corvane::WrapperLib::HostWindowTesting::TestFrame;
 using juce::KeyPress;
-using juce::ModifierKeys;
 
-constexpr int kCtrl = ModifierKeys::ctrlModifier;
-constexpr int kAlt = ModifierKeys::altModifier;
-constexpr int kShift = ModifierKeys::shiftModifier;
+using Corvane::WrapperLib::KeyTesting::kAlt;
+using Corvane::WrapperLib::KeyTesting::kCtrl;
+using Corvane::WrapperLib::KeyTesting::kShift;
 constexpr const char* kNoBrowser = "The preset Browser Controller hasn't been created yet";
 
 using Rect = std::array<int, 4>;

@@ -1,5 +1,7 @@
 #include "wrapperlib/src/GUI/EditorShortcuts.h"
 
+#include "helpers/KeyModifiers.h"
+
 #include <gtest/gtest.h>
 
 using namespace Corvane::WrapperLib;
@@ -7,9 +9,9 @@ using namespace Corvane::WrapperLib;
 namespace
 {
 
-constexpr int kShift = juce::ModifierKeys::shiftModifier;
-constexpr int kCtrl = juce::ModifierKeys::ctrlModifier;
-constexpr int kAlt = juce::ModifierKeys::altModifier;
+using Corvane::WrapperLib::KeyTesting::kAlt;
+using Corvane::WrapperLib::KeyTesting::kCtrl;
+using Corvane::WrapperLib::KeyTesting::kShift;
 
 TEST(EditorShortcutsTest, LinuxKeyFormsMatchInTheEditorsOrder)
 {

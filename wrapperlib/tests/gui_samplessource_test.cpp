@@ -44,7 +44,7 @@ public:
     std::vector<std::string> mCalls;
 };
 
-class RecordingListener : public Source::IListener
+class RecordingSourceListener : public Source::IListener
 {
 public:
     void SampleResolved(std::int32_t id, std::int32_t status, const std::string& path) override
@@ -68,7 +68,7 @@ public:
 TEST(SamplesManagerSource, PassesLoadsAndOutcomesBetweenTheManagerAndThePopup)
 {
     FakeManager manager;
-    RecordingListener listener;
+    RecordingSourceListener listener;
     SamplesManagerSource source(manager);
     source.AddSampleListener(&listener);
     EXPECT_EQ(source.GetSampleIds(), (std::vector<std::int32_t>{4, 5}));
@@ -86,7 +86,7 @@ TEST(SamplesManagerSource, PassesLoadsAndOutcomesBetweenTheManagerAndThePopup)
 
 TEST(SamplesManagerSource, FollowsASuccessorAndReportsWhatGoesAway)
 {
-    RecordingListener listener;
+    RecordingSourceListener listener;
     auto first = std::make_unique<FakeManager>();
     FakeManager second;
     second.mIds = {7};

@@ -17,7 +17,7 @@ struct Received
     bool nullData;
 };
 
-class RecordingListener : public IStandaloneHostListener
+class RecordingHostListener : public IStandaloneHostListener
 {
 public:
     void OnHostNotification(int32_t code, const void* data, uint64_t size) override
@@ -43,7 +43,7 @@ public:
     std::vector<Received> received;
 };
 
-std::vector<uint8_t> Bytes(const std::string& text, bool withZero)
+std::vector<uint8_t> TextBytes(const std::string& text, bool withZero)
 {
     std::vector<uint8_t> bytes(text.begin(), text.end());
     if (withZero)
@@ -65,11 +65,11 @@ TEST(StandaloneHostNotifier, QueuesTheLatestPerCodeUntilAListenerAttaches)
     notifier.SendPointerValue(&notifier, 3);  // dropped
     notifier.SendInt(-5);
 
-    RecordingListener listener;
+    RecordingHostListener listener;
     notifier.SetHostListener(&listener);
     ASSERT_EQ(listener.received.size(), 4u);
     ASSERT_NE(listener.Find(5), nullptr);
-    EXPECT_EQ(listener.Find(5)->bytes, Bytes("c", true));
+    EXPECT_EQ(listener.Find(5)->bytes, TextBytes("c", true));
     ASSERT_NE(listener.Find(0), nullptr);
     EXPECT_TRUE(listener.Find(0)->nullData);
     EXPECT_EQ(listener.Find(1), nullptr);
@@ -80,7 +80,7 @@ TEST(StandaloneHostNotifier, QueuesTheLatestPerCodeUntilAListenerAttaches)
     EXPECT_EQ(value, -5);
 
     // Delivered once: a second attachment has nothing left.
-    RecordingListener second;
+    RecordingHostListener second;
     notifier.SetHostListener(&second);
     EXPECT_TRUE(second.received.empty());
 }
@@ -88,7 +88,7 @@ TEST(StandaloneHostNotifier, QueuesTheLatestPerCodeUntilAListenerAttaches)
 TEST(StandaloneHostNotifier, AttachedListenerGetsEachNotificationAtOnce)
 {
     StandaloneHostNotifier notifier;
-    RecordingListener listener;
+    RecordingHostListener listener;
     notifier.SetHostListener(&listener);
 
     notifier.SendPair(3, 4);
@@ -104,7 +104,7 @@ TEST(StandaloneHostNotifier, AttachedListenerGetsEachNotificationAtOnce)
     std::memcpy(&b, listener.received[1].bytes.data(), 4);
     EXPECT_EQ(a, 3);
     EXPECT_EQ(b, 4);
-    EXPECT_EQ(listener.received[2].bytes, Bytes("Keys", false));
+    EXPECT_EQ(listener.received[2].bytes, TextBytes("Keys", false));
     EXPECT_EQ(listener.received[3].bytes, (std::vector<uint8_t>{1, 0}));
     StandalonePointerValue record{};
     std::memcpy(&record, listener.received[4].bytes.data(), sizeof record);
@@ -120,7 +120,7 @@ TEST(StandaloneHostNotifier, ListsAndClearingTheListener)
     notifier.SendRecords(records);
     notifier.SendValues({1, 2, 3});  // kept for the owner: attachment does not deliver it
 
-    RecordingListener listener;
+    RecordingHostListener listener;
     notifier.SetHostListener(&listener);
     ASSERT_EQ(listener.received.size(), 1u);
     EXPECT_EQ(listener.received[0].code, 13);

@@ -17,7 +17,7 @@ using namespace Corvane::WrapperLib;
 using Corvane::WrapperLib::ActionsTesting::FakeParamManager;
 using Corvane::WrapperLib::ActionsTesting::FakePresetManager;
 
-constexpr int64_t kMs = 1'000'000;
+constexpr int64_t kNanosPerMs = 1'000'000;
 
 class UndoTest : public ::testing::Test, public IUndoSystem::Listener
 {
@@ -41,7 +41,7 @@ protected:
         mUndo.AddLambdaChange([this, name] { return mCalls.push_back("redo " + name), true; },
                               [this, name] { return mCalls.push_back("undo " + name), true; }, name);
     }
-    void Advance(int64_t ms) { mNow += ms * kMs; }
+    void Advance(int64_t ms) { mNow += ms * kNanosPerMs; }
     std::vector<float> Writes(ParamId id)
     {
         std::vector<float> values;
@@ -50,7 +50,7 @@ protected:
         return values;
     }
 
-    int64_t mNow = 10'000 * kMs; // past the quiet time that follows the (never made) last clear
+    int64_t mNow = 10'000 * kNanosPerMs; // past the quiet time that follows the (never made) last clear
     UndoSystem mUndo{[this] { return mNow; }};
     Corvane::WrapperLib::ActionsTesting::TestInstrument mInstrument;
     FakeParamManager mParams;

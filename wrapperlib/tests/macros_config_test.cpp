@@ -77,7 +77,7 @@ TEST_F(MappingConfigTest, NoFileIsAnInfoLineAndNoFamilies)
     EXPECT_TRUE(mLog.Contains(" No param mapping file : " + Path()));
 }
 
-struct ErrorCase
+struct MacroErrorCase
 {
     std::string content; ///< the whole file
     std::string error;   ///< the text after "<path> : ", up to its location
@@ -88,7 +88,7 @@ TEST_F(MappingConfigTest, EveryErrorFailsTheLoadWithItsText)
 {
     const std::string failed = "Load mapped parameter failed on file : ";
     const std::string key2 = JuceCorvaneLib::GetInstrumentTableName(2);
-    const std::vector<ErrorCase> cases = {
+    const std::vector<MacroErrorCase> cases = {
         {"", "Error on opening mapping XML file : "},
         {"<?xml version=\"1.0\"?><other/>", "Error on opening mapping XML file : "},
         {Root("<x/>"), "Attribute (name) required not defined"},
@@ -155,7 +155,7 @@ TEST_F(MappingConfigTest, EveryErrorFailsTheLoadWithItsText)
               "dest_slot=\"0\"><dest name=\"X\"/></param></block></block>"),
          "Mapping configuration holds more than 262144 records"},
     };
-    for (const ErrorCase& test : cases)
+    for (const MacroErrorCase& test : cases)
     {
         SCOPED_TRACE(test.content.substr(0, 160));
         const auto started = std::chrono::steady_clock::now();

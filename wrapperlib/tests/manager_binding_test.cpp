@@ -4,6 +4,7 @@
 // all-sounds-off pulse, the loading frame, and the output records that carry processor outputs
 // to the message thread.
 
+#include "helpers/DescriptionFixture.h"
 #include "helpers/mixer/MixerTestSupport.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
@@ -17,8 +18,8 @@ namespace
 {
 using namespace Corvane::WrapperLib::MixerTesting;
 
-constexpr size_t kReservedHost = 94;
-constexpr size_t kReservedInternal = 63;
+using Corvane::WrapperLib::DescriptionTesting::kReservedHost;
+using Corvane::WrapperLib::DescriptionTesting::kReservedInternal;
 
 /// A descriptor table laid out as the description loader leaves it: the declared parameters,
 /// then the reserved ones (which no engine knows).

@@ -19,13 +19,8 @@ using Corvane::WrapperLib::MidiTest::TestAssignmentManager;
 
 namespace
 {
-std::string ConfPath()
-{
-    return (std::filesystem::temp_directory_path() / ("midi_config_test_log_" + std::to_string(::getpid()) + ".conf")).string();
-}
-
-constexpr int kParamA = 5;
-constexpr int kParamB = 6;
+constexpr int kFirstParam = 5;
+constexpr int kSecondParam = 6;
 
 /// Records the assignment notifications.
 class Recorder : public MidiConfigManager::IListener
@@ -77,7 +72,7 @@ protected:
 TEST(MidiAssignmentConfig, RangesAreStoredInStepsOfTheirResolution)
 {
     MidiAssignmentConfig config;
-    config.AssignCC(7, 0, kParamA, false, false);
+    config.AssignCC(7, 0, kFirstParam, false, false);
     EXPECT_FLOAT_EQ(config.GetMinOfCC(7, 0), 0.0f);
     EXPECT_FLOAT_EQ(config.GetMaxOfCC(7, 0), 1.0f);
     config.SetMinMax(7, 0, 0.5f, 0.1f);
@@ -87,21 +82,21 @@ TEST(MidiAssignmentConfig, RangesAreStoredInStepsOfTheirResolution)
     EXPECT_FLOAT_EQ(config.GetMinOfCC(7, 0), 0.0f);
     EXPECT_FLOAT_EQ(config.GetMaxOfCC(7, 0), 1.0f);
 
-    config.AssignNRPN(136, 2, kParamB, true, true);
+    config.AssignNRPN(136, 2, kSecondParam, true, true);
     config.SetNRPNMinMax(136, 2, true, 0.25f, 0.75f);
     const auto [min, max] = config.GetNRPNMinMax(136, 2, true);
     EXPECT_FLOAT_EQ(min, 4096.0f / 16383.0f); // round(0.25 x 16383) = 4096
     EXPECT_FLOAT_EQ(max, 12287.0f / 16383.0f);
     int param = 0;
     EXPECT_TRUE(config.GetParamOfNRPN(136, 2, param));
-    EXPECT_EQ(param, kParamB);
+    EXPECT_EQ(param, kSecondParam);
     EXPECT_FALSE(config.GetParamOfRPN(136, 2, param)); // the RPN map is another one
 
     // Names are cut to 127 characters; copies keep everything.
     config.SetName(std::string(200, 'n'));
     EXPECT_EQ(config.GetName().size(), 127u);
     const MidiAssignmentConfig copy = config;
-    EXPECT_EQ(copy.GetParamOfCC(7, 0), kParamA);
+    EXPECT_EQ(copy.GetParamOfCC(7, 0), kFirstParam);
 }
 
 TEST(MidiAssignmentConfig, OutOfRangeControllersTouchNothing)
@@ -109,12 +104,12 @@ TEST(MidiAssignmentConfig, OutOfRangeControllersTouchNothing)
     MidiAssignmentConfig config;
     for (const auto& [cc, channel] : std::vector<std::pair<int, int>>{{130, 0}, {-1, 0}, {7, 16}, {7, -1}, {100000, 3}})
     {
-        config.AssignCC(cc, channel, kParamA, false, false);
+        config.AssignCC(cc, channel, kFirstParam, false, false);
         EXPECT_FALSE(config.IsCCAssigned(cc, channel));
         EXPECT_FALSE(config.GetAssignment(cc, channel).found);
         EXPECT_EQ(config.GetParamOfCC(cc, channel), -1);
     }
-    config.AssignNRPN(16384, 0, kParamA, false, false);
+    config.AssignNRPN(16384, 0, kFirstParam, false, false);
     EXPECT_TRUE(config.GetCCAssignments().empty());
     EXPECT_TRUE(config.GetRpnAssignments().empty());
     EXPECT_TRUE(config.GetParamIndex().empty());
@@ -123,9 +118,9 @@ TEST(MidiAssignmentConfig, OutOfRangeControllersTouchNothing)
 TEST(MidiAssignmentConfig, IgnoreEntriesSurviveRemoval)
 {
     MidiAssignmentConfig config;
-    config.AssignCC(64, 0, kParamA, true, false);
+    config.AssignCC(64, 0, kFirstParam, true, false);
     config.RemoveCC(64, 0);
-    EXPECT_EQ(config.GetParamOfCC(64, 0), kParamA);
+    EXPECT_EQ(config.GetParamOfCC(64, 0), kFirstParam);
     EXPECT_TRUE(config.GetAssignment(64, 0).ignore);
 }
 
@@ -158,28 +153,28 @@ TEST_P(MidiExclusivityTest, LearningReplacesOrKeepsTheOtherController)
     const ExclusivityCase& c = GetParam();
     ASSERT_TRUE(manager->UseConfig(StateText("<assignment controller=\"1\" paramid=\"5\" channel=\"0\" " + c.cc1Attributes +
                                              "/>" + c.cc7Entry)));
-    EXPECT_TRUE(manager->SetMIDICCAssigned(kParamA, 7, 0, false, true));
+    EXPECT_TRUE(manager->SetMIDICCAssigned(kFirstParam, 7, 0, false, true));
     const MidiAssignmentConfig& current = manager->GetCurrentMidiConfig(false);
-    EXPECT_EQ(current.GetParamOfCC(7, 0), kParamA);
+    EXPECT_EQ(current.GetParamOfCC(7, 0), kFirstParam);
     if (c.cc1ParamAfter == -2)
         EXPECT_FALSE(current.IsCCAssigned(1, 0));
     else
         EXPECT_EQ(current.GetParamOfCC(1, 0), c.cc1ParamAfter);
-    EXPECT_EQ(recorder.assignments, (std::vector<Recorder::Assignment>{{kParamA, 7, 0, 0.0f, 1.0f, false}}));
-    EXPECT_EQ(manager->GetMidiAssignment(7, 0, true).paramId, kParamA);
-    const auto expected = c.cc1ParamAfter == kParamA ? std::vector<std::pair<int, int>>{{1, 0}, {7, 0}}
+    EXPECT_EQ(recorder.assignments, (std::vector<Recorder::Assignment>{{kFirstParam, 7, 0, 0.0f, 1.0f, false}}));
+    EXPECT_EQ(manager->GetMidiAssignment(7, 0, true).paramId, kFirstParam);
+    const auto expected = c.cc1ParamAfter == kFirstParam ? std::vector<std::pair<int, int>>{{1, 0}, {7, 0}}
                                                      : std::vector<std::pair<int, int>>{{7, 0}};
-    EXPECT_EQ(manager->GetAssignmentsOfParam(kParamA, false, false), expected);
+    EXPECT_EQ(manager->GetAssignmentsOfParam(kFirstParam, false, false), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MidiExclusivityTest,
     ::testing::Values(ExclusivityCase{"Removed", "", "", -2}, ExclusivityCase{"EditableKeptEmpty", "editable=\"1\"", "", -1},
-                      ExclusivityCase{"NonExclusiveLeftAlone", "non-exclusive-param-assignment=\"1\"", "", kParamA},
+                      ExclusivityCase{"NonExclusiveLeftAlone", "non-exclusive-param-assignment=\"1\"", "", kFirstParam},
                       ExclusivityCase{"LearntOnANonExclusiveCC", "",
                                       "<assignment controller=\"7\" paramid=\"-1\" channel=\"0\" "
                                       "non-exclusive-param-assignment=\"1\"/>",
-                                      kParamA}),
+                                      kFirstParam}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(MidiConfigTest, RemovingEveryControllerOfAParameter)
@@ -192,30 +187,30 @@ TEST_F(MidiConfigTest, RemovingEveryControllerOfAParameter)
         "<assignment controller=\"2\" paramid=\"5\" channel=\"3\"/>"
         "<assignment controller=\"4\" paramid=\"6\" channel=\"0\"/>")));
     EXPECT_FALSE(manager->GetMidiAssignment(3, 3, true).found);
-    EXPECT_EQ(manager->GetAssignmentsOfParam(kParamA, false, false), (std::vector<std::pair<int, int>>{{1, 0}, {2, 3}}));
+    EXPECT_EQ(manager->GetAssignmentsOfParam(kFirstParam, false, false), (std::vector<std::pair<int, int>>{{1, 0}, {2, 3}}));
 
     // A parameter without controllers: false, no notification.
     EXPECT_FALSE(manager->SetMIDICCAssigned(99, -1, 0, false, false));
     EXPECT_TRUE(recorder.assignments.empty());
 
     // cc -1 removes the exclusive controllers of the parameter and keeps the non-exclusive one.
-    EXPECT_TRUE(manager->SetMIDICCAssigned(kParamA, -1, 0, false, false));
+    EXPECT_TRUE(manager->SetMIDICCAssigned(kFirstParam, -1, 0, false, false));
     EXPECT_EQ(recorder.assignments, (std::vector<Recorder::Assignment>{{-1, 2, 3, 0.0f, 0.0f, false}}));
-    EXPECT_EQ(manager->GetMidiAssignment(1, 0, true).paramId, kParamA);
+    EXPECT_EQ(manager->GetMidiAssignment(1, 0, true).paramId, kFirstParam);
     EXPECT_FALSE(manager->GetMidiAssignment(2, 3, true).found);
-    EXPECT_EQ(manager->GetMidiAssignment(4, 0, true).paramId, kParamB);
+    EXPECT_EQ(manager->GetMidiAssignment(4, 0, true).paramId, kSecondParam);
 }
 
 TEST_F(MidiConfigTest, OutOfRangeLearnsChangeNothing)
 {
-    Corvane::LogCapture log(ConfPath(), {"midi"});
+    Corvane::LogCapture log(Corvane::TempLogConfPath("midi_config_test"), {"midi"});
     ASSERT_TRUE(manager->UseConfig(StateText("<assignment controller=\"1\" paramid=\"5\" channel=\"0\"/>")));
-    EXPECT_FALSE(manager->SetMIDICCAssigned(kParamA, 130, 0, false, false));
-    EXPECT_FALSE(manager->SetMIDICCAssigned(kParamA, -2, 0, false, false));
-    EXPECT_FALSE(manager->SetMIDICCAssigned(kParamA, 7, 16, false, false));
+    EXPECT_FALSE(manager->SetMIDICCAssigned(kFirstParam, 130, 0, false, false));
+    EXPECT_FALSE(manager->SetMIDICCAssigned(kFirstParam, -2, 0, false, false));
+    EXPECT_FALSE(manager->SetMIDICCAssigned(kFirstParam, 7, 16, false, false));
     EXPECT_TRUE(log.Contains("assert fail  => "));
     EXPECT_TRUE(recorder.assignments.empty());
-    EXPECT_EQ(manager->GetCurrentMidiConfig(false).GetParamOfCC(1, 0), kParamA);
+    EXPECT_EQ(manager->GetCurrentMidiConfig(false).GetParamOfCC(1, 0), kFirstParam);
     EXPECT_FALSE(manager->GetMidiAssignment(130, 0, true).found);
     EXPECT_FALSE(manager->GetMidiAssignment(1, 16, true).found);
     EXPECT_EQ(MidiConfigManager::ToControllerIndex(130, 0), -1);
@@ -236,7 +231,7 @@ TEST_F(MidiConfigTest, LearningIntoAFactoryConfigurationMakesAUserOne)
     manager->SetCurrentMidiConfigName({"Generic", true});
     ASSERT_TRUE(manager->GetCurrentMidiConfig(false).mFactory);
 
-    EXPECT_TRUE(manager->SetMIDICCAssigned(kParamA, 7, 0, false, false));
+    EXPECT_TRUE(manager->SetMIDICCAssigned(kFirstParam, 7, 0, false, false));
     const MidiAssignmentConfig& current = manager->GetCurrentMidiConfig(false);
     // "Generic" and "Generic_1" are taken: the next free name.
     EXPECT_EQ(current.GetName(), "Generic_2");
@@ -255,16 +250,16 @@ TEST_F(MidiConfigTest, SwitchingAndDeletingConfigurations)
     for (const char* name : {"First", "Second"})
     {
         auto config = MakeConfig(name, false);
-        config.AssignCC(10, 0, name[0] == 'F' ? kParamA : kParamB, false, false);
+        config.AssignCC(10, 0, name[0] == 'F' ? kFirstParam : kSecondParam, false, false);
         manager->StoreMidiConfig({name, false}, config, false);
     }
     // An unknown name takes the first configuration but reports the requested name.
     manager->SetCurrentMidiConfigName({"Missing", false});
     EXPECT_EQ(manager->GetCurrentMidiConfigName(), "Missing");
-    EXPECT_EQ(manager->GetMidiAssignment(10, 0, true).paramId, kParamA);
+    EXPECT_EQ(manager->GetMidiAssignment(10, 0, true).paramId, kFirstParam);
 
     manager->SetCurrentMidiConfigName({"Second", false});
-    EXPECT_EQ(manager->GetMidiAssignment(10, 0, true).paramId, kParamB);
+    EXPECT_EQ(manager->GetMidiAssignment(10, 0, true).paramId, kSecondParam);
     manager->DeleteMidiConfig({"Second", false});
     EXPECT_EQ(manager->GetCurrentMidiConfigName(), "Empty");
     EXPECT_EQ(manager->GetNbMidiConfigs(), 1);
@@ -272,7 +267,7 @@ TEST_F(MidiConfigTest, SwitchingAndDeletingConfigurations)
 
 TEST_F(MidiConfigTest, ControllersSelectTheirOwnConfiguration)
 {
-    Corvane::LogCapture log(ConfPath(), {"midi"});
+    Corvane::LogCapture log(Corvane::TempLogConfPath("midi_config_test"), {"midi"});
     for (const char* layout : {"Generic", "Dorvel", "Virelo"})
     {
         auto config = MakeConfig(layout, true);
@@ -316,7 +311,7 @@ TEST_P(MidiLookupTest, AnswersFromTheRightConfiguration)
 {
     const LookupCase& c = GetParam();
     auto current = MakeConfig(c.currentNamed ? "Mine" : "", false);
-    current.AssignCC(20, 0, kParamA, false, false);
+    current.AssignCC(20, 0, kFirstParam, false, false);
     current.SetTakeoverMode(20, 0, 2);
     manager->StoreMidiConfig({current.GetName(), false}, current, false);
     manager->SetCurrentMidiConfigName({current.GetName(), false});
@@ -326,7 +321,7 @@ TEST_P(MidiLookupTest, AnswersFromTheRightConfiguration)
         fallback.mReadOnly = c.fallbackReadOnly;
         fallback.AssignCC(21, 0, 77, false, false); // the fallback always knows some controller
         if (c.fallbackHasCC)
-            fallback.AssignCC(20, 0, kParamB, c.fallbackIgnore, false);
+            fallback.AssignCC(20, 0, kSecondParam, c.fallbackIgnore, false);
         UseFallback(fallback);
     }
     manager->SetCurrentHasPriority(c.currentHasPriority);
@@ -338,7 +333,7 @@ TEST_P(MidiLookupTest, AnswersFromTheRightConfiguration)
         EXPECT_EQ(answer.paramId, c.expectedParam);
     }
     EXPECT_EQ(answer.ignore, c.fallbackIgnore);
-    if (answer.paramId == kParamA)
+    if (answer.paramId == kFirstParam)
     {
         EXPECT_EQ(answer.takeoverMode, 2);
     }
@@ -347,20 +342,20 @@ TEST_P(MidiLookupTest, AnswersFromTheRightConfiguration)
 INSTANTIATE_TEST_SUITE_P(
     Cases, MidiLookupTest,
     ::testing::Values(
-        LookupCase{"NoFallback", "", false, false, false, true, false, true, kParamA},
-        LookupCase{"FallbackNotConsulted", "Dorvel mk3", true, true, false, true, false, false, kParamA},
-        LookupCase{"SpecificFallbackWins", "Dorvel mk3", true, true, false, true, false, true, kParamB},
-        LookupCase{"SpecificFallbackEditableWins", "Dorvel mk3", false, true, false, true, false, true, kParamB},
+        LookupCase{"NoFallback", "", false, false, false, true, false, true, kFirstParam},
+        LookupCase{"FallbackNotConsulted", "Dorvel mk3", true, true, false, true, false, false, kFirstParam},
+        LookupCase{"SpecificFallbackWins", "Dorvel mk3", true, true, false, true, false, true, kSecondParam},
+        LookupCase{"SpecificFallbackEditableWins", "Dorvel mk3", false, true, false, true, false, true, kSecondParam},
         LookupCase{"IgnoredReadsNotFound", "Dorvel mk3", true, true, true, true, false, true, 0},
         LookupCase{"ReadOnlyFallbackLacksTheCC", "Dorvel mk3", true, false, false, true, false, true, 0},
-        LookupCase{"EditableFallbackLacksTheCC", "Dorvel mk3", false, false, false, true, false, true, kParamA},
-        LookupCase{"PriorityOverReadOnly", "Dorvel mk3", true, false, false, true, true, true, kParamA},
-        LookupCase{"PriorityOverSpecific", "Dorvel mk3", true, true, false, true, true, true, kParamA},
+        LookupCase{"EditableFallbackLacksTheCC", "Dorvel mk3", false, false, false, true, false, true, kFirstParam},
+        LookupCase{"PriorityOverReadOnly", "Dorvel mk3", true, false, false, true, true, true, kFirstParam},
+        LookupCase{"PriorityOverSpecific", "Dorvel mk3", true, true, false, true, true, true, kFirstParam},
         LookupCase{"GenericFallbackUnderNamedCurrent", "Generic 9 Knobs + 9 Faders", false, true, false, true, false,
-                   true, kParamA},
+                   true, kFirstParam},
         LookupCase{"ReadOnlyGenericFallback", "Generic 9 Knobs + 9 Faders", true, true, false, true, false, true,
-                   kParamB},
-        LookupCase{"GenericFallbackUnnamedCurrent", "Default", false, true, false, false, false, true, kParamB}),
+                   kSecondParam},
+        LookupCase{"GenericFallbackUnnamedCurrent", "Default", false, true, false, false, false, true, kSecondParam}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(MidiConfigTest, SwitchingTheFallbackWritesItsWorkingCopyBack)
@@ -368,17 +363,17 @@ TEST_F(MidiConfigTest, SwitchingTheFallbackWritesItsWorkingCopyBack)
     for (const char* name : {"Dorvel mk3", "Virelo 3"})
     {
         auto config = MakeConfig(name, true);
-        config.AssignCC(30, 0, kParamA, false, false);
+        config.AssignCC(30, 0, kFirstParam, false, false);
         config.SetEditable(30, 0, true);
         manager->StoreMidiConfig({name, true}, config, true);
     }
     manager->SetCurrentFallbackMidiConfigName("Dorvel mk3");
     EXPECT_EQ(recorder.fallbackChanges, 1);
-    EXPECT_TRUE(manager->SetMIDICCAssigned(kParamB, 30, 0, true, false));
+    EXPECT_TRUE(manager->SetMIDICCAssigned(kSecondParam, 30, 0, true, false));
     EXPECT_TRUE(manager->GetCurrentMidiConfig(true).mModified);
     manager->SetCurrentFallbackMidiConfigName("Virelo 3");
     manager->SetCurrentFallbackMidiConfigName("Dorvel mk3");
-    EXPECT_EQ(manager->GetCurrentMidiConfig(true).GetParamOfCC(30, 0), kParamB); // the learn was kept
+    EXPECT_EQ(manager->GetCurrentMidiConfig(true).GetParamOfCC(30, 0), kSecondParam); // the learn was kept
     manager->SetCurrentFallbackMidiConfigName("Nobody");
     EXPECT_EQ(manager->GetCurrentFallbackMidiConfigName(), "");
     EXPECT_EQ(recorder.fallbackChanges, 4);

@@ -54,11 +54,6 @@ protected:
     OutputMidiManager manager{std::make_unique<NoPorts>()};
 };
 
-std::string ConfPath()
-{
-    return (fs::temp_directory_path() / ("midi_definitions_test_log_" + std::to_string(::getpid()) + ".conf")).string();
-}
-
 const std::string kHead = R"(<defaultcontroller name="Pad"/>)";
 } // namespace
 
@@ -98,7 +93,7 @@ TEST_F(DefinitionsTest, EveryConfigurationErrorIsLoggedAndLeavesTheOutputOff)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.body);
-        LogCapture log(ConfPath(), {"midi"});
+        LogCapture log(TempLogConfPath("midi_definitions_test"), {"midi"});
         EXPECT_FALSE(Load(Write("top.xml", kHead + c.body)));
         EXPECT_TRUE(log.Contains(c.message));
         EXPECT_TRUE(manager.GetControllers().empty());
@@ -172,7 +167,7 @@ TEST_F(DefinitionsTest, NothingToLoadAndAnUnknownStoredControllerAreNotErrors)
 
 TEST_F(DefinitionsTest, ControllerNamesFollowIncludesOnceAndStayInTheFolder)
 {
-    LogCapture log(ConfPath(), {"midi"});
+    LogCapture log(TempLogConfPath("midi_definitions_test"), {"midi"});
     Write("self.xml", R"(<include controllers="self.xml"/><controller name="Self" midiname="S"/>)");
     Write("more.xml", R"(<include controllers="self.xml"/><include controllers="../outside.xml"/><controller name="Pad" midiname="P"/><controller name="More" midiname="M"/>)");
     const std::string top = Write("top.xml", kHead + R"(<controller name="Pad" midiname="A"/><include controllers="more.xml"/><include controllers="/etc/passwd"/><include controllers="none.xml"/>)");
@@ -189,7 +184,7 @@ TEST_F(DefinitionsTest, ControllerNamesFollowIncludesOnceAndStayInTheFolder)
 
 TEST_F(DefinitionsTest, ASelfIncludingFileIsReadOnceByTheLoader)
 {
-    LogCapture log(ConfPath(), {"midi"});
+    LogCapture log(TempLogConfPath("midi_definitions_test"), {"midi"});
     Write("loop.xml", R"(<include controllers="loop.xml"/><controller name="Loop" midiname="L"/>)");
     const std::string top = Write("top.xml", kHead + R"(<include controllers="top.xml"/><include controllers="./loop.xml"/>
         <include controllers="loop.xml"/><controller name="Pad" midiname="A"/>)");
@@ -263,7 +258,7 @@ TEST_F(DefinitionsTest, ItemCountsFollowTheControllersParameters)
     for (const auto& [actions, message] : errors)
     {
         SCOPED_TRACE(actions);
-        LogCapture log(ConfPath(), {"midi"});
+        LogCapture log(TempLogConfPath("midi_definitions_test"), {"midi"});
         EXPECT_FALSE(load(actions));
         EXPECT_TRUE(log.Contains(message));
     }

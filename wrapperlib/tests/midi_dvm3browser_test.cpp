@@ -14,17 +14,17 @@ using namespace Corvane::WrapperLib::Testing;
 
 namespace
 {
-using Event = std::function<bool(DVM3Browser&)>;
+using BrowserEvent = std::function<bool(DVM3Browser&)>;
 
-Event Button(int index, bool pressed = true)
+BrowserEvent Button(int index, bool pressed = true)
 {
     return [=](DVM3Browser& browser) { return browser.GetState().OnButton(index, pressed); };
 }
-Event EncoderPress(bool pressed = true)
+BrowserEvent EncoderPress(bool pressed = true)
 {
     return [=](DVM3Browser& browser) { return browser.GetState().OnEncoderPress(pressed); };
 }
-Event EncoderTurn(int steps)
+BrowserEvent EncoderTurn(int steps)
 {
     return [=](DVM3Browser& browser) { return browser.GetState().OnEncoderTurn(steps, 0.0f); };
 }
@@ -79,7 +79,7 @@ struct Cell
 {
     const char* name;
     int state;
-    Event event;
+    BrowserEvent event;
     bool handled;
     int next;
     std::vector<std::string> expected = {};

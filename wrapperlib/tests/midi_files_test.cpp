@@ -27,11 +27,6 @@ namespace
 {
 namespace fs = std::filesystem;
 
-std::string ConfPath()
-{
-    return (fs::temp_directory_path() / ("midi_files_test_log_" + std::to_string(::getpid()) + ".conf")).string();
-}
-
 std::string Document(const std::string& body)
 {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode version=\"2\">\n" + body + "</rootnode>\n";
@@ -77,7 +72,7 @@ protected:
 
     TempTree tree;
     ScopedEnv folders{"TESSARO_KNOWN_FOLDERS_ROOT", tree.Path("kf")};
-    Corvane::LogCapture log{ConfPath(), {"midi", "description"}};
+    Corvane::LogCapture log{Corvane::TempLogConfPath("midi_files_test"), {"midi", "description"}};
     std::unique_ptr<TestAssignmentManager> manager;
 };
 } // namespace

@@ -107,62 +107,62 @@ struct BuilderCase
     std::vector<std::string> expected;
 };
 
-using K = OutputMidiActionKind;
+using ActionKind = OutputMidiActionKind;
 const std::string k120(120, 'a');
 
 TEST_F(KeyboardBuildersTest, GoldenBytesThroughTheDispatch)
 {
     const std::string twoWords = std::string("Piano") + '\0' + "Strong";
     const std::vector<BuilderCase> cases = {
-        {"value 1.0 is limited to 7F", {K::SetValue, 1, 9}, 1.0f, {"F0 00 7E 5D 02 02 03 09 7F F7"}},
-        {"value 0.999", {K::SetValue, 1, 9}, 0.999f, {"F0 00 7E 5D 02 02 03 09 7F F7"}},
-        {"value 0.5", {K::SetValue, 1, 9}, 0.5f, {"F0 00 7E 5D 02 02 03 09 40 F7"}},
-        {"discrete 3 at 0.5", {.kind = K::SetValue, .version = 1, .itemId = 9, .discrete = 3}, 0.5f,
+        {"value 1.0 is limited to 7F", {ActionKind::SetValue, 1, 9}, 1.0f, {"F0 00 7E 5D 02 02 03 09 7F F7"}},
+        {"value 0.999", {ActionKind::SetValue, 1, 9}, 0.999f, {"F0 00 7E 5D 02 02 03 09 7F F7"}},
+        {"value 0.5", {ActionKind::SetValue, 1, 9}, 0.5f, {"F0 00 7E 5D 02 02 03 09 40 F7"}},
+        {"discrete 3 at 0.5", {.kind = ActionKind::SetValue, .version = 1, .itemId = 9, .discrete = 3}, 0.5f,
          {"F0 00 7E 5D 02 02 03 09 01 F7"}},
-        {"discrete 3 at 1.0", {.kind = K::SetValue, .version = 1, .itemId = 9, .discrete = 3}, 1.0f,
+        {"discrete 3 at 1.0", {.kind = ActionKind::SetValue, .version = 1, .itemId = 9, .discrete = 3}, 1.0f,
          {"F0 00 7E 5D 02 02 03 09 02 F7"}},
-        {"onvalue 0 whatever the value", {.kind = K::SetValue, .version = 1, .itemId = 9, .onValue = 0}, 1.0f,
+        {"onvalue 0 whatever the value", {.kind = ActionKind::SetValue, .version = 1, .itemId = 9, .onValue = 0}, 1.0f,
          {"F0 00 7E 5D 02 02 03 09 00 F7"}},
-        {"led with onvalue 0 stays dark", {.kind = K::SetLed, .version = 1, .itemId = 9, .onValue = 0}, 1.0f,
+        {"led with onvalue 0 stays dark", {.kind = ActionKind::SetLed, .version = 1, .itemId = 9, .onValue = 0}, 1.0f,
          {"F0 00 7E 5D 02 08 03 09 00 F7"}},
-        {"list [5, 0, 7] at 0.4 selects item 0", {.kind = K::SetValue, .version = 1, .items = {5, 0, 7}}, 0.4f,
+        {"list [5, 0, 7] at 0.4 selects item 0", {.kind = ActionKind::SetValue, .version = 1, .items = {5, 0, 7}}, 0.4f,
          {"F0 00 7E 5D 02 02 03 05 00 F7", "F0 00 7E 5D 02 02 03 07 00 F7"}},
-        {"list [5, 0, 7] at 0.9 lights 7", {.kind = K::SetValue, .version = 1, .items = {5, 0, 7}}, 0.9f,
+        {"list [5, 0, 7] at 0.9 lights 7", {.kind = ActionKind::SetValue, .version = 1, .items = {5, 0, 7}}, 0.9f,
          {"F0 00 7E 5D 02 02 03 05 00 F7", "F0 00 7E 5D 02 02 03 07 00 F7", "F0 00 7E 5D 02 02 03 07 7F F7"}},
-        {"multiple items are refused for set_value", {.kind = K::SetValue, .version = 1, .items = {5}, .multiple = true},
+        {"multiple items are refused for set_value", {.kind = ActionKind::SetValue, .version = 1, .items = {5}, .multiple = true},
          1.0f, {}},
-        {"set_led v2 at exactly 0.5 is off", {K::SetLed, 2, 0x44}, 0.5f, {"F0 00 7E 5D 7F 42 02 33 10 44 00 F7"}},
-        {"set_led v2 above 0.5", {K::SetLed, 2, 0x44}, 0.51f, {"F0 00 7E 5D 7F 42 02 33 10 44 7F F7"}},
-        {"set_value v2 without subcommandid sends 00", {K::SetValue, 2, 0x44}, 0.5f,
+        {"set_led v2 at exactly 0.5 is off", {ActionKind::SetLed, 2, 0x44}, 0.5f, {"F0 00 7E 5D 7F 42 02 33 10 44 00 F7"}},
+        {"set_led v2 above 0.5", {ActionKind::SetLed, 2, 0x44}, 0.51f, {"F0 00 7E 5D 7F 42 02 33 10 44 7F F7"}},
+        {"set_value v2 without subcommandid sends 00", {ActionKind::SetValue, 2, 0x44}, 0.5f,
          {"F0 00 7E 5D 7F 42 02 21 00 44 40 F7"}},
-        {"connect without subcommandid sends FF", {K::Connect, 3, 0x44}, 0.0f, {"F0 00 7E 5D 7F 42 00 33 FF 44 F7"}},
+        {"connect without subcommandid sends FF", {ActionKind::Connect, 3, 0x44}, 0.0f, {"F0 00 7E 5D 7F 42 00 33 FF 44 F7"}},
         {"led colour list sends the colour to every item",
-         {.kind = K::SetLedColor, .version = 2, .items = {3, 0, 4}, .onValue = 0x25}, 0.0f,
+         {.kind = ActionKind::SetLedColor, .version = 2, .items = {3, 0, 4}, .onValue = 0x25}, 0.0f,
          {"F0 00 7E 5D 7F 42 02 33 11 03 25 F7", "F0 00 7E 5D 7F 42 02 33 11 04 25 F7"}},
-        {"wide 1.0", {K::SetValueWide, 2, 0x44}, 1.0f, {"F0 00 7E 5D 7F 42 0A 21 00 44 7F 7F F7"}},
-        {"wide 0.5", {K::SetValueWide, 2, 0x44}, 0.5f, {"F0 00 7E 5D 7F 42 0A 21 00 44 40 00 F7"}},
-        {"wide list on value is 127", {.kind = K::SetValueWide, .version = 2, .items = {0, 6}}, 1.0f,
+        {"wide 1.0", {ActionKind::SetValueWide, 2, 0x44}, 1.0f, {"F0 00 7E 5D 7F 42 0A 21 00 44 7F 7F F7"}},
+        {"wide 0.5", {ActionKind::SetValueWide, 2, 0x44}, 0.5f, {"F0 00 7E 5D 7F 42 0A 21 00 44 40 00 F7"}},
+        {"wide list on value is 127", {.kind = ActionKind::SetValueWide, .version = 2, .items = {0, 6}}, 1.0f,
          {"F0 00 7E 5D 7F 42 0A 21 00 06 00 00 F7", "F0 00 7E 5D 7F 42 0A 21 00 06 00 7F F7"}},
-        {"display v2 keeps the inner NUL", {K::Lcd, 2}, Data(twoWords),
+        {"display v2 keeps the inner NUL", {ActionKind::Lcd, 2}, Data(twoWords),
          {"F0 00 7E 5D 7F 42 04 33 60 50 69 61 6E 6F 00 53 74 72 6F 6E 67 F7"}},
-        {"display v2 starting with two NULs sends nothing", {K::Lcd, 2}, Data(std::string("\0\0ab", 4)), {}},
-        {"display v2 of a float sends nothing", {K::Lcd, 2}, 1.0f, {}},
-        {"colour string v3 with extra", {.kind = K::SetLedColorString, .version = 3, .itemId = 0x12, .values = {"FF8000,3"}},
+        {"display v2 starting with two NULs sends nothing", {ActionKind::Lcd, 2}, Data(std::string("\0\0ab", 4)), {}},
+        {"display v2 of a float sends nothing", {ActionKind::Lcd, 2}, 1.0f, {}},
+        {"colour string v3 with extra", {.kind = ActionKind::SetLedColorString, .version = 3, .itemId = 0x12, .values = {"FF8000,3"}},
          0.0f, {"F0 00 7E 5D 7F 42 00 33 03 12 7F 40 01 03 F7"}},
-        {"colour string v3 black", {.kind = K::SetLedColorString, .version = 3, .itemId = 0x12, .values = {"000000"}},
+        {"colour string v3 black", {.kind = ActionKind::SetLedColorString, .version = 3, .itemId = 0x12, .values = {"000000"}},
          0.0f, {"F0 00 7E 5D 7F 42 00 33 03 12 01 01 01 00 F7"}},
         {"colour string selects by value",
-         {.kind = K::SetLedColorString, .version = 3, .itemId = 0x12, .values = {"000000", "FF8000,3"}}, 0.75f,
+         {.kind = ActionKind::SetLedColorString, .version = 3, .itemId = 0x12, .values = {"000000", "FF8000,3"}}, 0.75f,
          {"F0 00 7E 5D 7F 42 00 33 03 12 7F 40 01 03 F7"}},
-        {"colour string without strings sends nothing", {.kind = K::SetLedColorString, .version = 3, .itemId = 0x12},
+        {"colour string without strings sends nothing", {.kind = ActionKind::SetLedColorString, .version = 3, .itemId = 0x12},
          1.0f, {}},
         {"property over multiple items [3, 4]",
-         {.kind = K::SetProperty, .version = 3, .items = {3, 4}, .multiple = true, .subCommand = 2, .index = 7}, 0.5f,
+         {.kind = ActionKind::SetProperty, .version = 3, .items = {3, 4}, .multiple = true, .subCommand = 2, .index = 7}, 0.5f,
          {"F0 00 7E 5D 7F 42 00 21 02 03 07 40 00 F7", "F0 00 7E 5D 7F 42 00 21 02 04 07 40 00 F7"}},
-        {"property over a plain list is refused", {.kind = K::SetProperty, .version = 3, .items = {3, 4}}, 0.5f, {}},
-        {"soft connect", {.kind = K::SoftConnect, .version = 3, .subCommand = 0x0C}, 1.0f,
+        {"property over a plain list is refused", {.kind = ActionKind::SetProperty, .version = 3, .items = {3, 4}}, 0.5f, {}},
+        {"soft connect", {.kind = ActionKind::SoftConnect, .version = 3, .subCommand = 0x0C}, 1.0f,
          {"F0 00 7E 5D 7F 42 00 33 0C 01 F7"}},
-        {"display v3 masks its data", {.kind = K::Lcd, .version = 3, .subCommand = 0x41}, Data("\x1C\x81"),
+        {"display v3 masks its data", {.kind = ActionKind::Lcd, .version = 3, .subCommand = 0x41}, Data("\x1C\x81"),
          {"F0 00 7E 5D 7F 42 00 33 41 1C 01 F7"}},
     };
     for (const BuilderCase& c : cases)
@@ -171,11 +171,11 @@ TEST_F(KeyboardBuildersTest, GoldenBytesThroughTheDispatch)
 
 TEST_F(KeyboardBuildersTest, LongTextsAreCut)
 {
-    const auto display = Dispatch({K::Lcd, 2}, Data(k120));
+    const auto display = Dispatch({ActionKind::Lcd, 2}, Data(k120));
     ASSERT_EQ(display.size(), 1u);
     EXPECT_EQ(FromHex(display[0]).size(), 9u + 99u + 1u);
 
-    const auto colour = Dispatch({.kind = K::SetLedColorString, .version = 2, .itemId = 0x12, .values = {k120}}, 0.0f);
+    const auto colour = Dispatch({.kind = ActionKind::SetLedColorString, .version = 2, .itemId = 0x12, .values = {k120}}, 0.0f);
     ASSERT_EQ(colour.size(), 1u);
     const Bytes bytes = FromHex(colour[0]);
     EXPECT_EQ(Hex(Bytes(bytes.begin(), bytes.begin() + 10)), "F0 00 7E 5D 7F 42 04 33 16 12");
@@ -185,7 +185,7 @@ TEST_F(KeyboardBuildersTest, LongTextsAreCut)
 TEST_F(KeyboardBuildersTest, ColourStringWithoutValueStringsIsLoggedOnce)
 {
     LogCapture log({"midi"});
-    Dispatch({.kind = K::SetLedColorString, .version = 2, .itemId = 0x12}, 1.0f);
+    Dispatch({.kind = ActionKind::SetLedColorString, .version = 2, .itemId = 0x12}, 1.0f);
     EXPECT_EQ(log.CountMessage("midi", CLog::kError, "SetLedColorString: itemid 18 names no string"), 1u);
 }
 

@@ -19,17 +19,12 @@ using namespace Corvane::WrapperLib;
 
 namespace
 {
-std::string ConfPath()
-{
-    return (std::filesystem::temp_directory_path() / ("midi_messages_test_log_" + std::to_string(::getpid()) + ".conf")).string();
-}
-
-std::vector<uint8_t> Bytes(const juce::MidiMessage& message)
+std::vector<uint8_t> RawBytes(const juce::MidiMessage& message)
 {
     return {message.getRawData(), message.getRawData() + message.getRawDataSize()};
 }
 
-std::vector<uint8_t> Bytes(const std::string& text)
+std::vector<uint8_t> RawBytes(const std::string& text)
 {
     return {text.begin(), text.end()};
 }
@@ -45,7 +40,7 @@ ParamDescriptor Descriptor(float min, float max, float scale = 1.0f)
 
 TEST(MidiRPN, AssemblesRpnAndNrpnFromTheirFourControllers)
 {
-    LogCapture log(ConfPath(), {"midi"});
+    LogCapture log(TempLogConfPath("midi_messages_test"), {"midi"});
     MidiRPN rpn;
     EXPECT_FALSE(rpn.OnControlChange(101, 0, 0).valid);
     EXPECT_FALSE(rpn.OnControlChange(100, 0, 0).valid);
@@ -116,7 +111,7 @@ TEST(MidiRPN, ParameterValuesBecomeFourteenBitTwosComplement)
 
 TEST(MidiRPN, OutOfRangeValuesAreRefusedWithAWarning)
 {
-    LogCapture log(ConfPath(), {"parameters"});
+    LogCapture log(TempLogConfPath("midi_messages_test"), {"parameters"});
     uint16_t out = 7;
     const ParamDescriptor unit = Descriptor(0, 1);
     EXPECT_FALSE(ConvertParamToRpnValue(-0.1f, unit, out));
@@ -130,11 +125,11 @@ TEST(MidiRPN, OutOfRangeValuesAreRefusedWithAWarning)
 
 TEST(KeyboardMessages, ColourMessages)
 {
-    EXPECT_EQ(Bytes(BuildColorStringMessage("FF0000", 9, 4)),
+    EXPECT_EQ(RawBytes(BuildColorStringMessage("FF0000", 9, 4)),
               (std::vector<uint8_t>{0xF0, 0x00, 0x7E, 0x5D, 0x7F, 0x42, 0x00, 4, 0x03, 9, 0x7F, 0x01, 0x01, 0x00, 0xF7}));
-    EXPECT_EQ(Bytes(BuildColorStringMessage("00FF80,3", 1, 2)),
+    EXPECT_EQ(RawBytes(BuildColorStringMessage("00FF80,3", 1, 2)),
               (std::vector<uint8_t>{0xF0, 0x00, 0x7E, 0x5D, 0x7F, 0x42, 0x00, 2, 0x03, 1, 1, 127, 64, 3, 0xF7}));
-    EXPECT_EQ(Bytes(BuildColorStringMessage("0x12,1", 0, 0)),
+    EXPECT_EQ(RawBytes(BuildColorStringMessage("0x12,1", 0, 0)),
               (std::vector<uint8_t>{0xF0, 0x00, 0x7E, 0x5D, 0x7F, 0x42, 0x00, 0, 0x03, 0, 1, 1, 9, 1, 0xF7}));
     EXPECT_THROW(BuildColorStringMessage("FF0000,x", 0, 0), std::invalid_argument);
     EXPECT_THROW(BuildColorStringMessage("FF0000,99999999999", 0, 0), std::out_of_range);
@@ -151,14 +146,14 @@ TEST(KeyboardMessages, PrefixAndTextEncoders)
         expected.push_back(static_cast<uint8_t>(c));
     for (uint8_t b : std::vector<uint8_t>{0x00, 0x05, 'a', 'b', 'c', 0x00})
         expected.push_back(b);
-    EXPECT_EQ(Bytes(EncodeTextFields({{5, "abc"}, {1, name}})), expected);
+    EXPECT_EQ(RawBytes(EncodeTextFields({{5, "abc"}, {1, name}})), expected);
 
-    EXPECT_EQ(Bytes(EncodeIndexedText(7, "Hi")), (std::vector<uint8_t>{1, 1, 7, 0, 2, 'H', 'i', 0}));
+    EXPECT_EQ(RawBytes(EncodeIndexedText(7, "Hi")), (std::vector<uint8_t>{1, 1, 7, 0, 2, 'H', 'i', 0}));
 
     const std::array<KeyboardScreenField, 4> fields{
         KeyboardScreenField{"A", 1, 2}, KeyboardScreenField{"", 3, 4}, KeyboardScreenField{"C", 5, 6},
         KeyboardScreenField{"D", 7, 8}};
-    EXPECT_EQ(Bytes(EncodeFourFields(fields)),
+    EXPECT_EQ(RawBytes(EncodeFourFields(fields)),
               (std::vector<uint8_t>{3,    0x10, 2, 0, 0x11, 'A', 0, 0x12, 1, 0, 0x20, 4, 0, 0x21, 0, 0x22, 3, 0,
                                     0x30, 6,    0, 0x31, 'C', 0, 0x32, 5, 0, 0x40, 8, 0, 0x41, 'D', 0, 0x42, 7, 0}));
 

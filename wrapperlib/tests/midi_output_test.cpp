@@ -27,11 +27,6 @@ namespace
 {
 using Bytes = std::vector<uint8_t>;
 
-std::string ConfPath()
-{
-    return (std::filesystem::temp_directory_path() / ("midi_output_test_log_" + std::to_string(::getpid()) + ".conf")).string();
-}
-
 // What every port of one factory sent, message by message (the worker sends too).
 struct Recording
 {
@@ -139,7 +134,7 @@ protected:
     OutputMidiManager manager;
 };
 
-constexpr int kMs = 1'000'000;
+constexpr int kOneMsInNanos = 1'000'000;
 } // namespace
 
 TEST_F(OutputMidiTest, ParameterNumberActionsGiveTheirFourControlChanges)
@@ -159,7 +154,7 @@ TEST_F(OutputMidiTest, ParameterNumberActionsGiveTheirFourControlChanges)
 
 TEST_F(OutputMidiTest, VersionsAndCellsOutsideTheTableAreLoggedAndSkipped)
 {
-    LogCapture log(ConfPath(), {"midi"});
+    LogCapture log(TempLogConfPath("midi_output_test"), {"midi"});
     OpenController(Action(OutputMidiActionKind::Rpn, 1, 10, 7));
     manager.ExecuteAction(Action(OutputMidiActionKind::Rpn, 4, 10, 7), ParamValue(1.0f));
     EXPECT_TRUE(log.Contains("OutputMidiManager: Unknown protocol version '4'"));
@@ -172,7 +167,7 @@ TEST_F(OutputMidiTest, VersionsAndCellsOutsideTheTableAreLoggedAndSkipped)
 
 TEST_F(OutputMidiTest, AThrowingHandlerIsLoggedAndReleasesTheSendLock)
 {
-    LogCapture log(ConfPath(), {"midi"});
+    LogCapture log(TempLogConfPath("midi_output_test"), {"midi"});
     OpenController(Action(OutputMidiActionKind::Rpn, 1, 10, 7));
     OutputMidiManager::SetActionHandler(OutputMidiActionKind::Connect, 3,
                                         [](IMidiOutputPort&, const OutputMidiAction&, const ParamValue&, OutputMidiManager&) {
@@ -202,10 +197,10 @@ TEST_F(OutputMidiTest, OriginsDecideWhatIsTransmittedAndWhen)
     // dropped, 60 ms later it goes out from the timer, never inside the notification.
     manager.ParamChangedNotification(10, ParamValue(0.5f), 5);
     EXPECT_EQ(manager.GetLastSentValues().at(10), ParamValue(0.5f));
-    now += 30 * kMs;
+    now += 30 * kOneMsInNanos;
     manager.ParamChangedNotification(10, ParamValue(0.6f), 1);
     EXPECT_TRUE(manager.GetPendingParams().empty());
-    now += 30 * kMs;
+    now += 30 * kOneMsInNanos;
     manager.ParamChangedNotification(10, ParamValue(1.0f), 1);
     ASSERT_EQ(manager.GetPendingParams().size(), 1u);
     EXPECT_TRUE(recording.Take().empty());
@@ -248,7 +243,7 @@ TEST_F(OutputMidiTest, OnlyIfChangedSkipsTheSameValueUntilATickClearsTheList)
 
 TEST_F(OutputMidiTest, ANegativeOrRefusedPortLeavesTheOutputClosed)
 {
-    LogCapture log(ConfPath(), {"midi"});
+    LogCapture log(TempLogConfPath("midi_output_test"), {"midi"});
     ControllerDefinition definition;
     definition.mName = "Pad";
     std::vector<int> modes;
@@ -418,7 +413,7 @@ TEST(OutputMidiPorts, ConnectedNamesAndSelectionByInputPortFollowTheSystemList)
 
 TEST_F(OutputMidiTest, PortSendLogsItsBytes)
 {
-    LogCapture log(ConfPath(), {"midi"});
+    LogCapture log(TempLogConfPath("midi_output_test"), {"midi"});
     RecordingPort port(recording);
     EXPECT_TRUE(port.Send(juce::MidiMessage(0xB0, 0x7B, 0x00)));
     EXPECT_TRUE(log.Contains("b0 7b 00 "));
@@ -437,7 +432,7 @@ TEST_F(OutputMidiTest, TheWorkerForwardsQueuedNotesAndAllNotesOff)
 
 TEST_F(OutputMidiTest, FullQueuesRefuseAndLogAndAClosedPortLosesEachMessage)
 {
-    LogCapture log(ConfPath(), {"midi", "parameters"});
+    LogCapture log(TempLogConfPath("midi_output_test"), {"midi", "parameters"});
     for (std::size_t i = 0; i < OutputMidiManager::kQueueCapacity; ++i)
     {
         ASSERT_TRUE(manager.AddParameterPacketOnAudioMidiOutputQueue(OutputMidiPacket{1, 0, 0.5f, 0}));

@@ -24,11 +24,6 @@ namespace
 {
 using Bytes = std::vector<uint8_t>;
 
-std::string ConfPath()
-{
-    return (std::filesystem::temp_directory_path() / ("midi_ports_test_log_" + std::to_string(::getpid()) + ".conf")).string();
-}
-
 // The loopback build's read entry, bound beside the factory (the library stays loaded while
 // the factory holds it; dlopen of the same path shares the one instance).
 struct Loopback
@@ -98,7 +93,7 @@ TEST(MidiPortsTavrin, LockSpeakAndCallbacksBetweenTwoClients)
 
 TEST(MidiPortsTavrin, RefusedIndicesAndTheFirstFailedSendStop)
 {
-    LogCapture log(ConfPath(), {"midi"});
+    LogCapture log(TempLogConfPath("midi_ports_test"), {"midi"});
     Loopback loopback;
     TavrinPortFactory factory(nullptr, TAVRIN_LOOPBACK_LIBRARY);
     EXPECT_EQ(factory.OpenPort(7), nullptr); // the loopback has four outputs
@@ -128,7 +123,7 @@ TEST(MidiPortsTavrin, RefusedIndicesAndTheFirstFailedSendStop)
 
 TEST(MidiPortsTavrin, APartialLibraryFallsBackToJuceAndQueuesTheMissingFilesTask)
 {
-    LogCapture log(ConfPath(), {"midi"});
+    LogCapture log(TempLogConfPath("midi_ports_test"), {"midi"});
     EXPECT_THROW(TavrinPortFactory(nullptr, TAVRIN_PARTIAL_LIBRARY), std::runtime_error);
     int tasks = 0;
     std::unique_ptr<IMidiOutputPortFactory> factory =

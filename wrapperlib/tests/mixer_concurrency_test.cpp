@@ -17,10 +17,10 @@ using namespace std::chrono_literals;
 
 /// Runs blocks on its own thread (the host's audio thread) until stopped, counting the blocks the
 /// mixer processed and those it skipped.
-class AudioThread
+class MixerAudioThread
 {
 public:
-    AudioThread(MixerRig& rig, uint32_t frames) : mRig(rig), mBlock(frames)
+    MixerAudioThread(MixerRig& rig, uint32_t frames) : mRig(rig), mBlock(frames)
     {
         mThread = std::thread([this] {
             while (!mStop.load())
@@ -33,7 +33,7 @@ public:
             }
         });
     }
-    ~AudioThread() { Stop(); }
+    ~MixerAudioThread() { Stop(); }
     void Stop()
     {
         mStop = true;
@@ -61,7 +61,7 @@ private:
 TEST(MixerLockConcurrency, AudioThreadSkipsTheSlotWhileTheControllerHoldsIt)
 {
     MixerRig rig(1);
-    AudioThread audio(rig, 64);
+    MixerAudioThread audio(rig, 64);
     ASSERT_TRUE(audio.WaitBlocks(20));
     EXPECT_GT(audio.mProcessed.load(), 0);
 
@@ -87,7 +87,7 @@ TEST(MixerLockConcurrency, ControllerWaitsForTheRunningBlockAndTheAudioThreadSto
     MixerRig rig(1);
     TestProbe& probe = rig.factories[0]->mProbe;
     probe.holdInProcess = true;
-    AudioThread audio(rig, 64);
+    MixerAudioThread audio(rig, 64);
     ASSERT_TRUE(Eventually([&] { return probe.insideProcess.load(); }));
 
     std::atomic<bool> locked{false};

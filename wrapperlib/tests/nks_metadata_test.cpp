@@ -18,7 +18,7 @@ Metadata WithPerformanceSection(uint32_t id = 5, std::string name = "Cutoff")
     return metadata;
 }
 
-std::vector<std::string> Values(int count)
+std::vector<std::string> ValueNames(int count)
 {
     std::vector<std::string> values;
     for (int i = 0; i < count; ++i)
@@ -53,16 +53,16 @@ TEST(NksDescriptiveRules, EachRuleGivesItsCode)
         {"type 2 with style 3", {2, 3, 0, {}}, 0},
         {"type 2 with style 4", {2, 4, 0, {}}, 0},
         {"type 2 with style 1", {2, 1, 0, {}}, 2},
-        {"type 4 allows no extra style", {4, 5, 3, Values(3)}, 2},
+        {"type 4 allows no extra style", {4, 5, 3, ValueNames(3)}, 2},
         {"style 6 on type 0: rule 1 first", {0, 6, 0, {}}, 2},
         {"discrete without count or values", {3, 0, 0, {}}, 3},
-        {"count differs from values", {3, 0, 5, Values(4)}, 4},
+        {"count differs from values", {3, 0, 5, ValueNames(4)}, 4},
         {"two values as a discrete list", {3, 0, 2, {"Off", "On"}}, 5},
         {"two values as a toggle", {2, 0, 2, {"Off", "On"}}, 0},
-        {"129 values", {3, 0, 129, Values(129)}, 6},
+        {"129 values", {3, 0, 129, ValueNames(129)}, 6},
         {"style 6 without values: rule 2 first", {3, 6, 0, {}}, 3},
         {"style 6 with a count but no values", {3, 6, 3, {}}, 7},
-        {"count 0 with three values passes", {4, 0, 0, Values(3)}, 0},
+        {"count 0 with three values passes", {4, 0, 0, ValueNames(3)}, 0},
         {"type 5 passes validation", {5, 0, 0, {}}, 0},
     };
     for (const auto& c : cases)
@@ -83,8 +83,8 @@ TEST(NksDescriptiveRules, RuleOrderBeatsEntryOrder)
 {
     Metadata metadata = WithPerformanceSection();
     for (uint32_t id = 0; id < 20; ++id)
-        metadata.parameter_descriptive_info[id] = {3, 0, 129, Values(129)};  // rule 5
-    metadata.parameter_descriptive_info[99] = {3, 0, 5, Values(4)};           // rule 3
+        metadata.parameter_descriptive_info[id] = {3, 0, 129, ValueNames(129)};  // rule 5
+    metadata.parameter_descriptive_info[99] = {3, 0, 5, ValueNames(4)};           // rule 3
     const Result result = ValidateDescriptiveInfo(metadata);
     EXPECT_EQ(result.code, 4);
     EXPECT_EQ(result.message,

@@ -21,7 +21,7 @@ using MappingTools::PotardMapper;
 
 namespace
 {
-class CountingListener : public IParamListener
+class LastChangeListener : public IParamListener
 {
 public:
     void ParamChangedNotification(ParamId, const ParamValue& value, int32_t origin) override
@@ -68,7 +68,7 @@ bool SameBits(const ParamValue& a, const ParamValue& b)
 TEST(BaseParameterValues, NotificationModes)
 {
     ParameterNotifier notifier;
-    CountingListener listener;
+    LastChangeListener listener;
     InternalParam param(MakeParamId(0, 1, true), "Level", false, kNoItems, "", ParamValue(0.0f), notifier);
     notifier.AddListener(param.GetId(), &listener);
 
@@ -138,8 +138,8 @@ TEST(BaseParameterValues, TheLeanWritesActAsTheGeneralWrite)
     ParameterNotifier notifier;
     for (const bool host : {false, true})
     {
-        CountingListener generalHeard;
-        CountingListener leanHeard;
+        LastChangeListener generalHeard;
+        LastChangeListener leanHeard;
         VstParamPtr hostOwned[2];
         std::unique_ptr<InternalParam> internalOwned[2];
         BaseParameter* made[2] = {};

@@ -6,6 +6,7 @@
 #include "basictools/common/CException.h"
 #include "basictools/math/mapping/PotardMapping.h"
 #include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/TempTree.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +19,6 @@ using namespace Corvane;
 
 namespace
 {
-std::string TempPath(const std::string& name)
-{
-    return (std::filesystem::temp_directory_path() / name).string();
-}
-
 ParamDescriptor Named(const std::string& name, int32_t hostFlags = HostFlags::kAutomatable)
 {
     ParamDescriptor descriptor;
@@ -157,7 +153,7 @@ TEST_F(InstrumentParamDescTest, NameLookupsWithSlotPrefixes)
 
 TEST_F(InstrumentParamDescTest, FailedLookupsLogAndGiveTheDefaultDescriptor)
 {
-    LogCapture log(TempPath("params_tables_log.conf"), {"internal", "parameters"});
+    LogCapture log(SystemTempPath("params_tables_log.conf"), {"internal", "parameters"});
     EXPECT_TRUE(Table().GetDescriptor(50).mName.empty());
     EXPECT_TRUE(log.Contains("out of range vst param id "));
     EXPECT_TRUE(log.Contains("[LOG] ## mVstParamDescriptors.size() = 3"));
@@ -302,7 +298,7 @@ TEST(InstrumentParamDesc, MidiControllerTargetsWithChannelVariants)
     helper.InsertDescriptor(Named("Breath"));
     helper.InsertDescriptor(Named("Channel1_Breath"));
 
-    LogCapture log(TempPath("params_midi_log.conf"), {"parameters"});
+    LogCapture log(SystemTempPath("params_midi_log.conf"), {"parameters"});
     table.AddMidiControllerParam("ModWheel", 1);
     table.AddMidiControllerParam("Sustain", 64);
     table.AddMidiControllerParam("Breath", 2);
@@ -345,7 +341,7 @@ TEST(InstrumentParamDesc, ProcessorBindingsAndTransmission)
     EXPECT_EQ(table.GetDescriptor(0).mProcessorParamIndex, 7);
     EXPECT_EQ(table.GetDescriptor(MakeParamId(0, 1, true)).mSecondProcessorParamIndex, 9u);
 
-    LogCapture log(TempPath("params_binding_log.conf"), {"parameters"});
+    LogCapture log(SystemTempPath("params_binding_log.conf"), {"parameters"});
     EXPECT_FALSE(table.SetDescriptorPlugInsBinding(1, std::nullopt, 1));
     EXPECT_TRUE(log.Contains("out of range vst param index "));
     EXPECT_FALSE(table.SetShouldBeSentToEngine(MakeParamId(0, 2, true)));
@@ -367,7 +363,7 @@ TEST(InstrumentParamDesc, ProcessorBindingsAndTransmission)
 TEST(InstrumentParamDesc, FirstMIDICCHelperAndMappingTables)
 {
     InstrumentParamDesc& table = NewTable(1006);
-    LogCapture log(TempPath("params_helper_log.conf"), {"internal"});
+    LogCapture log(SystemTempPath("params_helper_log.conf"), {"internal"});
     EXPECT_EQ(table.GetFirstMIDICCHelperVstIndex(), ~0u);
     EXPECT_TRUE(log.Contains("Condition failed  => mFirstMIDIHelper != static_cast<uint32_t>(~0)"));
     EXPECT_TRUE(log.Contains("First midi helper index is not initialized InstrumentParamDesc.cpp:"));
@@ -395,7 +391,7 @@ TEST(InstrumentParamDesc, DumpParamNamesSkipsTheMIDICCHelpers)
     helper.SetSection(ParametersParsingHelper::Section::kInternal);
     helper.InsertDescriptor(Named("CPU"));
 
-    const std::string path = TempPath("params_dump_names.xml");
+    const std::string path = SystemTempPath("params_dump_names.xml");
     ASSERT_TRUE(DumpParamNames(path, 1007));
     std::ifstream file(path);
     std::stringstream text;
@@ -411,7 +407,7 @@ TEST(InstrumentParamDesc, ReadParamNamesGivesKnownNamesTheirDisplayNames)
 {
     InstrumentParamDesc& table = NewTable(1008, {"Gain"}, {"CPU"});
 
-    const std::string path = TempPath("params_read_names.xml");
+    const std::string path = SystemTempPath("params_read_names.xml");
     std::ofstream(path) << "<?xml version=\"1.0\"?><rootnode><vst><param name=\"Gain\" display_name=\"Level\"/>"
                            "<param name=\"Gone\" display_name=\"Old\"/></vst>"
                            "<internal><param name=\"CPU\" display_name=\"Load\"/></internal></rootnode>";
@@ -420,8 +416,8 @@ TEST(InstrumentParamDesc, ReadParamNamesGivesKnownNamesTheirDisplayNames)
     EXPECT_EQ(table.GetInternalParamDescriptors()[0].mDisplayName, "Load");
 
     // What is not a names file leaves the names as they are.
-    LogCapture log(TempPath("params_read_names_log.conf"), {"parameters"});
-    const std::string broken = TempPath("params_read_names_broken.xml");
+    LogCapture log(SystemTempPath("params_read_names_log.conf"), {"parameters"});
+    const std::string broken = SystemTempPath("params_read_names_broken.xml");
     struct Case
     {
         std::string text; // empty: no file
@@ -446,7 +442,7 @@ TEST(ProcessorDescriptorTable, AddFindAndDump)
 {
     ProcessorDescriptors::DestroyInstance();
     ProcessorDescriptors& processors = ProcessorDescriptors::GetInstance();
-    LogCapture log(TempPath("params_processors_log.conf"), {"description"});
+    LogCapture log(SystemTempPath("params_processors_log.conf"), {"description"});
     EXPECT_TRUE(processors.Add("lib/a.so", "Main", true));
     EXPECT_TRUE(processors.Add("lib/b.so", "Pre", false));
     EXPECT_FALSE(processors.Add("lib/c.so", "", false));

@@ -18,7 +18,7 @@ using Corvane::MappingTools::MapRangeWithCurve;
 
 namespace
 {
-std::vector<uint8_t> Bytes(size_t count, uint8_t first = 1)
+std::vector<uint8_t> RisingBytes(size_t count, uint8_t first = 1)
 {
     std::vector<uint8_t> bytes(count);
     std::iota(bytes.begin(), bytes.end(), first);
@@ -51,7 +51,7 @@ TEST(ParamValueStorage, DataLengthChoosesInlineOrHeap)
                           Case{16, ParamValue::kInlineData}, Case{17, ParamValue::kHeapData},
                           Case{1024, ParamValue::kHeapData}})
     {
-        const std::vector<uint8_t> bytes = Bytes(c.length);
+        const std::vector<uint8_t> bytes = RisingBytes(c.length);
         ParamValue value;
         value.SetData(bytes.data(), bytes.size());
         EXPECT_EQ(value.GetKind(), c.kind) << c.length;
@@ -61,22 +61,22 @@ TEST(ParamValueStorage, DataLengthChoosesInlineOrHeap)
 
 TEST(ParamValueStorage, HeapBlockIsKeptBetweenHalfAndFullCapacity)
 {
-    const std::vector<uint8_t> forty = Bytes(40);
+    const std::vector<uint8_t> forty = RisingBytes(40);
     ParamValue value(forty.data(), forty.size());
     const uint8_t* block = value.GetData();
 
-    const std::vector<uint8_t> thirty = Bytes(30, 100);
+    const std::vector<uint8_t> thirty = RisingBytes(30, 100);
     value.SetData(thirty.data(), thirty.size());
     EXPECT_EQ(value.GetData(), block); // 40 <= 2 x 30
     EXPECT_EQ(value.GetCapacity(), 40u);
     EXPECT_TRUE(HoldsBytes(value, thirty));
 
-    const std::vector<uint8_t> nineteen = Bytes(19, 7);
+    const std::vector<uint8_t> nineteen = RisingBytes(19, 7);
     value.SetData(nineteen.data(), nineteen.size());
     EXPECT_EQ(value.GetCapacity(), 19u); // 40 > 2 x 19: a new block of exactly 19
     EXPECT_TRUE(HoldsBytes(value, nineteen));
 
-    const std::vector<uint8_t> larger = Bytes(60, 3);
+    const std::vector<uint8_t> larger = RisingBytes(60, 3);
     value.SetData(larger.data(), larger.size());
     EXPECT_EQ(value.GetCapacity(), 60u);
     EXPECT_TRUE(HoldsBytes(value, larger));
@@ -86,7 +86,7 @@ TEST(ParamValueStorage, MissingSourceBytesGiveZeros)
 {
     for (size_t length : {size_t{5}, size_t{24}})
     {
-        ParamValue value(Bytes(length).data(), length);
+        ParamValue value(RisingBytes(length).data(), length);
         value.SetData(nullptr, length);
         EXPECT_TRUE(HoldsBytes(value, std::vector<uint8_t>(length, 0))) << length;
     }
@@ -94,7 +94,7 @@ TEST(ParamValueStorage, MissingSourceBytesGiveZeros)
 
 TEST(ParamValueStorage, DataCopiedFromItsOwnBytesSurvives)
 {
-    const std::vector<uint8_t> bytes = Bytes(40);
+    const std::vector<uint8_t> bytes = RisingBytes(40);
     ParamValue value(bytes.data(), bytes.size());
     value.SetData(value.GetData() + 20, 20); // shrinks into a new block, source is the old one
     EXPECT_TRUE(HoldsBytes(value, std::vector<uint8_t>(bytes.begin() + 20, bytes.end())));
@@ -104,7 +104,7 @@ TEST(ParamValueStorage, DataCopiedFromItsOwnBytesSurvives)
 
 TEST(ParamValueStorage, CopiesOwnTheirBlockAndMovesHandItOver)
 {
-    const std::vector<uint8_t> bytes = Bytes(32);
+    const std::vector<uint8_t> bytes = RisingBytes(32);
     ParamValue original(bytes.data(), bytes.size());
 
     ParamValue copy(original);
@@ -141,7 +141,7 @@ TEST(ParamValueEquality, FloatsAndDataCompareByKindAndContent)
         bool equal;
         const char* what;
     };
-    const std::vector<uint8_t> bytes = Bytes(20);
+    const std::vector<uint8_t> bytes = RisingBytes(20);
     std::vector<uint8_t> changed = bytes;
     changed.back() = 0;
     const Case cases[] = {

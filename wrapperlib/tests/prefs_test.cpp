@@ -19,14 +19,6 @@ using Corvane::WrapperLib::Preferences;
 
 namespace
 {
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 /// A resources folder with its "tmp" folder, and preferences pointed at it.
 class PreferencesTest : public ::testing::Test
 {
@@ -98,7 +90,7 @@ TEST_F(PreferencesTest, WriteThenReadAgain)
     mPreferences.mGuiTexts["Skin"] = "Dark <&> \"night\"";
     ASSERT_TRUE(mPreferences.Save());
 
-    const std::string text = ReadAll(PrefFile());
+    const std::string text = ReadFileToString(PrefFile());
     EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?>", 0), 0u);
     // Parameters, GUI values (by name), GUI texts, data; six decimals; "name" first.
     const size_t volume = text.find("<param name=\"Volume\" value=\"0.750000\"/>");
@@ -123,7 +115,7 @@ TEST_F(PreferencesTest, WriteThenReadAgain)
 
     // Saving what was read gives the same file.
     ASSERT_TRUE(reread.Save());
-    EXPECT_EQ(ReadAll(PrefFile()), text);
+    EXPECT_EQ(ReadFileToString(PrefFile()), text);
 }
 
 TEST_F(PreferencesTest, ReadingEntries)
@@ -232,11 +224,11 @@ TEST_F(PreferencesTest, SavingFailures)
     // A name that is not UTF-8 cannot be written: reported, and the old file stays as it was.
     mPreferences.SetParamPreference("A", 0.5f);
     ASSERT_TRUE(mPreferences.Save());
-    const std::string before = ReadAll(PrefFile());
+    const std::string before = ReadFileToString(PrefFile());
     mPreferences.SetParamPreference("Bad \xff name", 0.5f);
     EXPECT_FALSE(mPreferences.Save());
     EXPECT_TRUE(mLog.Contains("[XML] Error on write preferences file " + PrefFile()));
-    EXPECT_EQ(ReadAll(PrefFile()), before);
+    EXPECT_EQ(ReadFileToString(PrefFile()), before);
     // No temporary file is left behind.
     size_t files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(mFolder.Path("res/tmp")))

@@ -19,7 +19,7 @@ namespace
 {
 constexpr const char* kPitch = "Pitch Center";
 
-class CountingListener : public IParamListener
+class AtomicCountingListener : public IParamListener
 {
 public:
     void ParamChangedNotification(ParamId, const ParamValue&, int32_t) override { ++mCalls; }
@@ -65,8 +65,8 @@ protected:
 TEST_F(PresetLoad, AsynchronousLoadFillsStagingThenSwapsInStepTwo)
 {
     const auto path = WritePreset("Grand", {{kPitch, 0.8f}});
-    CountingListener live;
-    CountingListener staging;
+    AtomicCountingListener live;
+    AtomicCountingListener staging;
     mController.mNotifier.AddListener(Pitch(), &live);
     mController.mNotifier.AddListener(Pitch(), &staging, true);
     LoadEndListener ended;

@@ -23,11 +23,11 @@ using namespace HostingTest;
 
 namespace
 {
-class AudioThread
+class BlockLoopThread
 {
 public:
     template <typename Body>
-    explicit AudioThread(Body body) : mThread([this, body] {
+    explicit BlockLoopThread(Body body) : mThread([this, body] {
           while (!mStop.load(std::memory_order_acquire))
           {
               body();
@@ -36,7 +36,7 @@ public:
       })
     {
     }
-    ~AudioThread() { Stop(); }
+    ~BlockLoopThread() { Stop(); }
     void Stop()
     {
         mStop = true;
@@ -73,7 +73,7 @@ TEST(ProcessDataConcurrency, InterfacePushesAndTheDrainRunBesideAudioBlocks)
     road.library.Control().outputParamsPerBlock = 4;
     road.library.Control().outputDataEvents = 1;
     road.library.Control().outputDataIndex = 4;
-    AudioThread audio([&] {
+    BlockLoopThread audio([&] {
         road.host.Begin(64);
         road.mixer.RunSlot(road.host, 0);
     });
@@ -104,7 +104,7 @@ TEST(ProcessDataConcurrency, DirectValuesBeforeTheFirstProcessWaitForARunningBlo
     road.controller.processCalled = false;
     // The audio thread already runs blocks (its first process) while the interface sets values
     // straight on the handler: the slot lock keeps the two apart.
-    AudioThread audio([&] {
+    BlockLoopThread audio([&] {
         road.host.Begin(64);
         road.mixer.RunSlot(road.host, 0);
     });
@@ -142,7 +142,7 @@ TEST(PreviewConcurrency, HandOverAndReleaseWhileTheAudioThreadMixes)
     AudioPreviewStreamer streamer;
     streamer.SetUpProcessing(256, 48000.0);
     std::vector<float> left(256), right(256);
-    AudioThread audio([&] {
+    BlockLoopThread audio([&] {
         float* outputs[2] = {left.data(), right.data()};
         streamer.MixInto(outputs, 2, 256);
         std::this_thread::sleep_for(std::chrono::microseconds(200));

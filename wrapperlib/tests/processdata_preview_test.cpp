@@ -3,6 +3,7 @@
 #include "helpers/hosting/FakeLibrary.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/AudioPreviewStreamer.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -21,15 +22,10 @@ using namespace Corvane::WrapperLib;
 
 namespace
 {
-std::string TempPath(const std::string& name)
-{
-    return (std::filesystem::temp_directory_path() / name).string();
-}
-
 /// A stereo sine file; the right channel carries `rightGain` times the left.
 std::string WriteSine(const std::string& name, double rate, double frequency, double seconds, float rightGain = 1.0f)
 {
-    const std::string path = TempPath(name);
+    const std::string path = SystemTempPath(name);
     juce::File file(path);
     file.deleteFile();
     juce::WavAudioFormat wav;
@@ -189,14 +185,14 @@ TEST_F(PreviewTest, ANewUrlWhilePlayingHandsOverToANewSource)
 
 TEST_F(PreviewTest, FailedStartsStopAndReport)
 {
-    Corvane::LogCapture log(TempPath("processdata_preview_log_" + std::to_string(::getpid()) + ".conf"), {"web"});
+    Corvane::LogCapture log(SystemTempPath("processdata_preview_log_" + std::to_string(::getpid()) + ".conf"), {"web"});
     streamer.SetUpProcessing(512, 48000.0);
-    streamer.SetUrl(UrlOf(TempPath("no_such_preview.wav")));
+    streamer.SetUrl(UrlOf(SystemTempPath("no_such_preview.wav")));
     streamer.SetPlaying(true); // cannot open: no message, a stop request
     EXPECT_EQ(Block(), 0.0f);
     EXPECT_FALSE(streamer.IsPlaying());
 
-    const std::string junk = TempPath("preview_junk.wav");
+    const std::string junk = SystemTempPath("preview_junk.wav");
     std::ofstream(junk) << "not audio at all";
     streamer.SetUrl(UrlOf(junk));
     streamer.SetPlaying(true);

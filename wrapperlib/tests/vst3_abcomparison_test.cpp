@@ -26,7 +26,7 @@ using namespace Corvane;
 using namespace Corvane::WrapperLib;
 using namespace Corvane::WrapperLib::ControllerTesting;
 
-void DeclareFixtureParameters()
+void DeclareAbComparisonParameters()
 {
     static const bool declared = [] {
         std::string host = "<param name=\"Fixture AB Knob\" defaultvalnorm=\"0.4\"/>\n";
@@ -40,7 +40,7 @@ void DeclareFixtureParameters()
     ASSERT_TRUE(declared);
 }
 
-std::string Gui()
+std::string AbComparisonGui()
 {
     return R"(<?xml version="1.0"?><rootnode syntax_version="2"><components x="0" y="0" w="200" h="100"/>
   <actions>
@@ -65,8 +65,8 @@ class StateActionsOnTheController : public StandardWidgetsGuiTest
 protected:
     void SetUp() override
     {
-        DeclareFixtureParameters();
-        BuildProductGui(Gui());
+        DeclareAbComparisonParameters();
+        BuildProductGui(AbComparisonGui());
     }
 };
 

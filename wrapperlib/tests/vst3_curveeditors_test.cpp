@@ -28,7 +28,7 @@ namespace UI = Corvane::JuceCorvaneLib::DeclarativeUI;
 
 /// The host parameters of the screen, the band and the envelope, and the function editor's
 /// data parameter (editor-only, kept in presets and so in the undo history).
-void DeclareFixtureParameters()
+void DeclareCurveEditorParameters()
 {
     static const bool declared = [] {
         std::string host;
@@ -46,7 +46,7 @@ void DeclareFixtureParameters()
     ASSERT_TRUE(declared);
 }
 
-std::string Gui()
+std::string CurveEditorGui()
 {
     return R"(<?xml version="1.0"?><rootnode syntax_version="2"><components x="0" y="0" w="800" h="600">
   <filterscreen_multimode title="Screen" x="0" y="0" w="200" h="100" mode="eLP12">
@@ -74,8 +74,8 @@ class CurveEditorsOnTheController : public StandardWidgetsGuiTest
 protected:
     void SetUp() override
     {
-        DeclareFixtureParameters();
-        BuildProductGui(Gui());
+        DeclareCurveEditorParameters();
+        BuildProductGui(CurveEditorGui());
     }
     /// The function editor's data parameter as the controller holds it.
     std::vector<uint8_t> CurveBytes() { return DataOf("Fixture Function Curve"); }

@@ -30,7 +30,7 @@ using platform::vst3::HostProcessData;
 using Clock = std::chrono::steady_clock;
 
 /// Every notification of the parameters it watches, with origin and thread.
-class RecordingListener final : public Corvane::IParamListener
+class SwapParamListener final : public Corvane::IParamListener
 {
 public:
     struct Change
@@ -299,7 +299,7 @@ TEST_F(EngineSwapTest, ProcessorOutputsBecomeProcessorEditsWhenTheyChange)
     const platform::vst3::HostCallLock lock;
     SlotOutputRecord& back = mManager->GetBackOutputRecord(0);
     ASSERT_FALSE(back.mPrimary.empty() && back.mSecondary.empty()) << "the instrument reports no outputs";
-    RecordingListener listener;
+    SwapParamListener listener;
     for (const auto* list : {&back.mPrimary, &back.mSecondary})
         for (const SlotOutputEntry& entry : *list)
             mController->AttachParamAction(entry.mParamId, &listener);
@@ -352,7 +352,7 @@ TEST_F(EngineSwapTest, MessagesRunOnTheMessageThreadUntilTheListenerIsDetached)
         ParameterDescriptors::GetParamIdxFromName(BaseController::kProductInstrumentId, "Master Volume");
     ASSERT_TRUE(index);
     const ParamId volume = *index;
-    RecordingListener listener;
+    SwapParamListener listener;
     {
         const platform::vst3::HostCallLock lock;
         mController->AttachParamAction(volume, &listener);

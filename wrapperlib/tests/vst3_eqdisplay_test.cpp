@@ -6,6 +6,7 @@
 
 #include "helpers/StandardWidgetsBuilder.h"
 #include "helpers/StandardWidgetsGuiTest.h"
+#include "helpers/FeedbackStreams.h"
 #include "helpers/controller/ControllerTestSupport.h"
 #include "helpers/controller/RecordingComponentHandler.h"
 
@@ -34,7 +35,7 @@ using K = RecordingComponentHandler::Kind;
 namespace UI = Corvane::JuceCorvaneLib::DeclarativeUI;
 
 /// The product's EQ display element, bound by the description's names.
-const char* const kDocument = R"(<?xml version="1.0"?><rootnode syntax_version="2"><components x="0" y="0" w="600" h="160">
+const char* const kEqDisplayDocument = R"(<?xml version="1.0"?><rootnode syntax_version="2"><components x="0" y="0" w="600" h="160">
   <eq_spectrum title="EQ" x="0" y="0" w="580" h="144" nb-spectrum-streams="2" filter-curve-type="force-eq"
                min-frequency="20" max-frequency="20000">
     <multiple_params param="Spectrum Stream 1" title="Spectrum Stream 1"/>
@@ -49,16 +50,6 @@ const char* const kDocument = R"(<?xml version="1.0"?><rootnode syntax_version="
     <multiple_params param="KestraneEQ_Gain3" title="High Shelf Gain"/>
     <multiple_params param="KestraneEQ_Resonance3" title="High Shelf Curve"/>
   </eq_spectrum></components></rootnode>)";
-
-/// What the audio side writes: a period of a sine into every feedback stream of slot 0.
-void WriteSound(ProcessDataManager& data, std::size_t samples, std::size_t& phase)
-{
-    for (StreamRingBuffer& stream : data.GetFeedbackStreams(0))
-        for (std::size_t i = 0; i < samples; ++i)
-            stream.GetRing()->TryPush(
-                0.5f * static_cast<float>(std::sin(2.0 * std::numbers::pi * 440.0 * double(phase + i) / 48000.0)));
-    phase += samples;
-}
 
 class EqDisplayTest : public HostedTest
 {
@@ -89,7 +80,7 @@ TEST_F(EqDisplayTest, StreamsResolveThroughTheControllerAndDragsAreGestures)
     StandardWidgetsBuilder builder(mController->GetPresetManager(), nullptr, &mRoot, 0);
     builder.SetBackReferences(mController.get(), mController->GetParamMappingMgr(), 0);
     juce::TemporaryFile file(".xml");
-    file.getFile().replaceWithText(kDocument);
+    file.getFile().replaceWithText(kEqDisplayDocument);
     ASSERT_TRUE(builder.BuildUI(file.getFile().getFullPathName().toStdString(), "", "", false, nullptr))
         << builder.GetLastError();
     auto* eq = dynamic_cast<EQSpectrum*>(builder.FindComponent("EQ"));

@@ -67,7 +67,7 @@ void DrawKeyPictures()
     ASSERT_TRUE(declared);
 }
 
-std::string Gui()
+std::string KeyboardGui()
 {
     return R"(<?xml version="1.0"?><rootnode><components x="0" y="0" w="800" h="400">
   <keyboard title="Keys" x="0" y="0" w="100" h="80" alpha-hit-test="1" param="KeyboardNote61" img-path="fixture_kbd" midi-first="60" nb-keys="5"/>
@@ -84,7 +84,7 @@ protected:
     void SetUp() override
     {
         DrawKeyPictures();
-        BuildProductGui(Gui());
+        BuildProductGui(KeyboardGui());
     }
     static std::string Note(int note) { return "KeyboardNote" + std::to_string(note + 1); }
     JuceCorvaneLib::KeyboardKey& Key(int note)

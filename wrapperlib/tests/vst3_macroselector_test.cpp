@@ -42,7 +42,7 @@ void DeclareMacro()
     ASSERT_TRUE(declared);
 }
 
-std::string Gui()
+std::string MacroSelectorGui()
 {
     return R"(<?xml version="1.0"?><rootnode syntax_version="2"><components x="0" y="0" w="400" h="200">
   <param-selector title="Selector" x="0" y="0" w="120" h="30" param="Macro1_Value" mapping-index="0"/>
@@ -56,7 +56,7 @@ protected:
     void SetUp() override
     {
         DeclareMacro();
-        BuildProductGui(Gui());
+        BuildProductGui(MacroSelectorGui());
         // The first candidate of the menu is chosen.
         mPrevious = MenuRunner::SetShower([this](const juce::PopupMenu& menu, const juce::PopupMenu::Options&,
                                                  std::function<void(int)> done) {

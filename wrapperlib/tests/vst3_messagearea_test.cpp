@@ -34,7 +34,7 @@ namespace UI = Corvane::JuceCorvaneLib::DeclarativeUI;
 using K = RecordingComponentHandler::Kind;
 
 
-constexpr const char* kGui = R"(<?xml version="1.0"?><rootnode>
+constexpr const char* kMessageAreaGui = R"(<?xml version="1.0"?><rootnode>
 <sharedcomponents>
   <messagemanager x="0" y="0" w="1" h="1" popup-active="0">
     <multiple_params param="ToolTipUpdate"/><multiple_params param="ToolTipText"/>
@@ -56,7 +56,7 @@ class MessageAreaOnTheController : public HostedTest
 protected:
     void SetUp() override
     {
-        ProductTree::Get().Tree().Touch("strikefront_gui.xml", kGui);
+        ProductTree::Get().Tree().Touch("strikefront_gui.xml", kMessageAreaGui);
         mController = ControllerPtr(new StandardWidgetsController());
         mController->FindDescriptionFiles("strikefront.so");
         ASSERT_EQ(mController->initialize(mHost), Steinberg::kResultOk);

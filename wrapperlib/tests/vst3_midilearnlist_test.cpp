@@ -55,7 +55,7 @@ std::string ListOptions(bool withMargin)
            R"( slider-border-thickness="1" slider-text-color="#FFFFFFFF" slider-background-transparency="0.5")";
 }
 
-std::string Gui(bool withMargin = true)
+std::string MidiLearnListGui(bool withMargin = true)
 {
     return std::string(R"(<?xml version="1.0"?><rootnode syntax_version="2"><components x="0" y="0" w="400" h="300">)") +
            R"(<button title="Midi Assign From List" x="0" y="0" w="100" h="20"/>)" +
@@ -80,7 +80,7 @@ protected:
             done(Choose(mMenus.back()));
         });
         ProvideListFont();
-        BuildProductGui(Gui());
+        BuildProductGui(MidiLearnListGui());
         mLock.emplace();
         ClearMidiAssignments();
         List().OnMidiConfigChanged();
@@ -365,7 +365,7 @@ TEST_F(MidiLearnListOnTheController, InControllerEditModeTheListEditsOnlyTheRang
 
 TEST_F(MidiLearnListOnTheController, AMissingOptionFailsTheBuild)
 {
-    ProductTree::Get().Tree().Touch("strikefront_gui.xml", Gui(false));
+    ProductTree::Get().Tree().Touch("strikefront_gui.xml", MidiLearnListGui(false));
     EXPECT_FALSE(mController->BuildGui(false));
     EXPECT_NE(mController->GetMainUIBuilder()->GetLastError().find("Attribute (slider-margin) required not defined"),
               std::string::npos)

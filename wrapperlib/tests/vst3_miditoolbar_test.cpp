@@ -75,7 +75,7 @@ using JuceCorvaneLib::MenuRunner;
 using JuceCorvaneLib::MessagePopup;
 using JuceCorvaneLib::TextBox;
 
-std::string Gui(const std::string& extension, const std::string& comboParam)
+std::string MidiToolbarGui(const std::string& extension, const std::string& comboParam)
 {
     return std::string(R"(<?xml version="1.0"?><rootnode syntax_version="2"><components x="0" y="0" w="600" h="400">)") +
            R"(<toolbar_midiconfig title="MIDI Toolbar" x="0" y="0" w="300" h="24")" + extension + ">" +
@@ -138,7 +138,7 @@ protected:
             results.add(mChosen);
             return true;
         });
-        BuildProductGui(Gui("", ""));
+        BuildProductGui(MidiToolbarGui("", ""));
         mLock.emplace();
         ClearMidiAssignments();
     }
@@ -414,7 +414,7 @@ TEST_F(MidiToolbarOnTheController, OnlyTheCompactKeyboardsHideTheFader)
 TEST_F(MidiToolbarOnTheController, AComboWithoutTheKnownModelsIsOnlyLogged)
 {
     LogCapture log({"gui"});
-    ProductTree::Get().Tree().Touch("strikefront_gui.xml", Gui(R"( extension="cfg")", "ConvoReverbWrapper_Impulse"));
+    ProductTree::Get().Tree().Touch("strikefront_gui.xml", MidiToolbarGui(R"( extension="cfg")", "ConvoReverbWrapper_Impulse"));
     ASSERT_TRUE(mController->BuildGui(false)) << mController->GetMainUIBuilder()->GetLastError();
     EXPECT_TRUE(log.Contains("The MIDI Controller expected name"));
     EXPECT_EQ(Toolbar().GetExtension(), "cfg");

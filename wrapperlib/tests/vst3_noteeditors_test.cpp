@@ -24,7 +24,7 @@ using namespace Corvane::WrapperLib::ControllerTesting;
 namespace UI = Corvane::JuceCorvaneLib::DeclarativeUI;
 using Roll = JuceCorvaneLib::FreeRivozRoll1024;
 
-void DeclareFixtureParameters()
+void DeclareNoteEditorParameters()
 {
     static const bool declared = [] {
         std::string length = "<param name=\"Fixture Roll Length\">";
@@ -48,7 +48,7 @@ std::string EnvelopeParams()
     return xml;
 }
 
-std::string Gui()
+std::string NoteEditorGui()
 {
     return R"(<?xml version="1.0"?><rootnode syntax_version="2"><components x="0" y="0" w="800" h="600">
   <freepianoroll title="Roll" x="0" y="0" w="320" h="120" rows-count="12" min-midi-note="60">
@@ -64,8 +64,8 @@ class NoteEditorsOnTheController : public StandardWidgetsGuiTest
 protected:
     void SetUp() override
     {
-        DeclareFixtureParameters();
-        BuildProductGui(Gui());
+        DeclareNoteEditorParameters();
+        BuildProductGui(NoteEditorGui());
         // Past the undo system's grouping window of the load, as a hand's first edit would be.
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }

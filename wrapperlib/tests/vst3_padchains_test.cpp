@@ -40,7 +40,7 @@ using K = RecordingComponentHandler::Kind;
 
 /// The editor-only parameters of the fixture: a processing order of three parts with their
 /// positions, and the stomps' loading switches.
-void DeclareFixtureParameters()
+void DeclarePadChainParameters()
 {
     static const bool declared = [] {
         const std::string flags = " transmittedtoprocessor=\"0\" savedinpreset=\"0\" ignoreonload=\"1\"";
@@ -71,7 +71,7 @@ std::string StompViews()
     return views;
 }
 
-std::string Gui()
+std::string PadChainGui()
 {
     std::string modules;
     for (int k = 0; k < 3; ++k)
@@ -106,8 +106,8 @@ class PadChainsOnTheController : public StandardWidgetsGuiTest
 protected:
     void SetUp() override
     {
-        DeclareFixtureParameters();
-        BuildProductGui(Gui());
+        DeclarePadChainParameters();
+        BuildProductGui(PadChainGui());
     }
     void HostSets(const std::string& name, double value)
     {

@@ -23,7 +23,7 @@ using namespace Corvane;
 using namespace Corvane::WrapperLib;
 using namespace Corvane::WrapperLib::ControllerTesting;
 
-void DeclareFixtureParameters()
+void DeclareParamBlockParameters()
 {
     static const bool declared = [] {
         std::string host;
@@ -42,7 +42,7 @@ void DeclareFixtureParameters()
     ASSERT_TRUE(declared);
 }
 
-std::string Gui()
+std::string ParamBlockGui()
 {
     std::string icons;
     for (int i = 1; i <= 3; ++i)
@@ -73,8 +73,8 @@ class BlockActionsOnTheController : public StandardWidgetsGuiTest
 protected:
     void SetUp() override
     {
-        DeclareFixtureParameters();
-        BuildProductGui(Gui());
+        DeclareParamBlockParameters();
+        BuildProductGui(ParamBlockGui());
     }
     void Click(int icon)
     {

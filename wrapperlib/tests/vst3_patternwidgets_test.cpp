@@ -24,7 +24,7 @@ using namespace Corvane::WrapperLib;
 using namespace Corvane::WrapperLib::ControllerTesting;
 namespace UI = Corvane::JuceCorvaneLib::DeclarativeUI;
 
-void DeclareFixtureParameters()
+void DeclarePatternWidgetParameters()
 {
     static const bool declared = [] {
         std::string host;
@@ -39,7 +39,7 @@ void DeclareFixtureParameters()
     ASSERT_TRUE(declared);
 }
 
-std::string Gui()
+std::string PatternWidgetGui()
 {
     std::string steps;
     for (int i = 0; i < 3; ++i)
@@ -62,8 +62,8 @@ class PatternWidgetsOnTheController : public StandardWidgetsGuiTest
 protected:
     void SetUp() override
     {
-        DeclareFixtureParameters();
-        BuildProductGui(Gui());
+        DeclarePatternWidgetParameters();
+        BuildProductGui(PatternWidgetGui());
     }
 };
 

@@ -31,17 +31,6 @@ using Corvane::JuceCorvaneLib::PresetData;
 using Corvane::JuceCorvaneLib::PresetLoadRequest;
 
 /// A memory stream holding `bytes`, positioned at its start.
-class BytesStream : public Steinberg::MemoryStream
-{
-public:
-    explicit BytesStream(const std::string& bytes)
-    {
-        Steinberg::int32 written = 0;
-        write(const_cast<char*>(bytes.data()), static_cast<Steinberg::int32>(bytes.size()), &written);
-        seek(0, kIBSeekSet, nullptr);
-    }
-};
-
 class PresetManagerStateTest : public HostedTest
 {
 protected:

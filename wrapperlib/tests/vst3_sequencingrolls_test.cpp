@@ -20,7 +20,7 @@ using namespace Corvane::WrapperLib;
 using namespace Corvane::WrapperLib::ControllerTesting;
 namespace UI = Corvane::JuceCorvaneLib::DeclarativeUI;
 
-std::string Items(int count)
+std::string ItemElements(int count)
 {
     std::string items;
     for (int i = 0; i < count; ++i)
@@ -35,15 +35,15 @@ void DeclareRollParameters()
         for (const char* name : {"Fixture Roll Running", "Fixture Roll Step", "Fixture Roll InStep", "Fixture Roll Velocity",
                                  "Fixture Roll StepState", "Fixture Roll OnOff"})
             host += "<param name=\"" + std::string(name) + "\"/>\n";
-        host += "<param name=\"Fixture Roll Pitch\">" + Items(129) + "</param>\n";
-        host += "<param name=\"Fixture Roll Length\">" + Items(128) + "</param>\n";
-        host += "<param name=\"Fixture Roll TrackLength\">" + Items(1) + "</param>\n";
+        host += "<param name=\"Fixture Roll Pitch\">" + ItemElements(129) + "</param>\n";
+        host += "<param name=\"Fixture Roll Length\">" + ItemElements(128) + "</param>\n";
+        host += "<param name=\"Fixture Roll TrackLength\">" + ItemElements(1) + "</param>\n";
         return AddToProductHostSection(host);
     }();
     ASSERT_TRUE(declared);
 }
 
-std::string Gui()
+std::string SequencingRollGui()
 {
     std::string params;
     for (const auto& [role, name] : {std::pair{"IsRunning", "Running"}, std::pair{"PositionPointerCurrentStep", "Step"},
@@ -65,7 +65,7 @@ class SequencingRollsTest : public StandardWidgetsGuiTest
 TEST_F(SequencingRollsTest, AnAddedNoteReachesTheHostAsOneGesturePerParameter)
 {
     DeclareRollParameters();
-    BuildProductGui(Gui());
+    BuildProductGui(SequencingRollGui());
     auto& roll = Find<Corvane::JuceCorvaneLib::RivozRollWithFloatParams>("Roll");
     {
         const platform::vst3::HostCallLock lock;

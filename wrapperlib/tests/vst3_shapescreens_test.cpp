@@ -18,7 +18,7 @@ using namespace Corvane::WrapperLib;
 using namespace Corvane::WrapperLib::ControllerTesting;
 namespace UI = Corvane::JuceCorvaneLib::DeclarativeUI;
 
-void DeclareFixtureParameters()
+void DeclareShapeScreenParameters()
 {
     static const bool declared = [] {
         std::string host;
@@ -31,7 +31,7 @@ void DeclareFixtureParameters()
     ASSERT_TRUE(declared);
 }
 
-std::string Gui()
+std::string ShapeScreenGui()
 {
     return R"(<?xml version="1.0"?><rootnode syntax_version="2"><components x="0" y="0" w="800" h="600">
   <lfoscreen title="Lfo" x="0" y="0" w="200" h="100">
@@ -51,8 +51,8 @@ class ShapeScreensOnTheController : public StandardWidgetsGuiTest
 protected:
     void SetUp() override
     {
-        DeclareFixtureParameters();
-        BuildProductGui(Gui());
+        DeclareShapeScreenParameters();
+        BuildProductGui(ShapeScreenGui());
     }
     /// Presses at `down`, drags through each point, releases at the last.
     static void Drag(juce::Component& c, juce::Point<float> down, std::initializer_list<juce::Point<float>> path)

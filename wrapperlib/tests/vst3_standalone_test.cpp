@@ -240,7 +240,7 @@ TEST_F(StandaloneTest, ParamNamesFileOnTheDesktopRenamesTheSlotsParameters)
 }
 
 /// The standalone application's listener: what it was told, in order.
-class RecordingListener : public WrapperLib::IStandaloneHostListener
+class StandaloneHostRecorder : public WrapperLib::IStandaloneHostListener
 {
 public:
     void OnHostNotification(int32_t code, const void* data, uint64_t) override
@@ -268,7 +268,7 @@ TEST_F(StandaloneTest, ListenerCatchUp)
     // A null listener: the range is stored, the pending values are dropped.
     controller.SendValues({1, 2, 3});
     controller.SetHostListener(nullptr);
-    RecordingListener listener;
+    StandaloneHostRecorder listener;
     controller.SetHostListener(&listener);
     std::vector<int32_t> codes;
     for (const auto& [code, value] : listener.mCalls)
@@ -395,7 +395,7 @@ TEST_F(StandaloneTest, DeviceMessages)
 }
 
 /// Counts the notifications of one parameter.
-class CountingListener : public IParamListener
+class ParamCountingListener : public IParamListener
 {
 public:
     void ParamChangedNotification(ParamId, const ParamValue&, int32_t) override { ++mCount; }
@@ -410,7 +410,7 @@ TEST_F(StandaloneTest, TempoMessageAndPreviewMode)
     const std::optional<ParamId> tempo = controller.GetHelperParamId(kHelperStandaloneTempo, 0);
     ASSERT_TRUE(tempo.has_value());
     {
-        CountingListener counter;
+        ParamCountingListener counter;
         controller.AttachParamAction(*tempo, &counter);
         unsigned char message[5] = {};
         const float bpm = 133.0f;

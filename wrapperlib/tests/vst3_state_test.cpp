@@ -29,6 +29,7 @@ namespace
 using namespace Corvane;
 using namespace Corvane::WrapperLib;
 using Corvane::JuceCorvaneLib::PresetData;
+using Corvane::WrapperLib::ControllerTesting::BytesStream;
 
 /// A VST2 bank or program: optional 'VstW' header, 'CcnK' of `kind`, a plug-in id, and (for
 /// 'FBCh' and 'FPCh') the chunk; `chunkSize` overrides the chunk's size field when not -1.
@@ -80,17 +81,6 @@ PresetData NamedRecord(const std::string& name, float value)
 }
 
 /// A memory stream holding `bytes`, positioned at its start.
-struct BytesStream : Steinberg::MemoryStream
-{
-    explicit BytesStream(const std::string& bytes)
-    {
-        Steinberg::int32 written = 0;
-        write(const_cast<char*>(bytes.data()), static_cast<Steinberg::int32>(bytes.size()), &written);
-        seek(0, kIBSeekSet, nullptr);
-    }
-    std::string Bytes() const { return std::string(getData(), static_cast<size_t>(getSize())); }
-};
-
 /// A stream that claims to be enormous: nothing may be allocated for it.
 struct HugeStream : Steinberg::MemoryStream
 {

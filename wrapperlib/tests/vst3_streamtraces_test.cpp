@@ -4,6 +4,7 @@
 // process-data manager's streams, and with hammerCore playing a note both views read its sound.
 
 #include "helpers/StandardWidgetsBuilder.h"
+#include "helpers/FeedbackStreams.h"
 #include "helpers/controller/ControllerTestSupport.h"
 
 #include "jucecorvanelib/src/widgets/screens/Oscilloscope.h"
@@ -34,7 +35,7 @@ void DeclareFrequencies()
     ASSERT_TRUE(declared);
 }
 
-const char* const kDocument = R"(<?xml version="1.0"?><rootnode syntax_version="2"><components x="0" y="0" w="600" h="300">
+const char* const kTracerDocument = R"(<?xml version="1.0"?><rootnode syntax_version="2"><components x="0" y="0" w="600" h="300">
   <streamfeedbacktracer title="Trace" x="0" y="0" w="300" h="100" nb-audio-streams="2" nb-seconds-shown="1">
     <multiple_params param="Spectrum Stream 1" title="AudioStream0"/>
     <multiple_params param="Spectrum Stream 2" title="AudioStream1"/>
@@ -51,15 +52,6 @@ const char* const kPlayedDocument = R"(<?xml version="1.0"?><rootnode syntax_ver
   <oscilloscope title="Scope" x="0" y="110" w="300" h="100">
     <multiple_params param="Spectrum Stream 2"/><multiple_params param="Fixture Scope Frequencies"/>
   </oscilloscope></components></rootnode>)";
-
-void WriteSound(ProcessDataManager& data, std::size_t samples, std::size_t& phase)
-{
-    for (StreamRingBuffer& stream : data.GetFeedbackStreams(0))
-        for (std::size_t i = 0; i < samples; ++i)
-            stream.GetRing()->TryPush(
-                0.5f * static_cast<float>(std::sin(2.0 * std::numbers::pi * 440.0 * double(phase + i) / 48000.0)));
-    phase += samples;
-}
 
 class StreamTracesTest : public HostedTest
 {
@@ -105,7 +97,7 @@ TEST_F(StreamTracesTest, TheTraceShowsTheStreamedSoundAndStaleValuesReadNothing)
 {
     const platform::vst3::HostCallLock lock;
     juce::ScopedJuceInitialiser_GUI juce;
-    Build(kDocument);
+    Build(kTracerDocument);
     StandardWidgetsBuilder& builder = *mBuilder;
     auto* trace = dynamic_cast<Corvane::JuceCorvaneLib::StreamFeedbackTracer*>(builder.FindComponent("Trace"));
     auto* scope = dynamic_cast<Corvane::JuceCorvaneLib::Oscilloscope*>(builder.FindComponent("Scope"));

@@ -28,7 +28,7 @@ void DeclarePageParameter()
     ASSERT_TRUE(declared);
 }
 
-std::string Gui()
+std::string TabbedGroupGui()
 {
     std::string components;
     std::string controllers;
@@ -50,7 +50,7 @@ protected:
     void SetUp() override
     {
         DeclarePageParameter();
-        BuildProductGui(Gui());
+        BuildProductGui(TabbedGroupGui());
     }
     std::string Visible()
     {

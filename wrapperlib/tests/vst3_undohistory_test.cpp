@@ -22,7 +22,7 @@ using namespace Corvane::WrapperLib::ControllerTesting;
 namespace UI = Corvane::JuceCorvaneLib::DeclarativeUI;
 using JuceCorvaneLib::Button;
 
-const char* const kGui = R"(<?xml version="1.0"?><rootnode syntax_version="2"><components x="0" y="0" w="800" h="600">
+const char* const kUndoHistoryGui = R"(<?xml version="1.0"?><rootnode syntax_version="2"><components x="0" y="0" w="800" h="600">
   <undosystemdisplay title="History" x="0" y="0" w="300" h="20">
     <button title="Undo" x="0" y="0" w="90" h="20" tooltip="Undo" monostable="1"/>
     <button title="Redo" x="100" y="0" w="90" h="20" tooltip="Redo" monostable="1"/>
@@ -46,7 +46,7 @@ protected:
         std::filesystem::create_directories(tree.Path("fonts"));
         std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", tree.Path("fonts/DejaVuSans.ttf"),
                                    std::filesystem::copy_options::skip_existing);
-        BuildProductGui(kGui);
+        BuildProductGui(kUndoHistoryGui);
     }
     static void Click(juce::Component& c)
     {

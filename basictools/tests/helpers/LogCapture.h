@@ -19,6 +19,12 @@
 namespace Corvane
 {
 
+/// A path in the temporary folder for the log configuration of the tests of `name`.
+inline std::string TempLogConfPath(const std::string& name)
+{
+    return (std::filesystem::temp_directory_path() / (name + "_log_" + std::to_string(::getpid()) + ".conf")).string();
+}
+
 /// Switches the logger on (console output, every given category at debug level) for one scope
 /// and collects the finished lines, so a test can check what was reported.
 ///

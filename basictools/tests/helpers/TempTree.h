@@ -7,6 +7,12 @@
 #include <stdexcept>
 #include <string>
 
+/// `name` in the system's temporary folder.
+inline std::string SystemTempPath(const std::string& name)
+{
+    return (std::filesystem::temp_directory_path() / name).string();
+}
+
 /// A fresh folder under the system's temporary folder, removed with everything in it when the
 /// object goes away. Paths are canonical, so they compare equal to what the system reports.
 class TempTree
@@ -44,6 +50,15 @@ public:
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path) << content;
         return path.string();
+    }
+
+    /// How many files and folders the root holds (not counting deeper levels).
+    std::size_t EntryCount() const
+    {
+        std::size_t count = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(mRoot))
+            ++count;
+        return count;
     }
 
 private:

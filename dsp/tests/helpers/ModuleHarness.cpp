@@ -77,4 +77,12 @@ FlushDenormalsScope::~FlushDenormalsScope()
     _mm_setcsr(mPrevious);
 }
 
+std::string ParamName(const dsp::Module& module, uint32_t index)
+{
+    char text[256];
+    dsp::ParamNameBuffer buffer(text, sizeof text);
+    module.GetParameterName(index, buffer);
+    return std::string(buffer.View());
+}
+
 } // namespace Corvane::test

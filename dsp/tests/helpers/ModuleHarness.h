@@ -4,6 +4,7 @@
 #include "dsp/tools/AlignedBuffer.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Corvane::test
@@ -61,5 +62,8 @@ public:
 private:
     unsigned mPrevious;
 };
+
+/// Parameter `index`'s name as the module writes it.
+std::string ParamName(const dsp::Module& module, uint32_t index);
 
 } // namespace Corvane::test

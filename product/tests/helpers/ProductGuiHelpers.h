@@ -1,18 +1,29 @@
 #pragma once
 
-// What a test needs before it builds the product's editor GUI headless: the browser page's
-// controller over an empty database of the case's own.
+// What a test needs before it builds the product's editor GUI headless: no display, the bundle
+// data folder, and the browser page's controller over an empty database of the case's own.
 
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/UserPresets/PlaylistController.h"
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace Corvane::Product::test
 {
+
+// Headless: JUCE must not find a display, whatever the shell that runs the tests has.
+inline const bool kNoDisplay = []
+{
+    ::unsetenv("DISPLAY");
+    return true;
+}();
+
+/// The product's bundle data folder, ending in '/'.
+inline const std::string kBundleData = TESSARO_BUNDLE_DATA_DIR "/";
 
 /// Gives `presets` a library controller over a new database at `database`, started without its
 /// background timer.

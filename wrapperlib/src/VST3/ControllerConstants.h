@@ -15,8 +15,6 @@ namespace Corvane::WrapperLib
 inline constexpr std::string_view kUnsupportedSampleRateTitle = "Unsupported Sample Rate";
 /// The value of the sample-rate popup's message that closes the popup (0 shows it).
 inline constexpr float kCloseRatePopup = 1.0f;
-/// What every preset archive of a host state begins with.
-inline constexpr std::string_view kStateArchiveSignature = "22 serialization::archive";
 /// Prefix of the remote console's endpoint name (its server appends its own suffix).
 inline constexpr std::string_view kRemotePipePrefix = "\\\\.\\pipe\\Corvane.";
 

@@ -5,8 +5,10 @@
 // and records every write, gesture and presentation change, a preset manager that records its
 // calls, and actions-file elements parsed from text.
 
+#include "helpers/DescriptionFixture.h"
 #include "basictools/xml/XmlDocument.h"
 #include "basictools/xml/XmlTools.h"
+#include "jucecorvanelib/src/Preset/PresetSlots.h"
 #include "wrapperlib/src/Params/GuiParamController.h"
 #include "wrapperlib/src/Params/IParamManager.h"
 #include "wrapperlib/src/Params/IPresetManager.h"
@@ -35,12 +37,7 @@ namespace Corvane::WrapperLib::ActionsTesting
 
 using namespace Corvane;
 
-/// A fresh instrument id per table: the descriptor tables are process-wide and never removed.
-inline uint32_t NextInstrumentId()
-{
-    static std::atomic<uint32_t> next{7000};
-    return next++;
-}
+using DescriptionTesting::NextInstrumentId;
 
 /// The descriptor table of one test instrument, filled parameter by parameter.
 class TestInstrument
@@ -473,9 +470,6 @@ std::string ErrorOf(Call&& call)
 }
 
 /// True when `text` starts with `prefix` (CException texts end with their source location).
-inline bool StartsWith(const std::string& text, const std::string& prefix)
-{
-    return text.rfind(prefix, 0) == 0;
-}
+using Corvane::JuceCorvaneLib::StartsWith;
 
 } // namespace Corvane::WrapperLib::ActionsTesting

@@ -20,6 +20,12 @@ namespace Corvane::WrapperLib::DescriptionTesting
 using namespace Corvane;
 using namespace Corvane::WrapperLib;
 
+/// What loading a description adds to its own parameters: the reserved host parameters, the
+/// MIDI CC helper parameters (host side too) and the reserved internal parameters.
+inline constexpr size_t kReservedHost = 94;
+inline constexpr size_t kMidiCCHelpers = 2080;
+inline constexpr size_t kReservedInternal = 63;
+
 /// A processor every test may name without declaring it (loads with readProcessors false).
 inline const std::string& SharedProcessorName()
 {
@@ -32,6 +38,7 @@ inline const std::string& SharedProcessorName()
     return name;
 }
 
+/// A fresh instrument id per table: the descriptor tables are process-wide and never removed.
 inline int32_t NextInstrumentId()
 {
     static std::atomic<int32_t> next{5000};

@@ -9,7 +9,6 @@ namespace Corvane::JuceCorvaneLib::DeclarativeUI::test
 {
 namespace
 {
-constexpr const char* kDescription = "description";
 
 /// Argument types of each signature, written out independently of the code: i int, f float,
 /// d double, s text.
@@ -64,7 +63,7 @@ void EmitSignal(TestElement& element, int type)
 
 struct AdapterFixture : ::testing::Test
 {
-    LogCapture log{ConfPath(), {kDescription, "internal"}};
+    LogCapture log{ConfPath(), {kDescriptionCategory, "internal"}};
     TestElement source;
     TestElement destination;
 
@@ -127,7 +126,7 @@ TEST_F(AdapterFixture, AllPairsOfSignatures)
                     const std::string tail = k > signalArgs.size()
                                                  ? ": signal has " + std::to_string(signalArgs.size()) + " arguments."
                                                  : ": not the same type";
-                    EXPECT_TRUE(log.HasMessage(kDescription, CLog::kError, head + tail)) << refusedList;
+                    EXPECT_TRUE(log.HasMessage(kDescriptionCategory, CLog::kError, head + tail)) << refusedList;
                 }
             EXPECT_TRUE(source.mConnections.empty());
         }
@@ -197,14 +196,14 @@ TEST_F(AdapterFixture, ConstantsAndTheirRefusals)
         }
         else
         {
-            EXPECT_TRUE(log.HasMessage(kDescription, CLog::kError, test.message));
+            EXPECT_TRUE(log.HasMessage(kDescriptionCategory, CLog::kError, test.message));
         }
     }
 
     // Float slot arguments occur only in void(int, float).
     log.Clear();
     EXPECT_FALSE(Connect(e_void_void, e_void_int_float, "1, 1e40"));
-    EXPECT_TRUE(log.HasMessage(kDescription, CLog::kError,
+    EXPECT_TRUE(log.HasMessage(kDescriptionCategory, CLog::kError,
                                "Bad value '1e40' for argument 2 of slot t4. Expected a float.\n(exception: stof argument out of range)"));
     ASSERT_TRUE(Connect(e_void_void, e_void_int_float, "1, -0.25"));
     source.Signal<e_void_void>()();
@@ -229,7 +228,7 @@ TEST_F(AdapterFixture, ArgumentCountAndFirstFailureOnly)
         SCOPED_TRACE(test.list);
         log.Clear();
         EXPECT_FALSE(Connect(e_void_int, test.slot, test.list));
-        EXPECT_TRUE(log.HasLocatedMessage(kDescription, CLog::kError, "ParseAdapterArgs", test.message));
+        EXPECT_TRUE(log.HasLocatedMessage(kDescriptionCategory, CLog::kError, "ParseAdapterArgs", test.message));
         EXPECT_EQ(log.LineCount(), 1u);
     }
     log.Clear();

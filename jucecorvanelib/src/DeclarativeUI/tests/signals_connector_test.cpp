@@ -8,12 +8,10 @@ namespace Corvane::JuceCorvaneLib::DeclarativeUI::test
 {
 namespace
 {
-constexpr const char* kDescription = "description";
-constexpr const char* kInternal = "internal";
 
 struct ConnectorFixture : ::testing::Test
 {
-    LogCapture log{ConfPath(), {kDescription, kInternal}};
+    LogCapture log{ConfPath(), {kDescriptionCategory, kInternalCategory}};
     TestElement source;
     TestElement destination;
 
@@ -35,7 +33,7 @@ TEST_F(ConnectorFixture, PlainConnectionNeedsTheSameSignature)
     EXPECT_EQ(source.mConnections.size(), 1u);
 
     EXPECT_FALSE(Connect("s1", "t9"));
-    EXPECT_TRUE(log.HasLocatedMessage(kDescription, CLog::kError, "CheckConnection",
+    EXPECT_TRUE(log.HasLocatedMessage(kDescriptionCategory, CLog::kError, "CheckConnection",
                                       "The signal type e_void_int is not compatible with the slot type e_void_double"));
     EXPECT_EQ(source.mConnections.size(), 1u);
 }
@@ -51,16 +49,16 @@ TEST_F(ConnectorFixture, SlotTextFailures)
         const char* message;
     };
     const Case cases[] = {
-        {"nope", "t1", "CheckConnection", kDescription, "The signal nope does not exist in this component"},
-        {"s1", "nope", "CheckConnection", kDescription, "The slot nope does not exist in this component"},
-        {"nope", "t1(1)", "ConnectWithAdapter", kDescription, "The signal nope does not exist in this component"},
-        {"s1", "t1)", "", kDescription, " Bad slot name 't1)' : Missing parenthesis."},
+        {"nope", "t1", "CheckConnection", kDescriptionCategory, "The signal nope does not exist in this component"},
+        {"s1", "nope", "CheckConnection", kDescriptionCategory, "The slot nope does not exist in this component"},
+        {"nope", "t1(1)", "ConnectWithAdapter", kDescriptionCategory, "The signal nope does not exist in this component"},
+        {"s1", "t1)", "", kDescriptionCategory, " Bad slot name 't1)' : Missing parenthesis."},
         // Not ending in ")": looked up whole.
-        {"s1", "t1(", "CheckConnection", kDescription, "The slot t1( does not exist in this component"},
+        {"s1", "t1(", "CheckConnection", kDescriptionCategory, "The slot t1( does not exist in this component"},
         // Nothing is trimmed: the blank joins the name.
-        {"s1", "t1 ($1)", "ConnectWithAdapter", kDescription, "The slot t1  does not exist in this component"},
+        {"s1", "t1 ($1)", "ConnectWithAdapter", kDescriptionCategory, "The slot t1  does not exist in this component"},
         // Two groups: the name ends at the first "(", the argument text runs to the last ")".
-        {"s5", "t5((a)(b))", "", kDescription,
+        {"s5", "t5((a)(b))", "", kDescriptionCategory,
          "Bad value (a)(b) for argument 1 of slot t5: Strings need to be between single quotes ' or back quotes `."},
     };
     for (const Case& test : cases)
@@ -80,7 +78,7 @@ TEST_F(ConnectorFixture, OneConnectionPerKeyUntilDisconnected)
 {
     ASSERT_TRUE(Connect("s1", "t1"));
     EXPECT_FALSE(Connect("s1", "t1"));
-    EXPECT_TRUE(log.HasMessage(kInternal, CLog::kError, "[SignalConnector::Connect] connection already exists s1"));
+    EXPECT_TRUE(log.HasMessage(kInternalCategory, CLog::kError, "[SignalConnector::Connect] connection already exists s1"));
     EXPECT_FALSE(Connect("s1", "t1($1)")); // whatever its argument list
     EXPECT_FALSE(Connect("s1", "t1(5)"));
     source.Signal<e_void_int>()(3);
@@ -90,7 +88,7 @@ TEST_F(ConnectorFixture, OneConnectionPerKeyUntilDisconnected)
     EXPECT_TRUE(source.mConnections.empty());
     log.Clear();
     EXPECT_FALSE(Disconnect("s1", "t1"));
-    EXPECT_TRUE(log.HasMessage(kInternal, CLog::kError, "[SignalConnector::Disconnect] connection does not exist s1"));
+    EXPECT_TRUE(log.HasMessage(kInternalCategory, CLog::kError, "[SignalConnector::Disconnect] connection does not exist s1"));
 
     ASSERT_TRUE(Connect("s1", "t1(5)"));
     EXPECT_EQ(source.mConnections.size(), 1u);
@@ -118,14 +116,14 @@ TEST_F(ConnectorFixture, EmptyCallableAndNullSignalLeaveNoEntry)
 
     EXPECT_FALSE(Connect("s1", "empty"));
     EXPECT_TRUE(
-        log.HasMessage(kInternal, CLog::kError, "[SignalConnector::Connect] any_cast<boost::signals2::slot<??? *> failed "));
+        log.HasMessage(kInternalCategory, CLog::kError, "[SignalConnector::Connect] any_cast<boost::signals2::slot<??? *> failed "));
     log.Clear();
     EXPECT_FALSE(Connect("s1", "empty($1)"));
     EXPECT_TRUE(
-        log.HasMessage(kInternal, CLog::kError, "[SignalConnector::Connect] any_cast<boost::signals2::slot<??? *> failed "));
+        log.HasMessage(kInternalCategory, CLog::kError, "[SignalConnector::Connect] any_cast<boost::signals2::slot<??? *> failed "));
     log.Clear();
     EXPECT_FALSE(Connect("null", "t1"));
-    EXPECT_TRUE(log.HasMessage(kInternal, CLog::kError,
+    EXPECT_TRUE(log.HasMessage(kInternalCategory, CLog::kError,
                                "[SignalConnector::Connect] any_cast<boost::signals2::signal<??? *> failed "));
     EXPECT_FALSE(Connect("null", "t1($1)"));
     EXPECT_TRUE(source.mConnections.empty());
@@ -138,14 +136,14 @@ TEST_F(ConnectorFixture, EveryDispatchRefusesTypesWithoutCode)
     {
         log.Clear();
         EXPECT_FALSE(SignalConnector::CallWithSignature(type, never));
-        EXPECT_TRUE(log.HasLocatedMessage(kDescription, CLog::kError, "CallWithSignature", "This signal type does not exist"));
+        EXPECT_TRUE(log.HasLocatedMessage(kDescriptionCategory, CLog::kError, "CallWithSignature", "This signal type does not exist"));
     }
     // The inner dispatch (slot side) refuses the same way inside a valid outer one.
     log.Clear();
     EXPECT_FALSE(SignalConnector::CallWithSignature(e_void_int, [&](auto) {
         return SignalConnector::CallWithSignature(e_void_bytes, never);
     }));
-    EXPECT_TRUE(log.HasLocatedMessage(kDescription, CLog::kError, "CallWithSignature", "This signal type does not exist"));
+    EXPECT_TRUE(log.HasLocatedMessage(kDescriptionCategory, CLog::kError, "CallWithSignature", "This signal type does not exist"));
 }
 
 TEST_F(ConnectorFixture, DestroyedDestinationIsNeverCalled)
@@ -162,7 +160,7 @@ TEST_F(ConnectorFixture, DestroyedDestinationIsNeverCalled)
 
 TEST(SignalsTokenizer, Cases)
 {
-    LogCapture log(ConfPath(), {kDescription});
+    LogCapture log(ConfPath(), {kDescriptionCategory});
     struct Case
     {
         std::string arguments;
@@ -201,7 +199,7 @@ TEST(SignalsTokenizer, Cases)
         else
         {
             const std::string trimmed = test.arguments.substr(0, test.arguments.find_last_not_of(' ') + 1);
-            EXPECT_TRUE(log.HasLocatedMessage(kDescription, CLog::kError, "TokenizeAdapterArgs",
+            EXPECT_TRUE(log.HasLocatedMessage(kDescriptionCategory, CLog::kError, "TokenizeAdapterArgs",
                                               "Bad argument list: Slot(" + trimmed + ")" + test.problem));
         }
     }

@@ -8,7 +8,6 @@ namespace Corvane::JuceCorvaneLib::DeclarativeUI::test
 {
 namespace
 {
-constexpr const char* kInternal = "internal";
 
 /// Creates "Dynamic" on demand; "Liar" is claimed but never registered.
 class OnDemandElement : public Signals, public Slots
@@ -43,7 +42,7 @@ public:
 
 TEST(SignalsRegistry, FirstRegistrationWinsWhateverTheSignature)
 {
-    LogCapture log(ConfPath(), {kInternal});
+    LogCapture log(ConfPath(), {kInternalCategory});
     Signals signals;
     boost::signals2::signal<void(int)> asInt;
     boost::signals2::signal<void(double)> asDouble;
@@ -54,7 +53,7 @@ TEST(SignalsRegistry, FirstRegistrationWinsWhateverTheSignature)
     ASSERT_TRUE(signals.GetSignal("HeightChanged", entry));
     EXPECT_EQ(entry.type, e_void_int);
     EXPECT_EQ(boost::any_cast<boost::signals2::signal<void(int)>*>(entry.value), &asInt);
-    EXPECT_EQ(log.CountMessage(kInternal, CLog::kWarning,
+    EXPECT_EQ(log.CountMessage(kInternalCategory, CLog::kWarning,
                                "[RegisterSignal] signal is registered for the second time : HeightChanged"),
               1u);
 
@@ -66,7 +65,7 @@ TEST(SignalsRegistry, FirstRegistrationWinsWhateverTheSignature)
     SignalConnector::GetSlotFunction<void()>(entry)();
     EXPECT_EQ(called, 1);
     EXPECT_TRUE(
-        log.HasMessage(kInternal, CLog::kWarning, "[RegisterSlot] slot is registered for the second time : StartCalib"));
+        log.HasMessage(kInternalCategory, CLog::kWarning, "[RegisterSlot] slot is registered for the second time : StartCalib"));
 }
 
 TEST(SignalsRegistry, NamesAreExactBytesAndTheEmptyNameIsAKey)
@@ -99,7 +98,7 @@ TEST(SignalsRegistry, CreateOnDemandRunsOnce)
 
 TEST(SignalsRegistry, LookupFailuresAreLoggedAndLeaveTheOutput)
 {
-    LogCapture log(ConfPath(), {kInternal});
+    LogCapture log(ConfPath(), {kInternalCategory});
     struct Case
     {
         std::string name;
@@ -121,8 +120,8 @@ TEST(SignalsRegistry, LookupFailuresAreLoggedAndLeaveTheOutput)
         EXPECT_FALSE(element.GetSignal(test.name, entry));
         EXPECT_FALSE(element.GetSlot(test.name, entry));
         EXPECT_EQ(entry.name, "kept");
-        EXPECT_TRUE(log.HasLocatedMessage(kInternal, test.level, "GetSignal", test.signalMessage));
-        EXPECT_TRUE(log.HasLocatedMessage(kInternal, test.level, "GetSlot", test.slotMessage));
+        EXPECT_TRUE(log.HasLocatedMessage(kInternalCategory, test.level, "GetSignal", test.signalMessage));
+        EXPECT_TRUE(log.HasLocatedMessage(kInternalCategory, test.level, "GetSlot", test.slotMessage));
     }
 
     // The base registries create nothing: every unknown name is reported each time.
@@ -136,8 +135,8 @@ TEST(SignalsRegistry, LookupFailuresAreLoggedAndLeaveTheOutput)
 
 TEST(SignalsRegistry, ErrorThresholdSilencesTheWarnings)
 {
-    LogCapture log(ConfPath(), {kInternal});
-    CLog::GetInstance().SetCategoryLevel(kInternal, CLog::kError);
+    LogCapture log(ConfPath(), {kInternalCategory});
+    CLog::GetInstance().SetCategoryLevel(kInternalCategory, CLog::kError);
     Signals signals;
     boost::signals2::signal<void()> signal;
     signals.RegisterSignal("Twice", &signal);

@@ -18,14 +18,6 @@ using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
 namespace
 {
 
-juce::Image Render(juce::Component& c)
-{
-    juce::Image image(juce::Image::ARGB, c.getWidth(), c.getHeight(), true, juce::SoftwareImageType());
-    juce::Graphics g(image);
-    c.paintEntireComponent(g, true);
-    return image;
-}
-
 class SmartComponentImages : public ::testing::Test
 {
 protected:

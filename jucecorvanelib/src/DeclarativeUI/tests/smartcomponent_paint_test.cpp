@@ -4,6 +4,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
+#include "helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
 
 #include <gtest/gtest.h>
@@ -18,17 +19,6 @@ namespace
 const juce::Colour kBlue(0xFF0000FFu);
 const juce::Colour kGreen(0xFF00FF00u);
 const juce::Colour kRed(0xFFFF0000u);
-
-/// The whole component painted into a cleared image of its size.
-juce::Image Render(juce::Component& c, std::optional<juce::Rectangle<int>> clip = std::nullopt)
-{
-    juce::Image image(juce::Image::ARGB, c.getWidth(), c.getHeight(), true, juce::SoftwareImageType());
-    juce::Graphics g(image);
-    if (clip)
-        g.reduceClipRegion(*clip);
-    c.paintEntireComponent(g, true);
-    return image;
-}
 
 /// A child component filled with one colour.
 struct Fill : juce::Component

@@ -28,21 +28,20 @@ using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
 
 namespace
 {
-const std::string& kData = kUIBuilderData;
 
 class UIBuilderRoad : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        Resources::GetInstance().SetResourcesFolder(kData);
+        Resources::GetInstance().SetResourcesFolder(kUIBuilderData);
         mRoot.setSize(300, 200);
     }
 
     bool Build(const std::string& file, uint32_t slot = 0)
     {
         mBuilder = std::make_unique<TestBuilder>(nullptr, nullptr, &mRoot, slot);
-        return mBuilder->BuildUI(kData + file, "", "", false, nullptr);
+        return mBuilder->BuildUI(kUIBuilderData + file, "", "", false, nullptr);
     }
 
     juce::ScopedJuceInitialiser_GUI mJuce;
@@ -139,19 +138,19 @@ TEST_F(UIBuilderRoad, MissingEmptyAndBrokenFiles)
     {
         LogCapture log({"gui"});
         EXPECT_FALSE(Build("uibuilder/none.xml"));
-        EXPECT_EQ(mBuilder->GetLastError(), "[XML] File not existing " + kData + "uibuilder/none.xml");
+        EXPECT_EQ(mBuilder->GetLastError(), "[XML] File not existing " + kUIBuilderData + "uibuilder/none.xml");
         EXPECT_EQ(mBuilder->mPrepared, 0) << "no preparation without a file";
     }
     {
         LogCapture log({"gui"});
         EXPECT_FALSE(Build("uibuilder/empty.xml"));
-        EXPECT_TRUE(log.Contains(" Error on opening XML document " + kData + "uibuilder/empty.xml"));
+        EXPECT_TRUE(log.Contains(" Error on opening XML document " + kUIBuilderData + "uibuilder/empty.xml"));
         EXPECT_EQ(mBuilder->mPrepared, 1);
     }
     {
         LogCapture log({"gui"});
         EXPECT_FALSE(Build("uibuilder/stray.xml"));
-        EXPECT_TRUE(log.Contains(" Error parsing the XML document, you might have too many closing brackets " + kData +
+        EXPECT_TRUE(log.Contains(" Error parsing the XML document, you might have too many closing brackets " + kUIBuilderData +
                                  "uibuilder/stray.xml"));
         EXPECT_EQ(mBuilder->GetLastError().rfind("[XML] Error on parse file uibuilder/stray.xml : Failed to parse file: ", 0),
                   0u)
@@ -162,15 +161,15 @@ TEST_F(UIBuilderRoad, MissingEmptyAndBrokenFiles)
 TEST_F(UIBuilderRoad, OverridePathAndGivenComponents)
 {
     mBuilder = std::make_unique<TestBuilder>(nullptr, nullptr, &mRoot, 0);
-    EXPECT_TRUE(mBuilder->BuildUI(kData + "uibuilder/empty.xml", "", kData + "uibuilder/basic.xml", false, nullptr))
+    EXPECT_TRUE(mBuilder->BuildUI(kUIBuilderData + "uibuilder/empty.xml", "", kUIBuilderData + "uibuilder/basic.xml", false, nullptr))
         << "the GUI file must exist but the override is read";
     EXPECT_NE(mBuilder->FindComponent("left"), nullptr);
-    EXPECT_FALSE(mBuilder->BuildUI(kData + "uibuilder/none.xml", "", kData + "uibuilder/basic.xml", false, nullptr));
+    EXPECT_FALSE(mBuilder->BuildUI(kUIBuilderData + "uibuilder/none.xml", "", kUIBuilderData + "uibuilder/basic.xml", false, nullptr));
 
     mRoot.DeleteAllChildren();
     XmlFixture given(R"(<components x="0" y="0" w="PW" h="PH"><smartcomponent title="given" x="0" y="0" w="CELL" h="1"/></components>)");
     mBuilder = std::make_unique<TestBuilder>(nullptr, nullptr, &mRoot, 0);
-    ASSERT_TRUE(mBuilder->BuildUI(kData + "uibuilder/sections.xml", "", "", false, given.Root())) << mBuilder->GetLastError();
+    ASSERT_TRUE(mBuilder->BuildUI(kUIBuilderData + "uibuilder/sections.xml", "", "", false, given.Root())) << mBuilder->GetLastError();
     EXPECT_EQ(mBuilder->FindComponent("given")->getWidth(), 20) << "the document's constants are read";
     EXPECT_EQ(mBuilder->FindComponent("cell_small"), nullptr) << "the document's components are not";
 }
@@ -221,7 +220,7 @@ TEST_F(UIBuilderRoad, DeeplyNestedComponentsGiveTheBuildersError)
     }
     mRoot.DeleteAllChildren();
     mBuilder = std::make_unique<TestBuilder>(nullptr, nullptr, &mRoot, 0);
-    EXPECT_FALSE(mBuilder->BuildUI(kData + "uibuilder/sections.xml", "", "", false, components));
+    EXPECT_FALSE(mBuilder->BuildUI(kUIBuilderData + "uibuilder/sections.xml", "", "", false, components));
     EXPECT_NE(mBuilder->GetLastError().find("Components nested deeper than " + std::to_string(kMaxComponentDepth) +
                                             " levels at smartcomponent title = c" + std::to_string(kMaxComponentDepth)),
               std::string::npos)
@@ -234,7 +233,7 @@ TEST_F(UIBuilderRoad, RootSizeAndTimingReport)
 {
     mRoot.setSize(0, 0);
     mBuilder = std::make_unique<TestBuilder>(nullptr, nullptr, &mRoot, 2);
-    EXPECT_TRUE(mBuilder->BuildUI(kData + "uibuilder/version2.xml", "", "", false, nullptr)) << mBuilder->GetLastError();
+    EXPECT_TRUE(mBuilder->BuildUI(kUIBuilderData + "uibuilder/version2.xml", "", "", false, nullptr)) << mBuilder->GetLastError();
     EXPECT_EQ(mRoot.getBounds(), juce::Rectangle<int>(0, 0, 5, 5)) << "a 0 x 0 root leaves PW and PH at 0";
     EXPECT_TRUE(mBuilder->GetShared().mSyntaxVersion2);
 
@@ -320,7 +319,7 @@ public:
 TEST(UIBuilderRegistry, RowsAndFallbackOrder)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    Resources::GetInstance().SetResourcesFolder(kData);
+    Resources::GetInstance().SetResourcesFolder(kUIBuilderData);
     SmartComponent root("root");
     root.setSize(100, 100);
     XmlFixture xml(R"(<e title="t"/>)");
@@ -348,7 +347,7 @@ TEST(UIBuilderRegistry, RowsAndFallbackOrder)
     {
         // An instrument of the plain list falls back without asking the product.
         FallbackBuilder builder(nullptr, nullptr, &root, 1);
-        builder.BuildUI(kData + "uibuilder/fixture_widget.xml", GetInstrumentName(47, true), "", false, nullptr);
+        builder.BuildUI(kUIBuilderData + "uibuilder/fixture_widget.xml", GetInstrumentName(47, true), "", false, nullptr);
         ASSERT_EQ(GetInstrumentIndex(GetInstrumentName(47, true)), 47u);
         EXPECT_EQ(builder.mFallback, 1) << builder.GetLastError();
         EXPECT_EQ(builder.mProduct, 0);
@@ -359,7 +358,7 @@ TEST(UIBuilderRegistry, RowsAndFallbackOrder)
 TEST(UIBuilderRegistry, TheTableTagsHaveDistinctKeysAndEachRowAnswersItsOwnTag)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    std::ifstream in(kData + "uibuilder/registry_tags.txt");
+    std::ifstream in(kUIBuilderData + "uibuilder/registry_tags.txt");
     std::vector<std::string> tags;
     for (std::string line; std::getline(in, line);)
         if (!line.empty())
@@ -434,17 +433,17 @@ TEST_F(UIBuilderRoad, UsedComponentsFileHoldsBothBuildsUnderTheUserFolder)
     setenv("TESSARO_KNOWN_FOLDERS_ROOT", tree.c_str(), 1);
     mBuilder = std::make_unique<TestBuilder>(nullptr, nullptr, &mRoot, 0);
     mBuilder->SetDebugFlags(4);
-    EXPECT_TRUE(mBuilder->BuildUI(kData + "uibuilder/basic.xml", "", "", false, nullptr));
+    EXPECT_TRUE(mBuilder->BuildUI(kUIBuilderData + "uibuilder/basic.xml", "", "", false, nullptr));
     mRoot.DeleteAllChildren();
     mBuilder->GetShared().mComponents.clear();
-    EXPECT_FALSE(mBuilder->BuildUI(kData + "uibuilder/unknown.xml", "", "", false, nullptr));
-    const std::string path = UIBuilder::UsedComponentsFilePath(kData + "uibuilder/unknown.xml");
+    EXPECT_FALSE(mBuilder->BuildUI(kUIBuilderData + "uibuilder/unknown.xml", "", "", false, nullptr));
+    const std::string path = UIBuilder::UsedComponentsFilePath(kUIBuilderData + "uibuilder/unknown.xml");
     EXPECT_EQ(path.rfind(tree.string(), 0), 0u) << path;
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str(), "nosuch,smartcomponent,xmlfile_component,");
-    EXPECT_FALSE(std::filesystem::exists(kData + "uibuilder/usedcomponents_unknown.csv"));
+    EXPECT_FALSE(std::filesystem::exists(kUIBuilderData + "uibuilder/usedcomponents_unknown.csv"));
     unsetenv("TESSARO_KNOWN_FOLDERS_ROOT");
     std::filesystem::remove_all(tree);
 }

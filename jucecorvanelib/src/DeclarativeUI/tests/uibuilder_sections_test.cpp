@@ -22,7 +22,6 @@ using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
 
 namespace
 {
-const std::string& kData = kUIBuilderData;
 using PlainBuilder = TestBuilder;
 
 class UIBuilderSections : public ::testing::Test
@@ -30,7 +29,7 @@ class UIBuilderSections : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Resources::GetInstance().SetResourcesFolder(kData);
+        Resources::GetInstance().SetResourcesFolder(kUIBuilderData);
         mRoot.setSize(300, 200);
     }
     juce::ScopedJuceInitialiser_GUI mJuce;
@@ -66,7 +65,7 @@ public:
 
 TEST_F(UIBuilderSections, ConstantsStylesAndIncludedStylesBuildTheTree)
 {
-    ASSERT_TRUE(mBuilder.BuildUI(kData + "uibuilder/sections.xml", "", "", false, nullptr)) << mBuilder.GetLastError();
+    ASSERT_TRUE(mBuilder.BuildUI(kUIBuilderData + "uibuilder/sections.xml", "", "", false, nullptr)) << mBuilder.GetLastError();
     const SShared& shared = mBuilder.GetShared();
     EXPECT_EQ(shared.mDoubleConstants.at("CELL"), 20.0);
     EXPECT_EQ(shared.mDoubleConstants.at("WIDE"), 50.0) << "the included constants file";
@@ -97,7 +96,7 @@ TEST_F(UIBuilderSections, ConstantsStylesAndIncludedStylesBuildTheTree)
 TEST_F(UIBuilderSections, FixtureGuiPaintsEachColourAtItsBounds)
 {
     mRoot.setSize(400, 200);
-    ASSERT_TRUE(mBuilder.BuildUI(kData + "uibuilder/fixture_gui.xml", "", "", false, nullptr)) << mBuilder.GetLastError();
+    ASSERT_TRUE(mBuilder.BuildUI(kUIBuilderData + "uibuilder/fixture_gui.xml", "", "", false, nullptr)) << mBuilder.GetLastError();
     const char* colours[] = {"#FFFF0000", "#FF00FF00", "#FF0000FF", "#FFFFFF00"};
     for (int i = 0; i < 4; ++i)
     {
@@ -140,7 +139,7 @@ TEST_F(UIBuilderSections, FixtureGuiPaintsEachColourAtItsBounds)
 TEST_F(UIBuilderSections, FixtureWidgetSignalsSlotsAndParameterBinding)
 {
     mRoot.setSize(40, 10);
-    ASSERT_TRUE(mBuilder.BuildUI(kData + "uibuilder/fixture_widget.xml", "", "", false, nullptr))
+    ASSERT_TRUE(mBuilder.BuildUI(kUIBuilderData + "uibuilder/fixture_widget.xml", "", "", false, nullptr))
         << mBuilder.GetLastError();
     const auto widget = [&](const char* name) { return dynamic_cast<FixtureWidget*>(mBuilder.FindComponent(name)); };
     FixtureWidget* w = widget("w");
@@ -223,7 +222,7 @@ TEST_F(UIBuilderSections, BuiltInConstantsFromThePresetManager)
     // The rebuild-pending mark is cleared by every build, even a failed one.
     PlainBuilder builder(&manager, nullptr, &mRoot, 0);
     manager.SetGuiRebuildPending(true);
-    EXPECT_FALSE(builder.BuildUI(kData + "uibuilder/none.xml", "", "", false, nullptr));
+    EXPECT_FALSE(builder.BuildUI(kUIBuilderData + "uibuilder/none.xml", "", "", false, nullptr));
     EXPECT_FALSE(manager.IsGuiRebuildPending());
 }
 
@@ -243,13 +242,13 @@ TEST_F(UIBuilderSections, LookAndFeelMessageManagerAndOpenGLBackground)
     AColour::Instance().SetColour(kColourWindowBg, juce::Colours::black);
     {
         ManagerBuilder slotGui(nullptr, nullptr, &mRoot, 1);
-        ASSERT_TRUE(slotGui.BuildUI(kData + "uibuilder/lookandfeel.xml", "", "", false, nullptr))
+        ASSERT_TRUE(slotGui.BuildUI(kUIBuilderData + "uibuilder/lookandfeel.xml", "", "", false, nullptr))
             << slotGui.GetLastError();
         EXPECT_EQ(AColour::Instance().GetColour(kColourWindowBg), juce::Colours::black) << "a slot GUI leaves it";
         mRoot.DeleteAllChildren();
     }
     ManagerBuilder builder(nullptr, nullptr, &mRoot, 0);
-    ASSERT_TRUE(builder.BuildUI(kData + "uibuilder/lookandfeel.xml", "", "", false, nullptr)) << builder.GetLastError();
+    ASSERT_TRUE(builder.BuildUI(kUIBuilderData + "uibuilder/lookandfeel.xml", "", "", false, nullptr)) << builder.GetLastError();
     EXPECT_EQ(AColour::Instance().GetColour(kColourWindowBg), juce::Colour(0xFF123456u));
     EXPECT_EQ(AColour::Instance().GetColour(kColourWindowTitleBg), juce::Colour(0xFF654321u)) << "the constants file's";
     AColour::Instance().SetColour(kColourWindowBg, background);
@@ -265,7 +264,7 @@ TEST_F(UIBuilderSections, LookAndFeelMessageManagerAndOpenGLBackground)
     mRoot.DeleteAllChildren();
 
     ManagerBuilder missing(nullptr, nullptr, &mRoot, 0);
-    EXPECT_FALSE(missing.BuildUI(kData + "uibuilder/manager_missing.xml", "", "", false, nullptr));
+    EXPECT_FALSE(missing.BuildUI(kUIBuilderData + "uibuilder/manager_missing.xml", "", "", false, nullptr));
     EXPECT_EQ(missing.GetLastError().rfind("[XML] Error on parse file uibuilder/manager_missing.xml : Couldn't find "
                                            "component nosuch (parent of messagemanager)",
                                            0),
@@ -277,7 +276,7 @@ TEST_F(UIBuilderSections, LookAndFeelMessageManagerAndOpenGLBackground)
 
 TEST_F(UIBuilderSections, SharedComponentsReadStylesAndIgnoreLaterObjects)
 {
-    ASSERT_TRUE(mBuilder.BuildUI(kData + "uibuilder/shared.xml", "", "", false, nullptr)) << mBuilder.GetLastError();
+    ASSERT_TRUE(mBuilder.BuildUI(kUIBuilderData + "uibuilder/shared.xml", "", "", false, nullptr)) << mBuilder.GetLastError();
     EXPECT_EQ(mBuilder.FindComponent("square")->getBounds(), juce::Rectangle<int>(0, 0, 12, 12));
     EXPECT_EQ(mBuilder.FindComponent("filed")->getBounds(), juce::Rectangle<int>(3, 3, 12, 12));
     EXPECT_EQ(mBuilder.GetShared().mTextTooltipManager, nullptr);

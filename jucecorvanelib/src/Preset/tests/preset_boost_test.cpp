@@ -19,7 +19,7 @@ template <typename Mirror> Mirror ReadWithBoost(const std::string& text)
     return mirror;
 }
 
-PresetData Sample(int variant)
+PresetData SampleVariant(int variant)
 {
     PresetData preset;
     preset.id.name = "Grand";
@@ -52,7 +52,7 @@ TEST(PresetArchiveBoostCrossCheck, BoostReadsWhatWeWrite)
 {
     for (int variant : {0, 1})
     {
-        PresetData preset = Sample(variant);
+        PresetData preset = SampleVariant(variant);
         std::ostringstream out;
         preset.WriteToStream(out);
         // The mirror of the record as written (metadata folded by the writer).

@@ -125,7 +125,7 @@ TEST(PresetCompatibility, TypeFromSubtypeAndFilter)
     EXPECT_EQ(id.characteristics["Own"], (std::vector<std::string>{"kept"}));
 }
 
-PresetData HostMulti(const std::string& version)
+PresetData HostMultiOfVersion(const std::string& version)
 {
     PresetData multi = Preset(60, version);
     multi.id.mode = 1;
@@ -138,7 +138,7 @@ TEST(PresetCompatibility, HostMultiVersionRows)
 {
     for (const auto& [version, moved] : {std::pair{"4.80.2", true}, std::pair{"4.89.9.B", true}, std::pair{"4.90.0", false}})
     {
-        PresetData multi = HostMulti(version);
+        PresetData multi = HostMultiOfVersion(version);
         multi.paramValues["Macro2"] = 0.3f;
         multi.textValues["Macro2_Name"] = "Two";
         multi.ApplyParameterFixes(0);
@@ -155,7 +155,7 @@ TEST(PresetCompatibility, HostMultiVersionRows)
     for (const Row& row : {Row{"5.4.2", 0.3f, 0.6f}, Row{"5.4.2", 0.8f, 1.0f}, Row{"5.4.1", 0.3f, 0.6f},
                            Row{"5.4.3.B", 0.3f, 0.6f}, Row{"5.4.0", 0.3f, 0.3f}, Row{"5.4.4", 0.3f, 0.3f}})
     {
-        PresetData multi = HostMulti(row.version);
+        PresetData multi = HostMultiOfVersion(row.version);
         multi.paramValues = {{"FX1_SELECTOR", 0.75f}, {"FX1_Dry_Wet", row.dryWet}, {"FX2_SELECTOR", 0.5f},
                              {"FX2_Dry_Wet", 0.3f}};
         multi.ApplyParameterFixes(0);
@@ -164,7 +164,7 @@ TEST(PresetCompatibility, HostMultiVersionRows)
     }
 
     LogCapture log(std::string(TESSARO_BINARY_DIR) + "/compat_log.conf", {"common"});
-    PresetData single = HostMulti("5.0");
+    PresetData single = HostMultiOfVersion("5.0");
     single.id.instrumentPart2 = 0;
     single.textValues = {{"Macro1_Mapped1", EncodeMappedId(5)}, {"_Slot1_Macro1_Mapped1", EncodeMappedId(5)}};
     single.ApplyParameterFixes(0);
@@ -198,7 +198,7 @@ TEST(PresetCompatibility, VersionedIdRows)
         EXPECT_EQ(preset.textValues.at("Macro2_Mapped2"), EncodeMappedId(90)) << version;
     }
     // A part is repaired by its own instrument and version, under its own prefix.
-    PresetData multi = HostMulti("5.0");
+    PresetData multi = HostMultiOfVersion("5.0");
     multi.parts = {Preset(15, "2.8.0").id, Preset(15, "2.8.1").id};
     multi.textValues = {{"_Slot1_Macro3_Mapped1", EncodeMappedId(kFlag | 10514)},
                         {"_Slot2_Macro3_Mapped1", EncodeMappedId(kFlag | 10514)}};
@@ -284,7 +284,7 @@ TEST(PresetCompatibility, VariationFromParameters)
         EXPECT_EQ(effect.id.instrumentVariation, index) << value;
     }
 
-    PresetData multi = HostMulti("5.0");
+    PresetData multi = HostMultiOfVersion("5.0");
     multi.id.instrumentPart1 = 44;
     multi.paramValues["_Slot1_Variations"] = 0.9f;
     EXPECT_TRUE(multi.UpdateVariationOfSlotFromParameters(1)); // no part entry: header only

@@ -51,7 +51,7 @@ std::string Written()
 }
 
 /// The exception text of reading `text` (seekable or not), or "" when it reads.
-std::string ReadError(const std::string& text, bool seekable = true)
+std::string StreamReadError(const std::string& text, bool seekable = true)
 {
     try
     {
@@ -90,12 +90,12 @@ TEST(PresetArchiveHostile, EveryTruncationFailsCleanly)
     {
         for (std::size_t length = 0; length + 1 < text.size(); ++length)
         {
-            const std::string error = ReadError(text.substr(0, length), seekable);
+            const std::string error = StreamReadError(text.substr(0, length), seekable);
             EXPECT_NE(error.find("Preset archive: "), std::string::npos)
                 << "cut at " << length << " of " << text.size() << ": \"" << error << "\"";
         }
         // Only the closing line break missing: the archive is whole.
-        EXPECT_EQ(ReadError(text.substr(0, text.size() - 1), seekable), "");
+        EXPECT_EQ(StreamReadError(text.substr(0, text.size() - 1), seekable), "");
     }
 }
 
@@ -132,7 +132,7 @@ TEST(PresetArchiveHostile, HostileTokensAreRefusedBeforeAllocation)
         for (bool seekable : {true, false})
         {
             ResetLargestAllocation();
-            const std::string error = ReadError(c.archive, seekable);
+            const std::string error = StreamReadError(c.archive, seekable);
             // Without a size to compare with, a length or count past the end fails where the data
             // stops making sense.
             const std::string expected = !seekable && c.message == "runs past the end" ? "Preset archive: " : c.message;
@@ -143,7 +143,7 @@ TEST(PresetArchiveHostile, HostileTokensAreRefusedBeforeAllocation)
     }
     // A bool that is neither 0 nor 1.
     std::string badBool = Replace(text, "7 Unknown 0 0 0 0 0", "7 Unknown 0 0 0 0 2");
-    EXPECT_NE(ReadError(badBool).find("out of range"), std::string::npos);
+    EXPECT_NE(StreamReadError(badBool).find("out of range"), std::string::npos);
 }
 
 TEST(PresetArchiveHostile, FailedReadLeavesTheRecordUnchanged)

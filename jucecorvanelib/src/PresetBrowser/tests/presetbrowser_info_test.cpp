@@ -15,7 +15,7 @@ namespace Corvane::JuceCorvaneLib
 namespace
 {
 namespace fs = std::filesystem;
-using Names = std::map<std::string, std::vector<std::string>>;
+using CharacteristicValues = std::map<std::string, std::vector<std::string>>;
 using Testing::Single;
 using Testing::WritePresetFile;
 
@@ -109,9 +109,9 @@ protected:
             query.shown.keys.push_back(Key(preset));
         return query;
     }
-    Names CharacteristicsOf(const fs::path& preset)
+    CharacteristicValues CharacteristicsOf(const fs::path& preset)
     {
-        Names found;
+        CharacteristicValues found;
         Query({preset}).GetCharacteristics(found, -1);
         return found;
     }
@@ -159,9 +159,9 @@ TEST_F(PresetInfoTest, ALargeSelectionIsReadInParts)
     PresetInfoQuery query{controller.get(), &manager, {}};
     for (const std::int64_t key : keys)
         query.shown.keys.push_back(std::to_string(key));
-    Names found;
+    CharacteristicValues found;
     query.GetCharacteristics(found, -1);
-    EXPECT_EQ(found, (Names{{"Styles", {"Warm"}}}));
+    EXPECT_EQ(found, (CharacteristicValues{{"Styles", {"Warm"}}}));
 }
 
 TEST_F(PresetInfoTest, TheKeyIsFoundByPathOrByBankAndInstrumentOrPartInstrument)
@@ -200,22 +200,22 @@ TEST_F(PresetInfoTest, CharacteristicsOfSeveralPresetsChangeOnlyWhereTheUserSwit
 {
     PresetInfoQuery two_ = Query({two});
     ASSERT_TRUE(two_.ApplyCharacteristics({{"Styles", {"Warm", "Dark"}}, {"Moods", {"Calm"}}}, {}));
-    EXPECT_EQ(CharacteristicsOf(two), (Names{{"Moods", {"Calm"}}, {"Styles", {"Dark", "Warm"}}}));
+    EXPECT_EQ(CharacteristicsOf(two), (CharacteristicValues{{"Moods", {"Calm"}}, {"Styles", {"Dark", "Warm"}}}));
 
     PresetInfoQuery all = Query({one, two, three});
-    Names listed;
+    CharacteristicValues listed;
     all.GetCharacteristics(listed, -1);
-    EXPECT_EQ(listed, (Names{{"Moods", {"Calm"}}, {"Styles", {"Dark", "Warm"}}})) << "each pair once";
-    Names second;
+    EXPECT_EQ(listed, (CharacteristicValues{{"Moods", {"Calm"}}, {"Styles", {"Dark", "Warm"}}})) << "each pair once";
+    CharacteristicValues second;
     all.GetCharacteristics(second, 1);
-    EXPECT_EQ(second, (Names{{"Moods", {"Calm"}}, {"Styles", {"Dark", "Warm"}}}));
+    EXPECT_EQ(second, (CharacteristicValues{{"Moods", {"Calm"}}, {"Styles", {"Dark", "Warm"}}}));
 
     const PresetInfoQuery::Changes changes{{"Styles", {{"Warm", false}, {"Bright", true}}}};
     ASSERT_TRUE(all.ApplyCharacteristics({{"Styles", {"Bright"}}}, changes));
-    EXPECT_EQ(CharacteristicsOf(one), (Names{{"Styles", {"Bright"}}}));
-    EXPECT_EQ(CharacteristicsOf(two), (Names{{"Moods", {"Calm"}}, {"Styles", {"Bright", "Dark"}}}))
+    EXPECT_EQ(CharacteristicsOf(one), (CharacteristicValues{{"Styles", {"Bright"}}}));
+    EXPECT_EQ(CharacteristicsOf(two), (CharacteristicValues{{"Moods", {"Calm"}}, {"Styles", {"Bright", "Dark"}}}))
         << "what was not switched stays as the preset had it";
-    EXPECT_EQ(CharacteristicsOf(three), (Names{{"Styles", {"Bright"}}}));
+    EXPECT_EQ(CharacteristicsOf(three), (CharacteristicValues{{"Styles", {"Bright"}}}));
 }
 
 TEST_F(PresetInfoTest, NameListsOfPacksTypesAndCharacteristics)
@@ -246,7 +246,7 @@ TEST_F(PresetInfoTest, NameListsOfPacksTypesAndCharacteristics)
     EXPECT_EQ(controller->GetTypeNames(2, "x' OR '1'='1", 2, 105), (std::vector<std::string>{}));
 
     ASSERT_TRUE(Query({two}).ApplyCharacteristics({{"Styles", {"Warm", "Zesty"}}, {"Moods", {"Calm"}}}, {}));
-    const Names byType = controller->GetCharacteristicsByType();
+    const CharacteristicValues byType = controller->GetCharacteristicsByType();
     ASSERT_TRUE(byType.count("Moods") && byType.count("Genres"));
     EXPECT_EQ(byType.at("Moods"), (std::vector<std::string>{"Calm"})) << "a type only the database has";
     const std::vector<std::string>& styles = byType.at("Styles");

@@ -19,7 +19,7 @@ namespace
 {
 
 /// "pane" (300 x 100) holding "k" and "j", 20 x 20 side by side.
-const std::string kPane = R"(<smartcomponent title="pane" x="0" y="0" w="300" h="100" bg-color="#000000">
+const std::string kFilledPane = R"(<smartcomponent title="pane" x="0" y="0" w="300" h="100" bg-color="#000000">
       <smartcomponent title="k" x="0" y="0" w="20" h="20" bg-color="#000000"/>
       <smartcomponent title="j" x="20" y="0" w="20" h="20" bg-color="#000000"/></smartcomponent>)";
 
@@ -73,7 +73,7 @@ TEST(ActionsDeletion, EachActionOutlivesEachOfItsComponents)
             SCOPED_TRACE(std::string(c.actions).substr(0, 40) + " without " + victim);
             test::ManualActionClock clock;
             PagesGui gui;
-            ASSERT_TRUE(gui.Build(kPane, c.actions)) << gui.Error();
+            ASSERT_TRUE(gui.Build(kFilledPane, c.actions)) << gui.Error();
             auto& slots = gui.Action<Slots>("a");
             auto* timer = dynamic_cast<juce::Timer*>(&slots);
             if (c.start != nullptr)

@@ -19,7 +19,7 @@ using test::WidgetTestBuilder;
 namespace
 {
 
-constexpr std::int32_t kSelector = 200;
+constexpr std::int32_t kPanelSelector = 200;
 
 std::string Boxes(const std::string& prefix, int count)
 {
@@ -29,7 +29,7 @@ std::string Boxes(const std::string& prefix, int count)
     return xml;
 }
 
-std::string Params(int first, int count)
+std::string ParamRange(int first, int count)
 {
     std::string xml;
     for (int i = 0; i < count; ++i)
@@ -66,25 +66,25 @@ TEST(EnvelopePanelManagerTest, TheSelectedEnvelopesPanelIsShownAndStrayStepsAreI
 {
     PagesGui gui;
     // Selector with four steps for two envelopes: step 3 has no panel selector.
-    ASSERT_TRUE(gui.Build(Boxes("p", 3), R"(<envelopepanelmanager title="epm" nb-env="2">)" + Params(kSelector, 3) +
+    ASSERT_TRUE(gui.Build(Boxes("p", 3), R"(<envelopepanelmanager title="epm" nb-env="2">)" + ParamRange(kPanelSelector, 3) +
                                              R"(<panel name="p0"/><panel name="p1"/><panel name="p2"/>
                                              </envelopepanelmanager>)",
-                          Rows(kSelector, {4, 3, 3})))
+                          Rows(kPanelSelector, {4, 3, 3})))
         << gui.Error();
     auto& manager = gui.Action<EnvelopePanelManager>("epm");
     FakeParameterTable& table = gui.Builder().mTable;
     // Step 0 reads the selector's own step.
     EXPECT_EQ(Shown(gui, "p", 3), (std::vector<bool>{true, false, false}));
 
-    table.SetValue(kSelector + 2, Item(1, 3));
+    table.SetValue(kPanelSelector + 2, Item(1, 3));
     EXPECT_EQ(Shown(gui, "p", 3), (std::vector<bool>{true, false, false})) << "envelope 2 is not selected";
-    table.SetValue(kSelector, Item(2, 4));
+    table.SetValue(kPanelSelector, Item(2, 4));
     EXPECT_EQ(manager.GetCurrentEnvelope(), 1);
     EXPECT_EQ(Shown(gui, "p", 3), (std::vector<bool>{false, true, false}));
-    table.SetValue(kSelector + 2, Item(2, 3));
+    table.SetValue(kPanelSelector + 2, Item(2, 3));
     EXPECT_EQ(Shown(gui, "p", 3), (std::vector<bool>{false, false, true}));
 
-    table.SetValue(kSelector, Item(3, 4));
+    table.SetValue(kPanelSelector, Item(3, 4));
     EXPECT_EQ(manager.GetCurrentEnvelope(), 1) << "step 3 names no envelope";
     EXPECT_EQ(Shown(gui, "p", 3), (std::vector<bool>{false, false, true}));
 }
@@ -93,14 +93,14 @@ TEST(EnvelopePanelManagerTest, MissingPanelsAreSkippedAndTheDocumentsFaultsRefus
 {
     {
         PagesGui gui;
-        ASSERT_TRUE(gui.Build(Boxes("p", 3), R"(<envelopepanelmanager title="epm" nb-env="1">)" + Params(kSelector, 2) +
+        ASSERT_TRUE(gui.Build(Boxes("p", 3), R"(<envelopepanelmanager title="epm" nb-env="1">)" + ParamRange(kPanelSelector, 2) +
                                                  R"(<panel name="p0"/><panel name="gone"/><panel name="p2"/>
                                                  </envelopepanelmanager>)",
-                              Rows(kSelector, {2, 3})))
+                              Rows(kPanelSelector, {2, 3})))
             << gui.Error();
         EXPECT_EQ(gui.Action<EnvelopePanelManager>("epm").GetPanelCount(), 2u);
-        gui.Builder().mTable.SetValue(kSelector, Item(1, 2));
-        gui.Builder().mTable.SetValue(kSelector + 1, Item(2, 3));
+        gui.Builder().mTable.SetValue(kPanelSelector, Item(1, 2));
+        gui.Builder().mTable.SetValue(kPanelSelector + 1, Item(2, 3));
         EXPECT_EQ(Shown(gui, "p", 3), (std::vector<bool>{true, true, true})) << "two panels never switch";
     }
     struct Case
@@ -109,20 +109,20 @@ TEST(EnvelopePanelManagerTest, MissingPanelsAreSkippedAndTheDocumentsFaultsRefus
         std::string message;
     };
     const Case cases[] = {
-        {R"(<envelopepanelmanager title="epm" nb-env="2">)" + Params(kSelector, 2) + "</envelopepanelmanager>",
+        {R"(<envelopepanelmanager title="epm" nb-env="2">)" + ParamRange(kPanelSelector, 2) + "</envelopepanelmanager>",
          "[Envelope Panel Manager] Wrong number of parameters, expected : 3, actual : 2"},
-        {R"(<envelopepanelmanager title="epm" nb-env="1">)" + Params(kSelector, 2) + "<panel/></envelopepanelmanager>",
+        {R"(<envelopepanelmanager title="epm" nb-env="1">)" + ParamRange(kPanelSelector, 2) + "<panel/></envelopepanelmanager>",
          "Attribute (name) required not defined"},
-        {R"(<env_tabbed_group title="etg">)" + Params(kSelector, 1) + "</env_tabbed_group>",
+        {R"(<env_tabbed_group title="etg">)" + ParamRange(kPanelSelector, 1) + "</env_tabbed_group>",
          "[Envelope Tabbed Group] Wrong number of parameters, expected : 2, actual : 1"},
-        {R"(<env_tabbed_group title="etg" synced-param="false">)" + Params(kSelector, 1) +
+        {R"(<env_tabbed_group title="etg" synced-param="false">)" + ParamRange(kPanelSelector, 1) +
              "<envelope/></env_tabbed_group>",
          "Attribute (component) required not defined"},
     };
     for (const Case& c : cases)
     {
         PagesGui gui;
-        EXPECT_FALSE(gui.Build(Boxes("p", 3), c.element, Rows(kSelector, {2, 3, 3}))) << c.element;
+        EXPECT_FALSE(gui.Build(Boxes("p", 3), c.element, Rows(kPanelSelector, {2, 3, 3}))) << c.element;
         EXPECT_EQ(gui.Error(), c.message);
     }
 }
@@ -130,30 +130,30 @@ TEST(EnvelopePanelManagerTest, MissingPanelsAreSkippedAndTheDocumentsFaultsRefus
 TEST(EnvelopeTabbedGroupTest, TheSyncedSwitchPicksTheThirdTabsVariant)
 {
     PagesGui gui;
-    ASSERT_TRUE(gui.Build(Boxes("e", 4), R"(<env_tabbed_group title="etg">)" + Params(kSelector, 2) +
+    ASSERT_TRUE(gui.Build(Boxes("e", 4), R"(<env_tabbed_group title="etg">)" + ParamRange(kPanelSelector, 2) +
                                              R"(<envelope component="e0"/><envelope component="e1"/>
                                              <envelope component="e2"/><envelope component="e3"/>
                                              </env_tabbed_group>)",
-                          Rows(kSelector, {4, 0})))
+                          Rows(kPanelSelector, {4, 0})))
         << gui.Error();
     auto& group = gui.Action<EnvelopeTabbedGroup>("etg");
     FakeParameterTable& table = gui.Builder().mTable;
     EXPECT_EQ(Shown(gui, "e", 4), (std::vector<bool>{true, false, false, false}));
 
-    table.SetValue(kSelector + 1, 0.7f);
+    table.SetValue(kPanelSelector + 1, 0.7f);
     EXPECT_TRUE(group.IsSynced());
     EXPECT_EQ(Shown(gui, "e", 4), (std::vector<bool>{true, false, false, false})) << "tab 0: only the flag moves";
 
-    table.SetValue(kSelector + 1, 0.2f);
-    table.SetValue(kSelector, Item(2, 4));
+    table.SetValue(kPanelSelector + 1, 0.2f);
+    table.SetValue(kPanelSelector, Item(2, 4));
     EXPECT_EQ(Shown(gui, "e", 4), (std::vector<bool>{false, false, true, false}));
     EXPECT_EQ(group.GetCurrentTab(), 2);
-    table.SetValue(kSelector + 1, 0.7f);
+    table.SetValue(kPanelSelector + 1, 0.7f);
     EXPECT_EQ(Shown(gui, "e", 4), (std::vector<bool>{false, false, false, true}));
 
-    table.SetValue(kSelector, Item(3, 4));
+    table.SetValue(kPanelSelector, Item(3, 4));
     EXPECT_EQ(Shown(gui, "e", 4), (std::vector<bool>{false, false, false, true})) << "step 3 changes nothing";
-    table.SetValue(kSelector, Item(1, 4));
+    table.SetValue(kPanelSelector, Item(1, 4));
     EXPECT_EQ(Shown(gui, "e", 4), (std::vector<bool>{false, true, false, false}));
 }
 
@@ -161,25 +161,25 @@ TEST(MsegPanelManagerTest, TheSelectedEnvelopesModeOpensAPanelAndItsPresets)
 {
     PagesGui gui;
     ASSERT_TRUE(gui.Build(Boxes("m", 2) + Boxes("q", 2),
-                          R"(<msegpanelmanager title="mpm" nb-envs="3">)" + Params(kSelector, 4) +
+                          R"(<msegpanelmanager title="mpm" nb-envs="3">)" + ParamRange(kPanelSelector, 4) +
                               R"(<panel name="m0"/><panel name="m1"/><presets name="q0"/><presets name="q1"/>
                               </msegpanelmanager>)",
-                          Rows(kSelector, {5, 0, 0, 0})))
+                          Rows(kPanelSelector, {5, 0, 0, 0})))
         << gui.Error();
     FakeParameterTable& table = gui.Builder().mTable;
-    table.SetValue(kSelector + 2, 0.3f);
-    table.SetValue(kSelector, Item(2, 5));
+    table.SetValue(kPanelSelector + 2, 0.3f);
+    table.SetValue(kPanelSelector, Item(2, 5));
     EXPECT_EQ(gui.Action<MsegPanelManager>("mpm").GetSelectedEnvelope(), 1);
     EXPECT_EQ(Shown(gui, "m", 2), (std::vector<bool>{false, true}));
     EXPECT_EQ(Shown(gui, "q", 2), (std::vector<bool>{false, true}));
 
-    table.SetValue(kSelector + 3, 0.5f);
+    table.SetValue(kPanelSelector + 3, 0.5f);
     EXPECT_EQ(Shown(gui, "m", 2), (std::vector<bool>{false, true})) << "the third envelope is not selected";
-    table.SetValue(kSelector + 2, 0.0f);
+    table.SetValue(kPanelSelector + 2, 0.0f);
     EXPECT_EQ(Shown(gui, "m", 2), (std::vector<bool>{true, false}));
     EXPECT_EQ(Shown(gui, "q", 2), (std::vector<bool>{true, false}));
 
-    table.SetValue(kSelector, Item(4, 5));
+    table.SetValue(kPanelSelector, Item(4, 5));
     EXPECT_EQ(gui.Action<MsegPanelManager>("mpm").GetSelectedEnvelope(), 1) << "item 4 has no mode parameter";
 }
 
@@ -187,22 +187,22 @@ TEST(MsegPanelManagerTest, OnePanelNeverSwitchesAndTheDocumentsFaultsAreRefused)
 {
     {
         PagesGui gui;
-        ASSERT_TRUE(gui.Build(Boxes("m", 2), R"(<msegpanelmanager title="mpm" nb-envs="1">)" + Params(kSelector, 2) +
+        ASSERT_TRUE(gui.Build(Boxes("m", 2), R"(<msegpanelmanager title="mpm" nb-envs="1">)" + ParamRange(kPanelSelector, 2) +
                                                  R"(<panel name="m0"/></msegpanelmanager>)",
-                              Rows(kSelector, {2, 0})))
+                              Rows(kPanelSelector, {2, 0})))
             << gui.Error();
-        gui.Builder().mTable.SetValue(kSelector, Item(1, 2));
-        gui.Builder().mTable.SetValue(kSelector + 1, 1.0f);
+        gui.Builder().mTable.SetValue(kPanelSelector, Item(1, 2));
+        gui.Builder().mTable.SetValue(kPanelSelector + 1, 1.0f);
         EXPECT_EQ(Shown(gui, "m", 2), (std::vector<bool>{true, true}));
     }
-    const std::string two = Params(kSelector, 2);
+    const std::string two = ParamRange(kPanelSelector, 2);
     struct Case
     {
         std::string children;
         std::string message;
     };
     const Case cases[] = {
-        {Params(kSelector, 3), "[Envelope Panel Manager] Wrong number of parameters, expected : 2, actual : 3"},
+        {ParamRange(kPanelSelector, 3), "[Envelope Panel Manager] Wrong number of parameters, expected : 2, actual : 3"},
         {two + R"(<panel name="gone"/>)", "[Mseg Panel Manager] Component gone does not exist."},
         {two + R"(<presets/>)", "Attribute (name) required not defined"},
         {two + R"(<panel name="m0"/><panel name="m1"/><panel name="m0"/>)",
@@ -215,7 +215,7 @@ TEST(MsegPanelManagerTest, OnePanelNeverSwitchesAndTheDocumentsFaultsAreRefused)
         PagesGui gui;
         EXPECT_FALSE(gui.Build(Boxes("m", 2),
                                R"(<msegpanelmanager title="mpm" nb-envs="1">)" + c.children + "</msegpanelmanager>",
-                               Rows(kSelector, {2, 0, 0})))
+                               Rows(kPanelSelector, {2, 0, 0})))
             << c.children;
         EXPECT_EQ(gui.Error(), c.message);
     }

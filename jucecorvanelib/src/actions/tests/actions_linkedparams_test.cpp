@@ -178,7 +178,7 @@ TEST_F(LinkedDispatcherTest, ANameThatNamesNoParameterIsSkipped)
 
 // ---- linked views ------------------------------------------------------------------------------
 
-class LoadingPresets : public IPresetManager
+class UndoOrderPresets : public IPresetManager
 {
 public:
     bool IsPresetLoading() const override { return mLoading; }
@@ -215,7 +215,7 @@ protected:
         return {mGui.Value("Linked1"), mGui.Value("Linked2"), mGui.Value("Linked3")};
     }
 
-    LoadingPresets mPresets;
+    UndoOrderPresets mPresets;
     BlocksGui mGui{&mPresets};
     Strings mSignals;
     boost::signals2::scoped_connection mConnection;

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 namespace
 {
 
-constexpr std::int32_t kFirst = 200; // six continuous parameters 200..205, defaults 0.5
+constexpr std::int32_t kFirstContinuous = 200; // six continuous parameters 200..205, defaults 0.5
 constexpr std::int32_t kName = 210;  // the preset-name parameter, 16 bytes
 constexpr std::int32_t kBlob = 211;  // a data parameter, 4 bytes
 
@@ -74,7 +74,7 @@ protected:
     void SetUp() override
     {
         for (int i = 0; i < 6; ++i)
-            mFixture.mTable.mRows[kFirst + i] = {FakeParameter::Kind::Continuous, "P" + std::to_string(i), 0, 0.1f,
+            mFixture.mTable.mRows[kFirstContinuous + i] = {FakeParameter::Kind::Continuous, "P" + std::to_string(i), 0, 0.1f,
                                                  0.5f, {}};
         mFixture.mTable.mRows[kName] = {FakeParameter::Kind::Data, "Name", 0, 0.0f, 0.0f, std::vector<std::uint8_t>(16, 0)};
         mFixture.mTable.mRows[kBlob] = {FakeParameter::Kind::Data, "Blob", 0, 0.0f, 0.0f, std::vector<std::uint8_t>(4, 9)};
@@ -105,7 +105,7 @@ protected:
                 return LocalPresetManager::Create(element, title, shared, nullptr);
             });
     }
-    float Value(int position) { return mFixture.mTable.Find(kFirst + position)->mValue; }
+    float Value(int position) { return mFixture.mTable.Find(kFirstContinuous + position)->mValue; }
 
     TempTree mTree;
     ScopedEnv mFolders{"TESSARO_KNOWN_FOLDERS_ROOT", mTree.Root()};
@@ -141,7 +141,7 @@ TEST_F(LocalPresetsTest, ListsFactoryThenUserPresetsAndSavesOutsideTheBundle)
 
     // A save that fails leaves the old file as it was.
     const std::string before = Read(User() / "Pad.env");
-    mFixture.mTable.SetValue(kFirst, 0.75f);
+    mFixture.mTable.SetValue(kFirstContinuous, 0.75f);
     SetAtomicWriteFailureForTesting(AtomicWriteResult::kRenameFailed);
     const bool saved = manager.SavePreset("Pad", 0, false);
     SetAtomicWriteFailureForTesting(AtomicWriteResult::kDone);
@@ -228,7 +228,7 @@ TEST_F(LocalPresetsTest, WritesTheGoldenTextInEveryLocale)
     mTree.MakeDir("bundle/resources/env/Factory");
     LocalPresetManager& manager = Make(R"(verbose-save="1")", R"(<controlled-block><controlled param="P0"/>
                                         <controlled param="Blob"/></controlled-block>)");
-    mFixture.mTable.SetValue(kFirst, 0.25f);
+    mFixture.mTable.SetValue(kFirstContinuous, 0.25f);
     ASSERT_TRUE(manager.SavePreset("Gold", 0, false));
     EXPECT_EQ(Read(User() / "Gold.env"),
               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n\t<protection flag=\"User\"/>\n"
@@ -246,7 +246,7 @@ TEST_F(LocalPresetsTest, WritesTheGoldenTextInEveryLocale)
     if (comma == nullptr)
         GTEST_SKIP() << "no comma-decimal locale installed";
     ASSERT_TRUE(manager.SavePreset("Comma", 0, false));
-    mFixture.mTable.SetValue(kFirst, 0.9f);
+    mFixture.mTable.SetValue(kFirstContinuous, 0.9f);
     const bool loaded = manager.LoadPreset(1, 0);
     std::setlocale(LC_ALL, "C");
     ASSERT_TRUE(loaded);
@@ -289,7 +289,7 @@ TEST_F(LocalPresetsTest, ValuesThatAreNotFiniteAreRefusedAndTheRestClamped)
                               R"(<param id="3" value="1.5"/><param id="4" value="-0.5"/><param id="5" value="0.3"/>)"));
     LocalPresetManager& manager = Make();
     for (int position = 0; position < 6; ++position)
-        mFixture.mTable.SetValue(kFirst + position, 0.9f);
+        mFixture.mTable.SetValue(kFirstContinuous + position, 0.9f);
     LogCapture log({kLocalPresetChannel});
     ASSERT_TRUE(manager.LoadPreset(0, 0));
     const std::vector<float> expected = {0.5f, 0.5f, 0.5f, 1.0f, 0.0f, 0.3f}; // refused ones take the default
@@ -309,15 +309,15 @@ TEST_F(LocalPresetsTest, SavesTheShownViewsUnderTheirFullPositions)
     LocalPresetManager& manager = Make(R"(save-only-shown-targets="1")");
     mFirstView->setVisible(false);
     mSecondView->setVisible(true);
-    mFixture.mTable.SetValue(kFirst + 3, 0.7f);
+    mFixture.mTable.SetValue(kFirstContinuous + 3, 0.7f);
     ASSERT_TRUE(manager.SavePreset("Shown", 0, false));
     const std::string text = Read(User() / "Shown.env");
     EXPECT_NE(text.find(R"(nb-params="3")"), std::string::npos);
     EXPECT_NE(text.find(R"(id="3" value="0.700000")"), std::string::npos) << text;
     EXPECT_EQ(text.find(R"(id="0")"), std::string::npos);
 
-    mFixture.mTable.SetValue(kFirst + 3, 0.2f);
-    mFixture.mTable.SetValue(kFirst, 0.9f);
+    mFixture.mTable.SetValue(kFirstContinuous + 3, 0.2f);
+    mFixture.mTable.SetValue(kFirstContinuous, 0.9f);
     ASSERT_TRUE(manager.LoadPreset(0, 0));
     EXPECT_FLOAT_EQ(Value(3), 0.7f) << "a position the file names keeps its loaded value";
     EXPECT_FLOAT_EQ(Value(0), 0.5f) << "one it does not name goes to its default";

@@ -185,7 +185,7 @@ TEST(AnimatedLayoutMoves, ASlideEndsOnARealMessageLoop)
 const std::string kMover = R"(<smartcomponent title="row" x="0" y="0" w="400" h="100">
       <smartcomponent title="m" x="5" y="0" w="20" h="20"/></smartcomponent>)";
 
-std::string Animator(const std::string& item)
+std::string RowAnimator(const std::string& item)
 {
     return R"(<component-animator title="ca" component="row" horizontal="true">)" + item + "</component-animator>";
 }
@@ -194,7 +194,7 @@ TEST(ComponentAnimatorMoves, ToggleSlidesThereAndBackAndReversesMidway)
 {
     ManualActionClock clock;
     PagesGui gui;
-    ASSERT_TRUE(gui.Build(kMover, Animator(R"(<smartcomponent title="m" time-ms="400" nb-step="4" final-pos-x="0.5"/>)")))
+    ASSERT_TRUE(gui.Build(kMover, RowAnimator(R"(<smartcomponent title="m" time-ms="400" nb-step="4" final-pos-x="0.5"/>)")))
         << gui.Error();
     auto& animator = gui.Action<ComponentAnimator>("ca");
     SmartComponent& m = gui.Component("m");
@@ -240,7 +240,7 @@ TEST(ComponentAnimatorMoves, AMoveRecordsThePlacementsOnlyTheToolbarFileAdvances
     const std::string row = R"(<smartcomponent title="row" x="0" y="0" w="400" h="100">
       <smartcomponent title="toolbarfile" x="0" y="0" w="40" h="20"/>
       <smartcomponent title="m" x="60" y="10" w="20" h="20"/></smartcomponent>)";
-    const std::string animator = Animator(R"(<smartcomponent title="toolbarfile"/><smartcomponent title="m" )"
+    const std::string animator = RowAnimator(R"(<smartcomponent title="toolbarfile"/><smartcomponent title="m" )"
                                           R"(time-ms="400" nb-step="4" final-pos-x="0.5"/>)");
     PagesGui gui;
     ASSERT_TRUE(gui.Build(row, animator)) << gui.Error();
@@ -267,7 +267,7 @@ TEST(ComponentAnimatorMoves, ElevenPixelsAwayCountsAsAwayFromTheInitialPosition)
 {
     ManualActionClock clock;
     PagesGui gui;
-    ASSERT_TRUE(gui.Build(kMover, Animator(R"(<smartcomponent title="m" time-ms="100" nb-step="1" final-pos-x="0.5"/>)")));
+    ASSERT_TRUE(gui.Build(kMover, RowAnimator(R"(<smartcomponent title="m" time-ms="100" nb-step="1" final-pos-x="0.5"/>)")));
     auto& animator = gui.Action<ComponentAnimator>("ca");
     gui.Component("m").setTopLeftPosition(11, 0);
     PagesGui::CallSlot<void()>(animator, "animate");
@@ -275,7 +275,7 @@ TEST(ComponentAnimatorMoves, ElevenPixelsAwayCountsAsAwayFromTheInitialPosition)
     EXPECT_EQ(animator.GetRecords().front().mStartX, 200);
     EXPECT_EQ(animator.GetRecords().front().mTargetX, 0);
     PagesGui gui2;
-    EXPECT_FALSE(gui2.Build(kMover, Animator("<group/>")));
+    EXPECT_FALSE(gui2.Build(kMover, RowAnimator("<group/>")));
     EXPECT_NE(gui2.Error().find("[ComponentAnimator] Unknown node group"), std::string::npos) << gui2.Error();
 }
 

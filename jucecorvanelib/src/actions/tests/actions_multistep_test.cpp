@@ -26,7 +26,7 @@ const std::string kStage = R"(<smartcomponent title="stage" x="0" y="0" w="400" 
       <smartcomponent title="z" x="0" y="100" w="10" h="10"/></smartcomponent>)";
 
 /// Step 0 slides "m" right to half the width; step 1 slides it down and doubles it.
-std::string Animator(const std::string& attributes, const std::string& extra = "")
+std::string MultiStepAnimator(const std::string& attributes, const std::string& extra = "")
 {
     return R"(<ms-component-animator title="ms" component="stage" )" + attributes + R"(>
         <smartcomponent title="m" init-step="0">
@@ -44,7 +44,7 @@ protected:
     MultipleStepComponentAnimator& Make(const std::string& attributes, const std::string& extra = "",
                                         const std::function<void(test::WidgetTestBuilder&)>& before = {})
     {
-        EXPECT_TRUE(mGui.Build(kStage, Animator(attributes, extra), before)) << mGui.Error();
+        EXPECT_TRUE(mGui.Build(kStage, MultiStepAnimator(attributes, extra), before)) << mGui.Error();
         auto& animator = mGui.Action<MultipleStepComponentAnimator>("ms");
         mConnections.push_back(test::ListenTo<void(int)>(
             animator, "mscompanim_isrunning", [this](int on) { mSignals.push_back("running(" + std::to_string(on) + ")"); }));
@@ -145,7 +145,7 @@ TEST_F(MultiStepTest, APositionParameterAtLoadJumpsAboveOneHalfAndStaysBelow)
     for (const Case& c : cases)
     {
         PagesGui gui;
-        const std::string actions = Animator("");
+        const std::string actions = MultiStepAnimator("");
         const std::string withParams =
             R"(<ms-component-animator title="ms" component="stage"><multiple_params title="Disable" param="101"/>)"
             R"(<multiple_params title="Position" param="100"/>)" +

@@ -15,8 +15,8 @@ using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
 namespace
 {
 
-constexpr std::int32_t kSelector = 10;  // selectors 10..13
-constexpr std::int32_t kFirst = 100;    // blocks of two: 100-101, 105-106, 110-111, 115-116
+constexpr std::int32_t kFirstSelector = 10;  // selectors 10..13
+constexpr std::int32_t kFirstBlock = 100;    // blocks of two: 100-101, 105-106, 110-111, 115-116
 constexpr std::int32_t kPosition = 20;  // the paste position, five items
 
 class CopierTest : public ::testing::Test
@@ -26,7 +26,7 @@ protected:
     {
         for (int i = 0; i < 4; ++i)
         {
-            mFixture.mTable.mRows[kSelector + i] = {FakeParameter::Kind::Continuous, "Sel" + std::to_string(i), 0,
+            mFixture.mTable.mRows[kFirstSelector + i] = {FakeParameter::Kind::Continuous, "Sel" + std::to_string(i), 0,
                                                     0.0f, 0.0f, {}};
             for (int k = 0; k < 2; ++k)
                 mFixture.mTable.mRows[Id(i, k)] = {FakeParameter::Kind::Continuous, "B" + std::to_string(i) + std::to_string(k),
@@ -35,14 +35,14 @@ protected:
         mFixture.mTable.mRows[kPosition] = {FakeParameter::Kind::Discrete, "Position", 5, 0.0f, 0.0f, {}};
     }
 
-    static std::int32_t Id(int block, int k) { return kFirst + block * 5 + k; }
+    static std::int32_t Id(int block, int k) { return kFirstBlock + block * 5 + k; }
 
-    ParamCopier& Make(const std::string& attributes, int selectors = 4, int last = kFirst + 1)
+    ParamCopier& Make(const std::string& attributes, int selectors = 4, int last = kFirstBlock + 1)
     {
         std::string xml = "<param_copier title=\"copier\" selectors_count=\"4\" jump=\"3\" " + attributes + ">";
         for (int i = 0; i < selectors; ++i)
             xml += "<multiple_params param=\"Sel" + std::to_string(i) + "\"/>";
-        xml += "<multiple_params param=\"" + std::to_string(kFirst) + "\"/><multiple_params param=\"" +
+        xml += "<multiple_params param=\"" + std::to_string(kFirstBlock) + "\"/><multiple_params param=\"" +
                std::to_string(last) + "\"/><multiple_params param=\"Position\"/></param_copier>";
         ParamCopier& copier = mFixture.Add<ParamCopier>(xml, &ParamCopier::Create);
         mSignals.Connect(copier, "CopySignal");
@@ -66,7 +66,7 @@ protected:
 TEST_F(CopierTest, LaysOutItsBlocksAndRefusesAWrongParameterCount)
 {
     EXPECT_EQ(ErrorOf([&] { Make("", 3); }), "[ParamCopier] invalid number of parameters :6");
-    EXPECT_EQ(ErrorOf([&] { Make("", 4, kFirst - 1); }).rfind("[ParamCopier] invalid block", 0), 0u);
+    EXPECT_EQ(ErrorOf([&] { Make("", 4, kFirstBlock - 1); }).rfind("[ParamCopier] invalid block", 0), 0u);
 
     ParamCopier& copier = Make("");
     std::vector<std::int32_t> ids;
@@ -83,9 +83,9 @@ TEST_F(CopierTest, LaysOutItsBlocksAndRefusesAWrongParameterCount)
 TEST_F(CopierTest, CopiesTheFullySelectedBlocksAndPastesFromThePastePosition)
 {
     ParamCopier& copier = Make("");
-    Set(kSelector + 0, 1.0f);
-    Set(kSelector + 1, 0.5f); // not selected: only 1.0 is
-    Set(kSelector + 2, 1.0f);
+    Set(kFirstSelector + 0, 1.0f);
+    Set(kFirstSelector + 1, 0.5f); // not selected: only 1.0 is
+    Set(kFirstSelector + 2, 1.0f);
     copier.Copy(false);
     EXPECT_EQ(copier.GetFill(), 4);
     EXPECT_EQ(mSignals.values, (std::vector<std::string>{"0", "2", "CopySignalVoid"}));
@@ -111,8 +111,8 @@ TEST_F(CopierTest, CopiesTheFullySelectedBlocksAndPastesFromThePastePosition)
 TEST_F(CopierTest, PastesIntoSelectedBlocksAndNothingWithoutACopy)
 {
     ParamCopier& copier = Make("paste-in-selected=\"1\"");
-    Set(kSelector + 1, 1.0f);
-    Set(kSelector + 3, 0.25f);
+    Set(kFirstSelector + 1, 1.0f);
+    Set(kFirstSelector + 3, 0.25f);
     const float before = Value(Id(3, 0));
 
     copier.Paste();

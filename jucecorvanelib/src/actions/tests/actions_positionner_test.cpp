@@ -19,7 +19,7 @@ namespace
 {
 
 /// "pane" (500 x 100) holding "k" and "j", 20 x 20 at (10, 10) and (50, 10).
-const std::string kPane = R"(<smartcomponent title="pane" x="0" y="0" w="500" h="100">
+const std::string kPositionedPane = R"(<smartcomponent title="pane" x="0" y="0" w="500" h="100">
       <smartcomponent title="k" x="10" y="10" w="20" h="20"/><smartcomponent title="j" x="50" y="10" w="20" h="20"/>
     </smartcomponent>)";
 
@@ -36,7 +36,7 @@ const std::string kTwoItems = R"(<layouts><item name="right"/><item name="left"/
 TEST(PositionnerLayouts, FractionsOfTheParentAppliedAtItsLaterSize)
 {
     PagesGui gui;
-    ASSERT_TRUE(gui.Build(kPane, PositionnerOf("", kTwoItems))) << gui.Error();
+    ASSERT_TRUE(gui.Build(kPositionedPane, PositionnerOf("", kTwoItems))) << gui.Error();
     auto& positionner = gui.Action<Positionner>("p");
     const PositionnerItem& k = positionner.GetLayouts()[0].mItems[0];
     EXPECT_FLOAT_EQ(k.mRelativeX, 0.92f);
@@ -66,7 +66,7 @@ TEST(PositionnerLayouts, TheParameterPicksTheLayout)
     PagesGui gui;
     const std::string order =
         R"(<layouts><item name="right"/><item name="left"/><item name="right"/><item name="left"/></layouts>)";
-    ASSERT_TRUE(gui.Build(kPane, PositionnerOf(R"(param="101")", order))) << gui.Error();
+    ASSERT_TRUE(gui.Build(kPositionedPane, PositionnerOf(R"(param="101")", order))) << gui.Error();
     EXPECT_NE(dynamic_cast<PositionnerControlled*>(&gui.Action<Positionner>("p")), nullptr);
     EXPECT_EQ(gui.Component("k").getX(), 460) << "the value's layout once the GUI is loaded";
     gui.Builder().mTable.SetValue(101, 0.3f);
@@ -85,13 +85,13 @@ TEST(PositionnerDocument, RefusedElementsAndAParentOfNoSize)
         std::string error;
     };
     const Case cases[] = {
-        {kPane, PositionnerOf(R"(param="101")", kTwoItems), "[Positionner] p : expected 4 layouts children"},
-        {kPane, PositionnerOf("", ""), "Node (layouts) required not defined"},
-        {kPane, PositionnerOf("", R"(<layouts><item name="up"/></layouts>)"), "[Positionner] p - layout up not found"},
-        {kPane, R"(<positionner title="p" parent="zz"><layouts/></positionner>)", "p: Component zz not found."},
-        {kPane, R"(<positionner title="p" parent="pane"><layout name="a"/><layout name="a"/><layouts/></positionner>)",
+        {kPositionedPane, PositionnerOf(R"(param="101")", kTwoItems), "[Positionner] p : expected 4 layouts children"},
+        {kPositionedPane, PositionnerOf("", ""), "Node (layouts) required not defined"},
+        {kPositionedPane, PositionnerOf("", R"(<layouts><item name="up"/></layouts>)"), "[Positionner] p - layout up not found"},
+        {kPositionedPane, R"(<positionner title="p" parent="zz"><layouts/></positionner>)", "p: Component zz not found."},
+        {kPositionedPane, R"(<positionner title="p" parent="pane"><layout name="a"/><layout name="a"/><layouts/></positionner>)",
          "[Positionner] p - layout a already found"},
-        {kPane, R"(<positionner title="p" parent="pane"><layout name="a"><component name="q"/></layout><layouts/></positionner>)",
+        {kPositionedPane, R"(<positionner title="p" parent="pane"><layout name="a"><component name="q"/></layout><layouts/></positionner>)",
          "Component q not found for Positionner p"},
     };
     for (const Case& c : cases)

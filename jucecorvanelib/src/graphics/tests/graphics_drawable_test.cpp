@@ -1,6 +1,7 @@
 #include "jucecorvanelib/src/graphics/FilledDrawable.h"
 
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
+#include "helpers/DrawableTools.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +13,8 @@ using namespace Corvane::JuceCorvaneLib;
 
 namespace
 {
-
-/// An owner with a fixed UI scale.
-struct FixedScaleOwner : IDrawableOwner
-{
-    explicit FixedScaleOwner(float scale) : mScale(scale) {}
-    float GetUIScale() const override { return mScale; }
-    float mScale;
-};
+using Corvane::JuceCorvaneLib::test::Blank;
+using Corvane::JuceCorvaneLib::test::FixedScaleOwner;
 
 /// Counts the repaint requests it receives.
 struct CountingHandler : IDrawable::RepaintHandler
@@ -32,11 +27,6 @@ struct CountingHandler : IDrawable::RepaintHandler
     int mCount = 0;
     IDrawable* mLast = nullptr;
 };
-
-juce::Image Blank(int w, int h)
-{
-    return juce::Image(juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
-}
 
 juce::Image Render(IDrawable& drawable, int w, int h)
 {

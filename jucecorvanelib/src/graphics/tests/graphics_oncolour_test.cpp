@@ -11,8 +11,8 @@ using namespace Corvane::JuceCorvaneLib;
 
 namespace
 {
-constexpr juce::uint32 kRed = 0xFFFF0000u;
-constexpr juce::uint32 kBlue = 0xFF0000FFu;
+constexpr juce::uint32 kOnColour = 0xFFFF0000u;
+constexpr juce::uint32 kOnTextColour = 0xFF0000FFu;
 constexpr juce::uint32 kGrey = 0xFF808080u;
 
 TEST(OnColour, StoresAlwaysAndShowsOnlyWhileOn)
@@ -27,9 +27,9 @@ TEST(OnColour, StoresAlwaysAndShowsOnlyWhileOn)
         juce::uint32 mBackground;                  ///< expected drawable background
     };
     const Case cases[] = {
-        {"off: only stored", false, kUnsetColourArgb, kRed, kGrey, kGrey},
-        {"on, text unset: the colour", true, kUnsetColourArgb, kRed, kRed, kRed},
-        {"on, text set: the text colour", true, kBlue, kRed, kBlue, kRed},
+        {"off: only stored", false, kUnsetColourArgb, kOnColour, kGrey, kGrey},
+        {"on, text unset: the colour", true, kUnsetColourArgb, kOnColour, kOnColour, kOnColour},
+        {"on, text set: the text colour", true, kOnTextColour, kOnColour, kOnTextColour, kOnColour},
         {"on, text unset, no-colour: cleared", true, kUnsetColourArgb, kNoColourArgb, std::nullopt, kNoColourArgb},
     };
     for (const Case& c : cases)

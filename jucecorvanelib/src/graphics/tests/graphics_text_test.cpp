@@ -2,6 +2,7 @@
 #include "jucecorvanelib/src/graphics/TextDrawable.h"
 
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
+#include "helpers/DrawableTools.h"
 
 #include <gtest/gtest.h>
 
@@ -14,21 +15,8 @@ using namespace Corvane::JuceCorvaneLib;
 
 namespace
 {
-
-/// An owner with a UI scale the test sets.
-struct FixedScaleOwner : IDrawableOwner
-{
-    explicit FixedScaleOwner(float scale) : mScale(scale) {}
-    float GetUIScale() const override { return mScale; }
-    float mScale;
-};
-
-juce::Image Blank(int w, int h, juce::Colour fill = juce::Colours::transparentBlack)
-{
-    juce::Image image(juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
-    image.clear(image.getBounds(), fill);
-    return image;
-}
+using Corvane::JuceCorvaneLib::test::Blank;
+using Corvane::JuceCorvaneLib::test::FixedScaleOwner;
 
 void Read(TextDrawable& text, const std::string& attributes)
 {

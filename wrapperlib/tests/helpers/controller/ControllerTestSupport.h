@@ -13,12 +13,15 @@
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include <public.sdk/source/common/memorystream.h>
 #include <public.sdk/source/vst/hosting/hostclasses.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -29,6 +32,25 @@
 #if defined(HAMMERCORE_LIBRARY)
 namespace Corvane::WrapperLib::ControllerTesting
 {
+
+/// Runs `work` on a thread of its own; false when it did not end within the time-out.
+template <typename Work> bool FinishesWithin(std::chrono::seconds timeout, Work work)
+{
+    auto done = std::async(std::launch::async, std::move(work));
+    return done.wait_for(timeout) == std::future_status::ready;
+}
+
+/// A stream holding `bytes`, positioned at their start.
+struct BytesStream : Steinberg::MemoryStream
+{
+    explicit BytesStream(const std::string& bytes)
+    {
+        Steinberg::int32 written = 0;
+        write(const_cast<char*>(bytes.data()), static_cast<Steinberg::int32>(bytes.size()), &written);
+        seek(0, kIBSeekSet, nullptr);
+    }
+    std::string Bytes() const { return std::string(getData(), static_cast<size_t>(getSize())); }
+};
 using namespace Corvane;
 using namespace Corvane::WrapperLib;
 

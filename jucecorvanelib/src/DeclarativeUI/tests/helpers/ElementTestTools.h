@@ -4,9 +4,11 @@
 // and a repaint counter.
 
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
+#include "jucecorvanelib/src/graphics/tests/helpers/ImageFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,16 +25,20 @@
 namespace Corvane::JuceCorvaneLib::DeclarativeUI
 {
 
-/// Writes a PNG of one colour.
-inline void WritePng(const std::string& path, int width, int height, juce::Colour colour)
+/// Writes a PNG of one colour (the image-file helpers' own).
+using Corvane::JuceCorvaneLib::WritePng;
+
+/// The whole component painted into a cleared image of its size (within `clip` if given).
+inline juce::Image Render(juce::Component& c, std::optional<juce::Rectangle<int>> clip = std::nullopt)
 {
-    juce::Image image(juce::Image::ARGB, width, height, true);
-    image.clear(image.getBounds(), colour);
-    juce::File file(path);
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
+    juce::Image image(juce::Image::ARGB, c.getWidth(), c.getHeight(), true, juce::SoftwareImageType());
+    juce::Graphics g(image);
+    if (clip)
+        g.reduceClipRegion(*clip);
+    c.paintEntireComponent(g, true);
+    return image;
 }
+
 
 
 inline void SetAttribute(SmartComponent& c, const std::string& name, const AttributeValue& value)

@@ -13,6 +13,10 @@
 namespace Corvane::JuceCorvaneLib::DeclarativeUI::test
 {
 
+/// The log categories the signal code writes to.
+inline constexpr const char* kDescriptionCategory = "description";
+inline constexpr const char* kInternalCategory = "internal";
+
 inline std::string ConfPath()
 {
     return (std::filesystem::temp_directory_path() / "signals_log.conf").string();

@@ -9,19 +9,21 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace Corvane::JuceCorvaneLib
 {
 
-/// An encoded image of one colour.
+/// An encoded image of one colour; throws when the format cannot encode it.
 inline juce::MemoryBlock EncodeImage(juce::ImageFileFormat&& format, int width, int height, juce::Colour colour)
 {
     juce::Image image(juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
     image.clear(image.getBounds(), colour);
     juce::MemoryOutputStream stream;
-    format.writeImageToStream(image, stream);
+    if (!format.writeImageToStream(image, stream))
+        throw std::runtime_error("the test image could not be encoded");
     return stream.getMemoryBlock();
 }
 

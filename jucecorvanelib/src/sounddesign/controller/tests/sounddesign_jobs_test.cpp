@@ -7,12 +7,12 @@ namespace Corvane::JuceCorvaneLib::SoundDesignManager::Testing
 {
 namespace
 {
-using Names = std::set<std::string>;
+using FileNames = std::set<std::string>;
 
 /// The preset files of a pack folder.
-Names FilesIn(const fs::path& folder)
+FileNames FilesIn(const fs::path& folder)
 {
-    Names names;
+    FileNames names;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(folder, error))
         if (entry.is_regular_file())
@@ -59,7 +59,7 @@ TEST_F(JobsTest, NamesAreChangedAndTheRowsFollow)
     {
         bool prefix, add;
         const char* affix;
-        Names expected;
+        FileNames expected;
     };
     const std::vector<Step> steps = {
         {true, false, "_old", {"Pad_old", "Keys"}},
@@ -78,7 +78,7 @@ TEST_F(JobsTest, NamesAreChangedAndTheRowsFollow)
     EXPECT_EQ(ReadBack(Factory("Names", "X Keys!")).id.name, "X Keys!");
 
     Run("Caps", [&] { controller->FormatNames(); });
-    EXPECT_EQ(FilesIn(own / "Factory" / "Caps"), (Names{"Abc1def", "Abc Def_Ghi", "My Preset_Name", "aBc"}));
+    EXPECT_EQ(FilesIn(own / "Factory" / "Caps"), (FileNames{"Abc1def", "Abc Def_Ghi", "My Preset_Name", "aBc"}));
     EXPECT_EQ(StatusText(), "Conversion Done");
     EXPECT_EQ(StatusKind(), kStatusSuccess);
 
@@ -184,7 +184,7 @@ TEST_F(JobsTest, InstrumentsAreCheckedAndChanged)
     EXPECT_EQ(StatusText(), "Conversion Done");
     const fs::path hostFolder =
         root / GetInstrumentName(static_cast<std::uint32_t>(kHostMultiInstrumentId), true) / "Factory" / "Pack A";
-    EXPECT_EQ(FilesIn(hostFolder), (Names{"Alpha", "Beta", "Gamma"}));
+    EXPECT_EQ(FilesIn(hostFolder), (FileNames{"Alpha", "Beta", "Gamma"}));
     EXPECT_TRUE(FilesIn(own / "Factory" / "Pack A").empty());
     const PresetData converted = ReadBack(hostFolder / "Alpha");
     EXPECT_EQ(converted.id.instrumentId, kHostMultiInstrumentId);

@@ -80,7 +80,7 @@ public:
     bool mSilent = false;
 };
 
-std::string PopupXml(const std::string& attributes, int width = 600)
+std::string SampleMissingPopupXml(const std::string& attributes, int width = 600)
 {
     const std::string w = std::to_string(width);
     return "<sample-missing-popup " + attributes + " x=\"0\" y=\"0\" w=\"" + w + "\" h=\"300\">" +
@@ -122,7 +122,7 @@ protected:
     {
         Reset();
         mRoot.setSize(1400, 900);
-        if (!Build(PopupXml("title=\"SampleMissingPopup\" " + attributes, width)))
+        if (!Build(SampleMissingPopupXml("title=\"SampleMissingPopup\" " + attributes, width)))
             throw std::runtime_error(mBuilder->GetLastError());
         return Get<SampleMissingPopup>("SampleMissingPopup");
     }

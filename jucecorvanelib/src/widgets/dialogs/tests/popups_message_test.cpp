@@ -21,7 +21,7 @@ namespace
 
 /// A popup 300 x 200 whose message is 100 high (so its margin is 100); the three buttons sit
 /// 40, 40 and 30 above the bottom edge. `skip` leaves one child out.
-std::string PopupXml(const std::string& name = "MessagePopup", const std::string& attributes = {},
+std::string MessagePopupXml(const std::string& name = "MessagePopup", const std::string& attributes = {},
                      const std::string& skip = {})
 {
     const auto child = [&](const std::string& suffix, const std::string& tag, const std::string& rest) {
@@ -44,7 +44,7 @@ std::string PopupXml(const std::string& name = "MessagePopup", const std::string
 class MessagePopupTest : public test::ButtonFixture
 {
 protected:
-    MessagePopup& BuildPopup(const std::string& xml = PopupXml())
+    MessagePopup& BuildPopup(const std::string& xml = MessagePopupXml())
     {
         Reset();
         if (!Build(xml))
@@ -81,7 +81,7 @@ TEST_F(MessagePopupTest, OpenItIsCentredOverTheDarkeningPanel)
 {
     Reset();
     ASSERT_TRUE(mBuilder->BuildText("<rootnode><components x=\"0\" y=\"0\" w=\"PW\" h=\"PH\" bg-color=\"#FFFFFFFF\">" +
-                                    PopupXml() + "</components></rootnode>"))
+                                    MessagePopupXml() + "</components></rootnode>"))
         << mBuilder->GetLastError();
     MessagePopup& popup = Get<MessagePopup>("MessagePopup");
     popup.SetTitle("Saved");
@@ -160,7 +160,7 @@ TEST_F(MessagePopupTest, TheMessageSizesThePopupAndTheButtonsFollowTheBottomEdge
     EXPECT_EQ(popup.getHeight(), oneLine);
     EXPECT_EQ(popup.GetMargin(), 100);
 
-    MessagePopup& fixed = BuildPopup(PopupXml("MessagePopup", "auto-resize=\"0\""));
+    MessagePopup& fixed = BuildPopup(MessagePopupXml("MessagePopup", "auto-resize=\"0\""));
     fixed.SetMessage("A longer message that the popup wraps at the width of its message child, so that it "
                      "takes three lines of text.");
     EXPECT_EQ(fixed.getHeight(), 200) << "auto-resize off keeps the declared size";
@@ -169,7 +169,7 @@ TEST_F(MessagePopupTest, TheMessageSizesThePopupAndTheButtonsFollowTheBottomEdge
 
 TEST_F(MessagePopupTest, WithoutTheFirstButtonTheOthersKeepTheirDistances)
 {
-    MessagePopup& popup = BuildPopup(PopupXml("MessagePopup", "", "Buttons 1"));
+    MessagePopup& popup = BuildPopup(MessagePopupXml("MessagePopup", "", "Buttons 1"));
     EXPECT_EQ(popup.GetButtonComponent(0), nullptr);
     EXPECT_TRUE(Shows(popup.GetButtonComponent(1))) << "the first present button remains";
     popup.SetButton(2, "Later", true, {}, true);
@@ -206,7 +206,7 @@ TEST_F(MessagePopupTest, ButtonCallbacksDecideWhetherThePopupCloses)
     }
 
     // Clicks on anything but a button never close it, whatever close-on-click says.
-    MessagePopup& closing = BuildPopup(PopupXml("MessagePopup", "close-on-click=\"1\""));
+    MessagePopup& closing = BuildPopup(MessagePopupXml("MessagePopup", "close-on-click=\"1\""));
     closing.OpenPopup();
     closing.SetCloseOnOutsideClick(true);
     Click(*closing.GetTitleComponent());
@@ -250,12 +250,12 @@ TEST_F(MessagePopupTest, BadlyDeclaredPopupsFailTheBuild)
         const char* error; // empty: builds
     };
     const Case cases[] = {
-        {PopupXml("Delete MessagePopup"), ""},
-        {PopupXml("Message"), "Popup title must have the format \"<some optional string> MessagePopup\""},
-        {PopupXml("MessagePopup", "", "Title"), "Missing mandatory component in IMessagePopup"},
-        {PopupXml("MessagePopup", "", "Message"), "Missing mandatory component in IMessagePopup"},
-        {PopupXml("MessagePopup", "", "Title Icon"), ""},
-        {PopupXml("MessagePopup", "", "Separator"), ""},
+        {MessagePopupXml("Delete MessagePopup"), ""},
+        {MessagePopupXml("Message"), "Popup title must have the format \"<some optional string> MessagePopup\""},
+        {MessagePopupXml("MessagePopup", "", "Title"), "Missing mandatory component in IMessagePopup"},
+        {MessagePopupXml("MessagePopup", "", "Message"), "Missing mandatory component in IMessagePopup"},
+        {MessagePopupXml("MessagePopup", "", "Title Icon"), ""},
+        {MessagePopupXml("MessagePopup", "", "Separator"), ""},
     };
     for (const Case& c : cases)
     {
@@ -304,7 +304,7 @@ TEST(MessagePopupRootView, AGuiLoadingErrorOpensThePopupWithReinstall)
     {
         WidgetTestBuilder builder(&view);
         // The popup is built; an element after it fails the build.
-        EXPECT_FALSE(builder.BuildText("<rootnode><components x=\"0\" y=\"0\" w=\"PW\" h=\"PH\">" + PopupXml() +
+        EXPECT_FALSE(builder.BuildText("<rootnode><components x=\"0\" y=\"0\" w=\"PW\" h=\"PH\">" + MessagePopupXml() +
                                        "<smartcomponent title=\"Bad\" x=\"0\" y=\"0\" w=\"9\" h=\"9\" bg-color=\"NOPE\"/>"
                                        "</components></rootnode>"));
         const std::string error = builder.GetLastError();

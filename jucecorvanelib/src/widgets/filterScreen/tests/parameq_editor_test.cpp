@@ -19,8 +19,8 @@ namespace
 using ::testing::HasSubstr;
 using Kind = DeclarativeUI::FakeParameter::Kind;
 
-constexpr std::int32_t kFirst = 500; // entry i is parameter 500 + i
-constexpr std::int32_t kSelection = kFirst + 18;
+constexpr std::int32_t kFirstEntry = 500; // entry i is parameter 500 + i
+constexpr std::int32_t kSelection = kFirstEntry + 18;
 
 class ParamEQEditor : public MeterGui
 {
@@ -28,21 +28,21 @@ protected:
     ParamEQEditor()
     {
         for (int i = 0; i < 18; ++i)
-            mExtraRows[kFirst + i] = {Kind::Continuous, "EQ " + std::to_string(i), 0, 0.5f, 0.5f, {}};
+            mExtraRows[kFirstEntry + i] = {Kind::Continuous, "EQ " + std::to_string(i), 0, 0.5f, 0.5f, {}};
         for (const int on : {2, 6, 10, 14, 17})
-            mExtraRows[kFirst + on].mValue = 0.0f;
+            mExtraRows[kFirstEntry + on].mValue = 0.0f;
         mExtraRows[kSelection] = {Kind::Discrete, "Band", 5, 0.0f, 0.0f, {}};
     }
 
     /// The parameter list of `count` entries from `first` on.
-    static std::string Params(int count, std::int32_t first = kFirst)
+    static std::string Params(int count, std::int32_t first = kFirstEntry)
     {
         std::string list;
         for (int i = 0; i < count; ++i)
             list += "<multiple_params param=\"" + std::to_string(first + i) + "\"/>";
         return list;
     }
-    std::string BuildEq(const std::string& attributes, int entries = 18, std::int32_t first = kFirst)
+    std::string BuildEq(const std::string& attributes, int entries = 18, std::int32_t first = kFirstEntry)
     {
         return Build("<param-eq title=\"eq\" x=\"0\" y=\"0\" w=\"201\" h=\"61\" " + attributes + ">" +
                      Params(entries, first) + "</param-eq>");
@@ -54,8 +54,8 @@ protected:
             throw std::runtime_error(error);
         return Find<ParamEQ>("eq");
     }
-    void Set(int entry, float value) { mBuilder->mTable.SetValue(kFirst + entry, value); }
-    float Value(int entry) { return mBuilder->mTable.Find(kFirst + entry)->mValue; }
+    void Set(int entry, float value) { mBuilder->mTable.SetValue(kFirstEntry + entry, value); }
+    float Value(int entry) { return mBuilder->mTable.Find(kFirstEntry + entry)->mValue; }
     static juce::MouseEvent On(DraggablePoint& point, juce::Point<float> at, juce::Point<float> down,
                                juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
     {

@@ -26,13 +26,8 @@ namespace
 {
 
 using Journal = std::vector<std::string>;
-constexpr std::int32_t kFirstKeyId = 200;
-const juce::Colour kWhiteUp{0xFFF0F0F0}, kWhiteDown{0xFF4080FF}, kBlackUp{0xFF101010}, kBlackDown{0xFF2050C0};
+using namespace Corvane::JuceCorvaneLib::test; // the test keyboards' key ids, colours and writes
 
-std::string Set(std::int32_t id, int velocity)
-{
-    return "set " + std::to_string(id) + " " + std::to_string(static_cast<float>(velocity) / 127.0f) + " notify";
-}
 std::string Release(std::int32_t id)
 {
     return "set " + std::to_string(id) + " 0.000000 notify";

@@ -25,7 +25,7 @@ using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
 namespace
 {
 
-constexpr std::int32_t kFirstKeyId = 200;
+using Corvane::JuceCorvaneLib::test::kFirstKeyId;
 
 /// Five keys from note 60 in "eight": white keys 20 x 120 every 20 px, black keys 12 x 120 whose
 /// lower half is transparent; position p of every key is drawn a shade lighter than p - 1.

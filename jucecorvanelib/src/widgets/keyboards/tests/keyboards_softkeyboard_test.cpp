@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/widgets/keyboards/SoftKeyboard.h"
 
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
+#include "jucecorvanelib/src/widgets/keyboards/tests/helpers/KeyboardTestGui.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/widgets/buttons/IButton.h"
@@ -28,13 +29,8 @@ namespace
 {
 
 using Journal = std::vector<std::string>;
-constexpr std::int32_t kFirstKeyId = 200;
-const juce::Colour kWhiteUp{0xFFF0F0F0}, kWhiteDown{0xFF4080FF}, kBlackUp{0xFF101010}, kBlackDown{0xFF2050C0};
+using namespace Corvane::JuceCorvaneLib::test; // the test keyboards' key ids, colours and writes
 
-std::string Set(std::int32_t id, int velocity)
-{
-    return "set " + std::to_string(id) + " " + std::to_string(static_cast<float>(velocity) / 127.0f) + " notify";
-}
 
 /// A soft keyboard "kb" with its two image templates (white 20 x 60, black 12 x 36).
 std::string KeyboardXml(int keys, int firstNote, int width, const std::string& attributes = {},

@@ -102,13 +102,14 @@ protected:
     std::unique_ptr<WidgetTestBuilder> mBuilder;
     std::unique_ptr<DragWindow> mWindow;
     FixtureResultList* mList = nullptr;
+    /// The list's listener: a member, as the mouse events of TearDown still reach it.
+    ClickLog mLog;
     juce::int64 mTime = juce::Time::currentTimeMillis();
 };
 
 TEST_F(ResultListDragOnDisplay, RowDragStartsARealDragAndItsMouseUpDoesNotClick)
 {
-    ClickLog log;
-    mList->AddListener(&log);
+    mList->AddListener(&mLog);
     mList->mDragEnabled = true;
 
     // A plain click selects row 0.
@@ -117,8 +118,8 @@ TEST_F(ResultListDragOnDisplay, RowDragStartsARealDragAndItsMouseUpDoesNotClick)
     Send({30, 10});
     Pump();
     ASSERT_EQ(mList->GetSelection(), std::vector<int>{0});
-    ASSERT_EQ(log.events, std::vector<std::string>{"click 0 1"});
-    log.events.clear();
+    ASSERT_EQ(mLog.events, std::vector<std::string>{"click 0 1"});
+    mLog.events.clear();
 
     // Press row 2, move below the threshold (nothing), then past it: a real drag of row 2 only.
     Send({30, 46});
@@ -136,7 +137,7 @@ TEST_F(ResultListDragOnDisplay, RowDragStartsARealDragAndItsMouseUpDoesNotClick)
 
     Send({30, 90});
     Pump();
-    EXPECT_TRUE(log.events.empty()) << "the mouse-up that ends the drag clicks nothing";
+    EXPECT_TRUE(mLog.events.empty()) << "the mouse-up that ends the drag clicks nothing";
     EXPECT_EQ(mList->GetSelection(), std::vector<int>{0});
     for (int i = 0; i < 20 && mWindow->isDragAndDropActive(); ++i)
         Pump();
@@ -147,7 +148,7 @@ TEST_F(ResultListDragOnDisplay, RowDragStartsARealDragAndItsMouseUpDoesNotClick)
     Send({30, 30}, true);
     Send({30, 30});
     Pump();
-    EXPECT_EQ(log.events, std::vector<std::string>{"click 1 1"});
+    EXPECT_EQ(mLog.events, std::vector<std::string>{"click 1 1"});
 }
 
 } // namespace

@@ -31,7 +31,7 @@ using Corvane::JuceCorvaneLib::test::FixtureResultListHeader;
 namespace
 {
 
-const juce::Colour kBackground(0xFF202020);
+const juce::Colour kHeaderBackground(0xFF202020);
 const juce::Colour kOwnText(0xFFFFFFFF);
 const juce::Colour kGrey(0xFF808080);
 
@@ -248,8 +248,8 @@ TEST_F(ResultListHeaderTest, PaintsTitleBandLabelsAndBar)
     EXPECT_TRUE(labelInUpperHalf);
     // The bar 4 pixels above the bottom, from the padding on.
     EXPECT_EQ(plain.getPixelAt(10, 36), juce::Colour(0xFF00FF00));
-    EXPECT_EQ(plain.getPixelAt(9, 36), kBackground);
-    EXPECT_EQ(plain.getPixelAt(175, 35), kBackground);
+    EXPECT_EQ(plain.getPixelAt(9, 36), kHeaderBackground);
+    EXPECT_EQ(plain.getPixelAt(175, 35), kHeaderBackground);
 
     header.SetTitles("Results", "");
     const juce::Image titled = Snapshot(header);

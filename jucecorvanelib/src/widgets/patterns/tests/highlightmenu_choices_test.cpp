@@ -16,9 +16,9 @@ namespace Corvane::JuceCorvaneLib::test
 namespace
 {
 
-constexpr std::int32_t kOn = 2300;
-constexpr std::int32_t kEdit = 2301;
-constexpr std::int32_t kHover = 2302;
+constexpr std::int32_t kMenuOn = 2300;
+constexpr std::int32_t kMenuEdit = 2301;
+constexpr std::int32_t kMenuHover = 2302;
 
 std::string MinimalPopup()
 {
@@ -35,9 +35,9 @@ class HighlightMenuTest : public PadChainGui
 protected:
     HighlightMenuTest()
     {
-        AddContinuous(kOn, "On");
-        AddContinuous(kEdit, "Edit");
-        AddContinuous(kHover, "Hover");
+        AddContinuous(kMenuOn, "On");
+        AddContinuous(kMenuEdit, "Edit");
+        AddContinuous(kMenuHover, "Hover");
         MenuRunner::SetShower([this](const juce::PopupMenu& menu, const juce::PopupMenu::Options&,
                                      std::function<void(int)> done) {
             mShown.clear();
@@ -93,11 +93,11 @@ TEST_F(HighlightMenuTest, EachChoiceSwitchesTheTips)
              Case{1.0f, 1.0f, std::nullopt, 1.0f, 1.0f},
          })
     {
-        SetFromModel(kOn, c.on);
-        SetFromModel(kEdit, c.edit);
+        SetFromModel(kMenuOn, c.on);
+        SetFromModel(kMenuEdit, c.edit);
         Choose(menu, c.choice);
-        EXPECT_FLOAT_EQ(Value(kOn), c.onAfter) << c.on << " " << c.edit << " choice " << c.choice.value_or(0);
-        EXPECT_FLOAT_EQ(Value(kEdit), c.editAfter) << c.on << " " << c.edit << " choice " << c.choice.value_or(0);
+        EXPECT_FLOAT_EQ(Value(kMenuOn), c.onAfter) << c.on << " " << c.edit << " choice " << c.choice.value_or(0);
+        EXPECT_FLOAT_EQ(Value(kMenuEdit), c.editAfter) << c.on << " " << c.edit << " choice " << c.choice.value_or(0);
     }
     EXPECT_EQ(mShown, (Journal{"# Sound Design Tips", "1 Show Tips [x]", "2 (Advanced) Edit Tips [x]", "--",
                                "3 Remove All"}));
@@ -126,12 +126,12 @@ TEST_F(HighlightMenuTest, TheWatchedButtonsHoverAndClickReachTheHoverParameter)
     DeclarativeUI::SmartComponent& tips = Find<DeclarativeUI::SmartComponent>("tips");
     ASSERT_EQ(menu.GetWatchedComponent(), &tips);
     tips.mouseEnter(At(tips, 5, 5, 5, 5));
-    EXPECT_FLOAT_EQ(Value(kHover), 1.0f);
+    EXPECT_FLOAT_EQ(Value(kMenuHover), 1.0f);
     tips.mouseExit(At(tips, 50, 5, 5, 5));
-    EXPECT_FLOAT_EQ(Value(kHover), 0.0f);
-    SetFromModel(kOn, 0.75f);
+    EXPECT_FLOAT_EQ(Value(kMenuHover), 0.0f);
+    SetFromModel(kMenuOn, 0.75f);
     menu.onSmartComponentClicked(&tips, At(tips, 5, 5, 5, 5));
-    EXPECT_FLOAT_EQ(Value(kHover), 0.75f) << "a click copies the tips' state";
+    EXPECT_FLOAT_EQ(Value(kMenuHover), 0.75f) << "a click copies the tips' state";
     EXPECT_EQ(Build("<highlightmenu title=\"hm\" button=\"tips\"><multiple_params title=\"highlight-on\" "
                     "param=\"2300\"/></highlightmenu>"),
               "hm: Missing required parameter .");

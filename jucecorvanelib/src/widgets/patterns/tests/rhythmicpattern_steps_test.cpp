@@ -14,7 +14,7 @@ namespace
 {
 
 constexpr std::int32_t kPattern = 1900;
-constexpr std::int32_t kLength = 1901;
+constexpr std::int32_t kPatternLength = 1901;
 
 class RhythmicPatternTest : public PadChainGui
 {
@@ -22,12 +22,12 @@ protected:
     RhythmicPatternTest()
     {
         AddData(kPattern, "Pattern", std::vector<std::uint8_t>(17, 0));
-        AddDiscrete(kLength, "Length", 3, 0);
+        AddDiscrete(kPatternLength, "Length", 3, 0);
         NameLengths({"4", "8", "16"});
     }
     void NameLengths(std::vector<std::string> names)
     {
-        mPrepareBuilder = [names](WidgetTestBuilder& builder) { builder.mTable.mItemNames[kLength] = names; };
+        mPrepareBuilder = [names](WidgetTestBuilder& builder) { builder.mTable.mItemNames[kPatternLength] = names; };
     }
     static std::string Xml(int buttons, const std::string& params = "<multiple_params title=\"pattern\" param=\"1900\"/>"
                                                                      "<multiple_params title=\"length\" param=\"1901\"/>")
@@ -49,7 +49,7 @@ protected:
 TEST_F(RhythmicPatternTest, ALengthChoiceWritesByteZeroAndEnablesTheStepsBelowIt)
 {
     RhythmicPatternEditor& editor = Make();
-    SetItem(kLength, 1);
+    SetItem(kPatternLength, 1);
     EXPECT_EQ(Data().at(0), 8) << "length \"8\"";
     for (std::size_t i = 0; i < 16; ++i)
         EXPECT_EQ(editor.GetSteps()[i]->isEnabled(), i < 8) << i;
@@ -58,7 +58,7 @@ TEST_F(RhythmicPatternTest, ALengthChoiceWritesByteZeroAndEnablesTheStepsBelowIt
 TEST_F(RhythmicPatternTest, ClicksWriteTheBlockOnlyInsideTheLength)
 {
     RhythmicPatternEditor& editor = Make();
-    SetItem(kLength, 1);
+    SetItem(kPatternLength, 1);
     Button& inside = *editor.GetSteps()[3];
     Click(inside, 5, 5);
     ASSERT_TRUE(inside.GetToggleState());
@@ -80,7 +80,7 @@ TEST_F(RhythmicPatternTest, APatternFromTheModelSetsTheStepsAndRepairsAnUnknownL
     EXPECT_TRUE(editor.GetSteps()[0]->GetToggleState());
     EXPECT_FALSE(editor.GetSteps()[1]->GetToggleState());
     EXPECT_TRUE(editor.GetSteps()[2]->GetToggleState());
-    EXPECT_EQ(Item(kLength), 2) << "5 is no choice: the length goes to its maximum";
+    EXPECT_EQ(Item(kPatternLength), 2) << "5 is no choice: the length goes to its maximum";
     EXPECT_EQ(Data().at(0), 16);
 }
 

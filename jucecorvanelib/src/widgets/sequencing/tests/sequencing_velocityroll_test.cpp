@@ -13,15 +13,15 @@ namespace Corvane::JuceCorvaneLib::test
 namespace
 {
 
-constexpr std::int32_t kFirstId = 4000;
-constexpr int kSteps = 2, kVoices = 2;
+constexpr std::int32_t kFirstVelocityId = 4000;
+constexpr int kVelocitySteps = 2, kVelocityVoices = 2;
 
 class VelocityRollGui : public PadChainGui
 {
 protected:
-    VelocityRollGui() : mLayout(ParamLayout::For(kSteps, kVoices)) {}
+    VelocityRollGui() : mLayout(ParamLayout::For(kVelocitySteps, kVelocityVoices)) {}
 
-    std::int32_t Id(std::int32_t index) const { return kFirstId + index; }
+    std::int32_t Id(std::int32_t index) const { return kFirstVelocityId + index; }
     /// Builds "vr" with a slider per step and voice but the ones in `missing`; the builder's error.
     std::string Make(const std::vector<int>& missing = {})
     {
@@ -37,15 +37,15 @@ protected:
             else if (i >= mLayout.mFirstLength && i < mLayout.mFirstVelocity)
                 AddDiscrete(Id(i), "L", 128, 1);
             else if (i == mLayout.mTrackLength)
-                AddDiscrete(Id(i), "T", kSteps, kSteps - 1);
+                AddDiscrete(Id(i), "T", kVelocitySteps, kVelocitySteps - 1);
             else
                 AddContinuous(Id(i), names[static_cast<std::size_t>(i)], 0.5f);
         }
-        for (int q = 0; q < kSteps * kVoices; ++q)
+        for (int q = 0; q < kVelocitySteps * kVelocityVoices; ++q)
         {
             if (std::find(missing.begin(), missing.end(), q) != missing.end())
                 continue;
-            const int step = q / kVoices, voice = q % kVoices;
+            const int step = q / kVelocityVoices, voice = q % kVelocityVoices;
             xml += "<softbar title=\"vr_Slider_S" + std::to_string(step) + "_I" + std::to_string(voice) + "\" x=\"" +
                    std::to_string(100 * step) + "\" y=\"0\" w=\"20\" h=\"100\" type=\"fader\" fader-size=\"10\" param=\"" +
                    std::to_string(Id(mLayout.Velocity(step, voice))) + "\"/>";
@@ -53,7 +53,7 @@ protected:
         return Build(xml + "</velocityroll>");
     }
     VelocityRollWithFloatParams& Roll() { return Find<VelocityRollWithFloatParams>("vr"); }
-    ISlider& Slider(int step, int voice) { return *Roll().GetSliders()[static_cast<std::size_t>(step * kVoices + voice)]; }
+    ISlider& Slider(int step, int voice) { return *Roll().GetSliders()[static_cast<std::size_t>(step * kVelocityVoices + voice)]; }
 
     ParamLayout mLayout;
 };
@@ -79,7 +79,7 @@ TEST_F(VelocityRollGui, ASliderShowsWhileItsVoiceHoldsANoteAsWideAsTheNote)
 TEST_F(VelocityRollGui, ClicksHighlightOneVoiceAndHighlightedSlidersDragTogether)
 {
     ASSERT_EQ(Make(), "");
-    for (int step = 0; step < kSteps; ++step)
+    for (int step = 0; step < kVelocitySteps; ++step)
     {
         SetFromModel(Id(mLayout.StepState(step)), 1.0f);
         SetItem(Id(mLayout.Pitch(step, 0)), 60);

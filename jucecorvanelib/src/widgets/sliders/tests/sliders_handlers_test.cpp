@@ -43,7 +43,8 @@ public:
     ShadowEffect mShadow;
 };
 
-std::string ErrorOf(const std::function<void()>& f)
+/// What the std::exception `f` throws says (its whole text), or "no error".
+std::string ExceptionText(const std::function<void()>& f)
 {
     try
     {
@@ -168,8 +169,8 @@ TEST_F(SliderHandlers, WordParsersMatchExactlyAndNameTheirContext)
         if (c.error == nullptr)
             EXPECT_EQ(static_cast<int>(info.mParser("ctx", c.text)), c.value) << c.attribute;
         else
-            EXPECT_EQ(ErrorOf([&] { info.mParser("ctx", c.text); }).rfind(c.error, 0), 0u)
-                << c.attribute << ": " << ErrorOf([&] { info.mParser("ctx", c.text); });
+            EXPECT_EQ(ExceptionText([&] { info.mParser("ctx", c.text); }).rfind(c.error, 0), 0u)
+                << c.attribute << ": " << ExceptionText([&] { info.mParser("ctx", c.text); });
     }
 }
 
@@ -200,7 +201,7 @@ TEST_F(SliderHandlers, ShadowGroupOffsetsAndStoresWithoutComparison)
         if (c.readBack != nullptr)
             SetAttribute(owner, "test-drop-shadow-offset", AttributeValue(std::string(c.text)));
         else
-            EXPECT_EQ(ErrorOf([&] { SetAttribute(owner, "test-drop-shadow-offset", AttributeValue(std::string(c.text))); })
+            EXPECT_EQ(ExceptionText([&] { SetAttribute(owner, "test-drop-shadow-offset", AttributeValue(std::string(c.text))); })
                           .rfind(c.error, 0),
                       0u)
                 << c.text;

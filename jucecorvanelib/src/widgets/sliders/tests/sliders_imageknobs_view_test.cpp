@@ -6,6 +6,7 @@
 #include "jucecorvanelib/src/widgets/sliders/views/SoftImageKnob.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+#include "jucecorvanelib/src/widgets/sliders/tests/helpers/SliderColours.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 
@@ -26,7 +27,7 @@ namespace
 {
 
 const juce::Colour kThumb(0xFFFF0000u);
-const juce::Colour kTrack(0xFF404040u);
+using Corvane::JuceCorvaneLib::test::kTrack;
 const juce::Colour kPicture(0xFF00FF00u);
 
 class ImageKnobs : public ::testing::Test

@@ -7,6 +7,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+#include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
 
 #include "basictools/common/CException.h"
 
@@ -26,22 +27,6 @@ ISliderAttribute Read(const std::string& xml)
     ISliderAttribute settings;
     ISlider::ReadISliderAttributes(document.GetFirstNode(), shared, settings);
     return settings;
-}
-
-/// The message of the CException `call` throws, without its source location; "(none)" when
-/// nothing is thrown.
-template <class Call> std::string ErrorOf(Call&& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const CException& e)
-    {
-        const std::string text = e.what();
-        return text.substr(0, text.rfind('('));
-    }
-    return "(none)";
 }
 
 TEST(SliderSettings, AnElementWithoutSliderAttributesGivesTheDefaults)

@@ -6,6 +6,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
+#include "jucecorvanelib/src/widgets/sliders/tests/helpers/SliderColours.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 
@@ -27,7 +28,7 @@ namespace
 {
 
 const juce::Colour kBar(0xFFFF0000u);
-const juce::Colour kTrack(0xFF404040u);
+using Corvane::JuceCorvaneLib::test::kTrack;
 const juce::Colour kHover(0xFF00FF00u);
 
 class SoftBarView : public ::testing::Test

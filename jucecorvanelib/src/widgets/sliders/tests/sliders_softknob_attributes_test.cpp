@@ -15,7 +15,7 @@ using namespace Corvane::JuceCorvaneLib;
 namespace
 {
 
-SoftKnobSettings Read(const std::string& attributes)
+SoftKnobSettings ReadSoftKnob(const std::string& attributes)
 {
     const XmlFixture xml("<softknob " + attributes + "/>");
     BasicShared shared;
@@ -26,14 +26,14 @@ SoftKnobSettings Read(const std::string& attributes)
 
 std::string ReadError(const std::string& attributes)
 {
-    return ErrorOf([&] { Read(attributes); });
+    return ErrorOf([&] { ReadSoftKnob(attributes); });
 }
 
 } // namespace
 
 TEST(SoftKnobAttributes, Defaults)
 {
-    const SoftKnobSettings s = Read("");
+    const SoftKnobSettings s = ReadSoftKnob("");
     EXPECT_FLOAT_EQ(s.mAngle, 2.670354f);
     EXPECT_FLOAT_EQ(s.mLeftAngle, 2.670354f);
     EXPECT_FLOAT_EQ(s.mRadius, 1.0f);
@@ -57,7 +57,7 @@ TEST(SoftKnobAttributes, Defaults)
 
 TEST(SoftKnobAttributes, FollowersAndSizes)
 {
-    SoftKnobSettings s = Read(R"(angle="2.0" radius="0.8" ring-thickness="0.3" span-glow="3" center-shadow="1"
+    SoftKnobSettings s = ReadSoftKnob(R"(angle="2.0" radius="0.8" ring-thickness="0.3" span-glow="3" center-shadow="1"
                                  shadow-color="#FF102030" center-color="#FF00FF00" center-outline-color="#FF0000FF")");
     EXPECT_FLOAT_EQ(s.mLeftAngle, 2.0f);
     EXPECT_FLOAT_EQ(s.mHoverRadius, 0.8f);
@@ -70,19 +70,19 @@ TEST(SoftKnobAttributes, FollowersAndSizes)
     EXPECT_TRUE(s.mCenterColoursSet);
     EXPECT_NEAR(s.mCenterSize, 0.64f, 1e-6f);
 
-    s = Read(R"(ring-thickness="0" center-size="0.3")");
+    s = ReadSoftKnob(R"(ring-thickness="0" center-size="0.3")");
     EXPECT_NEAR(s.mRingThickness, 0.64f, 1e-6f);
-    s = Read(R"(center-size="0.3")");
+    s = ReadSoftKnob(R"(center-size="0.3")");
     EXPECT_FLOAT_EQ(s.mRingThickness, 0.4f);
 
     // A hover colour given as the not-set colour ends as the centre colour.
-    s = Read(R"(center-color="#FF112233" center-hover-color="#00FFFFFF")");
+    s = ReadSoftKnob(R"(center-color="#FF112233" center-hover-color="#00FFFFFF")");
     EXPECT_EQ(s.mCenterHoverColour.getARGB(), 0xFF112233u);
     // The outer outline's hover colour does not follow its colour.
-    s = Read(R"(center-outer-outline-color="#FF112233")");
+    s = ReadSoftKnob(R"(center-outer-outline-color="#FF112233")");
     EXPECT_FALSE(IsSoftKnobColourSet(s.mCenterOuterOutline.mHoverColour));
 
-    s = Read(R"(center-position="under-everything" center-shadow-position="over-outlines"
+    s = ReadSoftKnob(R"(center-position="under-everything" center-shadow-position="over-outlines"
                 ring-drop-shadow-position="background" background-value-span-min="0.2" background-value-span-max="0.8")");
     EXPECT_EQ(s.mCenterPosition, kCenterUnderEverything);
     EXPECT_EQ(s.mCenterShadowPosition, kCenterOverOutlines);

@@ -3,6 +3,7 @@
 
 #include "jucecorvanelib/src/widgets/sliders/views/SoftKnobPainter.h"
 
+#include "jucecorvanelib/src/widgets/sliders/tests/helpers/SliderColours.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,8 @@ namespace
 {
 
 constexpr int kSide = 100;
-const juce::Colour kTrack(0xFF404040u);
-const juce::Colour kSpan(0xFFFF0000u);
+using Corvane::JuceCorvaneLib::test::kTrack;
+using Corvane::JuceCorvaneLib::test::kSpan;
 const juce::Colour kDisc(0xFF00C000u);
 
 /// Default settings with the derived sizes applied, as the XML reader leaves them.

@@ -4,6 +4,7 @@
 
 #include "jucecorvanelib/src/widgets/sliders/views/SoftKnob.h"
 
+#include "jucecorvanelib/src/widgets/sliders/tests/helpers/SliderColours.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 
@@ -25,8 +26,8 @@ using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
 namespace
 {
 
-const juce::Colour kSpan(0xFFFF0000u);
-const juce::Colour kTrack(0xFF404040u);
+using Corvane::JuceCorvaneLib::test::kSpan;
+using Corvane::JuceCorvaneLib::test::kTrack;
 
 class SoftKnobView : public ::testing::Test
 {

@@ -20,6 +20,17 @@
 namespace Corvane::JuceCorvaneLib::test
 {
 
+/// The parameter of the test keyboards' first key; the next keys follow it.
+inline constexpr std::int32_t kFirstKeyId = 200;
+/// The key colours the test keyboards draw: white and black keys, up and pressed.
+inline const juce::Colour kWhiteUp{0xFFF0F0F0}, kWhiteDown{0xFF4080FF}, kBlackUp{0xFF101010}, kBlackDown{0xFF2050C0};
+
+/// The journal line of a key parameter write at `velocity` (0..127).
+inline std::string Set(std::int32_t id, int velocity)
+{
+    return "set " + std::to_string(id) + " " + std::to_string(static_cast<float>(velocity) / 127.0f) + " notify";
+}
+
 class KeyboardTestGui : public ::testing::Test
 {
 protected:
