@@ -45,10 +45,13 @@ endif()
 # Unity builds: a library whose sources all parse the same large toolkit headers compiles them in
 # batches, each batch one translation unit, so the headers are parsed once per batch rather than
 # once per source. Off, every source compiles alone (a check that each includes what it uses).
-option(TESSARO_UNITY_BUILD "Compile the widget family libraries and the test programs in batches" ON)
+option(TESSARO_UNITY_BUILD "Compile the widget family libraries in batches" ON)
 set(TESSARO_UNITY_BATCH_SIZE 12 CACHE STRING "Sources per unity batch")
 # A test source parses GoogleTest and the toolkit's headers for about a third of its compile time,
-# and the test sources are most of a tree's: a program's sources compile in batches of this many.
+# and the test sources are most of a tree's: with TESSARO_TEST_UNITY_BUILD a program's sources
+# compile in batches of this many. Off by default: a new test file moves every later file of its
+# program into another batch, so each addition must be checked in all three trees first.
+option(TESSARO_TEST_UNITY_BUILD "Compile the test programs in batches" OFF)
 set(TESSARO_TEST_UNITY_BATCH_SIZE 8 CACHE STRING "Test sources per unity batch")
 
 # tessaro_unity_build(<target> [<source>...]): <target> as a unity build when TESSARO_UNITY_BUILD
@@ -95,7 +98,7 @@ function(tessaro_add_gtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     tessaro_warnings(${name})
-    if(TESSARO_UNITY_BUILD)
+    if(TESSARO_TEST_UNITY_BUILD)
         set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TESSARO_TEST_UNITY_BATCH_SIZE})
     endif()
     # The tests' own code is optimised for debugging, as in the sanitizer trees: what they test
