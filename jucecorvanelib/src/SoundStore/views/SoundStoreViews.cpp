@@ -2,15 +2,29 @@
 
 #include "jucecorvanelib/src/SoundStore/views/SoundStoreViews.h"
 
+#include "jucecorvanelib/src/SoundStore/views/PurchasablePacksFilter.h"
 #include "jucecorvanelib/src/SoundStore/views/StoreResultList.h"
+#include "jucecorvanelib/src/builder/UIBuilder.h"
 #include "jucecorvanelib/src/widgets/base/WidgetRows.h"
 
 namespace Corvane::JuceCorvaneLib
 {
 
+namespace
+{
+
+DeclarativeUI::SmartComponent* CreatePackTiles(DeclarativeUI::UIBuilder& builder, const XmlNode* element,
+                                               const std::string& title, bool&)
+{
+    return PurchasablePacksFilter::Create(element, title, builder.GetShared(), builder.GetPresetManager());
+}
+
+} // namespace
+
 void AddSoundStoreViewCreators(DeclarativeUI::UIBuilder& builder)
 {
     builder.AddWidgetCreators({
+        {"purchasablepacksfilter", &CreatePackTiles},
         {"storeresultlist", &CreateWidgetOf<StoreResultList>},
         {"storeresultlistheader", &CreateWidgetOf<StoreResultListHeader>},
     });
