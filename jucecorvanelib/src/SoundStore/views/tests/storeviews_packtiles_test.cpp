@@ -41,6 +41,15 @@ const std::string kTemplates =
     "<circularstatusbar title=\"Sound Banks List Status Bar Template\" x=\"80\" y=\"40\" w=\"10\" h=\"10\" "
     "radius=\"4\" thickness=\"1\"/>";
 
+std::string Templates(const std::string& list)
+{
+    std::string text = kTemplates;
+    for (std::size_t at = text.find("Sound Banks List"); at != std::string::npos;
+         at = text.find("Sound Banks List", at + list.size()))
+        text.replace(at, 16, list);
+    return text;
+}
+
 PresetPackInfo Pack(std::int32_t id, const std::string& name, const std::string& price, const std::string& base,
                     std::uint8_t isFree = 0, std::uint8_t currentlyFree = 0)
 {
@@ -72,28 +81,35 @@ protected:
         StoreFixture::TearDown();
     }
 
-    std::string Build(IPresetManager* presetManager, const std::string& listAttributes = "")
+    std::string Build(IPresetManager* presetManager, const std::string& listAttributes = "",
+                      const std::string& list = "Sound Banks List")
     {
+        mRoot.DeleteAllChildren();
+        mBuilder.reset();
         mBuilder = std::make_unique<WidgetTestBuilder>(presetManager, nullptr, &mRoot, 0);
         AddSoundStoreViewCreators(*mBuilder);
         const bool built = mBuilder->BuildText(
             "<?xml version=\"1.0\"?><rootnode syntax_version=\"2\"><predefined-styles/>"
             "<components x=\"0\" y=\"0\" w=\"400\" h=\"300\">"
-            "<purchasablepacksfilter title=\"Sound Banks List\" x=\"0\" y=\"0\" w=\"400\" h=\"60\" item-h=\"60\" "
+            "<purchasablepacksfilter title=\"" + list + "\" x=\"0\" y=\"0\" w=\"400\" h=\"60\" item-h=\"60\" "
             "elem-by-row=\"2\" text-color=\"#FFFFFFFF\" notification-color=\"#FF00FF00\" " +
-            listAttributes + ">" + kDrawables + kTemplates +
+            listAttributes + ">" + kDrawables + Templates(list) +
             "</purchasablepacksfilter></components></rootnode>");
         return built ? std::string() : mBuilder->GetLastErrorMessage();
     }
 
-    PurchasablePacksFilter& BuildTiles(const std::vector<PresetPackInfo>& packs)
+    PurchasablePacksFilter& BuildTiles(const std::vector<PresetPackInfo>& packs,
+                                       const std::string& list = "Sound Banks List")
     {
-        const std::string error = Build(&manager);
+        const std::string error = Build(&manager, "", list);
         EXPECT_EQ(error, "");
-        auto* tiles = dynamic_cast<PurchasablePacksFilter*>(mBuilder->FindComponent("Sound Banks List"));
+        auto* tiles = dynamic_cast<PurchasablePacksFilter*>(mBuilder->FindComponent(list));
         if (tiles == nullptr)
             throw std::runtime_error("no tiles: " + error);
-        page.lists["Sound Banks List"] = tiles;
+        if (list == "Store Cart List")
+            page.cart = tiles;
+        else
+            page.lists[list] = tiles;
         mStore->UpdatePurchasablePacks(packs);
         mStore->setStoreComponent(&page);
         mStore->SetStoreOpened(true);
@@ -254,6 +270,39 @@ TEST_F(PackTilesTest, TemplatesAreClonedOncePerTileAndShowTheActionState)
     auto* download = dynamic_cast<Button*>(one.GetChild("One download", false));
     EXPECT_TRUE(download->GetToggleState());
     EXPECT_FALSE(download->isEnabled());
+}
+
+TEST_F(PackTilesTest, TileButtonsReachTheStore)
+{
+    // The remove button removes from the cart only in the cart list.
+    for (const bool cartList : {false, true})
+    {
+        PurchasablePacksFilter& tiles = BuildTiles({Pack(1, "One", "9.99", "9.99"), Pack(2, "Two", "9.99", "9.99")},
+                                                   cartList ? "Store Cart List" : "Sound Banks List");
+        mStore->AddToCart(2);
+        mStore->RefreshStoreLists(true);
+        const std::size_t two = tiles.GetItemCount() == 1 ? 0 : 1;
+        ASSERT_LT(two, tiles.GetItemCount());
+        auto* remove = tiles.GetItem(two)->GetChild("Two delete", false);
+        ASSERT_NE(remove, nullptr) << cartList;
+        tiles.onSmartComponentClicked(remove, DeclarativeUI::MakeDefaultMouseEvent(*remove));
+        EXPECT_EQ(mStore->PackIsInCart(2), !cartList) << cartList;
+        mStore->ForgetStoreViews();
+        page.cart = nullptr;
+        page.lists.erase("Sound Banks List");
+    }
+
+    // The action and download buttons ask for the pack's installation: its download starts.
+    for (const char* control : {" action", " download"})
+    {
+        PurchasablePacksFilter& tiles = BuildTiles({Pack(1, "One", "9.99", "9.99")});
+        auto* button = tiles.GetItem(0)->GetChild(std::string("One") + control, false);
+        ASSERT_NE(button, nullptr);
+        tiles.onSmartComponentClicked(button, DeclarativeUI::MakeDefaultMouseEvent(*button));
+        EXPECT_EQ(mStore->GetPackState(1), 5) << control;
+        mStore->SetPackDownloading(1, false);
+        mStore->ForgetStoreViews();
+    }
 }
 
 TEST_F(PackTilesTest, TheHoverMarkFollowsTheMouse)
