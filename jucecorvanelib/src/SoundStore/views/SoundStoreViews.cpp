@@ -3,6 +3,7 @@
 #include "jucecorvanelib/src/SoundStore/views/SoundStoreViews.h"
 
 #include "jucecorvanelib/src/SoundStore/views/PurchasablePacksFilter.h"
+#include "jucecorvanelib/src/SoundStore/views/SoundStore.h"
 #include "jucecorvanelib/src/SoundStore/views/StoreResultList.h"
 #include "jucecorvanelib/src/builder/UIBuilder.h"
 #include "jucecorvanelib/src/widgets/base/WidgetRows.h"
@@ -19,11 +20,18 @@ DeclarativeUI::SmartComponent* CreatePackTiles(DeclarativeUI::UIBuilder& builder
     return PurchasablePacksFilter::Create(element, title, builder.GetShared(), builder.GetPresetManager());
 }
 
+DeclarativeUI::SmartComponent* CreateStorePage(DeclarativeUI::UIBuilder& builder, const XmlNode* element,
+                                               const std::string& title, bool&)
+{
+    return SoundStore::Create(element, title, builder.GetShared(), builder.GetPresetManager());
+}
+
 } // namespace
 
 void AddSoundStoreViewCreators(DeclarativeUI::UIBuilder& builder)
 {
     builder.AddWidgetCreators({
+        {"soundstore", &CreateStorePage},
         {"purchasablepacksfilter", &CreatePackTiles},
         {"storeresultlist", &CreateWidgetOf<StoreResultList>},
         {"storeresultlistheader", &CreateWidgetOf<StoreResultListHeader>},
