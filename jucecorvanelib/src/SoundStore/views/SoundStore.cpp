@@ -299,7 +299,7 @@ void SoundStore::RefreshNewBadges()
     ShowBadgeCount(mNewFreePacksBadge, CountRows(db, statement + " AND pp.is_free=1"));
 }
 
-void SoundStore::OnEscape()
+void SoundStore::CloseOnEscape()
 {
     if (mOfflinePopup != nullptr)
         mOfflinePopup->CloseComponent();

@@ -61,7 +61,7 @@ public:
     void ShowPresetComment(const std::string& text);
     void ShowPresetDetails(int row, bool selected);
     /// The Escape key of the editor: closes "Offline Popup", then "ClosePackPage" and "CloseStore".
-    void OnEscape();
+    void CloseOnEscape() override;
 
     // ---- page seam ----
     ISmartFilledView* FindList(const std::string& name) override;

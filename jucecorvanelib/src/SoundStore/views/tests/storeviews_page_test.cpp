@@ -151,7 +151,7 @@ TEST_F(StorePageTest, CommentEscapeAndRebinding)
     std::vector<std::string> order;
     auto closePack = test::ListenTo<void()>(page, "ClosePackPage", [&] { order.push_back("ClosePackPage"); });
     auto closeStore = test::ListenTo<void()>(page, "CloseStore", [&] { order.push_back("CloseStore"); });
-    page.OnEscape();
+    page.CloseOnEscape();
     EXPECT_EQ(order, (std::vector<std::string>{"ClosePackPage", "CloseStore"}));
 
     // A rebuilt GUI's page binds again once the first page is gone.
