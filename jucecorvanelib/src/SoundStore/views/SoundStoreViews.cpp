@@ -2,6 +2,7 @@
 
 #include "jucecorvanelib/src/SoundStore/views/SoundStoreViews.h"
 
+#include "jucecorvanelib/src/SoundStore/views/PackInfoViewer.h"
 #include "jucecorvanelib/src/SoundStore/views/PurchasablePacksFilter.h"
 #include "jucecorvanelib/src/SoundStore/views/SoundStore.h"
 #include "jucecorvanelib/src/SoundStore/views/StoreResultList.h"
@@ -26,6 +27,12 @@ DeclarativeUI::SmartComponent* CreateStorePage(DeclarativeUI::UIBuilder& builder
     return SoundStore::Create(element, title, builder.GetShared(), builder.GetPresetManager());
 }
 
+DeclarativeUI::SmartComponent* CreatePackViewer(DeclarativeUI::UIBuilder& builder, const XmlNode* element,
+                                                const std::string& title, bool&)
+{
+    return PackInfoViewer::Create(element, title, builder.GetShared(), builder.GetPresetManager());
+}
+
 } // namespace
 
 void AddSoundStoreViewCreators(DeclarativeUI::UIBuilder& builder)
@@ -33,6 +40,7 @@ void AddSoundStoreViewCreators(DeclarativeUI::UIBuilder& builder)
     builder.AddWidgetCreators({
         {"soundstore", &CreateStorePage},
         {"purchasablepacksfilter", &CreatePackTiles},
+        {"pack-info-viewer", &CreatePackViewer},
         {"storeresultlist", &CreateWidgetOf<StoreResultList>},
         {"storeresultlistheader", &CreateWidgetOf<StoreResultListHeader>},
     });
