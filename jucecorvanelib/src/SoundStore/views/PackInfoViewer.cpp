@@ -6,6 +6,7 @@
 #include "jucecorvanelib/src/PresetBrowserViews/SimpleFilledComponent.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/SoundStore/SoundStoreController.h"
+#include "jucecorvanelib/src/SoundStore/views/StoreViewParts.h"
 #include "jucecorvanelib/src/UserPresets/PackIcon.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/graphics/AColour.h"
@@ -46,8 +47,7 @@ PackInfoViewer* PackInfoViewer::Create(const XmlNode*, const std::string& name, 
     // The colours are kept for the GUI's own use; a GUI without them gets opaque white.
     style.text = LookupColourConstant(shared, "STORE_TEXT_COLOR").value_or(juce::Colours::white);
     style.brightText = LookupColourConstant(shared, "STORE_BRIGHT_TEXT_COLOR").value_or(juce::Colours::white);
-    auto* store = presetManager != nullptr ? dynamic_cast<SoundStoreController*>(presetManager->FindPresetBrowserController())
-                                           : nullptr;
+    auto* store = StoreControllerOf(presetManager);
     if (store == nullptr)
         throw CException(kMissingStore, __FILE__, __LINE__);
     return new PackInfoViewer(name, *store, std::move(style));
@@ -96,19 +96,11 @@ void PackInfoViewer::OpenComponent()
     SetPackInfo(PresetPackInfo(mStore.GetCurrentPack()));
 }
 
-void PackInfoViewer::SetPartText(SmartComponent* part, const std::string& text)
-{
-    if (part == nullptr)
-        return;
-    part->SetText(text);
-    part->repaint();
-}
-
 void PackInfoViewer::SetPackInfo(const PresetPackInfo& pack)
 {
     mPack = static_cast<const PresetPackShortInfo&>(pack);
-    SetPartText(mName, pack.mName);
-    SetPartText(mBaseline, pack.mBaseline);
+    SetStorePartText(mName, pack.mName);
+    SetStorePartText(mBaseline, pack.mBaseline);
     if (mIcon != nullptr && !pack.mIconsFolder.empty())
     {
         const std::string path = GetPackIconPath(pack.mProductId, pack.mIconsFolder);
@@ -127,15 +119,15 @@ void PackInfoViewer::SetPackInfo(const PresetPackInfo& pack)
         names += (names.empty() ? "" : ", ") + parent.mName;
         images.push_back(pack.mIconsFolder + "/" + std::to_string(parent.mId) + ".png");
     }
-    SetPartText(mInstruments, names);
+    SetStorePartText(mInstruments, names);
     if (mInstrumentIcons != nullptr)
         mInstrumentIcons->FillWithNames(images, false, true);
     mPresetCount = pack.mPresetCount;
     ShowPriceAndCount(mStore.GetCurrentPackPhase());
     ShowActionState(pack.mActionState);
     repaint();
-    SetPartText(mDescription, pack.mDescription);
-    SetPartText(mDescriptionShort, pack.mDescription);
+    SetStorePartText(mDescription, pack.mDescription);
+    SetStorePartText(mDescriptionShort, pack.mDescription);
 }
 
 void PackInfoViewer::ShowPriceAndCount(std::int32_t phase)
@@ -146,7 +138,7 @@ void PackInfoViewer::ShowPriceAndCount(std::int32_t phase)
         std::string price;
         if (phase != 8 && (mPack.mActionState == 0 || mPack.mActionState == 8))
             price = mPack.mIsFree != 0 || mPack.mIsCurrentlyFree != 0 ? "Free" : mPack.mPrice;
-        SetPartText(mPrice, price);
+        SetStorePartText(mPrice, price);
         if (mCount != nullptr)
         {
             const float w = std::ceil(mPrice->Text().GetFont().getStringWidthFloat(juce::String::fromUTF8(price.c_str())));
@@ -161,11 +153,11 @@ void PackInfoViewer::ShowPriceAndCount(std::int32_t phase)
                     if (auto* child = dynamic_cast<SmartComponent*>(mCount->getChildComponent(0)))
                         child->UpdateChildrenBounds();
             }
-            SetPartText(mCount, (price.empty() ? std::string() : std::string("\xE2\x80\xA2 ")) + count);
+            SetStorePartText(mCount, (price.empty() ? std::string() : std::string("\xE2\x80\xA2 ")) + count);
         }
     }
     else
-        SetPartText(mCount, count);
+        SetStorePartText(mCount, count);
     UpdateChildrenBounds();
 }
 

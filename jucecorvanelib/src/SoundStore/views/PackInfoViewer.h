@@ -72,7 +72,6 @@ public:
     void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
 
 private:
-    static void SetPartText(DeclarativeUI::SmartComponent* part, const std::string& text);
 
     SoundStoreController& mStore;
     Style mStyle;

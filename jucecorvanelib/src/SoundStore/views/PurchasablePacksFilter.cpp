@@ -8,6 +8,7 @@
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/SoundStore/SoundStoreController.h"
 #include "jucecorvanelib/src/SoundStore/StoreListControllers.h"
+#include "jucecorvanelib/src/SoundStore/views/StoreViewParts.h"
 #include "jucecorvanelib/src/UserPresets/PackIcon.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/graphics/AColour.h"
@@ -102,8 +103,7 @@ PurchasablePacksFilter* PurchasablePacksFilter::Create(const XmlNode* element, c
 {
     FilledItemInfo info;
     ReadAttributes(info, element, shared);
-    auto* store = presetManager != nullptr ? dynamic_cast<SoundStoreController*>(presetManager->FindPresetBrowserController())
-                                           : nullptr;
+    auto* store = StoreControllerOf(presetManager);
     if (store == nullptr)
         throw CException(kMissingStore, __FILE__, __LINE__);
     auto list = std::unique_ptr<PurchasablePacksFilter>(Made(new PurchasablePacksFilter(name, info, *store), shared));

@@ -7,6 +7,7 @@
 #include "jucecorvanelib/src/PresetBrowserViews/SmartSearchBar.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/SoundStore/SoundStoreController.h"
+#include "jucecorvanelib/src/SoundStore/views/StoreViewParts.h"
 #include "jucecorvanelib/src/SoundStore/views/StoreResultList.h"
 #include "jucecorvanelib/src/widgets/dialogs/MessagePopup.h"
 #include "jucecorvanelib/src/widgets/lists/ZoomableComponent.h"
@@ -71,8 +72,7 @@ SoundStore::~SoundStore()
 
 SoundStore* SoundStore::Create(const XmlNode*, const std::string& name, SShared& shared, IPresetManager* presetManager)
 {
-    auto* store = presetManager != nullptr ? dynamic_cast<SoundStoreController*>(presetManager->FindPresetBrowserController())
-                                           : nullptr;
+    auto* store = StoreControllerOf(presetManager);
     if (store == nullptr)
         throw CException(kMissingStore, __FILE__, __LINE__);
     auto* page = new SoundStore(name, *store);
@@ -200,19 +200,11 @@ void SoundStore::BindStoreParts(SShared& shared)
 
 // ---- display --------------------------------------------------------------------------------------
 
-void SoundStore::SetPartText(SmartComponent* part, const std::string& text)
-{
-    if (part == nullptr)
-        return;
-    part->SetText(text);
-    part->repaint();
-}
-
 void SoundStore::ShowCartTotals(std::int32_t count, const std::string& total)
 {
-    SetPartText(mCartCount, std::to_string(count) + (count < 2 ? " bank" : " banks"));
+    SetStorePartText(mCartCount, std::to_string(count) + (count < 2 ? " bank" : " banks"));
     Emit(mCartCountSignal, static_cast<int>(count));
-    SetPartText(mCartTotal, total);
+    SetStorePartText(mCartTotal, total);
 }
 
 void SoundStore::ShowCollectionState(bool show, bool search)
@@ -260,7 +252,7 @@ void SoundStore::SelectStorePresetByName(const std::string& name)
 
 void SoundStore::ShowPresetComment(const std::string& text)
 {
-    SetPartText(mComments, text);
+    SetStorePartText(mComments, text);
     if (mCommentsContainer != nullptr)
         mCommentsContainer->setVisible(!text.empty());
 }
@@ -283,7 +275,7 @@ void SoundStore::ShowBadgeCount(SmartComponent* badge, std::int64_t count)
     SmartComponent* label = badge->GetChild(badge->ADrawable::GetName() + "_Count", false);
     if (label == nullptr)
         return;
-    SetPartText(label, count < 100 ? std::to_string(count) : std::string("99+"));
+    SetStorePartText(label, count < 100 ? std::to_string(count) : std::string("99+"));
     badge->setVisible(count > 0);
 }
 

@@ -95,7 +95,6 @@ private:
     using TextSignal = boost::signals2::signal<void(const std::string&)>;
 
     void ShowBadgeCount(DeclarativeUI::SmartComponent* badge, std::int64_t count);
-    static void SetPartText(DeclarativeUI::SmartComponent* part, const std::string& text);
 
     SoundStoreController& mStore;
     DeclarativeUI::SShared* mShared = nullptr;

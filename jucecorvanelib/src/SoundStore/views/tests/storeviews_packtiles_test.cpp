@@ -4,13 +4,11 @@
 // progress bar.
 
 #include "jucecorvanelib/src/SoundStore/views/PurchasablePacksFilter.h"
-#include "jucecorvanelib/src/SoundStore/views/SoundStoreViews.h"
 
 #include "jucecorvanelib/src/PresetBrowserViews/EditableButton.h"
-#include "jucecorvanelib/src/SoundStore/tests/helpers/StoreTestHelpers.h"
+#include "jucecorvanelib/src/SoundStore/views/tests/helpers/StoreViewsGui.h"
 #include "jucecorvanelib/src/graphics/FilledDrawable.h"
 #include "jucecorvanelib/src/widgets/panels/StatusBar.h"
-#include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -63,39 +61,17 @@ PresetPackInfo Pack(std::int32_t id, const std::string& name, const std::string&
     return pack;
 }
 
-class PackTilesTest : public Testing::StoreFixture
+class PackTilesTest : public test::StoreViewsGui
 {
 protected:
-    void SetUp() override
-    {
-        StoreFixture::SetUp();
-        mStore = store.get();
-        manager.SetPresetBrowserController(std::move(store));
-        mRoot.setSize(400, 300);
-    }
-    void TearDown() override
-    {
-        mStore->ForgetStoreViews();
-        mRoot.DeleteAllChildren();
-        mBuilder.reset();
-        StoreFixture::TearDown();
-    }
-
     std::string Build(IPresetManager* presetManager, const std::string& listAttributes = "",
                       const std::string& list = "Sound Banks List")
     {
-        mRoot.DeleteAllChildren();
-        mBuilder.reset();
-        mBuilder = std::make_unique<WidgetTestBuilder>(presetManager, nullptr, &mRoot, 0);
-        AddSoundStoreViewCreators(*mBuilder);
-        const bool built = mBuilder->BuildText(
-            "<?xml version=\"1.0\"?><rootnode syntax_version=\"2\"><predefined-styles/>"
-            "<components x=\"0\" y=\"0\" w=\"400\" h=\"300\">"
+        return StoreViewsGui::Build(
+            presetManager,
             "<purchasablepacksfilter title=\"" + list + "\" x=\"0\" y=\"0\" w=\"400\" h=\"60\" item-h=\"60\" "
             "elem-by-row=\"2\" text-color=\"#FFFFFFFF\" notification-color=\"#FF00FF00\" " +
-            listAttributes + ">" + kDrawables + Templates(list) +
-            "</purchasablepacksfilter></components></rootnode>");
-        return built ? std::string() : mBuilder->GetLastErrorMessage();
+                listAttributes + ">" + kDrawables + Templates(list) + "</purchasablepacksfilter>");
     }
 
     PurchasablePacksFilter& BuildTiles(const std::vector<PresetPackInfo>& packs,
@@ -139,9 +115,6 @@ protected:
         tiles.ShowPackTilePrices(Tile(tiles, name), record);
     }
 
-    DeclarativeUI::SmartComponent mRoot{"root"};
-    std::unique_ptr<WidgetTestBuilder> mBuilder;
-    SoundStoreController* mStore = nullptr;
 };
 
 TEST_F(PackTilesTest, WithoutAStoreControllerTheListIsRefused)

@@ -3,12 +3,10 @@
 // comment, the Escape step, and binding again after the bound page is gone.
 
 #include "jucecorvanelib/src/SoundStore/views/SoundStore.h"
-#include "jucecorvanelib/src/SoundStore/views/SoundStoreViews.h"
 #include "jucecorvanelib/src/SoundStore/views/StoreResultList.h"
 
-#include "jucecorvanelib/src/SoundStore/tests/helpers/StoreTestHelpers.h"
+#include "jucecorvanelib/src/SoundStore/views/tests/helpers/StoreViewsGui.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
-#include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -41,48 +39,11 @@ const std::string kPage =
     "<label title=\"Left_Panel_SoundStore_New_Packs_Count\" x=\"0\" y=\"0\" w=\"20\" h=\"20\"/></component>"
     "<component title=\"Offline Popup\" x=\"0\" y=\"0\" w=\"20\" h=\"20\"/>";
 
-class StorePageTest : public Testing::StoreFixture
+class StorePageTest : public test::StoreViewsGui
 {
 protected:
-    void SetUp() override
-    {
-        StoreFixture::SetUp();
-        mStore = store.get();
-        manager.SetPresetBrowserController(std::move(store));
-        mRoot.setSize(400, 300);
-    }
-    void TearDown() override
-    {
-        mRoot.DeleteAllChildren();
-        mBuilder.reset();
-        StoreFixture::TearDown();
-    }
-
-    std::string Build(IPresetManager* presetManager, const std::string& elements)
-    {
-        mRoot.DeleteAllChildren();
-        mBuilder.reset();
-        mBuilder = std::make_unique<WidgetTestBuilder>(presetManager, nullptr, &mRoot, 0);
-        AddSoundStoreViewCreators(*mBuilder);
-        const bool built = mBuilder->BuildText("<?xml version=\"1.0\"?><rootnode syntax_version=\"2\"><predefined-styles/>"
-                                               "<components x=\"0\" y=\"0\" w=\"400\" h=\"300\">" +
-                                               elements + "</components></rootnode>");
-        return built ? std::string() : mBuilder->GetLastErrorMessage();
-    }
-    SoundStore& BuildPage()
-    {
-        const std::string error = Build(&manager, kPage + kPopup);
-        EXPECT_EQ(error, "");
-        auto* page = dynamic_cast<SoundStore*>(mBuilder->FindComponent("Sound Store"));
-        if (page == nullptr)
-            throw std::runtime_error("no page: " + error);
-        return *page;
-    }
-    std::string Text(const std::string& name) { return mBuilder->FindComponent(name)->GetText(); }
-
-    DeclarativeUI::SmartComponent mRoot{"root"};
-    std::unique_ptr<WidgetTestBuilder> mBuilder;
-    SoundStoreController* mStore = nullptr;
+    SoundStore& BuildPage() { return BuildView<SoundStore>(kPage + kPopup, "Sound Store"); }
+    std::string Text(const std::string& name) { return Part(name).GetText(); }
 };
 
 TEST_F(StorePageTest, BadGuisGiveTheirErrors)

@@ -3,14 +3,11 @@
 // image with its default, the action states and the progress bar.
 
 #include "jucecorvanelib/src/SoundStore/views/PackInfoViewer.h"
-#include "jucecorvanelib/src/SoundStore/views/SoundStoreViews.h"
 
-#include "jucecorvanelib/src/PresetBrowserViews/PresetBrowserViews.h"
 #include "jucecorvanelib/src/PresetBrowserViews/SimpleFilledComponent.h"
-#include "jucecorvanelib/src/SoundStore/tests/helpers/StoreTestHelpers.h"
+#include "jucecorvanelib/src/SoundStore/views/tests/helpers/StoreViewsGui.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/panels/StatusBar.h"
-#include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -36,54 +33,21 @@ const std::string kViewer =
     "<progressbar title=\"Pack Status Bar\" x=\"0\" y=\"240\" w=\"100\" h=\"10\"/>"
     "</pack-info-viewer>";
 
-class PackViewerTest : public Testing::StoreFixture
+class PackViewerTest : public test::StoreViewsGui
 {
 protected:
-    void SetUp() override
-    {
-        StoreFixture::SetUp();
-        mStore = store.get();
-        manager.SetPresetBrowserController(std::move(store));
-        mRoot.setSize(400, 300);
-    }
-    void TearDown() override
-    {
-        mRoot.DeleteAllChildren();
-        mBuilder.reset();
-        StoreFixture::TearDown();
-    }
-
     std::string Build(IPresetManager* presetManager, bool constants = true)
     {
-        mRoot.DeleteAllChildren();
-        mBuilder.reset();
-        mBuilder = std::make_unique<WidgetTestBuilder>(presetManager, nullptr, &mRoot, 0);
-        AddPresetBrowserViewCreators(*mBuilder);
-        AddSoundStoreViewCreators(*mBuilder);
-        if (constants)
-        {
-            mBuilder->GetShared().mStringConstants["STORE_FONT"] = "DejaVu Sans";
-            mBuilder->GetShared().mStringConstants["STORE_BOLD_FONT"] = "DejaVu Sans Bold";
-        }
-        const bool built = mBuilder->BuildText("<?xml version=\"1.0\"?><rootnode syntax_version=\"2\"><predefined-styles/>"
-                                               "<components x=\"0\" y=\"0\" w=\"400\" h=\"300\">" +
-                                               kViewer + "</components></rootnode>");
-        return built ? std::string() : mBuilder->GetLastErrorMessage();
+        return StoreViewsGui::Build(presetManager, kViewer,
+                                    constants ? std::map<std::string, std::string>{{"STORE_FONT", "DejaVu Sans"},
+                                                                                   {"STORE_BOLD_FONT", "DejaVu Sans Bold"}}
+                                              : std::map<std::string, std::string>{});
     }
     PackInfoViewer& BuildViewer()
     {
-        const std::string error = Build(&manager);
-        EXPECT_EQ(error, "");
-        auto* viewer = dynamic_cast<PackInfoViewer*>(mBuilder->FindComponent("Pack Info Viewer"));
-        if (viewer == nullptr)
-            throw std::runtime_error("no viewer: " + error);
-        return *viewer;
+        return BuildView<PackInfoViewer>(kViewer, "Pack Info Viewer",
+                                         {{"STORE_FONT", "DejaVu Sans"}, {"STORE_BOLD_FONT", "DejaVu Sans Bold"}});
     }
-    DeclarativeUI::SmartComponent& Part(const std::string& name) { return *mBuilder->FindComponent(name); }
-
-    DeclarativeUI::SmartComponent mRoot{"root"};
-    std::unique_ptr<WidgetTestBuilder> mBuilder;
-    SoundStoreController* mStore = nullptr;
 };
 
 TEST_F(PackViewerTest, BadGuisGiveTheirErrors)
