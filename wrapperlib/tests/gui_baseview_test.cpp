@@ -11,6 +11,7 @@
 #include "helpers/KeyModifiers.h"
 #include "jucecorvanelib/src/builder/UIBuilder.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
+#include "jucecorvanelib/src/SoundStore/views/IStoreViews.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +191,47 @@ TEST_F(BaseViewTest, ShortcutsWithoutControllerOrBuilder)
     EXPECT_EQ(escapes.size(), 1u);
     EXPECT_EQ(t.view->onKeyDown('a', 0, 0), Steinberg::kResultFalse);
     EXPECT_EQ(t.view->onKeyUp('a', 0, 0), Steinberg::kResultFalse);
+}
+
+TEST_F(BaseViewTest, EscapeClosesTheStorePageBeforeTheRootHearsIt)
+{
+    struct StorePage : Corvane::JuceCorvaneLib::DeclarativeUI::SmartComponent, Corvane::JuceCorvaneLib::IStorePage
+    {
+        explicit StorePage(std::vector<std::string>& log) : SmartComponent("Sound Store"), events(log) {}
+        Corvane::JuceCorvaneLib::ISmartFilledView* FindList(const std::string&) override { return nullptr; }
+        Corvane::JuceCorvaneLib::ISmartFilledView* GetCartList() override { return nullptr; }
+        Corvane::JuceCorvaneLib::IStoreResultList* GetResultList() override { return nullptr; }
+        void EmitSignal(const std::string&, bool) override {}
+        void EmitText(const std::string&, const std::string&) override {}
+        bool IsShowing() const override { return true; }
+        bool ClearSearchBar() override { return false; }
+        void ShowRowComment(std::int32_t) override {}
+        void RefreshNewBadges() override {}
+        void ShowCollection(bool, bool) override {}
+        void SetCartTotal(std::int32_t, const std::string&) override {}
+        void CloseOnEscape() override { events.push_back("store"); }
+        std::vector<std::string>& events;
+    };
+    IPresetManager presets;
+    std::vector<std::string> events;
+    StorePage page(events);
+    ViewUnderTest t(nullptr);
+    const platform::vst3::HostCallLock lock;
+    auto builder = std::make_unique<BareBuilder>(&presets, nullptr, t.root.get(), 0);
+    builder->GetShared().mComponents["Sound Store"] = &page;
+    t.view->SetBuilder(builder.get());
+    SignalSlotEntry entry;
+    ASSERT_TRUE(t.root->GetSignal("KeyPressedEchap", entry));
+    auto connection = boost::any_cast<boost::signals2::signal<void()>*>(entry.value)->connect([&] {
+        events.push_back("root");
+    });
+    EXPECT_TRUE(t.view->keyPressed(KeyPress(KeyPress::escapeKey, 0, 27)));
+    EXPECT_FALSE(t.view->keyPressed(KeyPress(KeyPress::escapeKey, kShift, 27)));
+    EXPECT_EQ(events, (std::vector<std::string>{"store", "root"}));
+    connection.disconnect();
+    builder->GetShared().mComponents.erase("Sound Store");
+    t.view->SetBuilder(nullptr);
+    builder.reset();
 }
 
 TEST_F(BaseViewTest, BrowserShortcutWithoutBrowserIsLoggedAndNotConsumed)

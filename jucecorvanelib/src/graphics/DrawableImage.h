@@ -30,6 +30,12 @@ public:
 
     /// The image manager's name of the bitmap; empty for none.
     const std::string& GetImageName() const noexcept { return mImageName; }
+    /// Shows the image file (or image manager name) `name`; empty shows none.
+    void SetImageName(std::string name)
+    {
+        mImageName = std::move(name);
+        RequestRepaint();
+    }
 
 private:
     std::string mImageName;

@@ -14,6 +14,7 @@
 #include "jucecorvanelib/src/PresetBrowser/IBrowserViews.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/SoundStore/SoundStoreController.h"
+#include "jucecorvanelib/src/SoundStore/views/IStoreViews.h"
 
 #include "basictools/log/CLog.h"
 #include "platform/linux/KnownFolders.h"
@@ -596,6 +597,10 @@ bool DevazBaseView::keyPressed(const juce::KeyPress& key)
             grabKeyboardFocus();
             return true;
         case EditorShortcut::Escape:
+            // The store page closes its panels first.
+            if (UIBuilder* builder = GetBuilder())
+                if (auto* store = dynamic_cast<JuceCorvaneLib::IStorePage*>(builder->FindComponent("Sound Store")))
+                    store->CloseOnEscape();
             if (auto* devaz = dynamic_cast<DevazViewComp*>(GetRoot()))
                 devaz->EmitKeyPressedEchap();
             return true;

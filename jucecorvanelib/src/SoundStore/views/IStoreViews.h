@@ -71,6 +71,8 @@ public:
     virtual bool IsSubPageVisible(const std::string& /*name*/) const { return false; }
     /// Opens the named popup of the page; false when the page has none of that name.
     virtual bool OpenPopup(const std::string& /*name*/) { return false; }
+    /// The editor's Escape key: closes the page's open panels and tells the GUI to close.
+    virtual void CloseOnEscape() {}
 };
 
 /// The pack information viewer.

@@ -10,7 +10,8 @@ namespace DeclarativeUI
 class UIBuilder;
 }
 
-/// Adds the rows of the store's views ("storeresultlist", "storeresultlistheader") to
+/// Adds the rows of the store's views ("soundstore", "purchasablepacksfilter", "pack-info-viewer", "storeresultlist",
+/// "storeresultlistheader") to
 /// `builder`'s tag table; the plug-in's builder makes this call beside the browser's.
 void AddSoundStoreViewCreators(DeclarativeUI::UIBuilder& builder);
 

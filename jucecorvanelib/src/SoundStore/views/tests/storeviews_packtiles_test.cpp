@@ -1,0 +1,292 @@
+// The store's pack tiles, built by the real builder on a store controller: the creation check,
+// the price display over the price columns and action states, the controls cloned from the
+// templates (once per item), the download marks, the action states, the hover mark and the
+// progress bar.
+
+#include "jucecorvanelib/src/SoundStore/views/PurchasablePacksFilter.h"
+
+#include "jucecorvanelib/src/PresetBrowserViews/EditableButton.h"
+#include "jucecorvanelib/src/SoundStore/views/tests/helpers/StoreViewsGui.h"
+#include "jucecorvanelib/src/graphics/FilledDrawable.h"
+#include "jucecorvanelib/src/widgets/panels/StatusBar.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace Corvane::JuceCorvaneLib
+{
+namespace
+{
+
+const std::string kDrawables =
+    "<graphics>"
+    "<drawable title=\"Sound Bank Name\" x=\"0\" y=\"0\" w=\"100\" h=\"10\" text-color=\"#FFFFFFFF\"/>"
+    "<drawable title=\"Sound Bank Baseline\" x=\"0\" y=\"10\" w=\"100\" h=\"10\" text-color=\"#FF808080\"/>"
+    "<drawable title=\"Sound Bank Price 1\" x=\"0\" y=\"20\" w=\"100\" h=\"10\" text-color=\"#FFFF0000\"/>"
+    "<drawable title=\"Sound Bank Price 2\" x=\"0\" y=\"20\" w=\"100\" h=\"10\" text-color=\"#FFFFFFFF\"/>"
+    "<line title=\"Sound Bank Price Strikethrough\" x=\"0\" y=\"20\" w=\"100\" h=\"10\"/>"
+    "<drawable title=\"Sound Bank Price Delimiter\" x=\"0\" y=\"20\" w=\"10\" h=\"10\" text=\"-\"/>"
+    "<drawable title=\"Sound Bank Count\" x=\"0\" y=\"20\" w=\"60\" h=\"10\"/>"
+    "<drawable title=\"Sound Bank Play\" x=\"0\" y=\"30\" w=\"20\" h=\"10\" text=\"P\"/>"
+    "</graphics>";
+
+const std::string kTemplates =
+    "<button title=\"Sound Banks List Action Template\" x=\"0\" y=\"40\" w=\"40\" h=\"10\" text=\"A\"/>"
+    "<button title=\"Sound Banks List Delete Template\" x=\"50\" y=\"40\" w=\"10\" h=\"10\" text=\"x\"/>"
+    "<button title=\"Sound Banks List Download Template\" x=\"60\" y=\"40\" w=\"10\" h=\"10\" text=\"d\"/>"
+    "<component title=\"Sound Banks List Downloaded Template\" x=\"70\" y=\"40\" w=\"10\" h=\"10\"/>"
+    "<circularstatusbar title=\"Sound Banks List Status Bar Template\" x=\"80\" y=\"40\" w=\"10\" h=\"10\" "
+    "radius=\"4\" thickness=\"1\"/>";
+
+std::string Templates(const std::string& list)
+{
+    std::string text = kTemplates;
+    for (std::size_t at = text.find("Sound Banks List"); at != std::string::npos;
+         at = text.find("Sound Banks List", at + list.size()))
+        text.replace(at, 16, list);
+    return text;
+}
+
+PresetPackInfo Pack(std::int32_t id, const std::string& name, const std::string& price, const std::string& base,
+                    std::uint8_t isFree = 0, std::uint8_t currentlyFree = 0)
+{
+    PresetPackInfo pack = Testing::MakePack(id, name);
+    pack.mPrice = price;
+    pack.mBasePrice = base;
+    pack.mIsFree = isFree;
+    pack.mIsCurrentlyFree = currentlyFree;
+    pack.mPresetCount = 12;
+    pack.ComputeHash();
+    return pack;
+}
+
+class PackTilesTest : public test::StoreViewsGui
+{
+protected:
+    std::string Build(IPresetManager* presetManager, const std::string& listAttributes = "",
+                      const std::string& list = "Sound Banks List")
+    {
+        return StoreViewsGui::Build(
+            presetManager,
+            "<purchasablepacksfilter title=\"" + list + "\" x=\"0\" y=\"0\" w=\"400\" h=\"60\" item-h=\"60\" "
+            "elem-by-row=\"2\" text-color=\"#FFFFFFFF\" notification-color=\"#FF00FF00\" " +
+                listAttributes + ">" + kDrawables + Templates(list) + "</purchasablepacksfilter>");
+    }
+
+    PurchasablePacksFilter& BuildTiles(const std::vector<PresetPackInfo>& packs,
+                                       const std::string& list = "Sound Banks List")
+    {
+        const std::string error = Build(&manager, "", list);
+        EXPECT_EQ(error, "");
+        auto* tiles = dynamic_cast<PurchasablePacksFilter*>(mBuilder->FindComponent(list));
+        if (tiles == nullptr)
+            throw std::runtime_error("no tiles: " + error);
+        if (list == "Store Cart List")
+            page.cart = tiles;
+        else
+            page.lists[list] = tiles;
+        mStore->UpdatePurchasablePacks(packs);
+        mStore->setStoreComponent(&page);
+        mStore->SetStoreOpened(true);
+        mStore->RefreshStoreLists(true);
+        return *tiles;
+    }
+
+    static EditableButton& Tile(PurchasablePacksFilter& tiles, const std::string& name)
+    {
+        for (std::size_t i = 0; i < tiles.GetItemCount(); ++i)
+            if (tiles.GetItem(i)->GetText() == name)
+                return *tiles.GetItem(i);
+        throw std::runtime_error("no tile " + name);
+    }
+    template <class D = ADrawable> static D& Drawable(const DeclarativeUI::SmartComponent& item, const std::string& name)
+    {
+        for (int i = 0; i < item.GetNumExtraDrawables(); ++i)
+            if (auto* d = dynamic_cast<D*>(item.GetExtraDrawable(i)); d != nullptr && d->GetName() == name)
+                return *d;
+        throw std::runtime_error("no drawable " + name);
+    }
+    /// Shows the prices of the pack in an action state that offers a price (0, add to cart).
+    void ShowPrices(PurchasablePacksFilter& tiles, const std::string& name, std::int32_t state = 0)
+    {
+        PresetPackShortInfo record = mStore->GetPresetPackShortInfo(name);
+        record.mActionState = state;
+        tiles.ShowPackTilePrices(Tile(tiles, name), record);
+    }
+
+};
+
+TEST_F(PackTilesTest, WithoutAStoreControllerTheListIsRefused)
+{
+    Testing::RecordingPresetManager plain;
+    EXPECT_NE(Build(&plain).find(PurchasablePacksFilter::kMissingStore), std::string::npos) << Build(&plain);
+    EXPECT_NE(Build(nullptr).find(PurchasablePacksFilter::kMissingStore), std::string::npos);
+}
+
+TEST_F(PackTilesTest, PricesFollowTheirColumnsAndTheListsFreeFlag)
+{
+    PurchasablePacksFilter& tiles = BuildTiles({Pack(1, "Reduced", "19.99", "29.99"), Pack(2, "Regular", "9.99", "9.99"),
+                                                Pack(3, "Gift", "9.99", "29.99", 0, 1), Pack(4, "Free", "0", "0", 1)});
+    ASSERT_EQ(tiles.GetItemCount(), 4u);
+    struct Case
+    {
+        const char* pack;
+        const char* p1;
+        const char* p2;
+        bool struck;
+    };
+    for (const Case& c : {Case{"Reduced", "19.99", "29.99", true}, Case{"Regular", "", "9.99", false},
+                          Case{"Gift", "Free", "29.99", true}, Case{"Free", "", "Free", false}})
+    {
+        EditableButton& tile = Tile(tiles, c.pack);
+        ShowPrices(tiles, c.pack, std::string(c.pack) == "Gift" ? 8 : 0);
+        const std::string p1 = Drawable(tile, "Sound Bank Price 1").GetText();
+        // The current price stands right of the struck regular price: padded with spaces.
+        EXPECT_EQ(p1.substr(p1.find_first_not_of(' ') == std::string::npos ? p1.size() : p1.find_first_not_of(' ')),
+                  c.p1)
+            << c.pack;
+        EXPECT_EQ(c.struck, p1.size() > std::string(c.p1).size()) << c.pack << " padding";
+        EXPECT_EQ(Drawable(tile, "Sound Bank Price 2").GetText(), c.p2) << c.pack;
+        auto& line = Drawable<DrawableLine>(tile, "Sound Bank Price Strikethrough");
+        EXPECT_EQ(line.GetColour().getAlpha() != 0, c.struck) << c.pack;
+        EXPECT_EQ(Drawable(tile, "Sound Bank Name").GetText(), c.pack);
+        EXPECT_EQ(Drawable(tile, "Sound Bank Count").GetText(), "12 presets");
+        EXPECT_EQ(Drawable(tile, "Sound Bank Baseline").GetText(), std::string(c.pack) + " baseline");
+    }
+    // The store offers not-installed packs for installation (state 2): no price until then.
+    EXPECT_EQ(mStore->GetPresetPackShortInfo("Regular").mActionState, 2);
+    ShowPrices(tiles, "Regular", 2);
+    EXPECT_EQ(Drawable(Tile(tiles, "Regular"), "Sound Bank Price 2").GetText(), "");
+    EXPECT_EQ(Drawable(Tile(tiles, "Regular"), "Sound Bank Price Delimiter").GetText(), "") << "no price, no delimiter";
+    ShowPrices(tiles, "Regular");
+    // Delimiter and count follow the shown price text.
+    EditableButton& regular = Tile(tiles, "Regular");
+    EXPECT_GT(Drawable(regular, "Sound Bank Price Delimiter").GetBounds().getX(), 0.0f);
+    EXPECT_GT(Drawable(regular, "Sound Bank Count").GetBounds().getX(),
+              Drawable(regular, "Sound Bank Price Delimiter").GetBounds().getX());
+
+    // The free list's views show no price label for free packs.
+    tiles.ShowFreeLabel(false);
+    ShowPrices(tiles, "Free");
+    EXPECT_EQ(Drawable(Tile(tiles, "Free"), "Sound Bank Price 2").GetText(), "");
+
+    // Busy or unavailable packs show no price, whatever their columns hold.
+    for (const std::int32_t state : {2, 3, 5})
+    {
+        PresetPackShortInfo record = mStore->GetPresetPackShortInfo("Reduced");
+        record.mActionState = state;
+        tiles.ShowPackTilePrices(Tile(tiles, "Reduced"), record);
+        EXPECT_EQ(Drawable(Tile(tiles, "Reduced"), "Sound Bank Price 1").GetText(), "") << state;
+        EXPECT_EQ(Drawable(Tile(tiles, "Reduced"), "Sound Bank Price 2").GetText(), "") << state;
+    }
+}
+
+TEST_F(PackTilesTest, TemplatesAreClonedOncePerTileAndShowTheActionState)
+{
+    PurchasablePacksFilter& tiles = BuildTiles({Pack(1, "One", "9.99", "9.99"), Pack(2, "Two", "9.99", "9.99")});
+    for (int which = 0; which < PurchasablePacksFilter::kTemplateCount; ++which)
+        if (which != PurchasablePacksFilter::kBusy)
+        {
+            ASSERT_NE(tiles.GetTemplate(static_cast<PurchasablePacksFilter::Template>(which)), nullptr) << which;
+            EXPECT_FALSE(tiles.GetTemplate(static_cast<PurchasablePacksFilter::Template>(which))->isVisible());
+        }
+    EditableButton& one = Tile(tiles, "One");
+    auto* action = dynamic_cast<PurchasablePacksFilter::IndexedButton*>(one.GetChild("One action", false));
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->GetKind(), 0);
+    EXPECT_EQ(action->getBounds(), juce::Rectangle<int>(0, 40, 40, 10));
+    EXPECT_EQ(action->GetText(), "Unavailable") << "state 2 until the pack is installed";
+    EXPECT_FALSE(action->isEnabled());
+    ASSERT_NE(one.GetChild("One download", false), nullptr);
+    EXPECT_TRUE(one.GetChild("One download", false)->isVisible()) << "not installed: the download button";
+    EXPECT_FALSE(one.GetChild("One downloaded", false)->isVisible());
+    EXPECT_FALSE(one.GetChild("One progress", false)->isVisible());
+
+    const int children = one.getNumChildComponents();
+    tiles.UpdateChildrenBounds();
+    mStore->RefreshStoreLists(true);
+    EXPECT_EQ(one.getNumChildComponents(), children) << "no second set of controls";
+
+    struct Case
+    {
+        std::int32_t state;
+        const char* text;
+        bool enabled;
+        bool visible;
+    };
+    for (const Case& c : {Case{0, "Add to Cart", true, true}, Case{3, "Installed", false, true},
+                          Case{6, "Syncing...", false, true}, Case{8, "In Cart", false, true},
+                          Case{4, nullptr, false, false}, Case{9, nullptr, false, false}, Case{-1, nullptr, false, false}})
+    {
+        tiles.ShowPackTileState(0, c.state, "One", false);
+        EXPECT_EQ(action->isVisible(), c.visible) << c.state;
+        if (c.text != nullptr)
+        {
+            EXPECT_EQ(action->GetText(), c.text) << c.state;
+            EXPECT_EQ(action->isEnabled(), c.enabled) << c.state;
+        }
+    }
+
+    // Progress: 0 hides the bar, 0.5 shows it half filled.
+    auto* bar = dynamic_cast<CircularStatusBar*>(one.GetChild("One progress", false));
+    ASSERT_NE(bar, nullptr);
+    tiles.SetPackTileProgress("One", 0.5f);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_DOUBLE_EQ(bar->GetValue(), 0.5);
+    tiles.SetPackTileProgress("One", 0.0f);
+    EXPECT_FALSE(bar->isVisible());
+
+    // A pack being downloaded: the download button stays on and disabled.
+    mStore->SetPackDownloading(1, true);
+    tiles.RefreshPackTileDownload(0);
+    auto* download = dynamic_cast<Button*>(one.GetChild("One download", false));
+    EXPECT_TRUE(download->GetToggleState());
+    EXPECT_FALSE(download->isEnabled());
+}
+
+TEST_F(PackTilesTest, TileButtonsReachTheStore)
+{
+    // The remove button removes from the cart only in the cart list.
+    for (const bool cartList : {false, true})
+    {
+        PurchasablePacksFilter& tiles = BuildTiles({Pack(1, "One", "9.99", "9.99"), Pack(2, "Two", "9.99", "9.99")},
+                                                   cartList ? "Store Cart List" : "Sound Banks List");
+        mStore->AddToCart(2);
+        mStore->RefreshStoreLists(true);
+        const std::size_t two = tiles.GetItemCount() == 1 ? 0 : 1;
+        ASSERT_LT(two, tiles.GetItemCount());
+        auto* remove = tiles.GetItem(two)->GetChild("Two delete", false);
+        ASSERT_NE(remove, nullptr) << cartList;
+        tiles.onSmartComponentClicked(remove, DeclarativeUI::MakeDefaultMouseEvent(*remove));
+        EXPECT_EQ(mStore->PackIsInCart(2), !cartList) << cartList;
+        mStore->ForgetStoreViews();
+        page.cart = nullptr;
+        page.lists.erase("Sound Banks List");
+    }
+
+    // The action and download buttons ask for the pack's installation: its download starts.
+    for (const char* control : {" action", " download"})
+    {
+        PurchasablePacksFilter& tiles = BuildTiles({Pack(1, "One", "9.99", "9.99")});
+        auto* button = tiles.GetItem(0)->GetChild(std::string("One") + control, false);
+        ASSERT_NE(button, nullptr);
+        tiles.onSmartComponentClicked(button, DeclarativeUI::MakeDefaultMouseEvent(*button));
+        EXPECT_EQ(mStore->GetPackState(1), 5) << control;
+        mStore->SetPackDownloading(1, false);
+        mStore->ForgetStoreViews();
+    }
+}
+
+TEST_F(PackTilesTest, TheHoverMarkFollowsTheMouse)
+{
+    PurchasablePacksFilter& tiles = BuildTiles({Pack(1, "One", "9.99", "9.99")});
+    EditableButton& one = Tile(tiles, "One");
+    tiles.ShowHoverMark(one, true);
+    EXPECT_EQ(Drawable(one, "Sound Bank Play").Text().GetTextColour().getARGB(), 0xFFFFFFFFu);
+    tiles.ShowHoverMark(one, false);
+    EXPECT_EQ(Drawable(one, "Sound Bank Play").Text().GetTextColour().getARGB(), 0x00FFFFFFu);
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib

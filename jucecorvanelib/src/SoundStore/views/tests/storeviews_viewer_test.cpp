@@ -1,0 +1,137 @@
+// The pack information viewer, built by the real builder on a store controller: its required
+// constants and controller, the texts of a pack (price, bullet and count, parents), the pack
+// image with its default, the action states and the progress bar.
+
+#include "jucecorvanelib/src/SoundStore/views/PackInfoViewer.h"
+
+#include "jucecorvanelib/src/PresetBrowserViews/SimpleFilledComponent.h"
+#include "jucecorvanelib/src/SoundStore/views/tests/helpers/StoreViewsGui.h"
+#include "jucecorvanelib/src/widgets/buttons/Button.h"
+#include "jucecorvanelib/src/widgets/panels/StatusBar.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+namespace Corvane::JuceCorvaneLib
+{
+namespace
+{
+
+const std::string kViewer =
+    "<pack-info-viewer title=\"Pack Info Viewer\" x=\"0\" y=\"0\" w=\"400\" h=\"300\">"
+    "<label title=\"Pack Info Name\" x=\"0\" y=\"0\" w=\"200\" h=\"20\"/>"
+    "<label title=\"Pack Info Description\" x=\"0\" y=\"20\" w=\"200\" h=\"20\"/>"
+    "<label title=\"Pack Info Price\" x=\"10\" y=\"40\" w=\"100\" h=\"20\"/>"
+    "<label title=\"Pack Info Count\" x=\"0\" y=\"60\" w=\"100\" h=\"20\"/>"
+    "<component title=\"Pack Info Icon\" x=\"0\" y=\"80\" w=\"40\" h=\"40\"/>"
+    "<label title=\"Pack Info Instruments\" x=\"0\" y=\"120\" w=\"200\" h=\"20\"/>"
+    "<simplefilledcomponent title=\"Pack Info Inst Icons\" x=\"0\" y=\"140\" w=\"200\" h=\"20\" item-h=\"20\"/>"
+    "<button title=\"Pack Action Button\" x=\"0\" y=\"200\" w=\"100\" h=\"20\" text=\"A\"/>"
+    "<component title=\"Pack Action Busy\" x=\"120\" y=\"200\" w=\"20\" h=\"20\"/>"
+    "<progressbar title=\"Pack Status Bar\" x=\"0\" y=\"240\" w=\"100\" h=\"10\"/>"
+    "</pack-info-viewer>";
+
+class PackViewerTest : public test::StoreViewsGui
+{
+protected:
+    std::string Build(IPresetManager* presetManager, bool constants = true)
+    {
+        return StoreViewsGui::Build(presetManager, kViewer,
+                                    constants ? std::map<std::string, std::string>{{"STORE_FONT", "DejaVu Sans"},
+                                                                                   {"STORE_BOLD_FONT", "DejaVu Sans Bold"}}
+                                              : std::map<std::string, std::string>{});
+    }
+    PackInfoViewer& BuildViewer()
+    {
+        return BuildView<PackInfoViewer>(kViewer, "Pack Info Viewer",
+                                         {{"STORE_FONT", "DejaVu Sans"}, {"STORE_BOLD_FONT", "DejaVu Sans Bold"}});
+    }
+};
+
+TEST_F(PackViewerTest, BadGuisGiveTheirErrors)
+{
+    EXPECT_NE(Build(&manager, false).find("String constant is missing : STORE_FONT"), std::string::npos);
+    Testing::RecordingPresetManager plain;
+    EXPECT_NE(Build(&plain).find(PackInfoViewer::kMissingStore), std::string::npos);
+}
+
+TEST_F(PackViewerTest, PriceCountParentsAndImage)
+{
+    PackInfoViewer& viewer = BuildViewer();
+    EXPECT_EQ(viewer.GetStyle().font, "DejaVu Sans");
+    PresetPackInfo pack = Testing::MakePack(7, "Seven");
+    pack.mPrice = "9.99";
+    pack.mPresetCount = 1;
+    pack.mParents = {{21, "Alpha"}, {22, "Beta"}};
+    const std::string icons = tree.MakeDir("icons");
+    std::ofstream(icons + "/default.png") << "x";
+    pack.mIconsFolder = icons;
+    for (const std::int32_t state : {0, 8})
+    {
+        pack.mActionState = state;
+        viewer.SetPackInfo(pack);
+        EXPECT_EQ(Part("Pack Info Price").GetText(), "9.99") << state;
+        EXPECT_EQ(Part("Pack Info Count").GetText(), "\xE2\x80\xA2 1 Sound") << state;
+    }
+    const float w = std::ceil(Part("Pack Info Price").Text().GetFont().getStringWidthFloat("9.99"));
+    EXPECT_EQ(Part("Pack Info Count").getX(), static_cast<int>(10.0f + w + 8.0f)) << "8 px after the price";
+    EXPECT_EQ(Part("Pack Info Name").GetText(), "Seven");
+    EXPECT_EQ(Part("Pack Info Description").GetText(), "Seven description");
+    EXPECT_EQ(Part("Pack Info Instruments").GetText(), "Alpha, Beta");
+    auto& parents = dynamic_cast<SimpleFilledComponent&>(Part("Pack Info Inst Icons"));
+    EXPECT_EQ(parents.GetAllNames(), (std::vector<std::string>{icons + "/21.png", icons + "/22.png"}));
+    EXPECT_NE(Part("Pack Info Icon").GetImagePath("bg-image").find("default.png"), std::string::npos);
+
+    // Installed (no price): the count without the bullet; busy states show no price either.
+    pack.mPresetCount = 12;
+    pack.mActionState = 3;
+    viewer.SetPackInfo(pack);
+    EXPECT_EQ(Part("Pack Info Price").GetText(), "");
+    EXPECT_EQ(Part("Pack Info Count").GetText(), "12 Sounds");
+    pack.mActionState = 0;
+    pack.mIsCurrentlyFree = 1;
+    viewer.SetPackInfo(pack);
+    EXPECT_EQ(Part("Pack Info Price").GetText(), "Free");
+    // Without any image in the icons folder the pack image goes.
+    std::filesystem::remove(icons + "/default.png");
+    pack.mProductId = 8;
+    viewer.SetPackInfo(pack);
+    EXPECT_EQ(Part("Pack Info Icon").GetImagePath("bg-image"), "");
+}
+
+TEST_F(PackViewerTest, ActionStatesAndProgress)
+{
+    PackInfoViewer& viewer = BuildViewer();
+    auto& button = dynamic_cast<Button&>(Part("Pack Action Button"));
+    struct Case
+    {
+        std::int32_t state;
+        const char* text;
+        bool enabled;
+    };
+    for (const Case& c : {Case{0, "Add to cart", true}, Case{2, "Install", true}, Case{3, "Installed", false},
+                          Case{6, "Syncing...", false}, Case{8, "In cart", false}, Case{5, "In cart", true}})
+    {
+        viewer.SetPackState(c.state);
+        EXPECT_TRUE(button.isVisible()) << c.state;
+        EXPECT_EQ(button.GetText(), c.text) << c.state;
+        EXPECT_EQ(button.isEnabled(), c.enabled) << c.state;
+        EXPECT_FALSE(Part("Pack Action Busy").isVisible()) << c.state;
+    }
+    viewer.SetPackState(4);
+    EXPECT_FALSE(button.isVisible());
+    EXPECT_TRUE(Part("Pack Action Busy").isVisible());
+
+    ASSERT_TRUE(viewer.HasProgressBar());
+    viewer.SetDownloadProgress(0.5f);
+    auto& bar = dynamic_cast<IStatusBar&>(Part("Pack Status Bar"));
+    EXPECT_TRUE(bar.isVisible());
+    EXPECT_DOUBLE_EQ(bar.GetValue(), 0.5);
+    viewer.HideProgressBar();
+    EXPECT_FALSE(bar.isVisible());
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib
