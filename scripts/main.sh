@@ -32,9 +32,11 @@ if [ ! -s "$display_state/display" ]; then
     echo "main.sh: no Xvfb, so no out/editor.png" >&2
     exit 1
 fi
+# The first start's tutorial questions count as answered, so the pictures show the pages undimmed.
 editor() {
     DISPLAY=$(cat "$display_state/display") ./build/release/tools/vst3host/tessaro-vst3host editor \
-        build/release/strikefront.vst3 --timeout 120 "$@"
+        build/release/strikefront.vst3 --timeout 120 \
+        --gui-preference StartTutoOnLaunch=0 --gui-preference StartNewsTuto=3 "$@"
 }
 status=0
 # On the effects page, whichever page the bundle's preferences kept from an earlier run; its

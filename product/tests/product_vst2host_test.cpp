@@ -4,6 +4,7 @@
 // display.
 
 #include "helpers/ModuleLibrary.h"
+#include "tools/vst3host/BundlePreferences.h"
 #include "platform/vst2/Vst2Host.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
 
@@ -442,6 +443,13 @@ protected:
     {
         if (!EditorDisplay().IsReady())
             GTEST_SKIP() << "no X display (Xvfb missing): the VST2 editor tests need one";
+        // The first start's tutorial questions answered, as after a user's first session: the
+        // welcome popup would dim the editor whose colours the cases read.
+        std::string error;
+        ASSERT_TRUE(Corvane::Tools::Vst3Host::WriteBundlePreferences(
+            std::string(TESSARO_BINARY_DIR) + "/strikefront.vst3", {},
+            {{"StartTutoOnLaunch", 0.0f}, {"StartNewsTuto", 3.0f}}, error))
+            << error;
         Vst2HostTest::SetUp();
     }
 
