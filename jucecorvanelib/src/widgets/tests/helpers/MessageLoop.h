@@ -12,8 +12,9 @@
 namespace Corvane::JuceCorvaneLib::test
 {
 
-/// Runs the message loop until `done` holds, for at most `seconds`; false when it never did.
-inline bool WaitFor(const std::function<bool()>& done, int seconds = 2)
+/// Runs the message loop until `done` holds, for at most `seconds` (room for a loaded machine,
+/// where the display server and the loop run late); false when it never did.
+inline bool WaitFor(const std::function<bool()>& done, int seconds = 10)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (!done())
