@@ -4,9 +4,9 @@
 #include "jucecorvanelib/src/MultiColumnBrowser/MCBBrowserListContainer.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
-#include "jucecorvanelib/src/PresetBrowser/IBrowserViews.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/PresetManager/BrowserControllerError.h"
+#include "jucecorvanelib/src/PresetBrowserViews/BrowserToolbarPreset.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/builder/UIBuilder.h"
@@ -347,8 +347,9 @@ void MCBToolbarBrowser::SelectNode(MCBTreeNode* node, bool preselect, bool fromS
         model.currentIndex = -1;
         model.pendingSelection = -1;
     }
-    if (IBrowserToolbar* toolbar = controller.GetToolbar())
-        toolbar->Refresh();
+    // The preset toolbar shows the choice and loads it once its reload timer fires.
+    if (auto* toolbar = dynamic_cast<BrowserToolbarPreset*>(controller.GetToolbar()))
+        toolbar->ShowPresetSelection();
 
     if (const MCBTreeNode* pre = GetPreSelectedNode())
     {

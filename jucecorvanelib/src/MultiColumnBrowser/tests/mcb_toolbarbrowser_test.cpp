@@ -7,6 +7,7 @@
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/PresetBrowser/tests/helpers/BrowserTestHelpers.h"
 #include "jucecorvanelib/src/PresetBrowser/tests/helpers/PresetTreeHelpers.h"
+#include "jucecorvanelib/src/PresetBrowserViews/BrowserToolbarPreset.h"
 #include "jucecorvanelib/src/PresetManager/BrowserControllerError.h"
 
 #include "basictools/tests/helpers/TempTree.h"
@@ -32,15 +33,6 @@ Names ChildNames(const MCBTreeNode* node)
             names.emplace_back(child->GetDisplayName());
     return names;
 }
-
-class RecordingToolbar : public IBrowserToolbar
-{
-public:
-    void Refresh() override { ++refreshes; }
-    void SetLikeState(bool) override {}
-    bool IsPopupShowing(int) const override { return false; }
-    int refreshes = 0;
-};
 
 class RecordingListener : public IMCBBrowser::Listener
 {
@@ -224,12 +216,14 @@ TEST_F(MCBToolbarBrowserTest, TheInitialNodeFollowsTheMainBrowsersFilters)
     Browser().SetListener(nullptr);
 }
 
-TEST_F(MCBToolbarBrowserTest, ChoosingInAllUnderAFilterClearsTheFiltersAndTellsTheToolbar)
+TEST_F(MCBToolbarBrowserTest, ChoosingInAllUnderAFilterClearsTheFiltersAndTheToolbarLoadsIt)
 {
-    RecordingToolbar toolbar;
-    mLibrary->setToolbarComponent(&toolbar);
     Filter({}, {"Warm"});
     ASSERT_EQ(Build(), "");
+    BrowserToolbarPreset toolbar("Toolbar", &mManager, "", false, 0, 0);
+    toolbar.Init(mGui.mBuilder->GetShared());
+    // What the toolbar's build does first (its buttons are not needed here).
+    mLibrary->setToolbarComponent(&toolbar);
     ASSERT_EQ(Browser().GetRoot()->GetChildByIndex(1)->GetName(), "Filter");
 
     Browser().SelectNode(&Leaf("All", "Gamma"), false, false);
@@ -239,7 +233,13 @@ TEST_F(MCBToolbarBrowserTest, ChoosingInAllUnderAFilterClearsTheFiltersAndTellsT
     EXPECT_EQ(mLibrary->GetModel().currentPath, mPaths["Gamma"]);
     EXPECT_EQ(mLibrary->GetModel().currentIndex, -1);
     EXPECT_EQ(Browser().GetLastGroupName(), "All");
-    EXPECT_EQ(toolbar.refreshes, 1);
+    // The toolbar holds the choice and loads it when its reload timer fires.
+    EXPECT_EQ(toolbar.GetPendingPresetPath(), mPaths["Gamma"]);
+    EXPECT_TRUE(toolbar.isTimerRunning(BrowserToolbarPreset::kLoadTimer));
+    mManager.requests.clear();
+    toolbar.timerCallback(BrowserToolbarPreset::kLoadTimer);
+    ASSERT_EQ(mManager.requests.size(), 1u);
+    EXPECT_EQ(mManager.requests.front().path.string(), mPaths["Gamma"]);
     // Nothing filters any more: the "Filter" group has gone from the first column.
     EXPECT_EQ(ChildNames(Browser().GetRoot()), (Names{"All", "Bass", "Keys", "Lead", "Pad"}));
     EXPECT_EQ(Browser().GetPreSelectedNode(), &Leaf("All", "Gamma"));
