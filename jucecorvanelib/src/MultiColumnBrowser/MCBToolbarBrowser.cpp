@@ -120,11 +120,12 @@ void MCBToolbarBrowser::FillFilterGroup(MCBTreeNode& group, PresetBrowserControl
 
 std::unique_ptr<MCBTreeNode> MCBToolbarBrowser::CreateDataTree()
 {
-    // The base forgets its selection before it asks for a new tree; the old root goes with it.
+    PresetBrowserController& controller = Controller();
+    // The base forgets its selection before it asks for a new tree; the old leaves go before
+    // the lists they point into change.
     if (MCBTreeNode* old = GetRoot())
         old->ClearChildren();
 
-    PresetBrowserController& controller = Controller();
     PresetDataId identity = mPresetManager->GetEditedPreset().id;
     if (IsContainerInstrument(identity.instrumentId))
     {
