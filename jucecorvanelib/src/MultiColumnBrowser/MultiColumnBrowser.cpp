@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/MultiColumnBrowser/MCBDispatcher.h"
 #include "jucecorvanelib/src/MultiColumnBrowser/MCBFileBrowser.h"
 #include "jucecorvanelib/src/MultiColumnBrowser/MCBSeparator.h"
+#include "jucecorvanelib/src/MultiColumnBrowser/MCBToolbarBrowser.h"
 #include "jucecorvanelib/src/widgets/base/WidgetRows.h"
 
 namespace Corvane::JuceCorvaneLib
@@ -18,6 +19,7 @@ void AddMultiColumnBrowserCreators(DeclarativeUI::UIBuilder& builder)
         {MCBBrowserListContainer::kTag, &CreateWidgetOf<MCBBrowserListContainer>},
         {MCBDispatcher::kTag, &CreateWidgetOf<MCBDispatcher>},
         {MCBFileBrowser::kTag, &CreateWidgetOf<MCBFileBrowser>},
+        {MCBToolbarBrowser::kTag, &MCBToolbarBrowser::CreateWidget},
     });
 }
 

@@ -7,6 +7,7 @@
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
 #include "jucecorvanelib/src/Preset/PresetSlots.h"
+#include "jucecorvanelib/src/PresetManager/BrowserControllerError.h"
 #include "jucecorvanelib/src/PresetManager/PresetLoader.h"
 #include "jucecorvanelib/src/PresetManager/PresetManagerMessages.h"
 #include "jucecorvanelib/src/PresetManager/UndoGroupScope.h"
@@ -22,8 +23,6 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-constexpr const char* kNoBrowserController = "The preset Browser Controller hasn't been created yet";
-
 bool IndexOf(std::int32_t index, std::size_t size) noexcept
 {
     return index >= 0 && static_cast<std::size_t>(index) < size;
@@ -104,7 +103,7 @@ IPresetManager::~IPresetManager()
 IPresetBrowserController& IPresetManager::GetPresetBrowserController() const
 {
     if (!mBrowserController)
-        throw std::runtime_error(kNoBrowserController);
+        throw std::runtime_error(kNoBrowserControllerText);
     return *mBrowserController;
 }
 

@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
 #include "jucecorvanelib/src/PresetBrowser/IBrowserViews.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
+#include "jucecorvanelib/src/PresetManager/BrowserControllerError.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/Utils/PostWhileAlive.h"
 #include "platform/linux/KnownFolders.h"
@@ -24,7 +25,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-constexpr const char* kNoBrowserController = "The preset Browser Controller hasn't been created yet";
 constexpr const char* kTaskRunning = "A task is running. Wait or cancel it";
 /// How long a worker waits for the message thread before it looks at the task state again.
 constexpr auto kWaitSlice = std::chrono::milliseconds(5);
@@ -259,7 +259,7 @@ PresetLibraryController& SoundDesignerModeController::RequireBrowser() const
                         ? dynamic_cast<PresetLibraryController*>(mPresetManager->FindPresetBrowserController())
                         : nullptr;
     if (library == nullptr)
-        throw std::runtime_error(kNoBrowserController);
+        throw std::runtime_error(kNoBrowserControllerText);
     return *library;
 }
 

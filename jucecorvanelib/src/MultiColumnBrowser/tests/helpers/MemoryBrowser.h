@@ -132,7 +132,7 @@ public:
     std::string BuildComponents(const std::string& xml, const std::string& tree = {})
     {
         mRoot.DeleteAllChildren();
-        mBuilder = std::make_unique<WidgetTestBuilder>(nullptr, nullptr, &mRoot, 0);
+        mBuilder = std::make_unique<WidgetTestBuilder>(mPresetManager, nullptr, &mRoot, 0);
         mBuilder->AddWidgetCreators({{MemoryBrowser::kTag, &CreateMemoryBrowser}});
         AddMultiColumnBrowserCreators(*mBuilder);
         mBuilder->mParameters.mRecordGestures = true;
@@ -173,6 +173,8 @@ public:
     std::unique_ptr<WidgetTestBuilder> mBuilder;
     /// The samples manager the next build hands to the widgets (not owned; null: none).
     IMissingSampleSource* mSampleSource = nullptr;
+    /// The preset manager the next build hands to the widgets (not owned; null: none).
+    IPresetManager* mPresetManager = nullptr;
 
 private:
     static DeclarativeUI::SmartComponent* CreateMemoryBrowser(DeclarativeUI::UIBuilder& builder, const XmlNode* element,

@@ -1,0 +1,281 @@
+// The preset column browser over a preset library scanned from a temporary tree.
+
+#include "helpers/MemoryBrowser.h"
+
+#include "jucecorvanelib/src/MultiColumnBrowser/MCBToolbarBrowser.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
+#include "jucecorvanelib/src/PresetBrowser/tests/helpers/BrowserTestHelpers.h"
+#include "jucecorvanelib/src/PresetBrowser/tests/helpers/PresetTreeHelpers.h"
+#include "jucecorvanelib/src/PresetBrowserViews/BrowserToolbarPreset.h"
+#include "jucecorvanelib/src/PresetManager/BrowserControllerError.h"
+
+#include "basictools/tests/helpers/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+namespace Corvane::JuceCorvaneLib
+{
+namespace
+{
+
+using test::MemoryBrowserGui;
+using Names = std::vector<std::string>;
+
+Names ChildNames(const MCBTreeNode* node)
+{
+    Names names;
+    if (node)
+        for (const MCBTreeNode* child : node->GetChildren())
+            names.emplace_back(child->GetDisplayName());
+    return names;
+}
+
+class RecordingListener : public IMCBBrowser::Listener
+{
+public:
+    void OnBrowserSignal(IMCBBrowser&, const std::string&, const std::string&) override {}
+    void OnBrowserClicked(IMCBBrowser&) override { ++clicks; }
+    void OnBrowserCloseRequested(IMCBBrowser&) override {}
+    int clicks = 0;
+};
+
+/// Five presets of this product in two banks: Lead (Solo Lead, Poly Lead), Pad (Choir), Bass
+/// (Sub Bass), Keys (Bells); each with the style "Warm". The current preset is "Alpha".
+class MCBToolbarBrowserTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        struct Row
+        {
+            const char* bank;
+            const char* name;
+            const char* type;
+            const char* subtype;
+        };
+        for (const Row& row : {Row{"Bank A", "Alpha", "Lead", "Solo Lead"}, Row{"Bank A", "Beta", "Lead", "Poly Lead"},
+                               Row{"Bank A", "Gamma", "Pad", "Choir"}, Row{"Bank B", "Delta", "Bass", "Sub Bass"},
+                               Row{"Bank B", "Epsilon", "Keys", "Bells"}})
+            mPaths[row.name] =
+                Testing::WritePresetFile(mRoot, row.bank, row.name, false, kProductInstrumentId, row.type, row.subtype)
+                    .string();
+        auto owned = std::make_unique<PresetLibraryController>((mRoot / "db.db3").string(), &mManager,
+                                                               std::vector<std::string>{GetProductInstrumentName()});
+        mLibrary = owned.get();
+        mManager.SetPresetBrowserController(std::move(owned));
+        mLibrary->Init(false);
+        mLibrary->stopTimer(0);
+        SetCurrent("Alpha", 0);
+        mGui.mPresetManager = &mManager;
+    }
+
+    void SetCurrent(const std::string& name, std::int32_t instrument)
+    {
+        PresetDataId id("Bank A", name, "Lead", "Designer");
+        id.instrumentId = instrument;
+        mManager.SetCurrent(id, mPaths[name]);
+    }
+
+    std::string Build(const std::string& attributes = "")
+    {
+        return mGui.BuildComponents(R"(<MCBToolbarPresetBrowser title="tb" x="0" y="0" w="600" h="300" )" +
+                                    std::string(MemoryBrowserGui::kStrip) + attributes + ">" +
+                                    MemoryBrowserGui::kStripChildren + MemoryBrowserGui::kTemplates +
+                                    "</MCBToolbarPresetBrowser>");
+    }
+    MCBToolbarBrowser& Browser() { return dynamic_cast<MCBToolbarBrowser&>(*mGui.mBuilder->FindComponent("tb")); }
+    MCBTreeNode& Leaf(const std::string& group, const std::string& name)
+    {
+        MCBTreeNode* folder = Browser().GetRoot()->GetChildByName(group);
+        MCBTreeNode* leaf = folder ? folder->GetChildByName(name) : nullptr;
+        if (leaf == nullptr)
+            throw std::runtime_error("no leaf " + group + "/" + name);
+        return *leaf;
+    }
+    void Filter(const Names& types, const Names& styles)
+    {
+        mLibrary->types.SetSelectedNames(types, false);
+        mLibrary->characteristics.SetSelectedNames(styles, false);
+        mLibrary->RefreshResults(true, true);
+    }
+
+    TempTree mTree;
+    std::filesystem::path mRoot = mTree.MakeDir("lib");
+    std::map<std::string, std::string> mPaths;
+    Testing::RecordingPresetManager mManager;
+    PresetLibraryController* mLibrary = nullptr;
+    MemoryBrowserGui mGui;
+};
+
+TEST_F(MCBToolbarBrowserTest, TheGroupsFollowTheTypesAndTheSubtypeAttribute)
+{
+    struct Case
+    {
+        const char* attributes;
+        Names groups;
+    };
+    const Case cases[] = {
+        {"", {"All", "Bass", "Keys", "Lead", "Pad"}},
+        // Lead's subtypes in the table's order, before the plain types; groups without presets go.
+        {R"(show-subtypes-for-types="Lead")", {"All", "Solo Lead", "Poly Lead", "Bass", "Keys", "Pad"}},
+        {R"(show-subtypes-for-types="Organ;Pad;Lead;")", {"All", "Choir", "Solo Lead", "Poly Lead", "Bass", "Keys"}},
+        // A type without subtypes in the table disappears; its presets stay in "All".
+        {R"(show-subtypes-for-types="Custom;Keys")", {"All", "Bells", "Bass", "Lead", "Pad"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        ASSERT_EQ(Build(c.attributes), "");
+        EXPECT_EQ(ChildNames(Browser().GetRoot()), c.groups);
+        // In the result list's order, not sorted again.
+        EXPECT_EQ(ChildNames(Browser().GetRoot()->GetChildByName("All")),
+                  (Names{"Alpha", "Beta", "Delta", "Epsilon", "Gamma"}));
+        EXPECT_EQ(Browser().GetRoot()->GetChildByName("All")->GetChildByName("Alpha")->GetLevel(), 1u);
+    }
+    EXPECT_EQ(MCBToolbarBrowser::SplitTypeList("a;;b;"), (Names{"a", "", "b"}));
+    EXPECT_TRUE(MCBToolbarBrowser::SplitTypeList("").empty());
+}
+
+TEST_F(MCBToolbarBrowserTest, TheInstrumentOfTheTreeFollowsTheCurrentPresetAndItsPart)
+{
+    ASSERT_EQ(Build(), "");
+    struct Case
+    {
+        const char* label;
+        std::int32_t instrument;
+        std::int32_t part;
+        std::int32_t expectedInstrument;
+        std::int32_t expectedMode;
+    };
+    const Case cases[] = {
+        {"instrument 0 stands for all", 0, 0, MCBToolbarBrowser::kAnyInstrument, 2},
+        {"instrument 26 queries mode 1", 26, 0, 26, 1},
+        {"container part 2", kContainerInstrumentId, 2, 26, 1},
+        {"container part 0: the container", kContainerInstrumentId, 0, kContainerInstrumentId, 2},
+        {"container part beyond the parts", kContainerInstrumentId, 3, kContainerInstrumentId, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        SetCurrent("Alpha", c.instrument);
+        PresetDataId first("Bank A", "One", "Lead", "Designer");
+        first.instrumentId = kProductInstrumentId;
+        PresetDataId second("Bank A", "Two", "Lead", "Designer");
+        second.instrumentId = 26;
+        mManager.GetEditedPreset().parts = {first, second};
+        mManager.SetCurrentSlot(c.part);
+        Browser().RefreshData();
+        EXPECT_EQ(Browser().GetInstrumentId(), c.expectedInstrument);
+        EXPECT_EQ(Browser().GetQueryMode(), c.expectedMode);
+    }
+}
+
+TEST_F(MCBToolbarBrowserTest, TheInitialNodeFollowsTheMainBrowsersFilters)
+{
+    RecordingListener listener;
+    ASSERT_EQ(Build(), "");
+    Browser().SetListener(&listener);
+
+    // Nothing filtered: the current preset in "All", reported as a click.
+    Browser().RefreshData();
+    ASSERT_NE(Browser().GetSelectedNode(), nullptr);
+    EXPECT_EQ(Browser().GetSelectedNode(), &Leaf("All", "Alpha"));
+    EXPECT_EQ(Browser().GetLastGroupName(), "All");
+    EXPECT_EQ(listener.clicks, 1);
+    EXPECT_EQ(Browser().GetRoot()->GetChildByIndex(1)->GetName(), "Bass") << "no Filter group without filters";
+
+    // One type selected whose group holds the current preset.
+    Filter({"Lead"}, {});
+    Browser().RefreshData();
+    EXPECT_EQ(Browser().GetSelectedNode(), &Leaf("Lead", "Alpha"));
+    EXPECT_EQ(Browser().GetLastGroupName(), "Lead");
+
+    // One type selected whose group lacks it: the group itself.
+    Filter({"Pad"}, {});
+    Browser().RefreshData();
+    EXPECT_EQ(Browser().GetSelectedNode(), Browser().GetRoot()->GetChildByName("Pad"));
+    EXPECT_EQ(listener.clicks, 2);
+
+    // A characteristic filter: the "Filter" group holds the results and the current preset.
+    Filter({}, {"Warm"});
+    Browser().RefreshData();
+    ASSERT_EQ(Browser().GetRoot()->GetChildByIndex(1)->GetName(), "Filter");
+    EXPECT_EQ(ChildNames(Browser().GetRoot()->GetChildByIndex(1)).size(), 5u);
+    EXPECT_EQ(Browser().GetSelectedNode(), &Leaf("Filter", "Alpha"));
+
+    // A current preset that is not listed, nothing filtered: the first leaf.
+    Filter({}, {});
+    SetCurrent("Nobody", 0);
+    Browser().RefreshData();
+    EXPECT_EQ(Browser().GetSelectedNode(), &Leaf("All", "Alpha"));
+    EXPECT_EQ(Browser().GetLastGroupName(), "All");
+    Browser().SetListener(nullptr);
+}
+
+TEST_F(MCBToolbarBrowserTest, ChoosingInAllUnderAFilterClearsTheFiltersAndTheToolbarLoadsIt)
+{
+    Filter({}, {"Warm"});
+    ASSERT_EQ(Build(), "");
+    BrowserToolbarPreset toolbar("Toolbar", &mManager, "", false, 0, 0);
+    toolbar.Init(mGui.mBuilder->GetShared());
+    // What the toolbar's build does first (its buttons are not needed here).
+    mLibrary->setToolbarComponent(&toolbar);
+    ASSERT_EQ(Browser().GetRoot()->GetChildByIndex(1)->GetName(), "Filter");
+
+    Browser().SelectNode(&Leaf("All", "Gamma"), false, false);
+    EXPECT_TRUE(mLibrary->characteristics.GetSelectedNames().empty());
+    EXPECT_TRUE(mLibrary->types.GetSelectedNames().empty());
+    EXPECT_EQ(mLibrary->GetModel().currentPreset.name, "Gamma");
+    EXPECT_EQ(mLibrary->GetModel().currentPath, mPaths["Gamma"]);
+    EXPECT_EQ(mLibrary->GetModel().currentIndex, -1);
+    EXPECT_EQ(Browser().GetLastGroupName(), "All");
+    // The toolbar holds the choice and loads it when its reload timer fires.
+    EXPECT_EQ(toolbar.GetPendingPresetPath(), mPaths["Gamma"]);
+    EXPECT_TRUE(toolbar.isTimerRunning(BrowserToolbarPreset::kLoadTimer));
+    mManager.requests.clear();
+    toolbar.timerCallback(BrowserToolbarPreset::kLoadTimer);
+    ASSERT_EQ(mManager.requests.size(), 1u);
+    EXPECT_EQ(mManager.requests.front().path.string(), mPaths["Gamma"]);
+    // Nothing filters any more: the "Filter" group has gone from the first column.
+    EXPECT_EQ(ChildNames(Browser().GetRoot()), (Names{"All", "Bass", "Keys", "Lead", "Pad"}));
+    EXPECT_EQ(Browser().GetPreSelectedNode(), &Leaf("All", "Gamma"));
+    mLibrary->resetToolbarComponent(&toolbar);
+}
+
+TEST_F(MCBToolbarBrowserTest, TheSelectedTypesGroupAndAGroupChosenAgainResetNothing)
+{
+    ASSERT_EQ(Build(), "");
+    // The group of the single selected type: the filters stay.
+    Filter({"Lead"}, {});
+    Browser().RefreshData();
+    Browser().SelectNode(&Leaf("Lead", "Beta"), false, false);
+    EXPECT_EQ(mLibrary->types.GetSelectedNames(), Names{"Lead"});
+    EXPECT_EQ(mLibrary->GetModel().currentPreset.name, "Beta");
+
+    // Another group under a characteristic: reset towards it, its type becomes the filter.
+    Filter({}, {"Warm"});
+    Browser().SelectNode(&Leaf("Pad", "Gamma"), false, false);
+    EXPECT_TRUE(mLibrary->characteristics.GetSelectedNames().empty());
+    EXPECT_EQ(mLibrary->types.GetSelectedNames(), Names{"Pad"});
+    EXPECT_EQ(Browser().GetLastGroupName(), "Pad");
+
+    // The same group again: nothing is reset.
+    mLibrary->characteristics.SetSelectedNames({"Warm"}, false);
+    Browser().SelectNode(&Leaf("Pad", "Gamma"), false, false);
+    EXPECT_EQ(mLibrary->characteristics.GetSelectedNames(), Names{"Warm"});
+}
+
+TEST_F(MCBToolbarBrowserTest, WithoutABrowserControllerTheBuildFailsWithItsText)
+{
+    Testing::RecordingPresetManager bare;
+    mGui.mPresetManager = &bare;
+    const std::string error = Build();
+    EXPECT_NE(error.find(kNoBrowserControllerText), std::string::npos) << error;
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib
