@@ -142,6 +142,26 @@ public:
             return;
         FeedPayload(std::vector<uint8_t>(bytes.begin() + kHeader.size() + 2, bytes.end() - 1));
     }
+    /// The bytes a port received, in order: each complete system-exclusive message goes to
+    /// FeedSysex; channel messages between them are skipped, and an unfinished message waits
+    /// for the next call.
+    void FeedPortBytes(const std::vector<uint8_t>& bytes)
+    {
+        for (const uint8_t byte : bytes)
+        {
+            if (byte == 0xF0)
+                mPending.assign(1, byte);
+            else if (!mPending.empty())
+            {
+                mPending.push_back(byte);
+                if (byte == 0xF7)
+                {
+                    FeedSysex(mPending);
+                    mPending.clear();
+                }
+            }
+        }
+    }
     void FeedPayload(const std::string& bytes) { FeedPayload(std::vector<uint8_t>(bytes.begin(), bytes.end())); }
     void FeedPayload(const std::vector<uint8_t>& bytes)
     {
@@ -340,6 +360,7 @@ private:
 
     CcSink mSink;
     OutputHWManager* mManager = nullptr;
+    std::vector<uint8_t> mPending; ///< an unfinished system-exclusive message of the port
     std::optional<Screen> mScreen;
     std::optional<Screen> mPopup;
     List mList;
