@@ -351,16 +351,17 @@ std::string Joined(const std::vector<std::string>& lines)
     return out;
 }
 
-TEST_F(DV3SessionTest, BrowsingFiltersTheMoreMenuAndPlaylistsAsTheKeyboardShowsThem)
+TEST_F(DV3SessionTest, BrowsingFiltersTheMoreMenuPlaylistsAndSettingsAsTheKeyboardShowsThem)
 {
     ASSERT_NO_FATAL_FAILURE(Connect());
+    LogCapture log({"controllers"});
     using Keys = Testing::KeyboardSimulator;
     struct Row
     {
         const char* what;
         std::function<void(Keys&)> input;
         int wait;
-        std::vector<std::string> shown; ///< lines of Describe(), each present
+        std::vector<std::string> shown; ///< lines of Describe(), each present ("...*": a line starting so)
     };
     const std::vector<Row> rows{
         {"soft connect: the start screen and the browsing buttons",
@@ -391,6 +392,30 @@ TEST_F(DV3SessionTest, BrowsingFiltersTheMoreMenuAndPlaylistsAsTheKeyboardShowsT
         {"back leaves the edit screen", [](Keys& k) { k.Back(); }, 200, {"screen 16 'Bright Grand' 'Grand' 6=44"}},
         {"PLAYLISTS", [](Keys& k) { k.Press(5); }, 200, {"list Playlists (2)", "> Live Set", "  Studio", "button 5 6 PLAYLISTS"}},
         {"a turn moves the highlight", [](Keys& k) { k.Turn(1); }, 200, {"  Live Set", "> Studio"}},
+        {"a click chooses the playlist", [](Keys& k) { k.Click(); }, 200, {"> Studio"}},
+        {"PLAYLISTS again closes the list", [](Keys& k) { k.Press(5); }, 200, {"screen 16 *", "button 5 4 PLAYLISTS"}},
+        {"MORE, down to KEYBOARD SETTINGS", [](Keys& k) {
+             k.Press(6);
+             k.Turn(1);
+             k.Turn(1);
+         },
+         200, {"list  (3)", "  EDIT PRESET", "> KEYBOARD SETTINGS"}},
+        {"KEYBOARD SETTINGS", [](Keys& k) { k.Click(); }, 200,
+         {"screen 16 'KEYBOARD SETTINGS' 'EDITING PRESET' 6=66", "button 0 3 PART 1", "button 1 2 PART 2",
+          "button 4 1 LOW KEY", "button 5 1 HIGH KEY", "button 6 1 TRANSPOSE", "button 7 1 OCTAVE"}},
+        {"a setting of the settings screen", [](Keys& k) { k.Press(5); }, 200, {"screen 14 '' 'HIGH KEY'"}},
+        {"part 2 of the settings", [](Keys& k) { k.Press(1); }, 200,
+         {"screen 16 'KEYBOARD SETTINGS' 'EDITING PRESET' 6=66", "button 0 2 PART 1", "button 1 3 PART 2"}},
+        {"back leaves the settings", [](Keys& k) { k.Back(); }, 200, {"screen 16 *", "button 6 4 MORE"}},
+        {"MORE, down to ADD PART 2", [](Keys& k) {
+             k.Press(6);
+             k.Turn(1);
+         },
+         200, {"> ADD PART 2"}},
+        {"ADD PART 2 opens the hotswap slot", [](Keys& k) { k.Click(); }, 400,
+         {"screen 17 *", "button 7 1 CANCEL"}},
+        {"a turn browses the part to add", [](Keys& k) { k.Turn(1); }, 400, {"screen 17 'Dark Pad' '' 6=44 7=44 8=0"}},
+        {"CANCEL returns to browsing", [](Keys& k) { k.Press(7); }, 400, {"screen 16 *", "button 6 4 MORE"}},
     };
     for (const Row& row : rows)
     {
@@ -398,12 +423,16 @@ TEST_F(DV3SessionTest, BrowsingFiltersTheMoreMenuAndPlaylistsAsTheKeyboardShowsT
         Step(row.input, row.wait);
         const std::vector<std::string> lines = mKeys->Describe();
         for (const std::string& expected : row.shown)
-            EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected << "\nshown:\n" << Joined(lines);
+        {
+            const bool prefix = expected.ends_with('*');
+            const std::string wanted = prefix ? expected.substr(0, expected.size() - 1) : expected;
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+                return prefix ? line.starts_with(wanted) : line == wanted;
+            })) << expected << "\nshown:\n" << Joined(lines);
+        }
     }
-    // A playlist chosen on the keyboard goes to the keyboard manager's SetActivePlaylist, which
+    // The playlist chosen on the keyboard went to the keyboard manager's SetActivePlaylist, which
     // says it does not set it yet.
-    LogCapture log({"controllers"});
-    Step([](Keys& k) { k.Click(); });
     EXPECT_TRUE(log.Contains("setting active playlist not implemented"));
     EXPECT_EQ(mKeys->BrokenMessages(), 0);
 }
