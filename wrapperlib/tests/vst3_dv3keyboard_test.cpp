@@ -431,6 +431,19 @@ TEST_F(DV3SessionTest, BrowsingFiltersTheMoreMenuPlaylistsAndSettingsAsTheKeyboa
             })) << expected << "\nshown:\n" << Joined(lines);
         }
     }
+    // A load from the browser (a host's program change, say) redraws the preset screen.
+    std::string loaded;
+    for (int attempt = 0; attempt < 50 && loaded.empty(); ++attempt)
+    {
+        Step([&](Keys&) { mLibrary->LoadPresetAtOffset(1); }, 300);
+        OnMessageThread([&] { loaded = controller->GetPresetManager()->GetEditedPreset().id.name; });
+    }
+    ASSERT_FALSE(loaded.empty()) << "the browser loads";
+    Settle(300);
+    ASSERT_TRUE(mKeys->GetScreen().has_value());
+    EXPECT_EQ(mKeys->GetScreen()->id, 16);
+    EXPECT_EQ(mKeys->GetScreen()->first.text, loaded);
+
     // The playlist chosen on the keyboard went to the keyboard manager's SetActivePlaylist, which
     // says it does not set it yet.
     EXPECT_TRUE(log.Contains("setting active playlist not implemented"));
