@@ -25,6 +25,7 @@
 #include <fstream>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <sstream>
 
 #if defined(HAMMERCORE_LIBRARY)
@@ -317,6 +318,7 @@ protected:
                 << cc;
             controller->setParamNormalized(id, value / 127.0);
         });
+        Settle(); // what the keyboard receives when its interface is built
     }
 
     /// Lets the screens' timers and the sending worker run, then decodes what the port received.
@@ -420,7 +422,18 @@ TEST_F(DV3SessionTest, BrowsingFiltersTheMoreMenuPlaylistsAndSettingsAsTheKeyboa
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.what);
+        mKeys->TakeReceived();
         Step(row.input, row.wait);
+        if (std::string(row.what).starts_with("soft connect"))
+        {
+            // Each of the eight buttons is first switched off, then the screens are drawn.
+            const std::vector<Testing::KeyboardSimulator::Received> received = mKeys->TakeReceived();
+            std::set<uint8_t> offs;
+            for (const auto& message : received)
+                if (message.mode == 0)
+                    offs.insert(message.id);
+            EXPECT_EQ(offs, (std::set<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+        }
         const std::vector<std::string> lines = mKeys->Describe();
         for (const std::string& expected : row.shown)
         {

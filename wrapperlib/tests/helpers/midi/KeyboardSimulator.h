@@ -22,6 +22,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Corvane::WrapperLib::Testing
@@ -174,6 +175,7 @@ public:
             ++mBroken;
             return;
         }
+        mReceived.push_back({id, id >= 1 && id <= 8 ? message.Byte(0) : std::nullopt});
         if (id == 0)
             mColour = Channels(message, 0);
         else if (id >= 1 && id <= 8)
@@ -208,6 +210,13 @@ public:
     const std::array<Button, 8>& GetButtons() const noexcept { return mButtons; }
     std::optional<std::array<uint8_t, 3>> GetColour() const noexcept { return mColour; }
     int BrokenMessages() const noexcept { return mBroken; }
+    /// The messages decoded since the last call, in order: their ids, and a button's mode.
+    struct Received
+    {
+        uint8_t id = 0;
+        std::optional<uint8_t> mode;
+    };
+    std::vector<Received> TakeReceived() { return std::exchange(mReceived, {}); }
 
     /// The current view (list or screen), the pop-up over it, the buttons that are on, the colour.
     std::vector<std::string> Describe() const
@@ -369,6 +378,7 @@ private:
     std::array<Button, 8> mButtons{};
     std::optional<std::array<uint8_t, 3>> mColour;
     int mBroken = 0;
+    std::vector<Received> mReceived;
 };
 
 } // namespace Corvane::WrapperLib::Testing
