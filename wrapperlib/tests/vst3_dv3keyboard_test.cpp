@@ -4,8 +4,10 @@
 #include "helpers/controller/ControllerTestSupport.h"
 #include "helpers/midi/KeyboardSimulator.h"
 
+#include "basictools/library/SharedLibrary.h"
 #include "basictools/resources/Resources.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
+#include "jucecorvanelib/src/UserPresets/PlaylistController.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/PresetBrowser/tests/helpers/PresetTreeHelpers.h"
 #include "wrapperlib/src/Params/ReservedParameters.h"
@@ -21,7 +23,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <cstring>
 #include <functional>
+#include <set>
 #include <sstream>
 
 #if defined(HAMMERCORE_LIBRARY)
@@ -236,6 +240,233 @@ TEST_F(DV3KeyboardTest, BrokenCopiesKeepTheTextRoute)
         controller.reset();
     }
 }
+
+#if defined(TAVRIN_LOOPBACK_LIBRARY)
+/// A session as the keyboard lives it: the keyboard's device message makes "Dorvel mk3" current,
+/// its port is opened through the loopback build of tavrin (put where the controller looks for
+/// its port library), its controls arrive as CCs a host forwards, and the screens are decoded
+/// from the bytes the port received. The browser is the controller's own, over its SQLite index.
+class DV3SessionTest : public DV3KeyboardTest
+{
+protected:
+    static constexpr const char* kPortName = "Dorvel mk3 MIDI";
+
+    void SetUp() override
+    {
+        DV3KeyboardTest::SetUp();
+        const std::filesystem::path folder =
+            std::filesystem::path(Resources::GetInstance().GetProgramDataFolder()) / "Corvane" / "Shared" / "x64";
+        std::filesystem::create_directories(folder);
+        mLibraryPath = folder / "tavrin.so";
+        std::filesystem::copy_file(TAVRIN_LOOPBACK_LIBRARY, mLibraryPath,
+                                   std::filesystem::copy_options::overwrite_existing);
+        // The same path shares the controller's instance of the library, whose bytes are read here.
+        ASSERT_TRUE(mLoopback.LoadLib(mLibraryPath.string()));
+        mRead = reinterpret_cast<int (*)(int, unsigned char*, int)>(mLoopback.GetSymbol("Tavrin_Test_ReadPort"));
+        ASSERT_NE(mRead, nullptr);
+    }
+    void TearDown() override
+    {
+        DV3KeyboardTest::TearDown();
+        std::filesystem::remove(mLibraryPath);
+    }
+
+    /// Starts the controller over presets of two types with subtypes and two playlists, then
+    /// connects the keyboard as the standalone application announces it.
+    void Connect()
+    {
+        Start(ProductFile(kDescription));
+        mLibrary = dynamic_cast<JuceCorvaneLib::PresetLibraryController*>(controller->GetBrowserController());
+        ASSERT_NE(mLibrary, nullptr);
+        OnMessageThread([&] { mLibrary->WaitForPopulation(); });
+        struct Entry
+        {
+            const char* name;
+            const char* type;
+            const char* subtype;
+        };
+        for (const Entry& entry : {Entry{"Warm Grand", "Piano", "Grand"}, Entry{"Bright Grand", "Piano", "Grand"},
+                                   Entry{"Soft Upright", "Piano", "Upright"}, Entry{"Glass Pad", "Pad", "Airy"},
+                                   Entry{"Dark Pad", "Pad", "Dark"}})
+            JuceCorvaneLib::Testing::WritePresetFile(mLibrary->GetPresetFolderPath(), "Bank K", entry.name, false,
+                                                     JuceCorvaneLib::kProductInstrumentId, entry.type, entry.subtype);
+        OnMessageThread([&] {
+            mLibrary->WaitForPopulation();
+            mLibrary->Init(false);
+            mLibrary->PrepareFirstDisplay();
+            mLibrary->RefreshResults(true, false);
+            auto* playlists = dynamic_cast<JuceCorvaneLib::PlaylistController*>(mLibrary->GetPlaylistController());
+            ASSERT_NE(playlists, nullptr);
+            for (std::string name : {"Live Set", "Studio"})
+            {
+                std::string error;
+                ASSERT_TRUE(playlists->CreatePlaylist(name, error, true, {})) << error;
+            }
+
+            controller->OnStandaloneHostMessage(0, kPortName, std::strlen(kPortName) + 1);
+            OutputMidiManager& midi = *controller->GetOutputMidiManager();
+            ASSERT_EQ(midi.GetCurrentControllerName(), "Dorvel mk3");
+            // The machine lists no system MIDI outputs: the keyboard's port is opened as the
+            // first one, through the controller's own port library.
+            ASSERT_EQ(midi.SetMidiOutput(midi.GetControllerByName("Dorvel mk3"), kPortName, kPortName, 0), 1);
+            ASSERT_NE(controller->GetOutputHWManager()->GetSysexRoot(), nullptr);
+        });
+        mKeys = std::make_unique<Testing::KeyboardSimulator>([this](int cc, int value) {
+            Steinberg::Vst::ParamID id = 0;
+            ASSERT_EQ(controller->getMidiControllerAssignment(0, 0, static_cast<Steinberg::Vst::CtrlNumber>(cc), id),
+                      Steinberg::kResultOk)
+                << cc;
+            controller->setParamNormalized(id, value / 127.0);
+        });
+        Settle(); // what the keyboard receives when its interface is built
+    }
+
+    /// Lets the screens' timers and the sending worker run, then decodes what the port received.
+    void Settle(int milliseconds = 200)
+    {
+        juce::Thread::sleep(milliseconds);
+        OnMessageThread([] {});
+        juce::Thread::sleep(50);
+        std::vector<uint8_t> bytes(1 << 16);
+        for (int read = 0; (read = mRead(0, bytes.data(), static_cast<int>(bytes.size()))) > 0;)
+            mKeys->FeedPortBytes(std::vector<uint8_t>(bytes.begin(), bytes.begin() + read));
+    }
+
+    void Step(const std::function<void(Testing::KeyboardSimulator&)>& input, int milliseconds = 200)
+    {
+        OnMessageThread([&] { input(*mKeys); });
+        Settle(milliseconds);
+    }
+
+    std::filesystem::path mLibraryPath;
+    SharedLibrary mLoopback;
+    int (*mRead)(int, unsigned char*, int) = nullptr;
+    JuceCorvaneLib::PresetLibraryController* mLibrary = nullptr;
+    std::unique_ptr<Testing::KeyboardSimulator> mKeys;
+};
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const std::string& line : lines)
+        out += line + "\n";
+    return out;
+}
+
+TEST_F(DV3SessionTest, BrowsingFiltersTheMoreMenuPlaylistsAndSettingsAsTheKeyboardShowsThem)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    LogCapture log({"controllers"});
+    using Keys = Testing::KeyboardSimulator;
+    struct Row
+    {
+        const char* what;
+        std::function<void(Keys&)> input;
+        int wait;
+        std::vector<std::string> shown; ///< lines of Describe(), each present ("...*": a line starting so)
+    };
+    const std::vector<Row> rows{
+        {"soft connect: the start screen and the browsing buttons",
+         [&](Keys&) { controller->GetOutputHWManager()->OnSoftConnect(); }, 200,
+         {"screen 16 'Browse to load' '' 6=44", "button 0 1 TYPES", "button 1 1 GENRES", "button 2 1 BANKS",
+          "button 3 1 INSTR.", "button 4 10  #17", "button 5 4 PLAYLISTS", "button 6 4 MORE"}},
+        // The encoder's CC is a host edit of "Browse Preset": its value pop-up shows over the screen.
+        {"a turn", [](Keys& k) { k.Turn(1); }, 200, {"popup 29 'Browse Preset' '0.508' value 64"}},
+        {"a click shows the browsed preset", [](Keys& k) { k.Click(); }, 800,
+         {"screen 16 'Bright Grand' 'Grand' 6=44"}},
+        {"TYPES opens the types", [](Keys& k) { k.Press(0); }, 200, {"list TYPES (1)", "> Pad #8"}},
+        {"a click opens the type's subtypes", [](Keys& k) {
+             k.Turn(1);
+             k.Click();
+         },
+         200, {"list Pad (2)", "> Airy #8", "  Dark #8"}},
+        {"back browses the filtered presets", [](Keys& k) { k.Back(); }, 200, {"screen 16 'Dark Pad' 'Dark' 6=44"}},
+        {"back again returns to the start screen", [](Keys& k) { k.Back(); }, 200,
+         {"screen 16 'Browse to load' '' 6=44", "button 4 10  #17"}},
+        {"GENRES", [](Keys& k) { k.Press(1); }, 200, {"list GENRES (1)", "> Warm"}},
+        {"back", [](Keys& k) { k.Back(); }, 200, {"screen 16 'Bright Grand' 'Grand' 6=44"}},
+        {"MORE: a single-part preset's entries", [](Keys& k) { k.Press(6); }, 200,
+         {"list  (3)", "> EDIT PRESET", "  ADD PART 2", "  KEYBOARD SETTINGS", "button 6 6 MORE"}},
+        {"EDIT PRESET", [](Keys& k) { k.Click(); }, 200,
+         {"screen 16 'EDIT PRESET' 'EDITING PART 1' 6=77", "button 0 3 PART 1", "button 1 2 PART 2",
+          "button 2 2 MASTER", "button 4 1 PAN", "button 5 1 VOLUME"}},
+        {"a control of the edit screen", [](Keys& k) { k.Press(4); }, 200, {"screen 14 '' 'PAN'"}},
+        {"the master's controls", [](Keys& k) { k.Press(2); }, 200,
+         {"button 2 3 MASTER", "button 4 1 BASS", "button 5 1 MID", "button 6 1 TREBLE", "button 7 1 VOLUME"}},
+        {"the master's treble", [](Keys& k) { k.Press(6); }, 200, {"screen 14 '' 'TREBLE'"}},
+        {"back leaves the edit screen", [](Keys& k) { k.Back(); }, 200, {"screen 16 'Bright Grand' 'Grand' 6=44"}},
+        {"PLAYLISTS", [](Keys& k) { k.Press(5); }, 200, {"list Playlists (2)", "> Live Set", "  Studio", "button 5 6 PLAYLISTS"}},
+        {"a turn moves the highlight", [](Keys& k) { k.Turn(1); }, 200, {"  Live Set", "> Studio"}},
+        {"a click chooses the playlist", [](Keys& k) { k.Click(); }, 200, {"> Studio"}},
+        {"PLAYLISTS again closes the list", [](Keys& k) { k.Press(5); }, 200, {"screen 16 *", "button 5 4 PLAYLISTS"}},
+        {"MORE, down to KEYBOARD SETTINGS", [](Keys& k) {
+             k.Press(6);
+             k.Turn(1);
+             k.Turn(1);
+         },
+         200, {"list  (3)", "  EDIT PRESET", "> KEYBOARD SETTINGS"}},
+        {"KEYBOARD SETTINGS", [](Keys& k) { k.Click(); }, 200,
+         {"screen 16 'KEYBOARD SETTINGS' 'EDITING PRESET' 6=66", "button 0 3 PART 1", "button 1 2 PART 2",
+          "button 4 1 LOW KEY", "button 5 1 HIGH KEY", "button 6 1 TRANSPOSE", "button 7 1 OCTAVE"}},
+        {"a setting of the settings screen", [](Keys& k) { k.Press(5); }, 200, {"screen 14 '' 'HIGH KEY'"}},
+        {"part 2 of the settings", [](Keys& k) { k.Press(1); }, 200,
+         {"screen 16 'KEYBOARD SETTINGS' 'EDITING PRESET' 6=66", "button 0 2 PART 1", "button 1 3 PART 2"}},
+        {"back leaves the settings", [](Keys& k) { k.Back(); }, 200, {"screen 16 *", "button 6 4 MORE"}},
+        {"MORE, down to ADD PART 2", [](Keys& k) {
+             k.Press(6);
+             k.Turn(1);
+         },
+         200, {"> ADD PART 2"}},
+        {"ADD PART 2 opens the hotswap slot", [](Keys& k) { k.Click(); }, 400,
+         {"screen 17 *", "button 7 1 CANCEL"}},
+        {"a turn browses the part to add", [](Keys& k) { k.Turn(1); }, 400, {"screen 17 'Dark Pad' '' 6=44 7=44 8=0"}},
+        {"CANCEL returns to browsing", [](Keys& k) { k.Press(7); }, 400, {"screen 16 *", "button 6 4 MORE"}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        mKeys->TakeReceived();
+        Step(row.input, row.wait);
+        if (std::string(row.what).starts_with("soft connect"))
+        {
+            // Each of the eight buttons is first switched off, then the screens are drawn.
+            const std::vector<Testing::KeyboardSimulator::Received> received = mKeys->TakeReceived();
+            std::set<uint8_t> offs;
+            for (const auto& message : received)
+                if (message.mode == 0)
+                    offs.insert(message.id);
+            EXPECT_EQ(offs, (std::set<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+        }
+        const std::vector<std::string> lines = mKeys->Describe();
+        for (const std::string& expected : row.shown)
+        {
+            const bool prefix = expected.ends_with('*');
+            const std::string wanted = prefix ? expected.substr(0, expected.size() - 1) : expected;
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+                return prefix ? line.starts_with(wanted) : line == wanted;
+            })) << expected << "\nshown:\n" << Joined(lines);
+        }
+    }
+    // A load from the browser (a host's program change, say) redraws the preset screen.
+    std::string loaded;
+    for (int attempt = 0; attempt < 50 && loaded.empty(); ++attempt)
+    {
+        Step([&](Keys&) { mLibrary->LoadPresetAtOffset(1); }, 300);
+        OnMessageThread([&] { loaded = controller->GetPresetManager()->GetEditedPreset().id.name; });
+    }
+    ASSERT_FALSE(loaded.empty()) << "the browser loads";
+    Settle(300);
+    ASSERT_TRUE(mKeys->GetScreen().has_value());
+    EXPECT_EQ(mKeys->GetScreen()->id, 16);
+    EXPECT_EQ(mKeys->GetScreen()->first.text, loaded);
+
+    // The playlist chosen on the keyboard went to the keyboard manager's SetActivePlaylist, which
+    // says it does not set it yet.
+    EXPECT_TRUE(log.Contains("setting active playlist not implemented"));
+    EXPECT_EQ(mKeys->BrokenMessages(), 0);
+}
+
+#endif // TAVRIN_LOOPBACK_LIBRARY
 
 } // namespace
 #endif

@@ -477,7 +477,7 @@ void BaseController::LoadControllerMidiFiles()
     listened.clear();
     for (const ControllerDefinition& definition : output.GetControllers())
         for (const auto& [id, action] : definition.mParamActions)
-            if (id >= 0 && FindParameter(static_cast<ParamId>(id)) != nullptr)
+            if (id != -1 && FindParameter(static_cast<ParamId>(id)) != nullptr) // internal ids are negative
                 listened.insert(id);
     for (const int id : listened)
         AttachParamAction(static_cast<ParamId>(id), &output);

@@ -189,14 +189,19 @@ void BaseController::RefreshKeyboardList()
 
 void BaseController::ApplyControllerSelection(const std::string& name)
 {
-    if (!mOutputMidiManager || mOutputMidiManager->GetCurrentControllerName() == name)
+    if (!mOutputMidiManager)
         return;
-    const bool opened = mOutputMidiManager->SetCurrentControllerByName(name);
+    // A keyboard's device message makes its definition current before the choice arrives here:
+    // its keyboard-side user interface is then still to be built.
+    const bool changed = mOutputMidiManager->GetCurrentControllerName() != name;
+    if (!changed && (!mOutputHWManager || mOutputHWManager->GetSysexRoot() != nullptr))
+        return;
+    const bool opened = changed && mOutputMidiManager->SetCurrentControllerByName(name);
     // The keyboard-side user interface follows the definition that became current.
     if (mOutputHWManager && mOutputMidiManager->GetCurrentControllerName() == name &&
         mOutputHWManager->BuildSysexBrowser(name, false) && mOutputHWManager->GetSysexRoot() != nullptr)
         mOutputHWManager->RefreshDisplay(true);
-    if (opened)
+    if (opened || !changed)
         return;
     const bool singleInstance =
         (mOutputMidiManager->GetControllerByName(name).mFlags & kControllerFlagSingleInstanceLink) != 0;

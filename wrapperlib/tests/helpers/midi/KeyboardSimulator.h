@@ -22,6 +22,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Corvane::WrapperLib::Testing
@@ -142,6 +143,26 @@ public:
             return;
         FeedPayload(std::vector<uint8_t>(bytes.begin() + kHeader.size() + 2, bytes.end() - 1));
     }
+    /// The bytes a port received, in order: each complete system-exclusive message goes to
+    /// FeedSysex; channel messages between them are skipped, and an unfinished message waits
+    /// for the next call.
+    void FeedPortBytes(const std::vector<uint8_t>& bytes)
+    {
+        for (const uint8_t byte : bytes)
+        {
+            if (byte == 0xF0)
+                mPending.assign(1, byte);
+            else if (!mPending.empty())
+            {
+                mPending.push_back(byte);
+                if (byte == 0xF7)
+                {
+                    FeedSysex(mPending);
+                    mPending.clear();
+                }
+            }
+        }
+    }
     void FeedPayload(const std::string& bytes) { FeedPayload(std::vector<uint8_t>(bytes.begin(), bytes.end())); }
     void FeedPayload(const std::vector<uint8_t>& bytes)
     {
@@ -154,6 +175,7 @@ public:
             ++mBroken;
             return;
         }
+        mReceived.push_back({id, id >= 1 && id <= 8 ? message.Byte(0) : std::nullopt});
         if (id == 0)
             mColour = Channels(message, 0);
         else if (id >= 1 && id <= 8)
@@ -188,6 +210,13 @@ public:
     const std::array<Button, 8>& GetButtons() const noexcept { return mButtons; }
     std::optional<std::array<uint8_t, 3>> GetColour() const noexcept { return mColour; }
     int BrokenMessages() const noexcept { return mBroken; }
+    /// The messages decoded since the last call, in order: their ids, and a button's mode.
+    struct Received
+    {
+        uint8_t id = 0;
+        std::optional<uint8_t> mode;
+    };
+    std::vector<Received> TakeReceived() { return std::exchange(mReceived, {}); }
 
     /// The current view (list or screen), the pop-up over it, the buttons that are on, the colour.
     std::vector<std::string> Describe() const
@@ -340,6 +369,7 @@ private:
 
     CcSink mSink;
     OutputHWManager* mManager = nullptr;
+    std::vector<uint8_t> mPending; ///< an unfinished system-exclusive message of the port
     std::optional<Screen> mScreen;
     std::optional<Screen> mPopup;
     List mList;
@@ -348,6 +378,7 @@ private:
     std::array<Button, 8> mButtons{};
     std::optional<std::array<uint8_t, 3>> mColour;
     int mBroken = 0;
+    std::vector<Received> mReceived;
 };
 
 } // namespace Corvane::WrapperLib::Testing
