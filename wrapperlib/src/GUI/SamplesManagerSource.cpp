@@ -101,7 +101,10 @@ void SamplesManagerSource::SamplesManagerDeleted(ISamplesManager* manager)
     if (manager != mManager)
         return;
     mManager = nullptr;
-    const std::set<SourceListener*> listeners = mListeners;
+    // Told that the source is gone, the listeners forget it and never remove themselves: none
+    // may stay on the list, or the destructor would call one that has died since.
+    std::set<SourceListener*> listeners;
+    listeners.swap(mListeners);
     for (SourceListener* listener : listeners)
         listener->SampleSourceDeleted(this);
 }
