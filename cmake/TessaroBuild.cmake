@@ -109,14 +109,15 @@ function(tessaro_add_gtest name)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
     set(properties TIMEOUT 300)
-    if(ARG_LABELS)
-        list(APPEND properties LABELS "${ARG_LABELS}")
-    endif()
     # A folder may give a program's tests an environment of their own (set before the folder's
-    # library: the global property TESSARO_TEST_ENVIRONMENT_<program>).
+    # library: the global property TESSARO_TEST_ENVIRONMENT_<program>). It goes before the labels:
+    # the test discovery passes a list of labels on as separate words, which would swallow it.
     get_property(environment GLOBAL PROPERTY TESSARO_TEST_ENVIRONMENT_${name})
     if(environment)
         list(APPEND properties ENVIRONMENT "${environment}")
+    endif()
+    if(ARG_LABELS)
+        list(APPEND properties LABELS "${ARG_LABELS}")
     endif()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT ${TESSARO_TEST_DISCOVERY_TIMEOUT} NO_PRETTY_VALUES
                          PROPERTIES ${properties})
