@@ -6,6 +6,7 @@
 #include "tools/vst3host/EditorPictures.h"
 #include "tools/vst3host/X11Session.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <iostream>
@@ -181,6 +182,21 @@ public:
         return &found->second;
     }
 
+    /// Whether a parameter is touched and not yet released, or the container saw a mouse down
+    /// without its up.
+    bool GestureOpen() const
+    {
+        std::map<std::string, int> open;
+        for (const AutomationEvent& event : mInstance.Controller().automation.events)
+            open[event.id] += event.kind == AutomationEvent::Kind::Touch ? 1 : event.kind == AutomationEvent::Kind::Release ? -1 : 0;
+        std::map<std::string, int> pressed;
+        if (mContainer)
+            for (const X11ViewContainer::MouseCall& call : mContainer->mouseCalls)
+                pressed[call.id] += call.kind == 'd' ? 1 : call.kind == 'u' ? -1 : 0;
+        const auto positive = [](const auto& entry) { return entry.second > 0; };
+        return std::any_of(open.begin(), open.end(), positive) || std::any_of(pressed.begin(), pressed.end(), positive);
+    }
+
     /// One touch, values and one release of the parameter moved by the step's change, and the
     /// container's mouse calls for it (a down and an up, each with the container's modifiers).
     bool CheckEdit(const EditorStep& step)
@@ -324,6 +340,7 @@ public:
         case Kind::ExpectEdit:
         {
             mLastWasDrag = wasDrag;
+            Vst3Host::PumpWhile([this] { return GestureOpen(); }, [this](int ms) { Pump(ms); });
             const bool passed = CheckEdit(step);
             mLastWasDrag = false;
             StartEditSegment();

@@ -72,6 +72,12 @@ bool Near(uint32_t argb, unsigned rgb, int tolerance)
     return true;
 }
 
+void PumpWhile(const std::function<bool()>& open, const EditorPump& pump, int limitMs)
+{
+    for (int waited = 0; waited < limitMs && open(); waited += 50)
+        pump(50);
+}
+
 void Drag(const X11Session& x11, const WindowGeometry& area, const EditorStep& step, const EditorPump& pump)
 {
     const int x0 = area.x + step.x, y0 = area.y + step.y, x1 = area.x + step.x1, y1 = area.y + step.y1;

@@ -17,6 +17,10 @@ namespace Corvane::Tools::Vst3Host
 /// Lets the editor run for that many milliseconds.
 using EditorPump = std::function<void(int milliseconds)>;
 
+/// Pumps the editor in short slices while `open` answers true, at most `limitMs`: a loaded
+/// machine may deliver the end of a gesture after a step's own pause.
+void PumpWhile(const std::function<bool()>& open, const EditorPump& pump, int limitMs = 5000);
+
 /// Threads of this process.
 int CountThreads();
 std::string SizeText(int width, int height);

@@ -81,6 +81,16 @@ public:
         return std::exchange(mEvents, {});
     }
 
+    /// Whether a parameter's gesture has begun and not yet ended.
+    bool GestureOpen()
+    {
+        const std::lock_guard<std::mutex> lock(mMutex);
+        std::map<int, int> open;
+        for (const Event& event : mEvents)
+            open[event.index] += event.kind == 'b' ? 1 : event.kind == 'e' ? -1 : 0;
+        return std::any_of(open.begin(), open.end(), [](const auto& entry) { return entry.second > 0; });
+    }
+
     juce::String Name(int index) const
     {
         return index >= 0 && index < mParameters.size() ? mParameters[index]->getName(256) : juce::String(index);
@@ -496,6 +506,7 @@ bool StepRunner::Run(const EditorStep& step)
     }
     case Kind::ExpectEdit:
     {
+        PumpWhile([this] { return mRecorder.GestureOpen(); }, Pump);
         const bool passed = CheckEdit(mRecorder, mRecorder.Take(), mBefore, step);
         StartEditSegment();
         return passed;
