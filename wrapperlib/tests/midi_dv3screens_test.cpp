@@ -501,8 +501,15 @@ TEST_F(DV3ScreensTest, MoreMenuEntriesFollowThePreset)
                               "  KEYBOARD SETTINGS"}));
     EXPECT_TRUE(menu.SelectElement(2));
     EXPECT_EQ(dv3.GetState(), DV3Browser::kRemovePart2);
+    // The confirmation: turns and presses wait, the release removes part 2 and browsing returns.
+    calls.calls.clear();
+    EXPECT_TRUE(root->DispatchEvent(ControllerEvent::EncoderTurn(1, 0.0f)));
+    EXPECT_TRUE(root->DispatchEvent(ControllerEvent::Pressed(ControllerEvent::kEncoderClick, true)));
+    EXPECT_EQ(dv3.GetState(), DV3Browser::kRemovePart2);
+    EXPECT_EQ(calls.Count("LoadPresetFromPath 2 '' 3"), 0u);
     EXPECT_TRUE(root->DispatchEvent(ControllerEvent::Pressed(ControllerEvent::kEncoderClick, false)));
     EXPECT_EQ(dv3.GetState(), DV3Browser::kBrowsingPresets);
+    EXPECT_EQ(calls.Count("LoadPresetFromPath 2 '' 3"), 1u) << "part 2 removed";
 }
 
 // ---- Golden bytes through the display action ------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "jucecorvanelib/src/UserPresets/PlaylistController.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/PresetBrowser/tests/helpers/PresetTreeHelpers.h"
+#include "wrapperlib/src/Params/EditOrigin.h"
 #include "wrapperlib/src/Params/ReservedParameters.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "platform/vst3/MessageThread.h"
@@ -99,8 +100,21 @@ TEST_F(DV3KeyboardTest, TheAuthoredDescriptionIsBuiltWhenTheKeyboardBecomesCurre
     EXPECT_FALSE(log.Contains("| error")) << "built without an error line";
 }
 
+/// The values one parameter takes from a MIDI controller.
+class ChangeCounter : public IParamListener
+{
+public:
+    void ParamChangedNotification(ParamId, const ParamValue& value, int32_t origin) override
+    {
+        if (value.IsFloat() && origin == OriginCode(EditOrigin::kMidiController))
+            values.push_back(value.GetFloat());
+    }
+    std::vector<float> values;
+};
+
 TEST_F(DV3KeyboardTest, TheKeyboardsControlsArriveAsItsCcs)
 {
+    LogCapture midiLog({"midi"});
     Start(ProductFile(kDescription));
     OnMessageThread([&] {
         // The keyboard is chosen as a user chooses it: its midiconfig becomes the fallback one.
@@ -130,6 +144,30 @@ TEST_F(DV3KeyboardTest, TheKeyboardsControlsArriveAsItsCcs)
         keys.Click();
         EXPECT_EQ(root->GetState(), 5) << "the more menu's first entry edits the preset";
         keys.Back();
+        EXPECT_EQ(root->GetState(), 0);
+
+        // Part, octave and transpose: every parameter the midiconfig names exists, and the
+        // transpose buttons reach theirs (press, release). The instrument has no parts to shift,
+        // so the browser stays where it is.
+        EXPECT_FALSE(midiLog.Contains("Can't load param name"));
+        ChangeCounter minus;
+        ChangeCounter plus;
+        const std::optional<ParamId> minusId = controller->GetHelperParamId(kHelperTransposeMinus, 0);
+        const std::optional<ParamId> plusId = controller->GetHelperParamId(kHelperTransposePlus, 0);
+        ASSERT_TRUE(minusId.has_value());
+        ASSERT_TRUE(plusId.has_value());
+        controller->AttachParamAction(*minusId, &minus);
+        controller->AttachParamAction(*plusId, &plus);
+        keys.Transpose(-1);
+        keys.Transpose(1);
+        keys.Transpose(1);
+        keys.Octave(-1);
+        keys.Octave(1);
+        keys.PartButton();
+        controller->DetachParamAction(*minusId, &minus);
+        controller->DetachParamAction(*plusId, &plus);
+        EXPECT_EQ(minus.values, (std::vector<float>{1.0f, 0.0f}));
+        EXPECT_EQ(plus.values, (std::vector<float>{1.0f, 0.0f, 1.0f, 0.0f}));
         EXPECT_EQ(root->GetState(), 0);
 
         // A CC outside the map changes nothing.
@@ -211,6 +249,11 @@ TEST_F(DV3KeyboardTest, ATurnShowsTheNextPresetOfTheRealBrowserAndAClickLoadsIt)
         OnMessageThread([&] { loaded = controller->GetPresetManager()->GetEditedPreset().id.name == browsed; });
     }
     EXPECT_TRUE(loaded);
+    // The load writes its loading and preset-mode flags, not the browsing encoder's parameters.
+    OnMessageThread([&] {
+        for (const uint32_t encoder : {kVstSelectPresetTimeout, kVstBrowsePreset})
+            EXPECT_EQ(controller->GetParamValue(*controller->GetReservedVstParamId(encoder, 0)), 0.5f) << encoder;
+    });
     juce::Thread::sleep(150); // the refresh window of the screen
     OnMessageThread([&] {
         ASSERT_TRUE(keyboard.GetScreen().has_value());
@@ -363,17 +406,19 @@ TEST_F(DV3SessionTest, BrowsingFiltersTheMoreMenuPlaylistsAndSettingsAsTheKeyboa
         const char* what;
         std::function<void(Keys&)> input;
         int wait;
-        std::vector<std::string> shown; ///< lines of Describe(), each present ("...*": a line starting so)
+        std::vector<std::string> shown; ///< lines of Describe() or pop-ups drawn, each present ("...*": a prefix)
     };
     const std::vector<Row> rows{
         {"soft connect: the start screen and the browsing buttons",
          [&](Keys&) { controller->GetOutputHWManager()->OnSoftConnect(); }, 200,
          {"screen 16 'Browse to load' '' 6=44", "button 0 1 TYPES", "button 1 1 GENRES", "button 2 1 BANKS",
           "button 3 1 INSTR.", "button 4 10  #17", "button 5 4 PLAYLISTS", "button 6 4 MORE"}},
-        // The encoder's CC is a host edit of "Browse Preset": its value pop-up shows over the screen.
-        {"a turn", [](Keys& k) { k.Turn(1); }, 200, {"popup 29 'Browse Preset' '0.508' value 64"}},
-        {"a click shows the browsed preset", [](Keys& k) { k.Click(); }, 800,
-         {"screen 16 'Bright Grand' 'Grand' 6=44"}},
+        // The encoder's CCs are host edits of "Browse Preset" and "Validate Preset", whose value
+        // pop-up shows over the screen; the first turn of a fresh instrument starts from the
+        // parameter's default 0.5, not its centre.
+        {"a turn shows the browsed preset with its instrument icon", [](Keys& k) { k.Turn(1); }, 200,
+         {"screen 16 'Dark Pad' 'Dark' 6=44", "popup 29 'Browse Preset' '0.508' value 64"}},
+        {"a click loads it after the pause", [](Keys& k) { k.Click(); }, 800, {"screen 16 'Dark Pad' 'Dark' 6=44"}},
         {"TYPES opens the types", [](Keys& k) { k.Press(0); }, 200, {"list TYPES (1)", "> Pad #8"}},
         {"a click opens the type's subtypes", [](Keys& k) {
              k.Turn(1);
@@ -381,12 +426,12 @@ TEST_F(DV3SessionTest, BrowsingFiltersTheMoreMenuPlaylistsAndSettingsAsTheKeyboa
          },
          200, {"list Pad (2)", "> Airy #8", "  Dark #8"}},
         {"back browses the filtered presets", [](Keys& k) { k.Back(); }, 200, {"screen 16 'Dark Pad' 'Dark' 6=44"}},
-        {"back again returns to the start screen", [](Keys& k) { k.Back(); }, 200,
-         {"screen 16 'Browse to load' '' 6=44", "button 4 10  #17"}},
+        {"back again returns to the loaded preset", [](Keys& k) { k.Back(); }, 200,
+         {"screen 16 'Dark Pad' 'Dark' 6=44", "button 4 10  #17"}},
         {"GENRES", [](Keys& k) { k.Press(1); }, 200, {"list GENRES (1)", "> Warm"}},
-        {"back", [](Keys& k) { k.Back(); }, 200, {"screen 16 'Bright Grand' 'Grand' 6=44"}},
+        {"back", [](Keys& k) { k.Back(); }, 200, {"screen 16 'Dark Pad' 'Dark' 6=44"}},
         {"MORE: a single-part preset's entries", [](Keys& k) { k.Press(6); }, 200,
-         {"list  (3)", "> EDIT PRESET", "  ADD PART 2", "  KEYBOARD SETTINGS", "button 6 6 MORE"}},
+         {"list DARK PAD (3)", "> EDIT PRESET", "  ADD PART 2", "  KEYBOARD SETTINGS", "button 6 6 MORE"}},
         {"EDIT PRESET", [](Keys& k) { k.Click(); }, 200,
          {"screen 16 'EDIT PRESET' 'EDITING PART 1' 6=77", "button 0 3 PART 1", "button 1 2 PART 2",
           "button 2 2 MASTER", "button 4 1 PAN", "button 5 1 VOLUME"}},
@@ -394,7 +439,7 @@ TEST_F(DV3SessionTest, BrowsingFiltersTheMoreMenuPlaylistsAndSettingsAsTheKeyboa
         {"the master's controls", [](Keys& k) { k.Press(2); }, 200,
          {"button 2 3 MASTER", "button 4 1 BASS", "button 5 1 MID", "button 6 1 TREBLE", "button 7 1 VOLUME"}},
         {"the master's treble", [](Keys& k) { k.Press(6); }, 200, {"screen 14 '' 'TREBLE'"}},
-        {"back leaves the edit screen", [](Keys& k) { k.Back(); }, 200, {"screen 16 'Bright Grand' 'Grand' 6=44"}},
+        {"back leaves the edit screen", [](Keys& k) { k.Back(); }, 200, {"screen 16 'Dark Pad' 'Dark' 6=44"}},
         {"PLAYLISTS", [](Keys& k) { k.Press(5); }, 200, {"list Playlists (2)", "> Live Set", "  Studio", "button 5 6 PLAYLISTS"}},
         {"a turn moves the highlight", [](Keys& k) { k.Turn(1); }, 200, {"  Live Set", "> Studio"}},
         {"a click chooses the playlist", [](Keys& k) { k.Click(); }, 200, {"> Studio"}},
@@ -404,7 +449,7 @@ TEST_F(DV3SessionTest, BrowsingFiltersTheMoreMenuPlaylistsAndSettingsAsTheKeyboa
              k.Turn(1);
              k.Turn(1);
          },
-         200, {"list  (3)", "  EDIT PRESET", "> KEYBOARD SETTINGS"}},
+         200, {"list DARK PAD (3)", "  EDIT PRESET", "> KEYBOARD SETTINGS"}},
         {"KEYBOARD SETTINGS", [](Keys& k) { k.Click(); }, 200,
          {"screen 16 'KEYBOARD SETTINGS' 'EDITING PRESET' 6=66", "button 0 3 PART 1", "button 1 2 PART 2",
           "button 4 1 LOW KEY", "button 5 1 HIGH KEY", "button 6 1 TRANSPOSE", "button 7 1 OCTAVE"}},
@@ -419,13 +464,29 @@ TEST_F(DV3SessionTest, BrowsingFiltersTheMoreMenuPlaylistsAndSettingsAsTheKeyboa
          200, {"> ADD PART 2"}},
         {"ADD PART 2 opens the hotswap slot", [](Keys& k) { k.Click(); }, 400,
          {"screen 17 *", "button 7 1 CANCEL"}},
-        {"a turn browses the part to add", [](Keys& k) { k.Turn(1); }, 400, {"screen 17 'Dark Pad' '' 6=44 7=44 8=0"}},
+        {"a turn browses the part to add", [](Keys& k) { k.Turn(1); }, 400, {"screen 17 'Glass Pad' '' 6=44 7=44 8=0"}},
         {"CANCEL returns to browsing", [](Keys& k) { k.Press(7); }, 400, {"screen 16 *", "button 6 4 MORE"}},
+        // Part, octave and transpose arrive as CCs; this instrument has no parts to shift.
+        {"part, octave and transpose", [](Keys& k) {
+             k.PartButton();
+             k.Octave(-1);
+             k.Transpose(1);
+         },
+         200, {"screen 16 *", "button 6 4 MORE"}},
+        // The pop-ups the keyboard manager raises, drawn over the preset screen.
+        {"a split point", [&](Keys&) { controller->GetOutputHWManager()->ShowSplitPoint(60, true); }, 200,
+         {"screen 16 *", "popup 24 'SPLIT POINT C3' 'ON'"}},
+        {"no split point", [&](Keys&) { controller->GetOutputHWManager()->ShowSplitPoint(128, false); }, 200,
+         {"popup 24 'SPLIT POINT ' 'OFF'"}},
+        {"an octave down on part 2",
+         [&](Keys&) { controller->GetOutputHWManager()->ShowOctaveOrTranspose(2, "-1", false, -1); }, 200,
+         {"popup 27 'Part 2 - Oct' '-1' 6=81"}},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.what);
         mKeys->TakeReceived();
+        mKeys->TakePopupsDrawn();
         Step(row.input, row.wait);
         if (std::string(row.what).starts_with("soft connect"))
         {
@@ -437,7 +498,9 @@ TEST_F(DV3SessionTest, BrowsingFiltersTheMoreMenuPlaylistsAndSettingsAsTheKeyboa
                     offs.insert(message.id);
             EXPECT_EQ(offs, (std::set<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
         }
-        const std::vector<std::string> lines = mKeys->Describe();
+        std::vector<std::string> lines = mKeys->Describe();
+        for (const std::string& popup : mKeys->TakePopupsDrawn())
+            lines.push_back(popup);
         for (const std::string& expected : row.shown)
         {
             const bool prefix = expected.ends_with('*');
@@ -447,9 +510,24 @@ TEST_F(DV3SessionTest, BrowsingFiltersTheMoreMenuPlaylistsAndSettingsAsTheKeyboa
             })) << expected << "\nshown:\n" << Joined(lines);
         }
     }
-    // A load from the browser (a host's program change, say) redraws the preset screen.
+    // An edit marks the loaded preset's name on the preset screen.
+    std::string edited;
+    OnMessageThread([&] { edited = controller->GetPresetManager()->GetEditedPreset().id.name; });
+    ASSERT_FALSE(edited.empty()) << "the keyboard's click loaded a preset";
+    const std::optional<ParamId> volume =
+        ParameterDescriptors::GetSlotParamIdFromName(BaseController::kProductInstrumentId, 0, "Master Volume");
+    ASSERT_TRUE(volume.has_value());
+    Step([&](Keys&) {
+        controller->SetParam(OriginCode(EditOrigin::kEdit), *volume,
+                             controller->GetParamValue(*volume) > 0.5f ? 0.25f : 0.75f);
+    });
+    ASSERT_TRUE(mKeys->GetScreen().has_value());
+    EXPECT_EQ(mKeys->GetScreen()->first.text, edited + "*");
+
+    // A load from the browser (a host's program change, say) redraws the preset screen, without
+    // the mark.
     std::string loaded;
-    for (int attempt = 0; attempt < 50 && loaded.empty(); ++attempt)
+    for (int attempt = 0; attempt < 50 && (loaded.empty() || loaded == edited); ++attempt)
     {
         Step([&](Keys&) { mLibrary->LoadPresetAtOffset(1); }, 300);
         OnMessageThread([&] { loaded = controller->GetPresetManager()->GetEditedPreset().id.name; });

@@ -100,7 +100,7 @@ void DeclareKeyboardHelpers()
     std::string block;
     for (int key = 1; key <= 128; ++key)
         block += param("NoteColor" + std::to_string(key), {});
-    for (const char* name : {"Split Mode", "Bass On/Off", "Grey Keys", "TransposePlus"})
+    for (const char* name : {"Split Mode", "Bass On/Off", "Grey Keys"})
         block += param(name, {"Off", "On"});
     for (const char* name : {"Split Point", "Lower Split", "Upper Split", "MIDI Mode", "MPE_NoteChannelsNb"})
         block += param(name, {});

@@ -104,7 +104,11 @@ BaseController::RelativeStep BaseController::DetectRelativeKnobDirection(int key
     if (value == kRelativeCentre || value == 0.0f)
         return {0, 0.0f};
     SetParam(OriginCode(EditOrigin::kEdit), static_cast<ParamId>(key), kRelativeCentre);
-    return AccumulateRelativeEncoder(RoundHalfAway(static_cast<double>(value) * 127.0) - 64);
+    // The first turn moves the parameter from its default 0.5 by one step: 64.5 in 127ths,
+    // which float arithmetic gives as 64.4999... A thousandth of a step away from the centre
+    // lets it round as the half step it is.
+    const double scaled = static_cast<double>(value) * 127.0;
+    return AccumulateRelativeEncoder(RoundHalfAway(scaled + (scaled > 64.0 ? 1e-3 : -1e-3)) - 64);
 }
 
 void BaseController::StepParamByRelativeValue(ParamId id, RelativeStep step)

@@ -679,6 +679,7 @@ void BaseController::CreatePresetManager()
         mPresetAdapter = std::make_unique<ControllerPresetAdapter>(*this);
     mOwnedPresetManager = std::make_unique<PresetManager>(mPresetAdapter.get());
     mPresetManager = mOwnedPresetManager.get();
+    mOwnedPresetManager->AddListener(&mPresetAdapter->GetKeyboardListener());
 }
 
 void BaseController::ReleasePresetManager()
@@ -689,6 +690,8 @@ void BaseController::ReleasePresetManager()
     mBrowserController = nullptr;
     if (mOwnedPresetManager)
     {
+        if (mPresetAdapter)
+            mOwnedPresetManager->RemoveListener(&mPresetAdapter->GetKeyboardListener());
         mOwnedPresetManager->Shutdown();
         mPresetManager = nullptr;
         mOwnedPresetManager.reset();

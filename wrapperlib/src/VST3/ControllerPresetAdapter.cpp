@@ -3,6 +3,8 @@
 #include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Midi/Controllers/SysexComponent.h"
+#include "wrapperlib/src/Midi/OutputHWManager.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/VST3/BaseController.h"
@@ -332,7 +334,10 @@ void ControllerPresetAdapter::SetPresetLoadingFlag(bool loading)
 
 std::optional<ParamId> ControllerPresetAdapter::FindReservedVstParamId(uint32_t index, uint32_t slot)
 {
-    return mController.GetReservedVstParamId(index, slot);
+    // The preset layer's numbers ("PresetLoading" 4, "PresetMode" 5, "MapControllerTab" 13,
+    // "UrlAudioStreamerPlay" 56) are those of the helper table; the host table's 4 and 5 are the
+    // browsing encoder's "Select Preset Timeout" and "Browse Preset".
+    return mController.GetHelperParamId(index, slot);
 }
 
 std::optional<ParamId> ControllerPresetAdapter::FindReservedInternalParamId(uint32_t index, uint32_t slot)
@@ -436,6 +441,27 @@ void ControllerPresetAdapter::PlayDemoSong(const std::string& url)
 void ControllerPresetAdapter::StopDemoSong()
 {
     mController.StopDemoSong();
+}
+
+void ControllerPresetAdapter::KeyboardListener::Follow() noexcept
+{
+    OutputHWManager* keyboard = mController.GetOutputHWManager();
+    if (keyboard == nullptr)
+        return;
+    try
+    {
+        const bool before = keyboard->GetModifiedSnapshot();
+        keyboard->TakeModifiedSnapshot();
+        if (keyboard->GetModifiedSnapshot() == before)
+            return;
+        keyboard->UpdateSaveLED(false);
+        if (MidiControllerBrowser* root = keyboard->GetSysexRoot())
+            root->NotifyModified();
+    }
+    catch (const std::exception& error)
+    {
+        CLog::GetInstance().Log("controllers", CLog::kError, "The keyboard could not follow the preset: ", error.what());
+    }
 }
 
 bool ControllerPresetAdapter::Mappings::HasUserChangedMacros() const

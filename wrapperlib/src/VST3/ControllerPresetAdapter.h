@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "wrapperlib/src/Presets/IPresetController.h"
 
 #include <atomic>
@@ -95,7 +96,26 @@ public:
     void PlayDemoSong(const std::string& url) override;
     void StopDemoSong() override;
 
+    /// The preset manager's listener that keeps the controller keyboards' modified mark in step
+    /// with the current preset: the controller registers it with the manager it owns.
+    JuceCorvaneLib::IPresetManager::IListener& GetKeyboardListener() noexcept { return mKeyboardListener; }
+
 private:
+    /// When the current preset's modified flag differs from the keyboard manager's copy, the
+    /// copy follows, the Save LED is refreshed and the keyboard-side interface is told.
+    class KeyboardListener final : public JuceCorvaneLib::IPresetManager::IListener
+    {
+    public:
+        explicit KeyboardListener(BaseController& controller) noexcept : mController(controller) {}
+        void OnPresetListChanged() override {}
+        void OnCurrentPresetChanged() override { Follow(); }
+        void OnPresetStateChanged(const JuceCorvaneLib::PresetDataId&, std::int32_t, std::int32_t) override { Follow(); }
+
+    private:
+        void Follow() noexcept;
+        BaseController& mController;
+    };
+
     /// The mapping manager as the preset layer sees it; every call reaches the controller's
     /// current manager, so the face stays valid while managers come and go.
     class Mappings final : public IPresetMappings
@@ -113,6 +133,7 @@ private:
 
     BaseController& mController;
     Mappings mMappings{mController};
+    KeyboardListener mKeyboardListener{mController};
     /// Read by the loader's thread, written by both threads.
     std::atomic<bool> mLoaderBusy{false};
 };

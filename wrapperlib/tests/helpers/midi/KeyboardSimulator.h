@@ -38,8 +38,8 @@ struct DorvelMk3Controls
     static constexpr int kPart = 29;
     static constexpr int kOctaveDown = 30;
     static constexpr int kOctaveUp = 31;
-    static constexpr int kTransposeDown = 32;
-    static constexpr int kTransposeUp = 33;
+    static constexpr int kTransposeDown = 34; ///< 32 is the bank select LSB (song selection)
+    static constexpr int kTransposeUp = 35;
 };
 
 class KeyboardSimulator
@@ -193,7 +193,10 @@ public:
         else if (id == 21 || id == 22)
             ApplyListLine(message);
         else if (id == 24 || id == 27 || id == 28 || id == 29)
+        {
             mPopup = ScreenOf(message);
+            mPopupsDrawn.push_back(ScreenLine("popup", *mPopup));
+        }
         else
         {
             mScreen = ScreenOf(message);
@@ -217,6 +220,9 @@ public:
         std::optional<uint8_t> mode;
     };
     std::vector<Received> TakeReceived() { return std::exchange(mReceived, {}); }
+    /// The pop-ups drawn since the last call, as Describe() shows them (a later screen message
+    /// draws over a pop-up, so the model may no longer hold it).
+    std::vector<std::string> TakePopupsDrawn() { return std::exchange(mPopupsDrawn, {}); }
 
     /// The current view (list or screen), the pop-up over it, the buttons that are on, the colour.
     std::vector<std::string> Describe() const
@@ -379,6 +385,7 @@ private:
     std::optional<std::array<uint8_t, 3>> mColour;
     int mBroken = 0;
     std::vector<Received> mReceived;
+    std::vector<std::string> mPopupsDrawn;
 };
 
 } // namespace Corvane::WrapperLib::Testing
