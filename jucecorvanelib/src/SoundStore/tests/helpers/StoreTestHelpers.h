@@ -142,6 +142,7 @@ public:
     }
     void PreparePackPage() override { ++packPagePrepared; }
     void SelectFirstStorePreset() override { ++firstPresetSelected; }
+    void SelectStorePresetByName(const std::string& name) override { presetsSelected.push_back(name); }
     bool IsSubPageVisible(const std::string& name) const override { return visiblePages.count(name) != 0; }
     bool OpenPopup(const std::string& name) override
     {
@@ -172,6 +173,7 @@ public:
     std::string cartTotal;
     int packPagePrepared = 0;
     int firstPresetSelected = 0;
+    std::vector<std::string> presetsSelected;
     std::set<std::string> visiblePages;
     std::vector<std::string> popups;
 };
