@@ -45,6 +45,10 @@ public:
     void RefreshPurchasablePacks() override { ++catalogueRequests; }
     void PlayDemoSong(const std::string& url) override { demoUrls.push_back(url); }
     void StopDemoSong() override { ++demoStops; }
+    bool IsControllerKeyboardProduct(std::int32_t productId) const override
+    {
+        return keyboardProducts.count(productId) != 0;
+    }
     bool SaveParametersToPresetFile(std::filesystem::path& out) override
     {
         std::filesystem::create_directories(GetTempPresetFolder());
@@ -58,6 +62,8 @@ public:
     std::map<std::pair<std::string, std::int32_t>, float> prefs;
     int catalogueRequests = 0;
     std::vector<std::string> demoUrls;
+    /// The ids the controller-keyboard product group holds.
+    std::set<std::int32_t> keyboardProducts;
     int demoStops = 0;
 };
 
