@@ -30,10 +30,14 @@ inline void UseEmptyEditorDocument()
 class HostedController
 {
 public:
-    explicit HostedController(std::u16string hostName) : mHost(std::move(hostName))
+    explicit HostedController(std::u16string hostName) : HostedController(std::move(hostName), MakeController()) {}
+    /// The same for a controller of the test's making (its description files not yet found).
+    HostedController(std::u16string hostName, ControllerPtr made) : mHost(std::move(hostName))
     {
         UseEmptyEditorDocument();
-        controller = MakeController();
+        controller = std::move(made);
+        if (controller->GetDescriptionPath().empty())
+            controller->FindDescriptionFiles("strikefront.so");
         EXPECT_EQ(controller->initialize(&mHost), Steinberg::kResultOk);
     }
     ~HostedController()
