@@ -1,8 +1,8 @@
 // The authored store GUI in a window on a virtual X display of the test's own (skipped without
 // Xvfb or under AddressSanitizer): real mouse clicks on the tile buttons reach the store (the
 // download, and the remove button only in the cart list), a click on a header column makes it
-// the sort column, and the Escape step closes the offline popup before the page's two close
-// signals.
+// the sort column, the first store preset takes the keyboard focus and the selection, and the
+// Escape step closes the offline popup before the page's two close signals.
 
 #include "jucecorvanelib/src/SoundStore/views/StoreResultList.h"
 #include "jucecorvanelib/src/SoundStore/views/tests/helpers/AuthoredStoreGui.h"
@@ -11,6 +11,7 @@
 #include "jucecorvanelib/src/PresetBrowserViews/tests/helpers/OnVirtualDisplay.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/PeerMouse.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/PumpUntil.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +117,24 @@ TEST_F(StoreOnDisplay, AHeaderClickMakesItsColumnTheSortColumn)
     EXPECT_EQ(header.GetSelectedColumn(), 1u);
     EXPECT_EQ(log.sorts, (std::vector<std::pair<int, bool>>{{1, false}})) << "the page re-sorts by column 1";
     header.RemoveListener(&log);
+}
+
+TEST_F(StoreOnDisplay, SelectFirstStorePresetFocusesTheListAndSelectsRowZero)
+{
+    Part("Store Cart Popup").setVisible(false);
+    Part("Store Home Page").setVisible(false);
+    Part("Store Pack Page").setVisible(true);
+    auto& list = dynamic_cast<StoreResultList&>(Part("Store PRL Body"));
+    std::vector<StorePresetRow> rows(2);
+    rows[0].presetName = "First";
+    rows[1].presetName = "Second";
+    list.SetRows(rows);
+    list.setWantsKeyboardFocus(true); // as the GUI's accessibility layer makes it
+    mPage->SelectFirstStorePreset();
+    EXPECT_TRUE(PumpUntil([&list] { return list.hasKeyboardFocus(true); }));
+    EXPECT_EQ(list.GetSelectedRows(), std::vector<std::int32_t>{0});
+    mPage->SelectStorePresetByName("Second");
+    EXPECT_EQ(list.GetSelectedRows(), std::vector<std::int32_t>{1});
 }
 
 TEST_F(StoreOnDisplay, EscapeClosesTheOfflinePopupThenThePackPageAndTheStore)
