@@ -437,7 +437,7 @@ TEST_F(BaseViewTest, ARebuildMakesTheStoreForgetItsPageSoThatTheNewPageBindsItsL
     public:
         bool UsesSoundStore() const override { return true; }
     };
-    HostedController host(u"Standalone Corvane", ControllerPtr(new StoreInstrumentController()));
+    HostedController host(u"Standalone Corvane", [] { return ControllerPtr(new StoreInstrumentController()); });
     auto* store = dynamic_cast<Corvane::JuceCorvaneLib::SoundStoreController*>(host.controller->GetBrowserController());
     ASSERT_NE(store, nullptr);
     StorePage first, second;
