@@ -194,22 +194,32 @@ TEST_F(BaseViewTest, ShortcutsWithoutControllerOrBuilder)
     EXPECT_EQ(t.view->onKeyUp('a', 0, 0), Steinberg::kResultFalse);
 }
 
+/// A store page without parts: it records the lists the store looks for when it binds it.
+struct StorePageStub : Corvane::JuceCorvaneLib::IStorePage
+{
+    Corvane::JuceCorvaneLib::ISmartFilledView* FindList(const std::string& name) override
+    {
+        lookedFor.push_back(name);
+        return nullptr;
+    }
+    Corvane::JuceCorvaneLib::ISmartFilledView* GetCartList() override { return nullptr; }
+    Corvane::JuceCorvaneLib::IStoreResultList* GetResultList() override { return nullptr; }
+    void EmitSignal(const std::string&, bool) override {}
+    void EmitText(const std::string&, const std::string&) override {}
+    bool IsShowing() const override { return true; }
+    bool ClearSearchBar() override { return false; }
+    void ShowRowComment(std::int32_t) override {}
+    void RefreshNewBadges() override {}
+    void ShowCollection(bool, bool) override {}
+    void SetCartTotal(std::int32_t, const std::string&) override {}
+    std::vector<std::string> lookedFor;
+};
+
 TEST_F(BaseViewTest, EscapeClosesTheStorePageBeforeTheRootHearsIt)
 {
-    struct StorePage : Corvane::JuceCorvaneLib::DeclarativeUI::SmartComponent, Corvane::JuceCorvaneLib::IStorePage
+    struct StorePage : Corvane::JuceCorvaneLib::DeclarativeUI::SmartComponent, StorePageStub
     {
         explicit StorePage(std::vector<std::string>& log) : SmartComponent("Sound Store"), events(log) {}
-        Corvane::JuceCorvaneLib::ISmartFilledView* FindList(const std::string&) override { return nullptr; }
-        Corvane::JuceCorvaneLib::ISmartFilledView* GetCartList() override { return nullptr; }
-        Corvane::JuceCorvaneLib::IStoreResultList* GetResultList() override { return nullptr; }
-        void EmitSignal(const std::string&, bool) override {}
-        void EmitText(const std::string&, const std::string&) override {}
-        bool IsShowing() const override { return true; }
-        bool ClearSearchBar() override { return false; }
-        void ShowRowComment(std::int32_t) override {}
-        void RefreshNewBadges() override {}
-        void ShowCollection(bool, bool) override {}
-        void SetCartTotal(std::int32_t, const std::string&) override {}
         void CloseOnEscape() override { events.push_back("store"); }
         std::vector<std::string>& events;
     };
@@ -412,26 +422,6 @@ TEST_F(BaseViewTest, RebuildTakesTheBuildersNewRootAndSurvivesAThrowingBuild)
 
 TEST_F(BaseViewTest, ARebuildMakesTheStoreForgetItsPageSoThatTheNewPageBindsItsLists)
 {
-    /// A page that records the lists the store looks for when it binds it.
-    struct StorePage : Corvane::JuceCorvaneLib::IStorePage
-    {
-        Corvane::JuceCorvaneLib::ISmartFilledView* FindList(const std::string& name) override
-        {
-            lookedFor.push_back(name);
-            return nullptr;
-        }
-        Corvane::JuceCorvaneLib::ISmartFilledView* GetCartList() override { return nullptr; }
-        Corvane::JuceCorvaneLib::IStoreResultList* GetResultList() override { return nullptr; }
-        void EmitSignal(const std::string&, bool) override {}
-        void EmitText(const std::string&, const std::string&) override {}
-        bool IsShowing() const override { return true; }
-        bool ClearSearchBar() override { return false; }
-        void ShowRowComment(std::int32_t) override {}
-        void RefreshNewBadges() override {}
-        void ShowCollection(bool, bool) override {}
-        void SetCartTotal(std::int32_t, const std::string&) override {}
-        std::vector<std::string> lookedFor;
-    };
     class StoreInstrumentController : public Corvane::WrapperLib::BaseController
     {
     public:
@@ -440,7 +430,7 @@ TEST_F(BaseViewTest, ARebuildMakesTheStoreForgetItsPageSoThatTheNewPageBindsItsL
     HostedController host(u"Standalone Corvane", [] { return ControllerPtr(new StoreInstrumentController()); });
     auto* store = dynamic_cast<Corvane::JuceCorvaneLib::SoundStoreController*>(host.controller->GetBrowserController());
     ASSERT_NE(store, nullptr);
-    StorePage first, second;
+    StorePageStub first, second;
     store->setStoreComponent(&first);
     EXPECT_FALSE(first.lookedFor.empty());
     store->setStoreComponent(&second);
