@@ -11,6 +11,7 @@
 #include "helpers/KeyModifiers.h"
 #include "jucecorvanelib/src/builder/UIBuilder.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
+#include "jucecorvanelib/src/SoundStore/SoundStoreController.h"
 #include "jucecorvanelib/src/SoundStore/views/IStoreViews.h"
 
 #include <gtest/gtest.h>
@@ -193,22 +194,32 @@ TEST_F(BaseViewTest, ShortcutsWithoutControllerOrBuilder)
     EXPECT_EQ(t.view->onKeyUp('a', 0, 0), Steinberg::kResultFalse);
 }
 
+/// A store page without parts: it records the lists the store looks for when it binds it.
+struct StorePageStub : Corvane::JuceCorvaneLib::IStorePage
+{
+    Corvane::JuceCorvaneLib::ISmartFilledView* FindList(const std::string& name) override
+    {
+        lookedFor.push_back(name);
+        return nullptr;
+    }
+    Corvane::JuceCorvaneLib::ISmartFilledView* GetCartList() override { return nullptr; }
+    Corvane::JuceCorvaneLib::IStoreResultList* GetResultList() override { return nullptr; }
+    void EmitSignal(const std::string&, bool) override {}
+    void EmitText(const std::string&, const std::string&) override {}
+    bool IsShowing() const override { return true; }
+    bool ClearSearchBar() override { return false; }
+    void ShowRowComment(std::int32_t) override {}
+    void RefreshNewBadges() override {}
+    void ShowCollection(bool, bool) override {}
+    void SetCartTotal(std::int32_t, const std::string&) override {}
+    std::vector<std::string> lookedFor;
+};
+
 TEST_F(BaseViewTest, EscapeClosesTheStorePageBeforeTheRootHearsIt)
 {
-    struct StorePage : Corvane::JuceCorvaneLib::DeclarativeUI::SmartComponent, Corvane::JuceCorvaneLib::IStorePage
+    struct StorePage : Corvane::JuceCorvaneLib::DeclarativeUI::SmartComponent, StorePageStub
     {
         explicit StorePage(std::vector<std::string>& log) : SmartComponent("Sound Store"), events(log) {}
-        Corvane::JuceCorvaneLib::ISmartFilledView* FindList(const std::string&) override { return nullptr; }
-        Corvane::JuceCorvaneLib::ISmartFilledView* GetCartList() override { return nullptr; }
-        Corvane::JuceCorvaneLib::IStoreResultList* GetResultList() override { return nullptr; }
-        void EmitSignal(const std::string&, bool) override {}
-        void EmitText(const std::string&, const std::string&) override {}
-        bool IsShowing() const override { return true; }
-        bool ClearSearchBar() override { return false; }
-        void ShowRowComment(std::int32_t) override {}
-        void RefreshNewBadges() override {}
-        void ShowCollection(bool, bool) override {}
-        void SetCartTotal(std::int32_t, const std::string&) override {}
         void CloseOnEscape() override { events.push_back("store"); }
         std::vector<std::string>& events;
     };
@@ -407,6 +418,45 @@ TEST_F(BaseViewTest, RebuildTakesTheBuildersNewRootAndSurvivesAThrowingBuild)
         builder.reset();
     }
     EXPECT_TRUE(log.HasMessage("gui", CLog::kError, std::string("DevazBaseView::RebuildGui failed: ") + kNoBrowser));
+}
+
+TEST_F(BaseViewTest, ARebuildMakesTheStoreForgetItsPageSoThatTheNewPageBindsItsLists)
+{
+    class StoreInstrumentController : public Corvane::WrapperLib::BaseController
+    {
+    public:
+        bool UsesSoundStore() const override { return true; }
+    };
+    HostedController host(u"Standalone Corvane", [] { return ControllerPtr(new StoreInstrumentController()); });
+    auto* store = dynamic_cast<Corvane::JuceCorvaneLib::SoundStoreController*>(host.controller->GetBrowserController());
+    ASSERT_NE(store, nullptr);
+    StorePageStub first, second;
+    store->setStoreComponent(&first);
+    EXPECT_FALSE(first.lookedFor.empty());
+    store->setStoreComponent(&second);
+    EXPECT_TRUE(second.lookedFor.empty()) << "a second page binds nothing while the first is bound";
+
+    ViewUnderTest t(host.controller.get());
+    std::unique_ptr<BareBuilder> builder;
+    t.view->SetGuiRebuilder([&](DevazBaseView& view) {
+        EXPECT_FALSE(store->HasStorePage()) << "the old page is forgotten before the build";
+        store->setStoreComponent(&second);
+        builder = std::make_unique<BareBuilder>(host.controller->GetPresetManager(), nullptr, t.root.get(), 0);
+        view.SetBuilder(builder.get());
+        return true;
+    });
+    {
+        const platform::vst3::HostCallLock lock;
+        EXPECT_TRUE(t.view->RebuildGui());
+    }
+    EXPECT_EQ(store->GetStorePage(), &second);
+    EXPECT_FALSE(second.lookedFor.empty()) << "the new page binds its lists";
+    store->ForgetStoreViews();
+    {
+        const platform::vst3::HostCallLock lock;
+        t.view->SetBuilder(nullptr);
+        builder.reset();
+    }
 }
 
 TEST_F(BaseViewTest, StandaloneListenerEnablesTheAudioSettings)

@@ -14,7 +14,7 @@ namespace
 template <typename List>
 ActiveFilter::Removal ToggleOffDerived(List PresetBrowserController::*list)
 {
-    return [list](const std::string& name, PresetBrowserController* owner, void*) {
+    return [list](const std::string& name, PresetBrowserController* owner, PresetBrowserController*) {
         if (owner)
             (owner->*list).ToggleItem(name, true, true);
     };
@@ -40,7 +40,7 @@ const SearchFilters::CategoryInfo& SearchFilters::GetCategoryInfo(std::int64_t c
 }
 
 ActiveFilter::ActiveFilter(std::int64_t filterKind, std::string filterName, PresetBrowserController* filterOwner,
-                           void* store)
+                           PresetBrowserController* store)
     : kind(filterKind), name(std::move(filterName)), owner(filterOwner), storeController(store)
 {
     switch (kind)
@@ -51,11 +51,15 @@ ActiveFilter::ActiveFilter(std::int64_t filterKind, std::string filterName, Pres
     case 3: removal = ToggleOffDerived(&PresetBrowserController::characteristics); break;
     case 4: removal = ToggleOffDerived(&PresetBrowserController::banks); break;
     case 5:
+        removal = [](const std::string& n, PresetBrowserController*, PresetBrowserController* s) {
+            if (s)
+                s->ToggleStoreFilter(n);
+        };
+        break;
     case 6:
-        // The store's genre and pack filters: its controller removes them.
-        removal = [k = kind](const std::string& n, PresetBrowserController* o, void* s) {
-            if (o && s)
-                o->RemoveStoreFilter(s, static_cast<std::int32_t>(k), n);
+        removal = [](const std::string& n, PresetBrowserController*, PresetBrowserController* s) {
+            if (s)
+                s->SelectStorePreset(n);
         };
         break;
     case 7: removal = ToggleOffDerived(&PresetBrowserController::designers); break;

@@ -50,13 +50,16 @@ inline std::string GetFilterCategoryName(std::int64_t category) { return GetCate
 /// One filter in effect: an item selected in a filter list, and how to undo it.
 struct ActiveFilter
 {
-    using Removal = std::function<void(const std::string& name, PresetBrowserController* owner, void* store)>;
+    using Removal = std::function<void(const std::string& name, PresetBrowserController* owner,
+                                       PresetBrowserController* store)>;
 
     /// Binds the removal function by kind (0 instruments, 1 types, 2 subtypes, 3 characteristics,
     /// 4 banks, 7 sound designers, 8 artists: the item is toggled off in the owner's list; 5 and
-    /// 6: the store's filters). Throws std::runtime_error "Filter callback not found" for any
-    /// other kind.
-    ActiveFilter(std::int64_t filterKind, std::string filterName, PresetBrowserController* filterOwner, void* store);
+    /// 6: the store's operations, `ToggleStoreFilter` and `SelectStorePreset` of the store's
+    /// controller, nothing without one). Throws std::runtime_error "Filter callback not found"
+    /// for any other kind.
+    ActiveFilter(std::int64_t filterKind, std::string filterName, PresetBrowserController* filterOwner,
+                 PresetBrowserController* store);
 
     /// Toggles the filter in its list: takes it back when in effect, applies it otherwise.
     void Toggle() const
@@ -69,7 +72,8 @@ struct ActiveFilter
     std::string name;
     Removal removal;
     PresetBrowserController* owner;
-    void* storeController;
+    /// The store's controller (it answers HandlesStoreFilters), or null outside the store.
+    PresetBrowserController* storeController;
 };
 
 /// The filters now in effect, in the order chosen; rebuilt from the filter lists after every
@@ -92,7 +96,7 @@ public:
 
     std::vector<ActiveFilter> entries;
     PresetBrowserController* owner = nullptr;
-    void* storeController = nullptr;
+    PresetBrowserController* storeController = nullptr;
     IActiveFiltersView* view = nullptr;
 };
 

@@ -42,6 +42,16 @@ void PresetBrowserController::ShowLoadResult(int code, const std::string&)
         mToolbar->OnPresetLoadResult(code);
 }
 
+PresetBrowserController* PresetBrowserController::GetStoreFilterOwner() const
+{
+    if (HandlesStoreFilters())
+        return const_cast<PresetBrowserController*>(this);
+    auto* held = mPresetManager != nullptr
+                     ? dynamic_cast<PresetBrowserController*>(mPresetManager->FindPresetBrowserController())
+                     : nullptr;
+    return held != nullptr && held->HandlesStoreFilters() ? held : nullptr;
+}
+
 void PresetBrowserController::setBrowserComponent(IPresetBrowserView* browser)
 {
     if (!browser)
@@ -51,7 +61,7 @@ void PresetBrowserController::setBrowserComponent(IPresetBrowserView* browser)
     if (IActiveFiltersView* active = view.FindActiveFiltersView("Active Filters"))
     {
         mActiveFilters.owner = this;
-        mActiveFilters.storeController = nullptr;
+        mActiveFilters.storeController = GetStoreFilterOwner();
         active->SetModel(&mActiveFilters);
         mActiveFilters.view = active;
     }

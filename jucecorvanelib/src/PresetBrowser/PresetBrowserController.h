@@ -369,8 +369,17 @@ public:
     bool HasActiveFiltersExceptTypes() const;
     /// Rebuilds the active filters from the lists.
     void RefreshActiveFilters() { mActiveFilters.RefreshFromBrowser(); }
-    /// Removes a filter of the store (kinds 5 and 6); nothing here.
-    virtual void RemoveStoreFilter(void* store, std::int32_t kind, const std::string& name) {}
+    /// Whether this is the store's controller, whose operations the store filters call (active
+    /// filters and search values of kinds 5 and 6); false here.
+    virtual bool HandlesStoreFilters() const { return false; }
+    /// The store filter of kind 5 named `name`: taken back when it is a chosen genre or subgenre,
+    /// otherwise the store pack of that name is selected. Nothing here.
+    virtual void ToggleStoreFilter(const std::string& name) { (void)name; }
+    /// The store filter of kind 6: the pack that holds the store preset `name` is selected and
+    /// the preset shown. Nothing here.
+    virtual void SelectStorePreset(const std::string& name) { (void)name; }
+    /// The controller the preset manager holds when it is the store's, else null.
+    PresetBrowserController* GetStoreFilterOwner() const;
     ActiveFiltersModel& GetActiveFilters() noexcept { return mActiveFilters; }
     IPresetBrowserView* GetBrowserView() const noexcept { return mBrowserView; }
     TagsListModel& GetTags() noexcept { return *mTags; }

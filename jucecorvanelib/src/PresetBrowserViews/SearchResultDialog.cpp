@@ -96,7 +96,7 @@ const std::array<const char*, SearchFilters::kResultRowCount> SearchResultDialog
     "Banks Filter Zone",      "SoundStore Filter Zone", "Designer Filter Zone", "Artist Filter Zone"};
 
 SearchResultDialog::SearchResultDialog(const std::string& name, PresetBrowserController& controller)
-    : SmartComponent(name), mController(controller)
+    : SmartComponent(name), mController(controller), mStoreController(controller.GetStoreFilterOwner())
 {
 }
 
@@ -167,7 +167,7 @@ void SearchResultDialog::SearchCategory(std::int64_t category, const std::string
     mController.GetModel().GetDatabase().execute(query, &CollectFirstColumn, &names);
     for (const std::string& name : names)
     {
-        auto* item = new SearchResultComponent(ActiveFilter(category, name, &mController, nullptr), items.size(), mSearchBar);
+        auto* item = new SearchResultComponent(ActiveFilter(category, name, &mController, mStoreController), items.size(), mSearchBar);
         item->SetBackgroundColour(Background().GetColour());
         item->SetTextColour(Text().GetTextColour());
         item->Text().SetJustification(juce::Justification::centred);

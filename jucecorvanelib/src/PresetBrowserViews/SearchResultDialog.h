@@ -74,6 +74,7 @@ public:
     std::size_t GetSelectedIndex() const noexcept { return mSelectedIndex; }
     DeclarativeUI::SmartComponent* GetResultRow(int row) const { return mResultRows[static_cast<std::size_t>(row)]; }
     PresetBrowserController& GetController() const noexcept { return mController; }
+    PresetBrowserController* GetStoreController() const noexcept { return mStoreController; }
 
     bool keyPressed(const juce::KeyPress& key) override;
     void focusLost(FocusChangeType cause) override;
@@ -98,6 +99,8 @@ private:
     void HideWhenFocusLeft();
 
     PresetBrowserController& mController;
+    /// The store's controller for the values of the store row; null outside the store.
+    PresetBrowserController* mStoreController;
     SmartSearchBarPresetBrowser* mSearchBar = nullptr;
     std::array<DeclarativeUI::SmartComponent*, SearchFilters::kResultRowCount> mResultRows{};
     std::array<DeclarativeUI::SmartComponent*, SearchFilters::kResultRowCount> mZones{};

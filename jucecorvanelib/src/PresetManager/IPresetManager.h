@@ -199,6 +199,21 @@ public:
     virtual void PlayDemoSong(const std::string& url) { (void)url; }
     /// Stops the audio preview (it fades out).
     virtual void StopDemoSong() {}
+    // The maker's product groups, asked by 32-bit product id (a pack's parent product, say): the
+    // store's pack viewer shows no image for a parent in any of them. All false here; the
+    // plug-in's preset manager names its ids.
+    virtual bool IsProductBundle(std::int32_t productId) const { (void)productId; return false; }
+    virtual bool IsControllerKeyboardProduct(std::int32_t productId) const { (void)productId; return false; }
+    virtual bool IsKeyboardBundleProduct(std::int32_t productId) const { (void)productId; return false; }
+    virtual bool IsLegacyEditionProduct(std::int32_t productId) const { (void)productId; return false; }
+    virtual bool IsFreeEditionProduct(std::int32_t productId) const { (void)productId; return false; }
+    /// Whether any of the five product groups holds the id.
+    bool IsInMakerProductGroup(std::int32_t productId) const
+    {
+        return IsProductBundle(productId) || IsControllerKeyboardProduct(productId) ||
+               IsKeyboardBundleProduct(productId) || IsLegacyEditionProduct(productId) ||
+               IsFreeEditionProduct(productId);
+    }
     /// A preference of a section (one per instrument slot); false, `value` untouched, when it
     /// does not exist or there is no preferences store.
     virtual bool GetPrefValue(const std::string& name, float& value, std::int32_t section) const

@@ -929,6 +929,36 @@ void SoundStoreController::SelectPackByName(const std::string& name)
         }
 }
 
+void SoundStoreController::ToggleStoreFilter(const std::string& name)
+{
+    for (SmartFilledController* list : {static_cast<SmartFilledController*>(&genresController),
+                                        static_cast<SmartFilledController*>(&subgenresController)})
+        if (list->selected.count(name) != 0)
+        {
+            list->ToggleItem(name, true, true);
+            return;
+        }
+    SelectPackByName(name);
+}
+
+void SoundStoreController::SelectStorePreset(const std::string& name)
+{
+    std::vector<std::string> packs;
+    GetModel().GetDatabase().execute(
+        SqlFragment("SELECT pp.name FROM Purchasable_Packs pp WHERE pp.product_id = "
+                    "(SELECT ppp.product_id FROM Purchasable_Packs_Presets ppp WHERE ppp.name = ? LIMIT 1) LIMIT 1",
+                    {name}),
+        &CollectFirstColumn, &packs);
+    if (packs.empty())
+    {
+        CLog::GetInstance().Log(kStore, CLog::kInfo, "SoundStoreController: no store pack holds the preset ", name);
+        return;
+    }
+    SelectPackByName(packs.front());
+    if (mStorePage && mPackViewer)
+        mStorePage->SelectStorePresetByName(name);
+}
+
 void SoundStoreController::RefreshStorePresetList()
 {
     if (IsDatabaseBusy())

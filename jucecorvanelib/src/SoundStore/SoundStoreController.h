@@ -133,6 +133,15 @@ public:
         mPresetSortAscending = ascending;
     }
 
+    // ---- Store filters (active filters and search values of kinds 5 and 6) ----
+
+    bool HandlesStoreFilters() const override { return true; }
+    /// A chosen genre or subgenre of that name is taken back; any other name selects the pack.
+    void ToggleStoreFilter(const std::string& name) override;
+    /// Selects the pack holding the store preset `name` and, with a pack viewer, the preset in
+    /// the page's preset list; logged and nothing else when no pack holds it.
+    void SelectStorePreset(const std::string& name) override;
+
     // ---- Cart (the `in_cart` flag of the catalogue rows) ----
 
     void AddToCart(std::int32_t productId);

@@ -587,6 +587,35 @@ void PresetManager::StopDemoSong()
         mController->StopDemoSong();
 }
 
+namespace
+{
+template <std::size_t N>
+bool ListsProduct(const std::int32_t (&ids)[N], std::int32_t productId)
+{
+    return std::find(std::begin(ids), std::end(ids), productId) != std::end(ids);
+}
+} // namespace
+
+bool PresetManager::IsControllerKeyboardProduct(std::int32_t productId) const
+{
+    return ListsProduct(kControllerKeyboardProducts, productId);
+}
+
+bool PresetManager::IsKeyboardBundleProduct(std::int32_t productId) const
+{
+    return ListsProduct(kKeyboardBundleProducts, productId);
+}
+
+bool PresetManager::IsLegacyEditionProduct(std::int32_t productId) const
+{
+    return ListsProduct(kLegacyEditionProducts, productId);
+}
+
+bool PresetManager::IsFreeEditionProduct(std::int32_t productId) const
+{
+    return ListsProduct(kFreeEditionProducts, productId);
+}
+
 bool PresetManager::GetPrefValue(const std::string& name, float& value, std::int32_t section) const
 {
     return mController != nullptr && section >= 0 &&

@@ -62,6 +62,18 @@ public:
     /// Both go to the controller's audio preview streamer.
     void PlayDemoSong(const std::string& url) override;
     void StopDemoSong() override;
+    /// The product groups by id: no product is a bundle; 9001 and 9002 are the controller
+    /// keyboards, 9010 the keyboard bundle, 9020 and 9021 the legacy editions, 9030 the free
+    /// edition.
+    static constexpr std::int32_t kControllerKeyboardProducts[] = {9001, 9002};
+    static constexpr std::int32_t kKeyboardBundleProducts[] = {9010};
+    static constexpr std::int32_t kLegacyEditionProducts[] = {9020, 9021};
+    static constexpr std::int32_t kFreeEditionProducts[] = {9030};
+    bool IsProductBundle(std::int32_t) const override { return false; }
+    bool IsControllerKeyboardProduct(std::int32_t productId) const override;
+    bool IsKeyboardBundleProduct(std::int32_t productId) const override;
+    bool IsLegacyEditionProduct(std::int32_t productId) const override;
+    bool IsFreeEditionProduct(std::int32_t productId) const override;
     bool IsSoundDesignMode() const override { return mSoundDesignMode; }
     void SetSoundDesignMode(bool on) override;
     bool HasSoundDesignMarker() const override { return mSoundDesignMarker; }

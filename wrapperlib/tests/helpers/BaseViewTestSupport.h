@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,10 +31,15 @@ inline void UseEmptyEditorDocument()
 class HostedController
 {
 public:
-    explicit HostedController(std::u16string hostName) : mHost(std::move(hostName))
+    /// `make` makes the controller once the editor document is in place; a controller it made
+    /// without its description files gets the product's.
+    explicit HostedController(std::u16string hostName, const std::function<ControllerPtr()>& make = MakeController)
+        : mHost(std::move(hostName))
     {
         UseEmptyEditorDocument();
-        controller = MakeController();
+        controller = make();
+        if (controller->GetDescriptionPath().empty())
+            controller->FindDescriptionFiles("strikefront.so");
         EXPECT_EQ(controller->initialize(&mHost), Steinberg::kResultOk);
     }
     ~HostedController()

@@ -269,6 +269,61 @@ TEST_F(StoreListsTest, AGenreChangeRefreshesTheStoreListsOnly)
     EXPECT_EQ(page.signals.size(), after);
 }
 
+TEST_F(StoreListsTest, StoreFiltersOfKindsFiveAndSixCallTheStore)
+{
+    store->SetStoreOpened(true);
+    Testing::RecordingPackViewer viewer;
+    store->setPackViewer(&viewer);
+    Db().execute("INSERT INTO Purchasable_Packs_Presets (product_id, name) VALUES (2, 'Beta Lead')");
+    ASSERT_EQ(store->GetStoreFilterOwner(), store.get());
+    struct Case
+    {
+        std::int64_t kind;
+        std::string name;
+        Names genresBefore, subgenresBefore;
+        Names genresAfter, subgenresAfter, packsAfter;
+        std::vector<std::string> presetsShown;
+    };
+    const std::vector<Case> cases = {
+        // A chosen genre or subgenre is taken back; the pack selection stays.
+        {SearchFilters::kStoreBank, "Jazz", {"Electronic", "Jazz"}, {}, {"Electronic"}, {}, {}, {}},
+        {SearchFilters::kStoreBank, "Techno", {}, {"Techno"}, {}, {}, {}, {}},
+        // Any other name is a pack: it is selected.
+        {SearchFilters::kStoreBank, "Gamma", {}, {}, {}, {}, {"Gamma"}, {}},
+        // A store preset: its pack is selected and the preset shown.
+        {SearchFilters::kStorePreset, "Beta Lead", {}, {}, {}, {}, {"Beta"}, {"Beta Lead"}},
+        {SearchFilters::kStorePreset, "No Such Preset", {}, {}, {}, {}, {}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        store->packsList.SetSelectedNames({}, false);
+        store->genresController.SetSelectedNames(c.genresBefore, false);
+        store->subgenresController.SetSelectedNames(c.subgenresBefore, false);
+        page.presetsSelected.clear();
+        ActiveFilter(c.kind, c.name, store.get(), store->GetStoreFilterOwner()).Toggle();
+        EXPECT_EQ(store->genresController.GetSelectedNames(), c.genresAfter);
+        EXPECT_EQ(store->subgenresController.GetSelectedNames(), c.subgenresAfter);
+        EXPECT_EQ(store->packsList.GetSelectedNames(), c.packsAfter);
+        EXPECT_EQ(page.presetsSelected, c.presetsShown);
+    }
+
+    // Without a store controller the store kinds do nothing.
+    store->genresController.SetSelectedNames({"Jazz"}, false);
+    ActiveFilter(SearchFilters::kStoreBank, "Jazz", store.get(), nullptr).Toggle();
+    EXPECT_EQ(store->genresController.GetSelectedNames(), (Names{"Jazz"}));
+
+    // The active-filter strip's model: removing the genre's entry deselects it in the store.
+    ActiveFiltersModel& model = store->GetActiveFilters();
+    model.owner = store.get();
+    model.storeController = store->GetStoreFilterOwner();
+    model.Add(ActiveFilter(SearchFilters::kStoreBank, "Jazz", model.owner, model.storeController));
+    model.RemoveAt(0, true);
+    EXPECT_TRUE(store->genresController.GetSelectedNames().empty());
+    EXPECT_TRUE(model.entries.empty());
+    store->setPackViewer(nullptr);
+}
+
 using StoreOpeningTest = Testing::StoreFixture;
 
 TEST_F(StoreOpeningTest, FirstOpeningWithAnEmptyCatalogue)

@@ -67,6 +67,8 @@ public:
     /// Fills the pack page with the current pack.
     virtual void PreparePackPage() {}
     virtual void SelectFirstStorePreset() {}
+    /// Selects the first row of the preset list showing the preset `name`; nothing when none.
+    virtual void SelectStorePresetByName(const std::string& /*name*/) {}
     /// Whether the named sub-page ("Store Home Page", ...) is visible.
     virtual bool IsSubPageVisible(const std::string& /*name*/) const { return false; }
     /// Opens the named popup of the page; false when the page has none of that name.

@@ -114,10 +114,13 @@ void PackInfoViewer::SetPackInfo(const PresetPackInfo& pack)
     }
     std::string names;
     std::vector<std::string> images;
+    const IPresetManager* manager = mStore.GetPresetManager();
     for (const PresetPackInfo::Parent& parent : pack.mParents)
     {
         names += (names.empty() ? "" : ", ") + parent.mName;
-        images.push_back(pack.mIconsFolder + "/" + std::to_string(parent.mId) + ".png");
+        // The maker's own product groups have no parent image.
+        if (manager == nullptr || !manager->IsInMakerProductGroup(parent.mId))
+            images.push_back(pack.mIconsFolder + "/" + std::to_string(parent.mId) + ".png");
     }
     SetStorePartText(mInstruments, names);
     if (mInstrumentIcons != nullptr)

@@ -52,6 +52,11 @@ bool HasTemplateType(PurchasablePacksFilter::Template which, SmartComponent* chi
     }
 }
 
+/// The named drawables of a tile that show texts.
+constexpr const char* kTileTexts[] = {"Sound Bank Name",           "Sound Bank Count",        "Sound Bank Baseline",
+                                      "Sound Bank Price 1",        "Sound Bank Price 2",      "Sound Bank Price Delimiter",
+                                      "Sound Bank New Icon",       "Sound Bank Play"};
+
 /// A named drawable of an item (its copy of the list's item description).
 template <class Drawable = ADrawable> Drawable* FindDrawable(const SmartComponent& item, const std::string& name)
 {
@@ -278,6 +283,11 @@ std::int32_t PurchasablePacksFilter::ProductIdOf(const std::string& name)
 void PurchasablePacksFilter::FillPackTile(EditableButton& item, const std::string& name, bool selected)
 {
     SetDrawableAttribute(item, "text-display", AttributeValue(false));
+    // The tile's texts are drawn all the same: without a setting of their own they would follow
+    // the item's, off now.
+    for (const char* text : kTileTexts)
+        if (ADrawable* drawable = FindDrawable(item, text); drawable != nullptr && !drawable->GetTextDisplay())
+            SetDrawableAttribute(*drawable, "text-display", AttributeValue(true));
     const juce::Colour listText = Text().GetTextColour();
     const juce::Colour selectedText = mInfo.mTextActiveColour != kButtonUnsetColour ? juce::Colour(mInfo.mTextActiveColour) : listText;
     const juce::Colour text = selected ? selectedText : listText;

@@ -57,7 +57,7 @@ public:
     void BindStoreParts(DeclarativeUI::SShared& shared);
     void ShowCartTotals(std::int32_t count, const std::string& total);
     void ShowCollectionState(bool show, bool search);
-    void SelectStorePresetByName(const std::string& name);
+    void SelectStorePresetByName(const std::string& name) override;
     void ShowPresetComment(const std::string& text);
     void ShowPresetDetails(int row, bool selected);
     /// The Escape key of the editor: closes "Offline Popup", then "ClosePackPage" and "CloseStore".

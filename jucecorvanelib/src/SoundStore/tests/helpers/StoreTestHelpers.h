@@ -45,6 +45,10 @@ public:
     void RefreshPurchasablePacks() override { ++catalogueRequests; }
     void PlayDemoSong(const std::string& url) override { demoUrls.push_back(url); }
     void StopDemoSong() override { ++demoStops; }
+    bool IsControllerKeyboardProduct(std::int32_t productId) const override
+    {
+        return keyboardProducts.count(productId) != 0;
+    }
     bool SaveParametersToPresetFile(std::filesystem::path& out) override
     {
         std::filesystem::create_directories(GetTempPresetFolder());
@@ -58,6 +62,8 @@ public:
     std::map<std::pair<std::string, std::int32_t>, float> prefs;
     int catalogueRequests = 0;
     std::vector<std::string> demoUrls;
+    /// The ids the controller-keyboard product group holds.
+    std::set<std::int32_t> keyboardProducts;
     int demoStops = 0;
 };
 
@@ -142,6 +148,7 @@ public:
     }
     void PreparePackPage() override { ++packPagePrepared; }
     void SelectFirstStorePreset() override { ++firstPresetSelected; }
+    void SelectStorePresetByName(const std::string& name) override { presetsSelected.push_back(name); }
     bool IsSubPageVisible(const std::string& name) const override { return visiblePages.count(name) != 0; }
     bool OpenPopup(const std::string& name) override
     {
@@ -172,6 +179,7 @@ public:
     std::string cartTotal;
     int packPagePrepared = 0;
     int firstPresetSelected = 0;
+    std::vector<std::string> presetsSelected;
     std::set<std::string> visiblePages;
     std::vector<std::string> popups;
 };

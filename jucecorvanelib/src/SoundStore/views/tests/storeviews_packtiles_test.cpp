@@ -151,6 +151,10 @@ TEST_F(PackTilesTest, PricesFollowTheirColumnsAndTheListsFreeFlag)
         auto& line = Drawable<DrawableLine>(tile, "Sound Bank Price Strikethrough");
         EXPECT_EQ(line.GetColour().getAlpha() != 0, c.struck) << c.pack;
         EXPECT_EQ(Drawable(tile, "Sound Bank Name").GetText(), c.pack);
+        // The item draws no text of its own; the tile's texts are drawn.
+        EXPECT_FALSE(tile.GetTextDisplay()) << c.pack;
+        for (const char* text : {"Sound Bank Name", "Sound Bank Count", "Sound Bank Price 2"})
+            EXPECT_TRUE(Drawable(tile, text).GetTextDisplay()) << c.pack << " " << text;
         EXPECT_EQ(Drawable(tile, "Sound Bank Count").GetText(), "12 presets");
         EXPECT_EQ(Drawable(tile, "Sound Bank Baseline").GetText(), std::string(c.pack) + " baseline");
     }

@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/SoundStore/views/SoundStore.h"
 #include "jucecorvanelib/src/SoundStore/views/StoreResultList.h"
 
+#include "jucecorvanelib/src/PresetBrowserViews/tests/helpers/SearchGui.h"
 #include "jucecorvanelib/src/SoundStore/views/tests/helpers/StoreViewsGui.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
 
@@ -121,6 +122,13 @@ TEST_F(StorePageTest, CommentEscapeAndRebinding)
     SoundStore& second = BuildPage();
     EXPECT_EQ(mStore->GetStorePage(), &second);
     EXPECT_TRUE(second.IsBound());
+}
+
+TEST_F(StorePageTest, TheSearchDialogOfTheStoreKeepsItsControllerForTheStoreRow)
+{
+    auto& dialog = BuildView<SearchResultDialog>(kPage + kPopup + test::SearchResultDialogXml(), "SearchResultDialog");
+    EXPECT_EQ(dialog.GetStoreController(), mStore);
+    EXPECT_EQ(mStore->GetStoreFilterOwner(), mStore);
 }
 
 } // namespace

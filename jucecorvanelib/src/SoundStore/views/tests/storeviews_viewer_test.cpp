@@ -64,7 +64,9 @@ TEST_F(PackViewerTest, PriceCountParentsAndImage)
     PresetPackInfo pack = Testing::MakePack(7, "Seven");
     pack.mPrice = "9.99";
     pack.mPresetCount = 1;
-    pack.mParents = {{21, "Alpha"}, {22, "Beta"}};
+    // A parent in one of the maker's product groups is named but shows no image.
+    pack.mParents = {{21, "Alpha"}, {22, "Beta"}, {23, "Keyboard"}};
+    manager.keyboardProducts = {23};
     const std::string icons = tree.MakeDir("icons");
     std::ofstream(icons + "/default.png") << "x";
     pack.mIconsFolder = icons;
@@ -79,7 +81,7 @@ TEST_F(PackViewerTest, PriceCountParentsAndImage)
     EXPECT_EQ(Part("Pack Info Count").getX(), static_cast<int>(10.0f + w + 8.0f)) << "8 px after the price";
     EXPECT_EQ(Part("Pack Info Name").GetText(), "Seven");
     EXPECT_EQ(Part("Pack Info Description").GetText(), "Seven description");
-    EXPECT_EQ(Part("Pack Info Instruments").GetText(), "Alpha, Beta");
+    EXPECT_EQ(Part("Pack Info Instruments").GetText(), "Alpha, Beta, Keyboard");
     auto& parents = dynamic_cast<SimpleFilledComponent&>(Part("Pack Info Inst Icons"));
     EXPECT_EQ(parents.GetAllNames(), (std::vector<std::string>{icons + "/21.png", icons + "/22.png"}));
     EXPECT_NE(Part("Pack Info Icon").GetImagePath("bg-image").find("default.png"), std::string::npos);

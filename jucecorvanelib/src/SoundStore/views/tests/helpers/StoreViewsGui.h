@@ -39,6 +39,16 @@ protected:
     std::string Build(IPresetManager* presetManager, const std::string& elements,
                       const std::map<std::string, std::string>& constants = {})
     {
+        return BuildDocument(presetManager,
+                             "<?xml version=\"1.0\"?><rootnode syntax_version=\"2\"><predefined-styles/>"
+                             "<components x=\"0\" y=\"0\" w=\"400\" h=\"300\">" +
+                                 elements + "</components></rootnode>",
+                             constants);
+    }
+    /// Builds a whole GUI document, the GUI before it destroyed first (as a rebuild does).
+    std::string BuildDocument(IPresetManager* presetManager, const std::string& document,
+                              const std::map<std::string, std::string>& constants = {})
+    {
         mRoot.DeleteAllChildren();
         mBuilder.reset();
         mBuilder = std::make_unique<WidgetTestBuilder>(presetManager, nullptr, &mRoot, 0);
@@ -46,10 +56,7 @@ protected:
         AddSoundStoreViewCreators(*mBuilder);
         for (const auto& [name, text] : constants)
             mBuilder->GetShared().mStringConstants[name] = text;
-        const bool built = mBuilder->BuildText("<?xml version=\"1.0\"?><rootnode syntax_version=\"2\"><predefined-styles/>"
-                                               "<components x=\"0\" y=\"0\" w=\"400\" h=\"300\">" +
-                                               elements + "</components></rootnode>");
-        return built ? std::string() : mBuilder->GetLastErrorMessage();
+        return mBuilder->BuildText(document) ? std::string() : mBuilder->GetLastErrorMessage();
     }
     template <class View> View& BuildView(const std::string& elements, const std::string& name,
                                           const std::map<std::string, std::string>& constants = {})
