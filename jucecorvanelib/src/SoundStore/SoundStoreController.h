@@ -132,6 +132,8 @@ public:
         mPresetSortColumn = column;
         mPresetSortAscending = ascending;
     }
+    std::int32_t GetPresetSortColumn() const noexcept { return mPresetSortColumn; }
+    bool IsPresetSortAscending() const noexcept { return mPresetSortAscending; }
 
     // ---- Store filters (active filters and search values of kinds 5 and 6) ----
 

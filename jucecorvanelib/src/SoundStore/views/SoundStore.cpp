@@ -219,7 +219,7 @@ void SoundStore::PreparePackPage()
         mResultList->SelectOnly(-1, true);
     if (mHeader != nullptr)
         mHeader->SetSelectedColumn(0);
-    OnSortChanged(0, 0, true);
+    OnSortChanged(0, 0, false);
     ShowPresetComment({});
     Emit(mShowPackPage);
 }
@@ -399,9 +399,10 @@ void SoundStore::OnHoveredRowChanged(int row)
     ShowRowComment(row);
 }
 
-void SoundStore::OnSortChanged(int column, int, bool ascending)
+void SoundStore::OnSortChanged(int column, int, bool descending)
 {
-    mStore.SetPresetListSort(column, ascending);
+    // The header tells the direction as "descending"; the store keeps it as "ascending".
+    mStore.SetPresetListSort(column, !descending);
     mStore.RefreshStorePresetList();
 }
 

@@ -83,7 +83,7 @@ public:
     // ---- listeners ----
     void OnSelectionChanged(const std::vector<int>& selection) override;
     void OnHoveredRowChanged(int row) override;
-    void OnSortChanged(int column, int option, bool ascending) override;
+    void OnSortChanged(int column, int option, bool descending) override;
     void onSmartComponentDeleted(DeclarativeUI::SmartComponent* component) override;
 
     bool IsBound() const noexcept { return mBound; }

@@ -101,6 +101,20 @@ TEST_F(StorePageTest, CartTotalsCollectionAndBadges)
     EXPECT_FALSE(mBuilder->FindComponent("Toolbar_New_Packs")->isVisible());
 }
 
+TEST_F(StorePageTest, TheHeadersDirectionSortsThePresetList)
+{
+    SoundStore& page = BuildPage();
+    page.OnSortChanged(2, 0, true); // the header's flag is "descending"
+    EXPECT_EQ(mStore->GetPresetSortColumn(), 2);
+    EXPECT_FALSE(mStore->IsPresetSortAscending());
+    page.OnSortChanged(1, 0, false);
+    EXPECT_TRUE(mStore->IsPresetSortAscending());
+    page.OnSortChanged(3, 0, true);
+    page.PreparePackPage(); // a pack page opens on the first column, ascending
+    EXPECT_EQ(mStore->GetPresetSortColumn(), 0);
+    EXPECT_TRUE(mStore->IsPresetSortAscending());
+}
+
 TEST_F(StorePageTest, CommentEscapeAndRebinding)
 {
     SoundStore& page = BuildPage();
