@@ -11,6 +11,7 @@
 #include <cmath>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <thread>
 
 namespace Corvane::Tools::AaxHost
@@ -387,7 +388,12 @@ private:
 int RunAaxEditor(const std::string& modulePath, const AaxEditorOptions& options, Vst3Host::X11Session& display)
 {
     std::string error;
-    if (!options.preferences.empty() && !Vst3Host::WriteBundlePreferences(options.bundle, options.preferences, error))
+    // With a bundle, the editor opens with the tutorial player's first-start questions already
+    // answered: its welcome popup would otherwise come up over the editor during the steps.
+    const std::vector<std::pair<std::string, std::optional<float>>> tutorialAnswered{{"StartTutoOnLaunch", 0.0f},
+                                                                                    {"StartNewsTuto", 3.0f}};
+    if (!options.bundle.empty() &&
+        !Vst3Host::WriteBundlePreferences(options.bundle, options.preferences, tutorialAnswered, error))
     {
         std::cerr << "tessaro-aaxhost: " << error << "\n";
         return 1;

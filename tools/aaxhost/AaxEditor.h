@@ -25,7 +25,8 @@ struct AaxEditorOptions
     uint32_t modifiers = 0;     ///< what the view container answers for the modifier keys
     std::vector<Vst3Host::EditorStep> steps;
     /// Written into the preferences file of the bundle at `bundle` before the module is loaded
-    /// (parameter name, normalised value), as tessaro-vst3host's editor mode does.
+    /// (parameter name, normalised value), as tessaro-vst3host's editor mode does, with the
+    /// tutorial's first-start questions answered.
     std::string bundle;
     std::vector<std::pair<std::string, float>> preferences;
 };

@@ -28,7 +28,8 @@ protected:
     }
     void TearDown() override
     {
-        mStore->ForgetStoreViews();
+        if (mStore != nullptr) // null when a test skipped before its set-up
+            mStore->ForgetStoreViews();
         mRoot.DeleteAllChildren();
         mBuilder.reset();
         StoreFixture::TearDown();
