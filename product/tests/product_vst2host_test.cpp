@@ -448,7 +448,7 @@ protected:
         std::string error;
         ASSERT_TRUE(Corvane::Tools::Vst3Host::WriteBundlePreferences(
             std::string(TESSARO_BINARY_DIR) + "/strikefront.vst3", {},
-            {{"StartTutoOnLaunch", 0.0f}, {"StartNewsTuto", 3.0f}}, error))
+            Corvane::Tools::Vst3Host::TutorialQuestionsAnswered(), error))
             << error;
         Vst2HostTest::SetUp();
     }

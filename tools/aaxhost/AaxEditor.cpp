@@ -11,7 +11,6 @@
 #include <cmath>
 #include <iostream>
 #include <map>
-#include <optional>
 #include <thread>
 
 namespace Corvane::Tools::AaxHost
@@ -183,39 +182,23 @@ public:
         return &found->second;
     }
 
-    /// Whether a parameter is touched and not yet released, or the container saw a mouse down
-    /// without its up.
-    bool GestureOpen() const
+    /// What the host and the view container saw of each parameter since the segment started.
+    struct EditSummary
     {
-        std::map<std::string, int> open;
-        for (const AutomationEvent& event : mInstance.Controller().automation.events)
-            open[event.id] += event.kind == AutomationEvent::Kind::Touch ? 1 : event.kind == AutomationEvent::Kind::Release ? -1 : 0;
-        std::map<std::string, int> pressed;
-        if (mContainer)
-            for (const X11ViewContainer::MouseCall& call : mContainer->mouseCalls)
-                pressed[call.id] += call.kind == 'd' ? 1 : call.kind == 'u' ? -1 : 0;
-        const auto positive = [](const auto& entry) { return entry.second > 0; };
-        return std::any_of(open.begin(), open.end(), positive) || std::any_of(pressed.begin(), pressed.end(), positive);
-    }
+        int touches = 0, values = 0, releases = 0;
+        double last = 0.0;
+        int downs = 0, drags = 0, ups = 0;
+        bool modifiersKept = true;
+        /// Touched and not yet released, or a mouse down without its up.
+        bool Open() const noexcept { return touches > releases || downs > ups; }
+    };
 
-    /// One touch, values and one release of the parameter moved by the step's change, and the
-    /// container's mouse calls for it (a down and an up, each with the container's modifiers).
-    bool CheckEdit(const EditorStep& step)
+    std::map<std::string, EditSummary> SummariseEdits() const
     {
-        const std::string* id = FindId(step.text);
-        if (id == nullptr)
-            return false;
-        struct Summary
-        {
-            int touches = 0, values = 0, releases = 0;
-            double last = 0.0;
-            int downs = 0, drags = 0, ups = 0;
-            bool modifiersKept = true;
-        };
-        std::map<std::string, Summary> summaries;
+        std::map<std::string, EditSummary> summaries;
         for (const AutomationEvent& event : mInstance.Controller().automation.events)
         {
-            Summary& s = summaries[event.id];
+            EditSummary& s = summaries[event.id];
             if (event.kind == AutomationEvent::Kind::Touch)
                 ++s.touches;
             else if (event.kind == AutomationEvent::Kind::Release)
@@ -226,12 +209,30 @@ public:
                 s.last = event.value;
             }
         }
-        for (const X11ViewContainer::MouseCall& call : mContainer->mouseCalls)
-        {
-            Summary& s = summaries[call.id];
-            (call.kind == 'd' ? s.downs : call.kind == 'm' ? s.drags : s.ups) += 1;
-            s.modifiersKept = s.modifiersKept && call.modifiers == mOptions.modifiers;
-        }
+        if (mContainer)
+            for (const X11ViewContainer::MouseCall& call : mContainer->mouseCalls)
+            {
+                EditSummary& s = summaries[call.id];
+                (call.kind == 'd' ? s.downs : call.kind == 'm' ? s.drags : s.ups) += 1;
+                s.modifiersKept = s.modifiersKept && call.modifiers == mOptions.modifiers;
+            }
+        return summaries;
+    }
+
+    bool GestureOpen() const
+    {
+        const std::map<std::string, EditSummary> summaries = SummariseEdits();
+        return std::any_of(summaries.begin(), summaries.end(), [](const auto& entry) { return entry.second.Open(); });
+    }
+
+    /// One touch, values and one release of the parameter moved by the step's change, and the
+    /// container's mouse calls for it (a down and an up, each with the container's modifiers).
+    bool CheckEdit(const EditorStep& step)
+    {
+        const std::string* id = FindId(step.text);
+        if (id == nullptr)
+            return false;
+        const std::map<std::string, EditSummary> summaries = SummariseEdits();
         if (summaries.empty())
             std::cout << "edits     : none\n";
         for (const auto& [edited, s] : summaries)
@@ -249,7 +250,7 @@ public:
             std::cerr << "FAILED [editor] no edit of " << step.text << "\n";
             return false;
         }
-        const Summary& s = found->second;
+        const EditSummary& s = found->second;
         bool passed = true;
         if (s.touches != 1 || s.releases != 1 || s.values == 0)
         {
@@ -390,10 +391,9 @@ int RunAaxEditor(const std::string& modulePath, const AaxEditorOptions& options,
     std::string error;
     // With a bundle, the editor opens with the tutorial player's first-start questions already
     // answered: its welcome popup would otherwise come up over the editor during the steps.
-    const std::vector<std::pair<std::string, std::optional<float>>> tutorialAnswered{{"StartTutoOnLaunch", 0.0f},
-                                                                                    {"StartNewsTuto", 3.0f}};
     if (!options.bundle.empty() &&
-        !Vst3Host::WriteBundlePreferences(options.bundle, options.preferences, tutorialAnswered, error))
+        !Vst3Host::WriteBundlePreferences(options.bundle, options.preferences,
+                                          Vst3Host::TutorialQuestionsAnswered(), error))
     {
         std::cerr << "tessaro-aaxhost: " << error << "\n";
         return 1;

@@ -17,6 +17,14 @@
 namespace Corvane::Tools::Vst3Host
 {
 
+/// The editor's values of a user past the first start: the tutorial player's first-start
+/// questions ("StartTutoOnLaunch", "StartNewsTuto") answered, so that no welcome popup comes up
+/// over the editor.
+inline std::vector<std::pair<std::string, std::optional<float>>> TutorialQuestionsAnswered()
+{
+    return {{"StartTutoOnLaunch", 0.0f}, {"StartNewsTuto", 3.0f}};
+}
+
 /// The preferences file of a bundle: "plugin.pref.xml" in the "tmp" folder of its resources.
 std::string BundlePreferencesFile(const std::string& bundlePath);
 /// Sets `preferences` in the bundle's preferences file (made when missing, other entries kept);

@@ -81,14 +81,11 @@ public:
         return std::exchange(mEvents, {});
     }
 
-    /// Whether a parameter's gesture has begun and not yet ended.
-    bool GestureOpen()
+    /// The events so far, kept for the next Take.
+    std::vector<Event> Peek()
     {
         const std::lock_guard<std::mutex> lock(mMutex);
-        std::map<int, int> open;
-        for (const Event& event : mEvents)
-            open[event.index] += event.kind == 'b' ? 1 : event.kind == 'e' ? -1 : 0;
-        return std::any_of(open.begin(), open.end(), [](const auto& entry) { return entry.second > 0; });
+        return mEvents;
     }
 
     juce::String Name(int index) const
@@ -186,22 +183,21 @@ void CloseEditor(OpenedEditor& opened)
     Pump(50);
 }
 
-/// Prints the edits since the last check per parameter; checks that `name` was edited in one
-/// gesture and moved by `delta`.
-bool CheckEdit(const EditRecorder& recorder, const std::vector<EditRecorder::Event>& events,
-               const std::map<int, float>& before, const EditorStep& step)
+/// The gestures and values of each parameter in a run of recorded events.
+struct EditSummary
 {
-    struct Summary
-    {
-        int begins = 0, values = 0, ends = 0;
-        bool ordered = true; ///< values only inside a gesture
-        bool open = false;
-        float last = 0.0f;
-    };
-    std::map<int, Summary> summaries;
+    int begins = 0, values = 0, ends = 0;
+    bool ordered = true; ///< values only inside a gesture
+    bool open = false;
+    float last = 0.0f;
+};
+
+std::map<int, EditSummary> SummariseEdits(const std::vector<EditRecorder::Event>& events)
+{
+    std::map<int, EditSummary> summaries;
     for (const EditRecorder::Event& event : events)
     {
-        Summary& s = summaries[event.index];
+        EditSummary& s = summaries[event.index];
         if (event.kind == 'b')
         {
             ++s.begins;
@@ -221,6 +217,22 @@ bool CheckEdit(const EditRecorder& recorder, const std::vector<EditRecorder::Eve
             s.last = event.value;
         }
     }
+    return summaries;
+}
+
+/// Whether a parameter's gesture has begun and not yet ended.
+bool GestureOpen(const std::vector<EditRecorder::Event>& events)
+{
+    const std::map<int, EditSummary> summaries = SummariseEdits(events);
+    return std::any_of(summaries.begin(), summaries.end(), [](const auto& entry) { return entry.second.open; });
+}
+
+/// Prints the edits since the last check per parameter; checks that `name` was edited in one
+/// gesture and moved by `delta`.
+bool CheckEdit(const EditRecorder& recorder, const std::vector<EditRecorder::Event>& events,
+               const std::map<int, float>& before, const EditorStep& step)
+{
+    const std::map<int, EditSummary> summaries = SummariseEdits(events);
     if (summaries.empty())
         std::cout << "edits     : none\n";
     bool expectedSeen = false;
@@ -506,7 +518,7 @@ bool StepRunner::Run(const EditorStep& step)
     }
     case Kind::ExpectEdit:
     {
-        PumpWhile([this] { return mRecorder.GestureOpen(); }, Pump);
+        PumpWhile([this] { return GestureOpen(mRecorder.Peek()); }, Pump);
         const bool passed = CheckEdit(mRecorder, mRecorder.Take(), mBefore, step);
         StartEditSegment();
         return passed;
