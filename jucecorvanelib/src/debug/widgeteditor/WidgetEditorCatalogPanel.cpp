@@ -163,7 +163,17 @@ void WidgetTemplateComponent::Style(IPresetManager* context)
     mPreviewer = std::make_unique<WidgetPreviewer>(context, mPreview.get());
     if (const std::optional<juce::Colour> colour = ParseColourString("AAAAAA"))
         mTitle->SetTextColour(*colour);
-    mTitle->SetTextFont(AFont::GetInstance().GetFont("BarlowCondensed-Medium.ttf").withHeight(16.0f), true);
+    juce::Font font;
+    try
+    {
+        font = AFont::GetInstance().GetFont("BarlowCondensed-Medium.ttf");
+    }
+    catch (const std::exception& error)
+    {
+        // Not shipped with every product: the toolkit's font keeps the titles readable.
+        CLOG("gui", CLog::kWarning, "Widget template titles: ", error.what());
+    }
+    mTitle->SetTextFont(font.withHeight(16.0f), true);
     mTitle->Text().SetCaseMode(TextDrawable::kUpperCase);
 }
 

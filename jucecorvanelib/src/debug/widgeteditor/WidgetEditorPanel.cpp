@@ -16,7 +16,7 @@ constexpr const char* kSource = "debug/WidgetEditorPanel";
 
 WidgetEditorPanel::WidgetEditorPanel(IPresetManager* context, DeclarativeUI::SmartComponent* panel,
                                      WidgetEditor* editor)
-    : DeclarativeUI::ISmartComponentListener("Widget Editor Catalog Listener"), mModuleName(GetModuleName()),
+    : DeclarativeUI::ISmartComponentListener("Widget Editor Catalog Listener"), mModuleName(Debug::GetModuleName()),
       mContext(context), mPanel(panel), mEditor(editor)
 {
 }

@@ -9,6 +9,7 @@
 
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/TempTree.h"
+#include "basictools/xml/XmlDocument.h"
 #include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
@@ -43,7 +44,7 @@ public:
     int mCreated = 0;
 };
 
-/// The main GUI: a numeric constant, a colour, the style chain s -> p, a panel holding the
+/// The main GUI: a numeric constant, a colour, the style chain s -> p (a parent before its child), a panel holding the
 /// picked component (style s) with two children (styles c1 and c2), and an include.
 inline std::string MainGuiText(int syntax = 2)
 {
@@ -53,8 +54,8 @@ inline std::string MainGuiText(int syntax = 2)
     <color name="INK" value="#FFE9EDF2"/>
   </constants>
   <predefined-styles>
-    <predefined-style title="s:p" text-color="INK"/>
     <predefined-style title="p" text-fontsize="12"/>
+    <predefined-style title="s:p" text-color="INK"/>
     <predefined-style title="c1" bg-color="#FF112233"/>
     <predefined-style title="c2" bg-color="#FF445566"/>
   </predefined-styles>
@@ -64,8 +65,9 @@ inline std::string MainGuiText(int syntax = 2)
         <smartcomponent title="child one" x="0" y="0" w="10" h="10" predefined-style="c1"/>
         <smartcomponent title="child two" x="10" y="0" w="10" h="10" predefined-style="c2"/>
       </smartcomponent>
+      <smartcomponent title="solo" x="0" y="60" w="10" h="10" predefined-style="s"/>
     </smartcomponent>
-    <xmlfile_component filename="sub/../other.xml"/>
+    <xmlfile_component title="other include" x="0" y="0" w="10" h="10" filename="sub/../other.xml"/>
   </components>
 </rootnode>
 )";
@@ -81,7 +83,7 @@ protected:
         mTree.MakeDir("sub");
         mTree.MakeDir(std::string(kTemplates));
         WriteMainGui(MainGuiText());
-        mTree.Touch("other.xml", "<rootnode><components x=\"0\" y=\"0\" w=\"10\" h=\"10\">\n"
+        mTree.Touch("other.xml", "<rootnode><components>\n"
                                  "<smartcomponent title=\"elsewhere\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>\n"
                                  "</components></rootnode>\n");
         const std::string authored = ReadFileToString(std::string(TESSARO_RESOURCES_DIR) +
@@ -89,7 +91,8 @@ protected:
         mTree.Touch("gui_xml/gui-widget-editor-generated.xml", authored);
     }
 
-    /// Writes the main GUI and lets the stand-in's main builder read it.
+    /// Writes the main GUI and lets the stand-in's main builder read its constants and styles
+    /// (the components are the editor's business, not the widget editor's).
     void WriteMainGui(const std::string& text)
     {
         mTree.Touch(MainGuiFile(), text);
@@ -97,7 +100,8 @@ protected:
         mContext.mMainRoot = std::make_unique<DeclarativeUI::SmartComponent>("main root");
         mContext.mMainRoot->setSize(800, 600);
         mContext.mMain = std::make_unique<WidgetTestBuilder>(mContext.mMainRoot.get());
-        ASSERT_TRUE(mContext.mMain->BuildUI(MainGuiPath(), "", "", false, nullptr)) << mContext.mMain->GetLastError();
+        ASSERT_TRUE(mContext.mMain->BuildUI(MainGuiPath(), "", "", false, mNoComponents->GetFirstNode()))
+            << mContext.mMain->GetLastError();
     }
     static std::string MainGuiFile() { return Debug::GetModuleName() + "_gui.xml"; }
     std::string MainGuiPath() const { return mTree.Path(MainGuiFile()); }
@@ -112,6 +116,7 @@ protected:
     static constexpr const char* kTemplates = "gui_xml/widgetEditorTemplatesGenerated";
 
     juce::ScopedJuceInitialiser_GUI mJuce;
+    std::unique_ptr<XmlDocument> mNoComponents = ParseXmlString(R"(<components x="0" y="0" w="1" h="1"/>)", false);
     TempTree mTree;
     PreviewContext mContext;
 };
