@@ -25,6 +25,8 @@ WidgetEditorWindow::WidgetEditorWindow(bool notOnTop, IPresetManager* context, c
     setAlwaysOnTop(!notOnTop);
     mOwnedContent = std::make_unique<WidgetEditor>(this, context);
     mContent = mOwnedContent.get();
+    // The GUI file lays the window out in this size ("PW", "PH"); the window takes it on.
+    mContent->setSize(kWidth, kHeight);
     mBuilder = std::make_unique<BasicUIBuilder>(mContent);
     mContent->SetBuilder(mBuilder.get());
     mGuiBuilt = mBuilder->BuildUIFromXML(mGuiFilePath, nullptr) && mContent->GetCatalogPanel() != nullptr;

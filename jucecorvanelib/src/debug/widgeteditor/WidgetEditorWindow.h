@@ -28,6 +28,10 @@ class WidgetEditorCatalogPanel;
 class WidgetEditorWindow : public juce::DocumentWindow
 {
 public:
+    /// The content's size, which the GUI file is laid out in.
+    static constexpr int kWidth = 1000;
+    static constexpr int kHeight = 700;
+
     /// The window's GUI file under the resources folder.
     static std::string DefaultGuiFilePath();
 
