@@ -11,7 +11,11 @@
 #include "jucecorvanelib/src/basics/BasicUIBuilder.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 
+#include "basictools/xml/XmlDocument.h"
+#include "basictools/xml/XmlTextPatch.h"
+
 #include <filesystem>
+#include <set>
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
@@ -195,6 +199,43 @@ TEST_F(CatalogTest, AnEmptyFolderShowsNoCells)
     EXPECT_TRUE(Catalog().GetVisibleCells().empty());
     EXPECT_FALSE(Catalog().GetPreviousButton()->isVisible());
     EXPECT_FALSE(Catalog().GetBackButton()->isVisible());
+}
+
+} // namespace
+
+namespace
+{
+
+/// The titles of the main GUI's predefined styles.
+std::set<std::string> MainGuiStyleTitles()
+{
+    const std::string text = ReadFileToString(std::string(TESSARO_RESOURCES_DIR) + "/gui/strikefront_gui.xml");
+    std::set<std::string> titles;
+    const std::string head = "<predefined-style ";
+    for (std::size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1))
+        titles.insert(GetAttributeValueFromText(text.substr(at, text.find('>', at) - at), "title", false));
+    return titles;
+}
+
+TEST(ShippedTemplates, EveryTemplateParsesAndCopiesAStyleOfTheMainGui)
+{
+    const std::unique_ptr<WidgetTemplateCatalog> catalog =
+        ReadTemplateFolder(std::string(TESSARO_RESOURCES_DIR) + "/gui/widgetEditorTemplatesGenerated/");
+    ASSERT_GE(catalog->mCounts.at(0), 4u);
+    const std::set<std::string> styles = MainGuiStyleTitles();
+    for (const WidgetTemplate& record : catalog->mTemplates)
+    {
+        SCOPED_TRACE(record.mTitle);
+        EXPECT_NO_THROW(ParseXmlString(record.mDefinition, false));
+        const std::string reference = GetAttributeValueFromText(record.mDefinition, "predefined-style", false);
+        if (!reference.empty())
+            EXPECT_FALSE(record.mStyles.empty());
+        for (const std::string& style : record.mStyles)
+        {
+            EXPECT_NO_THROW(ParseXmlString(style, false)) << style;
+            EXPECT_EQ(styles.count(GetAttributeValueFromText(style, "title", false)), 1u) << style;
+        }
+    }
 }
 
 } // namespace

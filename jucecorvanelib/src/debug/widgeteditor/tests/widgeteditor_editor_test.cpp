@@ -165,3 +165,37 @@ TEST_F(EditorTest, SavesThatWouldBreakOrLeaveTheFolderWriteNothing)
 }
 
 } // namespace
+
+namespace
+{
+
+/// The product's own main GUI under the module's name, without a main builder behind it.
+class ProductGuiTest : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        mTree.Touch(MainGuiFile(), ReadFileToString(std::string(TESSARO_RESOURCES_DIR) + "/gui/strikefront_gui.xml"));
+        mContext.mMain.reset();
+    }
+};
+
+TEST_F(ProductGuiTest, APickedProductButtonShowsItsDefinitionAndStyle)
+{
+    Build();
+    Panel().ShowComponent("About Button");
+    ASSERT_TRUE(Panel().GetDefinitionLocation().mFound);
+    EXPECT_EQ(Panel().GetDefinitionLocation().mFileName, MainGuiFile());
+    EXPECT_NE(Panel().GetDefinition().find("monostable=\"1\""), std::string::npos) << Panel().GetDefinition();
+    ASSERT_EQ(Panel().GetStyles().size(), 1u);
+    EXPECT_NE(Panel().GetStyles()[0].find("title=\"text\""), std::string::npos) << Panel().GetStyles()[0];
+    EXPECT_FALSE(Named("style-editor-next").isVisible());
+
+    // A style with a parent: "Effects Tab" uses "tab", whose parent is "text".
+    Panel().ShowComponent("Effects Tab");
+    ASSERT_EQ(Panel().GetStyles().size(), 2u);
+    EXPECT_NE(Panel().GetStyles()[0].find("title=\"tab:text\""), std::string::npos);
+    EXPECT_EQ(Named("style-editor-button-notifications").GetText(), "2");
+}
+
+} // namespace
