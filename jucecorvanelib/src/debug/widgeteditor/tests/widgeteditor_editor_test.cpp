@@ -12,6 +12,7 @@
 #include "jucecorvanelib/src/basics/BasicUIBuilder.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/text/CodeBox.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/MessageLoop.h"
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
@@ -130,8 +131,9 @@ TEST_F(EditorTest, ReturnPreviewsTheEditAndTheStyleSaveRewritesOnlyThatElement)
     CodeBox& style = *Panel().GetStyleCodeBox();
     style.GetEditor().setText(R"(<predefined-style title="p" text-fontsize="14"/>)");
     const int created = mContext.mCreated;
-    Panel().textEditorReturnKeyPressed(style.GetEditor());
-    EXPECT_EQ(mContext.mCreated, created + 1);
+    // Return in the code box reaches the panel through the editor's listeners (posted).
+    style.GetEditor().keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    EXPECT_TRUE(test::WaitFor([&] { return mContext.mCreated == created + 1; }, 5));
     EXPECT_EQ(Panel().GetStyles()[1], R"(<predefined-style title="p" text-fontsize="14"/>)");
     EXPECT_EQ(ReadFileToString(MainGuiPath()), before);
 
