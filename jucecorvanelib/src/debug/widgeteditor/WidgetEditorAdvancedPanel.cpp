@@ -197,7 +197,19 @@ void WidgetEditorAdvancedPanel::ShowDefinition()
 void WidgetEditorAdvancedPanel::ShowComponent(const std::string& name)
 {
     ClearDefinition();
-    LoadComponentDefinition(name);
+    try
+    {
+        LoadComponentDefinition(name);
+    }
+    catch (const std::exception& error)
+    {
+        // Picks come from a mouse handler: a broken GUI file is reported, the panel stays empty.
+        CLOG("gui", CLog::kError, "Widget editor: the definition of ", name, " could not be read: ", error.what());
+        mDefinition.clear();
+        mStyles.clear();
+        mStyleLocations.clear();
+        mLocation = DefinitionLocation{};
+    }
     ShowDefinition();
     if (mPreviewer != nullptr)
         mPreviewer->ShowPreview(mDefinition, mStyles, mLocation.mVariables);

@@ -206,17 +206,24 @@ void WidgetPreviewer::ShowPreview(const std::string& definition, const std::vect
         return;
     }
 
-    DeclarativeUI::UIBuilder* created = mContext != nullptr ? mContext->CreateUIBuilder(0, mPreview) : nullptr;
-    mPreviewBuilder.reset(created);
     mDocument = std::move(document);
     bool built = false;
-    if (mPreviewBuilder != nullptr)
+    try
     {
-        const std::string path = Resources::GetInstance().GetResourcesFolder() + mModuleName + "_gui.xml";
-        built = mPreviewBuilder->BuildUI(path, "", "", false, mDocument->GetFirstNode());
+        mPreviewBuilder.reset(mContext != nullptr ? mContext->CreateUIBuilder(0, mPreview) : nullptr);
+        if (mPreviewBuilder != nullptr)
+        {
+            const std::string path = Resources::GetInstance().GetResourcesFolder() + mModuleName + "_gui.xml";
+            built = mPreviewBuilder->BuildUI(path, "", "", false, mDocument->GetFirstNode());
+        }
+        else
+            CLOG("gui", CLog::kError, "Widget preview: no UI builder to build it with");
     }
-    else
-        CLOG("gui", CLog::kError, "Widget preview: no UI builder to build it with");
+    catch (const std::exception& error)
+    {
+        // Previews run from clicks and key presses: nothing may leave them.
+        CLOG("gui", CLog::kError, "Widget preview: ", error.what());
+    }
     if (!built)
     {
         mPreviewBuilder.reset();

@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/debug/widgeteditor/WidgetPreviewer.h"
 #include "jucecorvanelib/src/debug/widgeteditor/tests/helpers/WidgetEditorFixture.h"
 
+#include "basictools/common/CException.h"
 #include "basictools/xml/XmlDocument.h"
 #include "basictools/xml/XmlPrinter.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
@@ -128,6 +129,30 @@ TEST_F(WidgetPreviewTest, ThePreviewShowsTheWidgetOrWhyNot)
     previewer.ShowPreview(R"(<smartcomponent title="x" x="0")", {}, {});
     EXPECT_NE(mPreview.GetText().find("Failed to parse"), std::string::npos) << mPreview.GetText();
     EXPECT_EQ(mContext.mCreated, 2); // no builder for a text that does not parse
+}
+
+} // namespace
+
+namespace
+{
+
+/// A plug-in side whose builders cannot be made (a MIDI configuration that does not fit, say).
+class RefusingContext : public test::PreviewContext
+{
+public:
+    DeclarativeUI::UIBuilder* CreateUIBuilder(std::uint32_t, DeclarativeUI::SmartComponent*) override
+    {
+        throw CException("no builder today", "test", 1);
+    }
+};
+
+TEST_F(WidgetPreviewTest, ABuilderThatCannotBeMadeShowsTheUnavailableText)
+{
+    RefusingContext context;
+    WidgetPreviewer previewer(&context, &mPreview);
+    EXPECT_NO_THROW(previewer.ShowPreview(R"(<smartcomponent title="a" x="0" y="0" w="5" h="5"/>)", {}, {}));
+    EXPECT_EQ(mPreview.GetText(), WidgetPreviewer::kUnavailableText);
+    EXPECT_EQ(previewer.GetPreviewBuilder(), nullptr);
 }
 
 } // namespace
