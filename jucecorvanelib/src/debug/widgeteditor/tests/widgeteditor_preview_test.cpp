@@ -9,6 +9,8 @@
 #include "basictools/xml/XmlDocument.h"
 #include "basictools/xml/XmlPrinter.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+#include "wrapperlib/src/Presets/PresetManager.h"
+#include "wrapperlib/tests/helpers/presets/PresetsTestController.h"
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
@@ -153,6 +155,46 @@ TEST_F(WidgetPreviewTest, ABuilderThatCannotBeMadeShowsTheUnavailableText)
     EXPECT_NO_THROW(previewer.ShowPreview(R"(<smartcomponent title="a" x="0" y="0" w="5" h="5"/>)", {}, {}));
     EXPECT_EQ(mPreview.GetText(), WidgetPreviewer::kUnavailableText);
     EXPECT_EQ(previewer.GetPreviewBuilder(), nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+/// The plug-in controller's side of the preset manager: its main builder and new ones.
+class BuilderController : public WrapperLib::PresetsTesting::PresetsTestController
+{
+public:
+    DeclarativeUI::UIBuilder* GetMainGuiBuilder() const override { return mMain; }
+    DeclarativeUI::UIBuilder* CreateGuiBuilder(std::uint32_t slot, DeclarativeUI::SmartComponent* root) override
+    {
+        mSlot = slot;
+        return new test::WidgetTestBuilder(root);
+    }
+
+    DeclarativeUI::UIBuilder* mMain = nullptr;
+    std::uint32_t mSlot = 99;
+};
+
+TEST_F(WidgetPreviewTest, ThePluginPresetManagerHandsOverItsControllersBuilders)
+{
+    BuilderController controller;
+    controller.mMain = mContext.mMain.get();
+    {
+        WrapperLib::PresetManager manager(&controller);
+        controller.SetManager(&manager);
+        EXPECT_EQ(manager.GetUIBuilder(), mContext.mMain.get());
+        WidgetPreviewer previewer(&manager, &mPreview);
+        previewer.ShowPreview(R"(<smartcomponent title="red" x="MARGIN" y="0" w="20" h="20"/>)", {}, {});
+        EXPECT_EQ(controller.mSlot, 0u);
+        ASSERT_NE(previewer.GetPreviewBuilder(), nullptr);
+        EXPECT_NE(previewer.GetPreviewBuilder()->FindComponent("red"), nullptr);
+        controller.SetManager(nullptr);
+    }
+    WrapperLib::PresetManager alone(nullptr);
+    EXPECT_EQ(alone.GetUIBuilder(), nullptr);
+    EXPECT_EQ(alone.CreateUIBuilder(0, &mPreview), nullptr);
 }
 
 } // namespace
