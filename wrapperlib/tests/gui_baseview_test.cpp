@@ -1,6 +1,7 @@
 // The editor view without a display: platform types and attach refusals, sizes in physical
 // pixels, the editor-wide shortcuts, undo and the computer keyboard through a real controller,
-// the rebuild without a browser controller, and the standalone application's listener.
+// the notice an undo or redo leaves in the message area, the rebuild without a browser
+// controller, and the standalone application's listener.
 
 #include "helpers/BaseViewTestSupport.h"
 #include "helpers/RecordingBrowserView.h"
@@ -9,6 +10,8 @@
 #include "basictools/tests/helpers/LogCapture.h"
 #include "helpers/HostWindowTestSupport.h"
 #include "helpers/KeyModifiers.h"
+#include "helpers/StandardWidgetsBuilder.h"
+#include "jucecorvanelib/src/widgets/midi/AutoScrollLabel.h"
 #include "jucecorvanelib/src/builder/UIBuilder.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/SoundStore/SoundStoreController.h"
@@ -17,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <thread>
 #include <cmath>
 
 // The host-window helpers bring Xlib, whose KeyPress event macro hides JUCE's class.
@@ -377,6 +382,57 @@ TEST_F(BaseViewTest, UndoAndComputerKeyboardOnlyInTheStandaloneApplication)
             t.view->focusOfChildComponentChanged(juce::Component::focusChangedDirectly);
         }
         EXPECT_FLOAT_EQ(host.KeyboardNote(50), standalone ? 0.0f : untouched);
+    }
+}
+
+TEST_F(BaseViewTest, AnUndoOrRedoByKeyLeavesItsNoticeInTheMessageArea)
+{
+    constexpr const char* kGui = R"(<?xml version="1.0"?><rootnode>
+<sharedcomponents>
+  <messagemanager x="0" y="0" w="1" h="1" popup-active="0">
+    <multiple_params param="ToolTipUpdate"/><multiple_params param="ToolTipText"/>
+  </messagemanager>
+</sharedcomponents>
+<components x="0" y="0" w="400" h="200">
+  <autoscroll-label title="Toolbar_bottom_Description" x="0" y="180" w="400" h="20"/>
+</components></rootnode>)";
+    for (const bool standalone : {true, false})
+    {
+        HostedController host(standalone ? u"Standalone Corvane" : u"Some Host", [kGui] {
+            ProductTree::Get().Tree().Touch("strikefront_gui.xml", kGui);
+            return ControllerPtr(new Corvane::WrapperLib::ControllerTesting::StandardWidgetsController());
+        });
+        const std::optional<ParamId> gain = ParameterDescriptors::GetSlotParamIdFromName(
+            BaseController::kProductInstrumentId, 0, "ConvoReverbWrapper_InputGain");
+        ASSERT_TRUE(gain.has_value());
+        {
+            const platform::vst3::HostCallLock lock;
+            ASSERT_TRUE(host.controller->BuildGui(false)) << host.controller->GetMainUIBuilder()->GetLastError();
+        }
+        ViewUnderTest t(host.controller.get(), host.controller->GetMainUIBuilder());
+        const platform::vst3::HostCallLock lock;
+        auto* label = dynamic_cast<Corvane::JuceCorvaneLib::AutoScrollLabel*>(
+            host.controller->GetMainUIBuilder()->FindComponent("Toolbar_bottom_Description"));
+        ASSERT_NE(label, nullptr);
+        host.controller->AddParamUndoRecord(10, *gain, 0.9f, false);
+        Corvane::JuceCorvaneLib::IUndoSystem& undo = host.controller->GetUndo();
+        const std::string name = undo.GetTransactionName(undo.GetPosition());
+        ASSERT_FALSE(name.empty());
+        const std::string where = standalone ? "standalone" : "in a host";
+        EXPECT_EQ(t.view->keyPressed(KeyPress('z', kCtrl, 'z')), standalone);
+        EXPECT_EQ(label->GetText(), standalone ? "\"" + name + "\" Undone !" : "") << where;
+        // The redo's notice replaces the undo's, still held.
+        EXPECT_EQ(t.view->keyPressed(KeyPress('z', kCtrl | kShift, 'z')), standalone);
+        EXPECT_EQ(label->GetText(), standalone ? "\"" + name + "\" Redone !" : "") << where;
+        if (!standalone)
+            continue;
+        // A long name: the quote and its first 146 characters, "...", the closing quote.
+        const std::string longName(200, 'n');
+        std::this_thread::sleep_for(std::chrono::milliseconds(250)); // past the grouping window
+        undo.AddLambdaChange([] { return true; }, [] { return true; }, longName);
+        ASSERT_EQ(undo.GetTransactionName(undo.GetPosition()), longName);
+        EXPECT_TRUE(t.view->keyPressed(KeyPress('z', kCtrl, 'z')));
+        EXPECT_EQ(label->GetText(), "\"" + longName.substr(0, 146) + "...\" Undone !");
     }
 }
 

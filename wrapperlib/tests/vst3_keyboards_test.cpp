@@ -3,22 +3,30 @@
 // sets it back to 0; glides and two held keys release what they sound; a value set from outside
 // lights the key; the playable keyboard selector presses its keys' parameters the same way. The
 // key parameters are internal, so the host hears nothing of them: the values are read back from
-// the controller.
+// the controller. The soft keyboard's start-note offset shifts which key parameters its keys play
+// and show.
 
 #include "helpers/StandardWidgetsGuiTest.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
+#include "jucecorvanelib/src/widgets/buttons/IButton.h"
 #include "jucecorvanelib/src/widgets/keyboards/Keyboard.h"
 #include "jucecorvanelib/src/widgets/keyboards/KeyboardKey.h"
 #include "jucecorvanelib/src/widgets/keyboards/KeyboardSelector.h"
+#include "jucecorvanelib/src/widgets/keyboards/SoftKeyboard.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include "jucecorvanelib/src/DeclarativeUI/Signals.h"
+
 #include <gtest/gtest.h>
+
+#include <boost/any.hpp>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -75,6 +83,10 @@ std::string KeyboardGui()
       white-inactive="0xFF808080" white-active="0xFFFFFFFF" black-inactive="0xFF202020" black-active="0xFF000000">
     <multiple_params title="NotePressed" param="KeyboardNote22"/>
   </keyboardselector>
+  <soft-keyboard title="Soft" param="KeyboardNote61" x="0" y="200" w="100" h="80" nb-keys="5" nb-keys-handled="12" first-midi-note="60">
+    <ibutton title="Soft White Key Template" x="0" y="0" w="20" h="80"/>
+    <ibutton title="Soft Black Key Template" x="0" y="0" w="12" h="50"/>
+  </soft-keyboard>
 </components></rootnode>)";
 }
 
@@ -93,6 +105,20 @@ protected:
         if (key == nullptr)
             throw std::runtime_error("no key " + std::to_string(note));
         return *key;
+    }
+    JuceCorvaneLib::IButton& SoftKey(int index)
+    {
+        JuceCorvaneLib::IButton* key = Find<JuceCorvaneLib::SoftKeyboard>("Soft").GetKey(index);
+        if (key == nullptr)
+            throw std::runtime_error("no soft key " + std::to_string(index));
+        return *key;
+    }
+    /// The soft keyboard's "SetStartNoteOffset" slot, as a connected signal calls it.
+    void SetStartNoteOffset(int offset)
+    {
+        UI::SignalSlotEntry entry;
+        ASSERT_TRUE(Find<JuceCorvaneLib::SoftKeyboard>("Soft").GetSlot("SetStartNoteOffset", entry));
+        boost::any_cast<std::function<void(int)>>(entry.value)(offset);
     }
 };
 
@@ -152,6 +178,37 @@ TEST_F(KeyboardsOnTheController, ThePlayableSelectorPressesItsKeysParameters)
     EXPECT_FLOAT_EQ(Value(Note(21)), 1.0f);
     selector.mouseUp(UI::MouseOn(selector, leftmost, leftmost));
     EXPECT_FLOAT_EQ(Value(Note(21)), 0.0f);
+}
+
+TEST_F(KeyboardsOnTheController, TheStartNoteOffsetShiftsTheParametersTheSoftKeysPlayAndShow)
+{
+    const platform::vst3::HostCallLock lock;
+    // Unshifted, soft key j plays and shows the parameter of note 60 + j.
+    mController->SetParam(2, ProductParamId(Note(62)), 0.5f);
+    EXPECT_TRUE(SoftKey(2).GetToggleState());
+    EXPECT_FALSE(SoftKey(0).GetToggleState());
+
+    // Shifted by two while a key is lit: the lit parameter now shows on key 0, key 2 shows note 64.
+    SetStartNoteOffset(2);
+    EXPECT_TRUE(SoftKey(0).GetToggleState());
+    EXPECT_FALSE(SoftKey(2).GetToggleState());
+    mController->SetParam(2, ProductParamId(Note(62)), 0.0f);
+    EXPECT_FALSE(SoftKey(0).GetToggleState());
+
+    // A press on key 1 now plays note 63 on the controller, and its release ends it.
+    const juce::Point<float> bottom{5.0f, 80.0f};
+    SoftKey(1).mouseDown(UI::MouseOn(SoftKey(1), bottom, bottom));
+    EXPECT_FLOAT_EQ(Value(Note(63)), 1.0f);
+    EXPECT_FLOAT_EQ(Value(Note(61)), 0.0f);
+    EXPECT_TRUE(mHandler.Calls().empty()) << "an internal parameter reached the host";
+    SoftKey(1).mouseUp(UI::MouseOn(SoftKey(1), bottom, bottom));
+    EXPECT_FLOAT_EQ(Value(Note(63)), 0.0f);
+
+    // Back to no offset while no key is lit: the keys only follow the next value.
+    SetStartNoteOffset(0);
+    EXPECT_FALSE(SoftKey(1).GetToggleState());
+    mController->SetParam(2, ProductParamId(Note(61)), 0.25f);
+    EXPECT_TRUE(SoftKey(1).GetToggleState());
 }
 
 } // namespace

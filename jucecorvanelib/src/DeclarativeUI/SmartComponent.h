@@ -392,6 +392,9 @@ public:
     /// Set while the GUI builder's debug tool listens to the element; buttons then leave an
     /// Alt-click alone.
     bool mDebugFlag = false;
+    /// Set by a component that takes Shift-clicks on this element for itself; buttons then leave
+    /// a Shift-click alone.
+    bool mShiftClickReserved = false;
     /// The library's repaint-on-mouse-activity switch, remembered (the library keeps no getter).
     void SetRepaintOnMouseActivity(bool on)
     {

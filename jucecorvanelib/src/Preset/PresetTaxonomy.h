@@ -32,6 +32,13 @@ inline constexpr const char* kFactoryBankName = "Factory";
 inline constexpr const char* kLibraryFactoryBankName = "Sonarium Factory";
 inline constexpr const char* kVintageFactoryBankName = "Vintage Factory";
 
+/// True for the bank named kFactoryBankName itself, the bank a user may not name, delete or
+/// rename; the other factory banks of FactoryBanksFor do not count.
+constexpr bool IsMainFactoryBank(std::string_view bank) noexcept
+{
+    return bank == kFactoryBankName;
+}
+
 /// The tables, built on first use and never changed.
 const TypeSubtypeMap& InstrumentTypeSubtypes();
 const TypeSubtypeMap& EffectTypeSubtypes();

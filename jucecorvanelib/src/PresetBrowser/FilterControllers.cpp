@@ -543,7 +543,7 @@ void PacksController::RefreshViews()
             view->UpdateSelectionColour();
         }
     if (homeView)
-        homeView->FillWithNames(items.size() == 1 && items.front() == kFactoryBankName ? std::vector<std::string>{} : items, false, true);
+        homeView->FillWithNames(items.size() == 1 && IsMainFactoryBank(items.front()) ? std::vector<std::string>{} : items, false, true);
 }
 
 void PacksController::SetHomeView(ISmartFilledView* view)
@@ -552,7 +552,7 @@ void PacksController::SetHomeView(ISmartFilledView* view)
     if (homeView)
     {
         homeView->SetController(this);
-        homeView->FillWithNames(items.size() == 1 && items.front() == kFactoryBankName ? std::vector<std::string>{} : items, false, true);
+        homeView->FillWithNames(items.size() == 1 && IsMainFactoryBank(items.front()) ? std::vector<std::string>{} : items, false, true);
     }
 }
 

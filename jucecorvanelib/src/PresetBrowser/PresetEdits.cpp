@@ -419,7 +419,7 @@ void PresetLibraryController::DeletePackFiles(const std::string& bank, std::int3
 
 bool PresetLibraryController::DeleteBank(const std::string& bank)
 {
-    if (bank == "Factory")
+    if (IsMainFactoryBank(bank))
         return false;
     if (!IsSafePathComponent(bank))
     {
@@ -512,7 +512,7 @@ void PresetLibraryController::MoveBankFiles(const std::string& oldName, const st
 
 bool PresetLibraryController::RenameBank(const std::string& oldName, const std::string& newName)
 {
-    if (oldName == kFactoryBankName || oldName == kLibraryFactoryBankName)
+    if (IsMainFactoryBank(oldName) || oldName == kLibraryFactoryBankName)
         return false;
     if (!IsSafePathComponent(oldName) || CheckNameValidity(newName) != kNameValid)
     {

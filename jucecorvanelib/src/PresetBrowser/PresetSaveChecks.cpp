@@ -2,6 +2,7 @@
 
 #include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserConstants.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
@@ -77,7 +78,7 @@ bool PresetLibraryController::ValidatePresetInfoChange(const PresetInfo& request
         {
             if (bankCode != kNameValid)
                 return refuse(GetNameValidityMessage(bankCode, "bank"));
-            if (!soundDesign && target.pack == "Factory")
+            if (!soundDesign && IsMainFactoryBank(target.pack))
                 return refuse("This bank name is not allowed.");
         }
         const std::int32_t nameCode = CheckNameValidity(target.name);

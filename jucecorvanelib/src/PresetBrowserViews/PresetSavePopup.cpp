@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/IParameterController.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
 #include "jucecorvanelib/src/Preset/TextValidation.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserModel.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
@@ -156,10 +157,10 @@ void PresetSavePopup::SetPresetToSave(const PresetDataId& id, SavePopupListener*
     std::vector<std::string> banks;
     GetBankNames(banks);
     const bool listed = std::find(banks.begin(), banks.end(), id.pack) != banks.end();
-    if (listed && id.pack != "Factory")
+    if (listed && !IsMainFactoryBank(id.pack))
         mBankSelector->SetText(id.pack);
-    else if (id.pack == "Factory" && mManager.IsSoundDesignMode())
-        mBankSelector->SetText("Factory");
+    else if (IsMainFactoryBank(id.pack) && mManager.IsSoundDesignMode())
+        mBankSelector->SetText(kFactoryBankName);
     else
         mBankSelector->SetText("User");
 

@@ -115,7 +115,7 @@ bool WritePng(const fs::path& path, const juce::Image& image)
 
 template <class T> bool ISmartFilledBank<T>::IsFactoryBank(const std::string& name)
 {
-    return name == kFactoryBankName || name == kVintageFactoryBankName || name == kLibraryFactoryBankName;
+    return IsMainFactoryBank(name) || name == kVintageFactoryBankName || name == kLibraryFactoryBankName;
 }
 
 template <class T> PresetLibraryController* ISmartFilledBank<T>::Library() const

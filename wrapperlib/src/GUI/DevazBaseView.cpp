@@ -53,6 +53,17 @@ Steinberg::ViewRect CopyOrZero(const Steinberg::ViewRect* rect) noexcept
     return rect != nullptr ? *rect : Steinberg::ViewRect();
 }
 
+/// The notice of an undo or redo: the quoted name of the transaction it takes back (or applies
+/// again), quote and name cut to 150 characters with "...", then " Undone !" or " Redone !".
+std::string UndoNotice(const JuceCorvaneLib::IUndoSystem& undo, bool redo)
+{
+    constexpr std::size_t kLongest = 150;
+    std::string text = "\"" + undo.GetTransactionName(undo.GetPosition() + (redo ? 1 : 0));
+    if (text.size() > kLongest)
+        text = text.substr(0, kLongest - 3) + "...";
+    return text + (redo ? "\" Redone !" : "\" Undone !");
+}
+
 /// A simulated click: mouse down then mouse up, skipped for a disabled or missing component.
 void Press(SmartComponent* component)
 {
@@ -560,13 +571,14 @@ bool DevazBaseView::UndoOrRedo(bool redo)
     JuceCorvaneLib::IUndoSystem* undo = mController->GetUndoSystem();
     if (undo == nullptr || !(redo ? undo->CanRedo() : undo->CanUndo()))
         return false;
+    // The notice names the transaction, so it is made before the walk moves the position.
+    if (UIBuilder* builder = GetBuilder())
+        if (JuceCorvaneLib::DeclarativeUI::IMessageArea* area = FindMessageArea(builder->GetShared()))
+            area->ShowNotice(UndoNotice(*undo, redo), kNoticeHoldMs);
     if (redo)
         undo->Redo();
     else
         undo->Undo();
-    if (UIBuilder* builder = GetBuilder())
-        if (JuceCorvaneLib::DeclarativeUI::IMessageArea* area = FindMessageArea(builder->GetShared()))
-            area->ShowNotice(redo ? "Redone !" : "Undone !", kNoticeHoldMs);
     return true;
 }
 

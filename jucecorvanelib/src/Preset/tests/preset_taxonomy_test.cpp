@@ -76,6 +76,10 @@ TEST(PresetTaxonomy, VocabularyChoiceBanksVariationsSuccessors)
         EXPECT_FALSE(IsFactoryBankName(73, bank));
     }
     EXPECT_TRUE(IsFactoryBankName(73, "Factory") && IsFactoryBankName(20, "Factory"));
+    // Only the bank named "Factory" itself is the main factory bank, in any instrument's list.
+    EXPECT_TRUE(IsMainFactoryBank("Factory"));
+    for (const char* bank : {"Vintage Factory", "Sonarium Factory", "factory", "Factory ", "Mono", ""})
+        EXPECT_FALSE(IsMainFactoryBank(bank)) << bank;
 
     const VariationInfo* none = FindVariationInfo(0);
     ASSERT_NE(none, nullptr);

@@ -438,7 +438,8 @@ void Button::mouseUp(const juce::MouseEvent& event)
     if (!over && !event.source.isTouch())
         return;
     const bool altReserved = mDebugFlag && event.mods.isAltDown();
-    if (!mTriggerOnMouseDown && mToggleable && !altReserved && ClickAllowed(event))
+    const bool shiftReserved = mShiftClickReserved && event.mods.isShiftDown();
+    if (!mTriggerOnMouseDown && mToggleable && !altReserved && !shiftReserved && ClickAllowed(event))
         SetToggleState(!mOn);
     SmartComponent::mouseUp(event);
 }

@@ -60,10 +60,15 @@ void Spinner::SetSpinning(bool spinning)
 void Spinner::visibilityChanged()
 {
     SmartComponent::visibilityChanged();
-    if (mSpinning && isShowing())
-        startTimer(kTickMs);
-    else
+    FollowShowing();
+}
+
+void Spinner::FollowShowing()
+{
+    if (!mSpinning || !isShowing())
         stopTimer();
+    else if (!isTimerRunning())
+        startTimer(kTickMs);
 }
 
 void Spinner::timerCallback()

@@ -40,8 +40,28 @@ public:
     void timerCallback() override;
 
 private:
+    /// Tells the spinner when it or one of its parents is shown, hidden or put on a window: the
+    /// toolkit tells only the component whose own visibility changed.
+    class ShowingWatcher final : public juce::ComponentMovementWatcher
+    {
+    public:
+        explicit ShowingWatcher(Spinner& spinner) : juce::ComponentMovementWatcher(&spinner), mSpinner(spinner) {}
+        using juce::ComponentMovementWatcher::componentMovedOrResized;
+        using juce::ComponentMovementWatcher::componentVisibilityChanged;
+        void componentMovedOrResized(bool, bool) override {}
+        void componentPeerChanged() override { mSpinner.FollowShowing(); }
+        void componentVisibilityChanged() override { mSpinner.FollowShowing(); }
+
+    private:
+        Spinner& mSpinner;
+    };
+
+    /// Runs the timer exactly while spinning and showing.
+    void FollowShowing();
+
     bool mSpinning = true;
     float mStep;
+    ShowingWatcher mShowingWatcher{*this};
 };
 
 /// The "spinner" row of the tag table.

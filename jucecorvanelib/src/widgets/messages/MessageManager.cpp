@@ -161,6 +161,8 @@ void MessageManager::SetMessageText(const std::string& text)
 
 void MessageManager::ShowNotice(const std::string& text, int holdMs)
 {
+    // A new notice replaces the one still held.
+    stopTimer(kHoldTimer);
     SetMessageText(text);
     startTimer(kHoldTimer, holdMs);
 }

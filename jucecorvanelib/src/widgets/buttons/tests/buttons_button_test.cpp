@@ -135,6 +135,14 @@ TEST_F(ButtonTest, SlotsSetTheStateByTheirRules)
     }
 }
 
+/// Which modified click another component keeps for itself.
+enum class Reserved
+{
+    kNone,
+    kAlt,   ///< the debug tool listens: Alt-clicks
+    kShift, ///< Shift-clicks
+};
+
 TEST_F(ButtonTest, ClicksToggleByTheButtonAndPositionRules)
 {
     struct Row
@@ -144,9 +152,12 @@ TEST_F(ButtonTest, ClicksToggleByTheButtonAndPositionRules)
         juce::Point<float> at;
         bool toggles;
         bool clickReported;
+        Reserved reserved = Reserved::kNone;
     };
     const auto left = juce::ModifierKeys::leftButtonModifier;
     const auto right = juce::ModifierKeys::rightButtonModifier;
+    const juce::ModifierKeys leftAlt(left | juce::ModifierKeys::altModifier);
+    const juce::ModifierKeys leftShift(left | juce::ModifierKeys::shiftModifier);
     const Row rows[] = {
         {"", left, {5, 5}, true, true},
         {"", left, {100, 5}, false, false}, // released outside
@@ -154,11 +165,19 @@ TEST_F(ButtonTest, ClicksToggleByTheButtonAndPositionRules)
         {"right-click-only=\"true\"", right, {5, 5}, true, true},
         {"left-click-only=\"true\"", right, {5, 5}, false, true},
         {"monostable=\"true\"", left, {5, 5}, false, true},
+        // A reserved click with its key held is reported but does not toggle; the other key does.
+        {"", leftAlt, {5, 5}, false, true, Reserved::kAlt},
+        {"", leftShift, {5, 5}, true, true, Reserved::kAlt},
+        {"", leftShift, {5, 5}, false, true, Reserved::kShift},
+        {"", leftAlt, {5, 5}, true, true, Reserved::kShift},
+        {"", left, {5, 5}, true, true, Reserved::kShift},
     };
     for (const Row& row : rows)
     {
         Reset();
         Button& b = BuildOne(row.attributes);
+        b.mDebugFlag = row.reserved == Reserved::kAlt;
+        b.mShiftClickReserved = row.reserved == Reserved::kShift;
         int clicks = 0;
         struct Clicks : ISmartComponentListener
         {
@@ -173,8 +192,8 @@ TEST_F(ButtonTest, ClicksToggleByTheButtonAndPositionRules)
             EXPECT_TRUE(b.GetToggleState()) << "a momentary button is on while held";
         }
         b.mouseUp(MouseOn(b, row.at, {5, 5}, row.mods)); // a release still names its button
-        EXPECT_EQ(b.GetToggleState(), row.toggles) << row.attributes;
-        EXPECT_EQ(clicks, row.clickReported ? 1 : 0) << row.attributes;
+        EXPECT_EQ(b.GetToggleState(), row.toggles) << row.attributes << " reserved " << static_cast<int>(row.reserved);
+        EXPECT_EQ(clicks, row.clickReported ? 1 : 0) << row.attributes << " reserved " << static_cast<int>(row.reserved);
         b.RemoveListener(&listener);
     }
 }

@@ -2,6 +2,7 @@
 // and their gestures, the fade of a reset, presses taken by MIDI learn, the circular steps
 // with wrap and skipped values, the modulable button and the parameter text label.
 
+#include "basictools/tests/helpers/LogCapture.h"
 #include "jucecorvanelib/src/DeclarativeUI/IMidiAssignmentLookup.h"
 #include "jucecorvanelib/src/DeclarativeUI/MidiAssignable.h"
 #include "jucecorvanelib/src/widgets/buttons/ButtonControlled.h"
@@ -194,8 +195,11 @@ TEST_F(ParameterButtonTest, AWalkOverEverySkippedPositionEndsAndWritesNothing)
     EXPECT_EQ(b.GetSkipped().count(2), 0u);
     skip(2, 1);
     mBuilder->Take();
+    LogCapture log({"param"});
     Click(b);
     EXPECT_TRUE(mBuilder->Take().empty());
+    EXPECT_TRUE(log.HasLocatedMessage("param", CLog::kError, "Step",
+                                      "Circular button b: every value of its parameter is skipped; nothing written"));
 }
 
 TEST_F(ParameterButtonTest, AModulatedButtonTogglesItsAmountInOneGesture)

@@ -2,6 +2,7 @@
 // layouts, the slots, the limit on the number of copies, and the errors of its GUI elements.
 
 #include "jucecorvanelib/src/widgets/lists/DynaList.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/ButtonTestModel.h"
 
@@ -114,6 +115,26 @@ TEST_F(DynaListTest, SlotsGrowAndShrinkTheList)
     EXPECT_TRUE(list.GetElements().empty()) << "a negative count is limited to none";
     Slot<void(int)>(list, "Resize")(2);
     EXPECT_EQ(Names(list), (std::vector<std::string>{"0Row", "1Row"}));
+}
+
+TEST_F(DynaListTest, AResizeAboveTheLimitStopsAtTheLimitAndSaysSo)
+{
+    // A bare template keeps thousands of copies cheap.
+    DynaList& list = BuildList("", "<smartcomponent title=\"Row\" x=\"0\" y=\"0\" w=\"10\" h=\"2\"/>");
+    const int limit = static_cast<int>(DynaList::kMaxElements);
+    LogCapture log({"gui"});
+    Slot<void(int)>(list, "Resize")(limit + 1);
+    ASSERT_EQ(list.GetElements().size(), DynaList::kMaxElements);
+    EXPECT_EQ(list.GetElements().back()->getName().toStdString(), std::to_string(limit - 1) + "Row");
+    EXPECT_TRUE(log.HasMessage("gui", CLog::kWarning,
+                               "DynaList D: Resize to " + std::to_string(limit + 1) + " copies, limited to " +
+                                   std::to_string(limit)));
+    Slot<void()>(list, "EmplaceBack")();
+    EXPECT_EQ(list.GetElements().size(), DynaList::kMaxElements) << "a full list takes no more";
+    EXPECT_TRUE(log.HasMessage("gui", CLog::kWarning,
+                               "DynaList D: EmplaceBack refused, the list holds " + std::to_string(limit) + " copies"));
+    Slot<void(int)>(list, "Resize")(3);
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"0Row", "1Row", "2Row"})) << "and shrinks back";
 }
 
 TEST_F(DynaListTest, BadElementsGiveTheirTexts)

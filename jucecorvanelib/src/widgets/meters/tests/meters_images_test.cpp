@@ -1,6 +1,7 @@
 #include "jucecorvanelib/src/widgets/meters/ImageVuMeter.h"
 #include "jucecorvanelib/src/widgets/meters/VuMeter.h"
 #include "jucecorvanelib/src/widgets/meters/VuScale.h"
+#include "jucecorvanelib/src/graphics/tests/helpers/ImageFiles.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/MeterTestTools.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 
@@ -169,6 +170,22 @@ TEST_F(ImageMeters, VuMeterFallsByATenthPerUpdateOverTimeToZero)
     meter.timerCallback();
     meter.timerCallback();
     EXPECT_EQ(meter.GetValue(), 0.0f);
+}
+
+TEST_F(ImageMeters, VuMeterOnAStripFileTakesTheStripsLastEntryAsItsPeakImage)
+{
+    // Eight frames of their own colours in one strip file, and no "peak-image".
+    std::vector<juce::Colour> colours;
+    for (int k = 1; k <= 8; ++k)
+        colours.push_back(FrameColour(k).withAlpha(1.0f));
+    PackStrip(mTree.Path("images/bars.cstr"), colours, 20, 90);
+    VuMeter& meter = Make<VuMeter>("vumeter", "fg-image=\"images/bars.cstr\" image-nb=\"8\" show-peak=\"1\"");
+    EXPECT_TRUE(meter.GetImagePath("peak-image").ends_with("images/bars.cstr[8]")) << meter.GetImagePath("peak-image");
+    const juce::Image peak = meter.GetImage("peak-image");
+    ASSERT_TRUE(peak.isValid()) << "entry 8 of the strip";
+    EXPECT_EQ(peak.getWidth(), 20);
+    EXPECT_EQ(peak.getPixelAt(10, 45).getARGB(), colours.back().getARGB());
+    EXPECT_EQ(meter.GetImages().mImageCount, 8);
 }
 
 TEST_F(ImageMeters, VuMeterWithoutDecayOrPeakFollowsTheParameter)
