@@ -921,15 +921,18 @@ Steinberg::tresult BaseController::SetMidiHelperValue(Steinberg::Vst::ParamID ta
 
 void BaseController::ShowControllerMove(ParamId id, float value, int cc, bool pickUp, bool followed)
 {
-    // Keyboards that show values get a popup of the moved parameter; the editor's slot views
-    // would hide their tooltips here too.
-    if (!mOutputMidiManager || !mOutputHWManager)
+    // A keyboard that shows values on its own screen takes the display over from the editor:
+    // every slot GUI ends its touched-parameter display and hides its tooltip, then the
+    // keyboard gets a popup of the moved parameter.
+    if (!mOutputMidiManager)
         return;
     const ControllerDefinition& definition =
         mOutputMidiManager->GetControllerByName(mOutputMidiManager->GetCurrentControllerName());
     if ((definition.mFlags & kControllerFlagDisplayValues) == 0)
         return;
-    mOutputHWManager->ShowParameter(id, value, cc, pickUp, followed);
+    EndTouchedDisplays(*this);
+    if (mOutputHWManager)
+        mOutputHWManager->ShowParameter(id, value, cc, pickUp, followed);
 }
 
 bool BaseController::MapNrpnToParam(ParamId& outId, ParamValue& outValue, const MidiRPN::Message& message)
