@@ -740,9 +740,9 @@ public:
     Steinberg::int32 PLUGIN_API getMetadata(Steinberg::IBStream* stream) override;
     /// A host request over the vendor channel, answered by the notifier.
     intptr_t PLUGIN_API vendorSpecific(int32_t index, intptr_t value, void* ptr) override;
-    /// Developer view: writes the pages into "<instrument>_NKS2.txt" on the desktop; false (no
-    /// file) when the desktop folder cannot be resolved or the file does not open. The popup
-    /// menu comes with the editor.
+    /// Developer view: writes the pages into "<instrument>_NKS2.txt" on the desktop and shows
+    /// them as a popup menu at the mouse over the editor's root; false (no file, an empty menu)
+    /// when the desktop folder cannot be resolved or the file does not open.
     virtual bool ShowNKSPages();
     /// Both ends of the NKS vendor channel; the VST2 entry layer hands it its effect and host
     /// callback.
