@@ -993,6 +993,8 @@ protected:
     bool ForcesForwarding(int32_t origin) const noexcept;
     /// The host edit: the slot preferences, then performEdit or the push to the processor.
     void ForwardEdit(int32_t origin, ParamId id, const ParamDescriptor& descriptor, const ParamValue& stored);
+    /// A keyboard-note value the engine reported: the console's sounding-notes bit of that note.
+    void NoteSoundingState(ParamId id, const ParamValue& value);
     /// Queues a value for the processor of the id's slot (logged when refused).
     void SendParamToProcessor(ParamId id, const ParamValue& value);
     /// Creates one action from an actions-file element.
