@@ -5,7 +5,7 @@
 #include "product/RivozUIBuilder.h"
 
 #include "helpers/ActionsTestHarness.h"
-#include "helpers/ProductGuiHelpers.h"
+#include "helpers/ProductBuilderFixture.h"
 
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/TempTree.h"
@@ -52,41 +52,7 @@ void CollectBound(juce::Component& component, std::set<ParamId>& bound)
         CollectBound(*child, bound);
 }
 
-class ProductGuiCoverage : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        WrapperLib::ContentLoader loader(static_cast<int32_t>(kTessaro), true, {"None"});
-        ASSERT_EQ(loader.Load(kBundleData + "strikefront.xml", nullptr), MultiThreadLoader::kLoaded)
-            << loader.GetErrorMessage();
-    }
-
-    ProductGuiCoverage()
-    {
-        (void)kNoDisplay;
-        ::setenv(platform::kKnownFoldersRootVariable, mTree.Path("known").c_str(), 1);
-        fs::create_directories(mTree.Path("known/ProgramData/Corvane"));
-        mParams.mSlotInstruments[0] = kTessaro;
-        mParams.mInstrumentNames[kTessaro] = "Tessaro3";
-        Resources::GetInstance().SetResourcesFolder(kBundleData);
-        mView.setSize(1000, 840);
-        mBuilder.SetBackReferences(&mParams, nullptr, 0);
-        Product::test::InstallEmptyPresetLibrary(mPresets, mTree.Path("known/db.db3"));
-    }
-    ~ProductGuiCoverage() override
-    {
-        mView.DeleteAllChildren();
-        ::unsetenv(platform::kKnownFoldersRootVariable);
-    }
-
-    juce::ScopedJuceInitialiser_GUI mJuce;
-    TempTree mTree;
-    WrapperLib::ActionsTesting::FakeParamManager mParams;
-    UI::ViewComp mView{"DEVAZ_VIEW_COMP"};
-    JuceCorvaneLib::IPresetManager mPresets;
-    Product::RivozUIBuilder mBuilder{&mPresets, nullptr, &mView, 0};
-};
+using ProductGuiCoverage = Product::test::ProductBuilderFixture;
 } // namespace
 
 TEST_F(ProductGuiCoverage, EveryAutomatableHostParameterIsBoundByAWidget)

@@ -1,12 +1,15 @@
 // The sample loader over the real samples manager of the fixture instrument (instrument 0),
 // through the link the controller hands to the GUI: a checked WAV goes into the sample
-// parameter and its processor side, a too short one is refused, and deleting its folder clears it.
+// parameter and its processor side, a too short one is refused, and deleting its folder clears it;
+// a function editor marked "is-sample-path" takes its shapes below the manager's samples folder.
 
 #include "helpers/PresetActionsTestController.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/RecordingParameterController.h"
 #include "jucecorvanelib/src/widgets/files/SampleLoader.h"
+#include "jucecorvanelib/src/widgets/functioneditor/FunctionDataBlob.h"
+#include "jucecorvanelib/src/widgets/functioneditor/FunctionEditor.h"
 #include "wrapperlib/src/GUI/SamplesManagerSource.h"
 #include "wrapperlib/src/actions/SamplesManager.h"
 
@@ -83,6 +86,56 @@ TEST(SampleLoaderOnTheSamplesManager, ACheckedFileIsLoadedAndClearedWithItsFolde
     manager.reset();
     EXPECT_EQ(loader.GetSampleSource(), nullptr) << "the manager's end reaches the loader through its link";
     EXPECT_NO_THROW(loader.LoadSample(kick));
+}
+
+TEST(FunctionEditorOnTheSamplesManager, ASamplePathEditorTakesItsShapesBelowTheSamplesFolder)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    TempTree tree;
+    ScopedEnv knownFolders(platform::kKnownFoldersRootVariable, tree.Root());
+    TestController controller;
+    controller.AddData("Sample1");
+    controller.AddData("Proc1");
+    Corvane::SShared actionsShared;
+    XmlElement manager(R"(<samplesmanager extension=".wav">
+        <sample param="Sample1" processor_param="Proc1"/></samplesmanager>)");
+    auto samples = SamplesManager::Create(manager.Node(), controller.Resolver(), &controller, actionsShared, 0);
+    Corvane::WrapperLib::SamplesManagerSource source(*samples);
+    const std::string samplesFolder = source.GetSamplesRootFolder();
+    ASSERT_FALSE(samplesFolder.empty());
+    const std::string resources = tree.MakeDir("resources");
+
+    constexpr std::int32_t kCurve = 1;
+    constexpr std::int32_t kPresetPath = 2;
+    struct Case
+    {
+        const char* attribute;
+        bool withSource;
+        std::string root;
+    };
+    for (const Case& c : {Case{R"(is-sample-path="1")", true, samplesFolder}, Case{"", true, resources},
+                          Case{R"(is-sample-path="1")", false, resources}})
+    {
+        SCOPED_TRACE(std::string(c.attribute) + (c.withSource ? " with the samples manager" : " without one"));
+        UI::SShared shared;
+        shared.mResourcesFolder = resources;
+        shared.mSampleSource = c.withSource ? &source : nullptr;
+        UI::RecordingGenerator generator;
+        generator.mDataSizes = {{kCurve, static_cast<int>(Corvane::JuceCorvaneLib::kFunctionBlobSize)}, {kPresetPath, 512}};
+        shared.mParameterControllerGenerator = &generator;
+        shared.mParamIdResolver = [](const std::string&, const std::string& text, bool&) { return std::stoi(text); };
+        XmlElement element("<paramdata-functioneditor title=\"fe\" x=\"0\" y=\"0\" w=\"400\" h=\"240\" " +
+                           std::string(c.attribute) +
+                           R"(><multiple_params title="function-data" param="1"/>)"
+                           R"(<multiple_params title="current-preset-path" param="2"/></paramdata-functioneditor>)");
+        Corvane::JuceCorvaneLib::ParamDataFunctionEditor editor(element.Node(), "fe", shared);
+        UI::SignalSlotEntry entry;
+        ASSERT_TRUE(editor.GetSlot("SetCurrentPresetRelativeToPresetRootFolder", entry));
+        UI::SignalConnector::GetSlotFunction<void(const std::string&)>(entry)("shapes/saw.xml");
+        const std::string path = editor.GetParameterController(kPresetPath).GetDataText();
+        EXPECT_EQ(path.substr(0, path.find('\0')),
+                  juce::File(c.root).getChildFile("shapes/saw.xml").getFullPathName().toStdString());
+    }
 }
 
 } // namespace

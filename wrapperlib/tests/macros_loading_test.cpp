@@ -290,6 +290,8 @@ TEST_F(MappingLoadingTest, LoadingRecomposesTargetsAndLabelsSelectors)
     mManager->SetMappingTarget(static_cast<uint32_t>(Macro(1)), static_cast<uint32_t>(-1), 0);
     EXPECT_EQ(entry.mText, "Target");
     EXPECT_NEAR(mParams.FloatOf(mTarget), 0.5f, 1e-6);
+    // A selector leaves the manager before it goes, as the GUI's selectors do.
+    mManager->UnregisterParamSelector("Macro1_Value", &whole);
 }
 
 TEST_F(MappingLoadingTest, FixMacroMappingsReappliesEntriesOutOfRange)
@@ -535,6 +537,7 @@ TEST_F(MappingLoadingTest, MappingModeAndHighlightsReachTheSelectors)
     mManager->RefreshSelectorHighlights();
     EXPECT_EQ(last(SelectorSignal::SetNbDiscretizationSteps), 0);
     EXPECT_EQ(last(SelectorSignal::SetBipolar), 0);
+    mManager->UnregisterParamSelector("Macro2_Value", &selector);
 }
 
 } // namespace Corvane::WrapperLib::MacroEngineTesting

@@ -187,6 +187,17 @@ TEST_F(ParamSelectorTest, TheMenuListsTheCandidatesPerSlotAndAssignsTheChoice)
     EXPECT_EQ(mMenus.back().items, (std::vector<std::string>{"Target", "Other", "- *"}));
 }
 
+TEST_F(ParamSelectorTest, ClearingItsSlotEmptiesTheSelector)
+{
+    ParamSelector& selector = Make("ChainA", 0);
+    Click("Other");
+    ASSERT_EQ(selector.GetText(), "Other");
+    EXPECT_TRUE(mManager->ClearSlot(1, false));
+    EXPECT_EQ(selector.GetText(), "Other") << "another slot's clearing leaves it";
+    EXPECT_TRUE(mManager->ClearSlot(0, false));
+    EXPECT_EQ(selector.GetText(), "");
+}
+
 TEST_F(ParamSelectorTest, AssignOnAnEmptyMainSelectorClearsTheEntryAndStartsAssigning)
 {
     ParamSelector& selector = Make("ChainA", 0);

@@ -1,5 +1,6 @@
 // The controller's remote console: only the standalone host's console request makes one, a
-// repeated request replaces it, terminate ends it and frees its socket.
+// repeated request replaces it, terminate ends it and frees its socket; the notes the engine
+// reports sounding are the ones "noteplayed" lists.
 
 #include "helpers/controller/ControllerTestSupport.h"
 #include "helpers/remote/ConsoleFixture.h"
@@ -24,7 +25,18 @@ constexpr const char* kServerName = "Tessaro3.control";
 class ConsoleWiringTest : public HostedTest
 {
 protected:
+    /// A controller under the standalone host whose console the application has asked for.
+    ControllerPtr MakeControllerWithConsole()
+    {
+        ControllerPtr controller = MakeController();
+        EXPECT_EQ(controller->initialize(&mStandalone), Steinberg::kResultOk);
+        const platform::vst3::HostCallLock lock;
+        controller->OnStandaloneHostMessage(2, nullptr, 0);
+        return controller;
+    }
+
     Corvane::WrapperLib::ConsoleTesting::RuntimeFolder mRuntime;
+    NamedHost mStandalone{u"Standalone Corvane"};
 };
 
 TEST_F(ConsoleWiringTest, PluginHostsNeverGetAConsole)
@@ -73,12 +85,9 @@ TEST_F(ConsoleWiringTest, TheStandaloneRequestMakesOneUntilTerminate)
 
 TEST_F(ConsoleWiringTest, PerfCommandsAnswerFromTheControllersRecorder)
 {
-    NamedHost standalone(u"Standalone Corvane");
-    ControllerPtr controller = MakeController();
-    ASSERT_EQ(controller->initialize(&standalone), Steinberg::kResultOk);
+    ControllerPtr controller = MakeControllerWithConsole();
     {
         const platform::vst3::HostCallLock lock;
-        controller->OnStandaloneHostMessage(2, nullptr, 0);
         RemoteController* console = controller->GetRemoteController();
         ASSERT_NE(console, nullptr);
         ASSERT_NE(controller->GetPerformanceManager(), nullptr);
@@ -86,6 +95,31 @@ TEST_F(ConsoleWiringTest, PerfCommandsAnswerFromTheControllersRecorder)
         EXPECT_EQ(console->ExecuteCommandLine("perf get_named_dp_value Probe"), "2.000000");
         EXPECT_EQ(console->ExecuteCommandLine("perf start"), "Started recording performance statistics.");
         EXPECT_EQ(console->ExecuteCommandLine("perf stop"), "Stopped recording performance statistics.");
+    }
+    controller->terminate();
+}
+TEST_F(ConsoleWiringTest, TheNotesTheEngineReportsSoundingAreTheOnesNotePlayedLists)
+{
+    ControllerPtr controller = MakeControllerWithConsole();
+    {
+        const platform::vst3::HostCallLock lock;
+        RemoteController* console = controller->GetRemoteController();
+        ASSERT_NE(console, nullptr);
+        const std::optional<ParamId> first = controller->GetHelperParamId(kHelperKeyboardNote1, 0);
+        ASSERT_TRUE(first.has_value());
+        const auto key = [&](int note) { return *first + static_cast<ParamId>(note); };
+        // The output drain writes the engine's note states with the processor's origin.
+        const int32_t engine = OriginCode(EditOrigin::kProcessor);
+        controller->SetParam(engine, key(64), ParamValue(0.8f));
+        controller->SetParam(engine, key(60), ParamValue(0.5f));
+        controller->SetParam(engine, key(127), ParamValue(1.0f));
+        EXPECT_EQ(console->ExecuteCommandLine("noteplayed"), "[60,64,127]");
+        controller->SetParam(engine, key(64), ParamValue(0.0f));
+        controller->SetParam(engine, key(127), ParamValue(0.0f));
+        EXPECT_EQ(console->ExecuteCommandLine("noteplayed"), "[60,]");
+        // A key pressed on the editor's keyboard sounds only once the engine reports it.
+        controller->SetParam(OriginCode(EditOrigin::kEdit), key(62), ParamValue(0.7f));
+        EXPECT_EQ(console->ExecuteCommandLine("noteplayed"), "[60,]");
     }
     controller->terminate();
 }

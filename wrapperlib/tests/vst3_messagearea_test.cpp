@@ -1,7 +1,8 @@
 // The editor's message area on the real controller: the touched parameter is requested from the
 // engine every 20 ms (by the engine's own number for it) and the engine's text for its value
-// shows in the label, until a change from the host ends the display; a combo box's choice and a
-// custom combo box's item click reach the host as one gesture each.
+// shows in the label, until a change from the host, or a controller move that a keyboard with a
+// screen of its own shows, ends the display; a combo box's choice and a custom combo box's item
+// click reach the host as one gesture each.
 
 #include "helpers/controller/ControllerTestSupport.h"
 #include "helpers/controller/RecordingComponentHandler.h"
@@ -14,6 +15,8 @@
 #include "platform/vst3/HostProcessData.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/GUI/DevazUIBuilder.h"
+#include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +108,46 @@ TEST_F(MessageAreaOnTheController, TheTouchedParameterIsRequestedUntilTheHostCha
     EXPECT_EQ(area->GetCurrentParamId(), -1) << "a host change ends the display";
     EXPECT_FALSE(area->isTimerRunning(JuceCorvaneLib::MessageManager::kRequestTimer));
     EXPECT_EQ(label->GetText(), "");
+}
+
+TEST_F(MessageAreaOnTheController, AControllerMoveEndsTheDisplayOnlyForAKeyboardWithItsOwnScreen)
+{
+    const platform::vst3::HostCallLock lock;
+    ASSERT_TRUE(mController->BuildGui(false)) << mController->GetMainUIBuilder()->GetLastError();
+    auto* area = dynamic_cast<JuceCorvaneLib::MessageManagerControlled*>(
+        UI::FindMessageArea(mController->GetMainUIBuilder()->GetShared()));
+    auto* threshold = Find<UI::IViewControlled>("Threshold");
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(threshold, nullptr);
+    const ParamId thresholdId = ProductParamId("CompKestrane_Threshold");
+    IMidiAssignmentManager* assignments = mController->GetMidiAssignmentManager();
+    ASSERT_NE(assignments, nullptr);
+    ASSERT_TRUE(assignments->SetMIDICCAssigned(static_cast<int>(thresholdId), 21, 0, false, false));
+    const auto helper = static_cast<Steinberg::Vst::ParamID>(
+        mController->GetProductParamDesc().GetFirstMIDICCHelperVstIndex() + 21);
+    OutputMidiManager& output = *mController->GetOutputMidiManager();
+    struct Case
+    {
+        uint32_t flags;
+        double value;
+        bool ended;
+    };
+    for (const Case c : {Case{0u, 0.3, false}, Case{kControllerFlagDisplayValues, 0.6, true}})
+    {
+        SCOPED_TRACE(c.flags);
+        ControllerDefinition definition;
+        definition.mName = "Virelo 3";
+        definition.mFlags = c.flags;
+        output.GetControllers().assign(1, definition);
+        output.SetCurrentController(definition, {}, "", "");
+        area->SetControlledView(threshold);
+        ASSERT_EQ(area->GetCurrentParamId(), thresholdId);
+        ASSERT_EQ(mController->setParamNormalized(helper, c.value), Steinberg::kResultOk);
+        EXPECT_NEAR(mController->GetParamValue(thresholdId), c.value, 0.01) << "the controller moved the knob";
+        EXPECT_EQ(area->GetCurrentParamId() == -1, c.ended);
+        EXPECT_EQ(area->isTimerRunning(JuceCorvaneLib::MessageManager::kRequestTimer), !c.ended);
+    }
+    output.GetControllers().clear();
 }
 
 TEST_F(MessageAreaOnTheController, TheLabelShowsTheEnginesTextForTheTouchedValueWhileBlocksRun)

@@ -5,6 +5,7 @@
 #include "helpers/controller/ControllerTestSupport.h"
 
 #include "platform/vst3/MessageThread.h"
+#include "jucecorvanelib/src/widgets/base/MenuRunner.h"
 #include "wrapperlib/src/GUI/DevazUIBuilder.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/IParamListener.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -194,27 +196,104 @@ TEST_F(StandaloneTest, NksInterfacesAndMetadata)
     EXPECT_GE(controller.getUnitCount(), static_cast<Steinberg::int32>(1 + groups.size()));
 }
 
-TEST_F(StandaloneTest, PagesFileOnTheDesktop)
+/// The texts of a pages menu in the order of the dump: "# " before a group, "=== " before a
+/// section submenu, "--- " / "----- " before an item with its number; the item numbers in order.
+void FlattenPagesMenu(const juce::PopupMenu& menu, int depth, std::vector<std::string>& lines, std::vector<int>& ids)
+{
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+    {
+        const juce::PopupMenu::Item& item = it.getItem();
+        if (item.subMenu != nullptr)
+        {
+            lines.push_back((depth == 0 ? "# " : "=== ") + item.text.toStdString());
+            FlattenPagesMenu(*item.subMenu, depth + 1, lines, ids);
+            continue;
+        }
+        EXPECT_TRUE(item.isEnabled && !item.isTicked) << item.text;
+        ids.push_back(item.itemID);
+        lines.push_back(item.text.toStdString());
+    }
+}
+
+TEST_F(StandaloneTest, PagesFileOnTheDesktopAndTheirMenuAtTheMouse)
 {
     std::string desktop;
     ASSERT_TRUE(platform::FindKnownFolder(platform::KnownFolder::Desktop, desktop));
     std::filesystem::create_directories(desktop);
+    std::vector<juce::PopupMenu> shown;
+    const auto previous = Corvane::JuceCorvaneLib::MenuRunner::SetShower(
+        [&shown](const juce::PopupMenu& menu, const juce::PopupMenu::Options& options, std::function<void(int)> done) {
+            EXPECT_EQ(options.getTargetScreenArea().getWidth(), 1) << "at the mouse, not under the component";
+            shown.push_back(menu);
+            done(1); // choosing an item does nothing
+        });
     // Asked through the GUI builder's hook, as the toolbar's "NKS2 Viewer " entry does.
     Corvane::JuceCorvaneLib::DeclarativeUI::SmartComponent root("root");
+    root.setSize(300, 200);
+    mController->SetRootGuiComponent(&root);
     Corvane::WrapperLib::DevazUIBuilder builder(nullptr, nullptr, &root, 0);
     builder.SetBackReferences(mController.get(), nullptr, 0);
     ASSERT_TRUE(builder.ShowNksPages());
-    bool found = false;
+    std::filesystem::path written;
     for (const auto& entry : std::filesystem::directory_iterator(desktop))
         if (entry.path().filename().string().ends_with("_NKS2.txt"))
+            written = entry.path();
+    ASSERT_FALSE(written.empty());
+    ASSERT_EQ(shown.size(), 1u);
+
+    // The menu holds what the file holds, in its order; a group of one section has no section
+    // submenu, the performance page is the first submenu.
+    std::vector<std::string> fileLines;
+    {
+        std::ifstream file(written);
+        for (std::string line; std::getline(file, line);)
+            fileLines.push_back(line);
+    }
+    ASSERT_GE(fileLines.size(), 2u);
+    EXPECT_EQ(fileLines.front(), "# PERFORMANCE");
+    std::vector<std::string> expected{"# Performance"};
+    std::vector<std::string> groupLines; ///< a group's lines until the next group
+    const auto flushGroup = [&] {
+        const size_t sections = static_cast<size_t>(
+            std::count_if(groupLines.begin(), groupLines.end(), [](const std::string& l) { return l.starts_with("=== "); }));
+        for (const std::string& line : groupLines)
+            if (sections >= 2 || !line.starts_with("=== "))
+                expected.push_back(line);
+        groupLines.clear();
+    };
+    for (size_t index = 1; index < fileLines.size(); ++index)
+    {
+        const std::string& line = fileLines[index];
+        if (line == "# GROUPS")
+            continue;
+        if (line.starts_with("--- ") || line.starts_with("----- "))
         {
-            std::ifstream file(entry.path());
-            std::string first;
-            std::getline(file, first);
-            EXPECT_EQ(first, "# PERFORMANCE");
-            found = true;
+            const size_t name = line.find(' ', line.find(' ') + 1);
+            (line.starts_with("--- ") ? expected : groupLines).push_back(line.substr(name + 1));
+            continue;
         }
-    EXPECT_TRUE(found);
+        if (line.starts_with("# "))
+            flushGroup();
+        groupLines.push_back(line);
+    }
+    flushGroup();
+    std::vector<std::string> lines;
+    std::vector<int> ids;
+    FlattenPagesMenu(shown.front(), 0, lines, ids);
+    EXPECT_EQ(lines, expected);
+    ASSERT_FALSE(ids.empty());
+    for (size_t index = 0; index < ids.size(); ++index)
+        EXPECT_EQ(ids[index], static_cast<int>(index) + 1) << "numbered from 1 across the whole menu";
+
+    // A file that cannot be written: nothing written, an empty menu.
+    std::filesystem::remove(written);
+    std::filesystem::create_directory(written);
+    EXPECT_FALSE(builder.ShowNksPages());
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown.back().getNumItems(), 0);
+    std::filesystem::remove(written);
+    mController->SetRootGuiComponent(nullptr);
+    Corvane::JuceCorvaneLib::MenuRunner::SetShower(previous);
 }
 
 TEST_F(StandaloneTest, ParamNamesFileOnTheDesktopRenamesTheSlotsParameters)

@@ -6,6 +6,7 @@
 // XML connects. Item buttons are recycled: slots only grow, a smaller fill hides the surplus.
 // Message thread only.
 
+#include "jucecorvanelib/src/DeclarativeUI/IAccessibleItemList.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "jucecorvanelib/src/PresetBrowser/ISmartFilledView.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
@@ -109,6 +110,7 @@ struct FilledItemInfo
 };
 
 class SimpleFilledComponent : public DeclarativeUI::SmartComponent,
+                              public DeclarativeUI::IAccessibleItemList,
                               public DeclarativeUI::ISmartComponentListener,
                               public ISmartFilledView
 {
@@ -186,8 +188,11 @@ public:
 
     /// Off: the arrows do not move between the items, which join the list's accessibility
     /// layer one by one instead (the image and types lists).
-    void SetKeyboardNavigation(bool on) noexcept { mKeyboardNavigation = on; }
+    void SetKeyboardNavigation(bool on) noexcept override { mKeyboardNavigation = on; }
     bool HasKeyboardNavigation() const noexcept { return mKeyboardNavigation; }
+    /// The text after each item's name in its accessibility title.
+    void SetAccessibilityTitleEnd(const std::string& text) override { mNavigationHint = text; }
+    const std::string& GetAccessibilityTitleEnd() const noexcept { return mNavigationHint; }
 
     // ---- state for callers and tests ----
     std::size_t GetItemCount() const noexcept { return mItemCount; }

@@ -1,6 +1,8 @@
 #include "jucecorvanelib/src/actions/AccessibilityLayersManager.h"
 
 #include "basictools/xml/XmlTools.h"
+#include "jucecorvanelib/src/DeclarativeUI/AttributeNames.h"
+#include "jucecorvanelib/src/DeclarativeUI/IAccessibleItemList.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
@@ -160,8 +162,15 @@ void AccessibilityLayersManager::ReadLayerChild(const XmlNode* child, Accessibil
             Fail("[AccessibilityLayersManager] The shortcut " + text + " is already used ", __LINE__);
     }
     component->SetAccessibilityTexts(accessibleName, accessibleDescription, help, false);
-    // "simplefilled-arrow-keys-navigation" and "simplefilled-accessibility-title-end" are read
-    // here once the filled-list component exists.
+    // A filter list also takes its arrow-keys navigation and its items' title ending from here.
+    namespace names = DeclarativeUI::AttributeNames;
+    if (auto* list = dynamic_cast<DeclarativeUI::IAccessibleItemList*>(component))
+    {
+        if (const XmlAttribute* arrows = FindAttribute(names::kSimpleFilledArrowKeysNavigation, child, nullptr))
+            list->SetKeyboardNavigation(GetBoolAttributeOrConstant(arrows, XmlName(child), shared.mDoubleConstants));
+        if (FindAttribute(names::kSimpleFilledAccessibilityTitleEnd, child, nullptr) != nullptr)
+            list->SetAccessibilityTitleEnd(OwnAttribute(child, names::kSimpleFilledAccessibilityTitleEnd, shared));
+    }
 }
 
 void AccessibilityLayersManager::CreateLayers(SShared& shared)

@@ -9,6 +9,7 @@
 
 #include "basictools/xml/XmlDocument.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -92,10 +93,14 @@ public:
     }
     /// The creator of `tag`'s row (the exact tag), or null.
     WidgetCreator FindWidgetCreator(std::string_view tag) const;
+    /// Every tag of the tag table, sorted (a check that each row makes its widget walks them).
+    std::vector<std::string_view> GetWidgetTags() const { return TagsOf(mWidgetCreators); }
     /// Adds rows to the product's table, which CreateProductWidget answers from: the widgets of
     /// the layers above the registry, asked for by tag when the tag table has no row (and by
     /// title from the browser's preset toolbar). Its creators read their element's title.
     void AddProductWidgetRows(std::span<const WidgetRow> rows);
+    /// Every tag of the product's table, sorted.
+    std::vector<std::string_view> GetProductWidgetTags() const { return TagsOf(mProductWidgetCreators); }
 
     // ---- the action table ----
     /// Makes the action of one action row, owned by the caller (null: none for this element).
@@ -117,6 +122,8 @@ public:
     }
     /// The creator of `tag`'s action row (the exact tag), or null.
     ActionCreator FindActionCreator(std::string_view tag) const;
+    /// Every tag of the action table, sorted.
+    std::vector<std::string_view> GetActionTags() const { return TagsOf(mActionCreators); }
     // ---- the shared-component table ----
     /// Makes a non-visual element of "sharedcomponents" (a sample memory, say); the builder
     /// keeps it until that section is built again or the builder goes.
@@ -407,6 +414,16 @@ private:
     {
         const auto row = table.find(TagKey(tag));
         return row != table.end() && row->second.tag == tag ? row->second.create : nullptr;
+    }
+    template <typename Row>
+    static std::vector<std::string_view> TagsOf(const RowTable<Row>& table)
+    {
+        std::vector<std::string_view> tags;
+        tags.reserve(table.size());
+        for (const auto& entry : table)
+            tags.push_back(entry.second.tag);
+        std::sort(tags.begin(), tags.end());
+        return tags;
     }
     /// The actions the builder knows by itself.
     void AddBuilderActionCreators();

@@ -425,6 +425,13 @@ bool ParamMappingMgr::ClearSlot(uint32_t slot, bool clearMainMacros)
     if (mMacroPanel)
         mMacroPanel->OnSlotCleared(slot);
     SlotMappingData& data = mSlots[slot];
+    // The slot's selectors show nothing until its tables are loaded again; they stay registered.
+    for (const auto& [source, selectors] : data.selectors)
+        for (IParamSelectorView* selector : std::vector<IParamSelectorView*>(selectors))
+        {
+            selector->SetText("");
+            selector->Repaint();
+        }
     for (int32_t id : data.listenedTargets)
     {
         Detach(id);

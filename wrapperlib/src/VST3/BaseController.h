@@ -741,9 +741,9 @@ public:
     Steinberg::int32 PLUGIN_API getMetadata(Steinberg::IBStream* stream) override;
     /// A host request over the vendor channel, answered by the notifier.
     intptr_t PLUGIN_API vendorSpecific(int32_t index, intptr_t value, void* ptr) override;
-    /// Developer view: writes the pages into "<instrument>_NKS2.txt" on the desktop; false (no
-    /// file) when the desktop folder cannot be resolved or the file does not open. The popup
-    /// menu comes with the editor.
+    /// Developer view: writes the pages into "<instrument>_NKS2.txt" on the desktop and shows
+    /// them as a popup menu at the mouse over the editor's root; false (no file, an empty menu)
+    /// when the desktop folder cannot be resolved or the file does not open.
     virtual bool ShowNKSPages();
     /// Both ends of the NKS vendor channel; the VST2 entry layer hands it its effect and host
     /// callback.
@@ -1003,6 +1003,8 @@ protected:
     bool ForcesForwarding(int32_t origin) const noexcept;
     /// The host edit: the slot preferences, then performEdit or the push to the processor.
     void ForwardEdit(int32_t origin, ParamId id, const ParamDescriptor& descriptor, const ParamValue& stored);
+    /// A keyboard-note value the engine reported: the console's sounding-notes bit of that note.
+    void NoteSoundingState(ParamId id, const ParamValue& value);
     /// Queues a value for the processor of the id's slot (logged when refused).
     void SendParamToProcessor(ParamId id, const ParamValue& value);
     /// Creates one action from an actions-file element.

@@ -4,7 +4,9 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/widgets/base/MenuRunner.h"
 #include "platform/linux/KnownFolders.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/VST3/ControllerMidiAssignment.h"
@@ -96,19 +98,36 @@ bool BaseController::ShowNKSPages()
 {
     try
     {
-        // Without a desktop folder the path would start at the filesystem root: no file.
+        // The pages go to a text file on the desktop and into a menu at the mouse; without the
+        // file (no desktop folder, or it cannot be written) the menu comes up empty.
+        juce::PopupMenu menu;
+        bool written = false;
         std::string desktop;
         if (!platform::FindKnownFolder(platform::KnownFolder::Desktop, desktop))
-        {
             CLog::GetInstance().Log("parameters", CLog::kError, "[NKS] no desktop folder for the pages file");
-            return false;
+        else
+        {
+            const std::string name = JuceCorvaneLib::GetInstrumentTableName(mSlots[0].mInstrumentId);
+            std::ofstream file(desktop + "/" + name + "_NKS2.txt", std::ios::trunc);
+            if (file)
+            {
+                const NksPages::PerformanceParams performance = GetPerformanceParams();
+                const ParamGroups groups = GetParamGroups();
+                NksPages::WritePagesText(file, performance, groups);
+                menu = NksPages::BuildPagesMenu(performance, groups);
+                written = static_cast<bool>(file);
+            }
         }
-        const std::string name = JuceCorvaneLib::GetInstrumentTableName(mSlots[0].mInstrumentId);
-        std::ofstream file(desktop + "/" + name + "_NKS2.txt", std::ios::trunc);
-        if (!file)
-            return false;
-        NksPages::WritePagesText(file, GetPerformanceParams(), GetParamGroups());
-        return static_cast<bool>(file);
+        // Choosing an item does nothing.
+        if (mRootGuiComponent != nullptr)
+        {
+            const juce::Point<int> mouse = juce::Desktop::getMousePosition();
+            JuceCorvaneLib::MenuRunner::Show(menu, *mRootGuiComponent, {},
+                                             juce::PopupMenu::Options()
+                                                 .withTargetComponent(mRootGuiComponent)
+                                                 .withTargetScreenArea({mouse.x, mouse.y, 1, 1}));
+        }
+        return written;
     }
     catch (const std::exception& error)
     {

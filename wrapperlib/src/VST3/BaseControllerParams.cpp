@@ -25,6 +25,7 @@
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/ControllerDiagnostics.h"
 #include "wrapperlib/src/VST3/HostDetection.h"
+#include "wrapperlib/src/Remote/RemoteController.h"
 #include "wrapperlib/src/actions/ActionFileParsingHelper.h"
 #include "wrapperlib/src/actions/CustomablePresetParam.h"
 #include "wrapperlib/src/actions/DiscreteParamSwapper.h"
@@ -921,15 +922,18 @@ Steinberg::tresult BaseController::SetMidiHelperValue(Steinberg::Vst::ParamID ta
 
 void BaseController::ShowControllerMove(ParamId id, float value, int cc, bool pickUp, bool followed)
 {
-    // Keyboards that show values get a popup of the moved parameter; the editor's slot views
-    // would hide their tooltips here too.
-    if (!mOutputMidiManager || !mOutputHWManager)
+    // A keyboard that shows values on its own screen takes the display over from the editor:
+    // every slot GUI ends its touched-parameter display and hides its tooltip, then the
+    // keyboard gets a popup of the moved parameter.
+    if (!mOutputMidiManager)
         return;
     const ControllerDefinition& definition =
         mOutputMidiManager->GetControllerByName(mOutputMidiManager->GetCurrentControllerName());
     if ((definition.mFlags & kControllerFlagDisplayValues) == 0)
         return;
-    mOutputHWManager->ShowParameter(id, value, cc, pickUp, followed);
+    EndTouchedDisplays(*this);
+    if (mOutputHWManager)
+        mOutputHWManager->ShowParameter(id, value, cc, pickUp, followed);
 }
 
 bool BaseController::MapNrpnToParam(ParamId& outId, ParamValue& outValue, const MidiRPN::Message& message)
@@ -1033,6 +1037,8 @@ bool BaseController::EditParam(int32_t origin, ParamId id, const ParamValue& val
             ApplyMappingEdit(origin, id, param->GetParamValue());
             ForwardEdit(origin, id, descriptor, param->GetParamValue());
         }
+        if (origin == EditOrigin::kProcessor)
+            NoteSoundingState(id, value);
     }
     if (singleShot)
         endEdit(hostId);
@@ -1042,6 +1048,17 @@ bool BaseController::EditParam(int32_t origin, ParamId id, const ParamValue& val
         mParamIdAutomation = kInvalidParamId;
     }
     return stored;
+}
+
+void BaseController::NoteSoundingState(ParamId id, const ParamValue& value)
+{
+    // The engine reports the notes of slot 0 it sounds on their keyboard-note parameters; the
+    // console keeps them for "noteplayed".
+    if (!mRemoteController || !value.IsFloat())
+        return;
+    const std::optional<ParamId> first = GetHelperParamId(kHelperKeyboardNote1, 0);
+    if (first && id >= *first && id < *first + 128)
+        mRemoteController->SetNoteSounding(static_cast<int>(id - *first), value.GetFloat() > 0.0f);
 }
 
 bool BaseController::IsSlot0HostParam(ParamId id) noexcept

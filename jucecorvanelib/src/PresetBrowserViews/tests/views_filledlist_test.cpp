@@ -173,6 +173,36 @@ TEST_F(FilledListTest, TheReaderKeepsDefaultsForWordsItDoesNotKnow)
     EXPECT_FLOAT_EQ(read.mHighlightAlpha, 0.5f);
 }
 
+TEST_F(FilledListTest, ItsAccessibilityDeclarationSetsTheArrowKeysAndTheItemsTitleEnding)
+{
+    const std::string list = "<simplefilledcomponent title=\"L\" x=\"0\" y=\"0\" w=\"300\" h=\"20\" item-h=\"20\" "
+                             "text-color=\"#FFFFFFFF\" elem-by-row=\"3\"/>";
+    struct Case
+    {
+        const char* declaration; ///< the list's entry in its layer
+        bool arrows;
+        const char* title; ///< of the first item
+    };
+    for (const Case& c :
+         {Case{R"(<smartcomponent title="L"/>)", true, "A, use arrow keys to navigate through."},
+          Case{R"(<smartcomponent title="L" simplefilled-arrow-keys-navigation="0" )"
+               R"(simplefilled-accessibility-title-end=": a pack, Enter selects it."/>)",
+               false, "A: a pack, Enter selects it."},
+          Case{R"(<smartcomponent title="L" simplefilled-arrow-keys-navigation="1" simplefilled-accessibility-title-end=""/>)",
+               true, "A"}})
+    {
+        SCOPED_TRACE(c.declaration);
+        ASSERT_EQ(Build(list, "", "<accessibilitylayer title=\"Main Layer\">" + std::string(c.declaration) +
+                                      "</accessibilitylayer>"),
+                  "");
+        auto& filled = Find<SimpleFilledComponent>("L");
+        EXPECT_EQ(filled.HasKeyboardNavigation(), c.arrows);
+        filled.FillWithNames({"A", "B"}, false, true);
+        ASSERT_NE(filled.GetItem(0), nullptr);
+        EXPECT_EQ(filled.GetItem(0)->getTitle().toStdString(), c.title);
+    }
+}
+
 TEST_F(FilledListTest, ItemHeightMayComeFromTheStyleAndIsRequired)
 {
     EXPECT_EQ(Build("<simplefilledcomponent title=\"L\" x=\"0\" y=\"0\" w=\"100\" h=\"10\" predefined-style=\"s\"/>",

@@ -10,6 +10,7 @@
 #include "jucecorvanelib/src/graphics/GLHelpers.h"
 #include "jucecorvanelib/src/widgets/files/CopyBlockComponent.h"
 #include "jucecorvanelib/src/widgets/base/MenuRunner.h"
+#include "jucecorvanelib/src/widgets/dialogs/IMissingSampleSource.h"
 #include "jucecorvanelib/src/widgets/files/MiniFileBrowser.h"
 #include "jucecorvanelib/src/widgets/functioneditor/FunctionDataBlob.h"
 
@@ -179,8 +180,11 @@ FunctionEditor::FunctionEditor(const XmlNode* element, const std::string& name, 
                 THROW_CEXCEPTION("Mandatory param " + RoleNames()[static_cast<std::size_t>(role)] + " not found ");
     mPins[0] = std::make_unique<LooperPin>(name + "StartPin", 0, this);
     mPins[1] = std::make_unique<LooperPin>(name + "EndPin", 1, this);
-    // The sample manager is not reachable from the widgets: shapes live under the resources.
-    mRootFolder = shared.mResourcesFolder;
+    // "is-sample-path": the shapes live below the samples root of the slot's samples manager
+    // (as the mini file browser's sample folders do); otherwise, or without one, under the GUI's
+    // resources.
+    mRootFolder = mIsSamplePath && shared.mSampleSource != nullptr ? shared.mSampleSource->GetSamplesRootFolder()
+                                                                   : shared.mResourcesFolder;
 }
 
 FunctionEditor::~FunctionEditor()

@@ -167,4 +167,33 @@ void WritePagesText(std::ostream& out, const PerformanceParams& performance, con
     }
 }
 
+juce::PopupMenu BuildPagesMenu(const PerformanceParams& performance, const ParamGroups& groups)
+{
+    int itemId = 0;
+    const auto addItems = [&itemId](juce::PopupMenu& menu, const std::vector<std::pair<uint32_t, std::string>>& params) {
+        for (const auto& param : params)
+            menu.addItem(++itemId, param.second, true, false);
+    };
+    juce::PopupMenu menu;
+    juce::PopupMenu page;
+    addItems(page, performance);
+    menu.addSubMenu("Performance", page);
+    for (const ParamGroup& group : groups)
+    {
+        juce::PopupMenu groupMenu;
+        if (group.sections.size() >= 2)
+            for (const ParamGroupSection& section : group.sections)
+            {
+                juce::PopupMenu sectionMenu;
+                addItems(sectionMenu, section.params);
+                groupMenu.addSubMenu(section.name, sectionMenu);
+            }
+        else
+            for (const ParamGroupSection& section : group.sections)
+                addItems(groupMenu, section.params);
+        menu.addSubMenu(group.name, groupMenu);
+    }
+    return menu;
+}
+
 } // namespace Corvane::WrapperLib::NksPages

@@ -6,6 +6,8 @@
 #include "wrapperlib/src/VST3/ParamGroups.h"
 #include "wrapperlib/src/VST3/nks/NksMetadata.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -56,5 +58,9 @@ std::string CutOnOff(const std::string& name);
 
 /// The developer dump of the pages, one item a line.
 void WritePagesText(std::ostream& out, const PerformanceParams& performance, const ParamGroups& groups);
+/// The developer menu of the same pages: a "Performance" submenu, then a submenu per group
+/// (holding a submenu per section when it has two or more), every item enabled and unticked,
+/// numbered from 1 in the order of the dump.
+juce::PopupMenu BuildPagesMenu(const PerformanceParams& performance, const ParamGroups& groups);
 
 } // namespace Corvane::WrapperLib::NksPages

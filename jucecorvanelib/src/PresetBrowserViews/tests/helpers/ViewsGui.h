@@ -47,9 +47,9 @@ protected:
         mRoot.DeleteAllChildren();
     }
 
-    /// Builds one GUI of `elements` (`styles`: predefined-style elements); the builder's last
-    /// error message, empty when it built.
-    std::string Build(const std::string& elements, const std::string& styles = "")
+    /// Builds one GUI of `elements` (`styles`: predefined-style elements, `actions`: its actions
+    /// section); the builder's last error message, empty when it built.
+    std::string Build(const std::string& elements, const std::string& styles = "", const std::string& actions = "")
     {
         mConnections.clear();
         mRoot.DeleteAllChildren();
@@ -58,7 +58,7 @@ protected:
         const bool built = mBuilder->BuildText(
             "<?xml version=\"1.0\"?><rootnode syntax_version=\"2\"><predefined-styles>" + styles +
             "</predefined-styles><components x=\"0\" y=\"0\" w=\"400\" h=\"300\">" + elements +
-            "</components></rootnode>");
+            "</components><actions>" + actions + "</actions></rootnode>");
         return built ? std::string() : mBuilder->GetLastErrorMessage();
     }
 

@@ -1,0 +1,226 @@
+// Every row of the product's builder makes its class: each tag of its tag and product tables,
+// built from a bare element over the instrument's own description, gives a widget or the class's
+// own complaint about what the element lacks, never a null component (the road's "Node not
+// existing"); each action row likewise; and every tag and action of the GUI language has a row.
+// The tags are read from the builder's tables, so a row added later is walked too.
+
+#include "helpers/ProductBuilderFixture.h"
+
+#include "basictools/common/CException.h"
+#include "jucecorvanelib/src/DeclarativeUI/ModulationDragSourceDisplay.h"
+#include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
+#include "jucecorvanelib/src/widgets/screens/LfoShapeScreen.h"
+#include "jucecorvanelib/src/widgets/sequencing/FreeRivozRoll.h"
+#include "jucecorvanelib/src/widgets/sequencing/FreeVelocityRoll.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Params/ParameterDescriptors.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using namespace Corvane;
+namespace UI = Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+
+// The creation functions the builder's own widgets are made with.
+constexpr auto kRolls = UI::kRivozRollMaxNotes;
+static_assert(kRolls == 1024);
+static_assert(sizeof(&JuceCorvaneLib::FreeRivozRoll<kRolls>::Create) > 0);
+static_assert(sizeof(&JuceCorvaneLib::FreeVelocityRoll<kRolls>::Create) > 0);
+static_assert(sizeof(&JuceCorvaneLib::FreeRivozRollRangeDisplay<kRolls>::Create) > 0);
+static_assert(sizeof(&JuceCorvaneLib::CreateLfoShapeScreen) > 0);
+static_assert(sizeof(&UI::ModulationDragSourceDisplay::Create) > 0);
+
+/// Every widget tag of the GUI language, as GUI files write them.
+const std::vector<std::string> kLanguageTags{
+    "MCBBrowserlistcontainer", "MCBBrowsertextitem", "MCBDispatcher", "MCBFileBrowser", "MCBItemseparator",
+    "MCBToolbarPresetBrowser", "aboutpanel", "activefilterscomponent", "adsrenvelope", "autoscroll-label",
+    "basiccurveeditor", "blurable-component", "browsablevelocityeditor", "browser_toolbar_preset", "browsercombobox",
+    "brunola-wavedrawer", "button", "buttoncontrolled", "cableinput", "cablemanager", "cableoutput",
+    "circular-bands-view", "circularbutton", "circularstatusbar", "codebox", "combobox", "combobox-custom",
+    "combobox-popup", "confirmationbutton", "copyblockcomp", "copyicon", "cpumeter", "cursor", "curve-editor",
+    "curve-small-view", "custom-shaped-component", "data_message_textbox", "destination-editor-with-matrix",
+    "destination-editor-with-slots", "dialog", "discretesampleviewer", "dispersion_panel", "distortion-screen",
+    "double_fader", "double_knob", "draggable_modulation_container", "draggable_slot", "draggable_slot_container",
+    "dropcomponentmousegroup", "droppresetcomponent", "dynalist", "editablebutton", "editablesmartfilledcomponent",
+    "effect-pedals", "eight-positions-keyboard", "env-follower-visualizer", "envelopeeditor", "envelopemixer",
+    "eq_spectrum", "fader", "feedbacktracer", "file_navigator", "filedroptarget", "filterscreen_cluster",
+    "filterscreen_comb", "filterscreen_formant", "filterscreen_lofi", "filterscreen_ms20", "filterscreen_multimode",
+    "filterscreen_phaser", "filterscreen_sem", "filterscreen_surgeon", "flex-horizontal", "flex-vertical",
+    "freepianoroll", "freepianoroll-rangedisplay", "freevelocityroll", "glanimatedimage", "glower", "grainshapescreen",
+    "graduation", "highlight_overlay", "highlightcontainer", "highlightmenu", "histogram", "hoverable_knob",
+    "ibutton", "icon-button", "icon-buttoncontrolled", "imagevumeter", "joystick", "joystick-path", "keyboard",
+    "keyboardselector", "knob", "label", "led", "lfoscreen", "liveclock", "liveplaylistcomponent",
+    "liveplaylistpanel", "localpresetcombobrowser", "localpresetcombobrowser_controlled", "logger_output",
+    "loopablemultisegment", "matrixhighlight", "matrixline", "message-popup", "midiassignmentresultlist",
+    "midiassignmentresultlistheader", "mini_file_browser", "modbutton", "modulation-curve", "modulation-drag-target",
+    "modulation_drag_dest", "modulation_drag_source", "modulation_drag_source_display", "modulemanager",
+    "msegpresetbrowser", "multibandeq", "multisegment", "newplaylistbutton", "newsamplebanklist", "newsamplebrowser",
+    "newsamplelist", "notecurveeditor", "okcanceldialog", "opengl-smartcomponent", "opengl_knob",
+    "opengl_oscilloscope", "oscilloscope", "pack-info-viewer", "param-eq", "param-label", "paramdata-functioneditor",
+    "paramtext", "partialselector", "pianoroll", "pianoruler", "playlistcomponent", "playlistsmenu",
+    "preset-save-popup", "preset-viewer", "presetbrowser", "presetbrowserresultlist", "presetbrowserresultlistheader",
+    "presetloader", "presetmultiloader", "progressbar", "progressbar-popup", "purchasablepacksfilter",
+    "rangeselector", "regen-drawing_loopablemultisegment", "regen-drawing_multisegment", "resizablecornercomponent",
+    "reverb-screen", "rhythmic-pattern-editor", "ribbon", "sample-missing-popup", "samplebanklist", "samplebrowser",
+    "samplefolderexplorer", "samplelist", "sampleloader", "samplemarker", "sampleviewer", "samplewaveformviewer",
+    "scalecornercomponent", "scales", "sclist", "search-result-dialog", "shadower", "simple_browser_toolbar_preset",
+    "simplefilledcomponent", "smartcomponent", "smartcomponentmousegroup", "smartcomponentover",
+    "smartfilledbankimage", "smartfilledbanklist", "smartfilledcomponent", "smartfilledicon", "smartfilledtypes",
+    "smartfilledwithimage", "smartsearchbar", "smartsearchbarpresetbrowser", "soft-keyboard", "softvumeter",
+    "soundstore", "source-editor-with-matrix", "source-editor-with-slots", "spectrum", "spinner",
+    "stackable_cableinput", "stackable_cableoutput", "statusbar", "step-sequencer", "stomp-cable", "stomps",
+    "storeresultlist", "storeresultlistheader", "streamfeedbacktracer", "syncedtimeruler", "tagslistcomponent",
+    "text-input-popup", "text-layout", "textbox", "timeruler", "toolbar_midiconfig", "toplevel",
+    "trance-gate-sequencer-editor", "trancegateshapescreen", "tuto-list", "tuto_focus_component",
+    "tuto_text_display", "tuto_title", "tuto_zones_selection", "undosystemdisplay", "undosystemdisplaylist",
+    "velocitycurveeditor", "velocityroll", "velocityviewer", "vocalfilter", "voicemodulator", "vumeter",
+    "vumeterclip", "vumeterpeak", "waveformdisplay", "webbrowser", "window", "windowresizerbutton",
+    "windowresizerbuttoncontrolled", "xypad", "xyparameterpin", "zoomablecomponent", "zoomableheader", "zoomruler"};
+
+/// The sample browsers of both generations, whose rows are not in this builder yet.
+const std::set<std::string> kRowsStillMissing{"newsamplebanklist", "newsamplebrowser", "newsamplelist",
+                                              "samplebanklist",    "samplebrowser",    "samplefolderexplorer",
+                                              "samplelist"};
+
+/// Every action tag of the GUI language.
+const std::vector<std::string> kLanguageActions{
+    "abcomparison", "animated-layout", "animation", "click_and_drag_selector", "component-animator",
+    "component-flasher", "copyselector", "data_dispatcher", "discrete_constant_converter",
+    "discrete_param_converter", "discrete_signal_converter", "env_tabbed_group", "envelopepanelmanager",
+    "exclusive_combobox", "expression", "file-path-formatter", "function-generator", "group_dispatcher",
+    "groupvoicemanager", "knob-mover", "layout", "linkedcompparamdispatcher", "localpresetmanager",
+    "mini_preset_manager", "modulationmanager", "mouse_dispatcher", "mouseboundsscroll", "ms-component-animator",
+    "msegpanelmanager", "multicomponentlistener", "multienvautozoom", "param_block_modifier", "param_block_selector",
+    "param_changed_notifier", "param_copier", "positionner", "relative-positionner", "resizable_tabbed_group",
+    "signal_dispatcher", "sliding_tabbed_group", "tabbed_group", "tuto_action", "unisonpolyconstrainer",
+    "view_linked", "view_linked_controlled", "view_linked_group"};
+
+/// What building one bare element gave: a component, a complaint of the class, or a fault.
+struct Outcome
+{
+    bool built = false;
+    std::string fault; ///< empty: no fault
+};
+
+class ProductRegistry : public Product::test::ProductBuilderFixture
+{
+protected:
+    // The macro panel and the parameter selector are made over the controller's mapping manager.
+    ProductRegistry() { mBuilder.SetBackReferences(&mParams, &mMappings, 0); }
+
+    /// Runs `create` and sorts what it gave; a complaint must be the class's own error.
+    template <typename Create> static Outcome Run(Create&& create)
+    {
+        Outcome outcome;
+        try
+        {
+            outcome.built = create();
+            if (!outcome.built)
+                outcome.fault = "null (Node not existing)";
+        }
+        catch (const CException& error)
+        {
+            const std::string text = error.what();
+            if (text.empty() || text.find("Node not existing") != std::string::npos)
+                outcome.fault = "complaint without a class: " + text;
+        }
+        catch (const std::exception& error)
+        {
+            outcome.fault = std::string("not the class's own error: ") + error.what();
+        }
+        return outcome;
+    }
+
+    Outcome BuildWidget(const std::string& tag)
+    {
+        XmlFixture xml("<" + tag + " title=\"w\"/>");
+        return Run([&] {
+            bool children = true;
+            std::unique_ptr<UI::SmartComponent> widget(mBuilder.CreateComponent(xml.Root(), tag, "w", children));
+            return widget != nullptr;
+        });
+    }
+
+    Outcome BuildAction(const std::string& tag)
+    {
+        XmlFixture xml("<" + tag + " title=\"a\"/>");
+        return Run([&] {
+            std::unique_ptr<UI::ISmartComponentListener> action(mBuilder.CreateAction(xml.Root(), tag, "a"));
+            return action != nullptr;
+        });
+    }
+
+    InstrumentParamDescProxy mProxy;
+    WrapperLib::ParamMappingMgr mMappings{mParams, mProxy};
+};
+
+TEST_F(ProductRegistry, EveryWidgetRowMakesItsClassOrNamesWhatItsElementLacks)
+{
+    std::set<std::string> tags;
+    for (const std::string_view tag : mBuilder.GetWidgetTags())
+        tags.emplace(tag);
+    for (const std::string_view tag : mBuilder.GetProductWidgetTags())
+        tags.emplace(tag);
+    ASSERT_GE(tags.size(), 230u);
+    size_t built = 0;
+    std::vector<std::string> faults;
+    for (const std::string& tag : tags)
+    {
+        const Outcome outcome = BuildWidget(tag);
+        built += outcome.built;
+        if (!outcome.fault.empty())
+            faults.push_back(tag + ": " + outcome.fault);
+    }
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+    // Most rows need nothing but a title; the others name the attribute or parameter they need.
+    EXPECT_GE(built, 120u);
+}
+
+TEST_F(ProductRegistry, EveryActionRowMakesItsActionOrNamesWhatItsElementLacks)
+{
+    const std::vector<std::string_view> tags = mBuilder.GetActionTags();
+    ASSERT_GE(tags.size(), kLanguageActions.size());
+    size_t built = 0;
+    std::vector<std::string> faults;
+    for (const std::string_view tag : tags)
+    {
+        const Outcome outcome = BuildAction(std::string(tag));
+        built += outcome.built;
+        if (!outcome.fault.empty())
+            faults.push_back(std::string(tag) + ": " + outcome.fault);
+    }
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+    EXPECT_GE(built, 15u);
+}
+
+TEST_F(ProductRegistry, EveryTagAndActionOfTheGuiLanguageHasARow)
+{
+    std::vector<std::string> missing;
+    for (const std::string& tag : kLanguageTags)
+    {
+        const bool row = mBuilder.FindWidgetCreator(tag) != nullptr ||
+                         [&] {
+                             const std::vector<std::string_view> product = mBuilder.GetProductWidgetTags();
+                             return std::find(product.begin(), product.end(), tag) != product.end();
+                         }();
+        if (!row && kRowsStillMissing.count(tag) == 0)
+            missing.push_back(tag);
+    }
+    EXPECT_TRUE(missing.empty()) << "no row for " << ::testing::PrintToString(missing);
+    for (const std::string& tag : kLanguageActions)
+        EXPECT_NE(mBuilder.FindActionCreator(tag), nullptr) << tag;
+    // The builder answers the language's tags and nothing spelt otherwise.
+    EXPECT_EQ(mBuilder.FindWidgetCreator("Led"), nullptr);
+    EXPECT_EQ(mBuilder.FindActionCreator("Layout"), nullptr);
+}
+
+} // namespace
