@@ -14,6 +14,7 @@
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 
 #include "basictools/xml/XmlTools.h"
+#include "platform/linux/KnownFolders.h"
 
 #include <filesystem>
 #include <fstream>
@@ -611,6 +612,147 @@ TEST_F(TutoEditorWindowTest, MigrationRewritesZonesOfEveryTutorialAndLeavesAFile
     EXPECT_TRUE(mLog.Contains("the file is left as it is"));
     EXPECT_TRUE(mLog.Contains("MigrationEnd migration of all tuto"));
     EXPECT_FALSE(Toolbar().GetMigrationButton().isVisible());
+}
+
+} // namespace
+
+namespace
+{
+
+// The parse dialog over a test script standing in for the outside parser, in a program-data
+// folder of the test's own: it records its arguments, one a line, and writes what it is told to.
+class TutoParseDialogTest : public TutoEditorWindowTest
+{
+protected:
+    TutoParseDialogTest() : mKnownFolders(platform::kKnownFoldersRootVariable, mTree.Path("known")) {}
+
+    void SetUp() override
+    {
+        TutoEditorWindowTest::SetUp();
+        mPreviousModal = CorvaneDialog::SetModalShower([this](CorvaneDialog& dialog) {
+            ++mShown;
+            dialog.GetField("tuto_id")->setText(mId);
+            mButtons = dialog.GetNumButtons();
+            dialog.buttonClicked(dialog.GetButton(0));
+            mDescription = dialog.GetDescription().getText().toStdString();
+            return mDescription == "Tutorials successfully parsed" ? 0 : -1;
+        });
+        mParserFolder = mTree.Path("known/ProgramData/Corvane/parse_tuto");
+        mArguments = mTree.Path("known/arguments.txt");
+        mController->SetClock([] { return std::time_t(1700000000); });
+        LoadFromMenu("1_Three");
+    }
+    void TearDown() override
+    {
+        CorvaneDialog::SetModalShower(mPreviousModal);
+        TutoEditorWindowTest::TearDown();
+    }
+    /// The parser: records its arguments, then runs `body` (sh).
+    void WriteParser(const std::string& body)
+    {
+        std::filesystem::create_directories(mParserFolder);
+        const std::string program = mParserFolder + "/parse_tuto";
+        std::ofstream(program) << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\" >> '" << mArguments << "'; done\n"
+                               << body << "\n";
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    }
+    std::vector<std::string> Arguments() const
+    {
+        std::vector<std::string> lines;
+        std::ifstream in(mArguments);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+    std::vector<std::string> Backups() const
+    {
+        std::vector<std::string> backups;
+        for (const std::string& name : FolderEntries(mTree.Path("gui_xml")))
+            if (name.rfind("tutorials_backup_", 0) == 0)
+                backups.push_back(name);
+        return backups;
+    }
+
+    ScopedEnv mKnownFolders;
+    CorvaneDialog::ModalShower mPreviousModal;
+    std::string mParserFolder;
+    std::string mArguments;
+    std::string mId = "abc_1-X";
+    std::string mDescription;
+    int mShown = 0;
+    int mButtons = 0;
+};
+
+TEST_F(TutoParseDialogTest, TheParserRunsWithItsArgumentsAsAListAndItsTutorialsAreLoaded)
+{
+    WriteParser("printf '<rootnode><screen cond=\"next\" title=\"P\"/></rootnode>' > \"$4/7_Parsed.xml\"");
+    Choose(TutoEditorToolbar::kMenuParse);
+    ASSERT_EQ(mShown, 1);
+    EXPECT_EQ(mButtons, 1);
+    EXPECT_EQ(Toolbar().GetParseDialog()->GetWindowTitle(), "Parse Tutorials from Google Docs");
+    EXPECT_EQ(Arguments(), (std::vector<std::string>{"-id", "abc_1-X", "-o", Folder(), "-token",
+                                                     mParserFolder + "/token.json"}));
+    EXPECT_EQ(mDescription, "Tutorials successfully parsed");
+    const std::vector<std::string> names = Player().GetTutoNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "7_Parsed"), names.end()) << "the catalogue is read again";
+    ASSERT_EQ(Backups().size(), 1u);
+    EXPECT_EQ(FolderEntries(mTree.Path("gui_xml/" + Backups()[0])), (std::vector<std::string>{"1_Three.xml", "2_One.xml"}));
+}
+
+TEST_F(TutoParseDialogTest, BadIdsMissingParsersAndFailedBackupsRunNothing)
+{
+    struct Case
+    {
+        std::string id;
+        bool parser;
+        std::string description;
+        std::size_t backups;
+    };
+    const std::string missing = "The parser hasn't been found in : " + mTree.Path("known/ProgramData/Corvane/parse_tuto");
+    const Case cases[] = {
+        {"Tuto ID", true, "Error parsing the tutorial (internal).", 0},
+        {"", true, "Error parsing the tutorial (internal).", 0},
+        {"a;rm", true, "Error parsing the tutorial (internal).", 0},
+        {"abc", false, missing, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        std::filesystem::remove_all(mParserFolder);
+        if (c.parser)
+            WriteParser("");
+        mId = c.id;
+        Choose(TutoEditorToolbar::kMenuParse);
+        EXPECT_EQ(mDescription, c.description);
+        EXPECT_TRUE(Arguments().empty()) << "not started";
+        EXPECT_EQ(Backups().size(), c.backups);
+    }
+
+    // A backup of this second exists already with the same files: the copy fails, and the parser
+    // that would replace the tutorials is not started.
+    WriteParser("rm -f \"$4\"/*.xml");
+    mId = "abc";
+    std::filesystem::create_directories(mTree.Path("gui_xml/" + GetTutoBackupFolderName(mController->GetTimestampString())));
+    mTree.Touch("gui_xml/" + GetTutoBackupFolderName(mController->GetTimestampString()) + "/1_Three.xml", "old");
+    Choose(TutoEditorToolbar::kMenuParse);
+    EXPECT_EQ(mDescription.rfind("Backup failed: ", 0), 0u) << mDescription;
+    EXPECT_TRUE(Arguments().empty());
+    EXPECT_EQ(FolderEntries(Folder()), (std::vector<std::string>{"1_Three.xml", "2_One.xml"})) << "nothing erased";
+}
+
+TEST_F(TutoParseDialogTest, AParserThatLeavesNoFileIsReportedAndASecondDialogReplacesTheFirst)
+{
+    WriteParser("rm -f \"$4\"/*.xml");
+    Choose(TutoEditorToolbar::kMenuParse);
+    EXPECT_EQ(mDescription, "Error parsing the tutorial, no file were generated. Check the Tuto ID.");
+    EXPECT_EQ(Arguments().size(), 6u);
+    EXPECT_EQ(Backups().size(), 1u) << "the backup stays";
+    const juce::Component::SafePointer<CorvaneDialog> first(Toolbar().GetParseDialog());
+    ASSERT_NE(first, nullptr);
+    Choose(TutoEditorToolbar::kMenuParse);
+    EXPECT_EQ(first, nullptr) << "destroyed";
+    EXPECT_NE(Toolbar().GetParseDialog(), nullptr);
+    EXPECT_EQ(mShown, 2);
 }
 
 } // namespace
