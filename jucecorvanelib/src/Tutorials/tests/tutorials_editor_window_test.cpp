@@ -86,6 +86,8 @@ protected:
     void Open(bool migration)
     {
         mContent.reset();
+        // As the window's closing does: the builder lets the old controller go before it dies.
+        mBuilder->SetTutoEditorListener(nullptr);
         mController = std::make_unique<TutoEditorController>(&mManager, &Player(), &mZones, mBuilder->GetShared(),
                                                              migration);
         mBuilder->SetTutoEditorListener(mController.get());
@@ -139,14 +141,6 @@ protected:
         return titles;
     }
     std::string Folder() const { return mTree.Path(kTutorialsSubfolder); }
-    std::vector<std::string> FolderEntries(const std::string& folder) const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
     juce::Image Paint(juce::Component& component)
     {
         return component.createComponentSnapshot(component.getLocalBounds(), true, 1.0f);
