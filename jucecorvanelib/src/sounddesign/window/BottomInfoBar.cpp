@@ -107,7 +107,8 @@ void BottomInfoBar::paint(juce::Graphics& g)
     const juce::uint8 alpha = mFade <= 0.0f   ? 0
                               : mFade >= 1.0f ? 255
                                               : static_cast<juce::uint8>(juce::roundToInt(mFade * 255.0f));
-    g.fillAll(mMessageColour.overlaidWith(idle.withAlpha(alpha)));
+    // An overlay of alpha 0 leaves the message colour exactly as it is.
+    g.fillAll(alpha == 0 ? mMessageColour : mMessageColour.overlaidWith(idle.withAlpha(alpha)));
 }
 
 void BottomInfoBar::resized()
