@@ -18,17 +18,22 @@ void ComboBoxSoundDesigner::mouseDown(const juce::MouseEvent&)
 
 void ComboBoxSoundDesigner::RefreshPackItems()
 {
-    clear(juce::dontSendNotification);
     std::vector<std::string> names;
     if (mController != nullptr)
         RunHandlerGuarded(*mController, [&] { names = mController->GetPackNames(); });
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (!names[i].empty())
-            addItem(juce::String::fromUTF8(names[i].c_str()), static_cast<int>(i) + 1);
-    addSeparator();
-    const int n = static_cast<int>(names.size());
-    addItem(kFullResultList, n + 1);
-    addItem(kFromSelection, n + 2);
+    FillPackItems(*this, names);
+}
+
+void ComboBoxSoundDesigner::FillPackItems(juce::ComboBox& box, const std::vector<std::string>& packNames)
+{
+    box.clear(juce::dontSendNotification);
+    for (std::size_t i = 0; i < packNames.size(); ++i)
+        if (!packNames[i].empty())
+            box.addItem(juce::String::fromUTF8(packNames[i].c_str()), static_cast<int>(i) + 1);
+    box.addSeparator();
+    const int n = static_cast<int>(packNames.size());
+    box.addItem(kFullResultList, n + 1);
+    box.addItem(kFromSelection, n + 2);
 }
 
 } // namespace Corvane::JuceCorvaneLib::SoundDesignManager

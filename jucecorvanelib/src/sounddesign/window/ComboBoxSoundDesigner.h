@@ -7,6 +7,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <string>
+#include <vector>
+
 namespace Corvane::JuceCorvaneLib::SoundDesignManager
 {
 
@@ -20,6 +23,8 @@ public:
     /// The pack names (ids 1..n, empty names skipped), a separator, "Full Result List" (n + 1)
     /// and "From Selection" (n + 2). Without a browser controller the status says so.
     void RefreshPackItems();
+    /// Replaces the items of `box` by `packNames` and the two result-list entries, as above.
+    static void FillPackItems(juce::ComboBox& box, const std::vector<std::string>& packNames);
 
     SoundDesignerModeController* mController;
 };

@@ -21,6 +21,16 @@ std::wstring Lower(const std::string& text)
 }
 } // namespace
 
+std::vector<std::string> MatchCandidates(const std::vector<std::string>& candidates, const std::string& text)
+{
+    std::vector<std::string> matches;
+    const std::wstring typed = Lower(text);
+    for (const std::string& candidate : candidates)
+        if (Lower(candidate).find(typed) != std::wstring::npos)
+            matches.push_back(candidate);
+    return matches;
+}
+
 // ---- suggestion window ---------------------------------------------------------------------------
 
 TypeaheadPopupMenu::TypeaheadPopupMenu(std::string ignoredText) : mIgnoredText(std::move(ignoredText))
@@ -143,11 +153,7 @@ void TypeaheadEditor::textEditorTextChanged(juce::TextEditor&)
 
 void TypeaheadEditor::UpdateSuggestions()
 {
-    mMatches.clear();
-    const std::wstring typed = Lower(mEditor.getText().toStdString());
-    for (const std::string& candidate : mCandidates)
-        if (Lower(candidate).find(typed) != std::wstring::npos)
-            mMatches.push_back(candidate);
+    mMatches = MatchCandidates(mCandidates, mEditor.getText().toStdString());
     if (mMatches.empty())
     {
         HideSuggestions();

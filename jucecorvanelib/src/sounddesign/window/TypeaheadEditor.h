@@ -16,6 +16,10 @@
 namespace Corvane::JuceCorvaneLib::SoundDesignManager
 {
 
+/// The candidates that contain `text`, both lower-cased in the current locale, in candidate
+/// order; an empty text matches every one.
+std::vector<std::string> MatchCandidates(const std::vector<std::string>& candidates, const std::string& text);
+
 /// The suggestion list: a temporary, always-on-top desktop window.
 class TypeaheadPopupMenu : public juce::Component, public juce::ListBoxModel
 {

@@ -4,10 +4,13 @@
 // components drawn without a display, and the colour counts the pixel tests read.
 
 #include "jucecorvanelib/src/sounddesign/window/JobStarter.h"
+#include "jucecorvanelib/src/widgets/base/FileChooserRunner.h"
+#include "jucecorvanelib/src/widgets/base/MenuRunner.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,5 +71,73 @@ inline int CountInRow(const juce::Image& image, int y, juce::Colour colour)
         count += image.getPixelAt(x, y) == colour ? 1 : 0;
     return count;
 }
+
+} // namespace Corvane::JuceCorvaneLib::SoundDesignManager::Testing
+
+namespace Corvane::JuceCorvaneLib::SoundDesignManager::Testing
+{
+
+/// A mouse event on `component` (its centre) with `clicks` clicks.
+inline juce::MouseEvent MouseEventOn(juce::Component& component, int clicks = 1)
+{
+    const juce::Point<float> centre = component.getLocalBounds().getCentre().toFloat();
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), centre, juce::ModifierKeys(),
+                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                            juce::MouseInputSource::defaultTiltY, &component, &component, juce::Time::getCurrentTime(),
+                            centre, juce::Time::getCurrentTime(), clicks, false);
+}
+
+/// Answers the file dialogs with `answer` (empty: cancelled) and records their requests.
+class ScriptedChooser
+{
+public:
+    ScriptedChooser()
+    {
+        mPrevious = FileChooserRunner::SetChooser([this](const FileChooserRunner::Request& request,
+                                                         juce::Array<juce::File>& results) {
+            requests.push_back(request);
+            if (answer.empty())
+                return false;
+            results.add(juce::File(juce::String::fromUTF8(answer.c_str())));
+            return true;
+        });
+    }
+    ~ScriptedChooser() { FileChooserRunner::SetChooser(mPrevious); }
+    ScriptedChooser(const ScriptedChooser&) = delete;
+    ScriptedChooser& operator=(const ScriptedChooser&) = delete;
+
+    std::string answer;
+    std::vector<FileChooserRunner::Request> requests;
+
+private:
+    FileChooserRunner::Chooser mPrevious;
+};
+
+/// Answers the popup menus with `item` (0: dismissed) and records their entries.
+class ScriptedMenu
+{
+public:
+    ScriptedMenu()
+    {
+        mPrevious = MenuRunner::SetShower([this](const juce::PopupMenu& menu, const juce::PopupMenu::Options&,
+                                                 std::function<void(int)> done) {
+            std::vector<std::string> entries;
+            for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+                entries.push_back(it.getItem().text.toStdString());
+            shown.push_back(entries);
+            done(item);
+        });
+    }
+    ~ScriptedMenu() { MenuRunner::SetShower(mPrevious); }
+    ScriptedMenu(const ScriptedMenu&) = delete;
+    ScriptedMenu& operator=(const ScriptedMenu&) = delete;
+
+    int item = 0;
+    std::vector<std::vector<std::string>> shown;
+
+private:
+    MenuRunner::Shower mPrevious;
+};
 
 } // namespace Corvane::JuceCorvaneLib::SoundDesignManager::Testing
