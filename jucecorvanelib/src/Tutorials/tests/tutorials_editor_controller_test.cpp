@@ -83,14 +83,6 @@ protected:
     }
     std::int32_t Current() const { return mEditor->GetCurrentStep() == nullptr ? -1 : mEditor->GetCurrentStep()->mIndex; }
     std::string Folder() const { return mTree.Path(kTutorialsSubfolder); }
-    std::vector<std::string> FolderEntries(const std::string& folder) const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
 
     std::unique_ptr<TutoEditorController> mEditor;
 };

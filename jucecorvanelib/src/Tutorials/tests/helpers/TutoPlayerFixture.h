@@ -24,10 +24,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Corvane::JuceCorvaneLib::test
 {
@@ -78,7 +81,7 @@ class TutoPlayerFixture : public ::testing::Test
 protected:
     static constexpr std::int32_t kFiveItemsId = 103;
 
-    TutoPlayerFixture() : mLog({"gui"})
+    TutoPlayerFixture() : mLog({"gui", "TutoEditor"})
     {
         UseTreeWithShippedFonts(mTree);
         std::filesystem::create_directories(mTree.Path(kTutorialsSubfolder));
@@ -94,6 +97,16 @@ protected:
     {
         mTree.Touch(TutoPath(name),
                     "<rootnode>" + body + "</rootnode>");
+    }
+
+    /// The names of a folder's entries, sorted.
+    static std::vector<std::string> FolderEntries(const std::string& folder)
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     std::string TutoPath(const std::string& name) const
