@@ -10,6 +10,8 @@
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
+#include "jucecorvanelib/src/sounddesign/window/SoundDesignerWindow.h"
+#include "jucecorvanelib/src/sounddesign/window/TabPresetValidator.h"
 #include "jucecorvanelib/src/widgets/dialogs/MessagePopup.h"
 #include "jucecorvanelib/src/widgets/base/MenuRunner.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
@@ -231,7 +233,10 @@ void BrowserToolbarPreset::AddDeveloperEntries(juce::PopupMenu& menu)
                          toolbar.RequestGuiRebuild(true);
                      }));
     }
-    // The sound-design, tutorial-editor and debug windows are not part of this build.
+    if (mPresetManager->IsSoundDesignMode() || mPresetManager->IsValidatorMode())
+        menu.addItem("Open Sound Design Window ",
+                     Guarded(*this, [](BrowserToolbarPreset& toolbar) { toolbar.OpenSoundDesignerWindow(); }));
+    // The debug window is not part of this build.
     if (mUiBuilder != nullptr && DeclarativeUI::UIBuilder::ReadGuiModeFile("tutoeditor"))
         menu.addItem("Open Tuto Editor Window ",
                      Guarded(*this, [](BrowserToolbarPreset& toolbar) { toolbar.OpenTutorialEditorWindow(); }));
@@ -388,12 +393,40 @@ bool BrowserToolbarPreset::WriteOpeningPreset()
 
 // ---- tool windows and rebuilds ----------------------------------------------------------------------
 
-std::unique_ptr<juce::DocumentWindow> BrowserToolbarPreset::CreateSoundDesignerWindow(int, int)
+std::unique_ptr<juce::DocumentWindow> BrowserToolbarPreset::CreateSoundDesignerWindow(int width, int height)
 {
-    return nullptr;
+    // The editor's extra windows stay on top, as its dialogs do.
+    constexpr bool kNotAlwaysOnTop = false;
+    return std::make_unique<SoundDesignManager::SoundDesignerWindow>(
+        "Sound Design Manager", juce::Colour(0xFFF0F0F0),
+        juce::DocumentWindow::minimiseButton | juce::DocumentWindow::maximiseButton |
+            juce::DocumentWindow::closeButton,
+        true, mPresetManager, kNotAlwaysOnTop, static_cast<float>(width), static_cast<float>(height));
 }
 
-void BrowserToolbarPreset::OpenSoundDesignerWindow() {}
+void BrowserToolbarPreset::OpenSoundDesignerWindow()
+{
+    const juce::Rectangle<int> area = SoundDesignManager::MainDisplayUserArea();
+    if (area.isEmpty())
+        return;
+    const int width = area.getWidth(), height = area.getHeight();
+    // A window already open goes first, with its controller and reports.
+    mSoundDesignerWindow.reset();
+    mSoundDesignerWindow = CreateSoundDesignerWindow(width, height);
+    auto* window = dynamic_cast<SoundDesignManager::SoundDesignerWindow*>(mSoundDesignerWindow.get());
+    if (window == nullptr)
+        return;
+    window->Initialise();
+    juce::Component::SafePointer<BrowserToolbarPreset> self(this);
+    window->mOnClose = [self] {
+        if (self != nullptr)
+            self->mSoundDesignerWindow.reset();
+    };
+    window->setBounds(SoundDesignManager::SoundDesignerWindowBounds(width, height));
+    window->setUsingNativeTitleBar(true);
+    window->setVisible(true);
+}
+
 namespace
 {
 BrowserToolbarPreset::TutorialEditorWindowMaker& TutorialEditorMaker()

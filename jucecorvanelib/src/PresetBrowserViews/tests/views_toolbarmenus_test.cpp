@@ -182,6 +182,18 @@ TEST_F(ToolbarMenus, DeveloperEntriesFollowTheirMarkerFiles)
     EXPECT_NE(FindItem(menus.back(), "Save (SD)"), nullptr);
 }
 
+TEST_F(ToolbarMenus, TheSoundDesignWindowEntryInSoundDesignMode)
+{
+    MakeToolbar();
+    EXPECT_EQ(FindItem(SettingsMenu(), "Open Sound Design Window "), nullptr);
+    manager.soundDesign = true;
+    const juce::PopupMenu::Item* entry = FindItem(SettingsMenu(), "Open Sound Design Window ");
+    ASSERT_NE(entry, nullptr);
+    // Without a main display (no display at all here) the entry opens nothing.
+    entry->action();
+    EXPECT_EQ(toolbar->mSoundDesignerWindow, nullptr);
+}
+
 // ---- the simple toolbar's chooser ----
 
 using SimpleToolbar = ToolbarMenus;

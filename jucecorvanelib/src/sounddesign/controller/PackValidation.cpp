@@ -288,7 +288,7 @@ bool SoundDesignerModeController::SaveFixedPreset(ValidationIssue& issue, bool r
     return ok;
 }
 
-bool SoundDesignerModeController::FixPresets(std::vector<ValidationIssue>& issues)
+bool SoundDesignerModeController::FixPresets(std::vector<ValidationIssue> issues)
 {
     if (GetTaskState() != Idle)
     {
@@ -328,7 +328,7 @@ bool SoundDesignerModeController::FixPresets(std::vector<ValidationIssue>& issue
     NotifyTaskEnded();
     mTaskState.store(Finished);
     // Announced once more, as the end of a background job is.
-    PostWhileAlive(mAlive, [this] { AnnounceTaskEnd(); });
+    PostWhileAlive(mAlive, [this] { AnnouncePostedEnd(); });
     return allFixed && !cancelled;
 }
 

@@ -107,6 +107,15 @@ void SoundDesignerModeController::AnnounceTaskEnd()
     mTaskState.store(Idle);
 }
 
+void SoundDesignerModeController::AnnouncePostedEnd()
+{
+    if (mTaskState.load() != Finished)
+        return;
+    AnnounceTaskEnd();
+    // The bar's timer may have stopped before the end: it shows the last status again.
+    RefreshInfoBar();
+}
+
 void SoundDesignerModeController::NotifyPackChanged()
 {
     for (ObserverSoundDesigner* observer : std::vector<ObserverSoundDesigner*>(mObservers))
@@ -144,7 +153,13 @@ void SoundDesignerModeController::RunWorker(std::function<void()> task)
     RunGuarded(task);
     mTaskState.store(Finished);
     // Announced even when the info bar's timer has stopped (or there is no bar).
-    PostWhileAlive(mAlive, [this] { AnnounceTaskEnd(); });
+    PostWhileAlive(mAlive, [this] { AnnouncePostedEnd(); });
+}
+
+void SoundDesignerModeController::CancelAndJoin()
+{
+    RequestCancel();
+    JoinWorker();
 }
 
 void SoundDesignerModeController::JoinWorker()

@@ -140,6 +140,9 @@ public:
     /// every observer and back to Idle. The bar's timer and the worker's posted end call it.
     /// Message thread.
     void AnnounceTaskEnd();
+    /// Asks a running job to stop and waits for its worker; its posted end then finds the
+    /// state Finished. Message thread (a step the worker waits for there is abandoned).
+    void CancelAndJoin();
 
     // ---- Jobs ----
 
@@ -170,7 +173,9 @@ public:
     void ValidatePack();
     bool FixIssue(ValidationIssue& issue);
     bool SaveFixedPreset(ValidationIssue& issue, bool report);
-    bool FixPresets(std::vector<ValidationIssue>& issues);
+    /// Repairs and saves each issue of its own copy of `issues`, running the message loop between
+    /// them; the caller's list may be rebuilt or deleted meanwhile.
+    bool FixPresets(std::vector<ValidationIssue> issues);
 
     // ---- Batch jobs for names and macros ----
 
@@ -304,6 +309,8 @@ protected:
     void SetEndStatus(const std::string& text, std::size_t failed);
     void NotifyPackChanged();
     void NotifyTaskEnded();
+    /// The end a job posts: announced when still unannounced, then the bar refreshed.
+    void AnnouncePostedEnd();
 
 private:
     void RunWorker(std::function<void()> task);

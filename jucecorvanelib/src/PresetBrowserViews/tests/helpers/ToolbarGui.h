@@ -32,6 +32,7 @@ public:
     using BrowserToolbarPreset::mLastFolder;
     using BrowserToolbarPreset::mPresetButton;
     using BrowserToolbarPreset::mSettingsButton;
+    using BrowserToolbarPreset::mSoundDesignerWindow;
     using BrowserToolbarPreset::mTutoClicked;
     using BrowserToolbarPreset::mUiBuilder;
     using BrowserToolbarPreset::mUpdateFiltersAfterImport;

@@ -74,8 +74,26 @@ public:
         return soundDesign;
     }
 
+    bool IsValidatorMode() const override { return validator; }
+    /// The ids 0..n-1 of `parameterNames`, whatever the slot (recorded).
+    std::vector<unsigned> GetParameterIdList(std::uint32_t slot) const override
+    {
+        parameterSlots.push_back(slot);
+        std::vector<unsigned> ids(parameterNames.size());
+        for (unsigned id = 0; id < ids.size(); ++id)
+            ids[id] = id;
+        return ids;
+    }
+    std::string GetParameterName(unsigned id) const override
+    {
+        return id < parameterNames.size() ? parameterNames[id] : std::string();
+    }
+
     std::vector<std::string> loaded;
     std::vector<std::string> macroCalls;
+    bool validator = false;
+    std::vector<std::string> parameterNames;
+    mutable std::vector<std::uint32_t> parameterSlots;
     PresetData plugin;
     /// The additional files every preset lists for an export.
     std::vector<FileToExport> exportFiles;

@@ -1,0 +1,263 @@
+// The sound-design window on a virtual X display over a real presets root and database: its
+// pages by mode, the toolbar's pack choice and validation through the bar's timer, "CANCEL",
+// and the typeahead's suggestion window.
+
+#include "helpers/WindowTestTools.h"
+
+#include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
+#include "jucecorvanelib/src/sounddesign/controller/tests/helpers/SoundDesignFixture.h"
+#include "jucecorvanelib/src/sounddesign/window/BottomInfoBar.h"
+#include "jucecorvanelib/src/sounddesign/window/SoundDesignerWindow.h"
+#include "jucecorvanelib/src/sounddesign/window/TabPresetValidator.h"
+#include "jucecorvanelib/src/sounddesign/window/ToolbarSoundDesigner.h"
+#include "jucecorvanelib/src/sounddesign/window/TypeaheadEditor.h"
+
+#include <atomic>
+#include <thread>
+
+namespace Corvane::JuceCorvaneLib::SoundDesignManager::Testing
+{
+namespace
+{
+
+class WindowOnScreen : public SoundDesignFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+#if !defined(__SANITIZE_ADDRESS__)
+        // One display for every suite of the program: JUCE keeps its connection to the first.
+        if (display == nullptr)
+            display = std::make_unique<VirtualDisplay>("1280x1024x24");
+#endif
+        SoundDesignFixture::SetUpTestSuite();
+    }
+
+    void SetUp() override
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        GTEST_SKIP() << "not under AddressSanitizer";
+#else
+        if (display == nullptr || !display->IsReady())
+            GTEST_SKIP() << "no virtual X display (Xvfb) on this machine";
+#endif
+        SoundDesignFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        SoundDesignFixture::TearDown();
+    }
+    /// The window as the browser toolbar opens it, for a user area of `w` x `h`.
+    void Open(int w = 1280, int h = 1024)
+    {
+        window = std::make_unique<SoundDesignerWindow>(
+            "Sound Design Manager", juce::Colour(0xFFF0F0F0),
+            juce::DocumentWindow::minimiseButton | juce::DocumentWindow::maximiseButton |
+                juce::DocumentWindow::closeButton,
+            true, &manager, false, static_cast<float>(w), static_cast<float>(h));
+        window->Initialise();
+        window->mOnClose = [this] { closed = true; };
+        window->setBounds(SoundDesignerWindowBounds(w, h));
+        window->setVisible(true);
+        ASSERT_TRUE(PumpUntil([&] { return window->isShowing(); }));
+    }
+    SoundDesignerModeController& Controller() const { return *window->mController; }
+    void WaitIdle()
+    {
+        ASSERT_TRUE(PumpUntil([&] {
+            return Controller().GetTaskState() == Idle && !window->mBottomInfoBar->mCancelButton.isVisible();
+        }));
+    }
+
+    static inline std::unique_ptr<VirtualDisplay> display;
+    std::unique_ptr<SoundDesignerWindow> window;
+    bool closed = false;
+};
+
+TEST_F(WindowOnScreen, PagesByMode)
+{
+    struct Case
+    {
+        bool validator;
+        juce::StringArray tabs;
+    };
+    for (const Case& c : {Case{false, {"Validation", "Utilities", "Export"}}, Case{true, {"Validation"}}})
+    {
+        manager.validator = c.validator;
+        Open();
+        EXPECT_EQ(window->mTabSet->getTabNames(), c.tabs);
+        EXPECT_EQ(window->getName(), "Sound Design Manager");
+        EXPECT_TRUE(window->isAlwaysOnTop());
+        EXPECT_TRUE(window->mToolbar->mValidateButton.isShowing());
+        EXPECT_EQ(window->mToolbar->mValidateButton.getButtonText(), "Validate/Refresh");
+        window->closeButtonPressed();
+        EXPECT_TRUE(closed);
+        closed = false;
+    }
+}
+
+TEST_F(WindowOnScreen, APackChosenOnTheValidationPageIsValidatedAndListed)
+{
+    manager.soundDesignMarker = true;
+    Open();
+    ToolbarSoundDesigner& toolbar = *window->mToolbar;
+    toolbar.mPackBox.RefreshPackItems();
+    toolbar.mPackBox.setSelectedId(2, juce::sendNotificationSync); // "Pack B"
+    WaitIdle();
+    TabPresetValidator& page = *window->mTabSet->GetValidationPage();
+    ASSERT_EQ(page.mErrorsContainer.mGroups.size(), 1u) << "rebuilt when the bar announced the end";
+    GroupPresetToValidate& group = *page.mErrorsContainer.mGroups[0];
+    EXPECT_TRUE(group.mFixAllButton.isShowing());
+    EXPECT_EQ(window->mBottomInfoBar->mMessageLabel.getText(), "Pack B is not valid");
+    Draw(*window->getContentComponent(), "window-validation.png");
+
+    // On the utilities page a pack choice only loads.
+    window->mTabSet->setCurrentTabIndex(1);
+    EXPECT_FALSE(toolbar.mValidateButton.isVisible());
+    Controller().mErrors.issues.clear();
+    toolbar.mPackBox.setSelectedId(1, juce::sendNotificationSync); // "Pack A"
+    WaitIdle();
+    EXPECT_EQ(Controller().mCurrentPack, "Pack A");
+    EXPECT_TRUE(Controller().mErrors.issues.empty());
+    window->mTabSet->setCurrentTabIndex(0);
+    EXPECT_TRUE(toolbar.mValidateButton.isVisible());
+}
+
+TEST_F(WindowOnScreen, CancelEndsALongJob)
+{
+    Open();
+    std::atomic<bool> cancelled{false};
+    Controller().RunTask(
+        [&] {
+            while (!Controller().IsCancelRequested())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            cancelled = true;
+        },
+        true);
+    BottomInfoBar& bar = *window->mBottomInfoBar;
+    ASSERT_TRUE(PumpUntil([&] { return bar.mCancelButton.isShowing(); }));
+    bar.mCancelButton.triggerClick();
+    WaitIdle();
+    EXPECT_TRUE(cancelled);
+}
+
+TEST_F(WindowOnScreen, ClosingTheWindowDuringAJobJoinsItFirst)
+{
+    Open();
+    std::atomic<bool> reported{false};
+    SoundDesignerModeController* running = window->mController.get();
+    running->RunTask(
+        [&reported, running] {
+            while (!running->IsCancelRequested())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            running->SetStatus(kStatusWarning, "stopped");
+            reported = true;
+        },
+        true);
+    window.reset();
+    EXPECT_TRUE(reported);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20); // the posted end finds nothing
+}
+
+// ---- typeahead ------------------------------------------------------------------------------------------
+
+class TypeaheadOnScreen : public WindowOnScreen
+{
+protected:
+    void SetUp() override
+    {
+        WindowOnScreen::SetUp();
+        if (IsSkipped())
+            return;
+        controller->mSameInstrument = true;
+        typeahead = std::make_unique<TypeaheadEditor>(controller.get());
+        host.setBounds(100, 100, 400, 200);
+        host.addAndMakeVisible(*typeahead);
+        host.addAndMakeVisible(other);
+        typeahead->setBounds(10, 10, 120, 24);
+        other.setBounds(10, 100, 100, 24);
+        host.addToDesktop(0);
+        host.setVisible(true);
+        ASSERT_TRUE(PumpUntil([&] { return host.isShowing(); }));
+    }
+    void TearDown() override
+    {
+        typeahead.reset();
+        host.removeFromDesktop();
+        WindowOnScreen::TearDown();
+    }
+    /// Sets the text; its change message comes through the message loop.
+    void Type(const juce::String& text)
+    {
+        typeahead->mEditor.setText(text, true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    }
+    void Click() { typeahead->mouseDown(MouseEventOn(typeahead->mEditor)); }
+
+    juce::Component host;
+    juce::TextButton other{"other"};
+    std::unique_ptr<TypeaheadEditor> typeahead;
+};
+
+TEST_F(TypeaheadOnScreen, SuggestionsFollowTheText)
+{
+    manager.parameterNames = {"Cutoff", "Filter Cutoff", "Reverb Mix"};
+    Click();
+    ASSERT_NE(typeahead->mPopup, nullptr) << "an empty text lists every name";
+    EXPECT_EQ(typeahead->mPopup->mItems.size(), 3u);
+    Type("cut");
+    ASSERT_NE(typeahead->mPopup, nullptr);
+    EXPECT_EQ(typeahead->mPopup->mItems, (std::vector<std::string>{"Cutoff", "Filter Cutoff"}));
+    EXPECT_EQ(typeahead->mPopup->getScreenPosition(), typeahead->getScreenPosition() + juce::Point<int>(0, 24));
+    EXPECT_TRUE(typeahead->isTimerRunning());
+    Type("zz");
+    EXPECT_EQ(typeahead->mPopup, nullptr);
+    EXPECT_FALSE(typeahead->isTimerRunning());
+
+    // Twenty matches: fifteen rows show, 2.5 times as wide as the field.
+    manager.parameterNames.clear();
+    for (int i = 0; i < 20; ++i)
+        manager.parameterNames.push_back("Param " + std::to_string(i));
+    Type("");
+    Click();
+    ASSERT_NE(typeahead->mPopup, nullptr);
+    EXPECT_EQ(typeahead->mPopup->getHeight(), 330);
+    EXPECT_EQ(typeahead->mPopup->getWidth(), 300);
+
+    // A press elsewhere closes the list.
+    typeahead->mouseDown(MouseEventOn(other));
+    EXPECT_EQ(typeahead->mPopup, nullptr);
+}
+
+TEST_F(TypeaheadOnScreen, DownArrowThenReturnTakesAName)
+{
+    manager.parameterNames = {"Cutoff", "Filter Cutoff", "Reverb Mix"};
+    typeahead->mEditor.grabKeyboardFocus();
+    Click();
+    Type("cut");
+    ASSERT_NE(typeahead->mPopup, nullptr);
+    EXPECT_TRUE(typeahead->keyPressed(juce::KeyPress(juce::KeyPress::downKey), &typeahead->mEditor));
+    ASSERT_TRUE(PumpUntil([&] { return typeahead->mPopup->mList.hasKeyboardFocus(true); }));
+    EXPECT_EQ(typeahead->mPopup->mList.getSelectedRow(), 0);
+    typeahead->mPopup->mList.keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    EXPECT_EQ(typeahead->mEditor.getText(), "Cutoff");
+    EXPECT_EQ(typeahead->mPopup, nullptr) << "taken without reopening the list";
+    // Other keys from the field are the field's.
+    EXPECT_FALSE(typeahead->keyPressed(juce::KeyPress('a'), &typeahead->mEditor));
+}
+
+TEST_F(TypeaheadOnScreen, TheInstrumentMessageIsNotTakenOver)
+{
+    controller->mSameInstrument = false;
+    Type("Press");
+    Click();
+    EXPECT_EQ(StatusText(), typeahead->mNoInstrumentMessage);
+    typeahead->UpdateSuggestions();
+    ASSERT_NE(typeahead->mPopup, nullptr);
+    typeahead->mPopup->listBoxItemClicked(0, MouseEventOn(*typeahead->mPopup));
+    EXPECT_EQ(typeahead->mEditor.getText(), "Press");
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::SoundDesignManager::Testing

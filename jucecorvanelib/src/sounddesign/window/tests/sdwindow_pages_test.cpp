@@ -1,0 +1,525 @@
+// The pages over a real presets root and database, without a display: repairs from the
+// validation page (also a "Fix" pressed while "Fix All" runs the message loop), the CSV export,
+// the click tables of the utilities and export pages, the pack selector and bad input.
+
+#include "helpers/WindowTestTools.h"
+
+#include "jucecorvanelib/src/PresetManager/BrowserControllerError.h"
+#include "jucecorvanelib/src/sounddesign/controller/tests/helpers/SoundDesignFixture.h"
+#include "jucecorvanelib/src/sounddesign/window/BottomInfoBar.h"
+#include "jucecorvanelib/src/sounddesign/window/TabExport.h"
+#include "jucecorvanelib/src/sounddesign/window/TabPresetValidator.h"
+#include "jucecorvanelib/src/sounddesign/window/TabUtils.h"
+#include "jucecorvanelib/src/sounddesign/window/ToolbarSoundDesigner.h"
+#include "jucecorvanelib/src/sounddesign/window/TypeaheadEditor.h"
+
+#include <atomic>
+#include <sstream>
+#include <thread>
+
+namespace Corvane::JuceCorvaneLib::SoundDesignManager::Testing
+{
+namespace
+{
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+class PagesTest : public SoundDesignFixture
+{
+protected:
+    void ExtraPresets() override { WriteCleanPreset(root, "Pack B", "Zeta", false); }
+    void TearDown() override
+    {
+        release = true;
+        if (controller)
+            controller->CancelAndJoin();
+        page.reset();
+        bar.reset();
+        SoundDesignFixture::TearDown();
+    }
+    /// The validation page over the validated pack, the information bar beside it.
+    void ValidatedPage(const std::string& pack)
+    {
+        bar = std::make_unique<BottomInfoBar>(controller.get());
+        bar->setSize(1000, 30);
+        page = std::make_unique<TabPresetValidator>(controller.get(), 800.0f, 1000.0f);
+        controller->mCurrentTab = 0;
+        controller->LoadPack(pack);
+        controller->ValidatePack();
+        int tab = 0;
+        page->OnTaskEnded(tab);
+    }
+    GroupPresetToValidate* ErrorGroup(std::int32_t code) const
+    {
+        for (auto& group : page->mErrorsContainer.mGroups)
+            if (!group->mGroupIssues.empty() && group->mGroupIssues.front().code == code)
+                return group.get();
+        return nullptr;
+    }
+    /// Holds the controller's state Running until released.
+    void HoldAJob()
+    {
+        controller->RunTask(
+            [this] {
+                started = true;
+                while (!release && !controller->IsCancelRequested())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            },
+            true);
+        while (!started)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    std::unique_ptr<BottomInfoBar> bar;
+    std::unique_ptr<TabPresetValidator> page;
+    std::atomic<bool> started{false};
+    std::atomic<bool> release{false};
+};
+
+// ---- validation page -------------------------------------------------------------------------------
+
+TEST_F(PagesTest, FixButtonsOnlyForRepairableCodesInSoundDesignMode)
+{
+    struct Case
+    {
+        bool marker;
+        std::int32_t code;
+        bool fixable;
+    };
+    const Case cases[] = {{true, 0, true}, {true, 16, true}, {true, 17, false}, {true, 41, false}, {false, 4, false}};
+    for (const Case& c : cases)
+    {
+        manager.soundDesignMarker = c.marker;
+        controller->mErrors.issues.clear();
+        controller->mErrors.AddIssue(c.code, "issue");
+        page = std::make_unique<TabPresetValidator>(controller.get(), 800.0f, 1000.0f);
+        int tab = 0;
+        page->OnTaskEnded(tab);
+        GroupPresetToValidate* group = ErrorGroup(c.code);
+        ASSERT_NE(group, nullptr);
+        SCOPED_TRACE(std::to_string(c.code) + (c.marker ? " with the marker" : " without"));
+        EXPECT_EQ(group->mFixable, c.fixable);
+        EXPECT_EQ(group->mFixAllButton.isVisible(), c.fixable);
+        auto* row = dynamic_cast<LinePresetToValidate*>(group->mList.getComponentForRowNumber(0));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->mFixButton.isVisible(), c.fixable);
+    }
+}
+
+TEST_F(PagesTest, FixPressedWhileFixAllPausesCrashesNothing)
+{
+    manager.soundDesignMarker = true;
+    ValidatedPage("Pack B");
+    GroupPresetToValidate* group = ErrorGroup(8);
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->mGroupIssues.size(), 3u);
+
+    // In the first pause of "Fix All" a row's "Fix" saves and announces an end, which asks the
+    // page to rebuild while the repair still runs over the group's issues.
+    bool pressed = false;
+    juce::Timer::callAfterDelay(20, [&] {
+        GroupPresetToValidate* now = ErrorGroup(8);
+        auto* row = now != nullptr ? dynamic_cast<LinePresetToValidate*>(now->mList.getComponentForRowNumber(2)) : nullptr;
+        if (row != nullptr)
+        {
+            row->buttonClicked(&row->mFixButton);
+            pressed = true;
+        }
+    });
+    group->buttonClicked(&group->mFixAllButton);
+    EXPECT_TRUE(pressed);
+    EXPECT_FALSE(page->IsRepairing());
+    // The one rebuild at the end shows the reports after both repairs: nothing left of code 8.
+    EXPECT_EQ(ErrorGroup(8), nullptr);
+    EXPECT_TRUE(controller->mErrors.issues.empty());
+    ASSERT_TRUE(PumpUntil([&] { return controller->GetTaskState() == Idle; }));
+}
+
+TEST_F(PagesTest, HoveringFixAllShowsItsHelp)
+{
+    manager.soundDesignMarker = true;
+    ValidatedPage("Pack B");
+    controller->mErrors.AddIssue(14, "inactive part");
+    int tab = 0;
+    page->OnTaskEnded(tab);
+    GroupPresetToValidate* group = ErrorGroup(14);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->mHelpText, "[HELP] Set Parts to Active.");
+    EXPECT_TRUE(ErrorGroup(8)->mHelpText.empty()) << "a code without a fix text has no help";
+    bar->SetMessage(kStatusWarning, "Pack B is not valid");
+    group->mouseEnter(MouseEventOn(group->mFixAllButton));
+    EXPECT_EQ(bar->mMessageLabel.getText().toStdString(), group->mHelpText);
+    EXPECT_EQ(bar->mMessageColour, juce::Colour(0xFFDAA520));
+    group->mouseExit(MouseEventOn(group->mFixAllButton));
+    EXPECT_EQ(bar->mMessageLabel.getText(), "Pack B is not valid");
+    EXPECT_EQ(bar->mMessageColour, juce::Colour(0xFFFF8C00));
+    // Entering the title changes nothing.
+    group->mouseEnter(MouseEventOn(group->mTitleLabel));
+    EXPECT_EQ(bar->mMessageLabel.getText(), "Pack B is not valid");
+}
+
+TEST_F(PagesTest, ValidationCsvGoesWhereTheChooserSays)
+{
+    ValidatedPage("Pack B");
+    controller->mErrors.AddIssue(41, "without a description");
+    ScriptedChooser chooser;
+    chooser.answer = tree.Path("out/results.csv");
+    fs::create_directories(fs::u8path(tree.Path("out")));
+    page->buttonClicked(&page->mExportButton);
+    ASSERT_EQ(chooser.requests.size(), 1u);
+    EXPECT_EQ(chooser.requests[0].mTitle, "Export validation results");
+    EXPECT_EQ(chooser.requests[0].mPatterns, "*.csv");
+    EXPECT_NE(chooser.requests[0].mFlags & juce::FileBrowserComponent::warnAboutOverwriting, 0);
+    const std::vector<std::string> lines = Lines(Slurp(chooser.answer));
+    ASSERT_GE(lines.size(), 7u);
+    EXPECT_EQ(lines[0].rfind("Validation of bank Pack B on ", 0), 0u);
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2], "Preset,Designer,Bank,Instrument,Type,Comment,Error Type,Error Message,Styles");
+    EXPECT_EQ(lines.size(), 3u + 3u + 1u + 1u + 1u) << "three code-8 rows, one code-41 row, two empty lines";
+    EXPECT_NE(Slurp(chooser.answer).find("Issue 41"), std::string::npos);
+
+    // Cancelled: nothing; an unwritable target: a failure status, nothing written.
+    chooser.answer.clear();
+    page->buttonClicked(&page->mExportButton);
+    chooser.answer = tree.Path("missing/folder/results.csv");
+    page->buttonClicked(&page->mExportButton);
+    EXPECT_EQ(StatusKind(), kStatusFailure);
+    EXPECT_EQ(StatusText(), "Cannot write " + chooser.answer);
+    EXPECT_FALSE(fs::exists(chooser.answer));
+}
+
+TEST_F(PagesTest, HandlersWithoutABrowserControllerReportInsteadOfThrowing)
+{
+    PluginRecordingManager bare;
+    SoundDesignerModeController alone(&bare, kProductInstrumentId);
+    BottomInfoBar aloneBar(&alone);
+    const auto expectError = [&](const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(alone.GetStatus().kind, kStatusFailure);
+        EXPECT_EQ(alone.GetStatus().text, kNoBrowserControllerText);
+        EXPECT_TRUE(aloneBar.isTimerRunning()) << "the bar is refreshed";
+        alone.SetStatus(kStatusSuccess, "");
+        aloneBar.stopTimer();
+    };
+    RecordingJobs<TabUtils> utils(&alone);
+    utils.buttonClicked(&utils.mResetResultListButton);
+    expectError("Reset RL");
+    utils.buttonClicked(&utils.mGetSetButton);
+    expectError("GET");
+    EXPECT_TRUE(utils.jobs.empty());
+
+    alone.mErrors.AddIssue(4, "issue");
+    TabPresetValidator alonePage(&alone, 800.0f, 1000.0f);
+    int tab = 0;
+    alonePage.OnTaskEnded(tab);
+    auto* row = dynamic_cast<LinePresetToValidate*>(alonePage.mErrorsContainer.mGroups.at(0)->mList.getComponentForRowNumber(0));
+    ASSERT_NE(row, nullptr);
+    row->mMessageLabel.mouseDown(MouseEventOn(row->mMessageLabel, 2));
+    expectError("double click");
+}
+
+TEST_F(PagesTest, DoubleClickLoadsThePreset)
+{
+    ValidatedPage("Pack B");
+    GroupPresetToValidate* group = ErrorGroup(8);
+    ASSERT_NE(group, nullptr);
+    auto* row = dynamic_cast<LinePresetToValidate*>(group->mList.getComponentForRowNumber(1));
+    ASSERT_NE(row, nullptr);
+    row->mMessageLabel.mouseDown(MouseEventOn(row->mMessageLabel, 1));
+    EXPECT_EQ(group->mList.getSelectedRow(), 1);
+    EXPECT_TRUE(manager.requests.empty()) << "one click only selects";
+    row->mMessageLabel.mouseDown(MouseEventOn(row->mMessageLabel, 2));
+    ASSERT_EQ(manager.requests.size(), 1u);
+}
+
+// ---- toolbar and pack selector -----------------------------------------------------------------------
+
+TEST_F(PagesTest, PackSelectorItems)
+{
+    juce::ComboBox box;
+    ComboBoxSoundDesigner::FillPackItems(box, {"A", "", "C"});
+    std::vector<std::pair<int, std::string>> items;
+    for (juce::PopupMenu::MenuItemIterator it(*box.getRootMenu()); it.next();)
+        items.emplace_back(it.getItem().itemID, it.getItem().isSeparator ? "-" : it.getItem().text.toStdString());
+    EXPECT_EQ(items, (std::vector<std::pair<int, std::string>>{
+                         {1, "A"}, {3, "C"}, {0, "-"}, {4, "Full Result List"}, {5, "From Selection"}}));
+
+    // Refilled from the database on each refresh.
+    ToolbarSoundDesigner toolbar(controller.get());
+    toolbar.mPackBox.RefreshPackItems();
+    EXPECT_EQ(toolbar.mPackBox.getItemText(0), "Pack A");
+    EXPECT_EQ(toolbar.mPackBox.getItemId(1), 2);
+    EXPECT_EQ(toolbar.mPackBox.getNumItems(), 4);
+    EXPECT_EQ(toolbar.mPackBox.getTextWhenNothingSelected(), "Select Bank");
+}
+
+TEST_F(PagesTest, ChoosingAPackLoadsItAndValidatesOnlyOnTheValidationPage)
+{
+    ToolbarSoundDesigner toolbar(controller.get());
+    toolbar.mPackBox.RefreshPackItems();
+    for (const int tab : {1, 0})
+    {
+        controller->mCurrentTab = tab;
+        controller->mErrors.issues.clear();
+        toolbar.mPackBox.setSelectedId(2, juce::dontSendNotification);
+        toolbar.comboBoxChanged(&toolbar.mPackBox);
+        ASSERT_TRUE(PumpUntil([&] { return controller->GetTaskState() == Idle; }));
+        EXPECT_EQ(controller->mCurrentPack, "Pack B");
+        EXPECT_EQ(controller->mErrors.issues.empty(), tab != 0) << tab;
+    }
+    // A pack without presets: the failure status, nothing validated.
+    toolbar.mPackBox.setSelectedId(4, juce::dontSendNotification);
+    controller->mCurrentTab = 1;
+    toolbar.comboBoxChanged(&toolbar.mPackBox);
+    EXPECT_EQ(StatusText(), "No Preset in bank From Selection");
+    EXPECT_EQ(StatusKind(), kStatusFailure);
+}
+
+// ---- typeahead matching --------------------------------------------------------------------------------
+
+TEST(TypeaheadMatch, CandidatesContainingTheTextInAnyCase)
+{
+    const std::vector<std::string> candidates = {"Cutoff", "Filter Cutoff", "Reverb Mix"};
+    struct Case
+    {
+        const char* text;
+        std::vector<std::string> matches;
+    };
+    const Case cases[] = {
+        {"cut", {"Cutoff", "Filter Cutoff"}},
+        {"CUT", {"Cutoff", "Filter Cutoff"}},
+        {"", {"Cutoff", "Filter Cutoff", "Reverb Mix"}},
+        {"x", {"Reverb Mix"}},
+        {"zz", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MatchCandidates(candidates, c.text), c.matches) << c.text;
+}
+
+// ---- utilities clicks ----------------------------------------------------------------------------------
+
+TEST_F(PagesTest, UtilitiesClicksStartTheirJobsWithCopiedInputs)
+{
+    controller->LoadPack("Pack A");
+    RecordingJobs<TabUtils> utils(controller.get());
+    EXPECT_EQ(utils.mGetSetButton.getButtonText(), "GET");
+    EXPECT_EQ(utils.mInstrumentBox.getText(), "");
+    EXPECT_EQ(utils.mInstrumentBox.getTextWhenNothingSelected(), "Instrument");
+    EXPECT_EQ(utils.mParameterNameEditor.mSlotSelector, 0);
+    EXPECT_FALSE(utils.mVariationLabel.isVisible()) << "not an effect product";
+    EXPECT_EQ(utils.mVariationBox.getNumItems(), 0);
+    ASSERT_EQ(utils.mDesignersBox.getNumItems(), 2);
+    EXPECT_EQ(utils.mDesignersBox.getItemText(1), "Jonas Varga");
+
+    utils.mAffixEditor.setText("New ");
+    utils.mAffixPositionBox.setSelectedId(2, juce::dontSendNotification);
+    utils.buttonClicked(&utils.mAffixButton);
+    utils.mAffixEditor.setText("changed after the click");
+    utils.buttonClicked(&utils.mFormatButton);
+    utils.buttonClicked(&utils.mResetMacroButtons[0]);
+    utils.buttonClicked(&utils.mResetMacroButtons[4]);
+    utils.buttonClicked(&utils.mRenameMacroButtons[0]);
+    utils.buttonClicked(&utils.mRenameMacroButtons[4]);
+    utils.buttonClicked(&utils.mReformatButton);
+    utils.buttonClicked(&utils.mSetInstrumentButton);
+    // The first row whose key names no earlier row (keys repeat across generations).
+    std::uint32_t unique = 1;
+    while (GetInstrumentIndexFromKey(InstrumentTable[unique].name) != unique)
+        ++unique;
+    utils.mInstrumentBox.setSelectedId(static_cast<int>(unique) + 1, juce::dontSendNotification);
+    utils.buttonClicked(&utils.mSetInstrumentButton);
+    utils.mDesignersBox.setSelectedId(2, juce::dontSendNotification);
+    utils.comboBoxChanged(&utils.mDesignersBox);
+    EXPECT_EQ(utils.Started(), (std::vector<std::string>{
+                                   "ChangeAffix(suffix, add, New )",
+                                   "FormatNames()",
+                                   "ResetMacros(all) foreground",
+                                   "ResetMacros(3) foreground",
+                                   "RenameMacros(all)",
+                                   "RenameMacros(3)",
+                                   "ReformatMacrosName()",
+                                   "SetInstrumentId(0)",
+                                   "SetInstrumentId(" + std::to_string(unique) + ")",
+                                   "FilterBySoundDesigner(Jonas Varga)",
+                               }));
+}
+
+TEST_F(PagesTest, GetAndSetParameterValues)
+{
+    controller->LoadPack("Pack A");
+    RecordingJobs<TabUtils> utils(controller.get());
+    utils.mParameterNameEditor.mEditor.setText("Cutoff", juce::dontSendNotification);
+    const auto choose = [&](const char* op) {
+        for (int i = 0; i < utils.mOperatorBox.getNumItems(); ++i)
+            if (utils.mOperatorBox.getItemText(i) == op)
+                utils.mOperatorBox.setSelectedItemIndex(i, juce::dontSendNotification);
+        utils.comboBoxChanged(&utils.mOperatorBox);
+    };
+    // Comparisons check the value: empty or not a number gives "Wrong value" and no job.
+    for (const char* value : {"", "0..5"})
+    {
+        observer.endedTabs.clear();
+        utils.mValueEditor.setText(value);
+        utils.buttonClicked(&utils.mGetSetButton);
+        EXPECT_EQ(StatusText(), "Wrong value") << value;
+        EXPECT_EQ(StatusKind(), kStatusFailure);
+        EXPECT_EQ(observer.endedTabs.size(), 1u);
+    }
+    EXPECT_TRUE(utils.jobs.empty());
+    choose(">=");
+    utils.mValueEditor.setText("0.5");
+    utils.buttonClicked(&utils.mGetSetButton);
+
+    // A set operator lifts the numeric filter and turns the button into "SET".
+    choose("=");
+    EXPECT_EQ(utils.mGetSetButton.getButtonText(), "SET");
+    utils.mValueEditor.clear();
+    utils.mValueEditor.insertTextAtCaret("a.b");
+    EXPECT_EQ(utils.mValueEditor.getText(), "a.b");
+    utils.buttonClicked(&utils.mGetSetButton);
+    choose("New");
+    utils.buttonClicked(&utils.mGetSetButton);
+    choose("!=");
+    EXPECT_EQ(utils.mGetSetButton.getButtonText(), "GET");
+    utils.mValueEditor.clear();
+    utils.mValueEditor.insertTextAtCaret("a.b");
+    EXPECT_EQ(utils.mValueEditor.getText(), ".");
+    EXPECT_EQ(utils.Started(), (std::vector<std::string>{"FilterByParameterValue(Cutoff, 2, 0.5)",
+                                                         "SetParameterForAll(Cutoff, a.b, set)",
+                                                         "SetParameterForAll(Cutoff, a.b, create)"}));
+}
+
+TEST_F(PagesTest, CheckTellsWhetherThePresetsShareAnInstrument)
+{
+    RecordingJobs<TabUtils> utils(controller.get());
+    controller->LoadPack("Pack A");
+    utils.buttonClicked(&utils.mCheckButton);
+    EXPECT_EQ(StatusText(), "All presets shared the same instrument");
+    EXPECT_EQ(StatusKind(), kStatusSuccess);
+    EXPECT_TRUE(utils.jobs.empty());
+
+    // The typeahead then offers the plug-in's parameter names of every slot.
+    manager.parameterNames = {"Cutoff", "Filter Cutoff", "Reverb Mix"};
+    utils.mParameterNameEditor.mEditor.setText("zz", juce::dontSendNotification);
+    utils.mParameterNameEditor.mouseDown(MouseEventOn(utils.mParameterNameEditor.mEditor));
+    EXPECT_EQ(utils.mParameterNameEditor.mCandidates, manager.parameterNames);
+    EXPECT_EQ(manager.parameterSlots, (std::vector<std::uint32_t>{0}));
+    EXPECT_EQ(utils.mParameterNameEditor.mPopup, nullptr) << "nothing matches";
+
+    controller->mSameInstrument = false;
+    utils.mParameterNameEditor.mouseDown(MouseEventOn(utils.mParameterNameEditor.mEditor));
+    EXPECT_EQ(utils.mParameterNameEditor.mCandidates,
+              std::vector<std::string>{utils.mParameterNameEditor.mNoInstrumentMessage});
+    EXPECT_EQ(StatusText(), utils.mParameterNameEditor.mNoInstrumentMessage);
+    EXPECT_EQ(StatusKind(), kStatusFailure);
+}
+
+// ---- export clicks -------------------------------------------------------------------------------------
+
+TEST_F(PagesTest, ExportClicksStartTheirJobsWithTheChosenFiles)
+{
+    const fs::path folder = tree.MakeDir("exports");
+    manager.slotTexts[kExportFolderProperty] = folder.string();
+    RecordingJobs<TabExport> page(controller.get());
+    EXPECT_EQ(page.mFolderLabel.getText().toStdString(), "Export Folder: " + folder.string());
+    ScriptedChooser chooser;
+    ScriptedMenu menu;
+
+    page.buttonClicked(&page.mExportCsvButton);
+    page.buttonClicked(&page.mExportCommentsButton);
+    page.buttonClicked(&page.mExportArtistsButton);
+    page.buttonClicked(&page.mSpellIssuesButton);
+
+    // "Import As Factory": the product's banks, then the file.
+    menu.item = 1;
+    chooser.answer = "/tmp/bank.zip";
+    page.buttonClicked(&page.mImportAsFactoryButton);
+    ASSERT_EQ(menu.shown.size(), 1u);
+    EXPECT_EQ(menu.shown[0], (std::vector<std::string>{"Factory", "Vintage Factory"}));
+    EXPECT_EQ(controller->mImportBankName, "Factory");
+    EXPECT_EQ(chooser.requests.back().mTitle, "Choose an exported file...");
+    // Dismissed menu, cancelled dialog: nothing stored, nothing started.
+    menu.item = 0;
+    page.buttonClicked(&page.mImportAsFactoryButton);
+    menu.item = 2;
+    chooser.answer.clear();
+    page.buttonClicked(&page.mImportAsFactoryButton);
+    EXPECT_EQ(controller->mImportBankName, "Factory");
+
+    chooser.answer = "/tmp/default.zip";
+    page.buttonClicked(&page.mImportAsDefaultButton);
+    EXPECT_EQ(chooser.requests.back().mTitle, "Choose a exported file...");
+    EXPECT_EQ(controller->mImportFilePath, "/tmp/default.zip");
+    chooser.answer = "/tmp/comments.csv";
+    page.buttonClicked(&page.mImportCommentsButton);
+
+    // The comparison tables propose their file in the export folder; cancelling starts nothing.
+    chooser.answer.clear();
+    page.buttonClicked(&page.mExportDiffButton);
+    EXPECT_EQ(chooser.requests.back().mTitle, "Export params to...");
+    EXPECT_EQ(chooser.requests.back().mStart.getFullPathName().toStdString(), (folder / "presets_diff.csv").string());
+    EXPECT_NE(chooser.requests.back().mFlags & juce::FileBrowserComponent::warnAboutOverwriting, 0);
+    page.buttonClicked(&page.mExportAllParamsButton);
+    EXPECT_EQ(chooser.requests.back().mStart.getFileName(), "presets.csv");
+    chooser.answer = (folder / "diff.csv").string();
+    page.buttonClicked(&page.mExportDiffButton);
+
+    // A folder choice changes the label and where the next table is proposed.
+    const fs::path other = tree.MakeDir("other");
+    chooser.answer = other.string();
+    page.buttonClicked(&page.mSelectFolderButton);
+    EXPECT_EQ(page.mFolderLabel.getText().toStdString(), "Export path: " + other.string());
+    chooser.answer.clear();
+    page.buttonClicked(&page.mExportAllParamsButton);
+    EXPECT_EQ(chooser.requests.back().mStart.getFullPathName().toStdString(), (other / "presets.csv").string());
+
+    EXPECT_EQ(page.Started(), (std::vector<std::string>{
+                                  "ExportToCsv()", "ExportComments()", "ExportArtists()", "ExportSpellIssues()",
+                                  "ImportAsFactory(/tmp/bank.zip, Factory)", "ImportAsDefault(/tmp/default.zip)",
+                                  "ImportComments(/tmp/comments.csv)",
+                                  "ExportPresetsComparison(" + (folder / "diff.csv").string() + ", diff)"}));
+}
+
+TEST_F(PagesTest, ExportFieldsStayWhileAJobRuns)
+{
+    RecordingJobs<TabExport> page(controller.get());
+    ScriptedChooser chooser;
+    chooser.answer = "/tmp/default.zip";
+    controller->mImportFilePath = "before";
+    HoldAJob();
+    page.buttonClicked(&page.mImportAsDefaultButton);
+    page.buttonClicked(&page.mSelectFolderButton);
+    EXPECT_EQ(controller->mImportFilePath, "before");
+    EXPECT_EQ(page.mFolderLabel.getText().toStdString().rfind("Export Folder: ", 0), 0u);
+    EXPECT_EQ(StatusText(), "A task is running. Wait or cancel it");
+    EXPECT_TRUE(page.jobs.empty());
+}
+
+TEST_F(PagesTest, ABrokenBundleChangesNothing)
+{
+    const fs::path bundle = fs::u8path(tree.Path("broken.zip"));
+    std::ofstream(bundle, std::ios::binary) << "PK\x03\x04 not a bundle";
+    TabExport page(controller.get());
+    ScriptedChooser chooser;
+    chooser.answer = bundle.string();
+    std::vector<fs::path> before;
+    for (const auto& entry : fs::recursive_directory_iterator(own))
+        before.push_back(entry.path());
+    page.buttonClicked(&page.mImportAsDefaultButton);
+    ASSERT_TRUE(PumpUntil([&] { return controller->GetTaskState() == Idle; }));
+    EXPECT_EQ(StatusKind(), kStatusFailure) << StatusText();
+    std::vector<fs::path> after;
+    for (const auto& entry : fs::recursive_directory_iterator(own))
+        after.push_back(entry.path());
+    EXPECT_EQ(after, before);
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::SoundDesignManager::Testing
