@@ -26,14 +26,12 @@ constexpr const char* kUserFolderCategory = "internal";
 
 fs::path ToPath(const std::string& text)
 {
-    return fs::path(std::u8string(text.begin(), text.end()));
+    return PathOf(text);
 }
 
-/// UTF-8 text of a path, '/'-separated.
 std::string ToText(const fs::path& path)
 {
-    const std::u8string text = path.generic_u8string();
-    return std::string(text.begin(), text.end());
+    return TextOf(path);
 }
 
 std::string FileNameOf(const fs::path& path)
@@ -97,6 +95,26 @@ bool WriteUserFolderFile(const std::string& file, const XmlDom& document)
 }
 
 } // namespace
+
+fs::path PathOf(const std::string& text)
+{
+    return fs::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string TextOf(const fs::path& path)
+{
+    const std::u8string text = path.generic_u8string();
+    return std::string(text.begin(), text.end());
+}
+
+std::string SampleNameOf(const std::string& path, bool withExtension)
+{
+    std::string generic = path;
+    std::replace(generic.begin(), generic.end(), '\\', '/');
+    const fs::path p = PathOf(generic);
+    const std::u8string name = withExtension ? p.filename().u8string() : p.stem().u8string();
+    return std::string(name.begin(), name.end());
+}
 
 std::vector<std::string> ParseIgnoredBanks(const std::string& text)
 {

@@ -22,6 +22,12 @@ inline constexpr std::size_t kMaxSamplePathBytes = 256;
 /// The user-folder file in the sample root.
 inline constexpr const char* kUserFolderFileName = "folder_explorer_path.xml";
 
+/// A path from its UTF-8 text, and back ('/'-separated).
+std::filesystem::path PathOf(const std::string& text);
+std::string TextOf(const std::filesystem::path& path);
+/// The file name of a '/'- or '\\'-separated path, with or without its extension.
+std::string SampleNameOf(const std::string& path, bool withExtension);
+
 /// The "ignore-banks" text: names separated by ",", empty pieces skipped, blanks kept.
 std::vector<std::string> ParseIgnoredBanks(const std::string& text);
 
