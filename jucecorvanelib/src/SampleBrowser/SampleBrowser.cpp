@@ -2,6 +2,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
+#include "jucecorvanelib/src/SampleBrowser/NewSampleBrowserList.h"
 #include "jucecorvanelib/src/SampleBrowser/SampleBrowserFiles.h"
 #include "jucecorvanelib/src/SampleBrowser/SampleLoading.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
@@ -688,6 +689,8 @@ void AddSampleBrowserCreators(DeclarativeUI::UIBuilder& builder)
         {SampleBrowser::kTag, &CreateWidget<SampleBrowser>},
         {SampleBankList::kTag, &CreateWidget<SampleBankList>},
         {SampleList::kTag, &CreateWidget<SampleList>},
+        {NewSampleList::kTag, &CreateWidget<NewSampleList>},
+        {NewSampleBankList::kTag, &CreateWidget<NewSampleBankList>},
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/SampleBrowser/SampleBrowserFiles.h"
+#include "jucecorvanelib/src/SampleBrowser/SampleRowLook.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/graphics/AColour.h"
 #include "jucecorvanelib/src/graphics/AFont.h"
@@ -27,48 +28,25 @@ namespace
 {
 
 constexpr const char* kMessagePopupName = "MessagePopup";
-constexpr juce::uint8 kFaintAlpha = 26;
-constexpr juce::uint8 kSelectedGlyphAlpha = 178;
+using SampleRowLook::kFaintAlpha;
+using SampleRowLook::kSelectedGlyphAlpha;
+using SampleRowLook::ClampedBorder;
+using SampleRowLook::IconFont;
+using SampleRowLook::ReadColour;
 
 std::filesystem::path ToPath(const std::string& text)
 {
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+    return SampleBrowserFiles::PathOf(text);
 }
 
-/// The file name of a '/'- or '\'-separated path, with or without its extension.
-std::string FileNameOf(std::string path, bool withExtension)
+std::string FileNameOf(const std::string& path, bool withExtension)
 {
-    std::replace(path.begin(), path.end(), '\\', '/');
-    const std::filesystem::path p = ToPath(path);
-    const std::u8string name = withExtension ? p.filename().u8string() : p.stem().u8string();
-    return std::string(name.begin(), name.end());
-}
-
-juce::String ToJuce(const std::string& text)
-{
-    return juce::String::fromUTF8(text.c_str(), static_cast<int>(text.size()));
+    return SampleBrowserFiles::SampleNameOf(path, withExtension);
 }
 
 bool IsNoColour(juce::Colour colour) noexcept
 {
-    return colour.getARGB() == 0x00ffffffu;
-}
-
-float ClampedBorder(float thickness) noexcept
-{
-    return thickness > 0.0f && thickness < 0.1f ? 0.1f : thickness;
-}
-
-juce::Colour ReadColour(const char* name, const XmlNode* element, const XmlNode* style,
-                        DeclarativeUI::SShared& shared, juce::Colour fallback)
-{
-    const XmlAttribute* attribute = FindAttribute(name, element, style);
-    return attribute ? GetColourFromAttribute(attribute, shared) : fallback;
-}
-
-juce::Font IconFont()
-{
-    return AFont::GetInstance().GetFont(Glyphs::kIconFontName);
+    return SampleRowLook::IsUnset(colour);
 }
 
 } // namespace
@@ -250,13 +228,7 @@ void SampleBrowserList::InitAfterAllGUILoaded()
     SmartComponent::InitAfterAllGUILoaded();
     if (mShared != nullptr)
         mPopup = mShared->GetRequiredComponentAs<MessagePopup>(kMessagePopupName, "", "");
-    juce::Component* parent = getParentComponent();
-    while (parent != nullptr && dynamic_cast<SmartComponent*>(parent) == nullptr)
-        parent = parent->getParentComponent();
-    mZoomable = dynamic_cast<ZoomableComponent*>(parent);
-    if (mZoomable == nullptr)
-        throw std::runtime_error("Parent of SampleBrowserList \"" + getName().toStdString() +
-                                 "\" should be a zoomablecomponent");
+    mZoomable = &SampleRowLook::RequireZoomableParent(*this);
 }
 
 void SampleBrowserList::Populate(const std::string& folder, bool force, bool a, bool b)
@@ -282,14 +254,7 @@ void SampleBrowserList::Populate(const std::string& folder, bool force, bool a, 
 
 SampleBrowserItem& SampleBrowserList::AddItem(std::unique_ptr<SampleBrowserItem> item, std::size_t at)
 {
-    SampleBrowserItem& row = *item;
-    addAndMakeVisible(item.get());
-    row.AddListener(this);
-    if (at >= mItems.size())
-        mItems.push_back(std::move(item));
-    else
-        mItems.insert(mItems.begin() + static_cast<std::ptrdiff_t>(at), std::move(item));
-    return row;
+    return SampleRowLook::AddRow(*this, *this, mItems, std::move(item), at);
 }
 
 void SampleBrowserList::UpdateChildrenBounds()
@@ -412,27 +377,14 @@ void SampleBrowserList::focusLost(FocusChangeType cause)
 
 void SampleBrowserList::RevealAndFocus(SampleBrowserItem& item)
 {
-    if (mZoomable)
-    {
-        const int half = item.getHeight() / 2;
-        mZoomable->AutoScroll(item.getX(), item.getY() + half, half, getHeight());
-    }
+    SampleRowLook::RevealRow(mZoomable, item, getHeight());
     TakeFocus();
 }
 
 void SampleBrowserList::RequestRemove(SampleBrowserItem& item)
 {
-    if (mPopup == nullptr)
-        return;
     const std::string name = item.GetItemName();
-    mPopup->SetType(DeclarativeUI::IMessagePopup::kDelete);
-    mPopup->SetMessage(GetRemoveConfirmationText(name));
-    mPopup->SetButton(0, "Ok", true, [this, name] {
-        RemoveItem(name);
-        return true;
-    }, true);
-    mPopup->SetButton(1, "Cancel", true, [] { return true; }, true);
-    mPopup->OpenPopup();
+    SampleRowLook::AskToRemove(mPopup, GetRemoveConfirmationText(name), [this, name] { RemoveItem(name); });
 }
 
 // ---- bank list ----------------------------------------------------------------------------------
