@@ -2,7 +2,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
-#include "jucecorvanelib/src/SampleBrowser/NewSampleBrowserList.h"
+#include "jucecorvanelib/src/SampleBrowser/NewSampleBrowser.h"
 #include "jucecorvanelib/src/SampleBrowser/SampleBrowserFiles.h"
 #include "jucecorvanelib/src/SampleBrowser/SampleLoading.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
@@ -50,20 +50,6 @@ std::string StemOf(const std::string& path)
     return Files::SampleNameOf(path, false);
 }
 
-/// The root without its closing separator ("/" itself stays).
-std::string TrimRoot(std::string root)
-{
-    while (root.size() > 1 && (root.back() == '/' || root.back() == '\\'))
-        root.pop_back();
-    return root;
-}
-
-/// The pieces between the separators, empty ones skipped.
-std::vector<std::string> SplitNonEmpty(const std::string& text, const char* separator)
-{
-    return SplitString(text, separator);
-}
-
 } // namespace
 
 // ---- creation -----------------------------------------------------------------------------------
@@ -83,7 +69,7 @@ SampleBrowser::SampleBrowser(const std::string& name, DeclarativeUI::SShared& sh
             Fail("SampleBrowser : Sample path param must be a data.", __LINE__);
     if (mSettings.mRoot.empty())
         Fail("SampleBrowser : sample root folder not defined.", __LINE__);
-    mSettings.mRoot = TrimRoot(mSettings.mRoot);
+    mSettings.mRoot = Files::RootWithoutSeparator(mSettings.mRoot);
     mBrowsedBankPath = FactoryPath();
 }
 
@@ -581,28 +567,20 @@ void SampleBrowser::AddSample(const std::string& path, bool refresh, bool load)
 
 void SampleBrowser::AddMultipleSamples(const std::string& list)
 {
-    const std::vector<std::string> pieces = SplitNonEmpty(list, ";");
-    const std::vector<std::string> extensions =
-        mSampleList ? mSampleList->GetAcceptedExtensions() : ParseWildcardExtensions("*.wav");
-    for (std::size_t i = 0; i < pieces.size(); ++i)
-    {
-        std::error_code error;
-        const fs::path piece = ToPath(pieces[i]);
-        if (fs::is_directory(piece, error))
-            AddFolder(pieces[i], false);
-        else if (fs::is_regular_file(piece, error) && HasAcceptedExtension(pieces[i], extensions))
-            AddSample(pieces[i], false, i + 1 == pieces.size());
-    }
+    Files::ForEachDroppedPiece(
+        SplitString(list, ";", false), mSampleList ? mSampleList->GetAcceptedExtensions() : ParseWildcardExtensions("*.wav"),
+        [this](const std::string& folder) { AddFolder(folder, false); },
+        [this](const std::string& file, bool last) { AddSample(file, false, last); });
     RefreshLists(true, true);
 }
 
 void SampleBrowser::LoadInSampleRoot(const std::string& text)
 {
-    const std::vector<std::string> pieces = SplitNonEmpty(text, "/");
-    if (pieces.size() != 2)
-        return;
-    BankSelected(pieces[0]);
-    LoadSample(pieces[1], pieces[1] == mSettings.mDefaultSample);
+    if (const auto pieces = Files::SplitBankAndSample(text))
+    {
+        BankSelected(pieces->first);
+        LoadSample(pieces->second, pieces->second == mSettings.mDefaultSample);
+    }
 }
 
 // ---- signals and slots --------------------------------------------------------------------------
@@ -635,7 +613,7 @@ bool SampleBrowser::CreateSlot(const std::string& name)
         {"AddSample", [this](const std::string& path) { AddSample(path, true, true); }},
         {"AddSamples",
          [this](const std::string& text) {
-             const std::vector<std::string> pieces = SplitNonEmpty(text, ";");
+             const std::vector<std::string> pieces = SplitString(text, ";");
              for (const std::string& piece : pieces)
                  AddSample(piece, pieces.size() == 1, pieces.size() == 1);
              RefreshLists(false, true);
@@ -689,6 +667,7 @@ void AddSampleBrowserCreators(DeclarativeUI::UIBuilder& builder)
         {SampleBrowser::kTag, &CreateWidget<SampleBrowser>},
         {SampleBankList::kTag, &CreateWidget<SampleBankList>},
         {SampleList::kTag, &CreateWidget<SampleList>},
+        {NewSampleBrowser::kTag, &CreateWidget<NewSampleBrowser>},
         {NewSampleList::kTag, &CreateWidget<NewSampleList>},
         {NewSampleBankList::kTag, &CreateWidget<NewSampleBankList>},
     });

@@ -3,6 +3,7 @@
 #include "jucecorvanelib/src/widgets/files/MiniFileBrowser.h"
 
 #include "basictools/common/Paths.h"
+#include "basictools/common/StringUtils.h"
 #include "basictools/log/CLog.h"
 #include "basictools/xml/XmlPrinter.h"
 #include "basictools/xml/XmlTools.h"
@@ -114,6 +115,36 @@ std::string SampleNameOf(const std::string& path, bool withExtension)
     const fs::path p = PathOf(generic);
     const std::u8string name = withExtension ? p.filename().u8string() : p.stem().u8string();
     return std::string(name.begin(), name.end());
+}
+
+std::string RootWithoutSeparator(std::string root)
+{
+    while (root.size() > 1 && (root.back() == '/' || root.back() == '\\'))
+        root.pop_back();
+    return root;
+}
+
+void ForEachDroppedPiece(const std::vector<std::string>& pieces, const std::vector<std::string>& extensions,
+                         const std::function<void(const std::string&)>& onFolder,
+                         const std::function<void(const std::string&, bool last)>& onFile)
+{
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+    {
+        std::error_code error;
+        const fs::path piece = PathOf(pieces[i]);
+        if (fs::is_directory(piece, error))
+            onFolder(pieces[i]);
+        else if (fs::is_regular_file(piece, error) && HasAcceptedExtension(pieces[i], extensions))
+            onFile(pieces[i], i + 1 == pieces.size());
+    }
+}
+
+std::optional<std::pair<std::string, std::string>> SplitBankAndSample(const std::string& text)
+{
+    const std::vector<std::string> pieces = SplitString(text, "/");
+    if (pieces.size() != 2)
+        return std::nullopt;
+    return std::make_pair(pieces[0], pieces[1]);
 }
 
 std::vector<std::string> ParseIgnoredBanks(const std::string& text)

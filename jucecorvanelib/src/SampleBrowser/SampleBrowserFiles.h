@@ -9,9 +9,11 @@
 // optionally below a bank subfolder: root/Factory[/subfolder]/<bank>/<sample files>.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace Corvane::JuceCorvaneLib::SampleBrowserFiles
@@ -27,6 +29,19 @@ std::filesystem::path PathOf(const std::string& text);
 std::string TextOf(const std::filesystem::path& path);
 /// The file name of a '/'- or '\\'-separated path, with or without its extension.
 std::string SampleNameOf(const std::string& path, bool withExtension);
+
+/// The sample root without its closing separator ("/" itself stays).
+std::string RootWithoutSeparator(std::string root);
+
+/// The pieces of a dropped list ("a.wav;Folder;b.txt"): folders go to `onFolder`, regular files
+/// with an accepted extension to `onFile` (with true for the list's last piece), the rest is
+/// skipped.
+void ForEachDroppedPiece(const std::vector<std::string>& pieces, const std::vector<std::string>& extensions,
+                         const std::function<void(const std::string&)>& onFolder,
+                         const std::function<void(const std::string&, bool last)>& onFile);
+
+/// "Bank/Sample" (empty pieces skipped): the two pieces, or none for any other count.
+std::optional<std::pair<std::string, std::string>> SplitBankAndSample(const std::string& text);
 
 /// The "ignore-banks" text: names separated by ",", empty pieces skipped, blanks kept.
 std::vector<std::string> ParseIgnoredBanks(const std::string& text);

@@ -44,17 +44,21 @@ public:
     std::string mRoot;
 };
 
+/// A list element `tag` named `list` (200 x 300) inside a zoomable component at `x`.
+inline std::string ZoomedList(const std::string& list, const std::string& tag, const std::string& x,
+                              const std::string& extra)
+{
+    return "<zoomablecomponent title=\"" + list + "_zoom\" attached_comp=\"" + list + "\" x=\"" + x +
+           "\" y=\"0\" w=\"200\" h=\"300\" zooming=\"0\"><" + tag + " title=\"" + list +
+           "\" x=\"0\" y=\"0\" w=\"200\" h=\"300\" text-color=\"#ffc0c0c0\" " + extra + "/></zoomablecomponent>";
+}
+
 /// The lists of a browser named `name`, each in a zoomable component, and its three buttons.
 inline std::string SampleBrowserChildren(const std::string& name, bool user = true,
                                          const std::string& listAttributes = "",
                                          const std::string& sampleAttributes = "")
 {
-    const auto zoomed = [](const std::string& list, const std::string& tag, const std::string& x,
-                           const std::string& extra) {
-        return "<zoomablecomponent title=\"" + list + "_zoom\" attached_comp=\"" + list + "\" x=\"" + x +
-               "\" y=\"0\" w=\"200\" h=\"300\" zooming=\"0\"><" + tag + " title=\"" + list +
-               "\" x=\"0\" y=\"0\" w=\"200\" h=\"300\" text-color=\"#ffc0c0c0\" " + extra + "/></zoomablecomponent>";
-    };
+    const auto zoomed = &ZoomedList;
     std::string xml = zoomed(name + "_FactoryBankList", "samplebanklist", "0", listAttributes) +
                       zoomed(name + "_SampleList", "samplelist", "400", sampleAttributes) +
                       "<ibutton title=\"" + name + "_Close\" x=\"600\" y=\"0\" w=\"20\" h=\"20\"/>";
@@ -63,6 +67,18 @@ inline std::string SampleBrowserChildren(const std::string& name, bool user = tr
                "_ImportFolder\" x=\"620\" y=\"0\" w=\"20\" h=\"20\"/><ibutton title=\"" + name +
                "_ImportSample\" x=\"640\" y=\"0\" w=\"20\" h=\"20\"/>";
     return xml;
+}
+
+/// The six children of a second-generation browser named `name`.
+inline std::string NewSampleBrowserChildren(const std::string& name, const std::string& sampleAttributes = "")
+{
+    const auto zoomed = &ZoomedList;
+    return zoomed(name + "_FactoryBankList", "newsamplebanklist", "0", "") +
+           zoomed(name + "_UserBankList", "newsamplebanklist", "200", "") +
+           zoomed(name + "_SampleList", "newsamplelist", "400", sampleAttributes) + "<ibutton title=\"" + name +
+           "_Close\" x=\"600\" y=\"0\" w=\"20\" h=\"20\"/><ibutton title=\"" + name +
+           "_ImportFolder\" x=\"620\" y=\"0\" w=\"20\" h=\"20\"/><ibutton title=\"" + name +
+           "_ImportSample\" x=\"640\" y=\"0\" w=\"20\" h=\"20\"/>";
 }
 
 class SampleBrowserGui
