@@ -282,9 +282,25 @@ void NewSampleBrowserList::Populate(const std::string& folder, bool force, bool 
     if (error || status.type() == std::filesystem::file_type::not_found)
         return;
     FillItems(locked, defaultRow);
+    FitToRows();
+}
+
+void NewSampleBrowserList::FitToRows()
+{
     mLayingOut = true;
     setBounds(getX(), getY(), getWidth(), LayoutItems());
     mLayingOut = false;
+}
+
+void NewSampleBrowserList::DeleteItemAt(std::size_t index)
+{
+    if (index >= mItems.size())
+        return;
+    NewSampleBrowserItem& item = *mItems[index];
+    ForgetItem(item);
+    item.RemoveListener(this);
+    removeChildComponent(&item);
+    mItems.erase(mItems.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 NewSampleBrowserItem& NewSampleBrowserList::AddItem(std::unique_ptr<NewSampleBrowserItem> item, std::size_t at)
@@ -402,16 +418,22 @@ NewSampleList* NewSampleList::Create(const XmlNode* element, const std::string& 
 {
     const std::string wildcard = shared.GetAttribute("wildcard", element, nullptr, "*.wav");
     auto list = std::make_unique<NewSampleList>(name);
-    const XmlNode* style = shared.GetStyleNode(element);
-    list->mUseCueItem = ReadBool("use-cue-item", element, style, shared, false);
-    list->mHighlightLastLine = ReadBool("highlight-last-line", element, style, shared, true);
-    list->mCloseOnDoubleClick = ReadBool("close-on-item-double-click", element, style, shared, false);
-    list->ReadListAttributes(element, shared);
-    if (!(list->mStyle.mItemHeight != 0.0f) || std::isnan(list->mStyle.mItemHeight))
-        list->mStyle.mItemHeight = 30.0f;
-    list->mExtensions = ParseWildcardExtensions(wildcard);
-    list->mSampleType = shared.GetAttribute("sample-type", element, nullptr, "sample");
+    list->ReadSampleListAttributes(element, shared, wildcard);
     return list.release();
+}
+
+void NewSampleList::ReadSampleListAttributes(const XmlNode* element, DeclarativeUI::SShared& shared,
+                                             const std::string& wildcard)
+{
+    const XmlNode* style = shared.GetStyleNode(element);
+    mUseCueItem = ReadBool("use-cue-item", element, style, shared, false);
+    mHighlightLastLine = ReadBool("highlight-last-line", element, style, shared, true);
+    mCloseOnDoubleClick = ReadBool("close-on-item-double-click", element, style, shared, false);
+    ReadListAttributes(element, shared);
+    if (!(mStyle.mItemHeight != 0.0f) || std::isnan(mStyle.mItemHeight))
+        mStyle.mItemHeight = 30.0f;
+    mExtensions = ParseWildcardExtensions(wildcard);
+    mSampleType = shared.GetAttribute("sample-type", element, nullptr, "sample");
 }
 
 std::vector<std::string> NewSampleList::GetRowPaths() const
@@ -563,8 +585,9 @@ int NewSampleList::LayoutItems()
     int i = 0;
     for (const auto& item : GetItems())
     {
+        const int x = RowIndent(*item);
         item->SetText(Files::SampleNameOf(item->GetKey(), false));
-        item->setBounds(0, (h + g) * i++, w - px, h);
+        item->setBounds(x, (h + g) * i++, w - x - px, h);
         item->ApplyListStyle(mStyle);
     }
     return h * (i + 1);

@@ -85,6 +85,10 @@ public:
     DeclarativeUI::SmartComponent* GetExplorerIcon() const noexcept { return mExplorerIcon.get(); }
     DeclarativeUI::SmartComponent* GetFolderIcon() const noexcept { return mFolderIcon.get(); }
     bool IsHovered() const override { return mHovered; }
+    /// The folder explorer's marks of a folder row.
+    bool mExpandRequested = false;
+    bool mCollapseRequested = false;
+    bool mExpanded = false;
 
     void ApplyListStyle(const RowStyle& style);
     void SetItemTextColour(juce::Colour colour);
@@ -162,6 +166,10 @@ protected:
     virtual void ForgetItem(NewSampleBrowserItem&) {}
 
     NewSampleBrowserItem& AddItem(std::unique_ptr<NewSampleBrowserItem> item, std::size_t at = kNone);
+    /// Takes row `index` out of the list and deletes it.
+    void DeleteItemAt(std::size_t index);
+    /// Lays the rows out and fits the list's height to them.
+    void FitToRows();
     /// Auto-scrolls the parent to the row and takes the keyboard focus.
     void RevealAndFocus(NewSampleBrowserItem& item);
     void ReadSizedStyle();
@@ -229,12 +237,17 @@ protected:
     void RemoveItem(const std::string& name) override;
     std::string GetRemoveConfirmationText(const std::string& name) const override;
 
+    /// The row's left edge (0; the folder explorer indents by depth).
+    virtual int RowIndent(const NewSampleBrowserItem&) const { return 0; }
+    /// Everything "newsamplelist" reads after "wildcard".
+    void ReadSampleListAttributes(const XmlNode* element, DeclarativeUI::SShared& shared, const std::string& wildcard);
+
     Owner* mOwner = nullptr;
     bool mExplorer = false;
+    std::vector<std::string> mExtensions;
 
 private:
     std::string mDefaultSampleName;
-    std::vector<std::string> mExtensions;
     std::string mPreSelectedName;
     std::size_t mPreSelectedIndex = kNone;
     bool mUseCueItem = false;

@@ -3,6 +3,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/SampleBrowser/NewSampleBrowser.h"
+#include "jucecorvanelib/src/SampleBrowser/SampleFolderExplorer.h"
 #include "jucecorvanelib/src/SampleBrowser/SampleBrowserFiles.h"
 #include "jucecorvanelib/src/SampleBrowser/SampleLoading.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
@@ -670,6 +671,7 @@ void AddSampleBrowserCreators(DeclarativeUI::UIBuilder& builder)
         {NewSampleBrowser::kTag, &CreateWidget<NewSampleBrowser>},
         {NewSampleList::kTag, &CreateWidget<NewSampleList>},
         {NewSampleBankList::kTag, &CreateWidget<NewSampleBankList>},
+        {SampleFolderExplorer::kTag, &CreateWidget<SampleFolderExplorer>},
     });
 }
 

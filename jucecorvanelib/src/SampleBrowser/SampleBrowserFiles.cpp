@@ -229,30 +229,36 @@ std::vector<BankRow> ListBankRows(const fs::path& root, const std::string& subfo
     return rows;
 }
 
-std::vector<std::string> ListSampleFiles(const fs::path& folder, const std::vector<std::string>& extensions)
+FolderEntries ListFolderEntries(const fs::path& folder, const std::vector<std::string>& extensions)
 {
-    std::vector<std::string> paths;
+    FolderEntries listed;
     std::error_code error;
     fs::directory_iterator entries(folder, error);
     if (error == std::errc::no_such_file_or_directory)
-        return paths;
+        return listed;
     for (; !error && entries != fs::directory_iterator(); entries.increment(error))
     {
-        std::error_code statusError;
-        if (!entries->is_regular_file(statusError))
-            continue;
         std::string path = ToText(entries->path());
         std::replace(path.begin(), path.end(), '\\', '/');
-        if (HasAcceptedExtension(path, extensions))
-            paths.push_back(std::move(path));
+        std::error_code statusError;
+        if (entries->is_directory(statusError))
+            listed.folders.push_back(std::move(path));
+        else if (entries->is_regular_file(statusError) && HasAcceptedExtension(path, extensions))
+            listed.files.push_back(std::move(path));
     }
     if (error)
     {
         CLOG(kSampleCategory, CLog::kError, "Cannot list the folder ", Quoted(folder), ": ", error.message());
         return {};
     }
-    std::sort(paths.begin(), paths.end());
-    return paths;
+    std::sort(listed.folders.begin(), listed.folders.end());
+    std::sort(listed.files.begin(), listed.files.end());
+    return listed;
+}
+
+std::vector<std::string> ListSampleFiles(const fs::path& folder, const std::vector<std::string>& extensions)
+{
+    return ListFolderEntries(folder, extensions).files;
 }
 
 fs::path UniqueFolderPath(const fs::path& path)

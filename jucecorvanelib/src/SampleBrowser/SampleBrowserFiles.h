@@ -70,6 +70,16 @@ std::vector<BankRow> ListBankRows(const std::filesystem::path& root, const std::
                                   const std::string& defaultUserBank, const std::vector<std::string>& ignored,
                                   bool factory, bool user);
 
+/// The folders (links followed) and the accepted regular files directly inside a folder, each
+/// as its full '/'-separated path in ascending byte order.
+struct FolderEntries
+{
+    std::vector<std::string> folders;
+    std::vector<std::string> files;
+};
+/// A missing folder gives none; one that cannot be listed gives none with an error on "sample".
+FolderEntries ListFolderEntries(const std::filesystem::path& folder, const std::vector<std::string>& extensions);
+
 /// The entries directly inside `folder` that are regular files (links followed) with an accepted
 /// extension (HasAcceptedExtension), as full '/'-separated paths in ascending byte order.
 /// A missing folder gives none; one that cannot be listed gives none with an error on "sample".

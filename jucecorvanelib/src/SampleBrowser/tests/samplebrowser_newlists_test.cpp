@@ -6,6 +6,7 @@
 
 #include "jucecorvanelib/src/SampleBrowser/NewSampleBrowserList.h"
 #include "jucecorvanelib/src/SampleBrowser/SampleBrowserFiles.h"
+#include "jucecorvanelib/src/SampleBrowser/SampleFolderExplorer.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
@@ -292,6 +293,111 @@ TEST_F(NewListsTest, TheUserFolderListReadsTheRegisteredFolders)
     list.Populate(root, true, false, false);
     EXPECT_TRUE(list.GetItems().empty());
     EXPECT_TRUE(log.Contains("Cannot parse folder_explorer_path.xml file. File is corupted."));
+}
+
+// ---- the folder explorer ------------------------------------------------------------------------
+
+class FolderExplorerTest : public NewListsTest
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* file : {"S/b.wav", "S/A.wav", "S/Bass/bass.wav", "S/Drums/Snare.wav", "S/Drums/Kicks/k1.wav",
+                                 "S/Drums/Kicks/k2.wav"})
+            mGui.mTree.Touch(file);
+    }
+    SampleFolderExplorer& Explorer(const std::string& attributes = "")
+    {
+        SampleFolderExplorer& explorer = Build<SampleFolderExplorer>("samplefolderexplorer", attributes);
+        explorer.SetExplorer(true);
+        explorer.Populate(mGui.mTree.Path("S"), true, false, false);
+        return explorer;
+    }
+    static std::vector<std::string> Rows(const NewSampleBrowserList& list)
+    {
+        std::vector<std::string> rows;
+        for (const auto& item : list.GetItems())
+            rows.push_back(std::string(static_cast<std::size_t>(item->GetDepth()), '.') + item->GetText());
+        return rows;
+    }
+    NewSampleBrowserItem& Row(const NewSampleBrowserList& list, const std::string& text)
+    {
+        for (const auto& item : list.GetItems())
+            if (item->GetText() == text)
+                return *item;
+        ADD_FAILURE() << text;
+        return *list.GetItem(0);
+    }
+};
+
+TEST_F(FolderExplorerTest, FoldersOpenInPlaceAndReopenAfterARefill)
+{
+    SampleFolderExplorer& explorer = Explorer();
+    EXPECT_EQ(Rows(explorer), (std::vector<std::string>{"Bass", "Drums", "A", "b"}));
+    EXPECT_NE(explorer.GetItem(1)->GetFolderIcon(), nullptr);
+    EXPECT_EQ(explorer.GetItem(1)->GetRemoveGlyph(), nullptr) << "no removal in the explorer look";
+
+    explorer.ItemClicked(&Row(explorer, "Drums"), false);
+    EXPECT_EQ(Rows(explorer), (std::vector<std::string>{"Bass", "Drums", ".Kicks", ".Snare", "A", "b"}));
+    EXPECT_EQ(Row(explorer, "Kicks").getX(), 20) << "one level indented by the default offset";
+    EXPECT_EQ(explorer.getHeight(), 30 * 7);
+    explorer.ItemClicked(&Row(explorer, "Kicks"), false);
+    EXPECT_EQ(Rows(explorer), (std::vector<std::string>{"Bass", "Drums", ".Kicks", "..k1", "..k2", ".Snare", "A", "b"}));
+    EXPECT_EQ(explorer.GetExpandedPath(), (std::vector<std::string>{"Drums", "Kicks"}));
+
+    explorer.Populate(mGui.mTree.Path("S"), true, false, false);
+    EXPECT_EQ(Rows(explorer), (std::vector<std::string>{"Bass", "Drums", ".Kicks", "..k1", "..k2", ".Snare", "A", "b"}))
+        << "the chain is reopened after a refill";
+
+    explorer.ItemClicked(&Row(explorer, "Kicks"), false);
+    EXPECT_EQ(Rows(explorer), (std::vector<std::string>{"Bass", "Drums", ".Kicks", ".Snare", "A", "b"}));
+    explorer.ItemClicked(&Row(explorer, "Drums"), false);
+    EXPECT_EQ(Rows(explorer), (std::vector<std::string>{"Bass", "Drums", "A", "b"})) << "exactly its rows go";
+    explorer.Populate(mGui.mTree.Path("S"), true, false, false);
+    EXPECT_EQ(Rows(explorer), (std::vector<std::string>{"Bass", "Drums", "A", "b"}));
+}
+
+TEST_F(FolderExplorerTest, TheKeysMoveACursorOfTheirOwn)
+{
+    SampleFolderExplorer& explorer = Explorer();
+    EXPECT_FALSE(explorer.keyPressed(juce::KeyPress(juce::KeyPress::downKey))) << "before the first click";
+    explorer.ItemClicked(&Row(explorer, "Drums"), false);
+    mOwner.mCalls.clear();
+    struct Step
+    {
+        int key;
+        std::size_t cursor;
+        std::vector<std::string> calls;
+    };
+    // Rows: Bass, Drums, .Kicks, .Snare, A, b; the cursor is on Drums.
+    const std::vector<Step> steps{
+        {juce::KeyPress::downKey, 2, {}},
+        {juce::KeyPress::downKey, 3, {"cue Snare.wav"}},
+        {juce::KeyPress::upKey, 2, {}},
+        {juce::KeyPress::rightKey, 2, {}},
+        {juce::KeyPress::leftKey, 2, {}},
+        {juce::KeyPress::upKey, 1, {}},
+        {juce::KeyPress::upKey, 0, {}},
+        {juce::KeyPress::upKey, 0, {}},
+        {juce::KeyPress::leftKey, 0, {"focus"}},
+    };
+    for (const Step& step : steps)
+    {
+        mOwner.mCalls.clear();
+        Press(explorer, step.key);
+        EXPECT_EQ(explorer.GetCurrentIndex(), step.cursor);
+        EXPECT_EQ(mOwner.mCalls, step.calls);
+    }
+    EXPECT_FALSE(explorer.keyPressed(juce::KeyPress('x')));
+
+    // Return on a file row loads the pre-selected Snare.wav and moves the cursor to it.
+    explorer.SelectByName(mGui.mTree.Path("S/Drums/Snare.wav"), true);
+    explorer.ItemClicked(&Row(explorer, "A"), true);
+    mOwner.mCalls.clear();
+    Press(explorer, juce::KeyPress::returnKey);
+    EXPECT_EQ(mOwner.mCalls, std::vector<std::string>{"load Snare.wav 1"});
+    EXPECT_EQ(explorer.GetCurrentIndex(), explorer.GetSelectedIndex(true));
+    EXPECT_EQ(explorer.GetItem(explorer.GetCurrentIndex())->GetText(), "Snare");
 }
 
 } // namespace
