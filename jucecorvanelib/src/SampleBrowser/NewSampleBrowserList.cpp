@@ -126,7 +126,7 @@ void NewSampleBrowserItem::ApplyListStyle(const RowStyle& style)
         offset = static_cast<int>(std::trunc(h * (mFolder ? 0.9 : 0.4)));
     const int glyph = mRemoveGlyph ? mRemoveGlyph->getWidth() : 0;
     const int width = std::max(0, getWidth() - offset - glyph - style.mTextInset);
-    Text().SetArea(juce::Rectangle<float>(static_cast<float>(style.mTextInset + offset), 0.0f,
+    Text().SetBounds(juce::Rectangle<float>(static_cast<float>(style.mTextInset + offset), 0.0f,
                                           static_cast<float>(width), static_cast<float>(h)));
 }
 

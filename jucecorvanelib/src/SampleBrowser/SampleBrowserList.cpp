@@ -114,7 +114,7 @@ void SampleBrowserItem::ApplyListStyle(const SampleBrowserItemStyle& style)
     const float logoWidth = mLogo ? std::trunc(0.9f * height) : 0.0f;
     const float glyphWidth = mRemoveGlyph ? height : 0.0f;
     const float width = std::max(0.0f, static_cast<float>(getWidth()) - style.mTextInset - logoWidth - glyphWidth);
-    Text().SetArea({style.mTextInset + logoWidth, 0.0f, width, height});
+    Text().SetBounds({style.mTextInset + logoWidth, 0.0f, width, height});
 }
 
 void SampleBrowserItem::SetItemColours(juce::Colour text, juce::Colour border)
