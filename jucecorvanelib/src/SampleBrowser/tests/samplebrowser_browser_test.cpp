@@ -451,6 +451,27 @@ TEST_F(SampleBrowserTest, LayoutOfEmptyAndFilledLists)
     EXPECT_EQ(banks.getHeight(), 160);
 }
 
+TEST_F(SampleBrowserTest, SeparatorsHighlightTheSelectedRow)
+{
+    ASSERT_EQ(mGui.Build(R"(param="10" default-sample="")", true, "",
+                         R"(border="1" border-thickness="2" text-color-selected="#ff00ff00")"),
+              "");
+    SampleBrowser& browser = mGui.Browser();
+    mGui.SetPath(0, P("Factory/Pianos/Felt.wav"));
+    SampleList& list = *browser.GetSampleList();
+    ASSERT_EQ(list.GetSelectedIndex(), 0u);
+    juce::Image image(juce::Image::ARGB, list.getWidth(), list.getHeight(), true);
+    {
+        juce::Graphics g(image);
+        list.DrawComponent(g);
+    }
+    // Rows Felt (selected) and Upright, 30 high: lines at 0, 30 and under the last row at 60.
+    EXPECT_EQ(image.getPixelAt(10, 0).getGreen(), 255) << "the selected row's line";
+    EXPECT_EQ(image.getPixelAt(10, 30).getGreen(), 255) << "the line of the row after it";
+    EXPECT_EQ(image.getPixelAt(10, 60).getAlpha(), 26) << "the last line is faint: the last row is not selected";
+    EXPECT_EQ(image.getPixelAt(10, 15).getAlpha(), 0);
+}
+
 TEST_F(SampleBrowserTest, TheRemoveGlyphAsksFirst)
 {
     BuildSingle();
