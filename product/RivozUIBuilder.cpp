@@ -9,6 +9,7 @@
 #include "jucecorvanelib/src/MultiColumnBrowser/MultiColumnBrowser.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/PresetBrowserViews/PresetBrowserViews.h"
+#include "jucecorvanelib/src/SampleBrowser/SampleBrowser.h"
 #include "jucecorvanelib/src/SoundStore/views/SoundStoreViews.h"
 #include "jucecorvanelib/src/Tutorials/TutorialWidgets.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
@@ -66,6 +67,7 @@ void RivozUIBuilder::AddProductWidgetCreators()
 {
     JuceCorvaneLib::AddStandardWidgetCreators(*this);
     JuceCorvaneLib::AddPresetBrowserViewCreators(*this);
+    JuceCorvaneLib::AddSampleBrowserCreators(*this);
     JuceCorvaneLib::AddSoundStoreViewCreators(*this);
     JuceCorvaneLib::AddMultiColumnBrowserCreators(*this);
     JuceCorvaneLib::DeclarativeUI::AddLegacyWidgetCreators(*this);

@@ -3,6 +3,7 @@
 #include "jucecorvanelib/src/widgets/files/MiniFileBrowser.h"
 
 #include "basictools/common/Paths.h"
+#include "basictools/common/StringUtils.h"
 #include "basictools/log/CLog.h"
 #include "basictools/xml/XmlPrinter.h"
 #include "basictools/xml/XmlTools.h"
@@ -26,14 +27,12 @@ constexpr const char* kUserFolderCategory = "internal";
 
 fs::path ToPath(const std::string& text)
 {
-    return fs::path(std::u8string(text.begin(), text.end()));
+    return PathOf(text);
 }
 
-/// UTF-8 text of a path, '/'-separated.
 std::string ToText(const fs::path& path)
 {
-    const std::u8string text = path.generic_u8string();
-    return std::string(text.begin(), text.end());
+    return TextOf(path);
 }
 
 std::string FileNameOf(const fs::path& path)
@@ -97,6 +96,56 @@ bool WriteUserFolderFile(const std::string& file, const XmlDom& document)
 }
 
 } // namespace
+
+fs::path PathOf(const std::string& text)
+{
+    return fs::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string TextOf(const fs::path& path)
+{
+    const std::u8string text = path.generic_u8string();
+    return std::string(text.begin(), text.end());
+}
+
+std::string SampleNameOf(const std::string& path, bool withExtension)
+{
+    std::string generic = path;
+    std::replace(generic.begin(), generic.end(), '\\', '/');
+    const fs::path p = PathOf(generic);
+    const std::u8string name = withExtension ? p.filename().u8string() : p.stem().u8string();
+    return std::string(name.begin(), name.end());
+}
+
+std::string RootWithoutSeparator(std::string root)
+{
+    while (root.size() > 1 && (root.back() == '/' || root.back() == '\\'))
+        root.pop_back();
+    return root;
+}
+
+void ForEachDroppedPiece(const std::vector<std::string>& pieces, const std::vector<std::string>& extensions,
+                         const std::function<void(const std::string&)>& onFolder,
+                         const std::function<void(const std::string&, bool last)>& onFile)
+{
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+    {
+        std::error_code error;
+        const fs::path piece = PathOf(pieces[i]);
+        if (fs::is_directory(piece, error))
+            onFolder(pieces[i]);
+        else if (fs::is_regular_file(piece, error) && HasAcceptedExtension(pieces[i], extensions))
+            onFile(pieces[i], i + 1 == pieces.size());
+    }
+}
+
+std::optional<std::pair<std::string, std::string>> SplitBankAndSample(const std::string& text)
+{
+    const std::vector<std::string> pieces = SplitString(text, "/");
+    if (pieces.size() != 2)
+        return std::nullopt;
+    return std::make_pair(pieces[0], pieces[1]);
+}
 
 std::vector<std::string> ParseIgnoredBanks(const std::string& text)
 {
@@ -180,30 +229,36 @@ std::vector<BankRow> ListBankRows(const fs::path& root, const std::string& subfo
     return rows;
 }
 
-std::vector<std::string> ListSampleFiles(const fs::path& folder, const std::vector<std::string>& extensions)
+FolderEntries ListFolderEntries(const fs::path& folder, const std::vector<std::string>& extensions)
 {
-    std::vector<std::string> paths;
+    FolderEntries listed;
     std::error_code error;
     fs::directory_iterator entries(folder, error);
     if (error == std::errc::no_such_file_or_directory)
-        return paths;
+        return listed;
     for (; !error && entries != fs::directory_iterator(); entries.increment(error))
     {
-        std::error_code statusError;
-        if (!entries->is_regular_file(statusError))
-            continue;
         std::string path = ToText(entries->path());
         std::replace(path.begin(), path.end(), '\\', '/');
-        if (HasAcceptedExtension(path, extensions))
-            paths.push_back(std::move(path));
+        std::error_code statusError;
+        if (entries->is_directory(statusError))
+            listed.folders.push_back(std::move(path));
+        else if (entries->is_regular_file(statusError) && HasAcceptedExtension(path, extensions))
+            listed.files.push_back(std::move(path));
     }
     if (error)
     {
         CLOG(kSampleCategory, CLog::kError, "Cannot list the folder ", Quoted(folder), ": ", error.message());
         return {};
     }
-    std::sort(paths.begin(), paths.end());
-    return paths;
+    std::sort(listed.folders.begin(), listed.folders.end());
+    std::sort(listed.files.begin(), listed.files.end());
+    return listed;
+}
+
+std::vector<std::string> ListSampleFiles(const fs::path& folder, const std::vector<std::string>& extensions)
+{
+    return ListFolderEntries(folder, extensions).files;
 }
 
 fs::path UniqueFolderPath(const fs::path& path)

@@ -9,9 +9,11 @@
 // optionally below a bank subfolder: root/Factory[/subfolder]/<bank>/<sample files>.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace Corvane::JuceCorvaneLib::SampleBrowserFiles
@@ -21,6 +23,25 @@ namespace Corvane::JuceCorvaneLib::SampleBrowserFiles
 inline constexpr std::size_t kMaxSamplePathBytes = 256;
 /// The user-folder file in the sample root.
 inline constexpr const char* kUserFolderFileName = "folder_explorer_path.xml";
+
+/// A path from its UTF-8 text, and back ('/'-separated).
+std::filesystem::path PathOf(const std::string& text);
+std::string TextOf(const std::filesystem::path& path);
+/// The file name of a '/'- or '\\'-separated path, with or without its extension.
+std::string SampleNameOf(const std::string& path, bool withExtension);
+
+/// The sample root without its closing separator ("/" itself stays).
+std::string RootWithoutSeparator(std::string root);
+
+/// The pieces of a dropped list ("a.wav;Folder;b.txt"): folders go to `onFolder`, regular files
+/// with an accepted extension to `onFile` (with true for the list's last piece), the rest is
+/// skipped.
+void ForEachDroppedPiece(const std::vector<std::string>& pieces, const std::vector<std::string>& extensions,
+                         const std::function<void(const std::string&)>& onFolder,
+                         const std::function<void(const std::string&, bool last)>& onFile);
+
+/// "Bank/Sample" (empty pieces skipped): the two pieces, or none for any other count.
+std::optional<std::pair<std::string, std::string>> SplitBankAndSample(const std::string& text);
 
 /// The "ignore-banks" text: names separated by ",", empty pieces skipped, blanks kept.
 std::vector<std::string> ParseIgnoredBanks(const std::string& text);
@@ -48,6 +69,16 @@ struct BankRow
 std::vector<BankRow> ListBankRows(const std::filesystem::path& root, const std::string& subfolder,
                                   const std::string& defaultUserBank, const std::vector<std::string>& ignored,
                                   bool factory, bool user);
+
+/// The folders (links followed) and the accepted regular files directly inside a folder, each
+/// as its full '/'-separated path in ascending byte order.
+struct FolderEntries
+{
+    std::vector<std::string> folders;
+    std::vector<std::string> files;
+};
+/// A missing folder gives none; one that cannot be listed gives none with an error on "sample".
+FolderEntries ListFolderEntries(const std::filesystem::path& folder, const std::vector<std::string>& extensions);
 
 /// The entries directly inside `folder` that are regular files (links followed) with an accepted
 /// extension (HasAcceptedExtension), as full '/'-separated paths in ascending byte order.

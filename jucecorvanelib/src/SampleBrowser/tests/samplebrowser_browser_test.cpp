@@ -1,0 +1,489 @@
+// The first-generation sample browser and its lists, built by the real builder over temporary
+// sample roots: what a parameter path shows, what a choice writes (one gesture, at most 256
+// bytes), imports, stepping across banks, removals and the GUI-description errors.
+
+#include "helpers/SampleBrowserGui.h"
+
+#include "jucecorvanelib/src/widgets/tests/helpers/MessageLoop.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
+
+#include "basictools/tests/helpers/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace Corvane::JuceCorvaneLib
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+using test::RowTexts;
+
+class SampleBrowserTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* file : {"Factory/Pianos/Upright.wav", "Factory/Pianos/Felt.wav", "Factory/Strings/Cello.wav",
+                                 "Factory/Strings/Viola.wav", "Factory/Empty/readme.txt", "User/Mine/a.wav",
+                                 "User/Loops/l1.wav", "User/Loops/l2.wav"})
+            mGui.mTree.Touch(file);
+    }
+    std::string Root() const { return mGui.mTree.Root(); }
+    std::string P(const std::string& relative) const { return mGui.mTree.Path(relative); }
+    /// Single mode on parameter 10, with a default sample "Grand".
+    void BuildSingle(const std::string& extra = "")
+    {
+        ASSERT_EQ(mGui.Build(R"(param="10" default-sample="Grand" )" + extra), "");
+        Listen();
+    }
+    void Listen()
+    {
+        SampleBrowser& browser = mGui.Browser();
+        mNames = test::ListenTo<void(const std::string&)>(browser, "FileNameChanged",
+                                                         [this](const std::string& n) { mEmitted.push_back(n); });
+        mSwitches = test::ListenTo<void(int)>(browser, "SwitchedToFactoryBankList",
+                                              [this](int v) { mSwitched.push_back(v); });
+        mFolders = test::ListenTo<void(const std::string&)>(browser, "RemovedFolder",
+                                                           [this](const std::string& p) { mRemoved.push_back(p); });
+        mSamples = test::ListenTo<void(const std::string&)>(browser, "RemovedSample",
+                                                           [this](const std::string& p) { mRemoved.push_back(p); });
+    }
+    std::vector<std::string> Gestures()
+    {
+        std::vector<std::string> lines;
+        for (const std::string& line : mGui.Journal())
+            if (line.rfind("begin", 0) == 0 || line.rfind("data", 0) == 0 || line.rfind("end", 0) == 0)
+                lines.push_back(line);
+        return lines;
+    }
+
+    test::SampleBrowserGui mGui;
+    std::vector<std::string> mEmitted;
+    std::vector<int> mSwitched;
+    std::vector<std::string> mRemoved;
+    boost::signals2::scoped_connection mNames, mSwitches, mFolders, mSamples;
+};
+
+TEST_F(SampleBrowserTest, TheParameterPathDecidesTheShownBankAndSample)
+{
+    mGui.mTree.Touch("Factory/Keys/Pianos/Soft.wav");
+    struct Case
+    {
+        const char* name;
+        std::string extra;
+        std::string path;
+        std::string bankPath, bankName, emitted;
+    };
+    const std::vector<Case> cases{
+        {"empty with a default sample", R"(default-sample="Grand")", "", "Factory", "Pianos", "Grand"},
+        {"empty without one", R"(default-sample="")", "", "", "", "Empty"},
+        {"a user bank", R"(default-sample="Grand")", P("User/Mine/a.wav"), "User", "Mine", "a"},
+        {"a factory bank", R"(default-sample="Grand")", P("Factory/Strings/Cello.wav"), "Factory", "Strings", "Cello"},
+        {"outside the root", R"(default-sample="Grand")", "/elsewhere/Drums/Kick.wav", "Factory", "Pianos", "Kick"},
+        {"a root-prefixed sibling", R"(default-sample="Grand")", Root() + "X/User/Mine/x.wav", "Factory", "Pianos", "x"},
+        {"a folder other than Factory or User", R"(default-sample="Grand")", P("Other/Mine/o.wav"), "Factory", "Pianos",
+         "o"},
+        {"a bank subfolder", R"(default-sample="Grand" bank-subfolder="Keys")", P("Factory/Keys/Pianos/Soft.wav"),
+         "Factory/Keys", "Pianos", "Soft"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        mEmitted.clear();
+        ASSERT_EQ(mGui.Build(R"(param="10" )" + c.extra), "");
+        Listen();
+        mGui.SetPath(0, c.path);
+        SampleBrowser& browser = mGui.Browser();
+        EXPECT_EQ(browser.GetLoadedBankPath(), c.bankPath);
+        EXPECT_EQ(browser.GetLoadedBankName(), c.bankName);
+        EXPECT_EQ(browser.GetBrowsedBankName(), c.bankName);
+        EXPECT_EQ(mEmitted, std::vector<std::string>{c.emitted});
+    }
+}
+
+TEST_F(SampleBrowserTest, AChoiceWritesAtMost256BytesInOneGesture)
+{
+    BuildSingle();
+    LogCapture log({"sample"});
+    SampleBrowser& browser = mGui.Browser();
+    const std::string fits = "/" + std::string(255, 'a');
+    browser.LoadSample(fits, false);
+    EXPECT_EQ(mGui.PathAt(0), fits);
+    EXPECT_EQ(Gestures(), (std::vector<std::string>{"begin 10", "data 10 256", "end 10"}));
+
+    mGui.Journal().clear();
+    const std::string tooLong = fits + "b";
+    browser.LoadSample(tooLong, false);
+    EXPECT_TRUE(Gestures().empty()) << "nothing written";
+    EXPECT_EQ(mGui.PathAt(0), fits);
+    EXPECT_TRUE(log.HasLocatedMessage("sample", CLog::kError, "CheckSamplePathLength",
+                                      "The selected sample path is too long to be loaded. (" + tooLong + ")."));
+    EXPECT_TRUE(mGui.Popup().isVisible());
+    EXPECT_EQ(mGui.Popup().GetTitle(), "Loading failed");
+    EXPECT_EQ(mGui.mBuilder->FindComponent("MessagePopup Message")->GetText(),
+              "Failed to load sample: Sample path is too long.");
+
+    browser.LoadSample(P("Factory/Pianos/Felt.wav"), true);
+    EXPECT_EQ(mGui.PathAt(0), "") << "the default-sample row clears the parameter";
+}
+
+TEST_F(SampleBrowserTest, ParameterListsAndCreationErrors)
+{
+    struct Case
+    {
+        const char* name;
+        std::string params;
+        std::string multi;
+        bool withSource;
+        std::string error; ///< empty: built
+        int count;
+    };
+    const std::vector<Case> cases{
+        {"two ids without additional parameters", R"(param="10")",
+         R"(<multiple_params param="10"/><multiple_params param="11"/>)", true, "", 1},
+        {"a selector of two slots", R"(param="20")",
+         R"(<multiple_params param="20"/><multiple_params param="10"/><multiple_params param="11"/>)", true, "", 2},
+        {"four ids with additional parameters", R"(param="10" additional-parameters="1")",
+         R"(<multiple_params param="20"/><multiple_params param="10"/><multiple_params param="11"/>)"
+         R"(<multiple_params param="30"/>)",
+         true, "", 2},
+        {"a selector of three steps for two slots", R"(param="21")",
+         R"(<multiple_params param="21"/><multiple_params param="10"/><multiple_params param="11"/>)", true,
+         "SampleBrowser : Invalid correspondance between current slot discrete values and nb of samples.", 0},
+        {"a sample parameter without data", R"(param="30")", "", true,
+         "SampleBrowser : Sample path param must be a data.", 0},
+        {"no samples manager", R"(param="10")", "", false, "SampleBrowser : sample root folder not defined.", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        mGui.mWithSource = c.withSource;
+        const std::string xml = R"(<samplebrowser title="sb" x="0" y="0" w="700" h="300" default-bank="Pianos" )"
+                                R"(default-sample="" default-user-bank="Mine" )" +
+                                c.params + ">" + c.multi + test::SampleBrowserChildren("sb") + "</samplebrowser>";
+        const std::string error = mGui.BuildComponents(xml);
+        if (c.error.empty())
+        {
+            ASSERT_EQ(error, "");
+            EXPECT_EQ(mGui.Browser().GetSampleCount(), c.count);
+        }
+        else
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+TEST_F(SampleBrowserTest, SlotsShowTheirOwnSamples)
+{
+    ASSERT_EQ(mGui.BuildComponents(
+                  R"(<samplebrowser title="sb" x="0" y="0" w="700" h="300" default-bank="Pianos" default-sample="" )"
+                  R"(default-user-bank="Mine" param="20"><multiple_params param="20"/><multiple_params param="10"/>)"
+                  R"(<multiple_params param="11"/>)" +
+                  test::SampleBrowserChildren("sb") + "</samplebrowser>"),
+              "");
+    SampleBrowser& browser = mGui.Browser();
+    std::vector<std::pair<std::string, int>> onIdx;
+    auto connection = test::ListenTo<void(const std::string&, int)>(
+        browser, "FileNameChangedOnIdx", [&](const std::string& n, int k) { onIdx.emplace_back(n, k); });
+    mGui.SetPath(2, P("User/Loops/l2.wav"));
+    EXPECT_EQ(onIdx, (std::vector<std::pair<std::string, int>>{{"l2", 1}})) << "slot 1 is not shown";
+    EXPECT_EQ(browser.GetLoadedBankName(), "") << "slot 0 is shown";
+    mGui.Controller(0).mValue = 0.9f;
+    onIdx.clear();
+    mGui.Echo(0);
+    EXPECT_EQ(browser.GetCurrentSampleParamId(), 11);
+    EXPECT_EQ(browser.GetLoadedBankName(), "Loops");
+    EXPECT_EQ(onIdx, (std::vector<std::pair<std::string, int>>{{"l2", 1}}));
+    browser.LoadSample(P("User/Mine/a.wav"), false);
+    EXPECT_EQ(mGui.PathAt(2), P("User/Mine/a.wav")) << "the current slot's parameter is written";
+}
+
+TEST_F(SampleBrowserTest, ImportsTakeFreeNamesAndLandInUserBanks)
+{
+    BuildSingle();
+    mGui.mTree.Touch("src/Strings/s.wav");
+    mGui.mTree.Touch("src/Strings/s.txt");
+    mGui.mTree.Touch("src/Cello.wav");
+    mGui.mTree.Touch("Factory/Strings/keep.wav");
+    mGui.mTree.MakeDir("User/Strings");
+    SampleBrowser& browser = mGui.Browser();
+    mGui.Echo();
+    mSwitched.clear();
+
+    // A sample added while a factory bank is browsed goes into the default user bank.
+    ASSERT_TRUE(browser.IsBrowsingFactory());
+    browser.AddSample(P("src/Cello.wav"), true, true);
+    EXPECT_EQ(mSwitched, std::vector<int>{0});
+    EXPECT_EQ(mGui.PathAt(0), P("User/Mine/Cello.wav"));
+    browser.AddSample(P("src/Cello.wav"), true, true);
+    EXPECT_EQ(mGui.PathAt(0), P("User/Mine/Cello(1).wav"));
+
+    browser.AddFolder(P("src/Strings"), true);
+    EXPECT_TRUE(fs::exists(P("User/Strings(1)/s.wav")));
+    EXPECT_FALSE(fs::exists(P("User/Strings(1)/s.txt")));
+    EXPECT_EQ(browser.GetBrowsedBankName(), "Strings(1)");
+    EXPECT_EQ(browser.GetCurrentBankList(), browser.GetUserBankList());
+
+    // a.wav is copied (and loaded, the last piece), the folder imported, b.txt skipped.
+    mGui.mTree.Touch("drop/a.wav");
+    mGui.mTree.Touch("drop/Folder/f.wav");
+    mGui.mTree.Touch("drop/b.txt");
+    mGui.Journal().clear();
+    browser.AddMultipleSamples(P("drop/a.wav") + ";" + P("drop/Folder") + ";" + P("drop/b.txt"));
+    EXPECT_TRUE(fs::exists(P("User/Strings(1)/a.wav")));
+    EXPECT_TRUE(fs::exists(P("User/Folder/f.wav")));
+    EXPECT_FALSE(fs::exists(P("User/Folder/b.txt")));
+    EXPECT_TRUE(Gestures().empty()) << "a.wav was not the last piece";
+}
+
+TEST_F(SampleBrowserTest, LoadInSampleRootNeedsABankAndASample)
+{
+    BuildSingle();
+    SampleBrowser& browser = mGui.Browser();
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"Strings/Cello", "Cello"}, {"Strings", ""}, {"Strings/Cello/x", ""}, {"Pianos/Grand", ""}};
+    for (const auto& [text, written] : cases)
+    {
+        SCOPED_TRACE(text);
+        mGui.Controller(0).mData.clear();
+        mGui.Journal().clear();
+        browser.LoadInSampleRoot(text);
+        EXPECT_EQ(mGui.PathAt(0), written);
+        EXPECT_EQ(Gestures().empty(), text.find('/') == std::string::npos || text == "Strings/Cello/x");
+    }
+}
+
+TEST_F(SampleBrowserTest, SteppingCrossesBanksAndSkipsEmptyOnes)
+{
+    ASSERT_EQ(mGui.Build(R"(param="10" default-sample="")"), "");
+    SampleBrowser& browser = mGui.Browser();
+    const auto step = [&](int delta) {
+        browser.StepSample(delta);
+        mGui.Echo();
+        return fs::path(mGui.PathAt(0)).filename().string();
+    };
+    // Factory banks: Empty (no sample), Pianos (Felt, Upright), Strings (Cello, Viola).
+    mGui.SetPath(0, P("Factory/Pianos/Upright.wav"));
+    EXPECT_EQ(step(1), "Cello.wav");
+    EXPECT_EQ(step(1), "Viola.wav");
+    EXPECT_EQ(step(1), "Felt.wav") << "past the last bank, Empty is skipped and Pianos starts again";
+    EXPECT_EQ(step(-1), "Felt.wav") << "back from Pianos to the empty first bank, which ends the step";
+    mGui.SetPath(0, P("Factory/Strings/Cello.wav"));
+    EXPECT_EQ(step(-1), "Upright.wav") << "the last sample of the bank before";
+}
+
+TEST_F(SampleBrowserTest, RemovalsStayInsideTheListsAndMoveTheShownPosition)
+{
+    BuildSingle();
+    SampleBrowser& browser = mGui.Browser();
+    mGui.SetPath(0, P("User/Loops/l1.wav"));
+    ASSERT_EQ(browser.GetCurrentBankList(), browser.GetUserBankList());
+    fs::create_directories(P("outside"));
+    fs::create_directory_symlink(P("outside"), P("User/Linked"));
+    mGui.mTree.Touch("outside/keep.wav");
+
+    for (const std::string name : {"..", "", "a/b", "Linked"})
+        browser.RemoveBank(name);
+    EXPECT_TRUE(fs::exists(P("outside/keep.wav"))) << "a link is removed, never followed";
+    EXPECT_FALSE(fs::exists(fs::symlink_status(P("User/Linked"))));
+    EXPECT_TRUE(fs::exists(P("User/Mine/a.wav")));
+
+    mRemoved.clear();
+    browser.RemoveBank("Loops");
+    EXPECT_FALSE(fs::exists(P("User/Loops")));
+    EXPECT_EQ(mRemoved, std::vector<std::string>{P("User/Loops")});
+    EXPECT_EQ(browser.GetLoadedBankPath(), "Factory");
+    EXPECT_EQ(browser.GetLoadedBankName(), "Pianos");
+    EXPECT_EQ(browser.GetBrowsedBankName(), "Mine");
+    EXPECT_EQ(mGui.PathAt(0), P("User/Loops/l1.wav")) << "the parameter keeps its path";
+    test::Settle();
+    EXPECT_EQ(RowTexts(*browser.GetUserBankList()), std::vector<std::string>{"Mine"}) << "refilled once delivered";
+
+    // Samples: only a file that is a row of the list; never a folder.
+    mGui.mTree.MakeDir("User/Mine/sub.wav");
+    mRemoved.clear();
+    browser.RemoveSample(P("User/Mine/sub.wav"));
+    browser.RemoveSample(P("Factory/Pianos/Felt.wav"));
+    EXPECT_TRUE(fs::exists(P("User/Mine/sub.wav")));
+    EXPECT_TRUE(fs::exists(P("Factory/Pianos/Felt.wav")));
+    browser.RemoveSample(P("User/Mine/a.wav"));
+    EXPECT_FALSE(fs::exists(P("User/Mine/a.wav")));
+    EXPECT_EQ(mRemoved, std::vector<std::string>{P("User/Mine/a.wav")});
+    test::Settle();
+    EXPECT_TRUE(RowTexts(*browser.GetSampleList()).empty()) << "the list was refilled";
+}
+
+TEST_F(SampleBrowserTest, GuiDescriptionErrors)
+{
+    const auto build = [&](const std::string& children, bool popup = true) {
+        return mGui.BuildComponents(R"(<samplebrowser title="sb" x="0" y="0" w="700" h="300" default-bank="Pianos" )"
+                                    R"(default-sample="" default-user-bank="Mine" param="10">)" +
+                                        children + "</samplebrowser>",
+                                    popup);
+    };
+    const std::string all = test::SampleBrowserChildren("sb");
+    const auto without = [&](const std::string& title) {
+        std::string xml = all;
+        const std::string quoted = "\"" + title + "\"";
+        for (std::size_t at = xml.find(quoted); at != std::string::npos; at = xml.find(quoted, at + 2))
+            xml.replace(at, quoted.size(), "\"renamed_" + title + "\"");
+        return xml;
+    };
+    struct Case
+    {
+        std::string children;
+        bool popup;
+        std::string error;
+    };
+    const std::vector<Case> cases{
+        {without("sb_FactoryBankList"), true, "SampleBrowser : couldn't find sample factory bank list component."},
+        {without("sb_SampleList"), true, "SampleBrowser : couldn't find sample list component."},
+        {without("sb_Close"), true, "SampleBrowser : couldn't find close button."},
+        {without("sb_ImportSample"), true,
+         "SampleBrowser : To support user sample, define all children sb_UserBankList, sb_ImportFolder, "
+         "sb_ImportSample. Define none of them to support only Factory samples"},
+        {all, false, "Mandatory component MessagePopup not found"},
+        {R"(<samplelist title="sb_SampleList" x="0" y="0" w="10" h="10"/>)" +
+             without("sb_SampleList"),
+         true, "Parent of SampleBrowserList \"sb_SampleList\" should be a zoomablecomponent"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string error = build(c.children, c.popup);
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+    EXPECT_EQ(build(test::SampleBrowserChildren("sb", false)), "") << "factory only: none of the three";
+}
+
+// ---- the lists ----------------------------------------------------------------------------------
+
+TEST_F(SampleBrowserTest, BankListsHideIgnoredBanksAndCreateTheDefaultUserBank)
+{
+    mGui.mTree.MakeDir("Factory/Legacy");
+    mGui.mTree.MakeDir("Factory/Tmp");
+    fs::remove_all(P("User"));
+    ASSERT_EQ(mGui.Build(R"(param="10" default-sample="")", true, R"(ignore-banks="Legacy,,Tmp")"), "");
+    SampleBrowser& browser = mGui.Browser();
+    browser.ViewBankList(true);
+    EXPECT_EQ(RowTexts(*browser.GetFactoryBankList()), (std::vector<std::string>{"Empty", "Pianos", "Strings"}));
+    EXPECT_NE(browser.GetFactoryBankList()->GetItem(0)->GetLogo(), nullptr) << "factory rows carry the logo";
+    mGui.mTree.MakeDir("User/Alpha");
+    browser.ViewBankList(false);
+    EXPECT_TRUE(fs::is_directory(P("User/Mine")));
+    EXPECT_EQ(RowTexts(*browser.GetUserBankList()), (std::vector<std::string>{"Mine", "Alpha"}))
+        << "the default user bank first";
+    EXPECT_EQ(browser.GetUserBankList()->GetItem(0)->GetRemoveGlyph(), nullptr) << "the default bank stays";
+    EXPECT_NE(browser.GetUserBankList()->GetItem(1)->GetRemoveGlyph(), nullptr);
+}
+
+TEST_F(SampleBrowserTest, SampleListsAcceptTheirWildcardAndSortByBytes)
+{
+    for (const char* file : {"User/W/Pad.WAV", "User/W/kick.wav", "User/W/Bass.wav", "User/W/loop.aif",
+                             "User/W/noext", "User/W/x.mp3"})
+        mGui.mTree.Touch(file);
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases{
+        {"*.WAV", {"Bass", "Pad", "kick"}},
+        {"*.wav;*.aif", {"Bass", "Pad", "kick", "loop"}},
+        {"*.wav;", {"Bass", "Pad", "kick", "noext"}},
+        {"*.wav;;*.aif", {"Bass", "Pad", "kick", "loop", "noext"}},
+    };
+    for (const auto& [wildcard, rows] : cases)
+    {
+        SCOPED_TRACE(wildcard);
+        ASSERT_EQ(mGui.Build(R"(param="10" default-sample="")", true, "", "wildcard=\"" + wildcard + "\""), "");
+        mGui.SetPath(0, P("User/W/kick.wav"));
+        EXPECT_EQ(RowTexts(*mGui.Browser().GetSampleList()), rows);
+        EXPECT_EQ(mGui.Browser().GetSampleList()->GetSelectedName(), "kick");
+    }
+}
+
+TEST_F(SampleBrowserTest, TheDefaultRowHeadsOnlyTheDefaultFactoryBank)
+{
+    BuildSingle();
+    SampleBrowser& browser = mGui.Browser();
+    mGui.Echo();
+    EXPECT_EQ(RowTexts(*browser.GetSampleList()), (std::vector<std::string>{"Grand", "Felt", "Upright"}));
+    EXPECT_EQ(browser.GetSampleList()->GetSelectedName(), "Grand");
+    EXPECT_TRUE(browser.GetSampleList()->GetItem(0)->IsClear());
+    browser.BankSelected("Strings");
+    EXPECT_EQ(RowTexts(*browser.GetSampleList()), (std::vector<std::string>{"Cello", "Viola"}));
+}
+
+TEST_F(SampleBrowserTest, UpAndDownKeysWalkTheRows)
+{
+    BuildSingle();
+    SampleBrowser& browser = mGui.Browser();
+    mGui.Echo();
+    SampleBankList& banks = *browser.GetFactoryBankList();
+    ASSERT_EQ(RowTexts(banks), (std::vector<std::string>{"Empty", "Pianos", "Strings"}));
+    const std::vector<std::pair<int, std::string>> keys{{juce::KeyPress::downKey, "Strings"},
+                                                        {juce::KeyPress::downKey, "Empty"},
+                                                        {juce::KeyPress::upKey, "Empty"},
+                                                        {juce::KeyPress::downKey, "Pianos"}};
+    for (const auto& [key, bank] : keys)
+    {
+        EXPECT_TRUE(banks.keyPressed(juce::KeyPress(key)));
+        EXPECT_EQ(browser.GetBrowsedBankName(), bank);
+        EXPECT_EQ(banks.GetSelectedName(), bank);
+    }
+    EXPECT_TRUE(banks.keyPressed(juce::KeyPress(juce::KeyPress::rightKey)));
+    EXPECT_EQ(mGui.PathAt(0), "") << "Right loads the first row: the default sample";
+    EXPECT_FALSE(banks.keyPressed(juce::KeyPress(juce::KeyPress::leftKey)));
+    EXPECT_TRUE(browser.GetSampleList()->keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+}
+
+TEST_F(SampleBrowserTest, LayoutOfEmptyAndFilledLists)
+{
+    BuildSingle();
+    SampleBrowser& browser = mGui.Browser();
+    browser.BankSelected("Empty");
+    SampleList& samples = *browser.GetSampleList();
+    EXPECT_TRUE(samples.GetItems().empty());
+    EXPECT_EQ(samples.getHeight(), 30) << "one row height for 0 rows";
+    browser.ViewBankList(true);
+    SampleBankList& banks = *browser.GetFactoryBankList();
+    // Width 200: rows of trunc(0.17 x 200) = 34 at a pitch of 34 + 6, 183 wide.
+    ASSERT_EQ(banks.GetItems().size(), 3u);
+    EXPECT_EQ(banks.GetItem(1)->getBounds(), juce::Rectangle<int>(0, 40, 183, 34));
+    EXPECT_EQ(banks.getHeight(), 160);
+}
+
+TEST_F(SampleBrowserTest, SeparatorsHighlightTheSelectedRow)
+{
+    ASSERT_EQ(mGui.Build(R"(param="10" default-sample="")", true, "",
+                         R"(border="1" border-thickness="2" text-color-selected="#ff00ff00")"),
+              "");
+    SampleBrowser& browser = mGui.Browser();
+    mGui.SetPath(0, P("Factory/Pianos/Felt.wav"));
+    SampleList& list = *browser.GetSampleList();
+    ASSERT_EQ(list.GetSelectedIndex(), 0u);
+    juce::Image image(juce::Image::ARGB, list.getWidth(), list.getHeight(), true);
+    {
+        juce::Graphics g(image);
+        list.DrawComponent(g);
+    }
+    // Rows Felt (selected) and Upright, 30 high: lines at 0, 30 and under the last row at 60.
+    EXPECT_EQ(image.getPixelAt(10, 0).getGreen(), 255) << "the selected row's line";
+    EXPECT_EQ(image.getPixelAt(10, 30).getGreen(), 255) << "the line of the row after it";
+    EXPECT_EQ(image.getPixelAt(10, 60).getAlpha(), 26) << "the last line is faint: the last row is not selected";
+    EXPECT_EQ(image.getPixelAt(10, 15).getAlpha(), 0);
+}
+
+TEST_F(SampleBrowserTest, TheRemoveGlyphAsksFirst)
+{
+    BuildSingle();
+    SampleBrowser& browser = mGui.Browser();
+    mGui.SetPath(0, P("User/Mine/a.wav"));
+    SampleBrowserItem& row = *browser.GetSampleList()->GetItem(0);
+    browser.GetSampleList()->RequestRemove(row);
+    MessagePopup& popup = mGui.Popup();
+    EXPECT_TRUE(popup.isVisible());
+    EXPECT_EQ(popup.GetTitle(), "Delete");
+    EXPECT_TRUE(fs::exists(P("User/Mine/a.wav"))) << "nothing before the answer";
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib

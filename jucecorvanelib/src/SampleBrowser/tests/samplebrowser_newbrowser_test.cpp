@@ -1,0 +1,297 @@
+// The second-generation sample browser, built by the real builder over temporary sample roots:
+// parameter roles by title, what a parameter path shows, the 256-byte rule, imports, folder mode
+// with its registered folders, stepping, removals and the keys.
+
+#include "helpers/SampleBrowserGui.h"
+
+#include "jucecorvanelib/src/SampleBrowser/NewSampleBrowser.h"
+#include "jucecorvanelib/src/SampleBrowser/SampleBrowserFiles.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/MessageLoop.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
+
+#include "basictools/tests/helpers/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace Corvane::JuceCorvaneLib
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+
+class NewSampleBrowserTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* file : {"Factory/Pianos/Upright.wav", "Factory/Pianos/Felt.wav", "Factory/Strings/Cello.wav",
+                                 "Factory/Strings/Viola.wav", "User/Mine/a.wav", "User/Loops/l1.wav"})
+            mGui.mTree.Touch(file);
+    }
+    std::string P(const std::string& relative) const { return mGui.mTree.Path(relative); }
+    std::string Build(const std::string& attributes, const std::string& params = kOnePath)
+    {
+        const std::string error = mGui.BuildComponents(
+            R"(<newsamplebrowser title="nb" x="0" y="0" w="700" h="300" param="10" default-bank="Pianos" )"
+            R"(default-user-bank="Mine" )" +
+            attributes + ">" + params + test::NewSampleBrowserChildren("nb") + "</newsamplebrowser>");
+        if (error.empty())
+            Listen();
+        return error;
+    }
+    NewSampleBrowser& Browser() { return dynamic_cast<NewSampleBrowser&>(*mGui.mBuilder->FindComponent("nb")); }
+    DeclarativeUI::RecordingController& Controller(std::int32_t id)
+    {
+        return static_cast<DeclarativeUI::RecordingController&>(
+            Browser().GetParameterControllerAt(Browser().GetParamIdxFromId(id)));
+    }
+    std::string PathOf(std::int32_t id) { return Controller(id).GetDataText(); }
+    void SetPath(std::int32_t id, const std::string& path)
+    {
+        Controller(id).mData.assign(path.begin(), path.end());
+        Browser().UpdateViewFromModel(id);
+    }
+    void Listen()
+    {
+        mConnections.clear();
+        mEmitted.clear();
+        const auto record = [this](const char* signal) {
+            mConnections.push_back(test::ListenTo<void(const std::string&)>(
+                Browser(), signal, [this, signal](const std::string& v) { mEmitted.push_back(std::string(signal) + " " + v); }));
+        };
+        for (const char* signal : {"FileNameChanged", "SamplePathChanged", "RemovedFolder", "RemovedSample"})
+            record(signal);
+        mConnections.push_back(test::ListenTo<void(int)>(Browser(), "SwitchedToFactoryBankList", [this](int v) {
+            mEmitted.push_back("Switched " + std::to_string(v));
+        }));
+    }
+
+    static constexpr const char* kOnePath = R"(<multiple_params param="10" title="sample-path"/>)"
+                                            R"(<multiple_params param="11" title="cue-sample-path"/>)";
+    test::SampleBrowserGui mGui;
+    std::vector<std::string> mEmitted;
+    std::vector<boost::signals2::scoped_connection> mConnections;
+};
+
+TEST_F(NewSampleBrowserTest, RolesComeFromTitlesAndCreationChecksThem)
+{
+    ASSERT_EQ(Build(R"(default-sample="")",
+                    R"(<multiple_params param="14" title="sample-path-b"/><multiple_params param="10" title="sample-path-a"/>)"
+                    R"(<multiple_params param="12" title="sample-path-c"/><multiple_params param="21" title="current-sample"/>)"
+                    R"(<multiple_params param="30" title="other"/>)"),
+              "");
+    EXPECT_EQ(Browser().GetRoles().mSamplePaths, (std::vector<std::int32_t>{10, 12, 14}));
+    Controller(21).mItemIndex = 1;
+    EXPECT_EQ(Browser().GetCurrentSamplePathId(), 12);
+
+    struct Case
+    {
+        std::string params;
+        bool withSource;
+        std::string error;
+    };
+    const std::vector<Case> cases{
+        {R"(<multiple_params param="10" title="sample-path-a"/><multiple_params param="12" title="sample-path-b"/>)"
+         R"(<multiple_params param="21" title="current-sample"/>)",
+         true, "SampleBrowser : Invalid correspondance between current slot discrete values and nb of samples."},
+        {R"(<multiple_params param="30" title="sample-path"/>)", false, "SampleBrowser : Sample path param must be a data."},
+        {kOnePath, false, "SampleBrowser : sample root folder not defined."},
+    };
+    for (const Case& c : cases)
+    {
+        mGui.mWithSource = c.withSource;
+        const std::string error = Build(R"(default-sample="")", c.params);
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+    mGui.mWithSource = true;
+    std::string children = test::NewSampleBrowserChildren("nb");
+    for (std::size_t at = children.find("\"nb_UserBankList\""); at != std::string::npos;
+         at = children.find("\"nb_UserBankList\"", at))
+        children.replace(at, 17, "\"nb_Other\"");
+    const std::string error = mGui.BuildComponents(
+        R"(<newsamplebrowser title="nb" x="0" y="0" w="700" h="300" param="10" default-bank="Pianos" )"
+        R"(default-user-bank="Mine" default-sample="">)" + std::string(kOnePath) + children + "</newsamplebrowser>");
+    EXPECT_NE(error.find("SampleBrowser : couldn't find sample user bank list component."), std::string::npos) << error;
+}
+
+TEST_F(NewSampleBrowserTest, TheParameterPathDecidesTheShownBankAndSample)
+{
+    mGui.mTree.Touch("Factory/Keys/Strings/b.wav");
+    struct Case
+    {
+        const char* name;
+        std::string extra, path, bankPath, bankName;
+        std::vector<std::string> emitted;
+    };
+    const std::string root = mGui.mTree.Root();
+    const std::vector<Case> cases{
+        {"empty with a default sample", R"(default-sample="Grand.wav")", "", "Factory", "Pianos",
+         {"FileNameChanged Grand", "SamplePathChanged Grand.wav"}},
+        {"empty without one", R"(default-sample="")", "", "", "", {"FileNameChanged Empty"}},
+        {"a user bank", R"(default-sample="")", P("User/Mine/a.wav"), "User", "Mine",
+         {"FileNameChanged a", "SamplePathChanged " + P("User/Mine/a.wav")}},
+        {"backslashes", R"(default-sample="")", root + "\\User\\Mine\\a.wav", "User", "Mine",
+         {"FileNameChanged a", "SamplePathChanged " + P("User/Mine/a.wav")}},
+        {"a bank subfolder", R"(default-sample="" bank-subfolder="Keys")", P("Factory/Keys/Strings/b.wav"),
+         "Factory/Keys", "Strings", {"FileNameChanged b", "SamplePathChanged " + P("Factory/Keys/Strings/b.wav")}},
+        {"inside the root elsewhere", R"(default-sample="")", P("Other/X/o.wav"), "Factory", "Pianos",
+         {"FileNameChanged o", "SamplePathChanged " + P("Other/X/o.wav")}},
+        {"outside the root", R"(default-sample="")", "/far/Drums/Kit/k.wav", "Drums", "Kit",
+         {"FileNameChanged k", "SamplePathChanged /far/Drums/Kit/k.wav"}},
+        {"a root-prefixed sibling", R"(default-sample="")", root + "X/User/Mine/x.wav", "User", "Mine",
+         {"FileNameChanged x", "SamplePathChanged " + root + "X/User/Mine/x.wav"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Build(c.extra), "");
+        SetPath(10, c.path);
+        EXPECT_EQ(Browser().GetLoadedBankPath(), c.bankPath);
+        EXPECT_EQ(Browser().GetLoadedBankName(), c.bankName);
+        EXPECT_EQ(mEmitted, c.emitted);
+    }
+}
+
+TEST_F(NewSampleBrowserTest, ChoicesAndCuesWriteAtMost256BytesInOneGesture)
+{
+    ASSERT_EQ(Build(R"(default-sample="")"), "");
+    LogCapture log({"sample"});
+    const std::string fits = "/" + std::string(255, 'a');
+    Browser().LoadSample(fits, false, 0);
+    Browser().CueSample(P("User/Mine/a.wav"), 0);
+    EXPECT_EQ(PathOf(10), fits);
+    EXPECT_EQ(PathOf(11), P("User/Mine/a.wav"));
+    mGui.Journal().clear();
+    Browser().LoadSample(fits + "b", false, 0);
+    Browser().CueSample(fits + "b", 0);
+    EXPECT_EQ(PathOf(10), fits);
+    EXPECT_EQ(PathOf(11), P("User/Mine/a.wav"));
+    EXPECT_TRUE(log.HasLocatedMessage("sample", CLog::kError, "CheckSamplePathLength",
+                                      "The selected sample path is too long to be loaded. (" + fits + "b)."));
+    EXPECT_EQ(mGui.mBuilder->FindComponent("MessagePopup Message")->GetText(),
+              "Failed to load sample: Sample path is too long.");
+    Browser().LoadSample(fits, true, 0);
+    EXPECT_EQ(PathOf(10), "");
+    EXPECT_EQ(mGui.Journal(), (std::vector<std::string>{"begin 10", "data 10 0", "end 10"}));
+}
+
+TEST_F(NewSampleBrowserTest, ImportsAndTheirBanks)
+{
+    ASSERT_EQ(Build(R"(default-sample="")"), "");
+    NewSampleBrowser& browser = Browser();
+    mGui.mTree.Touch("src/Strings/s.wav");
+    mGui.mTree.Touch("src/Cello.wav");
+    mGui.mTree.MakeDir("User/Strings");
+    browser.BankSelected("Pianos", true);
+    mEmitted.clear();
+    browser.AddSample(P("src/Cello.wav"), true, true);
+    browser.AddSample(P("src/Cello.wav"), true, true);
+    EXPECT_EQ(mEmitted, std::vector<std::string>{"Switched 0"});
+    EXPECT_EQ(PathOf(10), P("User/Mine/Cello(1).wav"));
+    browser.AddFolder(P("src/Strings"), true);
+    EXPECT_TRUE(fs::exists(P("User/Strings(1)/s.wav")));
+    EXPECT_EQ(browser.GetBrowsedBankName(), "Strings(1)");
+
+    mGui.mTree.Touch("drop/a.wav");
+    mGui.mTree.Touch("drop/Folder/f.wav");
+    mGui.mTree.Touch("drop/b.txt");
+    mGui.Journal().clear();
+    browser.AddMultipleSamples(P("drop/a.wav") + ";" + P("drop/Folder") + ";" + P("drop/b.txt"));
+    EXPECT_TRUE(fs::exists(P("User/Strings(1)/a.wav")));
+    EXPECT_TRUE(fs::exists(P("User/Folder/f.wav")));
+    EXPECT_TRUE(mGui.Journal().empty()) << "a.wav is not the last piece";
+
+    for (const auto& [text, written] : std::vector<std::pair<std::string, std::string>>{
+             {"Strings/Cello", "Cello"}, {"Strings", "Cello"}, {"a/b/c", "Cello"}})
+    {
+        browser.LoadInSampleRoot(text);
+        EXPECT_EQ(PathOf(10), written) << text;
+    }
+}
+
+TEST_F(NewSampleBrowserTest, FolderModeRegistersAndUnregistersFolders)
+{
+    ASSERT_EQ(Build(R"(default-sample="")"), "");
+    NewSampleBrowser& browser = Browser();
+    mGui.mTree.Touch("far/Loops/x.wav");
+    browser.SetFolderMode(true);
+    browser.ViewBankList(false);
+    EXPECT_EQ(browser.GetCurrentBankList(), browser.GetUserBankList());
+    browser.AddFolder(P("far/Loops"), true);
+    EXPECT_EQ(browser.GetSampleList()->GetItems().size(), 1u);
+    EXPECT_EQ(browser.GetBrowsedBankName(), P("far/Loops"));
+    EXPECT_EQ(SampleBrowserFiles::LoadUserFolders(mGui.mTree.Root()), std::vector<std::string>{P("far/Loops")});
+    ASSERT_EQ(browser.GetUserBankList()->GetItems().size(), 1u);
+
+    mEmitted.clear();
+    browser.RemoveBank(P("far/Loops"));
+    EXPECT_EQ(mEmitted, std::vector<std::string>{"RemovedFolder " + P("far/Loops")});
+    EXPECT_TRUE(fs::exists(P("far/Loops/x.wav"))) << "nothing is deleted on disk";
+    EXPECT_TRUE(SampleBrowserFiles::LoadUserFolders(mGui.mTree.Root()).empty());
+    EXPECT_EQ(browser.GetBrowsedBankName(), "");
+}
+
+TEST_F(NewSampleBrowserTest, RemovalsStayInsideTheListsAndClearSelectionForgetsTheSample)
+{
+    ASSERT_EQ(Build(R"(default-sample="")"), "");
+    NewSampleBrowser& browser = Browser();
+    SetPath(10, P("User/Loops/l1.wav"));
+    fs::create_directories(P("outside"));
+    fs::create_directory_symlink(P("outside"), P("User/Linked"));
+    mGui.mTree.Touch("outside/keep.wav");
+    for (const std::string name : {"..", "", "a/b", "Linked"})
+        browser.RemoveBank(name);
+    EXPECT_TRUE(fs::exists(P("outside/keep.wav")));
+    EXPECT_TRUE(fs::exists(P("User/Mine/a.wav")));
+
+    mEmitted.clear();
+    browser.RemoveBank("Loops");
+    EXPECT_EQ(mEmitted, std::vector<std::string>{"RemovedFolder " + P("User/Loops")});
+    EXPECT_EQ(browser.GetLoadedBankPath(), "Factory");
+    EXPECT_EQ(browser.GetLoadedBankName(), "Pianos");
+    EXPECT_EQ(browser.GetLoadedSamplePath(), "");
+    EXPECT_EQ(PathOf(10), P("User/Loops/l1.wav")) << "the parameter keeps its path";
+    test::Settle();
+
+    SetPath(10, P("User/Mine/a.wav"));
+    browser.BankSelected("Mine", false);
+    mGui.mTree.MakeDir("User/Mine/sub.wav");
+    browser.RemoveSample(P("User/Mine/sub.wav"));
+    EXPECT_TRUE(fs::exists(P("User/Mine/sub.wav"))) << "a folder is never deleted";
+    EXPECT_EQ(browser.GetSampleList()->GetSelectedName(), P("User/Mine/a.wav"));
+    browser.ClearLoadedSample();
+    EXPECT_EQ(browser.GetSampleList()->GetSelectedName(), "");
+    EXPECT_EQ(PathOf(10), P("User/Mine/a.wav"));
+}
+
+TEST_F(NewSampleBrowserTest, SteppingCrossesBanksAndTheKeys)
+{
+    ASSERT_EQ(Build(R"(default-sample="")"), "");
+    NewSampleBrowser& browser = Browser();
+    const auto step = [&](int delta) {
+        browser.StepSample(delta, true);
+        browser.UpdateViewFromModel(10);
+        return fs::path(PathOf(10)).filename().string();
+    };
+    // One list: Pianos (Felt, Upright), Strings (Cello, Viola), then Mine (a), Loops (l1).
+    SetPath(10, P("Factory/Strings/Viola.wav"));
+    EXPECT_EQ(step(1), "a.wav") << "into the default user bank";
+    SetPath(10, P("User/Loops/l1.wav"));
+    EXPECT_EQ(step(1), "Felt.wav") << "past the last bank: the first";
+    EXPECT_EQ(step(-1), "l1.wav") << "before the first: the last bank's last sample";
+
+    mGui.Journal().clear();
+    EXPECT_TRUE(browser.keyPressed(juce::KeyPress(juce::KeyPress::upKey)));
+    EXPECT_EQ(mGui.Journal().front(), "begin 10") << "without cue items the keys load";
+    EXPECT_EQ(Browser().GetLoadedCuePath(), "");
+    browser.setVisible(true);
+    EXPECT_FALSE(browser.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+    EXPECT_FALSE(browser.isVisible()) << "Escape closes and is passed on";
+    EXPECT_TRUE(browser.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib

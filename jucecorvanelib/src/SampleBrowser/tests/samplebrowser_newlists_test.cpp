@@ -1,0 +1,404 @@
+// The second-generation sample and bank lists, built by the real builder over temporary sample
+// roots with a recording owner: rows, wildcards, the selection and the cued pre-selection, the
+// keys, clicks and double clicks, the layout, the separators and the user-folder list.
+
+#include "helpers/SampleBrowserGui.h"
+
+#include "jucecorvanelib/src/SampleBrowser/NewSampleBrowserList.h"
+#include "jucecorvanelib/src/SampleBrowser/SampleBrowserFiles.h"
+#include "jucecorvanelib/src/SampleBrowser/SampleFolderExplorer.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
+
+#include "basictools/tests/helpers/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace Corvane::JuceCorvaneLib
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+
+class RecordingOwner : public NewSampleList::Owner, public NewSampleBankList::Owner
+{
+public:
+    void FocusBankList() override { mCalls.push_back("focus"); }
+    void LoadSample(const std::string& path, bool clear, std::int64_t depth) override
+    {
+        mCalls.push_back("load " + fs::path(path).filename().string() + (clear ? " clear" : "") + " " +
+                         std::to_string(depth));
+    }
+    void CueSample(const std::string& path, std::int64_t) override
+    {
+        mCalls.push_back("cue " + fs::path(path).filename().string());
+    }
+    void RemoveSample(const std::string& path) override { mCalls.push_back("remove " + path); }
+    void CloseBrowser(const std::string&) override { mCalls.push_back("close"); }
+    void BankSelected(const std::string& name, bool factory) override
+    {
+        mCalls.push_back("bank " + name + (factory ? " factory" : ""));
+    }
+    void RemoveBank(const std::string& name) override { mCalls.push_back("remove bank " + name); }
+    void MoveToSampleList() override { mCalls.push_back("move"); }
+
+    std::vector<std::string> mCalls;
+};
+
+std::vector<std::string> Texts(const NewSampleBrowserList& list)
+{
+    std::vector<std::string> texts;
+    for (const auto& item : list.GetItems())
+        texts.push_back(item->GetText());
+    return texts;
+}
+
+class NewListsTest : public ::testing::Test
+{
+protected:
+    /// A list `tag` named "l" (200 wide) in a zoomable component, beside the message popup.
+    template <class List>
+    List& Build(const std::string& tag, const std::string& attributes)
+    {
+        const std::string error = mGui.BuildComponents(
+            R"(<zoomablecomponent title="z" attached_comp="l" x="0" y="0" w="200" h="300" zooming="0"><)" + tag +
+            R"( title="l" x="0" y="0" w="200" h="300" text-color="#ffc0c0c0" )" + attributes +
+            "/></zoomablecomponent>");
+        EXPECT_EQ(error, "");
+        auto& list = dynamic_cast<List&>(*mGui.mBuilder->FindComponent("l"));
+        list.SetOwner(&mOwner);
+        return list;
+    }
+    NewSampleList& Samples(const std::string& attributes = "")
+    {
+        NewSampleList& list = Build<NewSampleList>("newsamplelist", attributes);
+        list.Populate(mGui.mTree.Path("S"), true, false, false);
+        return list;
+    }
+    void Press(NewSampleBrowserList& list, int key) { EXPECT_TRUE(list.keyPressed(juce::KeyPress(key))); }
+
+    test::SampleBrowserGui mGui;
+    RecordingOwner mOwner;
+};
+
+TEST_F(NewListsTest, SampleRowsFollowTheWildcardInByteOrder)
+{
+    for (const char* file : {"S/Pad.WAV", "S/kick.wav", "S/Bass.wav", "S/notes.txt", "S/loop.aif", "S/noext"})
+        mGui.mTree.Touch(file);
+    mGui.mTree.MakeDir("S/Loops.wav");
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases{
+        {"", {"Bass", "Pad", "kick"}},
+        {R"(wildcard="*.wav;;*.aif")", {"Bass", "Pad", "kick", "loop", "noext"}},
+        {R"(wildcard="*.wav;")", {"Bass", "Pad", "kick", "noext"}},
+        {R"(wildcard="*.WAV;*.aif")", {"Bass", "Pad", "kick", "loop"}},
+    };
+    for (const auto& [attributes, rows] : cases)
+    {
+        SCOPED_TRACE(attributes);
+        NewSampleList& list = Samples(attributes);
+        EXPECT_EQ(Texts(list), rows);
+        EXPECT_EQ(list.GetItem(0)->getHeight(), 30) << "an item height of 0 gives 30";
+        EXPECT_EQ(list.getHeight(), 30 * static_cast<int>(rows.size() + 1));
+    }
+
+    // 0 rows: one row height; a missing folder empties the list and keeps its height.
+    NewSampleList& list = Samples();
+    mGui.mTree.MakeDir("Empty");
+    list.Populate(mGui.mTree.Path("Empty"), false, false, false);
+    EXPECT_TRUE(list.GetItems().empty());
+    EXPECT_EQ(list.getHeight(), 30);
+    list.Populate(mGui.mTree.Path("S"), false, false, false);
+    list.Populate(mGui.mTree.Path("Missing"), false, false, false);
+    EXPECT_TRUE(list.GetItems().empty());
+    EXPECT_EQ(list.getHeight(), 120);
+}
+
+TEST_F(NewListsTest, AnUnreadableFolderIsLoggedAndListsNothing)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "running as root: every folder can be listed";
+    mGui.mTree.Touch("S/a.wav");
+    NewSampleList& list = Samples();
+    ASSERT_EQ(list.GetItems().size(), 1u);
+    LogCapture log({"sample"});
+    ::chmod(mGui.mTree.Path("S").c_str(), 0);
+    EXPECT_NO_THROW(list.Populate(mGui.mTree.Path("S"), true, false, false));
+    ::chmod(mGui.mTree.Path("S").c_str(), 0755);
+    EXPECT_TRUE(list.GetItems().empty());
+    EXPECT_TRUE(log.Contains("sample")) << "the failure is logged";
+}
+
+TEST_F(NewListsTest, KeysMoveThePreSelectionAndReturnLoadsTheSelection)
+{
+    for (const char* file : {"S/a.wav", "S/b.wav", "S/c.wav"})
+        mGui.mTree.Touch(file);
+    NewSampleList& list = Samples(R"(use-cue-item="1")");
+    struct Step
+    {
+        int key;
+        std::size_t preSelected;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Step> steps{
+        {juce::KeyPress::upKey, 0, {"cue a.wav"}},   {juce::KeyPress::upKey, 0, {}},
+        {juce::KeyPress::downKey, 1, {"cue b.wav"}}, {juce::KeyPress::downKey, 2, {"cue c.wav"}},
+        {juce::KeyPress::downKey, 0, {"cue a.wav"}}, {juce::KeyPress::returnKey, 0, {}},
+        {juce::KeyPress::leftKey, 0, {"focus"}},
+    };
+    for (const Step& step : steps)
+    {
+        mOwner.mCalls.clear();
+        Press(list, step.key);
+        EXPECT_EQ(list.GetSelectedIndex(false), step.preSelected);
+        EXPECT_EQ(mOwner.mCalls, step.calls);
+    }
+    EXPECT_FALSE(list.keyPressed(juce::KeyPress(juce::KeyPress::rightKey)));
+    list.SelectByName(mGui.mTree.Path("S/b.wav"), false);
+    mOwner.mCalls.clear();
+    Press(list, juce::KeyPress::returnKey);
+    EXPECT_EQ(mOwner.mCalls, std::vector<std::string>{"load b.wav 0"});
+
+    // One row: Down from row 0 stays there.
+    fs::remove(mGui.mTree.Path("S/b.wav"));
+    fs::remove(mGui.mTree.Path("S/c.wav"));
+    list.Populate(mGui.mTree.Path("S"), true, false, false);
+    list.SetSelectedIndex(0, false);
+    Press(list, juce::KeyPress::downKey);
+    EXPECT_EQ(list.GetSelectedIndex(false), 0u);
+}
+
+TEST_F(NewListsTest, ClicksCueOrLoadAndDoubleClicksClose)
+{
+    mGui.mTree.Touch("S/a.wav");
+    mGui.mTree.Touch("S/b.wav");
+    struct Case
+    {
+        std::string attributes;
+        std::vector<std::string> click, doubleClick;
+    };
+    const std::vector<Case> cases{
+        {R"(use-cue-item="1")", {"cue b.wav"}, {"load b.wav 0", "close"}},
+        {"", {"load b.wav 0"}, {}},
+        {R"(close-on-item-double-click="1")", {"load b.wav 0"}, {"close"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        NewSampleList& list = Samples(c.attributes);
+        list.SelectByName(mGui.mTree.Path("S/a.wav"), false);
+        mOwner.mCalls.clear();
+        const juce::MouseEvent event = DeclarativeUI::MouseOn(list, {1.0f, 1.0f}, {1.0f, 1.0f});
+        list.onSmartComponentClicked(list.GetItem(0), event);
+        EXPECT_TRUE(mOwner.mCalls.empty()) << "the selected row does nothing";
+        list.onSmartComponentClicked(list.GetItem(1), event);
+        EXPECT_EQ(mOwner.mCalls, c.click);
+        mOwner.mCalls.clear();
+        list.onSmartComponentDoubleClicked(list.GetItem(1), event);
+        EXPECT_EQ(mOwner.mCalls, c.doubleClick);
+    }
+}
+
+TEST_F(NewListsTest, RemovalQuestionsAndTheDefaultRow)
+{
+    mGui.mTree.Touch("S/Cello A.wav");
+    NewSampleList& list = Build<NewSampleList>("newsamplelist", "");
+    list.SetDefaultSampleName("Grand");
+    list.Populate(mGui.mTree.Path("S"), true, true, true);
+    ASSERT_EQ(Texts(list), (std::vector<std::string>{"Grand", "Cello A"}));
+    EXPECT_TRUE(list.GetItem(0)->IsClear());
+    EXPECT_EQ(list.GetItem(1)->GetRemoveGlyph(), nullptr) << "locked rows have no remove glyph";
+    list.Populate(mGui.mTree.Path("S"), true, false, false);
+    list.RequestRemove(*list.GetItem(0));
+    EXPECT_EQ(mGui.mBuilder->FindComponent("MessagePopup Message")->GetText(),
+              "Are you sure you want to delete sample Cello A? This will affect all presets using this sample.\n"
+              "If this sample was used in the current preset, it will be removed as well.");
+    EXPECT_EQ(mGui.Popup().GetTitle(), "Delete");
+}
+
+TEST_F(NewListsTest, TheLineUnderTheLastRowShowsItsSelection)
+{
+    for (const char* file : {"S/a.wav", "S/b.wav", "S/c.wav"})
+        mGui.mTree.Touch(file);
+    NewSampleList& list = Samples(R"(border="1" border-thickness="2" text-color-selected="#ff00ff00")");
+    list.SelectByName(mGui.mTree.Path("S/c.wav"), false);
+    juce::Image image(juce::Image::ARGB, list.getWidth(), list.getHeight(), true);
+    {
+        juce::Graphics g(image);
+        list.DrawComponent(g);
+    }
+    EXPECT_EQ(image.getPixelAt(10, 90).getGreen(), 255) << "the line under the selected last row";
+    EXPECT_EQ(image.getPixelAt(10, 90).getAlpha(), 255);
+    EXPECT_EQ(image.getPixelAt(10, 30).getAlpha(), 26) << "a faint separator";
+    EXPECT_EQ(image.getPixelAt(10, 15).getAlpha(), 0) << "nothing inside a row";
+}
+
+TEST_F(NewListsTest, BankRowsLayoutAndKeys)
+{
+    for (const char* folder : {"Factory/Strings", "Factory/Brass", "Factory/B10", "Factory/B2", "User/Mine"})
+        mGui.mTree.MakeDir(folder);
+    NewSampleBankList& list = Build<NewSampleBankList>("newsamplebanklist", R"(ignore-banks="Brass")");
+    list.SetDefaultUserBank("My Bank");
+    list.Populate(mGui.mTree.Root(), true, false, false);
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"B10", "B2", "Strings", "My Bank", "Mine"}));
+    EXPECT_TRUE(fs::is_directory(mGui.mTree.Path("User/My Bank")));
+    EXPECT_EQ(list.GetItem(1)->getBounds(), juce::Rectangle<int>(0, 40, 184, 34)) << "34 high, 184 wide, gap 6";
+    EXPECT_EQ(list.getHeight(), 40 * 6);
+    EXPECT_EQ(list.GetItem(0)->GetRemoveGlyph(), nullptr);
+    EXPECT_NE(list.GetItem(4)->GetRemoveGlyph(), nullptr);
+
+    const std::vector<std::pair<int, std::string>> keys{{juce::KeyPress::upKey, "bank B10 factory"},
+                                                        {juce::KeyPress::upKey, ""},
+                                                        {juce::KeyPress::downKey, "bank B2 factory"}};
+    for (const auto& [key, call] : keys)
+    {
+        mOwner.mCalls.clear();
+        Press(list, key);
+        EXPECT_EQ(mOwner.mCalls, call.empty() ? std::vector<std::string>{} : std::vector<std::string>{call});
+    }
+    list.SetSelectedIndex(4, true);
+    mOwner.mCalls.clear();
+    Press(list, juce::KeyPress::downKey);
+    Press(list, juce::KeyPress::rightKey);
+    EXPECT_EQ(mOwner.mCalls, (std::vector<std::string>{"bank B10 factory", "move"})) << "the last row wraps";
+
+    list.RequestRemove(*list.GetItem(4));
+    EXPECT_EQ(mGui.mBuilder->FindComponent("MessagePopup Message")->GetText(),
+              "Are you sure you want to delete bank Mine? All presets using samples coming from this bank will be "
+              "affected.\nIf any samples of this bank were used in the current preset, they will be removed from "
+              "their slots.");
+}
+
+TEST_F(NewListsTest, TheUserFolderListReadsTheRegisteredFolders)
+{
+    NewSampleBankList& list = Build<NewSampleBankList>("newsamplebanklist", "");
+    list.SetFactoryList(false);
+    const std::string root = mGui.mTree.Root();
+    ASSERT_TRUE(SampleBrowserFiles::RegisterUserFolder(root, "/d/Loops"));
+    ASSERT_TRUE(SampleBrowserFiles::RegisterUserFolder(root, "/e/Kits"));
+    list.Populate(root, true, false, false);
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"Loops", "Kits"})) << "in registration order";
+    EXPECT_EQ(list.GetItem(0)->GetKey(), "/d/Loops");
+    mOwner.mCalls.clear();
+    list.ItemClicked(list.GetItem(1), true);
+    EXPECT_EQ(mOwner.mCalls, std::vector<std::string>{"bank /e/Kits"});
+
+    LogCapture log({"internal"});
+    std::ofstream(mGui.mTree.Path(SampleBrowserFiles::kUserFolderFileName)) << "not xml at all";
+    list.Populate(root, true, false, false);
+    EXPECT_TRUE(list.GetItems().empty());
+    EXPECT_TRUE(log.Contains("Cannot parse folder_explorer_path.xml file. File is corupted."));
+}
+
+// ---- the folder explorer ------------------------------------------------------------------------
+
+class FolderExplorerTest : public NewListsTest
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* file : {"S/b.wav", "S/A.wav", "S/Bass/bass.wav", "S/Drums/Snare.wav", "S/Drums/Kicks/k1.wav",
+                                 "S/Drums/Kicks/k2.wav"})
+            mGui.mTree.Touch(file);
+    }
+    SampleFolderExplorer& Explorer(const std::string& attributes = "")
+    {
+        SampleFolderExplorer& explorer = Build<SampleFolderExplorer>("samplefolderexplorer", attributes);
+        explorer.SetExplorer(true);
+        explorer.Populate(mGui.mTree.Path("S"), true, false, false);
+        return explorer;
+    }
+    static std::vector<std::string> Rows(const NewSampleBrowserList& list)
+    {
+        std::vector<std::string> rows;
+        for (const auto& item : list.GetItems())
+            rows.push_back(std::string(static_cast<std::size_t>(item->GetDepth()), '.') + item->GetText());
+        return rows;
+    }
+    NewSampleBrowserItem& Row(const NewSampleBrowserList& list, const std::string& text)
+    {
+        for (const auto& item : list.GetItems())
+            if (item->GetText() == text)
+                return *item;
+        ADD_FAILURE() << text;
+        return *list.GetItem(0);
+    }
+};
+
+TEST_F(FolderExplorerTest, FoldersOpenInPlaceAndReopenAfterARefill)
+{
+    SampleFolderExplorer& explorer = Explorer();
+    EXPECT_EQ(Rows(explorer), (std::vector<std::string>{"Bass", "Drums", "A", "b"}));
+    EXPECT_NE(explorer.GetItem(1)->GetFolderIcon(), nullptr);
+    EXPECT_EQ(explorer.GetItem(1)->GetRemoveGlyph(), nullptr) << "no removal in the explorer look";
+
+    explorer.ItemClicked(&Row(explorer, "Drums"), false);
+    EXPECT_EQ(Rows(explorer), (std::vector<std::string>{"Bass", "Drums", ".Kicks", ".Snare", "A", "b"}));
+    EXPECT_EQ(Row(explorer, "Kicks").getX(), 20) << "one level indented by the default offset";
+    EXPECT_EQ(explorer.getHeight(), 30 * 7);
+    explorer.ItemClicked(&Row(explorer, "Kicks"), false);
+    EXPECT_EQ(Rows(explorer), (std::vector<std::string>{"Bass", "Drums", ".Kicks", "..k1", "..k2", ".Snare", "A", "b"}));
+    EXPECT_EQ(explorer.GetExpandedPath(), (std::vector<std::string>{"Drums", "Kicks"}));
+
+    explorer.Populate(mGui.mTree.Path("S"), true, false, false);
+    EXPECT_EQ(Rows(explorer), (std::vector<std::string>{"Bass", "Drums", ".Kicks", "..k1", "..k2", ".Snare", "A", "b"}))
+        << "the chain is reopened after a refill";
+
+    explorer.ItemClicked(&Row(explorer, "Kicks"), false);
+    EXPECT_EQ(Rows(explorer), (std::vector<std::string>{"Bass", "Drums", ".Kicks", ".Snare", "A", "b"}));
+    explorer.ItemClicked(&Row(explorer, "Drums"), false);
+    EXPECT_EQ(Rows(explorer), (std::vector<std::string>{"Bass", "Drums", "A", "b"})) << "exactly its rows go";
+    explorer.Populate(mGui.mTree.Path("S"), true, false, false);
+    EXPECT_EQ(Rows(explorer), (std::vector<std::string>{"Bass", "Drums", "A", "b"}));
+}
+
+TEST_F(FolderExplorerTest, TheKeysMoveACursorOfTheirOwn)
+{
+    SampleFolderExplorer& explorer = Explorer();
+    EXPECT_FALSE(explorer.keyPressed(juce::KeyPress(juce::KeyPress::downKey))) << "before the first click";
+    explorer.ItemClicked(&Row(explorer, "Drums"), false);
+    mOwner.mCalls.clear();
+    struct Step
+    {
+        int key;
+        std::size_t cursor;
+        std::vector<std::string> calls;
+    };
+    // Rows: Bass, Drums, .Kicks, .Snare, A, b; the cursor is on Drums.
+    const std::vector<Step> steps{
+        {juce::KeyPress::downKey, 2, {}},
+        {juce::KeyPress::downKey, 3, {"cue Snare.wav"}},
+        {juce::KeyPress::upKey, 2, {}},
+        {juce::KeyPress::rightKey, 2, {}},
+        {juce::KeyPress::leftKey, 2, {}},
+        {juce::KeyPress::upKey, 1, {}},
+        {juce::KeyPress::upKey, 0, {}},
+        {juce::KeyPress::upKey, 0, {}},
+        {juce::KeyPress::leftKey, 0, {"focus"}},
+    };
+    for (const Step& step : steps)
+    {
+        mOwner.mCalls.clear();
+        Press(explorer, step.key);
+        EXPECT_EQ(explorer.GetCurrentIndex(), step.cursor);
+        EXPECT_EQ(mOwner.mCalls, step.calls);
+    }
+    EXPECT_FALSE(explorer.keyPressed(juce::KeyPress('x')));
+
+    // Return on a file row loads the pre-selected Snare.wav and moves the cursor to it.
+    explorer.SelectByName(mGui.mTree.Path("S/Drums/Snare.wav"), true);
+    explorer.ItemClicked(&Row(explorer, "A"), true);
+    mOwner.mCalls.clear();
+    Press(explorer, juce::KeyPress::returnKey);
+    EXPECT_EQ(mOwner.mCalls, std::vector<std::string>{"load Snare.wav 1"});
+    EXPECT_EQ(explorer.GetCurrentIndex(), explorer.GetSelectedIndex(true));
+    EXPECT_EQ(explorer.GetItem(explorer.GetCurrentIndex())->GetText(), "Snare");
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib
