@@ -119,8 +119,10 @@ TEST_F(DynaListTest, SlotsGrowAndShrinkTheList)
 
 TEST_F(DynaListTest, AResizeAboveTheLimitStopsAtTheLimitAndSaysSo)
 {
-    // A bare template keeps thousands of copies cheap.
-    DynaList& list = BuildList("", "<smartcomponent title=\"Row\" x=\"0\" y=\"0\" w=\"10\" h=\"2\"/>");
+    // A bare template in a grid, which lays out only the copies after a new one, keeps
+    // thousands of copies cheap.
+    DynaList& list =
+        BuildList("display=\"grid\"", "<smartcomponent title=\"Row\" x=\"0\" y=\"0\" w=\"10\" h=\"2\"/>");
     const int limit = static_cast<int>(DynaList::kMaxElements);
     LogCapture log({"gui"});
     Slot<void(int)>(list, "Resize")(limit + 1);
