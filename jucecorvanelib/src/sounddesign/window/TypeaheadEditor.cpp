@@ -231,6 +231,11 @@ void TypeaheadEditor::focusLost(FocusChangeType)
         mPopup.reset();
 }
 
+void TypeaheadEditor::textEditorFocusLost(juce::TextEditor&)
+{
+    focusLost(focusChangedDirectly);
+}
+
 void TypeaheadEditor::timerCallback()
 {
     if (!juce::Process::isForegroundProcess())

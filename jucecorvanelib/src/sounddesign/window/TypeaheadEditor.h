@@ -59,6 +59,8 @@ public:
     bool keyPressed(const juce::KeyPress& key, juce::Component* origin) override;
     using juce::Component::keyPressed;
     void focusLost(FocusChangeType cause) override;
+    /// The field's own focus loss, handled as the typeahead's.
+    void textEditorFocusLost(juce::TextEditor& editor) override;
     void timerCallback() override;
 
     void OnPackChanged() override {}

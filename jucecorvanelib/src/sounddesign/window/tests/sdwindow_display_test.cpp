@@ -245,6 +245,13 @@ TEST_F(TypeaheadOnScreen, DownArrowThenReturnTakesAName)
     EXPECT_EQ(typeahead->mPopup, nullptr) << "taken without reopening the list";
     // Other keys from the field are the field's.
     EXPECT_FALSE(typeahead->keyPressed(juce::KeyPress('a'), &typeahead->mEditor));
+
+    // The focus going to another control closes the list.
+    Type("cut");
+    ASSERT_NE(typeahead->mPopup, nullptr);
+    other.setWantsKeyboardFocus(true);
+    other.grabKeyboardFocus();
+    EXPECT_TRUE(PumpUntil([&] { return typeahead->mPopup == nullptr; }));
 }
 
 TEST_F(TypeaheadOnScreen, TheInstrumentMessageIsNotTakenOver)
