@@ -337,7 +337,10 @@ public:
     /// The same for the tutorial editor, without the debug flag.
     void SetTutoEditorListener(ISmartComponentListener* listener);
     ISmartComponentListener* GetDebugListener() const noexcept { return mDebugListener; }
-    ISmartComponentListener* GetTutoEditorListener() const noexcept { return mTutoEditorListener; }
+    ISmartComponentListener* GetTutoEditorListener() const noexcept
+    {
+        return IsTutoEditorListenerGone() ? nullptr : mTutoEditorListener;
+    }
     /// Whether the marker file "<mode>mode.txt" in <ProgramData>/Corvane can be opened.
     static bool ReadGuiModeFile(const std::string& mode);
     /// Opens the about panel: the element "AboutPanel" when it is one (else an error is logged).
@@ -468,6 +471,15 @@ private:
     bool mResolutionGuard = false; ///< set while SetResolution runs
     ISmartComponentListener* mDebugListener = nullptr;
     ISmartComponentListener* mTutoEditorListener = nullptr;
+    /// The tutorial editor's controller is a component; its window can go with the GUI (the toolbar
+    /// that owns it destroyed by a rebuild) before it is unset. The controller then leaves every
+    /// component it watched itself, and this pointer turning null tells that the one above is stale.
+    juce::Component::SafePointer<juce::Component> mTutoEditorComponent;
+    bool IsTutoEditorListenerGone() const noexcept
+    {
+        return mTutoEditorListener != nullptr && mTutoEditorListenerIsComponent && mTutoEditorComponent == nullptr;
+    }
+    bool mTutoEditorListenerIsComponent = false;
     /// Moves the registered components from `current` to `listener` (with the debug flag when
     /// asked); true when a new listener was attached.
     bool MoveToolListener(ISmartComponentListener*& current, ISmartComponentListener* listener, bool debugFlag);

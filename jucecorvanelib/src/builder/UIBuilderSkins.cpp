@@ -159,6 +159,10 @@ void UIBuilder::SetDebugListener(ISmartComponentListener* listener)
 
 void UIBuilder::SetTutoEditorListener(ISmartComponentListener* listener)
 {
+    if (IsTutoEditorListenerGone())
+        mTutoEditorListener = nullptr;
+    mTutoEditorComponent = dynamic_cast<juce::Component*>(listener);
+    mTutoEditorListenerIsComponent = mTutoEditorComponent != nullptr;
     // The editor gone, nothing stays marked as picked for it.
     if (listener == nullptr && mTutoEditorListener != nullptr)
         for (const auto& [name, component] : mShared.mComponents)

@@ -197,6 +197,22 @@ TEST_F(TutoEditorWindowTest, TheContentLaysOutItsRegionsAndAListOfOneItemPerStep
     EXPECT_EQ(mContent->GetItems()[2]->GetTitleLabel().getText(), kNewStepTitle);
 }
 
+// The window can go with the GUI (its toolbar destroyed by a rebuild) before it unsets its
+// controller: the builder then treats the controller as gone, and the next one is set over it
+// without the stale one being touched (AddressSanitizer reports the use otherwise).
+TEST_F(TutoEditorWindowTest, AControllerDestroyedWithoutBeingUnsetIsForgottenByTheBuilder)
+{
+    mContent.reset();
+    mController.reset();
+    EXPECT_EQ(mBuilder->GetTutoEditorListener(), nullptr);
+
+    auto next = std::make_unique<TutoEditorController>(&mManager, &Player(), &mZones, mBuilder->GetShared(), false);
+    mBuilder->SetTutoEditorListener(next.get());
+    EXPECT_EQ(mBuilder->GetTutoEditorListener(), next.get());
+    mBuilder->SetTutoEditorListener(nullptr);
+    EXPECT_EQ(mBuilder->GetTutoEditorListener(), nullptr);
+}
+
 TEST_F(TutoEditorWindowTest, WithoutAnOpenTutorialTheListIsEmptyAndThePanelAndButtonsAreHidden)
 {
     EXPECT_FALSE(mController->IsLoaded());
