@@ -86,10 +86,6 @@ const std::vector<std::string> kLanguageTags{
     "vumeterclip", "vumeterpeak", "waveformdisplay", "webbrowser", "window", "windowresizerbutton",
     "windowresizerbuttoncontrolled", "xypad", "xyparameterpin", "zoomablecomponent", "zoomableheader", "zoomruler"};
 
-/// The sample browsers of both generations, whose rows are not in this builder yet.
-const std::set<std::string> kRowsStillMissing{"newsamplebanklist", "newsamplebrowser", "newsamplelist",
-                                              "samplebanklist",    "samplebrowser",    "samplefolderexplorer",
-                                              "samplelist"};
 
 /// Every action tag of the GUI language.
 const std::vector<std::string> kLanguageActions{
@@ -212,7 +208,7 @@ TEST_F(ProductRegistry, EveryTagAndActionOfTheGuiLanguageHasARow)
                              const std::vector<std::string_view> product = mBuilder.GetProductWidgetTags();
                              return std::find(product.begin(), product.end(), tag) != product.end();
                          }();
-        if (!row && kRowsStillMissing.count(tag) == 0)
+        if (!row)
             missing.push_back(tag);
     }
     EXPECT_TRUE(missing.empty()) << "no row for " << ::testing::PrintToString(missing);
