@@ -46,6 +46,7 @@ class ConsolePresetManager : public JuceCorvaneLib::Testing::RecordingPresetMana
 {
 public:
     bool IsPresetLoading() const override { return loading; }
+    bool IsPresetTransitionInProgress() const override { return transition; }
     void ImportSysExPresets(const fs::path& file, std::vector<PresetData>& presets, const std::wstring& bank) override
     {
         PresetData preset(PresetDataId(std::string(bank.begin(), bank.end()) + "_Sysex", file.stem().string(), "Lead",
@@ -55,6 +56,7 @@ public:
         presets.push_back(std::move(preset));
     }
     bool loading = false;
+    bool transition = false;
 };
 
 /// A library of the product and of the sample-library host (instrument 60): "Bank A" and
@@ -260,6 +262,10 @@ TEST_F(ConsolePresetsTest, LoadingStateAndTransitions)
     EXPECT_EQ(Run("is_loading_preset"), "false");
     mManager.loading = true;
     EXPECT_EQ(Run("is_loading_preset"), "true");
+    mManager.loading = false;
+    mManager.transition = true;
+    EXPECT_EQ(Run("is_loading_preset"), "true") << "a slot transition counts as loading";
+    mManager.transition = false;
 
     PlugInsManager processors;
     processors.SetPresetTransitionKind(PlugInsManager::kTransitionPlayBoth);

@@ -196,6 +196,9 @@ TEST_F(EngineSwapTest, AStalledSwapTimesOutAndTimerZeroReleasesTheOldEngineLater
     EXPECT_LT(waited, std::chrono::seconds(3));
     EXPECT_EQ(mController->GetSwapTimeoutCount(), 1);
     EXPECT_EQ(SwapState(), SlotInfo::kSwapRequested);
+    EXPECT_TRUE(mController->IsSlotTransitionInProgress());
+    ASSERT_NE(mController->GetPresetManager(), nullptr);
+    EXPECT_TRUE(mController->GetPresetManager()->IsPresetTransitionInProgress()) << "what the console asks";
     EXPECT_TRUE(WaitFor([&] { return ReleaseTimerRunning(); }));
 
     // Processing resumes: the swap is made at the block start, the old engine plays until the
@@ -213,6 +216,7 @@ TEST_F(EngineSwapTest, AStalledSwapTimesOutAndTimerZeroReleasesTheOldEngineLater
     for (int block = 0; block < 8 && SwapState() == SlotInfo::kSwapInProgress; ++block)
         Block(host);
     EXPECT_TRUE(WaitFor([&] { return SwapState() == SlotInfo::kSwapIdle && !ReleaseTimerRunning(); }));
+    EXPECT_FALSE(mController->IsSlotTransitionInProgress());
     EXPECT_EQ(mManager->GetOutgoingHandler(0), nullptr);
     EXPECT_EQ(mController->GetTransitionState().mSlotStates[0], SlotTransitionState::kMainPlays);
 }

@@ -250,6 +250,8 @@ public:
     virtual bool IsRestoringState() const { return false; }
     virtual bool IsLoaderBusy() const { return false; }
     virtual bool IsPresetLoading() const { return false; }
+    /// Whether a slot is changing its engine in a preset transition (both may play meanwhile).
+    virtual bool IsPresetTransitionInProgress() const { return false; }
     virtual bool IsLoadingOrRestoring() const { return false; }
     virtual void SetLoaderBusy(bool busy) { (void)busy; }
     virtual void SetPresetLoading(bool loading, std::int32_t slot) { (void)loading, (void)slot; }

@@ -155,6 +155,7 @@ public:
     // ---- Flags ---------------------------------------------------------------------------------
     virtual bool IsRestoringState() const = 0;
     virtual bool IsPresetLoading() const = 0;
+    virtual bool IsSlotTransitionInProgress() const { return false; }
     virtual void SetPresetLoadingFlag(bool loading) = 0;
     virtual bool IsLoaderBusy() const = 0;
     virtual void SetLoaderBusy(bool busy) = 0;

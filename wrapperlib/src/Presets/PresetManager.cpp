@@ -396,6 +396,11 @@ bool PresetManager::IsPresetLoading() const
     return mController != nullptr && mController->IsPresetLoading();
 }
 
+bool PresetManager::IsPresetTransitionInProgress() const
+{
+    return mController != nullptr && mController->IsSlotTransitionInProgress();
+}
+
 void PresetManager::StartPresetUndoRecord(std::int32_t slot)
 {
     if (mController != nullptr)

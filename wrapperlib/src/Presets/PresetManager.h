@@ -92,6 +92,7 @@ public:
     bool IsLoaderBusy() const override;
     void SetLoaderBusy(bool busy) override;
     bool IsPresetLoading() const override;
+    bool IsPresetTransitionInProgress() const override;
     bool IsLoadingOrRestoring() const override { return IsPresetLoading() || IsRestoringState(); }
     void SetPresetLoading(bool loading, std::int32_t slot) override;
     void UpdatePresetModeParam(std::int32_t slot) override;

@@ -175,7 +175,8 @@ std::string RemoteController::IsLoadingPreset(const Tokens&)
     if (!manager)
         return "Error: no access to preset manager.";
     const JuceCorvaneLib::PresetLoader* loader = manager->GetPresetLoader();
-    const bool loading = (loader && loader->IsBusy()) || manager->IsPresetLoading();
+    const bool loading =
+        (loader && loader->IsBusy()) || manager->IsPresetLoading() || manager->IsPresetTransitionInProgress();
     return loading ? "true" : "false";
 }
 

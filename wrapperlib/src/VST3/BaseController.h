@@ -551,6 +551,9 @@ public:
     void SetParamDefaultValue(ParamId id, float value) override;
     void SetParamLinkedMaster(ParamId id, ParamId masterId) override;
     bool IsPresetLoading() const override { return mPresetLoading.load(std::memory_order_acquire); }
+    /// Whether a slot's engine swap is requested or under way (read from the slots' atomic swap
+    /// states, so any thread may ask).
+    bool IsSlotTransitionInProgress() const noexcept;
     bool IsRestoringState() const override { return mRestoring; }
     bool IsUndoingOrRedoing() const override { return mUndoSystem->IsApplying(); }
     int32_t TakeActionOriginId() override { return mNextOrigin++; }

@@ -1159,17 +1159,24 @@ void BaseController::ReportPresetModified(int32_t origin, ParamId id, const Para
                        descriptor.HasFlag(kFlagSavedInPrefFile);
     if (!marks || descriptor.HasFlag(kFlagNotSetModified) || mPresetManager->IsPresetLoading())
         return;
-    for (const SlotInfo& slot : mSlots)
-    {
-        const int32_t swap = slot.mSwapState.load(std::memory_order_acquire);
-        if (swap == SlotInfo::kSwapRequested || swap == SlotInfo::kSwapInProgress)
-            return;
-    }
+    if (IsSlotTransitionInProgress())
+        return;
     if (mSuppressPresetModified || (mMappingMgr && mMappingMgr->mRestoringControllerState))
         return;
     if (origin != EditOrigin::kHost && value == stored)
         return;
     mPresetManager->OnPresetParameterEdited(id, GetSlotFromParamId(id), descriptor.mSingleId);
+}
+
+bool BaseController::IsSlotTransitionInProgress() const noexcept
+{
+    for (const SlotInfo& slot : mSlots)
+    {
+        const int32_t swap = slot.mSwapState.load(std::memory_order_acquire);
+        if (swap == SlotInfo::kSwapRequested || swap == SlotInfo::kSwapInProgress)
+            return true;
+    }
+    return false;
 }
 
 void BaseController::SendParamToProcessor(ParamId id, const ParamValue& value)

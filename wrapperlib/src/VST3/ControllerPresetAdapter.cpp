@@ -338,6 +338,11 @@ bool ControllerPresetAdapter::IsPresetLoading() const
     return mController.IsPresetLoading();
 }
 
+bool ControllerPresetAdapter::IsSlotTransitionInProgress() const
+{
+    return mController.IsSlotTransitionInProgress();
+}
+
 void ControllerPresetAdapter::SetPresetLoadingFlag(bool loading)
 {
     mController.mPresetLoading.store(loading, std::memory_order_release);

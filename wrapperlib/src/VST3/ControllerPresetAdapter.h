@@ -71,6 +71,7 @@ public:
     JuceCorvaneLib::DeclarativeUI::UIBuilder* CreateGuiBuilder(uint32_t slot,
                                                              JuceCorvaneLib::DeclarativeUI::SmartComponent* root) override;
     bool IsPresetLoading() const override;
+    bool IsSlotTransitionInProgress() const override;
     void SetPresetLoadingFlag(bool loading) override;
     bool IsLoaderBusy() const override { return mLoaderBusy.load(std::memory_order_acquire); }
     bool GetSlotPreferenceValue(uint32_t slot, const std::string& name, float& value) const override;
