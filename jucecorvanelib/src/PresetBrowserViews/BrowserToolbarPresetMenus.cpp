@@ -237,6 +237,11 @@ void BrowserToolbarPreset::AddDeveloperEntries(juce::PopupMenu& menu)
                          if (toolbar.mUiBuilder != nullptr && !toolbar.mUiBuilder->ShowNksPages())
                              CLOG("gui", CLog::kError, "[BrowserToolbarPreset] the NKS pages file was not written");
                      }));
+    if (mUiBuilder != nullptr && DeclarativeUI::UIBuilder::ReadGuiModeFile(mDebugModeName))
+        menu.addItem("Open Debug Window ", Guarded(*this, [](BrowserToolbarPreset& toolbar) {
+                         if (toolbar.mUiBuilder != nullptr)
+                             toolbar.mUiBuilder->OpenDebugWindow(false);
+                     }));
 }
 
 void BrowserToolbarPreset::AddTagEntries(juce::PopupMenu& menu, const PresetDataId& preset)
