@@ -141,6 +141,8 @@ bool OpenEditor(juce::AudioPluginInstance& instance, const X11Session& x11, doub
         return false;
     }
     code = 1;
+    // The host's window carries a title of its own, which a "window" step can find it by.
+    out.editor->setName(kEditorWindowTitle);
     out.editor->setTopLeftPosition(0, 0);
     out.editor->addToDesktop(juce::ComponentPeer::windowIsTemporary);
     out.editor->setVisible(true);
@@ -323,15 +325,38 @@ private:
             mBefore[parameter->getParameterIndex()] = parameter->getValue();
         mRecorder.Take();
     }
-    /// The editor's picture once two captures in a row agree (at most about a second).
+    /// The window the pointer and picture steps act in and its area on the screen: the editor's,
+    /// or the one the last "window" step found; false (printed) when that one is gone.
+    bool Target(unsigned long& window, WindowGeometry& area) const
+    {
+        if (mWindow == 0)
+        {
+            window = mOpened.window;
+            area = mOpened.area;
+            return true;
+        }
+        window = mWindow;
+        if (mX11.Geometry(mWindow, area))
+            return true;
+        std::cerr << "FAILED [editor] the window \"" << mWindowTitle << "\" is gone\n";
+        return false;
+    }
+    /// The target's picture once two captures in a row agree (at most about a second).
     bool Settled(ScreenPixels& picture)
     {
-        return SettledPicture(mX11, mOpened.window, mOpened.area.width, mOpened.area.height, picture, Pump);
+        unsigned long window = 0;
+        WindowGeometry area;
+        return Target(window, area) && SettledPicture(mX11, window, area.width, area.height, picture, Pump);
     }
-    void MoveTo(int x, int y)
+    bool MoveTo(int x, int y)
     {
-        mX11.MovePointer(mOpened.area.x + x, mOpened.area.y + y);
+        unsigned long window = 0;
+        WindowGeometry area;
+        if (!Target(window, area))
+            return false;
+        mX11.MovePointer(area.x + x, area.y + y);
         Pump(50);
+        return true;
     }
     void Button(bool down, int button)
     {
@@ -372,6 +397,7 @@ private:
         return nullptr;
     }
     bool Cycles(int count);
+    bool WindowStep(const EditorStep& step);
 
     juce::AudioPluginInstance& mInstance;
     X11Session& mX11;
@@ -382,6 +408,8 @@ private:
     int mCycles = 0;
     int mThreadsAfterFirstClose = -1;
     int mExitCode = 0;
+    unsigned long mWindow = 0; ///< the window a "window" step found, 0 for the editor
+    std::string mWindowTitle;
 };
 
 bool StepRunner::CheckSize(int open) const
@@ -461,6 +489,40 @@ bool StepRunner::Cycles(int count)
     return passed;
 }
 
+bool StepRunner::WindowStep(const EditorStep& step)
+{
+    // A window the editor opens may be placed after it is shown: the bounds are waited for too.
+    const auto deadline = Clock::now() + std::chrono::milliseconds(static_cast<int>(mOptions.paintTimeout * 1000.0));
+    unsigned long window = 0;
+    WindowGeometry area;
+    bool placed = false;
+    for (;;)
+    {
+        window = mX11.FindTopLevel(step.text);
+        placed = window != 0 && mX11.Geometry(window, area) &&
+                 (!step.bounds || (area.x == step.x && area.y == step.y && area.width == step.x1 &&
+                                   area.height == step.y1));
+        if (placed || Clock::now() >= deadline)
+            break;
+        Pump(50);
+    }
+    if (window == 0)
+    {
+        std::cerr << "FAILED [editor] no window \"" << step.text << "\" within " << mOptions.paintTimeout << " s\n";
+        return false;
+    }
+    mWindow = window;
+    mWindowTitle = step.text;
+    std::cout << "window    : \"" << step.text << "\", " << SizeText(area.width, area.height) << " at " << area.x << ","
+              << area.y << "\n";
+    if (placed)
+        return true;
+    std::cerr << "FAILED [editor] the window \"" << step.text << "\" is " << SizeText(area.width, area.height) << " at "
+              << area.x << "," << area.y << ", expected " << SizeText(step.x1, step.y1) << " at " << step.x << ","
+              << step.y << "\n";
+    return false;
+}
+
 bool StepRunner::Run(const EditorStep& step)
 {
     std::cout << "step      : " << step.written << "\n";
@@ -469,8 +531,7 @@ bool StepRunner::Run(const EditorStep& step)
     switch (step.kind)
     {
     case Kind::Move:
-        MoveTo(step.x, step.y);
-        return true;
+        return MoveTo(step.x, step.y);
     case Kind::Press:
         Button(true, step.count);
         return true;
@@ -478,16 +539,24 @@ bool StepRunner::Run(const EditorStep& step)
         Button(false, step.count);
         return true;
     case Kind::Drag:
-        Drag(mX11, mOpened.area, step, Pump);
+    {
+        unsigned long window = 0;
+        WindowGeometry area;
+        if (!Target(window, area))
+            return false;
+        Drag(mX11, area, step, Pump);
         return true;
+    }
     case Kind::Click:
-        MoveTo(step.x, step.y);
+        if (!MoveTo(step.x, step.y))
+            return false;
         Button(true, step.count);
         Button(false, step.count);
         Pump(100);
         return true;
     case Kind::Wheel:
-        MoveTo(step.x, step.y);
+        if (!MoveTo(step.x, step.y))
+            return false;
         // X reports the wheel as buttons 4 (up) and 5 (down).
         for (int notch = 0; notch < std::abs(step.count); ++notch)
         {
@@ -571,6 +640,12 @@ bool StepRunner::Run(const EditorStep& step)
         std::cerr << "FAILED [editor] the plug-in's output stayed silent for " << step.count << " ms\n";
         return false;
     }
+    case Kind::Window:
+        return WindowStep(step);
+    case Kind::Editor:
+        mWindow = 0;
+        mWindowTitle.clear();
+        return true;
     }
     return false;
 }

@@ -20,6 +20,8 @@ class X11Session;
 /// Exit codes of the editor mode besides 0 (passed), 1 (failed) and 2 (usage).
 inline constexpr int kExitNoDisplay = 4;
 inline constexpr int kExitNoEditor = 5;
+/// The title of the host's window holding the editor.
+inline constexpr const char* kEditorWindowTitle = "tessaro-vst3host editor";
 
 /// What the editor mode does and checks.
 struct EditorOptions

@@ -34,7 +34,12 @@ const char* const kEditorStepSyntax =
     "  cc NUMBER VALUE                moves MIDI controller NUMBER (channel 1) to VALUE (0 to 127) in\n"
     "                                 0.1 s of audio, then lets the editor run 200 milliseconds\n"
     "  listen MS                      runs MS milliseconds of audio without host MIDI (what the editor\n"
-    "                                 plays itself sounds); fails when the output stays silent\n";
+    "                                 plays itself sounds); fails when the output stays silent\n"
+    "  window \"TITLE\" [X,Y W,H]       waits for a top-level window titled TITLE (that the editor opened)\n"
+    "                                 and, when given, for its bounds on the screen; the later move,\n"
+    "                                 press, release, drag, click, wheel, expect-pixel, expect-colours\n"
+    "                                 and screenshot steps act in that window's coordinates\n"
+    "  editor                         those steps act in the editor's coordinates again\n";
 
 namespace
 {
@@ -177,6 +182,8 @@ bool ParseStep(const std::vector<std::string>& w, EditorStep& step, std::string&
         {"play", {Kind::Play, {1, 1}}},
         {"cc", {Kind::Controller, {2, 2}}},
         {"listen", {Kind::Listen, {1, 1}}},
+        {"window", {Kind::Window, {1, 3}}},
+        {"editor", {Kind::Editor, {0, 0}}},
     };
     const auto found = kinds.find(w[0]);
     if (found == kinds.end())
@@ -257,6 +264,16 @@ bool ParseStep(const std::vector<std::string>& w, EditorStep& step, std::string&
         step.value = value;
         break;
     }
+    case Kind::Window:
+        step.text = w[1];
+        step.bounds = arguments == 3;
+        ok = !step.text.empty() && arguments != 2 &&
+             (!step.bounds || (ParsePoint(w[2], step.x, step.y) && ParsePoint(w[3], step.x1, step.y1) &&
+                               step.x1 > 0 && step.y1 > 0));
+        break;
+    case Kind::Editor:
+        ok = true;
+        break;
     }
     if (!ok)
         error = "bad argument";

@@ -41,15 +41,19 @@ struct EditorStep
         Play,
         Controller,
         Listen,
+        Window,
+        Editor,
     };
     Kind kind = Kind::Wait;
-    int x = 0, y = 0;   ///< the point, editor coordinates
-    int x1 = 0, y1 = 0; ///< a drag's end
+    int x = 0, y = 0;   ///< the point, in the editor's (or the current window's) coordinates; a
+                        ///< window's top-left corner on the screen
+    int x1 = 0, y1 = 0; ///< a drag's end; a window's size
     int count = 0;      ///< button, wheel notches, milliseconds, colours, cycles or sample rate
     double value = 0.0; ///< expected value or change
     double tolerance = 0.0;
     unsigned rgb = 0;  ///< 0xRRGGBB
-    std::string text;  ///< parameter name, text to type, key, or file
+    bool bounds = false; ///< a window step checks the window's bounds
+    std::string text;  ///< parameter name, text to type, key, file, or window title
     std::string written; ///< the step as written, for messages
 };
 

@@ -175,6 +175,67 @@ std::vector<unsigned long> X11Session::Children(unsigned long window) const
     return result;
 }
 
+namespace
+{
+/// A window's title: its _NET_WM_NAME, or else its WM_NAME (JUCE writes WM_NAME alone, as UTF-8);
+/// empty when it has none.
+std::string TitleOf(Display* display, Window window)
+{
+    const auto read = [&](Atom property) {
+        std::string text;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        if (property != None &&
+            XGetWindowProperty(display, window, property, 0, 1024, False, AnyPropertyType, &type, &format, &count,
+                               &remaining, &data) == Success &&
+            format == 8 && data != nullptr)
+            text.assign(reinterpret_cast<const char*>(data), count);
+        if (data != nullptr)
+            XFree(data);
+        return text;
+    };
+    const std::string title = read(XInternAtom(display, "_NET_WM_NAME", True));
+    return title.empty() ? read(XA_WM_NAME) : title;
+}
+} // namespace
+
+unsigned long X11Session::FindTopLevel(const std::string& title) const
+{
+    Display* display = AsDisplay(mDisplay);
+    const ErrorTrap trap(display);
+    const auto viewable = [&](Window window) {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+    };
+    const auto children = [&](Window window) {
+        Window root = 0, parent = 0;
+        Window* list = nullptr;
+        unsigned int count = 0;
+        std::vector<Window> result;
+        if (XQueryTree(display, window, &root, &parent, &list, &count) != 0)
+            result.assign(list, list + count);
+        if (list != nullptr)
+            XFree(list);
+        return result;
+    };
+    // A window that vanishes during the search fails it: the caller looks again.
+    const std::vector<Window> topLevels = children(DefaultRootWindow(display));
+    for (auto it = topLevels.rbegin(); it != topLevels.rend(); ++it)
+    {
+        if (!viewable(*it))
+            continue;
+        if (TitleOf(display, *it) == title)
+            return trap.Failed() ? 0 : *it;
+        // A window manager puts each client window into a frame of its own.
+        for (const Window client : children(*it))
+            if (viewable(client) && TitleOf(display, client) == title)
+                return trap.Failed() ? 0 : client;
+    }
+    return 0;
+}
+
 bool X11Session::Capture(unsigned long window, int x, int y, int width, int height, ScreenPixels& out,
                          std::string& error) const
 {

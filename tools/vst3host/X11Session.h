@@ -51,6 +51,9 @@ public:
     bool Geometry(unsigned long window, WindowGeometry& out) const;
     /// `window`'s children, bottom to top; empty when it has none or is gone.
     std::vector<unsigned long> Children(unsigned long window) const;
+    /// The shown top-level window titled `title` (its _NET_WM_NAME, or else its WM_NAME), the
+    /// topmost when several are; a window manager's frame is looked through. 0 when none is.
+    unsigned long FindTopLevel(const std::string& title) const;
 
     /// Reads `width` x `height` pixels at (`x`, `y`) of `window`, its mapped children
     /// included; false with the reason in `error`.

@@ -221,6 +221,15 @@ public:
     void SetLikeState(bool liked) override;
     bool IsPopupShowing(int popup) const override;
 
+    // ---- the tutorial editor's window ----
+    /// Makes the tutorial editor's window over the builder's GUI (the tutorials library, which
+    /// builds on this one, gives it): the preset manager, the migration flag and the callback its
+    /// close button runs. It registers its controller with the builder.
+    using TutorialEditorWindowMaker = std::function<std::unique_ptr<juce::DocumentWindow>(
+        DeclarativeUI::UIBuilder& builder, IPresetManager* presetManager, bool migration, std::function<void()> onClose)>;
+    static void SetTutorialEditorWindowMaker(TutorialEditorWindowMaker maker);
+    juce::DocumentWindow* GetTutorialEditorWindow() const noexcept { return mTutorialEditorWindow.get(); }
+
 protected:
     using VoidSignal = boost::signals2::signal<void()>;
     /// The registry has no bool signature: bool signals carry 0 or 1.

@@ -232,6 +232,9 @@ void BrowserToolbarPreset::AddDeveloperEntries(juce::PopupMenu& menu)
                      }));
     }
     // The sound-design, tutorial-editor and debug windows are not part of this build.
+    if (mUiBuilder != nullptr && DeclarativeUI::UIBuilder::ReadGuiModeFile("tutoeditor"))
+        menu.addItem("Open Tuto Editor Window ",
+                     Guarded(*this, [](BrowserToolbarPreset& toolbar) { toolbar.OpenTutorialEditorWindow(); }));
     if (mUiBuilder != nullptr && DeclarativeUI::UIBuilder::ReadGuiModeFile("nks2"))
         menu.addItem("NKS2 Viewer ", Guarded(*this, [](BrowserToolbarPreset& toolbar) {
                          if (toolbar.mUiBuilder != nullptr && !toolbar.mUiBuilder->ShowNksPages())
@@ -396,7 +399,46 @@ std::unique_ptr<juce::DocumentWindow> BrowserToolbarPreset::CreateSoundDesignerW
 }
 
 void BrowserToolbarPreset::OpenSoundDesignerWindow() {}
-void BrowserToolbarPreset::OpenTutorialEditorWindow() {}
+namespace
+{
+BrowserToolbarPreset::TutorialEditorWindowMaker& TutorialEditorMaker()
+{
+    static BrowserToolbarPreset::TutorialEditorWindowMaker maker;
+    return maker;
+}
+} // namespace
+
+void BrowserToolbarPreset::SetTutorialEditorWindowMaker(TutorialEditorWindowMaker maker)
+{
+    TutorialEditorMaker() = std::move(maker);
+}
+
+void BrowserToolbarPreset::OpenTutorialEditorWindow()
+{
+    if (mTutorialEditorWindow != nullptr || mUiBuilder == nullptr || !TutorialEditorMaker())
+        return;
+    const juce::Displays::Display* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    if (display == nullptr)
+        return;
+    const juce::Rectangle<int> area = display->userArea;
+    const int w = area.getWidth(), h = area.getHeight();
+    const juce::Component::SafePointer<BrowserToolbarPreset> toolbar(this);
+    mTutorialEditorWindow = TutorialEditorMaker()(
+        *mUiBuilder, mPresetManager, DeclarativeUI::UIBuilder::ReadGuiModeFile(mDebugModeName), [toolbar] {
+            if (toolbar == nullptr)
+                return;
+            if (toolbar->mUiBuilder != nullptr)
+                toolbar->mUiBuilder->SetTutoEditorListener(nullptr);
+            toolbar->mTutorialEditorWindow.reset();
+        });
+    if (mTutorialEditorWindow == nullptr)
+        return;
+    mTutorialEditorWindow->setUsingNativeTitleBar(true);
+    mTutorialEditorWindow->setResizable(true, false);
+    mTutorialEditorWindow->setBounds(area.getX() + w / 2 - 3 * w / 8, area.getY() + h / 2 - 2 * h / 5, 3 * w / 4,
+                                     4 * h / 5);
+    mTutorialEditorWindow->setVisible(true);
+}
 
 void BrowserToolbarPreset::RequestGuiRebuild(bool withFlag)
 {

@@ -1,5 +1,7 @@
 #include "jucecorvanelib/src/Tutorials/TutorialWidgets.h"
 
+#include "jucecorvanelib/src/PresetBrowserViews/BrowserToolbarPreset.h"
+#include "jucecorvanelib/src/Tutorials/Editor/TutoEditorWindow.h"
 #include "jucecorvanelib/src/Tutorials/TutoFocusComponent.h"
 #include "jucecorvanelib/src/Tutorials/TutoListComponent.h"
 #include "jucecorvanelib/src/Tutorials/TutoTextDisplay.h"
@@ -42,6 +44,8 @@ void AddTutorialCreators(UIBuilder& builder)
         {TutoZoneSelection::kTag, &CreateWidget<TutoZoneSelection, false>},
     });
     builder.AddActionCreators({{TutorialAction::kTag, &CreatePlayer}});
+    // The preset toolbar's developer menu opens the tutorial editor over this GUI.
+    BrowserToolbarPreset::SetTutorialEditorWindowMaker(&TutoEditor::MakeTutoEditorWindow);
 }
 
 } // namespace Corvane::JuceCorvaneLib

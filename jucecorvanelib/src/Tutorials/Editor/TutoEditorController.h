@@ -132,11 +132,22 @@ public:
     // ---- observers ----
     void AddObserver(TutoCompObserver* observer);
     void RemoveObserver(TutoCompObserver* observer);
+    /// Tells every observer, in registration order (one may leave while it is told).
+    void NotifyObservers();
 
     // ---- state ----
     const std::list<StepController>& GetSteps() const noexcept { return mSteps; }
     /// The current step, or null.
     const StepController* GetCurrentStep() const noexcept { return mCurrent == mSteps.end() ? nullptr : &*mCurrent; }
+    /// The current step to edit in place (the step panel's edits), or null.
+    StepController* GetCurrentStep() noexcept { return mCurrent == mSteps.end() ? nullptr : &*mCurrent; }
+    /// The open tutorial's document, in which edited texts are allocated.
+    XmlDom& GetDocument() noexcept { return *mDocument; }
+    TutorialAction* GetAction() const noexcept { return mAction; }
+    TutoZoneSelection* GetZoneSelection() const noexcept { return mZoneSelection; }
+    DeclarativeUI::SShared& GetShared() const noexcept { return mShared; }
+    /// The folder the tutorials are read from and written to, without a final separator.
+    std::string GetTutorialsFolderPath() const { return TutorialsFolder(); }
     const std::string& GetCurrentPath() const noexcept { return mCurrentPath; }
     int GetCatalogueIndex() const noexcept { return mCatalogueIndex; }
     bool IsLoaded() const noexcept { return mLoaded; }
@@ -151,6 +162,7 @@ public:
     void SetMode(std::int32_t mode) noexcept { mMode = mode; }
     void SetSignalSlot(std::int32_t slot) noexcept { mSignalSlot = slot; }
     std::int32_t GetMode() const noexcept { return mMode; }
+    std::int32_t GetSignalSlot() const noexcept { return mSignalSlot; }
     /// Mode 1 picks components (a second click drops them), mode 3 buttons for the signal slot.
     void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
     /// The selected components and the signal slots again from the current step.
@@ -173,7 +185,6 @@ private:
 
     void StoreOverlay();
     void LoadOverlay(const StepController& step);
-    void NotifyObservers();
     StepList::iterator FindStep(std::int32_t index);
     /// Logs a refused write of `operation`.
     bool RefuseWrite(const char* operation) const;

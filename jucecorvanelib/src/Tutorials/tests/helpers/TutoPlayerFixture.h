@@ -78,7 +78,7 @@ class TutoPlayerFixture : public ::testing::Test
 protected:
     static constexpr std::int32_t kFiveItemsId = 103;
 
-    TutoPlayerFixture() : mLog({"gui"})
+    TutoPlayerFixture() : mLog({"gui", "TutoEditor"})
     {
         UseTreeWithShippedFonts(mTree);
         std::filesystem::create_directories(mTree.Path(kTutorialsSubfolder));
