@@ -11,10 +11,20 @@ namespace
 constexpr juce::uint32 kDebugButtonOnColour = 0xFF00BCFAu;
 constexpr float kTitleFontSize = 16.0f;
 constexpr int kLeftJustification = 1;
+constexpr float kLabelFontSize = 14.0f;
 
 juce::Colour MenuColour(const char* name)
 {
     return AColour::Instance().GetColour(name);
+}
+
+/// The drawables of a component made in code (not read from the GUI XML) cover its whole area,
+/// now and after every resize.
+void CoverOwnArea(SmartComponent& component)
+{
+    const juce::Rectangle<float> area = component.getLocalBounds().toFloat();
+    component.ADrawable::SetBounds(area);
+    component.Text().SetBounds(area);
 }
 } // namespace
 
@@ -22,6 +32,7 @@ std::unique_ptr<Button> CreateDebugButton(SmartComponent& parent, ISmartComponen
                                           const std::string& name, const std::string& text, bool toggle)
 {
     auto button = std::make_unique<Button>(name, toggle);
+    CoverOwnArea(*button);
     button->SetAlphaHitTest(false);
     button->SetText(text);
     button->SetOffColour(MenuColour("popupmenu-bg"));
@@ -34,6 +45,7 @@ std::unique_ptr<Button> CreateDebugButton(SmartComponent& parent, ISmartComponen
 
 void MakeDebugTitle(SmartComponent& title, SmartComponent& parent, const std::string& text)
 {
+    CoverOwnArea(title);
     title.SetTextColour(MenuColour("popupmenu-text"));
     title.Text().SetFontSize(kTitleFontSize);
     title.SetText(text);
@@ -43,8 +55,10 @@ void MakeDebugTitle(SmartComponent& title, SmartComponent& parent, const std::st
 ComponentAttributeEditor::ComponentAttributeEditor(const std::string& attributeName)
     : SmartComponent(attributeName), mLabel(attributeName + "_label")
 {
+    CoverOwnArea(mLabel);
     mLabel.SetTextColour(MenuColour("popupmenu-text"));
     mLabel.Text().SetJustification(kLeftJustification);
+    mLabel.Text().SetFontSize(kLabelFontSize);
     mLabel.setBounds(0, 0, 100, 40);
     mLabel.SetText(attributeName);
     addAndMakeVisible(mLabel);

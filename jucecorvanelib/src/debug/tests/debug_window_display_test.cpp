@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/debug/DebugWindow.h"
 
 #include "jucecorvanelib/src/builder/ViewComp.h"
+#include "jucecorvanelib/src/graphics/AColour.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/PeerMouse.h"
@@ -124,6 +125,10 @@ TEST_F(DebugWindowDisplay, OpensOnceWhereItBelongsAndClosingDetachesIt)
     EXPECT_EQ(Controller().GetRootView(), mBase.get());
     EXPECT_EQ(mBuilder->GetDebugListener(), &Controller());
     EXPECT_TRUE(Find("A").mDebugFlag && Find("B").mDebugFlag);
+    // Made in code, its buttons still paint their colours over their whole area.
+    const juce::Image tool = Controller().createComponentSnapshot(Controller().getLocalBounds());
+    EXPECT_EQ(tool.getPixelAt(32, 632), AColour::Instance().GetColour("popupmenu-bg"));
+    EXPECT_EQ(tool.getPixelAt(466, 662), AColour::Instance().GetColour("popupmenu-bg"));
     Window().closeButtonPressed();
     EXPECT_EQ(mBuilder->GetDebugWindow(), nullptr);
     EXPECT_EQ(mBuilder->GetDebugListener(), nullptr);
