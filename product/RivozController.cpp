@@ -31,6 +31,12 @@ void RivozController::CreateSlotUIBuilder(int32_t slot, const std::string& /*tex
         index);
 }
 
+std::unique_ptr<WrapperLib::DevazUIBuilder> RivozController::MakeUIBuilder(uint32_t slot,
+                                                                          JuceCorvaneLib::DeclarativeUI::SmartComponent* root)
+{
+    return std::make_unique<RivozUIBuilder>(mPresetManager, GetMidiAssignmentManager(), root, slot);
+}
+
 Steinberg::tresult PLUGIN_API RivozController::initialize(Steinberg::FUnknown* context)
 {
     const Steinberg::tresult result = WrapperLib::BaseController::initialize(context);

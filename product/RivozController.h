@@ -24,6 +24,9 @@ public:
     /// that place is destroyed.
     void CreateSlotUIBuilder(int32_t slot, const std::string& text,
                              JuceCorvaneLib::DeclarativeUI::SmartComponent* root) override;
+    /// The product's builder of `slot` on `root`, not installed (the widget previews' builders).
+    std::unique_ptr<WrapperLib::DevazUIBuilder> MakeUIBuilder(uint32_t slot,
+                                                              JuceCorvaneLib::DeclarativeUI::SmartComponent* root) override;
 
     /// BaseController's, then the host parameters the tail depends on are looked up.
     Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown* context) override;

@@ -22,12 +22,17 @@ namespace juce
 class Component;
 }
 
+namespace Corvane::JuceCorvaneLib::DeclarativeUI
+{
+class SmartComponent;
+class UIBuilder;
+}
+
 namespace Corvane::JuceCorvaneLib
 {
 
 class PresetLoader;
 class IPresetManagerMessageListener;
-class IUIBuilder;
 class IUndoSystem;
 class IUndoSystemGetter;
 class IOutputHWManager;
@@ -186,8 +191,11 @@ public:
 
     // --- virtual operations --------------------------------------------------------------
 
-    virtual IUIBuilder* GetUIBuilder() { return nullptr; }
-    virtual IUIBuilder* CreateUIBuilder(std::uint32_t slot, juce::Component* root)
+    /// The builder of the plug-in's main GUI (its first slot); null without one.
+    virtual DeclarativeUI::UIBuilder* GetUIBuilder() { return nullptr; }
+    /// A new builder of the plug-in whose widgets bind to the parameters of GUI slot `slot`, on
+    /// `root`; the caller owns it. Null when the manager cannot make one.
+    virtual DeclarativeUI::UIBuilder* CreateUIBuilder(std::uint32_t slot, DeclarativeUI::SmartComponent* root)
     {
         (void)slot, (void)root;
         return nullptr;

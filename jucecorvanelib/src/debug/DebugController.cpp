@@ -2,6 +2,7 @@
 
 #include "jucecorvanelib/src/builder/BaseView.h"
 #include "jucecorvanelib/src/builder/ViewComp.h"
+#include "jucecorvanelib/src/debug/widgeteditor/WidgetEditorAdvancedPanel.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 
 #include "basictools/log/CLog.h"
@@ -37,6 +38,7 @@ DebugController::DebugController(IPresetManager* presetManager, bool openWidgetE
 DebugController::~DebugController()
 {
     DeselectComponent();
+    mWidgetEditorWindow.reset();
     for (juce::Component* child : {static_cast<juce::Component*>(mWidgetEditorButton.get()),
                                    static_cast<juce::Component*>(mRepaintToggle.get()),
                                    static_cast<juce::Component*>(mRebuildButton.get()),
@@ -109,6 +111,10 @@ void DebugController::SelectComponent(SmartComponent& component)
     grabKeyboardFocus();
     mParamEditor->SetTarget(&component);
     mMover->SetTarget(&component);
+    // The definition editor follows the pick: cleared, loaded, shown and previewed.
+    if (mWidgetEditorWindow != nullptr)
+        if (WidgetEditorAdvancedPanel* panel = mWidgetEditorWindow->GetAdvancedPanel())
+            panel->ShowComponent(component.getName().toStdString());
 }
 
 void DebugController::onSmartComponentDeleted(SmartComponent* component)
@@ -142,7 +148,27 @@ void DebugController::timerCallback()
 
 void DebugController::OpenWidgetEditor()
 {
-    CLog::GetInstance().Log("gui", CLog::kNotice, "[Debug Tool] The widget editor is not part of this build");
+    if (mWidgetEditorWindow != nullptr)
+        return;
+    try
+    {
+        mWidgetEditorWindow = std::make_unique<WidgetEditorWindow>(true, mPresetManager);
+    }
+    catch (const std::exception& e)
+    {
+        CLog::GetInstance().Log("gui", CLog::kError, "[Debug Tool] The widget editor could not be made: ", e.what());
+        mWidgetEditorWindow.reset();
+        return;
+    }
+    if (!mWidgetEditorWindow->IsGuiBuilt())
+    {
+        // Kept hidden it would stand in the way of every later request.
+        CLog::GetInstance().Log("gui", CLog::kError, "[Debug Tool] The widget editor's GUI did not build");
+        mWidgetEditorWindow.reset();
+        return;
+    }
+    mWidgetEditorWindow->SetCloseCallback([this] { mWidgetEditorWindow.reset(); });
+    mWidgetEditorWindow->setUsingNativeTitleBar(true);
 }
 
 void DebugController::UpdateChildrenBounds()

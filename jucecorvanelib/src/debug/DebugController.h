@@ -7,6 +7,7 @@
 #include "jucecorvanelib/src/builder/BaseView.h"
 #include "jucecorvanelib/src/debug/DebugComponentEditor.h"
 #include "jucecorvanelib/src/debug/LogLevelEditor.h"
+#include "jucecorvanelib/src/debug/widgeteditor/WidgetEditorWindow.h"
 
 #include <memory>
 
@@ -36,8 +37,11 @@ public:
 
     /// Drops the selection: flags cleared, both panels without a target.
     void DeselectComponent();
-    /// Opens the widget editor window when none is open.
+    /// Opens the widget editor window when none is open; one whose GUI did not build is dropped
+    /// (logged), so that the next request tries again.
     void OpenWidgetEditor();
+    /// The open widget editor window; null when none.
+    WidgetEditorWindow* GetWidgetEditorWindow() const noexcept { return mWidgetEditorWindow.get(); }
 
     /// The editor's root view (null: none); the window's opener sets it.
     void SetRootView(DeclarativeUI::BaseView* view);
@@ -63,6 +67,7 @@ private:
     std::unique_ptr<Button> mRebuildButton;
     std::unique_ptr<Button> mRepaintToggle;
     std::unique_ptr<Button> mWidgetEditorButton;
+    std::unique_ptr<WidgetEditorWindow> mWidgetEditorWindow;
     IPresetManager* mPresetManager = nullptr;
 };
 

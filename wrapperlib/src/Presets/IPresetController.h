@@ -29,6 +29,12 @@ class IOutputHWManager;
 class IUndoSystem;
 }
 
+namespace Corvane::JuceCorvaneLib::DeclarativeUI
+{
+class SmartComponent;
+class UIBuilder;
+}
+
 namespace Corvane::JuceCorvaneLib::Performance
 {
 class IPerformanceManager;
@@ -133,6 +139,18 @@ public:
     virtual void NotifySlot(uint32_t slot, int kind) = 0;
     /// Tells the host that parameter values changed (when it has a component handler).
     virtual void NotifyHostParamValuesChanged() = 0;
+
+    // ---- GUI builders --------------------------------------------------------------------------
+    /// The builder of the main GUI; null before the GUI is built (the default: none).
+    virtual JuceCorvaneLib::DeclarativeUI::UIBuilder* GetMainGuiBuilder() const { return nullptr; }
+    /// A new builder of the plug-in, owned by the caller, over the parameters of GUI slot `slot`
+    /// and on `root` (the developer tools' previews); null by default.
+    virtual JuceCorvaneLib::DeclarativeUI::UIBuilder* CreateGuiBuilder(uint32_t slot,
+                                                                     JuceCorvaneLib::DeclarativeUI::SmartComponent* root)
+    {
+        (void)slot, (void)root;
+        return nullptr;
+    }
 
     // ---- Flags ---------------------------------------------------------------------------------
     virtual bool IsRestoringState() const = 0;

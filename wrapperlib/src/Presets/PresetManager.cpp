@@ -739,6 +739,17 @@ void PresetManager::ImportSysExPresets(const std::filesystem::path& file, std::v
     AddPresetsToDataBase(presets, false);
 }
 
+JuceCorvaneLib::DeclarativeUI::UIBuilder* PresetManager::GetUIBuilder()
+{
+    return mController != nullptr ? mController->GetMainGuiBuilder() : nullptr;
+}
+
+JuceCorvaneLib::DeclarativeUI::UIBuilder* PresetManager::CreateUIBuilder(std::uint32_t slot,
+                                                                         JuceCorvaneLib::DeclarativeUI::SmartComponent* root)
+{
+    return mController != nullptr ? mController->CreateGuiBuilder(slot, root) : nullptr;
+}
+
 JuceCorvaneLib::IOutputHWManager* PresetManager::GetOutputHWManager()
 {
     return mController != nullptr ? mController->GetBrowserKeyboardOutput() : nullptr;

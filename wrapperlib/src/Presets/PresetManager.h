@@ -51,6 +51,11 @@ public:
     IPresetController* GetController() const noexcept { return mController; }
 
     // ---- IPresetManager ----------------------------------------------------------------------
+    /// The controller's main GUI builder and new builders of its GUI slots; null without a
+    /// controller.
+    JuceCorvaneLib::DeclarativeUI::UIBuilder* GetUIBuilder() override;
+    JuceCorvaneLib::DeclarativeUI::UIBuilder* CreateUIBuilder(std::uint32_t slot,
+                                                              JuceCorvaneLib::DeclarativeUI::SmartComponent* root) override;
     /// The controller's keyboards, which the browser's changes reach.
     JuceCorvaneLib::IOutputHWManager* GetOutputHWManager() override;
     /// The browser's filter lists are filled again and the results re-filtered (after the

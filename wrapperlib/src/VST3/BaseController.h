@@ -58,6 +58,7 @@ class PresetBrowserController;
 namespace DeclarativeUI
 {
 class SmartComponent;
+class UIBuilder;
 }
 namespace Performance
 {
@@ -881,6 +882,11 @@ public:
     virtual void CreateSlotUIBuilder(int32_t slot, const std::string& text, JuceCorvaneLib::DeclarativeUI::SmartComponent* root);
     /// The builder of slot 0; null before the GUI is built.
     DevazUIBuilder* GetMainUIBuilder() const noexcept;
+    JuceCorvaneLib::DeclarativeUI::UIBuilder* GetMainGuiBuilder() const;
+    /// A builder of the slot's parameters on `root`, with the back-references an installed one
+    /// gets, but not installed (the caller owns it): the widget previews' builders.
+    JuceCorvaneLib::DeclarativeUI::UIBuilder* CreateGuiBuilder(uint32_t slot,
+                                                             JuceCorvaneLib::DeclarativeUI::SmartComponent* root);
     /// The builder of a GUI slot; null when none was made (or the slot is out of range).
     DevazUIBuilder* GetSlotUIBuilder(uint32_t slot) const noexcept;
     /// The component the main GUI is built on (not owned); null while there is no editor.
@@ -948,6 +954,10 @@ protected:
     /// Gives a new builder its back-references (its part slot `partSlot`) and makes it the
     /// builder of GUI slot `slot`; the earlier one is destroyed.
     void InstallSlotUIBuilder(uint32_t slot, std::unique_ptr<DevazUIBuilder> builder, uint32_t partSlot);
+    /// Gives a builder its back-references for part slot `partSlot` (what InstallSlotUIBuilder does first).
+    void PrepareSlotUIBuilder(DevazUIBuilder& builder, uint32_t partSlot);
+    /// A new builder of the product's kind for `slot` on `root`; here a DevazUIBuilder.
+    virtual std::unique_ptr<DevazUIBuilder> MakeUIBuilder(uint32_t slot, JuceCorvaneLib::DeclarativeUI::SmartComponent* root);
     /// Unlocks slot 0 (and the others it locked) when a locked section ends, also by exception.
     struct SlotGuard
     {

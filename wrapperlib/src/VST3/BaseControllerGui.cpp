@@ -93,13 +93,35 @@ void BaseController::InstallSlotUIBuilder(uint32_t slot, std::unique_ptr<DevazUI
 {
     if (slot >= mSlotUIBuilders.size())
         throw std::out_of_range("GUI slot " + std::to_string(slot) + " out of range");
-    builder->SetBackReferences(this, mMappingMgr.get(), partSlot);
-    builder->GetShared().mIsStandalone = IsStandaloneHost();
-    builder->GetShared().mHostFamily = GetHostFamily();
-    // The sample widgets of the slot reach its samples manager through its link.
-    builder->GetShared().mSampleSource =
-        partSlot < mSlots.size() ? SourceOf(mSampleSources, mSlots[partSlot].mSamplesManager.get()) : nullptr;
+    PrepareSlotUIBuilder(*builder, partSlot);
     mSlotUIBuilders[slot] = std::move(builder);
+}
+
+void BaseController::PrepareSlotUIBuilder(DevazUIBuilder& builder, uint32_t partSlot)
+{
+    builder.SetBackReferences(this, mMappingMgr.get(), partSlot);
+    builder.GetShared().mIsStandalone = IsStandaloneHost();
+    builder.GetShared().mHostFamily = GetHostFamily();
+    // The sample widgets of the slot reach its samples manager through its link.
+    builder.GetShared().mSampleSource =
+        partSlot < mSlots.size() ? SourceOf(mSampleSources, mSlots[partSlot].mSamplesManager.get()) : nullptr;
+}
+
+std::unique_ptr<DevazUIBuilder> BaseController::MakeUIBuilder(uint32_t slot, SmartComponent* root)
+{
+    return std::make_unique<DevazUIBuilder>(mPresetManager, GetMidiAssignmentManager(), root, slot);
+}
+
+JuceCorvaneLib::DeclarativeUI::UIBuilder* BaseController::GetMainGuiBuilder() const
+{
+    return GetMainUIBuilder();
+}
+
+JuceCorvaneLib::DeclarativeUI::UIBuilder* BaseController::CreateGuiBuilder(uint32_t slot, SmartComponent* root)
+{
+    std::unique_ptr<DevazUIBuilder> builder = MakeUIBuilder(slot, root);
+    PrepareSlotUIBuilder(*builder, slot);
+    return builder.release();
 }
 
 DevazUIBuilder* BaseController::GetMainUIBuilder() const noexcept

@@ -317,6 +317,17 @@ void ControllerPresetAdapter::NotifyHostParamValuesChanged()
 
 // ---- Flags and reserved parameters ---------------------------------------------------------------
 
+JuceCorvaneLib::DeclarativeUI::UIBuilder* ControllerPresetAdapter::GetMainGuiBuilder() const
+{
+    return mController.GetMainGuiBuilder();
+}
+
+JuceCorvaneLib::DeclarativeUI::UIBuilder*
+ControllerPresetAdapter::CreateGuiBuilder(uint32_t slot, JuceCorvaneLib::DeclarativeUI::SmartComponent* root)
+{
+    return mController.CreateGuiBuilder(slot, root);
+}
+
 bool ControllerPresetAdapter::IsRestoringState() const
 {
     return mController.IsRestoringState();

@@ -67,6 +67,9 @@ public:
     void NotifySlot(uint32_t slot, int kind) override;
     void NotifyHostParamValuesChanged() override;
     bool IsRestoringState() const override;
+    JuceCorvaneLib::DeclarativeUI::UIBuilder* GetMainGuiBuilder() const override;
+    JuceCorvaneLib::DeclarativeUI::UIBuilder* CreateGuiBuilder(uint32_t slot,
+                                                             JuceCorvaneLib::DeclarativeUI::SmartComponent* root) override;
     bool IsPresetLoading() const override;
     void SetPresetLoadingFlag(bool loading) override;
     bool IsLoaderBusy() const override { return mLoaderBusy.load(std::memory_order_acquire); }

@@ -1,0 +1,203 @@
+// The widget editor's content and its definition editor on the authored window GUI: the panel
+// switch, a failed build, a picked component's definition and style chain, Return's preview,
+// saving a style back into its file, and saves that must not write.
+
+#include "jucecorvanelib/src/debug/widgeteditor/WidgetEditor.h"
+#include "jucecorvanelib/src/debug/widgeteditor/WidgetEditorAdvancedPanel.h"
+#include "jucecorvanelib/src/debug/widgeteditor/WidgetEditorCatalogPanel.h"
+#include "jucecorvanelib/src/debug/widgeteditor/tests/helpers/WidgetEditorFixture.h"
+
+#include "basictools/tests/helpers/LogCapture.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
+#include "jucecorvanelib/src/basics/BasicUIBuilder.h"
+#include "jucecorvanelib/src/widgets/buttons/Button.h"
+#include "jucecorvanelib/src/widgets/text/CodeBox.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/MessageLoop.h"
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::Debug;
+
+namespace
+{
+
+class EditorTest : public test::WidgetEditorFixture
+{
+protected:
+    bool Build(const std::string& guiPath)
+    {
+        mEditor = std::make_unique<WidgetEditor>(nullptr, &mContext);
+        mEditor->setSize(1000, 700);
+        mBuilder = std::make_unique<BasicUIBuilder>(mEditor.get());
+        mEditor->SetBuilder(mBuilder.get());
+        return mBuilder->BuildUIFromXML(guiPath, nullptr);
+    }
+    void Build() { ASSERT_TRUE(Build(mTree.Path("gui_xml/gui-widget-editor-generated.xml"))) << mBuilder->GetLastError(); }
+    WidgetEditorAdvancedPanel& Panel() { return *mEditor->GetAdvancedPanel(); }
+    DeclarativeUI::SmartComponent& Named(const std::string& name) { return *mBuilder->FindComponent(name); }
+    void Click(const std::string& name)
+    {
+        DeclarativeUI::SmartComponent& component = Named(name);
+        EXPECT_NO_THROW(Panel().onSmartComponentClicked(&component, DeclarativeUI::MouseOn(component, {1, 1}, {1, 1})))
+            << name;
+    }
+    std::string StyleText() { return Panel().GetStyleCodeBox()->GetEditor().getText().toStdString(); }
+    void TearDown() override
+    {
+        mEditor.reset();
+        mBuilder.reset();
+    }
+
+    std::unique_ptr<WidgetEditor> mEditor;
+    std::unique_ptr<BasicUIBuilder> mBuilder;
+};
+
+TEST_F(EditorTest, TheAuthoredGuiBuildsShowingTheCatalogAndTheButtonsSwitchPanels)
+{
+    Build();
+    EXPECT_TRUE(Named("catalog-panel").isVisible());
+    EXPECT_FALSE(Named("advanced-editor-panel").isVisible());
+    DeclarativeUI::SmartComponent* editorButton = mEditor->GetEditorButton();
+    mEditor->onSmartComponentClicked(editorButton, DeclarativeUI::MouseOn(*editorButton, {1, 1}, {1, 1}));
+    EXPECT_TRUE(Named("advanced-editor-panel").isVisible());
+    EXPECT_FALSE(Named("catalog-panel").isVisible());
+    // An empty panel shows why.
+    EXPECT_EQ(Named("widget-previewer").GetText(), WidgetPreviewer::kNoWidgetText);
+    EXPECT_FALSE(Named("erase-all-button").isVisible());
+}
+
+TEST_F(EditorTest, AGuiWithoutAPanelOrControlFailsToBuild)
+{
+    const std::string authored = ReadFileToString(mTree.Path("gui_xml/gui-widget-editor-generated.xml"));
+    for (const std::string name : {"catalog-panel", "style-editor-next", "catalog-templates"})
+    {
+        std::string broken = authored;
+        const std::string title = "title=\"" + name + "\"";
+        broken.replace(broken.find(title), title.size(), "title=\"renamed\"");
+        const std::string path = mTree.Touch("gui_xml/broken.xml", broken);
+        EXPECT_FALSE(Build(path)) << name;
+        EXPECT_NE(mBuilder->GetLastError().find("Component \"" + name + "\" not found."), std::string::npos)
+            << mBuilder->GetLastError();
+    }
+}
+
+TEST_F(EditorTest, APickedComponentShowsItsDefinitionAndItsStyleChain)
+{
+    Build();
+    Panel().ShowComponent("solo");
+    EXPECT_NE(Panel().GetDefinition().find("title=\"solo\""), std::string::npos) << Panel().GetDefinition();
+    EXPECT_EQ(Named("component-editor-filename").GetText(), MainGuiFile());
+    EXPECT_TRUE(Named("component-editor-save").isVisible());
+    EXPECT_EQ(Named("style-editor-button-notifications").GetText(), "2");
+    EXPECT_TRUE(Named("style-editor-previous").isVisible());
+    EXPECT_TRUE(Named("style-editor-next").isVisible());
+    EXPECT_NE(StyleText().find("title=\"s:p\""), std::string::npos) << StyleText();
+    Click("style-editor-next");
+    EXPECT_NE(StyleText().find("title=\"p\""), std::string::npos) << StyleText();
+    Click("style-editor-next");
+    EXPECT_EQ(Panel().GetCurrentStyle(), 1u);
+    Click("style-editor-previous");
+    EXPECT_EQ(Panel().GetCurrentStyle(), 0u);
+    // The preview built the definition.
+    EXPECT_EQ(mContext.mCreated, 1);
+
+    // The children's styles follow the element's own, in document order.
+    Panel().ShowComponent("picked");
+    ASSERT_EQ(Panel().GetStyles().size(), 4u);
+    EXPECT_NE(Panel().GetStyles()[2].find("c1"), std::string::npos);
+    EXPECT_NE(Panel().GetStyles()[3].find("c2"), std::string::npos);
+
+    // Cleared and picked again: the same texts.
+    const std::string definition = Panel().GetDefinition();
+    Click("erase-all-button");
+    EXPECT_TRUE(Panel().GetDefinition().empty());
+    EXPECT_FALSE(Named("style-editor-save").isVisible());
+    Panel().ShowComponent("picked");
+    EXPECT_EQ(Panel().GetDefinition(), definition);
+
+    // A name that nothing defines leaves the panel empty.
+    Panel().ShowComponent("nobody");
+    EXPECT_TRUE(Panel().GetDefinition().empty());
+    EXPECT_FALSE(Panel().GetDefinitionLocation().mFound);
+    EXPECT_FALSE(Named("component-editor-save").isVisible());
+}
+
+TEST_F(EditorTest, ReturnPreviewsTheEditAndTheStyleSaveRewritesOnlyThatElement)
+{
+    Build();
+    const std::string before = ReadFileToString(MainGuiPath());
+    Panel().ShowComponent("solo");
+    Click("style-editor-next");
+    CodeBox& style = *Panel().GetStyleCodeBox();
+    style.GetEditor().setText(R"(<predefined-style title="p" text-fontsize="14"/>)");
+    const int created = mContext.mCreated;
+    // Return in the code box reaches the panel through the editor's listeners (posted).
+    style.GetEditor().keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    EXPECT_TRUE(test::WaitFor([&] { return mContext.mCreated == created + 1; }, 5));
+    EXPECT_EQ(Panel().GetStyles()[1], R"(<predefined-style title="p" text-fontsize="14"/>)");
+    EXPECT_EQ(ReadFileToString(MainGuiPath()), before);
+
+    Click("style-editor-save");
+    std::string expected = before;
+    const std::string old = R"(<predefined-style title="p" text-fontsize="12"/>)";
+    expected.replace(expected.find(old), old.size(), R"(<predefined-style title="p" text-fontsize="14"/>)");
+    EXPECT_EQ(ReadFileToString(MainGuiPath()), expected);
+}
+
+TEST_F(EditorTest, SavesThatWouldBreakOrLeaveTheFolderWriteNothing)
+{
+    Build();
+    LogCapture log({"gui"});
+    const std::string before = ReadFileToString(MainGuiPath());
+    Panel().ShowComponent("solo");
+    Panel().GetComponentCodeBox()->GetEditor().setText(R"(<smartcomponent title="solo" x="1")");
+    Click("component-editor-save");
+    EXPECT_EQ(ReadFileToString(MainGuiPath()), before);
+    EXPECT_TRUE(log.Contains("not saved to")) << "the parse error is logged";
+
+    // Found through an include whose name climbs through "..": refused.
+    const std::string other = ReadFileToString(mTree.Path("other.xml"));
+    Panel().ShowComponent("elsewhere");
+    ASSERT_TRUE(Panel().GetDefinitionLocation().mFound);
+    EXPECT_EQ(Panel().GetDefinitionLocation().mFileName, "sub/../other.xml");
+    Panel().GetComponentCodeBox()->GetEditor().setText(R"(<smartcomponent title="elsewhere" x="5" y="0" w="1" h="1"/>)");
+    Click("component-editor-save");
+    EXPECT_EQ(ReadFileToString(mTree.Path("other.xml")), other);
+    EXPECT_TRUE(log.Contains("refused to save outside the resources folder"));
+}
+
+} // namespace
+
+namespace
+{
+
+/// The product's own main GUI under the module's name, without a main builder behind it.
+class ProductGuiTest : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        mTree.Touch(MainGuiFile(), ReadFileToString(std::string(TESSARO_RESOURCES_DIR) + "/gui/strikefront_gui.xml"));
+        mContext.mMain.reset();
+    }
+};
+
+TEST_F(ProductGuiTest, APickedProductButtonShowsItsDefinitionAndStyle)
+{
+    Build();
+    Panel().ShowComponent("About Button");
+    ASSERT_TRUE(Panel().GetDefinitionLocation().mFound);
+    EXPECT_EQ(Panel().GetDefinitionLocation().mFileName, MainGuiFile());
+    EXPECT_NE(Panel().GetDefinition().find("monostable=\"1\""), std::string::npos) << Panel().GetDefinition();
+    ASSERT_EQ(Panel().GetStyles().size(), 1u);
+    EXPECT_NE(Panel().GetStyles()[0].find("title=\"text\""), std::string::npos) << Panel().GetStyles()[0];
+    EXPECT_FALSE(Named("style-editor-next").isVisible());
+
+    // A style with a parent: "Effects Tab" uses "tab", whose parent is "text".
+    Panel().ShowComponent("Effects Tab");
+    ASSERT_EQ(Panel().GetStyles().size(), 2u);
+    EXPECT_NE(Panel().GetStyles()[0].find("title=\"tab:text\""), std::string::npos);
+    EXPECT_EQ(Named("style-editor-button-notifications").GetText(), "2");
+}
+
+} // namespace
