@@ -13,6 +13,7 @@
 #include "jucecorvanelib/src/SoundStore/views/SoundStoreViews.h"
 #include "jucecorvanelib/src/Tutorials/TutorialWidgets.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
+#include "jucecorvanelib/src/debug/DebugWindow.h"
 #include "jucecorvanelib/src/widgets/StandardWidgets.h"
 #include "jucecorvanelib/src/widgets/tessaro1/LegacyWidgets.h"
 
@@ -74,6 +75,7 @@ void RivozUIBuilder::AddProductWidgetCreators()
     JuceCorvaneLib::AddTutorialCreators(*this);
     AddWidgetCreators(kProductWidgets);
     AddProductWidgetRows(kProductWidgets);
+    SetDebugWindowOpener(JuceCorvaneLib::Debug::MakeDebugWindowOpener());
 }
 
 RivozUIBuilder::SmartComponent* RivozUIBuilder::CreateProductWidget(const XmlNode* element, const std::string& tag)

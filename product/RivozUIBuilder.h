@@ -15,7 +15,8 @@ class RivozUIBuilder : public WrapperLib::DevazUIBuilder
 {
 public:
     /// The plug-in builder with the product's rows in its tag table and its product table: the
-    /// calibrator, the effect screens and the legacy widgets its GUI files use.
+    /// calibrator, the effect screens and the legacy widgets its GUI files use; its debug tool
+    /// window is the debug library's.
     template <typename... Args>
     explicit RivozUIBuilder(Args&&... args) : DevazUIBuilder(std::forward<Args>(args)...)
     {

@@ -554,6 +554,20 @@ bool StepRunner::Run(const EditorStep& step)
         Button(false, step.count);
         Pump(100);
         return true;
+    case Kind::AltClick:
+    {
+        bool shift = false;
+        const int alt = mX11.KeyCodeOf(X11Session::KeysymOfName("Alt_L"), shift);
+        if (alt == 0 || !MoveTo(step.x, step.y))
+            return false;
+        mX11.PressKey(alt, true);
+        Pump(30);
+        Button(true, 1);
+        Button(false, 1);
+        mX11.PressKey(alt, false);
+        Pump(100);
+        return true;
+    }
     case Kind::Wheel:
         if (!MoveTo(step.x, step.y))
             return false;

@@ -16,6 +16,7 @@ const char* const kEditorStepSyntax =
     "  release [BUTTON]               button up\n"
     "  drag X0,Y0 X1,Y1               left button from X0,Y0 to X1,Y1 in 2-pixel moves\n"
     "  click X,Y [BUTTON]             move, press and release\n"
+    "  alt-click X,Y                  a left click with Alt held\n"
     "  wheel X,Y NOTCHES              wheel at X,Y (positive: up, negative: down)\n"
     "  type TEXT                      the keys of TEXT\n"
     "  key [ctrl+][shift+][alt+]NAME  one key by its X keysym name (Return, Tab, Escape, Left, a, F1)\n"
@@ -168,6 +169,7 @@ bool ParseStep(const std::vector<std::string>& w, EditorStep& step, std::string&
         {"release", {Kind::Release, {0, 1}}},
         {"drag", {Kind::Drag, {2, 2}}},
         {"click", {Kind::Click, {1, 2}}},
+        {"alt-click", {Kind::AltClick, {1, 1}}},
         {"wheel", {Kind::Wheel, {2, 2}}},
         {"type", {Kind::Type, {1, 1}}},
         {"key", {Kind::Key, {1, 1}}},
@@ -211,6 +213,7 @@ bool ParseStep(const std::vector<std::string>& w, EditorStep& step, std::string&
     switch (step.kind)
     {
     case Kind::Move:
+    case Kind::AltClick:
         ok = ParsePoint(w[1], step.x, step.y);
         break;
     case Kind::Press:

@@ -43,6 +43,7 @@ struct EditorStep
         Listen,
         Window,
         Editor,
+        AltClick,
     };
     Kind kind = Kind::Wait;
     int x = 0, y = 0;   ///< the point, in the editor's (or the current window's) coordinates; a

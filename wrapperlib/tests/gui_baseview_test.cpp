@@ -12,6 +12,7 @@
 #include "helpers/KeyModifiers.h"
 #include "helpers/StandardWidgetsBuilder.h"
 #include "jucecorvanelib/src/widgets/midi/AutoScrollLabel.h"
+#include "platform/linux/KnownFolders.h"
 #include "jucecorvanelib/src/builder/UIBuilder.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/SoundStore/SoundStoreController.h"
@@ -197,6 +198,33 @@ TEST_F(BaseViewTest, ShortcutsWithoutControllerOrBuilder)
     EXPECT_EQ(escapes.size(), 1u);
     EXPECT_EQ(t.view->onKeyDown('a', 0, 0), Steinberg::kResultFalse);
     EXPECT_EQ(t.view->onKeyUp('a', 0, 0), Steinberg::kResultFalse);
+}
+
+TEST_F(BaseViewTest, ShiftDTogglesTheBuildersDebugWindowInDebugMode)
+{
+    TempTree tree;
+    const ScopedEnv folders(platform::kKnownFoldersRootVariable, tree.Root());
+    tree.Touch("ProgramData/Corvane/debugmode.txt", "");
+    BareBuilder builder(nullptr, nullptr, nullptr, 0);
+    ViewUnderTest t(nullptr, &builder);
+    std::vector<bool> opened;
+    builder.SetDebugWindowOpener([&opened](UIBuilder&, bool widgetEditor) {
+        opened.push_back(widgetEditor);
+        UIBuilder::DebugWindowParts parts;
+        parts.mWindow = std::make_unique<juce::DocumentWindow>("Debug", juce::Colours::black, 0, false);
+        return parts;
+    });
+    const platform::vst3::HostCallLock lock;
+    EXPECT_TRUE(t.view->keyPressed(KeyPress('D', kShift, 'D')));
+    ASSERT_NE(builder.GetDebugWindow(), nullptr);
+    EXPECT_EQ(builder.GetDebugWindow()->getBounds(), juce::Rectangle<int>(100, 100, 500, 680));
+    EXPECT_TRUE(t.view->keyPressed(KeyPress('D', kShift, 'D')));
+    EXPECT_EQ(builder.GetDebugWindow(), nullptr) << "the second Shift+D closes it";
+    EXPECT_TRUE(t.view->keyPressed(KeyPress('D', kShift | kCtrl, 'D')));
+    EXPECT_NE(builder.GetDebugWindow(), nullptr);
+    EXPECT_EQ(opened, (std::vector<bool>{false, true})) << "with Ctrl the widget editor too";
+    builder.CloseDebugWindow();
+    t.view->SetBuilder(nullptr);
 }
 
 /// A store page without parts: it records the lists the store looks for when it binds it.

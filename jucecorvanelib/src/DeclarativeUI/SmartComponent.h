@@ -335,6 +335,7 @@ public:
     void SetSnapshotShown(bool shown) noexcept { mShowSnapshot = shown; }
     void SetPopupPosition(juce::Point<int> position) noexcept { mPopupPosition = position; }
     void SetSelectionHighlight(bool on);
+    bool IsSelectionHighlighted() const noexcept { return mSelectionHighlight; }
     void SetDisabledColour(juce::Colour colour) noexcept { mDisabledColour = colour; }
 
     // ---- OpenGL rendering and snapshots ----
@@ -395,6 +396,10 @@ public:
     /// Set by a component that takes Shift-clicks on this element for itself; buttons then leave
     /// a Shift-click alone.
     bool mShiftClickReserved = false;
+
+    /// Set while the debug tool has picked the element; sliders then leave their value alone
+    /// during a Shift-drag, which moves the element instead.
+    bool mDebugSelected = false;
     /// The library's repaint-on-mouse-activity switch, remembered (the library keeps no getter).
     void SetRepaintOnMouseActivity(bool on)
     {

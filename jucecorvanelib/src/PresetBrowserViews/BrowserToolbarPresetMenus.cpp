@@ -236,7 +236,6 @@ void BrowserToolbarPreset::AddDeveloperEntries(juce::PopupMenu& menu)
     if (mPresetManager->IsSoundDesignMode() || mPresetManager->IsValidatorMode())
         menu.addItem("Open Sound Design Window ",
                      Guarded(*this, [](BrowserToolbarPreset& toolbar) { toolbar.OpenSoundDesignerWindow(); }));
-    // The debug window is not part of this build.
     if (mUiBuilder != nullptr && DeclarativeUI::UIBuilder::ReadGuiModeFile("tutoeditor"))
         menu.addItem("Open Tuto Editor Window ",
                      Guarded(*this, [](BrowserToolbarPreset& toolbar) { toolbar.OpenTutorialEditorWindow(); }));
@@ -244,6 +243,11 @@ void BrowserToolbarPreset::AddDeveloperEntries(juce::PopupMenu& menu)
         menu.addItem("NKS2 Viewer ", Guarded(*this, [](BrowserToolbarPreset& toolbar) {
                          if (toolbar.mUiBuilder != nullptr && !toolbar.mUiBuilder->ShowNksPages())
                              CLOG("gui", CLog::kError, "[BrowserToolbarPreset] the NKS pages file was not written");
+                     }));
+    if (mUiBuilder != nullptr && DeclarativeUI::UIBuilder::ReadGuiModeFile(mDebugModeName))
+        menu.addItem("Open Debug Window ", Guarded(*this, [](BrowserToolbarPreset& toolbar) {
+                         if (toolbar.mUiBuilder != nullptr)
+                             toolbar.mUiBuilder->OpenDebugWindow(false);
                      }));
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <system_error>
 
 namespace Corvane::JuceCorvaneLib::DeclarativeUI
@@ -28,6 +29,15 @@ void BaseView::RebuildHelper::timerCallback()
     BaseView* view = mBaseView;
     if (view == nullptr)
         return;
+    // The debug tool listens to the components the rebuild deletes: it closes first and
+    // comes back where it was on the new GUI.
+    std::optional<juce::Rectangle<int>> debugBounds;
+    if (UIBuilder* builder = view->GetBuilder(); builder != nullptr && builder->GetDebugWindow() != nullptr)
+    {
+        debugBounds = builder->GetDebugWindow()->getBounds();
+        builder->CloseDebugWindow();
+    }
+    const juce::Component::SafePointer<BaseView> alive(view);
     try
     {
         view->RebuildGUI();
@@ -39,6 +49,15 @@ void BaseView::RebuildHelper::timerCallback()
     catch (...)
     {
         CLog::GetInstance().Log("gui", CLog::kError, "GUI rebuild failed");
+    }
+    if (!debugBounds || alive == nullptr)
+        return;
+    if (UIBuilder* builder = view->GetBuilder())
+    {
+        builder->OpenDebugWindow(false);
+        if (juce::DocumentWindow* window = builder->GetDebugWindow())
+            window->setBounds(*debugBounds);
+        view->grabKeyboardFocus();
     }
 }
 

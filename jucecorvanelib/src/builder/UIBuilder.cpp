@@ -149,6 +149,9 @@ UIBuilder::UIBuilder(IPresetManager* presetManager, WrapperLib::IMidiAssignmentM
 
 UIBuilder::~UIBuilder()
 {
+    // The registered components may be gone already: the tool's listener unregisters itself.
+    mDebugListener = nullptr;
+    mDebugWindow.reset();
     ResetAccessibilityLayers();
     for (auto& [name, action] : mShared.mActions)
         delete action;

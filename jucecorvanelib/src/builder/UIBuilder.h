@@ -33,6 +33,11 @@ class IMidiAssignmentLookup;
 class Layout;
 }
 
+namespace juce
+{
+class DocumentWindow;
+}
+
 namespace Corvane::JuceCorvaneLib::DeclarativeUI
 {
 
@@ -343,6 +348,24 @@ public:
     }
     /// Whether the marker file "<mode>mode.txt" in <ProgramData>/Corvane can be opened.
     static bool ReadGuiModeFile(const std::string& mode);
+    /// What a debug window opener makes: the window (its close button calls CloseDebugWindow)
+    /// and the listener that is attached to every registered component while it is open.
+    struct DebugWindowParts
+    {
+        std::unique_ptr<juce::DocumentWindow> mWindow;
+        ISmartComponentListener* mListener = nullptr;
+    };
+    /// Makes the debug tool's window for (builder, open-widget-editor flag); the library of
+    /// the debug tool sits above this one, so its user hands it in.
+    using DebugWindowOpener = std::function<DebugWindowParts(UIBuilder&, bool openWidgetEditor)>;
+    void SetDebugWindowOpener(DebugWindowOpener opener) { mDebugWindowOpener = std::move(opener); }
+    /// Opens the debug tool window at (100, 100) 500 x 680 unless one is open; without an
+    /// opener it logs and nothing opens.
+    void OpenDebugWindow(bool openWidgetEditor);
+    /// Detaches the debug listener and deletes the debug window; nothing when none is open.
+    void CloseDebugWindow();
+    /// The open debug window; null when none.
+    juce::DocumentWindow* GetDebugWindow() const noexcept { return mDebugWindow.get(); }
     /// Opens the about panel: the element "AboutPanel" when it is one (else an error is logged).
     void OpenAboutBox();
 
@@ -480,6 +503,8 @@ private:
         return mTutoEditorListener != nullptr && mTutoEditorListenerIsComponent && mTutoEditorComponent == nullptr;
     }
     bool mTutoEditorListenerIsComponent = false;
+    DebugWindowOpener mDebugWindowOpener;
+    std::unique_ptr<juce::DocumentWindow> mDebugWindow; ///< the debug tool window; at most one
     /// Moves the registered components from `current` to `listener` (with the debug flag when
     /// asked); true when a new listener was attached.
     bool MoveToolListener(ISmartComponentListener*& current, ISmartComponentListener* listener, bool debugFlag);

@@ -200,6 +200,38 @@ bool UIBuilder::MoveToolListener(ISmartComponentListener*& current, ISmartCompon
     return true;
 }
 
+void UIBuilder::OpenDebugWindow(bool openWidgetEditor)
+{
+    if (mDebugWindow != nullptr)
+        return;
+    if (!mDebugWindowOpener)
+    {
+        CLog::GetInstance().Log("gui", CLog::kError, "[UIBuilder] No debug window in this build: nothing opens");
+        return;
+    }
+    DebugWindowParts parts = mDebugWindowOpener(*this, openWidgetEditor);
+    if (parts.mWindow == nullptr)
+    {
+        CLog::GetInstance().Log("gui", CLog::kError, "[UIBuilder] The debug window could not be made");
+        return;
+    }
+    mDebugWindow = std::move(parts.mWindow);
+    mDebugWindow->setBounds(100, 100, 500, 680);
+    mDebugWindow->setUsingNativeTitleBar(true);
+    mDebugWindow->setVisible(true);
+    SetDebugListener(parts.mListener);
+}
+
+void UIBuilder::CloseDebugWindow()
+{
+    if (mDebugWindow == nullptr)
+        return;
+    SetDebugListener(nullptr);
+    // Out of the member first: the window's destruction must not find itself still open.
+    std::unique_ptr<juce::DocumentWindow> window = std::move(mDebugWindow);
+    window.reset();
+}
+
 bool UIBuilder::ReadGuiModeFile(const std::string& mode)
 {
     // Mode names are plain words; anything else could point outside the maker's folder.

@@ -90,5 +90,17 @@ TEST(EditorStepsWindow, ARunSwitchesToTheWindowAndBackInOrder)
     EXPECT_EQ(steps[5].written, "editor");
 }
 
+TEST(EditorStepsAltClick, APointAndNothingMore)
+{
+    std::string error;
+    const std::vector<EditorStep> steps = Parse("alt-click 12,34", error);
+    ASSERT_EQ(steps.size(), 1u) << error;
+    EXPECT_EQ(steps[0].kind, Kind::AltClick);
+    EXPECT_EQ(steps[0].x, 12);
+    EXPECT_EQ(steps[0].y, 34);
+    for (const char* bad : {"alt-click", "alt-click 1,2 3", "alt-click 1"})
+        EXPECT_TRUE(Parse(bad, error).empty()) << bad;
+}
+
 } // namespace
 } // namespace Corvane::Tools::Vst3Host

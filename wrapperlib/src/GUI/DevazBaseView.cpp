@@ -603,9 +603,12 @@ bool DevazBaseView::keyPressed(const juce::KeyPress& key)
         case EditorShortcut::RebuildGui:
             return StartRebuild();
         case EditorShortcut::ToggleDebugWindow:
-            // The builder's debug window is not built yet; in debug mode the key is still the view's.
             if (GetBuilder() == nullptr || !UIBuilder::ReadGuiModeFile(kDebugGuiMode))
                 return false;
+            if (GetBuilder()->GetDebugWindow() != nullptr)
+                GetBuilder()->CloseDebugWindow();
+            else
+                GetBuilder()->OpenDebugWindow(mods.isCtrlDown());
             grabKeyboardFocus();
             return true;
         case EditorShortcut::Escape:

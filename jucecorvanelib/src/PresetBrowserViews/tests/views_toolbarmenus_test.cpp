@@ -194,6 +194,23 @@ TEST_F(ToolbarMenus, TheSoundDesignWindowEntryInSoundDesignMode)
     EXPECT_EQ(toolbar->mSoundDesignerWindow, nullptr);
 }
 
+TEST_F(ToolbarMenus, OpenDebugWindowFollowsItsMarkerAndOpensWithoutTheWidgetEditor)
+{
+    MakeToolbar();
+    std::vector<bool> opened;
+    mBuilder->SetDebugWindowOpener([&opened](DeclarativeUI::UIBuilder&, bool widgetEditor) {
+        opened.push_back(widgetEditor);
+        return DeclarativeUI::UIBuilder::DebugWindowParts{};
+    });
+    EXPECT_EQ(FindItem(SettingsMenu(), "Open Debug Window "), nullptr);
+    mTree.Touch("known/ProgramData/Corvane/debugmode.txt", "");
+    const juce::PopupMenu::Item* entry = FindItem(SettingsMenu(), "Open Debug Window ");
+    ASSERT_NE(entry, nullptr);
+    entry->action();
+    EXPECT_EQ(opened, std::vector<bool>{false});
+    EXPECT_EQ(mBuilder->GetDebugWindow(), nullptr) << "an opener that makes no window leaves none";
+}
+
 // ---- the simple toolbar's chooser ----
 
 using SimpleToolbar = ToolbarMenus;

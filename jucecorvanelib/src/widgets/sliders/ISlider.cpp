@@ -567,7 +567,7 @@ void ISlider::mouseDrag(const juce::MouseEvent& event)
     if (FailsGuard())
         return;
     mMouseDragging = true;
-    if (HasControllers() && !mDragDisabled && !IsLearnClaimingMouse(-1))
+    if (HasControllers() && !mDragDisabled && !IsLearnClaimingMouse(-1) && !(mDebugSelected && event.mods.isShiftDown()))
     {
         std::int32_t id = GetMainId();
         if (!HandleMouseEvent(mDragEventType, event, id))

@@ -891,7 +891,8 @@ void Slider::mouseDrag(const juce::MouseEvent& event)
 {
     if (FailsGuard() || !HasControllers())
         return;
-    if (IsLearnClaimingMouse() || mDragSuspended || mDragDisabled)
+    // A slider the debug tool picked moves under a Shift-drag instead of changing its value.
+    if (IsLearnClaimingMouse() || mDragSuspended || mDragDisabled || (mDebugSelected && event.mods.isShiftDown()))
     {
         SmartComponent::mouseDrag(event);
         return;

@@ -1,0 +1,361 @@
+// The debug tool's panels without a window: the mover's three ways of moving its target (Shift-drag
+// limited to the parent, the arrow keys after a Shift press, typed expressions on Return), the
+// rows' layout, the parameter editor's texts, the log-level editor and the controller's picking.
+
+#include "jucecorvanelib/src/debug/DebugController.h"
+
+#include "jucecorvanelib/src/builder/ViewComp.h"
+
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
+#include "jucecorvanelib/src/widgets/buttons/Button.h"
+#include "jucecorvanelib/src/widgets/sliders/tests/helpers/SliderTestTools.h"
+
+#include "basictools/common/CException.h"
+#include "basictools/log/CLog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::Debug;
+using DeclarativeUI::MouseOn;
+
+namespace
+{
+
+const juce::ModifierKeys kShift(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
+const juce::ModifierKeys kPlain(juce::ModifierKeys::leftButtonModifier);
+const juce::ModifierKeys kAlt(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier);
+
+/// A 200 x 100 parent holding one child at (10, 10) of `w` x 20, followed by a mover.
+class MoverPanel : public ::testing::Test
+{
+protected:
+    SmartComponent& Child(int w = 50)
+    {
+        auto* child = new SmartComponent("c");
+        child->setBounds(10, 10, w, 20);
+        mParent.AddChild(child);
+        mParent.addAndMakeVisible(child);
+        mMover.SetTarget(child);
+        return *child;
+    }
+    void ShiftDrag(SmartComponent& child, float dx, float dy)
+    {
+        child.mouseDown(MouseOn(child, {5, 5}, {5, 5}, kShift));
+        child.mouseDrag(MouseOn(child, {5 + dx, 5 + dy}, {5, 5}, kShift));
+    }
+    void Type(const std::string& row, const std::string& text)
+    {
+        mMover.FindRow(row)->SetFieldText(text);
+    }
+    void Return() { mMover.textEditorReturnKeyPressed(mMover.FindRow("x")->GetField()); }
+
+    juce::ScopedJuceInitialiser_GUI mJuce;
+    SmartComponent mParent{"parent"};
+    SmartComponentMover mMover{"Component Mover"};
+
+    void SetUp() override { mParent.setSize(200, 100); }
+};
+
+TEST_F(MoverPanel, ShiftDragStopsAtTheParentsEdgesAndIsRecordedInTheLayout)
+{
+    struct Case
+    {
+        int width;
+        float dx;
+        int x;
+    };
+    // Past the right edge: the right edges meet; past the left: 0; wider than the parent: 0.
+    for (const Case c : {Case{50, 500, 150}, Case{50, -500, 0}, Case{50, 30, 40}, Case{250, 30, 0}})
+    {
+        mParent.DeleteAllChildren();
+        SmartComponent& child = Child(c.width);
+        ShiftDrag(child, c.dx, 0);
+        EXPECT_EQ(child.getX(), c.x) << c.width << " " << c.dx;
+        EXPECT_EQ(mMover.FindRow("x")->GetFieldText(), std::to_string(c.x));
+        // The parent's next layout keeps the new place.
+        mParent.UpdateChildrenBounds();
+        EXPECT_EQ(child.getX(), c.x) << c.width << " " << c.dx;
+    }
+    mParent.DeleteAllChildren();
+}
+
+TEST_F(MoverPanel, DragWithoutShiftMovesNothing)
+{
+    SmartComponent& child = Child();
+    child.mouseDown(MouseOn(child, {5, 5}, {5, 5}, kPlain));
+    child.mouseDrag(MouseOn(child, {45, 25}, {5, 5}, kPlain));
+    EXPECT_EQ(child.getPosition(), juce::Point<int>(10, 10));
+    mParent.DeleteAllChildren();
+}
+
+TEST_F(MoverPanel, ArrowKeysReachTheMoverOnlyAfterAShiftPress)
+{
+    EXPECT_FALSE(mMover.keyPressed(juce::KeyPress(juce::KeyPress::rightKey))) << "no target";
+    SmartComponent& child = Child();
+    child.mouseDown(MouseOn(child, {5, 5}, {5, 5}, kShift));
+    EXPECT_TRUE(mMover.getWantsKeyboardFocus());
+    struct Case
+    {
+        int key;
+        juce::Point<int> at;
+    };
+    for (const Case c : {Case{juce::KeyPress::rightKey, {11, 10}}, Case{juce::KeyPress::downKey, {11, 11}},
+                         Case{juce::KeyPress::leftKey, {10, 11}}, Case{juce::KeyPress::upKey, {10, 10}}})
+    {
+        EXPECT_TRUE(mMover.keyPressed(juce::KeyPress(c.key)));
+        EXPECT_EQ(child.getPosition(), c.at) << c.key;
+    }
+    EXPECT_FALSE(mMover.keyPressed(juce::KeyPress('a')));
+    // At the parent's left edge the left arrow stops at 0.
+    child.setTopLeftPosition(0, 0);
+    EXPECT_TRUE(mMover.keyPressed(juce::KeyPress(juce::KeyPress::leftKey)));
+    EXPECT_EQ(child.getX(), 0);
+    child.mouseDown(MouseOn(child, {5, 5}, {5, 5}, kPlain));
+    EXPECT_FALSE(mMover.getWantsKeyboardFocus()) << "a press without Shift takes the arrows away";
+    mParent.DeleteAllChildren();
+}
+
+TEST_F(MoverPanel, ReturnAppliesTypedExpressionsAndABadTextChangesNothing)
+{
+    SmartComponent& child = Child();
+    EXPECT_EQ(mMover.FindRow("title")->GetFieldText(), "c");
+    Type("x", "10+5");
+    Return();
+    EXPECT_EQ(child.getBounds(), juce::Rectangle<int>(15, 10, 50, 20));
+    Type("w", "");
+    Return();
+    EXPECT_EQ(child.getBounds(), juce::Rectangle<int>(15, 10, 0, 20));
+    Type("w", "7.9");
+    Type("x", "10+");
+    Return(); // logged; nothing escapes into the key callback
+    EXPECT_EQ(child.getBounds(), juce::Rectangle<int>(15, 10, 0, 20));
+    Type("x", "2w");
+    try
+    {
+        (void)mMover.ReadRowInt("x");
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const CException& e)
+    {
+        EXPECT_NE(std::string(e.what()).find("Unknown character or missing operator"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(mMover.ReadRowInt("w"), 7) << "truncated";
+    EXPECT_EQ(mMover.ReadRowInt("absent"), 0);
+    mMover.SetTarget(nullptr);
+    EXPECT_EQ(mMover.FindRow("x")->GetFieldText(), "");
+    mParent.DeleteAllChildren();
+}
+
+TEST_F(MoverPanel, TheTargetsDestructionLeavesNoTarget)
+{
+    SmartComponent& child = Child();
+    mParent.DeleteChild(&child);
+    EXPECT_EQ(mMover.GetTarget(), nullptr);
+    EXPECT_EQ(mMover.FindRow("title")->GetFieldText(), "");
+}
+
+TEST(DebugPanelLayout, RowsAreAtLeast350WideBelowTheTitle)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    SmartComponentMover mover("Component Mover");
+    SmartComponentParamEditor params("Component Param Editor");
+    for (DebugComponentEditor* panel : {static_cast<DebugComponentEditor*>(&mover),
+                                        static_cast<DebugComponentEditor*>(&params)})
+    {
+        panel->setBounds(0, 0, 200, 250);
+        int y = 50;
+        for (const auto& row : panel->GetRows())
+        {
+            EXPECT_EQ(row->getBounds(), juce::Rectangle<int>(50, y, 350, 40)) << row->getName();
+            EXPECT_TRUE(row->isVisible());
+            EXPECT_EQ(row->getParentComponent(), panel);
+            y += 40;
+        }
+        EXPECT_EQ(y, 50 + 40 * static_cast<int>(panel->GetRows().size()));
+    }
+    EXPECT_EQ(mover.GetTitle().getBounds(), juce::Rectangle<int>(25, 0, 200, 50));
+    EXPECT_EQ(mover.GetTitle().GetText(), "Component Mover");
+    EXPECT_EQ(params.GetTitle().GetText(), "Param Editor");
+}
+
+class ParamEditorPanel : public test::SliderFixture
+{
+protected:
+    std::string Row(const std::string& name) { return mEditor.FindRow(name)->GetFieldText(); }
+    SmartComponentParamEditor mEditor{"Component Param Editor"};
+};
+
+TEST_F(ParamEditorPanel, ShowsTheBoundParameterAndKeepsTheFirstDisplayName)
+{
+    test::TestSlider& slider = Make({}, {7}, 0.25f);
+    mEditor.SetTarget(&slider);
+    EXPECT_EQ(Row("param"), "P7");
+    EXPECT_EQ(Row("val"), "0.2500");
+    EXPECT_EQ(Row("display_name"), "Alt7");
+    juce::TextEditor& field = mEditor.FindRow("display_name")->GetField();
+    field.setText("First", false);
+    mEditor.textEditorReturnKeyPressed(field);
+    field.setText("Second", false);
+    mEditor.textEditorFocusLost(field);
+    mEditor.UpdateFields();
+    EXPECT_EQ(Row("display_name"), "First");
+    // A component without parameters shows three empty rows.
+    SmartComponent plain("plain");
+    mEditor.SetTarget(&plain);
+    EXPECT_EQ(Row("param") + Row("val") + Row("display_name"), "");
+    mEditor.SetTarget(nullptr);
+}
+
+class LogLevelPanel : public ::testing::Test
+{
+protected:
+    static int Threshold(const std::string& category)
+    {
+        const auto config = CLog::GetInstance().GetConfig();
+        const auto it = config.categories.find(category);
+        return it == config.categories.end() ? -1 : it->second;
+    }
+    void Press(const std::string& category, const std::string& level)
+    {
+        mEditor.GetCategoryField().SetFieldText(category);
+        mEditor.GetLevelField().SetFieldText(level);
+        Button& button = mEditor.GetUpdateButton();
+        button.mouseDown(MouseOn(button, {5, 5}, {5, 5}));
+    }
+    juce::ScopedJuceInitialiser_GUI mJuce;
+    LogLevelEditor mEditor{"Log Level Editor"};
+};
+
+TEST_F(LogLevelPanel, APressOnTheButtonSetsTheCategorysLevel)
+{
+    Press("performance", "debug");
+    EXPECT_EQ(Threshold("performance"), CLog::kDebug) << "notice lines of the performance report get through";
+    Press("h141-level", "Warning");
+    EXPECT_EQ(Threshold("h141-level"), CLog::kError) << "level names are exact";
+    Press(" h141-level ", "info");
+    EXPECT_EQ(Threshold(" h141-level "), CLog::kInfo) << "blanks are part of the name";
+    EXPECT_EQ(Threshold("h141-level"), CLog::kError);
+    Press("h141-level", "");
+    EXPECT_EQ(Threshold("h141-level"), CLog::kError) << "an empty level changes nothing";
+    Press("", "debug");
+    EXPECT_EQ(Threshold(""), -1);
+    CLog::GetInstance().SetCategoryLevel("performance", CLog::kWarning);
+}
+
+TEST_F(LogLevelPanel, LaysOutItsRows)
+{
+    mEditor.setBounds(0, 0, 500, 180);
+    EXPECT_EQ(mEditor.GetTitle().getBounds(), juce::Rectangle<int>(25, 0, 500, 50));
+    EXPECT_EQ(mEditor.GetCategoryField().getBounds(), juce::Rectangle<int>(50, 50, 500, 40));
+    EXPECT_EQ(mEditor.GetLevelField().getBounds(), juce::Rectangle<int>(50, 90, 500, 40));
+    EXPECT_EQ(mEditor.GetUpdateButton().getBounds(), juce::Rectangle<int>(150, 130, 250, 40));
+    EXPECT_EQ(mEditor.GetTitle().GetText(), "Log Level Updater");
+}
+
+class ControllerPanel : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mParent.setSize(300, 300);
+        for (const char* name : {"A", "B"})
+        {
+            auto* child = new SmartComponent(name);
+            child->setBounds(10, 10, 50, 50);
+            mParent.AddChild(child);
+            mParent.addAndMakeVisible(child);
+            child->AddListener(&mController);
+        }
+    }
+    SmartComponent& Child(const std::string& name) { return *mParent.GetChild(name, false); }
+    void Click(SmartComponent& c, juce::ModifierKeys mods) { mController.onSmartComponentClicked(&c, MouseOn(c, {1, 1}, {1, 1}, mods)); }
+    static bool Picked(SmartComponent& c) { return c.mDebugSelected && c.IsSelectionHighlighted(); }
+
+    juce::ScopedJuceInitialiser_GUI mJuce;
+    SmartComponent mParent{"parent"};
+    DebugController mController{nullptr, false};
+};
+
+TEST_F(ControllerPanel, ButtonsAndPanelsAreLaidOutForItsWidth)
+{
+    mController.setBounds(0, 0, 500, 680);
+    EXPECT_EQ(mController.GetRebuildButton().getBounds(), juce::Rectangle<int>(30, 630, 140, 35));
+    EXPECT_EQ(mController.GetRepaintToggle().getBounds(), juce::Rectangle<int>(180, 630, 140, 35));
+    EXPECT_EQ(mController.GetWidgetEditorButton().getBounds(), juce::Rectangle<int>(330, 630, 140, 35));
+    EXPECT_EQ(mController.GetMover().getBounds(), juce::Rectangle<int>(0, 0, 500, 250));
+    EXPECT_EQ(mController.GetParamEditor().getBounds(), juce::Rectangle<int>(0, 250, 500, 180));
+    EXPECT_EQ(mController.GetLogLevelEditor().getBounds(), juce::Rectangle<int>(0, 430, 500, 180));
+    EXPECT_EQ(mController.GetRepaintToggle().GetText(), "Show Repaint Zones");
+    EXPECT_TRUE(mController.GetRepaintToggle().IsToggleable());
+    EXPECT_FALSE(mController.GetRebuildButton().IsToggleable());
+}
+
+TEST_F(ControllerPanel, AltClickPicksMovesAndDropsTheSelection)
+{
+    SmartComponent& a = Child("A");
+    SmartComponent& b = Child("B");
+    Click(a, kPlain);
+    EXPECT_EQ(mController.GetSelectedComponent(), nullptr) << "a plain click is the component's own";
+    Click(a, kAlt);
+    EXPECT_TRUE(Picked(a));
+    EXPECT_EQ(mController.GetMover().GetTarget(), &a);
+    Click(b, kAlt);
+    EXPECT_FALSE(a.mDebugSelected || a.IsSelectionHighlighted());
+    EXPECT_TRUE(Picked(b));
+    EXPECT_EQ(mController.GetMover().GetTarget(), &b);
+    EXPECT_EQ(mController.GetParamEditor().GetTarget(), &b);
+    // The same one again: dropped when the timer fires.
+    Click(b, kAlt);
+    EXPECT_TRUE(Picked(b));
+    EXPECT_TRUE(mController.isTimerRunning());
+    mController.timerCallback();
+    EXPECT_FALSE(b.mDebugSelected || b.IsSelectionHighlighted());
+    EXPECT_EQ(mController.GetSelectedComponent(), nullptr);
+    EXPECT_EQ(mController.GetMover().GetTarget(), nullptr);
+    EXPECT_FALSE(mController.isTimerRunning());
+}
+
+TEST_F(ControllerPanel, TheSelectedComponentsDestructionLeavesNoSelection)
+{
+    Click(Child("A"), kAlt);
+    mParent.DeleteChild(&Child("A"));
+    EXPECT_EQ(mController.GetSelectedComponent(), nullptr);
+    EXPECT_EQ(mController.GetMover().GetTarget(), nullptr);
+    EXPECT_EQ(mController.GetParamEditor().GetTarget(), nullptr);
+}
+
+TEST_F(ControllerPanel, ButtonsWithoutARootViewDoNothing)
+{
+    Click(mController.GetRebuildButton(), kPlain);
+    Click(mController.GetRepaintToggle(), kPlain);
+    Click(mController.GetWidgetEditorButton(), kPlain);
+    EXPECT_EQ(mController.GetSelectedComponent(), nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(ControllerPanel, RebuildStartsTheRootViewsRebuildAndTheToggleSwitchesTheRepaintZones)
+{
+    DeclarativeUI::ViewComp view("DEVAZ_VIEW_COMP");
+    DeclarativeUI::BaseView base(nullptr, &view, true);
+    mController.SetRootView(&base);
+    Click(mController.GetRebuildButton(), kPlain);
+    EXPECT_TRUE(base.IsRebuildPending());
+    Button& toggle = mController.GetRepaintToggle();
+    for (const bool on : {true, false, true})
+    {
+        toggle.SetToggleState(on); // a click has flipped it when the listeners hear of it
+        Click(toggle, kPlain);
+        EXPECT_EQ(view.GetFlashRepaints(), on);
+    }
+    mController.SetRootView(nullptr);
+}
+
+} // namespace
