@@ -10,6 +10,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"
 #include "jucecorvanelib/src/SampleBrowser/NewSampleBrowserList.h"
+#include "jucecorvanelib/src/SampleBrowser/SampleBrowserShared.h"
 
 #include <juce_events/juce_events.h>
 
@@ -159,13 +160,8 @@ private:
     DeclarativeUI::SmartComponent* mImportSampleButton = nullptr;
     MessagePopup* mPopup = nullptr;
 
-    std::unique_ptr<TextSignal> mFileNameChanged;
+    SampleBrowserShared::Signals mCommonSignals;
     std::unique_ptr<TextSignal> mSamplePathChanged;
-    std::unique_ptr<VoidSignal> mOpenFolderNavigator;
-    std::unique_ptr<VoidSignal> mOpenFileNavigator;
-    std::unique_ptr<TextSignal> mRemovedSample;
-    std::unique_ptr<TextSignal> mRemovedFolder;
-    std::unique_ptr<IntSignal> mSwitchedToFactoryBankList;
     std::unique_ptr<VoidSignal> mSampleDoubleClicked;
 };
 

@@ -12,6 +12,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"
 #include "jucecorvanelib/src/SampleBrowser/SampleBrowserList.h"
+#include "jucecorvanelib/src/SampleBrowser/SampleBrowserShared.h"
 #include "jucecorvanelib/src/widgets/panels/ATopLevelComponent.h"
 
 #include <juce_events/juce_events.h>
@@ -166,13 +167,8 @@ private:
     DeclarativeUI::SmartComponent* mImportSampleButton = nullptr;
     MessagePopup* mPopup = nullptr;
 
-    std::unique_ptr<TextSignal> mFileNameChanged;
+    SampleBrowserShared::Signals mCommonSignals;
     std::unique_ptr<TextIntSignal> mFileNameChangedOnIdx;
-    std::unique_ptr<VoidSignal> mOpenFolderNavigator;
-    std::unique_ptr<VoidSignal> mOpenFileNavigator;
-    std::unique_ptr<TextSignal> mRemovedSample;
-    std::unique_ptr<TextSignal> mRemovedFolder;
-    std::unique_ptr<IntSignal> mSwitchedToFactoryBankList;
     std::unique_ptr<IntSignal> mAdditionalDisplaySelected;
 };
 

@@ -1,0 +1,67 @@
+#pragma once
+
+// What both generations of sample browser own under the same names: the six signals they share
+// and the text slots that import folders and samples or load "Bank/Sample" from the root.
+
+#include "jucecorvanelib/src/DeclarativeUI/Signals.h"
+
+#include "basictools/common/StringUtils.h"
+
+#include <boost/signals2.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Corvane::JuceCorvaneLib::SampleBrowserShared
+{
+
+using VoidSignal = boost::signals2::signal<void()>;
+using IntSignal = boost::signals2::signal<void(int)>;
+using TextSignal = boost::signals2::signal<void(const std::string&)>;
+
+/// The signals both browsers emit: created on demand and registered under their own names.
+struct Signals
+{
+    std::unique_ptr<TextSignal> fileNameChanged;
+    std::unique_ptr<VoidSignal> openFolderNavigator;
+    std::unique_ptr<VoidSignal> openFileNavigator;
+    std::unique_ptr<TextSignal> removedSample;
+    std::unique_ptr<TextSignal> removedFolder;
+    std::unique_ptr<IntSignal> switchedToFactoryBankList;
+
+    /// Registers `name` on `owner` when it is one of these signals; false for any other name.
+    bool Create(DeclarativeUI::Signals& owner, const std::string& name);
+};
+
+/// Registers the text slot `name` on `owner` when it is one of "AddFolder", "AddSample",
+/// "AddSamples", "AddMultipleSamples" and "LoadInSampleRoot", each calling the browser's own
+/// member; "AddSamples" imports each ';'-separated piece (refreshing and loading only a single
+/// one) and then calls `refreshAfterSamples`. False for any other name.
+template <class Browser>
+bool CreateTextSlot(DeclarativeUI::Slots& owner, Browser& browser, const std::string& name,
+                    const std::function<void()>& refreshAfterSamples)
+{
+    const std::map<std::string, std::function<void(const std::string&)>, std::less<>> textSlots{
+        {"AddFolder", [&browser](const std::string& path) { browser.AddFolder(path, true); }},
+        {"AddSample", [&browser](const std::string& path) { browser.AddSample(path, true, true); }},
+        {"AddSamples",
+         [&browser, refreshAfterSamples](const std::string& text) {
+             const std::vector<std::string> pieces = SplitString(text, ";");
+             for (const std::string& piece : pieces)
+                 browser.AddSample(piece, pieces.size() == 1, pieces.size() == 1);
+             refreshAfterSamples();
+         }},
+        {"AddMultipleSamples", [&browser](const std::string& text) { browser.AddMultipleSamples(text); }},
+        {"LoadInSampleRoot", [&browser](const std::string& text) { browser.LoadInSampleRoot(text); }},
+    };
+    const auto found = textSlots.find(name);
+    if (found == textSlots.end())
+        return false;
+    owner.RegisterSlot<void(const std::string&)>(name, found->second);
+    return true;
+}
+
+} // namespace Corvane::JuceCorvaneLib::SampleBrowserShared
