@@ -95,14 +95,7 @@ NewSampleBrowser* NewSampleBrowser::Create(const XmlNode* element, const std::st
     }
     std::sort(roles.mSamplePaths.begin(), roles.mSamplePaths.end(),
               [](std::int32_t a, std::int32_t b) { return static_cast<std::uint32_t>(a) < static_cast<std::uint32_t>(b); });
-    Settings settings;
-    if (shared.mSampleSource != nullptr)
-        settings.mRoot = shared.mSampleSource->GetSamplesRootFolder();
-    const XmlNode* style = shared.GetStyleNode(element);
-    settings.mDefaultBank = shared.GetRequiredAttribute("default-bank", element, style, "");
-    settings.mDefaultSample = shared.GetRequiredAttribute("default-sample", element, style, "");
-    settings.mDefaultUserBank = shared.GetRequiredAttribute("default-user-bank", element, style, "");
-    settings.mBankSubfolder = shared.GetAttribute("bank-subfolder", element, style, "");
+    Settings settings = SampleBrowserShared::ReadSettings(element, shared);
     return new NewSampleBrowser(name, shared, ids, std::move(roles), std::move(settings));
 }
 

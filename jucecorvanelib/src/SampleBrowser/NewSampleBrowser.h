@@ -53,14 +53,7 @@ public:
         std::int32_t mCurrentSample = -1;
         std::int32_t mCueSample = -1;
     };
-    struct Settings
-    {
-        std::string mRoot;
-        std::string mDefaultBank;
-        std::string mDefaultSample;
-        std::string mDefaultUserBank;
-        std::string mBankSubfolder;
-    };
+    using Settings = SampleBrowserShared::Settings;
 
     /// Throws CException for a current-sample parameter whose steps are not the number of
     /// sample paths, a sample path without data, or an empty root.

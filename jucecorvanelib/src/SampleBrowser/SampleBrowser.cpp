@@ -88,14 +88,8 @@ SampleBrowser* SampleBrowser::Create(const XmlNode* element, const std::string& 
     std::vector<std::int32_t> ids(parameters.mParamIds.begin(), parameters.mParamIds.end());
     if (ids.empty())
         ids.push_back(parameters.mParamId);
-    Settings settings;
-    if (shared.mSampleSource != nullptr)
-        settings.mRoot = shared.mSampleSource->GetSamplesRootFolder();
+    Settings settings{SampleBrowserShared::ReadSettings(element, shared)};
     const XmlNode* style = shared.GetStyleNode(element);
-    settings.mDefaultBank = shared.GetRequiredAttribute("default-bank", element, style, "");
-    settings.mDefaultSample = shared.GetRequiredAttribute("default-sample", element, style, "");
-    settings.mDefaultUserBank = shared.GetRequiredAttribute("default-user-bank", element, style, "");
-    settings.mBankSubfolder = shared.GetAttribute("bank-subfolder", element, style, "");
     settings.mAdditionalParameters =
         GetOptionalBoolAttributeOrConstant("additional-parameters", element, style, false, shared.mDoubleConstants);
     auto browser = std::make_unique<SampleBrowser>(name, shared, ids, std::move(settings));

@@ -55,13 +55,8 @@ class SampleBrowser : public ATopLevelComponent,
 public:
     static constexpr const char* kTag = "samplebrowser";
 
-    struct Settings
+    struct Settings : SampleBrowserShared::Settings
     {
-        std::string mRoot;
-        std::string mDefaultBank;
-        std::string mDefaultSample;
-        std::string mDefaultUserBank;
-        std::string mBankSubfolder;
         bool mAdditionalParameters = false;
     };
 

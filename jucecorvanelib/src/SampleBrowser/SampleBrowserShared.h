@@ -1,9 +1,11 @@
 #pragma once
 
-// What both generations of sample browser own under the same names: the six signals they share
-// and the text slots that import folders and samples or load "Bank/Sample" from the root.
+// What both generations of sample browser share: the settings they read from their element, the
+// six signals they own under the same names and the text slots that import folders and samples
+// or load "Bank/Sample" from the root.
 
 #include "jucecorvanelib/src/DeclarativeUI/Signals.h"
+#include "jucecorvanelib/src/Utils/XMLUtils.h"
 
 #include "basictools/common/StringUtils.h"
 
@@ -15,12 +17,31 @@
 #include <string>
 #include <vector>
 
+namespace Corvane::JuceCorvaneLib::DeclarativeUI
+{
+class SShared;
+} // namespace Corvane::JuceCorvaneLib::DeclarativeUI
+
 namespace Corvane::JuceCorvaneLib::SampleBrowserShared
 {
 
 using VoidSignal = boost::signals2::signal<void()>;
 using IntSignal = boost::signals2::signal<void(int)>;
 using TextSignal = boost::signals2::signal<void(const std::string&)>;
+
+/// Where a browser's samples live and what it opens on.
+struct Settings
+{
+    std::string mRoot;
+    std::string mDefaultBank;
+    std::string mDefaultSample;
+    std::string mDefaultUserBank;
+    std::string mBankSubfolder;
+};
+
+/// The settings of `element`: the root of the shared sample source (empty without one), the
+/// required "default-bank", "default-sample" and "default-user-bank", and "bank-subfolder".
+Settings ReadSettings(const XmlNode* element, DeclarativeUI::SShared& shared);
 
 /// The signals both browsers emit: created on demand and registered under their own names.
 struct Signals
