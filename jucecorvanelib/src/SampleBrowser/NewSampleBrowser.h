@@ -115,9 +115,8 @@ public:
     NewSampleList* GetSampleList() const noexcept { return mSampleList; }
 
 private:
-    using VoidSignal = boost::signals2::signal<void()>;
-    using IntSignal = boost::signals2::signal<void(int)>;
-    using TextSignal = boost::signals2::signal<void(const std::string&)>;
+    using VoidSignal = SampleBrowserShared::VoidSignal;
+    using TextSignal = SampleBrowserShared::TextSignal;
 
     std::string Suffix() const;
     std::string KindPath(bool factory) const { return (factory ? "Factory" : "User") + Suffix(); }

@@ -121,9 +121,7 @@ public:
     std::int32_t GetCurrentSampleParamId();
 
 private:
-    using VoidSignal = boost::signals2::signal<void()>;
-    using IntSignal = boost::signals2::signal<void(int)>;
-    using TextSignal = boost::signals2::signal<void(const std::string&)>;
+    using IntSignal = SampleBrowserShared::IntSignal;
     using TextIntSignal = boost::signals2::signal<void(const std::string&, int)>;
 
     std::string Suffix() const;
