@@ -120,10 +120,7 @@ std::int32_t NewSampleBrowser::GetCurrentSamplePathId()
 
 std::string NewSampleBrowser::ReadPath(std::int32_t paramId)
 {
-    std::string text = GetParameterControllerAt(GetParamIdxFromId(paramId)).GetDataText();
-    if (const std::size_t end = text.find('\0'); end != std::string::npos)
-        text.resize(end);
-    return text;
+    return Files::TextBeforeNul(GetParameterControllerAt(GetParamIdxFromId(paramId)).GetDataText());
 }
 
 // ---- children -----------------------------------------------------------------------------------

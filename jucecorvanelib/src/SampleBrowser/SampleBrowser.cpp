@@ -139,10 +139,7 @@ void SampleBrowser::SetAdditional(float value)
 
 std::string SampleBrowser::ReadPath(std::int32_t paramId)
 {
-    std::string text = GetParameterController(paramId).GetDataText();
-    if (const std::size_t end = text.find('\0'); end != std::string::npos)
-        text.resize(end);
-    return text;
+    return Files::TextBeforeNul(GetParameterController(paramId).GetDataText());
 }
 
 // ---- children -----------------------------------------------------------------------------------
