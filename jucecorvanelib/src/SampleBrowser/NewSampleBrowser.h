@@ -27,14 +27,10 @@ namespace Corvane::JuceCorvaneLib
 class MessagePopup;
 
 /// Posted by the browser to itself after a removal: type 0 a bank, 1 a sample.
-class NewSampleBrowserMessage : public juce::Message
+class NewSampleBrowserMessage : public SampleBrowserShared::RemovalMessage
 {
 public:
-    explicit NewSampleBrowserMessage(int type) : mType(type) {}
-    int GetType() const noexcept { return mType; }
-
-private:
-    int mType;
+    using RemovalMessage::RemovalMessage;
 };
 
 class NewSampleBrowser : public DeclarativeUI::SmartComponent,

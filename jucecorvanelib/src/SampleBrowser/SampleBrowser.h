@@ -36,14 +36,10 @@ class UIBuilder;
 class MessagePopup;
 
 /// Posted by the browser to itself after a removal: type 0 a bank, 1 a sample.
-class SampleBrowserMessage : public juce::Message
+class SampleBrowserMessage : public SampleBrowserShared::RemovalMessage
 {
 public:
-    explicit SampleBrowserMessage(int type) : mType(type) {}
-    int GetType() const noexcept { return mType; }
-
-private:
-    int mType;
+    using RemovalMessage::RemovalMessage;
 };
 
 class SampleBrowser : public ATopLevelComponent,

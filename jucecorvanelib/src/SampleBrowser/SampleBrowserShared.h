@@ -9,6 +9,8 @@
 
 #include "basictools/common/StringUtils.h"
 
+#include <juce_events/juce_events.h>
+
 #include <boost/signals2.hpp>
 
 #include <functional>
@@ -28,6 +30,17 @@ namespace Corvane::JuceCorvaneLib::SampleBrowserShared
 using VoidSignal = boost::signals2::signal<void()>;
 using IntSignal = boost::signals2::signal<void(int)>;
 using TextSignal = boost::signals2::signal<void(const std::string&)>;
+
+/// Posted by a browser to itself after a removal: type 0 a bank, 1 a sample.
+class RemovalMessage : public juce::Message
+{
+public:
+    explicit RemovalMessage(int type) : mType(type) {}
+    int GetType() const noexcept { return mType; }
+
+private:
+    int mType;
+};
 
 /// Where a browser's samples live and what it opens on.
 struct Settings
