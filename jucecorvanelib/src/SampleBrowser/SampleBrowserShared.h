@@ -1,8 +1,8 @@
 #pragma once
 
-// What both generations of sample browser share: the settings they read from their element, the
-// six signals they own under the same names and the text slots that import folders and samples
-// or load "Bank/Sample" from the root.
+// What both generations of sample browser share: the message they post themselves after a
+// removal, the settings they read from their element, the six signals they own under the same
+// names and the text slots that import folders and samples or load "Bank/Sample" from the root.
 
 #include "jucecorvanelib/src/DeclarativeUI/Signals.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
