@@ -95,14 +95,7 @@ NewSampleBrowser* NewSampleBrowser::Create(const XmlNode* element, const std::st
     }
     std::sort(roles.mSamplePaths.begin(), roles.mSamplePaths.end(),
               [](std::int32_t a, std::int32_t b) { return static_cast<std::uint32_t>(a) < static_cast<std::uint32_t>(b); });
-    Settings settings;
-    if (shared.mSampleSource != nullptr)
-        settings.mRoot = shared.mSampleSource->GetSamplesRootFolder();
-    const XmlNode* style = shared.GetStyleNode(element);
-    settings.mDefaultBank = shared.GetRequiredAttribute("default-bank", element, style, "");
-    settings.mDefaultSample = shared.GetRequiredAttribute("default-sample", element, style, "");
-    settings.mDefaultUserBank = shared.GetRequiredAttribute("default-user-bank", element, style, "");
-    settings.mBankSubfolder = shared.GetAttribute("bank-subfolder", element, style, "");
+    Settings settings = SampleBrowserShared::ReadSettings(element, shared);
     return new NewSampleBrowser(name, shared, ids, std::move(roles), std::move(settings));
 }
 
@@ -127,10 +120,7 @@ std::int32_t NewSampleBrowser::GetCurrentSamplePathId()
 
 std::string NewSampleBrowser::ReadPath(std::int32_t paramId)
 {
-    std::string text = GetParameterControllerAt(GetParamIdxFromId(paramId)).GetDataText();
-    if (const std::size_t end = text.find('\0'); end != std::string::npos)
-        text.resize(end);
-    return text;
+    return Files::TextBeforeNul(GetParameterControllerAt(GetParamIdxFromId(paramId)).GetDataText());
 }
 
 // ---- children -----------------------------------------------------------------------------------
@@ -242,7 +232,7 @@ void NewSampleBrowser::ShowPath(std::int32_t paramId, bool current)
     }
     RefreshLists(false, false, false);
     const std::string stem = Files::SampleNameOf(mLoadedSamplePath, false);
-    Emit(mFileNameChanged, mLoadedSamplePath.empty() ? std::string("Empty") : stem);
+    Emit(mCommonSignals.fileNameChanged, mLoadedSamplePath.empty() ? std::string("Empty") : stem);
     if (!mLoadedSamplePath.empty())
         Emit(mSamplePathChanged, mLoadedSamplePath);
 }
@@ -287,7 +277,7 @@ void NewSampleBrowser::SwitchBankList(bool factory, const std::string& bankName)
     mCurrentBankList = mFolderMode ? mUserBankList : mFactoryBankList;
     mBrowsedBankName = bankName;
     mSwitching = true;
-    Emit(mSwitchedToFactoryBankList, factory ? 1 : 0);
+    Emit(mCommonSignals.switchedToFactoryBankList, factory ? 1 : 0);
     mSwitching = false;
 }
 
@@ -369,9 +359,9 @@ void NewSampleBrowser::onSmartComponentClicked(SmartComponent* component, const 
     if (component == mCloseButton)
         CloseComponent();
     else if (component == mImportFolderButton)
-        Emit(mOpenFolderNavigator);
+        Emit(mCommonSignals.openFolderNavigator);
     else if (component == mImportSampleButton)
-        Emit(mOpenFileNavigator);
+        Emit(mCommonSignals.openFileNavigator);
 }
 
 void NewSampleBrowser::onSmartComponentDeleted(SmartComponent* component)
@@ -532,7 +522,7 @@ void NewSampleBrowser::RemoveSample(const std::string& path)
     if (mSampleList == nullptr || !Files::RemoveSampleFile(path, mSampleList->GetRowPaths()))
         return;
     postMessage(new NewSampleBrowserMessage(1));
-    Emit(mRemovedSample, path);
+    Emit(mCommonSignals.removedSample, path);
 }
 
 void NewSampleBrowser::RemoveBank(const std::string& name)
@@ -540,7 +530,7 @@ void NewSampleBrowser::RemoveBank(const std::string& name)
     if (mFolderMode)
     {
         if (Files::UnregisterUserFolder(mSettings.mRoot, name))
-            Emit(mRemovedFolder, name);
+            Emit(mCommonSignals.removedFolder, name);
         if (mBrowsedBankName.find(name) != std::string::npos)
             mBrowsedBankName.clear();
         RefreshLists(true, true, true);
@@ -560,7 +550,7 @@ void NewSampleBrowser::RemoveBank(const std::string& name)
         mLoadedSamplePath.clear();
     }
     postMessage(new NewSampleBrowserMessage(0));
-    Emit(mRemovedFolder, *removed);
+    Emit(mCommonSignals.removedFolder, *removed);
 }
 
 void NewSampleBrowser::handleMessage(const juce::Message& message)
@@ -632,20 +622,10 @@ void NewSampleBrowser::LoadInSampleRoot(const std::string& text)
 
 bool NewSampleBrowser::CreateSignal(const std::string& name)
 {
-    if (name == "FileNameChanged")
-        return RegisterOwnedSignal(name, mFileNameChanged);
+    if (mCommonSignals.Create(*this, name))
+        return true;
     if (name == "SamplePathChanged")
         return RegisterOwnedSignal(name, mSamplePathChanged);
-    if (name == "OpenFolderNavigator")
-        return RegisterOwnedSignal(name, mOpenFolderNavigator);
-    if (name == "OpenFileNavigator")
-        return RegisterOwnedSignal(name, mOpenFileNavigator);
-    if (name == "RemovedSample")
-        return RegisterOwnedSignal(name, mRemovedSample);
-    if (name == "RemovedFolder")
-        return RegisterOwnedSignal(name, mRemovedFolder);
-    if (name == "SwitchedToFactoryBankList")
-        return RegisterOwnedSignal(name, mSwitchedToFactoryBankList);
     if (name == "SampleDoubleClicked")
         return RegisterOwnedSignal(name, mSampleDoubleClicked);
     return SmartComponent::CreateSignal(name);
@@ -653,24 +633,8 @@ bool NewSampleBrowser::CreateSignal(const std::string& name)
 
 bool NewSampleBrowser::CreateSlot(const std::string& name)
 {
-    const std::map<std::string, std::function<void(const std::string&)>, std::less<>> textSlots{
-        {"AddFolder", [this](const std::string& path) { AddFolder(path, true); }},
-        {"AddSample", [this](const std::string& path) { AddSample(path, true, true); }},
-        {"AddSamples",
-         [this](const std::string& text) {
-             const std::vector<std::string> pieces = SplitString(text, ";");
-             for (const std::string& piece : pieces)
-                 AddSample(piece, pieces.size() == 1, pieces.size() == 1);
-             RefreshLists(false, true, true);
-         }},
-        {"AddMultipleSamples", [this](const std::string& text) { AddMultipleSamples(text); }},
-        {"LoadInSampleRoot", [this](const std::string& text) { LoadInSampleRoot(text); }},
-    };
-    if (const auto found = textSlots.find(name); found != textSlots.end())
-    {
-        RegisterSlot<void(const std::string&)>(name, found->second);
+    if (SampleBrowserShared::CreateTextSlot(*this, *this, name, [this] { RefreshLists(false, true, true); }))
         return true;
-    }
     if (name == "LoadPrevious")
         RegisterSlot<void()>(name, [this] { StepSample(-1, true); });
     else if (name == "LoadNext")

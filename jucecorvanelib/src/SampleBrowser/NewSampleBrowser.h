@@ -10,6 +10,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"
 #include "jucecorvanelib/src/SampleBrowser/NewSampleBrowserList.h"
+#include "jucecorvanelib/src/SampleBrowser/SampleBrowserShared.h"
 
 #include <juce_events/juce_events.h>
 
@@ -26,14 +27,10 @@ namespace Corvane::JuceCorvaneLib
 class MessagePopup;
 
 /// Posted by the browser to itself after a removal: type 0 a bank, 1 a sample.
-class NewSampleBrowserMessage : public juce::Message
+class NewSampleBrowserMessage : public SampleBrowserShared::RemovalMessage
 {
 public:
-    explicit NewSampleBrowserMessage(int type) : mType(type) {}
-    int GetType() const noexcept { return mType; }
-
-private:
-    int mType;
+    using RemovalMessage::RemovalMessage;
 };
 
 class NewSampleBrowser : public DeclarativeUI::SmartComponent,
@@ -52,14 +49,7 @@ public:
         std::int32_t mCurrentSample = -1;
         std::int32_t mCueSample = -1;
     };
-    struct Settings
-    {
-        std::string mRoot;
-        std::string mDefaultBank;
-        std::string mDefaultSample;
-        std::string mDefaultUserBank;
-        std::string mBankSubfolder;
-    };
+    using Settings = SampleBrowserShared::Settings;
 
     /// Throws CException for a current-sample parameter whose steps are not the number of
     /// sample paths, a sample path without data, or an empty root.
@@ -121,9 +111,8 @@ public:
     NewSampleList* GetSampleList() const noexcept { return mSampleList; }
 
 private:
-    using VoidSignal = boost::signals2::signal<void()>;
-    using IntSignal = boost::signals2::signal<void(int)>;
-    using TextSignal = boost::signals2::signal<void(const std::string&)>;
+    using VoidSignal = SampleBrowserShared::VoidSignal;
+    using TextSignal = SampleBrowserShared::TextSignal;
 
     std::string Suffix() const;
     std::string KindPath(bool factory) const { return (factory ? "Factory" : "User") + Suffix(); }
@@ -159,13 +148,8 @@ private:
     DeclarativeUI::SmartComponent* mImportSampleButton = nullptr;
     MessagePopup* mPopup = nullptr;
 
-    std::unique_ptr<TextSignal> mFileNameChanged;
+    SampleBrowserShared::Signals mCommonSignals;
     std::unique_ptr<TextSignal> mSamplePathChanged;
-    std::unique_ptr<VoidSignal> mOpenFolderNavigator;
-    std::unique_ptr<VoidSignal> mOpenFileNavigator;
-    std::unique_ptr<TextSignal> mRemovedSample;
-    std::unique_ptr<TextSignal> mRemovedFolder;
-    std::unique_ptr<IntSignal> mSwitchedToFactoryBankList;
     std::unique_ptr<VoidSignal> mSampleDoubleClicked;
 };
 

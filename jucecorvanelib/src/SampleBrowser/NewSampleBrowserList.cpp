@@ -96,23 +96,10 @@ void NewSampleBrowserItem::ApplyListStyle(const RowStyle& style)
     SetTextColour(style.mTextColour);
     SetTextFont(style.mFont, false);
     Text().SetFontSize(style.mFontSize * style.mUIScale);
-    if (Text().GetJustification() != style.mJustification)
-    {
-        Text().SetJustification(style.mJustification);
-        repaint();
-    }
+    Look::ApplyJustification(*this, style.mJustification);
     if (!Look::IsUnset(style.mHoverBackgroundColour))
         HoverDrawable().SetBackgroundColour(style.mHoverBackgroundColour);
-    if (style.mBorderThickness > 0.0f)
-    {
-        Border().SetThickness(style.mBorderThickness);
-        SetBorderFlag(true);
-    }
-    if (style.mCornerSize > 0.0f)
-    {
-        SetRoundedCorners(15);
-        SetRoundedCornersSize(style.mCornerSize / std::max(0.01f, GetScale()));
-    }
+    Look::ApplyBorderAndCorners(*this, style.mBorderThickness, style.mCornerSize);
     if (mRemoveGlyph)
         mRemoveGlyph->SetStateTextColours(style.mTextColour, style.mTextColour.withAlpha(Look::kFaintAlpha));
     for (SmartComponent* icon : {mLogo.get(), mExplorerIcon.get(), mFolderIcon.get()})

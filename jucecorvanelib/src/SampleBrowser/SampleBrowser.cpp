@@ -88,14 +88,8 @@ SampleBrowser* SampleBrowser::Create(const XmlNode* element, const std::string& 
     std::vector<std::int32_t> ids(parameters.mParamIds.begin(), parameters.mParamIds.end());
     if (ids.empty())
         ids.push_back(parameters.mParamId);
-    Settings settings;
-    if (shared.mSampleSource != nullptr)
-        settings.mRoot = shared.mSampleSource->GetSamplesRootFolder();
+    Settings settings{SampleBrowserShared::ReadSettings(element, shared)};
     const XmlNode* style = shared.GetStyleNode(element);
-    settings.mDefaultBank = shared.GetRequiredAttribute("default-bank", element, style, "");
-    settings.mDefaultSample = shared.GetRequiredAttribute("default-sample", element, style, "");
-    settings.mDefaultUserBank = shared.GetRequiredAttribute("default-user-bank", element, style, "");
-    settings.mBankSubfolder = shared.GetAttribute("bank-subfolder", element, style, "");
     settings.mAdditionalParameters =
         GetOptionalBoolAttributeOrConstant("additional-parameters", element, style, false, shared.mDoubleConstants);
     auto browser = std::make_unique<SampleBrowser>(name, shared, ids, std::move(settings));
@@ -145,10 +139,7 @@ void SampleBrowser::SetAdditional(float value)
 
 std::string SampleBrowser::ReadPath(std::int32_t paramId)
 {
-    std::string text = GetParameterController(paramId).GetDataText();
-    if (const std::size_t end = text.find('\0'); end != std::string::npos)
-        text.resize(end);
-    return text;
+    return Files::TextBeforeNul(GetParameterController(paramId).GetDataText());
 }
 
 // ---- children -----------------------------------------------------------------------------------
@@ -278,7 +269,7 @@ void SampleBrowser::ShowSample(std::int32_t paramId)
         ShowBankOf(mLoadedBankPath, mLoadedBankName);
     RefreshLists(false, false);
     const std::string name = mLoadedSampleName.empty() ? std::string("Empty") : mLoadedSampleName;
-    Emit(mFileNameChanged, name);
+    Emit(mCommonSignals.fileNameChanged, name);
     Emit(mFileNameChangedOnIdx, name, CurrentSlot());
 }
 
@@ -296,7 +287,7 @@ void SampleBrowser::SwitchBankList(bool factory, const std::string& bankName)
     mCurrentBankList = factory || mUserBankList == nullptr ? mFactoryBankList : mUserBankList;
     mBrowsedBankName = bankName;
     mSwitching = true;
-    Emit(mSwitchedToFactoryBankList, factory ? 1 : 0);
+    Emit(mCommonSignals.switchedToFactoryBankList, factory ? 1 : 0);
     mSwitching = false;
 }
 
@@ -362,9 +353,9 @@ void SampleBrowser::onSmartComponentClicked(SmartComponent* component, const juc
     if (component == mCloseButton)
         CloseComponent();
     else if (component == mImportFolderButton)
-        Emit(mOpenFolderNavigator);
+        Emit(mCommonSignals.openFolderNavigator);
     else if (component == mImportSampleButton)
-        Emit(mOpenFileNavigator);
+        Emit(mCommonSignals.openFileNavigator);
     else
         ATopLevelComponent::onSmartComponentClicked(component, event);
 }
@@ -516,7 +507,7 @@ void SampleBrowser::RemoveBank(const std::string& name)
         mLoadedSampleName.clear();
     }
     postMessage(new SampleBrowserMessage(0));
-    Emit(mRemovedFolder, *removed);
+    Emit(mCommonSignals.removedFolder, *removed);
 }
 
 void SampleBrowser::RemoveSample(const std::string& path)
@@ -524,7 +515,7 @@ void SampleBrowser::RemoveSample(const std::string& path)
     if (mSampleList == nullptr || !Files::RemoveSampleFile(path, mSampleList->GetRowPaths()))
         return;
     postMessage(new SampleBrowserMessage(1));
-    Emit(mRemovedSample, path);
+    Emit(mCommonSignals.removedSample, path);
 }
 
 void SampleBrowser::handleMessage(const juce::Message& message)
@@ -588,20 +579,10 @@ void SampleBrowser::LoadInSampleRoot(const std::string& text)
 
 bool SampleBrowser::CreateSignal(const std::string& name)
 {
-    if (name == "FileNameChanged")
-        return RegisterOwnedSignal(name, mFileNameChanged);
+    if (mCommonSignals.Create(*this, name))
+        return true;
     if (name == "FileNameChangedOnIdx")
         return RegisterOwnedSignal(name, mFileNameChangedOnIdx);
-    if (name == "OpenFolderNavigator")
-        return RegisterOwnedSignal(name, mOpenFolderNavigator);
-    if (name == "OpenFileNavigator")
-        return RegisterOwnedSignal(name, mOpenFileNavigator);
-    if (name == "RemovedSample")
-        return RegisterOwnedSignal(name, mRemovedSample);
-    if (name == "RemovedFolder")
-        return RegisterOwnedSignal(name, mRemovedFolder);
-    if (name == "SwitchedToFactoryBankList")
-        return RegisterOwnedSignal(name, mSwitchedToFactoryBankList);
     if (name == "AdditionalDisplaySelected")
         return RegisterOwnedSignal(name, mAdditionalDisplaySelected);
     return ATopLevelComponent::CreateSignal(name);
@@ -609,24 +590,8 @@ bool SampleBrowser::CreateSignal(const std::string& name)
 
 bool SampleBrowser::CreateSlot(const std::string& name)
 {
-    const std::map<std::string, std::function<void(const std::string&)>, std::less<>> textSlots{
-        {"AddFolder", [this](const std::string& path) { AddFolder(path, true); }},
-        {"AddSample", [this](const std::string& path) { AddSample(path, true, true); }},
-        {"AddSamples",
-         [this](const std::string& text) {
-             const std::vector<std::string> pieces = SplitString(text, ";");
-             for (const std::string& piece : pieces)
-                 AddSample(piece, pieces.size() == 1, pieces.size() == 1);
-             RefreshLists(false, true);
-         }},
-        {"AddMultipleSamples", [this](const std::string& text) { AddMultipleSamples(text); }},
-        {"LoadInSampleRoot", [this](const std::string& text) { LoadInSampleRoot(text); }},
-    };
-    if (const auto found = textSlots.find(name); found != textSlots.end())
-    {
-        RegisterSlot<void(const std::string&)>(name, found->second);
+    if (SampleBrowserShared::CreateTextSlot(*this, *this, name, [this] { RefreshLists(false, true); }))
         return true;
-    }
     if (name == "LoadPrevious")
         RegisterSlot<void()>(name, [this] { StepSample(-1); });
     else if (name == "LoadNext")

@@ -12,6 +12,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"
 #include "jucecorvanelib/src/SampleBrowser/SampleBrowserList.h"
+#include "jucecorvanelib/src/SampleBrowser/SampleBrowserShared.h"
 #include "jucecorvanelib/src/widgets/panels/ATopLevelComponent.h"
 
 #include <juce_events/juce_events.h>
@@ -35,14 +36,10 @@ class UIBuilder;
 class MessagePopup;
 
 /// Posted by the browser to itself after a removal: type 0 a bank, 1 a sample.
-class SampleBrowserMessage : public juce::Message
+class SampleBrowserMessage : public SampleBrowserShared::RemovalMessage
 {
 public:
-    explicit SampleBrowserMessage(int type) : mType(type) {}
-    int GetType() const noexcept { return mType; }
-
-private:
-    int mType;
+    using RemovalMessage::RemovalMessage;
 };
 
 class SampleBrowser : public ATopLevelComponent,
@@ -54,13 +51,8 @@ class SampleBrowser : public ATopLevelComponent,
 public:
     static constexpr const char* kTag = "samplebrowser";
 
-    struct Settings
+    struct Settings : SampleBrowserShared::Settings
     {
-        std::string mRoot;
-        std::string mDefaultBank;
-        std::string mDefaultSample;
-        std::string mDefaultUserBank;
-        std::string mBankSubfolder;
         bool mAdditionalParameters = false;
     };
 
@@ -125,9 +117,7 @@ public:
     std::int32_t GetCurrentSampleParamId();
 
 private:
-    using VoidSignal = boost::signals2::signal<void()>;
-    using IntSignal = boost::signals2::signal<void(int)>;
-    using TextSignal = boost::signals2::signal<void(const std::string&)>;
+    using IntSignal = SampleBrowserShared::IntSignal;
     using TextIntSignal = boost::signals2::signal<void(const std::string&, int)>;
 
     std::string Suffix() const;
@@ -166,13 +156,8 @@ private:
     DeclarativeUI::SmartComponent* mImportSampleButton = nullptr;
     MessagePopup* mPopup = nullptr;
 
-    std::unique_ptr<TextSignal> mFileNameChanged;
+    SampleBrowserShared::Signals mCommonSignals;
     std::unique_ptr<TextIntSignal> mFileNameChangedOnIdx;
-    std::unique_ptr<VoidSignal> mOpenFolderNavigator;
-    std::unique_ptr<VoidSignal> mOpenFileNavigator;
-    std::unique_ptr<TextSignal> mRemovedSample;
-    std::unique_ptr<TextSignal> mRemovedFolder;
-    std::unique_ptr<IntSignal> mSwitchedToFactoryBankList;
     std::unique_ptr<IntSignal> mAdditionalDisplaySelected;
 };
 

@@ -97,6 +97,13 @@ bool WriteUserFolderFile(const std::string& file, const XmlDom& document)
 
 } // namespace
 
+std::string TextBeforeNul(std::string data)
+{
+    if (const std::size_t end = data.find('\0'); end != std::string::npos)
+        data.resize(end);
+    return data;
+}
+
 fs::path PathOf(const std::string& text)
 {
     return fs::path(std::u8string(text.begin(), text.end()));

@@ -21,6 +21,8 @@ namespace Corvane::JuceCorvaneLib::SampleBrowserFiles
 
 /// The most bytes a browser writes into a sample-path parameter.
 inline constexpr std::size_t kMaxSamplePathBytes = 256;
+/// The text a sample-path parameter holds, up to its first NUL.
+std::string TextBeforeNul(std::string data);
 /// The user-folder file in the sample root.
 inline constexpr const char* kUserFolderFileName = "folder_explorer_path.xml";
 

@@ -87,25 +87,12 @@ void SampleBrowserItem::ApplyListStyle(const SampleBrowserItemStyle& style)
 {
     SetTextColour(style.mTextColour);
     SetTextFont(style.mFont, true);
-    if (Text().GetJustification() != style.mJustification)
-    {
-        Text().SetJustification(style.mJustification);
-        repaint();
-    }
+    SampleRowLook::ApplyJustification(*this, style.mJustification);
     if (IsNoColour(style.mBackgroundColour))
         Background().ResetColour();
     else
         SetBackgroundColour(style.mBackgroundColour);
-    if (style.mBorderThickness > 0.0f)
-    {
-        Border().SetThickness(style.mBorderThickness);
-        SetBorderFlag(true);
-    }
-    if (style.mCornerSize > 0.0f)
-    {
-        SetRoundedCorners(15);
-        SetRoundedCornersSize(style.mCornerSize / std::max(0.01f, GetScale()));
-    }
+    SampleRowLook::ApplyBorderAndCorners(*this, style.mBorderThickness, style.mCornerSize);
     if (mRemoveGlyph)
         mRemoveGlyph->SetStateTextColours(style.mTextColour, style.mTextColour.withAlpha(kFaintAlpha));
     if (mLogo)

@@ -3,6 +3,7 @@
 #include "jucecorvanelib/src/widgets/dialogs/MessagePopup.h"
 #include "jucecorvanelib/src/widgets/lists/ZoomableComponent.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace Corvane::JuceCorvaneLib::SampleRowLook
@@ -53,6 +54,29 @@ void AskToRemove(MessagePopup* popup, const std::string& question, std::function
     }, true);
     popup->SetButton(1, "Cancel", true, [] { return true; }, true);
     popup->OpenPopup();
+}
+
+void ApplyJustification(DeclarativeUI::SmartComponent& row, int justification)
+{
+    if (row.Text().GetJustification() != justification)
+    {
+        row.Text().SetJustification(justification);
+        row.repaint();
+    }
+}
+
+void ApplyBorderAndCorners(DeclarativeUI::SmartComponent& row, float borderThickness, float cornerSize)
+{
+    if (borderThickness > 0.0f)
+    {
+        row.Border().SetThickness(borderThickness);
+        row.SetBorderFlag(true);
+    }
+    if (cornerSize > 0.0f)
+    {
+        row.SetRoundedCorners(15);
+        row.SetRoundedCornersSize(cornerSize / std::max(0.01f, row.GetScale()));
+    }
 }
 
 } // namespace Corvane::JuceCorvaneLib::SampleRowLook

@@ -69,6 +69,11 @@ ZoomableComponent& RequireZoomableParent(juce::Component& list);
 void RevealRow(ZoomableComponent* zoomable, const juce::Component& row, int listHeight);
 /// The Delete popup with `question`, "Ok" running `remove`, and "Cancel".
 void AskToRemove(MessagePopup* popup, const std::string& question, std::function<void()> remove);
+/// Sets a row's text justification, repainting it when that changes.
+void ApplyJustification(DeclarativeUI::SmartComponent& row, int justification);
+/// Gives a row a border of `borderThickness` and four rounded corners of `cornerSize` (in
+/// unscaled pixels), each only when positive.
+void ApplyBorderAndCorners(DeclarativeUI::SmartComponent& row, float borderThickness, float cornerSize);
 
 } // namespace Corvane::JuceCorvaneLib::SampleRowLook
 

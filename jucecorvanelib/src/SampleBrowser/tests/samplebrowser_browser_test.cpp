@@ -228,11 +228,7 @@ TEST_F(SampleBrowserTest, ImportsTakeFreeNamesAndLandInUserBanks)
     EXPECT_EQ(browser.GetCurrentBankList(), browser.GetUserBankList());
 
     // a.wav is copied (and loaded, the last piece), the folder imported, b.txt skipped.
-    mGui.mTree.Touch("drop/a.wav");
-    mGui.mTree.Touch("drop/Folder/f.wav");
-    mGui.mTree.Touch("drop/b.txt");
-    mGui.Journal().clear();
-    browser.AddMultipleSamples(P("drop/a.wav") + ";" + P("drop/Folder") + ";" + P("drop/b.txt"));
+    browser.AddMultipleSamples(mGui.DropList());
     EXPECT_TRUE(fs::exists(P("User/Strings(1)/a.wav")));
     EXPECT_TRUE(fs::exists(P("User/Folder/f.wav")));
     EXPECT_FALSE(fs::exists(P("User/Folder/b.txt")));

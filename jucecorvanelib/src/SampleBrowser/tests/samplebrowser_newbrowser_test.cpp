@@ -195,11 +195,7 @@ TEST_F(NewSampleBrowserTest, ImportsAndTheirBanks)
     EXPECT_TRUE(fs::exists(P("User/Strings(1)/s.wav")));
     EXPECT_EQ(browser.GetBrowsedBankName(), "Strings(1)");
 
-    mGui.mTree.Touch("drop/a.wav");
-    mGui.mTree.Touch("drop/Folder/f.wav");
-    mGui.mTree.Touch("drop/b.txt");
-    mGui.Journal().clear();
-    browser.AddMultipleSamples(P("drop/a.wav") + ";" + P("drop/Folder") + ";" + P("drop/b.txt"));
+    browser.AddMultipleSamples(mGui.DropList());
     EXPECT_TRUE(fs::exists(P("User/Strings(1)/a.wav")));
     EXPECT_TRUE(fs::exists(P("User/Folder/f.wav")));
     EXPECT_TRUE(mGui.Journal().empty()) << "a.wav is not the last piece";

@@ -140,6 +140,16 @@ public:
     /// After a write by the browser, the model tells it back.
     void Echo(int index = 0) { Browser().UpdateViewFromModel(Controller(index).mId); }
     std::vector<std::string>& Journal() { return mBuilder->mParameters.mJournal; }
+    /// Writes a dropped list's pieces, "drop/a.wav", the folder "drop/Folder" (with f.wav) and
+    /// "drop/b.txt", clears the journal and answers the ';'-separated list of their paths.
+    std::string DropList()
+    {
+        mTree.Touch("drop/a.wav");
+        mTree.Touch("drop/Folder/f.wav");
+        mTree.Touch("drop/b.txt");
+        Journal().clear();
+        return mTree.Path("drop/a.wav") + ";" + mTree.Path("drop/Folder") + ";" + mTree.Path("drop/b.txt");
+    }
 
     TempTree mResources;
     TempTree mTree;
