@@ -1,7 +1,8 @@
 // The product's controller builds every GUI with the product's builder, on the main root, as
 // the builder of slot 0; the bundle's GUI on the controller follows what the host sets; a local
 // preset drop-down loads and saves through the controller, and the host sees each load as one
-// gesture.
+// gesture; a preset clicked in the playlist's live view reaches the host and the keyboard's
+// screen.
 
 #include "product/RivozController.h"
 #include "product/RivozUIBuilder.h"
@@ -19,6 +20,23 @@
 #include "basictools/resources/Resources.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/GUI/DevazUIBuilder.h"
+#if defined(TAVRIN_LOOPBACK_LIBRARY)
+#include "helpers/midi/KeyboardSimulator.h"
+
+#include "basictools/library/SharedLibrary.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/Preset/PresetData.h"
+#include "jucecorvanelib/src/Preset/PresetFiles.h"
+#include "jucecorvanelib/src/PresetBrowser/IPlaylistController.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
+#include "jucecorvanelib/src/PresetBrowserViews/userlibrary/PlaylistLivePanel.h"
+#include "wrapperlib/src/Midi/OutputHWManager.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
+
+#include <cstring>
+#include <sstream>
+#endif
 #endif
 
 #include <gtest/gtest.h>
@@ -178,5 +196,187 @@ TEST_F(ProductGuiOnTheController, ALocalPresetChosenInItsDropDownIsOneHostGestur
     controller->setComponentHandler(nullptr);
     controller->terminate();
 }
+
+#if defined(TAVRIN_LOOPBACK_LIBRARY)
+/// The stage view: the song list, the preset list and their viewports, and the playlist button.
+constexpr const char* kLiveGui = R"(<?xml version="1.0"?><rootnode syntax_version="2">
+<components x="0" y="0" w="400" h="300">
+  <zoomablecomponent title="Playlist Live Viewport" x="0" y="0" w="150" h="100" attached_comp="Stage Songs" zooming="0">
+    <liveplaylistpanel title="Stage Songs" x="0" y="0" w="150" h="100" item-height="20"/>
+  </zoomablecomponent>
+  <zoomablecomponent title="Playlist Content Viewport" x="150" y="0" w="200" h="100" attached_comp="Live Playlist Component" zooming="0">
+    <liveplaylistcomponent title="Live Playlist Component" x="0" y="0" w="200" h="100" item-height="20"/>
+  </zoomablecomponent>
+  <button title="Stage Choose Playlist Menu Button" x="350" y="0" w="50" h="20"/>
+</components></rootnode>)";
+
+std::string ResourceFile(const std::string& relative)
+{
+    std::ifstream file(std::string(TESSARO_RESOURCES_DIR) + "/" + relative, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+/// Runs `call` on the message thread and waits for it.
+void OnMessageThread(std::function<void()> call)
+{
+    juce::MessageManager::getInstance()->callFunctionOnMessageThread(
+        [](void* data) -> void* {
+            (*static_cast<std::function<void()>*>(data))();
+            return nullptr;
+        },
+        &call);
+}
+
+/// The product's controller with the "Dorvel mk3" keyboard connected: its port is opened through
+/// the loopback build of tavrin, put where the controller loads its port library, and the
+/// keyboard's screens are decoded from the bytes the port received.
+class LiveViewOnTheKeyboard : public ProductGuiOnTheController
+{
+protected:
+    static constexpr const char* kDefinitions = "controllers/controllers.prefmidi.xml";
+    static constexpr const char* kDescription = "controllers/browser/Dorvel mk3-generated.xml";
+    static constexpr const char* kPortName = "Dorvel mk3 MIDI";
+
+    void SetUp() override
+    {
+        using namespace Corvane::WrapperLib::ControllerTesting;
+        ProductTree& tree = ProductTree::Get();
+        tree.Tree().Touch("strikefront_gui.xml", kLiveGui);
+        for (const char* relative : {kDefinitions, kDescription})
+            tree.Tree().Touch(relative, ResourceFile(relative));
+        const std::filesystem::path folder =
+            std::filesystem::path(Corvane::Resources::GetInstance().GetProgramDataFolder()) / "Corvane" / "Shared" / "x64";
+        std::filesystem::create_directories(folder);
+        mLibraryPath = folder / "tavrin.so";
+        std::filesystem::copy_file(TAVRIN_LOOPBACK_LIBRARY, mLibraryPath,
+                                   std::filesystem::copy_options::overwrite_existing);
+        // The same path shares the controller's instance of the library, whose bytes are read here.
+        ASSERT_TRUE(mLoopback.LoadLib(mLibraryPath.string()));
+        mRead = reinterpret_cast<int (*)(int, unsigned char*, int)>(mLoopback.GetSymbol("Tavrin_Test_ReadPort"));
+        ASSERT_NE(mRead, nullptr);
+    }
+    void TearDown() override
+    {
+        using namespace Corvane::WrapperLib::ControllerTesting;
+        if (controller)
+        {
+            controller->setComponentHandler(nullptr);
+            controller->terminate();
+        }
+        controller.reset();
+        for (const char* relative : {kDefinitions, kDescription})
+            std::filesystem::remove(ProductTree::Get().Tree().Path(relative));
+        std::filesystem::remove(mLibraryPath);
+    }
+
+    /// Lets the screens' timers and the sending worker run, then decodes what the port received.
+    void Settle(int milliseconds = 200)
+    {
+        juce::Thread::sleep(milliseconds);
+        OnMessageThread([] {});
+        juce::Thread::sleep(50);
+        std::vector<uint8_t> bytes(1 << 16);
+        for (int read = 0; (read = mRead(0, bytes.data(), static_cast<int>(bytes.size()))) > 0;)
+            keyboard.FeedPortBytes(std::vector<uint8_t>(bytes.begin(), bytes.begin() + read));
+    }
+
+    std::filesystem::path mLibraryPath;
+    Corvane::SharedLibrary mLoopback;
+    int (*mRead)(int, unsigned char*, int) = nullptr;
+    std::unique_ptr<RivozController, Release> controller;
+    Corvane::WrapperLib::ControllerTesting::RecordingComponentHandler handler;
+    Corvane::WrapperLib::Testing::KeyboardSimulator keyboard;
+};
+
+TEST_F(LiveViewOnTheKeyboard, AClickedPresetReachesTheHostAndTheKeyboardsScreen)
+{
+    namespace Lib = Corvane::JuceCorvaneLib;
+    using Corvane::WrapperLib::ControllerTesting::ProductParamId;
+    controller.reset(new RivozController());
+    controller->FindDescriptionFiles("strikefront.so");
+    ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+    controller->setComponentHandler(&handler);
+    auto* library = dynamic_cast<Lib::PresetLibraryController*>(controller->GetBrowserController());
+    ASSERT_NE(library, nullptr);
+    OnMessageThread([&] { library->WaitForPopulation(); });
+
+    // A preset of the controller's library that sets the master volume, in the one song of "Live".
+    const auto volume = static_cast<Steinberg::Vst::ParamID>(ProductParamId("Master Volume"));
+    const double before = controller->getParamNormalized(volume);
+    Lib::PresetData preset(Lib::PresetDataId("Bank L", "Stage Keys", "Piano", "Designer"));
+    preset.id.instrumentId = Lib::kProductInstrumentId;
+    preset.id.subtype = "Grand";
+    preset.paramValues["Master Volume"] = 0.2f;
+    const std::filesystem::path path = std::filesystem::path(library->GetPresetFolderPath()) /
+                                       Lib::GetInstrumentName(static_cast<std::uint32_t>(Lib::kProductInstrumentId), true) / "User" / "Bank L" /
+                                       "Stage Keys";
+    ASSERT_TRUE(Lib::PresetData::WritePresetFile(path, preset));
+
+    Lib::PlaylistLivePanel* panel = nullptr;
+    OnMessageThread([&] {
+        library->WaitForPopulation();
+        library->Init(false);
+        library->PrepareFirstDisplay();
+        library->RefreshResults(true, false);
+        Lib::IPlaylistController* playlists = library->GetPlaylistController();
+        ASSERT_NE(playlists, nullptr);
+        std::string name = "Live";
+        std::string song = "Encore";
+        std::string error;
+        ASSERT_TRUE(playlists->CreatePlaylist(name, error, false, {})) << error;
+        ASSERT_TRUE(playlists->AddSong("Live", song, error, false)) << error;
+        playlists->AddPresets({path.string()}, "Live", -1);
+        ASSERT_TRUE(playlists->SetCurrentPlaylist("Live"));
+
+        // The keyboard announces itself and its port is opened as the first output.
+        controller->OnStandaloneHostMessage(0, kPortName, std::strlen(kPortName) + 1);
+        Corvane::WrapperLib::OutputMidiManager& midi = *controller->GetOutputMidiManager();
+        ASSERT_EQ(midi.GetCurrentControllerName(), "Dorvel mk3");
+        ASSERT_EQ(midi.SetMidiOutput(midi.GetControllerByName("Dorvel mk3"), kPortName, kPortName, 0), 1);
+        ASSERT_NE(controller->GetOutputHWManager()->GetSysexRoot(), nullptr);
+
+        ASSERT_TRUE(controller->BuildGui(false)) << controller->GetMainUIBuilder()->GetLastError();
+        panel = dynamic_cast<Lib::PlaylistLivePanel*>(controller->GetMainUIBuilder()->FindComponent("Stage Songs"));
+        ASSERT_NE(panel, nullptr);
+        panel->Refresh();
+    });
+    ASSERT_NE(panel, nullptr);
+    Settle();
+    ASSERT_TRUE(keyboard.GetScreen().has_value()) << "the keyboard shows its preset screen";
+    EXPECT_NE(keyboard.GetScreen()->first.text, "Stage Keys");
+
+    handler.Clear();
+    OnMessageThread([&] {
+        ASSERT_EQ(panel->GetSongItemCount(), 1u);
+        Lib::PlaylistLiveComponent* list = panel->GetLiveComponent();
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->GetItemCount(), 1u);
+        Lib::PresetLiveComponent& item = *list->GetItem(0);
+        EXPECT_EQ(item.GetText(), "Stage Keys");
+        panel->onSmartComponentClicked(&item, Lib::DeclarativeUI::MouseOn(item, {5, 5}, {5, 5}));
+    });
+    bool loaded = false;
+    for (int waited = 0; waited < 5000 && !loaded; waited += 100)
+    {
+        Settle(100);
+        OnMessageThread([&] { loaded = controller->GetPresetManager()->GetEditedPreset().id.name == "Stage Keys"; });
+    }
+    ASSERT_TRUE(loaded);
+    Settle(); // the refresh window of the screen
+
+    // A whole preset reaches the host as one restart that asks it to read the values again.
+    EXPECT_NE(controller->getParamNormalized(volume), before);
+    bool restarted = false;
+    for (const auto& call : handler.Calls())
+        restarted |= call.kind == Corvane::WrapperLib::ControllerTesting::RecordingComponentHandler::kRestart &&
+                     (static_cast<int>(call.value) & Steinberg::Vst::kParamValuesChanged) != 0;
+    EXPECT_TRUE(restarted) << "the host is told to read the preset's values";
+    ASSERT_TRUE(keyboard.GetScreen().has_value());
+    EXPECT_EQ(keyboard.GetScreen()->first.text, "Stage Keys") << "the keyboard shows the loaded preset";
+    EXPECT_EQ(keyboard.BrokenMessages(), 0);
+}
+#endif
 #endif
 } // namespace
