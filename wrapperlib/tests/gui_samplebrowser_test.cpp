@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 using namespace Corvane::WrapperLib::PresetActionsTesting;
@@ -126,6 +127,18 @@ TEST(SampleBrowserOnTheSamplesManager, AClickedRowIsLoadedAndShown)
     // The next sample is in the user banks' list, which the factory list does not step into.
     browser.StepSample(1);
     EXPECT_EQ(Text(controller, processor), kick) << "one factory bank with one sample: the same row again";
+
+    // A file that is no WAV is still a row: choosing it keeps it in the parameter and the record,
+    // and the browser goes on showing it: opening the file is the sample loader's work.
+    const std::string broken = root + "Factory/Kits/broken.wav";
+    std::ofstream(broken) << "not a wave file";
+    browser.ViewBankList(true);
+    ASSERT_EQ(JCL::test::RowTexts(list), (std::vector<std::string>{"broken", "kick"}));
+    list.ItemClicked(*list.GetItem(0));
+    EXPECT_EQ(Text(controller, processor), broken);
+    EXPECT_EQ(source.GetSamplePath(sample), broken);
+    browser.UpdateViewFromModel(10);
+    EXPECT_EQ(list.GetSelectedName(), "broken");
 
     top.DeleteAllChildren();
     Corvane::Resources::GetInstance().SetResourcesFolder("");

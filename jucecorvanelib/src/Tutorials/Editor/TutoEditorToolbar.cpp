@@ -16,6 +16,8 @@
 
 #include <filesystem>
 
+#include <unistd.h>
+
 namespace Corvane::JuceCorvaneLib::TutoEditor
 {
 
@@ -385,6 +387,14 @@ bool TutoEditorToolbar::RunParser(CorvaneDialog& dialog)
         describe("The parser hasn't been found in : " + parserFolder.string());
         return false;
     }
+    // A folder without the program would otherwise read as a success: the child forks before the
+    // program is looked up, and the old tutorials still count as output.
+    const std::string program = (parserFolder / kParserProgram).string();
+    if (!fs::is_regular_file(program, error) || ::access(program.c_str(), X_OK) != 0)
+    {
+        describe("The parser could not be started: " + program);
+        return false;
+    }
     // The parser replaces the tutorials: it runs only once they are backed up.
     bool backedUp = false;
     if (!Guard("BackupTutorials", [this, &backedUp] { backedUp = mController->BackupTutorials(); },
@@ -396,7 +406,6 @@ bool TutoEditorToolbar::RunParser(CorvaneDialog& dialog)
         return false;
     }
     juce::ChildProcess parser;
-    const std::string program = (parserFolder / kParserProgram).string();
     if (!parser.start(ParserArguments(program, id, output.string(), token.string()), 0))
     {
         describe("The parser could not be started: " + program);

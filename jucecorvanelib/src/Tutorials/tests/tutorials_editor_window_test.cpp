@@ -714,23 +714,27 @@ TEST_F(TutoParseDialogTest, BadIdsMissingParsersAndFailedBackupsRunNothing)
     struct Case
     {
         std::string id;
-        bool parser;
+        enum { kNone, kFolderOnly, kProgram } parser;
         std::string description;
         std::size_t backups;
     };
     const std::string missing = "The parser hasn't been found in : " + mTree.Path("known/ProgramData/Corvane/parse_tuto");
+    const std::string notStarted = "The parser could not be started: " + mParserFolder + "/parse_tuto";
     const Case cases[] = {
-        {"Tuto ID", true, "Error parsing the tutorial (internal).", 0},
-        {"", true, "Error parsing the tutorial (internal).", 0},
-        {"a;rm", true, "Error parsing the tutorial (internal).", 0},
-        {"abc", false, missing, 0},
+        {"Tuto ID", Case::kProgram, "Error parsing the tutorial (internal).", 0},
+        {"", Case::kProgram, "Error parsing the tutorial (internal).", 0},
+        {"a;rm", Case::kProgram, "Error parsing the tutorial (internal).", 0},
+        {"abc", Case::kNone, missing, 0},
+        {"abc", Case::kFolderOnly, notStarted, 0},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.id);
         std::filesystem::remove_all(mParserFolder);
-        if (c.parser)
+        if (c.parser == Case::kProgram)
             WriteParser("");
+        else if (c.parser == Case::kFolderOnly)
+            std::filesystem::create_directories(mParserFolder);
         mId = c.id;
         Choose(TutoEditorToolbar::kMenuParse);
         EXPECT_EQ(mDescription, c.description);
