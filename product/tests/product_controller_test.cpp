@@ -21,6 +21,8 @@
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/GUI/DevazUIBuilder.h"
 #if defined(TAVRIN_LOOPBACK_LIBRARY)
+#include "helpers/MessagePump.h"
+#include "helpers/controller/ShippedResource.h"
 #include "helpers/midi/KeyboardSimulator.h"
 
 #include "basictools/library/SharedLibrary.h"
@@ -35,7 +37,6 @@
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 
 #include <cstring>
-#include <sstream>
 #endif
 #endif
 
@@ -210,24 +211,8 @@ constexpr const char* kLiveGui = R"(<?xml version="1.0"?><rootnode syntax_versio
   <button title="Stage Choose Playlist Menu Button" x="350" y="0" w="50" h="20"/>
 </components></rootnode>)";
 
-std::string ResourceFile(const std::string& relative)
-{
-    std::ifstream file(std::string(TESSARO_RESOURCES_DIR) + "/" + relative, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-/// Runs `call` on the message thread and waits for it.
-void OnMessageThread(std::function<void()> call)
-{
-    juce::MessageManager::getInstance()->callFunctionOnMessageThread(
-        [](void* data) -> void* {
-            (*static_cast<std::function<void()>*>(data))();
-            return nullptr;
-        },
-        &call);
-}
+using Corvane::WrapperLib::ControllerTesting::ShippedResourceText;
+using Corvane::WrapperLib::MessageLoopTesting::OnMessageThread;
 
 /// The product's controller with the "Dorvel mk3" keyboard connected: its port is opened through
 /// the loopback build of tavrin, put where the controller loads its port library, and the
@@ -245,7 +230,7 @@ protected:
         ProductTree& tree = ProductTree::Get();
         tree.Tree().Touch("strikefront_gui.xml", kLiveGui);
         for (const char* relative : {kDefinitions, kDescription})
-            tree.Tree().Touch(relative, ResourceFile(relative));
+            tree.Tree().Touch(relative, ShippedResourceText(relative));
         const std::filesystem::path folder =
             std::filesystem::path(Corvane::Resources::GetInstance().GetProgramDataFolder()) / "Corvane" / "Shared" / "x64";
         std::filesystem::create_directories(folder);

@@ -1,7 +1,9 @@
 // The "Dorvel mk3" keyboard-side user interface inside a real controller: the product's own
 // definitions and authored description, built when the keyboard becomes current.
 
+#include "helpers/MessagePump.h"
 #include "helpers/controller/ControllerTestSupport.h"
+#include "helpers/controller/ShippedResource.h"
 #include "helpers/midi/KeyboardSimulator.h"
 
 #include "basictools/library/SharedLibrary.h"
@@ -23,35 +25,15 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <cstring>
 #include <functional>
 #include <set>
-#include <sstream>
 
 #if defined(HAMMERCORE_LIBRARY)
 namespace
 {
 using namespace Corvane::WrapperLib::ControllerTesting;
-
-std::string ProductFile(const std::string& relative)
-{
-    std::ifstream file(std::string(TESSARO_RESOURCES_DIR) + "/" + relative, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-/// Runs `call` on the message thread (keyboard definitions change only there) and waits for it.
-void OnMessageThread(std::function<void()> call)
-{
-    juce::MessageManager::getInstance()->callFunctionOnMessageThread(
-        [](void* data) -> void* {
-            (*static_cast<std::function<void()>*>(data))();
-            return nullptr;
-        },
-        &call);
-}
+using Corvane::WrapperLib::MessageLoopTesting::OnMessageThread;
 
 class DV3KeyboardTest : public HostedTest
 {
@@ -62,7 +44,7 @@ protected:
     void SetUp() override
     {
         ProductTree::Get().Tree().Touch("strikefront_gui.xml", "<?xml version=\"1.0\"?><rootnode/>");
-        ProductTree::Get().Tree().Touch(kDefinitions, ProductFile(kDefinitions));
+        ProductTree::Get().Tree().Touch(kDefinitions, ShippedResourceText(kDefinitions));
     }
     void TearDown() override
     {
@@ -87,7 +69,7 @@ protected:
 
 TEST_F(DV3KeyboardTest, TheAuthoredDescriptionIsBuiltWhenTheKeyboardBecomesCurrent)
 {
-    Start(ProductFile(kDescription));
+    Start(ShippedResourceText(kDescription));
     LogCapture log({"controllers"});
     OnMessageThread([&] {
         controller->ApplyControllerSelection("Dorvel mk3");
@@ -115,7 +97,7 @@ public:
 TEST_F(DV3KeyboardTest, TheKeyboardsControlsArriveAsItsCcs)
 {
     LogCapture midiLog({"midi"});
-    Start(ProductFile(kDescription));
+    Start(ShippedResourceText(kDescription));
     OnMessageThread([&] {
         // The keyboard is chosen as a user chooses it: its midiconfig becomes the fallback one.
         const std::optional<ParamId> chooser = controller->GetReservedInternalParamId(kReservedMidiController, 0);
@@ -196,7 +178,7 @@ private:
 
 TEST_F(DV3KeyboardTest, ATurnShowsTheNextPresetOfTheRealBrowserAndAClickLoadsIt)
 {
-    Start(ProductFile(kDescription));
+    Start(ShippedResourceText(kDescription));
     auto* library = dynamic_cast<JuceCorvaneLib::PresetLibraryController*>(controller->GetBrowserController());
     ASSERT_NE(library, nullptr);
     // The start's own population first: it must not meet the files half written.
@@ -265,7 +247,7 @@ TEST_F(DV3KeyboardTest, ATurnShowsTheNextPresetOfTheRealBrowserAndAClickLoadsIt)
 
 TEST_F(DV3KeyboardTest, BrokenCopiesKeepTheTextRoute)
 {
-    const std::string authored = ProductFile(kDescription);
+    const std::string authored = ShippedResourceText(kDescription);
     for (const std::string& broken : {authored.substr(0, authored.size() / 3), std::string("<rootnode><syxcomponents>")})
     {
         Start(broken);
@@ -318,7 +300,7 @@ protected:
     /// connects the keyboard as the standalone application announces it.
     void Connect()
     {
-        Start(ProductFile(kDescription));
+        Start(ShippedResourceText(kDescription));
         mLibrary = dynamic_cast<JuceCorvaneLib::PresetLibraryController*>(controller->GetBrowserController());
         ASSERT_NE(mLibrary, nullptr);
         OnMessageThread([&] { mLibrary->WaitForPopulation(); });

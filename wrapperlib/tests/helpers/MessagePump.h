@@ -24,4 +24,15 @@ inline bool PumpUntil(const std::function<bool()>& done, std::chrono::millisecon
     return true;
 }
 
+/// Runs `call` on the message thread and waits until it has run.
+inline void OnMessageThread(std::function<void()> call)
+{
+    juce::MessageManager::getInstance()->callFunctionOnMessageThread(
+        [](void* data) -> void* {
+            (*static_cast<std::function<void()>*>(data))();
+            return nullptr;
+        },
+        &call);
+}
+
 } // namespace Corvane::WrapperLib::MessageLoopTesting
