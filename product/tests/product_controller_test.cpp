@@ -266,6 +266,18 @@ protected:
         for (int read = 0; (read = mRead(0, bytes.data(), static_cast<int>(bytes.size()))) > 0;)
             keyboard.FeedPortBytes(std::vector<uint8_t>(bytes.begin(), bytes.begin() + read));
     }
+    /// Settles until the keyboard's screen satisfies `shown`, for up to five seconds (a loaded
+    /// machine sends late); true when it did.
+    bool SettleUntil(const std::function<bool()>& shown)
+    {
+        for (int waited = 0; waited < 5000; waited += 100)
+        {
+            Settle(100);
+            if (shown())
+                return true;
+        }
+        return false;
+    }
 
     std::filesystem::path mLibraryPath;
     Corvane::SharedLibrary mLoopback;
@@ -328,7 +340,7 @@ TEST_F(LiveViewOnTheKeyboard, AClickedPresetReachesTheHostAndTheKeyboardsScreen)
         panel->Refresh();
     });
     ASSERT_NE(panel, nullptr);
-    Settle();
+    SettleUntil([&] { return keyboard.GetScreen().has_value(); });
     ASSERT_TRUE(keyboard.GetScreen().has_value()) << "the keyboard shows its preset screen";
     EXPECT_NE(keyboard.GetScreen()->first.text, "Stage Keys");
 
@@ -349,7 +361,7 @@ TEST_F(LiveViewOnTheKeyboard, AClickedPresetReachesTheHostAndTheKeyboardsScreen)
         OnMessageThread([&] { loaded = controller->GetPresetManager()->GetEditedPreset().id.name == "Stage Keys"; });
     }
     ASSERT_TRUE(loaded);
-    Settle(); // the refresh window of the screen
+    SettleUntil([&] { return keyboard.GetScreen() && keyboard.GetScreen()->first.text == "Stage Keys"; });
 
     // A whole preset reaches the host as one restart that asks it to read the values again.
     EXPECT_NE(controller->getParamNormalized(volume), before);
