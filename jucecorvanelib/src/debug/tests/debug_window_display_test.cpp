@@ -97,6 +97,17 @@ protected:
         PumpMessages(5);
     }
     static bool Picked(SmartComponent& c) { return c.mDebugSelected && c.IsSelectionHighlighted(); }
+    /// Runs the loop until the view goes 100 ms without a whole paint (at most about three seconds),
+    /// so a late expose from the window system is not counted as the toggle's repaint.
+    void SettleViewPaints()
+    {
+        int before = -1;
+        for (int i = 0; i < 30 && before != mView->mFullPaints; ++i)
+        {
+            before = mView->mFullPaints;
+            PumpMessages(100);
+        }
+    }
 
     static inline VirtualDisplay sDisplay{"1920x1080x24"};
     TempTree mTree;
@@ -165,11 +176,12 @@ TEST_F(DebugWindowDisplay, AltClicksPickWithoutPressingAndASecondOneDropsThePick
 TEST_F(DebugWindowDisplay, TheRepaintToggleOffRepaintsTheWholeViewOnce)
 {
     mBuilder->OpenDebugWindow(false);
+    ASSERT_TRUE(PumpUntil([&] { return mView->mFullPaints > 0; })) << "the view is shown";
     Button& toggle = Controller().GetRepaintToggle();
     ClickThroughPeer(Window(), toggle, 0);
     EXPECT_TRUE(toggle.GetToggleState());
     EXPECT_TRUE(mView->GetFlashRepaints());
-    PumpMessages(50);
+    SettleViewPaints();
     mView->mFullPaints = 0;
     ClickThroughPeer(Window(), toggle, 0);
     EXPECT_FALSE(mView->GetFlashRepaints());
