@@ -53,6 +53,10 @@ set(TESSARO_UNITY_BATCH_SIZE 12 CACHE STRING "Sources per unity batch")
 # program into another batch, so each addition must be checked in all three trees first.
 option(TESSARO_TEST_UNITY_BUILD "Compile the test programs in batches" OFF)
 set(TESSARO_TEST_UNITY_BATCH_SIZE 8 CACHE STRING "Test sources per unity batch")
+# Parsing GoogleTest and the toolkit's GUI headers is about half of a test source's compile time:
+# the test programs that compile against the toolkit share a precompiled header of them
+# (tessaro_share_test_precompiled_headers, called once every folder is added).
+option(TESSARO_TEST_PRECOMPILED_HEADERS "Share one precompiled header among the test programs" ON)
 
 # tessaro_unity_build(<target> [<source>...]): <target> as a unity build when TESSARO_UNITY_BUILD
 # is on; the listed sources (relative to the calling folder) are compiled alone.
@@ -97,17 +101,12 @@ set(TESSARO_TEST_DISCOVERY_TIMEOUT 300)
 function(tessaro_add_gtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    tessaro_warnings(${name})
+    tessaro_test_compile_settings(${name})
     if(TESSARO_TEST_UNITY_BUILD)
         set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TESSARO_TEST_UNITY_BATCH_SIZE})
     endif()
-    # The tests' own code is optimised for debugging, as in the sanitizer trees: what they test
-    # (the libraries) keeps the build type's optimisation, and the test sources compile in about
-    # three quarters of the time.
-    if(NOT TESSARO_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
-        target_compile_options(${name} PRIVATE -Og)
-    endif()
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    set_property(GLOBAL APPEND PROPERTY TESSARO_TEST_PROGRAM_NAMES ${name})
     set(properties TIMEOUT 300)
     # A folder may give a program's tests an environment of their own (set before the folder's
     # library: the global property TESSARO_TEST_ENVIRONMENT_<program>). It goes before the labels:
@@ -127,6 +126,82 @@ function(tessaro_add_gtest name)
             add_dependencies(tessaro_concurrency_tests ${name})
         endif()
     endif()
+endfunction()
+
+# tessaro_test_compile_settings(<target>): how a test program compiles and what every one links.
+function(tessaro_test_compile_settings name)
+    tessaro_warnings(${name})
+    # The tests' own code is optimised for debugging, as in the sanitizer trees: what they test
+    # (the libraries) keeps the build type's optimisation, and the test sources compile in about
+    # three quarters of the time.
+    if(NOT TESSARO_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+        target_compile_options(${name} PRIVATE -Og)
+    endif()
+    target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main Threads::Threads)
+endfunction()
+
+# tessaro_compile_closure(<out-var> <target>): the targets whose usage requirements (definitions,
+# include folders) <target> compiles with: what it links, and through them what they link
+# PUBLIC or INTERFACE, to any depth.
+function(tessaro_compile_closure out target)
+    get_target_property(pending ${target} LINK_LIBRARIES)
+    set(closure "")
+    while(pending)
+        list(POP_FRONT pending item)
+        # Link-only items, generator expressions and the markers CMake puts around items added
+        # from other folders bring no definitions, or none this needs.
+        if(item MATCHES "^(\\$<|::@)" OR NOT TARGET ${item})
+            continue()
+        endif()
+        get_target_property(aliased ${item} ALIASED_TARGET)
+        if(aliased)
+            set(item ${aliased})
+        endif()
+        if(item IN_LIST closure)
+            continue()
+        endif()
+        list(APPEND closure ${item})
+        get_target_property(interface ${item} INTERFACE_LINK_LIBRARIES)
+        if(interface)
+            list(APPEND pending ${interface})
+        endif()
+    endwhile()
+    set(${out} ${closure} PARENT_SCOPE)
+endfunction()
+
+# tessaro_share_test_precompiled_headers(): every test program that compiles against the GUI
+# toolkit library (tessaro_juce) reuses a precompiled header of GoogleTest and the toolkit's GUI
+# headers. GCC takes a header precompiled by another target only when the options and every
+# definition it was made with match, so the header comes from a small program of its own per set
+# of definitions that changes system or toolkit headers: the toolkit's, and Poco's, which sets the
+# system's feature macros. A program's own definitions (data folders, library paths) are not among
+# them. (The libraries keep compiling without it: at -O2 it changes GCC's inlining enough to bring
+# false array-bounds warnings from the standard string headers.)
+function(tessaro_share_test_precompiled_headers)
+    if(NOT TESSARO_TEST_PRECOMPILED_HEADERS OR NOT TESSARO_BUILD_TESTS)
+        return()
+    endif()
+    get_property(programs GLOBAL PROPERTY TESSARO_TEST_PROGRAM_NAMES)
+    foreach(program ${programs})
+        tessaro_compile_closure(closure ${program})
+        # The hosting test programs compile against the other toolkit library; they are few.
+        if(NOT tessaro_juce IN_LIST closure OR tessaro_juce_hosting IN_LIST closure)
+            continue()
+        endif()
+        set(donor tessaro_test_precompiled_gui)
+        set(donor_libs tessaro_juce)
+        if(Poco::Foundation IN_LIST closure)
+            string(APPEND donor _poco)
+            list(APPEND donor_libs Poco::Foundation)
+        endif()
+        if(NOT TARGET ${donor})
+            add_executable(${donor} EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/cmake/PrecompiledHeaderProgram.cpp)
+            tessaro_test_compile_settings(${donor})
+            target_link_libraries(${donor} PRIVATE ${donor_libs})
+            target_precompile_headers(${donor} PRIVATE <gtest/gtest.h> <juce_gui_basics/juce_gui_basics.h>)
+        endif()
+        target_precompile_headers(${program} REUSE_FROM ${donor})
+    endforeach()
 endfunction()
 
 # tessaro_has_concurrency_suites(<out-var> <source>...): whether a source defines a test of a
