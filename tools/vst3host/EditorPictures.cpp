@@ -127,6 +127,13 @@ bool CheckColours(const ScreenPixels& picture, int minimum)
     return false;
 }
 
+bool PixelIs(const ScreenPixels& picture, const EditorStep& step)
+{
+    return step.x < picture.width && step.y < picture.height &&
+           Near(picture.argb[static_cast<size_t>(step.y * picture.width + step.x)], step.rgb,
+                static_cast<int>(step.tolerance));
+}
+
 bool CheckPixel(const ScreenPixels& picture, const EditorStep& step)
 {
     if (step.x >= picture.width || step.y >= picture.height)
@@ -134,9 +141,9 @@ bool CheckPixel(const ScreenPixels& picture, const EditorStep& step)
         std::cerr << "FAILED [editor] pixel " << step.x << "," << step.y << " is outside the editor\n";
         return false;
     }
-    const uint32_t found = picture.argb[static_cast<size_t>(step.y * picture.width + step.x)];
-    if (Near(found, step.rgb, static_cast<int>(step.tolerance)))
+    if (PixelIs(picture, step))
         return true;
+    const uint32_t found = picture.argb[static_cast<size_t>(step.y * picture.width + step.x)];
     char text[96];
     std::snprintf(text, sizeof text, "pixel %d,%d is %06X, expected %06X", step.x, step.y, found & 0xffffffU, step.rgb);
     std::cerr << "FAILED [editor] " << text << "\n";

@@ -39,6 +39,8 @@ bool SettledPicture(const X11Session& x11, unsigned long window, int width, int 
                     const EditorPump& pump);
 /// The "expect-colours" check, its failure printed.
 bool CheckColours(const ScreenPixels& picture, int minimum);
+/// Whether the step's pixel is inside the picture and near the step's colour.
+bool PixelIs(const ScreenPixels& picture, const EditorStep& step);
 /// The "expect-pixel" check, its failure printed.
 bool CheckPixel(const ScreenPixels& picture, const EditorStep& step);
 
