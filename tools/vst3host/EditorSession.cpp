@@ -607,10 +607,13 @@ bool StepRunner::Run(const EditorStep& step)
         return passed;
     }
     case Kind::ExpectPixel:
+    {
         // On a loaded machine the colour may still be on its way (a rebuild, a repaint): the step
-        // gives it a few seconds before it fails.
-        PumpWhile([&] { return Settled(picture) && !PixelIs(picture, step); }, Pump, 3000);
-        return Settled(picture) && CheckPixel(picture, step);
+        // gives it a few seconds before it fails, checking the last settled picture.
+        bool settled = false;
+        PumpWhile([&] { return (settled = Settled(picture)) && !PixelIs(picture, step); }, Pump, 3000);
+        return settled && CheckPixel(picture, step);
+    }
     case Kind::ExpectColours:
         return Settled(picture) && CheckColours(picture, step.count);
     case Kind::Screenshot:
