@@ -17,6 +17,37 @@ drop_tree() {
     if [ "${TESSARO_DROP_TREES:-0}" = 1 ]; then rm -rf "$1"; fi
 }
 
+# LeakSanitizer's stop-the-world tracer now and then crashes at a process's exit after every test
+# in the process passed ("Tracer caught signal 11", then "LeakSanitizer has encountered a fatal
+# error"). That is a fault of the sanitizer runtime, not a leak report. When every failure of a run
+# is that crash, the failed tests run once more; any other failure fails the stage as it stands.
+# ctest_sanitized <tree> <ctest arguments...>
+ctest_sanitized() {
+    local tree=$1
+    shift
+    if ctest --test-dir "$tree" "$@"; then
+        return 0
+    fi
+    local logs=$tree/Testing/Temporary failed crashed
+    failed=$(cut -d: -f2- "$logs/LastTestsFailed.log" 2>/dev/null | sort)
+    crashed=$(awk '
+        / Test: / && !name { sub(/^[0-9]+\/[0-9]+ Test: /, ""); name = $0; tracer = fatal = passed = failed = 0; next }
+        /^Tracer caught signal/ { tracer = 1 }
+        /LeakSanitizer has encountered a fatal error/ { fatal = 1 }
+        /^\[  PASSED  \]/ { passed = 1 }
+        /^\[  FAILED  \]/ { failed = 1 }
+        /^Test (Passed|Failed)\.$/ {
+            if ($0 == "Test Failed." && tracer && fatal && passed && !failed) print name
+            name = ""
+        }' "$logs/LastTest.log" | sort)
+    if [ -z "$failed" ] || [ "$failed" != "$crashed" ]; then
+        return 1
+    fi
+    echo "== the leak checker's tracer crashed after these tests passed; they run once more:"
+    echo "$failed" | sed 's/^/   /'
+    ctest --test-dir "$tree" "$@" --rerun-failed
+}
+
 times=()
 # timed <stage> <step> <command...>: runs the command and notes how long it took.
 timed() {
@@ -40,8 +71,8 @@ for stage in $stages; do
     asan)
         echo "== build and test (address + undefined sanitizers)"
         timed asan build bash scripts/build.sh build/asan address
-        timed asan test env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-            ctest --test-dir build/asan -j "$jobs" --output-on-failure -LE nosanitize
+        ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+            timed asan test ctest_sanitized build/asan -j "$jobs" --output-on-failure -LE nosanitize
         drop_tree build/asan
         ;;
     tsan)

@@ -36,10 +36,11 @@ TEST(BridgeBundle, TheHostedInstrumentPlaysANoteAtEveryRateAndBlockSize)
     harness::AaxHost host;
     std::string error;
     ASSERT_TRUE(bundle.LoadBridge(host, error)) << error;
-    testing::internal::CaptureStdout();
     for (const float rate : {44100.0f, 48000.0f, 96000.0f})
     {
+        testing::internal::CaptureStdout();
         auto instance = host.CreateInstance(host.GetDescription().effects.at(0), error, rate);
+        testing::internal::GetCapturedStdout();
         ASSERT_NE(instance, nullptr) << error;
         for (const int32_t frames : {1, 64, 512, 4096})
         {
@@ -63,7 +64,6 @@ TEST(BridgeBundle, TheHostedInstrumentPlaysANoteAtEveryRateAndBlockSize)
             EXPECT_LE(std::max(left, right), 1.0f) << rate << " Hz, " << frames << " frames";
         }
     }
-    testing::internal::GetCapturedStdout();
 }
 
 TEST(BridgeBundle, TheHostedStateChunkRestoresTheInstrument)
@@ -107,11 +107,11 @@ TEST(BridgeBundle, TheEmulationFindsTheInstrumentClassAndRestoresItsState)
     RecordingOwner owner;
     testing::internal::CaptureStdout();
     CFakeHostVST3 host(owner, bundle.HostedModule());
-    EXPECT_EQ(host.GetClassName(), "Tessaro3");
-    std::string vendor = host.GetVendor();
-    EXPECT_EQ(vendor, "Corvane");
     host.Init();
     host.Setup();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(host.GetClassName(), "Tessaro3");
+    EXPECT_EQ(host.GetVendor(), "Corvane");
     ASSERT_GT(host.GetParameterCount(), 0);
 
     // The first automatable parameter the AAX side would describe.
@@ -133,6 +133,7 @@ TEST(BridgeBundle, TheEmulationFindsTheInstrumentClassAndRestoresItsState)
     ASSERT_TRUE(host.SetState(size, data.data()));
     host.GetParameterInfo(index, name, value, automatable);
     EXPECT_NEAR(value, saved, 1e-3) << name;
+    testing::internal::CaptureStdout();
     host.Quit();
     testing::internal::GetCapturedStdout();
 }

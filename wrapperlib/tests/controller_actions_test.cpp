@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace
 {
 using namespace Corvane::WrapperLib::ActionsTesting;
@@ -199,6 +201,31 @@ TEST_F(ControllerRig, SlotPreferencesApplyOnlyPreferenceParameters)
     mController->ApplySlotPreferences(0);
     EXPECT_EQ(mController->GetMidiChannelIndex(), 15);
     EXPECT_TRUE(mController->SaveSlotPreferences(2)) << "an empty slot writes nothing";
+}
+
+TEST_F(ControllerRig, SavingPreferencesOfAnInstrumentThatNeverLoadedKeepsTheStoredValues)
+{
+    ParamDescriptor channel;
+    channel.mName = "MIDI Channel";
+    channel.mDisplayName = channel.mName;
+    channel.mDefaultValue.SetFloat(0.0f);
+    channel.SetFlag(kFlagSavedInPrefFile);
+    mInstrument.Add(channel, true);
+    // The slot names the instrument, but its parameters were never made.
+    mController->GetSlotInfo(0).mInstrumentId = mInstrument.Id();
+
+    Preferences& preferences = mController->GetSlotInfo(0).mPreferences;
+    preferences.SetResourcesFolder(mTree.Path("resources"));
+    std::filesystem::create_directories(mTree.Path("tmp"));
+    preferences.mParamValues = {{"MIDI Channel", 0.25f}};
+    ASSERT_TRUE(preferences.Save());
+    ASSERT_TRUE(mController->SaveSlotPreferences(0));
+
+    Preferences stored;
+    stored.SetResourcesFolder(mTree.Path("resources"));
+    ASSERT_TRUE(stored.Load());
+    ASSERT_EQ(stored.mParamValues.size(), 1u);
+    EXPECT_FLOAT_EQ(stored.mParamValues[0].second, 0.25f);
 }
 
 TEST_F(ControllerRig, UnitsProgramListsAndBusUnits)

@@ -808,7 +808,12 @@ bool BaseController::SaveSlotPreferences(uint32_t slot, std::optional<ParamId> i
     const auto store = [&](ParamId paramId, const ParamDescriptor& descriptor, bool optimize) {
         if (descriptor.mDefaultValue.IsFloat())
         {
-            const float value = GetParamValue(paramId);
+            // No live parameter (its instrument never loaded): the stored value stays, instead of
+            // the -1 that GetParamValue answers for an unknown parameter.
+            const BaseParameter* param = FindParameter(paramId);
+            if (param == nullptr || !param->GetParamValue().IsFloat())
+                return;
+            const float value = param->GetParamValue().GetFloat();
             if (!optimize || value != descriptor.mDefaultValue.GetFloat())
                 info.mPreferences.SetParamPreference(descriptor.mName, value);
         }
