@@ -45,7 +45,7 @@ endif()
 # Unity builds: a library whose sources all parse the same large toolkit headers compiles them in
 # batches, each batch one translation unit, so the headers are parsed once per batch rather than
 # once per source. Off, every source compiles alone (a check that each includes what it uses).
-option(TESSARO_UNITY_BUILD "Compile the widget family libraries in batches" ON)
+option(TESSARO_UNITY_BUILD "Compile the folder libraries in batches" ON)
 set(TESSARO_UNITY_BATCH_SIZE 12 CACHE STRING "Sources per unity batch")
 # A test source parses GoogleTest and the toolkit's headers for about a third of its compile time,
 # and the test sources are most of a tree's: with TESSARO_TEST_UNITY_BUILD a program's sources
@@ -323,9 +323,12 @@ function(tessaro_test_settings prefix regex)
 endfunction()
 
 # tessaro_folder_library(<target> [LIBS ...] [TEST_LIBS ...] [ENTRY_SOURCES ...]
-#                        [DISPLAY_TESTS ...] [TEST_GROUPS ...])
+#                        [DISPLAY_TESTS ...] [TEST_GROUPS ...] [UNITY_SKIP ...])
 # A static library made of every .cpp/.h below the calling folder except tests/ and the
-# EXCLUDE_DIRS names sub-folders that hold a library of their own.
+# EXCLUDE_DIRS names sub-folders that hold a library of their own. It compiles as a unity build
+# (TESSARO_UNITY_BUILD); UNITY_SKIP names the sources compiled alone, because they define a
+# file-local name (in an unnamed namespace or static) that another source of the library defines
+# too, or a macro that would leak into the sources after them.
 # ENTRY_SOURCES (the exported entry points of a module built on the library, compiled into
 # that module only, or the sources of another library of the folder that builds on this one). With TESSARO_BUILD_TESTS:
 # - <target>_test_support: the folder's test helpers (tests/helpers/*.cpp, or headers only),
@@ -333,7 +336,7 @@ endfunction()
 # - the folder's test programs (tessaro_folder_tests), linked with the folder's test support
 #   and TEST_LIBS.
 function(tessaro_folder_library target)
-    cmake_parse_arguments(ARG "" "" "LIBS;TEST_LIBS;ENTRY_SOURCES;DISPLAY_TESTS;TEST_GROUPS;EXCLUDE_DIRS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "LIBS;TEST_LIBS;ENTRY_SOURCES;DISPLAY_TESTS;TEST_GROUPS;EXCLUDE_DIRS;UNITY_SKIP" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
          ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     list(FILTER sources EXCLUDE REGEX "/tests/")
@@ -349,6 +352,7 @@ function(tessaro_folder_library target)
     endif()
     add_library(${target} STATIC ${sources})
     tessaro_warnings(${target})
+    tessaro_unity_build(${target} ${ARG_UNITY_SKIP})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_LIBS})
 
