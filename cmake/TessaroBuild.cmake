@@ -49,9 +49,11 @@ option(TESSARO_UNITY_BUILD "Compile the folder libraries in batches" ON)
 set(TESSARO_UNITY_BATCH_SIZE 12 CACHE STRING "Sources per unity batch")
 # A test source parses GoogleTest and the toolkit's headers for about a third of its compile time,
 # and the test sources are most of a tree's: with TESSARO_TEST_UNITY_BUILD a program's sources
-# compile in batches of this many. Off by default: a new test file moves every later file of its
-# program into another batch, so each addition must be checked in all three trees first.
-option(TESSARO_TEST_UNITY_BUILD "Compile the test programs in batches" OFF)
+# compile in batches of this many, in about half the CPU time. A new test file moves every later
+# file of its program into another batch, so it must compile beside any of them: a test source
+# that cannot (a file-local name another one of its program defines too) has the source property
+# SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt.
+option(TESSARO_TEST_UNITY_BUILD "Compile the test programs in batches" ON)
 set(TESSARO_TEST_UNITY_BATCH_SIZE 8 CACHE STRING "Test sources per unity batch")
 # Parsing GoogleTest and the toolkit's GUI headers is about half of a test source's compile time:
 # the test programs that compile against the toolkit share a precompiled header of them
@@ -104,6 +106,9 @@ function(tessaro_add_gtest name)
     tessaro_test_compile_settings(${name})
     if(TESSARO_TEST_UNITY_BUILD)
         set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TESSARO_TEST_UNITY_BATCH_SIZE})
+        # A batch includes its sources, so GCC takes a fixture in a source's unnamed namespace, which
+        # the test classes derive from, for one declared in a header.
+        target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     set_property(GLOBAL APPEND PROPERTY TESSARO_TEST_PROGRAM_NAMES ${name})

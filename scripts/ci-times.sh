@@ -2,7 +2,7 @@
 # Times CI's stages as a clean clone runs them: fresh build trees under a scratch folder, an empty
 # compiler cache, and each stage's build and test time printed at the end (scripts/test.sh).
 # Usage: ci-times.sh [stage...]   (stages: release asan tsan; default all)
-# TESSARO_JOBS sets the build's job count (CI: 8).
+# TESSARO_JOBS sets the job count of the builds and the test runs (CI: 8).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -8,7 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
-jobs=$(nproc)
+# TESSARO_JOBS (as for the builds) sets how many tests run at once.
+jobs=${TESSARO_JOBS:-$(nproc)}
 stages=${TESSARO_STAGES:-release asan tsan}
 
 # TESSARO_DROP_TREES=1 (CI): remove each tree once its suite has passed, so the disk holds one

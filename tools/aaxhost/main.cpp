@@ -3,7 +3,8 @@
 //   tessaro-aaxhost describe <module.so>
 //   tessaro-aaxhost render <module.so> --midi <in.mid> --out <out.wav> [--rate <Hz>] [--block <frames>]
 //   tessaro-aaxhost editor <module.so> [--step <steps>]... [--modifiers <n>]
-//                          [--bundle <bundle> --preference "<name>=<value>"...] [--timeout <s>]
+//                          [--bundle <bundle> --preference "<name>=<value>"...]
+//                          [--paint-timeout <s>] [--timeout <s>]
 //
 // describe: loads the module by its absolute path, registers it and prints the description,
 // the assertions it raised and what its factory procedures make. Exit 0 when the registration
@@ -41,7 +42,8 @@ int Usage()
     std::cerr << "usage: tessaro-aaxhost describe <module.so>\n"
                  "       tessaro-aaxhost render <module.so> --midi <in.mid> --out <out.wav> [--rate <Hz>] [--block <frames>]\n"
                  "       tessaro-aaxhost editor <module.so> [--step <steps>]... [--modifiers <n>]\n"
-                 "                              [--bundle <bundle> --preference \"<name>=<value>\"...] [--timeout <s>]\n"
+                 "                              [--bundle <bundle> --preference \"<name>=<value>\"...]\n"
+                 "                              [--paint-timeout <s>] [--timeout <s>]\n"
               << Corvane::Tools::Vst3Host::kEditorStepSyntax << "\n";
     return 2;
 }
@@ -173,12 +175,14 @@ int EditorMode(int argc, char** argv)
         }
         else if (option == "--modifiers")
             options.modifiers = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
+        else if (option == "--paint-timeout")
+            options.paintTimeout = std::strtod(value.c_str(), nullptr);
         else if (option == "--timeout")
             timeout = std::strtod(value.c_str(), nullptr);
         else
             return Usage();
     }
-    if ((argc - 3) % 2 != 0 || !(timeout > 0.0) || (!options.preferences.empty() && options.bundle.empty()))
+    if ((argc - 3) % 2 != 0 || !(timeout > 0.0) || !(options.paintTimeout > 0.0) || (!options.preferences.empty() && options.bundle.empty()))
         return Usage();
     Corvane::Tools::Vst3Host::X11Session display;
     std::string error;
