@@ -66,7 +66,19 @@ struct DispatchScope
     DispatchScope& operator=(const DispatchScope&) = delete;
 };
 
-/// Runs the ready callbacks of JUCE's loop, at most maxRounds steps; every exception is logged.
+/// Runs the callback of every descriptor JUCE registered once, ready or not. Xlib also reads the
+/// display connection inside other callbacks (a paint checks for its completion events), and the
+/// input it has queued that way leaves the socket empty: no poll reports it, and a mouse-up could
+/// wait for the next event, leaving a gesture open. JUCE's callbacks return at once when they find
+/// nothing queued.
+void ServeQueuedInput()
+{
+    for (int fd : juce::LinuxEventLoopInternal::getRegisteredFds())
+        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(fd);
+}
+
+/// Runs the ready callbacks of JUCE's loop, at most maxRounds steps, then what earlier callbacks
+/// left queued; every exception is logged.
 void DispatchReady(int maxRounds, const std::atomic<bool>* stop) noexcept
 {
     const DispatchScope scope;
@@ -77,7 +89,10 @@ void DispatchReady(int maxRounds, const std::atomic<bool>* stop) noexcept
         try
         {
             if (!juce::dispatchNextMessageOnSystemQueue(true))
+            {
+                ServeQueuedInput();
                 return;
+            }
         }
         catch (const std::exception& e)
         {

@@ -210,6 +210,37 @@ TEST(MessageThreadConcurrency, AnIdleLoopSleepsAndADescriptorAddedLaterIsServed)
     ExpectNoMessageLoopLeft();
 }
 
+TEST(MessageThreadConcurrency, InputAnotherCallbackQueuedIsServedThoughItsDescriptorNeverBecomesReady)
+{
+    // Xlib's case: a paint reads the display connection and queues the mouse-up it finds there,
+    // so the connection's descriptor is never ready for it.
+    {
+        const MessageThreadUser user;
+        const int fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC); // never written
+        ASSERT_GE(fd, 0);
+        std::atomic<int> queued{0};
+        std::atomic<int> served{0};
+        juce::LinuxEventLoop::registerFdCallback(fd, [&](int) {
+            for (; queued.load() > 0; queued.fetch_sub(1))
+                served.fetch_add(1);
+        });
+        const auto queueFromAMessage = [&] { juce::MessageManager::callAsync([&] { queued.fetch_add(1); }); };
+
+        queueFromAMessage();
+        EXPECT_TRUE(WaitFor([&] { return served.load() == 1; }, 2s)) << "on the module's own thread";
+
+        TestRunLoop loop;
+        ASSERT_TRUE(AttachHostRunLoop(&loop));
+        queueFromAMessage();
+        EXPECT_TRUE(loop.RunUntil([&] { return served.load() == 2; }, kTimeout)) << "in a host's run loop";
+        DetachHostRunLoop(&loop);
+
+        juce::LinuxEventLoop::unregisterFdCallback(fd);
+        ::close(fd);
+    }
+    ExpectNoMessageLoopLeft();
+}
+
 TEST(MessageThreadConcurrency, UsersShareOneThreadAndTheLastLeavesNoneBehind)
 {
     for (int round = 0; round < 3; ++round)
