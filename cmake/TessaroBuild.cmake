@@ -231,12 +231,15 @@ if(TESSARO_SANITIZE STREQUAL "thread")
 endif()
 
 # tessaro_folder_tests(<prefix> [LIBS ...] [DATA_DIR <dir>] [DISPLAY_TESTS <name>...]
-#                      [TEST_GROUPS <group> <regex> ...])
+#                      [TEST_GROUPS <group> <regex> ...] [SANITIZED_DISPLAY_TESTS])
 # The test programs of the calling folder, made from every tests/*_test.cpp (a new file is
 # picked up by the next configure run):
 # - <prefix>_tests: all the folder's tests, linked with LIBS;
 # - <prefix>_display_tests: tests named *_display_test.cpp or listed in DISPLAY_TESTS (label
-#   "display"; they open a virtual X display of their own);
+#   "display"; they open a virtual X display of their own). The AddressSanitizer tree builds it
+#   only with SANITIZED_DISPLAY_TESTS: the display helpers skip their tests under that sanitizer
+#   (the X client library keeps allocations the leak checker reports), so a folder says so when
+#   some of its display tests run there all the same;
 # - <prefix>_<group>_tests for each TEST_GROUPS pair whose regex matches the file's name: tests
 #   that change the whole program (calls standing in front of the C library, exported symbols)
 #   or need definitions of their own.
@@ -244,7 +247,7 @@ endif()
 # --gtest_filter). Under ThreadSanitizer only files with "Concurrency" suites are compiled.
 # tessaro_test_programs() finds the program holding a given test file.
 function(tessaro_folder_tests prefix)
-    cmake_parse_arguments(ARG "" "DATA_DIR" "LIBS;DISPLAY_TESTS;TEST_GROUPS" ${ARGN})
+    cmake_parse_arguments(ARG "SANITIZED_DISPLAY_TESTS" "DATA_DIR" "LIBS;DISPLAY_TESTS;TEST_GROUPS" ${ARGN})
     if(NOT ARG_DATA_DIR)
         set(ARG_DATA_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
     endif()
@@ -270,6 +273,10 @@ function(tessaro_folder_tests prefix)
                 break()
             endif()
         endwhile()
+        if(program STREQUAL "${prefix}_display_tests" AND TESSARO_SANITIZE STREQUAL "address"
+           AND NOT ARG_SANITIZED_DISPLAY_TESTS)
+            continue()
+        endif()
         list(APPEND sources_${program} ${test_source})
         list(APPEND programs ${program})
         set_property(GLOBAL APPEND PROPERTY TESSARO_TESTS_${prefix} ${test_name})
@@ -328,7 +335,8 @@ function(tessaro_test_settings prefix regex)
 endfunction()
 
 # tessaro_folder_library(<target> [LIBS ...] [TEST_LIBS ...] [ENTRY_SOURCES ...]
-#                        [DISPLAY_TESTS ...] [TEST_GROUPS ...] [UNITY_SKIP ...])
+#                        [DISPLAY_TESTS ...] [TEST_GROUPS ...] [UNITY_SKIP ...]
+#                        [SANITIZED_DISPLAY_TESTS])
 # A static library made of every .cpp/.h below the calling folder except tests/ and the
 # EXCLUDE_DIRS names sub-folders that hold a library of their own. It compiles as a unity build
 # (TESSARO_UNITY_BUILD); UNITY_SKIP names the sources compiled alone, because they define a
@@ -341,7 +349,7 @@ endfunction()
 # - the folder's test programs (tessaro_folder_tests), linked with the folder's test support
 #   and TEST_LIBS.
 function(tessaro_folder_library target)
-    cmake_parse_arguments(ARG "" "" "LIBS;TEST_LIBS;ENTRY_SOURCES;DISPLAY_TESTS;TEST_GROUPS;EXCLUDE_DIRS;UNITY_SKIP" ${ARGN})
+    cmake_parse_arguments(ARG "SANITIZED_DISPLAY_TESTS" "" "LIBS;TEST_LIBS;ENTRY_SOURCES;DISPLAY_TESTS;TEST_GROUPS;EXCLUDE_DIRS;UNITY_SKIP" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
          ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     list(FILTER sources EXCLUDE REGEX "/tests/")
@@ -375,8 +383,13 @@ function(tessaro_folder_library target)
         target_include_directories(${target}_test_support INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
         target_link_libraries(${target}_test_support INTERFACE ${target})
     endif()
+    set(sanitized_display)
+    if(ARG_SANITIZED_DISPLAY_TESTS)
+        set(sanitized_display SANITIZED_DISPLAY_TESTS)
+    endif()
     tessaro_folder_tests(${target}
         LIBS ${target}_test_support ${ARG_TEST_LIBS}
         DISPLAY_TESTS ${ARG_DISPLAY_TESTS}
-        TEST_GROUPS ${ARG_TEST_GROUPS})
+        TEST_GROUPS ${ARG_TEST_GROUPS}
+        ${sanitized_display})
 endfunction()
