@@ -16,6 +16,10 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 # Debug information names the build folder; leaving it out of the hash lets a fresh clone in another
 # folder (CI's) reuse what an earlier build of the same sources compiled.
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
+# Depend mode: a miss is compiled once and looked up by the compiler's dependency file, without
+# the preprocessor run that would hash the preprocessed source first. On an empty cache (CI's
+# first run) that run costs about a tenth of the build.
+export CCACHE_DEPEND=${CCACHE_DEPEND:-true}
 jobs=${TESSARO_JOBS:-$(nproc)}
 
 # The unity batches include their sources by absolute path, so checkouts in other folders do not
