@@ -8,11 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
-# TESSARO_JOBS (as for the builds) sets how many tests run at once, besides the editor rows' three
-# lanes (tools/vst3host: vst3host_editor_lanes), whose rows wait on their displays most of the time
-# and would otherwise leave three of those slots nearly idle.
+# TESSARO_JOBS (as for the builds) sets how many tests run at once.
 jobs=${TESSARO_JOBS:-$(nproc)}
-test_jobs=$((jobs + 3))
 stages=${TESSARO_STAGES:-release asan tsan}
 
 # TESSARO_DROP_TREES=1 (CI): remove each tree once its suite has passed, so the disk holds one
@@ -69,14 +66,14 @@ for stage in $stages; do
     release)
         echo "== build and test (release)"
         timed release build bash scripts/build.sh build/release ""
-        timed release test ctest --test-dir build/release -j "$test_jobs" --output-on-failure
+        timed release test ctest --test-dir build/release -j "$jobs" --output-on-failure
         drop_tree build/release
         ;;
     asan)
         echo "== build and test (address + undefined sanitizers)"
         timed asan build bash scripts/build.sh build/asan address
         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-            timed asan test ctest_sanitized build/asan -j "$test_jobs" --output-on-failure -LE nosanitize
+            timed asan test ctest_sanitized build/asan -j "$jobs" --output-on-failure -LE nosanitize
         drop_tree build/asan
         ;;
     tsan)
