@@ -15,10 +15,35 @@
 namespace bench
 {
 
+/// The goal line of every run among `runs` that carries a "goal_ms" or a "goal_us" counter: its
+/// mean time per iteration, in that unit, must not exceed the counter (unmeasured when the run
+/// failed). A bench writes the counter where it measures the run.
+inline void ReportGoalCounters(const std::vector<benchmark::BenchmarkReporter::Run>& runs)
+{
+    using Run = benchmark::BenchmarkReporter::Run;
+    for (const Run& run : runs)
+    {
+        if (run.run_type != Run::RT_Iteration)
+            continue;
+        for (const auto& [counter, scale, unit] : {std::tuple{"goal_ms", 1e3, " ms"}, std::tuple{"goal_us", 1e6, " us"}})
+        {
+            const auto goal = run.counters.find(counter);
+            if (goal == run.counters.end())
+                continue;
+            if (run.error_occurred || run.iterations == 0)
+                ProgramGoals().Unmeasured(run.benchmark_name());
+            else
+                ProgramGoals().AtMost(run.benchmark_name() + ", mean",
+                                      scale * run.real_accumulated_time / double(run.iterations), goal->second, unit);
+        }
+    }
+}
+
 /// The console reporter keeping the named counters of every run by benchmark name, both as
 /// given ("BM_X/64") and without its "/..." arguments ("BM_X": the last of its runs), and the
 /// mean real time of an iteration as the counter kSecondsPerIteration; a derived reporter
-/// prints its goals from them in Finalize.
+/// prints its goals from them in Finalize. The goal counters of a run (ReportGoalCounters) print
+/// their lines after the run.
 class FigureReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -43,6 +68,7 @@ public:
             }
         }
         ConsoleReporter::ReportRuns(runs);
+        ReportGoalCounters(runs);
     }
 
 protected:
@@ -79,30 +105,14 @@ private:
     std::map<std::string, std::map<std::string, double>> mFigures;
 };
 
-/// The console reporter checking every run that carries a "goal_ms" or a "goal_us" counter: its
-/// mean time per iteration, in that unit, must not exceed the counter.
+/// The console reporter with the goal lines of the runs' goal counters (ReportGoalCounters).
 class GoalCounterReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-        {
-            if (run.run_type != Run::RT_Iteration)
-                continue;
-            for (const auto& [counter, scale, unit] : {std::tuple{"goal_ms", 1e3, " ms"}, std::tuple{"goal_us", 1e6, " us"}})
-            {
-                const auto goal = run.counters.find(counter);
-                if (goal == run.counters.end())
-                    continue;
-                if (run.error_occurred || run.iterations == 0)
-                    ProgramGoals().Unmeasured(run.benchmark_name());
-                else
-                    ProgramGoals().AtMost(run.benchmark_name() + ", mean",
-                                          scale * run.real_accumulated_time / double(run.iterations), goal->second, unit);
-            }
-        }
+        ReportGoalCounters(runs);
     }
 };
 

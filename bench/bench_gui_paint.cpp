@@ -1,6 +1,8 @@
 // Painting a page of 200 elements (fills, borders, texts, 20 drop shadows) into an image, as GUI
 // elements against plain library components drawing the same. Shadows are cached after the first
-// paint, so the element version should stay within 1.5 times the plain one.
+// paint, so the element version should stay within 1.5 times the plain one. Each paint has a goal
+// of its own too: at most kPaintGoalMs (about twice what either takes on a build machine), which
+// keeps both from slowing down together unseen.
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 
 #include "basictools/xml/XmlDocument.h"
@@ -18,6 +20,7 @@ using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
 
 constexpr int kCount = 200;
 constexpr int kShadows = 20;
+constexpr double kPaintGoalMs = 3.0;
 const juce::Colour kFill(0xFF3050A0u);
 const juce::Colour kBorder(0xFFE0E0E0u);
 const juce::Colour kText(0xFFFFFFFFu);
@@ -75,6 +78,7 @@ void Paint(benchmark::State& state, juce::Component& page)
 
 void BM_SmartComponents(benchmark::State& state)
 {
+    state.counters["goal_ms"] = kPaintGoalMs;
     juce::ScopedJuceInitialiser_GUI juce;
     BasicShared shared;
     SmartComponent page("Page");
@@ -106,6 +110,7 @@ void BM_SmartComponents(benchmark::State& state)
 
 void BM_PlainComponents(benchmark::State& state)
 {
+    state.counters["goal_ms"] = kPaintGoalMs;
     juce::ScopedJuceInitialiser_GUI juce;
     juce::Component page;
     page.setBounds(0, 0, 1000, 520);

@@ -10,7 +10,7 @@
 
 #include "FigureReporter.h"
 #include "RealTimeRun.h"
-#include "wrapperlib/tests/helpers/MacroEngineFixture.h"
+#include "wrapperlib/src/Macros/tests/helpers/MacroEngineFixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,6 +45,8 @@ public:
         }
         mManager->PublishSnapshot();
         mCaches = Tables();
+        // The audio thread gets the macro's id with its change; its name is looked up once here.
+        mMacro = Macro(1);
         mTargets.reserve(100);
         mBase.reserve(100);
     }
@@ -54,7 +56,7 @@ public:
         mTargets.clear();
         mBase.clear();
         mManager->CopyBaseValues(mBase);
-        mManager->ComputeMappedTargets(Macro(1), FloatValue(value), mCaches, mTargets, mBase, mMap1, mMap2);
+        mManager->ComputeMappedTargets(mMacro, FloatValue(value), mCaches, mTargets, mBase, mMap1, mMap2);
     }
 
     size_t TargetCount() const { return mTargets.size(); }
@@ -62,6 +64,7 @@ public:
 
 private:
     ValueCaches mCaches;
+    ParamId mMacro = kInvalidParamId;
     MappedParamValues mTargets;
     MappedParamValues mBase;
     MacroScratchMap mMap1;

@@ -10,7 +10,7 @@
 #include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
 #include "wrapperlib/src/CorvaneProcessor/Mixer/IMixerDataRoad.h"
 #include "wrapperlib/src/CorvaneProcessor/Mixer/PlugInsMixer.h"
-#include "wrapperlib/tests/helpers/mixer/FakeController.h"
+#include "wrapperlib/src/CorvaneProcessor/tests/helpers/mixer/FakeController.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"

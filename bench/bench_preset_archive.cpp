@@ -1,6 +1,7 @@
 // Writing and reading a 3,000-parameter preset with our archive codec and with Boost's text
 // archive of mirror classes in the same field order. Goal: ours no slower than Boost.
 
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetData.h"
 #include "jucecorvanelib/src/Preset/tests/helpers/BoostPresetMirror.h"
 
@@ -17,7 +18,7 @@ namespace
 PresetData MakePreset()
 {
     PresetData preset(PresetDataId("Main", "Grand", "Rivoz", "Designer"));
-    preset.id.instrumentId = 73;
+    preset.id.instrumentId = kProductInstrumentId;
     preset.id.characteristics = {{"Styles", {"Warm", "Soft"}}};
     for (int i = 0; i < 3000; ++i)
         preset.paramValues["Parameter_" + std::to_string(i)] = static_cast<float>(i) / 2999.0f;

@@ -8,7 +8,7 @@
 // (call times over the runs) and cpu_all_threads_pct. The ratios ApplyPreset / direct writes are
 // printed last. Goals: the median within 2x of the direct loop, and the same for the *_Offline
 // figures (call_us), the same calls in an unpaced loop.
-#include "wrapperlib/tests/helpers/presets/PresetsTestController.h"
+#include "wrapperlib/src/Presets/tests/helpers/presets/PresetsTestController.h"
 
 #include "FigureReporter.h"
 #include "RealTimeRun.h"
@@ -41,7 +41,7 @@ struct Rig
         std::uniform_real_distribution<float> unit(0.0f, 1.0f);
         record.id.name = "Bench";
         record.id.pack = "Bank";
-        record.id.instrumentId = 73;
+        record.id.instrumentId = Corvane::JuceCorvaneLib::kProductInstrumentId;
         record.id.instrumentVersion = "3.3.4.6366";
         const auto fill = [&](const std::deque<ParamDescriptor>& list, bool internal) {
             for (size_t i = 0; i < list.size(); ++i)

@@ -1,6 +1,7 @@
 // Emission cost of a named connection: a plain int connection against an adapted one that
 // reorders and binds constants. Adapters parse their argument list once, at connect time,
-// so emission should stay within twice the plain cost.
+// so emission should stay within twice the plain cost. Each emission has a goal of its own too:
+// at most kEmissionGoalUs (about three times what either takes on a build machine).
 #include "jucecorvanelib/src/DeclarativeUI/Signals.h"
 
 #include "FigureReporter.h"
@@ -10,6 +11,8 @@
 namespace
 {
 using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+constexpr double kEmissionGoalUs = 0.3;
 
 struct Element : Signals, Slots
 {
@@ -25,6 +28,7 @@ struct Element : Signals, Slots
 
 void Emit(benchmark::State& state, const char* slotText)
 {
+    state.counters["goal_us"] = kEmissionGoalUs;
     Element source, destination;
     if (!SignalConnector(&source, &destination).Connect("Changed", slotText))
     {

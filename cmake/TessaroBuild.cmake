@@ -292,7 +292,34 @@ function(tessaro_folder_tests prefix)
         target_compile_definitions(${program} PRIVATE
             TESSARO_TEST_DATA_DIR="${ARG_DATA_DIR}"
             TESSARO_BINARY_DIR="${PROJECT_BINARY_DIR}")
+        tessaro_whole_run(${program} ${labels})
     endforeach()
+endfunction()
+
+# Programs whose whole run still fails: a case there depends on what ran before it (controllers
+# of one program reading different copies of the product's description, which the process-wide
+# descriptor tables take once; a crash between display cases). Each is a fault to mend; the
+# program's cases still run one by one.
+set(TESSARO_WHOLE_RUN_PENDING
+    wrapperlib_CorvaneProcessor_tests wrapperlib_VST3_tests product_tests bridgehost_lib_tests
+    jucecorvanelib_declarativeui_display_tests jucecorvanelib_tutorials_display_tests)
+
+# tessaro_whole_run(<program> <label>...): the program run once whole, all its cases in one
+# process (the CTest test <program>_whole, label "whole"), so that state a case leaves behind
+# for a later one shows; the per-case runs hide it. Not under ThreadSanitizer, whose stage runs
+# the concurrency suites only.
+function(tessaro_whole_run program)
+    if(TESSARO_SANITIZE STREQUAL "thread" OR program IN_LIST TESSARO_WHOLE_RUN_PENDING)
+        return()
+    endif()
+    add_test(NAME ${program}_whole COMMAND ${program})
+    set(labels ${ARGN} whole)
+    # A whole program under the address sanitizer takes several times its plain run.
+    set_tests_properties(${program}_whole PROPERTIES TIMEOUT 900 LABELS "${labels}")
+    get_property(environment GLOBAL PROPERTY TESSARO_TEST_ENVIRONMENT_${program})
+    if(environment)
+        set_tests_properties(${program}_whole PROPERTIES ENVIRONMENT "${environment}")
+    endif()
 endfunction()
 
 # tessaro_test_programs(<out-var> <prefix> <regex>)

@@ -11,6 +11,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 
 #include "basictools/math/mapping/PotardMapper.h"
+#include "jucecorvanelib/src/graphics/AColour.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -176,7 +177,7 @@ private:
     float mScaleMax = 12.0f;
     std::vector<float> mGridValues;
     float mGridThickness = 1.0f;
-    juce::Colour mGridColour{0xFFFFE4C4u};
+    juce::Colour mGridColour{JuceCorvaneLib::kCurveColourArgb};
 };
 
 /// One period of a sine wave as the saturation stage shapes it.

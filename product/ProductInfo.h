@@ -4,6 +4,7 @@
 // and the VST2 identity of the instrument.
 
 #include "basictools/common/Version.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 
 #include <pluginterfaces/base/funknown.h>
 #include <pluginterfaces/base/ipluginbase.h>
@@ -14,7 +15,7 @@ namespace Corvane::Product
 {
 
 /// Name of both classes and of the VST2 plug-in.
-inline constexpr const char* kClassName = "Tessaro3";
+inline constexpr const char* kClassName = JuceCorvaneLib::kProductInstrumentName;
 inline constexpr const char* kVendor = "Corvane";
 inline constexpr const char* kVendorUrl = "https://www.corvane.example";
 inline constexpr const char* kVendorEmail = "mailto:support@corvane.example";

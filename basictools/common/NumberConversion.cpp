@@ -1,5 +1,6 @@
 #include "basictools/common/NumberConversion.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -99,6 +100,26 @@ const char* TryStringToFloat(const std::string& text, float& value) noexcept
 const char* TryStringToDouble(const std::string& text, double& value) noexcept
 {
     return ConvertReal<double, strtod_l>(text, value, "invalid stod argument", "stod argument out of range");
+}
+
+std::optional<int32_t> ReadLeadingInteger(std::string_view text) noexcept
+{
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    const std::size_t digits = i;
+    // Saturates just past the range so that both ends clamp.
+    constexpr int64_t kPastRange = int64_t{INT32_MAX} + 2;
+    int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = std::min(value * 10 + (text[i] - '0'), kPastRange);
+    if (i == digits)
+        return std::nullopt;
+    value = negative ? -value : value;
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 int32_t StringToInt32(const std::string& text)

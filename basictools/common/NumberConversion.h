@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace Corvane
 {
@@ -34,6 +36,23 @@ double StringToDouble(const std::string& text);
 /// `value` in fixed notation with `decimals` digits after the point ("%.*f" in the "C" locale,
 /// whatever the process locale is); "nan" and "inf" for those values.
 std::string FormatFixed(double value, int decimals);
+
+/// The decimal integer at the start of a text as the C library reads it (`strtol`): optional
+/// blanks, an optional sign, digits; the rest is ignored. Values beyond int32 clamp to its
+/// range. None when the text does not start with a number.
+std::optional<int32_t> ReadLeadingInteger(std::string_view text) noexcept;
+/// ReadLeadingInteger, 0 when the text does not start with a number ("log.conf", the
+/// performance-logger settings, version parts and attribute counts read their numbers so).
+inline int32_t LeadingInteger(std::string_view text) noexcept
+{
+    return ReadLeadingInteger(text).value_or(0);
+}
+
+/// `value` clamped to 0..1; NaN gives 0.
+constexpr float ClampUnit(float value) noexcept
+{
+    return value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f;
+}
 
 /// A double truncated toward zero to 32 bits, without undefined behaviour: NaN and values
 /// outside the int32 range give -2147483648 (the processor's "integer indefinite").

@@ -13,6 +13,22 @@ std::string GetPathSeparator()
     return "/";
 }
 
+std::string JoinPath(std::initializer_list<std::string_view> parts)
+{
+    std::size_t size = parts.size();
+    for (const std::string_view part : parts)
+        size += part.size();
+    std::string joined;
+    joined.reserve(size);
+    for (const std::string_view& part : parts)
+    {
+        if (&part != parts.begin())
+            joined += '/';
+        joined += part;
+    }
+    return joined;
+}
+
 bool IsAbsolutePath(std::string_view path) noexcept
 {
     return !path.empty() && path.front() == '/';

@@ -19,6 +19,10 @@ using KnownFolder = platform::KnownFolder;
 /// The separator as a string: "/".
 std::string GetPathSeparator();
 
+/// The parts joined by '/', each as it is (no separator dropped or added): JoinPath({"a", "b"})
+/// gives "a/b", JoinPath({"a/", "b"}) "a//b".
+std::string JoinPath(std::initializer_list<std::string_view> parts);
+
 /// True for a path that starts at the file-system root ("/...").
 bool IsAbsolutePath(std::string_view path) noexcept;
 

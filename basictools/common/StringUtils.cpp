@@ -200,8 +200,8 @@ bool NaturalLess(std::string_view a, std::string_view b)
 
 namespace
 {
-// Errors name the unit without build folders, whatever the build.
-constexpr const char* kConstantsSource = "basictools/common/StringUtils";
+// Errors name the area, whatever the build.
+constexpr const char* kConstantsSource = "StringUtils";
 
 class ReferenceScanner
 {

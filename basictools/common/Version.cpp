@@ -2,28 +2,12 @@
 
 #include "basictools/common/StringUtils.h"
 #include "basictools/log/CLog.h"
-#include "basictools/log/ConfText.h"
+#include "basictools/common/NumberConversion.h"
 
-#include <charconv>
-#include <limits>
 #include <vector>
 
 namespace Corvane
 {
-
-namespace
-{
-int LeadingNumber(std::string_view part)
-{
-    size_t end = 0;
-    while (end < part.size() && part[end] >= '0' && part[end] <= '9')
-        ++end;
-    int number = 0;
-    if (std::from_chars(part.data(), part.data() + end, number).ec == std::errc::result_out_of_range)
-        number = std::numeric_limits<int>::max();
-    return number;
-}
-} // namespace
 
 Version ParseVersion(std::string_view text)
 {
@@ -41,7 +25,7 @@ Version ParseVersion(std::string_view text)
                                 "Version provided with more than 3 numbers. Be careful, comparison is only "
                                 "performed on the 3 first numbers");
     for (size_t i = 0; i < parts.size() && i < version.size(); ++i)
-        version[i] = LeadingNumber(parts[i]);
+        version[i] = LeadingInteger(parts[i]);
     return version;
 }
 
@@ -65,7 +49,7 @@ Version ReadVersionQuietly(std::string_view text)
     Version version{0, 0, 0};
     for (std::size_t i = 0; i < version.size(); ++i)
     {
-        version[i] = LeadingInteger(std::string(text));
+        version[i] = LeadingInteger(text);
         const std::size_t dot = text.find('.');
         if (dot == std::string_view::npos)
             break;

@@ -6,8 +6,9 @@
 namespace Corvane
 {
 
-/// The product's version and build number, as its files record it.
-inline constexpr const char* kProductVersionText = "3.3.4.6366";
+/// The product's version and build number, as its files record it: the project's version
+/// (`project(... VERSION)` in the top CMakeLists.txt), written at configure time.
+extern const char kProductVersionText[];
 
 /// A version as (major, minor, patch); missing numbers are 0.
 using Version = std::array<int, 3>;

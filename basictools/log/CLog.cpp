@@ -1,7 +1,7 @@
 #include "basictools/log/CLog.h"
 
 #include "basictools/common/StringUtils.h"
-#include "basictools/log/ConfText.h"
+#include "basictools/common/NumberConversion.h"
 #include "basictools/log/LogFileName.h"
 #include "platform/linux/LogSink.h"
 

@@ -31,7 +31,7 @@ std::string PlaceLogFileOnDesktop(const std::string& path)
     std::string desktop;
     if (!GetKnownFolderPath(KnownFolder::Desktop, desktop))
         return path; // no home folder at all: the name stays relative to the working folder
-    return desktop + "/" + path;
+    return JoinPath({desktop, path});
 }
 
 std::string RotatedLogFilePath(const std::string& path, int rotationCount)

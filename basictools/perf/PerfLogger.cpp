@@ -28,11 +28,11 @@ std::string PerfLogger::FindConfigurationFile()
         return folder + kConfigurationName;
 
     const std::string moduleFolder = GetFolderFromPath(GetDyLibFullPath());
-    const std::string besideModule = moduleFolder + "/" + kConfigurationName;
+    const std::string besideModule = JoinPath({moduleFolder, kConfigurationName});
     if (CanOpen(besideModule))
         return besideModule;
     const std::string aboveModule =
-        GetFolderFromPath(GetFolderFromPath(moduleFolder)) + "/" + kConfigurationName;
+        JoinPath({GetFolderFromPath(GetFolderFromPath(moduleFolder)), kConfigurationName});
     if (CanOpen(aboveModule))
         return aboveModule;
     return {};

@@ -1,6 +1,6 @@
 #include "basictools/perf/PerfLoggerConf.h"
 
-#include "basictools/log/ConfText.h"
+#include "basictools/common/NumberConversion.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -12,7 +12,9 @@ namespace Corvane
 /// 64 MiB once decoded. A small compressed file can declare far more than it holds.
 inline constexpr std::int64_t kMaxImagePixels = 4096LL * 4096;
 
-/// The width and height a PNG, JPEG or GIF file declares in its header; none for other data.
+/// The width and height a PNG, JPEG or GIF file declares: for a JPEG the largest frame (SOFn)
+/// before its first scan, for a GIF the largest of its screen and of every image in it; none
+/// for other data.
 std::optional<std::pair<int, int>> ReadImageHeaderSize(std::string_view bytes);
 
 /// True when `bytes` declare a readable size of at most kMaxImagePixels; otherwise logs why

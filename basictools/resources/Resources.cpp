@@ -86,7 +86,7 @@ std::string Resources::GetProgramDataFolder() const
 
 std::vector<std::string> Resources::ProductDataRoots() const
 {
-    const std::string productFolder = GetProgramDataFolder() + "/" + kMakerFolder + "/" + mProductName + "/";
+    const std::string productFolder = JoinPath({GetProgramDataFolder(), kMakerFolder, mProductName}) + "/";
     return {productFolder, productFolder + "resources/"};
 }
 
@@ -251,7 +251,7 @@ std::string Resources::GetSharedFolderPath() const
         GetFolderFromPath(GetFolderFromPath(GetFolderFromPath(mModulePath))) + "/data/Shared/";
     if (Exists(besideWorkingCopy))
         return besideWorkingCopy;
-    const std::string machineWide = GetProgramDataFolder() + "/" + kMakerFolder + "/Shared/";
+    const std::string machineWide = JoinPath({GetProgramDataFolder(), kMakerFolder}) + "/Shared/";
     if (Exists(machineWide))
         return machineWide;
     throw std::runtime_error("ERROR : unable to find Shared folder");
@@ -264,7 +264,7 @@ std::string Resources::GetSharedLibraryFolder(const std::string& name) const
         std::lock_guard<std::mutex> lock(mMutex);
         resourcesFolder = mResourcesFolder;
     }
-    const std::string file = std::string(kLibraryFolder) + "/" + name + kLibraryExtension;
+    const std::string file = JoinPath({kLibraryFolder, name}) + kLibraryExtension;
     const std::string installRoot = GetFolderFromPath(GetFolderFromPath(GetFolderFromPath(mModulePath)));
 
     const std::string candidates[] = {
@@ -273,7 +273,7 @@ std::string Resources::GetSharedLibraryFolder(const std::string& name) const
         installRoot + "/Shared/" + file,
         installRoot + "/../../Shared/" + file,
         resourcesFolder + "../../Shared/" + file,
-        GetProgramDataFolder() + "/" + kMakerFolder + "/Shared/" + file,
+        JoinPath({GetProgramDataFolder(), kMakerFolder}) + "/Shared/" + file,
     };
     for (const std::string& candidate : candidates)
     {
@@ -293,7 +293,7 @@ std::string Resources::GetSharedLibraryFolder(const std::string& name) const
 
 std::string Resources::GetSharedLibraryPath(const std::string& name) const
 {
-    return GetSharedLibraryFolder(name) + "/" + name + kLibraryExtension;
+    return JoinPath({GetSharedLibraryFolder(name), name}) + kLibraryExtension;
 }
 
 std::string Resources::GetPacksImagesFolder() const

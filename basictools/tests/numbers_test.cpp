@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
+#include <optional>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -41,6 +43,34 @@ TEST(NumberConversion, ReadsTheLeadingNumber)
     EXPECT_EQ(StringToUInt32("-1"), UINT32_MAX);
     EXPECT_FLOAT_EQ(StringToFloat("0.25x"), 0.25f);
     EXPECT_DOUBLE_EQ(StringToDouble("-1e3"), -1000.0);
+}
+
+TEST(NumberConversion, LeadingIntegersReadAsTheCLibraryDoesAndClamp)
+{
+    struct Case
+    {
+        const char* text;
+        std::optional<int32_t> value;
+    };
+    const Case cases[] = {
+        {"42", 42},          {" \t-7 frames", -7},      {"+3.5", 3},          {"12abc", 12},
+        {"", std::nullopt},  {"abc", std::nullopt},      {"-", std::nullopt},  {"+-1", std::nullopt},
+        {"2147483647", INT32_MAX},                       {"2147483648", INT32_MAX},
+        {"-2147483648", INT32_MIN},                      {"-99999999999999999999", INT32_MIN},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(ReadLeadingInteger(c.text), c.value) << c.text;
+        EXPECT_EQ(LeadingInteger(c.text), c.value.value_or(0)) << c.text;
+    }
+}
+
+TEST(NumberConversion, UnitClampGivesZeroForNaN)
+{
+    const float cases[][2] = {{-0.5f, 0.0f}, {0.0f, 0.0f}, {0.25f, 0.25f}, {1.0f, 1.0f}, {7.0f, 1.0f},
+                              {-INFINITY, 0.0f}, {INFINITY, 1.0f}, {NAN, 0.0f}, {-NAN, 0.0f}};
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(ClampUnit(in), out) << in;
 }
 
 TEST(NumberConversion, FailuresCarryTheirFixedTexts)

@@ -129,6 +129,54 @@ TEST(XmlReadingTest, ReferencesAndEntitiesBecomeUtf8)
     EXPECT_EQ(GetRequiredAttribute(document->GetFirstNode(), "v"), "\xC3\xA9\xC3\xA9<&\xF0\x9F\x98\x80");
 }
 
+TEST(XmlReadingTest, CharactersXmlForbidsAreDroppedFromEveryValue)
+{
+    // A NUL from "&#0;" would be printed at the next save and end the file at the read after.
+    TempTree folder;
+    LogCapture log(folder.Path("log.conf"), {"description"});
+    const auto value = [](const XmlNode* node) { return std::string(node->value(), node->value_size()); };
+    struct Case
+    {
+        const char* reference;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"&#0;", "NUL"},          {"&#x0;", "NUL in hex"}, {"&#x00000;", "NUL, zeros"}, {"&#1;", "C0 control"},
+        {"&#x1F;", "last C0"},    {"&#11;", "vertical tab"}, {"&#xD800;", "surrogate"}, {"&#xFFFE;", "U+FFFE"},
+        {"&#xFFFF;", "U+FFFF"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string r = c.reference;
+        const std::string text = "<rootnode a=\"x" + r + "y\"><n b=\"" + r + "\">t" + r + "u<c/>v" + r + "</n></rootnode>";
+        for (const bool full : {false, true})
+        {
+            auto document = ParseXmlString(text, full);
+            const XmlNode* root = document->GetFirstNode();
+            EXPECT_EQ(GetRequiredAttribute(root, "a"), "xy");
+            const XmlNode* n = root->first_node("n");
+            EXPECT_EQ(GetRequiredAttribute(n, "b"), "");
+            EXPECT_EQ(value(n), "tu") << "an element's value is its first text";
+            EXPECT_EQ(value(n->first_node()), "tu");
+            EXPECT_EQ(value(n->last_node()), "v");
+            const auto clean = ParseXmlString("<rootnode a=\"xy\"><n b=\"\">tu<c/>v</n></rootnode>", full);
+            EXPECT_EQ(XmlNodeToString(root), XmlNodeToString(clean->GetFirstNode()));
+        }
+        // Through a file read as well.
+        const std::string path = folder.Touch("f.xml", text);
+        XmlDom dom;
+        std::string kept;
+        ASSERT_NE(LoadXmlRootNode(path, dom, kept), nullptr);
+        EXPECT_EQ(GetRequiredAttribute(dom.first_node(), "a"), "xy");
+    }
+    EXPECT_TRUE(log.Contains("Dropped 4 character(s) XML forbids (such as &#0;) from <string>"));
+    // The allowed references stay, tab, line feed and carriage return among them.
+    auto allowed = ParseXmlString("<rootnode a=\"&#9;&#10;&#13;&#x20;&#xD7FF;&#xE000;&#xFFFD;&#x10000;\"/>", false);
+    EXPECT_EQ(GetRequiredAttribute(allowed->GetFirstNode(), "a"),
+              "\t\n\r \xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBD\xF0\x90\x80\x80");
+}
+
 TEST(XmlReadingTest, FirstNodeSkipsTheDeclaration)
 {
     const std::string text = "<?xml version=\"1.0\"?><!--c--><rootnode/>";
@@ -515,6 +563,22 @@ TEST(XmlPrinterTest, InvalidUtf8Throws)
         }
         EXPECT_EQ(stream.str(), ""); // nothing half-printed
     }
+}
+
+TEST(XmlPrinterTest, CharactersXmlForbidsThrow)
+{
+    for (const std::string& value : {std::string("a\0b", 3), std::string("\x01"), std::string("x\x1F"),
+                                     std::string("\x0B"), std::string("\xEF\xBF\xBE"), std::string("\xEF\xBF\xBF")})
+    {
+        SCOPED_TRACE(testing::PrintToString(value));
+        OneAttributeDocument document(value);
+        std::ostringstream stream;
+        EXPECT_THROW(PrintXmlNode(stream, &document.dom, 0), utf8::invalid_code_point);
+        EXPECT_EQ(stream.str(), "");
+    }
+    // Tab and carriage return are printed as they are.
+    OneAttributeDocument fine("a\tb\rc");
+    EXPECT_EQ(XmlNodeToString(fine.element), "<item v=\"a\tb\rc\"/>\n");
 }
 
 TEST(XmlPrinterTest, CopyTreeKeepsNamesAndAttributesOnly)

@@ -10,8 +10,8 @@ namespace Corvane
 
 namespace
 {
-// Errors name the unit without build folders, whatever the build.
-constexpr const char* kSource = "basictools/xml/XmlConstants";
+// Errors name the area, whatever the build.
+constexpr const char* kSource = "XmlConstants";
 #define XMLCONSTANTS_FAIL(message) throw CException((message), kSource, __LINE__)
 
 std::string_view Name(const XmlNode* node) noexcept

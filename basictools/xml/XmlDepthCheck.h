@@ -1,5 +1,7 @@
 #pragma once
 
+#include "basictools/xml/XmlTools.h"
+
 #include <string_view>
 
 namespace Corvane
@@ -10,5 +12,10 @@ namespace Corvane
 /// are read, quotes and all), so that no construct ends later for the count than for the
 /// parser.
 void CheckXmlDepth(std::string_view text, std::string_view name, int parseFlags);
+
+/// After a parse of `text` (named `name`): removes from every value and attribute value the
+/// characters XML 1.0 forbids, which a character reference such as "&#0;" or "&#xFFFF;" expands
+/// to (a NUL would end the file at its next read), with a warning when there were any.
+void DropForbiddenXmlCharacters(XmlDom& document, std::string_view text, std::string_view name);
 
 } // namespace Corvane

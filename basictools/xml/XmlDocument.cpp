@@ -25,6 +25,7 @@ XmlDocument::XmlDocument(std::string text, bool fullParse, const std::string& na
     {
         ThrowXmlParseError(error, mText, name);
     }
+    DropForbiddenXmlCharacters(mDocument, mText, name);
 
     mFirstNode = mDocument.first_node();
     if (mFirstNode && mFirstNode->type() == rapidxml::node_declaration)

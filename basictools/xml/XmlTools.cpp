@@ -33,6 +33,59 @@ char* CopyToPool(XmlDom& document, std::string_view text)
     return copy;
 }
 
+/// Length of the character XML 1.0 forbids at `p` (a C0 control but tab, line feed and carriage
+/// return; the UTF-8 of a surrogate, U+FFFE or U+FFFF), 0 for an allowed one.
+std::size_t ForbiddenXmlCharacterLength(const unsigned char* p, const unsigned char* end) noexcept
+{
+    if (*p < 0x20)
+        return *p == '\t' || *p == '\n' || *p == '\r' ? 0 : 1;
+    if (*p == 0xED && end - p >= 3 && p[1] >= 0xA0 && p[1] <= 0xBF)
+        return 3;
+    if (*p == 0xEF && end - p >= 3 && p[1] == 0xBF && (p[2] == 0xBE || p[2] == 0xBF))
+        return 3;
+    return 0;
+}
+
+/// Removes the forbidden characters from a value in place (it keeps its terminating zero);
+/// the count removed.
+template <class Item>
+std::size_t DropForbiddenCharacters(Item& item)
+{
+    auto* const begin = reinterpret_cast<unsigned char*>(item.value());
+    const unsigned char* const end = begin + item.value_size();
+    unsigned char* out = begin;
+    std::size_t dropped = 0;
+    for (const unsigned char* p = begin; p < end;)
+    {
+        if (const std::size_t length = ForbiddenXmlCharacterLength(p, end))
+        {
+            p += length;
+            ++dropped;
+            continue;
+        }
+        *out++ = *p++;
+    }
+    if (dropped != 0)
+    {
+        *out = 0;
+        item.value(item.value(), static_cast<std::size_t>(out - begin));
+    }
+    return dropped;
+}
+
+/// Whether the parsed text can hold a forbidden character: a character reference, or a byte
+/// the scan above looks at.
+bool MayHoldForbiddenCharacters(std::string_view text) noexcept
+{
+    for (const char c : text)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '&' || byte == 0xED || byte == 0xEF || (byte < 0x20 && c != '\t' && c != '\n' && c != '\r'))
+            return true;
+    }
+    return false;
+}
+
 /// A scan of markup that steps as rapidxml's parser steps, with a level count in place of its
 /// recursion. It must never end a construct later than the parser does, or it could step over
 /// elements the parser opens: quotes count only inside attribute values, an unknown "<!...>"
@@ -262,6 +315,45 @@ void CheckXmlDepth(std::string_view text, std::string_view name, int parseFlags)
     ThrowXmlParseError(error, text, name);
 }
 
+void DropForbiddenXmlCharacters(XmlDom& document, std::string_view text, std::string_view name)
+{
+    if (!MayHoldForbiddenCharacters(text))
+        return;
+    std::size_t dropped = 0;
+    // Depth-first without recursion: the parse guard bounds the depth, not the width.
+    XmlNode* node = document.first_node();
+    while (node != nullptr)
+    {
+        // An element's value is its first text child's, in the same bytes: cleaned once, through
+        // the child, and then taken from it.
+        XmlNode* parent = node->parent();
+        const bool sharedWithParent = node->type() == rapidxml::node_data && parent != nullptr &&
+                                      parent->type() == rapidxml::node_element && parent->value() == node->value();
+        bool sharedWithChild = false;
+        if (node->type() == rapidxml::node_element)
+            for (const XmlNode* child = node->first_node(); child && !sharedWithChild; child = child->next_sibling())
+                sharedWithChild = child->type() == rapidxml::node_data && child->value() == node->value();
+        if (!sharedWithChild)
+            dropped += DropForbiddenCharacters(*node);
+        if (sharedWithParent)
+            parent->value(node->value(), node->value_size());
+        for (XmlAttribute* attribute = node->first_attribute(); attribute; attribute = attribute->next_attribute())
+            dropped += DropForbiddenCharacters(*attribute);
+        if (XmlNode* child = node->first_node())
+        {
+            node = child;
+            continue;
+        }
+        while (node != nullptr && node->next_sibling() == nullptr)
+            node = node->parent() == &document ? nullptr : node->parent();
+        if (node != nullptr)
+            node = node->next_sibling();
+    }
+    if (dropped != 0)
+        CLOG("description", CLog::kWarning, "Dropped ", dropped, " character(s) XML forbids (such as &#0;) from ",
+             std::string(name));
+}
+
 std::string ReadFileToString(const std::string& path)
 {
     // A folder can be "opened" as a stream on Linux; reading it would give a buffer of zeros.
@@ -310,6 +402,7 @@ bool LoadXmlFile(const std::string& path, XmlDom& document, std::string& text)
     {
         ThrowXmlParseError(error, text, path);
     }
+    DropForbiddenXmlCharacters(document, text, path);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "bridgehost/src/BridgeHost_Parameters.h"
+#include "basictools/common/Paths.h"
 
 #include "bridgehost/src/BridgeHost_BuildInfo.h"
 #include "bridgehost/src/BridgeHost_Logging.h"
@@ -81,13 +82,13 @@ std::vector<std::string> BuildCandidateList()
         candidates.push_back(folder + kHostedModulePath);
     std::string programFiles;
     if (platform::FindKnownFolder(platform::KnownFolder::ProgramFiles, programFiles) && !programFiles.empty())
-        candidates.push_back(programFiles + "/Corvane/" + VST_PLUGIN_NAME + "/" + kHostedModulePath);
+        candidates.push_back(JoinPath({programFiles + "/Corvane/" + VST_PLUGIN_NAME, kHostedModulePath}));
     for (const platform::KnownFolder vst3 :
          {platform::KnownFolder::UserVst3, platform::KnownFolder::LocalVst3, platform::KnownFolder::SystemVst3})
     {
         std::string root;
         if (platform::FindKnownFolder(vst3, root) && !root.empty())
-            candidates.push_back(root + "/" + kHostedModulePath);
+            candidates.push_back(JoinPath({root, kHostedModulePath}));
     }
     return candidates;
 }

@@ -7,7 +7,7 @@
 #include "bridgehost/src/vst3/CFakeHostVST3.h"
 #include "bridgehost/src/vst3/ParameterChangeTransfer.h"
 #include "dsp/tests/helpers/AllocationGuard.h"
-#include "wrapperlib/tests/helpers/realtime/LockDetector.h"
+#include "basictools/tests/helpers/realtime/LockDetector.h"
 
 #include <pluginterfaces/vst/ivstevents.h>
 
@@ -399,6 +399,50 @@ TEST(FakeHostConcurrency, AudioHostTimerAndPlugInThreads)
     plugIn.join();
     EXPECT_EQ(probe.Record().processCalls, 401);
     EXPECT_TRUE(probe.owner.notEditing);
+}
+
+TEST(FakeHostConcurrency, BusAndMidiMappingRestartsWhileTheAudioThreadProcesses)
+{
+    // The plug-in asks for a bus restart and a MIDI-assignment restart from its own thread while
+    // blocks run: each rebuild is taken in between two blocks, never under one.
+    struct Case
+    {
+        const char* what;
+        int32_t flags;
+    };
+    const Case cases[] = {{"buses (kIoChanged)", 0x2}, {"MIDI mapping (kMidiCCAssignmentChanged)", 0x20}};
+    for (const Case& c : cases)
+    {
+        ProbeFixture probe;
+        probe.Run();
+        probe.context.midi.Add(0xB0, 1, 64, 0); // CC1, mapped to the mod wheel
+        probe.context.midi.Add(0x90, 60, 100, 1);
+        const int32_t before = probe.Record().processCalls;
+        std::atomic<bool> stop{false};
+        std::atomic<int> restarts{0};
+        int blocks = 0;
+        std::thread audio([&] {
+            // Blocks go on until many restarts came in during them.
+            for (; blocks < 300 || restarts < 200; ++blocks)
+                probe.Run(64);
+            stop = true;
+        });
+        std::thread plugIn([&] {
+            while (!stop)
+            {
+                EXPECT_EQ(probe.exports.Restart(c.flags, 0), Steinberg::kResultOk) << c.what;
+                ++restarts;
+                probe.host->TimerWakeup();
+            }
+        });
+        audio.join();
+        plugIn.join();
+        EXPECT_EQ(probe.Record().processCalls, before + blocks) << c.what;
+        // After the last restart the next block still plays on the rebuilt buses and mapping.
+        probe.Run(64);
+        EXPECT_EQ(probe.Record().processCalls, before + blocks + 1) << c.what;
+        EXPECT_EQ(probe.host->GetHostContext()->GetMidiMapping(0, 1), static_cast<int32_t>(Probe::kModWheel)) << c.what;
+    }
 }
 
 } // namespace

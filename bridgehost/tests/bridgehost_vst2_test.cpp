@@ -5,12 +5,13 @@
 #include "helpers/ProbeHost.h"
 #include "probes/Vst2ProbeRecord.h"
 
+#include "basictools/tests/helpers/ByteMutator.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "bridgehost/src/BridgeHost_Parameters.h"
 #include "bridgehost/src/vst2/CFakeHostVST2.h"
 #include "dsp/tests/helpers/AllocationGuard.h"
 #include "tools/aaxhost/AaxHost.h"
-#include "wrapperlib/tests/helpers/realtime/LockDetector.h"
+#include "basictools/tests/helpers/realtime/LockDetector.h"
 
 #include <gtest/gtest.h>
 
@@ -491,6 +492,41 @@ TEST(BridgeVst2Bundle, TheInstrumentPassesTheIdentityCheckPlaysAndRestoresItsChu
     std::vector<unsigned char> restored;
     ASSERT_EQ(instance->SaveChunk(aax::AAX_FourCC("Tes3"), restored), aax::AAX_SUCCESS);
     EXPECT_EQ(restored, state) << "the changed parameter came back";
+}
+
+TEST(BridgeVst2Bundle, MutatedChunksAreRefusedOrReadAndNeverBreakTheInstance)
+{
+    BundleTree bundle(BRIDGEHOST_VST2_MODULE, "bridgehost-vst2.so");
+    harness::AaxHost host;
+    std::string error;
+    ASSERT_TRUE(bundle.LoadBridge(host, error)) << error;
+    testing::internal::CaptureStdout();
+    auto instance = host.CreateInstance(host.GetDescription().effects.at(0), error);
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(instance, nullptr) << error;
+    std::vector<unsigned char> state;
+    ASSERT_EQ(instance->SaveChunk(aax::AAX_FourCC("Tes3"), state), aax::AAX_SUCCESS);
+    const std::string original(state.begin(), state.end());
+
+    // The real chunk through the AAX side, the bridge's VST2 road and the instrument's reader.
+    LogCapture quiet({"fakehost", "state", "preset", "parameters", "internal"});
+    Corvane::ByteMutator mutator(20261231);
+    int refused = 0;
+    for (int run = 0; run < 2000; ++run)
+    {
+        const std::string bytes = mutator.Mutate(original);
+        std::vector<unsigned char> mutated(bytes.begin(), bytes.end());
+        refused += instance->RestoreChunk(aax::AAX_FourCC("Tes3"), mutated) != aax::AAX_SUCCESS ? 1 : 0;
+        if (run % 100 == 0)
+            ASSERT_TRUE(harness::ProcessInstances({instance.get()}, 64)) << run;
+    }
+    EXPECT_GT(refused, 0) << "the mutations reach the chunk's frame";
+    EXPECT_LT(refused, 2000) << "and the instrument's reader behind it";
+    ASSERT_EQ(instance->RestoreChunk(aax::AAX_FourCC("Tes3"), state), aax::AAX_SUCCESS);
+    ASSERT_TRUE(harness::ProcessInstances({instance.get()}, 64));
+    std::vector<unsigned char> restored;
+    ASSERT_EQ(instance->SaveChunk(aax::AAX_FourCC("Tes3"), restored), aax::AAX_SUCCESS);
+    EXPECT_EQ(restored, state) << "the instance still reads and gives its state";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/ipp/VectorOps.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -47,6 +48,11 @@ std::size_t ConvolutionEngine::SizeHash::operator()(uint64_t key) const noexcept
 
 // ---- FDLThread ------------------------------------------------------------------------------
 
+namespace
+{
+constexpr std::size_t kMaxIdlePolls = 64;
+} // namespace
+
 ConvolutionEngine::FDLThread::FDLThread(std::size_t workerIndex, ThreadStartHook hook)
     : index(workerIndex), mHook(std::move(hook))
 {
@@ -71,15 +77,28 @@ void ConvolutionEngine::FDLThread::Run()
         }
     }
     SetCurrentThreadName("ConvoEngine");
-    while (WaitForWake())
-    {
-        // While a flush is pending every queued job only releases what it holds; the flush
-        // marker queued behind them ends the discarding.
+    // While a flush is pending every queued job only releases what it holds; the flush marker
+    // queued behind them ends the discarding.
+    const auto drain = [this] {
+        bool ran = false;
         for (;;)
         {
             const bool discard = DiscardCount.load(std::memory_order_acquire) > 0;
             if (!queue.PopAndRun([discard](Job& job) { job(discard); }))
-                break;
+                return ran;
+            ran = true;
+        }
+    };
+    while (WaitForWake())
+    {
+        drain();
+        // Polling, far finer than any group's time for its partition, ends when the calling
+        // thread's groups fall silent or it stops calling (a host that stops processing).
+        std::size_t idlePolls = 0;
+        while (Busy.load(std::memory_order_acquire) && !IsStopRequested() && idlePolls < kMaxIdlePolls)
+        {
+            std::this_thread::sleep_for(PollPeriod);
+            idlePolls = drain() ? 0 : idlePolls + 1;
         }
     }
 }
@@ -172,7 +191,7 @@ void ConvolutionEngine::Clear()
     mWorkers.clear();
 }
 
-void ConvolutionEngine::SetUp(float /*sampleRate*/, uint32_t blockSize)
+void ConvolutionEngine::SetUp(float sampleRate, uint32_t blockSize)
 {
     mBlockSize = blockSize;
     StopWorkers();
@@ -181,8 +200,11 @@ void ConvolutionEngine::SetUp(float /*sampleRate*/, uint32_t blockSize)
     mRightEmpty = mRight.empty();
     mEffectiveHead = static_cast<std::size_t>(std::min<uint64_t>(mLeft.size(), mHeadLength));
     const std::vector<float>& right = mRightEmpty ? mLeft : mRight;
-    mHead[0].Init(mLeft.data(), mEffectiveHead);
-    mHead[1].Init(right.data(), std::min(mEffectiveHead, right.size()));
+    // The head's FFT part completes one partition per block when its partition is the block:
+    // every block costs the same, instead of every other one carrying two blocks' transforms.
+    const std::size_t headPartition = std::clamp<std::size_t>(std::bit_ceil(std::max<uint32_t>(blockSize, 1)), 64, 128);
+    mHead[0].Init(mLeft.data(), mEffectiveHead, platform::ipp::FirAlgorithm::Auto, headPartition);
+    mHead[1].Init(right.data(), std::min(mEffectiveHead, right.size()), platform::ipp::FirAlgorithm::Auto, headPartition);
 
     // Groups.
     mGroups.clear();
@@ -204,9 +226,23 @@ void ConvolutionEngine::SetUp(float /*sampleRate*/, uint32_t blockSize)
         mWorkerOfSize[partition.partitionSize] = partition.workerIndex;
         workerCount = std::max<std::size_t>(workerCount, static_cast<std::size_t>(partition.workerIndex) + 1);
     }
+    for (auto& group : mGroups)
+    {
+        const auto found = mWorkerOfSize.find(group->convolvers[0].PartitionSize());
+        group->workerIndex = found == mWorkerOfSize.end() ? kNoWorker : static_cast<std::size_t>(found->second);
+    }
     mWorkers.clear();
     for (std::size_t i = 0; i < workerCount; ++i)
         mWorkers.push_back(std::make_unique<FDLThread>(i, mThreadStartHook));
+    const double rate = sampleRate > 0.f ? double(sampleRate) : 48000.0;
+    std::vector<std::size_t> shortest(mWorkers.size(), SIZE_MAX);
+    for (auto& group : mGroups)
+        if (group->workerIndex < mWorkers.size())
+            shortest[group->workerIndex] = std::min(shortest[group->workerIndex], group->convolvers[0].PartitionSize());
+    for (std::size_t w = 0; w < mWorkers.size(); ++w)
+        if (shortest[w] != SIZE_MAX)
+            mWorkers[w]->PollPeriod = std::chrono::microseconds(
+                std::clamp<int64_t>(static_cast<int64_t>(1e6 * double(shortest[w]) / rate / 8.0), 500, 20000));
 
     // Job slots: enough per group for its input to wait out the group's delay in the response.
     std::size_t total = 0;
@@ -320,8 +356,7 @@ void ConvolutionEngine::UpdateParameters(bool /*force*/)
 
 std::size_t ConvolutionEngine::WorkerIndexOf(const PartitionGroup& group) const noexcept
 {
-    const auto found = mWorkerOfSize.find(group.convolvers[0].PartitionSize());
-    return found == mWorkerOfSize.end() ? mWorkers.size() : static_cast<std::size_t>(found->second);
+    return group.workerIndex == kNoWorker ? mWorkers.size() : group.workerIndex;
 }
 
 bool ConvolutionEngine::HasPendingFlush() const noexcept
@@ -409,6 +444,8 @@ void ConvolutionEngine::Dispatch(JobSlot& slot, PartitionGroup& group, uint32_t 
         return;
     }
     group.inFlight.fetch_add(1, std::memory_order_relaxed);
+    if (!worker->Busy.load(std::memory_order_relaxed))
+        worker->Busy.store(true, std::memory_order_release);
     std::atomic<int32_t>* discardCount = &worker->DiscardCount;
     Job job([&group, discardCount, &slot, outputs](bool discard) {
         if (discard)
@@ -471,9 +508,9 @@ bool ConvolutionEngine::Process(ModuleProcessData& data)
         PartitionGroup& group = *mGroups[g];
         const std::size_t N = mPartitions[g].partitionSize;
         FDLThread* worker = nullptr;
-        if (const auto found = mWorkerOfSize.find(N); found != mWorkerOfSize.end())
+        if (group.workerIndex != kNoWorker)
         {
-            const std::size_t index = static_cast<std::size_t>(found->second);
+            const std::size_t index = group.workerIndex;
             if (index < mWorkers.size() && mWorkers[index]->flushPending)
                 continue; // its reset is not queued yet: nothing may go ahead of it
             const bool running = index < mWorkers.size() && mWorkers[index]->IsRunning();
@@ -517,6 +554,8 @@ bool ConvolutionEngine::Process(ModuleProcessData& data)
             {
                 if (SkipsSilentSlot(group, *slot, outputs))
                 {
+                    if (worker != nullptr && worker->Busy.load(std::memory_order_relaxed))
+                        worker->Busy.store(false, std::memory_order_release);
                     slot->Free();
                     continue;
                 }

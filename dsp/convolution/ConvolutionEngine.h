@@ -10,6 +10,7 @@
 #include "platform/ipp/FirFilter.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -101,6 +102,8 @@ private:
         void Free() noexcept;
     };
 
+    static constexpr std::size_t kNoWorker = static_cast<std::size_t>(-1);
+
     struct PartitionGroup
     {
         PartitionGroup(std::span<const float> left, std::span<const float> right, std::size_t partitionSize,
@@ -114,6 +117,8 @@ private:
         // Consecutive all-zero partitions fed in (calling thread). Once the group's whole history
         // is silent, a further silent partition gives an all-zero result: it is not computed.
         std::size_t silentRun = 0;
+        // Its worker's index, looked up once at set-up (kNoWorker: runs on the calling thread).
+        std::size_t workerIndex = kNoWorker;
     };
 
     class FDLThread : public WorkerThread<FDLThread>
@@ -125,6 +130,13 @@ private:
 
         stlutils::SpscQueue<Job> queue{kWorkerQueueCapacity};
         std::atomic<int32_t> DiscardCount{0};
+        // Set by the calling thread while partitions keep coming, cleared once its groups are
+        // silent. Meanwhile the worker polls its queue instead of sleeping on the wake flag, so
+        // that a wake-up is a plain store for the calling thread rather than a system call.
+        std::atomic<bool> Busy{false};
+        // An eighth of its shortest partition's time: the delay a poll adds stays a small part
+        // of the time the group has for its partition.
+        std::chrono::microseconds PollPeriod{1000};
         bool flushPending = false; // calling thread: a flush's job still waits for room
         const std::size_t index;
 

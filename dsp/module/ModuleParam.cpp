@@ -1,4 +1,5 @@
 #include "dsp/module/ModuleParam.h"
+#include "basictools/common/NumberConversion.h"
 
 #include "basictools/log/CLog.h"
 
@@ -9,13 +10,6 @@ namespace Corvane::dsp
 {
 namespace
 {
-float Clamp01(float x) noexcept
-{
-    if (!(x >= 0.0f)) // also catches NaN
-        return 0.0f;
-    return x > 1.0f ? 1.0f : x;
-}
-
 bool IsMapperType(int32_t kind) noexcept
 {
     return kind >= 0 && kind <= static_cast<int32_t>(MappingTools::kMappingLastType);
@@ -77,7 +71,7 @@ float ModuleParam::MapValue(float normalised) const noexcept
     if (mKind == kKindStepped)
     {
         const float span = mMax - mMin;
-        const float travelled = std::min(std::floor(Clamp01(normalised) * mCount) * std::fabs(mStep), span);
+        const float travelled = std::min(std::floor(ClampUnit(normalised) * mCount) * std::fabs(mStep), span);
         return mStep >= 0.0f ? mMin + travelled : mMax - travelled;
     }
     return mMapper.NormalizedToValue(normalised);
@@ -120,7 +114,7 @@ float ModuleParam::GetModulatedValue(const ModuleProcessData& data, uint32_t inp
         const float* channel = data.inputs[inputIndex];
         // The float just before a channel's first sample marks a connected modulation source.
         if (channel != nullptr && channel[-1] != 0.0f)
-            return MapValue(Clamp01(GetNormalizedValue() + channel[0]));
+            return MapValue(ClampUnit(GetNormalizedValue() + channel[0]));
     }
     return GetValue();
 }

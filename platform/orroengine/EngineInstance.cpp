@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstring>
 #include <xmmintrin.h>
 
@@ -23,6 +24,7 @@ constexpr float kStealFadeSeconds = 0.008f;
 constexpr float kRestLevel = 1e-7f;
 constexpr float kRestEnergy = kRestLevel * kRestLevel;
 constexpr float kDampedSympT60 = 0.08f;
+constexpr int kRetireEvery = 4; // chunks between two checks of a voice's quiet groups
 
 const KeyRecord kFallbackKey{};
 
@@ -46,8 +48,9 @@ private:
 };
 } // namespace
 
-EngineInstance::EngineInstance(EngineData& data)
-    : mData(data), mKernels(ModalKernels()), mVoices(new Voice[kVoiceCapacity]), mSymp(new Bank()), mBody(new Bank())
+EngineInstance::EngineInstance(EngineData& data, const ModalKernelTable& kernels)
+    : mData(data), mKernels(kernels), mVoices(new Voice[kVoiceCapacity]), mSymp(new Bank()), mBody(new Bank()),
+      mModeCache(new ModeCache[128])
 {
     for (int32_t i = 0; i < kValueCount; ++i)
         mValues[size_t(i)] = GetParamSpec(i).defaultValue;
@@ -283,11 +286,30 @@ float EngineInstance::Random(uint32_t a, uint32_t b, uint32_t c) const noexcept
 
 float EngineInstance::KeyFundamental(int note) const noexcept
 {
-    // Stretched tuning: octaves are widened towards both ends of the keyboard as a tuner does for
-    // inharmonic strings; A4 itself stays at the diapason.
-    const float x = (float(note) - 69.0f) / 44.0f;
-    const float stretchCents = P(kParamOctaveStretching) * (10.0f * x + 20.0f * x * x * x);
-    return P(kParamDiapason) * std::exp2((float(note) - 69.0f) / 12.0f + stretchCents / 1200.0f);
+    return P(kParamDiapason) * std::exp2((float(note) - 69.0f) / 12.0f + mStretchCents[size_t(note)] / 1200.0f);
+}
+
+void EngineInstance::ComputeStretch() noexcept
+{
+    // Octaves tuned beatless to the strings' own partials, as a tuner does (Railsback 1938): the
+    // upper fundamental on the lower note's 2nd partial, in the bass (below C3) the upper 2nd on
+    // the lower 4th. The octave A3..A4 is set first (equal steps, A4 exact), then each key follows
+    // from the key an octave from it. B scales with OCTAVE_STRETCHING, so the stretch does too.
+    const auto partial = [&](int note, float k) {
+        const double B = double(Key(note).inharmonicity) * P(kParamOctaveStretching);
+        return k * std::sqrt((1.0 + B * k * k) / (1.0 + B));
+    };
+    const auto octaveCents = [&](int lower) { // width of the octave lower..lower+12 over 1200 cents
+        const double ratio = lower < 48 ? partial(lower, 4.0f) / partial(lower + 12, 2.0f) : partial(lower, 2.0f);
+        return 1200.0 * std::log2(ratio) - 1200.0;
+    };
+    const double a3 = -octaveCents(57);
+    for (int n = 57; n <= 69; ++n)
+        mStretchCents[size_t(n)] = float(a3 * double(69 - n) / 12.0);
+    for (int n = 70; n < 128; ++n)
+        mStretchCents[size_t(n)] = float(mStretchCents[size_t(n - 12)] + octaveCents(n - 12));
+    for (int n = 56; n >= 0; --n)
+        mStretchCents[size_t(n)] = float(mStretchCents[size_t(n + 12)] - octaveCents(n));
 }
 
 float EngineInstance::SustainLift() const noexcept
@@ -317,6 +339,9 @@ void EngineInstance::UpdateCoefficients(Voice& v) noexcept
     v.pitchRatio = pitchRatio;
     v.phasorsStale = false;
     const float damp = 1.0f - v.lift;
+    // With every damper lifted the open strings take up the partials' energy and give it back
+    // (Lehtonen et al. 2007): the partials below a few kHz decay more slowly.
+    const float open = 0.35f * SustainLift();
     const float toRadians = kTwoPi * pitchRatio / mRate;
     const float perSample = 1.0f / mRate;
     // Retired groups are at rest and stay so until a strike recomputes the whole voice.
@@ -334,7 +359,9 @@ void EngineInstance::UpdateCoefficients(Voice& v) noexcept
                 v.unitRe[k] = silent ? 0.0f : std::cos(w);
                 v.unitIm[k] = silent ? 0.0f : std::sin(w);
             }
-            const float r = std::exp(-(v.sigma[k] + damp * v.sigmaDamp[k]) * perSample);
+            const float f = v.freq[k] * (1.0f / 3000.0f);
+            const float sigma = v.sigma[k] * (1.0f - open / (1.0f + f * f));
+            const float r = std::exp(-(sigma + damp * v.sigmaDamp[k]) * perSample);
             cr[l] = r * v.unitRe[k];
             ci[l] = r * v.unitIm[k];
         }
@@ -361,8 +388,13 @@ EngineInstance::StrikeSetup EngineInstance::PrepareStrike(int note, float veloci
                                (P(kParamHammerHardnessForte) - P(kParamHammerHardnessMezzo)) * (velocity - 0.5f) * 2.0f) *
         (1.0f - 0.35f * st.soft) * (1.0f - 0.75f * st.celeste);
     st.f1 = KeyFundamental(note);
-    st.cutoff = st.f1 * (1.2f + 16.0f * hardness * (0.15f + velocity)) * key.hammerScale * st.tone.brightness *
-                mModel.brightness;
+    // The felt stiffens as it is compressed (force ~ compression^p, p about 2.5 to 3.5): a faster
+    // hammer stays on the string for less time and meets it harder, so the cut-off rises with
+    // velocity and the fall of the spectrum above it flattens (24 dB per octave at the softest
+    // strike, 4.5 at the hardest).
+    st.cutoff = st.f1 * (0.8f + 40.0f * hardness * velocity * velocity) * key.hammerScale *
+                st.tone.brightness * mModel.brightness;
+    st.hammerOrder = 8.0f - 6.5f * velocity;
     st.strikePos = P(kParamHammerStrikePosition), st.damperPos = P(kParamDamperPosition);
     st.B = key.inharmonicity * P(kParamOctaveStretching);
     st.fLimit = std::min(0.45f * mRate, 16000.0f);
@@ -372,8 +404,9 @@ EngineInstance::StrikeSetup EngineInstance::PrepareStrike(int note, float veloci
     st.mute = P(kParamMuteAmount);
 
     st.strings = int(key.strings);
+    st.modes = std::max(2, st.strings);
     st.duplex = key.duplexRatio > 0.0f && P(kParamDuplexRes) > 0.0f;
-    st.perString = std::min((kMaxPartials - (st.duplex ? kDuplexPartials : 0)) / st.strings,
+    st.perString = std::min((kMaxPartials - (st.duplex ? kDuplexPartials : 0)) / st.modes,
                             std::max(1, int(st.fLimit / st.f1)));
     st.spread = P(kParamUnison) * mModel.detuneSpread;
     return st;
@@ -427,12 +460,75 @@ void ShapeStringPartials(const StringPartialFactors& c, int n, const float* __re
         sigmaDamp[i] = damperRate * (0.5f + 0.5f * node[i] * node[i]);
     }
 }
+
+/// The normal modes of one partial of a key's strings, coupled at the bridge (Weinreich 1977):
+/// each string (or, for a single string, each polarisation) n has d_n = -sigma_n + i delta_n
+/// (its own loss and detuning, rad/s, re the partial's nominal frequency) and couples through
+/// c_n^2; the modes are the eigenvalues of diag(d) - c c^T. The hammer sets the strings going
+/// with gains g_n; `amplitude` is what each mode contributes to the strings' sum.
+void CoupledPartialModes(int n, const std::complex<double>* d, const std::complex<double>* c2, const double* g,
+                         std::complex<double>* lambda, std::complex<double>* amplitude) noexcept
+{
+    // det(l - diag(d) + c c^T) = prod(l - d_m) + sum_n c_n^2 prod_{m != n}(l - d_m): its roots
+    // by Durand-Kerner, started near each string's own mode.
+    const auto poly = [&](std::complex<double> l) {
+        std::complex<double> prod = 1.0, sum = 0.0;
+        for (int m = 0; m < n; ++m)
+        {
+            std::complex<double> others = c2[m];
+            for (int k = 0; k < n; ++k)
+                if (k != m)
+                    others *= l - d[k];
+            sum += others;
+            prod *= l - d[m];
+        }
+        return prod + sum;
+    };
+    const std::complex<double> spread(0.37, 0.91);
+    for (int j = 0; j < n; ++j)
+        lambda[j] = d[j] - c2[j] + spread * (0.05 * (j + 1));
+    double scale = 0.0;
+    for (int j = 0; j < n; ++j)
+        scale = std::max(scale, std::norm(d[j]) + std::norm(c2[j]));
+    for (int iteration = 0; iteration < 40; ++iteration)
+    {
+        double moved = 0.0;
+        for (int j = 0; j < n; ++j)
+        {
+            std::complex<double> denominator = 1.0;
+            for (int k = 0; k < n; ++k)
+                if (k != j)
+                    denominator *= lambda[j] - lambda[k];
+            if (std::norm(denominator) < 1e-300)
+                continue;
+            const std::complex<double> step = poly(lambda[j]) / denominator;
+            lambda[j] -= step;
+            moved = std::max(moved, std::norm(step));
+        }
+        if (moved < 1e-20 * scale) // converged to double precision
+            break;
+    }
+    // Eigenvectors v_n = c_n / (l - d_n) are orthogonal under x^T y (the matrix is complex
+    // symmetric): the strike g splits over them as (v^T g) / (v^T v).
+    for (int j = 0; j < n; ++j)
+    {
+        std::complex<double> vg = 0.0, vv = 0.0, vs = 0.0;
+        for (int m = 0; m < n; ++m)
+        {
+            const std::complex<double> v = std::sqrt(c2[m]) / (lambda[j] - d[m]);
+            vg += v * g[m];
+            vv += v * v;
+            vs += v;
+        }
+        amplitude[j] = std::abs(vv) > 1e-300 ? vg / vv * vs : 0.0;
+    }
+}
 } // namespace
 
 void EngineInstance::LayOutStringPartials(const StrikeSetup& st, int note, StrikeRuns& runs) noexcept
 {
     const PartialTable& table = PartialsFor(st);
-    const int strings = st.strings;
+    const int strings = st.strings, modes = st.modes;
     const float condition = st.condition, f1 = st.f1, B = st.B, fLimit = st.fLimit, cutoff = st.cutoff;
     StringPartialFactors factors{mModel.radiationCorner * mModel.radiationCorner,
                                  st.key->hfCorner,
@@ -443,8 +539,24 @@ void EngineInstance::LayOutStringPartials(const StrikeSetup& st, int note, Strik
                                  st.mute,
                                  st.lute,
                                  st.damperRate};
-    // Unison: outer strings at +-half the spread, the middle one nearly at pitch.
-    static constexpr float kUnison[3][3] = {{0.0f, 0, 0}, {-0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0.0f}};
+    // Unison: outer strings at +-half the spread, the middle one nearly at pitch; a single
+    // string's second polarisation sits a tenth of a cent above its first.
+    static constexpr float kUnison[3][3] = {{0.0f, 0.1f, 0}, {-0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0.0f}};
+    // How strongly each string (polarisation) drives the bridge: unequal, as the strings'
+    // polarisations are never alike, so that even a perfect unison has an aftersound.
+    static constexpr double kCoupling[3][3] = {{1.0, 0.1, 0}, {1.0, 0.15, 0}, {1.0, 0.35, 0.1}};
+    const double(&coupling)[3] = kCoupling[strings - 1];
+    const double couplingSum = coupling[0] + coupling[1] + coupling[2];
+    float detuneCents[3] = {};
+    double gain[3] = {};
+    for (int s = 0; s < modes; ++s)
+    {
+        // A single string's polarisations share its irregularities.
+        const uint32_t string = uint32_t(std::min(s, strings - 1));
+        detuneCents[s] = st.spread * kUnison[strings - 1][s] + condition * 0.8f * Random(uint32_t(note), string, 999);
+        // Una corda: the soft pedal shifts the hammer so that it misses one of three strings.
+        gain[s] = strings == 1 ? (s == 0 ? 1.0 : 0.7) : (strings == 3 && s == 2) ? 1.0 - 0.85 * st.soft : 1.0;
+    }
     // The stretch of partial p is the same on every string.
     float* const stretch = mStrikeScratch.stretch;
     for (int p = 1; p <= st.perString; ++p)
@@ -452,40 +564,88 @@ void EngineInstance::LayOutStringPartials(const StrikeSetup& st, int note, Strik
         const float fp = float(p);
         stretch[p] = std::sqrt((1.0f + B * fp * fp) / (1.0f + B));
     }
+    // The partials of the key at its pitch: first the frequencies up to the limit and what needs
+    // a library call or the hash, then the rest at once.
     StrikePartials& out = mStrikePartials;
-    int k = runs.partials;
-    for (int s = 0; s < strings; ++s)
+    float* const freq = mStrikeScratch.freq;
+    int n = 0;
+    for (int p = 1; p <= st.perString; ++p, ++n)
     {
-        runs.begin[runs.count] = k;
-        const float detuneCents = st.spread * kUnison[strings - 1][s] + condition * 0.8f * Random(uint32_t(note), uint32_t(s), 999);
-        const float fString = f1 * std::exp2(detuneCents / 1200.0f);
-        // Una corda: the soft pedal shifts the hammer so that it misses one of three strings.
-        factors.stringGain = (strings == 3 && s == 2) ? 1.0f - 0.85f * st.soft : 1.0f;
-        factors.decayVariation = 1.0f + 0.12f * float(s);
-        // First the frequencies up to the limit and what needs a library call or the hash, then
-        // the rest of the partials at once.
-        int n = 0;
-        for (int p = 1; p <= st.perString; ++p, ++n)
-        {
-            const float fp = float(p);
-            float f = fString * fp * stretch[p];
-            f *= 1.0f + condition * 0.0004f * Random(uint32_t(note), uint32_t(s), uint32_t(p));
-            if (f >= fLimit)
-                break;
-            out.freq[k + n] = f;
-            mStrikeScratch.hammerPower[n] = std::pow(f / cutoff, 4.0f);
-            mStrikeScratch.decayJitter[n] = Random(uint32_t(note), uint32_t(s), uint32_t(p) + 500);
-        }
-        float* const natural = mStrikeScratch.natural;
-        ShapeStringPartials(factors, n, out.freq + k, mStrikeScratch.hammerPower, mStrikeScratch.decayJitter,
-                            table.position + 1, table.root + 1, table.node + 1, natural, out.amplitude + k,
-                            out.sigma + k, out.sigmaDamp + k);
-        for (int i = 0; i < n; ++i)
-            runs.referenceEnergy += natural[i] * natural[i];
-        k += n;
-        runs.end[runs.count++] = k;
+        const float f = f1 * float(p) * stretch[p];
+        if (f * 1.001f >= fLimit)
+            break;
+        freq[n] = f;
+        mStrikeScratch.hammerPower[n] = std::pow(f / cutoff, st.hammerOrder);
+        mStrikeScratch.decayJitter[n] = Random(uint32_t(note), 0, uint32_t(p) + 500);
     }
-    runs.partials = k;
+    float* const natural = mStrikeScratch.natural;
+    ShapeStringPartials(factors, n, freq, mStrikeScratch.hammerPower, mStrikeScratch.decayJitter, table.position + 1,
+                        table.root + 1, table.node + 1, natural, mStrikeScratch.amplitude, mStrikeScratch.sigma,
+                        mStrikeScratch.sigmaDamp);
+    for (int i = 0; i < n; ++i)
+        runs.referenceEnergy += float(strings) * natural[i] * natural[i];
+
+    // Each partial: the strings' coupled modes. The bridge's loss makes the prompt sound (the
+    // strings moving together) kPromptRatio times as fast as the aftersound the string keeps.
+    constexpr double kAftersoundShare = 0.8, kPromptRatio = 5.0;
+    const int base = runs.partials;
+    for (int s = 0; s < modes; ++s)
+    {
+        runs.begin[runs.count + s] = base + s * n;
+        runs.end[runs.count + s] = base + (s + 1) * n;
+    }
+    // The modes depend on the key and the parameters, not on the velocity: a key struck again
+    // with the same settings reuses them.
+    ModeCache& cache = mModeCache[size_t(note)];
+    const float fingerprint[ModeCache::kFingerprint] = {f1, B, st.spread, condition, st.t60Base, st.mute,
+                                                          st.lute, st.soft, fLimit, float(n), float(mModel.seed),
+                                                          st.key->hfCorner};
+    const bool cached = std::equal(fingerprint, fingerprint + ModeCache::kFingerprint, cache.fingerprint);
+    if (cached)
+    {
+        for (int s = 0; s < modes; ++s)
+            for (int i = 0; i < n; ++i)
+            {
+                const int k = base + s * n + i, c = s * n + i;
+                out.freq[k] = cache.freq[c];
+                out.amplitude[k] = mStrikeScratch.amplitude[i] * cache.shareRe[c];
+                out.amplitudeIm[k] = mStrikeScratch.amplitude[i] * cache.shareIm[c];
+                out.sigma[k] = cache.sigma[c];
+                out.sigmaDamp[k] = mStrikeScratch.sigmaDamp[i];
+            }
+        runs.count += modes;
+        runs.partials = base + modes * n;
+        return;
+    }
+    std::copy(fingerprint, fingerprint + ModeCache::kFingerprint, cache.fingerprint);
+    for (int i = 0; i < n; ++i)
+    {
+        const double sigma = mStrikeScratch.sigma[i], w = kTwoPi * double(freq[i]);
+        const std::complex<double> bridge = (kPromptRatio - kAftersoundShare) * sigma * std::complex<double>(1.0, 0.1);
+        std::complex<double> d[3], c2[3], lambda[3], amplitude[3];
+        for (int s = 0; s < modes; ++s)
+        {
+            const uint32_t string = uint32_t(std::min(s, strings - 1));
+            const double jitter = condition * 0.0004 * Random(uint32_t(note), string, uint32_t(i + 1));
+            const double detune = w * (std::exp2(detuneCents[s] / 1200.0) * (1.0 + jitter) - 1.0);
+            d[s] = {-kAftersoundShare * sigma / (1.0 + 0.12 * s), detune};
+            c2[s] = bridge * (coupling[s] / couplingSum);
+        }
+        CoupledPartialModes(modes, d, c2, gain, lambda, amplitude);
+        for (int s = 0; s < modes; ++s)
+        {
+            const int k = base + s * n + i, c = s * n + i;
+            cache.freq[c] = out.freq[k] = float((w + lambda[s].imag()) / kTwoPi);
+            cache.shareRe[c] = float(amplitude[s].real());
+            cache.shareIm[c] = float(amplitude[s].imag());
+            out.amplitude[k] = mStrikeScratch.amplitude[i] * cache.shareRe[c];
+            out.amplitudeIm[k] = mStrikeScratch.amplitude[i] * cache.shareIm[c];
+            cache.sigma[c] = out.sigma[k] = float(std::max(-lambda[s].real(), 0.01));
+            out.sigmaDamp[k] = mStrikeScratch.sigmaDamp[i];
+        }
+    }
+    runs.count += modes;
+    runs.partials = base + modes * n;
 }
 
 void EngineInstance::LayOutDuplexPartials(const StrikeSetup& st, StrikeRuns& runs) noexcept
@@ -498,9 +658,10 @@ void EngineInstance::LayOutDuplexPartials(const StrikeSetup& st, StrikeRuns& run
         const float f = st.f1 * key.duplexRatio * float(m) * (1.0f + 0.002f * float(m));
         if (f >= st.fLimit)
             break;
-        const float hammer = 1.0f / std::sqrt(1.0f + std::pow(f / st.cutoff, 4.0f));
+        const float hammer = 1.0f / std::sqrt(1.0f + std::pow(f / st.cutoff, st.hammerOrder));
         mStrikePartials.freq[k] = f;
         mStrikePartials.amplitude[k] = P(kParamDuplexRes) * 0.004f * hammer / float(m);
+        mStrikePartials.amplitudeIm[k] = 0.0f;
         mStrikePartials.sigma[k] = kLn1000 / std::max(0.5f * key.t60, 0.05f);
         mStrikePartials.sigmaDamp[k] = st.damperRate;
         ++k;
@@ -523,6 +684,7 @@ void EngineInstance::MergeRuns(Voice& v, StrikeRuns& runs) noexcept
         const int from = runs.begin[next]++;
         v.freq[i] = mStrikePartials.freq[from];
         mStrikeAmp[i] = mStrikePartials.amplitude[from];
+        mStrikeAmpIm[i] = mStrikePartials.amplitudeIm[from];
         v.sigma[i] = mStrikePartials.sigma[from];
         v.sigmaDamp[i] = mStrikePartials.sigmaDamp[from];
     }
@@ -532,7 +694,12 @@ float EngineInstance::StrikeLevel(const StrikeSetup& st, int note, float velocit
 {
     // The strike's loudness comes from the velocity over the dynamic range; the hammer only
     // shapes the spectrum (a soft strike loses its upper partials, it is not renormalised).
-    float level = 0.2f * DbToGain(P(kParamDynamics) * (velocity - 1.0f) + st.key->loudnessDb + mModel.loudnessDb +
+    // The level follows a power of the velocity, DYNAMICS dB from the softest strike (1/127) to
+    // the hardest: most of the range lies in the soft half, as with a hammer's velocity.
+    constexpr float kTouchPower = 0.35f;
+    static const float kSoftest = std::pow(1.0f / 127.0f, kTouchPower);
+    const float touchDb = -P(kParamDynamics) * (1.0f - std::pow(velocity, kTouchPower)) / (1.0f - kSoftest);
+    float level = 0.2f * DbToGain(touchDb + st.key->loudnessDb + mModel.loudnessDb +
                                   st.condition * 0.5f * Random(uint32_t(note), 77, 77)) *
                   std::pow(st.impedance, -0.3f) * st.tone.gain * (1.0f - 0.5f * st.celeste) * (1.0f - 0.2f * st.soft);
     level /= std::sqrt(std::max(referenceEnergy, 1e-9f));
@@ -544,10 +711,10 @@ int EngineInstance::TrimAndPad(Voice& v, int k) noexcept
     // Trim negligible partials at the end and pad to whole groups.
     float peak = 0.0f;
     for (int i = 0; i < k; ++i)
-        peak = std::max(peak, std::fabs(mStrikeAmp[i]));
+        peak = std::max(peak, std::hypot(mStrikeAmp[i], mStrikeAmpIm[i]));
     for (int i = 0; i < k; ++i)
-        if (std::fabs(mStrikeAmp[i]) < 1e-4f * peak)
-            mStrikeAmp[i] = 0.0f, v.freq[i] = 0.0f; // inaudible: silent and skipped by the coefficients
+        if (std::hypot(mStrikeAmp[i], mStrikeAmpIm[i]) < 1e-4f * peak)
+            mStrikeAmp[i] = mStrikeAmpIm[i] = 0.0f, v.freq[i] = 0.0f; // inaudible: silent and skipped by the coefficients
     int count = k;
     while (count > 0 && v.freq[count - 1] == 0.0f)
         --count;
@@ -555,7 +722,7 @@ int EngineInstance::TrimAndPad(Voice& v, int k) noexcept
     for (int i = count; i < padded; ++i)
     {
         v.freq[i] = 0.0f;
-        mStrikeAmp[i] = 0.0f;
+        mStrikeAmp[i] = mStrikeAmpIm[i] = 0.0f;
         v.sigma[i] = v.sigmaDamp[i] = 0.0f;
     }
     return padded;
@@ -570,13 +737,16 @@ void EngineInstance::StartModes(Voice& v, int note, int padded, float level) noe
     float strongest = 0.0f;
     for (int i = 0; i < padded; ++i)
     {
-        const float amplitude = mStrikeAmp[i] * level;
+        const float amplitude = mStrikeAmp[i] * level, amplitudeIm = mStrikeAmpIm[i] * level;
         if (restrike)
+        {
             v.re[i] += amplitude;
+            v.im[i] += amplitudeIm;
+        }
         else
         {
             v.re[i] = amplitude;
-            v.im[i] = 0.0f;
+            v.im[i] = amplitudeIm;
         }
         strongest = std::max(strongest, v.re[i] * v.re[i] + v.im[i] * v.im[i]);
     }
@@ -584,6 +754,7 @@ void EngineInstance::StartModes(Voice& v, int note, int padded, float level) noe
     for (int g = 0; g < v.groupCount; ++g)
         v.groups[g] = uint8_t(g);
     v.quietFloor = kQuietPartial * strongest;
+    v.retireCountdown = 1 + note % kRetireEvery;
     v.phasorsStale = true;
 }
 
@@ -619,7 +790,9 @@ void EngineInstance::Strike(Voice& v, int note, float velocity) noexcept
     v.energy = ModeEnergy(v.re, v.im, v.count);
 
     // Hammer knock and tine ping.
-    const float knock = P(kParamHammerNoise) * mModel.hammerNoiseScale * velocity * velocity * 0.03f;
+    // The strike's own sound (hammer knock, key and action, the soundboard's answer): broadband,
+    // growing with the velocity.
+    const float knock = P(kParamHammerNoise) * mModel.hammerNoiseScale * std::pow(velocity, 1.5f) * 0.28f;
     StartNoise(NoiseId::HammerKnock, knock, pan);
     if (P(kParamTineNoise) > -99.0f)
         StartNoise(NoiseId::Tine, DbToGain(P(kParamTineNoise)) * velocity * 0.05f, pan);
@@ -730,6 +903,9 @@ void EngineInstance::StartNoise(NoiseId id, float gain, float pan) noexcept
     slot->step = float(sample->sampleRate) / mRate;
     slot->gainL = gain * sample->gain * std::cos(angle);
     slot->gainR = gain * sample->gain * std::sin(angle);
+    // The strike and the pedal reach the open strings through the bridge; with the dampers down
+    // only the few undamped top strings would answer, and not audibly.
+    slot->drive = id == NoiseId::HammerKnock || id == NoiseId::Pedal ? SustainLift() * gain * sample->gain : 0.0f;
 }
 
 // ---------------------------------------------------------------- tables and pedals
@@ -744,24 +920,28 @@ void EngineInstance::RebuildTables() noexcept
     mTableKey[4] = P(kParamImpedance);
     mTableKey[5] = mRate;
     mTablesDirty = false;
+    mWarmGeneration = 0;
+    ComputeStretch();
 
     Bank& s = *mSymp;
     const float bend = std::exp2(P(kParamPitchBend) / 1200.0f);
-    const float coupling = 0.05f * P(kParamSympatheticRes) * mModel.sympatheticScale;
+    const float coupling = 0.065f * P(kParamSympatheticRes) * mModel.sympatheticScale;
     const bool haveKeys = mData.Keyboard() != nullptr;
     for (int m = 0; m < kSympKeys; ++m)
     {
         const KeyRecord& key = Key(m);
         const float f1 = KeyFundamental(m);
         const float B = key.inharmonicity * P(kParamOctaveStretching);
-        const bool strung = haveKeys && m >= 21 && m <= 108; // the keys that have strings
-        for (int p = 1; p <= 2; ++p)
+        const bool strung = haveKeys && m >= kFirstStrungKey && m <= kLastStrungKey;
+        for (int p = 1; p <= kSympPartials; ++p)
         {
-            const int i = m * 2 + p - 1;
+            const int i = m * kSympPartials + p - 1;
             const float fp = float(p);
             const float f = fp * f1 * std::sqrt((1.0f + B * fp * fp) / (1.0f + B)) * bend;
             const float w = kTwoPi * f / mRate;
-            if (!strung || w >= 0.9f * kPi)
+            // The undamped top strings keep ringing after a release: only their fundamentals,
+            // or a released note would leave a sympathetic tail.
+            if (!strung || w >= 0.9f * kPi || (m >= kFirstUndampedKey && p > 1))
             {
                 s.ur[i] = s.ui[i] = s.sigma[i] = s.in[i] = 0.0f;
                 s.re[i] = s.im[i] = 0.0f;
@@ -821,7 +1001,7 @@ void EngineInstance::UpdateSympatheticDamping(bool force) noexcept
         if (!force && std::fabs(lift - mSympLift[size_t(m)]) < 0.01f)
             continue;
         mSympLift[size_t(m)] = lift;
-        for (int i = m * 2; i < m * 2 + 2; ++i)
+        for (int i = m * kSympPartials; i < (m + 1) * kSympPartials; ++i)
         {
             const float r = std::exp(-(s.sigma[i] + (1.0f - lift) * dampedRate) / mRate);
             s.cr[i] = r * s.ur[i];
@@ -846,11 +1026,11 @@ void EngineInstance::HandlePedals() noexcept
         for (int i = 0; i < kVoiceCapacity; ++i)
         {
             Voice& v = mVoices[i];
-            if (v.state != Voice::State::Released)
+            if (v.state != Voice::State::Released && v.state != Voice::State::Held)
                 continue;
             const float before = v.lift;
-            UpdateCoefficients(v);
-            damped += before >= 0.5f && v.lift < 0.5f;
+            UpdateCoefficients(v); // held strings too: the open strings slow their decay
+            damped += v.state == Voice::State::Released && before >= 0.5f && v.lift < 0.5f;
         }
         mAppliedSustainLift = lift;
         if (damped > 0)
@@ -926,6 +1106,25 @@ ChainSettings EngineInstance::MakeChainSettings() const noexcept
 
 // ---------------------------------------------------------------- rendering
 
+void EngineInstance::WarmModeCache() noexcept
+{
+    // Every key is warmed once after a change of the parameters or the data; then nothing is
+    // left to do until the next change.
+    if (mWarmGeneration != mData.Generation() || mWarmValues != mValues)
+    {
+        mWarmGeneration = mData.Generation();
+        mWarmValues = mValues;
+        mWarmLeft = kLastStrungKey - kFirstStrungKey + 1;
+    }
+    if (mWarmLeft == 0 || mData.Keyboard() == nullptr)
+        return;
+    --mWarmLeft;
+    const int note = mWarmKey;
+    mWarmKey = note >= kLastStrungKey ? kFirstStrungKey : note + 1;
+    StrikeRuns runs;
+    LayOutStringPartials(PrepareStrike(note, 1.0f), note, runs); // computes the modes only when stale
+}
+
 void EngineInstance::RenderChunk(int frames) noexcept
 {
     if (mTablesDirty || mDataGeneration != mData.Generation() || mTableKey[1] != P(kParamOctaveStretching) ||
@@ -934,6 +1133,7 @@ void EngineInstance::RenderChunk(int frames) noexcept
     HandlePedals();
     if (mTablesDirty)
         RebuildTables();
+    WarmModeCache();
     if (mResting) // no voice and no noise since it came to rest (a strike or a noise ends it)
     {
         std::memset(mCloseL, 0, sizeof mCloseL);
@@ -995,8 +1195,13 @@ void EngineInstance::RenderChunk(int frames) noexcept
             }
         }
         // Partials that have decayed out of hearing stop costing anything; so does the voice
-        // once none is left.
-        v.groupCount = mKernels.retireQuietGroups(v.re, v.im, v.groups, v.groupCount, v.quietFloor, &v.energy);
+        // once none is left. A group stays far below hearing for the few chunks until its
+        // check: each voice is checked every kRetireEvery chunks from its strike, keys in turn.
+        if (--v.retireCountdown <= 0)
+        {
+            v.retireCountdown = kRetireEvery;
+            v.groupCount = mKernels.retireQuietGroups(v.re, v.im, v.groups, v.groupCount, v.quietFloor, &v.energy);
+        }
         if (v.groupCount == 0 || v.energy < kSilentEnergy || (v.state == Voice::State::Fading && v.gain <= 0.0f))
             v.state = Voice::State::Free;
     }
@@ -1014,6 +1219,7 @@ void EngineInstance::RenderChunk(int frames) noexcept
             const float x = s[i] + t * (s[i + 1] - s[i]);
             mCloseL[n] += p.gainL * x;
             mCloseR[n] += p.gainR * x;
+            mDrive[n] += p.drive * x; // through the bridge to every open string
         }
         if (p.position >= last)
             p.sample = nullptr;

@@ -23,7 +23,8 @@ struct KeyRecord;
 class EngineInstance
 {
 public:
-    explicit EngineInstance(EngineData& data);
+    /// `kernels`: the modal kernel table the voices and banks run on (the machine's by default).
+    explicit EngineInstance(EngineData& data, const ModalKernelTable& kernels = ModalKernels());
     EngineInstance(const EngineInstance&) = delete;
     EngineInstance& operator=(const EngineInstance&) = delete;
 
@@ -42,11 +43,12 @@ public:
     int ActiveVoiceCount() const noexcept;
 
 private:
-    /// The partials of a strike before the strings are merged into rising frequency.
+    /// The modes of a strike before the strings are merged into rising frequency.
     struct StrikePartials
     {
         alignas(32) float freq[kMaxPartials];
-        alignas(32) float amplitude[kMaxPartials];
+        alignas(32) float amplitude[kMaxPartials];   ///< initial state, real part
+        alignas(32) float amplitudeIm[kMaxPartials]; ///< initial state, imaginary part
         alignas(32) float sigma[kMaxPartials];
         alignas(32) float sigmaDamp[kMaxPartials];
     };
@@ -59,12 +61,14 @@ private:
         float soft = 0, celeste = 0, lute = 0, condition = 0, impedance = 0;
         float f1 = 0, cutoff = 0, strikePos = 0, damperPos = 0, B = 0, fLimit = 0, t60Base = 0, damperRate = 0;
         float mute = 0, spread = 0;
+        float hammerOrder = 4; ///< the hammer's low-pass falls as (f / cutoff)^-hammerOrder/2
         int strings = 1, perString = 1;
+        int modes = 2; ///< coupled modes per partial: one per string, two polarisations for a single string
         bool duplex = false;
     };
 
-    /// The strike's partials in mStrikePartials: runs of rising frequency (one per string, then
-    /// the duplex scale), and the energy the level is normalised by.
+    /// The strike's modes in mStrikePartials: runs of rising frequency (one per string's or
+    /// polarisation's modes, then the duplex scale), and the energy the level is normalised by.
     struct StrikeRuns
     {
         int begin[4] = {}, end[4] = {};
@@ -88,6 +92,7 @@ private:
     {
         const NoiseSample* sample = nullptr;
         float position = 0.0f, step = 1.0f, gainL = 0.0f, gainR = 0.0f;
+        float drive = 0.0f; ///< share fed to the sympathetic strings and the body
     };
 
     float P(Param p) const noexcept { return mValues[p]; }
@@ -96,6 +101,7 @@ private:
     /// The partial table for the setup's positions (filled again when they changed).
     const PartialTable& PartialsFor(const StrikeSetup& setup) noexcept;
     float KeyFundamental(int note) const noexcept;
+    void ComputeStretch() noexcept; ///< mStretchCents from the keys' inharmonicity
     float SustainLift() const noexcept;
     float VoiceLift(const Voice& v) const noexcept;
     void Strike(Voice& v, int note, float velocity) noexcept;
@@ -115,6 +121,9 @@ private:
     void RebuildTables() noexcept;
     void UpdateSympatheticDamping(bool force) noexcept;
     void HandlePedals() noexcept;
+    /// One key's coupled modes computed ahead of its strike, a key per chunk in turn, so that a
+    /// chord struck at once finds them in the mode cache instead of solving them all in one block.
+    void WarmModeCache() noexcept;
     void RenderChunk(int frames) noexcept;
     bool HasSound() const noexcept;
     void SilenceBanks() noexcept; ///< sympathetic strings and body modes at rest
@@ -137,6 +146,7 @@ private:
     std::unique_ptr<Voice[]> mVoices;
     uint64_t mStrikeCounter = 0;
     std::array<float, 128> mTuningCents{};
+    std::array<float, 128> mStretchCents{}; ///< each key's stretch re equal temperament
     std::array<uint8_t, 128> mKeyDown{};
     std::array<NoisePlayer, 32> mNoise{};
 
@@ -152,9 +162,10 @@ private:
     bool mSustainDown = false;
     std::array<uint8_t, 128> mSostenutoKey{};
 
-    // Sympathetic strings: partials 1 and 2 of every key.
+    // Sympathetic strings: the first partials of every key, enough for the halo of open strings.
     static constexpr int kSympKeys = 128;
-    static constexpr int kSympModes = kSympKeys * 2;
+    static constexpr int kSympPartials = 4;
+    static constexpr int kSympModes = kSympKeys * kSympPartials;
     struct alignas(32) Bank
     {
         alignas(32) float re[kSympModes];
@@ -176,16 +187,36 @@ private:
     alignas(32) float mCloseL[kMaxChunk], mCloseR[kMaxChunk], mAmbL[kMaxChunk], mAmbR[kMaxChunk];
     alignas(32) float mDrive[kMaxChunk], mVoiceOut[kMaxChunk], mBankOut[kMaxChunk];
     alignas(32) float mStrikeAmp[kMaxPartials];
+    alignas(32) float mStrikeAmpIm[kMaxPartials];
     StrikePartials mStrikePartials;
-    /// Per partial of the string being laid out (the stretch by partial number from 1).
+    /// Per partial of the key being laid out, before its strings' coupled modes (the stretch by
+    /// partial number from 1).
     struct StrikeScratch
     {
         alignas(32) float stretch[kMaxPartials + 1];
         alignas(32) float hammerPower[kMaxPartials];
         alignas(32) float decayJitter[kMaxPartials];
         alignas(32) float natural[kMaxPartials];
+        alignas(32) float freq[kMaxPartials];
+        alignas(32) float amplitude[kMaxPartials];
+        alignas(32) float sigma[kMaxPartials];
+        alignas(32) float sigmaDamp[kMaxPartials];
     } mStrikeScratch;
     PartialTable mPartialTable;
+    /// Per key: the coupled modes of its last strike (frequency, decay, share of the partial's
+    /// amplitude), laid out string by string, and what they were computed from.
+    struct ModeCache
+    {
+        static constexpr int kFingerprint = 12;
+        float fingerprint[kFingerprint] = {-1.0f};
+        float freq[kMaxPartials] = {}, sigma[kMaxPartials] = {}, shareRe[kMaxPartials] = {}, shareIm[kMaxPartials] = {};
+    };
+    std::unique_ptr<ModeCache[]> mModeCache;
+    static constexpr int kFirstStrungKey = 21, kLastStrungKey = 108; ///< the keys that have strings
+    int mWarmKey = kFirstStrungKey;
+    int mWarmLeft = 0;             ///< keys still to warm since the last change
+    uint32_t mWarmGeneration = 0;  ///< data generation the warming started at (0: warm again)
+    std::array<float, kValueCount> mWarmValues{};
 
     OutputChain mChain;
 

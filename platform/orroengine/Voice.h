@@ -1,6 +1,6 @@
 #pragma once
 
-// One sounding key: its unison strings as a set of inharmonic modal partials (structure of
+// One sounding key: the coupled modes of its unison strings' inharmonic partials (structure of
 // arrays, padded to whole groups of eight, in rising frequency so that the partials of a group
 // fade together), plus what the engine needs to damp, retune, fade, retire and steal it.
 
@@ -57,7 +57,8 @@ struct alignas(32) Voice
     float pitchRatio = 1.0f; ///< frequency ratio the coefficients were computed for
     bool phasorsStale = true; ///< unitRe/unitIm need recomputing (new strike)
     float strikeDiapason = 440.0f;
-    float energy = 0.0f;     ///< sum of |z|^2 at the end of the last chunk
+    float energy = 0.0f;     ///< sum of |z|^2 at the last retire check
+    int retireCountdown = 1; ///< chunks until the next retire check
 };
 
 } // namespace orro

@@ -37,7 +37,9 @@ const std::map<int32_t, std::string> kUnboundKinds{
     {HostFlags::kMidiCCHelper, "the MIDI controller helpers: the host's controller messages, played, not set"},
     {HostFlags::kProgramChange, "the program change: the host's program list, not a setting"},
     {HostFlags::kMeterValue, "the meters: read-only outputs of the sound processor"},
-    {HostFlags::kReadOnly, "declared not automatable (the MIDI controllers, bound to their controller numbers)"},
+    {HostFlags::kReadOnly, "declared not automatable: the controller keyboard's browsing and hardware controls, the "
+                            "MIDI controller type and name, the soft-connect switches, and description parameters "
+                            "marked not automatable"},
     {HostFlags::kNone, "no host parameter"},
 };
 

@@ -1423,7 +1423,7 @@ TEST_F(ProductGui, TheVelocityPanelHoldsTheCurveEditorAndTheCalibratorBoundToThe
                               "Velocity Calibrator_Next", "Velocity Calibrator_Restart", "Velocity Calibrate Button"})
         EXPECT_NE(mBuilder.FindComponent(child), nullptr) << child;
     ShowPage("Velocity Tab");
-    EXPECT_EQ(mView.getLocalArea(editor, editor->getLocalBounds()), juce::Rectangle<int>(46, 134, 476, 440))
+    EXPECT_EQ(mView.getLocalArea(editor, editor->getLocalBounds()), juce::Rectangle<int>(46, 134, 620, 440))
         << "inside its frame by more than half a handle";
 
     // The default line is drawn in the accent colour: on its first segment, from the first point
@@ -1436,12 +1436,21 @@ TEST_F(ProductGui, TheVelocityPanelHoldsTheCurveEditorAndTheCalibratorBoundToThe
                    std::abs(drawn.getBlue() - kAccent.getBlue()) <=
                24;
     };
-    EXPECT_TRUE(nearAccent(image.getPixelAt(100, 512))) << image.getPixelAt(100, 512).toDisplayString(true);
+    EXPECT_TRUE(nearAccent(image.getPixelAt(100, 531))) << image.getPixelAt(100, 531).toDisplayString(true);
+    // The end points' handles (white rings) are drawn whole inside the editor: none of their
+    // pixels on its edge columns.
+    for (const int x : {46, 665})
+        for (int y = 134; y < 574; ++y)
+        {
+            const juce::Colour c = image.getPixelAt(x, y);
+            EXPECT_FALSE(c.getRed() >= 160 && c.getGreen() >= 160 && c.getBlue() >= 160)
+                << x << "," << y << " " << c.toDisplayString(true);
+        }
     // At 80%, where the editor checks of the bundle look (the same point scaled).
     ASSERT_TRUE(mBuilder.SetResolution("80%"));
     const juce::Image small = ShowAndPaint(base);
     SavePng(small, "product_velocity_panel_80.png");
-    EXPECT_TRUE(nearAccent(small.getPixelAt(84, 407))) << small.getPixelAt(84, 407).toDisplayString(true);
+    EXPECT_TRUE(nearAccent(small.getPixelAt(84, 422))) << small.getPixelAt(84, 422).toDisplayString(true);
     mView.SetBaseView(nullptr);
     base.removeChildComponent(&mView);
 }

@@ -9,6 +9,7 @@
 #include "basictools/common/CException.h"
 #include "jucecorvanelib/src/DeclarativeUI/ModulationDragSourceDisplay.h"
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
+#include "jucecorvanelib/src/widgets/base/WidgetRows.h"
 #include "jucecorvanelib/src/widgets/screens/LfoShapeScreen.h"
 #include "jucecorvanelib/src/widgets/sequencing/FreeRivozRoll.h"
 #include "jucecorvanelib/src/widgets/sequencing/FreeVelocityRoll.h"
@@ -22,6 +23,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 using namespace Corvane;
@@ -30,14 +33,10 @@ namespace UI = Corvane::JuceCorvaneLib::DeclarativeUI;
 namespace
 {
 
-// The creation functions the builder's own widgets are made with.
-constexpr auto kRolls = UI::kRivozRollMaxNotes;
-static_assert(kRolls == 1024);
-static_assert(sizeof(&JuceCorvaneLib::FreeRivozRoll<kRolls>::Create) > 0);
-static_assert(sizeof(&JuceCorvaneLib::FreeVelocityRoll<kRolls>::Create) > 0);
-static_assert(sizeof(&JuceCorvaneLib::FreeRivozRollRangeDisplay<kRolls>::Create) > 0);
-static_assert(sizeof(&JuceCorvaneLib::CreateLfoShapeScreen) > 0);
-static_assert(sizeof(&UI::ModulationDragSourceDisplay::Create) > 0);
+template <typename Class> bool IsA(const UI::SmartComponent* widget)
+{
+    return dynamic_cast<const Class*>(widget) != nullptr;
+}
 
 /// Every widget tag of the GUI language, as GUI files write them.
 const std::vector<std::string> kLanguageTags{
@@ -179,6 +178,38 @@ TEST_F(ProductRegistry, EveryWidgetRowMakesItsClassOrNamesWhatItsElementLacks)
     EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
     // Most rows need nothing but a title; the others name the attribute or parameter they need.
     EXPECT_GE(built, 120u);
+}
+
+TEST_F(ProductRegistry, TheRollScreenAndDragDisplayRowsMakeTheirClasses)
+{
+    // The rolls (of 1024 notes) need their parameters to build: their rows are their classes' own.
+    using Rolls = std::pair<std::string, UI::UIBuilder::WidgetCreator>;
+    for (const auto& [tag, creator] :
+         {Rolls{"freepianoroll", &JuceCorvaneLib::CreateWidgetOf<JuceCorvaneLib::FreeRivozRoll<1024>>},
+          Rolls{"freevelocityroll", &JuceCorvaneLib::CreateWidgetOf<JuceCorvaneLib::FreeVelocityRoll<1024>>},
+          Rolls{"freepianoroll-rangedisplay",
+                &JuceCorvaneLib::CreateWidgetOf<JuceCorvaneLib::FreeRivozRollRangeDisplay<1024>>}})
+        EXPECT_EQ(mBuilder.FindWidgetCreator(tag), creator) << tag;
+
+    // The LFO shape screen and the drag source's display build from a bare element.
+    using Built = std::pair<std::string, bool (*)(const UI::SmartComponent*)>;
+    for (const auto& [tag, isClass] : {Built{"lfoscreen", &IsA<JuceCorvaneLib::LfoShapeScreen>},
+                                       Built{"modulation_drag_source_display", &IsA<UI::ModulationDragSourceDisplay>}})
+    {
+        XmlFixture xml("<" + tag + " title=\"w\"/>");
+        bool children = true;
+        std::unique_ptr<UI::SmartComponent> widget;
+        try
+        {
+            widget.reset(mBuilder.CreateComponent(xml.Root(), tag, "w", children));
+        }
+        catch (const CException& error)
+        {
+            FAIL() << tag << ": " << error.what();
+        }
+        ASSERT_NE(widget, nullptr) << tag;
+        EXPECT_TRUE(isClass(widget.get())) << tag << " makes " << typeid(*widget).name();
+    }
 }
 
 TEST_F(ProductRegistry, EveryActionRowMakesItsActionOrNamesWhatItsElementLacks)

@@ -146,6 +146,29 @@ TEST_F(Vst2NksTest, CapabilityAnswerDecidesMessagesAndLabels)
     EXPECT_STREQ(label, "dB");
 }
 
+/// A host reads every parameter of a fresh instance, through the VST3 and the VST2 interfaces,
+/// as a finite value in 0..1 (the MIDI controller helpers' no-value marker included).
+TEST_F(Vst2NksTest, EveryParameterOfAFreshInstanceReadsInsideZeroToOne)
+{
+    const Steinberg::int32 count = mController->getParameterCount();
+    ASSERT_GT(count, 0);
+    ASSERT_GT(mEffect->numParams, 0);
+    int outside = 0;
+    const auto check = [&](const char* road, int index, double value) {
+        if (!(value >= 0.0 && value <= 1.0) && ++outside <= 5)
+            ADD_FAILURE() << road << " parameter " << index << " reads " << value;
+    };
+    for (Steinberg::int32 index = 0; index < count; ++index)
+    {
+        Steinberg::Vst::ParameterInfo info{};
+        ASSERT_EQ(mController->getParameterInfo(index, info), Steinberg::kResultOk);
+        check("VST3", index, mController->getParamNormalized(info.id));
+    }
+    for (int index = 0; index < mEffect->numParams; ++index)
+        check("VST2", index, mEffect->getParameter(mEffect, index));
+    EXPECT_EQ(outside, 0) << "of " << count << " (VST3) and " << mEffect->numParams << " (VST2)";
+}
+
 /// Vendor requests reach the notifier's tables, except the class-id and wheel requests the
 /// wrapper answers itself.
 TEST_F(Vst2NksTest, VendorRequestsForwardedExceptTheWrappersOwn)

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <vector>
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 namespace
 {
@@ -109,7 +110,7 @@ int main(int argc, char** argv)
     file.setTicksPerQuarterNote(kTicksPerQuarter);
     file.addTrack(track);
 
-    juce::File out = juce::File::getCurrentWorkingDirectory().getChildFile(juce::String::fromUTF8(argv[1]));
+    juce::File out = juce::File::getCurrentWorkingDirectory().getChildFile(Corvane::JuceCorvaneLib::Utf8ToJuce(argv[1]));
     out.deleteFile();
     juce::FileOutputStream stream(out);
     if (!stream.openedOk() || !file.writeTo(stream, 1))

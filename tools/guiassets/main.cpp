@@ -6,6 +6,7 @@
 // not made by this build. Sizes are those the GUI description lays its components out at.
 
 #include "basictools/common/MidiNotes.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -194,7 +195,7 @@ bool Write(const std::string& folder, const Asset& asset)
         juce::Graphics g(image);
         asset.mDraw(g, static_cast<float>(asset.mWidth), static_cast<float>(asset.mHeight));
     }
-    return WriteImage(juce::File(juce::String::fromUTF8(folder.c_str())).getChildFile(asset.mName), image);
+    return WriteImage(juce::File(Corvane::JuceCorvaneLib::Utf8ToJuce(folder)).getChildFile(asset.mName), image);
 }
 
 /// The bitmap keyboard's pictures: two octaves and a top C from note 48, one picture per key and
@@ -397,7 +398,7 @@ int main(int argc, char** argv)
     try
     {
         const std::string folder = argv[1];
-        if (!juce::File(juce::String::fromUTF8(folder.c_str())).createDirectory())
+        if (!juce::File(Corvane::JuceCorvaneLib::Utf8ToJuce(folder)).createDirectory())
         {
             std::fprintf(stderr, "tessaro-guiassets: cannot create %s\n", folder.c_str());
             return 1;
@@ -449,7 +450,7 @@ int main(int argc, char** argv)
                              folder.c_str());
                 return 1;
             }
-        const juce::File output(juce::String::fromUTF8(folder.c_str()));
+        const juce::File output(Corvane::JuceCorvaneLib::Utf8ToJuce(folder));
         for (const auto& [name, twoPart] : {std::pair<const char*, bool>{"keyboard", false}, {"keyboard_twopart", true}})
             if (!WriteBitmapKeyboard(output.getChildFile(name), twoPart))
             {
@@ -472,7 +473,7 @@ int main(int argc, char** argv)
             // The tutorials' pictures, which their image blocks name.
             const std::string tutorials = argv[2];
             const Asset pictures[] = {{"tuto_switches.png", 320, 96, DrawTutoSwitches}};
-            if (!juce::File(juce::String::fromUTF8(tutorials.c_str())).createDirectory())
+            if (!juce::File(Corvane::JuceCorvaneLib::Utf8ToJuce(tutorials)).createDirectory())
             {
                 std::fprintf(stderr, "tessaro-guiassets: cannot create %s\n", tutorials.c_str());
                 return 1;

@@ -121,6 +121,12 @@ bool ParseValues(const std::string& text, const ParameterLookup& parameters, Tab
             reason = "value \"" + value + "\" of \"" + name + "\" is neither one of its items nor a number from 0 to 1";
             return false;
         }
+        // The table holds what differs from the defaults: an entry equal to one is a mistake.
+        if (*normalised == parameter.defaultValue)
+        {
+            reason = "\"" + name + "=" + value + "\" is the default of \"" + name + "\"";
+            return false;
+        }
         if (!row.values.emplace(parameter.name, *normalised).second)
         {
             reason = "parameter \"" + name + "\" is set twice";

@@ -50,7 +50,8 @@ inline constexpr const char* kTableHeader = "bank,name,type,style,designer,comme
 /// doubled quotes), one preset a line after the header. The "values" field lists
 /// "Parameter=Value" pairs separated by ';', a parameter named as the description names it or by
 /// its display name, a value given as an item text of a list parameter or as a normalised number
-/// (0 to 1). Blank lines are skipped. The first error ends the reading.
+/// (0 to 1), never the parameter's default. Blank lines are skipped. The first error ends the
+/// reading.
 std::optional<std::vector<TableRow>> ReadPresetTable(const std::string& text, const ParameterLookup& parameters,
                                                      TableError& error);
 

@@ -12,6 +12,7 @@
 // tool with "TABLE:ROW: reason" and exit code 1; 2 is a usage error.
 
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "basictools/common/Paths.h"
 #include "jucecorvanelib/src/Preset/PresetData.h"
 #include "tools/presetlib/PresetTable.h"
 #include "wrapperlib/src/CorvaneProcessor/ContentLoader.h"
@@ -107,7 +108,7 @@ bool WriteFeaturedList(const fs::path& file, const std::vector<TableRow>& rows, 
     out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<featured>\n";
     for (const TableRow* row : featured)
         out << "  <item path=\""
-            << EscapeXml(instrument + "/" + JuceCorvaneLib::kFactoryFolderName + "/" + row->bank + "/" + row->name)
+            << EscapeXml(JoinPath({instrument, JuceCorvaneLib::kFactoryFolderName, row->bank, row->name}))
             << "\"/>\n";
     out << "</featured>\n";
     return static_cast<bool>(out);

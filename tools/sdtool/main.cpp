@@ -202,17 +202,7 @@ int Run(int argc, char** argv)
             controller.LoadPack(arguments.pack);
         controller.mImportFilePath = arguments.argument;
         controller.mImportBankName = arguments.bank;
-        controller.mAudioSampleCodec.decode = [](std::string_view bytes) {
-            const auto sample = WrapperLib::DeserializeAudioSample(
-                std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-            return AudioSampleFields{std::string(sample.mPath.View()), sample.mTag, sample.mFolderIndex};
-        };
-        controller.mAudioSampleCodec.encode = [](const AudioSampleFields& fields) {
-            Corvane::ISamplesManager::AudioSample sample(fields.path, fields.tag);
-            sample.mFolderIndex = fields.folderIndex;
-            const std::vector<std::uint8_t> bytes = WrapperLib::SerializeAudioSample(sample);
-            return std::string(bytes.begin(), bytes.end());
-        };
+        controller.mAudioSampleCodec = WrapperLib::AudioSampleRecordCodec();
 
         std::string shown;
         const auto show = [&] {

@@ -1,22 +1,10 @@
 #include "basictools/math/mapping/PotardMapper.h"
+#include "basictools/common/NumberConversion.h"
 
 #include "basictools/math/mapping/ValueFormatting.h"
 
 namespace Corvane::MappingTools
 {
-
-namespace
-{
-
-/// Clamp to 0..1 with a NaN becoming 0.
-float ClampPosition(float x) noexcept
-{
-    if (!(x > 0.0f))
-        return 0.0f;
-    return x < 1.0f ? x : 1.0f;
-}
-
-} // namespace
 
 PotardMapper::PotardMapper() noexcept { RefreshActiveMapping(); }
 
@@ -90,7 +78,7 @@ float PotardMapper::NormalizedToValue(float x) const noexcept
 {
     if (mReverse)
         x = 1.0f - x;
-    x = ClampPosition(x);
+    x = ClampUnit(x);
     const float mapped = mCurrent->Map(x);
     if (mAbsolute)
         return mapped;
@@ -114,7 +102,7 @@ float PotardMapper::ToNormalized(float value) const noexcept
     float q = mCurrent->InverseMap(p);
     if (mReverse)
         q = 1.0f - q;
-    return ClampPosition(q);
+    return ClampUnit(q);
 }
 
 std::string PotardMapper::FormatValue(float value, int mode) const

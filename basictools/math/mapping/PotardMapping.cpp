@@ -1,4 +1,5 @@
 #include "basictools/math/mapping/PotardMapping.h"
+#include "basictools/common/NumberConversion.h"
 
 #include "basictools/common/CException.h"
 #include "basictools/math/mapping/MappingLanes.h"
@@ -30,12 +31,6 @@ float SignedPow(float u, float p) noexcept
     return std::copysign(std::pow(std::fabs(u), p), u);
 }
 
-/// Clamp that keeps a NaN as it is.
-float ClampUnit(float v) noexcept
-{
-    v = v < 0.0f ? 0.0f : v;
-    return v > 1.0f ? 1.0f : v;
-}
 
 // Envelope times at positions 0, 0.05, ..., 1.
 constexpr float kEnveloppeTimes[21] = {

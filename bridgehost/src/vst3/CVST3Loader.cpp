@@ -182,23 +182,8 @@ void CVST3Loader::PrepareBuses()
 {
     if (mComponent == nullptr)
         return;
-    ActivateBuses(kInput, mMainInputMask, mAuxInputMask);
-    uint64_t unusedAux = 0;
-    ActivateBuses(kOutput, mMainOutputMask, unusedAux);
-
-    // Every channel the AAX buffers do not cover reads silence or writes scratch memory.
-    size_t scratchChannels = 0;
-    for (const Bus& bus : mOutputBuses)
-        scratchChannels += bus.channels.size();
-    mSilence.assign(kMaxBlockFrames, 0.0f);
-    mScratchOutputs.assign(scratchChannels, std::vector<float>(kMaxBlockFrames, 0.0f));
-
-    mInputBusBuffers.assign(mInputBuses.size(), AudioBusBuffers{});
-    mOutputBusBuffers.assign(mOutputBuses.size(), AudioBusBuffers{});
-    mProcessData.numInputs = static_cast<int32>(mInputBuses.size());
-    mProcessData.numOutputs = static_cast<int32>(mOutputBuses.size());
-    mProcessData.inputs = mInputBusBuffers.empty() ? nullptr : mInputBusBuffers.data();
-    mProcessData.outputs = mOutputBusBuffers.empty() ? nullptr : mOutputBusBuffers.data();
+    mLayout = BuildBusLayout();
+    UseBusLayout();
     mProcessData.symbolicSampleSize = kSample32;
     mProcessData.processContext = &mProcessContext;
 
@@ -216,9 +201,35 @@ void CVST3Loader::PrepareBuses()
     eventList(kOutput, mOutputEvents);
 }
 
-int32_t CVST3Loader::ActivateBuses(BusDirection direction, uint64_t& mainMask, uint64_t& auxMask)
+std::unique_ptr<CVST3Loader::BusLayout> CVST3Loader::BuildBusLayout()
 {
-    std::vector<Bus>& buses = direction == kInput ? mInputBuses : mOutputBuses;
+    auto layout = std::make_unique<BusLayout>();
+    ActivateBuses(kInput, layout->inputs, layout->mainInputMask, layout->auxInputMask);
+    uint64_t unusedAux = 0;
+    ActivateBuses(kOutput, layout->outputs, layout->mainOutputMask, unusedAux);
+
+    // Every channel the AAX buffers do not cover reads silence or writes scratch memory.
+    size_t scratchChannels = 0;
+    for (const Bus& bus : layout->outputs)
+        scratchChannels += bus.channels.size();
+    layout->silence.assign(kMaxBlockFrames, 0.0f);
+    layout->scratchOutputs.assign(scratchChannels, std::vector<float>(kMaxBlockFrames, 0.0f));
+    layout->inputBuffers.assign(layout->inputs.size(), AudioBusBuffers{});
+    layout->outputBuffers.assign(layout->outputs.size(), AudioBusBuffers{});
+    return layout;
+}
+
+void CVST3Loader::UseBusLayout() noexcept
+{
+    mProcessData.numInputs = static_cast<int32>(mLayout->inputs.size());
+    mProcessData.numOutputs = static_cast<int32>(mLayout->outputs.size());
+    mProcessData.inputs = mLayout->inputBuffers.empty() ? nullptr : mLayout->inputBuffers.data();
+    mProcessData.outputs = mLayout->outputBuffers.empty() ? nullptr : mLayout->outputBuffers.data();
+}
+
+int32_t CVST3Loader::ActivateBuses(BusDirection direction, std::vector<Bus>& buses, uint64_t& mainMask,
+                                   uint64_t& auxMask)
+{
     buses.clear();
     mainMask = 0;
     auxMask = 0;
@@ -249,20 +260,26 @@ int32_t CVST3Loader::ActivateBuses(BusDirection direction, uint64_t& mainMask, u
 
 void CVST3Loader::BuildMidiMapping()
 {
+    if (mMidiMapping != nullptr)
+        mMidiTables = BuildMidiTables();
+}
+
+std::unique_ptr<CVST3Loader::MidiMappingTables> CVST3Loader::BuildMidiTables()
+{
     if (mMidiMapping == nullptr)
-        return;
-    if (mMidiTables == nullptr)
-        mMidiTables = std::make_unique<MidiMappingTables>();
+        return nullptr;
+    auto tables = std::make_unique<MidiMappingTables>();
     for (int channel = 0; channel < kMidiChannels; ++channel)
         for (int controller = 0; controller < kMidiControllers; ++controller)
         {
             ParamID id = 0;
-            (*mMidiTables)[static_cast<size_t>(channel)][static_cast<size_t>(controller)] =
+            (*tables)[static_cast<size_t>(channel)][static_cast<size_t>(controller)] =
                 mMidiMapping->getMidiControllerAssignment(0, static_cast<int16>(channel),
                                                           static_cast<CtrlNumber>(controller), id) == kResultOk
                     ? static_cast<int32_t>(id)
                     : -1;
         }
+    return tables;
 }
 
 int32_t CVST3Loader::GetMidiMapping(int channel, int controller) const noexcept
@@ -336,6 +353,10 @@ void CVST3Loader::ProcessBlock(int32_t frames)
     if (mProcessor == nullptr || mProcessData.processContext == nullptr)
         return;
     frames = std::max(frames, 0);
+    // What a restart rebuilt on its own thread comes in here, between two blocks.
+    if (mLayoutHandoff.Take(mLayout))
+        UseBusLayout();
+    mMidiTablesHandoff.Take(mMidiTables);
     if (!mProcessing)
     {
         mProcessing = true;
@@ -398,30 +419,31 @@ void CVST3Loader::ProcessChunk(int32_t start, int32_t frames, int32_t blockFrame
     // Buffers: the AAX channels for the main buses' first two channels, silence and scratch
     // memory for every other channel.
     size_t scratch = 0;
-    for (size_t b = 0; b < mInputBuses.size(); ++b)
+    BusLayout& layout = *mLayout;
+    for (size_t b = 0; b < layout.inputs.size(); ++b)
     {
-        Bus& bus = mInputBuses[b];
-        AudioBusBuffers& buffers = mInputBusBuffers[b];
+        Bus& bus = layout.inputs[b];
+        AudioBusBuffers& buffers = layout.inputBuffers[b];
         for (size_t c = 0; c < bus.channels.size(); ++c)
         {
             float* aax = bus.main && c < 2 && mAaxInputs[c] != nullptr ? mAaxInputs[c] + start : nullptr;
-            bus.channels[c] = aax != nullptr ? aax : mSilence.data();
+            bus.channels[c] = aax != nullptr ? aax : layout.silence.data();
         }
         buffers.numChannels = static_cast<int32>(bus.channels.size());
         buffers.channelBuffers32 = bus.channels.empty() ? nullptr : bus.channels.data();
         buffers.silenceFlags = bus.main && mAaxInputs[0] != nullptr ? 0 : ~uint64_t{0};
     }
     bool mainTaken = false;
-    for (size_t b = 0; b < mOutputBuses.size(); ++b)
+    for (size_t b = 0; b < layout.outputs.size(); ++b)
     {
-        Bus& bus = mOutputBuses[b];
-        AudioBusBuffers& buffers = mOutputBusBuffers[b];
+        Bus& bus = layout.outputs[b];
+        AudioBusBuffers& buffers = layout.outputBuffers[b];
         const bool aaxBus = bus.main && !mainTaken;
         mainTaken = mainTaken || bus.main;
         for (size_t c = 0; c < bus.channels.size(); ++c, ++scratch)
         {
             float* aax = aaxBus && c < 2 && mAaxOutputs[c] != nullptr ? mAaxOutputs[c] + start : nullptr;
-            bus.channels[c] = aax != nullptr ? aax : mScratchOutputs[scratch].data();
+            bus.channels[c] = aax != nullptr ? aax : layout.scratchOutputs[scratch].data();
         }
         buffers.numChannels = static_cast<int32>(bus.channels.size());
         buffers.channelBuffers32 = bus.channels.empty() ? nullptr : bus.channels.data();
@@ -452,6 +474,9 @@ void CVST3Loader::AddChangeForProcessing(ParamID id, double value, int32_t offse
 
 void CVST3Loader::onTimer()
 {
+    // What the audio thread replaced is freed here, off its thread.
+    mLayoutHandoff.Reclaim();
+    mMidiTablesHandoff.Reclaim();
     if (mController == nullptr)
         return;
     ParameterChange change;
@@ -521,9 +546,12 @@ tresult PLUGIN_API CVST3Loader::endEdit(ParamID id)
 tresult PLUGIN_API CVST3Loader::restartComponent(int32 flags)
 {
     tresult result = kResultFalse;
+    // The buses and the MIDI mapping are rebuilt here and taken by the audio thread at the start
+    // of its next block: it may be processing with the current ones.
     if ((flags & kIoChanged) != 0)
     {
-        PrepareBuses();
+        if (mComponent != nullptr)
+            mLayoutHandoff.Publish(BuildBusLayout());
         result = kResultOk;
     }
     if ((flags & kParamValuesChanged) != 0 && mController != nullptr)
@@ -549,7 +577,8 @@ tresult PLUGIN_API CVST3Loader::restartComponent(int32 flags)
     }
     if ((flags & kMidiCCAssignmentChanged) != 0)
     {
-        BuildMidiMapping();
+        if (mMidiMapping != nullptr)
+            mMidiTablesHandoff.Publish(BuildMidiTables());
         result = kResultOk;
     }
     return result;

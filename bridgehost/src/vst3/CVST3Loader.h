@@ -110,7 +110,6 @@ private:
     bool InitPlugin();
     void PrepareParameterChanges();
     void PrepareBuses();
-    int32_t ActivateBuses(Steinberg::Vst::BusDirection direction, uint64_t& mainMask, uint64_t& auxMask);
     void BuildMidiMapping();
     /// Asks the processor for its latency (setup and latency restarts, never the audio thread:
     /// the plug-in answers under its host-call lock) and reports it.
@@ -125,6 +124,63 @@ private:
         std::vector<float*> channels;
         bool main = false;
     };
+    /// The buses of one bus arrangement with their buffers: the AAX buffers of the block and the
+    /// silent channels and scratch memory of whatever they do not cover.
+    struct BusLayout
+    {
+        std::vector<Bus> inputs;
+        std::vector<Bus> outputs;
+        std::vector<Steinberg::Vst::AudioBusBuffers> inputBuffers;
+        std::vector<Steinberg::Vst::AudioBusBuffers> outputBuffers;
+        std::vector<float> silence;
+        std::vector<std::vector<float>> scratchOutputs;
+        uint64_t mainInputMask = 0;
+        uint64_t auxInputMask = 0;
+        uint64_t mainOutputMask = 0;
+    };
+    /// A value rebuilt off the audio thread and taken by it at the start of a block, without
+    /// allocating, freeing or locking there: the value it replaces waits in `retired` until
+    /// another thread frees it, and none is taken while one waits.
+    template <class T> struct AudioHandoff
+    {
+        std::atomic<T*> pending{nullptr};
+        std::atomic<T*> retired{nullptr};
+        AudioHandoff() = default;
+        AudioHandoff(const AudioHandoff&) = delete;
+        AudioHandoff& operator=(const AudioHandoff&) = delete;
+        ~AudioHandoff()
+        {
+            delete pending.load();
+            delete retired.load();
+        }
+        /// Any thread but the audio thread; a pending value not yet taken is replaced.
+        void Publish(std::unique_ptr<T> next)
+        {
+            Reclaim();
+            delete pending.exchange(next.release(), std::memory_order_acq_rel);
+        }
+        /// Any thread but the audio thread.
+        void Reclaim() { delete retired.exchange(nullptr, std::memory_order_acq_rel); }
+        /// The audio thread: true when `current` was replaced.
+        bool Take(std::unique_ptr<T>& current) noexcept
+        {
+            if (retired.load(std::memory_order_acquire) != nullptr)
+                return false;
+            T* next = pending.exchange(nullptr, std::memory_order_acq_rel);
+            if (next == nullptr)
+                return false;
+            retired.store(current.release(), std::memory_order_release);
+            current.reset(next);
+            return true;
+        }
+    };
+    int32_t ActivateBuses(Steinberg::Vst::BusDirection direction, std::vector<Bus>& buses, uint64_t& mainMask,
+                          uint64_t& auxMask);
+    /// Builds the bus arrangement the component has now (activating its buses).
+    std::unique_ptr<BusLayout> BuildBusLayout();
+    std::unique_ptr<MidiMappingTables> BuildMidiTables();
+    /// Points the process data at the current layout's buffers (audio thread after a swap).
+    void UseBusLayout() noexcept;
 
     IFakeHostOwner& mOwner;
     Steinberg::Vst::IAudioProcessor* mProcessor = nullptr;
@@ -143,15 +199,11 @@ private:
 
     Steinberg::Vst::ProcessData mProcessData{};
     Steinberg::Vst::ProcessContext mProcessContext{};
-    std::vector<Bus> mInputBuses;
-    std::vector<Bus> mOutputBuses;
-    std::vector<Steinberg::Vst::AudioBusBuffers> mInputBusBuffers;
-    std::vector<Steinberg::Vst::AudioBusBuffers> mOutputBusBuffers;
-    /// The AAX buffers of the block and the silent channels of whatever they do not cover.
+    /// The arrangement the audio thread processes with; a restart's new one waits in the handoff.
+    std::unique_ptr<BusLayout> mLayout;
+    AudioHandoff<BusLayout> mLayoutHandoff;
     std::array<float*, 2> mAaxInputs{};
     std::array<float*, 2> mAaxOutputs{};
-    std::vector<float> mSilence;
-    std::vector<std::vector<float>> mScratchOutputs;
 
     /// The block's changes and events as they arrive, and the ones of one processor call.
     platform::vst3::ParameterChanges mBlockChanges{0};
@@ -166,11 +218,9 @@ private:
     std::mutex mToProcessorProducers; ///< edits and host changes come from several threads
     ParameterChangeTransfer mFromProcessor;
 
-    uint64_t mMainInputMask = 0;
-    uint64_t mAuxInputMask = 0;
-    uint64_t mMainOutputMask = 0;
-
+    /// Read by the MIDI conversion on the audio thread; a restart's new tables wait in the handoff.
     std::unique_ptr<MidiMappingTables> mMidiTables;
+    AudioHandoff<MidiMappingTables> mMidiTablesHandoff;
     std::array<int32_t, kMidiChannels> mProgramChangeParameters{};
     std::array<int32_t, kMidiChannels> mProgramChangeSteps{};
     int32_t mBypassParameterIndex = -1;

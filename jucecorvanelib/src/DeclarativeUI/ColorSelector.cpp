@@ -2,6 +2,7 @@
 
 #include "basictools/xml/AtomicFileWrite.h"
 #include "platform/linux/KnownFolders.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <cstdio>
 
@@ -73,7 +74,7 @@ void ColorSelector::SelectCurrentSwatch()
     if (mCurrentSwatch < 0 || static_cast<std::size_t>(mCurrentSwatch) >= mSwatches.size())
         return;
     const ColorSwatch& swatch = mSwatches[static_cast<std::size_t>(mCurrentSwatch)];
-    setName("Color Selector : " + juce::String(swatch.mName));
+    setName("Color Selector : " + Utf8ToJuce(swatch.mName));
     mSelector.setCurrentColour(swatch.mColour);
 }
 

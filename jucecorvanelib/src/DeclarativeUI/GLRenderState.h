@@ -1,39 +1,33 @@
 #pragma once
 
-// The render state a view tree shares: its root, the OpenGL context, the transform, viewport and
-// scissor stacks of the frame being rendered, the shader programs by name, the offscreen image
-// of frame-buffer read-backs, scales and the dirty flag. The root view creates and owns it;
-// elements keep a pointer. The stacks and programs are used on the OpenGL thread only.
+// The render state a view tree shares: its root, the OpenGL context and the shader programs by
+// name (GLShaderPrograms), the transform, viewport and scissor stacks of the frame being
+// rendered, the offscreen image of frame-buffer read-backs, scales and the dirty flag. The root
+// view creates and owns it; elements keep a pointer. The stacks and programs are used on the
+// OpenGL thread only.
+
+#include "jucecorvanelib/src/graphics/GLShaderPrograms.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
 #include <cstdint>
 #include <deque>
-#include <map>
-#include <memory>
-#include <set>
-#include <string>
 
 namespace juce
 {
-class OpenGLContext;
 class OpenGLRenderer;
-class OpenGLShaderProgram;
 } // namespace juce
 
 namespace Corvane::JuceCorvaneLib::DeclarativeUI
 {
 
-struct GLRenderState
+struct GLRenderState : GLShaderPrograms
 {
     GLRenderState();
     ~GLRenderState();
     GLRenderState(const GLRenderState&) = delete;
     GLRenderState& operator=(const GLRenderState&) = delete;
-
-    /// The name of "no program" (the fixed-function pipeline).
-    static constexpr const char* kDefaultProgram = "common/Default";
 
     /// Pushes a viewport and its scissor rectangle (the intersection with the scissor below);
     /// `r` becomes the scaled rectangle: the smallest integer one containing r x pixel scale.
@@ -50,20 +44,6 @@ struct GLRenderState
     void UpdateOffscreenImage();
     /// Reads the frame buffer into the offscreen image (BGRA rows, bottom row first).
     void ReadFramebuffer();
-    /// Selects the named program, compiling it on first use from ShaderFilePath(name,
-    /// "vertex.glsl") and "fragment.glsl" through the library's translation to the context's
-    /// GLSL version; vertex shaders read attribute "position" (fed by glVertex) and
-    /// "textureCoordinate". A program that failed to build is replaced by program 0 (its error
-    /// is logged once).
-    void UseShaderProgram(const std::string& name);
-    /// The program in use; null for the default one or a failed program.
-    juce::OpenGLShaderProgram* GetCurrentProgram() const;
-    /// "shaders/<program>/<file>" under the resource root that holds it (the relative path when none does).
-    static std::string ShaderFilePath(const std::string& programName, const std::string& fileName);
-
-    /// Replaces the call that makes a program current (null restores glUseProgram); returns the previous one.
-    using UseProgramFunction = void (*)(unsigned int);
-    static UseProgramFunction SetUseProgramFunction(UseProgramFunction function) noexcept;
 
     /// While one exists the walk on the OpenGL thread does not wait for the message thread:
     /// hold one on the message thread around a blocking call into the OpenGL thread, and for
@@ -88,17 +68,12 @@ struct GLRenderState
     int RemainingFrameIntervalMs() const noexcept;
 
     juce::Component* mRootComponent = nullptr;
-    juce::OpenGLContext* mContext = nullptr;
     juce::AffineTransform mCurrentTransform;
     juce::Image mOffscreenImage;
     std::uint8_t* mOffscreenPixels = nullptr;
     float mElapsedTime = 0.0f;
     std::deque<juce::Rectangle<int>> mClipStack;
     std::deque<juce::Rectangle<int>> mViewportStack;
-    std::string mCurrentProgram; ///< empty until a program is first selected
-    std::map<std::string, std::unique_ptr<juce::OpenGLShaderProgram>> mPrograms;
-    std::set<std::string> mFailedPrograms;
-    float mUIScale = 1.0f;      ///< design units to pixels
     float mDesktopScale = 1.0f; ///< the largest display scale, at least 1
     float mPixelScale = 1.0f;   ///< surface pixels per element unit
     bool mDirty = false;

@@ -1,6 +1,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/IMessagePopup.h"
 
 #include "basictools/common/CException.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -203,7 +204,7 @@ float IMessagePopup::GetTextHeight(const std::string& text) const
     if (mMessage == nullptr)
         return 0.0f;
     juce::AttributedString layoutText;
-    layoutText.setText(juce::String::fromUTF8(text.c_str()));
+    layoutText.setText(Utf8ToJuce(text));
     layoutText.setFont(mMessage->Text().GetFont());
     layoutText.setJustification(juce::Justification(mMessage->Text().GetJustification()));
     layoutText.setWordWrap(juce::AttributedString::byWord);

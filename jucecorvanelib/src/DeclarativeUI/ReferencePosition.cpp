@@ -17,7 +17,7 @@ namespace Corvane::JuceCorvaneLib
 namespace
 {
 
-constexpr const char* kLocation = "jucecorvanelib/src/DeclarativeUI/ReferencePosition";
+constexpr const char* kLocation = "ReferencePosition";
 
 [[noreturn]] void BadSyntax(const std::string& text)
 {

@@ -5,7 +5,7 @@
 // focus and key callbacks into listener calls, named signals and "gui_event" lines, and paints
 // its state drawable.
 
-#include "jucecorvanelib/src/DeclarativeUI/AccessibilityLayer.h"
+#include "jucecorvanelib/src/DeclarativeUI/IAccessibilityLayer.h"
 #include "jucecorvanelib/src/DeclarativeUI/CompatComponent.h"
 #include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
 #include "jucecorvanelib/src/DeclarativeUI/Signals.h"
@@ -383,8 +383,8 @@ public:
     std::string GetDebugDescription(int x, int y) const;
     void LogMouseEvent(const std::string& eventName, const juce::MouseEvent& event) const;
     void MoveMouseToPosition(const juce::MouseEvent& event, std::optional<juce::Point<int>> screenPoint);
-    void SetKeyboardLayer(AccessibilityLayer* layer) noexcept { mKeyboardLayer = layer; }
-    AccessibilityLayer* GetKeyboardLayer() const noexcept { return mKeyboardLayer; }
+    void SetKeyboardLayer(IAccessibilityLayer* layer) noexcept { mKeyboardLayer = layer; }
+    IAccessibilityLayer* GetKeyboardLayer() const noexcept { return mKeyboardLayer; }
     void SetClickOnMouseDown(bool on) noexcept { mClickOnMouseDown = on; }
     bool IsClickOnMouseDown() const noexcept { return mClickOnMouseDown; }
     void SetReactWhenDisabled(bool on) noexcept { mReactWhenDisabled = on; }
@@ -495,6 +495,23 @@ private:
     /// Saves the graphics state and excludes the excluded region; false when there is none.
     bool ApplyExcludedRegion(juce::Graphics& g) const;
 
+    // The named steps of reading the GUI XML (SmartComponentXML.cpp), of the attribute table
+    // and of the slots (SmartComponentAttributes.cpp).
+    struct XmlAttributeReader;
+    struct XmlAttributeSteps;
+    struct AttributeTableSteps;
+    struct FixedSlot;
+    /// Registers a slot of the fixed tables; false for a name they do not hold.
+    bool CreateFixedSlot(const std::string& name);
+    /// "SetAttributeInt", "SetAttributeDouble", "SetAttributeStr" and "SetAttributeColor": the
+    /// attribute is named at call time.
+    bool CreateAttributeSlot(const std::string& name);
+    /// "Set<Attribute>" for an attribute of the table that may be written.
+    bool CreateNamedAttributeSlot(const std::string& name);
+    /// The attribute a slot may set; null (logged) when it is unknown or read-only.
+    const AttributeInfo* FindSettableAttribute(const std::string& slotName, const std::string& attribute) const;
+    void SetAttributeOrLog(const AttributeInfo& info, const std::string& attribute, const AttributeValue& value);
+
 protected:
     /// Emits "HeightChanged" and "WidthChanged" with the current size (those asked for).
     void EmitSizeSignals();
@@ -517,7 +534,7 @@ protected:
 private:
 
     bool mSelectionHighlight = false;
-    AccessibilityLayer* mKeyboardLayer = nullptr;
+    IAccessibilityLayer* mKeyboardLayer = nullptr;
     std::unique_ptr<ComponentFXStack> mEffects;
     juce::Rectangle<float> mExcludedRegion;
     juce::Rectangle<double> mPaintExtension;

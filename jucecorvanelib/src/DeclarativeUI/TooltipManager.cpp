@@ -4,6 +4,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 
 #include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 namespace Corvane::JuceCorvaneLib::DeclarativeUI
 {
@@ -23,7 +24,7 @@ Tooltip::~Tooltip()
 
 void Tooltip::ShowText(juce::Component* target, const std::string& text)
 {
-    const juce::String string = juce::String::fromUTF8(text.c_str());
+    const juce::String string = Utf8ToJuce(text);
     juce::AttributedString attributed;
     attributed.setJustification(juce::Justification::centred);
     attributed.append(string, juce::Font(14.0f));

@@ -29,7 +29,7 @@ constexpr const char* kParentItemNameChanged = "ParentItemNameChanged";
 constexpr const char* kFirstColumnItemNameChanged = "FirstColumnItemNameChanged";
 constexpr const char* kItemNameChanged = "ItemNameChanged";
 constexpr const char* kItemPathChanged = "ItemPathChanged";
-constexpr const char* kLocation = "jucecorvanelib/src/MultiColumnBrowser/IMCBBrowser";
+constexpr const char* kLocation = "IMCBBrowser";
 constexpr int kScrollTimerMs = 20;
 
 // Visible together with every parent: what the browser counts as showing, so that a browser

@@ -1,4 +1,5 @@
 #include "jucecorvanelib/src/MultiColumnBrowser/MCBBrowserItem.h"
+#include "basictools/common/Paths.h"
 
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
@@ -508,7 +509,7 @@ void MCBBrowserItem::CreateIcons(const IMCBBrowserItem& itemTemplate, bool isLea
     {
         const auto found = mImageNames.find(key);
         const std::string base = found != mImageNames.end() && !found->second.empty() ? found->second : key;
-        const std::string prefix = mImageFolder + "/" + base + "_";
+        const std::string prefix = JoinPath({mImageFolder, base}) + "_";
         const std::string& e = mImageExtension;
         SetImagePath("img-off", prefix + "off" + e, true);
         if (!SetImagePath("img-hover-off", prefix + "hover_off" + e, true))
@@ -542,7 +543,7 @@ void MCBBrowserItem::CreateIcons(const IMCBBrowserItem& itemTemplate, bool isLea
             icon = "corvane";
         else
             icon = key;
-        mItemIcon->SetImagePath("bg-image", mIconFolder + "/" + icon + ".svg", true);
+        mItemIcon->SetImagePath("bg-image", JoinPath({mIconFolder, icon}) + ".svg", true);
         mItemIcon->SetTextColour(const_cast<SmartComponent*>(mItemIconTemplate)->DisabledDrawable().Text().GetTextColour());
     }
 }

@@ -1,4 +1,5 @@
 #include "jucecorvanelib/src/MultiColumnBrowser/MCBFileBrowser.h"
+#include "basictools/common/Paths.h"
 
 #include "basictools/common/CException.h"
 #include "basictools/common/StringUtils.h"
@@ -42,7 +43,7 @@ std::string Join(const std::string& folder, const std::string& name)
 {
     if (folder.empty())
         return name;
-    return folder.back() == '/' ? folder + name : folder + "/" + name;
+    return folder.back() == '/' ? folder + name : JoinPath({folder, name});
 }
 
 std::string Lower(std::string text)

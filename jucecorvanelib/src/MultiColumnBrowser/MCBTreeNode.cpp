@@ -1,4 +1,5 @@
 #include "jucecorvanelib/src/MultiColumnBrowser/MCBTreeNode.h"
+#include "basictools/common/Paths.h"
 
 #include "basictools/common/StringUtils.h"
 #include "basictools/log/CLog.h"
@@ -536,7 +537,7 @@ void MCBTreeNode::GroupLeavesBySeparator(std::string_view separator, MCBTreeNode
             if (!existing->mPath.empty())
             {
                 for (MCBTreeNode* child : existing->GetChildren())
-                    child->mPath = existing->mPath + "/" + child->mPath;
+                    child->mPath = JoinPath({existing->mPath, child->mPath});
                 existing->mPath.clear();
             }
             for (auto& leaf : leaves)

@@ -230,7 +230,7 @@ std::vector<std::string> GetEffectInstrumentIds()
 
 std::string GetProductInstrumentName()
 {
-    return "Tessaro3";
+    return kProductInstrumentName;
 }
 
 std::uint32_t GetInstrumentSlotCount(std::uint32_t id) noexcept

@@ -42,6 +42,8 @@ inline constexpr std::uint32_t kInstrumentCount = 105;
 inline constexpr std::int32_t kAnyInstrumentKey = static_cast<std::int32_t>(kInstrumentCount);
 /// The product's own instrument.
 inline constexpr std::int32_t kProductInstrumentId = 73;
+/// The versioned display name of the product's own instrument (also its store key).
+inline constexpr const char* kProductInstrumentName = "Tessaro3";
 /// Instrument ids with a fixed role elsewhere (multi-part presets, legacy conversions).
 inline constexpr std::int32_t kLegacyHostMultiInstrumentId = 1;     ///< Predecessor of the host multi.
 inline constexpr std::int32_t kTwoVoiceInstrumentId = 7;            ///< Its variation decides its multi mode.
@@ -113,7 +115,7 @@ std::string GetInstrumentNameForIndex(std::uint32_t id);
 std::string GetCanonicalInstrumentName(std::string_view text);
 /// Decimal ids of every effect row (category 9), ascending.
 std::vector<std::string> GetEffectInstrumentIds();
-/// "Tessaro3": the versioned display name of the product's own instrument.
+/// kProductInstrumentName.
 std::string GetProductInstrumentName();
 /// Number of parts of a multi-part instrument (0 for every other id).
 std::uint32_t GetInstrumentSlotCount(std::uint32_t id) noexcept;

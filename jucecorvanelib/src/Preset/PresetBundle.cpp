@@ -42,7 +42,7 @@ std::string EntryName(const PresetDataId& id)
     const std::string base =
         instrument < kInstrumentCount ? std::string(GetInstrumentInfo(instrument).name) : std::string();
     std::string name = base.empty() ? std::string() : base + "/";
-    return name + "User/" + id.pack + "/" + id.name;
+    return JoinPath({name + "User", id.pack, id.name});
 }
 
 std::string ReadWholeStream(std::istream& in)
@@ -279,8 +279,11 @@ bool Import(const fs::path& bundle, std::vector<PresetData>& imported, std::vect
             std::istringstream in(bytes);
             PresetData preset;
             preset.ReadFromStream(in);
-            preset.id.name = TrimSpaces(preset.id.name);
-            preset.id.pack = CutUtf8(TrimSpaces(preset.id.pack), kMaxImportedPackBytes);
+            // Names become file and folder names and are shown: invalid UTF-8 is replaced here.
+            preset.id.name = RepairUtf8(TrimSpaces(preset.id.name));
+            preset.id.pack = CutUtf8(RepairUtf8(TrimSpaces(preset.id.pack)), kMaxImportedPackBytes);
+            for (std::string* text : {&preset.id.soundDesigner, &preset.id.artist, &preset.id.comment})
+                *text = RepairUtf8(*text);
             if (preset.id.name.empty() || preset.id.pack.empty())
                 continue;
             std::vector<FileToImport> files;

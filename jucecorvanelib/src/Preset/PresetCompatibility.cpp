@@ -186,7 +186,7 @@ void FixInstrument3(Params& p)
 
 void FixInstrument8(Params& p)
 {
-    constexpr float kSource = StepValue(7, 8);
+    constexpr float kSource = StepValue(7, 9);
     constexpr float kDestination = StepValue(8, 27);
     const auto modulation = [](int j, const char* what) { return "Modulation " + std::to_string(j) + what; };
     bool anyOne = p["VCF Modulation Source"] == 1.0f || p["VCO1 Modulation Source"] == 1.0f ||

@@ -219,7 +219,7 @@ std::string GetPresetsFolder(const std::string& resourcesFolder, const std::stri
     const std::string beside = FolderPart(resourcesFolder);
     const std::string candidateA = beside.empty() ? std::string() : beside + "/preset";
     const std::string candidateB =
-        programDataFolder.empty() ? std::string() : programDataFolder + "/" + kPresetsProgramDataSubfolder;
+        programDataFolder.empty() ? std::string() : JoinPath({programDataFolder, kPresetsProgramDataSubfolder});
 
     std::error_code error;
     std::string result;

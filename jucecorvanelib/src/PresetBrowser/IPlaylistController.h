@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -122,6 +124,9 @@ public:
     virtual bool DuplicatePlaylist(const std::string& source, const std::string& newName, std::string& error);
     /// Makes a playlist current; false when it already is and the menu has shown it.
     virtual bool SetCurrentPlaylist(const std::string& name);
+    /// A page showing playlists opens on one: without a current playlist, the first of the list
+    /// (by its order) becomes current. False when there was one already or there is none.
+    bool OpenFirstPlaylistIfNone();
     virtual void MovePlaylist(std::int32_t playlistIndex, std::int32_t target);
     virtual void MovePresets(const std::string& playlistName, std::vector<PlaylistEntry>& entries,
                              const std::vector<PlaylistPresetInfo>& moved, std::int32_t target);
@@ -218,8 +223,8 @@ public:
     std::int32_t currentEntry = -1;
     std::int32_t highlightedEntry = -1;
     std::string currentUuid;
-    std::string instrumentKey = "73";
-    std::string instrumentName = "Tessaro3";
+    std::string instrumentKey = std::to_string(kProductInstrumentId);
+    std::string instrumentName = kProductInstrumentName;
     bool acceptOtherInstruments = false;
     /// The current playlist has been shown in the playlists menu (the browser's live mode).
     bool playlistShown = false;

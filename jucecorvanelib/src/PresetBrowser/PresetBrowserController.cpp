@@ -710,9 +710,8 @@ bool PresetBrowserController::LoadResultAt(std::int32_t row)
     if (!mPresetManager)
         return false;
     mPresetManager->StartPresetUndoRecord(0);
+    // The request of slot 0 unmarks the playlist's entry.
     RequestPresetLoad(std::filesystem::u8path(result.filePath), 0, 1, 1);
-    if (mPlaylistController)
-        mPlaylistController->LoadEntry(-1, true);
     return true;
 }
 

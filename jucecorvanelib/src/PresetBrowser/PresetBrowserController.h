@@ -230,7 +230,7 @@ public:
     bool AddOrUpdatePreset(const PresetDataId& id, const std::filesystem::path& file) override;
     std::filesystem::path GetCurrentPlaylistEntryPath() const override;
     void RefreshFilters(bool refilter) override { UpdateSmartFilledControllers(refilter); }
-    void RefreshResults() override { RefreshResults(true, true); }
+    void RefreshResults(int mode) override { RefreshResults(true, mode != 0); }
     void UpdateTimeLastOpen(const std::string& path) override { MarkPresetOpened(path); }
 
     /// Stamps the row of the file with the time of its opening. Off the message thread (the

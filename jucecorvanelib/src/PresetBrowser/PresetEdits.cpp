@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <chrono>
 #include <iomanip>
+#include <optional>
 #include <sstream>
 
 #include "basictools/common/Paths.h"
@@ -73,21 +74,177 @@ void RefuseLogged(const std::string& what, const std::string& name)
 }
 } // namespace
 
-bool PresetLibraryController::ChangePresetInfo(const PresetInfoEdit& edit, const std::string& presetKey,
-                                               bool characteristicsFromDatabase)
+namespace
 {
-    std::int32_t key = 0;
+/// What an info edit decided beside the preset's new record, for its row.
+struct InfoEditOutcome
+{
+    std::string artistKey = "0";
+    bool updateComment = false;
+    bool bankChanged = false;
+    bool hidden = false;
+};
+
+/// The preset key as the number every statement uses; logged when it is none.
+std::optional<std::int32_t> ParsePresetKey(const std::string& presetKey)
+{
     try
     {
-        key = std::stoi(presetKey);
+        return std::stoi(presetKey);
     }
     catch (const std::exception& e)
     {
         CLog::GetInstance().Log("Preset", CLog::kError, "Failed to convert '", presetKey, "' to an int. ", e.what());
+        return std::nullopt;
+    }
+}
+
+/// A new name renames the file too; false (logged) for a name the checks refuse.
+bool ApplyNameEdit(const PresetInfoEdit& edit, const PresetDataId& stored, PresetData& preset, std::string& fileName)
+{
+    if (!edit.name.empty() && edit.name != stored.name)
+    {
+        if (CheckNameValidity(edit.name) != kNameValid)
+        {
+            RefuseLogged("Renaming a preset", edit.name);
+            return false;
+        }
+        fileName = edit.name;
+        preset.id.name = edit.name;
+    }
+    return true;
+}
+
+/// The designer, artist, type, subtype, characteristics, time, comment and bank of the edit;
+/// with several rows selected an empty artist or comment keeps the stored one.
+InfoEditOutcome ApplyInfoEdit(const PresetInfoEdit& edit, const PresetDataId& stored, PresetData& preset,
+                              std::size_t selected, bool characteristicsFromDatabase, PresetBrowserModel& model)
+{
+    InfoEditOutcome outcome;
+    if (!edit.soundDesigner.empty())
+        preset.id.soundDesigner = edit.soundDesigner;
+    if (edit.artistCleared)
+    {
+        preset.id.artist.clear();
+    }
+    else
+    {
+        preset.id.artist = edit.artist.empty() && selected >= 2 ? stored.artist : edit.artist;
+        outcome.artistKey = std::to_string(model.GetOrAddArtistKey(preset.id.artist));
+    }
+    if (!edit.type.empty())
+        preset.id.type = edit.type;
+    // A type given with the key of its subtype row sets the subtype as given, none included.
+    if (!edit.subtype.empty() || (!edit.type.empty() && !edit.subtypeKey.empty()))
+        preset.id.subtype = edit.subtype;
+    if (characteristicsFromDatabase)
+        preset.id.characteristics = stored.characteristics;
+    preset.id.timeLastSave = NowSeconds();
+    if (selected <= 1 || !edit.comment.empty())
+    {
+        preset.id.comment = edit.comment;
+        outcome.updateComment = true;
+    }
+    if (!edit.bank.empty() && edit.bank != preset.id.pack)
+    {
+        preset.id.pack = edit.bank;
+        outcome.bankChanged = true;
+    }
+    outcome.hidden = preset.id.auxFlag1 || stored.auxFlag1;
+    return outcome;
+}
+
+/// Where the edited file goes: its bank's folder when the bank changed (hidden presets stay),
+/// else beside the old file; none (logged) for a bank the folder checks refuse.
+std::optional<fs::path> EditedPresetPath(PresetBrowserModel& model, const PresetInfoEdit& edit, const PresetData& preset,
+                                         const fs::path& oldPath, const std::string& fileName,
+                                         const InfoEditOutcome& outcome)
+{
+    if (!outcome.bankChanged || outcome.hidden)
+        return fs::weakly_canonical(oldPath.parent_path() / fileName);
+    const auto folder =
+        JoinUnderRoot(model.GetPresetsFolder(), {GetInstrumentName(static_cast<std::uint32_t>(preset.id.instrumentId), true),
+                                                preset.id.isFactory ? "Factory" : "User", edit.bank});
+    if (!folder)
+    {
+        RefuseLogged("Moving a preset", edit.bank);
+        return std::nullopt;
+    }
+    std::error_code error;
+    fs::create_directories(*folder, error);
+    if (error)
+        CLog::GetInstance().Log(kPresetCategory, CLog::kError, error.message());
+    return *folder / fileName;
+}
+
+/// Writes the edited preset at `target`; a move refuses another file there and removes the old
+/// file only once the new one is written.
+bool WriteEditedPreset(const fs::path& target, const fs::path& oldPath, PresetData& preset, bool moves)
+{
+    std::error_code error;
+    if (moves && fs::exists(fs::symlink_status(target, error)) && !fs::equivalent(target, oldPath, error))
+    {
+        CLog::GetInstance().Log(kPresetCategory, CLog::kError, "Cannot move the preset to ", target.generic_string(),
+                                ": another file is there");
         return false;
     }
+    // The checked writer reads the new file back before it counts; only then the old one goes.
+    if (!PresetData::WritePresetFile(target, preset))
+        return false;
+    if (moves)
+    {
+        fs::remove(oldPath, error);
+        if (error)
+            CLog::GetInstance().Log(kPresetCategory, CLog::kError, "Cannot remove ", oldPath.generic_string(), ": ",
+                                    error.message());
+    }
+    return true;
+}
+
+/// The row of the edited preset; a name given without its key is looked up, so that the row
+/// follows the file.
+PresetRowUpdate MakeEditedRow(PresetBrowserModel& model, const PresetInfoEdit& edit, const PresetData& preset,
+                              const InfoEditOutcome& outcome)
+{
+    PresetRowUpdate update;
+    update.favorite = edit.favorite == "1";
+    update.comment = edit.comment;
+    update.mode = std::to_string(preset.id.mode);
+    update.typeV2Key = !edit.typeKey.empty() || edit.type.empty() ? edit.typeKey
+                                                                   : std::to_string(model.GetOrAddTypeKey(edit.type));
+    update.subtypeV2Key = !edit.subtypeKey.empty() || edit.subtype.empty()
+                              ? edit.subtypeKey
+                              : std::to_string(model.GetOrAddSubtypeKey(edit.subtype, preset.id.type));
+    update.packKey = !edit.bankKey.empty() || !outcome.bankChanged
+                         ? edit.bankKey
+                         : std::to_string(model.GetOrAddPackKey(edit.bank, preset.id.isFactory));
+    update.artistKey = outcome.artistKey;
+    update.variationKey = edit.variationKey;
+    update.name = preset.id.name;
+    update.updateComment = outcome.updateComment;
+    update.hidden = outcome.hidden;
+    update.instrumentId = static_cast<std::uint32_t>(preset.id.instrumentId);
+    update.instrumentVersion = preset.id.instrumentVersion;
+    update.part1InstrumentId = static_cast<std::uint32_t>(preset.id.instrumentPart1);
+    update.part2InstrumentId = static_cast<std::uint32_t>(preset.id.instrumentPart2);
+    update.part1VariationKey =
+        model.GetOrAddVariationKey(preset.id.instrumentPart1VariationIdx, update.part1InstrumentId, false);
+    update.part2VariationKey =
+        model.GetOrAddVariationKey(preset.id.instrumentPart2VariationIdx, update.part2InstrumentId, false);
+    update.part1Version = preset.id.instVersionPart1;
+    update.part2Version = preset.id.instVersionPart2;
+    return update;
+}
+} // namespace
+
+bool PresetLibraryController::ChangePresetInfo(const PresetInfoEdit& edit, const std::string& presetKey,
+                                               bool characteristicsFromDatabase)
+{
+    const std::optional<std::int32_t> key = ParsePresetKey(presetKey);
+    if (!key)
+        return false;
     // The parsed key is the one every statement uses.
-    const std::string keyText = std::to_string(key);
+    const std::string keyText = std::to_string(*key);
     try
     {
         PresetBrowserModel& model = GetModel();
@@ -121,143 +278,43 @@ bool PresetLibraryController::ChangePresetInfo(const PresetInfoEdit& edit, const
             !model.currentPath.empty() && PathToGenericString(model.currentPath, false) == oldPath.generic_string();
 
         std::string fileName = oldPath.filename().string();
-        if (!edit.name.empty() && edit.name != stored.name)
-        {
-            if (CheckNameValidity(edit.name) != kNameValid)
-            {
-                RefuseLogged("Renaming a preset", edit.name);
-                return false;
-            }
-            fileName = edit.name;
-            preset.id.name = edit.name;
-        }
-
+        if (!ApplyNameEdit(edit, stored, preset, fileName))
+            return false;
         const std::size_t selected = CountSelectedRows();
-        if (!edit.soundDesigner.empty())
-            preset.id.soundDesigner = edit.soundDesigner;
-        std::string artistKey = "0";
-        if (edit.artistCleared)
-        {
-            preset.id.artist.clear();
-        }
-        else
-        {
-            preset.id.artist = edit.artist.empty() && selected >= 2 ? stored.artist : edit.artist;
-            artistKey = std::to_string(model.GetOrAddArtistKey(preset.id.artist));
-        }
-        if (!edit.type.empty())
-            preset.id.type = edit.type;
-        // A type given with the key of its subtype row sets the subtype as given, none included.
-        if (!edit.subtype.empty() || (!edit.type.empty() && !edit.subtypeKey.empty()))
-            preset.id.subtype = edit.subtype;
-        if (characteristicsFromDatabase)
-            preset.id.characteristics = stored.characteristics;
-        preset.id.timeLastSave = NowSeconds();
-        bool updateComment = false;
-        if (selected <= 1 || !edit.comment.empty())
-        {
-            preset.id.comment = edit.comment;
-            updateComment = true;
-        }
-        bool bankChanged = false;
-        if (!edit.bank.empty() && edit.bank != preset.id.pack)
-        {
-            preset.id.pack = edit.bank;
-            bankChanged = true;
-        }
-        const bool hidden = preset.id.auxFlag1 || stored.auxFlag1;
+        const InfoEditOutcome outcome =
+            ApplyInfoEdit(edit, stored, preset, selected, characteristicsFromDatabase, model);
 
-        fs::path target;
-        if (bankChanged && !hidden)
-        {
-            const auto folder =
-                JoinUnderRoot(model.GetPresetsFolder(), {GetInstrumentName(static_cast<std::uint32_t>(preset.id.instrumentId), true),
-                                                        preset.id.isFactory ? "Factory" : "User", edit.bank});
-            if (!folder)
-            {
-                RefuseLogged("Moving a preset", edit.bank);
-                return false;
-            }
-            std::error_code error;
-            fs::create_directories(*folder, error);
-            if (error)
-                CLog::GetInstance().Log(kPresetCategory, CLog::kError, error.message());
-            target = *folder / fileName;
-        }
-        else
-        {
-            target = fs::weakly_canonical(oldPath.parent_path() / fileName);
-        }
-        const bool moves = target.lexically_normal() != oldPath.lexically_normal();
-        std::error_code error;
-        if (moves && fs::exists(fs::symlink_status(target, error)) && !fs::equivalent(target, oldPath, error))
-        {
-            CLog::GetInstance().Log(kPresetCategory, CLog::kError, "Cannot move the preset to ", target.generic_string(),
-                                    ": another file is there");
+        const std::optional<fs::path> target = EditedPresetPath(model, edit, preset, oldPath, fileName, outcome);
+        if (!target)
             return false;
-        }
-        // The checked writer reads the new file back before it counts; only then the old one goes.
-        if (!PresetData::WritePresetFile(target, preset))
+        const bool moves = target->lexically_normal() != oldPath.lexically_normal();
+        if (!WriteEditedPreset(*target, oldPath, preset, moves))
             return false;
-        if (moves)
-        {
-            fs::remove(oldPath, error);
-            if (error)
-                CLog::GetInstance().Log(kPresetCategory, CLog::kError, "Cannot remove ", oldPath.generic_string(), ": ",
-                                        error.message());
-        }
-        const std::string targetText = PresetBrowserModel::NormalizePresetPath(target.string());
+        const std::string targetText = PresetBrowserModel::NormalizePresetPath(target->string());
 
         if (isCurrent)
         {
             ResultRow row;
             row.preset = preset.id;
-            row.presetKey = key;
+            row.presetKey = *key;
             row.filePath = targetText;
             model.SetCurrentPreset(row, targetText, -1);
         }
         std::uint64_t time = preset.id.timeLastSave;
         try
         {
-            time = GetFileTimeSeconds(target);
+            time = GetFileTimeSeconds(*target);
         }
         catch (const fs::filesystem_error&)
         {
         }
 
-        PresetRowUpdate update;
+        PresetRowUpdate update = MakeEditedRow(model, edit, preset, outcome);
         update.presetKey = keyText;
         update.soundDesignerKey = std::to_string(designerKey);
-        update.favorite = edit.favorite == "1";
-        update.comment = edit.comment;
         update.timeLastSave = time;
-        update.mode = std::to_string(preset.id.mode);
-        // A name given without its key is looked up, so that the row follows the file.
-        update.typeV2Key = !edit.typeKey.empty() || edit.type.empty() ? edit.typeKey
-                                                                       : std::to_string(model.GetOrAddTypeKey(edit.type));
-        update.subtypeV2Key = !edit.subtypeKey.empty() || edit.subtype.empty()
-                                  ? edit.subtypeKey
-                                  : std::to_string(model.GetOrAddSubtypeKey(edit.subtype, preset.id.type));
-        update.packKey = !edit.bankKey.empty() || !bankChanged
-                             ? edit.bankKey
-                             : std::to_string(model.GetOrAddPackKey(edit.bank, preset.id.isFactory));
-        update.artistKey = artistKey;
-        update.variationKey = edit.variationKey;
-        update.name = preset.id.name;
         update.filePath = targetText;
-        update.updateComment = updateComment;
         update.updateFavorite = selected <= 1;
-        update.hidden = hidden;
-        update.instrumentId = static_cast<std::uint32_t>(preset.id.instrumentId);
-        update.instrumentVersion = preset.id.instrumentVersion;
-        update.part1InstrumentId = static_cast<std::uint32_t>(preset.id.instrumentPart1);
-        update.part2InstrumentId = static_cast<std::uint32_t>(preset.id.instrumentPart2);
-        update.part1VariationKey =
-            model.GetOrAddVariationKey(preset.id.instrumentPart1VariationIdx, update.part1InstrumentId, false);
-        update.part2VariationKey =
-            model.GetOrAddVariationKey(preset.id.instrumentPart2VariationIdx, update.part2InstrumentId, false);
-        update.part1Version = preset.id.instVersionPart1;
-        update.part2Version = preset.id.instVersionPart2;
         model.UpdatePreset(update);
         if (moves)
             MoveTagLinks({{PresetBrowserModel::NormalizePresetPath(oldPath.string()), targetText}});
@@ -284,7 +341,7 @@ bool PresetLibraryController::CopyPresetToBank(PresetData preset, const std::str
             preset.id.isFactory);
         if (!path)
         {
-            RefuseLogged("Copying a preset", bank + "/" + preset.id.name);
+            RefuseLogged("Copying a preset", JoinPath({bank, preset.id.name}));
             return false;
         }
         std::error_code error;

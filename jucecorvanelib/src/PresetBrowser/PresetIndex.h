@@ -84,6 +84,12 @@ public:
     /// Deletes the rows of presets of the instrument set whose file is gone, then cleans up and
     /// announces the change.
     void RemoveMissingPresets(const InstrumentFilter& instrumentFilter);
+    /// Removes the rows of factory presets whose file lies under none of the kind folders of
+    /// `root`'s instrument folders as they resolve now (a moved "Factory" link leaves the old
+    /// target's files in place, where no scan reaches them).
+    void RemoveFactoryPresetsOutside(const std::filesystem::path& root);
+    /// Deletes the Preset_Id rows of `keys` (in one transaction outside the background).
+    void DeletePresetRows(const std::vector<std::int64_t>& keys);
     /// Re-reads the presets stored without a type or subtype.
     void RefreshRenamedAndUntypedPresets();
     /// Stores one preset file (time 0: the file's); returns its key.

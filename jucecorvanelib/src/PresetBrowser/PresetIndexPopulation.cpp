@@ -75,6 +75,7 @@ bool PresetIndex::PopulateDatabase(const PopulationContext& context) noexcept
                         transaction.Commit();
                     }
 
+                    RemoveFactoryPresetsOutside(root);
                     KnownPresetFiles known;
                     FillPathsAndStamps(known, kAnyInstrumentKey);
 

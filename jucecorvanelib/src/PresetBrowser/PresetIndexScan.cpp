@@ -1,5 +1,6 @@
 #include "jucecorvanelib/src/PresetBrowser/PresetIndex.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <deque>
@@ -323,26 +324,73 @@ void PresetIndex::RemoveMissingPresets(const InstrumentFilter& instrumentFilter)
                 missing.push_back(std::get<std::int64_t>(value));
         }
     }
-    if (!missing.empty())
-    {
-        std::optional<ScopedTransaction> transaction;
-        if (!InBackground())
-            transaction.emplace(mModel.GetDatabase());
-        for (std::size_t start = 0; start < missing.size(); start += kKeysPerStatement)
-        {
-            const std::vector<std::int64_t> chunk(
-                missing.begin() + static_cast<std::ptrdiff_t>(start),
-                missing.begin() + static_cast<std::ptrdiff_t>(std::min(missing.size(), start + kKeysPerStatement)));
-            SqlFragment remove("DELETE FROM Preset_Id WHERE key_id IN (");
-            remove.Append(BuildPlaceholderList(chunk));
-            remove += ")";
-            mModel.GetDatabase().execute(remove);
-        }
-        if (transaction)
-            transaction->Commit();
-    }
+    DeletePresetRows(missing);
     CleanUnusedEntries(true);
     IncrementUpdateCounter();
+}
+
+void PresetIndex::DeletePresetRows(const std::vector<std::int64_t>& keys)
+{
+    if (keys.empty())
+        return;
+    std::optional<ScopedTransaction> transaction;
+    if (!InBackground())
+        transaction.emplace(mModel.GetDatabase());
+    for (std::size_t start = 0; start < keys.size(); start += kKeysPerStatement)
+    {
+        const std::vector<std::int64_t> chunk(
+            keys.begin() + static_cast<std::ptrdiff_t>(start),
+            keys.begin() + static_cast<std::ptrdiff_t>(std::min(keys.size(), start + kKeysPerStatement)));
+        SqlFragment remove("DELETE FROM Preset_Id WHERE key_id IN (");
+        remove.Append(BuildPlaceholderList(chunk));
+        remove += ")";
+        mModel.GetDatabase().execute(remove);
+    }
+    if (transaction)
+        transaction->Commit();
+}
+
+void PresetIndex::RemoveFactoryPresetsOutside(const fs::path& root)
+{
+    std::vector<std::string> folders;
+    std::error_code error;
+    // The kind folders ("Factory", "User", ...) of every instrument folder, resolved.
+    for (fs::directory_iterator it(root, error), end; !error && it != end; it.increment(error))
+    {
+        std::error_code inner;
+        if (!it->is_directory(inner))
+            continue;
+        for (fs::directory_iterator kind(it->path(), inner), last; !inner && kind != last; kind.increment(inner))
+            if (std::error_code check; kind->is_directory(check))
+                folders.push_back(PresetBrowserModel::NormalizePresetPath(kind->path().string()) + "/");
+    }
+    if (error)
+        return; // an unreadable root tells nothing about what moved
+    std::vector<std::pair<std::string, std::string>> rows;
+    mModel.GetDatabase().execute(
+        "SELECT pi.key_id, pi.file_path FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack WHERE p.factory = 1",
+        [](void* context, int columns, char** texts, char**) {
+            if (columns == 2)
+                static_cast<std::vector<std::pair<std::string, std::string>>*>(context)->emplace_back(ToText(texts[0]),
+                                                                                                     ToText(texts[1]));
+            return 0;
+        },
+        &rows);
+    std::vector<std::int64_t> outside;
+    for (const auto& [key, path] : rows)
+    {
+        const bool inside = std::any_of(folders.begin(), folders.end(),
+                                        [&path](const std::string& folder) { return path.rfind(folder, 0) == 0; });
+        const SqlValue value = KeyValue(key);
+        if (!inside && std::holds_alternative<std::int64_t>(value))
+            outside.push_back(std::get<std::int64_t>(value));
+    }
+    if (outside.empty())
+        return;
+    CLog::GetInstance().Log(kDatabaseCategory, CLog::kNotice, "Removing ", outside.size(),
+                            " factory presets no longer under the factory folders of ", root.string());
+    DeletePresetRows(outside);
+    CleanUnusedEntries(true);
 }
 
 void PresetIndex::RefreshRenamedAndUntypedPresets()

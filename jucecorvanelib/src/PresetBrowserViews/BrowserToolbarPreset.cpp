@@ -1,4 +1,5 @@
 #include "jucecorvanelib/src/PresetBrowserViews/BrowserToolbarPreset.h"
+#include "basictools/common/Paths.h"
 
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
@@ -16,6 +17,7 @@
 #include "jucecorvanelib/src/widgets/panels/ATopLevelComponent.h"
 #include "jucecorvanelib/src/widgets/keyboards/KeyboardKey.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <chrono>
@@ -138,7 +140,7 @@ BrowserToolbarPreset* BrowserToolbarPreset::Create(const XmlNode* element, const
     PresetPopupMenu& list = *toolbar->mPresetPopupMenu;
     list.Configure(flag("popup-show-subtype", false), text("popup-shown-characs"),
                    flag("popup-preserve-type-order", true));
-    for (juce::String type : juce::StringArray::fromTokens(juce::String::fromUTF8(text("popup-show-subtype-for-types").c_str()), ",", ""))
+    for (juce::String type : juce::StringArray::fromTokens(Utf8ToJuce(text("popup-show-subtype-for-types")), ",", ""))
         if (type.isNotEmpty())
             list.mSubtypeTypes.push_back(type.toStdString());
     toolbar->mUiBuilder = uiBuilder;
@@ -358,13 +360,13 @@ void BrowserToolbarPreset::ShowPresetSelection()
     if (mPresetButton != nullptr)
     {
         mPresetButton->SetText(mPendingPreset.name);
-        mPresetButton->setTitle(juce::String::fromUTF8(mPendingPreset.name.c_str()));
+        mPresetButton->setTitle(Utf8ToJuce(mPendingPreset.name));
         if (juce::AccessibilityHandler* handler = mPresetButton->getAccessibilityHandler())
         {
             if (mPresetButton->hasKeyboardFocus(false))
                 handler->notifyAccessibilityEvent(juce::AccessibilityEvent::valueChanged);
             else
-                juce::AccessibilityHandler::postAnnouncement(juce::String::fromUTF8(mPendingPreset.name.c_str()),
+                juce::AccessibilityHandler::postAnnouncement(Utf8ToJuce(mPendingPreset.name),
                                                              juce::AccessibilityHandler::AnnouncementPriority::medium);
         }
         mSkipNextAccessibilityNotice = true;
@@ -625,7 +627,7 @@ void BrowserToolbarPreset::UpdateBanner()
 void BrowserToolbarPreset::SetPresetButtonText(const std::string& text, const std::string& title, bool notify)
 {
     mPresetButton->SetText(text);
-    const juce::String accessibleTitle = juce::String::fromUTF8(title.c_str());
+    const juce::String accessibleTitle = Utf8ToJuce(title);
     if (mPresetButton->isShowing() || !isShowing())
         mPresetButton->setTitle(accessibleTitle);
     else
@@ -644,8 +646,8 @@ std::string BrowserToolbarPreset::EllipsizedName(const std::string& name, const 
         return name + suffix;
     const juce::Font font = mPresetButton->GetCurrentDrawable().Text().GetFont();
     const int available = mPresetButton->getWidth();
-    const juce::String whole = juce::String::fromUTF8(name.c_str());
-    const juce::String marker = juce::String::fromUTF8(suffix.c_str());
+    const juce::String whole = Utf8ToJuce(name);
+    const juce::String marker = Utf8ToJuce(suffix);
     if (available >= TextWidth(font, whole))
         return name + suffix;
     const int length = whole.length();
@@ -666,8 +668,9 @@ std::string BrowserToolbarPreset::InfoBackgroundPath(const PresetDataId& preset)
     std::string folder = std::string(kDefaultBackgroundFolder) + "/";
     const auto found = mBackgroundCounts.find(preset.type);
     if (found != mBackgroundCounts.end() && found->second > 0)
-        folder = preset.type + "/" +
-                 std::to_string(Fnv1a64(preset.name) % static_cast<std::uint64_t>(found->second) + 1) + "/";
+        folder = JoinPath({preset.type,
+                           std::to_string(Fnv1a64(preset.name) % static_cast<std::uint64_t>(found->second) + 1)}) +
+                 "/";
     return mBackgroundFolder + folder + kInfoImageName;
 }
 

@@ -15,6 +15,7 @@
 #include "jucecorvanelib/src/widgets/dialogs/MessagePopup.h"
 #include "jucecorvanelib/src/widgets/base/MenuRunner.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -33,11 +34,6 @@ namespace
 constexpr const char* kSkinKey = "__SKIN__";
 constexpr std::int32_t kProToolsFamily = 7;
 constexpr std::int32_t kLiveFamily = 1;
-
-juce::String ToJuce(const std::string& text)
-{
-    return juce::String::fromUTF8(text.c_str());
-}
 
 /// An entry's action on the toolbar: nothing once the toolbar is gone; a failure is logged, never
 /// thrown into the menu's callback.
@@ -133,7 +129,7 @@ void BrowserToolbarPreset::AddImportExportEntries(juce::PopupMenu& menu)
     juce::PopupMenu banks;
     if (library != nullptr)
         for (const std::string& bank : library->ListPackNames(mPresetManager->IsSoundDesignMode() ? 2 : 1))
-            banks.addItem(ToJuce(bank),
+            banks.addItem(Utf8ToJuce(bank),
                           Guarded(*this, [bank](BrowserToolbarPreset& toolbar) { toolbar.ExportBank(bank); }));
     exports.addSubMenu("Export Bank", banks);
     menu.addSubMenu("Export", exports);
@@ -151,7 +147,7 @@ void BrowserToolbarPreset::AddResizeEntries(juce::PopupMenu& menu)
     {
         const DeclarativeUI::SShared& shared = mUiBuilder->GetShared();
         for (const DeclarativeUI::ResolutionEntry& resolution : shared.mResolutions)
-            resize.addItem(ToJuce(resolution.mName), true, resolution.mName == shared.mCurrentResolution,
+            resize.addItem(Utf8ToJuce(resolution.mName), true, resolution.mName == shared.mCurrentResolution,
                            Guarded(*this, [name = resolution.mName](BrowserToolbarPreset& toolbar) {
                                if (toolbar.mUiBuilder != nullptr)
                                    toolbar.mUiBuilder->SetResolution(name);
@@ -167,7 +163,7 @@ void BrowserToolbarPreset::AddThemeEntries(juce::PopupMenu& menu)
     const DeclarativeUI::SShared& shared = mUiBuilder->GetShared();
     juce::PopupMenu themes;
     for (const DeclarativeUI::SkinInfo& skin : shared.mSkins)
-        themes.addItem(ToJuce(skin.mDisplayName), true, skin.mName == shared.mCurrentSkin,
+        themes.addItem(Utf8ToJuce(skin.mDisplayName), true, skin.mName == shared.mCurrentSkin,
                        Guarded(*this, [id = skin.mName](BrowserToolbarPreset& toolbar) {
                            if (toolbar.mUiBuilder == nullptr)
                                return;
@@ -263,7 +259,7 @@ void BrowserToolbarPreset::AddTagEntries(juce::PopupMenu& menu, const PresetData
     for (const TagRecord& tag : model.GetTags(false))
     {
         const bool ticked = tagged.count(tag.name) != 0;
-        juce::PopupMenu::Item item(ToJuce(tag.displayName));
+        juce::PopupMenu::Item item(Utf8ToJuce(tag.displayName));
         item.setTicked(ticked);
         item.setImage(std::make_unique<juce::DrawableImage>(TagsListModel::MakeTagColourImage(tag.color, ticked)));
         item.setAction(Guarded(*this, [preset, name = tag.name, ticked](BrowserToolbarPreset& toolbar) {
@@ -287,7 +283,7 @@ void BrowserToolbarPreset::AddPlaylistEntries(juce::PopupMenu& menu, const Prese
     const std::vector<std::string> names = controller.GetModel().GetPlaylistNames(std::to_string(kProductInstrumentId));
     juce::PopupMenu playlists;
     for (const std::string& name : names)
-        playlists.addItem(ToJuce(name), Guarded(*this, [targets, name](BrowserToolbarPreset& toolbar) {
+        playlists.addItem(Utf8ToJuce(name), Guarded(*this, [targets, name](BrowserToolbarPreset& toolbar) {
                               if (IPlaylistController* playlist = toolbar.RequireController().GetPlaylistController())
                                   playlist->AddPresets(targets, name, -1);
                           }));

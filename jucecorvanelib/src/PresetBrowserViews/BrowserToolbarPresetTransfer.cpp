@@ -14,6 +14,7 @@
 #include "jucecorvanelib/src/widgets/dialogs/MessagePopup.h"
 #include "jucecorvanelib/src/widgets/base/FileChooserRunner.h"
 #include "platform/linux/KnownFolders.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <ctime>
@@ -50,7 +51,7 @@ void ShowProgress(MessagePopup& popup, int kind, const std::string& title, const
 /// Whether `extension` (with its point) is `wanted` in any letter case.
 bool IsExtension(const std::string& extension, const std::string& wanted)
 {
-    return !wanted.empty() && juce::String::fromUTF8(extension.c_str()).equalsIgnoreCase(juce::String::fromUTF8(wanted.c_str()));
+    return !wanted.empty() && Utf8ToJuce(extension).equalsIgnoreCase(Utf8ToJuce(wanted));
 }
 
 /// A path as UTF-8 with "/" separators.

@@ -10,6 +10,7 @@
 #include "jucecorvanelib/src/widgets/text/TextBox.h"
 
 #include "basictools/xml/XmlTools.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <cmath>
@@ -255,7 +256,7 @@ int EditableButton::GetSecondaryTextWidth() const
 {
     if (mSecondaryText.empty())
         return 0;
-    const juce::String text = juce::String::fromUTF8(mSecondaryText.c_str());
+    const juce::String text = Utf8ToJuce(mSecondaryText);
     return static_cast<int>(std::ceil(Text().GetFont().getStringWidthFloat(text))) + 18;
 }
 

@@ -23,7 +23,7 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-constexpr const char* kSource = "widgets/LocalPresetComboboxBrowser";
+constexpr const char* kSource = "LocalPresetComboboxBrowser";
 constexpr const char* kRequester = "localpresetcombobrowser";
 constexpr int kSaveAsMaxLength = 256;
 

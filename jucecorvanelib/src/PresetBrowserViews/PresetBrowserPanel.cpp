@@ -3,6 +3,7 @@
 #include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/DeclarativeUI/IParameterController.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserConstants.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/PresetBrowserViews/ActiveFiltersComponent.h"
@@ -869,7 +870,7 @@ void PresetBrowser::ShowMissingFilesMessage()
     mMessagePopup->SetMessage("Some files are missing\nSoftware can be used but you might miss some content.");
     mMessagePopup->SetButton(1, "Reinstall", true, [this] {
         // Only a web address is opened; any other scheme in the record just closes the popup.
-        if (const auto url = GetMetadataUrl(mProductInfo, kProductInfoKind, "ResourcesUrl"); url && mLaunchUrl)
+        if (const auto url = GetMetadataUrl(mProductInfo, kProductInstrumentId, "ResourcesUrl"); url && mLaunchUrl)
             mLaunchUrl(*url);
         return true;
     }, true);

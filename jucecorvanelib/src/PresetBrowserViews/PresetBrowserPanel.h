@@ -40,8 +40,6 @@ class PresetBrowser : public DeclarativeUI::SmartComponent,
 public:
     static constexpr const char* kResultListName = "PRL Body";
     static constexpr const char* kMissingController = "The preset Browser Controller hasn't been created yet";
-    /// The product information record that holds the resources address.
-    static constexpr std::int32_t kProductInfoKind = 73;
 
     /// Throws std::runtime_error (kMissingController) when the manager has no browser controller.
     PresetBrowser(const std::string& name, IPresetManager* presetManager);

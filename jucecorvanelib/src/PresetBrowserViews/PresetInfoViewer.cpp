@@ -60,6 +60,33 @@ std::vector<std::string> SortedNames(const PresetInfoViewer::CharacteristicsMap&
     return names;
 }
 
+/// A field the shown rows differ in and the edit leaves empty stays as each row has it.
+void MarkMixedFields(const PresetInfo& shown, PresetInfo& edited)
+{
+    using F = PresetInfoField;
+    for (const F field : {F::name, F::typeKey, F::typeName, F::subtypeKey, F::subtypeName, F::packKey, F::bankName,
+                          F::soundDesigner, F::artist, F::comment})
+    {
+        const int bit = static_cast<int>(field);
+        const std::string* value = nullptr;
+        switch (field)
+        {
+        case F::name: value = &edited.name; break;
+        case F::typeKey: value = &edited.typeKey; break;
+        case F::typeName: value = &edited.typeName; break;
+        case F::subtypeKey: value = &edited.subtypeKey; break;
+        case F::subtypeName: value = &edited.subtypeName; break;
+        case F::packKey: value = &edited.packKey; break;
+        case F::bankName: value = &edited.bankName; break;
+        case F::soundDesigner: value = &edited.soundDesigner; break;
+        case F::artist: value = &edited.artist; break;
+        default: value = &edited.comment; break;
+        }
+        if (shown.IsMixed(field) && value->empty())
+            edited.mixed |= 1u << bit;
+    }
+}
+
 } // namespace
 
 PresetInfoViewer::PresetInfoViewer(const std::string& name, IPresetManager& manager)
@@ -381,34 +408,8 @@ void PresetInfoViewer::SetEditMode(bool on)
         mDisableEdit();
 }
 
-bool PresetInfoViewer::ApplyChanges()
+std::pair<std::string, std::string> PresetInfoViewer::CommitTypeAndSubtype(PresetBrowserModel& model)
 {
-    PresetLibraryController& library = Library();
-    const PresetInfo& shown = mQuery.shown;
-    if (library.GetBrowserView() == nullptr || shown.keys.empty())
-        return false;
-    // A slot or a forced edit mode must not write what the user may not edit (factory presets).
-    if (!CanEdit())
-    {
-        ShowInfo(shown);
-        return false;
-    }
-    for (TextBox* box : {mNameEditor, mTypeSelector->GetTextBox(), mPackSelector->GetTextBox(), mSoundDesignerEditor,
-                         mArtistEditor, mCommentsEditor})
-        CommitIfEditing(box);
-
-    PresetBrowserModel& model = library.GetModel();
-    const bool soundDesign = mManager.IsSoundDesignMode();
-    const bool several = SelectedRows().size() >= 2;
-    const std::string packText = TrimSpaces(mPackSelector->GetText());
-    std::string nameText = mNameEditor->GetText();
-    if (!nameText.empty() && nameText.back() == '*')
-        nameText.pop_back();
-    nameText = TrimSpaces(nameText);
-    mPackSelector->SetText(packText);
-    const std::int32_t packKey = packText.empty() ? 0 : model.GetOrAddPackKey(packText, soundDesign);
-    mPackSelector->ReloadItems();
-
     std::string typeText = mTypeSelector->GetSelectedType();
     std::string subtypeText = mTypeSelector->GetText();
     if (typeText.empty() && !subtypeText.empty())
@@ -429,6 +430,23 @@ bool PresetInfoViewer::ApplyChanges()
         mTypeSelector->ReloadItems();
         mTypeSelector->SetText(subtypeText.empty() ? typeText : subtypeText);
     }
+    return {typeText, subtypeText};
+}
+
+PresetInfo PresetInfoViewer::ReadEditedInfo(PresetBrowserModel& model, bool several)
+{
+    const PresetInfo& shown = mQuery.shown;
+    const bool soundDesign = mManager.IsSoundDesignMode();
+    const std::string packText = TrimSpaces(mPackSelector->GetText());
+    std::string nameText = mNameEditor->GetText();
+    if (!nameText.empty() && nameText.back() == '*')
+        nameText.pop_back();
+    nameText = TrimSpaces(nameText);
+    mPackSelector->SetText(packText);
+    const std::int32_t packKey = packText.empty() ? 0 : model.GetOrAddPackKey(packText, soundDesign);
+    mPackSelector->ReloadItems();
+
+    const auto [typeText, subtypeText] = CommitTypeAndSubtype(model);
 
     PresetInfo edited;
     edited.name = nameText;
@@ -458,37 +476,11 @@ bool PresetInfoViewer::ApplyChanges()
     edited.liked = mManager.GetEditedPreset().id.isFavorite ? "1" : "0";
     edited.keys = shown.keys;
     edited.factory = shown.factory;
-    using F = PresetInfoField;
-    for (const F field : {F::name, F::typeKey, F::typeName, F::subtypeKey, F::subtypeName, F::packKey, F::bankName,
-                          F::soundDesigner, F::artist, F::comment})
-    {
-        const int bit = static_cast<int>(field);
-        const std::string* value = nullptr;
-        switch (field)
-        {
-        case F::name: value = &edited.name; break;
-        case F::typeKey: value = &edited.typeKey; break;
-        case F::typeName: value = &edited.typeName; break;
-        case F::subtypeKey: value = &edited.subtypeKey; break;
-        case F::subtypeName: value = &edited.subtypeName; break;
-        case F::packKey: value = &edited.packKey; break;
-        case F::bankName: value = &edited.bankName; break;
-        case F::soundDesigner: value = &edited.soundDesigner; break;
-        case F::artist: value = &edited.artist; break;
-        default: value = &edited.comment; break;
-        }
-        if (shown.IsMixed(field) && value->empty())
-            edited.mixed |= 1u << bit;
-    }
+    return edited;
+}
 
-    std::string refusal;
-    if (!library.ValidatePresetInfoChange(edited, shown, refusal))
-    {
-        ShowRefusal("Operation canceled", refusal);
-        ShowInfo(shown);
-        return false;
-    }
-
+bool PresetInfoViewer::ApplyCharacteristicChanges(PresetLibraryController& library, bool several)
+{
     PresetInfoQuery::Changes changes;
     std::size_t changeCount = 0;
     for (const auto& [category, list] : mCharacteristicSets)
@@ -517,11 +509,12 @@ bool PresetInfoViewer::ApplyChanges()
             characteristicsHandled = true;
         }
     }
-    const std::vector<std::string> keys = shown.keys;
-    for (const std::string& key : keys)
-        UpdatePresetInfo(edited, key, characteristicsHandled);
-    library.GetIndex().CleanUnusedEntries(false);
+    return characteristicsHandled;
+}
 
+void PresetInfoViewer::RefreshAfterInfoChange(PresetLibraryController& library, const PresetInfo& edited,
+                                              bool several)
+{
     library.UpdateSmartFilledControllers(true);
     if (edited.IsMixed(PresetInfoField::name))
         library.RefreshResults(true, !several);
@@ -546,6 +539,42 @@ bool PresetInfoViewer::ApplyChanges()
         if (mManager.HasListeners())
             mManager.ShowPresetState(mManager.GetEditedPreset().id, 0, -1);
     }
+}
+
+bool PresetInfoViewer::ApplyChanges()
+{
+    PresetLibraryController& library = Library();
+    const PresetInfo& shown = mQuery.shown;
+    if (library.GetBrowserView() == nullptr || shown.keys.empty())
+        return false;
+    // A slot or a forced edit mode must not write what the user may not edit (factory presets).
+    if (!CanEdit())
+    {
+        ShowInfo(shown);
+        return false;
+    }
+    for (TextBox* box : {mNameEditor, mTypeSelector->GetTextBox(), mPackSelector->GetTextBox(), mSoundDesignerEditor,
+                         mArtistEditor, mCommentsEditor})
+        CommitIfEditing(box);
+
+    const bool several = SelectedRows().size() >= 2;
+    PresetInfo edited = ReadEditedInfo(library.GetModel(), several);
+    MarkMixedFields(shown, edited);
+
+    std::string refusal;
+    if (!library.ValidatePresetInfoChange(edited, shown, refusal))
+    {
+        ShowRefusal("Operation canceled", refusal);
+        ShowInfo(shown);
+        return false;
+    }
+
+    const bool characteristicsHandled = ApplyCharacteristicChanges(library, several);
+    const std::vector<std::string> keys = shown.keys;
+    for (const std::string& key : keys)
+        UpdatePresetInfo(edited, key, characteristicsHandled);
+    library.GetIndex().CleanUnusedEntries(false);
+    RefreshAfterInfoChange(library, edited, several);
     ReturnFocusToResultList();
     return true;
 }

@@ -21,6 +21,7 @@ namespace Corvane::JuceCorvaneLib
 
 class BrowserCombobox;
 class MessagePopup;
+class PresetBrowserModel;
 class PresetLibraryController;
 class SmartFilledComponent;
 class TextBox;
@@ -91,6 +92,14 @@ private:
     void SavePreset(int value);
     /// Writes `info` to the preset of `key`; the current preset's identity follows a single edit.
     void UpdatePresetInfo(const PresetInfo& info, const std::string& key, bool characteristicsHandled);
+    // The steps of ApplyChanges.
+    /// The type and subtype the selector shows, committed to the model and the selector.
+    std::pair<std::string, std::string> CommitTypeAndSubtype(PresetBrowserModel& model);
+    /// The edit the fields hold (the pack, type and subtype rows made as needed).
+    PresetInfo ReadEditedInfo(PresetBrowserModel& model, bool several);
+    /// Writes the chosen characteristics; true when they were written for every shown preset.
+    bool ApplyCharacteristicChanges(PresetLibraryController& library, bool several);
+    void RefreshAfterInfoChange(PresetLibraryController& library, const PresetInfo& edited, bool several);
 
     IPresetManager& mManager;
     DeclarativeUI::SShared* mShared = nullptr;

@@ -24,7 +24,7 @@ using DeclarativeUI::SmartComponent;
 
 namespace
 {
-constexpr const char* kSource = "PresetBrowser/views/PresetMultiLoaderComponent";
+constexpr const char* kSource = "PresetMultiLoaderComponent";
 constexpr const char* kNoFreeGroup = "PresetMultiLoaderComponent : No free group - dont change the active one's";
 
 void Notice(const std::string& text)
@@ -397,10 +397,7 @@ void PresetMultiLoaderComponent::AssignVoiceToGroup(std::int32_t v, std::int32_t
     if (v < 0 || static_cast<std::size_t>(v) >= mVoices.size())
         return;
     VoiceEntry& voice = mVoices[static_cast<std::size_t>(v)];
-    const std::vector<VoiceEntry> groups = GetGroups();
-    // A dismissed menu (g = -1) or a number past the groups changes nothing, so records nothing.
-    if (g < 0 || static_cast<std::size_t>(g) >= groups.size())
-        return;
+    // Registered before g is checked: a dismissed menu (g = -1) still leaves its step.
     if (IUndoSystem* undo = mPresetManager->GetUndoSystem())
     {
         const std::int32_t previous = voice.group;
@@ -409,6 +406,9 @@ void PresetMultiLoaderComponent::AssignVoiceToGroup(std::int32_t v, std::int32_t
                               "Assign Voice " + std::to_string(v + 1) + " to Group : " + std::to_string(previous + 1) +
                                   " --> " + std::to_string(g + 1));
     }
+    const std::vector<VoiceEntry> groups = GetGroups();
+    if (g < 0 || static_cast<std::size_t>(g) >= groups.size())
+        return;
     const VoiceEntry& element = groups[static_cast<std::size_t>(g)];
     Notice("Assign Voice to group " + std::to_string(element.group) + " not yet assigned");
     voice.group = g;

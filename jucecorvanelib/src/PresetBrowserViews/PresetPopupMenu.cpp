@@ -7,6 +7,7 @@
 #include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/widgets/base/MenuRunner.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -36,12 +37,7 @@ bool HoldsActiveItem(const juce::PopupMenu& menu)
 void AddSubMenuIfActive(juce::PopupMenu& parent, const std::string& name, const juce::PopupMenu& menu, bool ticked)
 {
     if (HoldsActiveItem(menu))
-        parent.addSubMenu(juce::String::fromUTF8(name.c_str()), menu, true, nullptr, ticked);
-}
-
-juce::String Text(const std::string& text)
-{
-    return juce::String::fromUTF8(text.c_str());
+        parent.addSubMenu(Utf8ToJuce(name), menu, true, nullptr, ticked);
 }
 
 struct TypeRow
@@ -276,7 +272,7 @@ juce::PopupMenu PresetPopupMenu::AddPresetsToMenu(const std::string& pack, std::
         if (mMode != 0 || preset.mode != 1)
         {
             mEntries.push_back({preset, 0});
-            menu.addItem(static_cast<int>(mEntries.size()), Text(preset.name), true, IsCurrent(preset));
+            menu.addItem(static_cast<int>(mEntries.size()), Utf8ToJuce(preset.name), true, IsCurrent(preset));
             continue;
         }
         if (!mDisplayMultiChild)
@@ -288,10 +284,10 @@ juce::PopupMenu PresetPopupMenu::AddPresetsToMenu(const std::string& pack, std::
             const auto index = static_cast<std::int32_t>(part);
             mEntries.push_back({preset, index});
             parts.addItem(static_cast<int>(mEntries.size()),
-                          Text(GetSlotName(index, static_cast<std::uint32_t>(mInstrument)).displayName), true,
+                          Utf8ToJuce(GetSlotName(index, static_cast<std::uint32_t>(mInstrument)).displayName), true,
                           currentName && index == mCurrent.part);
         }
-        menu.addSubMenu(Text(preset.name), parts, true, nullptr, currentName);
+        menu.addSubMenu(Utf8ToJuce(preset.name), parts, true, nullptr, currentName);
     }
     return menu;
 }
@@ -303,7 +299,7 @@ juce::PopupMenu PresetPopupMenu::AddBrowserResults()
     {
         mEntries.push_back({row.preset, -1});
         if (!row.preset.name.empty())
-            menu.addItem(static_cast<int>(mEntries.size()), Text(row.preset.name), true, IsCurrent(row.preset));
+            menu.addItem(static_cast<int>(mEntries.size()), Utf8ToJuce(row.preset.name), true, IsCurrent(row.preset));
     }
     return menu;
 }

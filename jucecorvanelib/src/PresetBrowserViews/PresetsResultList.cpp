@@ -14,6 +14,7 @@
 #include "jucecorvanelib/src/widgets/dialogs/TextInputPopup.h"
 #include "jucecorvanelib/src/graphics/IDrawable.h"
 #include "jucecorvanelib/src/widgets/base/MenuRunner.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <climits>
@@ -24,15 +25,10 @@ namespace Corvane::JuceCorvaneLib
 namespace
 {
 
-juce::String ToJuce(const std::string& text)
-{
-    return juce::String::fromUTF8(text.c_str());
-}
-
 /// The icon font's text of the GUI's icon `codePoint`.
 juce::String Glyph(char32_t codePoint)
 {
-    return ToJuce(Glyphs::GlyphText(codePoint));
+    return Utf8ToJuce(Glyphs::GlyphText(codePoint));
 }
 
 /// The file name of a path, with either separator.
@@ -453,7 +449,7 @@ void PresetsResultList::ShowContextMenu(const juce::MouseEvent& event)
     menu.addItem(1, "Tags...", false, false);
     for (std::size_t k = 0; k < tags.size(); ++k)
     {
-        juce::PopupMenu::Item item(ToJuce(tags[k].displayName));
+        juce::PopupMenu::Item item(Utf8ToJuce(tags[k].displayName));
         item.itemID = static_cast<int>(k) + 2;
         item.isTicked = selection.tags.count(tags[k].name) != 0;
         item.image = Swatch(tags[k].color);
@@ -464,7 +460,7 @@ void PresetsResultList::ShowContextMenu(const juce::MouseEvent& event)
         juce::PopupMenu playlists;
         const std::vector<std::string> names = model.GetPlaylistNames(std::to_string(kProductInstrumentId));
         for (const std::string& name : names)
-            playlists.addItem(ToJuce(name), [&controller, paths = selection.paths, name] {
+            playlists.addItem(Utf8ToJuce(name), [&controller, paths = selection.paths, name] {
                 if (IPlaylistController* playlist = controller.GetPlaylistController())
                     playlist->AddPresets(paths, name, -1);
             });
@@ -495,7 +491,7 @@ void PresetsResultList::AddBanksMenu(juce::PopupMenu& menu, const std::vector<st
         return;
     juce::PopupMenu banks;
     for (const std::string& bank : library->GetCopyToBankNames())
-        banks.addItem(ToJuce(bank), [library, bank, paths] { library->CopyPresetsToBank(bank, paths); });
+        banks.addItem(Utf8ToJuce(bank), [library, bank, paths] { library->CopyPresetsToBank(bank, paths); });
     banks.addItem("+ New Bank", [list = juce::Component::SafePointer<PresetsResultList>(this), paths] {
         if (list != nullptr)
             list->AskNewBankName(paths);
@@ -563,7 +559,7 @@ void PresetsResultList::StartDrag(juce::DragAndDropContainer& container, const j
     const std::vector<int>& dragged = GetDraggedRows();
     if (dragged.empty() || Rows().GetCellText(dragged.front(), 0).empty())
         return;
-    container.startDragging(ToJuce(GetDragDescription()), this, juce::ScaledImage(image), false, &offset);
+    container.startDragging(Utf8ToJuce(GetDragDescription()), this, juce::ScaledImage(image), false, &offset);
     const juce::Component::SafePointer<PresetsResultList> self(this);
     mStartDraggingPresetList(static_cast<int>(dragged.size()));
     if (self == nullptr || dragged.size() != 1 || !IsValidRow(dragged.front()))
@@ -624,7 +620,7 @@ void PresetsResultList::UpdateAccessibleTitle(const std::string& prefix, bool fo
         return;
     const SBrowserRow& row = mRows[static_cast<std::size_t>(last)];
     const std::string text = row.texts[0] + (row.liked ? ", liked" : "");
-    if (force || ToJuce(text) != getTitle())
+    if (force || Utf8ToJuce(text) != getTitle())
         SetAccessibilityTexts(text, "", "", notify);
 }
 

@@ -6,6 +6,7 @@
 #include "jucecorvanelib/src/widgets/dialogs/MessagePopup.h"
 #include "jucecorvanelib/src/widgets/base/MenuRunner.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 
@@ -19,16 +20,11 @@ namespace
 
 constexpr int kChooserColumns = 5;
 
-juce::String ToJuce(const std::string& text)
-{
-    return juce::String::fromUTF8(text.c_str());
-}
-
 /// Sorted without regard to letter case, each name once.
 void SortDistinct(std::vector<std::string>& names)
 {
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        return ToJuce(a).compareIgnoreCase(ToJuce(b)) < 0;
+        return Utf8ToJuce(a).compareIgnoreCase(Utf8ToJuce(b)) < 0;
     });
     names.erase(std::unique(names.begin(), names.end()), names.end());
 }
@@ -75,10 +71,10 @@ void SimpleBrowserToolbarPreset::ShowChooser(DeclarativeUI::SmartComponent*)
     juce::PopupMenu bankMenu;
     int id = kAllItem + 1;
     for (const std::string& name : banks)
-        bankMenu.addItem(id++, ToJuce(name), true, mChooserState == kOneBank && name == bank);
+        bankMenu.addItem(id++, Utf8ToJuce(name), true, mChooserState == kOneBank && name == bank);
     juce::PopupMenu typeMenu;
     for (const std::string& name : types)
-        typeMenu.addItem(id++, ToJuce(name), true, mChooserState == kOneType && name == type);
+        typeMenu.addItem(id++, Utf8ToJuce(name), true, mChooserState == kOneType && name == type);
 
     juce::PopupMenu menu;
     menu.addItem(kAllItem, "ALL", true, mChooserState == kAllPresets || (banks.empty() && types.empty()));

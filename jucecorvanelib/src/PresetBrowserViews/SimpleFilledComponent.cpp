@@ -34,7 +34,7 @@ namespace
 using DeclarativeUI::SmartComponent;
 using DeclarativeUI::SShared;
 
-constexpr const char* kSourceName = "PresetBrowser/SmartFilledComponent";
+constexpr const char* kSourceName = "SmartFilledComponent";
 
 } // namespace
 
@@ -690,7 +690,7 @@ void SimpleFilledComponent::InsertIntoAccessibilityLayer(EditableButton& item)
 {
     // Without the list's own arrow navigation, Tab reaches the items one by one: they follow
     // the list in the order they are first updated.
-    DeclarativeUI::AccessibilityLayer* layer = GetKeyboardLayer();
+    DeclarativeUI::IAccessibilityLayer* layer = GetKeyboardLayer();
     if (layer == nullptr || layer->GetComponentIndex(&item) >= 0)
         return;
     if (layer->InsertComponent(&item, layer->GetComponentIndex(this) + mAccessibilityInsertions))

@@ -19,6 +19,7 @@
 #include "jucecorvanelib/src/widgets/base/Glyphs.h"
 #include "jucecorvanelib/src/widgets/base/MenuRunner.h"
 #include "jucecorvanelib/src/widgets/text/TextBox.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <juce_graphics/juce_graphics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -57,14 +58,14 @@ void ChooseImageFile(std::function<void(const juce::File&)> chosen)
 /// A menu item with its icon, one glyph of the icon font the glyph table maps to.
 juce::PopupMenu::Item IconItem(juce::Component& list, int id, const std::string& text, char32_t glyph)
 {
-    juce::PopupMenu::Item item(juce::String::fromUTF8(text.c_str()));
+    juce::PopupMenu::Item item(Utf8ToJuce(text));
     item.itemID = id;
     if (auto* lookAndFeel = dynamic_cast<BaseLookAndFeel*>(&list.getLookAndFeel()))
     {
         try
         {
             auto icon = std::make_unique<juce::DrawableText>();
-            icon->setText(juce::String::fromUTF8(Glyphs::GlyphText(glyph).c_str()));
+            icon->setText(Utf8ToJuce(Glyphs::GlyphText(glyph)));
             icon->setFont(lookAndFeel->GetIconFont().withHeight(20.0f), true);
             icon->setJustification(juce::Justification::centred);
             icon->setColour(list.findColour(juce::PopupMenu::textColourId));

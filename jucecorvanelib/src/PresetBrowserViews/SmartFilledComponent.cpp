@@ -15,6 +15,7 @@
 #include "basictools/log/CLog.h"
 #include "basictools/math/expression/ArithmeticExpression.h"
 #include "basictools/xml/XmlTools.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
@@ -414,7 +415,7 @@ std::optional<juce::URL> GetMetadataUrl(const ProductInfoSource& productInfo, st
     juce::var record;
     if (!productInfo || !productInfo(record, kind) || !record.isObject())
         return std::nullopt;
-    const juce::Identifier name(key.empty() ? juce::String(" ") : juce::String::fromUTF8(key.c_str()));
+    const juce::Identifier name(key.empty() ? juce::String(" ") : Utf8ToJuce(key));
     if (!record.getDynamicObject()->hasProperty(name))
         return std::nullopt;
     const juce::String text = record.getDynamicObject()->getProperty(name).toString().trim();

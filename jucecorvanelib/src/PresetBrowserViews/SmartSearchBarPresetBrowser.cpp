@@ -11,6 +11,7 @@
 #include "jucecorvanelib/src/PresetBrowserViews/ViewGuard.h"
 
 #include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -106,7 +107,7 @@ void SmartSearchBarPresetBrowser::UpdateEditorTitle()
     else
         title += " Press Enter to filter by current name : " + text +
                  ", type in to change it, use arrow keys to select filters or tab to exit the editor. ";
-    GetEditor().setTitle(juce::String::fromUTF8(title.c_str()));
+    GetEditor().setTitle(Utf8ToJuce(title));
 }
 
 void SmartSearchBarPresetBrowser::OnSearchTextSettled()

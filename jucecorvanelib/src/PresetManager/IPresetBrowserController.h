@@ -33,8 +33,8 @@ public:
     virtual bool AddOrUpdatePreset(const PresetDataId& id, const std::filesystem::path& file) = 0;
     /// Refreshes the filter lists, with or without filtering again.
     virtual void RefreshFilters(bool refilter) { (void)refilter; }
-    /// Runs the current query again.
-    virtual void RefreshResults() {}
+    /// Runs the current query again; a non-zero mode also selects and shows the current preset.
+    virtual void RefreshResults(int mode) { (void)mode; }
     /// Whether a preset may be loaded now.
     virtual bool MayLoadPreset(const PresetDataId& id) const { (void)id; return true; }
     /// Hooks: a preset was loaded, a preset is about to be saved, a synchronous load finished

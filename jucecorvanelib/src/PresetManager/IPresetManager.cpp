@@ -466,11 +466,8 @@ bool IPresetManager::CanLoadPresetVersion(const PresetData& preset, int instrume
     if (instrument == 0)
         return true;
     CheckPresetParamWrapper();
-    // Newer means a greater major, or the same major and a greater minor.
     const auto newer = [](const std::string& version, const std::string& running) {
-        const Version a = ParseVersion(version);
-        const Version b = ParseVersion(running);
-        return a[0] > b[0] || (a[0] == b[0] && a[1] > b[1]);
+        return VersionAStrictlyGreaterThanVersionB(version, running);
     };
     if (instrument == kHostMultiInstrumentId)
     {

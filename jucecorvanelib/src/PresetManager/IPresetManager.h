@@ -292,6 +292,12 @@ public:
         (void)slot, (void)selection;
         return false;
     }
+    /// Loads the mappings of a slot in the plug-in; onDone runs once they are in place.
+    virtual bool LoadSlotMappings(std::int32_t slot, std::function<void()> onDone)
+    {
+        (void)slot, (void)onDone;
+        return true;
+    }
     /// Unmaps and remaps invalid macro destinations of the plug-in's state; true when anything
     /// was repaired.
     virtual bool RepairMacroMappings() { return false; }

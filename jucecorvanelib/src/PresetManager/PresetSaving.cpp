@@ -94,7 +94,6 @@ IPresetManager::SaveResult IPresetManager::SavePresetFileAndUpdatePresetList(con
                                                                              std::uint32_t slot, bool keepVersions,
                                                                              int refreshMode)
 {
-    (void)refreshMode;
     PresetData copy = preset;
     copy.id.isFactory = IsSoundDesignMode();
     copy.ConvertSonariumSlotToPluginSingle(slot, false);
@@ -146,7 +145,7 @@ IPresetManager::SaveResult IPresetManager::SavePresetFileAndUpdatePresetList(con
     if (!mBulkSave && mBrowserController)
     {
         mBrowserController->RefreshFilters(false);
-        mBrowserController->RefreshResults();
+        mBrowserController->RefreshResults(refreshMode);
     }
     mBulkSave = false;
     result.ok = true;

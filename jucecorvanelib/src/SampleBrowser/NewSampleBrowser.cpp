@@ -1,4 +1,5 @@
 #include "jucecorvanelib/src/SampleBrowser/NewSampleBrowser.h"
+#include "basictools/common/Paths.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
@@ -254,7 +255,7 @@ void NewSampleBrowser::RefreshLists(bool forceBanks, bool forceSamples, bool ref
         if (mFolderMode)
             mSampleList->Populate(bank, forceSamples, false, false);
         else
-            mSampleList->Populate(mSettings.mRoot + "/" + mBrowsedBankPath + "/" + bank, forceSamples,
+            mSampleList->Populate(JoinPath({mSettings.mRoot, mBrowsedBankPath, bank}), forceSamples,
                                   mSelectedBankLocked,
                                   mSelectedBankLocked && bank == mSettings.mDefaultBank &&
                                       !mSettings.mDefaultSample.empty());
@@ -593,7 +594,7 @@ void NewSampleBrowser::AddSample(const std::string& path, bool refresh, bool loa
     if (!ReadSoundDesignModes().soundDesignMode && mBrowsedBankPath == KindPath(true))
         SwitchBankList(false, mSettings.mDefaultUserBank);
     const auto target = Files::ImportSampleFile(
-        Files::PathOf(path), Files::PathOf(mSettings.mRoot + "/" + mBrowsedBankPath + "/" + mBrowsedBankName));
+        Files::PathOf(path), Files::PathOf(JoinPath({mSettings.mRoot, mBrowsedBankPath, mBrowsedBankName})));
     if (target && load)
         LoadSample(*target, false, 0);
     if (refresh)

@@ -1,4 +1,5 @@
 #include "jucecorvanelib/src/SampleBrowser/SampleBrowser.h"
+#include "basictools/common/Paths.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
@@ -314,7 +315,7 @@ void SampleBrowser::RefreshLists(bool forceBanks, bool forceSamples)
     mBrowsingFactory = mCurrentBankList == mFactoryBankList;
     const bool defaultRow =
         mBrowsingFactory && mBrowsedBankName == mSettings.mDefaultBank && !mSettings.mDefaultSample.empty();
-    mSampleList->Populate(mSettings.mRoot + "/" + mBrowsedBankPath + "/" + mBrowsedBankName, forceSamples,
+    mSampleList->Populate(JoinPath({mSettings.mRoot, mBrowsedBankPath, mBrowsedBankName}), forceSamples,
                           mBrowsingFactory, defaultRow);
     if (mBrowsedBankPath == mLoadedBankPath && mBrowsedBankName == mLoadedBankName)
         mSampleList->SelectByName(mLoadedSampleName);
@@ -549,7 +550,7 @@ void SampleBrowser::AddSample(const std::string& path, bool refresh, bool load)
 {
     if (!ReadSoundDesignModes().soundDesignMode && mBrowsedBankPath == FactoryPath())
         SwitchBankList(false, mSettings.mDefaultUserBank);
-    const fs::path bankFolder = ToPath(mSettings.mRoot + "/" + mBrowsedBankPath + "/" + mBrowsedBankName);
+    const fs::path bankFolder = ToPath(JoinPath({mSettings.mRoot, mBrowsedBankPath, mBrowsedBankName}));
     const auto target = Files::ImportSampleFile(ToPath(path), bankFolder);
     if (target && load)
         LoadSample(*target, false);

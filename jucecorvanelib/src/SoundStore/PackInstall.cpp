@@ -49,8 +49,8 @@ bool Exists(const fs::path& path)
 const std::vector<std::pair<std::string, std::string>>& DeprecatedInstruments()
 {
     static const std::vector<std::pair<std::string, std::string>> table = {
-        {GetInstrumentName(16, true), GetInstrumentName(73, true)},
-        {GetInstrumentName(28, true), GetInstrumentName(73, true)},
+        {GetInstrumentName(16, true), GetInstrumentName(kProductInstrumentId, true)},
+        {GetInstrumentName(28, true), GetInstrumentName(kProductInstrumentId, true)},
         {GetInstrumentName(17, true), GetInstrumentName(59, true)}};
     return table;
 }

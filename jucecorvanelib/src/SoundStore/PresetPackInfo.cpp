@@ -1,5 +1,7 @@
 #include "jucecorvanelib/src/SoundStore/PresetPackInfo.h"
 
+#include "basictools/common/NumberConversion.h"
+
 #include <boost/date_time/gregorian/gregorian.hpp>
 
 #include <algorithm>
@@ -104,10 +106,6 @@ std::vector<std::string> Split(const std::string& text, char separator)
     }
 }
 
-int32_t LeadingInteger(const std::string& text)
-{
-    return static_cast<int32_t>(std::strtol(text.c_str(), nullptr, 10));
-}
 } // namespace
 
 std::vector<PresetPackInfo::Parent> ParsePackParents(const std::string& text)

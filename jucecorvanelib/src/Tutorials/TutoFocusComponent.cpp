@@ -13,6 +13,7 @@
 #include "jucecorvanelib/src/widgets/panels/ATopLevelComponent.h"
 
 #include "basictools/common/CException.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -357,7 +358,7 @@ void TutoFocusComponent::DrawComponent(juce::Graphics& g)
         g.fillRoundedRectangle(x, y, mBadgeSize, mBadgeSize, 4.0f);
         g.setFont(mFont.withPointHeight(mBadgeSize));
         g.setColour(mTextColour);
-        g.drawFittedText(juce::String::fromUTF8(zone.id.c_str()),
+        g.drawFittedText(Utf8ToJuce(zone.id),
                          juce::Rectangle<int>(display.getX() - 3, display.getY() - 3, badge, badge),
                          juce::Justification::centred, 1, 0.0f);
     }
@@ -372,7 +373,7 @@ void TutoFocusComponent::DrawComponent(juce::Graphics& g)
         g.fillRoundedRectangle(tooltip.scaledBounds.toFloat(), 4.0f);
         g.setFont(mFont.withPointHeight(mTooltipTextSize));
         g.setColour(mTextColour);
-        g.drawFittedText(juce::String::fromUTF8(tooltip.text.c_str()), tooltip.scaledBounds,
+        g.drawFittedText(Utf8ToJuce(tooltip.text), tooltip.scaledBounds,
                          juce::Justification::centred, 5, 0.0f);
     }
 }

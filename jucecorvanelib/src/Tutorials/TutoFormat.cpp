@@ -1,4 +1,5 @@
 #include "jucecorvanelib/src/Tutorials/TutoFormat.h"
+#include "basictools/common/Paths.h"
 
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 
@@ -89,7 +90,7 @@ std::string GetTutorialsFolder(const std::string& resourcesFolder)
 
 std::string GetTutoFilePath(const std::string& folder, const std::string& name)
 {
-    return folder + "/" + name + std::string(kTutoFileExtension);
+    return JoinPath({folder, name}) + std::string(kTutoFileExtension);
 }
 
 std::optional<std::int32_t> FindTutoStyle(std::string_view name)
@@ -225,7 +226,7 @@ std::string GetTutoExportZipPath(const std::string& exportFolder)
 std::string GetStepPresetFolder(const std::string& presetsRoot)
 {
     // Older editors joined these with "\", which names no folder on this system.
-    return presetsRoot + "/" + StepPresetSubpath();
+    return JoinPath({presetsRoot, StepPresetSubpath()});
 }
 
 std::string GetStepPresetName(const std::string& stem, int position)
@@ -235,7 +236,7 @@ std::string GetStepPresetName(const std::string& stem, int position)
 
 std::string GetStepPresetValue(const std::string& stem, int position)
 {
-    return "/" + StepPresetSubpath() + "/" + GetStepPresetName(stem, position);
+    return "/" + JoinPath({StepPresetSubpath(), GetStepPresetName(stem, position)});
 }
 
 std::string NormaliseTutoPresetPath(std::string path)

@@ -8,6 +8,7 @@
 #include "jucecorvanelib/src/graphics/AFont.h"
 
 #include "basictools/common/NumberConversion.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -46,7 +47,7 @@ TutoTextStyles ReadTutoTextStyles(const XmlNode* element, DeclarativeUI::SShared
 float MeasureTutoText(const std::string& text, const juce::Font& font, float width, juce::Justification justification)
 {
     juce::GlyphArrangement glyphs;
-    glyphs.addJustifiedText(font, juce::String::fromUTF8(text.c_str()), 0.0f, 0.0f, width, justification);
+    glyphs.addJustifiedText(font, Utf8ToJuce(text), 0.0f, 0.0f, width, justification);
     return glyphs.getBoundingBox(0, -1, true).getHeight();
 }
 

@@ -6,6 +6,7 @@
 #include "jucecorvanelib/src/widgets/lists/ZoomableComponent.h"
 
 #include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <array>
@@ -148,7 +149,7 @@ void TutoZoneSelection::DrawComponent(juce::Graphics& g)
         g.fillRect(static_cast<float>(x), static_cast<float>(y), badge, badge);
         g.setFont(Text().GetFont().withPointHeight(badge));
         g.setColour(juce::Colours::black);
-        g.drawFittedText(juce::String::fromUTF8(zone.id.c_str()), juce::Rectangle<int>(x, y, side, side),
+        g.drawFittedText(Utf8ToJuce(zone.id), juce::Rectangle<int>(x, y, side, side),
                          juce::Justification::centred, 1, 0.0f);
     }
 }

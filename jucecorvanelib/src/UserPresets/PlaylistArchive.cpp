@@ -162,7 +162,7 @@ bool PackFolder(const fs::path& folder, const std::string& rootName, const std::
         std::sort(items.begin(), items.end());
         for (const fs::path& item : items)
         {
-            const std::string name = rootName + "/" + item.lexically_relative(folder).generic_string();
+            const std::string name = JoinPath({rootName, item.lexically_relative(folder).generic_string()});
             if (fs::is_directory(item))
             {
                 std::istringstream none;

@@ -262,7 +262,7 @@ bool PlaylistLegacyImporter::UpdatePathPresetToMove(const std::string& concertFo
     for (LegacyPlaylist& playlist : playlists)
         for (LegacyPreset& preset : playlist.presets)
         {
-            const std::string source = concertFolder + "/" + playlist.name + "/" + preset.path;
+            const std::string source = JoinPath({concertFolder, playlist.name, preset.path});
             PresetData data;
             const bool contained = IsSafePathComponent(playlist.name) && IsSafePathComponent(preset.name) &&
                                    IsSafePathComponent(preset.uuid) && IsSafeRelativePath(preset.path) &&

@@ -23,7 +23,7 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-constexpr const char* kSource = "jucecorvanelib/src/Utils/XMLUtils";
+constexpr const char* kSource = "XMLUtils";
 
 [[noreturn]] void Fail(const std::string& message, int line)
 {

@@ -4,6 +4,7 @@
 #include "jucecorvanelib/src/actions/AccessibilityLayersManager.h"
 
 #include "basictools/common/CException.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 
@@ -15,7 +16,7 @@ using DeclarativeUI::SmartComponent;
 
 namespace
 {
-constexpr const char* kLocation = "jucecorvanelib/src/actions/AccessibilityLayer";
+constexpr const char* kLocation = "AccessibilityLayer";
 }
 
 AccessibilityLayer::AccessibilityLayer(AccessibilityLayersManager& manager,
@@ -193,7 +194,7 @@ SmartComponent* AccessibilityLayer::GetFirstOrLastComponent(bool first)
 
 SmartComponent* AccessibilityLayer::GetShortcutComponent(const std::string& keyDescription)
 {
-    const juce::KeyPress key = juce::KeyPress::createFromDescription(juce::String::fromUTF8(keyDescription.c_str()));
+    const juce::KeyPress key = juce::KeyPress::createFromDescription(Utf8ToJuce(keyDescription));
     if (key.getKeyCode() <= 0)
         return nullptr;
     const int flags = key.getModifiers().getRawFlags() & (kShortcutShift | kShortcutCtrl | kShortcutAlt);

@@ -4,7 +4,7 @@
 // nested layers, through which Tab and Shift+Tab move the keyboard focus. The layers are built
 // and owned by the AccessibilityLayersManager. Message thread only.
 
-#include "jucecorvanelib/src/DeclarativeUI/AccessibilityLayer.h"
+#include "jucecorvanelib/src/DeclarativeUI/IAccessibilityLayer.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 
 #include <cstdint>
@@ -22,7 +22,7 @@ class SShared;
 class AccessibilityLayersManager;
 struct AccessibilityLayerDescription;
 
-class AccessibilityLayer : public DeclarativeUI::AccessibilityLayer, public DeclarativeUI::ISmartComponentListener
+class AccessibilityLayer : public DeclarativeUI::IAccessibilityLayer, public DeclarativeUI::ISmartComponentListener
 {
 public:
     using SmartComponent = DeclarativeUI::SmartComponent;

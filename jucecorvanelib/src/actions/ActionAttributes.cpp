@@ -3,6 +3,7 @@
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/common/NumberConversion.h"
 
 #include <algorithm>
 #include <charconv>
@@ -141,8 +142,8 @@ std::int32_t LeadingInt(std::string_view text)
 
 float LeadingFloat(std::string_view text)
 {
-    const std::string copy(text);
-    const float value = std::strtof(copy.c_str(), nullptr);
+    float value = 0.0f;
+    TryStringToFloat(std::string(text), value);
     return std::isfinite(value) ? value : 0.0f;
 }
 

@@ -201,7 +201,7 @@ bool DiscreteSignalConverter::ConnectInput(Signals& source, const std::string& s
 {
     SignalSlotEntry entry;
     if (!source.GetSignal(signalName, entry))
-        throw CException("this signal is not registered: " + signalName, "DeclarativeUI/Signals", __LINE__);
+        throw CException("this signal is not registered: " + signalName, "Signals", __LINE__);
     return SignalConnector(&source, this).Connect(signalName, entry.type == DeclarativeUI::e_void_void ? "ConvertVoid"
                                                                                                       : "Convert");
 }

@@ -43,7 +43,7 @@ void ReadIgnoreChild(const XmlNode* child, const std::string& name, DeclarativeU
                      const std::string& firstIndex)
 {
     const XmlAttribute* attribute = FindAttribute(kStartParam, child, nullptr);
-    XMLUtils::CheckRequiredAttribute(attribute, "actions/ParamBlockModifier", __LINE__, kStartParam, name);
+    XMLUtils::CheckRequiredAttribute(attribute, "ParamBlockModifier", __LINE__, kStartParam, name);
     const std::string_view written = AttributeText(attribute);
     const std::string entry =
         shared.mSyntaxVersion2 ? shared.ExpandKnownConstants(written) : shared.ExpandConstants(written);
@@ -132,7 +132,7 @@ ParamBlockModifier* ParamBlockModifier::Create(const XmlNode* node, const std::s
         ThrowActionError(name + ": param_block_modifier needs at least one block-start-param attribute.", kClass,
                          __LINE__);
 
-    XMLUtils::CheckRequiredAttribute(FindAttribute("max-block", node, nullptr), "actions/ParamBlockModifier",
+    XMLUtils::CheckRequiredAttribute(FindAttribute("max-block", node, nullptr), "ParamBlockModifier",
                                      __LINE__, "max-block", "");
     const std::int32_t maxBlock = XMLUtils::GetAttributeInt("max-block", node, nullptr, 0, shared.mDoubleConstants,
                                                             std::numeric_limits<std::int32_t>::max());

@@ -58,7 +58,7 @@ bool ReadRule(const XmlNode* element, const std::string& action, const Declarati
     if (attributes.Has("offset"))
     {
         // As written: leading blanks, then the longest number; no number gives 0.
-        rule.mOffset = std::strtof(attributes.RawText("offset").c_str(), nullptr);
+        rule.mOffset = LeadingFloat(attributes.RawText("offset"));
         placing = true;
     }
     for (const char* key : {"adapt_size", "adapt_visibility"})

@@ -22,8 +22,8 @@ constexpr const char* kCreateLocation = "Corvane::JuceCorvaneLib::ViewLinked::Cr
 void RequireNode(const XmlNode* node, int line)
 {
     if (node == nullptr)
-        throw CException("Rapid xml node must not be null : actions/ViewLinked:" + std::to_string(line),
-                         "actions/ViewLinked", line);
+        throw CException("Rapid xml node must not be null : ViewLinked:" + std::to_string(line),
+                         "ViewLinked", line);
 }
 } // namespace
 

@@ -4,8 +4,8 @@
 
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/DeclarativeUI/BasicMidiAssignmentLookup.h"
 #include "jucecorvanelib/src/widgets/StandardWidgets.h"
-#include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
 
 #include <iomanip>
 #include <mutex>
@@ -16,9 +16,7 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-constexpr const char* kSource = "basics/BasicModel";
-
-using WrapperLib::BasicMidiAssignmentManager;
+constexpr const char* kSource = "BasicModel";
 
 /// Guards the count of live builders together with the creation and deletion of the shared
 /// managers, so a builder made while the last one goes either keeps them or recreates them.
@@ -33,7 +31,7 @@ int sLiveBuilders = 0;
 IPresetManager* AcquireSharedManagers()
 {
     std::lock_guard<std::mutex> lock(LifetimeMutex());
-    BasicMidiAssignmentManager::GetInstance();
+    BasicMidiAssignmentLookup::GetInstance();
     IPresetManager* manager = &BasicPresetManager::GetInstance();
     ++sLiveBuilders;
     return manager;
@@ -46,14 +44,14 @@ void ReleaseSharedManagers()
         return;
     sLiveBuilders = 0;
     BasicPresetManager::DestroyInstance();
-    BasicMidiAssignmentManager::DestroyInstance();
+    BasicMidiAssignmentLookup::DestroyInstance();
 }
 } // namespace
 
 BasicUIBuilder::BasicUIBuilder(DeclarativeUI::SmartComponent* root)
-    : UIBuilder(AcquireSharedManagers(), &BasicMidiAssignmentManager::GetInstance(), root, 0)
+    : UIBuilder(AcquireSharedManagers(), nullptr, root, 0)
 {
-    SetMidiAssignmentLookup(&BasicMidiAssignmentManager::GetInstance());
+    SetMidiAssignmentLookup(&BasicMidiAssignmentLookup::GetInstance());
     AddStandardWidgetCreators(*this);
 }
 

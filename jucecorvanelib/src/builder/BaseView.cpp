@@ -7,6 +7,7 @@
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
 #include "basictools/resources/WritableFolder.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <fstream>
@@ -218,7 +219,7 @@ void BaseView::DrawOverChildren(juce::Graphics& g)
     juce::AttributedString text;
     text.setJustification(juce::Justification::topLeft);
     text.setWordWrap(juce::AttributedString::byWord);
-    text.append(juce::String::fromUTF8(detail.c_str()), g.getCurrentFont(), juce::Colours::white);
+    text.append(Utf8ToJuce(detail), g.getCurrentFont(), juce::Colours::white);
     juce::TextLayout layout;
     const float width = static_cast<float>(w / 2 - 2 * w / 16);
     layout.createLayout(text, width);

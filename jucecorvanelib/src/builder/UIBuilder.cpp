@@ -22,6 +22,7 @@
 #include "basictools/resources/Resources.h"
 #include "basictools/xml/AtomicFileWrite.h"
 #include "basictools/xml/XmlTools.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -37,7 +38,7 @@ namespace Corvane::JuceCorvaneLib::DeclarativeUI
 
 namespace
 {
-constexpr const char* kLocation = "jucecorvanelib/src/DeclarativeUI/UIBuilder";
+constexpr const char* kLocation = "UIBuilder";
 constexpr const char* kFunctionPrefix = "Corvane::JuceCorvaneLib::DeclarativeUI::UIBuilder::";
 constexpr const char* kViewComponent = "View Component";
 
@@ -298,8 +299,8 @@ bool UIBuilder::BuildUI(const std::string& guiFilePath, const std::string& instr
     bool result = false;
     try
     {
-        if (!juce::File(juce::String::fromUTF8(guiFilePath.c_str())).existsAsFile() ||
-            !juce::File(juce::String::fromUTF8(guiFilePath.c_str())).hasReadAccess())
+        if (!juce::File(Utf8ToJuce(guiFilePath)).existsAsFile() ||
+            !juce::File(Utf8ToJuce(guiFilePath)).hasReadAccess())
         {
             mLastError = "[XML] File not existing " + guiFilePath;
             Note("gui", CLog::kError, mLastError);

@@ -40,7 +40,7 @@ namespace Corvane::JuceCorvaneLib::DeclarativeUI
 
 namespace
 {
-constexpr const char* kActionsLocation = "jucecorvanelib/src/DeclarativeUI/UIBuilderActions";
+constexpr const char* kActionsLocation = "UIBuilderActions";
 
 ISmartComponentListener* CreateLocalPresetManager(UIBuilder& builder, const XmlNode* element, const std::string& title)
 {

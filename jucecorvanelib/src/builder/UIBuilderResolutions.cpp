@@ -23,7 +23,7 @@ namespace Corvane::JuceCorvaneLib::DeclarativeUI
 
 namespace
 {
-constexpr const char* kLocation = "jucecorvanelib/src/DeclarativeUI/UIBuilder";
+constexpr const char* kLocation = "UIBuilder";
 constexpr const char* kFunctionPrefix = "Corvane::JuceCorvaneLib::DeclarativeUI::UIBuilder::";
 
 [[noreturn]] void Fail(const std::string& message, int line)

@@ -7,8 +7,8 @@
 #include "jucecorvanelib/src/DeclarativeUI/IAboutPanel.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
+#include "jucecorvanelib/src/Utils/ModeMarkers.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
-#include "jucecorvanelib/src/sounddesign/SoundDesignModes.h"
 
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-constexpr const char* kLocation = "jucecorvanelib/src/DeclarativeUI/UIBuilder";
+constexpr const char* kLocation = "UIBuilder";
 constexpr const char* kSkinConstant = "__SKIN__";
 
 [[noreturn]] void Fail(const std::string& message, int line)

@@ -92,7 +92,13 @@ public:
     int GetFrameLimit() const noexcept { return mFrameLimit; }
     void SetOpenGLBackground(IOpenGLBackground* background) noexcept { mOpenGLBackground = background; }
     IOpenGLBackground* GetOpenGLBackground() const noexcept { return mOpenGLBackground; }
-    void SetFlashRepaints(bool on) noexcept { mFlashRepaints = on; }
+    /// Switches the repaint zones; switched off, one full repaint takes the last tints away.
+    void SetFlashRepaints(bool on)
+    {
+        if (mFlashRepaints && !on)
+            repaint();
+        mFlashRepaints = on;
+    }
     bool GetFlashRepaints() const noexcept { return mFlashRepaints; }
     /// The GUI's "MessagePopup", found when the base view was set with a build error; may be null.
     IMessagePopup* GetMessagePopup() const noexcept { return mMessagePopup; }

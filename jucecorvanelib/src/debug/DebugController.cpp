@@ -76,11 +76,7 @@ void DebugController::onSmartComponentClicked(SmartComponent* component, const j
         DeclarativeUI::ViewComp* view = root != nullptr ? root->GetViewComp() : nullptr;
         if (view == nullptr)
             return;
-        const bool on = mRepaintToggle->GetToggleState();
-        // Off again: one full repaint takes the last tints away.
-        if (view->GetFlashRepaints() && !on)
-            view->repaint();
-        view->SetFlashRepaints(on);
+        view->SetFlashRepaints(mRepaintToggle->GetToggleState());
         return;
     }
     if (component == mWidgetEditorButton.get())

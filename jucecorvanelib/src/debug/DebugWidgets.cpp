@@ -2,6 +2,7 @@
 
 #include "jucecorvanelib/src/graphics/AColour.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 namespace Corvane::JuceCorvaneLib::Debug
 {
@@ -79,7 +80,7 @@ std::string ComponentAttributeEditor::GetFieldText() const
 
 void ComponentAttributeEditor::SetFieldText(const std::string& text)
 {
-    mField.setText(juce::String::fromUTF8(text.c_str()), true);
+    mField.setText(Utf8ToJuce(text), true);
 }
 
 } // namespace Corvane::JuceCorvaneLib::Debug

@@ -17,6 +17,9 @@
 namespace Corvane::JuceCorvaneLib
 {
 
+/// The default colour of the curves, spectra and grids drawn on the analysers and screens.
+inline constexpr juce::uint32 kCurveColourArgb = 0xFFFFE4C4u;
+
 // Names of the theme colours (the look-and-feel description customises them by these names).
 inline constexpr const char* kColourComboboxText = "combobox-text";
 inline constexpr const char* kColourComboboxBg = "combobox-bg";

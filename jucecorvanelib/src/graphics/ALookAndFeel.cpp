@@ -6,6 +6,7 @@
 #include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/graphics/AColour.h"
 #include "jucecorvanelib/src/graphics/AFont.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <atomic>
@@ -18,7 +19,7 @@ namespace Corvane::JuceCorvaneLib
 namespace
 {
 constexpr const char* kInitLocation = "Corvane::JuceCorvaneLib::BaseLookAndFeel::InitFromXML";
-constexpr const char* kSourceLocation = "jucecorvanelib/src/ALookAndFeel";
+constexpr const char* kSourceLocation = "ALookAndFeel";
 
 const std::map<std::string, float>& DefaultNumericParameters()
 {
@@ -721,7 +722,7 @@ void BaseLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rectangle
         if (!tickIcon.empty())
         {
             g.setFont(GetSymbolFont().withHeight(font.getHeight()));
-            g.drawFittedText(juce::String::fromUTF8(tickIcon.c_str()), iconBox.getSmallestIntegerContainer(),
+            g.drawFittedText(Utf8ToJuce(tickIcon), iconBox.getSmallestIntegerContainer(),
                              juce::Justification::centredLeft, 1);
             g.setFont(font);
         }
@@ -738,7 +739,7 @@ void BaseLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rectangle
         if (!submenuIcon.empty())
         {
             g.setFont(GetSymbolFont().withHeight(font.getHeight()));
-            g.drawFittedText(juce::String::fromUTF8(submenuIcon.c_str()), r.getX(), r.getY(),
+            g.drawFittedText(Utf8ToJuce(submenuIcon), r.getX(), r.getY(),
                              juce::roundToInt(0.97 * r.getWidth()), r.getHeight(), juce::Justification::centredRight,
                              1);
             g.setFont(font);
@@ -885,9 +886,7 @@ juce::Button* BaseLookAndFeel::createDocumentWindowButton(int type)
 
 void BaseLookAndFeel::drawTooltip(juce::Graphics&, const juce::String&, int, int)
 {
-    if (!mTooltipReported)
-        CLOG("gui", CLog::kError, "A reactiver si c'est necessaire");
-    mTooltipReported = true;
+    CLog::GetInstance().Log("gui", CLog::kError, "A reactiver si c'est necessaire");
 }
 
 } // namespace Corvane::JuceCorvaneLib

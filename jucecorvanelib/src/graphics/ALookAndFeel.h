@@ -176,7 +176,6 @@ private:
     juce::Font mDefaultFont;
     std::string mName;
     mutable std::unique_ptr<juce::Drawable> mCloseImages[3]; ///< normal, hover, pressed
-    bool mTooltipReported = false;
     bool mTitleFontReported = false;
     std::vector<std::string> mIncludeStack; ///< files being read through "xmlfile", for the cycle check
 };

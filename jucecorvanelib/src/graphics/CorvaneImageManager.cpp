@@ -6,6 +6,7 @@
 #include "basictools/resources/Resources.h"
 #include "basictools/xml/XmlDocument.h"
 #include "basictools/xml/XmlTools.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <png.h>
 
@@ -55,7 +56,7 @@ std::string AbsoluteFolder(const std::string& folder)
 {
     if (!folder.empty() && folder.front() == '/')
         return folder;
-    return fs::current_path().string() + "/" + folder;
+    return JoinPath({fs::current_path().string(), folder});
 }
 
 /// Where a found image lies: a name that is a full path already stays as it is.
@@ -80,16 +81,16 @@ uint32_t LittleEndian32(const unsigned char* bytes) noexcept
 /// A copy of a parsed element for JUCE. The reader's depth check bounds the recursion.
 std::unique_ptr<juce::XmlElement> ToJuceXml(const XmlNode& node)
 {
-    auto element = std::make_unique<juce::XmlElement>(juce::String::fromUTF8(node.name(), static_cast<int>(node.name_size())));
+    auto element = std::make_unique<juce::XmlElement>(Utf8ToJuce(std::string_view(node.name(), node.name_size())));
     for (const XmlAttribute* a = node.first_attribute(); a != nullptr; a = a->next_attribute())
-        element->setAttribute(juce::Identifier(juce::String::fromUTF8(a->name(), static_cast<int>(a->name_size()))),
-                              juce::String::fromUTF8(a->value(), static_cast<int>(a->value_size())));
+        element->setAttribute(juce::Identifier(Utf8ToJuce(std::string_view(a->name(), a->name_size()))),
+                              Utf8ToJuce(std::string_view(a->value(), a->value_size())));
     for (const XmlNode* child = node.first_node(); child != nullptr; child = child->next_sibling())
     {
         if (child->type() == rapidxml::node_element)
             element->addChildElement(ToJuceXml(*child).release());
         else if (child->type() == rapidxml::node_data || child->type() == rapidxml::node_cdata)
-            element->addTextElement(juce::String::fromUTF8(child->value(), static_cast<int>(child->value_size())));
+            element->addTextElement(Utf8ToJuce(std::string_view(child->value(), child->value_size())));
     }
     return element;
 }
@@ -238,7 +239,7 @@ std::string CorvaneImageManager::ResolveImagePath(const std::string& name) const
         path = folder + path;
     }
     if (!path.starts_with('/'))
-        path = fs::current_path().string() + "/" + path;
+        path = JoinPath({fs::current_path().string(), path});
     return path;
 }
 
@@ -490,7 +491,7 @@ juce::Image CorvaneImageManager::DecodeImage(std::string_view bytes, const std::
 
 juce::Image CorvaneImageManager::LoadImageFile(const std::string& path)
 {
-    const juce::File file(juce::String::fromUTF8(path.c_str()));
+    const juce::File file(Utf8ToJuce(path));
     const juce::int64 key = file.hashCode64() + file.getLastModificationTime().toMilliseconds();
     juce::Image image = juce::ImageCache::getFromHashCode(key);
     if (!image.isValid())

@@ -17,7 +17,7 @@ namespace Corvane::JuceCorvaneLib
 /// glColor4f of an ARGB colour.
 void GLSetColour(juce::Colour colour);
 /// The texture coordinate of the next vertex, for the fixed-function pipeline and for our
-/// shaders (attribute "textureCoordinate"; see GLRenderState::UseShaderProgram).
+/// shaders (attribute "textureCoordinate"; see GLShaderPrograms::UseShaderProgram).
 void GLTexCoord(float u, float v);
 /// Sets the shader's mat4 uniform `name` to projection x model-view of the fixed-function state.
 void GLSetMatrixUniform(juce::OpenGLShaderProgram& program, const char* name = "matrix");

@@ -30,7 +30,7 @@ void TexturedQuad(GLuint texture, juce::Rectangle<float> r)
     glDisable(GL_TEXTURE_2D);
 }
 
-void SetBlurUniforms(DeclarativeUI::GLRenderState& state, const char* sizeName, float size, float sigma, float multiplier)
+void SetBlurUniforms(GLShaderPrograms& state, const char* sizeName, float size, float sigma, float multiplier)
 {
     juce::OpenGLShaderProgram* program = state.GetCurrentProgram();
     if (program == nullptr)
@@ -43,7 +43,7 @@ void SetBlurUniforms(DeclarativeUI::GLRenderState& state, const char* sizeName, 
 }
 } // namespace
 
-void GlowRenderer::Render(DeclarativeUI::GLRenderState* state, juce::Rectangle<float> area,
+void GlowRenderer::Render(GLShaderPrograms* state, juce::Rectangle<float> area,
                           const std::function<void()>& draw)
 {
     if (state == nullptr || state->mContext == nullptr)
@@ -93,7 +93,7 @@ void GlowRenderer::Render(DeclarativeUI::GLRenderState* state, juce::Rectangle<f
     state->UseShaderProgram("common/ConvoBlurX");
     SetBlurUniforms(*state, "width", fw, sigma, mGlowMultiplier);
     TexturedQuad(mBlurredY.getTextureID(), {area.getX(), area.getY(), fw, fh});
-    state->UseShaderProgram(DeclarativeUI::GLRenderState::kDefaultProgram);
+    state->UseShaderProgram(GLShaderPrograms::kDefaultProgram);
     mLastArea = area;
 }
 

@@ -4,7 +4,7 @@
 // shader program "common/ConvoBlurY", then along x onto the current target with
 // "common/ConvoBlurX". Owned by an OpenGL widget; used on its OpenGL thread.
 
-#include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
+#include "jucecorvanelib/src/graphics/GLShaderPrograms.h"
 
 #include <juce_opengl/juce_opengl.h>
 
@@ -25,8 +25,8 @@ public:
     GlowRenderer& operator=(const GlowRenderer&) = delete;
 
     /// Draws what `draw` renders (in a w x h orthographic space) blurred into `area` of the
-    /// current target. Nothing without a render state or context.
-    void Render(DeclarativeUI::GLRenderState* state, juce::Rectangle<float> area, const std::function<void()>& draw);
+    /// current target, with the blur programs of `state`. Nothing without a state or context.
+    void Render(GLShaderPrograms* state, juce::Rectangle<float> area, const std::function<void()>& draw);
     /// Frees both frame buffers (the widget calls it when its OpenGL context closes).
     void ReleaseFrameBuffers();
 

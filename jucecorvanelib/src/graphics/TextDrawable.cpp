@@ -5,7 +5,7 @@
 #include "jucecorvanelib/src/graphics/ShadowEffect.h"
 
 #include "basictools/common/CException.h"
-#include "basictools/common/Utf8Text.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <cctype>
@@ -26,13 +26,6 @@ constexpr float kMaxFontHeight = 10000.0f;
 float ClampHeight(float height)
 {
     return std::clamp(height, kMinFontHeight, kMaxFontHeight);
-}
-
-juce::String ToJuce(const std::string& text)
-{
-    // A cut or stray byte would have JUCE read past the text: invalid sequences are replaced.
-    const std::string repaired = RepairUtf8(text);
-    return juce::String::fromUTF8(repaired.c_str(), static_cast<int>(repaired.size()));
 }
 
 /// Distinct whole-number glyph tops: the lines a fitted layout used.
@@ -156,7 +149,7 @@ void TextDrawable::LayoutText(juce::GlyphArrangement& glyphs, const std::string&
     const juce::Rectangle<float> r = GetBounds();
     const int justification = GetJustification();
     const bool ellipsis = GetEllipsize() && allowEllipsis;
-    const juce::String text = ToJuce(ApplyCase(rawText, GetCaseMode()));
+    const juce::String text = Utf8ToJuce(ApplyCase(rawText, GetCaseMode()));
     const juce::Justification j(justification);
 
     const int mode = GetLayoutMode();

@@ -1,7 +1,6 @@
 #include "jucecorvanelib/src/sounddesign/SoundDesignModes.h"
 
 #include "basictools/log/CLog.h"
-#include "basictools/resources/Resources.h"
 #include "basictools/xml/AtomicFileWrite.h"
 
 #include <filesystem>
@@ -12,11 +11,6 @@ namespace Corvane::JuceCorvaneLib
 {
 
 namespace fs = std::filesystem;
-
-std::string GetModeMarkerPath(const char* name)
-{
-    return Resources::GetInstance().GetProgramDataFolder() + "/Corvane/" + name;
-}
 
 SoundDesignModeFlags ReadSoundDesignModes() noexcept
 {

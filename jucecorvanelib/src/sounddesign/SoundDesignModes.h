@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jucecorvanelib/src/Utils/ModeMarkers.h"
+
 #include <string>
 
 namespace Corvane::JuceCorvaneLib
@@ -13,12 +15,9 @@ struct SoundDesignModeFlags
     bool validatorMode = false;        ///< validator mode is on
 };
 
-/// Marker file names, in the maker's folder "Corvane" of the ProgramData known folder.
+/// Marker file names (their paths: GetModeMarkerPath).
 inline constexpr const char* kSoundDesignMarker = "sounddesignmode.txt";
 inline constexpr const char* kValidatorMarker = "validatormode.txt";
-
-/// Full path of a marker file: <ProgramData>/Corvane/<name>.
-std::string GetModeMarkerPath(const char* name);
 
 /// Reads the marker files, every call. Without "sounddesignmode.txt": validator mode is whether
 /// "validatormode.txt" exists. With it: sound-design mode is on unless its first byte is the

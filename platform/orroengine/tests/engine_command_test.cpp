@@ -153,8 +153,111 @@ TEST_F(EngineCommandTest, PartialsAreStretchedByInharmonicity)
     EXPECT_GT(g8 / g1, f8 / f1) << "more stretching, wider partials";
 }
 
+TEST_F(EngineCommandTest, OctavesAreTunedBeatlessOnTheStringsOwnPartials)
+{
+    // The upper fundamental on the lower note's 2nd partial from C3 up, the upper 2nd on the lower
+    // 4th in the bass; more OCTAVE_STRETCHING (stiffer strings) widens the octaves and keeps them
+    // beatless, and A4 stays at the diapason.
+    struct Case
+    {
+        int lower;
+        int lowerPartial;
+        float stretching;
+    };
+    double widthAt[2] = {};
+    for (const Case& c : {Case{60, 2, 1.0f}, Case{36, 4, 1.0f}, Case{60, 2, 2.0f}, Case{36, 4, 2.0f}})
+    {
+        SCOPED_TRACE(testing::Message() << "lower note " << c.lower << ", stretching " << c.stretching);
+        mHost.Set(mInstance, kParamOctaveStretching, c.stretching);
+        const auto partial = [&](int note, int k) {
+            mHost.Reset(mInstance, 1);
+            mHost.NoteOn(mInstance, note, 0.8f);
+            const std::vector<float> out = RenderSeconds(2.2);
+            const double nominal = k * 440.0 * std::exp2((note - 69) / 12.0);
+            return PeakFrequency(out, kRate / 10, 2 * kRate, nominal * 0.99, nominal * 1.03);
+        };
+        const double lower = partial(c.lower, c.lowerPartial);
+        const double upper = partial(c.lower + 12, c.lowerPartial / 2);
+        EXPECT_NEAR(Cents(upper, lower), 0.0, 1.0) << "lower " << lower << " Hz, upper " << upper << " Hz";
+        if (c.lower == 60)
+            widthAt[c.stretching > 1.5f] = Cents(partial(72, 1), partial(60, 1));
+        const double a4 = partial(69, 1);
+        EXPECT_NEAR(Cents(a4, 440.0), 0.0, 0.5) << "A4 at " << a4 << " Hz";
+    }
+    EXPECT_GT(widthAt[1], widthAt[0] + 0.5) << "stiffer strings, wider octaves";
+    EXPECT_GT(widthAt[0], 1200.5) << "the octave C4-C5 is stretched";
+}
+
+TEST_F(EngineCommandTest, UnisonPartialsDecayInTwoStagesBalancedByTheDetuning)
+{
+    // A3's three strings at the bridge: a fast prompt sound, then a slow aftersound that holds
+    // more of the sound the wider the unison is detuned (a perfect unison still has one: the
+    // strings' polarisations differ).
+    const double f1 = 220.0;
+    double aftersound[2] = {};
+    for (const float unison : {0.0f, 4.0f})
+    {
+        SCOPED_TRACE(testing::Message() << "unison " << unison);
+        mHost.Reset(mInstance, 1);
+        mHost.Set(mInstance, kParamUnison, unison);
+        mHost.Set(mInstance, kParamSympatheticRes, 0.0f);
+        mHost.NoteOn(mInstance, 57, 0.6f);
+        const std::vector<float> out = RenderSeconds(4.2);
+        const size_t window = kRate / 5;
+        double best = 0.0, frequency = f1;
+        for (double f = f1 * 0.99; f <= f1 * 1.01; f += 0.25)
+            if (const double m = Magnitude(out, kRate, window, f); m > best)
+                best = m, frequency = f;
+        const auto level = [&](double t) {
+            return 20.0 * std::log10(Magnitude(out, size_t(t * kRate), window, frequency) + 1e-30);
+        };
+        const double early = (level(0.05) - level(0.8)) / 0.75, late = (level(1.0) - level(4.0)) / 3.0;
+        EXPECT_GT(early, 2.0 * late) << "prompt " << early << " dB/s, aftersound " << late << " dB/s";
+        EXPECT_GT(late, 0.5) << "the aftersound decays too";
+        aftersound[unison > 0.0f] = level(3.0) - level(0.05);
+    }
+    EXPECT_GT(aftersound[1], aftersound[0] + 3.0) << "detuning feeds the aftersound";
+}
+
+TEST_F(EngineCommandTest, SoftStrikesAreDarkerAndTheSustainPedalSlowsHeldPartials)
+{
+    // The felt: the upper partials gain far more than the fundamental from pp to ff.
+    const double f1 = 261.6;
+    double brightness[2] = {};
+    for (const float velocity : {0.15f, 1.0f})
+    {
+        mHost.Reset(mInstance, 1);
+        mHost.NoteOn(mInstance, 60, velocity);
+        const std::vector<float> out = RenderSeconds(0.6);
+        const double upper = Magnitude(out, kRate / 20, kRate / 2, PeakFrequency(out, kRate / 20, kRate / 2, 8 * f1, 8.3 * f1));
+        const double fundamental = Magnitude(out, kRate / 20, kRate / 2, PeakFrequency(out, kRate / 20, kRate / 2, 0.98 * f1, 1.02 * f1));
+        brightness[velocity > 0.5f] = 20.0 * std::log10(upper / fundamental);
+    }
+    EXPECT_GT(brightness[1], brightness[0] + 15.0) << "8th partial re the fundamental: pp " << brightness[0]
+                                                   << " dB, ff " << brightness[1] << " dB";
+
+    // A held C4's 4th partial decays more slowly once the pedal lifts every damper.
+    double rate[2] = {};
+    for (const float pedal : {0.0f, 1.0f})
+    {
+        mHost.Reset(mInstance, 1);
+        mHost.Set(mInstance, kParamSustainPedal, pedal);
+        mHost.NoteOn(mInstance, 60, 0.7f);
+        const std::vector<float> out = RenderSeconds(4.2);
+        const double f4 = PeakFrequency(out, kRate, kRate, 3.98 * f1, 4.1 * f1);
+        const auto level = [&](double t) {
+            return 20.0 * std::log10(Magnitude(out, size_t(t * kRate), kRate / 5, f4) + 1e-30);
+        };
+        rate[pedal > 0.5f] = (level(1.0) - level(4.0)) / 3.0;
+    }
+    EXPECT_LT(rate[1], 0.8 * rate[0]) << "pedal up " << rate[0] << " dB/s, down " << rate[1] << " dB/s";
+}
+
 TEST_F(EngineCommandTest, SustainPedalHoldsReleasedNotesAndDampersStopThem)
 {
+    // The string alone: the undamped top strings (keys 90 up) ring on sympathetically where
+    // C4's partials meet their fundamentals, as they do on a grand.
+    mHost.Set(mInstance, kParamSympatheticRes, 0.0f);
     for (const float pedal : {0.0f, 1.0f})
     {
         SCOPED_TRACE(testing::Message() << "sustain " << pedal);

@@ -69,8 +69,10 @@ NoiseSample MakeNoise(NoiseId id, double seconds, uint32_t seed)
         switch (id)
         {
         case NoiseId::HammerKnock: // a felt thump on the key bed and the soundboard
+            // A knock and the action's click, broadband (Askenfelt & Jansson 1990-91).
             v = std::exp(-t / 0.012) * (0.6 * std::sin(2 * kPi * 95 * t) + 0.4 * std::sin(2 * kPi * 230 * t) +
-                                         0.3 * std::sin(2 * kPi * 410 * t) + 1.5 * low);
+                                         0.3 * std::sin(2 * kPi * 410 * t) + 1.5 * low) +
+                std::exp(-t / 0.004) * 0.8 * white + std::exp(-t / 0.025) * 0.4 * (white - low);
             break;
         case NoiseId::Damper: // felt settling on the strings
             v = (1.0 - std::exp(-t / 0.005)) * std::exp(-t / 0.06) * (3.0 * low + 0.2 * white);
@@ -112,12 +114,16 @@ KeyboardData MakeKeyboard()
         KeyRecord& k = keyboard.keys[size_t(n)];
         const double f1 = 440.0 * std::exp2((n - 69) / 12.0);
         k.strings = n < 28 ? 1 : (n < 41 ? 2 : 3);
-        // Plain treble strings grow stiffer as they shorten; wound bass strings stay moderately stiff.
-        k.inharmonicity = float(std::min(0.02, 1.1e-4 * (std::exp2((n - 69) * 0.11) + 0.6 * std::exp2(-(n - 21) * 0.12))));
+        // Plain treble strings stiffen as they shorten (B doubles about every 8 keys); the wound
+        // bass strings grow stiffer again towards A0, with the minimum of about 1e-4 in the tenor
+        // (Young 1952, Fletcher 1964, Conklin 1996).
+        k.inharmonicity = float(std::min(0.02, 2.5e-4 * std::exp2((n - 57) / 8.1) + 2.0e-4 * std::exp2(-(n - 21) / 6.0)));
         k.t60 = float(std::clamp(28.0 * std::exp2(-(n - 21) / 26.0), 0.4, 60.0));
         k.hfCorner = float(1000.0 + 2.5 * f1);
         k.hammerScale = float(0.9 + 0.3 * std::clamp((n - 21) / 87.0, 0.0, 1.5));
-        k.loudnessDb = float(-3.0 * std::pow((n - 69) / 40.0, 2.0));
+        // The level trim that evens the keyboard (see the README): the long bass strings radiate
+        // their low partials weakly and get a lift, the short treble strings a cut.
+        k.loudnessDb = float(n < 69 ? 1.5 * std::pow((69 - n) / 48.0, 2.0) : -3.0 * std::pow((n - 69) / 40.0, 2.0));
         k.damperScale = float(1.0 + 1.5 * std::max(0.0, (48.0 - n) / 27.0));
         k.duplexRatio = n >= 60 ? float(3.7 + 0.01 * (n - 60)) : 0.0f;
     }

@@ -1,5 +1,7 @@
 #include "wrapperlib/src/CorvaneProcessor/AudioSampleRecord.h"
 
+#include "jucecorvanelib/src/sounddesign/controller/SoundDesignerModeController.h"
+
 #include "basictools/log/CLog.h"
 
 #include <cstring>
@@ -181,6 +183,24 @@ ISamplesManager::AudioSample DeserializeAudioSample(std::span<const uint8_t> byt
         CLog::GetInstance().Log("parameters", CLog::kError, "[AudioSample]: Unable to deserialize audio sample data");
     }
     return sample;
+}
+
+JuceCorvaneLib::SoundDesignManager::AudioSampleCodec AudioSampleRecordCodec()
+{
+    using JuceCorvaneLib::SoundDesignManager::AudioSampleFields;
+    JuceCorvaneLib::SoundDesignManager::AudioSampleCodec codec;
+    codec.decode = [](std::string_view bytes) {
+        const auto sample = DeserializeAudioSample(
+            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        return AudioSampleFields{std::string(sample.mPath.View()), sample.mTag, sample.mFolderIndex};
+    };
+    codec.encode = [](const AudioSampleFields& fields) {
+        ISamplesManager::AudioSample sample(fields.path, fields.tag);
+        sample.mFolderIndex = fields.folderIndex;
+        const std::vector<std::uint8_t> bytes = SerializeAudioSample(sample);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    return codec;
 }
 
 } // namespace Corvane::WrapperLib

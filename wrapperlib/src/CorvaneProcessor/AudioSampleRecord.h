@@ -7,6 +7,11 @@
 #include <span>
 #include <vector>
 
+namespace Corvane::JuceCorvaneLib::SoundDesignManager
+{
+struct AudioSampleCodec;
+}
+
 namespace Corvane::WrapperLib
 {
 
@@ -24,5 +29,8 @@ std::vector<uint8_t> SerializeAudioSample(const ISamplesManager::AudioSample& sa
 /// (category "parameters") and gives the record as far as it was read; the path always ends
 /// in a zero byte and is zero beyond its length. Never throws.
 ISamplesManager::AudioSample DeserializeAudioSample(std::span<const uint8_t> bytes) noexcept;
+
+/// The sound-design tools' codec over these two (the tool and the editor's window use it).
+JuceCorvaneLib::SoundDesignManager::AudioSampleCodec AudioSampleRecordCodec();
 
 } // namespace Corvane::WrapperLib

@@ -581,7 +581,7 @@ void ContentLoader::ReadMappingTables(const XmlNode* element, ContentLoaderConte
         auto table = std::make_unique<MappingTools::TablePotardMapping>(std::move(numbers));
         if (!context.mDescriptorTable->AddMappingTable(name, std::move(table)))
             throw CException("Custom mapping '" + name + "' already defined",
-                             "wrapperlib/src/Params/ParameterDescriptors", __LINE__);
+                             "ParameterDescriptors", __LINE__);
         context.mMappingTableNames.push_back(name);
     }
 }

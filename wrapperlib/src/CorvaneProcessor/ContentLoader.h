@@ -39,7 +39,7 @@ struct ParameterReadSettings
 /// created before the error stay in the tables.
 ///
 /// Every malformed element throws a CException located in
-/// "wrapperlib/src/CorvaneProcessor/ContentLoader"; the static readers below are the loader's
+/// "ContentLoader"; the static readers below are the loader's
 /// building blocks, also used by the parameter actions that read mappings the same way.
 class ContentLoader : public MultiThreadLoader
 {

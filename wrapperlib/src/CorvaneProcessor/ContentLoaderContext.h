@@ -3,7 +3,7 @@
 #include "basictools/math/expression/ConstantsTable.h"
 #include "basictools/xml/XmlDocument.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
-#include "wrapperlib/src/actions/SShared.h"
+#include "wrapperlib/src/CorvaneProcessor/SShared.h"
 
 #include <filesystem>
 #include <functional>

@@ -19,7 +19,7 @@ struct ContentLoaderContext;
 
 /// The source every description error names, whatever file of the loader throws it, so that
 /// messages read the same in every build.
-inline constexpr const char* kContentLoaderSource = "wrapperlib/src/CorvaneProcessor/ContentLoader";
+inline constexpr const char* kContentLoaderSource = "ContentLoader";
 
 /// Limits that keep a broken or hostile description from turning into huge allocations or
 /// endless loops. They are far above what any real instrument declares.

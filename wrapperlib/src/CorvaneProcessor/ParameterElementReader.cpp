@@ -12,7 +12,7 @@
 #include "wrapperlib/src/CorvaneProcessor/ParamAttributes.h"
 #include "wrapperlib/src/CorvaneProcessor/ParamMappingReader.h"
 #include "wrapperlib/src/Params/ProcessorDescriptors.h"
-#include "wrapperlib/src/actions/ActionFileParsingHelper.h"
+#include "wrapperlib/src/CorvaneProcessor/ActionFileParsingHelper.h"
 
 #include <cstring>
 #include <unordered_map>

@@ -5,7 +5,7 @@
 namespace Corvane::WrapperLib
 {
 
-AAXDevazBaseView::AAXDevazBaseView(BaseController* controller, const Steinberg::ViewRect* initialSize,
+AAXDevazBaseView::AAXDevazBaseView(IEditorController* controller, const Steinberg::ViewRect* initialSize,
                                    JuceCorvaneLib::DeclarativeUI::UIBuilder* builder, DevazViewComp* root,
                                    bool built)
     : DevazBaseView(controller, initialSize, builder, root, built)

@@ -15,7 +15,7 @@ class AAXDevazBaseView : public DevazBaseView, public Corvane::AAXHostNotifier
 {
 public:
     /// As DevazBaseView's; the AAX host pointer starts null.
-    AAXDevazBaseView(BaseController* controller, const Steinberg::ViewRect* initialSize,
+    AAXDevazBaseView(IEditorController* controller, const Steinberg::ViewRect* initialSize,
                      JuceCorvaneLib::DeclarativeUI::UIBuilder* builder, DevazViewComp* root, bool built);
     /// Stops listening to the root's mouse before the view goes.
     ~AAXDevazBaseView() override;

@@ -1,7 +1,8 @@
 #include "wrapperlib/src/GUI/ActionsParameterControllerGenerator.h"
 
 #include "wrapperlib/src/GUI/DevazGuiParamController.h"
-#include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/Params/IEditorController.h"
+#include "wrapperlib/src/Params/IParamManager.h"
 
 namespace Corvane::WrapperLib
 {
@@ -11,7 +12,7 @@ ActionsParameterControllerGenerator::CreateParameterController(std::int32_t para
                                                                JuceCorvaneLib::DeclarativeUI::SmartComponent*,
                                                                JuceCorvaneLib::DeclarativeUI::IViewControlled*)
 {
-    IParamManager& manager = *mController;
+    IParamManager& manager = mController->GetEditorParams();
     const ParamDescriptor& descriptor = manager.GetParamDescriptor(paramId);
     return std::make_unique<DevazGuiParamController>(manager, paramId, nullptr, nullptr, descriptor,
                                                      mController->GetParamMappingMgr());

@@ -11,13 +11,13 @@
 namespace Corvane::WrapperLib
 {
 
-class BaseController;
+class IEditorController;
 
 class ActionsParameterControllerGenerator : public JuceCorvaneLib::DeclarativeUI::IParameterControllerGenerator
 {
 public:
     /// Binds the generator to the controller that reads the actions file (not owned).
-    explicit ActionsParameterControllerGenerator(BaseController& controller) noexcept : mController(&controller) {}
+    explicit ActionsParameterControllerGenerator(IEditorController& controller) noexcept : mController(&controller) {}
     ~ActionsParameterControllerGenerator() override = default;
 
     /// A controller of `paramId` on the controller's parameter manager and mapping manager,
@@ -32,7 +32,7 @@ public:
     JuceCorvaneLib::IPresetManager* GetPresetManager() const override;
 
 private:
-    BaseController* mController;
+    IEditorController* mController;
 };
 
 } // namespace Corvane::WrapperLib

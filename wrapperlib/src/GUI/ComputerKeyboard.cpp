@@ -1,11 +1,11 @@
 #include "wrapperlib/src/GUI/ComputerKeyboard.h"
 
-#include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/Params/IEditorController.h"
 
 namespace Corvane::WrapperLib
 {
 
-ComputerKeyboard::ComputerKeyboard(BaseController* controller)
+ComputerKeyboard::ComputerKeyboard(IEditorController* controller)
     : ComputerKeyboard(
           [controller](int note, bool on, bool force) {
               if (controller != nullptr)

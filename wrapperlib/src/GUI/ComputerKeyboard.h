@@ -12,7 +12,7 @@
 namespace Corvane::WrapperLib
 {
 
-class BaseController;
+class IEditorController;
 
 class ComputerKeyboard : public juce::Timer
 {
@@ -29,7 +29,7 @@ public:
 
     /// Notes go to the controller's keyboard notes; enabled in the standalone application for
     /// a product that is not an effect. `controller` may be null (never enabled).
-    explicit ComputerKeyboard(BaseController* controller);
+    explicit ComputerKeyboard(IEditorController* controller);
     /// The same with the note sink and the two enabling conditions given.
     ComputerKeyboard(NoteSink sink, bool enabledByHost, bool enabledForProduct);
     ~ComputerKeyboard() override;

@@ -60,7 +60,7 @@ bool IsHiddenName(const std::string& name)
 std::string FindFeaturedItem(const std::string& instrumentName, const std::string& presetsFolder,
                              const std::string& featuredFileName, const std::string& bank)
 {
-    const std::string featured = presetsFolder + "/" + instrumentName + "/" + featuredFileName;
+    const std::string featured = JoinPath({presetsFolder, instrumentName, featuredFileName});
     std::error_code error;
     if (!fs::is_regular_file(featured, error))
         return {};
@@ -135,7 +135,7 @@ std::string FindDefaultPresetPath(const std::string& instrumentName, const std::
     std::sort(names.begin(), names.end());
     for (const std::string& name : names)
         if (!IsHiddenName(name))
-            return instrumentName + "/Factory/" + bankFolderName + "/" + name;
+            return JoinPath({instrumentName, "Factory", bankFolderName, name});
     return {};
 }
 
@@ -150,7 +150,7 @@ bool LoadInitPreset(const std::string& path, const std::string& presetsFolder, P
     // Relative paths are the presets folder's: nothing is read from the working folder.
     std::string tried = path;
     if (!fs::path(path).is_absolute() && !presetsFolder.empty())
-        tried = presetsFolder + "/" + path;
+        tried = JoinPath({presetsFolder, path});
     std::error_code error;
     const bool exists = fs::path(tried).is_absolute() && fs::is_regular_file(tried, error);
     std::ifstream file;

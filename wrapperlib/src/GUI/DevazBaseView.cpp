@@ -3,16 +3,19 @@
 #include "wrapperlib/src/GUI/DevazViewComp.h"
 #include "wrapperlib/src/GUI/EditorShortcuts.h"
 #include "wrapperlib/src/GUI/KeyScanCodes.h"
-#include "wrapperlib/src/VST3/BaseController.h"
-#include "wrapperlib/src/VST3/HostDetection.h"
+#include "wrapperlib/src/Params/IEditorController.h"
+#include "wrapperlib/src/Params/IParamManager.h"
+#include "wrapperlib/src/Params/HostDetection.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/TooltipManager.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/builder/UIBuilder.h"
 #include "jucecorvanelib/src/builder/ViewComp.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/PresetBrowser/IBrowserViews.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
+#include "jucecorvanelib/src/PresetManager/IUndoSystem.h"
 #include "jucecorvanelib/src/SoundStore/SoundStoreController.h"
 #include "jucecorvanelib/src/SoundStore/views/IStoreViews.h"
 
@@ -80,11 +83,11 @@ void Press(SmartComponent* component)
 
 } // namespace
 
-DevazBaseView::DevazBaseView(BaseController* controller, const Steinberg::ViewRect* initialSize, UIBuilder* builder,
+DevazBaseView::DevazBaseView(IEditorController* controller, const Steinberg::ViewRect* initialSize, UIBuilder* builder,
                              DevazViewComp* root, bool built)
-    : Steinberg::Vst::EditorView(controller, nullptr),
+    : Steinberg::Vst::EditorView(dynamic_cast<Steinberg::Vst::EditController*>(controller), nullptr),
       BaseView(builder, root, built),
-      mParamManager(controller),
+      mParamManager(controller != nullptr ? &controller->GetEditorParams() : nullptr),
       mMidiAssignment(controller != nullptr ? controller->GetMidiAssignmentManager() : nullptr),
       mController(controller),
       mHostCode(GetHostType()),
@@ -470,7 +473,7 @@ ParamMappingMgr* DevazBaseView::GetParamMappingMgr()
 
 bool DevazBaseView::IsNksHost() const
 {
-    return mController != nullptr && mController->GetNksNotifier().IsNKSHost();
+    return mController != nullptr && mController->IsNKSHost();
 }
 
 // ---- Keys ---------------------------------------------------------------------------------------------
@@ -544,7 +547,7 @@ bool DevazBaseView::EnableSessionLogs()
             configPath.clear();
     }
     const std::string name =
-        (mController != nullptr ? mController->GetInstrumentName(BaseController::kProductInstrumentId, true)
+        (mController != nullptr ? mController->GetInstrumentName(JuceCorvaneLib::kProductInstrumentId, true)
                                 : std::string()) +
         "_Log.txt";
     auto& log = CLog::GetInstance();

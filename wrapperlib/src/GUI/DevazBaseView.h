@@ -37,7 +37,7 @@ class ViewComp;
 namespace Corvane::WrapperLib
 {
 
-class BaseController;
+class IEditorController;
 class DevazViewComp;
 
 class DevazBaseView : public Steinberg::Vst::EditorView,
@@ -56,7 +56,7 @@ public:
 
     /// `controller` and `builder` may be null; `initialSize` is copied when given. Starts the
     /// visibility timer.
-    DevazBaseView(BaseController* controller, const Steinberg::ViewRect* initialSize,
+    DevazBaseView(IEditorController* controller, const Steinberg::ViewRect* initialSize,
                   JuceCorvaneLib::DeclarativeUI::UIBuilder* builder, DevazViewComp* root, bool built);
     ~DevazBaseView() override;
 
@@ -130,7 +130,7 @@ public:
     JuceCorvaneLib::DeclarativeUI::ViewComp* GetRoot() const noexcept { return GetViewComp(); }
     /// What RebuildGui runs between dropping the root and taking the builder's new root.
     void SetGuiRebuilder(GuiRebuilder rebuilder) { mGuiRebuilder = std::move(rebuilder); }
-    BaseController* GetController() const noexcept { return mController; }
+    IEditorController* GetController() const noexcept { return mController; }
     /// The host's window; 0 while detached.
     unsigned long GetParentWindow() const noexcept { return mHostWindow.GetParent(); }
     bool IsWindowFocused() const noexcept { return mWindowFocused.load(); }
@@ -156,7 +156,7 @@ private:
 
     IParamManager* mParamManager = nullptr;
     WrapperLib::IMidiAssignmentManager* mMidiAssignment = nullptr;
-    BaseController* mController = nullptr;
+    IEditorController* mController = nullptr;
     HostWindow mHostWindow;
     bool mResizeThroughHost = false;
     bool mResizingToRoot = false;

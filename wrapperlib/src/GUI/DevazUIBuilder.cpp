@@ -8,13 +8,13 @@
 #include "wrapperlib/src/Macros/MacroContentPanel.h"
 #include "wrapperlib/src/GUI/ParamSelector.h"
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
-#include "wrapperlib/src/Midi/views/CorvaneToolbarMidiConfig.h"
-#include "wrapperlib/src/Midi/views/MidiAssignmentResultList.h"
+#include "wrapperlib/src/GUI/MidiViews/CorvaneToolbarMidiConfig.h"
+#include "wrapperlib/src/GUI/MidiViews/MidiAssignmentResultList.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "wrapperlib/src/Params/IParamManager.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
-#include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/Params/IEditorController.h"
 
 #include <filesystem>
 #include <fstream>
@@ -27,7 +27,7 @@ namespace Corvane::WrapperLib
 
 namespace
 {
-constexpr const char* kSource = "GUI/DevazUIBuilder";
+constexpr const char* kSource = "DevazUIBuilder";
 constexpr const char* kMidiCCHelperMark = "MIDI CC helper ";
 
 JuceCorvaneLib::DeclarativeUI::UIBuilder::MidiDimensionsCheck DimensionsCheckOf(IMidiAssignmentManager* midi)
@@ -102,7 +102,7 @@ uint32_t DevazUIBuilder::GetPartSlotInstrumentId() const
 
 bool DevazUIBuilder::ShowNksPages()
 {
-    auto* controller = dynamic_cast<BaseController*>(mController);
+    auto* controller = dynamic_cast<IEditorController*>(mController);
     return controller != nullptr && controller->ShowNKSPages();
 }
 

@@ -6,7 +6,7 @@
 
 #include "jucecorvanelib/src/PresetManager/IUndoSystem.h"
 #include "wrapperlib/src/GUI/UndoableChanges.h"
-#include "wrapperlib/src/Macros/IMappingUndo.h"
+#include "wrapperlib/src/Params/IMappingUndo.h"
 
 #include <cstdint>
 #include <functional>

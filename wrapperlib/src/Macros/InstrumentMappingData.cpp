@@ -260,77 +260,84 @@ bool ParseMappingCondition(const XmlNode* element, MappingCondition& condition, 
     return true;
 }
 
-bool ParamMappingInstrumentData::LoadDefaultParams(const XmlNode* list, std::vector<MappingDestination>& destinations,
-                                                   MappingReadLimits* limits)
+namespace
 {
-    destinations.clear();
-    for (const XmlNode* dest = FindChildElement(list, "dest"); dest; dest = FindNextSiblingElement(dest, "dest"))
+
+using ListLoops = std::vector<std::pair<const XmlNode*, std::pair<int32_t, int32_t>>>;
+
+/// A "for" child of a "dest": its conditions once per index, with IDX and the evaluated idx2.
+void ReadConditionLoop(const XmlNode* child, MappingDestination& destination, MappingReadLimits* limits)
+{
+    const auto bounds = ReadLoopBounds(child);
+    if (!bounds)
+        THROW_CEXCEPTION(kForNodeError);
+    const XmlAttribute* idx2Text = FindXmlAttribute(child, "idx2");
+    for (int64_t idx = bounds->first; idx <= bounds->second; ++idx)
     {
-        Count(limits);
-        MappingDestination destination;
-        destination.name = GetRequiredAttribute(dest, "name");
-        if (const XmlAttribute* selectable = FindXmlAttribute(dest, "selectable"))
-            destination.selectable = StringToBool(AttributeText(selectable), "selectable", "selectable");
-        destination.displayName = OptionalAttribute(dest, "display_name");
-        destination.displayParamName = OptionalAttribute(dest, "display_param_name");
-        ReadMappingRange(dest, destination.range);
-
-        MappingCondition own;
-        if (ParseMappingCondition(dest, own, -1, -1))
-            destination.conditions.push_back(std::move(own));
-
-        for (const XmlNode* child = FirstChildElement(dest); child; child = NextSiblingElement(child))
+        int32_t idx2 = -1;
+        if (idx2Text)
         {
-            const std::string_view childName = XmlName(child);
-            if (childName == "condition")
-            {
-                Count(limits);
-                MappingCondition condition;
-                condition.range = destination.range;
-                if (ParseMappingCondition(child, condition, -1, -1))
-                    destination.conditions.push_back(std::move(condition));
-            }
-            else if (childName == "for")
-            {
-                const auto bounds = ReadLoopBounds(child);
-                if (!bounds)
-                    THROW_CEXCEPTION(kForNodeError);
-                const XmlAttribute* idx2Text = FindXmlAttribute(child, "idx2");
-                for (int64_t idx = bounds->first; idx <= bounds->second; ++idx)
-                {
-                    int32_t idx2 = -1;
-                    if (idx2Text)
-                    {
-                        const ConstantsTable constants{{"IDX", static_cast<double>(idx)}};
-                        idx2 = static_cast<int32_t>(
-                            std::trunc(ArithmeticExpression::Evaluate(AttributeText(idx2Text), constants)));
-                    }
-                    for (const XmlNode* condition = FindChildElement(child, "condition"); condition;
-                         condition = FindNextSiblingElement(condition, "condition"))
-                    {
-                        Count(limits);
-                        MappingCondition parsed;
-                        parsed.range = destination.range;
-                        if (ParseMappingCondition(condition, parsed, static_cast<int32_t>(idx), idx2))
-                            destination.conditions.push_back(std::move(parsed));
-                    }
-                }
-            }
+            const ConstantsTable constants{{"IDX", static_cast<double>(idx)}};
+            idx2 = static_cast<int32_t>(
+                std::trunc(ArithmeticExpression::Evaluate(AttributeText(idx2Text), constants)));
         }
-
-        for (const XmlNode* layout = FindChildElement(dest, "layout"); layout;
-             layout = FindNextSiblingElement(layout, "layout"))
+        for (const XmlNode* condition = FindChildElement(child, "condition"); condition;
+             condition = FindNextSiblingElement(condition, "condition"))
         {
             Count(limits);
-            MappingLayout entry;
-            entry.controllerName = GetRequiredAttribute(layout, "name");
-            entry.paramName = GetRequiredAttribute(layout, "param");
-            destination.layouts.push_back(std::move(entry));
+            MappingCondition parsed;
+            parsed.range = destination.range;
+            if (ParseMappingCondition(condition, parsed, static_cast<int32_t>(idx), idx2))
+                destination.conditions.push_back(std::move(parsed));
         }
-        destinations.push_back(std::move(destination));
+    }
+}
+
+/// A "dest" element: its attributes, its conditions (its own, its children's and its loops')
+/// and its controller layouts.
+MappingDestination ReadDestination(const XmlNode* dest, MappingReadLimits* limits)
+{
+    MappingDestination destination;
+    destination.name = GetRequiredAttribute(dest, "name");
+    if (const XmlAttribute* selectable = FindXmlAttribute(dest, "selectable"))
+        destination.selectable = StringToBool(AttributeText(selectable), "selectable", "selectable");
+    destination.displayName = OptionalAttribute(dest, "display_name");
+    destination.displayParamName = OptionalAttribute(dest, "display_param_name");
+    ReadMappingRange(dest, destination.range);
+
+    MappingCondition own;
+    if (ParseMappingCondition(dest, own, -1, -1))
+        destination.conditions.push_back(std::move(own));
+    for (const XmlNode* child = FirstChildElement(dest); child; child = NextSiblingElement(child))
+    {
+        const std::string_view childName = XmlName(child);
+        if (childName == "condition")
+        {
+            Count(limits);
+            MappingCondition condition;
+            condition.range = destination.range;
+            if (ParseMappingCondition(child, condition, -1, -1))
+                destination.conditions.push_back(std::move(condition));
+        }
+        else if (childName == "for")
+            ReadConditionLoop(child, destination, limits);
     }
 
-    // Discrete destinations come first.
+    for (const XmlNode* layout = FindChildElement(dest, "layout"); layout;
+         layout = FindNextSiblingElement(layout, "layout"))
+    {
+        Count(limits);
+        MappingLayout entry;
+        entry.controllerName = GetRequiredAttribute(layout, "name");
+        entry.paramName = GetRequiredAttribute(layout, "param");
+        destination.layouts.push_back(std::move(entry));
+    }
+    return destination;
+}
+
+/// Discrete destinations come first.
+void CheckDiscreteFirst(const std::vector<MappingDestination>& destinations)
+{
     bool continuousSeen = false;
     for (const MappingDestination& destination : destinations)
     {
@@ -344,7 +351,10 @@ bool ParamMappingInstrumentData::LoadDefaultParams(const XmlNode* list, std::vec
             continuousSeen = true;
         }
     }
+}
 
+void ReadDependentRules(const XmlNode* list, MappingReadLimits* limits, std::vector<DependentParamRule>& dependentRules)
+{
     dependentRules.clear();
     for (const XmlNode* link = FindChildElement(list, "link"); link; link = FindNextSiblingElement(link, "link"))
     {
@@ -369,7 +379,10 @@ bool ParamMappingInstrumentData::LoadDefaultParams(const XmlNode* list, std::vec
         }
         dependentRules.push_back(std::move(rule));
     }
+}
 
+void ReadNameOverrides(const XmlNode* list, MappingReadLimits* limits, std::vector<ParamNameOverride>& nameOverrides)
+{
     nameOverrides.clear();
     for (const XmlNode* names = FindChildElement(list, "names"); names; names = FindNextSiblingElement(names, "names"))
     {
@@ -380,7 +393,10 @@ bool ParamMappingInstrumentData::LoadDefaultParams(const XmlNode* list, std::vec
         Count(limits);
         nameOverrides.push_back({Text(name), Text(displayParam)});
     }
+}
 
+void ReadDisplayRules(const XmlNode* list, MappingReadLimits* limits, std::vector<ParamDisplayRule>& displayRules)
+{
     displayRules.clear();
     for (const XmlNode* display = FindChildElement(list, "display"); display;
          display = FindNextSiblingElement(display, "display"))
@@ -395,9 +411,12 @@ bool ParamMappingInstrumentData::LoadDefaultParams(const XmlNode* list, std::vec
             rule.condDiscreteValue = StringToInt32(Text(value));
         displayRules.push_back(std::move(rule));
     }
+}
 
-    // The "for" children of the list: a malformed one is logged and passed over.
-    std::vector<std::pair<const XmlNode*, std::pair<int32_t, int32_t>>> loops;
+/// The "for" children of the list: a malformed one is logged and passed over.
+ListLoops ReadListLoops(const XmlNode* list)
+{
+    ListLoops loops;
     for (const XmlNode* loop = FindChildElement(list, "for"); loop; loop = FindNextSiblingElement(loop, "for"))
     {
         const auto bounds = ReadLoopBounds(loop);
@@ -408,6 +427,12 @@ bool ParamMappingInstrumentData::LoadDefaultParams(const XmlNode* list, std::vec
         }
         loops.emplace_back(loop, *bounds);
     }
+    return loops;
+}
+
+/// The display rules of the list's loops, once per index.
+void ReadLoopDisplayRules(const ListLoops& loops, MappingReadLimits* limits, std::vector<ParamDisplayRule>& displayRules)
+{
     for (const auto& [loop, bounds] : loops)
         for (int64_t idx = bounds.first; idx <= bounds.second; ++idx)
             for (const XmlNode* display = FindChildElement(loop, "display"); display;
@@ -425,7 +450,12 @@ bool ParamMappingInstrumentData::LoadDefaultParams(const XmlNode* list, std::vec
                 ReplaceIndices(rule.condParam, static_cast<int32_t>(idx), -1);
                 displayRules.push_back(std::move(rule));
             }
+}
 
+/// The display names and parameter names the destinations and their conditions give.
+void AddDestinationNames(const std::vector<MappingDestination>& destinations,
+                         std::vector<ParamDisplayRule>& displayRules, std::vector<ParamNameOverride>& nameOverrides)
+{
     for (const MappingDestination& destination : destinations)
     {
         for (const MappingCondition& condition : destination.conditions)
@@ -440,7 +470,12 @@ bool ParamMappingInstrumentData::LoadDefaultParams(const XmlNode* list, std::vec
         if (!destination.displayParamName.empty())
             nameOverrides.push_back({destination.name, destination.displayParamName});
     }
+}
 
+/// The bipolar parameters of the list, then those of its loops, once per index.
+void ReadBipolarParams(const XmlNode* list, const ListLoops& loops, MappingReadLimits* limits,
+                       std::vector<std::string>& bipolarParams)
+{
     bipolarParams.clear();
     for (const XmlNode* bipolar = FindChildElement(list, "bipolar"); bipolar;
          bipolar = FindNextSiblingElement(bipolar, "bipolar"))
@@ -457,7 +492,27 @@ bool ParamMappingInstrumentData::LoadDefaultParams(const XmlNode* list, std::vec
                     ReplaceIndices(text, static_cast<int32_t>(idx), -1);
                     bipolarParams.push_back(std::move(text));
                 }
+}
 
+} // namespace
+
+bool ParamMappingInstrumentData::LoadDefaultParams(const XmlNode* list, std::vector<MappingDestination>& destinations,
+                                                   MappingReadLimits* limits)
+{
+    destinations.clear();
+    for (const XmlNode* dest = FindChildElement(list, "dest"); dest; dest = FindNextSiblingElement(dest, "dest"))
+    {
+        Count(limits);
+        destinations.push_back(ReadDestination(dest, limits));
+    }
+    CheckDiscreteFirst(destinations);
+    ReadDependentRules(list, limits, dependentRules);
+    ReadNameOverrides(list, limits, nameOverrides);
+    ReadDisplayRules(list, limits, displayRules);
+    const ListLoops loops = ReadListLoops(list);
+    ReadLoopDisplayRules(loops, limits, displayRules);
+    AddDestinationNames(destinations, displayRules, nameOverrides);
+    ReadBipolarParams(list, loops, limits, bipolarParams);
     return !destinations.empty();
 }
 

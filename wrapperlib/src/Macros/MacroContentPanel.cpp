@@ -15,6 +15,8 @@
 
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
+#include "wrapperlib/src/Params/EditOrigin.h"
 
 #include <algorithm>
 
@@ -25,9 +27,8 @@ namespace
 {
 namespace UI = JuceCorvaneLib::DeclarativeUI;
 
-constexpr const char* kSource = "wrapperlib/src/Macros/MacroContentPanel";
+constexpr const char* kSource = "MacroContentPanel";
 constexpr uint32_t kMandatoryCurrentMapAssignTarget = 15;
-constexpr int32_t kEnvelopeEditOrigin = 11;
 constexpr int kShift = 1;
 constexpr int kCtrl = 2;
 constexpr int kRightButton = 32;
@@ -94,7 +95,7 @@ MacroContentPanel::MacroContentPanel(const std::string& name, ParamMappingMgr& m
     });
     mIcon.setFont(juce::LookAndFeel::getDefaultLookAndFeel().getPopupMenuFont(), true);
     mIcon.setJustification(juce::Justification::centred);
-    mIcon.setText(juce::String::fromUTF8("\xEE\xA8\x8A"));
+    mIcon.setText(JuceCorvaneLib::Utf8ToJuce("\xEE\xA8\x8A"));
     mManager->mMacroPanel = this;
 }
 
@@ -514,7 +515,7 @@ void MacroContentPanel::EndGesture()
     if (mGestureParam == -1)
         return;
     const int32_t param = std::exchange(mGestureParam, -1);
-    mManager->mController->EndEdit(kEnvelopeEditOrigin, static_cast<ParamId>(param));
+    mManager->mController->EndEdit(OriginCode(EditOrigin::kMacro), static_cast<ParamId>(param));
 }
 
 void MacroContentPanel::mouseDown(const juce::MouseEvent& event)
@@ -530,7 +531,7 @@ void MacroContentPanel::mouseDown(const juce::MouseEvent& event)
     const int32_t param = mRows[static_cast<std::size_t>(row)].minKnob->GetParamIdFromIdx(0);
     if (param == -1)
         return;
-    mManager->mController->BeginEdit(kEnvelopeEditOrigin, static_cast<ParamId>(param));
+    mManager->mController->BeginEdit(OriginCode(EditOrigin::kMacro), static_cast<ParamId>(param));
     mGestureParam = param;
 }
 

@@ -26,7 +26,6 @@ namespace
 
 constexpr const char* kCategory = "parameters";
 constexpr uint32_t kMandatoryMacroEdited = 14;
-constexpr uint32_t kSlotOffset = kParamIdSlotStride;
 /// Hops a chain of single-mapping sources may take before it is treated as a cycle.
 constexpr int kMaxChainHops = 8;
 
@@ -79,7 +78,7 @@ int32_t ParamMappingMgr::ReadMappedTargetId(ParamId mappingParam, int32_t slot)
         std::memcpy(&stored, data->data(), sizeof(stored));
     if (stored == -1 || slot == kDestinationSlotAny)
         return stored;
-    return static_cast<int32_t>(static_cast<uint32_t>(stored) + static_cast<uint32_t>(slot) * kSlotOffset);
+    return static_cast<int32_t>(static_cast<uint32_t>(stored) + static_cast<uint32_t>(slot) * kParamIdSlotStride);
 }
 
 bool ParamMappingMgr::FindEntryTarget(int32_t source, const MappingSourceInfo& info, int32_t& target, uint64_t entry)

@@ -1,6 +1,7 @@
 // Reading of the mapping configuration files.
 
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "basictools/common/Paths.h"
 
 #include "basictools/common/CException.h"
 #include "basictools/common/NumberConversion.h"
@@ -85,7 +86,7 @@ bool ParamMappingMgr::LoadConfig()
             for (uint32_t index = 0; index < kMappingInstrumentCount; ++index)
             {
                 const std::string instrumentPath =
-                    folder + "/" + JuceCorvaneLib::GetInstrumentName(index, true) + "/resources/mapping.pref.xml";
+                    JoinPath({folder, JuceCorvaneLib::GetInstrumentName(index, true), "resources/mapping.pref.xml"});
                 if (!CanOpen(instrumentPath))
                     continue;
                 XmlDom document;

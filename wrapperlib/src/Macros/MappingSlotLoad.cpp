@@ -442,6 +442,212 @@ void ParamMappingMgr::MigrateStoredTarget(const SlotLoadEntry& e, const Migratio
         }
 }
 
+ParamMappingMgr::MigrationFlags ParamMappingMgr::ReadMigrationFlags(const JuceCorvaneLib::PresetData& preset,
+                                                                    uint32_t slot)
+{
+    MigrationFlags flags;
+    if (preset.id.mode == 1 && slot == 0 && !preset.id.auxFlag1)
+    {
+        const std::string& version = preset.id.snVersionLast;
+        const int32_t part1 = preset.id.instrumentPart1;
+        const int32_t part2 = preset.id.instrumentPart2;
+        flags.oldIds = VersionBefore(version, "5.2.0");
+        flags.oldMacroIds = flags.oldIds && (part1 == JuceCorvaneLib::kSequencerInstrumentId ||
+                                             part2 == JuceCorvaneLib::kSequencerInstrumentId);
+        flags.oldInternalMacroIds =
+            VersionBefore(version, "5.8.5") && (IsInternalMacroInstrument(part1) || IsInternalMacroInstrument(part2));
+    }
+    return flags;
+}
+
+void ParamMappingMgr::LoadFamilyEntries(SlotLoadRun& run, const std::string& name, MappingFamily& family)
+{
+    const auto config = std::find_if(mFamilyConfigs.begin(), mFamilyConfigs.end(),
+                                     [&](const MappingFamilyConfig& entry) { return entry.name == name; });
+    if (config == mFamilyConfigs.end())
+    {
+        CLog::GetInstance().Log(kCategory, CLog::kNotice, __FILE__, ":", __LINE__, " Can't find mapping family ", name);
+        return;
+    }
+    const int32_t destination =
+        config->destinationSlot == kDestinationSlotCurrent ? static_cast<int32_t>(mCurrentSlot) : config->destinationSlot;
+    const uint32_t page = GetCurrentMappingPage(config->kind);
+    if (page >= config->pages.size())
+    {
+        std::string where;
+        if (config->kind == MappingKindPerInstrument)
+            where = " in instrument " +
+                    std::string(page < kMappingInstrumentCount ? JuceCorvaneLib::GetInstrumentTableName(page) : "");
+        else if (config->kind == MappingKindPerSlot)
+            where = " in slot " + std::to_string(page);
+        CLog::GetInstance().Log(kCategory, CLog::kError, __FILE__, ":", __LINE__, " No mapping for param ", name, where);
+        return;
+    }
+    const std::vector<MappingDestination>& destinations = config->pages[page];
+
+    int32_t group = 0;
+    for (size_t i = 0; i < family.mappingIds.size(); ++i)
+    {
+        const SlotLoadEntry e{&*config, &family, &destinations, i, family.mappingIds[i], destination};
+        const int32_t owner = EntryAt(family.owners, i);
+        group = owner == -1 || i == 0 || EntryAt(family.owners, i - 1) != owner ? 0 : group + 1;
+        LoadEntry(run, e, owner, group);
+    }
+}
+
+int32_t ParamMappingMgr::ReadStoredTarget(const SlotLoadEntry& e)
+{
+    MappingFamily& family = *e.family;
+    const size_t i = e.index;
+    const int32_t stored = RawMappingParamValue(e.holder);
+    int32_t target = stored == -1 ? -1
+                     : e.destination == kDestinationSlotAny
+                         ? stored
+                         : static_cast<int32_t>(static_cast<uint32_t>(stored) +
+                                                static_cast<uint32_t>(e.destination) * kParamIdSlotStride);
+    if (i < family.targets.size())
+        family.targets[i] = target;
+    if (target != -1 && (static_cast<uint32_t>(target) & ~kInternalBit) >= 3 * kParamIdSlotStride)
+    {
+        CLog::GetInstance().Log("common", CLog::kError, "Incorrect mapped id ", target, " on slot ", mCurrentSlot,
+                                " mapping_family ", e.config->name, " idx ", i);
+        WriteMappingParam(e.holder, e.destination, -1, family, static_cast<uint32_t>(i));
+        target = -1;
+    }
+    return target;
+}
+
+void ParamMappingMgr::LoadEntry(SlotLoadRun& run, const SlotLoadEntry& e, int32_t owner, int32_t group)
+{
+    MappingFamily& family = *e.family;
+    const MappingFamilyConfig& config = *e.config;
+    const std::vector<MappingDestination>& destinations = *e.page;
+    const size_t i = e.index;
+    const int32_t destination = e.destination;
+    const bool hardwarePool = config.name == kHardwareMappedPoolName;
+    const bool mappedPool = config.name == kMappedPoolName;
+
+    int32_t target = ReadStoredTarget(e);
+    MigrateStoredTarget(e, run.flags, run.preset, target);
+
+    const bool hw = run.hwDefaults || (run.partialHwDefaults && (i == 1 || i == 3 || i == 5 || i == 7));
+    if (hardwarePool && !run.selection)
+    {
+        if (hw)
+            ApplyHardwareDefault(e);
+        else
+            WriteMappingParam(e.holder, destination, target, family, static_cast<uint32_t>(i));
+    }
+    else if (!mappedPool || run.selection)
+    {
+        if (run.macroDefaults || (run.selection && *run.selection == static_cast<uint64_t>(config.index)))
+            ApplyDefaultMacro(e, run.listing);
+    }
+    else if (hw && config.defaultMapping && i < destinations.size())
+    {
+        ApplyFamilyDefault(e);
+    }
+    else if (hw)
+    {
+        if (const auto selectors = run.data.selectors.find(owner); owner != -1 && selectors != run.data.selectors.end())
+            for (IParamSelectorView* selector : selectors->second)
+            {
+                selector->SetText("-");
+                selector->Repaint();
+            }
+        return;
+    }
+    else if (target != -1)
+    {
+        const std::string& targetName = mController->GetParamDescriptor(target).mName;
+        if (std::none_of(destinations.begin(), destinations.end(),
+                         [&](const MappingDestination& d) { return d.name == targetName; }))
+            family.labels.insert(targetName);
+    }
+
+    target = EntryAt(family.targets, i);
+    if (target != -1 && !ParamExists(target))
+    {
+        CLog::GetInstance().Log("common", CLog::kError, "Mapped Param Id not found ", target);
+        WriteMappingParam(e.holder, destination, -1, family, static_cast<uint32_t>(i));
+        target = -1;
+    }
+    ListenToParam(target);
+    run.listing.push_back({owner, target, -1, group});
+}
+
+void ParamMappingMgr::RecomposeListedTarget(int32_t origin, int32_t target, bool hasEntry, const DrivingMapping& entry)
+{
+    const float a = ValueOf(target);
+    if (hasEntry && entry.minParam != -1 && entry.maxParam != -1)
+    {
+        const float lo = ValueOf(entry.minParam);
+        const float hi = ValueOf(entry.maxParam);
+        if (!(lo >= 0.0f && lo <= 1.0f && hi >= 0.0f && hi <= 1.0f))
+            ApplyBaseValue(origin, target, MakeFloatValue(lo));
+        else
+            OnTargetChanged(origin, target, MakeFloatValue(a));
+    }
+    else if (mController->GetParamDescriptor(target).mMappingCount < 2)
+    {
+        OnTargetChanged(origin, target, MakeFloatValue(a));
+    }
+    else
+    {
+        if (hasEntry && entry.source != -1)
+        {
+            const float b = FindOrAddBaseValue(mBaseValues, target, a);
+            SetFloatFromAnyThread(8, entry.source, b);
+            for (int32_t upstream : GetSourcesTargeting(entry.source))
+                SetFloatFromAnyThread(8, upstream, b);
+        }
+        OnMacroChanged(target, MakeFloatValue(a));
+    }
+}
+
+std::set<int32_t> ParamMappingMgr::RecomposeListedTargets(int32_t origin, const std::vector<MappingListItem>& listing)
+{
+    std::set<int32_t> labelled;
+    std::set<int32_t> recomposed;
+    for (const MappingListItem& item : listing)
+    {
+        DrivingMapping entry;
+        bool hasEntry = false;
+        if (item.sourceId != -1)
+        {
+            ParamId holder = -1;
+            hasEntry = GetMappingEntryInfo(item.sourceId, static_cast<uint64_t>(item.position), holder, entry);
+            if (hasEntry && entry.amountParam != -1 && RawMappingParamValue(holder) == -1)
+                ResetEntryParams(entry);
+        }
+        const int32_t target = item.targetId;
+        if (target != -1 && recomposed.insert(target).second)
+            RecomposeListedTarget(origin, target, hasEntry, entry);
+        RefreshSourceLabels(item.sourceId, target, item.position);
+        if (item.sourceId != -1)
+            labelled.insert(item.sourceId);
+    }
+    return labelled;
+}
+
+void ParamMappingMgr::RefreshAfterSlotLoad(SlotMappingData& data, const std::set<int32_t>& labelled)
+{
+    for (int32_t source : labelled)
+        RefreshParamNames(source);
+    for (int32_t nameParam : std::vector<int32_t>(data.macroNameIds))
+        OnMacroNameChanged(nameParam);
+    if (const auto pool = data.families.find(std::string(kHardwareMappedPoolName)); pool != data.families.end())
+        for (int32_t owner : std::vector<int32_t>(pool->second.owners))
+        {
+            int32_t driven = -1;
+            if (owner != -1 && GetSingleMappedTarget(owner, driven) && driven != -1 && ParamExists(driven))
+                mController->SetParam(OriginCode(EditOrigin::kUnassigned9), owner,
+                                      mController->GetParam(driven).GetParamValue());
+        }
+    RefreshSelectorHighlights();
+    PublishSnapshot();
+}
+
 void ParamMappingMgr::LoadCurrentSlot(int32_t origin, bool hwDefaults, bool macroDefaults, bool partialHwDefaults,
                                       uint32_t slot, std::optional<uint64_t> selection)
 {
@@ -474,181 +680,14 @@ void ParamMappingMgr::LoadCurrentSlot(int32_t origin, bool hwDefaults, bool macr
 
     static const JuceCorvaneLib::PresetData kNoPreset;
     const JuceCorvaneLib::PresetData& preset = mPresetManager ? mPresetManager->GetEditedPreset() : kNoPreset;
-    MigrationFlags flags;
-    if (preset.id.mode == 1 && slot == 0 && !preset.id.auxFlag1)
-    {
-        const std::string& version = preset.id.snVersionLast;
-        const int32_t part1 = preset.id.instrumentPart1;
-        const int32_t part2 = preset.id.instrumentPart2;
-        flags.oldIds = VersionBefore(version, "5.2.0");
-        flags.oldMacroIds = flags.oldIds && (part1 == JuceCorvaneLib::kSequencerInstrumentId ||
-                                             part2 == JuceCorvaneLib::kSequencerInstrumentId);
-        flags.oldInternalMacroIds =
-            VersionBefore(version, "5.8.5") && (IsInternalMacroInstrument(part1) || IsInternalMacroInstrument(part2));
-    }
-
-    std::vector<MappingListItem> listing;
+    SlotLoadRun run{data, hwDefaults, macroDefaults, partialHwDefaults, selection, ReadMigrationFlags(preset, slot),
+                    preset, {}};
     for (auto& [name, family] : data.families)
-    {
-        const auto config = std::find_if(mFamilyConfigs.begin(), mFamilyConfigs.end(),
-                                         [&](const MappingFamilyConfig& entry) { return entry.name == name; });
-        if (config == mFamilyConfigs.end())
-        {
-            CLog::GetInstance().Log(kCategory, CLog::kNotice, __FILE__, ":", __LINE__, " Can't find mapping family ", name);
-            continue;
-        }
-        const int32_t destination =
-            config->destinationSlot == kDestinationSlotCurrent ? static_cast<int32_t>(mCurrentSlot) : config->destinationSlot;
-        const uint32_t page = GetCurrentMappingPage(config->kind);
-        if (page >= config->pages.size())
-        {
-            std::string where;
-            if (config->kind == MappingKindPerInstrument)
-                where = " in instrument " +
-                        std::string(page < kMappingInstrumentCount ? JuceCorvaneLib::GetInstrumentTableName(page) : "");
-            else if (config->kind == MappingKindPerSlot)
-                where = " in slot " + std::to_string(page);
-            CLog::GetInstance().Log(kCategory, CLog::kError, __FILE__, ":", __LINE__, " No mapping for param ", name, where);
-            continue;
-        }
-        const std::vector<MappingDestination>& destinations = config->pages[page];
-        const bool hardwarePool = name == kHardwareMappedPoolName;
-        const bool mappedPool = name == kMappedPoolName;
-
-        int32_t group = 0;
-        for (size_t i = 0; i < family.mappingIds.size(); ++i)
-        {
-            const SlotLoadEntry e{&*config, &family, &destinations, i, family.mappingIds[i], destination};
-            const int32_t owner = EntryAt(family.owners, i);
-            group = owner == -1 || i == 0 || EntryAt(family.owners, i - 1) != owner ? 0 : group + 1;
-
-            const int32_t stored = RawMappingParamValue(e.holder);
-            int32_t target = stored == -1 ? -1
-                             : destination == kDestinationSlotAny
-                                 ? stored
-                                 : static_cast<int32_t>(static_cast<uint32_t>(stored) +
-                                                        static_cast<uint32_t>(destination) * kParamIdSlotStride);
-            if (i < family.targets.size())
-                family.targets[i] = target;
-            if (target != -1 && (static_cast<uint32_t>(target) & ~kInternalBit) >= 3 * kParamIdSlotStride)
-            {
-                CLog::GetInstance().Log("common", CLog::kError, "Incorrect mapped id ", target, " on slot ", mCurrentSlot,
-                                        " mapping_family ", name, " idx ", i);
-                WriteMappingParam(e.holder, destination, -1, family, static_cast<uint32_t>(i));
-                target = -1;
-            }
-            MigrateStoredTarget(e, flags, preset, target);
-
-            const bool hw = hwDefaults || (partialHwDefaults && (i == 1 || i == 3 || i == 5 || i == 7));
-            if (hardwarePool && !selection)
-            {
-                if (hw)
-                    ApplyHardwareDefault(e);
-                else
-                    WriteMappingParam(e.holder, destination, target, family, static_cast<uint32_t>(i));
-            }
-            else if (!mappedPool || selection)
-            {
-                if (macroDefaults || (selection && *selection == static_cast<uint64_t>(config->index)))
-                    ApplyDefaultMacro(e, listing);
-            }
-            else if (hw && config->defaultMapping && i < destinations.size())
-            {
-                ApplyFamilyDefault(e);
-            }
-            else if (hw)
-            {
-                if (const auto selectors = data.selectors.find(owner); owner != -1 && selectors != data.selectors.end())
-                    for (IParamSelectorView* selector : selectors->second)
-                    {
-                        selector->SetText("-");
-                        selector->Repaint();
-                    }
-                continue;
-            }
-            else if (target != -1)
-            {
-                const std::string& targetName = mController->GetParamDescriptor(target).mName;
-                if (std::none_of(destinations.begin(), destinations.end(),
-                                 [&](const MappingDestination& d) { return d.name == targetName; }))
-                    family.labels.insert(targetName);
-            }
-
-            target = EntryAt(family.targets, i);
-            if (target != -1 && !ParamExists(target))
-            {
-                CLog::GetInstance().Log("common", CLog::kError, "Mapped Param Id not found ", target);
-                WriteMappingParam(e.holder, destination, -1, family, static_cast<uint32_t>(i));
-                target = -1;
-            }
-            ListenToParam(target);
-            listing.push_back({owner, target, -1, group});
-        }
-    }
+        LoadFamilyEntries(run, name, family);
 
     if (origin == EditOrigin::kLockedValues)
         RepairEntryRanges();
-
-    std::set<int32_t> labelled;
-    std::set<int32_t> recomposed;
-    for (const MappingListItem& item : listing)
-    {
-        DrivingMapping entry;
-        bool hasEntry = false;
-        if (item.sourceId != -1)
-        {
-            ParamId holder = -1;
-            hasEntry = GetMappingEntryInfo(item.sourceId, static_cast<uint64_t>(item.position), holder, entry);
-            if (hasEntry && entry.amountParam != -1 && RawMappingParamValue(holder) == -1)
-                ResetEntryParams(entry);
-        }
-        const int32_t target = item.targetId;
-        if (target != -1 && recomposed.insert(target).second)
-        {
-            const float a = ValueOf(target);
-            if (hasEntry && entry.minParam != -1 && entry.maxParam != -1)
-            {
-                const float lo = ValueOf(entry.minParam);
-                const float hi = ValueOf(entry.maxParam);
-                if (!(lo >= 0.0f && lo <= 1.0f && hi >= 0.0f && hi <= 1.0f))
-                    ApplyBaseValue(origin, target, MakeFloatValue(lo));
-                else
-                    OnTargetChanged(origin, target, MakeFloatValue(a));
-            }
-            else if (mController->GetParamDescriptor(target).mMappingCount < 2)
-            {
-                OnTargetChanged(origin, target, MakeFloatValue(a));
-            }
-            else
-            {
-                if (hasEntry && entry.source != -1)
-                {
-                    const float b = FindOrAddBaseValue(mBaseValues, target, a);
-                    SetFloatFromAnyThread(8, entry.source, b);
-                    for (int32_t upstream : GetSourcesTargeting(entry.source))
-                        SetFloatFromAnyThread(8, upstream, b);
-                }
-                OnMacroChanged(target, MakeFloatValue(a));
-            }
-        }
-        RefreshSourceLabels(item.sourceId, target, item.position);
-        if (item.sourceId != -1)
-            labelled.insert(item.sourceId);
-    }
-    for (int32_t source : labelled)
-        RefreshParamNames(source);
-    for (int32_t nameParam : std::vector<int32_t>(data.macroNameIds))
-        OnMacroNameChanged(nameParam);
-    if (const auto pool = data.families.find(std::string(kHardwareMappedPoolName)); pool != data.families.end())
-        for (int32_t owner : std::vector<int32_t>(pool->second.owners))
-        {
-            int32_t driven = -1;
-            if (owner != -1 && GetSingleMappedTarget(owner, driven) && driven != -1 && ParamExists(driven))
-                mController->SetParam(OriginCode(EditOrigin::kUnassigned9), owner,
-                                      mController->GetParam(driven).GetParamValue());
-        }
-    RefreshSelectorHighlights();
-    PublishSnapshot();
+    RefreshAfterSlotLoad(data, RecomposeListedTargets(origin, run.listing));
 }
 
 void ParamMappingMgr::RepairEntryRanges()

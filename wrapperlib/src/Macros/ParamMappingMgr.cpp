@@ -225,13 +225,166 @@ void ParamMappingMgr::RemoveBaseValue(int32_t id)
 
 // ---- Slot initialisation ----------------------------------------------------------------------
 
+std::pair<int32_t, int32_t> ParamMappingMgr::ResolveFamily(const std::string& key, int32_t slot,
+                                                          FamilyKindCache& cache) const
+{
+    if (key == kMappedPoolName || key == kHardwareMappedPoolName)
+        return {MappingKindShared, 0};
+    if (const auto cached = cache.find(key); cached != cache.end())
+        return cached->second;
+    const auto config = std::find_if(mFamilyConfigs.begin(), mFamilyConfigs.end(),
+                                     [&](const MappingFamilyConfig& entry) { return entry.name == key; });
+    if (config == mFamilyConfigs.end())
+        THROW_CEXCEPTION("Can't find mapping family " + key);
+    const std::pair<int32_t, int32_t> answer{
+        config->kind, config->destinationSlot == kDestinationSlotCurrent ? slot : config->destinationSlot};
+    cache.emplace(key, answer);
+    return answer;
+}
+
+void ParamMappingMgr::AddMappingParam(SlotMappingData& data, uint32_t slot, ParamId id,
+                                      const ParamDescriptor& descriptor, FamilyKindCache& cache,
+                                      std::vector<ParamId>& attached)
+{
+    const int32_t s = static_cast<int32_t>(slot);
+    const std::string key(GetFamilyKey(descriptor.mName));
+    MappingFamily& family = data.families[key];
+    family.mappingIds.push_back(id);
+    const auto [kind, destination] = ResolveFamily(key, s, cache);
+    family.kind = kind;
+    if (kind != MappingKindShared)
+    {
+        if (!IsRegisteredFor(id))
+        {
+            mController->AttachParamAction(id, this);
+            attached.push_back(id);
+        }
+        data.mappingRefs[id] = MappingParamRef{key, static_cast<int64_t>(family.mappingIds.size() - 1), s, destination};
+    }
+    int32_t owner = -1;
+    const auto ownerIn = [&](const SlotMappingData& tables) {
+        for (const auto& [sourceId, source] : tables.sources)
+            if (SourceOwnsMappingParam(source, descriptor.mName, s))
+                return sourceId;
+        return -1;
+    };
+    owner = ownerIn(data);
+    for (uint32_t other = 0; owner == -1 && other < 3; ++other)
+        if (other != slot)
+            owner = ownerIn(mSlots[other]);
+    family.owners.push_back(owner);
+}
+
+void ParamMappingMgr::AddEntryParam(SlotMappingData& data, uint32_t slot, ParamId id,
+                                    const ParamDescriptor& descriptor, FamilyKindCache& cache)
+{
+    const int32_t s = static_cast<int32_t>(slot);
+    static constexpr unsigned kEntryRoles[] = {kRoleMappingAmountParam,     kRoleMappingAmountEnvParam,
+                                               kRoleMappingBaseValueParam,  kRoleMappingTotalValueParam,
+                                               kRoleMappingMinValueParam,   kRoleMappingMaxValueParam};
+    const auto role = std::find_if(std::begin(kEntryRoles), std::end(kEntryRoles),
+                                   [&](unsigned bit) { return descriptor.HasMappingRole(bit); });
+    if (role == std::end(kEntryRoles))
+        return;
+
+    const MappingSourceInfo* owner = nullptr;
+    const auto ownerIn = [&](const SlotMappingData& tables) -> const MappingSourceInfo* {
+        for (const auto& [sourceId, source] : tables.sources)
+            if ((source.slot < 0 || source.slot == s) && source.name == descriptor.mMappableParam)
+                return &source;
+        return nullptr;
+    };
+    owner = ownerIn(data);
+    for (uint32_t other = 0; !owner && other < 3; ++other)
+        if (other != slot)
+            owner = ownerIn(mSlots[other]);
+    if (!owner || !owner->familyConfig)
+        return;
+
+    const std::string& name = owner->familyConfig->name;
+    MappingFamily& family = data.families[name];
+    family.kind = ResolveFamily(name, s, cache).first;
+    switch (*role)
+    {
+    case kRoleMappingAmountParam: family.amountIds.push_back(id); break;
+    case kRoleMappingBaseValueParam: family.baseIds.push_back(id); break;
+    case kRoleMappingTotalValueParam: family.totalIds.push_back(id); break;
+    case kRoleMappingMinValueParam: family.minIds.push_back(id); break;
+    case kRoleMappingMaxValueParam: family.maxIds.push_back(id); break;
+    case kRoleMappingAmountEnvParam: AddEnvelopeParam(family, name, id, descriptor); break;
+    default: break;
+    }
+}
+
+void ParamMappingMgr::AddEnvelopeParam(MappingFamily& family, const std::string& name, ParamId id,
+                                       const ParamDescriptor& descriptor)
+{
+    if (family.envelopes.empty())
+        family.envelopeSteps = descriptor.GetItemList().texts.size();
+    if (family.envelopes.empty() || family.envelopes.back().IsFull())
+    {
+        MappingEnvelope envelope;
+        envelope.steps = family.envelopeSteps;
+        family.envelopes.push_back(envelope);
+    }
+    MappingEnvelope& envelope = family.envelopes.back();
+    ++envelope.added;
+    if (envelope.countParam == -1)
+        envelope.countParam = id;
+    else if (envelope.xCount < envelope.steps)
+    {
+        if (envelope.xCount == kMaxEnvelopePoints)
+            THROW_CEXCEPTION("Envelope of mapping family " + name + " has more than 32 points");
+        envelope.xParams[envelope.xCount++] = id;
+    }
+    else if (envelope.yCount < envelope.steps)
+    {
+        if (envelope.yCount == kMaxEnvelopePoints)
+            THROW_CEXCEPTION("Envelope of mapping family " + name + " has more than 32 points");
+        envelope.yParams[envelope.yCount++] = id;
+    }
+}
+
+void ParamMappingMgr::CopyHardwarePoolLists(SlotMappingData& data)
+{
+    const auto current = mSlots[0].families.find(std::string(kHardwareMappedPoolName));
+    MappingFamily& pool = data.families[std::string(kHardwareMappedPoolName)];
+    if (current != mSlots[0].families.end())
+    {
+        pool.totalIds = current->second.totalIds;
+        pool.minIds = current->second.minIds;
+        pool.maxIds = current->second.maxIds;
+    }
+    else
+    {
+        pool.totalIds.clear();
+        pool.minIds.clear();
+        pool.maxIds.clear();
+    }
+}
+
+void ParamMappingMgr::SizeFamilyLists(SlotMappingData& data)
+{
+    for (auto& [name, family] : data.families)
+    {
+        if (family.amountIds.size() != family.envelopes.size())
+            THROW_CEXCEPTION("Inconsistency between macro amount and envelopes size");
+        const size_t count = family.mappingIds.size();
+        family.amountIds.resize(count, -1);
+        family.targets.resize(count, -1);
+        family.baseIds.resize(count, -1);
+        family.totalIds.resize(count, -1);
+        family.envelopes.resize(count);
+    }
+}
+
 bool ParamMappingMgr::InitializeSlot(uint32_t slot, int32_t instrumentId, uint32_t recordInstrumentId)
 {
     CTiming timing("ParamMappingMgr::InitializeSlot");
     if (slot > 2)
         return false;
     if (slot == 0 && instrumentId == 0)
-        instrumentId = 73;
+        instrumentId = JuceCorvaneLib::kProductInstrumentId;
     const int32_t s = static_cast<int32_t>(slot);
     const uint32_t described = recordInstrumentId != 0 ? recordInstrumentId : static_cast<uint32_t>(instrumentId);
 
@@ -249,149 +402,17 @@ bool ParamMappingMgr::InitializeSlot(uint32_t slot, int32_t instrumentId, uint32
     std::vector<ParamId> attached;
     try
     {
-        std::map<std::string, std::pair<int32_t, int32_t>, std::less<>> cache;
-        const auto resolveFamily = [&](const std::string& key) -> std::pair<int32_t, int32_t> {
-            if (key == kMappedPoolName || key == kHardwareMappedPoolName)
-                return {MappingKindShared, 0};
-            if (const auto cached = cache.find(key); cached != cache.end())
-                return cached->second;
-            const auto config = std::find_if(mFamilyConfigs.begin(), mFamilyConfigs.end(),
-                                             [&](const MappingFamilyConfig& entry) { return entry.name == key; });
-            if (config == mFamilyConfigs.end())
-                THROW_CEXCEPTION("Can't find mapping family " + key);
-            const std::pair<int32_t, int32_t> answer{
-                config->kind, config->destinationSlot == kDestinationSlotCurrent ? s : config->destinationSlot};
-            cache.emplace(key, answer);
-            return answer;
-        };
-
+        FamilyKindCache cache;
         const InstrumentParamDesc& table = InstrumentParamDescArray::GetInstance().Get(described);
         ForEachDescriptor(table, s, [&](ParamId id, const ParamDescriptor& descriptor) {
             if (descriptor.HasMappingRole(kRoleMappingParam))
-            {
-                const std::string key(GetFamilyKey(descriptor.mName));
-                MappingFamily& family = data.families[key];
-                family.mappingIds.push_back(id);
-                const auto [kind, destination] = resolveFamily(key);
-                family.kind = kind;
-                if (kind != MappingKindShared)
-                {
-                    if (!IsRegisteredFor(id))
-                    {
-                        mController->AttachParamAction(id, this);
-                        attached.push_back(id);
-                    }
-                    data.mappingRefs[id] =
-                        MappingParamRef{key, static_cast<int64_t>(family.mappingIds.size() - 1), s, destination};
-                }
-                int32_t owner = -1;
-                const auto ownerIn = [&](const SlotMappingData& tables) {
-                    for (const auto& [sourceId, source] : tables.sources)
-                        if (SourceOwnsMappingParam(source, descriptor.mName, s))
-                            return sourceId;
-                    return -1;
-                };
-                owner = ownerIn(data);
-                for (uint32_t other = 0; owner == -1 && other < 3; ++other)
-                    if (other != slot)
-                        owner = ownerIn(mSlots[other]);
-                family.owners.push_back(owner);
-                return;
-            }
-
-            static constexpr unsigned kEntryRoles[] = {kRoleMappingAmountParam,     kRoleMappingAmountEnvParam,
-                                                       kRoleMappingBaseValueParam,  kRoleMappingTotalValueParam,
-                                                       kRoleMappingMinValueParam,   kRoleMappingMaxValueParam};
-            const auto role = std::find_if(std::begin(kEntryRoles), std::end(kEntryRoles),
-                                           [&](unsigned bit) { return descriptor.HasMappingRole(bit); });
-            if (role == std::end(kEntryRoles))
-                return;
-
-            const MappingSourceInfo* owner = nullptr;
-            const auto ownerIn = [&](const SlotMappingData& tables) -> const MappingSourceInfo* {
-                for (const auto& [sourceId, source] : tables.sources)
-                    if ((source.slot < 0 || source.slot == s) && source.name == descriptor.mMappableParam)
-                        return &source;
-                return nullptr;
-            };
-            owner = ownerIn(data);
-            for (uint32_t other = 0; !owner && other < 3; ++other)
-                if (other != slot)
-                    owner = ownerIn(mSlots[other]);
-            if (!owner || !owner->familyConfig)
-                return;
-
-            const std::string& name = owner->familyConfig->name;
-            MappingFamily& family = data.families[name];
-            family.kind = resolveFamily(name).first;
-            switch (*role)
-            {
-            case kRoleMappingAmountParam: family.amountIds.push_back(id); break;
-            case kRoleMappingBaseValueParam: family.baseIds.push_back(id); break;
-            case kRoleMappingTotalValueParam: family.totalIds.push_back(id); break;
-            case kRoleMappingMinValueParam: family.minIds.push_back(id); break;
-            case kRoleMappingMaxValueParam: family.maxIds.push_back(id); break;
-            case kRoleMappingAmountEnvParam:
-            {
-                if (family.envelopes.empty())
-                    family.envelopeSteps = descriptor.GetItemList().texts.size();
-                if (family.envelopes.empty() || family.envelopes.back().IsFull())
-                {
-                    MappingEnvelope envelope;
-                    envelope.steps = family.envelopeSteps;
-                    family.envelopes.push_back(envelope);
-                }
-                MappingEnvelope& envelope = family.envelopes.back();
-                ++envelope.added;
-                if (envelope.countParam == -1)
-                    envelope.countParam = id;
-                else if (envelope.xCount < envelope.steps)
-                {
-                    if (envelope.xCount == kMaxEnvelopePoints)
-                        THROW_CEXCEPTION("Envelope of mapping family " + name + " has more than 32 points");
-                    envelope.xParams[envelope.xCount++] = id;
-                }
-                else if (envelope.yCount < envelope.steps)
-                {
-                    if (envelope.yCount == kMaxEnvelopePoints)
-                        THROW_CEXCEPTION("Envelope of mapping family " + name + " has more than 32 points");
-                    envelope.yParams[envelope.yCount++] = id;
-                }
-                break;
-            }
-            default: break;
-            }
-        });
-
-        if (slot != 0)
-        {
-            const auto current = mSlots[0].families.find(std::string(kHardwareMappedPoolName));
-            MappingFamily& pool = data.families[std::string(kHardwareMappedPoolName)];
-            if (current != mSlots[0].families.end())
-            {
-                pool.totalIds = current->second.totalIds;
-                pool.minIds = current->second.minIds;
-                pool.maxIds = current->second.maxIds;
-            }
+                AddMappingParam(data, slot, id, descriptor, cache, attached);
             else
-            {
-                pool.totalIds.clear();
-                pool.minIds.clear();
-                pool.maxIds.clear();
-            }
-        }
-
-        for (auto& [name, family] : data.families)
-        {
-            if (family.amountIds.size() != family.envelopes.size())
-                THROW_CEXCEPTION("Inconsistency between macro amount and envelopes size");
-            const size_t count = family.mappingIds.size();
-            family.amountIds.resize(count, -1);
-            family.targets.resize(count, -1);
-            family.baseIds.resize(count, -1);
-            family.totalIds.resize(count, -1);
-            family.envelopes.resize(count);
-        }
+                AddEntryParam(data, slot, id, descriptor, cache);
+        });
+        if (slot != 0)
+            CopyHardwarePoolLists(data);
+        SizeFamilyLists(data);
     }
     catch (...)
     {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "basictools/xml/XmlTools.h"
-#include "wrapperlib/src/Macros/IMappingUndo.h"
+#include "wrapperlib/src/Params/IMappingUndo.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataServices.h"
 #include "wrapperlib/src/Macros/InstrumentMappingData.h"
 #include "wrapperlib/src/Macros/MappingSnapshot.h"
@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -378,6 +379,45 @@ private:
     void ApplyDefaultMacro(const SlotLoadEntry& entry, std::vector<MappingListItem>& listing);
     void MigrateStoredTarget(const SlotLoadEntry& entry, const MigrationFlags& flags,
                              const JuceCorvaneLib::PresetData& preset, int32_t& target);
+    /// One LoadCurrentSlot run: what it was asked to apply, and the mappings it lists.
+    struct SlotLoadRun
+    {
+        SlotMappingData& data;
+        bool hwDefaults;
+        bool macroDefaults;
+        bool partialHwDefaults;
+        std::optional<uint64_t> selection;
+        MigrationFlags flags;
+        const JuceCorvaneLib::PresetData& preset;
+        std::vector<MappingListItem> listing;
+    };
+    /// The older id layouts an edited multi's slot 0 was saved with.
+    static MigrationFlags ReadMigrationFlags(const JuceCorvaneLib::PresetData& preset, uint32_t slot);
+    void LoadFamilyEntries(SlotLoadRun& run, const std::string& name, MappingFamily& family);
+    /// The entry's stored target on its destination slot; an id past the slots is cleared.
+    int32_t ReadStoredTarget(const SlotLoadEntry& entry);
+    /// Resolves one entry's target, or gives it the defaults asked for, and lists it.
+    void LoadEntry(SlotLoadRun& run, const SlotLoadEntry& entry, int32_t owner, int32_t group);
+    /// Recomposes every listed target once from its base value; the sources listed.
+    std::set<int32_t> RecomposeListedTargets(int32_t origin, const std::vector<MappingListItem>& listing);
+    void RecomposeListedTarget(int32_t origin, int32_t target, bool hasEntry, const DrivingMapping& entry);
+    /// The names, the hardware pool's owners, the selector highlights and the snapshot.
+    void RefreshAfterSlotLoad(SlotMappingData& data, const std::set<int32_t>& labelled);
+    /// The kind and destination slot of each mapping family InitializeSlot meets, looked up once.
+    using FamilyKindCache = std::map<std::string, std::pair<int32_t, int32_t>, std::less<>>;
+    std::pair<int32_t, int32_t> ResolveFamily(const std::string& key, int32_t slot, FamilyKindCache& cache) const;
+    /// A mapping parameter of the slot's table: its family, its watch and its owning source.
+    void AddMappingParam(SlotMappingData& data, uint32_t slot, ParamId id, const ParamDescriptor& descriptor,
+                         FamilyKindCache& cache, std::vector<ParamId>& attached);
+    /// An amount, envelope, base, total, min or max parameter, into its source's family.
+    void AddEntryParam(SlotMappingData& data, uint32_t slot, ParamId id, const ParamDescriptor& descriptor,
+                       FamilyKindCache& cache);
+    static void AddEnvelopeParam(MappingFamily& family, const std::string& name, ParamId id,
+                                 const ParamDescriptor& descriptor);
+    /// A part slot's hardware pool shares the total, min and max lists of slot 0's.
+    void CopyHardwarePoolLists(SlotMappingData& data);
+    /// Every family's lists to its mapping count; throws when amounts and envelopes differ.
+    static void SizeFamilyLists(SlotMappingData& data);
     void RepairEntryRanges();
     /// SetMappingTarget up to the label refresh; false when the source or entry does not exist.
     bool AssignEntryTarget(uint32_t source, uint32_t target, int32_t& entry);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "jucecorvanelib/src/Preset/PresetData.h"
-#include "wrapperlib/src/Macros/IMappingUndo.h"
+#include "wrapperlib/src/Params/IMappingUndo.h"
 #include "wrapperlib/src/Params/ParamId.h"
 
 #include <cstdint>

@@ -7,6 +7,7 @@
 #include "basictools/xml/XmlDocument.h"
 #include "basictools/xml/XmlPrinter.h"
 #include "basictools/xml/XmlTools.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "wrapperlib/src/Midi/KnownMidiControllers.h"
 #include "wrapperlib/src/Midi/MidiConfigManager.h"
 #include "wrapperlib/src/Midi/MidiConfigPaths.h"
@@ -28,7 +29,6 @@ namespace
 {
 constexpr const char* kMidiConfigFileName = "plugin.prefmidi.xml";
 constexpr const char* kControllerConfigFileName = "controllers.prefmidi.xml";
-constexpr const char* kInstrumentControllerFileName = "Tessaro3.xml";
 constexpr std::size_t kMaxConfigsPerDocument = 1024;
 constexpr std::size_t kMaxRpnKeys = static_cast<std::size_t>(MidiAssignmentConfig::kNbChannels) *
                                     MidiAssignmentConfig::kNbRpnNumbers;
@@ -305,13 +305,13 @@ std::string GetUserMidiConfigFolder()
 std::string GetUserMidiConfigFile()
 {
     const std::string folder = GetUserMidiConfigFolder();
-    return folder.empty() ? std::string() : folder + "/" + kMidiConfigFileName;
+    return folder.empty() ? std::string() : JoinPath({folder, kMidiConfigFileName});
 }
 
 std::string GetUserControllerMidiConfigFile()
 {
     const std::string folder = GetUserMidiConfigFolder();
-    return folder.empty() ? std::string() : folder + "/" + kControllerConfigFileName;
+    return folder.empty() ? std::string() : JoinPath({folder, kControllerConfigFileName});
 }
 
 std::string GetInstrumentControllerMidiConfigFile()
@@ -322,7 +322,7 @@ std::string GetInstrumentControllerMidiConfigFile()
         std::replace(shared.begin(), shared.end(), '\\', '/');
         if (!shared.empty() && shared.back() != '/')
             shared += '/';
-        return shared + "controllers/" + kInstrumentControllerFileName;
+        return shared + "controllers/" + JuceCorvaneLib::kProductInstrumentName + ".xml";
     }
     catch (const std::exception&)
     {
@@ -489,7 +489,7 @@ bool MidiConfigManager::LoadMidiConfigsImpl(const std::string& path, bool fallba
                 return false;
             }
             MidiXmlFile included;
-            ReadMidiXmlFile(folder + "/" + name, included);
+            ReadMidiXmlFile(JoinPath({folder, name}), included);
             if (included.tooLarge)
                 return false;
             if (!GetMidiConfigsFromXmlDocument(parsed, included.root, paramIdOfName))

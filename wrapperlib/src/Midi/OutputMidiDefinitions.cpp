@@ -118,7 +118,7 @@ std::string ConfinedInclude(const std::string& folder, const std::string& relati
     const fs::path inside = joined.lexically_relative(base);
     if (inside.empty() || *inside.begin() == "..")
         return {};
-    return folder + "/" + relative;
+    return JoinPath({folder, relative});
 }
 
 // The shared folder's common controller file when it exists; "" otherwise (a missing shared

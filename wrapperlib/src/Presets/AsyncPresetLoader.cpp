@@ -48,16 +48,9 @@ bool AsyncPresetLoader::IsMessageThread() noexcept
     return manager != nullptr && manager->isThisTheMessageThread();
 }
 
-bool AsyncPresetLoader::RingEmpty() const noexcept
-{
-    return mReadIndex.load(std::memory_order_acquire) == mWriteIndex.load(std::memory_order_acquire);
-}
-
 size_t AsyncPresetLoader::GetQueuedCount() const
 {
-    const uint64_t write = mWriteIndex.load(std::memory_order_acquire);
-    const uint64_t read = mReadIndex.load(std::memory_order_acquire);
-    size_t count = static_cast<size_t>((write + kRingSize - read) % kRingSize);
+    size_t count = mQueue.Size();
     std::lock_guard lock(mAsideMutex);
     for (const auto& aside : mAside)
         count += aside.has_value() ? 1 : 0;
@@ -70,17 +63,14 @@ void AsyncPresetLoader::RequestLoad(const PresetLoadRequest& request)
     {
         if (request.asynchronous != 0)
         {
-            const uint64_t write = mWriteIndex.load(std::memory_order_relaxed);
-            const uint64_t next = (write + 1) % kRingSize;
             Queued queued{request, mNextSequence++};
-            if (next != mReadIndex.load(std::memory_order_acquire))
+            const bool counted = request.slot < mQueuedPerSlot.size();
+            if (counted)
+                mQueuedPerSlot[request.slot].fetch_add(1, std::memory_order_acq_rel);
+            // A full queue leaves the request with us.
+            if (!mQueue.TryPush(std::move(queued)) && counted)
             {
-                mRingSlots[write].store(request.slot, std::memory_order_relaxed);
-                mRing[write] = std::move(queued);
-                mWriteIndex.store(next, std::memory_order_release);
-            }
-            else if (request.slot < mAside.size())
-            {
+                mQueuedPerSlot[request.slot].fetch_sub(1, std::memory_order_acq_rel);
                 // Full: keep the newest request per slot aside rather than lose the user's choice.
                 std::lock_guard lock(mAsideMutex);
                 if (request.slot == 0)
@@ -142,10 +132,8 @@ std::filesystem::path AsyncPresetLoader::GetCurrentPath() const
 
 void AsyncPresetLoader::DropQueue()
 {
-    const uint64_t write = mWriteIndex.load(std::memory_order_acquire);
-    for (uint64_t read = mReadIndex.load(std::memory_order_relaxed); read != write; read = (read + 1) % kRingSize)
-        mRing[read] = Queued{};
-    mReadIndex.store(write, std::memory_order_release);
+    for (Queued queued; mQueue.TryPop(queued);)
+        Unqueued(queued.mRequest.slot);
     std::lock_guard lock(mAsideMutex);
     for (auto& aside : mAside)
         aside.reset();
@@ -157,7 +145,7 @@ void AsyncPresetLoader::Work()
     tLoaderThread = true;
     try
     {
-        while (!MustStop() && (!RingEmpty() || mHasAside.load(std::memory_order_acquire)))
+        while (!MustStop() && (!mQueue.Empty() || mHasAside.load(std::memory_order_acquire)))
         {
             // Fold everything queued into one request per slot, by the order of the requests.
             std::array<std::optional<Queued>, 3> pending;
@@ -177,14 +165,11 @@ void AsyncPresetLoader::Work()
                     return; // a newer whole-preset request cancels it
                 pending[slot] = std::move(queued);
             };
-            const uint64_t write = mWriteIndex.load(std::memory_order_acquire);
-            for (uint64_t read = mReadIndex.load(std::memory_order_relaxed); read != write;
-                 read = (read + 1) % kRingSize)
+            for (Queued queued; mQueue.TryPop(queued);)
             {
-                take(std::move(mRing[read]));
-                mRing[read] = Queued{};
+                Unqueued(queued.mRequest.slot);
+                take(std::move(queued));
             }
-            mReadIndex.store(write, std::memory_order_release);
             {
                 std::lock_guard lock(mAsideMutex);
                 for (auto& aside : mAside)
@@ -236,15 +221,17 @@ void AsyncPresetLoader::Work()
     }
 }
 
+void AsyncPresetLoader::Unqueued(uint32_t slot) noexcept
+{
+    if (slot < mQueuedPerSlot.size())
+        mQueuedPerSlot[slot].fetch_sub(1, std::memory_order_acq_rel);
+}
+
 bool AsyncPresetLoader::IsSuperseded(uint32_t slot) const
 {
-    const uint64_t read = mReadIndex.load(std::memory_order_acquire);
-    if (read != mWriteIndex.load(std::memory_order_acquire))
-    {
-        const uint32_t queued = mRingSlots[read].load(std::memory_order_relaxed);
-        if (queued == 0 || queued == slot)
-            return true;
-    }
+    if (mQueuedPerSlot[0].load(std::memory_order_acquire) > 0 ||
+        (slot < mQueuedPerSlot.size() && mQueuedPerSlot[slot].load(std::memory_order_acquire) > 0))
+        return true;
     if (!mHasAside.load(std::memory_order_acquire))
         return false;
     std::lock_guard lock(mAsideMutex);

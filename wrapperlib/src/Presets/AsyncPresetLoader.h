@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/threads/SpscQueue.h"
 #include "basictools/threads/WorkerThread.h"
 #include "jucecorvanelib/src/PresetManager/PresetLoader.h"
 
@@ -21,14 +22,14 @@ class IPresetController;
 /// on the caller's thread, and reports the outcome of every queued load to the browser toolbar
 /// on the message thread.
 ///
-/// Requests queue in a fixed ring of 11 entries (one producer, the message thread; one consumer,
-/// the worker). The worker folds what is queued into at most one load per slot: the newest
+/// Requests queue in a fixed queue of 10 entries (one producer, the message thread; one
+/// consumer, the worker). The worker folds what is queued into at most one load per slot: the newest
 /// request of a slot wins and a whole-preset request cancels part requests queued before it.
 /// When the ring is full a request is kept aside per slot, so the newest choice still loads.
 class AsyncPresetLoader : public JuceCorvaneLib::PresetLoader, public WorkerThread<AsyncPresetLoader>
 {
 public:
-    static constexpr size_t kRingSize = 11;
+    static constexpr size_t kQueueCapacity = 10;
     /// Longest wait of a synchronous request for the worker to drop its queue.
     static constexpr int kDrainWaitLimitMs = 5000;
 
@@ -55,7 +56,7 @@ public:
     static bool IsLoaderThread() noexcept;
     /// Whether the calling thread is JUCE's message thread (false while no message manager exists).
     static bool IsMessageThread() noexcept;
-    /// Queued requests (ring and kept-aside ones).
+    /// Queued requests (in the queue and kept aside).
     size_t GetQueuedCount() const;
     /// The path of the request the loader took last (any thread).
     std::filesystem::path GetCurrentPath() const;
@@ -75,10 +76,11 @@ private:
         uint64_t mSequence = 0;
     };
 
-    bool RingEmpty() const noexcept;
     /// Whether a request queued now supersedes a running load of `slot`.
     bool IsSuperseded(uint32_t slot) const;
     bool MustStop() const noexcept { return IsStopRequested() || mDrain.load(std::memory_order_acquire); }
+    /// Lowers the count of a request of `slot` taken out of mQueue.
+    void Unqueued(uint32_t slot) noexcept;
     /// Drops every queued request (consumer side).
     void DropQueue();
     /// Hands a code to the browser toolbar on the message thread.
@@ -90,13 +92,12 @@ private:
     std::atomic<bool> mBusy{false};
     std::atomic<bool> mDrain{false};
     IPresetController* mController; ///< not owned
-    alignas(64) std::atomic<uint64_t> mWriteIndex{0};
-    alignas(64) std::atomic<uint64_t> mReadIndex{0};
-    alignas(64) std::array<Queued, kRingSize> mRing{};
-    /// The slot of each ring entry, readable from any thread for the superseded checks.
-    std::array<std::atomic<uint32_t>, kRingSize> mRingSlots{};
+    stlutils::SpscQueue<Queued, kQueueCapacity> mQueue;
+    /// Requests in mQueue per slot, readable from any thread for the superseded checks: raised
+    /// before a push, lowered after a pop, so it never counts fewer than are queued.
+    std::array<std::atomic<int32_t>, 3> mQueuedPerSlot{};
     uint64_t mNextSequence = 1; ///< producer only
-    /// Requests that found the ring full, newest per slot; the producer and the worker share them.
+    /// Requests that found the queue full, newest per slot; the producer and the worker share them.
     mutable std::mutex mAsideMutex;
     std::array<std::optional<Queued>, 3> mAside;
     std::atomic<bool> mHasAside{false};

@@ -238,6 +238,16 @@ public:
     {
         (void)name, (void)value, (void)slot;
     }
+    /// The same for a slot's value map.
+    virtual bool FindSlotValue(const std::string& name, float& value, uint32_t slot) const
+    {
+        (void)name, (void)value, (void)slot;
+        return false;
+    }
+    virtual void SetSlotValue(const std::string& name, float value, uint32_t slot)
+    {
+        (void)name, (void)value, (void)slot;
+    }
     /// The sound store's catalogue: read from its feed, then handed to the store on the message
     /// thread; nothing without a store.
     virtual void RefreshPurchasablePacks() {}

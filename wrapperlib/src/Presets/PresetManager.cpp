@@ -7,12 +7,15 @@
 #include "jucecorvanelib/src/Utils/PostWhileAlive.h"
 #include "jucecorvanelib/src/performance/ScopedTimer.h"
 #include "jucecorvanelib/src/sounddesign/SoundDesignModes.h"
+#include "jucecorvanelib/src/sounddesign/controller/SoundDesignerModeController.h"
+#include "wrapperlib/src/CorvaneProcessor/AudioSampleRecord.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ReservedParameters.h"
 #include "wrapperlib/src/Presets/AsyncPresetLoader.h"
 #include "wrapperlib/src/Presets/IPresetController.h"
 #include "wrapperlib/src/Presets/PresetParamWrapper.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <juce_events/juce_events.h>
 
@@ -44,6 +47,8 @@ PresetManager::PresetManager(IPresetController* controller)
     const JuceCorvaneLib::SoundDesignModeFlags modes = JuceCorvaneLib::ReadSoundDesignModes();
     mSoundDesignMarker = modes.soundDesignFileFound;
     mSoundDesignMode = modes.soundDesignMode;
+    // The sound-design window's controllers read sample parameters with the plug-in's codec.
+    JuceCorvaneLib::SoundDesignManager::RegisterAudioSampleCodec(AudioSampleRecordCodec());
     mValidatorMode = modes.validatorMode;
     mEditedPreset.id.instrumentId = JuceCorvaneLib::kProductInstrumentId;
 }
@@ -483,6 +488,29 @@ void PresetManager::SetSlotText(const std::string& name, const std::string& valu
         mController->SetSlotProperty(name, value, static_cast<uint32_t>(slot));
 }
 
+void PresetManager::RemoveEditedPresetSlot(std::uint32_t slot)
+{
+    if (!mEditedPreset.id.name.empty() && !mEditedPreset.id.pack.empty())
+        mEditedPreset.RemoveSlot(slot);
+}
+
+bool PresetManager::FindSlotValue(const std::string& name, float& value, std::int32_t slot) const
+{
+    return mController != nullptr && slot >= 0 && mController->FindSlotValue(name, value, static_cast<uint32_t>(slot));
+}
+
+void PresetManager::SetSlotValue(const std::string& name, float value, bool notify, std::int32_t slot)
+{
+    (void)notify;
+    if (mController != nullptr && slot >= 0)
+        mController->SetSlotValue(name, value, static_cast<uint32_t>(slot));
+}
+
+bool PresetManager::IsPresetLoadable(const JuceCorvaneLib::PresetDataId& id)
+{
+    return mBrowserController == nullptr || mBrowserController->MayLoadPreset(id);
+}
+
 void PresetManager::SetCurrentPreset(const PresetData& preset, const std::filesystem::path& path, std::int32_t slot)
 {
     IPresetManager::SetCurrentPreset(preset, path, slot);
@@ -648,7 +676,7 @@ std::string PresetManager::GetParameterNameForDisplayName(const std::wstring& di
     const juce::String wanted(displayName.c_str());
     for (const auto* list : {&table->GetInternalParamDescriptors(), &table->GetVstParamDescriptors()})
         for (const ParamDescriptor& descriptor : *list)
-            if (juce::String::fromUTF8(descriptor.mDisplayName.c_str()) == wanted)
+            if (JuceCorvaneLib::Utf8ToJuce(descriptor.mDisplayName) == wanted)
                 return descriptor.mName;
     return {};
 }
@@ -728,7 +756,7 @@ void PresetManager::ImportSysExPresets(const std::filesystem::path& file, std::v
         }
         std::string name = reader->GetName(i);
         std::erase_if(name, [](char c) { return std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos; });
-        name = juce::String(name).trim().toStdString();
+        name = JuceCorvaneLib::Utf8ToJuce(name).trim().toStdString();
         if (name.empty())
             name = file.stem().string();
         PresetData preset;

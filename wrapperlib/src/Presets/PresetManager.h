@@ -121,6 +121,11 @@ public:
     bool FindSlotProperty(const std::string& name, std::string& value, std::int32_t slot) const override;
     void SetSlotText(const std::string& name, std::string&& value, bool notify, std::int32_t slot) override;
     void SetSlotText(const std::string& name, const std::string& value, bool notify, std::int32_t slot) override;
+    /// The controller's slot values (the browser's result-list choices among them).
+    bool FindSlotValue(const std::string& name, float& value, std::int32_t slot) const override;
+    void SetSlotValue(const std::string& name, float value, bool notify, std::int32_t slot) override;
+    /// The browser controller's may-load answer; true without one.
+    bool IsPresetLoadable(const JuceCorvaneLib::PresetDataId& id) override;
     /// The full current state: the identity and parts of the preset last loaded or saved, the
     /// live parameter values of the main slot and the variation index they select. Without a
     /// parameter wrapper, the edited preset as it is.
@@ -142,6 +147,11 @@ public:
     void ImportSysExPresets(const std::filesystem::path& file, std::vector<JuceCorvaneLib::PresetData>& presets,
                             const std::wstring& bankName) override;
     int GetPendingLoadStateOnCallingThread() const override;
+
+    /// Empties slot n of the edited preset when it has a name and a pack.
+    virtual void RemoveEditedPresetSlot(std::uint32_t slot);
+    /// A controller query that answers false in this system.
+    virtual bool IsControllerOption4() const { return false; }
 
 private:
     /// Sets a reserved parameter of slot 0 through the edit road; nothing when it is absent.

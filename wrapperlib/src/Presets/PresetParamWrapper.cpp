@@ -27,8 +27,6 @@ using JuceCorvaneLib::PresetData;
 
 namespace
 {
-constexpr const char* kProductVersion = kProductVersionText;
-
 const ParamDescriptor& DefaultDescriptor()
 {
     static const ParamDescriptor descriptor;
@@ -71,13 +69,13 @@ bool LoadSelects(const ParamDescriptor& descriptor, uint32_t mask) noexcept
     return descriptor.HasFlag(kFlagResetOnLoad) || (static_cast<uint32_t>(descriptor.mFlags.to_ulong()) & mask) == mask;
 }
 
-/// Whether a load writes the descriptor: selected, and not a stream (a record's address would be stale).
-bool LoadWrites(const ParamDescriptor& descriptor, uint32_t mask) noexcept
+} // namespace
+
+bool PresetParamWrapper::LoadWrites(const ParamDescriptor& descriptor, uint32_t mask) noexcept
 {
+    // A stream's record value would be a stale address.
     return !descriptor.mHasStream && LoadSelects(descriptor, mask);
 }
-
-} // namespace
 
 /// What a load with a given mask writes for one table: the selected descriptors in walk order
 /// (internal descriptors first, then host ones; stream descriptors, which only the controller's
@@ -124,14 +122,14 @@ std::shared_ptr<const LoadPlan> LoadPlanOf(const InstrumentParamDesc& table, uin
     made->hostCount = host.size();
     for (const auto* list : {&internal, &host})
         for (const ParamDescriptor& descriptor : *list)
-            if (LoadWrites(descriptor, mask))
+            if (PresetParamWrapper::LoadWrites(descriptor, mask))
                 made->nameText += descriptor.mName;
     size_t at = 0;
     for (const auto* list : {&internal, &host})
         for (size_t i = 0; i < list->size(); ++i)
         {
             const ParamDescriptor& descriptor = (*list)[i];
-            if (!LoadWrites(descriptor, mask))
+            if (!PresetParamWrapper::LoadWrites(descriptor, mask))
                 continue;
             made->names.emplace_back(std::string_view(made->nameText).substr(at, descriptor.mName.size()),
                                      made->entries.size());
@@ -455,42 +453,9 @@ void PresetParamWrapper::ApplyValue(const PresetData& record, const ParamDescrip
                                     std::string_view keyPrefix, ParamId id, BaseParameter* parameter, int target,
                                     const std::string* storedData)
 {
-    // The bytes written: the default's, the record's as they are, zeros, or `fitted`.
-    const size_t n = load.size;
-    const void* bytes = nullptr;
-    size_t size = n;
     ParamValue fitted;
-    if (load.resetOnLoad || storedData == nullptr)
-    {
-        bytes = descriptor.mDefaultValue.GetData();
-        size = descriptor.mDefaultValue.GetSize();
-    }
-    else
-    {
-        const std::string& stored = *storedData;
-        if (stored.empty())
-            bytes = nullptr;
-        else if (stored.size() == n || load.variableSize)
-        {
-            bytes = stored.data();
-            size = stored.size();
-        }
-        else
-        {
-            const bool tooBig = stored.size() > n;
-            if (tooBig)
-                CLOG("preset", CLog::kError, "Data size too big for parameter ", keyPrefix, descriptor.mName, " in preset: ", record.id.name,
-                     ", in bank: ", record.id.pack, ", expected:", n, ", received: ", stored.size());
-            else
-                CLOG("preset", CLog::kWarning, "Unexpected data size for parameter ", keyPrefix, descriptor.mName,
-                     " in preset: ", record.id.name, ", in bank: ", record.id.pack, ", expected:", n,
-                     ", received: ", stored.size());
-            fitted.SetData(nullptr, n);
-            std::memcpy(fitted.GetMutableData(), stored.data(), std::min(n, stored.size()));
-            bytes = fitted.GetData();
-        }
-    }
-
+    const auto [bytes, size] = LoadedData(record, descriptor, load, keyPrefix, storedData, fitted);
+    const size_t n = load.size;
     if (mOrigin == EditOrigin::kEdit)
     {
         mController->SetParam(OriginCode(EditOrigin::kEdit), id, ParamValue(bytes, size));
@@ -501,6 +466,42 @@ void PresetParamWrapper::ApplyValue(const PresetData& record, const ParamDescrip
     if (!load.variableSize && size > n)
         return;
     parameter->SetParamData(bytes, size, mOrigin, target == 0 ? BaseParameter::kNotifyAlways : BaseParameter::kNotifyNever);
+}
+
+PresetParamWrapper::LoadedBytes PresetParamWrapper::LoadedData(const PresetData& record,
+                                                               const ParamDescriptor& descriptor, const DataLoad& load,
+                                                               std::string_view keyPrefix, const std::string* stored,
+                                                               ParamValue& fitted)
+{
+    const size_t n = load.size;
+    if (load.resetOnLoad || stored == nullptr)
+        return {descriptor.mDefaultValue.GetData(), descriptor.mDefaultValue.GetSize()};
+    if (stored->empty())
+        return {nullptr, n};
+    if (stored->size() == n || load.variableSize)
+        return {stored->data(), stored->size()};
+    if (stored->size() > n)
+        CLOG("preset", CLog::kError, "Data size too big for parameter ", keyPrefix, descriptor.mName,
+             " in preset: ", record.id.name, ", in bank: ", record.id.pack, ", expected:", n,
+             ", received: ", stored->size());
+    else
+        CLOG("preset", CLog::kWarning, "Unexpected data size for parameter ", keyPrefix, descriptor.mName,
+             " in preset: ", record.id.name, ", in bank: ", record.id.pack, ", expected:", n,
+             ", received: ", stored->size());
+    fitted.SetData(nullptr, n);
+    std::memcpy(fitted.GetMutableData(), stored->data(), std::min(n, stored->size()));
+    return {fitted.GetData(), n};
+}
+
+ParamValue PresetParamWrapper::LoadedValue(const PresetData& record, const ParamDescriptor& descriptor,
+                                           std::string_view keyPrefix, const float* stored,
+                                           const std::string* storedData)
+{
+    if (!IsDataDescriptor(descriptor))
+        return ParamValue(LoadedFloat(FloatLoad::Of(descriptor), stored));
+    ParamValue fitted;
+    const LoadedBytes data = LoadedData(record, descriptor, DataLoad::Of(descriptor), keyPrefix, storedData, fitted);
+    return ParamValue(data.bytes, data.size);
 }
 
 PresetParamWrapper::DataLoad PresetParamWrapper::DataLoad::Of(const ParamDescriptor& descriptor)
@@ -556,11 +557,9 @@ inline void PresetParamWrapper::WriteLoadedFloat(const float* stored, float fall
 void PresetParamWrapper::ApplyFloat(const FloatLoad& load, ParamId id, BaseParameter* parameter, int target,
                                     const float* stored)
 {
-    // A reset parameter writes its reset value whatever the record holds.
-    if (load.resetOnLoad)
-        WriteLoadedFloat(nullptr, load.resetValue, false, id, parameter, target == 0);
-    else
-        WriteLoadedFloat(stored, load.defaultValue, load.optimizeLoad, id, parameter, target == 0);
+    // A reset parameter writes its reset value whatever the record holds, and never skips.
+    WriteLoadedFloat(nullptr, LoadedFloat(load, stored), load.optimizeLoad && !load.resetOnLoad, id, parameter,
+                     target == 0);
 }
 
 BaseParameter* PresetParamWrapper::LookUp(const ParamDescriptor& descriptor, ParamId id, int target) const
@@ -606,7 +605,7 @@ PresetParamWrapper::SlotLoad& PresetParamWrapper::BindSlotLoad(const InstrumentP
             step.kind = LoadStep::kResetFloat;
         else
             step.kind = entry.load.optimizeLoad ? LoadStep::kOptimizedFloat : LoadStep::kFloat;
-        step.value = entry.load.resetOnLoad ? entry.load.resetValue : entry.load.defaultValue;
+        step.value = LoadedFloat(entry.load, nullptr);
     }
     return load;
 }
@@ -725,7 +724,7 @@ bool PresetParamWrapper::ApplyPreset(PresetData& record, unsigned part, int targ
 std::string PresetParamWrapper::GetInstrumentVersion(int instrumentId)
 {
     if (instrumentId == JuceCorvaneLib::kProductInstrumentId)
-        return kProductVersion;
+        return kProductVersionText;
     if (mController == nullptr || instrumentId <= 0)
         return {};
     const InstrumentParamDesc* table = mController->FindInstrumentParamDesc(static_cast<uint32_t>(instrumentId));

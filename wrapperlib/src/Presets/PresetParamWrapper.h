@@ -3,6 +3,7 @@
 #include "jucecorvanelib/src/PresetManager/IPresetParamWrapper.h"
 #include "wrapperlib/src/Params/EditOrigin.h"
 #include "wrapperlib/src/Params/ParamId.h"
+#include "wrapperlib/src/Params/ParamValue.h"
 
 #include <cstdint>
 #include <memory>
@@ -81,6 +82,38 @@ public:
 
     /// What a load with a given mask writes for one table (made once per table and mask).
     struct LoadPlan;
+
+    /// The bytes a load writes into a data parameter; `bytes` may point into the record or
+    /// into the caller's `fitted` value, or be null (zeros).
+    struct LoadedBytes
+    {
+        const void* bytes = nullptr;
+        size_t size = 0;
+    };
+
+    /// Whether a load under `mask` writes the descriptor: its flags hold the mask, or
+    /// "resetonload"; never a stream descriptor.
+    static bool LoadWrites(const ParamDescriptor& descriptor, uint32_t mask) noexcept;
+
+    // The one rule of applying a record's value to a parameter, for the preset loader and a
+    // host state alike.
+    /// A float: its reset value under "resetonload", else the record's (`stored`), else the default.
+    static float LoadedFloat(const FloatLoad& load, const float* stored) noexcept
+    {
+        if (load.resetOnLoad)
+            return load.resetValue;
+        return stored != nullptr ? *stored : load.defaultValue;
+    }
+    /// Data: the default's bytes under "resetonload" or without a record's value (`stored`
+    /// null), zeros for an empty one, else the record's; a fixed-size parameter takes them
+    /// fitted into `fitted` (cut or zero-padded) with an error ("Data size too big ...") or a
+    /// warning ("Unexpected data size ...") naming `keyPrefix` and the descriptor's name.
+    static LoadedBytes LoadedData(const JuceCorvaneLib::PresetData& record, const ParamDescriptor& descriptor,
+                                  const DataLoad& load, std::string_view keyPrefix, const std::string* stored,
+                                  ParamValue& fitted);
+    /// LoadedFloat or LoadedData by the descriptor's kind, as one value.
+    static ParamValue LoadedValue(const JuceCorvaneLib::PresetData& record, const ParamDescriptor& descriptor,
+                                  std::string_view keyPrefix, const float* stored, const std::string* storedData);
 
     uint32_t GetMask() const noexcept { return mMask; }
     int32_t GetOrigin() const noexcept { return mOrigin; }

@@ -3,6 +3,7 @@
 // runs on the message thread and its reply goes back on the same connection.
 
 #include "ipc/IPCServer.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 
 #include <atomic>
 #include <bitset>
@@ -27,6 +28,7 @@ namespace DeclarativeUI
 {
 class IItemComponents;
 class SmartComponent;
+class ViewComp;
 class UIBuilder;
 } // namespace DeclarativeUI
 namespace Performance
@@ -49,7 +51,7 @@ struct RemoteControllerLinks
     IParamManager* params = nullptr;                          ///< the controller's parameter road
     StandaloneHostNotifier* standalone = nullptr;             ///< the standalone host link
     ParamMappingMgr* mappings = nullptr;                      ///< the macro engine
-    uint32_t productInstrumentId = 73;                        ///< the instrument unprefixed macro names belong to
+    uint32_t productInstrumentId = JuceCorvaneLib::kProductInstrumentId; ///< the instrument unprefixed macro names belong to
     JuceCorvaneLib::Performance::IPerformanceManager* perf = nullptr; ///< the performance recorder
     /// The preset browser when the controller holds it (else the preset manager's is used).
     std::function<JuceCorvaneLib::PresetBrowserController*()> browser;
@@ -59,6 +61,8 @@ struct RemoteControllerLinks
     std::function<const EngineCache*()> engineCache;
     /// The editor's main GUI builder (null while no GUI is built).
     std::function<JuceCorvaneLib::DeclarativeUI::UIBuilder*()> gui;
+    /// The editor's view component (null while there is none).
+    std::function<JuceCorvaneLib::DeclarativeUI::ViewComp*()> view;
 };
 
 /// Case-insensitive ordering of parameter names (a prefix sorts first).
@@ -120,7 +124,15 @@ public:
     IPC::IMessageServer& GetServer() noexcept { return *mServer; }
 
 private:
+    using CommandList = std::vector<std::pair<std::string, Command>>;
+    using CommandHandler = std::function<std::string(const Tokens&)>;
     void RegisterCommands();
+    /// A handler that calls the member with the command's tokens.
+    CommandHandler BindCommand(std::string (RemoteController::*member)(const Tokens&));
+    /// The commands by kind, as "help" lists them: MIDI and parameters, presets, tools.
+    CommandList MidiAndParamCommands();
+    CommandList PresetCommands();
+    CommandList ToolCommands();
 
     // Console commands.
     std::string Logs(const Tokens& tokens);
@@ -129,6 +141,8 @@ private:
     std::string Click(const Tokens& tokens);
     std::string Mouse(const Tokens& tokens);
     std::string Signal(const Tokens& tokens);
+    /// "debug_repaint": switches the editor's repaint zones (on for exactly "1").
+    std::string DebugRepaint(const Tokens& tokens);
     /// The main GUI builder, null while there is none.
     JuceCorvaneLib::DeclarativeUI::UIBuilder* FindGuiBuilder() const;
     /// The component of that exact name in the main GUI, or null.

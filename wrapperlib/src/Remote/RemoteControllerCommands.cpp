@@ -40,19 +40,31 @@ std::vector<std::string> Numbers(int count)
     return numbers;
 }
 
+using Completer = std::function<std::string(const RemoteController::Tokens&, std::size_t)>;
+
+/// Completes argument n from the n-th list.
+Completer FixedList(std::vector<std::vector<std::string>> lists)
+{
+    return [lists](const RemoteController::Tokens& tokens, std::size_t position) {
+        if (position == 0 || position > lists.size())
+            return std::string();
+        return RemoteController::CompleteFromCandidates(tokens.Arg(position), lists[position - 1], true);
+    };
+}
+
 std::string PresetDetails(const std::string& name)
 {
     return "   Ex: " + name + "\n   > Classic Road\n   > Factory";
 }
 } // namespace
 
-void RemoteController::RegisterCommands()
+RemoteController::CommandHandler RemoteController::BindCommand(std::string (RemoteController::*member)(const Tokens&))
 {
-    using Handler = std::function<std::string(const Tokens&)>;
-    using Completer = std::function<std::string(const Tokens&, std::size_t)>;
-    const auto bind = [this](std::string (RemoteController::*member)(const Tokens&)) -> Handler {
-        return [this, member](const Tokens& tokens) { return (this->*member)(tokens); };
-    };
+    return [this, member](const Tokens& tokens) { return (this->*member)(tokens); };
+}
+
+RemoteController::CommandList RemoteController::MidiAndParamCommands()
+{
     const Completer paramNames = [this](const Tokens& tokens, std::size_t position) {
         const std::string& name = tokens.Arg(0);
         const uint32_t slot = name.back() == '1' ? 1 : name.back() == '2' ? 2 : 0;
@@ -66,18 +78,7 @@ void RemoteController::RegisterCommands()
         return position % 2 == 1 ? CompleteParamNames(slot, tokens.Arg(position))
                                  : GetParamRangeText(slot, tokens.Arg(position - 1));
     };
-    const Completer loadCompleter = [this](const Tokens& tokens, std::size_t position) {
-        return CompleteLoadArgument(tokens, position);
-    };
-    const auto fixedList = [](std::vector<std::vector<std::string>> lists) -> Completer {
-        return [lists](const Tokens& tokens, std::size_t position) {
-            if (position == 0 || position > lists.size())
-                return std::string();
-            return CompleteFromCandidates(tokens.Arg(position), lists[position - 1], true);
-        };
-    };
-
-    const std::vector<std::pair<std::string, Command>> commands = {
+    return {
         {"help",
          {"help [command] :", "this help. Type 'help <command>' for more info on a specific commmand.", "",
           [this](const Tokens& tokens) { return Help(tokens.Arg(1)); },
@@ -91,14 +92,14 @@ void RemoteController::RegisterCommands()
           "    Ex: cc 0 64 127 // activate Sustain\n"
           "    Ex: cc 0 74 64 71 0 // sets cc 74 to 64 and cc 71 to 0.\n"
           "    Ex: cc 1 74 64 71 0 // same thing on channel 1\n",
-          bind(&RemoteController::SendControlChanges), fixedList({Numbers(16)})}},
+          BindCommand(&RemoteController::SendControlChanges), FixedList({Numbers(16)})}},
         {"note",
          {"note on|off channel note velo [note velo ...] :\nnote off channel all :",
           "Press or release MIDI notes on a channel.",
           "    channel: 0..15, note: 0..127 or A0..C8, velo: 0..127\n    Ex: note on 0 C3 100\n"
           "    Ex: note on 0 60 100 // same as above\n    Ex: note on 0 C3 127 E3 127 G3 127\n"
           "    Ex: note off 0 C3 0 E3 0 G3 0\n    Ex: note off 0 all // All Notes Off\n",
-          bind(&RemoteController::SendNotes), fixedList({{"on", "off"}, Numbers(16)})}},
+          BindCommand(&RemoteController::SendNotes), FixedList({{"on", "off"}, Numbers(16)})}},
         {"midi",
          {"midi message :", "Send any kind of MIDI message.",
           "    message : any list of hex digits. spaces are removed.\n"
@@ -111,78 +112,93 @@ void RemoteController::RegisterCommands()
           {}}},
         {"set",
          {"set param value [param value ...] :", "set a parameter's value in the main slot.", SetDetails("set"),
-          bind(&RemoteController::SetParams), setCompleter}},
+          BindCommand(&RemoteController::SetParams), setCompleter}},
         {"set1",
          {"set1 param value [param value ...] :", "set a parameter's value in Part 1.", SetDetails("set1"),
-          bind(&RemoteController::SetParams), setCompleter}},
+          BindCommand(&RemoteController::SetParams), setCompleter}},
         {"set2",
          {"set2 param value [param value ...] :", "set a parameter's value in Part 2.", SetDetails("set2"),
-          bind(&RemoteController::SetParams), setCompleter}},
+          BindCommand(&RemoteController::SetParams), setCompleter}},
         {"get",
          {"get param [param ...] :", "get a parameter's value in the main slot.", GetDetails("get"),
-          bind(&RemoteController::GetParams), paramNames}},
+          BindCommand(&RemoteController::GetParams), paramNames}},
         {"get1",
          {"get1 param [param ...] :", "get a parameter's value in Part 1.", GetDetails("get1"),
-          bind(&RemoteController::GetParams), paramNames}},
+          BindCommand(&RemoteController::GetParams), paramNames}},
         {"get2",
          {"get2 param [param ...] :", "get a parameter's value in Part 2.", GetDetails("get2"),
-          bind(&RemoteController::GetParams), paramNames}},
-        {"next", {"next :", "load the next preset in the main slot.", "", bind(&RemoteController::StepPreset), {}}},
-        {"prev", {"prev :", "load the previous preset in the main slot.", "", bind(&RemoteController::StepPreset), {}}},
+          BindCommand(&RemoteController::GetParams), paramNames}},
+    };
+}
+
+RemoteController::CommandList RemoteController::PresetCommands()
+{
+    const Completer loadCompleter = [this](const Tokens& tokens, std::size_t position) {
+        return CompleteLoadArgument(tokens, position);
+    };
+    return {
+        {"next", {"next :", "load the next preset in the main slot.", "", BindCommand(&RemoteController::StepPreset), {}}},
+        {"prev", {"prev :", "load the previous preset in the main slot.", "", BindCommand(&RemoteController::StepPreset), {}}},
         {"load",
          {"load preset [bank] [instrument] :", "load a preset in the main slot.", LoadDetails("load"),
-          bind(&RemoteController::LoadPreset), loadCompleter}},
+          BindCommand(&RemoteController::LoadPreset), loadCompleter}},
         {"load1",
          {"load1 preset [bank] [instrument] :", "load a preset in Part 1.", LoadDetails("load1"),
-          bind(&RemoteController::LoadPreset), loadCompleter}},
+          BindCommand(&RemoteController::LoadPreset), loadCompleter}},
         {"load2",
          {"load2 preset [bank] [instrument] :", "load a preset in Part 2.", LoadDetails("load2"),
-          bind(&RemoteController::LoadPreset), loadCompleter}},
+          BindCommand(&RemoteController::LoadPreset), loadCompleter}},
         {"is_loading_preset",
          {"is_loading_preset:", "Returns 'true' if we are currently loading a preset or its samples.", "",
-          bind(&RemoteController::IsLoadingPreset), {}}},
+          BindCommand(&RemoteController::IsLoadingPreset), {}}},
         {"smooth_preset_transition",
          {"smooth_preset_transition on|off:", "Enabled or disables smooth preset transitions.", "",
-          bind(&RemoteController::SmoothPresetTransition), {}}},
+          BindCommand(&RemoteController::SmoothPresetTransition), {}}},
         {"list",
-         {"list [factory_only]:", "List all presets, with their bank and instrument.", "", bind(&RemoteController::List),
+         {"list [factory_only]:", "List all presets, with their bank and instrument.", "", BindCommand(&RemoteController::List),
           {}}},
         {"list_presets",
          {"list_presets [factory|user|all] [bank] [instrument]",
           "List all presets, with their bank and instrument, with filtering.", "",
-          bind(&RemoteController::ListPresetsCommand), {}}},
+          BindCommand(&RemoteController::ListPresetsCommand), {}}},
         {"get_preset",
          {"get_preset:", "Returns the name and bank of the current preset", PresetDetails("get_preset"),
-          bind(&RemoteController::GetPreset), {}}},
+          BindCommand(&RemoteController::GetPreset), {}}},
         {"get_preset1",
          {"get_preset1:", "Returns the name and bank of the current preset part1", PresetDetails("get_preset1"),
-          bind(&RemoteController::GetPreset), {}}},
+          BindCommand(&RemoteController::GetPreset), {}}},
         {"get_preset2",
          {"get_preset2:", "Returns the name and bank of the current preset part2", PresetDetails("get_preset2"),
-          bind(&RemoteController::GetPreset), {}}},
+          BindCommand(&RemoteController::GetPreset), {}}},
         {"import",
          {"import path_to_file :", "Import a preset, bank or playlist.",
           "    path_to_file must be an absolute path to an exported file on the disk.\n"
           "    Ex: import /root/.config/MyBank.sonx // Import SNV preset or bank\n"
           "    Ex: import /root/MyPlaylist.sonpl // Import playlist",
-          bind(&RemoteController::Import), {}}},
+          BindCommand(&RemoteController::Import), {}}},
         {"export",
          {"export bank_name path_to_file :", "Export a bank to a given location.",
           "    path_to_file must be an absolute path to an exported file on the disk.\n"
           "    Ex: export 'Quillon Factory' /root/.config/MyBank.sonx // Import SNV preset or bank",
-          bind(&RemoteController::Export), {}}},
-        {"save", {"save :", "Save the current preset.", "", bind(&RemoteController::Save), {}}},
+          BindCommand(&RemoteController::Export), {}}},
+        {"save", {"save :", "Save the current preset.", "", BindCommand(&RemoteController::Save), {}}},
         {"saveas",
          {"saveas bank name",
           "Saves the current preset with the specified name in the specified bank.\n"
           "The preset will be saved as Factory if the Sound Design mode is on, otherwise it\n"
           "will save as a User preset.",
-          "    Ex: saveas \"Vintage Factory\" \"So Warm, Much Age\"", bind(&RemoteController::SaveAs), {}}},
+          "    Ex: saveas \"Vintage Factory\" \"So Warm, Much Age\"", BindCommand(&RemoteController::SaveAs), {}}},
         {"saveto",
          {"saveto filepath :", "Save the current preset to the given file.",
           " /!\\ This does not change ANYTHING about the file, only save the current preset to a file.    Use "
           "`saveto` to properly retrieve the current state into a file.   Ex: saveto \"Extracted Preset\"",
-          bind(&RemoteController::SaveTo), {}}},
+          BindCommand(&RemoteController::SaveTo), {}}},
+    };
+}
+
+RemoteController::CommandList RemoteController::ToolCommands()
+{
+    return {
         {"show_macro",
          {"show_macro [param_name] [depth] :",
           "Display the mappings of a macro or mirrored param from the ParamMappingMgr.",
@@ -191,7 +207,7 @@ void RemoteController::RegisterCommands()
           "    Ex: show_macro __Macro1 \n     __Macro1 \n       |-> _Slot1___Macro1\n       |-> _Slot2___Macro1\n"
           "    Ex: show_macro __Macro1 2\n     __Macro1 \n       |-> _Slot1___Macro1\n"
           "       |     |-> _Slot1_Cutoff\n       |-> _Slot2___Macro1\n             |-> _Slot2_Brightness\n",
-          bind(&RemoteController::ShowMacro),
+          BindCommand(&RemoteController::ShowMacro),
           [this](const Tokens& tokens, std::size_t position) { return CompleteMacroNames(tokens, position); }}},
         {"perf",
          {"perf start [recording name]\n\tperf stop\n\tperf dump [filename] [no_named_dps] [only_named_dps]\tperf "
@@ -202,31 +218,37 @@ void RemoteController::RegisterCommands()
           "    clean_named_dps: Clean the named datapoints, in case you want to discard previous values.\n"
           "    Example:\n        perf start \"Mucho Bello\"\n        #More commands?\n        perf stop\n"
           "        perf dump \"Perf record - Mucho Bello.json\" no_named_dps\n",
-          bind(&RemoteController::Perf), {}}},
+          BindCommand(&RemoteController::Perf), {}}},
         {"debug_repaint",
          {"debug_repaint [0|1] :", "Enable or disable showing repaint zones.", "",
-          [](const Tokens&) { return std::string(); }, fixedList({{"0", "1"}})}},
+          BindCommand(&RemoteController::DebugRepaint), FixedList({{"0", "1"}})}},
         {"deletebank",
-         {"deletebank bank :", "Delete a bank in the Preset Browser.", "", bind(&RemoteController::DeleteBank), {}}},
+         {"deletebank bank :", "Delete a bank in the Preset Browser.", "", BindCommand(&RemoteController::DeleteBank), {}}},
         {"mouse",
          {"mouse up|down component :\nmouse hover true|false component :", "Simulate a mouse event on a component.", "",
-          bind(&RemoteController::Mouse), {}}},
+          BindCommand(&RemoteController::Mouse), {}}},
         {"click",
          {"click comp_name :\nclick playlist [0-9] :\nclick smartfilled sc_name index :\n"
           "click smartfilledchild sc_name index :\nclick textbox textbox_name text :",
-          "Simulate a mouse click on a component.", "", bind(&RemoteController::Click), {}}},
+          "Simulate a mouse click on a component.", "", BindCommand(&RemoteController::Click), {}}},
         {"signal",
          {"signal slot_name comp_name :", "Send a signal to the slot slot_name of component comp_name.",
-          " Only works with for signals without arguments.", bind(&RemoteController::Signal), {}}},
+          " Only works with for signals without arguments.", BindCommand(&RemoteController::Signal), {}}},
         {"logs",
          {"logs category level :", "Update the current log level for a given category.",
-          "Check log.conf for the list of categories and levels.", bind(&RemoteController::Logs), {}}},
+          "Check log.conf for the list of categories and levels.", BindCommand(&RemoteController::Logs), {}}},
         {"noteplayed",
          {"noteplayed :", "Returns the index of the last note played by the audio engine", "",
-          bind(&RemoteController::NotePlayed), {}}},
+          BindCommand(&RemoteController::NotePlayed), {}}},
     };
-    for (const auto& [name, command] : commands)
-        mCommands.emplace(name, command);
+}
+
+void RemoteController::RegisterCommands()
+{
+    for (CommandList (RemoteController::*group)() :
+         {&RemoteController::MidiAndParamCommands, &RemoteController::PresetCommands, &RemoteController::ToolCommands})
+        for (const auto& [name, command] : (this->*group)())
+            mCommands.emplace(name, command);
 }
 
 } // namespace Corvane::WrapperLib

@@ -1,5 +1,5 @@
 // The console's GUI commands: "click", "mouse" and "signal" on the components of the editor's
-// main GUI, found by the names the GUI description gives them.
+// main GUI, found by the names the GUI description gives them, and "debug_repaint" on its view.
 
 #include "wrapperlib/src/Remote/RemoteController.h"
 #include "wrapperlib/src/Remote/ConsoleSignalSource.h"
@@ -9,6 +9,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/IIndexedItems.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "jucecorvanelib/src/builder/UIBuilder.h"
+#include "jucecorvanelib/src/builder/ViewComp.h"
 
 #include <boost/any.hpp>
 
@@ -181,6 +182,13 @@ std::string RemoteController::Mouse(const Tokens& tokens)
     else
         return "Error:  Action not found " + action;
     return "Simulated " + action;
+}
+
+std::string RemoteController::DebugRepaint(const Tokens& tokens)
+{
+    if (UI::ViewComp* view = mLinks.view ? mLinks.view() : nullptr)
+        view->SetFlashRepaints(tokens.Arg(1) == "1");
+    return {};
 }
 
 std::string RemoteController::Signal(const Tokens& tokens)

@@ -4,8 +4,10 @@
 #include "basictools/common/StringUtils.h"
 #include "wrapperlib/src/Params/IParamManager.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
+#include "wrapperlib/src/Params/ParamId.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
+#include "wrapperlib/src/Params/EditOrigin.h"
 
 #include <cmath>
 #include <cstdio>
@@ -16,11 +18,6 @@ namespace Corvane::WrapperLib
 {
 namespace
 {
-/// Edits of the console travel the controller's road with this origin.
-constexpr int32_t kConsoleOrigin = 2;
-constexpr ParamId kSlotStride = 1000000;
-
-
 uint32_t SlotOfCommand(const std::string& name)
 {
     if (name.size() == 4 && name.back() == '1')
@@ -55,7 +52,7 @@ std::optional<ParamId> ResolveName(IParamManager& params, uint32_t slot, const s
     const auto index = ParameterDescriptors::GetParamIdxFromName(instrument, name);
     if (!index)
         return std::nullopt;
-    return *index + slot * kSlotStride;
+    return *index + slot * kParamIdSlotStride;
 }
 } // namespace
 
@@ -103,7 +100,7 @@ std::string RemoteController::SetParamFromText(uint32_t slot, const std::string&
         }
         ParamValue data;
         data.SetData(bytes.data(), bytes.size());
-        params.SetParam(kConsoleOrigin, *id, data);
+        params.SetParam(OriginCode(EditOrigin::kEdit), *id, data);
         return "\"" + name + "\" -> \"" + value + "\"\n";
     }
 
@@ -137,7 +134,7 @@ std::string RemoteController::SetParamFromText(uint32_t slot, const std::string&
                    FormatConsoleNumber(low) + " and " + FormatConsoleNumber(high) + ".\n";
         normalized = descriptor.mMapping.ToNormalized(v);
     }
-    params.SetParam(kConsoleOrigin, *id, ParamValue(normalized));
+    params.SetParam(OriginCode(EditOrigin::kEdit), *id, ParamValue(normalized));
     if (normalizedGiven)
         return "\"" + name + "\" -> " + FormatConsoleNumber(normalized) + "n\n";
     return "\"" + name + "\" -> " + FormatConsoleNumber(v) + " (" + FormatConsoleNumber(normalized) + "n)\n";

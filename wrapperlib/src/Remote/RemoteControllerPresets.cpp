@@ -210,7 +210,7 @@ std::string RemoteController::SmoothPresetTransition(const Tokens& tokens)
 // The browser's toolbar saves through the editor; without one there is nothing to do.
 std::string RemoteController::Save(const Tokens&)
 {
-    GetBrowser();
+    GetLibrary().SaveCurrentPresetViaToolbar(false);
     return {};
 }
 

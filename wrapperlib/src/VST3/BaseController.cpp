@@ -319,6 +319,26 @@ void BaseController::SetSlotProperty(const std::string& name, const std::string&
     mSlots[slot].mProperties[name] = value;
 }
 
+bool BaseController::FindSlotValue(const std::string& name, float& outValue, uint32_t slot) const
+{
+    if (slot >= kMaxInstrumentSlots)
+        return false;
+    const std::lock_guard<std::mutex> lock(mSlotPropertiesLock);
+    const auto found = mSlots[slot].mValues.find(name);
+    if (found == mSlots[slot].mValues.end())
+        return false;
+    outValue = found->second;
+    return true;
+}
+
+void BaseController::SetSlotValue(const std::string& name, float value, uint32_t slot)
+{
+    if (slot >= kMaxInstrumentSlots)
+        return;
+    const std::lock_guard<std::mutex> lock(mSlotPropertiesLock);
+    mSlots[slot].mValues[name] = value;
+}
+
 ParamNameResolver BaseController::MakeParamNameResolver(uint32_t slot)
 {
     return [this, slot](const std::string& name) -> ParamId {

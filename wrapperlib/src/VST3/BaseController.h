@@ -9,6 +9,7 @@
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataServices.h"
 #include "wrapperlib/src/Params/HostValueTable.h"
 #include "wrapperlib/src/Params/IBaseController.h"
+#include "wrapperlib/src/Params/IEditorController.h"
 #include "wrapperlib/src/Params/IParamListener.h"
 #include "wrapperlib/src/Params/IParamManager.h"
 #include "wrapperlib/src/Params/IParametersModifier.h"
@@ -122,6 +123,7 @@ class BaseController : public BaseControllerInitFirst,
                        public Steinberg::Vst::IMidiMapping,
                        public WrapperLib::StandaloneHostNotifier,
                        public IKeyboardController,
+                       public IEditorController,
                        public nks::INKS1Plugin,
                        public nks::INKSMetadataPlugin,
                        public JuceCorvaneLib::IUndoSystemGetter
@@ -285,7 +287,7 @@ public:
                                  uint32_t slot, const std::string& folder);
 
     // ---- Host identity ---------------------------------------------------------------------------
-    bool IsVST2WrapperHost() const noexcept { return mHostName == "VST2 Wrapper"; }
+    bool IsVST2WrapperHost() const noexcept override { return mHostName == "VST2 Wrapper"; }
     bool IsVST3AUWrapperHost() const noexcept { return mHostName == "VST3-AU Wrapper"; }
     bool IsStandaloneHost() const noexcept { return mHostName == "Standalone Corvane"; }
     virtual bool IsAAXHost() const { return mHostName == "Corvane AAX Wrapper"; }
@@ -331,6 +333,9 @@ public:
     /// Stores a property in a slot's property map (current configuration); nothing for a slot
     /// out of range. Any thread.
     void SetSlotProperty(const std::string& name, const std::string& value, uint32_t slot);
+    /// The same for a slot's value map.
+    bool FindSlotValue(const std::string& name, float& outValue, uint32_t slot) const;
+    void SetSlotValue(const std::string& name, float value, uint32_t slot);
     /// The parameter-name resolver of a slot: a name to its global id, -1 when unknown.
     ParamNameResolver MakeParamNameResolver(uint32_t slot);
 
@@ -588,7 +593,7 @@ public:
     OutputMidiManager* GetOutputMidiManager() override { return mOutputMidiManager.get(); }
     IMidiAssignmentManager* GetMidiAssignmentManager() override;
     /// The mapping manager of the initialised period; null outside it.
-    ParamMappingMgr* GetParamMappingMgr() noexcept { return mMappingMgr.get(); }
+    ParamMappingMgr* GetParamMappingMgr() noexcept override { return mMappingMgr.get(); }
     /// The controller's performance recorder (timing probes, the console's "perf").
     JuceCorvaneLib::Performance::IPerformanceManager* GetPerformanceManager() noexcept;
     /// The mandatory parameters from the reserved tables of the slot.
@@ -751,6 +756,8 @@ public:
     /// Both ends of the NKS vendor channel; the VST2 entry layer hands it its effect and host
     /// callback.
     NKSHostNotifier& GetNksNotifier() noexcept { return mNksNotifier; }
+    bool IsNKSHost() const override { return mNksNotifier.IsNKSHost(); }
+    IParamManager& GetEditorParams() override { return *this; }
 
     // ---- Standalone host and preview mode (BaseControllerStandalone.cpp) ------------------------
     /// Attaches the standalone application's listener and replays the MIDI port settings, the
@@ -852,7 +859,7 @@ public:
     /// True when one of the four MPE settings changed with the parameter `id`.
     bool UpdateMpeSettings(ParamId id);
     /// On-screen or computer-keyboard key; a release of a key already up does nothing unless forced.
-    void PressKeyboardNote(int note, bool on, bool force);
+    void PressKeyboardNote(int note, bool on, bool force) override;
     /// Selects the "MIDI Controller" item of a controller name (numbers " nn " ignored, case too).
     void SelectMidiControllerItem(const std::string& name);
     /// 0 unlocked, 1 lockable, 2 locked: "MIDI Controller Lock" follows (1.0 only for 2).
@@ -909,7 +916,7 @@ public:
     /// the current part when that part has a GUI (origin 2).
     void SetGuiVisible(bool on);
     /// The editor view's name for SetGuiVisible (its host window became visible or hidden).
-    void SetEditorVisible(bool visible) { SetGuiVisible(visible); }
+    void SetEditorVisible(bool visible) override { SetGuiVisible(visible); }
     /// Builds the main GUI from "<module name>_gui.xml" on a new root; with `caseCheck` the
     /// resource file names' letter case is checked. False when the builder failed.
     bool BuildGui(bool caseCheck);
@@ -993,6 +1000,8 @@ protected:
     /// The edit road's core on the message thread: type check, store and notify, then the host
     /// edit calls or the push to the processor.
     bool EditParam(int32_t origin, ParamId id, const ParamValue& value);
+    /// Whether `id` is one of slot 0's MIDI controller helpers.
+    bool IsMidiHelperParam(ParamId id);
     // The edit road's named steps.
     static bool IsSlot0HostParam(ParamId id) noexcept;
     /// Origins that record undo and mark the preset modified (not the controller's own,

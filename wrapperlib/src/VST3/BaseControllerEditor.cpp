@@ -12,7 +12,7 @@
 #include "wrapperlib/src/GUI/DevazViewComp.h"
 #include "wrapperlib/src/Params/ReservedParameters.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
-#include "wrapperlib/src/VST3/HostDetection.h"
+#include "wrapperlib/src/Params/HostDetection.h"
 #include "wrapperlib/src/VST3/NKSColorUpdaterTimer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

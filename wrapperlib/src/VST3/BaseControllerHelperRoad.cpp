@@ -8,7 +8,7 @@
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/VST3/BaseController.h"
-#include "wrapperlib/src/VST3/HostDetection.h"
+#include "wrapperlib/src/Params/HostDetection.h"
 
 #include <algorithm>
 #include <cmath>

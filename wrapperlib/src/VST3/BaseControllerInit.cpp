@@ -31,7 +31,7 @@
 #include "wrapperlib/src/VST3/ControllerDiagnostics.h"
 #include "wrapperlib/src/VST3/ControllerMidiAssignment.h"
 #include "wrapperlib/src/VST3/ControllerPresetAdapter.h"
-#include "wrapperlib/src/VST3/HostDetection.h"
+#include "wrapperlib/src/Params/HostDetection.h"
 #include "wrapperlib/src/VST3/JuceGuiRuntime.h"
 #include "wrapperlib/src/actions/EngineCache.h"
 #include "wrapperlib/src/actions/ParamLinked.h"
@@ -93,8 +93,7 @@ std::optional<std::string> HostNameOfContext(Steinberg::FUnknown* context)
     return result;
 }
 
-/// The product's display name in the instrument table.
-constexpr const char* kProductDisplayName = "Tessaro3";
+using JuceCorvaneLib::kProductInstrumentName;
 
 } // namespace
 
@@ -606,9 +605,9 @@ bool BaseController::LoadInstrumentsAndDatabaseConfig(std::vector<uint32_t>& out
         }
         else
         {
-            names.push_back(kProductDisplayName);
-            if (InstrumentIndexOfName(kProductDisplayName) == 0)
-                THROW_CEXCEPTION("Error: Unknown default instrument name '" + std::string(kProductDisplayName) +
+            names.push_back(kProductInstrumentName);
+            if (InstrumentIndexOfName(kProductInstrumentName) == 0)
+                THROW_CEXCEPTION("Error: Unknown default instrument name '" + std::string(kProductInstrumentName) +
                                  "' for browser config. ");
         }
         for (const std::string& name : names)
@@ -701,12 +700,12 @@ void BaseController::ReleasePresetManager()
 uint32_t BaseController::InstrumentIndexOfName(const std::string& name) const
 {
     // This product's row of the instrument table; the other rows belong to the preset model.
-    return name == kProductDisplayName ? kProductInstrumentId : 0;
+    return name == kProductInstrumentName ? kProductInstrumentId : 0;
 }
 
 std::string BaseController::GetInstrumentName(uint32_t instrumentIndex, bool /*withVersion*/) const
 {
-    return instrumentIndex == kProductInstrumentId ? kProductDisplayName : std::string();
+    return instrumentIndex == kProductInstrumentId ? kProductInstrumentName : std::string();
 }
 
 // ---- terminate ---------------------------------------------------------------------------

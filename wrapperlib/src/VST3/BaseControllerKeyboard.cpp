@@ -10,6 +10,7 @@
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
+#include "wrapperlib/src/Params/EditOrigin.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +21,6 @@ namespace Corvane::WrapperLib
 
 namespace
 {
-constexpr int32_t kHardwareOrigin = 2;
 constexpr float kRelativeStep = 0.007874016f; // 1 / 127
 
 IKeyboardBrowser& RequireBrowser(IKeyboardBrowser* browser)
@@ -70,7 +70,7 @@ void BaseController::ApplyRelativeChange(ParamId id, int steps, float fraction)
         if (std::fabs(delta) < itemStep)
             delta = steps > 0 ? itemStep : -itemStep;
     }
-    SetParam(kHardwareOrigin, id, std::clamp(GetParamValue(id) + delta, 0.0f, 1.0f));
+    SetParam(OriginCode(EditOrigin::kEdit), id, std::clamp(GetParamValue(id) + delta, 0.0f, 1.0f));
 }
 
 void BaseController::ShowBrowserList()
@@ -190,7 +190,7 @@ std::optional<int> StepItem(BaseController& controller, uint32_t instrument, con
         return std::nullopt;
     const int last = static_cast<int>(items) - 1;
     const int next = std::clamp(controller.ItemIndexOfParam(*id) + delta, 0, last);
-    controller.SetParam(kHardwareOrigin, *id, ValueFromItemIndex(next, items));
+    controller.SetParam(OriginCode(EditOrigin::kEdit), *id, ValueFromItemIndex(next, items));
     return next;
 }
 } // namespace
@@ -248,7 +248,7 @@ void BaseController::CycleControllerTab()
         }
     }
     if (OutputHWManager::IsTwoPartPreset(mPresetManager->GetCurrentPresetData()))
-        SetParam(kHardwareOrigin, *tab, static_cast<float>(next) * 0.33333334f);
+        SetParam(OriginCode(EditOrigin::kEdit), *tab, static_cast<float>(next) * 0.33333334f);
     else if (mMappingMgr)
         mMappingMgr->ProcessHwEventToSelectSlot(static_cast<uint32_t>(next), next);
 }

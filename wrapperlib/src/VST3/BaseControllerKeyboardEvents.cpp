@@ -15,7 +15,7 @@
 #include "jucecorvanelib/src/Utils/PostWhileAlive.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/ControllerDiagnostics.h"
-#include "wrapperlib/src/VST3/HostDetection.h"
+#include "wrapperlib/src/Params/HostDetection.h"
 #include "wrapperlib/src/VST3/ControllerMidiAssignment.h"
 #include "wrapperlib/src/VST3/SpeechOutput.h"
 

@@ -2,6 +2,7 @@
 // document for the host, the developer dump of the pages and the vendor channel's entry.
 
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "basictools/common/Paths.h"
 
 #include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
@@ -108,7 +109,7 @@ bool BaseController::ShowNKSPages()
         else
         {
             const std::string name = JuceCorvaneLib::GetInstrumentTableName(mSlots[0].mInstrumentId);
-            std::ofstream file(desktop + "/" + name + "_NKS2.txt", std::ios::trunc);
+            std::ofstream file(JoinPath({desktop, name}) + "_NKS2.txt", std::ios::trunc);
             if (file)
             {
                 const NksPages::PerformanceParams performance = GetPerformanceParams();

@@ -1,6 +1,7 @@
 // Parameter registration, the actions file, lookups and value accessors of the controller.
 
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "basictools/common/Paths.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/TooltipManager.h"
 #include "wrapperlib/src/GUI/DevazUIBuilder.h"
@@ -24,9 +25,9 @@
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/ControllerDiagnostics.h"
-#include "wrapperlib/src/VST3/HostDetection.h"
+#include "wrapperlib/src/Params/HostDetection.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
-#include "wrapperlib/src/actions/ActionFileParsingHelper.h"
+#include "wrapperlib/src/CorvaneProcessor/ActionFileParsingHelper.h"
 #include "wrapperlib/src/actions/CustomablePresetParam.h"
 #include "wrapperlib/src/actions/DiscreteParamSwapper.h"
 #include "wrapperlib/src/actions/EngineCache.h"
@@ -49,6 +50,7 @@
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace Corvane::WrapperLib
@@ -56,6 +58,15 @@ namespace Corvane::WrapperLib
 namespace
 {
 const std::vector<std::string> kNoItems;
+
+/// The value the controller's helpers store for "no value"; it stays as it is.
+constexpr float kNoValueMarker = -1.0f;
+
+/// What a host reads of a stored value: finite and in 0..1 (the no-value marker reads 0).
+double HostNormalized(double value) noexcept
+{
+    return std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.0;
+}
 
 std::string LastPathKey(const std::filesystem::path& path)
 {
@@ -550,7 +561,7 @@ bool BaseController::LoadParamNamesFile(const std::string& path, uint32_t slot)
             CLog::GetInstance().Log("parameters", CLog::kError, "No desktop folder for the parameter names file");
             return false;
         }
-        file = std::filesystem::u8path(desktop + "/" + GetInstrumentName(instrument, false) + "_ParamNames.xml");
+        file = std::filesystem::u8path(JoinPath({desktop, GetInstrumentName(instrument, false)}) + "_ParamNames.xml");
     }
     return ReadParamNames(file, instrument);
 }
@@ -592,9 +603,9 @@ Steinberg::Vst::ParamValue PLUGIN_API BaseController::getParamNormalized(Steinbe
         // reads the configuration it fills.
         float published = 0.0f;
         if (!AsyncPresetLoader::IsLoaderThread() || !UsePendingConfiguration())
-            return mHostValues.Read(static_cast<uint32_t>(paramId), published) ? static_cast<double>(published) : 0.0;
+            return mHostValues.Read(static_cast<uint32_t>(paramId), published) ? HostNormalized(published) : 0.0;
         if (VstParam* param = GetSlotVstParam(paramId, GetSlotContext(0)))
-            return param->GetParamValue().IsFloat() ? static_cast<double>(param->GetParamValue().GetFloat()) : 0.0;
+            return param->GetParamValue().IsFloat() ? HostNormalized(param->GetParamValue().GetFloat()) : 0.0;
     }
     catch (...)
     {
@@ -1006,11 +1017,36 @@ bool BaseController::SetParamValueFromAnyThread(int32_t origin, ParamId id, cons
     return EditParam(origin, id, value);
 }
 
-bool BaseController::EditParam(int32_t origin, ParamId id, const ParamValue& value)
+bool BaseController::IsMidiHelperParam(ParamId id)
+{
+    const InstrumentParamDesc& table = GetProductParamDesc();
+    if (!table.HasMIDICCHelpers() || id < 0)
+        return false;
+    const uint32_t first = table.GetFirstMIDICCHelperVstIndex();
+    const auto tag = static_cast<uint32_t>(id);
+    return tag >= first && tag < first + InstrumentParamDesc::kMIDICCHelperCount;
+}
+
+bool BaseController::EditParam(int32_t origin, ParamId id, const ParamValue& edit)
 {
     BaseParameter* param = FindParameter(id);
     if (param == nullptr)
         return false;
+    // A float value is finite; a host parameter's lies in 0..1, or is a MIDI controller helper's
+    // no-value marker.
+    ParamValue value = edit;
+    if (edit.IsFloat())
+    {
+        const float number = edit.GetFloat();
+        if (!std::isfinite(number))
+        {
+            CLog::GetInstance().Log("parameters", CLog::kError, "Non-finite value refused for parameter ", id);
+            return false;
+        }
+        if (!IsInternalParamId(id) && (number < 0.0f || number > 1.0f) &&
+            !(number == kNoValueMarker && IsMidiHelperParam(id)))
+            value = ParamValue(std::clamp(number, 0.0f, 1.0f));
+    }
     const auto hostId = static_cast<Steinberg::Vst::ParamID>(id);
     const bool singleShot = origin == EditOrigin::kSingleShot && IsSlot0HostParam(id);
     if (singleShot)

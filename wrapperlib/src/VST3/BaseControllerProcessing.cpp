@@ -23,6 +23,9 @@
 #include <bit>
 #include <chrono>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Corvane::WrapperLib
 {
@@ -275,6 +278,26 @@ int SpeakerCount(Steinberg::Vst::SpeakerArrangement arrangement)
 {
     return static_cast<int>(std::popcount(static_cast<uint64_t>(arrangement)));
 }
+
+/// True when every sample lies within the soft clipper's knee, where it passes them unchanged
+/// (a NaN does not): the usual block is then checked four samples at a time and left alone.
+bool WithinSoftClipKnee(const float* samples, Steinberg::int32 count) noexcept
+{
+    Steinberg::int32 frame = 0;
+#if defined(__SSE2__)
+    const __m128 knee = _mm_set1_ps(kSoftClipKnee);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    __m128 outside = _mm_setzero_ps();
+    for (; frame + 4 <= count; frame += 4)
+        outside = _mm_or_ps(outside, _mm_cmpnle_ps(_mm_and_ps(_mm_loadu_ps(samples + frame), magnitude), knee));
+    if (_mm_movemask_ps(outside) != 0)
+        return false;
+#endif
+    for (; frame < count; ++frame)
+        if (!(std::fabs(samples[frame]) <= kSoftClipKnee))
+            return false;
+    return true;
+}
 } // namespace
 
 float BaseController::SoftClipSample(float x) noexcept
@@ -298,7 +321,7 @@ void BaseController::SoftClipOutputs(Steinberg::Vst::ProcessData& data) noexcept
         if (buffers.channelBuffers32 == nullptr)
             continue;
         for (Steinberg::int32 channel = 0; channel < buffers.numChannels; ++channel)
-            if (float* samples = buffers.channelBuffers32[channel])
+            if (float* samples = buffers.channelBuffers32[channel]; samples && !WithinSoftClipKnee(samples, data.numSamples))
                 for (Steinberg::int32 frame = 0; frame < data.numSamples; ++frame)
                     samples[frame] = SoftClipSample(samples[frame]);
     }

@@ -7,6 +7,7 @@
 #include "jucecorvanelib/src/Utils/PostWhileAlive.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/GUI/DevazUIBuilder.h"
+#include "wrapperlib/src/GUI/DevazViewComp.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
 #include "wrapperlib/src/actions/EngineCache.h"
 
@@ -16,7 +17,7 @@ namespace Corvane::WrapperLib
 {
 namespace
 {
-constexpr const char* kConsoleServerName = "Tessaro3.control";
+const std::string kConsoleServerName = std::string(JuceCorvaneLib::kProductInstrumentName) + ".control";
 } // namespace
 
 void BaseController::RemoteControllerDeleter::operator()(RemoteController* console) const noexcept
@@ -36,6 +37,7 @@ BaseController::RemoteControllerPtr BaseController::CreateRemoteController()
     links.processors = [this] { return mPlugInsManager.get(); };
     links.engineCache = [this]() -> const EngineCache* { return mSlots[0].mEngineCache.get(); };
     links.gui = [this]() -> JuceCorvaneLib::DeclarativeUI::UIBuilder* { return GetMainUIBuilder(); };
+    links.view = [this]() -> JuceCorvaneLib::DeclarativeUI::ViewComp* { return mViewComp.get(); };
     return RemoteControllerPtr(new RemoteController(links, kConsoleServerName));
 }
 

@@ -2,6 +2,7 @@
 // state record to the instrument.
 
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "basictools/common/Paths.h"
 
 #include "basictools/common/CException.h"
 #include "basictools/common/FlagScope.h"
@@ -456,44 +457,22 @@ bool BaseController::ApplyStateRecordToParameters(const PresetData& record)
     const InstrumentParamDesc* table = GetInstrumentParamDesc(mSlots[0].mInstrumentId);
     if (table == nullptr)
         return false;
-    CLog& log = CLog::GetInstance();
     const bool push = mInitialized && mPlugInsManager && mProcessDataManager;
     const auto apply = [&](const std::deque<ParamDescriptor>& descriptors, bool internal) {
         for (uint32_t index = 0; index < descriptors.size(); ++index)
         {
             const ParamDescriptor& descriptor = descriptors[index];
-            const bool reset = descriptor.HasFlag(kFlagResetOnLoad);
-            if ((!descriptor.HasFlag(kFlagSavedInState) && !reset) || descriptor.mHasStream)
+            if (!PresetParamWrapper::LoadWrites(descriptor, PresetParamWrapper::kMaskState))
                 continue;
             const ParamId id = MakeParamId(0, index, internal);
             BaseParameter* param = FindParameter(id);
             if (param == nullptr)
                 continue;
-            const ParamValue& model = descriptor.mDefaultValue;
-            ParamValue value = model;
-            if (model.IsFloat())
-            {
-                if (reset)
-                    value = ParamValue(descriptor.mResetValue);
-                else if (const auto found = record.paramValues.find(descriptor.mName); found != record.paramValues.end())
-                    value = ParamValue(found->second);
-            }
-            else if (const auto found = record.textValues.find(descriptor.mName);
-                     !reset && found != record.textValues.end())
-            {
-                const std::string& bytes = found->second;
-                std::string sized = bytes;
-                if (!descriptor.HasFlag(kFlagVariableSize) && bytes.size() != model.GetSize())
-                {
-                    log.Log("preset", bytes.size() > model.GetSize() ? CLog::kError : CLog::kWarning,
-                            bytes.size() > model.GetSize() ? "Data size too big for parameter "
-                                                           : "Unexpected data size for parameter ",
-                            descriptor.mName, " in preset: ", record.id.name, ", in bank: ", record.id.pack,
-                            ", expected:", model.GetSize(), ", received: ", bytes.size());
-                    sized.resize(model.GetSize(), '\0');
-                }
-                value = ParamValue(sized.data(), sized.size());
-            }
+            const auto number = record.paramValues.find(descriptor.mName);
+            const auto data = record.textValues.find(descriptor.mName);
+            const ParamValue value = PresetParamWrapper::LoadedValue(
+                record, descriptor, {}, number == record.paramValues.end() ? nullptr : &number->second,
+                data == record.textValues.end() ? nullptr : &data->second);
             if (param->GetParamValue().IsFloat() != value.IsFloat())
                 continue;
             param->SetParamValue(value, OriginCode(EditOrigin::kControllerOwn), BaseParameter::kNotifyNever);
@@ -672,7 +651,7 @@ void BaseController::DumpStateStreamToFile(Steinberg::IBStream* stream, const st
         }
         const std::string bytes = ReadStreamToEnd(*stream);
         stream->seek(start, Steinberg::IBStream::kIBSeekSet, nullptr);
-        std::ofstream file(Resources::GetInstance().GetResourcesFolder() + "/" + name, std::ios::binary | std::ios::trunc);
+        std::ofstream file(JoinPath({Resources::GetInstance().GetResourcesFolder(), name}), std::ios::binary | std::ios::trunc);
         file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
     catch (const std::exception& error)
@@ -687,7 +666,7 @@ void BaseController::DumpPresetDataToFile(PresetData& record, const std::string&
         return;
     try
     {
-        std::ofstream file(Resources::GetInstance().GetResourcesFolder() + "/" + name, std::ios::binary | std::ios::trunc);
+        std::ofstream file(JoinPath({Resources::GetInstance().GetResourcesFolder(), name}), std::ios::binary | std::ios::trunc);
         PresetData copy = record;
         copy.WriteToStream(file);
     }

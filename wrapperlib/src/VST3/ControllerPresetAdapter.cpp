@@ -434,6 +434,16 @@ void ControllerPresetAdapter::SetSlotProperty(const std::string& name, const std
     mController.SetSlotProperty(name, value, slot);
 }
 
+bool ControllerPresetAdapter::FindSlotValue(const std::string& name, float& value, uint32_t slot) const
+{
+    return mController.FindSlotValue(name, value, slot);
+}
+
+void ControllerPresetAdapter::SetSlotValue(const std::string& name, float value, uint32_t slot)
+{
+    mController.SetSlotValue(name, value, slot);
+}
+
 JuceCorvaneLib::IUndoSystem* ControllerPresetAdapter::GetUndoSystem()
 {
     return mController.GetUndoSystem();

@@ -78,6 +78,8 @@ struct SlotInfo
     std::map<std::string, std::string> mFirstMap;
     /// Property name -> value (FindSlotProperty).
     std::map<std::string, std::string> mProperties;
+    /// Value name -> value (FindSlotValue).
+    std::map<std::string, float> mValues;
     std::string mSecondText;
     std::atomic<bool> mNotifyPending{false}; ///< set by any thread that requests a bulk notification
     bool mEngineSwap = false;

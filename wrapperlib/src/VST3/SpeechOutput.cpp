@@ -1,6 +1,7 @@
 #include "wrapperlib/src/VST3/SpeechOutput.h"
 
 #include "platform/linux/SpeechDispatcher.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -13,7 +14,7 @@ class SystemSpeechOutput final : public ISpeechOutput
 public:
     void Speak(const std::string& text) override
     {
-        juce::AccessibilityHandler::postAnnouncement(juce::String::fromUTF8(text.c_str()),
+        juce::AccessibilityHandler::postAnnouncement(JuceCorvaneLib::Utf8ToJuce(text),
                                                      juce::AccessibilityHandler::AnnouncementPriority::medium);
         platform::SpeechDispatcher::GetInstance().Speak(text);
     }

@@ -4,7 +4,8 @@
 #include "wrapperlib/src/Params/EditOrigin.h"
 #include "wrapperlib/src/Params/ParamId.h"
 #include "wrapperlib/src/Params/ParamValue.h"
-#include "wrapperlib/src/actions/SShared.h"
+#include "wrapperlib/src/CorvaneProcessor/SShared.h"
+#include "wrapperlib/src/Params/ItemValues.h"
 
 #include <functional>
 #include <string>
@@ -35,15 +36,5 @@ void ForEachActionChild(const XmlNode* node, const SShared& shared, std::string_
 
 /// The controller's descriptor of `id`, or a default descriptor when there is no controller.
 const ParamDescriptor& GetDescriptorOrDefault(IParamManager* controller, ParamId id);
-
-/// Item index of a normalised value on a discrete parameter of `count` items: the integer part
-/// of count x value, clamped to 0 .. count - 1 (0 when count is 0).
-uint32_t ItemIndexFromValue(float value, size_t count) noexcept;
-
-/// Normalised value of an item index: index / (count - 1), 0 when count - 1 is 0 or less.
-float ValueFromItemIndex(int64_t index, size_t count) noexcept;
-
-/// The float of a value, 0 for data (without the error log of ParamValue::GetFloat).
-float FloatOrZero(const ParamValue& value) noexcept;
 
 } // namespace Corvane

@@ -5,7 +5,7 @@
 #include "basictools/math/expression/ArithmeticExpression.h"
 #include "wrapperlib/src/Params/IParamManager.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
-#include "wrapperlib/src/actions/ActionFileParsingHelper.h"
+#include "wrapperlib/src/CorvaneProcessor/ActionFileParsingHelper.h"
 
 #include <algorithm>
 #include <cmath>

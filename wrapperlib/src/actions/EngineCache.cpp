@@ -2,7 +2,7 @@
 
 #include "basictools/common/CException.h"
 #include "wrapperlib/src/Params/ProcessorDescriptors.h"
-#include "wrapperlib/src/actions/ActionFileParsingHelper.h"
+#include "wrapperlib/src/CorvaneProcessor/ActionFileParsingHelper.h"
 #include "wrapperlib/src/actions/ActionReading.h"
 
 #include <string>

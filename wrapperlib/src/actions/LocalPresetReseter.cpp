@@ -1,4 +1,5 @@
 #include "wrapperlib/src/actions/LocalPresetReseter.h"
+#include "basictools/common/Paths.h"
 
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
@@ -6,7 +7,7 @@
 #include "wrapperlib/src/Params/IParamManager.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
-#include "wrapperlib/src/actions/ActionFileParsingHelper.h"
+#include "wrapperlib/src/CorvaneProcessor/ActionFileParsingHelper.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,7 +27,7 @@ std::string JoinPath(const std::string& left, const std::string& right)
 {
     const bool leftEnds = left.empty() || left.back() == '/' || left.back() == '\\' || left.back() == ':';
     const bool rightStarts = !right.empty() && (right.front() == '/' || right.front() == '\\');
-    return leftEnds || rightStarts ? left + right : left + "/" + right;
+    return leftEnds || rightStarts ? left + right : ::Corvane::JoinPath({left, right});
 }
 
 /// The folder part of a path, up to and including its last separator.

@@ -4,7 +4,7 @@
 #include "wrapperlib/src/Params/IParamListener.h"
 #include "wrapperlib/src/Params/IPresetManager.h"
 #include "wrapperlib/src/actions/ActionReading.h"
-#include "wrapperlib/src/actions/SShared.h"
+#include "wrapperlib/src/CorvaneProcessor/SShared.h"
 
 #include <cstdint>
 #include <memory>

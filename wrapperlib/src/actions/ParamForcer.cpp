@@ -27,7 +27,7 @@ std::vector<ParamId> ReadMultipleParams(const XmlNode* node, const ParamNameReso
 std::unique_ptr<ParamForcer> ParamForcer::Create(const XmlNode* node, const ParamNameResolver& resolve,
                                                  IParamManager& controller, const SShared& shared)
 {
-    std::vector<ParamId> ids = ReadMultipleParams(node, resolve, shared, "actions/ParamForcer");
+    std::vector<ParamId> ids = ReadMultipleParams(node, resolve, shared, "ParamForcer");
     const XmlAttribute* valueAttribute = FindAttribute("val", node, nullptr);
     if (valueAttribute == nullptr)
         THROW_CEXCEPTION("ParamForcer: you must specify a val ");

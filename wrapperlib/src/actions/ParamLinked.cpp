@@ -4,7 +4,7 @@
 #include "wrapperlib/src/Params/IParamManager.h"
 #include "wrapperlib/src/Params/IPresetManager.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
-#include "wrapperlib/src/actions/ActionFileParsingHelper.h"
+#include "wrapperlib/src/CorvaneProcessor/ActionFileParsingHelper.h"
 
 #include <algorithm>
 #include <utility>

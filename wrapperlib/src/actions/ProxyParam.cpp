@@ -13,7 +13,7 @@ std::unique_ptr<ProxyParam> ProxyParam::Create(const XmlNode* node, const std::s
                                                const ParamNameResolver& resolve, IParamManager& controller,
                                                const SShared& shared)
 {
-    std::vector<ParamId> ids = ReadMultipleParams(node, resolve, shared, "actions/ProxyParam");
+    std::vector<ParamId> ids = ReadMultipleParams(node, resolve, shared, "ProxyParam");
     const auto hostParams = std::count_if(ids.begin(), ids.end(), [](ParamId id) { return !IsInternalParamId(id); });
     if (hostParams > 1)
         THROW_CEXCEPTION("ParamForcer: Only one param should be vst(usualy the param used by engine) , others should "

@@ -6,7 +6,7 @@
 #include "basictools/resources/Resources.h"
 #include "basictools/xml/XmlTools.h"
 #include "wrapperlib/src/CorvaneProcessor/AudioSampleRecord.h"
-#include "wrapperlib/src/actions/ActionFileParsingHelper.h"
+#include "wrapperlib/src/CorvaneProcessor/ActionFileParsingHelper.h"
 #include "wrapperlib/src/actions/ActionReading.h"
 #include "wrapperlib/src/actions/FileDigest.h"
 #include "wrapperlib/src/actions/SamplePaths.h"
@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 namespace
 {
 // The included file's errors carry this source and these lines whatever the build.
-constexpr const char* kSource = "wrapperlib/src/actions/SampleExportHelper";
+constexpr const char* kSource = "SampleExportHelper";
 constexpr int kLineMissingFileName = 94;
 constexpr int kLineMissingRoot = 101;
 

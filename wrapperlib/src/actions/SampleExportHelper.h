@@ -2,7 +2,7 @@
 
 #include "basictools/xml/XmlTools.h"
 #include "wrapperlib/src/Params/ParamId.h"
-#include "wrapperlib/src/actions/SShared.h"
+#include "wrapperlib/src/CorvaneProcessor/SShared.h"
 
 #include <cstdint>
 #include <filesystem>

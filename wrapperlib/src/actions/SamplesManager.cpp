@@ -391,7 +391,7 @@ void SamplesManager::ParamChangedNotification(ParamId id, const ParamValue& /*va
         }
         const bool absolute = IsAbsoluteSamplePath(PathFromUtf8(text));
         if (!absolute && !text.empty())
-            text = mUserSamplesFolder + "/" + text;
+            text = JoinPath({mUserSamplesFolder, text});
 
         std::string resolved;
         if (ResolveSamplePath(GetAudioSample(sampleParam), resolved) == kSampleSuccess &&

@@ -5,7 +5,7 @@
 #include "wrapperlib/src/Params/ISamplesManager.h"
 #include "wrapperlib/src/actions/ActionReading.h"
 #include "wrapperlib/src/actions/FilePathIndexer.h"
-#include "wrapperlib/src/actions/SShared.h"
+#include "wrapperlib/src/CorvaneProcessor/SShared.h"
 #include "wrapperlib/src/actions/SampleExportHelper.h"
 
 #include <cstdint>

@@ -9,6 +9,7 @@
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+using Corvane::JuceCorvaneLib::TextDrawable;
 
 namespace
 {
@@ -224,6 +225,25 @@ TEST_F(SmartComponentCore, FitToTextResizesAndUpdatesParentRecord)
     c.SetFitHeightToText(true);
     c.FitHeightToText("", 4);
     EXPECT_EQ(c.getHeight(), 4 + static_cast<int>(std::ceil(font.getHeight())) + 6);
+}
+
+TEST_F(SmartComponentCore, FitHeightMeasuresTheTextAsItsTextMemberDrawsIt)
+{
+    Tree t(400, 300, {10, 10, 50, 20});
+    SmartComponent& c = *t.child;
+    TextDrawable& text = c.Text();
+    text.SetLayoutMode(TextDrawable::kMultiLine);
+    text.SetCaseMode(TextDrawable::kUpperCase);
+    const juce::Font font = text.GetFont();
+    // Wide enough for the lower-case words on one line, too narrow for the upper-case ones.
+    const int width = static_cast<int>(std::ceil(font.getStringWidthFloat("aaaa aaaa"))) + 2;
+    ASSERT_GT(font.getStringWidthFloat("AAAA AAAA"), static_cast<float>(width));
+    c.SetWidth(width);
+    c.SetTextPadding(2);
+    c.SetFitHeightToText(true);
+    c.SetText("aaaa aaaa");
+    EXPECT_GT(c.getHeight(), static_cast<int>(1.5f * font.getHeight())) << "two upper-case lines";
+    EXPECT_EQ(c.getHeight(), static_cast<int>(std::ceil(text.GetTextBounds("aaaa aaaa", false).getHeight())) + 4);
 }
 
 TEST_F(SmartComponentCore, RotationAndPaintBounds)

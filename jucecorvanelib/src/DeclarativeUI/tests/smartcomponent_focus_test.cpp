@@ -15,7 +15,7 @@ namespace
 {
 
 /// A layer over a fixed traversal order, without shortcuts.
-struct ListLayer : AccessibilityLayer
+struct ListLayer : IAccessibilityLayer
 {
     SmartComponent* GetNextComponent(SmartComponent* from, bool forward) override
     {

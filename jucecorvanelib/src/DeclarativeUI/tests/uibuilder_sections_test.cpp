@@ -71,7 +71,7 @@ TEST_F(UIBuilderSections, ConstantsStylesAndIncludedStylesBuildTheTree)
     EXPECT_EQ(shared.mDoubleConstants.at("WIDE"), 50.0) << "the included constants file";
     EXPECT_EQ(shared.mColorConstants.at("INK"), juce::Colour(0xff102030));
     EXPECT_EQ(shared.mDoubleConstants.at("__HOSTED__"), 1.0) << "hosted until the owner says otherwise";
-    EXPECT_EQ(shared.mStringConstants.at("PRODUCT_NAME"), GetInstrumentName(73, true));
+    EXPECT_EQ(shared.mStringConstants.at("PRODUCT_NAME"), GetInstrumentName(kProductInstrumentId, true));
 
     const std::map<std::string, juce::Rectangle<int>> expected = {{"cell_small", {4, 4, 20, 20}},
                                                                   {"cell_big", {28, 4, 20, 40}},

@@ -1,6 +1,7 @@
 #include "jucecorvanelib/src/Preset/PresetBundle.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/tests/helpers/LyingImages.h"
 #include "ziptool/src/ZipFile.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +179,54 @@ TEST_F(Bundles, ImportEdgeCases)
     ASSERT_TRUE(Import(mRoot / "b.zip", imported, failed, {}, mRoot / "images", Roots()));
     ASSERT_EQ(imported.size(), 1u);
     EXPECT_EQ(imported[0].id.pack, std::string(23, 'p'));
+}
+
+TEST_F(Bundles, InvalidUtf8InNamesIsReplacedAtImport)
+{
+    // An overlong NUL (E0 80 80) and a stray byte followed by more text: each sequence becomes
+    // one U+FFFD, the rest of the text stays.
+    const std::string overlong = "\xE0\x80\x80 follows the overlong NUL";
+    const std::string replaced = "\xEF\xBF\xBD follows the overlong NUL";
+    PresetData preset = Preset("Name " + overlong, "Pack\xFF" + overlong);
+    preset.id.soundDesigner = overlong;
+    preset.id.comment = overlong;
+    std::stringstream stream;
+    preset.WriteToStream(stream);
+    zip::ZipFile zip;
+    ASSERT_TRUE(zip.AddFile("Tessaro/User/Bank/U", stream));
+    {
+        std::ofstream out(mRoot / "u.zip", std::ios::binary);
+        zip.Write(out);
+    }
+    std::vector<PresetData> imported;
+    std::vector<PresetDataId> failed;
+    ASSERT_TRUE(Import(mRoot / "u.zip", imported, failed, {}, mRoot / "images", Roots()));
+    ASSERT_EQ(imported.size(), 1u);
+    EXPECT_EQ(imported[0].id.name, "Name " + replaced);
+    EXPECT_EQ(imported[0].id.pack, CutUtf8("Pack\xEF\xBF\xBD" + replaced, kMaxImportedPackBytes));
+    EXPECT_EQ(imported[0].id.soundDesigner, replaced);
+    EXPECT_EQ(imported[0].id.comment, replaced);
+}
+
+TEST_F(Bundles, BankImagesWhoseHeadersLieAboutTheirSizeAreNotImported)
+{
+    // Both declare a small size where a strict reader looks and 16000 x 16000 to the decoder.
+    const std::pair<const char*, std::string> lying[] = {
+        {"GIF image descriptor", Corvane::GifWithImageOf(16000, 16000)},
+        {"JPEG fill byte", Corvane::JpegWithFillByte(Corvane::MinimalJpegHeader(), 16000, 16000)},
+    };
+    for (const auto& [what, bytes] : lying)
+    {
+        WriteText(mRoot / "images" / "Bank.png", bytes);
+        std::vector<PresetData> presets{Preset("One")};
+        ASSERT_TRUE(Export(mRoot / "lying.zip", presets, {}, mRoot / "images").first) << what;
+        const fs::path images = mRoot / "imported" / what;
+        std::vector<PresetData> imported;
+        std::vector<PresetDataId> failed;
+        ASSERT_TRUE(Import(mRoot / "lying.zip", imported, failed, {}, images, Roots())) << what;
+        EXPECT_EQ(imported.size(), 1u) << what << ": the presets still come in";
+        EXPECT_FALSE(fs::exists(images / kBankImageFileName)) << what;
+    }
 }
 
 TEST_F(Bundles, HostileFileListsWriteNothingOutsideTheRoots)

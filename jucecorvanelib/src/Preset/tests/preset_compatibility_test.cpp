@@ -265,6 +265,39 @@ TEST(PresetCompatibility, FactoryRows)
     EXPECT_TRUE(withParts.partParts.empty());
 }
 
+TEST(PresetCompatibility, Instrument8ModulationRouting)
+{
+    struct Case
+    {
+        const char* what;
+        float existingSource;
+        float existingDestination;
+        bool routed;
+    };
+    const float destination = 8.0f / 26.0f;
+    const Case cases[] = {
+        {"no routing yet", 0.3f, 0.0f, true},
+        {"source 7/8 to 8/26 already there", 7.0f / 8.0f, destination, false},
+        {"source 7/8 to another destination", 7.0f / 8.0f, 0.2f, true},
+        {"a source of 1 elsewhere", 1.0f, 0.0f, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PresetData synth = Preset(8, "1.0", true);
+        synth.paramValues["Modulation 1 Source"] = c.existingSource;
+        synth.paramValues["Modulation 1 Destination"] = c.existingDestination;
+        synth.ApplyParameterFixes(0);
+        EXPECT_EQ(synth.paramValues.at("Modulation 2 Source"), c.routed ? 1.0f : 0.0f);
+        if (c.routed)
+        {
+            EXPECT_EQ(synth.paramValues.at("Modulation 2 Amount"), 0.5f);
+            EXPECT_FLOAT_EQ(synth.paramValues.at("Modulation 2 Destination"), destination);
+        }
+        EXPECT_EQ(synth.paramValues.at("Modulation 1 Source"), c.existingSource);
+    }
+}
+
 TEST(PresetCompatibility, VariationFromParameters)
 {
     PresetData product = Preset(73, "1.0");

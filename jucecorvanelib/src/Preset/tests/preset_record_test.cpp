@@ -46,9 +46,32 @@ TEST(PresetRecord, DefaultsAndConstruction)
 
     PresetData self = preset;
     self.paramValues["a"] = 1.0f;
+    self.textValues["t"] = "text";
+    self.id.instrumentVariation = 2;
+    self.id.metadata["key"] = "value";
+    self.id.instrumentPart1 = 12;
+    self.id.instVersionPart1 = "1.2";
+    self.id.fallbackType = "Other";
+    self.id.editLocked = true;
+    self.parts = {PresetDataId("Bank", "Part", "Keys", "")};
+    self.partParts = {{PresetDataId("Bank", "Child", "Keys", "")}};
     const PresetData before = self;
     self = *&self;
     EXPECT_FALSE(self.IsDifferentFrom(before));
+    // Members the comparison above does not look at survive too.
+    EXPECT_EQ(self.id.instrumentVariation, 2);
+    EXPECT_EQ(self.id.metadata, before.id.metadata);
+    EXPECT_EQ(self.id.instrumentPart1, 12);
+    EXPECT_EQ(self.id.instVersionPart1, "1.2");
+    EXPECT_EQ(self.id.fallbackType, "Other");
+    EXPECT_TRUE(self.id.editLocked);
+    EXPECT_EQ(self.id.auxText, "kept in copies");
+    EXPECT_EQ(self.textValues, before.textValues);
+    ASSERT_EQ(self.parts.size(), 1u);
+    EXPECT_EQ(self.parts[0].name, "Part");
+    ASSERT_EQ(self.partParts.size(), 1u);
+    ASSERT_EQ(self.partParts[0].size(), 1u);
+    EXPECT_EQ(self.partParts[0][0].name, "Child");
 }
 
 TEST(PresetRecord, ToStringLine)

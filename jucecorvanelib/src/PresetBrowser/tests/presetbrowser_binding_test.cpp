@@ -178,6 +178,12 @@ TEST(BrowserInterfaceTest, ThePresetManagerReachesTheDatabaseThroughTheControlle
     EXPECT_EQ(reached.GetPresetFolderPath(), browser.GetModel().GetPresetsFolder());
     // The manager's content folder is the controller's extra samples folder, empty as built.
     EXPECT_EQ(manager.GetBrowserContentFolder(), std::filesystem::path());
+
+    // A save's refresh mode: the query runs again; only a non-zero mode selects the current row.
+    reached.RefreshResults(0);
+    EXPECT_EQ(browser.lastRefresh, std::make_pair(true, false));
+    reached.RefreshResults(1);
+    EXPECT_EQ(browser.lastRefresh, std::make_pair(true, true));
 }
 
 /// A preset manager with stored values.

@@ -162,6 +162,36 @@ TEST_F(PopulationTest, ATouchedFileIsUpdatedWithItsKeyAndADeletedOneGoesWithItsL
     EXPECT_NE(Status(Db(), kStatusUpdateCounter), "");
 }
 
+TEST_F(PopulationTest, AMovedFactoryLinkLeavesOnlyTheRowsOfItsNewTarget)
+{
+    // "Factory" becomes a link into one bundle, then into another with other presets; the first
+    // bundle's files stay where they are.
+    const fs::path first = tree.Path("bundleA"), second = tree.Path("bundleB");
+    for (const char* name : {"Old 1", "Old 2", "Old 3"})
+        WritePresetFile(first, "Factory Bank", name, true);
+    WritePresetFile(second, "Factory Bank", "New 1", true);
+    WritePresetFile(second, "Other Bank", "New 2", true);
+    fs::remove_all(own / "Factory");
+    fs::create_directory_symlink(first / GetProductInstrumentName() / "Factory", own / "Factory");
+    const auto factoryRows = [&] {
+        return Count(Db(), "SELECT COUNT(*) FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack "
+                           "WHERE p.factory = 1");
+    };
+    index->PopulateDatabase(Context());
+    ASSERT_EQ(factoryRows(), 3);
+    const std::int64_t others = PresetCount() - 3;
+
+    fs::remove(own / "Factory");
+    fs::create_directory_symlink(second / GetProductInstrumentName() / "Factory", own / "Factory");
+    Open();
+    index->PopulateDatabase(Context());
+    EXPECT_EQ(factoryRows(), 2);
+    EXPECT_EQ(PresetCount(), others + 2) << "the user and other rows stay";
+    const auto keys = KeysByPath(Db());
+    EXPECT_EQ(keys.count(Canonical(own / "Factory/Other Bank/New 2")), 1u);
+    EXPECT_EQ(keys.count(Canonical(first / GetProductInstrumentName() / "Factory/Factory Bank/Old 1")), 0u);
+}
+
 TEST_F(PopulationTest, TheBankFilterComparesWholeNamesIgnoringCase)
 {
     KnownPresetFiles known;

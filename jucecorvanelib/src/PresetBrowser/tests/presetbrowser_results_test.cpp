@@ -273,7 +273,10 @@ TEST_F(ResultsTest, LoadingARowSendsOneRequestAndMakesItCurrent)
     EXPECT_EQ(manager.undoPreparations, 1);
     EXPECT_EQ(model.currentIndex, 1);
     EXPECT_EQ(model.currentPreset.name, "Liked");
-    EXPECT_EQ(browser.GetPlaylistController() != nullptr, true);
+    // The playlist's entry is unmarked once per row load.
+    const auto* playlists = dynamic_cast<Testing::FakePlaylistController*>(browser.GetPlaylistController());
+    ASSERT_NE(playlists, nullptr);
+    EXPECT_EQ(playlists->calls, (Names{"select -1 only"}));
 
     // A row of instrument 0 is requested but does not become current.
     model.results[2].preset.instrumentId = 0;

@@ -457,7 +457,7 @@ TEST_F(BrowserPage, ReinstallOpensOnlyAWebAddress)
             auto* object = new juce::DynamicObject();
             object->setProperty("ResourcesUrl", address);
             record = juce::var(object);
-            return kind == PresetBrowser::kProductInfoKind;
+            return kind == kProductInstrumentId;
         });
         Panel().ShowMissingFilesMessage();
         EXPECT_EQ(Popup().GetMessageComponent()->GetText(),

@@ -213,7 +213,7 @@ TEST_F(FilledListTest, ItemHeightMayComeFromTheStyleAndIsRequired)
 
     const std::string error = Build("<simplefilledcomponent title=\"L\" x=\"0\" y=\"0\" w=\"100\" h=\"10\"/>");
     EXPECT_NE(error.find("Attribute (item-h) required not defined"), std::string::npos) << error;
-    EXPECT_NE(mBuilder->GetLastError().find("PresetBrowser/SmartFilledComponent"), std::string::npos)
+    EXPECT_NE(mBuilder->GetLastError().find("SmartFilledComponent"), std::string::npos)
         << mBuilder->GetLastError();
 }
 

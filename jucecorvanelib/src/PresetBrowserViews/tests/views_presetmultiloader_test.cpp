@@ -238,16 +238,20 @@ TEST_F(MultiLoader, SteppingStopsAtTheEndsOfTheLoadersList)
     EXPECT_EQ(manager.loadGroups.size(), 1u) << "nothing after the last entry";
 }
 
-TEST_F(MultiLoader, TheGroupMenuAssignsAndADismissalLeavesNoUndoStep)
+TEST_F(MultiLoader, TheGroupMenuAssignsAndADismissalStillLeavesItsUndoStep)
 {
     Edit({"A", "A", "B", "B"});
     ASSERT_EQ(BuildLoader(Voice(1) + Voice(2) + Voice(3) + Voice(4)), "");
     EXPECT_EQ(MenuTexts(Loader().BuildGroupMenu()), (Strings{"0 Assign To", "1 G1: A", "2 G2: B", "3 Create New group"}));
 
     Loader().AssignVoiceToGroup(1, -1);
-    EXPECT_TRUE(manager.undo.mChanges.empty()) << "a dismissed menu records nothing";
+    ASSERT_EQ(manager.undo.mChanges.size(), 1u) << "the step is registered before the group is checked";
+    EXPECT_EQ(manager.undo.mChanges[0].name, "Assign Voice 2 to Group : 1 --> 0");
     Loader().AssignVoiceToGroup(1, 9);
-    EXPECT_TRUE(manager.undo.mChanges.empty());
+    ASSERT_EQ(manager.undo.mChanges.size(), 2u);
+    EXPECT_EQ(manager.undo.mChanges[1].name, "Assign Voice 2 to Group : 1 --> 10");
+    EXPECT_EQ(Groups(), (std::vector<int>{0, 0, 1, 1})) << "neither changes a group";
+    manager.undo.mChanges.clear();
 
     Loader().AssignVoiceToGroup(1, 2);
     ASSERT_EQ(manager.undo.mChanges.size(), 1u);

@@ -208,7 +208,7 @@ TEST_F(SelectionTest, TheSelectionColourFollowsTheSelection)
 }
 
 /// A layer that keeps its Tab order as a plain list.
-struct OrderLayer : DeclarativeUI::AccessibilityLayer
+struct OrderLayer : DeclarativeUI::IAccessibilityLayer
 {
     using SmartComponent = DeclarativeUI::SmartComponent;
     SmartComponent* GetNextComponent(SmartComponent*, bool) override { return nullptr; }

@@ -2,6 +2,7 @@
 // clicks through the controller, the preview, the entry field, the icon and image items, the
 // strip of active filters, the product's web addresses and the name suggestions of the search.
 
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/PresetBrowser/ActiveFiltersModel.h"
 #include "jucecorvanelib/src/PresetBrowser/RowReaders.h"
 #include "jucecorvanelib/src/PresetBrowserViews/ActiveFiltersComponent.h"
@@ -325,10 +326,10 @@ TEST_F(SmartListsTest, OnlyWebAddressesOfTheProductRecordAreAnswered)
         const juce::var record = c.json ? juce::JSON::parse(c.json) : juce::var("text");
         const auto source = [&](juce::var& value, std::int32_t kind) {
             value = record;
-            return c.answers && kind == 73;
+            return c.answers && kind == kProductInstrumentId;
         };
         LogCapture log({"gui"});
-        const std::optional<juce::URL> url = GetMetadataUrl(source, 73, c.key);
+        const std::optional<juce::URL> url = GetMetadataUrl(source, kProductInstrumentId, c.key);
         if (c.expected == nullptr)
             EXPECT_FALSE(url.has_value()) << (c.json ? c.json : "not an object");
         else
@@ -337,13 +338,13 @@ TEST_F(SmartListsTest, OnlyWebAddressesOfTheProductRecordAreAnswered)
             EXPECT_EQ(url->toString(false).toStdString(), c.expected);
         }
     }
-    EXPECT_FALSE(GetMetadataUrl(nullptr, 73, "FAQUrl").has_value()) << "no source";
+    EXPECT_FALSE(GetMetadataUrl(nullptr, kProductInstrumentId, "FAQUrl").has_value()) << "no source";
     LogCapture log({"gui"});
     const auto file = [](juce::var& value, std::int32_t) {
         value = juce::JSON::parse("{\"FAQUrl\": \"file:///etc/passwd\"}");
         return true;
     };
-    (void)GetMetadataUrl(file, 73, "FAQUrl");
+    (void)GetMetadataUrl(file, kProductInstrumentId, "FAQUrl");
     EXPECT_TRUE(log.Contains("FAQUrl")) << "a refused address says so";
 }
 

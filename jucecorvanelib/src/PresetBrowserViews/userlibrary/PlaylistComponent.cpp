@@ -14,6 +14,7 @@
 #include "jucecorvanelib/src/widgets/lists/ZoomableComponent.h"
 
 #include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,9 +46,9 @@ void PresetsDetailComponent::DrawComponent(juce::Graphics& g)
     g.drawText(juce::String(preset.index + 1), x, 0, n, h, justification, true);
     g.setFont(plain);
     g.setColour(text.GetTextColour());
-    g.drawText(juce::String(preset.name), x + n, 0, third, h, justification, true);
+    g.drawText(Utf8ToJuce(preset.name), x + n, 0, third, h, justification, true);
     g.setColour(greyColour);
-    g.drawText(juce::String(preset.typeName), x + n + third, 0, third, h, justification, true);
+    g.drawText(Utf8ToJuce(preset.typeName), x + n + third, 0, third, h, justification, true);
 }
 
 // ---- the view -----------------------------------------------------------------------------------
@@ -91,8 +92,11 @@ void PlaylistComponent::InitAfterAllGUILoaded()
         mNameLabel = find(name + " Current Playlist Name");
         mInfoLabel = find(name + " Current Playlist Info");
     }
-    if (Controller() != nullptr)
+    if (IPlaylistController* controller = Controller())
+    {
+        controller->OpenFirstPlaylistIfNone();
         Rebuild();
+    }
 }
 
 bool PlaylistComponent::IsSongRow(int row) const

@@ -15,6 +15,7 @@
 #include "jucecorvanelib/src/widgets/dialogs/TextInputPopup.h"
 #include "jucecorvanelib/src/widgets/base/FileChooserRunner.h"
 #include "jucecorvanelib/src/widgets/base/MenuRunner.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -322,7 +323,7 @@ void PlaylistsMenu::ExportPlaylist(const std::string& name)
     }
     FileChooserRunner::Request request;
     request.mTitle = "Export " + noun + " " + name;
-    request.mStart = ExportFolder().getChildFile(juce::String(name));
+    request.mStart = ExportFolder().getChildFile(Utf8ToJuce(name));
     request.mPatterns = "*" + mController->GetBundleExtension();
     request.mFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
                      juce::FileBrowserComponent::warnAboutOverwriting;

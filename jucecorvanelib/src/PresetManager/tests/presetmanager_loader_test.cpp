@@ -137,8 +137,8 @@ TEST_F(Loader, ForbiddenInstruments)
 TEST_F(Loader, SynchronousLoadReachesTheManager)
 {
     PresetLoadRequest request;
-    request.path = Write("Bank/Song", Preset("Song", 73, ""));
-    request.instrumentId = 73;
+    request.path = Write("Bank/Song", Preset("Song", kProductInstrumentId, ""));
+    request.instrumentId = kProductInstrumentId;
     request.markModified = true;
     mBound->RequestLoad(request);
     EXPECT_EQ(mManager->GetEditedPreset().id.name, "Song");
@@ -152,7 +152,7 @@ TEST_F(Loader, SynchronousLoadReachesTheManager)
 
 TEST_F(Loader, NamelessPresetIsNotLoaded)
 {
-    PresetData nameless = Preset("", 73, "");
+    PresetData nameless = Preset("", kProductInstrumentId, "");
     EXPECT_FALSE(PresetLoader::LoadPreset(nameless, 0, *mWrapper, true, 0));
     EXPECT_EQ(mWrapper->mModes.back(), "state"); // the mode is still switched
     EXPECT_EQ(mWrapper->mParams[1].value, 0.0f);

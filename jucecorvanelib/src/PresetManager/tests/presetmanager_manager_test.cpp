@@ -1,6 +1,7 @@
 #include "helpers/PresetManagerDoubles.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ private:
     std::string mName;
 };
 
-PresetDataId Id(std::string name, std::int32_t instrument = 73, std::int32_t mode = 0)
+PresetDataId Id(std::string name, std::int32_t instrument = kProductInstrumentId, std::int32_t mode = 0)
 {
     PresetDataId id;
     id.name = std::move(name);
@@ -124,7 +125,7 @@ TEST(PresetManagerEditing, ParameterEditWithAndWithoutListeners)
     TestManager manager;
     PresetData preset;
     preset.id = Id("Whole", 60, 1);
-    preset.parts = {Id("Part1"), Id("Part2", 73, 1)};
+    preset.parts = {Id("Part1"), Id("Part2", kProductInstrumentId, 1)};
     preset.partParts = {{}, {Id("ChildA"), Id("ChildB")}};
     manager.SetCurrentPreset(preset, "/x/y", 0);
     EXPECT_FALSE(manager.IsModified());
@@ -164,10 +165,13 @@ TEST(PresetManagerEditing, SetCurrentPresetCases)
 
     PresetData single;
     single.id = Id("Lead");
+    Corvane::LogCapture log({"preset"});
     manager.SetCurrentPreset(single, {}, 0);
     const std::string expected =
-        single.id.GetPresetPath(folder / GetInstrumentName(73, true), false).string();
+        single.id.GetPresetPath(folder / GetInstrumentName(kProductInstrumentId, true), false).string();
     EXPECT_EQ(manager.GetCurrentPath().string(), expected);
+    EXPECT_TRUE(log.HasMessage("preset", Corvane::CLog::kInfo,
+                               "SetCurrentPreset -> Got an empty path, set path to " + expected));
     EXPECT_TRUE(manager.GetCurrentPath().is_absolute());
 
     // A part in container form into an edited preset without parts: it becomes a container;
@@ -249,6 +253,11 @@ TEST(PresetManagerEditing, VersionChecksAndTheMissingWrapper)
     table.mVersions[12] = "2.0";
     EXPECT_TRUE(manager.CanLoadPresetVersion(preset, 12));
     EXPECT_TRUE(manager.CanLoadPresetVersion(preset, 0));
+    // A version without a dot reads as (0, 0), not as a major of its own.
+    preset.id.instrumentVersion = "2";
+    table.mVersions[12] = "1.5";
+    EXPECT_TRUE(manager.CanLoadPresetVersion(preset, 12));
+    preset.id.instrumentVersion = "1.10";
 
     PresetData multi;
     multi.id = Id("Multi", 60);

@@ -20,7 +20,7 @@ PresetDataId Complete(std::string name, std::string pack)
     id.pack = std::move(pack);
     id.soundDesigner = "Me";
     id.type = "Keys";
-    id.instrumentId = 73;
+    id.instrumentId = kProductInstrumentId;
     return id;
 }
 
@@ -113,7 +113,14 @@ TEST_F(PresetSaving, SavePresetRecordsOneUndoStepOnlyWhenTheIdentityChanges)
         EXPECT_TRUE(path.is_absolute()) << path;
         EXPECT_EQ(path.string().rfind((mRoot / "Presets").string(), 0), 0u) << path;
     }
-    EXPECT_EQ(mBrowser->mRefreshes, (std::vector<std::string>{"filters", "results", "filters", "results"}));
+    EXPECT_EQ(mBrowser->mRefreshes, (std::vector<std::string>{"filters", "results1", "filters", "results1"}));
+
+    // Saved without becoming current: the browser refreshes without selecting it.
+    mBrowser->mRefreshes.clear();
+    preset.id.name = "Lead 3";
+    ASSERT_TRUE(mManager.SavePreset(preset, 0, false));
+    EXPECT_EQ(mBrowser->mRefreshes, (std::vector<std::string>{"filters", "results0"}));
+    EXPECT_EQ(mManager.GetEditedPreset().id.name, "Lead 2");
 }
 
 TEST_F(PresetSaving, AFailedWriteReportsFailureAndChangesNothing)

@@ -30,6 +30,10 @@ protected:
         mWindow.addToDesktop(0);
         mWindow.setVisible(true);
         PumpUntil([&] { return mWindow.isShowing(); });
+        // As the other display tests do: the window takes the keyboard focus for its children.
+        mWindow.setWantsKeyboardFocus(true);
+        mWindow.toFront(true);
+        mWindow.grabKeyboardFocus();
     }
     void TearDown() override
     {
@@ -56,8 +60,8 @@ TEST_F(SampleBrowserDisplay, FirstGenerationFocusClicksAndPopup)
     SampleBrowser& browser = mGui.Browser();
     browser.OpenComponent();
     ASSERT_TRUE(PumpUntil([&] { return browser.isShowing(); }));
-    if (!PumpUntil([&] { return browser.GetCurrentBankList()->hasKeyboardFocus(false); }))
-        GTEST_SKIP() << "the virtual display gives the window no keyboard focus";
+    ASSERT_TRUE(PumpUntil([&] { return browser.GetCurrentBankList()->hasKeyboardFocus(false); }))
+        << "the opened browser gives its bank list the keyboard focus";
 
     SampleList& samples = *browser.GetSampleList();
     ASSERT_EQ(samples.GetItems().size(), 3u);

@@ -292,6 +292,28 @@ TEST_F(SampleFiles, UserFoldersAreRegisteredByteExactInOrder)
     EXPECT_EQ(mLog.LineCount(), 0u);
 }
 
+TEST_F(SampleFiles, ACharacterReferenceToNulKeepsEveryFolderThroughARewrite)
+{
+    // "&#0;" once made a NUL that the next save printed and the read after it stopped at.
+    const std::string root = mTree.Root();
+    std::ofstream(UserFolderFile(), std::ios::binary)
+        << "<rootnode>\n\t<folderpath path=\"/x/Lo&#0;ops\"/>\n\t<folderpath path=\"/y&#x1;&#xFFFF;\"/>\n"
+           "\t<folderpath path=\"/z\"/>\n</rootnode>\n";
+    const std::vector<std::string> read{"/x/Loops", "/y", "/z"};
+    EXPECT_EQ(Files::LoadUserFolders(root), read) << "the forbidden characters are dropped";
+    EXPECT_TRUE(Files::RegisterUserFolder(root, "/w"));
+    EXPECT_EQ(ReadFileToString(UserFolderFile()).find('\0'), std::string::npos);
+    EXPECT_EQ(Files::LoadUserFolders(root), (std::vector<std::string>{"/x/Loops", "/y", "/z", "/w"}));
+    EXPECT_TRUE(Files::UnregisterUserFolder(root, "/y"));
+    EXPECT_EQ(Files::LoadUserFolders(root), (std::vector<std::string>{"/x/Loops", "/z", "/w"}));
+
+    // A folder holding a character XML forbids is refused; the file stays as it was.
+    const std::string before = ReadFileToString(UserFolderFile());
+    EXPECT_FALSE(Files::RegisterUserFolder(root, std::string("/v\0w", 4)));
+    EXPECT_FALSE(Files::RegisterUserFolder(root, "/v\x01"));
+    EXPECT_EQ(ReadFileToString(UserFolderFile()), before);
+}
+
 TEST_F(SampleFiles, ABrokenOrUnwritableUserFolderFileKeepsItsBytes)
 {
     const std::string root = mTree.Root();

@@ -11,6 +11,7 @@
 #include <boost/date_time/gregorian/gregorian_types.hpp>
 #include <nlohmann/json.hpp>
 
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/SoundStore/PresetPackInfo.h"
 
 namespace Corvane::JuceCorvaneLib
@@ -69,7 +70,7 @@ public:
 };
 
 /// The instrument's store key: the product key of the catalogue entries that are its packs.
-inline constexpr const char* kStoreKey = "Tessaro3";
+inline constexpr const char* kStoreKey = kProductInstrumentName;
 
 /// The purchasable packs of the entries whose product key is `storeKey`: "intro_phrase" before
 /// the description, "US$" written "$", parents named by `parentName`, sound designer, preset

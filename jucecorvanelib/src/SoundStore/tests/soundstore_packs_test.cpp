@@ -9,7 +9,9 @@
 #include <fstream>
 #include <functional>
 
+#include "basictools/tests/helpers/ByteMutator.h"
 #include "basictools/tests/helpers/LogCapture.h"
+#include "jucecorvanelib/src/UserPresets/PlaylistHelpers.h"
 #include "helpers/StoreTestHelpers.h"
 #include "jucecorvanelib/src/SoundStore/PackInstall.h"
 #include "jucecorvanelib/src/SoundStore/feed/LocalFolderCatalogueFeed.h"
@@ -310,6 +312,42 @@ TEST_F(PackFeedTest, HostileArchivesAreRefusedAndLeaveTheDownloadFolderAsItWas)
         EXPECT_EQ(left, (std::vector<std::string>{"Hostile", "Hostile/kept.txt"}));
         EXPECT_FALSE(fs::exists(tree.Path("x")));
     }
+}
+
+TEST_F(PackFeedTest, MutatedDownloadsAreUnpackedReadAndInstalledOrRefused)
+{
+    // A whole pack as the feed sends it; each run mutates the archive itself, its pack
+    // information or its preset, then goes the download's way: the archive unpacked into the
+    // temporary folder, its presets read into the library, the pack installed.
+    const std::string info = InfoFile(false);
+    const std::string preset = PresetBytes("Hostile", "H");
+    const std::string presetEntry = "Presets/" + instrument + "/Factory/Hostile/H";
+    const auto archive = [&](const std::string& infoBytes, const std::string& presetBytes) {
+        return MakeZip({{"Presets/Hostile.json", infoBytes}, {presetEntry, presetBytes}, {"Samples/Hostile/s.wav", "wav"}});
+    };
+    const std::string whole = archive(info, preset);
+    const fs::path file = tree.Path("download.zip");
+    LogCapture quiet({"soundstore", "preset", "database", "internal", "timing"});
+    Corvane::ByteMutator mutator(20261231);
+    int installed = 0;
+    for (int run = 0; run < 1000; ++run)
+    {
+        const std::string bytes = run % 3 == 0   ? mutator.Mutate(whole)
+                                  : run % 3 == 1 ? archive(mutator.Mutate(info), preset)
+                                                 : archive(info, mutator.Mutate(preset));
+        WriteFile(file, bytes);
+        fs::remove_all(Temp("Hostile"));
+        std::string first;
+        std::string error;
+        if (!UnpackArchive(file, Temp("Hostile"), first, error))
+            continue;
+        store->AddPackPresetsToDB(14, true);
+        installed += InstallDownloadedPackFiles(*store, "Hostile") ? 1 : 0;
+        fs::remove_all(root / instrument / "Factory" / "Hostile");
+        fs::remove(root / "Hostile.json");
+    }
+    EXPECT_GT(installed, 0);
+    EXPECT_LT(installed, 1000);
 }
 
 TEST_F(PackFeedTest, ARefusedRequestIsRetriedAndTheLastRefusalSaysOffline)

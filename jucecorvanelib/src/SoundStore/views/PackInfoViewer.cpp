@@ -1,6 +1,7 @@
 // The pack information viewer.
 
 #include "jucecorvanelib/src/SoundStore/views/PackInfoViewer.h"
+#include "basictools/common/Paths.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/PresetBrowserViews/SimpleFilledComponent.h"
@@ -15,6 +16,7 @@
 #include "jucecorvanelib/src/widgets/panels/StatusBar.h"
 
 #include "basictools/common/CException.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <cmath>
@@ -120,7 +122,7 @@ void PackInfoViewer::SetPackInfo(const PresetPackInfo& pack)
         names += (names.empty() ? "" : ", ") + parent.mName;
         // The maker's own product groups have no parent image.
         if (manager == nullptr || !manager->IsInMakerProductGroup(parent.mId))
-            images.push_back(pack.mIconsFolder + "/" + std::to_string(parent.mId) + ".png");
+            images.push_back(JoinPath({pack.mIconsFolder, std::to_string(parent.mId)}) + ".png");
     }
     SetStorePartText(mInstruments, names);
     if (mInstrumentIcons != nullptr)
@@ -144,7 +146,7 @@ void PackInfoViewer::ShowPriceAndCount(std::int32_t phase)
         SetStorePartText(mPrice, price);
         if (mCount != nullptr)
         {
-            const float w = std::ceil(mPrice->Text().GetFont().getStringWidthFloat(juce::String::fromUTF8(price.c_str())));
+            const float w = std::ceil(mPrice->Text().GetFont().getStringWidthFloat(Utf8ToJuce(price)));
             const int x = static_cast<int>(static_cast<float>(mPrice->getX()) + w + 8.0f * GetScale());
             if (x != mCount->getX())
             {

@@ -19,6 +19,7 @@
 
 #include "basictools/common/CException.h"
 #include "basictools/xml/XmlTools.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,7 +71,7 @@ template <class Drawable = ADrawable> Drawable* FindDrawable(const SmartComponen
 /// scale plus its extra kerning per character.
 float TextWidth(const ADrawable& drawable, const std::string& text)
 {
-    return drawable.Text().GetFont().getStringWidthFloat(juce::String::fromUTF8(text.c_str()));
+    return drawable.Text().GetFont().getStringWidthFloat(Utf8ToJuce(text));
 }
 
 void ShowControl(SmartComponent* control, bool visible)

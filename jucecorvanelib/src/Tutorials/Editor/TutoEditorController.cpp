@@ -1,4 +1,5 @@
 #include "jucecorvanelib/src/Tutorials/Editor/TutoEditorController.h"
+#include "basictools/common/Paths.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
@@ -309,13 +310,15 @@ void TutoEditorController::LoadTutoFromPath(const std::string& path)
         return;
     }
     // Read into a document of its own first: a file that does not parse leaves the open one.
+    // The document's names point into the text it parsed: both move in together, the text on the
+    // heap (a moved short string would leave them in the dead local).
     auto document = std::make_unique<XmlDom>();
-    std::string text;
+    auto text = std::make_unique<std::string>();
     XmlNode* root = nullptr;
     std::string reason = "no rootnode";
     try
     {
-        root = LoadXmlRootNode(path, *document, text);
+        root = LoadXmlRootNode(path, *document, *text);
     }
     catch (const std::exception& failure)
     {
@@ -526,7 +529,15 @@ bool TutoEditorController::SaveTutorial()
     AttachZonesToParents();
     for (StepController& step : mSteps)
         step.WriteComponentsAndListeners(*mDocument);
-    return SaveXmlFile(mCurrentPath, mDocument.get());
+    try
+    {
+        return SaveXmlFile(mCurrentPath, mDocument.get());
+    }
+    catch (const std::exception& failure) // text the printer refuses (not UTF-8): the file stays
+    {
+        LogError("Tutorials - [SaveTutorial] Couldn't save " + mCurrentPath + " : " + failure.what());
+        return false;
+    }
 }
 
 bool TutoEditorController::CreateTutorial(const std::string& name, bool duplicate)
@@ -543,7 +554,7 @@ bool TutoEditorController::CreateTutorial(const std::string& name, bool duplicat
     std::error_code error;
     if (!fs::is_directory(folder, error))
         return false;
-    const std::string file = folder + "/" + name + ".xml";
+    const std::string file = JoinPath({folder, name}) + ".xml";
     if (fs::exists(file, error))
         return false;
     if (duplicate && mLoaded)
@@ -568,8 +579,11 @@ bool TutoEditorController::DeleteTutorial()
     if (!CanWriteTutorials())
         return RefuseWrite("DeleteTutorial");
     std::error_code error;
-    if (!mCurrentPath.empty())
-        fs::remove(mCurrentPath, error);
+    if (!mCurrentPath.empty() && !fs::remove(mCurrentPath, error) && error)
+    {
+        LogError("Tutorials - [DeleteTutorial] Couldn't delete " + mCurrentPath + " : " + error.message());
+        return false;
+    }
     mSteps.clear();
     mCurrent = mSteps.end();
     SetHighlight(kSelectedKind, false);
@@ -579,7 +593,7 @@ bool TutoEditorController::DeleteTutorial()
     mCurrentPath.clear();
     mCatalogueIndex = 0;
     mDocument = std::make_unique<XmlDom>();
-    mText.clear();
+    mText.reset();
     mRoot = nullptr;
     mLoaded = false;
     NotifyObservers();

@@ -192,7 +192,7 @@ private:
 
     IPresetManager* mPresetManager;
     std::unique_ptr<XmlDom> mDocument;
-    std::string mText;
+    std::unique_ptr<std::string> mText; ///< the text mDocument parsed in place
     XmlNode* mRoot = nullptr;
     TutorialAction* mAction;
     TutoZoneSelection* mZoneSelection;

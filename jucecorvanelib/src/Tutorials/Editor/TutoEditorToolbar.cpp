@@ -13,6 +13,7 @@
 #include "basictools/resources/Resources.h"
 #include "basictools/xml/AtomicFileWrite.h"
 #include "basictools/xml/XmlTools.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <filesystem>
 
@@ -135,6 +136,14 @@ bool TutoEditorToolbar::Guard(const char* operation, const std::function<void()>
     {
         reason = error.what();
     }
+    catch (const std::exception& error)
+    {
+        reason = error.what();
+    }
+    catch (...)
+    {
+        reason = "unknown error";
+    }
     CLog::GetInstance().Log("TutoEditor", CLog::kError, "[", operation, "] ", reason);
     show(reason);
     return false;
@@ -150,10 +159,27 @@ void TutoEditorToolbar::buttonClicked(juce::Button* button)
 {
     if (mController == nullptr)
         return;
+    // Nothing a controller call throws goes back into JUCE: the author sees it in the title.
+    Guard("ButtonClicked", [this, button] { ButtonClickedUnguarded(button); });
+}
+
+void TutoEditorToolbar::ShowTitle(const std::string& name)
+{
+    mShownName = name;
+    mTitle.setText(name, juce::dontSendNotification);
+}
+
+void TutoEditorToolbar::ButtonClickedUnguarded(juce::Button* button)
+{
     if (button == &mMenu)
         OpenMenu();
     else if (button == &mSave)
-        Guard("Save", [this] { mController->SaveTutorial(); });
+        Guard("Save", [this] {
+            if (!mController->SaveTutorial())
+                mTitle.setText("The tutorial " + mShownName + " could not be saved", juce::dontSendNotification);
+            else
+                mTitle.setText(mShownName, juce::dontSendNotification);
+        });
     else if (button == &mTitlePromptSave)
         SaveTitlePrompt();
     else if (button == &mCancel)
@@ -164,8 +190,14 @@ void TutoEditorToolbar::buttonClicked(juce::Button* button)
     }
     else if (button == &mYes)
     {
-        if (Guard("Delete", [this] { mController->DeleteTutorial(); }))
-            mTitle.setText({}, juce::dontSendNotification);
+        bool deleted = false;
+        if (Guard("Delete", [this, &deleted] { deleted = mController->DeleteTutorial(); }))
+        {
+            if (deleted)
+                ShowTitle({});
+            else
+                mTitle.setText("The tutorial " + mShownName + " could not be deleted", juce::dontSendNotification);
+        }
         ShowPrompt(kPromptNone);
     }
     else if (button == &mNo)
@@ -193,7 +225,8 @@ void TutoEditorToolbar::OpenMenu()
     menu.addItem(kMenuExportAll, "Export All");
     menu.addSeparator();
     menu.addItem(kMenuRun, "Run Tuto");
-    MenuRunner::Show(menu, *this, [this, names](int id) { MenuItemChosen(id, names); },
+    MenuRunner::Show(menu, *this,
+                     [this, names](int id) { Guard("Menu", [this, id, &names] { MenuItemChosen(id, names); }); },
                      juce::PopupMenu::Options().withTargetComponent(&mMenu).withMinimumWidth(mMenu.getWidth()));
 }
 
@@ -226,7 +259,7 @@ void TutoEditorToolbar::MenuItemChosen(int id, const std::vector<std::string>& n
     const std::string& name = names[static_cast<std::size_t>(position)];
     if (!Guard("Load", [this, &name] { mController->LoadTutoFromName(name); }))
         return;
-    mTitle.setText(name, juce::dontSendNotification);
+    ShowTitle(name);
     mSave.setVisible(true);
     mMigration.setVisible(false);
 }
@@ -252,7 +285,7 @@ void TutoEditorToolbar::SaveTitlePrompt()
             mTitle.setText("The tutorial " + text + " could not be created", juce::dontSendNotification);
         return;
     }
-    mTitle.setText(text, juce::dontSendNotification);
+    ShowTitle(text);
     mDuplicate = false;
     ShowPrompt(kPromptNone);
     mNameExists.setVisible(false);
@@ -364,7 +397,7 @@ juce::StringArray TutoEditorToolbar::ParserArguments(const std::string& program,
     juce::StringArray arguments;
     for (const std::string& argument : {program, std::string("-id"), id, std::string("-o"), output,
                                         std::string("-token"), token})
-        arguments.add(juce::String::fromUTF8(argument.c_str()));
+        arguments.add(Utf8ToJuce(argument));
     return arguments;
 }
 

@@ -84,14 +84,17 @@ public:
     bool IsDuplicating() const noexcept { return mDuplicate; }
 
 private:
+    void ButtonClickedUnguarded(juce::Button* button);
+    /// The open tutorial's name, shown in the title label.
+    void ShowTitle(const std::string& name);
     void OpenMenu();
     void SaveTitlePrompt();
     void Export(bool all);
     void RunTutorial();
     void Migrate();
     void OpenParseDialog();
-    /// Runs a controller call; a file-system error or CException is logged and its text given
-    /// to `show`; false then.
+    /// Runs a controller call; whatever it throws is logged and its text given to `show`;
+    /// false then.
     bool Guard(const char* operation, const std::function<void()>& call,
                const std::function<void(const std::string&)>& show);
     /// Guard that shows the error in the title label.
@@ -115,6 +118,7 @@ private:
     std::unique_ptr<CorvaneDialog> mParseDialog;
     juce::Colour mBackground = juce::Colour::fromString("FF27272d");
     bool mDuplicate = false;
+    std::string mShownName;
 };
 
 } // namespace Corvane::JuceCorvaneLib::TutoEditor

@@ -3,6 +3,7 @@
 #include "jucecorvanelib/src/Tutorials/TutoZoneSelection.h"
 #include "jucecorvanelib/src/Tutorials/TutorialAction.h"
 #include "jucecorvanelib/src/builder/UIBuilder.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 
@@ -16,7 +17,7 @@ TutoStepItem::TutoStepItem(TutoEditorController& controller, int position, const
     : mController(controller), mStepIndex(stepIndex), mCurrent(current)
 {
     mNumber.setText("Step " + juce::String(position) + ": ", juce::dontSendNotification);
-    mTitle.setText(juce::String(title).substring(0, kTitleLength).removeCharacters("\n"), juce::dontSendNotification);
+    mTitle.setText(Utf8ToJuce(title).substring(0, kTitleLength).removeCharacters("\n"), juce::dontSendNotification);
     for (juce::Label* label : {&mNumber, &mTitle})
     {
         label->setInterceptsMouseClicks(false, false);

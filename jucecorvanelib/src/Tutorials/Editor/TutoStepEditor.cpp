@@ -2,6 +2,7 @@
 
 #include "jucecorvanelib/src/Tutorials/TutoFormat.h"
 #include "jucecorvanelib/src/Tutorials/TutoZoneSelection.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <cmath>
 
@@ -24,7 +25,7 @@ int TextWidth(const juce::Label& label)
 
 juce::String WithoutLineBreaks(const std::string& text)
 {
-    return juce::String(text).removeCharacters("\r\n");
+    return Utf8ToJuce(text).removeCharacters("\r\n");
 }
 } // namespace
 

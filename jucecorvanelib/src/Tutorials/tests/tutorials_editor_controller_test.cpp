@@ -10,6 +10,7 @@
 #include "jucecorvanelib/src/Tutorials/TutoZoneSelection.h"
 #include "jucecorvanelib/src/Tutorials/tests/helpers/TutoPlayerFixture.h"
 
+#include "basictools/tests/helpers/ByteMutator.h"
 #include "basictools/xml/XmlTools.h"
 #include "ziptool/src/ZipFile.h"
 
@@ -211,6 +212,35 @@ TEST_F(TutoEditorTest, FilesThatDoNotParseOrDoNotExistLoseNothing)
     mEditor->LoadTutoFromPath(Folder() + "/Gone.xml");
     EXPECT_FALSE(mEditor->SaveTutorial()) << "its file does not exist";
     EXPECT_FALSE(std::filesystem::exists(Folder() + "/Gone.xml"));
+}
+
+TEST_F(TutoEditorTest, AShortFileKeepsItsNamesUntilItIsSaved)
+{
+    // Fifteen bytes or fewer: the text the document points into must stay with it.
+    mTree.Touch(TutoPath("0_Short"), "<rootnode/>");
+    mEditor->LoadTutoFromPath(mTree.Path(TutoPath("0_Short")));
+    ASSERT_TRUE(mEditor->IsLoaded());
+    mEditor->AddStep();
+    EXPECT_EQ(XmlName(mEditor->GetRoot()), "rootnode");
+    ASSERT_TRUE(mEditor->SaveTutorial());
+    const std::string saved = ReadFileToString(mTree.Path(TutoPath("0_Short")));
+    EXPECT_EQ(saved.rfind("<rootnode>", 0), 0u) << saved;
+    EXPECT_NE(saved.find("<screen cond=\"next\" components=\"\" title=\"No Title\"/>"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("</rootnode>"), std::string::npos) << saved;
+}
+
+TEST_F(TutoEditorTest, ADeleteThatFailsKeepsTheTutorialOpen)
+{
+    // A file that cannot be removed (here a folder with content in its place).
+    const std::string path = mTree.Path(TutoPath("1_Three"));
+    std::filesystem::remove(path);
+    mTree.MakeDir(TutoPath("1_Three"));
+    mTree.Touch(TutoPath("1_Three") + "/inside", "x");
+    EXPECT_FALSE(mEditor->DeleteTutorial());
+    EXPECT_TRUE(mLog.Contains("Tutorials - [DeleteTutorial] Couldn't delete " + path));
+    EXPECT_TRUE(mEditor->IsLoaded());
+    EXPECT_EQ(mEditor->GetCurrentPath(), path);
+    EXPECT_EQ(ListTitles(), (std::vector<std::string>{"A", "B", "C"}));
 }
 
 TEST_F(TutoEditorTest, BackupsCopyTheTutorialsBesideTheirFolder)
@@ -470,3 +500,31 @@ TEST_F(TutoPickingTest, ZonesTakeTheBarOrTheMainViewTheyLieOnWithTheirOffset)
 }
 
 } // namespace
+
+TEST_F(TutoEditorTest, MutatedShippedTutorialsLoadOrAreRefusedAndSaveWhatWasRead)
+{
+    // A real tutorial, mutated: the editor's own load, its steps, a save and a load again.
+    const std::string shipped = ReadFileToString(std::string(TESSARO_RESOURCES_DIR) + "/gui/tutorials/1_Discover.xml");
+    ASSERT_FALSE(shipped.empty());
+    LogCapture quiet({"gui", "description", "TutoEditor", "internal"});
+    Corvane::ByteMutator mutator(20261231);
+    const std::string path = mTree.Path(TutoPath("9_Mutated"));
+    int loaded = 0;
+    for (int run = 0; run < 2000; ++run)
+    {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << mutator.Mutate(shipped);
+        mEditor->LoadTutoFromPath(path);
+        if (mEditor->GetCurrentPath() != path || mEditor->GetRoot() == nullptr)
+            continue;
+        ++loaded;
+        const std::size_t steps = mEditor->GetSteps().size();
+        if (mEditor->SaveTutorial())
+        {
+            mEditor->LoadTutoFromPath(path);
+            EXPECT_EQ(mEditor->GetSteps().size(), steps) << run << ": a saved tutorial reads back";
+        }
+        mEditor->LoadTutoFromName("1_Three");
+    }
+    EXPECT_GT(loaded, 0);
+    EXPECT_LT(loaded, 2000);
+}

@@ -13,11 +13,16 @@
 #include "jucecorvanelib/src/widgets/base/MenuRunner.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 
+#include "jucecorvanelib/src/PresetBrowserViews/BrowserToolbarPreset.h"
+
+#include "basictools/xml/AtomicFileWrite.h"
 #include "basictools/xml/XmlTools.h"
 #include "platform/linux/KnownFolders.h"
 
 #include <filesystem>
 #include <fstream>
+
+#include <unistd.h>
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
@@ -544,6 +549,61 @@ TEST_F(TutoEditorWindowTest, DeleteThenNoKeepsTheTutorialAndYesDeletesIt)
     EXPECT_FALSE(mController->IsLoaded());
     EXPECT_EQ(Toolbar().GetTitleLabel().getText(), "");
     EXPECT_FALSE(std::filesystem::exists(Folder() + "/2_One.xml"));
+}
+
+TEST_F(TutoEditorWindowTest, ARefusedOrFailedSaveOrDeleteIsShownInTheTitleAndTheTutorialStays)
+{
+    LoadFromMenu("2_One");
+    const std::string file = Folder() + "/2_One.xml";
+    const std::string before = ReadFileToString(file);
+    const auto expectShown = [&](const char* what, const std::string& text) {
+        EXPECT_EQ(Toolbar().GetTitleLabel().getText().toStdString(), text) << what;
+        EXPECT_TRUE(mController->IsLoaded()) << what;
+        EXPECT_EQ(ReadFileToString(file), before) << what;
+    };
+
+    // The tutorials folder lies where the process may not write: both are refused.
+    const std::string relative = std::filesystem::relative(mTree.Root()).string();
+    Resources::GetInstance().SetResourcesFolder(relative);
+    Click(Toolbar().GetSaveButton());
+    expectShown("refused save", "The tutorial 2_One could not be saved");
+    Choose(TutoEditorToolbar::kMenuDelete);
+    Click(Toolbar().GetYesButton());
+    expectShown("refused delete", "The tutorial 2_One could not be deleted");
+    Resources::GetInstance().SetResourcesFolder(mTree.Root() + "/");
+
+    // The folder refuses the file's replacement.
+    SetAtomicWriteFailureForTesting(AtomicWriteResult::kCreateFailed);
+    Click(Toolbar().GetSaveButton());
+    SetAtomicWriteFailureForTesting(AtomicWriteResult::kDone);
+    expectShown("failed save", "The tutorial 2_One could not be saved");
+    if (::geteuid() != 0) // root ignores permission bits
+    {
+        std::filesystem::permissions(Folder(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        Click(Toolbar().GetSaveButton());
+        expectShown("read-only folder, save", "The tutorial 2_One could not be saved");
+        Choose(TutoEditorToolbar::kMenuDelete);
+        Click(Toolbar().GetYesButton());
+        expectShown("read-only folder, delete", "The tutorial 2_One could not be deleted");
+        std::filesystem::permissions(Folder(), std::filesystem::perms::owner_all);
+    }
+
+    Click(Toolbar().GetSaveButton());
+    EXPECT_EQ(Toolbar().GetTitleLabel().getText(), "2_One") << "a save that succeeds shows the tutorial again";
+}
+
+TEST_F(TutoEditorWindowTest, AnyErrorOfAControllerCallIsShownAndNeverReachesJuce)
+{
+    // A step preset without a browser controller: the player throws std::runtime_error.
+    const std::string preset = mTree.Touch("preset/Step.preset", "<rootnode/>");
+    WriteTutorial("3_Preset", "<screen cond=\"next\" title=\"P\" preset=\"" + preset + "\"></screen>");
+    Player().ReloadTutos(mBuilder->GetShared());
+    LoadFromMenu("3_Preset");
+    ASSERT_TRUE(mController->IsLoaded());
+    EXPECT_NO_THROW(Choose(TutoEditorToolbar::kMenuRun));
+    EXPECT_EQ(Toolbar().GetTitleLabel().getText(), BrowserToolbarPreset::kMissingController);
+    EXPECT_TRUE(mLog.Contains(std::string("[RunTuto] ") + BrowserToolbarPreset::kMissingController));
+    EXPECT_TRUE(Toolbar().GetMenuButton().isVisible());
 }
 
 TEST_F(TutoEditorWindowTest, ExportsGoIntoTheChosenFolderAndAFileSystemErrorIsShownNotThrown)

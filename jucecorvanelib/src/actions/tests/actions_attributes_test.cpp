@@ -7,6 +7,8 @@
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
 #include "jucecorvanelib/src/actions/ActionAttributes.h"
 
+#include "basictools/tests/helpers/CommaLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -76,6 +78,26 @@ TEST(ActionAttributeReader, ReadsTheElementThenItsStyle)
     EXPECT_EQ(plain.Component("name"), &p1);
     EXPECT_EQ(plain.Component("absent"), nullptr);
     EXPECT_EQ(ErrorOf([&] { plain.Required("absent"); }), "Attribute (absent) required not defined");
+}
+
+TEST(LeadingNumbers, ReadTheLongestNumberInAnyProcessLocale)
+{
+    struct Case
+    {
+        const char* text;
+        float expected;
+    };
+    const Case cases[] = {{"0.25", 0.25f}, {"  -1.5x", -1.5f}, {"+2e1", 20.0f}, {"zz", 0.0f}, {"", 0.0f},
+                          {"1e99", 0.0f},  {"inf", 0.0f},     {"nan", 0.0f}};
+    const auto check = [&](const char* locale) {
+        for (const Case& c : cases)
+            EXPECT_EQ(LeadingFloat(c.text), c.expected) << c.text << " in " << locale;
+    };
+    check("C");
+    const Corvane::CommaLocale comma;
+    if (!comma.Active())
+        GTEST_SKIP() << "no comma-decimal locale installed";
+    check("a comma-decimal locale");
 }
 
 } // namespace

@@ -375,7 +375,7 @@ TEST_F(LinkedViewsTest, RefusedDocumentsNameTheirFault)
     }
     catch (const CException& error)
     {
-        EXPECT_EQ(std::string(error.what()).rfind("Rapid xml node must not be null : actions/ViewLinked:", 0), 0u);
+        EXPECT_EQ(std::string(error.what()).rfind("Rapid xml node must not be null : ViewLinked:", 0), 0u);
     }
 }
 

@@ -6,6 +6,8 @@
 #include "jucecorvanelib/src/actions/tests/helpers/PagesGui.h"
 #include "jucecorvanelib/src/widgets/actions/MultipleStepComponentAnimator.h"
 
+#include "basictools/tests/helpers/CommaLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -95,6 +97,21 @@ TEST_F(MultiStepTest, TwoStepsPlayInOrderAndSignalTheirRunAndEnd)
     const juce::Image picture = mGui.Component("stage").createComponentSnapshot({0, 0, 800, 400});
     EXPECT_EQ(picture.getPixelAt(410, 210), juce::Colour(0xFFFF0000u)) << "painted on its rectangle";
     EXPECT_EQ(picture.getPixelAt(20, 10).getAlpha(), 0) << "not at its own bounds";
+}
+
+TEST_F(MultiStepTest, AStepDurationIgnoresACommaDecimalLocale)
+{
+    const Corvane::CommaLocale comma;
+    if (!comma.Active())
+        GTEST_SKIP() << "no comma-decimal locale installed";
+    // Half a millisecond, read as 0 (a step left out) under the locale's decimal comma.
+    auto& animator = Make("", R"(<smartcomponent title="z" init-step="0">
+        <step time-ms="400" initial-pos-y="0.5" initial-width="0.1" initial-height="0.1" final-pos-y="0.5" final-width="0.1" final-height="0.1"/>
+        <step time-ms="0.5" initial-pos-y="0.5" initial-width="0.1" initial-height="0.1"
+              final-pos-x="0.5" final-pos-y="0.5" final-width="0.1" final-height="0.1"/></smartcomponent>)");
+    PagesGui::CallSlot<void(int)>(animator, "animate", 5);
+    Ticks(animator, 100);
+    EXPECT_EQ(animator.GetCurrentStep(mGui.Component("z")), 1);
 }
 
 TEST_F(MultiStepTest, AnimateBackwardsTurnsMidStepThenPlaysTheEarlierStepBackwards)

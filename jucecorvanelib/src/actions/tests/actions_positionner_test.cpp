@@ -6,6 +6,8 @@
 #include "jucecorvanelib/src/actions/RelativePositionner.h"
 #include "jucecorvanelib/src/actions/tests/helpers/PagesGui.h"
 
+#include "basictools/tests/helpers/CommaLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -141,15 +143,21 @@ TEST(RelativePositionnerRules, OffsetsAreFractionsOfTheOwnSize)
         {40, R"(direction="right" offset="0.5" adapt_size="1")", {215, 50, 30, 20}},
         {40, R"(direction="left" offset="zz")", {70, 0, 30, 40}},
     };
-    for (const Case& c : cases)
-    {
-        PagesGui gui;
-        ASSERT_TRUE(gui.Build(Glued(c.height),
-                              std::string(R"(<relative-positionner title="rp" comp="c" reference_comp="r" )") + c.rule +
-                                  "/>"))
-            << c.rule << gui.Error();
-        EXPECT_EQ(gui.Component("c").getBounds(), c.expected) << c.rule;
-    }
+    const auto check = [&](const char* locale) {
+        for (const Case& c : cases)
+        {
+            PagesGui gui;
+            ASSERT_TRUE(gui.Build(Glued(c.height),
+                                  std::string(R"(<relative-positionner title="rp" comp="c" reference_comp="r" )") +
+                                      c.rule + "/>"))
+                << c.rule << gui.Error();
+            EXPECT_EQ(gui.Component("c").getBounds(), c.expected) << c.rule << " in " << locale;
+        }
+    };
+    check("C");
+    const Corvane::CommaLocale comma;
+    if (comma.Active())
+        check("a comma-decimal locale");
 }
 
 TEST(RelativePositionnerRules, TheFirstRuleWhoseConditionIsShownAppliesAndVisibilityFollows)

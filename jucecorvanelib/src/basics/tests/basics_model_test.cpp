@@ -8,7 +8,7 @@
 #include "basictools/tests/helpers/LogCapture.h"
 #include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
-#include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
+#include "jucecorvanelib/src/DeclarativeUI/BasicMidiAssignmentLookup.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -165,24 +165,6 @@ TEST_F(BasicModelTest, TheWrapperSavesTheDefaultUnderTheEmptyNameAndKnowsThreeVe
     EXPECT_EQ(BasicParametersDescriptors::GetInstance().Get(2).GetDataAsString(), "xy");
 }
 
-TEST_F(BasicModelTest, TheMidiManagerGivesTheFixedAnswers)
-{
-    BasicUIBuilder builder(nullptr);
-    WrapperLib::BasicMidiAssignmentManager& midi = WrapperLib::BasicMidiAssignmentManager::GetInstance();
-    EXPECT_FALSE(midi.IsAftertouchController(128));
-    EXPECT_FALSE(midi.IsPitchBendController(129));
-    EXPECT_TRUE(midi.AreDimensionsLinked(16, 130));
-    EXPECT_FALSE(midi.IsMidiLearnActive());
-    midi.SetMidiLearnActive(true);
-    EXPECT_FALSE(midi.IsMidiLearnActive());
-    EXPECT_EQ(midi.GetCurrentParamIdSelectedForMidiCCAssignment(), -1);
-    midi.SetCurrentParamIdSelectedForMidiCCAssignment(3, false);
-    EXPECT_EQ(midi.GetCurrentParamIdSelectedForMidiCCAssignment(), -1);
-    EXPECT_EQ(midi.GetMidiLearnModeParamId(), -1);
-    EXPECT_EQ(midi.GetReservedLearnParamId(), -1);
-    EXPECT_EQ(midi.GetParamName(5), "");
-}
-
 TEST_F(BasicModelTest, EachGuiInTurnRecreatesTheSharedManagers)
 {
     ASSERT_EQ(BasicUIBuilder::GetLiveBuilderCount(), 0);
@@ -190,11 +172,12 @@ TEST_F(BasicModelTest, EachGuiInTurnRecreatesTheSharedManagers)
     {
         SCOPED_TRACE(round);
         EXPECT_FALSE(BasicPresetManager::IsCreated());
-        EXPECT_FALSE(WrapperLib::BasicMidiAssignmentManager::IsCreated());
+        EXPECT_FALSE(BasicMidiAssignmentLookup::IsCreated());
         {
             BasicUIBuilder builder(nullptr);
             EXPECT_EQ(builder.GetPresetManager(), &BasicPresetManager::GetInstance());
-            EXPECT_TRUE(WrapperLib::BasicMidiAssignmentManager::IsCreated());
+            EXPECT_TRUE(BasicMidiAssignmentLookup::IsCreated());
+            EXPECT_EQ(BasicMidiAssignmentLookup::GetInstance().FindParamMidiAssignment(3), std::make_pair(-1, -1));
         }
     }
     EXPECT_FALSE(BasicPresetManager::IsCreated());

@@ -130,8 +130,10 @@ std::string WidgetPreviewer::BuildPreviewText(const std::string& definition, con
         std::size_t at = 0;
         while ((at = code.find(reference, at)) != std::string::npos)
         {
+            // On past what was put in: a style whose text holds its own reference would be
+            // expanded again and again.
             code.replace(at, reference.size(), attributes);
-            ++at;
+            at += attributes.size();
         }
     }
 

@@ -51,7 +51,7 @@ protected:
     juce::Colour GLPixel(int x, int y) { return mSurface->Pixel(x, kH - 1 - y); }
 
     std::unique_ptr<GLTestSurface> mSurface;
-    DeclarativeUI::GLRenderState state;
+    GLShaderPrograms state;
 };
 
 TEST_F(GLHelpersDisplay, GlowBlursADotSymmetricallyAndKeepsItsFrameBuffers)
@@ -129,7 +129,7 @@ TEST_F(GLHelpersDisplay, SegmentShaderDrawsThePolylineInBatches)
             compiled = true;
             GLDrawSegmentsWithShader(flat.data(), 100, 0, kW, kH, {}, *program);
         }
-        state.UseShaderProgram(DeclarativeUI::GLRenderState::kDefaultProgram);
+        state.UseShaderProgram(GLShaderPrograms::kDefaultProgram);
     }));
     ASSERT_TRUE(compiled);
     EXPECT_EQ(GLPixel(40, 50).getRed(), 255);  // first batch

@@ -1,7 +1,9 @@
 #include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 
 #include "basictools/resources/Resources.h"
+#include "basictools/resources/ImageSize.h"
 #include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/LyingImages.h"
 #include "basictools/tests/helpers/TempTree.h"
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/ImageFiles.h"
@@ -213,6 +215,52 @@ TEST_F(ImageManager, ImagesDeclaringMoreThan4096By4096PixelsAreRefusedBeforeDeco
                                                "bank")
                   .getHeight(),
               4);
+}
+
+TEST_F(ImageManager, TheSizeCapReadsTheSizeTheDecoderAllocates)
+{
+    using Size = std::optional<std::pair<int, int>>;
+    const auto decoded = [](const std::string& bytes) {
+        const juce::Image image = juce::ImageFileFormat::loadFrom(bytes.data(), bytes.size());
+        return Size(std::make_pair(image.getWidth(), image.getHeight()));
+    };
+    // A GIF's image descriptor, not its logical screen (1 x 1 here).
+    const std::string gif = Corvane::GifWithImageOf(20, 10);
+    ASSERT_EQ(gif.size(), 43u);
+    EXPECT_EQ(decoded(gif), Size(std::make_pair(20, 10)));
+    EXPECT_EQ(ReadImageHeaderSize(gif), decoded(gif));
+    // A JPEG's frame behind a fill byte, not the 1 x 1 frame a strict segment walk lands on.
+    const juce::MemoryBlock encoded = EncodeImage(juce::JPEGImageFormat(), 24, 20, juce::Colours::red);
+    const std::string jpeg = Corvane::JpegWithFillByte(std::string(static_cast<const char*>(encoded.getData()),
+                                                                encoded.getSize()));
+    EXPECT_EQ(decoded(jpeg), Size(std::make_pair(24, 20)));
+    EXPECT_EQ(ReadImageHeaderSize(jpeg), decoded(jpeg));
+
+    // The same files declaring 16000 x 16000 (1 GB decoded) are refused before decoding.
+    const std::string hugeJpeg = Corvane::JpegWithFillByte(
+        std::string(static_cast<const char*>(encoded.getData()), encoded.getSize()), 16000, 16000);
+    for (const auto& [name, bytes] : {std::make_pair("gif", Corvane::GifWithImageOf(16000, 16000)),
+                                      std::make_pair("gif 65535", Corvane::GifWithImageOf(65535, 65535)),
+                                      std::make_pair("jpeg", hugeJpeg),
+                                      std::make_pair("jpeg header", Corvane::JpegWithFillByte(Corvane::MinimalJpegHeader(),
+                                                                                           16000, 16000))})
+    {
+        mLog.Clear();
+        EXPECT_FALSE(CorvaneImageManager::DecodeImage(bytes, name).isValid()) << name;
+        EXPECT_TRUE(mLog.Contains(std::string(name) + " declares ")) << name;
+    }
+    // A GIF's largest image counts, whichever comes first; a JPEG's largest frame likewise.
+    std::string twoImages = Corvane::GifWithImageOf(8, 8);
+    twoImages.pop_back();
+    const std::string second = Corvane::GifWithImageOf(16000, 16000);
+    twoImages += second.substr(21);
+    EXPECT_EQ(ReadImageHeaderSize(twoImages), Size(std::make_pair(16000, 16000)));
+    std::string twoFrames = Corvane::MinimalJpegHeader();
+    twoFrames.insert(15, std::string("\xFF\xC2\x00\x0B\x08\x3E\x80\x3E\x80\x01\x01\x11\x00", 13));
+    EXPECT_EQ(ReadImageHeaderSize(twoFrames), Size(std::make_pair(16000, 16000)));
+    // Cut files give no size.
+    EXPECT_EQ(ReadImageHeaderSize(gif.substr(0, 25)), Size());
+    EXPECT_EQ(ReadImageHeaderSize(Corvane::MinimalJpegHeader().substr(0, 8)), Size());
 }
 
 TEST_F(ImageManager, DeeplyNestedSvgIsRefusedByTheGuardedReader)

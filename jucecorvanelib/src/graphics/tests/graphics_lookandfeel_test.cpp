@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
@@ -54,13 +56,24 @@ std::string ConfigError(BaseLookAndFeel& lookAndFeel, const BasicShared& shared,
 
 } // namespace
 
-// First in the file: the missing symbol font is reported once per process.
+// The missing symbol font is reported once per process: checked in a process of its own (the
+// "threadsafe" death-test style runs the case again in a fresh one), since an earlier case of the
+// program may have made a look-and-feel already.
 TEST_F(LookAndFeelTest, MissingSymbolFontGivesDrawnCrossesLoggedOnce)
 {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            BaseLookAndFeel once("first");
+            BaseLookAndFeel again("second");
+            std::size_t reports = 0;
+            for (const std::string& line : mLog.Lines())
+                reports += line.find("the close button shows a drawn cross") != std::string::npos ? 1 : 0;
+            std::_Exit(reports == 1 && mLog.Contains("Font Corvane.ttf not existing on folder fonts/") ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+
     BaseLookAndFeel first("first");
-    BaseLookAndFeel second("second");
-    EXPECT_TRUE(mLog.Contains("Font Corvane.ttf not existing on folder fonts/"));
-    EXPECT_TRUE(mLog.Contains("the close button shows a drawn cross"));
 
     const juce::uint32 expected[3] = {0xFFFFFFFF, 0xFFC4C4C4, 0xFF9F9F9F};
     for (int state = 0; state < 3; ++state)

@@ -263,7 +263,7 @@ TEST_F(Drawing, ResizerTitleBarBubbleAndGetters)
         mLookAndFeel->drawTooltip(g, "tip", 20, 20);
     });
     EXPECT_EQ(tip.getPixelAt(10, 10).getAlpha(), 0);
-    EXPECT_TRUE(mLog.Contains("A reactiver si c'est necessaire"));
+    EXPECT_EQ(mLog.CountMessage("gui", CLog::kError, "A reactiver si c'est necessaire"), 2u) << "logged on every call";
 
     std::unique_ptr<juce::Button> close(mLookAndFeel->createDocumentWindowButton(juce::DocumentWindow::closeButton));
     EXPECT_EQ(close->getName(), "Close");

@@ -1,6 +1,7 @@
 // Pack validation and the automatic repairs of its findings.
 
 #include "jucecorvanelib/src/sounddesign/controller/SoundDesignerModeController.h"
+#include "basictools/common/Paths.h"
 
 #include "basictools/common/StringUtils.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
@@ -85,7 +86,7 @@ void FollowNewPack(ValidationIssue& issue, const std::string& oldPack)
 {
     const std::size_t at = issue.path.find(oldPack);
     if (at != std::string::npos)
-        issue.path = issue.path.substr(0, at) + issue.preset.id.pack + "/" + issue.preset.id.name;
+        issue.path = issue.path.substr(0, at) + JoinPath({issue.preset.id.pack, issue.preset.id.name});
 }
 
 bool RenameBy(ValidationIssue& issue, const std::string& from, const std::string& to)
@@ -192,9 +193,9 @@ bool SoundDesignerModeController::FixIssue(ValidationIssue& issue)
         if (!id.isFactory)
         {
             id.isFactory = true;
-            const std::string tail = id.pack + "/" + id.name;
-            issue.path = ReplaceAll(issue.path, std::string(kUserFolderName) + "/" + tail,
-                                    std::string(kFactoryFolderName) + "/" + tail);
+            const std::string tail = JoinPath({id.pack, id.name});
+            issue.path = ReplaceAll(issue.path, JoinPath({kUserFolderName, tail}),
+                                    JoinPath({kFactoryFolderName, tail}));
         }
         return true;
     case 9:

@@ -50,10 +50,10 @@ bool SoundDesignerModeController::GenerateRecommendationData(const fs::path& fol
         }
         ++done;
         mProgress.store(static_cast<double>(done) / static_cast<double>(total));
-        SetStatus(kStatusWarning, "Generating " + id.pack + "/" + id.name + " - " + std::to_string(done) + " / " +
+        SetStatus(kStatusWarning, "Generating " + JoinPath({id.pack, id.name}) + " - " + std::to_string(done) + " / " +
                                       std::to_string(total));
         const std::string instrument = GetInstrumentName(static_cast<std::uint32_t>(id.instrumentId), true);
-        notGenerated.push_back(id.pack + "/" + id.name + " - " + instrument +
+        notGenerated.push_back(JoinPath({id.pack, id.name}) + " - " + instrument +
                                " - Path : " + id.GetPresetPath(instrument, id.isFactory).generic_string());
     }
 

@@ -41,7 +41,7 @@ SampleFolders GetSampleFolders(std::int32_t instrument, const std::string& modul
     const auto id = static_cast<std::uint32_t>(instrument < 0 ? kInstrumentCount : static_cast<std::uint32_t>(instrument));
     const std::string name = GetInstrumentName(id, true);
     SampleFolders folders;
-    folders.instrumentData = root + "/" + std::string(GetInstrumentInfo(id).codeName);
+    folders.instrumentData = JoinPath({root, GetInstrumentInfo(id).codeName});
     folders.factory = folders.instrumentData + "/data/sample/" + name + "/";
     folders.installed = GetFolderFromPath(resourcesFolder) + "/sample/" + name + "/";
     return folders;

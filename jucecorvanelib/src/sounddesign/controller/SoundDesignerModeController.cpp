@@ -16,6 +16,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <stdexcept>
 #include <system_error>
 
@@ -46,9 +47,36 @@ std::string ConversionCounts::Text() const
            std::to_string(left) + " left)";
 }
 
+namespace
+{
+AudioSampleCodec& CodecRegistry()
+{
+    static AudioSampleCodec codec;
+    return codec;
+}
+std::mutex& CodecRegistryLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+} // namespace
+
+void RegisterAudioSampleCodec(AudioSampleCodec codec)
+{
+    const std::lock_guard<std::mutex> lock(CodecRegistryLock());
+    CodecRegistry() = std::move(codec);
+}
+
+AudioSampleCodec RegisteredAudioSampleCodec()
+{
+    const std::lock_guard<std::mutex> lock(CodecRegistryLock());
+    return CodecRegistry();
+}
+
 SoundDesignerModeController::SoundDesignerModeController(IPresetManager* presetManager, std::int32_t instrumentId)
     : mPresetManager(presetManager), mInstrumentId(instrumentId)
 {
+    mAudioSampleCodec = RegisteredAudioSampleCodec();
     if (mPresetManager != nullptr)
         mResourcesFolder = mPresetManager->GetResourcesFolder();
     mSpellChecker = LoadSpellChecker();

@@ -111,6 +111,10 @@ struct AudioSampleCodec
     std::function<AudioSampleFields(std::string_view bytes)> decode;
     std::function<std::string(const AudioSampleFields& sample)> encode;
 };
+/// The plug-in's codec, registered by the layer that knows the record (message thread); every
+/// controller made afterwards starts with it. Empty functions until one is registered.
+void RegisterAudioSampleCodec(AudioSampleCodec codec);
+AudioSampleCodec RegisteredAudioSampleCodec();
 
 class SoundDesignerModeController
 {

@@ -1,4 +1,5 @@
 #include "jucecorvanelib/src/sounddesign/validator/PresetChecks.h"
+#include "basictools/common/Paths.h"
 
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/MappedIdEditor.h"
@@ -162,8 +163,8 @@ const std::set<std::string_view>* FindFactoryPackNames(const PresetDataId& id)
 
 std::string DisplayPath(const PresetDataId& id)
 {
-    return GetInstrumentName(static_cast<std::uint32_t>(id.instrumentId), true) + "/" +
-           (id.isFactory ? kFactoryFolderName : kUserFolderName) + "/" + id.pack + "/" + id.name;
+    return JoinPath({GetInstrumentName(static_cast<std::uint32_t>(id.instrumentId), true),
+                     id.isFactory ? kFactoryFolderName : kUserFolderName, id.pack, id.name});
 }
 
 int CheckArchiveHeader(PresetValidationReport& errors, const std::string& path)

@@ -1,4 +1,5 @@
 #include "jucecorvanelib/src/sounddesign/window/BottomInfoBar.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,13 +57,13 @@ void BottomInfoBar::SetMessage(int kind, const std::string& text)
 {
     if (kind < 0 || kind > 4)
         return;
-    mMessageLabel.setText(juce::String::fromUTF8(text.c_str()), juce::dontSendNotification);
+    mMessageLabel.setText(Utf8ToJuce(text), juce::dontSendNotification);
     mMessageColour = StatusKindColour(kind);
 }
 
 void BottomInfoBar::RestoreMessage(juce::Colour colour, const std::string& text)
 {
-    mMessageLabel.setText(juce::String::fromUTF8(text.c_str()), juce::dontSendNotification);
+    mMessageLabel.setText(Utf8ToJuce(text), juce::dontSendNotification);
     mMessageColour = colour;
 }
 

@@ -1,6 +1,7 @@
 #include "jucecorvanelib/src/sounddesign/window/ComboBoxSoundDesigner.h"
 
 #include "jucecorvanelib/src/sounddesign/window/HandlerGuard.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 namespace Corvane::JuceCorvaneLib::SoundDesignManager
 {
@@ -29,7 +30,7 @@ void ComboBoxSoundDesigner::FillPackItems(juce::ComboBox& box, const std::vector
     box.clear(juce::dontSendNotification);
     for (std::size_t i = 0; i < packNames.size(); ++i)
         if (!packNames[i].empty())
-            box.addItem(juce::String::fromUTF8(packNames[i].c_str()), static_cast<int>(i) + 1);
+            box.addItem(Utf8ToJuce(packNames[i]), static_cast<int>(i) + 1);
     box.addSeparator();
     const int n = static_cast<int>(packNames.size());
     box.addItem(kFullResultList, n + 1);

@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/sounddesign/window/HandlerGuard.h"
 #include "jucecorvanelib/src/widgets/base/FileChooserRunner.h"
 #include "jucecorvanelib/src/widgets/base/MenuRunner.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <filesystem>
 
@@ -45,7 +46,7 @@ TabExport::TabExport(SoundDesignerModeController* controller)
         mController->mExportFolder = folder;
     }
     mFolderLabel.setText(
-        juce::String::fromUTF8(("Export Folder: " + (mController != nullptr ? mController->mExportFolder : "")).c_str()),
+        Utf8ToJuce(("Export Folder: " + (mController != nullptr ? mController->mExportFolder : ""))),
         juce::dontSendNotification);
     mFolderLabel.setJustificationType(juce::Justification::centred);
     addAndMakeVisible(mFolderLabel);
@@ -183,7 +184,7 @@ void TabExport::ImportAsFactory()
     const std::vector<std::string> banks = FactoryBankChoices();
     juce::PopupMenu menu;
     for (std::size_t i = 0; i < banks.size(); ++i)
-        menu.addItem(static_cast<int>(i) + 1, juce::String::fromUTF8(banks[i].c_str()));
+        menu.addItem(static_cast<int>(i) + 1, Utf8ToJuce(banks[i]));
     juce::Component::SafePointer<TabExport> self(this);
     MenuRunner::Show(menu, mImportAsFactoryButton, [self, banks](int item) {
         if (self == nullptr || item < 1 || item > static_cast<int>(banks.size()))
@@ -210,7 +211,7 @@ void TabExport::SelectFolder()
                juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories);
     if (path.empty() || self == nullptr || !IsIdle())
         return;
-    mFolderLabel.setText(juce::String::fromUTF8(("Export path: " + path).c_str()), juce::dontSendNotification);
+    mFolderLabel.setText(Utf8ToJuce(("Export path: " + path)), juce::dontSendNotification);
     mController->SetExportFolder(path);
 }
 
@@ -221,8 +222,8 @@ void TabExport::ExportComparison(bool diff)
     SoundDesignerModeController* controller = mController;
     controller->mExportFolder = controller->ReadExportFolder();
     const std::string proposed = diff ? "presets_diff.csv" : "presets.csv";
-    const juce::File start = juce::File(juce::String::fromUTF8(controller->mExportFolder.c_str()))
-                                 .getChildFile(juce::String::fromUTF8(proposed.c_str()));
+    const juce::File start = juce::File(Utf8ToJuce(controller->mExportFolder))
+                                 .getChildFile(Utf8ToJuce(proposed));
     juce::Component::SafePointer<TabExport> self(this);
     const std::string path =
         Choose("Export params to...", start, "*.csv",

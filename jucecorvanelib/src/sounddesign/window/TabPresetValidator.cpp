@@ -6,6 +6,7 @@
 #include "jucecorvanelib/src/sounddesign/validator/ValidationCsv.h"
 #include "jucecorvanelib/src/sounddesign/window/HandlerGuard.h"
 #include "jucecorvanelib/src/widgets/base/FileChooserRunner.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <ctime>
@@ -68,7 +69,7 @@ LinePresetToValidate::LinePresetToValidate(const ValidationIssue& issue, GroupPr
                                            int row)
     : mIssue(issue), mGroup(group), mFixable(fixable), mMessageLabel(group, row, issue.filePath)
 {
-    mMessageLabel.setText(juce::String::fromUTF8(mIssue.message.c_str()), juce::dontSendNotification);
+    mMessageLabel.setText(Utf8ToJuce(mIssue.message), juce::dontSendNotification);
     mMessageLabel.setColour(juce::Label::textColourId, juce::Colour(kWhite));
     addAndMakeVisible(mMessageLabel);
     if (mFixable)
@@ -130,7 +131,7 @@ GroupPresetToValidate::GroupPresetToValidate(std::int32_t code, std::vector<Vali
         {
             mFixAllButton.addListener(this);
             mFixAllButton.addMouseListener(this, false);
-            mFixAllButton.setName(juce::String::fromUTF8(description.c_str()));
+            mFixAllButton.setName(Utf8ToJuce(description));
             mFixAllButton.setButtonText("Fix All");
             mFixAllButton.setColour(juce::TextButton::buttonColourId, juce::Colour(0xFF008000));
             mFixAllButton.setColour(juce::TextButton::textColourOffId, juce::Colour(kWhite));
@@ -144,7 +145,7 @@ GroupPresetToValidate::GroupPresetToValidate(std::int32_t code, std::vector<Vali
 
     mTitleLabel.setFont(juce::Font(20.0f));
     mTitleLabel.setColour(juce::Label::textColourId, juce::Colour(kWhite));
-    mTitleLabel.setText(juce::String::fromUTF8((description + " (" + std::to_string(mGroupIssues.size()) + ") ").c_str()),
+    mTitleLabel.setText(Utf8ToJuce(description + " (" + std::to_string(mGroupIssues.size()) + ") "),
                         juce::dontSendNotification);
     addAndMakeVisible(mTitleLabel);
 
@@ -200,7 +201,7 @@ juce::Component* GroupPresetToValidate::refreshComponentForRow(int row, bool sel
     else
     {
         line->mIssue = issue;
-        line->mMessageLabel.setText(juce::String::fromUTF8(issue.message.c_str()), juce::dontSendNotification);
+        line->mMessageLabel.setText(Utf8ToJuce(issue.message), juce::dontSendNotification);
         line->mMessageLabel.mRow = row;
         line->mMessageLabel.mPresetPath = issue.filePath;
     }

@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/sounddesign/window/HandlerGuard.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <set>
@@ -53,14 +54,8 @@ int ComparisonCode(const std::string& op) noexcept
     return -1;
 }
 
-TabUtils::TabUtils(SoundDesignerModeController* controller)
-    : JobStarter(controller), mController(controller), mParameterNameEditor(controller),
-      mBackgroundColour(juce::Colour::fromString("FF27272d"))
+void TabUtils::BuildAffixAndFormatRows()
 {
-    if (mController != nullptr)
-        mController->mObservers.push_back(this);
-
-    // Affix row.
     mAffixLabel.setText("Add/Remove affix", juce::dontSendNotification);
     mAffixPositionBox.addItem("Prefix", 1);
     mAffixPositionBox.addItem("Suffix", 2);
@@ -83,8 +78,10 @@ TabUtils::TabUtils(SoundDesignerModeController* controller)
     addAndMakeVisible(mFormatLabel);
     addAndMakeVisible(mFormatButton);
     mFormatButton.addListener(this);
+}
 
-    // Parameter tools.
+void TabUtils::BuildParameterRow()
+{
     mParameterLabel.setText("Get/Set Parameter", juce::dontSendNotification);
     mOperatorBox.addListener(this);
     mOperatorBox.setJustificationType(juce::Justification::centred);
@@ -111,8 +108,10 @@ TabUtils::TabUtils(SoundDesignerModeController* controller)
         addAndMakeVisible(button);
         button->addListener(this);
     }
+}
 
-    // Instrument row.
+void TabUtils::BuildInstrumentRows()
+{
     mInstrumentLabel.setText("Set Instrument ID", juce::dontSendNotification);
     mInstrumentBox.setJustificationType(juce::Justification::centred);
     mInstrumentBox.setTextWhenNothingSelected("Instrument");
@@ -120,7 +119,7 @@ TabUtils::TabUtils(SoundDesignerModeController* controller)
     {
         const std::string_view key = InstrumentTable[row].name;
         if (!key.empty())
-            mInstrumentBox.addItem(juce::String::fromUTF8(key.data(), static_cast<int>(key.size())),
+            mInstrumentBox.addItem(Utf8ToJuce(std::string_view(key.data(), key.size())),
                                    static_cast<int>(row) + 1);
     }
     mSetInstrumentButton.setButtonText("SET");
@@ -141,7 +140,7 @@ TabUtils::TabUtils(SoundDesignerModeController* controller)
         for (const std::string& name : variation->second.names)
         {
             if (!name.empty())
-                mVariationBox.addItem(juce::String::fromUTF8(name.c_str()), item);
+                mVariationBox.addItem(Utf8ToJuce(name), item);
             ++item;
         }
         mConvertToVariationButton.setButtonText("Convert to variation");
@@ -149,8 +148,10 @@ TabUtils::TabUtils(SoundDesignerModeController* controller)
         addAndMakeVisible(mConvertToVariationButton);
         mConvertToVariationButton.addListener(this);
     }
+}
 
-    // Macro rows.
+void TabUtils::BuildMacroRows()
+{
     mResetMacrosLabel.setText("Reset Macros", juce::dontSendNotification);
     mRenameMacrosLabel.setText("Rename Macros", juce::dontSendNotification);
     addAndMakeVisible(mResetMacrosLabel);
@@ -169,7 +170,10 @@ TabUtils::TabUtils(SoundDesignerModeController* controller)
     mReformatButton.setButtonText("Reformat All");
     addAndMakeVisible(mReformatButton);
     mReformatButton.addListener(this);
+}
 
+void TabUtils::StyleButtons()
+{
     // The remaining buttons' colours and look.
     for (juce::TextButton* button :
          {&mAffixButton, &mFormatButton, &mGetSetButton, &mSetInstrumentButton, &mReformatButton})
@@ -182,7 +186,10 @@ TabUtils::TabUtils(SoundDesignerModeController* controller)
         button->setColour(juce::TextButton::textColourOffId, juce::Colour(kWhite));
         button->setLookAndFeel(&mLookAndFeel);
     }
+}
 
+void TabUtils::BuildDesignersRow()
+{
     // Designers row: built once.
     mDesignersLabel.setText("Designers", juce::dontSendNotification);
     std::set<std::string> designers;
@@ -197,12 +204,27 @@ TabUtils::TabUtils(SoundDesignerModeController* controller)
     for (const std::string& designer : designers)
     {
         if (!designer.empty())
-            mDesignersBox.addItem(juce::String::fromUTF8(designer.c_str()), designerId);
+            mDesignersBox.addItem(Utf8ToJuce(designer), designerId);
         ++designerId;
     }
     addAndMakeVisible(mDesignersLabel);
     addAndMakeVisible(mDesignersBox);
     mDesignersBox.addListener(this);
+}
+
+TabUtils::TabUtils(SoundDesignerModeController* controller)
+    : JobStarter(controller), mController(controller), mParameterNameEditor(controller),
+      mBackgroundColour(juce::Colour::fromString("FF27272d"))
+{
+    if (mController != nullptr)
+        mController->mObservers.push_back(this);
+
+    BuildAffixAndFormatRows();
+    BuildParameterRow();
+    BuildInstrumentRows();
+    BuildMacroRows();
+    StyleButtons();
+    BuildDesignersRow();
 }
 
 TabUtils::~TabUtils()

@@ -74,6 +74,13 @@ public:
     int mLineThickness = 2;
 
 private:
+    // The rows of the tab, built in this order by the constructor.
+    void BuildAffixAndFormatRows();
+    void BuildParameterRow();
+    void BuildInstrumentRows();
+    void BuildMacroRows();
+    void StyleButtons();
+    void BuildDesignersRow();
     void ApplyOperator();
     void ClickGetSet();
 };

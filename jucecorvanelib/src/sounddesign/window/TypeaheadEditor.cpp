@@ -3,6 +3,7 @@
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/sounddesign/window/HandlerGuard.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +16,7 @@ namespace
 /// Lower case character by character, in the current locale.
 std::wstring Lower(const std::string& text)
 {
-    std::wstring wide = juce::String::fromUTF8(text.c_str()).toWideCharPointer();
+    std::wstring wide = Utf8ToJuce(text).toWideCharPointer();
     std::transform(wide.begin(), wide.end(), wide.begin(), [](wchar_t c) { return std::towlower(c); });
     return wide;
 }
@@ -64,7 +65,7 @@ void TypeaheadPopupMenu::paintListBoxItem(int row, juce::Graphics& g, int width,
         return;
     g.fillAll(juce::Colour(selected ? 0xFFFFFFFF : 0xFF000000));
     g.setColour(juce::Colour(selected ? 0xFF000000 : 0xFFFFFFFF));
-    g.drawText(juce::String::fromUTF8(mItems[static_cast<std::size_t>(row)].c_str()), 0, 0, width, height,
+    g.drawText(Utf8ToJuce(mItems[static_cast<std::size_t>(row)]), 0, 0, width, height,
                juce::Justification::left, true);
 }
 
@@ -195,7 +196,7 @@ void TypeaheadEditor::HideSuggestions()
 
 void TypeaheadEditor::CommitSuggestion(const std::string& text)
 {
-    mEditor.setText(juce::String::fromUTF8(text.c_str()), juce::dontSendNotification);
+    mEditor.setText(Utf8ToJuce(text), juce::dontSendNotification);
     mPopup.reset();
 }
 

@@ -6,6 +6,7 @@
 #include "jucecorvanelib/src/actions/ActionClock.h"
 #include "jucecorvanelib/src/actions/Easing.h"
 
+#include "basictools/common/NumberConversion.h"
 #include "basictools/log/CLog.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ AnimationStep ReadStep(const XmlNode* node, const DeclarativeUI::SShared& shared
 {
     const ActionAttributes attributes(node, shared);
     AnimationStep step;
-    step.mDurationMs = std::strtod(attributes.RawText("time-ms").c_str(), nullptr);
+    TryStringToDouble(attributes.RawText("time-ms"), step.mDurationMs);
     step.mEasing = EasingFromString(attributes.Text("easing", "Linear"));
     step.mInitialX = attributes.Number("initial-pos-x", 0.0);
     step.mInitialY = attributes.Number("initial-pos-y", 0.0);

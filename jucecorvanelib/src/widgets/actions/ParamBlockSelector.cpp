@@ -247,7 +247,7 @@ void ParamBlockSelector::onAllGUILoaded()
             if (!DeclarativeUI::SignalConnector(this, editor).Connect("BlockUpdating", "UpdatingParamBlock"))
                 throw CException("Cannot connect signal BlockUpdating from ParamBlockSelector to slot "
                                  "UpdatingParamBlock from BasicMultiPointEnvelopEditor",
-                                 "actions/ParamBlockSelector", __LINE__);
+                                 "ParamBlockSelector", __LINE__);
 }
 
 void ParamBlockSelector::onSmartComponentDeleted(DeclarativeUI::SmartComponent* component)

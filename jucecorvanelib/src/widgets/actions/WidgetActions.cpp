@@ -45,7 +45,7 @@ DeclarativeUI::ISmartComponentListener* CreateGroupVoiceManager(DeclarativeUI::U
 }
 } // namespace
 
-void AddWidgetActionCreators(DeclarativeUI::UIBuilder& builder)
+void AddActionsWidgetCreators(DeclarativeUI::UIBuilder& builder)
 {
     builder.AddActionCreators({
         {"animated-layout", &CreateAnimatedLayout},

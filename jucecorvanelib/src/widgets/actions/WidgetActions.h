@@ -10,5 +10,5 @@ namespace Corvane::JuceCorvaneLib
 {
 /// Adds the actions that need classes of the widget families ("mouseboundsscroll",
 /// "multienvautozoom", ...) to `builder`'s action table.
-void AddWidgetActionCreators(DeclarativeUI::UIBuilder& builder);
+void AddActionsWidgetCreators(DeclarativeUI::UIBuilder& builder);
 } // namespace Corvane::JuceCorvaneLib

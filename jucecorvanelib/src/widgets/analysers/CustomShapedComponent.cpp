@@ -16,7 +16,7 @@ namespace
 {
 [[noreturn]] void Fail(const std::string& text, int line)
 {
-    throw CException(text, "jucecorvanelib/src/widgets/CustomShapedComponent", line);
+    throw CException(text, "CustomShapedComponent", line);
 }
 
 /// True for a turn between a horizontal and a vertical edge (either order).

@@ -36,7 +36,7 @@ constexpr float kCurveLimitDb = 300.0f;
 
 [[noreturn]] void Fail(const std::string& text, int line)
 {
-    throw CException(text, "jucecorvanelib/src/widgets/EqualiserSpectrum", line);
+    throw CException(text, "EqualiserSpectrum", line);
 }
 
 /// "a,b" as two 1-based numbers; none unless both are integers.
@@ -105,7 +105,7 @@ SmartComponent* CreateCustomShaped(DeclarativeUI::UIBuilder& builder, const XmlN
 }
 } // namespace
 
-void AddSpectrumWidgetCreators(DeclarativeUI::UIBuilder& builder)
+void AddAnalysersWidgetCreators(DeclarativeUI::UIBuilder& builder)
 {
     builder.AddWidgetCreators({{"spectrum", &CreateSpectrum},
                                {"eq_spectrum", &CreateEQSpectrum},
@@ -336,21 +336,21 @@ void EQSpectrum::ReadSpectrumAttributes(const XmlNode* element, const std::strin
     };
     if (mCurves.size() == 1)
     {
-        mCurves[0].mColour = ReadColour("filter-color", element, style, shared, juce::Colour(0xFFFFE4C4u));
+        mCurves[0].mColour = ReadColour("filter-color", element, style, shared, juce::Colour(kCurveColourArgb));
         mCurves[0].mThickness = readFloat("filter-curve-thickness", style, 4.0f);
     }
     else
         for (std::size_t i = 0; i < mCurves.size(); ++i)
         {
             const std::string suffix = "-" + std::to_string(i + 1);
-            mCurves[i].mColour = ReadColour("filter-color" + suffix, element, style, shared, juce::Colour(0xFFFFE4C4u));
+            mCurves[i].mColour = ReadColour("filter-color" + suffix, element, style, shared, juce::Colour(kCurveColourArgb));
             mCurves[i].mThickness = readFloat("filter-curve-thickness" + suffix, nullptr, 4.0f);
         }
     mRightClickControl = GetOptionalBoolAttributeOrConstant("enable-right-click-control", element, style, false, constants);
     mFilterMinDb = readFloat("filter-min-db", style, -30.0f);
     mFilterMaxDb = readFloat("filter-max-db", style, 20.0f);
-    mLegendColour = ReadColour("filter-legend-color", element, style, shared, juce::Colour(0xFFFFE4C4u));
-    mFillColour = ReadColour("fill-between-filters-color", element, style, shared, juce::Colour(0xFFFFE4C4u));
+    mLegendColour = ReadColour("filter-legend-color", element, style, shared, juce::Colour(kCurveColourArgb));
+    mFillColour = ReadColour("fill-between-filters-color", element, style, shared, juce::Colour(kCurveColourArgb));
     mControlPointsColour = ReadColour("filter-control-points-color", element, style, shared, juce::Colour(0xFFFFFFFFu));
     mSelectedFillColour =
         ReadColour("filter-control-selected-point-fill-color", element, style, shared, juce::Colour(0xFF555555u));

@@ -6,6 +6,7 @@
 // kinds have handles that edit the bands by dragging.
 
 #include "jucecorvanelib/src/widgets/analysers/Spectrum.h"
+#include "jucecorvanelib/src/graphics/AColour.h"
 
 #include <cstdint>
 #include <optional>
@@ -185,7 +186,7 @@ private:
         std::vector<float> mValues;             ///< dB per pixel column
         std::vector<juce::Point<float>> mPoints; ///< (column, y) in OpenGL pixels
         std::vector<float> mStrip;
-        juce::Colour mColour{0xFFFFE4C4u};
+        juce::Colour mColour{kCurveColourArgb};
         float mThickness = 4.0f;
         bool mDisplayed = true;
         bool mValid = true;
@@ -223,9 +224,9 @@ private:
     juce::Colour mSelectedBorderColour{0xFF555555u};
     float mFilterMinDb = -30.0f;
     float mFilterMaxDb = 20.0f;
-    juce::Colour mLegendColour{0xFFFFE4C4u};
+    juce::Colour mLegendColour{kCurveColourArgb};
     std::vector<std::pair<std::size_t, std::size_t>> mFillPairs;
-    juce::Colour mFillColour{0xFFFFE4C4u};
+    juce::Colour mFillColour{kCurveColourArgb};
     ColourFade mFillFade;
 
     bool mCurveDirty = true;
@@ -241,6 +242,6 @@ private:
 };
 
 /// Adds "spectrum", "eq_spectrum" and "custom-shaped-component" to a builder's tag table.
-void AddSpectrumWidgetCreators(DeclarativeUI::UIBuilder& builder);
+void AddAnalysersWidgetCreators(DeclarativeUI::UIBuilder& builder);
 
 } // namespace Corvane::JuceCorvaneLib

@@ -30,7 +30,7 @@ constexpr float kStandInSampleRate = 44100.0f;
 
 [[noreturn]] void Fail(const std::string& text, int line)
 {
-    throw CException(text, "jucecorvanelib/src/widgets/Spectrum", line);
+    throw CException(text, "Spectrum", line);
 }
 
 /// The dB values of the horizontal lines and labels: from the top value rounded down to the
@@ -175,8 +175,8 @@ void Spectrum::ReadSpectrumAttributes(const XmlNode* element, const std::string&
     {
         for (StreamLook& look : mLooks)
         {
-            look.mColour = ReadColour("spectrum-color", element, style, shared, juce::Colour(0xFFFFE4C4u));
-            look.mOutline = ReadColour("spectrum-outline-color", element, style, shared, juce::Colour(0xFFFFE4C4u));
+            look.mColour = ReadColour("spectrum-color", element, style, shared, juce::Colour(kCurveColourArgb));
+            look.mOutline = ReadColour("spectrum-outline-color", element, style, shared, juce::Colour(kCurveColourArgb));
         }
     }
     else
@@ -184,9 +184,9 @@ void Spectrum::ReadSpectrumAttributes(const XmlNode* element, const std::string&
         for (std::size_t i = 0; i < mLooks.size(); ++i)
         {
             const std::string suffix = "-" + std::to_string(i + 1);
-            mLooks[i].mColour = ReadColour(("spectrum-color" + suffix).c_str(), element, style, shared, juce::Colour(0xFFFFE4C4u));
+            mLooks[i].mColour = ReadColour(("spectrum-color" + suffix).c_str(), element, style, shared, juce::Colour(kCurveColourArgb));
             mLooks[i].mOutline =
-                ReadColour(("spectrum-outline-color" + suffix).c_str(), element, style, shared, juce::Colour(0xFFFFE4C4u));
+                ReadColour(("spectrum-outline-color" + suffix).c_str(), element, style, shared, juce::Colour(kCurveColourArgb));
         }
     }
     mGridColour = ReadColour("grid-color", element, style, shared, juce::Colour(0xFF4F4F4Fu));

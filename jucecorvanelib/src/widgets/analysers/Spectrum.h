@@ -8,6 +8,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "jucecorvanelib/src/widgets/streams/SpectrumAnalysis.h"
+#include "jucecorvanelib/src/graphics/AColour.h"
 
 #include <juce_events/juce_events.h>
 
@@ -46,8 +47,8 @@ public:
     /// One stream's colours and the geometry built before each drawing of it.
     struct StreamLook
     {
-        juce::Colour mColour{0xFFFFE4C4u};
-        juce::Colour mOutline{0xFFFFE4C4u};
+        juce::Colour mColour{kCurveColourArgb};
+        juce::Colour mOutline{kCurveColourArgb};
         std::vector<juce::Point<float>> mPoints; ///< (column, level) in OpenGL pixels (y up)
         std::vector<float> mAlphas;              ///< per column, 0..1 (gradient modes)
         std::vector<float> mStrip;               ///< triangle strip of the curve, flat x, y

@@ -1,4 +1,5 @@
 #include "jucecorvanelib/src/widgets/base/FileChooserRunner.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <utility>
 
@@ -17,8 +18,8 @@ FileChooserRunner::Chooser& CurrentChooser()
 bool RunJuceBrowser(const FileChooserRunner::Request& request, juce::Array<juce::File>& results)
 {
     // Not the "native" box: on Linux that would start an external program.
-    juce::FileChooser chooser(juce::String::fromUTF8(request.mTitle.c_str()), request.mStart,
-                              juce::String::fromUTF8(request.mPatterns.c_str()), false);
+    juce::FileChooser chooser(Utf8ToJuce(request.mTitle), request.mStart,
+                              Utf8ToJuce(request.mPatterns), false);
     if (!chooser.showDialog(request.mFlags, nullptr))
         return false;
     results = chooser.getResults();

@@ -227,7 +227,7 @@ void DrawElementTexture(DeclarativeUI::GLRenderState* state, unsigned int textur
         state->UseShaderProgram(DeclarativeUI::GLRenderState::kDefaultProgram);
 }
 
-void AddOpenGLRenderedWidgetCreators(DeclarativeUI::UIBuilder& builder)
+void AddBaseWidgetCreators(DeclarativeUI::UIBuilder& builder)
 {
     builder.AddWidgetCreators({{"opengl-smartcomponent", &CreateOpenGLRenderedSmartComponent}});
 }

@@ -100,6 +100,6 @@ private:
 void DrawElementTexture(DeclarativeUI::GLRenderState* state, unsigned int texture, int w, int h);
 
 /// The "opengl-smartcomponent" row of the tag table.
-void AddOpenGLRenderedWidgetCreators(DeclarativeUI::UIBuilder& builder);
+void AddBaseWidgetCreators(DeclarativeUI::UIBuilder& builder);
 
 } // namespace Corvane::JuceCorvaneLib

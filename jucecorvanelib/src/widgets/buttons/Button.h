@@ -250,7 +250,7 @@ private:
     std::unique_ptr<IntSignal> mStatusInverted;
 };
 
-/// The tag rows of the button family ("button", "icon-button", the parameter buttons).
-void AddButtonWidgetCreators(DeclarativeUI::UIBuilder& builder);
+/// The button family's rows ("ibutton", "button", "icon-button", the parameter buttons).
+void AddButtonsWidgetCreators(DeclarativeUI::UIBuilder& builder);
 
 } // namespace Corvane::JuceCorvaneLib

@@ -10,6 +10,7 @@
 
 #include "basictools/common/CException.h"
 #include "basictools/xml/XmlConstants.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -172,7 +173,7 @@ void Button::UpdateIconLayout()
     const float s = GetScale();
     if (!mIcon.mText.empty())
     {
-        const float u = std::ceil(mIcon.mFont.getStringWidthFloat(juce::String::fromUTF8(mIcon.mText.c_str()))) / W;
+        const float u = std::ceil(mIcon.mFont.getStringWidthFloat(Utf8ToJuce(mIcon.mText))) / W;
         if (ADrawable::GetText().empty())
         {
             mIcon.mW = u;
@@ -240,7 +241,7 @@ void Button::DrawIcon(juce::Graphics& g)
     const juce::Justification justification(mIcon.mAutomaticLayout && !mIcon.mVertical ? 34 : 36);
     if (mIcon.mRotation > 0.0f)
         g.addTransform(juce::AffineTransform::rotation(mIcon.mRotation, box.getCentreX(), box.getCentreY()));
-    const juce::String text = juce::String::fromUTF8(mIcon.mText.c_str());
+    const juce::String text = Utf8ToJuce(mIcon.mText);
     if (Text().GetGlow())
     {
         juce::GlyphArrangement glyphs;

@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/widgets/buttons/ButtonControlled.h"
 #include "jucecorvanelib/src/widgets/buttons/CircularButton.h"
 #include "jucecorvanelib/src/widgets/buttons/ConfirmationButton.h"
+#include "jucecorvanelib/src/widgets/buttons/IButton.h"
 #include "jucecorvanelib/src/widgets/buttons/ModulableButton.h"
 #include "jucecorvanelib/src/widgets/base/WidgetRows.h"
 
@@ -18,8 +19,9 @@ using DeclarativeUI::UIBuilder;
 
 } // namespace
 
-void AddButtonWidgetCreators(UIBuilder& builder)
+void AddButtonsWidgetCreators(UIBuilder& builder)
 {
+    AddImageButtonWidgetCreators(builder);
     builder.AddWidgetCreators({{"button", &CreateWidgetOf<Button>},
                                {"icon-button", &CreateWidgetOf<Button>},
                                {"buttoncontrolled", &CreateWidgetOf<ButtonControlled>},

@@ -15,7 +15,7 @@ using DeclarativeUI::SShared;
 
 namespace
 {
-constexpr const char* kLocation = "jucecorvanelib/src/widgets/ModulableButton";
+constexpr const char* kLocation = "ModulableButton";
 
 bool HasSteps(DeclarativeUI::IParameterController& controller, int steps)
 {

@@ -13,6 +13,7 @@
 #include "basictools/common/NumberConversion.h"
 #include "basictools/common/StringUtils.h"
 #include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <chrono>
@@ -356,17 +357,17 @@ juce::PopupMenu CableManager::BuildOutputMenu(int outputSlot)
     juce::PopupMenu menu;
     const std::vector<std::string> targets = MainItemTexts();
     if (outputSlot >= 0 && outputSlot < static_cast<int>(targets.size()))
-        menu.addSectionHeader(juce::String::fromUTF8(targets[static_cast<std::size_t>(outputSlot)].c_str()));
+        menu.addSectionHeader(Utf8ToJuce(targets[static_cast<std::size_t>(outputSlot)]));
     for (const CableSubMenu& sub : mInputSubMenus)
     {
         juce::PopupMenu items;
         for (const CableMenuItem& item : sub.items)
         {
             items.addItem(kFirstItemId + item.index,
-                          juce::String::fromUTF8(GetParameterControllerAt(item.index).GetName().c_str()), item.enabled,
+                          Utf8ToJuce(GetParameterControllerAt(item.index).GetName()), item.enabled,
                           false);
         }
-        menu.addSubMenu(juce::String::fromUTF8(sub.title.c_str()), items, sub.enabled);
+        menu.addSubMenu(Utf8ToJuce(sub.title), items, sub.enabled);
     }
     bool connected = false;
     for (int slot = 0; slot < mInputCount; ++slot)
@@ -400,7 +401,7 @@ juce::PopupMenu CableManager::BuildInputMenu(int inputSlot)
     DeclarativeUI::IParameterController& controller = GetParameterControllerAt(inputSlot);
     const std::vector<std::string> texts = controller.GetItemNames();
     const int current = GetInputIndex(inputSlot);
-    menu.addSectionHeader(juce::String::fromUTF8(controller.GetName().c_str()));
+    menu.addSectionHeader(Utf8ToJuce(controller.GetName()));
     for (const CableSubMenu& sub : mOutputSubMenus)
     {
         juce::PopupMenu items;
@@ -409,11 +410,11 @@ juce::PopupMenu CableManager::BuildInputMenu(int inputSlot)
         {
             const std::string text =
                 item.index < static_cast<int>(texts.size()) ? texts[static_cast<std::size_t>(item.index)] : std::string();
-            items.addItem(kFirstItemId + item.index, juce::String::fromUTF8(text.c_str()), item.enabled,
+            items.addItem(kFirstItemId + item.index, Utf8ToJuce(text), item.enabled,
                           item.index == current);
             ticked = ticked || item.index == current;
         }
-        menu.addSubMenu(juce::String::fromUTF8(sub.title.c_str()), items, sub.enabled, nullptr, ticked);
+        menu.addSubMenu(Utf8ToJuce(sub.title), items, sub.enabled, nullptr, ticked);
     }
     menu.addSeparator();
     if (current != input->GetNoneIndex())
@@ -664,7 +665,7 @@ DeclarativeUI::SmartComponent* CreateCableOutput(DeclarativeUI::UIBuilder& build
 
 } // namespace
 
-void AddCableWidgetCreators(DeclarativeUI::UIBuilder& builder)
+void AddCablesWidgetCreators(DeclarativeUI::UIBuilder& builder)
 {
     builder.AddWidgetCreators({{"cablemanager", &CreateCableManager},
                                {"cableinput", &CreateCableInput},

@@ -9,7 +9,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
-#include "jucecorvanelib/src/graphics/Cable.h"
+#include "jucecorvanelib/src/widgets/cables/Cable.h"
 
 #include "basictools/xml/XmlTools.h"
 
@@ -161,6 +161,6 @@ private:
 };
 
 /// The tag rows of the cable family ("cablemanager", "cableinput", "cableoutput").
-void AddCableWidgetCreators(DeclarativeUI::UIBuilder& builder);
+void AddCablesWidgetCreators(DeclarativeUI::UIBuilder& builder);
 
 } // namespace Corvane::JuceCorvaneLib

@@ -15,6 +15,7 @@
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
 #include "basictools/math/expression/ArithmeticExpression.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <climits>
@@ -205,7 +206,7 @@ juce::Rectangle<int> ComboboxView::GetDropDownArea() const
     const float size = mDropDownSize < 0.0f ? static_cast<float>(getHeight()) : scale * mDropDownSize;
     juce::Font font = mDropDownFont;
     font.setHeight(size);
-    const float w = std::max(font.getStringWidthFloat(juce::String::fromUTF8(mGlyph.c_str())), size);
+    const float w = std::max(font.getStringWidthFloat(Utf8ToJuce(mGlyph)), size);
     int x = mIconOnLeft ? static_cast<int>(scale * static_cast<float>(mIconOffsetX))
                         : getWidth() - static_cast<int>(scale * static_cast<float>(mIconOffsetX) + w);
     if (mResponsive)
@@ -234,7 +235,7 @@ void ComboboxView::DrawComponent(juce::Graphics& g)
             colour = mDropDownColour;
         g.setColour(colour);
         g.setFont(font);
-        g.drawText(juce::String::fromUTF8(mGlyph.c_str()), area, juce::Justification::topLeft, false);
+        g.drawText(Utf8ToJuce(mGlyph), area, juce::Justification::topLeft, false);
     }
     DrawOverlay(g);
 }
@@ -668,7 +669,7 @@ juce::PopupMenu Combobox::BuildMenu(std::vector<std::unique_ptr<ComboboxIconItem
         {
             const bool disabled = item >= 0 && static_cast<std::size_t>(item) < mDisabled.size() &&
                                   mDisabled[static_cast<std::size_t>(item)];
-            menu.addItem(id, juce::String::fromUTF8(text.c_str()), current || !disabled, sameSize && current);
+            menu.addItem(id, Utf8ToJuce(text), current || !disabled, sameSize && current);
         }
     }
     int nextId = static_cast<int>(mMainCount) + 1;
@@ -680,15 +681,15 @@ juce::PopupMenu Combobox::BuildMenu(std::vector<std::unique_ptr<ComboboxIconItem
             const int item = mDisplayToParam[static_cast<std::size_t>(d)];
             const bool ticked = d == mDisplayValue;
             const bool disabled = static_cast<std::size_t>(item) < mDisabled.size() && mDisabled[static_cast<std::size_t>(item)];
-            subMenu.addItem(nextId++, juce::String::fromUTF8(ItemText(item).c_str()), ticked || !disabled, ticked);
+            subMenu.addItem(nextId++, Utf8ToJuce(ItemText(item)), ticked || !disabled, ticked);
         }
-        menu.addSubMenu(juce::String::fromUTF8(sub.mTitle.c_str()), subMenu, sub.mEnabled);
+        menu.addSubMenu(Utf8ToJuce(sub.mTitle), subMenu, sub.mEnabled);
     }
     if (const int additional = AdditionalEntryId(); additional != 0)
     {
         const std::int32_t id = GetEntries()[1].mParamId;
         menu.addSeparator();
-        menu.addItem(additional, juce::String::fromUTF8(GetParamName(id).c_str()), true,
+        menu.addItem(additional, Utf8ToJuce(GetParamName(id)), true,
                      GetParameterController(id).GetNormalizedValue() > 0.5f);
     }
     menu.setLookAndFeel(&getLookAndFeel());

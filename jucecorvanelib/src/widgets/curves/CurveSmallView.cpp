@@ -15,7 +15,7 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-constexpr const char* kLocation = "src/widgets/CurveSmallView";
+constexpr const char* kLocation = "CurveSmallView";
 
 juce::Colour Lighter(juce::Colour c)
 {

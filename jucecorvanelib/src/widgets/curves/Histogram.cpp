@@ -16,7 +16,7 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-constexpr const char* kLocation = "src/widgets/Histogram";
+constexpr const char* kLocation = "Histogram";
 
 std::string OwnText(const XmlNode* element, std::string_view name, bool& found)
 {

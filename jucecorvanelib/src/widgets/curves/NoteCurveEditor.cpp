@@ -17,7 +17,7 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-constexpr const char* kLocation = "src/widgets/NoteCurveEditor";
+constexpr const char* kLocation = "NoteCurveEditor";
 constexpr std::size_t kGuiDataIndex = 128;
 constexpr std::size_t kCurveIndex = 129;
 } // namespace
@@ -113,7 +113,7 @@ float NoteCurveEditor::GetSegmentTension(int index)
 
 float NoteCurveEditor::PixelToX(float x, int)
 {
-    return getWidth() > 0 ? x / static_cast<float>(getWidth()) : 0.0f;
+    return getWidth() > 0 ? kUnitArea.PlotToX(x, PlotBounds()) : 0.0f;
 }
 
 float NoteCurveEditor::PixelToY(float y)
@@ -125,7 +125,8 @@ float NoteCurveEditor::PixelToY(float y)
 
 int NoteCurveEditor::XToPixel(int index)
 {
-    return index >= 0 && index < mMaxPoints ? static_cast<int>(static_cast<float>(getWidth()) * GetXValue(index)) : 0;
+    const juce::Rectangle<int> plot = PlotBounds();
+    return index >= 0 && index < mMaxPoints ? static_cast<int>(kUnitArea.XToPlot(GetXValue(index), plot)) : plot.getX();
 }
 
 int NoteCurveEditor::YToPixel(int index)
@@ -198,7 +199,7 @@ std::array<float, NoteCurveEditor::kNoteCount> NoteCurveEditor::SampleCurve()
     bool pastEnd = false;
     for (int note = 0; note < kNoteCount && !centres.empty(); ++note)
     {
-        const float d = static_cast<float>(static_cast<int>(static_cast<float>(getWidth()) * static_cast<float>(note) / 127.0f));
+        const float d = static_cast<float>(static_cast<int>(kUnitArea.XToPlot(static_cast<float>(note) / 127.0f, PlotBounds())));
         if (d < centres.front().x)
         {
             curve[static_cast<std::size_t>(note)] = 1.0f;

@@ -36,7 +36,7 @@ int ReadWord(const WordTable& table, std::string_view attribute, const XmlNode* 
     const std::string word = shared.GetAttribute(attribute, element, style, defaultWord);
     const auto it = table.find(word);
     if (it == table.end())
-        throw CException(std::string(attribute) + ": '" + word + "' doesn't exist.", "jucecorvanelib/src/widgets/Flex",
+        throw CException(std::string(attribute) + ": '" + word + "' doesn't exist.", "Flex",
                          __LINE__);
     return it->second;
 }

@@ -6,6 +6,8 @@
 #include "jucecorvanelib/src/builder/UIBuilder.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/widgets/buttons/ButtonBase.h"
+#include "jucecorvanelib/src/widgets/decorators/Flex.h"
+#include "jucecorvanelib/src/widgets/decorators/Spinner.h"
 
 #include "basictools/common/CException.h"
 
@@ -206,9 +208,11 @@ void Glower::DrawComponent(juce::Graphics& g)
                                                 static_cast<float>(getHeight()) * mGlowThickness, mGlowColour);
 }
 
-void AddDecoratorWidgetCreators(DeclarativeUI::UIBuilder& builder)
+void AddDecoratorsWidgetCreators(DeclarativeUI::UIBuilder& builder)
 {
+    DeclarativeUI::AddFlexWidgetCreators(builder);
     builder.AddWidgetCreators({{"shadower", &CreateShadower}, {"glower", &CreateGlower}});
+    AddSpinnerWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib

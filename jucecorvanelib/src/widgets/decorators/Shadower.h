@@ -78,7 +78,7 @@ private:
     juce::Colour mGlowColour;
 };
 
-/// The "shadower" and "glower" rows of the tag table.
-void AddDecoratorWidgetCreators(DeclarativeUI::UIBuilder& builder);
+/// The decorator family's rows: the flex boxes, "shadower", "glower" and the spinner.
+void AddDecoratorsWidgetCreators(DeclarativeUI::UIBuilder& builder);
 
 } // namespace Corvane::JuceCorvaneLib

@@ -5,9 +5,13 @@
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/builder/UIBuilder.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
+#include "jucecorvanelib/src/widgets/dialogs/InputPopups.h"
+#include "jucecorvanelib/src/widgets/dialogs/MessagePopup.h"
+#include "jucecorvanelib/src/widgets/dialogs/SampleMissingPopup.h"
 
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,7 +127,7 @@ CorvaneDialog* CorvaneDialog::Create(const XmlNode* element, const std::string& 
 
 void CorvaneDialog::SetDescription(const std::string& text, int height)
 {
-    mDescription.setText(juce::String::fromUTF8(text.c_str()), juce::dontSendNotification);
+    mDescription.setText(Utf8ToJuce(text), juce::dontSendNotification);
     if (height == -1)
         height = getHeight() - mButtonAreaHeight - mMarginY;
     if (text.empty())
@@ -154,7 +158,7 @@ void CorvaneDialog::OnFieldChanged(juce::TextEditor& field)
 
 void CorvaneDialog::AddButton(const std::string& label, Callback callback)
 {
-    auto button = std::make_unique<juce::TextButton>(juce::String::fromUTF8(label.c_str()));
+    auto button = std::make_unique<juce::TextButton>(Utf8ToJuce(label));
     button->addListener(this);
     addAndMakeVisible(*button);
     mButtons.push_back({std::move(button), std::move(callback)});
@@ -164,15 +168,15 @@ void CorvaneDialog::AddButton(const std::string& label, Callback callback)
 void CorvaneDialog::AddTextEditor(const std::string& name, const std::string& label, const std::string& initialText,
                                   int height, int maxLength, Callback callback)
 {
-    auto editor = std::make_unique<juce::TextEditor>(juce::String::fromUTF8(name.c_str()));
+    auto editor = std::make_unique<juce::TextEditor>(Utf8ToJuce(name));
     addAndMakeVisible(*editor);
     editor->setWantsKeyboardFocus(true);
     mMaxTextLength = maxLength;
     editor->setInputRestrictions(maxLength);
     editor->addListener(this);
-    editor->setText(juce::String::fromUTF8(initialText.c_str()), true);
+    editor->setText(Utf8ToJuce(initialText), true);
     editor->setBounds(editor->getX(), editor->getY(), getWidth() - 2 * mFieldInset, height);
-    const juce::String labelText = juce::String::fromUTF8(label.c_str());
+    const juce::String labelText = Utf8ToJuce(label);
     auto fieldLabel = std::make_unique<juce::Label>(labelText, labelText);
     fieldLabel->attachToComponent(editor.get(), true);
     addAndMakeVisible(*fieldLabel);
@@ -228,7 +232,7 @@ void CorvaneDialog::UpdateAfterChildrenLoading()
     mParentComponent = dynamic_cast<DeclarativeUI::SmartComponent*>(getParentComponent());
     if (mParentComponent == nullptr)
         throw CException("The parent component of toplevel " + getName().toStdString() + " should be a smartcomponent",
-                         "jucecorvanelib/src/dialogs/CorvaneDialog", __LINE__);
+                         "CorvaneDialog", __LINE__);
     mParentComponent->addChildComponent(mOverlay.get());
     // Hidden until shown in its window.
     juce::Component::setVisible(false);
@@ -248,7 +252,7 @@ void CorvaneDialog::OpenWindow(juce::Colour background)
         mWindow->setAlwaysOnTop(true);
     mWindow->addComponentListener(this);
     mWindow->setContentNonOwned(this, true);
-    mWindow->setName(juce::String::fromUTF8(mWindowTitle.c_str()));
+    mWindow->setName(Utf8ToJuce(mWindowTitle));
     mWindow->centreAroundComponent(mReferenceComponent.getComponent(), mWindow->getWidth(), mWindow->getHeight());
 }
 
@@ -493,9 +497,12 @@ void OkCancelDialog::textEditorEscapeKeyPressed(juce::TextEditor&)
     GetButton(kCancelButton)->triggerClick();
 }
 
-void AddDialogWidgetCreators(DeclarativeUI::UIBuilder& builder)
+void AddDialogsWidgetCreators(DeclarativeUI::UIBuilder& builder)
 {
     builder.AddWidgetCreators({{"dialog", &CreateDialog}, {"okcanceldialog", &CreateOkCancelDialog}});
+    AddMessagePopupWidgetCreators(builder);
+    AddInputPopupWidgetCreators(builder);
+    AddSampleMissingPopupWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib

@@ -201,7 +201,8 @@ public:
     void textEditorEscapeKeyPressed(juce::TextEditor& field) override;
 };
 
-/// The "dialog" and "okcanceldialog" rows of the tag table.
-void AddDialogWidgetCreators(DeclarativeUI::UIBuilder& builder);
+/// The dialog family's rows: "dialog", "okcanceldialog", the message popup, the input popups
+/// and the missing-sample popup.
+void AddDialogsWidgetCreators(DeclarativeUI::UIBuilder& builder);
 
 } // namespace Corvane::JuceCorvaneLib

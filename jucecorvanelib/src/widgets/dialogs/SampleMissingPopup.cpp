@@ -12,6 +12,7 @@
 
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <system_error>
@@ -23,7 +24,7 @@ namespace Corvane::JuceCorvaneLib
 namespace
 {
 
-constexpr const char* kLocation = "jucecorvanelib/src/dialogs/SampleMissingPopup";
+constexpr const char* kLocation = "SampleMissingPopup";
 const juce::Colour kNoHover{0x00FFFFFFu};
 /// A row is this many pixels high at the width the popup is loaded with.
 constexpr float kRowHeightAtLoad = 100.0f;
@@ -373,7 +374,7 @@ void SampleMissingPopup::Locate(std::int32_t sampleId, const std::string& missin
     const std::filesystem::path missing(missingPath);
     FileChooserRunner::Request request;
     request.mTitle = "Locate Sample " + missing.filename().string();
-    const juce::String start = juce::String::fromUTF8(missingPath.c_str());
+    const juce::String start = Utf8ToJuce(missingPath);
     if (juce::File::isAbsolutePath(start))
         request.mStart = juce::File(start);
     request.mPatterns = source->GetFilePatternList();

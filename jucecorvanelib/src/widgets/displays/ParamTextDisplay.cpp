@@ -61,7 +61,7 @@ DeclarativeUI::SmartComponent* CreateParamText(DeclarativeUI::UIBuilder& builder
 }
 } // namespace
 
-void AddDisplayWidgetCreators(DeclarativeUI::UIBuilder& builder)
+void AddDisplaysWidgetCreators(DeclarativeUI::UIBuilder& builder)
 {
     builder.AddWidgetCreators({{"paramtext", &CreateParamText}});
 }

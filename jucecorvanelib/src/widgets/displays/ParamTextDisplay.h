@@ -35,6 +35,6 @@ public:
 };
 
 /// The tag rows of the display family ("paramtext").
-void AddDisplayWidgetCreators(DeclarativeUI::UIBuilder& builder);
+void AddDisplaysWidgetCreators(DeclarativeUI::UIBuilder& builder);
 
 } // namespace Corvane::JuceCorvaneLib

@@ -317,17 +317,17 @@ float BasicMultiPointEnvelopEditor::Snap(float e, int grid) const
 
 float BasicMultiPointEnvelopEditor::PixelToX(float x, int previous)
 {
-    const auto w = static_cast<float>(getWidth());
-    if (w <= 0.0f)
+    const juce::Rectangle<int> plot = PlotBounds();
+    if (getWidth() <= 0)
         return 0.0f;
     if (mSnap && mGridSizeX > 0)
-        return Snap(x / w, mGridSizeX);
+        return Snap(kUnitArea.PlotToX(x, plot), mGridSizeX);
     if (!(mUsingRates && mXRelative))
-        return x / w;
-    const int step = mMaxPoints > 1 ? getWidth() / (mMaxPoints - 1) : getWidth();
+        return kUnitArea.PlotToX(x, plot);
+    const int step = mMaxPoints > 1 ? plot.getWidth() / (mMaxPoints - 1) : plot.getWidth();
     if (step <= 0)
         return 0.0f;
-    const float origin = previous != 0 ? static_cast<float>(XToPixel(previous)) : 0.0f;
+    const float origin = static_cast<float>(previous != 0 ? XToPixel(previous) : plot.getX());
     float e = (x - origin) / static_cast<float>(step);
     if (mInvertedRates)
         e = 1.0f - e;
@@ -336,41 +336,38 @@ float BasicMultiPointEnvelopEditor::PixelToX(float x, int previous)
 
 float BasicMultiPointEnvelopEditor::PixelToY(float y)
 {
-    const int p = PointSize();
-    const int span = getHeight() - p;
-    return span == 0 ? 0.0f : 1.0f - (y - static_cast<float>(p / 2)) / static_cast<float>(span);
+    return kUnitArea.PlotToY(y, PlotBounds());
 }
 
 int BasicMultiPointEnvelopEditor::XToPixel(int index)
 {
+    const juce::Rectangle<int> plot = PlotBounds();
     const auto x = [this](int i) { return mXValues[static_cast<std::size_t>(i)]; };
     if (!(mUsingRates && mXRelative))
-        return index >= 0 && index < mMaxPoints ? static_cast<int>(static_cast<float>(getWidth()) * x(index)) : 0;
+        return index >= 0 && index < mMaxPoints ? static_cast<int>(kUnitArea.XToPlot(x(index), plot)) : plot.getX();
     if (index < 1 || index > mPointCount - 1)
-        return 0;
-    const int step = mMaxPoints > 1 ? getWidth() / (mMaxPoints - 1) : getWidth();
+        return plot.getX();
+    const int step = mMaxPoints > 1 ? plot.getWidth() / (mMaxPoints - 1) : plot.getWidth();
     const float r = mInvertedRates ? 1.0f - x(index) : x(index);
     return CentreX(index - 1) + static_cast<int>(static_cast<float>(step) * r);
 }
 
 int BasicMultiPointEnvelopEditor::YToPixel(int index)
 {
-    const int p = PointSize();
+    const juce::Rectangle<int> plot = PlotBounds();
     if (index < 0 || index >= mMaxPoints)
-        return p / 2;
+        return plot.getY();
     // A level from a preset or a host state may be anything; the pixel stays inside the editor.
     const float level = mLevels[static_cast<std::size_t>(index)];
     const float bounded = std::isfinite(level) ? std::clamp(level, 0.0f, 1.0f) : 0.0f;
-    return static_cast<int>(static_cast<float>(p / 2) + (1.0f - bounded) * static_cast<float>(getHeight() - p));
+    return static_cast<int>(kUnitArea.YToPlot(bounded, plot));
 }
 
 int BasicMultiPointEnvelopEditor::ClampPointX(int index, int x, bool relative)
 {
-    if (mSnap && mGridSizeX > 0 && getWidth() > 0)
-    {
-        const float snapped = Snap(static_cast<float>(x) / static_cast<float>(getWidth()), mGridSizeX);
-        x = static_cast<int>(static_cast<float>(getWidth()) * snapped);
-    }
+    const juce::Rectangle<int> plot = PlotBounds();
+    if (mSnap && mGridSizeX > 0 && plot.getWidth() > 0)
+        x = static_cast<int>(kUnitArea.XToPlot(Snap(kUnitArea.PlotToX(static_cast<float>(x), plot), mGridSizeX), plot));
     return IMultiPointEnvelopeEditor::ClampPointX(index, x, relative);
 }
 
@@ -623,8 +620,7 @@ void BasicMultiPointEnvelopEditor::SendLastPointPosition()
 {
     if ((mStatus != 2 && mStatus != 3) || !isVisible() || mPoints.empty() || getWidth() <= 0)
         return;
-    const DraggablePoint& last = *mPoints.back();
-    mSendLastPtPosition(static_cast<double>(last.getX() + last.getWidth()) / static_cast<double>(getWidth()));
+    mSendLastPtPosition(static_cast<double>(GetLastPointPosition()));
 }
 
 // ---- following the model ----------------------------------------------------------------------
@@ -655,6 +651,170 @@ void BasicMultiPointEnvelopEditor::ApplyLinkChange(bool on)
         CopyLinkedLevel(0, last);
 }
 
+void BasicMultiPointEnvelopEditor::UpdateEditedPointFromModel(int p, bool busy)
+{
+    if (busy)
+        return;
+    int k = StepAt(p);
+    if (k >= 0 && k < mPointCount)
+    {
+        SelectPoint(k, false);
+        mRememberedIndex = k;
+        return;
+    }
+    k = k >= 2 ? k - 1 : 0;
+    SelectPoint(k, false);
+    mRememberedIndex = k;
+    const int items = GetEntries()[static_cast<std::size_t>(p)].mController->GetItemCount();
+    WriteAt(p, DeclarativeUI::StepIndexToNormalized(mSelectedIndex, items));
+}
+
+void BasicMultiPointEnvelopEditor::UpdateEditedXFromModel(std::int32_t paramId, int p, bool busy)
+{
+    const int last = mPointCount - 1;
+    const int i = mSelectedIndex;
+    if (busy || !isShowing() || i < 0 || i > last)
+        return;
+    float v = GetXParamValue(paramId);
+    if (i == 0)
+        v = 0.0f;
+    else if (i == last && mConstrainedLastPoint)
+        v = 1.0f;
+    else if (!(mUsingRates && mXRelative))
+    {
+        const float upper = i == last ? 1.0f : mXValues[static_cast<std::size_t>(i + 1)];
+        const float lower = mXValues[static_cast<std::size_t>(i - 1)];
+        if (v < lower || v > upper)
+            WriteAt(p, mXValues[static_cast<std::size_t>(i)]);
+        v = std::clamp(v, lower, upper);
+    }
+    mXValues[static_cast<std::size_t>(i)] = v;
+    UpdatePointPosition(i);
+    NotifyPointMoved(i);
+    WriteAt(XIndexOf(i), v);
+    if (mUsingRates && mXRelative)
+        UpdatePointPositionsFrom(i);
+}
+
+void BasicMultiPointEnvelopEditor::UpdateEditedYFromModel(std::int32_t paramId, bool busy)
+{
+    const int last = mPointCount - 1;
+    const int i = mSelectedIndex;
+    if (busy || !isShowing() || i < 0 || i > last)
+        return;
+    float v = GetYParamValue(paramId);
+    if (mZeroFirstLast && (i == 0 || i == last))
+        v = mBipolar ? 0.5f : 0.0f;
+    mLevels[static_cast<std::size_t>(i)] = v;
+    UpdatePointPosition(i);
+    NotifyPointMoved(i);
+    WriteAt(YIndexOf(i), v);
+}
+
+bool BasicMultiPointEnvelopEditor::UpdateTensionFromModel(int p)
+{
+    for (int j = 0; j < static_cast<int>(mTensionLayout.size()); ++j)
+        if (mTensionLayout[static_cast<std::size_t>(j)] == p)
+        {
+            if (j >= static_cast<int>(mSegments.size()))
+                return true;
+            const float value = ValueAt(p);
+            mTensions[static_cast<std::size_t>(j)] = value;
+            mSegments[static_cast<std::size_t>(j)]->SetTension(
+                std::clamp(mMaxTension * (2.0f * value - 1.0f), -mMaxTension, mMaxTension));
+            PlaceSegmentHandle(j);
+            RebuildCurvePath();
+            return true;
+        }
+    return false;
+}
+
+bool BasicMultiPointEnvelopEditor::UpdatePointFromModel(std::int32_t paramId, int p, bool busy)
+{
+    const int last = mPointCount - 1;
+    for (int i = 0; i < mMaxPoints; ++i)
+    {
+        const bool isX = XIndexOf(i) == p;
+        const bool isY = !isX && YIndexOf(i) == p;
+        if (!isX && !isY)
+            continue;
+        if (i > last)
+            return true;
+        const auto s = static_cast<std::size_t>(i);
+        mXValues[s] = GetXParamValue(IdAt(XIndexOf(i)) != kUnboundId ? IdAt(XIndexOf(i)) : paramId);
+        mLevels[s] = GetPointY(i);
+        if (!busy)
+        {
+            if (!mXRelative && !mUsingRates && mConstrainedLastPoint && i > 0 && i < last &&
+                mXValues[s] < mXValues[s - 1])
+            {
+                mXValues[s] = mXValues[s - 1];
+                WriteAt(XIndexOf(i), mXValues[s]);
+            }
+            if (mWithLevel && mZeroLastY && i == last && mLevels[s] != 0.0f)
+            {
+                mLevels[s] = 0.0f;
+                WriteAt(YIndexOf(i), 0.0f);
+            }
+        }
+        if (mLinkFirstLast && isY && (i == 0 || i == last))
+        {
+            const int other = i == 0 ? last : 0;
+            if (mLevels[static_cast<std::size_t>(other)] != mLevels[s])
+                CopyLinkedLevel(i, other);
+        }
+        UpdatePointPosition(i);
+        NotifyPointMoved(i);
+        if (mUsingRates || mXRelative)
+            UpdatePointPositionsFrom(i);
+        if (!mUpdatingParamBlock && i == mSelectedIndex && !busy)
+        {
+            const int edited = GetRoleIndex(isX ? kEditedX : kEditedY);
+            const float value = isX ? mXValues[s] : mLevels[s];
+            if (IdAt(edited) != kUnboundId && ValueAt(edited) != value)
+                WriteAt(edited, value);
+        }
+        repaint();
+        return true;
+    }
+    return false;
+}
+
+bool BasicMultiPointEnvelopEditor::UpdateRandomFromModel(int p)
+{
+    const int last = mPointCount - 1;
+    for (int i = 0; i < mMaxPoints; ++i)
+    {
+        const bool horizontal = RandomIndexOf(i, false) == p;
+        const bool vertical = !horizontal && RandomIndexOf(i, true) == p;
+        if (!horizontal && !vertical)
+            continue;
+        if (i > last)
+            return true;
+        const auto s = static_cast<std::size_t>(i);
+        mRandomX[s] = GetRandomX(i);
+        mRandomY[s] = GetRandomY(i);
+        if (vertical && mLinkFirstLast && (i == 0 || i == last))
+        {
+            const int other = i == 0 ? last : 0;
+            if (mRandomY[static_cast<std::size_t>(other)] != mRandomY[s])
+            {
+                mRandomY[static_cast<std::size_t>(other)] = mRandomY[s];
+                SendRandomToParams(other);
+                UpdatePointPosition(other);
+            }
+        }
+        if (horizontal && (i == 0 || (i == last && mConstrainedLastPoint)))
+        {
+            mRandomX[s] = 0.0f;
+            SendRandomToParams(i);
+        }
+        UpdatePointPosition(i);
+        return true;
+    }
+    return false;
+}
+
 void BasicMultiPointEnvelopEditor::UpdateViewFromModel(std::int32_t paramId)
 {
     if (mOwnWrites > 0 || paramId == kUnboundId)
@@ -663,7 +823,6 @@ void BasicMultiPointEnvelopEditor::UpdateViewFromModel(std::int32_t paramId)
     if (p < 0)
         return;
     const bool busy = IsStateChangePending();
-    const int last = mPointCount - 1;
     const auto roleIs = [&](Role role) { return GetRoleIndex(role) == p; };
 
     if (roleIs(kCount))
@@ -674,60 +833,17 @@ void BasicMultiPointEnvelopEditor::UpdateViewFromModel(std::int32_t paramId)
     }
     if (roleIs(kEditedPoint))
     {
-        if (busy)
-            return;
-        int k = StepAt(p);
-        if (k >= 0 && k < mPointCount)
-        {
-            SelectPoint(k, false);
-            mRememberedIndex = k;
-            return;
-        }
-        k = k >= 2 ? k - 1 : 0;
-        SelectPoint(k, false);
-        mRememberedIndex = k;
-        const int items = GetEntries()[static_cast<std::size_t>(p)].mController->GetItemCount();
-        WriteAt(p, DeclarativeUI::StepIndexToNormalized(mSelectedIndex, items));
+        UpdateEditedPointFromModel(p, busy);
         return;
     }
     if (roleIs(kEditedX))
     {
-        const int i = mSelectedIndex;
-        if (busy || !isShowing() || i < 0 || i > last)
-            return;
-        float v = GetXParamValue(paramId);
-        if (i == 0)
-            v = 0.0f;
-        else if (i == last && mConstrainedLastPoint)
-            v = 1.0f;
-        else if (!(mUsingRates && mXRelative))
-        {
-            const float upper = i == last ? 1.0f : mXValues[static_cast<std::size_t>(i + 1)];
-            const float lower = mXValues[static_cast<std::size_t>(i - 1)];
-            if (v < lower || v > upper)
-                WriteAt(p, mXValues[static_cast<std::size_t>(i)]);
-            v = std::clamp(v, lower, upper);
-        }
-        mXValues[static_cast<std::size_t>(i)] = v;
-        UpdatePointPosition(i);
-        NotifyPointMoved(i);
-        WriteAt(XIndexOf(i), v);
-        if (mUsingRates && mXRelative)
-            UpdatePointPositionsFrom(i);
+        UpdateEditedXFromModel(paramId, p, busy);
         return;
     }
     if (roleIs(kEditedY))
     {
-        const int i = mSelectedIndex;
-        if (busy || !isShowing() || i < 0 || i > last)
-            return;
-        float v = GetYParamValue(paramId);
-        if (mZeroFirstLast && (i == 0 || i == last))
-            v = mBipolar ? 0.5f : 0.0f;
-        mLevels[static_cast<std::size_t>(i)] = v;
-        UpdatePointPosition(i);
-        NotifyPointMoved(i);
-        WriteAt(YIndexOf(i), v);
+        UpdateEditedYFromModel(paramId, busy);
         return;
     }
     if (roleIs(kFeedbackSegment) || roleIs(kFeedbackPhase))
@@ -766,93 +882,9 @@ void BasicMultiPointEnvelopEditor::UpdateViewFromModel(std::int32_t paramId)
         }
         return;
     }
-    for (int j = 0; j < static_cast<int>(mTensionLayout.size()); ++j)
-        if (mTensionLayout[static_cast<std::size_t>(j)] == p)
-        {
-            if (j >= static_cast<int>(mSegments.size()))
-                return;
-            const float value = ValueAt(p);
-            mTensions[static_cast<std::size_t>(j)] = value;
-            mSegments[static_cast<std::size_t>(j)]->SetTension(
-                std::clamp(mMaxTension * (2.0f * value - 1.0f), -mMaxTension, mMaxTension));
-            PlaceSegmentHandle(j);
-            RebuildCurvePath();
-            return;
-        }
-    for (int i = 0; i < mMaxPoints; ++i)
-    {
-        const bool isX = XIndexOf(i) == p;
-        const bool isY = !isX && YIndexOf(i) == p;
-        if (!isX && !isY)
-            continue;
-        if (i > last)
-            return;
-        const auto s = static_cast<std::size_t>(i);
-        mXValues[s] = GetXParamValue(IdAt(XIndexOf(i)) != kUnboundId ? IdAt(XIndexOf(i)) : paramId);
-        mLevels[s] = GetPointY(i);
-        if (!busy)
-        {
-            if (!mXRelative && !mUsingRates && mConstrainedLastPoint && i > 0 && i < last &&
-                mXValues[s] < mXValues[s - 1])
-            {
-                mXValues[s] = mXValues[s - 1];
-                WriteAt(XIndexOf(i), mXValues[s]);
-            }
-            if (mWithLevel && mZeroLastY && i == last && mLevels[s] != 0.0f)
-            {
-                mLevels[s] = 0.0f;
-                WriteAt(YIndexOf(i), 0.0f);
-            }
-        }
-        if (mLinkFirstLast && isY && (i == 0 || i == last))
-        {
-            const int other = i == 0 ? last : 0;
-            if (mLevels[static_cast<std::size_t>(other)] != mLevels[s])
-                CopyLinkedLevel(i, other);
-        }
-        UpdatePointPosition(i);
-        NotifyPointMoved(i);
-        if (mUsingRates || mXRelative)
-            UpdatePointPositionsFrom(i);
-        if (!mUpdatingParamBlock && i == mSelectedIndex && !busy)
-        {
-            const int edited = GetRoleIndex(isX ? kEditedX : kEditedY);
-            const float value = isX ? mXValues[s] : mLevels[s];
-            if (IdAt(edited) != kUnboundId && ValueAt(edited) != value)
-                WriteAt(edited, value);
-        }
-        repaint();
+    if (UpdateTensionFromModel(p) || UpdatePointFromModel(paramId, p, busy))
         return;
-    }
-    for (int i = 0; i < mMaxPoints; ++i)
-    {
-        const bool horizontal = RandomIndexOf(i, false) == p;
-        const bool vertical = !horizontal && RandomIndexOf(i, true) == p;
-        if (!horizontal && !vertical)
-            continue;
-        if (i > last)
-            return;
-        const auto s = static_cast<std::size_t>(i);
-        mRandomX[s] = GetRandomX(i);
-        mRandomY[s] = GetRandomY(i);
-        if (vertical && mLinkFirstLast && (i == 0 || i == last))
-        {
-            const int other = i == 0 ? last : 0;
-            if (mRandomY[static_cast<std::size_t>(other)] != mRandomY[s])
-            {
-                mRandomY[static_cast<std::size_t>(other)] = mRandomY[s];
-                SendRandomToParams(other);
-                UpdatePointPosition(other);
-            }
-        }
-        if (horizontal && (i == 0 || (i == last && mConstrainedLastPoint)))
-        {
-            mRandomX[s] = 0.0f;
-            SendRandomToParams(i);
-        }
-        UpdatePointPosition(i);
-        return;
-    }
+    UpdateRandomFromModel(p);
 }
 
 // ---- drawing ----------------------------------------------------------------------------------
@@ -865,6 +897,7 @@ void BasicMultiPointEnvelopEditor::DrawComponent(juce::Graphics& g)
     {
         const juce::Colour colour = Border().GetColour();
         const float alpha = mSnap ? mGridAlpha * mSnapFactor : mGridAlpha;
+        const juce::Rectangle<int> plot = PlotBounds();
         const int base = std::min(255, juce::roundToInt(static_cast<float>(colour.getAlpha()) * alpha));
         const auto lines = [&](int count, bool vertical) {
             for (int i = 1; i <= count; ++i)
@@ -873,7 +906,7 @@ void BasicMultiPointEnvelopEditor::DrawComponent(juce::Graphics& g)
                 const int a = std::min(255, juce::roundToInt(static_cast<float>(base) * (quarter ? mQuarterLineFactor : 1.0f)));
                 g.setColour(colour.withAlpha(static_cast<juce::uint8>(a)));
                 if (vertical)
-                    g.fillRect(static_cast<int>(static_cast<double>(i) * w / count), 0, 1, h);
+                    g.fillRect(plot.getX() + static_cast<int>(static_cast<double>(i) * plot.getWidth() / count), 0, 1, h);
                 else
                     g.fillRect(0, static_cast<int>(static_cast<double>(i) * h / count), w, 1);
             }

@@ -147,6 +147,14 @@ protected:
     /// Levels of the far end follow the first (or last) point when linked.
     void CopyLinkedLevel(int from, int to);
     void ApplyLinkChange(bool on);
+    // The steps of UpdateViewFromModel: the edited point and its coordinates, then the
+    // tension, point and random parameters (true when `p` was one of theirs).
+    void UpdateEditedPointFromModel(int p, bool busy);
+    void UpdateEditedXFromModel(std::int32_t paramId, int p, bool busy);
+    void UpdateEditedYFromModel(std::int32_t paramId, bool busy);
+    bool UpdateTensionFromModel(int p);
+    bool UpdatePointFromModel(std::int32_t paramId, int p, bool busy);
+    bool UpdateRandomFromModel(int p);
     void AddPointInTransaction(int index, const char* what, bool added);
 
     DeclarativeUI::IParameterControllerGenerator* mGenerator;

@@ -9,6 +9,7 @@
 #include "jucecorvanelib/src/graphics/ALookAndFeel.h"
 #include "jucecorvanelib/src/graphics/PlotArea.h"
 #include "jucecorvanelib/src/widgets/base/WidgetRows.h"
+#include "jucecorvanelib/src/widgets/envelopes/EnvelopeEditorWidgets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,8 +21,8 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-constexpr const char* kEditorLocation = "src/widgets/EnvelopeEditor";
-constexpr const char* kMixerLocation = "src/widgets/EnvelopeMixer";
+constexpr const char* kEditorLocation = "EnvelopeEditor";
+constexpr const char* kMixerLocation = "EnvelopeMixer";
 
 // The envelope's view: time axis from -0.05 over 4.29, level axis from -0.03 over 1.06.
 /// Times from -0.05 over 4.29, levels from 1.03 down over 1.06.
@@ -461,8 +462,9 @@ void EnvelopeMixer::DrawComponent(juce::Graphics& g)
     }
 }
 
-void AddEnvelopeWidgetCreators(DeclarativeUI::UIBuilder& builder)
+void AddEnvelopesWidgetCreators(DeclarativeUI::UIBuilder& builder)
 {
+    AddEnvelopeEditorWidgetCreators(builder);
     builder.AddWidgetCreators(
         {{EnvelopeEditor::kTag, &CreateWidgetOf<EnvelopeEditor>}, {EnvelopeMixer::kTag, &CreateWidgetOf<EnvelopeMixer>}});
 }

@@ -144,7 +144,8 @@ private:
     juce::Point<float> mRelativeImageSize;
 };
 
-/// The rows of "envelopeeditor" and "envelopemixer".
-void AddEnvelopeWidgetCreators(DeclarativeUI::UIBuilder& builder);
+/// The envelope family's rows: the multi-point envelope editors, "envelopeeditor" and
+/// "envelopemixer".
+void AddEnvelopesWidgetCreators(DeclarativeUI::UIBuilder& builder);
 
 } // namespace Corvane::JuceCorvaneLib

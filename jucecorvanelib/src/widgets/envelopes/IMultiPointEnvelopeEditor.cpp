@@ -103,7 +103,7 @@ void IMultiPointEnvelopeEditor::SetAttributes(const XmlNode* element, Declarativ
 
     const XmlAttribute* segmentColour = FindAttribute("segment-color", element, style);
     if (segmentColour == nullptr)
-        throw CException(MissingAttributeMessage("segment-color"), "src/widgets/IMultiPointEnvelopeEditor", __LINE__);
+        throw CException(MissingAttributeMessage("segment-color"), "IMultiPointEnvelopeEditor", __LINE__);
     mSegmentColour = GetColourFromAttribute(segmentColour, shared);
     const XmlAttribute* bipolarColour = FindAttribute("bipolar-line-color", element, style);
     mBipolarLineColour = bipolarColour != nullptr ? GetColourFromAttribute(bipolarColour, shared) : mSegmentColour;
@@ -178,6 +178,11 @@ float IMultiPointEnvelopeEditor::CurveBase() const
     return static_cast<float>(getHeight() + static_cast<int>(GetScale() * mWidgetsScale * -64.0f) / 2);
 }
 
+juce::Rectangle<int> IMultiPointEnvelopeEditor::PlotBounds() const
+{
+    return PlotArea::Inset(getLocalBounds(), PointSize() / 2);
+}
+
 int IMultiPointEnvelopeEditor::CentreX(int index) const
 {
     const DraggablePoint* point = GetPoint(index);
@@ -238,8 +243,7 @@ float IMultiPointEnvelopeEditor::GetLastPointPosition() const
 {
     if (mPoints.empty() || getWidth() <= 0)
         return 0.0f;
-    const DraggablePoint& last = *mPoints.back();
-    return static_cast<float>(last.getX() + last.getWidth()) / static_cast<float>(getWidth());
+    return kUnitArea.PlotToX(static_cast<float>(mPoints.back()->getRight()), PlotBounds());
 }
 
 void IMultiPointEnvelopeEditor::AddEnvelopeListener(EnvelopeListener* listener)
@@ -347,9 +351,9 @@ void IMultiPointEnvelopeEditor::UpdatePointPosition(int index)
     const int y = YToPixel(index);
     int x = 0;
     if (index == 0)
-        x = 0;
+        x = PlotBounds().getX();
     else if (index == mPointCount - 1 && mConstrainedLastPoint)
-        x = getWidth();
+        x = PlotBounds().getRight();
     else
         x = XToPixel(index);
     point->SetPosition(static_cast<float>(x), static_cast<float>(y));
@@ -561,11 +565,10 @@ void IMultiPointEnvelopeEditor::SetPointCount(int k)
 {
     if (k == mPointCount)
         return;
-    const int g = PointSize() / 2;
-    const int h = getHeight() - 2 * g;
+    const juce::Rectangle<int> plot = PlotBounds();
     const auto row = [&](int j) {
-        return juce::Point<int>(static_cast<int>(GetPointX(j) * static_cast<float>(getWidth())),
-                                static_cast<int>((1.0f - GetPointY(j)) * static_cast<float>(h) + static_cast<float>(g)));
+        return juce::Point<int>(static_cast<int>(kUnitArea.XToPlot(GetPointX(j), plot)),
+                                static_cast<int>(kUnitArea.YToPlot(GetPointY(j), plot)));
     };
     k = std::clamp(k, std::max(mMinPoints, 0), mMaxPoints);
     if (k > mPointCount)
@@ -602,20 +605,22 @@ void IMultiPointEnvelopeEditor::SetPointCount(int k)
 
 int IMultiPointEnvelopeEditor::ClampPointX(int index, int x, bool relative)
 {
+    const juce::Rectangle<int> plot = PlotBounds();
     if (index < 1)
-        return 0;
+        return plot.getX();
     const int n = mPointCount;
     const int lastCentre = CentreX(n - 1);
-    int upper = getWidth();
+    const int right = plot.getRight();
+    int upper = right;
     if (index >= n - 1)
     {
         if (mConstrainedLastPoint)
-            return getWidth();
+            return right;
     }
     else if (relative && mXRelative)
-        upper = CentreX(index) + getWidth() - lastCentre;
+        upper = CentreX(index) + right - lastCentre;
     else if (relative)
-        upper = lastCentre == getWidth() ? CentreX(index + 1) : getWidth();
+        upper = lastCentre == right ? CentreX(index + 1) : right;
     else
         upper = CentreX(index + 1);
     if (x >= upper)
@@ -931,14 +936,18 @@ juce::Path IMultiPointEnvelopeEditor::VisibleStretch(const juce::Rectangle<float
     const float right = clip.getRight();
     const float base = mBipolar ? static_cast<float>(getHeight()) / 2.0f : CurveBase();
     const auto heightAt = [&](float x) {
-        for (std::size_t i = 3; i + 2 < vertices.size(); ++i)
+        // From the flat run before the first point to the one after the last (the plot area is
+        // inset, so both are visible).
+        for (std::size_t i = 2; i + 1 < vertices.size(); ++i)
         {
             const juce::Point<float> a = vertices[i - 1];
             const juce::Point<float> b = vertices[i];
             if (a.x <= x && x <= b.x)
                 return a.x == b.x ? b.y : a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
         }
-        return vertices.size() > 2 ? vertices[vertices.size() - 2].y : base;
+        if (vertices.size() <= 2)
+            return base;
+        return x < vertices[1].x ? vertices[1].y : vertices[vertices.size() - 2].y;
     };
     juce::Path stretch;
     stretch.startNewSubPath(left - 5.0f, mBipolar ? static_cast<float>(getHeight()) / 2.0f : CurveBase());

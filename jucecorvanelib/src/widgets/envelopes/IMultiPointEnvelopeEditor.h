@@ -7,6 +7,7 @@
 // come from and where they go is left to the subclasses. Message thread only.
 
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
+#include "jucecorvanelib/src/graphics/PlotArea.h"
 #include "jucecorvanelib/src/widgets/base/IMouseBoundsScrollComp.h"
 #include "jucecorvanelib/src/widgets/points/BendableSegment.h"
 #include "jucecorvanelib/src/widgets/points/DraggablePoint.h"
@@ -175,6 +176,11 @@ public:
     float MappedHeight(int index) const;
     /// A point's centre x in editor pixels.
     int CentreX(int index) const;
+    /// Where the envelope's 0..1 square is drawn: the editor inset by half a handle, so that the
+    /// handles of the end points are drawn whole inside the editor.
+    juce::Rectangle<int> PlotBounds() const;
+    /// The envelope's values, x and level from 0 to 1, over PlotBounds().
+    static constexpr PlotArea kUnitArea{0.0f, 1.0f, 1.0f, 1.0f};
 
 protected:
     /// Around every write a gesture makes (a press, a segment drag); nothing in the base.

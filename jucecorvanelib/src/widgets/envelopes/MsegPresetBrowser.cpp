@@ -17,7 +17,7 @@ using DeclarativeUI::SmartComponent;
 
 namespace
 {
-constexpr const char* kSource = "src/widgets/MsegPresetBrowser";
+constexpr const char* kSource = "MsegPresetBrowser";
 } // namespace
 
 MsegPresetBrowser::MsegPresetBrowser(const std::string& title, DeclarativeUI::IParameterControllerGenerator* generator,

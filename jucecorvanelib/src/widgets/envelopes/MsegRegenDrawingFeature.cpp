@@ -6,6 +6,7 @@
 #include "jucecorvanelib/src/widgets/base/Glyphs.h"
 
 #include "basictools/math/mapping/MapRangeWithCurve.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,7 +62,7 @@ template <class T> juce::MouseCursor MsegRegenDrawingFeature<T>::MakeCursor(char
         g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
         g.setColour(mCursorColour);
         g.setFont(ALookAndFeel::GetInstance().GetIconFont().withHeight(30.0f));
-        g.drawSingleLineText(juce::String::fromUTF8(Glyphs::GlyphText(glyph).c_str()), 0, 30,
+        g.drawSingleLineText(Utf8ToJuce(Glyphs::GlyphText(glyph)), 0, 30,
                              juce::Justification::left);
     }
     return juce::MouseCursor(image, 0, 29);

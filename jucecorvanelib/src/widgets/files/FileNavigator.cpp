@@ -7,6 +7,7 @@
 #include "jucecorvanelib/src/widgets/base/FileChooserRunner.h"
 
 #include "platform/linux/KnownFolders.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -38,7 +39,7 @@ juce::File ExistingFile(const std::string& text)
     const std::filesystem::path path(text);
     if (text.empty() || !path.is_absolute() || !std::filesystem::exists(path, error))
         return {};
-    return juce::File(juce::String::fromUTF8(text.c_str()));
+    return juce::File(Utf8ToJuce(text));
 }
 
 DeclarativeUI::SmartComponent* CreateFileNavigator(DeclarativeUI::UIBuilder& builder, const XmlNode* element,
@@ -242,7 +243,7 @@ void FileNavigator::UpdateViewFromModel(std::int32_t paramId)
         return;
     const std::string text = controller.GetDataText();
     if (!text.empty())
-        mCurrentFile = std::filesystem::path(text).is_absolute() ? juce::File(juce::String::fromUTF8(text.c_str()))
+        mCurrentFile = std::filesystem::path(text).is_absolute() ? juce::File(Utf8ToJuce(text))
                                                                  : juce::File();
 }
 

@@ -16,6 +16,7 @@
 #include "basictools/common/CException.h"
 #include "basictools/common/StringUtils.h"
 #include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <cctype>
@@ -331,7 +332,7 @@ juce::PopupMenu MiniFileBrowser::BuildMenu(std::vector<std::function<void()>>& a
     actions.clear();
     const auto add = [&](const std::string& text, std::function<void()> action) {
         actions.push_back(std::move(action));
-        menu.addItem(static_cast<int>(actions.size()), juce::String::fromUTF8(text.c_str()), true, false);
+        menu.addItem(static_cast<int>(actions.size()), Utf8ToJuce(text), true, false);
     };
     mKnownFiles.clear();
     bool deleteAdded = false;

@@ -26,7 +26,7 @@ const char* const kFilterRoles[] = {"freq",           "freq-cont",       "jitter
 
 [[noreturn]] void Fail(const std::string& text, int line)
 {
-    throw CException(text, "jucecorvanelib/src/widgets/filterScreen/LoFiFilterScreen", line);
+    throw CException(text, "LoFiFilterScreen", line);
 }
 
 std::int64_t SystemTicks()

@@ -74,7 +74,7 @@ ParamEQ::ParamEQ(const std::string& name, const ParamEQSettings& settings, IPara
       mInvertedQ(settings.mInvertedQ), mPinImage(settings.mPinImage)
 {
     if (mFreqLines < 1)
-        THROW_CEXCEPTION("mNumGridLines must be greater than 0. jucecorvanelib/src/widgets/ParamEQEditor");
+        THROW_CEXCEPTION("mNumGridLines must be greater than 0. ParamEQEditor");
     // A short list counts its missing entries as absent.
     if (mIds.size() < static_cast<std::size_t>(kBandEntries))
         mIds.resize(static_cast<std::size_t>(kBandEntries), -1);

@@ -1,4 +1,5 @@
 #include "jucecorvanelib/src/widgets/functioneditor/ADSREnvelope.h"
+#include "basictools/common/NumberConversion.h"
 #include "jucecorvanelib/src/Utils/BoundedAttribute.h"
 #include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
@@ -33,7 +34,6 @@ ParamListInfo WithADSRRoles(ParamListInfo&& info)
     return std::move(info);
 }
 
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 /// The exponential segment law: the fraction of the way at `q` (0..1) for tension `v`.
 float CurveFraction(float q, float v)
@@ -458,7 +458,7 @@ float ADSREnvelope::NormalisedTime(int role, float fraction) const
         return fraction;
     const MappingTools::PotardMapper& mapping =
         const_cast<ADSREnvelope*>(this)->GetParameterControllerAt(role).GetMapping();
-    return Clamp01(mapping.ToNormalized(mapping.NormalizedToValue(1.0f) * fraction));
+    return ClampUnit(mapping.ToNormalized(mapping.NormalizedToValue(1.0f) * fraction));
 }
 
 void ADSREnvelope::PointPressed(DraggablePoint*, int index, juce::Point<int>, const juce::MouseEvent&)
@@ -496,18 +496,18 @@ void ADSREnvelope::PointDragged(DraggablePoint* point, int index, juce::Point<in
         x = x >= upper ? upper : std::max(x, CentreX(index - 1));
     }
     const float d = (index == 4 && mSustainStyle == 2) ? mSustainWidth : 0.0f;
-    float along = u > 0.0f ? Clamp01((x - mDragOriginX - d) / u) : 0.0f;
+    float along = u > 0.0f ? ClampUnit((x - mDragOriginX - d) / u) : 0.0f;
     float next = 0.0f;
     if (shift)
-        next = u > 0.0f ? Clamp01((CentreX(index + 1) - x) / u) : 0.0f;
+        next = u > 0.0f ? ClampUnit((CentreX(index + 1) - x) / u) : 0.0f;
     if (mUsingRates)
     {
         along = 1.0f - along;
         next = 1.0f - next;
     }
     const auto s = static_cast<float>(point->getHeight());
-    const float level = mBipolar ? Clamp01((h - static_cast<float>(centre.y) - s / 2.0f) / (h - s))
-                                 : Clamp01((h - static_cast<float>(centre.y)) / (h - s / 2.0f));
+    const float level = mBipolar ? ClampUnit((h - static_cast<float>(centre.y) - s / 2.0f) / (h - s))
+                                 : ClampUnit((h - static_cast<float>(centre.y)) / (h - s / 2.0f));
 
     DeclarativeUI::PressEditScope& scope = GetPressEditScope();
     static constexpr std::array<int, 5> kMainTime = {-1, kDelay, kAttack, kDecay, kRelease};
@@ -618,7 +618,7 @@ void ADSREnvelope::WriteTension(int segmentIndex)
     if (segment == nullptr || !IsBound(role))
         return;
     const MappingTools::PotardMapper& mapping = GetParameterControllerAt(role).GetMapping();
-    GetPressEditScope().SetParamValue(RoleId(role), Clamp01(mapping.ToNormalized(segment->GetTension())), true);
+    GetPressEditScope().SetParamValue(RoleId(role), ClampUnit(mapping.ToNormalized(segment->GetTension())), true);
 }
 
 void ADSREnvelope::ApplyTension(int segmentIndex, float, bool, const juce::MouseEvent&)

@@ -1,4 +1,5 @@
 #include "jucecorvanelib/src/widgets/keyboards/Keyboard.h"
+#include "basictools/common/Paths.h"
 
 #include "basictools/common/CException.h"
 #include "basictools/common/StringUtils.h"
@@ -129,7 +130,7 @@ void Keyboard::ReadKeyImages(const std::string& folder, const std::string& prefi
                 mTwoPartKeys = true;
         }
         KeyRecord& record = mKeys[*note];
-        const std::string stored = prefix + "/" + path.filename().string();
+        const std::string stored = JoinPath({prefix, path.filename().string()});
         const int x = static_cast<int>(static_cast<float>(*xStart) * mSettings.mXScale);
         std::string& slot = pressed ? (bottom ? record.mPressedBottom : record.mPressedTop)
                                     : (bottom ? record.mReleasedBottom : record.mReleasedTop);

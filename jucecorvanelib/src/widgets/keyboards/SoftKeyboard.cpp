@@ -392,7 +392,7 @@ DeclarativeUI::SmartComponent* CreateKeyboardSelector(DeclarativeUI::UIBuilder& 
 }
 } // namespace
 
-void AddKeyboardWidgetCreators(DeclarativeUI::UIBuilder& builder)
+void AddKeyboardsWidgetCreators(DeclarativeUI::UIBuilder& builder)
 {
     builder.AddWidgetCreators({{SoftKeyboard::kTag, &CreateSoftKeyboard},
                                {Keyboard::kTag, &CreateBitmapKeyboard},

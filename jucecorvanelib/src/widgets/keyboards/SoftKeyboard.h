@@ -124,6 +124,6 @@ private:
 };
 
 /// Adds the keyboard and note-range rows ("soft-keyboard", "keyboard", ...) to a builder's tag table.
-void AddKeyboardWidgetCreators(DeclarativeUI::UIBuilder& builder);
+void AddKeyboardsWidgetCreators(DeclarativeUI::UIBuilder& builder);
 
 } // namespace Corvane::JuceCorvaneLib

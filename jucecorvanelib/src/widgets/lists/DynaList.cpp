@@ -12,6 +12,7 @@
 
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <climits>
@@ -189,7 +190,7 @@ std::unique_ptr<SmartComponent> DynaList::CloneComponent(SmartComponent& source,
     else if (auto* shadower = dynamic_cast<Shadower*>(&source))
     {
         copy = std::make_unique<Shadower>(*shadower);
-        copy->setName(juce::String::fromUTF8(name.c_str()));
+        copy->setName(Utf8ToJuce(name));
     }
     else if (dynamic_cast<ProgressBar*>(&source) != nullptr)
         copy = std::make_unique<ProgressBar>(name);

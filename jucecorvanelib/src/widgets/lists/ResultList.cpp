@@ -1,6 +1,7 @@
 #include "jucecorvanelib/src/widgets/lists/ResultList.h"
 
 #include "jucecorvanelib/src/graphics/IDrawable.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <climits>
@@ -15,7 +16,7 @@ namespace
 
 int CeilTextWidth(const juce::Font& font, const std::string& text)
 {
-    return static_cast<int>(std::ceil(font.getStringWidthFloat(juce::String::fromUTF8(text.c_str()))));
+    return static_cast<int>(std::ceil(font.getStringWidthFloat(Utf8ToJuce(text))));
 }
 
 } // namespace
@@ -281,7 +282,7 @@ void ResultList::DrawRowTexts(juce::Graphics& g, int r, int rowH)
         {
             g.setColour(primary);
             g.setFont(mIconFont.Get().withPointHeight(fontHeight * 1.3f));
-            g.drawText(juce::String::fromUTF8(mNonClickableIcon.c_str()),
+            g.drawText(Utf8ToJuce(mNonClickableIcon),
                        juce::Rectangle<int>(mColumns[0].mTextX, y, GetColumnWidth(0) - rowH / 2, rowH),
                        juce::Justification(juce::Justification::centredRight), false);
             g.setFont(RowFont());
@@ -297,7 +298,7 @@ void ResultList::DrawRowTexts(juce::Graphics& g, int r, int rowH)
         const int w = GetColumnWidth(static_cast<int>(k)) - (column0 && !clickable ? rowH : 0);
         const juce::Rectangle<int> cell(column.mTextX, y, w, rowH);
         const int offset = r == mScrolledRow && k < mScrollOffsets.size() ? mScrollOffsets[k] : 0;
-        const juce::String text = juce::String::fromUTF8(Rows().GetCellText(r, static_cast<int>(k)).c_str());
+        const juce::String text = Utf8ToJuce(Rows().GetCellText(r, static_cast<int>(k)));
         const juce::Justification justification(column.mJustification);
         g.setColour(column0 ? primary : secondary);
         if (offset != 0)
@@ -502,7 +503,7 @@ juce::Image ResultList::CreateDragImage(juce::Point<int> position, juce::Point<i
             continue;
         const int y = i * rowH;
         const auto draw = [&](int column, int x) {
-            g.drawText(juce::String::fromUTF8(Rows().GetCellText(row, column).c_str()),
+            g.drawText(Utf8ToJuce(Rows().GetCellText(row, column)),
                        juce::Rectangle<int>(x, y, half - margin, rowH),
                        juce::Justification(juce::Justification::centredLeft), false);
         };
@@ -636,7 +637,7 @@ void ResultList::UpdateAccessibleTitle(const std::string&, bool)
     std::string title = Rows().GetCellText(row, 0);
     for (std::size_t k = 1; k < mColumns.size(); ++k)
         title += ", " + Rows().GetCellText(row, static_cast<int>(k));
-    if (juce::String::fromUTF8(title.c_str()) != getTitle())
+    if (Utf8ToJuce(title) != getTitle())
         SetAccessibilityTexts(title, "", "", false);
 }
 

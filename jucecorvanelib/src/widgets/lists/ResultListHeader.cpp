@@ -3,6 +3,7 @@
 #include "jucecorvanelib/src/graphics/IDrawable.h"
 #include "jucecorvanelib/src/widgets/base/MenuRunner.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <string>
 
@@ -17,11 +18,6 @@ namespace
 std::string Utf8(char32_t codePoint)
 {
     return juce::String::charToString(static_cast<juce::juce_wchar>(codePoint)).toStdString();
-}
-
-juce::String ToJuce(const std::string& text)
-{
-    return juce::String::fromUTF8(text.c_str());
 }
 
 } // namespace
@@ -153,14 +149,14 @@ void ResultListHeader::DrawComponent(juce::Graphics& g)
     {
         g.setFont(mTitleFont.Get().withPointHeight(mTitleFontSize.At(w)));
         g.setColour(mTitleColour);
-        g.drawText(ToJuce(mTitle), juce::Rectangle<int>(pad, l, c, m - l), juce::Justification::centredLeft, false);
+        g.drawText(Utf8ToJuce(mTitle), juce::Rectangle<int>(pad, l, c, m - l), juce::Justification::centredLeft, false);
     }
     if (mDisplayTitle && !mSecondTitle.empty())
     {
         const int x2 = static_cast<int>(c * 0.25);
         g.setFont(mFont.Get().withPointHeight(mTitleFontSize.At(w)));
         g.setColour(mActiveTextColour);
-        g.drawText(ToJuce(mSecondTitle), juce::Rectangle<int>(x2, l, c - x2, m - l), juce::Justification::centredLeft,
+        g.drawText(Utf8ToJuce(mSecondTitle), juce::Rectangle<int>(x2, l, c - x2, m - l), juce::Justification::centredLeft,
                    false);
     }
 
@@ -178,7 +174,7 @@ void ResultListHeader::DrawComponent(juce::Graphics& g)
             continue;
         }
         g.setColour(k == mSelectedColumn ? own : mHeaderColour);
-        g.drawText(ToJuce(column.mLabel), juce::Rectangle<int>(column.mTextX, m, column.mTextWidth, h - m),
+        g.drawText(Utf8ToJuce(column.mLabel), juce::Rectangle<int>(column.mTextX, m, column.mTextWidth, h - m),
                    juce::Justification(column.mJustification), false);
     }
 
@@ -264,7 +260,7 @@ void ResultListHeader::ShowOptionMenu(std::size_t index)
     const ResultListColumn& column = mColumns[index];
     juce::PopupMenu menu;
     for (std::size_t k = 0; k < column.mOptions.size(); ++k)
-        menu.addItem(static_cast<int>(k) + 1, ToJuce(column.mOptions[k]), true, k == column.mOptionIndex);
+        menu.addItem(static_cast<int>(k) + 1, Utf8ToJuce(column.mOptions[k]), true, k == column.mOptionIndex);
     Button* target = column.mSelectButton;
     MenuRunner::Show(
         menu, *this,

@@ -8,6 +8,7 @@
 #include "jucecorvanelib/src/widgets/lists/DynaList.h"
 #include "jucecorvanelib/src/widgets/lists/Led.h"
 #include "jucecorvanelib/src/widgets/lists/SCList.h"
+#include "jucecorvanelib/src/widgets/lists/UndoSystemDisplay.h"
 #include "jucecorvanelib/src/widgets/lists/ZoomableComponent.h"
 #include "jucecorvanelib/src/widgets/lists/ZoomableHeader.h"
 
@@ -23,7 +24,7 @@ DeclarativeUI::SmartComponent* CreateBlurable(DeclarativeUI::UIBuilder&, const X
 }
 } // namespace
 
-void AddScrollingWidgetCreators(DeclarativeUI::UIBuilder& builder)
+void AddListsWidgetCreators(DeclarativeUI::UIBuilder& builder)
 {
     builder.AddWidgetCreators({{"led", &CreateWidgetOf<Led>},
                                {"zoomablecomponent", &CreateWidgetOf<ZoomableComponent>},
@@ -32,6 +33,7 @@ void AddScrollingWidgetCreators(DeclarativeUI::UIBuilder& builder)
                                {"dynalist", &CreateWidgetOf<DynaList>},
                                {"blurable-component", &CreateBlurable},
                                {DeclarativeUI::kSlotViewRootTag, &CreateWidgetOf<BaseViewOpenGLAdapter>}});
+    AddUndoSystemWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib

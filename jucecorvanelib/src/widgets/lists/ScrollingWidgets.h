@@ -1,7 +1,8 @@
 #pragma once
 
-// The tag rows of the light, the scrolling containers and the lists: "led", "zoomablecomponent",
-// "zoomableheader", "sclist", "dynalist", "blurable-component", and the root of the slots' part views.
+// The list family's rows: the light, the scrolling containers and the lists ("led",
+// "zoomablecomponent", "zoomableheader", "sclist", "dynalist", "blurable-component"), the root
+// of the slots' part views and the undo history (AddUndoSystemWidgetCreators).
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -11,6 +12,6 @@ namespace DeclarativeUI
 class UIBuilder;
 }
 
-void AddScrollingWidgetCreators(DeclarativeUI::UIBuilder& builder);
+void AddListsWidgetCreators(DeclarativeUI::UIBuilder& builder);
 
 } // namespace Corvane::JuceCorvaneLib

@@ -8,6 +8,7 @@
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 
 #include "basictools/common/CException.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <juce_opengl/juce_opengl.h>
 
@@ -50,7 +51,7 @@ juce::Colour ReadColour(const char* name, const XmlNode* element, const XmlNode*
 ZoomableComponent::ZoomableComponent(const std::string& name, const std::string& attachedName, bool zooming,
                                      bool stretchWidth, bool buttonCombos, bool useKeyboard)
     : SmartComponent(name), ISmartComponentListener(name + "_Listener"),
-      mViewport(std::make_unique<CorvaneViewport>(juce::String::fromUTF8((name + "Viewport").c_str()))),
+      mViewport(std::make_unique<CorvaneViewport>(Utf8ToJuce((name + "Viewport")))),
       mAttachedName(attachedName), mZooming(zooming), mStretchWidth(stretchWidth), mButtonCombos(buttonCombos),
       mUseKeyboard(useKeyboard)
 {

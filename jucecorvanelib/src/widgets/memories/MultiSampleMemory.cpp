@@ -351,7 +351,7 @@ std::unique_ptr<DeclarativeUI::IViewControlled> CreateMemory(DeclarativeUI::UIBu
 }
 } // namespace
 
-void AddSampleMemoryCreators(DeclarativeUI::UIBuilder& builder)
+void AddMemoriesWidgetCreators(DeclarativeUI::UIBuilder& builder)
 {
     builder.AddSharedComponentCreators({{"multi_sample_memory", &CreateMemory<MultiSampleMemory>},
                                         {"swappable_sample_memory", &CreateMemory<SwappableSampleMemory>}});

@@ -115,6 +115,6 @@ protected:
 };
 
 /// The shared-component rows "multi_sample_memory" and "swappable_sample_memory".
-void AddSampleMemoryCreators(DeclarativeUI::UIBuilder& builder);
+void AddMemoriesWidgetCreators(DeclarativeUI::UIBuilder& builder);
 
 } // namespace Corvane::JuceCorvaneLib

@@ -5,8 +5,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/builder/UIBuilder.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
-#include "jucecorvanelib/src/widgets/combobox/Combobox.h"
-#include "jucecorvanelib/src/widgets/midi/AutoScrollLabel.h"
+#include "jucecorvanelib/src/widgets/messages/AutoScrollLabel.h"
 
 #include "basictools/common/CException.h"
 
@@ -93,7 +92,7 @@ void MessageManager::UpdateAfterChildrenLoading()
     auto* parent = dynamic_cast<SmartComponent*>(getParentComponent());
     if (parent == nullptr)
         throw CException("The parent component of toplevel " + getName().toStdString() + " should be a smartcomponent",
-                         "jucecorvanelib/src/widgets/MessageManager", 66);
+                         "MessageManager", 66);
     mParent = parent;
     mBubble.setInterceptsMouseClicks(false, true);
     mBubble.SetBubbleColour(mPopupBackgroundColour);
@@ -427,11 +426,10 @@ void MessageManagerControlled::UpdateViewFromModel(std::int32_t paramId)
     }
 }
 
-void AddMessageManagerWidgetCreators(DeclarativeUI::UIBuilder& builder)
+void AddMessagesWidgetCreators(DeclarativeUI::UIBuilder& builder)
 {
     builder.AddWidgetCreators({{"messagemanager", &CreateMessageManager}});
     AddAutoScrollLabelWidgetCreators(builder);
-    AddComboboxWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib

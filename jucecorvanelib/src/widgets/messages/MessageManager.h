@@ -12,7 +12,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "jucecorvanelib/src/DeclarativeUI/TooltipManager.h"
 #include "jucecorvanelib/src/widgets/messages/TooltipComponent.h"
-#include "jucecorvanelib/src/widgets/midi/AutoScrollLabel.h"
+#include "jucecorvanelib/src/widgets/messages/AutoScrollLabel.h"
 
 #include <juce_events/juce_events.h>
 
@@ -179,8 +179,8 @@ private:
     std::int32_t mEngineRequestId = -1;
 };
 
-/// The rows of the message area and of the widgets that feed it: "messagemanager" (which the
-/// builder uses for its shared component), its label "autoscroll-label" and the combo boxes.
-void AddMessageManagerWidgetCreators(DeclarativeUI::UIBuilder& builder);
+/// The message family's rows: the message area "messagemanager" (which the builder uses for its
+/// shared component) and its label "autoscroll-label".
+void AddMessagesWidgetCreators(DeclarativeUI::UIBuilder& builder);
 
 } // namespace Corvane::JuceCorvaneLib

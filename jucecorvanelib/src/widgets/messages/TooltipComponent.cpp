@@ -2,6 +2,7 @@
 
 #include "jucecorvanelib/src/builder/UIBuilder.h"
 #include "jucecorvanelib/src/graphics/OnColour.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,7 +107,7 @@ void TooltipComponent::ShowMessages(const std::vector<DeclarativeUI::ParamInfoRo
     const auto h = static_cast<float>(height);
     mBubbleHeight = h;
     mArrowTop = mArrowWidth = 0.33333334f * h;
-    const float textWidth = std::ceil(Text().GetFont().getStringWidthFloat(juce::String::fromUTF8(text.c_str())));
+    const float textWidth = std::ceil(Text().GetFont().getStringWidthFloat(Utf8ToJuce(text)));
     const float width = std::max(2.0f * h, 0.7f * h + textWidth) + mArrowWidth;
     setBounds(getX(), getY(), static_cast<int>(width), height);
     if (mFollowChanged)
@@ -188,7 +189,7 @@ void TooltipComponent::DrawComponent(juce::Graphics& g)
     g.fillPath(path);
     g.setColour(Text().GetTextColour());
     g.setFont(Text().GetFont());
-    g.drawText(juce::String::fromUTF8(GetText().c_str()), body, juce::Justification::centred, true);
+    g.drawText(Utf8ToJuce(GetText()), body, juce::Justification::centred, true);
 }
 
 void TooltipComponent::timerCallback()

@@ -105,7 +105,7 @@ private:
 
 /// The tag rows of the meters and small displays ("softvumeter", "imagevumeter", "vumeter",
 /// "vumeterclip", "vumeterpeak", "velocityviewer", "liveclock").
-void AddMeterWidgetCreators(DeclarativeUI::UIBuilder& builder);
+void AddMetersWidgetCreators(DeclarativeUI::UIBuilder& builder);
 
 } // namespace Corvane::JuceCorvaneLib
 

@@ -36,7 +36,7 @@ SmartComponent* CreateVelocityViewer(UIBuilder&, const XmlNode*, const std::stri
 }
 } // namespace
 
-void AddMeterWidgetCreators(UIBuilder& builder)
+void AddMetersWidgetCreators(UIBuilder& builder)
 {
     builder.AddWidgetCreators({{"softvumeter", &CreateVuView<SoftVuMeter>},
                                {"imagevumeter", &CreateVuView<ImageVuMeter>},

@@ -2,6 +2,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <cmath>
 #include <limits>
@@ -27,7 +28,7 @@ float TextHeight(const juce::Font& font, const std::string& text)
     if (text.empty())
         return 0.0f;
     juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText(font, juce::String::fromUTF8(text.c_str()), 0.0f, 0.0f);
+    glyphs.addLineOfText(font, Utf8ToJuce(text), 0.0f, 0.0f);
     return glyphs.getBoundingBox(0, -1, true).getHeight();
 }
 } // namespace

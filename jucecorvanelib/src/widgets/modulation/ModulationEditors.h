@@ -100,7 +100,8 @@ private:
     bool SwitchOn(Role role, std::uint8_t source, int destination);
 };
 
-/// The rows of the modulation widgets.
+/// The modulation family's rows: the routing widgets and editors, the modulation curve and the
+/// ribbon.
 void AddModulationWidgetCreators(DeclarativeUI::UIBuilder& builder);
 
 } // namespace Corvane::JuceCorvaneLib

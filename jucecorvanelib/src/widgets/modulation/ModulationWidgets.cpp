@@ -7,6 +7,7 @@
 #include "jucecorvanelib/src/widgets/modulation/ModulationDragSource.h"
 #include "jucecorvanelib/src/widgets/modulation/ModulationDragTarget.h"
 #include "jucecorvanelib/src/widgets/modulation/ModulationEditors.h"
+#include "jucecorvanelib/src/widgets/modulation/Ribbon.h"
 
 #include "basictools/common/CException.h"
 
@@ -67,6 +68,7 @@ void AddModulationWidgetCreators(UIBuilder& builder)
         {"source-editor-with-matrix", &CreateWidgetOf<SourceEditorWithMatrix>},
         {"destination-editor-with-matrix", &CreateWidgetOf<DestinationEditorWithMatrix>},
     });
+    AddModulationCurveWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib

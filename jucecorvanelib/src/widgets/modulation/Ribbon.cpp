@@ -18,8 +18,8 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-constexpr const char* kCurveLocation = "src/widgets/ModulationCurve";
-constexpr const char* kRibbonLocation = "src/widgets/Ribbon";
+constexpr const char* kCurveLocation = "ModulationCurve";
+constexpr const char* kRibbonLocation = "Ribbon";
 // The curve's view: x from -0.055 over 1.1, level from -0.1 over 1.2.
 /// x from -0.055 over 1.1, levels from 1.1 down over 1.2.
 constexpr PlotArea kArea{-0.055f, 1.1f, 1.1f, 1.2f};

@@ -10,6 +10,7 @@
 #include "basictools/common/StringUtils.h"
 #include "basictools/log/CLog.h"
 #include "basictools/math/expression/ArithmeticExpression.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <climits>
@@ -33,7 +34,7 @@ std::vector<std::string> ListAttribute(const char* name, const XmlNode* element,
         return items;
     for (std::string& item : SplitString(shared.ExpandConstants(AttributeText(attribute)), ","))
     {
-        const juce::String trimmed = juce::String(item).trim();
+        const juce::String trimmed = Utf8ToJuce(item).trim();
         if (trimmed.isNotEmpty())
             items.push_back(trimmed.toStdString());
     }

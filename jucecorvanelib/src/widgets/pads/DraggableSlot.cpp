@@ -72,7 +72,7 @@ void DraggableSlot::UpdateAfterChildrenLoading()
     {
         SmartComponent* handle = find(name);
         if (handle == nullptr)
-            throw CException("[DraggableSlot] component " + name + " not found", "src/widgets/DraggableSlot", __LINE__);
+            throw CException("[DraggableSlot] component " + name + " not found", "DraggableSlot", __LINE__);
         mDragHandles.push_back(handle);
         handle->AddListener(mListener.get());
     }

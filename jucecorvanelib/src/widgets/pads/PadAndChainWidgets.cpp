@@ -53,7 +53,7 @@ SmartComponent* CreateDraggableSlotContainer(UIBuilder& builder, const XmlNode* 
 
 } // namespace
 
-void AddPadAndChainWidgetCreators(UIBuilder& builder)
+void AddPadsWidgetCreators(UIBuilder& builder)
 {
     builder.AddWidgetCreators({
         {"xypad", &CreateWidgetOf<XYPad>},

@@ -12,6 +12,6 @@ namespace DeclarativeUI
 class UIBuilder;
 }
 
-void AddPadAndChainWidgetCreators(DeclarativeUI::UIBuilder& builder);
+void AddPadsWidgetCreators(DeclarativeUI::UIBuilder& builder);
 
 } // namespace Corvane::JuceCorvaneLib

@@ -1,4 +1,5 @@
 #include "jucecorvanelib/src/widgets/pads/XYPad.h"
+#include "basictools/common/NumberConversion.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
@@ -15,14 +16,6 @@
 
 namespace Corvane::JuceCorvaneLib
 {
-
-namespace
-{
-float ClampUnit(float v)
-{
-    return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
-}
-} // namespace
 
 juce::Point<int> XYPinTopLeft(juce::Point<int> pin, juce::Point<int> container, float x, float y)
 {

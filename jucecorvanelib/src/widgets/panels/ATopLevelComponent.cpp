@@ -16,7 +16,7 @@ using DeclarativeUI::SmartComponent;
 namespace
 {
 
-constexpr const char* kLocation = "jucecorvanelib/src/widgets/ATopLevelComponent";
+constexpr const char* kLocation = "ATopLevelComponent";
 /// The line the parent check has always reported; error texts quote it.
 constexpr int kParentCheckLine = 53;
 const juce::Colour kTransparentWhite{0x00FFFFFFu};
@@ -174,7 +174,7 @@ void ATopLevelComponent::CloseComponent()
         ForgetFocusOwner();
         owner->grabKeyboardFocus();
     }
-    else if (DeclarativeUI::AccessibilityLayer* layer = GetKeyboardLayer())
+    else if (DeclarativeUI::IAccessibilityLayer* layer = GetKeyboardLayer())
     {
         if (SmartComponent* first = layer->GetFirstOrLastComponent(true))
             first->grabKeyboardFocus();

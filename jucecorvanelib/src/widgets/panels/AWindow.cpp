@@ -8,6 +8,7 @@
 #include "jucecorvanelib/src/widgets/base/Glyphs.h"
 
 #include "basictools/xml/XmlConstants.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <limits>
@@ -135,7 +136,7 @@ void AWindow::DrawComponent(juce::Graphics& g)
     }
     g.setColour(mTitleTextColour);
     g.setFont(Text().GetFont());
-    const juce::String title = juce::String::fromUTF8(mTitle.c_str());
+    const juce::String title = Utf8ToJuce(mTitle);
     if (mTitleTextX < 0.0f)
         g.drawText(title, 0, 0, width, barHeight, juce::Justification::centred, false);
     else

@@ -1,5 +1,6 @@
 #include "jucecorvanelib/src/widgets/panels/AboutPanel.h"
 #include "basictools/common/Version.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -16,7 +17,7 @@ struct ReleaseText
     const char* text;
 };
 constexpr ReleaseText kReleaseTexts[] = {{"_Version", kProductVersionText},
-                                         {"_Name", "Tessaro3"},
+                                         {"_Name", kProductInstrumentName},
                                          {"_BuildArch", "(x64)"},
                                          {"_BuildTime", "Oct  8 2025-19:30:54_6366"}};
 

@@ -3,6 +3,7 @@
 #include "jucecorvanelib/src/builder/UIBuilder.h"
 
 #include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <array>
 #include <deque>
@@ -157,7 +158,7 @@ void LoggerOutputView::AppendPendingLines()
 {
     const std::string text = LogViewSink::Get().Take(this);
     if (!text.empty())
-        mEditor.insertTextAtCaret(juce::String::fromUTF8(text.data(), static_cast<int>(text.size())));
+        mEditor.insertTextAtCaret(Utf8ToJuce(std::string_view(text.data(), text.size())));
 }
 
 void LoggerOutputView::UpdateChildrenBounds()

@@ -4,6 +4,11 @@
 #include "jucecorvanelib/src/builder/UIBuilder.h"
 #include "jucecorvanelib/src/widgets/panels/AWindow.h"
 #include "jucecorvanelib/src/widgets/panels/AboutPanel.h"
+#include "jucecorvanelib/src/widgets/panels/LoggerOutputView.h"
+#include "jucecorvanelib/src/widgets/panels/ScaleCornerComponent.h"
+#include "jucecorvanelib/src/widgets/panels/StatusBar.h"
+#include "jucecorvanelib/src/widgets/panels/WebBrowser.h"
+#include "jucecorvanelib/src/widgets/panels/WindowResizerButton.h"
 
 #include <memory>
 
@@ -40,10 +45,15 @@ SmartComponent* CreateAboutPanel(UIBuilder&, const XmlNode*, const std::string& 
 
 } // namespace
 
-void AddPanelWidgetCreators(UIBuilder& builder)
+void AddPanelsWidgetCreators(UIBuilder& builder)
 {
+    AddCornerWidgetCreators(builder);
     builder.AddWidgetCreators(
         {{"toplevel", &CreateTopLevel}, {"window", &CreateWindow}, {"aboutpanel", &CreateAboutPanel}});
+    AddStatusBarWidgetCreators(builder);
+    AddLoggerOutputWidgetCreators(builder);
+    AddWebBrowserWidgetCreators(builder);
+    AddWindowResizerWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib

@@ -1,6 +1,8 @@
 #pragma once
 
-// The tag rows of the panels above the editor's content: "toplevel", "window", "aboutpanel".
+// The panel family's rows: the panels above the editor's content ("toplevel", "window",
+// "aboutpanel"), the scale corners, the status bar, the logger output, the web browser and the
+// window resizer buttons.
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -10,6 +12,6 @@ namespace DeclarativeUI
 class UIBuilder;
 }
 
-void AddPanelWidgetCreators(DeclarativeUI::UIBuilder& builder);
+void AddPanelsWidgetCreators(DeclarativeUI::UIBuilder& builder);
 
 } // namespace Corvane::JuceCorvaneLib

@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/builder/UIBuilder.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/widgets/panels/StatusBarControlled.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <chrono>
@@ -94,7 +95,7 @@ void StatusBar::Start(double* source, bool showPercentage, const std::string& te
     if (foreground != juce::Colour(0x00FFFFFFu))
         mDisplay->setColour(juce::ProgressBar::foregroundColourId, foreground);
     if (!showPercentage)
-        mDisplay->setTextToDisplay(juce::String::fromUTF8(text.c_str()));
+        mDisplay->setTextToDisplay(Utf8ToJuce(text));
     mDisplay->setBounds(0, 1, getWidth() - 1, getHeight() - 2);
     mDisplay->setVisible(true);
     addChildComponent(mDisplay.get());

@@ -11,6 +11,7 @@
 
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <cmath>
@@ -382,7 +383,7 @@ void DispersionPanel::Export()
     juce::Component::SafePointer<DispersionPanel> alive(this);
     if (!FileChooserRunner::Run(request, results) || alive == nullptr || results.isEmpty())
         return;
-    if (!results[0].replaceWithText(juce::String::fromUTF8(ExportText().c_str()), false, false, "\n"))
+    if (!results[0].replaceWithText(Utf8ToJuce(ExportText()), false, false, "\n"))
         Tell(DeclarativeUI::IMessagePopup::kError, "Export failed: cannot write " + results[0].getFullPathName().toStdString());
 }
 
@@ -394,6 +395,13 @@ void DispersionPanel::Import()
     juce::Component::SafePointer<DispersionPanel> alive(this);
     if (!FileChooserRunner::Run(request, results) || alive == nullptr || results.isEmpty())
         return;
+    // A user-picked file: its size is checked before it is read (Tell logs the refusal).
+    if (results[0].getSize() > kMaxImportFileBytes)
+    {
+        Tell(DeclarativeUI::IMessagePopup::kError, "Import failed: the file is larger than " +
+                                                        std::to_string(kMaxImportFileBytes / (1024 * 1024)) + " MB.");
+        return;
+    }
     ApplyImport(ParseImport(results[0].loadFileAsString().toStdString()));
 }
 

@@ -95,6 +95,8 @@ public:
     void Reset();
     void Export();
     void Import();
+    /// Largest file Import reads, as for the other text files a user hands over.
+    static constexpr std::int64_t kMaxImportFileBytes = 16 * 1024 * 1024;
 
     int GetVoiceCount() const noexcept { return static_cast<int>(mSliders.size()); }
     int GetSetCount() const noexcept { return mSetCount; }

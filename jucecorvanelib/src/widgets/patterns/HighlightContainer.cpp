@@ -11,6 +11,7 @@
 #include "jucecorvanelib/src/widgets/sliders/features/Highlightable.h"
 
 #include "basictools/common/CException.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <array>
 #include <cstring>
@@ -431,7 +432,7 @@ HighlightOverlay* HighlightOverlay::Create(const XmlNode* element, const std::st
     overlay->mShared = &shared;
     const std::string leds = shared.ReplaceConstants(shared.GetAttribute("leds", element, shared.GetStyleNode(element), ""));
     juce::StringArray pieces;
-    pieces.addTokens(juce::String::fromUTF8(leds.c_str()), ",", "");
+    pieces.addTokens(Utf8ToJuce(leds), ",", "");
     for (const juce::String& piece : pieces)
         if (piece.isNotEmpty())
             overlay->mLedNames.push_back(piece.toStdString());

@@ -1,4 +1,5 @@
 #include "jucecorvanelib/src/widgets/patterns/PartialSelector.h"
+#include "basictools/common/Paths.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
@@ -59,7 +60,7 @@ PartialSelector* PartialSelector::Create(const XmlNode* element, const std::stri
         look.mImageFolder = shared.ReplaceConstants(AttributeText(folder));
         const XmlAttribute* suffix = FindAttribute("partial-default-img", element, style);
         if (suffix == nullptr)
-            throw CException("Partial Editor - Missing default image suffix", "src/widgets/PartialSelector", __LINE__);
+            throw CException("Partial Editor - Missing default image suffix", "PartialSelector", __LINE__);
         look.mDefaultSuffix = shared.ReplaceConstants(AttributeText(suffix));
         look.mSelectedSuffix = shared.GetAttribute("partial-selected-img", element, style, look.mDefaultSuffix);
         look.mDisabledSuffix = shared.GetAttribute("partial-disabled-img", element, style, look.mDefaultSuffix);
@@ -100,7 +101,7 @@ float PartialSelector::ParamValue(std::size_t position)
 
 std::string PartialSelector::ImagePath(int index, const std::string& suffix) const
 {
-    return mLook.mImageFolder + "/" + std::to_string(index + 1) + suffix + ".png";
+    return JoinPath({mLook.mImageFolder, std::to_string(index + 1)}) + suffix + ".png";
 }
 
 void PartialSelector::UpdateAfterChildrenLoading()

@@ -34,7 +34,7 @@ SmartComponent* CreateOpenGLSlider(UIBuilder& builder, const XmlNode* element, c
 
 } // namespace
 
-void AddPatternAndHighlightWidgetCreators(UIBuilder& builder)
+void AddPatternsWidgetCreators(UIBuilder& builder)
 {
     builder.AddWidgetCreators({
         {"step-sequencer", &CreateStepSequencer},

@@ -11,6 +11,6 @@ class UIBuilder;
 namespace Corvane::JuceCorvaneLib
 {
 
-void AddPatternAndHighlightWidgetCreators(DeclarativeUI::UIBuilder& builder);
+void AddPatternsWidgetCreators(DeclarativeUI::UIBuilder& builder);
 
 } // namespace Corvane::JuceCorvaneLib

@@ -23,7 +23,7 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-constexpr const char* kSource = "src/widgets/StepSequencer";
+constexpr const char* kSource = "StepSequencer";
 
 std::vector<std::uint8_t> DefaultHorizontalChoices()
 {

@@ -1,4 +1,5 @@
 #include "jucecorvanelib/src/widgets/points/DraggablePoint.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <cmath>
@@ -284,7 +285,7 @@ void DraggablePoint::DrawComponent(juce::Graphics& g)
     {
         g.setColour(mStyle.mMainColour);
         g.setFont(Text().GetFont().withHeight(d * 0.8f));
-        g.drawText(juce::String::fromUTF8(GetText().c_str()), getLocalBounds(), juce::Justification::centred, true);
+        g.drawText(Utf8ToJuce(GetText()), getLocalBounds(), juce::Justification::centred, true);
     }
 }
 

@@ -20,7 +20,7 @@ using namespace SampleViews;
 
 namespace
 {
-constexpr const char* kMarkerSource = "jucecorvanelib/src/widgets/SampleMarker";
+constexpr const char* kMarkerSource = "SampleMarker";
 constexpr std::array<const char*, SampleMarker::kRoleCount> kRoleNames{
     "Sample Start", "Sample End", "Loop Start", "Loop End", "Loop Active", "Tune Position", "Feedback"};
 const juce::Colour kNoColour{0x00FFFFFFu};

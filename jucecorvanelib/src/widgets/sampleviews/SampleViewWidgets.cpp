@@ -11,7 +11,7 @@
 namespace Corvane::JuceCorvaneLib
 {
 
-void AddSampleViewWidgetCreators(DeclarativeUI::UIBuilder& builder)
+void AddSampleViewsWidgetCreators(DeclarativeUI::UIBuilder& builder)
 {
     builder.AddWidgetCreators({
         {"zoomruler", &CreateWidgetOf<ZoomRuler>},

@@ -12,6 +12,6 @@ class UIBuilder;
 
 /// "zoomruler", "samplemarker", "samplewaveformviewer", "sampleviewer", "discretesampleviewer",
 /// "timeruler", "syncedtimeruler" and "waveformdisplay".
-void AddSampleViewWidgetCreators(DeclarativeUI::UIBuilder& builder);
+void AddSampleViewsWidgetCreators(DeclarativeUI::UIBuilder& builder);
 
 } // namespace Corvane::JuceCorvaneLib

@@ -17,7 +17,7 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-constexpr const char* kSyncedRulerSource = "jucecorvanelib/src/widgets/SyncedTimeRuler";
+constexpr const char* kSyncedRulerSource = "SyncedTimeRuler";
 
 int Evaluated(const char* name, const XmlNode* element, const XmlNode* style, DeclarativeUI::SShared& shared)
 {

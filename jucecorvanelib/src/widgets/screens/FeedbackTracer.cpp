@@ -25,7 +25,7 @@ namespace Corvane::JuceCorvaneLib
 namespace
 {
 
-constexpr const char* kSource = "jucecorvanelib/src/widgets/FeedbackTracer";
+constexpr const char* kSource = "FeedbackTracer";
 constexpr const char* kProgram = "common/FeedbackTracer";
 constexpr int kVertexPadding = 128;
 

@@ -18,7 +18,7 @@ namespace Corvane::JuceCorvaneLib
 namespace
 {
 
-constexpr const char* kSource = "jucecorvanelib/src/widgets/GraduationComponent";
+constexpr const char* kSource = "GraduationComponent";
 constexpr float kNoMax = std::numeric_limits<float>::max();
 // A step this fine against its range would only spin: the ruler then marks its two ends.
 constexpr float kMaxStepsPerRange = 100000.0f;

@@ -43,7 +43,7 @@ LfoShapeScreen::LfoShapeScreen(const std::string& name, DeclarativeUI::IParamete
     : SmartComponent(name), IViewControlled(generator, paramIds, this)
 {
     if (paramIds.size() > kMaxParameters)
-        throw CException("[LfoShapeScreen] Too many parameters.", "jucecorvanelib/src/widgets/LfoShapeScreen",
+        throw CException("[LfoShapeScreen] Too many parameters.", "LfoShapeScreen",
                          __LINE__);
     mRoleIds.fill(-1);
     for (std::size_t i = 0; i < paramIds.size() && i < paramKeys.size(); ++i)
@@ -90,7 +90,7 @@ void LfoShapeScreen::ReadOwnAttributes(const XmlNode* element, const XmlNode* st
             const auto found = std::find(kShapeNames.begin(), kShapeNames.end(), piece);
             if (found == kShapeNames.end())
                 throw CException(name + ": waveforms: '" + piece + "' not found.",
-                                 "jucecorvanelib/src/widgets/LfoShapeScreen", __LINE__);
+                                 "LfoShapeScreen", __LINE__);
             mWaveforms.push_back(static_cast<int>(found - kShapeNames.begin()));
         }
         if (mWaveforms.empty())
@@ -121,7 +121,7 @@ void LfoShapeScreen::ReadOwnAttributes(const XmlNode* element, const XmlNode* st
                                         [&](const auto& entry) { return type == entry.first; });
         if (found == std::end(kTypes))
             throw CException("[FunctionEditor] Unknown feedback type " + type,
-                             "jucecorvanelib/src/widgets/LfoShapeScreen", __LINE__);
+                             "LfoShapeScreen", __LINE__);
         mFeedbackType = found->second;
     }
 }

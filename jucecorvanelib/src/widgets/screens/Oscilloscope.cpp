@@ -24,7 +24,7 @@ namespace Corvane::JuceCorvaneLib
 namespace
 {
 
-constexpr const char* kSource = "src/widgets/Oscilloscope";
+constexpr const char* kSource = "Oscilloscope";
 constexpr juce::uint32 kTraceColour = 0xFF21DD98u;
 constexpr juce::uint32 kGlowColour = 0xFF46FFC6u;
 

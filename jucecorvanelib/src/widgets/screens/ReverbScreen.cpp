@@ -25,7 +25,7 @@ ReverbScreen* ReverbScreen::Create(const XmlNode* element, const std::string& co
         DeclarativeUI::GetParametersAttributes(element, componentName, shared, "param");
     if (parameters.mParamIds.size() < 2)
         throw CException(componentName + ": needs two parameters (size, opacity)",
-                         "jucecorvanelib/src/widgets/ReverbScreen", __LINE__);
+                         "ReverbScreen", __LINE__);
     const juce::Colour colour = GetOptionalColourAttribute("color", element, shared.GetStyleNode(element),
                                                            juce::Colour(kDefaultColour), shared);
     auto screen = std::make_unique<ReverbScreen>(componentName, shared.mParameterControllerGenerator,

@@ -44,7 +44,7 @@ SmartComponent* CreateGraduation(UIBuilder&, const XmlNode*, const std::string& 
 
 } // namespace
 
-void AddScreenWidgetCreators(UIBuilder& builder)
+void AddScreensWidgetCreators(UIBuilder& builder)
 {
     builder.AddWidgetCreators({
         {"reverb-screen", &CreateWidgetOf<ReverbScreen>},

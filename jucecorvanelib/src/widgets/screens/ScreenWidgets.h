@@ -11,6 +11,6 @@ class UIBuilder;
 namespace Corvane::JuceCorvaneLib
 {
 
-void AddScreenWidgetCreators(DeclarativeUI::UIBuilder& builder);
+void AddScreensWidgetCreators(DeclarativeUI::UIBuilder& builder);
 
 } // namespace Corvane::JuceCorvaneLib

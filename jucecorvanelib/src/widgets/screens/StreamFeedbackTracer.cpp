@@ -26,7 +26,7 @@ namespace Corvane::JuceCorvaneLib
 namespace
 {
 
-constexpr const char* kSource = "jucecorvanelib/src/widgets/StreamFeedbackTracer";
+constexpr const char* kSource = "StreamFeedbackTracer";
 constexpr float kNoMax = std::numeric_limits<float>::max();
 /// Samples one pull reads at most from a stream (a second of 192 kHz audio).
 constexpr std::size_t kMaxPull = 192000;
@@ -79,7 +79,7 @@ StreamFeedbackTracer::StreamFeedbackTracer(const std::string& name,
     {
         Stream& stream = mStreams[s];
         stream.mAudio = s < audio;
-        stream.mColour = juce::Colour(stream.mAudio ? 0xFFFFE4C4u : 0xFFFF0000u);
+        stream.mColour = juce::Colour(stream.mAudio ? kCurveColourArgb : 0xFFFF0000u);
         // A stream named nowhere in the element is the parameter list's error, not a read past it.
         RequireParam(static_cast<int>(s));
         stream.mParamId = GetRoleParamIds()[s];
@@ -302,6 +302,10 @@ void StreamFeedbackTracer::Pull()
                 mScratch[i] = 1.0f - mScratch[i];
         stream.mPending.insert(stream.mPending.end(), mScratch.begin(),
                                mScratch.begin() + static_cast<std::ptrdiff_t>(read));
+        // A silent stream holds the others back: they keep no more than one history, the newest.
+        if (const std::size_t history = stream.mRing.size(); stream.mPending.size() > history)
+            stream.mPending.erase(stream.mPending.begin(),
+                                  stream.mPending.end() - static_cast<std::ptrdiff_t>(history));
     }
     if (mDiscardPending)
     {

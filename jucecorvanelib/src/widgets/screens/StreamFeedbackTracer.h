@@ -11,6 +11,7 @@
 #include "jucecorvanelib/src/graphics/GLGeometry.h"
 
 #include "basictools/xml/XmlTools.h"
+#include "jucecorvanelib/src/graphics/AColour.h"
 
 #include <juce_events/juce_events.h>
 
@@ -131,7 +132,7 @@ protected:
     std::vector<float> mXGrid;
     std::vector<float> mYGrid;
     float mGridThickness = 1.0f;
-    juce::Colour mGridColour{0xFFFFE4C4u};
+    juce::Colour mGridColour{kCurveColourArgb};
     DeclarativeUI::IParameterControllerGenerator* mSource;
     std::vector<float> mScratch;
 };

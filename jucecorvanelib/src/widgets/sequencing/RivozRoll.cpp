@@ -8,6 +8,7 @@
 
 #include "basictools/common/CException.h"
 #include "basictools/common/MidiNotes.h"
+#include "basictools/common/NumberConversion.h"
 #include "basictools/log/CLog.h"
 #include "basictools/xml/XmlTools.h"
 
@@ -42,21 +43,11 @@ DeclarativeUI::ParamListInfo WithRoles(DeclarativeUI::ParamListInfo&& info)
     return std::move(info);
 }
 
-/// The leading decimal digits of an attribute (with an optional sign); 0 without digits.
-std::int64_t LeadingInteger(const char* name, const XmlNode* element, const XmlNode* style, std::int64_t fallback)
+/// The leading integer of an attribute; `fallback` without the attribute.
+std::int64_t AttributeInteger(const char* name, const XmlNode* element, const XmlNode* style, std::int64_t fallback)
 {
     const XmlAttribute* attribute = FindAttribute(name, element, style);
-    if (attribute == nullptr)
-        return fallback;
-    const std::string text(AttributeText(attribute));
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        negative = text[i++] == '-';
-    std::int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        value = std::min<std::int64_t>(value * 10 + (text[i] - '0'), INT64_C(1) << 40);
-    return negative ? -value : value;
+    return attribute == nullptr ? fallback : LeadingInteger(AttributeText(attribute));
 }
 
 std::span<const std::uint8_t> FloatBytes(const std::vector<float>& values)
@@ -76,7 +67,7 @@ bool CopyFloats(std::span<const std::uint8_t> data, std::vector<float>& into)
 
 void Fail(const std::string& message, int line)
 {
-    throw CException(message, "jucecorvanelib/src/widgets/sequencing/RivozRoll", line);
+    throw CException(message, "RivozRoll", line);
 }
 
 } // namespace
@@ -231,8 +222,8 @@ DeclarativeUI::SmartComponent* RivozRoll::Create(const XmlNode* element, const s
         type = shared.ExpandConstants(AttributeText(attribute));
     if (type == "float")
         return RivozRollWithFloatParams::Create(element, name, shared);
-    const std::int64_t rows = LeadingInteger("rows-count", element, style, 4);
-    const std::int64_t steps = LeadingInteger("steps-count", element, style, 32);
+    const std::int64_t rows = AttributeInteger("rows-count", element, style, 4);
+    const std::int64_t steps = AttributeInteger("steps-count", element, style, 32);
     CheckRollSize("rows-count", rows, kRollMaxRows);
     CheckRollSize("steps-count", steps, kRollMaxSteps);
     const bool edit = GetOptionalBoolAttribute("edit", element, style, false);

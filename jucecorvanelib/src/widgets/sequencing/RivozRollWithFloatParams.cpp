@@ -86,7 +86,7 @@ RivozRollWithFloatParams::RivozRollWithFloatParams(const std::string& name,
         if (!Bound(i))
             throw CException("Rivoz Roll : unable to find mandatory parameter : IsRunning, PositionPointerCurrentStep, "
                              "PositionPointerInStep, Pitch_S_x_Ix, Length_S_x_Ix, and Velocity_S_x_Ix",
-                             "jucecorvanelib/src/widgets/sequencing/RivozRollWithFloatParams", __LINE__);
+                             "RivozRollWithFloatParams", __LINE__);
     mNotes.Reset(rows, steps, 0.0f);
     mParam1.Reset(rows, steps, 1.0f);
     mParam2.Reset(rows, steps, 0.8f);

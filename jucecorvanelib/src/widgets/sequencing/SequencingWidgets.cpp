@@ -2,6 +2,7 @@
 
 #include "jucecorvanelib/src/builder/UIBuilder.h"
 #include "jucecorvanelib/src/widgets/base/WidgetRows.h"
+#include "jucecorvanelib/src/widgets/sequencing/FreeVelocityRoll.h"
 #include "jucecorvanelib/src/widgets/sequencing/GLAnimatedImage.h"
 #include "jucecorvanelib/src/widgets/sequencing/RivozRoll.h"
 #include "jucecorvanelib/src/widgets/sequencing/RivozRuler.h"
@@ -13,6 +14,7 @@ namespace Corvane::JuceCorvaneLib
 
 void AddSequencingWidgetCreators(DeclarativeUI::UIBuilder& builder)
 {
+    AddFreeRivozRollWidgetCreators(builder);
     builder.AddWidgetCreators({
         {RivozRoll::kTag, &CreateWidgetOf<RivozRoll>},
         {GLAnimatedImage::kTag, &CreateWidgetOf<GLAnimatedImage>},

@@ -1,7 +1,7 @@
 #pragma once
 
-// The step-sequencer editors' tag rows: the rivoz rolls, the ruler, the trance-gate editor and
-// the animated OpenGL image.
+// The sequencing family's rows: the rivoz rolls (the free roll with its velocity roll and range
+// display among them), the ruler, the trance-gate editor and the animated OpenGL image.
 
 namespace Corvane::JuceCorvaneLib
 {

@@ -9,7 +9,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/IViewControlledWithParamList.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
-#include "jucecorvanelib/src/widgets/sliders/handlers/StepGateSlots.h"
+#include "jucecorvanelib/src/widgets/sequencing/StepGateSlots.h"
 
 #include <array>
 #include <cstdint>

@@ -35,7 +35,7 @@ VelocityRollWithFloatParams::VelocityRollWithFloatParams(const std::string& name
         if (!Bound(i))
             throw CException("Velocity Roll : unable to find mandatory parameter : IsRunning, "
                              "PositionPointerCurrentStep, PositionPointerInStep, Pitch_Sx, Length_Sx, and Velocity_Sx",
-                             "jucecorvanelib/src/widgets/sequencing/VelocityRollWithFloatParams", __LINE__);
+                             "VelocityRollWithFloatParams", __LINE__);
     RegisterSlot<void(int, int)>("SetEditedNote", [this](int step, int voice) { SetEditedNote(step, voice); });
     mNotes.Reset(mRows, steps, 0.0f);
     mParam1.Reset(mRows, steps, 1.0f);
@@ -75,7 +75,7 @@ void VelocityRollWithFloatParams::UpdateAfterChildrenLoading()
             auto* slider = dynamic_cast<ISlider*>(
                 GetChild(name + "_Slider_S" + std::to_string(s) + "_I" + std::to_string(v), true));
             if (slider == nullptr)
-                throw CException("Missing sliders", "jucecorvanelib/src/widgets/sequencing/VelocityRollWithFloatParams",
+                throw CException("Missing sliders", "VelocityRollWithFloatParams",
                                  __LINE__);
             found.push_back(slider);
         }

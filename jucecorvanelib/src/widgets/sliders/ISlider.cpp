@@ -314,14 +314,13 @@ void ISlider::SetGhostValue(float /*paramId*/, float value)
 
 void ISlider::UpdateParamMapping(int index, std::int32_t paramId)
 {
-    // A mapping the element gave stays the slider's own whatever the binding.
-    if (index != mPaintedParamIndex || paramId == -1 || mOwnMapping)
+    // A rebinding of the painted parameter replaces the mapping, an element-given one included.
+    if (index != mPaintedParamIndex || paramId == -1)
         return;
     const MappingTools::PotardMapper& mapping = GetParameterController(paramId).GetMapping();
     if (&mapping == &mMapping)
         return;
     CopyMapping(mMapping, mapping);
-    ApplyPrecisionSettings();
 }
 
 // ---- following the parameter --------------------------------------------------------------------------

@@ -15,7 +15,6 @@
 #include "basictools/math/mapping/ValueFormatting.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -37,18 +36,6 @@ constexpr float kRotateScale = 1.41421f;
 constexpr float kFrameAngle = -0.785379f;
 constexpr float kFrameScale = 0.707107f;
 
-/// The decimal integer at the start of the text (after blanks and a sign); none when there is
-/// none or it does not fit an int.
-std::optional<int> LeadingInteger(const std::string& text)
-{
-    errno = 0;
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (end == text.c_str() || errno == ERANGE || value > INT_MAX || value < INT_MIN)
-        return std::nullopt;
-    return static_cast<int>(value);
-}
-
 int Cell(float position, int n)
 {
     return std::clamp(TruncateToInt32OrIndefinite(static_cast<double>(n) * position), 0, n - 1);
@@ -62,7 +49,7 @@ JoystickAttributes Joystick::ReadAttributes(const XmlNode* element, SShared& sha
     if (FindAttribute("image", element, style) != nullptr)
     {
         a.mImageName = shared.GetAttribute("image", element, style, {});
-        if (const std::optional<int> fromName = LeadingInteger(FrameCountSuffix(a.mImageName)))
+        if (const std::optional<int32_t> fromName = ReadLeadingInteger(FrameCountSuffix(a.mImageName)))
             a.mFrameCount = *fromName;
         else if (const XmlAttribute* count = FindAttribute("image-nb", element, style))
             a.mFrameCount = std::atoi(std::string(AttributeText(count)).c_str());
@@ -151,16 +138,6 @@ void Joystick::TransformPoint(float& x, float& y) const
     const float v = y - 0.5f;
     x = 0.5f + kRotateScale * (c * u - s * v);
     y = 0.5f + kRotateScale * (s * u + c * v);
-}
-
-void Joystick::TransformOffset(float& dx, float& dy) const
-{
-    float originX = 0.0f;
-    float originY = 0.0f;
-    TransformPoint(originX, originY);
-    TransformPoint(dx, dy);
-    dx -= originX;
-    dy -= originY;
 }
 
 int Joystick::GetFrameIndex(float x, float y)
@@ -284,7 +261,7 @@ void Joystick::mouseDrag(const juce::MouseEvent& event)
     const juce::Point<float> offset = event.position - event.mouseDownPosition;
     float dx = std::round(offset.x);
     float dy = std::round(offset.y);
-    TransformOffset(dx, dy);
+    TransformPoint(dx, dy);
     const float x = std::clamp(mStartX + dx / sensitivity, 0.0f, 1.0f);
     const float y = std::clamp(mStartY + dy / sensitivity, 0.0f, 1.0f);
     GetPressEditScope().SetParamValue(XId(), x, true);

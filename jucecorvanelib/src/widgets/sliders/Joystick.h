@@ -72,10 +72,9 @@ public:
 
     /// The pad's point transform of a unit-square point: y flipped; with rotate, turned about the
     /// centre by an eighth of a turn and scaled by the square root of 2.
+    /// A drag's pixel offset goes through it whole, translation included: without rotate any drag
+    /// adds one step to Y.
     virtual void TransformPoint(float& x, float& y) const;
-    /// The same transform applied to an offset (its linear part, without the translation), so a
-    /// drag without movement moves nothing.
-    void TransformOffset(float& dx, float& dy) const;
     /// The 1-based frame of a pad position.
     int GetFrameIndex(float x, float y);
 

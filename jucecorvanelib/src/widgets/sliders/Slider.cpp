@@ -14,6 +14,7 @@
 #include "basictools/math/mapping/PotardMappingFactory.h"
 #include "basictools/math/mapping/ValueFormatting.h"
 #include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <charconv>
@@ -33,7 +34,7 @@ using DeclarativeUI::SShared;
 namespace
 {
 
-constexpr const char* kSource = "jucecorvanelib/src/widgets/Slider";
+constexpr const char* kSource = "Slider";
 constexpr std::uint32_t kUnsetColour = 0x00FFFFFFu;
 constexpr int kMaxInt = std::numeric_limits<int>::max();
 
@@ -313,7 +314,8 @@ Slider::Slider(const std::string& name, const SliderAttributes& a,
     mMapping.RefreshActiveMapping();
     const float value = controller.GetNormalizedValue();
     mDragValue = QuantizeValue(value);
-    mPrecisionResidue = mMapping.PrecisionResidue(value);
+    // Measured on the plain value, as at a press: the residue is added to plain values.
+    mPrecisionResidue = mMapping.PrecisionResidue(mMapping.NormalizedToValue(mDragValue));
     UpdateViewFromModel(controller.GetParamId());
 
     if (a.mMappingGiven)
@@ -778,7 +780,7 @@ void Slider::DrawDraggableText(juce::Graphics& g, bool learn)
     g.setColour(Text().GetTextColour());
     g.setFont(Text().GetFont());
     const std::string text = mStepCount == -1 ? GetParamValueText(GetParameterController(-1).GetParamId()) : GetText();
-    g.drawText(juce::String::fromUTF8(text.c_str()), all, juce::Justification(Text().GetJustification()), true);
+    g.drawText(Utf8ToJuce(text), all, juce::Justification(Text().GetJustification()), true);
     if (learn)
         g.fillRect(all);
     if (!isEnabled() && GetDisabledColour().getAlpha() != 0)
@@ -813,7 +815,7 @@ void Slider::DrawDraggableIcon(juce::Graphics& g, float value)
     }
     g.setColour(Text().GetTextColour());
     g.setFont(font);
-    g.drawText(juce::String::fromUTF8(GetText().c_str()),
+    g.drawText(Utf8ToJuce(GetText()),
                juce::Rectangle<int>(0, yValue - Trunc(fontHeight * 0.5), std::min(w, h), Trunc(fontHeight)),
                juce::Justification(Text().GetJustification()), false);
 }
@@ -1070,7 +1072,7 @@ void Slider::ShowTextEditor(bool show)
     {
         if (IsGiven(mFocusedBackground))
             mTextEditor->setColour(juce::TextEditor::backgroundColourId, mFocusedBackground);
-        mTextEditor->setText(juce::String::fromUTF8(GetParamValueText(GetParameterController(-1).GetParamId()).c_str()),
+        mTextEditor->setText(Utf8ToJuce(GetParamValueText(GetParameterController(-1).GetParamId())),
                              true);
         mTextEditor->setVisible(true);
         mTextEditor->addListener(this);

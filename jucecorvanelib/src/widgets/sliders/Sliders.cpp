@@ -4,6 +4,7 @@
 #include "jucecorvanelib/src/builder/UIBuilder.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/widgets/sliders/ISlider.h"
+#include "jucecorvanelib/src/widgets/sliders/StandAloneSliderWidgets.h"
 #include "jucecorvanelib/src/widgets/sliders/composer/SliderRegistry.h"
 
 #include "basictools/common/CException.h"
@@ -74,12 +75,13 @@ std::unique_ptr<ISlider> CreateSlider(const XmlNode* element, const std::string&
     return slider;
 }
 
-void AddSliderWidgetCreators(UIBuilder& builder)
+void AddSlidersWidgetCreators(UIBuilder& builder)
 {
     std::vector<UIBuilder::WidgetRow> rows;
     for (const SliderViewEntry& entry : SliderViewEntries())
         rows.push_back({entry.mWord, &CreateSliderRow});
     builder.AddWidgetCreators(rows);
+    AddStandAloneSliderWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib

@@ -29,7 +29,8 @@ class ISlider;
 std::unique_ptr<ISlider> CreateSlider(const XmlNode* element, const std::string& name, IMidiAssignmentLookup* midi,
                                       DeclarativeUI::SShared& shared);
 
-/// The tag rows of the slider tags: "slider" and the word of every other enabled view.
-void AddSliderWidgetCreators(DeclarativeUI::UIBuilder& builder);
+/// The slider family's rows: "slider" and the word of every other enabled view, and the
+/// stand-alone sliders, joystick and scales (AddStandAloneSliderWidgetCreators).
+void AddSlidersWidgetCreators(DeclarativeUI::UIBuilder& builder);
 
 } // namespace Corvane::JuceCorvaneLib

@@ -17,6 +17,7 @@
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
 #include "basictools/xml/AtomicFileWrite.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <cmath>
 #include <system_error>
@@ -89,7 +90,7 @@ void VelocityCurvePopupItem::DrawComponent(juce::Graphics& g)
     if (!mIsUser)
         return;
     g.setFont(mGlyphFont.withHeight(0.7f * static_cast<float>(h)));
-    g.drawText(juce::String::fromUTF8(Glyphs::GlyphText(Glyphs::kClose).c_str()),
+    g.drawText(Utf8ToJuce(Glyphs::GlyphText(Glyphs::kClose)),
                juce::Rectangle<int>(static_cast<int>(0.9 * w), 0, static_cast<int>(0.1 * w), h),
                juce::Justification::centred, false);
 }

@@ -1,4 +1,5 @@
 #include "jucecorvanelib/src/widgets/text/CodeBox.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -49,7 +50,7 @@ void CodeBox::SetCodeText(const std::string& text)
     for (const Segment& segment : SplitCode(text))
     {
         editor.setColour(juce::TextEditor::textColourId, segment.mColour);
-        editor.insertTextAtCaret(juce::String::fromUTF8(segment.mText.c_str()));
+        editor.insertTextAtCaret(Utf8ToJuce(segment.mText));
     }
     Text().SetText(text);
     editor.setColour(juce::TextEditor::textColourId, juce::Colour(kWordColour));

@@ -9,6 +9,7 @@
 #include "basictools/common/Utf8Text.h"
 #include "basictools/log/CLog.h"
 #include "basictools/xml/XmlConstants.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <cctype>
@@ -23,7 +24,7 @@ using DeclarativeUI::SShared;
 
 namespace
 {
-constexpr const char* kTextBoxSource = "jucecorvanelib/src/widgets/TextBox";
+constexpr const char* kTextBoxSource = "TextBox";
 constexpr const char* kAttributeLocation = "Corvane::JuceCorvaneLib::TextBox::GetTextBoxAttribute";
 constexpr const char* kFilenameForbidden = "\\/:*?\"<>|";
 constexpr const char* kLimitedStringAllowed =
@@ -34,15 +35,6 @@ constexpr const char* kHexAllowed = "0123456789ABCDEFabcdefx";
 constexpr int kSingleLineIndent = 4;
 /// Added to the text width when the box fits its width to its text.
 constexpr int kFitToTextMargin = 30;
-
-/// JUCE reads a UTF-8 sequence to its end without looking at the text's length, so a cut or
-/// stray byte would read past the string: invalid sequences are replaced first.
-juce::String ToJuce(const std::string& text)
-{
-    const std::string_view upToZero(text.c_str());
-    const std::string repaired = RepairUtf8(upToZero);
-    return juce::String::fromUTF8(repaired.data(), static_cast<int>(repaired.size()));
-}
 
 /// An expression attribute truncated to an int (limited to the int range); the fallback when absent.
 int TruncatedAttribute(const char* name, const XmlNode* element, const XmlNode* style, const SShared& shared,
@@ -157,7 +149,7 @@ TextBoxAttribute TextBox::GetTextBoxAttribute(const XmlNode* element, SShared& s
     }
     if (const XmlAttribute* password = find("password-char"))
     {
-        const juce::String text = ToJuce(shared.ReplaceConstants(AttributeText(password)));
+        const juce::String text = Utf8ToJuce(shared.ReplaceConstants(AttributeText(password)));
         const juce::CharPointer_UTF16 units = text.toUTF16();
         if (units.sizeInBytes() != 2 * sizeof(juce::CharPointer_UTF16::CharType)) // one unit and the terminator
             throw CException(node + ": password-char: must be only one unicode character.", kTextBoxSource,
@@ -193,7 +185,7 @@ TextBoxAttribute TextBox::GetTextBoxAttribute(const XmlNode* element, SShared& s
 // ---- construction -------------------------------------------------------------------------
 
 TextBox::TextBox(const std::string& name, const TextBoxAttribute& a)
-    : SmartComponent(name), mDataType(a.mDataType), mEditor(std::make_unique<juce::TextEditor>(ToJuce(name + " TextEditor"))),
+    : SmartComponent(name), mDataType(a.mDataType), mEditor(std::make_unique<juce::TextEditor>(Utf8ToJuce(name + " TextEditor"))),
       mEditable(a.mEditable), mShowScrollbar(a.mShowScrollbar), mScrollbarWidth(a.mScrollbarWidth),
       mEmptyText(a.mEmptyText), mForceEmptyText(a.mForceEmptyText), mImmediateTextUpdate(a.mImmediateTextUpdate),
       mDiscreteOffset(a.mDiscreteOffset), mJustifyEditor(a.mJustifyTextEditor),
@@ -305,7 +297,7 @@ void TextBox::ApplyText(const std::string& input)
         if (Text().GetEllipsize())
             Ellipsize(shown);
     }
-    mEditor->setText(ToJuce(shown), false);
+    mEditor->setText(Utf8ToJuce(shown), false);
     if (mHideEditorWhenNotFocused && !mEditing)
         ShowEditorForText();
     if (stored != old)
@@ -337,14 +329,14 @@ std::string TextBox::FilterInputText(const std::string& text, int dataType) cons
     juce::TextEditor::InputFilter* filter = mEditor->getInputFilter();
     if (filter == nullptr)
         return text;
-    return filter->filterNewText(mFilterScratch, ToJuce(text)).toStdString();
+    return filter->filterNewText(mFilterScratch, Utf8ToJuce(text)).toStdString();
 }
 
 void TextBox::Ellipsize(std::string& text)
 {
     const juce::Font font = mEditor->getFont();
     const float width = static_cast<float>(mEditor->getWidth());
-    const juce::String full = ToJuce(text);
+    const juce::String full = Utf8ToJuce(text);
     const auto fits = [&](int characters) {
         return std::ceil(font.getStringWidthFloat(full.substring(0, characters))) <= width;
     };
@@ -377,7 +369,7 @@ void TextBox::SetTextBoxText(const std::string& text)
     if (Text().GetEllipsize())
         mLastFullText = text;
     mEditor->moveCaretToStartOfLine(false);
-    setTitle(ToJuce(GetText()));
+    setTitle(Utf8ToJuce(GetText()));
 }
 
 void TextBox::NotifyTextChanged()
@@ -395,7 +387,7 @@ void TextBox::NotifyValidated(bool success)
 
 void TextBox::UpdateEditorTitle()
 {
-    mEditor->setTitle(ToJuce(GetText()));
+    mEditor->setTitle(Utf8ToJuce(GetText()));
 }
 
 // ---- edit mode ----------------------------------------------------------------------------
@@ -486,13 +478,13 @@ void TextBox::CommitOrMoveCaretToEnd()
 
 void TextBox::SetInputRestriction(int maxLength, const std::string& allowedCharacters)
 {
-    mEditor->setInputRestrictions(maxLength, ToJuce(allowedCharacters));
+    mEditor->setInputRestrictions(maxLength, Utf8ToJuce(allowedCharacters));
 }
 
 void TextBox::SetEmptyText(const std::string& text)
 {
     mEmptyText = text;
-    mEditor->setTextToShowWhenEmpty(ToJuce(text), Text().GetTextColour().withAlpha(static_cast<juce::uint8>(178)));
+    mEditor->setTextToShowWhenEmpty(Utf8ToJuce(text), Text().GetTextColour().withAlpha(static_cast<juce::uint8>(178)));
 }
 
 void TextBox::SetEditable(bool editable)
@@ -512,7 +504,7 @@ void TextBox::SetEditable(bool editable)
 void TextBox::ApplyForcedEmptyText()
 {
     if (mForceEmptyText && mEditor->isEmpty())
-        mEditor->setText(ToJuce(mEmptyText), true);
+        mEditor->setText(Utf8ToJuce(mEmptyText), true);
 }
 
 // ---- mouse --------------------------------------------------------------------------------
@@ -637,7 +629,7 @@ void TextBox::textEditorEscapeKeyPressed(juce::TextEditor&)
     if (!mEditor->isEnabled())
         return;
     const juce::Component::SafePointer<TextBox> self(this);
-    mEditor->setText(ToJuce(GetText()), false);
+    mEditor->setText(Utf8ToJuce(GetText()), false);
     NotifyTextChanged();
     if (self == nullptr)
         return;
@@ -783,9 +775,9 @@ void TextBox::SetTextFont(const juce::Font& font, bool setSize)
 void TextBox::SetAccessibilityTexts(const std::string& title, const std::string& description,
                                     const std::string& help, bool notify)
 {
-    mEditor->setTitle(ToJuce(title));
-    mEditor->setDescription(ToJuce(description));
-    mEditor->setHelpText(ToJuce(help));
+    mEditor->setTitle(Utf8ToJuce(title));
+    mEditor->setDescription(Utf8ToJuce(description));
+    mEditor->setHelpText(Utf8ToJuce(help));
     if (notify)
         if (auto* handler = mEditor->getAccessibilityHandler())
             handler->notifyAccessibilityEvent(juce::AccessibilityEvent::titleChanged);
@@ -801,7 +793,7 @@ class TextBoxValue : public juce::AccessibilityTextValueInterface
 public:
     explicit TextBoxValue(TextBox& box) : mBox(box) {}
     bool isReadOnly() const override { return !mBox.IsEditable(); }
-    juce::String getCurrentValueAsString() const override { return ToJuce(mBox.GetText()); }
+    juce::String getCurrentValueAsString() const override { return Utf8ToJuce(mBox.GetText()); }
     void setValueAsString(const juce::String& value) override { mBox.SetTextBoxText(value.toStdString()); }
 
 private:

@@ -253,6 +253,6 @@ private:
 
 /// The text-box family's tag rows: "textbox" and "data_message_textbox" (a plain box, or one
 /// bound to a parameter with "param"), "codebox".
-void AddTextBoxWidgetCreators(DeclarativeUI::UIBuilder& builder);
+void AddTextWidgetCreators(DeclarativeUI::UIBuilder& builder);
 
 } // namespace Corvane::JuceCorvaneLib

@@ -6,6 +6,7 @@
 
 #include "basictools/common/CException.h"
 #include "basictools/common/Utf8Text.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,7 +18,7 @@ using DeclarativeUI::IParameterController;
 
 namespace
 {
-constexpr const char* kTextBoxSource = "jucecorvanelib/src/widgets/TextBox";
+constexpr const char* kTextBoxSource = "TextBox";
 
 bool IsNumberType(int dataType)
 {
@@ -119,7 +120,7 @@ void TextBoxControlled::UpdateViewFromModel(std::int32_t)
         Text().SetText(text);
         if (Text().GetEllipsize())
             mLastFullText = text;
-        GetEditor().setText(juce::String::fromUTF8(GetText().c_str()), false);
+        GetEditor().setText(Utf8ToJuce(GetText()), false);
         if (IsHidingEditorWhenNotFocused() && !IsEditing())
             ShowEditorForText();
         repaint();

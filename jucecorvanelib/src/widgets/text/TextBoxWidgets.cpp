@@ -7,7 +7,7 @@
 namespace Corvane::JuceCorvaneLib
 {
 
-void AddTextBoxWidgetCreators(DeclarativeUI::UIBuilder& builder)
+void AddTextWidgetCreators(DeclarativeUI::UIBuilder& builder)
 {
     using DeclarativeUI::SmartComponent;
     using DeclarativeUI::UIBuilder;

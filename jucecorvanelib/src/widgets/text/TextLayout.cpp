@@ -7,6 +7,7 @@
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 
 #include "basictools/common/CException.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <memory>
 #include <utility>
@@ -17,7 +18,7 @@ namespace Corvane::JuceCorvaneLib
 namespace
 {
 
-constexpr const char* kLocation = "src/widgets/TextLayout";
+constexpr const char* kLocation = "TextLayout";
 
 bool IsText(const XmlNode* node)
 {
@@ -173,7 +174,7 @@ void TextLayout::BuildLayout()
                 shown = controller.IsData() ? controller.GetDataText() : GetParamValueText(id);
             }
         }
-        mAttributed.append(juce::String::fromUTF8(shown.c_str()), font, run.mColour ? *run.mColour : defaultColour);
+        mAttributed.append(Utf8ToJuce(shown), font, run.mColour ? *run.mColour : defaultColour);
     }
     mAttributed.setJustification(juce::Justification(text.GetJustification()));
     const juce::Rectangle<float> bounds = text.GetBounds();

@@ -1,17 +1,10 @@
 #include "wrapperlib/src/CorvaneProcessor/Mixer/GainRamp.h"
+#include "basictools/common/NumberConversion.h"
 
 #include <algorithm>
 
 namespace Corvane::WrapperLib
 {
-
-namespace
-{
-inline float Clamp01(float value) noexcept
-{
-    return std::clamp(value, 0.0f, 1.0f);
-}
-} // namespace
 
 void ApplyGainRamp(uint32_t frames, float gain, float step, float* buffer) noexcept
 {
@@ -24,12 +17,12 @@ void ApplyGainRamp(uint32_t frames, float gain, float step, float* buffer) noexc
     {
         for (int lane = 0; lane < 4; ++lane)
         {
-            buffer[frame + lane] *= Clamp01(lanes[lane]);
+            buffer[frame + lane] *= ClampUnit(lanes[lane]);
             lanes[lane] -= groupStep;
         }
     }
     for (int lane = 0; frame < frames; ++frame, ++lane)
-        buffer[frame] *= Clamp01(lanes[lane]);
+        buffer[frame] *= ClampUnit(lanes[lane]);
 }
 
 } // namespace Corvane::WrapperLib

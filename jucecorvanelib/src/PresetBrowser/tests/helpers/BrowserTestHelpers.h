@@ -196,6 +196,7 @@ public:
     void RefreshResults(bool requery, bool selectCurrent) override
     {
         ++resultRefreshes;
+        lastRefresh = {requery, selectCurrent};
         if (passThrough)
             PresetBrowserController::RefreshResults(requery, selectCurrent);
     }
@@ -222,6 +223,7 @@ public:
     bool variationsOffered = false;
     int listRefills = 0;
     int resultRefreshes = 0;
+    std::pair<bool, bool> lastRefresh{false, false}; ///< requery, select current
     std::thread::id initThread = std::this_thread::get_id();
     void* mainConnection = nullptr;
 

@@ -316,5 +316,36 @@ TEST_F(PlaylistViewTest, WithoutItsZoomableTheViewDoesNotBuild)
     EXPECT_EQ(BuildView("Elsewhere"), "[playlistcomponent] Mandatory component Playlist View Zoomable not found.");
 }
 
+/// The view built over the library's two playlists with none chosen yet.
+class PlaylistViewFirstState : public PlaylistViewTest
+{
+protected:
+    void SetUp() override { playlists->SetCurrentPlaylist(""); }
+};
+
+TEST_F(PlaylistViewFirstState, TheViewOpensOnTheFirstPlaylistAndKeepsAChosenOne)
+{
+    ASSERT_EQ(playlists->currentPlaylistName, "");
+    ASSERT_EQ(BuildView(), "");
+    Pump();
+    EXPECT_EQ(playlists->currentPlaylistName, "Live") << "the first by the list's order";
+    EXPECT_EQ(TextOf("Playlist View Current Playlist Name"), "Live");
+    EXPECT_EQ(View().GetItemCount(), 5u) << "its three songs and two presets";
+
+    // A playlist chosen before stays when the page is built again.
+    ASSERT_TRUE(playlists->SetCurrentPlaylist("Studio"));
+    ASSERT_EQ(BuildView(), "");
+    Pump();
+    EXPECT_EQ(TextOf("Playlist View Current Playlist Name"), "Studio");
+
+    // Without a current playlist, a reload of the list (an import, the population) opens the
+    // first on the shown page.
+    playlists->SetCurrentPlaylist("");
+    playlists->ReloadPlaylists();
+    Pump();
+    EXPECT_EQ(playlists->currentPlaylistName, "Live");
+    EXPECT_EQ(TextOf("Playlist View Current Playlist Name"), "Live");
+}
+
 } // namespace
 } // namespace Corvane::JuceCorvaneLib::test

@@ -105,7 +105,7 @@ public:
         return true;
     }
     void RefreshFilters(bool refilter) override { mRefreshes.push_back(refilter ? "filters+" : "filters"); }
-    void RefreshResults() override { mRefreshes.push_back("results"); }
+    void RefreshResults(int mode) override { mRefreshes.push_back("results" + std::to_string(mode)); }
     void PresetLoadFinished(bool part) override { mFinished.push_back(part); }
     std::filesystem::path GetCurrentPlaylistEntryPath() const override { return mPlaylistEntry; }
 

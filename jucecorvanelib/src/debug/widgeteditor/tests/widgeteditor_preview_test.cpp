@@ -3,14 +3,14 @@
 // an unknown tag, a parse error and an empty definition.
 
 #include "jucecorvanelib/src/debug/widgeteditor/WidgetPreviewer.h"
+#include "jucecorvanelib/src/debug/widgeteditor/WidgetEditorCatalogPanel.h"
 #include "jucecorvanelib/src/debug/widgeteditor/tests/helpers/WidgetEditorFixture.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/tests/helpers/ByteMutator.h"
 #include "basictools/xml/XmlDocument.h"
 #include "basictools/xml/XmlPrinter.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
-#include "wrapperlib/src/Presets/PresetManager.h"
-#include "wrapperlib/tests/helpers/presets/PresetsTestController.h"
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
@@ -133,6 +133,43 @@ TEST_F(WidgetPreviewTest, ThePreviewShowsTheWidgetOrWhyNot)
     EXPECT_EQ(mContext.mCreated, 2); // no builder for a text that does not parse
 }
 
+TEST_F(WidgetPreviewTest, AStyleHoldingItsOwnReferenceIsPutInOnce)
+{
+    // Found by the mutation test below: the reference inside the put-in attributes was expanded
+    // again without end.
+    const std::string text = PreviewText(R"(<smartcomponent title="w" x="0" y="0" w="5" h="5" predefined-style="s"/>)",
+                                         {R"(<predefined-style title="s" bg-color="#FF102030" predefined-style="s"/>)"});
+    std::size_t count = 0;
+    for (std::size_t at = text.find("#FF102030"); at != std::string::npos; at = text.find("#FF102030", at + 1))
+        ++count;
+    EXPECT_EQ(count, 1u) << text;
+}
+
+TEST_F(WidgetPreviewTest, MutatedShippedTemplatesAreReadAndPreviewedOrRefused)
+{
+    // A real template with its styles, mutated: read from its folder, cut and previewed.
+    const std::string shipped =
+        ReadFileToString(std::string(TESSARO_RESOURCES_DIR) + "/gui/widgetEditorTemplatesGenerated/Buttons/button.xml");
+    ASSERT_FALSE(shipped.empty());
+    LogCapture quiet({"gui", "description", "internal"});
+    Corvane::ByteMutator mutator(20261231);
+    WidgetPreviewer previewer(&mContext, &mPreview);
+    int previewed = 0;
+    for (int run = 0; run < 2000; ++run)
+    {
+        AddTemplate("Mutated", "t.xml", mutator.Mutate(shipped));
+        const std::unique_ptr<WidgetTemplateCatalog> catalog = ReadTemplateFolder(TemplateFolder());
+        if (catalog->mTemplates.empty())
+            continue; // no definition left: the folder shows nothing
+        ASSERT_EQ(catalog->mTemplates.size(), 2u) << run << ": the overview entry and the template";
+        const WidgetTemplate& record = catalog->mTemplates.back();
+        previewer.ShowPreview(record.mDefinition, record.mStyles, {});
+        previewed += mPreview.getNumChildComponents() > 0 ? 1 : 0;
+    }
+    EXPECT_GT(previewed, 0) << "some mutations still build";
+    EXPECT_LT(previewed, 2000) << "and some are refused";
+}
+
 } // namespace
 
 namespace
@@ -155,46 +192,6 @@ TEST_F(WidgetPreviewTest, ABuilderThatCannotBeMadeShowsTheUnavailableText)
     EXPECT_NO_THROW(previewer.ShowPreview(R"(<smartcomponent title="a" x="0" y="0" w="5" h="5"/>)", {}, {}));
     EXPECT_EQ(mPreview.GetText(), WidgetPreviewer::kUnavailableText);
     EXPECT_EQ(previewer.GetPreviewBuilder(), nullptr);
-}
-
-} // namespace
-
-namespace
-{
-
-/// The plug-in controller's side of the preset manager: its main builder and new ones.
-class BuilderController : public WrapperLib::PresetsTesting::PresetsTestController
-{
-public:
-    DeclarativeUI::UIBuilder* GetMainGuiBuilder() const override { return mMain; }
-    DeclarativeUI::UIBuilder* CreateGuiBuilder(std::uint32_t slot, DeclarativeUI::SmartComponent* root) override
-    {
-        mSlot = slot;
-        return new test::WidgetTestBuilder(root);
-    }
-
-    DeclarativeUI::UIBuilder* mMain = nullptr;
-    std::uint32_t mSlot = 99;
-};
-
-TEST_F(WidgetPreviewTest, ThePluginPresetManagerHandsOverItsControllersBuilders)
-{
-    BuilderController controller;
-    controller.mMain = mContext.mMain.get();
-    {
-        WrapperLib::PresetManager manager(&controller);
-        controller.SetManager(&manager);
-        EXPECT_EQ(manager.GetUIBuilder(), mContext.mMain.get());
-        WidgetPreviewer previewer(&manager, &mPreview);
-        previewer.ShowPreview(R"(<smartcomponent title="red" x="MARGIN" y="0" w="20" h="20"/>)", {}, {});
-        EXPECT_EQ(controller.mSlot, 0u);
-        ASSERT_NE(previewer.GetPreviewBuilder(), nullptr);
-        EXPECT_NE(previewer.GetPreviewBuilder()->FindComponent("red"), nullptr);
-        controller.SetManager(nullptr);
-    }
-    WrapperLib::PresetManager alone(nullptr);
-    EXPECT_EQ(alone.GetUIBuilder(), nullptr);
-    EXPECT_EQ(alone.CreateUIBuilder(0, &mPreview), nullptr);
 }
 
 } // namespace

@@ -128,14 +128,15 @@ protected:
         bar.reset();
         juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
     }
-    /// A background job that holds the state Running with the given progress until released.
+    /// A background job that holds the state Running with the given progress until released;
+    /// a cancel request does not end it, so the state stays CancelRequested until the release.
     void StartHeldJob(double progress)
     {
         controller.RunTask(
             [this, progress] {
                 controller.AddProgress(progress);
                 started = true;
-                while (!release && !controller.IsCancelRequested())
+                while (!release)
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
             },
             true);
@@ -170,10 +171,12 @@ TEST_F(InfoBarTest, RunningLayoutAndProgressFill)
     controller.AddProgress(0.7);
     EXPECT_EQ(ProgressPixels(Draw(*bar)), 750) << "limited to the label's part";
 
-    // "CANCEL" asks the job to stop; the next tick hides the button and the fade begins.
+    // "CANCEL" asks the job to stop; while the request stands (the job still holds), the next
+    // tick hides the button and the fade begins.
     bar->buttonClicked(&bar->mCancelButton);
-    EXPECT_EQ(controller.GetTaskState(), CancelRequested);
+    ASSERT_EQ(controller.GetTaskState(), CancelRequested);
     bar->timerCallback();
+    ASSERT_EQ(controller.GetTaskState(), CancelRequested) << "the tick saw the request";
     EXPECT_FALSE(bar->mCancelButton.isVisible());
     EXPECT_EQ(bar->mMessageLabel.getBounds(), juce::Rectangle<int>(0, 0, 1000, 30));
     EXPECT_GT(bar->mFade, 0.0f);

@@ -5,8 +5,10 @@
 #include "helpers/WindowTestTools.h"
 
 #include "jucecorvanelib/src/PresetManager/BrowserControllerError.h"
+#include "jucecorvanelib/src/sounddesign/controller/SampleChecks.h"
 #include "jucecorvanelib/src/sounddesign/controller/tests/helpers/SoundDesignFixture.h"
 #include "jucecorvanelib/src/sounddesign/window/BottomInfoBar.h"
+#include "jucecorvanelib/src/sounddesign/window/SoundDesignerWindow.h"
 #include "jucecorvanelib/src/sounddesign/window/TabExport.h"
 #include "jucecorvanelib/src/sounddesign/window/TabPresetValidator.h"
 #include "jucecorvanelib/src/sounddesign/window/TabUtils.h"
@@ -283,6 +285,50 @@ TEST_F(PagesTest, ChoosingAPackLoadsItAndValidatesOnlyOnTheValidationPage)
 }
 
 // ---- typeahead matching --------------------------------------------------------------------------------
+
+TEST_F(PagesTest, TheWindowsControllerReadsSampleSlotsWithTheRegisteredCodec)
+{
+    // The plug-in registers its record codec; a window opened afterwards hands it to its
+    // controller, whose imports check the samples of a slot through it.
+    AudioSampleCodec codec;
+    codec.encode = [](const AudioSampleFields& sample) { return sample.path + "|" + std::to_string(sample.tag); };
+    codec.decode = [](std::string_view bytes) {
+        const std::string text(bytes);
+        const std::size_t bar = text.find('|');
+        return bar == std::string::npos ? AudioSampleFields{} : AudioSampleFields{text.substr(0, bar), std::stoi(text.substr(bar + 1)), -1};
+    };
+    RegisterAudioSampleCodec(codec);
+    SoundDesignerWindow window("Sound Design Manager", juce::Colours::black, 0, false, &manager, true, 1000.0f, 800.0f);
+    window.Initialise();
+    RegisterAudioSampleCodec({});
+    ASSERT_NE(window.mController, nullptr);
+    const AudioSampleCodec& given = window.mController->mAudioSampleCodec;
+    ASSERT_TRUE(given.decode && given.encode);
+    const AudioSampleFields slot = given.decode(codec.encode({"Factory/Pads/warm.wav", 3, -1}));
+    EXPECT_EQ(slot.path, "Factory/Pads/warm.wav");
+    EXPECT_EQ(slot.tag, 3);
+
+    // The import's sample check over a preset with a sample slot, through the window's controller.
+    tree.Touch("dev/jucecorvanelib/data/resources/samples/SamplesParameters.xml",
+               "<?xml version=\"1.0\"?><rootnode><samplesmanager value=\"" +
+                   GetInstrumentTableName(kProductInstrumentId) +
+                   "\"><sample param=\"Osc_Sample\"/></samplesmanager></rootnode>");
+    SoundDesignerModeController& imports = *window.mController;
+    imports.mModulePath = tree.Path("dev/a/b/c/module.so");
+    imports.mResourcesFolder = tree.Path("installed/resources");
+    SampleHelper helper;
+    ASSERT_TRUE(GetSampleHelper(kProductInstrumentId, helper, imports.mModulePath));
+    const SampleFolders folders = GetSampleFolders(kProductInstrumentId, imports.mModulePath, imports.mResourcesFolder);
+    std::filesystem::create_directories(std::filesystem::u8path(folders.factory));
+    PresetData preset(PresetDataId("Bundle Pack", "Gone", "Lead", "Jonas Varga"));
+    preset.id.instrumentId = kProductInstrumentId;
+    preset.textValues["Osc_Sample"] = codec.encode({"Factory/gone.wav", 3, -1});
+    bool changed = false;
+    EXPECT_EQ(CheckPresetSamples(preset, changed, helper, folders, imports.mAudioSampleCodec),
+              "Missing Factory Sample : " + folders.installed + "Factory/gone.wav not existing for preset Gone\n");
+    EXPECT_FALSE(SoundDesignerModeController(&manager, kProductInstrumentId).mAudioSampleCodec.decode)
+        << "nothing registered, nothing given";
+}
 
 TEST(TypeaheadMatch, CandidatesContainingTheTextInAnyCase)
 {

@@ -55,6 +55,10 @@ constexpr std::int32_t kRegenAmount = 513;
 constexpr std::int32_t kTool = 514;
 constexpr int kW = 280;
 constexpr int kH = 140;
+/// The plot area of the fixture's editor: inset by half a 32-pixel handle, 248 x 108 from 16,16.
+constexpr int kPlotLeft = 16;
+constexpr int kPlotW = kW - 32;
+constexpr int kPlotRight = kPlotLeft + kPlotW;
 
 /// A controller over the table that journals gestures and writes.
 class JournalingController : public FakeParameterController
@@ -136,7 +140,13 @@ const std::string kLook = "segment-color=\"#FFE2A23A\" draw-glow=\"0\"";
 /// The centre the editor gives point i of the fixture (32-pixel points in 280 x 140).
 juce::Point<int> Centre(float x, float level)
 {
-    return {static_cast<int>(kW * x), static_cast<int>(16.0f + (1.0f - level) * 108.0f)};
+    return {kPlotLeft + static_cast<int>(kPlotW * x), static_cast<int>(16.0f + (1.0f - level) * 108.0f)};
+}
+
+/// The x value of an editor pixel column.
+float PlotX(float pixel)
+{
+    return (pixel - kPlotLeft) / kPlotW;
 }
 
 class MultiSegment : public ::testing::Test
@@ -255,7 +265,7 @@ TEST_F(MultiSegment, BuildsItsHandlesFromTheModelWithAStraightMiddleSegment)
     BasicMultiPointEnvelopEditor& editor = Build();
     ASSERT_EQ(editor.GetLivePointCount(), 4);
     ASSERT_EQ(editor.GetSegmentCount(), 3);
-    const juce::Point<int> expected[] = {Centre(0.0f, 0.0f), Centre(0.25f, 1.0f), Centre(0.5f, 0.5f), {kW, 16}};
+    const juce::Point<int> expected[] = {Centre(0.0f, 0.0f), Centre(0.25f, 1.0f), Centre(0.5f, 0.5f), {kPlotRight, 16}};
     for (int i = 0; i < 4; ++i)
     {
         EXPECT_EQ(editor.GetPoint(i)->getName().toStdString(), "Point " + std::to_string(i));
@@ -264,9 +274,9 @@ TEST_F(MultiSegment, BuildsItsHandlesFromTheModelWithAStraightMiddleSegment)
     }
     EXPECT_EQ(editor.GetSegment(1)->getName().toStdString(), "Segment 1");
     // Tension 0.5 is straight: the handle halfway between the centres, no bend in the path.
-    EXPECT_EQ(editor.GetSegment(0)->getBounds(), juce::Rectangle<int>(35 - 6, 70 - 9, 13, 19));
+    EXPECT_EQ(editor.GetSegment(0)->getBounds(), juce::Rectangle<int>(47 - 6, 70 - 9, 13, 19));
     for (juce::Path::Iterator it(editor.GetCurvePath()); it.next();)
-        EXPECT_FALSE(it.x1 > 0.0f && it.x1 < 70.0f) << "a vertex inside the straight first segment at " << it.x1;
+        EXPECT_FALSE(it.x1 > 16.0f && it.x1 < 78.0f) << "a vertex inside the straight first segment at " << it.x1;
     EXPECT_EQ(editor.GetSelectedIndex(), 0);
     EXPECT_TRUE(editor.GetPoint(0)->GetStyle().mRing);
     EXPECT_EQ(editor.GetDraggedComponent(0), nullptr);
@@ -289,7 +299,7 @@ TEST_F(MultiSegment, ABackgroundPressInsertsAPointAndDragsItInOneGestureAndOneUn
     editor.mouseUp(MouseOn(editor, to, down));
 
     EXPECT_FLOAT_EQ(Value(kCount), StepIndexToNormalized(4, kMax));
-    EXPECT_NEAR(Value(kX + 4), 120.0f / kW, 1e-6f);
+    EXPECT_NEAR(Value(kX + 4), PlotX(120.0f), 1e-6f);
     EXPECT_NEAR(Value(kX + 5), 1.0f - 24.0f / 108.0f, 1e-6f);
     EXPECT_FLOAT_EQ(Value(kX + 6), 0.5f) << "the old third point moved up one place";
     EXPECT_FLOAT_EQ(Value(kX + 7), 0.5f);
@@ -371,7 +381,7 @@ TEST_F(MultiSegment, DragsStopAtTheNeighboursAndShiftDragsCarryTheLaterPoints)
 
     SetUp();
     Build(kLook + " constrained-last-point=\"0\"");
-    DragPoint(1, {35.0f, 0.0f}, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier));
+    DragPoint(1, {31.0f, 0.0f}, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier));
     EXPECT_FLOAT_EQ(Value(kX + 2), 0.375f);
     EXPECT_FLOAT_EQ(Value(kX + 4), 0.625f) << "the later points move by the same amount";
     EXPECT_FLOAT_EQ(Value(kX + 6), 1.0f) << "limited to 1";
@@ -393,13 +403,13 @@ TEST_F(MultiSegment, GridSizesAndMagnetism)
           kRoles + "<multiple_params title=\"Snap To Grid\" param=\"505\"/>");
     Set(kSnap, 1.0f);
     ASSERT_TRUE(mEditor->IsSnapping());
-    // Point 1 sits on line 2 (x 70, 35 px per step): 0.15 steps away it lands on the line,
-    // 0.25 steps away it stays.
+    // Point 1 sits on line 2 (x 78, 31 px per step): 0.16 steps away it lands on the line,
+    // 0.29 steps away it stays.
     DragPoint(1, {5.0f, 0.0f});
     EXPECT_FLOAT_EQ(Value(kX + 2), 0.25f);
     DragPoint(1, {9.0f, 0.0f});
     EXPECT_NE(Value(kX + 2), 0.25f);
-    EXPECT_NEAR(Value(kX + 2), 79.0f / kW, 1.5f / kW);
+    EXPECT_NEAR(Value(kX + 2), PlotX(87.0f), 1.5f / kPlotW);
 }
 
 TEST_F(MultiSegment, TheRolesFollowTheModel)
@@ -429,7 +439,7 @@ TEST_F(MultiSegment, TheRolesFollowTheModel)
     Set(kLink, 0.0f);
     EXPECT_TRUE(linked.IsLinkOn());
     EXPECT_FLOAT_EQ(Value(kX + 7), 0.0f) << "the last level takes the first one";
-    EXPECT_EQ(CentreOf(3), juce::Point<int>(kW, 124));
+    EXPECT_EQ(CentreOf(3), juce::Point<int>(kPlotRight, 124));
     // A model change of a point moves its handle.
     Set(kX + 3, 0.75f);
     EXPECT_EQ(CentreOf(1), Centre(0.25f, 0.75f));
@@ -513,9 +523,9 @@ TEST_F(MultiSegment, ABipolarEditorDrawsGlowFillGridAndMarkerAndTheCurveFollowsT
     const float y1 = editor.MappedHeight(1);
     int sampled = 0;
     for (juce::Path::Iterator it(editor.GetCurvePath()); it.next();)
-        if (it.x1 > 1.0f && it.x1 < 70.0f && std::fmod(it.x1, 10.0f) == 0.0f)
+        if (it.x1 > 17.0f && it.x1 < 78.0f && std::fmod(it.x1, 10.0f) == 0.0f)
         {
-            EXPECT_NEAR(it.y1, MappingTools::MapRangeWithCurve(0.0f, y0, 70.0f, y1, it.x1 - 1.0f, 500.0f), 1e-3f);
+            EXPECT_NEAR(it.y1, MappingTools::MapRangeWithCurve(16.0f, y0, 78.0f, y1, it.x1 - 1.0f, 500.0f), 1e-3f);
             ++sampled;
         }
     EXPECT_EQ(sampled, 6);
@@ -528,9 +538,47 @@ TEST_F(MultiSegment, ABipolarEditorDrawsGlowFillGridAndMarkerAndTheCurveFollowsT
     KeepWidgetSnapshot(image, "envelopes_multisegment_bipolar");
     const auto alphaAt = [&](int x, int y) { return image.getPixelAt(x, y).getAlpha(); };
     EXPECT_GT(alphaAt(105, 70), 0) << "the middle line";
-    EXPECT_GT(alphaAt(35, 10), 0) << "a grid line";
-    // The playback marker halfway along the second segment (70..140, 16..70).
-    EXPECT_EQ(image.getPixelAt(105, 43).withAlpha(juce::uint8(255)), juce::Colour(0xFFE2A23Au));
+    EXPECT_GT(alphaAt(47, 10), 0) << "a grid line";
+    // The playback marker halfway along the second segment (78..140, 16..70).
+    EXPECT_EQ(image.getPixelAt(109, 43).withAlpha(juce::uint8(255)), juce::Colour(0xFFE2A23Au));
+}
+
+/// The end points' handles lie on the plot area's edges, half a handle inside the editor: they are
+/// drawn whole, and no handle pixel reaches the editor's edge rows and columns.
+TEST_F(MultiSegment, TheEndHandlesAreDrawnWholeInsideTheEditor)
+{
+    BasicMultiPointEnvelopEditor& editor = Build(kLook + " pt-fill=\"1\"");
+    EXPECT_EQ(editor.PlotBounds(), juce::Rectangle<int>(kPlotLeft, 16, kPlotW, kH - 32));
+    juce::Image image(juce::Image::ARGB, kW, kH, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(image);
+        editor.paintEntireComponent(g, false);
+    }
+    KeepWidgetSnapshot(image, "envelopes_multisegment_end_handles");
+    // The handles are white; the curve and its fill are in the accent colour.
+    const auto handle = [&](int x, int y) {
+        const juce::Colour c = image.getPixelAt(x, y);
+        return c.getAlpha() > 0 && c.getRed() >= 200 && c.getGreen() >= 200 && c.getBlue() >= 200;
+    };
+    const auto handlePixels = [&](int index) {
+        const juce::Rectangle<int> box = editor.GetPoint(index)->getBounds().expanded(16);
+        int count = 0;
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            for (int x = box.getX(); x < box.getRight(); ++x)
+                count += image.getBounds().contains(x, y) && handle(x, y) ? 1 : 0;
+        return count;
+    };
+    const int inner = handlePixels(2);
+    ASSERT_GT(inner, 100) << "the inner handle is drawn";
+    EXPECT_NEAR(handlePixels(3), inner, inner / 20) << "the last handle, in the top right corner, is whole";
+    for (const int index : {0, 3})
+        EXPECT_TRUE(editor.getLocalBounds().contains(editor.GetPoint(index)->getBounds())) << index;
+    for (int x = 0; x < kW; ++x)
+        for (const int y : {0, kH - 1})
+            EXPECT_FALSE(handle(x, y)) << "a handle pixel on the edge row at " << x << "," << y;
+    for (int y = 0; y < kH; ++y)
+        for (const int x : {0, kW - 1})
+            EXPECT_FALSE(handle(x, y)) << "a handle pixel on the edge column at " << x << "," << y;
 }
 
 TEST_F(MultiSegment, BadDocumentsGiveTheirExactErrors)

@@ -464,6 +464,26 @@ TEST_F(ResultListTest, PaintsRowsSelectionHoverSeparatorsAndNonClickableRows)
     EXPECT_GT(brightestFull.getRed(), brightestText.getRed() + 40) << "a clickable row is drawn brighter";
 }
 
+TEST_F(ResultListTest, AnOverlongNulInAPresetNameIsPaintedAsAReplacementCharacter)
+{
+    // A preset file's name holding E0 80 80 and more text: the row shows U+FFFD and the rest.
+    FixtureResultList& list = BuildList(2);
+    list.GetRows()[0].mName = "\xE0\x80\x80WWWW";
+    list.GetRows()[1].mName = "\xEF\xBF\xBDWWWW";
+    const juce::Image image = Snapshot(list);
+    const juce::Image overlong = image.getClippedImage({0, 0, 100, 19});
+    const juce::Image replaced = image.getClippedImage({0, 20, 100, 19});
+    int different = 0, lit = 0;
+    for (int y = 0; y < 19; ++y)
+        for (int x = 0; x < 100; ++x)
+        {
+            different += overlong.getPixelAt(x, y) != replaced.getPixelAt(x, y) ? 1 : 0;
+            lit += overlong.getPixelAt(x, y) != kBackground ? 1 : 0;
+        }
+    EXPECT_EQ(different, 0) << "both rows paint the same text";
+    EXPECT_GT(lit, 40) << "the text after the overlong NUL is painted";
+}
+
 TEST_F(ResultListTest, MissingRequiredStyleAttribute)
 {
     EXPECT_FALSE(Build("<fixture-resultlist title='L' x='0' y='0' w='200' h='100' title-color='#FFFFFFFF'/>"));

@@ -5,7 +5,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/TooltipManager.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/widgets/messages/MessageManager.h"
-#include "jucecorvanelib/src/widgets/midi/AutoScrollLabel.h"
+#include "jucecorvanelib/src/widgets/messages/AutoScrollLabel.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"

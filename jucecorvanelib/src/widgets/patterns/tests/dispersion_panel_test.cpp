@@ -188,6 +188,46 @@ TEST_F(DispersionPanelTest, ExportThenImportRoundTripsAndABrokenFileChangesNothi
     EXPECT_EQ(Popup().GetMessageComponent()->GetText(), "Import: lines without \" : \" skipped: 1.");
 }
 
+TEST_F(DispersionPanelTest, AnImportLargerThanTheCapIsRefusedWithoutBeingRead)
+{
+    DispersionPanel& panel = Make();
+    Fill(panel, 0, {0.1f, 0.2f, 0.3f, 0.4f});
+    const juce::File file(mTree.Root() + "/huge.txt");
+    ASSERT_TRUE(file.replaceWithText("P2401 : 0.5, 0.5, 0.5, 0.5\n"));
+    {
+        // Sparse past the cap: the valid line, then a hole.
+        juce::FileOutputStream out(file);
+        ASSERT_TRUE(out.openedOk());
+        ASSERT_TRUE(out.setPosition(DispersionPanel::kMaxImportFileBytes));
+        out.writeByte('\n');
+    }
+    ASSERT_GT(file.getSize(), DispersionPanel::kMaxImportFileBytes);
+    Answer(file);
+    panel.Import();
+    EXPECT_EQ(Set(panel, 0), (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f})) << "nothing applied";
+    EXPECT_EQ(Popup().GetTitle(), "Error");
+    EXPECT_EQ(Popup().GetMessageComponent()->GetText(), "Import failed: the file is larger than 16 MB.");
+}
+
+TEST_F(DispersionPanelTest, AnOverlongNulInTheImportedFileReachesThePopupReplaced)
+{
+    // The error quotes the file's bytes: an overlong NUL (E0 80 80) and a long tail, measured by
+    // the popup at its message's width.
+    DispersionPanel& panel = Make();
+    const std::string tail = " and the words of a long line the message wraps over several lines";
+    const juce::File file(mTree.Root() + "/overlong.txt");
+    ASSERT_TRUE(file.replaceWithData("P2401 : \xE0\x80\x80x", 12));
+    ASSERT_TRUE(file.appendText(juce::String(tail), false, false, nullptr));
+    Answer(file);
+    panel.Import();
+    const std::string shown = Popup().GetMessageComponent()->GetText();
+    EXPECT_EQ(shown, "Import failed: line 1: '\xE0\x80\x80x" + tail + "' is not a number.");
+    const std::string replaced = "Import failed: line 1: '\xEF\xBF\xBDx" + tail + "' is not a number.";
+    const float height = Popup().GetTextHeight(shown);
+    EXPECT_EQ(height, Popup().GetTextHeight(replaced)) << "the text after the overlong NUL is laid out";
+    EXPECT_GT(height, Popup().GetTextHeight("Import failed")) << "several lines";
+}
+
 TEST_F(DispersionPanelTest, RefusedParameterLists)
 {
     EXPECT_EQ(Build(Xml(3)), "[DispersionPanel] Dispersion panel must define as many parameter as the number of "

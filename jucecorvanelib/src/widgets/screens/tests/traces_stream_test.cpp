@@ -155,6 +155,29 @@ TEST_F(StreamTraceTest, AValueThatNamesNoStreamReadsNothing)
     EXPECT_NEAR(tracer.GetStreams()[1].mPoints[50].y, 0.0f, 1e-4f) << "no stream moves alone";
 }
 
+TEST_F(StreamTraceTest, ASilentStreamHoldsTheOthersToOneHistoryOfTheirNewestSamples)
+{
+    // One second at 100 Hz: the history is 100 samples.
+    StreamFeedbackTracer& tracer = Tracer(R"(nb-seconds-shown="1")", 100.0f);
+    for (int pull = 0; pull < 50; ++pull)
+    {
+        mValue.mSamples.insert(mValue.mSamples.end(), 150, static_cast<float>(pull) / 100.0f);
+        tracer.Pull();
+        ASSERT_TRUE(tracer.GetStreams()[0].mKnown);
+        ASSERT_LE(tracer.GetStreams()[1].mPending.size(), 100u) << "pull " << pull;
+    }
+    EXPECT_EQ(tracer.GetStreams()[1].mPending.size(), 100u);
+    EXPECT_EQ(tracer.GetStreams()[1].mPending.front(), 0.49f) << "the newest samples stay";
+    EXPECT_TRUE(tracer.GetStreams()[0].mPending.empty());
+
+    // The stream speaks again: both advance together.
+    mAudio.mSamples.assign(100, 0.5f);
+    tracer.Pull();
+    EXPECT_TRUE(tracer.GetStreams()[1].mPending.empty());
+    tracer.BuildGeometry();
+    EXPECT_NEAR(tracer.GetStreams()[1].mPoints[50].y, 0.49f * 90.0f, 1e-3f);
+}
+
 TEST_F(StreamTraceTest, CreationErrors)
 {
     AddData(800, "Audio", std::vector<std::uint8_t>(8, 0));

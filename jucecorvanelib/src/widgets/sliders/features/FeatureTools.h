@@ -63,6 +63,16 @@ std::optional<juce::Colour> ParseSlotColour(const std::string& text, std::string
 /// The alpha byte of a fraction: 0 at or below 0, 255 at or above 1, else rounded.
 juce::uint8 AlphaByte(float fraction) noexcept;
 
+/// The feature `F` a composed slider's holder is; any other holder throws std::bad_cast.
+template <class F> F& FeatureOfHolder(AttributesHolder& holder)
+{
+    return dynamic_cast<F&>(holder);
+}
+template <class F> const F& FeatureOfHolder(const AttributesHolder& holder)
+{
+    return dynamic_cast<const F&>(holder);
+}
+
 /// A feature member entry: the getter reads the member of the feature `F` found in the holder,
 /// the setter converts the value to the member's type and stores it only when it differs (a
 /// float that is not a number is never stored). A failed conversion leaves the member.
@@ -73,7 +83,7 @@ void AddFeatureMember(AttributesDescription& description, const std::string& nam
     description.AddAttribute(
         name, std::move(defaultValue),
         [member](const AttributesHolder& h) {
-            return DeclarativeUI::detail::WrapAttribute(DeclarativeUI::detail::OwnerOf<F>(h).*member);
+            return DeclarativeUI::detail::WrapAttribute(FeatureOfHolder<F>(h).*member);
         },
         [member](AttributesHolder& h, const AttributeValue& v) {
             T value{};
@@ -86,7 +96,7 @@ void AddFeatureMember(AttributesDescription& description, const std::string& nam
             if constexpr (std::is_floating_point_v<T>)
                 if (std::isnan(value))
                     return;
-            DeclarativeUI::detail::StoreIfChanged(DeclarativeUI::detail::OwnerOf<F>(h).*member, value);
+            DeclarativeUI::detail::StoreIfChanged(FeatureOfHolder<F>(h).*member, value);
         });
 }
 
@@ -99,9 +109,9 @@ void AddFeatureAccessor(AttributesDescription& description, const std::string& n
     description.AddAttribute(
         name, std::move(defaultValue),
         [getter](const AttributesHolder& h) {
-            return DeclarativeUI::detail::WrapAttribute(getter(DeclarativeUI::detail::OwnerOf<F>(h)));
+            return DeclarativeUI::detail::WrapAttribute(getter(FeatureOfHolder<F>(h)));
         },
-        [setter](AttributesHolder& h, const AttributeValue& v) { setter(DeclarativeUI::detail::OwnerOf<F>(h), v); });
+        [setter](AttributesHolder& h, const AttributeValue& v) { setter(FeatureOfHolder<F>(h), v); });
 }
 
 /// A text entry over the slider's image path under `key` (the key is the entry's name).

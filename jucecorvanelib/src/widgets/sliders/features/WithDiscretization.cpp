@@ -38,6 +38,9 @@ AdjustedValue WithDiscretization::AdjustValue(float value, float delta, int /*pa
     const float low = mapping.NormalizedToValue(0.0f);
     const float high = mapping.NormalizedToValue(1.0f);
     const float step = (high - low) / static_cast<float>(mSteps - 1);
+    // An empty range has no grid to snap to (and would give NaN).
+    if (!(std::abs(step) > 0.0f) || !std::isfinite(step))
+        return {kNoAdjustedValue, false};
     const float plain = mapping.NormalizedToValue(value + delta);
     const float snapped = std::roundf(plain * (1.0f / step)) * step;
     const float result = mapping.ToNormalized(snapped);

@@ -9,6 +9,7 @@
 
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <cctype>
@@ -391,7 +392,7 @@ void WithFader::DrawFaderShape(juce::Graphics& g, juce::Rectangle<float> area, j
     {
         g.setFont(slider.Text().GetFont());
         g.setColour(slider.Text().GetTextColour());
-        g.drawText(juce::String::fromUTF8(text.c_str()), inner, juce::Justification::centred, true);
+        g.drawText(Utf8ToJuce(text), inner, juce::Justification::centred, true);
     }
 }
 
@@ -402,8 +403,8 @@ void WithFader::DrawArrows(juce::Graphics& g, juce::Rectangle<float> handle)
     juce::Font font = AFont::GetInstance().GetFont(mArrowsFont);
     font.setHeight(scale * mArrowsSize);
     const int height = juce::roundToInt(font.getHeight());
-    const juce::String next = juce::String::fromUTF8(mArrowNextIcon.c_str());
-    const juce::String prev = juce::String::fromUTF8(mArrowPrevIcon.c_str());
+    const juce::String next = Utf8ToJuce(mArrowNextIcon);
+    const juce::String prev = Utf8ToJuce(mArrowPrevIcon);
     const float nextWidth = font.getStringWidthFloat(next);
     const float prevWidth = font.getStringWidthFloat(prev);
     const float padW = scale * static_cast<float>(mPaddingWidth);
@@ -488,7 +489,7 @@ float WithFader::GetDragSensitivity(const juce::MouseEvent& event, int paramId)
 {
     ISlider& slider = GetSlider();
     if ((event.mods.getRawFlags() & 0x22) != 0 || slider.GetParameterController(paramId).GetItemCount() <= 0 ||
-        slider.IsHorizontal() || slider.mFollowMouse)
+        slider.IsHorizontal() || slider.mFollowMouse || slider.getHeight() <= 0)
         return kNoDragSensitivity;
     return 0.5f / static_cast<float>(slider.getHeight());
 }

@@ -97,7 +97,7 @@ void WithFaderRandom::Draw(juce::Graphics& g)
     ISlider& slider = GetSlider();
     if (slider.HasControllers() && mRandomColour.getARGB() != 0 && mRandomAmount > 0.0f && !mLocked)
     {
-        const float thickness = slider.GetScale() * mSize;
+        const float thickness = LayoutRatio() * mSize;
         const float c = PaintedValue();
         if (mShowRandomBackground)
         {

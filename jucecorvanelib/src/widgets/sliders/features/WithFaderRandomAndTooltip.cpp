@@ -58,7 +58,7 @@ void WithFaderRandomAndTooltip::Draw(juce::Graphics& g)
     ISlider& slider = GetSlider();
     if (!slider.HasControllers())
         return;
-    const float thickness = slider.GetScale() * GetHandleSize();
+    const float thickness = LayoutRatio() * GetHandleSize();
     const float c = PaintedValue();
     float a = UnsnappedGeneratedValue(c);
     const juce::Colour base = UsesHoverVariant() && mHoverColour.getAlpha() != 0 ? mHoverColour : mColour;

@@ -13,7 +13,7 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-constexpr const char* kLocation = "jucecorvanelib/src/widgets/sliders/features/WithFeedback";
+constexpr const char* kLocation = "WithFeedback";
 constexpr juce::uint32 kNoOverlay = 0x00FFFFFFu;
 
 int ParseDataType(std::string_view text, const std::string& name)

@@ -25,7 +25,7 @@ void WithGhost::Draw(juce::Graphics& g)
     if (!(ghost >= 0.0f) || !slider.HasControllers())
         return;
     const float value = slider.GetViewValue(slider.GetMainId());
-    slider.DrawSpan(g, value, ghost - value, mColour, juce::Colour(0x00000000u), false);
+    slider.DrawSpan(g, value, ghost - value, mColour, slider.GetLearnColour(slider.GetMainId()), false);
 }
 
 } // namespace Corvane::JuceCorvaneLib

@@ -13,7 +13,7 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-constexpr const char* kLocation = "jucecorvanelib/src/widgets/sliders/features/WithHighlightedRegion";
+constexpr const char* kLocation = "WithHighlightedRegion";
 constexpr int kLowEndModifiers = juce::ModifierKeys::shiftModifier | juce::ModifierKeys::rightButtonModifier;
 constexpr float kDragSensitivity = 0.004f;
 } // namespace

@@ -32,7 +32,7 @@ struct MagnetValue
 [[noreturn]] void Fail(const std::string& name, const std::string& text)
 {
     throw CException("(" + name + text,
-                     "jucecorvanelib/src/widgets/sliders/features/WithMagnetism", __LINE__);
+                     "WithMagnetism", __LINE__);
 }
 
 /// The children named `tag`, the templating elements expanded; the visitor sees each one.

@@ -18,7 +18,7 @@ void WithParamSum::InitFromXml(const XmlNode* element, const std::string& name, 
     if (mBaseIndex < 0 || mOffsetIndex < 0)
         throw CException(SliderFeatures::ComponentMessage(
                              name, "WithParamSum misses multiple-param with title \"sum-base\" or \"sum-offset\""),
-                         "jucecorvanelib/src/widgets/sliders/features/WithParamSum", __LINE__);
+                         "WithParamSum", __LINE__);
     const SliderFeatures::FeatureXml xml(element, shared);
     mMappedValues = xml.Bool("sum-mapped-values", mMappedValues);
     const std::string type = xml.Text("sum-offset-type", "");
@@ -30,7 +30,7 @@ void WithParamSum::InitFromXml(const XmlNode* element, const std::string& name, 
         mOffsetType = OffsetType::Bipolar;
     else if (!type.empty())
         throw CException(SliderFeatures::ComponentMessage(name, "WithParamSum invalid offset type " + type),
-                         "jucecorvanelib/src/widgets/sliders/features/WithParamSum", __LINE__);
+                         "WithParamSum", __LINE__);
 }
 
 float WithParamSum::PlainValue(std::int32_t paramId)

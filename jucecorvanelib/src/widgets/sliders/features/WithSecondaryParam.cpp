@@ -44,7 +44,7 @@ void WithSecondaryParam::Draw(juce::Graphics& g)
     if (!mShowBoth)
         return;
     const std::int32_t id = GetSecondaryId();
-    GetSlider().DrawMarker(g, GetSlider().GetViewValue(id), mColour, juce::Colour(0x00000000u), id);
+    GetSlider().DrawMarker(g, GetSlider().GetViewValue(id), mColour, GetSlider().GetLearnColour(id), id);
 }
 
 bool WithSecondaryParam::OnMouseEvent(int type, const juce::MouseEvent& event, int& paramId)

@@ -132,6 +132,18 @@ public:
     ThrowingProbe() { throw std::runtime_error("feature construction failed"); }
 };
 
+/// A feature that describes "shared" and the view's "alpha-hit-test" with N as their default.
+template <int N>
+class SharingProbe : public SliderFeature
+{
+public:
+    static void DescribeAttributes(AttributesDescription& d)
+    {
+        for (const char* name : {"shared", "alpha-hit-test"})
+            d.AddAttribute(name, AttributeValue(N), {}, {});
+    }
+};
+
 struct ProbeBundle
 {
     static const std::string& Keyword() noexcept
@@ -152,6 +164,8 @@ namespace
 {
 using TwoProbes = SliderComposer<ProbeView, ProbeBundle, Probe<1>, Probe<2>>;
 using BareNoFeature = SliderComposer<ISlider, SliderBundles::NoFeature, WithNoFeature>;
+using SharingOneTwo = SliderComposer<ProbeView, ProbeBundle, SharingProbe<1>, SharingProbe<2>>;
+using SharingTwoOne = SliderComposer<ProbeView, ProbeBundle, SharingProbe<2>, SharingProbe<1>>;
 
 class SliderComposerFolds : public ::testing::Test
 {
@@ -402,6 +416,22 @@ TEST_F(SliderComposerFolds, NamesAndTheDescriptionAreTheClasssOwn)
     EXPECT_EQ(type.mFlags, AttributeInfo::kReadOnly | AttributeInfo::kNotCopied);
     EXPECT_EQ(type.mGetter(*slider).ToStringView(), "probe");
     EXPECT_EQ(bare->GetAttributesDescription().GetAttributeInfo("type").mGetter(*bare).ToStringView(), "");
+}
+
+TEST_F(SliderComposerFolds, FeatureEntriesFollowTheViewsInBaseOrderAndTheLaterOfOneNameIsKept)
+{
+    // Entries are kept by name: the view's go in first, then each feature's in base order, so
+    // of two entries with one name the later feature's stays.
+    EXPECT_TRUE(Make<BareNoFeature>()->GetAttributesDescription().GetAttributeInfo("alpha-hit-test").mDefault ==
+                AttributeValue(true));
+    const auto defaults = [](const AttributesDescription& d) {
+        return std::pair{d.GetAttributeInfo("shared").mDefault.ToInt64(),
+                         d.GetAttributeInfo("alpha-hit-test").mDefault.ToInt64()};
+    };
+    EXPECT_EQ(defaults(Make<SharingOneTwo>()->GetAttributesDescription()), (std::pair<std::int64_t, std::int64_t>{2, 2}));
+    EXPECT_EQ(defaults(Make<SharingTwoOne>()->GetAttributesDescription()), (std::pair<std::int64_t, std::int64_t>{1, 1}));
+    auto slider = Make<SharingOneTwo>();
+    EXPECT_EQ(slider->GetAttributesDescription().GetAttributeInfo("type").mGetter(*slider).ToStringView(), "probe");
 }
 
 TEST_F(SliderComposerFolds, FeaturesGoBeforeTheViewAndAFailedConstructionUndoesWhatWasBuilt)

@@ -3,6 +3,7 @@
 
 #include "jucecorvanelib/src/widgets/sliders/views/CurveSlopeSlider.h"
 
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -95,6 +97,41 @@ TEST_F(CurveSlope, ControlPointsOfTheDefaultSquare)
     EXPECT_EQ(curve.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::UpDownResizeCursor));
     curve.setEnabled(false);
     EXPECT_EQ(curve.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::NormalCursor));
+}
+
+TEST_F(CurveSlope, DescriptionSettersRepaintOnAChangeAndKeepNaNOut)
+{
+    CurveSlopeSlider& curve = Build("", 0.5f);
+    const AttributesDescription& d = curve.GetAttributesDescription();
+    EXPECT_EQ(d.GetName(), "curveslopeslider");
+    EXPECT_TRUE(d.GetAttributeInfo("curve-size").mDefault == AttributeValue(4.0f));
+    EXPECT_TRUE(d.GetAttributeInfo("margin").mDefault == AttributeValue(6.0f));
+    EXPECT_TRUE(d.GetAttributeInfo("rising").mDefault == AttributeValue(true));
+    EXPECT_EQ(d.GetAttributes().count("reverse"), 1u) << "the slider's own entries are kept";
+
+    RepaintCounter& repaints = RepaintCounter::InstallOn(curve);
+    struct Case
+    {
+        const char* name;
+        AttributeValue value;
+        int repaints; ///< repaints the write adds
+    };
+    const Case cases[] = {
+        {"curve-size", AttributeValue(4.0f), 0}, {"curve-size", AttributeValue(7.0f), 1},
+        {"curve-size", AttributeValue(std::nanf("")), 0}, {"margin", AttributeValue(6.0f), 0},
+        {"margin", AttributeValue(10.0f), 1}, {"margin", AttributeValue(std::nanf("")), 0},
+        {"rising", AttributeValue(true), 0}, {"rising", AttributeValue(false), 1},
+    };
+    for (const Case& c : cases)
+    {
+        const int before = repaints.count;
+        SetAttribute(curve, c.name, c.value);
+        EXPECT_EQ(repaints.count - before, c.repaints) << c.name;
+    }
+    EXPECT_FLOAT_EQ(curve.mCurveSize, 7.0f);
+    EXPECT_FLOAT_EQ(curve.mMargin, 10.0f);
+    EXPECT_FALSE(curve.mRising);
+    EXPECT_TRUE(curve.mReverse) << "\"rising\" leaves the slider's reverse setting";
 }
 
 } // namespace

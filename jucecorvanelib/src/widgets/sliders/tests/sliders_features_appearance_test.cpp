@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -44,6 +45,61 @@ TEST_F(DisplayFeatures, TheGhostSpanRunsFromTheValueToTheGhostValue)
     EXPECT_FALSE(isGhost(shown.getPixelAt(40, 10)));
     EXPECT_FALSE(isGhost(shown.getPixelAt(180, 10)));
     EXPECT_FALSE(isGhost(none.getPixelAt(110, 10)));
+}
+
+/// Puts parameter `id` of the slider into MIDI learn (assignable, not assigned); its highlight.
+juce::Colour Learn(ISlider& slider, std::int32_t id)
+{
+    MidiAssignable& learn = slider.GetMidiAssignable(id);
+    learn.SetParent(&slider);
+    learn.GetKinds().mMidiAssignable = true;
+    learn.GetMarks().mLearnMode = true;
+    return learn.GetColour();
+}
+
+bool Near(juce::Colour a, juce::Colour b)
+{
+    return std::abs(a.getRed() - b.getRed()) <= 2 && std::abs(a.getGreen() - b.getGreen()) <= 2 &&
+           std::abs(a.getBlue() - b.getBlue()) <= 2 && std::abs(a.getAlpha() - b.getAlpha()) <= 2;
+}
+
+TEST_F(DisplayFeatures, TheGhostSpanAndTheSecondaryMarkerTakeTheirParametersLearnTint)
+{
+    ASSERT_EQ(Build(R"(<softbar title="s" w="200" h="20" param="200" horizontal="1" type="ghost"
+                        ghost-color="ffff00ff" bg-color="00000000" fg-color="00000000"/>)"),
+              "");
+    SetValue(200, 0.3f);
+    Slider().SetGhostValue(0.0f, 0.8f);
+    const juce::Colour ghost(0xffff00ffu);
+    const juce::Colour tint = Learn(Slider(), 200);
+    ASSERT_NE(tint.getAlpha(), 0);
+    EXPECT_TRUE(Near(Paint().getPixelAt(110, 10), ghost.overlaidWith(tint))) << Paint().getPixelAt(110, 10).toString();
+
+    // The secondary marker takes the secondary's tint, not the main parameter's.
+    ASSERT_EQ(Build(R"(<softbar title="s" w="20" h="200" param="200" type="double" show-both-params="1" marker-size="6"
+                        secondary-color="ff00ff00" bg-color="00000000" fg-color="00000000">
+                        <multiple_params param="201" title="secondary"/></softbar>)"),
+              "");
+    SetValue(200, 0.9f);
+    SetValue(201, 0.4f);
+    const juce::Colour secondary(0xff00ff00u);
+    const auto column = [&] {
+        std::vector<juce::Colour> pixels;
+        const juce::Image image = Paint();
+        for (int y = 0; y < image.getHeight(); ++y)
+            pixels.push_back(image.getPixelAt(10, y));
+        return pixels;
+    };
+    const auto has = [](const std::vector<juce::Colour>& pixels, juce::Colour c) {
+        return std::any_of(pixels.begin(), pixels.end(), [&](juce::Colour p) { return Near(p, c); });
+    };
+    EXPECT_TRUE(has(column(), secondary));
+    Learn(Slider(), 200);
+    EXPECT_TRUE(has(column(), secondary)) << "the main parameter's learn leaves the marker alone";
+    const juce::Colour secondaryTint = Learn(Slider(), 201);
+    const std::vector<juce::Colour> learning = column();
+    EXPECT_TRUE(has(learning, secondary.overlaidWith(secondaryTint)));
+    EXPECT_FALSE(has(learning, secondary));
 }
 
 TEST_F(DisplayFeatures, AModifiedPressEditsTheSecondaryParameterWithThePlainSensitivity)

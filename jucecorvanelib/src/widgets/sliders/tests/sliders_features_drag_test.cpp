@@ -143,6 +143,10 @@ TEST_F(DragFeatures, TheStepGridIsCountedFromZeroOnThePlainScale)
     EXPECT_FLOAT_EQ(Slider().AdjustValue(0.3f, 0.05f, 200).mValue, 0.35f);
     ASSERT_TRUE(CallSlot<void(int)>(Slider(), "SetNbDiscretizationSteps", 3));
     EXPECT_FLOAT_EQ(Slider().AdjustValue(0.3f, 0.05f, 200).mValue, 0.5f);
+
+    // An empty range has no grid: no opinion, never NaN.
+    Param(200).mMapping.SetRange(5.0f, 5.0f);
+    EXPECT_FLOAT_EQ(Slider().AdjustValue(0.3f, 0.05f, 200).mValue, 0.35f);
 }
 
 TEST_F(DragFeatures, SnappingOnlyWhileTheNamedModifierIsHeld)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <typeinfo>
+
 #include <stdexcept>
 #include <string>
 
@@ -207,6 +209,15 @@ TEST_F(AnimatedFeatures, DescriptionSettersRefuseValuesThatDoNotFit)
     EXPECT_EQ(GetAttribute(Slider(), "fold-animation-duration-ms").ToUInt64(), 500u);
     EXPECT_THROW(SetAttribute(Slider(), "fold-animation-duration-ms", AttributeValue(-1)), std::out_of_range);
     EXPECT_EQ(FeatureOf<WithAutoFoldFader>().mDurationMs, 500u);
+
+    // The entries reach the feature through its holder: any other holder is refused.
+    ASSERT_EQ(Fade(""), "");
+    for (const char* name : {"fade-in-time-ms", "idle-time-ms", "fade-out-time-ms", "hide-when-transparent"})
+    {
+        const AttributeInfo& entry = Slider().GetAttributesDescription().GetAttributeInfo(name);
+        EXPECT_THROW(entry.mGetter(mRoot), std::bad_cast) << name;
+        EXPECT_THROW(entry.mSetter(mRoot, entry.mDefault), std::bad_cast) << name;
+    }
 }
 
 } // namespace

@@ -149,6 +149,13 @@ TEST_F(FaderFeature, SteppedVerticalFadersMoveHalfTheRangeOverTheHeight)
     // Continuous or horizontal: the slider's own.
     ASSERT_EQ(Fader(R"(fader-size="10")"), "");
     EXPECT_FLOAT_EQ(Feature().GetDragSensitivity(At(0, 0, 0, 0), 200), kNoDragSensitivity);
+
+    // Laid out with no height: the slider's own, not an infinite one.
+    ASSERT_EQ(Build(R"(<softbar title="s" w="20" h="200" param="200" unbounded-drag="0" type="fader" fader-size="10"/>)",
+                    [](WidgetTestBuilder& b) { b.mParameters.mItemCounts[200] = 5; }),
+              "");
+    Slider().setSize(20, 0);
+    EXPECT_FLOAT_EQ(Feature().GetDragSensitivity(At(0, 0, 0, 0), 200), kNoDragSensitivity);
 }
 
 TEST_F(FaderFeature, TheReleasePositionFollowsTheAutomaticReset)

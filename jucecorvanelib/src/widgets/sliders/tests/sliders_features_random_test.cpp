@@ -108,6 +108,44 @@ TEST_F(RandomFeatures, TheTooltipTellsTheGeneratedValueWhenItDiffers)
     EXPECT_EQ(feature.GetValueColour(0.5f, juce::Colours::red), juce::Colours::red);
 }
 
+// Built 40 high and shown 80 high, the layout ratio is 2 while the UI scale stays 1: band, marker
+// and handle thicknesses follow the ratio (fader-size 10 is drawn 20 thick).
+TEST_F(RandomFeatures, TheDrawingThicknessFollowsTheLayoutRatio)
+{
+    const juce::Colour handle(0xffff0000u);
+    const juce::Colour band(0xff00ff00u);
+    const juce::Colour marker(0xff0000ffu);
+    const auto show = [&](const char* type) {
+        EXPECT_EQ(Build(std::string(R"(<softbar title="s" param="200" type=")") + type +
+                        R"(" fader-size="10" fader-color="ffff0000" rand-color="ff00ff00" )"
+                        R"(rand-fader-color="ff0000ff" show-random-background="1">)" +
+                        kRandomParams + "</softbar>"),
+                  "");
+        Slider().setSize(40, 80);
+        ASSERT_FLOAT_EQ(Slider().GetScale(), 1.0f);
+        SetValue(200, 0.5f);
+        SetValue(201, 0.25f);
+        SetValue(202, 1.0f);
+    };
+
+    // Band from the span at 0.25 to the span at 0.75, rows 15 to 65; the 2-high marker at the
+    // generated 0.75 is centred on the 20-high span there (rows 24 and 25).
+    show("randomfader");
+    juce::Image image = Paint();
+    EXPECT_EQ(image.getPixelAt(20, 15), band);
+    EXPECT_EQ(image.getPixelAt(20, 64), band);
+    EXPECT_EQ(image.getPixelAt(20, 24), marker);
+    EXPECT_EQ(image.getPixelAt(20, 22), band);
+    EXPECT_EQ(image.getPixelAt(20, 14).getAlpha(), 0);
+    EXPECT_EQ(image.getPixelAt(20, 65).getAlpha(), 0);
+
+    // The handle at the generated 0.75 covers rows 15 to 34.
+    show("radomfaderandtooltip");
+    image = Paint();
+    EXPECT_EQ(image.getPixelAt(20, 15), handle);
+    EXPECT_EQ(image.getPixelAt(20, 14).getAlpha(), 0);
+}
+
 TEST_F(RandomFeatures, TheSumHoldsBothWays)
 {
     const auto build = [&](const char* type) {

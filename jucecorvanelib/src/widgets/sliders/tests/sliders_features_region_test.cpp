@@ -142,4 +142,63 @@ TEST_F(RegionFeature, RemovingWritesOnceAndEditingNeedsItsParameter)
               std::string::npos);
 }
 
+/// Whether column 20 of the painted slider shows the highlight colour.
+bool ShowsRegion(const juce::Image& image)
+{
+    for (int y = 0; y < image.getHeight(); ++y)
+        if (image.getPixelAt(20, y) == juce::Colour(0xffff00ffu))
+            return true;
+    return false;
+}
+
+TEST_F(RegionFeature, HasHighlightFollowsEditingHoverAndTheRegion)
+{
+    ASSERT_EQ(Build(R"(<softbar title="s" param="200" type="highlight" h="250" highlight-color="ffff00ff"
+                        bg-color="00000000" fg-color="00000000">)"
+                    R"(<multiple_params param="203" title="highlighted-region"/>)"
+                    R"(<multiple_params param="204" title="highlight-edit"/>)"
+                    R"(<multiple_params param="205" title="highlight-on"/>)"
+                    R"(<multiple_params param="206" title="highlight-hover"/></softbar>)",
+                    [&](WidgetTestBuilder& builder) { builder.mParameters.mDataSizes[203] = 8; }),
+              "");
+    SignalRecorder signal;
+    signal.Connect(Slider(), "HasHighlight");
+    Store({0.3f, 0.5f});
+    SetValue(204, 1.0f);
+    EXPECT_TRUE(signal.events.empty()) << "editing needs the region shown";
+    EXPECT_FALSE(ShowsRegion(Paint()));
+    SetValue(206, 1.0f); // hovered: shown
+    EXPECT_TRUE(ShowsRegion(Paint()));
+    SetValue(206, 0.3f); // still hovered (not 0), no longer shown: editing is off
+    SetValue(206, 0.0f);
+    EXPECT_FALSE(ShowsRegion(Paint()));
+    SetValue(205, 1.0f); // on: shown, and editing follows
+    EXPECT_TRUE(ShowsRegion(Paint()));
+    Store(WithHighlightedRegion::kNoRegion);
+    EXPECT_EQ(signal.events, (std::vector<std::string>{"HasHighlight(1)", "HasHighlight(0)", "HasHighlight(1)",
+                                                        "HasHighlight(0)"}));
+}
+
+TEST_F(RegionFeature, WithoutItsSwitchParametersTheRegionIsShownButNeverEdited)
+{
+    ASSERT_EQ(Build(R"(<softbar title="s" param="200" type="highlight" h="250" unbounded-drag="0"
+                        highlight-color="ffff00ff" bg-color="00000000" fg-color="00000000">)"
+                    R"(<multiple_params param="203" title="highlighted-region"/></softbar>)",
+                    [&](WidgetTestBuilder& builder) { builder.mParameters.mDataSizes[203] = 8; }),
+              "");
+    SignalRecorder signal;
+    signal.Connect(Slider(), "HasHighlight");
+    Store(WithHighlightedRegion::kNoRegion);
+    EXPECT_FALSE(ShowsRegion(Paint()));
+    Store({0.3f, 0.5f});
+    EXPECT_TRUE(ShowsRegion(Paint()));
+    RegionJournal();
+    Gesture({20, 100}, {{20, 160}});
+    DoubleClick();
+    ExpectRegion(Stored(), {0.3f, 0.5f}, "not editable");
+    for (const std::string& line : RegionJournal())
+        EXPECT_EQ(line.rfind("data", 0), std::string::npos) << line;
+    EXPECT_TRUE(signal.events.empty());
+}
+
 } // namespace

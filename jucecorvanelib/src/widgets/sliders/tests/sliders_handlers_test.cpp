@@ -1,10 +1,9 @@
 // The handler families of the slider views' attributes and slots: writes only on a change (a
 // float as single precision, NaN never), one repaint for a view member and none for a slider
 // setting, word parsers with the caller's context, the shadow group's offset text, the ring
-// gradient's direction text, the colour slots' hexadecimal texts and the step-gate sequence slots.
+// gradient's direction text and the colour slots' hexadecimal texts.
 
 #include "jucecorvanelib/src/widgets/sliders/handlers/SliderHandlers.h"
-#include "jucecorvanelib/src/widgets/sliders/handlers/StepGateSlots.h"
 #include "jucecorvanelib/src/widgets/sliders/views/SoftKnob.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
@@ -248,89 +247,6 @@ TEST_F(SliderHandlers, ColourSlotsReadHexadecimalTexts)
         ASSERT_TRUE(CallSlot<void(const std::string&)>(knob, "SetBorderHoverColor", std::string(text)));
         EXPECT_EQ(knob.GetSettings().mBorderHoverColour.getARGB(), argb) << text;
     }
-}
-
-// ---- the step-gate sequence -------------------------------------------------------------------
-
-struct StepGateProbe
-{
-    StepGateSequence sequence;
-    std::vector<std::string> journal;
-    StepGateHooks Hooks()
-    {
-        StepGateHooks hooks;
-        hooks.mPublish = [this] { journal.push_back("publish " + std::to_string(sequence.mLength)); };
-        hooks.mSetLengthIndex = [this](int index) { journal.push_back("length index " + std::to_string(index)); };
-        return hooks;
-    }
-    void SetOn(std::initializer_list<int> flags)
-    {
-        int i = 0;
-        for (int f : flags)
-            sequence.mOn[static_cast<std::size_t>(i++)] = f != 0;
-    }
-    std::string On(int n) const
-    {
-        std::string s;
-        for (int i = 0; i < n; ++i)
-            s += sequence.mOn[static_cast<std::size_t>(i)] ? '1' : '0';
-        return s;
-    }
-};
-
-TEST(StepGateSlots, DuplicateCopiesWithoutASeamTieAndRefusesWhatWouldNotFit)
-{
-    StepGateProbe probe;
-    probe.sequence.mLength = 4;
-    probe.SetOn({1, 0, 1, 1});
-    probe.sequence.mTie[1] = true;
-    probe.sequence.mTie[3] = true; // the seam
-    const StepGateHooks hooks = probe.Hooks();
-    ASSERT_TRUE(DuplicateStepSequence(probe.sequence, hooks));
-    EXPECT_EQ(probe.sequence.mLength, 8);
-    EXPECT_EQ(probe.On(8), "10111011");
-    EXPECT_TRUE(probe.sequence.mTie[1]);
-    EXPECT_TRUE(probe.sequence.mTie[5]);
-    EXPECT_FALSE(probe.sequence.mTie[3]) << "no tie across the seam";
-    EXPECT_TRUE(probe.sequence.mTie[7]);
-    EXPECT_EQ(probe.journal, (std::vector<std::string>{"length index 6", "publish 8"}));
-
-    // A length of 20 whose last-read count lags at 8: the copy would run past the 32 steps.
-    StepGateProbe longer;
-    longer.sequence.mLength = 20;
-    longer.sequence.mLastReadCount = 8;
-    longer.sequence.mOn.fill(true);
-    const StepGateSequence before = longer.sequence;
-    EXPECT_FALSE(DuplicateStepSequence(longer.sequence, longer.Hooks()));
-    EXPECT_EQ(longer.sequence.mLength, 20);
-    EXPECT_EQ(longer.sequence.mOn, before.mOn);
-    EXPECT_EQ(longer.sequence.mTie, before.mTie);
-    EXPECT_TRUE(longer.journal.empty());
-}
-
-TEST(StepGateSlots, RotationsTurnTheFirstLengthStepsAndPublishThroughTheRegisteredSlots)
-{
-    juce::ScopedJuceInitialiser_GUI gui;
-    SmartComponent editor("trance gate");
-    StepGateProbe probe;
-    probe.sequence.mLength = 4;
-    probe.SetOn({1, 0, 0, 1});
-    probe.sequence.mOn[4] = true; // beyond the length: never moves
-    juce::Colour stepOn;
-    StepGateHooks hooks = probe.Hooks();
-    hooks.mSetStepOnColour = [&](juce::Colour c) { stepOn = c; };
-    for (const char* name : {"DuplicateSequence", "RotateLeft", "RotateRight", "SetStepOnColor", "SetCurrentStepOnColor"})
-        EXPECT_TRUE(RegisterStepGateSlot(editor, name, probe.sequence, hooks)) << name;
-    EXPECT_FALSE(RegisterStepGateSlot(editor, "Rotate", probe.sequence, hooks));
-
-    ASSERT_TRUE(CallSlot<void()>(editor, "RotateLeft"));
-    EXPECT_EQ(probe.On(5), "00111");
-    ASSERT_TRUE(CallSlot<void()>(editor, "RotateRight"));
-    ASSERT_TRUE(CallSlot<void()>(editor, "RotateRight"));
-    EXPECT_EQ(probe.On(5), "11001");
-    EXPECT_EQ(probe.journal, (std::vector<std::string>{"publish 4", "publish 4", "publish 4"}));
-    ASSERT_TRUE(CallSlot<void(const std::string&)>(editor, "SetStepOnColor", std::string("FF00FF00")));
-    EXPECT_EQ(stepOn.getARGB(), 0xFF00FF00u);
 }
 
 } // namespace

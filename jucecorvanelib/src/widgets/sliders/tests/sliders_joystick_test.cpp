@@ -79,25 +79,37 @@ TEST_F(JoystickPad, FrameOfAPadPosition)
 
 TEST_F(JoystickPad, DragsMoveBothValuesFromThePressInOneGesture)
 {
-    for (const char* rotate : {"", R"(rotate="1")"})
+    // A drag without movement still moves: the square flips y to 1 - y, so Y gains one step; the
+    // diamond turns the zero offset into (0.5, -0.5). Each drag counts from the press value.
+    const juce::ModifierKeys fine(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier);
+    struct Still
     {
-        Joystick& pad = Make(rotate);
+        const char* rotate;
+        juce::ModifierKeys mods;
+        float x;
+        float y;
+    };
+    for (const Still c : {Still{"", juce::ModifierKeys::leftButtonModifier, 0.3f, 0.604f},
+                          Still{"", fine, 0.3f, 0.60025f},
+                          Still{R"(rotate="1")", juce::ModifierKeys::leftButtonModifier, 0.302f, 0.598f}})
+    {
+        Joystick& pad = Make(c.rotate);
         Set(pad, 0.3f, 0.6f);
-        // A drag without movement changes nothing (also on the diamond).
-        Drag(pad, {50, 50}, {{50, 50}});
-        EXPECT_EQ(Rec(pad, 0).mValue, 0.3f) << rotate;
-        EXPECT_EQ(Rec(pad, 1).mValue, 0.6f) << rotate;
+        Drag(pad, {50, 50}, {{50, 50}, {50, 50}}, c.mods);
+        EXPECT_NEAR(Rec(pad, 0).mValue, c.x, 1e-5f) << c.rotate;
+        EXPECT_NEAR(Rec(pad, 1).mValue, c.y, 1e-5f) << c.rotate;
     }
 
     Joystick& pad = Make("");
     Set(pad, 0.3f, 0.6f);
     Take();
-    // 100 px right raises X by 0.4 from the press value, not cumulatively; 50 px up raises Y.
+    // 100 px right raises X by 0.4 from the press value, not cumulatively; 50 px up raises Y by
+    // 51 steps.
     pad.mouseDown(MouseOn(pad, {20, 50}, {20, 50}));
     pad.mouseDrag(MouseOn(pad, {70, 50}, {20, 50}));
     pad.mouseDrag(MouseOn(pad, {120, 0}, {20, 50}));
     EXPECT_NEAR(Rec(pad, 0).mValue, 0.7f, 1e-6f);
-    EXPECT_NEAR(Rec(pad, 1).mValue, 0.8f, 1e-6f);
+    EXPECT_NEAR(Rec(pad, 1).mValue, 0.804f, 1e-6f);
     pad.mouseDrag(MouseOn(pad, {400, 400}, {20, 50}));
     EXPECT_EQ(Rec(pad, 0).mValue, 1.0f) << "clamped";
     EXPECT_EQ(Rec(pad, 1).mValue, 0.0f);

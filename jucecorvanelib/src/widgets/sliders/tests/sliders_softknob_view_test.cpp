@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/widgets/sliders/views/SoftKnob.h"
 
 #include "jucecorvanelib/src/widgets/sliders/tests/helpers/SliderColours.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/RecordingParameterController.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 
@@ -17,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <cmath>
 #include <string>
 
 using namespace Corvane;
@@ -186,6 +188,88 @@ TEST_F(SoftKnobView, CentreValueSlotLeavesHoverZonesOff)
     EXPECT_EQ(coloured.GetHoverZone(), 2);
     EXPECT_FALSE(coloured.IsViewHovered());
     EXPECT_TRUE(coloured.IsValueDrawn());
+}
+
+TEST_F(SoftKnobView, TheHitRadiusAndTheSpanSquares)
+{
+    // Half the smaller side is 50: a radius of 0.5 hits up to 25 px (rounded down) from the centre.
+    ASSERT_TRUE(Build(R"(hittest-radius="0.5")")) << mBuilder->GetLastError();
+    struct Case
+    {
+        int x;
+        int y;
+        bool hit;
+    };
+    for (const Case c : {Case{50, 50, true}, Case{75, 50, true}, Case{75, 51, true}, Case{76, 50, false},
+                         Case{50, 80, false}, Case{95, 95, false}})
+        EXPECT_EQ(Knob().hitTest(c.x, c.y), c.hit) << c.x << "," << c.y;
+    ASSERT_TRUE(Build("")) << mBuilder->GetLastError();
+    EXPECT_TRUE(Knob().hitTest(95, 95)) << "no radius: the whole component";
+
+    // A d x d square on a circle about the centre; values out of range clamp, NaN counts as 0.
+    SoftKnob& knob = Knob();
+    const juce::Rectangle<float> top = knob.GetSpanBounds(0.5f, 10.0f);
+    EXPECT_FLOAT_EQ(top.getWidth(), 10.0f);
+    EXPECT_FLOAT_EQ(top.getHeight(), 10.0f);
+    EXPECT_NEAR(top.getCentreX(), 50.0f, 1e-3f);
+    EXPECT_LT(top.getCentreY(), 50.0f);
+    EXPECT_EQ(knob.GetSpanBounds(1.5f, 10.0f), knob.GetSpanBounds(1.0f, 10.0f));
+    EXPECT_EQ(knob.GetSpanBounds(-0.5f, 10.0f), knob.GetSpanBounds(0.0f, 10.0f));
+    EXPECT_EQ(knob.GetSpanBounds(std::nanf(""), 10.0f), knob.GetSpanBounds(0.0f, 10.0f));
+    EXPECT_NE(knob.GetSpanBounds(0.0f, 10.0f), knob.GetSpanBounds(1.0f, 10.0f));
+    const float radius = top.getCentre().getDistanceFrom({50.0f, 50.0f});
+    EXPECT_NEAR(knob.GetSpanBounds(0.0f, 10.0f).getCentre().getDistanceFrom({50.0f, 50.0f}), radius, 1e-3f);
+}
+
+/// A knob whose feature part reports parameter 101 under the pointer on every move.
+class ZoneKnob : public SoftKnob
+{
+public:
+    using SoftKnob::SoftKnob;
+    bool HandleMouseEvent(int type, const juce::MouseEvent& event, std::int32_t& paramId) override
+    {
+        if (type == kSliderMouseMove)
+            paramId = 101;
+        return SoftKnob::HandleMouseEvent(type, event, paramId);
+    }
+};
+
+TEST_F(SoftKnobView, AFeaturesParameterOverTheRingIsZoneOneAndOverTheCentreZoneZero)
+{
+    RecordingGenerator generator;
+    ZoneKnob knob("knob", ISliderAttribute{}, &generator, {100, 101});
+    knob.setSize(100, 100);
+    knob.GetSettings().mCenterColoursSet = true;
+    const auto moveTo = [&](juce::Point<float> at) {
+        knob.mouseMove(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, {}, 0.0f, 0.0f, 0.0f,
+                                        0.0f, 0.0f, &knob, &knob, juce::Time::getCurrentTime(), at,
+                                        juce::Time::getCurrentTime(), 0, false));
+    };
+    const SoftKnobGeometry geometry =
+        SoftKnobGeometry::Effective(knob.GetSettings(), knob.getWidth(), knob.getHeight(), false, 0.0f, false);
+    const juce::Point<float> ring = geometry.PointAt(geometry.Theta(0.5f), geometry.CentreLineRadius());
+
+    moveTo(ring);
+    EXPECT_EQ(knob.GetHoverZone(), 1);
+    EXPECT_EQ(knob.GetActiveParamId(), 101) << "the feature's parameter stays active";
+    EXPECT_TRUE(knob.IsViewHovered());
+    EXPECT_TRUE(knob.IsValueDrawn());
+    EXPECT_EQ(knob.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::UpDownResizeCursor));
+
+    moveTo({50.0f, 50.0f});
+    EXPECT_EQ(knob.GetHoverZone(), 0);
+    EXPECT_EQ(knob.GetActiveParamId(), 100) << "the centre is the main parameter's";
+    EXPECT_FALSE(knob.IsViewHovered());
+    EXPECT_FALSE(knob.IsValueDrawn());
+    EXPECT_EQ(knob.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::NormalCursor));
+    std::int32_t id = 101;
+    EXPECT_FALSE(knob.SoftKnob::HandleMouseEvent(0, juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(),
+                                                                    {50.0f, 50.0f}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                                                    &knob, &knob, juce::Time::getCurrentTime(),
+                                                                    {50.0f, 50.0f}, juce::Time::getCurrentTime(), 0,
+                                                                    false),
+                                                  id));
+    EXPECT_EQ(id, 100) << "a press in the centre goes to the main parameter";
 }
 
 TEST_F(SoftKnobView, BadAttributesFailTheBuild)

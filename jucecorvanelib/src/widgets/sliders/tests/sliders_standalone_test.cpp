@@ -146,6 +146,41 @@ TEST_F(StandAloneSlider, ValueTextUsesTheFinePrecisionOnlyForFineDigits)
     EXPECT_EQ(items.GetParamValueText(5), "3");
 }
 
+/// Its parameters start at 0.456 on 0 .. 100, whole numbers, one fine decimal.
+class PlainStartSlider : public StandAloneSlider
+{
+protected:
+    class Builder : public WidgetTestBuilder
+    {
+    public:
+        using WidgetTestBuilder::WidgetTestBuilder;
+        std::unique_ptr<IParameterController> CreateParameterController(std::int32_t id, SmartComponent* owner,
+                                                                        IViewControlled* view) override
+        {
+            std::unique_ptr<IParameterController> controller = WidgetTestBuilder::CreateParameterController(id, owner, view);
+            if (auto* recording = dynamic_cast<RecordingController*>(controller.get()))
+            {
+                recording->mValue = 0.456f;
+                recording->mMapping.SetRange(0.0f, 100.0f);
+                recording->mMapping.SetPrecision(0);
+                recording->mMapping.SetFinePrecision(1);
+            }
+            return controller;
+        }
+    };
+    std::unique_ptr<WidgetTestBuilder> MakeBuilder() override
+    {
+        return std::make_unique<Builder>(nullptr, nullptr, &mRoot, 0);
+    }
+};
+
+TEST_F(PlainStartSlider, TheStartingResidueIsMeasuredOnThePlainValue)
+{
+    // 45.6 to one decimal minus 45.6 to none: -0.4 (the normalised 0.456 would give 0.5).
+    Slider& slider = Make(R"(w="100" h="100" param="7")");
+    EXPECT_NEAR(slider.GetPrecisionResidue(), -0.4f, 1e-4f);
+}
+
 TEST_F(StandAloneSlider, RelativeDragsAccumulateInDisplaySpace)
 {
     const juce::ModifierKeys left = juce::ModifierKeys::leftButtonModifier;

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,63 @@ TEST_F(TextSliderKeys, LettersFocusLossAndQuickClicksLeaveTheValue)
     EXPECT_TRUE(slider.GetEditor().getText().isEmpty()) << slider.GetEditor().getText();
     // The clicks pick the parameter for MIDI learn and write nothing.
     EXPECT_EQ(Take(), (Journal{"select 9 pick", "select 9 pick"}));
+}
+
+TEST_F(TextSliderKeys, AReversedSliderWritesTheTypedValue)
+{
+    SKIP_WITHOUT_VIRTUAL_DISPLAY(mDisplay);
+    TextSlider& slider = Build({}, R"(reverse="1")");
+    Controller(slider).mValue = 0.4f;
+    Focus(slider);
+    Take();
+    Type(slider, "0.25");
+    ASSERT_TRUE(WaitFor([&] { return !slider.IsEditorShown(); }));
+    const std::string id = std::to_string(kParam);
+    EXPECT_EQ(Take(), (Journal{"begin " + id, "set " + id + " 0.250000 notify", "end " + id}));
+}
+
+/// A parameter whose write raises the given error.
+template <typename Error>
+class FailingController : public DeclarativeUI::GestureRecordingController
+{
+public:
+    using GestureRecordingController::GestureRecordingController;
+    void SetValue(float, bool) override { throw Error("refused"); }
+};
+
+template <typename Error>
+class FailingBuilder : public ItemsTestBuilder
+{
+public:
+    using ItemsTestBuilder::ItemsTestBuilder;
+    std::unique_ptr<IParameterController> CreateParameterController(std::int32_t id, SmartComponent*,
+                                                                    IViewControlled*) override
+    {
+        return std::make_unique<FailingController<Error>>(id, 0, mParameters.mJournal);
+    }
+};
+
+TEST_F(TextSliderKeys, AnErrorDuringReturnNamesItsTypeAndKeepsTheEditorOpen)
+{
+    SKIP_WITHOUT_VIRTUAL_DISPLAY(mDisplay);
+    const auto run = [&](std::unique_ptr<ItemsTestBuilder> builder, const std::string& expected) {
+        SCOPED_TRACE(expected);
+        mRoot.DeleteAllChildren();
+        mBuilder = std::move(builder);
+        ASSERT_TRUE(mBuilder->BuildText(
+            R"(<rootnode><components x="0" y="0" w="300" h="100"><textslider title="t" x="10" y="10" w="100" h="20" param="9"/></components></rootnode>)"))
+            << mBuilder->GetLastError();
+        auto& slider = dynamic_cast<TextSlider&>(*mBuilder->FindComponent("t"));
+        ASSERT_TRUE(WaitFor([&] { return slider.isShowing(); }));
+        Focus(slider);
+        testing::internal::CaptureStdout();
+        Type(slider, "0.5");
+        Settle();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), expected + "\n");
+        EXPECT_TRUE(slider.IsEditorShown());
+    };
+    run(std::make_unique<FailingBuilder<std::out_of_range>>(&mRoot), "std::out_of_range");
+    run(std::make_unique<FailingBuilder<std::invalid_argument>>(&mRoot), "std::invalid_argument");
 }
 
 } // namespace

@@ -172,17 +172,35 @@ TEST_F(TextSliderView, ArrowsLeaveRoomAndTheBottomBarFollowsTheSpan)
     EXPECT_NE(image.getPixelAt(60, 12), bar);
 }
 
+/// Whether any global mouse listener is registered: the desktop runs its timer exactly while one
+/// is (`Desktop::resetTimer`). The timer is a private base, which only a C-style cast reaches.
+bool DesktopHasGlobalMouseListeners()
+{
+    return ((juce::Timer&)juce::Desktop::getInstance()).isTimerRunning();
+}
+
 TEST_F(TextSliderView, ASliderGoneBeforeItsPostedCallIsLeftAlone)
 {
-    // A press posts the call that makes the slider listen to the whole desktop; the slider is
-    // deleted before it runs (a use after free under the address sanitizer otherwise).
-    ASSERT_TRUE(Build("")) << mBuilder->GetLastError();
-    TextSlider& slider = Slider();
-    slider.mouseDown(MouseOn(slider, {5.0f, 5.0f}, {5.0f, 5.0f}));
-    slider.mouseUp(MouseOn(slider, {5.0f, 5.0f}, {5.0f, 5.0f}, {}));
+    // A press posts the call that makes the slider listen to the whole desktop.
+    const auto press = [this] {
+        ASSERT_TRUE(Build("")) << mBuilder->GetLastError();
+        TextSlider& slider = Slider();
+        slider.mouseDown(MouseOn(slider, {5.0f, 5.0f}, {5.0f, 5.0f}));
+        slider.mouseUp(MouseOn(slider, {5.0f, 5.0f}, {5.0f, 5.0f}, {}));
+    };
+    ASSERT_FALSE(DesktopHasGlobalMouseListeners());
+    press();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    EXPECT_TRUE(DesktopHasGlobalMouseListeners()) << "a living slider listens once its posted call ran";
+    mRoot.DeleteAllChildren();
+    EXPECT_FALSE(DesktopHasGlobalMouseListeners()) << "a deleted slider stops listening";
+
+    // Deleted before its call runs: the call registers nothing for the freed slider (and touches
+    // none of its memory, which the address sanitizer checks).
+    press();
     mRoot.DeleteAllChildren();
     juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
-    SUCCEED();
+    EXPECT_FALSE(DesktopHasGlobalMouseListeners()) << "the gone slider's posted call was dropped";
 }
 
 } // namespace

@@ -279,7 +279,7 @@ TEST_F(SliderValues, TooltipRowsAndValueTexts)
     EXPECT_EQ(stepped.GetValueText(7, true, true, 0), "item0"); // the recording controller's index
 }
 
-TEST_F(SliderValues, WithoutItsOwnMappingTheSliderTakesTheParameters)
+TEST_F(SliderValues, BindingThePaintedParameterCopiesItsMapping)
 {
     TestSlider& slider = Make({}, {7});
     EXPECT_FALSE(slider.mOwnMapping);
@@ -293,12 +293,17 @@ TEST_F(SliderValues, WithoutItsOwnMappingTheSliderTakesTheParameters)
     slider.UpdateParamMapping(1, 7);
     EXPECT_FLOAT_EQ(slider.mMapping.GetMax(), 100.0f);
 
-    // A mapping of the element's own survives a rebinding of the parameter.
-    TestSlider& own = Make(OwnMapping(0.0f, 10.0f, 1));
+    // An element-given mapping and its precisions are replaced by the bound parameter's too.
+    TestSlider& own = Make(OwnMapping(0.0f, 10.0f, 1, 3));
+    EXPECT_EQ(own.mMapping.GetFinePrecision(), 3);
     Controller().mMapping.SetRange(0.0f, 100.0f);
+    Controller().mMapping.SetPrecision(2);
+    Controller().mMapping.SetFinePrecision(4);
     own.UpdateParamMapping(0, 7);
-    EXPECT_FLOAT_EQ(own.mMapping.GetMax(), 10.0f);
-    EXPECT_EQ(own.mMapping.GetPrecision(), 1);
+    EXPECT_FLOAT_EQ(own.mMapping.GetMax(), 100.0f);
+    EXPECT_EQ(own.mMapping.GetPrecision(), 2);
+    EXPECT_EQ(own.mMapping.GetFinePrecision(), 4);
+    EXPECT_TRUE(own.mOwnMapping);
 }
 
 TEST_F(SliderValues, SpanBounds)

@@ -12,7 +12,7 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-constexpr const char* kLocation = "jucecorvanelib/src/widgets/sliders/views/SlidingKnob";
+constexpr const char* kLocation = "SlidingKnob";
 }
 
 SlidingKnob::SlidingKnob(const std::string& name, const ISliderAttribute& settings,

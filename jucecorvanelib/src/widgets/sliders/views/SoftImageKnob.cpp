@@ -14,7 +14,7 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-constexpr const char* kLocation = "jucecorvanelib/src/widgets/sliders/views/SoftImageKnob";
+constexpr const char* kLocation = "SoftImageKnob";
 
 /// An image entry: the path stored under the key of the same name.
 void AddImageEntry(AttributesDescription& description, const std::string& key)

@@ -1,4 +1,5 @@
 #include "jucecorvanelib/src/widgets/sliders/views/SoftKnob.h"
+#include "basictools/common/NumberConversion.h"
 
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
@@ -18,7 +19,6 @@ namespace Corvane::JuceCorvaneLib
 namespace
 {
 
-
 /// The font of that name; one the resources do not hold gives the default font, said once
 /// per name.
 juce::Font KnobFont(const std::string& name)
@@ -36,11 +36,6 @@ juce::Font KnobFont(const std::string& name)
     }
 }
 
-/// NaN counts as 0.
-float ClampedValue(float value)
-{
-    return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
-}
 
 /// A view member of the knob's settings, reached by `field`.
 template <class Field>
@@ -143,8 +138,8 @@ SoftKnobPaintState SoftKnob::PaintState()
     if (HasControllers())
     {
         const std::int32_t painted = GetPaintedParamId();
-        state.mValue = ClampedValue(GetViewValue(painted));
-        state.mMainValue = ClampedValue(GetViewValue(-1));
+        state.mValue = ClampUnit(GetViewValue(painted));
+        state.mMainValue = ClampUnit(GetViewValue(-1));
         state.mItemCount = GetParameterController(painted).GetItemCount();
         if (mSettings.mCenterTextDisplay && mSettings.mCenterTextDisplayValue)
             state.mValueText = GetValueText(painted, mSettings.mCenterTextValueDisplayMapping, false, 1);

@@ -1,6 +1,8 @@
 #include "jucecorvanelib/src/widgets/sliders/views/SoftKnobPainter.h"
+#include "basictools/common/NumberConversion.h"
 
 #include "jucecorvanelib/src/graphics/ALookAndFeel.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,11 +27,6 @@ bool IsZero(float value) noexcept
     return value == 0.0f || std::isnan(value);
 }
 
-/// NaN counts as 0.
-float Clamp01(float value) noexcept
-{
-    return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
-}
 
 juce::Colour WithAlphaFactor(juce::Colour colour, float factor)
 {
@@ -159,7 +156,7 @@ bool SoftKnobGeometry::IsWithinHitRadius(float x, float y, float radius) const n
 
 juce::Rectangle<float> SoftKnobGeometry::SpanBounds(float value, float size) const noexcept
 {
-    const juce::Point<float> at = PointAt(Theta(Clamp01(value)), 0.8f * BaseRadius());
+    const juce::Point<float> at = PointAt(Theta(ClampUnit(value)), 0.8f * BaseRadius());
     return {at.x - size / 2.0f, at.y - size / 2.0f, size, size};
 }
 
@@ -587,7 +584,7 @@ void SoftKnobPainter::DrawCenterText()
     if (mSettings.mCenterTextAutoRotate)
         mGraphics.addTransform(juce::AffineTransform::rotation(mGeometry.ThetaClamped(mState.mValue),
                                                                mGeometry.CentreX(), mGeometry.CentreY()));
-    mGraphics.drawText(juce::String::fromUTF8(text.c_str()), juce::Rectangle<float>(0.0f, (h - e) / 2.0f, w, e),
+    mGraphics.drawText(Utf8ToJuce(text), juce::Rectangle<float>(0.0f, (h - e) / 2.0f, w, e),
                        juce::Justification::centred, false);
 }
 
@@ -620,7 +617,7 @@ void SoftKnobPainter::DrawCenterValue(juce::Colour learnColour)
         mGraphics.setFont(mState.mIconFont.withPointHeight(z));
         mGraphics.setColour(mSettings.mCenterValueIconColour);
         mGraphics.addTransform(juce::AffineTransform::rotation(mGeometry.ThetaClamped(y), at.x, at.y));
-        mGraphics.drawText(juce::String::fromUTF8(mSettings.mCenterValueIconText.c_str()),
+        mGraphics.drawText(Utf8ToJuce(mSettings.mCenterValueIconText),
                            juce::Rectangle<float>(at.x - z / 2.0f, at.y - z / 2.0f, z, z),
                            juce::Justification::centred, false);
         return;
@@ -801,8 +798,8 @@ void SoftKnobPainter::DrawFeedbackRange(const FeedbackRecord& record, juce::Colo
     const juce::Colour highColour = WithAlphaFactor(colour, record.mHighAge);
     juce::ColourGradient gradient(lowColour, mGeometry.Centre(), highColour,
                                   mGeometry.PointAt(thetaLow, mGeometry.BaseRadius()), false);
-    gradient.addColour(Clamp01((thetaValue - thetaLow) / kTwoPi), colour);
-    gradient.addColour(Clamp01((thetaHigh - thetaLow) / kTwoPi), highColour);
+    gradient.addColour(ClampUnit((thetaValue - thetaLow) / kTwoPi), colour);
+    gradient.addColour(ClampUnit((thetaHigh - thetaLow) / kTwoPi), highColour);
     const juce::Rectangle<float> area(0.0f, 0.0f, static_cast<float>(mGeometry.mWidth),
                                       static_cast<float>(mGeometry.mHeight));
     mGraphics.setFillType(AngularFillType(gradient, area));
@@ -815,8 +812,8 @@ juce::Rectangle<int> SoftKnobPainter::GetRangeArcBounds(const SoftKnobGeometry& 
     const float low = record.mLow;
     const float high = record.mHigh;
     const float rc = geometry.CentreLineRadius();
-    const juce::Point<float> p0 = geometry.PointAt(geometry.Theta(Clamp01(low)), rc);
-    const juce::Point<float> p1 = geometry.PointAt(geometry.Theta(Clamp01(high)), rc);
+    const juce::Point<float> p0 = geometry.PointAt(geometry.Theta(ClampUnit(low)), rc);
+    const juce::Point<float> p1 = geometry.PointAt(geometry.Theta(ClampUnit(high)), rc);
     juce::Rectangle<float> box(std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::abs(p0.x - p1.x),
                                std::abs(p0.y - p1.y));
     const float a = geometry.mAngle;

@@ -14,11 +14,13 @@
 #include "basictools/common/NumberConversion.h"
 #include "basictools/log/CLog.h"
 #include "basictools/math/expression/ArithmeticExpression.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <iostream>
 #include <stdexcept>
 
 namespace Corvane::JuceCorvaneLib
@@ -274,7 +276,7 @@ void TextSlider::AnalyseItemTexts()
     const std::vector<std::string> names = controller.GetItemNames();
     if (!controller.IsDiscrete() || names.empty())
         return;
-    const auto number = [](const std::string& name) { return juce::String::fromUTF8(name.c_str()); };
+    const auto number = [](const std::string& name) { return Utf8ToJuce(name); };
     bool numeric = IsNumberText(number(names[0]));
     bool ascending = true, descending = true;
     float previous = static_cast<float>(number(names[0]).getDoubleValue());
@@ -350,7 +352,7 @@ std::optional<float> TextSlider::ValueOfTypedNumber(float typed)
         std::optional<int> index;
         for (int i = 0; i < static_cast<int>(names.size()) && !index; ++i)
         {
-            const float x = static_cast<float>(juce::String::fromUTF8(names[static_cast<std::size_t>(i)].c_str()).getDoubleValue());
+            const float x = static_cast<float>(Utf8ToJuce(names[static_cast<std::size_t>(i)]).getDoubleValue());
             if ((mItemOrder == kAscending && !(x < typed)) || (mItemOrder == kDescending && !(x > typed)) ||
                 (mItemOrder == kNoOrder && x == typed))
                 index = i;
@@ -380,10 +382,12 @@ void TextSlider::textEditorReturnKeyPressed(juce::TextEditor&)
     }
     catch (const std::out_of_range& error)
     {
+        std::cout << "std::out_of_range" << std::endl;
         CLOG("gui", CLog::kError, "textslider " + getName().toStdString() + ": typed value out of range: " + error.what());
     }
     catch (const std::invalid_argument& error)
     {
+        std::cout << "std::invalid_argument" << std::endl;
         CLOG("gui", CLog::kError, "textslider " + getName().toStdString() + ": typed value not valid: " + error.what());
     }
 }
@@ -541,11 +545,11 @@ void TextSlider::DrawValueText(juce::Graphics& g)
     {
         float s = mArrowsSize < 0.0f ? static_cast<float>(H) : GetScale() * mArrowsSize;
         const juce::Font font = mArrowsFont.withHeight(s);
-        s = std::max(s, font.getStringWidthFloat(juce::String::fromUTF8(mArrowIcon.c_str())));
+        s = std::max(s, font.getStringWidthFloat(Utf8ToJuce(mArrowIcon)));
         const int box = static_cast<int>(s);
         g.setColour(arrows);
         g.setFont(font);
-        g.drawText(juce::String::fromUTF8(mArrowIcon.c_str()), getWidth() - box, 0, box, H,
+        g.drawText(Utf8ToJuce(mArrowIcon), getWidth() - box, 0, box, H,
                    juce::Justification::centredLeft, false);
     }
     if (PaintLearnOverlay(g))
@@ -604,7 +608,7 @@ void TextSlider::DrawMarker(juce::Graphics& g, float /*value*/, juce::Colour bas
     g.setFont(Text().GetFont());
     g.setColour(base.overlaidWith(overlay));
     const std::string text = GetValueText(paramId, mDisplayMapping, mDisplayUnit, mPrecisionDisplayed);
-    g.drawText(juce::String::fromUTF8(text.c_str()), 0, H / 2, getWidth(), H / 2,
+    g.drawText(Utf8ToJuce(text), 0, H / 2, getWidth(), H / 2,
                juce::Justification(Text().GetJustification()), true);
 }
 

@@ -13,7 +13,7 @@
 // Icon names: DV3Format::ButtonIconCode.
 
 #include "wrapperlib/src/Midi/Controllers/SysexComponent.h"
-#include "wrapperlib/src/actions/IMidiControllerParamListener.h"
+#include "wrapperlib/src/Midi/Controllers/IMidiControllerParamListener.h"
 #include "wrapperlib/src/Params/ParamId.h"
 
 #include <cstdint>

@@ -1,0 +1,185 @@
+// The plug-in's GUI builder over a parameter manager of the tests: parameter names resolved in
+// the builder's part slot, the strict and the lenient answer for unknown names, and the
+// parameter listing written into a temporary desktop.
+
+#include "wrapperlib/src/GUI/DevazUIBuilder.h"
+
+#include "wrapperlib/src/GUI/DevazGuiParamController.h"
+
+#include "helpers/ActionsTestHarness.h"
+
+#include "basictools/tests/helpers/TempTree.h"
+#include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"
+#include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
+#include "platform/linux/KnownFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace Corvane;
+using namespace Corvane::WrapperLib;
+using Corvane::WrapperLib::ActionsTesting::FakeParamManager;
+using Corvane::WrapperLib::ActionsTesting::TestInstrument;
+
+namespace
+{
+/// A widget that records which parameters told it of a change.
+class RecordingView : public JuceCorvaneLib::DeclarativeUI::SmartComponent,
+                      public JuceCorvaneLib::DeclarativeUI::IViewControlled
+{
+public:
+    RecordingView() : SmartComponent("view"), IViewControlled(nullptr, std::vector<int32_t>{}, this) {}
+    void UpdateViewFromModel(int32_t paramId) override { mUpdates.push_back(paramId); }
+    std::vector<int32_t> mUpdates;
+};
+
+class DevazBuilderTest : public ::testing::Test
+{
+protected:
+    DevazBuilderTest()
+    {
+        mCutoff = mInstrument.AddFloat("Cutoff", false, 0.5f);
+        mHelper = mInstrument.AddFloat("MIDI CC helper 3", false, 0.25f);
+        mMode = mInstrument.AddDiscrete("Mode", true, {"A", "B"}, 0.5f);
+        for (uint32_t slot = 0; slot < kMaxInstrumentSlots; ++slot)
+            mParams.mSlotInstruments[slot] = mInstrument.Id();
+        mRoot.setSize(100, 100);
+    }
+
+    std::unique_ptr<DevazUIBuilder> Builder(uint32_t slot)
+    {
+        auto builder = std::make_unique<DevazUIBuilder>(nullptr, nullptr, &mRoot, slot);
+        builder->SetBackReferences(&mParams, nullptr, slot);
+        return builder;
+    }
+
+    juce::ScopedJuceInitialiser_GUI mJuce;
+    TestInstrument mInstrument;
+    FakeParamManager mParams;
+    JuceCorvaneLib::DeclarativeUI::SmartComponent mRoot{"root"};
+    ParamId mCutoff = kInvalidParamId;
+    ParamId mHelper = kInvalidParamId;
+    ParamId mMode = kInvalidParamId;
+};
+
+TEST_F(DevazBuilderTest, NamesResolveInThePartSlot)
+{
+    struct Case
+    {
+        uint32_t mSlot;
+        const char* mName;
+        bool mStrict;
+        bool mInternalIn;
+        int64_t mId;                ///< -2: expect the error instead
+        bool mInternalOut;
+        const char* mError;
+    };
+    const int64_t cutoff = mCutoff;
+    const Case cases[] = {
+        {2, "Cutoff", true, false, 2000000 + cutoff, false, ""},
+        {0, "Cutoff", false, true, cutoff, false, ""},
+        {1, "Mode", true, false, AddSlotToParamId(mMode, 1), true, ""},
+        {0, "cutoff", false, false, -1, false, ""}, // names are exact
+        {0, "Cutof", true, false, -2, false, "Vst Parameter (name:Cutof,idx:-1) not defined for component knob"},
+        {1, "Mod", true, true, -2, true, "Internal Parameter (name:Mod,idx:-1) not defined for component knob"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.mName) + " in slot " + std::to_string(c.mSlot));
+        auto builder = Builder(c.mSlot);
+        builder->GetShared().mStrictParamIds = c.mStrict;
+        bool internal = c.mInternalIn;
+        if (c.mId == -2)
+        {
+            try
+            {
+                builder->GetParamIdFromName("knob", c.mName, internal);
+                ADD_FAILURE() << "no error";
+            }
+            catch (const CException& error)
+            {
+                EXPECT_EQ(std::string(error.what()).rfind(std::string(c.mError) + "(DevazUIBuilder:", 0), 0u)
+                    << error.what();
+            }
+            continue;
+        }
+        EXPECT_EQ(builder->GetParamIdFromName("knob", c.mName, internal), c.mId);
+        EXPECT_EQ(internal, c.mInternalOut);
+    }
+}
+
+TEST_F(DevazBuilderTest, ControllersAreThePluginsAndRebindMovesTheirRegistration)
+{
+    auto builder = Builder(0);
+    RecordingView view;
+    std::unique_ptr<DevazUIBuilder::IParameterController> face =
+        builder->CreateParameterController(mCutoff, &view, &view);
+    auto* controller = dynamic_cast<DevazGuiParamController*>(face.get());
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(&controller->GetDescriptor(), &mParams.GetParamDescriptor(mCutoff));
+
+    struct Step
+    {
+        const char* mName;
+        ParamId mRebindTo;
+        ParamId mEdited;
+        std::vector<int32_t> mUpdates; ///< what the view hears of the edit
+    };
+    const Step steps[] = {
+        {"bound", kInvalidParamId, mCutoff, {mCutoff}},
+        {"same id: registered once", mCutoff, mCutoff, {mCutoff}},
+        {"other id: the old one is quiet", mMode, mCutoff, {}},
+        {"other id: the new one speaks", kInvalidParamId, mMode, {mMode}},
+    };
+    float value = 0.1f;
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.mName);
+        if (step.mRebindTo != kInvalidParamId)
+            builder->RebindParameterController(*face, step.mRebindTo, &view);
+        view.mUpdates.clear();
+        mParams.Edit(step.mEdited, ParamValue(value += 0.1f));
+        EXPECT_EQ(view.mUpdates, step.mUpdates);
+    }
+    EXPECT_EQ(face->GetParamId(), mMode);
+    EXPECT_EQ(face->GetName(), "Mode");
+    EXPECT_EQ(&controller->GetDescriptor(), &mParams.GetParamDescriptor(mMode));
+}
+
+TEST_F(DevazBuilderTest, ListingGoesToTheDesktopWithSlotIds)
+{
+    TempTree tree;
+    std::filesystem::create_directories(tree.Path("Desktop"));
+    setenv(platform::kKnownFoldersRootVariable, tree.Root().c_str(), 1);
+    const std::string listing = tree.Path("Desktop/param.txt");
+    const auto read = [&] {
+        std::ifstream file(listing);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    };
+    auto builder = Builder(1);
+    // Slot 1's own values: a listing with slot 0's ids would show the defaults.
+    mParams.SetQuietly(AddSlotToParamId(mCutoff, 1), ParamValue(0.75f));
+
+    const std::string cutoff = "Param: Cutoff               - Id:1000000              - Val: 0.75                \n";
+    const std::string helper = "Param: MIDI CC helper 3     - Id:1000001              - Val: 0.25                \n";
+    const std::string mode = "Param: Mode                 - Id:2148483648           - Val: 0.5                 \n"
+                             " ---- A\n ---- B\n";
+    builder->DumpParameterInfos(false);
+    EXPECT_EQ(read(), cutoff + mode);
+    builder->DebugHook(1); // the developer hook includes the helpers
+    EXPECT_EQ(read(), cutoff + helper + mode);
+
+    // No desktop: nothing written, nothing thrown.
+    std::filesystem::remove_all(tree.Path("Desktop"));
+    builder->DumpParameterInfos(true);
+    EXPECT_FALSE(std::filesystem::exists(listing));
+    unsetenv(platform::kKnownFoldersRootVariable);
+}
+
+} // namespace

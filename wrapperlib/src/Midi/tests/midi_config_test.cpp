@@ -1,0 +1,398 @@
+// MIDI configurations: MIDI learn with its exclusivity rules, the lookup of an incoming
+// controller through the current and fallback configurations, and configuration switches.
+#include "helpers/midi/TestAssignmentManager.h"
+
+#include "basictools/tests/helpers/LogCapture.h"
+#include "wrapperlib/src/Midi/KnownMidiControllers.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <tuple>
+
+using namespace Corvane::WrapperLib;
+using Corvane::WrapperLib::MidiTest::StateText;
+using Corvane::WrapperLib::MidiTest::TestAssignmentManager;
+
+namespace
+{
+constexpr int kFirstParam = 5;
+constexpr int kSecondParam = 6;
+
+/// Records the assignment notifications.
+class Recorder : public MidiConfigManager::IListener
+{
+public:
+    using Assignment = std::tuple<int, int, int, float, float, bool>;
+    void OnMidiConfigChanged() override { ++configChanges; }
+    void OnSelectedParamChanged(int, bool) override {}
+    void OnParamAssignmentChanged(int paramId, int cc, int channel, float min, float max, bool fallback) override
+    {
+        assignments.emplace_back(paramId, cc, channel, min, max, fallback);
+    }
+    void OnMinMaxChanged(int, int, float, float, bool) override {}
+    void OnRelativeChanged(int, bool) override {}
+    void OnFallbackMidiConfigChanged() override { ++fallbackChanges; }
+
+    std::vector<Assignment> assignments;
+    int configChanges = 0;
+    int fallbackChanges = 0;
+};
+
+MidiAssignmentConfig MakeConfig(const std::string& name, bool factory)
+{
+    MidiAssignmentConfig config;
+    config.SetName(name);
+    config.mFactory = factory;
+    return config;
+}
+
+class MidiConfigTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { manager->AddListener(&recorder); }
+    void TearDown() override { manager->RemoveListener(&recorder); }
+
+    /// Installs a fallback configuration and makes it current.
+    void UseFallback(MidiAssignmentConfig config)
+    {
+        const MidiConfigId id{config.GetName(), true};
+        manager->StoreMidiConfig(id, config, true);
+        manager->SetCurrentFallbackMidiConfigName(id.name);
+    }
+
+    std::unique_ptr<TestAssignmentManager> manager = std::make_unique<TestAssignmentManager>();
+    Recorder recorder;
+};
+} // namespace
+
+TEST(MidiAssignmentConfig, RangesAreStoredInStepsOfTheirResolution)
+{
+    MidiAssignmentConfig config;
+    config.AssignCC(7, 0, kFirstParam, false, false);
+    EXPECT_FLOAT_EQ(config.GetMinOfCC(7, 0), 0.0f);
+    EXPECT_FLOAT_EQ(config.GetMaxOfCC(7, 0), 1.0f);
+    config.SetMinMax(7, 0, 0.5f, 0.1f);
+    EXPECT_FLOAT_EQ(config.GetMinOfCC(7, 0), 64.0f / 127.0f); // round(0.5 x 127) = 64
+    EXPECT_FLOAT_EQ(config.GetMaxOfCC(7, 0), 13.0f / 127.0f);
+    config.SetMinMax(7, 0, -3.0f, 7.0f); // limited to [0, 1]
+    EXPECT_FLOAT_EQ(config.GetMinOfCC(7, 0), 0.0f);
+    EXPECT_FLOAT_EQ(config.GetMaxOfCC(7, 0), 1.0f);
+
+    config.AssignNRPN(136, 2, kSecondParam, true, true);
+    config.SetNRPNMinMax(136, 2, true, 0.25f, 0.75f);
+    const auto [min, max] = config.GetNRPNMinMax(136, 2, true);
+    EXPECT_FLOAT_EQ(min, 4096.0f / 16383.0f); // round(0.25 x 16383) = 4096
+    EXPECT_FLOAT_EQ(max, 12287.0f / 16383.0f);
+    int param = 0;
+    EXPECT_TRUE(config.GetParamOfNRPN(136, 2, param));
+    EXPECT_EQ(param, kSecondParam);
+    EXPECT_FALSE(config.GetParamOfRPN(136, 2, param)); // the RPN map is another one
+
+    // Names are cut to 127 characters; copies keep everything.
+    config.SetName(std::string(200, 'n'));
+    EXPECT_EQ(config.GetName().size(), 127u);
+    const MidiAssignmentConfig copy = config;
+    EXPECT_EQ(copy.GetParamOfCC(7, 0), kFirstParam);
+}
+
+TEST(MidiAssignmentConfig, OutOfRangeControllersTouchNothing)
+{
+    MidiAssignmentConfig config;
+    for (const auto& [cc, channel] : std::vector<std::pair<int, int>>{{130, 0}, {-1, 0}, {7, 16}, {7, -1}, {100000, 3}})
+    {
+        config.AssignCC(cc, channel, kFirstParam, false, false);
+        EXPECT_FALSE(config.IsCCAssigned(cc, channel));
+        EXPECT_FALSE(config.GetAssignment(cc, channel).found);
+        EXPECT_EQ(config.GetParamOfCC(cc, channel), -1);
+    }
+    config.AssignNRPN(16384, 0, kFirstParam, false, false);
+    EXPECT_TRUE(config.GetCCAssignments().empty());
+    EXPECT_TRUE(config.GetRpnAssignments().empty());
+    EXPECT_TRUE(config.GetParamIndex().empty());
+}
+
+TEST(MidiAssignmentConfig, IgnoreEntriesSurviveRemoval)
+{
+    MidiAssignmentConfig config;
+    config.AssignCC(64, 0, kFirstParam, true, false);
+    config.RemoveCC(64, 0);
+    EXPECT_EQ(config.GetParamOfCC(64, 0), kFirstParam);
+    EXPECT_TRUE(config.GetAssignment(64, 0).ignore);
+}
+
+TEST(MidiAssignmentConfig, ControllersThatDriveNothingKeepEachOther)
+{
+    // A controller file lists the keyboard's free controls with parameter -1: they are not one
+    // parameter's controllers competing for it.
+    MidiAssignmentConfig config;
+    config.AssignCC(20, 0, -1, false, false);
+    config.AssignCC(21, 0, -1, false, false);
+    EXPECT_TRUE(config.IsCCAssigned(20, 0));
+    EXPECT_TRUE(config.IsCCAssigned(21, 0));
+}
+
+// Learning CC 7 for parameter A while CC 1 already drives it.
+struct ExclusivityCase
+{
+    const char* name;
+    std::string cc1Attributes; ///< extra attributes of the CC 1 entry
+    std::string cc7Entry;      ///< an entry of CC 7 present before the learn
+    int cc1ParamAfter;         ///< -2: no CC 1 entry left
+};
+
+class MidiExclusivityTest : public MidiConfigTest, public ::testing::WithParamInterface<ExclusivityCase>
+{
+};
+
+TEST_P(MidiExclusivityTest, LearningReplacesOrKeepsTheOtherController)
+{
+    const ExclusivityCase& c = GetParam();
+    ASSERT_TRUE(manager->UseConfig(StateText("<assignment controller=\"1\" paramid=\"5\" channel=\"0\" " + c.cc1Attributes +
+                                             "/>" + c.cc7Entry)));
+    EXPECT_TRUE(manager->SetMIDICCAssigned(kFirstParam, 7, 0, false, true));
+    const MidiAssignmentConfig& current = manager->GetCurrentMidiConfig(false);
+    EXPECT_EQ(current.GetParamOfCC(7, 0), kFirstParam);
+    if (c.cc1ParamAfter == -2)
+        EXPECT_FALSE(current.IsCCAssigned(1, 0));
+    else
+        EXPECT_EQ(current.GetParamOfCC(1, 0), c.cc1ParamAfter);
+    EXPECT_EQ(recorder.assignments, (std::vector<Recorder::Assignment>{{kFirstParam, 7, 0, 0.0f, 1.0f, false}}));
+    EXPECT_EQ(manager->GetMidiAssignment(7, 0, true).paramId, kFirstParam);
+    const auto expected = c.cc1ParamAfter == kFirstParam ? std::vector<std::pair<int, int>>{{1, 0}, {7, 0}}
+                                                     : std::vector<std::pair<int, int>>{{7, 0}};
+    EXPECT_EQ(manager->GetAssignmentsOfParam(kFirstParam, false, false), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MidiExclusivityTest,
+    ::testing::Values(ExclusivityCase{"Removed", "", "", -2}, ExclusivityCase{"EditableKeptEmpty", "editable=\"1\"", "", -1},
+                      ExclusivityCase{"NonExclusiveLeftAlone", "non-exclusive-param-assignment=\"1\"", "", kFirstParam},
+                      ExclusivityCase{"LearntOnANonExclusiveCC", "",
+                                      "<assignment controller=\"7\" paramid=\"-1\" channel=\"0\" "
+                                      "non-exclusive-param-assignment=\"1\"/>",
+                                      kFirstParam}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(MidiConfigTest, RemovingEveryControllerOfAParameter)
+{
+    // A file's later assignment of a parameter replaces an earlier one unless one of them is
+    // non-exclusive: CC 3 gives way to CC 2, CC 1 stays.
+    ASSERT_TRUE(manager->UseConfig(StateText(
+        "<assignment controller=\"1\" paramid=\"5\" channel=\"0\" non-exclusive-param-assignment=\"1\"/>"
+        "<assignment controller=\"3\" paramid=\"5\" channel=\"3\"/>"
+        "<assignment controller=\"2\" paramid=\"5\" channel=\"3\"/>"
+        "<assignment controller=\"4\" paramid=\"6\" channel=\"0\"/>")));
+    EXPECT_FALSE(manager->GetMidiAssignment(3, 3, true).found);
+    EXPECT_EQ(manager->GetAssignmentsOfParam(kFirstParam, false, false), (std::vector<std::pair<int, int>>{{1, 0}, {2, 3}}));
+
+    // A parameter without controllers: false, no notification.
+    EXPECT_FALSE(manager->SetMIDICCAssigned(99, -1, 0, false, false));
+    EXPECT_TRUE(recorder.assignments.empty());
+
+    // cc -1 removes the exclusive controllers of the parameter and keeps the non-exclusive one.
+    EXPECT_TRUE(manager->SetMIDICCAssigned(kFirstParam, -1, 0, false, false));
+    EXPECT_EQ(recorder.assignments, (std::vector<Recorder::Assignment>{{-1, 2, 3, 0.0f, 0.0f, false}}));
+    EXPECT_EQ(manager->GetMidiAssignment(1, 0, true).paramId, kFirstParam);
+    EXPECT_FALSE(manager->GetMidiAssignment(2, 3, true).found);
+    EXPECT_EQ(manager->GetMidiAssignment(4, 0, true).paramId, kSecondParam);
+}
+
+TEST_F(MidiConfigTest, OutOfRangeLearnsChangeNothing)
+{
+    Corvane::LogCapture log(Corvane::TempLogConfPath("midi_config_test"), {"midi"});
+    ASSERT_TRUE(manager->UseConfig(StateText("<assignment controller=\"1\" paramid=\"5\" channel=\"0\"/>")));
+    EXPECT_FALSE(manager->SetMIDICCAssigned(kFirstParam, 130, 0, false, false));
+    EXPECT_FALSE(manager->SetMIDICCAssigned(kFirstParam, -2, 0, false, false));
+    EXPECT_FALSE(manager->SetMIDICCAssigned(kFirstParam, 7, 16, false, false));
+    EXPECT_TRUE(log.Contains("assert fail  => "));
+    EXPECT_TRUE(recorder.assignments.empty());
+    EXPECT_EQ(manager->GetCurrentMidiConfig(false).GetParamOfCC(1, 0), kFirstParam);
+    EXPECT_FALSE(manager->GetMidiAssignment(130, 0, true).found);
+    EXPECT_FALSE(manager->GetMidiAssignment(1, 16, true).found);
+    EXPECT_EQ(MidiConfigManager::ToControllerIndex(130, 0), -1);
+    EXPECT_EQ(MidiConfigManager::ToControllerIndex(129, 15), 2079);
+    EXPECT_TRUE(log.Contains("out of range CC"));
+    manager->ResetTakeoverState(500, 0); // nothing to reset, nothing touched
+}
+
+TEST_F(MidiConfigTest, LearningIntoAFactoryConfigurationMakesAUserOne)
+{
+    auto factory = MakeConfig("Generic", true);
+    manager->StoreMidiConfig({"Generic", true}, factory, false);
+    for (const char* name : {"Generic", "Generic_1"})
+    {
+        auto user = MakeConfig(name, false);
+        manager->StoreMidiConfig({name, false}, user, false);
+    }
+    manager->SetCurrentMidiConfigName({"Generic", true});
+    ASSERT_TRUE(manager->GetCurrentMidiConfig(false).mFactory);
+
+    EXPECT_TRUE(manager->SetMIDICCAssigned(kFirstParam, 7, 0, false, false));
+    const MidiAssignmentConfig& current = manager->GetCurrentMidiConfig(false);
+    // "Generic" and "Generic_1" are taken: the next free name.
+    EXPECT_EQ(current.GetName(), "Generic_2");
+    EXPECT_EQ(manager->GetCurrentMidiConfigName(), "Generic_2");
+    EXPECT_FALSE(current.mFactory);
+    EXPECT_TRUE(current.mModified);
+
+    manager->StoreCurrentMidiConfigIfModified(false);
+    EXPECT_EQ(manager->GetMidiConfigNames(false), (std::vector<std::string>{"Generic", "Generic_1", "Generic_2"}));
+    EXPECT_EQ(manager->GetMidiConfigNames(true), (std::vector<std::string>{"Generic"}));
+    EXPECT_EQ(manager->GetMidiConfig({"Generic_1", false}).GetCCAssignments().size(), 0u); // not replaced
+}
+
+TEST_F(MidiConfigTest, SwitchingAndDeletingConfigurations)
+{
+    for (const char* name : {"First", "Second"})
+    {
+        auto config = MakeConfig(name, false);
+        config.AssignCC(10, 0, name[0] == 'F' ? kFirstParam : kSecondParam, false, false);
+        manager->StoreMidiConfig({name, false}, config, false);
+    }
+    // An unknown name takes the first configuration but reports the requested name.
+    manager->SetCurrentMidiConfigName({"Missing", false});
+    EXPECT_EQ(manager->GetCurrentMidiConfigName(), "Missing");
+    EXPECT_EQ(manager->GetMidiAssignment(10, 0, true).paramId, kFirstParam);
+
+    manager->SetCurrentMidiConfigName({"Second", false});
+    EXPECT_EQ(manager->GetMidiAssignment(10, 0, true).paramId, kSecondParam);
+    manager->DeleteMidiConfig({"Second", false});
+    EXPECT_EQ(manager->GetCurrentMidiConfigName(), "Empty");
+    EXPECT_EQ(manager->GetNbMidiConfigs(), 1);
+}
+
+TEST_F(MidiConfigTest, ControllersSelectTheirOwnConfiguration)
+{
+    Corvane::LogCapture log(Corvane::TempLogConfPath("midi_config_test"), {"midi"});
+    for (const char* layout : {"Generic", "Dorvel", "Virelo"})
+    {
+        auto config = MakeConfig(layout, true);
+        manager->StoreMidiConfig({layout, true}, config, false);
+    }
+    manager->SelectMidiConfigForController("Dorvel Marlet mk3");
+    EXPECT_EQ(manager->GetCurrentMidiConfigName(), "Dorvel");
+    manager->SelectMidiConfigForController("Virelo 3");
+    EXPECT_EQ(manager->GetCurrentMidiConfigName(), "Virelo");
+    manager->SelectMidiConfigForController("Unknown Box");
+    EXPECT_EQ(manager->GetCurrentMidiConfigName(), "Generic");
+    EXPECT_TRUE(log.Contains("Unknown midi controller name required Unknown Box"));
+    EXPECT_EQ(recorder.configChanges, 3);
+
+    EXPECT_EQ(kKnownMidiControllers.size(), 16u);
+    EXPECT_EQ(FindKnownMidiController("Dorvel mk3"), 4);
+    for (std::string_view name : kKnownMidiControllers)
+        EXPECT_GE(FindKnownMidiController(name), 0);
+}
+
+// ---- The lookup (current configuration, fallback configuration, priority) --------------------
+
+struct LookupCase
+{
+    const char* name;
+    std::string fallbackName; ///< "" = no fallback configuration
+    bool fallbackReadOnly;
+    bool fallbackHasCC;       ///< the fallback assigns CC 20 to parameter B
+    bool fallbackIgnore;
+    bool currentNamed;        ///< the current configuration (CC 20 to A) has a name
+    bool currentHasPriority;
+    bool consultFallback;
+    int expectedParam;        ///< 0 with found false: "not found"
+};
+
+class MidiLookupTest : public MidiConfigTest, public ::testing::WithParamInterface<LookupCase>
+{
+};
+
+TEST_P(MidiLookupTest, AnswersFromTheRightConfiguration)
+{
+    const LookupCase& c = GetParam();
+    auto current = MakeConfig(c.currentNamed ? "Mine" : "", false);
+    current.AssignCC(20, 0, kFirstParam, false, false);
+    current.SetTakeoverMode(20, 0, 2);
+    manager->StoreMidiConfig({current.GetName(), false}, current, false);
+    manager->SetCurrentMidiConfigName({current.GetName(), false});
+    if (!c.fallbackName.empty())
+    {
+        auto fallback = MakeConfig(c.fallbackName, true);
+        fallback.mReadOnly = c.fallbackReadOnly;
+        fallback.AssignCC(21, 0, 77, false, false); // the fallback always knows some controller
+        if (c.fallbackHasCC)
+            fallback.AssignCC(20, 0, kSecondParam, c.fallbackIgnore, false);
+        UseFallback(fallback);
+    }
+    manager->SetCurrentHasPriority(c.currentHasPriority);
+
+    const MidiCCAssignment answer = manager->GetMidiAssignment(20, 0, c.consultFallback);
+    EXPECT_EQ(answer.found, c.expectedParam != 0);
+    if (c.expectedParam != 0)
+    {
+        EXPECT_EQ(answer.paramId, c.expectedParam);
+    }
+    EXPECT_EQ(answer.ignore, c.fallbackIgnore);
+    if (answer.paramId == kFirstParam)
+    {
+        EXPECT_EQ(answer.takeoverMode, 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MidiLookupTest,
+    ::testing::Values(
+        LookupCase{"NoFallback", "", false, false, false, true, false, true, kFirstParam},
+        LookupCase{"FallbackNotConsulted", "Dorvel mk3", true, true, false, true, false, false, kFirstParam},
+        LookupCase{"SpecificFallbackWins", "Dorvel mk3", true, true, false, true, false, true, kSecondParam},
+        LookupCase{"SpecificFallbackEditableWins", "Dorvel mk3", false, true, false, true, false, true, kSecondParam},
+        LookupCase{"IgnoredReadsNotFound", "Dorvel mk3", true, true, true, true, false, true, 0},
+        LookupCase{"ReadOnlyFallbackLacksTheCC", "Dorvel mk3", true, false, false, true, false, true, 0},
+        LookupCase{"EditableFallbackLacksTheCC", "Dorvel mk3", false, false, false, true, false, true, kFirstParam},
+        LookupCase{"PriorityOverReadOnly", "Dorvel mk3", true, false, false, true, true, true, kFirstParam},
+        LookupCase{"PriorityOverSpecific", "Dorvel mk3", true, true, false, true, true, true, kFirstParam},
+        LookupCase{"GenericFallbackUnderNamedCurrent", "Generic 9 Knobs + 9 Faders", false, true, false, true, false,
+                   true, kFirstParam},
+        LookupCase{"ReadOnlyGenericFallback", "Generic 9 Knobs + 9 Faders", true, true, false, true, false, true,
+                   kSecondParam},
+        LookupCase{"GenericFallbackUnnamedCurrent", "Default", false, true, false, false, false, true, kSecondParam}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(MidiConfigTest, SwitchingTheFallbackWritesItsWorkingCopyBack)
+{
+    for (const char* name : {"Dorvel mk3", "Virelo 3"})
+    {
+        auto config = MakeConfig(name, true);
+        config.AssignCC(30, 0, kFirstParam, false, false);
+        config.SetEditable(30, 0, true);
+        manager->StoreMidiConfig({name, true}, config, true);
+    }
+    manager->SetCurrentFallbackMidiConfigName("Dorvel mk3");
+    EXPECT_EQ(recorder.fallbackChanges, 1);
+    EXPECT_TRUE(manager->SetMIDICCAssigned(kSecondParam, 30, 0, true, false));
+    EXPECT_TRUE(manager->GetCurrentMidiConfig(true).mModified);
+    manager->SetCurrentFallbackMidiConfigName("Virelo 3");
+    manager->SetCurrentFallbackMidiConfigName("Dorvel mk3");
+    EXPECT_EQ(manager->GetCurrentMidiConfig(true).GetParamOfCC(30, 0), kSecondParam); // the learn was kept
+    manager->SetCurrentFallbackMidiConfigName("Nobody");
+    EXPECT_EQ(manager->GetCurrentFallbackMidiConfigName(), "");
+    EXPECT_EQ(recorder.fallbackChanges, 4);
+}
+
+TEST(BasicMidiAssignmentManagerTest, TheManagerWithoutControllerGivesTheFixedAnswers)
+{
+    BasicMidiAssignmentManager& midi = BasicMidiAssignmentManager::GetInstance();
+    EXPECT_FALSE(midi.IsAftertouchController(128));
+    EXPECT_FALSE(midi.IsPitchBendController(129));
+    EXPECT_TRUE(midi.AreDimensionsLinked(16, 130));
+    EXPECT_FALSE(midi.IsMidiLearnActive());
+    midi.SetMidiLearnActive(true);
+    EXPECT_FALSE(midi.IsMidiLearnActive());
+    EXPECT_EQ(midi.GetCurrentParamIdSelectedForMidiCCAssignment(), -1);
+    midi.SetCurrentParamIdSelectedForMidiCCAssignment(3, false);
+    EXPECT_EQ(midi.GetCurrentParamIdSelectedForMidiCCAssignment(), -1);
+    EXPECT_EQ(midi.GetMidiLearnModeParamId(), -1);
+    EXPECT_EQ(midi.GetReservedLearnParamId(), -1);
+    EXPECT_EQ(midi.GetParamName(5), "");
+    BasicMidiAssignmentManager::DestroyInstance();
+}

@@ -1,0 +1,436 @@
+// MIDI configuration files in temporary trees: the factory, user and controller files, their
+// exact saved form, imports and exports, the state text, and hostile inputs.
+#include "helpers/midi/TestAssignmentManager.h"
+
+#include "helpers/DescriptionFixture.h"
+#include "basictools/resources/Resources.h"
+#include "basictools/tests/HostileXml.h"
+#include "basictools/tests/SmallStackThread.h"
+#include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/TempTree.h"
+#include "basictools/xml/XmlTools.h"
+#include "wrapperlib/src/Midi/MidiConfigPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+using namespace Corvane::WrapperLib;
+using Corvane::WrapperLib::MidiTest::StateText;
+using Corvane::WrapperLib::MidiTest::TestAssignmentManager;
+
+namespace
+{
+namespace fs = std::filesystem;
+
+std::string Document(const std::string& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode version=\"2\">\n" + body + "</rootnode>\n";
+}
+
+/// A document as the system writes it (the printer ends the document with an empty line).
+std::string Saved(const std::string& body)
+{
+    return Document(body) + "\n";
+}
+
+std::string Read(const std::string& path)
+{
+    return Corvane::ReadFileToString(path);
+}
+
+class MidiFilesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Corvane::Resources::GetInstance().SetResourcesFolder(tree.MakeDir("install/resources"));
+        manager = std::make_unique<TestAssignmentManager>();
+    }
+    void TearDown() override { Corvane::Resources::GetInstance().SetResourcesFolder(""); }
+
+    std::string Write(const std::string& relative, const std::string& content) const { return tree.Touch(relative, content); }
+    std::string Factory(const std::string& body) const { return Write("install/resources/plugin.prefmidi.xml", Document(body)); }
+    std::string User(const std::string& body) const { return Write(UserRelative(), Document(body)); }
+    static std::string UserRelative()
+    {
+        return "kf/ProgramData/Corvane/" + Corvane::Resources::GetInstance().GetProductName() + "/tmp/plugin.prefmidi.xml";
+    }
+    /// Names and factory flags of the user list, in order.
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const bool factory : {true, false})
+            for (const std::string& name : manager->GetMidiConfigNames(factory))
+                names.push_back((factory ? "F:" : "U:") + name);
+        return names;
+    }
+
+    TempTree tree;
+    ScopedEnv folders{"TESSARO_KNOWN_FOLDERS_ROOT", tree.Path("kf")};
+    Corvane::LogCapture log{Corvane::TempLogConfPath("midi_files_test"), {"midi", "description"}};
+    std::unique_ptr<TestAssignmentManager> manager;
+};
+} // namespace
+
+TEST_F(MidiFilesTest, FactoryFileNamesItsConfigurationsAfterTheLayouts)
+{
+    Factory("<midiconfig name=\"Default\"><assignment controller=\"7\" paramid=\"17\" channel=\"0\"/></midiconfig>\n"
+            "<midiconfig name=\"Dorvel\"/>\n<midiconfig><assignment controller=\"9\" paramid=\"1\"/></midiconfig>\n");
+    EXPECT_TRUE(manager->LoadAllMIDIConfigs(true));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"F:Generic", "F:Dorvel", "F:Empty"}));
+    EXPECT_EQ(manager->GetMidiConfig({"Generic", true}).GetParamOfCC(7, 0), 17);
+    EXPECT_FALSE(log.Contains("Error"));
+
+    // Any other name ends the load; what was stored before stays.
+    auto other = std::make_unique<TestAssignmentManager>();
+    const std::string path = Factory("<midiconfig name=\"Virelo\"/><midiconfig name=\"Mine\"/><midiconfig name=\"Generic\"/>");
+    EXPECT_FALSE(other->LoadMIDIConfigs(path, true));
+    EXPECT_TRUE(log.Contains("The factory midi config Mine is not recognized as one of the expected layout"));
+    EXPECT_TRUE(log.Contains("Failed to load factory MIDI Config on file " + path));
+    EXPECT_EQ(other->GetMidiConfigNames(true), (std::vector<std::string>{"Virelo"}));
+}
+
+TEST_F(MidiFilesTest, AssignmentsAreReadWithTheirRules)
+{
+    const std::string path = User(
+        "<midiconfig name=\"Mine\" factory=\"0\">\n"
+        "  <assignment controller=\"0\" paramid=\"1\" channel=\"0\"/>\n"
+        "  <assignment controller=\"121\" paramid=\"2\" channel=\"0\"/>\n"
+        "  <assignment controller=\"5\" nrpn=\"3\" paramid=\"3\" channel=\"0\"/>\n"
+        "  <assignment controller=\"6\" paramid=\"4\" min=\"-0.5\" max=\"3\" channel=\"1\" isrelative=\"1\"/>\n"
+        "  <assignment controller=\"8\" paramid=\"5\" channel=\"2\" takeover=\"scale\" ignore=\"1\" onlyifchanged=\"true\"/>\n"
+        "  <assignment controller=\"9\" paramid=\"6\" channel=\"2\" takeover=\"sideways\"/>\n"
+        "  <assignment controller=\"10\" param=\"Volume\" channel=\"2\"/>\n"
+        "  <assignment controller=\"11\" param=\"Volume\" paramid=\"7\" channel=\"2\"/>\n"
+        "  <assignment nrpn=\"200\" rpn=\"100\" paramid=\"8\" channel=\"3\" min=\"0.5\"/>\n"
+        "  <assignment rpn=\"0\" paramid=\"9\" channel=\"3\"/>\n"
+        "</midiconfig>\n<defaultmidiconfig deprecated=\"1\" name=\"Mine\" factory=\"0\"/>\n");
+    ASSERT_TRUE(manager->LoadMIDIConfigs(path, false));
+    const MidiAssignmentConfig& mine = manager->GetMidiConfig({"Mine", false});
+    EXPECT_EQ(mine.GetParamOfCC(0, 0), 1);
+    EXPECT_TRUE(log.Contains(" Error : CC 0 is used internally for playlist/song selection. Please use another CC"));
+    EXPECT_EQ(mine.GetParamOfCC(121, 0), 2);
+    EXPECT_TRUE(log.Contains(" Error : CC >= 120 are used internally for VST3 Program Changes. Please use another CC."));
+    EXPECT_FALSE(mine.IsCCAssigned(5, 0));
+    EXPECT_TRUE(log.Contains(" Error : We cannot have CC and RPN/NRPN assigned to the same param"));
+    const MidiCCAssignment ranged = mine.GetAssignment(6, 1);
+    EXPECT_EQ(ranged.min, 0.0f);
+    EXPECT_EQ(ranged.max, 1.0f);
+    EXPECT_TRUE(ranged.isRelative);
+    const MidiCCAssignment scaled = mine.GetAssignment(8, 2);
+    EXPECT_EQ(scaled.takeoverMode, 2);
+    EXPECT_TRUE(scaled.ignore);
+    EXPECT_TRUE(scaled.onlyIfChanged);
+    EXPECT_FALSE(mine.IsCCAssigned(9, 2));
+    EXPECT_TRUE(log.Contains(" Unknown takeover mode : sideways"));
+    EXPECT_FALSE(mine.IsCCAssigned(10, 2));
+    EXPECT_TRUE(log.Contains("Can't use a param name in that context. Please use paramid instead."));
+    EXPECT_FALSE(mine.IsCCAssigned(11, 2));
+    EXPECT_TRUE(log.Contains(" Can't have both 'param' and 'paramid' attributes."));
+    int param = 0;
+    EXPECT_TRUE(mine.GetParamOfNRPN(200, 3, param)); // "nrpn" wins over "rpn"
+    EXPECT_EQ(param, 8);
+    EXPECT_FLOAT_EQ(mine.GetNRPNMinMax(200, 3, true).first, 8192.0f / 16383.0f);
+    EXPECT_FALSE(mine.GetParamOfRPN(100, 3, param));
+    EXPECT_TRUE(mine.GetParamOfRPN(0, 3, param));
+    // The user file's default configuration became current.
+    EXPECT_EQ(manager->GetCurrentMidiConfigName(), "Mine");
+    EXPECT_EQ(manager->GetDefaultConfigId(), (MidiConfigId{"Mine", false}));
+}
+
+TEST_F(MidiFilesTest, ControllerFilesResolveNamesAndKeepTheUsersEditableValues)
+{
+    const ParamIdOfName resolver = [](const std::string& name) { return name == "Volume" ? 17 : -1; };
+    const std::string controllers = Write(
+        "description/controllers/controllers.prefmidi.xml",
+        Document("<include controllers=\"more/dorvel.xml\"/>\n"
+                 "<midiconfig name=\"Virelo 3\" readonly=\"1\"><assignment controller=\"21\" param=\"Volume\" "
+                 "channel=\"0\" editable=\"1\"/><assignment controller=\"22\" param=\"Nothing\" channel=\"0\"/></midiconfig>\n"
+                 "<defaultmidiconfig name=\"Virelo 3\"/>\n"));
+    Write("description/controllers/more/dorvel.xml",
+          Document("<midiconfig name=\"Dorvel mk3\"><assignment controller=\"70\" paramid=\"16\" channel=\"0\" "
+                   "editable=\"1\"/><assignment nrpn=\"5\" paramid=\"3\" channel=\"0\" editable=\"1\"/></midiconfig>"));
+    ASSERT_TRUE(manager->LoadFallbackMIDIConfigs(controllers, resolver, false));
+    EXPECT_TRUE(log.Contains("Can't load param name Nothing"));
+    EXPECT_TRUE(manager->IsFallbackMidiConfigExisting("Dorvel mk3"));
+    EXPECT_EQ(manager->GetCurrentFallbackMidiConfigName(), "Virelo 3");
+    EXPECT_TRUE(manager->GetCurrentMidiConfig(true).mReadOnly);
+    EXPECT_EQ(manager->GetMidiAssignment(21, 0, true).paramId, 17);
+
+    // The user learns on the editable control; the save keeps only editable entries.
+    ASSERT_TRUE(manager->SetMIDICCAssigned(18, 21, 0, true, false));
+    ASSERT_TRUE(manager->SaveAllMIDIConfigs());
+    const std::string userControllers = GetUserControllerMidiConfigFile();
+    EXPECT_EQ(Read(userControllers),
+              Saved("\t<midiconfig name=\"Virelo 3\" factory=\"1\">\n"
+                       "\t\t<assignment controller=\"21\" paramid=\"18\" channel=\"0\" editable=\"1\"/>\n"
+                       "\t</midiconfig>\n"
+                       "\t<midiconfig name=\"Dorvel mk3\" factory=\"1\">\n"
+                       "\t\t<assignment controller=\"70\" paramid=\"16\" channel=\"0\" editable=\"1\"/>\n"
+                       "\t\t<assignment nrpn=\"5\" paramid=\"3\" channel=\"0\" editable=\"1\"/>\n"
+                       "\t</midiconfig>\n"));
+
+    // A fresh instance: the controller file, then the user's values over its editable entries.
+    auto fresh = std::make_unique<TestAssignmentManager>();
+    ASSERT_TRUE(fresh->LoadFallbackMIDIConfigs(controllers, resolver, false));
+    EXPECT_EQ(fresh->GetMidiAssignment(21, 0, true).paramId, 17);
+    ASSERT_TRUE(fresh->LoadFallbackMIDIConfigs(userControllers, resolver, true));
+    EXPECT_EQ(fresh->GetMidiAssignment(21, 0, true).paramId, 18);
+    EXPECT_EQ(fresh->GetCurrentMidiConfig(true).GetParamOfCC(22, 0), -1);
+}
+
+TEST_F(MidiFilesTest, UserSaveWritesOnlyTheUsersAssignments)
+{
+    Factory("<midiconfig name=\"Generic\"><assignment controller=\"7\" paramid=\"17\" channel=\"0\"/></midiconfig>");
+    User("<midiconfig name=\"Mine\">"
+         "<assignment controller=\"3\" paramid=\"-1\" channel=\"0\" editable=\"1\"/>"
+         "<assignment controller=\"129\" paramid=\"2\" channel=\"15\" takeover=\"hook\" ignore=\"1\" onlyifchanged=\"1\"/>"
+         "<assignment controller=\"4\" paramid=\"1\" channel=\"0\" min=\"0.25\" max=\"0.5\" isrelative=\"1\" "
+         "non-exclusive-param-assignment=\"1\"/>"
+         "<assignment rpn=\"4\" paramid=\"9\" channel=\"0\"/>"
+         "</midiconfig>"
+         "<defaultconfigcontrollers midicontrollername=\"Virelo 3\" config=\"Mine\"/>"
+         "<defaultconfigcontrollers midicontrollername=\"Mystery\" config=\"Other\"/>"
+         "<defaultmidiconfig name=\"Mine\" factory=\"0\"/>");
+    ASSERT_TRUE(manager->LoadAllMIDIConfigs(true));
+    EXPECT_TRUE(log.Contains("Unknown midi controller name required Mystery"));
+    EXPECT_EQ(manager->GetControllerDefaultConfigNames()[12], "Mine");
+    EXPECT_EQ(manager->GetControllerDefaultConfigNames()[0], "Other");
+    ASSERT_TRUE(manager->SaveAllMIDIConfigs());
+    EXPECT_EQ(Read(GetUserMidiConfigFile()),
+              Saved("\t<defaultmidiconfig deprecated=\"1\" name=\"Mine\" factory=\"0\"/>\n"
+                       "\t<defaultconfigcontrollers midicontrollername=\"Generic MIDI Controller\" config=\"Other\"/>\n"
+                       "\t<defaultconfigcontrollers midicontrollername=\"Virelo 3\" config=\"Mine\"/>\n"
+                       "\t<midiconfig name=\"Mine\" factory=\"0\">\n"
+                       "\t\t<assignment controller=\"4\" paramid=\"1\" isrelative=\"1\" min=\"0.251969\" max=\"0.503937\" channel=\"0\"/>\n"
+                       "\t\t<assignment controller=\"129\" paramid=\"2\" channel=\"15\"/>\n"
+                       "\t</midiconfig>\n"));
+
+    // Read back, the file gives the same configuration (less what the user file does not keep).
+    auto fresh = std::make_unique<TestAssignmentManager>();
+    ASSERT_TRUE(fresh->LoadAllMIDIConfigs(true));
+    EXPECT_EQ(fresh->GetCurrentMidiConfigName(), "Mine");
+    const MidiCCAssignment ranged = fresh->GetMidiAssignment(4, 0, false);
+    EXPECT_EQ(ranged.min, manager->GetMidiAssignment(4, 0, false).min);
+    EXPECT_EQ(ranged.max, manager->GetMidiAssignment(4, 0, false).max);
+    EXPECT_EQ(fresh->GetControllerDefaultConfigNames(), manager->GetControllerDefaultConfigNames());
+
+    // Deleting the configuration forgets it for the controller too.
+    manager->DeleteMidiConfig({"Mine", false});
+    EXPECT_EQ(manager->GetControllerDefaultConfigNames()[12], "");
+    EXPECT_EQ(manager->GetCurrentMidiConfigName(), "Empty");
+}
+
+TEST_F(MidiFilesTest, StateTextSelectsAnEqualStoredConfigurationElseBecomesTheCurrentOne)
+{
+    User("<midiconfig name=\"Mine\"><assignment controller=\"4\" paramid=\"1\" channel=\"0\" max=\"0.5\"/></midiconfig>"
+         "<midiconfig name=\"Other\"/>");
+    ASSERT_TRUE(manager->LoadAllMIDIConfigs(true));
+    manager->SetCurrentMidiConfigName({"Mine", false});
+    const std::string state = manager->GetCurrentMidiConfigAsXml();
+    EXPECT_NE(state.find("<midiconfig name=\"Mine\" factory=\"0\">"), std::string::npos);
+
+    manager->SetCurrentMidiConfigName({"Other", false});
+    ASSERT_TRUE(manager->SetCurrentMidiConfigFromXml(state));
+    EXPECT_EQ(manager->GetCurrentMidiConfigName(), "Mine");
+    EXPECT_FALSE(manager->GetCurrentMidiConfig(false).mModified);
+
+    // Not equal to any stored configuration: a modified current one of that name.
+    ASSERT_TRUE(manager->SetCurrentMidiConfigFromXml(StateText("<assignment controller=\"4\" paramid=\"2\" channel=\"0\"/>")));
+    EXPECT_EQ(manager->GetCurrentMidiConfigName(), "Test");
+    EXPECT_TRUE(manager->GetCurrentMidiConfig(false).mModified);
+    EXPECT_EQ(manager->GetMidiAssignment(4, 0, true).paramId, 2);
+    // Round trip of the state text itself.
+    const std::string again = manager->GetCurrentMidiConfigAsXml();
+    auto fresh = std::make_unique<TestAssignmentManager>();
+    ASSERT_TRUE(fresh->SetCurrentMidiConfigFromXml(again));
+    EXPECT_EQ(fresh->GetCurrentMidiConfigAsXml(), again);
+
+    // Broken texts: refused, nothing changes.
+    for (const std::string& broken : {std::string(), std::string("<rootnode><midiconfig"), std::string("<rootnode/>"),
+                                      std::string(5 * 1024 * 1024, ' ')})
+        EXPECT_FALSE(manager->SetCurrentMidiConfigFromXml(broken));
+    EXPECT_EQ(manager->GetCurrentMidiConfigName(), "Test");
+    EXPECT_EQ(manager->GetMidiAssignment(4, 0, true).paramId, 2);
+}
+
+TEST_F(MidiFilesTest, ImportsGetAFreeNameAndExportsWriteTheCurrentConfiguration)
+{
+    ASSERT_TRUE(manager->SetCurrentMidiConfigFromXml(StateText("<assignment controller=\"4\" paramid=\"1\" channel=\"0\"/>")));
+    const std::string exported = tree.Path("export.prefmidi.xml");
+    ASSERT_TRUE(manager->ExportCurrentMIDIConfigOnFile(exported, "Shared"));
+    EXPECT_EQ(Read(exported), Saved("\t<midiconfig name=\"Shared\" factory=\"0\">\n"
+                                       "\t\t<assignment controller=\"4\" paramid=\"1\" channel=\"0\"/>\n"
+                                       "\t</midiconfig>\n"));
+
+    std::string imported = "x";
+    ASSERT_TRUE(manager->ImportMIDIConfigFromFile(exported, imported));
+    EXPECT_EQ(imported, "Shared");
+    ASSERT_TRUE(manager->ImportMIDIConfigFromFile(exported, imported));
+    EXPECT_EQ(imported, "Shared_1");
+    EXPECT_EQ(manager->GetMidiConfig({"Shared_1", false}).GetParamOfCC(4, 0), 1);
+
+    const std::string two = Write("two.xml", Document("<midiconfig name=\"A\" factory=\"1\"/><midiconfig name=\"B\"/>"));
+    ASSERT_TRUE(manager->ImportMIDIConfigFromFile(two, imported));
+    EXPECT_EQ(imported, "");
+    EXPECT_TRUE(manager->IsMidiConfigExisting({"A", false})); // imported as a user configuration
+
+    // A taken name too long to extend is refused: nothing is replaced.
+    const std::string longName(100, 'L');
+    const std::string first = Write("long.xml", Document("<midiconfig name=\"" + longName +
+                                                         "\"><assignment controller=\"1\" paramid=\"1\" channel=\"0\"/></midiconfig>"));
+    ASSERT_TRUE(manager->ImportMIDIConfigFromFile(first, imported));
+    const std::string second = Write("long2.xml", Document("<midiconfig name=\"" + longName +
+                                                           "\"><assignment controller=\"1\" paramid=\"2\" channel=\"0\"/></midiconfig>"));
+    const int count = manager->GetNbMidiConfigs();
+    EXPECT_FALSE(manager->ImportMIDIConfigFromFile(second, imported));
+    EXPECT_TRUE(log.Contains("is taken and too long for a new one"));
+    EXPECT_EQ(manager->GetNbMidiConfigs(), count);
+    EXPECT_EQ(manager->GetMidiConfig({longName, false}).GetParamOfCC(1, 0), 1);
+
+    EXPECT_FALSE(manager->ImportMIDIConfigFromFile(tree.Path("missing.xml"), imported));
+    EXPECT_TRUE(log.Contains(" Error on opening XML file : filename_plug_prefmidi = " + tree.Path("missing.xml")));
+}
+
+TEST_F(MidiFilesTest, FilesGoToTheUsersDataFolder)
+{
+    // The product folder beside the resources cannot be created (its parent is a file): the
+    // files go to the per-user data folder all the same.
+    const std::string blocked = Write("blocked", "a file");
+    Corvane::Resources::GetInstance().SetResourcesFolder(blocked + "/resources");
+    ASSERT_TRUE(manager->SetCurrentMidiConfigFromXml(StateText("<assignment controller=\"4\" paramid=\"1\" channel=\"0\"/>")));
+    manager->StoreCurrentMidiConfigIfModified(false);
+    ASSERT_TRUE(manager->SaveAllMIDIConfigs());
+    EXPECT_EQ(GetUserMidiConfigFile(), tree.Path(UserRelative()));
+    EXPECT_TRUE(fs::is_regular_file(GetUserMidiConfigFile()));
+    EXPECT_TRUE(fs::is_regular_file(GetUserControllerMidiConfigFile()));
+
+    // The per-user folder itself cannot be made: a logged failure, nothing thrown.
+    TempTree other;
+    other.Touch("kf/ProgramData/Corvane", "a file");
+    ScopedEnv moved("TESSARO_KNOWN_FOLDERS_ROOT", other.Path("kf"));
+    EXPECT_FALSE(manager->SaveAllMIDIConfigs());
+    EXPECT_TRUE(log.Contains("Cannot create the folder of "));
+}
+
+TEST_F(MidiFilesTest, HostileInputsAreRefusedAndNothingIsLost)
+{
+    const std::string good = "<midiconfig name=\"Mine\"><assignment controller=\"4\" paramid=\"1\" channel=\"0\"/></midiconfig>"
+                             "<defaultmidiconfig name=\"Mine\" factory=\"0\"/>";
+    const std::string userPath = User(good);
+    ASSERT_TRUE(manager->LoadAllMIDIConfigs(true));
+    const auto names = Names();
+
+    std::string many;
+    for (int i = 0; i < 100000; ++i)
+        many += "<assignment controller=\"" + std::to_string(i % 128) + "\"/>";
+    ASSERT_LT(many.size(), 4u * 1024 * 1024); // refused for its count, not its size
+    const std::string huge = Write("huge.xml", Document("<midiconfig name=\"Huge\">" + std::string(5 * 1024 * 1024, ' ') + "</midiconfig>"));
+    const std::string crowded = Write("crowded.xml", Document("<midiconfig name=\"Crowded\">" + many + "</midiconfig>"));
+    Write("secret.xml", Document("<midiconfig name=\"Secret\"/>"));
+    const std::string escaping = Write("inner/escape.xml", Document("<include controllers=\"../secret.xml\"/>"));
+    const std::string absolute = Write("inner/absolute.xml", Document("<include controllers=\"" + tree.Path("secret.xml") + "\"/>"));
+    const std::string noTarget = Write("inner/notarget.xml", Document("<include/><midiconfig name=\"Half\"/>"));
+    const std::string malformed = Write("malformed.xml", "<rootnode><midiconfig name=\"M\"");
+    for (const std::string& path : {huge, crowded, malformed})
+    {
+        std::string imported;
+        EXPECT_FALSE(manager->ImportMIDIConfigFromFile(path, imported)) << path;
+    }
+    for (const std::string& path : {huge, crowded, escaping, absolute, noTarget, malformed})
+    {
+        EXPECT_FALSE(manager->LoadMIDIConfigs(path, false)) << path;
+        EXPECT_FALSE(manager->LoadFallbackMIDIConfigs(path, ParamIdOfName(), false)) << path;
+        EXPECT_EQ(Names(), names) << path;
+        EXPECT_EQ(manager->GetCurrentMidiConfigName(), "Mine");
+        EXPECT_EQ(manager->GetMidiAssignment(4, 0, true).paramId, 1);
+        EXPECT_FALSE(manager->IsFallbackMidiConfigExisting("Secret"));
+    }
+    EXPECT_TRUE(log.Contains("larger than 4 MiB"));
+    EXPECT_TRUE(log.Contains("exceed what can exist"));
+    EXPECT_TRUE(log.Contains("leaves its folder"));
+    EXPECT_TRUE(log.Contains("[XML] Error on parse midi config file " + noTarget + " : Attribute (controllers) required not defined"));
+    EXPECT_TRUE(log.Contains("[XML] Error on parse midi config file " + malformed));
+
+    // A broken user file is kept aside before anything can overwrite it.
+    Write(UserRelative(), "<rootnode><midiconfig name=\"Mine\"");
+    auto fresh = std::make_unique<TestAssignmentManager>();
+    EXPECT_FALSE(fresh->LoadAllMIDIConfigs(true));
+    ASSERT_TRUE(fresh->SaveAllMIDIConfigs());
+    EXPECT_EQ(Read(userPath + ".broken"), "<rootnode><midiconfig name=\"Mine\"");
+}
+
+TEST_F(MidiFilesTest, ACharacterReferenceToNulKeepsBothUserConfigurationsThroughASave)
+{
+    // "&#0;" once made a NUL that the save printed and the next read stopped at: both lost.
+    User("<midiconfig name=\"Mi&#0;ne\"><assignment controller=\"4\" paramid=\"1\" channel=\"0\"/></midiconfig>"
+         "<midiconfig name=\"Two&#x1;\"><assignment controller=\"5\" paramid=\"2\" channel=\"0\"/></midiconfig>"
+         "<defaultmidiconfig name=\"Mine\" factory=\"0\"/>");
+    ASSERT_TRUE(manager->LoadAllMIDIConfigs(true));
+    const std::vector<std::string> expected{"Mine", "Two"};
+    EXPECT_EQ(manager->GetMidiConfigNames(false), expected);
+    ASSERT_TRUE(manager->SaveAllMIDIConfigs());
+    EXPECT_EQ(Read(GetUserMidiConfigFile()).find('\0'), std::string::npos);
+    auto fresh = std::make_unique<TestAssignmentManager>();
+    ASSERT_TRUE(fresh->LoadAllMIDIConfigs(true));
+    EXPECT_EQ(fresh->GetMidiConfigNames(false), expected);
+    EXPECT_EQ(fresh->GetCurrentMidiConfigName(), "Mine");
+    EXPECT_EQ(fresh->GetMidiAssignment(4, 0, true).paramId, 1);
+}
+
+TEST_F(MidiFilesTest, DeeplyNestedMarkupIsRefusedByTheImportAndTheStateText)
+{
+    User("<midiconfig name=\"Mine\"><assignment controller=\"4\" paramid=\"1\" channel=\"0\"/>"
+         "</midiconfig><defaultmidiconfig name=\"Mine\" factory=\"0\"/>");
+    ASSERT_TRUE(manager->LoadAllMIDIConfigs(true));
+    const auto names = Names();
+    for (const std::string& prefix : Corvane::test::HostileXmlPrefixes())
+    {
+        SCOPED_TRACE(prefix);
+        const std::string text = Corvane::test::HostileXml(prefix);
+        const std::string path = Write("deep.xml", text);
+        bool imported = true;
+        bool set = true;
+        Corvane::test::RunOnSmallStack(256 * 1024, [&] {
+            std::string name;
+            imported = manager->ImportMIDIConfigFromFile(path, name);
+            set = manager->SetCurrentMidiConfigFromXml(text);
+        });
+        EXPECT_FALSE(imported);
+        EXPECT_FALSE(set);
+        EXPECT_EQ(Names(), names);
+        EXPECT_EQ(manager->GetMidiAssignment(4, 0, true).paramId, 1);
+    }
+    EXPECT_TRUE(log.Contains("elements nested deeper than 256 levels"));
+}
+
+TEST_F(MidiFilesTest, TheProductsFactoryFileLoadsCleanly)
+{
+    const std::string resources = std::string(TESSARO_RESOURCES_DIR) + "/";
+    Corvane::Resources::GetInstance().SetResourcesFolder(resources);
+    ASSERT_TRUE(manager->LoadAllMIDIConfigs(true));
+    EXPECT_FALSE(log.Contains("rror"));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"F:Generic", "F:Dorvel", "F:Virelo", "F:Empty"}));
+
+    // Its parameter ids are those of the parameters its comment names.
+    using namespace Corvane::WrapperLib::DescriptionTesting;
+    // The processor records are the process's: read from none, given back as they were (a
+    // controller of an earlier case may have recorded the product's processor already).
+    const ProcessorRecordsScope records;
+    Corvane::ProcessorDescriptors::DestroyInstance();
+    const int32_t instrument = NextInstrumentId();
+    Corvane::WrapperLib::ContentLoader loader(instrument, true, {"None", "Keyboard"});
+    ASSERT_EQ(loader.Load(resources + "strikefront.xml", nullptr), Corvane::MultiThreadLoader::kLoaded);
+    const auto& table = Corvane::InstrumentParamDescArray::GetInstance().Get(static_cast<uint32_t>(instrument));
+    const std::map<int, std::string> named{{16, "Hammer Hardness"}, {17, "Master Volume"}, {18, "Ambient Mics"}, {28, "Orro_DYNAMICS"}};
+    for (const auto& [id, name] : named)
+        EXPECT_EQ(table.GetParamIdxFromName(name), std::optional<Corvane::ParamId>(id)) << name;
+    for (const char* layout : {"Generic", "Dorvel", "Virelo"})
+        for (const auto& [key, entry] : manager->GetMidiConfig({layout, true}).GetCCAssignments())
+            EXPECT_EQ(named.count(entry.paramId), 1u) << layout << " " << key;
+}

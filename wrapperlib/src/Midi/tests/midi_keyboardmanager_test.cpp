@@ -1,0 +1,403 @@
+// The keyboard manager: routes by keyboard family, screens, message pacing, popups, soft
+// connect, the parameter popup and the LEDs, among recording neighbours and a pumped loop.
+#include "helpers/midi/KeyboardTestDoubles.h"
+
+#include "basictools/tests/helpers/LogCapture.h"
+#include "wrapperlib/src/Midi/Controllers/Dorvel3/DV3Format.h"
+#include "wrapperlib/src/Params/ParameterDescriptors.h"
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using namespace Corvane::WrapperLib;
+using namespace Corvane::WrapperLib::Testing;
+
+namespace
+{
+bool Contains(const std::string& screen, const std::string& text)
+{
+    return screen.find(text) != std::string::npos;
+}
+
+float NoteValue(int note)
+{
+    return (static_cast<float>(note) + 0.5f) / 128.0f;
+}
+
+class KeyboardManagerTest : public ::testing::Test, public KeyboardFixture
+{
+protected:
+    KeyboardManagerTest()
+    {
+        TakeScreens();
+        calls.calls.clear();
+    }
+};
+
+TEST_F(KeyboardManagerTest, TheFamilySwitchesAtTheNextEvent)
+{
+    manager->ShowSplitPoint(60, true);
+    UseKeyboard(OutputHWManager::kDVM3Name);
+    manager->ShowSplitPoint(60, true);
+    const auto screens = TakeScreens();
+    ASSERT_EQ(screens.size(), 2u);
+    EXPECT_EQ(screens[0], "Split Point:\nC3");
+    EXPECT_EQ(screens[1][0], 23);
+    EXPECT_TRUE(Contains(screens[1], "Split Point : C3"));
+}
+
+TEST_F(KeyboardManagerTest, SplitPointNames)
+{
+    for (const auto& [note, enabled, text] : std::vector<std::tuple<uint8_t, bool, const char*>>{
+             {60, true, "C3"}, {127, true, "G8"}, {0, true, "C-2"}, {60, false, "Off"}})
+    {
+        manager->ShowSplitPoint(note, enabled);
+        EXPECT_EQ(TakeScreens().back(), std::string("Split Point:\n") + text);
+    }
+}
+
+TEST_F(KeyboardManagerTest, TextPresetScreen)
+{
+    presets.GetEditedPreset().id.instrumentId = 105;
+    manager->ShowCurrentPreset(false);
+    auto lines = Lines(TakeScreens().back());
+    EXPECT_EQ(lines[1], "Preset");
+    EXPECT_EQ(lines[2], "*Browse to load");
+
+    PresetData browsed;
+    browsed.id.name = "Felt";
+    browsed.id.instrumentId = 73;
+    browsed.id.subtype = "Upright";
+    browsed.id.isFavorite = true;
+    manager->OnPresetChanged(browsed, false, false);
+    lines = Lines(TakeScreens().back());
+    EXPECT_EQ(lines[1], "Rivoz");
+    EXPECT_EQ(lines[2], " Felt");
+    EXPECT_EQ(lines[3], "Upright");
+    EXPECT_EQ(lines[4], "F ");
+}
+
+TEST_F(KeyboardManagerTest, PartRangesName)
+{
+    UseKeyboard(OutputHWManager::kDVM3Name);
+    struct Case
+    {
+        int low1, high1, low2, high2;
+        const char* header;
+    };
+    for (const Case& c : std::vector<Case>{{36, 59, 60, 96, "Split Point: B2"},
+                                           {60, 96, 36, 59, "Split Point: C3"},
+                                           {36, 70, 60, 96, "Multi Part"}})
+    {
+        const int notes[] = {c.low1, c.high1, c.low2, c.high2};
+        for (std::size_t i = 0; i < 4; ++i)
+            params.SetQuietly(keys.notes[i], NoteValue(notes[i]));
+        ASSERT_TRUE(WaitForTimers({OutputHWManager::kMessagePacingTimer})) << c.header;
+        TakeScreens();
+        manager->ShowPartRangesScreen();
+        const auto screens = TakeScreens();
+        ASSERT_EQ(screens.size(), 3u) << c.header;
+        EXPECT_EQ(screens[0].substr(0, 3), std::string("\x1D\x01") + static_cast<char>(c.low1)) << c.header;
+        EXPECT_TRUE(Contains(screens[1], c.header)) << c.header;
+        EXPECT_EQ(screens[2][0], 3);
+    }
+}
+
+TEST_F(KeyboardManagerTest, TwoScreensWithin33msLeaveAsTwoBursts)
+{
+    UseKeyboard(OutputHWManager::kDVM3Name);
+    PresetData first(PresetDataId("Pack", "First", "Keys", ""));
+    PresetData second(PresetDataId("Pack", "Second", "Keys", ""));
+    manager->OnPresetChanged(first, false, false);
+    manager->OnPresetChanged(second, false, false);
+    auto screens = TakeScreens();
+    ASSERT_EQ(screens.size(), 3u);
+    EXPECT_EQ(screens[0][0], 31);
+    EXPECT_TRUE(Contains(screens[0], "First"));
+    ASSERT_TRUE(PumpUntil([&] { return !params.WritesTo(keys.display).empty(); }));
+    screens = TakeScreens();
+    ASSERT_EQ(screens.size(), 3u);
+    EXPECT_TRUE(Contains(screens[0], "Second"));
+    Pump(60);
+    EXPECT_TRUE(TakeScreens().empty());
+}
+
+TEST_F(KeyboardManagerTest, LikedPopupReturnsToThePreset)
+{
+    PresetDataId liked;
+    liked.name = "Felt";
+    ASSERT_TRUE(manager->ShowLiked(true, liked));
+    auto lines = Lines(TakeScreens().back());
+    EXPECT_EQ(lines[1], "Liked Felt");
+    EXPECT_EQ(lines[3], "Liked Felt");
+    ASSERT_TRUE(PumpUntil([&] { return !params.WritesTo(keys.display).empty(); }));
+    const auto screens = TakeScreens();
+    ASSERT_EQ(screens.size(), 1u);
+    EXPECT_EQ(Lines(screens[0])[1], "Preset");
+
+    output.GetControllerByName("Generic MIDI Controller").mFlags |= kControllerFlagDontDisplayLikeAnimation;
+    EXPECT_FALSE(manager->ShowLiked(false, liked));
+}
+
+TEST_F(KeyboardManagerTest, FilterBrowsingAndCategories)
+{
+    UseKeyboard(OutputHWManager::kDV3Name);
+    manager->SetFilterBrowsing(true);
+    manager->SetFilterBrowsing(true);
+    EXPECT_EQ(calls.Count("RefreshFilterView"), 1u);
+
+    LogCapture log({"controllers"});
+    manager->SetFilterCategory(4);
+    EXPECT_EQ(calls.Count("ClearFilters"), 1u);
+    EXPECT_EQ(calls.Count("ClearFilters genre"), 0u);
+    EXPECT_TRUE(log.HasMessage("controllers", CLog::kWarning, "OutputHWManager - Filter category not implemented : 4"));
+    manager->SetFilterCategory(1);
+    EXPECT_EQ(calls.Count("ClearFilters genre"), 1u);
+    EXPECT_EQ(calls.Count("SetCategoryLabel Genres"), 1u);
+    EXPECT_EQ(calls.Count("SetCurrentFilterCategory 4"), 1u);
+}
+
+TEST_F(KeyboardManagerTest, RemoveSlotOnlyForParts)
+{
+    LogCapture log({"controllers"});
+    manager->RemoveSlotOnCurrentPreset(0);
+    manager->RemoveSlotOnCurrentPreset(3);
+    manager->RemoveSlotOnCurrentPreset(2);
+    EXPECT_TRUE(log.HasMessage("controllers", CLog::kError, "OutputHWManager - Trying to remove a slot that does not exists : 0"));
+    EXPECT_TRUE(log.HasMessage("controllers", CLog::kError, "OutputHWManager - Trying to remove a slot that does not exists : 3"));
+    EXPECT_EQ(calls.Count("LoadPresetFromPath 2 '' 3"), 1u);
+    EXPECT_EQ(calls.calls.size(), 1u);
+}
+
+TEST_F(KeyboardManagerTest, CentreAndCategoryIcons)
+{
+    EXPECT_EQ(OutputHWManager::Centre("Rivoz", 14), "    Rivoz    ");
+    EXPECT_EQ(OutputHWManager::Centre("Rivoz", 13), "    Rivoz    ");
+    EXPECT_EQ(OutputHWManager::Centre(std::string(20, 'x'), 14), std::string(14, 'x'));
+    EXPECT_EQ(manager->GetCategoryIcon("Keys", true), 24u);
+    EXPECT_EQ(manager->GetCategoryIcon("Keys", false), 25u);
+    EXPECT_EQ(manager->GetCategoryIcon("keys", false), 0u);
+    EXPECT_EQ(manager->GetCategoryIcon("Template", false), 0u);
+    EXPECT_EQ(manager->GetCategoryIcon("Template", true), 51u);
+}
+
+TEST_F(KeyboardManagerTest, UnassignedMappingControl)
+{
+    manager->ShowParameter(keys.mappingControl, 0.5f, 7, false, true);
+    const auto lines = Lines(TakeScreens().back());
+    EXPECT_EQ(lines.at(1), "Unassigned");
+    EXPECT_EQ(lines.at(2), "63");
+}
+
+TEST_F(KeyboardManagerTest, AnotherParameterWaitsForTheThrottle)
+{
+    manager->ShowParameter(keys.cutoff, 0.5f, 7, false, true);
+    manager->ShowParameter(keys.resonance, 0.5f, 7, false, true);
+    EXPECT_EQ(Lines(TakeScreens().back()).at(1), "Cutoff");
+    ASSERT_TRUE(WaitForTimers({OutputHWManager::kThrottleTimer, OutputHWManager::kParamRefreshTimer,
+                               OutputHWManager::kParamRefreshRepeatTimer}));
+    TakeScreens();
+    manager->ShowParameter(keys.resonance, 0.5f, 7, false, false);
+    const auto lines = Lines(TakeScreens().back());
+    EXPECT_EQ(lines.at(1), "Resonance");
+    EXPECT_EQ(lines.at(2).back(), '*');
+}
+
+TEST_F(KeyboardManagerTest, TheProcessorValueTextIsAskedForAndShownWhenItArrives)
+{
+    const ParamId update = keys.instrument.AddFloat("TOOLTIP_UPDATE", false);
+    const ParamId text = keys.instrument.AddData("TOOLTIP_TEXT", 16);
+    ParamDescriptor drive;
+    drive.mName = "Drive";
+    drive.mProcessorParamIndex = 42;
+    const ParamId driveId = keys.instrument.Add(std::move(drive), false);
+
+    // Before the processor answers, the screen keeps the previous value text.
+    manager->ShowParameter(keys.cutoff, 0.5f, 7, false, true);
+    const std::string before = Lines(TakeScreens().back()).at(2);
+    ASSERT_TRUE(WaitForTimers({OutputHWManager::kThrottleTimer, OutputHWManager::kParamRefreshTimer,
+                               OutputHWManager::kParamRefreshRepeatTimer}));
+    TakeScreens();
+    manager->ShowParameter(driveId, 0.5f, 7, false, true);
+    EXPECT_EQ(WrittenFloats(update), std::vector<float>{42.0f}) << "the request names the processor index";
+    const auto shown = Lines(TakeScreens().back());
+    EXPECT_EQ(shown.at(1), "Drive");
+    EXPECT_EQ(shown.at(2), before);
+
+    // The refresh asks again and shows the text up to its first zero byte.
+    const char answer[16] = "+6.0 dB";
+    params.SetQuietly(text, ParamValue(answer, sizeof(answer)));
+    ASSERT_TRUE(PumpUntil([&] {
+        const auto screens = TakeScreens();
+        return !screens.empty() && Lines(screens.back()).at(2) == "+6.0 dB";
+    }));
+    EXPECT_GE(WrittenFloats(update).size(), 2u);
+    EXPECT_EQ(WrittenFloats(update).back(), 42.0f);
+
+    // A parameter without a processor index formats its own value and asks nothing.
+    ASSERT_TRUE(WaitForTimers({OutputHWManager::kThrottleTimer, OutputHWManager::kParamRefreshTimer,
+                               OutputHWManager::kParamRefreshRepeatTimer, OutputHWManager::kProcessorTextTimer}));
+    const std::size_t requests = WrittenFloats(update).size();
+    manager->ShowParameter(keys.resonance, 0.5f, 7, false, true);
+    EXPECT_EQ(WrittenFloats(update).size(), requests);
+    EXPECT_EQ(Lines(TakeScreens().back()).at(2), before);
+}
+
+TEST_F(KeyboardManagerTest, LongNamesAreCutOnTheSmallKeyboard)
+{
+    UseKeyboard(OutputHWManager::kDVM3Name);
+    for (const auto& [name, shown] : std::vector<std::pair<std::string, std::string>>{
+             {"Thirteen_byte", "Thirteen_byte"}, {"Fourteen_bytes", "Fourteen_byte..."}})
+    {
+        ParamDescriptor descriptor;
+        descriptor.mName = name;
+        const ParamId id = keys.instrument.Add(std::move(descriptor), false);
+        ASSERT_TRUE(WaitForTimers({OutputHWManager::kThrottleTimer, OutputHWManager::kParamRefreshTimer,
+                                   OutputHWManager::kParamRefreshRepeatTimer})); // the previous case's
+        manager->ShowParameter(id, 1.0f, 7, true, true);
+        const std::string screen = TakeScreens().back();
+        EXPECT_EQ(screen[0], 20);
+        EXPECT_EQ(screen.substr(1, shown.size() + 2), "\x01" + shown + std::string(1, '\0')) << name;
+        EXPECT_EQ(screen.back(), 1);
+    }
+}
+
+TEST_F(KeyboardManagerTest, ControlKindsThatAreNeverPushed)
+{
+    for (const int kind : {1, 11, 64, 66, 67, 68, 129})
+    {
+        ASSERT_TRUE(WaitForTimers({OutputHWManager::kParamRefreshTimer, OutputHWManager::kParamRefreshRepeatTimer}));
+        announcer.messages.clear();
+        manager->ShowParameter(keys.cutoff, 0.25f, kind, false, true);
+        ASSERT_TRUE(PumpUntil([&] { return !announcer.messages.empty(); })) << kind;
+        EXPECT_TRUE(TakeScreens().empty()) << kind;
+        ASSERT_FALSE(announcer.messages.empty()) << kind;
+        EXPECT_TRUE(Contains(announcer.messages.front(), "Cutoff")) << kind;
+    }
+}
+
+TEST_F(KeyboardManagerTest, UndoLedsAreWrittenOnChangeOnly)
+{
+    manager->UpdateUndoRedoLED(true, false);
+    EXPECT_TRUE(WrittenFloats(keys.undoLed).empty()); // unavailable, as before
+    undo.canUndo = true;
+    manager->UpdateUndoRedoLED(true, false);
+    manager->UpdateUndoRedoLED(true, false);
+    EXPECT_EQ(WrittenFloats(keys.undoLed), std::vector<float>{0.5f});
+    manager->UpdateUndoRedoLED(true, true);
+    EXPECT_EQ(WrittenFloats(keys.undoLed), (std::vector<float>{0.5f, 1.0f}));
+
+    controller.undo = nullptr; // no undo system: unavailable
+    manager->OnUndoHistoryChanged();
+    EXPECT_EQ(WrittenFloats(keys.undoLed).back(), 0.0f);
+}
+
+TEST_F(KeyboardManagerTest, SoftConnectWritesItsParameter)
+{
+    manager->OnSoftConnect();
+    manager->SendSoftConnect(false);
+    EXPECT_EQ(WrittenFloats(keys.sendSoftConnect), (std::vector<float>{1.0f, 0.0f}));
+}
+
+TEST(KeyboardManagerFaults, SoftConnectWithoutItsParameter)
+{
+    KeyboardFixture fixture(7, false);
+    LogCapture log({"controllers"});
+    fixture.manager->OnSoftConnect();
+    EXPECT_TRUE(log.HasMessage("controllers", CLog::kDebug, "Received soft connect event"));
+    EXPECT_TRUE(fixture.params.mWrites.empty());
+}
+
+TEST(KeyboardManagerFaults, PartLedOfEightItemsIsNeverWritten)
+{
+    KeyboardFixture fixture(8);
+    fixture.UseKeyboard(OutputHWManager::kDVM3Name);
+    LogCapture log({"midi"});
+    fixture.manager->UpdatePartLEDState();
+    fixture.manager->UpdatePartLEDState();
+    EXPECT_TRUE(fixture.WrittenFloats(fixture.keys.partLed).empty());
+    EXPECT_EQ(log.CountMessage("midi", CLog::kError,
+                               "OutputHWManager Part button LED States don't match with parameter values items nb for "
+                               "HardwarePartLEDControl"),
+              2u);
+}
+
+TEST(KeyboardManagerFaults, MissingBrowserControllerInsideTimersIsLogged)
+{
+    KeyboardFixture fixture;
+    fixture.UseKeyboard(OutputHWManager::kDVM3Name);
+    fixture.TakeScreens();
+    fixture.controller.browser = nullptr;
+    LogCapture log({"controllers"});
+    EXPECT_NO_THROW(fixture.manager->BrowsePreset(1, true)); // logged; nothing shown
+    PresetDataId liked;
+    liked.name = "Felt";
+    EXPECT_TRUE(fixture.manager->ShowLiked(true, liked));
+    fixture.TakeScreens();
+    fixture.manager->startTimer(OutputHWManager::kLoadBrowsedTimer, 10);
+    ASSERT_TRUE(KeyboardFixture::PumpUntil(
+        [&] { return log.Contains("OutputHWManager::OnPresetChanged: The preset Browser Controller hasn't been created yet"); }));
+    EXPECT_TRUE(fixture.TakeScreens().empty()); // the liked popup stays on show
+    EXPECT_TRUE(log.Contains("OutputHWManager::timerCallback: The preset Browser Controller hasn't been created yet"));
+    EXPECT_TRUE(log.Contains("OutputHWManager::OnPresetChanged: The preset Browser Controller hasn't been created yet"));
+}
+
+// ---- The authored controller definitions ----
+
+TEST(KeyboardControllersFile, LoadsCleanlyAndDrivesTheSmallKeyboard)
+{
+    KeyboardFixture fixture;
+    LogCapture log({"midi"});
+    const uint32_t instrument = fixture.keys.instrument.Id();
+    const auto resolver = [instrument](const std::string& name) {
+        const std::optional<ParamId> id = ParameterDescriptors::GetSlotParamIdFromName(instrument, 0, name);
+        return id ? static_cast<int>(*id) : -1;
+    };
+    OutputMidiManager& output = fixture.output;
+    output.GetControllers().clear();
+    output.SetParamManager(&fixture.params);
+    ASSERT_TRUE(output.LoadControllersFile(std::string(TESSARO_RESOURCES_DIR) +
+                                               "/controllers/controllers.prefmidi.xml",
+                                           resolver));
+    EXPECT_FALSE(log.Contains("| error "));
+    for (const char* name : {"Generic MIDI Controller", OutputHWManager::kDVM3Name, OutputHWManager::kDV3Name,
+                             OutputHWManager::kVirelo3Name})
+        EXPECT_EQ(output.GetControllerByName(name).mName, name);
+
+    const ControllerDefinition& marlet = output.GetControllerByName(OutputHWManager::kDVM3Name);
+    for (const auto& [id, action] : marlet.mParamActions)
+        fixture.params.AttachParamAction(id, &output);
+    ASSERT_EQ(output.SetCurrentController(marlet, {"Dorvel Marlet mk3 MIDI"}, "", ""), 1);
+    ASSERT_TRUE(KeyboardFixture::PumpUntil([&] { return !fixture.port.messages.empty(); }));
+    fixture.port.Take(); // the connect message of the start
+
+    fixture.manager->SendSoftConnect(true);
+    fixture.manager->RefreshDisplay(true);
+    // Done when the button bar, the last of the screen's three messages, has gone out.
+    ASSERT_TRUE(KeyboardFixture::PumpUntil([&] {
+        return !fixture.port.messages.empty() && fixture.port.messages.back().size() > 9 &&
+               fixture.port.messages.back()[9] == 0x03;
+    }));
+    const std::vector<std::string> sent = [&] {
+        std::vector<std::string> out;
+        for (const Bytes& message : fixture.port.Take())
+            out.push_back(Hex(message));
+        return out;
+    }();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front(), "F0 00 7E 5D 7F 42 00 11 0C 01 F7");
+
+    Bytes screen{0xF0, 0x00, 0x7E, 0x5D, 0x7F, 0x42, 0x00, 0x11, 0x01};
+    for (const uint8_t byte : DV3Format::TypedMessage(28)
+                                  .SetField(1, DV3Format::FieldValue::Text("Browse to load"))
+                                  .SetField(2, DV3Format::FieldValue::Text(""))
+                                  .SetField(3, DV3Format::FieldValue::Byte(0))
+                                  .Build())
+        screen.push_back(byte);
+    screen.push_back(0xF7);
+    EXPECT_NE(std::find(sent.begin(), sent.end(), Hex(screen)), sent.end());
+    // The screen-button LEDs went out with their state (1) on their own items.
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "F0 00 7E 5D 7F 42 02 10 02 20 01 F7"), sent.end());
+}
+
+} // namespace

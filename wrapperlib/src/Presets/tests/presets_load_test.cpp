@@ -1,0 +1,459 @@
+// The two-step preset load on a running message loop: step 1 on the loader's worker fills the
+// staging set only, step 2 on the message thread swaps it in and ends the load; synchronous
+// loads; folding of queued requests; refusals; shutdown with a second step pending; and a host
+// thread loading against the message thread.
+#include "helpers/presets/PresetsLoadSupport.h"
+
+#include "basictools/tests/helpers/LogCapture.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "wrapperlib/src/Params/ReservedParameters.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <thread>
+
+using namespace Corvane::WrapperLib::PresetsTesting;
+
+namespace
+{
+constexpr const char* kPitch = "Pitch Center";
+
+class AtomicCountingListener : public IParamListener
+{
+public:
+    void ParamChangedNotification(ParamId, const ParamValue&, int32_t) override { ++mCalls; }
+    std::atomic<int> mCalls{0};
+};
+
+class LoadEndListener : public JuceCorvaneLib::IPresetManager::IListener
+{
+public:
+    void OnPresetListChanged() override {}
+    void OnCurrentPresetChanged() override {}
+    void OnPresetLoadEnded() override { ++mEnded; }
+    int mEnded = 0;
+};
+
+class PresetLoad : public ::testing::Test, public LoadFixture
+{
+protected:
+    ParamId Pitch() { return *mController.IdOfName(kPitch); }
+    /// First steps off the message thread stop at the gate while it is closed.
+    void HoldWorkerAt(Gate& gate)
+    {
+        mController.mProcessorsReady = true;
+        mController.mSettleHook = [&gate] {
+            if (!juce::MessageManager::getInstance()->isThisTheMessageThread())
+                gate.Pass();
+        };
+    }
+    float Value(int target) { return mController.Find(Pitch(), target)->GetParamValue().GetFloat(); }
+    size_t StepTwoCount()
+    {
+        return static_cast<size_t>(std::count(mController.mJournal.begin(), mController.mJournal.end(), "notify 4"));
+    }
+    bool HasNamedValue(const std::string& name)
+    {
+        const char* unit = nullptr;
+        float value = 0.0f;
+        return mController.mPerformance.GetNamedValue(name, unit, value);
+    }
+};
+} // namespace
+
+TEST_F(PresetLoad, AsynchronousLoadFillsStagingThenSwapsInStepTwo)
+{
+    const auto path = WritePreset("Grand", {{kPitch, 0.8f}});
+    AtomicCountingListener live;
+    AtomicCountingListener staging;
+    mController.mNotifier.AddListener(Pitch(), &live);
+    mController.mNotifier.AddListener(Pitch(), &staging, true);
+    LoadEndListener ended;
+    mManager->AddListener(&ended);
+
+    // A render reading the live set while step 1 runs sees only the old value.
+    std::atomic<bool> rendering{true};
+    std::atomic<int> disturbed{0};
+    BaseParameter* liveParameter = mController.Find(Pitch(), 0);
+    std::thread render([&] {
+        while (rendering.load())
+            if (liveParameter->GetParamValue().GetFloat() != 0.5f)
+                ++disturbed;
+    });
+    mManager->RequestPresetLoad(Request(path, 0, true));
+    const bool stepOneDone = WaitUntil([&] { return mManager->IsStep2Pending(); });
+    rendering = false;
+    render.join();
+    ASSERT_TRUE(stepOneDone);
+    EXPECT_EQ(disturbed.load(), 0);
+    EXPECT_FLOAT_EQ(Value(0), 0.5f);
+    EXPECT_FLOAT_EQ(Value(1), 0.8f);
+    EXPECT_EQ(live.mCalls.load(), 0);
+    EXPECT_TRUE(mController.mUndoSteps.empty());
+
+    ASSERT_TRUE(PumpUntil([&] { return !mBrowser->mFinished.empty() && !mBrowser->mCodes.empty(); }));
+    EXPECT_FLOAT_EQ(Value(0), 0.8f);
+    EXPECT_EQ(mController.mNotifier.GetListenerCount(Pitch(), false), 2u) << "staging listeners merged";
+    EXPECT_EQ(mController.mNotifier.GetListenerCount(Pitch(), true), 0u);
+    EXPECT_EQ(mController.mUndoSteps, (std::vector<std::string>{"Preset Load : Grand"}));
+    EXPECT_EQ(ended.mEnded, 1);
+    EXPECT_EQ(mController.mRestartNotices, 1);
+    EXPECT_EQ(mController.mJournal,
+              (std::vector<std::string>{"lock 0", "unlock 0", "notify 4"}));
+    EXPECT_EQ(mBrowser->mCodes, (std::vector<int>{0}));
+    EXPECT_EQ(mBrowser->mLoaded, (std::vector<std::string>{"Grand"}));
+    EXPECT_EQ(mManager->GetEditedPreset().id.name, "Grand");
+    EXPECT_FALSE(mController.IsPresetLoading());
+    EXPECT_FLOAT_EQ(mController.Find(*mController.IdOfName("PresetLoading"), 0)->GetParamValue().GetFloat(), 0.0f);
+    EXPECT_TRUE(HasNamedValue("Load 'Grand' Step 1 Async"));
+    EXPECT_TRUE(HasNamedValue("Load 'Grand' Step 2"));
+    mManager->RemoveListener(&ended);
+    mController.mNotifier.RemoveListener(Pitch(), &live);
+    mController.mNotifier.RemoveListener(Pitch(), &staging);
+}
+
+TEST_F(PresetLoad, SynchronousLoadRunsBothStepsAtOnce)
+{
+    const auto path = WritePreset("Upright", {{kPitch, 0.3f}});
+    mController.mProcessorsReady = true;
+    std::vector<int> loadingStates;
+    mController.mSettleHook = [&] { loadingStates.push_back(Loader().GetLoadingState()); };
+
+    mManager->RequestPresetLoad(Request(path, 0, false));
+    EXPECT_FLOAT_EQ(Value(0), 0.3f);
+    EXPECT_EQ(StepTwoCount(), 1u);
+    EXPECT_EQ(mController.mUndoSteps, (std::vector<std::string>{"Preset Load : Upright"}));
+    EXPECT_EQ(mBrowser->mFinished, (std::vector<bool>{false}));
+    EXPECT_TRUE(mBrowser->mCodes.empty()) << "only queued loads report a code";
+    ASSERT_FALSE(loadingStates.empty());
+    for (int state : loadingStates)
+        EXPECT_EQ(state, 0) << "never busy during a synchronous load";
+    EXPECT_TRUE(HasNamedValue("Load 'Upright' Step 1 Sync"));
+}
+
+TEST_F(PresetLoad, QueuedRequestsFoldToTheLastPerSlot)
+{
+    std::vector<std::filesystem::path> paths;
+    for (int i = 0; i < 20; ++i)
+        paths.push_back(WritePreset("P" + std::to_string(i), {{kPitch, 0.01f * static_cast<float>(i)}}));
+    const auto hold = WritePreset("Hold", {});
+    const auto hold2 = WritePreset("Hold2", {});
+    Gate gate;
+    HoldWorkerAt(gate);
+
+    // Slot 1, slot 2, then slot 0, all queued behind a running load: only slot 0 loads.
+    gate.Close();
+    mManager->RequestPresetLoad(Request(hold, 0, true));
+    ASSERT_TRUE(gate.WaitForVisitor(std::chrono::seconds(10)));
+    EXPECT_EQ(Loader().GetLoadingState(), 1);
+    mManager->RequestPresetLoad(Request(paths[1], 1, true));
+    mManager->RequestPresetLoad(Request(paths[2], 2, true));
+    mManager->RequestPresetLoad(Request(paths[0], 0, true));
+    gate.Open();
+    ASSERT_TRUE(PumpUntil([&] { return mBrowser->mCodes.size() == 2 && !mManager->IsStep2Pending(); }));
+    EXPECT_EQ(mManager->FirstSteps(), (std::vector<std::string>{"Hold", "P0"}));
+    EXPECT_EQ(mBrowser->mCodes, (std::vector<int>{0, 0}));
+    EXPECT_EQ(Loader().GetLoadingState(), 0);
+
+    // A request for slot 3 alone loads and reports nothing.
+    mManager->RequestPresetLoad(Request(paths[3], 3, true));
+    PumpUntil([] { return false; }, std::chrono::milliseconds(150));
+    EXPECT_EQ(mManager->FirstSteps().size(), 2u);
+    EXPECT_EQ(mBrowser->mCodes.size(), 2u);
+
+    // A burst of 20 (more than the ring holds): the newest per slot loads.
+    gate.Close();
+    mManager->RequestPresetLoad(Request(hold2, 0, true));
+    ASSERT_TRUE(gate.WaitForVisitor(std::chrono::seconds(10)));
+    for (int i = 0; i < 20; ++i)
+        mManager->RequestPresetLoad(Request(paths[static_cast<size_t>(i)], i < 18 ? 0 : static_cast<uint32_t>(i - 17), true));
+    gate.Open();
+    ASSERT_TRUE(PumpUntil([&] { return mBrowser->mCodes.size() == 6 && !mManager->IsStep2Pending(); }));
+    const std::vector<std::string> steps = mManager->FirstSteps();
+    EXPECT_EQ(std::vector<std::string>(steps.begin() + 2, steps.end()),
+              (std::vector<std::string>{"Hold2", "P17", "P18", "P19"}));
+    EXPECT_EQ(Loader().GetQueuedCount(), 0u);
+}
+
+TEST_F(PresetLoad, WholePresetRequestSupersedesARunningPartLoad)
+{
+    const auto part = WritePreset("Part", {{kPitch, 0.2f}});
+    const auto whole = WritePreset("Whole", {{kPitch, 0.7f}});
+    Gate gate;
+    HoldWorkerAt(gate);
+    gate.Close();
+    mManager->RequestPresetLoad(Request(part, 1, true));
+    ASSERT_TRUE(gate.WaitForVisitor(std::chrono::seconds(10)));
+    mManager->RequestPresetLoad(Request(whole, 0, true));
+    gate.Open();
+    ASSERT_TRUE(PumpUntil([&] { return mBrowser->mCodes.size() == 2 && !mManager->IsStep2Pending(); }));
+    EXPECT_EQ(mManager->FirstSteps(), (std::vector<std::string>{"Part", "Whole"}));
+    EXPECT_EQ(StepTwoCount(), 1u) << "the superseded part load has no second step";
+    EXPECT_EQ(mController.mUndoSteps, (std::vector<std::string>{"Preset Load : Whole"}));
+    EXPECT_EQ(mBrowser->mCodes, (std::vector<int>{0, 0}));
+    EXPECT_FLOAT_EQ(Value(0), 0.7f);
+}
+
+TEST_F(PresetLoad, AWholePresetRequestQueuedBehindAnotherPartStillSupersedesTheRunningLoad)
+{
+    const auto part = WritePreset("Part", {{kPitch, 0.2f}});
+    const auto other = WritePreset("Other", {{kPitch, 0.4f}});
+    const auto whole = WritePreset("Whole", {{kPitch, 0.7f}});
+    Gate gate;
+    HoldWorkerAt(gate);
+    gate.Close();
+    mManager->RequestPresetLoad(Request(part, 1, true));
+    ASSERT_TRUE(gate.WaitForVisitor(std::chrono::seconds(10)));
+    // The first queued request is of the other part; the whole-preset one behind it cancels both.
+    mManager->RequestPresetLoad(Request(other, 2, true));
+    mManager->RequestPresetLoad(Request(whole, 0, true));
+    gate.Open();
+    ASSERT_TRUE(PumpUntil([&] { return mBrowser->mCodes.size() == 2 && !mManager->IsStep2Pending(); }));
+    EXPECT_EQ(mManager->FirstSteps(), (std::vector<std::string>{"Part", "Whole"}));
+    EXPECT_EQ(StepTwoCount(), 1u) << "the superseded part load has no second step";
+    EXPECT_FLOAT_EQ(Value(0), 0.7f);
+}
+
+TEST_F(PresetLoad, NewerVersionIsRefusedBeforeAnythingIsWritten)
+{
+    const auto newer = WritePreset("Future", {{kPitch, 0.9f}}, "3.9.0");
+    for (bool asynchronous : {false, true})
+    {
+        mManager->RequestPresetLoad(Request(newer, 0, asynchronous));
+        if (asynchronous)
+        {
+            ASSERT_TRUE(PumpUntil([&] { return !mBrowser->mCodes.empty(); }));
+        }
+        EXPECT_FLOAT_EQ(Value(0), 0.5f) << asynchronous;
+        EXPECT_FLOAT_EQ(Value(1), 0.5f) << asynchronous;
+        EXPECT_EQ(StepTwoCount(), 0u);
+    }
+    EXPECT_EQ(mBrowser->mCodes, (std::vector<int>{2}));
+    EXPECT_NE(mManager->GetEditedPreset().id.name, "Future");
+}
+
+TEST_F(PresetLoad, ShutdownWhileAStepTwoIsPending)
+{
+    const auto first = WritePreset("First", {{kPitch, 0.6f}});
+    const auto second = WritePreset("Second", {{kPitch, 0.4f}});
+    mManager->RequestPresetLoad(Request(first, 0, true));
+    ASSERT_TRUE(WaitUntil([&] { return mManager->IsStep2Pending(); }));
+    // The next first step waits for the pending second step, which only the message thread runs.
+    mManager->RequestPresetLoad(Request(second, 0, true));
+    ASSERT_TRUE(WaitUntil([&] { return mManager->FirstSteps().size() == 2; }));
+    const auto start = std::chrono::steady_clock::now();
+    mManager->Shutdown();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    mManager.reset();
+    PumpUntil([] { return false; }, std::chrono::milliseconds(100)); // the posted calls find no manager
+    EXPECT_EQ(StepTwoCount(), 0u);
+    EXPECT_FLOAT_EQ(Value(0), 0.5f);
+}
+
+TEST(PresetLoadConcurrency, HostThreadAgainstTheMessageThread)
+{
+    LoadFixture fixture;
+    std::vector<std::filesystem::path> paths;
+    for (int i = 0; i < 6; ++i)
+        paths.push_back(fixture.WritePreset("S" + std::to_string(i), {{kPitch, 0.1f * static_cast<float>(i)}}));
+    PresetData hostRecord;
+    ASSERT_TRUE(PresetData::ReadPresetFile(paths[5], hostRecord, 1));
+
+    std::atomic<bool> hostDone{false};
+    std::thread host([&] {
+        for (int i = 0; i < 40; ++i)
+        {
+            PresetData copy = hostRecord;
+            fixture.mManager->LoadPreset(copy, LoadFixture::Request(paths[5], 0, false));
+        }
+        hostDone = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int i = 0; i < 60 && std::chrono::steady_clock::now() < deadline; ++i)
+    {
+        fixture.mManager->RequestPresetLoad(LoadFixture::Request(paths[static_cast<size_t>(i % 5)], 0, i % 4 != 3));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
+    }
+    const bool finished = PumpUntil([&] { return hostDone.load() && !fixture.mManager->IsStep2Pending() &&
+                                                 fixture.Loader().GetQueuedCount() == 0 &&
+                                                 fixture.Loader().GetLoadingState() == 0; },
+                                    std::chrono::seconds(60));
+    if (!finished)
+    {
+        ADD_FAILURE() << "the loads did not finish: a wait is blocked";
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
+    host.join();
+    EXPECT_FALSE(fixture.mController.IsPresetLoading());
+    EXPECT_FALSE(fixture.mController.IsLoaderBusy());
+}
+
+TEST_F(PresetLoad, ContainerPresetReloadsTheSlotsBeforeItsValues)
+{
+    PresetData container;
+    container.id.name = "Duo";
+    container.id.pack = "Bank";
+    container.id.instrumentId = 60;
+    container.id.mode = 1;
+    container.id.instrumentVersion = "5";
+    container.parts.resize(2);
+    container.parts[0].instrumentId = 73;
+    container.parts[1].instrumentId = 12;
+    mController.mProcessorsReady = true;
+    mController.mProcessingSeen = true;
+    PresetLoadRequest request = Request("Duo", 0, false);
+    ASSERT_EQ(Loader().Execute(container, request, mManager->GetPresetParamWrapper()), 0);
+    EXPECT_EQ(mController.mReloads, (std::vector<std::pair<uint32_t, uint32_t>>{{0, 73}, {1, 73}, {2, 12}}));
+
+    // Without audio running, slot 0 keeps its engine.
+    mController.mReloads.clear();
+    mController.mProcessingSeen = false;
+    ASSERT_EQ(Loader().Execute(container, request, mManager->GetPresetParamWrapper()), 0);
+    EXPECT_EQ(mController.mReloads, (std::vector<std::pair<uint32_t, uint32_t>>{{1, 73}, {2, 12}}));
+}
+
+namespace
+{
+/// A bank of the given names, each with one value.
+class NamesBank : public ISysExBankReader
+{
+public:
+    explicit NamesBank(std::vector<std::string> names) : mNames(std::move(names)) {}
+    bool Read(const std::filesystem::path&) override { return true; }
+    size_t GetCount() const override { return mNames.size(); }
+    std::string GetName(size_t index) const override { return mNames[index]; }
+    std::map<std::string, float> GetParamValues(size_t index) const override
+    {
+        return {{kPitch, 0.01f * static_cast<float>(index)}};
+    }
+    std::map<std::string, std::string> GetTextValues(size_t) const override { return {}; }
+
+private:
+    std::vector<std::string> mNames;
+};
+} // namespace
+
+// After the background population the browser's filter lists are filled again, with the results.
+TEST_F(PresetLoad, RefreshingTheFiltersRefiltersTheBrowsersLists)
+{
+    mManager->RefreshBrowserFilters();
+    EXPECT_EQ(mBrowser->mFilterRefreshes, std::vector<bool>{true});
+    mManager->SetPresetBrowserController(nullptr);
+    mBrowser = nullptr;
+    EXPECT_THROW(mManager->RefreshBrowserFilters(), std::runtime_error);
+}
+
+// Whether a preset may load is the browser's answer; without a browser every preset may.
+TEST_F(PresetLoad, LoadabilityIsTheBrowsersAnswer)
+{
+    mBrowser->mRefused = "Locked";
+    PresetDataId locked;
+    locked.name = "Locked";
+    PresetDataId open;
+    open.name = "Open";
+    EXPECT_FALSE(mManager->IsPresetLoadable(locked));
+    EXPECT_TRUE(mManager->IsPresetLoadable(open));
+    mManager->SetPresetBrowserController(nullptr);
+    mBrowser = nullptr;
+    EXPECT_TRUE(mManager->IsPresetLoadable(locked));
+}
+
+// While the loader holds a request, neither conversion runs; each says why.
+TEST_F(PresetLoad, ConversionsAreRefusedDuringALoad)
+{
+    const auto path = WritePreset("Grand", {{kPitch, 0.8f}});
+    Gate gate;
+    HoldWorkerAt(gate);
+    gate.Close();
+    Corvane::LogCapture log({"preset"});
+    mManager->RequestPresetLoad(Request(path, 0, true));
+    ASSERT_TRUE(gate.WaitForVisitor(std::chrono::seconds(10)));
+    const int modeBefore = mManager->GetEditedPreset().id.mode;
+    EXPECT_FALSE(mManager->ConvertToMulti());
+    EXPECT_FALSE(mManager->ConvertToSingle(2));
+    EXPECT_EQ(mManager->GetEditedPreset().id.mode, modeBefore);
+    EXPECT_TRUE(log.Contains("Cannot convert to multi during a preset load"));
+    EXPECT_TRUE(log.Contains("Cannot come back to single during a preset load"));
+    gate.Open();
+    ASSERT_TRUE(PumpUntil([&] { return !mBrowser->mCodes.empty() && !mManager->IsStep2Pending(); }));
+    EXPECT_TRUE(mManager->ConvertToMulti());
+    EXPECT_EQ(mManager->GetEditedPreset().id.mode, 1);
+}
+
+// The loading state of slot 0 reaches its reserved parameter, with a log line; other slots
+// change the flag only.
+TEST_F(PresetLoad, TheLoadingStateOfSlotZeroReachesItsParameter)
+{
+    using Corvane::CLog;
+    Corvane::LogCapture log({"audio_engine"});
+    const ParamId loading = *mController.IdOfName("PresetLoading");
+    mManager->SetPresetLoading(true, 0);
+    EXPECT_TRUE(mController.IsPresetLoading());
+    EXPECT_FLOAT_EQ(mController.Find(loading, 0)->GetParamValue().GetFloat(), 1.0f);
+    EXPECT_TRUE(log.HasMessage("audio_engine", CLog::kNotice, "[Controller] set param PresetLoading to 1"));
+    mManager->SetPresetLoading(false, 0);
+    EXPECT_FALSE(mController.IsPresetLoading());
+    EXPECT_FLOAT_EQ(mController.Find(loading, 0)->GetParamValue().GetFloat(), 0.0f);
+    EXPECT_TRUE(log.HasMessage("audio_engine", CLog::kNotice, "[Controller] set param PresetLoading to 0"));
+
+    log.Clear();
+    mManager->SetPresetLoading(true, 1);
+    EXPECT_TRUE(mController.IsPresetLoading());
+    EXPECT_FLOAT_EQ(mController.Find(loading, 0)->GetParamValue().GetFloat(), 0.0f);
+    mManager->SetPresetLoading(false, 1);
+    EXPECT_FALSE(log.Contains("set param PresetLoading"));
+}
+
+// A slot of the edited container is emptied only once the preset has a name and a pack.
+TEST_F(PresetLoad, RemovingASlotOfTheEditedPresetNeedsANameAndAPack)
+{
+    PresetData& edited = mManager->GetEditedPreset();
+    edited.id.instrumentId = JuceCorvaneLib::kHostMultiInstrumentId;
+    edited.id.mode = 1;
+    edited.id.instrumentPart1 = 73;
+    edited.parts = {PresetDataId(), PresetDataId()};
+    edited.parts[0].instrumentId = 73;
+    edited.paramValues["_Slot1_Gain"] = 0.5f;
+    mManager->RemoveEditedPresetSlot(1);
+    EXPECT_EQ(edited.id.instrumentPart1, 73) << "an unnamed preset keeps its slot";
+    EXPECT_EQ(edited.paramValues.count("_Slot1_Gain"), 1u);
+
+    edited.id.name = "Multi";
+    edited.id.pack = "Bank";
+    mManager->RemoveEditedPresetSlot(1);
+    EXPECT_EQ(edited.id.instrumentPart1, 0);
+    EXPECT_EQ(edited.paramValues.count("_Slot1_Gain"), 0u);
+    EXPECT_FALSE(mManager->IsControllerOption4());
+}
+
+TEST_F(PresetLoad, SysExBanksAreNamedAndNumbered)
+{
+    const struct
+    {
+        std::vector<std::string> names;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {{" Solo:* "}, {"Solo"}},
+        {{"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "<?>"},
+         {"01 A", "02 B", "03 C", "04 D", "05 E", "06 F", "07 G", "08 H", "09 I", "10 J", "11 K", "12 bank"}},
+    };
+    for (const auto& c : cases)
+    {
+        mController.mSysExFactory = [&c] { return std::make_unique<NamesBank>(c.names); };
+        std::vector<PresetData> presets;
+        mManager->ImportSysExPresets(mTree.Path("bank.syx"), presets, L"Imported");
+        ASSERT_EQ(presets.size(), c.expected.size());
+        for (size_t i = 0; i < presets.size(); ++i)
+        {
+            EXPECT_EQ(presets[i].id.name, c.expected[i]);
+            EXPECT_EQ(presets[i].id.type, "Keys");
+            EXPECT_EQ(presets[i].id.subtype, "SysEx");
+            EXPECT_EQ(presets[i].id.instrumentId, 73);
+        }
+        EXPECT_EQ(presets[0].id.pack.rfind("Imported", 0), 0u) << presets[0].id.pack;
+    }
+}

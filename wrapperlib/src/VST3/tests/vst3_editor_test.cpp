@@ -1,0 +1,937 @@
+// The controller's editor: the GUI built from the product's "_gui.xml", the view made around it,
+// the visibility the host's notifications give, the queued editor tasks, the part views, the
+// unsupported-rate popup and the message kinds and timers of the editor.
+
+#include "helpers/controller/BaseControllerTestAccess.h"
+#include "helpers/controller/ControllerTestSupport.h"
+#include "helpers/controller/RecordingComponentHandler.h"
+
+#include "basictools/common/Paths.h"
+#include "basictools/tests/helpers/LogCapture.h"
+#include "jucecorvanelib/src/DeclarativeUI/IMessagePopup.h"
+#include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"
+#include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
+#include "jucecorvanelib/src/Utils/XMLUtils.h"
+#include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
+#include "jucecorvanelib/src/widgets/text/TextBox.h"
+#include "jucecorvanelib/src/widgets/lists/BaseViewOpenGLAdapter.h"
+#include "jucecorvanelib/src/widgets/StandardWidgets.h"
+#include "platform/vst3/MessageThread.h"
+#include "wrapperlib/src/GUI/AAXDevazBaseView.h"
+#include "wrapperlib/src/GUI/DevazBaseView.h"
+#include "wrapperlib/src/GUI/DevazUIBuilder.h"
+#include "wrapperlib/src/GUI/DevazViewComp.h"
+#include "wrapperlib/src/GUI/StandaloneHostNotifier.h"
+#include "wrapperlib/src/Remote/RemoteController.h"
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Params/ParameterDescriptors.h"
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
+#include "wrapperlib/src/VST3/ControllerDiagnostics.h"
+#include "wrapperlib/src/Params/HostDetection.h"
+#include "wrapperlib/src/VST3/SpeechOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+// Last: Xlib's macros would clash with the names above.
+#include "helpers/HostWindowTestSupport.h"
+
+#if defined(HAMMERCORE_LIBRARY)
+
+namespace
+{
+using namespace Corvane::WrapperLib::ControllerTesting;
+using Corvane::JuceCorvaneLib::DeclarativeUI::IMessagePopup;
+using Corvane::JuceCorvaneLib::DeclarativeUI::SmartComponent;
+using Corvane::WrapperLib::BaseControllerTestAccess;
+using Timer = BaseControllerMessageListener::Timer;
+
+const std::string kData = std::string(TESSARO_TEST_DATA_DIR) + "/editor/";
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+/// The product's description with the fixture GUIs as its GUI files, on a 1920x1080 display;
+/// made once per process, before JUCE looks for a display.
+class EditorTree
+{
+public:
+    static EditorTree& Get()
+    {
+        static EditorTree tree;
+        return tree;
+    }
+    std::string Folder() const { return mTree.Root() + "/"; }
+    bool HasDisplay() const { return mDisplay.IsReady(); }
+
+private:
+    EditorTree()
+    {
+        setenv(platform::kKnownFoldersRootVariable, mTree.MakeDir("known").c_str(), 1);
+        const std::string resources = std::string(TESSARO_RESOURCES_DIR) + "/";
+        std::filesystem::copy_file(resources + "strikefront_actions.xml", mTree.Path("strikefront_actions.xml"));
+        // The product's description with the two rendering settings the editor obeys.
+        std::string description = ReadText(resources + "strikefront.xml");
+        const std::string size = "<param name=\"GUI Size\"";
+        description.insert(description.find(size),
+                           "<param name=\"Anti-aliasing\" transmittedtoprocessor=\"0\"><item text=\"Off\"/>"
+                           "<item text=\"On\"/></param><param name=\"FrameLimiter\" transmittedtoprocessor=\"0\">"
+                           "<item text=\"0\"/><item text=\"1\"/><item text=\"2\"/><item text=\"3\"/></param>");
+        std::ofstream(mTree.Path("strikefront.xml")) << description;
+        std::filesystem::copy_file(kData + "main_gui.xml", mTree.Path("strikefront_gui.xml"));
+        const std::string part = ReadText(kData + "partfixture_gui.xml");
+        std::ofstream(mTree.Path("partfixture_gui.xml")) << part;
+        std::string wide = part;
+        wide.replace(wide.find("w=\"120\""), 7, "w=\"500\"");
+        std::ofstream(mTree.Path("widepart_gui.xml")) << wide;
+        Corvane::WrapperLib::MixerTesting::AddLibraryFolder(HAMMERCORE_LIBRARY);
+        Resources::GetInstance().AddNewResourcesPath(Folder());
+    }
+    Corvane::JuceCorvaneLib::VirtualDisplay mDisplay{"1920x1080x24"};
+    TempTree mTree;
+};
+
+/// A popup that records what it is told; its button is pressed by the test.
+class TestPopup : public SmartComponent, public IMessagePopup
+{
+public:
+    explicit TestPopup(const std::string& name) : SmartComponent(name) {}
+    void SetType(int kind) override
+    {
+        mKind = kind;
+        mTitle = "Error";
+    }
+    void SetTitle(const std::string& title) override { mTitle = title; }
+    void SetMessage(const std::string& text) override { mText = text; }
+    void SetButton(int index, const std::string& text, bool shown, ButtonAction action, bool close) override
+    {
+        if (index != 0 || !shown)
+            return;
+        mButton = text;
+        mAction = std::move(action);
+        mClosesAfter = close;
+    }
+    void SetCloseOnOutsideClick(bool) override {}
+    std::string GetTitle() const override { return mTitle; }
+    void OpenPopup() override { mOpen = true; }
+    void ClosePopup() override { mOpen = false; }
+    void mouseDown(const juce::MouseEvent&) override { ++mDowns; }
+    void mouseUp(const juce::MouseEvent&) override { ++mUps; }
+    void UpdatePopupLayout() override {}
+    /// The button: its action, then the popup closes when both say so.
+    void Press()
+    {
+        if ((!mAction || mAction()) && mClosesAfter)
+            mOpen = false;
+    }
+
+    int mKind = -1;
+    int mDowns = 0;
+    int mUps = 0;
+    std::string mTitle, mText, mButton;
+    ButtonAction mAction;
+    bool mClosesAfter = false;
+    bool mOpen = false;
+};
+
+/// The plug-in's builder with the test popup under "testpopup" (a plain element without it).
+class TestBuilder : public DevazUIBuilder
+{
+public:
+    TestBuilder(Corvane::JuceCorvaneLib::IPresetManager* presets, Corvane::WrapperLib::IMidiAssignmentManager* midi,
+                SmartComponent* root, uint32_t slot, bool popup)
+        : DevazUIBuilder(presets, midi, root, slot), mPopup(popup)
+    {
+        Corvane::JuceCorvaneLib::AddTextWidgetCreators(*this);
+    }
+    SmartComponent* CreateProductWidget(const Corvane::XmlNode* element, const std::string& tag) override
+    {
+        if (tag != "testpopup")
+            return DevazUIBuilder::CreateProductWidget(element, tag);
+        const std::string name = Corvane::JuceCorvaneLib::XMLUtils::GetRequiredAttribute(GetShared(), "title", element,
+                                                                                        nullptr, tag);
+        return mPopup ? new TestPopup(name) : new SmartComponent(name);
+    }
+
+private:
+    bool mPopup;
+};
+
+class TestController : public BaseController
+{
+public:
+    explicit TestController(bool popup) : mPopup(popup) {}
+    void CreateSlotUIBuilder(int32_t slot, const std::string&, SmartComponent* root) override
+    {
+        const uint32_t index = slot < 0 ? 0u : static_cast<uint32_t>(slot);
+        InstallSlotUIBuilder(
+            index, std::make_unique<TestBuilder>(mPresetManager, GetMidiAssignmentManager(), root, index, mPopup), index);
+    }
+
+private:
+    bool mPopup;
+};
+
+/// Records the standalone application's notifications, in order.
+class CodeListener : public Corvane::WrapperLib::IStandaloneHostListener
+{
+public:
+    void OnHostNotification(int32_t code, const void* data, uint64_t) override
+    {
+        mCodes.push_back(code);
+        if ((code == 17 || code == 18) && data != nullptr)
+            mValues.push_back(*static_cast<const int32_t*>(data));
+    }
+    std::vector<int32_t> mCodes, mValues;
+};
+
+/// Releases a view the way a host does.
+struct ViewRelease
+{
+    void operator()(Steinberg::IPlugView* view) const
+    {
+        const platform::vst3::HostCallLock lock;
+        view->release();
+    }
+};
+using ViewPtr = std::unique_ptr<Steinberg::IPlugView, ViewRelease>;
+
+class ControllerEditor : public ::testing::Test
+{
+protected:
+    void SetUp() override { Start(u"Editor Test Host", true); }
+    void TearDown() override { Stop(); }
+
+    void Start(std::u16string hostName, bool popup)
+    {
+        EditorTree::Get();
+        mHostApplication = std::make_unique<NamedHost>(std::move(hostName));
+        mController = ControllerPtr(new TestController(popup));
+        mController->FindDescriptionFiles("strikefront.so");
+        ASSERT_EQ(mController->GetGuiPath(), EditorTree::Get().Folder() + "strikefront_gui.xml");
+        ASSERT_EQ(mController->initialize(mHostApplication.get()), Steinberg::kResultOk);
+        mController->setComponentHandler(&mHandler);
+    }
+    void Stop()
+    {
+        if (!mController)
+            return;
+        mController->terminate();
+        mController.reset();
+    }
+    ViewPtr Open(const char* name = Steinberg::Vst::ViewType::kEditor)
+    {
+        return ViewPtr(mController->createView(name));
+    }
+    BaseController& Controller() { return *mController; }
+    float Reserved(const char* name, uint32_t slot = 0)
+    {
+        const std::optional<ParamId> id = mController->GetReservedInternalParamId(IndexOf(name), slot);
+        EXPECT_TRUE(id.has_value()) << name;
+        return id ? mController->GetParamValue(*id) : -1.0f;
+    }
+    static uint32_t IndexOf(std::string_view name)
+    {
+        for (uint32_t index = 0; index < kReservedInternalParamNames.size(); ++index)
+            if (kReservedInternalParamNames[index] == name)
+                return index;
+        return 0;
+    }
+    TestPopup* Popup()
+    {
+        DevazUIBuilder* builder = mController->GetMainUIBuilder();
+        return builder != nullptr ? dynamic_cast<TestPopup*>(builder->FindComponent("MessagePopup")) : nullptr;
+    }
+    bool TimerRunning(Timer timer) { return mController->GetMessageListener().isTimerRunning(timer); }
+    /// The controller started again under the standalone application.
+    void StartStandalone()
+    {
+        Stop();
+        Start(u"Standalone Corvane", true);
+    }
+    /// The console the standalone application asks for (under the host-call lock); null when the
+    /// controller gives none.
+    RemoteController* AskForConsole()
+    {
+        Controller().OnStandaloneHostMessage(2, nullptr, 0);
+        return Controller().GetRemoteController();
+    }
+
+    std::unique_ptr<NamedHost> mHostApplication;
+    RecordingComponentHandler mHandler;
+    ControllerPtr mController;
+};
+
+// ---- The main GUI -------------------------------------------------------------------------------
+
+TEST_F(ControllerEditor, BuildsTheProductGuiWithoutErrorAndChecksTheVersion)
+{
+    const platform::vst3::HostCallLock lock;
+    EXPECT_TRUE(Controller().BuildGui(false)) << Controller().GetMainUIBuilder()->GetLastError();
+    DevazUIBuilder& builder = Controller().GetUIBuilder(0);
+    EXPECT_EQ(builder.GetLastError(), "");
+    EXPECT_EQ(builder.GetRootComponent(), Controller().GetViewComp());
+    EXPECT_EQ(Controller().GetViewComp()->getName(), "DEVAZ_VIEW_COMP");
+    for (const char* name : {"Slot 1 View", "settingsPanel", "MessagePopup"})
+        EXPECT_NE(builder.FindComponent(name), nullptr) << name;
+    EXPECT_TRUE(TimerRunning(Timer::kFocusTimer)) << "the focus request starts with the GUI";
+    EXPECT_THROW(Controller().GetUIBuilder(1), std::runtime_error);
+    try
+    {
+        Controller().GetUIBuilder(2);
+    }
+    catch (const std::runtime_error& error)
+    {
+        EXPECT_STREQ(error.what(), "No UI builder available for this slot idx: 2");
+    }
+
+    // Resources of another version: the builder carries the message to show.
+    InstrumentParamDesc& table = *GetInstrumentParamDesc(BaseController::kProductInstrumentId);
+    const std::string version = table.GetGeneratedVersion();
+    table.SetGeneratedVersion("3.3.3.6000");
+    LogCapture log({"init"});
+    Controller().BuildGui(false);
+    table.SetGeneratedVersion(version);
+    const std::string expected =
+        "The instrument version (3.3.4.6366) does not match its resources version (3.3.3.6000).\n\n"
+        "To resolve this issue:\n- Open the Quellhaus and go to 'My Preferences > 'Folders'\n"
+        "- Make sure the VST paths matches the plugin folder defined in your DAW.\n"
+        "- Reinstall the instrument from the Quellhaus with the 'Reinstall' button.";
+    EXPECT_EQ(Controller().GetUIBuilder(0).GetLastError(), expected);
+    EXPECT_TRUE(log.Contains("does not match its resources version (3.3.3.6000)"));
+}
+
+TEST(ControllerEditorFiles, AGuiFileOnlyTheWorkingFolderHoldsIsNotOpened)
+{
+    // No configured GUI: the module's own "<name>_gui.xml", which only the current folder has.
+    EditorTree::Get();
+    TempTree cwd;
+    const std::string module = RemoveFileExtension(BaseController::ModuleNameOf(GetDyLibFullPath()));
+    std::filesystem::copy_file(kData + "main_gui.xml", cwd.Path(module + "_gui.xml"));
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(cwd.Root());
+    ControllerPtr controller(new TestController(true));
+    controller->FindDescriptionFiles("nothing.so");
+    ASSERT_EQ(controller->GetGuiPath(), "");
+    LogCapture log({"description", "gui"});
+    bool built = true;
+    {
+        const platform::vst3::HostCallLock lock;
+        built = controller->BuildGui(false);
+    }
+    std::filesystem::current_path(previous);
+    EXPECT_FALSE(built);
+    EXPECT_TRUE(log.Contains("[XML] File not found " + module + "_gui.xml"));
+    EXPECT_TRUE(log.Contains("[XML] File not existing " + module + "_gui.xml")) << "the builder's missing-file error";
+    EXPECT_EQ(controller->GetMainUIBuilder()->FindComponent("MessagePopup"), nullptr);
+}
+
+// ---- The view ------------------------------------------------------------------------------------
+
+TEST_F(ControllerEditor, SpeechNeedsTheAccessibilitySettingAndTheAnnouncerLivesWithTheEditor)
+{
+    struct RecordingSpeech final : ISpeechOutput
+    {
+        void Speak(const std::string& text) override { mSpoken.push_back(text); }
+        std::vector<std::string> mSpoken;
+    } speech;
+    const bool setting = IsAccessibilitySpeechEnabled();
+    Controller().SetSpeechOutput(&speech);
+
+    SetAccessibilitySpeechEnabled(false);
+    Controller().SpeakText("unheard");
+    SetAccessibilitySpeechEnabled(true);
+    Controller().SpeakText("Load Bright");
+    EXPECT_EQ(Controller().GetKeyboardAnnouncer(), nullptr) << "no editor yet";
+    {
+        ViewPtr view = Open();
+        ASSERT_NE(view, nullptr);
+        IKeyboardAnnouncer* announcer = Controller().GetKeyboardAnnouncer();
+        ASSERT_NE(announcer, nullptr);
+        announcer->ShowMessage("Cutoff 440 Hz");
+        announcer->Announce("Cutoff");
+        SetAccessibilitySpeechEnabled(false);
+        announcer->Announce("440 Hz");
+    }
+    EXPECT_EQ(Controller().GetKeyboardAnnouncer(), nullptr) << "gone with the editor";
+    EXPECT_EQ(speech.mSpoken, (std::vector<std::string>{"Load Bright", "Cutoff"}));
+
+    SetAccessibilitySpeechEnabled(setting);
+    Controller().SetSpeechOutput(nullptr);
+}
+
+TEST_F(ControllerEditor, OnlyTheEditorGetsAViewAndReopeningReusesTheGui)
+{
+    EXPECT_EQ(Open("parameters"), nullptr);
+    EXPECT_EQ(Open(nullptr), nullptr);
+    EXPECT_EQ(Controller().GetViewComp(), nullptr) << "no GUI for another name";
+
+    ViewPtr first = Open();
+    ASSERT_NE(first, nullptr);
+    DevazViewComp* root = Controller().GetViewComp();
+    DevazUIBuilder* builder = Controller().GetMainUIBuilder();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(static_cast<Steinberg::IPlugView*>(Controller().GetEditorView()), first.get());
+    EXPECT_EQ(root->GetBaseView(), static_cast<JuceCorvaneLib::DeclarativeUI::BaseView*>(Controller().GetEditorView()));
+    EXPECT_EQ(builder->GetBaseView(), root->GetBaseView());
+    EXPECT_FALSE(Controller().IsGuiBusy());
+    const std::optional<ParamId> hostType = Controller().GetReservedInternalParamId(IndexOf("PluginHostType"), 0);
+    ASSERT_TRUE(hostType.has_value());
+    EXPECT_FLOAT_EQ(Controller().GetParamValue(*hostType), static_cast<float>(GetHostType()) * 0.021276595f);
+
+    first.reset();
+    EXPECT_EQ(Controller().GetEditorView(), nullptr) << "the view's end tells the controller";
+    EXPECT_EQ(root->GetBaseView(), nullptr);
+    ViewPtr second = Open();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(Controller().GetViewComp(), root) << "one build";
+    EXPECT_EQ(Controller().GetMainUIBuilder(), builder);
+    EXPECT_EQ(root->GetBaseView(), static_cast<JuceCorvaneLib::DeclarativeUI::BaseView*>(Controller().GetEditorView()));
+
+    LogCapture log({"gui"});
+    {
+        const platform::vst3::HostCallLock lock;
+        Controller().editorDestroyed(nullptr);
+        Controller().editorDestroyed(nullptr);
+    }
+    EXPECT_TRUE(log.Contains("inView is null"));
+    EXPECT_TRUE(log.Contains("mPlugView != null but inView == null -> we delete mPlugView anyway"));
+    EXPECT_TRUE(log.Contains("mPlugView already destroyed and null"));
+}
+
+TEST_F(ControllerEditor, ResolutionFromTheStoredSizeElseTheLargestThatFits)
+{
+    if (!EditorTree::Get().HasDisplay())
+        GTEST_SKIP() << "no Xvfb: the display's user area is not known";
+    struct Case
+    {
+        const char* name;
+        std::optional<float> stored;
+        const char* resolution;
+        int width;
+    };
+    for (const Case& c : {Case{"fits 1920x1080", std::nullopt, "80%", 1600}, Case{"stored 1.0", 1.0f, "100%", 2000},
+                          Case{"stored 0.0", 0.0f, "60%", 1200}})
+    {
+        SCOPED_TRACE(c.name);
+        Stop();
+        Start(u"Editor Test Host", true);
+        Preferences& preferences = Controller().GetSlotInfo(0).mPreferences;
+        if (c.stored)
+            preferences.SetParamPreference("GUI Size", *c.stored);
+        preferences.Save();
+        ViewPtr view = Open();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(Controller().GetUIBuilder(0).GetShared().mCurrentResolution, c.resolution);
+        EXPECT_EQ(Controller().GetViewComp()->getWidth(), c.width);
+        std::filesystem::remove(preferences.GetFilePath());
+    }
+}
+
+TEST_F(ControllerEditor, TheGuiSizeSettingResizesTheOpenEditorAndItsFrame)
+{
+    if (!EditorTree::Get().HasDisplay())
+        GTEST_SKIP() << "no Xvfb: the display's user area is not known";
+    ViewPtr view = Open();
+    ASSERT_NE(view, nullptr);
+    HostWindowTesting::TestFrame frame(nullptr);
+    view->setFrame(&frame);
+    const std::optional<ParamId> size = Controller().GetHelperParamId(kHelperGuiSize, 0);
+    ASSERT_TRUE(size.has_value());
+    struct Case
+    {
+        int32_t origin;
+        float value;
+        const char* resolution;
+        int width;
+    };
+    // Only the controller's own edits resize; the host's change of the setting does not.
+    for (const Case& c : {Case{0, 1.0f, "80%", 1600}, Case{2, 1.0f, "100%", 2000}, Case{2, 0.0f, "60%", 1200}})
+    {
+        SCOPED_TRACE(c.resolution);
+        {
+            const platform::vst3::HostCallLock lock;
+            Controller().SetParam(c.origin, *size, c.value);
+        }
+        EXPECT_EQ(Controller().GetUIBuilder(0).GetShared().mCurrentResolution, c.resolution);
+        EXPECT_EQ(Controller().GetViewComp()->getWidth(), c.width);
+        if (c.origin == 2)
+            EXPECT_EQ(frame.lastRequest.getWidth(), c.width) << "pushed to the host's frame";
+    }
+    view->setFrame(nullptr);
+    std::filesystem::remove(Controller().GetSlotInfo(0).mPreferences.GetFilePath()); // the setting is a preference
+}
+
+TEST_F(ControllerEditor, TheRenderingSettingsReachTheViewComp)
+{
+    ViewPtr view = Open();
+    ASSERT_NE(view, nullptr);
+    DevazViewComp& comp = *Controller().GetViewComp();
+    const std::optional<ParamId> antiAliasing = Controller().GetHelperParamId(kHelperAntiAliasing, 0);
+    const std::optional<ParamId> limiter = Controller().GetHelperParamId(kHelperFrameLimiter, 0);
+    ASSERT_TRUE(antiAliasing && limiter);
+    const platform::vst3::HostCallLock lock;
+    Controller().SetParam(0, *antiAliasing, 1.0f);
+    Controller().SetParam(0, *limiter, 1.0f);
+    EXPECT_FALSE(comp.GetMultisampling()) << "not the controller's own edit";
+    EXPECT_EQ(comp.GetFrameLimit(), 1) << "what the opening editor applied, item 0";
+    Controller().SetParam(2, *antiAliasing, 1.0f);
+    EXPECT_TRUE(comp.GetMultisampling());
+    struct Case
+    {
+        float value;
+        int limit;
+    };
+    for (const Case& c : {Case{1.0f, 3}, Case{1.0f / 3.0f, 1}, Case{0.0f, 1}})
+    {
+        Controller().SetParam(2, *limiter, c.value);
+        EXPECT_EQ(comp.GetFrameLimit(), c.limit) << c.value;
+    }
+    EXPECT_TRUE(comp.GetMultisampling()) << "the limit leaves the anti-aliasing as it was";
+    Controller().SetParam(2, *antiAliasing, 0.0f);
+    EXPECT_FALSE(comp.GetMultisampling());
+    EXPECT_EQ(comp.GetFrameLimit(), 1);
+}
+
+TEST_F(ControllerEditor, AttachAndRemoveSetGuiVisible)
+{
+    ViewPtr view = Open();
+    ASSERT_NE(view, nullptr);
+    const platform::vst3::HostCallLock lock;
+    auto* editor = static_cast<Steinberg::Vst::EditorView*>(Controller().GetEditorView());
+    Controller().editorAttached(editor);
+    EXPECT_FLOAT_EQ(Reserved("GUI Visible"), 1.0f);
+    EXPECT_TRUE(Controller().IsSlotGuiVisible(0));
+    Controller().editorRemoved(editor);
+    EXPECT_FLOAT_EQ(Reserved("GUI Visible"), 0.0f);
+    EXPECT_FALSE(Controller().IsSlotGuiVisible(0));
+    EXPECT_FALSE(TimerRunning(Timer::kFocusTimer)) << "no focus request without an editor in the window";
+}
+
+/// What the AAX bridge receives from its hosted editor, in order.
+class RecordingAAXHost final : public Corvane::IAAXHost
+{
+public:
+    void Notify(int32_t parameterIndex, int32_t kind) override { calls.emplace_back(parameterIndex, kind); }
+    std::vector<std::pair<int32_t, int32_t>> calls;
+};
+
+/// A widget bound to one parameter through the controller's builder.
+class OneParameterWidget final : public SmartComponent, public Corvane::JuceCorvaneLib::DeclarativeUI::IViewControlled
+{
+public:
+    OneParameterWidget(Corvane::JuceCorvaneLib::DeclarativeUI::IParameterControllerGenerator* generator, int32_t id)
+        : SmartComponent("OneParameterWidget"), IViewControlled(generator, std::vector<std::int32_t>{id}, this)
+    {
+    }
+    void UpdateViewFromModel(std::int32_t) override {}
+};
+
+juce::MouseEvent EventOn(juce::Component& component)
+{
+    const juce::Time now = juce::Time::getCurrentTime();
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {2.0f, 2.0f}, juce::ModifierKeys(),
+                            0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component, now, {2.0f, 2.0f}, now, 1, false);
+}
+
+TEST_F(ControllerEditor, UnderTheAaxBridgeTheViewReportsGesturesOnParameterWidgets)
+{
+    {
+        ViewPtr plain = Open();
+        ASSERT_NE(plain, nullptr);
+        EXPECT_EQ(dynamic_cast<Corvane::AAXHostNotifier*>(plain.get()), nullptr) << "another host: a plain view";
+    }
+    Stop();
+    Start(u"Corvane AAX Wrapper", true);
+    ViewPtr view = Open();
+    ASSERT_NE(view, nullptr);
+    // The bridge's own test: a cast from the host's face of the view.
+    auto* notifier = dynamic_cast<Corvane::AAXHostNotifier*>(view.get());
+    ASSERT_NE(notifier, nullptr);
+    EXPECT_EQ(notifier->GetAAXHost(), nullptr);
+    auto* aaxView = dynamic_cast<AAXDevazBaseView*>(Controller().GetEditorView());
+    ASSERT_NE(aaxView, nullptr);
+
+    const platform::vst3::HostCallLock lock;
+    const std::optional<ParamId> id =
+        ParameterDescriptors::GetSlotParamIdFromName(BaseController::kProductInstrumentId, 0, "Master Volume");
+    ASSERT_TRUE(id.has_value());
+    // An internal parameter's id is negative: no parameter of the AAX host.
+    const std::optional<ParamId> internal = Controller().GetReservedInternalParamId(IndexOf("GUI Visible"), 0);
+    ASSERT_TRUE(internal.has_value());
+    OneParameterWidget widget(Controller().GetMainUIBuilder(), static_cast<int32_t>(*id));
+    OneParameterWidget internalWidget(Controller().GetMainUIBuilder(), static_cast<int32_t>(*internal));
+    SmartComponent bare("NoParameter");
+    for (juce::Component* child : std::initializer_list<juce::Component*>{&widget, &internalWidget, &bare})
+        Controller().GetViewComp()->addAndMakeVisible(child);
+
+    RecordingAAXHost host;
+    aaxView->mouseDown(EventOn(widget));
+    EXPECT_TRUE(host.calls.empty());
+    notifier->SetAAXHost(&host);
+    aaxView->mouseDown(EventOn(widget));
+    aaxView->mouseDrag(EventOn(widget));
+    aaxView->mouseDrag(EventOn(widget));
+    aaxView->mouseUp(EventOn(widget));
+    for (juce::Component* other : std::initializer_list<juce::Component*>{&internalWidget, &bare, Controller().GetViewComp()})
+    {
+        aaxView->mouseDown(EventOn(*other));
+        aaxView->mouseUp(EventOn(*other));
+    }
+    const int32_t param = static_cast<int32_t>(*id);
+    EXPECT_EQ(host.calls, (std::vector<std::pair<int32_t, int32_t>>{{param, 0}, {param, 2}, {param, 2}, {param, 1}}));
+    for (juce::Component* child : std::initializer_list<juce::Component*>{&widget, &internalWidget, &bare})
+        Controller().GetViewComp()->removeChildComponent(child);
+}
+
+TEST_F(ControllerEditor, QueuedTasksRunInOrderAndAThrowingOneStays)
+{
+    std::vector<int> ran;
+    bool fail = true;
+    Controller().PostEditorTask([&](BaseController&) { ran.push_back(1); });
+    Controller().PostEditorTask([&](BaseController&) {
+        ran.push_back(2);
+        if (fail)
+            throw std::runtime_error("no popup yet");
+    });
+    Controller().PostEditorTask([&](BaseController&) { ran.push_back(3); });
+
+    LogCapture log({"internal"});
+    ViewPtr first = Open();
+    EXPECT_NE(first, nullptr) << "the view is answered all the same";
+    EXPECT_TRUE(log.Contains("exception caught when creating view :no popup yet"));
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+    EXPECT_EQ(Controller().GetPendingEditorTaskCount(), 2u);
+    first.reset();
+
+    fail = false;
+    ViewPtr second = Open();
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 2, 3}));
+    EXPECT_EQ(Controller().GetPendingEditorTaskCount(), 0u);
+    second.reset();
+    ViewPtr third = Open();
+    EXPECT_EQ(ran.size(), 4u) << "a task that returned never runs again";
+
+    // A controller that goes first runs none of its queued tasks.
+    third.reset();
+    Controller().PostEditorTask([&](BaseController&) { ran.push_back(9); });
+    Stop();
+    EXPECT_EQ(ran.size(), 4u);
+}
+
+// ---- Part views ------------------------------------------------------------------------------------
+
+TEST_F(ControllerEditor, APartGuiIsBuiltIntoItsPlaceholderAndRemoved)
+{
+    const platform::vst3::HostCallLock lock;
+    ASSERT_TRUE(Controller().BuildGui(false));
+    DevazUIBuilder& main = Controller().GetUIBuilder(0);
+    SmartComponent* placeholder = main.FindComponent("Slot 1 View");
+    SmartComponent* toolbarPlace = main.FindComponent("Slot 1 Toolbar_Specific");
+    SmartComponent* content = main.FindComponent("Settings Slot 1 Content");
+
+    EXPECT_TRUE(Controller().BuildSlotViews(1, "partfixture", false, false));
+    ASSERT_NE(Controller().GetSlotUIBuilder(1), nullptr);
+    SmartComponent* partRoot = placeholder->GetChild("Slot 1 View Comp", false);
+    ASSERT_NE(partRoot, nullptr);
+    EXPECT_TRUE(partRoot->NeedsOpenGLRepaint());
+    EXPECT_EQ(partRoot->getBounds(), juce::Rectangle<int>(0, 0, 300, 200));
+    EXPECT_NE(partRoot->GetChild("part body", true), nullptr);
+    // The toolbar: its children end at 100; x = 300 - 40 / 4 - 100, centred in the 40 high place.
+    SmartComponent* toolbar = toolbarPlace->GetChild("Toolbar_Specific", false);
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(toolbar->getBounds(), juce::Rectangle<int>(190, 0, 100, 40));
+    EXPECT_NE(main.FindComponent("Slot 1 Toolbar_bottom_Specific")->GetChild("Toolbar_bottom_Specific", false), nullptr);
+    SmartComponent* panel = content->GetChild("settingsPanel", false);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(content->getHeight(), 90);
+    EXPECT_EQ(panel->getWidth(), content->getWidth());
+    EXPECT_TRUE(Controller().IsSlotGuiVisible(1));
+
+    EXPECT_TRUE(Controller().RebuildSlotViews(1, false)) << "answers the visibility it had";
+    EXPECT_EQ(Controller().GetSlotUIBuilder(1), nullptr);
+    EXPECT_EQ(placeholder->GetNumChildRecords(), 0);
+    EXPECT_EQ(toolbarPlace->GetChild("Toolbar_Specific", false), nullptr);
+    EXPECT_EQ(content->GetChild("settingsPanel", false), nullptr);
+    EXPECT_FALSE(Controller().IsSlotGuiVisible(1));
+    EXPECT_TRUE(Controller().BuildSlotGui(1)) << "no light part GUIs in this product";
+}
+
+TEST_F(ControllerEditor, WithTheStandardWidgetsAPartGuiIsBuiltOnTheOpenGLAdapter)
+{
+    const platform::vst3::HostCallLock lock;
+    ASSERT_TRUE(Controller().BuildGui(false));
+    DevazUIBuilder& main = Controller().GetUIBuilder(0);
+    Corvane::JuceCorvaneLib::AddStandardWidgetCreators(main);
+    LogCapture log({"gui"});
+    EXPECT_TRUE(Controller().BuildSlotViews(1, "partfixture", false, false));
+    SmartComponent* partRoot = main.FindComponent("Slot 1 View")->GetChild("Slot 1 View Comp", false);
+    auto* adapter = dynamic_cast<Corvane::JuceCorvaneLib::BaseViewOpenGLAdapter*>(partRoot);
+    ASSERT_NE(adapter, nullptr);
+    EXPECT_TRUE(adapter->NeedsOpenGLRepaint());
+    EXPECT_NE(adapter->GetChild("part body", true), nullptr);
+    EXPECT_FALSE(log.Contains("rror")) << "built without error";
+}
+
+TEST_F(ControllerEditor, APartToolbarWiderThanItsPlaceFailsTheBuild)
+{
+    const platform::vst3::HostCallLock lock;
+    ASSERT_TRUE(Controller().BuildGui(false));
+    LogCapture log({"gui"});
+    EXPECT_FALSE(Controller().BuildSlotViews(1, "widepart", false, false));
+    EXPECT_TRUE(log.Contains("Error when loading specific toolbar - w:500 must be < 300"));
+    EXPECT_FALSE(Controller().BuildSlotViews(1, "nosuchpart", false, false));
+    EXPECT_FALSE(Controller().BuildSlotViews(2, "partfixture", false, false));
+    EXPECT_TRUE(log.Contains("The GUI file does not contain any instrument View"));
+}
+
+// ---- Unsupported sample rate ---------------------------------------------------------------------
+
+/// Sets up processing at a rate outside the range: the controller's message (kind 4) follows.
+void SetUpAtUnsupportedRate(BaseController& controller)
+{
+    Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 512, 8000.0};
+    controller.setupProcessing(setup);
+    ASSERT_FALSE(controller.IsSampleRateSupported());
+}
+
+TEST_F(ControllerEditor, TheUnsupportedRatePopupTellsTheRangeAndRestartsTheComponent)
+{
+    {
+        const platform::vst3::HostCallLock lock;
+        ASSERT_TRUE(Controller().BuildGui(false));
+        BaseControllerTestAccess::SetRateRange(Controller(), 44100.9f, 96000.5f);
+    }
+    mHandler.Clear();
+    SetUpAtUnsupportedRate(Controller());
+    TestPopup* popup = Popup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->mOpen);
+    EXPECT_EQ(popup->mKind, 4);
+    EXPECT_EQ(popup->mTitle, "Unsupported Sample Rate");
+    EXPECT_EQ(popup->mText,
+              "This sample rate is not supported. Please select a sample rate between 44100 Hz and 96000 Hz.");
+    EXPECT_EQ(popup->mButton, "Ok");
+    ASSERT_TRUE(popup->mAction);
+    bool restarted = false;
+    for (const RecordingComponentHandler::Call& call : mHandler.Calls())
+        restarted = restarted || (call.kind == RecordingComponentHandler::kRestart && call.value == 8.0);
+    EXPECT_TRUE(restarted);
+
+    // A plain host: the button only closes the popup.
+    CodeListener listener;
+    Controller().SetHostListener(&listener);
+    listener.mCodes.clear();
+    popup->Press();
+    EXPECT_FALSE(popup->mOpen);
+    EXPECT_TRUE(listener.mCodes.empty());
+    Controller().ClearHostListener();
+}
+
+TEST_F(ControllerEditor, ASupportedRateAgainClosesOnlyTheRatePopup)
+{
+    {
+        const platform::vst3::HostCallLock lock;
+        ASSERT_TRUE(Controller().BuildGui(false));
+    }
+    const auto setUpAt = [this](double rate) {
+        Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 512, rate};
+        Controller().setupProcessing(setup);
+    };
+    SetUpAtUnsupportedRate(Controller());
+    TestPopup* popup = Popup();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->mOpen);
+    setUpAt(48000.0);
+    EXPECT_TRUE(Controller().IsSampleRateSupported());
+    EXPECT_FALSE(popup->mOpen) << "the rate it reported is gone";
+
+    // A popup that says something else meanwhile stays.
+    SetUpAtUnsupportedRate(Controller());
+    ASSERT_TRUE(popup->mOpen);
+    popup->mTitle = "Preset saved";
+    setUpAt(48000.0);
+    EXPECT_TRUE(popup->mOpen);
+    // A supported rate set twice closes nothing more.
+    popup->mTitle = "Unsupported Sample Rate";
+    setUpAt(44100.0);
+    EXPECT_TRUE(popup->mOpen);
+}
+
+TEST_F(ControllerEditor, UnderTheStandaloneApplicationTheButtonAsksForTheAudioSettings)
+{
+    Stop();
+    Start(u"Standalone Corvane", true);
+    ViewPtr view = Open();
+    ASSERT_NE(view, nullptr);
+    {
+        const platform::vst3::HostCallLock lock;
+        BaseControllerTestAccess::SetRateRange(Controller(), 44100.9f, 96000.5f);
+    }
+    SetUpAtUnsupportedRate(Controller());
+    TestPopup* popup = Popup();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->mOpen);
+    CodeListener listener;
+    const platform::vst3::HostCallLock lock;
+    Controller().SetHostListener(&listener);
+    Controller().GetEditorView()->SetHostListener(&listener);
+    listener.mCodes.clear();
+    listener.mValues.clear();
+    popup->Press();
+    EXPECT_EQ(listener.mCodes, (std::vector<int32_t>{17, 18, 0}));
+    EXPECT_EQ(listener.mValues, (std::vector<int32_t>{44100, 96000}));
+    EXPECT_FALSE(popup->mOpen);
+    Controller().GetEditorView()->ClearHostListener();
+    Controller().ClearHostListener();
+}
+
+TEST_F(ControllerEditor, TheConsoleDrivesTheComponentsOfTheBuiltGui)
+{
+    StartStandalone();
+    const platform::vst3::HostCallLock lock;
+    RemoteController* console = AskForConsole();
+    ASSERT_NE(console, nullptr);
+    EXPECT_EQ(console->ExecuteCommandLine("click MessagePopup"), "Error: UIBuilder not ready yet");
+
+    ASSERT_TRUE(Controller().BuildGui(false));
+    TestPopup* popup = Popup();
+    ASSERT_NE(popup, nullptr);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"click MessagePopup", "MouseClick MessagePopup"},
+        {"click Nobody", "Error: Component doesn't exists "},
+        {"mouse down MessagePopup", "Simulated down"},
+        {"mouse up MessagePopup", "Simulated up"},
+        {"mouse hover true MessagePopup", "Simulated hover"},
+        {"mouse drag x MessagePopup", "Error:  Action not found drag"},
+        {"mouse up Nobody", "Error: Component doesn't exist Nobody"},
+        {"signal SetDisabledVoid MessagePopup", "SetDisabledVoidMessagePopup"},
+        {"signal SetDisabledVoid Nobody", "Error while sending signal : Nobody"},
+    };
+    for (const auto& [line, reply] : cases)
+        EXPECT_EQ(console->ExecuteCommandLine(line), reply) << line;
+    EXPECT_EQ(popup->mDowns, 2) << "the click's and the mouse command's";
+    EXPECT_EQ(popup->mUps, 2);
+    EXPECT_TRUE(popup->IsHovered());
+    EXPECT_FALSE(popup->isEnabled()) << "the signal ran the slot";
+    // The connection does not outlive its command.
+    popup->setEnabled(true);
+    EXPECT_EQ(console->ExecuteCommandLine("signal SetDisabledVoid MessagePopup"), "SetDisabledVoidMessagePopup");
+    EXPECT_FALSE(popup->isEnabled());
+
+    // The text-box form: the box's own setter takes the text.
+    const std::vector<std::pair<std::string, std::string>> textCases = {
+        {"click textbox \"Console Entry\" 12", "Console Entry"},
+        {"click textbox MessagePopup 12", "Error: Component MessagePopup doesn't exists"},
+        {"click textbox Nobody 12", "Error: Component Nobody doesn't exists"},
+        {"click textbox \"Console Entry\"", "Error: incorrect number of arguments in command 'textbox'.\n"},
+    };
+    for (const auto& [line, reply] : textCases)
+        EXPECT_EQ(console->ExecuteCommandLine(line), reply) << line;
+    SmartComponent* entry = Controller().GetMainUIBuilder()->FindComponent("Console Entry");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->GetText(), "12");
+}
+
+TEST_F(ControllerEditor, TheConsoleSwitchesTheRepaintZonesOfTheBuiltGui)
+{
+    StartStandalone();
+    const platform::vst3::HostCallLock lock;
+    RemoteController* console = AskForConsole();
+    ASSERT_NE(console, nullptr);
+    EXPECT_EQ(console->ExecuteCommandLine("debug_repaint 1"), "") << "without an editor: nothing to switch";
+
+    ASSERT_TRUE(Controller().BuildGui(false));
+    DevazViewComp* view = Controller().GetViewComp();
+    ASSERT_NE(view, nullptr);
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"debug_repaint 1", true}, {"debug_repaint 2", false}, {"debug_repaint 1", true},
+        {"debug_repaint", false},  {"debug_repaint 1 0", true}, {"debug_repaint 01", false},
+    };
+    for (const auto& [line, on] : cases)
+    {
+        EXPECT_EQ(console->ExecuteCommandLine(line), "") << line;
+        EXPECT_EQ(view->GetFlashRepaints(), on) << line;
+    }
+}
+
+TEST_F(ControllerEditor, WithoutAPopupTheHostSeesNothing)
+{
+    Stop();
+    Start(u"Editor Test Host", false);
+    {
+        const platform::vst3::HostCallLock lock;
+        ASSERT_TRUE(Controller().BuildGui(false));
+    }
+    mHandler.Clear();
+    LogCapture log({"message", "gui"});
+    SetUpAtUnsupportedRate(Controller());
+    EXPECT_TRUE(log.Contains("Mandatory component MessagePopup not found"));
+    for (const RecordingComponentHandler::Call& call : mHandler.Calls())
+        EXPECT_NE(call.kind, RecordingComponentHandler::kRestart);
+    ViewPtr view = Open();
+    EXPECT_NE(view, nullptr) << "createView survives it too";
+}
+
+// ---- Message kinds and timers --------------------------------------------------------------------
+
+TEST_F(ControllerEditor, KindSixAsksForThePurchasablePacks)
+{
+    LogCapture log({"message"});
+    const platform::vst3::HostCallLock lock;
+    Controller().GetMessageListener().Post(PostMessageToMessageQueue::kUpdatePurchasablePacks, 0, 0, ParamValue(0.0f));
+    EXPECT_FALSE(log.Contains("Controller message 6")) << "handled without error";
+}
+
+TEST_F(ControllerEditor, TheFocusRequestStopsWhenFocusedRemovedOrAfterTwoSeconds)
+{
+    if (!EditorTree::Get().HasDisplay())
+        GTEST_SKIP() << "no Xvfb: no window takes the focus";
+    ViewPtr view = Open();
+    ASSERT_NE(view, nullptr);
+    BaseControllerMessageListener& listener = Controller().GetMessageListener();
+    const platform::vst3::HostCallLock lock;
+    DevazViewComp* root = Controller().GetViewComp();
+    {
+        // Showing without the focus: the request goes on.
+        juce::Component window;
+        window.setBounds(0, 0, 200, 200);
+        window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+        window.setVisible(true);
+        window.addAndMakeVisible(root);
+        ASSERT_TRUE(listener.isTimerRunning(Timer::kFocusTimer));
+        listener.timerCallback(Timer::kFocusTimer);
+        if (root->hasKeyboardFocus(true))
+        {
+            listener.timerCallback(Timer::kFocusTimer);
+            EXPECT_FALSE(listener.isTimerRunning(Timer::kFocusTimer)) << "focused: no more requests";
+        }
+        window.removeChildComponent(root);
+    }
+    listener.startTimer(Timer::kFocusTimer, BaseController::kFocusTimerPeriodMs);
+    Controller().editorRemoved(static_cast<Steinberg::Vst::EditorView*>(Controller().GetEditorView()));
+    EXPECT_FALSE(listener.isTimerRunning(Timer::kFocusTimer)) << "removed";
+
+    listener.startTimer(Timer::kFocusTimer, BaseController::kFocusTimerPeriodMs);
+    listener.timerCallback(Timer::kFocusTimer);
+    EXPECT_TRUE(listener.isTimerRunning(Timer::kFocusTimer)) << "not showing: waits without asking";
+    std::this_thread::sleep_for(std::chrono::milliseconds(BaseController::kFocusRequestMs + 50));
+    listener.timerCallback(Timer::kFocusTimer);
+    EXPECT_FALSE(listener.isTimerRunning(Timer::kFocusTimer)) << "gives up after two seconds";
+
+    listener.startTimer(Timer::kReplacementTimer, 100);
+    listener.timerCallback(Timer::kReplacementTimer);
+    EXPECT_FALSE(listener.isTimerRunning(Timer::kReplacementTimer)) << "no replacement pending";
+}
+
+} // namespace
+#endif

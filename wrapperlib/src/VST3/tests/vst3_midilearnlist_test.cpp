@@ -1,0 +1,459 @@
+// The MIDI-learn list, its row editors and the assignment overlay of knobs and buttons, built by
+// the real builder over the product's controller and its MIDI assignment manager. Menus answer
+// through an injected chooser.
+
+#include "helpers/StandardWidgetsGuiTest.h"
+
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
+#include "jucecorvanelib/src/widgets/base/MenuRunner.h"
+#include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
+#include "wrapperlib/src/GUI/MidiViews/MidiAssignmentResultList.h"
+
+#include "basictools/common/CException.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#if defined(HAMMERCORE_LIBRARY)
+namespace
+{
+using namespace Corvane;
+using namespace Corvane::WrapperLib;
+using namespace Corvane::WrapperLib::ControllerTesting;
+namespace UI = Corvane::JuceCorvaneLib::DeclarativeUI;
+using JuceCorvaneLib::MenuRunner;
+using WrapperLib::MidiAssignmentResultList;
+using WrapperLib::MidiMinMaxSlider;
+
+const char* const kListStyle =
+    R"(title-color="#FFFFFFFF" header-color="#FF909090" bar-color="#FF00FF00" font="DejaVuSans.ttf" )"
+    R"(fontsize-title="14" fontsize="12" scrollbar-width="6" row-height="20" bg-hover-color="#FF203040" )"
+    R"(bg-active-color="#FF4060A0" text-hover-color="#FFFFFF00" text-active-color="#FF00FFFF" )"
+    R"(text-color-grey="#FF808080")";
+
+/// The list's font in the product tree's font folder (the build's tree ships none).
+void ProvideListFont()
+{
+    const TempTree& tree = ProductTree::Get().Tree();
+    tree.MakeDir("fonts");
+    if (!std::filesystem::exists(tree.Path("fonts/DejaVuSans.ttf")))
+        std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", tree.Path("fonts/DejaVuSans.ttf"));
+}
+
+std::string ListOptions(bool withMargin)
+{
+    return std::string(withMargin ? R"( slider-margin="2")" : "") +
+           R"( slider-empty-color="#FF000000" slider-fill-color="#FFFFFF00" slider-border-color="#FFFFFFFF")"
+           R"( slider-border-thickness="1" slider-text-color="#FFFFFFFF" slider-background-transparency="0.5")";
+}
+
+std::string MidiLearnListGui(bool withMargin = true)
+{
+    return std::string(R"(<?xml version="1.0"?><rootnode syntax_version="2"><components x="0" y="0" w="400" h="300">)") +
+           R"(<button title="Midi Assign From List" x="0" y="0" w="100" h="20"/>)" +
+           R"(<midiassignmentresultlistheader title="Header" x="0" y="20" w="400" h="20" )" + kListStyle + "/>" +
+           R"(<midiassignmentresultlist title="List" x="0" y="40" w="400" h="200" )" + kListStyle + ListOptions(withMargin) +
+           "/>" + R"(<midiassignmentresultlist title="Fallback List" controller-edit-mode="1" x="0" y="240" w="400" h="60" )" +
+           kListStyle + ListOptions(true) + "/>" + R"(<softknob title="Knob" param="Master Volume" x="0" y="240" w="40" h="40"/>)" +
+           R"(<ibutton title="Switch" param="Limiter Enable" x="50" y="240" w="40" h="20"/>)" +
+           "</components></rootnode>";
+}
+
+class MidiLearnListOnTheController : public StandardWidgetsGuiTest
+{
+protected:
+    // The GUI belongs to the message thread: once the controller runs, the case holds the lock
+    // throughout, so the list's timer runs only where the case applies the pending update.
+    void SetUp() override
+    {
+        mPreviousShower = MenuRunner::SetShower([this](const juce::PopupMenu& menu, const juce::PopupMenu::Options&,
+                                                       std::function<void(int)> done) {
+            mMenus.push_back(Items(menu));
+            done(Choose(mMenus.back()));
+        });
+        ProvideListFont();
+        BuildProductGui(MidiLearnListGui());
+        mLock.emplace();
+        ClearMidiAssignments();
+        List().OnMidiConfigChanged();
+    }
+    void TearDown() override
+    {
+        MenuRunner::SetShower(mPreviousShower);
+        mLock.reset();
+        StandardWidgetsGuiTest::TearDown();
+    }
+
+    struct Item
+    {
+        int id;
+        std::string text;
+        bool enabled;
+        bool ticked;
+    };
+    static std::vector<Item> Items(const juce::PopupMenu& menu)
+    {
+        std::vector<Item> items;
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        {
+            const juce::PopupMenu::Item& item = it.getItem();
+            items.push_back({item.itemID, item.text.toStdString(), item.isEnabled, item.isTicked});
+        }
+        return items;
+    }
+
+    IMidiAssignmentManager& Manager() { return *mController->GetMidiAssignmentManager(); }
+    MidiAssignmentResultList& List() { return Find<MidiAssignmentResultList>("List"); }
+    int Id(const std::string& name) { return static_cast<int>(ProductParamId(name)); }
+
+    void Assign(const std::string& name, int cc, int channel)
+    {
+        ASSERT_TRUE(Manager().SetMIDICCAssigned(Id(name), cc, channel, false, false));
+    }
+    /// "Ch|CC|Control" of every row.
+    std::vector<std::string> Rows()
+    {
+        std::vector<std::string> rows;
+        for (int row = 0; row < List().GetNumRows(); ++row)
+            rows.push_back(List().GetCellText(row, 0) + "|" + List().GetCellText(row, 1) + "|" +
+                           List().GetCellText(row, 2));
+        return rows;
+    }
+    /// Three rows after a rebuild: Hammer Hardness (1, 0), Pitch Center (3, 0), Master Volume (7, 15).
+    void ThreeRows()
+    {
+        Assign("Master Volume", 7, 15);
+        Assign("Pitch Center", 3, 0);
+        Assign("Hammer Hardness", 1, 0);
+        List().OnMidiConfigChanged();
+        ASSERT_EQ(Rows(), (std::vector<std::string>{"1||Hammer Hardness", "1||Pitch Center", "16||Master Volume"}));
+    }
+    void RightClickRow(int row)
+    {
+        const juce::Point<float> at{200.0f, static_cast<float>(row * List().GetRowHeight() + 5)};
+        List().mouseUp(UI::MouseOn(List(), at, at, juce::ModifierKeys::rightButtonModifier));
+    }
+
+    /// The menu's answer: the item whose text is mPick when set, else mAnswer.
+    int Choose(const std::vector<Item>& items) const
+    {
+        for (const Item& item : items)
+            if (!mPick.empty() && item.text.find(mPick) != std::string::npos)
+                return item.id;
+        return mAnswer;
+    }
+
+    std::optional<platform::vst3::HostCallLock> mLock;
+    MenuRunner::Shower mPreviousShower;
+    std::vector<std::vector<Item>> mMenus;
+    int mAnswer = 0;
+    std::string mPick;
+};
+
+TEST_F(MidiLearnListOnTheController, RowsFollowTheManagerOrderedByChannelThenCC)
+{
+    EXPECT_TRUE(Rows().empty()) << "an empty configuration lists nothing";
+    EXPECT_EQ(WrapperLib::MidiAssignmentRow().GetCellText(0) + WrapperLib::MidiAssignmentRow().GetCellText(1), "--");
+    try
+    {
+        (void)WrapperLib::MidiAssignmentRow().GetCellText(5);
+        ADD_FAILURE() << "column 5 must throw";
+    }
+    catch (const CException& error)
+    {
+        EXPECT_EQ(std::string(error.what()).rfind("Out of bound column index in MidiAssignmentResultList", 0), 0u)
+            << error.what();
+    }
+
+    Assign("Master Volume", 7, 15);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"16||Master Volume"})) << "channel index 15 shows 16";
+    EXPECT_EQ(List().GetSelection(), (std::vector<int>{0}));
+    const std::string minName = "Param_" + std::to_string(Id("Master Volume")) + "_Min_Slider";
+    bool hasMinSlider = false;
+    for (juce::Component* child : List().getChildren())
+        hasMinSlider = hasMinSlider || child->getName().toStdString() == minName;
+    EXPECT_TRUE(hasMinSlider);
+
+    // A notification for the other configuration changes nothing.
+    List().OnParamAssignmentChanged(Id("Pitch Center"), 9, 2, 0.0f, 1.0f, true);
+    List().OnSelectedParamChanged(Id("Pitch Center"), true);
+    EXPECT_EQ(List().GetNumRows(), 1);
+    ThreeRows();
+}
+
+TEST_F(MidiLearnListOnTheController, ALearnTargetRowComesAndGoesWithTheSelection)
+{
+    ThreeRows();
+    // The companion button picks the target from the menu of MIDI-assignable parameters.
+    mPick = "Pitch Transpose";
+    auto& button = Find<UI::SmartComponent>("Midi Assign From List");
+    List().onSmartComponentClicked(&button, UI::MakeDefaultMouseEvent(button));
+    ASSERT_EQ(mMenus.size(), 1u);
+    EXPECT_GT(mMenus.front().size(), 3u);
+    EXPECT_EQ(Manager().GetCurrentParamIdSelectedForMidiCCAssignment(), Id("Pitch Transpose"));
+    ASSERT_EQ(List().GetNumRows(), 4);
+    EXPECT_EQ(Rows().back(), "-|-|Pitch Transpose");
+    EXPECT_EQ(List().GetSelection(), (std::vector<int>{3}));
+
+    Manager().SetCurrentParamIdSelectedForMidiCCAssignment(Id("Ambient Mics"), false);
+    EXPECT_EQ(Rows().back(), "-|-|Ambient Mics");
+    EXPECT_EQ(List().GetNumRows(), 4) << "the former target row went";
+
+    // Learning a CC for the target gives its row editors through the pending update.
+    Assign("Ambient Mics", 20, 1);
+    EXPECT_TRUE(List().HasPendingUpdate());
+    List().ApplyPendingUpdate();
+    EXPECT_EQ(Rows().back(), "2||Ambient Mics");
+
+    Manager().SetCurrentParamIdSelectedForMidiCCAssignment(Id("Pitch Center"), false);
+    EXPECT_EQ(List().GetSelection(), (std::vector<int>{1})) << "a listed parameter is selected, not appended";
+}
+
+TEST_F(MidiLearnListOnTheController, DeleteRemovesExactlyTheSelectedRows)
+{
+    ThreeRows();
+    List().SetSelection({0, 2}, false);
+    EXPECT_TRUE(List().keyPressed(juce::KeyPress(juce::KeyPress::deleteKey)));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"1||Pitch Center"}));
+    EXPECT_TRUE(Manager().GetAssignmentsOfParam(Id("Hammer Hardness"), false, false).empty());
+    EXPECT_TRUE(Manager().GetAssignmentsOfParam(Id("Master Volume"), false, false).empty());
+    EXPECT_FALSE(Manager().GetAssignmentsOfParam(Id("Pitch Center"), false, false).empty());
+    EXPECT_TRUE(List().GetSelection().empty());
+}
+
+TEST_F(MidiLearnListOnTheController, KeyboardSelectAllTogglesAndTheContextMenuActsOnTheSelection)
+{
+    ThreeRows();
+    const juce::KeyPress ctrlA('a', juce::ModifierKeys::commandModifier, 'a');
+    EXPECT_TRUE(List().keyPressed(ctrlA));
+    EXPECT_EQ(List().GetSelection().size(), 3u);
+    EXPECT_TRUE(List().keyPressed(ctrlA));
+    EXPECT_TRUE(List().GetSelection().empty());
+
+    List().SetSelection({0, 2}, false);
+    mAnswer = 2; // "Relative"
+    RightClickRow(2);
+    EXPECT_EQ(List().GetSelection(), (std::vector<int>{0, 2})) << "a right click on a selected row keeps the selection";
+    ASSERT_EQ(mMenus.size(), 1u);
+    const std::vector<Item>& menu = mMenus.front();
+    ASSERT_EQ(menu.size(), 3u) << "no \"Change Parameter\" with two rows selected";
+    EXPECT_EQ(menu[0].text, "Absolute");
+    EXPECT_TRUE(menu[0].ticked);
+    EXPECT_EQ(menu[2].text, "Delete");
+    EXPECT_TRUE(menu[2].enabled);
+    const MidiAssignmentConfig& config = Manager().GetCurrentMidiConfig(false);
+    EXPECT_TRUE(config.IsRelative(1, 0));
+    EXPECT_FALSE(config.IsRelative(3, 0));
+    EXPECT_TRUE(config.IsRelative(7, 15));
+
+    // One row selected: "Change Parameter" gives the row's CC to the picked parameter.
+    mMenus.clear();
+    List().SetSelection({1}, false);
+    mAnswer = 4;
+    mPick = "Ambient Mics";
+    RightClickRow(1);
+    ASSERT_EQ(mMenus.size(), 2u) << "the context menu, then the parameter picker";
+    EXPECT_EQ(mMenus[0].back().text, "Change Parameter");
+    EXPECT_EQ(config.GetParamOfCC(3, 0), Id("Ambient Mics"));
+    EXPECT_TRUE(Manager().GetAssignmentsOfParam(Id("Pitch Center"), false, false).empty());
+}
+
+TEST_F(MidiLearnListOnTheController, TheRowEditorsMoveAndBoundTheirAssignment)
+{
+    ThreeRows();
+    WrapperLib::MidiAssignmentRow& pitch = List().GetRows()[1];
+    ASSERT_TRUE(pitch.mChannelSelector && pitch.mCCBox && pitch.mMinSlider);
+
+    // Channel "1" on channel index 0 does nothing; channel 16 is taken by Master Volume at CC 7.
+    Manager().SetMIDICCMinMax(0.25f, 0.75f, 3, 0, false);
+    pitch.mChannelSelector->SetAssignmentChannel(0);
+    EXPECT_EQ(Manager().GetCurrentMidiConfig(false).GetParamOfCC(3, 0), Id("Pitch Center"));
+    Assign("Master Volume", 3, 15);
+    pitch.mChannelSelector->SetAssignmentChannel(15);
+    const MidiAssignmentConfig& config = Manager().GetCurrentMidiConfig(false);
+    EXPECT_EQ(config.GetParamOfCC(3, 15), Id("Pitch Center"));
+    EXPECT_FALSE(config.IsCCAssigned(3, 0));
+    EXPECT_NEAR(config.GetMinOfCC(3, 15), 0.25f, 0.01f);
+    EXPECT_NEAR(config.GetMaxOfCC(3, 15), 0.75f, 0.01f);
+    EXPECT_TRUE(Manager().GetAssignmentsOfParam(Id("Master Volume"), false, false).empty())
+        << "the occupant of the place was unassigned";
+    ASSERT_TRUE(List().HasPendingUpdate());
+    List().ApplyPendingUpdate();
+    EXPECT_EQ(List().GetCellText(1, 0), "16");
+    ASSERT_TRUE(List().GetRows()[1].mCCBox);
+
+    // "200" commits 127; Escape puts the last committed text back.
+    WrapperLib::MidiAssignementCC& box = *List().GetRows()[1].mCCBox;
+    box.GetEditor().setText("200", true);
+    box.textEditorReturnKeyPressed(box.GetEditor());
+    EXPECT_EQ(config.GetParamOfCC(127, 15), Id("Pitch Center"));
+    EXPECT_EQ(box.GetRememberedText(), "200");
+    box.GetEditor().setText("5", true);
+    box.textEditorEscapeKeyPressed(box.GetEditor());
+    EXPECT_EQ(box.GetEditor().getText().toStdString(), "200");
+    EXPECT_FALSE(config.IsCCAssigned(5, 15));
+    List().ApplyPendingUpdate();
+
+    // A minimum dragged to 0.5 stores 64/127 and keeps the maximum.
+    MidiMinMaxSlider& minimum = *List().GetRows()[1].mMinSlider;
+    minimum.SetValue(0.5f);
+    EXPECT_FLOAT_EQ(config.GetMinOfCC(127, 15), 64.0f / 127.0f);
+    EXPECT_NEAR(config.GetMaxOfCC(127, 15), 0.75f, 0.01f);
+    EXPECT_FALSE(minimum.GetText().empty());
+
+    MidiMinMaxSlider bare("bare", Manager(), nullptr, 127, 15, MidiMinMaxSlider::kMaximum, false);
+    EXPECT_TRUE(bare.GetText().empty()) << "a row without a controller shows no text";
+}
+
+// A row names its parameter as the description displays it and shows its range as the musician
+// reads the parameter: values with their unit, or item names.
+TEST_F(MidiLearnListOnTheController, RowsShowDisplayNamesAndReadableRanges)
+{
+    Assign("Orro_DYNAMICS", 11, 0);
+    Assign("Limiter Enable", 12, 0);
+    ASSERT_EQ(Rows(), (std::vector<std::string>{"1||Dynamics", "1||Limiter"}));
+    const std::vector<WrapperLib::MidiAssignmentRow>& rows = List().GetRows();
+    ASSERT_TRUE(rows[0].mMinSlider && rows[0].mMaxSlider && rows[1].mMinSlider && rows[1].mMaxSlider);
+    EXPECT_EQ(rows[0].mMinSlider->GetText(), "1.0 dB");
+    EXPECT_EQ(rows[0].mMaxSlider->GetText(), "80.0 dB");
+    EXPECT_EQ(rows[1].mMinSlider->GetText(), "Off");
+    EXPECT_EQ(rows[1].mMaxSlider->GetText(), "On");
+}
+
+TEST_F(MidiLearnListOnTheController, InControllerEditModeTheListEditsOnlyTheRanges)
+{
+    auto& list = Find<MidiAssignmentResultList>("Fallback List");
+    ASSERT_TRUE(list.IsControllerEditMode());
+    ASSERT_TRUE(Manager().SetMIDICCAssigned(Id("Master Volume"), 9, 0, true, false));
+    ASSERT_TRUE(Manager().SetMIDICCAssigned(Id("Pitch Center"), 10, 0, true, false));
+    ASSERT_TRUE(Manager().SetMIDICCEditable(true, 10, 0, true));
+    list.OnFallbackMidiConfigChanged();
+    ASSERT_EQ(list.GetNumRows(), 1) << "only the editable assignment is listed";
+    EXPECT_EQ(list.GetCellText(0, 2), "Pitch Center");
+    EXPECT_EQ(List().GetNumRows(), 0) << "the user's list ignores the fallback configuration";
+    const WrapperLib::MidiAssignmentRow& row = list.GetRows()[0];
+    EXPECT_FALSE(row.mChannelSelector->isEnabled());
+    EXPECT_FALSE(row.mCCBox->isEnabled());
+
+    list.SetSelection({0}, false);
+    EXPECT_TRUE(list.keyPressed(juce::KeyPress(juce::KeyPress::deleteKey))) << "consumed";
+    EXPECT_TRUE(list.keyPressed(juce::KeyPress(juce::KeyPress::backspaceKey)));
+    EXPECT_EQ(list.GetNumRows(), 1);
+    EXPECT_TRUE(Manager().GetCurrentMidiConfig(true).IsCCAssigned(10, 0));
+    const juce::Point<float> at{200.0f, 5.0f};
+    list.mouseUp(UI::MouseOn(list, at, at, juce::ModifierKeys::rightButtonModifier));
+    ASSERT_FALSE(mMenus.empty());
+    EXPECT_EQ(mMenus.back()[2].text, "Delete");
+    EXPECT_FALSE(mMenus.back()[2].enabled);
+
+    Manager().SetMidiLearnActive(true);
+    list.ShowingStateChanged(true);
+    list.ShowingStateChanged(false);
+    EXPECT_TRUE(Manager().IsMidiLearnActive()) << "hiding this list does not end MIDI learn";
+    List().ShowingStateChanged(true);
+    List().ShowingStateChanged(false);
+    EXPECT_FALSE(Manager().IsMidiLearnActive()) << "hiding the user's list does";
+}
+
+TEST_F(MidiLearnListOnTheController, AMissingOptionFailsTheBuild)
+{
+    ProductTree::Get().Tree().Touch("strikefront_gui.xml", MidiLearnListGui(false));
+    EXPECT_FALSE(mController->BuildGui(false));
+    EXPECT_NE(mController->GetMainUIBuilder()->GetLastError().find("Attribute (slider-margin) required not defined"),
+              std::string::npos)
+        << mController->GetMainUIBuilder()->GetLastError();
+}
+
+TEST_F(MidiLearnListOnTheController, ALearnedControllerLandsInTheListThenMovesItsParameter)
+{
+    const ParamId volume = ProductParamId("Master Volume");
+    mController->SetLastSelectedParameterId(volume, false, true);
+    ASSERT_TRUE(Manager().IsMidiLearnActive());
+    const uint32_t helpers = mController->GetProductParamDesc().GetFirstMIDICCHelperVstIndex();
+    const auto send = [&](int channel, int cc, int value) {
+        return mController->setParamNormalized(
+            static_cast<Steinberg::Vst::ParamID>(helpers + static_cast<uint32_t>(channel * 130 + cc)), value / 127.0);
+    };
+    ASSERT_EQ(send(2, 21, 100), Steinberg::kResultOk);
+    List().ApplyPendingUpdate();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"3||Master Volume"}));
+
+    juce::Image image(juce::Image::ARGB, 400, 300, true);
+    {
+        juce::Graphics g(image);
+        Find<UI::SmartComponent>("List").getParentComponent()->paintEntireComponent(g, false);
+    }
+    juce::FileOutputStream out(juce::File::getCurrentWorkingDirectory().getChildFile("midi_learn_list.png"));
+    EXPECT_TRUE(out.openedOk() && juce::PNGImageFormat().writeImageToStream(image, out));
+
+    Manager().SetMidiLearnActive(false);
+    ASSERT_GT(Value("Master Volume"), 0.05f);
+    ASSERT_EQ(send(2, 21, 0), Steinberg::kResultOk);
+    EXPECT_NEAR(Value("Master Volume"), 0.0f, 0.01f) << "the learned assignment now drives the parameter";
+}
+
+// ---- the assignment overlay ---------------------------------------------------------------------
+
+juce::Colour PixelOf(juce::Component& widget, int x, int y)
+{
+    juce::Image image(juce::Image::ARGB, widget.getWidth(), widget.getHeight(), true);
+    {
+        juce::Graphics g(image);
+        widget.paintEntireComponent(g, false);
+    }
+    return image.getPixelAt(x, y);
+}
+
+TEST_F(MidiLearnListOnTheController, TheOverlayMarksAssignedUnassignedTargetAndDisabledWidgets)
+{
+    auto& knob = Find<UI::SmartComponent>("Knob");
+    auto& button = Find<UI::SmartComponent>("Switch");
+    const juce::Colour before = PixelOf(knob, 38, 38);
+
+    Assign("Master Volume", 7, 0);
+    Manager().SetMidiLearnActive(true);
+    // Read back from a premultiplied image: each channel within 3 of the tint's.
+    const auto expectTint = [](juce::Colour pixel, juce::uint32 rgb, const char* what) {
+        const juce::Colour tint(0xFF000000u | rgb);
+        EXPECT_EQ(pixel.getAlpha(), 128) << what;
+        EXPECT_NEAR(pixel.getRed(), tint.getRed(), 3) << what;
+        EXPECT_NEAR(pixel.getGreen(), tint.getGreen(), 3) << what;
+        EXPECT_NEAR(pixel.getBlue(), tint.getBlue(), 3) << what;
+    };
+    expectTint(PixelOf(knob, 38, 38), 0xFF0000u, "an assigned knob is red");
+    expectTint(PixelOf(button, 38, 10), 0x8A2BE2u, "an unassigned button is blue-violet");
+
+    Manager().SetCurrentParamIdSelectedForMidiCCAssignment(Id("Limiter Enable"), false);
+    const juce::Colour frame = PixelOf(button, 1, 10);
+    EXPECT_EQ(frame.getAlpha(), 255) << "the learn target is framed in black under the tint";
+    EXPECT_LT(frame.getRed(), 100);
+    EXPECT_EQ(PixelOf(button, 10, 10).getAlpha(), 128) << "inside the frame only the tint";
+
+    // A record for parameter -1 reaches every widget: nothing shows an assignment any more.
+    std::array<uint8_t, 24> record{};
+    const int32_t none = -1;
+    std::memcpy(record.data(), &none, 4);
+    std::memcpy(record.data() + 4, &none, 4);
+    std::memcpy(record.data() + 8, &none, 4);
+    mController->SetParam(OriginCode(EditOrigin::kEdit), static_cast<ParamId>(Manager().GetReservedLearnParamId()),
+                          ParamValue(record.data(), record.size()));
+    expectTint(PixelOf(knob, 38, 38), 0x8A2BE2u, "the cleared knob");
+
+    knob.setEnabled(false);
+    EXPECT_EQ(PixelOf(knob, 38, 38).getAlpha(), 0) << "a disabled widget is left plain";
+    knob.setEnabled(true);
+
+    Manager().SetMidiLearnActive(false);
+    EXPECT_EQ(PixelOf(knob, 38, 38), before) << "with the modes off nothing is drawn";
+}
+
+} // namespace
+#endif

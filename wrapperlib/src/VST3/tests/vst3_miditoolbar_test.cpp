@@ -1,0 +1,427 @@
+// The MIDI configuration toolbar built by the real builder over the product's controller and its
+// MIDI assignment manager, with its save panel and the shared message popup. Menus and file
+// dialogs answer through injected choosers.
+
+#include "helpers/MessagePump.h"
+#include "helpers/StandardWidgetsGuiTest.h"
+
+#include "basictools/tests/helpers/LogCapture.h"
+#include "jucecorvanelib/src/widgets/dialogs/MessagePopup.h"
+#include "jucecorvanelib/src/widgets/base/FileChooserRunner.h"
+#include "jucecorvanelib/src/widgets/base/MenuRunner.h"
+#include "jucecorvanelib/src/widgets/text/TextBox.h"
+#include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
+#include "wrapperlib/src/Midi/KnownMidiControllers.h"
+#include "wrapperlib/src/GUI/MidiViews/CorvaneToolbarMidiConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Corvane::WrapperLib::MidiControllerDisplayOrder;
+using Corvane::WrapperLib::kKnownMidiControllers;
+
+std::string Known(std::size_t position) { return std::string(kKnownMidiControllers[position]); }
+
+TEST(MidiControllerDisplayOrder, ExpectedModelsFirstThenEveryOtherItemOnceInItemOrder)
+{
+    // Items in reverse table order with two unknown models in between.
+    std::vector<std::string> items;
+    for (std::size_t position = kKnownMidiControllers.size(); position-- > 0;)
+    {
+        items.push_back(Known(position));
+        if (position == 8)
+            items.push_back("Other A");
+    }
+    items.push_back("Other B");
+    const int n = static_cast<int>(items.size());
+    const auto indexOf = [&](const std::string& name) {
+        return static_cast<int>(std::find(items.begin(), items.end(), name) - items.begin());
+    };
+    std::vector<int32_t> expected{indexOf(Known(0))};
+    for (std::size_t position = 5; position <= 13; ++position)
+        expected.push_back(indexOf(Known(position)));
+    for (int item = 0; item < n; ++item)
+        if (std::find(expected.begin(), expected.end(), item) == expected.end())
+            expected.push_back(item);
+    EXPECT_EQ(MidiControllerDisplayOrder(items), expected);
+    ASSERT_EQ(static_cast<int>(expected.size()), n) << "every item once";
+
+    Corvane::LogCapture log({"gui"});
+    items.erase(items.begin() + indexOf(Known(9)));
+    EXPECT_TRUE(MidiControllerDisplayOrder(items).empty()) << "a missing model keeps the items' own order";
+    EXPECT_TRUE(log.Contains("The MIDI Controller expected name " + Known(9) +
+                             " defined in MidiAssignmentManager has not been found on controllers.pref.xml"));
+}
+} // namespace
+
+#if defined(HAMMERCORE_LIBRARY)
+namespace
+{
+using namespace Corvane;
+using namespace Corvane::WrapperLib;
+using namespace Corvane::WrapperLib::ControllerTesting;
+namespace UI = Corvane::JuceCorvaneLib::DeclarativeUI;
+using WrapperLib::CorvaneToolbarMidiConfig;
+using JuceCorvaneLib::FileChooserRunner;
+using JuceCorvaneLib::MenuRunner;
+using JuceCorvaneLib::MessagePopup;
+using JuceCorvaneLib::TextBox;
+
+std::string MidiToolbarGui(const std::string& extension, const std::string& comboParam)
+{
+    return std::string(R"(<?xml version="1.0"?><rootnode syntax_version="2"><components x="0" y="0" w="600" h="400">)") +
+           R"(<toolbar_midiconfig title="MIDI Toolbar" x="0" y="0" w="300" h="24")" + extension + ">" +
+           R"(<button title="Toolbar_MidiConfig_MidiMenu" x="0" y="0" w="60" h="24" text="MENU"/>)" +
+           R"(<label title="Toolbar_MidiConfig_ConfigName" x="60" y="0" w="240" h="24"/>)" + "</toolbar_midiconfig>" +
+           (comboParam.empty() ? std::string()
+                               : R"(<combobox title="Midi_Settings_Select_MidiController" x="300" y="0" w="200" h="24" param=")" +
+                                     comboParam + R"("/>)") +
+           R"(<smartcomponent title="MidiSavePopup" x="100" y="100" w="300" h="150" visible="0">)"
+           R"(<label title="MidiConfig_Save Title" x="0" y="0" w="300" h="20" text="Save As"/>)"
+           R"(<label title="Save MidiConfig Name Label" x="0" y="20" w="300" h="20" text="Name it"/>)"
+           R"(<textbox title="Save MidiConfig Name Editor" x="0" y="40" w="300" h="20"/>)"
+           R"(<button title="MidiConfig Save Buttons Ok" x="0" y="100" w="60" h="20" text="Ok"/>)"
+           R"(<button title="MidiConfig Save Buttons Cancel" x="80" y="100" w="60" h="20" text="Cancel"/>)"
+           R"(<button title="MidiConfig Save Buttons Discard" x="160" y="100" w="60" h="20" text="Discard"/>)"
+           "</smartcomponent>"
+           R"(<message-popup title="MessagePopup" x="50" y="50" w="400" h="200">)"
+           R"(<label title="MessagePopup Title" x="0" y="0" w="400" h="20"/>)"
+           R"(<label title="MessagePopup Message" x="0" y="20" w="400" h="80" text-multiline="1"/>)"
+           R"(<ibutton title="MessagePopup Buttons 1" x="0" y="150" w="100" h="30"/>)"
+           R"(<ibutton title="MessagePopup Buttons 2" x="120" y="150" w="100" h="30"/>)"
+           R"(<ibutton title="MessagePopup Buttons 3" x="240" y="150" w="100" h="30"/>)"
+           "</message-popup></components></rootnode>";
+}
+
+class MidiToolbarOnTheController : public StandardWidgetsGuiTest
+{
+protected:
+    struct Item
+    {
+        std::string text;
+        bool enabled;
+        bool ticked;
+    };
+
+    void SetUp() override
+    {
+        mPreviousShower = MenuRunner::SetShower([this](const juce::PopupMenu& menu, const juce::PopupMenu::Options&,
+                                                       std::function<void(int)> done) {
+            std::vector<Item> items;
+            int answer = 0;
+            for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+            {
+                const juce::PopupMenu::Item& item = it.getItem();
+                if (item.isSeparator)
+                    continue;
+                items.push_back({item.text.toStdString(), item.isEnabled, item.isTicked});
+                if (!mPick.empty() && item.text.toStdString() == mPick)
+                    answer = item.itemID;
+            }
+            mMenus.push_back(items);
+            mPick.clear();
+            done(answer);
+        });
+        mPreviousChooser = FileChooserRunner::SetChooser([this](const FileChooserRunner::Request& request,
+                                                                juce::Array<juce::File>& results) {
+            mRequests.push_back(request);
+            if (mChosen == juce::File())
+                return false;
+            results.add(mChosen);
+            return true;
+        });
+        BuildProductGui(MidiToolbarGui("", ""));
+        mLock.emplace();
+        ClearMidiAssignments();
+    }
+    void TearDown() override
+    {
+        MenuRunner::SetShower(mPreviousShower);
+        FileChooserRunner::SetChooser(mPreviousChooser);
+        mLock.reset();
+        StandardWidgetsGuiTest::TearDown();
+    }
+
+    IMidiAssignmentManager& Manager() { return *mController->GetMidiAssignmentManager(); }
+    CorvaneToolbarMidiConfig& Toolbar() { return Find<CorvaneToolbarMidiConfig>("MIDI Toolbar"); }
+    MessagePopup& Popup() { return Find<MessagePopup>("MessagePopup"); }
+    UI::SmartComponent& Panel() { return Find<UI::SmartComponent>("MidiSavePopup"); }
+    TextBox& NameBox() { return Find<TextBox>("Save MidiConfig Name Editor"); }
+    std::string Shown() { return Find<UI::SmartComponent>("Toolbar_MidiConfig_ConfigName").GetText(); }
+    int Id(const std::string& name) { return static_cast<int>(ProductParamId(name)); }
+
+    /// The menu's items after opening it, `pick` chosen (none when empty).
+    std::vector<Item> OpenMenu(const std::string& pick = {})
+    {
+        mPick = pick;
+        Toolbar().ShowConfigMenu();
+        return mMenus.back();
+    }
+    static const Item* ItemOf(const std::vector<Item>& items, const std::string& text)
+    {
+        for (const Item& item : items)
+            if (item.text == text)
+                return &item;
+        return nullptr;
+    }
+    void SaveAs(const std::string& name)
+    {
+        Toolbar().OpenSavePanel();
+        NameBox().SetTextBoxText(name);
+        Toolbar().ConfirmSaveName();
+    }
+    void ClickPopupButton(int index) { Popup().OnButtonClicked(Popup().GetButtonComponent(index)); }
+    std::string PopupButtonText(int index)
+    {
+        UI::SmartComponent* button = Popup().GetButtonComponent(index);
+        return button != nullptr && button->isVisible() ? button->GetText() : "<hidden>";
+    }
+    std::vector<uint8_t> Record()
+    {
+        const std::optional<std::span<const uint8_t>> data =
+            mController->FindParamData(static_cast<ParamId>(Manager().GetReservedLearnParamId()));
+        return data ? std::vector<uint8_t>(data->begin(), data->end()) : std::vector<uint8_t>{};
+    }
+    static std::vector<uint8_t> Bytes(int32_t paramId, int32_t cc, int32_t channel, float min, float max, uint8_t relative)
+    {
+        std::vector<uint8_t> bytes(24, 0);
+        std::memcpy(bytes.data(), &paramId, 4);
+        std::memcpy(bytes.data() + 4, &cc, 4);
+        std::memcpy(bytes.data() + 8, &channel, 4);
+        std::memcpy(bytes.data() + 12, &min, 4);
+        std::memcpy(bytes.data() + 16, &max, 4);
+        bytes[20] = relative;
+        return bytes;
+    }
+
+    MenuRunner::Shower mPreviousShower;
+    FileChooserRunner::Chooser mPreviousChooser;
+    std::vector<std::vector<Item>> mMenus;
+    std::string mPick;
+    std::vector<FileChooserRunner::Request> mRequests;
+    juce::File mChosen;
+    std::optional<platform::vst3::HostCallLock> mLock;
+};
+
+TEST_F(MidiToolbarOnTheController, PublishedAndClearedRecordsAreTheAssignmentsByteForByte)
+{
+    ASSERT_TRUE(Manager().SetMIDICCAssigned(Id("Master Volume"), 7, 2, false, false));
+    Manager().SetMIDICCMinMax(0.25f, 0.75f, 7, 2, false);
+    Manager().SetMIDICCRelative(true, 7, 2, false);
+    const MidiAssignmentConfig& config = Manager().GetCurrentMidiConfig(false);
+    Toolbar().PublishAssignments();
+    EXPECT_EQ(Record(), Bytes(Id("Master Volume"), 7, 2, config.GetMinOfCC(7, 2), config.GetMaxOfCC(7, 2), 1));
+    Toolbar().ClearPublishedAssignments();
+    EXPECT_EQ(Record(), Bytes(-1, -1, -1, 0.0f, 1.0f, 0)) << "the closing record concerns every parameter";
+}
+
+TEST_F(MidiToolbarOnTheController, SavingUnderANameChecksItAndShowsTheNameWithoutTheStar)
+{
+    ASSERT_TRUE(Manager().SetMIDICCAssigned(Id("Master Volume"), 7, 0, false, false));
+    const std::string before = Manager().GetCurrentMidiConfigName();
+    EXPECT_EQ(Shown(), before + "*") << "unsaved edits";
+
+    // Opening: the panel's texts, no Discard, the current name proposed.
+    auto& hint = Find<UI::SmartComponent>("Save MidiConfig Name Label");
+    auto& discard = Find<UI::SmartComponent>("MidiConfig Save Buttons Discard");
+    Toolbar().OpenSavePanel();
+    EXPECT_TRUE(Panel().isVisible());
+    EXPECT_FALSE(discard.isVisible());
+    EXPECT_EQ(NameBox().GetEditor().getText().toStdString(), before);
+
+    // An empty name: the hint, nothing saved, the panel stays; reopening restores the hint.
+    NameBox().SetTextBoxText("");
+    Toolbar().ConfirmSaveName();
+    EXPECT_TRUE(Panel().isVisible());
+    EXPECT_EQ(hint.GetText(), "Please enter a name for this config");
+    Toolbar().OpenSavePanel();
+    EXPECT_EQ(hint.GetText(), "Name it");
+
+    NameBox().SetTextBoxText("Mine");
+    Toolbar().ConfirmSaveName();
+    EXPECT_FALSE(Panel().isVisible());
+    EXPECT_EQ(Shown(), "Mine");
+    EXPECT_TRUE(Manager().IsMidiConfigExisting({"Mine", false}));
+
+    // The same name again asks first; Cancel keeps the panel with the typed name, Overwrite saves.
+    ASSERT_TRUE(Manager().SetMIDICCAssigned(Id("Pitch Center"), 3, 0, false, false));
+    SaveAs("Mine");
+    ASSERT_TRUE(Popup().isVisible());
+    EXPECT_EQ(Popup().GetTitle(), "Save Current Config As... ");
+    EXPECT_EQ(Popup().GetMessageComponent()->GetText(), "This config name is already in use. Overwrite ?");
+    EXPECT_EQ(PopupButtonText(0), "Overwrite");
+    EXPECT_EQ(PopupButtonText(1), "Cancel");
+    ClickPopupButton(1);
+    EXPECT_TRUE(Panel().isVisible());
+    EXPECT_EQ(NameBox().GetEditor().getText().toStdString(), "Mine");
+    Toolbar().ConfirmSaveName();
+    ClickPopupButton(0);
+    EXPECT_FALSE(Panel().isVisible());
+    EXPECT_EQ(Shown(), "Mine");
+    EXPECT_EQ(Manager().GetMidiConfig({"Mine", false}).GetParamOfCC(3, 0), Id("Pitch Center"));
+
+    // Escape empties the box and closes the panel.
+    Toolbar().OpenSavePanel();
+    Toolbar().textEditorEscapeKeyPressed(NameBox().GetEditor());
+    EXPECT_FALSE(Panel().isVisible());
+    EXPECT_TRUE(NameBox().GetEditor().getText().isEmpty());
+}
+
+TEST_F(MidiToolbarOnTheController, TheMenuEnablesWhatTheCurrentConfigurationAllows)
+{
+    SaveAs("Menu Config");
+    ASSERT_EQ(Manager().GetCurrentMidiConfigName(), "Menu Config");
+
+    std::vector<Item> items = OpenMenu();
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.front().text, "MIDI Controller Configs");
+    struct Row
+    {
+        const char* text;
+        bool enabled;
+    };
+    // A saved user configuration: nothing to save, deletable, may become the default.
+    for (const Row& row : {Row{"Save Current Config As... ", true}, Row{"Save Current Config", false},
+                           Row{"Delete Current Config", true}, Row{"Set User Config As Default", true},
+                           Row{"Reset Factory Default Config", false}, Row{"Import Config", true},
+                           Row{"Export Current Config", true}, Row{"Menu Config", true}})
+    {
+        const Item* item = ItemOf(items, row.text);
+        ASSERT_NE(item, nullptr) << row.text;
+        EXPECT_EQ(item->enabled, row.enabled) << row.text;
+    }
+    EXPECT_TRUE(ItemOf(items, "Menu Config")->ticked);
+    EXPECT_NE(ItemOf(items, "User"), nullptr);
+
+    OpenMenu("Set User Config As Default");
+    items = OpenMenu();
+    EXPECT_NE(ItemOf(items, "Menu Config (default)"), nullptr);
+    EXPECT_FALSE(ItemOf(items, "Set User Config As Default")->enabled);
+    EXPECT_TRUE(ItemOf(items, "Reset Factory Default Config")->enabled);
+    OpenMenu("Reset Factory Default Config");
+    EXPECT_TRUE(Manager().GetControllerDefaultConfigNames()[0].empty());
+
+    // Edited: it may be saved; a current configuration not in the user list is locked.
+    ASSERT_TRUE(Manager().SetMIDICCAssigned(Id("Master Volume"), 7, 0, false, false));
+    EXPECT_TRUE(ItemOf(OpenMenu(), "Save Current Config")->enabled);
+    OpenMenu("Delete Current Config");
+    ASSERT_TRUE(Popup().isVisible());
+    EXPECT_EQ(Popup().GetMessageComponent()->GetText(), "Are you sure you want to delete this config?");
+    ClickPopupButton(0);
+    EXPECT_FALSE(Manager().IsMidiConfigExisting({"Menu Config", false}));
+    items = OpenMenu();
+    EXPECT_EQ(ItemOf(items, "Menu Config"), nullptr);
+    EXPECT_TRUE(ItemOf(items, "Save Current Config As... ")->enabled);
+    EXPECT_TRUE(ItemOf(items, "Import Config")->enabled);
+    EXPECT_FALSE(ItemOf(items, "Set User Config As Default")->enabled) << Manager().GetCurrentMidiConfigName();
+}
+
+TEST_F(MidiToolbarOnTheController, SwitchingWithUnsavedEditsAsksWithThreeButtons)
+{
+    SaveAs("First");
+    SaveAs("Second");
+    ASSERT_TRUE(Manager().SetMIDICCAssigned(Id("Master Volume"), 7, 0, false, false));
+    const auto ask = [&] {
+        OpenMenu("First");
+        ASSERT_TRUE(Popup().isVisible());
+        EXPECT_EQ(Popup().GetMessageComponent()->GetText(),
+                  "Unsaved changes on the current MIDI config will be lost. Would you like to save your current MIDI config?");
+        EXPECT_EQ(PopupButtonText(0), "Save As");
+        EXPECT_EQ(PopupButtonText(1), "Discard");
+        EXPECT_EQ(PopupButtonText(2), "Cancel");
+    };
+    ask();
+    ClickPopupButton(2);
+    EXPECT_FALSE(Popup().isVisible());
+    EXPECT_EQ(Manager().GetCurrentMidiConfigName(), "Second") << "Cancel does nothing";
+
+    ask();
+    ClickPopupButton(0);
+    EXPECT_TRUE(Panel().isVisible()) << "Save As opens the save panel";
+    EXPECT_EQ(Manager().GetCurrentMidiConfigName(), "Second");
+    Toolbar().onSmartComponentClicked(&Find<UI::SmartComponent>("MidiConfig Save Buttons Cancel"),
+                                      UI::MakeDefaultMouseEvent(Panel()));
+    EXPECT_FALSE(Panel().isVisible());
+
+    ask();
+    ClickPopupButton(1);
+    EXPECT_EQ(Manager().GetCurrentMidiConfigName(), "Second") << "the switch waits for the popup to close";
+    EXPECT_TRUE(MessageLoopTesting::PumpUntil([&] { return Manager().GetCurrentMidiConfigName() == "First"; }));
+    EXPECT_EQ(Shown(), "First");
+}
+
+TEST_F(MidiToolbarOnTheController, ExportReplacesAFileButNeverAFolder)
+{
+    SaveAs("Exported");
+    const juce::File folder = juce::File::createTempFile("").getParentDirectory().getChildFile("midi_export_" +
+                                                                                            juce::String(juce::Time::currentTimeMillis()));
+    ASSERT_TRUE(folder.createDirectory());
+    const juce::File inside = folder.getChildFile("Exported.cfg");
+    ASSERT_TRUE(inside.replaceWithText("kept"));
+
+    LogCapture log({"gui"});
+    mChosen = folder;
+    Toolbar().ExportCurrentConfig();
+    ASSERT_EQ(mRequests.size(), 1u);
+    EXPECT_EQ(mRequests[0].mPatterns, "*") << "no extension";
+    EXPECT_EQ(mRequests[0].mStart.getFileName().toStdString(), "Exported.");
+    EXPECT_TRUE(folder.isDirectory());
+    EXPECT_EQ(inside.loadFileAsString(), "kept");
+    EXPECT_TRUE(log.Contains("is a folder"));
+
+    mChosen = inside;
+    Toolbar().ExportCurrentConfig();
+    EXPECT_NE(inside.loadFileAsString(), "kept") << "an existing file is replaced by the export";
+    EXPECT_EQ(Toolbar().GetLastExportFolder(), folder);
+    mChosen = juce::File();
+    Toolbar().ExportCurrentConfig();
+    EXPECT_EQ(mRequests.back().mStart, folder.getChildFile("Exported.")) << "the next export starts where the last went";
+    folder.deleteRecursively();
+}
+
+TEST_F(MidiToolbarOnTheController, OnlyTheCompactKeyboardsHideTheFader)
+{
+    UI::SignalSlotEntry entry;
+    ASSERT_TRUE(Toolbar().GetSignal("ShowHideFader", entry));
+    std::vector<int> shown;
+    auto* signal = boost::any_cast<boost::signals2::signal<void(int)>*>(entry.value);
+    const boost::signals2::scoped_connection connection = signal->connect([&](int on) { shown.push_back(on); });
+    for (const std::string& name : {Known(11), Known(12), Known(0), Known(13), std::string()})
+    {
+        if (!name.empty())
+        {
+            MidiAssignmentConfig controller;
+            controller.SetName(name);
+            controller.mFactory = true;
+            Manager().StoreMidiConfig({name, true}, controller, true);
+        }
+        Manager().SetCurrentFallbackMidiConfigName(name);
+        ASSERT_EQ(Manager().GetCurrentFallbackMidiConfigName(), name);
+        shown.clear();
+        Toolbar().OnFallbackMidiConfigChanged();
+        EXPECT_EQ(shown, (std::vector<int>{name == Known(11) || name == Known(12) ? 0 : 1})) << name;
+    }
+}
+
+TEST_F(MidiToolbarOnTheController, AComboWithoutTheKnownModelsIsOnlyLogged)
+{
+    LogCapture log({"gui"});
+    ProductTree::Get().Tree().Touch("strikefront_gui.xml", MidiToolbarGui(R"( extension="cfg")", "ConvoReverbWrapper_Impulse"));
+    ASSERT_TRUE(mController->BuildGui(false)) << mController->GetMainUIBuilder()->GetLastError();
+    EXPECT_TRUE(log.Contains("The MIDI Controller expected name"));
+    EXPECT_EQ(Toolbar().GetExtension(), "cfg");
+    mChosen = juce::File();
+    Toolbar().ExportCurrentConfig();
+    EXPECT_EQ(mRequests.back().mPatterns, "*.cfg");
+}
+
+} // namespace
+#endif
