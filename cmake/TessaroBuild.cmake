@@ -301,8 +301,7 @@ endfunction()
 # descriptor tables take once; a crash between display cases). Each is a fault to mend; the
 # program's cases still run one by one.
 set(TESSARO_WHOLE_RUN_PENDING
-    wrapperlib_CorvaneProcessor_tests wrapperlib_VST3_tests product_tests bridgehost_lib_tests
-    jucecorvanelib_declarativeui_display_tests jucecorvanelib_tutorials_display_tests)
+    wrapperlib_VST3_tests)
 
 # tessaro_whole_run(<program> <label>...): the program run once whole, all its cases in one
 # process (the CTest test <program>_whole, label "whole"), so that state a case leaves behind

@@ -17,7 +17,7 @@ struct LoadEntry
 };
 
 /// The process-wide registry. Map nodes never move, so an entry's address stays valid after
-/// the registry lock is released; entries are never removed.
+/// the registry lock is released; only Forget removes an entry.
 struct LoadRegistry
 {
     std::mutex mutex;
@@ -58,6 +58,13 @@ int MultiThreadLoader::Load(const std::string& path, void* context)
         }
     }
     return entry.state;
+}
+
+void MultiThreadLoader::Forget(const std::string& path)
+{
+    LoadRegistry& registry = Registry();
+    const std::lock_guard<std::mutex> registryLock(registry.mutex);
+    registry.entries.erase(path);
 }
 
 } // namespace Corvane

@@ -32,6 +32,9 @@ public:
     /// failed read.
     int Load(const std::string& path, void* context);
 
+    /// Makes the next Load of `path` read it again. Only while no Load of it runs.
+    static void Forget(const std::string& path);
+
     /// The file being (or last) loaded.
     const std::string& GetPath() const noexcept { return mPath; }
 

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <thread>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace juce
@@ -547,7 +548,7 @@ public:
         return mLocks.back().get();
     }
 
-    /// Gives a thread's lock object back at the thread's end (nothing to give back to once the
+    /// Gives a lock object back once its thread has left it (nothing to give back to once the
     /// registry is gone: its lists freed the lock objects).
     static void GiveLock(juce::MessageManager::Lock* lock) noexcept
     {
@@ -649,21 +650,17 @@ Registry& GetRegistry() noexcept
     return registry;
 }
 
-/// The calling thread's lock object and how deep its host-call scopes nest.
+/// The lock object the calling thread holds while its outermost host-call scope lasts, and how
+/// deep those scopes nest. Trivially destructible on purpose: a thread-local with a destructor
+/// makes the loader keep this module loaded until that thread ends (for a host's main thread,
+/// forever), so a host that unloads and loads the module again would get the old copy back.
 struct ThreadLockSlot
 {
-    ThreadLockSlot() = default;
-    ThreadLockSlot(const ThreadLockSlot&) = delete;
-    ThreadLockSlot& operator=(const ThreadLockSlot&) = delete;
-    ~ThreadLockSlot()
-    {
-        if (lock != nullptr)
-            Registry::GiveLock(lock);
-    }
     juce::MessageManager::Lock* lock = nullptr;
     int depth = 0;
 };
 thread_local ThreadLockSlot tLockSlot;
+static_assert(std::is_trivially_destructible_v<ThreadLockSlot>);
 
 /// Makes the calling host thread the message thread, unless the module's own thread serves.
 bool EnterHostCallback() noexcept
@@ -748,18 +745,20 @@ HostCallLock::HostCallLock() noexcept
     }
     try
     {
-        if (tLockSlot.lock == nullptr)
-            tLockSlot.lock = GetRegistry().TakeLock();
-        if (tLockSlot.lock == nullptr)
+        juce::MessageManager::Lock* lock = GetRegistry().TakeLock();
+        if (lock == nullptr)
             return;
         // Waits until the message thread is parked for this thread; false when the manager
         // refuses messages (shutting down).
-        if (tLockSlot.lock->tryEnter())
+        if (!lock->tryEnter())
         {
-            mGained = true;
-            mEntered = true;
-            ++tLockSlot.depth;
+            Registry::GiveLock(lock);
+            return;
         }
+        tLockSlot.lock = lock;
+        mGained = true;
+        mEntered = true;
+        ++tLockSlot.depth;
     }
     catch (...)
     {
@@ -772,7 +771,9 @@ HostCallLock::~HostCallLock()
     if (!mEntered)
         return;
     --tLockSlot.depth;
-    tLockSlot.lock->exit();
+    juce::MessageManager::Lock* lock = std::exchange(tLockSlot.lock, nullptr);
+    lock->exit();
+    Registry::GiveLock(lock);
 }
 
 bool AttachHostRunLoop(Steinberg::Linux::IRunLoop* runLoop)

@@ -49,6 +49,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -94,11 +95,28 @@ TEST_F(ProductGuiOnTheController, TheReverbRoomLabelNamesTheRoomTheHostSets)
 {
     using namespace Corvane::WrapperLib::ControllerTesting;
     const juce::ScopedJuceInitialiser_GUI juce;
-    ProductTree::Get();
-    // The bundle's own GUI document and images, as the plug-in finds them.
-    Corvane::Resources::GetInstance().AddNewResourcesPath(TESSARO_BUNDLE_DATA_DIR "/");
+    ProductTree& tree = ProductTree::Get();
+    // The description is the tree's copy, the one every case of the program reads (the process
+    // takes a description once); beside it the bundle's GUI document, and the bundle as the
+    // resources folder for the rest, as the plug-in finds them. Afterwards the tree is the
+    // resources folder again, without a GUI document.
+    struct TreeAgain
+    {
+        ~TreeAgain()
+        {
+            std::filesystem::remove(ProductTree::Get().Tree().Path("strikefront_gui.xml"));
+            Corvane::Resources::GetInstance().AddNewResourcesPath(ProductTree::Get().Folder());
+        }
+    } treeAgain;
+    std::ifstream bundleGui(TESSARO_BUNDLE_DATA_DIR "/strikefront_gui.xml", std::ios::binary);
+    std::ostringstream gui;
+    gui << bundleGui.rdbuf();
+    ASSERT_FALSE(gui.str().empty());
+    tree.Tree().Touch("strikefront_gui.xml", gui.str());
     std::unique_ptr<RivozController, Release> controller(new RivozController());
     controller->FindDescriptionFiles("strikefront.so");
+    ASSERT_EQ(controller->GetDescriptionPath(), tree.Folder() + "strikefront.xml");
+    Corvane::Resources::GetInstance().AddNewResourcesPath(TESSARO_BUNDLE_DATA_DIR "/");
     ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
     {
         const platform::vst3::HostCallLock lock;
@@ -217,11 +235,28 @@ using Corvane::WrapperLib::MessageLoopTesting::OnMessageThread;
 /// The product's controller with the "Dorvel mk3" keyboard connected: its port is opened through
 /// the loopback build of tavrin, put where the controller loads its port library, and the
 /// keyboard's screens are decoded from the bytes the port received.
+constexpr const char* kKeyboardDefinitions = "controllers/controllers.prefmidi.xml";
+constexpr const char* kKeyboardDescription = "controllers/browser/Dorvel mk3-generated.xml";
+
+/// The keyboard's definition and its user interface beside the program's description from the
+/// program's start: the process takes the description once, at its first controller, with the
+/// "MIDI Controller" items the definitions found then give.
+class KeyboardDefinitionsInTheTree : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        using namespace Corvane::WrapperLib::ControllerTesting;
+        for (const char* relative : {kKeyboardDefinitions, kKeyboardDescription})
+            ProductTree::Get().Tree().Touch(relative, ShippedResourceText(relative));
+    }
+};
+[[maybe_unused]] const ::testing::Environment* const kKeyboardDefinitionsInTheTree =
+    ::testing::AddGlobalTestEnvironment(new KeyboardDefinitionsInTheTree);
+
 class LiveViewOnTheKeyboard : public ProductGuiOnTheController
 {
 protected:
-    static constexpr const char* kDefinitions = "controllers/controllers.prefmidi.xml";
-    static constexpr const char* kDescription = "controllers/browser/Dorvel mk3-generated.xml";
     static constexpr const char* kPortName = "Dorvel mk3 MIDI";
 
     void SetUp() override
@@ -229,8 +264,6 @@ protected:
         using namespace Corvane::WrapperLib::ControllerTesting;
         ProductTree& tree = ProductTree::Get();
         tree.Tree().Touch("strikefront_gui.xml", kLiveGui);
-        for (const char* relative : {kDefinitions, kDescription})
-            tree.Tree().Touch(relative, ShippedResourceText(relative));
         const std::filesystem::path folder =
             std::filesystem::path(Corvane::Resources::GetInstance().GetProgramDataFolder()) / "Corvane" / "Shared" / "x64";
         std::filesystem::create_directories(folder);
@@ -251,8 +284,6 @@ protected:
             controller->terminate();
         }
         controller.reset();
-        for (const char* relative : {kDefinitions, kDescription})
-            std::filesystem::remove(ProductTree::Get().Tree().Path(relative));
         std::filesystem::remove(mLibraryPath);
     }
 

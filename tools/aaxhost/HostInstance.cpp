@@ -209,7 +209,12 @@ aax::AAX_Result HostInstance::RestoreChunk(aax::AAX_CTypeID id, std::vector<unsi
 {
     if (record.size() < sizeof(aax::AAX_SPlugInChunk))
         return aax::AAX_ERROR_INCORRECT_CHUNK_SIZE;
-    return mParameters->SetChunk(id, reinterpret_cast<const aax::AAX_SPlugInChunk*>(record.data()));
+    // A host hands over a chunk whose size is the record it holds; a record whose header claims
+    // more (a damaged file) is refused here, as a host would, rather than read past its end.
+    const auto* chunk = reinterpret_cast<const aax::AAX_SPlugInChunk*>(record.data());
+    if (chunk->fSize < 0 || static_cast<size_t>(chunk->fSize) > record.size())
+        return aax::AAX_ERROR_INCORRECT_CHUNK_SIZE;
+    return mParameters->SetChunk(id, chunk);
 }
 
 void HostInstance::PrepareBlock(int32_t frames)

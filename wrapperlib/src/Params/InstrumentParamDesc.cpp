@@ -286,4 +286,20 @@ InstrumentParamDesc& InstrumentParamDescArray::Get(uint32_t instrumentId) const
     return *mTables.at(instrumentId);
 }
 
+std::unique_ptr<InstrumentParamDesc> InstrumentParamDescArray::Exchange(uint32_t instrumentId,
+                                                                       std::unique_ptr<InstrumentParamDesc> table)
+{
+    std::lock_guard<std::mutex> lock(mAddMutex);
+    std::unique_ptr<InstrumentParamDesc> previous;
+    const auto found = mTables.find(instrumentId);
+    if (found != mTables.end())
+    {
+        previous = std::move(found->second);
+        mTables.erase(found);
+    }
+    if (table)
+        mTables.emplace(instrumentId, std::move(table));
+    return previous;
+}
+
 } // namespace Corvane

@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/Tutorials/Editor/TutoEditorWindow.h"
 #include "jucecorvanelib/src/Tutorials/TutoZoneSelection.h"
 #include "jucecorvanelib/src/Tutorials/tests/helpers/TutoPlayerFixture.h"
+#include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
@@ -13,7 +14,15 @@ using namespace Corvane::JuceCorvaneLib::TutoEditor;
 namespace
 {
 
-class TutoEditorOpeningDisplayTest : public test::TutoPlayerFixture
+/// The display and JUCE's GUI state outlive the fixture's components; JUCE's window system made
+/// for the window goes with them instead of serving a later case with this case's display.
+struct EditorDisplayScope
+{
+    VirtualDisplay mDisplay;
+    juce::ScopedJuceInitialiser_GUI mJuce;
+};
+
+class TutoEditorOpeningDisplayTest : private EditorDisplayScope, public test::TutoPlayerFixture
 {
 };
 

@@ -4,6 +4,7 @@
 // name the engine does not know is reported and leaves the rest bound. With hammerCore built,
 // this is the product's own description and engine; otherwise the fake processor library.
 
+#include "helpers/DescriptionFixture.h"
 #include "helpers/mixer/FakeLibrary.h"
 #include "helpers/mixer/MixerTestSupport.h"
 
@@ -70,6 +71,10 @@ std::string Description()
 
 TEST(ManagerEngineLibrary, DescriptionNamingTheLibraryYieldsBoundProcessors)
 {
+    // The manager reads the product's id: the case loads into a table of its own there and
+    // leaves the processor records as it found them.
+    const DescriptionTesting::ProcessorRecordsScope records;
+    const DescriptionTesting::InstrumentTableScope productTable(PlugInsManager::kMainInstrumentId);
     TempTree tree;
     const std::string path = tree.Touch("Tessaro.xml", Description());
     ContentLoader loader(PlugInsManager::kMainInstrumentId, true, {"None", "Keyboard"});

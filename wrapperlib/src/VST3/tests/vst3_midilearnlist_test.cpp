@@ -81,6 +81,8 @@ protected:
         });
         ProvideListFont();
         BuildProductGui(MidiLearnListGui());
+        if (HasFatalFailure())
+            return; // no GUI to find the list in
         mLock.emplace();
         ClearMidiAssignments();
         List().OnMidiConfigChanged();

@@ -4,12 +4,14 @@
 
 #include <dlfcn.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -20,6 +22,8 @@ namespace Corvane::JuceCorvaneLib
 /// An Xvfb server on a free display number, made the DISPLAY of the process. Without a window
 /// manager JUCE asks for the window-manager atoms only if they exist, so they are interned here
 /// on a connection that stays open: the server keeps its atoms while a client is connected.
+/// The DISPLAY it replaced comes back when it ends, so a later display user in the same process
+/// does not connect to a server that is gone.
 class VirtualDisplay
 {
 public:
@@ -35,7 +39,13 @@ public:
     ~VirtualDisplay()
     {
         if (mConnection != nullptr)
+        {
             mCloseDisplay(mConnection);
+            if (mPreviousDisplay)
+                ::setenv("DISPLAY", mPreviousDisplay->c_str(), 1);
+            else
+                ::unsetenv("DISPLAY");
+        }
         Stop();
         if (mXlib != nullptr)
             ::dlclose(mXlib);
@@ -67,9 +77,14 @@ private:
         const std::string name = ":" + std::to_string(number);
         if (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
             return;
+        const pid_t parent = ::getpid();
         mServer = ::fork();
         if (mServer == 0)
         {
+            // The server ends with the test process, also when that one crashes.
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (::getppid() != parent)
+                ::_exit(127);
             ::execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-screen", "0", mScreen.c_str(), "-nolisten", "tcp",
                     static_cast<char*>(nullptr));
             ::_exit(127);
@@ -101,6 +116,8 @@ private:
                                  "_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_FULLSCREEN", "_NET_WM_ACTION_MINIMIZE",
                                  "_NET_WM_ACTION_CLOSE"})
             mInternAtom(mConnection, atom, 0);
+        if (const char* previous = std::getenv("DISPLAY"))
+            mPreviousDisplay = previous;
         ::setenv("DISPLAY", name.c_str(), 1);
     }
 
@@ -121,6 +138,7 @@ private:
     InternAtomFn mInternAtom = nullptr;
     pid_t mServer = -1;
     void* mConnection = nullptr;
+    std::optional<std::string> mPreviousDisplay;
 };
 
 } // namespace Corvane::JuceCorvaneLib

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,25 @@ public:
 
 private:
     std::vector<ProcessorDescriptor> mRecords;
+};
+
+/// Gives an instrument id an empty table for the life of the scope, then the table it had back:
+/// a case that must load into a fixed id (the product's) leaves the table others built alone.
+class InstrumentTableScope
+{
+public:
+    explicit InstrumentTableScope(uint32_t instrumentId)
+        : mId(instrumentId),
+          mSaved(InstrumentParamDescArray::GetInstance().Exchange(instrumentId, std::make_unique<InstrumentParamDesc>()))
+    {
+    }
+    ~InstrumentTableScope() { InstrumentParamDescArray::GetInstance().Exchange(mId, std::move(mSaved)); }
+    InstrumentTableScope(const InstrumentTableScope&) = delete;
+    InstrumentTableScope& operator=(const InstrumentTableScope&) = delete;
+
+private:
+    uint32_t mId;
+    std::unique_ptr<InstrumentParamDesc> mSaved;
 };
 
 /// A processor every test may name without declaring it (loads with readProcessors false);

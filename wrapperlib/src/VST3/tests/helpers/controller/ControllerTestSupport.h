@@ -11,6 +11,8 @@
 #include "platform/linux/KnownFolders.h"
 #include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
+#include "wrapperlib/src/Params/ProcessorDescriptors.h"
+#include "basictools/library/MultiThreadLoader.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include <public.sdk/source/common/memorystream.h>
@@ -77,8 +79,29 @@ private:
             std::filesystem::copy_file(std::string(TESSARO_RESOURCES_DIR) + "/" + name, mTree.Path(name));
         Corvane::WrapperLib::MixerTesting::AddLibraryFolder(HAMMERCORE_LIBRARY);
         Resources::GetInstance().AddNewResourcesPath(Folder());
+        const ProcessorDescriptors& records = ProcessorDescriptors::GetInstance();
+        for (size_t i = 0; i < records.GetCount(); ++i)
+            mRecordsBeforeRead.push_back(records.GetByIndex(i));
     }
+
+public:
+    /// Makes the next controller read the description again (a case changed it): the loader
+    /// forgets the file, the product's table starts empty and the processor records are those
+    /// from before the first read. The replaced tables stay alive for what still points at them.
+    void ForgetDescription()
+    {
+        MultiThreadLoader::Forget(mTree.Path("strikefront.xml"));
+        mOldTables.push_back(InstrumentParamDescArray::GetInstance().Exchange(
+            BaseController::kProductInstrumentId, std::make_unique<InstrumentParamDesc>()));
+        ProcessorDescriptors::DestroyInstance();
+        for (const ProcessorDescriptor& record : mRecordsBeforeRead)
+            ProcessorDescriptors::GetInstance().Add(record.mType, record.mName, record.mIsMain);
+    }
+
+private:
     TempTree mTree;
+    std::vector<ProcessorDescriptor> mRecordsBeforeRead;
+    std::vector<std::unique_ptr<InstrumentParamDesc>> mOldTables;
 };
 
 /// A host application with a name of the test's choice.
@@ -136,6 +159,7 @@ inline bool InsertIntoProductDescription(const std::string& anchor, const std::s
         return false;
     xml.insert(before ? at : at + anchor.size(), text);
     ProductTree::Get().Tree().Touch("strikefront.xml", xml);
+    ProductTree::Get().ForgetDescription();
     return true;
 }
 
