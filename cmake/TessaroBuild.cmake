@@ -296,10 +296,10 @@ function(tessaro_folder_tests prefix)
     endforeach()
 endfunction()
 
-# Programs whose whole run still fails: a case there depends on what ran before it (controllers
-# of one program reading different copies of the product's description, which the process-wide
-# descriptor tables take once; a crash between display cases). Each is a fault to mend; the
-# program's cases still run one by one.
+# Programs whose whole run still fails: a case there depends on what ran before it (the editor
+# and standalone tests keep their own copies of the product's description and known folders,
+# which the process-wide descriptor tables take once). Each is a fault to mend; the program's
+# cases still run one by one.
 set(TESSARO_WHOLE_RUN_PENDING
     wrapperlib_VST3_tests)
 
