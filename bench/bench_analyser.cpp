@@ -10,7 +10,7 @@
 #include "RealTimeRun.h"
 
 #include "jucecorvanelib/src/graphics/GLGeometry.h"
-#include "jucecorvanelib/src/widgets/analysers/EqualiserSpectrum.h"
+#include "jucecorvanelib/src/widgets/analysers/EqualiserAnalyser.h"
 #include "jucecorvanelib/src/widgets/streams/IAudioStream.h"
 #include "jucecorvanelib/src/widgets/streams/SpectrumAnalysis.h"
 

@@ -58,7 +58,7 @@
 #include "jucecorvanelib/src/widgets/screens/ParamLabel.h"
 #include "jucecorvanelib/src/widgets/screens/ReverbScreen.h"
 #include "jucecorvanelib/src/widgets/combobox/Combobox.h"
-#include "jucecorvanelib/src/widgets/analysers/EqualiserSpectrum.h"
+#include "jucecorvanelib/src/widgets/analysers/EqualiserAnalyser.h"
 #include "jucecorvanelib/src/widgets/combobox/ComboboxCustom.h"
 #include "jucecorvanelib/src/widgets/messages/MessageManager.h"
 #include "jucecorvanelib/src/widgets/decorators/Shadower.h"

@@ -5,7 +5,7 @@
 // rate's Nyquist frequency. Dragging moves the rate sideways and the jitter up and down.
 
 #include "jucecorvanelib/src/graphics/IComponentFX.h"
-#include "jucecorvanelib/src/widgets/analysers/Spectrum.h"
+#include "jucecorvanelib/src/widgets/analysers/FrequencyAnalyser.h"
 #include "jucecorvanelib/src/widgets/filterScreen/ScreenDrag.h"
 
 #include <cstdint>

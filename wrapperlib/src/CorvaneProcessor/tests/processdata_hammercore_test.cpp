@@ -9,7 +9,7 @@
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PrePlugInHandler.h"
 #include "wrapperlib/src/VST3/FeedbackAudioStream.h"
-#include "jucecorvanelib/src/widgets/analysers/EqualiserSpectrum.h"
+#include "jucecorvanelib/src/widgets/analysers/EqualiserAnalyser.h"
 #include "jucecorvanelib/src/widgets/streams/SpectrumAnalysis.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "helpers/controller/RecordingComponentHandler.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
-#include "jucecorvanelib/src/widgets/analysers/EqualiserSpectrum.h"
+#include "jucecorvanelib/src/widgets/analysers/EqualiserAnalyser.h"
 #include "jucecorvanelib/src/widgets/filterScreen/ParamEQEditor.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"

@@ -6,7 +6,7 @@
 
 #include "helpers/MeterTestTools.h"
 #include "helpers/TestAudioStream.h"
-#include "jucecorvanelib/src/widgets/analysers/EqualiserSpectrum.h"
+#include "jucecorvanelib/src/widgets/analysers/EqualiserAnalyser.h"
 
 #include "basictools/math/mapping/PotardMappingFactory.h"
 

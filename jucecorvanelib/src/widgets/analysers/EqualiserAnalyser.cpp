@@ -1,4 +1,4 @@
-#include "jucecorvanelib/src/widgets/analysers/EqualiserSpectrum.h"
+#include "jucecorvanelib/src/widgets/analysers/EqualiserAnalyser.h"
 
 #include "basictools/common/CException.h"
 #include "basictools/math/mapping/PotardMapping.h"

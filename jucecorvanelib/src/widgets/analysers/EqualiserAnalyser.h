@@ -5,7 +5,7 @@
 // from the two cut-offs (simple-hp-lp) or sent by the sound side (feedback), and the computed
 // kinds have handles that edit the bands by dragging.
 
-#include "jucecorvanelib/src/widgets/analysers/Spectrum.h"
+#include "jucecorvanelib/src/widgets/analysers/FrequencyAnalyser.h"
 #include "jucecorvanelib/src/graphics/AColour.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "jucecorvanelib/src/widgets/analysers/Spectrum.h"
+#include "jucecorvanelib/src/widgets/analysers/FrequencyAnalyser.h"
 
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
