@@ -301,19 +301,12 @@ function(tessaro_folder_tests prefix)
     endforeach()
 endfunction()
 
-# Programs whose whole run still fails: a case there depends on what ran before it (the editor
-# and standalone tests keep their own copies of the product's description and known folders,
-# which the process-wide descriptor tables take once). Each is a fault to mend; the program's
-# cases still run one by one.
-set(TESSARO_WHOLE_RUN_PENDING
-    wrapperlib_VST3_tests)
-
 # tessaro_whole_run(<program> <label>...): the program run once whole, all its cases in one
 # process (the CTest test <program>_whole, label "whole"), so that state a case leaves behind
 # for a later one shows; the per-case runs hide it. Not under ThreadSanitizer, whose stage runs
 # the concurrency suites only.
 function(tessaro_whole_run program)
-    if(TESSARO_SANITIZE STREQUAL "thread" OR program IN_LIST TESSARO_WHOLE_RUN_PENDING)
+    if(TESSARO_SANITIZE STREQUAL "thread")
         return()
     endif()
     add_test(NAME ${program}_whole COMMAND ${program})

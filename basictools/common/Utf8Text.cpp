@@ -3,6 +3,7 @@
 #include <utf8cpp/utf8.h>
 
 #include <iterator>
+#include <stdexcept>
 
 namespace Corvane
 {
@@ -26,6 +27,24 @@ std::string RepairUtf8(std::string_view text)
     repaired.reserve(text.size() + 8);
     utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(repaired));
     return repaired;
+}
+
+std::wstring ToWideString(const std::string& text)
+{
+    std::wstring wide;
+    wide.reserve(text.size());
+    try
+    {
+        if constexpr (sizeof(wchar_t) >= 4)
+            utf8::utf8to32(text.begin(), text.end(), std::back_inserter(wide));
+        else
+            utf8::utf8to16(text.begin(), text.end(), std::back_inserter(wide));
+    }
+    catch (const utf8::exception& error)
+    {
+        throw std::range_error(std::string("ToWideString: not valid UTF-8 (") + error.what() + ")");
+    }
+    return wide;
 }
 
 } // namespace Corvane

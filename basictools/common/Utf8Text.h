@@ -16,4 +16,8 @@ std::string CutUtf8(std::string_view text, std::size_t maxBytes);
 /// U+FFFD; valid text is returned as it is.
 std::string RepairUtf8(std::string_view text);
 
+/// UTF-8 text as wide text (one wchar_t per code point where wchar_t holds 32 bits, UTF-16
+/// otherwise). Text that is not valid UTF-8 throws std::range_error.
+std::wstring ToWideString(const std::string& text);
+
 } // namespace Corvane

@@ -176,6 +176,16 @@ constexpr const char* BaseName(const char* path)
                                                __LINE__, " [", __func__, "] " __VA_OPT__(, ) __VA_ARGS__);          \
     } while (0)
 
+/// Located message with a fixed location, for lines whose text is checked against a given
+/// source name, line and function rather than this build's: "File:42 [Function] " + values.
+#define CLOG_AT(category, level, file, line, function, ...)                                                         \
+    do                                                                                                              \
+    {                                                                                                               \
+        if (::Corvane::CLog::GetInstance().IsEnabled((category), (level)))                                          \
+            ::Corvane::CLog::GetInstance().Log((category), (level), (file), ":", (line), " [", (function),          \
+                                               "] " __VA_OPT__(, ) __VA_ARGS__);                                    \
+    } while (0)
+
 /// Failed-check message at level 4; execution continues after it.
 #define CLOG_CHECK(condition, category, ...)                                                                        \
     do                                                                                                              \

@@ -53,6 +53,12 @@ public:
     static constexpr const char* kCategory = "timing";
 
 protected:
+    /// A probe whose measurement started at `startNanos` on the steady clock (see Now).
+    CTiming(std::string name, int level, std::string category, int64_t startNanos)
+        : mName(std::move(name)), mCategory(std::move(category)), mLevel(level), mStart(startNanos)
+    {
+    }
+
     static int64_t Now() noexcept
     {
         return std::chrono::duration_cast<std::chrono::nanoseconds>(

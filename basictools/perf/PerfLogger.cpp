@@ -135,6 +135,18 @@ void PerfLogger::FlipBuffers()
     mCurrentIndex.store(1 - mCurrentIndex.load());
 }
 
+void PerfLogger::RenameProbe(PerfProbe& probe, const std::string& name)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    probe.mName = name;
+}
+
+std::string PerfLogger::GetProbeName(const PerfProbe& probe) const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return probe.mName;
+}
+
 bool PerfLogger::PrintReports(std::ostream& out)
 {
     std::lock_guard<std::mutex> lock(mMutex);

@@ -35,6 +35,9 @@ public:
     /// Removes and destroys a probe (null is ignored). May destroy the logger itself when the
     /// probe held the last reference, which is why it does not run on an instance.
     static void ReleaseProbe(PerfProbe* probe);
+    /// Names a probe set (under the logger's mutex, which guards the names).
+    void RenameProbe(PerfProbe& probe, const std::string& name);
+    std::string GetProbeName(const PerfProbe& probe) const;
 
     /// Starts the reporting thread unless it runs (only when enabled and the period is not 0).
     void StartThread();

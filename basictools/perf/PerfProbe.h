@@ -108,6 +108,8 @@ public:
     }
 
 private:
+    friend class PerfLogger;
+
     int CurrentBuffer() const noexcept { return mCurrentIndex->load(std::memory_order_acquire); }
     int HistogramCell(double ratio) const noexcept;
     int HistogramCell(std::int64_t measure) const noexcept;
@@ -115,6 +117,7 @@ private:
 
     const std::atomic<int>* mCurrentIndex;
     std::atomic<std::uint32_t>* mActivity;
+    std::string mName; ///< the set's name; the logger's mutex guards it
     std::vector<Datapoint> mDatapoints;
     std::array<std::vector<Statistics>, 2> mStatistics;
     std::array<HistogramCells, 2> mHistogramCells{};

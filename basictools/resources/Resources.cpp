@@ -347,14 +347,23 @@ bool ResolveDataFolder(const std::string& path, std::string& outFolder)
     return false;
 }
 
-std::string GetDyLibFullPath()
+std::string GetModuleFullPathOf(const void* address)
 {
     std::string error;
-    std::string path = platform::GetModulePathOf(reinterpret_cast<const void*>(&GetDyLibFullPath), error);
-    if (path.empty())
-        std::fprintf(stderr, "GetDyLibFullPath failed: %s\n", error.c_str());
+    platform::ModulePathFailure failure;
+    std::string path = platform::GetModulePathOf(address, error, failure);
+    // Printed, not logged: the logger may not be configured yet.
+    if (failure.step == platform::ModulePathFailure::kNoModule)
+        std::fprintf(stderr, "GetModuleHandle returned %d\n", failure.code);
+    else if (failure.step == platform::ModulePathFailure::kNoFileName)
+        std::fprintf(stderr, "GetModuleFileNameA returned %d\n", failure.code);
     NormalizeDriveLetter(path);
     return path;
+}
+
+std::string GetDyLibFullPath()
+{
+    return GetModuleFullPathOf(reinterpret_cast<const void*>(&GetDyLibFullPath));
 }
 
 std::string GetHostFullPath()

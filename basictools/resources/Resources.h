@@ -127,6 +127,9 @@ bool ResolveDataFolder(const std::string& path, std::string& outFolder);
 /// Full path of the module file (shared library or executable) that contains this code; ""
 /// on failure, with the reason on standard error (the logger may not be configured yet).
 std::string GetDyLibFullPath();
+/// Full path of the module file whose code or data holds `address` (GetDyLibFullPath asks for
+/// its own); empty, with the failing step printed on standard error, when there is none.
+std::string GetModuleFullPathOf(const void* address);
 /// Full path of the host executable; "" on failure (reported on standard error).
 std::string GetHostFullPath();
 

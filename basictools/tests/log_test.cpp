@@ -5,6 +5,8 @@
 #include "platform/linux/KnownFolders.h"
 
 #include "helpers/TempTree.h"
+#include "helpers/LogCapture.h"
+#include "basictools/log/CTiming.h"
 
 #include <gtest/gtest.h>
 
@@ -649,4 +651,44 @@ TEST(ShippedLogConf, ParsesCleanlyAndLogsNothing)
     EXPECT_EQ(config.logRotate, 3);
     EXPECT_EQ(config.categories.at("init"), 2);
     EXPECT_EQ(config.categories.count("PERF_LOGGER"), 0u);
+}
+
+namespace
+{
+
+/// A probe started 1.9 ms ago.
+class StartedProbe : public Corvane::CTiming
+{
+public:
+    StartedProbe(const std::string& name, int level, const std::string& category)
+        : CTiming(name, level, category, Now() - 1900000)
+    {
+    }
+};
+
+} // namespace
+
+TEST(TimingProbe, LogsNameElapsedAndUnitTruncatedOnItsCategoryOnly)
+{
+    using Corvane::CLog;
+    Corvane::LogCapture capture({"timing"});
+    {
+        StartedProbe probe("Build", CLog::kInfo, "timing");
+    }
+    {
+        StartedProbe probe("Micro", CLog::kInfo, "timing");
+        probe.SetInMilliseconds(false);
+        EXPECT_STREQ(probe.GetUnitText(), "micros");
+        EXPECT_GE(probe.GetElapsed(), 1900);
+        EXPECT_EQ(probe.GetElapsed(), probe.GetElapsed()) << "latched by the first call";
+    }
+    {
+        StartedProbe probe("Elsewhere", CLog::kInfo, "quiet");
+    }
+    EXPECT_TRUE(capture.HasMessage("timing", CLog::kInfo, "Build : 1 ms")) << "1.9 ms truncates to 1";
+    bool micros = false;
+    for (const std::string& line : capture.Lines())
+        micros = micros || (line.find("Micro : ") != std::string::npos && line.find(" micros") != std::string::npos);
+    EXPECT_TRUE(micros);
+    EXPECT_FALSE(capture.Contains("Elsewhere")) << "a disabled category logs nothing";
 }

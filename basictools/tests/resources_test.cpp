@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <memory>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -295,6 +299,31 @@ TEST(ResourcesTest, ResolveDataFolderStepsOutOfData)
         EXPECT_EQ(ResolveDataFolder(c.path, folder), c.stepped) << c.path;
         EXPECT_EQ(folder, c.folder) << c.path;
     }
+}
+
+TEST(ResourcesTest, ModulePathFailuresPrintTheStepThatFailed)
+{
+    // An address in no module: the first step fails.
+    const auto heap = std::make_unique<int>(0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(GetModuleFullPathOf(heap.get()), "");
+    EXPECT_TRUE(testing::internal::GetCapturedStderr().starts_with("GetModuleHandle returned "));
+
+    // A module whose file is gone: the second step fails with the system's error number.
+    TempTree tree;
+    const std::string copy = tree.Path("gone/libfixture.so");
+    std::filesystem::create_directories(tree.Path("gone"));
+    std::filesystem::copy_file(TESSARO_FIXTURE_LIBRARY, copy);
+    void* handle = dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr) << dlerror();
+    void* symbol = dlsym(handle, "TessaroFixtureAnswer");
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_EQ(GetModuleFullPathOf(symbol), copy);
+    std::filesystem::remove(copy);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(GetModuleFullPathOf(symbol), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "GetModuleFileNameA returned " + std::to_string(ENOENT) + "\n");
+    dlclose(handle);
 }
 
 TEST(ResourcesTest, SingletonUsesTheModuleContainingItsCode)

@@ -2,6 +2,7 @@
 #include "basictools/common/Paths.h"
 #include "basictools/common/StringUtils.h"
 #include "basictools/common/Version.h"
+#include "basictools/common/Utf8Text.h"
 
 #include "helpers/LogCapture.h"
 #include "helpers/TempTree.h"
@@ -11,6 +12,7 @@
 #include <list>
 #include <map>
 #include <set>
+#include <stdexcept>
 
 using namespace Corvane;
 
@@ -490,4 +492,13 @@ TEST(ConstantReferenceTest, ResumeRuleLenientFormAndDepthCap)
     EXPECT_EQ(ReplaceConstantKeysInString("${n}", keys), "N");
     EXPECT_EQ(ReplaceConstantKeysInString("${n}k", keys), "donev"); // "N" is replaced after "${n}"
     EXPECT_EQ(ReplaceConstantKeysInString("none", keys), "none");
+}
+
+TEST(TextWideTest, Utf8BecomesOneWideCharacterPerCodePointAndBadBytesThrow)
+{
+    EXPECT_EQ(Corvane::ToWideString(""), L"");
+    EXPECT_EQ(Corvane::ToWideString("Piano/D\xC3\xA9j\xC3\xA0 \xE2\x82\xAC \xF0\x9F\x8E\xB9.wav"),
+              L"Piano/D\u00E9j\u00E0 \u20AC \U0001F3B9.wav");
+    for (const char* bad : {"\xC3", "a\xFF" "b", "\xED\xA0\x80", "\xC0\xAF"})
+        EXPECT_THROW(Corvane::ToWideString(bad), std::range_error) << bad;
 }

@@ -17,8 +17,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <sstream>
+#include <streambuf>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -121,6 +123,89 @@ TEST(XmlReadingTest, MissingFileGivesNothing)
     EXPECT_FALSE(reader.mOpened);
     EXPECT_EQ(reader.mDocument, nullptr);
     EXPECT_TRUE(log.Contains(" File not found : " + folder.Path("absent.xml")));
+}
+
+namespace
+{
+/// A stream that reports `size` bytes but delivers only `delivered`, then ends or fails.
+class ShortStreamBuffer : public std::streambuf
+{
+public:
+    ShortStreamBuffer(std::streamoff size, std::string delivered, bool failAfter)
+        : mSize(size), mData(std::move(delivered)), mFailAfter(failAfter)
+    {
+    }
+
+protected:
+    pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode) override
+    {
+        if (direction == std::ios_base::end)
+            mPosition = mSize + offset;
+        else if (direction == std::ios_base::beg)
+            mPosition = offset;
+        return pos_type(mPosition);
+    }
+    pos_type seekpos(pos_type position, std::ios_base::openmode) override
+    {
+        mPosition = position;
+        return position;
+    }
+    int_type underflow() override
+    {
+        if (mGiven)
+        {
+            if (mFailAfter)
+                throw std::runtime_error("device gone");
+            return traits_type::eof();
+        }
+        mGiven = true;
+        setg(mData.data(), mData.data(), mData.data() + mData.size());
+        return mData.empty() ? traits_type::eof() : traits_type::to_int_type(mData[0]);
+    }
+
+private:
+    std::streamoff mSize;
+    std::streamoff mPosition = 0;
+    std::string mData;
+    bool mFailAfter;
+    bool mGiven = false;
+};
+} // namespace
+
+TEST(XmlReadingTest, ShortReadsAreLoggedAndKeepTheFullSize)
+{
+    TempTree folder;
+    LogCapture log(folder.Path("log.conf"), {"description"});
+    struct Case
+    {
+        bool failAfter;
+        const char* message;
+    };
+    for (const Case& c : {Case{false, "Unexpected end of file while reading: short.xml"},
+                          Case{true, "Error reading: short.xml"}})
+    {
+        log.Clear();
+        ShortStreamBuffer buffer(8, "<ab", c.failAfter);
+        std::istream stream(&buffer);
+        EXPECT_EQ(ReadStreamToString(stream, "short.xml"), std::string("<ab\0\0\0\0\0", 8)) << c.message;
+        EXPECT_TRUE(log.Contains(c.message)) << c.message;
+        EXPECT_FALSE(log.Contains(c.failAfter ? "Unexpected end" : "Error reading")) << c.message;
+    }
+}
+
+TEST(XmlReadingTest, AWidePathIsReadAndNamedAsUtf8)
+{
+    TempTree folder;
+    const std::string path = folder.Path("caf\xC3\xA9.xml");
+    std::ofstream(path, std::ios::binary) << "<rootnode/>";
+    std::u16string wide;
+    utf8::utf8to16(path.begin(), path.end(), std::back_inserter(wide));
+    EXPECT_EQ(ReadFileToString(wide), "<rootnode/>");
+    EXPECT_EQ(ReadFileToString(wide + u"x"), "");
+
+    LogCapture log(folder.Path("log.conf"), {"description"});
+    EXPECT_EQ(ReadFileToString(std::u16string(u"/tmp/\xD800.xml")), "") << "a lone surrogate";
+    EXPECT_TRUE(log.Contains("not valid UTF-16"));
 }
 
 TEST(XmlReadingTest, ReferencesAndEntitiesBecomeUtf8)

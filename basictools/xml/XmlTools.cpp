@@ -354,6 +354,29 @@ void DropForbiddenXmlCharacters(XmlDom& document, std::string_view text, std::st
              std::string(name));
 }
 
+std::string ReadStreamToString(std::istream& stream, std::string_view name)
+{
+    stream.seekg(0, std::ios::end);
+    const std::streamoff end = stream.tellg();
+    if (!stream || end < 0 || end > INT32_MAX)
+        return {};
+    stream.seekg(0, std::ios::beg);
+    if (!stream)
+        return {};
+
+    const auto size = static_cast<std::size_t>(end);
+    std::string content(size, '\0');
+    stream.read(content.data(), static_cast<std::streamsize>(size));
+    if (static_cast<std::size_t>(stream.gcount()) < size)
+    {
+        if (stream.eof() && !stream.bad())
+            LogError("description", "Unexpected end of file while reading: " + std::string(name));
+        else
+            LogError("description", "Error reading: " + std::string(name));
+    }
+    return content;
+}
+
 std::string ReadFileToString(const std::string& path)
 {
     // A folder can be "opened" as a stream on Linux; reading it would give a buffer of zeros.
@@ -364,26 +387,22 @@ std::string ReadFileToString(const std::string& path)
     std::ifstream file(path, std::ios::binary);
     if (!file.is_open())
         return {};
+    return ReadStreamToString(file, path);
+}
 
-    file.seekg(0, std::ios::end);
-    const std::streamoff end = file.tellg();
-    if (!file || end < 0 || end > INT32_MAX)
-        return {};
-    file.seekg(0, std::ios::beg);
-    if (!file)
-        return {};
-
-    const auto size = static_cast<std::size_t>(end);
-    std::string content(size, '\0');
-    file.read(content.data(), static_cast<std::streamsize>(size));
-    if (static_cast<std::size_t>(file.gcount()) < size)
+std::string ReadFileToString(const std::u16string& path)
+{
+    std::string narrow;
+    try
     {
-        if (file.eof())
-            LogError("description", "Unexpected end of file while reading: " + path);
-        else
-            LogError("description", "Error reading: " + path);
+        narrow = WideToUtf8(path);
     }
-    return content;
+    catch (const std::exception& error)
+    {
+        LogError("description", std::string("Unreadable file name (") + error.what() + "): not valid UTF-16");
+        return {};
+    }
+    return ReadFileToString(narrow);
 }
 
 bool LoadXmlFile(const std::string& path, XmlDom& document, std::string& text)

@@ -11,6 +11,7 @@
 
 #include <rapidxml/rapidxml.hpp>
 
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,11 @@ void CheckXmlDepth(std::string_view text, std::string_view name);
 /// is 2 GiB or larger. A short read is logged (category "description") and the unread tail
 /// stays zero bytes.
 std::string ReadFileToString(const std::string& path);
+/// The same for a UTF-16 path; the messages show the path as UTF-8. A path that is not valid
+/// UTF-16 (a lone surrogate) is logged and gives an empty string.
+std::string ReadFileToString(const std::u16string& path);
+/// The reading steps of ReadFileToString over an open stream; `name` goes into the messages.
+std::string ReadStreamToString(std::istream& stream, std::string_view name);
 
 /// Reads the file into `text` and parses it in place into `document` with rapidxml's default
 /// flags. Returns false, leaving document and text untouched, when nothing was read.

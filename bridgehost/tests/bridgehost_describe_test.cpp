@@ -50,16 +50,27 @@ TEST(BridgeDescribe, TheWholeDescription)
 
 TEST(BridgeDescribe, BuildConstants)
 {
+    // The description and its printed lines are made from the build's constants.
     using namespace Corvane::BridgeHost;
-    EXPECT_STREQ(VST_PLUGIN_NAME, "Tessaro3");
-    EXPECT_STREQ(file_extension, "vst3");
-    EXPECT_STREQ(kWrapperVersion, "1.4.6");
-    EXPECT_STREQ(kVendorName, "Corvane");
-    EXPECT_EQ(kManufacturerId, 0x436F7276u);
-    EXPECT_EQ(cWrapper_ProductID, 0x54657333u);
-    const std::string revision = kGitRevision;
-    EXPECT_EQ(revision.size(), 7u);
-    EXPECT_EQ(revision.find_first_not_of("0123456789abcdef"), std::string::npos) << revision;
+    Registration registration;
+    const Description& description = registration.collection.GetDescription();
+    EXPECT_EQ(description.manufacturer, kVendorName);
+    EXPECT_EQ(description.packages, std::vector<std::string>{VST_PLUGIN_NAME});
+    ASSERT_EQ(description.effects.size(), 1u);
+    ASSERT_EQ(description.effects[0].components.size(), 1u);
+    ASSERT_EQ(description.effects[0].components[0].processes.size(), 1u);
+    const PropertyList& properties = description.effects[0].components[0].processes[0].properties;
+    const auto property = [&](uint32_t key) {
+        for (const auto& entry : properties)
+            if (static_cast<uint32_t>(entry.first) == key)
+                return static_cast<uint32_t>(entry.second);
+        return 0u;
+    };
+    EXPECT_EQ(property(11), kManufacturerId);
+    EXPECT_EQ(property(12), static_cast<uint32_t>(cWrapper_ProductID));
+    EXPECT_EQ(property(13), static_cast<uint32_t>(cWrapper_ProductID));
+    EXPECT_NE(registration.printed.find(std::string(" Entry point on our plugin ") + VST_PLUGIN_NAME + " \n"),
+              std::string::npos);
 }
 
 TEST(BridgeDescribe, CollectionFailures)

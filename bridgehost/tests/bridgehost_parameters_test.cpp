@@ -17,9 +17,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <regex>
+#include <thread>
 
 namespace
 {
@@ -101,7 +104,12 @@ TEST(BridgeParameters, ThirdCandidateIsHostedWithTheBundleInfoLines)
           std::string("###########   Plugins Info   ###########"), std::string("## Vendor   : Corvane"),
           std::string("## Version  : 1.2.3"), std::string("## Unique ID: 0")})
         EXPECT_TRUE(log.HasMessage("fakehost", CLog::kNotice, line)) << line;
-    EXPECT_TRUE(log.Contains("## Git Revision        : "));
+    const std::vector<std::string> lines = log.Lines();
+    const auto revision = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("## Git Revision        : ") != std::string::npos;
+    });
+    ASSERT_NE(revision, lines.end());
+    EXPECT_TRUE(std::regex_search(*revision, std::regex("## Git Revision        : [0-9a-f]{7}([^0-9a-f]|$)"))) << *revision;
     EXPECT_EQ(exports.Record().componentInitializations, 1);
 
     parameters.reset();
@@ -336,6 +344,66 @@ TEST(BridgeGUI, AWindowWithoutHostedPlugInStaysEmpty)
     EXPECT_EQ(gui->SetViewContainer(nullptr), platform::aax::AAX_SUCCESS);
 }
 
+/// An emulation whose parameters (title, automatable) a test can change.
+class TitledFakeHost final : public StubFakeHost
+{
+public:
+    struct Entry
+    {
+        std::string title;
+        bool automatable;
+    };
+    TitledFakeHost(IFakeHostOwner& owner, std::vector<Entry>& entries) : StubFakeHost(owner), mEntries(entries) {}
+    int32_t GetParameterCount() override { return static_cast<int32_t>(mEntries.size()); }
+    bool GetParameterInfo(int32_t index, std::string& name, float& value, bool& automatable) override
+    {
+        if (mEntries[static_cast<size_t>(index)].title.empty())
+            return false;
+        name = mEntries[static_cast<size_t>(index)].title;
+        value = 0.5f;
+        automatable = mEntries[static_cast<size_t>(index)].automatable;
+        return true;
+    }
+
+private:
+    std::vector<Entry>& mEntries;
+};
+
+TEST(BridgeParameters, TitleChangesRenameTheParametersAndStatusChangesAreLogged)
+{
+    std::vector<TitledFakeHost::Entry> entries{{"Drive", true}, {"", true}, {"Tone", false}};
+    Tools::AaxHost::RecordingHostServices services;
+    platform::aax::AAX_CHostServices::Set(&services);
+    Tools::AaxHost::HostController controller;
+    BridgeHost_Parameters parameters(
+        [&](IFakeHostOwner& owner) { return std::make_unique<TitledFakeHost>(owner, entries); });
+    controller.automation.Attach(&parameters);
+    parameters.Initialize(&controller);
+    const auto name = [&](const char* id) {
+        char text[64] = {};
+        parameters.GetParameterName(id, text, sizeof text);
+        return std::string(text);
+    };
+    ASSERT_EQ(name("0"), "Drive");
+    ASSERT_EQ(name("2"), "Tone");
+
+    LogCapture log({"parameters"});
+    entries = {{"Gain", false}, {"Late", true}, {"Tone", true}};
+    static_cast<IFakeHostOwner&>(parameters).RefreshParameterTitles();
+    EXPECT_EQ(name("0"), "Gain");
+    EXPECT_EQ(name("2"), "Tone");
+    EXPECT_EQ(name("1"), "") << "a parameter unreadable at the start stays without AAX parameter";
+    EXPECT_TRUE(log.Contains("Can't change status of parameter Gain from automatable to non automatable"));
+    EXPECT_TRUE(log.Contains("Can't change status of parameter Tone from non automatable to automatable"));
+    // The status itself stays: a second refresh logs the same.
+    static_cast<IFakeHostOwner&>(parameters).RefreshParameterTitles();
+    EXPECT_EQ(CountLines(log, "Can't change status of parameter Gain from automatable"), 2u);
+
+    parameters.Uninitialize();
+    controller.automation.Attach(nullptr);
+    platform::aax::AAX_CHostServices::Set(nullptr);
+}
+
 /// A chunk record of `size` bytes (header included).
 struct ChunkRecord
 {
@@ -517,6 +585,10 @@ TEST(BridgeParameters, TenInstancesComeAndGoWithoutLeavingThreads)
     }
     for (size_t i : {3u, 0u, 9u, 5u, 1u, 8u, 2u, 7u, 4u, 6u})
         instances[i].reset();
+    // A thread that has been joined can linger in the task list for a moment.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (ThreadCount() > before && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(ThreadCount(), before);
 }
 

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -22,7 +24,7 @@ using namespace Corvane::BridgeHost;
 using namespace Corvane::BridgeHost::test;
 
 /// An emulation that records its Process calls and writes 0.75 into both outputs.
-class RecordingFakeHost final : public IFakeHost
+class RecordingFakeHost final : public StubFakeHost
 {
 public:
     enum class Throw
@@ -32,17 +34,9 @@ public:
         Other,
     };
     RecordingFakeHost(IFakeHostOwner& owner, int32_t channelMode, int32_t bypassIndex, Throw throws)
-        : IFakeHost(owner), mChannelMode(channelMode), mBypassIndex(bypassIndex), mThrows(throws)
+        : StubFakeHost(owner), mChannelMode(channelMode), mBypassIndex(bypassIndex), mThrows(throws)
     {
     }
-    void Init() override {}
-    void Setup() override {}
-    void Quit() override {}
-    std::string GetVendor() override { return "Corvane"; }
-    std::string GetVersion() override { return {}; }
-    int32_t GetUniqueID() override { return 0; }
-    int32_t GetParameterCount() override { return 0; }
-    bool GetParameterInfo(int32_t, std::string&, float&, bool&) override { return false; }
     void Process(void* const* context) override
     {
         ++processCalls;
@@ -55,17 +49,17 @@ public:
         for (int c = 0; c < 2; ++c)
             std::fill_n(outputs[c], frames, 0.75f);
     }
-    void AddInputChangeForProcessing(int32_t, double) override {}
-    void SetParameter(int32_t, double) override {}
-    void CloseGUI() override {}
-    void CreateGUI(platform::aax::AAX_IViewContainer*) override {}
-    void GetViewSize(float&, float&) override {}
-    bool GetState(uint32_t&, void*, uint32_t) override { return false; }
-    bool SetState(uint32_t, const void*) override { return false; }
+    bool SetState(uint32_t, const void*) override
+    {
+        if (onSetState)
+            onSetState();
+        return true;
+    }
     int32_t GetChannelMode() override { return mChannelMode; }
     int32_t GetBypassParameterIndex() override { return mBypassIndex; }
 
     int processCalls = 0;
+    std::function<void()> onSetState; ///< runs while the state is being restored
 
 private:
     int32_t mChannelMode;
@@ -185,6 +179,35 @@ TEST(BridgeProcess, SkippedInstancesAreSilentAndTheOthersPlay)
 
     ProcessAll({&hosted}, 0);
     EXPECT_EQ(hosted.host->processCalls, 2) << "an empty block still reaches the plug-in";
+}
+
+TEST(BridgeProcess, AnInstanceRestoringItsStateIsSilent)
+{
+    namespace aax = platform::aax;
+    Instance restoring(true);
+    Instance playing(true);
+    bool restoringSeen = false;
+    restoring.host->onSetState = [&] {
+        restoringSeen = restoring.parameters.IsRestoring();
+        ProcessAll({&restoring, &playing}, 48);
+    };
+    std::vector<unsigned char> bytes(sizeof(aax::AAX_SPlugInChunk) + 8, 0);
+    auto* chunk = reinterpret_cast<aax::AAX_SPlugInChunk*>(bytes.data());
+    chunk->fSize = 64;
+    const uint32_t length = 4;
+    std::memcpy(chunk->fData, &length, 4);
+    ASSERT_EQ(restoring.parameters.SetChunk(aax::AAX_FourCC("Tes3"), chunk), aax::AAX_SUCCESS);
+    EXPECT_TRUE(restoringSeen);
+    EXPECT_EQ(restoring.host->processCalls, 0);
+    EXPECT_TRUE(restoring.OutputsAre(0, 0.0f, 48));
+    EXPECT_TRUE(restoring.OutputsAre(1, 0.0f, 48));
+    EXPECT_EQ(restoring.context.outputs[0][48], 9.0f) << "n frames only";
+    EXPECT_TRUE(playing.OutputsAre(0, 0.75f, 48));
+
+    // After the restore the instance plays again.
+    EXPECT_FALSE(restoring.parameters.IsRestoring());
+    ProcessAll({&restoring}, 48);
+    EXPECT_TRUE(restoring.OutputsAre(0, 0.75f, 48));
 }
 
 TEST(BridgeProcess, AnExceptionEndsTheBatchInSilence)

@@ -234,6 +234,69 @@ TEST(KestraneDistoStages, AutoCompOffMakesTheOverdriveCompensationOne)
         ASSERT_NEAR(off[0][k] * KestraneDisto::OverdriveCompensation(10.0f), on[0][k], 2e-6f) << k;
 }
 
+TEST(KestraneDistoChannels, FeedbackChannelsEnterTheStagesAndCarryTheirSignalsOut)
+{
+    // Last frames of constant inputs: audio on 0/1, feedback on 2/3, through a four-channel context.
+    struct Run
+    {
+        float out, feedbackOut;
+    };
+    const auto run = [](float harmonicDb, float overdriveDb, bool feedback, float in, float fb) {
+        KestraneDisto disto("KestraneDisto");
+        disto.SetParamValue(KestraneDisto::kHarmDistGain, harmonicDb);
+        disto.SetParamValue(KestraneDisto::kOverdriveGain, overdriveDb);
+        disto.SetParamValue(KestraneDisto::kAutoComp, 1.0f);
+        disto.SetParamNormalized(KestraneDisto::kConfFeedbackOn, feedback ? 1.0f : 0.0f);
+        disto.Initialize(kSampleRate, kBlockSize);
+        ModuleHarness harness(disto, 4, 4, kBlockSize);
+        const std::vector<float> audio(kBlockSize * 16, in), back(kBlockSize * 16, fb);
+        const auto out = harness.Run({audio, audio, back, back});
+        EXPECT_EQ(out[0].back(), out[1].back());
+        EXPECT_EQ(out[2].back(), out[3].back());
+        return Run{out[0].back(), out[2].back()};
+    };
+    const float compensation = ::platform::audiomath::DbToGain(0.95002043f), correction = 1.00053f;
+
+    // Harmonic stage alone: the feedback joins the driven input, the shaped value goes out.
+    const Run harmonic = run(0.0f, -25.0f, true, 0.05f, 0.05f);
+    EXPECT_NEAR(harmonic.out, SoftTanh(0.1f) * compensation * correction, 2e-6f);
+    EXPECT_NEAR(harmonic.feedbackOut, SoftTanh(0.1f), 2e-6f);
+    const Run withoutFeedback = run(0.0f, -25.0f, false, 0.05f, 0.05f);
+    EXPECT_NEAR(withoutFeedback.out, SoftTanh(0.05f) * compensation * correction, 2e-6f);
+    EXPECT_EQ(withoutFeedback.feedbackOut, 0.0f) << "the feedback outputs are left alone";
+
+    // Overdrive stage alone: its low-passed curve goes out, the audio is that times makeup and
+    // compensation.
+    const Run overdrive = run(-25.0f, 10.0f, true, 0.05f, 0.05f);
+    EXPECT_NE(overdrive.feedbackOut, 0.0f);
+    EXPECT_NEAR(overdrive.out, overdrive.feedbackOut * 17.782795f * KestraneDisto::OverdriveCompensation(10.0f),
+                1e-5f);
+    EXPECT_NEAR(overdrive.feedbackOut, run(-25.0f, 10.0f, true, 0.1f, 0.0f).feedbackOut, 1e-6f)
+        << "the feedback is added to the stage input";
+
+    // Both stages off: the feedback is added to the signal and copied out.
+    const Run idle = run(-25.0f, -25.0f, true, 0.3f, 0.2f);
+    EXPECT_NEAR(idle.out, 0.5f, 1e-6f);
+    EXPECT_NEAR(idle.feedbackOut, 0.5f, 1e-6f);
+}
+
+TEST(KestraneDistoStages, AlternativeHarmonicCompensationIsTheReciprocalDrive)
+{
+    // A small input stays on the shaper's near-linear part: with 1 / drive as compensation the
+    // level no longer depends on the drive; the usual compensation leaves it dependent.
+    const auto level = [](float driveDb, bool alternative) {
+        DistoFixture f(driveDb, -25.0f);
+        f.disto.SetParamValue(KestraneDisto::kConfAutoCompAlt, alternative ? 1.0f : 0.0f);
+        f.Start();
+        return f.harness.RunConstant({0.001f, 0.001f}, static_cast<uint32_t>(0.2f * kSampleRate / kBlockSize)).back();
+    };
+    for (float driveDb : {0.0f, 3.0f, 5.0f}) // 5 dB is the top of the range
+    {
+        EXPECT_NEAR(level(driveDb, true), 0.001f * 1.00053f, 2e-6f) << driveDb;
+        EXPECT_GT(std::abs(level(driveDb, false) - 0.001f * 1.00053f), 5e-5f) << driveDb;
+    }
+}
+
 TEST(KestraneDistoMeters, MetersReadTheDriveScaledLevel)
 {
     {

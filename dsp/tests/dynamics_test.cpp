@@ -199,6 +199,36 @@ TEST(CompressorCurve, AutomaticMakeupGain)
     }
 }
 
+TEST(CompressorGains, CompensationAloneWaitsForAGainChangeOrAReset)
+{
+    // Threshold -20 dB, ratio 4, input -30 dB: 12 dB of compensation lifts the detected level
+    // 2 dB over the threshold (1.5 dB of reduction) and takes the 12 dB off again at the output.
+    constexpr float kInputDb = -30.0f;
+    constexpr uint32_t kSettled = 600;
+    {
+        CompressorFixture f(-20.0f, 4.0f);
+        f.Start();
+        EXPECT_NEAR(f.SteadyGainDb(kInputDb), 0.0f, 0.02f);
+        f.compressor.SetParamValue(Compressor::kInGainCompensated, 12.0f);
+        EXPECT_NEAR(f.SteadyGainDb(kInputDb, kSettled), 0.0f, 0.02f) << "compensation alone is not applied";
+        f.compressor.Restart(false);
+        EXPECT_NEAR(f.SteadyGainDb(kInputDb, 4), -1.5f, 0.02f) << "a reset jumps both gains with it";
+    }
+    {
+        CompressorFixture f(-20.0f, 4.0f);
+        f.Start();
+        f.SteadyGainDb(kInputDb, 4); // the first block after a start takes every parameter
+        f.compressor.SetParamValue(Compressor::kInGainCompensated, 12.0f);
+        EXPECT_NEAR(f.SteadyGainDb(kInputDb, kSettled), 0.0f, 0.02f);
+        // Only the output side takes it with an output-gain change: 6 - 12 dB, input side unchanged.
+        f.compressor.SetParamValue(Compressor::kOutputGain, 6.0f);
+        EXPECT_NEAR(f.SteadyGainDb(kInputDb, kSettled), -6.0f, 0.02f);
+        // An input-gain change brings in the input side: +15 dB in, 5 dB over the threshold.
+        f.compressor.SetParamValue(Compressor::kInputGain, 3.0f);
+        EXPECT_NEAR(f.SteadyGainDb(kInputDb, kSettled), 15.0f - 3.75f - 6.0f, 0.02f);
+    }
+}
+
 TEST(CompressorTiming, AttackAndReleaseTimeConstants)
 {
     // A step from below the threshold to 20 dB above it, infinite ratio: after the attack

@@ -387,6 +387,53 @@ TEST(ConvolutionReverb, WithoutConvolverTheWetPathIsThePreDelayedInputTimesIRGai
     EXPECT_NEAR(rig.outR[10], -0.4f * (dry + wet), 1e-5);
 }
 
+TEST(ConvolutionReverb, PreDelayReadsBetweenSamplesAndPassesBlocksThatStartOrEndBelowTwoSamples)
+{
+    // Without convolver, fully wet at 0 dB: the output is the pre-delayed input. A ramp input
+    // shows the fractional read exactly (the interpolation is exact on a line).
+    struct Case
+    {
+        float delaySamples;
+        float expectedDelay; // 0: the input itself
+    };
+    for (const Case& c : {Case{10.5f, 10.5f}, Case{2.0f, 2.0f}, Case{1.5f, 0.f}, Case{3.25f, 3.25f}})
+    {
+        ReverbRig rig;
+        SetWetOnly(rig.reverb);
+        rig.reverb.SetParamValue(ConvolutionReverb::kPreDelayMs, c.delaySamples * 1000.f / kSampleRate);
+        rig.Initialize(kSampleRate);
+        for (uint32_t i = 0; i < rig.block; ++i)
+            rig.inL[i] = rig.inR[i] = 0.001f * static_cast<float>(i + 1);
+        rig.Block();
+        for (uint32_t i = 12; i < rig.block; ++i)
+        {
+            const float expected = 0.001f * (static_cast<float>(i + 1) - c.expectedDelay);
+            EXPECT_NEAR(rig.outL[i], expected, 2e-5f) << c.delaySamples << " at " << i;
+            EXPECT_NEAR(rig.outR[i], expected, 2e-5f) << c.delaySamples << " at " << i;
+        }
+    }
+
+    // A delay that grows from 0: the block whose first delay is below 2 samples is passed
+    // whole, though the delay has passed 2 samples by its end; the input still fills the line.
+    ReverbRig rig;
+    SetWetOnly(rig.reverb);
+    rig.Initialize(kSampleRate);
+    rig.inL = std::vector<float>(rig.block, 0.f);
+    rig.inR = rig.inL;
+    rig.Block();
+    rig.reverb.SetParamValue(ConvolutionReverb::kPreDelayMs, 10.f);
+    for (uint32_t i = 0; i < rig.block; ++i)
+        rig.inL[i] = rig.inR[i] = 0.001f * static_cast<float>(i + 1);
+    rig.Block();
+    for (uint32_t i = 0; i < rig.block; ++i)
+        EXPECT_NEAR(rig.outL[i], rig.inL[i], 1e-6f) << i;
+    // Later blocks are delayed by the moving delay: no longer the input.
+    const std::vector<float> passed = rig.inL;
+    for (int b = 0; b < 3; ++b)
+        rig.Block();
+    EXPECT_LT(rig.outL.back(), passed.back() - 0.001f);
+}
+
 TEST(ConvolutionReverb, LoaderFailureAndBadRateKeepTheCurrentConvolver)
 {
     ReverbRig rig;
@@ -588,6 +635,43 @@ TEST_F(ConvolutionReverbConcurrency, ElevenRequestsBeforeTheWorkerRunsLoseOne)
     EXPECT_EQ(reverb.GetWaitingRequestCount(), 10u);
     // Destroyed with requests waiting: nothing is built.
     EXPECT_EQ(calls.load(), 0);
+}
+
+TEST_F(ConvolutionReverbConcurrency, PolledUpdatesBuildAtMostOncePerPollingPeriod)
+{
+    // The worker is stopped (Clear), so every request stays countable in the queue. A shaping
+    // parameter changes at every 64-frame block; the polling period is 100 ms = 75 blocks.
+    const auto risesOver = [](float behaviour, int blocks, bool changing) {
+        ConvolutionReverb reverb("Reverb");
+        reverb.SetImpulseLoader(TestLoader{});
+        reverb.SetParamValue(ConvolutionReverb::kImpulseUpdateBehaviour, behaviour);
+        reverb.SetParamValue(ConvolutionReverb::kImpulseUpdatePollingTime, 100.f);
+        reverb.Initialize(kSampleRate, 64);
+        reverb.Clear();
+        std::vector<int> rises;
+        std::size_t waiting = reverb.GetWaitingRequestCount();
+        for (int b = 1; b <= blocks; ++b)
+        {
+            if (changing || b == 1)
+                reverb.SetParamValue(ConvolutionReverb::kIRGain, static_cast<float>(b % 7));
+            ModuleProcessData data;
+            data.nbFrames = 64;
+            reverb.PrepareBlock(data);
+            reverb.SetAllParamsDirty(false);
+            if (reverb.GetWaitingRequestCount() > waiting)
+                rises.push_back(b);
+            waiting = reverb.GetWaitingRequestCount();
+        }
+        return rises;
+    };
+    const std::vector<int> polled = risesOver(1.f, 160, true);
+    ASSERT_EQ(polled.size(), 2u);
+    EXPECT_EQ(polled[1] - polled[0], 75) << "one build per period, however many changes";
+    EXPECT_GE(polled[0], 75);
+    // One change, then none: a single build at the end of its period.
+    EXPECT_EQ(risesOver(1.f, 160, false).size(), 1u);
+    // Behaviour 0 asks at once for every change (until the queue of ten is full).
+    EXPECT_EQ(risesOver(0.f, 20, true).size(), 10u);
 }
 
 TEST_F(ConvolutionReverbConcurrency, NoAllocationOnTheAudioThreadWhileImpulsesChange)

@@ -15,10 +15,19 @@ namespace platform
 
 std::string GetModulePathOf(const void* address, std::string& error)
 {
+    ModulePathFailure failure;
+    return GetModulePathOf(address, error, failure);
+}
+
+std::string GetModulePathOf(const void* address, std::string& error, ModulePathFailure& failure)
+{
+    failure = {};
     Dl_info info{};
     link_map* map = nullptr;
+    errno = 0;
     if (dladdr1(address, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) == 0 || !map)
     {
+        failure = {ModulePathFailure::kNoModule, errno};
         error = "dladdr found no module containing the address";
         return {};
     }
@@ -27,15 +36,21 @@ std::string GetModulePathOf(const void* address, std::string& error)
     // may be relative to a directory we have since left): ask the kernel instead.
     if (!map->l_name || map->l_name[0] == '\0')
     {
+        errno = 0;
         std::string exe = GetExecutablePath();
         if (exe.empty())
+        {
+            failure = {ModulePathFailure::kNoFileName, errno};
             error = "cannot read /proc/self/exe";
+        }
         return exe;
     }
 
+    errno = 0;
     char* resolved = realpath(map->l_name, nullptr);
     if (!resolved)
     {
+        failure = {ModulePathFailure::kNoFileName, errno};
         error = std::string("realpath failed for ") + map->l_name + ": " + std::strerror(errno);
         return {};
     }

@@ -3,6 +3,8 @@
 #include "helpers/HammerCoreHarness.h"
 
 #include "helpers/AllocationGuard.h"
+#include "basictools/log/AudioThreadLog.h"
+#include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -310,6 +312,22 @@ TEST(HammerCoreProcessor, AFullPacketQueueDropsAndCountsTheRest)
     EXPECT_FALSE(host.Core().PushOutputPacket(350, 0.5f));
     EXPECT_EQ(queue.TakeDroppedCount(), 2u);
     EXPECT_EQ(queue.Count(), 64u);
+}
+
+TEST(HammerCoreProcessor, AFullPacketQueueReportsItsSourceLine)
+{
+    InProcessHost host;
+    host.ProcessBlock();
+    auto& queue = host.Core().GetOutputPackets();
+    queue.Clear();
+    for (int i = 0; i < 64; ++i)
+        ASSERT_TRUE(host.Core().PushOutputPacket(350, 0.5f));
+    LogCapture log({"audio_engine"});
+    AudioThreadLog::GetInstance().Drain();
+    AudioThreadLog::GetInstance().ResetRateLimits(); // an earlier case may have posted from the same site
+    EXPECT_FALSE(host.Core().PushOutputPacket(350, 0.5f));
+    AudioThreadLog::GetInstance().Drain();
+    EXPECT_TRUE(log.Contains("OutputPacketManager buffer full : processorsdk/tools/OutputPacketManager45"));
 }
 
 TEST(HammerCoreProcessor, BlocksAllocateNothing)

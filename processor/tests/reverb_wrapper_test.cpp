@@ -284,6 +284,69 @@ TEST(ConvoReverbWrapper, MonoizeFeedsTheReverbTheMonoSum)
         ASSERT_NEAR(monoized[i], summedByHand[i], 1e-5) << i;
 }
 
+TEST(ConvoReverbWrapper, FilterStageRunsTheSwitchedFiltersInOrderWithTheirModulationInputs)
+{
+    // Wet output of five noise blocks after a silent settle; `modulated` (3 or 4, 0: none) gets
+    // a constant offset, the other extra inputs stay silent.
+    auto wetOutput = [](bool lowPass, bool highPass, uint32_t modulated) {
+        Rig r;
+        r.wrapper.SetParamValue(Wrapper::kDryWetInternal, 1.f);
+        r.wrapper.SetParamValue(Wrapper::kLPFOn, lowPass ? 1.f : 0.f);
+        r.wrapper.SetParamValue(Wrapper::kHPFOn, highPass ? 1.f : 0.f);
+        r.wrapper.Initialize(kSampleRate, kBlockSize);
+        r.inL.assign(kBlockSize, 0.f);
+        r.inR.assign(kBlockSize, 0.f);
+        EXPECT_TRUE(r.Settle());
+        // A modulation input is connected when the float before its block is non-zero.
+        std::vector<float> dryWet(kBlockSize + 1, 0.f), silent(kBlockSize + 1, 0.f), offset(kBlockSize + 1, 0.5f);
+        std::vector<float> result;
+        for (int i = 0; i < 5; ++i)
+        {
+            r.inL = Noise(kBlockSize, 30 + i);
+            r.inR = Noise(kBlockSize, 40 + i);
+            float* in[5] = {r.inL.data(), r.inR.data(), dryWet.data() + 1,
+                            (modulated == 3 ? offset.data() : silent.data()) + 1,
+                            (modulated == 4 ? offset.data() : silent.data()) + 1};
+            float* out[2] = {r.outL.data(), r.outR.data()};
+            dsp::ModuleProcessData data;
+            data.inputs = in;
+            data.outputs = out;
+            data.nbInputs = 5;
+            data.nbOutputs = 2;
+            data.nbFrames = kBlockSize;
+            data.offline = 1;
+            dsp::RunModule(r.wrapper, data);
+            result.insert(result.end(), r.outL.begin(), r.outL.end());
+        }
+        return result;
+    };
+    auto differs = [](const std::vector<float>& a, const std::vector<float>& b) {
+        double difference = 0;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            difference += std::abs(double(a[i]) - b[i]);
+        return difference > 1e-3;
+    };
+
+    const auto plain = wetOutput(false, false, 0);
+    EXPECT_TRUE(differs(wetOutput(true, false, 0), plain)) << "the low-pass runs";
+    EXPECT_TRUE(differs(wetOutput(false, true, 0), plain)) << "the high-pass runs";
+    struct Case
+    {
+        bool lowPass, highPass;
+        uint32_t modulated;
+        bool changes; // the modulation input reaches a filter that feeds the reverb
+    };
+    const Case cases[] = {
+        {false, false, 3, false}, {false, false, 4, false}, // no filter, inputs 3 and 4 unused
+        {true, false, 3, true},   {true, false, 4, false},  // only the low-pass runs, with input 3
+        {false, true, 3, false},  {false, true, 4, true},   // only the high-pass runs, with input 4
+        {true, true, 3, true},    {true, true, 4, true},    // the low-pass output feeds the high-pass
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(differs(wetOutput(c.lowPass, c.highPass, c.modulated), wetOutput(c.lowPass, c.highPass, 0)), c.changes)
+            << c.lowPass << c.highPass << " input " << c.modulated;
+}
+
 TEST(ConvoReverbWrapper, SingleOutputContextMixesOneChannel)
 {
     Rig rig;

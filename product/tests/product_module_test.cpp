@@ -114,11 +114,16 @@ TEST_F(ModuleTest, FactoryAnnouncesTheTwoClasses)
         const char* category;
     };
     const Expected expected[] = {{kAudioModuleCid, "Audio Module Class"}, {kCompatibilityCid, "Plugin Compatibility Class"}};
+    // The bytes a host reads: the ids' words in the Windows build's order, the same on every platform.
+    const unsigned char bytes[2][16] = {
+        {0x43, 0x6F, 0x72, 0x76, 0x52, 0x44, 0x48, 0x41, 0x54, 0x65, 0x73, 0x33, 0x50, 0x72, 0x6F, 0x63},
+        {0x4A, 0xFD, 0x4B, 0x6A, 0x35, 0xD7, 0xC2, 0x40, 0xA5, 0xC3, 0x14, 0x14, 0xFB, 0x7D, 0x15, 0xE6}};
     for (int index = 0; index < 2; ++index)
     {
         Steinberg::PClassInfo2 record{};
         ASSERT_EQ(factory3->getClassInfo2(index, &record), Steinberg::kResultOk);
         EXPECT_TRUE(Steinberg::FUID::fromTUID(record.cid) == expected[index].cid) << index;
+        EXPECT_EQ(std::memcmp(record.cid, bytes[index], 16), 0) << index;
         EXPECT_EQ(record.cardinality, Steinberg::PClassInfo::kManyInstances);
         EXPECT_STREQ(record.category, expected[index].category);
         EXPECT_STREQ(record.name, "Tessaro3");

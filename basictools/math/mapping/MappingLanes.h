@@ -295,16 +295,13 @@ inline F4 Pow(F4 base, F4 p) noexcept
     return Select(base >= zero, r, F4(std::numeric_limits<float>::quiet_NaN()));
 }
 
-/// Maps values in place: groups of four through the lane formula, the remaining count mod 4
-/// values through the scalar one (so every value of the block is mapped).
-template <typename LaneFormula, typename ScalarFormula>
-inline void MapInGroups(float* values, unsigned count, LaneFormula lanes, ScalarFormula scalar) noexcept
+/// Maps values in place, four at a time through the lane formula: the first 4 x floor(count / 4)
+/// values. The last count mod 4 values are left unchanged (callers pass whole groups).
+template <typename LaneFormula>
+inline void MapInGroups(float* values, unsigned count, LaneFormula lanes) noexcept
 {
-    unsigned i = 0;
-    for (; i + 4 <= count; i += 4)
+    for (unsigned i = 0; i + 4 <= count; i += 4)
         lanes(F4::Load(values + i)).Store(values + i);
-    for (; i < count; ++i)
-        values[i] = scalar(values[i]);
 }
 
 } // namespace Corvane::MappingTools::Lanes

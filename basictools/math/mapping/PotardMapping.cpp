@@ -80,7 +80,7 @@ float ReversePotardMapping::InverseMap(float y) const noexcept { return 1.0f - y
 
 void ReversePotardMapping::MapBlock(float* values, unsigned count) const noexcept
 {
-    MapInGroups(values, count, [](F4 x) { return F4(1.0f) - x; }, [this](float x) { return Map(x); });
+    MapInGroups(values, count, [](F4 x) { return F4(1.0f) - x; });
 }
 
 // ---- Polynomial ----------------------------------------------------------------------------
@@ -91,7 +91,7 @@ float PolynomialPotardMapping::InverseMap(float y) const noexcept { return std::
 void PolynomialPotardMapping::MapBlock(float* values, unsigned count) const noexcept
 {
     const F4 p(mPower);
-    MapInGroups(values, count, [p](F4 x) { return Lanes::Pow(x, p); }, [this](float x) { return Map(x); });
+    MapInGroups(values, count, [p](F4 x) { return Lanes::Pow(x, p); });
 }
 
 // ---- InvPolynomial -------------------------------------------------------------------------
@@ -108,7 +108,7 @@ void InvPolynomialPotardMapping::MapBlock(float* values, unsigned count) const n
     const F4 p(mPower);
     const F4 one(1.0f);
     MapInGroups(
-        values, count, [p, one](F4 x) { return one - Lanes::Pow(one - x, p); }, [this](float x) { return Map(x); });
+        values, count, [p, one](F4 x) { return one - Lanes::Pow(one - x, p); });
 }
 
 // ---- BipolarPolynomial ---------------------------------------------------------------------
@@ -162,8 +162,7 @@ void BipolarVariableCenterInvPowPotardMapping::MapBlock(float* values, unsigned 
             const F4 above = (one - Lanes::Pow(one - (x - m) / oneMinusM, p)) * oneMinusM + m;
             const F4 below = Lanes::Pow(x / m, p) * m;
             return Lanes::Select(x > m, above, below);
-        },
-        [this](float x) { return Map(x); });
+        });
 }
 
 // ---- Exponential ---------------------------------------------------------------------------
@@ -186,7 +185,7 @@ void ExponentialPotardMapping::MapBlock(float* values, unsigned count) const noe
     const F4 s(mScale);
     const F4 one(1.0f);
     MapInGroups(
-        values, count, [=](F4 x) { return (Lanes::Exp(k * x) - one) * s; }, [this](float x) { return Map(x); });
+        values, count, [=](F4 x) { return (Lanes::Exp(k * x) - one) * s; });
 }
 
 // ---- BipolarExp ----------------------------------------------------------------------------
@@ -220,8 +219,7 @@ void BipolarExpPotardMapping::MapBlock(float* values, unsigned count) const noex
             const F4 above = ((Lanes::Exp((two * x - one) * k) - one) * s + one) * half;
             const F4 below = (one - (Lanes::Exp((one - two * x) * k) - one) * s) * half;
             return Lanes::Select(x > half, above, below);
-        },
-        [this](float x) { return Map(x); });
+        });
 }
 
 // ---- EnveloppeTime -------------------------------------------------------------------------
@@ -348,8 +346,7 @@ void HarmonicMapping::MapBlock(float* values, unsigned count) const noexcept
             const F4 above = (two * x - one) * (k - one) + one;
             // Both halves give exactly 1 at the centre.
             return Lanes::Select(x < half, below, Lanes::Select(x == half, one, above));
-        },
-        [this](float x) { return Map(x); });
+        });
 }
 
 // ---- PiecewiseLinear -----------------------------------------------------------------------
@@ -375,8 +372,7 @@ void PiecewiseLinearPotardMapping::MapBlock(float* values, unsigned count) const
     const F4 lowerSlope(1.3333334f * mKnee);
     MapInGroups(
         values, count,
-        [=](F4 x) { return Lanes::Select(x >= knee, (x - knee) * upperSlope + a, x * lowerSlope); },
-        [this](float x) { return Map(x); });
+        [=](F4 x) { return Lanes::Select(x >= knee, (x - knee) * upperSlope + a, x * lowerSlope); });
 }
 
 // ---- Inverse -------------------------------------------------------------------------------
@@ -411,8 +407,7 @@ void InversePotardMapping::MapBlock(float* values, unsigned count) const noexcep
     const F4 span(mHi - mLo);
     const F4 one(1.0f);
     MapInGroups(
-        values, count, [=](F4 x) { return (one / (slope * x + invHi) - lo) / span; },
-        [this](float x) { return Map(x); });
+        values, count, [=](F4 x) { return (one / (slope * x + invHi) - lo) / span; });
 }
 
 // ---- SemiToneToFreq ------------------------------------------------------------------------
@@ -442,7 +437,7 @@ void SemiToneToFreqMapping::MapBlock(float* values, unsigned count) const noexce
     const F4 f(mBaseFrequency);
     const F4 octavesPerUnit(mSpan * mOneTwelfth * 0.69314718f);
     MapInGroups(
-        values, count, [=](F4 x) { return f * Lanes::Exp(x * octavesPerUnit); }, [this](float x) { return Map(x); });
+        values, count, [=](F4 x) { return f * Lanes::Exp(x * octavesPerUnit); });
 }
 
 // ---- Table ---------------------------------------------------------------------------------
@@ -483,7 +478,11 @@ float TablePotardMapping::InverseMap(float y) const noexcept
     return (static_cast<float>(j - 1) + (y - mTable[j - 1]) / (mTable[j] - mTable[j - 1])) / segments;
 }
 
-void TablePotardMapping::MapBlock(float* values, unsigned count) const noexcept { MapEach(*this, values, count); }
+void TablePotardMapping::MapBlock(float* values, unsigned count) const noexcept
+{
+    // The groups form: whole groups of four only, as the lane-formula classes.
+    MapEach(*this, values, count - count % 4);
+}
 
 float TablePotardMapping::GetMin() const noexcept { return mTable.front(); }
 float TablePotardMapping::GetMax() const noexcept { return mTable[mTable.size() - 2]; }

@@ -25,8 +25,9 @@ public:
     virtual float GetOrder() const noexcept { return 0.0f; }
     /// The second construction parameter; 0 for mappings without one.
     virtual float GetCenter() const noexcept { return 0.0f; }
-    /// Applies Map in place to count values. Audio-rate form: four lanes at a time where the
-    /// curve allows it (polynomial exp/log approximations), any count, no alignment needed.
+    /// Applies Map in place to a block, no alignment needed. The lane-formula ("groups") classes
+    /// map whole groups of four (polynomial exp/log approximations) and leave the last
+    /// count mod 4 values unchanged; the table-driven and bipolar-power ones map every value.
     virtual void MapBlock(float* values, unsigned count) const noexcept = 0;
     /// True when Map yields the parameter's own unit instead of a fraction to be scaled.
     virtual bool IsAbsolute() const noexcept { return false; }

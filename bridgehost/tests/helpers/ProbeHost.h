@@ -17,6 +17,30 @@
 namespace Corvane::BridgeHost::test
 {
 
+/// An emulation that hosts nothing: every operation does nothing and reports no state. Tests
+/// override what they look at.
+class StubFakeHost : public IFakeHost
+{
+public:
+    using IFakeHost::IFakeHost;
+    void Init() override {}
+    void Setup() override {}
+    void Quit() override {}
+    std::string GetVendor() override { return "Corvane"; }
+    std::string GetVersion() override { return {}; }
+    int32_t GetUniqueID() override { return 0; }
+    int32_t GetParameterCount() override { return 0; }
+    bool GetParameterInfo(int32_t, std::string&, float&, bool&) override { return false; }
+    void Process(void* const*) override {}
+    void AddInputChangeForProcessing(int32_t, double) override {}
+    void SetParameter(int32_t, double) override {}
+    void CloseGUI() override {}
+    void CreateGUI(platform::aax::AAX_IViewContainer*) override {}
+    void GetViewSize(float&, float&) override {}
+    bool GetState(uint32_t&, void*, uint32_t) override { return false; }
+    bool SetState(uint32_t, const void*) override { return false; }
+};
+
 /// The AAX controller of the instance: a sample rate and the latencies reported.
 class RecordingAaxController final : public platform::aax::AAX_IController
 {

@@ -194,7 +194,7 @@ void CollectTemplateArguments(TemplateArguments& arguments, const XmlNode* eleme
         const std::string_view name = XmlName(attribute);
         if (name == "id" || name == "predefined-style")
             continue;
-        arguments.mValues.insert_or_assign(std::string(name), AttributeText(attribute));
+        arguments.mValues.emplace(std::string(name), AttributeText(attribute));
     }
 }
 
@@ -271,7 +271,7 @@ void InstantiateComponentTemplate(const XmlNode* instance, const std::string& id
         THROW_CEXCEPTION("template: '" + id + "' nested too deeply");
     const ComponentTemplateDefinition& definition = found->second;
 
-    // The instance's own attributes win over its style's, as for every other element.
+    // The first value collected stays: the style's over the instance's own.
     TemplateArguments arguments;
     if (const XmlNode* style = shared.GetStyleNodeUnchecked(instance))
         CollectTemplateArguments(arguments, style);

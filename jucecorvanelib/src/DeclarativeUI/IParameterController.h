@@ -35,6 +35,8 @@ public:
 
     /// The id of the bound parameter; -1 while released.
     virtual std::int32_t GetParamId() const = 0;
+    /// Whether the controller is bound to a parameter.
+    virtual bool IsValid() const { return GetParamId() >= 0; }
 
     /// The current normalised value.
     virtual float GetNormalizedValue() const = 0;

@@ -189,6 +189,9 @@ public:
     int32_t mTemplateNestingDepth = 0;
     /// Bit 1 of the builder's debug flags.
     bool mDebugFlag = false;
+    /// Lookups that tolerate what a partial GUI lacks: the tutorial player takes missing
+    /// overlay components as none and a missing main parameter as parameter 0.
+    bool mRelaxedLookup = false;
 
     /// Calls `visitor` for every child element in document order, through mChildWalk when set
     /// (which expands the templating elements), else over the plain children.

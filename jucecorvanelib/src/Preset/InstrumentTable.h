@@ -65,6 +65,14 @@ constexpr bool IsContainerInstrument(std::int32_t instrumentId) noexcept
 /// Instruments whose parameter texts are built from their samples (row 0 included).
 inline constexpr std::array<std::uint32_t, 24> kSampleInstrumentIds = {
     0, 15, 22, 26, 34, 35, 52, 53, 60, 66, 67, 69, 71, 75, 77, 78, 82, 84, 86, 87, 89, 96, 101, 102};
+/// The instruments that have samples: the list above without row 0.
+inline constexpr bool HasSampleSlots(std::uint32_t instrumentId)
+{
+    for (std::size_t i = 1; i < kSampleInstrumentIds.size(); ++i)
+        if (kSampleInstrumentIds[i] == instrumentId)
+            return true;
+    return false;
+}
 /// Instruments whose GUI elements without a row are made by the builder's fallback.
 inline constexpr std::array<std::uint32_t, 9> kFallbackWidgetInstrumentIds = {47, 71, 77, 78, 82, 84, 86, 96, 101};
 /// The sample instruments with internal macros; their parameter texts use the first fallback builder.

@@ -177,9 +177,9 @@ ExportResult Export(const fs::path& bundle, std::vector<PresetData>& presets, co
         CLOG("preset", CLog::kError, "Cannot export an empty preset list", bundle.string());
         return {false, "Cannot export an empty preset list"};
     }
+    // The old bundle stays until the new one is written, so a failed export loses nothing.
     if (fs::exists(fs::symlink_status(bundle, error)))
-        CLOG("preset", CLog::kNotice, "This file is already existing, it is replaced by the export: ",
-             bundle.string());
+        CLOG("preset", CLog::kError, "This file is already existing, delete it before exporting: ", bundle.string());
 
     zip::ZipFile zip;
     for (PresetData& preset : presets)
@@ -228,7 +228,7 @@ ExportResult Export(const fs::path& bundle, std::vector<PresetData>& presets, co
     }
     catch (const std::exception& e)
     {
-        CLOG("preset", CLog::kInfo, "No bank image found in path : ", pack, kPngSuffix, ". error : ", e.what());
+        CLOG("preset", CLog::kDebug, "No bank image found in path : ", pack, kPngSuffix, ". error : ", e.what());
     }
 
     std::ostringstream out;

@@ -93,6 +93,9 @@ public:
 
     virtual ~IPresetBrowserView() = default;
 
+    /// Tells the user that some of the installed files are missing (nothing by default).
+    virtual void ShowMissingFilesMessage() {}
+
     // Result list
     /// Rebuilds the result list from the model's result rows.
     virtual void UpdateResultList() = 0;
@@ -128,6 +131,8 @@ public:
     virtual void CloseFilterPanels() = 0;
     /// The result list takes the keyboard focus (after a click in a filter list).
     virtual void FocusResultList() {}
+    /// The result list selects its first row, when it has one, and takes the keyboard focus.
+    virtual void FocusResultListFirstRow() {}
     /// The filter panels close and the search bar, when it is showing, takes the keyboard focus
     /// (with its whole text selected when `selectAll`).
     virtual void FocusSearchBar(bool selectAll) { (void)selectAll; }
@@ -148,6 +153,10 @@ public:
     virtual void LeaveHomePage() = 0;
     /// Stores whether the home page is shown.
     virtual void StoreHomePageState() = 0;
+    /// Raise the view's "OpenGuiPageLiked" and "OpenGuiPageExplore" (the controller keyboard's
+    /// liked filter).
+    virtual void OpenGuiPageLiked() {}
+    virtual void OpenGuiPageExplore() {}
     virtual void RefreshHomePanel() = 0;
 
     // Information

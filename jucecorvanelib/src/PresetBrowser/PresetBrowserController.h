@@ -6,6 +6,7 @@
 #include <future>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,24 @@ class IPresetBrowserView;
 class IBrowserToolbar;
 class IOutputHWManager;
 struct PresetLoadRequest;
+
+/// One entry of a menu the controller offers to the views: a text with its action, a sub-menu
+/// (`subEntries` not empty) or a separator.
+struct ControllerMenuEntry
+{
+    std::string text;
+    std::function<void()> action;
+    std::vector<ControllerMenuEntry> subEntries;
+    bool enabled = true;
+    bool separator = false;
+};
+
+/// A named sub-menu the controller offers to the views.
+struct ControllerMenu
+{
+    std::string name;
+    std::vector<ControllerMenuEntry> entries;
+};
 
 /// An encoder move: whole steps and the fraction of a step turned.
 struct EncoderMove
@@ -183,6 +202,15 @@ public:
     virtual void OnPresetLoadRequested(const std::string&) {}
     /// Hook: the focused row changed.
     virtual void OnFocusedPresetChanged() {}
+    /// Hook: the toolbar shows the selected preset of this path (UTF-8).
+    virtual void OnPresetPathShown(const std::string&) {}
+    /// The sub-menu offered for a clicked result row (none: the selection or the current
+    /// preset); empty here.
+    virtual ControllerMenu BuildRowMenu(std::optional<std::int32_t> row)
+    {
+        (void)row;
+        return {};
+    }
     /// The fraction of encoder turns not yet turned into a step.
     float GetEncoderAccumulator() const noexcept { return mEncoderAccumulator; }
 
@@ -194,6 +222,8 @@ public:
     /// follow. False when the file cannot be read or written.
     virtual bool SetFavorite(const std::string& presetKey, bool liked, bool isCurrent, std::int32_t indexHint,
                              bool updateDatabase);
+    /// Hook: the favourite state shown for the current preset was refreshed.
+    virtual void NotifyFavoriteChange(bool) {}
 
     // Browse tree
     /// The item, title and extra texts of the browse cursor, and whether the item is the

@@ -107,8 +107,8 @@ void PresetInfo::MergeField(int field, const std::string& value)
     if (text == nullptr || IsMixed(static_cast<PresetInfoField>(field)) || *text == value)
         return;
     // The keys name the presets merged so far, this one included: the first one's value is
-    // taken, and a later one that differs, even by being empty where the others are filled,
-    // makes the field mixed (else an edit of the selection would copy one preset's text into all).
+    // taken, and a later one that differs, even by being filled where the first is empty, makes
+    // the field mixed (else an edit of the selection would copy one preset's text into all).
     if (keys.size() <= 1)
     {
         *text = value;

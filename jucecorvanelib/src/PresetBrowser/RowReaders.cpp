@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cstring>
 #include <filesystem>
+#include <stdexcept>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -44,8 +47,21 @@ int ReadSingleText(void* context, int columns, char** texts, char**)
 
 int ReadSingleUnsigned(void* context, int columns, char** texts, char**)
 {
-    if (context && columns == 1)
-        *static_cast<std::uint64_t*>(context) = std::stoull(texts[0] ? texts[0] : "");
+    if (!context || columns != 1)
+        return 0;
+    const char* text = texts[0] ? texts[0] : "";
+    const char* end = text + std::strlen(text);
+    while (text != end && std::isspace(static_cast<unsigned char>(*text)))
+        ++text;
+    if (text != end && *text == '+')
+        ++text;
+    std::uint64_t value = 0;
+    const auto [last, error] = std::from_chars(text, end, value);
+    if (error == std::errc::result_out_of_range)
+        throw std::out_of_range("stoul argument out of range");
+    if (error != std::errc() || last == text)
+        throw std::invalid_argument("invalid stoul argument");
+    *static_cast<std::uint64_t*>(context) = value;
     return 0;
 }
 

@@ -355,6 +355,7 @@ void BrowserToolbarPreset::ShowPresetSelection()
         return;
     mPendingPresetPath = model.currentPath;
     mPendingPreset = model.currentPreset;
+    controller.OnPresetPathShown(mPendingPresetPath);
     CLOG("preset", CLog::kNotice, "PreviousNextReloadTimer Selected : ", mPendingPreset.pack, ",",
          mPendingPreset.name);
     if (mPresetButton != nullptr)
@@ -615,7 +616,7 @@ void BrowserToolbarPreset::UpdateFavoriteButton()
 {
     if (mFavoriteButton != nullptr && mPresetManager != nullptr)
         mFavoriteButton->SetToggleState(mPresetManager->GetEditedPreset().id.isFavorite);
-    RequireController();
+    RequireController().NotifyFavoriteChange(false);
 }
 
 void BrowserToolbarPreset::UpdateBanner()

@@ -10,6 +10,7 @@
 // (BrowserToolbarPresetMenus.cpp) and preset export and import (BrowserToolbarPresetTransfer.cpp).
 
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
+#include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/PresetBrowser/IBrowserViews.h"
 #include "jucecorvanelib/src/PresetBrowserViews/PresetPopupMenu.h"
@@ -154,6 +155,9 @@ public:
     std::vector<std::string> GetMenuTargets(const PresetDataId& preset);
     void ShowOpeningPresetConfirmation();
     bool WriteOpeningPreset();
+    /// The name of the variation index in `variations`' name list; empty without a list or for
+    /// an index outside it.
+    static std::string VariationName(const VariationInfo* variations, std::int32_t index);
     void OpenSoundDesignerWindow();
     void OpenTutorialEditorWindow();
     void RequestGuiRebuild(bool withFlag);

@@ -3,12 +3,14 @@
 // still exists (a GUI rebuild may delete it while the menu is open).
 
 #include "jucecorvanelib/src/PresetBrowserViews/BrowserToolbarPreset.h"
+#include "jucecorvanelib/src/PresetBrowserViews/ControllerMenuView.h"
 
 #include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/builder/BaseView.h"
 #include "jucecorvanelib/src/builder/UIBuilder.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
+#include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/sounddesign/window/SoundDesignerWindow.h"
 #include "jucecorvanelib/src/sounddesign/window/TabPresetValidator.h"
@@ -341,7 +343,12 @@ void BrowserToolbarPreset::ShowPresetInfoMenu()
     AddDeleteEntry(menu);
     AddTagEntries(menu, preset);
     AddPlaylistEntries(menu, preset);
-    // The browser controllers of this product offer no row menu of their own.
+    const ControllerMenu rowMenu = RequireController().BuildRowMenu(std::nullopt);
+    if (HasMenuEntry(rowMenu.entries))
+    {
+        menu.addSeparator();
+        menu.addSubMenu(Utf8ToJuce(rowMenu.name), ToPopupMenu(rowMenu.entries));
+    }
     const juce::Point<int> mouse = juce::Desktop::getMousePosition();
     MenuRunner::Show(menu, *this, {},
                      juce::PopupMenu::Options().withTargetComponent(this).withTargetScreenArea({mouse.x, mouse.y, 1, 1}));
@@ -378,8 +385,9 @@ void BrowserToolbarPreset::ShowOpeningPresetConfirmation()
 bool BrowserToolbarPreset::WriteOpeningPreset()
 {
     PresetData preset = mPresetManager->GetCurrentPresetData();
-    // The opening preset's file is named by the preset's variation; this instrument has none.
-    const fs::path path = fs::u8path(GetDefaultPresetFilePath(""));
+    const std::string variation =
+        VariationName(FindVariationInfo(kProductInstrumentId), preset.id.instrumentVariation);
+    const fs::path path = fs::u8path(GetDefaultPresetFilePath(variation));
     std::error_code error;
     fs::create_directories(path.parent_path(), error);
     if (!PresetData::WritePresetFile(path, preset))
@@ -389,6 +397,13 @@ bool BrowserToolbarPreset::WriteOpeningPreset()
         return false;
     }
     return true;
+}
+
+std::string BrowserToolbarPreset::VariationName(const VariationInfo* variations, std::int32_t index)
+{
+    if (variations == nullptr || index < 0 || static_cast<std::size_t>(index) >= variations->names.size())
+        return {};
+    return variations->names[static_cast<std::size_t>(index)];
 }
 
 // ---- tool windows and rebuilds ----------------------------------------------------------------------

@@ -103,8 +103,9 @@ juce::File StartFolder(const juce::File& lastFolder)
 
 
 /// After an import that brought presets: their banks become the bank filter (with
-/// `updateFilters`) and a single preset of the current instrument is loaded.
-void ShowImportedPresets(IPresetManager& manager, PresetBrowserController& controller, PresetBrowser* panel,
+/// `updateFilters`) and a single preset of the current instrument is loaded. False for a
+/// single preset of another instrument (kept in the database, but no successful import).
+bool ShowImportedPresets(IPresetManager& manager, PresetBrowserController& controller, PresetBrowser* panel,
                          bool updateFilters, const std::vector<PresetData>& imported)
 {
     if (updateFilters)
@@ -117,16 +118,15 @@ void ShowImportedPresets(IPresetManager& manager, PresetBrowserController& contr
             panel->ShowBankName(banks.front());
     }
     if (imported.size() != 1)
-        return;
-    // A preset of another instrument is imported all the same; only loading it is left out.
+        return true;
     const PresetDataId& id = imported.front().id;
     const std::int32_t current = manager.GetEditedPreset().id.instrumentId;
     if (current != kHostMultiInstrumentId && current != id.instrumentId)
-        return;
+        return false;
     const fs::path root = fs::u8path(GetPresetsFolder()) / GetInstrumentName(static_cast<std::uint32_t>(id.instrumentId), true);
     const std::optional<fs::path> path = GetSafePresetPath(root, id, manager.IsSoundDesignMode());
     if (!path)
-        return;
+        return true;
     PresetLoadRequest request;
     request.path = *path;
     request.slot = 0;
@@ -135,6 +135,7 @@ void ShowImportedPresets(IPresetManager& manager, PresetBrowserController& contr
     request.markModified = false;
     request.asynchronous = 0;
     manager.RequestPresetLoad(request);
+    return true;
 }
 
 } // namespace
@@ -272,7 +273,7 @@ bool BrowserToolbarPreset::Import(const std::wstring& path)
         if (ok)
         {
             mPresetManager->AddPresetsToDataBase(imported, true);
-            ShowImportedPresets(*mPresetManager, controller, mBrowserPanel, mUpdateFiltersAfterImport, imported);
+            ok = ShowImportedPresets(*mPresetManager, controller, mBrowserPanel, mUpdateFiltersAfterImport, imported);
         }
     }
     catch (const std::exception& e)

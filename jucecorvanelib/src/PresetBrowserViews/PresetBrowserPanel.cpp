@@ -133,9 +133,12 @@ void PresetBrowser::RegisterSignalsAndSlots()
     RegisterSignal<void()>("FlashMidiLed", &flashMidiLed);
 
     PresetBrowserController& c = Controller();
-    RegisterSlot<void(const std::string&, int)>("SetSelectedPreset",
-                                                [&c](const std::string&, int index) { c.LoadResultAt(index); });
+    RegisterSlot<void(const std::string&, int)>("SetSelectedPreset", [this, &c](const std::string&, int index) {
+        SwitchToFilterMode(true);
+        c.LoadResultAt(index);
+    });
     RegisterSlot<void()>("ClearAllFilters", [this, &c] {
+        SwitchToFilterMode(false);
         c.ClearAllFilters(true);
         if (mResultList != nullptr)
             mResultList->ScrollToRow(0);
@@ -163,8 +166,7 @@ void PresetBrowser::RegisterSignalsAndSlots()
         c.shuffle = on > 0;
         c.RefreshResults(true, true);
     });
-    // The browser has no separate filter mode: the results always follow the filters.
-    RegisterSlot<void()>("SwitchToFilterModePreset", [] {});
+    RegisterSlot<void()>("SwitchToFilterModePreset", [this] { SwitchToFilterMode(true); });
     RegisterSlot<void()>("SetHomeMode", [this, &c] {
         CloseFilterPanels();
         c.SetBrowseMode(0, true);
@@ -183,7 +185,10 @@ void PresetBrowser::RegisterSignalsAndSlots()
         c.SetBrowseMode(2, true);
     });
     RegisterSlot<void(int)>("ToggleUserMode", [this](int on) { SetUserFilter(on != 0); });
-    RegisterSlot<void()>("SelectFirstPreset", [&c] { c.LoadResultAt(0); });
+    RegisterSlot<void()>("SelectFirstPreset", [this, &c] {
+        SwitchToFilterMode(true);
+        c.LoadResultAt(0);
+    });
     RegisterSlot<void()>("FocusResultList", [this] { FocusResultList(); });
     RegisterSlot<void(int)>("FocusSearchBar", [this](int selectAll) {
         if (!mSkipNextSearchFocus && !IsOn(mHomePageButton))
@@ -288,7 +293,17 @@ void PresetBrowser::InitAfterAllGUILoaded()
 {
     SmartComponent::InitAfterAllGUILoaded();
     if (mShared != nullptr)
+    {
         mMessagePopup = mShared->GetRequiredComponentAs<MessagePopup>("MessagePopup", "", "");
+        if (const auto shot = mShared->mComponents.find(kBeautyShotName);
+            shot != mShared->mComponents.end() && shot->second != nullptr)
+            shot->second->SetImagePath("bg-image",
+                                       "__SHARED__/images/qm8_images/bmp/__SIZE__/instruments/" +
+                                           GetProductInstrumentName() + ".png",
+                                       true);
+    }
+    if (mPresetManager != nullptr)
+        mPresetManager->SetReservedInternalParam11(1.0f); // the browse-mode parameter: filters
     ResetFilterVisibility();
     PresetBrowserController& c = Controller();
     // A tab group turns its first tab on without a toggle signal: the list under it lists its items.
@@ -351,15 +366,9 @@ void PresetBrowser::FillResultRows(std::vector<SBrowserRow>& rows)
     int choice = 0;
     if (mResultHeader != nullptr && mResultHeader->GetColumns().size() >= 3)
         choice = static_cast<int>(mResultHeader->GetColumns()[2].mOptionIndex);
+    // The stored preference is checked against the column's choices when applied.
     if (choice < 0 || choice > 2)
-    {
-        // A stale stored preference: the designers stay shown rather than no rows at all.
-        static bool logged = false;
-        if (!std::exchange(logged, true))
-            CLog::GetInstance().Log("gui", CLog::kWarning,
-                                    "Result list column entry " + std::to_string(choice) + " unknown, designers shown");
-        choice = 0;
-    }
+        return;
     for (const ResultRow& result : model.results)
     {
         const PresetDataId& id = result.preset;
@@ -776,6 +785,12 @@ void PresetBrowser::FocusResultList()
         mResultList->ShowAndFocus();
 }
 
+void PresetBrowser::FocusResultListFirstRow()
+{
+    if (mResultList != nullptr)
+        mResultList->SelectFirstRowAndFocus();
+}
+
 void PresetBrowser::SetCurrentTag(const std::string& name)
 {
     if (mCurrentTagTitle == nullptr)
@@ -789,9 +804,29 @@ void PresetBrowser::SetCurrentTag(const std::string& name)
         output->RefreshBrowserLists();
 }
 
+void PresetBrowser::SwitchToFilterMode(bool showExplore)
+{
+    PresetBrowserController& c = Controller();
+    if (c.IsHardwareBrowsing())
+    {
+        PresetDataId focused;
+        c.LeaveBrowseMode(focused, false);
+    }
+    if (mPresetManager != nullptr)
+        mPresetManager->SetReservedInternalParam11(1.0f);
+    if (!showExplore || c.GetBrowserView() != this)
+        return;
+    CloseFilterPanels();
+    if (IsOn(mSoundBanksButton) || IsOn(mLikedSoundsButton))
+        return;
+    mSkipNextSearchFocus = IsHomePageShown();
+    mOpenGuiPageExplore();
+}
+
 void PresetBrowser::SelectPackInBrowser(const std::string& name, bool fromUser)
 {
     PresetBrowserController& c = Controller();
+    SwitchToFilterMode(true);
     if (c.banks.items.empty() || c.banks.items.front().empty())
         return;
     c.SetBrowseMode(0, false);

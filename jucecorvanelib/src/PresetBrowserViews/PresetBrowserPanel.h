@@ -40,6 +40,8 @@ class PresetBrowser : public DeclarativeUI::SmartComponent,
 public:
     static constexpr const char* kResultListName = "PRL Body";
     static constexpr const char* kMissingController = "The preset Browser Controller hasn't been created yet";
+    /// The shared component that shows the product's instrument picture.
+    static constexpr const char* kBeautyShotName = "Info Beauty Shot";
 
     /// Throws std::runtime_error (kMissingController) when the manager has no browser controller.
     PresetBrowser(const std::string& name, IPresetManager* presetManager);
@@ -67,9 +69,13 @@ public:
     void SelectRowInResultList(int row, bool scroll);
     void ResetSearchAndActiveFilters();
     void SelectPackInBrowser(const std::string& name, bool fromUser);
+    /// Ends step browsing and sets the browse-mode parameter to filters; with `showExplore`
+    /// the filter panels close and, unless the banks or liked view is on, the Explore page is
+    /// asked for ("OpenGuiPageExplore").
+    void SwitchToFilterMode(bool showExplore);
     /// Emits "SetBankName" with the bank and "SetBankImage" with its image.
     void ShowBankName(const std::string& name);
-    void ShowMissingFilesMessage();
+    void ShowMissingFilesMessage() override;
     void HandleTabSwitch(int tab);
     void SetUserFilter(bool on);
     void FocusSearchBar(bool selectAll) override;
@@ -122,9 +128,12 @@ public:
     void CloseActiveFiltersDisplay() override;
     void SetFilterPanelShown(bool shown) override;
     void FocusResultList() override;
+    void FocusResultListFirstRow() override;
     void ShowHideResultButton(bool show) override { mShowHideResultButton(show ? 1 : 0); }
     void LeaveHomePage() override;
     void StoreHomePageState() override {}
+    void OpenGuiPageLiked() override { mOpenGuiPageLiked(); }
+    void OpenGuiPageExplore() override { mOpenGuiPageExplore(); }
     void RefreshHomePanel() override {}
     void SetInfoLabel(const std::string&) override {}
     void ShowInfoComponent(bool) override {}

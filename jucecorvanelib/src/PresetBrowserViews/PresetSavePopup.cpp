@@ -85,6 +85,9 @@ PresetLibraryController& PresetSavePopup::RequireLibrary() const
 void PresetSavePopup::InitAfterAllGUILoaded()
 {
     ATopLevelComponent::InitAfterAllGUILoaded();
+    // A part's GUI saves through the main GUI's popup: nothing to bind here.
+    if (mShared.mSlotIndex != 0)
+        return;
     const std::string name = getName().toStdString();
     const auto child = [&](const char* suffix) { return GetChild(name + suffix, true); };
     mNameEditor = dynamic_cast<TextBox*>(child(" Save Preset Name Editor"));

@@ -2,10 +2,12 @@
 
 #include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
+#include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserConstants.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/PresetBrowser/TagFile.h"
+#include "jucecorvanelib/src/PresetBrowserViews/ControllerMenuView.h"
 #include "jucecorvanelib/src/PresetBrowserViews/SearchResultDialog.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/Utils/PostWhileAlive.h"
@@ -17,6 +19,7 @@
 #include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
+#include <optional>
 #include <climits>
 
 namespace Corvane::JuceCorvaneLib
@@ -309,7 +312,7 @@ void PresetsResultList::mouseUp(const juce::MouseEvent& event)
         ResultList::mouseUp(event);
         return;
     }
-    if (event.mods.isRightButtonDown())
+    if (event.mods.isRightButtonDown() && !IsEffectInstrument(mProductInstrumentId))
     {
         ShowContextMenu(event);
         return;
@@ -410,8 +413,12 @@ void PresetsResultList::ShowContextMenu(const juce::MouseEvent& event)
 {
     const int row = std::clamp(GetRowAtY(event.y), 0, NumRows());
     std::vector<int> target;
+    std::optional<std::int32_t> passedRow;
     if (mSelection.size() <= 1)
+    {
         target = {row};
+        passedRow = row;
+    }
     else
         target = mSelection;
     if (IsValidRow(row) && !mRows[static_cast<std::size_t>(row)].texts[0].empty() && !IsSelected(row))
@@ -472,6 +479,9 @@ void PresetsResultList::ShowContextMenu(const juce::MouseEvent& event)
         });
         menu.addSubMenu("Add To Playlist", playlists);
     }
+    const ControllerMenu rowMenu = controller.BuildRowMenu(passedRow);
+    if (const juce::PopupMenu sub = ToPopupMenu(rowMenu.entries); HasEnabledItem(sub))
+        menu.addSubMenu(Utf8ToJuce(rowMenu.name), sub);
     AddBanksMenu(menu, selection.paths);
 
     MenuRunner::Show(menu, *this, [this, selection](int result) {

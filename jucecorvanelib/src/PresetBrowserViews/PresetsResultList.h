@@ -6,6 +6,7 @@
 // banks, deleting with confirmation, dragging presets out, and the count and accessibility texts.
 // The browser panel fills its rows and listens to it. Message thread only.
 
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/PresetBrowserViews/IPresetDragSource.h"
 #include "jucecorvanelib/src/widgets/dialogs/PopupsHelper.h"
 #include "jucecorvanelib/src/widgets/base/Glyphs.h"
@@ -116,6 +117,8 @@ public:
     bool IsInHeartZone(int x) const;
 
     void SetUsesPlaylists(bool uses) noexcept { mUsesPlaylists = uses; }
+    /// The product's instrument; an effect product offers no context menu.
+    void SetProductInstrumentId(std::int32_t id) noexcept { mProductInstrumentId = id; }
     void SetFeaturedOffsetX(int offset) noexcept { mFeaturedOffsetX = offset; }
     void SetFavoriteX(int x) noexcept { mFavoriteX = x; }
     int GetLayoutMode() const noexcept { return mLayoutMode; }
@@ -161,6 +164,7 @@ private:
     std::unique_ptr<PresetsResultListController> mController;
     int mLayoutMode;
     bool mUsesPlaylists = true;
+    std::int32_t mProductInstrumentId = kProductInstrumentId;
     int mFeaturedOffsetX = kDefaultFeaturedOffsetX;
     int mFavoriteX = -1;
     DeclarativeUI::SShared* mShared = nullptr;

@@ -512,7 +512,7 @@ void SimpleFilledComponent::ApplyItemColours(Button& item)
     if (IsSet(mInfo.mItemDisableColour))
         item.SetDisabledColour(juce::Colour(mInfo.mItemDisableColour));
     item.SetBorderColour(Border().GetColour());
-    item.Border().SetThickness(static_cast<float>(mInfo.mItemBorderThickness));
+    item.Border().SetThickness(static_cast<float>(mInfo.mItemBorderThickness) * GetScale());
     if (IsSet(mInfo.mItemHoverColour))
     {
         item.HoverDrawable().SetBackgroundColour(juce::Colour(mInfo.mItemHoverColour));
@@ -544,8 +544,6 @@ void SimpleFilledComponent::ApplyBorderHighlight(Button& item)
     if (!ListDrawsBorder())
         return;
     item.SetBorderFlag(true);
-    ButtonToggleAttributes unchanged; // only the border colours change below
-    (void)unchanged;
     const juce::Colour active = IsSet(mInfo.mBorderActiveColour) ? juce::Colour(mInfo.mBorderActiveColour)
                                                                  : juce::Colour(mInfo.mTextActiveColour);
     item.HoverDrawable().SetBorderColour(IsSet(mInfo.mBorderHoverColour) ? juce::Colour(mInfo.mBorderHoverColour)
@@ -836,8 +834,16 @@ void SimpleFilledComponent::Reorganize()
                                      static_cast<float>(static_cast<int>(mRowCount) * (mInfo.mItemHeight + 1) + margin) * s);
         setSize(getWidth(), height);
     }
+    LayoutFirstChild();
     Emit(mReorganized);
     mReorganizing = false;
+}
+
+void SimpleFilledComponent::LayoutFirstChild()
+{
+    // The base layout places the declared children only; the item slots are the list's own.
+    if (GetChildAt(0) != nullptr)
+        SmartComponent::UpdateChildrenBounds();
 }
 
 std::size_t SimpleFilledComponent::LayoutGrid(int columns)

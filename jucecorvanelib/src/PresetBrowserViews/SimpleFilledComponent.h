@@ -322,6 +322,8 @@ private:
     void UpdateTitle(EditableButton& item, const std::string& name, bool selected, bool matching);
     std::size_t LayoutGrid(int columns);
     int LayoutFlow();
+    /// The first declared child takes its declared place inside the list's bounds again.
+    void LayoutFirstChild();
     void PositionSeparators();
     void ShowWithChildren(juce::Component& component, bool visible);
     std::string JoinedSelectedNames() const;

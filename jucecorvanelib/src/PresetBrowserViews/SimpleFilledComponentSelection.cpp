@@ -227,7 +227,7 @@ bool SimpleFilledComponent::keyPressed(const juce::KeyPress& key)
         if (backwards || forwards)
         {
             if (listFocused)
-                FocusFirstButton(true);
+                FocusFirstButton(forwards);
             else
                 MoveFocus(forwards);
             handled = true;

@@ -142,14 +142,15 @@ void ISmartFilledBank<T>::onSmartComponentClicked(SmartComponent* component, con
     if (item == nullptr)
         return;
     const std::string bank = item->GetText();
+    const std::string clicked = item->getName().toStdString();
     const juce::PopupMenu menu = BuildMenu(bank);
     if (menu.getNumItems() == 0)
         return;
     const juce::Component::SafePointer<juce::Component> self(this);
     MenuRunner::Show(menu, *item,
-                     [self, bank](int id) {
+                     [self, bank, clicked](int id) {
                          if (auto* list = dynamic_cast<ISmartFilledBank*>(self.getComponent()))
-                             list->RunMenuChoice(id, bank);
+                             list->RunMenuChoice(id, bank, clicked);
                      },
                      juce::PopupMenu::Options().withTargetComponent(item).withMinimumWidth(item->getWidth()));
 }
@@ -191,8 +192,9 @@ template <class T> juce::PopupMenu ISmartFilledBank<T>::BuildMenu(const std::str
     return menu;
 }
 
-template <class T> void ISmartFilledBank<T>::RunMenuChoice(int id, const std::string& bank)
+template <class T> void ISmartFilledBank<T>::RunMenuChoice(int id, const std::string& bank, const std::string& clicked)
 {
+    const std::string& logged = clicked.empty() ? bank : clicked;
     PresetLibraryController* library = Library();
     if (library == nullptr)
         return;
@@ -203,7 +205,7 @@ template <class T> void ISmartFilledBank<T>::RunMenuChoice(int id, const std::st
     case kDeleteBank:
         if (MessagePopup* popup = Popup())
         {
-            CLOG("gui", CLog::kInfo, "Right-Click - Delete ", bank);
+            CLOG("gui", CLog::kInfo, "Right-Click - Delete ", logged);
             mPendingBank = bank;
             popup->SetType(IMessagePopup::kDelete);
             popup->SetMessage("Are you sure you want to delete bank " + bank +
@@ -240,12 +242,12 @@ template <class T> void ISmartFilledBank<T>::RunMenuChoice(int id, const std::st
         }
         break;
     case kExportBank:
-        CLOG("gui", CLog::kInfo, "Right-Click - Export ", bank);
+        CLOG("gui", CLog::kInfo, "Right-Click - Export ", logged);
         if (auto* toolbar = dynamic_cast<BrowserToolbarPreset*>(library->GetToolbar()))
             toolbar->ExportBank(bank);
         break;
     case kImportImage:
-        CLOG("gui", CLog::kInfo, "Right-Click - Import Pack Image ", bank);
+        CLOG("gui", CLog::kInfo, "Right-Click - Import Pack Image ", logged);
         {
             const juce::Component::SafePointer<juce::Component> self(this);
             (mChooseImage ? mChooseImage : ChooseImageFile)([self, bank](const juce::File& file) {

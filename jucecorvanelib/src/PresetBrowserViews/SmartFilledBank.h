@@ -63,7 +63,8 @@ public:
 
     /// The menu of a bank item (empty for factory banks and when it cannot be offered).
     juce::PopupMenu BuildMenu(const std::string& bank);
-    void RunMenuChoice(int id, const std::string& bank);
+    /// `clicked`: the name of the clicked item, which the logs name (the bank's when empty).
+    void RunMenuChoice(int id, const std::string& bank, const std::string& clicked = {});
     /// Imports `file` as the bank's image: its centred square.
     void ImportImage(const std::string& bank, const juce::File& file);
     const std::string& GetPendingBank() const noexcept { return mPendingBank; }

@@ -144,7 +144,7 @@ void SmartSearchBarPresetBrowser::FocusResults()
 {
     IPresetBrowserView* view = mController.GetBrowserView();
     if (view != nullptr && view->HasResultList())
-        view->FocusResultList();
+        view->FocusResultListFirstRow();
 }
 
 bool SmartSearchBarPresetBrowser::ApplyResult(std::int64_t index)
@@ -218,10 +218,9 @@ bool SmartSearchBarPresetBrowser::keyPressed(const juce::KeyPress& key)
         {
             const int caret = editor.getCaretPosition();
             const int length = editor.getTotalNumChars();
-            // Right leaves the text only from its end, so the caret can still reach the last
-            // character's far side.
+            // Right already leaves the text from before its last character.
             if (plain && ((code == juce::KeyPress::leftKey && caret == 0) ||
-                          (code == juce::KeyPress::rightKey && (length == 0 || caret >= length))))
+                          (code == juce::KeyPress::rightKey && (length == 0 || caret >= length - 1))))
                 MoveToActiveFilters(code == juce::KeyPress::rightKey);
             else if (code == juce::KeyPress::tabKey)
             {

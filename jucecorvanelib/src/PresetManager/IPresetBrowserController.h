@@ -55,6 +55,27 @@ public:
         (void)id, (void)file;
         return false;
     }
+
+    // Slot hooks of the mapping manager; this instrument's browser takes no part in them.
+    /// A hardware select button asks for slot `button` while `selected` is selected; true when
+    /// the browser takes the selection.
+    virtual bool ProcessHwEventToSelectSlot(std::uint32_t selected, std::int32_t button)
+    {
+        (void)selected, (void)button;
+        return false;
+    }
+    /// The GUI selected `slot` through "MapControllerTab".
+    virtual bool OnSlotSelected(std::uint32_t slot)
+    {
+        (void)slot;
+        return true;
+    }
+    /// `slot` became the selected slot after a preset load.
+    virtual bool OnSlotSelectedAfterPresetLoad(std::uint32_t slot)
+    {
+        (void)slot;
+        return false;
+    }
 };
 
 } // namespace Corvane::JuceCorvaneLib

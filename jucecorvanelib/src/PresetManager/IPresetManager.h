@@ -32,6 +32,7 @@ namespace Corvane::JuceCorvaneLib
 {
 
 class PresetLoader;
+class PresetValidationReport;
 class IPresetManagerMessageListener;
 class IUndoSystem;
 class IUndoSystemGetter;
@@ -240,6 +241,12 @@ public:
     virtual void SetSoundDesignMode(bool on) { (void)on; }
     virtual bool HasSoundDesignMarker() const { return false; }
     virtual bool IsValidatorMode() const { return false; }
+    /// The product's own checks of a preset with samples during pack validation; issues go into
+    /// `errors`. This product has none.
+    virtual void ValidateProductPreset(PresetValidationReport& errors, const PresetData& preset)
+    {
+        (void)errors, (void)preset;
+    }
     /// Whether the information viewer leaves out its characteristic set lists.
     virtual bool AreCharacteristicSetsHidden() const { return false; }
     virtual void SetReservedInternalParam11(float value) { (void)value; }
@@ -248,6 +255,9 @@ public:
     virtual void SetReservedVstParam13(float value) { (void)value; }
     virtual float GetReservedVstParam13() const { return 0.0f; }
     virtual bool IsRestoringState() const { return false; }
+    /// Whether the current preset is locked by the preset manager's own rule; this preset
+    /// manager locks none.
+    virtual bool IsCurrentPresetLocked() const { return false; }
     virtual bool IsLoaderBusy() const { return false; }
     virtual bool IsPresetLoading() const { return false; }
     /// Whether a slot is changing its engine in a preset transition (both may play meanwhile).

@@ -66,8 +66,7 @@ bool GetSampleHelper(const std::uint32_t& instrumentId, SampleHelper& helper, co
         if (!helper.samples.empty())
             return true;
     }
-    if (!found && std::find(kSampleInstrumentIds.begin() + 1, kSampleInstrumentIds.end(), instrumentId) !=
-                      kSampleInstrumentIds.end())
+    if (!found && HasSampleSlots(instrumentId))
         CLOG("sample", CLog::kError, __FILE__, ":", __LINE__, " The instrument ", name,
              " has samples but no samplesmanager node defined in SamplesParameters.xml");
     return false;

@@ -341,6 +341,8 @@ void SoundStoreController::setStoreComponent(IStorePage* page)
     };
     bind(promotionsList, page->FindList("Sound Banks Promos List"));
     bind(packsList, page->FindList("Sound Banks List"));
+    if (IPresetBrowserView* browser = GetBrowserView())
+        bind(packsList, browser->FindFilterView("Home Store Preview Banks List"));
     bind(libraryList, page->FindList("My Library List"));
     bind(cartList, page->GetCartList());
     bind(freeList, page->FindList("Free Banks List"));

@@ -1,17 +1,21 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace Corvane::JuceCorvaneLib
 {
 
-/// "tmp/<random>" under the writable resources folder (the bundle itself may be read-only);
-/// empty while no resources folder is known. Nothing is created.
+/// "tmp/<%%%%-%%%%-%%%%-%%%% in random hex digits>" under the writable resources folder (the
+/// bundle itself may be read-only), a name drawn again while it is taken; empty while no
+/// resources folder is known, and empty and logged on a file-system error. Nothing is created.
 std::filesystem::path MakeTemporaryFolderPath();
+/// The same under `root`, with names from `drawName`.
+std::filesystem::path MakeTemporaryFolderPath(const std::string& root, const std::function<std::string()>& drawName);
 /// Creates the folder and its parents; false (with the system message) when it fails.
 bool CreateTemporaryFolder(const std::filesystem::path& folder, std::string& error);
-/// Removes a folder with everything in it when it exists; false on a file-system error.
+/// Removes a folder with everything in it when it exists; false, logged, on a file-system error.
 bool RemoveFolderIfExists(const std::filesystem::path& folder) noexcept;
 
 /// The store's private download folder: its path is chosen at construction, the folder made on

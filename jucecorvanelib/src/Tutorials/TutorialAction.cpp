@@ -126,7 +126,8 @@ TutorialAction* TutorialAction::Create(const XmlNode* element, const std::string
 
     const DeclarativeUI::ParametersAttributes attributes =
         DeclarativeUI::GetParametersAttributes(element, name, shared, "param");
-    paramIds.insert(paramIds.begin(), attributes.mParamId);
+    paramIds.insert(paramIds.begin(),
+                    attributes.mParamId == -1 && shared.mRelaxedLookup ? 0 : attributes.mParamId);
     return new TutorialAction(name, std::move(listTitle), presetManager, paramIds, std::move(catalogue), shared,
                               folder);
 }
@@ -187,23 +188,24 @@ TutorialAction::~TutorialAction() = default;
 void TutorialAction::onAllGUILoaded()
 {
     const std::string& name = GetListenerName();
+    const bool relaxed = mShared.mRelaxedLookup;
     mFocus = FindComponentAs<TutoFocusComponent>(mShared, name + "_Focus");
-    if (mFocus == nullptr)
+    if (mFocus == nullptr && !relaxed)
         THROW_CEXCEPTION("TutoFocusComponent " + name + "_Focus not found .");
     mMain = FindComponentAs<SmartComponent>(mShared, name + "_Main");
-    if (mMain == nullptr)
+    if (mMain == nullptr && !relaxed)
         THROW_CEXCEPTION("Tuto_ " + name + " not found .");
     mList = FindComponentAs<TutoListComponent>(mShared, "Tuto_List");
-    if (mList == nullptr)
+    if (mList == nullptr && !relaxed)
         THROW_CEXCEPTION("Tuto_List not found .");
     mTextDisplay = FindComponentAs<TutoTextDisplay>(mShared, name + "_TextDisplay");
-    if (mTextDisplay == nullptr)
+    if (mTextDisplay == nullptr && !relaxed)
         THROW_CEXCEPTION("TutoTextDisplay " + name + "_TextDisplay not found.");
     mTitle = FindComponentAs<SmartComponent>(mShared, name + "_Title");
-    if (mTitle == nullptr)
+    if (mTitle == nullptr && !relaxed)
         THROW_CEXCEPTION("TutoTitle " + name + "_Title not found.");
     mTextViewport = FindComponentAs<ZoomableComponent>(mShared, "Tuto Text Viewport");
-    if (mTextViewport == nullptr)
+    if (mTextViewport == nullptr && !relaxed)
         THROW_CEXCEPTION("Tuto Text Viewport from tuto-gui-generated not found.");
 
     mAnimators.clear();
@@ -212,7 +214,8 @@ void TutorialAction::onAllGUILoaded()
             mAnimators.push_back(animator);
 
     ReloadTutos(mShared);
-    mFocus->WatchTopLevelComponents();
+    if (mFocus != nullptr)
+        mFocus->WatchTopLevelComponents();
     ShowPrompt(DecidePrompt());
 }
 

@@ -30,7 +30,19 @@ DeclarativeUI::SmartComponent* CreateWidget(UIBuilder& builder, const XmlNode* e
 DeclarativeUI::ISmartComponentListener* CreatePlayer(UIBuilder& builder, const XmlNode* element,
                                                      const std::string& title)
 {
-    return TutorialAction::Create(element, title, builder.GetPresetManager(), builder.GetShared());
+    DeclarativeUI::ISmartComponentListener* action =
+        TutorialAction::Create(element, title, builder.GetPresetManager(), builder.GetShared());
+    if (action != nullptr)
+        builder.SetTutorialAction(action);
+    return action;
+}
+
+DeclarativeUI::SmartComponent* CreateZoneSelection(UIBuilder& builder, const XmlNode* element, const std::string& title,
+                                                   bool& /*buildChildren*/)
+{
+    DeclarativeUI::SmartComponent* zones = TutoZoneSelection::Create(element, title, builder.GetShared());
+    builder.SetTutorialZoneSelection(zones);
+    return zones;
 }
 
 } // namespace
@@ -41,7 +53,7 @@ void AddTutorialCreators(UIBuilder& builder)
         {TutoFocusComponent::kTag, &CreateWidget<TutoFocusComponent, false>},
         {TutoListComponent::kTag, &CreateWidget<TutoListComponent, true>},
         {TutoTextDisplay::kTag, &CreateWidget<TutoTextDisplay, true>},
-        {TutoZoneSelection::kTag, &CreateWidget<TutoZoneSelection, false>},
+        {TutoZoneSelection::kTag, &CreateZoneSelection},
     });
     builder.AddActionCreators({{TutorialAction::kTag, &CreatePlayer}});
     // The preset toolbar's developer menu opens the tutorial editor over this GUI.

@@ -1,6 +1,8 @@
 #include "jucecorvanelib/src/builder/UIBuilder.h"
 
+#include "jucecorvanelib/src/builder/ViewComp.h"
 #include "jucecorvanelib/src/graphics/AColour.h"
+#include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 #include "jucecorvanelib/src/graphics/ALookAndFeel.h"
 #include "jucecorvanelib/src/DeclarativeUI/ColorSelector.h"
 #include "jucecorvanelib/src/DeclarativeUI/CpuMeter.h"
@@ -32,6 +34,7 @@
 #include <cstdlib>
 #include <set>
 #include <stdexcept>
+#include <string_view>
 
 namespace Corvane::JuceCorvaneLib::DeclarativeUI
 {
@@ -426,6 +429,7 @@ bool UIBuilder::ReadDocument(const std::string& path, const XmlNode* components)
             SmartComponent::GetSmartComponentAttribute(element, *mRootComponent, mShared);
             mOpenGLBackgroundName = mShared.GetAttribute("opengl-bg", element, mShared.GetStyleNode(element), "");
             result = BuildChildNodes(element, mRootComponent, 0) && result;
+            ApplyOpenGLBackground();
         }
     }
     if (components == nullptr)
@@ -456,6 +460,17 @@ bool UIBuilder::ReadDocument(const std::string& path, const XmlNode* components)
     return result;
 }
 
+void UIBuilder::ApplyOpenGLBackground()
+{
+    ViewComp* view = dynamic_cast<ViewComp*>(mRootComponent);
+    if (mShared.mSlotIndex != 0)
+        view = dynamic_cast<ViewComp*>(FindComponent("View Component"));
+    if (view == nullptr || mOpenGLBackgroundName.empty())
+        return;
+    SmartComponent* named = mRootComponent->GetChild(mOpenGLBackgroundName, true);
+    view->SetOpenGLBackground(dynamic_cast<IOpenGLBackground*>(named));
+}
+
 void UIBuilder::ReportTimes() const
 {
     uint32_t total = 0;
@@ -467,6 +482,8 @@ void UIBuilder::ReportTimes() const
         }
     Note("timing", CLog::kInfo, "[CONSTANTS] BuildUI Loading time : ", mConstantsTime / 1000, " ms.");
     Note("timing", CLog::kInfo, "[COMPONENTS+ACTIONS] BuildUI Loading time : ", total / 1000, " ms.");
+    Note("timing", CLog::kInfo, "[IMAGES] BuildUI Loading time : ", CorvaneImageManager::GetInstance().GetLoadTime() / 1000,
+         " ms.");
     Note("timing", CLog::kInfo, "[XML] Parse file OK. (", mShared.mComponents.size(), " Components)");
 }
 
@@ -546,6 +563,32 @@ bool UIBuilder::BuildComponentNode(const XmlNode* element, SmartComponent* paren
     return true;
 }
 
+namespace
+{
+
+/// The generated GUI files whose actions a slot GUI leaves to the main GUI.
+bool IsGeneratedGuiFile(std::string_view filename)
+{
+    static constexpr std::string_view kFiles[] = {
+        "gui_xml/gui-preset-info-generated.xml",
+        "gui_xml/gui-side-panel-generated.xml",
+        "gui_xml/gui-about-generated.xml",
+        "gui_xml/QM7-tutorial-generated.xml",
+        "gui_xml/gui-tuto-generated.xml",
+        "gui_xml/gui-preset-browser-generated.xml",
+        "gui_xml/gui-preset-browser-common-generated.xml",
+        "gui_xml/gui-preset-browser-with-info-generated.xml",
+        "gui_xml/gui-toolbar-generated.xml",
+        "gui_xml/gui-bottom-toolbar-generated.xml",
+        "gui_xml/gui-preset-browser-common-overriden.xml",
+        "gui_xml/gui-preset-browser-with-info-overriden.xml",
+        "gui_xml/gui-preset-info-overriden.xml",
+    };
+    return std::find(std::begin(kFiles), std::end(kFiles), filename) != std::end(kFiles);
+}
+
+} // namespace
+
 bool UIBuilder::BuildXMLFileComponentNode(const XmlNode* element, SmartComponent* parent, int depth)
 {
     const std::string title = mShared.GetRequiredAttribute("title", element, nullptr, "");
@@ -593,9 +636,20 @@ bool UIBuilder::BuildXMLFileComponentNode(const XmlNode* element, SmartComponent
                                else
                                    result = BuildChildNodes(components, parent, depth) && result;
                            }
-                           // The file's own styles and templates exist only while it is built.
+                           // The file's own styles exist only while it is built.
                            if (styles != nullptr)
                                RemovePredefinedStyles(styles);
+                           if (const XmlNode* actions = XMLUtils::FindFirstChild(root, "actions").mCurrent)
+                           {
+                               // A slot GUI keeps a placeholder for the generated files' actions,
+                               // and their templates stay.
+                               if (mShared.mSlotIndex != 0 && IsGeneratedGuiFile(filename))
+                               {
+                                   parent->AddChild(new SmartComponent(title));
+                                   return;
+                               }
+                               result = BuildActionsNode(actions) && result;
+                           }
                            for (const std::string& id : templateIds)
                                mShared.mComponentTemplates.erase(id);
                        });
@@ -859,6 +913,8 @@ void UIBuilder::BuildSharedComponent(const XmlNode* element)
             KeepManager(mShared, kTextTooltipsName, std::make_unique<TextTooltipManager>(manager.get()));
         mShared.mComponents[kMessageAreaName] = manager.get();
         mMessageManager = std::move(manager);
+        // As written: the build road attaches the manager under this component.
+        mMessageManagerParent = std::string(AttributeText(FindAttribute("parent", element, nullptr)));
     }
     else if (name == "text_tooltip" && FindWidgetCreator(kMessageManagerTag) != nullptr)
         mShared.mTextTooltipManager =

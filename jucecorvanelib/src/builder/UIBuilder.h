@@ -171,6 +171,13 @@ public:
     /// written. Nothing here: the plug-in's builder asks its controller.
     virtual bool ShowNksPages() { return false; }
     IPresetManager* GetPresetManager() const override { return mPresetManager; }
+    /// The objects that the registry rows leave a trace of (non-owning; null until built).
+    void SetSampleMissingPopup(SmartComponent* popup) noexcept { mSampleMissingPopup = popup; }
+    SmartComponent* GetSampleMissingPopup() const noexcept { return mSampleMissingPopup; }
+    void SetTutorialAction(ISmartComponentListener* action) noexcept { mTutorialAction = action; }
+    ISmartComponentListener* GetTutorialAction() const noexcept { return mTutorialAction; }
+    void SetTutorialZoneSelection(SmartComponent* zones) noexcept { mTutorialZoneSelection = zones; }
+    SmartComponent* GetTutorialZoneSelection() const noexcept { return mTutorialZoneSelection; }
     /// The MIDI-learn lookup the widgets link their parameters to (null: none). The owner, which
     /// knows the MIDI-assignment manager's class, hands it over.
     void SetMidiAssignmentLookup(IMidiAssignmentLookup* lookup) noexcept
@@ -423,6 +430,8 @@ private:
     bool ReadDocument(const std::string& path, const XmlNode* components);
     void WriteUsedComponentsFile() const;
     void ReportTimes() const;
+    /// The view (the root, or a slot GUI's "View Component") takes the "opengl-bg" component.
+    void ApplyOpenGLBackground();
     std::string RelativeToResources(const std::string& path) const;
 
     /// The tag and action tables: rows by TagKey, a later row replacing an earlier one; a lookup
@@ -481,6 +490,9 @@ protected:
     std::unique_ptr<SmartComponent> mMessageManager;
     /// The name of the message manager's parent component; empty: the root.
     std::string mMessageManagerParent;
+    SmartComponent* mSampleMissingPopup = nullptr;
+    ISmartComponentListener* mTutorialAction = nullptr;
+    SmartComponent* mTutorialZoneSelection = nullptr;
 
 private:
     std::string mOpenGLBackgroundName;

@@ -64,7 +64,7 @@ juce::Font AFont::GetFont(const std::string& name)
     }
     else
     {
-        CLOG("gui", CLog::kInfo, "Font " + name + " not available on the system");
+        CLog::GetInstance().Log("gui", CLog::kInfo, "Font " + name + " not available on the system");
         font = juce::Font(LoadFont(name));
     }
     mRequestedNames.try_emplace(font.getTypefaceName().toStdString(), name);

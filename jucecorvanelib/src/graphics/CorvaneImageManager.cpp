@@ -578,11 +578,18 @@ std::optional<std::pair<int, int>> CorvaneImageManager::ReadImageFileSize(const 
 {
     if (path.ends_with(".svg"))
         return std::nullopt;
-    const std::string bytes = ReadFileToString(path);
-    const auto* h = reinterpret_cast<const unsigned char*>(bytes.data());
-    if (bytes.size() >= 20 && std::memcmp(h, "CSTR", 4) == 0)
+    constexpr std::size_t kHeaderBytes = 24;
+    std::ifstream file(fs::u8path(path), std::ios::binary);
+    std::string header(kHeaderBytes, '\0');
+    if (!file || !file.read(header.data(), static_cast<std::streamsize>(kHeaderBytes)))
+        return std::nullopt;
+    const auto* h = reinterpret_cast<const unsigned char*>(header.data());
+    if (std::memcmp(h, "CSTR", 4) == 0)
         return std::make_pair(static_cast<int>(LittleEndian32(h + 12)), static_cast<int>(LittleEndian32(h + 16)));
-    return ReadImageHeaderSize(bytes);
+    // A JPEG's frame header and a GIF's image descriptors lie further in; a PNG's size is in the
+    // header, and a strip (every frame in one file) is never read past it.
+    const bool walksTheFile = (h[0] == 0xFF && h[1] == 0xD8 && h[2] == 0xFF) || std::memcmp(h, "GIF", 3) == 0;
+    return ReadImageHeaderSize(walksTheFile ? ReadFileToString(path) : header);
 }
 
 void CorvaneImageManager::ReloadSizeDependentImages()

@@ -494,8 +494,18 @@ void ContentLoader::ReadParameterSections()
 
     // The counting pass checks every block and condition, and reads the constants of every
     // included parameter file, before the first parameter is read.
-    CheckSectionSize(CountParameters(vst, *helper, mContext), "vst");
-    CheckSectionSize(CountParameters(internal, *helper, mContext), "internal");
+    const uint64_t hostCount = CountParameters(vst, *helper, mContext);
+    CheckSectionSize(hostCount, "vst");
+    const uint64_t internalCount = CountParameters(internal, *helper, mContext);
+    CheckSectionSize(internalCount, "internal");
+    // The reserved parameters added after the sections: 94 host ones (plus the 2080 MIDI CC
+    // helpers when processors are read) and 63 internal ones.
+    const size_t reservedHost = mReadProcessors ? 2174 : 94;
+    InstrumentParamDesc::Reservation reservation;
+    reservation.mHost = static_cast<size_t>(hostCount) + reservedHost;
+    reservation.mInternal = static_cast<size_t>(internalCount) + 63;
+    reservation.mNames = reservation.mHost + reservation.mInternal;
+    table.Reserve(reservation);
 
     ReadAndInsertParamsTags(vst, mContext, *helper, BlockContext(), mLoadArgument);
 

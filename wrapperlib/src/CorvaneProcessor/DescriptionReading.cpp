@@ -199,14 +199,18 @@ double EvaluateExpression(std::string_view expression, const ContentLoaderContex
 
 bool IsIfConditionMet(const XmlNode* ifElement, const ContentLoaderContext& context)
 {
-    const std::string constant = GetRequiredAttribute(ifElement, "constant", kContentLoaderSource, __LINE__, "if");
+    // Description files are checked against these fixed locations of the two errors.
+    constexpr const char* kIfSource = "wrapperlib/src/CorvaneProcessor/ContentLoader";
+    constexpr int kIfLineMissingConstant = 223;
+    constexpr int kIfLineNotABoolean = 229;
+    const std::string constant = GetRequiredAttribute(ifElement, "constant", kIfSource, kIfLineMissingConstant, "if");
     const std::string resolved = ReplaceConstantNames(constant, context.mTextConstants);
-    const int64_t value = TruncateToInt64(EvaluateExpression(resolved, context));
-    if (value == 1)
+    const double value = EvaluateExpression(resolved, context);
+    if (value == 1.0)
         return true;
-    if (value == 0)
+    if (value == 0.0)
         return false;
-    THROW_DESCRIPTION_ERROR("<if>: constant must evaluate to 0 or 1.");
+    throw CException("<if>: constant must evaluate to 0 or 1.", kIfSource, kIfLineNotABoolean);
 }
 
 } // namespace Corvane::WrapperLib

@@ -335,6 +335,9 @@ private:
                 THROW_DESCRIPTION_ERROR("An internal parameter cannot be midiassignable : " + Name());
             mDescriptor.SetFlag(kFlagMidiAssignable, false);
         }
+        // The keyboard shows the moves of the description's host parameters, not of the
+        // reserved and helper ones.
+        mDescriptor.mShownOnKeyboard = mSettings.mVstSection;
 
         if (mAttributes.Has(kAttrMidiPrefixName))
             mDescriptor.mMidiPrefixName = mAttributes.Text(kAttrMidiPrefixName);

@@ -556,6 +556,9 @@ bool DevazBaseView::EnableSessionLogs()
         log.InitLog(configPath, name, false);
     }
     log.Log("gui", CLog::kNotice, "Activate Logs for this session");
+    if (UIBuilder* builder = GetBuilder())
+        if (JuceCorvaneLib::DeclarativeUI::IMessageArea* area = FindMessageArea(builder->GetShared()))
+            area->ShowNotice("Logs activated on this session.", kNoticeHoldMs);
     return true;
 }
 

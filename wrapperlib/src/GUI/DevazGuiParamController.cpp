@@ -153,7 +153,7 @@ DevazGuiParamController::~DevazGuiParamController()
     if (mIndicator != nullptr && mIndicator->GetController() == this)
         mIndicator->SetController(nullptr);
     UpdateReservedListeners(false);
-    mParamManager.UnregisterController(mBoundId, this);
+    // The base unregisters from the manager.
 }
 
 void DevazGuiParamController::UpdateReservedListeners(bool attach)
@@ -220,13 +220,18 @@ void DevazGuiParamController::ParamChangedNotification(ParamId id, const ParamVa
                     mParamManager.SetParam(OriginCode(EditOrigin::kEdit), entry.mParamId, value);
     }
 
-    if (origin != mOrigin && id == mBoundId)
-    {
-        if (origin == EditOrigin::kTakeoverDisplay)
-            NotifyViewValue(value);
-        else
-            NotifyView(value);
-    }
+    GuiParamController::ParamChangedNotification(id, value, origin);
+}
+
+void DevazGuiParamController::OnParamChanged(const ParamValue& value, const ParamValue& /*displayValue*/,
+                                             int32_t /*origin*/)
+{
+    NotifyView(value);
+}
+
+void DevazGuiParamController::OnParamChangedWithOrigin6(const ParamValue& value)
+{
+    NotifyViewValue(value);
 }
 
 void DevazGuiParamController::HandleIndicator(ParamId id, const ParamValue& value, bool hasSingleTarget,

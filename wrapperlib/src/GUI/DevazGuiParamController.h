@@ -51,6 +51,9 @@ public:
 
     // ---- listener face ---------------------------------------------------------------------
     void ParamChangedNotification(ParamId id, const ParamValue& value, int32_t origin) override;
+    /// NotifyView; origin 6 goes to NotifyViewValue.
+    void OnParamChanged(const ParamValue& value, const ParamValue& displayValue, int32_t origin) override;
+    void OnParamChangedWithOrigin6(const ParamValue& value) override;
     /// The owner refreshes itself from the parameter (nothing without owner).
     virtual void NotifyView(const ParamValue& value);
     /// The owner's value hook with the float (nothing without owner or for a data value).

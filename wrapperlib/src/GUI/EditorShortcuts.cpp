@@ -10,6 +10,20 @@ bool IsLetter(int keyCode, char upper) noexcept
     return keyCode == upper || keyCode == upper - 'A' + 'a';
 }
 
+/// The digit 1 to 9 of the main keyboard or of the numeric keypad (key codes 65633 to 65641);
+/// 0 for any other key.
+int DigitOf(int keyCode) noexcept
+{
+    if (keyCode >= '1' && keyCode <= '9')
+        return keyCode - '0';
+    if (keyCode >= 65633 && keyCode <= 65641)
+        return keyCode - 65632;
+    return 0;
+}
+
+constexpr int kKeypadPlus = 65643;
+constexpr int kKeypadMinus = 65645;
+
 } // namespace
 
 ShortcutMatch MatchEditorShortcut(const juce::KeyPress& key) noexcept
@@ -28,8 +42,8 @@ ShortcutMatch MatchEditorShortcut(const juce::KeyPress& key) noexcept
     {
         if (IsLetter(code, 'L'))
             return {EditorShortcut::ShowLikedSounds};
-        if (code >= '1' && code <= '9')
-            return {EditorShortcut::SelectTag, code - '1'};
+        if (const int digit = DigitOf(code); digit != 0)
+            return {EditorShortcut::SelectTag, digit - 1};
         if (IsLetter(code, 'S'))
             return {EditorShortcut::SavePreset};
     }
@@ -46,10 +60,13 @@ ShortcutMatch MatchEditorShortcut(const juce::KeyPress& key) noexcept
         return {shift ? EditorShortcut::Redo : EditorShortcut::Undo};
     if (ctrl && IsLetter(code, 'Y'))
         return {EditorShortcut::Redo};
-    if ((code == '+' && (flags == M::ctrlModifier || flags == (M::ctrlModifier | M::shiftModifier))) ||
+    const bool keypadPlus = code == kKeypadPlus || code == juce::KeyPress::numberPadAdd;
+    const bool keypadMinus = code == kKeypadMinus || code == juce::KeyPress::numberPadSubtract;
+    if (((code == '+' || keypadPlus) && flags == M::ctrlModifier) ||
+        (code == '+' && flags == (M::ctrlModifier | M::shiftModifier)) ||
         (code == '=' && flags == (M::ctrlModifier | M::shiftModifier)))
         return {EditorShortcut::ZoomIn};
-    if (code == '-' && flags == M::ctrlModifier)
+    if ((code == '-' || keypadMinus) && flags == M::ctrlModifier)
         return {EditorShortcut::ZoomOut};
     return {};
 }

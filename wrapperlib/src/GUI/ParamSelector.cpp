@@ -171,9 +171,9 @@ void ParamSelector::ShowMenu(const std::string& shownText)
     if (selected == 0 || selected == 2)
         menu.addSubMenu(kSlotMenuNames[2], slots[2]);
     menu.addItem(kResetItem, "-", true, shownText == "-");
-    // The preset manager knows no locked presets: "Assign" is offered wherever a target can be touched.
+    const bool locked = manager.mPresetManager != nullptr && manager.mPresetManager->IsCurrentPresetLocked();
     const bool partWithItems = (selected != 1 && selected != 2) || slots[selected].getNumItems() > 0;
-    if (partWithItems)
+    if (!locked && partWithItems)
         menu.addItem(kAssignItem, "Assign", true, false);
     JuceCorvaneLib::MenuRunner::Show(
         menu, *this,

@@ -424,9 +424,12 @@ void ParamMappingMgr::OnSingleSourceChanged(int32_t origin, int32_t source, cons
     if (!GetMappedTarget(source, target, 0))
         return;
     const ParamDescriptor& targetDescriptor = mController->GetParamDescriptor(target);
+    const bool userEdit = origin > OriginCode(EditOrigin::kSingleShot) || origin == EditOrigin::kMidiController;
 
     if (!targetDescriptor.HasMappingRole(kRoleMappable))
     {
+        if (z && userEdit)
+            mController->AddParamUndoRecord(origin, target, value, false);
         int32_t applyOrigin = OriginCode(EditOrigin::kMapping);
         if (z)
             applyOrigin = OriginCode(IsAnyOrigin(origin, {EditOrigin::kMidiController, EditOrigin::kHost}) ? EditOrigin::kEdit
@@ -439,10 +442,14 @@ void ParamMappingMgr::OnSingleSourceChanged(int32_t origin, int32_t source, cons
     }
     if (targetDescriptor.mMappingCount == 1)
     {
+        if (userEdit)
+            mController->AddParamUndoRecord(origin, target, value, false);
         OnSingleSourceChanged(origin, target, value, depth + 1);
     }
     else
     {
+        if (userEdit)
+            mController->AddParamUndoRecord(origin, source, value, true);
         SetBaseValueInList(mBaseValues, target, value.GetFloat());
         ApplyBaseValue(8, target, value);
         OnMacroChanged(target, mController->GetParam(target).GetParamValue());

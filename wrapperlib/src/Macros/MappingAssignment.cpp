@@ -369,11 +369,22 @@ void ParamMappingMgr::RepositionMacroForTarget(int32_t, int32_t macro, uint32_t 
         }
         set(owner, position);
     }
-    else if (twoPoints && value(owner) == 1.0f)
+    else if (twoPoints)
     {
-        set(envelope->countParam, 1.0f / static_cast<float>(envelope->xCount));
-        set(envelope->yParams[1], w);
-        set(envelope->xParams[1], 1.0f);
+        const float c = value(owner);
+        const float y0 = value(envelope->yParams[0]);
+        const float y1 = value(envelope->yParams[1]);
+        if (c == 1.0f)
+        {
+            set(envelope->countParam, 1.0f / static_cast<float>(envelope->xCount));
+            set(envelope->yParams[1], w);
+            set(envelope->xParams[1], 1.0f);
+        }
+        else if (InsertEnvelopeMidPoint(*envelope, c, w) && y0 == y1)
+        {
+            set(envelope->yParams[0], w);
+            set(envelope->xParams[1], std::max(c, 0.5f));
+        }
     }
     ApplyBaseValue(2, target, MakeFloatValue(lo));
 }

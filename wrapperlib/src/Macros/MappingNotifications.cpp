@@ -9,6 +9,8 @@
 
 #include "basictools/common/FlagScope.h"
 #include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/PresetBrowser/IBrowserViews.h"
+#include "jucecorvanelib/src/PresetManager/IPresetBrowserController.h"
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
 #include "wrapperlib/src/Params/IParamManager.h"
 #include "wrapperlib/src/Params/IPresetManager.h"
@@ -139,10 +141,13 @@ void ParamMappingMgr::HandleParamChange(ParamId id, const ParamValue& value, int
         PublishSnapshot(); // the per-slot families follow the selected slot
         if (mPresetManager && !mController->IsBusy())
             LoadCurrentSlot(2, false, false, false, slot);
-        RequireBrowserController();
+        if (JuceCorvaneLib::IPresetBrowserController* browser = RequireBrowserController())
+            browser->OnSlotSelected(slot);
         if (mMacroPanel)
             mMacroPanel->Refresh();
         SetMappingEditParam(false);
+        if (JuceCorvaneLib::IOutputHWManager* keyboard = mPresetManager ? mPresetManager->GetOutputHWManager() : nullptr)
+            keyboard->UpdatePartLights();
         return;
     }
 
@@ -226,13 +231,23 @@ void ParamMappingMgr::HandleSelectButton(uint32_t button, const ParamValue& valu
     }
 }
 
-void ParamMappingMgr::ProcessHwEventToSelectSlot(uint32_t, int32_t)
+void ParamMappingMgr::ProcessHwEventToSelectSlot(uint32_t selected, int32_t button)
 {
-    // The browser controller refuses the offer in this instrument: nothing is selected.
-    if (!mController->GetMandatoryParamId(kMandatoryMapControllerTab, 0))
+    const std::optional<ParamId> tab = mController->GetMandatoryParamId(kMandatoryMapControllerTab, 0);
+    if (!tab)
         return;
-    const FlagScope selecting(mSelectingSlot);
-    RequireBrowserController();
+    bool accepted = false;
+    {
+        const FlagScope selecting(mSelectingSlot);
+        if (JuceCorvaneLib::IPresetBrowserController* browser = RequireBrowserController())
+            accepted = browser->ProcessHwEventToSelectSlot(selected, button);
+    }
+    if (!accepted)
+        return;
+    CLog::GetInstance().Log("gui", CLog::kInfo, "Process hw event to select slot - idx = ", button);
+    ParamValue value;
+    value.SetFloat(static_cast<float>(button) * 0.5f);
+    mController->SetParam(OriginCode(EditOrigin::kEdit), *tab, value);
 }
 
 void ParamMappingMgr::SetMappingEditParam(bool on)

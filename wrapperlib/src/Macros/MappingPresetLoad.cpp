@@ -11,6 +11,7 @@
 #include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetData.h"
+#include "jucecorvanelib/src/PresetManager/IPresetBrowserController.h"
 #include "wrapperlib/src/Params/IParamManager.h"
 #include "wrapperlib/src/Params/ReservedParameters.h"
 #include "wrapperlib/src/Params/IPresetManager.h"
@@ -36,11 +37,14 @@ bool QueryPart(uint32_t)
 
 } // namespace
 
-void ParamMappingMgr::RequireBrowserController() const
+JuceCorvaneLib::IPresetBrowserController* ParamMappingMgr::RequireBrowserController() const
 {
-    // The browser's slot hooks are empty in this instrument; only its absence matters.
-    if (mPresetManager && !mPresetManager->FindPresetBrowserController())
+    if (!mPresetManager)
+        return nullptr;
+    JuceCorvaneLib::IPresetBrowserController* browser = mPresetManager->FindPresetBrowserController();
+    if (!browser)
         throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    return browser;
 }
 
 void ParamMappingMgr::LoadMappingsAfterPresetLoad(uint32_t index, const std::function<void()>& progress)
@@ -129,7 +133,8 @@ void ParamMappingMgr::LoadMappingsAfterPresetLoad(uint32_t index, const std::fun
     if (tab && !mSelectingSlot)
     {
         SetFloat(8, *tab, static_cast<float>(mSelectedSlot) * 0.33333334f);
-        RequireBrowserController();
+        if (JuceCorvaneLib::IPresetBrowserController* browser = RequireBrowserController())
+            browser->OnSlotSelectedAfterPresetLoad(mSelectedSlot);
     }
     mModified = modified;
     if (mMacroPanel)
@@ -279,11 +284,17 @@ bool ParamMappingMgr::FixMacroMappings(uint32_t slot, uint32_t macro)
     }
     SetSelectedMacroIndex(static_cast<int32_t>(macro));
     const MappingFamily* found = FindMacroFamily(mSlots[slot], macro);
-    if (!found || found->owners.empty())
+    if (!found)
         return false;
+    CLog& log = CLog::GetInstance();
+    if (found->owners.empty())
+    {
+        // No entries, hence no macro to re-apply them to.
+        log.Log("gui", CLog::kWarning, "No changes.");
+        return false;
+    }
     const MappingFamily family = *found; // the assignments below rewrite the live family
     const int32_t owner = family.owners[0];
-    CLog& log = CLog::GetInstance();
     bool fixed = false;
     for (size_t i = 0; i < family.mappingIds.size(); ++i)
     {

@@ -185,7 +185,8 @@ bool ParamMappingMgr::InsertEnvelopeMidPoint(const MappingEnvelope& envelope, fl
             return false;
     }
     if (points < 2)
-        return false;
+        return true;
+    // A two-point envelope has no point 2 to move point 1 to.
     if (n == 1 && x != ValueOf(envelope.xParams[1]) && points > 2)
     {
         SetFloat(8, envelope.countParam, 2.0f / static_cast<float>(envelope.xCount));

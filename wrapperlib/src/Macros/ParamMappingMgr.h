@@ -26,6 +26,7 @@ class IParamManager;
 namespace JuceCorvaneLib
 {
 class IPresetManager;
+class IPresetBrowserController;
 }
 using JuceCorvaneLib::IPresetManager;
 class ParamInterface;
@@ -423,8 +424,9 @@ private:
     bool AssignEntryTarget(uint32_t source, uint32_t target, int32_t& entry);
     /// The entries driving `target` and the sum of their contributions (kept as its offset).
     float CollectContributions(int32_t target, DrivingMappingList& list);
-    /// Throws std::runtime_error without a browser controller (only with a preset manager).
-    void RequireBrowserController() const;
+    /// The browser controller; null without a preset manager. Throws std::runtime_error when
+    /// the preset manager has none.
+    JuceCorvaneLib::IPresetBrowserController* RequireBrowserController() const;
     void RefreshParamNames(int32_t id, int depth);
     std::string MacroName(int32_t macro) const;
     /// The selector list of the slot-0 source named `name`; null (logged when unknown) without one.

@@ -80,6 +80,9 @@ public:
     virtual void SelectCurrentPlaylistEntry() = 0;
     /// Sets or clears the current preset's favourite ("liked") mark.
     virtual void SetCurrentPresetFavorite(bool liked) = 0;
+    /// With a browser view: its liked page when `liked`, else (after the view stored whether its
+    /// home page shows) its explore page. Nothing without a view.
+    virtual void OpenLikedOrExplorePage(bool liked) { (void)liked; }
     /// The names of one filter source: 0 types, 1 the subtypes of `type`, 2 instruments,
     /// 3 genres, 4 sound banks; none for another source.
     virtual std::optional<std::vector<std::string>> GetFilterNames(int source, const std::string& type) = 0;

@@ -3,6 +3,7 @@
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 
 #include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/PresetBrowser/IBrowserViews.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 
 #include <stdexcept>
@@ -160,6 +161,20 @@ int KeyboardBrowserAdapter::GetResultCount() { return static_cast<int>(Browser()
 void KeyboardBrowserAdapter::SelectFirstResult() { Browser().SelectFirstResult(); }
 
 void KeyboardBrowserAdapter::SetCurrentPresetFavorite(bool liked) { Browser().SetCurrentPresetFavorite(liked); }
+
+void KeyboardBrowserAdapter::OpenLikedOrExplorePage(bool liked)
+{
+    JuceCorvaneLib::IPresetBrowserView* view = Browser().GetBrowserView();
+    if (view == nullptr)
+        return;
+    if (liked)
+    {
+        view->OpenGuiPageLiked();
+        return;
+    }
+    view->StoreHomePageState();
+    view->OpenGuiPageExplore();
+}
 
 std::optional<std::vector<std::string>> KeyboardBrowserAdapter::GetFilterNames(int source, const std::string& type)
 {

@@ -54,6 +54,7 @@ public:
     void SelectFirstResult() override;
     void SelectCurrentPlaylistEntry() override;
     void SetCurrentPresetFavorite(bool liked) override;
+    void OpenLikedOrExplorePage(bool liked) override;
     std::optional<std::vector<std::string>> GetFilterNames(int source, const std::string& type) override;
     void RefreshResults() override;
     std::optional<std::vector<std::string>> GetPlaylistNames() override;

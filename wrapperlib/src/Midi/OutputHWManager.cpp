@@ -977,6 +977,14 @@ bool OutputHWManager::BuildSysexBrowser(const std::string& name, bool force)
     return answer;
 }
 
+bool OutputHWManager::BuildSysexBrowserAndRefresh(const std::string& name, bool force)
+{
+    if (!BuildSysexBrowser(name, force))
+        return false;
+    RefreshDisplay(true);
+    return true;
+}
+
 void OutputHWManager::DiscardSysexTree()
 {
     mSysexRoot = nullptr;
@@ -1140,7 +1148,7 @@ void OutputHWManager::ShowParameter(ParamId id, float x, int controlKind, bool r
         {
             const uint32_t slot = GetSlotFromParamId(shown);
             const ParamDescriptor& descriptor = params.GetParamDescriptor(shown);
-            if (slot != 1 && slot != 2 && !(slot == 0 && descriptor.HasFlag(kFlagMidiAssignable)))
+            if (slot != 1 && slot != 2 && !(slot == 0 && descriptor.mShownOnKeyboard))
                 return;
             if (name.empty())
                 name = descriptor.mName;

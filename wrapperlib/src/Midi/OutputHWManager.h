@@ -131,6 +131,9 @@ public:
     /// Looks the controller's generated sysex description up; true when the keyboard has no
     /// sysex user interface (or it is built already).
     bool BuildSysexBrowser(const std::string& name, bool force);
+    /// BuildSysexBrowser, then a full RefreshDisplay when it answers true: what the controller
+    /// does when the current keyboard changes and the editor after building its GUI.
+    bool BuildSysexBrowserAndRefresh(const std::string& name, bool force);
     /// The root of the built sysex user interface; none without one.
     MidiControllerBrowser* GetSysexRoot() const noexcept { return mSysexRoot; }
     /// A browser constructed during a build announces itself here.

@@ -193,6 +193,10 @@ public:
     /// Gates the rpn and nrpn actions; set after construction.
     void SetRpnNrpnSuspended(bool suspended) noexcept { mRpnNrpnSuspended = suspended; }
     bool IsRpnNrpnSuspended() const noexcept { return mRpnNrpnSuspended; }
+    /// How incoming (N)RPN values are read: 1 unsigned 14 bits normalised (the default), 0 signed
+    /// 14 bits through the parameter's mapping.
+    int32_t GetRpnValueMode() const noexcept { return mRpnValueMode; }
+    void SetRpnValueMode(int32_t mode) noexcept { mRpnValueMode = mode; }
 
     /// Every definition read; the current one is looked up by name.
     std::vector<ControllerDefinition>& GetControllers() noexcept { return mControllers; }
@@ -272,6 +276,12 @@ public:
     IMidiOutputPort* GetCurrentPort() noexcept { return mCurrentPort.get(); }
     const std::string& GetInputPortName() const noexcept { return mInputPortName; }
     const std::string& GetOutputPortName() const noexcept { return mOutputPortName; }
+    /// What the port factory tells the user when the port `name` cannot be opened (empty
+    /// without a factory).
+    std::string GetPortUnavailableMessage(const std::string& name) const
+    {
+        return mPortFactory ? mPortFactory->GetPortUnavailableMessage(name) : std::string();
+    }
     /// The pending outputs, oldest first (message thread).
     const std::vector<std::pair<int, ParamValue>>& GetPendingParams() const noexcept { return mPendingParams; }
     const std::unordered_map<int, ParamValue>& GetLastSentValues() const noexcept { return mLastSentValues; }
@@ -300,6 +310,7 @@ private:
     ControllerDefinition mDefaultDefinition;
     std::atomic<bool> mNoteForwarding{false};
     std::atomic<int32_t> mMidiForwardMode{0};
+    int32_t mRpnValueMode = 1;
     bool mRpnNrpnSuspended = true;
     std::unordered_map<int, ParamValue> mLastSentValues;
     std::vector<std::pair<int, ParamValue>> mPendingParams;

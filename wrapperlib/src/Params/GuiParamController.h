@@ -22,8 +22,15 @@ public:
 
     /// Stores the manager, the id and the component; the origin comes with the registration.
     GuiParamController(IParamManager& manager, ParamId boundId, WidgetComponent* component) noexcept;
-    /// Drops the listener registrations (the notifiers forget this listener).
+    /// Unregisters from the manager (bound id), then the listener base drops what is left.
     ~GuiParamController() override;
+
+    /// Routes a change of the bound parameter made by someone else: origin 6 (a controller
+    /// position shown, never stored) to OnParamChangedWithOrigin6, any other to OnParamChanged.
+    /// The controller's own changes and other parameters are ignored.
+    void ParamChangedNotification(ParamId id, const ParamValue& value, int32_t origin) override;
+    virtual void OnParamChanged(const ParamValue& value, const ParamValue& displayValue, int32_t origin) = 0;
+    virtual void OnParamChangedWithOrigin6(const ParamValue& value) { (void)value; }
 
     ParamId GetBoundParamId() const noexcept { return mBoundId; }
     int32_t GetOwnOrigin() const noexcept { return mOrigin; }

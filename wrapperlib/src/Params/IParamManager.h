@@ -128,6 +128,12 @@ public:
     virtual bool IsRestoringState() const = 0;
     /// True while the undo system moves through its history (undo, redo or a jump).
     virtual bool IsUndoingOrRedoing() const = 0;
+    /// Records an edit in the undo history as the controller's undo rule admits it, or always
+    /// with `force`; nothing without an undo history.
+    virtual void AddParamUndoRecord(int32_t origin, ParamId id, const ParamValue& value, bool force)
+    {
+        (void)origin, (void)id, (void)value, (void)force;
+    }
 
     /// The action-origin counter (starts at 13; 0 to 12 are the controller's own origins):
     /// gives its current value and advances it, so that an action recognises its own writes.

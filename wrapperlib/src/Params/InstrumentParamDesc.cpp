@@ -276,6 +276,12 @@ void InstrumentParamDescArray::AddInstrument(uint32_t instrumentId)
         mTables.emplace(instrumentId, std::make_unique<InstrumentParamDesc>());
 }
 
+void InstrumentParamDesc::Reserve(const Reservation& reservation)
+{
+    mReservation = reservation;
+    mNameIndex.reserve(reservation.mNames);
+}
+
 bool InstrumentParamDescArray::Contains(uint32_t instrumentId) const
 {
     return mTables.find(instrumentId) != mTables.end();

@@ -104,6 +104,17 @@ public:
 
     // ---- Filling ----------------------------------------------------------------------------
 
+    /// Room a description read is expected to fill: the name index is sized for `names`
+    /// (the descriptor lists never move their elements, so they need no room).
+    struct Reservation
+    {
+        size_t mHost = 0;
+        size_t mInternal = 0;
+        size_t mNames = 0;
+    };
+    void Reserve(const Reservation& reservation);
+    const Reservation& GetReservation() const noexcept { return mReservation; }
+
     /// Enters the name, appends the descriptor to the host list (bit 31 of `id` clear) or the
     /// internal list (set) and files it in the category lists. A duplicate name throws
     /// CException "<name>: duplicate parameter name." and adds nothing.
@@ -191,6 +202,7 @@ private:
     Version mVersion;
     std::unordered_map<std::string, ParamId, Fnv1aTextHash, std::equal_to<>> mNameIndex;
     std::map<uint32_t, ParamId> mProcessorBindings;
+    Reservation mReservation;
 };
 
 /// The process-wide map from instrument id to its descriptor table. Tables are added while

@@ -117,6 +117,8 @@ public:
     uint32_t mMappingRoles = 0;                     ///< MappingRole bits
     std::string mMappingParam;                      ///< "mapping_param"
     uint64_t mMappingCount = 1;                     ///< "nb_mapping"
+    int64_t mMappingLink = -1;                      ///< mapping this one is linked to; no attribute sets it
+    bool mSkipInPartSlots = false;                  ///< host changes in a part slot are not sent; no attribute sets it
     int32_t mMappedSlot = -1;                       ///< "mapped_slot"
     int32_t mMappingIndex = -1;                     ///< "mapping_index"
     std::string mMappableParam;                     ///< "mappable_param"
@@ -152,6 +154,10 @@ public:
     bool mSendToPreProcessorDuringTransition = false; ///< "send_to_prepro_during_transition"
     bool mTriggersTransition = false;               ///< "trigger_transition"
     bool mUpdatePresetChangeFromEngine = false;     ///< "updatepresetchangefromengine"
+    /// A main-slot parameter whose moves the controller keyboard shows (part parameters always
+    /// are): set for the host parameters the instrument description declares, never for the
+    /// reserved and helper ones. No attribute changes it.
+    bool mShownOnKeyboard = false;
 };
 
 /// One processor instance named in the instrument description.

@@ -21,7 +21,7 @@ namespace Corvane::WrapperLib
 namespace
 {
 // Required-attribute errors carry this source and these lines whatever the build.
-constexpr const char* kSource = "Preferences";
+constexpr const char* kSource = "wrapperlib/src/Params/Preferences";
 constexpr int kLineMissingName = 117;
 constexpr int kLineMissingValue = 134;
 

@@ -112,10 +112,14 @@ bool CheckNumberedFamily(InstrumentParamDesc& table, const std::string& family)
     const std::optional<ParamId> first = table.GetParamIdxFromName(family + "1");
     if (!first)
         return true;
+    // A family at the end of its list has fewer than 128 descriptors after it.
+    const size_t listSize = IsInternalParamId(*first) ? table.GetNbInternalParams() : table.GetNbVstParams();
+    const uint32_t firstIndex = static_cast<uint32_t>(*first) & ~kInternalParamBit;
     for (int i = 0; i < 128; ++i)
     {
         const ParamId id = static_cast<ParamId>(static_cast<uint32_t>(*first) + static_cast<uint32_t>(i));
-        if (table.GetDescriptorForCorvaneMandatoryParameter(id).mName != family + std::to_string(i + 1))
+        if (firstIndex + static_cast<uint32_t>(i) >= listSize ||
+            table.GetDescriptorForCorvaneMandatoryParameter(id).mName != family + std::to_string(i + 1))
         {
             CLOG("description", CLog::kError, "[XML] One parameter ", family,
                  " is defined - 128 need to be defined to handle the keyboard gui automatically");

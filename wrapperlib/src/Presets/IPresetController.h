@@ -10,11 +10,13 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Corvane
 {
@@ -25,8 +27,10 @@ class ParameterNotifier;
 
 namespace Corvane::JuceCorvaneLib
 {
+struct FileToExport;
 class IOutputHWManager;
 class IUndoSystem;
+class IUndoSystemGetter;
 }
 
 namespace Corvane::JuceCorvaneLib::DeclarativeUI
@@ -226,6 +230,13 @@ public:
         (void)slot, (void)selection;
         return false;
     }
+    /// Loads the mappings and macros of a slot again (the mapping manager's kind-2 slot load),
+    /// then runs `onDone`; false without a mapping manager.
+    virtual bool LoadSlotMappings(uint32_t slot, const std::function<void()>& onDone)
+    {
+        (void)slot, (void)onDone;
+        return false;
+    }
     /// A property of a slot's property map; false, `value` untouched, when it has none of that
     /// name. Any thread.
     virtual bool FindSlotProperty(const std::string& name, std::string& value, uint32_t slot) const
@@ -254,6 +265,63 @@ public:
     /// The audio preview streamer's URL and its stop; nothing without a streamer.
     virtual void PlayDemoSong(const std::string& url) { (void)url; }
     virtual void StopDemoSong() {}
+    /// Whether direct writes into the process data are suspended.
+    virtual bool AreDirectProcessWritesSuspended() const { return false; }
+    /// Writes a value straight into a slot's process data: its internal array or its
+    /// host-visible array, at `index`.
+    virtual void WriteProcessDataValue(uint32_t slot, bool internal, uint32_t index, float value)
+    {
+        (void)slot, (void)internal, (void)index, (void)value;
+    }
+    /// The audio preview streamer: whether there is one, its URL, whether it plays, and a
+    /// restart of its playback.
+    virtual bool HasPreviewStreamer() const { return false; }
+    virtual std::string GetPreviewUrl() const { return {}; }
+    virtual bool IsPreviewPlaying() const { return false; }
+    virtual void SetPreviewPlaying(bool play) { (void)play; }
+
+    // ---- Services handed through the preset manager --------------------------------------------
+    /// The processing status flag, raised while the processors process.
+    virtual bool GetProcessingFlag() const { return false; }
+    /// Sends a slot's value, text and property maps to its processor.
+    virtual void SendSlotDataToProcessor(uint32_t slot) { (void)slot; }
+    /// Makes part slot `slot` (1 or 2) the one the editor works on.
+    virtual void SelectSlot(uint32_t slot) { (void)slot; }
+    /// Loads an instrument's parameter description when it is not loaded yet; whether it is
+    /// available now.
+    virtual bool EnsureInstrumentLoaded(uint32_t instrument)
+    {
+        (void)instrument;
+        return false;
+    }
+    /// The additional files of a product preset, collected through the main slot's processor.
+    virtual void CollectExportFiles(const JuceCorvaneLib::PresetData& preset,
+                                    std::vector<JuceCorvaneLib::FileToExport>& files, int flags)
+    {
+        (void)preset, (void)files, (void)flags;
+    }
+    virtual void CollectImportFiles(JuceCorvaneLib::PresetData& preset,
+                                    std::vector<JuceCorvaneLib::FileToImport>& files, int flags)
+    {
+        (void)preset, (void)files, (void)flags;
+    }
+    /// A text on the controller keyboard's display; nothing without a keyboard manager.
+    virtual void ShowOnKeyboardDisplay(const std::string& text) { (void)text; }
+    /// A flag of the MIDI-configuration interface.
+    virtual bool GetMidiConfigFlag() const { return false; }
+    /// Writes the host's metadata.
+    virtual void WriteHostMetadata() {}
+    /// Hands a named command to the controller.
+    virtual void ApplyNamedCommand(const std::string& name) { (void)name; }
+    /// The undo history's getter, or null.
+    virtual JuceCorvaneLib::IUndoSystemGetter* GetUndoSystemGetter() { return nullptr; }
+    /// Applies a preset record to the controller's state (restoring its modified mark);
+    /// false when it was not applied.
+    virtual bool ApplyPresetToController(JuceCorvaneLib::PresetData& preset, int value)
+    {
+        (void)preset, (void)value;
+        return false;
+    }
 };
 
 } // namespace Corvane::WrapperLib

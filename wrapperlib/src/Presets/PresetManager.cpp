@@ -433,6 +433,8 @@ JuceCorvaneLib::IUndoSystem* PresetManager::GetUndoSystem()
 
 PresetData PresetManager::GetCurrentPresetData()
 {
+    if (mController == nullptr)
+        return {};
     JuceCorvaneLib::IPresetParamWrapper* wrapper = GetPresetParamWrapper();
     if (wrapper == nullptr)
         return mEditedPreset;
@@ -483,9 +485,19 @@ void PresetManager::SetSlotText(const std::string& name, std::string&& value, bo
 
 void PresetManager::SetSlotText(const std::string& name, const std::string& value, bool notify, std::int32_t slot)
 {
-    (void)notify;
-    if (mController != nullptr && slot >= 0)
-        mController->SetSlotProperty(name, value, static_cast<uint32_t>(slot));
+    if (mController == nullptr || slot < 0)
+        return;
+    mController->SetSlotProperty(name, value, static_cast<uint32_t>(slot));
+    if (notify)
+        mController->SendSlotDataToProcessor(static_cast<uint32_t>(slot));
+}
+
+void PresetManager::SetProcessDataValue(ParamId id, float value)
+{
+    if (mController == nullptr || !mController->AreProcessorsReady() || mController->AreDirectProcessWritesSuspended())
+        return;
+    mController->WriteProcessDataValue(GetSlotFromParamId(id), IsInternalParamId(id), GetParamIndexFromParamId(id),
+                                       value);
 }
 
 void PresetManager::RemoveEditedPresetSlot(std::uint32_t slot)
@@ -501,9 +513,11 @@ bool PresetManager::FindSlotValue(const std::string& name, float& value, std::in
 
 void PresetManager::SetSlotValue(const std::string& name, float value, bool notify, std::int32_t slot)
 {
-    (void)notify;
-    if (mController != nullptr && slot >= 0)
-        mController->SetSlotValue(name, value, static_cast<uint32_t>(slot));
+    if (mController == nullptr || slot < 0)
+        return;
+    mController->SetSlotValue(name, value, static_cast<uint32_t>(slot));
+    if (notify)
+        mController->SendSlotDataToProcessor(static_cast<uint32_t>(slot));
 }
 
 bool PresetManager::IsPresetLoadable(const JuceCorvaneLib::PresetDataId& id)
@@ -531,7 +545,8 @@ void PresetManager::OnPresetParameterEdited(std::int32_t paramId, std::uint32_t 
     if (table == nullptr)
         return;
     const ParamDescriptor& descriptor = table->GetDescriptor(static_cast<ParamId>(paramId));
-    if (!descriptor.HasFlag(kFlagSavedInState))
+    constexpr int kConvertingKind = 4;
+    if (!descriptor.HasFlag(kFlagSavedInState) || static_cast<int>(descriptor.mDefaultValue.GetKind()) == kConvertingKind)
         ConvertToMulti();
 }
 
@@ -576,9 +591,12 @@ void PresetManager::ConvertCurrentEditedPresetFromSingleToMulti(bool applyChildr
 void PresetManager::SetCurrentSlot(std::int32_t slot)
 {
     mCurrentSlot = slot;
-    if (mController != nullptr)
-        if (IPresetMappings* mappings = mController->GetPresetMappings())
-            mappings->SetCurrentSlot(slot);
+    if (mController == nullptr)
+        return;
+    if (slot > 0)
+        mController->SelectSlot(static_cast<uint32_t>(slot));
+    if (IPresetMappings* mappings = mController->GetPresetMappings())
+        mappings->SetCurrentSlot(slot);
 }
 
 bool PresetManager::SavePreset(PresetData& preset, std::int32_t slot, bool makeCurrent)
@@ -612,6 +630,15 @@ void PresetManager::PlayDemoSong(const std::string& url)
 {
     if (mController != nullptr)
         mController->PlayDemoSong(url);
+}
+
+void PresetManager::SetPreviewUrl(const std::string& url)
+{
+    if (mController == nullptr || !mController->HasPreviewStreamer() || mController->GetPreviewUrl() == url)
+        return;
+    mController->PlayDemoSong(url);
+    if (mController->IsPreviewPlaying())
+        mController->SetPreviewPlaying(true);
 }
 
 void PresetManager::StopDemoSong()
@@ -770,6 +797,73 @@ void PresetManager::ImportSysExPresets(const std::filesystem::path& file, std::v
         presets.push_back(std::move(preset));
     }
     AddPresetsToDataBase(presets, false);
+}
+
+// ---- Forwards to the controller -----------------------------------------------------------------
+
+bool PresetManager::GetProcessingFlag() const
+{
+    return mController != nullptr && mController->GetProcessingFlag();
+}
+
+bool PresetManager::EnsureInstrumentLoaded(std::int32_t instrument)
+{
+    return mController != nullptr && instrument > 0 &&
+           mController->EnsureInstrumentLoaded(static_cast<uint32_t>(instrument));
+}
+
+void PresetManager::CollectExportFiles(const PresetData& preset, std::vector<JuceCorvaneLib::FileToExport>& files,
+                                       int flags)
+{
+    if (mController != nullptr && preset.id.instrumentId == JuceCorvaneLib::kProductInstrumentId)
+        mController->CollectExportFiles(preset, files, flags);
+}
+
+void PresetManager::CollectImportFiles(PresetData& preset, std::vector<JuceCorvaneLib::FileToImport>& files, int flags)
+{
+    if (mController != nullptr && preset.id.instrumentId == JuceCorvaneLib::kProductInstrumentId)
+        mController->CollectImportFiles(preset, files, flags);
+}
+
+void PresetManager::ShowOnKeyboardDisplay(const std::string& text)
+{
+    if (mController != nullptr)
+        mController->ShowOnKeyboardDisplay(text);
+}
+
+bool PresetManager::GetMidiConfigFlag() const
+{
+    return mController != nullptr && mController->GetMidiConfigFlag();
+}
+
+void PresetManager::WriteHostMetadata()
+{
+    if (mController != nullptr)
+        mController->WriteHostMetadata();
+}
+
+void PresetManager::ApplyNamedCommand(const std::string& name)
+{
+    if (mController != nullptr)
+        mController->ApplyNamedCommand(name);
+}
+
+JuceCorvaneLib::IUndoSystemGetter* PresetManager::GetUndoSystemGetter()
+{
+    return mController != nullptr ? mController->GetUndoSystemGetter() : nullptr;
+}
+
+bool PresetManager::ApplyPresetToController(PresetData& preset, int target)
+{
+    return mController != nullptr && mController->ApplyPresetToController(preset, target);
+}
+
+bool PresetManager::LoadSlotMappings(std::int32_t slot, std::function<void()> onDone)
+{
+    if (mController == nullptr || slot < 0)
+        return false;
+    mController->LoadSlotMappings(static_cast<uint32_t>(slot), onDone);
+    return true;
 }
 
 JuceCorvaneLib::DeclarativeUI::UIBuilder* PresetManager::GetUIBuilder()

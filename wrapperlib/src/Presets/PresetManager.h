@@ -1,10 +1,12 @@
 #pragma once
 
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
+#include "wrapperlib/src/Params/ParamId.h"
 
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -67,6 +69,8 @@ public:
     /// Both go to the controller's audio preview streamer.
     void PlayDemoSong(const std::string& url) override;
     void StopDemoSong() override;
+    /// A URL other than the streamer's is stored, and playing restarts when it plays.
+    void SetPreviewUrl(const std::string& url) override;
     /// The product groups by id: no product is a bundle; 9001 and 9002 are the controller
     /// keyboards, 9010 the keyboard bundle, 9020 and 9021 the legacy editions, 9030 the free
     /// edition.
@@ -117,7 +121,8 @@ public:
     bool GenerateDefaultMacros(std::int32_t slot, JuceCorvaneLib::MacroSelector selection) override;
     /// Slot 0, 1 or 2 only.
     bool ResetSlotMacros(std::int32_t slot, JuceCorvaneLib::MacroSelector selection) override;
-    /// The controller's slot properties; `notify` asks for nothing more, as nothing listens to them.
+    /// The controller's slot maps; with `notify` the controller sends the slot's data to its
+    /// processor.
     bool FindSlotProperty(const std::string& name, std::string& value, std::int32_t slot) const override;
     void SetSlotText(const std::string& name, std::string&& value, bool notify, std::int32_t slot) override;
     void SetSlotText(const std::string& name, const std::string& value, bool notify, std::int32_t slot) override;
@@ -147,7 +152,29 @@ public:
     void ImportSysExPresets(const std::filesystem::path& file, std::vector<JuceCorvaneLib::PresetData>& presets,
                             const std::wstring& bankName) override;
     int GetPendingLoadStateOnCallingThread() const override;
+    /// The controller's processing status flag: while it is raised, a manager that waits for
+    /// asynchronous loads keeps the prepared engine queued.
+    bool GetProcessingFlag() const override;
+    /// False for instrument 0.
+    bool EnsureInstrumentLoaded(std::int32_t instrument) override;
+    /// Only a preset of the product's own instrument has additional files.
+    void CollectExportFiles(const JuceCorvaneLib::PresetData& preset, std::vector<JuceCorvaneLib::FileToExport>& files,
+                            int flags) override;
+    void CollectImportFiles(JuceCorvaneLib::PresetData& preset, std::vector<JuceCorvaneLib::FileToImport>& files,
+                            int flags) override;
+    void ShowOnKeyboardDisplay(const std::string& text) override;
+    bool GetMidiConfigFlag() const override;
+    void WriteHostMetadata() override;
+    void ApplyNamedCommand(const std::string& name) override;
+    JuceCorvaneLib::IUndoSystemGetter* GetUndoSystemGetter() override;
+    bool ApplyPresetToController(JuceCorvaneLib::PresetData& preset, int target) override;
+    /// The slot's mappings and macros loaded again (the mapping manager's own slot load).
+    bool LoadSlotMappings(std::int32_t slot, std::function<void()> onDone) override;
 
+    /// Writes a value of a slot-encoded id straight into the slot's process data, while the
+    /// processors are ready and direct writes are not suspended (the mapping manager's slot
+    /// load).
+    void SetProcessDataValue(ParamId id, float value);
     /// Empties slot n of the edited preset when it has a name and a pack.
     virtual void RemoveEditedPresetSlot(std::uint32_t slot);
     /// A controller query that answers false in this system.

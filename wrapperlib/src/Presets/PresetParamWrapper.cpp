@@ -395,7 +395,7 @@ void PresetParamWrapper::ConvertVersionedValue(PresetData& record, const ParamDe
                 return;
             }
         }
-        CLOG("preset", CLog::kError, "This preset [", record.id.name, "] Had value [", item, "] for parameter [",
+        CLog::GetInstance().Log("preset", CLog::kError, "This preset [", record.id.name, "] Had value [", item, "] for parameter [",
              descriptor.mName, "] which does not exist anymore.");
         value = DefaultFloat(descriptor);
         return;
@@ -403,7 +403,7 @@ void PresetParamWrapper::ConvertVersionedValue(PresetData& record, const ParamDe
 
     if (match == nullptr)
     {
-        CLOG("preset", CLog::kError, "Preset [", record.id.name, "] was saved with version '", v[0], ".", v[1], ".",
+        CLog::GetInstance().Log("preset", CLog::kError, "Preset [", record.id.name, "] was saved with version '", v[0], ".", v[1], ".",
              v[2], "', which is not found in versionned descriptor for param ", descriptor.mName);
         return;
     }
@@ -481,11 +481,11 @@ PresetParamWrapper::LoadedBytes PresetParamWrapper::LoadedData(const PresetData&
     if (stored->size() == n || load.variableSize)
         return {stored->data(), stored->size()};
     if (stored->size() > n)
-        CLOG("preset", CLog::kError, "Data size too big for parameter ", keyPrefix, descriptor.mName,
+        CLog::GetInstance().Log("preset", CLog::kError, "Data size too big for parameter ", keyPrefix, descriptor.mName,
              " in preset: ", record.id.name, ", in bank: ", record.id.pack, ", expected:", n,
              ", received: ", stored->size());
     else
-        CLOG("preset", CLog::kWarning, "Unexpected data size for parameter ", keyPrefix, descriptor.mName,
+        CLog::GetInstance().Log("preset", CLog::kWarning, "Unexpected data size for parameter ", keyPrefix, descriptor.mName,
              " in preset: ", record.id.name, ", in bank: ", record.id.pack, ", expected:", n,
              ", received: ", stored->size());
     fitted.SetData(nullptr, n);

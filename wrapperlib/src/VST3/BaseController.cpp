@@ -152,12 +152,14 @@ BaseController::BaseController()
     if (GetLogUserCount() == 1)
     {
         // Recorded once the message loop runs: how long the first message took to arrive.
-        juce::MessageManager::callAsync([] {
+        juce::MessageManager::callAsync([this, alive = std::weak_ptr<bool>(mAliveToken)] {
             if (BaseControllerInitFirst::GetLivingCount() == 0)
                 return;
             const float seconds = static_cast<float>(
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - gProcessStart).count());
             CLog::GetInstance().Log("performance", CLog::kInfo, "Boot first message : ", seconds, " s");
+            if (!alive.expired())
+                mPerformance->SetNamedValue("Boot first message", "s", seconds);
         });
     }
 
@@ -193,6 +195,8 @@ BaseController::~BaseController()
         ReleasePresetManager();
         ReleaseProcessing();
         ReleaseMidiManagers();
+        // The program lists forget this controller as their dependent before they go.
+        ClearUnits();
         for (uint32_t slot = 0; slot < kMaxInstrumentSlots; ++slot)
         {
             ClearSlotActions(mSlots[slot]);

@@ -297,6 +297,8 @@ public:
     }
     const std::string& GetHostNameText() const noexcept { return mHostName; }
     int32_t GetHostFamily() const noexcept { return mHostFamily; }
+    /// The host code recognised at initialisation (0 unknown).
+    int32_t GetHostCode() const noexcept { return mHostType; }
     /// False for this instrument (an effect product answers true).
     virtual bool IsEffect() const { return false; }
 
@@ -588,6 +590,10 @@ public:
     void GetParamDataInfo(ParamId id, std::size_t& outSize, const uint8_t*& outData) override;
     std::optional<ParamId> GetHelperParamId(uint32_t helperIndex, uint32_t slot) const override;
     bool IsMidiLearnModeOn() const override { return mMidiLearn.load(std::memory_order_acquire); }
+    /// The parameter picked as the source of a parameter transfer (-1: none); its widgets
+    /// show the transfer-source mark when the transfer mode goes on.
+    ParamId GetParamTransferSourceId() const override { return mParamTransferSourceId; }
+    void SetParamTransferSourceId(ParamId id) noexcept { mParamTransferSourceId = id; }
     /// The 20 ms tick: applies the MIDI activity the audio thread noticed ("MidiEvent", origin 5).
     void DispatchProcessorOutputs() override;
     OutputMidiManager* GetOutputMidiManager() override { return mOutputMidiManager.get(); }
@@ -620,7 +626,7 @@ public:
     JuceCorvaneLib::IUndoSystem* GetUndoSystem() override { return mUndoSystem.get(); }
     UndoSystem& GetUndo() noexcept { return *mUndoSystem; }
     /// Records an edit in the undo history as the undo rule admits it, or always with `force`.
-    void AddParamUndoRecord(int32_t origin, ParamId id, const ParamValue& value, bool force);
+    void AddParamUndoRecord(int32_t origin, ParamId id, const ParamValue& value, bool force) override;
     /// The undo rule: whether an edit of (origin, id) is recorded.
     bool ShouldRecordUndo(int32_t origin, ParamId id) const;
     /// Puts `value` into the preset-level snapshot; true with the snapshot's former value in `previous`.
@@ -712,6 +718,9 @@ public:
     /// The keyboard's MIDI output port did not open: the editor's notice, queued until the
     /// editor exists.
     void ShowPortErrorPopup(const std::string& name);
+    /// The browser view's missing-files message, for a missing MIDI output library. Throws
+    /// std::runtime_error without a browser controller.
+    void ShowMissingMidiLibraryNotice();
     /// The notice's "Retry": selects the controller again 200 ms later, unless terminate comes first.
     void RetryControllerSelection(const std::string& name);
     bool IsControllerRetryPending() const noexcept { return mControllerRetry != nullptr; }
@@ -975,7 +984,8 @@ protected:
         ~SlotGuard() { mController->LockSlots(false, 0); }
     };
 
-    /// The product's hook after a part slot's sets were exchanged; nothing here.
+    /// The product's hook after a slot's processors were set up and after a part slot's sets
+    /// were exchanged; nothing here.
     virtual void OnSlotSetsSwapped(uint32_t slot) {}
     /// Creates the browser controller over the preset manager and prepares it: the store's
     /// controller when `withStore`, else the plain library browser; none without a preset manager
@@ -1012,9 +1022,11 @@ protected:
     /// Stores and notifies as the origin asks; false for a takeover display (shown, not stored).
     static bool WriteEditValue(BaseParameter& param, const ParamValue& value, int32_t origin);
     /// Whether the origin forces the edit on to the host or processor in this host family.
-    bool ForcesForwarding(int32_t origin) const noexcept;
+    bool ForcesForwarding(int32_t origin, ParamId id) const;
     /// The host edit: the slot preferences, then performEdit or the push to the processor.
     void ForwardEdit(int32_t origin, ParamId id, const ParamDescriptor& descriptor, const ParamValue& stored);
+    /// A macro or (N)RPN change of "MIDI Channel": all sounds off and the keyboard's keys released.
+    void SilenceOnMidiChannelChange(ParamId id);
     /// A keyboard-note value the engine reported: the console's sounding-notes bit of that note.
     void NoteSoundingState(ParamId id, const ParamValue& value);
     /// Queues a value for the processor of the id's slot (logged when refused).
@@ -1092,10 +1104,12 @@ private:
     std::deque<EditorTask> mPendingEditorTasks;
     std::string mHostName;
     int32_t mHostFamily = 0;
+    int32_t mHostType = 0; ///< the host code the family was derived from
     uint32_t mProductInstrumentId = kProductInstrumentId;
     std::string mDescriptorName;
     int32_t mNextOrigin = kFirstActionOrigin;
     ParamId mPanicParamId = kInvalidParamId;
+    ParamId mParamTransferSourceId = kInvalidParamId;
     int32_t mMidiChannelIndex = 0;
     std::array<std::atomic<bool>, kMaxInstrumentSlots> mGuiVisible{};
     std::atomic<bool> mMultiCore{false};

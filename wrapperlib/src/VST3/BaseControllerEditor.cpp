@@ -143,6 +143,22 @@ Steinberg::IPlugView* PLUGIN_API BaseController::createView(Steinberg::FIDString
                 view = new DevazBaseView(this, &size, GetMainUIBuilder(), mViewComp.get(), built);
             mPlugView = view;
             view->SetGuiRebuilder([this](DevazBaseView&) {
+                // The controller is busy building its GUI for the rebuild, unless a slot already is.
+                struct Mark
+                {
+                    BaseController& mController;
+                    const bool mSet = !mController.IsGuiBusy();
+                    Mark(BaseController& controller) : mController(controller)
+                    {
+                        if (mSet)
+                            mController.SetGuiBuilding(true);
+                    }
+                    ~Mark()
+                    {
+                        if (mSet)
+                            mController.SetGuiBuilding(false);
+                    }
+                } mark(*this);
                 DestroyPartGuis();
                 return BuildGui(false);
             });

@@ -381,6 +381,7 @@ void BaseController::DispatchProcessorOutputs()
     if (IsPresetLoading() || !mPlugInsManager)
         return;
     PlugInsManager& manager = *mPlugInsManager;
+    manager.FlushPerformanceMeasures();
     const uint32_t count = std::min(manager.GetSlotCount(), kMaxInstrumentSlots);
     if (manager.TakeOutputsReady())
     {
@@ -419,7 +420,7 @@ void BaseController::DispatchProcessorOutputs()
     }
 }
 
-void BaseController::ApplyProcessorOutput(uint32_t slot, ParamId id, const ParamValue& value, uint32_t /*convertedId*/)
+void BaseController::ApplyProcessorOutput(uint32_t slot, ParamId id, const ParamValue& value, uint32_t convertedId)
 {
     // The records hold global ids already (the slot's part is in the id).
     if (GetSlotFromParamId(id) != slot)
@@ -430,7 +431,12 @@ void BaseController::ApplyProcessorOutput(uint32_t slot, ParamId id, const Param
         return;
     }
     const ParamDescriptor& descriptor = GetParamDescriptor(id);
-    const float converted = PlugInHandler::ScaleIProcessorValueToParam(descriptor, value.GetFloat(), 0);
+    // The processor's own value count of the parameter, when it declares one, scales the value.
+    uint32_t setting = 0;
+    if (mPlugInsManager && slot < mPlugInsManager->GetSlotCount())
+        if (const PlugInHandler* handler = mPlugInsManager->GetActiveHandler(slot))
+            setting = handler->GetConversionSetting(convertedId);
+    const float converted = PlugInHandler::ScaleIProcessorValueToParam(descriptor, value.GetFloat(), setting);
     if (GetParamValue(id) == converted)
         return;
     SetParam(OriginCode(EditOrigin::kProcessor), id, converted);
@@ -494,15 +500,15 @@ void BaseController::BindStreamParameters(uint32_t instrumentId, uint32_t slot)
         const uint32_t index = static_cast<uint32_t>(param) & ~kInternalParamBit;
         const size_t listSize =
             internal ? table->GetInternalParamDescriptors().size() : table->GetVstParamDescriptors().size();
+        const ParamDescriptor& descriptor = table->GetDescriptor(param);
+        if (!seen.insert(descriptor.mStreamIndex).second)
+            THROW_CEXCEPTION("Multiple streams define the same id for their \"stream\" attribute.");
         if (index >= listSize)
         {
             CLog::GetInstance().Log("parameters", CLog::kError, "Can't send engine value to controller: param ", param,
                                     " doesn't exist in slot ", slot);
             return;
         }
-        const ParamDescriptor& descriptor = table->GetDescriptor(param);
-        if (!seen.insert(descriptor.mStreamIndex).second)
-            THROW_CEXCEPTION("Multiple streams define the same id for their \"stream\" attribute.");
         const ParamId id = MakeParamId(slot, index, internal);
         if (descriptor.mStreamIndex < 0 || static_cast<size_t>(descriptor.mStreamIndex) >= streams.size())
             continue;

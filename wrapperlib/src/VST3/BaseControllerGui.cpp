@@ -248,6 +248,9 @@ bool BaseController::BuildGui(bool caseCheck)
 
     result = BuildSlotGui(1) && result;
     result = BuildSlotGui(2) && result;
+    // The keyboard-side user interface is rebuilt now that the editor's views exist.
+    if (mOutputHWManager)
+        mOutputHWManager->BuildSysexBrowserAndRefresh("", true);
     return result;
 }
 

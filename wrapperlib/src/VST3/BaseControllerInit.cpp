@@ -306,6 +306,7 @@ struct InitializationSteps
         const std::optional<ParamId> panic =
             ParameterDescriptors::GetSlotParamIdFromName(c.mSlots[0].mInstrumentId, 0, "Panic");
         c.mPanicParamId = panic ? *panic : kInvalidParamId;
+        c.mHostType = state.hostType;
         c.mHostFamily = ::Corvane::WrapperLib::GetHostFamily(state.hostType);
         return true;
     }
@@ -725,6 +726,10 @@ Steinberg::tresult PLUGIN_API BaseController::terminate()
             mOwnedPresetManager->Shutdown();
 
         ReleaseProcessing();
+        // The stream parameters named the process-data manager's rings, which are gone now.
+        for (uint32_t slot = 0; slot < kMaxInstrumentSlots; ++slot)
+            if (slot == 0 || mSlots[slot].mInstrumentId != 0)
+                ClearStreamParameters(mSlots[slot].mInstrumentId, slot);
         mPlugView = nullptr;
         DestroyPartGuis();
         // The views go before the MIDI and preset managers they show and listen to.

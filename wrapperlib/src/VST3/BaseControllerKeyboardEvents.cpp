@@ -198,9 +198,8 @@ void BaseController::ApplyControllerSelection(const std::string& name)
         return;
     const bool opened = changed && mOutputMidiManager->SetCurrentControllerByName(name);
     // The keyboard-side user interface follows the definition that became current.
-    if (mOutputHWManager && mOutputMidiManager->GetCurrentControllerName() == name &&
-        mOutputHWManager->BuildSysexBrowser(name, false) && mOutputHWManager->GetSysexRoot() != nullptr)
-        mOutputHWManager->RefreshDisplay(true);
+    if (mOutputHWManager && mOutputMidiManager->GetCurrentControllerName() == name)
+        mOutputHWManager->BuildSysexBrowserAndRefresh(name, false);
     if (opened || !changed)
         return;
     const bool singleInstance =
@@ -759,6 +758,13 @@ struct ReservedParamHandlers
             if (port != nullptr && port->GetLockState() == 1)
                 c.SetControllerLockState(port->Lock() ? 2 : 0);
             c.mOutputHWManager->OnSoftConnect();
+            return;
+        }
+        // Notes reach the browser's MIDI light as controller messages do.
+        if (IsHelper(c, kHelperMidiEvent, e.id) && c.mPresetManager != nullptr)
+        {
+            if (c.mBrowserController != nullptr)
+                c.mBrowserController->OnMidiEvent();
             return;
         }
         c.UpdateKeyColours(e.id);

@@ -5,6 +5,8 @@
 #include "wrapperlib/src/VST3/ControllerConstants.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include <limits>
+
 namespace Corvane::WrapperLib
 {
 
@@ -69,6 +71,11 @@ void BaseControllerMessageListener::Dispatch(const PostMessageToMessageQueue& me
                 controller->CloseUnsupportedSampleRatePopup();
             else
                 controller->ShowUnsupportedSampleRatePopup();
+            break;
+        case PostMessageToMessageQueue::kLoadMonoStereoDefault:
+            // A data payload is never a bank choice: NaN matches no accepted value.
+            controller->LoadMonoStereoDefault(message.mValue.IsFloat() ? message.mValue.GetFloat()
+                                                                       : std::numeric_limits<float>::quiet_NaN());
             break;
         case PostMessageToMessageQueue::kUpdatePurchasablePacks:
             controller->UpdatePurchasablePacks(true, true);

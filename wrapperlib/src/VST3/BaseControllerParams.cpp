@@ -701,6 +701,19 @@ Steinberg::tresult PLUGIN_API BaseController::getMidiControllerAssignment(Steinb
             ((mMpe.mGlobalChannel == 0 && channel > mMpe.mNoteChannels) ||
              (mMpe.mGlobalChannel == 15 && channel < 15 - mMpe.mNoteChannels)))
             return Steinberg::kResultFalse;
+        // With MPE, the slide controller, aftertouch (128) and pitch bend (129) drive the
+        // instrument's per-channel MPE parameters (-1: the global channel's).
+        if (busIndex == 0 && mMpe.mEnabled && (cc == mMpe.mSlideController || cc == 128 || cc == 129))
+        {
+            const int32_t mpeChannel = channel == mMpe.mGlobalChannel ? -1 : static_cast<int32_t>(channel);
+            ParamId mpe = kInvalidParamId;
+            if (::Corvane::GetMidiEventParam(mSlots[0].mInstrumentId, mpeChannel,
+                                                        cc == mMpe.mSlideController ? 74 : cc, mpe) == 0)
+            {
+                id = static_cast<Steinberg::Vst::ParamID>(mpe);
+                return Steinberg::kResultOk;
+            }
+        }
         if (busIndex == 0)
             for (uint32_t index = 0; index < kVst3ControllerParams.size(); ++index)
             {
@@ -960,8 +973,29 @@ bool BaseController::MapNrpnToParam(ParamId& outId, ParamValue& outValue, const 
                                       : config.GetParamOfRPN(message.number, message.channel, id);
     if (!found || message.value > 0x3FFF)
         return false;
-    // Values are read linearly over the 14 bits (1/16383 per step).
-    const float normalized = std::min(1.0f, static_cast<float>(message.value) * 0.00006103888f);
+    const int32_t mode = mOutputMidiManager ? mOutputMidiManager->GetRpnValueMode() : 1;
+    float normalized = 0.0f;
+    if (mode == 1)
+    {
+        // Read linearly over the 14 bits (1/16383 per step).
+        normalized = std::min(1.0f, static_cast<float>(message.value) * 0.00006103888f);
+    }
+    else if (mode == 0)
+    {
+        // Signed 14 bits centred on 8192, in the parameter's own units.
+        const float value = static_cast<float>(message.value);
+        const float centred = message.value < 8192 ? value / 8192.0f : value / 8192.0f - 2.0f;
+        const ParamDescriptor& descriptor = GetParamDescriptor(static_cast<ParamId>(id));
+        const float scale = descriptor.mRpnScaleFactor != 0.0f ? descriptor.mRpnScaleFactor : 1.0f;
+        const float plain = centred / scale;
+        const float low = std::min(descriptor.mMapping.GetMin(), descriptor.mMapping.GetMax());
+        const float high = std::max(descriptor.mMapping.GetMin(), descriptor.mMapping.GetMax());
+        if (!(plain >= low && plain <= high))
+            return false;
+        normalized = descriptor.mMapping.ToNormalized(plain);
+    }
+    else
+        return false;
     CLog::GetInstance().Log("midi", CLog::kNotice, "midi ", message.isNRPN ? "NRPN " : "RPN ", message.number, " val ",
                             normalized);
     outId = id;
@@ -1055,6 +1089,15 @@ bool BaseController::EditParam(int32_t origin, ParamId id, const ParamValue& edi
     const ParamDescriptor& descriptor = GetParamDescriptor(id);
     const bool accepted = AcceptsEditValue(descriptor, value);
     bool stored = false;
+    // That host reports program changes as processor outputs: they select the program.
+    if (accepted && mHostFamily == kHostFamilyProTools && origin == EditOrigin::kProcessor && value.IsFloat() &&
+        (descriptor.mHostFlags & Steinberg::Vst::ParameterInfo::kIsProgramChange) != 0)
+    {
+        HandleProgramChangeParam(hostId, value.GetFloat(), mMidiChannelIndex);
+        if (singleShot)
+            endEdit(hostId);
+        return true;
+    }
     if (accepted)
     {
         if (origin == EditOrigin::kHost && !IsInternalParamId(id) && mParamIdAutomation == kInvalidParamId)
@@ -1070,6 +1113,8 @@ bool BaseController::EditParam(int32_t origin, ParamId id, const ParamValue& edi
         // A takeover display ends here: the value was shown, not stored.
         if (stored)
         {
+            if (origin == EditOrigin::kMacro || origin == EditOrigin::kNrpn)
+                SilenceOnMidiChannelChange(id);
             ApplyMappingEdit(origin, id, param->GetParamValue());
             ForwardEdit(origin, id, descriptor, param->GetParamValue());
         }
@@ -1084,6 +1129,22 @@ bool BaseController::EditParam(int32_t origin, ParamId id, const ParamValue& edi
         mParamIdAutomation = kInvalidParamId;
     }
     return stored;
+}
+
+void BaseController::SilenceOnMidiChannelChange(ParamId id)
+{
+    // Notes of the channel left behind would hang: all sounds off, and every key released.
+    const std::optional<ParamId> channel = GetReservedInternalParamId(kReservedMidiChannel, 0);
+    if (!channel || *channel != id)
+        return;
+    const std::optional<ParamId> off =
+        ParameterDescriptors::GetSlotParamIdFromName(mSlots[0].mInstrumentId, 0, "VST3_CtrlAllSoundsOff");
+    if (!off)
+        return;
+    SetParam(OriginCode(EditOrigin::kEdit), *off, 1.0f);
+    SetParam(OriginCode(EditOrigin::kEdit), *off, 0.0f);
+    for (int note = 0; note < 128; ++note)
+        PressKeyboardNote(note, false, false);
 }
 
 void BaseController::NoteSoundingState(ParamId id, const ParamValue& value)
@@ -1143,17 +1204,36 @@ bool BaseController::WriteEditValue(BaseParameter& param, const ParamValue& valu
     return true;
 }
 
-bool BaseController::ForcesForwarding(int32_t origin) const noexcept
+bool BaseController::ForcesForwarding(int32_t origin, ParamId id) const
 {
     // Unnamed codes (negative, or 9 and above) count as forced, like kUnassigned9.
     if (origin == EditOrigin::kEdit || origin < 0 || origin >= OriginCode(EditOrigin::kUnassigned9))
         return true;
-    return mHostFamily == kHostFamilyFL && origin == EditOrigin::kMidiController;
+    if (mHostFamily != kHostFamilyFL)
+        return false;
+    if (origin == EditOrigin::kMidiController)
+        return true;
+    // That host does not pass its own pitch-bend and mod-wheel values on to the processor.
+    if (origin != EditOrigin::kHost || IsInternalParamId(id) ||
+        (GetParamDescriptor(id).mHostFlags & Steinberg::Vst::ParameterInfo::kCanAutomate) != 0)
+        return false;
+    for (uint32_t index = 0; index < kVst3ControllerParams.size(); ++index)
+    {
+        const int32_t controller = kVst3ControllerParams[index].mController;
+        if (controller != Steinberg::Vst::kPitchBend && controller != Steinberg::Vst::kCtrlModWheel)
+            continue;
+        for (uint32_t channel = 0; channel <= 16; ++channel)
+            if (GetControllerParamId(index, channel) == std::optional<ParamId>(id))
+                return true;
+    }
+    return false;
 }
 
 void BaseController::ForwardEdit(int32_t origin, ParamId id, const ParamDescriptor& descriptor, const ParamValue& stored)
 {
-    const bool forward = ForcesForwarding(origin) && mInitialized && !IsTerminating();
+    // The forward flag sends every edit of the parameter, whatever its origin.
+    const bool forward = (ForcesForwarding(origin, id) && mInitialized && !IsTerminating()) ||
+                         descriptor.HasFlag(kFlagAudioSamplePath);
     if ((forward || origin == EditOrigin::kProcessor) && descriptor.HasFlag(kFlagSavedInPrefFile) && mInitialized)
         SaveSlotPreferences(GetSlotFromParamId(id), id);
     if (!forward)
@@ -1163,7 +1243,8 @@ void BaseController::ForwardEdit(int32_t origin, ParamId id, const ParamDescript
     {
         const uint32_t slot = GetSlotFromParamId(id);
         const bool noProcessor =
-            mPlugInsManager && (slot >= mPlugInsManager->GetSlotCount() || mPlugInsManager->GetActiveHandler(slot) == nullptr);
+            mPlugInsManager && (slot >= mPlugInsManager->GetSlotCount() || mPlugInsManager->GetActiveHandler(slot) == nullptr ||
+                                mPlugInsManager->GetActiveSlot(slot).mBindingPending);
         if (!noProcessor)
             SendParamToProcessor(id, stored);
     }
@@ -1269,9 +1350,29 @@ void BaseController::NotifySlotParams(int32_t index, int32_t type, const std::fu
         if (callback)
             callback();
     }
-    // Type 4 ends a slot load: the end-of-load step joins with the preset manager's load road.
-    if (type == 4 && mPresetManager != nullptr)
-        mPresetManager->SetPresetLoading(false, index);
+    if (type != 4)
+        return;
+    // Type 4 ends a slot load. The loading flag is lowered even when the end-of-load step throws
+    // (no browser), so a failed step never leaves the preset marked as loading.
+    struct LoadingEnd
+    {
+        IPresetManager* manager;
+        int32_t index;
+        ~LoadingEnd()
+        {
+            if (manager == nullptr)
+                return;
+            try
+            {
+                manager->SetPresetLoading(false, index);
+            }
+            catch (const std::exception& error)
+            {
+                CLog::GetInstance().Log("preset", CLog::kError, "End of the load of slot ", index, ": ", error.what());
+            }
+        }
+    } end{mPresetManager, index};
+    FinishSlotLoad(index < 0 ? 0u : static_cast<uint32_t>(index));
 }
 
 void BaseController::NotifyParamsOfSlot(uint32_t slot, int32_t type, const std::function<void()>& callback)

@@ -3,6 +3,10 @@
 
 #include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
+#include "jucecorvanelib/src/PresetBrowser/IBrowserViews.h"
+#include "jucecorvanelib/src/DeclarativeUI/IMessagePopup.h"
+#include "wrapperlib/src/GUI/DevazUIBuilder.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "jucecorvanelib/src/Utils/MessageThreadTimer.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
@@ -11,6 +15,7 @@
 
 namespace Corvane::WrapperLib
 {
+using JuceCorvaneLib::DeclarativeUI::IMessagePopup;
 
 void BaseController::LoadBrowserSelectedPreset(bool consume)
 {
@@ -42,8 +47,32 @@ void BaseController::ShowPortErrorPopup(const std::string& name)
         PostEditorTask([name](BaseController& controller) { controller.ShowPortErrorPopup(name); });
         return;
     }
-    // The editor's message popup shows the text with "Cancel" and "Retry" (RetryControllerSelection).
-    CLog::GetInstance().Log("midi", CLog::kNotice, "Couldn't open port ", name, ".");
+    DevazUIBuilder* builder = GetMainUIBuilder();
+    auto* popup =
+        builder != nullptr ? dynamic_cast<IMessagePopup*>(builder->FindComponent("MessagePopup")) : nullptr;
+    if (popup == nullptr)
+        return;
+    const std::string port = mOutputMidiManager ? mOutputMidiManager->GetOutputPortName() : std::string();
+    popup->SetType(IMessagePopup::kError);
+    popup->SetTitle("Information");
+    popup->SetMessage(IsStandaloneHost() || !mOutputMidiManager ? "Couldn't open port " + port + "."
+                                                                 : mOutputMidiManager->GetPortUnavailableMessage(port));
+    popup->SetButton(0, "Cancel", true, [] { return true; }, true);
+    popup->SetButton(1, "Retry", true,
+                     [this, name] {
+                         RetryControllerSelection(name);
+                         return true;
+                     },
+                     true);
+    popup->OpenPopup();
+}
+
+void BaseController::ShowMissingMidiLibraryNotice()
+{
+    if (mPresetManager == nullptr)
+        return;
+    if (JuceCorvaneLib::IPresetBrowserView* view = RequireBrowserController().GetBrowserView())
+        view->ShowMissingFilesMessage();
 }
 
 void BaseController::RetryControllerSelection(const std::string& name)

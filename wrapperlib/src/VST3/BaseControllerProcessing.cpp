@@ -115,6 +115,7 @@ bool BaseController::InitProcessing()
     mProcessDataManager = std::make_unique<ProcessDataManager>();
     mMixerRoad = std::make_unique<ProcessDataManagerRoad>(*mProcessDataManager);
     mPlugInsMixer = std::make_unique<PlugInsMixer>(*mMixerRoad, *mPlugInsManager);
+    mPlugInsMixer->SetPerformanceManager(GetPerformanceManager());
 
     if (mSlots[0].mPolyLimiter)
         mSlots[0].mPolyLimiter->SetInstrument(kProductInstrumentId, false);
@@ -136,6 +137,7 @@ bool BaseController::InitProcessing()
     {
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         log.Log("performance", CLog::kInfo, "Audio Engine Creation : ", elapsed.count(), " ms");
+        GetPerformanceManager()->SetNamedValue("Audio Engine Creation", "ms", static_cast<float>(elapsed.count()));
     }
 
     if (EngineCache* cache = mSlots[0].mEngineCache.get())
@@ -211,8 +213,11 @@ bool BaseController::SetUpSlotProcessors(SlotContext& context, const PlugInsMana
             if (mSlots[index].mInstrumentId != 0)
                 result = setUp(index, GetSlotContext(index)) && result;
         for (uint32_t index = 0; index < kMaxInstrumentSlots; ++index)
+        {
             if (mProcessDataManager)
                 mProcessDataManager->InitSlot(index);
+            OnSlotSetsSwapped(index);
+        }
     }
     else if (s <= 2)
     {
@@ -220,6 +225,7 @@ bool BaseController::SetUpSlotProcessors(SlotContext& context, const PlugInsMana
             result = setUp(s, context);
         if (mProcessDataManager)
             mProcessDataManager->InitSlot(s);
+        OnSlotSetsSwapped(s);
     }
     return result;
 }
@@ -252,6 +258,7 @@ void BaseController::LockSlots(bool lock, uint32_t slot)
 //   fade gain per slot             | SlotTransitionState::mGains
 //   fast / slow fade step          | SlotTransitionState::mFastStep / mSlowStep (set up per rate)
 //   multi-core byte                | SlotTransitionState::mParallelAllowed
+//   transition flag                | SlotTransitionState::mHoldWhileLoading
 //   play-both snapshot             | SlotTransitionState::mHeldNotes / mHeldNoteCount
 //   any-slot-processed             | BaseController::mAnySlotProcessed
 //   MIDI activity                  | BaseController::mMidiEventPending (applied by the 20 ms tick)
@@ -510,6 +517,7 @@ bool BaseController::ProcessBlock(Steinberg::Vst::ProcessData& data)
     if (!mRestoring)
     {
         mTransitionState.mParallelAllowed = IsMultiCore();
+        mTransitionState.mHoldWhileLoading = mPlugInsManager->GetWaitForAsyncLoad();
         const uint32_t kind = mPlugInsManager->GetPresetTransitionKind();
         if (kind == PlugInsManager::kTransitionNone)
             mTransitionState.mTransitionMode = 0;
@@ -660,7 +668,7 @@ Steinberg::tresult PLUGIN_API BaseController::process(Steinberg::Vst::ProcessDat
     }
     catch (const std::exception& error)
     {
-        AudioThreadLog::Post(gProcessErrorSite, error.what());
+        AudioThreadLog::Post(gProcessErrorSite, "Error in BaseController process : ", error.what());
         result = Steinberg::kResultFalse;
     }
     catch (...)
@@ -799,6 +807,7 @@ bool BaseController::ApplySlotPreferences(uint32_t slot)
             param->SetParamValue(entry.second, OriginCode(EditOrigin::kLockedValues), BaseParameter::kNotifyNever);
         if (handler != nullptr && descriptor->mProcessorParamIndex >= 0)
             handler->SetProcessorParamValue(*descriptor, entry.second);
+        UpdateMpeSettings(id);
         if (const std::optional<ParamId> channel = GetReservedInternalParamId(kReservedMidiChannel, 0); channel && *channel == id)
         {
             const size_t items = descriptor->GetItemList().texts.size();
@@ -817,6 +826,9 @@ bool BaseController::ApplySlotPreferences(uint32_t slot)
         if (BaseParameter* param = GetSlotParameter(id, context))
             param->SetParamValue(ParamValue(entry.second.data(), entry.second.size()), OriginCode(EditOrigin::kLockedValues),
                                  BaseParameter::kNotifyNever);
+        if (handler != nullptr && descriptor->mProcessorParamIndex >= 0)
+            handler->SetProcessorParamData(static_cast<uint32_t>(descriptor->mProcessorParamIndex), entry.second.data(),
+                                           static_cast<uint32_t>(entry.second.size()));
     }
     return true;
 }

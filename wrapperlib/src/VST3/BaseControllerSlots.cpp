@@ -200,12 +200,12 @@ void BaseController::SwapSlotSets(const SlotSwap& swap, uint32_t slot)
     SlotInfo& info = mSlots[slot];
     if (info.mEngineSwap)
     {
-        info.mEngineSwap = false;
         PlugInsManager* manager = mPlugInsManager.get();
         // A manager that waits for the asynchronous load keeps the prepared engine while the
-        // preset manager is still processing it.
+        // preset manager is still processing it; the swap stays queued for the next exchange.
         const bool deferred = manager != nullptr && manager->GetWaitForAsyncLoad() && mPresetManager != nullptr &&
                               mPresetManager->GetProcessingFlag();
+        info.mEngineSwap = deferred;
         if (manager != nullptr && !deferred && slot < manager->GetSlotCount())
         {
             PluginSlot previous;
@@ -218,7 +218,18 @@ void BaseController::SwapSlotSets(const SlotSwap& swap, uint32_t slot)
             if (previous.mHandler)
                 manager->AddToCacheOrDestroy(std::move(previous));
             if (PlugInHandler* handler = manager->GetActiveHandler(slot); handler != nullptr && mProcessDataManager)
+            {
                 mProcessDataManager->SetUpFeedbackStreams(slot, handler->GetFeedbackCount(), manager->GetSampleRate());
+                try
+                {
+                    BindStreamParameters(info.mInstrumentId, slot);
+                }
+                catch (const std::exception& error)
+                {
+                    CLog::GetInstance().Log("audio_engine", CLog::kError, "stream parameters of slot ", slot, ": ",
+                                            error.what());
+                }
+            }
         }
     }
     if (slot != 0)
@@ -413,7 +424,7 @@ void BaseController::ReloadParams(uint32_t slot, int32_t instrumentId)
     uint32_t registered = b;
     if (readParams)
     {
-        const JuceCorvaneLib::ScopedTimer timer("Reload params " + name, nullptr);
+        const JuceCorvaneLib::ScopedTimer timer("Reload params " + name, GetPerformanceManager());
         if (!pending && mMappingMgr)
             mMappingMgr->ClearSlot(slot, false);
         const auto [ok, path] = LoadInstrumentParams(b);
@@ -454,7 +465,7 @@ void BaseController::ReloadParams(uint32_t slot, int32_t instrumentId)
     keep.Restore();
     if (engineChange)
     {
-        const JuceCorvaneLib::ScopedTimer timer("Preload engine " + name, nullptr);
+        const JuceCorvaneLib::ScopedTimer timer("Preload engine " + name, GetPerformanceManager());
         manager->PutProcessorInstanceInSlot(manager->GetPreparedSlot(slot), processor,
                                             static_cast<int32_t>(registered));
     }
@@ -474,6 +485,7 @@ void BaseController::SwapSlotParamObjects(uint32_t slot)
         current.mPreferences.Save();
     if (mPresetManager != nullptr && slot != 0 && mPresetManager->GetEditedPreset().parts.size() >= slot)
         mPresetManager->GetEditedPreset().RemoveSlot(slot);
+    RebuildSlotViews(static_cast<int32_t>(slot), false);
     current.mParameterLocks.clear();
     current.mLinkedParameters.clear();
     std::swap(current.mParameterLocks, mPendingSlots[slot].mParameterLocks);
@@ -497,6 +509,11 @@ void BaseController::FinishSlotLoad(uint32_t index)
             else if (!hasInstrument(0) && hasInstrument(1))
                 shown = 2;
             mPresetManager->SetCurrentSlot(shown);
+        }
+        else
+        {
+            BuildSlotGui(1);
+            BuildSlotGui(2);
         }
     }
     if (!mBrowserController)

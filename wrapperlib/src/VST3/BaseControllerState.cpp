@@ -60,11 +60,11 @@ template <typename Body> Steinberg::tresult RunStateEntry(Body&& body)
     return Steinberg::kResultFalse;
 }
 
-/// The kind-15 host ("FL") in the AU wrapper is the one configuration with a component state.
-constexpr int32_t kComponentStateHostFamily = 15;
+/// The host of code 15 in the AU wrapper is the one configuration with a component state.
+constexpr int32_t kComponentStateHostType = 15;
 
-/// The one host family (host code 21) whose stereo default is loaded on request.
-constexpr int32_t kStereoDefaultHostFamily = 10;
+/// The one host (code 10) whose stereo default is loaded on request.
+constexpr int32_t kStereoDefaultHostType = 10;
 
 constexpr const char* kNoBrowserController = "The preset Browser Controller hasn't been created yet";
 constexpr const char* kModifiedKey = "__STATE__RESERVED__MODIFIED";
@@ -245,7 +245,7 @@ Steinberg::tresult PLUGIN_API BaseController::setState(Steinberg::IBStream* stat
 Steinberg::tresult PLUGIN_API BaseController::setComponentState(Steinberg::IBStream* state)
 {
     return RunStateEntry([&]() -> Steinberg::tresult {
-        if (IsVST3AUWrapperHost() && mHostFamily == kComponentStateHostFamily)
+        if (IsVST3AUWrapperHost() && mHostType == kComponentStateHostType)
             return readState(state, mComponentState);
         return Steinberg::kResultOk;
     });
@@ -503,7 +503,7 @@ bool BaseController::LoadMonoStereoDefault(float value)
         banks = {"Mono", "Factory"};
     else if (value == 0.5f)
         banks = {"MonoToStereo", "Stereo", "Factory"};
-    else if (value == 0.0f && mHostFamily == kStereoDefaultHostFamily)
+    else if (value == 0.0f && mHostType == kStereoDefaultHostType)
         banks = {"Stereo", "Factory"};
     if (banks.empty())
     {

@@ -6,6 +6,8 @@
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 
 #include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/PresetBrowser/IPlaylistController.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
@@ -18,6 +20,18 @@ namespace Corvane::WrapperLib
 
 namespace
 {
+
+/// The playlist's current preset entry (empty for none or a song header).
+std::string CurrentPlaylistEntryText(JuceCorvaneLib::IPresetBrowserController& controller)
+{
+    const auto* browser = dynamic_cast<const JuceCorvaneLib::PresetBrowserController*>(&controller);
+    const JuceCorvaneLib::IPlaylistController* playlists = browser ? browser->GetPlaylistController() : nullptr;
+    if (playlists == nullptr || playlists->currentEntry < 0 ||
+        static_cast<size_t>(playlists->currentEntry) >= playlists->entries.size())
+        return {};
+    const JuceCorvaneLib::PlaylistEntry& entry = playlists->entries[static_cast<size_t>(playlists->currentEntry)];
+    return entry.isSongHeader ? std::string() : entry.preset.uuid;
+}
 
 /// The controller's preset manager as the preset changes of the history use it.
 class PresetManagerHistory : public IPresetUndoTarget
@@ -210,7 +224,7 @@ void BaseController::BeginPresetUndo(int32_t kind)
         mPresetManager == nullptr)
         return;
     // Checked before anything changes: a missing browser leaves the history enabled.
-    mPresetManager->GetPresetBrowserController();
+    std::string entry = CurrentPlaylistEntryText(mPresetManager->GetPresetBrowserController());
     mPresetUndo.savedEnabled = mUndoSystem->IsEnabled();
     mUndoSystem->SetEnabled(false);
     mPresetUndo.kind = kind;
@@ -222,7 +236,7 @@ void BaseController::BeginPresetUndo(int32_t kind)
     mPresetUndo.before = std::move(before);
     mPresetUndo.modified = mPresetManager->IsModified();
     mPresetUndo.open = true;
-    mPresetUndo.entryText.clear(); // the playlist's current entry, once playlists exist
+    mPresetUndo.entryText = std::move(entry);
 }
 
 void BaseController::EndPresetUndo()
@@ -239,13 +253,13 @@ void BaseController::EndPresetUndo()
     mUndoSystem->SetEnabled(mPresetUndo.savedEnabled);
     mPresetUndo.open = false;
     mUndoSnapshot = mPresetManager->GetEditedPreset();
-    mPresetManager->GetPresetBrowserController();
+    std::string after = CurrentPlaylistEntryText(mPresetManager->GetPresetBrowserController());
     if (!mPresetHistory)
         mPresetHistory = std::make_unique<PresetManagerHistory>(*mPresetManager);
     mUndoSystem->AddChange(std::make_unique<PresetUndoableChange>(*mPresetHistory, mPresetUndo.modified,
                                                                   std::move(mPresetUndo.before), mUndoSnapshot,
                                                                   mPresetUndo.kind, mPresetUndo.entryText,
-                                                                  std::string(), std::string(), false));
+                                                                  std::move(after), std::string(), false));
     mPresetUndo.before = PresetData();
     mPresetUndo.kind = 0;
 }

@@ -2,6 +2,7 @@
 
 #include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "wrapperlib/src/CorvaneProcessor/ProcessData/AudioPreviewStreamer.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Midi/Controllers/SysexComponent.h"
 #include "wrapperlib/src/Midi/OutputHWManager.h"
@@ -447,6 +448,61 @@ void ControllerPresetAdapter::SetSlotValue(const std::string& name, float value,
 JuceCorvaneLib::IUndoSystem* ControllerPresetAdapter::GetUndoSystem()
 {
     return mController.GetUndoSystem();
+}
+
+JuceCorvaneLib::IUndoSystemGetter* ControllerPresetAdapter::GetUndoSystemGetter()
+{
+    return &mController;
+}
+
+bool ControllerPresetAdapter::EnsureInstrumentLoaded(uint32_t instrument)
+{
+    if (instrument == 0)
+        return false;
+    if (!InstrumentParamDescArray::GetInstance().Contains(instrument))
+        mController.LoadInstrumentParams(instrument);
+    return InstrumentParamDescArray::GetInstance().Contains(instrument);
+}
+
+void ControllerPresetAdapter::ShowOnKeyboardDisplay(const std::string& text)
+{
+    if (OutputHWManager* keyboards = mController.GetOutputHWManager())
+        keyboards->SendDisplayText(text, false);
+}
+
+bool ControllerPresetAdapter::ApplyPresetToController(JuceCorvaneLib::PresetData& preset, int /*value*/)
+{
+    return mController.setStateFromPresetData(preset, true);
+}
+
+bool ControllerPresetAdapter::HasPreviewStreamer() const
+{
+    return mController.mPreviewStreamer != nullptr;
+}
+
+std::string ControllerPresetAdapter::GetPreviewUrl() const
+{
+    return mController.mPreviewStreamer ? mController.mPreviewStreamer->GetUrl() : std::string();
+}
+
+bool ControllerPresetAdapter::IsPreviewPlaying() const
+{
+    return mController.mPreviewStreamer && mController.mPreviewStreamer->IsPlaying();
+}
+
+void ControllerPresetAdapter::SetPreviewPlaying(bool play)
+{
+    mController.SetPreviewPlaying(play);
+}
+
+bool ControllerPresetAdapter::LoadSlotMappings(uint32_t slot, const std::function<void()>& onDone)
+{
+    if (mController.GetParamMappingMgr() == nullptr)
+        return false;
+    mController.LoadCurrentSlotMappings(slot, std::nullopt);
+    if (onDone)
+        onDone();
+    return true;
 }
 
 JuceCorvaneLib::IOutputHWManager* ControllerPresetAdapter::GetBrowserKeyboardOutput()

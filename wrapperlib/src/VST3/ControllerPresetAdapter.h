@@ -101,6 +101,18 @@ public:
     void RefreshPurchasablePacks() override;
     void PlayDemoSong(const std::string& url) override;
     void StopDemoSong() override;
+    /// Loads the instrument's description when the process has none of it yet.
+    bool EnsureInstrumentLoaded(uint32_t instrument) override;
+    /// The text goes to the keyboard's display as it is (not kept for a popup's end).
+    void ShowOnKeyboardDisplay(const std::string& text) override;
+    JuceCorvaneLib::IUndoSystemGetter* GetUndoSystemGetter() override;
+    /// The controller's state set from the record, its modified mark restored.
+    bool ApplyPresetToController(JuceCorvaneLib::PresetData& preset, int value) override;
+    bool LoadSlotMappings(uint32_t slot, const std::function<void()>& onDone) override;
+    bool HasPreviewStreamer() const override;
+    std::string GetPreviewUrl() const override;
+    bool IsPreviewPlaying() const override;
+    void SetPreviewPlaying(bool play) override;
 
     /// The preset manager's listener that keeps the controller keyboards' modified mark in step
     /// with the current preset: the controller registers it with the manager it owns.

@@ -1,6 +1,7 @@
 #include "wrapperlib/src/actions/CustomablePresetParam.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/common/FlagScope.h"
 #include "basictools/common/StringUtils.h"
 #include "basictools/math/expression/ArithmeticExpression.h"
 #include "wrapperlib/src/Params/IParamManager.h"
@@ -16,6 +17,13 @@ namespace Corvane
 
 namespace
 {
+// The creation errors carry this fixed location: action files are checked against it.
+constexpr const char* kCustomableSource = "wrapperlib/src/actions/CustomablePresetParam";
+constexpr int kCustomableLineNoPresetParam = 128;
+constexpr int kCustomableLineValueCount = 155;
+constexpr int kCustomableLineNotDiscrete = 34;
+constexpr int kCustomableLineTooFewPresets = 38;
+
 bool ReadOptionalBool(const XmlNode* node, std::string_view name, const SShared& constants)
 {
     const XmlAttribute* attribute = FindAttribute(name, node, nullptr);
@@ -54,7 +62,8 @@ std::unique_ptr<CustomablePresetParam> CustomablePresetParam::Create(const XmlNo
         presetParam = resolve(constants.GetRequiredAttribute("name", child, nullptr, {}));
     });
     if (presetParam == kInvalidParamId)
-        THROW_CEXCEPTION("[CustomablePresetParam] should declare one preset_param node");
+        throw CException("[CustomablePresetParam] should declare one preset_param node", kCustomableSource,
+                         kCustomableLineNoPresetParam);
 
     std::vector<ParamId> affected;
     ForEachActionChild(node, constants, "param", [&](const XmlNode* child) {
@@ -70,8 +79,9 @@ std::unique_ptr<CustomablePresetParam> CustomablePresetParam::Create(const XmlNo
     ForEachActionChild(node, constants, "preset", [&](const XmlNode* child) {
         presets.push_back(ReadPresetValues(child, constants));
         if (presets.back().size() != affected.size())
-            THROW_CEXCEPTION("[CustomablePresetParam] not enough or too many values given in preset node according "
-                             "to the number of affected parameter given");
+            throw CException("[CustomablePresetParam] not enough or too many values given in preset node according "
+                             "to the number of affected parameter given",
+                             kCustomableSource, kCustomableLineValueCount);
     });
 
     auto action = std::make_unique<CustomablePresetParam>(controller, presetParam, std::move(affected),
@@ -98,10 +108,10 @@ CustomablePresetParam::CustomablePresetParam(IParamManager& controller, ParamId 
         mController.AttachParamAction(mLockParam, this);
 
     if (preset.GetType() == 0)
-        THROW_CEXCEPTION("[CustomablePresetParam] preset param must be discrete");
+        throw CException("[CustomablePresetParam] preset param must be discrete", kCustomableSource, kCustomableLineNotDiscrete);
     mItemCount = preset.GetNbItems();
     if (mPresets.size() + 1 < mItemCount)
-        THROW_CEXCEPTION("[CustomablePresetParam] not enough preset nodes were given");
+        throw CException("[CustomablePresetParam] not enough preset nodes were given", kCustomableSource, kCustomableLineTooFewPresets);
     mRecalledValues.assign(mAffectedParams.size(), 0.0f);
 }
 
@@ -157,7 +167,8 @@ void CustomablePresetParam::ParamChangedNotification(ParamId id, const ParamValu
     if (id == mPresetParam)
     {
         const size_t item = CurrentItem();
-        mApplying = true;
+        // Cleared even when a write throws: a flag left set would ignore every later hand edit.
+        const FlagScope applying(mApplying);
         if (!mLocked)
         {
             if (IsCustomItem(item))
@@ -172,7 +183,6 @@ void CustomablePresetParam::ParamChangedNotification(ParamId id, const ParamValu
                     Write(origin, mAffectedParams[j], mPresets[item][j]);
             }
         }
-        mApplying = false;
         return;
     }
 

@@ -7,6 +7,18 @@
 namespace Corvane
 {
 
+namespace
+{
+// The errors carry these fixed locations: action files are checked against them.
+constexpr const char* kSwapperCreateSource = "Corvane::WrapperLib::DiscreteParamSwapper::Create";
+constexpr int kSwapperLineUnknownSelector = 64;
+constexpr int kSwapperLineUnknownTarget = 70;
+constexpr int kSwapperLineUnknownProxy = 79;
+constexpr int kSwapperLineProxyCount = 90;
+constexpr const char* kSwapperSource = "wrapperlib/src/actions/DiscreteParamSwapper";
+constexpr int kSwapperLineHostProxy = 31;
+} // namespace
+
 std::unique_ptr<DiscreteParamSwapper> DiscreteParamSwapper::Create(const XmlNode* node, const std::string& elementName,
                                                                    const ParamNameResolver& resolve,
                                                                    IParamManager& controller, const SShared& constants)
@@ -14,26 +26,30 @@ std::unique_ptr<DiscreteParamSwapper> DiscreteParamSwapper::Create(const XmlNode
     const std::string selectorName = constants.GetRequiredAttribute("selector_param", node, nullptr, {});
     const ParamId selector = resolve(selectorName);
     if (selector == kInvalidParamId)
-        THROW_CEXCEPTION("[DISCRETE PARAM SWAPPER] Selector: Unknown Param ID: " + selectorName);
+        throw CException("[DISCRETE PARAM SWAPPER] Selector: Unknown Param ID: " + selectorName, kSwapperCreateSource,
+                         kSwapperLineUnknownSelector);
 
     const std::string targetName = constants.GetRequiredAttribute("target_param", node, nullptr, {});
     const ParamId target = resolve(targetName);
     if (target == kInvalidParamId)
-        THROW_CEXCEPTION("[DISCRETE PARAM SWAPPER] Target: Unknown Param ID: " + targetName);
+        throw CException("[DISCRETE PARAM SWAPPER] Target: Unknown Param ID: " + targetName, kSwapperCreateSource,
+                         kSwapperLineUnknownTarget);
 
     std::vector<ParamId> proxies;
     ForEachActionChild(node, constants, "proxy_param", [&](const XmlNode* child) {
         const ParamId proxy = resolve(constants.GetRequiredAttribute("title", child, nullptr, {}));
         if (proxy == kInvalidParamId)
-            THROW_CEXCEPTION("[DISCRETE PARAM SWAPPER]  One of the Proxy Params ID undefined");
+            throw CException("[DISCRETE PARAM SWAPPER]  One of the Proxy Params ID undefined", kSwapperCreateSource,
+                             kSwapperLineUnknownProxy);
         proxies.push_back(proxy);
     });
 
     const size_t itemCount = controller.GetParamDescriptor(selector).GetItemList().texts.size();
     if (itemCount != proxies.size())
-        THROW_CEXCEPTION("[DISCRETE PARAM SWAPPER] You should specify as much proxy_param (" +
-                         std::to_string(proxies.size()) + ") as items number in selector_param (" +
-                         std::to_string(itemCount) + ")");
+        throw CException("[DISCRETE PARAM SWAPPER] You should specify as much proxy_param (" +
+                             std::to_string(proxies.size()) + ") as items number in selector_param (" +
+                             std::to_string(itemCount) + ")",
+                         kSwapperCreateSource, kSwapperLineProxyCount);
 
     const std::string nameForMessages = constants.ExpandConstants(elementName);
     return std::make_unique<DiscreteParamSwapper>(selector, target, std::move(proxies), controller, nameForMessages);
@@ -54,9 +70,10 @@ DiscreteParamSwapper::DiscreteParamSwapper(ParamId selector, ParamId target, std
     {
         // A proxy the host could automate would fight the target for the engine's value.
         if (!IsInternalParamId(proxy))
-            THROW_CEXCEPTION("ParamForcer (" + nameForMessages +
-                             ") : Only one param should be vst (usualy the param used by engine), others should be "
-                             "internal");
+            throw CException("ParamForcer (" + nameForMessages +
+                                 ") : Only one param should be vst (usualy the param used by engine), others should be "
+                                 "internal",
+                             kSwapperSource, kSwapperLineHostProxy);
         mController.AttachParamAction(proxy, this);
     }
 }

@@ -1,6 +1,7 @@
 #include "wrapperlib/src/actions/FilePathIndexer.h"
 
 #include "basictools/common/Paths.h"
+#include "basictools/log/CLog.h"
 
 #include "wrapperlib/src/Params/ISamplesManager.h"
 #include "wrapperlib/src/actions/SamplePaths.h"
@@ -71,7 +72,13 @@ bool FilePathIndexer::FindFolderContaining(const std::string& fullPath, std::str
     for (int32_t i = 0; i < kCapacity; ++i)
     {
         if (mFolders[i].empty())
+        {
+            // Below the count a free entry means a folder was cleared while others stayed.
+            if (i < mCount)
+                CLog::GetInstance().Log("internal", CLog::kError, "Unable to reconstruct path ", i,
+                                        "wrapperlib/src/actions/SamplesManager", 246);
             continue;
+        }
         const std::string folder = WeaklyCanonicalText(mFolders[i]);
         if (std::optional<std::string> relative = GetRelativePathUnder(fullPath, folder))
         {

@@ -26,9 +26,12 @@ namespace fs = std::filesystem;
 namespace
 {
 // The included file's errors carry this source and these lines whatever the build.
-constexpr const char* kSource = "SampleExportHelper";
-constexpr int kLineMissingFileName = 94;
-constexpr int kLineMissingRoot = 101;
+constexpr const char* kSampleExportSource = "wrapperlib/src/actions/SampleExportHelper";
+constexpr int kSampleExportLineMissingFileName = 94;
+constexpr int kSampleExportLineMissingRoot = 101;
+constexpr const char* kSampleExportChildHandlerSource = "Corvane::WrapperLib::SampleExportHelper::GetAllParametersAndExtensions";
+constexpr int kSampleExportLineUnknownTag = 74;
+constexpr int kSampleExportLineMissingParam = 69;
 
 /// The items between the ';' of a list attribute: empty items between two ';' are kept, a
 /// trailing ';' (and an empty text) adds nothing.
@@ -162,11 +165,12 @@ void SampleExportHelper::GetAllParametersAndExtensions(const XmlNode* node, cons
     ForEachActionChild(node, shared, {}, [&](const XmlNode* child) {
         const std::string name(ElementName(child));
         if (name != "sample")
-            THROW_CEXCEPTION("[SAMPLES MANAGER] unknown tag name " + name);
+            throw CException("[SAMPLES MANAGER] unknown tag name " + name, kSampleExportChildHandlerSource, kSampleExportLineUnknownTag);
         const std::optional<std::string> sampleParam = GetOptionalAttribute(child, "param");
         const std::optional<std::string> processorParam = GetOptionalAttribute(child, "processor_param");
         if (!sampleParam || !processorParam)
-            THROW_CEXCEPTION("[SAMPLES MANAGER] missing param id for sample and/or processor path " + name);
+            throw CException("[SAMPLES MANAGER] missing param id for sample and/or processor path " + name,
+                             kSampleExportChildHandlerSource, kSampleExportLineMissingParam);
         out.mSampleParams.push_back(resolve(Expand(*sampleParam, shared)));
         out.mProcessorParams.push_back(resolve(Expand(*processorParam, shared)));
         const std::optional<std::string> subfolder = GetOptionalAttribute(child, "export-subfolder");
@@ -218,7 +222,7 @@ void SampleExportHelper::ReadActionsNode(const XmlNode* node)
     if (name != "xmlfile_actions" || mResult)
         return;
 
-    const std::string fileName = GetRequiredAttribute(node, "filename", kSource, kLineMissingFileName);
+    const std::string fileName = GetRequiredAttribute(node, "filename", kSampleExportSource, kSampleExportLineMissingFileName);
     std::string folder;
     if (!Resources::GetInstance().FindFile(fileName, folder))
     {
@@ -230,7 +234,7 @@ void SampleExportHelper::ReadActionsNode(const XmlNode* node)
     std::string text;
     const XmlNode* root = LoadXmlRootNode(path, document, text);
     if (root == nullptr)
-        throw CException(MissingNodeMessage("rootnode"), kSource, kLineMissingRoot);
+        throw CException(MissingNodeMessage("rootnode"), kSampleExportSource, kSampleExportLineMissingRoot);
     ActionFileParsingHelper::ParseActionConstants(root, mShared, fs::path(path).parent_path());
 
     SampleExportHelper included(mShared, mInstrumentName);

@@ -24,6 +24,16 @@ namespace fs = std::filesystem;
 
 namespace
 {
+// The creation errors carry these fixed locations: action files are checked against them.
+constexpr const char* kSamplesManagerSource = "wrapperlib/src/actions/SamplesManager";
+constexpr int kSamplesManagerLineNoNode = 806;
+constexpr const char* kSamplesManagerResolverSource = "Corvane::WrapperLib::SamplesManager::Create";
+constexpr int kSamplesManagerLineUnknownParameter = 813;
+constexpr const char* kSamplesManagerConstructorSource = "Corvane::WrapperLib::SamplesManager::SamplesManager";
+constexpr int kSamplesManagerLineNotUsingSamples = 38;
+constexpr int kSamplesManagerLineNoController = 41;
+constexpr int kSamplesManagerLineNoPresetManager = 44;
+
 std::string LowerAscii(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -73,14 +83,14 @@ std::unique_ptr<SamplesManager> SamplesManager::Create(const XmlNode* node, cons
                                                        uint32_t instrumentIndex)
 {
     if (node == nullptr)
-        THROW_CEXCEPTION("No samplesmanager node.");
+        throw CException("No samplesmanager node.", kSamplesManagerSource, kSamplesManagerLineNoNode);
 
     const std::string instrumentName =
         controller != nullptr ? controller->GetInstrumentName(instrumentIndex, true) : std::string();
     const std::function<ParamId(const std::string&)> resolveOrThrow = [&resolve](const std::string& name) {
         const ParamId id = resolve(name);
         if (id == kInvalidParamId)
-            THROW_CEXCEPTION("[SAMPLES MANAGER] unknown parameter " + name);
+            throw CException("[SAMPLES MANAGER] unknown parameter " + name, kSamplesManagerResolverSource, kSamplesManagerLineUnknownParameter);
         return id;
     };
 
@@ -109,12 +119,13 @@ SamplesManager::SamplesManager(uint32_t instrumentIndex, std::vector<ParamId> sa
       mInstrumentIndex(instrumentIndex)
 {
     if (!UsesSamples(instrumentIndex))
-        THROW_CEXCEPTION("[SamplesManager] You need to add the current instrumentId to `JuceCorvaneLib::UsesSamples`");
+        throw CException("[SamplesManager] You need to add the current instrumentId to `JuceCorvaneLib::UsesSamples`",
+                         kSamplesManagerConstructorSource, kSamplesManagerLineNotUsingSamples);
     if (mController == nullptr)
-        THROW_CEXCEPTION("[SamplesManager] Controller not initialized");
+        throw CException("[SamplesManager] Controller not initialized", kSamplesManagerConstructorSource, kSamplesManagerLineNoController);
     IPresetManager* presetManager = mController->GetPresetManager();
     if (presetManager == nullptr)
-        THROW_CEXCEPTION("[SamplesManager] Preset Manager not initialized");
+        throw CException("[SamplesManager] Preset Manager not initialized", kSamplesManagerConstructorSource, kSamplesManagerLineNoPresetManager);
 
     mOriginId = mController->TakeActionOriginId();
     for (ParamId id : mSampleParams)

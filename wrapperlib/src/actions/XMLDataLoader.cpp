@@ -16,6 +16,20 @@ namespace Corvane
 
 namespace
 {
+// Errors and log lines carry these fixed locations: action files are checked against them.
+constexpr const char* kDataLoaderSource = "wrapperlib/src/actions/XMLDataLoader";
+constexpr const char* kDataLoaderCreateSource = "Corvane::WrapperLib::XMLDataLoader::Create";
+constexpr int kDataLoaderLineNotDiscrete = 132;
+constexpr int kDataLoaderLineMissingPath = 141;
+constexpr int kDataLoaderLineUnknownNode = 147;
+constexpr int kDataLoaderLineChildCount = 152;
+constexpr const char* kDataLoaderLogFile = "XMLDataLoader";
+constexpr const char* kDataLoaderLogFunction = "ParamChangedNotification";
+constexpr int kDataLoaderLineMissingFile = 50;
+constexpr int kDataLoaderLineUnreadableFile = 60;
+constexpr int kDataLoaderLineParseError = 94;
+constexpr int kDataLoaderLineOtherError = 99;
+
 std::string RequiredExpanded(const XmlNode* node, std::string_view name, const SShared& constants)
 {
     const XmlAttribute* attribute = FindAttribute(name, node, nullptr);
@@ -48,15 +62,17 @@ std::unique_ptr<XMLDataLoader> XMLDataLoader::Create(const XmlNode* node, const 
 
     const ParamDescriptor& sourceDescriptor = GetDescriptorOrDefault(controller, source);
     if (!sourceDescriptor.mDiscrete)
-        THROW_CEXCEPTION("[XMLDataLoader] SrcParam must be discrete: " + sourceDescriptor.mName);
+        throw CException("[XMLDataLoader] SrcParam must be discrete: " + sourceDescriptor.mName, kDataLoaderCreateSource,
+                         kDataLoaderLineNotDiscrete);
 
     std::vector<std::string> files;
     ForEachActionChild(node, constants, {}, [&](const XmlNode* child) {
         if (ElementName(child) != "child")
-            THROW_CEXCEPTION("[XMLDataLoader] Unknown node " + std::string(ElementName(child)));
+            throw CException("[XMLDataLoader] Unknown node " + std::string(ElementName(child)), kDataLoaderCreateSource,
+                             kDataLoaderLineUnknownNode);
         const XmlAttribute* path = FindAttribute("path", child, nullptr);
         if (path == nullptr)
-            THROW_CEXCEPTION(MissingAttributeMessage("path"));
+            throw CException(MissingAttributeMessage("path"), kDataLoaderSource, kDataLoaderLineMissingPath);
         const std::string name(path->value(), path->value_size());
         std::string folder;
         if (Resources::GetInstance().FindFile(name, folder))
@@ -65,8 +81,9 @@ std::unique_ptr<XMLDataLoader> XMLDataLoader::Create(const XmlNode* node, const 
 
     const size_t items = ItemCount(controller, source);
     if (files.size() != items)
-        THROW_CEXCEPTION("[XMLDataLoader] Number of child:  " + std::to_string(files.size()) +
-                         " != Numbers of param values: " + std::to_string(items));
+        throw CException("[XMLDataLoader] Number of child:  " + std::to_string(files.size()) +
+                             " != Numbers of param values: " + std::to_string(items),
+                         kDataLoaderCreateSource, kDataLoaderLineChildCount);
 
     return std::make_unique<XMLDataLoader>(source, destination, std::move(files), controller);
 }
@@ -114,14 +131,13 @@ void XMLDataLoader::ParamChangedNotification(ParamId id, const ParamValue& value
     if (mFiles.empty())
         return;
     const size_t index = ItemIndexFromValue(mLastValue, ItemCount(mController, mSource));
-    if (index >= mFiles.size())
-        return;
-    const std::string& file = mFiles[index];
+    const std::string& file = mFiles.at(index);
 
     std::error_code error;
     if (!std::filesystem::exists(file, error))
     {
-        CLOG("description", CLog::kError, "[XML] Error on parse algorithm file ", file);
+        CLOG_AT("description", CLog::kError, kDataLoaderLogFile, kDataLoaderLineMissingFile, kDataLoaderLogFunction,
+                "[XML] Error on parse algorithm file ", file);
         return;
     }
     try
@@ -131,7 +147,8 @@ void XMLDataLoader::ParamChangedNotification(ParamId id, const ParamValue& value
         const XmlNode* root = LoadXmlRootNode(file, document, text);
         if (root == nullptr)
         {
-            CLOG("midi", CLog::kError, " Error on opening XML file : algorithm = ", file);
+            CLOG_AT("midi", CLog::kError, kDataLoaderLogFile, kDataLoaderLineUnreadableFile, kDataLoaderLogFunction,
+                    " Error on opening XML file : algorithm = ", file);
             return;
         }
         const std::optional<Matrix> matrix = ReadMatrix(root);
@@ -143,11 +160,13 @@ void XMLDataLoader::ParamChangedNotification(ParamId id, const ParamValue& value
     }
     catch (const std::exception& exception)
     {
-        CLOG("description", CLog::kError, "[XML] Error on parse XML data file ", file, " : ", exception.what());
+        CLOG_AT("description", CLog::kError, kDataLoaderLogFile, kDataLoaderLineParseError, kDataLoaderLogFunction,
+                "[XML] Error on parse XML data file ", file, " : ", exception.what());
     }
     catch (...)
     {
-        CLOG("description", CLog::kError, "[XML] Error on parse XML data file ", file);
+        CLOG_AT("description", CLog::kError, kDataLoaderLogFile, kDataLoaderLineOtherError, kDataLoaderLogFunction,
+                "[XML] Error on parse XML data file ", file);
     }
 }
 

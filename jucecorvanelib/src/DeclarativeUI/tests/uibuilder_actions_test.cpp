@@ -89,6 +89,18 @@ TEST(UIBuilderActionRegistry, TheActionTagsHaveDistinctKeys)
     for (const char* tag : tags)
         EXPECT_TRUE(keys.insert(TagKey(tag)).second) << tag;
     EXPECT_EQ(keys.size(), 46u);
+
+    // The builder's own rows are among them, each found under its own tag.
+    juce::ScopedJuceInitialiser_GUI juce;
+    SmartComponent root("root");
+    TestBuilder builder(nullptr, nullptr, &root, 0);
+    const std::vector<std::string_view> own = builder.GetActionTags();
+    EXPECT_FALSE(own.empty());
+    for (const std::string_view tag : own)
+    {
+        EXPECT_EQ(std::count(std::begin(tags), std::end(tags), tag), 1) << tag;
+        EXPECT_NE(builder.FindActionCreator(tag), nullptr) << tag;
+    }
 }
 
 TEST_F(UIBuilderActions, EmptyAndUnknownTagsGoToTheProductHook)
@@ -266,6 +278,29 @@ TEST_F(UIBuilderActions, SectionsAndConnections)
             EXPECT_NE(builder.GetLastError().find(" : " + c.error), std::string::npos) << builder.GetLastError();
         }
     }
+}
+
+TEST_F(UIBuilderActions, AnIncludedFileBuildsItsActionsUnlessASlotGuiLeavesThemToTheMainGui)
+{
+    const auto gui = [](const std::string& file)
+    {
+        return R"(<gui><components x="0" y="0" w="100" h="20"><xmlfile_component title="inc" filename=")" + file +
+               R"("/></components></gui>)";
+    };
+    ActionsBuilder& main = Make();
+    ASSERT_TRUE(main.BuildText(gui("uibuilder/file_actions.xml"))) << main.GetLastError();
+    EXPECT_NE(main.FindComponent("file_widget"), nullptr);
+    EXPECT_NE(main.Action("file_action"), nullptr);
+
+    ActionsBuilder& slotOrdinary = Make(1);
+    ASSERT_TRUE(slotOrdinary.BuildText(gui("uibuilder/file_actions.xml"))) << slotOrdinary.GetLastError();
+    EXPECT_NE(slotOrdinary.Action("file_action"), nullptr) << "only the generated files are left out";
+
+    ActionsBuilder& slot = Make(1);
+    ASSERT_TRUE(slot.BuildText(gui("gui_xml/gui-about-generated.xml"))) << slot.GetLastError();
+    EXPECT_NE(slot.FindComponent("file_widget"), nullptr) << "its components are built all the same";
+    EXPECT_EQ(slot.Action("file_action"), nullptr);
+    EXPECT_NE(mRoot.GetChild("inc", false), nullptr) << "a placeholder in its place";
 }
 
 TEST_F(UIBuilderActions, ConnectElementsCountAsUsedTagsAndTimes)

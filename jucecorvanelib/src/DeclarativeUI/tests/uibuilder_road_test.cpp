@@ -4,6 +4,8 @@
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "jucecorvanelib/src/DeclarativeUI/MouseGroups.h"
 #include "jucecorvanelib/src/builder/UIBuilder.h"
+#include "jucecorvanelib/src/builder/ViewComp.h"
+#include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/TestUIBuilder.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
@@ -243,11 +245,61 @@ TEST_F(UIBuilderRoad, RootSizeAndTimingReport)
     const std::vector<std::string> lines = log.Lines();
     std::vector<std::string> order;
     for (const std::string& line : lines)
-        for (const char* key : {"[smartcomponent] BuildUI", "[CONSTANTS]", "[COMPONENTS+ACTIONS]", "[XML] Parse file OK. (7 Components)"})
+        for (const char* key : {"[smartcomponent] BuildUI", "[CONSTANTS]", "[COMPONENTS+ACTIONS]", "[IMAGES]",
+                                "[XML] Parse file OK. (7 Components)"})
             if (line.find(key) != std::string::npos)
                 order.push_back(key);
     EXPECT_EQ(order, (std::vector<std::string>{"[smartcomponent] BuildUI", "[CONSTANTS]", "[COMPONENTS+ACTIONS]",
-                                               "[XML] Parse file OK. (7 Components)"}));
+                                               "[IMAGES]", "[XML] Parse file OK. (7 Components)"}));
+    EXPECT_TRUE(log.Contains("[IMAGES] BuildUI Loading time : " +
+                             std::to_string(CorvaneImageManager::GetInstance().GetLoadTime() / 1000) + " ms."));
+}
+
+/// A widget that draws the view's OpenGL background.
+class Backdrop : public SmartComponent, public IOpenGLBackground
+{
+public:
+    using SmartComponent::SmartComponent;
+    void DrawOpenGLBackground() override {}
+};
+
+class BackdropBuilder : public TestBuilder
+{
+public:
+    using TestBuilder::TestBuilder;
+    SmartComponent* CreateProductWidget(const XmlNode* element, const std::string& tag) override
+    {
+        if (tag != "gl-backdrop")
+            return TestBuilder::CreateProductWidget(element, tag);
+        return new Backdrop(std::string(AttributeText(FindAttribute("title", element, nullptr))));
+    }
+};
+
+TEST_F(UIBuilderRoad, TheViewTakesTheNamedOpenGLBackground)
+{
+    std::ifstream in(kUIBuilderData + "uibuilder/glbackground.xml", std::ios::binary);
+    const std::string gui((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto build = [&](const std::string& background, uint32_t slot)
+    {
+        const std::string path = (std::filesystem::temp_directory_path() /
+                                  ("glbackground_" + std::to_string(::getpid()) + ".xml")).string();
+        std::string text = gui;
+        text.replace(text.find("\"BG\""), 4, "\"" + background + "\"");
+        std::ofstream(path) << text;
+        ViewComp view("DEVAZ_VIEW_COMP");
+        view.setSize(100, 100);
+        BackdropBuilder builder(nullptr, nullptr, &view, slot);
+        EXPECT_TRUE(builder.BuildUI(path, "", "", false, nullptr)) << builder.GetLastError();
+        std::filesystem::remove(path);
+        IOpenGLBackground* found = view.GetOpenGLBackground();
+        const bool isBackdrop = found != nullptr && found == dynamic_cast<IOpenGLBackground*>(builder.FindComponent("backdrop"));
+        view.DeleteAllChildren();
+        return isBackdrop;
+    };
+    EXPECT_TRUE(build("backdrop", 0)) << "found below the root, at any depth";
+    EXPECT_TRUE(build("backdrop", 2)) << "a slot GUI's view is its \"View Component\"";
+    EXPECT_FALSE(build("plain", 0)) << "a component that draws no background gives none";
+    EXPECT_FALSE(build("nosuch", 0));
 }
 
 TEST(UIBuilderLookups, ParamIdTextAndWidgetAttributes)

@@ -138,11 +138,13 @@ TEST_F(ComponentTemplates, InstanceValuesDefaultsAndRestoredTables)
     mShared.mDoubleConstants = {{"n", 2.0}};
     Tables before = TablesOf(mShared);
 
-    // The instance wins over its style; an index truncates toward zero; a string may lack a default.
+    // The style's values win over the instance's own ("label", "row"); the instance adds what the
+    // style lacks ("width"); an index truncates toward zero; a string may lack a default.
     mShared.mPredefinedStyles["istyle"] = mXml.Root()->first_node("bstyle");
     EXPECT_EQ(
         Instantiate(R"(<template:A predefined-style="istyle" label="own" width="n*2" row="7.9"/>)", "A"),
-        "own|4.000000|7.000000|FF102030");
+        "from_style|4.000000|4.000000|FF102030");
+    EXPECT_EQ(Instantiate(R"(<template:A width="n*2" row="7.9"/>)", "A"), "|4.000000|7.000000|FF102030");
     EXPECT_EQ(TablesOf(mShared), before);
     EXPECT_EQ(Instantiate(R"(<template:A row="-7.9"/>)", "A"), "|6.000000|-7.000000|FF102030");
     EXPECT_EQ(TablesOf(mShared), before);

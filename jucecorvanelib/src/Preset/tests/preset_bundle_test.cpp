@@ -1,6 +1,7 @@
 #include "jucecorvanelib/src/Preset/PresetBundle.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/LyingImages.h"
 #include "ziptool/src/ZipFile.h"
 
@@ -157,7 +158,10 @@ TEST_F(Bundles, ExportEdgeCases)
 
     // A duplicate is left out; the export still succeeds and replaces the old file.
     std::vector<PresetData> twice{Preset("Same"), Preset("Same")};
+    Corvane::LogCapture log({"preset"});
     ASSERT_TRUE(Export(bundle, twice, {}, mRoot / "images").first);
+    EXPECT_TRUE(log.HasLocatedMessage("preset", Corvane::CLog::kError, "Export",
+                                      "This file is already existing, delete it before exporting: " + bundle.string()));
     zip::ZipFile zip;
     std::ifstream in(bundle, std::ios::binary);
     zip.Read(in);

@@ -8,6 +8,7 @@
 #include "helpers/PresetTreeHelpers.h"
 #include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
+#include "jucecorvanelib/src/PresetBrowser/RowReaders.h"
 #include "platform/linux/KnownFolders.h"
 
 namespace Corvane::JuceCorvaneLib
@@ -64,6 +65,50 @@ TEST(PresetInfoRecord, MergingTakesTheFirstValueAndMarksEveryDifference)
     EXPECT_EQ(info.mixed, 0u);
     EXPECT_EQ(info.reservedText, "kept");
     EXPECT_TRUE(info.artistCleared);
+}
+
+TEST(PresetRowReaders, AllColumnsAreBoundByTheFirstRowAndACountIsReadOrRefused)
+{
+    AllColumns all;
+    char* first[] = {const_cast<char*>("a"), nullptr};
+    char* second[] = {const_cast<char*>("b"), const_cast<char*>("c"), const_cast<char*>("d")};
+    EXPECT_EQ(CollectAllColumns(&all, 2, first, nullptr), 0);
+    EXPECT_EQ(CollectAllColumns(&all, 3, second, nullptr), 0);
+    EXPECT_EQ(all.columnCount, 2);
+    EXPECT_EQ(all.texts, (std::vector<std::string>{"a", "b", "c"}));
+
+    std::uint64_t count = 7;
+    char* number[] = {const_cast<char*>("18446744073709551615")};
+    EXPECT_EQ(ReadSingleUnsigned(&count, 1, number, nullptr), 0);
+    EXPECT_EQ(count, 18446744073709551615ull);
+    char* two[] = {const_cast<char*>("1"), const_cast<char*>("2")};
+    ReadSingleUnsigned(&count, 2, two, nullptr);
+    EXPECT_EQ(count, 18446744073709551615ull) << "a row of two columns is not read";
+
+    struct Refused
+    {
+        const char* text;
+        const char* message;
+    };
+    for (const Refused& r : {Refused{"abc", "invalid stoul argument"}, Refused{"", "invalid stoul argument"},
+                             Refused{"18446744073709551616", "stoul argument out of range"}})
+    {
+        char* row[] = {const_cast<char*>(r.text)};
+        try
+        {
+            ReadSingleUnsigned(&count, 1, row, nullptr);
+            ADD_FAILURE() << r.text << " was read";
+        }
+        catch (const std::logic_error& e)
+        {
+            EXPECT_STREQ(e.what(), r.message) << r.text;
+        }
+    }
+    EXPECT_THROW(([&] {
+                     char* row[] = {const_cast<char*>("99999999999999999999")};
+                     ReadSingleUnsigned(&count, 1, row, nullptr);
+                 }()),
+                 std::out_of_range);
 }
 
 TEST(PresetInfoRecord, ANewRecordIsEmpty)

@@ -7,6 +7,9 @@
 
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/xml/AtomicFileWrite.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
+#include "jucecorvanelib/src/PresetBrowserViews/EditableButton.h"
+#include "jucecorvanelib/src/widgets/base/MenuRunner.h"
 #include "jucecorvanelib/src/widgets/dialogs/TextInputPopup.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +147,24 @@ TEST_F(BankLists, AnImportNeverReplacesWhatIsNoFileAndKeepsTheOldImageWhenTheWri
     EXPECT_EQ(juce::ImageFileFormat::loadFrom(juce::File((images / "Bank A.png").string())).getWidth(), 20);
     EXPECT_EQ(fs::file_size(images / "Bank A.png"), before);
     EXPECT_TRUE(log.Contains("could not write the bank image"));
+}
+
+TEST_F(BankLists, ARightClickOnABankItemRunsItsMenuAndLogsTheClickedItem)
+{
+    EditableButton* item = nullptr;
+    for (std::size_t i = 0; i < Banks().GetItemCount(); ++i)
+        if (Banks().GetItem(i)->GetText() == "Bank B")
+            item = Banks().GetItem(i);
+    ASSERT_NE(item, nullptr);
+    const MenuRunner::Shower previous = MenuRunner::SetShower(
+        [](const juce::PopupMenu&, const juce::PopupMenu::Options&, std::function<void(int)> done) {
+            done(SmartFilledBankImage::kDeleteBank);
+        });
+    LogCapture log({"gui"});
+    Banks().onSmartComponentClicked(item, MouseOn(*item, {2, 2}, {2, 2}, juce::ModifierKeys::rightButtonModifier));
+    MenuRunner::SetShower(previous);
+    EXPECT_EQ(Banks().GetPendingBank(), "Bank B");
+    EXPECT_TRUE(log.Contains("Right-Click - Delete " + item->getName().toStdString())) << item->getName();
 }
 
 TEST_F(BankLists, DeletingAndRenamingGoThroughTheBrowserController)

@@ -12,6 +12,8 @@
 #include "jucecorvanelib/src/PresetBrowserViews/SimpleFilledComponent.h"
 #include "jucecorvanelib/src/widgets/dialogs/TextInputPopup.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
+#include "jucecorvanelib/src/widgets/keyboards/KeyboardKey.h"
+#include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +82,46 @@ TEST_F(BrowserPage, TheHeaderCountsTheResultsAndTheSelection)
     EXPECT_EQ(List().CountText(0) + "|" + List().CountText(1) + "|" + List().CountText(2), "0 preset|1 preset|2 presets");
 }
 
+TEST_F(BrowserPage, TheHeaderTogglesReachTheBrowserAndSitOverTheHeartsAndStars)
+{
+    struct Listener : PresetsResultListHeader::IListener
+    {
+        void OnFavoritesToggled(bool on, bool byUser) override { calls.push_back(std::string("favourites ") + (on ? "on" : "off") + (byUser ? " user" : "")); }
+        void OnFeaturedToggled(bool on, bool byUser) override { calls.push_back(std::string("featured ") + (on ? "on" : "off") + (byUser ? " user" : "")); }
+        std::vector<std::string> calls;
+    } listener;
+    Header().AddListener(static_cast<ResultListHeader::IListener*>(&listener));
+    Button& favourites = *Header().GetFavoritesButton();
+    Button& featured = *Header().GetFeaturedButton();
+    const juce::MouseEvent click = DeclarativeUI::MouseOn(favourites, {2, 2}, {2, 2});
+    favourites.SetToggleState(true);
+    Header().onSmartComponentClicked(&favourites, click);
+    EXPECT_TRUE(library->GetModel().favoritesFirst);
+    featured.SetToggleState(true);
+    Header().onSmartComponentClicked(&featured, click);
+    EXPECT_TRUE(library->GetModel().sortModifier);
+    featured.SetToggleState(false);
+    Header().onSmartComponentClicked(&featured, click);
+    EXPECT_FALSE(library->GetModel().sortModifier);
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"favourites on user", "featured on user", "featured off user"}));
+    Header().RemoveListener(static_cast<ResultListHeader::IListener*>(&listener));
+
+    const auto placed = [&](int offset) {
+        const ResultListColumn& first = Header().GetColumns().front();
+        const Button& star = *Header().GetFeaturedButton();
+        const Button& heart = *Header().GetFavoritesButton();
+        EXPECT_EQ(star.getX(), first.mWidth + first.mX - star.getWidth() / 2 -
+                                   static_cast<int>(Header().GetScale() * static_cast<float>(offset)))
+            << offset;
+        EXPECT_EQ(heart.getX(), (first.mTextX - first.mX) / 2 + first.mX - heart.getWidth() / 2);
+    };
+    placed(40);
+    std::string header = DefaultHeader();
+    header.insert(header.find(" x=\"0\" y=\"40\""), " featured-icon-middle-offset-x=\"25\"");
+    ASSERT_EQ(BuildPage("", "", header), "");
+    placed(25);
+}
+
 TEST(BrowserPageHeader, AnEffectProductsThirdColumnNamesOnlyTheDesigner)
 {
     EXPECT_EQ(PresetsResultListHeader::ThirdColumnTitles(kProductInstrumentId),
@@ -133,11 +175,10 @@ TEST_F(BrowserPage, TheResultsFillTheListAndTheCurrentPresetIsSelected)
     Panel().UpdateResultListToCurrentPreset();
     EXPECT_TRUE(List().GetSelection().empty());
 
-    // A stale third-column entry shows the designers rather than no rows.
+    // A third-column entry outside the choices fills no rows.
     Header().SetColumnChoice(2, 3);
     Panel().UpdateResultList();
-    ASSERT_EQ(List().GetNumRows(), 5);
-    EXPECT_EQ(List().GetRows()[0].texts[2], "Designer");
+    EXPECT_EQ(List().GetNumRows(), 0);
     Header().SetColumnChoice(2, 1);
     Panel().UpdateResultList();
     EXPECT_EQ(List().GetRows()[static_cast<std::size_t>(RowOf("Delta"))].texts[2], "Bank B");
@@ -308,6 +349,73 @@ TEST_F(BrowserPage, TheContextMenuOffersTagsPlaylistsAndBanksForTheRowsClicked)
     EXPECT_EQ(input.GetTitle(), "Cannot create bank");
 }
 
+class WithoutController : public ViewsGui
+{
+protected:
+    WithoutController() { mPresetManager = &bare; }
+    Testing::RecordingPresetManager bare; // no browser controller
+};
+
+TEST_F(WithoutController, TheResultListNeedsTheBrowserControllerItsHeaderDoesNot)
+{
+    EXPECT_EQ(Build("<presetbrowserresultlistheader title=\"PRL Header\" x=\"0\" y=\"0\" w=\"400\" h=\"20\"" +
+                    std::string(kResultStyle) + ">"
+                    "<button title=\"PRL Header Favorites Button\" x=\"0\" y=\"0\" w=\"20\" h=\"20\"/>"
+                    "<button title=\"PRL Header Featured Button\" x=\"0\" y=\"0\" w=\"20\" h=\"20\"/>"
+                    "</presetbrowserresultlistheader>"),
+              "");
+    const std::string error =
+        Build("<presetbrowserresultlist title=\"PRL Body\" x=\"0\" y=\"0\" w=\"400\" h=\"240\"" + std::string(kResultStyle) + "/>");
+    EXPECT_NE(error.find("The preset Browser Controller hasn't been created yet"), std::string::npos) << error;
+}
+
+TEST_F(BrowserPage, AGuiThatUsesNoPlaylistsOffersNoPlaylistMenu)
+{
+    ASSERT_EQ(BuildPage("", "", DefaultHeader(), "smartfilledcomponent",
+                        "</predefined-styles><constants><double name=\"IS_USING_PLAYLISTS\" value=\"0\"/></constants>"
+                        "<predefined-styles>"),
+              "");
+    Up(RowOf("Gamma"), 200.0f, 1000, juce::ModifierKeys::rightButtonModifier);
+    ASSERT_EQ(menus.size(), 1u);
+    const std::vector<std::string> texts = Texts(menus.back());
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "Add To Playlist >"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Tags..."), texts.end());
+}
+
+TEST_F(BrowserPage, TheControllersRowMenuJoinsTheContextMenuWhenItOffersAnEnabledItem)
+{
+    const int gamma = RowOf("Gamma");
+    library->rowMenu = {"Extra", {{"Disabled", {}, {}, false, false}}};
+    Up(gamma, 200.0f, 1000, juce::ModifierKeys::rightButtonModifier);
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(library->hooks, (std::vector<std::string>{"row menu " + std::to_string(gamma)}));
+    std::vector<std::string> texts = Texts(menus.back());
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "Extra >"), texts.end()) << "nothing to choose in it";
+
+    int chosen = 0;
+    library->rowMenu.entries.push_back({"Do It", [&] { ++chosen; }, {}, true, false});
+    library->hooks.clear();
+    List().SetSelectedRows({0, 1}, false);
+    Up(0, 200.0f, 3000, juce::ModifierKeys::rightButtonModifier);
+    ASSERT_EQ(menus.size(), 2u);
+    EXPECT_EQ(library->hooks, (std::vector<std::string>{"row menu none"})) << "several rows: no row passed";
+    texts = Texts(menus.back());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Extra >"), texts.end());
+    ASSERT_TRUE(Choose(menus.back(), "Do It"));
+    EXPECT_EQ(chosen, 1);
+}
+
+TEST_F(BrowserPage, AnEffectProductOffersNoContextMenuAndTheReleaseSelects)
+{
+    const std::vector<std::string> effects = GetEffectInstrumentIds();
+    ASSERT_FALSE(effects.empty());
+    List().SetProductInstrumentId(std::stoi(effects.front()));
+    const int gamma = RowOf("Gamma");
+    Up(gamma, 200.0f, 1000, juce::ModifierKeys::rightButtonModifier);
+    EXPECT_TRUE(menus.empty());
+    EXPECT_EQ(List().GetSelection(), std::vector<int>{gamma}) << "the release goes on as a click";
+}
+
 TEST_F(BrowserPage, DeletingAsksWithTheCountAndRemovesFilesAndRows)
 {
     struct Case
@@ -403,6 +511,53 @@ TEST_F(BrowserPage, TabsShowTheResultsOrTheBanksAndTheHomePage)
         EXPECT_EQ(List().isVisible(), c.results) << label;
         EXPECT_EQ(Find<Button>("Types Filter Button").isVisible(), c.results) << label;
     }
+}
+
+TEST_F(BrowserPage, SwitchingToFilterModeAsksForTheExplorePageUnlessBanksOrLikedAreOn)
+{
+    Record<>(Panel(), "OpenGuiPageExplore");
+    Record<>(Panel(), "CloseFilterPanels");
+    for (const char* slot : {"SwitchToFilterModePreset", "SelectFirstPreset"})
+    {
+        manager.presetListIndicator = 0.0f;
+        CallSlot(Panel(), slot);
+        EXPECT_EQ(TakeEmitted(), (std::vector<std::string>{"CloseFilterPanels", "OpenGuiPageExplore"})) << slot;
+        EXPECT_FLOAT_EQ(manager.presetListIndicator, 1.0f) << slot;
+    }
+    CallSlot(Panel(), "ClearAllFilters");
+    const std::vector<std::string> cleared = TakeEmitted();
+    EXPECT_EQ(std::count(cleared.begin(), cleared.end(), "OpenGuiPageExplore"), 0) << "without the Explore page";
+    EXPECT_FLOAT_EQ(manager.presetListIndicator, 1.0f);
+
+    ASSERT_EQ(BuildPage("", "<button title=\"Browser Sound Banks Button\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>"), "");
+    Record<>(Panel(), "OpenGuiPageExplore");
+    Find<Button>("Browser Sound Banks Button").SetToggleState(true);
+    CallSlot(Panel(), "SwitchToFilterModePreset");
+    EXPECT_TRUE(TakeEmitted().empty()) << "the banks view stays";
+}
+
+TEST_F(BrowserPage, HandingTheKeyboardToTheListSelectsAndLoadsItsFirstRow)
+{
+    List().SetSelectedRows({3}, false);
+    manager.requests.clear();
+    Panel().FocusResultListFirstRow();
+    EXPECT_EQ(List().GetSelection(), std::vector<int>{0});
+    ASSERT_EQ(manager.requests.size(), 1u);
+    EXPECT_EQ(manager.requests[0].path.string(), library->GetModel().results[0].filePath);
+}
+
+TEST_F(BrowserPage, TheLoadedGuiShowsTheInstrumentPictureAndBrowsesByFilters)
+{
+    const std::string picture = "images/qm8_images/bmp/" + CurrentImageSizeFolder() + "/instruments/" +
+                                GetProductInstrumentName() + ".png";
+    mTree.Touch("Shared/" + picture);
+    CorvaneImageManager::GetInstance().InitSharedFolder();
+    ASSERT_EQ(CorvaneImageManager::GetInstance().GetSharedFolder(), mTree.Path("Shared"));
+    manager.presetListIndicator = 0.0f;
+    ASSERT_EQ(BuildPage("", "<smartcomponent title=\"Info Beauty Shot\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>"), "");
+    const std::string path = Find<DeclarativeUI::SmartComponent>("Info Beauty Shot").GetImagePath("bg-image");
+    EXPECT_NE(path.find("instruments/" + GetProductInstrumentName() + ".png"), std::string::npos) << path;
+    EXPECT_FLOAT_EQ(manager.presetListIndicator, 1.0f);
 }
 
 TEST_F(BrowserPage, FocusSearchBarSkipsOnceAfterTheControllerAsks)

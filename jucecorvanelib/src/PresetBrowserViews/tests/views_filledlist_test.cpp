@@ -57,6 +57,18 @@ TEST_F(FilledListTest, TheGridSpreadsTheGapsSoThatCellsFillTheWidth)
     EXPECT_EQ(list.getHeight(), 42) << "two rows of item height + 1";
 }
 
+TEST_F(FilledListTest, EveryReorganisationPutsTheFirstDeclaredChildBackInItsPlace)
+{
+    SimpleFilledComponent& list =
+        List("elem-by-row=\"3\"", "<smartcomponent title=\"Back\" x=\"0\" y=\"0\" w=\"300\" h=\"20\"/>");
+    list.FillWithNames({"A", "B", "C", "D"}, false, true);
+    DeclarativeUI::SmartComponent& back = Find<DeclarativeUI::SmartComponent>("Back");
+    const juce::Rectangle<int> placed = back.getBounds();
+    back.setBounds(7, 7, 3, 3);
+    list.Reorganize();
+    EXPECT_EQ(back.getBounds(), placed);
+}
+
 TEST_F(FilledListTest, SlotsOnlyGrowAndSparesKeepTheirTexts)
 {
     SimpleFilledComponent& list = List("elem-by-row=\"5\"");

@@ -79,6 +79,16 @@ TEST(FilledListFocus, ArrowsHomeAndEndMoveThroughTheShownItems)
         EXPECT_TRUE(PumpUntil([&] { return focused() == step.focus; })) << step.label << ": " << focused();
         EXPECT_EQ(list.GetFocusedItem(), static_cast<std::size_t>(step.focus)) << step.label;
     }
+
+    // From the list itself, backwards enters at the last shown item and forwards at the first.
+    for (const auto& [key, expected] : {std::pair{juce::KeyPress::upKey, 4}, std::pair{juce::KeyPress::leftKey, 4},
+                                        std::pair{juce::KeyPress::downKey, 0}, std::pair{juce::KeyPress::rightKey, 0}})
+    {
+        list.FocusList();
+        ASSERT_TRUE(PumpUntil([&] { return list.hasKeyboardFocus(false); }));
+        EXPECT_TRUE(press(key));
+        EXPECT_TRUE(PumpUntil([&] { return focused() == expected; })) << key << ": " << focused();
+    }
     window.removeChildComponent(&root);
     root.DeleteAllChildren();
 }

@@ -69,6 +69,12 @@ TEST_F(SavePopup, MissingMandatoryChildrenFailTheBuild)
                   std::string::npos)
             << skip;
     EXPECT_EQ(Build(SharedPopupsXml() + SavePopupXml(" Save Artist Name Editor")), "");
+
+    // A part's GUI binds nothing, so its popup needs none of them and handing it a preset is harmless.
+    mGuiSlot = 1;
+    ASSERT_EQ(Build(SharedPopupsXml() + SavePopupXml(" Save Preset Name Editor")), "");
+    Save().SetPresetToSave(Identity("Bank A", "Alpha"), &listener, 0);
+    EXPECT_EQ(Box(" Save Author Name Editor").GetText(), "") << "the part GUI's editors stay unbound";
 }
 
 TEST_F(SavePopup, NameLimitsFollowTheInstrument)

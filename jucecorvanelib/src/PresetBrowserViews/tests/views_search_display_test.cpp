@@ -76,14 +76,14 @@ TEST_F(SearchFocusTest, TypingOffersTheValuesAndTheArrowsMoveTheFocus)
     EXPECT_EQ(image.getPixelAt(inFirst.x, inFirst.y), juce::Colour(0xFF505050u)) << "a value on the item colour";
     EXPECT_EQ(image.getPixelAt(399, dialog.getY() + 4 * 45 - 1), juce::Colour(0xFF303030u)) << "the dialog's background";
 
-    // Right leaves the text only from its end; no filter is in effect yet.
+    // Right leaves the text from before its last character on; no filter is in effect yet.
     browser->spoken.clear();
-    editor.setCaretPosition(3);
+    editor.setCaretPosition(2);
     Key(juce::KeyPress::rightKey);
-    EXPECT_TRUE(browser->spoken.empty()) << "before the last character";
-    EXPECT_EQ(editor.getCaretPosition(), 4);
+    EXPECT_TRUE(browser->spoken.empty()) << "two characters before the end";
+    EXPECT_EQ(editor.getCaretPosition(), 3);
     Key(juce::KeyPress::rightKey);
-    EXPECT_EQ(browser->spoken, (std::vector<std::string>{"No active filter"}));
+    EXPECT_EQ(browser->spoken, (std::vector<std::string>{"No active filter"})) << "before the last character";
 
     Key(juce::KeyPress::downKey);
     ASSERT_TRUE(PumpUntil([&] { return dialog.GetItems()[0]->hasKeyboardFocus(false); }));

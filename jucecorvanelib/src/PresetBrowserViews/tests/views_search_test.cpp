@@ -98,7 +98,7 @@ TEST_F(SearchTest, AnAppliedValueTogglesTheFilterAndEmptiesTheSearch)
         << "validated, then the empty search reported at once";
     EXPECT_EQ(Bar().GetText(), "");
     EXPECT_FALSE(Dialog().IsShown());
-    EXPECT_EQ(panel.calls.back(), "FocusResultList");
+    EXPECT_EQ(panel.calls.back(), "FocusResultListFirstRow");
     EXPECT_EQ(Strip().GetShownNames(), (std::set<std::string>{"Keys2"}));
 
     ASSERT_TRUE(Search("keys"));
@@ -130,7 +130,7 @@ TEST_F(SearchTest, ReturnAppliesTheKeyboardSelectionElseValidatesTheText)
     EXPECT_FALSE(Dialog().IsShown());
     EXPECT_EQ(browser->types.selected, (std::set<std::string>{"Keys"})) << "nothing applied";
     EXPECT_EQ(manager.requests.size(), 1u) << "the first result becomes current";
-    EXPECT_EQ(panel.calls.back(), "FocusResultList");
+    EXPECT_EQ(panel.calls.back(), "FocusResultListFirstRow");
 }
 
 TEST_F(SearchTest, TheArrowsWalkTheValuesRowByRow)
@@ -157,7 +157,9 @@ TEST_F(SearchTest, TheArrowsWalkTheValuesRowByRow)
         EXPECT_TRUE(key(step.code));
         ASSERT_EQ(dialog.HasSelection(), step.selected) << step.code;
         if (step.selected)
+        {
             EXPECT_EQ(dialog.GetSelectedIndex(), step.index) << step.code;
+        }
     }
     EXPECT_TRUE(dialog.IsShown()) << "up from the first row leaves the values offered";
 

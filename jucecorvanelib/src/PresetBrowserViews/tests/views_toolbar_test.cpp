@@ -109,6 +109,18 @@ TEST_F(Toolbar, NextPressesLoadOnlyTheLastSelectionAfterTheDelay)
     EXPECT_NE(Child("Toolbar_Preset_Preset").GetCurrentDrawable().GetText(), shown);
 }
 
+TEST_F(Toolbar, TheControllerHearsOfEveryShownSelectionAndFavouriteRefresh)
+{
+    library->hooks.clear();
+    Press(Child("Toolbar_Preset_Next"));
+    ASSERT_FALSE(library->GetModel().currentPath.empty());
+    EXPECT_EQ(library->hooks, (std::vector<std::string>{"shown " + library->GetModel().currentPath}));
+
+    library->hooks.clear();
+    Bar().OnPresetListChanged();
+    EXPECT_EQ(library->hooks, (std::vector<std::string>{"favourite false"}));
+}
+
 TEST_F(Toolbar, APresetChosenInTheListOutsideTheResultsClearsTheFiltersAndSelectsItsType)
 {
     Record<>(Bar(), "PresetSelectedInToolbar");
@@ -239,7 +251,9 @@ TEST_F(Toolbar, LoadResultsReachTheToolbarAndShowOnlyWhileItIsVisible)
         library->ShowLoadResult(c.code, {});
         EXPECT_EQ(Popup().isVisible(), !c.text.empty()) << c.code << " " << c.visible;
         if (!c.text.empty())
+        {
             EXPECT_EQ(PopupText(), c.text);
+        }
     }
     EXPECT_EQ(Bar().GetVersionMismatchText(),
               "This preset can't be opened in this version of Tessaro3.\nPlease update to the latest version.");

@@ -91,6 +91,21 @@ TEST_F(ToolbarMenus, TheOpeningPresetIsDisabledForTwoRowsAndOverwriteWritesTheFi
     EXPECT_FALSE(Popup().isVisible());
 }
 
+TEST(ToolbarOpeningPreset, TheFileIsNamedByTheVariationIndexInTheNameList)
+{
+    VariationInfo variations;
+    variations.names = {"Grand", "Upright"};
+    struct Case
+    {
+        const VariationInfo* list;
+        std::int32_t index;
+        const char* name;
+    };
+    for (const Case& c : {Case{&variations, 0, "Grand"}, Case{&variations, 1, "Upright"}, Case{&variations, 2, ""},
+                          Case{&variations, -1, ""}, Case{nullptr, 0, ""}})
+        EXPECT_EQ(BrowserToolbarPreset::VariationName(c.list, c.index), c.name) << c.index;
+}
+
 TEST_F(ToolbarMenus, AnotherThemeIsStoredAndRebuildsOneThemeHasNoMenu)
 {
     MakeToolbar();
@@ -138,6 +153,13 @@ TEST_F(ToolbarMenus, ATagOnOneOfThreeSelectedPresetsIsTickedAndLeavesAllThree)
     mConnections.emplace_back(toolbar->mCreateNewPlaylist.connect([&created] { ++created; }));
     ASSERT_TRUE(Choose(menus.back(), "+ New Playlist"));
     EXPECT_EQ(created, 1);
+
+    // The controller's row menu follows after a separator once it holds an entry.
+    EXPECT_EQ(FindItem(menus.back(), "Extra"), nullptr);
+    library->rowMenu = {"Extra", {{"Do It", [] {}, {}, true, false}}};
+    toolbar->ShowPresetInfoMenu();
+    EXPECT_NE(FindItem(menus.back(), "Extra"), nullptr);
+    EXPECT_EQ(library->hooks.back(), "row menu none");
 }
 
 TEST_F(ToolbarMenus, HelpOpensOnlyTheProductsWebAddresses)

@@ -130,7 +130,7 @@ TEST_F(ToolbarTransfer, OfThreeFilesWithTheSecondBrokenTheThirdImportsWithoutSuc
     EXPECT_EQ(toolbar->GetLastFolder(), juce::File(mTree.Root()));
 }
 
-TEST_F(ToolbarTransfer, ASinglePresetOfTheCurrentInstrumentLoadsTwoDoNotAnotherInstrumentsIsImported)
+TEST_F(ToolbarTransfer, ASinglePresetOfTheCurrentInstrumentLoadsTwoDoNotAnotherInstrumentsFails)
 {
     const struct
     {
@@ -138,21 +138,31 @@ TEST_F(ToolbarTransfer, ASinglePresetOfTheCurrentInstrumentLoadsTwoDoNotAnotherI
         std::vector<std::string> names;
         std::int32_t instrument;
         std::size_t loads;
+        bool imported;
     } cases[] = {
-        {"one preset", {"Single"}, 73, 1},
-        {"two presets", {"First", "Second"}, 73, 0},
-        {"another instrument", {"Foreign"}, 5, 0},
+        {"one preset", {"Single"}, 73, 1, true},
+        {"two presets", {"First", "Second"}, 73, 0, true},
+        {"another instrument", {"Foreign"}, 5, 0, false},
     };
     manager.GetEditedPreset().id.instrumentId = 73;
     for (const auto& c : cases)
     {
         manager.requests.clear();
+        Popup().CloseComponent();
         const std::string bundle = Bundle(std::string(c.label) + ".bundle", c.names, c.instrument);
-        EXPECT_TRUE(toolbar->Import(juce::String(bundle).toWideCharPointer())) << c.label;
+        EXPECT_EQ(toolbar->Import(juce::String(bundle).toWideCharPointer()), c.imported) << c.label;
         EXPECT_EQ(manager.requests.size(), c.loads) << c.label;
-        EXPECT_FALSE(Popup().isVisible() && Popup().GetTitle() == "Error") << c.label << ": " << ShownMessage();
+        if (c.imported)
+        {
+            EXPECT_FALSE(Popup().isVisible() && Popup().GetTitle() == "Error") << c.label << ": " << ShownMessage();
+        }
+        else
+        {
+            EXPECT_EQ(ShownMessage(), "An error occured while importing " + bundle) << c.label;
+        }
     }
     EXPECT_EQ(library->banks.GetSelectedNames().size(), 1u) << "the imported bank is the bank filter";
+    EXPECT_EQ(library->ListPresetRecords(2, "", 5).size(), 1u) << "the other instrument's preset is kept";
 }
 
 TEST_F(ToolbarTransfer, ABackupFileClosesTheProgressPopupAndTheFlagsComeBack)

@@ -265,6 +265,12 @@ TEST(PresetManagerEditing, VersionChecksAndTheMissingWrapper)
     multi.parts[1].instrumentVersion = "1.10";
     table.mVersions[12] = "1.9";
     EXPECT_FALSE(manager.CanLoadPresetVersion(multi, 60));
+
+    // The interface default: the product's own text, the table row's number below 105, "0" above.
+    EXPECT_EQ(table.GetInstrumentVersion(kProductInstrumentId), "3.3.4.6366");
+    EXPECT_EQ(table.GetInstrumentVersion(60), std::to_string(GetInstrumentInfo(60).version));
+    EXPECT_EQ(table.GetInstrumentVersion(105), "0");
+    EXPECT_EQ(table.GetInstrumentVersion(-1), "0");
 }
 
 TEST(PresetManagerEditing, BrowserControllerRequiredWhereTheOperationNeedsIt)

@@ -35,12 +35,14 @@ TEST_F(SampleHelperTest, EntriesOfTheDescription)
     const std::uint32_t first = 15;
     const std::uint32_t second = 22;
     const std::uint32_t plain = 5;
+    const std::uint32_t kept = 26;
     const std::string module = Module(
         "<?xml version=\"1.0\"?><rootnode>" +
         Entry(first, " export-all=\"2\"",
               "<sample param=\"Osc1_Sample\" preview=\"1\" export-subfolder=\"Drums\"/>"
               "<sample param=\"Osc2_Sample\" preview=\"x\"/>") +
-        Entry(second, " export-all=\"0\"", "") + Entry(second, " export-all=\"-1\"", "<sample param=\"Keys\"/>") +
+        Entry(second, " export-all=\"1\"", "") + Entry(second, " export-all=\"-1\"", "<sample param=\"Keys\"/>") +
+        Entry(kept, " export-all=\"3\"", "") + Entry(kept, "", "<sample param=\"Loop\"/>") +
         Entry(plain, "", "") + "</rootnode>");
     ASSERT_EQ(GetSamplesParametersPath(module), tree.Path("jucecorvanelib/data/resources/samples/SamplesParameters.xml"));
 
@@ -58,6 +60,11 @@ TEST_F(SampleHelperTest, EntriesOfTheDescription)
     EXPECT_EQ(helper.samples, (std::vector<std::pair<std::string, int>>{{"Keys", 0}}));
     EXPECT_FALSE(helper.exportAll);
 
+    // A second entry without "export-all" keeps the first one's flag.
+    ASSERT_TRUE(GetSampleHelper(kept, helper, module));
+    EXPECT_EQ(helper.samples, (std::vector<std::pair<std::string, int>>{{"Loop", 0}}));
+    EXPECT_TRUE(helper.exportAll);
+
     // An entry without samples; an instrument without samples and without entry: no log line.
     LogCapture log({"sample"});
     EXPECT_FALSE(GetSampleHelper(plain, helper, module));
@@ -66,7 +73,7 @@ TEST_F(SampleHelperTest, EntriesOfTheDescription)
     EXPECT_TRUE(helper.slug.empty());
     EXPECT_FALSE(log.Contains("samplesmanager"));
 
-    // An instrument that has samples but no entry is logged, and the process goes on.
+    // An instrument that has samples but no entry is logged; the host's process is not ended.
     EXPECT_FALSE(GetSampleHelper(kHostMultiInstrumentId, helper, module));
     EXPECT_TRUE(log.Contains(" has samples but no samplesmanager node defined in SamplesParameters.xml"));
 }

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 
 #include "basictools/tests/helpers/LogCapture.h"
 #include "helpers/StoreTestHelpers.h"
 #include "jucecorvanelib/src/SoundStore/PackInfoFile.h"
+#include "jucecorvanelib/src/SoundStore/TemporaryFolder.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -279,11 +281,38 @@ TEST_F(PackFilesTest, TheTemporaryFolderLiesUnderTheWritableResourcesAndGoesWith
 {
     const fs::path folder = store->GetTemporaryFolder();
     EXPECT_EQ(folder.parent_path(), fs::path(resources) / "tmp");
+    EXPECT_TRUE(std::regex_match(folder.filename().string(),
+                                 std::regex("[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}")))
+        << folder;
     std::string error;
     ASSERT_TRUE(CreateTemporaryFolder(folder, error));
     std::ofstream(folder / "file") << "x";
     store.reset();
     EXPECT_FALSE(fs::exists(folder));
+}
+
+TEST(TemporaryFolderTest, NamesAreDrawnAgainWhileTakenAndFailuresAreLogged)
+{
+    TempTree tree;
+    LogCapture log({"soundstore"});
+    tree.Touch("tmp/aaaa-0000-0000-0000", "taken");
+    fs::create_directories(tree.Path("tmp/bbbb-0000-0000-0000"));
+    std::vector<std::string> names{"aaaa-0000-0000-0000", "bbbb-0000-0000-0000", "cccc-0000-0000-0000"};
+    size_t next = 0;
+    EXPECT_EQ(MakeTemporaryFolderPath(tree.Root(), [&] { return names[next++]; }),
+              fs::path(tree.Path("tmp/cccc-0000-0000-0000")));
+    EXPECT_EQ(next, 3u);
+
+    EXPECT_TRUE(MakeTemporaryFolderPath("", [] { return std::string("x"); }).empty());
+    EXPECT_TRUE(MakeTemporaryFolderPath(tree.Root(), [] { return std::string(300, 'x'); }).empty());
+    EXPECT_TRUE(log.Contains("SoundStoreController: failed to get temporary directory path: "));
+
+    // A path the file system refuses (a name over its length limit) is logged and gives false.
+    const fs::path refused = fs::path(tree.Root()) / std::string(300, 'x');
+    EXPECT_FALSE(RemoveFolderIfExists(refused));
+    EXPECT_TRUE(log.Contains("Failed to remove folder " + refused.string() + " : "));
+    EXPECT_TRUE(log.Contains(" (error code "));
+    EXPECT_TRUE(RemoveFolderIfExists(tree.Path("absent"))) << "a folder that is not there";
 }
 
 } // namespace

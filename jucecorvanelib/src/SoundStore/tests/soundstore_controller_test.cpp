@@ -95,6 +95,20 @@ TEST_F(StoreListsTest, AfterAGuiRebuildTheNewPageBindsItsLists)
     store->ForgetStoreViews();
 }
 
+TEST_F(StoreListsTest, TheBrowserPagesStorePreviewShowsThePacks)
+{
+    store->ForgetStoreViews();
+    Testing::FakePanel browser({"List Packs Filter", "List Types Filter", "Home Store Preview Banks List"});
+    store->setBrowserComponent(&browser);
+    store->setStoreComponent(&page);
+    store->SetStoreOpened(true);
+    EXPECT_EQ(browser.lists.at("Home Store Preview Banks List")->shown,
+              (Names{"Echo", "Beta", "Gamma", "Alpha Sounds", "Delta"}));
+    EXPECT_EQ(packsView.shown, browser.lists.at("Home Store Preview Banks List")->shown) << "the same controller";
+    store->ForgetStoreViews();
+    store->resetBrowserComponent();
+}
+
 TEST_F(StoreListsTest, ASearchRanksNameMatchesBeforeParentMatches)
 {
     store->SetStoreOpened(true);

@@ -415,6 +415,15 @@ TEST_F(PackFeedTest, InstallationKeepsTheUsersFoldersAndReportsWhatFailed)
     EXPECT_EQ(ReadFile(root / instrument / "Factory" / "Pack" / "P"), "p");
     EXPECT_FALSE(fs::exists(root / old));
     EXPECT_EQ(ReadFile(tree.Path("Shared") + "/Pack/s.txt"), "s");
+
+    // A pack of presets alone (no "Shared", no "Samples") installs from them.
+    fs::remove(samples);
+    WriteFile(Temp("Lone") / "Presets" / "Lone.json", InfoFile(false));
+    WriteFile(Temp("Lone") / "Presets" / instrument / "Factory" / "Lone" / "Only", "o");
+    EXPECT_TRUE(InstallDownloadedPackFiles(*store, "Lone"));
+    EXPECT_EQ(ReadFile(root / instrument / "Factory" / "Lone" / "Only"), "o");
+    EXPECT_FALSE(fs::exists(Temp("Lone") / "Presets"));
+    EXPECT_FALSE(fs::exists(tree.Path("Shared") + "/Lone"));
 }
 
 TEST(PackCopyTest, AFileNeverReplacesAFolderAndLinksAreNotCopied)

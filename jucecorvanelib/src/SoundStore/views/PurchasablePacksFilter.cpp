@@ -246,6 +246,9 @@ void PurchasablePacksFilter::BuildPackTileControls(std::size_t index)
         control->DisabledDrawable().Text().SetTextColour(source->DisabledDrawable().Text().GetTextColour());
         control->DisabledDrawable().SetBackgroundColour(source->DisabledDrawable().Background().GetColour());
         control->DisabledDrawable().SetBorderColour(source->DisabledDrawable().Border().GetColour());
+        if (auto* button = dynamic_cast<Button*>(control.get()))
+            if (const auto* sourceButton = dynamic_cast<const Button*>(source))
+                button->CopyToggleLook(*sourceButton);
 
         control->setVisible(which != kBusy && which != kStatusBar);
         SmartComponent* added = control.get();
@@ -521,12 +524,11 @@ EditableButton* PurchasablePacksFilter::ItemOf(SmartComponent* component) const
 
 void PurchasablePacksFilter::onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent& event)
 {
+    const juce::Component::SafePointer<PurchasablePacksFilter> self(this);
+    SmartFilledComponent::onSmartComponentClicked(component, event);
     auto* button = dynamic_cast<IndexedButton*>(component);
-    if (button == nullptr)
-    {
-        SmartFilledComponent::onSmartComponentClicked(component, event);
+    if (self == nullptr || button == nullptr)
         return;
-    }
     Guarded([&] {
         auto* controller = dynamic_cast<PurchasablePacksController*>(GetController());
         if (controller == nullptr || button->GetIndex() < 0 ||

@@ -68,6 +68,7 @@ TEST_F(TutoPlayerTest, FindsItsPartsAndFillsTheListByCategory)
     WriteStandardTutorials();
     ASSERT_TRUE(Build()) << mBuilder->GetLastError();
     TutorialAction& player = Player();
+    EXPECT_EQ(mBuilder->GetTutorialAction(), &player) << "the builder keeps its tutorial action";
     EXPECT_EQ(player.GetListTitle(), "Explore The Instrument");
     EXPECT_EQ(player.GetFocusComponent(), &Get<TutoFocusComponent>("Tutorial_Focus"));
     EXPECT_EQ(player.GetShownPrompt(), TutorialAction::Prompt::kNone);
@@ -345,6 +346,39 @@ TEST_F(TutoPlayerTest, AMissingPartOfTheGuiIsNamed)
         AddTutorialCreators(*mBuilder);
         EXPECT_FALSE(mBuilder->BuildText(xml));
         EXPECT_NE(mBuilder->GetLastError().find(message), std::string::npos) << mBuilder->GetLastError();
+    }
+}
+
+TEST_F(TutoPlayerTest, RelaxedLookupToleratesAMissingOverlayAndMainParameter)
+{
+    WriteStandardTutorials();
+    for (const bool relaxed : {false, true})
+    {
+        SCOPED_TRACE(relaxed);
+        std::string xml = GuiXml();
+        const std::size_t focus = xml.find("title=\"Tutorial_Focus\"");
+        ASSERT_NE(focus, std::string::npos);
+        xml.replace(focus, 22, "title=\"Renamed_Focus\"");
+        const std::size_t param = xml.find("param=\"101\" ");
+        ASSERT_NE(param, std::string::npos);
+        if (relaxed)
+            xml.erase(param, 12);
+        mRoot.DeleteAllChildren();
+        mBuilder = std::make_unique<WidgetTestBuilder>(&mManager, nullptr, &mRoot, 0u);
+        AddTutorialCreators(*mBuilder);
+        mBuilder->GetShared().mRelaxedLookup = relaxed;
+        const bool built = mBuilder->BuildText(xml);
+        if (!relaxed)
+        {
+            EXPECT_FALSE(built);
+            EXPECT_NE(mBuilder->GetLastError().find("TutoFocusComponent Tutorial_Focus not found ."), std::string::npos)
+                << mBuilder->GetLastError();
+            continue;
+        }
+        ASSERT_TRUE(built) << mBuilder->GetLastError();
+        EXPECT_EQ(Player().GetFocusComponent(), nullptr);
+        EXPECT_EQ(Player().GetParamIdFromIdx(0), 0) << "the missing main parameter counts as 0";
+        EXPECT_EQ(Get<TutoListComponent>("Tuto_List").GetCategories().size(), 2u) << "the list is still filled";
     }
 }
 

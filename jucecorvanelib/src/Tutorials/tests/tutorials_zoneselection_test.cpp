@@ -249,6 +249,7 @@ TEST_F(TutoZoneSelectionViewportTest, ZonesAreKeptInTheContentsCoordinatesAndDra
 
     ASSERT_TRUE(BuildWith("Main Viewport")) << mBuilder->GetLastError();
     TutoZoneSelection& overlay = Overlay();
+    EXPECT_EQ(mBuilder->GetTutorialZoneSelection(), &overlay) << "the builder keeps the zone selection";
     ASSERT_EQ(overlay.GetViewport(), &Viewport());
     Viewport().GetViewport().setViewPosition(0, 150);
     ASSERT_EQ(overlay.GetViewY(), 150);

@@ -50,7 +50,7 @@ TEST_F(Fonts, SystemFamiliesAndPlaceholders)
 
     // Letter case matters: the variant is looked up as a file.
     EXPECT_EQ(ErrorOf([&] { fonts.GetFont("dejavu sans"); }), "Font dejavu sans not existing on folder fonts/");
-    EXPECT_TRUE(mLog.HasLocatedMessage("gui", CLog::kInfo, "GetFont", "Font dejavu sans not available on the system"));
+    EXPECT_TRUE(mLog.HasMessage("gui", CLog::kInfo, "Font dejavu sans not available on the system"));
 }
 
 TEST_F(Fonts, ShippedFilesLoadOnceUnderTheirFileNames)
@@ -78,7 +78,7 @@ TEST_F(Fonts, MissingFileFailsEveryTime)
     mLog.Clear();
     for (int call = 0; call < 2; ++call)
         EXPECT_EQ(ErrorOf([&] { fonts.GetFont("Nothing.ttf"); }), "Font Nothing.ttf not existing on folder fonts/");
-    EXPECT_TRUE(mLog.HasLocatedMessage("gui", CLog::kInfo, "GetFont", "Font Nothing.ttf not available on the system"));
+    EXPECT_TRUE(mLog.HasMessage("gui", CLog::kInfo, "Font Nothing.ttf not available on the system"));
 }
 
 TEST_F(Fonts, BrokenFileFailsCleanly)

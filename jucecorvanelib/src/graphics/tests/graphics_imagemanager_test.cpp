@@ -123,6 +123,10 @@ TEST_F(ImageManager, HeaderSizes)
     EXPECT_EQ(CorvaneImageManager::ReadImageFileSize(mTree.Path("a.gif")), Size(std::make_pair(259, 2)));
     EXPECT_EQ(CorvaneImageManager::ReadImageFileSize(mTree.Path("a.svg")), Size());
     EXPECT_EQ(CorvaneImageManager::ReadImageFileSize(mTree.Path("missing.png")), Size());
+    // Below 24 bytes a file has no size, even with a whole strip header.
+    const unsigned char shortStrip[20] = {'C', 'S', 'T', 'R', 0, 0, 0, 0, 0, 0, 0, 0, 11, 0, 0, 0, 13, 0, 0, 0};
+    WriteBytes(mTree.Path("t/.cstr"), shortStrip, sizeof shortStrip);
+    EXPECT_EQ(CorvaneImageManager::ReadImageFileSize(mTree.Path("t/.cstr")), Size());
 
     int width = 0, height = 0;
     EXPECT_TRUE(Manager().GetImageFileSize("s/knob.png", 2, width, height));

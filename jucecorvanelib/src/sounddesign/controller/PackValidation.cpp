@@ -120,8 +120,11 @@ void SoundDesignerModeController::ValidatePack()
             break;
         }
         const std::lock_guard lock(mMutex);
-        const PresetFileValidation result = ValidatePresetFile(mErrors, mWarnings, fs::u8path(FindPresetFile(id)), id,
-                                                               {mCurrentPack}, mSpellChecker.get());
+        const PresetFileValidation result = ValidatePresetFile(
+            mErrors, mWarnings, fs::u8path(FindPresetFile(id)), id, {mCurrentPack}, mSpellChecker.get(),
+            BuiltInInstrumentRuleSets(), [this](PresetValidationReport& errors, const PresetData& preset) {
+                mPresetManager->ValidateProductPreset(errors, preset);
+            });
         if (!result.read)
         {
             SetStatus(kStatusFailure, "Can't read " + result.displayPath);

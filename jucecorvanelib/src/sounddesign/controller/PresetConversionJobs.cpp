@@ -112,12 +112,13 @@ void SoundDesignerModeController::ConvertToVariation(const std::string& variatio
         SetStatus(kStatusFailure, "Variation is empty.");
         return;
     }
-    if (!IsEffectInstrument(kProductInstrumentId))
+    if (!(mProductIsEffect ? mProductIsEffect() : IsEffectInstrument(kProductInstrumentId)))
     {
         SetStatus(kStatusFailure, "This instrument is not an FX.");
         return;
     }
-    const VariationInfo* info = FindVariationInfo(kProductInstrumentId);
+    const VariationInfo* info =
+        mProductVariations ? mProductVariations() : FindVariationInfo(kProductInstrumentId);
     if (info == nullptr || info->listEachVariation)
     {
         SetStatus(kStatusFailure, "This instrument doesn't have variations or they are visible in the browser.");

@@ -5,6 +5,7 @@
 // worker thread.
 
 #include "jucecorvanelib/src/Preset/PresetData.h"
+#include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
 #include "jucecorvanelib/src/Preset/PresetValidationReport.h"
 #include "jucecorvanelib/src/sounddesign/validator/SpellCheck.h"
 
@@ -258,6 +259,10 @@ public:
 
     IPresetManager* mPresetManager;
     std::int32_t mInstrumentId;
+    /// The product's catalogue rows that ConvertToVariation reads: whether it is an effect, and
+    /// its variations (none: null). The instrument table's by default.
+    std::function<bool()> mProductIsEffect;
+    std::function<const VariationInfo*()> mProductVariations;
     std::vector<ObserverSoundDesigner*> mObservers;
     ISoundDesignInfoBar* mInfoBar = nullptr;
     bool mSameInstrument = false;

@@ -3,6 +3,7 @@
 #include "jucecorvanelib/src/sounddesign/validator/PresetChecks.h"
 #include "jucecorvanelib/src/sounddesign/validator/SpellCheck.h"
 
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
 #include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
 
@@ -21,7 +22,7 @@ constexpr const char* kNewerClassVersionText =
 PresetFileValidation ValidatePresetFile(PresetValidationReport& errors, PresetValidationReport& warnings,
                                         const std::filesystem::path& file, const PresetDataId& expected,
                                         const std::vector<std::string>& allowedPacks, Hunspell* checker,
-                                        const InstrumentRuleSets& ruleSets)
+                                        const InstrumentRuleSets& ruleSets, const ProductPresetCheck& productCheck)
 {
     PresetFileValidation result;
     result.read = PresetData::ReadPresetFile(file, result.preset, kReadApplyFixes);
@@ -42,6 +43,8 @@ PresetFileValidation ValidatePresetFile(PresetValidationReport& errors, PresetVa
     ValidatePreset(errors, warnings, preset, TypeSubtypesFor(instrument), CharacteristicCategoriesFor(instrument),
                    allowedPacks, result.changed);
     ValidateName(preset, errors, result.displayPath.substr(result.displayPath.rfind('/') + 1));
+    if (productCheck && instrument >= 0 && HasSampleSlots(static_cast<std::uint32_t>(instrument)))
+        productCheck(errors, preset);
     if (checker != nullptr)
         CheckCommentSpelling(warnings, preset, *checker);
     ApplyInstrumentRules(errors, warnings, preset, result.changed, ruleSets);

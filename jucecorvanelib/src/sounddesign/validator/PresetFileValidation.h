@@ -8,6 +8,7 @@
 #include "jucecorvanelib/src/Preset/PresetValidationReport.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,10 +30,13 @@ struct PresetFileValidation
 /// the generic checks with the taxonomy of its instrument and `allowedPacks`, its name against
 /// the last part of its display path, the comment's spelling when `checker` is given, and the
 /// rule set of its instrument. A file that cannot be read gets issue 43, named by `expected` (the
-/// identity the caller knows the file by). The file is only read.
+/// identity the caller knows the file by). The file is only read. `productCheck`, when given,
+/// runs after the name check for the presets of instruments that have samples.
+using ProductPresetCheck = std::function<void(PresetValidationReport& errors, const PresetData& preset)>;
 PresetFileValidation ValidatePresetFile(PresetValidationReport& errors, PresetValidationReport& warnings,
                                         const std::filesystem::path& file, const PresetDataId& expected,
                                         const std::vector<std::string>& allowedPacks, Hunspell* checker,
-                                        const InstrumentRuleSets& ruleSets = BuiltInInstrumentRuleSets());
+                                        const InstrumentRuleSets& ruleSets = BuiltInInstrumentRuleSets(),
+                                        const ProductPresetCheck& productCheck = {});
 
 } // namespace Corvane::JuceCorvaneLib::SoundDesignManager

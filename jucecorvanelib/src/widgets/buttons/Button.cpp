@@ -1,4 +1,5 @@
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
+#include "jucecorvanelib/src/graphics/OnColour.h"
 
 #include "jucecorvanelib/src/graphics/AColour.h"
 #include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
@@ -335,12 +336,16 @@ void Button::ApplyBorderColours(bool on)
 
 void Button::SetOnColour(juce::Colour colour)
 {
-    mBackgroundColoursPerState = true;
-    mOnBackgroundColour = colour;
+    OnStateColours colours{mOnBackgroundColour, mBackgroundColoursPerState, mOnTextColour};
+    std::optional<juce::Colour> textColour;
+    JuceCorvaneLib::SetOnColour(colours, mOn, *this, textColour, colour);
+    mOnBackgroundColour = colours.mFirst;
+    mBackgroundColoursPerState = colours.mSet;
     if (!mOn)
         return;
-    SetBackgroundColour(colour);
     SetHoverBackground(IsGiven(mOnHoverBackgroundColour) ? mOnHoverBackgroundColour : colour);
+    if (textColour)
+        ADrawable::SetTextColour(*textColour);
 }
 
 void Button::SetOffColour(juce::Colour colour)
@@ -353,6 +358,25 @@ void Button::SetOffColour(juce::Colour colour)
     if (mOn)
         return;
     SetBackgroundColour(colour);
+    repaint();
+}
+
+void Button::CopyToggleLook(const Button& from)
+{
+    mTextColoursPerState = from.mTextColoursPerState;
+    mOnTextColour = from.mOnTextColour;
+    mOffTextColour = from.mOffTextColour;
+    mBackgroundColoursPerState = from.mBackgroundColoursPerState;
+    mOnBackgroundColour = from.mOnBackgroundColour;
+    mOffBackgroundColour = from.mOffBackgroundColour;
+    mIcon = from.mIcon;
+    mOnIconText = from.mOnIconText;
+    mOnText = from.mOnText;
+    if (mOn && !mOnText.empty())
+        ADrawable::SetText(mOnText);
+    ApplyTextColours(mOn);
+    if (mBackgroundColoursPerState)
+        SetBackgroundColour(mOn ? mOnBackgroundColour : mOffBackgroundColour);
     repaint();
 }
 

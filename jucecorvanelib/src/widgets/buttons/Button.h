@@ -146,6 +146,9 @@ public:
     void SetOffColour(juce::Colour colour);
     /// The background of the on state (SetOnColour); unset until given.
     juce::Colour GetOnColour() const noexcept { return mOnBackgroundColour; }
+    /// Takes `from`'s toggle-state look: its state texts, per-state text and background colours
+    /// and its icon with the icon texts of both states; applied to the current state.
+    void CopyToggleLook(const Button& from);
     void SetTextInactive(const std::string& text);
     void DrawStateImage(juce::Graphics& g, const juce::Image& image);
     bool HasSvgHoverImage() const;

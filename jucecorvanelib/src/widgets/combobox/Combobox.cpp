@@ -763,17 +763,14 @@ void Combobox::mouseDown(const juce::MouseEvent& event)
     const bool consumed = controller.SelectForMidiAssignment(event.mods.isRightButtonDown(), false);
     const bool mouseEnabled = isEnabled() || IsReactingWhenDisabled();
     // A click that MIDI learn took opens nothing, unless the parameter lets such clicks through.
-    if (mouseEnabled && (!consumed || !controller.GetClickFlag()))
+    if (mouseEnabled && (!consumed || !controller.GetClickFlag()) && controller.IsValid() && !TextArray().empty())
     {
-        if (!TextArray().empty())
-        {
-            SmartComponent::mouseDown(event);
-            if (mShowPopup)
-                OpenDropDown();
-        }
+        SmartComponent::mouseDown(event);
+        if (mShowPopup)
+            OpenDropDown();
         return;
     }
-    if (!consumed)
+    if (!controller.IsValid())
         CLog::GetInstance().Log("parameters", CLog::kError, "invalid controller for param ", mMainParamId);
 }
 

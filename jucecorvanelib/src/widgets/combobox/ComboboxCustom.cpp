@@ -184,19 +184,19 @@ void ComboboxCustom::Close()
 
 void ComboboxCustom::mouseDown(const juce::MouseEvent& event)
 {
-    const bool consumed =
-        GetParameterController(mMainParamId).SelectForMidiAssignment(event.mods.isRightButtonDown(), false);
-    if (consumed)
+    DeclarativeUI::IParameterController& controller = GetParameterController(mMainParamId);
+    if (controller.SelectForMidiAssignment(event.mods.isRightButtonDown(), false))
         return;
     const bool mouseEnabled = isEnabled() || IsReactingWhenDisabled();
-    if (mouseEnabled && !TextArray().empty())
+    const bool valid = controller.IsValid();
+    if (mouseEnabled && valid && !TextArray().empty())
     {
         SmartComponent::mouseDown(event);
         OpenCustomComponent();
         return;
     }
     CLog::GetInstance().Log("parameters", CLog::kError, "\n[LOG] ## isMouseEnabled() = ", mouseEnabled ? 1 : 0,
-                            "\n[LOG] ## GetParameterController().IsValid() = ", 1);
+                            "\n[LOG] ## GetParameterController().IsValid() = ", valid ? 1 : 0);
 }
 
 int ComboboxCustom::ItemOf(SmartComponent* component) const

@@ -82,7 +82,9 @@ bool CopyThroughTemporary(const std::filesystem::path& chosen, const std::filesy
 DeclarativeUI::SmartComponent* CreateSampleMissingPopup(DeclarativeUI::UIBuilder& builder, const XmlNode* element,
                                                         const std::string& title, bool&)
 {
-    return SampleMissingPopup::Create(element, title, builder.GetShared());
+    DeclarativeUI::SmartComponent* popup = SampleMissingPopup::Create(element, title, builder.GetShared());
+    builder.SetSampleMissingPopup(popup);
+    return popup;
 }
 
 } // namespace

@@ -3,14 +3,11 @@
 #include "jucecorvanelib/src/builder/UIBuilder.h"
 
 #include "basictools/log/CLog.h"
+#include "basictools/resources/Resources.h"
 
 #include <filesystem>
 #include <system_error>
 #include <utility>
-
-#ifndef TESSARO_SYSTEM_LIBDIR
-#define TESSARO_SYSTEM_LIBDIR "/usr/lib"
-#endif
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -26,24 +23,18 @@ WebBrowser::WebBrowser(const std::string& name, std::string runtimeFolder)
 
 WebBrowser::~WebBrowser() = default;
 
-std::string WebBrowser::SystemLibraryFolder()
-{
-    return TESSARO_SYSTEM_LIBDIR;
-}
-
 WebBrowser* WebBrowser::Create(const std::string& name)
 {
-    return Create(name, SystemLibraryFolder());
+    return Create(name, Resources::GetInstance().GetProgramDataFolder());
 }
 
-WebBrowser* WebBrowser::Create(const std::string& name, const std::string& libraryFolder)
+WebBrowser* WebBrowser::Create(const std::string& name, const std::string& programDataFolder)
 {
-    // The runtime JUCE's Linux web view would load (Debian's libwebkit2gtk-4.0-37).
-    const std::string folder = libraryFolder + "/webkit2gtk-4.0";
+    const std::string folder = programDataFolder + "/Corvane/Shared/x64/webview2";
     std::error_code error;
     const bool found = std::filesystem::exists(folder, error) && !error;
     if (!found)
-        LogError("gui", "[WebBrowser] unable to find webkit2gtk-4.0 folder: " + folder);
+        LogError("gui", "[WebBrowser] unable to find webview2 folder in ProgramData folder: " + folder);
     return new WebBrowser(name, found ? folder : std::string());
 }
 

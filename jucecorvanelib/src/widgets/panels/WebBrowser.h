@@ -26,13 +26,11 @@ public:
     WebBrowser(const std::string& name, std::string runtimeFolder);
     ~WebBrowser() override;
 
-    /// "webbrowser": looks for the runtime under the system's library folder.
+    /// "webbrowser": looks for the runtime under the ProgramData folder.
     static WebBrowser* Create(const std::string& name);
-    /// The same under `libraryFolder`; a missing runtime folder is logged ("gui", error) and the
-    /// widget is made all the same.
-    static WebBrowser* Create(const std::string& name, const std::string& libraryFolder);
-    /// The multiarch library folder the build was configured for ("/usr/lib/<triplet>").
-    static std::string SystemLibraryFolder();
+    /// The same under `programDataFolder`; a missing runtime folder is logged ("gui", error)
+    /// and the widget is made all the same.
+    static WebBrowser* Create(const std::string& name, const std::string& programDataFolder);
 
     const std::string& GetRuntimeFolder() const noexcept { return mRuntimeFolder; }
 

@@ -9,8 +9,10 @@ namespace Corvane::JuceCorvaneLib
 
 bool DuplicateStepSequence(StepGateSequence& sequence, const StepGateHooks& hooks)
 {
-    // The guard is on the length the copy uses: a last-read count that lags behind it would
-    // let the copy run past the 32 steps.
+    if (sequence.mLastReadCount > StepGateSequence::kMaxSteps / 2)
+        return false;
+    // The length the copy uses is checked too: a last-read count that lags behind it would let
+    // the copy run past the 32 steps.
     const int n = sequence.mLength;
     if (n < 1 || 2 * n > StepGateSequence::kMaxSteps)
         return false;

@@ -19,7 +19,8 @@ constexpr float kTwoPi = juce::MathConstants<float>::twoPi;
 
 DeclarativeUI::ParamListInfo WithRoles(DeclarativeUI::ParamListInfo&& info)
 {
-    info.mRoleNames = {"steps", "ties", "nb-steps", "current-step", "rotate-left", "rotate-right"};
+    info.mRoleNames.insert(info.mRoleNames.begin(),
+                           {"steps", "ties", "nb-steps", "current-step", "rotate-left", "rotate-right"});
     return std::move(info);
 }
 
@@ -165,6 +166,7 @@ void TranceGateSequencerEditor::UpdateViewFromModel(std::int32_t paramId)
     {
         const int b = static_cast<int>(controller.GetNormalizedValue() * 31.0f);
         const std::uint32_t count = b < 1 ? 2u : b < 30 ? static_cast<std::uint32_t>(b + 2) : 32u;
+        mSequence.mLastReadCount = static_cast<int>(count);
         if (count == GetStepCount() && count == mLaidOutCount)
             return;
         mSequence.mLength = static_cast<int>(count);

@@ -20,6 +20,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <iostream>
 #include <limits>
 #include <sstream>
 #include <stdexcept>
@@ -1110,11 +1111,13 @@ void Slider::textEditorReturnKeyPressed(juce::TextEditor& editor)
     }
     catch (const std::invalid_argument&)
     {
+        std::cout << "std::invalid_argument";
         CLOG("gui", CLog::kError, "Slider ", getName().toStdString(), ": the typed text \"", text,
              "\" is not a number (std::invalid_argument)");
     }
     catch (const std::out_of_range&)
     {
+        std::cout << "std::out_of_range";
         CLOG("gui", CLog::kError, "Slider ", getName().toStdString(), ": the typed text \"", text,
              "\" is out of range (std::out_of_range)");
     }

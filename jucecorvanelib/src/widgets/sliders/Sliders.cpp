@@ -20,6 +20,9 @@ using namespace DeclarativeUI;
 namespace
 {
 
+// The registry's two errors name the slider factory's source as their location.
+constexpr const char* kSliderErrorSource = "jucecorvanelib/src/widgets/sliders/Sliders";
+
 std::string AttributeWord(std::string_view attributeName, const XmlNode* element, const XmlNode* style,
                           const SShared& shared, bool& present)
 {
@@ -56,14 +59,15 @@ std::unique_ptr<ISlider> CreateSlider(const XmlNode* element, const std::string&
     {
         const SliderFactory create = FindSliderFactory(view, "");
         if (create == nullptr)
-            THROW_CEXCEPTION("ISlider: view unknown:'" + view + "'");
+            throw CException("ISlider: view unknown:'" + view + "'", kSliderErrorSource, 372);
         slider = create(element, name, midi, shared);
     }
     else
     {
         const SliderFactory create = FindSliderFactory(view, type);
         if (create == nullptr)
-            THROW_CEXCEPTION("ISlider: slider unknown. view:'" + view + "', type='" + type + "'");
+            throw CException("ISlider: slider unknown. view:'" + view + "', type='" + type + "'", kSliderErrorSource,
+                             379);
         slider = create(element, name, midi, shared);
     }
 

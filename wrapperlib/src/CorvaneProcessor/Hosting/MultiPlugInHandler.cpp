@@ -65,9 +65,10 @@ bool MultiPlugInHandler::SetRebufferizing(Rebufferizer::RebufferingSettings sett
 
 bool MultiPlugInHandler::Terminate()
 {
+    // True only when the shared pre-processor was terminated too, by the handler that drives it.
     const bool own = PlugInHandler::Terminate();
     if (!own || !mEnabled || mPreHandler == nullptr)
-        return own;
+        return false;
     return mPreHandler->Terminate();
 }
 

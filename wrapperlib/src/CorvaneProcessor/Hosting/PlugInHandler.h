@@ -119,6 +119,8 @@ public:
     virtual void AddSendDuringTransitionParam(uint32_t id);
     virtual void AddTriggerTransitionParam(uint32_t id);
     virtual const LinkedParamIds& GetLinkedParamIds() const;
+    /// Called once a new processor's parameters are bound and sent, before it is primed.
+    virtual void OnParametersBound() {}
 
     // ---- Library loading ----------------------------------------------------------------
 

@@ -241,6 +241,7 @@ void Rebufferizer::Reset() noexcept
     mBlockTempo = 0.0f;
     mBlockStartPosition = 0.0f;
     mBlockPlaying = 0;
+    mResetMark = 1;
 }
 
 void Rebufferizer::SetInternalBlockSize(uint32_t blockSize) noexcept

@@ -130,6 +130,7 @@ public:
     RebufferingSettings GetRebufferingSettings() const noexcept { return mFixed; }
     void ResetBufferedFrames() noexcept { mBufferedFrames = 0; }
     uint32_t GetBufferedFrames() const noexcept { return mBufferedFrames; }
+    uint8_t GetResetMark() const noexcept { return mResetMark; }
     uint32_t GetInternalBlockSize() const noexcept { return static_cast<uint32_t>(mInfo.mBlockSize); }
     uint32_t GetIdOffset() const noexcept { return mIdOffset; }
     void SetIdOffset(uint32_t offset) noexcept { mIdOffset = offset; }
@@ -218,6 +219,7 @@ private:
     float mBlockTempo = 0.0f;
     float mBlockStartPosition = 0.0f;
     uint8_t mBlockPlaying = 0;
+    uint8_t mResetMark = 0; ///< 1 once reset; the block transport bytes' companion in the record
     RebufferingSettings mFixed;
     int32_t mBlockCounter = 0;
     uint32_t mWriteStamp = 1;

@@ -8,11 +8,11 @@ namespace
 constexpr std::string_view kTessaroName = "Tessaro";
 }
 
-std::string KnownInstruments::GetName(int32_t instrumentId)
+std::string_view KnownInstruments::GetName(int32_t instrumentId) noexcept
 {
     if (instrumentId == kTessaroId)
-        return std::string(kTessaroName);
-    return {};
+        return kTessaroName;
+    return ""; // empty, but with characters to point at
 }
 
 int32_t KnownInstruments::FindInPath(std::string_view path)

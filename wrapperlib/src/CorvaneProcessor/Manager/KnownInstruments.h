@@ -16,7 +16,7 @@ struct KnownInstruments
     static constexpr int32_t kTessaroId = JuceCorvaneLib::kProductInstrumentId;
 
     /// The table name of `instrumentId`; empty for ids without a name.
-    static std::string GetName(int32_t instrumentId);
+    static std::string_view GetName(int32_t instrumentId) noexcept;
     /// The id of the first path component (folder or file name without extension) that names an
     /// instrument of the table; 0 when none does.
     static int32_t FindInPath(std::string_view path);

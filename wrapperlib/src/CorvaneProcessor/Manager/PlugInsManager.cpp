@@ -258,7 +258,8 @@ const ProcessorDescriptor& PlugInsManager::MainDescriptor() const
 
 bool PlugInsManager::PutProcessorInstanceInSlot(PluginSlot& slot, int32_t processorId, int32_t instrumentId)
 {
-    CTiming probe("PutProcessorInstanceInSlot " + KnownInstruments::GetName(instrumentId), CLog::kInfo);
+    CTiming probe(std::string("PutProcessorInstanceInSlot ").append(KnownInstruments::GetName(instrumentId)),
+                  CLog::kInfo);
     if (mController == nullptr)
         return false;
 
@@ -546,6 +547,14 @@ bool SameOutput(const SlotOutputEntry& a, const SlotOutputEntry& b) noexcept
     return a.mByteSize == b.mByteSize && (size == 0 || std::memcmp(a.mValue.GetData(), b.mValue.GetData(), size) == 0);
 }
 } // namespace
+
+void PlugInsManager::FlushPerformanceMeasures()
+{
+    for (std::vector<PluginSlot>* table : {&mActive, &mOutgoing, &mPrepared})
+        for (PluginSlot& slot : *table)
+            if (slot.HasHandler())
+                slot.mHandler->FlushPerformanceMeasures();
+}
 
 bool PlugInsManager::CollectSlotOutputs(uint32_t index) noexcept
 {

@@ -188,6 +188,9 @@ public:
     bool CollectSlotOutputs(uint32_t index) noexcept;
     /// Message thread: true (and cleared) when the audio thread refreshed some record since.
     bool TakeOutputsReady() noexcept { return mOutputsReady.exchange(0, std::memory_order_acq_rel) != 0; }
+    /// Message thread: hands the load durations the engines of the three tables measured on the
+    /// audio thread to the performance recorder.
+    void FlushPerformanceMeasures();
     /// Any thread: whether a refreshed record waits for the controller (not cleared).
     bool HasOutputsReady() const noexcept { return mOutputsReady.load(std::memory_order_acquire) != 0; }
     OutputLock& GetOutputLock(uint32_t index) noexcept { return mOutputLocks[index]; }

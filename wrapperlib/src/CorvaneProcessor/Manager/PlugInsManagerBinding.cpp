@@ -96,6 +96,7 @@ bool PlugInsManager::SetUpSlotParameters(PluginSlot& slot, bool preProcessor, IS
 
     if (loadingCopy)
         handler.SetProcessorParamValue(*loadingCopy, 0.0f);
+    handler.OnParametersBound();
 
     if (result)
         CLog::GetInstance().Log("parameters", CLog::kNotice, "[XML] Binding between vst3 and engine parameters OK");

@@ -41,8 +41,21 @@ void PluginCache::Reserve(size_t count)
 {
     if (static_cast<float>(count) <= static_cast<float>(mCached.bucket_count()) * mCached.max_load_factor())
         return;
-    // The age order holds node addresses, which rehashing keeps.
+    if (mCached.empty())
+    {
+        mCached.reserve(count);
+        return;
+    }
+    // Every entry leaves and comes back in age order, announced to its engine again.
+    std::vector<PluginSlot> entries;
+    entries.reserve(mAgeOrder.size());
+    for (Node* node : mAgeOrder)
+        entries.push_back(std::move(node->second));
+    mAgeOrder.clear();
+    mCached.clear();
     mCached.reserve(count);
+    for (PluginSlot& entry : entries)
+        Add(std::move(entry));
 }
 
 void PluginCache::Add(PluginSlot&& entry)

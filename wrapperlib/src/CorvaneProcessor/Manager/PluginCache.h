@@ -34,8 +34,8 @@ public:
     /// slot held before is queued for destruction. False when none is cached.
     bool TakeFromCache(int32_t processorId, PluginSlot& slot);
 
-    /// Prepares room for `count` engines without rehashing later (rehashing keeps entries and
-    /// the age order as they are).
+    /// Prepares room for `count` engines. Growing a non-empty cache takes every entry out and
+    /// adds it back in age order, each announced to its engine again.
     void Reserve(size_t count);
 
     /// Keeps the entry: announces it to its engine and appends it to the age order.

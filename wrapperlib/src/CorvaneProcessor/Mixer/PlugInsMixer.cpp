@@ -148,6 +148,8 @@ void PlugInsMixer::SetUp(float sampleRate, Rebufferizer::RebufferingSettings set
 
     mCollectionPeriod = static_cast<uint32_t>(0.03f * sampleRate);
     mCollectionFrames = 0;
+    PerfLogger::Ref logger;
+    logger->RenameProbe(*mProbes, "process@" + std::to_string(static_cast<int64_t>(sampleRate)));
 }
 
 void PlugInsMixer::SetMultiCore(bool enabled)
@@ -984,6 +986,20 @@ void PlugInsMixer::RoutePartsToMainInputs(Record& record, uint32_t slotCount, co
     // more, and the slot would fall silent.
     const uint32_t declared = static_cast<uint32_t>(std::clamp(record.mHandler->GetInfo().mNbInputs, 0, 4));
     context.nbInputs = std::min(2 * parts, declared);
+    const std::array<uint32_t, 2> heard = PartsHeardBySlotZero(state, slotCount, record.mAlternate);
+    if (heard[0] == kEveryPart)
+    {
+        for (uint32_t p = 1; p <= parts; ++p)
+            assignPart(p - 1, p);
+        return;
+    }
+    for (uint32_t pair = 0; pair < std::min<uint32_t>(parts, 2); ++pair)
+        assignPart(pair, heard[pair]);
+}
+
+std::array<uint32_t, 2> PlugInsMixer::PartsHeardBySlotZero(const SlotTransitionState& state, uint32_t slotCount,
+                                                           bool alternate) noexcept
+{
     const auto& states = state.mSlotStates;
     int firstBoth = -1;
     for (uint32_t slot = 0; slot < std::min<uint32_t>(slotCount, SlotTransitionState::kSlotCount); ++slot)
@@ -993,11 +1009,7 @@ void PlugInsMixer::RoutePartsToMainInputs(Record& record, uint32_t slotCount, co
             break;
         }
     if (state.mTransitionMode == 0 || firstBoth < 0)
-    {
-        for (uint32_t p = 1; p <= parts; ++p)
-            assignPart(p - 1, p);
-        return;
-    }
+        return {kEveryPart, kEveryPart};
 
     // Which part buffers each instance of slot 0 hears while instances play side by side.
     uint32_t mainParts[2] = {1, 2};
@@ -1035,9 +1047,8 @@ void PlugInsMixer::RoutePartsToMainInputs(Record& record, uint32_t slotCount, co
         mainParts[0] = alternateParts[0] = 0;
         mainParts[1] = alternateParts[1] = 2;
     }
-    const uint32_t* chosen = record.mAlternate ? alternateParts : mainParts;
-    for (uint32_t pair = 0; pair < std::min<uint32_t>(parts, 2); ++pair)
-        assignPart(pair, chosen[pair]);
+    const uint32_t* chosen = alternate ? alternateParts : mainParts;
+    return {chosen[0], chosen[1]};
 }
 
 void PlugInsMixer::PrepareSlotMidi(Record& record, SlotTransitionState& state, uint32_t mode)

@@ -122,6 +122,13 @@ public:
     float GetSmoothedLoad() const noexcept { return mSmoothedLoad; }
     float GetSampleRate() const noexcept { return mSampleRate; }
     uint32_t GetOutputCollectionPeriod() const noexcept { return mCollectionPeriod; }
+    /// Which part (1, 2; 0 silence) slot 0's main or alternate instance hears on its input pairs
+    /// 0-1 and 2-3; kEveryPart in both when no instances play side by side (pair i hears part i + 1).
+    static constexpr uint32_t kEveryPart = ~0u;
+    static std::array<uint32_t, 2> PartsHeardBySlotZero(const SlotTransitionState& state, uint32_t slotCount,
+                                                        bool alternate) noexcept;
+    /// The timing probe set, named after the rate by SetUp.
+    const PerfProbe& GetProbes() const noexcept { return *mProbes; }
     /// Blocks in which the second part was skipped because the worker had not finished it
     /// within a block period (the audio thread never waits longer).
     uint64_t GetLatePartCount() const noexcept { return mLateParts.load(std::memory_order_relaxed); }

@@ -99,14 +99,9 @@ void PreviewSource::Read(float* interleaved, int frames) noexcept
 
 // ---- AudioPreviewStreamer ------------------------------------------------------------------------
 
-AudioPreviewStreamer::AudioPreviewStreamer()
+AudioPreviewStreamer::AudioPreviewStreamer(std::unique_ptr<juce::AudioFormat> format)
+    : mFormat(format != nullptr ? std::move(format) : std::make_unique<juce::MP3AudioFormat>())
 {
-#if JUCE_USE_MP3AUDIOFORMAT
-    mFormat = std::make_unique<juce::MP3AudioFormat>();
-#else
-    // This JUCE build has no MP3 decoder: previews in WAV files still play.
-    mFormat = std::make_unique<juce::WavAudioFormat>();
-#endif
     mGain.reset(kFadeSteps);
     mGain.setCurrentAndTargetValue(0.0f);
 }

@@ -74,7 +74,8 @@ public:
     static constexpr int kConnectionTimeoutMs = 5000;
     static constexpr int kMaxRedirects = 5;
 
-    AudioPreviewStreamer();
+    /// Previews are MP3 streams; `format` replaces the decoder (tests feed other files).
+    explicit AudioPreviewStreamer(std::unique_ptr<juce::AudioFormat> format = nullptr);
     ~AudioPreviewStreamer();
     AudioPreviewStreamer(const AudioPreviewStreamer&) = delete;
     AudioPreviewStreamer& operator=(const AudioPreviewStreamer&) = delete;

@@ -57,6 +57,7 @@ bool ProcessDataManager::SetUpCorvaneProcessData(Vst::ProcessData& host, Process
     data.paramsOut.count = 0;
     data.dataOut.count = 0;
     data.dataIn.count = 0;
+    OnSetUpProcessData(slot, handler, data, host);
     SetUpAudio(host, data, handler);
     const bool result = withParameters ? SetUpParams(host.inputParameterChanges, data, slot, handler) : true;
     ProcessDataWithBuffers::ClearMidiOutputs(context);
@@ -360,6 +361,7 @@ inline void ProcessDataManager::ApplyHostQueue(Vst::IParamValueQueue& queue, int
     uint32_t reservationBase = 0;
     bool reserved = false;
     bool droppedTargets = false;
+    const bool skipped = slot != 0 && descriptor.mSkipInPartSlots && descriptor.mTransmission != kNotTransmitted;
     for (int32_t c = 0; c < points; ++c)
     {
         int32_t sampleOffset = 0;
@@ -379,8 +381,11 @@ inline void ProcessDataManager::ApplyHostQueue(Vst::IParamValueQueue& queue, int
             AddParameterPacketOnAudioEngineQueue(data, target, 1.0f, sampleOffset, slot, handler);
             value = 0.0f;
         }
-        AddParameterPacketOnAudioEngineQueue(data, target, value, sampleOffset, slot, handler);
-        UpdateParamCache(target, value);
+        if (!skipped)
+        {
+            AddParameterPacketOnAudioEngineQueue(data, target, value, sampleOffset, slot, handler);
+            UpdateParamCache(target, value);
+        }
 
         if (context.mappings != nullptr && TakesPartInMacros(descriptor) &&
             (HostChangesDriveMapping(descriptor) || resolved.helper) && !droppedTargets)
@@ -522,15 +527,30 @@ void ProcessDataManager::UpdateParamCache(ParamId id, float value)
         if (mController == nullptr || mappings == nullptr)
             return;
         const ParamDescriptor& g = mController->GetParamDescriptor(id);
-        // A descriptor has no mapping link of its own (always "none"), so a single-mapping
-        // parameter follows the parameter it drives directly.
-        if (TakesPartInMacros(g) && g.mMappingCount == 1)
+        if (TakesPartInMacros(g) && g.mMappingLink == -1 && g.mMappingCount == 1)
         {
             MappedParamValue driven;
             if (!mappings->ComputeMappedValue(id, driven))
                 return;
             id = driven.id;
             continue;
+        }
+        const ParamDescriptor& own = DescriptorOf(SlotInstrument(GetSlotFromParamId(id)), id);
+        if (TakesPartInMacros(own) && own.mMappingCount == 1)
+        {
+            // A linked single mapping: the driven parameter keeps the macros' offset on top.
+            MappedParamValue driven;
+            if (!mappings->ComputeMappedValue(id, driven) || GetSlotFromParamId(driven.id) >= 3)
+                return;
+            MacroDrivers* entry = mMacroMap1->FindOrCreate(static_cast<int32_t>(driven.id));
+            if (entry == nullptr)
+                return;
+            if (entry->count == 0)
+                mappings->FindMacroOfParam(driven.id, *entry);
+            const float w = std::clamp(value + mappings->TotalMacroOffset(*entry, driven.id), 0.0f, 1.0f);
+            if (float* cached = CachedValue(driven.id))
+                *cached = w;
+            return;
         }
         if (!IsInternalParamId(id))
         {

@@ -219,6 +219,12 @@ public:
     bool PushParamDataToProcessorFromUIThread(uint32_t id, const void* data, uint32_t size);
 
 protected:
+    /// Called by SetUpCorvaneProcessData once the block's counts are cleared, before the audio
+    /// buses and parameters are set up.
+    virtual void OnSetUpProcessData(uint32_t slot, PlugInHandler* handler, CorvaneProcessData& data,
+                                    Steinberg::Vst::ProcessData& host)
+    {
+    }
     /// Called by SetUpMidi between the two queue drains.
     virtual void OnSetUpMidi(uint32_t slot, PlugInHandler* handler, CorvaneProcessData& data,
                              Steinberg::Vst::ProcessData& host, int32_t* slotState)

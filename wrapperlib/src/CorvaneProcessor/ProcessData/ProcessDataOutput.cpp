@@ -3,6 +3,7 @@
 // message thread the timer drains the rings and applies what the processors reported.
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"
+#include "wrapperlib/src/CorvaneProcessor/Manager/KnownInstruments.h"
 
 #include "basictools/log/AudioThreadLog.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
@@ -67,7 +68,8 @@ bool ProcessDataManager::TearDownCorvaneProcessData(CorvaneProcessData& data, Vs
     const uint32_t instrument = handler != nullptr ? handler->GetInstrumentId() : 0;
     if (instrument == 0 || !InstrumentParamDescArray::GetInstance().Contains(instrument))
     {
-        AUDIO_THREAD_LOG("process", CLog::kError, "Wrong InstrumentId in TearDownCorvaneProcessData: ", instrument);
+        AUDIO_THREAD_LOG("process", CLog::kError, "Wrong InstrumentId in TearDownCorvaneProcessData: ",
+                         KnownInstruments::GetName(static_cast<int32_t>(instrument)));
         return false;
     }
 
@@ -348,8 +350,7 @@ void ProcessDataManager::timerCallback()
         log.Log("message", CLog::kError, "you need to call setup first");
     log.Log("message", CLog::kDebug, "run ProcessDataManager::timerCallback");
     AudioThreadLog::GetInstance().Drain();
-    if (mController == nullptr)
-        return;
+    // Not set up, each slot still frees its returned data and its first pending message.
     for (uint32_t slot = 0; slot < kServedSlots; ++slot)
     {
         try
@@ -367,7 +368,7 @@ void ProcessDataManager::timerCallback()
             log.Log("message", CLog::kError, "ProcessDataManager::timerCallback working quit unexpectedly");
         }
     }
-    if (IsSetUp())
+    if (IsSetUp() && mController != nullptr)
         mController->DispatchProcessorOutputs();
     // A timer started for one lone output (the mixer's load value, twice a second in silence)
     // stops once it has delivered it, rather than one empty tick later: what keeps coming

@@ -24,25 +24,25 @@ bool ProcessDataManager::PushParamDataToProcessorFromUIThread(uint32_t id, const
         log.Log("message", CLog::kError, "you need to call setup first to use the base processor ptr");
     const auto paramId = static_cast<ParamId>(id);
     const uint32_t slot = GetSlotFromParamId(paramId);
-    // The preset loader's thread fills the pending configuration: its slot holds the instrument
-    // being loaded.
-    const bool loading = mController != nullptr && mController->GetPendingLoadState() == 1;
-    const uint32_t slotInstrument =
-        mController == nullptr || slot >= kSlots
-            ? 0
-            : (loading ? mController->GetPendingSlotInstrumentId(slot) : mController->GetCurrentSlotInstrumentId(slot));
-    if (slotInstrument == 0)
+    if (slot >= kSlots)
     {
         log.Log("internal", CLog::kError, "out of range param id ", id, "\n[LOG] ## slot_id = ", slot);
         return false;
     }
-    const ParamDescriptor& descriptor = mController->GetParamDescriptor(paramId);
+    // A slot without an instrument has no descriptor for the id: its name is empty.
+    static const ParamDescriptor kNoDescriptor;
+    const ParamDescriptor& descriptor = mController != nullptr ? mController->GetParamDescriptor(paramId) : kNoDescriptor;
     if (descriptor.mName.empty())
     {
         log.Log("internal", CLog::kError, "message could not be delivered because descriptor does not exist for param ",
-                descriptor.mName, " (id ", id, ")");
+                descriptor.mName);
         return false;
     }
+    // The preset loader's thread fills the pending configuration: its slot holds the instrument
+    // being loaded.
+    const bool loading = mController->GetPendingLoadState() == 1;
+    const uint32_t slotInstrument =
+        loading ? mController->GetPendingSlotInstrumentId(slot) : mController->GetCurrentSlotInstrumentId(slot);
 
     if (descriptor.mTransmission == kNotTransmitted)
     {

@@ -35,6 +35,27 @@ TEST_F(DescriptionTest, MinimalDescriptionGetsReservedParametersAndVersion)
     EXPECT_EQ(result.mTable->GetMidiControllerParam(123, 17), ParamId{0});
 }
 
+TEST_F(DescriptionTest, SectionCountsSizeTheTablesAndTheAutomatableRunIsListed)
+{
+    const std::string vst = "<param name=\"Volume\"/><param name=\"Meter\" ismetervalue=\"1\"/>";
+    for (const bool readProcessors : {true, false})
+    {
+        LogCapture log(mTree.Path("log.conf"), {"parameters"});
+        const std::string text = Description(vst, "<param name=\"State\"/>");
+        const LoadResult result = Load(readProcessors ? text : WithProcessor(text, SharedProcessorName()), readProcessors);
+        ASSERT_TRUE(result.Loaded()) << result.mError;
+        // Room for what the read ends with, reserved parameters included.
+        const InstrumentParamDesc::Reservation& room = result.mTable->GetReservation();
+        EXPECT_EQ(room.mHost, result.mTable->GetNbVstParams()) << readProcessors;
+        EXPECT_EQ(room.mInternal, result.mTable->GetNbInternalParams()) << readProcessors;
+        EXPECT_EQ(room.mNames, room.mHost + room.mInternal);
+        // The listing stops before the first parameter the host cannot automate.
+        EXPECT_EQ(log.Contains("VST Parameters:\n0: VST3_CtrlAllNotesOff\n1: VST3_CtrlAllSoundsOff\n2: Volume\n"),
+                  readProcessors);
+        EXPECT_FALSE(log.Contains("3: Meter"));
+    }
+}
+
 TEST_F(DescriptionTest, WithoutProcessorsThereAreNoHelpersAndNoProcessorRecords)
 {
     const std::string text = WithProcessor(Description("<param name=\"Volume\"/>"), SharedProcessorName());
@@ -69,6 +90,15 @@ TEST_F(DescriptionTest, ProcessorRecords)
     EXPECT_EQ(twoProcessors.Param("P").mProcessorId, ProcessorDescriptors::GetInstance().Find(second).mId);
     const int32_t fallback = twoProcessors.Param("VST3_CtrlAllNotesOff").mProcessorId;
     EXPECT_TRUE(ProcessorDescriptors::GetInstance().GetByIndex(static_cast<size_t>(fallback)).mIsMain);
+}
+
+TEST_F(DescriptionTest, TwoProcessorsNoneMainAndNoMainRecordLeaveTheMainNameEmpty)
+{
+    ProcessorDescriptors::DestroyInstance(); // no main record anywhere in the process
+    LogCapture log(mTree.Path("log.conf"), {"description"});
+    const std::string second = UniqueProcessorName();
+    Load(Description({}, {}, "<processor instance=\"" + second + "\" libname=\"b\" libpath=\"x\" libpath64=\"y\"/>"));
+    EXPECT_TRUE(log.Contains("ProcessorDescriptors: main processor not found."));
 }
 
 TEST_F(DescriptionTest, ParseOnceKeepsTheFirstResult)
@@ -239,12 +269,17 @@ TEST_F(DescriptionTest, StructureErrorsGiveTheirMessages)
          "<if><param name=\"C\"/></if>",
          {},
          {},
-         "if: Attribute (constant) required not defined"},
+         "if: Attribute (constant) required not defined(wrapperlib/src/CorvaneProcessor/ContentLoader:223)"},
         {"if not boolean",
          "<if constant=\"2\"><param name=\"C\"/></if>",
          {},
          {},
-         "<if>: constant must evaluate to 0 or 1."},
+         "<if>: constant must evaluate to 0 or 1.(wrapperlib/src/CorvaneProcessor/ContentLoader:229)"},
+        {"if between 1 and 2",
+         "<if constant=\"1.5\"><param name=\"C\"/></if>",
+         {},
+         {},
+         "<if>: constant must evaluate to 0 or 1.(wrapperlib/src/CorvaneProcessor/ContentLoader:229)"},
         {"automatable order",
          "<param name=\"A\" automatable=\"0\"/><param name=\"B\"/>",
          {},
@@ -273,6 +308,10 @@ TEST_F(DescriptionTest, StructureErrorsGiveTheirMessages)
                 "Parameter B can't be automatable because the previous parameter  is non automatable.")
         {
             EXPECT_EQ(result.mError.rfind(expected, 0), 0u) << c.label << ": " << result.mError;
+        }
+        else if (std::string(c.label).rfind("if ", 0) == 0)
+        {
+            EXPECT_EQ(result.mError, expected) << c.label;
         }
         else if (expected == "xml file '")
         {
@@ -432,6 +471,9 @@ TEST_F(DescriptionTest, RootFlags)
     EXPECT_FALSE(strict.Param("Default").HasFlag(kFlagMidiAssignable));
     EXPECT_TRUE(strict.Param("Assignable").HasFlag(kFlagMidiAssignable));
     EXPECT_TRUE(strict.Param("Internal").HasFlag(kFlagMidiAssignable));
+    // The keyboard shows the moves of host parameters only, whatever "midiassignable" says.
+    EXPECT_TRUE(strict.Param("Default").mShownOnKeyboard);
+    EXPECT_FALSE(strict.Param("Internal").mShownOnKeyboard);
     // Without the preset-library parameters the 40 mapped parameters are not created.
     EXPECT_FALSE(strict.Has("__Mapped__0"));
     EXPECT_EQ(strict.mTable->GetNbInternalParams(), 1 + kReservedInternal - 40);

@@ -188,3 +188,24 @@ TEST(ProcessDispatch, PreProcessorIdsCarryItsOffset)
     ASSERT_EQ(host.Data().dataOut.count, 1u);
     EXPECT_EQ(host.Data().dataOut.packets[0].index, 4u);
 }
+
+TEST(ProcessDispatch, AStrictBlockSizeRefusesAnyOtherHostBlock)
+{
+    FakeLibrary library;
+    auto handler = ReadyHandler(library, 9);
+    ASSERT_TRUE(handler->SetRebufferizing({256, true}));
+    handler->GetRebufferizer().SetStrictBlockSize(true);
+    library.ClearCalls();
+    LogCapture log({"process"});
+    HostBlock host;
+    host.Begin(128);
+    EXPECT_FALSE(handler->Process(host.Data()));
+    EXPECT_TRUE(library.Calls(FakeProcessor::kOpProcess).empty());
+    FlushAudioLog();
+    EXPECT_TRUE(log.Contains(
+        "Standalone error: called setUpProcessing with a buffer size of 256, but called process with a buffer size of 128."));
+
+    host.Begin(256);
+    EXPECT_TRUE(handler->Process(host.Data()));
+    EXPECT_FALSE(library.Calls(FakeProcessor::kOpProcess).empty());
+}

@@ -123,7 +123,8 @@ TEST_F(MultiHandlerTest, DescriptorRoutingAndHeldBackData)
 
 TEST_F(MultiHandlerTest, TerminatingAHandlerLeavesTheSharedPreProcessorToItsDriver)
 {
-    EXPECT_TRUE(second->Terminate());
+    EXPECT_FALSE(second->Terminate()); // its own part only: the pre-processor is not its to end
+    EXPECT_FALSE(second->IsInitialized());
     EXPECT_TRUE(holder->IsInitialized());
     second.reset();
     EXPECT_TRUE(holder->IsInitialized());

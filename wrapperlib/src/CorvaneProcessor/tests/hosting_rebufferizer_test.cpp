@@ -128,6 +128,16 @@ TEST_F(RebufferizerTest, EmptyHostBlockOnlyCopiesTransportAndCounts)
     EXPECT_EQ(handler->GetRebufferizer().GetBufferedFrames(), 0u);
 }
 
+TEST(RebufferizerReset, MarksTheRecordAsReset)
+{
+    Rebufferizer rebufferizer;
+    EXPECT_EQ(rebufferizer.GetResetMark(), 0u);
+    rebufferizer.Reset();
+    EXPECT_EQ(rebufferizer.GetResetMark(), 1u);
+    rebufferizer.SetInternalBlockSize(128);
+    EXPECT_EQ(rebufferizer.GetResetMark(), 1u);
+}
+
 TEST_F(RebufferizerTest, RampIsInterpolatedAtEachBoundary)
 {
     host.Begin(256);

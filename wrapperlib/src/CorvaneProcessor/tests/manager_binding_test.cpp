@@ -278,6 +278,36 @@ struct MeterRig
     TestSlotSource source{BuildMeterTable(builder)};
 };
 
+TEST(ManagerBinding, TheHandlerHearsOfTheBindingOnceTheLoadingFrameHasClosed)
+{
+    TableBuilder builder;
+    builder.Host("Frame", "Frame", 0.0f);
+    builder.Host("Main Gain", "Gain", 0.7f);
+    InstrumentParamDesc& table = builder.Build();
+    BindingRig rig;
+    struct Recording : PlugInHandler
+    {
+        using PlugInHandler::PlugInHandler;
+        void OnParametersBound() override { callsThen = probe->callCount.load(); ++times; }
+        TestProbe* probe = nullptr;
+        size_t callsThen = 0;
+        int times = 0;
+    };
+    auto handler = std::make_unique<Recording>("TestEngine", PlugInsManager::kMainInstrumentId, &rig.factory);
+    ASSERT_TRUE(handler->Initialize(false));
+    handler->probe = &rig.factory.mProbe;
+    Recording& recording = *handler;
+    rig.Slot().mHandler = std::move(handler);
+    TestSlotSource source(table);
+    source.mLoadingId = source.IdOf("Frame");
+    ASSERT_TRUE(rig.manager.SetUpSlotParameters(rig.Slot(), false, source));
+    EXPECT_EQ(recording.times, 1);
+    ASSERT_GT(recording.callsThen, 0u);
+    const auto& last = rig.factory.mProbe.calls[recording.callsThen - 1];
+    EXPECT_EQ(last.index, kFrame); // the loading frame has closed
+    EXPECT_FLOAT_EQ(last.value, 0.0f);
+}
+
 TEST(ManagerBinding, OutputRecordsFollowTheEngineAndTheEditorsVisibility)
 {
     MeterRig meters;

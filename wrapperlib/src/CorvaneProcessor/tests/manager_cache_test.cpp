@@ -118,6 +118,32 @@ TEST(ManagerCacheConcurrency, OnlyEnginesOfGenerationSixAndLaterHearAboutTheCach
     }
 }
 
+TEST(ManagerCacheConcurrency, GrowingTheCacheAnnouncesEveryEngineAgainInAgeOrder)
+{
+    for (const int generation : {9, 5})
+    {
+        TestFactory factory{TestLayout{generation}};
+        PluginCache cache;
+        for (const int32_t id : {1, 2, 1})
+            cache.Add(Released(factory, id));
+        EXPECT_EQ(factory.mProbe.cached.load(), generation >= 6 ? 3 : 0);
+
+        cache.Reserve(cache.GetBucketCount()); // room enough: nothing moves
+        EXPECT_EQ(factory.mProbe.cached.load(), generation >= 6 ? 3 : 0);
+
+        const size_t wanted = cache.GetBucketCount() * 4;
+        cache.Reserve(wanted);
+        EXPECT_GE(cache.GetBucketCount(), wanted);
+        EXPECT_EQ(factory.mProbe.cached.load(), generation >= 6 ? 6 : 0) << generation;
+        EXPECT_EQ(factory.mProbe.uncached.load(), 0);
+        ASSERT_EQ(cache.GetAgeOrderSize(), 3u);
+        EXPECT_EQ(cache.GetAgeOrderId(0), 1);
+        EXPECT_EQ(cache.GetAgeOrderId(1), 2);
+        EXPECT_EQ(cache.GetAgeOrderId(2), 1);
+        EXPECT_EQ(cache.CountOf(1), 2u);
+    }
+}
+
 TEST(ManagerCacheConcurrency, SetUpFillsTheCacheOnThePoolAndLaterSettingsTrimIt)
 {
     AddLibraryFolder(FAKE_PROCESSOR_LIBRARY);

@@ -7,10 +7,15 @@
 #include "helpers/mixer/MixerTestSupport.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/resources/Resources.h"
+#include "jucecorvanelib/src/performance/PerformanceManagerImpl.h"
+#include "wrapperlib/src/CorvaneProcessor/Manager/KnownInstruments.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include <unistd.h>
 
 namespace
 {
@@ -193,6 +198,78 @@ TEST_F(ManagerLoading, LibraryPathsOutsideTheProductFoldersOrMissingAreRefused)
         EXPECT_TRUE(log.Contains("invalid processorid 0 for mPlugInFactories")) << test.path;
     }
     EXPECT_EQ(control.created.load(), 0u);
+}
+
+TEST_F(ManagerLoading, AnAsyncLoadsDurationReachesThePerformanceRecorderOffTheAudioThread)
+{
+    Corvane::JuceCorvaneLib::Performance::PerformanceManagerImpl performance;
+    ASSERT_TRUE(manager.Init(&controller, &performance, {Descriptor(FileName(FAKE_PROCESSOR_LIBRARY), "Fake", 0, true)}));
+    ASSERT_TRUE(manager.LoadPlugInsFactories());
+    PlugInHandler& handler = *manager.GetActiveHandler(0);
+    control.loading = true;
+    EXPECT_TRUE(handler.CheckAsyncLoad());
+    control.loading = false;
+    EXPECT_FALSE(handler.CheckAsyncLoad());
+
+    const char* unit = nullptr;
+    float value = -1.0f;
+    const std::string name = "FakeProcessor: async load duration";
+    EXPECT_FALSE(performance.GetNamedValue(name, unit, value)); // the audio thread only parks it
+    manager.FlushPerformanceMeasures();
+    ASSERT_TRUE(performance.GetNamedValue(name, unit, value));
+    EXPECT_EQ(std::string(unit, 2), "ms");
+    EXPECT_GE(value, 0.0f);
+    // Recorded once per load.
+    performance.ClearNamedValues();
+    manager.FlushPerformanceMeasures();
+    EXPECT_FALSE(performance.GetNamedValue(name, unit, value));
+}
+
+TEST_F(ManagerLoading, APartProcessorTakesItsInstrumentFromItsLibraryPath)
+{
+    // A folder of the library path names the instrument; the main processor is always the main
+    // instrument, and a path naming none gives 0.
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / ("manager_instrument_paths." + std::to_string(getpid()));
+    std::filesystem::create_directories(root / "Tessaro");
+    std::filesystem::remove(root / "Tessaro" / FileName(FAKE_PROCESSOR_LIBRARY));
+    std::filesystem::create_symlink(FAKE_PROCESSOR_LIBRARY, root / "Tessaro" / FileName(FAKE_PROCESSOR_LIBRARY));
+    Corvane::Resources::GetInstance().AddNewResourcesPath(root.string() + "/");
+    const std::string plain = FileName(FAKE_PROCESSOR_LIBRARY);
+    ASSERT_TRUE(manager.Init(&controller, nullptr,
+                             {Descriptor(plain, "Main", 0, true), Descriptor("Tessaro/" + plain, "Named", 1, false),
+                              Descriptor(plain, "Plain", 2, false)}));
+    ASSERT_TRUE(manager.LoadPlugInsFactories());
+    EXPECT_EQ(manager.GetActiveHandler(0)->GetInstrumentId(), static_cast<uint32_t>(PlugInsManager::kMainInstrumentId));
+    const struct
+    {
+        int32_t processorId;
+        uint32_t instrumentId;
+    } cases[] = {{1, static_cast<uint32_t>(KnownInstruments::kTessaroId)}, {2, 0u}};
+    for (const auto& test : cases)
+    {
+        PluginSlot entry;
+        manager.CreateProcessor(test.processorId, entry);
+        ASSERT_TRUE(entry.HasHandler()) << test.processorId;
+        EXPECT_EQ(entry.mHandler->GetInstrumentId(), test.instrumentId) << test.processorId;
+    }
+    std::filesystem::remove_all(root);
+}
+
+TEST_F(ManagerLoading, ADotSlashPathLoadsTheLibraryOfTheFolder)
+{
+    LogCapture log({"process"});
+    ASSERT_TRUE(manager.Init(&controller, nullptr, {Descriptor("./" + FileName(FAKE_PROCESSOR_LIBRARY), "Fake", 0, true)}));
+    EXPECT_TRUE(manager.LoadPlugInsFactories());
+    EXPECT_FALSE(log.Contains("unable to find lib: "));
+    EXPECT_TRUE(manager.GetActiveSlot(0).HasHandler());
+}
+
+TEST_F(ManagerLoading, LoadedFactoriesRefuseTheSameDescriptorsAgain)
+{
+    ASSERT_TRUE(LoadMain());
+    LogCapture log({"description"});
+    EXPECT_FALSE(manager.Init(&controller, nullptr, {Descriptor(FileName(FAKE_PROCESSOR_LIBRARY), "Fake", 0, true)}));
+    EXPECT_TRUE(log.Contains("twice the same \n[LOG] ## desc.mProcessorId = 0\n[LOG] ## desc.mProcessorInstanceName = Fake"));
 }
 
 TEST_F(ManagerLoading, NothingIsPutWithoutAController)

@@ -4,6 +4,7 @@
 
 #include "helpers/mixer/MixerRig.h"
 
+#include "basictools/perf/PerfLogger.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "jucecorvanelib/src/performance/PerformanceManagerImpl.h"
 #include "wrapperlib/src/CorvaneProcessor/Mixer/GainRamp.h"
@@ -60,6 +61,39 @@ TEST(MixerSingleSlot, SkipsAnUninitialisedOrEmptySlot)
     TestHostBlock block(64);
     EXPECT_FALSE(rig.Run(block));
     EXPECT_EQ(rig.manager.GetActiveSlotLock(0).GetState(), SlotLock::kFree);
+}
+
+TEST(MixerParts, WhileInstancesPlaySideBySideEachInstanceOfSlotZeroHearsItsParts)
+{
+    using State = SlotTransitionState;
+    constexpr uint32_t all = PlugInsMixer::kEveryPart;
+    struct Case
+    {
+        uint32_t mode;
+        std::array<uint32_t, 3> states;
+        std::array<uint32_t, 2> main;
+        std::array<uint32_t, 2> alternate;
+    };
+    const Case cases[] = {
+        {0, {State::kBothPlay, State::kBothPlay, 0}, {all, all}, {all, all}}, // no transition
+        {1, {0, State::kAlternatePlays, 0}, {all, all}, {all, all}},         // nobody in state 2
+        {1, {State::kBothPlay, State::kBothPlay, 0}, {2, 0}, {1, 0}},
+        {1, {State::kBothPlay, 0, State::kBothPlay}, {0, 1}, {0, 2}},
+        {2, {State::kBothPlay, State::kAlternatePlays, 0}, {0, 2}, {1, 0}},
+        {1, {State::kBothPlay, 0, 0}, {1, 0}, {0, 2}},
+        {1, {0, State::kBothPlay, State::kBothPlay}, {1, 0}, {1, 0}},
+        {2, {State::kAlternatePlays, 0, State::kBothPlay}, {0, 2}, {0, 2}},
+    };
+    for (const Case& test : cases)
+    {
+        State state;
+        state.mTransitionMode = test.mode;
+        state.mSlotStates = test.states;
+        EXPECT_EQ(PlugInsMixer::PartsHeardBySlotZero(state, 3, false), test.main)
+            << test.states[0] << test.states[1] << test.states[2];
+        EXPECT_EQ(PlugInsMixer::PartsHeardBySlotZero(state, 3, true), test.alternate)
+            << test.states[0] << test.states[1] << test.states[2];
+    }
 }
 
 TEST(MixerParts, MainSlotHearsPartOneThenPartTwo)
@@ -197,6 +231,10 @@ TEST(MixerSetUp, AppliesTheRateToEverySlotAndTheCollectionPeriod)
     rig.mixer->SetUp(48000.0f, {256, true});
     EXPECT_TRUE(log.Contains("PlugInsMixer : set sample rate to 48000.000000"));
     EXPECT_EQ(rig.mixer->GetOutputCollectionPeriod(), 1440u);
+    EXPECT_EQ(Corvane::PerfLogger::Ref()->GetProbeName(rig.mixer->GetProbes()), "process@48000");
+    rig.mixer->SetUp(44100.5f, {256, true});
+    EXPECT_EQ(Corvane::PerfLogger::Ref()->GetProbeName(rig.mixer->GetProbes()), "process@44100");
+    rig.mixer->SetUp(48000.0f, {256, true});
     EXPECT_FLOAT_EQ(rig.manager.GetSampleRate(), 48000.0f);
     EXPECT_EQ(rig.manager.GetBlockSize(), std::optional<uint32_t>(256));
     for (uint32_t slot = 0; slot < 3; ++slot)

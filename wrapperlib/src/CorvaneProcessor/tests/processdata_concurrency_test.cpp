@@ -139,7 +139,7 @@ TEST(PreviewConcurrency, HandOverAndReleaseWhileTheAudioThreadMixes)
         urls[f] = juce::URL(file).toString(false).toStdString();
     }
 
-    AudioPreviewStreamer streamer;
+    AudioPreviewStreamer streamer(std::make_unique<juce::WavAudioFormat>());
     streamer.SetUpProcessing(256, 48000.0);
     std::vector<float> left(256), right(256);
     BlockLoopThread audio([&] {

@@ -62,10 +62,14 @@ TEST_F(InputTest, PushesThatAreRefused)
     const double wide = 0.5;
     EXPECT_FALSE(manager.PushParamDataToProcessorFromUIThread(TestInstrument::kVolume, &wide, sizeof(wide)));
     EXPECT_TRUE(log.Contains("message and data size are not coherent for param Volume"));
-    EXPECT_FALSE(Push(MakeParamId(1, 0, false), 0.5f)); // slot 1 holds no instrument
-    EXPECT_TRUE(log.Contains("out of range param id 1000000"));
+    EXPECT_FALSE(Push(MakeParamId(5, 0, false), 0.5f)); // no such slot
+    EXPECT_TRUE(log.Contains("out of range param id 5000000"));
+    EXPECT_TRUE(log.Contains("[LOG] ## slot_id = 5"));
+    EXPECT_FALSE(Push(MakeParamId(1, 0, false), 0.5f)); // slot 1 holds no instrument: no descriptor
     EXPECT_FALSE(Push(TestInstrument::kUnbound + 1000, 0.5f));
-    EXPECT_TRUE(log.Contains("message could not be delivered because descriptor does not exist for param "));
+    EXPECT_EQ(log.CountMessage("internal", CLog::kError,
+                               "message could not be delivered because descriptor does not exist for param "),
+              2u);
 
     // A value recorded for another instrument than the slot holds when the block runs.
     EXPECT_TRUE(Push(TestInstrument::kVolume, 0.5f));
@@ -174,11 +178,7 @@ TEST_F(InputTest, NotTransmittedValuesAreEchoedAndUnboundOnesReported)
 
 TEST_F(InputTest, ChangesOfAnotherSlotAreForwardedToItsNextBlock)
 {
-    auto second = MakeBoundHandler(library);
-    controller.current[2] = TestInstrument::kId;
-    slots.handlers[2] = second.get();
-    slots.processorIds[2] = 0;
-    manager.InitSlot(2);
+    const auto second = StartPart(2);
 
     host.Begin(64);
     host.changes.Add(static_cast<uint32_t>(AddSlotToParamId(TestInstrument::kVolume, 2)), {{17, 0.9}});
@@ -195,6 +195,90 @@ TEST_F(InputTest, ChangesOfAnotherSlotAreForwardedToItsNextBlock)
     ASSERT_TRUE(mixer.RunSlot(host, 2));
     ASSERT_FALSE(ProcessorValues().empty());
     EXPECT_FLOAT_EQ(ProcessorValues().back().second, 0.9f); // slot 2's processor ends on the forwarded value
+}
+
+TEST_F(InputTest, PartSlotsDoNotSendParametersMarkedToSkipThem)
+{
+    const auto second = StartPart(2);
+    auto& volume = const_cast<ParamDescriptor&>(TestInstrument::Table().GetDescriptor(TestInstrument::kVolume));
+    volume.mSkipInPartSlots = true;
+    const ParamId partVolume = AddSlotToParamId(TestInstrument::kVolume, 2);
+
+    host.Begin(64);
+    host.changes.Add(static_cast<uint32_t>(partVolume), {{0, 0.9}});
+    host.changes.Add(TestInstrument::kVolume, {{0, 0.4}});
+    ASSERT_TRUE(mixer.RunSlot(host, 2));
+    const bool partSent = mixer.Record(2).Data().paramsIn.count != 0;
+    const float partCache = manager.GetValueCaches()[2].host[TestInstrument::kVolume];
+    ASSERT_TRUE(mixer.RunSlot(host, 0));
+    volume.mSkipInPartSlots = false;
+    EXPECT_FALSE(partSent);
+    EXPECT_FLOAT_EQ(partCache, 0.0f);
+    // The main slot sends it as ever.
+    ASSERT_EQ(mixer.Record(0).Data().paramsIn.count, 1u);
+    EXPECT_FLOAT_EQ(manager.GetValueCaches()[0].host[TestInstrument::kVolume], 0.4f);
+}
+
+namespace
+{
+/// "Volume" drives "Mode" alone; the macros that drive "Mode" add 0.3.
+class LinkedMappings : public IMacroMappings
+{
+public:
+    bool TakeMappingsChanged() override { return false; }
+    void CopyBaseValues(MappedParamValues&) override {}
+    void ComputeMappedTargets(ParamId, const ParamValue&, const ValueCaches&, MappedParamValues&,
+                              const MappedParamValues&, MacroScratchMap&, MacroScratchMap&) override
+    {
+    }
+    bool ComputeMappedValue(ParamId id, MappedParamValue& out) override
+    {
+        if (id != TestInstrument::kVolume)
+            return false;
+        out = {static_cast<int32_t>(TestInstrument::kMode), 0.0f};
+        return true;
+    }
+    void FindMacroOfParam(ParamId, MacroDrivers& entry) override
+    {
+        ++searches;
+        entry.count = 1;
+    }
+    float TotalMacroOffset(const MacroDrivers& entry, ParamId) override { return entry.count == 1 ? 0.3f : 0.0f; }
+
+    int searches = 0;
+};
+} // namespace
+
+TEST_F(InputTest, ALinkedSingleMappingKeepsTheMacrosOffsetOnTheDrivenValue)
+{
+    LinkedMappings mappings;
+    controller.macros = &mappings;
+    auto& volume = const_cast<ParamDescriptor&>(TestInstrument::Table().GetDescriptor(TestInstrument::kVolume));
+    const ParamDescriptor saved = volume;
+    volume.SetMappingRole(kRoleMappable, true);
+    volume.mMappingLink = 5;
+    std::vector<float> driven;
+    for (const double value : {0.4, 0.9})
+    {
+        host.Begin(64);
+        host.changes.Add(TestInstrument::kVolume, {{0, value}});
+        mixer.RunSlot(host, 0);
+        driven.push_back(manager.GetValueCaches()[0].host[TestInstrument::kMode]);
+    }
+    // Without a link the value goes on to the driven parameter unchanged.
+    volume.mMappingLink = -1;
+    host.Begin(64);
+    host.changes.Add(TestInstrument::kVolume, {{0, 0.2}});
+    mixer.RunSlot(host, 0);
+    driven.push_back(manager.GetValueCaches()[0].host[TestInstrument::kMode]);
+    volume = saved;
+    controller.macros = nullptr;
+
+    ASSERT_EQ(driven.size(), 3u);
+    EXPECT_FLOAT_EQ(driven[0], 0.7f);
+    EXPECT_FLOAT_EQ(driven[1], 1.0f); // limited to 1
+    EXPECT_FLOAT_EQ(driven[2], 0.2f);
+    EXPECT_EQ(mappings.searches, 1); // the drivers found once are kept
 }
 
 TEST_F(InputTest, MidiControllerHelpersFollowTheirAssignment)
@@ -317,4 +401,48 @@ TEST_F(InputTest, AudioBusesMapOntoTheProcessorsChannels)
     CorvaneProcessData& wide = prepare(0, 0);
     manager.SetUpAudio(twoBuses.Data(), wide, handler.get());
     EXPECT_EQ(wide.nbOutputs, 0u);
+}
+
+namespace
+{
+/// Records when a block passes the manager's hooks.
+class HookedManager : public ProcessDataManager
+{
+public:
+    std::vector<std::string> calls;
+    uint32_t paramsWhenSetUp = 99;
+
+protected:
+    void OnSetUpProcessData(uint32_t slot, PlugInHandler*, CorvaneProcessData& data, Steinberg::Vst::ProcessData&) override
+    {
+        calls.push_back("set up " + std::to_string(slot));
+        paramsWhenSetUp = data.paramsIn.count;
+    }
+    void OnSetUpMidi(uint32_t slot, PlugInHandler*, CorvaneProcessData&, Steinberg::Vst::ProcessData&, int32_t*) override
+    {
+        calls.push_back("midi " + std::to_string(slot));
+    }
+    void OnTearDownMidi(uint32_t slot, CorvaneProcessData&, Steinberg::Vst::ProcessData&) override
+    {
+        calls.push_back("tear down " + std::to_string(slot));
+    }
+};
+} // namespace
+
+TEST(ProcessDataHooks, EveryBlockPassesTheHooksInOrder)
+{
+    FakeLibrary library;
+    TestController controller;
+    TestSlots slots;
+    HookedManager manager;
+    const auto handler = StartSlotZero(library, slots, manager, controller);
+    TestMixer mixer{manager, slots};
+    TestHost host;
+    host.Begin(64);
+    host.changes.Add(TestInstrument::kVolume, {{0, 0.2}});
+    mixer.Record(0).Data().paramsIn.count = 5; // left over from an earlier block
+    ASSERT_TRUE(mixer.RunSlot(host, 0));
+    EXPECT_EQ(manager.calls, (std::vector<std::string>{"set up 0", "midi 0", "tear down 0"}));
+    EXPECT_EQ(manager.paramsWhenSetUp, 0u); // cleared before the hook, filled after it
+    EXPECT_EQ(library.Calls(FakeProcessor::kOpSetParamValue).size(), 1u);
 }

@@ -107,11 +107,7 @@ TEST_F(OutputTest, TooManyOutputMessagesAreReported)
 
 TEST_F(OutputTest, NotesOfAPartLightBothKeyboards)
 {
-    auto part = MakeBoundHandler(library);
-    controller.current[1] = TestInstrument::kId;
-    slots.handlers[1] = part.get();
-    slots.processorIds[1] = 0;
-    manager.InitSlot(1);
+    const auto part = StartPart(1);
     manager.GetBlock().uiMidi[1].TryPush(CorvaneMIDIPacket{0x90, 60, 64, 0, 0, 3});
     RunBlocks(1, 1);
     manager.timerCallback();
@@ -179,7 +175,17 @@ TEST_F(OutputTest, WrongSlotOrInstrumentIsRefused)
     EXPECT_FALSE(manager.TearDownCorvaneProcessData(data, host.Data(), 0, &stranger, true));
     FlushAudioLog();
     EXPECT_TRUE(log.Contains("Wrong slot id in TearDownCorvaneProcessData: 4"));
-    EXPECT_TRUE(log.Contains("Wrong InstrumentId in TearDownCorvaneProcessData: 9999"));
+    EXPECT_TRUE(log.Contains("Wrong InstrumentId in TearDownCorvaneProcessData: "));
+    EXPECT_FALSE(log.Contains("Wrong InstrumentId in TearDownCorvaneProcessData: 9999"));
+
+    // The message names the instrument after the instrument table.
+    log.Clear();
+    auto saved = InstrumentParamDescArray::GetInstance().Exchange(TestInstrument::kId, nullptr);
+    const bool refused = !manager.TearDownCorvaneProcessData(data, host.Data(), 0, handler.get(), true);
+    InstrumentParamDescArray::GetInstance().Exchange(TestInstrument::kId, std::move(saved));
+    EXPECT_TRUE(refused);
+    FlushAudioLog();
+    EXPECT_TRUE(log.Contains("Wrong InstrumentId in TearDownCorvaneProcessData: Tessaro"));
 }
 
 TEST_F(OutputTest, TheTimerStartsForOutputsAndALoneOneCostsOneTick)
@@ -211,4 +217,85 @@ TEST_F(OutputTest, TheTimerStartsForOutputsAndALoneOneCostsOneTick)
     EXPECT_EQ(controller.edits.size(), 2u);
     manager.timerCallback();
     EXPECT_FALSE(manager.isTimerRunning());
+}
+
+namespace
+{
+/// A controller whose edits of one parameter fail.
+class ThrowingController : public TestController
+{
+public:
+    bool SetParam(int32_t origin, ParamId id, const ParamValue& value) override
+    {
+        if (id == TestInstrument::kTable)
+            throw std::runtime_error("refused");
+        return TestController::SetParam(origin, id, value);
+    }
+};
+
+size_t DrainMessages(OutputMessageQueue& queue)
+{
+    size_t count = 0;
+    OutputDataMessage message;
+    while (queue.Pop(message))
+    {
+        queue.Free(message);
+        ++count;
+    }
+    return count;
+}
+} // namespace
+
+TEST(OutputTimer, WithoutSetUpEachSlotFreesItsFirstMessageAndAppliesNothing)
+{
+    FakeLibrary library;
+    library.Control().outputDataEvents = 3;
+    library.Control().outputDataIndex = 4;
+    auto handler = MakeBoundHandler(library);
+    TestSlots slots;
+    slots.handlers[0] = handler.get();
+    ProcessDataManager manager;
+    TestMixer mixer{manager, slots};
+    TestHost host;
+    host.Begin(64);
+    ASSERT_TRUE(mixer.RunSlot(host, 0, false));
+    manager.timerCallback();
+    EXPECT_EQ(DrainMessages(manager.GetBlock().messageOutput[0]), 2u);
+}
+
+TEST(OutputTimer, AFailingEditEndsTheSlotsWorkAndTheNextSlotGoesOn)
+{
+    FakeLibrary library;
+    library.Control().outputDataEvents = 2;
+    library.Control().outputDataIndex = 4;
+    library.Control().outputParamsPerBlock = 1;
+    ThrowingController controller;
+    TestSlots slots;
+    ProcessDataManager manager;
+    auto handler = StartSlotZero(library, slots, manager, controller);
+    TestMixer mixer{manager, slots};
+    TestHost host;
+    host.Begin(64);
+    ASSERT_TRUE(mixer.RunSlot(host, 0));
+    ASSERT_TRUE(manager.AddParameterPacketOnOutputQueue({static_cast<uint32_t>(AddSlotToParamId(TestInstrument::kVolume, 1)), 0, 0.25f}, 1));
+    LogCapture log({"message"});
+    manager.timerCallback();
+    EXPECT_TRUE(log.Contains("ProcessDataManager::timerCallback working quit unexpectedly"));
+    // Slot 0 stopped at the failing message; slot 1's value was applied.
+    EXPECT_EQ(DrainMessages(manager.GetBlock().messageOutput[0]), 1u);
+    bool partValue = false;
+    for (const auto& edit : controller.edits)
+        partValue = partValue || edit.id == AddSlotToParamId(TestInstrument::kVolume, 1);
+    EXPECT_TRUE(partValue);
+}
+
+TEST_F(OutputTest, OneTickAppliesAtMost514OutputValuesPerSlot)
+{
+    for (uint32_t i = 0; i < 600; ++i)
+        ASSERT_TRUE(manager.AddParameterPacketOnOutputQueue({static_cast<uint32_t>(TestInstrument::kVolume), 0, 0.5f}, 0));
+    controller.edits.clear();
+    manager.timerCallback();
+    EXPECT_EQ(controller.edits.size(), 514u);
+    manager.timerCallback();
+    EXPECT_EQ(controller.edits.size(), 600u);
 }

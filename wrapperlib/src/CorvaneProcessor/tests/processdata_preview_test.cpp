@@ -1,5 +1,7 @@
 // The audio preview streamer: fades, hand-over of a new preview, release of finished sources,
-// mono mixing, failed starts, and playback at the preview's own pitch whatever the host's rate.
+// mono mixing, failed starts, playback at the preview's own pitch whatever the host's rate, and
+// MP3 streams decoded to their length, rate and level.
+#include "helpers/PreviewMp3.h"
 #include "helpers/hosting/FakeLibrary.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
@@ -48,6 +50,13 @@ std::string UrlOf(const std::string& path)
     return juce::URL(juce::File(path)).toString(false).toStdString();
 }
 
+std::string WriteMp3(const std::string& name, int frames, bool tone)
+{
+    const std::string path = SystemTempPath(name);
+    Corvane::WrapperLib::PreviewTesting::WriteMpegLayerThree(path, frames, tone);
+    return path;
+}
+
 class PreviewTest : public ::testing::Test
 {
 protected:
@@ -90,7 +99,7 @@ protected:
         return 0.0f;
     }
 
-    AudioPreviewStreamer streamer;
+    AudioPreviewStreamer streamer{std::make_unique<juce::WavAudioFormat>()}; // the sine fixtures are WAV
     std::vector<float> left;
     std::vector<float> right;
 };
@@ -216,4 +225,57 @@ TEST_F(PreviewTest, AStopWithdrawsAPreviewThatHasNotStartedAndAPlayWithdrawsASto
         Block();
     EXPECT_TRUE(streamer.IsPlaying());
     EXPECT_FLOAT_EQ(streamer.GetCurrentGain(), 1.0f);
+}
+
+TEST(PreviewMp3, MpegLayerThreeStreamsDecodeToTheirLengthRateAndLevel)
+{
+    constexpr int kFrames = 20;
+    constexpr int kLength = kFrames * 1152;
+    struct Case
+    {
+        bool tone;
+        double hostRate;
+    };
+    for (const Case c : {Case{false, 44100.0}, Case{true, 44100.0}, Case{true, 48000.0}})
+    {
+        SCOPED_TRACE(testing::Message() << (c.tone ? "tone" : "silence") << " at " << c.hostRate);
+        const std::string path = WriteMp3(c.tone ? "preview_tone.mp3" : "preview_silence.mp3", kFrames, c.tone);
+        Corvane::LogCapture log(SystemTempPath("processdata_preview_mp3_" + std::to_string(::getpid()) + ".conf"), {"web"});
+        AudioPreviewStreamer streamer; // the product's decoder
+        streamer.SetUpProcessing(512, c.hostRate);
+        streamer.SetUrl(UrlOf(path));
+        streamer.SetPlaying(true);
+        EXPECT_FALSE(log.Contains("Cannot read audio stream from url "));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the whole stream read ahead
+
+        const int expected = static_cast<int>(std::lround(kLength * c.hostRate / 44100.0));
+        std::vector<float> left(512), right(512);
+        int lastAudible = -1;
+        float peak = 0.0f;
+        float balance = 0.0f;
+        for (int start = 0; start < expected + 4096; start += 512)
+        {
+            std::fill(left.begin(), left.end(), 0.0f);
+            std::fill(right.begin(), right.end(), 0.0f);
+            float* outputs[2] = {left.data(), right.data()};
+            streamer.MixInto(outputs, 2, 512);
+            for (int k = 0; k < 512; ++k)
+            {
+                if (left[static_cast<size_t>(k)] != 0.0f)
+                    lastAudible = start + k;
+                if (start >= 24 * 512) // faded in
+                    peak = std::max(peak, std::fabs(left[static_cast<size_t>(k)]));
+                balance = std::max(balance, std::fabs(left[static_cast<size_t>(k)] - right[static_cast<size_t>(k)]));
+            }
+        }
+        EXPECT_TRUE(streamer.IsPlaying());
+        EXPECT_EQ(balance, 0.0f);
+        if (!c.tone)
+        {
+            EXPECT_EQ(lastAudible, -1);
+            continue;
+        }
+        EXPECT_NEAR(lastAudible, expected - 1, 64); // all 20 frames, at the host's rate
+        EXPECT_NEAR(peak, 0.72f, 0.1f);             // as a reference decoder gives it
+    }
 }

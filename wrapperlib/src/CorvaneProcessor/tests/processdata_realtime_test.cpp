@@ -75,7 +75,7 @@ TEST(AudioPathRealtime, NothingOnTheAudioPathAllocatesOrLocks)
     TestHost host;
 
     const TempTree tree; // outlives the preview that reads from it
-    AudioPreviewStreamer preview;
+    AudioPreviewStreamer preview(std::make_unique<juce::WavAudioFormat>());
     preview.SetUpProcessing(TestHost::kMaxFrames, 48000.0);
     preview.SetUrl(juce::URL(juce::File(WritePreviewFile(tree))).toString(false).toStdString());
     preview.SetPlaying(true);

@@ -453,7 +453,11 @@ TEST_F(BaseViewTest, AnUndoOrRedoByKeyLeavesItsNoticeInTheMessageArea)
         EXPECT_EQ(t.view->keyPressed(KeyPress('z', kCtrl | kShift, 'z')), standalone);
         EXPECT_EQ(label->GetText(), standalone ? "\"" + name + "\" Redone !" : "") << where;
         if (!standalone)
+        {
+            EXPECT_TRUE(t.view->keyPressed(KeyPress('l', kAlt, 'l')));
+            EXPECT_EQ(label->GetText(), "Logs activated on this session.");
             continue;
+        }
         // A long name: the quote and its first 146 characters, "...", the closing quote.
         const std::string longName(200, 'n');
         std::this_thread::sleep_for(std::chrono::milliseconds(250)); // past the grouping window

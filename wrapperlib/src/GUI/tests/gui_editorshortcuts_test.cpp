@@ -31,6 +31,12 @@ TEST(EditorShortcutsTest, LinuxKeyFormsMatchInTheEditorsOrder)
         {'l', kCtrl | kAlt, S::ShowLikedSounds},
         {'3', kCtrl | kAlt, S::SelectTag, 2}, // main row and keypad both arrive as '3'
         {'1', kCtrl | kAlt | kShift, S::SelectTag, 0},
+        {65635, kCtrl | kAlt, S::SelectTag, 2}, // numeric-keypad 3
+        {65641, kCtrl | kAlt, S::SelectTag, 8},
+        {65632, kCtrl | kAlt, S::None},
+        {65643, kCtrl, S::ZoomIn}, // numeric-keypad plus and minus
+        {65643, kCtrl | kShift, S::None},
+        {65645, kCtrl, S::ZoomOut},
         {'9', kCtrl, S::None},
         {'s', kCtrl | kAlt, S::SavePreset},
         {'S', kCtrl | kAlt | kShift, S::SavePreset},

@@ -531,3 +531,59 @@ TEST_F(ControllerTest, PresetLoadingIsTheParameterManagersFlag)
 }
 
 } // namespace
+
+namespace
+{
+/// The controller base alone: what reaches its two hooks, and what it tells the manager last.
+class RoutingController : public GuiParamController
+{
+public:
+    RoutingController(IParamManager& manager, ParamId id) : GuiParamController(manager, id, nullptr)
+    {
+        mOrigin = manager.RegisterController(id, this);
+    }
+    void OnParamChanged(const ParamValue& value, const ParamValue& displayValue, int32_t origin) override
+    {
+        mChanged.emplace_back(value.GetFloat(), displayValue.GetFloat(), origin);
+    }
+    void OnParamChangedWithOrigin6(const ParamValue& value) override { mShown.push_back(value.GetFloat()); }
+
+    std::vector<std::tuple<float, float, int32_t>> mChanged;
+    std::vector<float> mShown;
+};
+
+class UnregisterRecordingManager : public FakeParamManager
+{
+public:
+    void UnregisterController(ParamId id, GuiParamController* controller) override
+    {
+        mUnregistered.push_back(id);
+        FakeParamManager::UnregisterController(id, controller);
+    }
+    std::vector<ParamId> mUnregistered;
+};
+} // namespace
+
+TEST(GuiParamControllerBase, RoutesOthersChangesOfTheBoundParameterAndUnregistersLast)
+{
+    TestInstrument instrument;
+    const ParamId bound = instrument.AddFloat("Bound", false);
+    const ParamId other = instrument.AddFloat("Other", false);
+    UnregisterRecordingManager manager;
+    manager.mSlotInstruments[0] = instrument.Id();
+    {
+        RoutingController controller(manager, bound);
+        manager.mNotifier.AddListener(other, &controller); // hears it, but is not bound to it
+        manager.Edit(bound, 0.4f, 0);
+        manager.Edit(bound, 0.6f, 6);
+        manager.Edit(bound, 0.7f, controller.GetOwnOrigin());
+        manager.Edit(other, 0.8f, 0);
+        manager.Edit(bound, 0.9f, 5);
+        using Change = std::tuple<float, float, int32_t>;
+        EXPECT_EQ(controller.mChanged, (std::vector<Change>{{0.4f, 0.4f, 0}, {0.9f, 0.9f, 5}}));
+        EXPECT_EQ(controller.mShown, std::vector<float>{0.6f});
+        EXPECT_TRUE(manager.mUnregistered.empty());
+    }
+    EXPECT_EQ(manager.mUnregistered, std::vector<ParamId>{bound});
+    EXPECT_EQ(manager.mNotifier.GetListenerCount(bound), 0u);
+}

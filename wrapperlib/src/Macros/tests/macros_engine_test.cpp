@@ -195,6 +195,87 @@ TEST_F(MacroEngineTest, DriversBeyondTheCapAreIgnoredAndLoggedOnce)
     family.owners.resize(2);
 }
 
+TEST_F(MacroEngineTest, SingleSourceEditsRecordUndoSteps)
+{
+    // ChainA drives the plain "Target", ChainB drives macro 1.
+    MappingFamilyConfig config;
+    config.name = "Chain";
+    const ParamId a = Id("ChainA");
+    const ParamId b = Id("ChainB");
+    SingleSourceChain(config, {mTarget, Macro(1)});
+    SlotMappingData& data = mManager->mSlots[0];
+
+    struct Case
+    {
+        ParamId source;
+        int32_t origin;
+        bool recorded;
+        ParamId recordedId;
+        bool forced;
+    };
+    for (const Case& c : {Case{a, 13, true, mTarget, false}, Case{a, 5, true, mTarget, false}, Case{a, 0, false, -1, false},
+                          Case{a, 2, false, -1, false}, Case{b, 13, true, b, true}, Case{b, 5, true, b, true},
+                          Case{b, 0, false, -1, false}})
+    {
+        SCOPED_TRACE(std::to_string(c.source) + " origin " + std::to_string(c.origin));
+        mParams.mUndoRecords.clear();
+        mManager->OnSingleSourceChanged(c.origin, c.source, FloatValue(0.4f));
+        if (!c.recorded)
+        {
+            EXPECT_TRUE(mParams.mUndoRecords.empty());
+            continue;
+        }
+        ASSERT_EQ(mParams.mUndoRecords.size(), 1u);
+        EXPECT_EQ(mParams.mUndoRecords[0].mOrigin, c.origin);
+        EXPECT_EQ(mParams.mUndoRecords[0].mId, c.recordedId);
+        EXPECT_FLOAT_EQ(mParams.mUndoRecords[0].mValue.GetFloat(), 0.4f);
+        EXPECT_EQ(mParams.mUndoRecords[0].mForce, c.forced);
+    }
+
+    // The diagnostic of a source: what it drives and, for a macro, the macro's own single target.
+    testing::internal::CaptureStdout();
+    mManager->DumpMappingInfo(b);
+    mManager->DumpMappingInfo(mTarget);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "ParamName: ChainB mappable : 1\nMapped: Macro1_Value\nMapped - NbMapping: 2\nMapped - Mappable:1\n"
+              "MappedMapped: NONE\nParamName: Target mappable : 0\n");
+    data.sources.erase(a);
+    data.sources.erase(b);
+    data.families.erase("Chain");
+}
+
+TEST_F(MacroEngineTest, RepositioningAMacroOfTwoTargetsInsertsAMidPoint)
+{
+    struct Case
+    {
+        const char* name;
+        float y0;
+        float y1;
+        float expectedY0;
+        float expectedX1;
+    };
+    for (const Case& c : {Case{"rising envelope", 0.0f, 1.0f, 0.0f, 0.3f}, Case{"flat envelope", 0.5f, 0.5f, 0.6f, 0.5f}})
+    {
+        SCOPED_TRACE(c.name);
+        Assign(1, 1, mTarget, 1.0f);
+        Assign(1, 2, mOther, 1.0f);
+        const MappingFamily& family = Family(1);
+        const MappingEnvelope& envelope = family.envelopes[0];
+        Set(envelope.yParams[0], c.y0);
+        Set(envelope.yParams[1], c.y1);
+        Set(family.totalIds[0], 0.6f);
+        Set(family.minIds[0], 0.0f);
+        Set(family.maxIds[0], 1.0f);
+        Set(Macro(1), 0.3f);
+        mManager->RepositionMacroForTarget(2, 0, 0);
+        // The target's value 0.6 is placed at the macro's position 0.3.
+        EXPECT_FLOAT_EQ(mParams.FloatOf(envelope.yParams[1]), 0.6f);
+        EXPECT_FLOAT_EQ(mParams.FloatOf(envelope.yParams[0]), c.expectedY0);
+        EXPECT_FLOAT_EQ(mParams.FloatOf(envelope.xParams[1]), c.expectedX1);
+        EXPECT_FLOAT_EQ(mParams.FloatOf(Macro(1)), 0.3f);
+    }
+}
+
 TEST_F(MacroEngineTest, LoopingSingleMappingChainStopsAfterEightHops)
 {
     // Two single-mapping sources that target each other, borrowing two data parameters.
@@ -202,20 +283,8 @@ TEST_F(MacroEngineTest, LoopingSingleMappingChainStopsAfterEightHops)
     config.name = "Chain";
     const ParamId a = Id("ChainA");
     const ParamId b = Id("ChainB");
+    SingleSourceChain(config, {b, a});
     SlotMappingData& data = mManager->mSlots[0];
-    data.sources[a] = MappingSourceInfo{&config, "ChainA", "Chain_Mapped1", 1, -1};
-    data.sources[b] = MappingSourceInfo{&config, "ChainB", "Chain_Mapped2", 1, -1};
-    MappingFamily& chain = data.families["Chain"];
-    chain.mappingIds = Family(4).mappingIds;
-    chain.owners = {a, b};
-    chain.targets = {b, a};
-    for (size_t i = 0; i < 2; ++i)
-    {
-        ParamValue raw;
-        const int32_t stored = i == 0 ? b : a;
-        raw.SetData(&stored, sizeof(stored));
-        mParams.SetQuietly(chain.mappingIds[i], raw);
-    }
 
     int32_t target = -1;
     ASSERT_TRUE(mManager->GetSingleMappedTarget(a, target));

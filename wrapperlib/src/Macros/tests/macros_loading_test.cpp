@@ -4,6 +4,7 @@
 #include "helpers/MacroEngineFixture.h"
 
 #include "jucecorvanelib/src/Preset/PresetData.h"
+#include "jucecorvanelib/src/PresetBrowser/IBrowserViews.h"
 #include "wrapperlib/src/Macros/MappingViews.h"
 #include "wrapperlib/src/Params/ReservedParameters.h"
 
@@ -300,6 +301,10 @@ TEST_F(MappingLoadingTest, FixMacroMappingsReappliesEntriesOutOfRange)
     mManager->SetMappingTarget(static_cast<uint32_t>(Macro(1)), static_cast<uint32_t>(mTarget), 0);
     EXPECT_FALSE(mManager->FixMacroMappings(0, 0));
     EXPECT_TRUE(mLog.HasMessage("gui", CLog::kWarning, "No changes."));
+    // A macro family without entries changes nothing either.
+    mManager->mSlots[0].families[MacroFamilyName(3)] = MappingFamily{};
+    EXPECT_FALSE(mManager->FixMacroMappings(0, 3));
+    EXPECT_EQ(mLog.CountMessage("gui", CLog::kWarning, "No changes."), 2u);
 
     for (const auto& [lo, hi] : {std::pair{-0.1f, 0.9f}, std::pair{0.1f, 1.2f}})
     {
@@ -425,6 +430,120 @@ TEST_F(MappingLoadingTest, EditRoadAndAudioOffset)
     EXPECT_FLOAT_EQ(mManager->TotalMacroOffset(drivers, -1), 0.0f);
 }
 
+TEST_F(MappingLoadingTest, EnvelopeMidPointInsertion)
+{
+    Assign(1, 1, mTarget, 1.0f);
+    const MappingEnvelope& envelope = Family(1).envelopes[0];
+    Set(envelope.countParam, 0.25f); // one active segment of the four points
+    // On the active segment already: nothing written.
+    const size_t writes = mParams.mWrites.size();
+    EXPECT_FALSE(mManager->InsertEnvelopeMidPoint(envelope, 0.5f, 0.5f));
+    EXPECT_EQ(mParams.mWrites.size(), writes);
+
+    // Off the segment: point 1 moves to point 2, the new point becomes point 1.
+    EXPECT_TRUE(mManager->InsertEnvelopeMidPoint(envelope, 0.4f, 0.8f));
+    EXPECT_FLOAT_EQ(mParams.FloatOf(envelope.countParam), 0.5f);
+    EXPECT_FLOAT_EQ(mParams.FloatOf(envelope.xParams[2]), 1.0f);
+    EXPECT_FLOAT_EQ(mParams.FloatOf(envelope.yParams[2]), 1.0f);
+    EXPECT_FLOAT_EQ(mParams.FloatOf(envelope.xParams[1]), 0.4f);
+    EXPECT_FLOAT_EQ(mParams.FloatOf(envelope.yParams[1]), 0.8f);
+    for (const FakeParamManager::Write& write : mParams.WritesTo(envelope.xParams[1]))
+        EXPECT_EQ(write.mOrigin, 8);
+
+    // Two active segments: only point 1 is replaced.
+    EXPECT_TRUE(mManager->InsertEnvelopeMidPoint(envelope, 0.2f, 0.1f));
+    EXPECT_FLOAT_EQ(mParams.FloatOf(envelope.xParams[1]), 0.2f);
+    EXPECT_FLOAT_EQ(mParams.FloatOf(envelope.xParams[2]), 1.0f);
+
+    // An envelope of fewer than two points has nothing to insert into but is not on a segment.
+    MappingEnvelope single = envelope;
+    single.xCount = single.yCount = 1;
+    EXPECT_TRUE(mManager->InsertEnvelopeMidPoint(single, 0.3f, 0.3f));
+}
+
+TEST_F(MappingLoadingTest, InvalidStoredTargetsAreClearedAndPresetLoadRepairsRanges)
+{
+    const MappingFamily& family = Family(1);
+    mParams.SetQuietly(family.mappingIds[0], Raw(3000001));
+    mManager->LoadCurrentSlot(2, false, false, false, 0);
+    EXPECT_TRUE(mLog.HasMessage("common", CLog::kError, "Incorrect mapped id 3000001 on slot 0 mapping_family Macro1_Mapped idx 0"));
+    EXPECT_EQ(Stored(family.mappingIds[0]), -1);
+    EXPECT_EQ(family.targets[0], -1);
+
+    // After a preset load an amount of exactly 0.5 or 1.0 becomes (max - min + 1) x 0.5.
+    struct Case
+    {
+        float amount;
+        float repaired;
+    };
+    for (const Case& c : {Case{0.5f, 0.75f}, Case{1.0f, 0.75f}, Case{0.6f, 0.6f}})
+    {
+        SCOPED_TRACE(c.amount);
+        Assign(2, 1, mTarget, c.amount);
+        Set(Family(2).minIds[0], 0.2f);
+        Set(Family(2).maxIds[0], 0.7f);
+        mManager->LoadCurrentSlot(4, false, false, false, 0);
+        EXPECT_FLOAT_EQ(mParams.FloatOf(Family(2).amountIds[0]), c.repaired);
+    }
+    // Not after other loads.
+    Assign(2, 1, mTarget, 0.5f);
+    mManager->LoadCurrentSlot(2, false, false, false, 0);
+    EXPECT_FLOAT_EQ(mParams.FloatOf(Family(2).amountIds[0]), 0.5f);
+}
+
+TEST_F(MappingLoadingTest, PresetLoadChoosesTheSlotsToLoad)
+{
+    mPresets.SetPresetBrowserController(std::make_unique<QuietBrowser>());
+    const ParamId tab = Id("MapControllerTab");
+    struct Case
+    {
+        const char* name;
+        int32_t instrument;
+        int32_t mode;
+        int32_t part1;
+        int32_t part2;
+        uint32_t index;
+        int emptyPart;       ///< the part entry (from 1) whose instrument is 0, 0 for none
+        bool fromHostState;
+        float tab;
+        int loaded;          ///< slots loaded by the first pass
+        uint32_t selected;
+    };
+    for (const Case& c : {
+             Case{"single", 7, 0, 0, 0, 0, 0, false, 0.0f, 1, 0},
+             Case{"two parts", 60, 1, 5, 6, 0, 0, false, 0.0f, 3, 0},
+             Case{"part 2 into an empty part", 60, 1, 5, 0, 2, 2, false, 0.0f, 1, 1},
+             Case{"part 1 into an empty part", 60, 1, 0, 6, 1, 1, false, 0.0f, 1, 2},
+             Case{"container with part 1 only", 1, 0, 5, 0, 0, 0, false, 0.0f, 1, 1},
+             Case{"container with part 2 only", 1, 0, 0, 6, 0, 0, false, 0.0f, 1, 2},
+             Case{"host state, tab 0.5", 60, 1, 5, 6, 0, 0, true, 0.5f, 3, 1},
+             Case{"host state, tab 1.0", 60, 1, 5, 6, 0, 0, true, 1.0f, 3, 2},
+             Case{"tab read only from host state", 60, 1, 5, 6, 0, 0, false, 1.0f, 3, 0},
+         })
+    {
+        SCOPED_TRACE(c.name);
+        PresetData& preset = Preset();
+        preset.id.instrumentId = c.instrument;
+        preset.id.mode = c.mode;
+        preset.id.instrumentPart1 = c.part1;
+        preset.id.instrumentPart2 = c.part2;
+        preset.id.auxFlag0 = c.fromHostState ? 1 : 0;
+        preset.parts.assign(2, {});
+        preset.parts[0].instrumentId = c.part1;
+        preset.parts[1].instrumentId = c.part2;
+        if (c.emptyPart != 0)
+            preset.parts[static_cast<size_t>(c.emptyPart - 1)].instrumentId = 0;
+        Set(tab, c.tab);
+        mManager->mSelectedSlot = 0;
+        int loaded = 0;
+        mManager->LoadMappingsAfterPresetLoad(c.index, [&] { ++loaded; });
+        EXPECT_EQ(loaded, c.loaded);
+        EXPECT_EQ(mManager->mSelectedSlot, c.selected);
+        EXPECT_EQ(mManager->mCurrentSlot, c.selected);
+        EXPECT_FLOAT_EQ(mParams.FloatOf(tab), static_cast<float>(c.selected) * 0.33333334f);
+    }
+}
+
 TEST_F(MappingLoadingTest, InstrumentsOutsideTheTableAreSkippedNotThrown)
 {
     // Default macros of an instrument beyond the table: logged, the entries keep what they store.
@@ -487,6 +606,178 @@ TEST_F(HardwareDefaultTest, DefaultsWriteTheTargetAndTheControlsCacheEntry)
     // A default the instrument lacks leaves the stored target.
     EXPECT_EQ(Stored(pool.mappingIds[1]), mOther);
     EXPECT_TRUE(mLog.Contains("ParamMappingMgr: Can't find parameter 'Missing' in slot 0"));
+}
+
+/// A browser controller that records the mapping manager's slot hooks.
+class SlotBrowser : public QuietBrowser
+{
+public:
+    bool ProcessHwEventToSelectSlot(uint32_t selected, int32_t button) override
+    {
+        mOffers.emplace_back(selected, button);
+        return mAccept;
+    }
+    bool OnSlotSelected(uint32_t slot) override
+    {
+        mSelected.push_back(slot);
+        return true;
+    }
+
+    bool mAccept = false;
+    std::vector<std::pair<uint32_t, int32_t>> mOffers;
+    std::vector<uint32_t> mSelected;
+};
+
+/// A keyboard output that counts its part-indication updates.
+class PartLights : public JuceCorvaneLib::IOutputHWManager
+{
+public:
+    void ShowPreset(const JuceCorvaneLib::PresetDataId&) override {}
+    void ShowCurrentPreset(bool) override {}
+    void ShowBrowseTexts(const std::string&, const std::string&, const std::string&, bool) override {}
+    void SelectPart(int32_t) override {}
+    void UpdatePartLights() override { ++mUpdates; }
+    void CheckPlaylistSelection() override {}
+    void SetLikedView(bool) override {}
+    void SetResultsShown(bool) override {}
+    bool StaysAtTopLevel() const override { return false; }
+    std::string GetLikedMarker() const override { return {}; }
+    void RefreshBrowserLists() override {}
+
+    int mUpdates = 0;
+};
+
+class KeyboardPresets : public FakePresetManager
+{
+public:
+    JuceCorvaneLib::IOutputHWManager* GetOutputHWManager() override { return &mLights; }
+    PartLights mLights;
+};
+
+/// The engine description with the three hardware select buttons, "SplitPointMode" and
+/// "MacroAssignedParamIdChanged"; the preset manager has a keyboard and a recording browser.
+class SlotSelectionTest : public MappingLoadingTest
+{
+protected:
+    std::string CaseDescription() const override
+    {
+        std::string text = EngineDescription(4);
+        const std::string vst = "<param name=\"Target\"/>";
+        text.replace(text.find(vst), vst.size(),
+                     vst + "<param name=\"ControllerTabSelect1\"/><param name=\"ControllerTabSelect2\"/>"
+                           "<param name=\"ControllerTabSelect3\"/><param name=\"SplitPointMode\"/>");
+        const std::string internal = "<param name=\"Macro1_Name\" datasize=\"16\" is_macro_name_param=\"1\"/>";
+        text.replace(text.find(internal), internal.size(),
+                     internal + "<param name=\"MacroAssignedParamIdChanged\" datasize=\"8\"/>");
+        return text;
+    }
+
+    void SetUp() override
+    {
+        MappingLoadingTest::SetUp();
+        auto browser = std::make_unique<SlotBrowser>();
+        mBrowser = browser.get();
+        mKeyboard.SetPresetBrowserController(std::move(browser));
+        mManager->mPresetManager = &mKeyboard;
+    }
+
+    void TearDown() override
+    {
+        mManager->mPresetManager = &mPresets;
+        MappingLoadingTest::TearDown();
+    }
+
+    void Button(int index, float value) { mParams.Edit(Id("ControllerTabSelect1") + index, FloatValue(value), 5); }
+    size_t TabWrites() { return mParams.WritesTo(Id("MapControllerTab")).size(); }
+
+    KeyboardPresets mKeyboard;
+    SlotBrowser* mBrowser = nullptr;
+};
+
+TEST_F(SlotSelectionTest, GuiSlotChangeTellsTheBrowserAndTheKeyboard)
+{
+    mParams.Edit(Id("MapControllerTab"), FloatValue(0.5f), 13);
+    EXPECT_EQ(mManager->mSelectedSlot, 1u);
+    EXPECT_EQ(mBrowser->mSelected, (std::vector<uint32_t>{1}));
+    EXPECT_EQ(mKeyboard.mLights.mUpdates, 1);
+    // The same slot again: nothing.
+    mParams.Edit(Id("MapControllerTab"), FloatValue(0.4f), 13);
+    EXPECT_EQ(mBrowser->mSelected.size(), 1u);
+    EXPECT_EQ(mKeyboard.mLights.mUpdates, 1);
+}
+
+TEST_F(SlotSelectionTest, SelectButtons)
+{
+    const ParamId split = Id("SplitPointMode");
+    Set(Id("MapControllerTab"), 0.0f);
+
+    // Press and release of button 1: held while pressed, then offered to the browser (refused).
+    Button(1, 1.0f);
+    EXPECT_TRUE(mManager->mSlots[1].selectButtonHeld);
+    EXPECT_FLOAT_EQ(mParams.FloatOf(split), 1.0f);
+    EXPECT_EQ(TabWrites(), 1u);
+    Button(1, 0.0f);
+    EXPECT_FALSE(mManager->mSlots[1].selectButtonHeld);
+    EXPECT_FLOAT_EQ(mParams.FloatOf(split), 0.0f);
+    EXPECT_EQ(mBrowser->mOffers, (std::vector<std::pair<uint32_t, int32_t>>{{0, 1}}));
+    EXPECT_EQ(TabWrites(), 2u);
+    EXPECT_FALSE(mLog.Contains("Process hw event to select slot - idx"));
+    EXPECT_FALSE(mManager->mSelectingSlot);
+
+    // A release of a button not held does nothing at all.
+    const size_t writes = mParams.mWrites.size();
+    Button(2, 0.0f);
+    EXPECT_EQ(mParams.mWrites.size(), writes);
+
+    // Both part buttons together select nothing; the chord mark clears on the last release.
+    Button(1, 1.0f);
+    Button(2, 1.0f);
+    EXPECT_TRUE(mManager->mPartButtonsChord);
+    Button(1, 0.0f);
+    EXPECT_TRUE(mManager->mPartButtonsChord);
+    Button(2, 0.0f);
+    EXPECT_FALSE(mManager->mPartButtonsChord);
+    EXPECT_EQ(mBrowser->mOffers.size(), 1u);
+
+    // A browser that takes the selection: logged and "MapControllerTab" set to button x 0.5.
+    mBrowser->mAccept = true;
+    Button(2, 1.0f);
+    Button(2, 0.0f);
+    EXPECT_TRUE(mLog.HasMessage("gui", CLog::kInfo, "Process hw event to select slot - idx = 2"));
+    const std::vector<FakeParamManager::Write> tab = mParams.WritesTo(Id("MapControllerTab"));
+    ASSERT_GE(tab.size(), 2u);
+    EXPECT_FLOAT_EQ(tab[tab.size() - 2].mValue.GetFloat(), 1.0f);
+    EXPECT_EQ(mManager->mSelectedSlot, 2u);
+
+    // Mapping mode refuses hardware selection but still re-sends "MapControllerTab".
+    mManager->mMappingInProgress = true;
+    const size_t before = TabWrites();
+    Button(0, 1.0f);
+    EXPECT_FALSE(mManager->mSlots[0].selectButtonHeld);
+    EXPECT_TRUE(mLog.HasMessage("gui", CLog::kNotice, "Cannot process hw event to select slot : mapping in progress"));
+    EXPECT_EQ(TabWrites(), before + 1);
+}
+
+TEST_F(SlotSelectionTest, MacroQueriesAndAssignmentNotice)
+{
+    EXPECT_FALSE(mManager->IsMacroMapped(1));
+    EXPECT_FALSE(mManager->HasMacroMappedToInternalParam());
+    Assign(2, 2, mTarget, 1.0f);
+    EXPECT_TRUE(mManager->IsMacroMapped(1));
+    EXPECT_FALSE(mManager->IsMacroMapped(0));
+    EXPECT_FALSE(mManager->IsMacroMapped(4)); // beyond the macros
+    EXPECT_FALSE(mManager->HasMacroMappedToInternalParam());
+    Assign(3, 1, Family(1).amountIds[0], 1.0f); // an internal parameter (bit 31)
+    EXPECT_TRUE(mManager->HasMacroMappedToInternalParam());
+
+    mManager->NotifyMacroAssignedParamChanged(1234, true);
+    const std::vector<FakeParamManager::Write> notices = mParams.WritesTo(Id("MacroAssignedParamIdChanged"));
+    ASSERT_EQ(notices.size(), 1u);
+    int32_t words[2] = {0, 0};
+    ASSERT_EQ(notices[0].mValue.GetSize(), 8u);
+    std::memcpy(words, notices[0].mValue.GetData(), 8);
+    EXPECT_EQ(words[0], 1234);
+    EXPECT_EQ(words[1], 1);
 }
 
 TEST_F(MappingLoadingTest, ControllerNameChangeReloadsTheMappings)

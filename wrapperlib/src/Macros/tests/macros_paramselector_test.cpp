@@ -185,6 +185,17 @@ TEST_F(ParamSelectorTest, TheMenuListsTheCandidatesPerSlotAndAssignsTheChoice)
     Click();
     EXPECT_EQ(mMenus.back().subMenus, (std::vector<std::string>{"Main", "Part 1"}));
     EXPECT_EQ(mMenus.back().items, (std::vector<std::string>{"Target", "Other", "- *"}));
+
+    // A locked preset offers no "Assign".
+    struct LockedPresets : FakePresetManager
+    {
+        bool IsCurrentPresetLocked() const override { return true; }
+    } locked;
+    mManager->mSelectedSlot = 0;
+    mManager->mPresetManager = &locked;
+    Click();
+    mManager->mPresetManager = &mPresets;
+    EXPECT_EQ(mMenus.back().items, (std::vector<std::string>{"Target", "Other", "- *"}));
 }
 
 TEST_F(ParamSelectorTest, ClearingItsSlotEmptiesTheSelector)

@@ -5,6 +5,7 @@
 #include "helpers/DescriptionFixture.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 
 #include <gtest/gtest.h>
@@ -297,6 +298,40 @@ TEST_F(DirectTablesTest, MacroNamesMismatchIsLoggedAndPadded)
                               "nb_mapping=\"X\", X > 1)"));
 }
 
+TEST_F(DirectTablesTest, MacrosWithoutNameParametersArePaddedSilently)
+{
+    for (int m = 1; m <= 4; ++m)
+        AddMacro("Macro" + S(m), "M" + S(m * 10));
+    SlotMappingData data;
+    EXPECT_TRUE(InitMacroParameters(data, 0, static_cast<int32_t>(mInstrument.Id()), 4));
+    EXPECT_EQ(data.macroNameIds, (std::vector<int32_t>(4, -1)));
+    EXPECT_EQ(data.macroNames.size(), 4u);
+    EXPECT_FALSE(mLog.Contains("macro parameters"));
+}
+
+TEST_F(DirectTablesTest, SourcesOfUndeclaredFamiliesAreLoggedAndLeftOut)
+{
+    const ParamId kept = AddMacro("Kept", "M1");
+    AddMacro("Stray", "Other1");
+    Configure();
+    const SlotMappingData& data = mManager.mStagingSlots[0];
+    ASSERT_EQ(data.sources.size(), 1u);
+    EXPECT_EQ(data.sources.count(kept), 1u);
+    EXPECT_EQ(data.selectors.count(kept), 1u);
+    EXPECT_TRUE(mLog.HasMessage("parameters", CLog::kError,
+                                "Couldn't find parameter Other in the list of mapped parameters for instrument " +
+                                    JuceCorvaneLib::GetInstrumentTableName(mInstrument.Id()) + "."));
+    EXPECT_FALSE(mLog.Contains("Couldn't find any mappable parameters"));
+
+    // No source at all is reported, except for an effect of the instrument table.
+    SlotMappingData empty;
+    InitMappableParameters(empty, 0, 20, mManager.mFamilyConfigs);
+    EXPECT_FALSE(mLog.Contains("Couldn't find any mappable parameters"));
+    InitMappableParameters(empty, 0, 21, mManager.mFamilyConfigs);
+    EXPECT_TRUE(mLog.HasMessage("parameters", CLog::kError,
+                                "InitMappableParameters : Couldn't find any mappable parameters."));
+}
+
 TEST_F(DirectTablesTest, MissingAmountsArePaddedAndEnvelopesAdded)
 {
     AddMacro("Src", "M1");
@@ -363,6 +398,17 @@ TEST_F(DirectTablesTest, PartEntriesFindTheirOwnerInTheMainSlot)
     minimum.mMappableParam = "Src";
     const ParamId partMin = AddSlotToParamId(part.Add(std::move(minimum), true), 1);
     mParams.mSlotInstruments[1] = part.Id();
+    for (const char* name : {"__HW_Mapped__1", "__HW_Mapped__2"})
+    {
+        ParamDescriptor hardware;
+        hardware.mName = name;
+        hardware.SetMappingRole(kRoleMappingParam);
+        part.Add(std::move(hardware), true);
+    }
+    MappingFamily& mainPool = mManager.mSlots[0].families["__HW_Mapped__"];
+    mainPool.totalIds = {11, 12};
+    mainPool.minIds = {13};
+    mainPool.maxIds = {14, 15, 16};
 
     EXPECT_TRUE(mManager.InitializeSlot(1, static_cast<int32_t>(part.Id()), part.Id()));
     EXPECT_EQ(mManager.mCurrentSlot, 1u);
@@ -376,7 +422,10 @@ TEST_F(DirectTablesTest, PartEntriesFindTheirOwnerInTheMainSlot)
     const MappingParamRef& ref = data.mappingRefs.at(partMapping);
     EXPECT_EQ(ref.slot, 1);
     EXPECT_EQ(ref.destinationSlot, 1);
-    EXPECT_EQ(data.families.count("__HW_Mapped__"), 1u);
+    const MappingFamily& pool = data.families.at("__HW_Mapped__");
+    EXPECT_EQ(pool.totalIds, (std::vector<int32_t>{11, 12}));
+    EXPECT_EQ(pool.minIds, (std::vector<int32_t>{13}));
+    EXPECT_EQ(pool.maxIds, (std::vector<int32_t>{14, 15, 16}));
     EXPECT_TRUE(mManager.IsRegisteredFor(partMapping));
 }
 
@@ -386,6 +435,54 @@ TEST_F(DirectTablesTest, UndeclaredFamilyThrows)
     Configure();
     EXPECT_TRUE(Corvane::WrapperLib::ActionsTesting::StartsWith(InitializeError(), "Can't find mapping family Other"));
     EXPECT_TRUE(mManager.mStagingSlots[0].families.empty());
+}
+
+TEST(MappingNamesTest, FamilyKeyAndNumber)
+{
+    struct Case
+    {
+        const char* name;
+        const char* key;
+        uint64_t number;
+    };
+    for (const Case& c : {Case{"Macro1_Mapped10", "Macro1_Mapped", 10}, Case{"__Mapped__12", "__Mapped__", 12},
+                          Case{"Macro3_Mapped7", "Macro3_Mapped", 7}, Case{"42", "42", 0}, Case{"", "", 0},
+                          Case{"Target", "Target", 0}})
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(GetFamilyKey(c.name), c.key);
+        EXPECT_EQ(GetFamilyNumber(c.name), c.number);
+    }
+}
+
+TEST(MappingNamesTest, SourceOwnsTheEntriesOfItsRange)
+{
+    MappingSourceInfo source;
+    source.mappingParam = "__Mapped__8";
+    source.nbMapping = 4;
+    struct Case
+    {
+        const char* param;
+        int32_t slot;
+        bool owned;
+    };
+    for (const Case& c : {Case{"__Mapped__8", 0, true}, Case{"__Mapped__11", 0, true}, Case{"__Mapped__12", 0, false},
+                          Case{"__Mapped__7", 0, false}, Case{"Macro1_Mapped9", 0, false}, Case{"__Mapped__9", 2, true}})
+    {
+        SCOPED_TRACE(c.param);
+        EXPECT_EQ(SourceOwnsMappingParam(source, c.param, c.slot), c.owned);
+    }
+
+    // A recorded slot must match the parameter's.
+    source.slot = 1;
+    EXPECT_TRUE(SourceOwnsMappingParam(source, "__Mapped__9", 1));
+    EXPECT_FALSE(SourceOwnsMappingParam(source, "__Mapped__9", 2));
+
+    // One entry: only the exact name.
+    source.slot = -1;
+    source.nbMapping = 1;
+    EXPECT_TRUE(SourceOwnsMappingParam(source, "__Mapped__8", 0));
+    EXPECT_FALSE(SourceOwnsMappingParam(source, "__Mapped__9", 0));
 }
 
 } // namespace

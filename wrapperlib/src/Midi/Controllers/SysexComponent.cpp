@@ -526,11 +526,9 @@ void MidiControllerBrowser::EmitVoid(const char* signal) noexcept
     GuardedSysex(signal, [&] { EmitNamed<void()>(*this, signal, [](boost::signals2::signal<void()>& s) { s(); }); });
 }
 
-void MidiControllerBrowser::SetLikedFilter(int)
+void MidiControllerBrowser::SetLikedFilter(int v)
 {
-    // The browser controller is required; it offers no browser view to the keyboard, so nothing
-    // more happens.
-    mKeyboardManager.Browser();
+    mKeyboardManager.Browser().OpenLikedOrExplorePage(v > 0);
 }
 
 void MidiControllerBrowser::LikeHighlightedPreset()

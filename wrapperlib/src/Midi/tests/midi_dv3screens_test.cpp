@@ -69,14 +69,7 @@ protected:
         preset.id.subtype = subtype;
         return preset;
     }
-    PresetData TwoPart(const std::string& name)
-    {
-        PresetData preset = Preset(name, JuceCorvaneLib::kHostMultiInstrumentId, "Rivoz", "");
-        preset.id.mode = 1;
-        preset.id.instrumentPart1 = 73;
-        preset.id.instrumentPart2 = 5;
-        return preset;
-    }
+    PresetData TwoPart(const std::string& name) { return TwoPartPreset(name); }
     void Load(const PresetData& preset)
     {
         presets.GetEditedPreset() = preset;

@@ -189,6 +189,22 @@ TEST_F(KeyboardManagerTest, UnassignedMappingControl)
     EXPECT_EQ(lines.at(2), "63");
 }
 
+TEST_F(KeyboardManagerTest, MainSlotParametersAreShownOnlyWithTheDisplayFlag)
+{
+    // "midiassignable" (on by default) is not the display flag.
+    const ParamId helper = keys.instrument.AddFloat("Browse Helper", false, 0.5f);
+    ASSERT_TRUE(params.GetParamDescriptor(helper).HasFlag(kFlagMidiAssignable));
+    manager->ShowParameter(helper, 0.5f, 7, false, true);
+    EXPECT_TRUE(TakeScreens().empty());
+    EXPECT_FALSE(manager->isTimerRunning(OutputHWManager::kPopupEndTimer)) << "no popup begins";
+
+    ASSERT_TRUE(WaitForTimers({OutputHWManager::kThrottleTimer}));
+    manager->ShowParameter(keys.cutoff, 0.5f, 7, false, true);
+    const auto screens = TakeScreens();
+    ASSERT_FALSE(screens.empty());
+    EXPECT_EQ(Lines(screens.back()).at(1), "Cutoff");
+}
+
 TEST_F(KeyboardManagerTest, AnotherParameterWaitsForTheThrottle)
 {
     manager->ShowParameter(keys.cutoff, 0.5f, 7, false, true);
@@ -210,6 +226,7 @@ TEST_F(KeyboardManagerTest, TheProcessorValueTextIsAskedForAndShownWhenItArrives
     ParamDescriptor drive;
     drive.mName = "Drive";
     drive.mProcessorParamIndex = 42;
+    drive.mShownOnKeyboard = true;
     const ParamId driveId = keys.instrument.Add(std::move(drive), false);
 
     // Before the processor answers, the screen keeps the previous value text.
@@ -251,6 +268,7 @@ TEST_F(KeyboardManagerTest, LongNamesAreCutOnTheSmallKeyboard)
     {
         ParamDescriptor descriptor;
         descriptor.mName = name;
+        descriptor.mShownOnKeyboard = true;
         const ParamId id = keys.instrument.Add(std::move(descriptor), false);
         ASSERT_TRUE(WaitForTimers({OutputHWManager::kThrottleTimer, OutputHWManager::kParamRefreshTimer,
                                    OutputHWManager::kParamRefreshRepeatTimer})); // the previous case's

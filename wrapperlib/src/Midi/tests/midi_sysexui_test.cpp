@@ -239,7 +239,8 @@ TEST_F(SysexUITest, ButtonsToggleMonostableAndLongPress)
 class TabGroupTest : public SysexUITest
 {
 protected:
-    bool BuildTabs(const std::string& groupAttributes, const std::string& extra = {})
+    bool BuildTabs(const std::string& groupAttributes, const std::string& extra = {},
+                   const std::string& connections = {})
     {
         return Build(Doc("<dv3_browser title=\"browser\"><dv3_button title=\"tab a\" index=\"0\"/>"
                          "<dv3_button title=\"tab b\" index=\"1\"/><dv3_button title=\"tab c\" index=\"2\"/>"
@@ -248,18 +249,32 @@ protected:
                          "<tab_group title=\"tabs\"" + groupAttributes + "><default index=\"1\"/>" + extra +
                              "<controller control=\"tab a\"><component name=\"pa\"/><component name=\"shared\"/></controller>"
                              "<controller control=\"tab b\" title=\"B\"><component name=\"pb\"/><component name=\"shared\"/></controller>"
-                             "<controller control=\"tab c\"><component name=\"pc\"/></controller></tab_group>"));
+                             "<controller control=\"tab c\"><component name=\"pc\"/></controller></tab_group>" +
+                             connections));
     }
     SysexTabGroup& Tabs() { return *dynamic_cast<SysexTabGroup*>(shared->actions.at("tabs")); }
 };
 
 TEST_F(TabGroupTest, DefaultTabIsForcedOnWithActivationOrder)
 {
-    Reset();
-    root = std::make_unique<SysexComponent>("Dorvel mk3");
-    shared = std::make_unique<SysexShared>(manager.get(), root.get());
-    // Recorded from the group's own signals: connect them to a recorder before the hook runs.
-    ASSERT_TRUE(BuildTabs(""));
+    // What the build's hook emits reaches the browser's "ChangeState", which logs every value
+    // it gets: tab 0 and tab 2 (0 each), then tab 1 (1), then "StateChanged" (1). Button 1's
+    // toggle signals would ask for state 7.
+    std::string connections;
+    for (const char* signal : {"Activated_0", "Activated_2", "Activated_1", "StateChanged"})
+        connections += std::string("<connect signal=\"") + signal + "\" src=\"tabs\" slot=\"ChangeState\" dest=\"browser\"/>";
+    for (const char* signal : {"ToggleOn", "ToggleOff"})
+        connections += std::string("<connect signal=\"") + signal + "\" src=\"tab b\" slot=\"ChangeState(7)\" dest=\"browser\"/>";
+    {
+        LogCapture log({"controllers"});
+        ASSERT_TRUE(BuildTabs("", {}, connections));
+        std::vector<std::string> states;
+        for (const std::string& line : log.Lines())
+            for (const char* text : {"Set state 0", "Set state 1", "does not exists. 7"})
+                if (line.find(text) != std::string::npos && line.find("=>") == std::string::npos)
+                    states.push_back(text);
+        EXPECT_EQ(states, (std::vector<std::string>{"Set state 0", "Set state 0", "Set state 1", "Set state 1"}));
+    }
     EXPECT_FALSE(Get<SysexButton>("tab a").GetToggleState());
     EXPECT_TRUE(Get<SysexButton>("tab b").GetToggleState());
     EXPECT_FALSE(Get<SysexButton>("tab c").GetToggleState());
@@ -388,6 +403,225 @@ TEST_F(SysexUITest, BrowserColoursStatesAndSoftConnect)
         EXPECT_EQ(messages[i].Byte(0), 0);
     }
     EXPECT_EQ(messages[8].id, 3) << "the button redraws";
+}
+
+/// The browser's part colours and a preset manager that saves the current preset to a file.
+constexpr uint32_t kPart1 = 0xFFFF792F, kPart2 = 0xFF2AFF86, kDefault = 0xFF00BCFA, kWhiteColour = 0xFFFFFFFF;
+
+std::vector<uint8_t> ColourFields(uint32_t argb)
+{
+    return {DV3Format::ColourChannel(static_cast<uint8_t>(argb >> 16)),
+            DV3Format::ColourChannel(static_cast<uint8_t>(argb >> 8)), DV3Format::ColourChannel(static_cast<uint8_t>(argb))};
+}
+
+class SavingPresetManager : public ActionsTesting::FakePresetManager
+{
+public:
+    bool SaveParametersToPresetFile(std::filesystem::path& out) override
+    {
+        ++saves;
+        if (onSave)
+            onSave();
+        out = "/saved/Hotswap.preset";
+        return true;
+    }
+    int saves = 0;
+    std::function<void()> onSave;
+};
+
+class DV3BrowserTest : public SysexUITest
+{
+public:
+    DV3BrowserTest()
+    {
+        params.mPresetManager = &saving;
+        saving.GetEditedPreset() = Plain("Grand");
+        manager->OnPresetChanged(saving.GetEditedPreset(), false, true);
+        EXPECT_TRUE(Build(Doc("<dv3_browser title=\"browser\"/>")));
+        On<void(int)>(Browser(), "ControlledSlotChanged", [this](int n) { slots.push_back(n); });
+        On<void(const std::string&)>(Browser(), "ControlledSlotColorChanged",
+                                     [this](const std::string& text) { colourTexts.push_back(text); });
+        TakeScreens();
+    }
+    DV3Browser& Browser() { return Get<DV3Browser>("browser"); }
+    static PresetData Plain(const std::string& name)
+    {
+        PresetData preset;
+        preset.id.name = name;
+        preset.id.instrumentId = 73;
+        return preset;
+    }
+    static PresetData TwoParts(const std::string& name) { return TwoPartPreset(name); }
+    void Load(const PresetData& preset)
+    {
+        saving.GetEditedPreset() = preset;
+        manager->OnPresetChanged(preset, false, true);
+        TakeScreens();
+    }
+    /// The colours of the global-colour messages sent since the last call.
+    std::vector<std::vector<uint8_t>> GlobalColours()
+    {
+        std::vector<std::vector<uint8_t>> colours;
+        for (const DecodedMessage& message : TakeMessages())
+            if (message.id == 0)
+                colours.push_back(message.fields.at(0));
+        return colours;
+    }
+    ParamId Named(const std::string& name) const
+    {
+        return ParameterDescriptors::GetParamIdxFromName(keys.instrument.Id(), name).value_or(kInvalidParamId);
+    }
+
+    SavingPresetManager saving;
+    std::vector<int> slots;
+    std::vector<std::string> colourTexts;
+};
+
+TEST_F(DV3BrowserTest, ControlledSlotColoursAndTheirText)
+{
+    LogCapture log({"controllers"});
+    struct Step
+    {
+        const char* what;
+        std::function<void(DV3BrowserTest&)> before;
+        int slot;
+        std::vector<std::vector<uint8_t>> colours; // global colours sent
+        int changed;                               // "ControlledSlotChanged"
+        const char* text;                          // "ControlledSlotColorChanged"
+    };
+    const Step steps[] = {
+        {"one part: the default colour", nullptr, 1, {}, 1, "ff00bcfa"},
+        {"two parts, slot 2", [](DV3BrowserTest& t) { t.Load(TwoParts("Layered")); }, 2, {ColourFields(kPart2)}, 2, "ff2aff86"},
+        {"two parts, slot 1", nullptr, 1, {ColourFields(kPart1)}, 1, "ffff792f"},
+        {"two parts, slot 0", nullptr, 0, {ColourFields(kDefault)}, 0, "ff00bcfa"},
+        {"two parts, slot 3 keeps the colour", [](DV3BrowserTest& t) { Call<void(int)>(t.Browser(), "SetControlledSlot", 2); t.GlobalColours(); t.slots.clear(); t.colourTexts.clear(); },
+         3, {}, 3, "ff2aff86"},
+        {"a part being added gives its colour", [](DV3BrowserTest& t) { t.browser.partBeingAdded = 1; }, 2, {ColourFields(kPart1)}, 2, "ff2aff86"},
+        {"browsing another preset: white and slot 0",
+         [](DV3BrowserTest& t) {
+             t.browser.partBeingAdded = 0;
+             // The browsed preset's own notification already turns the colour white.
+             t.manager->OnPresetChanged(Plain("Other"), false, false);
+             ASSERT_TRUE(t.manager->IsBrowsingOtherPreset());
+         },
+         1, {ColourFields(kWhiteColour)}, 0, "ff00bcfa"},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        if (step.before)
+            step.before(*this);
+        slots.clear();
+        colourTexts.clear();
+        Call<void(int)>(Browser(), "SetControlledSlot", step.slot);
+        EXPECT_EQ(GlobalColours(), step.colours);
+        EXPECT_EQ(slots, std::vector<int>{step.changed});
+        EXPECT_EQ(colourTexts, std::vector<std::string>{step.text});
+    }
+    EXPECT_TRUE(log.Contains("[DV3Browser] Slot does not exist 3"));
+}
+
+TEST_F(DV3BrowserTest, TheSettingsSlotsChooseTheStateColours)
+{
+    Load(TwoParts("Layered"));
+    Browser().EnterKeyboardSettingsState();
+    EXPECT_EQ(GlobalColours(), std::vector<std::vector<uint8_t>>{ColourFields(kPart1)});
+    Call<void(int)>(Browser(), "SetKeyboardSettingsSlot", 1);
+    EXPECT_EQ(GlobalColours(), std::vector<std::vector<uint8_t>>{ColourFields(kPart2)});
+    Call<void(int)>(Browser(), "SetKeyboardSettingsSlot", 0);
+    EXPECT_EQ(GlobalColours(), std::vector<std::vector<uint8_t>>{ColourFields(kPart1)});
+    // A one-part preset: its notification refreshes the colour to the default, which the slot keeps.
+    saving.GetEditedPreset() = Plain("Grand");
+    manager->OnPresetChanged(saving.GetEditedPreset(), false, true);
+    EXPECT_EQ(GlobalColours(), std::vector<std::vector<uint8_t>>{ColourFields(kDefault)});
+    Call<void(int)>(Browser(), "SetKeyboardSettingsSlot", 1);
+    EXPECT_TRUE(GlobalColours().empty()) << "one part: default";
+
+    Browser().EnterEditPresetState();
+    EXPECT_EQ(GlobalColours(), std::vector<std::vector<uint8_t>>{ColourFields(kPart1)});
+    for (const auto& [n, colour] : std::vector<std::pair<int, uint32_t>>{{1, kPart2}, {0, kPart1}, {5, kDefault}})
+    {
+        Call<void(int)>(Browser(), "SetEditPresetControl", n);
+        EXPECT_EQ(GlobalColours(), std::vector<std::vector<uint8_t>>{ColourFields(colour)}) << n;
+    }
+}
+
+TEST_F(DV3BrowserTest, FilterCategorySplitAndPartShortcuts)
+{
+    LogCapture log({"controllers"});
+    Call<void(int)>(Browser(), "SetCurrentFilterCategory", 3);
+    Call<void(int)>(Browser(), "SetCurrentFilterCategory", 6);
+    EXPECT_TRUE(log.Contains("[DV3Browser] Trying to set a filter category that does not exists. 6"));
+    calls.calls.clear();
+    Browser().SetState(DV3Browser::kBrowsingFilters, false);
+    // Category 3 is the browser's filter category 0 (category 0 would be its 1).
+    EXPECT_EQ(calls.Count("SetCurrentFilterCategory 0"), 1u) << "6 keeps the previous category";
+    EXPECT_EQ(calls.Count("SetCurrentFilterCategory 1"), 0u);
+
+    const ParamId split = keys.instrument.AddFloat("SplitPointMode", true);
+    Call<void(int)>(Browser(), "SplitShortcutPressed", 1);
+    Call<void(int)>(Browser(), "SplitShortcutPressed", 0);
+    EXPECT_EQ(WrittenFloats(split), (std::vector<float>{1.0f, 0.0f}));
+
+    const ParamId shortcuts = keys.instrument.AddFloat("ControlPartShortcuts", true);
+    const ParamId octaveMinus = Named("HWOctaveMinusLEDColor");
+    // The octave LED shows the controlled part's colour (part index / 4 items).
+    Call<void(int, int)>(Browser(), "PartShortcutPressed", 1, 1);
+    EXPECT_EQ(WrittenFloats(shortcuts), std::vector<float>{1.0f});
+    EXPECT_EQ(WrittenFloats(octaveMinus), std::vector<float>{0.25f}) << "part 1's colour, not shifted";
+    Call<void(int, int)>(Browser(), "PartShortcutPressed", 2, 1);
+    EXPECT_EQ(WrittenFloats(octaveMinus), (std::vector<float>{0.25f, 0.25f})) << "2 is not a shortcut part";
+    Call<void(int, int)>(Browser(), "PartShortcutPressed", 0, 1);
+    EXPECT_EQ(WrittenFloats(octaveMinus), (std::vector<float>{0.25f, 0.25f, 0.0f}));
+    Call<void(int, int)>(Browser(), "PartShortcutPressed", 0, 0);
+    EXPECT_EQ(WrittenFloats(shortcuts), (std::vector<float>{1.0f, 1.0f, 1.0f, 0.0f}));
+
+    // Only the full-size keyboard takes the part shortcuts.
+    UseKeyboard(OutputHWManager::kDVM3Name);
+    Call<void(int, int)>(Browser(), "PartShortcutPressed", 0, 1);
+    EXPECT_EQ(WrittenFloats(shortcuts).size(), 4u);
+}
+
+TEST_F(DV3BrowserTest, HotswapSavesThePresetAndAnUndoReloadsIt)
+{
+    // Without a part being added nothing is saved.
+    Browser().EnterHotswapState();
+    EXPECT_EQ(saving.saves, 0);
+    Browser().SetState(DV3Browser::kBrowsingPresets, false);
+
+    browser.partBeingAdded = 2;
+    bool idleWhileEntering = true;
+    saving.onSave = [&] {
+        idleWhileEntering = Browser().IsIdle();
+        manager->OnPresetChanged(Plain("Dropped"), false, true);
+    };
+    Call<void(int)>(Browser(), "SetHotswappedSlot", 2);
+    EXPECT_EQ(Browser().GetState(), DV3Browser::kHotswap);
+    EXPECT_EQ(saving.saves, 1);
+    EXPECT_FALSE(idleWhileEntering) << "a change towards Hotswap is not idle";
+    EXPECT_EQ(manager->GetCurrentPreset().id.name, "Grand") << "a preset notification during it is dropped";
+    EXPECT_TRUE(Browser().IsIdle());
+
+    // An undo back to the browsing state reloads the saved file, idle towards BrowsingPresets.
+    bool idleWhileLeaving = false;
+    browser.onLoadPresetFromPath = [&] {
+        idleWhileLeaving = Browser().IsIdle();
+        manager->OnPresetChanged(Plain("Kept"), false, true);
+    };
+    calls.calls.clear();
+    Browser().UndoState();
+    EXPECT_EQ(Browser().GetState(), DV3Browser::kBrowsingPresets);
+    EXPECT_EQ(calls.Count("LoadPresetFromPath 0 '/saved/Hotswap.preset' 3"), 1u);
+    EXPECT_TRUE(browser.lastLoadFlag);
+    EXPECT_TRUE(browser.lastLoadFollowUp);
+    EXPECT_TRUE(idleWhileLeaving);
+    EXPECT_EQ(manager->GetCurrentPreset().id.name, "Kept");
+
+    // The saved path is used once; leaving Hotswap without undo reloads nothing.
+    Call<void(int)>(Browser(), "SetHotswappedSlot", 2);
+    calls.calls.clear();
+    Browser().SetState(DV3Browser::kBrowsingPresets, false);
+    EXPECT_EQ(calls.Count("LoadPresetFromPath 0 '/saved/Hotswap.preset' 3"), 0u);
 }
 
 TEST_F(SysexUITest, HistoryGoesBackAndClearsAtTheFirstState)
@@ -577,6 +811,30 @@ TEST_F(SysexRouteTest, MissingAndBrokenFiles)
     UseKeyboard("Generic MIDI Controller");
     manager->ShowSplitPoint(60, true);
     EXPECT_EQ(TakeScreens().size(), 1u);
+}
+
+TEST_F(SysexRouteTest, DescriptionsUpToTheSizeCapAreRead)
+{
+    const std::string description = Doc("<dv3_browser title=\"browser\"/>");
+    for (const std::uintmax_t size : {kMaxSysexDescriptionBytes, kMaxSysexDescriptionBytes + 1})
+    {
+        SCOPED_TRACE(size);
+        std::string text = description;
+        text.resize(static_cast<std::size_t>(size), ' ');
+        std::ofstream(folder / "controllers" / "browser" / "sized-generated.xml", std::ios::binary | std::ios::trunc)
+            << text;
+        LogCapture log({"controllers"});
+        const bool built = manager->BuildSysexBrowser("sized", true);
+        if (size == kMaxSysexDescriptionBytes)
+        {
+            EXPECT_TRUE(built);
+            EXPECT_NE(manager->GetSysexRoot(), nullptr);
+            continue;
+        }
+        EXPECT_FALSE(built);
+        EXPECT_EQ(manager->GetSysexRoot(), nullptr);
+        EXPECT_TRUE(log.Contains("[SYXML] File error: description of 8388609 bytes is larger than 8388608"));
+    }
 }
 
 TEST_F(SysexRouteTest, ActiveFilterPresetShowsTypedPresetsOutsidePlaylists)

@@ -378,6 +378,21 @@ TEST_F(ReservedParametersTest, NoMainProcessorIsAnError)
     EXPECT_THROW(InitInternalReservedParameters(helper, {}), CException);
 }
 
+TEST_F(ReservedParametersTest, AShortKeyboardFamilyAtTheEndOfItsListIsReportedNotThrown)
+{
+    InstrumentParamDescArray::GetInstance().AddInstrument(2199);
+    InstrumentParamDesc& table = InstrumentParamDescArray::GetInstance().Get(2199);
+    uint32_t index = 0;
+    for (const char* name :
+         {"VST3_CtrlAllSoundsOff", "VST3_CtrlAllNotesOff", "PresetLoading", "KeyboardNote1", "KeyboardNote2"})
+        table.AddDescriptor(Declared(name), static_cast<ParamId>(index++));
+    LogCapture log({"description"});
+    bool passes = true;
+    EXPECT_NO_THROW(passes = CheckCorvaneMandatoryParameterDescriptors(table, true));
+    EXPECT_FALSE(passes);
+    EXPECT_TRUE(log.Contains("[XML] One parameter KeyboardNote is defined - 128 need to be defined"));
+}
+
 TEST_F(ReservedParametersTest, MandatoryParameterCheck)
 {
     const auto declareFamily = [](const std::string& family, int count) {

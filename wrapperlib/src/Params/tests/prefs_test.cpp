@@ -175,7 +175,7 @@ TEST_F(PreferencesTest, BrokenEntriesAreReportedAndSkipped)
     EXPECT_FALSE(mPreferences.Load());
     EXPECT_TRUE(mLog.Contains("[XML] Error on parse preferences file " + PrefFile() +
                               " : Attribute (value) required not defined"));
-    EXPECT_TRUE(mLog.Contains("(Preferences:134)"));
+    EXPECT_TRUE(mLog.Contains("(wrapperlib/src/Params/Preferences:134)"));
     EXPECT_TRUE(mLog.Contains("Attribute (name) required not defined"));
     EXPECT_TRUE(mLog.Contains(" Error while reading preference (bad data for data pref Bad)"));
     // Everything readable is kept, before and after the broken elements.

@@ -6,12 +6,16 @@
 
 #include "basictools/tests/helpers/LogCapture.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/Preset/PresetBundle.h"
+#include "jucecorvanelib/src/PresetManager/IUndoSystem.h"
+#include "jucecorvanelib/src/sounddesign/SoundDesignModes.h"
 #include "wrapperlib/src/Params/ReservedParameters.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <future>
 #include <thread>
 
@@ -456,4 +460,274 @@ TEST_F(PresetLoad, SysExBanksAreNamedAndNumbered)
         }
         EXPECT_EQ(presets[0].id.pack.rfind("Imported", 0), 0u) << presets[0].id.pack;
     }
+}
+
+// The manager hands these straight to the controller; without a controller each answers
+// neutrally.
+TEST_F(PresetLoad, ForwardsReachTheControllerAndAnswerNeutrallyWithoutOne)
+{
+    PresetData product;
+    product.id.name = "Grand";
+    product.id.instrumentId = JuceCorvaneLib::kProductInstrumentId;
+    PresetData other = product;
+    other.id.name = "Other";
+    other.id.instrumentId = JuceCorvaneLib::kHostMultiInstrumentId;
+    std::vector<JuceCorvaneLib::FileToExport> exports;
+    std::vector<JuceCorvaneLib::FileToImport> imports;
+    struct Getter : JuceCorvaneLib::IUndoSystemGetter
+    {
+        JuceCorvaneLib::IUndoSystem* GetUndoSystem() override { return nullptr; }
+    } undo;
+    mController.mUndoGetter = &undo;
+    mController.mMidiConfigFlag = true;
+
+    EXPECT_TRUE(mManager->EnsureInstrumentLoaded(73));
+    EXPECT_FALSE(mManager->EnsureInstrumentLoaded(0));
+    mManager->CollectExportFiles(product, exports, 3);
+    mManager->CollectImportFiles(product, imports, 5);
+    mManager->CollectExportFiles(other, exports, 3);
+    mManager->CollectImportFiles(other, imports, 5);
+    mManager->ShowOnKeyboardDisplay("Hello");
+    mManager->WriteHostMetadata();
+    mManager->ApplyNamedCommand("Panic");
+    EXPECT_TRUE(mManager->ApplyPresetToController(product, 1));
+    bool done = false;
+    EXPECT_TRUE(mManager->LoadSlotMappings(2, [&done] { done = true; }));
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(mManager->GetMidiConfigFlag());
+    EXPECT_EQ(mManager->GetUndoSystemGetter(), &undo);
+    EXPECT_EQ(mController.mJournal,
+              (std::vector<std::string>{"ensure 73", "export Grand 3", "import Grand 5", "display Hello", "metadata",
+                                        "command Panic", "apply Grand 1", "mappings 2"}));
+
+    mManager->Shutdown();
+    Corvane::WrapperLib::PresetManager alone(nullptr);
+    EXPECT_FALSE(alone.EnsureInstrumentLoaded(73));
+    EXPECT_FALSE(alone.ApplyPresetToController(product, 1));
+    EXPECT_FALSE(alone.LoadSlotMappings(0, {}));
+    EXPECT_FALSE(alone.GetMidiConfigFlag());
+    EXPECT_FALSE(alone.GetProcessingFlag());
+    EXPECT_EQ(alone.GetUndoSystemGetter(), nullptr);
+    alone.ShowOnKeyboardDisplay("Hello");
+    alone.CollectExportFiles(product, exports, 0);
+    alone.GetEditedPreset().id.name = "Edited";
+    EXPECT_FALSE(alone.GetCurrentPresetData().IsDifferentFrom(PresetData())) << "a default record";
+    alone.Shutdown();
+}
+
+// The processing flag is the controller's, read at every call.
+TEST_F(PresetLoad, TheProcessingFlagIsTheControllers)
+{
+    EXPECT_FALSE(mManager->GetProcessingFlag());
+    mController.mProcessing = true;
+    EXPECT_TRUE(mManager->GetProcessingFlag());
+}
+
+// Slot maps: a value written is found again in its slot only; `notify` sends the slot's data to
+// the processor, for texts and values alike.
+TEST_F(PresetLoad, SlotMapWritesWithNotifySendTheSlotsData)
+{
+    mManager->SetSlotValue("column", 2.0f, false, 1);
+    float value = 0.0f;
+    EXPECT_TRUE(mManager->FindSlotValue("column", value, 1));
+    EXPECT_FLOAT_EQ(value, 2.0f);
+    EXPECT_FALSE(mManager->FindSlotValue("column", value, 0));
+    EXPECT_TRUE(mController.mJournal.empty());
+
+    mManager->SetSlotValue("column", 3.0f, true, 2);
+    mManager->SetSlotText("look", std::string("dark"), true, 1);
+    mManager->SetSlotText("quiet", std::string("yes"), false, 0);
+    EXPECT_EQ(mController.mJournal, (std::vector<std::string>{"send data 2", "send data 1"}));
+    EXPECT_EQ((mController.mSlotProperties[{1, "look"}]), "dark");
+    EXPECT_EQ((mController.mSlotProperties[{0, "quiet"}]), "yes");
+}
+
+// Choosing part n > 0 selects it in the controller, and the mappings follow every choice.
+TEST_F(PresetLoad, TheCurrentPartIsSelectedInTheController)
+{
+    struct Mappings : IPresetMappings
+    {
+        bool HasUserChangedMacros() const override { return false; }
+        void PrepareForPresetLoad() override {}
+        void LoadMappingsAfterPresetLoad(uint32_t) override {}
+        void SetCurrentSlot(int32_t slot) override { slots.push_back(slot); }
+        std::vector<int32_t> slots;
+    } mappings;
+    mController.mMappings = &mappings;
+    mManager->SetCurrentSlot(2);
+    mManager->SetCurrentSlot(0);
+    mManager->SetCurrentSlot(1);
+    EXPECT_EQ(mController.mJournal, (std::vector<std::string>{"select 2", "select 1"}));
+    EXPECT_EQ(mappings.slots, (std::vector<int32_t>{2, 0, 1}));
+    EXPECT_EQ(mManager->GetCurrentSlot(), 1);
+    mController.mMappings = nullptr;
+}
+
+// The preset-mode parameter follows the edited preset's mode, or part n's for slot n; a
+// single-mode container made current for slot 0 updates slot 1's parameter.
+TEST_F(PresetLoad, ThePresetModeParameterFollowsThePresetOrItsPart)
+{
+    mController.BuildSlot(mController.mSets[0][1], 1, kProduct);
+    // The description has no preset-mode parameter: another parameter of each slot stands in.
+    const ParamId mode0 = Pitch();
+    const ParamId mode1 = *mController.IdOfName(kPitch, 1);
+    mController.mReservedVstHook = [&](uint32_t index, uint32_t slot) -> std::optional<ParamId> {
+        if (index != kHelperPresetMode || slot > 1)
+            return std::nullopt;
+        return slot == 0 ? mode0 : mode1;
+    };
+    const auto value = [&](ParamId id) {
+        const BaseParameter* parameter = mController.Find(id, 0);
+        return parameter != nullptr ? parameter->GetParamValue().GetFloat() : -1.0f;
+    };
+    mController.SetParam(2, mode0, 0.5f);
+    mController.SetParam(2, mode1, 0.5f);
+
+    PresetData container;
+    container.id.name = "Box";
+    container.id.pack = "Bank";
+    container.id.instrumentId = JuceCorvaneLib::kHostMultiInstrumentId;
+    container.id.mode = 0;
+    container.id.instrumentPart1 = JuceCorvaneLib::kProductInstrumentId;
+    container.parts = {PresetDataId(), PresetDataId()};
+    container.parts[0].instrumentId = JuceCorvaneLib::kProductInstrumentId;
+    container.parts[0].mode = 1;
+    mManager->SetCurrentPreset(container, "/p/Box", 0);
+    EXPECT_FLOAT_EQ(value(mode1), 1.0f) << "slot 1 takes part 1's mode";
+    EXPECT_FLOAT_EQ(value(mode0), 0.5f) << "slot 0's parameter is left alone";
+
+    PresetData single;
+    single.id.name = "Lead";
+    single.id.pack = "Bank";
+    single.id.instrumentId = JuceCorvaneLib::kProductInstrumentId;
+    single.id.mode = 1;
+    mManager->SetCurrentPreset(single, "/p/Lead", 0);
+    EXPECT_FLOAT_EQ(value(mode0), 1.0f);
+    mManager->GetEditedPreset().id.mode = 0;
+    mManager->UpdatePresetModeParam(0);
+    EXPECT_FLOAT_EQ(value(mode0), 0.0f);
+}
+
+// The sound-design mode is kept and written, as 0 or 1, into the marker file.
+TEST_F(PresetLoad, SoundDesignModeIsWrittenToItsFile)
+{
+    const std::filesystem::path file =
+        std::filesystem::u8path(JuceCorvaneLib::GetModeMarkerPath(JuceCorvaneLib::kSoundDesignMarker));
+    mManager->SetSoundDesignMode(true);
+    EXPECT_TRUE(mManager->IsSoundDesignMode());
+    std::ifstream in(file);
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "1");
+    mManager->SetSoundDesignMode(false);
+    EXPECT_FALSE(mManager->IsSoundDesignMode());
+    std::ifstream again(file);
+    again >> text;
+    EXPECT_EQ(text, "0");
+}
+
+// Editing a parameter of a single-mode instrument-60 preset's own level turns it multi when the
+// parameter is not saved in the state; a saved one, or a parameter of part 1, never does.
+TEST_F(PresetLoad, AnUnsavedEditOfASingleHostMultiMakesItMulti)
+{
+    const auto instrument = static_cast<uint32_t>(JuceCorvaneLib::kHostMultiInstrumentId);
+    auto table = std::make_unique<InstrumentParamDesc>();
+    ParamDescriptor unsaved;
+    unsaved.mName = "Unsaved";
+    unsaved.SetFlag(kFlagSavedInState, false);
+    table->AddDescriptor(unsaved, 0);
+    ParamDescriptor saved;
+    saved.mName = "Saved";
+    table->AddDescriptor(saved, 1);
+    std::unique_ptr<InstrumentParamDesc> previous =
+        InstrumentParamDescArray::GetInstance().Exchange(instrument, std::move(table));
+
+    const struct
+    {
+        std::int32_t id;
+        int mode;
+    } cases[] = {{1, 0}, {static_cast<std::int32_t>(kParamIdSlotStride), 0}, {0, 1}};
+    PresetData& edited = mManager->GetEditedPreset();
+    for (const auto& c : cases)
+    {
+        edited.id.instrumentId = JuceCorvaneLib::kHostMultiInstrumentId;
+        edited.id.mode = 0;
+        mManager->OnPresetParameterEdited(c.id, 0, -1);
+        EXPECT_EQ(edited.id.mode, c.mode) << c.id;
+    }
+    InstrumentParamDescArray::GetInstance().Exchange(instrument, std::move(previous));
+}
+
+// The reserved setters write slot 0's parameters; the item index becomes index / (items - 1),
+// truncated first; an absent parameter is left alone and reads 0.
+TEST_F(PresetLoad, ReservedParametersOfSlotZero)
+{
+    const InstrumentParamDesc& table = ProductTable();
+    std::optional<ParamId> list;
+    const auto& hosts = table.GetVstParamDescriptors();
+    for (size_t i = 0; i < hosts.size() && !list; ++i)
+        if (hosts[i].mDiscrete && hosts[i].GetItemList().texts.size() >= 3)
+            list = MakeParamId(0, static_cast<uint32_t>(i), false);
+    ASSERT_TRUE(list) << "the description has a list parameter";
+    const size_t items = table.GetDescriptor(*list).GetItemList().texts.size();
+    const ParamId plain = Pitch();
+    mController.mReservedInternalHook = [&](uint32_t index, uint32_t slot) -> std::optional<ParamId> {
+        if (slot != 0)
+            return std::nullopt;
+        if (index == kReservedDorvelFilterMode)
+            return plain;
+        if (index == kReservedDorvelFilterDisplay)
+            return *list;
+        return std::nullopt;
+    };
+    mController.mReservedVstHook = [&](uint32_t index, uint32_t slot) -> std::optional<ParamId> {
+        return index == 13 && slot == 0 ? std::optional<ParamId>(plain) : std::nullopt;
+    };
+    const auto value = [&](ParamId id) { return mController.Find(id, 0)->GetParamValue().GetFloat(); };
+
+    mManager->SetReservedInternalParam11(0.25f);
+    EXPECT_FLOAT_EQ(value(plain), 0.25f);
+    mManager->SetReservedInternalParam12Index(1.9f);
+    EXPECT_FLOAT_EQ(value(*list), 1.0f / static_cast<float>(items - 1));
+    mManager->SetReservedVstParam13(0.75f);
+    EXPECT_FLOAT_EQ(mManager->GetReservedVstParam13(), 0.75f);
+
+    mController.mReservedVstHook = [](uint32_t, uint32_t) -> std::optional<ParamId> { return std::nullopt; };
+    mController.mReservedInternalHook = nullptr;
+    const int writes = mController.mSetParamCalls.load();
+    mManager->SetReservedVstParam13(0.1f);
+    mManager->SetReservedInternalParam11(0.1f);
+    mManager->SetReservedInternalParam12Index(1.0f);
+    EXPECT_EQ(mController.mSetParamCalls.load(), writes);
+    EXPECT_FLOAT_EQ(mManager->GetReservedVstParam13(), 0.0f);
+    mController.mReservedVstHook = nullptr;
+}
+
+// A new preview URL is stored only when it differs and a streamer exists; a playing preview
+// restarts with it.
+TEST_F(PresetLoad, APreviewUrlIsStoredWhenItChangesAndRestartsAPlayingPreview)
+{
+    mManager->SetPreviewUrl("a");
+    EXPECT_TRUE(mController.mJournal.empty()) << "no streamer";
+    mController.mHasStreamer = true;
+    mManager->SetPreviewUrl("a");
+    mManager->SetPreviewUrl("a");
+    mController.mPreviewPlaying = true;
+    mManager->SetPreviewUrl("b");
+    EXPECT_EQ(mController.mJournal, (std::vector<std::string>{"url a", "url b", "play"}));
+}
+
+// A slot-encoded id reaches its slot's internal or host-visible process data at its index,
+// only while the processors are ready and direct writes are not suspended.
+TEST_F(PresetLoad, ProcessDataValuesGoToTheSlotOfTheirId)
+{
+    mManager->SetProcessDataValue(MakeParamId(1, 7, false), 0.5f);
+    EXPECT_TRUE(mController.mJournal.empty()) << "processors not ready";
+    mController.mProcessorsReady = true;
+    mManager->SetProcessDataValue(MakeParamId(1, 7, false), 0.5f);
+    mManager->SetProcessDataValue(MakeParamId(2, 3, true), 0.25f);
+    mController.mDirectWritesSuspended = true;
+    mManager->SetProcessDataValue(MakeParamId(0, 1, false), 1.0f);
+    EXPECT_EQ(mController.mJournal,
+              (std::vector<std::string>{"process 1 host 7 0.500000", "process 2 internal 3 0.250000"}));
 }

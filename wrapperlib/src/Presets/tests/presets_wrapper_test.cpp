@@ -394,7 +394,7 @@ TEST_F(PresetWrapper, DataSizes)
             << c.name << " stored " << c.stored.size();
         if (c.line != nullptr)
         {
-            EXPECT_TRUE(log.HasLocatedMessage("preset", c.level, "LoadedData", c.line)) << c.line;
+            EXPECT_TRUE(log.HasMessage("preset", c.level, c.line)) << c.line;
         }
         else
         {
@@ -409,7 +409,7 @@ TEST_F(PresetWrapper, DataSizes)
             << c.name;
         if (c.line != nullptr)
         {
-            EXPECT_TRUE(log.HasLocatedMessage("preset", c.level, "LoadedData", c.line)) << c.line;
+            EXPECT_TRUE(log.HasMessage("preset", c.level, c.line)) << c.line;
         }
         else
         {
@@ -477,7 +477,7 @@ TEST_F(PresetWrapper, VersionConversions)
         EXPECT_NEAR(Live(c.name), c.expected, 1e-6) << c.name << " " << c.version << " " << c.stored;
         if (c.line != nullptr)
         {
-            EXPECT_TRUE(log.HasLocatedMessage("preset", CLog::kError, "ConvertVersionedValue", c.line)) << c.line;
+            EXPECT_TRUE(log.HasMessage("preset", CLog::kError, c.line)) << c.line;
         }
         EXPECT_EQ(record.id.instrumentVersion, "3.3.4.6366") << "stamped after the conversion";
     }

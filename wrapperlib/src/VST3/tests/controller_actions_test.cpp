@@ -66,6 +66,17 @@ protected:
     const platform::vst3::HostCallLock mLock;
 };
 
+/// A float parameter kept in the slot's preference file, 0.0 by default.
+ParamDescriptor PreferenceFloat(const std::string& name)
+{
+    ParamDescriptor descriptor;
+    descriptor.mName = name;
+    descriptor.mDisplayName = name;
+    descriptor.mDefaultValue.SetFloat(0.0f);
+    descriptor.SetFlag(kFlagSavedInPrefFile);
+    return descriptor;
+}
+
 std::string Actions(const std::string& body)
 {
     return "<?xml version=\"1.0\"?>\n<rootnode>\n" + body + "\n</rootnode>\n";
@@ -189,11 +200,14 @@ TEST_F(ControllerRig, SlotPreferencesApplyOnlyPreferenceParameters)
     channel.mDefaultValue.SetFloat(0.0f);
     channel.SetFlag(kFlagSavedInPrefFile);
     const ParamId channelId = mInstrument.Add(channel, true);
+    mInstrument.Add(PreferenceFloat("MPE_Enabled"), false);
     Register(mInstrument.Id());
 
     Preferences& preferences = mController->GetSlotInfo(0).mPreferences;
-    preferences.mParamValues = {{"MIDI Channel", 0.5f}, {"A", 0.9f}, {"Unknown", 0.4f}};
+    preferences.mParamValues = {{"MIDI Channel", 0.5f}, {"A", 0.9f}, {"Unknown", 0.4f}, {"MPE_Enabled", 1.0f}};
+    ASSERT_FALSE(mController->GetMpeSettings().mEnabled);
     EXPECT_TRUE(mController->ApplySlotPreferences(0));
+    EXPECT_TRUE(mController->GetMpeSettings().mEnabled) << "the MPE settings follow a stored preference";
     EXPECT_EQ(mController->GetMidiChannelIndex(), 8);
     EXPECT_FLOAT_EQ(mController->GetParamValue(channelId), 0.5f);
     EXPECT_FLOAT_EQ(mController->GetParamValue(mA), 0.1f) << "not a preference parameter";
@@ -205,12 +219,7 @@ TEST_F(ControllerRig, SlotPreferencesApplyOnlyPreferenceParameters)
 
 TEST_F(ControllerRig, SavingPreferencesOfAnInstrumentThatNeverLoadedKeepsTheStoredValues)
 {
-    ParamDescriptor channel;
-    channel.mName = "MIDI Channel";
-    channel.mDisplayName = channel.mName;
-    channel.mDefaultValue.SetFloat(0.0f);
-    channel.SetFlag(kFlagSavedInPrefFile);
-    mInstrument.Add(channel, true);
+    mInstrument.Add(PreferenceFloat("MIDI Channel"), true);
     // The slot names the instrument, but its parameters were never made.
     mController->GetSlotInfo(0).mInstrumentId = mInstrument.Id();
 

@@ -2,6 +2,7 @@
 // product, the store's controller for an instrument whose hook answers true, with its local
 // catalogue feed and the audio preview its demo songs play through.
 
+#include "helpers/PreviewMp3.h"
 #include "helpers/controller/ControllerTestSupport.h"
 
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
@@ -108,17 +109,7 @@ TEST_F(StoreHook, AStoreInstrumentTakesItsCatalogueFromTheLocalStoreFolder)
 void WriteDemoSong(const std::filesystem::path& path)
 {
     std::filesystem::create_directories(path.parent_path());
-    juce::File file(path.string());
-    file.deleteFile();
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer(
-        wav.createWriterFor(file.createOutputStream().release(), 48000.0, 2, 16, {}, 0));
-    ASSERT_NE(writer, nullptr);
-    juce::AudioBuffer<float> buffer(2, 96000);
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
-        for (int channel = 0; channel < 2; ++channel)
-            buffer.setSample(channel, i, static_cast<float>(0.5 * std::sin(2.0 * 3.141592653589793 * 200.0 * i / 48000.0)));
-    writer->writeFromAudioSampleBuffer(buffer, 0, buffer.getNumSamples());
+    Corvane::WrapperLib::PreviewTesting::WriteMpegLayerThree(path.string(), 80, true); // about 2 s
 }
 
 TEST_F(StoreHook, AStoreDemoSongFromTheFeedPlaysThroughThePreviewIntoTheOutput)
@@ -126,8 +117,8 @@ TEST_F(StoreHook, AStoreDemoSongFromTheFeedPlaysThroughThePreviewIntoTheOutput)
     const std::filesystem::path folder = std::filesystem::path(mKnown.Root()) / "ProgramData" / "Corvane" / "Store";
     mKnown.Touch("ProgramData/Corvane/Store/catalogue.json",
                  R"({"packs": [{"product_id": 41, "name": "Keys One", "product_key": "Tessaro3",
-                                "demo_songs": [{"title": "Demo", "url": "demos/demo.wav"}]}]})");
-    WriteDemoSong(folder / "demos" / "demo.wav");
+                                "demo_songs": [{"title": "Demo", "url": "demos/demo.mp3"}]}]})");
+    WriteDemoSong(folder / "demos" / "demo.mp3");
     {
         ControllerPtr product = MakeController();
         ASSERT_EQ(product->initialize(mHost), Steinberg::kResultOk);
@@ -153,7 +144,7 @@ TEST_F(StoreHook, AStoreDemoSongFromTheFeedPlaysThroughThePreviewIntoTheOutput)
         store->packsList.SetSelectedNames({"Keys One"}, true);
         store->SelectCurrentPackDemoSong(); // what the pack page does when it shows the pack
     }
-    EXPECT_EQ(preview->GetUrl(), "file://" + (folder / "demos" / "demo.wav").generic_string());
+    EXPECT_EQ(preview->GetUrl(), "file://" + (folder / "demos" / "demo.mp3").generic_string());
 
     controller->SetPreviewPlaying(true);
     platform::vst3::HostProcessData host(0, 512, 48000.0);

@@ -28,7 +28,7 @@ using namespace Corvane::WrapperLib::ControllerTesting;
 
 void DeclareAbComparisonParameters()
 {
-    static const bool declared = [] {
+    const bool declared = [] {
         std::string host = "<param name=\"Fixture AB Knob\" defaultvalnorm=\"0.4\"/>\n";
         for (const char* name : {"Fixture AB Sel 1", "Fixture AB Sel 2", "Fixture AB Block 1a", "Fixture AB Block 1b",
                                  "Fixture AB Block 2a", "Fixture AB Block 2b"})

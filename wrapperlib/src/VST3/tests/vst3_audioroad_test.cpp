@@ -4,6 +4,9 @@
 
 #include "helpers/controller/BaseControllerTestAccess.h"
 #include "helpers/controller/ControllerTestSupport.h"
+#include "helpers/controller/ProductTreeRestorer.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
+#include "jucecorvanelib/src/PresetBrowser/tests/helpers/FakeBrowserPanel.h"
 #include "helpers/controller/RecordingComponentHandler.h"
 #include "helpers/AllocationGuard.h"
 #include "helpers/realtime/LockDetector.h"
@@ -17,6 +20,8 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <chrono>
 #include <cmath>
@@ -140,8 +145,8 @@ class AudioRoadTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // The description is read once per program: every case's has the MIDI activity helper.
-        static const bool declared = AddToProductKeyboardBlock(
+        // Every case's description has the MIDI activity helper.
+        const bool declared = AddToProductKeyboardBlock(
             "<param name=\"MidiEvent\" transmittedtoprocessor=\"0\" savedinstate=\"0\" savedinpreset=\"0\" "
             "ignoreonload=\"1\" notsetmodified=\"1\"/>");
         ASSERT_TRUE(declared);
@@ -568,6 +573,23 @@ TEST_F(AudioRoadTest, MidiControllersMapToControllerParametersOrHelpers)
     EXPECT_EQ(mController->getMidiControllerAssignment(0, 0, 7, id), Steinberg::kResultFalse);
     EXPECT_EQ(mController->getMidiControllerAssignment(0, 1, 7, id), Steinberg::kResultOk);
     EXPECT_EQ(id, firstHelper + 130 + 7);
+
+    // With MPE (lower zone, slide controller 20) the slide, aftertouch and pitch-bend controllers
+    // drive the instrument's MPE parameters of their channel, the global channel's on channel 0.
+    BaseControllerTestAccess::SetMidiChannelIndex(*mController, 0);
+    mController->SetMpeSettings({true, 0, 20, 15});
+    for (const Case& c : {Case{0, 3, 20, named("MPE_Brightness_3")}, Case{0, 0, 20, named("MPE_GlobalBrightness")},
+                          Case{0, 2, Steinberg::Vst::kPitchBend, named("MPE_PitchBend_2")},
+                          Case{0, 0, Steinberg::Vst::kPitchBend, named("VST3_PitchBend")},
+                          Case{0, 4, Steinberg::Vst::kAfterTouch, named("MPE_Aftertouch_4")},
+                          Case{0, 4, 74, firstHelper + 4 * 130 + 74}})
+    {
+        id = 12345;
+        EXPECT_EQ(mController->getMidiControllerAssignment(c.bus, c.channel, c.cc, id), Steinberg::kResultOk)
+            << c.channel << "/" << c.cc;
+        EXPECT_EQ(id, *c.id) << c.channel << "/" << c.cc;
+    }
+    mController->SetMpeSettings({});
 }
 
 TEST_F(AudioRoadTest, MidiControllerHelpersReachTheirAssignedParameters)
@@ -618,6 +640,25 @@ TEST_F(AudioRoadTest, NotesRaiseMidiEventOnTheMessageThread)
 {
     const std::optional<ParamId> midiEvent = mController->GetHelperParamId(kHelperMidiEvent, 0);
     ASSERT_TRUE(midiEvent.has_value()) << "the description declares a MidiEvent helper";
+    // A GUI description gives the controller its browser.
+    const std::string gui = ProductTree::Get().Tree().Path("strikefront_gui.xml");
+    const bool hadGui = std::filesystem::exists(gui);
+    if (!hadGui)
+        ProductTree::Get().Tree().Touch("strikefront_gui.xml", "<?xml version=\"1.0\"?><rootnode/>");
+    mController->setComponentHandler(nullptr);
+    ASSERT_EQ(mController->terminate(), Steinberg::kResultOk);
+    mController = MakeController();
+    ASSERT_EQ(mController->initialize(mHost), Steinberg::kResultOk);
+    mController->setComponentHandler(&mHandler);
+    if (!hadGui)
+        std::filesystem::remove(gui);
+    Corvane::JuceCorvaneLib::PresetBrowserController* browser = mController->GetBrowserController();
+    ASSERT_NE(browser, nullptr);
+    Corvane::JuceCorvaneLib::Testing::FakePanel panel({"List Packs Filter", "List Types Filter"});
+    {
+        const platform::vst3::HostCallLock lock;
+        browser->setBrowserComponent(&panel);
+    }
     ASSERT_EQ(Setup(48000.0, 64), Steinberg::kResultOk);
     mController->setActive(true);
     HostProcessData host(0, 64, 48000.0);
@@ -626,13 +667,18 @@ TEST_F(AudioRoadTest, NotesRaiseMidiEventOnTheMessageThread)
     mController->process(host.Data());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     float value = 0.0f;
-    while (std::chrono::steady_clock::now() < deadline && value != 1.0f)
+    int flashes = 0;
+    while (std::chrono::steady_clock::now() < deadline && (value != 1.0f || flashes == 0))
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         const platform::vst3::HostCallLock lock;
         value = mController->GetParamValue(*midiEvent);
+        flashes = panel.midiActivity;
     }
     EXPECT_EQ(value, 1.0f);
+    EXPECT_EQ(flashes, 1) << "a played note flashes the browser's MIDI light";
+    const platform::vst3::HostCallLock lock;
+    browser->SetBrowserShown(false);
 }
 #endif
 

@@ -23,7 +23,7 @@ class ConverterOnTheController : public StandardWidgetsGuiTest
 protected:
     void SetUp() override
     {
-        static const bool declared = AddToProductHostSection(
+        const bool declared = AddToProductHostSection(
             "<param name=\"Fixture Switch\"><item text=\"Off\"/><item text=\"On\"/></param>\n");
         ASSERT_TRUE(declared);
         BuildProductGui(R"(<?xml version="1.0"?><rootnode syntax_version="2"><components x="0" y="0" w="200" h="40">)"

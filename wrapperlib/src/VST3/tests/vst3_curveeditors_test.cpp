@@ -30,7 +30,7 @@ namespace UI = Corvane::JuceCorvaneLib::DeclarativeUI;
 /// data parameter (editor-only, kept in presets and so in the undo history).
 void DeclareCurveEditorParameters()
 {
-    static const bool declared = [] {
+    const bool declared = [] {
         std::string host;
         for (const char* name : {"Fixture Cutoff", "Fixture Cutoff Cont"})
             host += "<param name=\"" + std::string(name) + "\" mapping-min=\"20\" mapping-max=\"20000\"/>\n";

@@ -12,6 +12,9 @@
 #include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
 #include "wrapperlib/src/GUI/DefaultPreset.h"
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
+#include "basictools/log/CLog.h"
+#include "platform/vst3/MessageThread.h"
 
 #include <public.sdk/source/common/memorystream.h>
 
@@ -240,12 +243,15 @@ TEST_F(ControllerDefaultPresetTest, MonoStereoChains)
     EXPECT_TRUE(controller->LoadMonoStereoDefault(1.0f));
     EXPECT_NEAR(Value(*controller), 0.125, 1e-6);
 
-    // 0.0 only in host family 10; other values are refused.
+    // 0.0 only in the host of code 10 (not in the hosts of family 10); other values are refused.
     EXPECT_FALSE(controller->LoadMonoStereoDefault(0.0f));
     EXPECT_FALSE(controller->LoadMonoStereoDefault(0.25f));
     EXPECT_TRUE(capture.Contains("Unknown value sent to message eLoadMonoStereoDefaultPreset in BaseController, will "
                                  "not load a default preset."));
-    Access::SetHostFamily(*controller, 10);
+    Access::SetHostType(*controller, 21);
+    ASSERT_EQ(controller->GetHostFamily(), 10);
+    EXPECT_FALSE(controller->LoadMonoStereoDefault(0.0f));
+    Access::SetHostType(*controller, 10);
     EXPECT_TRUE(controller->LoadMonoStereoDefault(0.0f));
     EXPECT_NEAR(Value(*controller), 0.25, 1e-6);
 
@@ -263,6 +269,37 @@ TEST_F(ControllerDefaultPresetTest, MonoStereoChains)
     AddPreset("Mono", "MonoInit", 0.875f);
     EXPECT_FALSE(controller->LoadMonoStereoDefault(1.0f));
     EXPECT_EQ(Value(*controller), restored);
+    EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+}
+
+TEST_F(ControllerDefaultPresetTest, TheMonoStereoMessageLoadsTheDefault)
+{
+    AddPreset("Stereo", "StereoInit", 0.25f);
+    AddPreset("Factory", "FactoryInit", 0.5f);
+    ControllerPtr controller = MakeController();
+    ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+    BaseControllerMessageListener& listener = controller->GetMessageListener();
+    const platform::vst3::HostCallLock lock; // as the message thread: each message runs at once
+    ASSERT_TRUE(lock.LockWasGained());
+
+    LogCapture capture({"state", "preset"});
+    listener.Post(PostMessageToMessageQueue::kLoadMonoStereoDefault, 0, -1, 0.5f);
+    EXPECT_EQ(controller->GetDefaultPresetRecord().id.name, "StereoInit");
+    EXPECT_NEAR(Value(*controller), 0.25, 1e-6);
+
+    // A data payload is refused like an unknown value.
+    const char bytes[4] = {0, 0, static_cast<char>(0x80), 0x3F};
+    listener.Post(PostMessageToMessageQueue::kLoadMonoStereoDefault, 0, -1, ParamValue(bytes, sizeof(bytes)));
+    constexpr const char* kRefused =
+        "Unknown value sent to message eLoadMonoStereoDefaultPreset in BaseController, will not load a default preset.";
+    EXPECT_EQ(capture.CountMessage("preset", CLog::kWarning, kRefused), 1u);
+    EXPECT_NEAR(Value(*controller), 0.25, 1e-6);
+
+    listener.Detach();
+    listener.Post(PostMessageToMessageQueue::kLoadMonoStereoDefault, 0, -1, 1.0f);
+    listener.Post(PostMessageToMessageQueue::kLoadMonoStereoDefault, 0, -1, 0.25f);
+    EXPECT_EQ(capture.CountMessage("preset", CLog::kWarning, kRefused), 1u);
+    EXPECT_EQ(controller->GetDefaultPresetRecord().id.name, "StereoInit");
     EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
 }
 

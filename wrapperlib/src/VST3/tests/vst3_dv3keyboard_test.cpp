@@ -5,6 +5,7 @@
 #include "helpers/controller/ControllerTestSupport.h"
 #include "helpers/controller/ShippedResource.h"
 #include "helpers/midi/KeyboardSimulator.h"
+#include "helpers/RecordingBrowserView.h"
 
 #include "basictools/library/SharedLibrary.h"
 #include "basictools/resources/Resources.h"
@@ -12,11 +13,15 @@
 #include "jucecorvanelib/src/UserPresets/PlaylistController.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/PresetBrowser/tests/helpers/PresetTreeHelpers.h"
+#include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
 #include "wrapperlib/src/Params/EditOrigin.h"
+#include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/Params/ReservedParameters.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/Midi/Controllers/SysexComponent.h"
+#include "wrapperlib/src/Midi/Controllers/Dorvel3/DV3Browser.h"
+#include "jucecorvanelib/src/DeclarativeUI/Signals.h"
 #include "wrapperlib/src/Midi/OutputHWManager.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
@@ -45,6 +50,8 @@ protected:
     {
         ProductTree::Get().Tree().Touch("strikefront_gui.xml", "<?xml version=\"1.0\"?><rootnode/>");
         ProductTree::Get().Tree().Touch(kDefinitions, ShippedResourceText(kDefinitions));
+        // The keyboard chooser's items come from the definitions when the description is read.
+        ProductTree::Get().ForgetDescription();
     }
     void TearDown() override
     {
@@ -80,6 +87,52 @@ TEST_F(DV3KeyboardTest, TheAuthoredDescriptionIsBuiltWhenTheKeyboardBecomesCurre
         EXPECT_TRUE(manager.DispatchToSysexRoot(ControllerEvent::Of(ControllerEvent::kSoftConnect)));
     });
     EXPECT_FALSE(log.Contains("| error")) << "built without an error line";
+}
+
+TEST_F(DV3KeyboardTest, TheLikedFilterOpensTheBrowserPagesAndTheEditorRebuildsTheKeyboardSide)
+{
+    Start(ShippedResourceText(kDescription));
+    OnMessageThread([&] {
+        controller->ApplyControllerSelection("Dorvel mk3");
+        OutputHWManager& manager = *controller->GetOutputHWManager();
+        MidiControllerBrowser* root = manager.GetSysexRoot();
+        ASSERT_NE(root, nullptr);
+        const auto likedFilter = [&](int v) {
+            JuceCorvaneLib::DeclarativeUI::SignalSlotEntry entry;
+            ASSERT_TRUE(manager.GetSysexRoot()->GetSlot("SetLikedFilter", entry));
+            boost::any_cast<std::function<void(int)>>(entry.value)(v);
+        };
+
+        // Without a browser view nothing happens; with one, the liked page or the explore page.
+        likedFilter(1);
+        JuceCorvaneLib::PresetBrowserController& browser = *controller->GetBrowserController();
+        RecordingBrowserView view;
+        browser.setBrowserComponent(&view);
+        likedFilter(1);
+        likedFilter(0);
+        EXPECT_EQ(view.pages, (std::vector<std::string>{"liked", "store home", "explore"}));
+        browser.SetBrowserShown(false);
+
+        // Building the editor's GUI rebuilds the keyboard-side interface under its name and
+        // redraws the keyboard.
+        const std::optional<ParamId> display =
+            ParameterDescriptors::GetSlotParamIdFromName(BaseController::kProductInstrumentId, 0, "Hardware Display");
+        ASSERT_TRUE(display.has_value());
+        struct Writes : IParamListener
+        {
+            void ParamChangedNotification(ParamId, const ParamValue&, int32_t) override { ++count; }
+            int count = 0;
+        } writes;
+        root->SetState(4, false);
+        ASSERT_EQ(root->GetState(), 4);
+        controller->AttachParamAction(*display, &writes);
+        controller->BuildGui(false);
+        controller->DetachParamAction(*display, &writes);
+        ASSERT_NE(manager.GetSysexRoot(), nullptr);
+        EXPECT_EQ(manager.GetSysexRoot()->GetState(), 0) << "rebuilt: a new root in its first state";
+        EXPECT_EQ(controller->GetOutputMidiManager()->GetCurrentControllerName(), "Dorvel mk3");
+        EXPECT_GT(writes.count, 0) << "the full refresh redraws the keyboard";
+    });
 }
 
 /// The values one parameter takes from a MIDI controller.
@@ -152,10 +205,23 @@ TEST_F(DV3KeyboardTest, TheKeyboardsControlsArriveAsItsCcs)
         EXPECT_EQ(plus.values, (std::vector<float>{1.0f, 0.0f, 1.0f, 0.0f}));
         EXPECT_EQ(root->GetState(), 0);
 
-        // A CC outside the map changes nothing.
-        Steinberg::Vst::ParamID other = 0;
-        if (controller->getMidiControllerAssignment(0, 0, 40, other) == Steinberg::kResultOk)
-            controller->setParamNormalized(other, 1.0);
+        // A CC outside the keyboard's map reaches the parameter assigned to it, not the browser.
+        const std::optional<ParamId> volume =
+            ParameterDescriptors::GetParamIdxFromName(BaseController::kProductInstrumentId, "Master Volume");
+        ASSERT_TRUE(volume.has_value());
+        IMidiAssignmentManager* assignments = controller->GetMidiAssignmentManager();
+        ASSERT_NE(assignments, nullptr);
+        {
+            const platform::vst3::HostCallLock lock;
+            ASSERT_TRUE(assignments->SetMIDICCAssigned(static_cast<int>(*volume), 40, 0, false, false));
+        }
+        ChangeCounter assigned;
+        controller->AttachParamAction(*volume, &assigned);
+        Steinberg::Vst::ParamID helper = 0;
+        ASSERT_EQ(controller->getMidiControllerAssignment(0, 0, 40, helper), Steinberg::kResultOk);
+        controller->setParamNormalized(helper, 1.0);
+        controller->DetachParamAction(*volume, &assigned);
+        EXPECT_EQ(assigned.values, std::vector<float>{1.0f});
         EXPECT_EQ(root->GetState(), 0);
     });
 }
@@ -243,6 +309,116 @@ TEST_F(DV3KeyboardTest, ATurnShowsTheNextPresetOfTheRealBrowserAndAClickLoadsIt)
         controller->DetachParamAction(*display, &tap);
     });
     EXPECT_EQ(keyboard.BrokenMessages(), 0);
+}
+
+TEST_F(DV3KeyboardTest, TheBrowserRootFollowsTheControlledPartOverTheRealBrowser)
+{
+    Start(ShippedResourceText(kDescription));
+    auto* library = dynamic_cast<JuceCorvaneLib::PresetLibraryController*>(controller->GetBrowserController());
+    ASSERT_NE(library, nullptr);
+    OnMessageThread([&] { library->WaitForPopulation(); });
+    for (const char* name : {"Warm Grand", "Bright Grand"})
+        JuceCorvaneLib::Testing::WritePresetFile(library->GetPresetFolderPath(), "Bank K", name, false,
+                                                 JuceCorvaneLib::kProductInstrumentId, "Rivoz", "");
+    LogCapture log({"controllers"});
+    std::vector<int> slots;
+    std::vector<std::string> texts;
+    DV3Browser* root = nullptr;
+    OnMessageThread([&] {
+        library->WaitForPopulation();
+        library->Init(false);
+        library->PrepareFirstDisplay();
+        library->RefreshResults(true, false);
+        controller->ApplyControllerSelection("Dorvel mk3");
+        root = dynamic_cast<DV3Browser*>(controller->GetOutputHWManager()->GetSysexRoot());
+        ASSERT_NE(root, nullptr);
+        JuceCorvaneLib::DeclarativeUI::SignalSlotEntry entry;
+        ASSERT_TRUE(root->GetSignal("ControlledSlotChanged", entry));
+        boost::any_cast<boost::signals2::signal<void(int)>*>(entry.value)->connect([&](int n) { slots.push_back(n); });
+        ASSERT_TRUE(root->GetSignal("ControlledSlotColorChanged", entry));
+        boost::any_cast<boost::signals2::signal<void(const std::string&)>*>(entry.value)->connect(
+            [&](const std::string& text) { texts.push_back(text); });
+        controller->GetOutputHWManager()->OnSoftConnect();
+    });
+    ASSERT_NE(root, nullptr);
+    juce::Thread::sleep(150);
+    OutputHWManager& manager = *controller->GetOutputHWManager();
+    struct Step
+    {
+        const char* what;
+        int slot;
+        uint32_t colour; // the global colour afterwards
+        int changed;     // "ControlledSlotChanged"
+        const char* text;
+    };
+    JuceCorvaneLib::PresetData layered;
+    layered.id.name = "Layered";
+    layered.id.instrumentId = JuceCorvaneLib::kHostMultiInstrumentId;
+    layered.id.type = "Rivoz";
+    layered.id.mode = 1;
+    layered.id.instrumentPart1 = JuceCorvaneLib::kProductInstrumentId;
+    layered.id.instrumentPart2 = 5;
+    OnMessageThread([&] {
+        manager.OnPresetChanged(controller->GetPresetManager()->GetEditedPreset(), false, true);
+        ASSERT_FALSE(manager.IsBrowsingOtherPreset());
+        for (const Step& step : {Step{"one part", 1, DV3Browser::kDefaultColour, 1, "ff00bcfa"}})
+        {
+            slots.clear();
+            texts.clear();
+            root->OnControlledSlot(step.slot);
+            EXPECT_EQ(root->GetLastGlobalColour(), step.colour) << step.what;
+            EXPECT_EQ(slots, std::vector<int>{step.changed}) << step.what;
+            EXPECT_EQ(texts, std::vector<std::string>{step.text}) << step.what;
+        }
+        // A two-part preset loaded through the keyboard manager: the slots take the part colours.
+        manager.OnPresetChanged(layered, false, true);
+        ASSERT_FALSE(manager.IsBrowsingOtherPreset());
+        for (const Step& step : {Step{"two parts, slot 2", 2, DV3Browser::kPart2Colour, 2, "ff2aff86"},
+                                 Step{"two parts, slot 1", 1, DV3Browser::kPart1Colour, 1, "ffff792f"},
+                                 Step{"two parts, slot 0", 0, DV3Browser::kDefaultColour, 0, "ff00bcfa"},
+                                 Step{"slot 3 keeps the colour", 3, DV3Browser::kDefaultColour, 3, "ff2aff86"}})
+        {
+            slots.clear();
+            texts.clear();
+            root->OnControlledSlot(step.slot);
+            EXPECT_EQ(root->GetLastGlobalColour(), step.colour) << step.what;
+            EXPECT_EQ(slots, std::vector<int>{step.changed}) << step.what;
+            EXPECT_EQ(texts, std::vector<std::string>{step.text}) << step.what;
+        }
+        EXPECT_TRUE(log.Contains("[DV3Browser] Slot does not exist 3"));
+        // The browser's own result list is shown again; a turn browses its next preset.
+        manager.OnPresetChanged(controller->GetPresetManager()->GetEditedPreset(), false, true);
+        manager.DispatchToSysexRoot(ControllerEvent::EncoderTurn(1, 0.0f));
+    });
+    juce::Thread::sleep(150);
+    OnMessageThread([&] {
+        ASSERT_TRUE(manager.IsBrowsingOtherPreset()) << "the turn browsed another preset";
+        slots.clear();
+        texts.clear();
+        root->OnControlledSlot(1);
+        EXPECT_EQ(root->GetLastGlobalColour(), DV3Browser::kWhite) << "browsing another preset";
+        EXPECT_EQ(slots, std::vector<int>{0});
+        EXPECT_EQ(texts, std::vector<std::string>{"ff00bcfa"});
+
+        // The filter category chosen on the keyboard is the real browser's node when filtering
+        // starts; a category that does not exist keeps the previous one.
+        const auto filterNode = [&](int category) {
+            JuceCorvaneLib::DeclarativeUI::SignalSlotEntry slot;
+            EXPECT_TRUE(root->GetSlot("SetCurrentFilterCategory", slot));
+            boost::any_cast<std::function<void(int)>>(slot.value)(category);
+            root->SetState(DV3Browser::kBrowsingFilters, false);
+            const JuceCorvaneLib::BrowseNode* node = library->GetCurrentBrowseNode();
+            const std::string name = node != nullptr ? node->name : std::string();
+            root->SetState(DV3Browser::kBrowsingPresets, false);
+            return name;
+        };
+        const std::string types = filterNode(3);
+        const std::string other = filterNode(2);
+        EXPECT_FALSE(types.empty());
+        EXPECT_NE(types, other);
+        EXPECT_EQ(filterNode(6), other);
+        EXPECT_TRUE(log.Contains("[DV3Browser] Trying to set a filter category that does not exists. 6"));
+    });
 }
 
 TEST_F(DV3KeyboardTest, BrokenCopiesKeepTheTextRoute)
@@ -395,11 +571,10 @@ TEST_F(DV3SessionTest, BrowsingFiltersTheMoreMenuPlaylistsAndSettingsAsTheKeyboa
          [&](Keys&) { controller->GetOutputHWManager()->OnSoftConnect(); }, 200,
          {"screen 16 'Browse to load' '' 6=44", "button 0 1 TYPES", "button 1 1 GENRES", "button 2 1 BANKS",
           "button 3 1 INSTR.", "button 4 10  #17", "button 5 4 PLAYLISTS", "button 6 4 MORE"}},
-        // The encoder's CCs are host edits of "Browse Preset" and "Validate Preset", whose value
-        // pop-up shows over the screen; the first turn of a fresh instrument starts from the
-        // parameter's default 0.5, not its centre.
+        // The encoder's CCs are host edits of "Browse Preset" and "Validate Preset"; main-slot
+        // helpers raise no value pop-up, so a turn shows the browsed preset alone.
         {"a turn shows the browsed preset with its instrument icon", [](Keys& k) { k.Turn(1); }, 200,
-         {"screen 16 'Dark Pad' 'Dark' 6=44", "popup 29 'Browse Preset' '0.508' value 64"}},
+         {"screen 16 'Dark Pad' 'Dark' 6=44"}},
         {"a click loads it after the pause", [](Keys& k) { k.Click(); }, 800, {"screen 16 'Dark Pad' 'Dark' 6=44"}},
         {"TYPES opens the types", [](Keys& k) { k.Press(0); }, 200, {"list TYPES (1)", "> Pad #8"}},
         {"a click opens the type's subtypes", [](Keys& k) {

@@ -22,6 +22,7 @@
 #include "wrapperlib/src/GUI/DevazUIBuilder.h"
 #include "wrapperlib/src/GUI/DevazViewComp.h"
 #include "wrapperlib/src/GUI/StandaloneHostNotifier.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
@@ -54,50 +55,42 @@ using Timer = BaseControllerMessageListener::Timer;
 
 const std::string kData = std::string(TESSARO_TEST_DATA_DIR) + "/editor/";
 
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-/// The product's description with the fixture GUIs as its GUI files, on a 1920x1080 display;
-/// made once per process, before JUCE looks for a display.
+/// The product's description with the fixture GUIs as its GUI files, on a 1920x1080 display.
+/// The display is made once per process, before JUCE looks for one; the files go into the
+/// product's tree for each case (which restores the tree after it).
 class EditorTree
 {
 public:
     static EditorTree& Get()
     {
         static EditorTree tree;
+        tree.PlaceFiles();
         return tree;
     }
-    std::string Folder() const { return mTree.Root() + "/"; }
+    std::string Folder() const { return ProductTree::Get().Folder(); }
     bool HasDisplay() const { return mDisplay.IsReady(); }
 
 private:
-    EditorTree()
+    EditorTree() = default;
+    void PlaceFiles()
     {
-        setenv(platform::kKnownFoldersRootVariable, mTree.MakeDir("known").c_str(), 1);
-        const std::string resources = std::string(TESSARO_RESOURCES_DIR) + "/";
-        std::filesystem::copy_file(resources + "strikefront_actions.xml", mTree.Path("strikefront_actions.xml"));
-        // The product's description with the two rendering settings the editor obeys.
-        std::string description = ReadText(resources + "strikefront.xml");
-        const std::string size = "<param name=\"GUI Size\"";
-        description.insert(description.find(size),
-                           "<param name=\"Anti-aliasing\" transmittedtoprocessor=\"0\"><item text=\"Off\"/>"
-                           "<item text=\"On\"/></param><param name=\"FrameLimiter\" transmittedtoprocessor=\"0\">"
-                           "<item text=\"0\"/><item text=\"1\"/><item text=\"2\"/><item text=\"3\"/></param>");
-        std::ofstream(mTree.Path("strikefront.xml")) << description;
-        std::filesystem::copy_file(kData + "main_gui.xml", mTree.Path("strikefront_gui.xml"));
-        const std::string part = ReadText(kData + "partfixture_gui.xml");
-        std::ofstream(mTree.Path("partfixture_gui.xml")) << part;
+        const TempTree& tree = ProductTree::Get().Tree();
+        if (FileText(tree.Path("strikefront.xml")).find("\"FrameLimiter\"") == std::string::npos)
+            // The two rendering settings the editor obeys.
+            EXPECT_TRUE(InsertIntoProductDescription(
+                "<param name=\"GUI Size\"",
+                "<param name=\"Anti-aliasing\" transmittedtoprocessor=\"0\"><item text=\"Off\"/>"
+                "<item text=\"On\"/></param><param name=\"FrameLimiter\" transmittedtoprocessor=\"0\">"
+                "<item text=\"0\"/><item text=\"1\"/><item text=\"2\"/><item text=\"3\"/></param>",
+                true));
+        tree.Touch("strikefront_gui.xml", FileText(kData + "main_gui.xml"));
+        const std::string part = FileText(kData + "partfixture_gui.xml");
+        tree.Touch("partfixture_gui.xml", part);
         std::string wide = part;
         wide.replace(wide.find("w=\"120\""), 7, "w=\"500\"");
-        std::ofstream(mTree.Path("widepart_gui.xml")) << wide;
-        Corvane::WrapperLib::MixerTesting::AddLibraryFolder(HAMMERCORE_LIBRARY);
-        Resources::GetInstance().AddNewResourcesPath(Folder());
+        tree.Touch("widepart_gui.xml", wide);
     }
     Corvane::JuceCorvaneLib::VirtualDisplay mDisplay{"1920x1080x24"};
-    TempTree mTree;
 };
 
 /// A popup that records what it is told; its button is pressed by the test.
@@ -396,6 +389,15 @@ TEST_F(ControllerEditor, OnlyTheEditorGetsAViewAndReopeningReusesTheGui)
     EXPECT_EQ(Controller().GetViewComp(), root) << "one build";
     EXPECT_EQ(Controller().GetMainUIBuilder(), builder);
     EXPECT_EQ(root->GetBaseView(), static_cast<JuceCorvaneLib::DeclarativeUI::BaseView*>(Controller().GetEditorView()));
+
+    {
+        // A rebuild makes a new tree and leaves the controller no longer building.
+        const platform::vst3::HostCallLock lock;
+        EXPECT_TRUE(Controller().GetEditorView()->RebuildGui());
+        EXPECT_FALSE(Controller().IsGuiBusy());
+        root = Controller().GetViewComp();
+        EXPECT_EQ(root->GetBaseView(), static_cast<JuceCorvaneLib::DeclarativeUI::BaseView*>(Controller().GetEditorView()));
+    }
 
     LogCapture log({"gui"});
     {
@@ -735,6 +737,32 @@ TEST_F(ControllerEditor, TheUnsupportedRatePopupTellsTheRangeAndRestartsTheCompo
     EXPECT_FALSE(popup->mOpen);
     EXPECT_TRUE(listener.mCodes.empty());
     Controller().ClearHostListener();
+}
+
+TEST_F(ControllerEditor, ThePortNoticeShowsTheFactorysTextWithCancel)
+{
+    for (const bool standalone : {false, true})
+    {
+        if (standalone)
+            StartStandalone();
+        ViewPtr view = Open();
+        ASSERT_NE(view, nullptr);
+        const platform::vst3::HostCallLock lock;
+        TestPopup* popup = Popup();
+        ASSERT_NE(popup, nullptr);
+        OutputMidiManager& output = *Controller().GetOutputMidiManager();
+        const std::string port = output.GetOutputPortName();
+        Controller().ShowPortErrorPopup("Dorvel mk3");
+        EXPECT_TRUE(popup->mOpen);
+        EXPECT_EQ(popup->mKind, 4);
+        EXPECT_EQ(popup->mTitle, "Information");
+        EXPECT_EQ(popup->mText, standalone ? "Couldn't open port " + port + "." : output.GetPortUnavailableMessage(port));
+        EXPECT_FALSE(popup->mText.empty());
+        EXPECT_EQ(popup->mButton, "Cancel");
+        popup->Press();
+        EXPECT_FALSE(popup->mOpen);
+        EXPECT_FALSE(Controller().IsControllerRetryPending()) << "Cancel retries nothing";
+    }
 }
 
 TEST_F(ControllerEditor, ASupportedRateAgainClosesOnlyTheRatePopup)

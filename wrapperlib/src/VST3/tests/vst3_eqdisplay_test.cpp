@@ -150,7 +150,7 @@ class ParamEqOnTheController : public StandardWidgetsGuiTest
 protected:
     void SetUp() override
     {
-        static const bool declared = []
+        const bool declared = []
         {
             std::string block;
             for (int i = 0; i < 18; ++i)

@@ -173,6 +173,16 @@ TEST_F(GuiParamControllerTest, ChangesFromElsewhereComeBackToTheWidget)
     EXPECT_EQ(owner.Controller().GetUnit(), "dB");
 }
 
+TEST_F(GuiParamControllerTest, TheTransferSourceIsTheControllersChoice)
+{
+    IParamManager& manager = *mController;
+    EXPECT_EQ(manager.GetParamTransferSourceId(), kInvalidParamId);
+    mController->SetParamTransferSourceId(mThreshold);
+    EXPECT_EQ(manager.GetParamTransferSourceId(), mThreshold) << "what the widgets' transfer-source mark compares";
+    mController->SetParamTransferSourceId(kInvalidParamId);
+    EXPECT_EQ(manager.GetParamTransferSourceId(), kInvalidParamId);
+}
+
 TEST_F(GuiParamControllerTest, ActionsControllersHaveNoWidget)
 {
     const platform::vst3::HostCallLock lock;

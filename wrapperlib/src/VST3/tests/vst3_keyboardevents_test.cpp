@@ -87,10 +87,6 @@ public:
 /// helpers a keyboard instrument declares: the key colours, the split and MIDI-mode settings and part 1's settings.
 void DeclareKeyboardHelpers()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
     const auto param = [](const std::string& name, const std::vector<std::string>& items) {
         std::string text = "<param name=\"" + name + "\" transmittedtoprocessor=\"0\" ignoreonload=\"1\" notsetmodified=\"1\">";
         for (const std::string& item : items)

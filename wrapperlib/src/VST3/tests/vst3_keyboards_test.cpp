@@ -46,7 +46,7 @@ const juce::Colour kWhiteUp{0xFFF0F0F0}, kWhiteDown{0xFF4080FF};
 /// (note 0) to "KeyboardNote128", are the product description's own.
 void DrawKeyPictures()
 {
-    static const bool declared = [] {
+    const bool declared = [] {
         const std::string folder = ProductTree::Get().Tree().Path("fixture_kbd");
         std::filesystem::create_directories(folder);
         for (int note = 60; note < 65; ++note)

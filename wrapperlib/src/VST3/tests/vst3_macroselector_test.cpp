@@ -30,7 +30,7 @@ constexpr const char* kTarget = "ConvoReverbWrapper_InputGain";
 
 void DeclareMacro()
 {
-    static const bool declared = [] {
+    const bool declared = [] {
         const MacroEngineTesting::MacroParamsText macro = MacroEngineTesting::MacroParams(1, 2, 2);
         ProductTree::Get().Tree().Touch("mapping.pref.xml",
                                         std::string("<?xml version=\"1.0\"?><rootnode><param name=\"Macro1_Mapped\" "

@@ -19,9 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #if defined(HAMMERCORE_LIBRARY)
 namespace
@@ -205,6 +207,46 @@ TEST_F(MidiLearnTest, NrpnMessagesNeedAllFourBytesOnOneChannel)
             EXPECT_NEAR(mController->GetParamValue(mVolume), c.expected, 1e-5f) << c.what;
         Send(2, 99, 0); // a fresh channel for the next case
     }
+
+    // The output manager's (N)RPN value mode: 0 reads signed 14 bits centred on 8192 in the
+    // parameter's own units (refused outside its range); any mode but 0 and 1 maps nothing.
+    OutputMidiManager& output = *mController->GetOutputMidiManager();
+    const Corvane::ParamDescriptor& volume = mController->GetParamDescriptor(mVolume);
+    const float low = std::min(volume.mMapping.GetMin(), volume.mMapping.GetMax());
+    const float high = std::max(volume.mMapping.GetMin(), volume.mMapping.GetMax());
+    const float scale = volume.mRpnScaleFactor;
+    output.SetRpnValueMode(0);
+    for (const auto& [value, centred] : std::vector<std::pair<uint16_t, float>>{
+             {0, 0.0f}, {4096, 0.5f}, {8191, 8191.0f / 8192.0f}, {8192, -1.0f}, {12288, -0.5f}})
+    {
+        MidiRPN::Message message;
+        message.number = 3 * 128 + 5;
+        message.channel = 0;
+        message.isNRPN = true;
+        message.value = value;
+        ParamId id = kInvalidParamId;
+        Corvane::ParamValue mapped;
+        const float plain = centred / scale;
+        const bool inside = plain >= low && plain <= high;
+        EXPECT_EQ(mController->MapNrpnToParam(id, mapped, message), inside) << value;
+        if (inside)
+        {
+            EXPECT_EQ(id, mVolume);
+            EXPECT_FLOAT_EQ(mapped.GetFloat(), volume.mMapping.ToNormalized(plain)) << value;
+        }
+    }
+    MidiRPN::Message message;
+    message.number = 3 * 128 + 5;
+    message.channel = 0;
+    message.isNRPN = true;
+    message.value = 100;
+    ParamId id = kInvalidParamId;
+    Corvane::ParamValue mapped;
+    output.SetRpnValueMode(2);
+    EXPECT_FALSE(mController->MapNrpnToParam(id, mapped, message));
+    output.SetRpnValueMode(1);
+    EXPECT_TRUE(mController->MapNrpnToParam(id, mapped, message));
+    EXPECT_NEAR(mapped.GetFloat(), 100 * 0.00006103888f, 1e-7f);
 }
 
 TEST_F(MidiLearnTest, BankSelectFollowsTheInputChannelAndRelativeCentreHolds)
@@ -274,6 +316,18 @@ TEST_F(MidiLearnTest, ProgramChangeSelectsAPresetOfTheBrowserOnTheListenedChanne
     EXPECT_EQ(browser.GetModel().currentPreset.name, "Preset 2");
     // An ordinary parameter is no program change.
     EXPECT_FALSE(mController->HandleProgramChangeParam(static_cast<Steinberg::Vst::ParamID>(mVolume), 0.5f, 0));
+
+    // In host family 7 a program change reported by the processor selects too; elsewhere it is
+    // an ordinary processor edit.
+    const float stored = mController->GetParamValue(static_cast<ParamId>(program(1)));
+    mController->SetParam(3, static_cast<ParamId>(program(1)), 0.0f);
+    EXPECT_EQ(browser.GetModel().currentIndex, 2);
+    mController->SetParam(3, static_cast<ParamId>(program(1)), stored);
+    BaseControllerTestAccess::SetHostFamily(*mController, 7);
+    EXPECT_TRUE(mController->SetParam(3, static_cast<ParamId>(program(1)), 1.0f / 127.0f));
+    EXPECT_EQ(browser.GetModel().currentIndex, 1);
+    EXPECT_EQ(mController->GetParamValue(static_cast<ParamId>(program(1))), stored) << "nothing stored";
+    BaseControllerTestAccess::SetHostFamily(*mController, 0);
     BaseControllerTestAccess::SetMidiChannelIndex(*mController, 0);
 }
 
@@ -304,7 +358,8 @@ TEST_F(MidiLearnTest, AWholePresetLoadResetsBothTakeoverTables)
     float value = 0.0f;
     mAssignments->ApplyTakeoverMode(0, 10, 0, 1, 0.3f, value);
     ASSERT_NE(mAssignments->GetTakeoverState(0, 10, 0).lastIncoming, -1.0f);
-    mController->FinishSlotLoad(0);
+    // A load's announcement of its values (type 4) ends it.
+    mController->NotifySlotParams(0, 4, {});
     for (const int set : {0, 1})
     {
         const auto entry = mAssignments->GetTakeoverState(set, 10, 0);
@@ -312,6 +367,55 @@ TEST_F(MidiLearnTest, AWholePresetLoadResetsBothTakeoverTables)
         EXPECT_EQ(entry.lastValue, -1.0f) << set;
         EXPECT_EQ(entry.pickedUp, 0) << set;
     }
+}
+
+TEST_F(MidiLearnTest, AMacroOrNrpnChangeOfTheMidiChannelSilencesTheKeyboard)
+{
+    const platform::vst3::HostCallLock lock;
+    const std::optional<ParamId> channel = mController->GetReservedInternalParamId(kReservedMidiChannel, 0);
+    const std::optional<ParamId> off = Corvane::ParameterDescriptors::GetSlotParamIdFromName(
+        BaseController::kProductInstrumentId, 0, "VST3_CtrlAllSoundsOff");
+    const std::optional<ParamId> keys = mController->GetHelperParamId(kHelperKeyboardNote1, 0);
+    ASSERT_TRUE(channel && off && keys);
+    const ParamId key = *keys + 60;
+    struct Pulses final : Corvane::IParamListener
+    {
+        void ParamChangedNotification(ParamId, const Corvane::ParamValue& value, int32_t) override
+        {
+            values.push_back(value.GetFloat());
+        }
+        std::vector<float> values;
+    } pulses;
+    mController->AttachParamAction(*off, &pulses);
+    for (const int32_t origin : {2, 11, 12})
+    {
+        mController->PressKeyboardNote(60, true, false);
+        ASSERT_GT(mController->GetParamValue(key), 0.0f);
+        pulses.values.clear();
+        mController->SetParam(origin, *channel, 0.1f * static_cast<float>(origin % 10 + 1));
+        const bool silenced = origin != 2;
+        EXPECT_EQ(pulses.values == std::vector<float>({1.0f, 0.0f}), silenced) << origin;
+        EXPECT_EQ(mController->GetParamValue(key) == 0.0f, silenced) << origin;
+    }
+    mController->DetachParamAction(*off, &pulses);
+    mController->PressKeyboardNote(60, false, false);
+    mController->SetParam(2, *channel, 0.0f);
+}
+
+TEST_F(MidiLearnTest, AMissingMidiLibraryShowsTheBrowsersMissingFilesMessage)
+{
+    const platform::vst3::HostCallLock lock;
+    struct Panel final : Corvane::JuceCorvaneLib::Testing::FakePanel
+    {
+        using FakePanel::FakePanel;
+        void ShowMissingFilesMessage() override { ++shown; }
+        int shown = 0;
+    } panel({"List Packs Filter", "List Types Filter"});
+    Corvane::JuceCorvaneLib::PresetBrowserController& browser = *mController->GetBrowserController();
+    browser.setBrowserComponent(&panel);
+    mController->ShowMissingMidiLibraryNotice();
+    EXPECT_EQ(panel.shown, 1);
+    browser.SetBrowserShown(false);
 }
 
 TEST_F(MidiLearnTest, BrowserSelectionAndPortNotice)

@@ -393,7 +393,8 @@ TEST_F(MidiLearnListOnTheController, ALearnedControllerLandsInTheListThenMovesIt
         juce::Graphics g(image);
         Find<UI::SmartComponent>("List").getParentComponent()->paintEntireComponent(g, false);
     }
-    juce::FileOutputStream out(juce::File::getCurrentWorkingDirectory().getChildFile("midi_learn_list.png"));
+    const TempTree pictures;
+    juce::FileOutputStream out(juce::File(pictures.Path("midi_learn_list.png")));
     EXPECT_TRUE(out.openedOk() && juce::PNGImageFormat().writeImageToStream(image, out));
 
     Manager().SetMidiLearnActive(false);

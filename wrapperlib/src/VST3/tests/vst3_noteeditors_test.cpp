@@ -26,7 +26,7 @@ using Roll = JuceCorvaneLib::FreeRivozRoll1024;
 
 void DeclareNoteEditorParameters()
 {
-    static const bool declared = [] {
+    const bool declared = [] {
         std::string length = "<param name=\"Fixture Roll Length\">";
         for (int i = 1; i <= 32; ++i)
             length += "<item text=\"" + std::to_string(i) + "\"/>";

@@ -42,7 +42,7 @@ using K = RecordingComponentHandler::Kind;
 /// positions, and the stomps' loading switches.
 void DeclarePadChainParameters()
 {
-    static const bool declared = [] {
+    const bool declared = [] {
         const std::string flags = " transmittedtoprocessor=\"0\" savedinpreset=\"0\" ignoreonload=\"1\"";
         // The order is part of the sound, so presets (and with them the undo history) keep it.
         std::string block = "<param name=\"Fixture Slot Order\" datasize=\"3\" transmittedtoprocessor=\"0\"/>\n";

@@ -25,7 +25,7 @@ using namespace Corvane::WrapperLib::ControllerTesting;
 
 void DeclareParamBlockParameters()
 {
-    static const bool declared = [] {
+    const bool declared = [] {
         std::string host;
         for (int block = 1; block <= 3; ++block)
             for (const char* part : {"_Attack", "_Sustain"})

@@ -26,7 +26,7 @@ namespace UI = Corvane::JuceCorvaneLib::DeclarativeUI;
 
 void DeclarePatternWidgetParameters()
 {
-    static const bool declared = [] {
+    const bool declared = [] {
         std::string host;
         for (const char* name : {"Fixture Seq Length", "Fixture Seq Current", "Fixture Step 1", "Fixture Step 2",
                                  "Fixture Step 3", "Fixture Knob"})

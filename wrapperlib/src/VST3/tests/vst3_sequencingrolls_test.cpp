@@ -30,7 +30,7 @@ std::string ItemElements(int count)
 
 void DeclareRollParameters()
 {
-    static const bool declared = [] {
+    const bool declared = [] {
         std::string host;
         for (const char* name : {"Fixture Roll Running", "Fixture Roll Step", "Fixture Roll InStep", "Fixture Roll Velocity",
                                  "Fixture Roll StepState", "Fixture Roll OnOff"})

@@ -20,7 +20,7 @@ namespace UI = Corvane::JuceCorvaneLib::DeclarativeUI;
 
 void DeclareShapeScreenParameters()
 {
-    static const bool declared = [] {
+    const bool declared = [] {
         std::string host;
         for (const char* name : {"Fixture Lfo Shape", "Fixture Lfo Shape Edit", "Fixture Lfo Symmetry",
                                  "Fixture Lfo Symmetry Edit", "Fixture Grain Amount", "Fixture Grain Amount Cont"})

@@ -22,6 +22,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #if defined(HAMMERCORE_LIBRARY)
 namespace
@@ -68,6 +69,8 @@ public:
         }
     }
     void SetPresetManager(IPresetManager* manager) { mPresetManager = manager; }
+    void OnSlotSetsSwapped(uint32_t slot) override { mSlotHooks.push_back(slot); }
+    std::vector<uint32_t> mSlotHooks;
 };
 
 /// A preset manager whose asynchronous loader runs on one chosen thread.
@@ -353,17 +356,36 @@ TEST_F(SlotsTest, MainSlotExchangesItsHostParameters)
     EXPECT_NEAR(controller.getParamNormalized(static_cast<Steinberg::Vst::ParamID>(id)), 0.25, 1e-6);
 }
 
+TEST_F(SlotsTest, TheSlotHookFollowsEachProcessorSetUp)
+{
+    const platform::vst3::HostCallLock lock;
+    Controller().mSlotHooks.clear();
+    SlotContext whole = mController->GetSlotContext(0);
+    mController->SetUpSlotProcessors(whole, nullptr);
+    EXPECT_EQ(Controller().mSlotHooks, (std::vector<uint32_t>{0, 1, 2})) << "every slot, with or without an instrument";
+    Controller().mSlotHooks.clear();
+    SlotContext part = mController->GetSlotContext(2);
+    mController->SetUpSlotProcessors(part, nullptr);
+    EXPECT_EQ(Controller().mSlotHooks, (std::vector<uint32_t>{2}));
+}
+
 TEST_F(SlotsTest, FinishingNeedsTheBrowser)
 {
+    // The announcement that ends a load runs the end-of-load step, which needs the browser;
+    // the loading flag comes down all the same.
+    IPresetManager& manager = *mController->GetPresetManager();
+    Access::SetPresetLoading(*mController, true);
+    ASSERT_TRUE(manager.IsPresetLoading());
     try
     {
-        mController->FinishSlotLoad(0);
+        mController->NotifySlotParams(0, 4, {});
         FAIL() << "no exception";
     }
     catch (const std::runtime_error& error)
     {
         EXPECT_STREQ(error.what(), "The preset Browser Controller hasn't been created yet");
     }
+    EXPECT_FALSE(manager.IsPresetLoading());
 }
 } // namespace
 #endif

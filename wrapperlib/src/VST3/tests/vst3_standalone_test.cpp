@@ -29,48 +29,22 @@ namespace
 using namespace Corvane::WrapperLib::ControllerTesting;
 
 /// The product's files, with the standalone tempo parameters (which the product leaves out)
-/// added to the description; read once per process.
-class StandaloneTree
-{
-public:
-    static StandaloneTree& Get()
-    {
-        static StandaloneTree tree;
-        return tree;
-    }
-    std::string Folder() const { return mTree.Root() + "/"; }
-
-private:
-    StandaloneTree()
-    {
-        setenv(platform::kKnownFoldersRootVariable, mTree.MakeDir("known").c_str(), 1);
-        const std::string resources = std::string(TESSARO_RESOURCES_DIR) + "/";
-        std::filesystem::copy_file(resources + "strikefront_actions.xml", mTree.Path("strikefront_actions.xml"));
-        std::ifstream in(resources + "strikefront.xml");
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const size_t internal = text.find("<internal>");
-        EXPECT_NE(internal, std::string::npos);
-        text.insert(internal + std::strlen("<internal>"),
-                    "\n    <param name=\"StandaloneTempo\" mapping-min=\"20\" mapping-max=\"300\"/>"
-                    "\n    <param name=\"StandaloneTempoExternalSync\"/>");
-        std::ofstream(mTree.Path("strikefront.xml")) << text;
-        // Two controllers: their names become the items of "MIDI Controller".
-        mTree.MakeDir("controllers");
-        mTree.Touch("controllers/controllers.prefmidi.xml",
-                    R"(<?xml version="1.0"?><rootnode><defaultcontroller name="Pad"/>)"
-                    R"(<controller name="Pad" midiname="Pad Port"/><controller name="Keys" midiname="Keys Port"/></rootnode>)");
-        Corvane::WrapperLib::MixerTesting::AddLibraryFolder(HAMMERCORE_LIBRARY);
-        Resources::GetInstance().AddNewResourcesPath(Folder());
-    }
-    TempTree mTree;
-};
-
+/// added to the description and two controller definitions; the product's tree is restored
+/// after each case.
 ControllerPtr MakeStandaloneController()
 {
-    StandaloneTree& tree = StandaloneTree::Get();
+    static const char* const kTempo = "\n    <param name=\"StandaloneTempo\" mapping-min=\"20\" mapping-max=\"300\"/>"
+                                      "\n    <param name=\"StandaloneTempoExternalSync\"/>";
+    const TempTree& tree = ProductTree::Get().Tree();
+    if (FileText(tree.Path("strikefront.xml")).find("StandaloneTempo") == std::string::npos)
+        EXPECT_TRUE(InsertIntoProductDescription("<internal>", kTempo));
+    // Two controllers: their names become the items of "MIDI Controller".
+    tree.Touch("controllers/controllers.prefmidi.xml",
+               R"(<?xml version="1.0"?><rootnode><defaultcontroller name="Pad"/>)"
+               R"(<controller name="Pad" midiname="Pad Port"/><controller name="Keys" midiname="Keys Port"/></rootnode>)");
     ControllerPtr controller(new BaseController());
     controller->FindDescriptionFiles("strikefront.so");
-    EXPECT_EQ(controller->GetDescriptionPath(), tree.Folder() + "strikefront.xml");
+    EXPECT_EQ(controller->GetDescriptionPath(), ProductTree::Get().Folder() + "strikefront.xml");
     return controller;
 }
 

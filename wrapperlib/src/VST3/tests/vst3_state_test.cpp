@@ -2,6 +2,7 @@
 // the parameters saved in state; hostile streams change nothing; the stream operations on
 // their own.
 
+#include "helpers/controller/BaseControllerTestAccess.h"
 #include "helpers/controller/ControllerTestSupport.h"
 
 #include "basictools/resources/Resources.h"
@@ -409,6 +410,16 @@ TEST_F(StateTest, ComponentStateReadsOnlyInItsConfiguration)
     Steinberg::int64 position = -1;
     stream.tell(&position);
     EXPECT_EQ(position, 0);
+    // Only the host of code 15 in the AU wrapper hands its component state over.
+    Corvane::WrapperLib::BaseControllerTestAccess::SetHostName(*mSecond, "VST3-AU Wrapper");
+    for (const int32_t code : {3, 16, 15})
+    {
+        Corvane::WrapperLib::BaseControllerTestAccess::SetHostType(*mSecond, code);
+        stream.seek(0, Steinberg::IBStream::kIBSeekSet, nullptr);
+        EXPECT_EQ(mSecond->setComponentState(&stream), Steinberg::kResultOk);
+        stream.tell(&position);
+        EXPECT_EQ(position > 0, code == 15) << code;
+    }
 }
 #endif
 

@@ -209,7 +209,7 @@ TEST_F(StateBrowserTest, FinishedLoadShowsThePartThatHoldsAnInstrument)
         edited.parts[0].instrumentId = entry.part1;
         edited.parts[1].instrumentId = entry.part2;
         mFirstManager.SetCurrentSlot(entry.current);
-        EXPECT_NO_THROW(mFirst->FinishSlotLoad(static_cast<uint32_t>(entry.current)));
+        EXPECT_NO_THROW(mFirst->NotifySlotParams(entry.current, 4, {}));
         EXPECT_EQ(mFirstManager.GetCurrentSlot(), entry.shown) << entry.part1 << " " << entry.part2;
     }
 }

@@ -10,12 +10,16 @@
 
 #include "basictools/common/CException.h"
 #include "platform/vst3/MessageThread.h"
+#include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
+#include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 #if defined(HAMMERCORE_LIBRARY)
 namespace
@@ -40,6 +44,52 @@ ParamId AddStreamParameter(const std::string& name, int32_t stream)
     return id;
 }
 
+/// The product's stream parameter of that name.
+std::optional<ParamId> StreamParam(const char* name)
+{
+    return Corvane::ParameterDescriptors::GetSlotParamIdFromName(BaseController::kProductInstrumentId, 0, name);
+}
+
+TEST(StreamParametersTest, AnEngineSwappedInByALoadHasItsStreamsBound)
+{
+    ProductTree::Get();
+    Steinberg::Vst::HostApplication host;
+    ControllerPtr controller = MakeController();
+    ASSERT_EQ(controller->initialize(&host), Steinberg::kResultOk);
+    const auto scopeId = StreamParam("Spectrum Stream 1");
+    ASSERT_TRUE(scopeId);
+    const platform::vst3::HostCallLock lock;
+    PlugInsManager& manager = *controller->GetPlugInsManager();
+    const PlugInHandler* before = manager.GetActiveHandler(0);
+    ASSERT_NE(before, nullptr);
+    ASSERT_GT(before->GetFeedbackCount(), 0u);
+    ASSERT_TRUE(manager.PutProcessorInstanceInSlot(manager.GetPreparedSlot(0), manager.GetActiveSlot(0).mProcessorId,
+                                                   static_cast<int32_t>(BaseController::kProductInstrumentId)));
+    controller->ClearStreamParameters(BaseController::kProductInstrumentId, 0);
+    ASSERT_EQ(controller->GetBoundStream(*scopeId), nullptr);
+
+    // The load's exchange moves the prepared engine in and binds its streams at once.
+    controller->GetSlotInfo(0).mEngineSwap = true;
+    controller->SwapParameterSets(0, false);
+    ASSERT_NE(manager.GetActiveHandler(0), before);
+    EXPECT_EQ(controller->GetBoundStream(*scopeId), &controller->GetProcessDataManager()->GetFeedbackStreams(0)[0]);
+
+    // Terminating drops the rings and tells the stream's readers that it names none.
+    struct Reader final : Corvane::IParamListener
+    {
+        void ParamChangedNotification(ParamId, const Corvane::ParamValue& value, int32_t) override
+        {
+            const auto* bytes = static_cast<const uint8_t*>(value.GetData());
+            cleared = value.GetSize() == sizeof(void*) &&
+                      std::all_of(bytes, bytes + value.GetSize(), [](uint8_t b) { return b == 0; });
+        }
+        bool cleared = false;
+    } reader;
+    controller->AttachParamAction(*scopeId, &reader);
+    controller->terminate();
+    EXPECT_TRUE(reader.cleared);
+}
+
 TEST(StreamParametersTest, OnlyTheManagersOwnStreamsAreBoundAndRead)
 {
     ProductTree::Get();
@@ -47,10 +97,8 @@ TEST(StreamParametersTest, OnlyTheManagersOwnStreamsAreBoundAndRead)
     // The description's own stream parameters: the EQ display's streams 0 and 1.
     ControllerPtr controller = MakeController();
     ASSERT_EQ(controller->initialize(&host), Steinberg::kResultOk);
-    const auto scopeId = Corvane::ParameterDescriptors::GetSlotParamIdFromName(BaseController::kProductInstrumentId, 0,
-                                                                               "Spectrum Stream 1");
-    const auto meterId = Corvane::ParameterDescriptors::GetSlotParamIdFromName(BaseController::kProductInstrumentId, 0,
-                                                                               "Spectrum Stream 2");
+    const auto scopeId = StreamParam("Spectrum Stream 1");
+    const auto meterId = StreamParam("Spectrum Stream 2");
     ASSERT_TRUE(scopeId && meterId);
     const ParamId scope = *scopeId;
     const ParamId meter = *meterId;

@@ -30,7 +30,7 @@ namespace UI = Corvane::JuceCorvaneLib::DeclarativeUI;
 
 void DeclareFrequencies()
 {
-    static const bool declared = AddToProductKeyboardBlock(
+    const bool declared = AddToProductKeyboardBlock(
         "<param name=\"Fixture Scope Frequencies\" datasize=\"8\" transmittedtoprocessor=\"0\"/>\n");
     ASSERT_TRUE(declared);
 }

@@ -29,7 +29,7 @@ class SynthActionsOnTheController : public StandardWidgetsGuiTest
 protected:
     void SetUp() override
     {
-        static const bool declared = AddToProductHostSection(
+        const bool declared = AddToProductHostSection(
             "<param name=\"Fixture Gen\" defaultvalnorm=\"0\"/>\n"
             "<param name=\"Fixture Mod Cutoff\" defaultvalnorm=\"0.5\"/>\n"
             "<param name=\"Fixture Mod Amount\" defaultvalnorm=\"0.5\"/>\n"

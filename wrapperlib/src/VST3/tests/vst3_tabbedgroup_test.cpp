@@ -26,7 +26,7 @@ namespace UI = Corvane::JuceCorvaneLib::DeclarativeUI;
 
 void DeclarePageParameter()
 {
-    static const bool declared = AddToProductHostSection(
+    const bool declared = AddToProductHostSection(
         "<param name=\"Fixture Page\"><item text=\"A\"/><item text=\"B\"/><item text=\"C\"/><item text=\"D\"/></param>\n");
     ASSERT_TRUE(declared);
 }

@@ -102,10 +102,10 @@ TEST_F(DataLoaderTest, BadFilesLeaveTheMatrixAlone)
         std::string logged; // empty: nothing is logged
     };
     const Case cases[] = {
-        {0.3f, "XMLDataLoader.cpp:"}, // the located prefix...
-        {0.3f, "[ParamChangedNotification] [XML] Error on parse XML data file " + folder + "routing_bad_number.xml : stoi"},
+        {0.3f, "XMLDataLoader:94 [ParamChangedNotification] [XML] Error on parse XML data file " + folder +
+                   "routing_bad_number.xml : stoi"},
         {0.6f, ""},
-        {0.9f, "[XML] Error on parse algorithm file " + vanishing},
+        {0.9f, "XMLDataLoader:50 [ParamChangedNotification] [XML] Error on parse algorithm file " + vanishing},
     };
     float last = -1.0f;
     for (const Case& c : cases)
@@ -159,8 +159,14 @@ TEST(XMLDataLoaderMatrix, FilesOutsideTheSixBytesAreRefused)
         EXPECT_TRUE(controller.Data(kMatrix).empty()) << file;
         EXPECT_TRUE(log.Contains(file)) << file;
     }
-    EXPECT_TRUE(log.Contains(" Error on opening XML file : algorithm = "));
+    EXPECT_TRUE(log.Contains("XMLDataLoader:60 [ParamChangedNotification]  Error on opening XML file : algorithm = "));
     Resources::GetInstance().SetResourcesFolder("");
+
+    // A value past the file list (the source gained items after creation) is a checked access.
+    const ParamId kWide = controller.AddFloat("Wide", false, 0.0f, {"A", "B"});
+    XMLDataLoader shortList(kWide, kMatrix, {TESSARO_TEST_DATA_DIR "/algorithms/routing_a.xml"}, &controller);
+    EXPECT_THROW(shortList.ParamChangedNotification(kWide, ParamValue(0.9f), 0), std::out_of_range);
+    EXPECT_TRUE(controller.Data(kMatrix).empty());
 }
 
 TEST_F(DataLoaderTest, CreationErrors)
@@ -171,16 +177,18 @@ TEST_F(DataLoaderTest, CreationErrors)
         std::string error;
     };
     const Case cases[] = {
-        {R"(<x src="Continuous" dest="Matrix"/>)", "[XMLDataLoader] SrcParam must be discrete: Continuous"},
-        {R"(<x src="Algorithm" dest="Matrix"><file path="routing_a.xml"/></x>)", "[XMLDataLoader] Unknown node file"},
-        {R"(<x src="Algorithm" dest="Matrix"><child/></x>)", "Attribute (path) required not defined"},
+        {R"(<x src="Continuous" dest="Matrix"/>)", "[XMLDataLoader] SrcParam must be discrete: Continuous"
+                                                 "(Corvane::WrapperLib::XMLDataLoader::Create:132)"},
+        {R"(<x src="Algorithm" dest="Matrix"><file path="routing_a.xml"/></x>)", "[XMLDataLoader] Unknown node file"
+                                                 "(Corvane::WrapperLib::XMLDataLoader::Create:147)"},
+        {R"(<x src="Algorithm" dest="Matrix"><child/></x>)", "Attribute (path) required not defined(wrapperlib/src/actions/XMLDataLoader:141)"},
         {R"(<x src="Algorithm" dest="Matrix"><child path="routing_a.xml"/><child path="routing_a.xml"/>
             <child path="routing_a.xml"/></x>)",
-         "[XMLDataLoader] Number of child:  3 != Numbers of param values: 4"},
+         "[XMLDataLoader] Number of child:  3 != Numbers of param values: 4(Corvane::WrapperLib::XMLDataLoader::Create:152)"},
         // A file that is not found is no error by itself, but leaves the count short.
         {R"(<x src="Algorithm" dest="Matrix"><child path="routing_a.xml"/><child path="routing_a.xml"/>
             <child path="routing_a.xml"/><child path="nowhere.xml"/></x>)",
-         "[XMLDataLoader] Number of child:  3 != Numbers of param values: 4"},
+         "[XMLDataLoader] Number of child:  3 != Numbers of param values: 4(Corvane::WrapperLib::XMLDataLoader::Create:152)"},
         {R"(<x dest="Matrix"/>)", "Attribute (src) required not defined"},
         {R"(<x src="Algorithm"/>)", "Attribute (dest) required not defined"},
     };

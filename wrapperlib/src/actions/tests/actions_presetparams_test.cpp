@@ -159,13 +159,14 @@ TEST_F(CustomablePresetTest, CreationErrors)
         const char* error;
     };
     const Case cases[] = {
-        {R"(<c><param name="A"/></c>)", "[CustomablePresetParam] should declare one preset_param node"},
-        {R"(<c><preset_param name="Nope"/></c>)", "[CustomablePresetParam] should declare one preset_param node"},
+        {R"(<c><param name="A"/></c>)", "[CustomablePresetParam] should declare one preset_param node" "(wrapperlib/src/actions/CustomablePresetParam:128)"},
+        {R"(<c><preset_param name="Nope"/></c>)", "[CustomablePresetParam] should declare one preset_param node" "(wrapperlib/src/actions/CustomablePresetParam:128)"},
         {R"(<c><preset_param name="Preset"/><param name="A"/><param name="B"/><preset values="1,2,3"/></c>)",
-         "[CustomablePresetParam] not enough or too many values given in preset node"},
+         "[CustomablePresetParam] not enough or too many values given in preset node according to the number of "
+         "affected parameter given" "(wrapperlib/src/actions/CustomablePresetParam:155)"},
         {R"(<c><preset_param name="Preset"/><param name="A"/><preset values="1"/><preset values="1"/></c>)",
-         "[CustomablePresetParam] not enough preset nodes were given"},
-        {R"(<c><preset_param name="A"/><param name="B"/></c>)", "[CustomablePresetParam] preset param must be discrete"},
+         "[CustomablePresetParam] not enough preset nodes were given" "(wrapperlib/src/actions/CustomablePresetParam:38)"},
+        {R"(<c><preset_param name="A"/><param name="B"/></c>)", "[CustomablePresetParam] preset param must be discrete" "(wrapperlib/src/actions/CustomablePresetParam:34)"},
         {R"(<c no-recall="maybe"><preset_param name="Preset"/></c>)", "Invalid argument for attribute no-recall"},
     };
     for (const Case& c : cases)
@@ -263,14 +264,19 @@ TEST_F(SwapperTest, CreationErrors)
     const Case cases[] = {
         {R"(<d selector_param="Selector" target_param="Target"><proxy_param title="Proxy0"/>
             <proxy_param title="Proxy1"/></d>)",
-         "[DISCRETE PARAM SWAPPER] You should specify as much proxy_param (2) as items number in selector_param (3)"},
-        {R"(<d selector_param="Selector" target_param="Nope"/>)", "[DISCRETE PARAM SWAPPER] Target: Unknown Param ID: Nope"},
-        {R"(<d selector_param="Nope" target_param="Target"/>)", "[DISCRETE PARAM SWAPPER] Selector: Unknown Param ID: Nope"},
+         "[DISCRETE PARAM SWAPPER] You should specify as much proxy_param (2) as items number in selector_param (3)"
+         "(Corvane::WrapperLib::DiscreteParamSwapper::Create:90)"},
+        {R"(<d selector_param="Selector" target_param="Nope"/>)", "[DISCRETE PARAM SWAPPER] Target: Unknown Param ID: Nope"
+                                                                  "(Corvane::WrapperLib::DiscreteParamSwapper::Create:70)"},
+        {R"(<d selector_param="Nope" target_param="Target"/>)", "[DISCRETE PARAM SWAPPER] Selector: Unknown Param ID: Nope"
+                                                                  "(Corvane::WrapperLib::DiscreteParamSwapper::Create:64)"},
         {R"(<d selector_param="Selector" target_param="Target"><proxy_param title="Gone"/></d>)",
-         "[DISCRETE PARAM SWAPPER]  One of the Proxy Params ID undefined"},
+         "[DISCRETE PARAM SWAPPER]  One of the Proxy Params ID undefined"
+         "(Corvane::WrapperLib::DiscreteParamSwapper::Create:79)"},
         {R"(<d selector_param="Selector" target_param="Target"><proxy_param title="Proxy0"/>
             <proxy_param title="HostProxy"/><proxy_param title="Proxy2"/></d>)",
-         "ParamForcer (swapper) : Only one param should be vst"},
+         "ParamForcer (swapper) : Only one param should be vst (usualy the param used by engine), others should be "
+         "internal(wrapperlib/src/actions/DiscreteParamSwapper:31)"},
         {R"(<d target_param="Target"/>)", "Attribute (selector_param) required not defined"},
     };
     for (const Case& c : cases)

@@ -103,9 +103,9 @@ TEST(SampleExportReader, TheLastDeclarationWinsAndIncludesAreReadOnlyBeforeOne)
                            "Attribute (filename) required not defined"));
     // Both name the helper's own source, whatever the build.
     EXPECT_EQ(ErrorOf([&] { third.ReadActionsChildren(broken.Node()); }),
-              "Node (rootnode) required not defined (SampleExportHelper:101)");
+              "Node (rootnode) required not defined (wrapperlib/src/actions/SampleExportHelper:101)");
     EXPECT_EQ(ErrorOf([&] { third.ReadActionsChildren(noName.Node()); }),
-              "Attribute (filename) required not defined(SampleExportHelper:94)");
+              "Attribute (filename) required not defined(wrapperlib/src/actions/SampleExportHelper:94)");
     Resources::GetInstance().SetResourcesFolder("");
 }
 

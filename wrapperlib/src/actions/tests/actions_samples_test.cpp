@@ -224,6 +224,25 @@ TEST(FilePathIndexer, EntriesAreStableAndBounded)
     EXPECT_EQ(index, -1);
 }
 
+TEST(FilePathIndexer, AFolderClearedBelowTheCountIsReportedAndTheLaterOnesStillFound)
+{
+    TempTree tree;
+    LogCapture log(tree.Path("log.conf"), {"internal"});
+    FilePathIndexer indexer;
+    int32_t index = -1;
+    for (const char* folder : {"/data/a", "/data/b", "/data/c"})
+        ASSERT_TRUE(indexer.AddFolder(folder, index));
+    ASSERT_TRUE(indexer.SetFolder(1, ""));
+    std::string folder, relative;
+    EXPECT_TRUE(indexer.FindFolderContaining("/data/c/x.wav", folder, relative, index));
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(relative, "x.wav");
+    EXPECT_TRUE(log.Contains("Unable to reconstruct path 1wrapperlib/src/actions/SamplesManager246"));
+    log.Clear();
+    EXPECT_TRUE(indexer.FindFolderContaining("/data/a/x.wav", folder, relative, index));
+    EXPECT_FALSE(log.Contains("Unable to reconstruct path")) << "the scan stops at the first match";
+}
+
 // ---- The manager ---------------------------------------------------------------------------------
 
 namespace
@@ -354,24 +373,28 @@ TEST_F(SamplesManagerTest, CreationErrors)
     };
     const Case cases[] = {
         {[this] { SamplesManager::Create(nullptr, mController.Resolver(), &mController, mShared, 0); },
-         "No samplesmanager node."},
+         "No samplesmanager node.(wrapperlib/src/actions/SamplesManager:806)"},
         {withXml(R"(<samplesmanager><sample param="Nope" processor_param="Proc1"/></samplesmanager>)"),
-         "[SAMPLES MANAGER] unknown parameter Nope"},
+         "[SAMPLES MANAGER] unknown parameter Nope(Corvane::WrapperLib::SamplesManager::Create:813)"},
         {withXml(R"(<samplesmanager><sound param="Sample1" processor_param="Proc1"/></samplesmanager>)"),
-         "[SAMPLES MANAGER] unknown tag name sound"},
+         "[SAMPLES MANAGER] unknown tag name sound"
+         "(Corvane::WrapperLib::SampleExportHelper::GetAllParametersAndExtensions:74)"},
         {withXml(R"(<samplesmanager><sample param="Sample1"/></samplesmanager>)"),
-         "[SAMPLES MANAGER] missing param id for sample and/or processor path sample"},
-        {[this] { Create("", 73); }, "[SamplesManager] You need to add the current instrumentId"},
+         "[SAMPLES MANAGER] missing param id for sample and/or processor path sample"
+         "(Corvane::WrapperLib::SampleExportHelper::GetAllParametersAndExtensions:69)"},
+        {[this] { Create("", 73); },
+         "[SamplesManager] You need to add the current instrumentId to `JuceCorvaneLib::UsesSamples`"
+         "(Corvane::WrapperLib::SamplesManager::SamplesManager:38)"},
         {[this] {
              XmlElement element(R"(<samplesmanager/>)");
              SamplesManager::Create(element.Node(), mController.Resolver(), nullptr, mShared, 0);
          },
-         "[SamplesManager] Controller not initialized"},
+         "[SamplesManager] Controller not initialized(Corvane::WrapperLib::SamplesManager::SamplesManager:41)"},
         {[this] {
              mController.mPresetManager = nullptr;
              Create();
          },
-         "[SamplesManager] Preset Manager not initialized"},
+         "[SamplesManager] Preset Manager not initialized(Corvane::WrapperLib::SamplesManager::SamplesManager:44)"},
         {[this] {
              mController.mPresetManager = &mController.mPresets;
              mController.mPresets.mHasBrowser = false;

@@ -155,6 +155,7 @@ public:
     }
 
     std::int32_t GetParamId() const override { return mId; }
+    bool IsValid() const override { return Row() != nullptr; }
     float GetNormalizedValue() const override { return Row() ? Row()->mValue : 0.0f; }
     float GetDefaultValue() const override { return Row() ? Row()->mDefault : 0.0f; }
     void SetValue(float value, bool) override { mTable.SetValue(mId, value); }

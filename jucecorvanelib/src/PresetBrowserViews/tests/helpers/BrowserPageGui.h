@@ -79,6 +79,23 @@ inline std::string SavePopupXml(const std::string& skip = "")
     return xml + "</preset-save-popup>";
 }
 
+/// The library, recording the calls of the controller's hooks.
+class HookRecordingLibrary : public PresetLibraryController
+{
+public:
+    using PresetLibraryController::PresetLibraryController;
+    void NotifyFavoriteChange(bool flag) override { hooks.push_back(flag ? "favourite true" : "favourite false"); }
+    void OnPresetPathShown(const std::string& path) override { hooks.push_back("shown " + path); }
+    ControllerMenu BuildRowMenu(std::optional<std::int32_t> row) override
+    {
+        hooks.push_back("row menu " + (row ? std::to_string(*row) : std::string("none")));
+        return rowMenu;
+    }
+    std::vector<std::string> hooks;
+    /// What BuildRowMenu answers.
+    ControllerMenu rowMenu;
+};
+
 class BrowserPageGui : public ViewsGui
 {
 protected:
@@ -89,7 +106,7 @@ protected:
             paths.push_back(Testing::WritePresetFile(root, "Bank A", name).string());
         for (const char* name : {"Delta", "Epsilon"})
             paths.push_back(Testing::WritePresetFile(root, "Bank B", name).string());
-        auto owned = std::make_unique<PresetLibraryController>((root / "db.db3").string(), &manager,
+        auto owned = std::make_unique<HookRecordingLibrary>((root / "db.db3").string(), &manager,
                                                                std::vector<std::string>{GetProductInstrumentName()},
                                                                std::move(makePlaylists));
         library = owned.get();
@@ -111,10 +128,10 @@ protected:
     }
 
     /// The browser page; `header` and `extra` go inside the panel, `list` onto the result list;
-    /// the banks list has the tag `banksTag`.
+    /// the banks list has the tag `banksTag`; `styles` go to the document's predefined styles.
     std::string BuildPage(const std::string& list = "", const std::string& extra = "",
                           const std::string& header = DefaultHeader(),
-                          const std::string& banksTag = "smartfilledcomponent")
+                          const std::string& banksTag = "smartfilledcomponent", const std::string& styles = "")
     {
         return Build(SharedPopupsXml() +
                      "<presetbrowser title=\"Browser\" x=\"0\" y=\"0\" w=\"400\" h=\"300\">"
@@ -123,7 +140,8 @@ protected:
                      header +
                      "<zoomablecomponent title=\"PRL Zoom\" x=\"0\" y=\"60\" w=\"400\" h=\"240\" attached_comp=\"PRL Body\" "
                      "zooming=\"0\"><presetbrowserresultlist title=\"PRL Body\" x=\"0\" y=\"0\" w=\"400\" h=\"240\"" +
-                     kResultStyle + " " + list + "/></zoomablecomponent>" + extra + "</presetbrowser>");
+                     kResultStyle + " " + list + "/></zoomablecomponent>" + extra + "</presetbrowser>",
+                     styles);
     }
 
     /// The result list's header with its two toggles.
@@ -199,7 +217,7 @@ protected:
     std::filesystem::path root = mTree.MakeDir("lib");
     std::vector<std::string> paths;
     Testing::RecordingPresetManager manager;
-    PresetLibraryController* library = nullptr;
+    HookRecordingLibrary* library = nullptr;
     std::vector<juce::PopupMenu> menus;
     int menuChoice = 0;
 

@@ -37,6 +37,7 @@ public:
         calls.push_back("Preview " + name + " " + std::to_string(width) + (first ? " first" : "") + (last ? " last" : ""));
     }
     void FocusResultList() override { calls.push_back("FocusResultList"); }
+    void FocusResultListFirstRow() override { calls.push_back("FocusResultListFirstRow"); }
     void FocusSearchBar(bool selectAll) override { calls.push_back(selectAll ? "FocusSearchBar all" : "FocusSearchBar"); }
     bool IsHomePageShown() const override { return false; }
     bool IsAllSoundsSelected() const override { return true; }

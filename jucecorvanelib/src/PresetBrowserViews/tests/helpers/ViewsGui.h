@@ -53,7 +53,7 @@ protected:
     {
         mConnections.clear();
         mRoot.DeleteAllChildren();
-        mBuilder = std::make_unique<WidgetTestBuilder>(mPresetManager, nullptr, &mRoot, 0);
+        mBuilder = std::make_unique<WidgetTestBuilder>(mPresetManager, nullptr, &mRoot, mGuiSlot);
         AddPresetBrowserViewCreators(*mBuilder);
         const bool built = mBuilder->BuildText(
             "<?xml version=\"1.0\"?><rootnode syntax_version=\"2\"><predefined-styles>" + styles +
@@ -128,6 +128,8 @@ protected:
     TempTree mTree;
     /// The preset manager the builder hands the views (none unless a test sets one).
     IPresetManager* mPresetManager = nullptr;
+    /// The GUI slot built: 0 the main GUI, n the GUI of part n.
+    std::uint32_t mGuiSlot = 0;
     DeclarativeUI::SmartComponent mRoot{"root"};
     std::unique_ptr<WidgetTestBuilder> mBuilder;
     std::vector<std::string> mEmitted;

@@ -10,12 +10,15 @@
 #include "jucecorvanelib/src/SoundStore/views/SoundStore.h"
 #include "jucecorvanelib/src/SoundStore/views/StoreResultList.h"
 #include "jucecorvanelib/src/SoundStore/views/tests/helpers/AuthoredStoreGui.h"
+#include "jucecorvanelib/src/SoundStore/feed/LocalFolderCatalogueFeed.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -63,6 +66,117 @@ TEST_F(StoreGuiTest, TheAuthoredStoreBindsItsPartsAndShowsTheCatalogue)
     EXPECT_NE(Part("Pack Info Icon").GetImagePath("bg-image").find("store_icons/1.png"), std::string::npos);
     Keep(Part("Store Pack Page"), "store_pack_page");
     Keep(Part("Store Cart Popup"), "store_cart");
+}
+
+/// The authored store GUI over the catalogue of a local feed folder.
+class FedStoreGuiTest : public test::AuthoredStoreGui
+{
+protected:
+    void SetUp() override
+    {
+        AuthoredStoreGui::SetUp();
+        const std::filesystem::path folder = tree.MakeDir("feed");
+        nlohmann::json packs = nlohmann::json::array();
+        const auto pack = [&](int id, const std::string& name, const std::string& key, const std::string& price,
+                              const std::string& base) {
+            packs.push_back({{"product_id", id},
+                             {"name", name},
+                             {"product_key", key},
+                             {"price", price},
+                             {"base_price", base},
+                             {"description", name + " description"},
+                             {"baseline", name + " line"},
+                             {"issued_on", "2021-03-0" + std::to_string(id % 9 + 1)},
+                             {"genres", {{{"name", "Keys"}, {"subgenres", {"Piano"}}}}},
+                             {"metadata", {{"preset_count", 2}}}});
+        };
+        pack(11, "Fed Keys", kStoreKey, "US$ 9.99", "US$ 19.99");
+        pack(12, "Fed Pads", kStoreKey, "US$ 4.99", "US$ 4.99");
+        pack(13, "Elsewhere", "OtherProduct", "US$ 1.99", "US$ 1.99");
+        std::ofstream(folder / "catalogue.json") << nlohmann::json({{"packs", packs}}).dump();
+        mStore->SetCatalogueFeed(std::make_unique<LocalFolderCatalogueFeed>(folder));
+        ASSERT_TRUE(mStore->RequestCatalogue());
+        mStore->UpdatePurchasablePacks(BuildPurchasablePacks(
+            mStore->CopyCatalogue(), kStoreKey, [](std::int32_t id) { return "Parent " + std::to_string(id); },
+            [this](std::int32_t id) { return mStore->GetPackPresetNames(id); }));
+    }
+    static const ADrawable* Drawable(const DeclarativeUI::SmartComponent& item, const std::string& name)
+    {
+        for (int i = 0; i < item.GetNumExtraDrawables(); ++i)
+            if (const auto* d = dynamic_cast<const ADrawable*>(item.GetExtraDrawable(i)); d != nullptr && d->GetName() == name)
+                return d;
+        return nullptr;
+    }
+};
+
+TEST_F(FedStoreGuiTest, TheFeedsPacksFillTheAuthoredTiles)
+{
+    BuildStore(test::ReadStoreGui());
+    mStore->SetStoreOpened(true);
+    mStore->RefreshStoreLists(true);
+    PurchasablePacksFilter& tiles = Tiles("Sound Banks List");
+    Names names = TileNames(tiles);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (Names{"Fed Keys", "Fed Pads"})) << "the feed's packs of this product, nothing else";
+    EXPECT_TRUE(TileNames(Tiles("Store Cart List")).empty());
+
+    for (std::size_t i = 0; i < tiles.GetItemCount(); ++i)
+    {
+        EditableButton& tile = *tiles.GetItem(i);
+        const std::string name = tile.GetText();
+        SCOPED_TRACE(name);
+        if (const ADrawable* baseline = Drawable(tile, "Sound Bank Baseline"))
+        {
+            EXPECT_EQ(baseline->GetText(), name + " line");
+        }
+        if (const ADrawable* count = Drawable(tile, "Sound Bank Count"))
+        {
+            EXPECT_EQ(count->GetText(), "2 presets");
+        }
+        // Not installed: the download button, no downloaded mark, no price while unavailable.
+        auto* download = tile.GetChild(name + " download", false);
+        ASSERT_NE(download, nullptr);
+        EXPECT_TRUE(download->isVisible());
+        if (auto* downloaded = tile.GetChild(name + " downloaded", false))
+        {
+            EXPECT_FALSE(downloaded->isVisible());
+        }
+        EXPECT_EQ(mStore->GetPresetPackShortInfo(name).mActionState, 2);
+        if (const ADrawable* p1 = Drawable(tile, "Sound Bank Price 1"))
+        {
+            EXPECT_EQ(p1->GetText(), "");
+        }
+
+        // The tile paints something over its background.
+        juce::Image image(juce::Image::ARGB, std::max(tile.getWidth(), 1), std::max(tile.getHeight(), 1), true,
+                          juce::SoftwareImageType());
+        {
+            juce::Graphics g(image);
+            tile.paintEntireComponent(g, true);
+        }
+        int painted = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                painted += image.getPixelAt(x, y).getAlpha() != 0 ? 1 : 0;
+        EXPECT_GT(painted, 0) << "a tile that paints nothing";
+    }
+
+    // Offered for sale, the reduced pack shows the feed's struck regular price and its price.
+    PresetPackShortInfo record = mStore->GetPresetPackShortInfo("Fed Keys");
+    record.mActionState = 0;
+    for (std::size_t i = 0; i < tiles.GetItemCount(); ++i)
+        if (tiles.GetItem(i)->GetText() == "Fed Keys")
+        {
+            tiles.ShowPackTilePrices(*tiles.GetItem(i), record);
+            const ADrawable* p1 = Drawable(*tiles.GetItem(i), "Sound Bank Price 1");
+            const ADrawable* p2 = Drawable(*tiles.GetItem(i), "Sound Bank Price 2");
+            ASSERT_NE(p1, nullptr);
+            ASSERT_NE(p2, nullptr);
+            EXPECT_EQ(p2->GetText(), "$ 19.99");
+            const std::string shown = p1->GetText();
+            EXPECT_EQ(shown.substr(std::min(shown.find_first_not_of(' '), shown.size())), "$ 9.99");
+            EXPECT_GT(shown.size(), std::string("$ 9.99").size()) << "padded right of the struck price";
+        }
 }
 
 TEST_F(StoreGuiTest, AfterARebuildTheNewPageBindsAndListsItsPacks)

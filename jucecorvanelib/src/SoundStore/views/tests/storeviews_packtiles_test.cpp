@@ -6,6 +6,8 @@
 #include "jucecorvanelib/src/SoundStore/views/PurchasablePacksFilter.h"
 
 #include "jucecorvanelib/src/PresetBrowserViews/EditableButton.h"
+#include "jucecorvanelib/src/PresetBrowser/tests/helpers/FakeBrowserPanel.h"
+#include "jucecorvanelib/src/SoundStore/PackInfoFile.h"
 #include "jucecorvanelib/src/SoundStore/views/tests/helpers/StoreViewsGui.h"
 #include "jucecorvanelib/src/graphics/FilledDrawable.h"
 #include "jucecorvanelib/src/widgets/panels/StatusBar.h"
@@ -18,6 +20,7 @@ namespace Corvane::JuceCorvaneLib
 {
 namespace
 {
+namespace fs = std::filesystem;
 
 const std::string kDrawables =
     "<graphics>"
@@ -34,7 +37,8 @@ const std::string kDrawables =
 const std::string kTemplates =
     "<button title=\"Sound Banks List Action Template\" x=\"0\" y=\"40\" w=\"40\" h=\"10\" text=\"A\"/>"
     "<button title=\"Sound Banks List Delete Template\" x=\"50\" y=\"40\" w=\"10\" h=\"10\" text=\"x\"/>"
-    "<button title=\"Sound Banks List Download Template\" x=\"60\" y=\"40\" w=\"10\" h=\"10\" text=\"d\"/>"
+    "<button title=\"Sound Banks List Download Template\" x=\"60\" y=\"40\" w=\"10\" h=\"10\" text=\"d\" "
+    "text-active=\"D\" text-color-active=\"#FF00FF00\" bg-active-color=\"#FF0000FF\"/>"
     "<component title=\"Sound Banks List Downloaded Template\" x=\"70\" y=\"40\" w=\"10\" h=\"10\"/>"
     "<circularstatusbar title=\"Sound Banks List Status Bar Template\" x=\"80\" y=\"40\" w=\"10\" h=\"10\" "
     "radius=\"4\" thickness=\"1\"/>";
@@ -186,6 +190,65 @@ TEST_F(PackTilesTest, PricesFollowTheirColumnsAndTheListsFreeFlag)
     }
 }
 
+TEST_F(PackTilesTest, TheStruckPriceIsPaddedWithSpacesOfThePriceFont)
+{
+    PurchasablePacksFilter& tiles = BuildTiles({Pack(1, "Reduced", "19.99", "29.99")});
+    EditableButton& tile = Tile(tiles, "Reduced");
+    ADrawable& p1 = Drawable(tile, "Sound Bank Price 1");
+    const ADrawable& p2 = Drawable(tile, "Sound Bank Price 2");
+    ShowPrices(tiles, "Reduced");
+    // Fewest spaces whose running width exceeds the struck price's width plus one space.
+    const float w = std::ceil(p2.Text().GetFont().getStringWidthFloat("29.99"));
+    const float s = std::ceil(p1.Text().GetFont().getStringWidthFloat(" "));
+    ASSERT_GT(s, 0.0f);
+    const std::string padded = p1.GetText();
+    const std::size_t spaces = padded.find_first_not_of(' ');
+    ASSERT_NE(spaces, std::string::npos);
+    EXPECT_EQ(padded.substr(spaces), "19.99");
+    EXPECT_GT(static_cast<float>(spaces) * s, w + s);
+    EXPECT_LE(static_cast<float>(spaces - 1) * s, w + s);
+    const auto& line = Drawable<DrawableLine>(tile, "Sound Bank Price Strikethrough");
+
+    // A price font whose space has no width cannot pad: the price is shown unpadded, still struck.
+    p1.Text().SetFont(p1.Text().GetFontObject().withHorizontalScale(0.0f));
+    ASSERT_EQ(p1.Text().GetFont().getStringWidthFloat(" "), 0.0f);
+    ShowPrices(tiles, "Reduced");
+    EXPECT_EQ(p1.GetText(), "19.99");
+    EXPECT_NE(line.GetColour().getAlpha(), 0);
+}
+
+TEST_F(PackTilesTest, TheRemoveButtonFollowsItsParentsWidthSinceTheGuiWasLoaded)
+{
+    struct Case
+    {
+        int loadedWidth;
+        int currentWidth;
+        juce::Rectangle<int> bounds;
+    };
+    // The template sits at (50, 40, 10, 10) in the list; a parent that had no width at load
+    // leaves the list's scale.
+    for (const Case& c : {Case{400, 400, {50, 40, 10, 10}}, Case{400, 800, {100, 80, 20, 20}},
+                          Case{400, 600, {75, 60, 15, 15}}, Case{0, 400, {50, 40, 10, 10}}})
+    {
+        PurchasablePacksFilter& tiles = BuildTiles({Pack(1, "One", "9.99", "9.99")});
+        ASSERT_NE(tiles.GetTemplate(PurchasablePacksFilter::kDelete), nullptr);
+        juce::Component* parent = tiles.GetTemplate(PurchasablePacksFilter::kDelete)->getParentComponent();
+        ASSERT_NE(parent, nullptr);
+        parent->setSize(c.loadedWidth, parent->getHeight());
+        tiles.InitAfterAllGUILoaded();
+        parent->setSize(c.currentWidth, parent->getHeight());
+        mStore->UpdatePurchasablePacks({Pack(1, "One", "9.99", "9.99"), Pack(2, "Two", "9.99", "9.99")});
+        mStore->RefreshStoreLists(true);
+        auto* remove = Tile(tiles, "Two").GetChild("Two delete", false);
+        ASSERT_NE(remove, nullptr) << c.loadedWidth << " " << c.currentWidth;
+        // The tile's layout keeps its controls' vertical place: the horizontal extent shows the factor.
+        EXPECT_EQ(remove->getX(), c.bounds.getX()) << c.loadedWidth << " " << c.currentWidth;
+        EXPECT_EQ(remove->getWidth(), c.bounds.getWidth()) << c.loadedWidth << " " << c.currentWidth;
+        mStore->ForgetStoreViews();
+        page.lists.erase("Sound Banks List");
+    }
+}
+
 TEST_F(PackTilesTest, TemplatesAreClonedOncePerTileAndShowTheActionState)
 {
     PurchasablePacksFilter& tiles = BuildTiles({Pack(1, "One", "9.99", "9.99"), Pack(2, "Two", "9.99", "9.99")});
@@ -247,6 +310,35 @@ TEST_F(PackTilesTest, TemplatesAreClonedOncePerTileAndShowTheActionState)
     auto* download = dynamic_cast<Button*>(one.GetChild("One download", false));
     EXPECT_TRUE(download->GetToggleState());
     EXPECT_FALSE(download->isEnabled());
+    // The template's toggle-state look came with the clone.
+    EXPECT_EQ(download->GetText(), "D");
+    EXPECT_EQ(download->Text().GetTextColour().getARGB(), 0xFF00FF00u);
+    EXPECT_EQ(download->Background().GetColour().getARGB(), 0xFF0000FFu);
+}
+
+/// The library holds the factory preset "Lead" of the pack "Owned".
+class InstalledTilesTest : public PackTilesTest
+{
+protected:
+    void WriteLibrary() override { Testing::WritePresetFile(root, "Owned", "Lead", true); }
+};
+
+TEST_F(InstalledTilesTest, AnInstalledPackShowsItsMarkAndNoPriceOrDownload)
+{
+    ASSERT_TRUE(WritePackInfoFile(fs::path(mStore->GetPresetFolderPath()) / "Owned.json", {"1", false}));
+    PurchasablePacksFilter& tiles = BuildTiles({Pack(1, "Owned", "9.99", "9.99"), Pack(2, "Other", "9.99", "9.99")});
+    ASSERT_TRUE(mStore->IsPackInstalled("Owned"));
+    EditableButton& owned = Tile(tiles, "Owned");
+    EXPECT_EQ(mStore->GetPresetPackShortInfo("Owned").mActionState, 3);
+    ShowPrices(tiles, "Owned", 3);
+    EXPECT_EQ(Drawable(owned, "Sound Bank Price 1").GetText(), "");
+    EXPECT_EQ(Drawable(owned, "Sound Bank Price 2").GetText(), "");
+    ASSERT_NE(owned.GetChild("Owned downloaded", false), nullptr);
+    EXPECT_TRUE(owned.GetChild("Owned downloaded", false)->isVisible());
+    EXPECT_FALSE(owned.GetChild("Owned download", false)->isVisible());
+    // The other pack, not installed, keeps its download button.
+    EXPECT_TRUE(Tile(tiles, "Other").GetChild("Other download", false)->isVisible());
+    EXPECT_FALSE(Tile(tiles, "Other").GetChild("Other downloaded", false)->isVisible());
 }
 
 TEST_F(PackTilesTest, TileButtonsReachTheStore)
@@ -270,16 +362,22 @@ TEST_F(PackTilesTest, TileButtonsReachTheStore)
     }
 
     // The action and download buttons ask for the pack's installation: its download starts.
+    // The list's own click handling runs first (the chosen item tells the browser view).
+    Testing::FakePanel browser({"List Packs Filter", "List Types Filter"});
+    mStore->setBrowserComponent(&browser);
     for (const char* control : {" action", " download"})
     {
         PurchasablePacksFilter& tiles = BuildTiles({Pack(1, "One", "9.99", "9.99")});
         auto* button = tiles.GetItem(0)->GetChild(std::string("One") + control, false);
         ASSERT_NE(button, nullptr);
+        browser.resultButton.clear();
         tiles.onSmartComponentClicked(button, DeclarativeUI::MakeDefaultMouseEvent(*button));
         EXPECT_EQ(mStore->GetPackState(1), 5) << control;
+        EXPECT_EQ(browser.resultButton.size(), 1u) << control;
         mStore->SetPackDownloading(1, false);
         mStore->ForgetStoreViews();
     }
+    mStore->resetBrowserComponent();
 }
 
 TEST_F(PackTilesTest, TheHoverMarkFollowsTheMouse)

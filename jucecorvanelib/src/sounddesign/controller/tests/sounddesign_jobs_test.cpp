@@ -211,6 +211,108 @@ TEST_F(JobsTest, InstrumentsAreCheckedAndChanged)
     EXPECT_EQ(StatusKind(), kStatusFailure);
 }
 
+/// Five presets to convert, and host-multi presets with effect buses (one file of another
+/// instrument among them).
+class ConversionJobsTest : public JobsTest
+{
+protected:
+    void ExtraPresets() override
+    {
+        JobsTest::ExtraPresets();
+        for (const char* name : {"P1", "P2", "P3", "P4", "P5"})
+            WriteCleanPreset(root, "Five", name, true);
+        WriteCleanPreset(root, "Fx", "Base", true, kHostMultiInstrumentId, [](PresetData& p) {
+            p.paramValues["FXBus1_Mix"] = 0.25f;
+            p.paramValues["FXBus2_Send"] = 0.75f;
+            p.paramValues["Volume"] = 0.9f;
+        });
+        WriteCleanPreset(root, "Fx", "Target", true, kHostMultiInstrumentId,
+                         [](PresetData& p) { p.paramValues["FXBus1_Mix"] = 1.0f; });
+        const fs::path stray = WriteCleanPreset(root, "Fx", "Stray", true, kHostMultiInstrumentId);
+        PresetData other = ReadBack(stray);
+        other.id.instrumentId = kProductInstrumentId;
+        PresetData::WritePresetFile(stray, other);
+    }
+};
+
+TEST_F(ConversionJobsTest, AnEffectProductCopiesPresetsIntoAVariationBank)
+{
+    VariationInfo variations{"Variation", {"Dry", "Mid", "Wet", "Wide", "Far"}, false};
+    const VariationInfo* shown = &variations;
+    controller->mProductIsEffect = [] { return true; };
+    controller->mProductVariations = [&] { return shown; };
+
+    struct Refusal
+    {
+        const VariationInfo* table;
+        const char* variation;
+        const char* status;
+    };
+    VariationInfo listed = variations;
+    listed.listEachVariation = true;
+    for (const Refusal& r : {Refusal{nullptr, "Wet", "This instrument doesn't have variations or they are visible in the browser."},
+                             Refusal{&listed, "Wet", "This instrument doesn't have variations or they are visible in the browser."},
+                             Refusal{&variations, "wet", "Variation wet is not a valid variation."}})
+    {
+        shown = r.table;
+        Run("Pack A", [&] { controller->ConvertToVariation(r.variation); });
+        EXPECT_EQ(StatusText(), r.status);
+        EXPECT_EQ(StatusKind(), kStatusFailure);
+    }
+    shown = &variations;
+
+    // Copies in the variation's bank, the originals untouched; a second run replaces them.
+    Run("Pack A", [&] { controller->ConvertToVariation("Wet"); });
+    EXPECT_EQ(StatusText(), "Convert to VariationWet: OK (Presets :3 created, 0 replaced, 0 left)");
+    EXPECT_EQ(FilesIn(own / "Factory" / "Wet"), (FileNames{"Alpha", "Beta", "Gamma"}));
+    EXPECT_EQ(FilesIn(own / "Factory" / "Pack A"), (FileNames{"Alpha", "Beta", "Gamma"}));
+    const PresetData copy = ReadBack(own / "Factory" / "Wet" / "Beta");
+    EXPECT_EQ(copy.id.pack, "Wet");
+    EXPECT_FLOAT_EQ(copy.paramValues.AsMap().at("Variation"), 0.5f);
+    Run("Pack A", [&] { controller->ConvertToVariation("Wet"); });
+    EXPECT_EQ(StatusText(), "Convert to VariationWet: OK (Presets :0 created, 3 replaced, 0 left)");
+
+    // A single variation has the value 0.
+    VariationInfo single{"Variation", {"Only"}, false};
+    shown = &single;
+    Run("Pack A", [&] { controller->ConvertToVariation("Only"); });
+    EXPECT_FLOAT_EQ(ReadBack(own / "Factory" / "Only" / "Alpha").paramValues.AsMap().at("Variation"), 0.0f);
+    shown = &variations;
+
+    // Cancelled after two of five presets, one of them replacing an older copy.
+    WriteCleanPreset(root, "Mid", "P1", true);
+    int saves = 0;
+    manager.onSave = [&] {
+        if (++saves == 2)
+            controller->RequestCancel();
+    };
+    Run("Five", [&] { controller->ConvertToVariation("Mid"); });
+    manager.onSave = nullptr;
+    EXPECT_EQ(StatusText(), "Convertion cancelled (Presets :1 created, 1 replaced, 3 left)");
+}
+
+TEST_F(ConversionJobsTest, DuplicateFxCopiesTheEffectBusesOntoHostMultiPresets)
+{
+    auto multi = MakeController(kHostMultiInstrumentId);
+    multi->LoadPack("Fx");
+    ASSERT_EQ(multi->GetSelectedPresets().size(), 3u);
+    // The file of another instrument comes before "Target": its refusal shows while Target saves.
+    std::string statusAtSave;
+    manager.onSave = [&] { statusAtSave = multi->GetStatus().text; };
+    multi->RunTask([&] { multi->DuplicateFx("Base"); }, true);
+    ASSERT_TRUE(PumpUntil([&] { return multi->GetTaskState() == Idle; }));
+    manager.onSave = nullptr;
+    EXPECT_EQ(statusAtSave, "Preset Stray must be an Sonarium preset");
+    // The refusal is counted: the end does not report a plain success.
+    EXPECT_EQ(multi->GetStatus().text, "Duplicate FX from Base: OK (1 failed)");
+    const fs::path hostFolder =
+        root / GetInstrumentName(static_cast<std::uint32_t>(kHostMultiInstrumentId), true) / "Factory" / "Fx";
+    const PresetData target = ReadBack(hostFolder / "Target");
+    EXPECT_FLOAT_EQ(target.paramValues.AsMap().at("FXBus1_Mix"), 0.25f);
+    EXPECT_FLOAT_EQ(target.paramValues.AsMap().at("FXBus2_Send"), 0.75f) << "added when missing";
+    EXPECT_FLOAT_EQ(target.paramValues.AsMap().at("Volume"), 0.5f) << "other parameters stay";
+}
+
 TEST_F(JobsTest, FiltersPublishTheirMatches)
 {
     auto& results = library->GetModel().results;

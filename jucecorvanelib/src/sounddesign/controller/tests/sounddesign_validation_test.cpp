@@ -25,6 +25,9 @@ protected:
         WriteCleanPreset(root, "Pack C", "Broken", true);
         WriteCleanPreset(root, "Fix Pack", "Dark pad_one", true);
         WriteCleanPreset(root, "my_pack ", "Lone", true);
+        WriteCleanPreset(root, "Sampled", "Keys", true, 15);
+        WriteCleanPreset(root, "Sampled", "Drums", true, 15);
+        WriteCleanPreset(root, "Plain", "Pad", true, 5);
     }
 };
 
@@ -38,6 +41,29 @@ public:
         RequestCancel();
     }
 };
+
+TEST_F(ValidationTest, TheProductCheckRunsForInstrumentsWithSamplesOnly)
+{
+    struct Row
+    {
+        std::int32_t instrument;
+        const char* pack;
+        std::vector<std::int32_t> checked;
+    };
+    manager.productIssue = true;
+    for (const Row& row : {Row{15, "Sampled", {15, 15}}, Row{5, "Plain", {}}, Row{kProductInstrumentId, "Pack A", {}}})
+    {
+        SCOPED_TRACE(row.pack);
+        manager.productValidated.clear();
+        std::unique_ptr<SoundDesignerModeController> validating = MakeController(row.instrument);
+        validating->LoadPack(row.pack);
+        validating->ValidatePack();
+        EXPECT_EQ(manager.productValidated, row.checked);
+        const auto issues = validating->mErrors.issues.find(99);
+        EXPECT_EQ(issues == validating->mErrors.issues.end() ? 0u : issues->second.size(), row.checked.size())
+            << "the product's issues go into the errors";
+    }
+}
 
 TEST_F(ValidationTest, ReportsOfAPack)
 {

@@ -201,9 +201,22 @@ TEST_F(ButtonTest, ClicksToggleByTheButtonAndPositionRules)
 TEST_F(ButtonTest, ADisabledButtonIgnoresPressAndRelease)
 {
     Button& b = BuildOne("");
+    int clicks = 0;
+    struct Clicks : ISmartComponentListener
+    {
+        explicit Clicks(int& n) : ISmartComponentListener("clicks"), mN(n) {}
+        void onSmartComponentClicked(SmartComponent*, const juce::MouseEvent&) override { ++mN; }
+        int& mN;
+    } listener(clicks);
+    b.AddListener(&listener);
     b.setEnabled(false);
     Click(b);
     EXPECT_FALSE(b.GetToggleState());
+    EXPECT_EQ(clicks, 0) << "no click report either";
+    b.setEnabled(true);
+    Click(b);
+    EXPECT_EQ(clicks, 1);
+    b.RemoveListener(&listener);
 }
 
 TEST_F(ButtonTest, AlphaHitTestReadsTheStateImageAndTheBackground)
@@ -236,6 +249,22 @@ TEST_F(ButtonTest, TheOnTextSavesTheLabelShownAndRestoresIt)
     EXPECT_EQ(b.GetText(), "Off");
     b.SetTextInactive("Idle");
     EXPECT_EQ(b.GetText(), "Idle");
+}
+
+TEST_F(ButtonTest, AnOnColourShowsWhileOnWithTheOnTextColour)
+{
+    const juce::Colour red(0xFFFF0000u), blue(0xFF0000FFu), green(0xFF00FF00u);
+    Button& b = BuildOne("text=\"x\" text-color=\"#FF101010\" text-color-active=\"#FF0000FF\"");
+    const juce::Colour off = b.Background().GetColour();
+    b.SetOnColour(red);
+    EXPECT_EQ(b.Background().GetColour(), off) << "off: only kept";
+    b.SetToggleState(true);
+    EXPECT_EQ(b.Background().GetColour(), red);
+
+    b.SetTextColour(green);
+    b.SetOnColour(red);
+    EXPECT_EQ(b.Text().GetTextColour(), blue) << "the on-state text colour over whatever was shown";
+    EXPECT_EQ(b.Background().GetColour(), red);
 }
 
 } // namespace

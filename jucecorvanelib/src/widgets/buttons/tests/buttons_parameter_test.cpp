@@ -228,6 +228,27 @@ TEST_F(ParameterButtonTest, AModulatedButtonTogglesItsAmountInOneGesture)
     EXPECT_EQ(reports, std::vector<int>{0});
 }
 
+TEST_F(ParameterButtonTest, AModulatedButtonRefusesParametersOfTheWrongKind)
+{
+    struct Case
+    {
+        const char* params;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"param=\"7\"/>", "ModulableButton need a param for the on/off value and a param for the modulation."},
+        {"param=\"7\"><multiple_params param=\"12\"/></modbutton>", "ModulableButton: Mod Amount must be a On/Off parameter."},
+        {"param=\"7\"><multiple_params param=\"8\"/></modbutton>", "ModulableButton: Mod Amount must be a On/Off parameter."},
+        {"param=\"7\"><multiple_params param=\"10\"/><multiple_params param=\"9\"/></modbutton>",
+         "ModulableButton: Feedback param must have 4 discrete values: Off, Not Assigned Off, Note Assigned On, and On."},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string error = BuildError(std::string("<modbutton title=\"b\" x=\"0\" y=\"0\" w=\"40\" h=\"20\" ") + c.params);
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.params << ": " << error;
+    }
+}
+
 TEST_F(ParameterButtonTest, FeedbackUnderAnAssignSourceDisablesAndSaysSo)
 {
     auto& b = BuildOne<ModulableButton>(

@@ -278,6 +278,18 @@ TEST_F(ComboboxTest, AClickOpensTheMenuUnlessMidiLearnTakesItAndTheClickFlagKeep
     mBuilder->mTable.mClickFlag = false;
     box->mouseDown(press);
     EXPECT_EQ(shown, 2) << "without the click flag a consumed click still opens the menu";
+
+    mBuilder->mTable.mLearnTakesClicks = false;
+    LogCapture log({"parameters"});
+    box->setEnabled(false);
+    box->mouseDown(press);
+    EXPECT_EQ(shown, 2) << "disabled";
+    EXPECT_EQ(log.LineCount(), 0u) << "a disabled box over a bound parameter is no error";
+    box->setEnabled(true);
+    mBuilder->mTable.mRows.erase(kFakeDiscreteId);
+    box->mouseDown(press);
+    EXPECT_EQ(shown, 2) << "an unbound controller opens nothing";
+    EXPECT_TRUE(log.Contains("invalid controller for param 101"));
 }
 
 TEST_F(ComboboxTest, BadAttributesGiveTheirTexts)

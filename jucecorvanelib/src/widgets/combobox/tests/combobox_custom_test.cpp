@@ -2,11 +2,14 @@
 // parameter, a click that writes one item in one gesture and closes (or not) the panel, and the
 // texts of a missing or unfit panel.
 
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/RecordingParameterController.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/widgets/combobox/ComboboxCustom.h"
 #include "jucecorvanelib/src/widgets/buttons/ButtonBase.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
+
+#include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +144,31 @@ TEST_F(ComboboxCustomTest, ButtonsFollowTheExclusionsDisabledItemsAndTheCurrentI
     EXPECT_FALSE(Button("Menu_Item2")->isVisible()) << "excluded";
     EXPECT_FALSE(Button("Menu_Item3")->isEnabled()) << "disabled";
     EXPECT_TRUE(Button("Menu_Item1")->isEnabled());
+}
+
+TEST_F(ComboboxCustomTest, APressOpensThePanelOnlyWhenEnabledAndBoundElseSaysWhy)
+{
+    ComboboxCustom* box = Build("");
+    ASSERT_NE(box, nullptr) << mError;
+    const juce::MouseEvent press = MouseOn(*box, {2, 2}, {2, 2});
+    box->mouseDown(press);
+    EXPECT_TRUE(box->IsOpen());
+    box->GetCustomComponent()->CloseComponent();
+
+    LogCapture log({"parameters"});
+    box->setEnabled(false);
+    box->mouseDown(press);
+    EXPECT_FALSE(box->IsOpen());
+    EXPECT_TRUE(log.Contains("isMouseEnabled() = 0"));
+    EXPECT_TRUE(log.Contains("GetParameterController().IsValid() = 1"));
+
+    log.Clear();
+    box->setEnabled(true);
+    static_cast<RecordingController&>(box->GetParameterController(kThreeItems)).mId = -1; // released
+    box->mouseDown(press);
+    EXPECT_FALSE(box->IsOpen());
+    EXPECT_TRUE(log.Contains("isMouseEnabled() = 1"));
+    EXPECT_TRUE(log.Contains("GetParameterController().IsValid() = 0"));
 }
 
 TEST_F(ComboboxCustomTest, AMissingOrUnfitPanelGivesItsText)

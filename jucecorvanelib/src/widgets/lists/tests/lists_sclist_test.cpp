@@ -1,6 +1,7 @@
 // The selectable list of declared items: item discovery, click, Shift and Ctrl selection, keys,
 // the active colour, clean buttons and stacking.
 
+#include "basictools/tests/helpers/LogCapture.h"
 #include "jucecorvanelib/src/widgets/lists/SCList.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/ButtonTestModel.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
@@ -172,6 +173,27 @@ TEST_F(SCListTest, ACleanButtonReportsItsItemAndLeavesTheSelection)
     EXPECT_TRUE(mSignals.empty());
 }
 
+TEST_F(SCListTest, InSelectionOrderCtrlAddsWithoutTakingTheLeadAndATransparentActiveColourShowsNothing)
+{
+    const juce::ModifierKeys ctrl = juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier;
+    SCList& list = BuildList("multi-select-order=\"1\" active-color=\"#FF00C000\"", {1, 2, 3});
+    ClickItem(list, 0);
+    TakeSignals();
+    ClickItem(list, 2, ctrl);
+    EXPECT_EQ(list.GetSelection(), (std::vector<int>{0, 2}));
+    EXPECT_EQ(list.GetLastActive(), 0);
+    EXPECT_EQ(TakeSignals(), (std::vector<int>{0}));
+    EXPECT_EQ(Background(list, 2), kNormal) << "appended without highlight";
+    ClickItem(list, 2, ctrl);
+    EXPECT_EQ(list.GetLastActive(), 0) << "not the last active: it stays";
+    EXPECT_EQ(list.GetSelection(), (std::vector<int>{0}));
+
+    SCList& clear = BuildList("active-color=\"#00000000\"", {1, 2});
+    ClickItem(clear, 1);
+    EXPECT_EQ(clear.GetSelection(), (std::vector<int>{1}));
+    EXPECT_EQ(Background(clear, 1), kNormal);
+}
+
 TEST_F(SCListTest, FittedItemsRestackWhenOneIsResized)
 {
     SCList& list = BuildList("fit-on-child-resize=\"1\"", {1, 2, 3});
@@ -191,9 +213,11 @@ TEST_F(SCListTest, FittedItemsRestackWhenOneIsResized)
     EXPECT_EQ(list.getHeight(), 30);
     EXPECT_EQ(list.GetVisibleCount(), 2u);
 
-    // A stacking start after a missing item changes nothing.
+    // A stacking start after a missing item changes nothing and says so.
+    LogCapture log({"gui"});
     list.ReorganizeToFit(9);
     EXPECT_EQ(list.getHeight(), 30);
+    EXPECT_TRUE(log.Contains("SCList: ReorganizeToFit called with invalid index 9 (size = 3)"));
 }
 
 } // namespace

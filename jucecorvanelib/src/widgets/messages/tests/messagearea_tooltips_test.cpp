@@ -150,6 +150,8 @@ TEST_F(MessageArea, TheBuilderMakesOneAreaWithBothManagersAndRefusesATextTooltip
         {"<text_tooltip/><messagemanager/>", "Can't have both \"text_tooltip\" and \"messagemanager\"."},
         {"<messagemanager x=\"0\" y=\"0\" w=\"1\" h=\"1\" tooltip-root=\"Nowhere\"/>",
          "Mandatory component Nowhere not found."},
+        {"<messagemanager x=\"0\" y=\"0\" w=\"1\" h=\"1\" parent=\"nosuch\"/>",
+         "Couldn't find component nosuch (parent of messagemanager)"},
     };
     for (const Case& c : cases)
     {
@@ -159,6 +161,14 @@ TEST_F(MessageArea, TheBuilderMakesOneAreaWithBothManagersAndRefusesATextTooltip
         EXPECT_NE(builder.GetLastError().find(c.error), std::string::npos) << builder.GetLastError();
         mRoot.DeleteAllChildren();
     }
+
+    // "parent" names the component the area goes under, on top of its children.
+    mBuilder.reset();
+    Build(Gui("parent=\"Holder\"", false));
+    SmartComponent* holder = mBuilder->FindComponent("Holder");
+    EXPECT_EQ(mManager->getParentComponent(), holder);
+    EXPECT_EQ(holder->getIndexOfChildComponent(mManager), holder->getNumChildComponents() - 1);
+    EXPECT_TRUE(mManager->isVisible());
 }
 
 TEST_F(MessageArea, TheLabelScrollsAnOverflowingTextAfterItsDelayAndReturnsWhenLeft)
@@ -383,10 +393,35 @@ TEST_F(MessageArea, TheTextManagerShowsTheTextAtOnceAndTheRowsAfterTheComponents
     text.onSmartComponentMouseEnter(holder, MouseOn(*holder, {2, 2}, {2, 2}));
     EXPECT_EQ(mManager->getTimerInterval(JuceCorvaneLib::MessageManager::kShowTimer), 350);
 
-    // A deleted component is forgotten.
+    // A deleted component hides its tooltip and is forgotten.
+    EXPECT_EQ(LabelText(), "Plain");
     mRoot.DeleteChild(holder);
+    EXPECT_EQ(LabelText(), "");
     EXPECT_EQ(text.Find(holder), nullptr);
     EXPECT_EQ(text.GetCurrent(), nullptr);
+}
+
+TEST_F(MessageArea, AClickOnAComboBoxHidesTheTooltipAndTheDisplayAnyOtherClickShowsIt)
+{
+    const std::string gui = Gui("", false);
+    const std::string box = R"(<combobox title="Box" x="10" y="100" w="120" h="24" param="101" tooltip="Pick a mode"></combobox>)";
+    Build(gui.substr(0, gui.find("</components>")) + box + gui.substr(gui.find("</components>")));
+    TextTooltipManager& text = *mBuilder->GetShared().mTextTooltipManager;
+    SmartComponent* hint = mBuilder->FindComponent("Hint");
+    SmartComponent* combo = mBuilder->FindComponent("Box");
+    ASSERT_NE(combo, nullptr);
+    ASSERT_NE(text.Find(combo), nullptr) << "registered by its tooltip text";
+
+    text.onSmartComponentClicked(hint, MouseOn(*hint, {2, 2}, {2, 2}));
+    EXPECT_EQ(text.GetCurrent(), hint);
+    EXPECT_EQ(LabelText(), "Drag to move") << "any other click shows at once";
+
+    mManager->setVisible(true);
+    text.onSmartComponentClicked(combo, MouseOn(*combo, {2, 2}, {2, 2}));
+    EXPECT_EQ(text.GetCurrent(), nullptr);
+    EXPECT_EQ(LabelText(), "");
+    EXPECT_FALSE(mManager->isVisible()) << "the display is hidden";
+    EXPECT_FALSE(text.isTimerRunning());
 }
 
 TEST_F(MessageArea, TheParameterManagerWritesNamesValuesAndDescriptionsByMode)

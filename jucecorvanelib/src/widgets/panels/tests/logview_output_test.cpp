@@ -10,6 +10,7 @@
 #include "basictools/log/CLog.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
+#include "platform/linux/KnownFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -184,22 +185,23 @@ TEST(WebBrowser, APlaceholderThatChecksForTheRuntime)
     juce::ScopedJuceInitialiser_GUI juce;
     LogCapture capture({"gui"});
     TempTree tree;
-    const std::string missing = tree.Root() + "/lib";
-    std::unique_ptr<WebBrowser> absent(WebBrowser::Create("W", missing));
+    const ScopedEnv folders(platform::kKnownFoldersRootVariable, tree.Root());
+    const std::string runtime = tree.Root() + "/ProgramData/Corvane/Shared/x64/webview2";
+    std::unique_ptr<WebBrowser> absent(WebBrowser::Create("W"));
     EXPECT_EQ(capture.CountMessage("gui", CLog::kError,
-                                   "[WebBrowser] unable to find webkit2gtk-4.0 folder: " + missing + "/webkit2gtk-4.0"),
+                                   "[WebBrowser] unable to find webview2 folder in ProgramData folder: " + runtime),
               1u);
+    EXPECT_EQ(capture.LineCount(), 1u);
     EXPECT_TRUE(absent->GetRuntimeFolder().empty());
     EXPECT_EQ(absent->Text().GetText(), "Loading...");
     EXPECT_EQ(absent->Background().GetColour(), juce::Colour(0xffffffffu));
 
     capture.Clear();
-    std::filesystem::create_directories(tree.Path("lib/webkit2gtk-4.0"));
-    std::unique_ptr<WebBrowser> present(WebBrowser::Create("W", missing));
+    std::filesystem::create_directories(runtime);
+    std::unique_ptr<WebBrowser> present(WebBrowser::Create("W"));
     EXPECT_EQ(capture.LineCount(), 0u);
-    EXPECT_EQ(present->GetRuntimeFolder(), missing + "/webkit2gtk-4.0");
+    EXPECT_EQ(present->GetRuntimeFolder(), runtime);
     EXPECT_EQ(present->Text().GetText(), "Loading...");
-    EXPECT_FALSE(WebBrowser::SystemLibraryFolder().empty());
 
     // The descriptions may connect to both signals; the widget emits neither.
     for (const char* name : {"newurl", "newurlfinished"})

@@ -233,6 +233,14 @@ TEST(StepGateSlots, DuplicateCopiesWithoutASeamTieAndRefusesWhatWouldNotFit)
     EXPECT_EQ(longer.sequence.mOn, before.mOn);
     EXPECT_EQ(longer.sequence.mTie, before.mTie);
     EXPECT_TRUE(longer.journal.empty());
+
+    // The count last read from the length parameter decides: above 16 steps nothing is copied.
+    StepGateProbe stale;
+    stale.sequence.mLength = 8;
+    stale.sequence.mLastReadCount = 17;
+    EXPECT_FALSE(DuplicateStepSequence(stale.sequence, stale.Hooks()));
+    EXPECT_EQ(stale.sequence.mLength, 8);
+    EXPECT_TRUE(stale.journal.empty());
 }
 
 TEST(StepGateSlots, RotationsTurnTheFirstLengthStepsAndPublishThroughTheRegisteredSlots)

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,23 @@ TEST_F(SliderFactoryFixture, UnknownWordsFailWithTheirTwoMessages)
     {
         XmlFixture xml(c.element);
         EXPECT_EQ(ErrorOf([&] { CreateSlider(xml.Root(), "s", nullptr, mShared); }), c.error) << c.element;
+    }
+
+    // Each message carries the factory's own location.
+    for (const auto& [element, location] :
+         {std::pair{R"(<slider view="knob"/>)", "(jucecorvanelib/src/widgets/sliders/Sliders:372)"},
+          std::pair{R"(<slider type="knob"/>)", "(jucecorvanelib/src/widgets/sliders/Sliders:379)"}})
+    {
+        XmlFixture xml(element);
+        try
+        {
+            CreateSlider(xml.Root(), "s", nullptr, mShared);
+            ADD_FAILURE() << element;
+        }
+        catch (const CException& error)
+        {
+            EXPECT_TRUE(std::string(error.what()).ends_with(location)) << error.what();
+        }
     }
 }
 

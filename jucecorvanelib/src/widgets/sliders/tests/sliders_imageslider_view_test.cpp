@@ -176,6 +176,8 @@ TEST_F(ImageSliderView, MappingTableBendsTheCurve)
 TEST_F(ImageSliderView, BadAttributesGiveTheirErrors)
 {
     const std::string at = R"(<imageslider title="s" x="0" y="0" w="40" h="20" param="100" )";
+    // Each message ends with the view's source and the line of its check.
+    const std::string kSource = "jucecorvanelib/src/widgets/sliders/views/ImageSlider";
     struct Case
     {
         std::string attributes;
@@ -183,17 +185,17 @@ TEST_F(ImageSliderView, BadAttributesGiveTheirErrors)
     };
     const Case cases[] = {
         {"", "s: Attribute (image) required not defined"},
-        {R"(image="strips/knob_x64.png")", "s: Attribute (image-nb) required not defined"},
-        {R"(image="strips/knob.png")", "s: Attribute (image-nb) required not defined"},
-        {R"(image="none/knob_4.png")", "Can't find image strip none/knob_4.png for slider s"},
+        {R"(image="strips/knob_x64.png")", "s: Attribute (image-nb) required not defined(" + kSource + ":158)"},
+        {R"(image="strips/knob.png")", "s: Attribute (image-nb) required not defined(" + kSource + ":158)"},
+        {R"(image="none/knob_4.png")", "Can't find image strip none/knob_4.png for slider s(" + kSource + ":164)"},
         {R"(image="strips/knob_64.png" hover-image="none/h_4.png")",
-         "Can't find (hover) image strip none/h_4.png for slider s"},
+         "Can't find (hover) image strip none/h_4.png for slider s(" + kSource + ":176)"},
         {R"(image="strips/knob_64.png" marker-image="none/m.png")",
-         "s: Attribute (marker-image-nb) required not defined"},
+         "s: Attribute (marker-image-nb) required not defined(" + kSource + ":197)"},
         {R"(image="strips/knob_64.png" marker-image="none/m_3.png")",
-         "Can't find marker image strip none/m_3.png for slider s"},
+         "Can't find marker image strip none/m_3.png for slider s(" + kSource + ":203)"},
         {R"(image="strips/knob_64.png" image-mapping-table="0,1.2")",
-         "Can't read attribute image-mapping-table (must be bounded between 0 and 1) for slider s"},
+         "Can't read attribute image-mapping-table (must be bounded between 0 and 1) for slider s(" + kSource + ":226)"},
         {R"(image="strips/knob_64.png" image-mapping-table="1,0.5")",
          "TablePotardMapping: table is not striclty increasing."},
     };
@@ -202,6 +204,15 @@ TEST_F(ImageSliderView, BadAttributesGiveTheirErrors)
         SCOPED_TRACE(c.attributes);
         EXPECT_NE(BuildError(at + c.attributes + "/>").find(c.error), std::string::npos) << mBuilder->GetLastError();
     }
+    // The table's own std::invalid_argument reaches the builder unwrapped: no location follows its text.
+    EXPECT_TRUE(BuildError(at + R"(image="strips/knob_64.png" image-mapping-table="1,0.5"/>)")
+                    .ends_with("TablePotardMapping: table is not striclty increasing."))
+        << mBuilder->GetLastError();
+    EXPECT_NE(BuildError(R"(<imagetextslider title="s" x="0" y="0" w="60" h="10" param="100" image="none/d_13.png"/>)")
+                  .find("Can't find image strip none/d_13.png for slider "
+                        "s(jucecorvanelib/src/widgets/sliders/views/ImageTextSlider:183)"),
+              std::string::npos)
+        << mBuilder->GetLastError();
 }
 
 TEST_F(ImageSliderView, AlphaHitTestFollowsTheCurrentFrame)

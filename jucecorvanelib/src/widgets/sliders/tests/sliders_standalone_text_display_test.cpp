@@ -97,9 +97,18 @@ TEST_F(StandAloneTextEntry, TypedIndexesTakeTheOffsetAndBadTextChangesNothing)
     for (const Case& c : cases)
     {
         Rec(slider).mValue = 0.5f;
+        testing::internal::CaptureStdout();
         Enter(slider, c.typed);
+        const std::string printed = testing::internal::GetCapturedStdout();
         EXPECT_EQ(TakeStarting("set "), c.writes) << c.typed;
+        EXPECT_EQ(printed, c.writes.empty() ? "std::invalid_argument" : "") << c.typed;
     }
+    // An index beyond the int range names the other error.
+    Rec(slider).mValue = 0.5f;
+    testing::internal::CaptureStdout();
+    Enter(slider, "99999999999");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "std::out_of_range");
+    EXPECT_TRUE(TakeStarting("set ").empty());
 
     // A continuous value is typed in the mapping's own units.
     Slider& gain = MakeText(R"(param="7" type-value="1" mapping="linear" mapping-min="0" mapping-max="10")");

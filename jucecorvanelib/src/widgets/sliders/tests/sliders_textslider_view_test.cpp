@@ -139,7 +139,8 @@ TEST_F(TextSliderView, MalformedAttributesFailTheBuild)
         std::string error;
     };
     const Case cases[] = {
-        {R"(text-for-value="0.5")", "text-for-value attribute malformed in t. Should be 'value_in_float;text'."},
+        {R"(text-for-value="0.5")", "text-for-value attribute malformed in t. Should be "
+                                    "'value_in_float;text'.(jucecorvanelib/src/widgets/sliders/views/TextSlider:279)"},
         {R"(display-arrows="1")", "Attribute (arrows-color) required not defined"},
     };
     for (const Case& c : cases)

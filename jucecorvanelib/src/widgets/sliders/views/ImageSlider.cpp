@@ -25,6 +25,9 @@ using namespace DeclarativeUI;
 
 namespace
 {
+// The reader's errors name this view's source and the check's own line.
+constexpr const char* kErrorSource = "jucecorvanelib/src/widgets/sliders/views/ImageSlider";
+
 int TruncatedInt(double value)
 {
     return static_cast<int>(std::clamp(std::trunc(value), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
@@ -59,27 +62,20 @@ std::optional<int> ImageSlider::FrameCountFromFileName(const std::string& fileNa
 }
 
 int ImageSlider::ReadFrameCount(const char* attribute, const std::string& fileName, const XmlNode* element,
-                                const XmlNode* style, SShared& shared) const
+                                const XmlNode* style, SShared& shared, int errorLine) const
 {
     const int count = XMLUtils::GetAttributeInt(attribute, element, style, -1, shared.mDoubleConstants, INT_MAX);
     if (count != -1)
         return count;
     if (const std::optional<int> fromName = FrameCountFromFileName(fileName))
         return *fromName;
-    THROW_CEXCEPTION(MissingAttributeMessage(attribute, getName().toStdString()));
+    throw CException(MissingAttributeMessage(attribute, getName().toStdString()), kErrorSource, errorLine);
 }
 
 void ImageSlider::SetViewAttributes(const XmlNode* element, SShared& shared)
 {
-    // The table's and the number reader's own errors reach the builder's report like the others.
-    try
-    {
-        ReadViewAttributes(element, shared);
-    }
-    catch (const std::logic_error& error)
-    {
-        THROW_CEXCEPTION(error.what());
-    }
+    // The table's std::invalid_argument and the number reader's std::out_of_range leave as they are.
+    ReadViewAttributes(element, shared);
 }
 
 void ImageSlider::ReadViewAttributes(const XmlNode* element, SShared& shared)
@@ -88,20 +84,20 @@ void ImageSlider::ReadViewAttributes(const XmlNode* element, SShared& shared)
     const std::string name = getName().toStdString();
 
     const std::string image = shared.GetRequiredAttribute("image", element, style, name);
-    mFrameCount = ReadFrameCount("image-nb", image, element, style, shared);
+    mFrameCount = ReadFrameCount("image-nb", image, element, style, shared, 158);
     if (!SetAndLoadImagePath("image", image))
-        THROW_CEXCEPTION("Can't find image strip " + image + " for slider " + name);
+        throw CException("Can't find image strip " + image + " for slider " + name, kErrorSource, 164);
     SetSizeFromStrip("image");
 
     const std::string hover = shared.GetAttribute("hover-image", element, style, std::string());
     mHasHoverImage = !hover.empty();
     if (mHasHoverImage && !SetAndLoadImagePath("hover-image", hover))
-        THROW_CEXCEPTION("Can't find (hover) image strip " + hover + " for slider " + name);
+        throw CException("Can't find (hover) image strip " + hover + " for slider " + name, kErrorSource, 176);
 
     const std::string marker = shared.GetAttribute("marker-image", element, style, std::string());
     if (!marker.empty())
     {
-        mMarkerFrameCount = ReadFrameCount("marker-image-nb", marker, element, style, shared);
+        mMarkerFrameCount = ReadFrameCount("marker-image-nb", marker, element, style, shared, 197);
         const ConstantsTable& constants = shared.mDoubleConstants;
         mMarkerX = XMLUtils::GetAttributeInt("marker-x", element, style, 0, constants, INT_MAX);
         mMarkerY = XMLUtils::GetAttributeInt("marker-y", element, style, 0, constants, INT_MAX);
@@ -114,7 +110,7 @@ void ImageSlider::ReadViewAttributes(const XmlNode* element, SShared& shared)
         mMarkerW = XMLUtils::GetAttributeInt("marker-w", element, style, width, constants, INT_MAX);
         mMarkerH = XMLUtils::GetAttributeInt("marker-h", element, style, height, constants, INT_MAX);
         if (!SetAndLoadImagePath("marker-image", marker))
-            THROW_CEXCEPTION("Can't find marker image strip " + marker + " for slider " + name);
+            throw CException("Can't find marker image strip " + marker + " for slider " + name, kErrorSource, 203);
     }
 
     const std::string table = shared.GetAttribute("image-mapping-table", element, style, std::string());
@@ -127,8 +123,9 @@ void ImageSlider::ReadViewAttributes(const XmlNode* element, SShared& shared)
         const bool bounded = !entries.empty() && entries.front() >= 0.0f && entries.back() <= 1.0f;
         mMappingTable = std::make_unique<MappingTools::TablePotardMapping>(std::move(entries));
         if (!bounded)
-            THROW_CEXCEPTION("Can't read attribute image-mapping-table (must be bounded between 0 and 1) for slider " +
-                             name);
+            throw CException(
+                "Can't read attribute image-mapping-table (must be bounded between 0 and 1) for slider " + name,
+                kErrorSource, 226);
     }
 }
 

@@ -76,9 +76,10 @@ protected:
     std::unique_ptr<MappingTools::TablePotardMapping> mMappingTable;
 
 private:
-    /// A frame count attribute: the value, or (absent or -1) the count in the strip's file name.
+    /// A frame count attribute: the value, or (absent or -1) the count in the strip's file name;
+    /// neither throws the missing-attribute error located at `errorLine`.
     int ReadFrameCount(const char* attribute, const std::string& fileName, const XmlNode* element,
-                       const XmlNode* style, DeclarativeUI::SShared& shared) const;
+                       const XmlNode* style, DeclarativeUI::SShared& shared, int errorLine) const;
     void ReadViewAttributes(const XmlNode* element, DeclarativeUI::SShared& shared);
     /// Frame f when it is new: stored and repainted.
     void ShowFrame(int frame);

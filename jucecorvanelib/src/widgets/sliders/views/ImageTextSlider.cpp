@@ -39,7 +39,8 @@ void ImageTextSlider::SetViewAttributes(const XmlNode* element, SShared& shared)
     const std::string name = getName().toStdString();
     const std::string image = shared.GetRequiredAttribute("image", element, style, name);
     if (!SetAndLoadImagePath("image", image))
-        THROW_CEXCEPTION("Can't find image strip " + image + " for slider " + name);
+        throw CException("Can't find image strip " + image + " for slider " + name,
+                         "jucecorvanelib/src/widgets/sliders/views/ImageTextSlider", 183);
     const ConstantsTable& constants = shared.mDoubleConstants;
     mHorizontalSpacing = XMLUtils::GetFloatAttributeWithMax("image-horizontal-spacing", element, style,
                                                             mHorizontalSpacing, constants, FLT_MAX);

@@ -120,8 +120,9 @@ void TextSlider::SetViewAttributes(const XmlNode* element, SShared& shared)
             const std::string text = shared.ReplaceConstants(AttributeText(entry.mCurrent));
             const std::size_t separator = text.find(';');
             if (separator == std::string::npos)
-                THROW_CEXCEPTION("text-for-value attribute malformed in " + name +
-                                 ". Should be 'value_in_float;text'.");
+                throw CException("text-for-value attribute malformed in " + name +
+                                     ". Should be 'value_in_float;text'.",
+                                 "jucecorvanelib/src/widgets/sliders/views/TextSlider", 279);
             const float key =
                 static_cast<float>(ArithmeticExpression::Evaluate(text.substr(0, separator), constants));
             mTextForValue[key] = text.substr(separator + 1);

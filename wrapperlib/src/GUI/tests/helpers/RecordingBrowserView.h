@@ -20,6 +20,10 @@ public:
     JuceCorvaneLib::ISmartFilledView* FindFilterView(const std::string&) override { return this; }
     void ShowMidiFocus(bool focused) override { calls.push_back(focused ? "focus on" : "focus off"); }
     void ShowMidiController(const std::string& name) override { calls.push_back("controller " + name); }
+    void StoreHomePageState() override { pages.push_back("store home"); }
+    void OpenGuiPageLiked() override { pages.push_back("liked"); }
+    void OpenGuiPageExplore() override { pages.push_back("explore"); }
+    std::vector<std::string> pages; ///< the page requests, apart from `calls`
 
 private:
     void FillWithNames(const std::vector<std::string>&, bool, bool) override {}

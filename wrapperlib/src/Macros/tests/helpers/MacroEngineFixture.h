@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace Corvane::WrapperLib::MacroEngineTesting
 {
@@ -169,6 +170,28 @@ protected:
         return *FindMacroFamily(mManager->mSlots[slot], static_cast<size_t>(macro - 1));
     }
     ParamId Macro(int macro) { return Id("Macro" + S(macro) + "_Value"); }
+    /// Family "Chain" of slot 0 with its two single-mapping sources "ChainA" and "ChainB", which
+    /// drive `targets` (borrowing macro 4's data parameters for the stored targets).
+    MappingFamily& SingleSourceChain(const MappingFamilyConfig& config, const std::vector<int32_t>& targets)
+    {
+        const ParamId a = Id("ChainA");
+        const ParamId b = Id("ChainB");
+        SlotMappingData& data = mManager->mSlots[0];
+        data.sources[a] = MappingSourceInfo{&config, "ChainA", "Chain_Mapped1", 1, -1};
+        data.sources[b] = MappingSourceInfo{&config, "ChainB", "Chain_Mapped2", 1, -1};
+        MappingFamily& chain = data.families["Chain"];
+        chain.mappingIds = Family(4).mappingIds;
+        chain.owners = {a, b};
+        chain.targets = targets;
+        for (size_t i = 0; i < targets.size(); ++i)
+        {
+            ParamValue raw;
+            const int32_t stored = targets[i];
+            raw.SetData(&stored, sizeof(stored));
+            mParams.SetQuietly(chain.mappingIds[i], raw);
+        }
+        return chain;
+    }
     float Base(ParamId id)
     {
         for (const auto& [key, value] : mManager->mBaseValues)

@@ -369,6 +369,18 @@ public:
     bool IsPresetLoading() const override { return mPresetLoading; }
     bool IsRestoringState() const override { return mRestoringState; }
     bool IsUndoingOrRedoing() const override { return mUndoing; }
+    void AddParamUndoRecord(int32_t origin, ParamId id, const ParamValue& value, bool force) override
+    {
+        mUndoRecords.push_back({origin, id, value, force});
+    }
+    struct UndoRecord
+    {
+        int32_t mOrigin;
+        ParamId mId;
+        ParamValue mValue;
+        bool mForce;
+    };
+    std::vector<UndoRecord> mUndoRecords;
     int32_t TakeActionOriginId() override { return mNextOrigin++; }
     uint32_t GetSlotInstrumentId(uint32_t slot) override { return slot < kMaxInstrumentSlots ? mSlotInstruments[slot] : 0; }
     std::string GetInstrumentName(uint32_t instrumentIndex, bool withVersion) const override

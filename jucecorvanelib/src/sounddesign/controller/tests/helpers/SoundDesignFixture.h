@@ -75,6 +75,13 @@ public:
     }
 
     bool IsValidatorMode() const override { return validator; }
+    /// Records the instrument of each preset; adds issue 99 when `productIssue` is set.
+    void ValidateProductPreset(PresetValidationReport& errors, const PresetData& preset) override
+    {
+        productValidated.push_back(preset.id.instrumentId);
+        if (productIssue)
+            errors.AddIssue(99, "product check of " + preset.id.name);
+    }
     /// The ids 0..n-1 of `parameterNames`, whatever the slot (recorded).
     std::vector<unsigned> GetParameterIdList(std::uint32_t slot) const override
     {
@@ -91,6 +98,8 @@ public:
 
     std::vector<std::string> loaded;
     std::vector<std::string> macroCalls;
+    std::vector<std::int32_t> productValidated;
+    bool productIssue = false;
     bool validator = false;
     std::vector<std::string> parameterNames;
     mutable std::vector<std::uint32_t> parameterSlots;

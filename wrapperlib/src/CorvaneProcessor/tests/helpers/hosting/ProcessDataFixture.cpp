@@ -190,4 +190,14 @@ std::unique_ptr<PlugInHandler> StartSlotZero(FakeLibrary& library, TestSlots& sl
     return handler;
 }
 
+std::unique_ptr<PlugInHandler> ProcessDataRig::StartPart(uint32_t slot)
+{
+    auto part = MakeBoundHandler(library);
+    controller.current[slot] = TestInstrument::kId;
+    slots.handlers[slot] = part.get();
+    slots.processorIds[slot] = 0;
+    manager.InitSlot(slot);
+    return part;
+}
+
 } // namespace HostingTest

@@ -171,6 +171,9 @@ struct ProcessDataRig
 {
     /// Slot 0 runs a bound handler of the library and the manager is set up with it.
     void StartSlotZero() { handler = HostingTest::StartSlotZero(library, slots, manager, controller); }
+    /// A part slot runs its own bound handler of the library (returned, for the caller to keep)
+    /// with the test instrument on processor 0.
+    std::unique_ptr<PlugInHandler> StartPart(uint32_t slot);
 
     FakeLibrary library;
     std::unique_ptr<PlugInHandler> handler;

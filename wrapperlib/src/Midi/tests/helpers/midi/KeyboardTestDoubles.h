@@ -80,9 +80,13 @@ public:
         mLog.Add("SetEditedPart " + std::to_string(part));
         return true;
     }
-    bool LoadPresetFromPath(bool, int slot, const std::string& path, int loadMode, bool) override
+    bool LoadPresetFromPath(bool flag, int slot, const std::string& path, int loadMode, bool followUp) override
     {
         mLog.Add("LoadPresetFromPath " + std::to_string(slot) + " '" + path + "' " + std::to_string(loadMode));
+        lastLoadFlag = flag;
+        lastLoadFollowUp = followUp;
+        if (onLoadPresetFromPath)
+            onLoadPresetFromPath();
         return true;
     }
     std::string GetTypeName(int32_t typeIndex) override { return typeIndex == 73 ? "Rivoz" : std::string(); }
@@ -113,6 +117,9 @@ public:
     bool filterBrowsing = false;
     bool filterListFlag = false;
     int partBeingAdded = 0;
+    bool lastLoadFlag = false;     ///< the first argument of the last LoadPresetFromPath
+    bool lastLoadFollowUp = false; ///< its last argument
+    std::function<void()> onLoadPresetFromPath;
     std::optional<std::string> nodeName = std::string("Root");
     /// Filter names by source (0 types, 2 instruments, 3 genres, 4 banks); subtypes by type.
     std::map<int, std::vector<std::string>> filterNames{{0, {}}, {2, {}}, {3, {}}, {4, {}}};
@@ -225,12 +232,24 @@ struct KeyboardInstrument
         octave1 = instrument.AddDiscrete("Slot1_TransposeOctave", true, {"-4", "-3", "-2", "-1", "0", "1", "2", "3"}, 0.5f);
         channel1 = instrument.AddDiscrete("Slot1_MidiChannel", true,
                                           {"Omni", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15"});
-        cutoff = instrument.AddFloat("Cutoff", false, 0.5f);
-        resonance = instrument.AddFloat("Resonance", false, 0.5f);
+        cutoff = AddShown("Cutoff");
+        resonance = AddShown("Resonance");
         ParamDescriptor macro;
         macro.mName = "Macro1";
         macro.SetMappingRole(kRoleMappingParam);
         mappingControl = instrument.Add(std::move(macro), false);
+    }
+
+    /// A host parameter of slot 0 whose moves the keyboard shows.
+    ParamId AddShown(const std::string& name)
+    {
+        ParamDescriptor descriptor;
+        descriptor.mName = name;
+        descriptor.mDisplayName = name;
+        descriptor.mDefaultValue.SetFloat(0.5f);
+        descriptor.mResetValue = 0.5f;
+        descriptor.mShownOnKeyboard = true;
+        return instrument.Add(std::move(descriptor), false);
     }
 
     TestInstrument instrument;

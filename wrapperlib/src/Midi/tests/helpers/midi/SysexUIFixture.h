@@ -7,6 +7,8 @@
 #include "helpers/midi/KeyboardTestDoubles.h"
 #include "helpers/midi/TypedMessageDecoder.h"
 
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/Preset/PresetData.h"
 #include "wrapperlib/src/Midi/Controllers/SysexShared.h"
 #include "wrapperlib/src/Midi/Controllers/SysexUIBuilder.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
@@ -86,6 +88,19 @@ public:
         for (const std::string& screen : TakeScreens())
             messages.push_back(DecodeTypedMessage(screen));
         return messages;
+    }
+
+    /// A two-part host-multi preset (parts of instruments 73 and 5).
+    static JuceCorvaneLib::PresetData TwoPartPreset(const std::string& name)
+    {
+        JuceCorvaneLib::PresetData preset;
+        preset.id.name = name;
+        preset.id.instrumentId = JuceCorvaneLib::kHostMultiInstrumentId;
+        preset.id.type = "Rivoz";
+        preset.id.mode = 1;
+        preset.id.instrumentPart1 = 73;
+        preset.id.instrumentPart2 = 5;
+        return preset;
     }
 
     std::unique_ptr<SysexComponent> root;

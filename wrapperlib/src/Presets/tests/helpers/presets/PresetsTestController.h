@@ -22,6 +22,7 @@
 #include <sstream>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -212,9 +213,14 @@ public:
     void SetLoaderBusy(bool busy) override { mLoaderBusy = busy; }
     std::optional<ParamId> FindReservedVstParamId(uint32_t index, uint32_t slot) override
     {
+        if (mReservedVstHook)
+            return mReservedVstHook(index, slot);
         return index < kHelperParamNames.size() ? IdOfName(std::string(kHelperParamNames[index]), slot) : std::nullopt;
     }
-    std::optional<ParamId> FindReservedInternalParamId(uint32_t, uint32_t) override { return std::nullopt; }
+    std::optional<ParamId> FindReservedInternalParamId(uint32_t index, uint32_t slot) override
+    {
+        return mReservedInternalHook ? mReservedInternalHook(index, slot) : std::nullopt;
+    }
     void StartPresetUndoRecord(int32_t) override { mUndoOpen = true; }
     void FinishPresetUndoRecord(const std::string& name) override
     {
@@ -228,6 +234,70 @@ public:
     std::unique_ptr<ISysExBankReader> CreateSysExBankReader() override
     {
         return mSysExFactory ? mSysExFactory() : nullptr;
+    }
+    bool FindSlotValue(const std::string& name, float& value, uint32_t slot) const override
+    {
+        const auto found = mSlotValues.find({slot, name});
+        if (found == mSlotValues.end())
+            return false;
+        value = found->second;
+        return true;
+    }
+    void SetSlotValue(const std::string& name, float value, uint32_t slot) override { mSlotValues[{slot, name}] = value; }
+    void SetSlotProperty(const std::string& name, const std::string& value, uint32_t slot) override
+    {
+        mSlotProperties[{slot, name}] = value;
+    }
+    void PlayDemoSong(const std::string& url) override
+    {
+        mPreviewUrl = url;
+        mJournal.push_back("url " + url);
+    }
+    bool HasPreviewStreamer() const override { return mHasStreamer; }
+    std::string GetPreviewUrl() const override { return mPreviewUrl; }
+    bool IsPreviewPlaying() const override { return mPreviewPlaying; }
+    void SetPreviewPlaying(bool play) override { mJournal.push_back(play ? "play" : "stop"); }
+    bool AreDirectProcessWritesSuspended() const override { return mDirectWritesSuspended; }
+    void WriteProcessDataValue(uint32_t slot, bool internal, uint32_t index, float value) override
+    {
+        mJournal.push_back("process " + std::to_string(slot) + (internal ? " internal " : " host ") +
+                           std::to_string(index) + " " + std::to_string(value));
+    }
+    // The forwards of the preset manager: each leaves a line in the journal.
+    bool GetProcessingFlag() const override { return mProcessing; }
+    void SendSlotDataToProcessor(uint32_t slot) override { mJournal.push_back("send data " + std::to_string(slot)); }
+    void SelectSlot(uint32_t slot) override { mJournal.push_back("select " + std::to_string(slot)); }
+    bool EnsureInstrumentLoaded(uint32_t instrument) override
+    {
+        mJournal.push_back("ensure " + std::to_string(instrument));
+        return true;
+    }
+    void CollectExportFiles(const JuceCorvaneLib::PresetData& preset, std::vector<JuceCorvaneLib::FileToExport>&,
+                            int flags) override
+    {
+        mJournal.push_back("export " + preset.id.name + " " + std::to_string(flags));
+    }
+    void CollectImportFiles(JuceCorvaneLib::PresetData& preset, std::vector<JuceCorvaneLib::FileToImport>&,
+                            int flags) override
+    {
+        mJournal.push_back("import " + preset.id.name + " " + std::to_string(flags));
+    }
+    void ShowOnKeyboardDisplay(const std::string& text) override { mJournal.push_back("display " + text); }
+    bool GetMidiConfigFlag() const override { return mMidiConfigFlag; }
+    void WriteHostMetadata() override { mJournal.push_back("metadata"); }
+    void ApplyNamedCommand(const std::string& name) override { mJournal.push_back("command " + name); }
+    JuceCorvaneLib::IUndoSystemGetter* GetUndoSystemGetter() override { return mUndoGetter; }
+    bool ApplyPresetToController(JuceCorvaneLib::PresetData& preset, int value) override
+    {
+        mJournal.push_back("apply " + preset.id.name + " " + std::to_string(value));
+        return true;
+    }
+    bool LoadSlotMappings(uint32_t slot, const std::function<void()>& onDone) override
+    {
+        mJournal.push_back("mappings " + std::to_string(slot));
+        if (onDone)
+            onDone();
+        return true;
     }
 
     // ---- IBaseController -----------------------------------------------------------------------
@@ -283,6 +353,9 @@ public:
     JuceCorvaneLib::Performance::PerformanceManagerImpl mPerformance{false};
     std::function<void()> mSettleHook; ///< runs in every settle (on the loading thread)
     std::function<bool(uint32_t)> mSendHook;
+    /// Stands in for the reserved host parameters the product's description does not declare.
+    std::function<std::optional<ParamId>(uint32_t index, uint32_t slot)> mReservedVstHook;
+    std::function<std::optional<ParamId>(uint32_t index, uint32_t slot)> mReservedInternalHook;
     std::function<std::unique_ptr<ISysExBankReader>()> mSysExFactory; ///< sends a slot's parameters to a processor
     std::vector<std::string> mJournal;
     std::vector<std::string> mUndoSteps;
@@ -300,6 +373,15 @@ public:
     std::atomic<bool> mLoaderBusy{false};
     bool mUndoOpen = false;
     bool mLocked = false;
+    bool mProcessing = false;
+    bool mMidiConfigFlag = false;
+    bool mHasStreamer = false;
+    bool mDirectWritesSuspended = false;
+    bool mPreviewPlaying = false;
+    std::string mPreviewUrl;
+    JuceCorvaneLib::IUndoSystemGetter* mUndoGetter = nullptr;
+    std::map<std::pair<uint32_t, std::string>, float> mSlotValues;
+    std::map<std::pair<uint32_t, std::string>, std::string> mSlotProperties;
 };
 
 } // namespace Corvane::WrapperLib::PresetsTesting

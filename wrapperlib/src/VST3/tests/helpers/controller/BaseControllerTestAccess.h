@@ -1,5 +1,6 @@
 #pragma once
 
+#include "wrapperlib/src/Params/HostDetection.h"
 #include "wrapperlib/src/Params/IPresetManager.h"
 #include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
@@ -31,6 +32,13 @@ public:
     }
     static void SetMidiChannelIndex(BaseController& controller, int32_t index) { controller.mMidiChannelIndex = index; }
     static void SetHostFamily(BaseController& controller, int32_t family) { controller.mHostFamily = family; }
+    /// The host code and the family derived from it, as initialisation sets them.
+    static void SetHostType(BaseController& controller, int32_t code)
+    {
+        controller.mHostType = code;
+        controller.mHostFamily = GetHostFamily(code);
+    }
+    static void SetHostName(BaseController& controller, std::string name) { controller.mHostName = std::move(name); }
     static void SetRateRange(BaseController& controller, float minimum, float maximum)
     {
         controller.mMinSampleRate = minimum;
@@ -41,6 +49,7 @@ public:
         controller.mGuiVisible[slot].store(visible);
     }
     static void SetRestoring(BaseController& controller, bool on) { controller.mRestoring = on; }
+    static void SetPresetLoading(BaseController& controller, bool on) { controller.mPresetLoading.store(on); }
     static void SetPresetManager(BaseController& controller, JuceCorvaneLib::IPresetManager* presets)
     {
         controller.mPresetManager = presets;

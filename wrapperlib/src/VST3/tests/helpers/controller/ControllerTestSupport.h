@@ -4,6 +4,7 @@
 // the test's own, a host application with a chosen name, and controllers released the way a
 // host releases them.
 
+#include "helpers/controller/ShippedResource.h"
 #include "helpers/mixer/FakeLibrary.h"
 
 #include "basictools/resources/Resources.h"
@@ -57,7 +58,8 @@ using namespace Corvane;
 using namespace Corvane::WrapperLib;
 
 /// The product's data files in a folder of the test's own (the controller writes "tmp" there),
-/// shared by every case of the program: the description is read once per process.
+/// shared by every case of the program. A program that includes ProductTreeRestorer.h restores
+/// it after each case (`Restore`); the description is read again only when a case changed it.
 class ProductTree
 {
 public:
@@ -82,6 +84,20 @@ private:
         const ProcessorDescriptors& records = ProcessorDescriptors::GetInstance();
         for (size_t i = 0; i < records.GetCount(); ++i)
             mRecordsBeforeRead.push_back(records.GetByIndex(i));
+        mBeforeCase = Files();
+        sMade = true;
+    }
+
+    using FileMap = std::map<std::string, std::string>;
+    /// Every file of the tree (the known folders' included) by its path, with its bytes.
+    FileMap Files() const
+    {
+        FileMap files;
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(mTree.Root(), ignored))
+            if (entry.is_regular_file(ignored))
+                files.emplace(entry.path().string(), FileText(entry.path().string()));
+        return files;
     }
 
 public:
@@ -97,9 +113,40 @@ public:
         for (const ProcessorDescriptor& record : mRecordsBeforeRead)
             ProcessorDescriptors::GetInstance().Add(record.mType, record.mName, record.mIsMain);
     }
+    /// What the tree holds as a case starts (a suite's or the program's set-up included).
+    void RememberBeforeCase() { mBeforeCase = Files(); }
+    /// Puts the tree back as it was when the case started, so that no case sees what an earlier
+    /// one left: files the case or the controller made go, changed or removed ones come back,
+    /// and a changed description is read anew by the next controller.
+    void Restore()
+    {
+        namespace fs = std::filesystem;
+        const std::string description = mTree.Path("strikefront.xml");
+        const FileMap now = Files();
+        const auto before = mBeforeCase.find(description);
+        const auto after = now.find(description);
+        const bool descriptionChanged = (before == mBeforeCase.end()) != (after == now.end()) ||
+                                        (before != mBeforeCase.end() && before->second != after->second);
+        std::error_code ignored;
+        for (const auto& [path, bytes] : now)
+            if (!mBeforeCase.contains(path))
+                fs::remove(path, ignored);
+        for (const auto& [path, bytes] : mBeforeCase)
+            if (const auto found = now.find(path); found == now.end() || found->second != bytes)
+            {
+                fs::create_directories(fs::path(path).parent_path(), ignored);
+                std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+            }
+        if (descriptionChanged)
+            ForgetDescription();
+    }
+    /// Whether a case of this process has made the tree (restoring never makes it).
+    static bool WasMade() { return sMade; }
 
 private:
+    inline static bool sMade = false;
     TempTree mTree;
+    FileMap mBeforeCase;
     std::vector<ProcessorDescriptor> mRecordsBeforeRead;
     std::vector<std::unique_ptr<InstrumentParamDesc>> mOldTables;
 };
@@ -149,11 +196,7 @@ inline ControllerPtr MakeController()
 /// `before`); false when the description has no such text.
 inline bool InsertIntoProductDescription(const std::string& anchor, const std::string& text, bool before = false)
 {
-    const std::string path = ProductTree::Get().Tree().Path("strikefront.xml");
-    std::ifstream in(path);
-    std::stringstream content;
-    content << in.rdbuf();
-    std::string xml = content.str();
+    std::string xml = FileText(ProductTree::Get().Tree().Path("strikefront.xml"));
     const auto at = xml.find(anchor);
     if (at == std::string::npos)
         return false;
