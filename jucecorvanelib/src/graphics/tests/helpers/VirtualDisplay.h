@@ -125,8 +125,21 @@ private:
     {
         if (mServer > 0)
         {
+            // A server that has not gone two seconds after the request is killed: a test
+            // process must never hang at its exit waiting for it.
             ::kill(mServer, SIGTERM);
-            ::waitpid(mServer, nullptr, 0);
+            bool gone = false;
+            for (int wait = 0; wait < 200 && !gone; ++wait)
+            {
+                gone = ::waitpid(mServer, nullptr, WNOHANG) == mServer;
+                if (!gone)
+                    ::usleep(10000);
+            }
+            if (!gone)
+            {
+                ::kill(mServer, SIGKILL);
+                ::waitpid(mServer, nullptr, 0);
+            }
         }
         mServer = -1;
     }
