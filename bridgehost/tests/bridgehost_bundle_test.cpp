@@ -38,9 +38,7 @@ TEST(BridgeBundle, TheHostedInstrumentPlaysANoteAtEveryRateAndBlockSize)
     ASSERT_TRUE(bundle.LoadBridge(host, error)) << error;
     for (const float rate : {44100.0f, 48000.0f, 96000.0f})
     {
-        testing::internal::CaptureStdout();
-        auto instance = host.CreateInstance(host.GetDescription().effects.at(0), error, rate);
-        testing::internal::GetCapturedStdout();
+        auto instance = BundleTree::CreateFirstEffect(host, error, rate);
         ASSERT_NE(instance, nullptr) << error;
         for (const int32_t frames : {1, 64, 512, 4096})
         {
@@ -72,9 +70,7 @@ TEST(BridgeBundle, TheHostedStateChunkRestoresTheInstrument)
     harness::AaxHost host;
     std::string error;
     ASSERT_TRUE(bundle.LoadBridge(host, error)) << error;
-    testing::internal::CaptureStdout();
-    auto instance = host.CreateInstance(host.GetDescription().effects.at(0), error);
-    testing::internal::GetCapturedStdout();
+    auto instance = BundleTree::CreateFirstEffect(host, error);
     ASSERT_NE(instance, nullptr) << error;
     platform::aax::AAX_IEffectParameters& parameters = instance->Parameters();
     int32_t count = 0;

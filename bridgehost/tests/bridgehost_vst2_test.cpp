@@ -439,9 +439,7 @@ TEST(BridgeVst2Bundle, TheInstrumentPassesTheIdentityCheckPlaysAndRestoresItsChu
     harness::AaxHost host;
     std::string error;
     ASSERT_TRUE(bundle.LoadBridge(host, error)) << error;
-    testing::internal::CaptureStdout();
-    auto instance = host.CreateInstance(host.GetDescription().effects.at(0), error);
-    testing::internal::GetCapturedStdout();
+    auto instance = BundleTree::CreateFirstEffect(host, error);
     ASSERT_NE(instance, nullptr) << error;
     aax::AAX_IEffectParameters& parameters = instance->Parameters();
     int32_t count = 0;
@@ -500,9 +498,7 @@ TEST(BridgeVst2Bundle, MutatedChunksAreRefusedOrReadAndNeverBreakTheInstance)
     harness::AaxHost host;
     std::string error;
     ASSERT_TRUE(bundle.LoadBridge(host, error)) << error;
-    testing::internal::CaptureStdout();
-    auto instance = host.CreateInstance(host.GetDescription().effects.at(0), error);
-    testing::internal::GetCapturedStdout();
+    auto instance = BundleTree::CreateFirstEffect(host, error);
     ASSERT_NE(instance, nullptr) << error;
     std::vector<unsigned char> state;
     ASSERT_EQ(instance->SaveChunk(aax::AAX_FourCC("Tes3"), state), aax::AAX_SUCCESS);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,18 @@ struct BundleTree
         testing::internal::GetCapturedStdout();
         error = described ? "" : "registration failed";
         return described;
+    }
+
+    /// An instance of the bridge's first effect at `rate`, its start-up output kept off the
+    /// test's; null with the reason.
+    static std::unique_ptr<Tools::AaxHost::HostInstance> CreateFirstEffect(Tools::AaxHost::AaxHost& host,
+                                                                            std::string& error,
+                                                                            float rate = Tools::AaxHost::HostInstance::kDefaultSampleRate)
+    {
+        testing::internal::CaptureStdout();
+        auto instance = host.CreateInstance(host.GetDescription().effects.at(0), error, rate);
+        testing::internal::GetCapturedStdout();
+        return instance;
     }
 
     TempTree tree;

@@ -492,6 +492,8 @@ private:
     void RepaintAll();
     /// The paint area in the element's own coordinates.
     juce::Rectangle<int> LocalPaintArea() const { return GetPaintBounds() - getPosition(); }
+    /// The element's own drawing between its layer-0 and layer-1 effects.
+    void PaintOwnLayers(juce::Graphics& g);
     /// Saves the graphics state and excludes the excluded region; false when there is none.
     bool ApplyExcludedRegion(juce::Graphics& g) const;
 

@@ -57,13 +57,7 @@ void SmartComponent::paint(juce::Graphics& g)
     else if (!mShowSnapshot && !mAncestorShowsSnapshot)
     {
         mCachedSnapshot = {};
-        const juce::Rectangle<int> area = LocalPaintArea();
-        if (mEffects)
-            mEffects->PaintLayer(g, 0, area);
-        PrepareDraw();
-        DrawComponent(g);
-        if (mEffects)
-            mEffects->PaintLayer(g, 1, area);
+        PaintOwnLayers(g);
     }
     if (saved)
         g.restoreState();
@@ -86,6 +80,11 @@ void SmartComponent::PaintForOverflow(juce::Graphics& g)
 {
     if (mShowSnapshot || IsSnapshotShownOf(getParentComponent()))
         return;
+    PaintOwnLayers(g);
+}
+
+void SmartComponent::PaintOwnLayers(juce::Graphics& g)
+{
     const juce::Rectangle<int> area = LocalPaintArea();
     if (mEffects)
         mEffects->PaintLayer(g, 0, area);

@@ -20,6 +20,25 @@ namespace Corvane::JuceCorvaneLib
 
 using namespace BrowserModelRows;
 
+namespace
+{
+/// SELECT `column` over the browser-shown rows of `preset` (name, instrument, pack), of its
+/// factory state too with `matchFactory`.
+SqlFragment ShownPresetInPack(const char* column, const PresetDataId& preset, bool matchFactory)
+{
+    SqlFragment statement(std::string("SELECT ") + column +
+                              " FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack WHERE pi.name = ? AND "
+                              "pi.instrument_key = ? AND p.name = ? AND pi.hide_in_browser = 0",
+                          {preset.name, static_cast<std::int64_t>(preset.instrumentId), preset.pack});
+    if (matchFactory)
+    {
+        statement += " AND p.factory = ?";
+        statement.values.push_back(Flag(preset.isFactory));
+    }
+    return statement;
+}
+} // namespace
+
 // ---------------------------------------------------------------------------------------------
 // Preset rows
 
@@ -195,27 +214,12 @@ std::string PresetBrowserModel::GetPresetFilePath(const PresetDataId& preset, bo
 {
     if (HiddenInBrowserFlag(preset))
         return {};
-    SqlFragment statement("SELECT file_path FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack WHERE pi.name = ? AND "
-                          "pi.instrument_key = ? AND p.name = ? AND pi.hide_in_browser = 0",
-                          {preset.name, static_cast<std::int64_t>(preset.instrumentId), preset.pack});
-    if (matchFactory)
-    {
-        statement += " AND p.factory = ?";
-        statement.values.push_back(Flag(preset.isFactory));
-    }
-    return QueryText(statement);
+    return QueryText(ShownPresetInPack("file_path", preset, matchFactory));
 }
 
 bool PresetBrowserModel::PresetExistsInPack(const PresetDataId& preset, bool matchFactory)
 {
-    SqlFragment statement("SELECT count(*) FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack WHERE pi.name = ? AND "
-                          "pi.instrument_key = ? AND pi.hide_in_browser = 0 AND p.name = ?",
-                          {preset.name, static_cast<std::int64_t>(preset.instrumentId), preset.pack});
-    if (matchFactory)
-    {
-        statement += " AND p.factory = ?";
-        statement.values.push_back(Flag(preset.isFactory));
-    }
+    const SqlFragment statement = ShownPresetInPack("count(*)", preset, matchFactory);
     std::uint64_t count = 0;
     mDatabase->execute(statement, ReadSingleUnsigned, &count);
     return count > 0;

@@ -2,7 +2,7 @@
 // OpenGL layer: one PNG per display mode, the grid and the labels at their computed pixels, the
 // automatic dB range, the flipped curve and the transparent stream colour.
 
-#include "jucecorvanelib/src/widgets/tests/helpers/SpectrumTestGui.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/AnalyserTestGui.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/GLTreeFixture.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/GLFrameSnapshot.h"
-#include "jucecorvanelib/src/widgets/tests/helpers/SpectrumTestGui.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/AnalyserTestGui.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/PumpUntil.h"
-#include "jucecorvanelib/src/widgets/tests/helpers/SpectrumTestGui.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/AnalyserTestGui.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The spectrum and EQ-spectrum widgets built from GUI documents: creation errors, attributes,
 // the stream seam, the slots, the equaliser and filter responses, the handles and the fades.
 
-#include "jucecorvanelib/src/widgets/tests/helpers/SpectrumTestGui.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/AnalyserTestGui.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 
 #include <gmock/gmock.h>

@@ -2,7 +2,7 @@
 // Nyquist marker, the display mode with its idle delay, the drag on rate and jitter as one
 // gesture, and the creation errors.
 
-#include "jucecorvanelib/src/widgets/tests/helpers/SpectrumTestGui.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/AnalyserTestGui.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/widgets/filterScreen/LoFiFilterScreen.h"
 

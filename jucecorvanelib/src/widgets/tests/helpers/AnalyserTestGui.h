@@ -1,6 +1,6 @@
 #pragma once
 
-// Fixture GUIs of the spectrum tests: two stream parameters (200, 201), the nine equaliser
+// Fixture GUIs of the analyser tests: two stream parameters (200, 201), the nine equaliser
 // parameters (210 to 218, with the product's mappings), four filter parameters (220 to 223) and
 // a feedback curve (230) with its resolution (231), each stream fed by a test stream.
 
