@@ -1,5 +1,6 @@
 #include "basictools/log/CLog.h"
 #include "basictools/log/LogFileName.h"
+#include "basictools/log/LogAssertion.h"
 #include "basictools/log/LogUsers.h"
 #include "basictools/resources/Resources.h"
 #include "platform/linux/KnownFolders.h"
@@ -9,6 +10,8 @@
 #include "basictools/log/CTiming.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 #include <unistd.h>
 
@@ -387,6 +390,54 @@ TEST_F(LogTest, FileOutputAndListener)
     EXPECT_EQ(ReadAll(path), expected);
 }
 
+struct AssertionCase
+{
+    const char* threshold; ///< the category's line in log.conf; empty: not named (warning)
+    bool logged;
+    bool thrown;
+};
+
+// The assertion writes its line when level error is enabled for its category and then throws
+// a logic error carrying the condition text only when level except is; the handler form on
+// "internal" writes the same line and never throws.
+TEST_F(LogTest, AssertionLogsThenThrowsOnlyWhenExceptIsEnabled)
+{
+    const AssertionCase cases[] = {
+        {"", true, true}, {"gui error", true, true}, {"gui except", false, true}, {"gui assert", false, false}};
+    for (const AssertionCase& c : cases)
+    {
+        SCOPED_TRACE(c.threshold);
+        CLog::DestroyInstance();
+        Configure(mTree, "OutputFile " + mTree.Path("assert.log") + "\nExtendedFilename 0\n" + c.threshold + "\n");
+        RecordingOutput listener;
+        CLog::GetInstance().SetListener(&listener);
+        bool thrown = false;
+        try
+        {
+            FailAssertion("gui", "!IsLeaf()", "src\\Deep/MCBTreeNode.cpp", 80, "cannot be a leaf");
+        }
+        catch (const std::logic_error& error)
+        {
+            thrown = true;
+            EXPECT_STREQ(error.what(), "!IsLeaf()");
+        }
+        CLog::GetInstance().SetListener(nullptr);
+        EXPECT_EQ(thrown, c.thrown);
+        ASSERT_EQ(listener.lines.size(), c.logged ? 1u : 0u);
+        if (c.logged)
+            EXPECT_NE(listener.lines[0].find("assert fail  => !IsLeaf()\nat file : MCBTreeNode.cpp:80\ncannot be a leaf"),
+                      std::string::npos)
+                << listener.lines[0];
+    }
+
+    // Logging off: nothing written, nothing thrown.
+    CLog::DestroyInstance();
+    EXPECT_NO_THROW(FailAssertion("gui", "x", "f.cpp", 1));
+
+    Configure(mTree, "OutputFile " + mTree.Path("assert.log") + "\nExtendedFilename 0\n");
+    EXPECT_NO_THROW(LogAssertion("a == b", "f.cpp", 2, "handler"));
+}
+
 struct ConsoleCase
 {
     int level;
@@ -656,12 +707,14 @@ TEST(ShippedLogConf, ParsesCleanlyAndLogsNothing)
 namespace
 {
 
-/// A probe started 1.9 ms ago.
+/// A probe started at a chosen time on the probes' clock (by default 1.9 ms ago).
 class StartedProbe : public Corvane::CTiming
 {
 public:
-    StartedProbe(const std::string& name, int level, const std::string& category)
-        : CTiming(name, level, category, Now() - 1900000)
+    static constexpr int64_t kAgo = 1900000;
+    static int64_t Clock() { return Now(); }
+    StartedProbe(const std::string& name, int level, const std::string& category, int64_t start = Clock() - kAgo)
+        : CTiming(name, level, category, start)
     {
     }
 };
@@ -672,9 +725,15 @@ TEST(TimingProbe, LogsNameElapsedAndUnitTruncatedOnItsCategoryOnly)
 {
     using Corvane::CLog;
     Corvane::LogCapture capture({"timing"});
+    // The logged figure is the elapsed time at the probe's end, truncated: 1 ms, unless a loaded
+    // machine let more pass before the end (it then lies between these two readings).
+    const int64_t start = StartedProbe::Clock() - StartedProbe::kAgo;
+    int64_t fewest = 0;
     {
-        StartedProbe probe("Build", CLog::kInfo, "timing");
+        StartedProbe probe("Build", CLog::kInfo, "timing", start);
+        fewest = (StartedProbe::Clock() - start) / 1000000;
     }
+    const int64_t most = (StartedProbe::Clock() - start) / 1000000;
     {
         StartedProbe probe("Micro", CLog::kInfo, "timing");
         probe.SetInMilliseconds(false);
@@ -685,7 +744,10 @@ TEST(TimingProbe, LogsNameElapsedAndUnitTruncatedOnItsCategoryOnly)
     {
         StartedProbe probe("Elsewhere", CLog::kInfo, "quiet");
     }
-    EXPECT_TRUE(capture.HasMessage("timing", CLog::kInfo, "Build : 1 ms")) << "1.9 ms truncates to 1";
+    bool truncated = false;
+    for (int64_t ms = fewest; ms <= most; ++ms)
+        truncated = truncated || capture.HasMessage("timing", CLog::kInfo, "Build : " + std::to_string(ms) + " ms");
+    EXPECT_TRUE(truncated) << "1.9 ms truncates to 1";
     bool micros = false;
     for (const std::string& line : capture.Lines())
         micros = micros || (line.find("Micro : ") != std::string::npos && line.find(" micros") != std::string::npos);

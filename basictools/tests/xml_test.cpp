@@ -276,7 +276,15 @@ TEST(XmlReadingTest, FirstNodeSkipsTheDeclaration)
     // Only the full parse compares closing tags with their opening names.
     EXPECT_NO_THROW(ParseXmlString("<a></b>", false));
     EXPECT_THROW(ParseXmlString("<a></b>", true), CException);
-    EXPECT_THROW(ParseXmlString("", false), std::out_of_range);
+    // An empty text parses like any other: a document without nodes.
+    for (bool fullParse : {false, true})
+    {
+        std::unique_ptr<XmlDocument> empty;
+        ASSERT_NO_THROW(empty = ParseXmlString("", fullParse));
+        ASSERT_NE(empty, nullptr);
+        EXPECT_EQ(empty->GetFirstNode(), nullptr);
+        EXPECT_EQ(empty->GetDocument().first_node(), nullptr);
+    }
 }
 
 TEST(XmlReadingTest, ParseErrorTextShowsWhereTheParserStopped)

@@ -2,6 +2,8 @@
 
 #include "helpers/TestWav.h"
 
+#include "basictools/tests/helpers/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -113,6 +115,24 @@ TEST(SndfileWrapperStub, ChunkedReadWithoutTheShortReader)
     EXPECT_EQ(StubRequests(), (std::vector<sf_count_t>{512, 488, 0}));
     EXPECT_FLOAT_EQ(left[999], 999.0f);
     EXPECT_FLOAT_EQ(right[600], 600.1f);
+}
+
+TEST(SndfileWrapperStub, OpeningAndClosingAreLogged)
+{
+    using Corvane::CLog;
+    Corvane::LogCapture log({"audio_engine"});
+    SndfileWrapper file(SNDFILE_STUB);
+    ASSERT_TRUE(file.Open("stub:10:1:48000"));
+    EXPECT_TRUE(log.HasMessage("audio_engine", CLog::kNotice, "libsndfile: Opened sample file stub:10:1:48000"));
+    EXPECT_FALSE(file.Open("no stub name"));
+    EXPECT_TRUE(
+        log.HasLocatedMessage("audio_engine", CLog::kError, "open_impl", "libsndfile error: stub: cannot open"));
+    EXPECT_FALSE(log.Contains("error while closing"));
+
+    ASSERT_TRUE(file.Open("stub:10:1:48000:closefail"));
+    file.Close();
+    EXPECT_EQ(file.handle, nullptr);
+    EXPECT_TRUE(log.HasMessage("audio_engine", CLog::kError, "libsndfile: error while closing sample file"));
 }
 
 TEST(SndfileWrapperStub, OversizeHeaderIsRefusedWithoutAllocating)

@@ -844,7 +844,7 @@ TEST_F(ProductGui, TheStagePageWithoutASongSaysWhatToDo)
     ASSERT_TRUE(mBuilder.SetResolution("100%"));
     juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
     ShowPage("Stage Tab");
-    EXPECT_EQ(mBuilder.FindComponent("Stage Song Preset Name")->GetText(), JuceCorvaneLib::PlaylistLivePanel::kNoSongText);
+    EXPECT_EQ(mBuilder.FindComponent("Stage Song Preset Name")->GetText(), "No song loaded: pick a playlist, then a song");
 }
 
 TEST_F(ProductGui, TheStagePageShowsThePlaylistAndAPresetClickLoadsIt)

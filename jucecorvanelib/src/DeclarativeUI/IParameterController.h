@@ -132,6 +132,9 @@ public:
     /// True while the plug-in loads a preset (widgets then leave the values the preset brings
     /// alone). False when the controller knows no presets (the default).
     virtual bool IsPresetLoading() const { return false; }
+    /// True while the parameter manager is busy: a slot's GUI is being built, a preset loads or
+    /// state is restored. False when the controller knows no manager (the default).
+    virtual bool IsManagerBusy() const { return false; }
 };
 
 /// Creates, rebinds and releases parameter controllers; the GUI builder is one.

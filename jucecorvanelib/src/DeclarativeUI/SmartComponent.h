@@ -246,6 +246,7 @@ public:
     bool IsAlphaHitTest() const noexcept { return mAlphaHitTest; }
     void SetAlphaHitTest(bool on) noexcept { mAlphaHitTest = on; }
     float GetAlphaHitTestThreshold() const noexcept { return mAlphaHitTestThreshold; }
+    void SetAlphaHitTestThreshold(float threshold) noexcept { mAlphaHitTestThreshold = threshold; }
     juce::Rectangle<int> GetXmlBounds() const noexcept { return mXmlBounds; }
     juce::Rectangle<float> GetExcludedRegion() const noexcept { return mExcludedRegion; }
     juce::Rectangle<double> GetPaintingExtension() const noexcept { return mPaintExtension; }

@@ -523,8 +523,10 @@ void MCBTreeNode::GroupLeavesBySeparator(std::string_view separator, MCBTreeNode
 
     for (auto& [prefix, leaves] : groups)
     {
+        // A leaf of the prefix's name takes no children: the leaves get a group of their own
+        // beside it, so that none of them leaves the tree.
         MCBTreeNode* existing = root.GetChildByName(prefix);
-        if (!existing)
+        if (!existing || existing->IsLeaf())
         {
             auto group = std::make_unique<MCBTreeNode>(prefix, std::string(), false);
             group->mLevel = mLevel + 1;
@@ -543,7 +545,6 @@ void MCBTreeNode::GroupLeavesBySeparator(std::string_view separator, MCBTreeNode
             for (auto& leaf : leaves)
                 existing->AddChild(std::move(leaf));
         }
-        // A leaf of that name takes no group: its leaves are destroyed with `groups`.
     }
 }
 

@@ -172,6 +172,26 @@ const std::vector<std::string>& EffectFactoryBanks()
     return banks;
 }
 
+const std::vector<std::pair<std::vector<std::int32_t>, std::vector<std::string>>>& OwnFactoryBankLists()
+{
+    // The other products' versioned bank names are theirs; only what this program knows is
+    // listed: the main bank, and the preset library's own.
+    static const std::vector<std::pair<std::vector<std::int32_t>, std::vector<std::string>>> lists = {
+        {{22}, {kFactoryBankName}},
+        {{77, 78}, {kFactoryBankName}},
+        {{66}, {kFactoryBankName}},
+        {{60}, {kFactoryBankName, kLibraryFactoryBankName}},
+        {{48}, {kFactoryBankName}},
+    };
+    return lists;
+}
+
+const std::map<std::string, std::string>& RenamedInstruments()
+{
+    static const std::map<std::string, std::string> table;
+    return table;
+}
+
 const std::map<std::int32_t, VariationInfo>& InstrumentVariations()
 {
     static const std::map<std::int32_t, VariationInfo> table = [] {
@@ -214,6 +234,9 @@ const CharacteristicCategoryMap& CharacteristicCategoriesFor(std::int32_t instru
 
 const std::vector<std::string>& FactoryBanksFor(std::int32_t instrumentId)
 {
+    for (const auto& [ids, banks] : OwnFactoryBankLists())
+        if (std::find(ids.begin(), ids.end(), instrumentId) != ids.end())
+            return banks;
     return IsEffectInstrument(instrumentId) ? EffectFactoryBanks() : InstrumentFactoryBanks();
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include <utility>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -48,6 +49,12 @@ const CharacteristicCategoryMap& InstrumentCharacteristicCategories();
 const CharacteristicCategoryMap& EffectCharacteristicCategories();
 const std::vector<std::string>& InstrumentFactoryBanks();
 const std::vector<std::string>& EffectFactoryBanks();
+/// The maker's other products whose instruments have factory banks of their own, in lookup
+/// order (each list begins with kFactoryBankName); FactoryBanksFor consults it first.
+const std::vector<std::pair<std::vector<std::int32_t>, std::vector<std::string>>>& OwnFactoryBankLists();
+/// An instrument's former folder name to its present display name with version. The other
+/// products' entries are not shipped with this program, so the table is empty here.
+const std::map<std::string, std::string>& RenamedInstruments();
 const std::map<std::int32_t, VariationInfo>& InstrumentVariations();
 /// Superseded instrument id to the id that replaces it.
 const std::map<std::int32_t, std::int32_t>& SuccessorInstruments();

@@ -442,11 +442,30 @@ void PlaylistFile::AddFoundPresets(JsonData::Song& song, const std::vector<std::
                                [&](const JsonData::PlaylistPreset& e) { return e.path == stored; });
         });
         if (known)
+        {
+            // A known copy saved in the preset-library host's format is converted where it lies.
+            PresetDataId id;
+            if (mLocal && PresetData::ReadPresetId(generic, id, 0) &&
+                static_cast<std::uint32_t>(id.instrumentId) == static_cast<std::uint32_t>(kHostMultiInstrumentId) &&
+                GetInstrumentName(kHostMultiInstrumentId, true) != data.instrument)
+            {
+                PresetData record;
+                ConvertPresetToPlaylistPreset(record, generic, generic);
+            }
             continue;
+        }
         PresetData record;
         if (!mLocal || ConvertPresetToPlaylistPreset(record, generic, generic))
             song.presets.push_back({name, uuid, stored, static_cast<std::int32_t>(song.presets.size())});
     }
+}
+
+void PlaylistFile::SetHostVersionTexts(std::uint32_t instrument, PresetDataId& id)
+{
+    if (instrument != static_cast<std::uint32_t>(kHostMultiInstrumentId) || !id.isFactory || !id.snVersionFirst.empty())
+        return;
+    id.snVersionFirst = kSonariumVersionText;
+    id.snVersionLast = kSonariumVersionText;
 }
 
 bool PlaylistFile::ConvertPresetToPlaylistPreset(PresetData& record, const std::string& source,
@@ -459,6 +478,7 @@ bool PlaylistFile::ConvertPresetToPlaylistPreset(PresetData& record, const std::
     }
     const std::uint32_t playlistInstrument = GetInstrumentIndex(data.instrument);
     PresetDataId& id = record.id;
+    SetHostVersionTexts(playlistInstrument, id);
     if (id.isFactory)
     {
         id.originalFactory = true;
@@ -762,7 +782,10 @@ std::unique_ptr<PlaylistFile> PlaylistFile::Duplicate(const std::string& newName
     if (!mLocal)
     {
         CLog::GetInstance().Log(kCategory, CLog::kError, "Cannot duplicate a non local playlist");
-        return nullptr;
+        auto same = std::make_unique<PlaylistFile>(mFolder.filename().string(), data.instrument, mController, mLocal,
+                                                   mKeepIndexes, mNewSongName);
+        same->data = data;
+        return same;
     }
     auto copy = std::make_unique<PlaylistFile>(newName, data.instrument, mController, mLocal, false, mNewSongName);
     if (!copy->IsUsable())

@@ -122,6 +122,9 @@ public:
     JsonData::PlaylistPreset* FindPresetByUuid(const std::string& uuid);
     /// Reads `source`, marks it a playlist preset and writes it to `destination`.
     bool ConvertPresetToPlaylistPreset(PresetData& record, const std::string& source, const std::string& destination);
+    /// For a playlist of the preset-library host (index 60) only: a factory preset without
+    /// host version texts takes the product's version as its first and last.
+    static void SetHostVersionTexts(std::uint32_t instrument, PresetDataId& id);
 
     /// Renames folder, row, record and stored paths; throws filesystem_error when the folder
     /// cannot be renamed (nothing changed then).
@@ -135,8 +138,8 @@ public:
     void DeleteSong(const std::string& songName);
     /// Removes every copy with its rows, the playlist's rows and its folder.
     void Delete();
-    /// A copy under `newName` with fresh uuids and copies; null (logged) when the playlist is
-    /// not local or the new name is refused. The caller saves it.
+    /// A copy under `newName` with fresh uuids and copies; null when the new name is refused.
+    /// A playlist that is not local is logged and copied as it is. The caller saves it.
     std::unique_ptr<PlaylistFile> Duplicate(const std::string& newName);
 
     /// The absolute path of a stored path ("/" separators).

@@ -251,6 +251,78 @@ std::int32_t PresetBrowserController::GetPresetKeyFromPath(const std::string& pa
     return std::holds_alternative<std::int64_t>(key) ? static_cast<std::int32_t>(std::get<std::int64_t>(key)) : 0;
 }
 
+PresetDataId PresetBrowserController::GetPresetDataIdWhere(const SqlFragment& condition)
+{
+    struct Found
+    {
+        PresetDataId record;
+        std::string key;
+    } found;
+    Database& database = mModel.GetDatabase();
+    SqlFragment statement(Sql::kPresetDetailSelect);
+    if (!condition.empty())
+        statement.Append(SqlFragment(" WHERE ")).Append(condition);
+    database.execute(statement,
+                     [](void* context, int columns, char** texts, char** names) {
+                         auto* f = static_cast<Found*>(context);
+                         ReadPresetRecordRow(&f->record, columns, texts, names);
+                         if (columns > 0)
+                             f->key = texts[0] ? texts[0] : "";
+                         return 0;
+                     },
+                     &found);
+    PresetDataId& record = found.record;
+    record.instrumentVariation = database.ExecuteInt(SqlFragment(
+        "SELECT variation_idx FROM Variations WHERE key_id = ?", {std::int64_t{record.instrumentVariation}}));
+    if (!found.key.empty())
+    {
+        const SqlValue key = KeyValue(found.key);
+        database.execute(SqlFragment(Sql::kCharacteristicsOfPreset, {key}), CollectCharacteristic, &record.characteristics);
+        record.metadata.clear();
+        database.execute(SqlFragment("SELECT name,value FROM Preset_Metadata WHERE preset_key = ?", {key}),
+                         [](void* context, int columns, char** texts, char**) {
+                             if (columns == 2)
+                                 static_cast<std::map<std::string, std::string>*>(context)->emplace(
+                                     texts[0] ? texts[0] : "", texts[1] ? texts[1] : "");
+                             return 0;
+                         },
+                         &record.metadata);
+    }
+    return record;
+}
+
+PresetDataId PresetBrowserController::GetPresetDataIdFromKey(std::int32_t presetKey)
+{
+    return GetPresetDataIdWhere(SqlFragment("pi.key_id=?", {std::int64_t{presetKey}}));
+}
+
+PresetDataId PresetBrowserController::GetPresetDataIdFromPath(const std::string& path)
+{
+    return GetPresetDataIdWhere(SqlFragment("pi.file_path=?", {PresetBrowserModel::NormalizePresetPath(path)}));
+}
+
+std::string PresetBrowserController::GetPresetFilePathOf(const PresetDataId& id, bool matchFactory)
+{
+    return mModel.GetPresetFilePath(id, matchFactory);
+}
+
+std::uint32_t PresetBrowserController::CountAllPresets()
+{
+    std::uint64_t count = 0;
+    mModel.GetDatabase().execute(SqlFragment("SELECT COUNT(key_id) FROM Preset_Id"), ReadSingleUnsigned, &count);
+    return static_cast<std::uint32_t>(count);
+}
+
+std::uint32_t PresetBrowserController::CountInstrumentPresets()
+{
+    const InstrumentFilter filter = GetInstrumentFilter(mModel.instrumentKeys, true);
+    SqlFragment statement(filter.with + "SELECT COUNT(pi.key_id) FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack WHERE ");
+    statement.Append(filter.condition);
+    std::uint64_t count = 0;
+    mModel.GetDatabase().execute(statement, ReadSingleUnsigned, &count);
+    return static_cast<std::uint32_t>(count);
+}
+
 void PresetBrowserController::MarkPresetOpened(const std::string& path)
 {
     auto* messages = juce::MessageManager::getInstanceWithoutCreating();

@@ -346,6 +346,14 @@ PresetBrowserController::FilterConditions PresetBrowserController::BuildFilterCo
     if (!searchText.empty())
         c.search = SqlFragment(mSearchHitsReady ? " search_found AND pi.key_id IN (SELECT key_id FROM browser_search.hits) "
                                                 : " search_found ");
+    if (!mExtraQueryCondition.empty())
+    {
+        c.joins += Sql::kJoinMetadata;
+        if (!c.search.empty())
+            c.search += " AND ";
+        c.search += " ";
+        c.search.Append(mExtraQueryCondition);
+    }
     AppendCondition(c.base, GetVisibilityCondition(withoutLists));
     if (!withoutLists && mModel.browsingMode == 1)
         AppendCondition(c.base, SqlFragment(" (pi.favorite = 1) "));
@@ -353,6 +361,7 @@ PresetBrowserController::FilterConditions PresetBrowserController::BuildFilterCo
         AppendCondition(c.base, SqlFragment(" (tags.name = ?) ", {mTags->selected}));
     else if (!withoutLists && mModel.browsingMode == 3)
         AppendCondition(c.base, SqlFragment(" (p.factory = 0) "));
+    AppendCondition(c.base, SelectedVariationCondition());
     if (!withoutLists && mModel.browsingMode == 2)
         c.joins += Sql::kJoinTags;
     OnFilterConditionsBuilt(c.base, c.instrument, c.variations);
@@ -372,6 +381,7 @@ void PresetBrowserController::FilterPresetList(const std::string& searchText, st
     mModel.primaryDescending = primaryDescending;
     mModel.secondarySortKind = secondaryKind;
     mModel.secondaryDescending = secondaryDescending;
+    CTiming timing("Time to filterPresetList", CLog::kInfo, "timing");
 
     // The table pays off over the statements that refill the lists' matching names.
     const bool refillsLists = !mModel.firstMatchOnly && MatchingListsShown();
@@ -400,6 +410,7 @@ void PresetBrowserController::FilterPresetList(const std::string& searchText, st
                                 secondaryDescending, !searchText.empty());
     if (mModel.firstMatchOnly)
         query += " LIMIT 1 ";
+    CLOG("database", CLog::kDebug, "[Filter Query] ", query.text);
 
     mModel.ClearResults();
     mModel.GetDatabase().execute(query, AppendResultRow, &mModel);
@@ -426,12 +437,23 @@ void PresetBrowserController::RefreshResults(bool requery, bool notify)
     if (mRefreshing)
         return;
     mRefreshing = true;
+    const std::size_t selectedRows = mBrowserView ? mBrowserView->GetSelectedRows().size() : 0;
     try
     {
         if (requery)
-            FilterPresetList(mModel.searchText, mModel.browsingMode, mModel.favoritesFirst, mModel.sortModifier,
-                             mModel.primarySortKind, mModel.primaryDescending, mModel.secondarySortKind,
-                             mModel.secondaryDescending);
+        {
+            auto* held = mPresetManager ? dynamic_cast<PresetBrowserController*>(mPresetManager->FindPresetBrowserController())
+                                        : nullptr;
+            const bool storeMode = held != nullptr && held->IsInStoreMode();
+            const bool favoritesFirst = mModel.favoritesFirst;
+            const bool sortModifier = mModel.sortModifier;
+            FilterPresetList(mModel.searchText, mModel.browsingMode, storeMode ? false : favoritesFirst,
+                             storeMode ? false : sortModifier, mModel.primarySortKind, mModel.primaryDescending,
+                             mModel.secondarySortKind, mModel.secondaryDescending);
+            // The store's own sort keeps the browser's settings for when it closes.
+            mModel.favoritesFirst = favoritesFirst;
+            mModel.sortModifier = sortModifier;
+        }
     }
     catch (...)
     {
@@ -440,7 +462,11 @@ void PresetBrowserController::RefreshResults(bool requery, bool notify)
     }
     mRefreshing = false;
     if (requery && notify && mBrowserView && !mSuppressViewRefresh)
+    {
         mBrowserView->UpdateResultList();
+        if (selectedRows >= 2)
+            mBrowserView->OnSelectionChanged();
+    }
 }
 
 void PresetBrowserController::UpdateSmartFilledControllers(bool refilter)
@@ -477,8 +503,10 @@ bool PresetBrowserController::MatchingListsShown() const noexcept
 
 void PresetBrowserController::UpdateSmartFilledMatchingNames()
 {
+    CTiming timing("Time to UpdateSmartFilledMatchingNames", CLog::kInfo, "timing");
     if (!MatchingListsShown())
         return;
+    const auto logList = [](const char* line) { CLog::GetInstance().Log("timing", CLog::kInfo, line); };
     FilterConditions c = BuildFilterConditions(mModel.searchText, false);
     SqlFragment joins(Sql::kPresetJoins, {std::int64_t{kInstrumentIndex}});
     joins.Append(c.joins);
@@ -486,6 +514,7 @@ void PresetBrowserController::UpdateSmartFilledMatchingNames()
     const SqlFragment prefix(c.with);
     if (characteristics.active && characteristics.shown)
     {
+        logList("Update Characteristics.");
         // The styles of the presets the last result query kept (its grouping counts one row per
         // selected style, so they are not the rows of the lists' pass below): the result rows
         // hold exactly those presets, handed over as one bound list.
@@ -526,12 +555,19 @@ void PresetBrowserController::UpdateSmartFilledMatchingNames()
         else
             list.ResetMatchingNames({}); // its definition compares nothing: no names
     };
-    add(variations.active && variations.shown, variations, c.variations, "v");
-    add(types.active && types.shown && subtypes.active, subtypes, c.types, "st");
-    add(types.active && types.shown, types, c.types, "t");
-    add(banks.active && banks.shown, banks, c.packs, "p");
-    add(designers.active && designers.shown, designers, c.designers, "sd");
-    add(artists.active && artists.shown, artists, c.artists, "a");
+    const auto addLogged = [&](bool wanted, SmartFilledController& list, const SqlFragment& own, const char* alias,
+                               const char* line) {
+        if (wanted && line)
+            logList(line);
+        add(wanted, list, own, alias);
+    };
+    addLogged(variations.active && variations.shown, variations, c.variations, "v", "Update Variations.");
+    addLogged(types.active && types.shown && subtypes.active, subtypes, c.types, "st", "Update Types & Subtypes.");
+    addLogged(types.active && types.shown, types, c.types, "t",
+              subtypes.active ? nullptr : "Update Types & Subtypes.");
+    addLogged(banks.active && banks.shown, banks, c.packs, "p", "Update Packs.");
+    addLogged(designers.active && designers.shown, designers, c.designers, "sd", "Update Designers.");
+    addLogged(artists.active && artists.shown, artists, c.artists, "a", "Update Artists.");
     if (facets.empty())
         return;
 
@@ -628,6 +664,10 @@ void PresetBrowserController::timerCallback(int timerId)
             return;
         }
         if (mPopulationTask.valid())
+            return;
+        if (auto* held = mPresetManager ? dynamic_cast<PresetBrowserController*>(mPresetManager->FindPresetBrowserController())
+                                        : nullptr;
+            held != nullptr && held->IsInStoreMode())
             return;
 
         std::string counter;

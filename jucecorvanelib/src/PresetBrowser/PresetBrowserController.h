@@ -141,6 +141,15 @@ public:
                                          const std::string& text) const;
     /// The condition of the selected variation; empty when none is selected.
     SqlFragment SelectedVariationCondition() const;
+    /// Narrows the browser to the variation of this product with that name (empty: none); a
+    /// changed name refills the filter lists and refreshes the results.
+    void SelectVariation(const std::string& name);
+    bool IsVariationSelected() const noexcept { return mVariationSelected; }
+    /// A condition every list and result query adds (with the metadata join); empty as
+    /// constructed and nothing here sets it.
+    void SetExtraQueryCondition(SqlFragment condition) { mExtraQueryCondition = std::move(condition); }
+    const SqlFragment& GetExtraQueryCondition() const noexcept { return mExtraQueryCondition; }
+    std::int32_t GetSelectedVariationKey() const noexcept { return mSelectedVariationKey; }
     /// Plain preset lists for menus and toolbars; the browser's results stay as they are. Mode 2
     /// and `kAnyInstrumentKey` filter nothing; the host multi's key is the browser's instrument set (for
     /// GetPresetsByTypesAndPacks only with `instrumentSet`). Only presets shown in the browser,
@@ -269,6 +278,16 @@ public:
     void MarkPresetOpened(const std::string& path);
     /// The key of a file's row, 0 when none.
     std::int32_t GetPresetKeyFromPath(const std::string& path);
+    /// The stored record of one preset row (the last row matching `condition`, none: every row)
+    /// with its variation index, characteristics and metadata; a default record when no row
+    /// matches, apart from the variation index of the default variation key.
+    PresetDataId GetPresetDataIdWhere(const SqlFragment& condition);
+    virtual PresetDataId GetPresetDataIdFromKey(std::int32_t presetKey);
+    PresetDataId GetPresetDataIdFromPath(const std::string& path);
+    virtual std::string GetPresetFilePathOf(const PresetDataId& id, bool matchFactory);
+    virtual std::uint32_t CountAllPresets();
+    /// The presets of the model's instruments.
+    virtual std::uint32_t CountInstrumentPresets();
     /// The presets of `instrument` shown in the browser, of `bank` unless it is empty, ordered
     /// by bank and name; `factoryFilter` 0 factory banks only, 1 user banks only, 2 both.
     std::vector<PresetDataId> ListPresetRecords(std::int32_t factoryFilter, const std::string& bank,
@@ -285,6 +304,12 @@ public:
     virtual BrowseTexts OnBrowsePress(EncoderMove move, bool apply);
     virtual void BrowseSoundBanks();
     virtual void BrowseFromRoot();
+    /// The keyboard's part tabs, start page and multi-filter pad: the browsers of this product
+    /// show the main part only and offer neither, so a multi-filter press is declined.
+    int GetCurrentPartTab() const noexcept { return 0; }
+    bool SelectTab(int tab) noexcept { return (void)tab, true; }
+    void SetStartPage(int page) noexcept { (void)page; }
+    bool SelectMultiFilter(bool pressed) noexcept { return (void)pressed, false; }
     /// Goes up one level (levels of skip mode with at most one item are passed through).
     void BrowseUp(bool resetMode);
     void BrowseBackFromResults(std::int32_t step);
@@ -402,6 +427,8 @@ public:
     /// Whether this is the store's controller, whose operations the store filters call (active
     /// filters and search values of kinds 5 and 6); false here.
     virtual bool HandlesStoreFilters() const { return false; }
+    /// True for the store's controller while its page is attached and the store is open.
+    virtual bool IsInStoreMode() const { return false; }
     /// The store filter of kind 5 named `name`: taken back when it is a chosen genre or subgenre,
     /// otherwise the store pack of that name is selected. Nothing here.
     virtual void ToggleStoreFilter(const std::string& name) { (void)name; }
@@ -562,6 +589,10 @@ private:
     bool mBrowserShown = false;
     bool mFirstDisplayDone = false;
     IBrowserToolbar* mToolbar = nullptr;
+    SqlFragment mExtraQueryCondition;
+    std::string mSelectedVariationName;
+    std::int32_t mSelectedVariationKey = 0;
+    bool mVariationSelected = false;
 
 public:
     /// Puts the result rows in random order (liked rows stay first in mode 1).

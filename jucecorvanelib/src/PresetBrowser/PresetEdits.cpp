@@ -505,6 +505,7 @@ bool PresetLibraryController::DeleteBank(const std::string& bank)
     }
     mIndex.CleanUnusedEntries(true);
     UpdateSmartFilledControllers(true);
+    RefreshActiveFilters();
     RefreshResults(true, true);
     return true;
 }
@@ -590,6 +591,7 @@ bool PresetLibraryController::RenameBank(const std::string& oldName, const std::
         return false;
     }
     UpdateSmartFilledControllers(true);
+    RefreshActiveFilters();
     RefreshResults(true, true);
     return true;
 }

@@ -90,7 +90,10 @@ public:
     void RemoveFactoryPresetsOutside(const std::filesystem::path& root);
     /// Deletes the Preset_Id rows of `keys` (in one transaction outside the background).
     void DeletePresetRows(const std::vector<std::int64_t>& keys);
-    /// Re-reads the presets stored without a type or subtype.
+    /// Marks the factory presets of renamed instruments (`renamed`: former folder name to the
+    /// present display name with version), then re-reads the presets stored without a type
+    /// or subtype.
+    void RefreshRenamedAndUntypedPresets(const std::map<std::string, std::string>& renamed);
     void RefreshRenamedAndUntypedPresets();
     /// Stores one preset file (time 0: the file's); returns its key.
     std::int32_t AddPresetFromFile(const PresetDataId& record, const std::string& path, std::uint64_t time,

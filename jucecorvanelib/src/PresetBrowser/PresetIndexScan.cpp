@@ -10,6 +10,7 @@
 #include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
+#include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
 #include "jucecorvanelib/src/PresetBrowser/RowReaders.h"
 
 namespace Corvane::JuceCorvaneLib
@@ -395,6 +396,32 @@ void PresetIndex::RemoveFactoryPresetsOutside(const fs::path& root)
 
 void PresetIndex::RefreshRenamedAndUntypedPresets()
 {
+    RefreshRenamedAndUntypedPresets(RenamedInstruments());
+}
+
+void PresetIndex::RefreshRenamedAndUntypedPresets(const std::map<std::string, std::string>& renamed)
+{
+    SqlFragment condition;
+    for (const auto& [former, present] : renamed)
+    {
+        std::uint32_t key = 0;
+        for (std::uint32_t id = 0; id < 105 && key == 0; ++id)
+            if (GetInstrumentName(id, true) == present)
+                key = id;
+        if (!condition.empty())
+            condition += " OR ";
+        condition.Append(SqlFragment("(instrument_key=? AND pack IN(SELECT key_id FROM Packs p WHERE p.name IN (",
+                                     {static_cast<std::int64_t>(key)}));
+        condition.Append(BuildPlaceholderList(FactoryBanksFor(static_cast<std::int32_t>(key))));
+        condition.Append(SqlFragment(")) AND file_path LIKE ?) ", {"%preset/" + former + "/Factory/%"}));
+    }
+    if (!condition.empty())
+    {
+        SqlFragment update("UPDATE Preset_Id SET instrument_renamed = 1 WHERE ");
+        update.Append(condition);
+        mModel.GetDatabase().execute(update);
+    }
+
     struct Entry
     {
         bool hidden = false;

@@ -90,10 +90,12 @@ std::uint32_t PresetLibraryController::AddPresetRow(const PresetDataId& record, 
 std::vector<std::string> PresetLibraryController::ListPackNames(std::int32_t selector)
 {
     const std::string statement =
-        selector == 1 ? "SELECT DISTINCT(p.name) FROM Packs p LEFT OUTER JOIN Preset_Id pi ON pi.pack = p.key_id  WHERE  "
-                        "p.factory = 0 ORDER BY p.key_id"
-                      : "SELECT DISTINCT(p.name) FROM Packs p LEFT OUTER JOIN Preset_Id pi ON pi.pack = p.key_id  WHERE  "
-                        "(pi.instrument_key IS NULL OR NOT(pi.instrument_key = 26 AND pi.mode = 0)) ORDER BY p.key_id";
+        selector == 0   ? "SELECT DISTINCT(p.name) FROM Packs p LEFT OUTER JOIN Preset_Id pi ON pi.pack = p.key_id  WHERE  "
+                          "p.factory = 1 ORDER BY p.key_id"
+        : selector == 1 ? "SELECT DISTINCT(p.name) FROM Packs p LEFT OUTER JOIN Preset_Id pi ON pi.pack = p.key_id  WHERE  "
+                          "p.factory = 0 ORDER BY p.key_id"
+                        : "SELECT DISTINCT(p.name) FROM Packs p LEFT OUTER JOIN Preset_Id pi ON pi.pack = p.key_id  WHERE  "
+                          "(pi.instrument_key IS NULL OR NOT(pi.instrument_key = 26 AND pi.mode = 0)) ORDER BY p.key_id";
     std::vector<std::string> names;
     GetModel().GetDatabase().execute(statement, CollectFirstColumn, &names);
     return names;

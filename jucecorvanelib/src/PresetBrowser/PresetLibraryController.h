@@ -111,7 +111,7 @@ public:
     void MoveBankFiles(const std::string& oldName, const std::string& newName);
     /// Renames a user bank; false when refused or when moving failed (logged).
     bool RenameBank(const std::string& oldName, const std::string& newName);
-    /// The user banks (selector 1) or every bank that may be listed (selector 2).
+    /// The factory banks (selector 0), the user banks (1) or every bank that may be listed (2).
     std::vector<std::string> ListPackNames(std::int32_t selector);
     /// Every characteristic of the database by category, names ordered within their category.
     std::map<std::string, std::vector<std::string>> ListCharacteristicsByCategory();

@@ -51,10 +51,34 @@ SqlFragment SortJoins()
 
 SqlFragment PresetBrowserController::SelectedVariationCondition() const
 {
-    if (variations.selected.empty())
+    if (!mVariationSelected)
         return {};
-    return SqlFragment(" pi.instrument_variation_key_id IN (SELECT key_id FROM Variations WHERE name = ?)",
-                       {*variations.selected.begin()});
+    return SqlFragment(" pi.instrument_variation_key_id = ?", {std::int64_t{mSelectedVariationKey}});
+}
+
+void PresetBrowserController::SelectVariation(const std::string& name)
+{
+    const bool changed = name != mSelectedVariationName;
+    mSelectedVariationName = name;
+    if (name.empty())
+        mVariationSelected = false;
+    else
+    {
+        std::string key;
+        mModel.GetDatabase().execute(SqlFragment("SELECT key_id FROM Variations WHERE name = ? AND instrument_id = ?",
+                                                 {name, std::int64_t{kInstrumentIndex}}),
+                                     ReadSingleText, &key);
+        mVariationSelected = !key.empty();
+        if (mVariationSelected)
+            mSelectedVariationKey = std::atoi(key.c_str());
+        else
+            CLOG("preset", CLog::kError, "Could not find variation ", name, " in database !");
+    }
+    if (changed)
+    {
+        UpdateSmartFilledControllers(true);
+        RefreshResults(true, true);
+    }
 }
 
 std::vector<PresetDataId> PresetBrowserController::GetPresets(std::int32_t mode, std::int32_t instrumentKey)
@@ -87,6 +111,7 @@ std::vector<PresetDataId> PresetBrowserController::GetPresetsByTypesAndPacks(
     AppendCondition(conditions, SelectedVariationCondition());
     AppendCondition(conditions, SqlFragment(" " + std::string(Sql::kVisibleInBrowser) + " "));
     AppendCondition(conditions, instrument.condition);
+    AppendCondition(conditions, mExtraQueryCondition);
 
     SqlFragment query(instrument.with);
     query += Sql::kPresetDetailColumns;
@@ -97,6 +122,8 @@ std::vector<PresetDataId> PresetBrowserController::GetPresetsByTypesAndPacks(
     if (!characteristics.empty())
         query += Sql::kJoinCharacteristics;
     query.Append(SortJoins());
+    if (!mExtraQueryCondition.empty())
+        query += Sql::kJoinMetadata;
     query.Append(conditions);
     // Grouped by key, so that every preset carrying all the characteristics gives one record.
     query += characteristics.empty() ? std::string(" GROUP BY pi.key_id ")
@@ -122,6 +149,9 @@ std::vector<std::string> PresetBrowserController::GetTypeNames(std::int32_t mode
     AppendCondition(conditions, InstrumentCondition(instrumentKey));
     AppendCondition(conditions, SelectedVariationCondition());
     AppendCondition(conditions, SqlFragment(" " + std::string(Sql::kVisibleInBrowser) + " "));
+    AppendCondition(conditions, mExtraQueryCondition);
+    if (!mExtraQueryCondition.empty())
+        query += Sql::kJoinMetadata;
     query.Append(conditions);
     query += " ORDER BY LOWER(t.name) ASC";
     std::vector<std::string> names;

@@ -159,7 +159,7 @@ void PresetBrowser::RegisterSignalsAndSlots()
     RegisterSlot<void(const std::string&)>("SelectPackInBrowser",
                                            [this](const std::string& name) { SelectPackInBrowser(name, true); });
     RegisterSlot<void(const std::string&)>("SelectVariation",
-                                           [&c](const std::string& name) { c.variations.ToggleItem(name, false, true); });
+                                           [&c](const std::string& name) { c.SelectVariation(name); });
     RegisterSlot<void()>("ScrollToCurrentPresetOnResultList",
                          [this, &c] { SelectRowInResultList(c.GetModel().currentIndex, true); });
     RegisterSlot<void(int)>("SetRandomPresetMode", [&c](int on) {

@@ -131,7 +131,9 @@ public:
     void FocusResultListFirstRow() override;
     void ShowHideResultButton(bool show) override { mShowHideResultButton(show ? 1 : 0); }
     void LeaveHomePage() override;
-    void StoreHomePageState() override {}
+    void StoreHomePageState() override { mStoredHomePageShown = IsHomePageShown(); }
+    /// The home-page answer kept by the last StoreHomePageState.
+    bool GetStoredHomePageState() const noexcept { return mStoredHomePageShown; }
     void OpenGuiPageLiked() override { mOpenGuiPageLiked(); }
     void OpenGuiPageExplore() override { mOpenGuiPageExplore(); }
     void RefreshHomePanel() override {}
@@ -193,6 +195,7 @@ private:
     Button* mAllSoundsButton = nullptr;
     Button* mSoundBanksButton = nullptr;
     Button* mHomePageButton = nullptr;
+    bool mStoredHomePageShown = false;
     Button* mUserFilterButton = nullptr;
     DeclarativeUI::SmartComponent* mHomePanel = nullptr;
     std::vector<Button*> mFilterButtons;

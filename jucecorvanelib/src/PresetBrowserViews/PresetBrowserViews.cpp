@@ -74,7 +74,7 @@ SmartComponent* CreateBrowserToolbarPreset(UIBuilder& builder, const XmlNode* el
         if (builder.GetInstrumentResourcesName() == "Malvo")
             buildChildren = false;
     }
-    else if (SmartComponent* product = builder.CreateProductWidget(element, title))
+    else if (SmartComponent* product = builder.CreateProductWidget(element, "browser_toolbar_preset"))
         return product;
     return BrowserToolbarPreset::Create(element, title, builder.GetPresetManager(), builder.GetShared(), &builder);
 }
@@ -85,16 +85,29 @@ SmartComponent* CreateView(UIBuilder& builder, const XmlNode* element, const std
     return View::Create(element, title, builder.GetShared());
 }
 
-/// Only the main slot's GUI has an information viewer; elsewhere an empty placeholder.
-SmartComponent* CreatePresetInfoViewer(UIBuilder& builder, const XmlNode* element, const std::string& title,
-                                       bool& buildChildren)
+/// Only the main slot's GUI has the view; elsewhere an empty placeholder without children.
+template <class View>
+SmartComponent* CreateMainSlotView(UIBuilder& builder, const XmlNode* element, const std::string& title,
+                                   bool& buildChildren)
 {
     if (builder.GetShared().mSlotIndex != 0)
     {
         buildChildren = false;
         return new SmartComponent(title);
     }
-    return PresetInfoViewer::Create(element, title, builder.GetShared());
+    return View::Create(element, title, builder.GetShared());
+}
+
+/// A legacy slot GUI saves no presets: an empty placeholder without children.
+SmartComponent* CreatePresetSavePopup(UIBuilder& builder, const XmlNode* element, const std::string& title,
+                                      bool& buildChildren)
+{
+    if (builder.IsLegacySlotGui())
+    {
+        buildChildren = false;
+        return new SmartComponent(title);
+    }
+    return PresetSavePopup::Create(element, title, builder.GetShared());
 }
 
 } // namespace
@@ -116,13 +129,13 @@ void AddPresetBrowserViewCreators(UIBuilder& builder)
         {"smartsearchbarpresetbrowser", &CreateView<SmartSearchBarPresetBrowser>},
         {"search-result-dialog", &CreateView<SearchResultDialog>},
         {"browsercombobox", &CreateView<BrowserCombobox>},
-        {"preset-save-popup", &CreateView<PresetSavePopup>},
-        {"preset-viewer", &CreatePresetInfoViewer},
+        {"preset-save-popup", &CreatePresetSavePopup},
+        {"preset-viewer", &CreateMainSlotView<PresetInfoViewer>},
         {"presetloader", &CreatePresetLoader},
         {"presetmultiloader", &CreatePresetMultiLoader},
         {"presetbrowserresultlist", &CreateView<PresetBrowserResultList>},
         {"presetbrowserresultlistheader", &CreateView<PresetBrowserResultListHeader>},
-        {"presetbrowser", &CreateView<PresetBrowser>},
+        {"presetbrowser", &CreateMainSlotView<PresetBrowser>},
         {"browser_toolbar_preset", &CreateBrowserToolbarPreset},
         {"tagslistcomponent", &CreateView<TagsListComponent>},
         {"playlistsmenu", &CreateView<PlaylistsMenu>},

@@ -148,8 +148,7 @@ void PresetsResultList::InitAfterAllGUILoaded()
     if (mShared != nullptr)
     {
         PopupsHelper::Init(*mShared);
-        const auto found = mShared->mComponents.find("TextInputPopup");
-        mTextInputPopup = found != mShared->mComponents.end() ? dynamic_cast<TextInputPopup*>(found->second) : nullptr;
+        mTextInputPopup = PopupsHelper::GetTextInputPopup();
     }
     EmitCountText();
 }

@@ -203,6 +203,11 @@ public:
     }
     virtual bool IsPresetLoadable(const PresetDataId& id) { (void)id; return true; }
     virtual void RefreshPurchasablePacks() {}
+    /// A user event of the editor (category, action, label), for the usage records.
+    virtual void ReportEvent(const std::string& category, const std::string& action, const std::string& label)
+    {
+        (void)category, (void)action, (void)label;
+    }
     /// Points the audio preview at `url` (a playing preview switches to it, a stopped one only
     /// keeps it); nothing without a preview streamer.
     virtual void PlayDemoSong(const std::string& url) { (void)url; }
@@ -370,7 +375,7 @@ public:
     virtual void ApplyNamedCommand(const std::string& name) { (void)name; }
     virtual bool IsControllerOption3() const { return false; }
     virtual std::string GetParameterNameForDisplayName(const std::wstring& displayName) const;
-    virtual void CollectExportFiles(const PresetData& preset, std::vector<FileToExport>& files, int flags)
+    virtual void CollectExportFiles(PresetData& preset, std::vector<FileToExport>& files, int flags)
     {
         (void)preset, (void)files, (void)flags;
     }

@@ -372,6 +372,8 @@ void SoundStoreController::SetStoreOpened(bool opened)
     }
     stopTimer(kCloseTimer);
     mStoreOpen = true;
+    if (mPreviewModeChanged)
+        mPreviewModeChanged(true);
     IPresetManager* manager = GetPresetManager();
     if (!mOpenedBefore)
     {
@@ -413,6 +415,8 @@ void SoundStoreController::CloseStore()
     stopTimer(kCloseTimer);
     SetCurrentPackPhase(0);
     mStoreOpen = false;
+    if (mPreviewModeChanged)
+        mPreviewModeChanged(false);
     mSearchText.clear();
     if (mStorePage)
         mStorePage->ClearSearchBar();
@@ -523,6 +527,8 @@ void SoundStoreController::LoadCurrentStoreResult()
     if (preset.filePath.empty())
         return;
     list->SelectOnly(row, true);
+    if (mUsePackSamples)
+        mUsePackSamples();
     LoadPresetFromPath(false, 0, preset.filePath, 3);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -67,6 +68,14 @@ public:
     IStorePage* GetStorePage() const noexcept { return mStorePage; }
     void SetStoreOpened(bool opened);
     bool IsStoreOpen() const noexcept { return mStoreOpen; }
+    /// The instrument's side of trying packs: told when the preview mode starts (the store
+    /// opens) and ends (it closes), and asked to take the samples of a previewed pack from the
+    /// pack's download before one of its presets loads.
+    void SetPreviewHandlers(std::function<void(bool)> previewModeChanged, std::function<void()> usePackSamples)
+    {
+        mPreviewModeChanged = std::move(previewModeChanged);
+        mUsePackSamples = std::move(usePackSamples);
+    }
     bool WasOpenedBefore() const noexcept { return mOpenedBefore; }
     const std::filesystem::path& GetTemporaryFolder() const noexcept { return mTemporaryFolder.GetPath(); }
     const std::string& GetSavedPresetPath() const noexcept { return mSavedPresetPath; }
@@ -138,6 +147,7 @@ public:
     // ---- Store filters (active filters and search values of kinds 5 and 6) ----
 
     bool HandlesStoreFilters() const override { return true; }
+    bool IsInStoreMode() const override { return mStorePage != nullptr && mStoreOpen; }
     /// A chosen genre or subgenre of that name is taken back; any other name selects the pack.
     void ToggleStoreFilter(const std::string& name) override;
     /// Selects the pack holding the store preset `name` and, with a pack viewer, the preset in
@@ -266,6 +276,8 @@ private:
     std::int32_t mPresetSortColumn = 0;
     bool mPresetSortAscending = true;
     std::filesystem::path mSamplesFolder;
+    std::function<void(bool)> mPreviewModeChanged;
+    std::function<void()> mUsePackSamples;
     /// Cleared first in the destructor: the feed's calls posted after that are dropped.
     std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
     std::mutex mCatalogueMutex;

@@ -20,6 +20,18 @@ std::string GenericText(const fs::path& path)
     return text;
 }
 
+std::string QuotedText(const fs::path& path)
+{
+    std::string out = "\"";
+    for (const char c : GenericText(path))
+    {
+        if (c == '"' || c == '&')
+            out += '&';
+        out += c;
+    }
+    return out + "\"";
+}
+
 namespace
 {
 

@@ -27,17 +27,7 @@ namespace
 std::string G(const fs::path& path) { return GenericText(path); }
 constexpr const char* kCategory = "playlists";
 
-std::string Q(const fs::path& path)
-{
-    std::string out = "\"";
-    for (const char c : G(path))
-    {
-        if (c == '"' || c == '&')
-            out += '&';
-        out += c;
-    }
-    return out + "\"";
-}
+std::string Q(const fs::path& path) { return QuotedText(path); }
 
 void Clear(const fs::path& folder)
 {

@@ -14,6 +14,8 @@ namespace Corvane::JuceCorvaneLib
 
 /// The path's text with every '\\' turned into '/'.
 std::string GenericText(const std::filesystem::path& path);
+/// GenericText in double quotes, each '"' and '&' inside preceded by '&' (the logs' path form).
+std::string QuotedText(const std::filesystem::path& path);
 
 /// Most entries a playlist bundle or a legacy project archive may hold.
 inline constexpr std::size_t kMaxArchiveEntries = 4096;

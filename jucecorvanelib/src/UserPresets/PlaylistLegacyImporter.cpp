@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 namespace
 {
 std::string G(const fs::path& path) { return GenericText(path); }
+std::string Q(const fs::path& path) { return QuotedText(path); }
 constexpr const char* kCategory = "init";
 constexpr const char* kProjectsFolder = "projects";
 constexpr const char* kMarkerFile = "project_info.xml";
@@ -54,8 +55,8 @@ bool PlaylistLegacyImporter::ImportLegacySNV()
         const fs::path archive = projects / (listed + kArchiveExtension);
         if (!fs::exists(archive, error))
         {
-            CLog::GetInstance().Log(kCategory, CLog::kError, "[ImportLegacySNV] Can't load project ", listed,
-                                    ". File not found: ", G(archive));
+            CLOG(kCategory, CLog::kError, "[ImportLegacySNV] Can't load project ", listed,
+                 ". File not found: ", G(archive));
             continue;
         }
         const fs::path destination = projects / listed;
@@ -66,8 +67,8 @@ bool PlaylistLegacyImporter::ImportLegacySNV()
         const fs::path xml = concert / kConcertFile;
         if (!fs::exists(xml, error))
         {
-            CLog::GetInstance().Log(kCategory, CLog::kError, "[ImportLegacySNV] Can't find ", kConcertFile,
-                                    " For project: ", G(archive));
+            CLOG(kCategory, CLog::kError, "[ImportLegacySNV] Can't find ", kConcertFile,
+                 " For project: ", G(archive));
             continue;
         }
         std::vector<LegacyPlaylist> playlists;
@@ -92,8 +93,8 @@ bool PlaylistLegacyImporter::GetAvailableProjectsSNV(const std::string& folder, 
 {
     std::error_code error;
     if (!fs::exists(folder, error))
-        CLog::GetInstance().Log(kCategory, CLog::kError,
-                                " [ImportLegacySNV::GetAvailableProjectsSNV] Project folder does not exist.", folder);
+        CLOG(kCategory, CLog::kError,
+             " [ImportLegacySNV::GetAvailableProjectsSNV] Project folder does not exist.", folder);
     else
     {
         try
@@ -108,16 +109,16 @@ bool PlaylistLegacyImporter::GetAvailableProjectsSNV(const std::string& folder, 
         }
         catch (const fs::filesystem_error& e)
         {
-            CLog::GetInstance().Log(kCategory, CLog::kError,
-                                    " [ImportLegacySNV::GetAvailableProjectsSNV] Failed to find/create project "
-                                    "directory: ",
-                                    e.what());
+            CLOG(kCategory, CLog::kError,
+                 " [ImportLegacySNV::GetAvailableProjectsSNV] Failed to find/create project "
+                 "directory: ",
+                 e.what());
         }
     }
     if (!names.empty())
         return true;
-    CLog::GetInstance().Log(kCategory, CLog::kError, " [ImportLegacySNV::GetAvailableProjectsSNV] No project detected ",
-                            folder);
+    CLOG(kCategory, CLog::kError, " [ImportLegacySNV::GetAvailableProjectsSNV] No project detected ",
+         folder);
     return false;
 }
 
@@ -128,8 +129,8 @@ bool PlaylistLegacyImporter::UnzipAndRenameProject(const std::string& name, cons
     std::string error;
     if (!UnpackArchive(archive, destination, first, error))
     {
-        CLog::GetInstance().Log(kCategory, CLog::kError, " [ImportLegacySNV::UnzipAndRenameProject] Failed to unzip ",
-                                G(archive), " ERROR CODE : ", error);
+        CLOG(kCategory, CLog::kError, " [ImportLegacySNV::UnzipAndRenameProject] Failed to unzip ",
+             G(archive), " ERROR CODE : ", error);
         return false;
     }
     try
@@ -141,23 +142,23 @@ bool PlaylistLegacyImporter::UnzipAndRenameProject(const std::string& name, cons
                 entry.path().filename() == name + kArchiveExtension)
                 continue;
             const fs::path target = fs::path(destination) / (name + kArchiveExtension);
-            CLog::GetInstance().Log(kCategory, CLog::kNotice, " [ImportLegacySNV::UnzipAndRenameProject] Renaming ",
-                                    G(entry.path()), " To ", G(target));
+            CLOG(kCategory, CLog::kNotice, " [ImportLegacySNV::UnzipAndRenameProject] Renaming ",
+                 G(entry.path()), " To ", Q(target));
             std::error_code code;
             fs::rename(entry.path(), target, code);
             if (code)
             {
-                CLog::GetInstance().Log(kCategory, CLog::kNotice,
-                                        " [ImportLegacySNV::UnzipAndRenameProject] Cannot rename imported project "
-                                        "folder from ",
-                                        G(entry.path()), " to ", G(target), code.message());
+                CLOG(kCategory, CLog::kNotice,
+                     " [ImportLegacySNV::UnzipAndRenameProject] Cannot rename imported project "
+                     "folder from ",
+                     G(entry.path()), " to ", G(target), code.message());
                 return false;
             }
         }
     }
     catch (const fs::filesystem_error& e)
     {
-        CLog::GetInstance().Log(kCategory, CLog::kError, " [ImportLegacySNV::UnzipAndRenameProject] ", e.what());
+        CLOG(kCategory, CLog::kError, " [ImportLegacySNV::UnzipAndRenameProject] ", e.what());
         return false;
     }
     return true;
@@ -166,12 +167,12 @@ bool PlaylistLegacyImporter::UnzipAndRenameProject(const std::string& name, cons
 bool PlaylistLegacyImporter::ParseFromFile(std::vector<LegacyPlaylist>& outInfo, const std::string& file)
 {
     outInfo.clear();
-    CLog::GetInstance().Log(kCategory, CLog::kInfo, " [ImportLegacySNV::ParseFromFile] Opening playlist XML file : ",
-                            file);
+    CLOG(kCategory, CLog::kInfo, " [ImportLegacySNV::ParseFromFile] Opening playlist XML file : ",
+         file);
     std::error_code error;
     if (!fs::exists(file, error))
     {
-        CLog::GetInstance().Log(kCategory, CLog::kInfo, " [ImportLegacySNV::ParseFromFile] File not found : ", file);
+        CLOG(kCategory, CLog::kInfo, " [ImportLegacySNV::ParseFromFile] File not found : ", file);
         return false;
     }
     try
@@ -181,8 +182,8 @@ bool PlaylistLegacyImporter::ParseFromFile(std::vector<LegacyPlaylist>& outInfo,
         XmlNode* root = LoadXmlRootNode(file, document, text);
         if (!root)
         {
-            CLog::GetInstance().Log(kCategory, CLog::kError,
-                                    " [ImportLegacySNV::ParseFromFile] Error on opening playlist XML file : ", file);
+            CLOG(kCategory, CLog::kError,
+                 " [ImportLegacySNV::ParseFromFile] Error on opening playlist XML file : ", file);
             return false;
         }
         std::int32_t playlistCounter = 0;
@@ -217,9 +218,9 @@ bool PlaylistLegacyImporter::ParseFromFile(std::vector<LegacyPlaylist>& outInfo,
     }
     catch (const std::exception& e)
     {
-        CLog::GetInstance().Log(kCategory, CLog::kError,
-                                "[ImportLegacySNV::ParseFromFile][XML] Error on parse playlist file ", file, " : ",
-                                e.what());
+        CLOG(kCategory, CLog::kError,
+             "[ImportLegacySNV::ParseFromFile][XML] Error on parse playlist file ", file, " : ",
+             e.what());
         return false;
     }
     if (outInfo.empty())
@@ -269,8 +270,8 @@ bool PlaylistLegacyImporter::UpdatePathPresetToMove(const std::string& concertFo
                                    IsSafePathComponent(record.projectName);
             if (!contained || !PresetData::ReadPresetFile(source, data, kReadCheckFileSystem | kReadApplyFixes))
             {
-                CLog::GetInstance().Log(kCategory, CLog::kWarning, "[ImportLegacySNV::UpdatePathPresetToMove] Preset ",
-                                        source, " could not be read");
+                CLOG(kCategory, CLog::kWarning, "[ImportLegacySNV::UpdatePathPresetToMove] Preset ",
+                     source, " could not be read");
                 continue;
             }
             const fs::path folder = fs::path(mPresetsFolder) / GetProductInstrumentName() / kPlaylistsFolder /
@@ -281,8 +282,8 @@ bool PlaylistLegacyImporter::UpdatePathPresetToMove(const std::string& concertFo
         }
     if (moves.empty())
     {
-        CLog::GetInstance().Log(kCategory, CLog::kWarning,
-                                "[ImportLegacySNV::UpdatePathPresetToMove] No preset to move from playlists ");
+        CLOG(kCategory, CLog::kWarning,
+             "[ImportLegacySNV::UpdatePathPresetToMove] No preset to move from playlists ");
         return false;
     }
     record.presetsToMove = std::move(moves);
@@ -299,16 +300,16 @@ bool PlaylistLegacyImporter::CopyPlaylists(const std::vector<PresetToMove>& pres
             fs::create_directories(move.destinationFolder, error);
             if (error)
             {
-                CLog::GetInstance().Log(kCategory, CLog::kError, "[ImportLegacySNV::CopyPlaylists] Couldn't create directory : ",
-                                        move.destinationFolder, " ", error.value());
+                CLOG(kCategory, CLog::kError, "[ImportLegacySNV::CopyPlaylists] Couldn't create directory : ",
+                     move.destinationFolder, " ", error.value());
                 return false;
             }
         }
         fs::copy_file(move.source, move.destinationFile, fs::copy_options::overwrite_existing, error);
         if (error)
         {
-            CLog::GetInstance().Log(kCategory, CLog::kError, "[ImportLegacySNV::CopyPlaylists] Couldn't copy file : \n",
-                                    move.source, " to \n", move.destinationFile, " ", error.value());
+            CLOG(kCategory, CLog::kError, "[ImportLegacySNV::CopyPlaylists] Couldn't copy file : \n",
+                 move.source, " to \n", move.destinationFile, " ", error.value());
             return false;
         }
     }
@@ -317,8 +318,8 @@ bool PlaylistLegacyImporter::CopyPlaylists(const std::vector<PresetToMove>& pres
         std::error_code error;
         if (!fs::exists(move.destinationFile, error))
         {
-            CLog::GetInstance().Log(kCategory, CLog::kError, "[ImportLegacySNV::CopyPlaylists] File doesn't exist : \n",
-                                    move.destinationFile);
+            CLOG(kCategory, CLog::kError, "[ImportLegacySNV::CopyPlaylists] File doesn't exist : \n",
+                 move.destinationFile);
             return false;
         }
     }
@@ -330,22 +331,22 @@ bool PlaylistLegacyImporter::ClearPath(const fs::path& folder)
     std::error_code error;
     if (!fs::exists(folder, error))
     {
-        CLog::GetInstance().Log(kCategory, CLog::kNotice, "[ImportLegacySNV::ClearPath] The directory doesn't exist : ",
-                                G(folder));
+        CLOG(kCategory, CLog::kNotice, "[ImportLegacySNV::ClearPath] The directory doesn't exist : ",
+             Q(folder));
         return true;
     }
     fs::remove_all(folder, error);
     if (error)
     {
-        CLog::GetInstance().Log(kCategory, CLog::kError,
-                                "[ImportLegacySNV::ClearPath] Failed to delete old playlist directory : ", G(folder), ": ",
-                                error.message());
+        CLOG(kCategory, CLog::kError,
+             "[ImportLegacySNV::ClearPath] Failed to delete old playlist directory : ", G(folder), ": ",
+             error.message());
         return false;
     }
     if (fs::exists(folder, error))
     {
-        CLog::GetInstance().Log(kCategory, CLog::kError,
-                                "[ImportLegacySNV::ClearPath] Failed to delete old playlist directory : ", G(folder));
+        CLOG(kCategory, CLog::kError,
+             "[ImportLegacySNV::ClearPath] Failed to delete old playlist directory : ", Q(folder));
         return false;
     }
     return true;
@@ -356,14 +357,14 @@ bool PlaylistLegacyImporter::BackupFolder(const std::string& zipFile, const std:
     std::string error;
     if (!PackFolder(folder, kProjectsFolder, zipFile, error))
     {
-        CLog::GetInstance().Log(kCategory, CLog::kError, "[ImportLegacySNV::BackupFolder] Couldn't archive : \n", zipFile,
-                                " ", error);
+        CLOG(kCategory, CLog::kError, "[ImportLegacySNV::BackupFolder] Couldn't archive : \n", zipFile,
+             " ", error);
         return false;
     }
     std::error_code code;
     if (!fs::exists(zipFile, code))
     {
-        CLog::GetInstance().Log(kCategory, CLog::kError, "[ImportLegacySNV::BackupFolder] Couldn't archive : \n", zipFile);
+        CLOG(kCategory, CLog::kError, "[ImportLegacySNV::BackupFolder] Couldn't archive : \n", zipFile);
         return false;
     }
     return true;

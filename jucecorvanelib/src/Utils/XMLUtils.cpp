@@ -85,6 +85,20 @@ int32_t ToInt32(std::string_view name, double value, int32_t maximum)
     return static_cast<int32_t>(std::max<int64_t>(truncated, std::numeric_limits<int32_t>::min()));
 }
 
+uint64_t ToUInt64(std::string_view name, double value, uint64_t maximum)
+{
+    // 2^64 is the first double beyond the range; NaN fails both comparisons.
+    constexpr double kBeyond = 18446744073709551616.0;
+    if (!(value > -1.0 && value < kBeyond))
+        XMLUTILS_FAIL("attribute " + std::string(name) + " too big: " + std::to_string(value) + " (max " +
+                      std::to_string(maximum) + ")");
+    const uint64_t whole = value <= 0.0 ? 0u : static_cast<uint64_t>(value);
+    if (whole > maximum)
+        XMLUTILS_FAIL("attribute " + std::string(name) + " too big: " + std::to_string(whole) + " (max " +
+                      std::to_string(maximum) + ")");
+    return whole;
+}
+
 const ConstantsTable& NoConstants()
 {
     static const ConstantsTable empty;
@@ -208,6 +222,31 @@ int32_t XMLUtils::GetAttributeInt(std::string_view name, const XmlNode* element,
 {
     const std::optional<double> value = EvaluateAttribute(name, element, style, constants);
     return value ? ToInt32(name, *value, maximum) : defaultValue;
+}
+
+uint64_t XMLUtils::GetAttributeUInt64(std::string_view name, const XmlNode* element, const XmlNode* style,
+                                      uint64_t defaultValue, const ConstantsTable& constants, uint64_t maximum)
+{
+    const std::optional<double> value = EvaluateAttribute(name, element, style, constants);
+    return value ? ToUInt64(name, *value, maximum) : defaultValue;
+}
+
+int32_t XMLUtils::GetRequiredAttributeInt(std::string_view name, const XmlNode* element, const XmlNode* style,
+                                          const ConstantsTable& constants, int32_t maximum)
+{
+    const std::optional<double> value = EvaluateAttribute(name, element, style, constants);
+    if (!value)
+        XMLUTILS_FAIL(Required(name, {}));
+    return ToInt32(name, *value, maximum);
+}
+
+uint64_t XMLUtils::GetRequiredAttributeUInt64(std::string_view name, const XmlNode* element, const XmlNode* style,
+                                              const ConstantsTable& constants, uint64_t maximum)
+{
+    const std::optional<double> value = EvaluateAttribute(name, element, style, constants);
+    if (!value)
+        XMLUTILS_FAIL(Required(name, {}));
+    return ToUInt64(name, *value, maximum);
 }
 
 uint8_t XMLUtils::GetAttributeUInt8(std::string_view name, const XmlNode* element, const XmlNode* style,

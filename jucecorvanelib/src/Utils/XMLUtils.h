@@ -88,6 +88,16 @@ int32_t GetAttributeInt(std::string_view name, const XmlNode* element, const Xml
 /// then bounded by `maximum`.
 uint32_t GetAttributeUInt(std::string_view name, const XmlNode* element, const XmlNode* style, uint32_t defaultValue,
                           const ConstantsTable& constants, uint32_t maximum);
+/// Evaluated and truncated toward zero to an unsigned 64-bit value; `defaultValue` when absent;
+/// above `maximum`, or outside what 64 unsigned bits hold: the too-big error.
+uint64_t GetAttributeUInt64(std::string_view name, const XmlNode* element, const XmlNode* style,
+                            uint64_t defaultValue, const ConstantsTable& constants, uint64_t maximum);
+/// The required forms: "Attribute (<name>) required not defined" when absent, the too-big
+/// error above `maximum`.
+int32_t GetRequiredAttributeInt(std::string_view name, const XmlNode* element, const XmlNode* style,
+                                const ConstantsTable& constants, int32_t maximum);
+uint64_t GetRequiredAttributeUInt64(std::string_view name, const XmlNode* element, const XmlNode* style,
+                                    const ConstantsTable& constants, uint64_t maximum);
 /// Evaluated and rounded to float; `defaultValue` when absent; above `maximum` (both written
 /// "%f"): the too-big error.
 float GetFloatAttributeWithMax(std::string_view name, const XmlNode* element, const XmlNode* style,

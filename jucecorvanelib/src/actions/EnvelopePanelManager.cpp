@@ -60,8 +60,12 @@ EnvelopePanelManager* EnvelopePanelManager::Create(const XmlNode* element, const
                           const XmlAttribute* name = child->first_attribute("name");
                           if (name == nullptr)
                               ThrowActionError(MissingAttributeMessage("name"), kPanelClass, __LINE__);
-                          if (SmartComponent* panel = FindBelowRoot(shared, std::string(AttributeText(name))))
-                              manager->AddPanel(*panel);
+                          const std::string panelName(AttributeText(name));
+                          SmartComponent* panel = FindBelowRoot(shared, panelName);
+                          if (panel == nullptr)
+                              ThrowActionError("[Env Panel Manager] Component " + panelName + " does not exist.",
+                                               kPanelClass, __LINE__);
+                          manager->AddPanel(*panel);
                       });
     return manager.release();
 }
@@ -78,7 +82,7 @@ EnvelopePanelManager::EnvelopePanelManager(const std::string& title,
 void EnvelopePanelManager::AddPanel(SmartComponent& panel)
 {
     if (mPanels.size() >= kMaxPanels)
-        return;
+        ThrowActionError("[Envelope Panel Manager] Trying to have more than 3 panels.", kPanelClass, __LINE__);
     mPanels.push_back(&panel);
     panel.AddListener(this);
 }
@@ -138,8 +142,11 @@ EnvelopeTabbedGroup* EnvelopeTabbedGroup::Create(const XmlNode* element, const s
                       [&](const XmlNode* child)
                       {
                           const std::string name = ActionAttributes(child, shared).Required("component");
-                          if (SmartComponent* component = FindBelowRoot(shared, name))
-                              group->AddTab(*component);
+                          SmartComponent* component = FindBelowRoot(shared, name);
+                          if (component == nullptr)
+                              ThrowActionError("[EnvTabbedGroup] Component " + name + " does not exist.", kTabClass,
+                                               __LINE__);
+                          group->AddTab(*component);
                       });
     return group.release();
 }
@@ -149,7 +156,7 @@ EnvelopeTabbedGroup::EnvelopeTabbedGroup(const std::string& title,
                                          const std::vector<std::int32_t>& ids, bool syncedMode)
     : IViewControlled(generator, ids, nullptr), ISmartComponentListener(title), mIds(ids), mSyncedMode(syncedMode)
 {
-    CheckPanelParamCount("[Envelope Tabbed Group]", mSyncedMode ? 2 : 1, mIds.size(), kTabClass);
+    CheckPanelParamCount("[Envelope tabbed group]", mSyncedMode ? 2 : 1, mIds.size(), kTabClass);
 }
 
 void EnvelopeTabbedGroup::AddTab(SmartComponent& component)

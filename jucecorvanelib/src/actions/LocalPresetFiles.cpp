@@ -1,4 +1,6 @@
 #include "jucecorvanelib/src/actions/LocalPresetFiles.h"
+#include "jucecorvanelib/src/DeclarativeUI/SShared.h"
+#include "jucecorvanelib/src/widgets/dialogs/IMissingSampleSource.h"
 
 #include "basictools/common/Base64.h"
 #include "basictools/common/CException.h"
@@ -241,6 +243,11 @@ bool DecodeStoredData(std::string_view text, std::size_t size, std::vector<std::
     const bool valid = DecodeBase64(text, bytes);
     bytes.resize(size, 0);
     return valid;
+}
+
+std::string SharedSamplesFolder(const DeclarativeUI::SShared& shared)
+{
+    return shared.mSampleSource != nullptr ? shared.mSampleSource->GetSamplesRootFolder() : std::string();
 }
 
 std::string StoredPathText(const std::string& path, const std::string& sampleFolder)

@@ -17,6 +17,10 @@
 
 namespace Corvane::JuceCorvaneLib
 {
+namespace DeclarativeUI
+{
+class SShared;
+}
 
 /// The error codes of a local preset manager (GetLocalPresetErrorText gives their texts).
 enum LocalPresetError : int
@@ -114,6 +118,8 @@ bool DecodeStoredData(std::string_view text, std::size_t size, std::vector<std::
 /// The most bytes a stored file path gives.
 inline constexpr std::size_t kMaxStoredPathSize = 256;
 
+/// The samples manager's folder the stored file paths are relative to; empty without one.
+std::string SharedSamplesFolder(const DeclarativeUI::SShared& shared);
 /// The stored text of a file path: the path without the sample folder's text when it starts
 /// with it; empty without a sample folder or when it does not.
 std::string StoredPathText(const std::string& path, const std::string& sampleFolder);

@@ -116,7 +116,11 @@ LocalPresetManager::LocalPresetManager(const std::string& title, IPresetManager*
 {
     mTargetPresetNames.resize(mTargets.size());
     for (GuiHandler* handler : mHandlers)
+    {
         handler->mLocalPresetManager = this;
+        if (std::find(handler->mManagers.begin(), handler->mManagers.end(), this) == handler->mManagers.end())
+            handler->mManagers.push_back(this);
+    }
     RegisterSignal("LocalPresetLoading", &mLoadingSignal);
     RegisterSlot<void()>("LoadPrevious", [this] {
         if (GetPresetCount() > 0)
@@ -141,15 +145,18 @@ LocalPresetManager::LocalPresetManager(const std::string& title, IPresetManager*
 
 LocalPresetManager::GuiHandler::~GuiHandler()
 {
-    if (mLocalPresetManager != nullptr)
-        std::erase(mLocalPresetManager->mHandlers, this);
+    for (LocalPresetManager* manager : mManagers)
+        std::erase(manager->mHandlers, this);
 }
 
 LocalPresetManager::~LocalPresetManager()
 {
     for (GuiHandler* handler : mHandlers)
+    {
+        std::erase(handler->mManagers, this);
         if (handler->mLocalPresetManager == this)
             handler->mLocalPresetManager = nullptr;
+    }
 }
 
 LocalPresetManager* LocalPresetManager::Create(const XmlNode* element, const std::string& title,
@@ -168,6 +175,7 @@ LocalPresetManager* LocalPresetManager::Create(const XmlNode* element, const std
     settings.mVerboseSave = attributes.FlagOrConstant("verbose-save", false);
     settings.mHistoryDescription = attributes.Text("history-description");
     settings.mPrioritaryParam = attributes.PlainInt("prioritary-param", -1);
+    settings.mSampleFolder = SharedSamplesFolder(shared);
     const std::string instrument =
         presetManager != nullptr ? presetManager->GetCurrentInstrumentName() : GetProductInstrumentName();
     settings.mFolders =

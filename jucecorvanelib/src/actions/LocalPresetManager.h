@@ -36,16 +36,17 @@ public:
         GuiHandler() = default;
         GuiHandler(const GuiHandler&) = delete;
         GuiHandler& operator=(const GuiHandler&) = delete;
-        /// Leaves the manager that bound it, so either may go first.
+        /// Leaves every manager that bound it, so either may go first.
         virtual ~GuiHandler();
         /// The preset name of `target` changed (a load, a save or a restored parameter).
         virtual void OnPresetNameChanged(int target, const std::string& name) { (void)target, (void)name; }
-        /// The manager that bound this handler; null until then.
+        /// The manager that bound this handler last; null until then.
         LocalPresetManager* GetLocalPresetManager() const noexcept { return mLocalPresetManager; }
 
     private:
         friend class LocalPresetManager;
         LocalPresetManager* mLocalPresetManager = nullptr;
+        std::vector<LocalPresetManager*> mManagers; ///< every manager that holds it
     };
 
     /// One entry of a target: a view (all its parameters) or one parameter.

@@ -2,6 +2,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/IMessagePopup.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
+#include "jucecorvanelib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "jucecorvanelib/src/actions/ActionAttributes.h"
 #include "jucecorvanelib/src/actions/LocalPresetFiles.h"
 #include "jucecorvanelib/src/actions/UndoAccess.h"
@@ -165,6 +166,7 @@ MiniPresetManager* MiniPresetManager::Create(const XmlNode* element, const std::
     settings.mDontReload = attributes.FlagOrConstant("dont-reload", false);
     settings.mUndoTransaction = attributes.FlagOrConstant("undo-redo-transaction", false);
     settings.mReversedUndo = attributes.FlagOrConstant("reversed-undo", true);
+    settings.mSamplesFolder = SharedSamplesFolder(shared);
     std::vector<SaveCondition> conditions;
     std::vector<MiniPresetParam> params;
     ReadChildren(element, title, shared, conditions, params);
@@ -276,13 +278,25 @@ int MiniPresetManager::LoadFile(const std::string& rawPath)
             SetParamValue(param.mParamId, controller.GetDefaultValue(), false);
     }
     int result = 0;
-    for (const XmlNode* child = root->first_node("param"); child != nullptr; child = child->next_sibling("param"))
+    // The file's own templating is expanded with no constants of the GUI in force.
+    DeclarativeUI::SShared fresh;
+    try
     {
-        const XmlAttribute* key = FindXmlAttribute(child, "key");
-        const XmlAttribute* value = FindXmlAttribute(child, "value");
-        result = key == nullptr || value == nullptr
-                     ? 3
-                     : ReadAndNotifyValue(std::string(AttributeText(key)), std::string(AttributeText(value)));
+        DeclarativeUI::ExpandTemplateNodes(
+            root, fresh, "param",
+            [&](const XmlNode* child) {
+                const XmlAttribute* key = FindXmlAttribute(child, "key");
+                const XmlAttribute* value = FindXmlAttribute(child, "value");
+                result = key == nullptr || value == nullptr
+                             ? 3
+                             : ReadAndNotifyValue(std::string(AttributeText(key)), std::string(AttributeText(value)));
+            },
+            0);
+    }
+    catch (const std::exception& error)
+    {
+        LogError(" cannot expand the file's templates: ", error.what());
+        return 3;
     }
     return result;
 }

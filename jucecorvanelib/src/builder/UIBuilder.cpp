@@ -1167,8 +1167,10 @@ SmartComponent* UIBuilder::CreateProductWidget(const XmlNode* element, const std
     const WidgetCreator create = FindRow(mProductWidgetCreators, tag);
     if (!create)
         return nullptr;
+    // Only the registry's own call hands its flag on; a row's nested builds set their own.
     bool buildChildren = true;
-    return create(*this, element, std::string(), buildChildren);
+    bool* const flag = std::exchange(mProductBuildChildren, nullptr);
+    return create(*this, element, std::string(), flag != nullptr ? *flag : buildChildren);
 }
 
 SmartComponent* UIBuilder::CreateComponent(const XmlNode* element, const std::string& tag, const std::string& title,
@@ -1182,7 +1184,18 @@ SmartComponent* UIBuilder::CreateComponent(const XmlNode* element, const std::st
     for (const uint32_t fallback : kFallbackWidgetInstrumentIds)
         if (instrument == fallback)
             return CreateFallbackWidget(element, title, buildChildren);
-    return CreateProductWidget(element, tag);
+    mProductBuildChildren = &buildChildren;
+    try
+    {
+        SmartComponent* product = CreateProductWidget(element, tag);
+        mProductBuildChildren = nullptr;
+        return product;
+    }
+    catch (...)
+    {
+        mProductBuildChildren = nullptr;
+        throw;
+    }
 }
 
 } // namespace Corvane::JuceCorvaneLib::DeclarativeUI

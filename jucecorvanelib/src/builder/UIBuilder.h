@@ -101,8 +101,9 @@ public:
     /// Every tag of the tag table, sorted (a check that each row makes its widget walks them).
     std::vector<std::string_view> GetWidgetTags() const { return TagsOf(mWidgetCreators); }
     /// Adds rows to the product's table, which CreateProductWidget answers from: the widgets of
-    /// the layers above the registry, asked for by tag when the tag table has no row (and by
-    /// title from the browser's preset toolbar). Its creators read their element's title.
+    /// the layers above the registry, asked for by tag when the tag table has no row (and first,
+    /// for "browser_toolbar_preset", by the main GUI's browser toolbar row). Its creators read
+    /// their element's title.
     void AddProductWidgetRows(std::span<const WidgetRow> rows);
     /// Every tag of the product's table, sorted.
     std::vector<std::string_view> GetProductWidgetTags() const { return TagsOf(mProductWidgetCreators); }
@@ -189,6 +190,8 @@ public:
 
     /// The second argument of the last BuildUI.
     const std::string& GetInstrumentResourcesName() const noexcept { return mInstrumentResourcesName; }
+    /// A slot GUI of the "Tessaro" resources: the legacy widgets and groups stand in there.
+    bool IsLegacySlotGui() const noexcept { return mShared.mSlotIndex != 0 && mInstrumentResourcesName == "Tessaro"; }
     /// The build road: true when the document and everything in it were built.
     virtual bool BuildUI(const std::string& guiFilePath, const std::string& instrumentResourcesName,
                          const std::string& overridePath, bool addResourceRoots, const XmlNode* components);
@@ -465,6 +468,9 @@ private:
 
     RowTable<WidgetRow> mWidgetCreators; ///< the tag table
     RowTable<WidgetRow> mProductWidgetCreators; ///< the product's table
+    /// The registry caller's build-children flag while it asks the product's hook, so that a
+    /// product row that builds its own children (or none) clears it; the table's lookup takes it.
+    bool* mProductBuildChildren = nullptr;
     RowTable<ActionRow> mActionCreators; ///< the action table
     RowTable<SharedRow> mSharedCreators; ///< the shared-component table
     std::vector<std::unique_ptr<IViewControlled>> mSharedComponents;

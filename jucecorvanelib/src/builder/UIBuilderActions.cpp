@@ -210,7 +210,7 @@ bool UIBuilder::BuildActionsNode(const XmlNode* element)
                 mShared.mUsedTags.insert(tag);
             const auto start = std::chrono::steady_clock::now();
             const std::string writtenTag = tag;
-            if (mShared.mSlotIndex != 0 && mInstrumentResourcesName == "Tessaro" && tag == "sliding_tabbed_group")
+            if (IsLegacySlotGui() && tag == "sliding_tabbed_group")
                 tag = "tabbed_group";
 
             if (tag == "connect")

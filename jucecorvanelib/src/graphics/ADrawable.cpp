@@ -73,6 +73,10 @@ bool ADrawable::GetTextDisplay() const
 {
     return Inherited(*this, &ADrawable::mTextDisplay, true);
 }
+void ADrawable::SetTextDisplay(bool on)
+{
+    StoreAndRepaint(mTextDisplay, on);
+}
 
 void ADrawable::SetParent(IDrawable* parent)
 {

@@ -82,6 +82,7 @@ public:
     void SetBorderFlag(bool on);
     int GetBorderStyle() const;
     bool GetTextDisplay() const;
+    void SetTextDisplay(bool on);
 
     /// A side mask from a number (1 all, else 0) or 1..maxLetters letters of "atblr".
     static int GetSidesFromAttribute(const std::string& value, const std::string& drawableName,

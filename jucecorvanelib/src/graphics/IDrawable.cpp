@@ -172,15 +172,20 @@ void IDrawable::InitBoundsFromXML(const XmlNode* node, const XmlNode* styleNode,
     SetBounds({x, y, w, h});
 }
 
-juce::Colour ColourFromHexString(const std::string& text)
+std::optional<juce::Colour> ParseHexColour(const std::string& text)
 {
     errno = 0;
     const char* begin = text.c_str();
     char* end = nullptr;
     const unsigned long value = std::strtoul(begin, &end, 16);
     if (end == begin || errno == ERANGE || value > 0xFFFFFFFFul)
-        return juce::Colour(0x00FFFFFFu);
+        return std::nullopt;
     return juce::Colour(static_cast<juce::uint32>(value));
+}
+
+juce::Colour ColourFromHexString(const std::string& text)
+{
+    return ParseHexColour(text).value_or(juce::Colour(0x00FFFFFFu));
 }
 
 } // namespace Corvane::JuceCorvaneLib

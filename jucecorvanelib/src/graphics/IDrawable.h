@@ -9,6 +9,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <optional>
 #include <string>
 
 namespace Corvane::JuceCorvaneLib
@@ -182,8 +183,10 @@ protected:
 /// The area of the nearest drawable up the chain (itself first) that has one; zero when none.
 juce::Rectangle<float> GetInheritedArea(const IDrawable& drawable) noexcept;
 
-/// The ARGB colour of a hexadecimal text (strtoul base 16); 0x00FFFFFF when nothing can be read
-/// or the value does not fit in 32 bits.
+/// The ARGB colour of a hexadecimal text (strtoul base 16); none when nothing can be read or the
+/// value does not fit in 32 bits.
+std::optional<juce::Colour> ParseHexColour(const std::string& text);
+/// ParseHexColour, 0x00FFFFFF when it gives none.
 juce::Colour ColourFromHexString(const std::string& text);
 
 /// Number attribute reading shared by the drawables: the expression over the number constants,

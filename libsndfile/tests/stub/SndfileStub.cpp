@@ -1,6 +1,6 @@
 // A stand-in for libsndfile that the binding's tests load by path. "Files" are names of the form
-// "stub:<frames>:<channels>:<rate>"; reads give frame index + channel / 10 and are recorded so
-// that the tests can check the request sizes.
+// "stub:<frames>:<channels>:<rate>" (":closefail" appended: closing the file fails); reads give
+// frame index + channel / 10 and are recorded so that the tests can check the request sizes.
 #include <sndfile.h>
 
 #include <cstdio>
@@ -13,6 +13,7 @@ struct StubFile
 {
     SF_INFO info{};
     sf_count_t position = 0;
+    bool failClose = false; ///< a name ending in ":closefail" fails its sf_close
 };
 std::vector<sf_count_t> gRequests;
 const char* gError = "stub: no error";
@@ -36,6 +37,8 @@ STUB_EXPORT SNDFILE* sf_open(const char* path, int mode, SF_INFO* info)
     file->info.frames = frames;
     file->info.channels = channels;
     file->info.samplerate = rate;
+    const size_t length = std::strlen(path);
+    file->failClose = length > 10 && std::strcmp(path + length - 10, ":closefail") == 0;
     *info = file->info;
     return reinterpret_cast<SNDFILE*>(file);
 }
@@ -43,8 +46,10 @@ STUB_EXPORT SNDFILE* sf_open(const char* path, int mode, SF_INFO* info)
 
 STUB_EXPORT int sf_close(SNDFILE* handle)
 {
-    delete reinterpret_cast<StubFile*>(handle);
-    return 0;
+    auto* file = reinterpret_cast<StubFile*>(handle);
+    const int result = file->failClose ? 1 : 0;
+    delete file;
+    return result;
 }
 
 STUB_EXPORT sf_count_t sf_readf_float(SNDFILE* handle, float* out, sf_count_t frames)

@@ -421,7 +421,9 @@ bool DevazBaseView::RebuildGui()
     {
         // Throws while the browser controller is missing: nothing is torn down then.
         JuceCorvaneLib::IPresetBrowserController& browser = mController->GetPresetManager()->GetPresetBrowserController();
-        // The store forgets the views the old GUI gave it; the new page binds its own.
+        // The browser, and the store, forget the views the old GUI gave them; the new page binds its own.
+        if (auto* views = dynamic_cast<JuceCorvaneLib::PresetBrowserController*>(&browser))
+            views->SetBrowserShown(false);
         if (auto* store = dynamic_cast<JuceCorvaneLib::SoundStoreController*>(&browser))
             store->ForgetStoreViews();
         SetViewComp(nullptr);

@@ -640,6 +640,11 @@ bool DevazGuiParamController::IsPresetLoading() const
     return mParamManager.IsPresetLoading();
 }
 
+bool DevazGuiParamController::IsManagerBusy() const
+{
+    return mParamManager.IsBusy();
+}
+
 bool DevazGuiParamController::IsPresetManagerFlagSet() const
 {
     return mParamManager.IsPresetManagerFlagSet();

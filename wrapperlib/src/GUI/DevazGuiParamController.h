@@ -108,6 +108,7 @@ public:
     bool EndEdit() override;
     /// The parameter manager's preset-loading flag.
     bool IsPresetLoading() const override;
+    bool IsManagerBusy() const override;
     /// The widget was picked; true when an assignment mode consumes the pick.
     bool SelectForAssignment(bool flagA, bool flagB);
     void SetValue(float value, bool notify) override;

@@ -133,13 +133,16 @@ DevazUIBuilder::SmartComponent* DevazUIBuilder::CreateMidiAssignmentListHeader(U
 }
 
 DevazUIBuilder::SmartComponent* DevazUIBuilder::CreateMidiConfigToolbar(UIBuilder& builder, const XmlNode* element,
-                                                                        const std::string&, bool&)
+                                                                        const std::string&, bool& buildChildren)
 {
     auto& own = static_cast<DevazUIBuilder&>(builder);
     const std::string name = RequiredTitle(own, element, CorvaneToolbarMidiConfig::kTag);
     // Configurations belong to the main GUI; a slot GUI keeps the element's place empty.
     if (own.GetShared().mSlotIndex != 0)
+    {
+        buildChildren = false;
         return new SmartComponent(name);
+    }
     return CorvaneToolbarMidiConfig::Create(element, name, own.GetShared(), own.MidiManager(), own);
 }
 

@@ -64,6 +64,9 @@ public:
     IParamManager* GetController() const noexcept { return mController; }
     ParamMappingMgr* GetMappingMgr() const noexcept { return mMappingMgr; }
     uint32_t GetPartSlot() const noexcept { return mPartSlot; }
+    /// The builder whose browser components a part GUI works with (not owned; null: none).
+    void SetBrowserLink(DevazUIBuilder* main) noexcept { mBrowserLink = main; }
+    DevazUIBuilder* GetBrowserLink() const noexcept { return mBrowserLink; }
 
 protected:
     /// The instrument the controller runs in the builder's part slot; 0 without a controller.
@@ -90,6 +93,7 @@ private:
     IParamManager* mController = nullptr;
     ParamMappingMgr* mMappingMgr = nullptr;
     uint32_t mPartSlot = 0;
+    DevazUIBuilder* mBrowserLink = nullptr;
 };
 
 } // namespace Corvane::WrapperLib

@@ -1,5 +1,6 @@
 #include "wrapperlib/src/GUI/DevazViewComp.h"
 
+#include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
 #include "jucecorvanelib/src/builder/BaseView.h"
 #include "jucecorvanelib/src/builder/UIBuilder.h"
 #include "wrapperlib/src/GUI/IDevazBaseView.h"
@@ -118,6 +119,51 @@ void DevazViewComp::SetBaseView(BaseView* view)
     }
     if (view != nullptr)
         mBaseViewLoaded();
+}
+
+void DevazViewComp::SetLoadingText(const std::string& text)
+{
+    if (text == mLoadingText)
+        return;
+    mLoadingText = text;
+    repaint();
+}
+
+void DevazViewComp::SetPartGuiShown(int index, bool shown)
+{
+    if (index >= 1 && index < static_cast<int>(mPartGuiShown.size()))
+        mPartGuiShown[static_cast<size_t>(index)] = shown;
+}
+
+bool DevazViewComp::IsPartGuiShown(int index) const noexcept
+{
+    return index >= 1 && index < static_cast<int>(mPartGuiShown.size()) && mPartGuiShown[static_cast<size_t>(index)];
+}
+
+void DevazViewComp::CloseOpenGLOf(JuceCorvaneLib::DeclarativeUI::SmartComponent& view)
+{
+    using JuceCorvaneLib::DeclarativeUI::GLRenderState;
+    GLRenderState* state = GetRenderState();
+    if (state == nullptr || state->mContext == nullptr || !isShowing())
+        return;
+    const auto closing = [&view](juce::OpenGLContext&) { view.OpenGLContextClosing(); };
+    if (juce::OpenGLContext::getCurrentContext() == state->mContext)
+        closing(*state->mContext);
+    else if (state->mContext->isAttached())
+    {
+        GLRenderState::ScopedMessageThreadWait wait(*state);
+        state->mContext->executeOnGLThread(closing, true);
+    }
+}
+
+void DevazViewComp::DrawOverChildren(juce::Graphics& g)
+{
+    ViewComp::DrawOverChildren(g);
+    if (mLoadingText.empty())
+        return;
+    g.setColour(juce::Colours::white);
+    g.setFont(20.0f);
+    g.drawText(mLoadingText, getLocalBounds(), juce::Justification::centred, false);
 }
 
 void DevazViewComp::ShowSlotSplash(const std::string& name)

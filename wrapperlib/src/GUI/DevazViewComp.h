@@ -6,6 +6,7 @@
 
 #include "jucecorvanelib/src/builder/ViewComp.h"
 
+#include <array>
 #include <climits>
 #include <memory>
 #include <string>
@@ -70,6 +71,17 @@ public:
     void EmitGuiLoaded() { mGuiLoaded(); }
     void EmitSetAudioSettingsEnabled(bool enabled) { mSetAudioSettingsEnabled(enabled ? 1 : 0); }
 
+    /// The text shown over the GUI while a part GUI is built; empty: none.
+    void SetLoadingText(const std::string& text);
+    const std::string& GetLoadingText() const noexcept { return mLoadingText; }
+    /// Whether the GUI of part `index` (1 to 3) may be shown.
+    void SetPartGuiShown(int index, bool shown);
+    bool IsPartGuiShown(int index) const noexcept;
+    void DrawOverChildren(juce::Graphics& g) override;
+    /// When the GUI renders with OpenGL and shows, tells `view` (on the OpenGL thread, its
+    /// context current) that its context closes: a part view about to be deleted.
+    void CloseOpenGLOf(JuceCorvaneLib::DeclarativeUI::SmartComponent& view);
+
 private:
     /// The editor view of the plug-in, when the base view is one.
     IDevazBaseView* GetDevazBaseView() const;
@@ -87,6 +99,8 @@ private:
     VoidSignal mBaseViewLoaded;
     IntSignal mUpOrDownArrowKeyPressed;
     IntSignal mLeftOrRightArrowKeyPressed;
+    std::string mLoadingText;
+    std::array<bool, 4> mPartGuiShown{};
     int mMaximumHeight = INT_MAX;
     float mLastDisplayScale = 0.0f;
     bool mSizeUpdateRequested = false;

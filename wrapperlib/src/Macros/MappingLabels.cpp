@@ -200,6 +200,26 @@ void ParamMappingMgr::RefreshMacroIndicator(IParamSelectorView& selector, const 
     selector.Emit(SelectorSignal::SetAssociatedMacroDefined, mapped ? 1 : 0);
 }
 
+void ParamMappingMgr::SetGuiBuilding(bool on)
+{
+    mGuiSuspended = on;
+    if (!mInitialized)
+        return;
+    for (const MappingListItem& item : ListMappings())
+        for (int32_t id : {item.sourceId, item.targetId, item.secondTargetId})
+            RefreshParamNames(id);
+    RefreshSelectorHighlights();
+}
+
+bool ParamMappingMgr::AddTransferredParam(int32_t id)
+{
+    if (std::find(mTransferredItems.begin(), mTransferredItems.end(), id) != mTransferredItems.end())
+        return false;
+    mTransferredItems.push_back(id);
+    mSlotTransferDone = true;
+    return true;
+}
+
 void ParamMappingMgr::RefreshParamNames(int32_t id)
 {
     RefreshParamNames(id, 0);

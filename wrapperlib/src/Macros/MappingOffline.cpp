@@ -50,7 +50,7 @@ private:
 
 } // namespace
 
-void PublishedBaseValues::Publish(const BaseValueList& values) noexcept
+size_t PublishedBaseValues::Publish(const BaseValueList& values) noexcept
 {
     const auto count = static_cast<uint32_t>(std::min(values.size(), kMaxPublishedBaseValues));
     mSequence.fetch_add(1, std::memory_order_relaxed);
@@ -62,6 +62,17 @@ void PublishedBaseValues::Publish(const BaseValueList& values) noexcept
     }
     mCount.store(count, std::memory_order_relaxed);
     mSequence.fetch_add(1, std::memory_order_release);
+    return count;
+}
+
+void ParamMappingMgr::PublishBaseValues() noexcept
+{
+    const size_t published = mPublishedBase.Publish(mBaseValues);
+    // Parameter changes may reach here on any thread, so the report takes the lock-free path.
+    if (published != mBaseValues.size())
+        AUDIO_THREAD_LOG("parameters", CLog::kError, "Base Value size change during the process. Previous size was:'",
+                         mBaseValues.size(), "', new size is:'", published, "'");
+    mPublishedOffsets.Publish(mMacroOffsets);
 }
 
 // ---- Message thread: publication ---------------------------------------------------------------

@@ -48,8 +48,9 @@ struct MappingSnapshot
 class PublishedBaseValues
 {
 public:
-    /// Message thread: replaces the published pairs (the first kMaxPublishedBaseValues).
-    void Publish(const BaseValueList& values) noexcept;
+    /// Message thread: replaces the published pairs (the first kMaxPublishedBaseValues);
+    /// returns how many were published.
+    size_t Publish(const BaseValueList& values) noexcept;
     /// Any thread: replaces `out` by the pairs, up to its capacity; never allocates.
     template <typename Pair>
     void CopyInto(std::vector<Pair>& out) const noexcept

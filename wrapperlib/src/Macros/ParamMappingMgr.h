@@ -247,6 +247,21 @@ public:
     void RefreshSelectorHighlights();
     /// The display name of `id` into the controller, and of the sources that mirror it.
     void RefreshParamNames(int32_t id);
+    /// The GUI is being built (or no longer): held while building, then the names and
+    /// highlights of the current slot's mappings are shown again.
+    void SetGuiBuilding(bool on);
+    bool IsGuiBuilding() const noexcept { return mGuiSuspended; }
+    /// Whether the select button of slot `slot` (0 main, 1 and 2 the parts) is held.
+    bool IsSlotSelectHeld(uint32_t slot) const noexcept
+    {
+        return slot < mSlots.size() && mSlots[slot].selectButtonHeld;
+    }
+    /// Records `id` as transferred to the parts while a select button is held (the button's
+    /// release then selects no slot); false when it already was.
+    bool AddTransferredParam(int32_t id);
+    /// The last edit came from the hardware's part controls.
+    void SetChangedByHardware(bool on) noexcept { mChangedByHardware = on; }
+    bool IsChangedByHardware() const noexcept { return mChangedByHardware; }
     /// Adds (x, y) as point 1 of the envelope unless it lies on an active segment.
     bool InsertEnvelopeMidPoint(const MappingEnvelope& envelope, float x, float y);
     /// After a preset load into slot `slot` (0 whole preset, 1 or 2 a part): loads the slots
@@ -295,11 +310,7 @@ public:
     /// Message thread: rebuilds and publishes what the audio side reads (after a table change).
     void PublishSnapshot();
     /// Message thread: publishes the base values and the macro offsets.
-    void PublishBaseValues() noexcept
-    {
-        mPublishedBase.Publish(mBaseValues);
-        mPublishedOffsets.Publish(mMacroOffsets);
-    }
+    void PublishBaseValues() noexcept;
 
     // ---- Configuration -----------------------------------------------------------------------
 
@@ -357,6 +368,7 @@ public:
     bool mPartButtonsChord = false;
     bool mSlotTransferDone = false;
     std::vector<int32_t> mTransferredItems;
+    bool mChangedByHardware = false;
 
 private:
     /// One family entry being loaded.

@@ -73,11 +73,14 @@ void KeyboardBrowserAdapter::GoBackOneFilterLevel() { Browser().BrowseUp(false);
 
 void KeyboardBrowserAdapter::ClearFilters(bool withGenre)
 {
+    // The keyboard's genres are the browser's characteristics list.
     auto& browser = Browser();
+    const std::vector<std::string> genres =
+        withGenre ? std::vector<std::string>() : browser.characteristics.GetSelectedNames();
     browser.SetSearchText({});
-    if (withGenre)
-        NotOffered("separate genre filter");
     browser.ClearAllFilters(true);
+    if (!genres.empty())
+        browser.characteristics.SetSelectedNames(genres, true);
 }
 
 void KeyboardBrowserAdapter::SetCurrentFilterCategory(int category) { Browser().SetCurrentFilterCategory(category); }
@@ -98,16 +101,16 @@ bool KeyboardBrowserAdapter::IsFilterBrowsing() { return Browser().IsHardwareBro
 
 bool KeyboardBrowserAdapter::HasFilterListFlag()
 {
-    Browser();
-    NotOffered("filter-list flags");
-    return false;
+    // The first, second and sixth controller-keyboard state flags.
+    const bool* flags = Browser().keyboardFlags;
+    return flags[0] || flags[1] || flags[5];
 }
 
 int KeyboardBrowserAdapter::GetFilterNavigationKind()
 {
-    Browser();
-    NotOffered("filter navigation kind");
-    return 0;
+    // The category of the browse node being walked; 0 while none is.
+    const JuceCorvaneLib::BrowseNode* node = Browser().GetCurrentBrowseNode();
+    return node != nullptr ? node->category : 0;
 }
 
 std::optional<std::string> KeyboardBrowserAdapter::GetCurrentFilterNodeName()
@@ -120,16 +123,16 @@ std::optional<std::string> KeyboardBrowserAdapter::GetCurrentFilterNodeName()
 
 int KeyboardBrowserAdapter::GetPartBeingAdded()
 {
+    // This instrument's browser never adds or replaces a part.
     Browser();
-    NotOffered("part being added");
     return 0;
 }
 
 bool KeyboardBrowserAdapter::SetEditedPart(int)
 {
+    // Nothing in this browser depends on the edited part.
     Browser();
-    NotOffered("edited-part selection");
-    return false;
+    return true;
 }
 
 bool KeyboardBrowserAdapter::LoadPresetFromPath(bool flag, int slot, const std::string& path, int loadMode, bool)
@@ -211,8 +214,8 @@ std::optional<std::vector<std::string>> KeyboardBrowserAdapter::GetPlaylistNames
 
 void KeyboardBrowserAdapter::SelectCurrentPlaylistEntry()
 {
-    Browser();
-    NotOffered("playlist entry selection");
+    if (JuceCorvaneLib::IPlaylistController* playlists = Browser().GetPlaylistController())
+        playlists->EnsureValidSelection();
 }
 
 KeyboardUndoHistory::KeyboardUndoHistory(JuceCorvaneLib::IUndoSystem& undo, IMappingUndo& changes)
@@ -296,7 +299,7 @@ void KeyboardBrowserOutput::UpdatePartLights()
 void KeyboardBrowserOutput::CheckPlaylistSelection()
 {
     if (mOutput != nullptr)
-        mOutput->RefreshDisplay(false);
+        mOutput->RefreshBrowser();
 }
 
 void KeyboardBrowserOutput::SetLikedView(bool on)
@@ -320,6 +323,21 @@ void KeyboardBrowserOutput::RefreshBrowserLists()
 {
     if (mOutput != nullptr)
         mOutput->RefreshSysexFilters();
+}
+
+bool KeyboardBrowserOutput::IsDisplayActive() const
+{
+    return mOutput != nullptr && mOutput->IsDisplayActive();
+}
+
+bool KeyboardBrowserOutput::IsEssentialKeyboard() const
+{
+    return mOutput != nullptr && mOutput->IsDorvelEssentialMk3();
+}
+
+bool KeyboardBrowserOutput::IsCompactKeyboard() const
+{
+    return mOutput != nullptr && mOutput->IsDVM3Keyboard();
 }
 
 } // namespace Corvane::WrapperLib

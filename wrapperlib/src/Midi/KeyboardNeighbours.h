@@ -89,6 +89,10 @@ public:
     bool StaysAtTopLevel() const override { return false; }
     std::string GetLikedMarker() const override;
     void RefreshBrowserLists() override;
+    bool IsDisplayActive() const override;
+    /// The essential edition of the full-size family, and the smaller keyboard.
+    bool IsEssentialKeyboard() const override;
+    bool IsCompactKeyboard() const override;
 
 private:
     OutputHWManager* mOutput = nullptr;

@@ -16,6 +16,8 @@ inline constexpr const char* kDorvelMk3Name = "Dorvel mk3";
 /// The smaller keyboard: its own browser state machine, and buttons that send a value and
 /// its release alike.
 inline constexpr const char* kDorvelMarletMk3Name = "Dorvel Marlet mk3";
+/// The essential edition of the full-size family.
+inline constexpr const char* kDorvelVevivudidMk3Name = "Dorvel Vevivudid mk3";
 /// The keyboard whose encoders send relative steps that the controller accumulates.
 inline constexpr const char* kVirelo3Name = "Virelo 3";
 
@@ -31,7 +33,7 @@ inline constexpr std::array<std::string_view, 16> kKnownMidiControllers{
     "Dorvel Marlet mk2",
     kDorvelMarletMk3Name,
     "Dorvel Vevivudid mk2",
-    "Dorvel Vevivudid mk3",
+    kDorvelVevivudidMk3Name,
     "Dorvel Vevivudid mk3 88",
     "Dorvel Pad mk2",
     "Virelo 2",

@@ -112,13 +112,14 @@ public:
     explicit JuceMidiOutputPort(std::unique_ptr<juce::MidiOutput> device);
     ~JuceMidiOutputPort() override;
 
-    bool Lock() override { return true; }
-    bool Unlock() override { return true; }
+    // Nothing to share on this route: each holds while a device is open, nothing is sent.
+    bool Lock() override { return mDevice != nullptr; }
+    bool Unlock() override { return mDevice != nullptr; }
     bool SendMessageNow(const juce::MidiMessage& message) override;
     bool SendBuffer(const juce::MidiBuffer& buffer) override;
-    bool SendSoftDisconnect() override { return true; }
-    bool CanSpeak() override { return true; }
-    int GetLockState() override { return 1; }
+    bool SendSoftDisconnect() override { return mDevice != nullptr; }
+    bool CanSpeak() override { return mDevice != nullptr; }
+    int GetLockState() override { return 0; }
 
 private:
     std::unique_ptr<juce::MidiOutput> mDevice;

@@ -134,6 +134,13 @@ bool OutputHWManager::IsNamed(const char* name)
     return output != nullptr && output->GetCurrentControllerName() == name;
 }
 
+bool OutputHWManager::IsDisplayActive()
+{
+    OutputMidiManager* output = mController != nullptr ? mController->GetOutputMidiManager() : nullptr;
+    IMidiOutputPort* port = output != nullptr ? output->GetCurrentPort() : nullptr;
+    return port != nullptr && (port->GetLockState() & 2) != 0;
+}
+
 JuceCorvaneLib::IPresetManager* OutputHWManager::PresetManager()
 {
     return mController != nullptr ? mController->GetKeyboardParams().GetPresetManager() : nullptr;
@@ -844,6 +851,15 @@ void OutputHWManager::RefreshDisplay(bool full)
                 mSysexRoot->ClearButtons(full);
             ShowCurrentPreset(true);
         }
+    });
+}
+
+void OutputHWManager::RefreshBrowser()
+{
+    Guarded("RefreshBrowser", [&] {
+        if (Browser().IsPlaylistActive())
+            Browser().SelectCurrentPlaylistEntry();
+        RefreshDisplay(false);
     });
 }
 

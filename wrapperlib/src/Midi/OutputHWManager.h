@@ -91,8 +91,15 @@ public:
     bool IsDVM3Keyboard() override { return IsNamed(kDVM3Name); }
     bool IsVirelo3Keyboard() override { return IsNamed(kVirelo3Name); }
     bool IsDV3Keyboard() override { return IsNamed(kDV3Name); }
+    /// The current controller is the essential edition of the full-size family.
+    bool IsDorvelEssentialMk3() { return IsNamed(WrapperLib::kDorvelVevivudidMk3Name); }
+    /// The connected keyboard shows the browser screen: its port's lock state has bit 2.
+    bool IsDisplayActive();
     bool CanSelectFilteringMode() override;
     void RefreshDisplay(bool full) override;
+    /// Refreshes the keyboard's browser state: in playlist mode the playlist first makes sure
+    /// its current entry is valid.
+    void RefreshBrowser();
     void RefreshSysexFilters() override;
 
     // ---- Keyboard events and screens ------------------------------------------------------------

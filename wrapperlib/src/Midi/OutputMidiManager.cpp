@@ -288,6 +288,8 @@ int OutputMidiManager::SetCurrentController(const ControllerDefinition& definiti
         outputName = mOutputPortName;
     }
     RunOnCloseActions(GetControllerByName(mCurrentControllerName));
+    if (mChangeHooks.prepare)
+        mChangeHooks.prepare();
     timerCallback();
     stopTimer();
     mPendingParams.clear();
@@ -301,6 +303,15 @@ int OutputMidiManager::SetCurrentController(const ControllerDefinition& definiti
     DropPort();
     mPatchIdSetValues = definition.mPatchIdSetValues;
     mPatchIdGlobal = definition.mPatchIdGlobal;
+    const int result = OpenControllerOutput(definition, ports, std::move(inputName), std::move(outputName));
+    if (mChangeHooks.selected)
+        mChangeHooks.selected(definition);
+    return result;
+}
+
+int OutputMidiManager::OpenControllerOutput(const ControllerDefinition& definition, const std::vector<std::string>& ports,
+                                            std::string inputName, std::string outputName)
+{
     if (!definition.mOpenOutput || definition.mOutputNames.empty())
         return 2;
 
@@ -461,6 +472,8 @@ int OutputMidiManager::SetMidiOutput(const ControllerDefinition& definition, con
     }
     CLog::GetInstance().Log("midi", CLog::kNotice, "OutputMidiManager::SetMidiOutput ", mOutputPortName, " open device");
     RunInitActions(definition);
+    if (mChangeHooks.opened)
+        mChangeHooks.opened(mCurrentControllerName);
     return 1;
 }
 

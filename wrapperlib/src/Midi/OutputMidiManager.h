@@ -261,6 +261,16 @@ public:
     /// Whether the host is automating a parameter right now; while it is, no change is sent.
     void SetAutomationQuery(std::function<bool()> isAutomating) { mIsAutomating = std::move(isAutomating); }
     IParamManager* GetParamManager() const noexcept { return mParams; }
+    /// The plug-in controller's part in a change of controller (each may be empty): `prepare`
+    /// runs before the old controller's on_close state is flushed; `selected` once the new one
+    /// is current, with or without a port; `opened` after a port opened and its init actions ran.
+    struct ControllerChangeHooks
+    {
+        std::function<void()> prepare;
+        std::function<void(const ControllerDefinition&)> selected;
+        std::function<void(const std::string&)> opened;
+    };
+    void SetControllerChangeHooks(ControllerChangeHooks hooks) { mChangeHooks = std::move(hooks); }
     /// The controller's preset-browser mode setter (2 locked, 0 unlocked); none by default.
     void SetBrowserModeSetter(std::function<void(int)> setMode) { mSetBrowserMode = std::move(setMode); }
     /// Mode 2 when the current port exists and its Lock answers true, else mode 0, to the
@@ -301,6 +311,9 @@ protected:
 private:
     void RouteAction(OutputMidiAction& action, int id, const ParamValue& value, int origin);
     bool OutputPending(const ControllerDefinition& definition, int id, const ParamValue& value);
+    /// Steps 7-9 of a selection: finds the definition's port among `ports` and opens it.
+    int OpenControllerOutput(const ControllerDefinition& definition, const std::vector<std::string>& ports,
+                             std::string inputName, std::string outputName);
     void DropPort();
     static void SendParameterNumberAction(IMidiOutputPort& port, const OutputMidiAction& action,
                                           const ParamValue& value, OutputMidiManager& manager, bool nrpn);
@@ -328,6 +341,7 @@ private:
     IParamManager* mParams = nullptr;
     std::function<bool()> mIsAutomating;
     std::function<void(int)> mSetBrowserMode;
+    ControllerChangeHooks mChangeHooks;
 
     stlutils::SpscQueue<OutputMidiPacket, kQueueCapacity> mAudioParamQueue;
     stlutils::SpscQueue<OutputMidiParamPacket, kQueueCapacity> mParamQueue;

@@ -101,6 +101,8 @@ public:
     virtual const ParamDescriptor& GetParamDescriptor(ParamId id) const = 0;
     /// True while a slot's GUI is being built, a preset is loading or state is being restored.
     virtual bool IsBusy() const = 0;
+    /// The state query of the object attached to the manager; false when none is attached.
+    virtual bool IsAttachedStateChangePending() const { return false; }
 
     // ---- What the parameter actions use ------------------------------------------------------
 

@@ -295,7 +295,7 @@ public:
         return false;
     }
     /// The additional files of a product preset, collected through the main slot's processor.
-    virtual void CollectExportFiles(const JuceCorvaneLib::PresetData& preset,
+    virtual void CollectExportFiles(JuceCorvaneLib::PresetData& preset,
                                     std::vector<JuceCorvaneLib::FileToExport>& files, int flags)
     {
         (void)preset, (void)files, (void)flags;

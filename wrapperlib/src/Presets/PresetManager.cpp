@@ -358,7 +358,7 @@ void PresetManager::SetReservedInternalParam12Index(float itemIndex)
         return;
     const BaseParameter* parameter = mController->GetSlotParameter(*id, 0);
     const size_t items = parameter != nullptr ? parameter->GetNbItems() : 0;
-    const float value = items <= 1 ? 0.0f : std::trunc(itemIndex) / static_cast<float>(items - 1);
+    const float value = items <= 1 ? 0.0f : itemIndex / static_cast<float>(items - 1);
     mController->SetParam(OriginCode(EditOrigin::kEdit), *id, ParamValue(value));
 }
 
@@ -812,7 +812,7 @@ bool PresetManager::EnsureInstrumentLoaded(std::int32_t instrument)
            mController->EnsureInstrumentLoaded(static_cast<uint32_t>(instrument));
 }
 
-void PresetManager::CollectExportFiles(const PresetData& preset, std::vector<JuceCorvaneLib::FileToExport>& files,
+void PresetManager::CollectExportFiles(PresetData& preset, std::vector<JuceCorvaneLib::FileToExport>& files,
                                        int flags)
 {
     if (mController != nullptr && preset.id.instrumentId == JuceCorvaneLib::kProductInstrumentId)

@@ -158,7 +158,7 @@ public:
     /// False for instrument 0.
     bool EnsureInstrumentLoaded(std::int32_t instrument) override;
     /// Only a preset of the product's own instrument has additional files.
-    void CollectExportFiles(const JuceCorvaneLib::PresetData& preset, std::vector<JuceCorvaneLib::FileToExport>& files,
+    void CollectExportFiles(JuceCorvaneLib::PresetData& preset, std::vector<JuceCorvaneLib::FileToExport>& files,
                             int flags) override;
     void CollectImportFiles(JuceCorvaneLib::PresetData& preset, std::vector<JuceCorvaneLib::FileToImport>& files,
                             int flags) override;

@@ -10,6 +10,7 @@
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserConstants.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
+#include "jucecorvanelib/src/UserPresets/PlaylistController.h"
 #include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
 #include "wrapperlib/src/Params/IParamManager.h"
 #include "wrapperlib/src/actions/EngineCache.h"
@@ -326,8 +327,17 @@ std::string RemoteController::ImportFile(const std::string& path)
     JuceCorvaneLib::IPresetManager* manager = FindPresetManager();
     if (!manager)
         return "Error: no preset manager";
-    (void)GetBrowser(); // throws without a browser
+    JuceCorvaneLib::PresetBrowserController& browser = GetBrowser();
     const fs::path file = fs::u8path(path);
+
+    JuceCorvaneLib::IPlaylistController* playlists = browser.GetPlaylistController();
+    if (playlists != nullptr && extension == playlists->GetBundleExtension())
+    {
+        auto* controller = dynamic_cast<JuceCorvaneLib::PlaylistController*>(playlists);
+        if (controller == nullptr || !controller->ImportAndWait(file))
+            return "Error: Couldn't import playlist";
+        return {};
+    }
 
     std::error_code error;
     if (EqualsIgnoringCase(extension, ".syx"))

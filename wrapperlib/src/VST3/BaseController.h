@@ -39,10 +39,12 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,6 +58,8 @@ struct SampleExportInfo;
 namespace Corvane::JuceCorvaneLib
 {
 class PresetBrowserController;
+struct FileToExport;
+struct FileToImport;
 namespace DeclarativeUI
 {
 class SmartComponent;
@@ -362,6 +366,23 @@ public:
     /// The samples description of an instrument: the slot's samples manager when the instrument
     /// is loaded (or is the product's), else the instrument's own actions file.
     bool ReadSamplesManagerInfo(uint32_t instrumentId, SampleExportInfo& out);
+    /// What runs over a preset's sample records: (preset, description, name prefix, flag).
+    using SamplesInfoUse =
+        std::function<void(JuceCorvaneLib::PresetData&, const SampleExportInfo&, const std::string&, bool)>;
+    /// Runs `use` with the samples description of the preset's instrument, the empty prefix and
+    /// `flag`; false (nothing run) when no description can be had.
+    bool WithInstrumentSamplesInfo(JuceCorvaneLib::PresetData& preset, bool flag, const SamplesInfoUse& use);
+    /// A preset about to go into a bundle: `target` receives its sample files (the in-app form
+    /// with `inApp`), and the preset's records name their places in the bundle.
+    void ConvertPresetSamples(JuceCorvaneLib::PresetData& preset, std::vector<JuceCorvaneLib::FileToExport>& target,
+                              bool inApp);
+    /// The sample files of an imported preset: each gets its destination under the samples
+    /// folder, or leaves the list when a usable file is there already; the records follow.
+    void PlacePresetSamples(JuceCorvaneLib::PresetData& preset, std::vector<JuceCorvaneLib::FileToImport>& files);
+    /// A preset about to be sent to the controller keyboard: converted for slot 0 first with
+    /// `convert`; `list` receives the sample files to send with it, each once.
+    void PrepareToSendToHardware(JuceCorvaneLib::PresetData& record, std::vector<JuceCorvaneLib::FileToExport>& list,
+                                 bool convert);
 
     // ---- Units ---------------------------------------------------------------------------------
     /// Root, one unit and one program list per MIDI channel when the program-change parameter
@@ -550,6 +571,10 @@ public:
     std::optional<ParamId> GetReservedInternalParamId(uint32_t reservedIndex, uint32_t slot) const override;
     const ParamDescriptor& GetParamDescriptor(ParamId id) const override;
     bool IsBusy() const override;
+    /// The attached state query's answer; false without one.
+    bool IsAttachedStateChangePending() const override { return mAttachedStateQuery ? mAttachedStateQuery() : false; }
+    /// Attaches the object whose state IsAttachedStateChangePending reports (empty: none).
+    void AttachStateQuery(std::function<bool()> query) { mAttachedStateQuery = std::move(query); }
     ParamInterface& AttachParamAction(ParamId id, IParamListener* action) override;
     void DetachParamAction(ParamId id, IParamListener* action) override;
     float GetParamValue(ParamId id) override;
@@ -711,8 +736,13 @@ public:
     /// validate long press ends here. Throws std::runtime_error when the preset manager has no
     /// browser controller.
     void LoadBrowserSelectedPreset(bool consume);
-    /// The controller tab's long press expired: its release no longer cycles the tab.
+    /// The controller tab's long press expired (once per press): its release no longer cycles
+    /// the tab; with a two-part preset on the "Dorvel Vevivudid mk3" the keyboard shows its
+    /// split-point page, otherwise the tab is restored.
     void OnTabLongPress();
+    /// Brings "MapControllerTab", the keyboard's page and, for a two-part preset, the browser's
+    /// part into line with the mapping manager's current slot.
+    void RestoreControllerTab();
     bool IsValidateLongPressConsumed() const noexcept { return mValidateLongPressConsumed; }
     bool IsTabLongPressConsumed() const noexcept { return mTabLongPressConsumed; }
     /// The keyboard's MIDI output port did not open: the editor's notice, queued until the
@@ -801,14 +831,18 @@ public:
     /// After the sound store changed the preview mode (any thread): the packs and the preset
     /// listeners updated on the message thread, "Preview Mode" set to 1.0 or 0.0.
     void OnPreviewModeChanged();
-    /// The previewed pack's sample folders; only for a sound-store browser, which this product
-    /// never makes.
-    void UsePackSampleFolders() {}
+    /// A pack is previewed: each slot's samples manager takes its samples from the store's
+    /// download of the current pack (<download>/<pack>/<instrument>/Samples/). Nothing unless
+    /// the browser is the sound store.
+    void UsePackSampleFolders();
     /// The store's purchasable packs; nothing without a preset manager or browser, or while the
     /// browser prepares its database. False when nothing ran.
     bool UpdatePurchasablePacks(bool refresh, bool notify);
     /// The instrument name of a store product id; empty for an unknown id.
     static std::string InstrumentNameOfProductId(int32_t productId);
+    /// Store product id to instrument name over the instruments 1 to 104, `productIds` giving
+    /// each instrument's id by index (0: none); a later instrument with the same id wins.
+    static std::map<int32_t, std::string> MakeProductNameMap(std::span<const int32_t> productIds);
     /// With the store hook and a store browser: the store reads its feed's catalogue, and the
     /// pack update (message kind 6) follows on the message thread. Nothing otherwise.
     void RequestStoreCatalogue();
@@ -869,6 +903,12 @@ public:
     bool UpdateMpeSettings(ParamId id);
     /// On-screen or computer-keyboard key; a release of a key already up does nothing unless forced.
     void PressKeyboardNote(int note, bool on, bool force) override;
+    /// While a part's select button is held, an edit toggles that part's "SlotTransfer<n>_"
+    /// parameter of the edited one and shows it on the keyboard's display.
+    void TransferEditToParts(ParamId id, float value);
+    /// EditParam's part display: the parts' transfer while a part button is held, else the
+    /// product's following values.
+    void ShowEditOnParts(int32_t origin, ParamId id, const ParamValue& value);
     /// Selects the "MIDI Controller" item of a controller name (numbers " nn " ignored, case too).
     void SelectMidiControllerItem(const std::string& name);
     /// 0 unlocked, 1 lockable, 2 locked: "MIDI Controller Lock" follows (1.0 only for 2).
@@ -876,6 +916,10 @@ public:
     /// The output manager selects the controller definition and opens its ports; the port
     /// notice for a single-instance keyboard that did not open.
     void ApplyControllerSelection(const std::string& name);
+    /// A controller became current in the output manager: the choice is kept as the main
+    /// slot's "MidiController", the keyboard's screens are rebuilt for it and the browser (when
+    /// there is one) shows it.
+    void OnMidiControllerSelected(const std::string& name);
     /// The browser's current list on the keyboard screen.
     void RefreshKeyboardList();
     /// Keyboard browsing: a preset step (loaded and announced), filter steps and presses.
@@ -916,6 +960,11 @@ public:
     /// VST3's editor: a view for kEditor ("editor") only, null for other names and when no view
     /// could be made. Builds the GUI when none is built; a reopened editor reuses it.
     Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString name) override;
+    // IEditController2 (the SDK's edit controller answers it): the editor's about box; any knob
+    // mode is taken, and there is no help to open.
+    Steinberg::tresult PLUGIN_API setKnobMode(Steinberg::Vst::KnobMode mode) override;
+    Steinberg::tresult PLUGIN_API openHelp(Steinberg::TBool onlyCheck) override;
+    Steinberg::tresult PLUGIN_API openAboutBox(Steinberg::TBool onlyCheck) override;
     /// The view entered or left the host's window: the editor's visibility follows.
     void editorAttached(Steinberg::Vst::EditorView* view) override;
     void editorRemoved(Steinberg::Vst::EditorView* view) override;
@@ -987,6 +1036,13 @@ protected:
     /// The product's hook after a slot's processors were set up and after a part slot's sets
     /// were exchanged; nothing here.
     virtual void OnSlotSetsSwapped(uint32_t slot) {}
+    /// The product's values that follow an edit while no part's select button is held: each
+    /// (id, value) is set with the edit's origin. None here.
+    virtual std::vector<std::pair<ParamId, float>> GetValuesFollowingEdit(ParamId id, float value)
+    {
+        (void)id, (void)value;
+        return {};
+    }
     /// Creates the browser controller over the preset manager and prepares it: the store's
     /// controller when `withStore`, else the plain library browser; none without a preset manager
     /// that a browser can work for.
@@ -1076,6 +1132,7 @@ private:
     std::unique_ptr<ParameterNotifier> mNotifier;
     NKSHostNotifier mNksNotifier;
     std::atomic<bool> mPreviewMode{false};
+    std::function<bool()> mAttachedStateQuery;
     Steinberg::IPtr<Steinberg::FUnknown> mHostNks; ///< the host's NKS channel, when offered
     std::string mParamXML;
     std::string mActionsXML;
@@ -1250,6 +1307,16 @@ private:
     void AttachSampleMissingPopup();
     std::unique_ptr<NKSColorUpdaterTimer> mNksColorTimer;
     std::array<std::string, kMaxInstrumentSlots> mBuiltSlotGuiNames; ///< the instrument whose part GUI is built
+    /// The one instrument whose part GUI gets "SONARIUM_BOTTOM_PADDING" (none in this product).
+    std::string mBottomPaddedInstrument;
+    /// Set while the part slots' state is rebuilt as a whole: a part GUI torn down then leaves
+    /// its "GUI Visible" parameter as it is.
+    bool mRebuildingPartSlots = false;
+    /// The part toolbar's buttons and the part's close button in the part GUI's colours.
+    void ApplyPartToolbarColours(DevazUIBuilder& part, int32_t slot,
+                                 JuceCorvaneLib::DeclarativeUI::SmartComponent& toolbar);
+    /// Ends the GUI root's connections into what the part builder made.
+    void DisconnectPartSignals(DevazUIBuilder& part);
     std::chrono::steady_clock::time_point mFocusRequestStart{};
     /// Builds the GUI root and deletes the earlier one (and the builders on it).
     void CreateViewComp();

@@ -105,6 +105,27 @@ void BaseController::ApplyGuiSize(ParamId id)
         builder->SetResolution(items[static_cast<size_t>(item)]);
 }
 
+Steinberg::tresult PLUGIN_API BaseController::setKnobMode(Steinberg::Vst::KnobMode)
+{
+    return Steinberg::kResultTrue;
+}
+
+Steinberg::tresult PLUGIN_API BaseController::openHelp(Steinberg::TBool)
+{
+    return Steinberg::kResultFalse;
+}
+
+Steinberg::tresult PLUGIN_API BaseController::openAboutBox(Steinberg::TBool onlyCheck)
+{
+    if (!onlyCheck)
+    {
+        const platform::vst3::HostCallLock lock;
+        if (lock.LockWasGained() && mPlugView != nullptr)
+            mPlugView->OpenAboutBox();
+    }
+    return Steinberg::kResultTrue;
+}
+
 Steinberg::IPlugView* PLUGIN_API BaseController::createView(Steinberg::FIDString name)
 {
     try
@@ -119,9 +140,11 @@ Steinberg::IPlugView* PLUGIN_API BaseController::createView(Steinberg::FIDString
             BaseController& mController;
             ~BuildingReset()
             {
-                if (mController.IsGuiBusy())
-                    for (uint32_t slot = 0; slot < kMaxInstrumentSlots; ++slot)
-                        mController.GetSlotInfo(slot).mGuiBuilding = false;
+                if (!mController.IsGuiBusy())
+                    return;
+                mController.SetGuiBuilding(false);
+                for (uint32_t slot = 0; slot < kMaxInstrumentSlots; ++slot)
+                    mController.GetSlotInfo(slot).mGuiBuilding = false;
             }
         } reset{*this};
         SetGuiBuilding(true);

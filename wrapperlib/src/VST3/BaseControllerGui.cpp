@@ -14,11 +14,16 @@
 #include "jucecorvanelib/src/DeclarativeUI/SlotViewRoot.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "jucecorvanelib/src/DeclarativeUI/TooltipManager.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/graphics/AFont.h"
+#include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/dialogs/IMissingSampleSource.h"
 #include "wrapperlib/src/GUI/DevazBaseView.h"
 #include "wrapperlib/src/GUI/DevazUIBuilder.h"
 #include "wrapperlib/src/GUI/DevazViewComp.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/IPresetManager.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
@@ -29,6 +34,8 @@
 #include "wrapperlib/src/actions/SamplesManager.h"
 
 #include <algorithm>
+#include <set>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -43,6 +50,8 @@ using JuceCorvaneLib::DeclarativeUI::SmartComponent;
 /// The builder's option word: bit 2 as always, bit 4 with the letter-case check.
 constexpr uint32_t kOptionWord = 2;
 constexpr uint32_t kOptionWordCaseCheck = 6;
+/// How long the message loop runs so that a part's loading text shows before its build.
+constexpr int kLoadingTextPaintMs = 100;
 
 
 void Log(const char* category, int level, const std::string& text)
@@ -147,6 +156,8 @@ DevazUIBuilder& BaseController::GetUIBuilder(uint32_t slot) const
 void BaseController::SetGuiBuilding(bool on)
 {
     mSlots[0].mGuiBuilding = on;
+    if (mMappingMgr)
+        mMappingMgr->SetGuiBuilding(on);
 }
 
 void BaseController::SetResourceCaseChecks(bool on)
@@ -348,16 +359,52 @@ bool BaseController::InsertPartToolbar(DevazUIBuilder& part, int32_t slot, const
     const int height = toolbar->getHeight();
     toolbar->setBounds(placeholder->getWidth() - height / 4 - right,
                        std::max(0, (placeholder->getHeight() - height) / 2), right, height);
+    ApplyPartToolbarColours(part, slot, *toolbar);
     toolbar->setVisible(true);
     placeholder->AddChild(toolbar.release());
     holder->setVisible(false);
     return fits;
 }
 
+void BaseController::ApplyPartToolbarColours(DevazUIBuilder& part, int32_t slot, SmartComponent& toolbar)
+{
+    const JuceCorvaneLib::ColourConstants& colours = part.GetShared().mColorConstants;
+    const auto first = colours.find("BROWSER_SPEC_COLOR_1");
+    const auto second = colours.find("BROWSER_SPEC_COLOR_2");
+    if (first == colours.end() || second == colours.end())
+    {
+        Log("gui", CLog::kWarning,
+            "Color constant " + std::string(first == colours.end() ? "BROWSER_SPEC_COLOR_1" : "BROWSER_SPEC_COLOR_2") +
+                " not existing");
+        return;
+    }
+    const std::function<void(SmartComponent&)> paint = [&](SmartComponent& item) {
+        if (auto* button = dynamic_cast<JuceCorvaneLib::Button*>(&item))
+            button->SetStateTextColours(second->second, second->second);
+        for (int index = 0; index < item.GetNumChildRecords(); ++index)
+            if (SmartComponent* child = item.GetChildAt(index))
+                paint(*child);
+    };
+    paint(toolbar);
+    DevazUIBuilder* main = GetMainUIBuilder();
+    if (auto* close = main != nullptr ? dynamic_cast<JuceCorvaneLib::Button*>(
+                                            main->FindComponent("Close Instrument View " + SlotText(slot)))
+                                      : nullptr)
+    {
+        close->GetCurrentDrawable().SetBackgroundColour(first->second);
+        close->SetOffColour(first->second);
+        close->SetOnColour(second->second);
+    }
+}
+
 bool BaseController::BuildSlotViews(int32_t slot, const std::string& instrument, bool light, bool caseCheck)
 {
     if (slot < 1 || slot >= static_cast<int32_t>(kMaxInstrumentSlots))
         return false;
+    // A superseded instrument gets no light part GUI: the part shows its successor's.
+    if (light && JuceCorvaneLib::FindSuccessorInstrument(
+                     static_cast<int32_t>(JuceCorvaneLib::GetInstrumentIndex(instrument))).has_value())
+        return true;
     const auto index = static_cast<uint32_t>(slot);
     struct BuildingFlag
     {
@@ -396,11 +443,17 @@ bool BaseController::BuildSlotViews(int32_t slot, const std::string& instrument,
     DevazUIBuilder* part = GetSlotUIBuilder(index);
     if (part == nullptr)
         return false;
+    if (!mBottomPaddedInstrument.empty() && instrument == mBottomPaddedInstrument)
+        part->GetShared().AddDoubleConstant("SONARIUM_BOTTOM_PADDING", 30.0, true);
     part->SetDebugFlags(kOptionWord);
     SetResourceCaseChecks(caseCheck);
     bool result = false;
     if (!light)
+    {
+        if (mPresetManager != nullptr)
+            mPresetManager->ReportEvent("GUI", "Open Instrument", instrument);
         result = part->BuildUI(path, instrument, "", false, nullptr);
+    }
     else
     {
         const std::string side = FindGuiFile("BuildSidePanel_gui.xml");
@@ -439,12 +492,17 @@ bool BaseController::BuildSlotViews(int32_t slot, const std::string& instrument,
                     settings->RefreshLayout();
                 content->RefreshLayout();
             }
+        if (DevazUIBuilder* main = GetMainUIBuilder())
+            part->SetBrowserLink(main);
     }
 
     SmartComponent* root = adapter.get();
     root->setVisible(true);
     placeholder->AddChild(adapter.release());
     NotifyParamsOfSlot(index, 2, {});
+    // The part is drawn into the root's off-screen image from the next frame on.
+    root->MarkOpenGLDirty();
+    mViewComp->TriggerOpenGLRepaint();
     placeholder->RefreshLayout();
     if (!light)
     {
@@ -475,15 +533,47 @@ bool BaseController::RebuildSlotViews(int32_t slot, bool resetVisible)
         takeBack("Slot " + SlotText(slot) + " Toolbar_bottom_Specific", "Toolbar_bottom_Specific");
         takeBack("Settings Slot " + SlotText(slot) + " Content", "settingsPanel");
     }
+    if (DevazUIBuilder* part = mSlotUIBuilders[index].get())
+    {
+        part->SetBrowserLink(nullptr);
+        DisconnectPartSignals(*part);
+    }
     SmartComponent* placeholder = mViewComp->GetChild("Slot " + SlotText(slot) + " View", true);
+    if (placeholder != nullptr)
+        mViewComp->CloseOpenGLOf(*placeholder);
     mSlotUIBuilders[index].reset();
     if (placeholder != nullptr)
         placeholder->DeleteAllChildren();
+    // The part's images go with it: case checks are off outside a build, so this only empties
+    // the caches.
+    JuceCorvaneLib::CorvaneImageManager::GetInstance().ClearCheckedPaths();
+    juce::ImageCache::releaseUnusedImages();
     const bool previous = mGuiVisible[index].exchange(false, std::memory_order_acq_rel);
     if (!resetVisible)
         return previous;
+    if (mRebuildingPartSlots)
+        return false;
     const std::optional<ParamId> id = GetReservedInternalParamId(kReservedGuiVisible, index);
     return id.has_value() && SetParam(OriginCode(EditOrigin::kEdit), *id, ParamValue(0.0f));
+}
+
+void BaseController::DisconnectPartSignals(DevazUIBuilder& part)
+{
+    using JuceCorvaneLib::DeclarativeUI::Slots;
+    const JuceCorvaneLib::DeclarativeUI::SShared& shared = part.GetShared();
+    std::set<const Slots*> receivers;
+    for (const auto& [name, component] : shared.mComponents)
+        if (const auto* slots = dynamic_cast<const Slots*>(component))
+            receivers.insert(slots);
+    for (const auto& [name, listener] : shared.mActions)
+        if (const auto* slots = dynamic_cast<const Slots*>(listener))
+            receivers.insert(slots);
+    std::erase_if(mViewComp->mConnections, [&](auto& entry) {
+        if (receivers.count(entry.first.destination) == 0)
+            return false;
+        entry.second.disconnect();
+        return true;
+    });
 }
 
 void BaseController::UpdatePartGui(int32_t part)
@@ -496,10 +586,17 @@ void BaseController::UpdatePartGui(int32_t part)
     const std::string name = GetInstrumentName(mSlots[slot].mInstrumentId, false);
     const bool changed = name != mBuiltSlotGuiNames[slot];
     mViewComp->EmitCurrentSlotEdited(part);
+    const std::string label =
+        RequireBrowserController().GetInstrumentNameOfIndex(static_cast<int32_t>(mSlots[slot].mInstrumentId));
     bool failed = false;
     if (changed)
     {
         RebuildSlotViews(part, true);
+        mViewComp->SetLoadingText(label);
+        // The text is painted before the build holds the message thread.
+        if (juce::MessageManager* messages = juce::MessageManager::getInstanceWithoutCreating())
+            if (messages->isThisTheMessageThread())
+                messages->runDispatchLoopUntil(kLoadingTextPaintMs);
         if (BuildSlotViews(part, name, false, false))
             mBuiltSlotGuiNames[slot] = name;
         else
@@ -508,8 +605,10 @@ void BaseController::UpdatePartGui(int32_t part)
             RebuildSlotViews(part, true);
             failed = true;
         }
+        mViewComp->SetPartGuiShown(part, true);
     }
     mViewComp->EmitSlotLoaded();
+    mViewComp->SetLoadingText("");
     if (failed)
         mViewComp->EmitCurrentGuiBuildInvalid();
 }

@@ -415,9 +415,25 @@ void BaseController::CreateMidiManagers()
     auto connection = [this, alive = std::weak_ptr<bool>(mAliveToken)](int state) {
         JuceCorvaneLib::PostWhileAlive(alive, [this, state] { SetControllerLockState(state); });
     };
-    mOutputMidiManager = std::make_unique<OutputMidiManager>(CreateMidiOutputPortFactory(std::move(connection), nullptr));
+    // Without the library the browser's missing-files message waits for the editor.
+    auto libraryMissing = [this] {
+        PostEditorTask([](BaseController& controller) {
+            if (controller.GetBrowserController() != nullptr)
+                controller.ShowMissingMidiLibraryNotice();
+        });
+    };
+    mOutputMidiManager = std::make_unique<OutputMidiManager>(
+        CreateMidiOutputPortFactory(std::move(connection), libraryMissing));
     mOutputMidiManager->SetParamManager(this);
     mOutputMidiManager->SetBrowserModeSetter([this](int mode) { SetControllerLockState(mode); });
+    mOutputMidiManager->SetControllerChangeHooks({
+        [this] { SendQuitToKeyboard(); },
+        [this](const ControllerDefinition& definition) { OnMidiControllerSelected(definition.mName); },
+        [this](const std::string& name) {
+            if (mPresetManager != nullptr && mBrowserController != nullptr)
+                mBrowserController->OnControllerChanged(name);
+        },
+    });
     mOutputMidiManager->SetAutomationQuery([this] { return mParamIdAutomation != kInvalidParamId; });
     mOutputMidiManager->SetStoredControllerName([this] {
         std::string name;
@@ -656,6 +672,19 @@ void BaseController::CreateBrowserController(const std::string& databasePath, co
         {
             CLog::GetInstance().Log("init", CLog::kError, "The store has no samples folder: ", error.what());
         }
+        // The store goes with the preset manager, before the controller; its close timer may
+        // still run while the controller terminates.
+        store->SetPreviewHandlers(
+            [this, alive = std::weak_ptr<bool>(mAliveToken)](bool on) {
+                if (alive.expired())
+                    return;
+                SetPreviewMode(on);
+                OnPreviewModeChanged();
+            },
+            [this, alive = std::weak_ptr<bool>(mAliveToken)] {
+                if (!alive.expired())
+                    UsePackSampleFolders();
+            });
         browser = std::move(store);
     }
     else

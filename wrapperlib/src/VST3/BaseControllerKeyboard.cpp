@@ -163,6 +163,8 @@ void BaseController::ValidatePreset(bool pressed)
 
 void BaseController::StepPartPitch(int part, int delta, bool transpose)
 {
+    if (mMappingMgr)
+        mMappingMgr->SetChangedByHardware(true);
     const char* name = transpose ? (part == 1 ? "Slot1_Transpose" : "Slot2_Transpose")
                                  : (part == 1 ? "Slot1_TransposeOctave" : "Slot2_TransposeOctave");
     const std::optional<ParamId> id = ParameterDescriptors::GetSlotParamIdFromName(mSlots[0].mInstrumentId, 0, name);
@@ -199,6 +201,8 @@ void BaseController::StepPartMidiChannel(int part, int delta)
 {
     if (part != 1 && part != 2)
         return;
+    if (mMappingMgr)
+        mMappingMgr->SetChangedByHardware(true);
     const char* name = part == 1 ? "Slot1_MidiChannel" : "Slot2_MidiChannel";
     const std::optional<int> item = StepItem(*this, mSlots[0].mInstrumentId, name, delta);
     if (!item || !mOutputHWManager)
@@ -213,6 +217,8 @@ void BaseController::StepPartKeyRange(int delta)
 {
     if (!mOutputHWManager)
         return;
+    if (mMappingMgr)
+        mMappingMgr->SetChangedByHardware(true);
     static constexpr const char* kEdges[] = {"Slot1_LowNote", "Slot1_HighNote", "Slot2_LowNote", "Slot2_HighNote"};
     const int edge = mOutputHWManager->GetPartRangeEdge();
     if (edge < 0 || edge > 3)
@@ -251,6 +257,25 @@ void BaseController::CycleControllerTab()
         SetParam(OriginCode(EditOrigin::kEdit), *tab, static_cast<float>(next) * 0.33333334f);
     else if (mMappingMgr)
         mMappingMgr->ProcessHwEventToSelectSlot(static_cast<uint32_t>(next), next);
+}
+
+void BaseController::RestoreControllerTab()
+{
+    if (mMappingMgr == nullptr)
+        return;
+    const uint32_t slot = mMappingMgr->mCurrentSlot;
+    if (const std::optional<ParamId> tab = GetHelperParamId(kHelperMapControllerTab, 0))
+        SetParam(OriginCode(EditOrigin::kEdit), *tab, static_cast<float>(slot) * 0.5f);
+    if (mOutputHWManager && CurrentControllerName() == kDorvelVevivudidMk3Name)
+    {
+        if (slot != 0)
+            mOutputHWManager->GetBrowser().GoToControllingPart();
+        else
+            mOutputHWManager->GetBrowser().GoToBrowsingPresets();
+    }
+    if (mPresetManager != nullptr && mBrowserController != nullptr &&
+        OutputHWManager::IsTwoPartPreset(mPresetManager->GetCurrentPresetData()))
+        mBrowserController->OnSlotSelected(slot);
 }
 
 void BaseController::ToggleBrowsedPresetLike(bool)

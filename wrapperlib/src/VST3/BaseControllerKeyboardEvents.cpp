@@ -143,6 +143,36 @@ void BaseController::PressKeyboardNote(int note, bool on, bool force)
     EndEdit(kOwnOrigin, key);
 }
 
+void BaseController::TransferEditToParts(ParamId id, float /*value*/)
+{
+    if (!mMappingMgr)
+        return;
+    const ParamDescriptor& edited = GetParamDescriptor(id);
+    const bool part1 = mMappingMgr->IsSlotSelectHeld(1);
+    const bool part2 = mMappingMgr->IsSlotSelectHeld(2);
+    bool transferred = false;
+    float shown = 0.0f;
+    for (uint32_t part = 1; part <= 2; ++part)
+    {
+        if (!mMappingMgr->IsSlotSelectHeld(part))
+            continue;
+        const std::optional<ParamId> target = ParameterDescriptors::GetSlotParamIdFromName(
+            mSlots[0].mInstrumentId, 0, "SlotTransfer" + std::to_string(part) + "_" + edited.mName);
+        if (!target || !mMappingMgr->AddTransferredParam(static_cast<int32_t>(*target)))
+            continue;
+        mMappingMgr->SetChangedByHardware(true);
+        shown = 1.0f - GetParamValue(*target);
+        SetParam(kOwnOrigin, *target, shown);
+        transferred = true;
+    }
+    if (!transferred)
+        return;
+    const std::string text = shown != 1.0f ? "Off" : "On";
+    const std::string prefix = part1 && part2 ? "Part 1 & 2 : " : part1 ? "Part 1 " : part2 ? "Part 2 " : "";
+    SendHardwareMessage(edited.mDisplayName + ":\n" + prefix + text);
+    SpeakText(edited.mDisplayName + prefix + text);
+}
+
 void BaseController::SetControllerLockState(int state)
 {
     const std::optional<ParamId> lock = GetHelperParamId(kHelperMidiControllerLock, 0);
@@ -196,9 +226,9 @@ void BaseController::ApplyControllerSelection(const std::string& name)
     const bool changed = mOutputMidiManager->GetCurrentControllerName() != name;
     if (!changed && (!mOutputHWManager || mOutputHWManager->GetSysexRoot() != nullptr))
         return;
+    // A change rebuilds the keyboard-side user interface inside the selection.
     const bool opened = changed && mOutputMidiManager->SetCurrentControllerByName(name);
-    // The keyboard-side user interface follows the definition that became current.
-    if (mOutputHWManager && mOutputMidiManager->GetCurrentControllerName() == name)
+    if (mOutputHWManager && !changed)
         mOutputHWManager->BuildSysexBrowserAndRefresh(name, false);
     if (opened || !changed)
         return;
@@ -206,6 +236,17 @@ void BaseController::ApplyControllerSelection(const std::string& name)
         (mOutputMidiManager->GetControllerByName(name).mFlags & kControllerFlagSingleInstanceLink) != 0;
     if (singleInstance && mHostFamily != kHostFamilyProTools && mHostFamily != kHostFamilyDigitalPerformer)
         ShowPortErrorPopup(name); // queued as an editor task while no editor exists
+}
+
+void BaseController::OnMidiControllerSelected(const std::string& name)
+{
+    SetSlotProperty("MidiController", name, 0);
+    if (mOutputHWManager)
+        mOutputHWManager->BuildSysexBrowserAndRefresh(name, false);
+    // Without a browser (a preset manager with no browser configuration) its steps are left out:
+    // a throw here would reach the controller file's load and switch MIDI output off.
+    if (mPresetManager != nullptr && mBrowserController != nullptr)
+        mBrowserController->OnControllerChanged(name);
 }
 
 void BaseController::OnMidiControllerChosen(ParamId id, float value, int32_t origin)
@@ -543,9 +584,9 @@ struct ReservedParamHandlers
     {
         if (c.ShouldIgnoreBrowserEvent(e.origin))
             return false;
-        c.PrepareBrowser();
-        // The browser offers no multi-filter selection: a press is declined and released.
-        if (e.value >= 0.5f)
+        const bool pressed = e.value >= 0.5f;
+        // A press the browser declines is released.
+        if (!c.PrepareBrowser().SelectMultiFilter(pressed) && pressed)
             c.SetParam(kOwnOrigin, e.id, 0.0f);
         return true;
     }
@@ -748,6 +789,11 @@ struct ReservedParamHandlers
         if (IsHelper(c, kHelperUrlAudioStreamerPlay, e.id) && c.GetPreviewStreamer() != nullptr)
         {
             c.SetPreviewPlaying(c.GetParamValue(e.id) > 0.5f);
+            return;
+        }
+        if (IsHelper(c, kHelperStartPage, e.id) && c.mPresetManager != nullptr)
+        {
+            c.RequireBrowserController().SetStartPage(c.ItemIndexOfParam(e.id));
             return;
         }
         if (Is(c.GetReservedInternalParamId(kReservedHardwareReceiveSoftConnect, 0), e.id) && e.fromHardware)

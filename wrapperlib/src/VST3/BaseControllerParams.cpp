@@ -259,9 +259,14 @@ void BaseController::CreateActionFromNode(SlotContext& block, const XmlNode* nod
     else if (tag == "preset_parameters_lock")
         slot.mParameterLocks.push_back(PresetParametersLock::Create(node, resolve, controller, shared));
     else if (tag == "samplesmanager")
-        // The preview-mode samples folder and the view's signals join with the sound store and
-        // the GUI.
+    {
         slot.mSamplesManager = SamplesManager::Create(node, resolve, &controller, shared, slot.mInstrumentId);
+        // A store preview plays the pack's samples; a built GUI links the new manager.
+        if (IsPreviewMode())
+            UsePackSampleFolders();
+        if (mViewComp && GetMainUIBuilder() != nullptr)
+            AttachSampleMissingPopup();
+    }
     else if (tag == "modmatrixmanager")
         slot.mActions.push_back(ModMatrixManager::Create(node, resolve, controller, shared));
     else if (tag == "xml_data_loader")
@@ -328,7 +333,8 @@ bool BaseController::ReadSamplesManagerInfo(uint32_t instrumentId, SampleExportI
             return true;
         }
     }
-    const std::string name = GetInstrumentName(instrumentId, true);
+    // The instrument table's name: any instrument has an actions file, not only this product's.
+    const std::string name = JuceCorvaneLib::GetInstrumentName(instrumentId, true);
     std::string path;
     try
     {
@@ -414,7 +420,12 @@ void BaseController::ChangeRegisteredController(GuiParamController* controller, 
 {
     if (controller == nullptr)
         return;
-    if (oldId != kInvalidParamId && controller->IsRegisteredFor(oldId))
+    if (oldId != kInvalidParamId && FindParameter(oldId) == nullptr)
+        CLog::GetInstance().Log("internal", CLog::kError, "\n[LOG] ## inOldParamId = ", oldId,
+                                "\n[LOG] ## InternalParamIds::GetParamIndex(inOldParamId) = ",
+                                static_cast<uint32_t>(oldId) & ~kInternalParamBit, "\nin file : BaseController.cpp [",
+                                __func__, "]");
+    else if (oldId != kInvalidParamId && controller->IsRegisteredFor(oldId))
         mNotifier->RemoveListener(oldId, controller);
     if (newId != kInvalidParamId && FindParameter(newId) != nullptr)
         mNotifier->AddListener(newId, controller);
@@ -842,11 +853,11 @@ Steinberg::tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst:
     }
     catch (const std::exception& error)
     {
-        CLog::GetInstance().Log("parameters", CLog::kError, "setParamNormalized: ", error.what());
+        LogAssertion("false", __FILE__, __LINE__, error.what());
     }
     catch (...)
     {
-        CLog::GetInstance().Log("parameters", CLog::kError, "setParamNormalized: unknown error");
+        LogAssertion("false", __FILE__, __LINE__);
     }
     return Steinberg::kResultFalse;
 }
@@ -1113,6 +1124,7 @@ bool BaseController::EditParam(int32_t origin, ParamId id, const ParamValue& edi
         // A takeover display ends here: the value was shown, not stored.
         if (stored)
         {
+            ShowEditOnParts(origin, id, param->GetParamValue());
             if (origin == EditOrigin::kMacro || origin == EditOrigin::kNrpn)
                 SilenceOnMidiChannelChange(id);
             ApplyMappingEdit(origin, id, param->GetParamValue());
@@ -1129,6 +1141,20 @@ bool BaseController::EditParam(int32_t origin, ParamId id, const ParamValue& edi
         mParamIdAutomation = kInvalidParamId;
     }
     return stored;
+}
+
+void BaseController::ShowEditOnParts(int32_t origin, ParamId id, const ParamValue& value)
+{
+    // The main select button held: the edit stays on the main part.
+    if (!value.IsFloat() || (mMappingMgr && mMappingMgr->IsSlotSelectHeld(0)))
+        return;
+    if (mMappingMgr && (mMappingMgr->IsSlotSelectHeld(1) || mMappingMgr->IsSlotSelectHeld(2)))
+    {
+        TransferEditToParts(id, value.GetFloat());
+        return;
+    }
+    for (const auto& [other, number] : GetValuesFollowingEdit(id, value.GetFloat()))
+        SetParam(origin, other, number);
 }
 
 void BaseController::SilenceOnMidiChannelChange(ParamId id)

@@ -6,6 +6,9 @@
 #include "jucecorvanelib/src/PresetBrowser/IBrowserViews.h"
 #include "jucecorvanelib/src/DeclarativeUI/IMessagePopup.h"
 #include "wrapperlib/src/GUI/DevazUIBuilder.h"
+#include "jucecorvanelib/src/PresetManager/IPresetManager.h"
+#include "wrapperlib/src/Midi/KnownMidiControllers.h"
+#include "wrapperlib/src/Midi/OutputHWManager.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "jucecorvanelib/src/Utils/MessageThreadTimer.h"
@@ -36,7 +39,15 @@ void BaseController::LoadBrowserSelectedPreset(bool consume)
 void BaseController::OnTabLongPress()
 {
     mMessageListener->stopTimer(BaseControllerMessageListener::kControllerTabTimer);
+    if (mTabLongPressConsumed)
+        return;
     mTabLongPressConsumed = true;
+    const bool twoParts =
+        mPresetManager != nullptr && OutputHWManager::IsTwoPartPreset(mPresetManager->GetCurrentPresetData());
+    if (mOutputHWManager && CurrentControllerName() == kDorvelVevivudidMk3Name && twoParts)
+        mOutputHWManager->ShowSplitPointSetting();
+    else
+        RestoreControllerTab();
 }
 
 void BaseController::ShowPortErrorPopup(const std::string& name)

@@ -12,6 +12,8 @@
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/AudioPreviewStreamer.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
+#include "wrapperlib/src/VST3/SlotInfo.h"
+#include "wrapperlib/src/actions/SamplesManager.h"
 #include "wrapperlib/src/Params/IPresetManager.h"
 #include "wrapperlib/src/Params/ItemList.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
@@ -21,7 +23,12 @@
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <cstring>
+#include <map>
+#include <span>
+#include <filesystem>
+#include <optional>
 
 namespace Corvane::WrapperLib
 {
@@ -211,7 +218,9 @@ void BaseController::OnPreviewModeChanged()
             UpdatePurchasablePacks(false, true);
             if (mPresetManager != nullptr)
                 mPresetManager->NotifyListeners(1);
-            // The part views of slots 1 and 2 are dropped here once the editor makes them.
+            // A previewed sound is no part set-up of the user's: the part views go.
+            if (IsPreviewMode())
+                DestroyPartGuis();
         };
         const bool onMessageThread = platform::vst3::IsMessageThreadOrLockHolder();
         if (onMessageThread)
@@ -240,7 +249,7 @@ void BaseController::OnPreviewModeChanged()
 bool BaseController::UpdatePurchasablePacks(bool refresh, bool notify)
 {
     JuceCorvaneLib::PresetBrowserController* browser = mBrowserController;
-    if (mPresetManager == nullptr || browser == nullptr)
+    if (mPresetManager == nullptr || browser == nullptr || browser->IsBackgroundPopulationRunning())
         return false;
     // Never in this product: its hook answers false, so its browser is no store.
     auto* store = dynamic_cast<JuceCorvaneLib::SoundStoreController*>(browser);
@@ -254,7 +263,29 @@ bool BaseController::UpdatePurchasablePacks(bool refresh, bool notify)
     }
     if (notify)
         browser->RefreshResults(true, true);
+    browser->NotifyBrowserUpdated();
     return true;
+}
+
+void BaseController::UsePackSampleFolders()
+{
+    auto* store = dynamic_cast<JuceCorvaneLib::SoundStoreController*>(mBrowserController);
+    if (store == nullptr)
+        return;
+    const std::string pack = store->GetPackName(store->GetCurrentPack().mProductId);
+    // The store refuses a pack name that is no single path component (logged there).
+    const std::optional<std::filesystem::path> download = pack.empty() ? std::nullopt : store->DownloadFolder(pack);
+    if (!download)
+        return;
+    for (SlotInfo& slot : mSlots)
+    {
+        if (!slot.mSamplesManager)
+            continue;
+        // An instrument without a name would make "/Samples/" an absolute path.
+        const std::string name = JuceCorvaneLib::GetInstrumentName(slot.mSamplesManager->GetInstrumentIndex(), true);
+        if (!name.empty())
+            slot.mSamplesManager->SetPackSamplesFolder(*download / std::filesystem::u8path(name + "/Samples/"));
+    }
 }
 
 void BaseController::RequestStoreCatalogue()
@@ -289,11 +320,23 @@ bool BaseController::ReleasePreview()
     return mPreviewStreamer->HasActiveSource();
 }
 
+std::map<int32_t, std::string> BaseController::MakeProductNameMap(std::span<const int32_t> productIds)
+{
+    std::map<int32_t, std::string> names;
+    for (uint32_t index = 1; index < productIds.size() && index < JuceCorvaneLib::kInstrumentCount; ++index)
+        if (productIds[index] != 0) // 0: the instrument is no store product
+            names[productIds[index]] = std::string(JuceCorvaneLib::GetInstrumentInfo(index).name);
+    return names;
+}
+
 std::string BaseController::InstrumentNameOfProductId(int32_t productId)
 {
-    // The instrument table holds no store product ids in this product, so no id is known.
-    (void)productId;
-    return {};
+    // The store product id of each instrument, by instrument index; none is sold through the
+    // store in this product.
+    static constexpr std::array<int32_t, JuceCorvaneLib::kInstrumentCount> kStoreProductIds{};
+    static const std::map<int32_t, std::string> names = MakeProductNameMap(kStoreProductIds);
+    const auto found = names.find(productId);
+    return found != names.end() ? found->second : std::string();
 }
 
 } // namespace Corvane::WrapperLib

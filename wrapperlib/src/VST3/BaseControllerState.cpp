@@ -17,6 +17,7 @@
 #include "wrapperlib/src/GUI/DefaultPreset.h"
 #include "wrapperlib/src/GUI/StateStream.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Midi/OutputHWManager.h"
 #include "wrapperlib/src/Params/IPresetManager.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/Presets/PresetParamWrapper.h"
@@ -443,6 +444,8 @@ bool BaseController::setStateFromPresetData(PresetData& record, bool restoreModi
     const bool result = ApplyStateRecordToParameters(record);
     if (result && mPresetManager != nullptr && mBrowserController)
         mPresetManager->SetCurrentPreset(record, {}, 0);
+    if (result && mOutputHWManager)
+        mOutputHWManager->OnPresetChanged(record, false, true);
     if (restoreModifiedFlag)
     {
         mPresetManager->SetModified(true);

@@ -11,8 +11,12 @@
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
+#include "wrapperlib/src/actions/SampleExportHelper.h"
+#include "jucecorvanelib/src/Preset/PresetBundle.h"
 
 #include <array>
+#include <functional>
+#include <map>
 #include <string_view>
 
 namespace Corvane::WrapperLib
@@ -337,6 +341,120 @@ bool BaseController::RepairMacroMappings()
     if (selectedMacro >= 0 && mMappingMgr->GetSelectedMacroIndex() != selectedMacro)
         mMappingMgr->SetSelectedMacroIndex(selectedMacro);
     return repaired;
+}
+
+// ---- Sample files of presets leaving and entering ------------------------------------------------
+
+namespace
+{
+/// Runs a collector over the preset's sample records: they are read from its data values and
+/// the ones the collector rewrote are written back.
+void RunOverSampleRecords(JuceCorvaneLib::PresetData& preset, const SampleExportInfo& info, const std::string& prefix,
+                          const std::function<void(PresetSampleData)>& collect)
+{
+    std::map<std::string, std::vector<uint8_t>> records;
+    for (const std::string& name : info.mSampleParamNames)
+        if (const auto found = preset.textValues.find(prefix + name); found != preset.textValues.end())
+            records[prefix + name].assign(found->second.begin(), found->second.end());
+    const std::map<std::string, std::vector<uint8_t>> before = records;
+    // Written back also when the collector stops on a path that is no UTF-8: what it rewrote
+    // so far matches the files it listed.
+    const auto writeBack = [&] {
+        for (const auto& [key, bytes] : records)
+            if (const auto old = before.find(key); old == before.end() || old->second != bytes)
+                preset.textValues[key] = std::string(bytes.begin(), bytes.end());
+    };
+    try
+    {
+        collect(PresetSampleData{records, preset.id.pack, preset.id.isFactory});
+    }
+    catch (...)
+    {
+        writeBack();
+        throw;
+    }
+    writeBack();
+}
+} // namespace
+
+bool BaseController::WithInstrumentSamplesInfo(JuceCorvaneLib::PresetData& preset, bool flag, const SamplesInfoUse& use)
+{
+    if (preset.id.instrumentId <= 0)
+        return false;
+    SampleExportInfo info;
+    if (!ReadSamplesManagerInfo(static_cast<uint32_t>(preset.id.instrumentId), info))
+        return false;
+    use(preset, info, std::string(), flag);
+    return true;
+}
+
+void BaseController::ConvertPresetSamples(JuceCorvaneLib::PresetData& preset,
+                                          std::vector<JuceCorvaneLib::FileToExport>& target, bool inApp)
+{
+    WithInstrumentSamplesInfo(preset, inApp,
+                              [&](JuceCorvaneLib::PresetData& record, const SampleExportInfo& info,
+                                  const std::string& prefix, bool flag) {
+                                  std::vector<ExportedSampleFile> files;
+                                  try
+                                  {
+                                      RunOverSampleRecords(record, info, prefix, [&](PresetSampleData data) {
+                                          SampleExportHelper::CollectSamplesForExport(data, prefix, info, files, flag);
+                                      });
+                                  }
+                                  catch (...)
+                                  {
+                                      for (ExportedSampleFile& file : files)
+                                          target.push_back({file.mSource, file.mDestination, file.mBaseFolder});
+                                      throw;
+                                  }
+                                  for (ExportedSampleFile& file : files)
+                                      target.push_back({file.mSource, file.mDestination, file.mBaseFolder});
+                              });
+}
+
+void BaseController::PlacePresetSamples(JuceCorvaneLib::PresetData& preset,
+                                        std::vector<JuceCorvaneLib::FileToImport>& files)
+{
+    WithInstrumentSamplesInfo(
+        preset, false,
+        [&](JuceCorvaneLib::PresetData& record, const SampleExportInfo& info, const std::string& prefix, bool) {
+            std::vector<ImportedSampleFile> entries;
+            entries.reserve(files.size());
+            for (const JuceCorvaneLib::FileToImport& file : files)
+                entries.push_back({file.path, std::vector<uint8_t>(file.content.begin(), file.content.end())});
+            RunOverSampleRecords(record, info, prefix, [&](PresetSampleData data) {
+                SampleExportHelper::PlaceImportedSamples(data, prefix, info, entries);
+            });
+            std::vector<JuceCorvaneLib::FileToImport> placed;
+            placed.reserve(entries.size());
+            for (ImportedSampleFile& entry : entries)
+                placed.push_back({std::move(entry.mPath), std::string(entry.mContent.begin(), entry.mContent.end())});
+            files = std::move(placed);
+        });
+}
+
+void BaseController::PrepareToSendToHardware(JuceCorvaneLib::PresetData& record,
+                                             std::vector<JuceCorvaneLib::FileToExport>& list, bool convert)
+{
+    if (convert)
+    {
+        CLog::GetInstance().Log("pc_comm", CLog::kDebug, "[PrepareToSendToHardware] Need to convert preset before sending -> ",
+                                record.id.name);
+        ConvertPresetForSlot(record, 0, record.id.instrumentId);
+    }
+    WithInstrumentSamplesInfo(record, false,
+                              [&](JuceCorvaneLib::PresetData& preset, const SampleExportInfo& info,
+                                  const std::string& prefix, bool) {
+                                  std::vector<ExportedSampleFile> files;
+                                  for (const JuceCorvaneLib::FileToExport& file : list)
+                                      files.push_back({file.sourcePath, file.bundlePath, file.thirdPath});
+                                  const size_t kept = files.size();
+                                  RunOverSampleRecords(preset, info, prefix, [&](PresetSampleData data) {
+                                      SampleExportHelper::CollectSamplesForHardware(data, prefix, info, files);
+                                  });
+                                  for (size_t i = kept; i < files.size(); ++i)
+                                      list.push_back({files[i].mSource, files[i].mDestination, files[i].mBaseFolder});
+                              });
 }
 
 } // namespace Corvane::WrapperLib

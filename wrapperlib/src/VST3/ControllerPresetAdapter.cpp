@@ -464,6 +464,18 @@ bool ControllerPresetAdapter::EnsureInstrumentLoaded(uint32_t instrument)
     return InstrumentParamDescArray::GetInstance().Contains(instrument);
 }
 
+void ControllerPresetAdapter::CollectExportFiles(JuceCorvaneLib::PresetData& preset,
+                                                 std::vector<JuceCorvaneLib::FileToExport>& files, int flags)
+{
+    mController.ConvertPresetSamples(preset, files, (flags & 1) != 0);
+}
+
+void ControllerPresetAdapter::CollectImportFiles(JuceCorvaneLib::PresetData& preset,
+                                                 std::vector<JuceCorvaneLib::FileToImport>& files, int /*flags*/)
+{
+    mController.PlacePresetSamples(preset, files);
+}
+
 void ControllerPresetAdapter::ShowOnKeyboardDisplay(const std::string& text)
 {
     if (OutputHWManager* keyboards = mController.GetOutputHWManager())

@@ -103,6 +103,12 @@ public:
     void StopDemoSong() override;
     /// Loads the instrument's description when the process has none of it yet.
     bool EnsureInstrumentLoaded(uint32_t instrument) override;
+    /// The sample files of a preset for a bundle (flag 1: the in-app package's form) and their
+    /// places on import, through the samples description of the preset's instrument.
+    void CollectExportFiles(JuceCorvaneLib::PresetData& preset, std::vector<JuceCorvaneLib::FileToExport>& files,
+                            int flags) override;
+    void CollectImportFiles(JuceCorvaneLib::PresetData& preset, std::vector<JuceCorvaneLib::FileToImport>& files,
+                            int flags) override;
     /// The text goes to the keyboard's display as it is (not kept for a popup's end).
     void ShowOnKeyboardDisplay(const std::string& text) override;
     JuceCorvaneLib::IUndoSystemGetter* GetUndoSystemGetter() override;

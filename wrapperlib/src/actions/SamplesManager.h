@@ -99,6 +99,7 @@ public:
 
     int32_t GetOriginId() const noexcept { return mOriginId; }
     int32_t GetPackFolderIndex() const noexcept { return mPackFolderIndex; }
+    uint32_t GetInstrumentIndex() const noexcept { return mInstrumentIndex; }
     const FilePathIndexer& GetIndexer() const noexcept { return *mIndexer; }
 
 private:

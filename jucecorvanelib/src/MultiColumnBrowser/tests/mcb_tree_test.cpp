@@ -233,6 +233,15 @@ TEST(MCBTree, PrefixRulesAndGrouping)
     EXPECT_EQ(Shape(*joined), "Pads[Old New] Deeper[]") << "only the node's own children are compacted";
     EXPECT_EQ(pads->FindByPath("Old")->GetPath(), "Pads/Old");
     EXPECT_EQ(pads->GetPath(), "");
+
+    // A top-level leaf of the prefix's name keeps its place; the leaves get their own group.
+    auto beside = MakeRoot();
+    Leaf(*beside, "Keys");
+    MCBTreeNode* list = Folder(*beside, "List");
+    Leaf(*list, "Keys_Soft");
+    Leaf(*list, "Keys_Hard");
+    list->GroupLeavesBySeparator("_", *beside);
+    EXPECT_EQ(Shape(*beside), "Keys List[Keys[Soft Hard]]") << "no leaf is lost";
 }
 
 TEST(MCBTree, PresetNodesAreLevelOneLeaves)

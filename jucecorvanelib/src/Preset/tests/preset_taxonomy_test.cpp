@@ -196,6 +196,16 @@ TEST(PresetTaxonomy, VocabularyChoiceBanksVariationsSuccessors)
         EXPECT_FALSE(IsFactoryBankName(73, bank));
     }
     EXPECT_TRUE(IsFactoryBankName(73, "Factory") && IsFactoryBankName(20, "Factory"));
+    // The other products' instruments have lists of their own, each beginning with "Factory".
+    for (std::int32_t id : {22, 77, 78, 66, 60, 48})
+    {
+        SCOPED_TRACE(id);
+        ASSERT_FALSE(FactoryBanksFor(id).empty());
+        EXPECT_EQ(FactoryBanksFor(id).front(), "Factory");
+        EXPECT_FALSE(IsFactoryBankName(id, "Vintage Factory"));
+    }
+    EXPECT_TRUE(IsFactoryBankName(60, "Sonarium Factory"));
+    EXPECT_FALSE(IsFactoryBankName(73, "Sonarium Factory"));
     // Only the bank named "Factory" itself is the main factory bank, in any instrument's list.
     EXPECT_TRUE(IsMainFactoryBank("Factory"));
     for (const char* bank : {"Vintage Factory", "Sonarium Factory", "factory", "Factory ", "Mono", ""})

@@ -154,6 +154,26 @@ TEST_F(BindingTest, ActiveFilterTestsAndClearingTheFilters)
     EXPECT_EQ(browser.resultRefreshes, refreshes + 1);
 }
 
+TEST_F(BindingTest, ARefreshWithSeveralSelectedRowsReportsTheNewSelection)
+{
+    FakePanel panel({"Grid Packs Filter", "List Types Filter"});
+    ASSERT_EQ(BindError(panel), "");
+    browser.passThrough = true;
+    struct Case
+    {
+        std::vector<std::int32_t> selected;
+        bool notify;
+        int changes;
+    };
+    for (const Case& c : {Case{{}, true, 0}, Case{{3}, true, 0}, Case{{1, 2}, true, 1}, Case{{1, 2}, false, 0}})
+    {
+        panel.selectedRows = c.selected;
+        panel.selectionChanges = 0;
+        browser.RefreshResults(true, c.notify);
+        EXPECT_EQ(panel.selectionChanges, c.changes) << c.selected.size() << " rows, notify " << c.notify;
+    }
+}
+
 TEST(BrowserInterfaceTest, ThePresetManagerReachesTheDatabaseThroughTheController)
 {
     TempTree tree;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "basictools/tests/helpers/TempTree.h"
@@ -124,6 +125,47 @@ TEST_F(BrowsingTest, AnEncoderSessionWalksTheTree)
     EXPECT_EQ(focused.name, next.item);
     EXPECT_EQ(manager.presetListIndicator, 1.0f);
     EXPECT_EQ(output.shownPresets.back(), next.item);
+}
+
+// The encoder's fractions add up: at 0.55 or more one more step is taken and 1 is taken off
+// the remainder, at -0.55 or less one step fewer.
+TEST_F(BrowsingTest, EncoderFractionsAddUpToAStepAtFiftyFiveHundredths)
+{
+    browser.EnterBrowseMode({});
+    ASSERT_EQ(output.texts.back(), "Root/Types");
+    EXPECT_EQ(Texts(browser.OnBrowseTurn({0, 0.25f}, false)), "Root/Types");
+    EXPECT_EQ(Texts(browser.OnBrowseTurn({0, 0.25f}, false)), "Root/Types") << "0.5 is not yet a step";
+    EXPECT_EQ(Texts(browser.OnBrowseTurn({0, 0.125f}, false)), "Root/My Favorites") << "0.625 is";
+    // The remainder is now -0.375: -0.25 more takes one step back.
+    EXPECT_EQ(Texts(browser.OnBrowseTurn({0, -0.125f}, false)), "Root/My Favorites");
+    EXPECT_EQ(Texts(browser.OnBrowseTurn({0, -0.125f}, false)), "Root/Types");
+    // The remainder is 0.375: a whole step back with 0.25 more is no move at all.
+    EXPECT_EQ(Texts(browser.OnBrowseTurn({-1, 0.25f}, false)), "Root/Types");
+}
+
+// The plain preset list by filters: every given filter must hold, an empty one filters
+// nothing, mode 2 is any mode, and presets hidden in the browser never appear.
+TEST_F(BrowsingTest, PresetsByFiltersHoldEveryGivenFilter)
+{
+    const auto names = [&](const std::string& pack, std::int32_t factory, const std::string& type,
+                           const std::string& subtype) {
+        Names out;
+        for (const PresetDataId& id :
+             browser.GetPresetsByTypesAndPacks(2, pack, factory, type, kAnyInstrumentKey, subtype, {}, false))
+            out.push_back(id.name);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(names("", 2, "", ""), (Names{"Grand", "Rhodes", "Wobble"}));
+    EXPECT_EQ(names("", 2, "Keys", ""), (Names{"Grand", "Rhodes"}));
+    EXPECT_EQ(names("", 2, "Keys", "Piano"), (Names{"Grand"}));
+    EXPECT_EQ(names("", 2, "Bass", "Piano"), Names{}) << "both filters hold";
+    EXPECT_EQ(names("Bank", 1, "", "Synth"), (Names{"Wobble"})) << "a user bank among the user presets";
+    EXPECT_EQ(names("Bank", 0, "", ""), Names{}) << "factory presets only";
+    EXPECT_EQ(names("Elsewhere", 2, "", ""), Names{});
+    model.GetDatabase().execute(
+        SqlFragment("UPDATE Preset_Id SET hide_in_browser = 1 WHERE key_id = ?", {std::int64_t{keys[2]}}));
+    EXPECT_EQ(names("", 2, "", ""), (Names{"Grand", "Rhodes"})) << "a hidden preset never appears";
 }
 
 TEST_F(BrowsingTest, FilterPadsClickTheBrowsedListAndTheCategoryPadTakesTheCurrentType)

@@ -248,6 +248,25 @@ TEST_F(ControllerTest, TimerFollowsOtherWritersThroughTheStatusRows)
     EXPECT_EQ(controller->listRefills, 1);
 }
 
+TEST_F(ControllerTest, TheTimerDoesNotPollWhileTheStoreIsShown)
+{
+    controller->GetModel().SetStatus(kStatusDbUpdate, "1", Now() - 5);
+    controller->GetModel().SetStatus(kStatusUpdateCounter, "0");
+    controller->Init(true);
+    controller->timerCallback(0);
+    auto store = std::make_unique<Testing::StoreModeController>(tree.Path("store.db3"), &manager, std::vector<std::string>{});
+    Testing::StoreModeController* held = store.get();
+    manager.SetPresetBrowserController(std::move(store));
+
+    controller->GetModel().SetStatus(kStatusUpdateCounter, "7");
+    controller->timerCallback(0);
+    EXPECT_EQ(controller->listRefills, 0);
+    held->storeMode = false;
+    controller->timerCallback(0);
+    EXPECT_EQ(controller->listRefills, 1);
+    manager.SetPresetBrowserController(nullptr);
+}
+
 TEST_F(ControllerTest, AFinishedBackgroundPopulationIsCollectedOnce)
 {
     controller->Init(true);

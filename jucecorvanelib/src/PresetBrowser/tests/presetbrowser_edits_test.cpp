@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "basictools/tests/helpers/LogCapture.h"
@@ -273,6 +274,14 @@ TEST_F(EditsTest, DeletingABankKeepsOtherInstrumentsAndHiddenPresets)
     const fs::path theirs =
         root / GetInstrumentName(static_cast<std::uint32_t>(Testing::kOtherInstrument), true) / "User" / "Mixed" / "Theirs";
 
+    const auto listed = [&](std::int32_t kind, const std::string& bank) {
+        const std::vector<std::string> banks = controller->ListPackNames(kind);
+        return std::find(banks.begin(), banks.end(), bank) != banks.end();
+    };
+    EXPECT_TRUE(listed(0, "Factory Bank"));
+    EXPECT_FALSE(listed(0, "Mixed")) << "a user bank is not a factory bank";
+    EXPECT_TRUE(listed(1, "Mixed"));
+    EXPECT_FALSE(listed(1, "Factory Bank"));
     EXPECT_FALSE(controller->DeleteBank("Factory"));
     EXPECT_FALSE(controller->DeleteBank("Nowhere"));
     // A factory bank of any name is the product's: neither deleted nor renamed.
@@ -301,6 +310,33 @@ TEST_F(EditsTest, DeletingABankKeepsOtherInstrumentsAndHiddenPresets)
     EXPECT_TRUE(fs::exists(User("My Bank", "Two")));
     EXPECT_TRUE(log.Contains("Failed to remove:`"));
     EXPECT_EQ(Count(Db(), "SELECT COUNT(*) FROM Packs WHERE name = 'My Bank'"), 1);
+}
+
+TEST_F(EditsTest, RenamingOrDeletingABankBringsTheActiveFiltersInLine)
+{
+    controller->PrepareFirstDisplay();
+    Testing::RecordingListView banksView;
+    controller->banks.AddView(&banksView);
+    ActiveFiltersModel& active = controller->GetActiveFilters();
+    active.owner = controller.get();
+    const auto activeNames = [&] { return active.GetNames(); };
+
+    ASSERT_NE(std::find(controller->banks.items.begin(), controller->banks.items.end(), "My Bank"),
+              controller->banks.items.end());
+    controller->banks.ToggleItem("My Bank", false, true);
+    EXPECT_EQ(activeNames(), (std::vector<std::string>{"My Bank"}));
+    ASSERT_TRUE(controller->RenameBank("My Bank", "Your Bank"));
+    EXPECT_TRUE(activeNames().empty()) << "the renamed bank is no longer listed";
+
+    WritePresetFile(root, "Solo", "Only");
+    KnownPresetFiles known;
+    controller->GetIndex().ProcessPresetsFiles(own.generic_string(), known, "Solo", false);
+    controller->UpdateSmartFilledControllers(false);
+    controller->banks.ToggleItem("Solo", false, true);
+    EXPECT_EQ(activeNames(), (std::vector<std::string>{"Solo"}));
+    ASSERT_TRUE(controller->DeleteBank("Solo"));
+    EXPECT_TRUE(activeNames().empty()) << "the deleted bank is no longer listed";
+    controller->banks.views.clear();
 }
 
 TEST_F(EditsTest, DeletingPresetsForgetsRowsAndStaysInsideTheLibrary)
@@ -422,6 +458,57 @@ TEST_F(EditsTest, LookupsBindQuotesAndKeepWildcards)
     EXPECT_EQ(names, (std::vector<std::string>{"My Bank"}));
     controller->SuggestInstrumentNames(names, "", "O'Neil", "My Bank");
     EXPECT_EQ(names.size(), 1u);
+}
+
+TEST_F(EditsTest, RecordLookupsReadRowCharacteristicsMetadataAndCounts)
+{
+    PresetData preset(PresetDataId("My Bank", "Rich", "Keys", "Designer"));
+    preset.id.instrumentId = kProductInstrumentId;
+    preset.id.characteristics["Styles"] = {"Warm", "Bright"};
+    preset.id.characteristics["Genres"] = {"Jazz/Blues"};
+    preset.id.metadata["Mood"] = "Calm";
+    const fs::path rich = User("My Bank", "Rich");
+    ASSERT_TRUE(PresetData::WritePresetFile(rich, preset));
+    WritePresetFile(root, "Third Bank", "Stranger", false, 7);
+    KnownPresetFiles known;
+    controller->GetIndex().ProcessPresetsFiles(own.generic_string(), known, "My Bank", false);
+    controller->GetIndex().ProcessPresetsFiles((root / GetInstrumentName(7, true)).generic_string(), known, "Third Bank",
+                                               false);
+    const std::string key = Key(rich);
+    ASSERT_FALSE(key.empty());
+    Db().execute("INSERT INTO Variations (key_id, name, variation_idx, instrument_id) VALUES (900, 'Bright Grand', 3, 73)");
+    Db().execute(SqlFragment("UPDATE Preset_Id SET instrument_variation_key_id = 900 WHERE key_id = ?", {KeyValue(key)}));
+
+    for (const PresetDataId& found : {controller->GetPresetDataIdFromKey(std::stoi(key)),
+                                      controller->GetPresetDataIdFromPath(rich.string())})
+    {
+        EXPECT_EQ(found.name, "Rich");
+        EXPECT_EQ(found.pack, "My Bank");
+        EXPECT_EQ(found.instrumentVariation, 3);
+        EXPECT_EQ(found.characteristics.size(), 2u);
+        std::vector<std::string> styles = found.characteristics.count("Styles") ? found.characteristics.at("Styles")
+                                                                               : std::vector<std::string>{};
+        std::sort(styles.begin(), styles.end());
+        EXPECT_EQ(styles, (std::vector<std::string>{"Bright", "Warm"}));
+        EXPECT_EQ(found.characteristics.count("Genres") ? found.characteristics.at("Genres") : std::vector<std::string>{},
+                  (std::vector<std::string>{"Jazz/Blues"}));
+        EXPECT_EQ(found.metadata.count("Mood") ? found.metadata.at("Mood") : "", "Calm");
+    }
+    const PresetDataId missing = controller->GetPresetDataIdFromKey(999999);
+    EXPECT_TRUE(missing.name.empty());
+    EXPECT_TRUE(missing.characteristics.empty());
+    EXPECT_TRUE(missing.metadata.empty());
+
+    const std::uint32_t all = static_cast<std::uint32_t>(std::stoul(Single(Db(), "SELECT COUNT(*) FROM Preset_Id")));
+    EXPECT_EQ(controller->CountAllPresets(), all);
+    const std::uint32_t ofOthers = static_cast<std::uint32_t>(std::stoul(Single(
+        Db(), SqlFragment("SELECT COUNT(*) FROM Preset_Id WHERE instrument_key = 7"))));
+    ASSERT_EQ(ofOthers, 1u);
+    EXPECT_EQ(controller->CountInstrumentPresets(), all - ofOthers);
+
+    PresetDataId asked("My Bank", "Rich", "Keys", "Designer");
+    asked.instrumentId = kProductInstrumentId;
+    EXPECT_EQ(controller->GetPresetFilePathOf(asked, false), PresetBrowserModel::NormalizePresetPath(rich.string()));
 }
 
 TEST_F(EditsTest, PrepareSavePresetForcesSaveAsWhenAPlainSaveIsNotPossible)

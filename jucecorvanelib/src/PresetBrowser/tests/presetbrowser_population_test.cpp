@@ -11,6 +11,7 @@
 #include "helpers/BrowserTestHelpers.h"
 #include "helpers/DbTestHelpers.h"
 #include "helpers/PresetTreeHelpers.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserConstants.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetIndex.h"
@@ -128,6 +129,24 @@ TEST_F(PopulationTest, FillsTheRowsAndARerunKeepsEveryKey)
     EXPECT_FALSE(index->ProcessPresetsFiles(own.generic_string(), known, "", false));
     EXPECT_FALSE(index->PopulateDatabase(Context()));
     EXPECT_EQ(KeysByPath(Db()), keys);
+}
+
+TEST_F(PopulationTest, FactoryPresetsOfARenamedInstrumentAreMarked)
+{
+    WritePresetFile(root, "Factory", "Piano C", true);
+    ASSERT_TRUE(index->PopulateDatabase(Context()));
+    // The files as a library still under the instrument's former folder name holds them.
+    Db().execute("UPDATE Preset_Id SET file_path = '/lib/preset/Tessaro2/Factory/' || key_id");
+    const std::string marked = "SELECT COALESCE(GROUP_CONCAT(name), '') FROM Preset_Id WHERE instrument_renamed = 1";
+
+    index->RefreshRenamedAndUntypedPresets({});
+    EXPECT_EQ(Single(Db(), marked), "");
+    index->RefreshRenamedAndUntypedPresets({{"Tessaro1", GetInstrumentName(73, true)}});
+    EXPECT_EQ(Single(Db(), marked), "");
+    // Only the product's presets in one of its factory packs ("Factory Bank" is not one).
+    index->RefreshRenamedAndUntypedPresets(
+        {{"Old Name", "no such instrument"}, {"Tessaro2", GetInstrumentName(73, true)}});
+    EXPECT_EQ(Single(Db(), marked), "Piano C");
 }
 
 TEST_F(PopulationTest, ATouchedFileIsUpdatedWithItsKeyAndADeletedOneGoesWithItsLinks)

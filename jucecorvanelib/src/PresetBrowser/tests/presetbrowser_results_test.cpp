@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
 #include "helpers/BrowserTestHelpers.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
@@ -197,6 +198,74 @@ TEST_F(ResultsTest, TheOtherListsKeepTheNamesThatStillMatch)
     EXPECT_TRUE(browser.characteristics.IsMatching("Soft"));
 }
 
+TEST_F(ResultsTest, EachListRefilledIsTimedInItsOrder)
+{
+    LogCapture log(tree.Path("log.conf"), {"timing"});
+    const auto timingLines = [&] {
+        Names lines;
+        for (const std::string& line : log.Lines())
+            if (const auto at = line.find("Update "); at != std::string::npos)
+                lines.push_back(line.substr(at, line.size() - at - 1));
+        return lines;
+    };
+    struct Case
+    {
+        const char* label;
+        bool subtypesActive;
+        bool banksShown;
+        Names expected;
+    };
+    const Names all{"Update Characteristics.", "Update Variations.", "Update Types & Subtypes.",
+                    "Update Packs.", "Update Designers.", "Update Artists."};
+    for (const Case& c : {Case{"every list", true, true, all},
+                          Case{"types without subtypes", false, true, all},
+                          Case{"packs hidden", true, false,
+                               {"Update Characteristics.", "Update Variations.", "Update Types & Subtypes.",
+                                "Update Designers.", "Update Artists."}}})
+    {
+        SCOPED_TRACE(c.label);
+        const std::initializer_list<SmartFilledController*> lists{
+            &browser.characteristics, &browser.variations, &browser.types,  &browser.subtypes,
+            &browser.banks,           &browser.designers,  &browser.artists};
+        for (SmartFilledController* list : lists)
+            list->active = list->shown = true;
+        browser.subtypes.active = c.subtypesActive;
+        browser.banks.shown = c.banksShown;
+        log.Clear();
+        browser.UpdateSmartFilledMatchingNames();
+        EXPECT_EQ(timingLines(), c.expected);
+        EXPECT_TRUE(log.Contains("Time to UpdateSmartFilledMatchingNames : "));
+    }
+}
+
+TEST_F(ResultsTest, InStoreModeLikedRowsAreNotPutFirstAndTheSortStateStays)
+{
+    model.favoritesFirst = true;
+    model.primarySortKind = 1;
+    browser.RefreshResults(true, true);
+    ASSERT_EQ(ResultNames(false).front(), "Liked");
+
+    auto store = std::make_unique<Testing::StoreModeController>(tree.Path("store.db3"), &manager, std::vector<std::string>{});
+    Testing::StoreModeController* held = store.get();
+    manager.SetPresetBrowserController(std::move(store));
+    browser.RefreshResults(true, true);
+    EXPECT_EQ(ResultNames(false).front(), "Alpha");
+    EXPECT_TRUE(model.favoritesFirst) << "the browser's own setting is kept for when the store closes";
+
+    held->storeMode = false;
+    browser.RefreshResults(true, true);
+    EXPECT_EQ(ResultNames(false).front(), "Liked");
+    manager.SetPresetBrowserController(nullptr);
+}
+
+TEST_F(ResultsTest, TheResultQueryIsTimedAndLogged)
+{
+    LogCapture log(tree.Path("log.conf"), {"timing", "database"});
+    browser.FilterPresetList("", 0, false, false, 1, false, 0, false);
+    EXPECT_TRUE(log.Contains("Time to filterPresetList : "));
+    EXPECT_TRUE(log.Contains("[Filter Query] SELECT DISTINCT(pi.key_id),"));
+}
+
 TEST_F(ResultsTest, ANarrowSearchNarrowsTheResultsAndTheOtherLists)
 {
     // One match of five: few enough for the search to read its matches from their own table.
@@ -253,6 +322,66 @@ TEST_F(ResultsTest, ARepeatedSearchSeesWhatChangedInBetween)
     EXPECT_TRUE(browser.banks.IsMatching("Pack C"));
     browser.FilterPresetList("ALPHO", 0, false, false, 1, false, 3, false);
     EXPECT_EQ(ResultNames(), (Names{"Alphorn"}));
+}
+
+TEST_F(ResultsTest, SelectingAVariationNarrowsTheResultsAndTheLists)
+{
+    Database& db = model.GetDatabase();
+    db.execute("INSERT INTO Variations (key_id, name, variation_idx, instrument_id) VALUES (901, 'Bright', 1, 73), "
+               "(902, 'Elsewhere', 1, 5), (903, 'O''Hara', 2, 73)");
+    db.execute("UPDATE Preset_Id SET instrument_variation_key_id = 901 WHERE name IN ('Alpha', 'Liked')");
+    db.execute("UPDATE Preset_Id SET instrument_variation_key_id = 903 WHERE name = 'Twin' AND pack = "
+               "(SELECT key_id FROM Packs WHERE name = 'Pack B')");
+    LogCapture log(tree.Path("log.conf"), {"preset"});
+
+    browser.SelectVariation("Bright");
+    EXPECT_TRUE(browser.IsVariationSelected());
+    EXPECT_EQ(browser.GetSelectedVariationKey(), 901);
+    EXPECT_EQ(ResultNames(), (Names{"Alpha", "Liked"}));
+    EXPECT_EQ(browser.types.items, (Names{"Pad"}));
+
+    // The same name again neither refilters nor refreshes: a row that changed meanwhile stays.
+    db.execute("UPDATE Preset_Id SET hide_in_browser = 1 WHERE name = 'Liked'");
+    browser.SelectVariation("Bright");
+    EXPECT_EQ(ResultNames(), (Names{"Alpha", "Liked"}));
+    db.execute("UPDATE Preset_Id SET hide_in_browser = 0 WHERE name = 'Liked'");
+
+    browser.SelectVariation("O'Hara");
+    EXPECT_EQ(browser.GetSelectedVariationKey(), 903);
+    EXPECT_EQ(ResultNames(), (Names{"Twin"}));
+
+    // A name known only for another instrument selects nothing, is logged, and refreshes.
+    browser.SelectVariation("Elsewhere");
+    EXPECT_FALSE(browser.IsVariationSelected());
+    EXPECT_TRUE(log.Contains("Could not find variation Elsewhere in database !"));
+    EXPECT_EQ(ResultNames(), (Names{"Alpha", "Liked", "Twin", "Twin"}));
+
+    browser.SelectVariation("Bright");
+    browser.SelectVariation("");
+    EXPECT_FALSE(browser.IsVariationSelected());
+    EXPECT_EQ(ResultNames(), (Names{"Alpha", "Liked", "Twin", "Twin"}));
+    EXPECT_EQ(browser.types.items, (Names{"Keys", "Pad"}));
+}
+
+TEST_F(ResultsTest, TheExtraQueryConditionNarrowsResultsAndLists)
+{
+    std::string alpha;
+    model.GetDatabase().execute("SELECT key_id FROM Preset_Id WHERE name = 'Alpha'", ReadSingleText, &alpha);
+    ASSERT_FALSE(alpha.empty());
+    model.SetPresetMetadata(alpha, {{"Mood", "Calm"}});
+    EXPECT_EQ(browser.GetTypeNames(2, "", 2, kAnyInstrumentKey), (Names{"Keys", "Pad"}));
+
+    browser.SetExtraQueryCondition(SqlFragment("metadata.name = ? AND metadata.value = ?", {"Mood", "Calm"}));
+    browser.RefreshResults(true, true);
+    EXPECT_EQ(ResultNames(), (Names{"Alpha"}));
+    EXPECT_EQ(browser.GetTypeNames(2, "", 2, kAnyInstrumentKey), (Names{"Pad"}));
+    // With a search text too, both hold.
+    browser.FilterPresetList("twin", 0, false, false, 1, false, 0, false);
+    EXPECT_TRUE(ResultNames().empty());
+
+    browser.SetExtraQueryCondition({});
+    browser.FilterPresetList("", 0, false, false, 1, false, 0, false);
+    EXPECT_EQ(ResultNames(), (Names{"Alpha", "Liked", "Twin", "Twin"}));
 }
 
 TEST_F(ResultsTest, LoadingARowSendsOneRequestAndMakesItCurrent)

@@ -189,6 +189,20 @@ TEST_F(BankLists, DeletingAndRenamingGoThroughTheBrowserController)
     EXPECT_EQ(UserBanks(), std::vector<std::string>{"Bank C"});
     EXPECT_EQ(Popup().GetTitle(), "Operation canceled");
     EXPECT_EQ(Popup().GetMessageComponent()->GetText(), "This bank name is not allowed.");
+    ClickPopupButton(0);
+
+    // An empty name is refused with its validity text; the bank stays.
+    EXPECT_TRUE(Banks().ApplyBankRename("Bank C", ""));
+    EXPECT_EQ(UserBanks(), std::vector<std::string>{"Bank C"});
+    EXPECT_EQ(Popup().GetTitle(), "Operation canceled");
+    EXPECT_FALSE(Popup().GetMessageComponent()->GetText().empty());
+    EXPECT_NE(Popup().GetMessageComponent()->GetText(), "This bank name is not allowed.");
+    ClickPopupButton(0);
+
+    // Deleting "Factory" is refused by the controller, but the confirmation still closes.
+    Banks().RunMenuChoice(SmartFilledBankImage::kDeleteBank, "Factory");
+    EXPECT_TRUE(Banks().DeleteBankConfirmed());
+    EXPECT_EQ(UserBanks(), std::vector<std::string>{"Bank C"});
 
     SmartFilledBankList unbound("Unbound", FilledItemInfo{});
     EXPECT_FALSE(unbound.DeleteBankConfirmed());

@@ -219,11 +219,15 @@ TEST_F(PresetMenu, PackMenuListsPacksWithItemsAndTicksTheCurrentOne)
     EXPECT_NE(std::find(items.begin(), items.end(), "Factory Bank >"), items.end());
 
     // Without presets of the instrument, or of the selected variation, the menu is empty.
-    library->variations.selected = {"No such variation"};
-    EXPECT_TRUE(Items(menu.BuildMenu(PresetPopupMenu::kByType)).empty());
-    library->variations.selected.clear();
     Edit(kProductInstrumentId + 1);
     EXPECT_TRUE(Items(menu.BuildMenu(PresetPopupMenu::kByPack)).empty());
+    Edit(kProductInstrumentId);
+    library->GetModel().GetDatabase().execute(
+        "INSERT INTO Variations (key_id, name, variation_idx, instrument_id) VALUES (990, 'Unused', 9, 73)");
+    library->SelectVariation("Unused");
+    EXPECT_TRUE(Items(menu.BuildMenu(PresetPopupMenu::kByType)).empty());
+    library->SelectVariation("");
+    EXPECT_FALSE(Items(menu.BuildMenu(PresetPopupMenu::kByType)).empty());
 }
 
 TEST_F(PresetMenu, TypeRowsAreSortedByteWiseUnlessTheOrderIsKept)

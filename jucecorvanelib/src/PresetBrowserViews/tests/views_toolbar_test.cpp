@@ -326,5 +326,74 @@ TEST_F(Toolbar, OnlyTheMandatoryChildrenAreRequired)
     library->ShowLoadResult(1, {});
 }
 
+// The rows that depend on the GUI slot: a slot GUI keeps the place of the browser, and a legacy
+// slot GUI that of the save popup, empty and without their children; the main GUI's toolbar
+// row asks the product's table for its tag first.
+class SlotRows : public BrowserPageGui
+{
+protected:
+    /// A product row names its widget by the element's title.
+    static DeclarativeUI::SmartComponent* ProductToolbar(DeclarativeUI::UIBuilder&, const XmlNode* element,
+                                                         const std::string&, bool&)
+    {
+        return new DeclarativeUI::SmartComponent(std::string(AttributeText(FindAttribute("title", element, nullptr))));
+    }
+};
+
+TEST_F(SlotRows, SlotGuisKeepEmptyPlacesAndTheMainToolbarAsksTheProductByTag)
+{
+    const std::string inside = "<label title=\"Inside\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>";
+    const std::string browser = "<presetbrowser title=\"Browser\" x=\"0\" y=\"0\" w=\"400\" h=\"300\">" + inside +
+                                "</presetbrowser>";
+    const std::string popup = "<preset-save-popup title=\"Saver\" x=\"0\" y=\"0\" w=\"400\" h=\"300\">" + inside +
+                              "</preset-save-popup>";
+    struct Case
+    {
+        const std::string& xml;
+        std::uint32_t slot;
+        const char* resources;
+        const char* name;
+    };
+    for (const Case& c : {Case{browser, 1, "", "Browser"}, Case{browser, 2, "Tessaro", "Browser"},
+                          Case{popup, 1, "Tessaro", "Saver"}})
+    {
+        SCOPED_TRACE(c.xml.substr(0, 20) + " " + std::to_string(c.slot) + " " + c.resources);
+        mGuiSlot = c.slot;
+        mResourcesName = c.resources;
+        ASSERT_EQ(Build(c.xml), "");
+        DeclarativeUI::SmartComponent* place = mBuilder->FindComponent(c.name);
+        ASSERT_NE(place, nullptr);
+        EXPECT_EQ(typeid(*place), typeid(DeclarativeUI::SmartComponent)) << "a plain component";
+        EXPECT_EQ(mBuilder->FindComponent("Inside"), nullptr) << "its children are not built";
+    }
+    // Outside a legacy slot GUI the save popup is the real one.
+    mGuiSlot = 1;
+    mResourcesName = "Malvo";
+    ASSERT_EQ(Build(SharedPopupsXml() + SavePopupXml()), "");
+    EXPECT_NO_THROW(Find<PresetSavePopup>("PresetSavePopup"));
+
+    // The product's row for the toolbar's tag answers first in the main GUI only; a product row
+    // named like the element's title is not the toolbar's.
+    mResourcesName = "";
+    for (const bool byTag : {true, false})
+        for (const std::uint32_t slot : {0u, 1u})
+        {
+            SCOPED_TRACE(std::string(byTag ? "by tag " : "by title ") + std::to_string(slot));
+            mGuiSlot = slot;
+            mAddRows = [byTag](DeclarativeUI::UIBuilder& builder) {
+                const DeclarativeUI::UIBuilder::WidgetRow row{byTag ? "browser_toolbar_preset" : "Toolbar",
+                                                              &ProductToolbar};
+                builder.AddProductWidgetRows(std::span<const DeclarativeUI::UIBuilder::WidgetRow>(&row, 1));
+            };
+            ASSERT_EQ(Build(SharedPopupsXml() + SavePopupXml() + ToolbarXml()), "");
+            DeclarativeUI::SmartComponent* toolbar = mBuilder->FindComponent("Toolbar");
+            ASSERT_NE(toolbar, nullptr);
+            const bool product = byTag && slot == 0;
+            EXPECT_EQ(typeid(*toolbar) == typeid(DeclarativeUI::SmartComponent), product);
+            EXPECT_EQ(dynamic_cast<BrowserToolbarPreset*>(toolbar) != nullptr, !product);
+        }
+    mAddRows = {};
+}
+
 } // namespace
 } // namespace Corvane::JuceCorvaneLib::test

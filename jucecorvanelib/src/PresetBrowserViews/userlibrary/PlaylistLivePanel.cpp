@@ -391,9 +391,7 @@ void PlaylistLivePanel::CurrentEntryChanged(std::int32_t)
     const std::string songName = mDisplayedSong >= 0 && static_cast<std::size_t>(mDisplayedSong) < controller->songs.size()
                                      ? controller->songs[static_cast<std::size_t>(mDisplayedSong)].name
                                      : std::string();
-    // With no song shown and no preset played, the header says what to do instead of a lone ":".
-    Emit(mSongPresetNameChanged, songName.empty() && presetName.empty() ? std::string(kNoSongText)
-                                                                         : songName + " : " + presetName);
+    Emit(mSongPresetNameChanged, songName + " : " + presetName);
 }
 
 void PlaylistLivePanel::OnCurrentPresetChanged()

@@ -118,8 +118,6 @@ public:
     static constexpr const char* kSongViewportName = "Playlist Live Viewport";
     static constexpr const char* kLiveComponentName = "Live Playlist Component";
     static constexpr const char* kMenuButtonName = "Stage Choose Playlist Menu Button";
-    /// The song and preset header's text while no song is shown and no preset is played.
-    static constexpr const char* kNoSongText = "No song loaded: pick a playlist, then a song";
 
     /// std::runtime_error when the preset manager has no browser controller.
     PlaylistLivePanel(const std::string& name, IPresetManager* presetManager);

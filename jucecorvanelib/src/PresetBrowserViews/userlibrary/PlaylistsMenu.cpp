@@ -603,7 +603,7 @@ void NewPlaylistButton::InitAfterAllGUILoaded()
     if (mShared != nullptr)
     {
         PopupsHelper::Init(*mShared);
-        mTextInputPopup = FindTextInputPopup(*mShared);
+        mTextInputPopup = GetTextInputPopup();
     }
     mNormalTextColour = Text().GetTextColour();
     setVisible(true);

@@ -81,7 +81,7 @@ void UserPresetsViewBase::InitAfterAllGUILoaded()
     };
     mMinimumHeightComponent = mMinimumHeightComponentName.empty() ? nullptr : find(mMinimumHeightComponentName);
     PopupsHelper::Init(*mShared);
-    mTextInputPopup = FindTextInputPopup(*mShared);
+    mTextInputPopup = GetTextInputPopup();
 }
 
 bool UserPresetsViewBase::CreateSignal(const std::string& name)
@@ -261,12 +261,6 @@ void CentreInZoomable(ZoomableComponent& zoomable, const juce::Component& item)
     if (r.getY() >= v.getY() && v.getBottom() >= r.getBottom())
         return;
     viewport.setViewPosition(0, r.getY() + r.getHeight() / 2 - zoomable.getHeight() / 2);
-}
-
-TextInputPopup* FindTextInputPopup(SShared& shared)
-{
-    const auto it = shared.mComponents.find("TextInputPopup");
-    return it == shared.mComponents.end() ? nullptr : dynamic_cast<TextInputPopup*>(it->second);
 }
 
 TextInputPopup* PrepareNamePopup(TextInputPopup* popup, const std::string& title, const std::string& text,

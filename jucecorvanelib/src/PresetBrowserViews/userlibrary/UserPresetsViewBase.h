@@ -35,8 +35,6 @@ class SShared;
 class TextInputPopup;
 class ZoomableComponent;
 
-/// The build's shared "TextInputPopup"; null when the GUI has none.
-TextInputPopup* FindTextInputPopup(DeclarativeUI::SShared& shared);
 /// Sets the shared text-input popup up for a name: title, glyph, the text restricted to the
 /// name characters, the default cancel. Returns `popup` (null stays null).
 TextInputPopup* PrepareNamePopup(TextInputPopup* popup, const std::string& title, const std::string& text,

@@ -431,6 +431,30 @@ TEST_F(StoreOpeningTest, QuickStepsLoadOnlyTheLastRow)
     EXPECT_EQ(results.current, 3);
 }
 
+TEST_F(StoreOpeningTest, TryingPacksRunsInPreviewModeAndTakesThePacksSamplesBeforeEachLoad)
+{
+    std::vector<std::string> told;
+    store->SetPreviewHandlers([&](bool on) { told.push_back(on ? "preview on" : "preview off"); },
+                              [&] { told.push_back("pack samples, loads " + std::to_string(manager.requests.size())); });
+    StorePresetRow row;
+    row.presetName = "P0";
+    row.filePath = tree.Path("P0.tes");
+    std::ofstream(row.filePath) << "x";
+    store->setStoreComponent(&page);
+    store->SetStoreOpened(true);
+    ASSERT_EQ(told, (std::vector<std::string>{"preview on"}));
+    results.rows = {row};
+    results.current = 0;
+    const std::size_t before = manager.requests.size();
+    store->timerCallback(SoundStoreController::kLoadStoreResultTimer); // the delayed load of the row
+    ASSERT_EQ(manager.requests.size(), before + 1);
+    store->timerCallback(SoundStoreController::kCloseTimer); // the delayed close
+    EXPECT_FALSE(store->IsStoreOpen());
+    EXPECT_EQ(told, (std::vector<std::string>{"preview on", "pack samples, loads " + std::to_string(before),
+                                              "preview off"}));
+    store->SetPreviewHandlers({}, {});
+}
+
 TEST_F(StoreOpeningTest, TemporaryFolderPresetsShowWhileOpenAndASiblingFolderDoesNot)
 {
     const auto visible = [&](const std::string& path, int hidden)

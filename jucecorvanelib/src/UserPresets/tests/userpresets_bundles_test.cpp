@@ -354,6 +354,49 @@ TEST(LegacyPlaylistTest, DeeplyNestedMarkupIsRefused)
     fs::remove(file);
 }
 
+TEST(LegacyPlaylistTest, LinesCarryTheirLocationAndQuotedPathsAndMissingAttributesAreNamed)
+{
+    const fs::path folder = fs::temp_directory_path() / ("legacy_\"q&_" + std::to_string(getpid()));
+    const fs::path file = fs::temp_directory_path() / ("legacy_attr_" + std::to_string(getpid()) + ".xml");
+    {
+        LogCapture logs({"init"});
+        EXPECT_TRUE(UserPresets::PlaylistLegacyImporter::ClearPath(folder));
+        const std::string generic = GenericText(folder);
+        std::string quoted;
+        for (const char c : generic)
+            quoted += (c == '"' || c == '&') ? std::string("&") + c : std::string(1, c);
+        EXPECT_TRUE(logs.Contains("PlaylistLegacyImporter.cpp:"));
+        EXPECT_TRUE(logs.Contains("[ImportLegacySNV::ClearPath] The directory doesn't exist : \"" + quoted + "\""));
+    }
+    struct Case
+    {
+        const char* markup;
+        const char* missing;
+    };
+    for (const Case& c : {Case{R"(<rootnode><playlist notes="x"/></rootnode>)", "name"},
+                          Case{R"(<rootnode><playlist name="A"><preset name="P"/></playlist></rootnode>)", "path"}})
+    {
+        SCOPED_TRACE(c.missing);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.markup;
+        LogCapture logs({"init"});
+        std::vector<UserPresets::LegacyPlaylist> playlists;
+        EXPECT_FALSE(UserPresets::PlaylistLegacyImporter::ParseFromFile(playlists, file.string()));
+        EXPECT_TRUE(logs.Contains("[ImportLegacySNV::ParseFromFile][XML] Error on parse playlist file " + file.string()));
+        EXPECT_TRUE(logs.Contains(std::string("Attribute (") + c.missing + ")")) << "the missing attribute is named";
+    }
+    fs::remove(file);
+    {
+        LogCapture logs({"init"});
+        UserPresets::PlaylistLegacyImporter importer(fs::temp_directory_path().string(), fs::temp_directory_path().string());
+        std::vector<std::string> names;
+        const fs::path empty = fs::temp_directory_path() / ("legacy_empty_" + std::to_string(getpid()));
+        fs::create_directories(empty);
+        EXPECT_FALSE(importer.GetAvailableProjectsSNV(empty.string(), names));
+        EXPECT_TRUE(logs.Contains(" [ImportLegacySNV::GetAvailableProjectsSNV] No project detected " + empty.string()));
+        fs::remove_all(empty);
+    }
+}
+
 TEST_F(BundleTest, ARescanRebuildsAPlaylistFromItsFolders)
 {
     std::string name = "Live";

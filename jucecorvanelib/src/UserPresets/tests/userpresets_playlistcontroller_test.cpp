@@ -154,6 +154,20 @@ TEST_F(PlaylistControllerTest, SongsAndPresetsAreEditedThroughTheFile)
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM Playlist_Presets"), 1);
 }
 
+// A new song is "Song n" with the smallest n that the current playlist does not hold yet.
+TEST_F(PlaylistControllerTest, ANewSongTakesTheFirstFreeNumber)
+{
+    Make("Set", {{"Song 1", {}}, {"Song 3", {}}, {"Other", {}}});
+    IPlaylistController& c = Playlists();
+    EXPECT_EQ(c.GetNewSongName(), "Song 2");
+    std::string error;
+    std::string song = "Song 2";
+    ASSERT_TRUE(c.AddSong("Set", song, error, false)) << error;
+    EXPECT_EQ(c.GetNewSongName(), "Song 4");
+    Make("Empty", {});
+    EXPECT_EQ(c.GetNewSongName(), "Song 1") << "the current playlist's songs count";
+}
+
 TEST_F(PlaylistControllerTest, SteppingThroughTheLivePlaylist)
 {
     Make("Live", {{"A", {"a1", "a2"}}, {"B", {"b1"}}, {"C", {}}});

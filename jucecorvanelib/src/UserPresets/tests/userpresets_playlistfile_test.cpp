@@ -5,6 +5,7 @@
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/xml/XmlTools.h"
 #include "helpers/PlaylistTestTree.h"
+#include "jucecorvanelib/src/Preset/PresetFiles.h"
 #include "jucecorvanelib/src/PresetBrowser/PlaylistFile.h"
 
 namespace Corvane::JuceCorvaneLib
@@ -108,6 +109,67 @@ TEST_F(PlaylistFileTest, PresetsForAPlaylistWithoutSongsGetAFirstSong)
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM Playlist_Presets"), 2);
 }
 
+TEST_F(PlaylistFileTest, AKnownCopyInTheHostsFormatIsConvertedWhereItLies)
+{
+    auto file = Open("Live");
+    file->data.songs.push_back({});
+    file->data.songs[0].name = "Song 1";
+    const fs::path copy = PlaylistFolder("Live") / "Song 1" / "u1" / "Multi";
+    const auto writeCopy = [&](std::int32_t instrument) {
+        PresetData preset(PresetDataId("Bank", "Multi", "Lead", "Designer"));
+        preset.id.instrumentId = instrument;
+        fs::create_directories(copy.parent_path());
+        ASSERT_TRUE(PresetData::WritePresetFile(copy, preset));
+    };
+    const auto packOfCopy = [&] {
+        PresetDataId id;
+        EXPECT_TRUE(PresetData::ReadPresetId(copy, id, 0));
+        return id.pack;
+    };
+    writeCopy(kProductInstrumentId);
+    file->AddFoundPresets(file->data.songs[0], {{"u1", copy.generic_string()}});
+    ASSERT_EQ(file->data.songs[0].presets.size(), 1u);
+    EXPECT_EQ(packOfCopy(), "User") << "a new entry is converted on the way in";
+
+    // Known already: only a copy in the host's format (60) is converted again.
+    writeCopy(kProductInstrumentId);
+    file->AddFoundPresets(file->data.songs[0], {{"u1", copy.generic_string()}});
+    EXPECT_EQ(packOfCopy(), "Bank");
+    LogCapture log({"playlists"});
+    writeCopy(kHostMultiInstrumentId);
+    file->AddFoundPresets(file->data.songs[0], {{"u1", copy.generic_string()}});
+    EXPECT_EQ(file->data.songs[0].presets.size(), 1u);
+    EXPECT_EQ(packOfCopy(), "User");
+    EXPECT_TRUE(log.Contains("[Playlist] Convert preset Multi from a (by mistake) Sonarium preset to a "));
+}
+
+TEST(PlaylistFileVersions, OnlyAHostPlaylistGivesAFactoryPresetWithoutVersionsTheProductsVersion)
+{
+    struct Case
+    {
+        std::uint32_t instrument;
+        bool factory;
+        std::string first;
+        std::string expectedFirst, expectedLast;
+    };
+    const std::string product = kSonariumVersionText;
+    const std::vector<Case> cases = {
+        {static_cast<std::uint32_t>(kHostMultiInstrumentId), true, "", product, product},
+        {static_cast<std::uint32_t>(kHostMultiInstrumentId), true, "1.0", "1.0", ""},
+        {static_cast<std::uint32_t>(kHostMultiInstrumentId), false, "", "", ""},
+        {static_cast<std::uint32_t>(kProductInstrumentId), true, "", "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        PresetDataId id;
+        id.isFactory = c.factory;
+        id.snVersionFirst = c.first;
+        PlaylistFile::SetHostVersionTexts(c.instrument, id);
+        EXPECT_EQ(id.snVersionFirst, c.expectedFirst) << c.instrument << c.factory << c.first;
+        EXPECT_EQ(id.snVersionLast, c.expectedLast) << c.instrument << c.factory << c.first;
+    }
+}
+
 TEST_F(PlaylistFileTest, ReorderingRowsMovesACopyIntoItsNewSongAndDropsRowsBeforeTheFirstSong)
 {
     auto file = Open("Live");
@@ -168,6 +230,18 @@ TEST_F(PlaylistFileTest, DuplicateGivesFreshUuidsAndOwnCopies)
     EXPECT_TRUE(fs::exists(copy->AbsolutePath(duplicated.path)));
     EXPECT_NE(copy->AbsolutePath(duplicated.path).find("/Live Copy/A/"), std::string::npos);
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM Playlist_Presets"), 2);
+
+    // A playlist that is not local is not copied on disk: the result is the source object again.
+    LogCapture log({"playlists"});
+    PlaylistFile remote("Live", GetProductInstrumentName(), *controller, false, false);
+    auto same = remote.Duplicate("Remote Copy");
+    ASSERT_NE(same, nullptr);
+    EXPECT_TRUE(log.Contains("Cannot duplicate a non local playlist"));
+    EXPECT_EQ(same->GetKey(), remote.GetKey());
+    EXPECT_EQ(same->GetFolder(), remote.GetFolder());
+    EXPECT_FALSE(same->IsLocal());
+    EXPECT_EQ(same->data.songs.size(), remote.data.songs.size());
+    EXPECT_FALSE(fs::exists(PlaylistFolder("Remote Copy")));
 }
 
 TEST_F(PlaylistFileTest, DeletingTheMiddleSongRenumbersAndRemovesItsCopiesAndRow)

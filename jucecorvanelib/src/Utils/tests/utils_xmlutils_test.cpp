@@ -84,6 +84,28 @@ TEST(XmlReaders, TypedReadersAndBounds)
     EXPECT_EQ(ErrorOf([&] { XMLUtils::GetAttributeUInt("neg", e, nullptr, 0, constants, 100); }),
               "attribute neg too big: 4294967295 (max 100)");
     EXPECT_EQ(XMLUtils::GetAttributeUInt("ten", e, nullptr, 0, constants, 10), 10u);
+
+    // The 64-bit readers take the caller's maximum; the required forms refuse an absent one.
+    XmlFixture wide(R"(<e big="4294967296*4" frac="3.9" neg="-1"/>)");
+    const XmlNode* w = wide.Root();
+    EXPECT_EQ(XMLUtils::GetAttributeUInt64("big", w, nullptr, 0, constants, UINT64_MAX), 17179869184u);
+    EXPECT_EQ(XMLUtils::GetAttributeUInt64("frac", w, nullptr, 0, constants, 10), 3u);
+    EXPECT_EQ(XMLUtils::GetAttributeUInt64("none", w, nullptr, 77, constants, 10), 77u) << "the default, not bounded";
+    EXPECT_EQ(ErrorOf([&] { XMLUtils::GetAttributeUInt64("big", w, nullptr, 0, constants, 17179869183u); }),
+              "attribute big too big: 17179869184 (max 17179869183)");
+    EXPECT_EQ(ErrorOf([&] { XMLUtils::GetAttributeUInt64("neg", w, nullptr, 0, constants, 100); }),
+              "attribute neg too big: -1.000000 (max 100)");
+    EXPECT_EQ(XMLUtils::GetRequiredAttributeUInt64("big", w, nullptr, constants, UINT64_MAX), 17179869184u);
+    EXPECT_EQ(ErrorOf([&] { XMLUtils::GetRequiredAttributeUInt64("none", w, nullptr, constants, 10); }),
+              "Attribute (none) required not defined");
+    EXPECT_EQ(ErrorOf([&] { XMLUtils::GetRequiredAttributeUInt64("big", w, nullptr, constants, 5); }),
+              "attribute big too big: 17179869184 (max 5)");
+    EXPECT_EQ(XMLUtils::GetRequiredAttributeInt("ten", e, nullptr, constants, 10), 10);
+    EXPECT_EQ(XMLUtils::GetRequiredAttributeInt("k", e, nullptr, constants, 10), 8);
+    EXPECT_EQ(ErrorOf([&] { XMLUtils::GetRequiredAttributeInt("none", e, nullptr, constants, 10); }),
+              "Attribute (none) required not defined");
+    EXPECT_EQ(ErrorOf([&] { XMLUtils::GetRequiredAttributeInt("eleven", e, nullptr, constants, 10); }),
+              "attribute eleven too big: 11 (max 10)");
     EXPECT_EQ(ErrorOf([&] { XMLUtils::GetFloatAttributeWithMax("big", e, nullptr, 0.0f, constants, 10.0f); }),
               "attribute big too big: 15.000000 (max 10.000000)");
     EXPECT_EQ(ErrorOf([&] { XMLUtils::GetRequiredAttributeFloat("big", e, nullptr, constants, "", 10.0f); }),

@@ -7,8 +7,10 @@
 #include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/ImageFiles.h"
 #include "jucecorvanelib/src/widgets/actions/Animation.h"
+#include "jucecorvanelib/src/widgets/buttons/ButtonBase.h"
 
 #include "basictools/resources/Resources.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -193,6 +195,78 @@ TEST_F(AnimationTest, OneFrameAndZeroTimePassesNeverDivideByZero)
         EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"AnimationEnded"})) << c.attributes;
         EXPECT_FALSE(mAnimation->isTimerRunning());
     }
+}
+
+TEST_F(AnimationTest, TrigOnSignalHoldsTheHideUntilTrigAnimation)
+{
+    Build(R"(time-ms="100" nb-step="2" type="hide" trig-on-signal="1" trig-even-on-first-time="1")");
+    Box().setVisible(false);
+    EXPECT_TRUE(Box().isVisible()) << "refused until the signal";
+    EXPECT_TRUE(TakeSignals().empty());
+    EXPECT_FALSE(mAnimation->isTimerRunning());
+    PagesGui::CallSlot<void()>(*mAnimation, "TrigAnimation");
+    EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"AnimationStarted"}));
+    EXPECT_TRUE(Box().isVisible()) << "visible while the pass plays";
+    Tick();
+    Tick();
+    EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"AnimationLastStep", "AnimationEnded"}));
+    EXPECT_FALSE(Box().isVisible());
+}
+
+TEST_F(AnimationTest, ALoopStartsAgainAfterEachPass)
+{
+    Build(R"(time-ms="100" nb-step="2" type="show" loop="1")");
+    Box().setVisible(false);
+    Box().setVisible(true);
+    Tick();
+    Tick();
+    EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"AnimationStarted", "AnimationLastStep", "AnimationEnded",
+                                                       "AnimationStarted"}));
+    EXPECT_TRUE(mAnimation->isTimerRunning());
+}
+
+TEST_F(AnimationTest, SetReversedPlaysBackwardsAndMirrorsARunningPass)
+{
+    Build(R"(time-ms="500" nb-step="10" type="show" img-path="anim/frames_10")");
+    PagesGui::CallSlot<void(int)>(*mAnimation, "SetReversed", 1);
+    EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"AnimationStarted"})) << "a pass as if shown";
+    EXPECT_EQ(PaintedRed(), 200) << "the last frame first";
+    Tick();
+    EXPECT_EQ(PaintedRed(), 180);
+    PagesGui::CallSlot<void(int)>(*mAnimation, "SetReversed", 0);
+    EXPECT_TRUE(TakeSignals().empty()) << "running: no new pass";
+    Tick();
+    EXPECT_EQ(PaintedRed(), 160) << "forwards again from the mirrored frame";
+    Tick();
+    EXPECT_EQ(PaintedRed(), 180);
+    PagesGui::CallSlot<void(int)>(*mAnimation, "SetReversed", 0);
+    Tick();
+    EXPECT_EQ(PaintedRed(), 200) << "the same direction again changes nothing";
+}
+
+TEST_F(AnimationTest, SetImgPathShowsTheCurrentFrameOrLogsAMissingStrip)
+{
+    Build(R"(time-ms="500" nb-step="10" type="show")");
+    LogCapture log({"gui"});
+    PagesGui::CallSlot<void(const std::string&)>(*mAnimation, "SetImgPath", std::string("nothere"));
+    EXPECT_TRUE(log.Contains("Can't find image strip nothere for slider box"));
+    PagesGui::CallSlot<void(const std::string&)>(*mAnimation, "SetImgPath", std::string("anim/frames_10"));
+    EXPECT_EQ(PaintedRed(), 20) << "frame 1 for frame index 0";
+}
+
+TEST_F(AnimationTest, AnOnAnimationStepsWhenItsButtonTurnsOn)
+{
+    Build(R"(time-ms="500" nb-step="10" type="on")", R"(<button title="box" x="0" y="0" w="10" h="10"/>)");
+    auto& button = dynamic_cast<ButtonBase&>(Box());
+    button.SetToggleState(true);
+    EXPECT_EQ(mAnimation->GetFrameIndex(), 1) << "frame 0 shown at once";
+    EXPECT_TRUE(mAnimation->isTimerRunning());
+    Tick();
+    EXPECT_EQ(mAnimation->GetFrameIndex(), 2);
+    button.SetToggleState(false);
+    EXPECT_EQ(mAnimation->GetFrameIndex(), 2) << "off does nothing for type on";
+    button.SetToggleState(true);
+    EXPECT_EQ(mAnimation->GetFrameIndex(), 1) << "starts again";
 }
 
 TEST_F(AnimationTest, TheElementsSettingsAndItsRefusals)

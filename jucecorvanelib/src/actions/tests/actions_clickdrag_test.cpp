@@ -104,6 +104,31 @@ TEST(ClickAndDragSelector, WithShiftTheSweepStaysOnTheCurrentSlider)
     EXPECT_EQ(table.Find(152)->mValue, 0.0f);
 }
 
+TEST(ClickAndDragSelector, OffTheGridTheStyleDecidesWhichSliderIsProbed)
+{
+    // Below the grid, over the third column: a fader probes the pointer's x on the press's row
+    // and takes the third slider; a rotary knob probes the grid's origin, the pressed one itself.
+    const struct
+    {
+        const char* style;
+        int thirdUps;
+    } cases[] = {{"kVerticalFader", 1}, {"kRotaryKnob", 0}};
+    for (const auto& c : cases)
+    {
+        PagesGui gui;
+        ASSERT_TRUE(Build(gui, ClickDragRow("fader", std::string("style=\"") + c.style + "\" istrigonmousedown=\"1\""),
+                          ClickDragSelector()))
+            << gui.Error();
+        std::map<std::string, int> ups;
+        std::vector<boost::signals2::scoped_connection> connections;
+        for (const char* name : {"w0", "w2"})
+            connections.push_back(test::ListenTo<void()>(gui.Component(name), "MouseUpVoid", [&ups, name] { ++ups[name]; }));
+        Sweep(gui, 50.0f, {{50.0f, 150.0f}});
+        EXPECT_EQ(ups["w2"], c.thirdUps) << c.style;
+        EXPECT_EQ(ups["w0"], 1) << c.style;
+    }
+}
+
 TEST(ClickAndDragSelector, WithAWatchedComponentGoneEveryEventIsIgnored)
 {
     PagesGui gui;

@@ -89,13 +89,12 @@ TEST(EnvelopePanelManagerTest, TheSelectedEnvelopesPanelIsShownAndStrayStepsAreI
     EXPECT_EQ(Shown(gui, "p", 3), (std::vector<bool>{false, false, true}));
 }
 
-TEST(EnvelopePanelManagerTest, MissingPanelsAreSkippedAndTheDocumentsFaultsRefused)
+TEST(EnvelopePanelManagerTest, TwoPanelsNeverSwitchAndTheDocumentsFaultsAreRefused)
 {
     {
         PagesGui gui;
         ASSERT_TRUE(gui.Build(Boxes("p", 3), R"(<envelopepanelmanager title="epm" nb-env="1">)" + ParamRange(kPanelSelector, 2) +
-                                                 R"(<panel name="p0"/><panel name="gone"/><panel name="p2"/>
-                                                 </envelopepanelmanager>)",
+                                                 R"(<panel name="p0"/><panel name="p2"/></envelopepanelmanager>)",
                               Rows(kPanelSelector, {2, 3})))
             << gui.Error();
         EXPECT_EQ(gui.Action<EnvelopePanelManager>("epm").GetPanelCount(), 2u);
@@ -108,16 +107,28 @@ TEST(EnvelopePanelManagerTest, MissingPanelsAreSkippedAndTheDocumentsFaultsRefus
         std::string element;
         std::string message;
     };
+    const std::string threePanels = R"(<panel name="p0"/><panel name="p1"/><panel name="p2"/>)";
     const Case cases[] = {
         {R"(<envelopepanelmanager title="epm" nb-env="2">)" + ParamRange(kPanelSelector, 2) + "</envelopepanelmanager>",
          "[Envelope Panel Manager] Wrong number of parameters, expected : 3, actual : 2"},
         {R"(<envelopepanelmanager title="epm" nb-env="1">)" + ParamRange(kPanelSelector, 2) + "<panel/></envelopepanelmanager>",
          "Attribute (name) required not defined"},
+        {R"(<envelopepanelmanager title="epm" nb-env="1">)" + ParamRange(kPanelSelector, 2) +
+             R"(<panel name="p0"/><panel name="gone"/></envelopepanelmanager>)",
+         "[Env Panel Manager] Component gone does not exist."},
+        {R"(<envelopepanelmanager title="epm" nb-env="1">)" + ParamRange(kPanelSelector, 2) + threePanels +
+             R"(<panel name="p0"/></envelopepanelmanager>)",
+         "[Envelope Panel Manager] Trying to have more than 3 panels."},
         {R"(<env_tabbed_group title="etg">)" + ParamRange(kPanelSelector, 1) + "</env_tabbed_group>",
-         "[Envelope Tabbed Group] Wrong number of parameters, expected : 2, actual : 1"},
+         "[Envelope tabbed group] Wrong number of parameters, expected : 2, actual : 1"},
+        {R"(<env_tabbed_group title="etg" synced-param="false">)" + ParamRange(kPanelSelector, 2) + "</env_tabbed_group>",
+         "[Envelope tabbed group] Wrong number of parameters, expected : 1, actual : 2"},
         {R"(<env_tabbed_group title="etg" synced-param="false">)" + ParamRange(kPanelSelector, 1) +
              "<envelope/></env_tabbed_group>",
          "Attribute (component) required not defined"},
+        {R"(<env_tabbed_group title="etg" synced-param="false">)" + ParamRange(kPanelSelector, 1) +
+             R"(<envelope component="p0"/><envelope component="nowhere"/></env_tabbed_group>)",
+         "[EnvTabbedGroup] Component nowhere does not exist."},
     };
     for (const Case& c : cases)
     {

@@ -134,6 +134,19 @@ TEST(LayoutSharing, AFixedContainerWhoseOtherItemsAreEmptyKeepsTheirLengths)
     EXPECT_EQ(children[2]->getY(), children[0]->getHeight());
 }
 
+TEST(LayoutSharing, AKeepRatioItemFollowsTheCrossSizeAndTheOthersShareWhatIsLeft)
+{
+    PagesGui gui;
+    ASSERT_TRUE(gui.Build(Box(100, {20, 40, 40}),
+                          VerticalLayout(R"(fixed-height="true")", R"(<smartcomponent title="a" keep-ratio="true"/>)"
+                                                                   R"(<smartcomponent title="b"/><smartcomponent title="c"/>)")))
+        << gui.Error();
+    EXPECT_EQ(Placements(gui), (std::vector<Placement>{{0, 20}, {20, 40}, {60, 40}}));
+    // Twice the width: "a" doubles (20 x 200 / 100), "b" and "c" share the 60 left in proportion.
+    gui.Component("box").setSize(200, 100);
+    EXPECT_EQ(Placements(gui), (std::vector<Placement>{{0, 40}, {40, 30}, {70, 30}}));
+}
+
 TEST(LayoutSharing, AMinimumIsScaledByTheUIScale)
 {
     GLRenderState scaled; // outlives the GUI

@@ -4,6 +4,8 @@
 
 #include "jucecorvanelib/src/actions/LocalPresetManager.h"
 #include "jucecorvanelib/src/actions/tests/helpers/ActionsFakes.h"
+#include "jucecorvanelib/src/actions/tests/helpers/UndoFakes.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/RootSampleSource.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
@@ -30,6 +32,7 @@ namespace
 constexpr std::int32_t kFirstContinuous = 200; // six continuous parameters 200..205, defaults 0.5
 constexpr std::int32_t kName = 210;  // the preset-name parameter, 16 bytes
 constexpr std::int32_t kBlob = 211;  // a data parameter, 4 bytes
+constexpr std::int32_t kSample = 212; // a file-path data parameter, 300 bytes
 
 std::string Read(const fs::path& path)
 {
@@ -68,6 +71,25 @@ public:
     std::vector<std::string> mNames;
 };
 
+/// An undo history that keeps the names of the groups opened.
+class NamingUndo : public KeptUndo
+{
+public:
+    void BeginNamedTransaction(const std::string& name, bool reverse) override
+    {
+        mBegun.push_back(name);
+        KeptUndo::BeginNamedTransaction(name, reverse);
+    }
+    std::vector<std::string> mBegun;
+};
+
+class NamingPresets : public IPresetManager
+{
+public:
+    IUndoSystem* GetUndoSystem() override { return &mUndo; }
+    NamingUndo mUndo;
+};
+
 class LocalPresetsTest : public ::testing::Test
 {
 protected:
@@ -78,6 +100,8 @@ protected:
                                                  0.5f, {}};
         mFixture.mTable.mRows[kName] = {FakeParameter::Kind::Data, "Name", 0, 0.0f, 0.0f, std::vector<std::uint8_t>(16, 0)};
         mFixture.mTable.mRows[kBlob] = {FakeParameter::Kind::Data, "Blob", 0, 0.0f, 0.0f, std::vector<std::uint8_t>(4, 9)};
+        mFixture.mTable.mRows[kSample] = {FakeParameter::Kind::Data, "Sample", 0, 0.0f, 0.0f, std::vector<std::uint8_t>(300, 0)};
+        mFixture.mGenerator.mFilePaths = {kSample};
         mFixture.mShared.mResourcesFolder = mResources;
         mFirstView = std::make_unique<View>("First", &mFixture.mGenerator, std::vector<std::int32_t>{200, 201, 202});
         mSecondView = std::make_unique<View>("Second", &mFixture.mGenerator, std::vector<std::int32_t>{203, 204, 205});
@@ -106,14 +130,21 @@ protected:
             });
     }
     float Value(int position) { return mFixture.mTable.Find(kFirstContinuous + position)->mValue; }
+    void SetSample(const std::string& text)
+    {
+        std::vector<std::uint8_t> bytes(text.begin(), text.end());
+        bytes.resize(300, 0);
+        mFixture.mTable.SetData(kSample, bytes);
+    }
+    std::string Sample() { return FakeParameterController(mFixture.mTable, kSample, nullptr).GetDataText(); }
 
     TempTree mTree;
     ScopedEnv mFolders{"TESSARO_KNOWN_FOLDERS_ROOT", mTree.Root()};
     std::string mResources = mTree.MakeDir("bundle/resources");
+    Handler mHandler; // outlives the managers, which several cases make over it
     ActionsFixture mFixture;
     std::unique_ptr<View> mFirstView;
     std::unique_ptr<View> mSecondView;
-    Handler mHandler;
 };
 
 TEST_F(LocalPresetsTest, ListsFactoryThenUserPresetsAndSavesOutsideTheBundle)
@@ -171,6 +202,31 @@ TEST(StoredPaths, StayInsideTheSampleFolder)
     EXPECT_EQ(StoredPathText("C:/Samples/kick/k1.wav", "C:/Samples/"), "kick/k1.wav");
     EXPECT_EQ(StoredPathText("D:/other.wav", "C:/Samples/"), "");
     EXPECT_EQ(StoredPathText("C:/Samples/kick/k1.wav", ""), "");
+}
+
+TEST_F(LocalPresetsTest, FilePathsAreStoredBelowTheSamplesManagersFolder)
+{
+    mTree.MakeDir("bundle/resources/env/Factory");
+    test::RootSampleSource source(mTree.MakeDir("samples") + "/");
+    mFixture.mShared.mSampleSource = &source;
+    LocalPresetManager& manager = Make("", R"(<controlled-block><controlled param="Sample"/></controlled-block>)");
+    mFixture.mShared.mSampleSource = nullptr;
+
+    SetSample(source.mRoot + "kick/k1.wav");
+    ASSERT_TRUE(manager.SavePreset("Kick", 0, false));
+    EXPECT_NE(Read(User() / "Kick.env").find(R"(id="0" value="kick/k1.wav")"), std::string::npos);
+    SetSample("/elsewhere/other.wav");
+    ASSERT_TRUE(manager.SavePreset("Other", 0, false));
+    EXPECT_NE(Read(User() / "Other.env").find(R"(id="0" value="")"), std::string::npos);
+
+    ASSERT_EQ(manager.GetUserList(), (std::vector<std::string>{"Kick", "Other"}));
+    ASSERT_TRUE(manager.LoadPreset(0, 0));
+    EXPECT_EQ(Sample(), source.mRoot + "kick/k1.wav");
+    mTree.Touch("ProgramData/Corvane/Shared/Tessaro3/env/User/Win.env", PresetText(1, R"(<param value="pads\soft.wav"/>)"));
+    manager.RefreshPresetLists();
+    ASSERT_EQ(manager.GetPresetNameFromIdx(2), "Win");
+    ASSERT_TRUE(manager.LoadPreset(2, 0));
+    EXPECT_EQ(Sample(), source.mRoot + "pads/soft.wav");
 }
 
 TEST_F(LocalPresetsTest, ReadsTheFileFormat)
@@ -280,6 +336,106 @@ TEST_F(LocalPresetsTest, LoadsInWorkingOrderAndResetsOnlyWhatTheFileLeavesOut)
     EXPECT_FLOAT_EQ(Value(1), 0.7f);
     EXPECT_FLOAT_EQ(Value(3), 0.8f);
     EXPECT_FLOAT_EQ(Value(4), 0.5f);
+}
+
+TEST_F(LocalPresetsTest, ALoadIsOneUndoStepNamedAfterThePreset)
+{
+    mTree.Touch("bundle/resources/env/Factory/Warm.env", PresetText(1, R"(<param value="0.9"/>)"));
+    NamingPresets presets;
+    mFixture.mGenerator.mPresets = &presets;
+    const struct
+    {
+        std::string attributes, name;
+    } cases[] = {{"", "Load Warm"}, {R"(history-description="Envelope preset")", "Envelope preset Warm"}};
+    for (const auto& c : cases)
+    {
+        LocalPresetManager& manager = Make(c.attributes);
+        presets.mUndo.mBegun.clear();
+        ASSERT_TRUE(manager.LoadPreset(0, 0));
+        EXPECT_EQ(presets.mUndo.mBegun, std::vector<std::string>{c.name}) << c.attributes;
+        EXPECT_FALSE(presets.mUndo.IsNamedTransactionOpen()) << "the group is closed";
+    }
+    mFixture.mGenerator.mPresets = nullptr;
+}
+
+TEST_F(LocalPresetsTest, PagingSlotsStayInsideTheList)
+{
+    mTree.Touch("bundle/resources/env/Factory/One.env", PresetText(1, R"(<param value="0.9"/>)"));
+    mTree.Touch("bundle/resources/env/Factory/Two.env", PresetText(1, R"(<param value="0.3"/>)"));
+    LocalPresetManager& manager = Make();
+    const auto slot = [&manager]<class F>(const char* name) {
+        SignalSlotEntry entry;
+        EXPECT_TRUE(manager.GetSlot(name, entry)) << name;
+        return boost::any_cast<std::function<F>>(entry.value);
+    };
+    slot.operator()<void()>("LoadPrevious")();
+    EXPECT_EQ(manager.GetCurrentPresetIndex(), 1) << "from index 0 to the last preset";
+    EXPECT_FLOAT_EQ(Value(0), 0.3f);
+    const auto loadIdx = slot.operator()<void(int)>("LoadIdx");
+    for (const int outside : {-1, 2})
+    {
+        mFixture.mTable.SetValue(kFirstContinuous, 0.6f);
+        loadIdx(outside);
+        EXPECT_FLOAT_EQ(Value(0), 0.6f) << outside;
+        EXPECT_EQ(manager.GetCurrentPresetIndex(), 1) << outside;
+    }
+    loadIdx(0);
+    EXPECT_FLOAT_EQ(Value(0), 0.9f);
+    EXPECT_EQ(manager.GetCurrentPresetIndex(), 0);
+}
+
+TEST_F(LocalPresetsTest, ControlledEntriesNeedOneOfNameOrParamAndMayTakeDescendants)
+{
+    const struct
+    {
+        const char* block;
+        std::string error;
+    } refused[] = {
+        {R"(<controlled name="First" param="P0"/>)", "lpm: controlled can't have both 'name' and 'param' attribute."},
+        {R"(<controlled/>)", "lpm: controlled requires either 'name' or 'param' attribute."},
+    };
+    for (const auto& c : refused)
+        EXPECT_EQ(ErrorOf([&] { Make("", std::string("<controlled-block>") + c.block + "</controlled-block>"); }), c.error);
+
+    // A panel holding one view and, deeper, the other: itself no view, "recursive" takes its
+    // descendants depth first in child order.
+    juce::Component inner;
+    inner.addChildComponent(mFirstView.get());
+    SmartComponent panel("Panel");
+    panel.addChildComponent(mSecondView.get());
+    panel.addChildComponent(inner);
+    mFixture.mShared.mComponents["Panel"] = &panel;
+    LocalPresetManager& flat = Make("", R"(<controlled-block><controlled name="Panel"/><controlled name="Nothing"/></controlled-block>)");
+    ASSERT_TRUE(flat.InitParamIdsFromTarget(0));
+    EXPECT_TRUE(flat.GetWorkingIds().empty());
+    LocalPresetManager& deep = Make("", R"(<controlled-block><controlled name="Panel" recursive="1"/></controlled-block>)");
+    ASSERT_TRUE(deep.InitParamIdsFromTarget(0));
+    EXPECT_EQ(deep.GetWorkingIds(), (std::vector<std::int32_t>{203, 204, 205, 200, 201, 202}));
+    mFixture.mShared.mComponents.erase("Panel");
+}
+
+TEST_F(LocalPresetsTest, AHandlerSharedByTwoManagersMayGoFirst)
+{
+    auto handler = std::make_unique<Handler>();
+    mFixture.mShared.mComponents["Shared"] = handler.get();
+    const auto make = [&](const std::string& title) -> LocalPresetManager& {
+        return mFixture.Add<LocalPresetManager>(
+            R"(<localpresetmanager title=")" + title + R"(" extension="env" path="env" handler="Shared">)"
+                R"(<controlled-block preset-name-param="Name"><controlled name="First"/></controlled-block>)"
+                R"(</localpresetmanager>)",
+            [](const XmlNode* element, const std::string& name, SShared& shared) {
+                return LocalPresetManager::Create(element, name, shared, nullptr);
+            });
+    };
+    make("one");
+    LocalPresetManager& two = make("two");
+    EXPECT_EQ(handler->GetLocalPresetManager(), &two);
+    mFixture.SetData(kName, "Restored");
+    EXPECT_EQ(handler->mNames, (std::vector<std::string>{"0:Restored", "0:Restored"}));
+    mFixture.mShared.mComponents.erase("Shared");
+    handler.reset();
+    mFixture.SetData(kName, "Again"); // neither manager reaches the handler that is gone
+    EXPECT_EQ(FakeParameterController(mFixture.mTable, kName, nullptr).GetDataText(), "Again");
 }
 
 TEST_F(LocalPresetsTest, ValuesThatAreNotFiniteAreRefusedAndTheRestClamped)

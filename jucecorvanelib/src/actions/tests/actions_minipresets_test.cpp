@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/actions/tests/helpers/ActionsFakes.h"
 #include "jucecorvanelib/src/actions/tests/helpers/UndoFakes.h"
 #include "jucecorvanelib/src/DeclarativeUI/IMessagePopup.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/RootSampleSource.h"
 
 #include "basictools/tests/helpers/TempTree.h"
 #include "basictools/xml/AtomicFileWrite.h"
@@ -27,6 +28,7 @@ namespace
 
 constexpr std::int32_t kOther = 103; // continuous, default 0.5
 constexpr std::int32_t kSub = 104;   // a second discrete parameter of four items
+constexpr std::int32_t kPath = 105;  // a file-path data parameter of 300 bytes
 
 class RecordingPopup : public SmartComponent, public IMessagePopup
 {
@@ -38,14 +40,6 @@ public:
     std::vector<int> mKinds;
     std::vector<std::string> mMessages;
     int mOpened = 0;
-};
-
-class UndoGenerator : public TableGenerator
-{
-public:
-    using TableGenerator::TableGenerator;
-    IPresetManager* GetPresetManager() const override { return mPresets; }
-    IPresetManager* mPresets = nullptr;
 };
 
 class MiniPresetsTest : public ::testing::Test
@@ -86,7 +80,7 @@ protected:
 
     TempTree mTree;
     ActionsFixture mFixture;
-    UndoGenerator mGenerator{mFixture.mTable};
+    TableGenerator mGenerator{mFixture.mTable};
     SmartComponent mRoot{"root"};
     RecordingPopup mPopup;
 };
@@ -116,6 +110,13 @@ TEST_F(MiniPresetsTest, SavesTheKeysWhoseConditionsHoldAndReadsEveryKey)
     EXPECT_FLOAT_EQ(Value(kOther), 0.5f) << "100 of the ranged mapping 0..200";
     EXPECT_FLOAT_EQ(Value(kFakeDiscreteId), 0.0f);
     EXPECT_EQ(mFixture.mTable.Find(kFakeDataId)->mData[2], 2);
+    EXPECT_EQ(mPopup.mOpened, 0);
+
+    // The file's own templating is expanded.
+    mini.LoadPresetFrom(Write("with.xml", R"(<with src="K" string="x"><param key="gain" value="150"/></with>)"
+                                          R"(<for src="I" in="1,2"><param key="other" value="150"/></for>)"));
+    EXPECT_FLOAT_EQ(Value(kFakeContinuousId), 0.75f);
+    EXPECT_FLOAT_EQ(Value(kOther), 0.75f);
     EXPECT_EQ(mPopup.mOpened, 0);
 
     // A save that fails keeps the old file and says so.
@@ -179,6 +180,46 @@ TEST_F(MiniPresetsTest, UndoRestoresTheKeysLastFirst)
     presets.mUndo.Redo();
     EXPECT_FLOAT_EQ(Value(kFakeContinuousId), 0.9f);
     mGenerator.mPresets = nullptr;
+}
+
+TEST_F(MiniPresetsTest, FilePathKeysAreStoredBelowTheSamplesFolderAndTheFolderSlotPrefixesIt)
+{
+    mFixture.mTable.mRows[kPath] = {FakeParameter::Kind::Data, "Sample", 0, 0.0f, 0.0f, std::vector<std::uint8_t>(300, 0)};
+    mGenerator.mFilePaths = {kPath};
+    test::RootSampleSource source(mTree.MakeDir("samples") + "/");
+    mFixture.mShared.mSampleSource = &source;
+    MiniPresetManager& mini = mFixture.Add<MiniPresetManager>(
+        R"(<mini_preset_manager title="paths"><param key="sample" name="Sample"/><param key="gain" name="Gain"/>
+           </mini_preset_manager>)",
+        &MiniPresetManager::Create);
+    mFixture.mShared.mSampleSource = nullptr;
+    const auto setPath = [&](const std::string& text) {
+        std::vector<std::uint8_t> bytes(text.begin(), text.end());
+        bytes.resize(300, 0);
+        mFixture.mTable.SetData(kPath, bytes);
+    };
+    const auto path = [&] { return FakeParameterController(mFixture.mTable, kPath, nullptr).GetDataText(); };
+
+    setPath(source.mRoot + "Drums/kick.wav");
+    const std::string file = mTree.Path("kick.xml");
+    ASSERT_EQ(mini.SaveInternal(file), 0);
+    std::ifstream in(file);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(text.find(R"(<param key="sample" value="Drums/kick.wav"/>)"), std::string::npos) << text;
+
+    setPath("");
+    mini.LoadPresetFrom(file);
+    EXPECT_EQ(path(), source.mRoot + "Drums/kick.wav") << "read back with the folder in front";
+    EXPECT_EQ(mPopup.mOpened, 0);
+
+    // The folder slot puts the samples folder directly in front of its text.
+    mTree.Touch("samples/a.xml", R"(<?xml version="1.0"?><rootnode><param key="gain" value="150"/></rootnode>)");
+    SignalSlotEntry slot;
+    ASSERT_TRUE(mini.GetSlot("LoadPresetFromSampleFolder", slot));
+    boost::any_cast<std::function<void(const std::string&)>>(slot.value)("a.xml");
+    EXPECT_FLOAT_EQ(Value(kFakeContinuousId), 0.75f);
+    EXPECT_EQ(path(), "") << "a key the file leaves out is reset";
+    EXPECT_EQ(mPopup.mOpened, 0);
 }
 
 TEST_F(MiniPresetsTest, CreationErrorsNameTheirCause)

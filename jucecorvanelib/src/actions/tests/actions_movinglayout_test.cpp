@@ -7,6 +7,8 @@
 #include "jucecorvanelib/src/widgets/actions/AnimatedLayout.h"
 #include "jucecorvanelib/src/widgets/actions/ComponentAnimator.h"
 
+#include "basictools/tests/helpers/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -185,9 +187,11 @@ TEST(AnimatedLayoutMoves, ASlideEndsOnARealMessageLoop)
 const std::string kMover = R"(<smartcomponent title="row" x="0" y="0" w="400" h="100">
       <smartcomponent title="m" x="5" y="0" w="20" h="20"/></smartcomponent>)";
 
-std::string RowAnimator(const std::string& item)
+/// The animator keeps the row's declared width ("fixed-width"); without it the row takes its shown items' width.
+std::string RowAnimator(const std::string& item, const std::string& attributes = R"(fixed-width="true")")
 {
-    return R"(<component-animator title="ca" component="row" horizontal="true">)" + item + "</component-animator>";
+    return R"(<component-animator title="ca" component="row" horizontal="true" )" + attributes + ">" + item +
+           "</component-animator>";
 }
 
 TEST(ComponentAnimatorMoves, ToggleSlidesThereAndBackAndReversesMidway)
@@ -263,6 +267,45 @@ TEST(ComponentAnimatorMoves, AMoveRecordsThePlacementsOnlyTheToolbarFileAdvances
     EXPECT_EQ(gui.Component("toolbarfile").getX(), 0);
 }
 
+TEST(ComponentAnimatorMoves, TheLoadSizesTheRowAndATabbedGroupVetoesHides)
+{
+    ManualActionClock clock;
+    {
+        PagesGui gui;
+        ASSERT_TRUE(gui.Build(kMover, RowAnimator(R"(<smartcomponent title="m"/>)", ""))) << gui.Error();
+        // Sized to its shown items at load (its relatively placed items then shrink with it).
+        EXPECT_LE(gui.Component("row").getWidth(), 20);
+    }
+    PagesGui gui;
+    ASSERT_TRUE(gui.Build(kRow + kTabs,
+                          R"(<tabbed_group title="tg"><controller control="t0" component="p0"/>)"
+                          R"(<controller control="t1" component="p1"/></tabbed_group>)" +
+                              RowAnimator(R"(<smartcomponent title="a"/><smartcomponent title="b"/>)",
+                                          R"(fixed-width="true" tabbed-group="tg")")))
+        << gui.Error();
+    EXPECT_EQ(gui.Component("row").getWidth(), 150);
+    gui.Component("b").setVisible(false);
+    EXPECT_TRUE(gui.Component("b").isVisible()) << "vetoed";
+    gui.Component("b").setVisible(true);
+    EXPECT_TRUE(gui.Component("b").isVisible());
+    gui.Component("c").setVisible(false);
+    EXPECT_FALSE(gui.Component("c").isVisible()) << "not an item";
+
+    // A vertical animator stacks downwards; each shown item's move is logged.
+    PagesGui column;
+    LogCapture log({"gui"});
+    ASSERT_TRUE(column.Build(kRow, R"(<component-animator title="ca" component="row" fixed-height="true">)"
+                                   R"(<smartcomponent title="b"/><smartcomponent title="c"/></component-animator>)"))
+        << column.Error();
+    PagesGui::CallSlot<void()>(column.Action<ComponentAnimator>("ca"), "animate");
+    auto& animator = column.Action<ComponentAnimator>("ca");
+    ASSERT_EQ(animator.GetRecords().size(), 1u) << "b is already at the top";
+    EXPECT_EQ(animator.GetRecords()[0].mTargetX, 100);
+    EXPECT_EQ(animator.GetRecords()[0].mTargetY, 20);
+    EXPECT_TRUE(log.HasLocatedMessage("gui", CLog::kError, "AnimateLayout", "update height of layout 20 by adding component b"));
+    EXPECT_TRUE(log.HasLocatedMessage("gui", CLog::kError, "AnimateLayout", "update height of layout 40 by adding component c"));
+}
+
 TEST(ComponentAnimatorMoves, ElevenPixelsAwayCountsAsAwayFromTheInitialPosition)
 {
     ManualActionClock clock;
@@ -274,6 +317,10 @@ TEST(ComponentAnimatorMoves, ElevenPixelsAwayCountsAsAwayFromTheInitialPosition)
     ASSERT_FALSE(animator.GetRecords().empty());
     EXPECT_EQ(animator.GetRecords().front().mStartX, 200);
     EXPECT_EQ(animator.GetRecords().front().mTargetX, 0);
+    // Without all three of "title", "time-ms" and "nb-step" an item gets no toggle positions.
+    PagesGui untimed;
+    ASSERT_TRUE(untimed.Build(kMover, RowAnimator(R"(<smartcomponent title="m" final-pos-x="0.5"/>)")));
+    EXPECT_TRUE(untimed.Action<ComponentAnimator>("ca").GetTogglePositions().empty());
     PagesGui gui2;
     EXPECT_FALSE(gui2.Build(kMover, RowAnimator("<group/>")));
     EXPECT_NE(gui2.Error().find("[ComponentAnimator] Unknown node group"), std::string::npos) << gui2.Error();

@@ -121,6 +121,18 @@ TEST(TabbedGroupPages, AnInvalidPageFromASlotIsLoggedAndChangesNothing)
     EXPECT_THROW(group.SetActive(3, false), Corvane::CException);
 }
 
+TEST(TabbedGroupPages, ADefaultComponentSelectsTheLastPageHoldingIt)
+{
+    PagesGui gui;
+    ASSERT_TRUE(gui.Build(Tabs(3), Group("tabbed_group", "", R"(<controller control="t0" component="p0"/>
+        <controller control="t1" component="p1,shared"/><controller control="t2" component="p2,shared"/>
+        <default component="shared"/>)")))
+        << gui.Error();
+    EXPECT_EQ(Visible(gui, 3), "001");
+    EXPECT_EQ(Toggles(gui, 3), "001");
+    EXPECT_EQ(gui.Action<TabbedGroup>("g").GetPreviousIndex(), 1) << "page 1 was selected on the way";
+}
+
 TEST(TabbedGroupPages, AllOffIndexSelectsItsPageWhenTheActiveTabIsSwitchedOff)
 {
     PagesGui gui;
@@ -200,28 +212,90 @@ TEST(TabbedGroupControlledPages, ThePageFollowsTheParameterAndAClickWritesItAsOn
     EXPECT_FLOAT_EQ(gui.Builder().mTable.Find(kFourItems)->mValue, 1.0f / 3.0f);
 }
 
+/// The gestures and writes of the journal since the last call.
+std::vector<std::string> TakeWrites(std::vector<std::string>& journal)
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : journal)
+        if (line.starts_with("begin") || line.starts_with("set") || line.starts_with("end"))
+            lines.push_back(line);
+    journal.clear();
+    return lines;
+}
+
+/// Four pages on the recorded four-item parameter, its gestures journalled.
+bool BuildRecordedGroup(PagesGui& gui)
+{
+    return gui.Build(Tabs(4), Group("tabbed_group", "", Controllers(4) + R"(<default param="4"/>)"),
+                     [](WidgetTestBuilder& builder) { builder.mParameters.mRecordGestures = true; });
+}
+
 TEST(TabbedGroupControlledPages, EachWriteIsOneBeginSetEnd)
 {
     PagesGui gui;
-    ASSERT_TRUE(gui.Build(Tabs(4), Group("tabbed_group", "", Controllers(4) + R"(<default param="4"/>)"),
-                          [](WidgetTestBuilder& builder) { builder.mParameters.mRecordGestures = true; }))
-        << gui.Error();
+    ASSERT_TRUE(BuildRecordedGroup(gui)) << gui.Error();
     auto& group = gui.Action<TabbedGroupControlled>("g");
-    auto& journal = gui.Builder().mParameters.mJournal;
-    const auto writes = [&] {
-        std::vector<std::string> lines;
-        for (const std::string& line : journal)
-            if (line.starts_with("begin") || line.starts_with("set") || line.starts_with("end"))
-                lines.push_back(line);
-        journal.clear();
-        return lines;
-    };
+    const auto writes = [&gui] { return TakeWrites(gui.Builder().mParameters.mJournal); };
     writes();
     PagesGui::Click(Tab(gui, 2));
     EXPECT_EQ(writes(), (std::vector<std::string>{"begin 4", "set 4 " + std::to_string(2.0f / 3.0f) + " notify", "end 4"}));
     PagesGui::CallSlot<void()>(group, "ActivateParameterIdx_3");
     EXPECT_EQ(writes(), (std::vector<std::string>{"begin 4", "set 4 1.000000 notify", "end 4"}));
     EXPECT_EQ(Visible(gui, 4), "0001");
+}
+
+TEST(TabbedGroupControlledPages, TheParameterSlotsWriteOnlyWhatChanges)
+{
+    PagesGui gui;
+    ASSERT_TRUE(BuildRecordedGroup(gui)) << gui.Error();
+    auto& group = gui.Action<TabbedGroupControlled>("g");
+    const auto writes = [&gui] { return TakeWrites(gui.Builder().mParameters.mJournal); };
+    // The recording parameter keeps the item it is told it holds.
+    auto& parameter = static_cast<RecordingController&>(group.GetParameterController(kRecordedFourItems));
+    parameter.mItemIndex = 2;
+    writes();
+    PagesGui::CallSlot<void(int)>(group, "ActivateParameter", 2);
+    EXPECT_TRUE(writes().empty()) << "the current item";
+    PagesGui::CallSlot<void(int)>(group, "ActivateParameter", 3);
+    EXPECT_EQ(writes(), (std::vector<std::string>{"begin 4", "set 4 1.000000 notify", "end 4"}));
+    EXPECT_EQ(Visible(gui, 4), "0001");
+    parameter.mItemIndex = 1;
+    PagesGui::CallSlot<void()>(group, "RefreshParameter");
+    EXPECT_TRUE(writes().empty());
+    EXPECT_EQ(Visible(gui, 4), "0100") << "the parameter's current item";
+    PagesGui::CallSlot<void()>(group, "ResetParameter");
+    const std::vector<std::string> reset = writes();
+    ASSERT_EQ(reset.size(), 3u);
+    EXPECT_EQ(reset.front(), "begin 4");
+    EXPECT_EQ(reset.back(), "end 4");
+}
+
+TEST(TabbedGroupControlledPages, OnOffAndAllOffClicksWriteTheirItems)
+{
+    {
+        PagesGui gui;
+        ASSERT_TRUE(gui.Build(Tabs(1), Group("tabbed_group", "", R"(<controller control="t0" component="p0" component_off="off"/>
+            <default param="101"/>)")))
+            << gui.Error();
+        gui.Builder().mTable.SetValue(kFourItems, 0.0f);
+        PagesGui::Click(Tab(gui, 0));
+        EXPECT_FLOAT_EQ(gui.Builder().mTable.Find(kFourItems)->mValue, Tab(gui, 0).GetToggleState() ? 1.0f : 0.0f);
+        const bool on = Tab(gui, 0).GetToggleState();
+        PagesGui::Click(Tab(gui, 0));
+        EXPECT_NE(Tab(gui, 0).GetToggleState(), on);
+        EXPECT_FLOAT_EQ(gui.Builder().mTable.Find(kFourItems)->mValue, on ? 0.0f : 1.0f);
+        gui.Builder().mTable.SetValue(kFourItems, 1.0f);
+        EXPECT_TRUE(gui.Component("p0").isVisible());
+        EXPECT_FALSE(gui.Component("off").isVisible());
+    }
+    PagesGui gui;
+    ASSERT_TRUE(gui.Build(Tabs(2), Group("tabbed_group", R"(all-off-idx="0")", Controllers(2) + R"(<default param="101"/>)")))
+        << gui.Error();
+    gui.Builder().mTable.SetValue(kFourItems, 1.0f / 3.0f);
+    EXPECT_EQ(Visible(gui, 2), "01");
+    PagesGui::Click(Tab(gui, 1)); // the active tab switches off
+    EXPECT_FLOAT_EQ(gui.Builder().mTable.Find(kFourItems)->mValue, 0.0f);
+    EXPECT_EQ(Visible(gui, 2), "10");
 }
 
 TEST(TabbedGroupControlledPages, NoChangeAfterInitFreezesThePageAgainstTheParameter)
@@ -406,6 +480,30 @@ TEST(ResizableTabbedGroupPages, TheOffComponentSizesTheBaseOfASinglePage)
     EXPECT_EQ(gui.Component("base").getHeight(), 210);
 }
 
+TEST(ResizableTabbedGroupPages, TheParameterBoundGroupFitsTheBaseToThePageOrTheOffComponent)
+{
+    const std::string components = R"(<smartcomponent title="base" x="0" y="0" w="10" h="10"/>
+        <button title="t0" x="0" y="0" w="20" h="20"/>
+        <smartcomponent title="p0" x="0" y="0" w="300" h="200"/><smartcomponent title="p1" x="0" y="0" w="30" h="20"/>
+        <smartcomponent title="off" x="0" y="0" w="100" h="50"/>)";
+    static constexpr int kTwoItems = 150;
+    PagesGui gui;
+    ASSERT_TRUE(gui.Build(components,
+                          Group("resizable_tabbed_group", R"(base-component="base" base-h="10" resize-flags="3")",
+                                R"(<controller control="t0" component="p0,p1" component_off="off"/><default param="150"/>)"),
+                          [](WidgetTestBuilder& builder) {
+                              builder.mTable.mRows[kTwoItems] = {FakeParameter::Kind::Discrete, "OnOff", 2, 0.0f, 0.0f, {}};
+                          }))
+        << gui.Error();
+    ASSERT_NE(dynamic_cast<ResizableTabbedGroupControlled*>(&gui.Action<TabbedGroupControlled>("g")), nullptr);
+    gui.Builder().mTable.SetValue(kTwoItems, 1.0f);
+    EXPECT_TRUE(gui.Component("p0").isVisible());
+    EXPECT_EQ(gui.Component("base").getBounds(), juce::Rectangle<int>(0, 0, 300, 210)) << "the page's first component";
+    gui.Builder().mTable.SetValue(kTwoItems, 0.0f);
+    EXPECT_TRUE(gui.Component("off").isVisible());
+    EXPECT_EQ(gui.Component("base").getBounds(), juce::Rectangle<int>(0, 0, 100, 60));
+}
+
 // ---- refused documents ----
 
 TEST(TabbedGroupBadXml, RefusedDocumentsStopTheBuildWithTheirTexts)
@@ -427,6 +525,9 @@ TEST(TabbedGroupBadXml, RefusedDocumentsStopTheBuildWithTheirTexts)
          "Attributes bring-to-front and close-instead-of-open are exclusives"},
         {"a default without idx", Group("tabbed_group", "", Controllers(2) + "<default/>"),
          "Idx -1 not valid for tabbed button group g"},
+        {"a resizable page of two components",
+         Group("resizable_tabbed_group", "", R"(<controller control="t0" component="p0,p1"/>)"),
+         "ResizableTabbedGroup can only deal with 1 component per controller. Name:g"},
     };
     for (const Case& c : cases)
     {

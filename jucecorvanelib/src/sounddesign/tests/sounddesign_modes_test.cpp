@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <unistd.h>
 
@@ -101,6 +102,9 @@ TEST_F(ModesTest, SwitchingOffRewritesTheMarker)
     ExpectFlags(ReadSoundDesignModes(), true, false, false);
     ASSERT_TRUE(WriteSoundDesignMarker(true));
     ExpectFlags(ReadSoundDesignModes(), true, true, false);
+    // The marker other programs of the maker read, by its own name.
+    std::ifstream written(sMaker / "sounddesignmode.txt", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "1");
 }
 
 TEST_F(ModesTest, RewriteFailureIsReported)

@@ -14,15 +14,6 @@ AnimatedLayout* AnimatedLayout::Create(const XmlNode* element, const std::string
     return layout.release();
 }
 
-bool AnimatedLayout::onSmartComponentVisibilityRequest(SmartComponent* component, bool visible)
-{
-    if (!ListensToComponents())
-        return true;
-    if (GetTabbedGroup() != nullptr)
-        return visible || component == nullptr || !component->isVisible();
-    return Layout::onSmartComponentVisibilityRequest(component, visible);
-}
-
 void AnimatedLayout::ResizeLayout(SmartComponent* component)
 {
     SmartComponent* container = GetContainer();
@@ -47,7 +38,7 @@ void AnimatedLayout::ResizeLayout(SmartComponent* component)
         if (IsShown(each))
         {
             position += horizontal ? each.getWidth() : each.getHeight();
-            LogItemAdded(position, each);
+            LogItemMoved(horizontal, position, each, "ResizeLayout");
         }
     }
 }

@@ -18,7 +18,6 @@ public:
 
     using MovingLayout::MovingLayout;
 
-    bool onSmartComponentVisibilityRequest(DeclarativeUI::SmartComponent* component, bool visible) override;
     /// Records the placements before the move, sizes the container to the shown items (a shrink
     /// waits for the end of the move) and sends each item to its place in the row.
     void ResizeLayout(DeclarativeUI::SmartComponent* component) override;

@@ -78,7 +78,10 @@ void ComponentAnimator::AnimateLayout()
         else
             MoveItem(component, component.getX(), position);
         if (IsShown(component))
+        {
             position += IsHorizontal() ? component.getWidth() : component.getHeight();
+            LogItemMoved(IsHorizontal(), position, component, "AnimateLayout");
+        }
     }
 }
 

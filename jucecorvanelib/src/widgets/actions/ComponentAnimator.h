@@ -35,8 +35,6 @@ public:
 
     void DistributeLengths(bool) override {}
     void ResizeLayout(DeclarativeUI::SmartComponent*) override {}
-    /// The container keeps its size and its items their places.
-    void onAllGUILoaded() override {}
     int GetPreferredHeight() override;
     int GetPreferredWidth() override;
 

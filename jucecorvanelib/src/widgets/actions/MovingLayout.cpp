@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/actions/ActionClock.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/log/CLog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,6 +118,23 @@ void MovingLayout::StartFinishedMovement()
     record.mTicks = 0;
     mRecords.push_back(record);
     Restart();
+}
+
+bool MovingLayout::onSmartComponentVisibilityRequest(SmartComponent* component, bool visible)
+{
+    if (!ListensToComponents())
+        return true;
+    if (GetTabbedGroup() != nullptr)
+        return visible || component == nullptr || !component->isVisible();
+    return Layout::onSmartComponentVisibilityRequest(component, visible);
+}
+
+void MovingLayout::LogItemMoved(bool horizontal, int position, const SmartComponent& component, const char* function)
+{
+    if (CLog::GetInstance().IsEnabled("gui", CLog::kError))
+        CLog::GetInstance().Log("gui", CLog::kError, LogDetail::BaseName(__FILE__), ":", __LINE__, " [", function, "] ",
+                                horizontal ? "update width of layout " : "update height of layout ", position,
+                                " by adding component ", component.getName().toStdString());
 }
 
 void MovingLayout::SetContainerSize(int width, int height)

@@ -44,6 +44,9 @@ public:
     MovingLayout(const std::string& title, const LayoutAttributes& attributes);
     ~MovingLayout() override;
 
+    /// With a tabbed group, hiding a shown item is refused (the group hides and shows pages);
+    /// otherwise the layout is resized and the change allowed.
+    bool onSmartComponentVisibilityRequest(DeclarativeUI::SmartComponent* component, bool visible) override;
     /// A shrink is held back (outside onAllGUILoaded) until a movement ends; a growth is at once.
     void SetContainerSize(int width, int height) override;
     void onSmartComponentDeleted(DeclarativeUI::SmartComponent* component) override;
@@ -65,6 +68,9 @@ protected:
     /// coordinate and size, and a main coordinate that only shown items named kToolbarFileName
     /// advance, so that the container places the items from there while they travel.
     void RecordPlacementsBeforeMove();
+    /// The line a move logs for each shown item: its end position P in the row, at level error.
+    static void LogItemMoved(bool horizontal, int position, const DeclarativeUI::SmartComponent& component,
+                             const char* function);
     /// The index of the first item whose component has that component's name, or -1.
     int FindItemIndex(const DeclarativeUI::SmartComponent& component) const;
     std::vector<MovementRecord>& Records() noexcept { return mRecords; }

@@ -36,7 +36,7 @@ constexpr float kCurveLimitDb = 300.0f;
 
 [[noreturn]] void Fail(const std::string& text, int line)
 {
-    throw CException(text, "EqualiserSpectrum", line);
+    throw CException(text, "jucecorvanelib/src/widgets/EQSpectrum", line);
 }
 
 /// "a,b" as two 1-based numbers; none unless both are integers.

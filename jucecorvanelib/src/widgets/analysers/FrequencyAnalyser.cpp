@@ -30,7 +30,7 @@ constexpr float kStandInSampleRate = 44100.0f;
 
 [[noreturn]] void Fail(const std::string& text, int line)
 {
-    throw CException(text, "Spectrum", line);
+    throw CException(text, "jucecorvanelib/src/widgets/Spectrum", line);
 }
 
 /// The dB values of the horizontal lines and labels: from the top value rounded down to the

@@ -49,6 +49,9 @@ struct ButtonToggleAttributes
     juce::Colour mHoverBorderColour{0u};
     juce::Colour mOnHoverBorderColour{kButtonUnsetColour};
     juce::Colour mOnHoverBackgroundColour{0u};
+    /// Read from no attribute: black at alpha 76 (0.3 x 255 rounded to even).
+    juce::Colour mFurtherColour1{0x4C000000u};
+    juce::Colour mFurtherColour2{0x4C000000u};
     std::string mOnText;
     std::string mOnIconText;
     std::string mHoverText;

@@ -161,7 +161,7 @@ void ModulableButton::mouseDown(const juce::MouseEvent& event)
         return;
     }
     GetPressEditScope().BeginPress();
-    if (IsTriggerOnMouseDown())
+    if (IsTriggerOnMouseDown() && !(mDebugFlag && event.mods.isAltDown()))
         ToggleModulation();
     SmartComponent::mouseDown(event);
 }
@@ -175,7 +175,8 @@ void ModulableButton::mouseUp(const juce::MouseEvent& event)
         ReleaseAsParameterButton(event);
         return;
     }
-    if (!IsTriggerOnMouseDown())
+    // Alt-clicks belong to the debug tool while it listens.
+    if (!IsTriggerOnMouseDown() && !(mDebugFlag && event.mods.isAltDown()))
         ToggleModulation();
     GetPressEditScope().EndPress();
     SmartComponent::mouseUp(event);

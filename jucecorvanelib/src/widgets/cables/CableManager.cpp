@@ -603,8 +603,7 @@ void CableManager::onSmartComponentShown(DeclarativeUI::SmartComponent* componen
 {
     if (showing || !isShowing())
         return;
-    IPresetManager* presets = mGenerator != nullptr ? mGenerator->GetPresetManager() : nullptr;
-    if (presets != nullptr && presets->IsLoadingOrRestoring())
+    if (!mParamIds.empty() && GetParameterControllerAt(0).IsManagerBusy())
         return;
     if (const int input = FindInputSlot(component); input >= 0)
         SetInputIndex(input, mNoneIndex);

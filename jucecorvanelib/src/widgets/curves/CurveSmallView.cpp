@@ -70,7 +70,7 @@ void CurveSmallView::UpdateAfterChildrenLoading()
 {
     SmartComponent::UpdateAfterChildrenLoading();
     if (mCurveId == -1)
-        throw CException("Not curve param id for curve-small-view " + getName().toStdString(), kLocation, __LINE__);
+        throw CException("Not curve param id for curve-small-view " + getName().toStdString(), kLocation, 80);
     mPointCount = static_cast<std::uint32_t>(std::max(0, GetParameterController(mCurveId).GetDataSize()) / 4);
     mHalfSpan = (static_cast<float>(mPointCount) - 1.0f) / 2.0f;
     if (mRemanenceId != -1)

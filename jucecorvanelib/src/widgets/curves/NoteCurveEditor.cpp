@@ -315,8 +315,8 @@ void NoteCurveEditor::DrawComponent(juce::Graphics& g)
             const float dashes[] = {2.0f, 2.0f};
             g.drawDashedLine(juce::Line<float>(x, 0.0f, x, h), dashes, 2, 1.0f);
         }
-        g.setColour(Foreground().GetColour());
-        g.setFont(juce::Font(0.05f * h));
+        g.setColour(Text().GetTextColour());
+        g.setFont(Text().GetFont().withHeight(0.05f * h));
         const int side = static_cast<int>(0.083f * h);
         g.drawText("C" + std::to_string(n / 12 - 2), static_cast<int>(x + 0.01f * w), static_cast<int>(0.87f * h), side,
                    side, juce::Justification::bottomLeft, false);

@@ -11,6 +11,7 @@
 #include "basictools/math/mapping/MapRangeWithCurve.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <cfloat>
 #include <cmath>
 
@@ -177,7 +178,7 @@ void BasicMultiPointEnvelopEditor::BuildParamLayout()
 {
     const int m = mMaxPoints;
     if (m < 2)
-        THROW_CEXCEPTION("BasicMultiPointEnvelopEditor needs at least 2 points");
+        throw std::logic_error("BasicMultiPointEnvelopEditor needs at least 2 points");
     mPointLayout.resize(static_cast<std::size_t>(mWithLevel ? 2 * m : m));
     for (std::size_t i = 0; i < mPointLayout.size(); ++i)
         mPointLayout[i] = static_cast<int>(i);

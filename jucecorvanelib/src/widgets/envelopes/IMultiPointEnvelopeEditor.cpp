@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <iostream>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -51,6 +52,8 @@ IMultiPointEnvelopeEditor::BendableSegment::BendableSegment(const std::string& n
 void IMultiPointEnvelopeEditor::BendableSegment::DrawComponent(juce::Graphics& g)
 {
     const bool over = isMouseOverOrDragging();
+    if (GetShowArrowsOnHoverOnly() && !over)
+        return;
     const auto w = static_cast<float>(getWidth());
     const auto h = static_cast<float>(getHeight());
     juce::Colour colour = mEditor != nullptr ? mEditor->GetSegmentColour() : juce::Colour(0xFFFFFFFFu);
@@ -382,7 +385,7 @@ void IMultiPointEnvelopeEditor::PlaceSegmentHandle(int index)
     BendableSegment* segment = GetSegment(index);
     if (index < 0 || index + 1 >= mPointCount || segment == nullptr)
     {
-        CLOG("gui", CLog::kWarning, "out of bounds dragging");
+        std::cout << "out of bounds dragging" << std::endl;
         return;
     }
     const auto x0 = static_cast<float>(CentreX(index));
@@ -950,8 +953,10 @@ juce::Path IMultiPointEnvelopeEditor::VisibleStretch(const juce::Rectangle<float
         return x < vertices[1].x ? vertices[1].y : vertices[vertices.size() - 2].y;
     };
     juce::Path stretch;
-    stretch.startNewSubPath(left - 5.0f, mBipolar ? static_cast<float>(getHeight()) / 2.0f : CurveBase());
-    stretch.lineTo(left - 5.0f, heightAt(left));
+    if (mBipolar)
+        stretch.startNewSubPath(left - 5.0f, base);
+    else
+        stretch.startNewSubPath(-5.0f, base);
     stretch.lineTo(left, heightAt(left));
     for (std::size_t i = 2; i + 2 < vertices.size(); ++i)
         if (vertices[i].x > left && vertices[i].x < right)

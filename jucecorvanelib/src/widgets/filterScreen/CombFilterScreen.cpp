@@ -14,8 +14,8 @@ CombFilterScreen::CombFilterScreen(const std::string& name, IParameterController
     : IFilterScreen(name, generator, WithRoles(std::move(info), {"Freq", "Freq_Cont", "Gain", "Gain_Cont", "FeedFwd"})),
       mWithQ(withQ)
 {
-    mFreqRange = RangeOfRoles(kFreqCont, kFreq, MappedRange());
-    mGainRange = RangeOfRoles(kGainCont, kGain, MappedRange());
+    mFreqRange = LookedUpRangeOfRoles(kFreqCont, kFreq);
+    mGainRange = LookedUpRangeOfRoles(kGainCont, kGain);
 }
 
 SmartComponent* CombFilterScreen::Create(const XmlNode* element, const std::string& name, SShared& shared)

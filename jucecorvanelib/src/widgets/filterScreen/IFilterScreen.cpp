@@ -82,6 +82,11 @@ MappedRange IFilterScreen::RangeOfRoles(int first, int second, const MappedRange
     return fallback;
 }
 
+MappedRange IFilterScreen::LookedUpRangeOfRoles(int first, int second)
+{
+    return GetParameterController(RoleId(IsBound(first) ? first : second)).GetMapping();
+}
+
 float IFilterScreen::QFromResonance(const MappedRange& qRange) const noexcept
 {
     return qRange.NormalizedToValue(mResonanceRange.ToNormalized(mResonance));

@@ -118,6 +118,9 @@ protected:
     float NormalizedValue(std::int32_t paramId);
     /// The value range of the first bound of the two roles; `fallback` when neither is bound.
     MappedRange RangeOfRoles(int first, int second, const MappedRange& fallback);
+    /// The value range of `first` when bound, else of `second` through the controller lookup: with
+    /// neither bound, the screen's first bound parameter; throws when the screen has none.
+    MappedRange LookedUpRangeOfRoles(int first, int second);
     /// Marks the curve for a rebuild and asks for a frame.
     void Invalidate();
     /// Marks the curve for a rebuild at the next frame, asking for none.

@@ -1,6 +1,7 @@
 #include "jucecorvanelib/src/widgets/filterScreen/MultiBandEQ.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/DeclarativeUI/Signals.h"
 #include "jucecorvanelib/src/graphics/AColour.h"
 #include "jucecorvanelib/src/graphics/IDrawable.h"
@@ -161,6 +162,16 @@ void Band::ComputeResponse(bool notify)
 
 // ---- MultiBandEQ --------------------------------------------------------------------------------
 
+std::optional<juce::Colour> MultiBandEQ::SlotColour(const char* slot, const std::string& text) const
+{
+    // A slot runs from the message loop: a text that is no colour is logged there and changes nothing.
+    const std::optional<juce::Colour> colour = ParseHexColour(text);
+    if (!colour)
+        CLog::GetInstance().Log("gui", CLog::kError, getName().toStdString(), ": ", slot,
+                                ": not a hexadecimal colour: ", text);
+    return colour;
+}
+
 MultiBandEQ::MultiBandEQ(const std::string& name, IParameterControllerGenerator* generator,
                          DeclarativeUI::ParamListInfo&& info)
     : SmartComponent(name), IViewControlledWithParamList(generator, this, [&info] {
@@ -170,7 +181,10 @@ MultiBandEQ::MultiBandEQ(const std::string& name, IParameterControllerGenerator*
       mGainAxis(Linear(-kGainLimit, kGainLimit))
 {
     RegisterSlot<void(const std::string&)>("SetPointsColor", [this](const std::string& text) {
-        mPointStyle.mMainColour = ColourFromHexString(text);
+        const std::optional<juce::Colour> colour = SlotColour("SetPointsColor", text);
+        if (!colour)
+            return;
+        mPointStyle.mMainColour = *colour;
         for (auto& point : mPoints)
             if (point->GetStyle().mMainColour != mPointStyle.mMainColour)
             {
@@ -180,7 +194,10 @@ MultiBandEQ::MultiBandEQ(const std::string& name, IParameterControllerGenerator*
             }
     });
     RegisterSlot<void(const std::string&)>("SetAlphaColor", [this](const std::string& text) {
-        mAlphaColour = ColourFromHexString(text);
+        const std::optional<juce::Colour> colour = SlotColour("SetAlphaColor", text);
+        if (!colour)
+            return;
+        mAlphaColour = *colour;
         repaint();
     });
 }

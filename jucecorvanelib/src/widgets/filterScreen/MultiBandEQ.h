@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,8 @@ public:
     int GetSelectedPoint() const noexcept { return mSelected; }
 
 private:
+    /// The slot's colour text read as hexadecimal ARGB; none (logged) when it holds no number.
+    std::optional<juce::Colour> SlotColour(const char* slot, const std::string& text) const;
     void AddBand(std::unique_ptr<Band> band);
     void ComputeTotals();
     void PlacePoint(std::size_t index);

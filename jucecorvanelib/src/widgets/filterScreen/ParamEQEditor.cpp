@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -51,7 +52,8 @@ ParamEQSettings ParamEQ::GetParamEQAttribute(const XmlNode* element, SShared& sh
         std::string found;
         if (!settings.mPinImage.empty() &&
             !CorvaneImageManager::GetInstance().FindImageFile(settings.mPinImage, found, false, false))
-            THROW_CEXCEPTION("Can't find image " + settings.mPinImage + " for param-eq ");
+            throw CException("Can't find image " + settings.mPinImage + " for param-eq ",
+                             "Corvane::JuceCorvaneLib::ParamEQ::GetParamEQAttribute", __LINE__);
     }
     return settings;
 }
@@ -74,7 +76,7 @@ ParamEQ::ParamEQ(const std::string& name, const ParamEQSettings& settings, IPara
       mInvertedQ(settings.mInvertedQ), mPinImage(settings.mPinImage)
 {
     if (mFreqLines < 1)
-        THROW_CEXCEPTION("mNumGridLines must be greater than 0. ParamEQEditor");
+        throw std::runtime_error("mNumGridLines must be greater than 0. jucecorvanelib/src/widgets/ParamEQEditor");
     // A short list counts its missing entries as absent.
     if (mIds.size() < static_cast<std::size_t>(kBandEntries))
         mIds.resize(static_cast<std::size_t>(kBandEntries), -1);

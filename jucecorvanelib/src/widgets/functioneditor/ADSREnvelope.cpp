@@ -1,6 +1,7 @@
 #include "jucecorvanelib/src/widgets/functioneditor/ADSREnvelope.h"
 #include "basictools/common/NumberConversion.h"
 #include "jucecorvanelib/src/Utils/BoundedAttribute.h"
+#include "jucecorvanelib/src/DeclarativeUI/AttributeBindings.h"
 #include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
@@ -84,8 +85,6 @@ ADSREnvelope::ADSREnvelope(const XmlNode* element, const std::string& name, SSha
         mSustainStyle = 2;
         mSustainSize = XMLUtils::GetFloatAttributeWithMax("sustain-size", element, style, 1.0f, constants, FLT_MAX);
     }
-    else
-        mSustainSize = 0.0f;
     mUsingRates = GetOptionalBoolAttributeOrConstant("using-rates", element, style, mUsingRates, constants);
     mLinearTime = GetOptionalBoolAttributeOrConstant("linear-time", element, style, mLinearTime, constants);
     mShiftDrag = GetOptionalBoolAttributeOrConstant("shift-drag-enable", element, style, mShiftDrag, constants);
@@ -139,10 +138,13 @@ ADSREnvelope::ADSREnvelope(const XmlNode* element, const std::string& name, SSha
     RegisterSignal("SendLastPtPosition", &mLastPointSignal);
     RegisterSlot<void()>("LastPtPositionAsked", [this] { SendLastPointPosition(); });
     RegisterSlot<void(const std::string&)>("SetPointInnerDotColor", [this](const std::string& text) {
-        PointStyle style = mPointStyle;
-        style.mDotColour = ParseColourString(text).value_or(juce::Colour(0xFF000000u));
+        const juce::Colour colour = ColourFromHexString(text);
+        // Only the dot changes: each point keeps the rest of its own look (the sustain image, rings).
         for (auto& point : mPoints)
         {
+            PointStyle style = point->GetStyle();
+            style.mDotColour = colour;
+            style.mDotSize = mPointStyle.mDotSize;
             point->ApplyStyle(style);
             point->repaint();
         }
@@ -483,7 +485,9 @@ void ADSREnvelope::PointDragged(DraggablePoint* point, int index, juce::Point<in
 {
     if (index == 0 && !mFirstPointEditable)
         return;
-    const bool shift = mShiftDrag && event.mods.isShiftDown() && index >= 1 && index <= 3;
+    const bool shiftHeld = mShiftDrag && event.mods.isShiftDown();
+    // Points 1 to 3 carry the following segment along; point 4 only gets the narrower range.
+    const bool shift = shiftHeld && index >= 1 && index <= 3;
     const auto w = static_cast<float>(getWidth());
     const auto h = static_cast<float>(getHeight());
     const float u = TimeUnit();
@@ -494,12 +498,42 @@ void ADSREnvelope::PointDragged(DraggablePoint* point, int index, juce::Point<in
     {
         const float upper = shift ? CentreX(index + 1) : w;
         x = x >= upper ? upper : std::max(x, CentreX(index - 1));
+        if (shiftHeld)
+        {
+            float lower = 0.0f;
+            float higher = w;
+            switch (index)
+            {
+            case 1:
+                lower = CentreX(2) - u;
+                higher = u;
+                break;
+            case 2:
+                lower = CentreX(3) - u;
+                higher = CentreX(1) + u;
+                break;
+            case 3:
+                lower = CentreX(4) - u;
+                higher = CentreX(2) + u;
+                break;
+            default:
+                lower = CentreX(3);
+                higher = CentreX(3) + u;
+                break;
+            }
+            lower = std::clamp(lower, 0.0f, w);
+            higher = std::clamp(higher, 0.0f, w);
+            x = std::min(std::max(x, lower), higher); // the upper bound wins when they cross
+        }
     }
     const float d = (index == 4 && mSustainStyle == 2) ? mSustainWidth : 0.0f;
     float along = u > 0.0f ? ClampUnit((x - mDragOriginX - d) / u) : 0.0f;
     float next = 0.0f;
     if (shift)
-        next = u > 0.0f ? ClampUnit((CentreX(index + 1) - x) / u) : 0.0f;
+        next = u > 0.0f ? ClampUnit((CentreX(index + 1) - x - d) / u) : 0.0f;
+    // The auto-scroll follows this drag.
+    SetDraggedPoint(static_cast<std::int32_t>(w * 0.25f * along + (index == 0 ? 0.0f : CentreX(index - 1))), index,
+                    event);
     if (mUsingRates)
     {
         along = 1.0f - along;
@@ -551,13 +585,46 @@ void ADSREnvelope::PointDragged(DraggablePoint* point, int index, juce::Point<in
         scope.SetParamValue(RoleId(levelRole), level, true);
     if (writesLevel)
         EmitParameterValueChangedWithParamId(RoleId(levelRole), level);
+    ForEachListener([this, &event](DeclarativeUI::ISmartComponentListener& listener) {
+        listener.onSmartComponentMouseDrag(this, event);
+    });
 }
 
-void ADSREnvelope::PointReleased(DraggablePoint*, int index, juce::Point<int>, const juce::MouseEvent&)
+void ADSREnvelope::PointReleased(DraggablePoint*, int index, juce::Point<int>, const juce::MouseEvent& event)
 {
     if (index == 0 && !mFirstPointEditable)
         return;
     GetPressEditScope().EndPress();
+    ForEachListener([this, &event](DeclarativeUI::ISmartComponentListener& listener) {
+        listener.onSmartComponentMouseUp(this, event);
+    });
+}
+
+DraggablePoint* ADSREnvelope::GetDraggedComponent(std::int32_t index)
+{
+    return index >= 1 && index <= 4 ? mPoints[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+const AttributesDescription& ADSREnvelope::GetAttributesDescription() const
+{
+    static const AttributesDescription description = [this] {
+        using DeclarativeUI::AddAccessorAttribute;
+        using DeclarativeUI::AddMemberAttribute;
+        AttributesDescription d("adsrenvelope", SmartComponent::GetAttributesDescription());
+        AddAccessorAttribute<ADSREnvelope>(
+            d, "index", AttributeValue(static_cast<int64_t>(-1)), [](const ADSREnvelope& e) { return e.mIndex; },
+            [](ADSREnvelope& e, int index) { e.mIndex = index; });
+        AddMemberAttribute(d, "sustain-style", &ADSREnvelope::mSustainStyle, AttributeValue(static_cast<int64_t>(0)));
+        AddMemberAttribute(d, "sustain-size", &ADSREnvelope::mSustainSize, AttributeValue(0.0f));
+        AddMemberAttribute(d, "using-rates", &ADSREnvelope::mUsingRates, AttributeValue(false));
+        AddMemberAttribute(d, "linear-time", &ADSREnvelope::mLinearTime, AttributeValue(true));
+        AddMemberAttribute(d, "default-color", &ADSREnvelope::mDefaultColour, AttributeValue(juce::Colour(0x4C6551D0u)));
+        AddMemberAttribute(d, "hl-color", &ADSREnvelope::mHighlightColour, AttributeValue(juce::Colour(0x0000A8FFu)));
+        AddMemberAttribute(d, "draw-glow", &ADSREnvelope::mDrawGlow, AttributeValue(true));
+        AddMemberAttribute(d, "shift-drag-enable", &ADSREnvelope::mShiftDrag, AttributeValue(false));
+        return d;
+    }();
+    return description;
 }
 
 // ---- curve handles ----------------------------------------------------------------------------
@@ -751,13 +818,20 @@ std::optional<juce::Point<float>> ADSREnvelope::GetFeedbackDot() const
     return juce::Point<float>{x, y};
 }
 
-juce::Colour ADSREnvelope::EnvelopeColour() const
+std::optional<juce::Colour> ADSREnvelope::DisabledColour() const
 {
     bool disabled = false;
     for (const juce::Component* c = this; c != nullptr; c = c->getParentComponent())
         disabled = disabled || !c->isEnabled();
     if (disabled && GetDisabledColour() != juce::Colour(0x00FFFFFFu))
         return GetDisabledColour();
+    return std::nullopt;
+}
+
+juce::Colour ADSREnvelope::EnvelopeColour() const
+{
+    if (const auto disabled = DisabledColour())
+        return *disabled;
     const juce::Colour fg = Foreground().GetColour();
     switch (mStatus)
     {
@@ -891,7 +965,7 @@ void ADSREnvelope::SetTracerUniforms(juce::OpenGLShaderProgram& program)
     program.setUniform("fill_under_curve", GLint{1});
     program.setUniform("alpha_fill", GLint{1});
     program.setUniform("bipolar", GLint{0});
-    setColour("color", Foreground().GetColour());
+    setColour("color", DisabledColour().value_or(Foreground().GetColour()));
     program.setUniform("curve_feedback", feedback);
     program.setUniform("fill_feedback", feedback);
     program.setUniform("feedback_width", FeedbackMarkerWidth());

@@ -8,6 +8,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/IViewControlledWithParamList.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
+#include "jucecorvanelib/src/widgets/base/IMouseBoundsScrollComp.h"
 #include "jucecorvanelib/src/widgets/points/BendableSegment.h"
 #include "jucecorvanelib/src/widgets/points/DraggablePoint.h"
 
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,7 +35,8 @@ class UIBuilder;
 class ADSREnvelope : public DeclarativeUI::SmartComponent,
                      public DeclarativeUI::IViewControlledWithParamList,
                      public DraggablePoint::Owner,
-                     public BendableSegment::Owner
+                     public BendableSegment::Owner,
+                     public IMouseBoundsScrollComp
 {
 public:
     enum Role : int
@@ -87,6 +90,8 @@ public:
     void BuildTracerVertices();
     const std::vector<float>& GetTracerVertices() const noexcept { return mTracerVertices; }
     int GetTracerVertexCount() const noexcept { return mTracerVertexCount; }
+    /// Where the tracer marks the running envelope (editor pixels, y down); (0, 0) while idle.
+    juce::Point<float> GetFeedbackPosition() const noexcept { return mFeedbackPosition; }
     void SetTracerUniforms(juce::OpenGLShaderProgram& program);
     /// A monotonic clock in nanoseconds (tests inject one; the default is the steady clock).
     void SetClock(std::function<std::int64_t()> clock) { mClock = std::move(clock); }
@@ -95,6 +100,9 @@ public:
     float FeedbackMarkerWidth() const;
 
     // ---- component ----
+    const AttributesDescription& GetAttributesDescription() const override;
+    /// Points 1 to 4; null otherwise.
+    DraggablePoint* GetDraggedComponent(std::int32_t index) override;
     bool hitTest(int x, int y) override;
     void UpdateAfterChildrenLoading() override;
     void UpdateChildrenBounds() override;
@@ -136,6 +144,8 @@ private:
     float SegmentTension(int point) const;
     /// The envelope through the point centres, sampled once per pixel on curved segments.
     std::vector<juce::Point<float>> BuildPathPoints() const;
+    /// The disabled colour while the editor or a parent is disabled and one is set.
+    std::optional<juce::Colour> DisabledColour() const;
     juce::Colour EnvelopeColour() const;
     juce::Colour GridLineColour(int i) const;
     void SendLastPointPosition();
@@ -158,7 +168,7 @@ private:
     bool mHasDelay = false;
     bool mFirstPointEditable = false;
     int mSustainStyle = 0; ///< 0 none, 1 image, 2 line
-    float mSustainSize = 1.0f;
+    float mSustainSize = 0.0f;
     bool mUsingRates = false;
     bool mLinearTime = true;
     bool mShiftDrag = false;

@@ -290,6 +290,11 @@ void FunctionEditor::ShowingStateChanged(bool showing)
 
 void FunctionEditor::SetFunctionMode(int mode)
 {
+    mFunctionMode = mode;
+    mSustainColour = mode != 0 ? mPointSpecificColour : mPointColour;
+    mLoopStartColour = mode == 2 ? mPointSpecificColour : mPointColour;
+    RecolourPoints();
+    // The mode and its colours are taken before the roles are checked; the pins keep their state.
     const std::string& sustain = RoleNames()[kSustainPoint];
     const std::string& loopStart = RoleNames()[kLoopStartPoint];
     if (mode == 1 && !IsBound(kSustainPoint))
@@ -297,10 +302,6 @@ void FunctionEditor::SetFunctionMode(int mode)
     if (mode == 2 && (!IsBound(kSustainPoint) || !IsBound(kLoopStartPoint)))
         THROW_CEXCEPTION("[FunctionEditor] Must declare parameters " + sustain + " and " + loopStart +
                          " to use the loopable envelope mode");
-    mFunctionMode = mode;
-    mSustainColour = mode != 0 ? mPointSpecificColour : mPointColour;
-    mLoopStartColour = mode == 2 ? mPointSpecificColour : mPointColour;
-    RecolourPoints();
     for (auto& pin : mPins)
     {
         if (mode == 2)

@@ -285,8 +285,12 @@ void FunctionEditor::PointDragged(DraggablePoint* point, int index, juce::Point<
         if (selected != point)
             selected->mouseDrag(event);
     mGroupDrag = false;
-    const auto i = static_cast<std::uint32_t>(index);
-    if (i == mLoopStartIndex || i == mSustainIndex)
+    // A pin follows its point also when another point of the selection was pressed.
+    const auto isPinPoint = [this](std::uint32_t i) { return i == mLoopStartIndex || i == mSustainIndex; };
+    bool pins = isPinPoint(static_cast<std::uint32_t>(index));
+    for (const DraggablePoint* selected : mSelectedPoints)
+        pins = pins || isPinPoint(static_cast<std::uint32_t>(selected->GetIndex()));
+    if (pins)
         PlacePins();
     PointsChanged();
     mDirty = true;

@@ -53,6 +53,7 @@ EightPositionsKeyboard::EightPositionsKeyboard(const std::string& name, const st
     FillMapKeysInfos(std::filesystem::path(root + marker).parent_path().string(), firstNote, keyCount);
     CheckKeyRecords(keyCount, static_cast<int>(mKeys.size()), mFirstNote, mKeys.empty() ? 0 : mKeys.begin()->first,
                     "Corvane::JuceCorvaneLib::EightPositionsKeyboard::EightPositionsKeyboard");
+    SetLayoutMode(kLayoutScaled);
 }
 
 EightPositionsKeyboard::~EightPositionsKeyboard()

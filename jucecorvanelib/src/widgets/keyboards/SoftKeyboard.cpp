@@ -351,6 +351,7 @@ void SoftKeyboardWithImages::BuildTemplates()
         button->SetImagePath("bg-image", mImageFiles[released], true);
         button->SetImagePath("active-bg-image", mImageFiles[pressed], true);
         button->SetAlphaHitTest(IsAlphaHitTest());
+        button->SetAlphaHitTestThreshold(GetAlphaHitTestThreshold());
         button->setBounds(0, 0, w, h);
         addAndMakeVisible(button);
         AddChild(button);

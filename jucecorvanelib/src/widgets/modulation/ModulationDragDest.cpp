@@ -54,7 +54,9 @@ void ModulationDragDest::InitSourceEditorRef()
 {
     const auto it = mShared.mComponents.find(mSourceEditorName);
     if (it == mShared.mComponents.end())
-        CLOG("gui", CLog::kWarning, "[ModulationDragDest] Source Editor Component not found in the map");
+        CLOG_AT("gui", CLog::kWarning, LogDetail::BaseName(__FILE__), __LINE__,
+                "Corvane::JuceCorvaneLib::ModulationDragDest::InitSourceEditorRef",
+                "[ModulationDragDest] Source Editor Component not found in the map");
     else
         mSourceEditor = dynamic_cast<SourceEditorBase*>(it->second);
 

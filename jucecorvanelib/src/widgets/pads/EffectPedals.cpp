@@ -21,7 +21,7 @@ namespace
 constexpr const char* kFunction = "Corvane::JuceCorvaneLib::EffectPedals::UpdateAfterChildrenLoading";
 } // namespace
 
-EffectPedalsAttributes EffectPedalsAttributes::Read(const XmlNode* element, const std::string& name,
+EffectPedalsAttributes EffectPedalsAttributes::Read(const XmlNode* element, [[maybe_unused]] const std::string& name,
                                                     DeclarativeUI::SShared& shared)
 {
     const XmlNode* style = shared.GetStyleNode(element);
@@ -34,15 +34,8 @@ EffectPedalsAttributes EffectPedalsAttributes::Read(const XmlNode* element, cons
     if (const auto in = prefix("cable-in-img-path"))
         a.mInCableImage = *in + "1.png";
     const std::string slotsText = shared.GetRequiredAttribute("nb-slots", element, style, "");
-    int slots = 0;
-    try
-    {
-        slots = std::stoi(slotsText);
-    }
-    catch (const std::exception& e)
-    {
-        THROW_CEXCEPTION(name + ": attribute nb-slots is not an integer: " + slotsText + " (" + e.what() + ")");
-    }
+    // Text that is no integer leaves with the conversion's own invalid-argument or out-of-range error.
+    const int slots = std::stoi(slotsText);
     const std::string width = shared.GetRequiredAttribute("slot-width", element, style, "");
     a.mSlotWidth = static_cast<int>(ArithmeticExpression::Evaluate(width, shared.mDoubleConstants));
     const auto numbered = [&](const char* attribute, int count) {

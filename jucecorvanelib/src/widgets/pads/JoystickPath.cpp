@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <random>
+#include <stdexcept>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -45,10 +46,17 @@ constexpr RoleText kRoleTexts[] = {
 
 constexpr juce::uint32 kPointColour = 0xFFD3D3D3u;
 
+/// The process-wide generator the paths draw from (message thread only); every new path reseeds it.
+std::minstd_rand& SharedRandomEngine()
+{
+    static std::minstd_rand engine;
+    return engine;
+}
+
 JoystickPath::RandomSource TimeSeededSource()
 {
-    auto engine = std::make_shared<std::mt19937>(static_cast<std::mt19937::result_type>(std::time(nullptr)));
-    return [engine] { return static_cast<int>((*engine)() % 32768u); };
+    SharedRandomEngine().seed(static_cast<std::minstd_rand::result_type>(std::time(nullptr)));
+    return [] { return static_cast<int>(SharedRandomEngine()() % 32768u); };
 }
 
 } // namespace
@@ -98,9 +106,8 @@ JoystickPath::~JoystickPath()
 JoystickPath* JoystickPath::Create(const XmlNode* element, const std::string& name, DeclarativeUI::SShared& shared)
 {
     const int count = ReadLeadingIntAttribute("nb-points", element, nullptr, 0);
-    // Index normalisation divides by N - 1, and a path needs two points to have a segment.
-    if (count < 2)
-        THROW_CEXCEPTION("JoystickPath needs at least 2 points (nb-points " + std::to_string(count) + ")");
+    if (count < 1)
+        THROW_CEXCEPTION("JoystickPath needs at least 1 point (nb-points " + std::to_string(count) + ")");
     const DeclarativeUI::ParametersAttributes parameters =
         DeclarativeUI::GetParametersAttributes(element, name, shared, "param");
     const std::vector<std::int32_t> ids = MainThenListedIds(parameters);
@@ -120,12 +127,12 @@ JoystickPath* JoystickPath::Create(const XmlNode* element, const std::string& na
     const std::vector<std::int32_t> table = BuildParameterTable(n, ids, names);
     for (unsigned j = 0; j < 2 * n; ++j)
         if (table[j] == -1)
-            THROW_CEXCEPTION("JoystickPath mandatory X or Y param missing");
+            throw std::logic_error("JoystickPath mandatory X or Y param missing");
     if (table[4 * n + kFeedbackNextPoint] == -1 || table[4 * n + kFeedbackPositionInSegment] == -1)
-        THROW_CEXCEPTION("JoystickPath mandatory feedback param missing");
+        throw std::logic_error("JoystickPath mandatory feedback param missing");
     // Every path operation writes the last active index.
     if (table[4 * n + kLastActivePointIndex] == -1)
-        THROW_CEXCEPTION("JoystickPath mandatory Last Active Point Index param missing");
+        throw std::logic_error("JoystickPath mandatory Last Active Point Index param missing");
     auto path = std::make_unique<JoystickPath>(name, shared.mParameterControllerGenerator, n, table);
     path->ReadAttributes(element, shared);
     return path.release();
@@ -485,6 +492,9 @@ void JoystickPath::ResetPath()
 
 void JoystickPath::GenerateRandomPath()
 {
+    // A single point has no path to draw (k below would be taken modulo 0).
+    if (mCount < 2)
+        return;
     const auto n = [this] { return mRandom(); };
     const auto r = [&] { return static_cast<float>(n()) * (1.0f / 32767.0f); };
     const unsigned k = static_cast<unsigned>(n()) % (mCount - 1);

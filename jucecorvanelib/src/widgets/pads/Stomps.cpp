@@ -67,7 +67,6 @@ void Stomps::FindLoadingRoles(const std::vector<std::string>& titles)
 
 void Stomps::UpdateAfterChildrenLoading()
 {
-    const std::string own = getName().toStdString();
     for (int i = 0; i < GetNumChildRecords(); ++i)
     {
         SmartComponent* child = GetChildAt(i);
@@ -76,9 +75,8 @@ void Stomps::UpdateAfterChildrenLoading()
         const std::string name = child->getName().toStdString();
         if (name.rfind("Effect", 0) != 0)
             continue;
-        if (!std::isdigit(static_cast<unsigned char>(name.back())))
-            THROW_CEXCEPTION("Stomps " + own + ": the slot view " + name + " does not end with its slot digit");
-        const int digit = name.back() - '0';
+        // A last character that is no digit ends the loading with the conversion's invalid-argument error.
+        const int digit = std::stoi(std::string(1, name.back()));
         if (digit < 1 || digit > mSlotCount)
             continue;
         mSlotViews[static_cast<std::size_t>(digit - 1)].push_back(child);

@@ -39,9 +39,21 @@ const std::vector<std::string>& XYPad::RoleLabels()
     return labels;
 }
 
+DeclarativeUI::ParamListInfo XYPad::RoleList(const std::vector<std::int32_t>& ids)
+{
+    DeclarativeUI::ParamListInfo info;
+    info.mRoleNames = RoleLabels();
+    for (std::size_t i = info.mRoleNames.size(); i < ids.size(); ++i)
+        info.mRoleNames.push_back("XYPad " + std::to_string(i));
+    info.mParamIds = ids;
+    info.mParamKeys.assign(info.mRoleNames.begin(),
+                           info.mRoleNames.begin() + static_cast<std::ptrdiff_t>(ids.size()));
+    return info;
+}
+
 XYPad::XYPad(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
              const std::vector<std::int32_t>& ids)
-    : SmartComponent(name), IViewControlled(generator, ids, this), mIds(ids)
+    : SmartComponent(name), IViewControlledWithParamList(generator, this, RoleList(ids)), mIds(ids)
 {
 }
 
@@ -180,9 +192,17 @@ void XYPad::SetHovered(bool hovered)
 
 void XYPad::mouseMove(const juce::MouseEvent& event)
 {
-    if (const bool hit = HitsPin(event.getPosition()); hit != mHovered)
-        SetHovered(hit);
-    SmartComponent::mouseMove(event);
+    const bool hit = HitsPin(event.getPosition());
+    if (hit == mHovered)
+        return;
+    SetHovered(hit);
+    if (mPin == nullptr)
+        return;
+    const juce::MouseEvent forwarded = event.getEventRelativeTo(mPin);
+    if (hit)
+        mPin->mouseEnter(forwarded);
+    else
+        mPin->mouseExit(forwarded);
 }
 
 void XYPad::mouseEnter(const juce::MouseEvent& event)

@@ -5,7 +5,7 @@
 // decides whether the pin stays visible after the release unless "force-lock" keeps it shown.
 // Y = 1 is the top. Message thread only.
 
-#include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"
+#include "jucecorvanelib/src/DeclarativeUI/IViewControlledWithParamList.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 
 #include "basictools/xml/XmlTools.h"
@@ -26,11 +26,14 @@ juce::Point<int> XYPinTopLeft(juce::Point<int> pin, juce::Point<int> container, 
 std::vector<std::int32_t> ReadXYParameterIds(const DeclarativeUI::ParametersAttributes& parameters,
                                              const std::string& kind, const std::string& name);
 
-class XYPad : public DeclarativeUI::SmartComponent, public DeclarativeUI::IViewControlled
+class XYPad : public DeclarativeUI::SmartComponent, public DeclarativeUI::IViewControlledWithParamList
 {
 public:
-    /// The labels of the three parameters, in order.
+    /// The labels of the three parameters, in order: the front of the pad's parameter list.
     static const std::vector<std::string>& RoleLabels();
+    /// The pad's parameter list for `ids` taken by position: the three labels, then one name per
+    /// further id ("XYPad <index>"); a missing lock is -1.
+    static DeclarativeUI::ParamListInfo RoleList(const std::vector<std::int32_t>& ids);
 
     XYPad(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
           const std::vector<std::int32_t>& ids);

@@ -241,6 +241,9 @@ void HighlightContainer::PlaceEditButton()
     for (int i = 0; i < 4; ++i)
         b[i] = mEditBounds[i] == -1 ? defaults[i] : mEditBounds[i];
     mEditButton->setBounds(b[0], b[1], b[2], b[3]);
+    // The symbol is taller than the button: its text area spans twice the button, centred on it.
+    mEditButton->Text().SetBounds({-static_cast<float>(b[2]) / 2.0f, -static_cast<float>(b[3]) / 2.0f,
+                                   2.0f * static_cast<float>(b[2]), 2.0f * static_cast<float>(b[3])});
     if (auto* lookAndFeel = dynamic_cast<BaseLookAndFeel*>(&getLookAndFeel()))
         mEditButton->SetTextFont(lookAndFeel->GetIconFont().withHeight(1.2f * static_cast<float>(b[3])), true);
 }
@@ -425,8 +428,7 @@ HighlightOverlay::HighlightOverlay(const std::string& name) : OpenGLRenderedSmar
 HighlightOverlay* HighlightOverlay::Create(const XmlNode* element, const std::string& name,
                                            DeclarativeUI::SShared& shared)
 {
-    // The sound-design tips overlay is the same component under its own name.
-    if (name != kName && name != kTipsName)
+    if (name != kName)
         throw CException(std::string("highlight_overlay: must be named ") + kName, __FILE__, __LINE__);
     auto overlay = std::make_unique<HighlightOverlay>(name);
     overlay->mShared = &shared;

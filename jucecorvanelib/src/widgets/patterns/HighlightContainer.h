@@ -84,6 +84,8 @@ public:
     SmartComponent* GetComp() const noexcept { return mComp; }
     SmartComponent* GetLabel() const noexcept { return mLabel; }
     bool IsHovering() const noexcept { return mHovering; }
+    /// What listens to the desktop's mouse events while hovering.
+    juce::MouseListener& GetGlobalMouseListener() noexcept { return mGlobalMouse; }
     int GetMethod() const noexcept { return mMethod; }
     juce::Colour GetHighlightColour() const noexcept { return mHighlightColour; }
 

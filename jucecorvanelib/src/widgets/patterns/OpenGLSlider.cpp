@@ -100,6 +100,29 @@ void OpenGLSlider::RenderOpenGL()
     for (const KnobRing& ring : PlanPicture(static_cast<float>(getWidth()), v, mBipolar, mDiscColour, learn))
         GLDrawRingSegment(ring.mSegments, ring.mCentre, ring.mInnerRadius, ring.mInnerColour, ring.mOuterRadius,
                           ring.mOuterColour, ring.mStart, ring.mEnd);
+    if (ShowsLearnOutline())
+    {
+        const auto w = static_cast<GLfloat>(getWidth());
+        const auto h = static_cast<GLfloat>(getHeight());
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        glLineWidth(4.0f);
+        glBegin(GL_LINE_LOOP);
+        glVertex2f(0.0f, 0.0f);
+        glVertex2f(0.0f, h);
+        glVertex2f(w, h);
+        glVertex2f(w, 0.0f);
+        glEnd();
+        glLineWidth(1.0f);
+    }
+}
+
+bool OpenGLSlider::ShowsLearnOutline()
+{
+    if (!HasControllers())
+        return false;
+    const MidiAssignable& learn = GetMidiAssignable(GetParameterController(-1).GetParamId());
+    const MidiAssignable::Marks& marks = learn.GetMarks();
+    return (marks.mSelectedForMidiCC || marks.mAssignTarget) && learn.GetColour().getAlpha() > 0;
 }
 
 void OpenGLSlider::UpdateViewFromModel(std::int32_t paramId)

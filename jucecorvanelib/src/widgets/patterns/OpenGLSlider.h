@@ -57,6 +57,8 @@ public:
     static std::vector<KnobRing> PlanPicture(float width, float v, bool bipolar, juce::Colour disc, juce::Colour learn);
 
     void RenderOpenGL() override;
+    /// The MIDI-learn overlay asks for a frame around this knob and highlights it.
+    bool ShowsLearnOutline();
     /// Nothing: the picture is the OpenGL pass's alone.
     void DrawComponent(juce::Graphics&) override {}
     void UpdateViewFromModel(std::int32_t paramId) override;

@@ -9,6 +9,7 @@
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/widgets/base/GridLines.h"
 #include "jucecorvanelib/src/widgets/sliders/Slider.h"
+#include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/widgets/sliders/ISlider.h"
 
 #include "basictools/common/CException.h"
@@ -74,6 +75,11 @@ StepSequencer::StepSequencer(const std::string& name, DeclarativeUI::IParameterC
         mCurrentStep = static_cast<std::size_t>(std::max(0, GetParameterController(mIds[1]).GetItemIndex()));
     if (!mIds.empty())
         mLength = GetParameterController(mIds[0]).GetItemIndex();
+    // With links but no accents the choice positions fall among the link ids: a link is never
+    // also a grid choice, so such a choice is not used.
+    if (mAttributes.mLink && mHorizontalChoicePosition < mLinkPosition + n && mHorizontalChoicePosition < mIds.size())
+        CLOG("gui", CLog::kWarning, "[StepSequencer] ", name,
+             ": the grid choice parameters fall among the link parameters and are not used");
     ReadChoiceList(mHorizontalChoicePosition, mHorizontalChoices, kMaxHorizontalGrid);
     ReadChoiceList(mHorizontalChoicePosition + 1, mVerticalChoices, kMaxVerticalGrid);
 
@@ -177,9 +183,14 @@ void StepSequencer::ReadLinksAndAccents()
     }
 }
 
+bool StepSequencer::IsChoicePosition(std::size_t position) const
+{
+    return position < mIds.size() && !(mAttributes.mLink && position < mLinkPosition + mStepCount);
+}
+
 void StepSequencer::ReadChoiceList(std::size_t position, std::vector<std::uint8_t>& list, std::uint32_t maximum)
 {
-    if (position >= mIds.size())
+    if (!IsChoicePosition(position))
         return;
     list.clear();
     for (const std::string& item : GetParameterController(mIds[position]).GetItemNames())
@@ -457,7 +468,7 @@ void StepSequencer::UpdateSteps()
 
 void StepSequencer::UpdateViewFromModel(std::int32_t paramId)
 {
-    const auto isAt = [&](std::size_t position) { return position < mIds.size() && mIds[position] == paramId; };
+    const auto isAt = [&](std::size_t position) { return IsChoicePosition(position) && mIds[position] == paramId; };
     if (isAt(mHorizontalChoicePosition))
         mHorizontalDivisions = SelectedChoice(mHorizontalChoices, ValueAt(mHorizontalChoicePosition));
     else if (isAt(mHorizontalChoicePosition + 1))

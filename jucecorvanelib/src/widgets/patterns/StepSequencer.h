@@ -94,6 +94,8 @@ public:
     juce::Colour GetInactiveColour() const noexcept { return mInactiveColour; }
 
 private:
+    /// A grid choice position that exists and is not one of the link ids.
+    bool IsChoicePosition(std::size_t position) const;
     void ReadChoiceList(std::size_t position, std::vector<std::uint8_t>& list, std::uint32_t maximum);
     void ReadLinksAndAccents();
     void Refresh();

@@ -54,6 +54,7 @@ public:
     void SetLastDragDistance(float distance) noexcept { mLastDragDistance = distance; }
     void SetColour(juce::Colour colour) noexcept { mColour = colour; }
     void SetShowArrowsOnHoverOnly(bool on) noexcept { mShowArrowsOnHoverOnly = on; }
+    bool GetShowArrowsOnHoverOnly() const noexcept { return mShowArrowsOnHoverOnly; }
 
     void mouseEnter(const juce::MouseEvent& event) override;
     void mouseExit(const juce::MouseEvent& event) override;

@@ -102,14 +102,14 @@ void LfoShapeScreen::ReadOwnAttributes(const XmlNode* element, const XmlNode* st
     mDrawSampleAndHold = GetOptionalBoolAttributeOrConstant("draw-snh", element, style, true, constants);
     mLineThickness = XMLUtils::GetFloatAttributeWithMax("line-thickness", element, style, 1.0f, constants,
                                                         std::numeric_limits<float>::max());
-    if (const XmlAttribute* colour = FindAttribute("feedback-color", element, style))
-    {
-        mFeedbackColour = GetColourFromAttribute(colour, shared);
-        mFeedbackColourGiven = true;
-    }
-    mFeedbackWidth = XMLUtils::GetFloatAttributeWithMax("feedback-width", element, style, -1.0f, constants,
+    // The defaults are taken from the widget as it stands when the attributes are read.
+    const XmlAttribute* colour = FindAttribute("feedback-color", element, style);
+    mFeedbackColour = colour != nullptr ? GetColourFromAttribute(colour, shared) : Foreground().GetColour();
+    mFeedbackWidth = XMLUtils::GetFloatAttributeWithMax("feedback-width", element, style,
+                                                        static_cast<float>(getWidth()) / 2.0f, constants,
                                                         std::numeric_limits<float>::max());
-    mFeedbackPointSize = XMLUtils::GetFloatAttributeWithMax("feedback-point-size", element, style, -1.0f, constants,
+    mFeedbackPointSize = XMLUtils::GetFloatAttributeWithMax("feedback-point-size", element, style,
+                                                            0.08f * static_cast<float>(getHeight()), constants,
                                                             std::numeric_limits<float>::max());
     const std::string type = shared.GetAttribute("feedback-type", element, style, "");
     if (!type.empty())
@@ -344,6 +344,11 @@ float LfoShapeScreen::ZeroLineY() const
     return mUnipolar ? mBottomMargin - 3.0f * GetScale() : static_cast<float>(getHeight()) / 2.0f;
 }
 
+float LfoShapeScreen::FeedbackWidthUniform() const
+{
+    return mFeedbackWidth < 0.0f ? static_cast<float>(getWidth()) / 4.0f : GetScale() * mFeedbackWidth;
+}
+
 juce::Colour LfoShapeScreen::CurveColour() const
 {
     const bool disabled = !isEnabled() || (getParentComponent() != nullptr && !getParentComponent()->isEnabled());
@@ -374,10 +379,10 @@ void LfoShapeScreen::SetUniforms(juce::OpenGLShaderProgram& program)
     setColour("color", CurveColour());
     program.setUniform("curve_feedback", scanner);
     program.setUniform("fill_feedback", scanner);
-    program.setUniform("feedback_width", mFeedbackWidth < 0.0f ? w / 4.0f : scale * mFeedbackWidth);
+    program.setUniform("feedback_width", FeedbackWidthUniform());
     program.setUniform("feedback_x0", p * w);
     program.setUniform("feedback_x1", p * w);
-    setColour("feedback_color", mFeedbackColourGiven ? mFeedbackColour : CurveColour());
+    setColour("feedback_color", mFeedbackColour);
     program.setUniform("feedback_type", static_cast<GLint>(mFeedbackType == kPoint ? 0 : mFeedbackType));
     program.setUniform("stereo", GLint{0});
     program.setUniform("margin_bottom", (h - mCurveHeight) / 2.0f);
@@ -431,7 +436,7 @@ void LfoShapeScreen::RenderOpenGL()
             y = (2.0f * mValueFeedback - 1.0f) * mCurveHeight;
             y = mUnipolar ? y + mBottomMargin : (y + h) / 2.0f;
         }
-        const float diameter = mFeedbackPointSize < 0.0f ? 0.08f * h : mFeedbackPointSize;
+        const float diameter = std::max(mFeedbackPointSize, 0.0f);
         BuildCirclePoints({x, y}, diameter / 2.0f, diameter / 2.0f, curve);
     }
     if (mDisplayFade)

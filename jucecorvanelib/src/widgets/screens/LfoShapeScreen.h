@@ -91,6 +91,12 @@ public:
     bool IsDirty() const noexcept { return mDirty; }
     std::int32_t GetRoleParamId(Role role) const noexcept { return mRoleIds[role]; }
     const std::vector<int>& GetWaveforms() const noexcept { return mWaveforms; }
+    float GetFeedbackWidth() const noexcept { return mFeedbackWidth; }
+    bool IsFadeDisplayed() const noexcept { return mDisplayFade; }
+    float GetFeedbackPointSize() const noexcept { return mFeedbackPointSize; }
+    juce::Colour GetFeedbackColour() const noexcept { return mFeedbackColour; }
+    /// The scanner's width as the shader gets it: scale x width, a quarter of W while negative.
+    float FeedbackWidthUniform() const;
     /// The clock of the shader's "time".
     ShaderClock& GetShaderClock() noexcept { return mClock; }
 
@@ -125,10 +131,9 @@ private:
     std::vector<float> mPoints;
     int mSegmentCount = 0;
     ShaderClock mClock;
-    float mFeedbackWidth = -1.0f;
+    float mFeedbackWidth = 0.0f;     ///< negative: a quarter of the width at each render
     juce::Colour mFeedbackColour;
-    bool mFeedbackColourGiven = false;
-    float mFeedbackPointSize = -1.0f; ///< pixels; negative: 8 % of the height
+    float mFeedbackPointSize = 0.0f; ///< pixels
     int mFeedbackType = kPoint;
     bool mDirty = true;
     ScreenDrag mDrag;

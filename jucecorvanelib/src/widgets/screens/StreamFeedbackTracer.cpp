@@ -143,45 +143,60 @@ void StreamFeedbackTracer::InitFromXML(const XmlNode* element, DeclarativeUI::SS
                              value,
                          kSource, __LINE__);
     }
+    // All audio streams first, then the value streams; each reads its attributes in a fixed
+    // order, which decides the error a document with several bad values reports.
     std::size_t audioIndex = 0;
     std::size_t valueIndex = 0;
-    for (Stream& stream : mStreams)
-    {
-        const std::string prefix =
-            stream.mAudio ? "AudioStream" + std::to_string(audioIndex++) : "ValStream" + std::to_string(valueIndex++);
-        const auto name = [&prefix](const char* suffix) { return prefix + suffix; };
-        const auto flag = [&](const char* suffix) {
-            return GetOptionalBoolAttributeOrConstant(name(suffix), element, style, false, constants);
-        };
-        stream.mColour = GetOptionalColourAttribute(name("-color"), element, style, stream.mColour, shared);
-        stream.mThickness = XMLUtils::GetFloatAttributeWithMax(name("-line-thickness"), element, style, 2.0f,
-                                                               constants, kNoMax);
-        stream.mRest = static_cast<float>(GetDoubleAttribute(name("-default"), element, style, 0.0, constants,
-                                                             std::numeric_limits<double>::max()));
-        stream.mInvert = flag("-invert");
-        stream.mMirror = flag("-mirror");
-        if (stream.mAudio)
+    for (const bool audio : {true, false})
+        for (Stream& stream : mStreams)
         {
-            stream.mPlain = flag("-plain");
-            stream.mLineColour =
-                GetOptionalColourAttribute(name("-line-color"), element, style, stream.mLineColour, shared);
-            continue;
+            if (stream.mAudio != audio)
+                continue;
+            const std::string prefix =
+                audio ? "AudioStream" + std::to_string(audioIndex++) : "ValStream" + std::to_string(valueIndex++);
+            const auto name = [&prefix](const char* suffix) { return prefix + suffix; };
+            const auto flag = [&](const char* suffix) {
+                return GetOptionalBoolAttributeOrConstant(name(suffix), element, style, false, constants);
+            };
+            const auto thickness = [&] {
+                stream.mThickness = XMLUtils::GetFloatAttributeWithMax(name("-line-thickness"), element, style, 2.0f,
+                                                                       constants, kNoMax);
+            };
+            const auto rest = [&] {
+                stream.mRest = static_cast<float>(GetDoubleAttribute(name("-default"), element, style, 0.0, constants,
+                                                                     std::numeric_limits<double>::max()));
+            };
+            stream.mColour = GetOptionalColourAttribute(name("-color"), element, style, stream.mColour, shared);
+            if (audio)
+            {
+                stream.mPlain = flag("-plain");
+                stream.mLineColour =
+                    GetOptionalColourAttribute(name("-line-color"), element, style, stream.mLineColour, shared);
+                thickness();
+                rest();
+                stream.mInvert = flag("-invert");
+                stream.mMirror = flag("-mirror");
+                continue;
+            }
+            rest();
+            stream.mInvert = flag("-invert");
+            thickness();
+            stream.mGradient = flag("-gradient");
+            stream.mGradientAlpha = XMLUtils::GetFloatAttributeWithMax(name("-gradient-alpha"), element, style, 0.7f,
+                                                                       constants, kNoMax);
+            stream.mMirror = flag("-mirror");
+            const std::string computing = shared.GetAttribute(name("-value-computing-type"), element, style, "middle");
+            if (computing == "middle")
+                stream.mComputing = kMiddle;
+            else if (computing == "min")
+                stream.mComputing = kMin;
+            else if (computing == "max")
+                stream.mComputing = kMax;
+            else
+                throw CException("StreamFeedbackTracer: Attribute " + name("-value-computing-type") + " - value '" +
+                                     computing + "' not expected.",
+                                 kSource, __LINE__);
         }
-        stream.mGradient = flag("-gradient");
-        stream.mGradientAlpha = XMLUtils::GetFloatAttributeWithMax(name("-gradient-alpha"), element, style, 0.7f,
-                                                                   constants, kNoMax);
-        const std::string computing = shared.GetAttribute(name("-value-computing-type"), element, style, "middle");
-        if (computing == "middle")
-            stream.mComputing = kMiddle;
-        else if (computing == "min")
-            stream.mComputing = kMin;
-        else if (computing == "max")
-            stream.mComputing = kMax;
-        else
-            throw CException("StreamFeedbackTracer: Attribute " + name("-value-computing-type") + " - value '" +
-                                 computing + "' not expected.",
-                             kSource, __LINE__);
-    }
     mGridColour = GetOptionalColourAttribute("grid-lines-color", element, style, mGridColour, shared);
     mGridThickness =
         XMLUtils::GetFloatAttributeWithMax("grid-lines-thickness", element, style, 1.0f, constants, kNoMax);
@@ -363,12 +378,13 @@ void StreamFeedbackTracer::BuildGeometry()
             return i < 0 || static_cast<std::size_t>(i) >= f ? 0.0f : stream.Sample(static_cast<std::size_t>(i));
         };
         const auto columns = static_cast<std::size_t>(w);
-        // Whole samples per column: what was pulled since the last build moves every column by
-        // the same number of places.
+        // What was pulled since the last build (whole columns of samples) moves every column by
+        // the same number of places; only the columns that scrolled in are computed. Below one
+        // sample per column the columns are interpolated between samples and all are computed.
         std::size_t kept = 0;
-        if (g >= 1.0f && g == std::floor(g) && stream.mColumns.size() == columns && stream.mAdvanced != kRebuild)
+        if (g >= 1.0f && stream.mColumns.size() == columns && stream.mAdvanced != kRebuild)
         {
-            const auto perColumn = static_cast<std::size_t>(g);
+            const auto perColumn = static_cast<std::size_t>(SamplesPerColumn());
             if (stream.mAdvanced % perColumn == 0 && stream.mAdvanced / perColumn < columns)
             {
                 const std::size_t shift = stream.mAdvanced / perColumn;

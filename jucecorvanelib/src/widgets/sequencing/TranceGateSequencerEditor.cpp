@@ -6,7 +6,9 @@
 #include "jucecorvanelib/src/graphics/IDrawable.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace Corvane::JuceCorvaneLib
@@ -122,6 +124,13 @@ void TranceGateSequencerEditor::WritePattern()
         const std::int32_t id = RoleId(role);
         GetPressEditScope().Edit(id, [&, id] { SetParamData(id, *data, true); });
     }
+    // The length goes with the pattern as a 4-byte integer; a parameter that holds no data
+    // refuses the write and keeps its step index.
+    const std::int32_t length = mSequence.mLength;
+    std::array<std::uint8_t, sizeof(length)> bytes{};
+    std::memcpy(bytes.data(), &length, sizeof(length));
+    const std::int32_t lengthId = RoleId(kNbSteps);
+    GetPressEditScope().Edit(lengthId, [&, lengthId] { SetParamData(lengthId, bytes, true); });
 }
 
 void TranceGateSequencerEditor::Rotate(bool left)

@@ -4,6 +4,8 @@
 #include "jucecorvanelib/src/widgets/tessaro1/BrowsableVelocityEditor.h"
 #include "jucecorvanelib/src/widgets/tessaro1/DeprecatedCurveEditors.h"
 #include "jucecorvanelib/src/widgets/tessaro1/DeprecatedParamEQ.h"
+#include "jucecorvanelib/src/widgets/base/WidgetRows.h"
+#include "jucecorvanelib/src/widgets/filterScreen/ParamEQEditor.h"
 
 namespace Corvane::JuceCorvaneLib::DeclarativeUI
 {
@@ -14,14 +16,25 @@ SmartComponent* CreateLegacy(UIBuilder& builder, const XmlNode* element, const s
 {
     return Widget::Create(element, title, builder.GetShared());
 }
+
+/// The legacy widget in a legacy slot GUI, the standard one everywhere else.
+template <typename Legacy, typename Standard>
+SmartComponent* CreateLegacyInSlots(UIBuilder& builder, const XmlNode* element, const std::string& title,
+                                    bool& buildChildren)
+{
+    if (builder.IsLegacySlotGui())
+        return CreateLegacy<Legacy>(builder, element, title, buildChildren);
+    return CreateWidgetOf<Standard>(builder, element, title, buildChildren);
+}
 } // namespace
 
 void AddLegacyWidgetCreators(UIBuilder& builder)
 {
     builder.AddWidgetCreators({
+        // The browsable editor binds the legacy curve editor in whatever GUI it sits.
         {"velocitycurveeditor", &CreateLegacy<DeprecatedVelocityCurveEditor>},
         {"browsablevelocityeditor", &CreateLegacy<BrowsableVelocityEditor>},
-        {"param-eq", &CreateLegacy<DeprecatedParamEQ>},
+        {"param-eq", &CreateLegacyInSlots<DeprecatedParamEQ, ParamEQ>},
     });
 }
 

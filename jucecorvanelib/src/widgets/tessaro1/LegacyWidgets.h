@@ -8,7 +8,8 @@ namespace Corvane::JuceCorvaneLib::DeclarativeUI
 class UIBuilder;
 
 /// Adds the "velocitycurveeditor", "browsablevelocityeditor" and "param-eq" rows to `builder`'s tag table: a builder whose
-/// GUI files use the legacy widgets calls it once; without it the tags build nothing.
+/// GUI files use the legacy widgets calls it once. "param-eq" builds the legacy display only in a legacy slot GUI
+/// (`UIBuilder::IsLegacySlotGui`), the standard editor elsewhere.
 void AddLegacyWidgetCreators(UIBuilder& builder);
 
 } // namespace Corvane::JuceCorvaneLib::DeclarativeUI

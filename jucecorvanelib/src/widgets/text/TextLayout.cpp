@@ -136,6 +136,8 @@ TextLayout* TextLayout::Create(const XmlNode* element, const std::string& name, 
 
 void TextLayout::UpdateAfterChildrenLoading()
 {
+    // The layout draws the text: a "text" attribute on the node must not be drawn by the base too.
+    SetTextDisplay(false);
     BuildLayout();
 }
 

@@ -123,16 +123,24 @@ TEST(PlugInHandlerInit, ReadsTheDescriptionTheWayItsGenerationProvidesIt)
         int32_t expectedGeneration;
         int32_t expectedSideChains;
         float expectedMaxRate;
+        int32_t expectedMidiPorts = 0;
+        float expectedMinRate = 44100.0f;
     };
-    for (const Case& c : {Case{9, false, 9, 2, 96000.0f}, Case{6, false, 6, 2, 384000.0f},
-                          Case{4, false, 4, 2, 384000.0f}, Case{3, false, 3, 0, 384000.0f},
-                          Case{9, true, 1, 0, 384000.0f}})
+    // 0-1 the counts, 2-3 with feedback and block size, 4 side chains, 5 the flag byte, 6-8 the
+    // MIDI outputs, 9 the sample-rate range too.
+    for (const Case& c : {Case{9, false, 9, 2, 96000.0f, 3, 22050.0f}, Case{8, false, 8, 2, 384000.0f, 3},
+                          Case{7, false, 7, 2, 384000.0f, 3}, Case{6, false, 6, 2, 384000.0f, 3},
+                          Case{5, false, 5, 2, 384000.0f}, Case{4, false, 4, 2, 384000.0f},
+                          Case{3, false, 3, 0, 384000.0f}, Case{2, false, 2, 0, 384000.0f},
+                          Case{0, false, 0, 0, 384000.0f}, Case{9, true, 1, 0, 384000.0f}})
     {
         FakeLibrary library;
         FakeProcessor::ProcessorSpec& processorLayout = library.Control().main;
         processorLayout.generation = c.generation;
         processorLayout.sideChains = 2;
         processorLayout.feedback = 1;
+        processorLayout.midiPorts = 3;
+        processorLayout.minRate = 22050.0f;
         processorLayout.maxRate = 96000.0f;
         FakeLibrary::AddParams(processorLayout, 2);
         auto handler = library.MakeHandler(true, c.legacy);
@@ -140,9 +148,12 @@ TEST(PlugInHandlerInit, ReadsTheDescriptionTheWayItsGenerationProvidesIt)
         EXPECT_EQ(info.mVersion, c.expectedGeneration) << c.generation;
         EXPECT_EQ(info.mNbSideChainInputs, c.expectedSideChains) << c.generation;
         EXPECT_FLOAT_EQ(info.mMaxSampleRate, c.expectedMaxRate) << c.generation;
+        EXPECT_FLOAT_EQ(info.mMinSampleRate, c.expectedMinRate) << c.generation;
+        EXPECT_EQ(info.mNbMidiOutputPorts, c.expectedMidiPorts) << c.generation;
         EXPECT_EQ(info.mNbOutputs, 2);
         EXPECT_EQ(info.mParameterNumber, 2);
-        EXPECT_EQ(handler->GetFeedbackCount(), c.legacy ? 0u : 1u) << c.generation; // generation 1: 12 bytes only
+        // Generations 0 and 1 describe the counts only (12 bytes).
+        EXPECT_EQ(handler->GetFeedbackCount(), c.expectedGeneration <= 1 ? 0u : 1u) << c.generation;
     }
 }
 

@@ -173,18 +173,8 @@ void MidiMinMaxSlider::UpdateValueText()
         SetText("");
         return;
     }
-    // The bound as the musician reads the parameter: its item's name, or its value and unit.
-    const std::vector<std::string> items = mController->GetItemNames();
-    if (!items.empty())
-    {
-        const int last = static_cast<int>(items.size()) - 1;
-        SetText(items[static_cast<size_t>(std::clamp(static_cast<int>(mStoredValue * static_cast<float>(items.size())), 0, last))]);
-        return;
-    }
     const MappingTools::PotardMapper& mapping = mController->GetMapping();
-    const std::string& unit = mController->GetUnit();
-    SetText(FormatFloatValue(mapping.NormalizedToValue(mStoredValue), mapping.GetPrecision()) +
-            (unit.empty() ? "" : " " + unit));
+    SetText(FormatFloatValue(mapping.NormalizedToValue(mStoredValue), mapping.GetPrecision()) + mController->GetUnit());
 }
 
 } // namespace Corvane::WrapperLib

@@ -6,6 +6,7 @@
 #include "helpers/BaseViewTestSupport.h"
 #include "helpers/RecordingBrowserView.h"
 #include "basictools/tests/helpers/TempTree.h"
+#include "jucecorvanelib/src/PresetBrowser/IBrowserViews.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "helpers/HostWindowTestSupport.h"
@@ -481,8 +482,18 @@ TEST_F(BaseViewTest, RebuildTakesTheBuildersNewRootAndSurvivesAThrowingBuild)
     ListenToIntSignal(*t.root, "SetAudioSettingsEnabled", enabled);
     std::unique_ptr<BareBuilder> builder;
     int builds = 0;
+    // A view the old GUI gave the browser, which the rebuild makes it drop first.
+    struct FiltersView final : Corvane::JuceCorvaneLib::IActiveFiltersView
+    {
+        void SetItems(const std::vector<std::string>&, int, bool) override {}
+        void SetModel(Corvane::JuceCorvaneLib::ActiveFiltersModel*) override {}
+    } oldFilters;
+    Corvane::JuceCorvaneLib::PresetBrowserController* browser = host.controller->GetBrowserController();
+    ASSERT_NE(browser, nullptr);
+    browser->GetActiveFilters().view = &oldFilters;
     t.view->SetGuiRebuilder([&](DevazBaseView& view) {
         EXPECT_EQ(view.GetRoot(), nullptr); // the old root is let go first
+        EXPECT_EQ(browser->GetActiveFilters().view, nullptr) << "the browser's old views are dropped first";
         ++builds;
         builder = std::make_unique<BareBuilder>(host.controller->GetPresetManager(), nullptr, t.root.get(), 0);
         view.SetBuilder(builder.get());

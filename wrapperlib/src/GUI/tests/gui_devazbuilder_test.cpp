@@ -9,6 +9,7 @@
 #include "helpers/ActionsTestHarness.h"
 
 #include "basictools/tests/helpers/TempTree.h"
+#include "basictools/xml/XmlDocument.h"
 #include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "platform/linux/KnownFolders.h"
@@ -110,6 +111,20 @@ TEST_F(DevazBuilderTest, NamesResolveInThePartSlot)
         EXPECT_EQ(builder->GetParamIdFromName("knob", c.mName, internal), c.mId);
         EXPECT_EQ(internal, c.mInternalOut);
     }
+}
+
+TEST_F(DevazBuilderTest, ASlotGuiKeepsTheMidiToolbarsPlaceEmptyWithoutItsChildren)
+{
+    XmlDocument document("<toolbar_midiconfig title=\"MIDI Toolbar\"><label title=\"Inside\"/></toolbar_midiconfig>",
+                         false, "toolbar");
+    auto builder = Builder(1);
+    bool buildChildren = true;
+    std::unique_ptr<JuceCorvaneLib::DeclarativeUI::SmartComponent> place(
+        builder->CreateComponent(document.GetFirstNode(), "toolbar_midiconfig", "MIDI Toolbar", buildChildren));
+    ASSERT_NE(place, nullptr);
+    EXPECT_EQ(typeid(*place), typeid(JuceCorvaneLib::DeclarativeUI::SmartComponent));
+    EXPECT_EQ(place->getName(), "MIDI Toolbar");
+    EXPECT_FALSE(buildChildren) << "the placeholder's children are not built";
 }
 
 TEST_F(DevazBuilderTest, ControllersAreThePluginsAndRebindMovesTheirRegistration)

@@ -530,6 +530,21 @@ TEST_F(ControllerTest, PresetLoadingIsTheParameterManagersFlag)
     EXPECT_FALSE(widgetSide.IsPresetLoading());
 }
 
+TEST_F(ControllerTest, ManagerBusyIsTheParameterManagersBusyState)
+{
+    DevazGuiParamController controller(mManager, mKnob, nullptr, nullptr, mManager.GetParamDescriptor(mKnob), nullptr);
+    const Corvane::JuceCorvaneLib::DeclarativeUI::IParameterController& widgetSide = controller;
+    EXPECT_FALSE(widgetSide.IsManagerBusy());
+    mManager.mBusy = true; // a slot's GUI being built: not a preset load
+    EXPECT_TRUE(widgetSide.IsManagerBusy());
+    EXPECT_FALSE(widgetSide.IsPresetLoading());
+    mManager.mBusy = false;
+    mManager.mRestoringState = true;
+    EXPECT_TRUE(widgetSide.IsManagerBusy());
+    mManager.mRestoringState = false;
+    EXPECT_FALSE(widgetSide.IsManagerBusy());
+}
+
 } // namespace
 
 namespace

@@ -4,6 +4,8 @@
 
 #include "helpers/MacroEngineFixture.h"
 
+#include "basictools/log/AudioThreadLog.h"
+
 namespace
 {
 using namespace Corvane::WrapperLib::MacroEngineTesting;
@@ -527,6 +529,38 @@ TEST_F(MacroEngineTest, OfflineValuesFollowTheTablesAndTheBaseCopy)
     mManager->FindMacroOfParam(mTarget, drivers);
     ASSERT_EQ(drivers.count, 1u);
     EXPECT_EQ(drivers.drivers[0].macroId, Macro(1));
+}
+
+TEST_F(MacroEngineTest, BaseValuesBeyondWhatTheAudioSideHoldsAreReported)
+{
+    Corvane::AudioThreadLog& audioLog = Corvane::AudioThreadLog::GetInstance();
+    audioLog.Drain();
+    audioLog.ResetRateLimits();
+    const BaseValueList saved = mManager->mBaseValues;
+    const std::string text = "Base Value size change during the process. Previous size was:'";
+    for (size_t count : {kMaxPublishedBaseValues, kMaxPublishedBaseValues + 44})
+    {
+        SCOPED_TRACE(count);
+        mLog.Clear();
+        audioLog.ResetRateLimits();
+        mManager->mBaseValues.clear();
+        for (size_t i = 0; i < count; ++i)
+            mManager->mBaseValues.emplace_back(static_cast<int32_t>(5000 + i), 0.5f);
+        mManager->PublishBaseValues();
+        audioLog.Drain();
+        MappedParamValues base;
+        base.reserve(kMappedValuesCapacity);
+        mManager->CopyBaseValues(base);
+        EXPECT_EQ(base.size(), kMaxPublishedBaseValues);
+        if (count == kMaxPublishedBaseValues)
+            EXPECT_FALSE(mLog.Contains(text));
+        else
+            EXPECT_TRUE(mLog.HasMessage("parameters", CLog::kError,
+                                        text + std::to_string(count) + "', new size is:'" +
+                                            std::to_string(kMaxPublishedBaseValues) + "'"));
+    }
+    mManager->mBaseValues = saved;
+    mManager->PublishBaseValues();
 }
 
 TEST_F(MacroEngineTest, MainMacroDrivesAPartMacroWhoseTargetsFollow)

@@ -4,6 +4,7 @@
 
 #include "basictools/tests/helpers/LogCapture.h"
 #include "wrapperlib/src/Midi/Controllers/Dorvel3/DV3Format.h"
+#include "wrapperlib/src/Midi/KeyboardNeighbours.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,56 @@ TEST_F(KeyboardManagerTest, TheFamilySwitchesAtTheNextEvent)
     EXPECT_EQ(screens[0], "Split Point:\nC3");
     EXPECT_EQ(screens[1][0], 23);
     EXPECT_TRUE(Contains(screens[1], "Split Point : C3"));
+}
+
+// The browser's keyboard output: the browser screen is on while the port is locked, and the
+// two display-text markers follow the keyboard model.
+TEST_F(KeyboardManagerTest, TheBrowserOutputAnswersTheDisplayAndTheKeyboardModel)
+{
+    KeyboardBrowserOutput unbound;
+    EXPECT_FALSE(unbound.IsDisplayActive());
+    EXPECT_FALSE(unbound.IsEssentialKeyboard());
+    KeyboardBrowserOutput browserOutput;
+    browserOutput.Bind(manager.get());
+    ControllerDefinition essential;
+    essential.mName = "Dorvel Vevivudid mk3";
+    output.GetControllers().push_back(essential);
+    struct Case
+    {
+        const char* keyboard;
+        bool essential;
+        bool compact;
+    };
+    for (const Case& c : {Case{"Dorvel Vevivudid mk3", true, false}, Case{OutputHWManager::kDVM3Name, false, true},
+                          Case{OutputHWManager::kDV3Name, false, false}, Case{"Generic MIDI Controller", false, false}})
+    {
+        SCOPED_TRACE(c.keyboard);
+        UseKeyboard(c.keyboard);
+        EXPECT_EQ(browserOutput.IsEssentialKeyboard(), c.essential);
+        EXPECT_EQ(browserOutput.IsCompactKeyboard(), c.compact);
+    }
+
+    ControllerDefinition withPort = output.GetControllerByName(OutputHWManager::kDV3Name);
+    withPort.mOpenOutput = true;
+    withPort.mOutputNames = {"Dorvel mk3 MIDI"};
+    ASSERT_EQ(output.SetCurrentController(withPort, {"Dorvel mk3 MIDI"}, "", ""), 1);
+    ASSERT_NE(output.GetCurrentPort(), nullptr);
+    for (const auto& [state, active] : {std::pair{0, false}, std::pair{1, false}, std::pair{2, true}, std::pair{3, true}})
+    {
+        port.lockState = state;
+        EXPECT_EQ(browserOutput.IsDisplayActive(), active) << "lock state " << state;
+    }
+    port.lockState = 1;
+
+    // Refreshing the browser state lets a playlist in use check its current entry first.
+    for (const bool playlist : {true, false})
+    {
+        browser.playlistActive = playlist;
+        calls.calls.clear();
+        browserOutput.CheckPlaylistSelection();
+        EXPECT_EQ(calls.Count("SelectCurrentPlaylistEntry"), playlist ? 1u : 0u) << "playlist " << playlist;
+    }
+    browser.playlistActive = false;
 }
 
 TEST_F(KeyboardManagerTest, SplitPointNames)

@@ -314,6 +314,34 @@ TEST_F(OutputMidiTest, SelectionRunsOnCloseThenInitActions)
     EXPECT_FALSE(manager.IsNoteForwardingOn());
 }
 
+TEST_F(OutputMidiTest, TheControllerIsPreparedAfterOnCloseAndToldOfEverySelection)
+{
+    ControllerDefinition pad;
+    pad.mName = "Pad";
+    pad.mOutputNames = {"Pad Out"};
+    pad.mOnCloseActions.push_back(Action(OutputMidiActionKind::Nrpn, 1, -1, 2));
+    manager.GetControllers().push_back(pad);
+    manager.SetRpnNrpnSuspended(false);
+    std::vector<std::string> calls;
+    manager.SetControllerChangeHooks({
+        [&] { calls.push_back("prepare, " + std::to_string(recording.Take().size()) + " sent before"); },
+        [&](const ControllerDefinition& definition) { calls.push_back("selected " + definition.mName); },
+        [&](const std::string& name) { calls.push_back("opened " + name); },
+    });
+    ASSERT_EQ(manager.SetCurrentController(pad, {"Pad Out"}, "", ""), 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"prepare, 0 sent before", "opened Pad", "selected Pad"}));
+
+    // A definition without an output port is told as well; the on_close actions leave first.
+    calls.clear();
+    ControllerDefinition none;
+    none.mName = "None";
+    EXPECT_EQ(manager.SetCurrentController(none, {"Pad Out"}, "", ""), 2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"prepare, 4 sent before", "selected None"}));
+    calls.clear();
+    EXPECT_EQ(manager.SetCurrentController(pad, {"Other"}, "", ""), 2) << "no port of the definition";
+    EXPECT_EQ(calls, (std::vector<std::string>{"prepare, 0 sent before", "selected Pad"}));
+}
+
 TEST_F(OutputMidiTest, ReleaseSendsOnCloseOnlyForTheCurrentController)
 {
     ControllerDefinition pad;

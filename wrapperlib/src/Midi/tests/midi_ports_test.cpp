@@ -96,6 +96,10 @@ TEST(MidiPortsTavrin, RefusedIndicesAndTheFirstFailedSendStop)
     LogCapture log(TempLogConfPath("midi_ports_test"), {"midi"});
     Loopback loopback;
     TavrinPortFactory factory(nullptr, TAVRIN_LOOPBACK_LIBRARY);
+    // The shared port's notice asks for the host's own use of the port to stop.
+    EXPECT_EQ(factory.GetPortUnavailableMessage("Keys Out"),
+              "To enjoy full controller integration with feedback, please disable the MIDI Port called Keys Out in "
+              "the DAW's MIDI Out preferences, then click Retry.");
     EXPECT_EQ(factory.OpenPort(7), nullptr); // the loopback has four outputs
     EXPECT_TRUE(log.Contains("Can't open output midi port 7"));
     EXPECT_EQ(factory.OpenPort(-1), nullptr);
@@ -124,7 +128,15 @@ TEST(MidiPortsTavrin, RefusedIndicesAndTheFirstFailedSendStop)
 TEST(MidiPortsTavrin, APartialLibraryFallsBackToJuceAndQueuesTheMissingFilesTask)
 {
     LogCapture log(TempLogConfPath("midi_ports_test"), {"midi"});
-    EXPECT_THROW(TavrinPortFactory(nullptr, TAVRIN_PARTIAL_LIBRARY), std::runtime_error);
+    try
+    {
+        TavrinPortFactory partial(nullptr, TAVRIN_PARTIAL_LIBRARY);
+        ADD_FAILURE() << "a library without Tavrin_UnlockPort must be refused";
+    }
+    catch (const std::runtime_error& error)
+    {
+        EXPECT_STREQ(error.what(), "Could not locate the function Tavrin_UnlockPort\n");
+    }
     int tasks = 0;
     std::unique_ptr<IMidiOutputPortFactory> factory =
         CreateMidiOutputPortFactory(nullptr, [&] { ++tasks; }, TAVRIN_PARTIAL_LIBRARY);
@@ -132,6 +144,11 @@ TEST(MidiPortsTavrin, APartialLibraryFallsBackToJuceAndQueuesTheMissingFilesTask
     EXPECT_TRUE(log.Contains("tavrin.dll not found !"));
     EXPECT_EQ(tasks, 1);
     EXPECT_EQ(factory->GetPortUnavailableMessage("X"), "Couldn't open port X.");
+    // The JUCE route has no shared port: its lock state is never the locked 1.
+    JuceMidiOutputPort juce(nullptr);
+    EXPECT_EQ(juce.GetLockState(), 0);
+    EXPECT_FALSE(juce.Lock() || juce.Unlock() || juce.CanSpeak() || juce.SendSoftDisconnect());
+    EXPECT_FALSE(juce.SendMessageNow(juce::MidiMessage::controllerEvent(1, 7, 0)));
 
     factory = CreateMidiOutputPortFactory(nullptr, [&] { ++tasks; }, TAVRIN_LOOPBACK_LIBRARY);
     EXPECT_NE(dynamic_cast<TavrinPortFactory*>(factory.get()), nullptr);

@@ -687,8 +687,10 @@ TEST_F(PresetLoad, ReservedParametersOfSlotZero)
 
     mManager->SetReservedInternalParam11(0.25f);
     EXPECT_FLOAT_EQ(value(plain), 0.25f);
-    mManager->SetReservedInternalParam12Index(1.9f);
-    EXPECT_FLOAT_EQ(value(*list), 1.0f / static_cast<float>(items - 1));
+    mManager->SetReservedInternalParam12Index(2.0f);
+    EXPECT_FLOAT_EQ(value(*list), 2.0f / static_cast<float>(items - 1));
+    mManager->SetReservedInternalParam12Index(1.5f);
+    EXPECT_FLOAT_EQ(value(*list), 1.5f / static_cast<float>(items - 1)) << "the index is divided as given";
     mManager->SetReservedVstParam13(0.75f);
     EXPECT_FLOAT_EQ(mManager->GetReservedVstParam13(), 0.75f);
 

@@ -1,5 +1,7 @@
 #include "basictools/common/MidiNotes.h"
 #include "helpers/remote/ConsoleFixture.h"
+#include "jucecorvanelib/src/DeclarativeUI/IIndexedItems.h"
+#include "jucecorvanelib/src/builder/UIBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -188,4 +190,94 @@ TEST(ConsoleWithoutController, RefusesCommandsButCompletesNames)
     EXPECT_EQ(console.ExecuteCommandLine("help"), "Error: no access to controller.");
     EXPECT_EQ(console.ExecuteCommandLine("help --complete 1"), "");
     EXPECT_EQ(console.ExecuteCommandLine("he --complete 0"), "help");
+}
+
+namespace
+{
+namespace UI = Corvane::JuceCorvaneLib::DeclarativeUI;
+
+/// A list entry that counts the presses and releases it receives.
+struct CountingItem : UI::SmartComponent
+{
+    explicit CountingItem(const std::string& name) : SmartComponent(name) {}
+    void mouseDown(const juce::MouseEvent&) override { ++downs; }
+    void mouseUp(const juce::MouseEvent&) override { ++ups; }
+    int downs = 0, ups = 0;
+};
+
+/// A filled list of two entries, the second with one child.
+struct TwoItemList : UI::SmartComponent, UI::IItemComponents
+{
+    TwoItemList() : SmartComponent("List") { second.AddChild(child); } // the entry owns its child
+    std::size_t GetEntryCount() const override { return 2; }
+    UI::SmartComponent* GetEntryComponent(std::size_t index) const override
+    {
+        return index == 0 ? const_cast<CountingItem*>(&first) : index == 1 ? const_cast<CountingItem*>(&second) : nullptr;
+    }
+    CountingItem first{"First"}, second{"Second"};
+    CountingItem* child = new CountingItem("Child");
+};
+
+/// A builder that only holds the component table.
+struct TableBuilder : UI::UIBuilder
+{
+    TableBuilder() : UIBuilder(nullptr, nullptr, nullptr, 0) {}
+    std::unique_ptr<UI::IParameterController> CreateParameterController(std::int32_t, UI::SmartComponent*,
+                                                                        UI::IViewControlled*) override
+    {
+        return nullptr;
+    }
+    void RebindParameterController(UI::IParameterController&, std::int32_t, UI::IViewControlled*) override {}
+};
+
+struct ChoosingMenu : UI::SmartComponent, UI::IIndexedMenu
+{
+    ChoosingMenu() : SmartComponent("Playlist Titles") {}
+    void SelectItem(int index) override { chosen = index; }
+    int chosen = -1;
+};
+
+class ConsoleListsTest : public ConsoleCoreTest
+{
+protected:
+    ConsoleListsTest()
+    {
+        builder.GetShared().mComponents["List"] = &list;
+        builder.GetShared().mComponents["Playlist Titles"] = &menu;
+    }
+    ~ConsoleListsTest() override { builder.GetShared().mComponents.clear(); }
+    std::string Run(const std::string& line) { return console.HandleRequest(line); }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    TwoItemList list;
+    ChoosingMenu menu;
+    TableBuilder builder;
+    RemoteController console{[this] {
+                                 RemoteControllerLinks links{&mParams, nullptr};
+                                 links.gui = [this] { return &builder; };
+                                 return links;
+                             }(),
+                             NextServerName()};
+};
+} // namespace
+
+TEST_F(ConsoleListsTest, PlaylistAndFilledListFormsClickTheirEntries)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"click playlist 7", "Selected playlist 7"},
+        {"click smartfilled List 1", "MouseClick Second"},
+        {"click smartfilled List 2", "Error: Component doesn't exists "},
+        {"click smartfilled List x", "Error: Wrong indexx"},
+        {"click smartfilledchild List x", "Error: Wrong index x"},
+        {"click smartfilledchild List 1", "MouseClick Child"},
+        {"click smartfilledchild List 0", "Error: Component doesn't exists "},
+        {"click smartfilledchild List 5", "Error: Component not found"},
+    };
+    for (const auto& [line, reply] : cases)
+        EXPECT_EQ(Run(line), reply) << line;
+    EXPECT_EQ(menu.chosen, 7);
+    EXPECT_EQ(list.second.downs, 1);
+    EXPECT_EQ(list.second.ups, 1);
+    EXPECT_EQ(list.child->downs, 1);
+    EXPECT_EQ(list.first.downs, 0);
 }

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 using namespace Corvane::WrapperLib::ConsoleTesting;
 
 namespace
@@ -227,6 +229,27 @@ TEST_F(ConsolePresetsTest, ExportAndImport)
     EXPECT_EQ(Run("import /x/noextension"), "Error: invalid string_view position");
     const std::string garbage = mTree.Touch("garbage.bin", "not a bundle");
     EXPECT_EQ(Run("import " + garbage), "Error: An error occured while importing " + garbage);
+}
+
+TEST_F(ConsolePresetsTest, APlaylistFileIsImportedByThePlaylistController)
+{
+    auto* playlists = dynamic_cast<JuceCorvaneLib::PlaylistController*>(mLibrary->GetPlaylistController());
+    ASSERT_NE(playlists, nullptr);
+    std::string name = "Stage", error;
+    ASSERT_TRUE(playlists->CreatePlaylist(name, error, false, {mFooA})) << error;
+    const std::string bundle = mTree.Path("Stage" + playlists->GetBundleExtension());
+    ASSERT_TRUE(playlists->Export("Stage", bundle, "Stage"));
+
+    EXPECT_EQ(Run("import " + bundle), "");
+    EXPECT_TRUE(playlists->PlaylistExists("Stage (1)")) << "imported beside the playlist of the same name";
+    EXPECT_EQ(Run("import " + mTree.Path("missing" + playlists->GetBundleExtension())),
+              "Error: Couldn't import playlist");
+    // The extension compares byte for byte: another case is a preset bundle.
+    std::string upper = playlists->GetBundleExtension();
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string other = mTree.Touch("Other" + upper, "not a bundle");
+    EXPECT_EQ(Run("import " + other), "Error: An error occured while importing " + other);
 }
 
 TEST_F(ConsolePresetsTest, SavingAndDeletingBanks)

@@ -4,7 +4,14 @@
 #include "helpers/controller/BaseControllerTestAccess.h"
 #include "helpers/ActionsTestHarness.h"
 
+#include "basictools/resources/Resources.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/Preset/PresetBundle.h"
+#include "platform/linux/KnownFolders.h"
+#include "wrapperlib/src/CorvaneProcessor/AudioSampleRecord.h"
+#include "wrapperlib/src/VST3/ControllerPresetAdapter.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/actions/ParamForcer.h"
 #include "wrapperlib/src/actions/PolyLimiter.h"
@@ -351,6 +358,112 @@ TEST_F(ControllerRig, NameResolverFollowsTheSlotInstrument)
 
 namespace
 {
+/// An instrument with samples (15) whose actions file declares two sample parameters; the
+/// resources and the known folders live in the case's tree.
+class PresetSamplesRig : public ControllerRig
+{
+protected:
+    PresetSamplesRig()
+    {
+        Corvane::Resources::GetInstance().SetResourcesFolder(mTree.MakeDir("res") + "/");
+        mTree.Touch("res/" + mName + "_actions.xml",
+                    "<rootnode><samplesmanager extension=\".wav\">"
+                    "<sample param=\"Sample A\" processor_param=\"Path A\" export-subfolder=\"Drums\"/>"
+                    "<sample param=\"Sample B\" processor_param=\"Path B\"/>"
+                    "</samplesmanager></rootnode>");
+        mPreset.id.instrumentId = 15;
+        mPreset.id.pack = "P";
+        mPreset.id.name = "Kick";
+    }
+    ~PresetSamplesRig() override { Corvane::Resources::GetInstance().SetResourcesFolder(mSavedResources); }
+
+    void SetRecord(const std::string& name, const std::string& path)
+    {
+        const std::vector<uint8_t> bytes = Corvane::WrapperLib::SerializeAudioSample(Corvane::ISamplesManager::AudioSample(path, 0));
+        mPreset.textValues[name] = std::string(bytes.begin(), bytes.end());
+    }
+    std::string Record(const std::string& name)
+    {
+        const std::string& text = mPreset.textValues[name];
+        const Corvane::ISamplesManager::AudioSample sample = Corvane::WrapperLib::DeserializeAudioSample(
+            std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+        return std::string(sample.mPath.View()) + " @" + std::to_string(sample.mFolderIndex);
+    }
+
+    const std::string mSavedResources = Corvane::Resources::GetInstance().GetResourcesFolder();
+    ScopedEnv mKnown{platform::kKnownFoldersRootVariable, mTree.MakeDir("known")};
+    const std::string mName = Corvane::JuceCorvaneLib::GetInstrumentName(15, true);
+    const std::filesystem::path mSamples = std::filesystem::path(mTree.Root()) / "known" / "ProgramData" / "Corvane" /
+                                           "Samples" / mName;
+    Corvane::JuceCorvaneLib::PresetData mPreset;
+};
+
+TEST_F(PresetSamplesRig, ASamplesFileGoesIntoTheBundleAndComesBackUnderTheSamplesFolder)
+{
+    const std::string kick = mTree.Touch("elsewhere/kick.wav", "RIFF");
+    SetRecord("Sample A", kick);
+    ControllerPresetAdapter adapter(*mController);
+    std::vector<Corvane::JuceCorvaneLib::FileToExport> exported;
+    adapter.CollectExportFiles(mPreset, exported, 0);
+    ASSERT_EQ(exported.size(), 1u);
+    EXPECT_EQ(exported[0].sourcePath, std::filesystem::path(kick));
+    EXPECT_EQ(exported[0].bundlePath, std::filesystem::path("User/Drums/P/kick.wav"));
+    EXPECT_EQ(Record("Sample A"), "User/Drums/P/kick.wav @0") << "the bundled preset finds its file in the bundle";
+
+    std::vector<Corvane::JuceCorvaneLib::FileToImport> imported{{"User/Drums/P/kick.wav", "RIFF"}, {"other.txt", "x"}};
+    adapter.CollectImportFiles(mPreset, imported, 0);
+    ASSERT_EQ(imported.size(), 2u);
+    EXPECT_EQ(imported[0].path, mSamples / "User/Drums/P/kick.wav");
+    EXPECT_EQ(imported[0].content, "RIFF");
+    EXPECT_EQ(imported[1].path, std::filesystem::path("other.txt")) << "a file no record names stays as it is";
+
+    // An instrument without a samples description: nothing collected, the record untouched.
+    mPreset.id.instrumentId = 16;
+    SetRecord("Sample A", kick);
+    exported.clear();
+    EXPECT_FALSE(mController->WithInstrumentSamplesInfo(mPreset, false, [](auto&, auto&, auto&, bool) {}));
+    adapter.CollectExportFiles(mPreset, exported, 1);
+    EXPECT_TRUE(exported.empty());
+    EXPECT_EQ(Record("Sample A"), kick + " @-1");
+}
+
+TEST_F(PresetSamplesRig, APresetForTheKeyboardIsConvertedFirstAndListsEachSampleFileOnce)
+{
+    std::filesystem::create_directories(mSamples);
+    const std::string kick = mTree.Touch("elsewhere/kick.wav", "RIFF");
+    SetRecord("Sample A", kick);
+    SetRecord("Sample B", kick);
+    LogCapture log({"pc_comm"});
+    std::vector<Corvane::JuceCorvaneLib::FileToExport> list;
+    mController->PrepareToSendToHardware(mPreset, list, false);
+    EXPECT_FALSE(log.Contains("[PrepareToSendToHardware]"));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].sourcePath, std::filesystem::path(kick));
+    EXPECT_EQ(list[0].bundlePath, std::filesystem::path("User/P/kick.wav"));
+    EXPECT_EQ(list[0].thirdPath, std::filesystem::canonical(mSamples));
+    EXPECT_EQ(Record("Sample B"), "User/P/kick.wav @0");
+
+    SetRecord("Sample A", kick);
+    SetRecord("Sample B", kick);
+    mController->PrepareToSendToHardware(mPreset, list, true);
+    EXPECT_TRUE(log.Contains("[PrepareToSendToHardware] Need to convert preset before sending -> Kick"));
+    EXPECT_EQ(list.size(), 1u) << "the file is in the list already";
+}
+
+TEST_F(ControllerRig, TheAttachedObjectAnswersTheStateQuery)
+{
+    IParamManager& manager = *mController;
+    EXPECT_FALSE(manager.IsAttachedStateChangePending()) << "nothing attached";
+    bool pending = true;
+    mController->AttachStateQuery([&pending] { return pending; });
+    EXPECT_TRUE(manager.IsAttachedStateChangePending());
+    pending = false;
+    EXPECT_FALSE(manager.IsAttachedStateChangePending());
+    pending = true;
+    mController->AttachStateQuery({});
+    EXPECT_FALSE(manager.IsAttachedStateChangePending());
+}
+
 TEST_F(ControllerRig, NamesDescriptorsAndRegistrations)
 {
     Register(mInstrument.Id());

@@ -12,6 +12,9 @@
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/AudioPreviewStreamer.h"
 #include "wrapperlib/src/Params/Preferences.h"
+#include "wrapperlib/src/VST3/SlotInfo.h"
+#include "wrapperlib/src/actions/SamplesManager.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -102,6 +105,54 @@ TEST_F(StoreHook, AStoreInstrumentTakesItsCatalogueFromTheLocalStoreFolder)
     EXPECT_EQ(store->GetPackProductId("Keys One"), 41);
     EXPECT_EQ(store->GetPresetPackShortInfo("Keys One").mPrice, "$ 4.99");
     EXPECT_EQ(store->GetPackProductId("Elsewhere"), -1);
+    EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+}
+
+TEST_F(StoreHook, WhileTheStoreIsOpenTheInstrumentIsInPreviewModeWithThePacksSamples)
+{
+    mKnown.Touch("ProgramData/Corvane/Store/catalogue.json",
+                 R"({"packs": [{"product_id": 41, "name": "Keys One", "product_key": "Tessaro3"}]})");
+    ControllerPtr controller(new StoreInstrumentController());
+    controller->FindDescriptionFiles("strikefront.so");
+    ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+    auto* store = dynamic_cast<Corvane::JuceCorvaneLib::SoundStoreController*>(controller->GetBrowserController());
+    ASSERT_NE(store, nullptr);
+    store->WaitForPopulation();
+    const std::optional<Corvane::ParamId> previewParam =
+        controller->GetReservedInternalParamId(Corvane::kReservedPreviewMode, 0);
+    {
+        const platform::vst3::HostCallLock lock;
+        EXPECT_TRUE(controller->CanBuildStateNow());
+        store->SetStoreOpened(true);
+        EXPECT_TRUE(controller->IsPreviewMode());
+        EXPECT_FALSE(controller->CanBuildStateNow()) << "the host gets the state saved before";
+        if (previewParam)
+            EXPECT_EQ(controller->GetParamValue(*previewParam), 1.0f);
+
+        // A samples manager of a sampled instrument (15) in slot 0 takes the previewed pack's
+        // download as its pack folder.
+        auto owned = std::make_unique<Corvane::SamplesManager>(15u, std::vector<Corvane::ParamId>{},
+                                                              std::vector<Corvane::ParamId>{},
+                                                              mKnown.Root() + "/user samples", controller.get());
+        Corvane::SamplesManager& manager = *owned;
+        controller->GetSlotInfo(0).mSamplesManager = std::move(owned);
+        store->packsList.SetSelectedNames({"Keys One"}, false);
+        store->InitCurrentPresetPackInfo();
+        ASSERT_EQ(store->GetCurrentPack().mProductId, 41);
+        controller->UsePackSampleFolders();
+        ASSERT_GE(manager.GetPackFolderIndex(), 0);
+        std::string folder;
+        manager.GetIndexer().GetFolder(manager.GetPackFolderIndex(), folder);
+        const std::filesystem::path expected = store->GetTemporaryFolder() / "Keys One" /
+                                               (Corvane::JuceCorvaneLib::GetInstrumentName(15, true) + "/Samples/");
+        EXPECT_EQ(std::filesystem::path(folder).lexically_normal(), expected.lexically_normal()) << folder;
+
+        store->timerCallback(Corvane::JuceCorvaneLib::SoundStoreController::kCloseTimer); // the delayed close
+        EXPECT_FALSE(controller->IsPreviewMode());
+        EXPECT_TRUE(controller->CanBuildStateNow());
+        if (previewParam)
+            EXPECT_EQ(controller->GetParamValue(*previewParam), 0.0f);
+    }
     EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
 }
 

@@ -12,6 +12,7 @@
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/UserPresets/PlaylistController.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
+#include "jucecorvanelib/src/PresetManager/PresetLoader.h"
 #include "jucecorvanelib/src/PresetBrowser/tests/helpers/PresetTreeHelpers.h"
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
 #include "wrapperlib/src/Params/EditOrigin.h"
@@ -323,6 +324,27 @@ TEST_F(DV3KeyboardTest, TheBrowserRootFollowsTheControlledPartOverTheRealBrowser
     LogCapture log({"controllers"});
     std::vector<int> slots;
     std::vector<std::string> texts;
+    // The connections end before the lists they fill: a preset the browsing loads is announced
+    // from the loader's thread, so the case waits for the loader, then disconnects on the message
+    // thread, which emits the rest.
+    boost::signals2::scoped_connection slotsConnection;
+    boost::signals2::scoped_connection textsConnection;
+    struct EndConnections
+    {
+        std::function<void()> end;
+        ~EndConnections() { end(); }
+    } endConnections{[&] {
+        const JuceCorvaneLib::IPresetManager* presets = controller->GetPresetManager();
+        const JuceCorvaneLib::PresetLoader* loader = presets != nullptr ? presets->GetPresetLoader() : nullptr;
+        for (int waited = 0; waited < 5000 && presets != nullptr &&
+                             ((loader != nullptr && loader->IsBusy()) || presets->IsPresetLoading());
+             waited += 10)
+            juce::Thread::sleep(10);
+        OnMessageThread([&] {
+            slotsConnection.disconnect();
+            textsConnection.disconnect();
+        });
+    }};
     DV3Browser* root = nullptr;
     OnMessageThread([&] {
         library->WaitForPopulation();
@@ -334,9 +356,10 @@ TEST_F(DV3KeyboardTest, TheBrowserRootFollowsTheControlledPartOverTheRealBrowser
         ASSERT_NE(root, nullptr);
         JuceCorvaneLib::DeclarativeUI::SignalSlotEntry entry;
         ASSERT_TRUE(root->GetSignal("ControlledSlotChanged", entry));
-        boost::any_cast<boost::signals2::signal<void(int)>*>(entry.value)->connect([&](int n) { slots.push_back(n); });
+        slotsConnection = boost::any_cast<boost::signals2::signal<void(int)>*>(entry.value)->connect(
+            [&](int n) { slots.push_back(n); });
         ASSERT_TRUE(root->GetSignal("ControlledSlotColorChanged", entry));
-        boost::any_cast<boost::signals2::signal<void(const std::string&)>*>(entry.value)->connect(
+        textsConnection = boost::any_cast<boost::signals2::signal<void(const std::string&)>*>(entry.value)->connect(
             [&](const std::string& text) { texts.push_back(text); });
         controller->GetOutputHWManager()->OnSoftConnect();
     });

@@ -14,6 +14,10 @@
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
 #include "jucecorvanelib/src/widgets/text/TextBox.h"
+#include "jucecorvanelib/src/widgets/buttons/Button.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/DeclarativeUI/Signals.h"
 #include "jucecorvanelib/src/widgets/lists/BaseViewOpenGLAdapter.h"
 #include "jucecorvanelib/src/widgets/StandardWidgets.h"
 #include "platform/vst3/MessageThread.h"
@@ -22,6 +26,7 @@
 #include "wrapperlib/src/GUI/DevazUIBuilder.h"
 #include "wrapperlib/src/GUI/DevazViewComp.h"
 #include "wrapperlib/src/GUI/StandaloneHostNotifier.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
@@ -36,6 +41,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -83,12 +89,22 @@ private:
                 "<item text=\"On\"/></param><param name=\"FrameLimiter\" transmittedtoprocessor=\"0\">"
                 "<item text=\"0\"/><item text=\"1\"/><item text=\"2\"/><item text=\"3\"/></param>",
                 true));
-        tree.Touch("strikefront_gui.xml", FileText(kData + "main_gui.xml"));
+        std::string main = FileText(kData + "main_gui.xml");
+        main.insert(main.find("<testpopup"), "<button title=\"Close Instrument View 1\" x=\"310\" y=\"0\" w=\"20\" h=\"20\"/>");
+        tree.Touch("strikefront_gui.xml", main);
         const std::string part = FileText(kData + "partfixture_gui.xml");
         tree.Touch("partfixture_gui.xml", part);
         std::string wide = part;
         wide.replace(wide.find("w=\"120\""), 7, "w=\"500\"");
         tree.Touch("widepart_gui.xml", wide);
+        // A part with a button in its toolbar and the part colours.
+        std::string coloured = part;
+        const std::string button = "<smartcomponent title=\"part button a\"";
+        coloured.replace(coloured.find(button), button.size(), "<button title=\"part button a\"");
+        coloured.insert(coloured.find("<components"),
+                        "<constants><color name=\"BROWSER_SPEC_COLOR_1\" value=\"ff112233\"/>"
+                        "<color name=\"BROWSER_SPEC_COLOR_2\" value=\"ff445566\"/></constants>");
+        tree.Touch("colourpart_gui.xml", coloured);
     }
     Corvane::JuceCorvaneLib::VirtualDisplay mDisplay{"1920x1080x24"};
 };
@@ -145,6 +161,7 @@ public:
         : DevazUIBuilder(presets, midi, root, slot), mPopup(popup)
     {
         Corvane::JuceCorvaneLib::AddTextWidgetCreators(*this);
+        Corvane::JuceCorvaneLib::AddButtonsWidgetCreators(*this);
     }
     SmartComponent* CreateProductWidget(const Corvane::XmlNode* element, const std::string& tag) override
     {
@@ -169,6 +186,11 @@ public:
         InstallSlotUIBuilder(
             index, std::make_unique<TestBuilder>(mPresetManager, GetMidiAssignmentManager(), root, index, mPopup), index);
     }
+    std::vector<std::pair<ParamId, float>> GetValuesFollowingEdit(ParamId id, float value) override
+    {
+        return mFollowing ? mFollowing(id, value) : std::vector<std::pair<ParamId, float>>{};
+    }
+    std::function<std::vector<std::pair<ParamId, float>>(ParamId, float)> mFollowing;
 
 private:
     bool mPopup;
@@ -410,6 +432,25 @@ TEST_F(ControllerEditor, OnlyTheEditorGetsAViewAndReopeningReusesTheGui)
     EXPECT_TRUE(log.Contains("mPlugView already destroyed and null"));
 }
 
+TEST_F(ControllerEditor, TheHostsAboutBoxIsAskedOfTheEditorsBuilder)
+{
+    Steinberg::FUnknownPtr<Steinberg::Vst::IEditController2> second(
+        static_cast<Steinberg::Vst::IEditController*>(mController.get()));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->setKnobMode(Steinberg::Vst::kLinearMode), Steinberg::kResultTrue);
+    EXPECT_EQ(second->openHelp(false), Steinberg::kResultFalse);
+    EXPECT_EQ(second->openAboutBox(false), Steinberg::kResultTrue) << "no editor: nothing to show, still success";
+
+    ViewPtr view = Open();
+    ASSERT_NE(view, nullptr);
+    // The fixture GUI has no about panel: the editor's builder says so when it is asked for it.
+    LogCapture log({"gui"});
+    EXPECT_EQ(second->openAboutBox(true), Steinberg::kResultTrue);
+    EXPECT_FALSE(log.Contains("No component called AboutPanel")) << "only checking asks nothing";
+    EXPECT_EQ(second->openAboutBox(false), Steinberg::kResultTrue);
+    EXPECT_TRUE(log.Contains("No component called AboutPanel"));
+}
+
 TEST_F(ControllerEditor, ResolutionFromTheStoredSizeElseTheLargestThatFits)
 {
     if (!EditorTree::Get().HasDisplay())
@@ -630,6 +671,100 @@ TEST_F(ControllerEditor, QueuedTasksRunInOrderAndAThrowingOneStays)
     EXPECT_EQ(ran.size(), 4u);
 }
 
+TEST_F(ControllerEditor, TheMappingManagerHoldsWhileTheEditorIsBuilt)
+{
+    ParamMappingMgr* mappings = Controller().GetParamMappingMgr();
+    ASSERT_NE(mappings, nullptr);
+    std::vector<bool> during;
+    Controller().PostEditorTask([&](BaseController&) { during.push_back(mappings->IsGuiBuilding()); });
+    EXPECT_FALSE(mappings->IsGuiBuilding());
+    ViewPtr view = Open();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(during, std::vector<bool>{true}) << "the editor's tasks run while the GUI is built";
+    EXPECT_FALSE(mappings->IsGuiBuilding());
+}
+
+TEST_F(ControllerEditor, AnEditWithAPartButtonHeldTogglesThePartsTransferAndSaysSo)
+{
+    Stop();
+    std::string block;
+    for (const char* name : {"SlotTransfer1_Master Volume", "ControllerTabSelect1", "ControllerTabSelect2",
+                             "ControllerTabSelect3", "MapControllerTab"})
+        block += std::string("<param name=\"") + name +
+                 "\" transmittedtoprocessor=\"0\"><item text=\"Off\"/><item text=\"On\"/></param>\n";
+    ASSERT_TRUE(AddToProductKeyboardBlock(block));
+    Start(u"Editor Test Host", true);
+    struct RecordingSpeech final : ISpeechOutput
+    {
+        void Speak(const std::string& text) override { mSpoken.push_back(text); }
+        std::vector<std::string> mSpoken;
+    } speech;
+    const bool setting = IsAccessibilitySpeechEnabled();
+    SetAccessibilitySpeechEnabled(true);
+    Controller().SetSpeechOutput(&speech);
+    struct Restore
+    {
+        BaseController& controller;
+        bool setting;
+        ~Restore()
+        {
+            SetAccessibilitySpeechEnabled(setting);
+            controller.SetSpeechOutput(nullptr);
+        }
+    } restore{Controller(), setting};
+
+    const platform::vst3::HostCallLock lock;
+    const std::optional<ParamId> volume =
+        ParameterDescriptors::GetSlotParamIdFromName(BaseController::kProductInstrumentId, 0, "Master Volume");
+    const std::optional<ParamId> transfer = ParameterDescriptors::GetSlotParamIdFromName(
+        BaseController::kProductInstrumentId, 0, "SlotTransfer1_Master Volume");
+    ASSERT_TRUE(volume && transfer);
+    ParamMappingMgr& mappings = *Controller().GetParamMappingMgr();
+    const std::string name = Controller().GetParamDescriptor(*volume).mDisplayName;
+    // The keyboard's part 1 select button: the second of the three "select" parameters.
+    const std::optional<ParamId> select = Controller().GetMandatoryParamId(3, 0);
+    ASSERT_TRUE(select && Controller().GetMandatoryParamId(13, 0));
+    const auto press = [&](bool down) { Controller().SetParam(0, *select + 1, down ? 1.0f : 0.0f); };
+
+    Controller().SetParam(0, *volume, 0.3f);
+    EXPECT_EQ(Controller().GetParamValue(*transfer), 0.0f) << "no part button held";
+    press(true);
+    ASSERT_TRUE(mappings.IsSlotSelectHeld(1));
+    Controller().SetParam(0, *volume, 0.4f);
+    EXPECT_EQ(Controller().GetParamValue(*transfer), 1.0f);
+    EXPECT_TRUE(mappings.IsChangedByHardware());
+    EXPECT_EQ(speech.mSpoken, (std::vector<std::string>{name + "Part 1 On"}));
+    Controller().SetParam(0, *volume, 0.5f);
+    EXPECT_EQ(Controller().GetParamValue(*transfer), 1.0f) << "once per hold";
+    EXPECT_EQ(speech.mSpoken.size(), 1u);
+    press(false);
+    EXPECT_FALSE(mappings.IsSlotSelectHeld(1));
+    press(true);
+    Controller().SetParam(0, *volume, 0.6f);
+    EXPECT_EQ(Controller().GetParamValue(*transfer), 0.0f) << "a new hold toggles again";
+    EXPECT_EQ(speech.mSpoken.back(), name + "Part 1 Off");
+    press(false);
+}
+
+TEST_F(ControllerEditor, TheProductsFollowingValuesComeWithAnEdit)
+{
+    const platform::vst3::HostCallLock lock;
+    const std::optional<ParamId> volume =
+        ParameterDescriptors::GetSlotParamIdFromName(BaseController::kProductInstrumentId, 0, "Master Volume");
+    const std::optional<ParamId> threshold =
+        ParameterDescriptors::GetSlotParamIdFromName(BaseController::kProductInstrumentId, 0, "CompKestrane_Threshold");
+    ASSERT_TRUE(volume && threshold);
+    static_cast<TestController&>(Controller()).mFollowing = [&](ParamId id, float value) {
+        std::vector<std::pair<ParamId, float>> following;
+        if (id == *volume)
+            following.emplace_back(*threshold, value / 2.0f);
+        return following;
+    };
+    Controller().SetParam(0, *volume, 0.8f);
+    EXPECT_FLOAT_EQ(Controller().GetParamValue(*threshold), 0.4f);
+    static_cast<TestController&>(Controller()).mFollowing = nullptr;
+}
+
 // ---- Part views ------------------------------------------------------------------------------------
 
 TEST_F(ControllerEditor, APartGuiIsBuiltIntoItsPlaceholderAndRemoved)
@@ -694,6 +829,166 @@ TEST_F(ControllerEditor, APartToolbarWiderThanItsPlaceFailsTheBuild)
     EXPECT_FALSE(Controller().BuildSlotViews(1, "nosuchpart", false, false));
     EXPECT_FALSE(Controller().BuildSlotViews(2, "partfixture", false, false));
     EXPECT_TRUE(log.Contains("The GUI file does not contain any instrument View"));
+}
+
+/// A preset manager that records the editor's events.
+class EventPresetManager : public Corvane::JuceCorvaneLib::IPresetManager
+{
+public:
+    void ReportEvent(const std::string& category, const std::string& action, const std::string& label) override
+    {
+        mEvents.push_back(category + "/" + action + "/" + label);
+    }
+    std::vector<std::string> mEvents;
+};
+
+TEST_F(ControllerEditor, APartBuildReportsItsOpeningAndGetsItsConstantsAndColours)
+{
+    const platform::vst3::HostCallLock lock;
+    ASSERT_TRUE(Controller().BuildGui(false));
+    DevazUIBuilder& main = Controller().GetUIBuilder(0);
+    Corvane::JuceCorvaneLib::IPresetManager* product = Controller().GetPresetManager();
+    EventPresetManager events;
+    BaseControllerTestAccess::SetPresetManager(Controller(), &events);
+    struct Restore
+    {
+        BaseController& controller;
+        Corvane::JuceCorvaneLib::IPresetManager* presets;
+        ~Restore() { BaseControllerTestAccess::SetPresetManager(controller, presets); }
+    } restore{Controller(), product};
+    BaseControllerTestAccess::SetBottomPaddedInstrument(Controller(), "colourpart");
+
+    LogCapture log({"gui"});
+    ASSERT_TRUE(Controller().BuildSlotViews(1, "colourpart", false, false));
+    EXPECT_EQ(events.mEvents, (std::vector<std::string>{"GUI/Open Instrument/colourpart"}));
+    DevazUIBuilder* part = Controller().GetSlotUIBuilder(1);
+    ASSERT_NE(part, nullptr);
+    const auto padding = part->GetShared().mDoubleConstants.find("SONARIUM_BOTTOM_PADDING");
+    ASSERT_NE(padding, part->GetShared().mDoubleConstants.end());
+    EXPECT_EQ(padding->second, 30.0);
+    EXPECT_EQ(part->GetBrowserLink(), &main) << "the part works with the main GUI's browser";
+    // The toolbar's button and the main GUI's close button in the part's colours.
+    SmartComponent* toolbar = main.FindComponent("Slot 1 Toolbar_Specific")->GetChild("Toolbar_Specific", false);
+    ASSERT_NE(toolbar, nullptr);
+    auto* button = dynamic_cast<Corvane::JuceCorvaneLib::Button*>(toolbar->GetChild("part button a", true));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->Text().GetTextColour(), juce::Colour(0xff445566u));
+    auto* close = dynamic_cast<Corvane::JuceCorvaneLib::Button*>(main.FindComponent("Close Instrument View 1"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->GetOnColour(), juce::Colour(0xff445566u));
+    EXPECT_EQ(close->Background().GetColour(), juce::Colour(0xff112233u));
+    EXPECT_FALSE(log.Contains("not existing"));
+
+    // Another instrument: no padding; a part without the colours says so and keeps its look.
+    Controller().RebuildSlotViews(1, true);
+    ASSERT_TRUE(Controller().BuildSlotViews(1, "partfixture", false, false));
+    part = Controller().GetSlotUIBuilder(1);
+    EXPECT_EQ(part->GetShared().mDoubleConstants.count("SONARIUM_BOTTOM_PADDING"), 0u);
+    EXPECT_TRUE(log.Contains("Color constant BROWSER_SPEC_COLOR_1 not existing"));
+    EXPECT_EQ(events.mEvents.size(), 2u);
+
+    // A light build of a superseded instrument builds nothing and succeeds.
+    const std::string superseded = Corvane::JuceCorvaneLib::GetInstrumentNameForIndex(16);
+    ASSERT_EQ(Corvane::JuceCorvaneLib::GetInstrumentIndex(superseded), 16u);
+    Controller().RebuildSlotViews(1, true);
+    EXPECT_TRUE(Controller().BuildSlotViews(1, superseded, true, false));
+    EXPECT_EQ(Controller().GetSlotUIBuilder(1), nullptr);
+    EXPECT_FALSE(Controller().BuildSlotViews(1, "partfixture", true, false)) << "no side panel file";
+    EXPECT_EQ(events.mEvents.size(), 2u) << "a light build reports nothing";
+}
+
+TEST_F(ControllerEditor, TearingAPartDownEndsTheRootsConnectionsIntoIt)
+{
+    const platform::vst3::HostCallLock lock;
+    ASSERT_TRUE(Controller().BuildGui(false));
+    ASSERT_TRUE(Controller().BuildSlotViews(1, "partfixture", false, false));
+    DevazViewComp& root = *Controller().GetViewComp();
+    SmartComponent* body = Controller().GetSlotUIBuilder(1)->FindComponent("part body");
+    ASSERT_NE(body, nullptr);
+    int calls = 0;
+    body->RegisterSlot<void()>("Probe", std::function<void()>([&calls] { ++calls; }));
+    using Corvane::JuceCorvaneLib::DeclarativeUI::SignalConnector;
+    ASSERT_TRUE(SignalConnector(&root, body).Connect("SlotLoaded", "Probe"));
+    const auto intoPart = [&] {
+        return std::count_if(root.mConnections.begin(), root.mConnections.end(),
+                             [&](const auto& entry) { return entry.first.destination == body; });
+    };
+    ASSERT_EQ(intoPart(), 1);
+    root.EmitSlotLoaded();
+    EXPECT_EQ(calls, 1);
+
+    Controller().RebuildSlotViews(1, true);
+    EXPECT_EQ(intoPart(), 0) << "no record of a connection into the deleted part";
+    root.EmitSlotLoaded();
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(ControllerEditor, SelectingAPartShowsItsLabelWhileItsGuiIsBuilt)
+{
+    const platform::vst3::HostCallLock lock;
+    ASSERT_TRUE(Controller().BuildGui(false));
+    Corvane::JuceCorvaneLib::PresetBrowserController* browser = Controller().GetBrowserController();
+    ASSERT_NE(browser, nullptr);
+    ASSERT_NE(Controller().GetPresetManager(), nullptr);
+    // The only instrument with a name here: the product's own, played in part 1.
+    constexpr uint32_t kPartInstrument = BaseController::kProductInstrumentId;
+    const std::string name = Controller().GetInstrumentName(kPartInstrument, false);
+    ASSERT_FALSE(name.empty());
+    ProductTree::Get().Tree().Touch(name + "_gui.xml", FileText(kData + "partfixture_gui.xml"));
+    BaseControllerTestAccess::SetSlotInstrumentId(Controller(), 1, kPartInstrument);
+    struct Empty
+    {
+        BaseController& controller;
+        ~Empty() { BaseControllerTestAccess::SetSlotInstrumentId(controller, 1, 0); }
+    } empty{Controller()};
+
+    DevazViewComp& root = *Controller().GetViewComp();
+    std::vector<std::string> events;
+    auto named = [&root](const char* signal) -> Corvane::JuceCorvaneLib::DeclarativeUI::SignalSlotEntry {
+        Corvane::JuceCorvaneLib::DeclarativeUI::SignalSlotEntry entry;
+        EXPECT_TRUE(root.GetSignal(signal, entry)) << signal;
+        return entry;
+    };
+    using VoidSignal = boost::signals2::signal<void()>;
+    using IntSignal = boost::signals2::signal<void(int)>;
+    boost::signals2::scoped_connection edited =
+        boost::any_cast<IntSignal*>(named("CurrentSlotEdited").value)->connect([&](int part) {
+            events.push_back("edited " + std::to_string(part));
+        });
+    boost::signals2::scoped_connection loaded =
+        boost::any_cast<VoidSignal*>(named("SlotLoaded").value)->connect([&] {
+            events.push_back("loaded, showing '" + root.GetLoadingText() + "'");
+        });
+
+    const std::string label = browser->GetInstrumentNameOfIndex(static_cast<int32_t>(kPartInstrument));
+    ASSERT_FALSE(label.empty());
+    EXPECT_FALSE(root.IsPartGuiShown(1));
+    LogCapture log({"gui", "description"});
+    Controller().UpdatePartGui(1);
+    ASSERT_NE(Controller().GetSlotUIBuilder(1), nullptr);
+    EXPECT_TRUE(root.IsPartGuiShown(1));
+    EXPECT_EQ(root.GetLoadingText(), "");
+    // Selected again: the same instrument is not built again and shows no loading text.
+    DevazUIBuilder* built = Controller().GetSlotUIBuilder(1);
+    Controller().UpdatePartGui(1);
+    EXPECT_EQ(Controller().GetSlotUIBuilder(1), built);
+    EXPECT_EQ(events, (std::vector<std::string>{"edited 1", "loaded, showing '" + label + "'", "edited 1",
+                                                "loaded, showing ''"}));
+
+    // Without the browser controller the label cannot be had.
+    EventPresetManager bare;
+    Corvane::JuceCorvaneLib::IPresetManager* product = Controller().GetPresetManager();
+    BaseControllerTestAccess::SetPresetManager(Controller(), &bare);
+    try
+    {
+        Controller().UpdatePartGui(1);
+        ADD_FAILURE() << "no error without a browser";
+    }
+    catch (const std::runtime_error& error)
+    {
+        EXPECT_STREQ(error.what(), "The preset Browser Controller hasn't been created yet");
+    }
+    BaseControllerTestAccess::SetPresetManager(Controller(), product);
 }
 
 // ---- Unsupported sample rate ---------------------------------------------------------------------
@@ -868,6 +1163,27 @@ TEST_F(ControllerEditor, TheConsoleDrivesTheComponentsOfTheBuiltGui)
     SmartComponent* entry = Controller().GetMainUIBuilder()->FindComponent("Console Entry");
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->GetText(), "12");
+
+    // The playlist and filled-list forms (this GUI has neither a playlists menu nor a filled list).
+    const std::vector<std::pair<std::string, std::string>> listCases = {
+        {"click playlist", "Error: incorrect number of arguments in command 'playlist'"},
+        {"click playlist 12", "Error, should be a number between 0-9"},
+        {"click playlist x", "Error: Wrong index"},
+        {"click playlist 0", "Error: Couldn't get [Playlist Titles] (playlistsmenu) component "},
+        {"click smartfilled \"Console List\"", "Error: incorrect number of arguments in command 'smartfilled'.\n"},
+        {"click smartfilled Nobody 0", "Error: Component Nobody doesn't exists"},
+        {"click smartfilledchild \"Console List\" 1 2",
+         "Error: incorrect number of arguments in command 'smartfilledchild'.\n"},
+        {"click smartfilledchild Nobody 0", "Error: Component Nobody doesn't exists"},
+    };
+    for (const auto& [line, reply] : listCases)
+        EXPECT_EQ(console->ExecuteCommandLine(line), reply) << line;
+
+    // A slot the receiver does not have: the connection is refused with two log lines.
+    LogCapture log({"gui"});
+    EXPECT_EQ(console->ExecuteCommandLine("signal NoSuchSlot MessagePopup"), "Error");
+    EXPECT_TRUE(log.Contains("RemoteController - Couldn't connect signal __Internal_PreActionvoid"));
+    EXPECT_TRUE(log.Contains("RemoteController - Couldn't send signal to : MessagePopup"));
 }
 
 TEST_F(ControllerEditor, TheConsoleSwitchesTheRepaintZonesOfTheBuiltGui)
@@ -918,6 +1234,40 @@ TEST_F(ControllerEditor, KindSixAsksForThePurchasablePacks)
     const platform::vst3::HostCallLock lock;
     Controller().GetMessageListener().Post(PostMessageToMessageQueue::kUpdatePurchasablePacks, 0, 0, ParamValue(0.0f));
     EXPECT_FALSE(log.Contains("Controller message 6")) << "handled without error";
+}
+
+TEST_F(ControllerEditor, TheStandaloneFocusMessageHandsTheFocusToAShowingFirstStartPopup)
+{
+    if (!EditorTree::Get().HasDisplay())
+        GTEST_SKIP() << "no Xvfb: no window takes the focus";
+    ViewPtr view = Open();
+    ASSERT_NE(view, nullptr);
+    const platform::vst3::HostCallLock lock;
+    DevazViewComp* root = Controller().GetViewComp();
+    juce::Component window;
+    window.setBounds(0, 0, 200, 200);
+    window.addToDesktop(0);
+    window.setVisible(true);
+    window.addAndMakeVisible(root);
+    juce::Component popup("First Start MessagePopup");
+    popup.setWantsKeyboardFocus(true);
+    popup.setBounds(0, 0, 20, 20);
+    root->addChildComponent(popup);
+    root->setWantsKeyboardFocus(true);
+    root->grabKeyboardFocus();
+    if (!root->hasKeyboardFocus(false))
+    {
+        root->removeChildComponent(&popup);
+        window.removeChildComponent(root);
+        GTEST_SKIP() << "the display gives the window no focus";
+    }
+    Controller().OnStandaloneHostMessage(4, nullptr, 0);
+    EXPECT_FALSE(popup.hasKeyboardFocus(false)) << "a hidden popup is left alone";
+    popup.setVisible(true);
+    Controller().OnStandaloneHostMessage(4, nullptr, 0);
+    EXPECT_TRUE(popup.hasKeyboardFocus(false));
+    root->removeChildComponent(&popup);
+    window.removeChildComponent(root);
 }
 
 TEST_F(ControllerEditor, TheFocusRequestStopsWhenFocusedRemovedOrAfterTwoSeconds)

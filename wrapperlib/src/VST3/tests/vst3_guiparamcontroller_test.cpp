@@ -6,6 +6,7 @@
 #include "helpers/controller/ControllerTestSupport.h"
 #include "helpers/controller/RecordingComponentHandler.h"
 
+#include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/widgets/dialogs/MessagePopup.h"
@@ -202,6 +203,22 @@ TEST_F(GuiParamControllerTest, ActionsControllersHaveNoWidget)
     EXPECT_FLOAT_EQ(mController->GetParamValue(mThreshold), 0.8f);
     EXPECT_EQ(mController->setParamNormalized(Tag(mThreshold), 0.1), Steinberg::kResultOk);
     EXPECT_EQ(controller.GetValueText(), "");
+}
+
+TEST_F(GuiParamControllerTest, MovingOrDroppingTheRegistrationOfAMissingParameterIsLogged)
+{
+    const platform::vst3::HostCallLock lock;
+    ActionsParameterControllerGenerator actions(*mController);
+    std::unique_ptr<UI::IParameterController> face = actions.CreateParameterController(mThreshold, nullptr, nullptr);
+    auto& controller = dynamic_cast<DevazGuiParamController&>(*face);
+    constexpr ParamId kMissing = 999999;
+    LogCapture log({"internal"});
+    mController->ChangeRegisteredController(&controller, kMissing, mThreshold);
+    EXPECT_TRUE(log.Contains("[LOG] ## inOldParamId = 999999"));
+    EXPECT_TRUE(log.Contains("[LOG] ## InternalParamIds::GetParamIndex(inOldParamId) = 999999"));
+    EXPECT_FALSE(log.Contains("inParamId"));
+    mController->UnregisterController(kMissing, &controller);
+    EXPECT_TRUE(log.Contains("[LOG] ## inParamId = 999999"));
 }
 
 TEST_F(GuiParamControllerTest, OwnerFirstOrControllerFirstLeaveNoListener)

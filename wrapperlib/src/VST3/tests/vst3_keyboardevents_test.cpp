@@ -8,6 +8,7 @@
 
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
+#include "jucecorvanelib/src/PresetBrowser/IPlaylistController.h"
 #include "jucecorvanelib/src/PresetBrowser/tests/helpers/PresetTreeHelpers.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "platform/vst3/MessageThread.h"
@@ -19,13 +20,20 @@
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/Params/ReservedParameters.h"
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
+#include "wrapperlib/src/VST3/ControllerDiagnostics.h"
+#include "wrapperlib/src/VST3/SpeechOutput.h"
+#include "basictools/resources/Resources.h"
 #include "wrapperlib/src/VST3/nks/NksInterfaces.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <tuple>
 #include <optional>
 #include <span>
 #include <sstream>
@@ -359,24 +367,46 @@ TEST_F(KeyboardEventsTest, PartEditingFromTheKeyboard)
     Set(5, "Oct Plus", 1.0f);
     Set(5, "Oct Plus", 0.0f);
     EXPECT_FLOAT_EQ(Value("Slot1_TransposeOctave"), 0.5f);
+    EXPECT_FALSE(mapping->IsChangedByHardware());
+    struct RecordingSpeech final : ISpeechOutput
+    {
+        void Speak(const std::string& text) override { mSpoken.push_back(text); }
+        std::vector<std::string> mSpoken;
+    } speech;
+    const bool speaking = IsAccessibilitySpeechEnabled();
+    controller->SetSpeechOutput(&speech);
+    SetAccessibilitySpeechEnabled(true);
     mapping->mCurrentSlot = 1;
     Set(5, "Oct Plus", 1.0f);
     EXPECT_EQ(controller->ItemIndexOfParam(Id("Slot1_TransposeOctave")), 3);
+    EXPECT_TRUE(mapping->IsChangedByHardware()) << "the part's pitch was edited from the hardware";
+    const std::string item = controller->GetParamDescriptor(Id("Slot1_TransposeOctave")).GetItemList().texts[3];
+    EXPECT_EQ(speech.mSpoken, (std::vector<std::string>{"Octave Part 1 " + item}));
 
     // The channel stops at its first item; the part without parameters does nothing.
     Set(2, "Slot1_MidiChannel", 0.0f);
+    mapping->SetChangedByHardware(false);
+    controller->StepPartMidiChannel(3, 1);
+    EXPECT_FALSE(mapping->IsChangedByHardware()) << "no such part";
     controller->StepPartMidiChannel(1, -1);
+    EXPECT_TRUE(mapping->IsChangedByHardware());
     EXPECT_FLOAT_EQ(Value("Slot1_MidiChannel"), 0.0f);
     controller->StepPartMidiChannel(1, 2);
     EXPECT_NEAR(Value("Slot1_MidiChannel"), 2.0f / 3.0f, 1e-6f);
-    EXPECT_NO_THROW(controller->StepPartPitch(2, 1, true));
+    speech.mSpoken.clear();
+    controller->StepPartPitch(2, 1, true);
+    EXPECT_TRUE(speech.mSpoken.empty()) << "nothing to step, nothing spoken";
+    controller->SetSpeechOutput(nullptr);
+    SetAccessibilitySpeechEnabled(speaking);
 
     // The key range follows the keyboard manager's edge.
     OutputHWManager* manager = controller->GetOutputHWManager();
     ASSERT_NE(manager, nullptr);
     manager->SetPartRangeEdge(0);
     Set(2, "Slot1_LowNote", 0.0f);
+    mapping->SetChangedByHardware(false);
     controller->StepPartKeyRange(1);
+    EXPECT_TRUE(mapping->IsChangedByHardware());
     EXPECT_NEAR(Value("Slot1_LowNote"), 1.0f / 3.0f, 1e-6f);
     manager->SetPartRangeEdge(7);
     controller->StepPartKeyRange(1);
@@ -385,7 +415,58 @@ TEST_F(KeyboardEventsTest, PartEditingFromTheKeyboard)
     // The tab button hands the next tab to the mapping manager, which this instrument's
     // browser refuses.
     mapping->mCurrentSlot = 2;
-    EXPECT_NO_THROW(controller->CycleControllerTab());
+    const float tab = Value("MapControllerTab");
+    controller->CycleControllerTab();
+    EXPECT_EQ(mapping->mCurrentSlot, 2u) << "the browser keeps its tab";
+    EXPECT_FLOAT_EQ(Value("MapControllerTab"), tab) << "no two-part preset: the tab is the mapping manager's";
+}
+
+TEST_F(KeyboardEventsTest, TheTabsLongPressRestoresTheTabOncePerPressUnlessTheKeyboardSetsTheSplit)
+{
+    const platform::vst3::HostCallLock lock;
+    ParamMappingMgr* mapping = controller->GetParamMappingMgr();
+    ASSERT_NE(mapping, nullptr);
+    BaseControllerMessageListener& listener = controller->GetMessageListener();
+    constexpr int kTab = BaseControllerMessageListener::kControllerTabTimer;
+    const auto longPress = [&](uint32_t slot) {
+        Set(5, "MapControllerTab", 1.0f);
+        EXPECT_TRUE(listener.isTimerRunning(kTab)) << "a press starts the long-press timer";
+        mapping->mCurrentSlot = slot;
+        listener.timerCallback(kTab);
+    };
+
+    longPress(1);
+    EXPECT_TRUE(controller->IsTabLongPressConsumed());
+    EXPECT_FALSE(listener.isTimerRunning(kTab));
+    EXPECT_FLOAT_EQ(Value("MapControllerTab"), 0.5f) << "the tab follows the mapping manager's slot";
+    mapping->mCurrentSlot = 2;
+    listener.timerCallback(kTab);
+    EXPECT_FLOAT_EQ(Value("MapControllerTab"), 0.5f) << "one restore per press";
+    Set(5, "MapControllerTab", 0.0f);
+    EXPECT_FALSE(controller->IsTabLongPressConsumed()) << "the release ends the press";
+    longPress(2);
+    EXPECT_FLOAT_EQ(Value("MapControllerTab"), 1.0f);
+    Set(5, "MapControllerTab", 0.0f);
+
+    // A two-part preset on the keyboard that sets the split shows its split page instead.
+    OutputMidiManager* output = controller->GetOutputMidiManager();
+    ASSERT_NE(output, nullptr);
+    ControllerDefinition keyboard;
+    keyboard.mName = kDorvelVevivudidMk3Name;
+    output->GetControllers().push_back(keyboard);
+    output->SetCurrentController(keyboard, {}, "", "");
+    ASSERT_EQ(output->GetCurrentControllerName(), kDorvelVevivudidMk3Name);
+    JuceCorvaneLib::PresetDataId twoParts;
+    twoParts.mode = 1;
+    twoParts.instrumentId = JuceCorvaneLib::kHostMultiInstrumentId;
+    twoParts.instrumentPart1 = BaseController::kProductInstrumentId;
+    twoParts.instrumentPart2 = BaseController::kProductInstrumentId;
+    controller->GetPresetManager()->SetCurrentPresetData(twoParts, 0);
+    ASSERT_TRUE(OutputHWManager::IsTwoPartPreset(controller->GetPresetManager()->GetCurrentPresetData()));
+    longPress(0);
+    EXPECT_TRUE(controller->IsTabLongPressConsumed());
+    EXPECT_FLOAT_EQ(Value("MapControllerTab"), 1.0f) << "the split page leaves the tab";
+    Set(5, "MapControllerTab", 0.0f);
 }
 
 TEST_F(KeyboardEventsTest, TheSmallKeyboardsEncoderEditsParts)
@@ -509,6 +590,85 @@ TEST_F(KeyboardEventsTest, BrowsingAgainstTheRealBrowser)
     EXPECT_FALSE(controller->GetBrowserController()->keyboardFlags[5]);
 }
 
+// What the keyboard asks of the browser through its adapter: the three filter-list flags are
+// the first, second and sixth keyboard flags, the navigation kind is the walked node's
+// category, an edited part is always taken, and the playlist keeps a valid current entry.
+TEST_F(KeyboardEventsTest, TheKeyboardsBrowserAnswersFromTheRealBrowser)
+{
+    const platform::vst3::HostCallLock lock;
+    JuceCorvaneLib::PresetBrowserController* browser = controller->GetBrowserController();
+    ASSERT_NE(browser, nullptr);
+    IKeyboardBrowser* keyboard = controller->GetKeyboardBrowser();
+    ASSERT_NE(keyboard, nullptr);
+
+    for (const int flag : {0, 1, 5})
+    {
+        EXPECT_FALSE(keyboard->HasFilterListFlag());
+        browser->keyboardFlags[flag] = true;
+        EXPECT_TRUE(keyboard->HasFilterListFlag()) << "flag " << flag;
+        browser->keyboardFlags[flag] = false;
+    }
+    for (const int flag : {2, 3, 4})
+    {
+        browser->keyboardFlags[flag] = true;
+        EXPECT_FALSE(keyboard->HasFilterListFlag()) << "flag " << flag;
+        browser->keyboardFlags[flag] = false;
+    }
+
+    EXPECT_EQ(keyboard->GetFilterNavigationKind(), 0) << "no node walked";
+    JuceCorvaneLib::BrowseNode subtypes;
+    subtypes.category = JuceCorvaneLib::kBrowseSubtypes;
+    browser->SetCurrentBrowseNode(&subtypes);
+    EXPECT_EQ(keyboard->GetFilterNavigationKind(), 2);
+    browser->SetCurrentBrowseNode(nullptr);
+
+    EXPECT_TRUE(keyboard->SetEditedPart(1));
+    EXPECT_EQ(keyboard->GetPartBeingAdded(), 0);
+
+    // Clearing the filters keeps the genres (the characteristics) unless asked to clear them.
+    browser->characteristics.SetSelectedNames({"Warm"}, false);
+    browser->types.SetSelectedNames({"Keys"}, false);
+    keyboard->ClearFilters(false);
+    EXPECT_TRUE(browser->types.GetSelectedNames().empty());
+    EXPECT_EQ(browser->characteristics.GetSelectedNames(), std::vector<std::string>{"Warm"});
+    keyboard->ClearFilters(true);
+    EXPECT_TRUE(browser->characteristics.GetSelectedNames().empty());
+
+    // Without a valid current entry the playlist highlights its first preset (past the song
+    // header); with one it keeps it.
+    JuceCorvaneLib::IPlaylistController* playlists = browser->GetPlaylistController();
+    ASSERT_NE(playlists, nullptr);
+    const auto entries = playlists->entries;
+    const auto current = playlists->currentEntry;
+    const auto highlighted = playlists->highlightedEntry;
+    playlists->entries.assign(3, {});
+    playlists->entries[0].isSongHeader = true;
+    playlists->entries[1].preset.index = 0;
+    playlists->entries[2].preset.index = 1;
+    playlists->currentEntry = -1;
+    playlists->highlightedEntry = 2;
+    keyboard->SelectCurrentPlaylistEntry();
+    EXPECT_EQ(playlists->highlightedEntry, 1);
+    playlists->currentEntry = 2;
+    playlists->highlightedEntry = 2;
+    keyboard->SelectCurrentPlaylistEntry();
+    EXPECT_EQ(playlists->highlightedEntry, 2);
+    playlists->entries = entries;
+    playlists->currentEntry = current;
+    playlists->highlightedEntry = highlighted;
+
+    // The browser's keyboard output answers for the keyboard model.
+    JuceCorvaneLib::IOutputHWManager* output = controller->GetPresetManager()->GetOutputHWManager();
+    ASSERT_NE(output, nullptr);
+    OutputMidiManager& midi = *controller->GetOutputMidiManager();
+    midi.SetCurrentController(midi.GetControllerByName(OutputHWManager::kDVM3Name), {}, "", "");
+    EXPECT_TRUE(output->IsCompactKeyboard());
+    EXPECT_FALSE(output->IsEssentialKeyboard());
+    EXPECT_FALSE(output->IsDisplayActive()) << "no port";
+    midi.SetCurrentController(midi.GetControllerByName("Generic MIDI Controller"), {}, "", "");
+    EXPECT_FALSE(output->IsCompactKeyboard());
+}
+
 TEST_F(KeyboardEventsTest, ARowLoadedFromTheBrowserIsShownOnTheKeyboard)
 {
     std::optional<platform::vst3::HostCallLock> lock(std::in_place);
@@ -536,6 +696,35 @@ TEST_F(KeyboardEventsTest, ARowLoadedFromTheBrowserIsShownOnTheKeyboard)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
     EXPECT_EQ(controller->GetPresetManager()->GetEditedPreset().id.name, "Velvet Keys");
     EXPECT_NE(screen().find("Velvet Keys"), std::string::npos) << "the keyboard's preset screen";
+}
+
+TEST_F(KeyboardEventsTest, TheBrowserDeclinesAMultiFilterPressWhichIsReleased)
+{
+    const platform::vst3::HostCallLock lock;
+    const ParamId pad = *controller->GetReservedVstParamId(kVstSelectMultiFilter, 0);
+    ASSERT_NE(controller->GetBrowserController(), nullptr);
+    EXPECT_FALSE(controller->GetBrowserController()->SelectMultiFilter(true));
+    controller->SetParam(0, pad, 1.0f);
+    EXPECT_FLOAT_EQ(controller->GetParamValue(pad), 0.0f);
+}
+
+TEST_F(KeyboardEventsTest, TheAccessibilitySettingIsKeptInItsOwnFile)
+{
+    const platform::vst3::HostCallLock lock;
+    const std::filesystem::path file = std::filesystem::path(Corvane::Resources::GetInstance().GetProgramDataFolder()) /
+                                       "Corvane" / "AccessibilityState.txt";
+    const bool setting = Corvane::WrapperLib::IsAccessibilitySpeechEnabled();
+    const ParamId id = *controller->GetReservedInternalParamId(kReservedEnableAccessibility, 0);
+    for (const auto& [value, text, speech] : {std::tuple{1.0f, "1", true}, std::tuple{0.0f, "0", false}})
+    {
+        SCOPED_TRACE(text);
+        controller->SetParam(0, id, value); // the host's write: the controller's own are its echo
+        std::ifstream stored(file);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stored), {}), text);
+        EXPECT_EQ(Corvane::WrapperLib::IsAccessibilitySpeechEnabled(), speech);
+    }
+    std::filesystem::remove(file);
+    Corvane::WrapperLib::SetAccessibilitySpeechEnabled(setting);
 }
 
 } // namespace

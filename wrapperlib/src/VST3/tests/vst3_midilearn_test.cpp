@@ -413,8 +413,12 @@ TEST_F(MidiLearnTest, AMissingMidiLibraryShowsTheBrowsersMissingFilesMessage)
     } panel({"List Packs Filter", "List Types Filter"});
     Corvane::JuceCorvaneLib::PresetBrowserController& browser = *mController->GetBrowserController();
     browser.setBrowserComponent(&panel);
-    mController->ShowMissingMidiLibraryNotice();
+    // The test tree has no tavrin library: initialize queued the message for the editor.
+    ASSERT_GE(mController->GetPendingEditorTaskCount(), 1u);
+    mController->RunPendingEditorTasks();
     EXPECT_EQ(panel.shown, 1);
+    mController->ShowMissingMidiLibraryNotice();
+    EXPECT_EQ(panel.shown, 2);
     browser.SetBrowserShown(false);
 }
 

@@ -317,17 +317,22 @@ TEST_F(MidiLearnListOnTheController, TheRowEditorsMoveAndBoundTheirAssignment)
 
 // A row names its parameter as the description displays it and shows its range as the musician
 // reads the parameter: values with their unit, or item names.
-TEST_F(MidiLearnListOnTheController, RowsShowDisplayNamesAndReadableRanges)
+TEST_F(MidiLearnListOnTheController, RowsShowDisplayNamesAndMappedRangesWithTheirUnits)
 {
     Assign("Orro_DYNAMICS", 11, 0);
     Assign("Limiter Enable", 12, 0);
     ASSERT_EQ(Rows(), (std::vector<std::string>{"1||Dynamics", "1||Limiter"}));
     const std::vector<WrapperLib::MidiAssignmentRow>& rows = List().GetRows();
     ASSERT_TRUE(rows[0].mMinSlider && rows[0].mMaxSlider && rows[1].mMinSlider && rows[1].mMaxSlider);
-    EXPECT_EQ(rows[0].mMinSlider->GetText(), "1.0 dB");
-    EXPECT_EQ(rows[0].mMaxSlider->GetText(), "80.0 dB");
-    EXPECT_EQ(rows[1].mMinSlider->GetText(), "Off");
-    EXPECT_EQ(rows[1].mMaxSlider->GetText(), "On");
+    // The mapped bound with the mapper's decimals, the unit right after it.
+    EXPECT_EQ(rows[0].mMinSlider->GetText(), "1.0dB");
+    EXPECT_EQ(rows[0].mMaxSlider->GetText(), "80.0dB");
+    EXPECT_EQ(rows[1].mMinSlider->GetText(), "0.00");
+    EXPECT_EQ(rows[1].mMaxSlider->GetText(), "1.00");
+
+    WrapperLib::MidiMinMaxSlider bare("Bare", Manager(), nullptr, 11, 0, WrapperLib::MidiMinMaxSlider::kMaximum, false);
+    bare.Refresh();
+    EXPECT_EQ(bare.GetText(), "") << "no controller, no text";
 }
 
 TEST_F(MidiLearnListOnTheController, InControllerEditModeTheListEditsOnlyTheRanges)

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -436,6 +438,9 @@ TEST_F(StandaloneTest, DeviceMessages)
     controller.OnStandaloneHostMessage(0, keys, sizeof(keys));
     EXPECT_EQ(manager.GetCurrentControllerName(), "Keys");
     EXPECT_EQ(controller.GetParamValue(*midiController), 1.0f) << "item 1 of {Pad, Keys}";
+    std::string stored;
+    EXPECT_TRUE(controller.FindSlotProperty("MidiController", stored, 0));
+    EXPECT_EQ(stored, "Keys") << "the choice is kept for the next start";
     controller.OnStandaloneHostMessage(0, "Pad Port", 4); // the name is read up to its size: "Pad "
     EXPECT_EQ(manager.GetCurrentControllerName(), "Keys");
 
@@ -493,6 +498,19 @@ TEST_F(StandaloneTest, TempoMessageAndPreviewMode)
     EXPECT_EQ(controller.GetParamValue(*preview), 0.0f);
 
     EXPECT_EQ(BaseController::InstrumentNameOfProductId(123456), "");
+}
+
+TEST(StoreProductNames, EachProductIdNamesItsLastInstrument)
+{
+    std::array<int32_t, JuceCorvaneLib::kInstrumentCount> ids{};
+    ids[0] = 7;   // row 0 is no instrument
+    ids[2] = 41;
+    ids[3] = 42;
+    ids[5] = 41;  // a later instrument with the same id replaces the name
+    const std::map<int32_t, std::string> names = BaseController::MakeProductNameMap(ids);
+    EXPECT_EQ(names, (std::map<int32_t, std::string>{{41, std::string(JuceCorvaneLib::GetInstrumentInfo(5).name)},
+                                                     {42, std::string(JuceCorvaneLib::GetInstrumentInfo(3).name)}}));
+    EXPECT_EQ(BaseController::InstrumentNameOfProductId(0), "") << "no instrument is a store product here";
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include "basictools/tests/SmallStackThread.h"
 #include "jucecorvanelib/src/Preset/PresetData.h"
 #include "wrapperlib/src/GUI/StateStream.h"
+#include "wrapperlib/src/Midi/OutputHWManager.h"
+#include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 
@@ -225,6 +227,20 @@ TEST_F(StateTest, RoundTripRestoresTheSavedParameters)
     PresetData again;
     ParseStateArchive(StateOf(*mSecond), 0, again);
     EXPECT_EQ(again.paramValues, parsed.paramValues);
+}
+
+TEST_F(StateTest, TheControllerKeyboardShowsTheRestoredPreset)
+{
+    OutputHWManager* keyboard = mSecond->GetOutputHWManager();
+    ASSERT_NE(keyboard, nullptr);
+    PresetData record;
+    ParseStateArchive(StateOf(*mFirst), 0, record);
+    record.id.name = "Restored";
+    {
+        const platform::vst3::HostCallLock lock;
+        ASSERT_TRUE(mSecond->setStateFromPresetData(record, false));
+    }
+    EXPECT_EQ(keyboard->GetCurrentPreset().id.name, "Restored");
 }
 
 TEST_F(StateTest, HostileStreamsChangeNothing)

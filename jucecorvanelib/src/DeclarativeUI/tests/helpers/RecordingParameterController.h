@@ -66,6 +66,7 @@ public:
     void SetMidiAssignable(MidiAssignable* link) override { mMidiLink = link; }
     bool CanReset() const override { return mCanReset; }
     const std::string& GetUnit() const override { return mUnit; }
+    bool IsManagerBusy() const override { return mManagerBusy; }
 
     std::int32_t mId;
     int mItemCount;
@@ -75,6 +76,7 @@ public:
     int mItemIndex = 0;
     int mDataSize = 0;
     bool mCanReset = true;
+    bool mManagerBusy = false;
     std::string mUnit;
     std::vector<std::uint8_t> mData;
     std::string mTextProperty = "text property";

@@ -346,7 +346,7 @@ public:
     SmartComponent* CreateProductWidget(const XmlNode* element, const std::string& tag) override
     {
         if (tag != FixtureWidget::kTag)
-            return nullptr;
+            return UIBuilder::CreateProductWidget(element, tag);
         const XmlAttribute* title = FindAttribute("title", element, nullptr);
         return new FixtureWidget(GetShared().ExpandConstants(AttributeText(title)), this);
     }

@@ -241,4 +241,13 @@ protected:
     bool AreVariationsOffered() const override { return variationsOffered; }
 };
 
+/// A controller the preset manager can hold in place of the store's, in store mode or not.
+class StoreModeController : public TestBrowserController
+{
+public:
+    using TestBrowserController::TestBrowserController;
+    bool IsInStoreMode() const override { return storeMode; }
+    bool storeMode = true;
+};
+
 } // namespace Corvane::JuceCorvaneLib::Testing

@@ -16,6 +16,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -55,10 +56,13 @@ protected:
         mRoot.DeleteAllChildren();
         mBuilder = std::make_unique<WidgetTestBuilder>(mPresetManager, nullptr, &mRoot, mGuiSlot);
         AddPresetBrowserViewCreators(*mBuilder);
+        if (mAddRows)
+            mAddRows(*mBuilder);
         const bool built = mBuilder->BuildText(
             "<?xml version=\"1.0\"?><rootnode syntax_version=\"2\"><predefined-styles>" + styles +
             "</predefined-styles><components x=\"0\" y=\"0\" w=\"400\" h=\"300\">" + elements +
-            "</components><actions>" + actions + "</actions></rootnode>");
+            "</components><actions>" + actions + "</actions></rootnode>",
+            mResourcesName);
         return built ? std::string() : mBuilder->GetLastErrorMessage();
     }
 
@@ -130,6 +134,10 @@ protected:
     IPresetManager* mPresetManager = nullptr;
     /// The GUI slot built: 0 the main GUI, n the GUI of part n.
     std::uint32_t mGuiSlot = 0;
+    /// The instrument resources name of the build.
+    std::string mResourcesName;
+    /// More rows for the builder, added after the browser views' (none by default).
+    std::function<void(DeclarativeUI::UIBuilder&)> mAddRows;
     DeclarativeUI::SmartComponent mRoot{"root"};
     std::unique_ptr<WidgetTestBuilder> mBuilder;
     std::vector<std::string> mEmitted;

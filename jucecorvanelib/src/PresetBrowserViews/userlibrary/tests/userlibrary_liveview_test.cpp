@@ -112,6 +112,18 @@ TEST_F(LiveViewTest, ShowsOneItemPerSongAndThePresetsOfTheDisplayedSong)
     Paint(Panel(), "stage_songs");
 }
 
+TEST_F(LiveViewTest, WithoutASongTheSongAndPresetHeaderIsTheBareSeparator)
+{
+    std::string name = "Empty", error;
+    ASSERT_TRUE(playlists->CreatePlaylist(name, error, false, {})) << error;
+    playlists->SetCurrentPlaylist("Empty");
+    Pump();
+    TakeEmitted();
+    Panel().CurrentEntryChanged(-1);
+    EXPECT_EQ(TakeEmitted(), (std::vector<std::string>{"preset-comments-changed ", "preset-name-changed ",
+                                                       "song-preset-name-changed  : "}));
+}
+
 TEST_F(LiveViewTest, FollowsTheCurrentEntryAndItsShowingWithTheSignals)
 {
     // Loading a preset of another song marks nothing here until the posted showing switches songs.

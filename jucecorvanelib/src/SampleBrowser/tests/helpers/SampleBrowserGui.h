@@ -13,6 +13,7 @@
 #include "jucecorvanelib/src/widgets/dialogs/IMissingSampleSource.h"
 #include "jucecorvanelib/src/widgets/dialogs/MessagePopup.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/PopupXml.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/RootSampleSource.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 
 #include "basictools/tests/helpers/TempTree.h"
@@ -24,25 +25,6 @@
 
 namespace Corvane::JuceCorvaneLib::test
 {
-
-/// A sample source that knows only its root folder ("/" terminated, as the samples manager gives it).
-class RootSampleSource : public IMissingSampleSource
-{
-public:
-    explicit RootSampleSource(std::string root) : mRoot(std::move(root)) {}
-    std::vector<std::int32_t> GetSampleIds() const override { return {}; }
-    std::string GetFilePatternList() const override { return "*.wav"; }
-    std::int32_t SetSampleFileAndLoad(const std::string&, std::int32_t) override { return 1; }
-    std::string GetSamplesRootFolder() const override { return mRoot; }
-    std::string GetSamplePath(std::int32_t) const override { return {}; }
-    std::int32_t ResolveSamplePath(std::int32_t, std::string&) override { return 1; }
-    std::vector<std::string> GetSampleExtensions() const override { return {".wav"}; }
-    std::string GetStatusText(std::int32_t) const override { return {}; }
-    void AddSampleListener(IListener*) override {}
-    void RemoveSampleListener(IListener*) override {}
-
-    std::string mRoot;
-};
 
 /// A list element `tag` named `list` (200 x 300) inside a zoomable component at `x`.
 inline std::string ZoomedList(const std::string& list, const std::string& tag, const std::string& x,

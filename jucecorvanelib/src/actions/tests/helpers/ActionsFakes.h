@@ -14,25 +14,29 @@
 #include <charconv>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace Corvane::JuceCorvaneLib::DeclarativeUI
 {
 
-/// A table controller whose "Gain" maps 0..1 onto 0..200, so mapped and normalised values differ.
+/// A table controller whose "Gain" maps 0..1 onto 0..200, so mapped and normalised values differ;
+/// a data parameter may hold a file path.
 class RangedParameterController : public FakeParameterController
 {
 public:
-    RangedParameterController(FakeParameterTable& table, std::int32_t id, IViewControlled* view)
-        : FakeParameterController(table, id, view)
+    RangedParameterController(FakeParameterTable& table, std::int32_t id, IViewControlled* view, bool filePath = false)
+        : FakeParameterController(table, id, view), mFilePath(filePath)
     {
         mRange.SetRange(0.0f, 200.0f);
     }
     const MappingTools::PotardMapper& GetMapping() const override { return mRange; }
+    bool IsFilePath() const override { return mFilePath && IsData(); }
 
 private:
     MappingTools::PotardMapper mRange;
+    bool mFilePath;
 };
 
 class TableGenerator : public IParameterControllerGenerator
@@ -42,13 +46,20 @@ public:
     std::unique_ptr<IParameterController> CreateParameterController(std::int32_t id, SmartComponent*,
                                                                     IViewControlled* view) override
     {
-        return std::make_unique<RangedParameterController>(mTable, id, view);
+        return std::make_unique<RangedParameterController>(mTable, id, view, mFilePaths.contains(id));
     }
     void RebindParameterController(IParameterController& controller, std::int32_t id,
                                    IViewControlled* view) override
     {
         static_cast<FakeParameterController&>(controller).Rebind(id, view);
     }
+
+    IPresetManager* GetPresetManager() const override { return mPresets; }
+
+    /// The data parameters that hold file paths.
+    std::set<std::int32_t> mFilePaths;
+    /// The preset manager (and so the undo system) the controllers report; none by default.
+    IPresetManager* mPresets = nullptr;
 
 private:
     FakeParameterTable& mTable;

@@ -83,6 +83,12 @@ TEST_F(SpectrumWidgets, CreationRefusesBadDocumentsWithTheirTexts)
         unnamed += "<multiple_params param=\"" + std::to_string(id) + "\"/>";
     EXPECT_THAT(Error(unnamed + "</eq_spectrum>"), HasSubstr("e: Each parameter must be named."));
 
+    // The texts name the widget's own source file.
+    EXPECT_THAT(Error(s + "/>"), HasSubstr("s: Stream parameter ID is mandatory.(jucecorvanelib/src/widgets/Spectrum:"));
+    EXPECT_THAT(Error(e + "nb-spectrum-streams=\"1\" filter-curve-type=\"force-filter\">" + Streams(1) + "</eq_spectrum>"),
+                HasSubstr("e: not enough spectrum stream + force Filter parameters provided."
+                          "(jucecorvanelib/src/widgets/EQSpectrum:"));
+
     // An unknown curve kind creates nothing.
     Build(e + "nb-spectrum-streams=\"1\" filter-curve-type=\"tilt\">" + Streams(1) + EqRoles() + "</eq_spectrum>");
     EXPECT_EQ(mBuilder->FindComponent("e"), nullptr);

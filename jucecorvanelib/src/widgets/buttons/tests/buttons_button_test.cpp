@@ -79,6 +79,25 @@ TEST_F(ButtonTest, AbsentColoursAreUnsetAndEffectStatesStopAtTheFirstGap)
     EXPECT_EQ(ButtonToggleAttributes().mOnTextColour.getARGB(), 0u) << "a record made in code keeps black";
 }
 
+TEST_F(ButtonTest, ADefaultToggleRecordLatchesOnBothButtonsWithTwoUnsetAndTwoFurtherColours)
+{
+    const ButtonToggleAttributes a;
+    EXPECT_TRUE(a.mToggleable);
+    EXPECT_FALSE(a.mTriggerOnMouseDown || a.mRightClickOnly || a.mLeftClickOnly || a.mTextGlowPerState);
+    for (const std::string* text : {&a.mOnImage, &a.mOnHoverImage, &a.mOffImage, &a.mDisabledImage, &a.mOffHoverImage,
+                                    &a.mOnText, &a.mOnIconText, &a.mHoverText})
+        EXPECT_TRUE(text->empty());
+    const std::vector<juce::uint32> colours{
+        a.mOnTextColour.getARGB(),         a.mHoverTextColour.getARGB(),     a.mOnHoverTextColour.getARGB(),
+        a.mOnBackgroundColour.getARGB(),   a.mOnBorderColour.getARGB(),      a.mHoverBorderColour.getARGB(),
+        a.mOnHoverBorderColour.getARGB(),  a.mOnHoverBackgroundColour.getARGB(), a.mFurtherColour1.getARGB(),
+        a.mFurtherColour2.getARGB()};
+    const std::vector<juce::uint32> expected{0u, 0u, kButtonUnsetColour, 0u, 0u, 0u, kButtonUnsetColour, 0u,
+                                             0x4C000000u, 0x4C000000u};
+    EXPECT_EQ(colours, expected);
+    EXPECT_TRUE(a.mEffectStates.empty());
+}
+
 TEST_F(ButtonTest, OnlyARealChangeEmitsTheChangeSignalsAndTellsListeners)
 {
     Button& b = BuildOne("");

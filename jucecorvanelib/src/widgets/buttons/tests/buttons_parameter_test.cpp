@@ -222,6 +222,17 @@ TEST_F(ParameterButtonTest, AModulatedButtonTogglesItsAmountInOneGesture)
     EXPECT_TRUE(b.GetToggleState());
     Click(b);
     EXPECT_FLOAT_EQ(Value(10), 0.0f);
+
+    // While the debug tool listens, an Alt-click is its own: the amount stays.
+    const juce::ModifierKeys leftAlt(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier);
+    b.mDebugFlag = true;
+    Click(b, {5.0f, 5.0f}, leftAlt);
+    EXPECT_FLOAT_EQ(Value(10), 0.0f);
+    b.mDebugFlag = false;
+    Click(b, {5.0f, 5.0f}, leftAlt);
+    EXPECT_FLOAT_EQ(Value(10), 1.0f) << "without the debug tool Alt is a click like any";
+    Click(b);
+
     reports.clear();
     b.SetHasModulation(false);
     b.SetHasModulation(false);

@@ -94,16 +94,20 @@ TEST(CableMenus, ARealMenuChangesTheConnectionAndHiddenSocketsDisconnect)
     Pump(200);
     EXPECT_EQ(manager.GetInputIndex(0), 2);
 
-    // Hiding an output disconnects every input on it; while loading, nothing is.
+    // Hiding an output disconnects every input on it; while the main parameter's manager is
+    // busy (a slot's GUI built, a preset loading, a state restored), nothing is.
     set(1, 2);
-    presets.mBusy = true;
+    auto& mainController = static_cast<RecordingController&>(manager.GetParameterControllerAt(0));
+    mainController.mManagerBusy = true;
     builder.FindComponent("C Out 2")->setVisible(false);
     EXPECT_EQ(manager.GetInputIndex(0), 2);
     builder.FindComponent("C Out 2")->setVisible(true);
-    presets.mBusy = false;
+    mainController.mManagerBusy = false;
+    presets.mBusy = true; // the preset manager's own flag is not what the widget asks
     builder.FindComponent("C Out 2")->setVisible(false);
     EXPECT_EQ(manager.GetInputIndex(0), 0);
     EXPECT_EQ(manager.GetInputIndex(1), 0);
+    presets.mBusy = false;
     set(2, 1);
     builder.FindComponent("C In 1")->setVisible(false);
     EXPECT_EQ(manager.GetInputIndex(2), 0) << "a hidden input lets go of its output";

@@ -164,6 +164,18 @@ TEST_F(CurveViewTest, AViewWithoutACurveFails)
     const std::string error = Build("<curve-small-view title=\"cv\" x=\"0\" y=\"0\" w=\"10\" h=\"10\">"
                                     "<multiple_params param=\"6001\" title=\"Quantization\"/></curve-small-view>");
     EXPECT_NE(error.find("Not curve param id for curve-small-view cv"), std::string::npos) << error;
+
+    // The exception names its source "CurveSmallView", line 80.
+    CurveSmallView bare("bare", nullptr, DeclarativeUI::ParametersAttributes{}, juce::Colours::white);
+    try
+    {
+        bare.UpdateAfterChildrenLoading();
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const CException& e)
+    {
+        EXPECT_STREQ(e.what(), "Not curve param id for curve-small-view bare(CurveSmallView:80)");
+    }
 }
 
 } // namespace

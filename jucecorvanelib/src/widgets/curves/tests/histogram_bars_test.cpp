@@ -85,6 +85,55 @@ TEST_F(HistogramTest, ToolsDrawErasesAndLinesAcrossTheUnlockedBars)
     EXPECT_NEAR(Bar(0), 0.9f, 1e-6f) << "outside the erased span";
 }
 
+TEST_F(HistogramTest, TheScaleToolGrowsAndShrinksEveryNonZeroBar)
+{
+    for (const bool byModifier : {false, true})
+    {
+        Histogram& h = Make(4);
+        Click(h, 5.0f, 50.0f);  // bar 0 at 0.5
+        Click(h, 25.0f, 75.0f); // bar 1 at 0.25
+        h.SetTool(byModifier ? Histogram::kByModifiers : Histogram::kScale);
+        const juce::ModifierKeys mods = byModifier ? juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier |
+                                                                        juce::ModifierKeys::altModifier)
+                                                   : juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
+        // Up by a fifth of the height: x 1.2; then down by half of it: x 0.5 on top.
+        h.mouseDown(At(h, 65.0f, 60.0f, 65.0f, 60.0f, mods));
+        h.mouseDrag(At(h, 65.0f, 40.0f, 65.0f, 60.0f, mods));
+        EXPECT_NEAR(Bar(0), 0.6f, 1e-5f) << byModifier;
+        EXPECT_NEAR(Bar(1), 0.3f, 1e-5f) << byModifier;
+        EXPECT_EQ(Bar(2), 0.0f) << "a zero bar stays";
+        h.mouseDrag(At(h, 65.0f, 90.0f, 65.0f, 60.0f, mods));
+        h.mouseUp(At(h, 65.0f, 90.0f, 65.0f, 60.0f, mods));
+        EXPECT_NEAR(Bar(0), 0.3f, 1e-5f) << byModifier;
+        EXPECT_NEAR(Bar(1), 0.15f, 1e-5f) << byModifier;
+    }
+}
+
+TEST_F(HistogramTest, ADoubleClickResetsEvenALockedBarAndTheTooltipNamesTheHarmonic)
+{
+    AddContinuous(kBar0 + 2, "Harmonic", 0.0f, 0.75f);
+    Histogram& h = Make(4);
+    h.SetRestriction(2); // odd harmonics locked: bar 2 is harmonic 3
+    ASSERT_TRUE(h.IsLocked(2));
+    h.mouseDoubleClick(At(h, 45.0f, 10.0f, 45.0f, 10.0f));
+    EXPECT_FLOAT_EQ(Bar(2), 0.75f) << "the default, whatever the lock";
+
+    SetFromModel(kBar0 + 2, 1.0f / 3.0f);
+    h.mouseMove(At(h, 45.0f, 10.0f, 45.0f, 10.0f));
+    EXPECT_EQ(h.GetTooltip(), "Harmonic 3 Level: 0.333");
+    Histogram& labelled = Make(4, R"(tooltip-text="Phase")");
+    labelled.mouseMove(At(labelled, 5.0f, 10.0f, 5.0f, 10.0f));
+    EXPECT_EQ(labelled.GetTooltip(), "Harmonic 1 Phase: 0.000");
+}
+
+TEST_F(HistogramTest, AShiftThatIsNoNumberFailsWithTheConversionError)
+{
+    std::string xml = R"(<histogram title="h" x="0" y="0" w="40" h="100" bars-count="2" shift="half">)";
+    for (int i = 0; i < 2; ++i)
+        xml += "<multiple_params param=\"" + std::to_string(kBar0 + i) + "\"/>";
+    EXPECT_NE(Build(xml + "</histogram>").find("stof"), std::string::npos);
+}
+
 TEST_F(HistogramTest, RestrictionsLockAllButTheirHarmonics)
 {
     const struct

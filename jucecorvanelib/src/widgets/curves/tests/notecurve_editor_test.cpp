@@ -126,6 +126,90 @@ TEST_F(NoteCurveEditorTest, APointDragWritesTheShapeAndTheNoteCurve)
     EXPECT_EQ(Row(kCurve).mData, before) << "without send-to-processor the curve is never written";
 }
 
+TEST_F(NoteCurveEditorTest, TheNoteCurveFollowsTheSegmentsAndStopsAfterTheLastPoint)
+{
+    NoteCurveData shape;
+    shape.mCount = 3;
+    shape.mX = {0.0f, 0.4f, 0.75f};
+    shape.mLevel = {0.5f, 0.25f, 0.5f};
+    shape.mCurvature = {2.0f, -1.0f};
+    AddData(kGuiData, "Shape", shape.Bytes());
+    NoteCurveEditor& editor = Make(R"(constrained-last-point="0")");
+    DraggablePoint& point = *editor.GetPoint(1);
+    const juce::Point<float> at{16.0f, 16.0f};
+    point.mouseDown(DeclarativeUI::MouseOn(point, at, at));
+    point.mouseDrag(DeclarativeUI::MouseOn(point, at + juce::Point<float>(0.0f, 10.0f), at));
+    point.mouseUp(DeclarativeUI::MouseOn(point, at + juce::Point<float>(0.0f, 10.0f), at));
+    const NoteCurveData stored = NoteCurveData::Read(Row(kGuiData).mData);
+    ASSERT_EQ(stored.mCount, 3u);
+    ASSERT_GT(std::abs(stored.mCurvature[0]), 0.5f) << "a bent first segment";
+    ASSERT_GT(std::abs(stored.mCurvature[1]), 0.5f);
+
+    std::vector<juce::Point<float>> centres;
+    for (int i = 0; i < 3; ++i)
+        centres.push_back(editor.GetPoint(i)->getPosition().toFloat() + juce::Point<float>(16.0f, 16.0f));
+    const float h = static_cast<float>(editor.getHeight());
+    const std::vector<float> curve = CurveValues();
+    ASSERT_EQ(curve.size(), 128u);
+    // Notes between the first and the last centre, along the plot area: y0 + (y1 - y0) x
+    // expm1(c x t) / expm1(c).
+    const juce::Rectangle<int> plot = editor.PlotBounds();
+    int inside = 0;
+    int past = -1;
+    for (int note = 0; note < 128; ++note)
+    {
+        const float d = std::floor(static_cast<float>(plot.getX()) +
+                                   static_cast<float>(plot.getWidth()) * static_cast<float>(note) / 127.0f);
+        if (d < centres[0].x)
+        {
+            EXPECT_FLOAT_EQ(curve[static_cast<std::size_t>(note)], 1.0f) << "left of the first point: " << note;
+            continue;
+        }
+        if (d > centres[2].x)
+        {
+            if (past < 0)
+                past = note;
+            continue;
+        }
+        if (std::abs(d - centres[1].x) < 1.0f)
+            continue;
+        const std::size_t j = d < centres[1].x ? 0 : 1;
+        const juce::Point<float> a = centres[j], b = centres[j + 1];
+        const float c = stored.mCurvature[j];
+        const float y = a.y + (b.y - a.y) * std::expm1(c * (d - a.x) / (b.x - a.x)) / std::expm1(c);
+        EXPECT_NEAR(curve[static_cast<std::size_t>(note)], 1.0f - y / h, 0.02f) << "note " << note;
+        ++inside;
+    }
+    EXPECT_GT(inside, 60);
+    ASSERT_GT(past, 0);
+    EXPECT_FLOAT_EQ(curve[static_cast<std::size_t>(past)], 1.0f) << "the first note past the last point";
+    for (int note = past + 1; note < 128; ++note)
+        EXPECT_FLOAT_EQ(curve[static_cast<std::size_t>(note)], 0.0f) << note;
+}
+
+TEST_F(NoteCurveEditorTest, TheOctaveLabelsAreInTheTextColour)
+{
+    NoteCurveEditor& editor = Make(R"(text-color="#FF00FF00")");
+    juce::Image image(juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(image);
+        editor.DrawComponent(g);
+    }
+    // The label boxes sit along the bottom, from 0.87 of the height.
+    int green = 0, red = 0;
+    for (int y = static_cast<int>(0.87f * 128.0f); y < 128; ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const juce::Colour c = image.getPixelAt(x, y);
+            if (c.getAlpha() > 100 && c.getGreen() > 150 && c.getRed() < 80)
+                ++green;
+            if (c.getAlpha() > 100 && c.getRed() > 150 && c.getGreen() < 80)
+                ++red;
+        }
+    EXPECT_GT(green, 10);
+    EXPECT_EQ(red, 0);
+}
+
 TEST_F(NoteCurveEditorTest, AShortParameterListFailsWithTheCountNeeded)
 {
     EXPECT_NE(Build(Xml(129)).find("nc : Note curve editor - Wrong number of parameters, 130 needed"), std::string::npos)

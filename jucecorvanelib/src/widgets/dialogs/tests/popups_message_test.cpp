@@ -7,6 +7,8 @@
 #include "jucecorvanelib/src/builder/ViewComp.h"
 #include "jucecorvanelib/src/widgets/dialogs/MessagePopup.h"
 #include "jucecorvanelib/src/widgets/dialogs/PopupsHelper.h"
+#include "jucecorvanelib/src/widgets/dialogs/ProgressBarPopup.h"
+#include "jucecorvanelib/src/widgets/dialogs/TextInputPopup.h"
 #include "jucecorvanelib/src/widgets/base/Glyphs.h"
 #include "jucecorvanelib/src/widgets/buttons/IButton.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/ButtonTestModel.h"
@@ -289,6 +291,35 @@ TEST_F(MessagePopupTest, PopupsHelperFindsTheSharedPopupAndShowsMessages)
     other.Init(mBuilder->GetShared());
     EXPECT_EQ(other.GetMessagePopup(), nullptr) << "a component of another class is not taken";
     other.ShowMessage("t", "m");
+}
+
+// The text-input popup by its shared name, the progress popup by the user's prefix.
+TEST_F(MessagePopupTest, PopupsHelperFindsTheTextInputAndThePrefixedProgressPopup)
+{
+    TextInputPopup input("TextInputPopup");
+    ProgressBarPopup plain("ProgressBarPopup");
+    ProgressBarPopup prefixed("PlaylistProgressBarPopup");
+    DeclarativeUI::SShared& shared = mBuilder->GetShared();
+    shared.mComponents["TextInputPopup"] = &input;
+    shared.mComponents["ProgressBarPopup"] = &plain;
+    shared.mComponents["PlaylistProgressBarPopup"] = &prefixed;
+
+    PopupsHelper unprefixed;
+    unprefixed.Init(shared);
+    EXPECT_EQ(unprefixed.GetTextInputPopup(), &input);
+    EXPECT_EQ(unprefixed.GetProgressBarPopup(), &plain);
+    PopupsHelper playlist("Playlist");
+    playlist.Init(shared);
+    EXPECT_EQ(playlist.GetTextInputPopup(), &input);
+    EXPECT_EQ(playlist.GetProgressBarPopup(), &prefixed);
+    PopupsHelper other("Other");
+    other.Init(shared);
+    EXPECT_EQ(other.GetProgressBarPopup(), nullptr) << "no popup of that prefix";
+    shared.mComponents["TextInputPopup"] = &plain;
+    other.Init(shared);
+    EXPECT_EQ(other.GetTextInputPopup(), nullptr) << "a component of another class is not taken";
+    for (const char* name : {"TextInputPopup", "ProgressBarPopup", "PlaylistProgressBarPopup"})
+        shared.mComponents.erase(name);
 }
 
 } // namespace

@@ -495,17 +495,30 @@ TEST_F(MultiSegment, SegmentHandlesBendAndAnOutOfRangeHandleIsLogged)
     ExpectWritesInsideOneGesturePerParameter();
 
     const juce::Rectangle<int> before = editor.GetSegment(0)->getBounds();
-    LogCapture log({"gui"});
+    testing::internal::CaptureStdout();
     editor.PlaceSegmentHandle(3);
     editor.PlaceSegmentHandle(-1);
-    const std::vector<std::string> lines = log.Lines();
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& line) {
-                                return line.find("warning") != std::string::npos &&
-                                       line.ends_with("] out of bounds dragging\n");
-                            }),
-              2);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "out of bounds dragging\nout of bounds dragging\n");
     EXPECT_EQ(editor.GetSegment(0)->getBounds(), before);
+}
+
+TEST_F(MultiSegment, AHoverOnlySegmentHandleDrawsNothingUntilTheMouseIsOverIt)
+{
+    BasicMultiPointEnvelopEditor& editor = Build(kLook);
+    auto& handle = *editor.GetSegment(1);
+    const auto painted = [&] {
+        juce::Image image(juce::Image::ARGB, handle.getWidth(), handle.getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics g(image);
+        handle.DrawComponent(g);
+        int count = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                count += image.getPixelAt(x, y).getAlpha() > 0 ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT(painted(), 0) << "the arrows are drawn by default";
+    handle.SetShowArrowsOnHoverOnly(true);
+    EXPECT_EQ(painted(), 0);
 }
 
 TEST_F(MultiSegment, ABipolarEditorDrawsGlowFillGridAndMarkerAndTheCurveFollowsTheTension)
@@ -611,6 +624,15 @@ TEST_F(MultiSegment, BadDocumentsGiveTheirExactErrors)
     noCount.replace(noCount.find("max-points=\"8\""), 14, "");
     EXPECT_FALSE(mBuilder->BuildText(noCount));
     EXPECT_EQ(mBuilder->GetLastErrorMessage(), "Attribute (max-points) required not defined");
+
+    struct OnePoint : BasicMultiPointEnvelopEditor
+    {
+        using BasicMultiPointEnvelopEditor::BasicMultiPointEnvelopEditor;
+        void Limit(int points) { mMaxPoints = points; }
+    };
+    OnePoint editor("E", nullptr, {});
+    editor.Limit(1);
+    EXPECT_THROW(editor.BuildParamLayout(), std::logic_error);
 }
 
 
@@ -718,6 +740,56 @@ TEST_F(LoopPins, ASustainPointAtZeroKeepsTheLoopOnTheFirstPoints)
     EXPECT_EQ(Step(kSustain), 1);
     EXPECT_TRUE(editor.GetPoint(1)->GetStyle().mUseImage);
     EXPECT_FALSE(editor.GetPoint(2)->GetStyle().mUseImage);
+}
+
+TEST_F(LoopPins, ALoopEndPastTheLastAllowedPointIsClampedAndLogged)
+{
+    LoopableMultipointEnvelopEditor& editor = BuildLoop();
+    LogCapture log({"gui"});
+    Set(kSustain, StepIndexToNormalized(3, kMax));
+    EXPECT_EQ(editor.GetLoopEnd(), 2);
+    EXPECT_EQ(Step(kSustain), 2);
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("warning"), std::string::npos);
+    EXPECT_TRUE(lines[0].ends_with("] [MSEG] Pt 2\n")) << lines[0];
+}
+
+TEST_F(LoopPins, RemovingAPointUnderAOnePointLoopAtTheEndMovesBothBack)
+{
+    LoopableMultipointEnvelopEditor& editor = BuildLoop();
+    Set(kSustain, StepIndexToNormalized(2, kMax));
+    Set(kLoopStart, StepIndexToNormalized(1, kMax));
+    ASSERT_EQ(editor.GetLoopStart(), 1);
+    ASSERT_EQ(editor.GetLoopEnd(), 2);
+    RightClick(2);
+    ASSERT_EQ(editor.GetLivePointCount(), 3);
+    EXPECT_EQ(editor.GetLoopStart(), 0);
+    EXPECT_EQ(editor.GetLoopEnd(), 1);
+    EXPECT_EQ(Step(kLoopStart), 0);
+    EXPECT_EQ(Step(kSustain), 1);
+    EXPECT_EQ(editor.GetEndPin()->getRight(), CentreOf(1).x);
+}
+
+TEST_F(LoopPins, SustainDisplayMovesAPointOnTheLastPointBackAndLoopDisplayIgnoresDoubleClicks)
+{
+    LoopableMultipointEnvelopEditor& editor = BuildLoop();
+    std::vector<float> levels;
+    for (int i = 0; i < 4; ++i)
+        levels.push_back(Value(kX + 2 * i + 1));
+    editor.PointDoubleClicked(editor.GetPoint(2), 2, MouseOn(editor, {140.0f, 16.0f}, {140.0f, 16.0f}));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(Value(kX + 2 * i + 1), levels[static_cast<std::size_t>(i)]) << i;
+    EXPECT_EQ(Step(kSustain), 1);
+    EXPECT_EQ(editor.GetLoopEnd(), 1);
+
+    Set(kDisplay, 0.0f);
+    ASSERT_FALSE(editor.IsLoopDisplay());
+    Set(kSustain, StepIndexToNormalized(3, kMax));
+    EXPECT_EQ(editor.GetLoopEnd(), 2) << "the point before the last";
+    EXPECT_EQ(Step(kSustain), 2);
+    EXPECT_TRUE(editor.GetPoint(2)->GetStyle().mUseImage);
+    EXPECT_FALSE(editor.GetPoint(3)->GetStyle().mUseImage);
 }
 
 // ---- regeneration and drawing -------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "jucecorvanelib/src/widgets/base/FileChooserRunner.h"
 #include "jucecorvanelib/src/widgets/base/MenuRunner.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/PopupXml.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/RootSampleSource.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/StandAloneSliderFixture.h"
 
@@ -122,6 +123,32 @@ TEST_F(MiniFileBrowsing, TheMenuListsTheFilesOfTheAcceptedExtensionsInOrder)
     auto& browser = Make(R"(extension="*.XML;.wav;;")", Folder("presets"));
     EXPECT_EQ(browser.GetExtensions(), (std::vector<std::string>{".xml", ".wav"}));
     EXPECT_EQ(NormaliseBrowserExtension("a.wav"), ".wav");
+}
+
+/// The same browser with a samples manager whose root is the tree's "samples" folder.
+class MiniFileBrowsingWithSamples : public MiniFileBrowsing
+{
+protected:
+    std::unique_ptr<test::WidgetTestBuilder> MakeBuilder() override
+    {
+        auto builder = MiniFileBrowsing::MakeBuilder();
+        builder->GetShared().mSampleSource = &mSource;
+        return builder;
+    }
+    test::RootSampleSource mSource{mTree.Root() + "/samples/"};
+};
+
+TEST_F(MiniFileBrowsingWithSamples, IsSamplePathTakesTheFolderBelowTheSamplesRoot)
+{
+    mTree.Touch("samples/presets/kick.xml");
+    auto& samples = Make("", Folder("presets", R"(is-sample-path="1")"));
+    ASSERT_EQ(samples.GetEntries().size(), 1u);
+    EXPECT_EQ(samples.GetEntries()[0].mText, std::filesystem::path(mTree.Root() + "/samples/presets").generic_string());
+    EXPECT_EQ(MenuTexts(samples), (std::vector<std::string>{"kick"}));
+    auto& resources = Make("", Folder("presets"));
+    ASSERT_EQ(resources.GetEntries().size(), 1u);
+    EXPECT_EQ(resources.GetEntries()[0].mText, std::filesystem::path(mTree.Root() + "/presets").generic_string())
+        << "without the flag the resources folder is the base";
 }
 
 TEST_F(MiniFileBrowsing, PrevAndNextWrapAndStepThroughHiddenFolders)

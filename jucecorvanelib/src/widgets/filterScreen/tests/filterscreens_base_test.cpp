@@ -8,6 +8,10 @@
 #include "jucecorvanelib/src/widgets/filterScreen/ClusterFilterScreen.h"
 #include "jucecorvanelib/src/widgets/filterScreen/CombFilterScreen.h"
 #include "jucecorvanelib/src/widgets/filterScreen/MultiModeBiquadScreen.h"
+#include "jucecorvanelib/src/widgets/filterScreen/SemFilterScreen.h"
+#include "jucecorvanelib/src/widgets/filterScreen/SurgeonFilterScreen.h"
+
+#include "basictools/tests/helpers/LogCapture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -65,12 +69,15 @@ TEST_F(FilterScreenBase, RolesAndRanges)
     EXPECT_FLOAT_EQ(fixed.GetCutoffRange().GetMax(), 20000.0f);
     EXPECT_NEAR(fixed.GetCutoff(), fixed.GetCutoffRange().NormalizedToValue(0.05f), 1e-3f);
 
-    // A comb pair with neither role bound keeps 0..1 instead of borrowing another parameter.
+    // A comb pair with neither role bound takes the range of the screen's first bound parameter;
+    // a screen with none bound is refused.
     auto& comb = MakeScreen<CombFilterScreen>("filterscreen_comb", BaseRoles());
     EXPECT_FLOAT_EQ(comb.GetFreqRange().GetMin(), 0.0f);
-    EXPECT_FLOAT_EQ(comb.GetFreqRange().GetMax(), 1.0f);
-    EXPECT_FLOAT_EQ(comb.GetGainRange().GetMax(), 1.0f);
-    EXPECT_NO_THROW(MakeScreen<CombFilterScreen>("filterscreen_comb", ""));
+    EXPECT_FLOAT_EQ(comb.GetFreqRange().GetMax(), 20000.0f) << "the cut-off's range";
+    EXPECT_FLOAT_EQ(comb.GetGainRange().GetMax(), 20000.0f);
+    EXPECT_THAT(BuildScreen("filterscreen_comb", ""),
+                HasSubstr("An IViewControlled does not have its IParameterController param_id -1"));
+    EXPECT_EQ(mBuilder->FindComponent("s"), nullptr);
 
     // The frequencies: two per pixel, the last one step short of fmax.
     auto& axis = Multimode(BaseRoles(), "freq-min=\"100\" freq-max=\"10000\"");
@@ -266,6 +273,49 @@ TEST_F(FilterScreenBase, SlotsAndCreationErrors)
         EXPECT_THAT(error, HasSubstr(c.error)) << c.attributes;
         EXPECT_EQ(mBuilder->FindComponent("s"), nullptr) << c.attributes;
     }
+}
+
+TEST_F(FilterScreenBase, ModeSlotsOfTheSecondOrderModels)
+{
+    using SetText = void(const std::string&);
+    auto& slotted = Multimode(BaseRoles(), "slotModeOnly=\"1\"");
+    ASSERT_TRUE(DeclarativeUI::CallSlot<SetText>(slotted, "SetMode", std::string("eHP12")));
+    EXPECT_EQ(slotted.GetType(), 5);
+    EXPECT_EQ(slotted.GetFamily(), MultiModeBiquadScreen::kHighPass);
+    {
+        // Thrown on the message loop the error would end the program: it is logged instead.
+        LogCapture log({"gui"});
+        DeclarativeUI::CallSlot<SetText>(slotted, "SetMode", std::string("eLP99"));
+        EXPECT_EQ(slotted.GetType(), 5);
+        EXPECT_TRUE(log.Contains("s: Unknown filter mode eLP99"));
+    }
+    auto& unslotted = Multimode(BaseRoles());
+    ASSERT_TRUE(DeclarativeUI::CallSlot<SetText>(unslotted, "SetMode", std::string("eHP12")));
+    EXPECT_EQ(unslotted.GetType(), 1) << "the slot acts only with slotModeOnly";
+
+    auto& sem = MakeScreen<SemFilterScreen>("filterscreen_sem", BaseRoles());
+    struct SemCase
+    {
+        const char* mode;
+        bool bandPass;
+        float morph;
+    };
+    for (const SemCase c : {SemCase{"hp", false, 1.0f}, SemCase{"bp", true, 0.0f}, SemCase{"notch", false, 0.5f},
+                            SemCase{"lp", false, 0.0f}, SemCase{"ring", false, 0.0f}})
+    {
+        ASSERT_TRUE(DeclarativeUI::CallSlot<SetText>(sem, "SetMode", std::string(c.mode)));
+        EXPECT_EQ(sem.IsBandPass(), c.bandPass) << c.mode;
+        EXPECT_FLOAT_EQ(sem.GetMorph(), c.morph) << c.mode;
+    }
+    Continuous(kModelFirstId, "Mode", 0.0f, {});
+    auto& boundSem = MakeScreen<SemFilterScreen>("filterscreen_sem", BaseRoles() + Role(kModelFirstId, "Mode"));
+    EXPECT_FALSE(DeclarativeUI::CallSlot<SetText>(boundSem, "SetMode", std::string("hp"))) << "a bound mode has no slot";
+
+    auto& surgeon = MakeScreen<SurgeonFilterScreen>("filterscreen_surgeon", BaseRoles());
+    ASSERT_TRUE(DeclarativeUI::CallSlot<SetText>(surgeon, "SetMode", std::string("eNotch")));
+    EXPECT_EQ(surgeon.GetMode(), SurgeonFilterScreen::kNotchMode);
+    DeclarativeUI::CallSlot<SetText>(surgeon, "SetMode", std::string("eRing"));
+    EXPECT_EQ(surgeon.GetMode(), SurgeonFilterScreen::kNotchMode) << "unknown names are ignored";
 }
 
 TEST_F(FilterScreenBase, ClusterCountAndModeSlot)

@@ -2,8 +2,11 @@
 // total, the points and their drags, the grid, the painting and the creation errors.
 
 #include "jucecorvanelib/src/widgets/tests/helpers/MeterTestTools.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/widgets/filterScreen/MultiBandEQ.h"
+
+#include "basictools/tests/helpers/LogCapture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -88,6 +91,57 @@ TEST_F(MultiBandDisplay, BandResponsesAndTheirTotal)
     EXPECT_FALSE(eq.GetPoint(0).isVisible());
     for (const float y : eq.GetTotals())
         ASSERT_FLOAT_EQ(y, 50.0f);
+}
+
+TEST_F(MultiBandDisplay, ShelvesFollowTheirFormulasAndTheWheelMovesQByTheGainsSign)
+{
+    const auto shelf = [](const char* type) {
+        return std::string("<band type=\"") + type + "\">" + Role(kFreqId, "Freq") + Role(kGainId, "Gain") +
+               Role(kQId, "Q") + Role(kActiveId, "Active") + "</band>";
+    };
+    const double a = std::pow(10.0, 6.0 / 40.0), w = 0.0625, q2 = 0.49;
+    const double g = a * w / q2, num = (a - w) * (a - w) + g, den = (1 - a * w) * (1 - a * w) + g;
+    for (const bool low : {true, false})
+    {
+        MultiBandEQ& eq = Eq(shelf(low ? "LowShelf" : "HiShelf"));
+        Band& band = eq.GetBand(0);
+        band.SetFrequencies({250.0f, 1000.0f});
+        band.ComputeResponse(false);
+        EXPECT_NEAR(band.GetMagnitudes()[0], low ? a * std::sqrt(num / den) : a * std::sqrt(den / num), 1e-5) << low;
+        EXPECT_NEAR(band.GetMagnitudes()[1], a, 1e-5) << "half the gain at the corner: " << low;
+    }
+
+    MultiBandEQ& eq = Eq(PeakBand());
+    DraggablePoint& point = eq.GetPoint(0);
+    const juce::MouseEvent event = DeclarativeUI::MouseOn(point, {5.0f, 5.0f}, {5.0f, 5.0f});
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = 0.1f;
+    eq.PointWheelMoved(&point, 0, event, wheel);
+    EXPECT_NEAR(Value(kQId), 0.8f, 1e-5f) << "a boost: the wheel's own direction";
+    wheel.isReversed = true;
+    eq.PointWheelMoved(&point, 0, event, wheel);
+    EXPECT_NEAR(Value(kQId), 0.7f, 1e-5f) << "reversed";
+    eq.GetBand(0).SetFreqAndGain(1000.0f, -6.0f);
+    eq.PointWheelMoved(&point, 0, event, wheel);
+    EXPECT_NEAR(Value(kQId), 0.8f, 1e-5f) << "a cut turns the reversed wheel round again";
+}
+
+TEST_F(MultiBandDisplay, ColourSlotsTakeHexadecimalTextAndRefuseTheRest)
+{
+    MultiBandEQ& eq = Eq(PeakBand());
+    using SetText = void(const std::string&);
+    ASSERT_TRUE(DeclarativeUI::CallSlot<SetText>(eq, "SetAlphaColor", std::string("8000FF00")));
+    EXPECT_EQ(eq.GetAlphaColour(), juce::Colour(0x8000FF00u));
+    ASSERT_TRUE(DeclarativeUI::CallSlot<SetText>(eq, "SetPointsColor", std::string("FF112233")));
+    EXPECT_EQ(eq.GetPoint(0).GetStyle().mMainColour, juce::Colour(0xFF112233u));
+    // No hexadecimal digit: logged on the message loop, nothing changes (a throw would end the program).
+    LogCapture log({"gui"});
+    DeclarativeUI::CallSlot<SetText>(eq, "SetAlphaColor", std::string("not hex"));
+    DeclarativeUI::CallSlot<SetText>(eq, "SetPointsColor", std::string(""));
+    EXPECT_EQ(eq.GetAlphaColour(), juce::Colour(0x8000FF00u));
+    EXPECT_EQ(eq.GetPoint(0).GetStyle().mMainColour, juce::Colour(0xFF112233u));
+    EXPECT_TRUE(log.Contains("m: SetAlphaColor: not a hexadecimal colour: not hex"));
+    EXPECT_TRUE(log.Contains("m: SetPointsColor: not a hexadecimal colour: "));
 }
 
 TEST_F(MultiBandDisplay, DragsClampToTheBandLimitsAndMoveQ)

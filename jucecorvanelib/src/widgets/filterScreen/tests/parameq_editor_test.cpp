@@ -251,15 +251,28 @@ TEST_F(ParamEQEditor, CreationErrorsDropOnlyTheEditor)
         const char* attributes;
         const char* error;
     };
-    for (const Case& c : {Case{"freq-lines=\"0\"", "mNumGridLines must be greater than 0. "},
-                          Case{"pin-image=\"no_such_pin.png\"", "Can't find image no_such_pin.png for param-eq "},
-                          Case{"color=\"not a colour\"", "malformed"}})
+    // The grid-line count is a plain runtime error naming the source; the image error names its function.
+    for (const Case& c :
+         {Case{"freq-lines=\"0\"", "mNumGridLines must be greater than 0. jucecorvanelib/src/widgets/ParamEQEditor"},
+          Case{"pin-image=\"no_such_pin.png\"",
+               "Can't find image no_such_pin.png for param-eq (Corvane::JuceCorvaneLib::ParamEQ::GetParamEQAttribute:"}})
     {
-        const std::string built = BuildEq(c.attributes);
-        const std::string error = built + " | " + mBuilder->GetLastError();
-        EXPECT_THAT(error, HasSubstr(c.error)) << c.attributes;
+        EXPECT_FALSE(BuildEq(c.attributes).empty()) << c.attributes;
+        const std::string error = mBuilder->GetLastError();
+        const std::size_t from = error.find(" : ");
+        ASSERT_NE(from, std::string::npos) << error;
+        const std::string text = error.substr(from + 3);
+        EXPECT_EQ(text.substr(0, std::string(c.error).size()), c.error) << c.attributes;
         EXPECT_EQ(mBuilder->FindComponent("eq"), nullptr) << c.attributes;
     }
+    EXPECT_EQ(mBuilder->GetLastError().find("ParamEQEditor.cpp"), std::string::npos);
+    EXPECT_FALSE(BuildEq("freq-lines=\"0\"").empty());
+    EXPECT_EQ(mBuilder->GetLastError().substr(mBuilder->GetLastError().find(" : ") + 3),
+              "mNumGridLines must be greater than 0. jucecorvanelib/src/widgets/ParamEQEditor")
+        << "a runtime error carries no location of its own";
+    const std::string built = BuildEq("color=\"not a colour\"");
+    EXPECT_THAT(built + " | " + mBuilder->GetLastError(), HasSubstr("malformed"));
+    EXPECT_EQ(mBuilder->FindComponent("eq"), nullptr);
 }
 
 } // namespace

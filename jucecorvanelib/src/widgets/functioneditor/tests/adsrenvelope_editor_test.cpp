@@ -207,6 +207,90 @@ TEST_F(ADSREditing, APressWritesTheEditedPointAndShiftDragKeepsTheNextPoint)
     }
 }
 
+TEST_F(ADSREditing, ShiftDragsStayWithinOneTimeUnitSoTheNextPointKeepsItsPlace)
+{
+    // Attack at its largest (133 px), decay half (67 px): a shift-drag of the attack point far to
+    // the left stops one time unit before the decay point.
+    ADSREnvelope& e = Make(kRequired, R"(shift-drag-enable="1")", 0.5f);
+    Set(e, ADSREnvelope::kAttack, 1.0f);
+    const int decayX = CentreX(e, 3);
+    ASSERT_NEAR(decayX, 200, 1);
+    DragPoint(e, 2, {{0, 100}}, juce::ModifierKeys::shiftModifier);
+    EXPECT_NEAR(Rec(e, ADSREnvelope::kDecay).mValue, 1.0f, 1e-5f);
+    EXPECT_NEAR(Rec(e, ADSREnvelope::kAttack).mValue, 0.5f, 0.01f);
+    // The written values come back from the model: the decay point has not moved.
+    e.UpdateViewFromModel(e.GetRoleParamIds()[ADSREnvelope::kAttack]);
+    e.UpdateViewFromModel(e.GetRoleParamIds()[ADSREnvelope::kDecay]);
+    EXPECT_NEAR(CentreX(e, 3), decayX, 1);
+}
+
+TEST_F(ADSREditing, DragsAreRecordedForTheAutoScrollAndTold)
+{
+    ADSREnvelope& e = Make(kRequired, "", 0.5f);
+    EXPECT_EQ(e.GetDraggedComponent(0), nullptr);
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ(e.GetDraggedComponent(i), &e.GetPoint(i)) << i;
+    EXPECT_EQ(e.GetDraggedComponent(5), nullptr);
+    EXPECT_EQ(e.GetLastDragIndex(), -1);
+
+    struct Listener : ISmartComponentListener
+    {
+        void onSmartComponentMouseDrag(SmartComponent*, const juce::MouseEvent&) override { ++drags; }
+        void onSmartComponentMouseUp(SmartComponent*, const juce::MouseEvent&) override { ++ups; }
+        int drags = 0;
+        int ups = 0;
+    } listener;
+    e.AddListener(&listener);
+    // The decay point (its predecessor at x = 66) dragged to x = 100: L = 34 / 133.3.
+    DragPoint(e, 3, {{120, 100}, {100, 100}});
+    EXPECT_EQ(e.GetLastDragIndex(), 3);
+    EXPECT_EQ(e.GetLastDragX(), static_cast<int>(400.0f * 0.25f * (34.0f / (400.0f / 3.0f)) + 66.0f));
+    EXPECT_NE(e.GetLastDragEvent(), nullptr);
+    EXPECT_EQ(listener.drags, 2);
+    EXPECT_EQ(listener.ups, 1);
+    e.RemoveListener(&listener);
+}
+
+TEST_F(ADSREditing, TheSustainStylesAndTheInnerDotSlot)
+{
+    {
+        // "img" marks the sustain point with the image and leaves no plateau.
+        ADSREnvelope& e = Make(kRequired, R"(sustain-style="img")");
+        EXPECT_TRUE(e.GetPoint(3).GetStyle().mUseImage);
+        EXPECT_FLOAT_EQ(e.GetSustainWidth(), 0.0f);
+        EXPECT_EQ(CentreX(e, 4), 399);
+        // The dot slot changes the dots only: the sustain point keeps its image.
+        ASSERT_TRUE(CallSlot<void(const std::string&)>(e, "SetPointInnerDotColor", std::string("FFFF0000")));
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(e.GetPoint(i).GetStyle().mDotColour, juce::Colour(0xFFFF0000u)) << i;
+        EXPECT_TRUE(e.GetPoint(3).GetStyle().mUseImage);
+        EXPECT_FALSE(e.GetPoint(2).GetStyle().mUseImage);
+    }
+    {
+        // "line" reads its size: a plateau of a third of the width at size 1.
+        ADSREnvelope& e = Make(kRequired, R"(sustain-style="line")");
+        EXPECT_NEAR(e.GetSustainWidth(), 400.0f / 3.0f, 1e-3f);
+        EXPECT_FALSE(e.GetPoint(3).GetStyle().mUseImage);
+    }
+}
+
+TEST_F(ADSREditing, ItsRunTimeAttributesAreInItsDescription)
+{
+    ADSREnvelope& e = Make(kRequired, R"(index="2" using-rates="1")");
+    EXPECT_EQ(e.GetAttributesDescription().GetName(), "adsrenvelope");
+    EXPECT_EQ(static_cast<int>(DeclarativeUI::GetAttribute(e, "index").ToDouble()), 2);
+    EXPECT_TRUE(DeclarativeUI::GetAttribute(e, "using-rates").ToBool());
+    EXPECT_TRUE(DeclarativeUI::GetAttribute(e, "linear-time").ToBool());
+    EXPECT_FALSE(DeclarativeUI::GetAttribute(e, "shift-drag-enable").ToBool());
+    EXPECT_EQ(DeclarativeUI::GetAttribute(e, "hl-color").ToColour(), juce::Colour(0x0000A8FFu));
+    DeclarativeUI::SetAttribute(e, "index", AttributeValue(static_cast<int64_t>(5)));
+    EXPECT_EQ(e.GetIndex(), 5);
+    DeclarativeUI::SetAttribute(e, "default-color", AttributeValue(juce::Colour(0xFF112233u)));
+    EXPECT_EQ(DeclarativeUI::GetAttribute(e, "default-color").ToColour(), juce::Colour(0xFF112233u));
+    for (const char* name : {"sustain-style", "sustain-size", "draw-glow"})
+        EXPECT_NO_THROW(e.GetAttributesDescription().GetAttributeInfo(name)) << name;
+}
+
 TEST_F(ADSREditing, TheDotFollowsTheRunningPhase)
 {
     ADSREnvelope& e = Make(With({"feedback_current_phase", "feedback_phase_position"}), "", 0.5f);
@@ -343,6 +427,17 @@ TEST_F(ADSREditing, TheTracerPolylineAndClock)
     now += 16'000'000;
     e.AdvanceClock();
     EXPECT_NEAR(e.GetElapsedSeconds() - first, 0.016f, 1e-5f);
+    // The marker: on the sustain point in phase 4, at (0, 0) while idle.
+    ADSREnvelope& running =
+        Make(With({"feedback_current_phase", "feedback_phase_position"}), R"(feedback-type="smooth-scanner")", 0.5f);
+    Rec(running, ADSREnvelope::kFeedbackPhase).mItemIndex = 3; // sustain: without a delay it reads phase 4
+    Set(running, ADSREnvelope::kFeedbackPhase, 0.5f);
+    running.BuildTracerVertices();
+    EXPECT_EQ(running.GetFeedbackPosition(), running.GetPoint(3).getBounds().getCentre().toFloat());
+    Rec(running, ADSREnvelope::kFeedbackPhase).mItemIndex = 0;
+    Set(running, ADSREnvelope::kFeedbackPhase, 0.0f);
+    running.BuildTracerVertices();
+    EXPECT_EQ(running.GetFeedbackPosition(), juce::Point<float>());
 }
 
 } // namespace

@@ -10,7 +10,9 @@
 #include "jucecorvanelib/src/widgets/files/CopyBlockComponent.h"
 #include "jucecorvanelib/src/widgets/base/MenuRunner.h"
 #include "jucecorvanelib/src/widgets/files/MiniFileBrowser.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/PopupXml.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/RootSampleSource.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/StandAloneSliderFixture.h"
 
@@ -33,6 +35,9 @@ constexpr std::int32_t kLoopStartId = 502;
 constexpr std::int32_t kSnapId = 503;
 constexpr std::int32_t kDrawModeId = 504;
 constexpr std::int32_t kBipolarId = 505;
+constexpr std::int32_t kPresetPathId = 506;
+constexpr std::int32_t kMarkerPhaseId = 507;
+constexpr std::int32_t kMarkerSegmentId = 508;
 
 class EditorBuilder;
 /// A table controller that journals the writes and gestures of the editor.
@@ -105,6 +110,9 @@ protected:
         mRows[kSnapId] = {Kind::Continuous, "Snap", 0, 0.0f, 0.0f, {}};
         mRows[kDrawModeId] = {Kind::Discrete, "DrawMode", 4, 0.0f, 0.0f, {}};
         mRows[kBipolarId] = {Kind::Continuous, "Bipolar", 0, 0.0f, 0.0f, {}};
+        mRows[kPresetPathId] = {Kind::Data, "PresetPath", 0, 0.0f, 0.0f, std::vector<std::uint8_t>(256, 0)};
+        mRows[kMarkerPhaseId] = {Kind::Continuous, "Phase", 0, 0.0f, 0.0f, {}};
+        mRows[kMarkerSegmentId] = {Kind::Discrete, "NextSegment", 33, 0.0f, 0.0f, {}};
     }
     void TearDown() override
     {
@@ -113,7 +121,9 @@ protected:
     }
     std::unique_ptr<WidgetTestBuilder> MakeBuilder() override
     {
-        return std::make_unique<EditorBuilder>(nullptr, nullptr, &mRoot, 0);
+        auto builder = std::make_unique<EditorBuilder>(nullptr, nullptr, &mRoot, 0);
+        builder->GetShared().mSampleSource = mSampleSource;
+        return builder;
     }
     EditorBuilder& Builder() { return static_cast<EditorBuilder&>(*mBuilder); }
 
@@ -121,7 +131,9 @@ protected:
     {
         static const std::map<std::string, std::int32_t> ids = {
             {"function-data", kDataId}, {"sustain-point", kSustainId}, {"loopstart-point", kLoopStartId},
-            {"snap-to-grid", kSnapId},  {"draw-mode", kDrawModeId},    {"bipolar", kBipolarId}};
+            {"snap-to-grid", kSnapId},  {"draw-mode", kDrawModeId},    {"bipolar", kBipolarId},
+            {"current-preset-path", kPresetPathId}, {"feedback-phase", kMarkerPhaseId},
+            {"feedback-next-segment-index", kMarkerSegmentId}};
         std::string xml = R"(<paramdata-functioneditor title="fe" x="0" y="0" w="400" h="240" )" + attributes + ">";
         for (const std::string& role : roles)
             xml += "<multiple_params title=\"" + role + "\" param=\"" + std::to_string(ids.at(role)) + "\"/>";
@@ -184,6 +196,7 @@ protected:
     void SetModel(std::int32_t id, float value) { mBuilder->mTable.SetValue(id, value); }
 
     std::vector<std::string> mMenuItems;
+    IMissingSampleSource* mSampleSource = nullptr;
 };
 
 const std::vector<FunctionPointValue> kFivePoints = {
@@ -218,26 +231,56 @@ TEST_F(FunctionEditing, TheSustainAndLoopIndicesFollowTheirRules)
     EXPECT_EQ(editor.GetSustainIndex(), 2u);
 }
 
-TEST_F(FunctionEditing, AModeWithoutItsParametersIsRefusedBeforeAnythingChanges)
+TEST_F(FunctionEditing, AModeWithoutItsParametersIsRefusedAfterItsColoursAreTaken)
 {
-    FunctionEditor& editor = Make(kFivePoints, {}, {"function-data", "sustain-point"});
-    editor.SetFunctionMode(1);
-    const juce::Colour sustainColour = editor.GetPoints()[0].mPoint->GetStyle().mMainColour;
-    try
+    FunctionEditor& editor =
+        Make(kFivePoints, R"(point-color="#FF102030" point-specific-color="#FFC0A080")", {"function-data"});
+    const auto mainColour = [&](std::size_t i) { return editor.GetPoints()[i].mPoint->GetStyle().mMainColour; };
+    ASSERT_EQ(mainColour(0), juce::Colour(0xFF102030u));
+    const struct
     {
-        editor.SetFunctionMode(2);
-        FAIL() << "mode 2 without its loop-start parameter";
-    }
-    catch (const CException& error)
+        int mode;
+        const char* error;
+    } cases[] = {
+        {1, "[FunctionEditor] Must declare parameter sustain-point to use the envelope mode"},
+        {2, "[FunctionEditor] Must declare parameters sustain-point and loopstart-point to use the loopable envelope mode"},
+    };
+    for (const auto& c : cases)
     {
-        EXPECT_NE(std::string(error.what()).find("[FunctionEditor] Must declare parameters sustain-point and "
-                                                 "loopstart-point to use the loopable envelope mode"),
-                  std::string::npos)
-            << error.what();
+        try
+        {
+            editor.SetFunctionMode(c.mode);
+            ADD_FAILURE() << "mode " << c.mode << " without its parameters";
+        }
+        catch (const CException& error)
+        {
+            EXPECT_NE(std::string(error.what()).find(c.error), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(editor.GetFunctionMode(), c.mode) << "the mode was taken first";
+        EXPECT_EQ(mainColour(0), juce::Colour(0xFFC0A080u)) << "the sustain point took the specific colour";
+        EXPECT_EQ(mainColour(1), juce::Colour(0xFF102030u));
     }
-    EXPECT_EQ(editor.GetFunctionMode(), 1);
-    EXPECT_EQ(editor.GetPoints()[0].mPoint->GetStyle().mMainColour, sustainColour);
-    EXPECT_FALSE(editor.GetPin(0).isVisible());
+    EXPECT_FALSE(editor.GetPin(0).isVisible()) << "the pins keep their state";
+    EXPECT_FALSE(editor.GetPin(1).isVisible());
+}
+
+TEST_F(FunctionEditing, ThePresetPathIsBelowTheSamplesRootOnlyWithIsSamplePath)
+{
+    test::RootSampleSource source("/samples-root/");
+    mSampleSource = &source;
+    for (const bool samplePath : {true, false})
+    {
+        mRows[kPresetPathId].mData.assign(256, 0);
+        FunctionEditor& editor =
+            Make(kFivePoints, samplePath ? R"(is-sample-path="1")" : "", {"function-data", "current-preset-path"});
+        ASSERT_TRUE(CallSlot<void(const std::string&)>(editor, "SetCurrentPresetRelativeToPresetRootFolder",
+                                                       std::string("shapes/saw.fnc")));
+        const std::string root = samplePath ? std::string("/samples-root") : mBuilder->GetShared().mResourcesFolder;
+        const std::vector<std::uint8_t>& data = mBuilder->mTable.Find(kPresetPathId)->mData;
+        const std::string written(reinterpret_cast<const char*>(data.data()), data.size());
+        EXPECT_EQ(written.c_str(), juce::File(root).getChildFile("shapes/saw.fnc").getFullPathName().toStdString())
+            << samplePath;
+    }
 }
 
 TEST_F(FunctionEditing, ResetsGiveTheDefaultCurve)
@@ -349,6 +392,55 @@ TEST_F(FunctionEditing, ARubberBandSelectsAndTheMenuThenDeletesOnlyTheSelection)
     EXPECT_EQ(Stored(), Positions(editor));
 }
 
+TEST_F(FunctionEditing, ThePointMenuFollowsTheModeAndTheKeysDeleteTheSelection)
+{
+    FunctionEditor& editor = Make(kFivePoints, R"(edge-continuity="0")");
+    const auto rightClick = [&](std::size_t index, int answer) {
+        AnswerMenus(answer);
+        mMenuItems.clear();
+        DraggablePoint& point = *editor.GetPoints()[index].mPoint;
+        // The menu answers inside the press: a deleted point gets no release.
+        point.mouseDown(MouseOn(point, {20, 20}, {20, 20}, Mods(juce::ModifierKeys::rightButtonModifier)));
+        return mMenuItems;
+    };
+    using Items = std::vector<std::string>;
+    EXPECT_EQ(rightClick(0, 0), Items()) << "the first point of an open curve cannot be deleted";
+    EXPECT_EQ(rightClick(4, 0), Items());
+    EXPECT_EQ(rightClick(2, 0), (Items{"Delete point"}));
+
+    editor.SetFunctionMode(1);
+    EXPECT_EQ(rightClick(2, FunctionEditor::kPointMenuSustain), (Items{"Delete point", "Set sustain"}));
+    EXPECT_EQ(editor.GetSustainIndex(), 2u);
+    EXPECT_EQ(rightClick(0, 0), (Items{"Set sustain"}));
+
+    editor.SetFunctionMode(2);
+    editor.SetLoopStartIndex(0);
+    EXPECT_EQ(rightClick(1, 0), (Items{"Delete point", "Set loop start", "Set loop end"}));
+    EXPECT_EQ(rightClick(3, FunctionEditor::kPointMenuSustain), (Items{"Delete point", "Set loop end"}));
+    EXPECT_EQ(editor.GetSustainIndex(), 3u);
+    EXPECT_EQ(rightClick(2, FunctionEditor::kPointMenuLoopStart), (Items{"Delete point", "Set loop start", "Set loop end"}));
+    EXPECT_EQ(editor.GetLoopStartIndex(), 2u);
+    EXPECT_EQ(rightClick(1, 0), (Items{"Delete point", "Set loop start"})) << "before the loop start";
+    EXPECT_EQ(rightClick(1, FunctionEditor::kPointMenuDelete), (Items{"Delete point", "Set loop start"}));
+    EXPECT_EQ(editor.GetPoints().size(), 4u);
+    EXPECT_EQ(Positions(editor), (Points{{0.1f, 0.2f}, {0.5f, 0.4f}, {0.7f, 0.6f}, {0.9f, 0.1f}}));
+
+    // Backspace and Delete delete the selection; the first point of an open curve stays.
+    EXPECT_FALSE(editor.keyPressed(juce::KeyPress(juce::KeyPress::deleteKey))) << "nothing selected";
+    const int ctrl = juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier;
+    Press(*editor.GetPoints()[0].mPoint, {20, 20}, ctrl);
+    Press(*editor.GetPoints()[2].mPoint, {20, 20}, ctrl);
+    ASSERT_EQ(editor.GetSelectedPoints().size(), 2u);
+    EXPECT_FALSE(editor.keyPressed(juce::KeyPress('a')));
+    EXPECT_EQ(editor.GetPoints().size(), 4u);
+    EXPECT_TRUE(editor.keyPressed(juce::KeyPress(juce::KeyPress::backspaceKey)));
+    EXPECT_EQ(Positions(editor), (Points{{0.1f, 0.2f}, {0.5f, 0.4f}, {0.9f, 0.1f}}));
+    EXPECT_EQ(Stored(), Positions(editor));
+    Press(*editor.GetPoints()[1].mPoint, {20, 20}, ctrl);
+    EXPECT_TRUE(editor.keyPressed(juce::KeyPress(juce::KeyPress::deleteKey)));
+    EXPECT_EQ(editor.GetPoints().size(), 2u);
+}
+
 TEST_F(FunctionEditing, SelectedPointsDragTogetherEachWithinItsNeighbours)
 {
     FunctionEditor& editor = Make(kFivePoints);
@@ -367,6 +459,21 @@ TEST_F(FunctionEditing, SelectedPointsDragTogetherEachWithinItsNeighbours)
     Drag(a, {20, 20}, {{400, 20}});
     EXPECT_FLOAT_EQ(editor.GetPoints()[1].mPixelX, editor.GetPoints()[2].mPixelX);
     EXPECT_FLOAT_EQ(editor.GetPoints()[3].mPixelX, editor.GetPoints()[4].mPixelX);
+}
+
+TEST_F(FunctionEditing, APinFollowsItsPointWhenAnotherSelectedPointIsDragged)
+{
+    FunctionEditor& editor = Make(kFivePoints);
+    editor.SetFunctionMode(2);
+    editor.SetSustainIndex(3);
+    editor.SetLoopStartIndex(0);
+    const int ctrl = juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier;
+    Press(*editor.GetPoints()[1].mPoint, {20, 20}, ctrl);
+    Press(*editor.GetPoints()[3].mPoint, {20, 20}, ctrl);
+    ASSERT_EQ(editor.GetSelectedPoints().size(), 2u);
+    const int endPin = editor.GetPin(1).getX();
+    Drag(*editor.GetPoints()[1].mPoint, {20, 20}, {{30, 20}});
+    EXPECT_EQ(editor.GetPin(1).getX(), endPin + 10) << "the sustain point moved with the pressed one";
 }
 
 TEST_F(FunctionEditing, ShiftInvertsTheSnapForOneDrag)
@@ -534,6 +641,48 @@ TEST_F(FunctionEditing, TheTracerGetsAPaddedPolylineMarkersAndAnInjectedClock)
     now += 16'000'000;
     editor.AdvanceClock();
     EXPECT_NEAR(editor.GetElapsedSeconds() - first, 0.016f, 1e-4f);
+}
+
+TEST_F(FunctionEditing, ThePlaybackMarkerFollowsThePlayingSegmentAndWrapsByOnePeriod)
+{
+    FunctionEditor& editor = Make({{0.25f, 0.5f, 0.5f}, {0.75f, 1.0f, 0.5f}}, {},
+                                  {"function-data", "feedback-phase", "feedback-next-segment-index"});
+    ASSERT_FLOAT_EQ(editor.GetMargin(), 20.0f);
+    const auto play = [&](int segment, float phase) {
+        SetModel(kMarkerSegmentId, static_cast<float>(segment) / 32.0f);
+        SetModel(kMarkerPhaseId, phase);
+        return editor.GetFeedbackMarker(true);
+    };
+    struct Case
+    {
+        int segment;
+        float phase;
+        bool active;
+        float x, y; // the marker's centre
+    };
+    const Case cases[] = {
+        {0, 0.5f, false, 0.0f, 0.0f},   // nothing plays
+        {1, 0.5f, true, 200.0f, 70.0f}, // half-way from (110, 120) to (290, 20)
+        {1, 0.0f, true, 110.0f, 120.0f},
+        {1, 1.0f, true, 290.0f, 20.0f},
+        // The closing segment runs to the first point one period (360 px) later, and the marker
+        // past the right margin is brought back by one period.
+        {2, 0.25f, true, 335.0f, 45.0f},
+        {2, 0.75f, true, 65.0f, 95.0f},
+        {3, 0.5f, false, 0.0f, 0.0f}, // past the point count
+    };
+    for (const Case& c : cases)
+    {
+        const auto marker = play(c.segment, c.phase);
+        ASSERT_EQ(marker.has_value(), c.active) << c.segment << " " << c.phase;
+        if (!c.active)
+            continue;
+        EXPECT_NEAR(marker->getCentreX(), c.x, 1e-3f) << c.segment << " " << c.phase;
+        EXPECT_NEAR(marker->getCentreY(), c.y, 1e-3f) << c.segment << " " << c.phase;
+        EXPECT_FLOAT_EQ(marker->getWidth(), editor.GetScale() * 40.0f * 0.5f);
+        EXPECT_FLOAT_EQ(marker->getHeight(), marker->getWidth());
+    }
+    EXPECT_FALSE(editor.GetFeedbackMarker(false)) << "no additional pair without stereo feedback";
 }
 
 } // namespace

@@ -90,6 +90,7 @@ protected:
         float feedbackWidth = -1.0f;
         int curveFeedback = -1;
         int fillFeedback = -1;
+        float colour[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
     };
     /// One frame of `editor` alone, then what the tracer program holds.
     Uniforms RenderAndReadBack(SmartComponent& editor)
@@ -106,6 +107,7 @@ protected:
             glGetUniformfv(id, glGetUniformLocation(id, "feedback_width"), &u.feedbackWidth);
             glGetUniformiv(id, glGetUniformLocation(id, "curve_feedback"), &u.curveFeedback);
             glGetUniformiv(id, glGetUniformLocation(id, "fill_feedback"), &u.fillFeedback);
+            glGetUniformfv(id, glGetUniformLocation(id, "color"), u.colour);
             state.UseShaderProgram(GLRenderState::kDefaultProgram);
         }));
         return u;
@@ -165,6 +167,19 @@ TEST_F(TracerFrames, TheProgramReceivesTheMarkerWidthsFeedbackSwitchAndClock)
     now += 16'000'000;
     const Uniforms second = RenderAndReadBack(*mADSR);
     EXPECT_NEAR(second.time - first.time, 0.016f, 1e-4f);
+
+    // The line takes the foreground colour, and the disabled colour while the editor is disabled.
+    const auto expectColour = [](const Uniforms& u, juce::Colour c, const char* what) {
+        EXPECT_NEAR(u.colour[0], c.getFloatRed(), 1e-3f) << what;
+        EXPECT_NEAR(u.colour[1], c.getFloatGreen(), 1e-3f) << what;
+        EXPECT_NEAR(u.colour[2], c.getFloatBlue(), 1e-3f) << what;
+        EXPECT_NEAR(u.colour[3], c.getFloatAlpha(), 1e-3f) << what;
+    };
+    expectColour(second, juce::Colour(0xFF00FF00u), "enabled");
+    mADSR->SetDisabledColour(juce::Colour(0xFF3060A0u));
+    mADSR->setEnabled(false);
+    expectColour(RenderAndReadBack(*mADSR), juce::Colour(0xFF3060A0u), "disabled");
+    mADSR->setEnabled(true);
 }
 
 } // namespace

@@ -121,6 +121,29 @@ TEST_F(BitmapKeyboardGui, KeysComeFromTheFolderPlacedByTheirNames)
     KeepWidgetSnapshot(Kb().createComponentSnapshot(Kb().getLocalBounds()), "bitmapkeyboard_keys");
 }
 
+TEST_F(BitmapKeyboardGui, AdjustSpacingEvensTheWhiteGapsOut)
+{
+    // The pressed C (22 wide) overlaps D by 2: the gaps are -2 (C-D) and 0 (D-E); the target is
+    // max(-2, minimal spacing); a key whose upper gap differs gets the difference on both widths.
+    const struct
+    {
+        const char* attributes;
+        int cWidth, dWidth;
+    } cases[] = {
+        {"nb-keys=\"5\"", 20, 20},
+        {"nb-keys=\"5\" adjust-spacing=\"1\"", 18, 20},
+        {"nb-keys=\"5\" adjust-spacing=\"1\" minimal-spacing=\"-2\"", 20, 22},
+        {"nb-keys=\"1\" adjust-spacing=\"1\"", 20, 0},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_EQ(Build(KeyboardXml(c.attributes)), "") << c.attributes;
+        EXPECT_EQ(Key(60).getWidth(), c.cWidth) << c.attributes;
+        if (Kb().GetKeyCount() > 1)
+            EXPECT_EQ(Key(62).getWidth(), c.dWidth) << c.attributes;
+    }
+}
+
 TEST_F(BitmapKeyboardGui, BadlyNamedFilesFailTheBuildAndOthersAreIgnored)
 {
     struct Case

@@ -132,6 +132,10 @@ TEST_F(EightPositionsGui, TheContentIsScaledToTheKeyboardsWidth)
     EXPECT_FLOAT_EQ(Kb().GetFitRatio(), 0.5f);
     // A point of the keyboard at half the content's x finds the key there.
     EXPECT_EQ(Kb().getComponentAt(juce::Point<int>(15, 50)), &Key(62));
+    // Built, it places its children relatively; constructed, it is in the scaled mode.
+    EXPECT_FALSE(Kb().IsUsingScale());
+    EightPositionsKeyboard constructed("alone", "eight", kFirstKeyId, 60, 5, nullptr, 1.0f, false);
+    EXPECT_TRUE(constructed.IsUsingScale());
 }
 
 TEST_F(EightPositionsGui, BadFoldersFailTheBuildWithTheirText)
@@ -159,6 +163,15 @@ TEST_F(EightPositionsGui, BadFoldersFailTheBuildWithTheirText)
     std::string six = Xml();
     six.replace(six.find("nb-keys=\"5\""), 11, "nb-keys=\"6\"");
     EXPECT_NE(Build(six).find("Nb keys in xml (6) is different of nb resources files (5)"), std::string::npos);
+    // Discrete key parameters would leave the top of the keys silent.
+    const std::string discrete = BuildGui(Xml(), [](WidgetTestBuilder& builder) {
+        for (int i = 0; i < 5; ++i)
+            builder.mTable.mRows[kFirstKeyId + i] = {FakeParameter::Kind::Discrete, "K", 2, 0.0f, 0.0f, {}};
+    });
+    EXPECT_NE(discrete.find("Do not use a discrete parameter for EightPositionsKeyboard keys - it makes the top part of "
+                            "the keys inactive due to a velocity < 0.5"),
+              std::string::npos)
+        << discrete;
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include "basictools/common/MidiNotes.h"
 #include "basictools/tests/helpers/LogCapture.h"
 
+#include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -176,11 +178,17 @@ TEST_F(SelectorGui, DraggingTheZoneEdgesAndTheWholeZoneWritesTheNotes)
     KeyboardSelector& ks = Widget<KeyboardSelector>("ks");
     SetValue(kFirst, NoteToKeyboardValue(62));
     SetValue(kLast, NoteToKeyboardValue(72));
+    std::vector<std::pair<int, int>> zones;
+    const auto listening = test::ListenTo<void(int, int)>(ks, "ActiveZoneDragged",
+                                                          [&](int first, int last) { zones.emplace_back(first, last); });
     // A press left of the zone drags its low edge.
     ks.mouseDown(MouseOn(ks, {5.0f, 50.0f}, {5.0f, 50.0f}));
     EXPECT_EQ(ks.GetTarget(), KeyboardSelector::kLowEdge);
     EXPECT_EQ(KeyboardValueToNote(Value(kFirst)), 60);
+    ASSERT_FALSE(zones.empty());
+    EXPECT_EQ(zones.back(), std::make_pair(60, 72)) << "the zone while its edge is dragged";
     ks.mouseUp(MouseOn(ks, {5.0f, 50.0f}, {5.0f, 50.0f}, {}));
+    EXPECT_EQ(zones.back(), std::make_pair(127, 0)) << "the end of the drag";
     // A press in the zone's middle (60..72, on F#) moves it whole.
     const juce::Point<float> middle{80.0f, 50.0f};
     ks.mouseDown(MouseOn(ks, middle, middle));
@@ -188,7 +196,9 @@ TEST_F(SelectorGui, DraggingTheZoneEdgesAndTheWholeZoneWritesTheNotes)
     ks.mouseDrag(MouseOn(ks, {100.0f, 50.0f}, middle)); // onto G#, two notes up
     EXPECT_EQ(KeyboardValueToNote(Value(kFirst)), 62);
     EXPECT_EQ(KeyboardValueToNote(Value(kLast)), 74);
+    zones.clear();
     ks.mouseUp(MouseOn(ks, {100.0f, 50.0f}, middle, {}));
+    EXPECT_EQ(zones, (std::vector<std::pair<int, int>>{{127, 0}}));
 }
 
 TEST_F(SelectorGui, ThePlayableSelectorPressesOneKeyAtATime)

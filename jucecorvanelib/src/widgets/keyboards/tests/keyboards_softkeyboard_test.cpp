@@ -250,7 +250,8 @@ TEST_F(SoftKeyboardGui, TheOlderDescriptionDrawsItsTemplatesFromItsImagesAndWarn
 {
     LogCapture log({"gui"});
     ASSERT_EQ(Build("<soft-keyboard title=\"kb\" param=\"200\" x=\"0\" y=\"0\" w=\"140\" h=\"60\" nb-keys=\"12\" "
-                    "first-midi-note=\"60\" white-margin=\"2\" white-pressed=\"images/white_down.png\" "
+                    "first-midi-note=\"60\" white-margin=\"2\" alpha-hit-test=\"0\" alpha-hit-test-threshold=\"0.75\" "
+                    "white-pressed=\"images/white_down.png\" "
                     "white-released=\"images/white.png\" black-pressed=\"images/black_down.png\" "
                     "black-released=\"images/black.png\"/>"),
               "");
@@ -263,6 +264,14 @@ TEST_F(SoftKeyboardGui, TheOlderDescriptionDrawsItsTemplatesFromItsImagesAndWarn
     EXPECT_EQ(Key(1).getHeight(), 36);
     EXPECT_EQ(PixelOf(0), kWhiteUp);
     EXPECT_EQ(PixelOf(1), kBlackUp);
+    // The templates take both hit-test settings of the keyboard.
+    for (const char* name : {"kb White Key Template", "kb Black Key Template"})
+    {
+        const SmartComponent* keyTemplate = Keyboard().GetChild(name, false);
+        ASSERT_NE(keyTemplate, nullptr) << name;
+        EXPECT_FALSE(keyTemplate->IsAlphaHitTest()) << name;
+        EXPECT_FLOAT_EQ(keyTemplate->GetAlphaHitTestThreshold(), 0.75f) << name;
+    }
 }
 
 TEST_F(SoftKeyboardGui, BadDescriptionsFailTheBuildWithTheirText)

@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/widgets/lists/UndoSystemDisplay.h"
 
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/CableTestFixture.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/StandAloneSliderFixture.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,36 @@ TEST_F(UndoHistoryChildren, AllThreeButtonsAreRequired)
     EXPECT_FALSE(display.GetRedoButton()->isEnabled());
     EXPECT_EQ(display.GetUndoButton()->GetTooltip(), "Undo");
     EXPECT_EQ(display.GetRedoButton()->GetTooltip(), "Redo");
+}
+
+TEST_F(UndoHistoryChildren, TheListsRowsDarkenTowardsTheTop)
+{
+    struct ThreeStates : test::GroupRecordingUndo
+    {
+        int32_t GetTransactionCount() const override { return 2; }
+        std::string GetTransactionName(int32_t i) const override { return "State " + std::to_string(i); }
+    } undo;
+    UndoSystemDisplayList list("List", ResultListAttributes{}, &undo);
+    ASSERT_EQ(list.GetNumRows(), 3);
+    const juce::Colour colour = juce::Colour::fromHSV(0.3f, 0.5f, 0.8f, 1.0f);
+    const auto brightness = [&](int row) {
+        juce::Colour primary = colour, secondary = colour;
+        list.AdjustRowColours(primary, secondary, row);
+        return primary.getBrightness();
+    };
+    list.SetTextGradient(true);
+    EXPECT_NEAR(brightness(0), 0.6f * 0.8f, 0.01f) << "the first row at 60 %";
+    EXPECT_NEAR(brightness(1), 0.8f * 0.8f, 0.01f);
+    EXPECT_NEAR(brightness(2), 0.8f, 0.01f) << "the last at the colour's own";
+    list.SetTextGradient(false);
+    EXPECT_NEAR(brightness(0), 0.8f, 0.01f) << "no gradient";
+
+    UndoSystemDisplayList single("Single", ResultListAttributes{}, nullptr);
+    ASSERT_EQ(single.GetNumRows(), 1);
+    single.SetTextGradient(true);
+    juce::Colour primary = colour, secondary = colour;
+    single.AdjustRowColours(primary, secondary, 0);
+    EXPECT_FLOAT_EQ(primary.getBrightness(), 1.0f) << "a single row: the quotient is no number";
 }
 
 } // namespace

@@ -67,6 +67,18 @@ protected:
     }
     MessageManagerControlled& Controlled() { return dynamic_cast<MessageManagerControlled&>(*mManager); }
     std::string LabelText() const { return mLabel->GetText(); }
+    /// Gives the label a text of "W"s that runs 30 pixels past its width (with its blanks).
+    void SetOverflowingText()
+    {
+        const auto width = [this](const std::string& text) {
+            return mLabel->Text().GetFont().getStringWidthFloat(" " + juce::String(text) + " ");
+        };
+        std::string text = "W";
+        while (width(text) < 90.0f)
+            text += "W";
+        mLabel->setSize(static_cast<int>(width(text)) - 30, 20);
+        mLabel->SetText(text);
+    }
     /// The engine's answer arrives in the data parameter.
     void Answer(const std::string& text)
     {
@@ -181,12 +193,7 @@ TEST_F(MessageArea, TheLabelScrollsAnOverflowingTextAfterItsDelayAndReturnsWhenL
     EXPECT_FALSE(mLabel->isTimerRunning()) << "a fitting text starts no timer";
 
     // A text 30 pixels wider than the label.
-    std::string text = "W";
-    while (mLabel->Text().GetFont().getStringWidthFloat(" " + juce::String(text) + " ") < 90.0f)
-        text += "W";
-    mLabel->setSize(static_cast<int>(mLabel->Text().GetFont().getStringWidthFloat(" " + juce::String(text) + " ")) - 30,
-                    20);
-    mLabel->SetText(text);
+    SetOverflowingText();
     ASSERT_TRUE(mLabel->NeedsScrolling());
     mLabel->mouseEnter(MouseOn(*mLabel, {5, 5}, {5, 5}));
     EXPECT_TRUE(mLabel->isTimerRunning());
@@ -218,6 +225,41 @@ TEST_F(MessageArea, TheLabelScrollsAnOverflowingTextAfterItsDelayAndReturnsWhenL
     EXPECT_FALSE(mLabel->isTimerRunning());
     EXPECT_EQ(mLabel->GetOffset(), 0.0f);
     EXPECT_EQ(mLabel->Text().GetBounds().getX(), 0.0f);
+}
+
+TEST_F(MessageArea, WithReverseScrollTheTextRestsAtEachEndAndRunsBack)
+{
+    for (const bool reverse : {true, false})
+    {
+        SCOPED_TRACE(reverse);
+        mRoot.DeleteAllChildren();
+        Build(Gui("", false, std::string("scroll-period=\"60\" scroll-delay=\"500\"") +
+                                 (reverse ? "" : " reverse-scroll=\"false\"")));
+        SetOverflowingText();
+        ASSERT_TRUE(mLabel->NeedsScrolling());
+        mLabel->mouseEnter(MouseOn(*mLabel, {5, 5}, {5, 5}));
+        const float overflow = static_cast<float>(mLabel->getWidth()) - mLabel->GetTextWidth();
+        int ticks = 0;
+        for (; ticks < 200 && mLabel->GetOffset() > overflow; ++ticks)
+            mLabel->timerCallback();
+        ASSERT_EQ(mLabel->GetOffset(), overflow);
+        // About one delay (500 ms, 8 ticks of 60 ms) at the end before turning.
+        for (int tick = 0; tick < 7; ++tick)
+            mLabel->timerCallback();
+        EXPECT_EQ(mLabel->GetOffset(), overflow) << "resting at the end";
+        bool backAtStart = false, movingAgain = false;
+        for (int tick = 0; tick < 3 * ticks; ++tick)
+        {
+            mLabel->timerCallback();
+            backAtStart = backAtStart || mLabel->GetOffset() == 0.0f;
+            movingAgain = movingAgain || (backAtStart && mLabel->GetOffset() < 0.0f);
+        }
+        EXPECT_EQ(backAtStart, reverse);
+        EXPECT_EQ(movingAgain, reverse) << "the run goes back and forth";
+        if (!reverse)
+            EXPECT_EQ(mLabel->GetOffset(), overflow) << "a one-way run stays at its end";
+        mLabel->mouseExit(MouseOn(*mLabel, {5, 5}, {5, 5}));
+    }
 }
 
 TEST_F(MessageArea, OutOfRangeScrollNumbersKeepTheValuesInForceAndWarn)

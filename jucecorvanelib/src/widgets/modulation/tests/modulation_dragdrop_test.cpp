@@ -14,6 +14,8 @@
 #include "jucecorvanelib/src/widgets/modulation/tests/helpers/ModulationTestGui.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 
+#include "basictools/tests/helpers/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -91,6 +93,27 @@ TEST_F(ModulationDrags, DropOnADestinationKeepsTheAssignmentInAFreeSlot)
     EXPECT_TRUE(Take().empty());
     EXPECT_FALSE(editor.mPreview.has_value());
     EXPECT_EQ(editor.GetAmountKnobs()[0]->Foreground().GetColour(), juce::Colour(0xff00ff00u));
+}
+
+class ModulationDropTargets : public test::ModulationTestGui
+{
+};
+
+TEST_F(ModulationDropTargets, AMissingSourceEditorIsLoggedAndTheTargetIgnoresDrags)
+{
+    PrepareModel(mModel);
+    LogCapture log({"gui"});
+    ASSERT_EQ(Build(Gui() + Destination("Lost", 2, "Nowhere", 500, 520)), "");
+    EXPECT_TRUE(log.HasLocatedMessage("gui", CLog::kWarning, "Corvane::JuceCorvaneLib::ModulationDragDest::InitSourceEditorRef",
+                                      "[ModulationDragDest] Source Editor Component not found in the map"));
+    auto& lost = Widget<ModulationDragDestComponent>("Lost");
+    EXPECT_EQ(lost.GetSourceEditor(), nullptr);
+    EXPECT_EQ(lost.GetModulationDisplays().size(), 1u);
+    auto& source = Widget<ModulationDragSource>("Src1");
+    lost.itemDragEnter({juce::var(juce::String()), &source, {0, 0}});
+    lost.itemDropped({juce::var(juce::String()), &source, {0, 0}});
+    EXPECT_TRUE(Take().empty());
+    EXPECT_FALSE(Widget<SourceEditorWithSlots>("SE").isVisible());
 }
 
 TEST_F(ModulationDrags, LeavingIntoSpaceRemovesThePreviewAndClosesTheEditor)

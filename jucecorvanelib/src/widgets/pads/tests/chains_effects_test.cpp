@@ -160,6 +160,13 @@ TEST_F(EffectPedalsTest, MissingCountOrPitchIsRefused)
               "Attribute (nb-slots) required not defined");
     EXPECT_EQ(Build("<effect-pedals title=\"fx\" x=\"0\" y=\"0\" w=\"50\" h=\"50\" param=\"1000\" nb-slots=\"2\"/>"),
               "Attribute (slot-width) required not defined");
+    // A count that is no decimal integer, or too large for 32 bits, leaves with the conversion's own error.
+    for (const char* count : {"x4", "99999999999"})
+        EXPECT_EQ(Build(std::string("<effect-pedals title=\"fx\" x=\"0\" y=\"0\" w=\"50\" h=\"50\" param=\"1000\" "
+                                    "slot-width=\"10\" nb-slots=\"") +
+                        count + "\"/>"),
+                  "stoi")
+            << count;
 }
 
 // ---- module manager ----------------------------------------------------------------------------------
@@ -329,6 +336,10 @@ TEST_F(StompsTest, BadDocumentsAreRefused)
     BuildOrFail("<stomp-cable title=\"sc\" x=\"0\" y=\"0\" w=\"30\" h=\"6\" from-slot=\"1\" to-slot=\"x\"/>");
     EXPECT_EQ(Find<StompCable>("sc").GetFromSlot(), 1);
     EXPECT_EQ(Find<StompCable>("sc").GetToSlot(), 0) << "leading digits";
+    // A slot view whose name does not end with a digit ends the loading with the integer conversion's error.
+    EXPECT_EQ(Build("<stomps title=\"st\" x=\"0\" y=\"0\" w=\"30\" h=\"6\" nb-effects=\"1\" param=\"1200\">"
+                    "<smartcomponent title=\"Effect x\" x=\"0\" y=\"0\" w=\"5\" h=\"5\"/></stomps>"),
+              "stoi");
 }
 
 } // namespace

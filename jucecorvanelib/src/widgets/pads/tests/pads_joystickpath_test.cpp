@@ -249,12 +249,35 @@ TEST_F(JoystickPathTest, DocumentsWithoutTheirRolesAreRefused)
     for (const Case& c : {Case{"nb-points=\"8\"", without(kY), "JoystickPath mandatory X or Y param missing"},
                           Case{"nb-points=\"8\"", without(kPosition), "JoystickPath mandatory feedback param missing"},
                           Case{"nb-points=\"8\"", without(kLast), "JoystickPath mandatory Last Active Point Index param missing"},
-                          Case{"nb-points=\"1\"", AllRoles(), "JoystickPath needs at least 2 points (nb-points 1)"},
-                          Case{"", AllRoles(), "JoystickPath needs at least 2 points (nb-points 0)"}})
+                          Case{"", AllRoles(), "JoystickPath needs at least 1 point (nb-points 0)"}})
     {
         const std::string error = Build(Document(c.attributes, c.roles));
         EXPECT_EQ(error, std::string(c.message)) << c.attributes;
     }
+    // The role failures are plain logic errors: the builder's text ends with the message, no location.
+    EXPECT_FALSE(Build(Document("nb-points=\"8\"", without(kY))).empty());
+    const std::string last = mBuilder->GetLastError();
+    const std::string expected = " : JoystickPath mandatory X or Y param missing";
+    ASSERT_GE(last.size(), expected.size());
+    EXPECT_EQ(last.substr(last.size() - expected.size()), expected);
+}
+
+TEST_F(JoystickPathTest, ASinglePointPathWritesIndexZeroAndNeverGrows)
+{
+    AddDiscrete(kLast, "Path Last Active Point Index", 1, 0);
+    AddDiscrete(kEdited, "Path Edited Point", 1, 0);
+    AddDiscrete(kNext, "Path Feedback Next Point", 1, 0);
+    JoystickPath& path = Path("nb-points=\"1\"");
+    ASSERT_NE(path.GetPoint(0), nullptr);
+    Click(path, 40, 40);
+    EXPECT_EQ(Item(kLast), 0) << "the only point is already active";
+    EXPECT_FLOAT_EQ(Value(kX), 0.5f);
+    int draws = 0;
+    path.SetRandomSource([&draws] { return ++draws; });
+    path.GenerateRandomPath();
+    EXPECT_EQ(draws, 0) << "no random path without a second point";
+    path.ResetPath();
+    EXPECT_FLOAT_EQ(Value(kLast), 0.0f) << "index / (N - 1) is 0 when N is 1";
 }
 
 } // namespace

@@ -7,6 +7,9 @@
 #include "jucecorvanelib/src/widgets/pads/VocalFilterComponentXY.h"
 #include "jucecorvanelib/src/widgets/pads/XYPad.h"
 #include "jucecorvanelib/src/widgets/pads/XYParameterPin.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+
+#include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +48,96 @@ TEST_F(XYPadTest, TwoParameterPadShowsItsPinFromTheFirstPressOn)
     EXPECT_TRUE(pad.GetPin()->isVisible());
     Click(pad, 150.0f, 30.0f);
     EXPECT_TRUE(pad.GetPin()->isVisible()) << "no lock parameter hides it again";
+}
+
+TEST_F(XYPadTest, TheParameterListTakesTheIdsByPositionUnderTheThreeLabels)
+{
+    EXPECT_EQ(Pad("").GetRoleParamIds(), (std::vector<std::int32_t>{300, 301, -1})) << "no lock";
+    EXPECT_EQ(Pad("", "<multiple_params param=\"302\"/>").GetRoleParamIds(), (std::vector<std::int32_t>{300, 301, 302}));
+    const DeclarativeUI::ParamListInfo list = XYPad::RoleList({5, 6, 7, 8});
+    EXPECT_EQ(list.mRoleNames, (std::vector<std::string>{"XYPad X", "XYPad Y", "XYPad Lock", "XYPad 3"}));
+    EXPECT_EQ(list.mParamKeys, list.mRoleNames);
+}
+
+TEST_F(XYPadTest, MovingOnAndOffThePinForwardsTheMoveToIt)
+{
+    struct Recorder : DeclarativeUI::ISmartComponentListener
+    {
+        std::vector<std::string> events;
+        void onSmartComponentMouseEnter(DeclarativeUI::SmartComponent*, const juce::MouseEvent& e) override
+        {
+            events.push_back("enter " + e.getPosition().toString().toStdString());
+        }
+        void onSmartComponentMouseExit(DeclarativeUI::SmartComponent*, const juce::MouseEvent& e) override
+        {
+            events.push_back("exit " + e.getPosition().toString().toStdString());
+        }
+    };
+    XYPad& pad = Pad("force-lock=\"0\"");
+    Click(pad, 50.0f, 50.0f); // the pin is now centred on (50, 50) and hovered
+    DeclarativeUI::SmartComponent* pin = pad.GetPin();
+    ASSERT_NE(pin, nullptr);
+    Recorder recorder;
+    pin->AddListener(&recorder);
+    pad.mouseMove(At(pad, 52, 52, 52, 52));
+    EXPECT_TRUE(recorder.events.empty()) << "no change of hover, nothing sent";
+    pad.mouseMove(At(pad, 150, 100, 150, 100));
+    pad.mouseMove(At(pad, 45, 47, 45, 47));
+    // Setting the hover sends an empty event; the move itself follows in the pin's coordinates.
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"exit 0, 0", "exit 110, 60", "enter 0, 0", "enter 5, 7"}));
+    pin->RemoveListener(&recorder);
+}
+
+TEST_F(XYPadTest, TheHoverOverlayFollowsThePinAndItsAbsenceIsOnlyLogged)
+{
+    {
+        LogCapture log({"gui"});
+        XYPad& bare = Pad("force-lock=\"0\"");
+        EXPECT_TRUE(log.Contains("XYPad pad has no hovered pin overlay, if you want to add one, put a smartcomponent "
+                                 "called \"pad Pin Hover\""));
+        bare.mouseMove(At(bare, 5, 5, 5, 5));
+    }
+    BuildOrFail(R"(<xypad title="pad" x="0" y="0" w="220" h="120" param="300" force-lock="0">)"
+                R"(<multiple_params param="301"/><smartcomponent title="pad Pin" x="0" y="0" w="20" h="20">)"
+                R"(<smartcomponent title="pad Pin Hover" x="0" y="0" w="20" h="20"/></smartcomponent></xypad>)");
+    XYPad& pad = Find<XYPad>("pad");
+    auto& hover = Find<DeclarativeUI::SmartComponent>("pad Pin Hover");
+    EXPECT_FALSE(hover.isVisible());
+    Click(pad, 50.0f, 50.0f);
+    EXPECT_TRUE(hover.isVisible()) << "released over the pin";
+    pad.mouseMove(At(pad, 150, 100, 150, 100));
+    EXPECT_FALSE(hover.isVisible());
+    pad.mouseMove(At(pad, 59, 59, 59, 59));
+    EXPECT_TRUE(hover.isVisible()) << "the bottom-right pixel inside";
+    pad.mouseMove(At(pad, 60, 50, 60, 50));
+    EXPECT_FALSE(hover.isVisible()) << "the right edge is outside";
+    pad.mouseExit(At(pad, 60, 50, 60, 50));
+    EXPECT_FALSE(hover.isVisible());
+}
+
+TEST_F(XYPadTest, OpenOrClosePinAndThePopupBesideThePin)
+{
+    using SetInt = void(int);
+    XYPad& pad = Pad("force-lock=\"0\"", "<multiple_params param=\"302\"/>");
+    ASSERT_TRUE(DeclarativeUI::CallSlot<SetInt>(pad, "OpenOrClosePin", 1));
+    EXPECT_TRUE(pad.GetPin()->isVisible());
+    DeclarativeUI::CallSlot<SetInt>(pad, "OpenOrClosePin", 0);
+    EXPECT_FALSE(pad.GetPin()->isVisible()) << "the lock is 0";
+    SetItem(302, 1);
+    DeclarativeUI::CallSlot<SetInt>(pad, "OpenOrClosePin", 0);
+    EXPECT_TRUE(pad.GetPin()->isVisible()) << "a locked pin stays";
+    SetItem(302, 0);
+    DeclarativeUI::CallSlot<SetInt>(pad, "ForceLock", 1);
+    DeclarativeUI::CallSlot<SetInt>(pad, "OpenOrClosePin", 1);
+    DeclarativeUI::CallSlot<SetInt>(pad, "OpenOrClosePin", 0);
+    EXPECT_TRUE(pad.GetPin()->isVisible()) << "forced";
+
+    XYPad& unlocked = Pad("force-lock=\"0\"");
+    DeclarativeUI::CallSlot<SetInt>(unlocked, "OpenOrClosePin", 1);
+    DeclarativeUI::CallSlot<SetInt>(unlocked, "OpenOrClosePin", 0);
+    EXPECT_TRUE(unlocked.GetPin()->isVisible()) << "no lock parameter";
+    Click(unlocked, 50.0f, 50.0f);
+    EXPECT_EQ(unlocked.GetPopupPosition(), juce::Point<int>(60, 50)) << "the pin's right edge, half-way down";
 }
 
 TEST_F(XYPadTest, InternalParametersKeepTheirPlaces)
@@ -204,6 +297,31 @@ TEST_F(XYPinTest, DragFollowsAtOnceAndDoubleClickResets)
     pin.FillParamInfoList(rows);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].mValueText, "X:0.500, Y:0.500");
+}
+
+TEST_F(XYPinTest, DragLimitsBoundTheCornerAndTheParentsDoubleClickResetsWhenAsked)
+{
+    XYParameterPin& pin = Pin("");
+    pin.SetDragLimits(50, 100, 10, -1);
+    pin.mouseDown(At(pin, 5, 5, 5, 5));
+    pin.mouseDrag(At(pin, -95, 105, 5, 5));
+    EXPECT_FLOAT_EQ(Value(300), 0.25f) << "left raised to minX 50 of 200";
+    EXPECT_FLOAT_EQ(Value(301), 0.0f) << "no maxY: the top follows down to the bottom";
+    pin.mouseDrag(At(pin, 305, -95, 5, 5));
+    EXPECT_FLOAT_EQ(Value(300), 0.5f) << "lowered to maxX 100";
+    EXPECT_FLOAT_EQ(Value(301), 0.9f) << "top raised to minY 10 of 100";
+    pin.mouseUp(At(pin, 305, -95, 5, 5));
+
+    auto& area = Find<DeclarativeUI::SmartComponent>("area");
+    area.mouseDoubleClick(At(area, 5, 5, 5, 5));
+    EXPECT_FLOAT_EQ(Value(300), 0.5f) << "without reset-from-parent the parent's double-click does nothing";
+    EXPECT_FLOAT_EQ(Value(301), 0.9f);
+    XYParameterPin& resetting = Pin("reset-from-parent=\"1\"");
+    auto& parent = Find<DeclarativeUI::SmartComponent>("area");
+    resetting.InitAfterAllGUILoaded();
+    parent.mouseDoubleClick(At(parent, 5, 5, 5, 5));
+    EXPECT_FLOAT_EQ(Value(300), 0.5f) << "the defaults";
+    EXPECT_FLOAT_EQ(Value(301), 0.5f);
 }
 
 class VocalFilterTest : public PadChainGui

@@ -100,12 +100,83 @@ TEST_F(HighlightContainerTest, TheEditToggleMarksTheWholeRangeAndUnmarks)
     SetFromModel(kOn, 1);
     Button& edit = *container.GetEditButton();
     EXPECT_EQ(edit.getBounds(), juce::Rectangle<int>(6, 6, 24, 34));
+    EXPECT_EQ(edit.Text().GetBounds(), juce::Rectangle<float>(-12, -17, 48, 68)) << "the symbol's area, centred";
     Click(edit, 5, 5);
     EXPECT_EQ(Row(kRegion).mData, Region(0, 1));
     EXPECT_TRUE(edit.isVisible());
     Click(edit, 5, 5);
     EXPECT_EQ(Row(kRegion).mData, Region(-1, -1));
     EXPECT_EQ(emitted, (std::vector<bool>{true, false}));
+}
+
+TEST_F(HighlightContainerTest, HoveringTheControlShowsTheEditButtonUntilTheMouseLeaves)
+{
+    HighlightContainer& container = Make();
+    SetFromModel(kOn, 1);
+    SetFromModel(kEdit, 1);
+    Button& edit = *container.GetEditButton();
+    EXPECT_FALSE(edit.isVisible()) << "unmarked and not hovered";
+    auto& comp = Find<DeclarativeUI::SmartComponent>("hc bg");
+    comp.mouseEnter(At(comp, 50, 30, 50, 30));
+    EXPECT_TRUE(container.IsHovering()) << "a descendant's enter";
+    EXPECT_TRUE(edit.isVisible());
+    // A descendant's exit: inside the one-pixel inner margin keeps the hover, on the edge ends it.
+    comp.mouseExit(At(comp, 50, 30, 50, 30));
+    EXPECT_TRUE(container.IsHovering());
+    comp.mouseExit(At(comp, 0, 30, 0, 30));
+    EXPECT_FALSE(container.IsHovering());
+    EXPECT_FALSE(edit.isVisible());
+    // Once hovering, the global listener sees other components' events: leaving the area ends it.
+    comp.mouseEnter(At(comp, 50, 30, 50, 30));
+    ASSERT_TRUE(container.IsHovering());
+    auto& outside = Find<DeclarativeUI::SmartComponent>("Highlight Overlay");
+    juce::MouseListener& global = container.GetGlobalMouseListener();
+    global.mouseEnter(At(outside, 5, 5, 5, 5));
+    EXPECT_FALSE(container.IsHovering()) << "another component entered outside the container";
+    global.mouseEnter(At(outside, 50, 40, 50, 40));
+    EXPECT_TRUE(container.IsHovering()) << "inside it again";
+    global.mouseExit(At(outside, 110, 40, 110, 40));
+    EXPECT_FALSE(container.IsHovering()) << "exit at x = w + 10 in the container";
+    // A change of the switches ends hovering.
+    global.mouseEnter(At(outside, 50, 40, 50, 40));
+    SetFromModel(kHover, 0.2f);
+    EXPECT_FALSE(container.IsHovering());
+}
+
+TEST_F(HighlightContainerTest, TheLabelShowsTheHighlightByItsMethod)
+{
+    const std::string textLabel = R"(<smartcomponent title="hc bg Text" x="0" y="200" w="50" h="20" text="L" text-color="#FF0000FF"/>)";
+    const std::string buttonLabel = R"(<button title="hc bg Text" x="0" y="200" w="50" h="20" toggle="1"/>)";
+    const auto highlight = [this](bool on) {
+        mBuilder->mTable.SetData(kRegion, on ? Region(0, 1) : Region(-1, -1));
+        SetFromModel(kOn, on ? 1.0f : 0.0f);
+    };
+
+    BuildOrFail(Overlay() + Container("") + textLabel);
+    auto& text = Find<DeclarativeUI::SmartComponent>("hc bg Text");
+    highlight(true);
+    EXPECT_EQ(text.Text().GetTextColour(), juce::Colour(0xFFFFFF00u)) << "text-colour: the highlight colour";
+    highlight(false);
+    EXPECT_EQ(text.Text().GetTextColour(), juce::Colour(0xFF0000FFu)) << "and back to its own";
+
+    BuildOrFail(Overlay() + Container("label-highlight-method=\"toggle\"") + buttonLabel);
+    auto& toggle = Find<Button>("hc bg Text");
+    highlight(true);
+    EXPECT_TRUE(toggle.GetToggleState());
+    highlight(false);
+    EXPECT_FALSE(toggle.GetToggleState());
+
+    BuildOrFail(Overlay() + Container("label-highlight-method=\"open-close\"") + textLabel);
+    auto& opened = Find<DeclarativeUI::SmartComponent>("hc bg Text");
+    highlight(true);
+    EXPECT_TRUE(opened.isVisible());
+    highlight(false);
+    EXPECT_FALSE(opened.isVisible()) << "closed";
+
+    BuildOrFail(Overlay() + Container("label-highlight-method=\"toggle\"") + textLabel);
+    auto& untouched = Find<DeclarativeUI::SmartComponent>("hc bg Text");
+    highlight(true);
+    EXPECT_EQ(untouched.Text().GetTextColour(), juce::Colour(0xFF0000FFu)) << "toggle leaves a plain label alone";
 }
 
 TEST_F(HighlightContainerTest, TheOverlayDarkensAllButMarkedContainersAndItsLeds)
@@ -125,9 +196,24 @@ TEST_F(HighlightContainerTest, TheOverlayDarkensAllButMarkedContainersAndItsLeds
     mRoot.removeFromDesktop();
 }
 
+TEST_F(HighlightContainerTest, AnOverlayAwayFromTheOriginDarkensItsWholeArea)
+{
+    // The holes are in the overlay's coordinates, so the dark area starts from its own area too.
+    BuildOrFail("<highlight_overlay title=\"Highlight Overlay\" x=\"50\" y=\"40\" w=\"300\" h=\"200\"/>");
+    HighlightOverlay& overlay = Find<HighlightOverlay>("Highlight Overlay");
+    EXPECT_EQ(overlay.GetDarkArea().getBounds(), juce::Rectangle<float>(0, 0, 300, 200));
+}
+
 TEST_F(HighlightContainerTest, TheTipsOverlayNameServesWhenThereIsNoHighlightOverlay)
 {
-    BuildOrFail("<highlight_overlay title=\"SD Tips Overlay\" x=\"0\" y=\"0\" w=\"400\" h=\"300\"/>" + Container(""));
+    // Only a product's own code makes an overlay under the tips name; the document's tag refuses it.
+    mPrepareBuilder = [](WidgetTestBuilder& builder) {
+        builder.AddWidgetCreators({{"tips-overlay", [](DeclarativeUI::UIBuilder&, const XmlNode*, const std::string& title,
+                                                       bool&) -> DeclarativeUI::SmartComponent* {
+                                        return new HighlightOverlay(title);
+                                    }}});
+    };
+    BuildOrFail("<tips-overlay title=\"SD Tips Overlay\" x=\"0\" y=\"0\" w=\"400\" h=\"300\"/>" + Container(""));
     HighlightOverlay& overlay = Find<HighlightOverlay>("SD Tips Overlay");
     mRoot.addToDesktop(0);
     mRoot.setVisible(true);
@@ -152,6 +238,7 @@ TEST_F(HighlightContainerTest, RefusedDocuments)
              Case{Overlay() + Container("comp=\"other\""), "HighlightContainer: can't find component 'other'"},
              Case{Overlay() + Container("", ""), "HighlightContainer: comp 'hc bg' is not highlightable."},
              Case{"<highlight_overlay title=\"Overlay\"/>", "highlight_overlay: must be named Highlight Overlay"},
+             Case{"<highlight_overlay title=\"SD Tips Overlay\"/>", "highlight_overlay: must be named Highlight Overlay"},
          })
         EXPECT_EQ(Build(c.xml), c.message) << c.xml;
 }

@@ -85,6 +85,19 @@ TEST_F(OpenGLKnobTest, BuiltFromADocumentItIsDrawnInOpenGLAndTurnsItsParameter)
     EXPECT_EQ(knob.mDiscColour, kDisc);
     Drag(knob, {25, 25}, {25, 0});
     EXPECT_GT(Value(2200), 0.25f) << "the slider's own drag";
+
+    // The learn outline: only a learn or assignment target of a highlighting mode gets it.
+    MidiAssignable& learn = knob.GetMidiAssignable(2200);
+    learn.GetKinds().mMidiAssignable = true;
+    EXPECT_FALSE(knob.ShowsLearnOutline());
+    learn.GetMarks().mLearnMode = true;
+    EXPECT_FALSE(knob.ShowsLearnOutline()) << "highlighted, but not the target";
+    learn.GetMarks().mSelectedForMidiCC = true;
+    EXPECT_TRUE(knob.ShowsLearnOutline());
+    learn.GetMarks().mLearnMode = false;
+    EXPECT_FALSE(knob.ShowsLearnOutline()) << "the target of no mode";
+    learn.GetMarks().mSelectedForMidiCC = false;
+
     EXPECT_NE(Build("<opengl_knob title=\"k\" w=\"50\" h=\"50\" param=\"2200\" bipolar=\"1 # 2\"/>")
                   .find("Unknown character or missing operator"),
               std::string::npos);

@@ -17,6 +17,7 @@ namespace
 {
 
 using DeclarativeUI::CallSlot;
+using DeclarativeUI::SmartComponent;
 
 constexpr std::int32_t kLength = 2000;
 constexpr std::int32_t kCurrent = 2001;
@@ -51,6 +52,30 @@ protected:
         for (std::size_t i = 0; i < seq.GetStepCount(); ++i)
             values.push_back(seq.GetStepValue(i));
         return values;
+    }
+    /// Link ids 2200.., accent ids 2300.. and the two choice ids 2400, 2401 with these item names,
+    /// in the sequencer's order; the length and current-step parameters of `steps` items.
+    std::vector<std::int32_t> LinksAccentsAndChoices(int steps, std::vector<std::string> horizontal,
+                                                     std::vector<std::string> vertical)
+    {
+        std::vector<std::int32_t> ids;
+        for (const std::int32_t first : {2200, 2300})
+            for (int i = 0; i < steps; ++i)
+            {
+                AddContinuous(first + i, "Step flag " + std::to_string(i));
+                ids.push_back(first + i);
+            }
+        AddDiscrete(2400, "Horizontal", static_cast<int>(horizontal.size()));
+        AddDiscrete(2401, "Vertical", static_cast<int>(vertical.size()));
+        ids.push_back(2400);
+        ids.push_back(2401);
+        AddDiscrete(kLength, "Length", steps, steps - 1);
+        AddDiscrete(kCurrent, "Current", steps, 0);
+        mPrepareBuilder = [horizontal, vertical](WidgetTestBuilder& builder) {
+            builder.mTable.mItemNames[2400] = horizontal;
+            builder.mTable.mItemNames[2401] = vertical;
+        };
+        return ids;
     }
     static int Count(const Journal& journal, const std::string& prefix)
     {
@@ -156,6 +181,115 @@ TEST_F(StepSequencerTest, SixteenDivisionsDrawEveryFourthLineFull)
     StepSequencer& seq = Make(2, "link=\"false\" accent=\"false\" horizontal-grid=\"16\" grid-color=\"#C8FFFFFF\"");
     for (int i = 0; i <= 16; ++i)
         EXPECT_EQ(seq.GridLineColour(static_cast<std::uint32_t>(i)).getAlpha(), i % 4 == 0 ? 200 : 70) << i;
+}
+
+/// Steps 30 wide every 40 px, with the ids after length and current step given in order.
+std::string SpacedXml(int steps, const std::string& attributes, const std::vector<std::int32_t>& ids,
+                      const std::string& stepAttributes = "")
+{
+    const int pitch = std::min(40, 400 / steps);
+    std::string xml = "<step-sequencer title=\"seq\" x=\"0\" y=\"0\" w=\"" + std::to_string(pitch * steps) +
+                      "\" h=\"100\" max-step=\"" + std::to_string(steps) + "\" min-step=\"1\" " + attributes +
+                      "><multiple_params param=\"2000\"/><multiple_params param=\"2001\"/>";
+    for (const std::int32_t id : ids)
+        xml += "<multiple_params param=\"" + std::to_string(id) + "\"/>";
+    for (int i = 0; i < steps; ++i)
+        xml += "<softbar title=\"st" + std::to_string(i) + "\" x=\"" + std::to_string(pitch * i) + "\" y=\"0\" w=\"" +
+               std::to_string(pitch - 10) + "\" h=\"100\" param=\"" + std::to_string(kFirstStep + i) + "\" " +
+               stepAttributes +
+               "/>";
+    return xml + "</step-sequencer>";
+}
+
+TEST_F(StepSequencerTest, LinksAccentsTheCurrentStepAndTheGridChoices)
+{
+    constexpr int kSteps = 4;
+    const std::vector<std::int32_t> ids = LinksAccentsAndChoices(kSteps, {"2", "4", "8"}, {"3", "6"});
+    BuildOrFail(SpacedXml(kSteps, R"(accent-color="#FFFF0000" current-color="#FF00FF00")", ids));
+    StepSequencer& seq = Find<StepSequencer>("seq");
+    const auto colourOf = [&](int i) { return Find<SmartComponent>("st" + std::to_string(i)).Foreground().GetColour(); };
+    const auto widthOf = [&](int i) { return Find<SmartComponent>("st" + std::to_string(i)).getWidth(); };
+    const juce::Colour normal = colourOf(1);
+
+    // A link widens its step to the next step's left edge; unlinking restores the width.
+    SetFromModel(2201, 1.0f);
+    EXPECT_EQ(widthOf(1), 40);
+    EXPECT_EQ(widthOf(0), 30);
+    SetFromModel(2201, 0.0f);
+    EXPECT_EQ(widthOf(1), 30);
+
+    // Accented steps take the accent colour; the current step its own colour even when accented.
+    SetFromModel(2302, 1.0f);
+    EXPECT_EQ(colourOf(2), juce::Colour(0xFFFF0000u));
+    EXPECT_EQ(colourOf(0), juce::Colour(0xFF00FF00u)) << "the current step";
+    SetItem(kCurrent, 2);
+    EXPECT_EQ(colourOf(2), juce::Colour(0xFF00FF00u)) << "current even when accented";
+    EXPECT_EQ(colourOf(0), normal);
+
+    // The choices follow the accents (positions 10 and 11 for four steps): truncate(count x v).
+    SetFromModel(2400, 0.5f);
+    EXPECT_EQ(seq.GetHorizontalDivisions(), 4u);
+    SetFromModel(2401, 0.99f);
+    EXPECT_EQ(seq.GetVerticalDivisions(), 6u);
+}
+
+TEST_F(StepSequencerTest, WithSixteenStepsTheChoicesArePositionsThirtyFourAndThirtyFive)
+{
+    constexpr int kSteps = 16;
+    const std::vector<std::int32_t> ids = LinksAccentsAndChoices(kSteps, {"5", "7"}, {"9", "11"});
+    BuildOrFail(SpacedXml(kSteps, "", ids));
+    StepSequencer& seq = Find<StepSequencer>("seq");
+    SetFromModel(2400, 0.75f);
+    SetFromModel(2401, 0.25f); // positions 34 and 35
+    EXPECT_EQ(seq.GetHorizontalDivisions(), 7u);
+    EXPECT_EQ(seq.GetVerticalDivisions(), 9u);
+}
+
+TEST_F(StepSequencerTest, WithLinksOnlyALinkIsNeverAGridChoice)
+{
+    // The formulas put the choices at positions 3 and 4, among the links 2 .. 5: they are not used.
+    constexpr int kSteps = 4;
+    std::vector<std::int32_t> ids;
+    for (int i = 0; i < kSteps; ++i)
+        AddDiscrete(2200 + i, "Link " + std::to_string(i), 2), ids.push_back(2200 + i);
+    AddDiscrete(kLength, "Length", kSteps, kSteps - 1);
+    AddDiscrete(kCurrent, "Current", kSteps, 0);
+    BuildOrFail(SpacedXml(kSteps, R"(accent="false" horizontal-grid="8")", ids));
+    StepSequencer& seq = Find<StepSequencer>("seq");
+    SetFromModel(2201, 1.0f);
+    EXPECT_EQ(seq.GetHorizontalDivisions(), 8u) << "the link did not change the grid";
+    EXPECT_EQ(Find<SmartComponent>("st1").getWidth(), 40) << "it linked its step";
+}
+
+TEST_F(StepSequencerTest, StepsAfterTheActiveLengthAreCoveredAndAutoLayoutSpacesTheSteps)
+{
+    AddDiscrete(kLength, "Length", 4, 0);
+    AddDiscrete(kCurrent, "Current", 4, 0);
+    BuildOrFail(SpacedXml(4, R"(link="false" accent="false" draw-gradient="false" auto-layout="true")", {},
+                          R"(disable-color="#FF0000FF")"));
+    StepSequencer& seq = Find<StepSequencer>("seq");
+    seq.UpdateChildrenBounds();
+    // Auto-layout: four steps over 160 px with 4 px margins, 37 px each.
+    for (int i = 0; i < 4; ++i)
+    {
+        const juce::Rectangle<int> bounds = Find<SmartComponent>("st" + std::to_string(i)).getBounds();
+        EXPECT_EQ(bounds.getX(), 41 * i) << i;
+        EXPECT_EQ(bounds.getWidth(), 37) << i;
+    }
+    const auto over = [&] {
+        juce::Image image(juce::Image::ARGB, seq.getWidth(), seq.getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics g(image);
+        seq.DrawOverChildren(g);
+        return image;
+    };
+    SetFromModel(kLength, 1.0f);
+    ASSERT_EQ(seq.GetActiveLength(), 4);
+    EXPECT_EQ(over().getPixelAt(140, 20).getAlpha(), 0) << "nothing covered at the full length";
+    SetFromModel(kLength, 0.5f);
+    ASSERT_EQ(seq.GetActiveLength(), 3) << "1 + 0.5 x 3 = 2.5, away from zero";
+    const juce::Image covered = over();
+    EXPECT_EQ(covered.getPixelAt(140, 20), juce::Colour(0xFF0000FFu)) << "the fourth step";
+    EXPECT_EQ(covered.getPixelAt(100, 20).getAlpha(), 0) << "the third step is active";
 }
 
 TEST_F(StepSequencerTest, RefusedDocuments)

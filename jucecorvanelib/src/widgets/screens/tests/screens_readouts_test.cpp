@@ -227,6 +227,15 @@ TEST_F(GraduationTest, SubMarksAndDegenerateSteps)
                     {{0, 0}, {100, 1}});
 }
 
+TEST_F(GraduationTest, ANamedParameterGivesItsValueRange)
+{
+    mBuilder->mParams[7].mMapping = MappingTools::PotardMapper(-12.0f, 12.0f, MappingTools::kMappingLinear, 1.0f);
+    GraduationComponent& ruler = Ruler("style=\"top-to-bottom\" param=\"7\" graduation-step=\"6\"");
+    EXPECT_FLOAT_EQ(ruler.GetMapper().GetMin(), -12.0f);
+    EXPECT_FLOAT_EQ(ruler.GetMapper().GetMax(), 12.0f);
+    ExpectMarks(ruler, {{0, -12}, {25, -6}, {50, 0}, {75, 6}, {100, 12}});
+}
+
 TEST_F(GraduationTest, CreationErrors)
 {
     struct Case

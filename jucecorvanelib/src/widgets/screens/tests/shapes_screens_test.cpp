@@ -116,6 +116,31 @@ TEST_F(LfoScreenTest, DragsMoveTheEditParametersBySixHundredthsOfAPixel)
     EXPECT_EQ(journal.back(), "end 311");
 }
 
+TEST_F(LfoScreenTest, FeedbackDefaultsComeFromTheWidgetWhenRead)
+{
+    BuildOrFail(R"(<lfoscreen title="L" x="0" y="0" w="100" h="50" fg-color="#FF00FF00">)"
+                R"(<multiple_params param="300" title="Shape"/></lfoscreen>)");
+    LfoShapeScreen& screen = Find<LfoShapeScreen>("L");
+    EXPECT_FLOAT_EQ(screen.GetFeedbackWidth(), 50.0f) << "half the width";
+    EXPECT_FLOAT_EQ(screen.FeedbackWidthUniform(), 50.0f);
+    EXPECT_FLOAT_EQ(screen.GetFeedbackPointSize(), 4.0f) << "8 % of the height";
+    EXPECT_EQ(screen.GetFeedbackColour(), juce::Colour(0xFF00FF00u)) << "the foreground colour";
+    screen.setSize(200, 100);
+    EXPECT_FLOAT_EQ(screen.GetFeedbackWidth(), 50.0f) << "kept as read";
+    BuildOrFail(R"(<lfoscreen title="L" x="0" y="0" w="100" h="50" feedback-width="-1" feedback-color="#FF0000FF">)"
+                R"(<multiple_params param="300" title="Shape"/></lfoscreen>)");
+    EXPECT_FLOAT_EQ(Find<LfoShapeScreen>("L").FeedbackWidthUniform(), 25.0f) << "a quarter of W while negative";
+    EXPECT_EQ(Find<LfoShapeScreen>("L").GetFeedbackColour(), juce::Colour(0xFF0000FFu));
+
+    // The fade overlay shows between the two slots.
+    LfoShapeScreen& faded = Find<LfoShapeScreen>("L");
+    EXPECT_FALSE(faded.IsFadeDisplayed());
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void()>(faded, "DisplayFadeCurve"));
+    EXPECT_TRUE(faded.IsFadeDisplayed());
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void()>(faded, "HideFadeCurve"));
+    EXPECT_FALSE(faded.IsFadeDisplayed());
+}
+
 TEST_F(LfoScreenTest, CreationErrors)
 {
     std::string many;

@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/widgets/tests/helpers/PadChainGui.h"
 #include "jucecorvanelib/src/widgets/screens/CircularBandsViewer.h"
 #include "jucecorvanelib/src/widgets/screens/FeedbackTracer.h"
+#include "jucecorvanelib/src/widgets/base/GridLines.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,26 @@ TEST_F(FeedbackTracerTest, BackgroundColoursFallBackToTheGraduationColour)
     EXPECT_TRUE(tracer.GetHistory().empty()) << "hiding drops the history";
     const juce::Image hidden = DrawWidget(tracer);
     EXPECT_NEAR(hidden.getPixelAt(100, 25).getAlpha(), 128, 1) << "the centre line dims to half while hidden";
+}
+
+TEST(FeedbackTracerGrid, TheVerticalLinesAlphaFollowsTheirCount)
+{
+    const juce::Colour grid(0xC8102030u); // alpha 200
+    struct Case
+    {
+        int divisions;
+        std::vector<int> alphas; // of lines 0, 1, 2, ...
+    };
+    for (const Case& c : {Case{11, {200, 200, 200, 200}}, Case{12, {200, 70, 70, 200, 70}},
+                          Case{16, {200, 70, 70, 70, 200}}, Case{32, {200, 70, 70, 70, 135, 70, 70, 70, 200}},
+                          Case{24, {200, 70, 70, 70, 70, 70, 70, 70, 200}}})
+        for (std::size_t i = 0; i < c.alphas.size(); ++i)
+        {
+            const juce::Colour line = GridLineColour(grid, c.divisions, static_cast<int>(i));
+            EXPECT_EQ(line.getAlpha(), c.alphas[i]) << c.divisions << " line " << i;
+            EXPECT_EQ(line.withAlpha(static_cast<juce::uint8>(0xC8)), grid) << "only the alpha changes";
+        }
+    EXPECT_EQ(GridLineColour(juce::Colour(0xFFFFFFFFu), 32, 4).getAlpha(), 172) << "0.675 x 255 rounds to 172";
 }
 
 TEST_F(FeedbackTracerTest, CreationErrors)

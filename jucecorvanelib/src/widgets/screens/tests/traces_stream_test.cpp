@@ -124,6 +124,27 @@ TEST_F(StreamTraceTest, PulledColumnsScrollAndTheOthersStayAsAFullBuildDrawsThem
     }
 }
 
+TEST_F(StreamTraceTest, AFractionalColumnWidthStillComputesOnlyThePulledColumns)
+{
+    // One second at 2100 Hz over 200 columns: 10.5 samples per column, pulls of 10 per column.
+    StreamFeedbackTracer& tracer = Tracer(R"(nb-seconds-shown="1")", 2100.0f);
+    const auto pull = [&](int samples) {
+        for (int i = 0; i < samples; ++i)
+        {
+            mAudio.mSamples.push_back(0.5f);
+            mValue.mSamples.push_back(0.5f);
+        }
+        tracer.Pull();
+    };
+    pull(2100);
+    tracer.BuildGeometry();
+    EXPECT_EQ(tracer.GetStreams()[0].mComputedColumns, 200u);
+    pull(30);
+    tracer.BuildGeometry();
+    EXPECT_EQ(tracer.GetStreams()[0].mComputedColumns, 3u) << "three columns of ten samples scrolled in";
+    EXPECT_EQ(tracer.GetStreams()[1].mComputedColumns, 3u);
+}
+
 TEST_F(StreamTraceTest, BipolarSilenceIsABandUnderTheMiddleAndShowStreamTakesTheLowByte)
 {
     StreamFeedbackTracer& tracer = Tracer(R"(nb-seconds-shown="1" bipolar="1")", 100.0f);
@@ -204,6 +225,33 @@ TEST_F(StreamTraceTest, CreationErrors)
         const std::string error = Build(c.element);
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
+}
+
+TEST_F(StreamTraceTest, StreamAttributesAreReadInTheirOrderSoTheFirstBadOneIsReported)
+{
+    AddData(800, "Audio", std::vector<std::uint8_t>(8, 0));
+    AddData(801, "Value", std::vector<std::uint8_t>(8, 0));
+    const auto build = [this](const std::string& attributes) {
+        return Build(R"(<streamfeedbacktracer title="T" x="0" y="0" w="200" h="100" nb-audio-streams="1" )"
+                     R"(nb-val-streams="1" )" + attributes +
+                     R"(><multiple_params param="800" title="AudioStream0"/>)"
+                     R"(<multiple_params param="801" title="ValStream0"/></streamfeedbacktracer>)");
+    };
+    const std::string tooBig = "1e39";
+    const std::string thicknessError = build("AudioStream0-line-thickness=\"" + tooBig + "\"");
+    const std::string colourError = build("AudioStream0-line-color=\"#GGHHII\"");
+    ASSERT_FALSE(thicknessError.empty());
+    ASSERT_FALSE(colourError.empty());
+    ASSERT_NE(thicknessError, colourError);
+    // An audio stream's outline colour comes before its thickness.
+    EXPECT_EQ(build("AudioStream0-line-thickness=\"" + tooBig + "\" AudioStream0-line-color=\"#GGHHII\""), colourError);
+    // A value stream's thickness comes before its value computing type, and every audio stream before it.
+    EXPECT_EQ(build("ValStream0-line-thickness=\"" + tooBig + "\" ValStream0-value-computing-type=\"avg\""),
+              build("ValStream0-line-thickness=\"" + tooBig + "\""));
+    EXPECT_EQ(build("ValStream0-line-thickness=\"" + tooBig + "\" AudioStream0-line-color=\"#GGHHII\""), colourError);
+    EXPECT_NE(build("ValStream0-value-computing-type=\"avg\"").find(
+                  "StreamFeedbackTracer: Attribute ValStream0-value-computing-type - value 'avg' not expected."),
+              std::string::npos);
 }
 
 TEST_F(StreamTraceTest, TheThresholdBar)

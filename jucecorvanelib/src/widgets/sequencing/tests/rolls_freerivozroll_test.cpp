@@ -4,6 +4,8 @@
 
 #include "jucecorvanelib/src/widgets/sequencing/tests/helpers/FreeRivozRollGui.h"
 #include "jucecorvanelib/src/widgets/dialogs/MessagePopup.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 
 #include <gtest/gtest.h>
 
@@ -268,6 +270,77 @@ TEST_F(FreeRivozRollTest, DuplicateCopiesTheTrackAfterItselfAndDoublesItsLength)
         const auto copyAtTrackEnd = [&](const FreeNote& note) { return note.mStart == static_cast<float>(c.lengthItem + 1); };
         EXPECT_TRUE(std::any_of(stored.mNotes.begin(), stored.mNotes.begin() + stored.mCount, copyAtTrackEnd));
     }
+}
+
+TEST_F(FreeRivozRollTest, LegatoStretchesEachNoteToTheNextOrToTheTrackEnd)
+{
+    Roll& roll = Make();
+    Load({{0.0f, 1.0f, 60}, {4.0f, 1.0f, 62}, {10.0f, 1.0f, 64}});
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void()>(roll, "legato"));
+    const FreeNoteList stored = Stored();
+    ASSERT_EQ(stored.mCount, 3u);
+    EXPECT_FLOAT_EQ(stored.mNotes[0].mLength, 4.0f);
+    EXPECT_FLOAT_EQ(stored.mNotes[1].mLength, 6.0f);
+    EXPECT_FLOAT_EQ(stored.mNotes[2].mLength, 6.0f) << "the last one reaches the track length 16";
+}
+
+TEST_F(FreeRivozRollTest, CutPasteAndTheTransposeClearAndApplyScaleSlots)
+{
+    Roll& roll = Make();
+    Load({{1.0f, 1.0f, 60}, {3.0f, 2.0f, 64}});
+    ASSERT_TRUE(Key(roll, 'A', ModifierKeys::commandModifier));
+    ASSERT_TRUE(Key(roll, 'X', ModifierKeys::commandModifier));
+    EXPECT_EQ(Stored().mCount, 0u) << "cut";
+    ASSERT_TRUE(Key(roll, 'V', ModifierKeys::commandModifier));
+    FreeNoteList stored = Stored();
+    ASSERT_EQ(stored.mCount, 2u) << "pasted at the cursor, where the selection started";
+    EXPECT_FLOAT_EQ(stored.mNotes[0].mStart, 1.0f);
+    EXPECT_FLOAT_EQ(stored.mNotes[1].mStart, 3.0f);
+    EXPECT_FLOAT_EQ(stored.mNotes[1].mLength, 2.0f);
+    ASSERT_TRUE(Key(roll, 'C', ModifierKeys::commandModifier));
+    EXPECT_EQ(Stored().mCount, 2u) << "a copy changes nothing";
+
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void(int)>(roll, "transpose", 2));
+    stored = Stored();
+    EXPECT_EQ(stored.mNotes[0].mPitch, 62);
+    EXPECT_EQ(stored.mNotes[1].mPitch, 66);
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void(int)>(roll, "transpose", 6));
+    EXPECT_EQ(Stored().mNotes[1].mPitch, 66) << "72 is above the rows: nothing moves";
+
+    // The scale snaps the shown pitch; "applyscale" makes it the asked pitch too.
+    Load({{1.0f, 1.0f, 61}});
+    SetItem(kScale, 1); // no C sharp
+    EXPECT_EQ(Stored().mNotes[0].mPitch, 60);
+    SetItem(kScale, 0);
+    EXPECT_EQ(Stored().mNotes[0].mPitch, 61) << "the asked pitch came back";
+    SetItem(kScale, 1);
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void()>(roll, "applyscale"));
+    SetItem(kScale, 0);
+    EXPECT_EQ(Stored().mNotes[0].mPitch, 60);
+
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void()>(roll, "clear"));
+    EXPECT_EQ(Stored().mCount, 0u);
+}
+
+TEST_F(FreeRivozRollTest, TheScaleRoundingModesAndTheHoveredNote)
+{
+    Roll& roll = Make();
+    SetItem(kScale, 1); // C sharp lies between C and D
+    const int expected[] = {60, 60, 62, 62}; // down, nearest ties down, nearest ties up, up
+    for (int mode = 0; mode < 4; ++mode)
+    {
+        SetItem(kScaleMode, mode);
+        Load({{1.0f, 1.0f, 61}});
+        SetItem(kScale, 0);
+        SetItem(kScale, 1);
+        EXPECT_EQ(Stored().mNotes[0].mPitch, expected[mode]) << "mode " << mode;
+    }
+
+    std::vector<int> hovered;
+    auto connection = test::ListenTo<void(int)>(roll, "HoveredNote", [&](int pitch) { hovered.push_back(pitch); });
+    roll.mouseMove(Event(roll, At(7.5f, 65), At(7.5f, 65)));
+    roll.mouseExit(Event(roll, At(7.5f, 65), At(7.5f, 65)));
+    EXPECT_EQ(hovered, (std::vector<int>{65, -1}));
 }
 
 TEST_F(FreeRivozRollTest, ShiftUpMovesAnOctaveAsFarAsTheRowsAllow)

@@ -7,6 +7,8 @@
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 #include "jucecorvanelib/src/widgets/sequencing/RivozRoll.h"
 
+#include "basictools/tests/helpers/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -276,6 +278,19 @@ TEST_F(RollGui, PolyrhythmOffTakesTheLongestTrackAndWritesIt)
     SetFromModel(kPoly, 0.0f);
     EXPECT_EQ(roll.GetTrackLengths(), (std::vector<float>{7, 7, 7, 7}));
     EXPECT_EQ(Stored(kTrack), (std::vector<float>{7, 7, 7, 7}));
+
+    // A track-length move: every track without polyrhythm, its own one with it; out of range refused.
+    LogCapture log({"gui"});
+    ASSERT_TRUE(roll.SetTrackLength(1, 4));
+    EXPECT_EQ(roll.GetTrackLengths(), (std::vector<float>{4, 4, 4, 4}));
+    EXPECT_TRUE(log.HasMessage("gui", CLog::kDebug, "[RivozRoll Row 1]: Moving Track Length to 4"));
+    SetFromModel(kPoly, 1.0f);
+    ASSERT_TRUE(roll.SetTrackLength(2, 6));
+    EXPECT_EQ(roll.GetTrackLengths()[2], 6.0f);
+    EXPECT_EQ(roll.GetTrackLengths()[1], 4.0f);
+    EXPECT_FALSE(roll.SetTrackLength(4, 2));
+    EXPECT_FALSE(roll.SetTrackLength(0, 9));
+    EXPECT_FALSE(roll.SetTrackLength(0, -1));
 }
 
 TEST_F(RollGui, ANoteWhoseValueShowsAsZeroIsNotDrawn)
@@ -424,6 +439,16 @@ TEST_F(RollGui, ALassoSelectsEachNoteOnceAndCtrlASelectsAll)
     EXPECT_EQ(roll.GetSelection(), (std::vector<RollCell>{{0, 1}, {1, 2}})) << "each note once";
     EXPECT_FALSE(roll.keyPressed(juce::KeyPress('a', juce::ModifierKeys::ctrlModifier, 0))) << "not handled";
     EXPECT_EQ(roll.GetSelection().size(), 3u);
+
+    // Delete removes every selected note.
+    RivozRoll& other = Make(4, 8, "multi-select=\"1\" enable-del-key=\"1\" max-steps-per-column=\"4\" ");
+    SetNotes({{0, 1, 3.0f}, {1, 2, 1.0f}, {3, 6, 1.0f}});
+    Gesture(other, Centre(other, 0, 0), Centre(other, 2, 3));
+    ASSERT_EQ(other.GetSelection().size(), 2u);
+    EXPECT_TRUE(other.keyPressed(juce::KeyPress(juce::KeyPress::deleteKey)));
+    EXPECT_EQ(NoteOf(other, 0, 1), 0.0f);
+    EXPECT_EQ(NoteOf(other, 1, 2), 0.0f);
+    EXPECT_EQ(NoteOf(other, 3, 6), 1.0f) << "not selected";
 }
 
 TEST_F(RollGui, WithoutStepEditDeleteRestoresTheDefaultsAndKeepsTheNotes)

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,13 @@ protected:
         tg.mouseUp(At(tg, p.x, p.y, mDown.x, mDown.y));
     }
 
+    static std::vector<std::uint8_t> LengthBytes(std::int32_t length)
+    {
+        std::vector<std::uint8_t> bytes(sizeof(length));
+        std::memcpy(bytes.data(), &length, sizeof(length));
+        return bytes;
+    }
+
     juce::Point<float> mDown;
 };
 
@@ -96,6 +104,7 @@ TEST_F(TranceGateGui, DuplicatingDoublesUpToSixteenStepsAndRotatingShiftsThePatt
     tg.DuplicateSequence();
     EXPECT_EQ(tg.GetStepCount(), 16u);
     EXPECT_EQ(Item(kCountId), 14);
+    EXPECT_EQ(Row(kCountId).mData, LengthBytes(16)) << "the length published as 4 bytes";
     EXPECT_EQ(Stored(kStepsId, 16), (std::vector<std::uint8_t>{1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1}));
     EXPECT_EQ(Stored(kTiesId, 16), (std::vector<std::uint8_t>{1, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 1, 1}))
         << "step 7 untied";
@@ -110,8 +119,10 @@ TEST_F(TranceGateGui, DuplicatingDoublesUpToSixteenStepsAndRotatingShiftsThePatt
     ASSERT_EQ(tg.GetStepCount(), 4u);
     SetPattern(kStepsId, {1, 0, 0, 1});
     SetPattern(kTiesId, {});
+    Row(kCountId).mData.clear();
     tg.RotateLeft();
     EXPECT_EQ(Stored(kStepsId, 5), (std::vector<std::uint8_t>{0, 0, 1, 1, 0}));
+    EXPECT_EQ(Row(kCountId).mData, LengthBytes(4)) << "a rotation sends the unchanged length again";
     tg.RotateRight();
     EXPECT_EQ(Stored(kStepsId, 4), (std::vector<std::uint8_t>{1, 0, 0, 1}));
 }

@@ -56,15 +56,7 @@ std::string FeatureXml::Text(std::string_view name, const std::string& defaultVa
 
 std::uint64_t FeatureXml::UInt64(std::string_view name, std::uint64_t defaultValue) const
 {
-    const std::optional<double> value = XMLUtils::EvaluateAttribute(name, mElement, mStyle, mShared.mDoubleConstants);
-    if (!value)
-        return defaultValue;
-    // 2^64 is the first double beyond the range; NaN fails both comparisons.
-    constexpr double kBeyond = 18446744073709551616.0;
-    if (!(*value > -1.0 && *value < kBeyond))
-        THROW_CEXCEPTION("attribute " + std::string(name) + " too big: " + std::to_string(*value) + " (max " +
-                         std::to_string(UINT64_MAX) + ")");
-    return *value <= 0.0 ? 0u : static_cast<std::uint64_t>(*value);
+    return XMLUtils::GetAttributeUInt64(name, mElement, mStyle, defaultValue, mShared.mDoubleConstants, UINT64_MAX);
 }
 
 std::uint32_t FeatureXml::UInt(std::string_view name, std::uint32_t defaultValue) const

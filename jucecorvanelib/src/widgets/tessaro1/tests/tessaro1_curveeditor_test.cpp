@@ -342,10 +342,11 @@ TEST(LegacyWidgetRows, BuiltOnlyByABuilderThatUsesTheLegacyWidgets)
             << plain.GetLastError();
         root.DeleteAllChildren();
     }
+    // A slot GUI of the "Tessaro" resources builds the legacy widgets.
     SmartComponent root("root");
     root.setSize(400, 300);
-    LegacyBuilder legacy(nullptr, nullptr, &root, 0);
-    ASSERT_TRUE(legacy.BuildUI(gui, "", "", false, nullptr)) << legacy.GetLastError();
+    LegacyBuilder legacy(nullptr, nullptr, &root, 1);
+    ASSERT_TRUE(legacy.BuildUI(gui, "Tessaro", "", false, nullptr)) << legacy.GetLastError();
     auto* velocity = dynamic_cast<DeprecatedVelocityCurveEditor*>(legacy.FindComponent("velocity"));
     ASSERT_NE(velocity, nullptr);
     EXPECT_EQ(velocity->GetMaxPoints(), 4);
@@ -355,31 +356,38 @@ TEST(LegacyWidgetRows, BuiltOnlyByABuilderThatUsesTheLegacyWidgets)
     root.DeleteAllChildren();
 }
 
+// The legacy row wins over the standard velocity-curve editor in every GUI (the browsable
+// editor binds the legacy one); without the legacy rows the tag builds the standard editor.
 TEST(LegacyWidgetRows, TheLegacyRuleWinsOverTheStandardVelocityCurveEditor)
 {
     juce::ScopedJuceInitialiser_GUI juceInit;
     Resources::GetInstance().SetResourcesFolder(kUIBuilderData);
     const std::string gui = kUIBuilderData + "legacy_widgets.xml";
+    struct Case
     {
+        int slot;
+        const char* resources;
+        bool legacyRows;
+    };
+    for (const Case& c : {Case{0, "", true}, Case{0, "Tessaro", true}, Case{1, "Tessaro", true}, Case{0, "", false}})
+    {
+        SCOPED_TRACE(std::to_string(c.slot) + " " + c.resources + (c.legacyRows ? " legacy rows" : ""));
         // As the product's builder adds them: the standard rows, then the legacy ones.
         SmartComponent root("root");
         root.setSize(400, 300);
-        TestBuilder product(nullptr, nullptr, &root, 0);
-        JuceCorvaneLib::AddStandardWidgetCreators(product);
-        AddLegacyWidgetCreators(product);
-        ASSERT_TRUE(product.BuildUI(gui, "", "", false, nullptr)) << product.GetLastError();
-        EXPECT_NE(dynamic_cast<DeprecatedVelocityCurveEditor*>(product.FindComponent("velocity")), nullptr);
+        TestBuilder builder(nullptr, nullptr, &root, c.slot);
+        JuceCorvaneLib::AddStandardWidgetCreators(builder);
+        if (c.legacyRows)
+            AddLegacyWidgetCreators(builder);
+        ASSERT_TRUE(builder.BuildUI(gui, c.resources, "", false, nullptr)) << builder.GetLastError();
+        SmartComponent* velocity = builder.FindComponent("velocity");
+        EXPECT_EQ(dynamic_cast<DeprecatedVelocityCurveEditor*>(velocity) != nullptr, c.legacyRows);
+        auto* standard = dynamic_cast<JuceCorvaneLib::VelocityCurveEditor*>(velocity);
+        EXPECT_EQ(standard != nullptr, !c.legacyRows);
+        if (standard != nullptr)
+            EXPECT_EQ(standard->GetMaxPoints(), 4);
         root.DeleteAllChildren();
     }
-    SmartComponent root("root");
-    root.setSize(400, 300);
-    TestBuilder standard(nullptr, nullptr, &root, 0);
-    JuceCorvaneLib::AddStandardWidgetCreators(standard);
-    ASSERT_TRUE(standard.BuildUI(gui, "", "", false, nullptr)) << standard.GetLastError();
-    auto* velocity = dynamic_cast<JuceCorvaneLib::VelocityCurveEditor*>(standard.FindComponent("velocity"));
-    ASSERT_NE(velocity, nullptr) << "without the legacy rule the tag builds the standard editor";
-    EXPECT_EQ(velocity->GetMaxPoints(), 4);
-    root.DeleteAllChildren();
 }
 
 } // namespace

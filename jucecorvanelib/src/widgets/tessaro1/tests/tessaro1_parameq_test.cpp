@@ -353,7 +353,8 @@ TEST(LegacyParamEQAttributes, BadInputIsRefusedWithAClearError)
 }
 
 // The "param-eq" row: the standard widgets build the parametric editor; a builder that adds the
-// legacy rows after them, as the product's does, keeps the legacy display.
+// legacy rows after them, as the product's does, builds the legacy display in a slot GUI of the
+// "Tessaro" resources only.
 TEST(LegacyParamEQRow, StandardRowsBuildTheEditorAndLegacyRowsTheLegacyDisplay)
 {
     juce::ScopedJuceInitialiser_GUI juceInit;
@@ -366,15 +367,25 @@ TEST(LegacyParamEQRow, StandardRowsBuildTheEditorAndLegacyRowsTheLegacyDisplay)
                                    "w=\"400\" h=\"300\"><param-eq title=\"eq\" x=\"0\" y=\"0\" w=\"200\" h=\"60\" "
                                    ">" + juce::String(ids) + "</param-eq></components></rootnode>");
     const std::string gui = file.getFile().getFullPathName().toStdString();
-    for (const bool legacy : {false, true})
+    struct Case
     {
+        bool legacyRows;
+        int slot;
+        const char* resources;
+        bool legacy;
+    };
+    for (const Case& c : {Case{false, 1, "Tessaro", false}, Case{true, 0, "Tessaro", false},
+                          Case{true, 1, "Tessaro", true}, Case{true, 1, "", false}})
+    {
+        SCOPED_TRACE(std::to_string(c.slot) + " " + c.resources + (c.legacyRows ? " legacy rows" : ""));
+        const bool legacy = c.legacy;
         SmartComponent root("root");
         root.setSize(400, 300);
-        TestBuilder builder(nullptr, nullptr, &root, 0);
+        TestBuilder builder(nullptr, nullptr, &root, c.slot);
         AddStandardWidgetCreators(builder);
-        if (legacy)
+        if (c.legacyRows)
             AddLegacyWidgetCreators(builder);
-        ASSERT_TRUE(builder.BuildUI(gui, "", "", false, nullptr)) << builder.GetLastError();
+        ASSERT_TRUE(builder.BuildUI(gui, c.resources, "", false, nullptr)) << builder.GetLastError();
         SmartComponent* eq = builder.FindComponent("eq");
         EXPECT_EQ(dynamic_cast<DeprecatedParamEQ*>(eq) != nullptr, legacy);
         EXPECT_EQ(dynamic_cast<ParamEQ*>(eq) != nullptr, !legacy);

@@ -32,6 +32,7 @@ struct ButtonTestParam
     std::string mValueText; ///< empty: the value written "%.2f"
     bool mData = false;
     std::string mDataText;
+    MappingTools::PotardMapper mMapping; ///< the value range its controller answers
 };
 
 class ButtonTestModel
@@ -118,7 +119,7 @@ public:
     const std::string& GetTextProperty() const override { return Param().mName; }
     int GetIntProperty() const override { return 0; }
     int GetIntProperty2() const override { return 0; }
-    const MappingTools::PotardMapper& GetMapping() const override { return mMapping; }
+    const MappingTools::PotardMapper& GetMapping() const override { return Param().mMapping; }
     bool IsData() const override { return Param().mData; }
     int GetDataSize() const override { return static_cast<int>(Param().mDataText.size()); }
     std::span<const std::uint8_t> GetDataView() const override { return {}; }
@@ -143,7 +144,6 @@ private:
     ButtonTestModel& mModel;
     std::int32_t mId;
     DeclarativeUI::IViewControlled* mView;
-    MappingTools::PotardMapper mMapping;
 };
 
 /// The widget test builder whose parameters listed in mModel get ButtonTestControllers.

@@ -34,11 +34,11 @@ public:
     }
 
     /// Builds the GUI document `xml` (written to a temporary file); false with GetLastError on failure.
-    bool BuildText(const std::string& xml)
+    bool BuildText(const std::string& xml, const std::string& instrumentResourcesName = "")
     {
         mFile = std::make_unique<juce::TemporaryFile>(".xml");
         mFile->getFile().replaceWithText(juce::String::fromUTF8(xml.c_str()));
-        return BuildUI(mFile->getFile().getFullPathName().toStdString(), "", "", false, nullptr);
+        return BuildUI(mFile->getFile().getFullPathName().toStdString(), instrumentResourcesName, "", false, nullptr);
     }
 
     /// The last error without the thrower's context and location: what follows " : ", up to

@@ -75,6 +75,18 @@ TEST_F(TextLayoutTest, PixelsOfTheLaidOutText)
     EXPECT_EQ(image.getPixelAt(195, 30).getARGB(), 0xFF000000u) << "nothing at the right";
 }
 
+TEST_F(TextLayoutTest, ATextAttributeIsNotDrawnUnderTheLayout)
+{
+    TextLayout& layout = Make("", R"(text="WWWW" fontsize="40" bg-color="#FF000000")");
+    EXPECT_FALSE(layout.GetTextDisplay());
+    const juce::Image image = Paint(layout);
+    int red = 0;
+    for (int x = 0; x < image.getWidth(); ++x)
+        for (int y = 0; y < image.getHeight(); ++y)
+            red += image.getPixelAt(x, y).getRed() > 100 ? 1 : 0; // the white text colour
+    EXPECT_EQ(red, 0);
+}
+
 TEST_F(TextLayoutTest, UnknownElementsAndChildrenOfBreaksAreRefused)
 {
     EXPECT_EQ(Build("<text-layout title=\"t\" x=\"0\" y=\"0\" w=\"20\" h=\"20\">a <b>bold</b></text-layout>"),

@@ -55,7 +55,7 @@ public:
         return true;
     }
     PresetData GetCurrentPresetData() override { return plugin; }
-    void CollectExportFiles(const PresetData&, std::vector<FileToExport>& files, int) override
+    void CollectExportFiles(PresetData&, std::vector<FileToExport>& files, int) override
     {
         files.insert(files.end(), exportFiles.begin(), exportFiles.end());
     }

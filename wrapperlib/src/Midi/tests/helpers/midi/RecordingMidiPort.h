@@ -19,6 +19,8 @@ struct PortRecording
     std::vector<Bytes> messages;
     bool canSpeak = true;
     int softDisconnects = 0;
+    /// What the port answers for its lock state (1: free to lock, 2: locked).
+    int lockState = 1;
 
     std::vector<Bytes> Take() { return std::exchange(messages, {}); }
 };
@@ -46,7 +48,7 @@ public:
         return true;
     }
     bool CanSpeak() override { return mRecording.canSpeak; }
-    int GetLockState() override { return 1; }
+    int GetLockState() override { return mRecording.lockState; }
 
 private:
     PortRecording& mRecording;

@@ -272,7 +272,7 @@ public:
         mJournal.push_back("ensure " + std::to_string(instrument));
         return true;
     }
-    void CollectExportFiles(const JuceCorvaneLib::PresetData& preset, std::vector<JuceCorvaneLib::FileToExport>&,
+    void CollectExportFiles(JuceCorvaneLib::PresetData& preset, std::vector<JuceCorvaneLib::FileToExport>&,
                             int flags) override
     {
         mJournal.push_back("export " + preset.id.name + " " + std::to_string(flags));

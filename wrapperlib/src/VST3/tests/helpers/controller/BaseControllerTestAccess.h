@@ -6,6 +6,7 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/ReservedParamTables.h"
 #include "wrapperlib/src/VST3/SlotInfo.h"
+#include "platform/vst3/MessageThread.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,15 @@ public:
         controller.mGuiVisible[slot].store(visible);
     }
     static void SetRestoring(BaseController& controller, bool on) { controller.mRestoring = on; }
+    static void SetBottomPaddedInstrument(BaseController& controller, std::string name)
+    {
+        controller.mBottomPaddedInstrument = std::move(name);
+    }
+    static void SetRebuildingPartSlots(BaseController& controller, bool on) { controller.mRebuildingPartSlots = on; }
+    static void SetSlotInstrumentId(BaseController& controller, uint32_t slot, uint32_t id)
+    {
+        controller.mSlots[slot].mInstrumentId = id;
+    }
     static void SetPresetLoading(BaseController& controller, bool on) { controller.mPresetLoading.store(on); }
     static void SetPresetManager(BaseController& controller, JuceCorvaneLib::IPresetManager* presets)
     {
@@ -66,8 +76,11 @@ public:
         return context;
     }
     /// Replaces the processing set-up by a processor manager alone over `descriptors`.
+    /// Works as a host entry point does, with the message thread held off: the process-data
+    /// manager's timer may be firing there.
     static PlugInsManager& ReplaceProcessing(BaseController& controller, std::vector<ProcessorDescriptor> descriptors)
     {
+        const platform::vst3::HostCallLock lock;
         controller.ReleaseProcessing();
         controller.mPlugInsManager = std::make_unique<PlugInsManager>();
         EXPECT_TRUE(controller.mPlugInsManager->Init(&controller, nullptr, std::move(descriptors)));
