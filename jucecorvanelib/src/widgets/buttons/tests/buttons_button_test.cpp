@@ -197,13 +197,8 @@ TEST_F(ButtonTest, ClicksToggleByTheButtonAndPositionRules)
         Button& b = BuildOne(row.attributes);
         b.mDebugFlag = row.reserved == Reserved::kAlt;
         b.mShiftClickReserved = row.reserved == Reserved::kShift;
-        int clicks = 0;
-        struct Clicks : ISmartComponentListener
-        {
-            explicit Clicks(int& n) : ISmartComponentListener("clicks"), mN(n) {}
-            void onSmartComponentClicked(SmartComponent*, const juce::MouseEvent&) override { ++mN; }
-            int& mN;
-        } listener(clicks);
+        test::ClickCounter listener;
+        const int& clicks = listener.mClicks;
         b.AddListener(&listener);
         b.mouseDown(MouseOn(b, {5, 5}, {5, 5}, row.mods));
         if (std::string(row.attributes) == "monostable=\"true\"")
@@ -220,13 +215,8 @@ TEST_F(ButtonTest, ClicksToggleByTheButtonAndPositionRules)
 TEST_F(ButtonTest, ADisabledButtonIgnoresPressAndRelease)
 {
     Button& b = BuildOne("");
-    int clicks = 0;
-    struct Clicks : ISmartComponentListener
-    {
-        explicit Clicks(int& n) : ISmartComponentListener("clicks"), mN(n) {}
-        void onSmartComponentClicked(SmartComponent*, const juce::MouseEvent&) override { ++mN; }
-        int& mN;
-    } listener(clicks);
+    test::ClickCounter listener;
+    const int& clicks = listener.mClicks;
     b.AddListener(&listener);
     b.setEnabled(false);
     Click(b);

@@ -22,12 +22,6 @@ const std::string kPopup =
     "<ibutton title=\"MessagePopup Buttons 2\" x=\"120\" y=\"160\" w=\"80\" h=\"30\"/>"
     "</message-popup>";
 
-struct ClickCounter : ISmartComponentListener
-{
-    void onSmartComponentClicked(SmartComponent*, const juce::MouseEvent&) override { ++mClicks; }
-    int mClicks = 0;
-};
-
 class ConfirmationButtonTest : public test::ButtonFixture
 {
 protected:
@@ -53,7 +47,7 @@ TEST_F(ConfirmationButtonTest, APressOnlyAsksAndCancelChangesNothing)
 {
     ConfirmationButton& button = BuildButton("info-text=\"Every setting goes back to its default.\"");
     EXPECT_EQ(button.GetPopup(), &Popup());
-    ClickCounter clicks;
+    test::ClickCounter clicks;
     button.AddListener(&clicks);
     Click(button);
     EXPECT_TRUE(Popup().isVisible());
@@ -94,7 +88,7 @@ TEST_F(ConfirmationButtonTest, OkReplaysThePressInOneGesture)
     {
         ConfirmationButton& button = BuildButton(c.attributes);
         EXPECT_TRUE(button.IsTriggerOnMouseDown()) << c.attributes;
-        ClickCounter clicks;
+        test::ClickCounter clicks;
         button.AddListener(&clicks);
         Click(button);
         ASSERT_TRUE(Popup().isVisible());

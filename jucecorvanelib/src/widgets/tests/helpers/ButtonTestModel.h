@@ -185,6 +185,13 @@ public:
 namespace Corvane::JuceCorvaneLib::test
 {
 
+/// Counts the clicks a component reports to its listeners.
+struct ClickCounter : DeclarativeUI::ISmartComponentListener
+{
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override { ++mClicks; }
+    int mClicks = 0;
+};
+
 /// A resources folder of its own (images are written into it), a root and a builder.
 class ButtonFixture : public ::testing::Test
 {
