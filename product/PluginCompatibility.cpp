@@ -18,10 +18,34 @@ std::string Hex(uint32_t value, int digits)
 }
 } // namespace
 
+std::string ClassIdText(const std::array<std::uint8_t, 16>& windowsBytes)
+{
+    const auto& b = windowsBytes;
+    const uint32_t data1 = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+                           static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
+    const uint32_t data2 = static_cast<uint32_t>(b[4]) | static_cast<uint32_t>(b[5]) << 8;
+    const uint32_t data3 = static_cast<uint32_t>(b[6]) | static_cast<uint32_t>(b[7]) << 8;
+    std::string text = Hex(data1, 8) + Hex(data2, 4) + Hex(data3, 4);
+    for (size_t index = 8; index < b.size(); ++index)
+        text += Hex(b[index], 2);
+    return text;
+}
+
+std::array<std::uint8_t, 16> WindowsLayoutBytes(const Steinberg::FUID& id)
+{
+    const uint32_t l1 = id.getLong1();
+    const uint32_t l2 = id.getLong2();
+    const uint32_t l3 = id.getLong3();
+    const uint32_t l4 = id.getLong4();
+    const auto byte = [](uint32_t word, int shift) { return static_cast<std::uint8_t>(word >> shift); };
+    return {byte(l1, 0),  byte(l1, 8),  byte(l1, 16), byte(l1, 24), byte(l2, 16), byte(l2, 24),
+            byte(l2, 0),  byte(l2, 8),  byte(l3, 24), byte(l3, 16), byte(l3, 8),  byte(l3, 0),
+            byte(l4, 24), byte(l4, 16), byte(l4, 8),  byte(l4, 0)};
+}
+
 std::string BuildCompatibilityJson(const std::string& pluginName)
 {
-    char newClass[33] = {};
-    GetAudioModuleClassId().toString(newClass);
+    const std::string newClass = ClassIdText(WindowsLayoutBytes(GetAudioModuleClassId()));
 
     std::string oldClass = Hex(0x565354, 6) + Hex(static_cast<uint32_t>(kVst2UniqueId), 8);
     for (size_t index = 0; index < 9; ++index)

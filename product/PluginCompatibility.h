@@ -2,7 +2,9 @@
 
 #include "platform/vst3/PluginCompatibilityInterface.h"
 
+#include <array>
 #include <atomic>
+#include <cstdint>
 #include <string>
 
 namespace Corvane::Product
@@ -14,6 +16,14 @@ namespace Corvane::Product
 /// VST2 unique id in 8 hex digits, then the first 9 bytes of the lower-cased name (zero-padded)
 /// as hex pairs. Hex digits are upper case.
 std::string BuildCompatibilityJson(const std::string& pluginName);
+
+/// A class id's text as the SDK prints it on Windows, from the id's bytes in the Windows
+/// layout: bytes 0-7 read as a GUID structure (a little-endian 32-bit word, two little-endian
+/// 16-bit words), then bytes 8-15 in order; 32 upper-case hex digits.
+std::string ClassIdText(const std::array<std::uint8_t, 16>& windowsBytes);
+/// The bytes of `id` in the Windows layout (the words it is built from, the first three in
+/// little-endian order).
+std::array<std::uint8_t, 16> WindowsLayoutBytes(const Steinberg::FUID& id);
 
 /// The object of the "Plugin Compatibility Class". Stateless but for its reference count.
 class PluginCompatibility final : public Steinberg::IPluginCompatibility

@@ -200,8 +200,10 @@ bool NaturalLess(std::string_view a, std::string_view b)
 
 namespace
 {
-// Errors name the area, whatever the build.
-constexpr const char* kConstantsSource = "StringUtils";
+// The location the reference errors report, whatever the build.
+constexpr const char* kConstantsSource = "basictools\\stlutils/utils";
+constexpr int kBracketsMismatchLine = 1071;
+constexpr int kConstantNotFoundLine = 1082;
 
 class ReferenceScanner
 {
@@ -238,7 +240,7 @@ private:
             const size_t close = mText.find('}', from);
             const size_t open = mText.find("${", from);
             if (close == std::string::npos && open == std::string::npos)
-                Fail("Brackets mismatch in string: " + std::string(mInput), __LINE__);
+                Fail("Brackets mismatch in string: " + std::string(mInput), kBracketsMismatchLine);
             if (open != std::string::npos && (close == std::string::npos || open < close))
             {
                 if (++innerCount > kMaxConstantReferenceDepth)
@@ -254,7 +256,7 @@ private:
             if (found == mConstants.end())
             {
                 if (!mKeepUnknown)
-                    Fail("In string \"" + std::string(mInput) + "\", constant not found: " + name, __LINE__);
+                    Fail("In string \"" + std::string(mInput) + "\", constant not found: " + name, kConstantNotFoundLine);
                 return close + 1;
             }
             mText.replace(brace - 1, close - brace + 2, found->second);

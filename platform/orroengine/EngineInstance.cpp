@@ -330,24 +330,38 @@ float EngineInstance::PitchRatio(const Voice& v) const noexcept
            std::exp2((P(kParamPitchBend) + mTuningCents[size_t(v.note)]) / 1200.0f);
 }
 
-void EngineInstance::UpdateCoefficients(Voice& v) noexcept
+void EngineInstance::UpdateCoefficients(Voice& v, const ModeSnapshot* previous) noexcept
 {
-    v.lift = VoiceLift(v);
+    const float lift = VoiceLift(v);
     const float pitchRatio = PitchRatio(v);
+    // With every damper lifted the open strings take up the partials' energy and give it back
+    // (Lehtonen et al. 2007): the partials below a few kHz decay more slowly.
+    const float open = 0.35f * SustainLift();
+    // A key struck again keeps the coefficients of every group whose modes, damping and pitch
+    // are what they were computed from (retired groups included, unless an update skipped them).
+    const bool reuse = previous != nullptr && v.coefficientsCurrent && previous->count == v.count &&
+                       lift == v.lift && open == v.open && pitchRatio == v.pitchRatio;
+    v.lift = lift;
+    v.open = open;
     // A damper or pedal change leaves the frequencies alone: only the decay is recomputed.
     const bool retune = v.phasorsStale || pitchRatio != v.pitchRatio;
     v.pitchRatio = pitchRatio;
     v.phasorsStale = false;
     const float damp = 1.0f - v.lift;
-    // With every damper lifted the open strings take up the partials' energy and give it back
-    // (Lehtonen et al. 2007): the partials below a few kHz decay more slowly.
-    const float open = 0.35f * SustainLift();
     const float toRadians = kTwoPi * pitchRatio / mRate;
     const float perSample = 1.0f / mRate;
-    // Retired groups are at rest and stay so until a strike recomputes the whole voice.
+    // Retired groups are at rest and stay so until a strike brings the whole voice back.
     for (int i = 0; i < v.groupCount; ++i)
     {
         const int g = v.groups[i];
+        if (reuse)
+        {
+            const size_t at = size_t(g) * kLanes, bytes = sizeof(float) * kLanes;
+            if (std::memcmp(previous->freq + at, v.freq + at, bytes) == 0 &&
+                std::memcmp(previous->sigma + at, v.sigma + at, bytes) == 0 &&
+                std::memcmp(previous->sigmaDamp + at, v.sigmaDamp + at, bytes) == 0)
+                continue;
+        }
         alignas(32) float cr[kLanes], ci[kLanes];
         for (int l = 0; l < kLanes; ++l)
         {
@@ -367,6 +381,7 @@ void EngineInstance::UpdateCoefficients(Voice& v) noexcept
         }
         mKernels.computePowers(cr, ci, v.powers + g * kPowerFloatsPerGroup);
     }
+    v.coefficientsCurrent = v.groupCount * kLanes == v.count;
 }
 
 EngineInstance::StrikeSetup EngineInstance::PrepareStrike(int note, float velocity) const noexcept
@@ -670,24 +685,47 @@ void EngineInstance::LayOutDuplexPartials(const StrikeSetup& st, StrikeRuns& run
     runs.partials = k;
 }
 
-void EngineInstance::MergeRuns(Voice& v, StrikeRuns& runs) noexcept
+void EngineInstance::MergeRuns(Voice& v, StrikeRuns& runs, int note) noexcept
 {
     // Rising frequency over the whole voice: the partials that share a group also share a decay
-    // rate, so that high groups fall silent together and are retired whole.
+    // rate, so that high groups fall silent together and are retired whole. A key struck again
+    // mostly has the same modes: the order of its last merge is tried first and kept when it
+    // still rises (a rising order of the same partials is the merge's own).
+    ModeCache& cache = mModeCache[size_t(note)];
+    const StrikePartials& in = mStrikePartials;
+    if (cache.orderPartials == runs.partials && runs.partials > 0)
+    {
+        bool rising = true;
+        for (int i = 0; i < runs.partials; ++i)
+        {
+            const int from = cache.order[i];
+            v.freq[i] = in.freq[from];
+            mStrikeAmp[i] = in.amplitude[from];
+            mStrikeAmpIm[i] = in.amplitudeIm[from];
+            v.sigma[i] = in.sigma[from];
+            v.sigmaDamp[i] = in.sigmaDamp[from];
+        }
+        for (int i = 1; i < runs.partials; ++i)
+            rising &= !(v.freq[i] < v.freq[i - 1]);
+        if (rising)
+            return;
+    }
     for (int i = 0; i < runs.partials; ++i)
     {
         int next = -1;
         for (int r = 0; r < runs.count; ++r)
             if (runs.begin[r] < runs.end[r] &&
-                (next < 0 || mStrikePartials.freq[runs.begin[r]] < mStrikePartials.freq[runs.begin[next]]))
+                (next < 0 || in.freq[runs.begin[r]] < in.freq[runs.begin[next]]))
                 next = r;
         const int from = runs.begin[next]++;
-        v.freq[i] = mStrikePartials.freq[from];
-        mStrikeAmp[i] = mStrikePartials.amplitude[from];
-        mStrikeAmpIm[i] = mStrikePartials.amplitudeIm[from];
-        v.sigma[i] = mStrikePartials.sigma[from];
-        v.sigmaDamp[i] = mStrikePartials.sigmaDamp[from];
+        cache.order[i] = uint8_t(from);
+        v.freq[i] = in.freq[from];
+        mStrikeAmp[i] = in.amplitude[from];
+        mStrikeAmpIm[i] = in.amplitudeIm[from];
+        v.sigma[i] = in.sigma[from];
+        v.sigmaDamp[i] = in.sigmaDamp[from];
     }
+    cache.orderPartials = runs.partials;
 }
 
 float EngineInstance::StrikeLevel(const StrikeSetup& st, int note, float velocity, float referenceEnergy) const noexcept
@@ -708,12 +746,18 @@ float EngineInstance::StrikeLevel(const StrikeSetup& st, int note, float velocit
 
 int EngineInstance::TrimAndPad(Voice& v, int k) noexcept
 {
-    // Trim negligible partials at the end and pad to whole groups.
-    float peak = 0.0f;
+    // Trim negligible partials at the end and pad to whole groups. Squared magnitudes in double
+    // decide as the magnitudes would (no overflow or underflow for a float's square).
+    alignas(32) double norm[kMaxPartials];
+    double peak = 0.0;
     for (int i = 0; i < k; ++i)
-        peak = std::max(peak, std::hypot(mStrikeAmp[i], mStrikeAmpIm[i]));
+    {
+        norm[i] = double(mStrikeAmp[i]) * mStrikeAmp[i] + double(mStrikeAmpIm[i]) * mStrikeAmpIm[i];
+        peak = std::max(peak, norm[i]);
+    }
+    const double negligible = 1e-8 * peak; // 1e-4 of the strongest partial's magnitude
     for (int i = 0; i < k; ++i)
-        if (std::hypot(mStrikeAmp[i], mStrikeAmpIm[i]) < 1e-4f * peak)
+        if (norm[i] < negligible)
             mStrikeAmp[i] = mStrikeAmpIm[i] = 0.0f, v.freq[i] = 0.0f; // inaudible: silent and skipped by the coefficients
     int count = k;
     while (count > 0 && v.freq[count - 1] == 0.0f)
@@ -767,7 +811,17 @@ void EngineInstance::Strike(Voice& v, int note, float velocity) noexcept
     LayOutStringPartials(setup, note, runs);
     if (setup.duplex)
         LayOutDuplexPartials(setup, runs);
-    MergeRuns(v, runs);
+    // The same strings struck again: what their coefficients were computed from, for reuse.
+    const bool restrike = (v.state == Voice::State::Held || v.state == Voice::State::Released) && v.note == note &&
+                          v.coefficientsCurrent;
+    if (restrike)
+    {
+        mPreviousModes.count = v.count;
+        std::memcpy(mPreviousModes.freq, v.freq, sizeof(float) * size_t(v.count));
+        std::memcpy(mPreviousModes.sigma, v.sigma, sizeof(float) * size_t(v.count));
+        std::memcpy(mPreviousModes.sigmaDamp, v.sigmaDamp, sizeof(float) * size_t(v.count));
+    }
+    MergeRuns(v, runs, note);
     const float level = StrikeLevel(setup, note, velocity, runs.referenceEnergy);
     const int padded = TrimAndPad(v, runs.partials);
     StartModes(v, note, padded, level);
@@ -786,7 +840,7 @@ void EngineInstance::Strike(Voice& v, int note, float velocity) noexcept
     const float pan = std::clamp((float(note) - 64.5f) / 43.5f * 0.5f * width, -1.0f, 1.0f);
     v.panL = std::cos((pan + 1.0f) * kPi * 0.25f);
     v.panR = std::sin((pan + 1.0f) * kPi * 0.25f);
-    UpdateCoefficients(v);
+    UpdateCoefficients(v, restrike ? &mPreviousModes : nullptr);
     v.energy = ModeEnergy(v.re, v.im, v.count);
 
     // Hammer knock and tine ping.
@@ -892,9 +946,10 @@ void EngineInstance::StartNoise(NoiseId id, float gain, float pan) noexcept
     if (slot == nullptr) // all busy: replace the one nearest its end
     {
         slot = &mNoise[0];
+        float nearest = slot->position / float(slot->sample->frames.size());
         for (NoisePlayer& p : mNoise)
-            if (p.position / float(p.sample->frames.size()) > slot->position / float(slot->sample->frames.size()))
-                slot = &p;
+            if (const float progress = p.position / float(p.sample->frames.size()); progress > nearest)
+                slot = &p, nearest = progress;
     }
     const float angle = (std::clamp(pan * 0.5f * P(kParamStereoWidth), -1.0f, 1.0f) + 1.0f) * kPi * 0.25f;
     slot->sample = sample;

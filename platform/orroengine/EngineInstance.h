@@ -109,11 +109,20 @@ private:
     StrikeSetup PrepareStrike(int note, float velocity) const noexcept;
     void LayOutStringPartials(const StrikeSetup& setup, int note, StrikeRuns& runs) noexcept;
     void LayOutDuplexPartials(const StrikeSetup& setup, StrikeRuns& runs) noexcept;
-    void MergeRuns(Voice& v, StrikeRuns& runs) noexcept;
+    void MergeRuns(Voice& v, StrikeRuns& runs, int note) noexcept;
     float StrikeLevel(const StrikeSetup& setup, int note, float velocity, float referenceEnergy) const noexcept;
     int TrimAndPad(Voice& v, int partials) noexcept;
     void StartModes(Voice& v, int note, int padded, float level) noexcept;
-    void UpdateCoefficients(Voice& v) noexcept;
+    /// A voice's modes before a strike changed them.
+    struct ModeSnapshot
+    {
+        int count = 0;
+        alignas(32) float freq[kMaxPartials];
+        alignas(32) float sigma[kMaxPartials];
+        alignas(32) float sigmaDamp[kMaxPartials];
+    };
+    /// `previous`: the voice's modes before this strike, whose unchanged groups keep their coefficients.
+    void UpdateCoefficients(Voice& v, const ModeSnapshot* previous = nullptr) noexcept;
     float PitchRatio(const Voice& v) const noexcept;
     Voice* AllocateVoice(int note) noexcept;
     void StartFade(Voice& v, float seconds) noexcept;
@@ -189,6 +198,7 @@ private:
     alignas(32) float mStrikeAmp[kMaxPartials];
     alignas(32) float mStrikeAmpIm[kMaxPartials];
     StrikePartials mStrikePartials;
+    ModeSnapshot mPreviousModes;
     /// Per partial of the key being laid out, before its strings' coupled modes (the stretch by
     /// partial number from 1).
     struct StrikeScratch
@@ -210,6 +220,8 @@ private:
         static constexpr int kFingerprint = 12;
         float fingerprint[kFingerprint] = {-1.0f};
         float freq[kMaxPartials] = {}, sigma[kMaxPartials] = {}, shareRe[kMaxPartials] = {}, shareIm[kMaxPartials] = {};
+        uint8_t order[kMaxPartials] = {}; ///< the last strike's merge: where each rising partial came from
+        int orderPartials = 0;            ///< partials that order covers (0: none)
     };
     std::unique_ptr<ModeCache[]> mModeCache;
     static constexpr int kFirstStrungKey = 21, kLastStrungKey = 108; ///< the keys that have strings

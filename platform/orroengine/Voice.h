@@ -56,6 +56,10 @@ struct alignas(32) Voice
     float lift = 1.0f;       ///< damper lift the coefficients were computed for (1: undamped)
     float pitchRatio = 1.0f; ///< frequency ratio the coefficients were computed for
     bool phasorsStale = true; ///< unitRe/unitIm need recomputing (new strike)
+    /// Every group's coefficients (retired ones too) follow freq, sigma, sigmaDamp, `lift`,
+    /// `open` and `pitchRatio`: false once an update left retired groups out.
+    bool coefficientsCurrent = false;
+    float open = 0.0f;       ///< the open strings' share the coefficients were computed for
     float strikeDiapason = 440.0f;
     float energy = 0.0f;     ///< sum of |z|^2 at the last retire check
     int retireCountdown = 1; ///< chunks until the next retire check

@@ -7,6 +7,8 @@
 #include "basictools/tests/helpers/ModuleFiles.h"
 
 #include "platform/vst3/PluginCompatibilityInterface.h"
+#include "product/PluginCompatibility.h"
+#include "product/ProductInfo.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
@@ -20,6 +22,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -207,6 +210,26 @@ TEST_F(ModuleTest, CompatibilityDeclarationIsByteExact)
     EXPECT_EQ(other, nullptr);
     EXPECT_EQ(compatibility->release(), 0u);
     factory->release();
+}
+
+TEST(CompatibilityText, ClassIdsPrintAsOnWindowsAndNamesGiveNineBytes)
+{
+    const std::array<std::uint8_t, 16> bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    EXPECT_EQ(Corvane::Product::ClassIdText(bytes), "0403020106050807090A0B0C0D0E0F10");
+    const std::array<std::uint8_t, 16> module{'v', 'r', 'o', 'C', 'D', 'R', 'A', 'H',
+                                              'T', 'e', 's', '3', 'P', 'r', 'o', 'c'};
+    EXPECT_EQ(Corvane::Product::WindowsLayoutBytes(Corvane::Product::GetAudioModuleClassId()), module);
+
+    const auto oldClass = [](const std::string& name) {
+        const std::string json = Corvane::Product::BuildCompatibilityJson(name);
+        const std::string key = "\"Old\": [\"";
+        return json.substr(json.find(key) + key.size(), 32);
+    };
+    EXPECT_EQ(oldClass("Tessaro3"), "565354546573337465737361726F3300") << "8 bytes and one zero byte";
+    EXPECT_EQ(oldClass("TESSARO3 LONGER"), "565354546573337465737361726F3320") << "the first 9, lower-cased";
+    EXPECT_EQ(oldClass(""), "56535454657333000000000000000000");
+    const std::string json = Corvane::Product::BuildCompatibilityJson("Tessaro3");
+    EXPECT_EQ(json.substr(json.size() - 3), "},]");
 }
 
 TEST_F(ModuleTest, EntryAndExitCount)

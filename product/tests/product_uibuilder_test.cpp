@@ -164,6 +164,19 @@ TEST_F(RivozBuilderTest, FixtureGuiPreparesProfilesOncePerBuildAndShowsItsBoundW
     mRoot.DeleteAllChildren();
 }
 
+TEST_F(RivozBuilderTest, AProfileFolderThatCannotBeMadeFailsTheBuildWithItsPath)
+{
+    std::filesystem::create_directories(mTree.Path("vel_profiles/User"));
+    const JuceCorvaneLib::DeclarativeUI::VelocityProfileFolders folders =
+        JuceCorvaneLib::DeclarativeUI::GetVelocityProfileFolders();
+    std::filesystem::create_directories(folders.mSharedFolder);
+    std::ofstream(folders.mProductFolder) << "in the way";
+    EXPECT_FALSE(mBuilder.BuildUI(WriteGui("Cutoff"), "", "", false, nullptr));
+    EXPECT_NE(mBuilder.GetLastError().find(folders.mProductFolder.string()), std::string::npos)
+        << mBuilder.GetLastError();
+    EXPECT_EQ(mBuilder.FindComponent("knob"), nullptr) << "no document read";
+}
+
 TEST_F(RivozBuilderTest, MisspeltParameterNameFailsTheStrictBuild)
 {
     mBuilder.GetShared().mStrictParamIds = true;

@@ -32,7 +32,7 @@ TemplateAttributeType ParseType(const std::string& keyword)
 
 std::string StringKey(const SShared& shared, const std::string& name)
 {
-    return shared.mSyntaxVersion2 ? name : "${" + name + "}";
+    return shared.mParsedConstantReferences ? name : "${" + name + "}";
 }
 
 /// The shared rule of the three Define...Parameter: refuse or save an existing key, then set it.

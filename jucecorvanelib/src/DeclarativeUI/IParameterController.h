@@ -135,6 +135,9 @@ public:
     /// True while the parameter manager is busy: a slot's GUI is being built, a preset loads or
     /// state is restored. False when the controller knows no manager (the default).
     virtual bool IsManagerBusy() const { return false; }
+    /// True while the object attached to the parameter manager has a state change pending.
+    /// False when the controller knows no manager (the default).
+    virtual bool IsAttachedStateChangePending() const { return false; }
 };
 
 /// Creates, rebinds and releases parameter controllers; the GUI builder is one.

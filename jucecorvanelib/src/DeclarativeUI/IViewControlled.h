@@ -89,6 +89,8 @@ public:
     ~IViewControlled() override;
     /// The widget refreshes itself from the parameter `paramId`.
     virtual void UpdateViewFromModel(std::int32_t paramId) = 0;
+    /// (parameter id, value): a value to show without taking it (the incoming position of a
+    /// takeover, -1 clears it); the sliders show it as their ghost value.
     virtual void ValuesHook(float, float) {}
     virtual int GetParamIntProperty(std::int32_t paramId);
     virtual std::string GetParamName(std::int32_t paramId);
@@ -122,8 +124,6 @@ public:
     virtual void SetParamStep(std::int32_t paramId, int step, bool notify);
     /// Every controller to its own default.
     virtual void ResetParam(bool notify);
-    /// A value of one of the widget's parameters to react to without a full redraw.
-    virtual void ParamValueHook(std::int32_t /*paramId*/, float /*value*/) {}
 
     // ---- the controller list ----
     /// One entry per id; throws without a generator or ids.

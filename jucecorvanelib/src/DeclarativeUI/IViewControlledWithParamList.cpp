@@ -68,16 +68,34 @@ void IViewControlledWithParamList::BuildParamList(std::vector<std::int32_t>& res
     }
 }
 
+namespace
+{
+constexpr const char* kRequireSource = "jucecorvanelib/src/DeclarativeUI/IViewControlledWithParamList";
+
+bool IsRoleBound(const std::vector<std::int32_t>& ids, int index)
+{
+    return index >= 0 && index < static_cast<int>(ids.size()) && ids[static_cast<std::size_t>(index)] != -1;
+}
+} // namespace
+
 void IViewControlledWithParamList::RequireParamFor(const std::string& componentName, int index) const
 {
-    if (index < 0 || index >= static_cast<int>(mRoleParamIds.size()) ||
-        mRoleParamIds[static_cast<std::size_t>(index)] == -1)
-        THROW_CEXCEPTION(componentName + ": Missing required parameter " + ".");
+    if (!IsRoleBound(mRoleParamIds, index))
+        throw CException(componentName + ": Missing required parameter " + ".", kRequireSource, __LINE__);
 }
 
 void IViewControlledWithParamList::RequireParam(int index) const
 {
     RequireParamFor(GetOwner() != nullptr ? GetOwner()->getName().toStdString() : std::string(), index);
+}
+
+void IViewControlledWithParamList::RequireParams() const
+{
+    for (int index = 0; index < 4; ++index)
+        if (!IsRoleBound(mRoleParamIds, index))
+            throw CException((GetOwner() != nullptr ? GetOwner()->getName().toStdString() : std::string()) +
+                                 ": Missing required parameter " + ".",
+                             kRequireSource, 188);
 }
 
 void IViewControlledWithParamList::OnParamIdSet(int index, std::int32_t paramId)

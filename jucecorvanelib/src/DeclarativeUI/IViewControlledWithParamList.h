@@ -41,6 +41,8 @@ public:
     /// RequireParamFor under the owner's name (empty without an owner); widgets call it in their
     /// constructors for each role they cannot work without.
     void RequireParam(int index) const;
+    /// RequireParam for the roles 0 to 3, in that order.
+    void RequireParams() const;
 
     /// The parameter id of each role.
     const std::vector<std::int32_t>& GetRoleParamIds() const noexcept { return mRoleParamIds; }

@@ -176,7 +176,7 @@ ParametersAttributes GetParametersAttributes(const XmlNode* element, const std::
         result.mTooltip = AtoiValue(shared.ExpandConstants(AttributeText(tooltip))) > 0;
     if (const XmlAttribute* popup = FindAttribute("param-tooltip-popup", element, style))
         result.mTooltipPopup = ReadBoolExpression(popup, componentName, shared.mDoubleConstants,
-                                                  shared.mStringConstants, shared.mSyntaxVersion2)
+                                                  shared.mStringConstants, shared.mParsedConstantReferences)
                                    ? 1
                                    : 0;
     if (const XmlAttribute* description = FindAttribute("param-tooltip-desc", element, style))

@@ -34,7 +34,8 @@ SmartComponent* SShared::GetRequiredComponent(const std::string& name, const std
 {
     const auto found = mComponents.find(name);
     if (found == mComponents.end() || found->second == nullptr)
-        THROW_CEXCEPTION(Framed("Mandatory component " + name + " not found.", location, note));
+        throw CException(Framed("Mandatory component " + name + " not found.", location, note),
+                         "Corvane::JuceCorvaneLib::DeclarativeUI::SShared::GetRequiredComponent", 194);
     return found->second;
 }
 

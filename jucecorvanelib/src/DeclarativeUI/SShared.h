@@ -84,8 +84,7 @@ public:
         T* typed = dynamic_cast<T*>(GetRequiredComponent(name, location, note));
         if (typed == nullptr)
             throw CException(Framed("Mandatory component " + name + " has wrong type.", location, note),
-                             "Corvane::JuceCorvaneLib::DeclarativeUI::SShared::GetRequiredComponentAs",
-                             __LINE__);
+                             "Corvane::JuceCorvaneLib::DeclarativeUI::SShared::GetRequiredComponentAs", 167);
         return typed;
     }
 

@@ -343,7 +343,7 @@ bool SmartComponent::IsHovered() const
 void SmartComponent::MoveMouseToPosition(const juce::MouseEvent& event, std::optional<juce::Point<int>> screenPoint)
 {
     event.source.enableUnboundedMouseMovement(false);
-    const juce::Point<int> target = screenPoint ? *screenPoint : localPointToGlobal(event.getPosition());
+    const juce::Point<int> target = screenPoint ? *screenPoint : event.getMouseDownScreenPosition();
     juce::Desktop::setMousePosition(target);
 }
 

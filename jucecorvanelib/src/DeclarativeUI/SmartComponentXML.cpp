@@ -468,7 +468,8 @@ struct SmartComponent::XmlAttributeSteps
         colour("opengl-overlay-color", [&](juce::Colour v) { c.mOpenGLOverlayColour = v; });
 
         if (const XmlAttribute* a = r.Find("disable"))
-            c.setEnabled(!ReadBoolExpression(a, name, vars, shared.mStringConstants, shared.mSyntaxVersion2));
+            c.setEnabled(!ReadBoolExpression(a, name, vars, shared.mStringConstants,
+                                             shared.mParsedConstantReferences));
         if (const XmlAttribute* a = r.Find("react-to-mouse-when-disabled"))
             c.mReactWhenDisabled = r.BoolOrConstant(a);
         if (const XmlAttribute* a = r.Find("url"))

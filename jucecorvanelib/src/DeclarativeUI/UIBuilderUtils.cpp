@@ -35,7 +35,7 @@ const XmlAttribute* Own(std::string_view name, const XmlNode* element)
     return FindAttribute(name, element, nullptr);
 }
 
-int32_t EvaluateToInt(const SShared& shared, const std::string& expression)
+int32_t EvaluateToInt(const BasicShared& shared, const std::string& expression)
 {
     return TruncateToInt32OrIndefinite(ArithmeticExpression::Evaluate(expression, shared.mDoubleConstants));
 }
@@ -53,7 +53,7 @@ std::unique_ptr<CTiming> StartTiming(const XmlNode* element, const XmlNode* pare
                                      CLog::kInfo, "timing");
 }
 
-void ExpandLoop(const XmlNode* forElement, const XmlNode* parent, SShared& shared, std::string_view filter,
+void ExpandLoop(const XmlNode* forElement, const XmlNode* parent, BasicShared& shared, std::string_view filter,
                 const NodeVisitor& visitor, uint32_t flags)
 {
     const std::unique_ptr<CTiming> timing = StartTiming(forElement, parent, flags);
@@ -64,14 +64,14 @@ void ExpandLoop(const XmlNode* forElement, const XmlNode* parent, SShared& share
         ExpandTemplateNodes(forElement, shared, filter, visitor, flags);
 }
 
-void ExpandCondition(const XmlNode* ifElement, SShared& shared, std::string_view filter,
+void ExpandCondition(const XmlNode* ifElement, BasicShared& shared, std::string_view filter,
                      const NodeVisitor& visitor, uint32_t flags)
 {
     if (ConditionHolds(ifElement, shared))
         ExpandTemplateNodes(ifElement, shared, filter, visitor, flags);
 }
 
-void ExpandWith(const XmlNode* withElement, SShared& shared, std::string_view filter,
+void ExpandWith(const XmlNode* withElement, BasicShared& shared, std::string_view filter,
                 const NodeVisitor& visitor, uint32_t flags)
 {
     const WithConstants constants = ReadWithConstants(withElement, shared);
@@ -98,7 +98,7 @@ void ExpandWith(const XmlNode* withElement, SShared& shared, std::string_view fi
         shared.mColorConstants.erase(entry.first);
 }
 
-void LogMessage(const XmlNode* messageElement, const SShared& shared)
+void LogMessage(const XmlNode* messageElement, const BasicShared& shared)
 {
     CLog& log = CLog::GetInstance();
     if (!log.IsEnabled("gui", CLog::kNotice))
@@ -163,7 +163,7 @@ XmlNode* CloneNodeWithConstants(XmlDom& document, std::string_view name, XmlNode
 }
 
 
-void ExpandTemplateNodes(const XmlNode* parent, SShared& shared, std::string_view filter, NodeVisitor visitor,
+void ExpandTemplateNodes(const XmlNode* parent, BasicShared& shared, std::string_view filter, NodeVisitor visitor,
                          uint32_t flags)
 {
     const bool numeric = (flags & kExpandDefineNumeric) != 0;
@@ -188,7 +188,12 @@ void ExpandTemplateNodes(const XmlNode* parent, SShared& shared, std::string_vie
         }
         else if (name.size() > kTemplatePrefix.size() && name.starts_with(kTemplatePrefix))
         {
-            InstantiateComponentTemplate(child, std::string(name.substr(kTemplatePrefix.size())), shared,
+            const std::string id(name.substr(kTemplatePrefix.size()));
+            // Templates live in the GUI build's context; any other context has none to find.
+            auto* templates = dynamic_cast<SShared*>(&shared);
+            if (templates == nullptr)
+                THROW_CEXCEPTION("template: invalid id: '" + id + "' not found in the component template map");
+            InstantiateComponentTemplate(child, id, *templates,
                                          [&](const XmlNode* content)
                                          { ExpandTemplateNodes(content, shared, filter, visitor, flags); });
         }
@@ -222,12 +227,12 @@ void ExpandTemplateNodes(const XmlNode* parent, SShared& shared, std::string_vie
     }
 }
 
-void ExpandTemplateNodes(const XmlNode* parent, SShared& shared, NodeVisitor visitor, uint32_t flags)
+void ExpandTemplateNodes(const XmlNode* parent, BasicShared& shared, NodeVisitor visitor, uint32_t flags)
 {
     ExpandTemplateNodes(parent, shared, {}, std::move(visitor), flags);
 }
 
-WithConstants ReadWithConstants(const XmlNode* withElement, SShared& shared)
+WithConstants ReadWithConstants(const XmlNode* withElement, BasicShared& shared)
 {
     WithConstants constants;
     for (int n = 1;; ++n)

@@ -46,14 +46,16 @@ struct WithConstants
 /// Walks the children of `parent` in document order, expanding the templating elements with
 /// the same filter, a copy of the visitor and the same flags, and calls the visitor for every
 /// other child whose name equals `filter` (every one when it is empty). Errors are CException.
-void ExpandTemplateNodes(const XmlNode* parent, SShared& shared, std::string_view filter, NodeVisitor visitor,
+/// Template instances need the GUI build's context (an SShared); in any other context they are
+/// unknown ids.
+void ExpandTemplateNodes(const XmlNode* parent, BasicShared& shared, std::string_view filter, NodeVisitor visitor,
                          uint32_t flags);
 /// ExpandTemplateNodes with an empty filter.
-void ExpandTemplateNodes(const XmlNode* parent, SShared& shared, NodeVisitor visitor, uint32_t flags);
+void ExpandTemplateNodes(const XmlNode* parent, BasicShared& shared, NodeVisitor visitor, uint32_t flags);
 
 /// The "src"/"src2"/... entries of a "with" element, each with exactly one of "string",
 /// "double" or "color" (same suffix).
-WithConstants ReadWithConstants(const XmlNode* withElement, SShared& shared);
+WithConstants ReadWithConstants(const XmlNode* withElement, BasicShared& shared);
 
 /// Whether an "if" element includes its children: its required "constant" (known string constants
 /// expanded) evaluated over the number constants and truncated; with "positive_or_negative"

@@ -47,40 +47,39 @@ bool EntryExists(const fs::path& path)
     return fs::exists(fs::symlink_status(path, error));
 }
 
-/// Creates `folder` (with its parents when asked) when missing; false, logged with the path,
-/// when it cannot.
-bool EnsureFolder(const fs::path& folder, bool withParents = false)
+constexpr const char* kFolderError = "Cannot create velocity profile folder";
+
+/// Creates `folder` (with its parents when asked) when missing; throws fs::filesystem_error with
+/// the path when it cannot.
+void EnsureFolder(const fs::path& folder, bool withParents = false)
 {
     std::error_code error;
     if (fs::is_directory(folder, error))
-        return true;
+        return;
     const bool created = withParents ? fs::create_directories(folder, error) : fs::create_directory(folder, error);
     if (!created && !error && !fs::is_directory(folder, error))
         error = std::make_error_code(std::errc::not_a_directory);
-    if (!error)
-        return true;
-    CLog::GetInstance().Log(kSampleCategory, CLog::kError, "Cannot create velocity profile folder ", folder.string(),
-                            ": ", error.message());
-    return false;
+    if (error)
+        throw fs::filesystem_error(kFolderError, folder, error);
 }
 
-/// The new user folder as a copy of the old folder's attributes, its parents created first.
-bool CreateUserFolder(const VelocityProfileFolders& folders)
+/// The new user folder as a copy of the old folder's attributes, its parents created first;
+/// throws fs::filesystem_error with the path of the folder that cannot be made.
+void CreateUserFolder(const VelocityProfileFolders& folders)
 {
     const fs::path userFolder = folders.UserFolder();
     // The machine-wide shared folder may be the first folder of the maker's tree.
-    if (!EnsureFolder(folders.mSharedFolder, true) || !EnsureFolder(folders.mProductFolder) ||
-        !EnsureFolder(userFolder.parent_path()))
-        return false;
+    EnsureFolder(folders.mSharedFolder, true);
+    EnsureFolder(folders.mProductFolder);
+    EnsureFolder(userFolder.parent_path());
     std::error_code error;
     if (fs::create_directory(userFolder, folders.mOldUserFolder, error))
-        return true;
+        return;
     std::error_code ignored;
     if (!error && fs::is_directory(userFolder, ignored))
-        return true;
-    CLog::GetInstance().Log(kSampleCategory, CLog::kError, "Cannot create velocity profile folder ",
-                            userFolder.string(), ": ", error ? error.message() : "not a folder");
-    return false;
+        return;
+    throw fs::filesystem_error(kFolderError, userFolder,
+                               error ? error : std::make_error_code(std::errc::not_a_directory));
 }
 
 void CopyProfiles(const VelocityProfileFolders& folders, const std::string& extension)
@@ -144,14 +143,18 @@ void CopyUserVelocityProfiles(const VelocityProfileFolders& folders, const std::
 
         if (!oldUserExists)
             return;
-        if (!newUserExists && !CreateUserFolder(folders))
-            return;
+        if (!newUserExists)
+            CreateUserFolder(folders);
         CopyProfiles(folders, extension);
         if ((newUserExists && newGlobalExists) || oldGlobalExists)
             return;
         if (!WriteFileAtomically(newGlobal.string(), kDefaultGlobalVelocityProfile))
             CLog::GetInstance().Log("internal", CLog::kError,
                                     "Could not create instrument's Global velocity curve preset\n");
+    }
+    catch (const fs::filesystem_error&)
+    {
+        throw; // a folder that cannot be made fails the build
     }
     catch (const std::exception& e)
     {
@@ -164,6 +167,10 @@ void CopyUserVelocityProfiles(const std::string& extension)
     try
     {
         CopyUserVelocityProfiles(GetVelocityProfileFolders(), extension);
+    }
+    catch (const fs::filesystem_error&)
+    {
+        throw; // a folder that cannot be made fails the build
     }
     catch (const std::exception& e)
     {

@@ -30,7 +30,8 @@ VelocityProfileFolders GetVelocityProfileFolders();
 
 /// Copies the profiles (regular files ending exactly with `extension`, e.g. ".vel") of the old
 /// user folder into the new one without overwriting, and writes the default Global profile when
-/// the user had none. Never throws: folder and file errors are logged and the build goes on.
+/// the user had none. File errors are logged and the rest goes on; a folder that cannot be
+/// created throws std::filesystem::filesystem_error with its path (the build fails with it).
 void CopyUserVelocityProfiles(const VelocityProfileFolders& folders, const std::string& extension);
 
 /// CopyUserVelocityProfiles over GetVelocityProfileFolders(); called before each GUI build.

@@ -73,10 +73,21 @@ inline constexpr bool HasSampleSlots(std::uint32_t instrumentId)
             return true;
     return false;
 }
-/// Instruments whose GUI elements without a row are made by the builder's fallback.
-inline constexpr std::array<std::uint32_t, 9> kFallbackWidgetInstrumentIds = {47, 71, 77, 78, 82, 84, 86, 96, 101};
 /// The sample instruments with internal macros; their parameter texts use the first fallback builder.
 inline constexpr std::array<std::uint32_t, 8> kInternalMacroInstrumentIds = {71, 77, 78, 82, 84, 86, 96, 101};
+/// The instrument whose GUI elements without a row the builder's own fallback makes, as it does
+/// for the instruments of UsesFirstFallbackBuilder.
+inline constexpr std::uint32_t kOwnFallbackBuilderInstrumentId = 47;
+
+/// Whether the GUI builder and the parameter texts of the instrument use their first fallback
+/// builder operation: the internal-macro instruments.
+constexpr bool UsesFirstFallbackBuilder(std::uint32_t instrumentId) noexcept
+{
+    for (const std::uint32_t id : kInternalMacroInstrumentIds)
+        if (id == instrumentId)
+            return true;
+    return false;
+}
 
 /// The built-in table, constant from module load: row 0 is "no instrument".
 extern const std::array<InstrumentInfo, kInstrumentCount> InstrumentTable;

@@ -119,6 +119,7 @@ struct PresetDataId
     std::string type;                                ///< Taxonomy type.
     std::map<std::string, std::vector<std::string>> characteristics; ///< Values by group.
     bool editLocked = false;                         ///< Not archived; while set, the information viewer does not edit.
+    bool detached = false;                           ///< Not archived; while set and the preset is modified, the browser selects no row for it.
 
     /// Class version written to archives; versions 0 to kMaxReadVersion are read.
     static constexpr unsigned kClassVersion = 7;

@@ -6,9 +6,11 @@
 #include <chrono>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <string_view>
 
 #include "basictools/log/CLog.h"
+#include "basictools/resources/Resources.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -164,12 +166,26 @@ Database::Database(std::string path, const std::string& library) : mApi(std::mak
 {
     if (library.empty())
         return; // asked for an unloaded object
-    const bool byPath = library.find('/') != std::string::npos;
-    const bool loaded = byPath ? mLibrary.LoadLib(library) : mLibrary.LoadSystem(library);
-    if (!loaded)
+    // The shared folder's copy; its lookup error leaves the constructor.
+    const std::string sqlite_lib_path = library == kSharedLibrary ? GetSharedLibraryPath(kSharedLibrary) : library;
+    const bool byPath = sqlite_lib_path.find('/') != std::string::npos;
+    if (byPath)
     {
-        CLog::GetInstance().Log(kCategory, CLog::kError, "Failed to load sqlite dynamic library from ", library, ": ",
-                                mLibrary.GetErrorText());
+        std::error_code error;
+        if (!std::filesystem::exists(sqlite_lib_path, error))
+        {
+            CLog::GetInstance().Log(kCategory, CLog::kError, "Failed to find sqlite dynamic library ", sqlite_lib_path);
+            return;
+        }
+    }
+    const bool loadLibrarySuccess = byPath ? mLibrary.LoadLib(sqlite_lib_path) : mLibrary.LoadSystem(sqlite_lib_path);
+    if (!loadLibrarySuccess)
+    {
+        CLog::GetInstance().Log(kCategory, CLog::kError, "Condition failed  => ",
+                                "loadLibrarySuccess = mSharedSQLite.LoadLib(sqlite_lib_path.c_str(), false)",
+                                "\nin file : ", LogDetail::BaseName(__FILE__), ":", __LINE__,
+                                "\nFailed to load sqlite dynamic library from ", sqlite_lib_path);
+        CLog::GetInstance().Log(kCategory, CLog::kNotice, mLibrary.GetErrorText());
         return;
     }
     if (!BindEntryPoints())

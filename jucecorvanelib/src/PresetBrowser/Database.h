@@ -90,9 +90,12 @@ public:
     static constexpr int kUnloaded = 57005;
     /// The system library used by the product.
     static constexpr const char* kSystemLibrary = "libsqlite3.so.0";
+    /// Asks for the copy in the shared libraries folder (GetSharedLibraryPath("sqlite")).
+    static constexpr const char* kSharedLibrary = "sqlite";
 
-    /// Loads `library` (a soname, or an absolute path; empty: none, the object stays unloaded),
-    /// binds the entry points and opens `path`.
+    /// Loads `library` (a soname, an absolute path, or kSharedLibrary; empty: none, the object
+    /// stays unloaded; so does a path where nothing exists), binds the entry points and opens
+    /// `path`.
     /// Raises DatabaseError when the library is usable but the file cannot be opened.
     explicit Database(std::string path, const std::string& library = kSystemLibrary);
     ~Database();

@@ -288,7 +288,7 @@ void FilterSubtypesController::SetFocusedIndex(std::int32_t index, float offset)
     const auto entry =
         std::find_if(typeViews.begin(), typeViews.end(), [&](const TypeView& e) { return e.name == type; });
     if (entry != typeViews.end() && entry->view)
-        entry->view->HoverItem(index);
+        entry->view->HoverItem(index, offset);
 }
 
 std::vector<std::int32_t> FilterSubtypesController::GetAvailableIndices()

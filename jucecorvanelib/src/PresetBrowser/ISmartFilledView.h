@@ -19,8 +19,9 @@ public:
     virtual void FillWithNames(const std::vector<std::string>& names, bool recordingChanges, bool clearChanges) = 0;
     /// Brings one item in line with the list's state and redraws it.
     virtual void UpdateElement(int index) = 0;
-    /// Shows the item as hovered (the keyboard's position in the list).
-    virtual void HoverItem(int index) = 0;
+    /// Shows the item as hovered (the keyboard's position in the list). `offset` is the browse
+    /// cursor's partial step; the list widgets do not use it.
+    virtual void HoverItem(int index, float offset) = 0;
     /// Scrolls so that the item is shown.
     virtual void ScrollToItem(int index) = 0;
     /// The image file of a name; empty when none.

@@ -276,6 +276,16 @@ void PresetBrowserController::LeaveBrowseMode(PresetDataId& out, bool refreshVie
     }
 }
 
+void PresetBrowserController::ClearKeyboardBrowseSelection()
+{
+    if (!mHardwareBrowse || !mCurrentNode || !mCurrentNode->filterList)
+        return;
+    mCurrentNode->cursor = -1;
+    mCurrentNode->filterList->SetFocusedIndex(-1, 0.0f);
+    UpdateSmartFilledControllers(false);
+    mCurrentNode = nullptr;
+}
+
 PresetBrowserController::BrowseTexts PresetBrowserController::OnBrowseTurn(EncoderMove move, bool wrap)
 {
     const std::int32_t step = AccumulateEncoder(move);
@@ -471,7 +481,10 @@ void PresetBrowserController::EnterBrowseNode(std::int32_t mode, bool apply)
     }
     if (!node.children.empty())
     {
-        BrowseNode* next = ChildUnderCursor(node, true);
+        // A cursor outside the children enters the first one.
+        BrowseNode* next = ChildUnderCursor(node, false);
+        if (!next)
+            next = node.children.front().get();
         if (node.isListNode)
             next->name = item;
         mCurrentNode = next;

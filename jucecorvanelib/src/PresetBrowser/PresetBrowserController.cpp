@@ -930,6 +930,9 @@ void PresetBrowserController::SetBrowseMode(std::int32_t mode, bool clearFilters
         return;
     const std::int32_t previous = mModel.browsingMode;
     mModel.browsingMode = mode;
+    if (auto* held = mPresetManager ? dynamic_cast<PresetBrowserController*>(mPresetManager->FindPresetBrowserController())
+                                    : nullptr)
+        held->ClearStoreViewFlag();
     if (mode == 0)
     {
         if (clearFilters && previous != 3)
@@ -1136,6 +1139,31 @@ std::vector<PresetDataId> PresetBrowserController::ListPresetRecords(std::int32_
     statement += " ORDER BY p.name, pi.name";
     std::vector<PresetDataId> ids;
     GetModel().GetDatabase().execute(statement, AppendPresetRecordRow, &ids);
+    return ids;
+}
+
+std::string PresetBrowserController::AnnounceBrowsing(const BrowseTexts& texts)
+{
+    std::string prefix = "Browsing " + texts.title + ", ";
+    if (const BrowseNode* node = GetCurrentBrowseNode();
+        node && (node->category == kBrowseResults || node->category == kBrowseLikedSounds || node->category == kBrowseTag))
+        prefix += std::to_string(GetModel().results.size()) + "presets, ";
+    std::string spoken = texts.item;
+    if (prefix != mLastAnnouncedPrefix)
+    {
+        mLastAnnouncedPrefix = prefix;
+        spoken = prefix + texts.item;
+    }
+    SpeakText(spoken);
+    return spoken;
+}
+
+std::vector<std::int32_t> PresetBrowserController::GetProductIds() const
+{
+    std::vector<std::int32_t> ids;
+    ids.reserve(banks.productIdByPack.size());
+    for (const auto& entry : banks.productIdByPack)
+        ids.push_back(entry.second);
     return ids;
 }
 

@@ -14,6 +14,7 @@
 
 #include "basictools/threads/FolderWatch.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
 #include "jucecorvanelib/src/PresetBrowser/ActiveFiltersModel.h"
 #include "jucecorvanelib/src/PresetBrowser/BrowseNode.h"
 #include "jucecorvanelib/src/PresetBrowser/FilterControllers.h"
@@ -150,6 +151,7 @@ public:
     void SetExtraQueryCondition(SqlFragment condition) { mExtraQueryCondition = std::move(condition); }
     const SqlFragment& GetExtraQueryCondition() const noexcept { return mExtraQueryCondition; }
     std::int32_t GetSelectedVariationKey() const noexcept { return mSelectedVariationKey; }
+    const std::string& GetSelectedVariationName() const noexcept { return mSelectedVariationName; }
     /// Plain preset lists for menus and toolbars; the browser's results stay as they are. Mode 2
     /// and `kAnyInstrumentKey` filter nothing; the host multi's key is the browser's instrument set (for
     /// GetPresetsByTypesAndPacks only with `instrumentSet`). Only presets shown in the browser,
@@ -309,7 +311,12 @@ public:
     int GetCurrentPartTab() const noexcept { return 0; }
     bool SelectTab(int tab) noexcept { return (void)tab, true; }
     void SetStartPage(int page) noexcept { (void)page; }
+    /// Whether the last restored host state carried browser settings (mode, playlist, stage view).
+    void SetSettingsFromState(bool restored) noexcept { mSettingsFromState = restored; }
+    bool AreSettingsFromState() const noexcept { return mSettingsFromState; }
     bool SelectMultiFilter(bool pressed) noexcept { return (void)pressed, false; }
+    /// The store product ids of the listed sound banks that are purchasable packs, by bank name.
+    std::vector<std::int32_t> GetProductIds() const;
     /// Goes up one level (levels of skip mode with at most one item are passed through).
     void BrowseUp(bool resetMode);
     void BrowseBackFromResults(std::int32_t step);
@@ -327,6 +334,9 @@ public:
     virtual void OnBrowseLevelChanged(std::int32_t) {}
     virtual void OnBrowseStepped() {}
     bool IsHardwareBrowsing() const noexcept { return mHardwareBrowse; }
+    /// While the keyboard browses a filter list: clears that list's focused index, refreshes the
+    /// lists and forgets the browsed node (another controller keyboard was chosen).
+    void ClearKeyboardBrowseSelection();
 
     /// The options of controller-keyboard browsing (bits 0x2 ... 0x200 of its settings).
     struct BrowseOptions
@@ -429,6 +439,8 @@ public:
     virtual bool HandlesStoreFilters() const { return false; }
     /// True for the store's controller while its page is attached and the store is open.
     virtual bool IsInStoreMode() const { return false; }
+    /// Ends the store's mode when the browsing mode changes; nothing here.
+    virtual void ClearStoreViewFlag() {}
     /// The store filter of kind 5 named `name`: taken back when it is a chosen genre or subgenre,
     /// otherwise the store pack of that name is selected. Nothing here.
     virtual void ToggleStoreFilter(const std::string& name) { (void)name; }
@@ -463,6 +475,11 @@ public:
     }
     using Speaker = std::function<void(const std::string&)>;
     void SetSpeaker(Speaker speaker) { mSpeaker = std::move(speaker); }
+    /// The spoken text of a browse step or list: "Browsing <title>, " (with the preset count for
+    /// result, liked and tag lists) and the item; the prefix is spoken only when it changed.
+    std::string AnnounceBrowsing(const BrowseTexts& texts);
+    /// The prefix spoken last (the keyboard's preset steps share it).
+    std::string& LastAnnouncedPrefix() noexcept { return mLastAnnouncedPrefix; }
 
     /// Guards posted messages against a deleted controller.
     juce::WeakReference<Lifetime> GetLifetime() const noexcept { return mLifetimeReference; }
@@ -501,6 +518,8 @@ protected:
 
 private:
     void GiveListsDefinitions();
+    /// Runs a preset list's count (to reserve the list) and then its records, logged with the prefix.
+    std::vector<PresetDataId> RunPresetListQuery(const char* logPrefix, const SqlFragment& count, const SqlFragment& query);
     /// After a rebuild, puts the current node back on the node of the same path, else its
     /// nearest surviving ancestor, else clears it.
     void RefindCurrentNode(const std::vector<std::pair<std::int32_t, std::string>>& path);
@@ -541,8 +560,10 @@ public:
 private:
     bool mRefreshing = false;
     bool mHardwareBrowse = false;
+    bool mSettingsFromState = false;
     SqlFragment mLastResultCondition;
     Speaker mSpeaker;
+    std::string mLastAnnouncedPrefix;
     /// True while a search runs with its matches in the hits table.
     bool mSearchHitsReady = false;
 
@@ -597,6 +618,8 @@ private:
 public:
     /// Puts the result rows in random order (liked rows stay first in mode 1).
     bool shuffle = false;
+    /// The product is an effect rather than an instrument.
+    bool effectFlag = IsEffectInstrument(kProductInstrumentId);
 
 private:
     std::string mInfoText;

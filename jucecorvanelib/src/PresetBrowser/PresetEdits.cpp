@@ -274,8 +274,20 @@ bool PresetLibraryController::ChangePresetInfo(const PresetInfoEdit& edit, const
         IPresetManager* manager = GetPresetManager();
         if (manager && manager->IsSoundDesignMode())
             preset.id.isFactory = true;
-        const bool isCurrent =
-            !model.currentPath.empty() && PathToGenericString(model.currentPath, false) == oldPath.generic_string();
+        // A hidden preset is a playlist's copy: current when it is the live playlist's current entry.
+        bool isCurrent = false;
+        if (stored.auxFlag1 || preset.id.auxFlag1)
+        {
+            if (IsLivePlaylistActive())
+            {
+                const PlaylistPresetInfo entry = GetPlaylistController()->GetCurrentEntryPreset();
+                isCurrent = !entry.filePath.empty() &&
+                            fs::u8path(entry.filePath).generic_string() == oldPath.generic_string();
+            }
+        }
+        else
+            isCurrent =
+                !model.currentPath.empty() && PathToGenericString(model.currentPath, false) == oldPath.generic_string();
 
         std::string fileName = oldPath.filename().string();
         if (!ApplyNameEdit(edit, stored, preset, fileName))
@@ -299,6 +311,8 @@ bool PresetLibraryController::ChangePresetInfo(const PresetInfoEdit& edit, const
             row.presetKey = *key;
             row.filePath = targetText;
             model.SetCurrentPreset(row, targetText, -1);
+            if (manager && GetBrowserView())
+                manager->SetCurrentPresetData(preset.id, kProductInstrumentId);
         }
         std::uint64_t time = preset.id.timeLastSave;
         try
@@ -398,8 +412,13 @@ bool PresetLibraryController::CreatePack(const std::string& name, fs::path& fold
 
 std::string PresetLibraryController::GetDefaultPresetFolder()
 {
-    return (GetModel().GetPresetsFolder() / GetProductInstrumentName() / "Factory" / "Factory" / GetDefaultBankName())
-        .generic_string();
+    IPresetManager* manager = GetPresetManager();
+    const fs::path root = manager && manager->FindPresetBrowserController() ? GetModel().GetPresetsFolder()
+                                                                            : fs::u8path(GetPresetsFolder());
+    const fs::path base = root / GetProductInstrumentName() / "Factory";
+    if (effectFlag && IsVariationSelected())
+        return (base / GetSelectedVariationName() / GetDefaultBankName()).generic_string();
+    return (base / "Factory" / GetDefaultBankName()).generic_string();
 }
 
 bool PresetLibraryController::DeletePreset(const std::string& presetKey, const std::string& path)

@@ -89,13 +89,36 @@ std::uint32_t PresetLibraryController::AddPresetRow(const PresetDataId& record, 
 
 std::vector<std::string> PresetLibraryController::ListPackNames(std::int32_t selector)
 {
-    const std::string statement =
-        selector == 0   ? "SELECT DISTINCT(p.name) FROM Packs p LEFT OUTER JOIN Preset_Id pi ON pi.pack = p.key_id  WHERE  "
-                          "p.factory = 1 ORDER BY p.key_id"
-        : selector == 1 ? "SELECT DISTINCT(p.name) FROM Packs p LEFT OUTER JOIN Preset_Id pi ON pi.pack = p.key_id  WHERE  "
-                          "p.factory = 0 ORDER BY p.key_id"
-                        : "SELECT DISTINCT(p.name) FROM Packs p LEFT OUTER JOIN Preset_Id pi ON pi.pack = p.key_id  WHERE  "
-                          "(pi.instrument_key IS NULL OR NOT(pi.instrument_key = 26 AND pi.mode = 0)) ORDER BY p.key_id";
+    // Packs whose only presets are single presets of instrument 26 are left out; packs without
+    // presets stay (their preset columns are null).
+    const std::string exclusion = " (pi.instrument_key IS NULL OR NOT(pi.instrument_key = 26 AND pi.mode = 0))";
+    SqlFragment condition;
+    if (selector == 0)
+        condition += " p.factory = 1 AND " + exclusion;
+    else if (selector == 1)
+        condition += " p.factory = 0";
+    else
+        condition += exclusion;
+    if (effectFlag)
+    {
+        if (!condition.empty())
+            condition += " AND ";
+        condition += " pi.instrument_key IN (";
+        condition.Append(BuildPlaceholderList(GetEffectInstrumentIds()));
+        condition += ")";
+        if (IsVariationSelected())
+        {
+            condition += " AND";
+            condition.Append(SelectedVariationCondition());
+        }
+    }
+    SqlFragment statement("SELECT DISTINCT(p.name) FROM Packs p LEFT OUTER JOIN Preset_Id pi ON pi.pack = p.key_id ");
+    if (!condition.empty())
+    {
+        statement += " WHERE ";
+        statement.Append(condition);
+    }
+    statement += " ORDER BY p.key_id";
     std::vector<std::string> names;
     GetModel().GetDatabase().execute(statement, CollectFirstColumn, &names);
     return names;
@@ -119,7 +142,7 @@ SqlFragment EffectKeysList()
 
 std::map<std::string, std::vector<std::string>> PresetLibraryController::GetCharacteristicsByType()
 {
-    const bool effectProduct = IsEffectInstrument(kProductInstrumentId);
+    const bool effectProduct = effectFlag;
     const CharacteristicCategoryMap& builtIn =
         effectProduct ? EffectCharacteristicCategories() : InstrumentCharacteristicCategories();
     IPresetManager* manager = GetPresetManager();

@@ -141,8 +141,6 @@ public:
                           std::int32_t instrument);
     void SuggestInstrumentNames(std::vector<std::string>& out, const std::string& prefix,
                                 const std::string& presetName, const std::string& bank);
-    /// The spoken text of a browse step; the prefix is spoken only when it changed.
-    std::string AnnounceBrowsing(const BrowseTexts& texts);
     /// The record to save under; sets `forceSaveAs` when a plain save is not possible.
     PresetDataId PrepareSavePreset(SaveRequest& request);
     /// Saves the manager's current preset (or one part) under `record`.
@@ -186,7 +184,6 @@ private:
     PlaylistControllerFactory mMakePlaylists;
     std::filesystem::path mPackImagesFolder;
     std::string mResourcesFolder;
-    std::string mLastAnnouncedPrefix;
     std::string mImportFilePattern;
 };
 

@@ -1,4 +1,5 @@
 // Plain preset and name lists for menus and toolbars, apart from the browser's own results.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ namespace
 {
 
 constexpr std::int32_t kAnyMode = 2;
+/// A count beyond this (a damaged count) reserves no more.
+constexpr std::uint64_t kMaxReservedPresets = 100000;
 
 SqlFragment ModeCondition(std::int32_t mode)
 {
@@ -83,7 +86,45 @@ void PresetBrowserController::SelectVariation(const std::string& name)
 
 std::vector<PresetDataId> PresetBrowserController::GetPresets(std::int32_t mode, std::int32_t instrumentKey)
 {
-    return GetPresetsByTypesAndPacks(mode, {}, 2, {}, instrumentKey, {}, {}, true);
+    const InstrumentFilter instrument = instrumentKey == kHostMultiInstrumentId
+                                            ? GetInstrumentFilter(mModel.instrumentKeys, true)
+                                            : InstrumentFilter{{}, InstrumentCondition(instrumentKey)};
+    SqlFragment conditions;
+    AppendCondition(conditions, ModeCondition(mode));
+    AppendCondition(conditions, SelectedVariationCondition());
+    AppendCondition(conditions, mExtraQueryCondition);
+    AppendCondition(conditions, SqlFragment(" " + std::string(Sql::kVisibleInBrowser) + " "));
+    AppendCondition(conditions, instrument.condition);
+    const SqlFragment metadata(mExtraQueryCondition.empty() ? std::string() : Sql::kJoinMetadata);
+
+    SqlFragment query(instrument.with);
+    query += Sql::kPresetDetailColumns + Sql::kFromPresets;
+    query.Append(metadata);
+    query += Sql::kPresetDetailJoins;
+    query.Append(SortJoins());
+    query.Append(conditions);
+    query += " GROUP BY pi.key_id ";
+    query += BuildOrderByClause(mModel.favoritesFirst, false, mModel.primarySortKind, mModel.primaryDescending,
+                                mModel.secondarySortKind, mModel.secondaryDescending, false);
+    SqlFragment count(instrument.with);
+    count += "SELECT COUNT(pi.key_id) " + Sql::kFromPresets;
+    count.Append(metadata);
+    count += Sql::kPresetDetailJoins;
+    count.Append(conditions);
+    return RunPresetListQuery("[GetPresets] ", count, query);
+}
+
+std::vector<PresetDataId> PresetBrowserController::RunPresetListQuery(const char* logPrefix, const SqlFragment& count,
+                                                                      const SqlFragment& query)
+{
+    std::vector<PresetDataId> presets;
+    std::uint64_t rows = 0;
+    mModel.GetDatabase().execute(count, ReadSingleUnsigned, &rows);
+    if (rows > presets.capacity())
+        presets.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(rows, kMaxReservedPresets)));
+    CLOG("database", CLog::kDebug, logPrefix, query.text);
+    mModel.GetDatabase().execute(query, AppendPresetRecordRow, &presets);
+    return presets;
 }
 
 std::vector<PresetDataId> PresetBrowserController::GetPresetsByTypesAndPacks(
@@ -110,31 +151,36 @@ std::vector<PresetDataId> PresetBrowserController::GetPresetsByTypesAndPacks(
     AppendCondition(conditions, ModeCondition(mode));
     AppendCondition(conditions, SelectedVariationCondition());
     AppendCondition(conditions, SqlFragment(" " + std::string(Sql::kVisibleInBrowser) + " "));
-    AppendCondition(conditions, instrument.condition);
     AppendCondition(conditions, mExtraQueryCondition);
+    AppendCondition(conditions, instrument.condition);
+
+    SqlFragment tail;
+    if (!characteristics.empty())
+        tail += ", COUNT(DISTINCT c.name) AS nbCharacs ";
+    tail += Sql::kFromPresets;
+    tail += Sql::kPresetDetailJoins;
+    if (!mExtraQueryCondition.empty())
+        tail += Sql::kJoinMetadata;
+    if (!characteristics.empty())
+        tail += Sql::kJoinCharacteristics;
+    tail.Append(SortJoins());
+    tail.Append(conditions);
+    // Grouped by key: each preset carrying all the characteristics gives one record, and presets
+    // that share a name stay apart.
+    if (!characteristics.empty())
+        tail += " GROUP BY pi.key_id HAVING nbCharacs = " + std::to_string(characteristics.size());
 
     SqlFragment query(instrument.with);
     query += Sql::kPresetDetailColumns;
-    if (!characteristics.empty())
-        query += ", COUNT(DISTINCT c.name) AS nbCharacs ";
-    query += Sql::kFromPresets;
-    query += Sql::kPresetDetailJoins;
-    if (!characteristics.empty())
-        query += Sql::kJoinCharacteristics;
-    query.Append(SortJoins());
-    if (!mExtraQueryCondition.empty())
-        query += Sql::kJoinMetadata;
-    query.Append(conditions);
-    // Grouped by key, so that every preset carrying all the characteristics gives one record.
-    query += characteristics.empty() ? std::string(" GROUP BY pi.key_id ")
-                                     : " GROUP BY pi.key_id HAVING nbCharacs = " + std::to_string(characteristics.size());
+    query.Append(tail);
+    if (characteristics.empty())
+        query += " GROUP BY pi.key_id ";
     query += BuildOrderByClause(mModel.favoritesFirst, false, mModel.primarySortKind, mModel.primaryDescending,
                                 mModel.secondarySortKind, mModel.secondaryDescending, false);
-
-    CLOG("database", CLog::kDebug, query.text);
-    std::vector<PresetDataId> presets;
-    mModel.GetDatabase().execute(query, AppendPresetRecordRow, &presets);
-    return presets;
+    SqlFragment count(instrument.with);
+    count += "SELECT COUNT(pi.key_id) ";
+    count.Append(tail);
+    return RunPresetListQuery("[GetPresetsByTypesAndPacks] ", count, query);
 }
 
 std::vector<std::string> PresetBrowserController::GetTypeNames(std::int32_t mode, const std::string& pack,
@@ -150,6 +196,8 @@ std::vector<std::string> PresetBrowserController::GetTypeNames(std::int32_t mode
     AppendCondition(conditions, SelectedVariationCondition());
     AppendCondition(conditions, SqlFragment(" " + std::string(Sql::kVisibleInBrowser) + " "));
     AppendCondition(conditions, mExtraQueryCondition);
+    if (instrumentKey != kAnyInstrumentKey)
+        query += " INNER JOIN Instruments i ON i.key_id = pi.instrument_key ";
     if (!mExtraQueryCondition.empty())
         query += Sql::kJoinMetadata;
     query.Append(conditions);

@@ -180,22 +180,6 @@ void PresetLibraryController::SuggestInstrumentNames(std::vector<std::string>& o
     GetModel().GetDatabase().execute(statement, CollectFirstColumn, &out);
 }
 
-std::string PresetLibraryController::AnnounceBrowsing(const BrowseTexts& texts)
-{
-    std::string prefix = "Browsing " + texts.title + ", ";
-    if (const BrowseNode* node = GetCurrentBrowseNode();
-        node && (node->category == kBrowseResults || node->category == kBrowseLikedSounds || node->category == kBrowseTag))
-        prefix += std::to_string(GetModel().results.size()) + "presets, ";
-    std::string spoken = texts.item;
-    if (prefix != mLastAnnouncedPrefix)
-    {
-        mLastAnnouncedPrefix = prefix;
-        spoken = prefix + texts.item;
-    }
-    SpeakText(spoken);
-    return spoken;
-}
-
 PresetDataId PresetLibraryController::PrepareSavePreset(SaveRequest& request)
 {
     IPresetManager* manager = GetPresetManager();

@@ -164,12 +164,12 @@ void SmartFilledController::NotifySelectionChanged()
         owner->Refresh(this);
 }
 
-void SmartFilledController::SetFocusedIndex(std::int32_t index, float /*offset*/)
+void SmartFilledController::SetFocusedIndex(std::int32_t index, float offset)
 {
     focusedIndex = index;
     for (ISmartFilledView* view : views)
         if (view)
-            view->HoverItem(index);
+            view->HoverItem(index, offset);
     if (!views.empty() && views.front())
         views.front()->ScrollToItem(index);
 }

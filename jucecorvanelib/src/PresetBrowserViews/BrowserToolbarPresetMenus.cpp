@@ -410,13 +410,13 @@ std::string BrowserToolbarPreset::VariationName(const VariationInfo* variations,
 
 std::unique_ptr<juce::DocumentWindow> BrowserToolbarPreset::CreateSoundDesignerWindow(int width, int height)
 {
-    // The editor's extra windows stay on top, as its dialogs do.
-    constexpr bool kNotAlwaysOnTop = false;
+    // Over a host the window stays on top of the editor; the standalone application keeps it
+    // off the top.
     return std::make_unique<SoundDesignManager::SoundDesignerWindow>(
         "Sound Design Manager", juce::Colour(0xFFF0F0F0),
         juce::DocumentWindow::minimiseButton | juce::DocumentWindow::maximiseButton |
             juce::DocumentWindow::closeButton,
-        true, mPresetManager, kNotAlwaysOnTop, static_cast<float>(width), static_cast<float>(height));
+        true, mPresetManager, mStandalone, static_cast<float>(width), static_cast<float>(height));
 }
 
 void BrowserToolbarPreset::OpenSoundDesignerWindow()

@@ -405,7 +405,7 @@ void PresetBrowser::UpdateResultListToCurrentPreset()
     const std::string path = model.GetPresetFilePath(current, true);
     const auto& results = model.results;
     int row = -1;
-    if (current.playlistPreset == 0)
+    if (current.playlistPreset == 0 && !(current.detached && mPresetManager->IsModified()))
     {
         const std::int32_t hint = model.currentIndex;
         if (hint >= 0 && static_cast<std::size_t>(hint) < results.size() &&

@@ -26,6 +26,7 @@
 #include "jucecorvanelib/src/PresetBrowserViews/userlibrary/PlaylistLivePanel.h"
 #include "jucecorvanelib/src/PresetBrowserViews/userlibrary/PlaylistsMenu.h"
 #include "jucecorvanelib/src/PresetBrowserViews/userlibrary/TagsListComponent.h"
+#include "jucecorvanelib/src/widgets/buttons/Button.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -110,10 +111,25 @@ SmartComponent* CreatePresetSavePopup(UIBuilder& builder, const XmlNode* element
     return PresetSavePopup::Create(element, title, builder.GetShared());
 }
 
+/// The classes of the builder's cached browser components, in its cache order.
+bool IsCachedBrowserComponentClass(std::size_t index, SmartComponent& component)
+{
+    switch (index)
+    {
+    case 0: return dynamic_cast<BrowserToolbarPreset*>(&component) != nullptr;
+    case 1: return dynamic_cast<SmartSearchBarPresetBrowser*>(&component) != nullptr;
+    case 2:
+    case 3: return dynamic_cast<Button*>(&component) != nullptr;
+    case 4: return dynamic_cast<TagsListComponent*>(&component) != nullptr;
+    default: return false;
+    }
+}
+
 } // namespace
 
 void AddPresetBrowserViewCreators(UIBuilder& builder)
 {
+    builder.SetCachedComponentCheck(&IsCachedBrowserComponentClass);
     builder.AddWidgetCreators({
         {"simplefilledcomponent", &CreateSimpleFilledComponent},
         {"editablebutton", &CreateEditableButton},

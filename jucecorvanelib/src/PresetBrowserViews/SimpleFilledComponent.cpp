@@ -325,6 +325,11 @@ juce::Colour SimpleFilledComponent::WithHighlightAlpha(juce::Colour colour) cons
 
 // ---- the filter-list view -------------------------------------------------------------------
 
+std::string SimpleFilledComponent::GetImageFolder() const
+{
+    return mInfo.mImagePath.empty() ? std::string() : CorvaneImageManager::GetInstance().ResolveImagePath(mInfo.mImagePath);
+}
+
 std::string SimpleFilledComponent::GetItemImagePath(const std::string& name) const
 {
     return const_cast<SimpleFilledComponent*>(this)->GetItemImage(name, false, true);
@@ -462,6 +467,9 @@ void SimpleFilledComponent::ConfigureItemButton(EditableButton& item)
     // height once, which then follows the item's width.
     if (!mInfo.mIcon.mText.empty())
         item.SetIconAttributes(mInfo.mIcon);
+    // The icon font is fitted to the square item only (see UpdateChildrenBounds), so that items
+    // the layout widens keep the same icon size.
+    item.SetIconFontFollowsWidth(false);
 
     ButtonToggleAttributes toggles;
     toggles.mToggleable = !mInfo.mPreviewPanel;
@@ -996,7 +1004,12 @@ void SimpleFilledComponent::UpdateChildrenBounds()
     mScale = GetScale();
     const int height = static_cast<int>(static_cast<float>(mInfo.mItemHeight) * mScale);
     for (const std::unique_ptr<EditableButton>& slot : mSlots)
+    {
         slot->setSize(height, height);
+        slot->SetIconFontFollowsWidth(true);
+        slot->UpdateIconLayout();
+        slot->SetIconFontFollowsWidth(false);
+    }
     Reorganize();
     PositionSeparators();
 }

@@ -147,7 +147,7 @@ public:
     void FillWithNames(const std::vector<std::string>& names, bool recordingChanges, bool clearChanges) override;
     virtual void SetItemCount(std::size_t count);
     void UpdateElement(int index) override;
-    void HoverItem(int index) override;
+    void HoverItem(int index, float offset) override;
     void ScrollToItem(int index) override;
     virtual void Reorganize();
     virtual std::string GetAddElementText() const { return kAddElementText; }
@@ -219,7 +219,8 @@ public:
     std::string GetName() const override;
     void RemoveFromParent() override;
     bool IsItemDisabled(const std::string& name) const override;
-    std::string GetImageFolder() const override { return mInfo.mImagePath; }
+    /// The image folder as the image manager resolves it (empty when none is set).
+    std::string GetImageFolder() const override;
     void UpdateSelectionColour() override { EmitListenersColour(); }
     void SetController(SmartFilledController* controller) override;
 

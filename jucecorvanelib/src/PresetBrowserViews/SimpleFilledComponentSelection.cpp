@@ -291,7 +291,7 @@ void SimpleFilledComponent::MoveFocus(bool forward)
     }
 }
 
-void SimpleFilledComponent::HoverItem(int index)
+void SimpleFilledComponent::HoverItem(int index, float /*offset*/)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= mSlots.size())
         return;

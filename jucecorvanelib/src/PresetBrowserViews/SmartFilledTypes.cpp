@@ -167,11 +167,11 @@ void SmartFilledTypes::HoverTitle(EditableButton& item, bool hovered)
         sub->ClearHoveredItem();
 }
 
-void SmartFilledTypes::HoverItem(int index)
+void SmartFilledTypes::HoverItem(int index, float offset)
 {
     const bool hadPrevious = mHoveredItemValid;
     const int previous = mHoveredItem;
-    SmartFilledComponent::HoverItem(index);
+    SmartFilledComponent::HoverItem(index, offset);
     if (index < 0 || static_cast<std::size_t>(index) >= GetSlotCount())
         return;
     HoverTitle(Slot(static_cast<std::size_t>(index)), true);

@@ -28,7 +28,7 @@ public:
 
     void OnElementUpdated(EditableButton& item, const std::string& name, bool selected, bool matching) override;
     void PlaceElement(std::size_t index) override;
-    void HoverItem(int index) override;
+    void HoverItem(int index, float offset) override;
     bool keyPressed(const juce::KeyPress& key) override;
     void onSmartComponentFocusGained(DeclarativeUI::SmartComponent* component) override;
 

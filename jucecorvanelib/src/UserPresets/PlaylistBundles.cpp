@@ -1,3 +1,4 @@
+#include <charconv>
 #include <chrono>
 #include <fstream>
 #include <future>
@@ -286,9 +287,30 @@ bool PlaylistController::ImportLegacy(const std::string& name, const std::string
     }
     CopyLegacyPlaylists({{unique, playlistsRead}});
     if (ProcessPresetsFromImport(unique))
+    {
+        ReloadPlaylistsOnMessageThreadAndWait();
         return true;
+    }
     Clear(projectFolder);
     return false;
+}
+
+void PlaylistController::ReloadPlaylistsOnMessageThreadAndWait()
+{
+    auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+    if (!messages || messages->isThisTheMessageThread())
+    {
+        ReloadPlaylists();
+        return;
+    }
+    // A call that is dropped (controller or message loop gone) breaks the promise, which ends the wait too.
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> ran = done->get_future();
+    if (Post([this, done] {
+            ReloadPlaylists();
+            done->set_value();
+        }))
+        ran.wait();
 }
 
 void PlaylistController::CopyLegacyPlaylists(const UserPresets::LegacyProjectMap& projects)
@@ -313,8 +335,22 @@ void PlaylistController::CopyLegacyPlaylists(const UserPresets::LegacyProjectMap
 
 bool PlaylistController::ProcessPresetsFromImport(const std::string& playlistName)
 {
+    std::int32_t instrument = 0;
+    if (!instrumentKey.empty())
+    {
+        const auto [end, error] =
+            std::from_chars(instrumentKey.data(), instrumentKey.data() + instrumentKey.size(), instrument);
+        if (error != std::errc() || end != instrumentKey.data() + instrumentKey.size())
+            instrument = 0;
+    }
+    if (instrument == 60)
+        instrument = static_cast<std::int32_t>(kAnyInstrumentKey);
     try
     {
+        KnownPresetFiles known;
+        browser->GetIndex().FillPathsAndStamps(known, instrument);
+        browser->GetIndex().ProcessPresetsFiles(G(model->GetPresetsFolder() / instrumentName), known, "", false);
+        // The scan passes over the playlists folder, so the playlist's own copies are taken in here.
         RebuildPlaylistFromFolder(playlistName, instrumentName);
         return true;
     }

@@ -47,8 +47,11 @@ public:
     /// The import itself (worker task): unpacks into a private staging folder, checks the
     /// playlist and moves it in under a name no instrument uses.
     bool ImportInNewThread(const std::filesystem::path& bundle);
+    /// Imports a legacy project folder; after a success the list is reloaded on the message thread
+    /// (waited for) before it returns.
     bool ImportLegacy(const std::string& name, const std::string& projectFolder);
-    /// Registers the presets that came with the imported playlist; false on a file-system error.
+    /// Rescans the instrument folder against the rows of the instrument key (60: every row) and
+    /// registers the presets that came with the imported playlist; false on a file-system error.
     bool ProcessPresetsFromImport(const std::string& playlistName);
     /// Writes one playlist file per legacy project.
     void CopyLegacyPlaylists(const UserPresets::LegacyProjectMap& projects);
@@ -65,6 +68,8 @@ public:
     std::int32_t firstNumberedSong = -1;
 
 private:
+    void ReloadPlaylistsOnMessageThreadAndWait();
+
     std::atomic<bool> mImporting{false};
 };
 

@@ -29,6 +29,11 @@ constexpr const char* kSource = "XMLUtils";
 {
     throw CException(message, kSource, line);
 }
+
+/// The location that the required-attribute and bounded-float errors report.
+constexpr const char* kReaderSource = "jucecorvanelib\\src\\Utils/XMLUtils";
+constexpr int kRequiredAttributeLine = 96;
+constexpr int kFloatTooBigLine = 473;
 #define XMLUTILS_FAIL(message) Fail((message), __LINE__)
 
 const XmlNode* NextElement(const XmlNode* node) noexcept
@@ -283,8 +288,9 @@ float XMLUtils::GetFloatAttributeWithMax(std::string_view name, const XmlNode* e
         return defaultValue;
     const float result = static_cast<float>(*value);
     if (result > maximum)
-        XMLUTILS_FAIL("attribute " + std::string(name) + " too big: " + Fixed(result) + " (max " + Fixed(maximum) +
-                      ")");
+        throw CException("attribute " + std::string(name) + " too big: " + Fixed(result) + " (max " + Fixed(maximum) +
+                             ")",
+                         kReaderSource, kFloatTooBigLine);
     return result;
 }
 
@@ -398,12 +404,12 @@ std::string BasicShared::ReplaceConstants(std::string_view text) const
 
 std::string BasicShared::ExpandConstants(std::string_view text) const
 {
-    return Substitute(text, mStringConstants, mSyntaxVersion2);
+    return Substitute(text, mStringConstants, mParsedConstantReferences);
 }
 
 std::string BasicShared::ExpandKnownConstants(std::string_view text) const
 {
-    return mSyntaxVersion2 ? Corvane::ExpandConstants(text, mStringConstants)
+    return mParsedConstantReferences ? Corvane::ExpandConstants(text, mStringConstants)
                            : ReplaceConstantNames(text, mStringConstants);
 }
 
@@ -412,7 +418,7 @@ std::string BasicShared::GetRequiredAttribute(std::string_view name, const XmlNo
 {
     const XmlAttribute* attribute = FindAttribute(name, element, style);
     if (attribute == nullptr)
-        XMLUTILS_FAIL(Required(name, context));
+        throw CException(Required(name, context), kReaderSource, kRequiredAttributeLine);
     return ExpandConstants(AttributeText(attribute));
 }
 
@@ -432,7 +438,7 @@ std::string BasicShared::GetAttribute(std::string_view name, const XmlNode* elem
 
 void BasicShared::AddStringConstant(const std::string& name, const std::string& text, bool keepExisting)
 {
-    if (!mSyntaxVersion2)
+    if (!mParsedConstantReferences)
     {
         const std::string* overlapping = FindOverlappingConstantName(mStringConstants, name);
         if (overlapping != nullptr && *overlapping != name)
@@ -654,7 +660,7 @@ void AppendReplaceSets(const XmlNode* replace, const XmlNode* target, BasicShare
         {
             const std::string itemSrc = GetStringAttribute("src", item, nullptr, {});
             const std::string itemDest = GetStringAttribute("dest", item, nullptr, {});
-            aliases[itemSrc] = Substitute(itemDest, aliases, shared.mSyntaxVersion2);
+            aliases[itemSrc] = Substitute(itemDest, aliases, shared.mParsedConstantReferences);
             for (int k = 2;; ++k)
             {
                 const std::string suffix = std::to_string(k);
@@ -662,7 +668,8 @@ void AppendReplaceSets(const XmlNode* replace, const XmlNode* target, BasicShare
                 if (extraSrc == nullptr)
                     break;
                 aliases[std::string(AttributeText(extraSrc))] =
-                    Substitute(GetStringAttribute("dest" + suffix, item, nullptr, {}), aliases, shared.mSyntaxVersion2);
+                    Substitute(GetStringAttribute("dest" + suffix, item, nullptr, {}), aliases,
+                               shared.mParsedConstantReferences);
             }
             LogNotice("[XML] Array - Duplicate node - Item - Add one duplicate. Src = " + itemSrc +
                       " Dest = " + itemDest);
@@ -708,7 +715,7 @@ void ForEachAliasedChild(const XmlNode* element, BasicShared& shared, std::strin
 {
     for (const AliasSet& set : ReplaceNodeGetListOfAliasMap(element, shared))
     {
-        ApplyAliasesToConstants(set.mAliases, shared.mStringConstants, shared.mSyntaxVersion2);
+        ApplyAliasesToConstants(set.mAliases, shared.mStringConstants, shared.mParsedConstantReferences);
         if (numeric)
             for (const auto& [name, text] : set.mAliases)
             {

@@ -184,11 +184,11 @@ public:
     /// The "dest"/"slot" pair, as ReadConnectorSource.
     Slots* ReadConnectorDestination(const XmlNode* element, std::string& slotName, std::string& destinationName);
 
-    StringConstants mStringConstants;   ///< by name, byte order
-    ColourConstants mColorConstants;    ///< by name
-    ConstantsTable mDoubleConstants;    ///< the table every expression reads
-    int32_t mVersion = 1;               ///< set to 1 at construction
-    bool mSyntaxVersion2 = false;       ///< true: "${name}" references; false: plain names
+    StringConstants mStringConstants;       ///< by name, byte order
+    ColourConstants mColorConstants;        ///< by name
+    ConstantsTable mDoubleConstants;        ///< the table every expression reads
+    int32_t mSyntaxVersion = 1;             ///< set to 1 at construction
+    bool mParsedConstantReferences = false; ///< true: "${name}" references; false: plain names
 };
 
 namespace XMLUtils

@@ -77,8 +77,8 @@ BlockFamily ReadBlockPattern(const std::string& pattern, const std::string& name
         secondName = shared.ExpandConstants(pattern);
     }
     // Undefined now, so the reference stays where it is.
-    const std::string templateText =
-        shared.mSyntaxVersion2 ? shared.ExpandKnownConstants(pattern) : shared.ExpandConstants(pattern);
+    const std::string templateText = shared.mParsedConstantReferences ? shared.ExpandKnownConstants(pattern)
+                                                                      : shared.ExpandConstants(pattern);
 
     const std::int32_t first = DeclarativeUI::ResolveParamId(name, shared, firstName, false);
     const std::int32_t second = DeclarativeUI::ResolveParamId(name, shared, secondName, false);
@@ -89,7 +89,8 @@ BlockFamily ReadBlockPattern(const std::string& pattern, const std::string& name
     {
         DeclarativeUI::IParameterControllerGenerator* generator = shared.mParameterControllerGenerator;
         const std::string lastOfFirst = NameOfParameter(generator, second - 1);
-        const std::size_t at = templateText.find(shared.mSyntaxVersion2 ? "${BLOCK_IDX}" : kBlockMacro);
+        const std::size_t at =
+            templateText.find(shared.mParsedConstantReferences ? "${BLOCK_IDX}" : kBlockMacro);
         const bool inFirstBlock = at != std::string::npos && lastOfFirst.size() > at &&
                                   lastOfFirst.compare(at, 1, rules.firstIndex, 0, 1) == 0;
         if (!inFirstBlock)

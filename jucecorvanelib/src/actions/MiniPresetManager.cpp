@@ -180,7 +180,8 @@ void MiniPresetManager::UpdateViewFromModel(std::int32_t paramId)
         return;
     IParameterController& controller = GetParameterController(paramId);
     const std::string text = controller.GetDataText();
-    if (controller.IsPresetLoading())
+    // During any load or state restore the value is only the path the restored state names.
+    if (controller.IsManagerBusy())
         mCurrentPath = Slashes(text);
     else
         LoadPresetFrom(text);

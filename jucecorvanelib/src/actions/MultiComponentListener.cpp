@@ -24,7 +24,7 @@ MultiComponentListener* MultiComponentListener::Create(const XmlNode* element, c
     StringConstants constants = shared.mStringConstants;
     for (const AliasSet& set : ReplaceNodeGetListOfAliasMap(element, shared))
     {
-        ApplyAliasesToConstants(set.mAliases, constants, shared.mSyntaxVersion2);
+        ApplyAliasesToConstants(set.mAliases, constants, shared.mParsedConstantReferences);
         for (const XmlNode* child = set.mTarget->first_node(); child != nullptr; child = child->next_sibling())
         {
             if (child->type() != rapidxml::node_element || XmlName(child) == "replace" ||

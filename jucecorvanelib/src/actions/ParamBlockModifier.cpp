@@ -45,8 +45,8 @@ void ReadIgnoreChild(const XmlNode* child, const std::string& name, DeclarativeU
     const XmlAttribute* attribute = FindAttribute(kStartParam, child, nullptr);
     XMLUtils::CheckRequiredAttribute(attribute, "ParamBlockModifier", __LINE__, kStartParam, name);
     const std::string_view written = AttributeText(attribute);
-    const std::string entry =
-        shared.mSyntaxVersion2 ? shared.ExpandKnownConstants(written) : shared.ExpandConstants(written);
+    const std::string entry = shared.mParsedConstantReferences ? shared.ExpandKnownConstants(written)
+                                                               : shared.ExpandConstants(written);
     const auto found = std::find(entries.begin(), entries.end(), entry);
     if (found == entries.end())
         ThrowActionError(entry + " is not a valid param name", kClass, __LINE__);

@@ -21,6 +21,7 @@
 #include "basictools/log/CLog.h"
 #include "basictools/math/expression/ArithmeticExpression.h"
 #include "basictools/log/CTiming.h"
+#include "jucecorvanelib/src/performance/ScopedTimer.h"
 #include "basictools/resources/Resources.h"
 #include "basictools/xml/AtomicFileWrite.h"
 #include "basictools/xml/XmlTools.h"
@@ -149,6 +150,7 @@ UIBuilder::UIBuilder(IPresetManager* presetManager, WrapperLib::IMidiAssignmentM
         Fail("MidiAssignmentConfig NbChannels/kNbControllersPerChannel not linked to values on VST3 side", __LINE__);
     mShared.mComponents.clear();
     SetViewComponent(root);
+    CorvaneImageManager::GetInstance().InitSharedFolder();
 }
 
 UIBuilder::~UIBuilder()
@@ -295,7 +297,7 @@ std::string UIBuilder::RelativeToResources(const std::string& path) const
 bool UIBuilder::BuildUI(const std::string& guiFilePath, const std::string& instrumentResourcesName,
                         const std::string& overridePath, bool addResourceRoots, const XmlNode* components)
 {
-    CTiming timing("UIBuilder::BuildUI", CLog::kNotice, "timing");
+    const ScopedTimer timing("UIBuilder::BuildUI", mPerformanceRecorder, CLog::kNotice);
     mGuiFilePath = guiFilePath;
     mInstrumentResourcesName = instrumentResourcesName;
     ResetAccessibilityLayers();
@@ -397,8 +399,8 @@ bool UIBuilder::ReadDocument(const std::string& path, const XmlNode* components)
         Fail(MissingNodeMessage("rootnode"), __LINE__);
     }
     const int32_t version = XMLUtils::GetAttributeInt("syntax_version", root, nullptr, 1, INT32_MAX);
-    mShared.mVersion = version;
-    mShared.mSyntaxVersion2 = version >= 2;
+    mShared.mSyntaxVersion = version;
+    mShared.mParsedConstantReferences = version >= 2;
     ReadSkins();
 
     bool result = true;
@@ -411,7 +413,7 @@ bool UIBuilder::ReadDocument(const std::string& path, const XmlNode* components)
         LoadComponentTemplates(templates, mShared, [this](const XmlNode* file) { LoadTemplateFile(file); });
 
     {
-        CTiming timing("BuildComponentsNode", CLog::kInfo, "timing");
+        const ScopedTimer timing("BuildComponentsNode", mPerformanceRecorder);
         const XmlNode* element = components;
         if (element == nullptr)
             element = XMLUtils::FindFirstChild(root, "components").mCurrent;
@@ -440,7 +442,7 @@ bool UIBuilder::ReadDocument(const std::string& path, const XmlNode* components)
         AttachMessageManager();
 
     {
-        CTiming timing("InitAfterAllGUILoaded", CLog::kInfo, "timing");
+        const ScopedTimer timing("InitAfterAllGUILoaded", mPerformanceRecorder);
         for (auto& [name, component] : mShared.mComponents)
             if (component != nullptr)
                 component->InitAfterAllGUILoaded();
@@ -451,13 +453,25 @@ bool UIBuilder::ReadDocument(const std::string& path, const XmlNode* components)
         CacheBrowserComponents();
     }
     {
-        CTiming timing("InitAsynchronouslyAtTheEnd (not asynchronous for now)", CLog::kInfo, "timing");
+        const ScopedTimer timing("InitAsynchronouslyAtTheEnd (not asynchronous for now)", mPerformanceRecorder);
         for (auto& [name, component] : mShared.mComponents)
             if (component != nullptr)
                 component->InitAsynchronouslyAtTheEnd();
     }
     ReportTimes();
     return result;
+}
+
+void UIBuilder::CacheBrowserComponents()
+{
+    for (std::size_t i = 0; i < mCachedBrowserComponents.size(); ++i)
+    {
+        if (mCachedBrowserComponents[i] != nullptr)
+            continue;
+        SmartComponent* found = FindComponent(std::string(kCachedBrowserComponents[i]));
+        if (found != nullptr && mCachedComponentCheck != nullptr && mCachedComponentCheck(i, *found))
+            mCachedBrowserComponents[i] = found;
+    }
 }
 
 void UIBuilder::ApplyOpenGLBackground()
@@ -732,10 +746,10 @@ bool UIBuilder::BuildConstantEntry(const XmlNode* entry)
     if (kind == "string")
     {
         constexpr std::string_view kBlock = "BLOCK_IDX";
-        if (!mShared.mSyntaxVersion2 &&
+        if (!mShared.mParsedConstantReferences &&
             (name.find(kBlock) != std::string::npos || std::string_view(kBlock).find(name) != std::string_view::npos))
             Fail("Constant " + name + " conflicts with macro BLOCK_IDX reserved by ParamBlockSelector.", __LINE__);
-        if (mShared.mSyntaxVersion2 && name == kBlock)
+        if (mShared.mParsedConstantReferences && name == kBlock)
             Fail("Constant BLOCK_IDX is reserved by ParamBlockSelector.", __LINE__);
         if (name == "__SKIN__")
         {
@@ -869,7 +883,7 @@ Manager* KeepManager(SShared& shared, const std::string& name, std::unique_ptr<M
 
 bool UIBuilder::BuildSharedComponentsNode(const XmlNode* element)
 {
-    CTiming timing("UIBuilder::BuildSharedComponentsNode", CLog::kInfo, "timing");
+    const ScopedTimer timing("UIBuilder::BuildSharedComponentsNode", mPerformanceRecorder);
     // The managers of an earlier section are gone: nothing may still point at them.
     mShared.mMessageManager = nullptr;
     mShared.mParamTooltipManager = nullptr;
@@ -991,6 +1005,9 @@ void UIBuilder::RemovePredefinedStyles(const XmlNode* element)
 
 std::unique_ptr<XmlDocument> UIBuilder::LoadXmlFileWithSameSyntax(const std::string& path)
 {
+    CorvaneImageManager& images = CorvaneImageManager::GetInstance();
+    if (images.IsCaseCheckEnabled())
+        images.CheckPathCase(path);
     std::string text = ReadFileToString(path);
     if (text.empty())
         Fail("Failed to read file " + path, __LINE__);
@@ -999,10 +1016,10 @@ std::unique_ptr<XmlDocument> UIBuilder::LoadXmlFileWithSameSyntax(const std::str
     if (root == nullptr || root->type() != rapidxml::node_element)
         Fail("File " + path + " has no root node.", __LINE__);
     const int32_t version = XMLUtils::GetAttributeInt("syntax_version", root, nullptr, 1, INT32_MAX);
-    if (version != mShared.mVersion)
-        Fail("The file has an incompatible syntax version.\n  " + RelativeToResources(mGuiFilePath) + " uses version " +
-                 std::to_string(mShared.mVersion) + ".\n  " + RelativeToResources(path) + " uses version " +
-                 std::to_string(version) + ".\n",
+    if (version != mShared.mSyntaxVersion)
+        Fail("The file has an incompatible syntax version.\n  " + RelativeToResources(mGuiFilePath) +
+                 " uses version " + std::to_string(mShared.mSyntaxVersion) + ".\n  " +
+                 RelativeToResources(path) + " uses version " + std::to_string(version) + ".\n",
              __LINE__);
     return document;
 }
@@ -1082,7 +1099,7 @@ void UIBuilder::BuildPredefinedStylesArray(const XmlNode* element)
 {
     for (const AliasSet& entry : ReplaceNodeGetListOfAliasMap(element, mShared))
     {
-        ApplyAliasesToConstants(entry.mAliases, mShared.mStringConstants, mShared.mSyntaxVersion2);
+        ApplyAliasesToConstants(entry.mAliases, mShared.mStringConstants, mShared.mParsedConstantReferences);
         const XmlNode* styles = XMLUtils::FindFirstChild(entry.mTarget, "predefined-styles").mCurrent;
         if (styles == nullptr)
             Fail(MissingNodeMessage("predefined-styles"), __LINE__);
@@ -1181,9 +1198,8 @@ SmartComponent* UIBuilder::CreateComponent(const XmlNode* element, const std::st
             return create(*this, element, title, buildChildren);
     const uint32_t instrument =
         mInstrumentResourcesName.empty() ? static_cast<uint32_t>(kProductInstrumentId) : GetInstrumentIndex(mInstrumentResourcesName);
-    for (const uint32_t fallback : kFallbackWidgetInstrumentIds)
-        if (instrument == fallback)
-            return CreateFallbackWidget(element, title, buildChildren);
+    if (instrument == kOwnFallbackBuilderInstrumentId || UsesFirstFallbackBuilder(instrument))
+        return CreateFallbackWidget(element, title, buildChildren);
     mProductBuildChildren = &buildChildren;
     try
     {

@@ -6,10 +6,13 @@
 #include "jucecorvanelib/src/DeclarativeUI/IParameterController.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/actions/AccessibilityLayersManager.h"
+#include "jucecorvanelib/src/performance/IPerformanceManager.h"
 
 #include "basictools/xml/XmlDocument.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -234,8 +237,9 @@ public:
     virtual bool BuildUIFromXML(const std::string& path, const XmlNode* components);
     /// The product's display name with its version, from the instrument table.
     virtual std::string GetProductDisplayName() const;
-    /// Looks up the browser components once; none of them exists yet.
-    virtual void CacheBrowserComponents() {}
+    /// Each browser component whose place in the cache is still empty is looked up by name and
+    /// kept when the cache check accepts its class.
+    virtual void CacheBrowserComponents();
     /// Builds the children of `element` into `parent`; false when one of them failed softly.
     virtual bool BuildChildNodes(const XmlNode* element, SmartComponent* parent, int depth);
     /// Builds one component element with its children into `parent`.
@@ -306,6 +310,25 @@ public:
     /// Bit 1 goes to the shared debug flag, bit 2 asks for the used-components file; the root
     /// and every named component get the flags as their build flags.
     void SetDebugFlags(uint32_t flags);
+    /// The owner's performance recorder (not owned; null: none): the build's phase timers report
+    /// to it.
+    void SetPerformanceRecorder(Performance::IPerformanceManager* recorder) noexcept { mPerformanceRecorder = recorder; }
+    Performance::IPerformanceManager* GetPerformanceRecorder() const noexcept { return mPerformanceRecorder; }
+
+    /// The browser components the builder caches after a build, by name, in their cache order.
+    static constexpr std::array<std::string_view, 5> kCachedBrowserComponents{
+        "ToolbarPreset", "searchbar", "All Sounds Button", "Toolbar_Preset_Lib", "Tags List"};
+    /// Whether `component` is of the class the cache expects at `index` of
+    /// kCachedBrowserComponents (BrowserToolbarPreset, SmartSearchBarPresetBrowser, Button,
+    /// Button, TagsListComponent); the library of those classes installs it with its rows.
+    using CachedComponentCheck = bool (*)(std::size_t index, SmartComponent& component);
+    void SetCachedComponentCheck(CachedComponentCheck check) noexcept { mCachedComponentCheck = check; }
+    /// The cached browser component at `index`; null when absent, of another class or not yet
+    /// cached.
+    SmartComponent* GetCachedBrowserComponent(std::size_t index) const noexcept
+    {
+        return index < mCachedBrowserComponents.size() ? mCachedBrowserComponents[index] : nullptr;
+    }
 
     // Style loops and arrays, the look-and-feel, the message manager and the OpenGL background.
     /// An "array" of "predefined-styles": for each of its alias sets, the aliases are applied to
@@ -502,6 +525,9 @@ protected:
 
 private:
     std::string mOpenGLBackgroundName;
+    Performance::IPerformanceManager* mPerformanceRecorder = nullptr;
+    CachedComponentCheck mCachedComponentCheck = nullptr;
+    std::array<SmartComponent*, kCachedBrowserComponents.size()> mCachedBrowserComponents{};
     /// The colour-picker window of a "color_selector" shared component.
     std::unique_ptr<ColorSelector> mColorSelector;
     // Resolutions and developer tools.

@@ -86,7 +86,8 @@ void UIBuilder::ReadSkins()
         const XmlNode* skinRoot = document->GetFirstNode();
         if (skinRoot == nullptr || skinRoot->type() != rapidxml::node_element)
             Fail("File " + path + " has no root node.", __LINE__);
-        if (XMLUtils::GetAttributeInt("syntax_version", skinRoot, nullptr, 1, INT32_MAX) != mShared.mVersion)
+        if (XMLUtils::GetAttributeInt("syntax_version", skinRoot, nullptr, 1, INT32_MAX) !=
+            mShared.mSyntaxVersion)
             continue;
         if (const XmlNode* element = XMLUtils::FindFirstChild(skinRoot, "skin").mCurrent)
         {

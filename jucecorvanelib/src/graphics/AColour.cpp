@@ -157,8 +157,9 @@ juce::Colour ParseColourAtDepth(const BasicShared& shared, std::string_view text
         return *constant;
     if (const std::optional<juce::Colour> colour = ParseColourString(text))
         return *colour;
-    const std::string expanded = shared.mSyntaxVersion2 ? ReplaceConstantsInString(text, shared.mStringConstants)
-                                                        : ReplaceConstantNames(text, shared.mStringConstants);
+    const std::string expanded = shared.mParsedConstantReferences
+                                     ? ReplaceConstantsInString(text, shared.mStringConstants)
+                                     : ReplaceConstantNames(text, shared.mStringConstants);
     return ColourFromString(expanded);
 }
 

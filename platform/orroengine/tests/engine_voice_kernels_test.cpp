@@ -1,6 +1,7 @@
 // Whole voices rendered through the baseline kernel table and through the vector table: the
 // kernel tests compare single kernels, this compares what the engine makes of them (strike,
-// coefficient updates, retiring, banks and the output chain).
+// coefficient updates, retiring, banks and the output chain). And a key struck again, whose
+// unchanged coefficients are kept, against the same strike with every coefficient recomputed.
 
 #include "platform/orroengine/EngineData.h"
 #include "platform/orroengine/EngineInstance.h"
@@ -92,6 +93,63 @@ TEST_F(EngineVoiceKernels, BaselineAndVectorTablesRenderTheSameVoice)
         ASSERT_GT(peak, 1e-3f) << "the voice must sound";
         EXPECT_LT(20.0 * std::log10(std::max(double(worst), 1e-30) / double(peak)), -90.0)
             << "largest difference " << worst << " against a peak of " << peak;
+    }
+}
+
+TEST_F(EngineVoiceKernels, AKeyStruckAgainSoundsAsIfEveryCoefficientWereRecomputed)
+{
+    // Both engines strike a key under the pedal, let its upper partials retire and strike it
+    // again, softer (other partials fall under the trim). The reference releases the key just
+    // before: no sound of its own and no frame in between, but the voice's damping changes (or
+    // its update skips the retired groups), so that its second strike recomputes every
+    // coefficient, while the other engine keeps those it may. Lifting the pedal in between
+    // leaves the retired groups' coefficients behind: they must not be kept.
+    struct Case
+    {
+        int note;
+        bool pedalUp;
+    };
+    for (const Case c : {Case{33, false}, Case{64, false}, Case{100, false}, Case{33, true}, Case{64, true}})
+    {
+        SCOPED_TRACE(testing::Message() << "note " << c.note << (c.pedalUp ? ", pedal lifted" : ", pedal down"));
+        std::vector<float> renders[2];
+        for (int reference = 0; reference < 2; ++reference)
+        {
+            auto engine = std::make_unique<EngineInstance>(EngineData::Get());
+            engine->SetUp(kRate, 4, kBlock);
+            engine->SetValue(kParamSustainPedal, 1.0f);
+            engine->SetValue(kParamKeyReleaseNoise, -100.0f);
+            engine->SetValue(kParamDamperNoise, -100.0f);
+            std::vector<float>& out = renders[reference];
+            out.assign(size_t(kRate) * 4, 0.0f);
+            std::vector<float> scratch[3];
+            for (auto& ch : scratch)
+                ch.assign(kBlock, 0.0f);
+            const int blocks = int(out.size()) / kBlock;
+            engine->NoteOn(c.note, 1.0f);
+            for (int b = 0; b < blocks; ++b)
+            {
+                if (b == blocks / 2 && c.pedalUp)
+                    engine->SetValue(kParamSustainPedal, 0.0f);
+                if (b == blocks * 5 / 8)
+                {
+                    if (reference)
+                        engine->NoteOff(c.note, 0.5f);
+                    engine->NoteOn(c.note, 0.45f);
+                }
+                float* channels[4] = {out.data() + size_t(b) * kBlock, scratch[0].data(), scratch[1].data(),
+                                      scratch[2].data()};
+                engine->Render(channels, kBlock, false);
+            }
+        }
+        float peak = 0.0f, worst = 0.0f;
+        for (size_t n = 0; n < renders[0].size(); ++n)
+        {
+            peak = std::max(peak, std::fabs(renders[0][n]));
+            worst = std::max(worst, std::fabs(renders[0][n] - renders[1][n]));
+        }
+        ASSERT_GT(peak, 1e-3f) << "the key must sound";
+        EXPECT_EQ(worst, 0.0f) << "against a peak of " << peak;
     }
 }
 

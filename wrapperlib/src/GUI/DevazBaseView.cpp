@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
 
 namespace Corvane::WrapperLib
 {
@@ -427,6 +428,22 @@ bool DevazBaseView::RebuildGui()
         if (auto* store = dynamic_cast<JuceCorvaneLib::SoundStoreController*>(&browser))
             store->ForgetStoreViews();
         SetViewComp(nullptr);
+        struct ReleaseAtEnd
+        {
+            std::function<void()>& mRelease;
+            ~ReleaseAtEnd()
+            {
+                try
+                {
+                    if (auto release = std::exchange(mRelease, nullptr))
+                        release();
+                }
+                catch (...)
+                {
+                    CLog::GetInstance().Log("gui", CLog::kError, "DevazBaseView::RebuildGui failed");
+                }
+            }
+        } releaseAtEnd{mRebuildRelease};
         const bool built = mGuiRebuilder ? mGuiRebuilder(*this) : false;
         UIBuilder* builder = GetBuilder();
         if (auto* root = builder != nullptr ? dynamic_cast<ViewComp*>(builder->GetRootComponent()) : nullptr)

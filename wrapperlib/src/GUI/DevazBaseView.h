@@ -130,6 +130,9 @@ public:
     JuceCorvaneLib::DeclarativeUI::ViewComp* GetRoot() const noexcept { return GetViewComp(); }
     /// What RebuildGui runs between dropping the root and taking the builder's new root.
     void SetGuiRebuilder(GuiRebuilder rebuilder) { mGuiRebuilder = std::move(rebuilder); }
+    /// For the rebuild hook: `release` runs once the rebuild is over, after the view took the
+    /// new root (or the rebuild failed).
+    void HoldUntilRootTaken(std::function<void()> release) { mRebuildRelease = std::move(release); }
     IEditorController* GetController() const noexcept { return mController; }
     /// The host's window; 0 while detached.
     unsigned long GetParentWindow() const noexcept { return mHostWindow.GetParent(); }
@@ -169,6 +172,7 @@ private:
     ComputerKeyboard mComputerKeyboard;
     bool mStandaloneListenerAttached = false;
     GuiRebuilder mGuiRebuilder;
+    std::function<void()> mRebuildRelease;
 };
 
 } // namespace Corvane::WrapperLib

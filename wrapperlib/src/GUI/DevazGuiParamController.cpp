@@ -288,7 +288,7 @@ void DevazGuiParamController::HandleIndicator(ParamId id, const ParamValue& valu
             indicator.Repaint();
         }
         if (mOwner != nullptr)
-            mOwner->ParamValueHook(mBoundId, -1.0f);
+            mOwner->ValuesHook(static_cast<float>(mBoundId), -1.0f);
     }
     else if (id == idOf(macroAssigned))
     {
@@ -341,7 +341,7 @@ void DevazGuiParamController::NotifyView(const ParamValue&)
 void DevazGuiParamController::NotifyViewValue(const ParamValue& value)
 {
     if (mOwner != nullptr && value.IsFloat())
-        mOwner->ParamValueHook(mBoundId, value.GetFloat());
+        mOwner->ValuesHook(static_cast<float>(mBoundId), value.GetFloat());
 }
 
 // ---- reading ------------------------------------------------------------------------------------
@@ -643,6 +643,11 @@ bool DevazGuiParamController::IsPresetLoading() const
 bool DevazGuiParamController::IsManagerBusy() const
 {
     return mParamManager.IsBusy();
+}
+
+bool DevazGuiParamController::IsAttachedStateChangePending() const
+{
+    return mParamManager.IsAttachedStateChangePending();
 }
 
 bool DevazGuiParamController::IsPresetManagerFlagSet() const

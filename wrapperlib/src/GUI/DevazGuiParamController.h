@@ -109,6 +109,7 @@ public:
     /// The parameter manager's preset-loading flag.
     bool IsPresetLoading() const override;
     bool IsManagerBusy() const override;
+    bool IsAttachedStateChangePending() const override;
     /// The widget was picked; true when an assignment mode consumes the pick.
     bool SelectForAssignment(bool flagA, bool flagB);
     void SetValue(float value, bool notify) override;

@@ -193,16 +193,26 @@ void DevazViewComp::AttachToParentRenderState()
     ViewComp::AttachToParentRenderState();
 }
 
+std::optional<DevazViewComp::DisplayArea> DevazViewComp::FindDisplay() const
+{
+    const juce::Point<int> position = getScreenPosition();
+    if (mDisplayLookup)
+        return mDisplayLookup(position);
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint(position);
+    if (display == nullptr)
+        return std::nullopt;
+    return DisplayArea{display->userArea, display->scale};
+}
+
 int DevazViewComp::GetAvailableHeightBelow()
 {
     int floor = static_cast<int>(GetScale() * static_cast<float>(kMinimumAvailableHeight));
     int available = INT_MAX;
-    const auto& displays = juce::Desktop::getInstance().getDisplays();
     BaseView* view = GetBaseView();
     if (GetDevazBaseView() != nullptr && view->isVisible())
     {
-        const auto* display = displays.getDisplayForPoint(getScreenPosition());
-        if (display == nullptr)
+        const std::optional<DisplayArea> display = FindDisplay();
+        if (!display)
             return INT_MAX;
         available = display->userArea.getY() + display->userArea.getHeight() - view->getScreenY();
         if (IsNksHost())
@@ -211,7 +221,7 @@ int DevazViewComp::GetAvailableHeightBelow()
             floor = 0;
         }
     }
-    else if (const auto* display = displays.getDisplayForPoint(getScreenPosition()))
+    else if (const std::optional<DisplayArea> display = FindDisplay())
     {
         // The window frame sizes a parent window would take are 0 here.
         available = display->userArea.getHeight() - getY();
@@ -237,8 +247,8 @@ void DevazViewComp::UpdateSize()
         }
     }
 
-    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint(getScreenPosition());
-    if (devazView != nullptr && display != nullptr && static_cast<float>(display->scale) != mLastDisplayScale)
+    const std::optional<DisplayArea> display = FindDisplay();
+    if (devazView != nullptr && display && static_cast<float>(display->scale) != mLastDisplayScale)
     {
         mLastDisplayScale = static_cast<float>(display->scale);
         view->RefreshLayout();

@@ -8,7 +8,9 @@
 
 #include <array>
 #include <climits>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Corvane::WrapperLib
@@ -59,6 +61,17 @@ public:
     int GetMaximumHeight() const noexcept { return mMaximumHeight; }
     bool GetCanOptimize() const noexcept { return mCanOptimize; }
     void SetRepaintAfterUpdate(bool on) noexcept { mRepaintAfterUpdate = on; }
+
+    /// A display as the height policy sees it.
+    struct DisplayArea
+    {
+        juce::Rectangle<int> userArea;
+        double scale = 1.0;
+    };
+    /// The display that contains a screen point (none: nullopt); the desktop's by default.
+    using DisplayLookup = std::function<std::optional<DisplayArea>(juce::Point<int>)>;
+    /// Replaces the display lookup (tests); an empty lookup restores the desktop's.
+    void SetDisplayLookup(DisplayLookup lookup) { mDisplayLookup = std::move(lookup); }
     /// The next size update applies the optimised height.
     void RequestSizeUpdate() noexcept { mSizeUpdateRequested = true; }
     bool IsSizeUpdateRequested() const noexcept { return mSizeUpdateRequested; }
@@ -86,8 +99,11 @@ private:
     /// The editor view of the plug-in, when the base view is one.
     IDevazBaseView* GetDevazBaseView() const;
     bool IsNksHost() const;
+    /// The display that contains the component's screen position.
+    std::optional<DisplayArea> FindDisplay() const;
 
     std::unique_ptr<SizeUpdaterTimer> mSizeUpdater;
+    DisplayLookup mDisplayLookup;
     StringSignal mCurrentGuiVariation;
     IntSignal mCurrentSlotEdited;
     VoidSignal mCurrentGuiBuildInvalid;

@@ -107,15 +107,25 @@ void ParamSelector::mouseDown(const juce::MouseEvent& event)
         const std::optional<ParamId> id =
             ParameterDescriptors::GetParamIdxFromName(manager.mController->GetSlotInstrumentId(0), mSettings.paramName);
         int32_t macro = 0;
-        if (id && manager.GetMacroNumberOfParam(static_cast<int32_t>(*id), macro))
+        bool known = false;
+        if (id)
+        {
+            const auto p = static_cast<int32_t>(*id);
+            known = manager.GetMacroNumberOfParam(p, macro);
+            // Not a macro: the macro its single mapping drives.
+            int32_t target = -1;
+            if (!known && manager.GetSingleMappedTarget(p, target))
+                known = manager.GetMacroNumberOfParam(target, macro);
+        }
+        if (known)
         {
             manager.SetMappingEditParam(false);
             EmitPanelSignal<void(int)>(manager, "OpenEditViewPanel", static_cast<int>(manager.mSelectedSlot));
             EmitPanelSignal<void()>(manager, "OpenMacroPanel");
             manager.SetSelectedMacroIndex(macro - 1);
             SmartComponent::mouseDown(event);
+            return;
         }
-        return;
     }
     if (const ParamInterface* mode = manager.mController->GetMandatoryParam(kMandatoryMapAssignModeOn, 0);
         mode != nullptr && mode->GetParamValue().IsFloat() && mode->GetParamValue().GetFloat() > 0.0f)

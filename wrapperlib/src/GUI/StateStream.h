@@ -47,6 +47,12 @@ JuceCorvaneLib::PresetData& ReadPresetFromStream(JuceCorvaneLib::PresetData& pre
 /// read is logged ("error while reading in IBstream") and what arrived is kept.
 std::string ReadStreamToEnd(Steinberg::IBStream& stream);
 
+/// Whether `bytes` begin with the signature and hold more than it, the rule of HasArchiveSignature.
+inline bool StartsWithArchiveSignature(std::string_view bytes) noexcept
+{
+    return bytes.size() > kStateArchiveSignature.size() && bytes.starts_with(kStateArchiveSignature);
+}
+
 /// Offsets of every occurrence of the signature in `bytes` (each search starts one byte after
 /// the previous find), at most `limit` of them.
 std::vector<std::size_t> FindArchiveSignatures(std::string_view bytes, std::size_t limit = SIZE_MAX);

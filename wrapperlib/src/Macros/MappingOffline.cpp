@@ -235,7 +235,7 @@ void ParamMappingMgr::PropagateOffline(int32_t source, float value, const ValueC
 }
 
 void ParamMappingMgr::ComputeMappedTargets(ParamId id, const ParamValue& value, const ValueCaches& caches,
-                                           MappedParamValues& targets, const MappedParamValues& base, MacroScratchMap&,
+                                           MappedParamValues& targets, MappedParamValues& base, MacroScratchMap&,
                                            MacroScratchMap&)
 {
     const SnapshotReader reader(mSnapshot, mSnapshotReaders);
@@ -247,6 +247,11 @@ void ParamMappingMgr::ComputeMappedTargets(ParamId id, const ParamValue& value, 
             mOfflineBase[mOfflineBaseCount++] = pair;
     mOfflineRoot = MappedParamValue{id, value.IsFloat() ? value.GetFloat() : 0.0f};
     PropagateOffline(id, mOfflineRoot.value, caches, targets, 0);
+    // The caller's copy keeps what the walk set (a single-mapping source's target) or added;
+    // within its reserved room, so nothing allocates here.
+    base.clear();
+    for (uint32_t i = 0; i < mOfflineBaseCount && base.size() < base.capacity(); ++i)
+        base.push_back(mOfflineBase[i]);
 }
 
 bool ParamMappingMgr::ComputeMappedValue(ParamId id, MappedParamValue& out)

@@ -301,7 +301,7 @@ public:
     /// The offline propagation of a change of `id`: the values its targets take (recursively
     /// through part macros), computed from the value tables.
     void ComputeMappedTargets(ParamId id, const ParamValue& value, const ValueCaches& caches,
-                              MappedParamValues& targets, const MappedParamValues& base, MacroScratchMap& map1,
+                              MappedParamValues& targets, MappedParamValues& base, MacroScratchMap& map1,
                               MacroScratchMap& map2) override;
     bool ComputeMappedValue(ParamId id, MappedParamValue& out) override;
     void FindMacroOfParam(ParamId id, MacroDrivers& entry) override;

@@ -392,7 +392,14 @@ int MidiConfigManager::ToControllerIndex(int cc, int channel)
         MIDI_REPORT_OUT_OF_RANGE("channel < MidiAssignmentConfig::kNbChannels", "out of range channel", channel);
         return -1;
     }
-    return cc + channel * MidiAssignmentConfig::kNbControllersPerChannel;
+    const int result = cc + channel * MidiAssignmentConfig::kNbControllersPerChannel;
+    if (result < 0 || result >= MidiAssignmentConfig::kNbAssignableControllers)
+    {
+        MIDI_REPORT_OUT_OF_RANGE("result >= 0 && result<MidiAssignmentConfig::kNbAssignableControllers",
+                                 "out of range controller index", result);
+        return -1;
+    }
+    return result;
 }
 
 void MidiConfigManager::SetMIDICCRelative(bool value, int cc, int channel, bool fallback)

@@ -719,6 +719,11 @@ void OutputHWManager::OnValidateFilterButton(bool pressed)
     });
 }
 
+void OutputHWManager::OnPartAlreadyLoaded()
+{
+    Guarded("OnPartAlreadyLoaded", [&] { OnPresetChanged(GetManagerPreset(), false, true); });
+}
+
 void OutputHWManager::OnPartSelectionChanged()
 {
     Guarded("OnPartSelectionChanged", [&] {

@@ -81,6 +81,18 @@ public:
     void OnBrowseFilterEncoder(int steps, float fraction, bool fromHardware) override;
     void OnValidateFilterButton(bool pressed) override;
     void OnPartSelectionChanged() override;
+    /// The part chosen on a part tab holds the selected preset already: nothing was loaded, and
+    /// the keyboard shows the current preset as the loaded one (no longer browsing another).
+    void OnPartAlreadyLoaded();
+    /// Decides whether the keyboard handles a browser selection (selection byte, entry) itself.
+    using BrowserSelectionHandler = std::function<bool(uint8_t, const JuceCorvaneLib::PresetDataId&)>;
+    /// Offered the browser's selection before the browser loads it: true when the keyboard
+    /// handled it. Without a handler (every keyboard of this product) the browser loads.
+    bool TakeBrowserSelection(uint8_t selection, const JuceCorvaneLib::PresetDataId& entry)
+    {
+        return mBrowserSelectionHandler && mBrowserSelectionHandler(selection, entry);
+    }
+    void SetBrowserSelectionHandler(BrowserSelectionHandler handler) { mBrowserSelectionHandler = std::move(handler); }
     bool QueryBrowserController(int part) override;
     void SetFilterBrowsing(bool active) override;
     std::string GetLikedMarker() override { return "F "; }
@@ -265,6 +277,7 @@ private:
     std::unique_ptr<SysexComponent> mSysexComponent;
     std::unique_ptr<SysexShared> mSysexShared;
     MidiControllerBrowser* mSysexRoot = nullptr;
+    BrowserSelectionHandler mBrowserSelectionHandler;
     DVM3Browser mBrowser; // last: its first state reads the manager
 };
 

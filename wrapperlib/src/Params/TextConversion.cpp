@@ -87,8 +87,7 @@ bool UsesSamples(uint32_t instrumentIndex) noexcept
 
 bool UsesFirstFallbackBuilder(uint32_t instrumentIndex) noexcept
 {
-    return std::find(JuceCorvaneLib::kInternalMacroInstrumentIds.begin(), JuceCorvaneLib::kInternalMacroInstrumentIds.end(), instrumentIndex) !=
-           JuceCorvaneLib::kInternalMacroInstrumentIds.end();
+    return JuceCorvaneLib::UsesFirstFallbackBuilder(instrumentIndex);
 }
 
 double ParseNumber(ArithmeticExpression& scanner) noexcept

@@ -85,23 +85,7 @@ void AsyncPresetLoader::RequestLoad(const PresetLoadRequest& request)
             return;
         }
 
-        if (IsRunning())
-        {
-            mDrain.exchange(true);
-            Wake();
-            int waited = 0;
-            while (IsRunning() && mDrain.load(std::memory_order_acquire))
-            {
-                if (waited >= kDrainWaitLimitMs)
-                {
-                    CLOG("preset", CLog::kError, "The preset loader did not drop its queue within ",
-                         kDrainWaitLimitMs, " ms; loading synchronously anyway");
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                waited += 5;
-            }
-        }
+        DrainWorker();
         PresetData record;
         TakeCurrent(request);
         if (InitPresetToLoad(request, record, true) == kReady)
@@ -115,6 +99,32 @@ void AsyncPresetLoader::RequestLoad(const PresetLoadRequest& request)
     {
         CLOG("preset", CLog::kError, "Preset load request failed");
     }
+}
+
+void AsyncPresetLoader::DrainWorker()
+{
+    if (!IsRunning())
+        return;
+    mDrain.exchange(true);
+    Wake();
+    int waited = 0;
+    while (IsRunning() && mDrain.load(std::memory_order_acquire))
+    {
+        if (waited >= kDrainWaitLimitMs)
+        {
+            CLOG("preset", CLog::kError, "The preset loader did not drop its queue within ", kDrainWaitLimitMs,
+                 " ms; loading synchronously anyway");
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        waited += 5;
+    }
+}
+
+void AsyncPresetLoader::DiscardPending()
+{
+    DrainWorker();
+    TakeCurrent(PresetLoadRequest{});
 }
 
 void AsyncPresetLoader::TakeCurrent(const PresetLoadRequest& request)

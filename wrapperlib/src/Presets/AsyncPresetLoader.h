@@ -44,6 +44,10 @@ public:
     int Execute(JuceCorvaneLib::PresetData& record, const JuceCorvaneLib::PresetLoadRequest& request,
                 JuceCorvaneLib::IPresetParamWrapper* wrapper) override;
     void Stop() override { StopWorker(); }
+    /// Message thread: drops the queued requests (waiting, as a synchronous request does, for the
+    /// worker to leave a running one) and forgets the current request, so that the second step of
+    /// a load begun earlier does not apply. The busy flag stays the worker's.
+    void DiscardPending();
     bool IsBusy() const override { return GetLoadingState() != 0; }
 
     /// Stops and joins the worker (queued requests stay; synchronous ones still load).
@@ -79,6 +83,8 @@ private:
     /// Whether a request queued now supersedes a running load of `slot`.
     bool IsSuperseded(uint32_t slot) const;
     bool MustStop() const noexcept { return IsStopRequested() || mDrain.load(std::memory_order_acquire); }
+    /// Has the worker drop its queue and waits for it (at most kDrainWaitLimitMs).
+    void DrainWorker();
     /// Lowers the count of a request of `slot` taken out of mQueue.
     void Unqueued(uint32_t slot) noexcept;
     /// Drops every queued request (consumer side).

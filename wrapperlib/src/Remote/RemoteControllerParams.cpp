@@ -10,6 +10,7 @@
 #include "wrapperlib/src/Params/EditOrigin.h"
 
 #include <cmath>
+#include <limits>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -106,8 +107,8 @@ std::string RemoteController::SetParamFromText(uint32_t slot, const std::string&
 
     char* end = nullptr;
     const float v = std::strtof(value.c_str(), &end);
-    // Every non-finite value is refused: a discrete parameter cannot take -inf either.
-    if (end == value.c_str() || !std::isfinite(v))
+    // -inf goes on to the range checks below, which refuse it with their own texts.
+    if (end == value.c_str() || std::isnan(v) || v == std::numeric_limits<float>::infinity())
         return "Error: incorrect value for param " + name + ": " + value + "\n";
     const bool normalizedGiven = value.back() == 'n';
     float normalized = v;

@@ -211,7 +211,8 @@ public:
     /// Adds the reserved text keys to a record before it is written (nothing without presets).
     void AddReservedStateKeys(JuceCorvaneLib::PresetData& record);
     /// Opens the playlist a state names and marks its entry; the playlist keys are consumed.
-    void RestorePlaylistFromState(JuceCorvaneLib::StampedMap<std::string>& texts);
+    /// True when the state's playlist was opened.
+    bool RestorePlaylistFromState(JuceCorvaneLib::StampedMap<std::string>& texts);
     /// The preset manager's current record; an empty record without preset manager.
     JuceCorvaneLib::PresetData GetCurrentPresetData();
     /// False while getState must hand back the stored host state instead of building one.
@@ -541,6 +542,9 @@ public:
     void BeginEdit(int32_t origin, ParamId id) override;
     void EndEdit(int32_t origin, ParamId id) override;
     bool SetParam(int32_t origin, ParamId id, const ParamValue& value) override;
+    /// As above; from another thread the value moves into the posted message, leaving the caller
+    /// the float 0.0.
+    bool SetParam(int32_t origin, ParamId id, ParamValue&& value);
     void SetParamName(ParamId id, const std::string& name) override;
     float ConvertToNormalized(ParamId id, float plainValue) override;
     void SetParamMapping(ParamId id, const MappingTools::PotardMapper& mapping) override;
@@ -580,6 +584,8 @@ public:
     float GetParamValue(ParamId id) override;
     std::optional<std::span<const uint8_t>> FindParamData(ParamId id) override;
     bool SetParamValueFromAnyThread(int32_t origin, ParamId id, const ParamValue& value) override;
+    /// As above, moving the value into the posted message from another thread.
+    bool SetParamValueFromAnyThread(int32_t origin, ParamId id, ParamValue&& value);
     void SetParamDefaultValue(ParamId id, float value) override;
     void SetParamLinkedMaster(ParamId id, ParamId masterId) override;
     bool IsPresetLoading() const override { return mPresetLoading.load(std::memory_order_acquire); }
@@ -868,6 +874,11 @@ public:
     void ToggleBrowsedPresetLike(bool startLongPressTimer) override;
     void ValidateFilter(bool pressed) override;
     void ValidatePreset(bool pressed) override;
+    /// Whether `selected`, chosen on part tab `tab` (1 or 2), is the preset that part holds:
+    /// same name, bank and instrument (a two-part container's id 60 stands for its later part
+    /// instrument when set, else its earlier one).
+    static bool IsPartAlreadyLoaded(const JuceCorvaneLib::PresetDataId& selected,
+                                    const std::vector<JuceCorvaneLib::PresetDataId>& parts, int tab);
     bool IsHardwareSlotSelectionEnabled() const override { return false; }
     IParamManager& GetKeyboardParams() override { return *this; }
     IKeyboardBrowser* GetKeyboardBrowser() override;
@@ -1081,6 +1092,11 @@ protected:
     bool ForcesForwarding(int32_t origin, ParamId id) const;
     /// The host edit: the slot preferences, then performEdit or the push to the processor.
     void ForwardEdit(int32_t origin, ParamId id, const ParamDescriptor& descriptor, const ParamValue& stored);
+    /// A single-mapping source of the mapping system: the host hears its target, not it.
+    bool IsSingleMappingSource(ParamId id) const;
+    bool IsDrivenByMacro(ParamId id) const;
+    /// The host parameter that stands for `id` in a gesture.
+    ParamId ResolveGestureParamId(ParamId id) const;
     /// A macro or (N)RPN change of "MIDI Channel": all sounds off and the keyboard's keys released.
     void SilenceOnMidiChannelChange(ParamId id);
     /// A keyboard-note value the engine reported: the console's sounding-notes bit of that note.
@@ -1244,7 +1260,6 @@ private:
     bool mActiveFilterPresetPressed = false;
     bool mActiveFilterCategoryPressed = false;
     std::array<bool, 3> mTabButtonPressed{}; ///< Live, Part 1, Part 2
-    std::string mAnnouncementPrefix; ///< spoken once until another announcement replaces it
     ISpeechOutput* mSpeech;          ///< the system's unless a caller set another
     /// What the keyboards show and say through the editor.
     class EditorAnnouncer final : public IKeyboardAnnouncer

@@ -165,23 +165,14 @@ Steinberg::IPlugView* PLUGIN_API BaseController::createView(Steinberg::FIDString
             else
                 view = new DevazBaseView(this, &size, GetMainUIBuilder(), mViewComp.get(), built);
             mPlugView = view;
-            view->SetGuiRebuilder([this](DevazBaseView&) {
-                // The controller is busy building its GUI for the rebuild, unless a slot already is.
-                struct Mark
+            view->SetGuiRebuilder([this](DevazBaseView& rebuilt) {
+                // The controller is busy building its GUI for the rebuild, unless a slot already is,
+                // until the view has taken the new root.
+                if (!IsGuiBusy())
                 {
-                    BaseController& mController;
-                    const bool mSet = !mController.IsGuiBusy();
-                    Mark(BaseController& controller) : mController(controller)
-                    {
-                        if (mSet)
-                            mController.SetGuiBuilding(true);
-                    }
-                    ~Mark()
-                    {
-                        if (mSet)
-                            mController.SetGuiBuilding(false);
-                    }
-                } mark(*this);
+                    SetGuiBuilding(true);
+                    rebuilt.HoldUntilRootTaken([this] { SetGuiBuilding(false); });
+                }
                 DestroyPartGuis();
                 return BuildGui(false);
             });

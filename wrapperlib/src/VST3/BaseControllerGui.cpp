@@ -227,6 +227,7 @@ bool BaseController::BuildGui(bool caseCheck)
     }
 
     builder.SetDebugFlags(caseCheck ? kOptionWordCaseCheck : kOptionWord);
+    builder.SetPerformanceRecorder(GetPerformanceManager());
     SetResourceCaseChecks(caseCheck);
     bool result = !path.empty() && builder.BuildUI(path, "", "", true, nullptr);
     AttachSampleMissingPopup();
@@ -446,6 +447,7 @@ bool BaseController::BuildSlotViews(int32_t slot, const std::string& instrument,
     if (!mBottomPaddedInstrument.empty() && instrument == mBottomPaddedInstrument)
         part->GetShared().AddDoubleConstant("SONARIUM_BOTTOM_PADDING", 30.0, true);
     part->SetDebugFlags(kOptionWord);
+    part->SetPerformanceRecorder(GetPerformanceManager());
     SetResourceCaseChecks(caseCheck);
     bool result = false;
     if (!light)

@@ -96,9 +96,9 @@ void BaseController::BrowsePreset(RelativeStep step)
         browser.LoadFocusedPreset();
         static constexpr const char* kPrefix = "Browsing presets, ";
         std::string text;
-        if (mAnnouncementPrefix != kPrefix)
+        if (std::string& last = browser.LastAnnouncedPrefix(); last != kPrefix)
         {
-            mAnnouncementPrefix = kPrefix;
+            last = kPrefix;
             text = kPrefix;
         }
         SpeakText(text + selected.name);
@@ -121,7 +121,7 @@ void BaseController::ValidateFilter(bool pressed)
 {
     if (mPresetManager == nullptr)
         return;
-    PrepareBrowser();
+    JuceCorvaneLib::PresetBrowserController& browser = PrepareBrowser();
     if (pressed)
     {
         mMessageListener->startTimer(BaseControllerMessageListener::kLongPressTimer, 1000);
@@ -129,8 +129,7 @@ void BaseController::ValidateFilter(bool pressed)
     }
     mMessageListener->stopTimer(BaseControllerMessageListener::kLongPressTimer);
     const FilterInfo entry = RequireBrowser(GetKeyboardBrowser()).ApplyBrowsedFilter();
-    mAnnouncementPrefix = "Browsing " + entry.category + ", ";
-    SpeakText(mAnnouncementPrefix);
+    browser.AnnounceBrowsing({entry.name, entry.category, entry.third, entry.current != 0});
     if (mOutputHWManager)
         mOutputHWManager->ShowBrowseItem(entry);
 }
@@ -149,16 +148,34 @@ void BaseController::ValidatePreset(bool pressed)
     mMessageListener->stopTimer(BaseControllerMessageListener::kLongPressTimer);
     if (mValidateLongPressConsumed)
     {
-        // The long press loaded the selection already; a playlist still loads its entry.
+        // The long press loaded the selection already.
         mValidateLongPressConsumed = false;
-        if (browser.IsLivePlaylistActive())
-            browser.LoadFocusedPreset();
-        return;
     }
-    // The browser shows the main part tab only, so the selection always loads.
-    const JuceCorvaneLib::PresetDataId selected = browser.GetFocusedPresetId();
-    browser.LoadFocusedPreset();
-    SpeakText("Load " + selected.name);
+    else
+    {
+        const int tab = browser.GetCurrentPartTab();
+        const JuceCorvaneLib::PresetDataId selected = browser.GetFocusedPresetId();
+        if (mOutputHWManager && !mOutputHWManager->IsDV3Keyboard() &&
+            IsPartAlreadyLoaded(selected, mPresetManager->GetCurrentSlotParts(), tab))
+            mOutputHWManager->OnPartAlreadyLoaded();
+        else
+            browser.LoadFocusedPreset();
+        SpeakText("Load " + selected.name);
+    }
+    if (browser.IsLivePlaylistActive())
+        browser.LoadFocusedPreset();
+}
+
+bool BaseController::IsPartAlreadyLoaded(const JuceCorvaneLib::PresetDataId& selected,
+                                         const std::vector<JuceCorvaneLib::PresetDataId>& parts, int tab)
+{
+    if ((tab != 1 && tab != 2) || parts.size() < static_cast<std::size_t>(tab))
+        return false;
+    const JuceCorvaneLib::PresetDataId& part = parts[static_cast<std::size_t>(tab - 1)];
+    int32_t instrument = selected.instrumentId;
+    if (instrument == JuceCorvaneLib::kHostMultiInstrumentId)
+        instrument = selected.instrumentPart2 != 0 ? selected.instrumentPart2 : selected.instrumentPart1;
+    return selected.name == part.name && selected.pack == part.pack && instrument == part.instrumentId;
 }
 
 void BaseController::StepPartPitch(int part, int delta, bool transpose)

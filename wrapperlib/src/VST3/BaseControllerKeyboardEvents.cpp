@@ -241,11 +241,14 @@ void BaseController::ApplyControllerSelection(const std::string& name)
 void BaseController::OnMidiControllerSelected(const std::string& name)
 {
     SetSlotProperty("MidiController", name, 0);
-    if (mOutputHWManager)
-        mOutputHWManager->BuildSysexBrowserAndRefresh(name, false);
     // Without a browser (a preset manager with no browser configuration) its steps are left out:
     // a throw here would reach the controller file's load and switch MIDI output off.
-    if (mPresetManager != nullptr && mBrowserController != nullptr)
+    const bool withBrowser = mPresetManager != nullptr && mBrowserController != nullptr;
+    if (withBrowser)
+        mBrowserController->ClearKeyboardBrowseSelection();
+    if (mOutputHWManager)
+        mOutputHWManager->BuildSysexBrowserAndRefresh(name, false);
+    if (withBrowser)
         mBrowserController->OnControllerChanged(name);
 }
 

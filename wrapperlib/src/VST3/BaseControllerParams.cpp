@@ -211,7 +211,7 @@ void BaseController::ReadActionsFile(SlotContext& block, const std::filesystem::
         const uint32_t version = ActionNumbers::GetAttributeUInt("syntax_version", root, 1,
                                                                  shared.mDoubleConstants,
                                                                  static_cast<uint32_t>(INT32_MAX));
-        shared.mSyntaxVersion2 = version > 1;
+        shared.mParsedConstantReferences = version > 1;
     }
     ActionFileParsingHelper::ParseActionConstants(root, shared, folder);
     mIncludeChain.push_back(LastPathKey(path));
@@ -1047,6 +1047,22 @@ bool BaseController::SetParam(int32_t origin, ParamId id, const ParamValue& valu
     return EditParam(origin, id, value);
 }
 
+bool BaseController::SetParam(int32_t origin, ParamId id, ParamValue&& value)
+{
+    if (platform::vst3::IsMessageThreadOrLockHolder())
+        return SetParam(origin, id, static_cast<const ParamValue&>(value));
+    mMessageListener->Post(PostMessageToMessageQueue::kSetParam, origin, id, std::move(value));
+    return true;
+}
+
+bool BaseController::SetParamValueFromAnyThread(int32_t origin, ParamId id, ParamValue&& value)
+{
+    if (platform::vst3::IsMessageThreadOrLockHolder())
+        return SetParamValueFromAnyThread(origin, id, static_cast<const ParamValue&>(value));
+    mMessageListener->Post(PostMessageToMessageQueue::kSetParamFromAnyThread, origin, id, std::move(value));
+    return true;
+}
+
 bool BaseController::SetParamValueFromAnyThread(int32_t origin, ParamId id, const ParamValue& value)
 {
     if (!platform::vst3::IsMessageThreadOrLockHolder())
@@ -1268,11 +1284,17 @@ void BaseController::ForwardEdit(int32_t origin, ParamId id, const ParamDescript
     if (!IsSlot0HostParam(id))
     {
         const uint32_t slot = GetSlotFromParamId(id);
+        // A part parameter a macro drives reaches the processor through the macro's own edit.
+        if (slot != 0 && IsAnyOrigin(origin, {EditOrigin::kMacro, EditOrigin::kNrpn}) && IsDrivenByMacro(id))
+            return;
         const bool noProcessor =
             mPlugInsManager && (slot >= mPlugInsManager->GetSlotCount() || mPlugInsManager->GetActiveHandler(slot) == nullptr ||
                                 mPlugInsManager->GetActiveSlot(slot).mBindingPending);
-        if (!noProcessor)
-            SendParamToProcessor(id, stored);
+        if (noProcessor)
+            return;
+        const PolyLimiter* limiter = slot < mSlots.size() ? mSlots[slot].mPolyLimiter.get() : nullptr;
+        const std::optional<float> overridden = limiter ? limiter->FindOverriddenValue(id) : std::nullopt;
+        SendParamToProcessor(id, overridden ? ParamValue(*overridden) : stored);
     }
     else if (mHostFamily == kHostFamilyProTools && mParamIdAutomation != kInvalidParamId && mParamIdAutomation != id)
     {
@@ -1280,7 +1302,7 @@ void BaseController::ForwardEdit(int32_t origin, ParamId id, const ParamDescript
                 mParamIdAutomation, " automation. Send directly to the processor.");
         SendParamToProcessor(id, stored);
     }
-    else if (stored.IsFloat())
+    else if (stored.IsFloat() && !IsSingleMappingSource(id))
     {
         log.Log("parameters", CLog::kNotice, "[performEdit] ", id, " ", descriptor.mName);
         if (performEdit(static_cast<Steinberg::Vst::ParamID>(id), static_cast<double>(stored.GetFloat())) !=
@@ -1455,9 +1477,72 @@ void BaseController::NotifyParamsOfSlot(uint32_t slot, int32_t type, const std::
     }
 }
 
-void BaseController::BeginEdit(int32_t origin, ParamId id)
+bool BaseController::IsSingleMappingSource(ParamId id) const
 {
-    BeginUndoGesture(origin, id);
+    if (!mMappingMgr || id == kInvalidParamId)
+        return false;
+    const ParamDescriptor& descriptor = GetParamDescriptor(id);
+    return descriptor.HasMappingRole(kRoleMappable) && descriptor.mMappingCount == 1 && descriptor.mMappingIndex == -1;
+}
+
+bool BaseController::IsDrivenByMacro(ParamId id) const
+{
+    if (!mMappingMgr)
+        return false;
+    MacroDrivers drivers;
+    mMappingMgr->FindMacroOfParam(id, drivers);
+    for (uint32_t index = 0; index < drivers.count; ++index)
+        if (drivers.drivers[index].macroId != -1)
+            return true;
+    return false;
+}
+
+ParamId BaseController::ResolveGestureParamId(ParamId id) const
+{
+    if (!mMappingMgr || id == kInvalidParamId)
+        return id;
+    ParamId resolved = id;
+    int32_t found = -1;
+    // A single-mapping source stands for the macro it drives.
+    if (IsSingleMappingSource(id) && mMappingMgr->GetSingleMappedTarget(id, found) && found != -1)
+        resolved = found;
+    // A mapping's range and envelope parameters stand for the mapping's target.
+    const ParamDescriptor& descriptor = GetParamDescriptor(id);
+    constexpr uint32_t kRangeRoles =
+        (1u << kRoleMappingAmountEnvParam) | (1u << kRoleMappingMinValueParam) | (1u << kRoleMappingMaxValueParam);
+    if ((descriptor.mMappingRoles & kRangeRoles) != 0 && descriptor.mMappingIndex >= 0)
+    {
+        const uint32_t slot = GetSlotFromParamId(id);
+        found = -1;
+        for (uint32_t candidate = 0; candidate < 3 && found == -1; ++candidate)
+            if ((slot == 0) == (candidate == 0) &&
+                !mMappingMgr->GetTargetOfNamedSource(descriptor.mMappableParam, found,
+                                                     static_cast<uint64_t>(descriptor.mMappingIndex),
+                                                     static_cast<uint8_t>(candidate)))
+                found = -1;
+        if (found != -1)
+            resolved = found;
+    }
+    // A part parameter stands for the first macro that drives it without a hardware mapping.
+    const uint32_t slot = GetSlotFromParamId(resolved);
+    if (slot == 1 || slot == 2)
+    {
+        MacroDrivers drivers;
+        mMappingMgr->FindMacroOfParam(resolved, drivers);
+        for (uint32_t index = 0; index < drivers.count; ++index)
+            if (drivers.drivers[index].macroId != -1)
+            {
+                resolved = drivers.drivers[index].macroId;
+                break;
+            }
+    }
+    return resolved;
+}
+
+void BaseController::BeginEdit(int32_t origin, ParamId param)
+{
+    BeginUndoGesture(origin, param);
+    const ParamId id = ResolveGestureParamId(param);
     // Host gestures are opened once per id and closed once: a second gesture on another id
     // keeps the first open at the host rather than leaving it unended.
     if (id == kInvalidParamId || IsInternalParamId(id) || GetSlotFromParamId(id) != 0)
@@ -1474,9 +1559,10 @@ void BaseController::BeginEdit(int32_t origin, ParamId id)
     beginEdit(static_cast<Steinberg::Vst::ParamID>(id));
 }
 
-void BaseController::EndEdit(int32_t origin, ParamId id)
+void BaseController::EndEdit(int32_t origin, ParamId param)
 {
-    EndUndoGesture(origin, id);
+    EndUndoGesture(origin, param);
+    const ParamId id = ResolveGestureParamId(param);
     if (id == kInvalidParamId || IsInternalParamId(id) || GetSlotFromParamId(id) != 0)
         return;
     CLog& log = CLog::GetInstance();

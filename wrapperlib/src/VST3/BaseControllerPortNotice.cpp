@@ -25,10 +25,17 @@ void BaseController::LoadBrowserSelectedPreset(bool consume)
     if (mPresetManager == nullptr)
         return;
     JuceCorvaneLib::PresetBrowserController& browser = RequireBrowserController();
-    // While the keyboard browses, its own screen decides; without that screen nothing loads.
+    // While the keyboard browses, only its results level holds a loadable selection.
     if (browser.IsHardwareBrowsing())
-        return;
-    browser.LoadFocusedPreset();
+    {
+        const JuceCorvaneLib::BrowseNode* node = browser.GetCurrentBrowseNode();
+        if (node == nullptr || node->category != JuceCorvaneLib::kBrowseResults)
+            return;
+    }
+    const auto selection = static_cast<uint8_t>(browser.GetCurrentPartTab());
+    const JuceCorvaneLib::PresetDataId entry = browser.GetFocusedPresetId();
+    if (!mOutputHWManager || !mOutputHWManager->TakeBrowserSelection(selection, entry))
+        browser.LoadFocusedPreset();
     if (consume)
     {
         mMessageListener->stopTimer(BaseControllerMessageListener::kLongPressTimer);

@@ -262,6 +262,8 @@ void BaseController::SwapSlotRecords(const SlotSwap& swap, uint32_t slot)
     {
         if (mMappingMgr)
             mMappingMgr->ClearSlot(slot, false);
+        // The part's GUI shows the instrument that leaves.
+        RebuildSlotViews(static_cast<int32_t>(slot), false);
         if (slot != 0)
         {
             current.mActions.clear();
@@ -430,7 +432,22 @@ void BaseController::ReloadParams(uint32_t slot, int32_t instrumentId)
         const auto [ok, path] = LoadInstrumentParams(b);
         registered = ok ? b : 0;
         if (!pending && registered != mSlots[slot].mInstrumentId)
+        {
+            // A part of a host multi whose two parts are both set does not make a part preset.
+            bool partFlag = registered != 0;
+            if (mPresetManager != nullptr)
+            {
+                const JuceCorvaneLib::PresetData& edited = mPresetManager->GetEditedPreset();
+                const int32_t container = edited.id.instrumentId;
+                if ((container == JuceCorvaneLib::kLegacyHostMultiInstrumentId ||
+                     container == JuceCorvaneLib::kHostMultiInstrumentId) &&
+                    edited.parts.size() >= 2 && edited.parts[0].instrumentId != 0 && edited.parts[1].instrumentId != 0)
+                    partFlag = false;
+            }
             SwapSlotParamObjects(slot);
+            if (mPresetManager != nullptr)
+                mPresetManager->SetStateFlag(partFlag);
+        }
         AddParameters(context, tables, registered);
         target.mInstrumentId = registered;
         if (!name.empty())

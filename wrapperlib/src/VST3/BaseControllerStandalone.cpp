@@ -76,17 +76,18 @@ void BaseController::SetHostListener(IStandaloneHostListener* listener)
             }
             else
             {
-                // The current controller's ports: the one its settings chose, else its defaults.
+                // The current controller's two port names: those its settings chose, else the
+                // first entries of its definition's input and output lists.
                 std::string first = manager->GetInputPortName();
-                std::string second;
+                std::string second = manager->GetOutputPortName();
                 for (const ControllerDefinition& definition : mOutputMidiManager->GetControllers())
                 {
                     if (definition.mName != manager->GetCurrentControllerName())
                         continue;
                     if (first.empty() && !definition.mInputNames.empty())
                         first = definition.mInputNames[0];
-                    if (definition.mInputNames.size() > 1)
-                        second = definition.mInputNames[1];
+                    if (second.empty() && !definition.mOutputNames.empty())
+                        second = definition.mOutputNames[0];
                     break;
                 }
                 if (!first.empty())

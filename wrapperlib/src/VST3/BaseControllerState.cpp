@@ -20,6 +20,7 @@
 #include "wrapperlib/src/Midi/OutputHWManager.h"
 #include "wrapperlib/src/Params/IPresetManager.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
+#include "wrapperlib/src/Presets/AsyncPresetLoader.h"
 #include "wrapperlib/src/Presets/PresetParamWrapper.h"
 #include "wrapperlib/src/VST3/ControllerDiagnostics.h"
 #include "wrapperlib/src/VST3/PresetConverter.h"
@@ -301,30 +302,28 @@ Steinberg::tresult BaseController::readState(Steinberg::IBStream* stream, Preset
                 log.Log(kStateCategory, CLog::kNotice, "state is not one archive from its start: ", error.what());
             }
         }
-        if (!ok)
+        // A stream that starts with an archive that does not read is refused; otherwise the
+        // archive is looked for after a prefix (the VST2 wrapper's layout: component then
+        // controller state, the second one wanted) and read once.
+        if (!ok && !StartsWithArchiveSignature(bytes))
         {
-            // Several archives (the VST2 wrapper's layout: component then controller state):
-            // the second is the one wanted, then any other.
-            std::vector<std::size_t> offsets = FindArchiveSignatures(bytes, kMaxStateArchiveAttempts);
-            if (offsets.empty())
-                log.Log("preset", CLog::kError, "No VST3 State found in IBstream");
+            const std::vector<std::size_t> offsets = FindArchiveSignatures(bytes, 2);
+            std::size_t offset = 0;
             if (offsets.size() >= 2)
-                std::rotate(offsets.begin(), offsets.begin() + 1, offsets.end());
-            for (const std::size_t offset : offsets)
+                offset = offsets[1];
+            else if (offsets.size() == 1)
+                offset = offsets[0];
+            else
+                log.Log("preset", CLog::kError, "No VST3 State found in IBstream");
+            try
             {
-                if (offset == 0)
-                    continue; // already tried
-                try
-                {
-                    parsed = PresetData();
-                    ParseStateArchive(bytes, offset, parsed);
-                    ok = true;
-                    break;
-                }
-                catch (const std::exception& error)
-                {
-                    log.Log(kStateCategory, CLog::kNotice, "archive at ", offset, " does not read: ", error.what());
-                }
+                parsed = PresetData();
+                ParseStateArchive(bytes, offset, parsed);
+                ok = true;
+            }
+            catch (const std::exception& error)
+            {
+                log.Log(kStateCategory, CLog::kNotice, "archive at ", offset, " does not read: ", error.what());
             }
         }
         if (!ok)
@@ -385,13 +384,14 @@ bool BaseController::LoadPresetRecord(PresetData& record, bool restoreModified)
     return result;
 }
 
-void BaseController::RestorePlaylistFromState(JuceCorvaneLib::StampedMap<std::string>& texts)
+bool BaseController::RestorePlaylistFromState(JuceCorvaneLib::StampedMap<std::string>& texts)
 {
     // The playlist is opened and its entry only marked: the state's own preset is loaded next.
     const auto playlist = texts.find(kPlaylistKey);
     JuceCorvaneLib::IPlaylistController* playlists =
         mBrowserController ? mBrowserController->GetPlaylistController() : nullptr;
-    if (playlist != texts.end() && playlists != nullptr && playlists->PlaylistExists(playlist->second))
+    const bool opened = playlist != texts.end() && playlists != nullptr && playlists->PlaylistExists(playlist->second);
+    if (opened)
     {
         playlists->SetCurrentPlaylist(playlist->second);
         const auto entry = texts.find(kPlaylistEntryKey);
@@ -401,6 +401,7 @@ void BaseController::RestorePlaylistFromState(JuceCorvaneLib::StampedMap<std::st
     if (playlist != texts.end())
         texts.erase(playlist);
     texts.erase(kPlaylistEntryKey);
+    return opened;
 }
 
 bool BaseController::setStateFromPresetData(PresetData& record, bool restoreModified)
@@ -425,10 +426,17 @@ bool BaseController::setStateFromPresetData(PresetData& record, bool restoreModi
             CLog::GetInstance().Log(kStateCategory, CLog::kWarning, kNoBrowserController,
                                     "; the browser settings of the state are dropped");
         auto& texts = record.textValues;
+        bool browserSettings = false;
         if (texts.erase(kLikedKey) != 0 && mBrowserController)
+        {
             mBrowserController->SetBrowseMode(1, true);
-        RestorePlaylistFromState(texts);
-        texts.erase(kStageViewKey);
+            browserSettings = true;
+        }
+        browserSettings |= RestorePlaylistFromState(texts);
+        // This product's browsers show no stage view: the key is only consumed.
+        browserSettings |= texts.erase(kStageViewKey) != 0;
+        if (mBrowserController)
+            mBrowserController->SetSettingsFromState(browserSettings);
         if (const auto modified = texts.find(kModifiedKey);
             restoreModified && modified != texts.end() && modified->second == "1" && mInitialized)
         {
@@ -441,6 +449,11 @@ bool BaseController::setStateFromPresetData(PresetData& record, bool restoreModi
     // that plays or renders right after setState would hear silence, then values that reached the
     // processor only as edits the host does not relay while it restores. The manager then takes
     // the record as its current preset, as a load would leave it.
+    // A load begun before the state would finish over it: its queue is dropped and its second
+    // step no longer applies. The loader's busy flag stays its own while a load still runs.
+    if (mPresetManager != nullptr && !AsyncPresetLoader::IsLoaderThread())
+        if (auto* loader = dynamic_cast<AsyncPresetLoader*>(mPresetManager->GetPresetLoader()))
+            loader->DiscardPending();
     const bool result = ApplyStateRecordToParameters(record);
     if (result && mPresetManager != nullptr && mBrowserController)
         mPresetManager->SetCurrentPreset(record, {}, 0);
@@ -449,7 +462,12 @@ bool BaseController::setStateFromPresetData(PresetData& record, bool restoreModi
     if (restoreModifiedFlag)
     {
         mPresetManager->SetModified(true);
-        mPresetManager->NotifyListeners(0);
+        if (result && mBrowserController)
+            mPresetManager->ShowPresetState(mPresetManager->GetEditedPreset().id, 0, -1);
+        else
+            mPresetManager->NotifyListeners(0);
+        if (mOutputHWManager)
+            mOutputHWManager->RefreshSysexFilters();
     }
     CONTROLLER_TRACE_OUT(kStateCategory, CLog::kInfo);
     return result;

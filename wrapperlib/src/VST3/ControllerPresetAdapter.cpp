@@ -3,6 +3,7 @@
 #include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/AudioPreviewStreamer.h"
+#include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Midi/Controllers/SysexComponent.h"
 #include "wrapperlib/src/Midi/OutputHWManager.h"
@@ -485,6 +486,34 @@ void ControllerPresetAdapter::ShowOnKeyboardDisplay(const std::string& text)
 bool ControllerPresetAdapter::ApplyPresetToController(JuceCorvaneLib::PresetData& preset, int /*value*/)
 {
     return mController.setStateFromPresetData(preset, true);
+}
+
+void ControllerPresetAdapter::SelectSlot(uint32_t slot)
+{
+    try
+    {
+        mController.UpdatePartGui(static_cast<int32_t>(slot));
+    }
+    catch (const std::exception& error)
+    {
+        CLog::GetInstance().Log("gui", CLog::kError, "The GUI of part ", slot, " could not follow: ", error.what());
+    }
+}
+
+bool ControllerPresetAdapter::GetProcessingFlag() const
+{
+    return mController.IsProcessCalled();
+}
+
+bool ControllerPresetAdapter::AreDirectProcessWritesSuspended() const
+{
+    return mController.GetPendingLoadState() == 1;
+}
+
+void ControllerPresetAdapter::WriteProcessDataValue(uint32_t slot, bool internal, uint32_t index, float value)
+{
+    if (ProcessDataManager* data = mController.GetProcessDataManager(); data != nullptr && slot < kMaxInstrumentSlots)
+        data->SetCachedValue(MakeParamId(slot, index, internal), value);
 }
 
 bool ControllerPresetAdapter::HasPreviewStreamer() const

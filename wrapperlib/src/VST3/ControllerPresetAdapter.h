@@ -115,6 +115,14 @@ public:
     /// The controller's state set from the record, its modified mark restored.
     bool ApplyPresetToController(JuceCorvaneLib::PresetData& preset, int value) override;
     bool LoadSlotMappings(uint32_t slot, const std::function<void()>& onDone) override;
+    /// The part's GUI follows its instrument (the controller's part GUI refresh).
+    void SelectSlot(uint32_t slot) override;
+    /// Whether the host has called process since the controller last took the flag.
+    bool GetProcessingFlag() const override;
+    /// Direct writes wait while the loader fills the staging parameters.
+    bool AreDirectProcessWritesSuspended() const override;
+    /// Into the process-data manager's value cache of the slot, which the audio side reads.
+    void WriteProcessDataValue(uint32_t slot, bool internal, uint32_t index, float value) override;
     bool HasPreviewStreamer() const override;
     std::string GetPreviewUrl() const override;
     bool IsPreviewPlaying() const override;

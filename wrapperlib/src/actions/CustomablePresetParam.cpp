@@ -42,7 +42,7 @@ std::vector<float> ReadPresetValues(const XmlNode* preset, const SShared& consta
             values.push_back(static_cast<float>(ArithmeticExpression::Evaluate(expression, constants.mDoubleConstants)));
         return values;
     }
-    ForEachActionChild(preset, constants, "value", [&](const XmlNode* value) {
+    ForEachExpandedChild(preset, constants, "value", [&](const XmlNode* value) {
         values.push_back(ActionNumbers::GetRequiredAttributeFloat("value", value, constants.mDoubleConstants,
                                                              std::numeric_limits<float>::max()));
     });
@@ -58,7 +58,7 @@ std::unique_ptr<CustomablePresetParam> CustomablePresetParam::Create(const XmlNo
     const bool noRecall = ReadOptionalBool(node, "no-recall", constants);
 
     ParamId presetParam = kInvalidParamId;
-    ForEachActionChild(node, constants, "preset_param", [&](const XmlNode* child) {
+    ForEachExpandedChild(node, constants, "preset_param", [&](const XmlNode* child) {
         presetParam = resolve(constants.GetRequiredAttribute("name", child, nullptr, {}));
     });
     if (presetParam == kInvalidParamId)
@@ -66,17 +66,17 @@ std::unique_ptr<CustomablePresetParam> CustomablePresetParam::Create(const XmlNo
                          kCustomableLineNoPresetParam);
 
     std::vector<ParamId> affected;
-    ForEachActionChild(node, constants, "param", [&](const XmlNode* child) {
+    ForEachExpandedChild(node, constants, "param", [&](const XmlNode* child) {
         affected.push_back(resolve(constants.GetRequiredAttribute("name", child, nullptr, {})));
     });
 
     ParamId lockParam = kInvalidParamId;
-    ForEachActionChild(node, constants, "lock_param", [&](const XmlNode* child) {
+    ForEachExpandedChild(node, constants, "lock_param", [&](const XmlNode* child) {
         lockParam = resolve(constants.GetRequiredAttribute("name", child, nullptr, {}));
     });
 
     std::vector<std::vector<float>> presets;
-    ForEachActionChild(node, constants, "preset", [&](const XmlNode* child) {
+    ForEachExpandedChild(node, constants, "preset", [&](const XmlNode* child) {
         presets.push_back(ReadPresetValues(child, constants));
         if (presets.back().size() != affected.size())
             throw CException("[CustomablePresetParam] not enough or too many values given in preset node according "

@@ -36,7 +36,7 @@ std::unique_ptr<DiscreteParamSwapper> DiscreteParamSwapper::Create(const XmlNode
                          kSwapperLineUnknownTarget);
 
     std::vector<ParamId> proxies;
-    ForEachActionChild(node, constants, "proxy_param", [&](const XmlNode* child) {
+    ForEachExpandedChild(node, constants, "proxy_param", [&](const XmlNode* child) {
         const ParamId proxy = resolve(constants.GetRequiredAttribute("title", child, nullptr, {}));
         if (proxy == kInvalidParamId)
             throw CException("[DISCRETE PARAM SWAPPER]  One of the Proxy Params ID undefined", kSwapperCreateSource,

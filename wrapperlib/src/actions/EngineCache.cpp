@@ -39,7 +39,7 @@ std::unique_ptr<EngineCache> EngineCache::Create(const XmlNode* node, IParamMana
     const uint32_t maxCount = ActionNumbers::GetRequiredAttributeUInt("max_count", node, numbers, UINT32_MAX, kElementName);
 
     CountLimits counts;
-    ForEachActionChild(node, constants, "instrument", [&](const XmlNode* instrument) {
+    ForEachExpandedChild(node, constants, "instrument", [&](const XmlNode* instrument) {
         const std::string name = constants.GetRequiredAttribute("name", instrument, nullptr, {});
         const int32_t processorId = ProcessorDescriptors::GetInstance().Find(name).mId;
         if (processorId == -1)

@@ -56,7 +56,7 @@ std::unique_ptr<LocalPresetReseter> LocalPresetReseter::Create(const XmlNode* no
                                                                IParamManager& controller, const SShared& shared)
 {
     std::vector<ParamId> params;
-    ForEachActionChild(node, shared, "param", [&](const XmlNode* child) {
+    ForEachExpandedChild(node, shared, "param", [&](const XmlNode* child) {
         const std::string name = shared.GetRequiredAttribute("name", child, nullptr, {});
         const ParamId id = resolve(name);
         if (id == kInvalidParamId)

@@ -14,7 +14,7 @@ std::vector<ParamId> ReadMultipleParams(const XmlNode* node, const ParamNameReso
                                         const char* sourceFile)
 {
     std::vector<ParamId> ids;
-    ForEachActionChild(node, shared, "multiple_params", [&](const XmlNode* child) {
+    ForEachExpandedChild(node, shared, "multiple_params", [&](const XmlNode* child) {
         const std::string name = shared.GetRequiredAttribute("param", child, nullptr, {});
         const ParamId id = resolve ? resolve(name) : kInvalidParamId;
         if (id == kInvalidParamId)

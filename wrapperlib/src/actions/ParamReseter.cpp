@@ -50,7 +50,7 @@ public:
 
     void ReadParams(const XmlNode* holder, std::vector<ResetFloatValue>& floats, std::vector<ResetDataValue>& data)
     {
-        ForEachActionChild(holder, mShared, "param", [&](const XmlNode* param) {
+        ForEachExpandedChild(holder, mShared, "param", [&](const XmlNode* param) {
             for (ParamId id : NamedIds(param))
             {
                 const ParamDescriptor& descriptor = GetDescriptorOrDefault(mController, id);
@@ -185,7 +185,7 @@ std::unique_ptr<ParamReseter> ParamReseter::Create(const XmlNode* node, const st
     std::vector<ResetItemEntry> entries;
     std::vector<ResetFloatValue> commonFloats;
     std::vector<ResetDataValue> commonData;
-    ForEachActionChild(node, shared, {}, [&](const XmlNode* child) {
+    ForEachExpandedChild(node, shared, {}, [&](const XmlNode* child) {
         const std::string_view name = ElementName(child);
         if (name == "child")
         {

@@ -80,7 +80,7 @@ std::unique_ptr<ParamSplitter> ParamSplitter::Create(const XmlNode* node, const 
         THROW_CEXCEPTION("[param_splitter] source param must be discrete: " + sourceDescriptor.mName);
 
     std::vector<SplitCase> cases;
-    ForEachActionChild(node, constants, {}, [&](const XmlNode* child) {
+    ForEachExpandedChild(node, constants, {}, [&](const XmlNode* child) {
         if (ElementName(child) != "case")
             THROW_CEXCEPTION("[param_splitter] unknown node '" + std::string(ElementName(child)) + "'");
         SplitCase splitCase;

@@ -248,6 +248,7 @@ void PolyLimiter::SetReserved(uint32_t reservedIndex, float value)
 void PolyLimiter::SetInstrument(uint32_t instrument, bool multi)
 {
     DetachWatched();
+    mOverridden = {};
     mCurrentInstrument = instrument;
     if (instrument == 0)
         return;

@@ -90,6 +90,29 @@ public:
     std::optional<ParamId> GetDisplayParam() const noexcept { return mDisplayParam; }
     const std::vector<int32_t>& GetPolyphonyValues() const noexcept { return mPolyValues; }
 
+    /// A value the processor gets for a parameter in place of the parameter's own.
+    struct OverriddenParam
+    {
+        bool mEnabled = false;
+        ParamId mId = -1;
+        float mValue = 0.0f;
+    };
+    static constexpr size_t kOverriddenParamCount = 3;
+    /// Sets record `index` (0..2; others are ignored). Installing an instrument clears them.
+    void SetOverriddenParam(size_t index, const OverriddenParam& record) noexcept
+    {
+        if (index < kOverriddenParamCount)
+            mOverridden[index] = record;
+    }
+    /// The value of the first enabled record of `id`.
+    std::optional<float> FindOverriddenValue(ParamId id) const noexcept
+    {
+        for (const OverriddenParam& record : mOverridden)
+            if (record.mEnabled && record.mId == id)
+                return record.mValue;
+        return std::nullopt;
+    }
+
     /// Voice count of each item of a discrete parameter: 1 for an item whose text holds "mono"
     /// or "legato" (any case), else the number that starts at the text's first digit, else the
     /// item's processor value plus 1.
@@ -129,6 +152,7 @@ private:
     std::vector<int32_t> mOutputValues;
     std::vector<int32_t> mUnisonValues;
     int32_t mMaxVoices = 0;
+    std::array<OverriddenParam, kOverriddenParamCount> mOverridden{};
 };
 
 } // namespace Corvane

@@ -36,7 +36,7 @@ std::unique_ptr<PresetParametersLock> PresetParametersLock::Create(const XmlNode
 
     FloatLocks floatLocks;
     DataLocks dataLocks;
-    ForEachActionChild(node, constants, "param", [&](const XmlNode* param) {
+    ForEachExpandedChild(node, constants, "param", [&](const XmlNode* param) {
         const std::string name = constants.GetRequiredAttribute("name", param, nullptr, {});
         const ParamId id = resolve(name);
         if (id == kInvalidParamId)

@@ -162,7 +162,7 @@ void SampleExportHelper::GetAllParametersAndExtensions(const XmlNode* node, cons
         for (const std::string& item : SplitList(*text))
             out.mExtensions.push_back(Expand(item, shared));
 
-    ForEachActionChild(node, shared, {}, [&](const XmlNode* child) {
+    ForEachExpandedChild(node, shared, {}, [&](const XmlNode* child) {
         const std::string name(ElementName(child));
         if (name != "sample")
             throw CException("[SAMPLES MANAGER] unknown tag name " + name, kSampleExportChildHandlerSource, kSampleExportLineUnknownTag);

@@ -1,5 +1,7 @@
 #include "wrapperlib/src/actions/XMLDataLoader.h"
 
+#include "jucecorvanelib/src/DeclarativeUI/UIBuilderUtils.h"
+
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
@@ -66,7 +68,7 @@ std::unique_ptr<XMLDataLoader> XMLDataLoader::Create(const XmlNode* node, const 
                          kDataLoaderLineNotDiscrete);
 
     std::vector<std::string> files;
-    ForEachActionChild(node, constants, {}, [&](const XmlNode* child) {
+    ForEachExpandedChild(node, constants, {}, [&](const XmlNode* child) {
         if (ElementName(child) != "child")
             throw CException("[XMLDataLoader] Unknown node " + std::string(ElementName(child)), kDataLoaderCreateSource,
                              kDataLoaderLineUnknownNode);
@@ -77,7 +79,7 @@ std::unique_ptr<XMLDataLoader> XMLDataLoader::Create(const XmlNode* node, const 
         std::string folder;
         if (Resources::GetInstance().FindFile(name, folder))
             files.push_back(folder + name);
-    });
+    }, JuceCorvaneLib::DeclarativeUI::kExpandDefineNumeric);
 
     const size_t items = ItemCount(controller, source);
     if (files.size() != items)

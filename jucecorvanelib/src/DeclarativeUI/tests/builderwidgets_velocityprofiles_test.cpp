@@ -144,7 +144,7 @@ TEST_F(VelocityProfileFoldersTest, DefaultProfileIsTheFactoryText)
     EXPECT_EQ(root->getChildByName("size")->getStringAttribute("nb-params"), "58");
 }
 
-TEST_F(VelocityProfileFoldersTest, FailuresAreLoggedAndTheRestGoesOn)
+TEST_F(VelocityProfileFoldersTest, CopyFailuresAreLoggedAndFolderFailuresThrowWithThePath)
 {
     LogCapture log({"sample", "internal"});
     // A profile whose copy cannot be made: its target path is longer than the system allows.
@@ -162,12 +162,18 @@ TEST_F(VelocityProfileFoldersTest, FailuresAreLoggedAndTheRestGoesOn)
     EXPECT_TRUE(log.Contains("Cannot copy " + (mFolders.mOldUserFolder / longName).string() + " to "));
     EXPECT_EQ(Read(deepFolders.UserFolder()), (Files{{"A.vel", "a"}, {"Global.vel", "g"}, {"Z.vel", "z"}}));
 
-    // A file where the product folder belongs: logged with the path, nothing thrown.
-    log.Clear();
+    // A file where the product folder belongs: thrown to the caller with the path, nothing copied.
     fs::create_directories(mFolders.mSharedFolder);
     std::ofstream(mFolders.mProductFolder) << "in the way";
-    EXPECT_NO_THROW(CopyUserVelocityProfiles(mFolders, ".vel"));
-    EXPECT_TRUE(log.Contains(mFolders.mProductFolder.string())) << "the path is logged";
+    try
+    {
+        CopyUserVelocityProfiles(mFolders, ".vel");
+        ADD_FAILURE() << "no error thrown";
+    }
+    catch (const fs::filesystem_error& e)
+    {
+        EXPECT_EQ(e.path1(), mFolders.mProductFolder);
+    }
     EXPECT_TRUE(fs::is_regular_file(mFolders.mProductFolder));
 }
 

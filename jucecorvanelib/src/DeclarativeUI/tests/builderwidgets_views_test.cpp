@@ -229,10 +229,25 @@ TEST_F(BuilderViews, ParamListWidgetBindsOneControllerPerRole)
         catch (const Corvane::CException& e)
         {
             EXPECT_EQ(std::string(e.what()).rfind("Roll: Missing required parameter .", 0), 0u) << e.what();
+            EXPECT_NE(std::string(e.what()).find("(jucecorvanelib/src/DeclarativeUI/IViewControlledWithParamList:"),
+                      std::string::npos)
+                << e.what();
         }
 
     widget.OnParamIdSet(1, 11);
     widget.OnParamIdSet(3, 99); // outside the roles: ignored
     widget.OnParamIdSet(-1, 99);
     EXPECT_EQ(widget.GetRoleParamIds(), (std::vector<std::int32_t>{10, 11, 12}));
+
+    // The four-role check: all of roles 0 to 3 must be bound (this widget has no role 3).
+    try
+    {
+        widget.RequireParams();
+        ADD_FAILURE() << "no error";
+    }
+    catch (const Corvane::CException& e)
+    {
+        EXPECT_STREQ(e.what(),
+                     "Roll: Missing required parameter .(jucecorvanelib/src/DeclarativeUI/IViewControlledWithParamList:188)");
+    }
 }

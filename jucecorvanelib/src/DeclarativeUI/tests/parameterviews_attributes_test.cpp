@@ -21,7 +21,7 @@ class ParameterAttributes : public ::testing::Test
 protected:
     ParameterAttributes()
     {
-        mShared.mSyntaxVersion2 = true;
+        mShared.mParsedConstantReferences = true;
         mShared.mParamIdResolver = [this](const std::string&, const std::string& text, bool&) {
             ++mResolverCalls;
             const auto it = mIds.find(text);

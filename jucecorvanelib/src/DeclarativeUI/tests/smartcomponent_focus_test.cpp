@@ -1,9 +1,10 @@
-// Tab traversal through the keyboard layer with real keyboard focus, in a window on a virtual
-// X display of the test's own (skipped without Xvfb).
+// Tab traversal through the keyboard layer with real keyboard focus, and where the cursor is put
+// back after a drag, in a window on a virtual X display of the test's own (skipped without Xvfb).
 
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 
 #include "helpers/ElementTestTools.h"
+#include "helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
@@ -102,4 +103,18 @@ TEST_F(SmartComponentFocus, TabSkipsHiddenAndWrapsToTheFirst)
     layer.order = {&first, &second}; // first element now focusable
     EXPECT_TRUE(first.keyPressed(juce::KeyPress(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0)));
     EXPECT_TRUE(WaitForFocus(first));
+}
+
+TEST_F(SmartComponentFocus, TheCursorGoesBackToThePressOrToTheGivenPoint)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    // pressed at (3.4, 4.6) of the element, released at (15, 15)
+    const juce::MouseEvent release = MouseOn(second, {15.0f, 15.0f}, {3.4f, 4.6f});
+    second.MoveMouseToPosition(release, std::nullopt);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    EXPECT_EQ(juce::Desktop::getMousePosition(), second.localPointToGlobal(juce::Point<int>(3, 5)));
+
+    second.MoveMouseToPosition(release, juce::Point<int>(150, 90));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    EXPECT_EQ(juce::Desktop::getMousePosition(), juce::Point<int>(150, 90));
 }

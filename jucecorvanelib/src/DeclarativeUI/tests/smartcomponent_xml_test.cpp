@@ -273,7 +273,7 @@ struct PanelWalk
 
     void Load(const XmlNode* root, SmartComponent& top)
     {
-        shared.mSyntaxVersion2 = true;
+        shared.mParsedConstantReferences = true;
         for (const XmlNode* n = root->first_node("constants")->first_node(); n != nullptr; n = n->next_sibling())
         {
             const std::string name = n->first_attribute("name")->value();

@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(mXml.Root(), nullptr);
-        mShared.mSyntaxVersion2 = true;
+        mShared.mParsedConstantReferences = true;
         mShared.mStringConstants = {{"A", "x"}, {"B", "2"}};
         mShared.mDoubleConstants = {{"V", 0.9}};
         mShared.mPredefinedStyles = {{"boxstyle", mXml.Root()->first_node("styles")->first_node("style")}};
@@ -99,7 +99,7 @@ TEST_F(TemplateWalk, ConditionsTruncateTheirValue)
     for (const bool syntaxVersion2 : {true, false})
     {
         SCOPED_TRACE(syntaxVersion2);
-        mShared.mSyntaxVersion2 = syntaxVersion2;
+        mShared.mParsedConstantReferences = syntaxVersion2;
         EXPECT_EQ(Walk("if_2", 0), Visits{"e:positive"});
         mShared.mDoubleConstants["V"] = 0.9;
         EXPECT_EQ(Walk("if_09", 0), Visits{});
@@ -125,7 +125,7 @@ TEST_F(TemplateWalk, LoopsVisitOncePerValueAndLeaveNoConstant)
     const ConstantsTable numbers = mShared.mDoubleConstants;
     const Visits expected{"e:k_1_x", "e:k_2_y", "e:k_3_z"};
     EXPECT_EQ(Walk("loop_v2", kExpandDefineNumeric), expected);
-    mShared.mSyntaxVersion2 = false;
+    mShared.mParsedConstantReferences = false;
     EXPECT_EQ(Walk("loop_v1", kExpandDefineNumeric), expected);
     EXPECT_EQ(mShared.mStringConstants, strings);
     EXPECT_EQ(mShared.mDoubleConstants, numbers);

@@ -6,6 +6,7 @@
 #include "jucecorvanelib/src/builder/UIBuilder.h"
 #include "jucecorvanelib/src/builder/ViewComp.h"
 #include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
+#include "jucecorvanelib/src/performance/PerformanceManagerImpl.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/TestUIBuilder.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
@@ -14,6 +15,7 @@
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/HostileXml.h"
 #include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/TempTree.h"
 
 #include <gtest/gtest.h>
 
@@ -237,7 +239,7 @@ TEST_F(UIBuilderRoad, RootSizeAndTimingReport)
     mBuilder = std::make_unique<TestBuilder>(nullptr, nullptr, &mRoot, 2);
     EXPECT_TRUE(mBuilder->BuildUI(kUIBuilderData + "uibuilder/version2.xml", "", "", false, nullptr)) << mBuilder->GetLastError();
     EXPECT_EQ(mRoot.getBounds(), juce::Rectangle<int>(0, 0, 5, 5)) << "a 0 x 0 root leaves PW and PH at 0";
-    EXPECT_TRUE(mBuilder->GetShared().mSyntaxVersion2);
+    EXPECT_TRUE(mBuilder->GetShared().mParsedConstantReferences);
 
     LogCapture log({"timing"});
     mRoot.setSize(300, 200);
@@ -300,6 +302,104 @@ TEST_F(UIBuilderRoad, TheViewTakesTheNamedOpenGLBackground)
     EXPECT_TRUE(build("backdrop", 2)) << "a slot GUI's view is its \"View Component\"";
     EXPECT_FALSE(build("plain", 0)) << "a component that draws no background gives none";
     EXPECT_FALSE(build("nosuch", 0));
+}
+
+TEST_F(UIBuilderRoad, TheBrowserComponentsAreCachedByNameWhenTheirClassIsTheExpectedOne)
+{
+    BackdropBuilder builder(nullptr, nullptr, &mRoot, 0);
+    // Only backdrops pass; the index must be the cache's own.
+    static std::vector<std::size_t> asked;
+    asked.clear();
+    builder.SetCachedComponentCheck([](std::size_t index, SmartComponent& component) {
+        asked.push_back(index);
+        return dynamic_cast<Backdrop*>(&component) != nullptr;
+    });
+    ASSERT_TRUE(builder.BuildUI(kUIBuilderData + "uibuilder/browser_cache.xml", "", "", false, nullptr))
+        << builder.GetLastError();
+    EXPECT_EQ(asked, (std::vector<std::size_t>{0, 1, 3})) << "asked for the components that exist, in cache order";
+    EXPECT_EQ(builder.GetCachedBrowserComponent(0), nullptr) << "ToolbarPreset is of another class";
+    EXPECT_EQ(builder.GetCachedBrowserComponent(1), builder.FindComponent("searchbar"));
+    EXPECT_NE(builder.GetCachedBrowserComponent(1), nullptr);
+    EXPECT_EQ(builder.GetCachedBrowserComponent(2), nullptr) << "no All Sounds Button";
+    EXPECT_EQ(builder.GetCachedBrowserComponent(3), builder.FindComponent("Toolbar_Preset_Lib"));
+    EXPECT_EQ(builder.GetCachedBrowserComponent(4), nullptr) << "no Tags List";
+    EXPECT_EQ(builder.GetCachedBrowserComponent(5), nullptr);
+
+    // A cached place stays; the empty ones are looked up again.
+    asked.clear();
+    builder.CacheBrowserComponents();
+    EXPECT_EQ(asked, (std::vector<std::size_t>{0}));
+
+    BackdropBuilder unchecked(nullptr, nullptr, &mRoot, 0);
+    mRoot.DeleteAllChildren();
+    ASSERT_TRUE(unchecked.BuildUI(kUIBuilderData + "uibuilder/browser_cache.xml", "", "", false, nullptr));
+    EXPECT_EQ(unchecked.GetCachedBrowserComponent(1), nullptr) << "without a check no class is known";
+    mRoot.DeleteAllChildren();
+}
+
+TEST_F(UIBuilderRoad, ABuilderSetsUpTheSharedImageFolder)
+{
+    const TempTree tree;
+    tree.MakeDir("Shared");
+    Resources::GetInstance().SetResourcesFolder(tree.MakeDir("resources"));
+    {
+        TestBuilder builder(nullptr, nullptr, &mRoot, 0);
+        EXPECT_EQ(CorvaneImageManager::GetInstance().GetSharedFolder(), tree.Path("resources/../Shared"));
+    }
+    Resources::GetInstance().SetResourcesFolder(kUIBuilderData);
+    CorvaneImageManager::GetInstance().InitSharedFolder();
+    EXPECT_NE(CorvaneImageManager::GetInstance().GetSharedFolder(), tree.Path("resources/../Shared"));
+}
+
+TEST_F(UIBuilderRoad, TheBuildPhasesReportToThePerformanceRecorder)
+{
+    Performance::PerformanceManagerImpl recorder(false);
+    mBuilder = std::make_unique<TestBuilder>(nullptr, nullptr, &mRoot, 0);
+    mBuilder->SetPerformanceRecorder(&recorder);
+    ASSERT_TRUE(mBuilder->BuildUI(kUIBuilderData + "uibuilder/basic.xml", "", "", false, nullptr));
+    for (const char* label : {"UIBuilder::BuildUI", "UIBuilder::BuildSharedComponentsNode", "BuildComponentsNode",
+                              "InitAfterAllGUILoaded", "InitAsynchronouslyAtTheEnd (not asynchronous for now)"})
+    {
+        const char* unit = nullptr;
+        float value = -1.0f;
+        ASSERT_TRUE(recorder.GetNamedValue(label, unit, value)) << label;
+        EXPECT_EQ(std::string(unit, 2), "ms") << label;
+        EXPECT_GE(value, 0.0f) << label;
+    }
+    mRoot.DeleteAllChildren();
+    mBuilder.reset();
+}
+
+/// A widget that builds its children itself (so the builder does not) and counts the builder's
+/// after-children call.
+class SelfBuilding : public SmartComponent
+{
+public:
+    using SmartComponent::SmartComponent;
+    void UpdateAfterChildrenLoading() override { ++afterChildren; }
+    int afterChildren = 0;
+};
+
+SmartComponent* CreateSelfBuilding(UIBuilder&, const XmlNode* element, const std::string& title, bool& buildChildren)
+{
+    (void)element;
+    buildChildren = false;
+    return new SelfBuilding(title);
+}
+
+TEST_F(UIBuilderRoad, CentresHalveTowardZeroAndASelfBuildingWidgetStillGetsTheAfterChildrenCall)
+{
+    mBuilder = std::make_unique<TestBuilder>(nullptr, nullptr, &mRoot, 0);
+    mBuilder->AddWidgetCreators({{"self-building", &CreateSelfBuilding}});
+    ASSERT_TRUE(mBuilder->BuildUI(kUIBuilderData + "uibuilder/centres.xml", "", "", false, nullptr))
+        << mBuilder->GetLastError();
+    EXPECT_EQ(mBuilder->FindComponent("after a")->getPosition(), juce::Point<int>(12, 8)) << "10 + 5 / 2, 7 + 3 / 2";
+    EXPECT_EQ(mBuilder->FindComponent("after b")->getX(), 23) << "20 + 7 / 2, not rounded";
+    auto* self = dynamic_cast<SelfBuilding*>(mBuilder->FindComponent("self"));
+    ASSERT_NE(self, nullptr);
+    EXPECT_EQ(self->afterChildren, 1);
+    EXPECT_EQ(mBuilder->FindComponent("never built"), nullptr);
+    mRoot.DeleteAllChildren();
 }
 
 TEST(UIBuilderLookups, ParamIdTextAndWidgetAttributes)
@@ -404,6 +504,16 @@ TEST(UIBuilderRegistry, RowsAndFallbackOrder)
         EXPECT_EQ(builder.mFallback, 1) << builder.GetLastError();
         EXPECT_EQ(builder.mProduct, 0);
         EXPECT_NE(builder.GetLastError().find("Node not existing fixture-widget title = w"), std::string::npos);
+    }
+    // The internal-macro instruments fall back too; any other instrument asks the product.
+    for (const auto& [instrument, fallback] : {std::pair{101u, true}, std::pair{71u, true}, std::pair{16u, false}})
+    {
+        FallbackBuilder builder(nullptr, nullptr, &root, 1);
+        builder.BuildUI(kUIBuilderData + "uibuilder/fixture_widget.xml", GetInstrumentName(instrument, true), "", false,
+                        nullptr);
+        ASSERT_EQ(GetInstrumentIndex(GetInstrumentName(instrument, true)), instrument);
+        EXPECT_EQ(builder.mFallback, fallback ? 1 : 0) << instrument;
+        EXPECT_EQ(builder.mProduct > 0, !fallback) << instrument;
     }
 }
 

@@ -333,6 +333,33 @@ TEST_F(UIBuilderSections, ConstantEntryRules)
     EXPECT_TRUE(log.HasMessage("gui", CLog::kError, "[XML] Constants Node not existing integer title = N"));
 }
 
+TEST_F(UIBuilderSections, TheBlockSelectorsNameIsReservedByTheSyntaxVersion)
+{
+    struct Case
+    {
+        bool version2;
+        const char* name;
+        const char* error;
+    };
+    const Case cases[] = {
+        {false, "MY_BLOCK_IDX_X", "Constant MY_BLOCK_IDX_X conflicts with macro BLOCK_IDX reserved by ParamBlockSelector."},
+        {false, "BLOCK", "Constant BLOCK conflicts with macro BLOCK_IDX reserved by ParamBlockSelector."},
+        {false, "IDX", "Constant IDX conflicts with macro BLOCK_IDX reserved by ParamBlockSelector."},
+        {false, "BLOCKS", "no error"},
+        {true, "MY_BLOCK_IDX_X", "no error"},
+        {true, "BLOCK", "no error"},
+        {true, "BLOCK_IDX", "Constant BLOCK_IDX is reserved by ParamBlockSelector."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + (c.version2 ? ", version 2" : ", version 1"));
+        mBuilder.GetShared().mParsedConstantReferences = c.version2;
+        XmlFixture xml(std::string(R"(<string name=")") + c.name + R"(" value="a"/>)");
+        EXPECT_EQ(ErrorOf([&] { mBuilder.BuildConstantEntry(xml.Root()); }), c.error);
+    }
+    mBuilder.GetShared().mParsedConstantReferences = false;
+}
+
 TEST_F(UIBuilderSections, StyleRules)
 {
     struct Case

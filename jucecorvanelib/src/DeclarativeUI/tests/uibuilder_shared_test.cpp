@@ -117,6 +117,27 @@ TEST_F(SharedState, RequiredComponentsAndTheirTexts)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ErrorOf(c.mCall), c.mError);
+
+    try
+    {
+        mShared.GetRequiredComponent("missing", "", "");
+        ADD_FAILURE() << "no error";
+    }
+    catch (const CException& error)
+    {
+        EXPECT_STREQ(error.what(), "Mandatory component missing not found."
+                                   "(Corvane::JuceCorvaneLib::DeclarativeUI::SShared::GetRequiredComponent:194)");
+    }
+    try
+    {
+        mShared.GetRequiredComponentAs<Knob>("tuto_TextBox", "", "");
+        ADD_FAILURE() << "no error";
+    }
+    catch (const CException& error)
+    {
+        EXPECT_STREQ(error.what(), "Mandatory component tuto_TextBox has wrong type."
+                                   "(Corvane::JuceCorvaneLib::DeclarativeUI::SShared::GetRequiredComponentAs:167)");
+    }
 }
 
 TEST_F(SharedState, SignalSourcesAndSlotDestinations)
@@ -152,7 +173,7 @@ TEST_F(SharedState, ItemListNeedsAGeneratorAndADiscreteParameter)
         EXPECT_EQ(component, "with");
         return ids.count(name) != 0 ? ids.at(name) : -1;
     };
-    mShared.mSyntaxVersion2 = true;
+    mShared.mParsedConstantReferences = true;
     mShared.mStringConstants = {{"P", "Mode"}};
 
     // Without a generator the text stays as substituted.
@@ -178,7 +199,7 @@ TEST_F(SharedState, StylesAndListAttributes)
         <style list="from style"/>
     </root>)");
     const XmlNode* style = xml.Child("style");
-    mShared.mSyntaxVersion2 = true;
+    mShared.mParsedConstantReferences = true;
     mShared.mStringConstants = {{"S", "panel"}};
     mShared.mPredefinedStyles = {{"panel", style}};
 

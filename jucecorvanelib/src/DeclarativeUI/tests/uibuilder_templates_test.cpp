@@ -50,7 +50,7 @@ class ComponentTemplates : public ::testing::Test
 protected:
     void Load(bool syntaxVersion2)
     {
-        mShared.mSyntaxVersion2 = syntaxVersion2;
+        mShared.mParsedConstantReferences = syntaxVersion2;
         mShared.mPredefinedStyles = {{"bstyle", mXml.Root()->first_node("bstyle")}};
         LoadComponentTemplates(
             mXml.Child("templates"), mShared,
@@ -210,7 +210,7 @@ TEST_F(ComponentTemplates, NestedShadowingAndStringKeys)
     TemplateAttribute label{"label", "", kTemplateString};
     RemoveStringParameter(label, mShared);
     EXPECT_EQ(mShared.mStringConstants.count("${label}"), 0u);
-    mShared.mSyntaxVersion2 = true;
+    mShared.mParsedConstantReferences = true;
     mShared.mStringConstants["label"] = "x";
     RemoveStringParameter(label, mShared);
     EXPECT_TRUE(mShared.mStringConstants.empty());

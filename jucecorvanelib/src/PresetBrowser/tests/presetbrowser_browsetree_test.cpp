@@ -72,6 +72,29 @@ TEST_F(BrowseTreeTest, CategoriesAndTexts)
     EXPECT_TRUE(texts.item.empty() && texts.title.empty());
 }
 
+TEST_F(BrowseTreeTest, AChosenControllerClearsTheListTheKeyboardBrowses)
+{
+    browser.Init(false);
+    BrowseNode& types = *browser.GetRootNode().children[0];
+    ASSERT_NE(types.filterList, nullptr);
+
+    // Not browsing from the keyboard: nothing is touched.
+    browser.SetCurrentBrowseNode(&types);
+    types.filterList->SetFocusedIndex(0, 0.0f);
+    browser.ClearKeyboardBrowseSelection();
+    EXPECT_EQ(browser.GetCurrentBrowseNode(), &types);
+    EXPECT_EQ(types.filterList->focusedIndex, 0);
+
+    browser.EnterBrowseMode({});
+    browser.SetCurrentBrowseNode(&types);
+    types.cursor = 0;
+    types.filterList->SetFocusedIndex(0, 0.0f);
+    browser.ClearKeyboardBrowseSelection();
+    EXPECT_EQ(browser.GetCurrentBrowseNode(), nullptr);
+    EXPECT_EQ(types.filterList->focusedIndex, -1);
+    EXPECT_EQ(types.cursor, -1);
+}
+
 TEST_F(BrowseTreeTest, RebuildingWhileBrowsingKeepsACurrentNodeThatExists)
 {
     browser.GetModel().AddTag("stage", "Stage", 0, true, "FF0000");

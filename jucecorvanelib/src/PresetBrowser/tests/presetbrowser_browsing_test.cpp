@@ -303,6 +303,23 @@ TEST_F(BrowsingTest, ResultSteppingAndTheCategoryShortcut)
     EXPECT_EQ(output.likedView, (std::vector<bool>{true, false}));
 }
 
+// A cursor left outside the children (a level rebuilt with fewer entries) enters the first child,
+// not the last.
+TEST_F(BrowsingTest, PressingWithTheCursorPastTheChildrenEntersTheFirstChild)
+{
+    BrowseNode& root = browser.GetRootNode();
+    ASSERT_GE(root.children.size(), 2u);
+    for (const std::int32_t cursor : {-1, static_cast<std::int32_t>(root.children.size()) + 2})
+    {
+        SCOPED_TRACE(cursor);
+        root.cursor = cursor;
+        browser.SetCurrentBrowseNode(&root);
+        browser.EnterBrowseNode(0, false);
+        ASSERT_NE(browser.GetCurrentBrowseNode(), nullptr);
+        EXPECT_EQ(browser.GetCurrentBrowseNode(), root.children.front().get());
+    }
+}
+
 /// The loader's worker reports an opening; the message thread stamps it.
 class OpeningConcurrencyTest : public BrowsingTest
 {

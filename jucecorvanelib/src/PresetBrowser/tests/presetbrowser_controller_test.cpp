@@ -267,6 +267,19 @@ TEST_F(ControllerTest, TheTimerDoesNotPollWhileTheStoreIsShown)
     manager.SetPresetBrowserController(nullptr);
 }
 
+TEST_F(ControllerTest, ChangingTheBrowseModeEndsTheStoreMode)
+{
+    controller->Init(true);
+    auto store = std::make_unique<Testing::StoreModeController>(tree.Path("store.db3"), &manager, std::vector<std::string>{});
+    Testing::StoreModeController* held = store.get();
+    manager.SetPresetBrowserController(std::move(store));
+    controller->SetBrowseMode(controller->GetModel().browsingMode, true);
+    EXPECT_TRUE(held->storeMode); // the same mode changes nothing
+    controller->SetBrowseMode(1, true);
+    EXPECT_FALSE(held->storeMode);
+    manager.SetPresetBrowserController(nullptr);
+}
+
 TEST_F(ControllerTest, AFinishedBackgroundPopulationIsCollectedOnce)
 {
     controller->Init(true);

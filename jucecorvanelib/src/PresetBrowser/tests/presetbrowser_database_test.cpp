@@ -166,6 +166,27 @@ TEST(DatabaseUnloadedTest, AnswersAtOnceWithoutTheLibrary)
     }
 }
 
+TEST(DatabaseUnloadedTest, AMissingOrUnloadableLibraryFileIsReported)
+{
+    TempTree tree;
+    LogCapture log(tree.Path("log.conf"), {"database"});
+    const std::string missing = tree.Path("gone/sqlite.so");
+    const std::string notALibrary = tree.Touch("sqlite.so");
+    for (const std::string& library : {missing, notALibrary})
+    {
+        Database db(tree.Path("db.db3"), library);
+        EXPECT_FALSE(db.IsLoaded()) << library;
+        EXPECT_EQ(db.execute("SELECT 1"), Database::kUnloaded);
+    }
+    EXPECT_TRUE(log.Contains("Failed to find sqlite dynamic library " + missing));
+    EXPECT_FALSE(log.Contains("Failed to find sqlite dynamic library " + notALibrary));
+    EXPECT_TRUE(log.Contains("Condition failed  => loadLibrarySuccess = mSharedSQLite.LoadLib(sqlite_lib_path.c_str(), "
+                             "false)\nin file : Database.cpp:"));
+    EXPECT_TRUE(log.Contains("\nFailed to load sqlite dynamic library from " + notALibrary));
+    EXPECT_FALSE(log.Contains("Failed to load sqlite dynamic library from " + missing));
+    EXPECT_FALSE(std::filesystem::exists(tree.Path("db.db3")));
+}
+
 TEST(DatabaseOpenTest, AFileThatCannotBeCreatedRaises)
 {
     TempTree tree;

@@ -7,6 +7,7 @@
 #include "basictools/tests/helpers/TempTree.h"
 #include "helpers/BrowserTestHelpers.h"
 #include "helpers/DbTestHelpers.h"
+#include "helpers/FakeBrowserPanel.h"
 #include "helpers/PresetTreeHelpers.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
@@ -511,6 +512,128 @@ TEST_F(EditsTest, RecordLookupsReadRowCharacteristicsMetadataAndCounts)
     EXPECT_EQ(controller->GetPresetFilePathOf(asked, false), PresetBrowserModel::NormalizePresetPath(rich.string()));
 }
 
+TEST_F(EditsTest, TheDefaultPresetFolderFollowsTheHeldControllerAndTheEffectVariation)
+{
+    const std::string product = GetProductInstrumentName();
+    // No browser controller held by the manager: the presets root.
+    const fs::path presets = fs::u8path(GetPresetsFolder());
+    EXPECT_EQ(controller->GetDefaultPresetFolder(), (presets / product / "Factory" / "Factory" / "Default").generic_string());
+
+    manager.SetPresetBrowserController(
+        std::make_unique<Testing::TestBrowserController>(tree.Path("held.db3"), &manager, std::vector<std::string>{}));
+    const fs::path base = controller->GetModel().GetPresetsFolder() / product / "Factory";
+    ASSERT_NE(base.parent_path().parent_path(), presets);
+    EXPECT_EQ(controller->GetDefaultPresetFolder(), (base / "Factory" / "Default").generic_string());
+
+    Db().execute("INSERT INTO Variations (key_id, name, variation_idx, instrument_id) VALUES (901, 'Bright', 1, 73)");
+    controller->SelectVariation("Bright");
+    ASSERT_TRUE(controller->IsVariationSelected());
+    EXPECT_EQ(controller->GetDefaultPresetFolder(), (base / "Factory" / "Default").generic_string()); // no effect
+    controller->effectFlag = true;
+    EXPECT_EQ(controller->GetDefaultPresetFolder(), (base / "Bright" / "Default").generic_string());
+    controller->SelectVariation("");
+    EXPECT_EQ(controller->GetDefaultPresetFolder(), (base / "Factory" / "Default").generic_string());
+    manager.SetPresetBrowserController(nullptr);
+}
+
+TEST_F(EditsTest, EditingTheCurrentPresetTellsTheManagerOnlyWithAView)
+{
+    const fs::path one = User("My Bank", "One");
+    const std::string key = Key(one);
+    controller->GetModel().currentPath = one.generic_string();
+    PresetInfoEdit rename;
+    rename.name = "Uno";
+    ASSERT_TRUE(controller->ChangePresetInfo(rename, key, false));
+    EXPECT_EQ(controller->GetModel().currentPath, User("My Bank", "Uno").generic_string());
+    EXPECT_NE(manager.GetEditedPreset().id.name, "Uno"); // no view attached
+
+    Testing::FakePanel panel({"List Packs Filter", "List Types Filter", "Grid Characteristics Styles Filter",
+                              "Home Banks Filter", "Browser Sound Banks Filter"});
+    controller->setBrowserComponent(&panel);
+    rename.name = "Eins";
+    ASSERT_TRUE(controller->ChangePresetInfo(rename, key, false));
+    EXPECT_EQ(manager.GetEditedPreset().id.name, "Eins");
+    EXPECT_EQ(manager.GetEditedPreset().id.pack, "My Bank");
+    controller->resetBrowserComponent();
+}
+
+TEST_F(EditsTest, AHiddenPresetIsCurrentWhenItIsTheLivePlaylistsEntry)
+{
+    controller = std::make_unique<PresetLibraryController>(
+        (root / "db.db3").string(), &manager, std::vector<std::string>{GetProductInstrumentName()},
+        [](PresetLibraryController&) { return std::make_unique<Testing::FakePlaylistController>(true); });
+    controller->Init(false);
+    controller->stopTimer(0);
+    Testing::FakePanel panel({"List Packs Filter", "List Types Filter", "Grid Characteristics Styles Filter",
+                              "Home Banks Filter", "Browser Sound Banks Filter"});
+    controller->setBrowserComponent(&panel);
+    const fs::path two = User("My Bank", "Two");
+    const std::string key = Key(two);
+    Db().execute(SqlFragment("UPDATE Preset_Id SET hide_in_browser = 1 WHERE key_id = ?", {KeyValue(key)}));
+    controller->GetModel().currentPath = two.generic_string(); // the model's path does not count for it
+    IPlaylistController& playlist = *controller->GetPlaylistController();
+    playlist.entries.resize(2);
+    playlist.entries[0].isSongHeader = true;
+    playlist.entries[0].preset.filePath = two.generic_string();
+    playlist.entries[1].preset.filePath = User("My Bank", "One").generic_string();
+    PresetInfoEdit edit;
+    edit.name = "Two";
+    struct Case
+    {
+        bool shown;
+        std::int32_t entry;
+        bool current;
+    };
+    const Case cases[] = {{true, 0, false}, {true, 1, false}, {false, 1, false}, {true, 1, true}};
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+    {
+        const Case& c = cases[i];
+        if (c.current)
+            playlist.entries[1].preset.filePath = two.generic_string();
+        playlist.playlistShown = c.shown;
+        playlist.currentEntry = c.entry;
+        edit.comment = "edit " + std::to_string(i);
+        manager.GetEditedPreset().id.comment.clear();
+        ASSERT_TRUE(controller->ChangePresetInfo(edit, key, false)) << i;
+        EXPECT_EQ(manager.GetEditedPreset().id.comment == edit.comment, c.current) << i;
+    }
+    playlist.playlistShown = false;
+    controller->resetBrowserComponent();
+}
+
+TEST_F(EditsTest, PackNamesLeaveOutInstrument26SinglesAndFollowTheEffectFlag)
+{
+    const std::string effect = GetEffectInstrumentIds().front();
+    Db().execute("INSERT INTO Packs (key_id, name, factory) VALUES (901, 'Old 26', 1), (902, 'Empty', 1), (903, 'FX', 0)");
+    Db().execute(SqlFragment("INSERT INTO Preset_Id (name, instrument_key, sound_designer, pack, file_path, time_last_save, "
+                             "mode, instrument_variation_key_id) VALUES ('Single', 26, 0, 901, '/x/a', '0', 0, 1), "
+                             "('Effect', ?, 0, 903, '/x/b', '0', 0, 904), ('Effect 2', ?, 0, 903, '/x/c', '0', 0, 1)",
+                             {KeyValue(effect), KeyValue(effect)}));
+    const auto has = [](const std::vector<std::string>& names, const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    const std::vector<std::string> factory = controller->ListPackNames(0);
+    EXPECT_FALSE(has(factory, "Old 26")) << "only single presets of instrument 26";
+    EXPECT_TRUE(has(factory, "Empty")) << "a pack without presets stays";
+    EXPECT_TRUE(has(factory, "Factory Bank"));
+    EXPECT_FALSE(has(factory, "FX"));
+    EXPECT_FALSE(has(controller->ListPackNames(2), "Old 26"));
+    EXPECT_TRUE(has(controller->ListPackNames(1), "FX"));
+
+    // An effect product lists the packs of effect presets only, and of the selected variation.
+    controller->effectFlag = true;
+    EXPECT_EQ(controller->ListPackNames(2), (std::vector<std::string>{"FX"}));
+    EXPECT_TRUE(controller->ListPackNames(0).empty());
+    Db().execute(SqlFragment("INSERT INTO Variations (key_id, name, variation_idx, instrument_id) VALUES (904, 'Wide', 1, 73)"));
+    controller->SelectVariation("Wide");
+    ASSERT_TRUE(controller->IsVariationSelected());
+    EXPECT_EQ(controller->ListPackNames(1), (std::vector<std::string>{"FX"}));
+    Db().execute("UPDATE Preset_Id SET instrument_variation_key_id = 1 WHERE name = 'Effect'");
+    EXPECT_TRUE(controller->ListPackNames(1).empty()) << "no preset of the selected variation";
+    controller->SelectVariation("");
+    controller->effectFlag = false;
+}
+
 TEST_F(EditsTest, PrepareSavePresetForcesSaveAsWhenAPlainSaveIsNotPossible)
 {
     struct Case
@@ -553,6 +676,14 @@ TEST_F(EditsTest, AnnounceBrowsingSpeaksThePrefixOnlyWhenItChanges)
     controller->GetModel().results.resize(3);
     EXPECT_EQ(controller->AnnounceBrowsing(texts), "Browsing Types, 3presets, Pad");
     controller->SetCurrentBrowseNode(nullptr);
+}
+
+TEST_F(EditsTest, ProductIdsAreThoseOfTheListedPurchasablePacks)
+{
+    EXPECT_TRUE(controller->GetProductIds().empty());
+    controller->banks.productIdByPack = {{"Strings", 712}, {"Brass", 305}};
+    EXPECT_EQ(controller->GetProductIds(), (std::vector<std::int32_t>{305, 712}));
+    controller->banks.productIdByPack.clear();
 }
 
 TEST(ImportPatternTest, JoinsTheExtensionsThatAreSet)

@@ -137,6 +137,22 @@ TEST_F(FilterControllersTest, TypesGiveWayToTheirSelectedSubtypes)
     EXPECT_EQ(browser.subtypes.GetSubtypesOf("Bass"), (Names{"Finger", "Synth"}));
     EXPECT_EQ(browser.subtypes.GetItemAt(99), "Synth");
     EXPECT_EQ(browser.subtypes.GetItemAt(-3), "Finger");
+
+    // The focus is shown, with the encoder's offset, in the list and under the first selected type.
+    RecordingListView list;
+    RecordingListView bass;
+    RecordingListView keys;
+    browser.subtypes.AddView(&list);
+    browser.subtypes.AddTypeView("Bass", &bass);
+    browser.subtypes.AddTypeView("Keys", &keys);
+    browser.subtypes.SetFocusedIndex(1, 0.25f);
+    EXPECT_EQ(list.highlighted, 1);
+    EXPECT_FLOAT_EQ(list.highlightOffset, 0.25f);
+    EXPECT_EQ(bass.highlighted, 1);
+    EXPECT_FLOAT_EQ(bass.highlightOffset, 0.25f);
+    EXPECT_EQ(keys.highlighted, -2);
+    for (RecordingListView* view : {&list, &bass, &keys})
+        browser.subtypes.ForgetView(view);
 }
 
 TEST_F(FilterControllersTest, CharacteristicsAndInstrumentsConditions)

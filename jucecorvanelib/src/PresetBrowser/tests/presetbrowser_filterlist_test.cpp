@@ -260,6 +260,7 @@ TEST_F(FilterListTest, ViewsFollowFocusEnableAndDescriptions)
     list.items = {"Anna", "Bert"};
     list.SetFocusedIndex(1, 0.5f);
     EXPECT_EQ(view.highlighted, 1);
+    EXPECT_FLOAT_EQ(view.highlightOffset, 0.5f);
     EXPECT_EQ(view.scrolled, 1);
     list.ToggleFocusedItem();
     EXPECT_EQ(list.GetSelectedNames(), (std::vector<std::string>{"Bert"}));

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <set>
 #include <thread>
 
@@ -13,6 +14,7 @@
 #include "helpers/PresetTreeHelpers.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
+#include "jucecorvanelib/src/PresetBrowser/PlaylistFile.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserConstants.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetIndex.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
@@ -129,6 +131,20 @@ TEST_F(PopulationTest, FillsTheRowsAndARerunKeepsEveryKey)
     EXPECT_FALSE(index->ProcessPresetsFiles(own.generic_string(), known, "", false));
     EXPECT_FALSE(index->PopulateDatabase(Context()));
     EXPECT_EQ(KeysByPath(Db()), keys);
+}
+
+TEST_F(PopulationTest, AKnownFileWithoutAStoredTimeIsNeitherUpdatedNorForgotten)
+{
+    ASSERT_TRUE(index->PopulateDatabase(Context()));
+    const std::string path = Canonical(own / "User/My Bank/User One");
+    Db().execute(SqlFragment("UPDATE Preset_Id SET time_last_save = ? WHERE file_path = ?", {std::string(), path}));
+    KnownPresetFiles known;
+    index->FillPathsAndStamps(known, 105);
+    ASSERT_EQ(known.count(path), 1u);
+    ASSERT_EQ(known.at(path).first, "");
+    EXPECT_FALSE(index->ProcessPresetsFiles(own.generic_string(), known, "", false));
+    EXPECT_EQ(known.count(path), 1u);
+    EXPECT_EQ(Single(Db(), SqlFragment("SELECT time_last_save FROM Preset_Id WHERE file_path = ?", {path})), "");
 }
 
 TEST_F(PopulationTest, FactoryPresetsOfARenamedInstrumentAreMarked)

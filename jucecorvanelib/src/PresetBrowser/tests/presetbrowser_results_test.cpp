@@ -266,6 +266,41 @@ TEST_F(ResultsTest, TheResultQueryIsTimedAndLogged)
     EXPECT_TRUE(log.Contains("[Filter Query] SELECT DISTINCT(pi.key_id),"));
 }
 
+TEST_F(ResultsTest, PresetListsCountFirstAndLogTheirStatements)
+{
+    // The lists join the subtype rows: the fixture's presets have the empty subtype 0.
+    model.GetDatabase().execute("INSERT INTO Subtypes_V2 (key_id, name, type_key) VALUES (0, '', 0)");
+    LogCapture log(tree.Path("log.conf"), {"database"});
+    const auto names = [](const std::vector<PresetDataId>& presets) {
+        Names list;
+        for (const PresetDataId& p : presets)
+            list.push_back(p.name);
+        return list;
+    };
+    EXPECT_EQ(names(browser.GetPresets(2, kAnyInstrumentKey)), (Names{"Alpha", "Liked", "Twin", "Twin"}));
+    EXPECT_TRUE(log.Contains("[execute] SELECT COUNT(pi.key_id)  FROM Preset_Id pi "));
+    EXPECT_TRUE(log.Contains("[GetPresets] SELECT "));
+    EXPECT_TRUE(log.Contains(" WHERE  (pi.hide_in_browser = 0)  GROUP BY pi.key_id "));
+
+    EXPECT_EQ(names(browser.GetPresets(0, kProductInstrumentId)), (Names{"Alpha", "Liked", "Twin", "Twin"}));
+    EXPECT_TRUE(log.Contains(" WHERE  pi.mode = ? AND  (pi.hide_in_browser = 0)  AND  pi.instrument_key = ?"));
+    EXPECT_TRUE(names(browser.GetPresets(1, kProductInstrumentId)).empty());
+
+    // Every asked characteristic must be there; presets sharing a name stay two records.
+    EXPECT_EQ(names(browser.GetPresetsByTypesAndPacks(2, "", 2, "", kAnyInstrumentKey, "", {"Warm", "Soft"}, true)),
+              (Names{"Twin", "Twin"}));
+    EXPECT_TRUE(log.Contains("[GetPresetsByTypesAndPacks] SELECT "));
+    EXPECT_EQ(names(browser.GetPresetsByTypesAndPacks(2, "Pack A", 5, "", kAnyInstrumentKey, "", {}, true)),
+              (Names{"Alpha", "Twin"})); // selector 5 is factory packs
+
+    // The type names of one instrument join its instrument row.
+    model.GetDatabase().execute("INSERT INTO Preset_Id (name, instrument_key, sound_designer, pack, file_path, "
+                                "time_last_save, type_v2) SELECT 'Stray', 74, sound_designer, pack, '/stray', '0', "
+                                "type_v2 FROM Preset_Id WHERE name = 'Alpha'");
+    EXPECT_TRUE(browser.GetTypeNames(2, "", 2, 74).empty()) << "no Instruments row for 74";
+    EXPECT_EQ(browser.GetTypeNames(2, "", 2, kProductInstrumentId), (Names{"Keys", "Pad"}));
+}
+
 TEST_F(ResultsTest, ANarrowSearchNarrowsTheResultsAndTheOtherLists)
 {
     // One match of five: few enough for the search to read its matches from their own table.

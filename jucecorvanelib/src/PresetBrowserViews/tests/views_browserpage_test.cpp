@@ -174,6 +174,25 @@ TEST_F(BrowserPage, TheResultsFillTheListAndTheCurrentPresetIsSelected)
     manager.SetCurrent(id, library->GetModel().results[static_cast<std::size_t>(beta)].filePath);
     Panel().UpdateResultListToCurrentPreset();
     EXPECT_TRUE(List().GetSelection().empty());
+    id.playlistPreset = 0;
+
+    // A detached identity loses its row only while the preset is modified.
+    struct Case
+    {
+        bool detached;
+        bool modified;
+        bool selected;
+    };
+    for (const Case c : {Case{true, true, false}, Case{true, false, true}, Case{false, true, true}})
+    {
+        id.detached = c.detached;
+        manager.SetModified(c.modified);
+        manager.SetCurrent(id, library->GetModel().results[static_cast<std::size_t>(beta)].filePath);
+        Panel().UpdateResultListToCurrentPreset();
+        EXPECT_EQ(List().GetSelection(), c.selected ? std::vector<int>{beta} : std::vector<int>{})
+            << c.detached << c.modified;
+    }
+    manager.SetModified(false);
 
     // A third-column entry outside the choices fills no rows.
     Header().SetColumnChoice(2, 3);

@@ -261,6 +261,18 @@ TEST_F(FilledListTest, ItemImagesJoinWithSlashesFallBackAndAreCached)
     EXPECT_EQ(List("").GetItemImage("Keys", false, true), "") << "no image path, no image";
 }
 
+// The pack icons are copied into the folder the image manager finds, not into a folder named
+// relative to the working directory.
+TEST_F(FilledListTest, TheImageFolderIsResolvedInTheResources)
+{
+    WritePng("packs/Keys.png", juce::Colours::red);
+    const std::string folder = List("image-path=\"packs/\"").GetImageFolder();
+    EXPECT_TRUE(juce::File::isAbsolutePath(folder)) << folder;
+    EXPECT_TRUE(juce::File(folder).isDirectory()) << folder;
+    EXPECT_EQ(juce::File(folder), juce::File(mTree.Path("packs"))) << folder;
+    EXPECT_EQ(List("").GetImageFolder(), "") << "no image path, no folder";
+}
+
 TEST_F(FilledListTest, HoverImagesLeftEmptyFallBackToTheStateImages)
 {
     WritePng("images/on.png", juce::Colours::red);
@@ -384,9 +396,11 @@ TEST_F(FilledListTest, TheIconSizeBecomesARatioOfTheItemHeightOnce)
     for (std::size_t i = 0; i < 3; ++i)
     {
         const EditableButton& item = *list.GetItem(i);
-        EXPECT_FLOAT_EQ(item.GetIcon().mFont.getHeight(), 0.5f * static_cast<float>(item.getWidth()))
-            << "10 of the item height 20, at the width: " << i;
+        EXPECT_GT(item.getWidth(), 100) << i;
+        EXPECT_FLOAT_EQ(item.GetIcon().mFont.getHeight(), 10.0f)
+            << "10 of the item height 20, fitted while the item is square, not at its width: " << i;
     }
+
 }
 
 TEST_F(FilledListTest, ASecondaryTextWidensItsItemInTheFlowUntilTheNextText)

@@ -62,5 +62,18 @@ TEST_F(SoundDesignEntryOnScreen, OpensReplacesAndCloses)
     EXPECT_EQ(toolbar->mSoundDesignerWindow, nullptr);
 }
 
+TEST_F(SoundDesignEntryOnScreen, OnlyTheStandaloneApplicationKeepsTheWindowOffTheTop)
+{
+    manager.soundDesign = true;
+    for (const bool standalone : {false, true})
+    {
+        toolbar->mSoundDesignerWindow.reset();
+        MakeToolbar(standalone);
+        FindItem(SettingsMenu(), "Open Sound Design Window ")->action();
+        ASSERT_NE(Window(), nullptr) << standalone;
+        EXPECT_EQ(Window()->isAlwaysOnTop(), !standalone) << standalone;
+    }
+}
+
 } // namespace
 } // namespace Corvane::JuceCorvaneLib::test

@@ -395,5 +395,22 @@ TEST_F(SlotRows, SlotGuisKeepEmptyPlacesAndTheMainToolbarAsksTheProductByTag)
     mAddRows = {};
 }
 
+TEST_F(Toolbar, TheBuilderCachesTheBrowserComponentsOfTheExpectedClasses)
+{
+    using DeclarativeUI::UIBuilder;
+    EXPECT_EQ(mBuilder->GetCachedBrowserComponent(3), &Child("Toolbar_Preset_Lib"));
+    EXPECT_EQ(mBuilder->GetCachedBrowserComponent(0), nullptr) << "no \"ToolbarPreset\" in this GUI";
+
+    std::string toolbar = ToolbarXml();
+    toolbar.replace(toolbar.find("\"Toolbar\""), 9, "\"ToolbarPreset\"");
+    ASSERT_EQ(Build(SharedPopupsXml() + SavePopupXml() + toolbar +
+                    "<label title=\"All Sounds Button\" x=\"0\" y=\"40\" w=\"40\" h=\"20\"/>"),
+              "");
+    EXPECT_EQ(mBuilder->GetCachedBrowserComponent(0), &Find<BrowserToolbarPreset>("ToolbarPreset"));
+    EXPECT_EQ(mBuilder->GetCachedBrowserComponent(2), nullptr) << "a label is not a button";
+    EXPECT_EQ(mBuilder->GetCachedBrowserComponent(3), &Child("Toolbar_Preset_Lib"));
+    EXPECT_EQ(UIBuilder::kCachedBrowserComponents[4], "Tags List");
+}
+
 } // namespace
 } // namespace Corvane::JuceCorvaneLib::test

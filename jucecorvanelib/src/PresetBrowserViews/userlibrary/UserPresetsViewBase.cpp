@@ -137,6 +137,8 @@ std::optional<int> UserPresetsViewBase::IndexOfItem(const juce::Component* compo
 
 void UserPresetsViewBase::AddItem(std::unique_ptr<Button> item)
 {
+    // Set before the style: the item's sizes, its corner size included, follow the view's scale.
+    item->SetOwnerComponent(IDrawable::FindOwnerComponent(*this));
     ApplyItemStyle(*item);
     addChildComponent(*item, -1);
     item->AddListener(this);
@@ -168,10 +170,9 @@ void UserPresetsViewBase::ApplyItemStyle(Button& item)
     {
         if (item.GetRoundedCorners() != 15)
             SetDrawableAttribute(item, "rounded-corners", AttributeValue(std::int64_t{15}));
-        // The drawable multiplies the size by its owner's scale.
-        const float ownerScale = IDrawable::GetScale(item);
-        const float size = GetScale() * mItemCornerSize / (ownerScale > 0.0f ? ownerScale : 1.0f);
-        if (item.GetRoundedCornersSize() != size * ownerScale)
+        // The attribute is in pixels: the drawable keeps it divided by its owner's scale.
+        const float size = GetScale() * mItemCornerSize;
+        if (item.GetRoundedCornersSize() != size)
             SetDrawableAttribute(item, "rounded-corners-size", AttributeValue(static_cast<double>(size)));
     }
     item.setVisible(true);

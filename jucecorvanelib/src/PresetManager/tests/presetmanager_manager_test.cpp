@@ -8,7 +8,11 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
+#include <unistd.h>
 
 using namespace PresetManagerTesting;
 
@@ -189,6 +193,38 @@ TEST(PresetManagerEditing, SetCurrentPresetCases)
     EXPECT_EQ(edited.id.mode, 1);
     EXPECT_EQ(edited.paramValues.at("_Slot2_Gain"), 0.5f);
     EXPECT_TRUE(manager.IsModified()); // a part load leaves the mark as it was
+}
+
+TEST(PresetManagerEditing, PresetFileExistsLooksInTheUserOrFactoryFolderOfTheBank)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("presetmanager_exists_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    const auto instrument = folder / GetInstrumentName(kProductInstrumentId, true);
+    std::filesystem::create_directories(instrument / "User" / "Bank");
+    std::filesystem::create_directories(instrument / "Factory" / "Bank");
+    std::ofstream(instrument / "User" / "Bank" / "Lead") << "x";
+    TestManager manager;
+    manager.SetPresetBrowserController(std::make_unique<RecordingBrowser>(folder));
+
+    struct Case
+    {
+        const char* name;
+        bool factory;
+        bool exists;
+    };
+    for (const Case& c : {Case{"Lead", false, true}, Case{"Lead", true, false}, Case{"Pad", false, false},
+                          Case{"", false, true}, Case{"", true, true}})
+    {
+        PresetDataId id = Id(c.name);
+        id.isFactory = c.factory;
+        EXPECT_EQ(manager.PresetFileExists(id), c.exists) << c.name << " factory " << c.factory;
+    }
+    PresetDataId otherBank = Id("");
+    otherBank.pack = "Missing";
+    EXPECT_FALSE(manager.PresetFileExists(otherBank));
+    std::filesystem::remove_all(folder);
 }
 
 TEST(PresetManagerEditing, PartNamesAndSingleConversion)

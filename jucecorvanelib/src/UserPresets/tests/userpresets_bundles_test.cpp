@@ -117,6 +117,42 @@ TEST_F(BundleTest, ARenamedBundleIsImportedUnderItsTopFolderName)
     EXPECT_EQ(PlaylistNames(), (Names{"Live", "Live (1)"}));
 }
 
+TEST_F(BundleTest, AnImportRescansTheInstrumentFolderAndALegacyImportReloadsBeforeItReturns)
+{
+    const fs::path bundle = ExportLive("Tour.cplst");
+    Testing::WritePresetFile(root, "Bank", "Fresh");
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM Preset_Id WHERE file_path LIKE '%/Fresh'"), 0);
+    ASSERT_TRUE(Playlists().ImportAndWait(bundle));
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM Preset_Id WHERE file_path LIKE '%/Fresh'"), 1);
+
+    const fs::path project = root / "tmp" / "Old";
+    fs::create_directories(project / "Playlist" / "Set A");
+    std::ofstream(project / "Playlist" / "plugin.concert.xml")
+        << R"(<?xml version="1.0"?><rootnode><playlist name="Set A"><preset path="Pad"/></playlist></rootnode>)";
+    fs::copy_file(Preset("Pad"), project / "Playlist" / "Set A" / "Pad");
+    const auto shown = [this] {
+        Names names;
+        for (const PlaylistInfo& info : Playlists().playlists)
+            names.push_back(info.name);
+        return names;
+    };
+    Playlists().playlists.clear();
+    ASSERT_TRUE(Playlists().ImportLegacy("Gig", project.generic_string()));
+    EXPECT_EQ(shown(), (Names{"Live", "Live (1)", "Gig"})) << "reloaded on the message thread before it returned";
+
+    // The same road from a legacy bundle, on the import's worker task.
+    const std::string concert =
+        R"(<?xml version="1.0"?><rootnode><playlist name="Set B"><preset path="Pad"/></playlist></rootnode>)";
+    WriteZip(root / "Old.cplst", {{"Old.cplst/", ""},
+                                  {"Old.cplst/Playlist/", ""},
+                                  {"Old.cplst/Playlist/plugin.concert.xml", concert},
+                                  {"Old.cplst/Playlist/Set B/Pad", ReadFileToString(Preset("Pad"))}});
+    ASSERT_TRUE(Playlists().ImportAndWait(root / "Old.cplst"));
+    EXPECT_EQ(shown(), (Names{"Live", "Live (1)", "Gig", "Old"}));
+    for (const std::string& left : TmpContent())
+        EXPECT_EQ(left.find("playlist-import-"), std::string::npos) << left;
+}
+
 TEST_F(BundleTest, HostileBundlesAreRefusedWithNothingChangedOutside)
 {
     const std::string json =

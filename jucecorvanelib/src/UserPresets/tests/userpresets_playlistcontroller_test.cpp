@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "helpers/PlaylistTestTree.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "jucecorvanelib/src/PresetBrowser/PlaylistFile.h"
 #include "jucecorvanelib/src/UserPresets/PlaylistController.h"
 
@@ -154,6 +157,30 @@ TEST_F(PlaylistControllerTest, SongsAndPresetsAreEditedThroughTheFile)
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM Playlist_Presets"), 1);
 }
 
+TEST_F(PlaylistControllerTest, InvalidMoveTargetsAreLoggedAndChangeNothing)
+{
+    Make("Live", {{"A", {"a1"}}, {"B", {}}});
+    IPlaylistController& c = Playlists();
+    const Names entries = EntryNames();
+    const Names playlists = PlaylistNames();
+    for (const std::int32_t target : {-2, 9})
+    {
+        LogCapture log({"playlists"});
+        c.MovePlaylist(0, target);
+        std::vector<PlaylistSong> songs = c.songs;
+        c.MoveSongs("Live", songs, {c.songs[0]}, target);
+        std::vector<PlaylistEntry> list = c.entries;
+        c.MovePresets("Live", list, {c.entries[1].preset}, target);
+        c.ReloadCurrentPlaylist();
+        const std::string t = std::to_string(target);
+        EXPECT_TRUE(log.HasMessage("playlists", CLog::kError, "Trying to move playlist to invalid index " + t));
+        EXPECT_TRUE(log.HasMessage("playlists", CLog::kError, "Trying to move songs to invalid index " + t));
+        EXPECT_TRUE(log.HasMessage("playlists", CLog::kError, "Trying to move presets to invalid index " + t));
+        EXPECT_EQ(EntryNames(), entries) << t;
+        EXPECT_EQ(PlaylistNames(), playlists) << t;
+    }
+}
+
 // A new song is "Song n" with the smallest n that the current playlist does not hold yet.
 TEST_F(PlaylistControllerTest, ANewSongTakesTheFirstFreeNumber)
 {
@@ -219,6 +246,40 @@ TEST_F(PlaylistControllerTest, SteppingThroughTheLivePlaylist)
     EXPECT_TRUE(c.currentUuid.empty());
 }
 
+TEST_F(PlaylistControllerTest, TheCurrentEntryMarkerFollowsTheConnectedKeyboard)
+{
+    struct Keyboard : Testing::RecordingOutputManager
+    {
+        bool essential = false;
+        bool compact = false;
+        bool IsEssentialKeyboard() const override { return essential; }
+        bool IsCompactKeyboard() const override { return compact; }
+    };
+    struct Case
+    {
+        bool essential;
+        bool compact;
+        std::string numbered;
+        std::string plain;
+    };
+    Make("Live", {{"A", {"a1", "a2"}}});
+    PlaylistController& c = Playlists();
+    ASSERT_TRUE(c.LoadEntry(2, true));
+    Keyboard keyboard;
+    manager.output = &keyboard;
+    for (const Case& k : {Case{false, false, "2 *a2", "a2"}, Case{true, false, "2 a2", "a2"},
+                          Case{false, true, "*2 a2", "*a2"}})
+    {
+        keyboard.essential = k.essential;
+        keyboard.compact = k.compact;
+        EXPECT_EQ(c.GetHighlightedEntryDisplayText(true), k.numbered) << k.essential << k.compact;
+        EXPECT_EQ(c.GetHighlightedEntryDisplayText(false), k.plain) << k.essential << k.compact;
+    }
+    c.SetSelectedEntry(1, false);
+    EXPECT_EQ(c.GetHighlightedEntryDisplayText(true), "1 a1") << "only the current entry is marked";
+    manager.output = nullptr;
+}
+
 TEST_F(PlaylistControllerTest, ProgramNumbersSkipAnEmptyFirstSong)
 {
     Make("Live", {{"E", {}}, {"A", {"a1"}}});
@@ -281,6 +342,28 @@ TEST_F(PlaylistControllerTest, OrphanRowsGoWithTheirFolder)
     Playlists().RemoveOrphanPlaylistRows();
     Playlists().LoadPlaylistList();
     EXPECT_EQ(PlaylistNames(), (Names{"Live@0"}));
+}
+
+// A row without a name cannot be made through the controller; deleting one cleans its rows and
+// its stray file and closes the gap it leaves.
+TEST_F(PlaylistControllerTest, DeletingANamelessPlaylistCleansItsRowsAndFile)
+{
+    Db().execute(SqlFragment("INSERT INTO Playlists_V2 (name, instrument_key, idx, last_change) VALUES ('', 73, 0, '0')"));
+    Playlists().LoadPlaylistList();
+    Make("Live", {{"A", {}}});
+    const fs::path stray = root / GetProductInstrumentName() / "Playlists" / ".json";
+    fs::create_directories(stray.parent_path());
+    std::ofstream(stray) << "{}";
+    Playlists().LoadPlaylistList();
+    ASSERT_EQ(PlaylistNames(), (Names{"@0", "Live@1"}));
+
+    LogCapture log({"playlists"});
+    EXPECT_TRUE(Playlists().DeletePlaylist(""));
+    EXPECT_TRUE(log.Contains(" Cleaning an empty playlist. That should not be possible.\n"));
+    EXPECT_EQ(PlaylistNames(), (Names{"Live@0"}));
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM Playlists_V2 WHERE name = ''"), 0);
+    EXPECT_FALSE(fs::exists(stray));
+    EXPECT_TRUE(fs::exists(PlaylistFolder("Live") / "Live.json"));
 }
 
 } // namespace

@@ -134,7 +134,7 @@ TEST(XmlReaders, TypedReadersAndBounds)
 TEST(XmlConstants, RegistrationRules)
 {
     BasicShared plain;
-    EXPECT_EQ(plain.mVersion, 1);
+    EXPECT_EQ(plain.mSyntaxVersion, 1);
     plain.AddStringConstant("COLOR", "red", false);
     EXPECT_EQ(ErrorOf([&] { plain.AddStringConstant("COL", "x", false); }),
               "Conflict in constant names (one is a substring of the other): COL vs COLOR ");
@@ -143,7 +143,7 @@ TEST(XmlConstants, RegistrationRules)
     EXPECT_EQ(plain.mStringConstants.at("COLOR"), "red");
 
     BasicShared dollar;
-    dollar.mSyntaxVersion2 = true;
+    dollar.mParsedConstantReferences = true;
     dollar.AddStringConstant("COLOR", "red", false);
     dollar.AddStringConstant("COL", "x", false);
     EXPECT_EQ(dollar.mStringConstants.size(), 2u);
@@ -206,7 +206,7 @@ TEST(XmlConstants, BothSubstitutions)
     BasicShared shared;
     shared.mStringConstants = table;
     EXPECT_EQ(shared.GetRequiredAttribute("w", xml.Root(), nullptr, ""), "x");
-    shared.mSyntaxVersion2 = true;
+    shared.mParsedConstantReferences = true;
     EXPECT_EQ(shared.GetRequiredAttribute("v", xml.Root(), nullptr, ""), "x");
     EXPECT_EQ(shared.GetAttribute("none", xml.Root(), nullptr, "${A}"), "${A}");
     EXPECT_EQ(ErrorOf([&] { shared.GetRequiredAttribute("title", xml.Root(), nullptr, ""); }),
@@ -224,6 +224,43 @@ TEST(XmlConstants, BothSubstitutions)
     catch (const CException& error)
     {
         EXPECT_STREQ(error.what(), "knob: Attribute (v) required not defined(caller.cpp:7)");
+    }
+}
+
+TEST(XmlConstants, ErrorsReportTheirFixedLocations)
+{
+    const StringConstants table{{"A", "x"}};
+    XmlFixture xml(R"(<e big="5*3"/>)");
+    BasicShared shared;
+    const ConstantsTable numbers;
+    struct Case
+    {
+        const char* mName;
+        std::function<void()> mAction;
+        const char* mWhat;
+    };
+    const std::vector<Case> cases = {
+        {"brackets", [&] { ReplaceConstantsInString("${A", table); },
+         "Brackets mismatch in string: ${A(basictools\\stlutils/utils:1071)"},
+        {"not found", [&] { ReplaceConstantsInString("${C}", table); },
+         "In string \"${C}\", constant not found: C(basictools\\stlutils/utils:1082)"},
+        {"required", [&] { shared.GetRequiredAttribute("title", xml.Root(), nullptr, ""); },
+         "Attribute (title) required not defined(jucecorvanelib\\src\\Utils/XMLUtils:96)"},
+        {"too big", [&] { XMLUtils::GetFloatAttributeWithMax("big", xml.Root(), nullptr, 0.0f, numbers, 10.0f); },
+         "attribute big too big: 15.000000 (max 10.000000)(jucecorvanelib\\src\\Utils/XMLUtils:473)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        try
+        {
+            c.mAction();
+            ADD_FAILURE() << "no error";
+        }
+        catch (const CException& error)
+        {
+            EXPECT_STREQ(error.what(), c.mWhat);
+        }
     }
 }
 
@@ -370,7 +407,7 @@ std::vector<std::string> Iterations(const std::string& text, BasicShared& shared
 TEST(XmlTemplates, ForLoops)
 {
     BasicShared shared;
-    shared.mSyntaxVersion2 = true;
+    shared.mParsedConstantReferences = true;
     using List = std::vector<std::string>;
     EXPECT_EQ(Iterations(R"(<for src="I" from="1" to="3"/>)", shared), (List{"I=1", "I=2", "I=3"}));
     EXPECT_TRUE(shared.mStringConstants.empty());

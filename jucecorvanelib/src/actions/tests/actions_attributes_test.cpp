@@ -59,7 +59,7 @@ TEST(ActionAttributeReader, ReadsTheElementThenItsStyle)
     const XmlFixture xml(R"(<doc><style title="s" time-ms="250" easing="InQuad"/>
         <e predefined-style="s" time-ms="100" idx="two" n="12" flag="1" name="${WHO}"/></doc>)");
     DeclarativeUI::SShared shared;
-    shared.mSyntaxVersion2 = true;
+    shared.mParsedConstantReferences = true;
     shared.mPredefinedStyles["s"] = xml.Child("style");
     shared.AddStringConstant("WHO", "p1", false);
     DeclarativeUI::SmartComponent p1("p1");

@@ -4,6 +4,7 @@
 #include "jucecorvanelib/src/actions/tests/helpers/ClickDragGui.h"
 #include "jucecorvanelib/src/actions/tests/helpers/PagesGui.h"
 #include "jucecorvanelib/src/widgets/sliders/Slider.h"
+#include "jucecorvanelib/src/widgets/sliders/ISlider.h"
 #include "jucecorvanelib/src/widgets/actions/ClickAndDragSelector.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 
@@ -83,6 +84,26 @@ TEST(ClickAndDragSelector, ASweepPressesEachSliderAtThePointersHeightAndReleases
     EXPECT_FLOAT_EQ(table.Find(153)->mValue, 0.75f);
     EXPECT_EQ(ups, (std::map<std::string, int>{{"w0", 1}, {"w1", 1}, {"w2", 1}, {"w3", 1}}));
     EXPECT_FALSE(dynamic_cast<Slider&>(gui.Component("w0")).IsUnboundedDrag());
+    EXPECT_EQ(gui.Action<ClickAndDragSelector>("cd").GetDragValue(), -1.0f) << "idle again";
+}
+
+TEST(ClickAndDragSelector, ASweepOverBarsPressesEachBarItCrossesAndReleasesItOnce)
+{
+    LogCapture log({"gui"});
+    PagesGui gui;
+    ASSERT_TRUE(Build(gui, ClickDragRow("softbar", R"(istrigonmousedown="1" reverse="1" bg-color="#FF303030")"),
+                      ClickDragSelector()))
+        << gui.Error();
+    gui.Builder().mTable.Find(150)->mValue = 0.25f;
+    auto& first = dynamic_cast<ISlider&>(gui.Component("w0"));
+    EXPECT_FALSE(first.mUnboundedDrag) << "the pointer crosses the other bars";
+    std::map<std::string, int> ups;
+    std::vector<boost::signals2::scoped_connection> connections;
+    for (const char* name : {"w0", "w1", "w2", "w3"})
+        connections.push_back(test::ListenTo<void()>(gui.Component(name), "MouseUpVoid", [&ups, name] { ++ups[name]; }));
+    Sweep(gui, 50.0f, {{30.0f, 80.0f}, {50.0f, 60.0f}, {70.0f, 25.0f}});
+    EXPECT_TRUE(log.Contains("Click on slider w0 on the ClickAndDragSelector : 0.75")) << "reverse: 1 minus the value";
+    EXPECT_EQ(ups, (std::map<std::string, int>{{"w0", 1}, {"w1", 1}, {"w2", 1}, {"w3", 1}}));
     EXPECT_EQ(gui.Action<ClickAndDragSelector>("cd").GetDragValue(), -1.0f) << "idle again";
 }
 

@@ -163,6 +163,28 @@ TEST_F(MiniPresetsTest, ReportsTheLastResultAndReloadsOnlyNewPaths)
     EXPECT_EQ(mPopup.mMessages.back(), "An error occured when loading file ../../etc/passwd. File could not be opened.");
 }
 
+TEST_F(MiniPresetsTest, TheLoadParameterLoadsUnlessTheControllerIsLoadingOrRestoring)
+{
+    MiniPresetManager& mini = Make(R"(load="Label")");
+    const std::string file = Write("busy.xml", R"(<param key="other" value="100"/>)");
+    const auto setPath = [&](const std::string& path)
+    {
+        std::vector<std::uint8_t> bytes(path.begin(), path.end());
+        bytes.push_back(0);
+        mFixture.mTable.SetData(kFakeDataId, bytes);
+        mini.UpdateViewFromModel(kFakeDataId);
+    };
+    mGenerator.mManagerBusy = true; // a state restore, not a preset load
+    setPath(file);
+    EXPECT_EQ(mini.GetCurrentPath(), file);
+    EXPECT_FLOAT_EQ(Value(kOther), 0.1f) << "a restore only records the path";
+
+    mGenerator.mManagerBusy = false;
+    const std::string other = Write("idle.xml", R"(<param key="other" value="100"/>)");
+    setPath(other);
+    EXPECT_FLOAT_EQ(Value(kOther), 0.5f);
+}
+
 TEST_F(MiniPresetsTest, UndoRestoresTheKeysLastFirst)
 {
     UndoPresetManager presets;

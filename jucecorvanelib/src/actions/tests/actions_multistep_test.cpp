@@ -186,4 +186,33 @@ TEST_F(MultiStepTest, AComponentWithoutAreaKeepsItsTransform)
     EXPECT_EQ(Shown(), juce::Rectangle<int>(200, 100, 80, 40)) << "the others play on";
 }
 
+TEST_F(MultiStepTest, ResizingTheRootKeepsTheFractionsAndASizeOnlyStepShowsNoChange)
+{
+    auto& animator = Make("", R"(<smartcomponent title="z"><step time-ms="400" initial-pos-x="0.5" initial-width="0.1"
+        initial-height="0.1" final-pos-x="0.5" final-width="0.2" final-height="0.2"/></smartcomponent>)");
+    PagesGui::CallSlot<void()>(animator, "animateVoid");
+    Ticks(animator, 2);
+    EXPECT_TRUE(mGui.Component("z").getTransform().isIdentity()) << "same position: the step shows nothing";
+    Ticks(animator, 100);
+    ASSERT_EQ(Shown(), juce::Rectangle<int>(200, 100, 80, 40));
+    mGui.Component("stage").setSize(800, 400);
+    EXPECT_EQ(Shown(), juce::Rectangle<int>(400, 200, 160, 80));
+}
+
+TEST_F(MultiStepTest, InterruptingLeavesTheComponentWhereItIsAndReportsTheStop)
+{
+    auto& animator = Make("");
+    PagesGui::CallSlot<void()>(animator, "animateVoid");
+    Ticks(animator, 2);
+    const juce::Rectangle<int> halfway = Shown();
+    ASSERT_NE(halfway, juce::Rectangle<int>(0, 0, 40, 20));
+    TakeSignals();
+    PagesGui::CallSlot<void()>(animator, "interuptVoid");
+    EXPECT_FALSE(animator.isTimerRunning());
+    EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"running(0)"}));
+    EXPECT_EQ(Shown(), halfway);
+    PagesGui::CallSlot<void()>(animator, "interuptVoid");
+    EXPECT_TRUE(TakeSignals().empty()) << "nothing runs: no second stop";
+}
+
 } // namespace

@@ -452,14 +452,15 @@ protected:
         return params;
     }
     bool Build(const std::string& attributes, const std::string& params = Params(3),
-               const std::string& components = R"(<component name="Icon1"/><component name="Icon2"/><component name="Icon3"/>)")
+               const std::string& components = R"(<component name="Icon1"/><component name="Icon2"/><component name="Icon3"/>)",
+               const std::string& transaction = "Paste Env @")
     {
         return mGui.Build(Icons(),
                           R"(<param_copier title="copier" selectors_count="3"><multiple_params param="CopySel1"/>)"
                           R"(<multiple_params param="CopySel2"/><multiple_params param="CopySel3"/>)"
                           R"(<multiple_params param="Env1_Attack"/><multiple_params param="Env1_Sustain"/>)"
                           R"(<multiple_params param="CopyIdx"/></param_copier>)"
-                          R"(<copyselector title="copy" nb-components="3" transaction_name="Paste Env @" )" +
+                          R"(<copyselector title="copy" nb-components="3" transaction_name=")" + transaction + "\" " +
                               attributes + ">" + params + components +
                               R"(</copyselector><connect src="copy" signal="TrigCopy" dest="copier" slot="Copy"/>)"
                               R"(<connect src="copy" signal="TrigPaste" dest="copier" slot="Paste"/>)"
@@ -511,6 +512,15 @@ TEST_F(CopySelectorTest, TwoClicksCopyABlockInsideOneNamedStep)
     EXPECT_TRUE(selector.GetIcons()[2]->isVisible()) << "the pasted icon blinks";
     EXPECT_FALSE(selector.GetIcons()[0]->isVisible());
     EXPECT_FALSE(selector.GetIcons()[1]->isVisible());
+}
+
+TEST_F(CopySelectorTest, AnEmptyTransactionNameNamesTheStepAfterTheSelector)
+{
+    ASSERT_TRUE(Build("", Params(3), R"(<component name="Icon1"/><component name="Icon2"/><component name="Icon3"/>)", ""))
+        << mGui.Error();
+    Click(1);
+    Click(2);
+    EXPECT_EQ(mPresets.mUndo.mOpened, (Strings{"copy"}));
 }
 
 TEST_F(CopySelectorTest, LinkFlagsSelectEveryLinkedIconAndTheIndexMayStay)

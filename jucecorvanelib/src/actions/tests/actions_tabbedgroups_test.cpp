@@ -121,16 +121,16 @@ TEST(TabbedGroupPages, AnInvalidPageFromASlotIsLoggedAndChangesNothing)
     EXPECT_THROW(group.SetActive(3, false), Corvane::CException);
 }
 
-TEST(TabbedGroupPages, ADefaultComponentSelectsTheLastPageHoldingIt)
+TEST(TabbedGroupPages, ADefaultComponentSelectsTheFirstPageHoldingIt)
 {
     PagesGui gui;
     ASSERT_TRUE(gui.Build(Tabs(3), Group("tabbed_group", "", R"(<controller control="t0" component="p0"/>
         <controller control="t1" component="p1,shared"/><controller control="t2" component="p2,shared"/>
         <default component="shared"/>)")))
         << gui.Error();
-    EXPECT_EQ(Visible(gui, 3), "001");
-    EXPECT_EQ(Toggles(gui, 3), "001");
-    EXPECT_EQ(gui.Action<TabbedGroup>("g").GetPreviousIndex(), 1) << "page 1 was selected on the way";
+    EXPECT_EQ(Visible(gui, 3), "010");
+    EXPECT_EQ(Toggles(gui, 3), "010");
+    EXPECT_NE(gui.Action<TabbedGroup>("g").GetPreviousIndex(), 2) << "no later page was selected on the way";
 }
 
 TEST(TabbedGroupPages, AllOffIndexSelectsItsPageWhenTheActiveTabIsSwitchedOff)

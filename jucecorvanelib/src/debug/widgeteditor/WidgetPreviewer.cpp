@@ -141,7 +141,8 @@ std::string WidgetPreviewer::BuildPreviewText(const std::string& definition, con
     {
         const DeclarativeUI::SShared& shared = main->GetShared();
         code = ReplaceNumericConstants(std::move(code), shared.mDoubleConstants);
-        code = shared.mVersion > 1 ? ExpandConstants(code, variables) : ReplaceConstantNames(code, variables);
+        code = shared.mSyntaxVersion > 1 ? ExpandConstants(code, variables)
+                                         : ReplaceConstantNames(code, variables);
     }
     else
         code = ReplaceConstantNames(code, variables);

@@ -132,7 +132,7 @@ TEST_F(ColourExpressions, StringConstantsInBothSyntaxes)
     EXPECT_EQ(ParseColour(mShared, "WHICH/50").getARGB(), 0x40112233u);
 
     BasicShared modern;
-    modern.mSyntaxVersion2 = true;
+    modern.mParsedConstantReferences = true;
     modern.AddColorConstant("MAIN", juce::Colour(0x80112233u), false);
     modern.AddStringConstant("WHICH", "MAIN", false);
     modern.AddStringConstant("HEX", "#0000ff", false);

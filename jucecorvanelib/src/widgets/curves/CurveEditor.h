@@ -5,6 +5,7 @@
 // redo history of the curve. Each gesture writes the curve parameter alone, from an edited copy,
 // inside one press's gesture. Message thread only.
 
+#include "jucecorvanelib/src/DeclarativeUI/IDrawableComponent.h"
 #include "jucecorvanelib/src/widgets/curves/CurveSmallView.h"
 
 #include <deque>
@@ -13,7 +14,7 @@
 namespace Corvane::JuceCorvaneLib
 {
 
-class CurveEditor : public CurveSmallView
+class CurveEditor : public CurveSmallView, public DeclarativeUI::IDrawableComponent
 {
 public:
     static constexpr const char* kTag = "curve-editor";

@@ -176,6 +176,7 @@ void CorvaneDialog::AddTextEditor(const std::string& name, const std::string& la
     editor->addListener(this);
     editor->setText(Utf8ToJuce(initialText), true);
     editor->setBounds(editor->getX(), editor->getY(), getWidth() - 2 * mFieldInset, height);
+    editor->setSelectAllWhenFocused(true);
     const juce::String labelText = Utf8ToJuce(label);
     auto fieldLabel = std::make_unique<juce::Label>(labelText, labelText);
     fieldLabel->attachToComponent(editor.get(), true);

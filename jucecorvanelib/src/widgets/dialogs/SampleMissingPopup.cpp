@@ -199,7 +199,10 @@ void SampleMissingPopup::AddOrUpdateRow(std::int32_t sampleId, const std::string
         }
     mRows.push_back({sampleId, path});
 
+    // The rows scale with the popup.
+    IDrawableOwner* const scaleOwner = IDrawable::FindOwnerComponent(*this);
     auto button = std::make_unique<IButton>("");
+    button->SetOwnerComponent(scaleOwner);
     button->SetText(mCopyNoRelocate ? "Reimport" : "Locate");
     button->SetMonostable(true);
     button->SetTextColour(mStyle.mTextColour);
@@ -212,6 +215,7 @@ void SampleMissingPopup::AddOrUpdateRow(std::int32_t sampleId, const std::string
     TextBoxAttribute attributes;
     attributes.mEditable = true;
     auto textBox = std::make_unique<TextBox>("", attributes);
+    textBox->SetOwnerComponent(scaleOwner);
     textBox->SetTextBoxText(path);
     textBox->SetTextColour(mStyle.mTextColour);
     textBox->SetBackgroundColour(mStyle.mBackgroundColour);

@@ -730,7 +730,7 @@ bool BasicMultiPointEnvelopEditor::UpdateTensionFromModel(int p)
     return false;
 }
 
-bool BasicMultiPointEnvelopEditor::UpdatePointFromModel(std::int32_t paramId, int p, bool busy)
+bool BasicMultiPointEnvelopEditor::UpdatePointFromModel(std::int32_t paramId, int p, bool busy, bool attachedBusy)
 {
     const int last = mPointCount - 1;
     for (int i = 0; i < mMaxPoints; ++i)
@@ -768,7 +768,7 @@ bool BasicMultiPointEnvelopEditor::UpdatePointFromModel(std::int32_t paramId, in
         NotifyPointMoved(i);
         if (mUsingRates || mXRelative)
             UpdatePointPositionsFrom(i);
-        if (!mUpdatingParamBlock && i == mSelectedIndex && !busy)
+        if (!mUpdatingParamBlock && i == mSelectedIndex && !busy && !attachedBusy)
         {
             const int edited = GetRoleIndex(isX ? kEditedX : kEditedY);
             const float value = isX ? mXValues[s] : mLevels[s];
@@ -824,6 +824,7 @@ void BasicMultiPointEnvelopEditor::UpdateViewFromModel(std::int32_t paramId)
     if (p < 0)
         return;
     const bool busy = IsStateChangePending();
+    const bool attachedBusy = HasControllers() && GetParameterControllerAt(0).IsAttachedStateChangePending();
     const auto roleIs = [&](Role role) { return GetRoleIndex(role) == p; };
 
     if (roleIs(kCount))
@@ -883,7 +884,7 @@ void BasicMultiPointEnvelopEditor::UpdateViewFromModel(std::int32_t paramId)
         }
         return;
     }
-    if (UpdateTensionFromModel(p) || UpdatePointFromModel(paramId, p, busy))
+    if (UpdateTensionFromModel(p) || UpdatePointFromModel(paramId, p, busy, attachedBusy))
         return;
     UpdateRandomFromModel(p);
 }

@@ -153,7 +153,8 @@ protected:
     void UpdateEditedXFromModel(std::int32_t paramId, int p, bool busy);
     void UpdateEditedYFromModel(std::int32_t paramId, bool busy);
     bool UpdateTensionFromModel(int p);
-    bool UpdatePointFromModel(std::int32_t paramId, int p, bool busy);
+    /// `attachedBusy`: the attached object's state change is pending (the edited values then stay).
+    bool UpdatePointFromModel(std::int32_t paramId, int p, bool busy, bool attachedBusy);
     bool UpdateRandomFromModel(int p);
     void AddPointInTransaction(int index, const char* what, bool added);
 

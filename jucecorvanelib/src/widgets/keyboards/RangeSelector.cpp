@@ -2,6 +2,7 @@
 
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/DeclarativeUI/IDrawableComponent.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
@@ -180,6 +181,8 @@ void RangeSelector::mouseDown(const juce::MouseEvent& rawEvent)
             mDraggedParam = id;
             mDragging = true;
             GetPressEditScope().BeginPress();
+            if (auto* drawable = dynamic_cast<DeclarativeUI::IDrawableComponent*>(mChild))
+                drawable->SetDrawable(false);
             return;
         }
     }
@@ -207,6 +210,8 @@ void RangeSelector::mouseUp(const juce::MouseEvent&)
 {
     mDragging = false;
     GetPressEditScope().EndPress();
+    if (auto* drawable = dynamic_cast<DeclarativeUI::IDrawableComponent*>(mChild))
+        drawable->SetDrawable(true);
 }
 
 void RangeSelector::WriteBoundary(std::int32_t id, float value)

@@ -50,6 +50,7 @@ HighlightContainer::HighlightContainer(const std::string& name, DeclarativeUI::I
     mEditButton->SetText(Glyphs::GlyphText(Glyphs::kHighlightEdit));
     mEditButton->SetOnColour(mHighlightColour);
     mEditButton->SetBackgroundColour(WithAlphaTimes(mHighlightColour, 0.5f));
+    RequireParams();
 }
 
 HighlightContainer::~HighlightContainer()

@@ -54,7 +54,7 @@ CircularBandsViewer* CircularBandsViewer::Create(const XmlNode* element, const s
     const float bands = XMLUtils::GetFloatAttributeWithMax("nb-bands", element, shared.GetStyleNode(element), 0.0f,
                                                            shared.mDoubleConstants, std::numeric_limits<float>::max());
     if (!(bands >= 4.0f))
-        throw CException(name + ": You must have at least 4 bands", "CircularBandsViewer",
+        throw CException(name + ": You must have at least 4 bands", "jucecorvanelib/src/widgets/CircularBandsViewer",
                          __LINE__);
     juce::Colour colour(0xFFFF0000u);
     if (const XmlAttribute* attribute = FindAttribute("curve-color", element, nullptr))

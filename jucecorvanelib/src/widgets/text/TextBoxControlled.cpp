@@ -18,7 +18,7 @@ using DeclarativeUI::IParameterController;
 
 namespace
 {
-constexpr const char* kTextBoxSource = "TextBox";
+constexpr const char* kTextBoxSource = "jucecorvanelib/src/widgets/TextBox";
 
 bool IsNumberType(int dataType)
 {

@@ -2,6 +2,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
+#include "jucecorvanelib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "jucecorvanelib/src/graphics/AColour.h"
 #include "jucecorvanelib/src/graphics/AFont.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
@@ -130,7 +131,9 @@ TextLayout::TextLayout(const std::string& name, DeclarativeUI::IParameterControl
 TextLayout* TextLayout::Create(const XmlNode* element, const std::string& name, DeclarativeUI::SShared& shared)
 {
     ContentReader reader(name, shared);
-    reader.Visit(element, TextLayoutRun{});
+    // The runs sit in "content" elements, which loops, conditions and templates may generate.
+    DeclarativeUI::ExpandTemplateNodes(
+        element, shared, "content", [&reader](const XmlNode* content) { reader.Visit(content, TextLayoutRun{}); }, 0);
     return new TextLayout(name, shared.mParameterControllerGenerator, std::move(reader.mRuns), reader.mParamIds);
 }
 

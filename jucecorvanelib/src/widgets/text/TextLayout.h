@@ -40,8 +40,8 @@ public:
     TextLayout(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
                std::vector<TextLayoutRun> runs, const std::vector<std::int32_t>& paramIds);
 
-    /// Reads the element's content; an unknown element or a <br>/<param> with a child throws
-    /// CException.
+    /// Reads the runs of the element's "content" children (after the template walk); an unknown
+    /// element or a <br>/<param> with a child throws CException.
     static TextLayout* Create(const XmlNode* element, const std::string& name, DeclarativeUI::SShared& shared);
 
     void UpdateAfterChildrenLoading() override;

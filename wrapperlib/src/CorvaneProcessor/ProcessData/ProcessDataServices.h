@@ -158,9 +158,10 @@ public:
     virtual bool TakeMappingsChanged() = 0;
     /// Copies the current base values (up to the vector's reserved room, kMappedValuesCapacity).
     virtual void CopyBaseValues(MappedParamValues& base) = 0;
-    /// Appends the (id, value) pairs that a change of `id` drives, using the scratch maps.
+    /// Appends the (id, value) pairs that a change of `id` drives, using the scratch maps; `base`
+    /// (from CopyBaseValues) receives the base values the computation set or added.
     virtual void ComputeMappedTargets(ParamId id, const ParamValue& value, const ValueCaches& caches,
-                                      MappedParamValues& targets, const MappedParamValues& base, MacroScratchMap& map1,
+                                      MappedParamValues& targets, MappedParamValues& base, MacroScratchMap& map1,
                                       MacroScratchMap& map2) = 0;
     /// The one parameter (and value) that `id` drives; false when none.
     virtual bool ComputeMappedValue(ParamId id, MappedParamValue& out) = 0;

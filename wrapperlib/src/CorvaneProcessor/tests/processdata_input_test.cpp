@@ -227,8 +227,8 @@ class LinkedMappings : public IMacroMappings
 public:
     bool TakeMappingsChanged() override { return false; }
     void CopyBaseValues(MappedParamValues&) override {}
-    void ComputeMappedTargets(ParamId, const ParamValue&, const ValueCaches&, MappedParamValues&,
-                              const MappedParamValues&, MacroScratchMap&, MacroScratchMap&) override
+    void ComputeMappedTargets(ParamId, const ParamValue&, const ValueCaches&, MappedParamValues&, MappedParamValues&,
+                              MacroScratchMap&, MacroScratchMap&) override
     {
     }
     bool ComputeMappedValue(ParamId id, MappedParamValue& out) override

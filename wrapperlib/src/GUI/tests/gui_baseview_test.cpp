@@ -3,6 +3,7 @@
 // the notice an undo or redo leaves in the message area, the rebuild without a browser
 // controller, and the standalone application's listener.
 
+#include "helpers/BareBuilder.h"
 #include "helpers/BaseViewTestSupport.h"
 #include "helpers/RecordingBrowserView.h"
 #include "basictools/tests/helpers/TempTree.h"
@@ -59,21 +60,7 @@ void ListenToIntSignal(DevazViewComp& root, const std::string& name, std::vector
     boost::any_cast<boost::signals2::signal<void(int)>*>(entry.value)->connect([&into](int v) { into.push_back(v); });
 }
 
-/// A builder without parameters: the view only asks it for its preset manager and widgets.
-class BareBuilder final : public UIBuilder
-{
-public:
-    using UIBuilder::UIBuilder;
-    std::unique_ptr<Corvane::JuceCorvaneLib::DeclarativeUI::IParameterController>
-    CreateParameterController(std::int32_t, Corvane::JuceCorvaneLib::DeclarativeUI::SmartComponent*, Corvane::JuceCorvaneLib::DeclarativeUI::IViewControlled*) override
-    {
-        return nullptr;
-    }
-    void RebindParameterController(Corvane::JuceCorvaneLib::DeclarativeUI::IParameterController&, std::int32_t,
-                                   Corvane::JuceCorvaneLib::DeclarativeUI::IViewControlled*) override
-    {
-    }
-};
+using Corvane::WrapperLib::GuiTesting::BareBuilder;
 
 class BaseViewTest : public ::testing::Test
 {
@@ -480,6 +467,16 @@ TEST_F(BaseViewTest, RebuildTakesTheBuildersNewRootAndSurvivesAThrowingBuild)
     ViewUnderTest t(host.controller.get());
     std::vector<int> enabled;
     ListenToIntSignal(*t.root, "SetAudioSettingsEnabled", enabled);
+    // What the hook holds for the rebuild, probed as the view takes the new root.
+    bool held = false;
+    std::vector<bool> heldWhenTaken;
+    {
+        SignalSlotEntry entry;
+        ASSERT_TRUE(t.root->GetSignal("SetAudioSettingsEnabled", entry));
+        boost::any_cast<boost::signals2::signal<void(int)>*>(entry.value)->connect([&](int) {
+            heldWhenTaken.push_back(held);
+        });
+    }
     std::unique_ptr<BareBuilder> builder;
     int builds = 0;
     // A view the old GUI gave the browser, which the rebuild makes it drop first.
@@ -495,6 +492,8 @@ TEST_F(BaseViewTest, RebuildTakesTheBuildersNewRootAndSurvivesAThrowingBuild)
         EXPECT_EQ(view.GetRoot(), nullptr); // the old root is let go first
         EXPECT_EQ(browser->GetActiveFilters().view, nullptr) << "the browser's old views are dropped first";
         ++builds;
+        held = true;
+        view.HoldUntilRootTaken([&] { held = false; });
         builder = std::make_unique<BareBuilder>(host.controller->GetPresetManager(), nullptr, t.root.get(), 0);
         view.SetBuilder(builder.get());
         return true;
@@ -506,13 +505,21 @@ TEST_F(BaseViewTest, RebuildTakesTheBuildersNewRootAndSurvivesAThrowingBuild)
     EXPECT_EQ(builds, 1);
     EXPECT_EQ(t.view->GetRoot(), t.root.get());
     EXPECT_EQ(enabled, std::vector<int>{0});
+    EXPECT_EQ(heldWhenTaken, std::vector<bool>{true}) << "the hook's hold lasts until the view took the root";
+    EXPECT_FALSE(held) << "and ends with the rebuild";
 
-    // A build that throws (the browser controller missing, say) is logged and answers false.
-    t.view->SetGuiRebuilder([](DevazBaseView&) -> bool { throw std::runtime_error(kNoBrowser); });
+    // A build that throws (the browser controller missing, say) is logged and answers false,
+    // and what its hook held is let go.
+    t.view->SetGuiRebuilder([&](DevazBaseView& view) -> bool {
+        held = true;
+        view.HoldUntilRootTaken([&] { held = false; });
+        throw std::runtime_error(kNoBrowser);
+    });
     LogCapture log({"gui"});
     {
         const platform::vst3::HostCallLock lock;
         EXPECT_FALSE(t.view->RebuildGui());
+        EXPECT_FALSE(held);
         t.view->SetBuilder(nullptr);
         builder.reset();
     }

@@ -507,6 +507,12 @@ TEST_F(MacroEngineTest, OfflineValuesFollowTheTablesAndTheBaseCopy)
     EXPECT_NEAR(targets[1].value, 0.35f, 1e-6);
     // Nothing written to the controller.
     EXPECT_TRUE(mParams.WritesTo(mTarget).empty());
+    // The caller's base copy keeps its pair and gains the one the walk added for Other.
+    ASSERT_EQ(base.size(), 2u);
+    EXPECT_EQ(base[0].id, mTarget);
+    EXPECT_FLOAT_EQ(base[0].value, 0.2f);
+    EXPECT_EQ(base[1].id, mOther);
+    EXPECT_NEAR(base[1].value, 0.1f, 1e-6);
 
     // The base values reach the audio side through the published copy.
     SetBaseValueInList(mManager->mBaseValues, mTarget, 0.4f);

@@ -11,11 +11,13 @@
 #include "jucecorvanelib/src/widgets/sliders/ISlider.h"
 #include "wrapperlib/src/GUI/DevazGuiParamController.h"
 #include "wrapperlib/src/Macros/MacroContentPanel.h"
+#include "wrapperlib/src/Params/ReservedParameters.h"
 
 #include <gtest/gtest.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -266,6 +268,56 @@ TEST_F(MacroPanelTest, APartTargetIsPrefixedWithItsPartOnlyInATwoPartPreset)
         EXPECT_EQ(Row(1).GetText(), c.prefix + name) << label;
         EXPECT_EQ(Row(3).GetText(), "Other") << label << ": a main target has no prefix";
     }
+}
+
+TEST_F(MacroPanelTest, APartMacroTargetShowsThePartsNameForThatMacro)
+{
+    AddPart(2);
+    const ParamId partMacro = AddSlotToParamId(Macro(2), 2);
+    Set(Id("Macro Edited"), 0.0f);
+    Assign(1, 1, partMacro, 0.5f);
+    Corvane::WrapperLib::SlotMappingData& part = mManager->mSlots[2];
+    const auto at = std::find(part.macroIds.begin(), part.macroIds.end(), partMacro);
+    ASSERT_NE(at, part.macroIds.end());
+    const auto index = static_cast<std::size_t>(at - part.macroIds.begin());
+    ASSERT_LT(index, part.macroNames.size());
+    Build();
+    mPanel->setVisible(true);
+
+    part.macroNames[index].clear();
+    mPanel->Refresh();
+    EXPECT_EQ(Row(1).GetText(), mManager->GetParamDisplayName(partMacro, false)) << "no name of the part's own";
+    part.macroNames[index] = "Growl";
+    mPanel->Refresh();
+    EXPECT_EQ(Row(1).GetText(), "Growl");
+    Corvane::JuceCorvaneLib::PresetDataId& id = mPresets.GetEditedPreset().id;
+    id.instrumentId = 60;
+    id.mode = 1;
+    id.instrumentPart1 = 5;
+    id.instrumentPart2 = 7;
+    mPanel->Refresh();
+    EXPECT_EQ(Row(1).GetText(), "P2 Growl");
+}
+
+TEST_F(MacroPanelTest, AMacroKnobIsEnabledWhenItsMacroIsMappedOrLearningIsOn)
+{
+    Set(Id("Macro Edited"), 0.0f);
+    Assign(2, 1, mTarget, 0.5f);
+    Build();
+    const auto enabled = [this] {
+        std::string states;
+        for (const auto& entry : mPanel->GetToolbarEntries())
+            states += entry.macroKnob == nullptr ? '?' : entry.macroKnob->isEnabled() ? '1' : '0';
+        return states;
+    };
+    mPanel->UpdateMacroEnables();
+    EXPECT_EQ(enabled(), "0100");
+    const std::optional<ParamId> learn =
+        mManager->mController->GetReservedInternalParamId(Corvane::kReservedMidiAssign, 0);
+    ASSERT_TRUE(learn.has_value());
+    Set(*learn, 1.0f);
+    mPanel->UpdateMacroEnables();
+    EXPECT_EQ(enabled(), "1111");
 }
 
 TEST_F(MacroPanelTest, ClearingTheSelectedPartRebindsTheRowsToTheMainMacros)

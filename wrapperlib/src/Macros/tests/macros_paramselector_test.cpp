@@ -198,6 +198,26 @@ TEST_F(ParamSelectorTest, TheMenuListsTheCandidatesPerSlotAndAssignsTheChoice)
     EXPECT_EQ(mMenus.back().items, (std::vector<std::string>{"Target", "Other", "- *"}));
 }
 
+TEST_F(ParamSelectorTest, AMacroSelectorWithoutAMacroGoesOnToTheMenu)
+{
+    mManager->SetSelectedMacroIndex(0);
+    Make("ChainA", -1);
+    Click();
+    ASSERT_EQ(mMenus.size(), 1u);
+    EXPECT_EQ(mMenus[0].subMenus, (std::vector<std::string>{"Main", "Part 1", "Part 2"}));
+    EXPECT_EQ(mManager->GetSelectedMacroIndex(), 0);
+
+    // A single-mapping source that drives a macro selects that macro.
+    if (mManager->AssignMappingByNames("ChainA", "Macro2_Value", 0, 0))
+    {
+        Click();
+        EXPECT_EQ(mMenus.size(), 1u);
+        EXPECT_EQ(mManager->GetSelectedMacroIndex(), 1);
+    }
+    else
+        ADD_FAILURE() << "the fixture cannot map ChainA onto a macro";
+}
+
 TEST_F(ParamSelectorTest, ClearingItsSlotEmptiesTheSelector)
 {
     ParamSelector& selector = Make("ChainA", 0);

@@ -87,6 +87,11 @@ TEST_F(DefinitionsTest, EveryConfigurationErrorIsLoggedAndLeavesTheOutputOff)
         {R"(<controller name="Pad" midiname="A"><action type="set_led" version="1" param="Volume"><item itemid="0"/></action></controller>)", "Pad: cannot have itemid=0."},
         {R"(<controller name="Pad" midiname="A"><action type="lcd" version="2" init="1"/></controller>)", "Pad: lcd or soft_connect action can't be done at init."},
         {R"(<controller name="Pad" midiname="A"><action type="rpn" param="Volume" itemid="1"><value string="0x7F"/></action></controller>)", "Pad: action rpn don't support group values."},
+        {R"(<controller name="Pad" midiname="A"><action type="rpn" param="Volume" itemid="1"/><actions type="nrpn"><param param="Volume" itemid="2"/></actions></controller>)", "Pad: paramid 1000010 have been assigned two times."},
+        {R"(<controller name="Pad" midiname="A"><action type="set_led" version="1" param="Volume"><item all_items_off="true"/></action></controller>)", "Pad: noitem=1 is the only syntax enabled with attribute all_items_off"},
+        {R"(<controller name="Pad" midiname="A"><action type="set_led" version="1" param="Volume"><item/></action></controller>)", "Pad: must have EITHER an itemid=Item HW or all_items_off='1' (all others items are off)"},
+        {R"(<controller name="Pad" midiname="A"><action type="rpn" param="Volume" itemid="1" onvalue="x1"/></controller>)", "Pad: Bad onvalue: x1"},
+        {R"(<controller name="Pad" midiname="A"><action type="rpn" param="Volume" itemid="1" index="2"/></controller>)", "Pad: action rpn does not support 'index' attribute"},
         {R"(<standalone openallports="1" openallinputs="1"/><controller name="Pad" midiname="A"/>)", "<standalone> node : Can't use both openallports and (openallinputs or openalloutputs)"},
         {R"(<standalone openalloutputs="1" enablemidioutput="0"/><controller name="Pad" midiname="A"/>)", "<standalone> node : openalloutputs=\"1\" and enablemidioutput=\"0\" are incompatible."},
     };

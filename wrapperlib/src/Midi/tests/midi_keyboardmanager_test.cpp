@@ -128,6 +128,26 @@ TEST_F(KeyboardManagerTest, TextPresetScreen)
     EXPECT_EQ(lines[4], "F ");
 }
 
+// A part tab's selection that the part holds already loads nothing: the keyboard stops showing
+// the browsed preset and shows the current one as loaded.
+TEST_F(KeyboardManagerTest, APartAlreadyLoadedShowsTheCurrentPresetAgain)
+{
+    presets.GetEditedPreset().id.name = "Grand";
+    presets.GetEditedPreset().id.instrumentId = 73;
+    PresetData browsed;
+    browsed.id.name = "Felt";
+    browsed.id.instrumentId = 73;
+    manager->OnPresetChanged(browsed, false, false);
+    ASSERT_TRUE(manager->IsBrowsingOtherPreset());
+    TakeScreens();
+    manager->OnPartAlreadyLoaded();
+    EXPECT_FALSE(manager->IsBrowsingOtherPreset());
+    EXPECT_EQ(manager->GetCurrentPreset().id.name, "Grand");
+    const std::vector<std::string> screens = TakeScreens();
+    ASSERT_FALSE(screens.empty());
+    EXPECT_NE(screens.back().find("Grand"), std::string::npos);
+}
+
 TEST_F(KeyboardManagerTest, PartRangesName)
 {
     UseKeyboard(OutputHWManager::kDVM3Name);
@@ -366,6 +386,31 @@ TEST_F(KeyboardManagerTest, SoftConnectWritesItsParameter)
     manager->OnSoftConnect();
     manager->SendSoftConnect(false);
     EXPECT_EQ(WrittenFloats(keys.sendSoftConnect), (std::vector<float>{1.0f, 0.0f}));
+}
+
+// Letting go of the keyboard asks the open port whether it can still speak; a port that cannot
+// gets the soft disconnect.
+TEST_F(KeyboardManagerTest, ASoftDisconnectGoesToAPortThatCannotSpeak)
+{
+    ControllerDefinition withPort = output.GetControllerByName(OutputHWManager::kDV3Name);
+    withPort.mOpenOutput = true;
+    withPort.mOutputNames = {"Dorvel mk3 MIDI"};
+    ASSERT_EQ(output.SetCurrentController(withPort, {"Dorvel mk3 MIDI"}, "", ""), 1);
+    ASSERT_NE(output.GetCurrentPort(), nullptr);
+    struct Case
+    {
+        bool canSpeak;
+        bool active;
+        int disconnects;
+    };
+    for (const Case& c : {Case{true, false, 0}, Case{false, true, 0}, Case{false, false, 1}})
+    {
+        port.canSpeak = c.canSpeak;
+        port.softDisconnects = 0;
+        manager->SendSoftConnect(c.active);
+        EXPECT_EQ(port.softDisconnects, c.disconnects) << "can speak " << c.canSpeak << ", active " << c.active;
+    }
+    port.canSpeak = true;
 }
 
 TEST(KeyboardManagerFaults, SoftConnectWithoutItsParameter)

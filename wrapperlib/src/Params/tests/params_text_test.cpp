@@ -38,6 +38,26 @@ TEST(TextConversion, GenericPathOnlyTurnsBackslashes)
     EXPECT_THROW(ToUtf8GenericPath(unpaired), std::range_error);
 }
 
+TEST(TextConversion, SampleStatusTexts)
+{
+    struct Case
+    {
+        int32_t status;
+        const char* text;
+    };
+    for (const Case& c : {Case{kSampleSuccess, "Success"}, Case{kSampleInternalError, "Internal error"},
+                          Case{kSampleIndexerNotFound, "Indexer not found"},
+                          Case{kSamplePathNotInIndexer, "Path not found in indexer"},
+                          Case{kSampleFolderMissing, "Path doesn't exist on filesystem"},
+                          Case{kSampleInvalidFolder, "Invalid folder path format"},
+                          Case{kSampleFileNotFound, "File not found on filesystem"},
+                          Case{kSampleInvalidFileName, "Invalid filename format"},
+                          Case{kSampleInvalidNodeDependency, "Invalid node dependency"},
+                          Case{kSampleEmpty, "Empty sample"},
+                          Case{kSamplePathTooLong, "Path to sample file is too long"}, Case{-1, ""}, Case{11, ""}})
+        EXPECT_STREQ(SampleStatusText(c.status), c.text) << c.status;
+}
+
 TEST(TextConversion, FixedString256)
 {
     FixedString256 field;

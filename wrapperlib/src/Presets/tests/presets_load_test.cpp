@@ -257,6 +257,27 @@ TEST_F(PresetLoad, ShutdownWhileAStepTwoIsPending)
     EXPECT_FLOAT_EQ(Value(0), 0.5f);
 }
 
+TEST_F(PresetLoad, DiscardingPendingLoadsKeepsAFinishedFirstStepFromApplying)
+{
+    const auto path = WritePreset("Grand", {{kPitch, 0.8f}});
+    mManager->RequestPresetLoad(Request(path, 0, true));
+    ASSERT_TRUE(WaitUntil([&] { return mManager->IsStep2Pending(); }));
+    ASSERT_TRUE(WaitUntil([&] { return Loader().GetLoadingState() == 0; }));
+    // A restored host state supersedes the load: its second step, already posted, does nothing.
+    Loader().DiscardPending();
+    EXPECT_EQ(Loader().GetCurrentPath(), std::filesystem::path());
+    EXPECT_EQ(Loader().GetQueuedCount(), 0u);
+    ASSERT_TRUE(PumpUntil([&] { return !mManager->IsStep2Pending(); }));
+    EXPECT_FLOAT_EQ(Value(0), 0.5f);
+    EXPECT_TRUE(mBrowser->mLoaded.empty());
+    EXPECT_NE(mManager->GetEditedPreset().id.name, "Grand");
+
+    // The loader takes new requests afterwards.
+    mManager->RequestPresetLoad(Request(path, 0, true));
+    ASSERT_TRUE(PumpUntil([&] { return !mBrowser->mLoaded.empty(); }));
+    EXPECT_FLOAT_EQ(Value(0), 0.8f);
+}
+
 TEST(PresetLoadConcurrency, HostThreadAgainstTheMessageThread)
 {
     LoadFixture fixture;

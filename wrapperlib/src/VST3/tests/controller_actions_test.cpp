@@ -194,6 +194,24 @@ TEST_F(ControllerRig, SecondPolyLimiterIsIgnored)
     EXPECT_EQ(limiter->GetPolyConfigs().at(BaseController::kProductInstrumentId)[0].mMaxVoices, 10);
 }
 
+TEST_F(ControllerRig, APolyLimitersOverriddenValuesLastUntilAnInstrumentIsInstalled)
+{
+    Register(mInstrument.Id());
+    mTree.Touch("limiter.xml", Actions("<poly_limiter><instrument name=\"Tessaro3\" max_voices=\"10\"/></poly_limiter>"));
+    ASSERT_EQ(LoadActions("limiter.xml"), "");
+    PolyLimiter* limiter = mController->GetSlotInfo(0).mPolyLimiter.get();
+    ASSERT_NE(limiter, nullptr);
+    limiter->SetOverriddenParam(0, {false, mA, 0.9f});
+    limiter->SetOverriddenParam(1, {true, mB, 0.25f});
+    limiter->SetOverriddenParam(2, {true, mB, 0.75f});
+    limiter->SetOverriddenParam(3, {true, mA, 0.5f}); // no fourth record
+    EXPECT_EQ(limiter->FindOverriddenValue(mA), std::nullopt) << "a disabled record overrides nothing";
+    EXPECT_EQ(limiter->FindOverriddenValue(mB), std::optional<float>(0.25f)) << "the first record of the id";
+    EXPECT_EQ(limiter->FindOverriddenValue(mVolume), std::nullopt);
+    limiter->SetInstrument(0, false);
+    EXPECT_EQ(limiter->FindOverriddenValue(mB), std::nullopt);
+}
+
 TEST_F(ControllerRig, SlotPreferencesApplyOnlyPreferenceParameters)
 {
     ParamDescriptor channel;

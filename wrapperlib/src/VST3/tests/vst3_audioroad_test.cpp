@@ -12,9 +12,12 @@
 #include "helpers/realtime/LockDetector.h"
 
 #include "basictools/log/AudioThreadLog.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "platform/vst3/HostProcessData.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
+#include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"
+#include "wrapperlib/src/Presets/PresetManager.h"
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/VST3/BaseController.h"
@@ -26,6 +29,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <thread>
 
 namespace
@@ -322,6 +326,44 @@ TEST_F(AudioRoadTest, SetParamNormalizedRangesAndEquality)
     EXPECT_FLOAT_EQ(mController->GetParamValue(volume), 0.25f);
 }
 
+// An error inside a host value is reported as an assertion of the controller and answered false.
+TEST_F(AudioRoadTest, AnErrorInsideAHostValueIsLoggedAsAnAssertion)
+{
+    struct Throwing final : Corvane::JuceCorvaneLib::IPresetManager
+    {
+        bool IsPresetLoading() const override
+        {
+            if (standard)
+                throw std::runtime_error("loading state unreadable");
+            throw 7;
+        }
+        bool standard = true;
+    } throwing;
+    const auto tag = static_cast<Steinberg::Vst::ParamID>(IdOf("Master Volume"));
+    const platform::vst3::HostCallLock lock;
+    struct Restore
+    {
+        BaseController& controller;
+        Corvane::JuceCorvaneLib::IPresetManager* presets;
+        ~Restore() { BaseControllerTestAccess::SetPresetManager(controller, presets); }
+    } restore{*mController, mController->GetPresetManager()};
+    BaseControllerTestAccess::SetPresetManager(*mController, &throwing);
+    LogCapture log({"internal"});
+    for (const bool standard : {true, false})
+    {
+        SCOPED_TRACE(standard ? "standard exception" : "other exception");
+        throwing.standard = standard;
+        log.Clear();
+        EXPECT_EQ(mController->setParamNormalized(tag, 0.5), Steinberg::kResultFalse);
+        std::vector<std::string> assertions;
+        for (const std::string& line : log.Lines())
+            if (line.find("assert fail  => false\nat file : BaseControllerParams.cpp:") != std::string::npos)
+                assertions.push_back(line);
+        ASSERT_EQ(assertions.size(), 1u);
+        EXPECT_EQ(assertions[0].find("\nloading state unreadable") != std::string::npos, standard);
+    }
+}
+
 TEST_F(AudioRoadTest, WidgetEditsReachTheHostAsGestures)
 {
     using K = RecordingComponentHandler::Kind;
@@ -380,6 +422,27 @@ TEST_F(AudioRoadTest, GesturesOpenOncePerIdAndCloseOnlyOpenOnes)
     mController->BeginEdit(2, internal);
     mController->EndEdit(2, internal);
     EXPECT_TRUE(mHandler.Calls().empty());
+}
+
+TEST_F(AudioRoadTest, ThePresetManagersDirectWritesReachTheSlotsValueCache)
+{
+    const platform::vst3::HostCallLock lock;
+    auto* presets = dynamic_cast<PresetManager*>(mController->GetPresetManager());
+    ASSERT_NE(presets, nullptr);
+    ProcessDataManager* data = mController->GetProcessDataManager();
+    ASSERT_NE(data, nullptr);
+    const ParamId volume = IdOf("Master Volume");
+    const std::optional<ParamId> internal = mController->GetHelperParamId(kHelperKeyboardNote1, 0);
+    ASSERT_TRUE(internal.has_value());
+    const float stored = mController->GetParamValue(volume);
+    presets->SetProcessDataValue(volume, 0.125f);
+    presets->SetProcessDataValue(*internal, 0.25f);
+    const SlotValueCache& cache = data->GetValueCaches()[0];
+    ASSERT_LT(GetParamIndexFromParamId(volume), cache.host.size());
+    ASSERT_LT(GetParamIndexFromParamId(*internal), cache.internal.size());
+    EXPECT_FLOAT_EQ(cache.host[GetParamIndexFromParamId(volume)], 0.125f);
+    EXPECT_FLOAT_EQ(cache.internal[GetParamIndexFromParamId(*internal)], 0.25f);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(volume), stored) << "the parameter itself is not edited";
 }
 
 TEST_F(AudioRoadTest, SetParamFromAWorkerAppliesOnTheMessageThread)

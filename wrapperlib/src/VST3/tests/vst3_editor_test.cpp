@@ -5,6 +5,7 @@
 #include "helpers/controller/BaseControllerTestAccess.h"
 #include "helpers/controller/ControllerTestSupport.h"
 #include "helpers/controller/RecordingComponentHandler.h"
+#include "helpers/controller/RecordingSpeech.h"
 
 #include "basictools/common/Paths.h"
 #include "basictools/tests/helpers/LogCapture.h"
@@ -12,6 +13,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
+#include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
 #include "jucecorvanelib/src/widgets/text/TextBox.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
@@ -354,11 +356,7 @@ TEST(ControllerEditorFiles, AGuiFileOnlyTheWorkingFolderHoldsIsNotOpened)
 
 TEST_F(ControllerEditor, SpeechNeedsTheAccessibilitySettingAndTheAnnouncerLivesWithTheEditor)
 {
-    struct RecordingSpeech final : ISpeechOutput
-    {
-        void Speak(const std::string& text) override { mSpoken.push_back(text); }
-        std::vector<std::string> mSpoken;
-    } speech;
+    RecordingSpeech speech;
     const bool setting = IsAccessibilitySpeechEnabled();
     Controller().SetSpeechOutput(&speech);
 
@@ -684,6 +682,44 @@ TEST_F(ControllerEditor, TheMappingManagerHoldsWhileTheEditorIsBuilt)
     EXPECT_FALSE(mappings->IsGuiBuilding());
 }
 
+TEST_F(ControllerEditor, ARebuildStaysMarkedAsBuildingUntilTheViewTookTheNewRoot)
+{
+    ViewPtr view = Open();
+    ASSERT_NE(view, nullptr);
+    ParamMappingMgr* mappings = Controller().GetParamMappingMgr();
+    ASSERT_NE(mappings, nullptr);
+    // The view pushes the new root's size to the host's frame as it takes the root.
+    struct ProbeFrame final : Steinberg::IPlugFrame
+    {
+        std::function<void()> probe;
+        Steinberg::tresult PLUGIN_API resizeView(Steinberg::IPlugView*, Steinberg::ViewRect*) override
+        {
+            probe();
+            return Steinberg::kResultOk;
+        }
+        Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void** obj) override
+        {
+            *obj = nullptr;
+            return Steinberg::kNoInterface;
+        }
+        Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+        Steinberg::uint32 PLUGIN_API release() override { return 1; }
+    } frame;
+    std::vector<bool> markedWhenPushed;
+    frame.probe = [&] { markedWhenPushed.push_back(Controller().IsGuiBusy() && mappings->IsGuiBuilding()); };
+    {
+        const platform::vst3::HostCallLock lock;
+        view->setFrame(&frame);
+        markedWhenPushed.clear();
+        EXPECT_TRUE(Controller().GetEditorView()->RebuildGui());
+        EXPECT_FALSE(Controller().IsGuiBusy());
+        EXPECT_FALSE(mappings->IsGuiBuilding());
+        view->setFrame(nullptr);
+    }
+    ASSERT_FALSE(markedWhenPushed.empty());
+    EXPECT_EQ(markedWhenPushed, std::vector<bool>(markedWhenPushed.size(), true));
+}
+
 TEST_F(ControllerEditor, AnEditWithAPartButtonHeldTogglesThePartsTransferAndSaysSo)
 {
     Stop();
@@ -694,11 +730,7 @@ TEST_F(ControllerEditor, AnEditWithAPartButtonHeldTogglesThePartsTransferAndSays
                  "\" transmittedtoprocessor=\"0\"><item text=\"Off\"/><item text=\"On\"/></param>\n";
     ASSERT_TRUE(AddToProductKeyboardBlock(block));
     Start(u"Editor Test Host", true);
-    struct RecordingSpeech final : ISpeechOutput
-    {
-        void Speak(const std::string& text) override { mSpoken.push_back(text); }
-        std::vector<std::string> mSpoken;
-    } speech;
+    RecordingSpeech speech;
     const bool setting = IsAccessibilitySpeechEnabled();
     SetAccessibilitySpeechEnabled(true);
     Controller().SetSpeechOutput(&speech);
@@ -801,6 +833,41 @@ TEST_F(ControllerEditor, APartGuiIsBuiltIntoItsPlaceholderAndRemoved)
     EXPECT_EQ(content->GetChild("settingsPanel", false), nullptr);
     EXPECT_FALSE(Controller().IsSlotGuiVisible(1));
     EXPECT_TRUE(Controller().BuildSlotGui(1)) << "no light part GUIs in this product";
+}
+
+// A previewed store sound is no part set-up of the user's: entering preview mode drops the part
+// views with their toolbars; leaving it keeps them.
+TEST_F(ControllerEditor, PreviewModeDropsThePartViews)
+{
+    const platform::vst3::HostCallLock lock;
+    ASSERT_TRUE(Controller().BuildGui(false));
+    DevazUIBuilder& main = Controller().GetUIBuilder(0);
+    SmartComponent* placeholder = main.FindComponent("Slot 1 View");
+    SmartComponent* toolbarPlace = main.FindComponent("Slot 1 Toolbar_Specific");
+    ASSERT_NE(placeholder, nullptr);
+    ASSERT_NE(toolbarPlace, nullptr);
+    ASSERT_TRUE(Controller().BuildSlotViews(1, "partfixture", false, false));
+    struct LeavePreview
+    {
+        BaseController& controller;
+        ~LeavePreview()
+        {
+            controller.SetPreviewMode(false);
+            controller.OnPreviewModeChanged();
+        }
+    } leave{Controller()};
+
+    Controller().SetPreviewMode(false);
+    Controller().OnPreviewModeChanged();
+    ASSERT_NE(Controller().GetSlotUIBuilder(1), nullptr) << "outside preview mode the part stays";
+    EXPECT_NE(toolbarPlace->GetChild("Toolbar_Specific", false), nullptr);
+
+    Controller().SetPreviewMode(true);
+    Controller().OnPreviewModeChanged();
+    EXPECT_EQ(Controller().GetSlotUIBuilder(1), nullptr);
+    EXPECT_EQ(placeholder->GetNumChildRecords(), 0);
+    EXPECT_EQ(toolbarPlace->GetChild("Toolbar_Specific", false), nullptr);
+    EXPECT_FALSE(Controller().IsSlotGuiVisible(1));
 }
 
 TEST_F(ControllerEditor, WithTheStandardWidgetsAPartGuiIsBuiltOnTheOpenGLAdapter)
@@ -923,6 +990,75 @@ TEST_F(ControllerEditor, TearingAPartDownEndsTheRootsConnectionsIntoIt)
     EXPECT_EQ(calls, 1);
 }
 
+// A torn-down part takes its images out of the image manager's caches.
+TEST_F(ControllerEditor, TearingAPartDownEmptiesTheImageCaches)
+{
+    const platform::vst3::HostCallLock lock;
+    ASSERT_TRUE(Controller().BuildGui(false));
+    const std::filesystem::path png =
+        std::filesystem::temp_directory_path() / ("vst3_editor_part_" + std::to_string(getpid()) + ".png");
+    {
+        juce::Image image(juce::Image::ARGB, 3, 2, true);
+        juce::FileOutputStream out(juce::File(png.string()));
+        ASSERT_TRUE(out.openedOk());
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
+    }
+    Corvane::JuceCorvaneLib::CorvaneImageManager& images = Corvane::JuceCorvaneLib::CorvaneImageManager::GetInstance();
+    ASSERT_TRUE(Controller().BuildSlotViews(1, "partfixture", false, false));
+    // A size recorded in the cache outlives its file until the cache is emptied.
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(images.GetImageSize(png.string(), width, height, true));
+    std::filesystem::remove(png);
+    ASSERT_TRUE(images.GetImageSize(png.string(), width, height, true));
+    EXPECT_EQ(width, 3);
+    EXPECT_EQ(height, 2);
+
+    Controller().RebuildSlotViews(1, false);
+    EXPECT_FALSE(images.GetImageSize(png.string(), width, height, true)) << "the cached size went with the part";
+}
+
+// A torn-down part's "GUI Visible" goes to 0 unless the part slots are rebuilt as a whole. The part
+// slot of this fixture has no reserved parameters: its row borrows slot 0's "GUI Visible".
+TEST_F(ControllerEditor, TearingAPartDownSparesAWholeRebuildsVisibility)
+{
+    const platform::vst3::HostCallLock lock;
+    ASSERT_TRUE(Controller().BuildGui(false));
+    const std::optional<ParamId> visible = Controller().GetReservedInternalParamId(kReservedGuiVisible, 0);
+    ASSERT_TRUE(visible.has_value());
+    ParamId& row = BaseControllerTestAccess::Tables(Controller()).mReservedInternal[1][kReservedGuiVisible];
+    struct Restore
+    {
+        BaseController& controller;
+        ParamId& row;
+        ParamId previousRow;
+        ParamId id;
+        float previousValue;
+        ~Restore()
+        {
+            row = previousRow;
+            BaseControllerTestAccess::SetRebuildingPartSlots(controller, false);
+            controller.SetParam(2, id, previousValue);
+        }
+    } restore{Controller(), row, row, *visible, Controller().GetParamValue(*visible)};
+    row = *visible;
+    struct Case
+    {
+        bool whole;
+        bool answer;
+        float after;
+    };
+    for (const Case& c : {Case{false, true, 0.0f}, Case{true, false, 1.0f}})
+    {
+        SCOPED_TRACE(c.whole ? "rebuilt as a whole" : "one part");
+        ASSERT_TRUE(Controller().BuildSlotViews(1, "partfixture", false, false));
+        Controller().SetParam(2, *visible, 1.0f);
+        BaseControllerTestAccess::SetRebuildingPartSlots(Controller(), c.whole);
+        EXPECT_EQ(Controller().RebuildSlotViews(1, true), c.answer);
+        EXPECT_FLOAT_EQ(Controller().GetParamValue(*visible), c.after);
+    }
+}
+
 TEST_F(ControllerEditor, SelectingAPartShowsItsLabelWhileItsGuiIsBuilt)
 {
     const platform::vst3::HostCallLock lock;
@@ -964,7 +1100,9 @@ TEST_F(ControllerEditor, SelectingAPartShowsItsLabelWhileItsGuiIsBuilt)
     ASSERT_FALSE(label.empty());
     EXPECT_FALSE(root.IsPartGuiShown(1));
     LogCapture log({"gui", "description"});
-    Controller().UpdatePartGui(1);
+    // The preset manager's part selection refreshes the part's GUI.
+    Controller().GetPresetManager()->SetCurrentSlot(1);
+    Controller().GetPresetManager()->SetCurrentSlot(0);
     ASSERT_NE(Controller().GetSlotUIBuilder(1), nullptr);
     EXPECT_TRUE(root.IsPartGuiShown(1));
     EXPECT_EQ(root.GetLoadingText(), "");
@@ -989,6 +1127,12 @@ TEST_F(ControllerEditor, SelectingAPartShowsItsLabelWhileItsGuiIsBuilt)
         EXPECT_STREQ(error.what(), "The preset Browser Controller hasn't been created yet");
     }
     BaseControllerTestAccess::SetPresetManager(Controller(), product);
+
+    // A load that swaps another instrument into the part takes the part's GUI down.
+    ASSERT_NE(Controller().GetSlotUIBuilder(1), nullptr);
+    Controller().SwapParameterSets(1, true);
+    EXPECT_EQ(Controller().GetSlotUIBuilder(1), nullptr);
+    Controller().SwapParameterSets(1, true);
 }
 
 // ---- Unsupported sample rate ---------------------------------------------------------------------

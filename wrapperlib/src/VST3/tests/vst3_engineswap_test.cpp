@@ -350,6 +350,25 @@ TEST_F(EngineSwapTest, ProcessorOutputsBecomeProcessorEditsWhenTheyChange)
             mController->DetachParamAction(entry.mParamId, &listener);
 }
 
+TEST_F(EngineSwapTest, AValueMovedIntoAPostedMessageIsNoLongerTheCallers)
+{
+    const uint8_t bytes[24] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
+    std::thread worker([&] {
+        // An unknown id: the messages change nothing when they arrive.
+        ParamValue moved(bytes, sizeof bytes);
+        EXPECT_TRUE(mController->SetParam(2, kInvalidParamId, std::move(moved)));
+        EXPECT_TRUE(moved.IsFloat());
+        EXPECT_EQ(moved.GetFloat(), 0.0f);
+        ParamValue alsoMoved(bytes, sizeof bytes);
+        EXPECT_TRUE(mController->SetParamValueFromAnyThread(2, kInvalidParamId, std::move(alsoMoved)));
+        EXPECT_TRUE(alsoMoved.IsFloat());
+        const ParamValue kept(bytes, sizeof bytes);
+        EXPECT_TRUE(mController->SetParam(2, kInvalidParamId, kept));
+        EXPECT_TRUE(kept.IsData()) << "a value the caller keeps is copied";
+    });
+    worker.join();
+}
+
 TEST_F(EngineSwapTest, MessagesRunOnTheMessageThreadUntilTheListenerIsDetached)
 {
     const std::optional<ParamId> index =

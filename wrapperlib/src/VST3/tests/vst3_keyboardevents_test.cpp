@@ -5,6 +5,8 @@
 #include "helpers/controller/ControllerTestSupport.h"
 #include "helpers/RecordingBrowserToolbar.h"
 #include "helpers/controller/RecordingComponentHandler.h"
+#include "helpers/controller/RecordingSpeech.h"
+#include "helpers/controller/BaseControllerTestAccess.h"
 
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
@@ -368,11 +370,7 @@ TEST_F(KeyboardEventsTest, PartEditingFromTheKeyboard)
     Set(5, "Oct Plus", 0.0f);
     EXPECT_FLOAT_EQ(Value("Slot1_TransposeOctave"), 0.5f);
     EXPECT_FALSE(mapping->IsChangedByHardware());
-    struct RecordingSpeech final : ISpeechOutput
-    {
-        void Speak(const std::string& text) override { mSpoken.push_back(text); }
-        std::vector<std::string> mSpoken;
-    } speech;
+    RecordingSpeech speech;
     const bool speaking = IsAccessibilitySpeechEnabled();
     controller->SetSpeechOutput(&speech);
     SetAccessibilitySpeechEnabled(true);
@@ -588,6 +586,153 @@ TEST_F(KeyboardEventsTest, BrowsingAgainstTheRealBrowser)
     controller->ValidatePreset(false);
     EXPECT_FALSE(controller->IsValidateLongPressConsumed());
     EXPECT_FALSE(controller->GetBrowserController()->keyboardFlags[5]);
+}
+
+// The browser's selection is offered to the keyboard manager first; while the keyboard browses,
+// only its results level loads. A load is seen as the browser taking its pending row.
+TEST_F(KeyboardEventsTest, TheBrowserSelectionIsOfferedToTheKeyboardBeforeItLoads)
+{
+    const platform::vst3::HostCallLock lock;
+    JuceCorvaneLib::PresetBrowserController& browser = *controller->GetBrowserController();
+    OutputHWManager& keyboard = *controller->GetOutputHWManager();
+    JuceCorvaneLib::PresetBrowserModel& model = browser.GetModel();
+    JuceCorvaneLib::ResultRow row; // no file: taking it loads nothing
+    row.preset.name = "Offered";
+    JuceCorvaneLib::BrowseNode results;
+    results.category = JuceCorvaneLib::kBrowseResults;
+    JuceCorvaneLib::BrowseNode types;
+    types.category = JuceCorvaneLib::kBrowseTypes;
+
+    struct Case
+    {
+        bool hardware;
+        JuceCorvaneLib::BrowseNode* node;
+        bool taken;
+        bool consume;
+        bool offered;
+        bool loaded;
+    };
+    const Case cases[] = {
+        {false, nullptr, false, false, true, true},  {false, nullptr, true, true, true, false},
+        {true, &results, false, true, true, true},   {true, &results, true, false, true, false},
+        {true, &types, false, true, false, false},   {true, nullptr, false, true, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "hardware " << c.hardware << " taken " << c.taken << " consume " << c.consume);
+        if (c.hardware)
+            browser.EnterBrowseMode({});
+        browser.SetCurrentBrowseNode(c.node);
+        model.results.assign(1, row); // after entering: browsing refreshes the results
+        int offers = 0;
+        keyboard.SetBrowserSelectionHandler([&](uint8_t selection, const JuceCorvaneLib::PresetDataId& entry) {
+            ++offers;
+            EXPECT_EQ(selection, 0) << "the browsers of this product show the main part only";
+            EXPECT_EQ(entry.name, "Offered");
+            return c.taken;
+        });
+        model.pendingSelection = 0;
+        model.currentIndex = -1;
+        controller->GetMessageListener().startTimer(BaseControllerMessageListener::kLongPressTimer, 1000);
+        BaseControllerTestAccess::SetValidateLongPressConsumed(*controller, false);
+
+        controller->LoadBrowserSelectedPreset(c.consume);
+
+        EXPECT_EQ(offers, c.offered ? 1 : 0);
+        EXPECT_EQ(model.pendingSelection == -1, c.loaded);
+        const bool consumed = c.consume && c.offered;
+        EXPECT_EQ(controller->IsValidateLongPressConsumed(), consumed);
+        EXPECT_EQ(controller->GetMessageListener().isTimerRunning(BaseControllerMessageListener::kLongPressTimer),
+                  !consumed);
+        browser.SetCurrentBrowseNode(nullptr);
+        if (c.hardware)
+        {
+            JuceCorvaneLib::PresetDataId left;
+            browser.LeaveBrowseMode(left, false);
+        }
+    }
+    controller->GetMessageListener().stopTimer(BaseControllerMessageListener::kLongPressTimer);
+    BaseControllerTestAccess::SetValidateLongPressConsumed(*controller, false);
+    keyboard.SetBrowserSelectionHandler(nullptr);
+    model.results.clear();
+}
+
+// A validated filter announces its list through the browser, whose prefix memory the preset
+// steps share: the prefix is spoken again only after another announcement replaced it.
+TEST_F(KeyboardEventsTest, AValidatedFilterAnnouncesTheListThroughTheBrowser)
+{
+    const platform::vst3::HostCallLock lock;
+    JuceCorvaneLib::PresetBrowserController* browser = controller->GetBrowserController();
+    ASSERT_NE(browser, nullptr);
+    RecordingSpeech speech;
+    const bool speaking = IsAccessibilitySpeechEnabled();
+    controller->SetSpeechOutput(&speech);
+    SetAccessibilitySpeechEnabled(true);
+
+    browser->LastAnnouncedPrefix() = "Browsing presets, ";
+    controller->ValidateFilter(true);
+    controller->ValidateFilter(false);
+    const JuceCorvaneLib::PresetBrowserController::BrowseTexts texts = browser->GetBrowseTexts();
+    ASSERT_EQ(speech.mSpoken.size(), 1u);
+    EXPECT_EQ(browser->LastAnnouncedPrefix(), "Browsing " + texts.title + ", ");
+    EXPECT_EQ(speech.mSpoken[0], "Browsing " + texts.title + ", " + texts.item);
+    // Unchanged prefix: the item alone.
+    controller->ValidateFilter(false);
+    ASSERT_EQ(speech.mSpoken.size(), 2u);
+    EXPECT_EQ(speech.mSpoken[1], browser->GetBrowseTexts().item);
+
+    // A list of results counts its presets.
+    JuceCorvaneLib::BrowseNode results;
+    results.category = JuceCorvaneLib::kBrowseResults;
+    browser->SetCurrentBrowseNode(&results);
+    browser->GetModel().results.resize(3);
+    browser->AnnounceBrowsing({"Pad", "Keys", "", false});
+    ASSERT_EQ(speech.mSpoken.size(), 3u);
+    EXPECT_EQ(speech.mSpoken[2], "Browsing Keys, 3presets, Pad");
+    browser->SetCurrentBrowseNode(nullptr);
+    browser->GetModel().results.clear();
+
+    controller->SetSpeechOutput(nullptr);
+    SetAccessibilitySpeechEnabled(speaking);
+}
+
+// A part tab's selection is the part's preset when name, bank and instrument match; a two-part
+// container (60) stands for its later part instrument when set, else its earlier one.
+TEST(PartAlreadyLoadedTest, NameBankAndInstrumentOfThePartOnTheTab)
+{
+    using JuceCorvaneLib::PresetDataId;
+    const auto id = [](const char* name, const char* pack, int32_t instrument, int32_t part1 = 0, int32_t part2 = 0)
+    {
+        PresetDataId result(pack, name, "", "");
+        result.instrumentId = instrument;
+        result.instrumentPart1 = part1;
+        result.instrumentPart2 = part2;
+        return result;
+    };
+    const std::vector<PresetDataId> parts{id("Grand", "Main", 16), id("Pad", "Air", 22)};
+    struct Case
+    {
+        const char* label;
+        PresetDataId selected;
+        int tab;
+        bool loaded;
+    };
+    const Case cases[] = {
+        {"part 1 holds it", id("Grand", "Main", 16), 1, true},
+        {"part 2 holds it", id("Pad", "Air", 22), 2, true},
+        {"other part", id("Grand", "Main", 16), 2, false},
+        {"main tab", id("Grand", "Main", 16), 0, false},
+        {"no such tab", id("Grand", "Main", 16), 3, false},
+        {"other name", id("Grander", "Main", 16), 1, false},
+        {"other bank", id("Grand", "User", 16), 1, false},
+        {"other instrument", id("Grand", "Main", 17), 1, false},
+        {"container: later part", id("Pad", "Air", 60, 16, 22), 2, true},
+        {"container: earlier part when no later", id("Grand", "Main", 60, 16, 0), 1, true},
+        {"container: later part wins", id("Grand", "Main", 60, 16, 22), 1, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BaseController::IsPartAlreadyLoaded(c.selected, parts, c.tab), c.loaded) << c.label;
+    EXPECT_FALSE(BaseController::IsPartAlreadyLoaded(id("Pad", "Air", 22), {parts.front()}, 2)) << "one part only";
 }
 
 // What the keyboard asks of the browser through its adapter: the three filter-list flags are

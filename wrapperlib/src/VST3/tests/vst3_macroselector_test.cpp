@@ -107,5 +107,31 @@ TEST_F(MacroSelectorOnTheController, TheChosenTargetFollowsTheMacroKnobTurnedAsO
     EXPECT_NEAR(Value(kTarget), Value("Macro1_Value"), 1e-4f) << "an identity envelope";
 }
 
+TEST_F(MacroSelectorOnTheController, AGestureOnAMappingsRangeIsTheHostGestureOfItsTarget)
+{
+    using Kind = RecordingComponentHandler::Kind;
+    const platform::vst3::HostCallLock lock;
+    auto& selector = Find<ParamSelector>("Selector");
+    selector.mouseDown(UI::MakeDefaultMouseEvent(selector));
+    ASSERT_FALSE(mShown.empty());
+    mHandler.Clear();
+
+    // The entry's range parameters are internal: the host knows them through the target.
+    for (const char* range : {"Macro1_minvalue1", "Macro1_maxvalue1", "Macro1_Env1_0"})
+    {
+        const ParamId id = ProductParamId(range);
+        ASSERT_TRUE(IsInternalParamId(id)) << range;
+        mController->BeginEdit(2, id);
+        mController->EndEdit(2, id);
+        EXPECT_EQ(mHandler.KindsOf(Tag(kTarget)), (std::vector<Kind>{Kind::kBegin, Kind::kEnd})) << range;
+        mHandler.Clear();
+    }
+    // The second entry maps nothing: its range stands for itself and opens no host gesture.
+    const ParamId unmapped = ProductParamId("Macro1_minvalue2");
+    mController->BeginEdit(2, unmapped);
+    mController->EndEdit(2, unmapped);
+    EXPECT_TRUE(mHandler.Calls().empty());
+}
+
 } // namespace
 #endif

@@ -163,6 +163,32 @@ TEST_F(SlotsTest, PartSlotReadsItsInstrument)
     EXPECT_FALSE(controller.HasParamNamed("Part Level", 1));
 }
 
+TEST_F(SlotsTest, AReloadedPartTellsThePresetManagerWhetherItMakesAPartPreset)
+{
+    const platform::vst3::HostCallLock lock;
+    BaseController& controller = *mController;
+    Corvane::JuceCorvaneLib::IPresetManager* presets = controller.GetPresetManager();
+    ASSERT_NE(presets, nullptr);
+    ASSERT_FALSE(controller.IsPresetManagerFlagSet());
+    controller.ReloadParams(1, static_cast<int32_t>(kPartId));
+    EXPECT_TRUE(controller.IsPresetManagerFlagSet()) << "an instrument in the part";
+    controller.ReloadParams(1, 0);
+    EXPECT_FALSE(controller.IsPresetManagerFlagSet()) << "an emptied part";
+
+    // A host multi whose two parts are both set stays a multi.
+    Corvane::JuceCorvaneLib::PresetData multi;
+    multi.id.name = "Multi";
+    multi.id.pack = "Bank";
+    multi.id.instrumentId = Corvane::JuceCorvaneLib::kHostMultiInstrumentId;
+    multi.parts.resize(2);
+    multi.parts[0].instrumentId = static_cast<int32_t>(kPartId);
+    multi.parts[1].instrumentId = static_cast<int32_t>(kPartId);
+    presets->SetCurrentPreset(multi, {}, 0);
+    controller.ReloadParams(1, static_cast<int32_t>(kPartId));
+    EXPECT_FALSE(controller.IsPresetManagerFlagSet());
+    controller.ReloadParams(1, 0);
+}
+
 TEST_F(SlotsTest, UnreadableDescriptionsLeaveAnEmptySlot)
 {
     BaseController& controller = *mController;

@@ -386,9 +386,11 @@ TEST_F(StandaloneTest, CatchUpFromTheStandaloneSettings)
         const char* controller = R"(<controller name="Pad" midiname="A"/>)";
     };
     const Case cases[] = {
-        // Without an inputs list: the current controller's two ports, an equal second one once.
-        {"", {{1, "A"}}, R"(<controller name="Pad"><device midiname="A"/><device midiname="A"/></controller>)"},
-        {"", {{1, "A"}, {1, "B"}}, R"(<controller name="Pad"><device midiname="A"/><device midiname="B"/></controller>)"},
+        // Without an inputs list: the current controller's two port names (its first input and its
+        // first output by default), an equal second one once.
+        {"", {{1, "A"}}, R"(<controller name="Pad"><device midiname="A"/><device midiname="B"/></controller>)"},
+        {"", {{1, "I"}, {1, "O"}},
+         R"(<controller name="Pad"><device outputname="O" inputname="I"/><device midiname="B"/></controller>)"},
         {R"(<standalone excludedmidiinputs="E1,E2" excludedmidioutputs="F1" enablemidioutput="1" midiinputs="I1,I2" midioutputs="O1"/>)",
          {{5, "E1"}, {5, "E2"}, {6, "F1"}, {4, "1"}, {1, "I1"}, {1, "I2"}, {2, "O1"}}},
         {R"(<standalone openallinputs="1" midiinputs="I1" midioutputs="O1"/>)", {{8, "10"}, {2, "O1"}}},

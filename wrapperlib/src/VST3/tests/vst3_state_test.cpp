@@ -275,7 +275,9 @@ TEST_F(StateTest, HostileStreamsChangeNothing)
         {"broken archive then garbage", truncated + "xyz", Steinberg::kResultFalse, false},
         {"16-byte prefix, two archives", std::string(16, '\0') + good + other, Steinberg::kResultOk, true},
         {"garbage then one archive", "garbage!" + other, Steinberg::kResultOk, true},
-        {"first archive broken", truncated + other, Steinberg::kResultOk, true},
+        // Starts as an archive: the one that does not read is refused, the next one is not tried.
+        {"first archive broken", truncated + other, Steinberg::kResultFalse, false},
+        {"prefix, second archive broken", "garbage!" + other + truncated, Steinberg::kResultFalse, false},
         {"VstW FBCh, foreign id", Vst2Bank(true, "FBCh", other), Steinberg::kResultOk, true},
         {"CcnK FBCh without VstW", Vst2Bank(false, "FBCh", other), Steinberg::kResultOk, true},
         {"FBCh, empty chunk", Vst2Bank(true, "FBCh", ""), Steinberg::kResultFalse, false},

@@ -112,13 +112,26 @@ TEST_F(StateBrowserTest, LikedViewAndModifiedMarkTravel)
     stream.seek(0, Steinberg::IBStream::kIBSeekSet, nullptr);
     ASSERT_EQ(mSecond->GetBrowserController()->GetModel().browsingMode, 0);
     ASSERT_FALSE(mSecondManager.IsModified());
+    struct Listener : Corvane::JuceCorvaneLib::IPresetManager::IListener
+    {
+        void OnPresetListChanged() override {}
+        void OnCurrentPresetChanged() override {}
+    } listener;
+    mSecondManager.AddListener(&listener);
     ASSERT_EQ(mSecond->setState(&stream), Steinberg::kResultOk);
+    mSecondManager.RemoveListener(&listener);
     EXPECT_EQ(mSecond->GetBrowserController()->GetModel().browsingMode, 1);
+    EXPECT_TRUE(mSecond->GetBrowserController()->AreSettingsFromState()) << "the browser knows its settings came back";
     EXPECT_TRUE(mSecondManager.IsModified());
+    // The restored modified mark shows the whole restored preset.
+    EXPECT_EQ(mSecondManager.GetShownId().name, "Liked");
+    EXPECT_EQ(mSecondManager.GetShownSlot(), 0);
+    EXPECT_EQ(mSecondManager.GetShownChild(), -1);
     // Consumed keys leave the stored record, so a second restore changes nothing more.
     EXPECT_EQ(mSecond->GetStoredHostState().textValues.count("__STATE__RESERVED__LIKED"), 0u);
     EXPECT_EQ(mSecond->GetStoredHostState().textValues.count("__STATE__RESERVED__MODIFIED"), 0u);
     EXPECT_TRUE(mSecond->ApplyHostState());
+    EXPECT_FALSE(mSecond->GetBrowserController()->AreSettingsFromState()) << "a state without browser settings";
 
     // A record of an instrument the loader refuses is not applied.
     mSecondManager.GetPresetLoader()->AddForbiddenInstrument(BaseController::kProductInstrumentId);

@@ -51,7 +51,7 @@ LoadedActions ReadActionsFile(const std::string& path, uint32_t slot, IParamMana
     SShared shared;
     shared.mSlotIndex = static_cast<int32_t>(slot);
     if (const XmlAttribute* version = FindAttribute("syntax_version", root, nullptr))
-        shared.mSyntaxVersion2 = std::atoi(version->value()) >= 2;
+        shared.mParsedConstantReferences = std::atoi(version->value()) >= 2;
     ActionFileParsingHelper::ParseActionConstants(root, shared, std::filesystem::path(path).parent_path());
     const ParamNameResolver resolve = [&controller, slot](const std::string& name) -> ParamId {
         const std::optional<ParamId> id =

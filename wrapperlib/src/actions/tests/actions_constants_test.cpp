@@ -25,7 +25,7 @@ public:
     explicit ConstantsFile(const std::string& body, bool syntaxVersion2 = false)
         : mDocument(std::make_unique<XmlDocument>("<rootnode>" + body + "</rootnode>", false, "actions.xml"))
     {
-        mContext.mSyntaxVersion2 = syntaxVersion2;
+        mContext.mParsedConstantReferences = syntaxVersion2;
     }
 
     bool Parse(const std::filesystem::path& folder = std::filesystem::temp_directory_path())
@@ -233,7 +233,7 @@ TEST(ActionAttributes, OptionalAttributeExpansion)
     const XmlNode* node = document.GetFirstNode();
 
     SShared version2;
-    version2.mSyntaxVersion2 = true;
+    version2.mParsedConstantReferences = true;
     version2.AddStringConstant("COLOR", "red", false);
     struct Case
     {

@@ -84,6 +84,22 @@ TEST_F(DataLoaderTest, TheSelectedFileBecomesTheMatrix)
     EXPECT_EQ(mController.Data(kMatrix), matrices[0]);
 }
 
+TEST_F(DataLoaderTest, LoopValuesAreNumberConstantsForTheChildren)
+{
+    // The loader's expansion defines numeric loop values as number constants: the bare "I" of
+    // the conditions is only known that way (${...} is the substitution syntax here).
+    mShared.mParsedConstantReferences = true;
+    XmlElement element(R"(<xml_data_loader src="Algorithm" dest="Matrix">)"
+                       R"(<child path="routing_a.xml"/><for src="I" from="1" to="4">)"
+                       R"(<if constant="I - 2" positive_or_negative=""><child path="routing_d.xml"/></if>)"
+                       R"(</for><child path="routing_empty.xml"/></xml_data_loader>)");
+    const auto loader = XMLDataLoader::Create(element.Node(), mController.Resolver(), &mController, mShared);
+    const std::string folder = TESSARO_TEST_DATA_DIR "/algorithms/";
+    EXPECT_EQ(loader->GetFiles(), (std::vector<std::string>{folder + "routing_a.xml", folder + "routing_d.xml",
+                                                            folder + "routing_d.xml", folder + "routing_empty.xml"}));
+    EXPECT_EQ(mShared.mDoubleConstants.count("I"), 0u);
+}
+
 TEST_F(DataLoaderTest, BadFilesLeaveTheMatrixAlone)
 {
     TempTree tree;

@@ -71,8 +71,8 @@ TEST_F(PresetLockTest, CreationReadsTheLockableParameters)
         {"<preset_parameters_lock/>", "Attribute (lock) required not defined"},
         {"<preset_parameters_lock lock=\"Lock FX\"><param name=\"Nope\"/></preset_parameters_lock>",
          "[PresetParametersLock] Lockable parameter not found: Nope"},
-        {"<preset_parameters_lock lock=\"Lock FX\"><for var=\"i\"/></preset_parameters_lock>",
-         "<for> templating elements are not supported in actions files"},
+        {"<preset_parameters_lock lock=\"Lock FX\"><template:knob/></preset_parameters_lock>",
+         "template: invalid id: 'knob' not found in the component template map"},
     };
     for (const Case& c : cases)
     {
@@ -84,6 +84,22 @@ TEST_F(PresetLockTest, CreationReadsTheLockableParameters)
                                c.message))
             << c.xml;
     }
+}
+
+TEST_F(PresetLockTest, TemplatingElementsGenerateTheLockableParameters)
+{
+    mShared.mParsedConstantReferences = true;
+    const auto lock = Create("<for src=\"P\" in=\"Mix,Size\"><param name=\"Reverb ${P}\"/></for>"
+                             "<with src=\"C\" string=\"Curve\"><param name=\"${C}\"/></with>"
+                             "<if constant=\"0\"><param name=\"Lock FX\"/></if>");
+    ASSERT_EQ(lock->GetFloatLocks().size(), 2u);
+    EXPECT_EQ(lock->GetFloatLocks().count(static_cast<uint32_t>(mMix)), 1u);
+    EXPECT_EQ(lock->GetFloatLocks().count(static_cast<uint32_t>(mSize)), 1u);
+    ASSERT_EQ(lock->GetDataLocks().size(), 1u);
+    EXPECT_EQ(lock->GetDataLocks().count(static_cast<uint32_t>(mCurve)), 1u);
+    // The loop and scope constants are gone once the file's element is read.
+    EXPECT_EQ(mShared.mStringConstants.count("P"), 0u);
+    EXPECT_EQ(mShared.mStringConstants.count("C"), 0u);
 }
 
 TEST_F(PresetLockTest, LockedValuesSurviveAPresetLoad)

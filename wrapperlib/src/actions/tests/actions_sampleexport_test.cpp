@@ -65,7 +65,7 @@ TEST(SampleExportReader, TheLastDeclarationWinsAndIncludesAreReadOnlyBeforeOne)
     tree.Touch("no_root.xml", "<other/>");
 
     SShared shared;
-    shared.mSyntaxVersion2 = true;
+    shared.mParsedConstantReferences = true;
     shared.mStringConstants["EXT"] = "wav";
     SampleExportHelper reader(shared, "Instrument 1");
     XmlElement file(R"(<rootnode><xmlfile_actions filename="missing_actions.xml"/>

@@ -121,6 +121,8 @@ public:
     bool mLearnTakesClicks = false;
     /// What the controllers answer for their click flag: a taken click is kept from the widget.
     bool mClickFlag = true;
+    /// What the controllers answer while the parameter manager's attached object changes state.
+    bool mAttachedStateChangePending = false;
 
 private:
     void Notify(std::int32_t id)
@@ -156,6 +158,7 @@ public:
 
     std::int32_t GetParamId() const override { return mId; }
     bool IsValid() const override { return Row() != nullptr; }
+    bool IsAttachedStateChangePending() const override { return mTable.mAttachedStateChangePending; }
     float GetNormalizedValue() const override { return Row() ? Row()->mValue : 0.0f; }
     float GetDefaultValue() const override { return Row() ? Row()->mDefault : 0.0f; }
     void SetValue(float value, bool) override { mTable.SetValue(mId, value); }

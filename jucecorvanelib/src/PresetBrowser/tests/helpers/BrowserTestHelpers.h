@@ -95,7 +95,11 @@ public:
         ++setItemsCalls;
     }
     void UpdateElement(int index) override { updated.push_back(index); }
-    void HoverItem(int index) override { highlighted = index; }
+    void HoverItem(int index, float offset) override
+    {
+        highlighted = index;
+        highlightOffset = offset;
+    }
     void ScrollToItem(int index) override { scrolled = index; }
     std::string GetItemImagePath(const std::string& name) const override
     {
@@ -111,6 +115,7 @@ public:
     int setItemsCalls = 0;
     std::vector<int> updated;
     int highlighted = -2;
+    float highlightOffset = -1.0f;
     int scrolled = -2;
     std::string imageName;
     std::string imagePath;
@@ -247,6 +252,7 @@ class StoreModeController : public TestBrowserController
 public:
     using TestBrowserController::TestBrowserController;
     bool IsInStoreMode() const override { return storeMode; }
+    void ClearStoreViewFlag() override { storeMode = false; }
     bool storeMode = true;
 };
 

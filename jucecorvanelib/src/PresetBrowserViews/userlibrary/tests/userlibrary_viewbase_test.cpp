@@ -3,6 +3,8 @@
 
 #include "jucecorvanelib/src/PresetBrowserViews/userlibrary/tests/helpers/UserLibraryGui.h"
 
+#include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
+
 #include <gtest/gtest.h>
 
 namespace Corvane::JuceCorvaneLib::test
@@ -22,6 +24,7 @@ public:
         setSize(100, 20);
     }
     const juce::Component* GetPressedComponent() const override { return pressed; }
+    void SetItemCornerSize(float size) { mItemCornerSize = size; }
 
     const juce::Component* pressed = nullptr;
 };
@@ -67,6 +70,21 @@ TEST_F(ViewBase, SeparatorsAreDrawnUnderTheShownItemsOnly)
     EXPECT_EQ(image.getPixelAt(50, 19).getARGB(), 0xFFFF0000u);
     EXPECT_NE(image.getPixelAt(50, 39).getARGB(), 0xFFFF0000u);
     EXPECT_EQ(image.getPixelAt(50, 59).getARGB(), 0xFFFF0000u);
+}
+
+TEST_F(ViewBase, ItemCornersFollowTheViewsScaleOnce)
+{
+    DeclarativeUI::GLRenderState state;
+    state.mUIScale = 2.0f;
+    HeldList list(library->GetTags());
+    list.SetRenderState(&state);
+    list.SetItemCornerSize(4.0f);
+    list.Rebuild(true);
+    ASSERT_GT(list.GetItemCount(), 0u);
+    EXPECT_EQ(list.GetItem(0)->GetRoundedCorners(), 15);
+    EXPECT_FLOAT_EQ(list.GetItem(0)->GetRoundedCornersSize(), 8.0f) << "4 design units at scale 2, not scaled twice";
+    list.ClearItems();
+    list.SetRenderState(nullptr);
 }
 
 } // namespace

@@ -33,7 +33,7 @@ public:
         Resources::GetInstance().SetResourcesFolder(mTree.Path("resources") + "/");
         mFolder = mTree.MakeDir("resources/" + std::string(kTutorialsSubfolder));
 
-        mShared.mSyntaxVersion2 = true;
+        mShared.mParsedConstantReferences = true;
         mShared.mStringConstants = {{"WORD", "Word"}, {"V", "7"}};
         mShared.mDoubleConstants = {{"SKIP_OTHER", 1.0}, {"KEEP", 0.0}};
         mShared.mParamIdResolver = [](const std::string&, const std::string& text, bool&)

@@ -26,17 +26,20 @@ namespace Corvane::JuceCorvaneLib::DeclarativeUI
 class RangedParameterController : public FakeParameterController
 {
 public:
-    RangedParameterController(FakeParameterTable& table, std::int32_t id, IViewControlled* view, bool filePath = false)
-        : FakeParameterController(table, id, view), mFilePath(filePath)
+    RangedParameterController(FakeParameterTable& table, std::int32_t id, IViewControlled* view, bool filePath = false,
+                              const bool* managerBusy = nullptr)
+        : FakeParameterController(table, id, view), mFilePath(filePath), mManagerBusy(managerBusy)
     {
         mRange.SetRange(0.0f, 200.0f);
     }
     const MappingTools::PotardMapper& GetMapping() const override { return mRange; }
     bool IsFilePath() const override { return mFilePath && IsData(); }
+    bool IsManagerBusy() const override { return mManagerBusy != nullptr && *mManagerBusy; }
 
 private:
     MappingTools::PotardMapper mRange;
     bool mFilePath;
+    const bool* mManagerBusy;
 };
 
 class TableGenerator : public IParameterControllerGenerator
@@ -46,7 +49,7 @@ public:
     std::unique_ptr<IParameterController> CreateParameterController(std::int32_t id, SmartComponent*,
                                                                     IViewControlled* view) override
     {
-        return std::make_unique<RangedParameterController>(mTable, id, view, mFilePaths.contains(id));
+        return std::make_unique<RangedParameterController>(mTable, id, view, mFilePaths.contains(id), &mManagerBusy);
     }
     void RebindParameterController(IParameterController& controller, std::int32_t id,
                                    IViewControlled* view) override
@@ -60,6 +63,8 @@ public:
     std::set<std::int32_t> mFilePaths;
     /// The preset manager (and so the undo system) the controllers report; none by default.
     IPresetManager* mPresets = nullptr;
+    /// What the controllers answer as the parameter manager's busy state (loading or restoring).
+    bool mManagerBusy = false;
 
 private:
     FakeParameterTable& mTable;
@@ -71,7 +76,7 @@ class ActionsFixture
 public:
     ActionsFixture()
     {
-        mShared.mSyntaxVersion2 = true;
+        mShared.mParsedConstantReferences = true;
         mShared.mParameterControllerGenerator = &mGenerator;
         mShared.mParamIdResolver = [this](const std::string&, const std::string& text, bool&) -> std::int32_t
         {

@@ -4,6 +4,7 @@
 
 #include "jucecorvanelib/src/widgets/tests/helpers/AnalyserTestGui.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,34 @@ TEST_F(SpectrumDrawing, AutomaticRangeStartsAtMinus220To180)
     EXPECT_EQ(spectrum.GetVisibleDbRange().mBottom, -220.0f);
     // -180 dB is the top edge (dropped, within a label height of the top), then -192, -204, -216.
     EXPECT_EQ(spectrum.GetDbLineYs(), (std::vector<float>{112.0f, 64.0f, 16.0f}));
+}
+
+TEST_F(SpectrumDrawing, DrawnValuesWidenTheAutomaticRangeUntilAClick)
+{
+    const std::string error =
+        Build("<spectrum title=\"s\" x=\"0\" y=\"0\" w=\"300\" h=\"160\" param=\"200\" db-auto-scale=\"1\" text-fontsize=\"10\"/>");
+    ASSERT_EQ(error, "");
+    Spectrum& spectrum = Find<Spectrum>("s");
+    Connect(spectrum);
+    mStream1.AppendSine(1000.0f, 1.0f, 4 * 16384);
+    spectrum.PullNow();
+    Draw(spectrum);
+    const Spectrum::DbRange loud = spectrum.GetVisibleDbRange();
+    EXPECT_GT(loud.mTop, -40.0f) << "a full-scale sine";
+    EXPECT_LE(loud.mTop, 36.0f);
+    EXPECT_GE(loud.mBottom, -280.0f);
+    EXPECT_LT(loud.mBottom, loud.mTop - 40.0f);
+
+    // A quieter frame does not narrow the range.
+    mStream1.AppendSine(1000.0f, 0.001f, 4 * 16384);
+    spectrum.PullNow();
+    Draw(spectrum);
+    EXPECT_EQ(spectrum.GetVisibleDbRange().mTop, loud.mTop);
+    EXPECT_LE(spectrum.GetVisibleDbRange().mBottom, loud.mBottom);
+
+    spectrum.mouseDown(DeclarativeUI::MouseOn(spectrum, {2.0f, 2.0f}, {2.0f, 2.0f}));
+    EXPECT_EQ(spectrum.GetVisibleDbRange().mTop, -180.0f);
+    EXPECT_EQ(spectrum.GetVisibleDbRange().mBottom, -220.0f);
 }
 
 TEST_F(SpectrumDrawing, FlipMirrorsTheDbLabels)

@@ -118,6 +118,31 @@ TEST_F(CachedTextureTest, TextureShowsTheSoftwarePaintingAndTheComponentLayerSti
     EXPECT_EQ(parent.getPixelAt(100, 70), software.getPixelAt(60, 40));
 }
 
+TEST_F(CachedTextureTest, ElementStaysVisibleUnderTheViewComponentsLayer)
+{
+    // The view component is opaque with a 0xEE2A2A2A background, and the context draws the
+    // component layer over its OpenGL pass: an element that painted nothing in software would
+    // leave that background over its texture.
+    auto* background = new Painted("Background", juce::Colour(0xEE2A2A2Au));
+    background->setBounds(root.getLocalBounds());
+    root.addAndMakeVisible(background);
+    root.AddChild(background);
+    Cached& cached = MakeCached({40, 30, 120, 80}, juce::Colours::blue);
+    const juce::Image software = cached.createComponentSnapshot(cached.getLocalBounds());
+    root.NewOpenGLContextCreated();
+    RenderTree();
+    const juce::Image layer = root.createComponentSnapshot(root.getLocalBounds());
+    for (const juce::Point<int> p : {juce::Point<int>(9, 9), {60, 40}, {119, 79}})
+    {
+        const juce::Point<int> at = p + cached.getPosition();
+        const juce::Colour shown = Pixel(at.x, at.y).overlaidWith(layer.getPixelAt(at.x, at.y));
+        EXPECT_TRUE(ColourIs(shown, software.getPixelAt(p.x, p.y))) << p.toString();
+    }
+    // Outside the element the background covers the OpenGL layer.
+    EXPECT_TRUE(ColourIs(Pixel(200, 200).overlaidWith(layer.getPixelAt(200, 200)),
+                         juce::Colours::black.overlaidWith(juce::Colour(0xEE2A2A2Au))));
+}
+
 TEST_F(CachedTextureTest, TranslucentPaintingIsDrawnPremultiplied)
 {
     MakeCached({0, 0, 100, 100}, juce::Colour(0x80FFFFFFu));

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -138,6 +139,76 @@ TEST_F(CurveViewTest, FreehandAndFlattenFollowTheMouse)
     Drag(editor, {100.0f, 10.0f}, {140.0f, 10.0f});
     EXPECT_EQ(Curve()[60], 0.0f);
     EXPECT_NE(Curve()[80], 0.0f);
+}
+
+TEST_F(CurveViewTest, TheExponentialNoiseAndSquareToolsWriteTheirShapesAfterTheFirstIndex)
+{
+    CurveEditor& editor = Make<CurveEditor>("curve-editor");
+    const std::vector<float> ramp = Curve();
+    const juce::Point<float> from{0.0f, YFor(0.5f)};
+    const juce::Point<float> to{192.0f, YFor(0.5f)};
+    const float v = 0.5f;
+    const int last = kPoints - 1;
+
+    // Exponential: from 0 to v over the dragged indices; the first index keeps its value.
+    editor.SetTool(CurveEditor::kExponential);
+    Drag(editor, from, to);
+    const auto exponential = [&](int i) {
+        const float t = static_cast<float>(i) / static_cast<float>(last);
+        return (1.0f - std::exp(-t)) / (1.0f - std::exp(-1.0f)) * v;
+    };
+    for (const int i : {1, 30, 48, 95})
+        EXPECT_NEAR(Curve()[static_cast<std::size_t>(i)], exponential(i), 1e-4f) << i;
+    EXPECT_EQ(Curve()[0], ramp[0]);
+    EXPECT_EQ(editor.GetTool(), CurveEditor::kExponentialShown) << "kept shown after the release";
+    editor.mouseDown(At(editor, from.x, from.y, from.x, from.y));
+    EXPECT_EQ(editor.GetTool(), CurveEditor::kExponential) << "the next press draws it again";
+    editor.mouseUp(At(editor, from.x, from.y, from.x, from.y));
+
+    // Noise: the curve plus the generator's offsets, its state carried from 0.
+    editor.Undo();
+    ASSERT_EQ(Curve(), ramp);
+    editor.SetTool(CurveEditor::kNoise);
+    Drag(editor, from, to);
+    std::uint32_t state = 0;
+    std::vector<float> noisy(ramp.size());
+    for (std::size_t i = 0; i < ramp.size(); ++i)
+    {
+        noisy[i] = ramp[i] + static_cast<float>(static_cast<std::int32_t>(state)) * 1e-10f * v;
+        state = state * 196314165u + 907633515u;
+    }
+    for (const std::size_t i : {std::size_t{1}, std::size_t{2}, std::size_t{50}, std::size_t{95}})
+        EXPECT_NEAR(Curve()[i], noisy[i], 1e-6f) << i;
+    EXPECT_NE(Curve()[2], ramp[2]);
+
+    // Square: -v on the first half, +v on the second.
+    editor.SetTool(CurveEditor::kSquare);
+    Drag(editor, from, to);
+    EXPECT_EQ(Curve()[10], -v);
+    EXPECT_EQ(Curve()[46], -v);
+    EXPECT_EQ(Curve()[48], v);
+    EXPECT_EQ(Curve()[95], v);
+}
+
+TEST_F(CurveViewTest, ADisabledEditorDrawsOnlyTheFaintCurve)
+{
+    CurveEditor& editor = Make<CurveEditor>("curve-editor");
+    // The editor's own drawing on a transparent image: its most opaque pixel.
+    const auto opaquest = [&] {
+        juce::Image image(juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+        juce::Graphics g(image);
+        editor.DrawComponent(g);
+        int most = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                most = std::max(most, static_cast<int>(image.getPixelAt(x, y).getAlpha()));
+        return most;
+    };
+    EXPECT_GT(opaquest(), 200);
+    editor.setEnabled(false);
+    const int disabled = opaquest();
+    EXPECT_GT(disabled, 0) << "the faint curve and area are drawn";
+    EXPECT_LE(disabled, 30) << "at alpha 13 (the curve over its area at most twice that)";
 }
 
 TEST_F(CurveViewTest, ThePreviewOfAShapeShowsInTheHighlightColourUntilTheRelease)

@@ -210,6 +210,31 @@ TEST_F(FlexTest, AdaptsItsLengthAtOnceOrAnimated)
     EXPECT_EQ(animated.getWidth(), 71);
 }
 
+TEST_F(FlexTest, DefaultsFullWidthItemsAndTheMeasuringLength)
+{
+    // Without "align-items" the items stretch, without "align-content" lines start at the top; a
+    // child as wide as its container follows it.
+    Flex& column = Build("<flex-vertical title=\"F\" x=\"0\" y=\"0\" w=\"120\" h=\"100\">" + Box("A", 30, 10) +
+                         "<smartcomponent title=\"B\" x=\"0\" y=\"0\" w=\"PW\" h=\"20\"/></flex-vertical>");
+    EXPECT_EQ(column.GetFlexBox().alignItems, juce::FlexBox::AlignItems::stretch);
+    EXPECT_EQ(column.GetFlexBox().alignContent, juce::FlexBox::AlignContent::flexStart);
+    column.setSize(150, 100);
+    column.PerformLayout();
+    EXPECT_EQ(Bounds("B").getWidth(), 150) << "relative width 1 keeps the container's width";
+    Reset();
+
+    Flex& empty = Build("<flex-horizontal title=\"F\" x=\"0\" y=\"0\" w=\"200\" h=\"40\" adapt-to-children-length=\"1\"/>");
+    EXPECT_EQ(empty.getWidth(), 1);
+    Reset();
+
+    // Centred in the 100000-pixel measuring length: the adapted length follows the far edge found there.
+    Flex& centred = Build("<flex-horizontal title=\"F\" x=\"0\" y=\"0\" w=\"200\" h=\"40\" horizontal-align=\"center\" "
+                          "align-items=\"flex-start\" adapt-to-children-length=\"1\">" +
+                          Box("A", 30, 10) + Box("B", 40, 20) + "</flex-horizontal>");
+    EXPECT_EQ(Bounds("A").getX(), (100000 - 70) / 2);
+    EXPECT_EQ(centred.getWidth(), (100000 - 70) / 2 + 70 + 1);
+}
+
 TEST_F(FlexTest, ACodeBuiltContainerAnimatesOverItsOwnDuration)
 {
     std::int32_t now = 0;

@@ -51,6 +51,10 @@ TEST(CorvaneDialog, ButtonRowAndFields)
     wide.GetField("first")->setText("uno", true);
     DeliverMessages();
     EXPECT_EQ(changes, 2);
+    juce::TextEditor& first = *wide.GetField("first");
+    first.setHighlightedRegion({});
+    first.focusGained(juce::Component::focusChangedByTabKey);
+    EXPECT_EQ(first.getHighlightedRegion(), juce::Range<int>(0, 3)) << "a field selects its text when focused";
 
     wide.CollectValues();
     EXPECT_EQ(wide.GetAttributeValue("first"), "uno");

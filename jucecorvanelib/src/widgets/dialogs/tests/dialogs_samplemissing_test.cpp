@@ -158,6 +158,10 @@ TEST_F(SampleMissingPopupTest, RowsFollowTheStatusesAndThePopupOpensAndCloses)
     EXPECT_EQ(popup.GetRowTextBox(0)->GetText(), "/c/kick.wav");
     EXPECT_EQ(popup.GetRowButton(0)->GetText(), "Locate");
     EXPECT_EQ(popup.getHeight(), 320);
+    ASSERT_NE(IDrawable::FindOwnerComponent(popup), nullptr);
+    EXPECT_EQ(IDrawable::FindOwnerComponent(*popup.GetRowButton(0)), IDrawable::FindOwnerComponent(popup))
+        << "the rows take the popup's scale owner";
+    EXPECT_EQ(IDrawable::FindOwnerComponent(*popup.GetRowTextBox(1)), IDrawable::FindOwnerComponent(popup));
 
     for (const std::int32_t removing : {7, 9})
     {

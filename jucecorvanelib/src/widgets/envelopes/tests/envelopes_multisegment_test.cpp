@@ -445,6 +445,21 @@ TEST_F(MultiSegment, TheRolesFollowTheModel)
     EXPECT_EQ(CentreOf(1), Centre(0.25f, 0.75f));
 }
 
+TEST_F(MultiSegment, TheEditedValuesFollowTheSelectedPointUnlessTheAttachedStateIsChanging)
+{
+    Build(kLook, kRoles);
+    Set(kEditedPoint, StepIndexToNormalized(1, kMax));
+    Set(kX + 2, 0.3f);
+    const float edited = Value(kEditedX);
+    EXPECT_FLOAT_EQ(edited, Value(kX + 2)) << "the selected point's x is mirrored into \"Edited X\"";
+    mBuilder->mTable.mAttachedStateChangePending = true;
+    Set(kX + 2, 0.35f);
+    EXPECT_FLOAT_EQ(Value(kEditedX), edited) << "not while the attached object's state changes";
+    mBuilder->mTable.mAttachedStateChangePending = false;
+    Set(kX + 2, 0.4f);
+    EXPECT_FLOAT_EQ(Value(kEditedX), Value(kX + 2));
+}
+
 TEST_F(MultiSegment, TheFourStates)
 {
     BasicMultiPointEnvelopEditor& editor = Build(kLook + " hl-color=\"#FF0000FF\" display-color=\"#FF00FF00\"");

@@ -124,6 +124,39 @@ TEST_F(EightPositionsGui, PressesPlayTheirKeysAndBlackKeysUseTheirShorterHeight)
     Key(60).mouseUp(MouseOn(Key(60), half, half, {}));
 }
 
+TEST_F(EightPositionsGui, AGlideReleasesTheSoundingNoteAndPlaysTheKeyUnderThePointer)
+{
+    ASSERT_EQ(Build(Xml()), "");
+    LogCapture log({"gui_event"});
+    const juce::Point<float> down{10.0f, 100.0f};
+    Key(60).mouseDown(MouseOn(Key(60), down, down));
+    ASSERT_GT(mBuilder->mTable.Find(kFirstKeyId)->mValue, 0.0f);
+    Key(60).mouseDrag(MouseOn(Key(60), {30.0f, 100.0f}, down));
+    EXPECT_TRUE(log.Contains("Drag kbd - release note 60"));
+    EXPECT_TRUE(log.Contains("Drag event from 60 to 62(velo:105)")) << "velocity from the y in the target key";
+    EXPECT_FLOAT_EQ(mBuilder->mTable.Find(kFirstKeyId)->mValue, 0.0f);
+    EXPECT_NEAR(mBuilder->mTable.Find(kFirstKeyId + 2)->mValue, 105.0f / 127.0f, 1e-6f);
+    Key(60).mouseUp(MouseOn(Key(60), {30.0f, 100.0f}, down, {}));
+    EXPECT_FLOAT_EQ(mBuilder->mTable.Find(kFirstKeyId + 2)->mValue, 0.0f) << "the release ends the glided note";
+}
+
+TEST_F(EightPositionsGui, OnlyWhiteKeysWithALowerPictureGetALowerKey)
+{
+    // Lower pictures 20 x 40 for C (white) and C# (black: the slot is filled, no key is made).
+    for (const auto& [note, x] : {std::pair{60, 0}, std::pair{61, 14}})
+        for (int p = 1; p <= 8; ++p)
+            WriteImage("eight/key_" + std::to_string(note) + "/lower_pos_" + std::to_string(p) + "_x_" +
+                           std::to_string(x) + ".png",
+                       20, 40, juce::Colours::grey, 40);
+    ASSERT_EQ(Build(Xml()), "");
+    EightPositionsKeyboardKey* lower = Kb().GetLowerKey(60);
+    ASSERT_NE(lower, nullptr);
+    EXPECT_EQ(lower->getName(), "kb_60_Lower");
+    EXPECT_EQ(lower->getBounds(), juce::Rectangle<int>(0, 0, 20, 40)) << "upper width, lower height";
+    EXPECT_EQ(Kb().GetLowerKey(61), nullptr);
+    EXPECT_EQ(Kb().GetLowerKey(62), nullptr) << "no lower picture";
+}
+
 TEST_F(EightPositionsGui, TheContentIsScaledToTheKeyboardsWidth)
 {
     ASSERT_EQ(Build("<eight-positions-keyboard title=\"kb\" param=\"200\" x=\"0\" y=\"0\" w=\"30\" h=\"120\" "

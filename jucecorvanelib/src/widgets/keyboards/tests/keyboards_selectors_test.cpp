@@ -4,6 +4,7 @@
 
 #include "jucecorvanelib/src/widgets/keyboards/KeyboardSelector.h"
 #include "jucecorvanelib/src/widgets/keyboards/RangeSelector.h"
+#include "jucecorvanelib/src/DeclarativeUI/IDrawableComponent.h"
 
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 #include "jucecorvanelib/src/widgets/keyboards/tests/helpers/KeyboardTestGui.h"
@@ -291,6 +292,41 @@ TEST_F(SelectorGui, RangeDragsNeverCrossTheBoundaries)
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "begin 500"), 1);
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "end 500"), 1);
     EXPECT_EQ(journal.back(), "end 500");
+}
+
+/// A child with the flag a range selector switches while a boundary is held.
+class FlaggedChild : public SmartComponent, public IDrawableComponent
+{
+public:
+    explicit FlaggedChild(const std::string& name) : SmartComponent(name) {}
+};
+
+TEST_F(SelectorGui, AHeldBoundaryClearsTheChildsFlagUntilTheRelease)
+{
+    ASSERT_EQ(Build(Range(), {{500, 0.25f}, {501, 0.75f}}), "");
+    RangeSelector rs("solo", mBuilder.get(), {500, 501}, std::nullopt, std::nullopt);
+    rs.setSize(201, 60);
+    auto* child = new FlaggedChild("solo_Child");
+    child->setBounds(0, 0, 201, 60);
+    rs.AddChild(child);
+    rs.UpdateAfterChildrenLoading();
+    ASSERT_TRUE(child->IsDrawable());
+
+    const float x = static_cast<float>(rs.BoundaryX(Value(500)));
+    // A press below the grab height takes no boundary and leaves the flag alone.
+    rs.mouseDown(MouseOn(rs, {x, 11.0f}, {x, 11.0f}));
+    ASSERT_FALSE(rs.IsDragging());
+    EXPECT_TRUE(child->IsDrawable());
+    rs.mouseUp(MouseOn(rs, {x, 11.0f}, {x, 11.0f}, {}));
+
+    const juce::Point<float> grab{x, 5.0f};
+    rs.mouseDown(MouseOn(rs, grab, grab));
+    ASSERT_TRUE(rs.IsDragging());
+    EXPECT_FALSE(child->IsDrawable());
+    rs.mouseDrag(MouseOn(rs, {x + 10.0f, 5.0f}, grab));
+    EXPECT_FALSE(child->IsDrawable());
+    rs.mouseUp(MouseOn(rs, {x + 10.0f, 5.0f}, grab, {}));
+    EXPECT_TRUE(child->IsDrawable());
 }
 
 TEST_F(SelectorGui, SplitParametersAreCopiedIntoTheBoundariesOnlyWhenGiven)

@@ -151,6 +151,15 @@ TEST_F(MessageArea, TheBuilderMakesOneAreaWithBothManagersAndRefusesATextTooltip
               mBuilder->FindComponent("Hint"))
         << "a component with a tooltip text is registered with the text manager";
     EXPECT_EQ(mBuilder->GetShared().mTextTooltipManager->Find(mBuilder->FindComponent("Holder")), nullptr);
+    for (const auto* manager : std::initializer_list<const juce::Timer*>{mBuilder->GetShared().mParamTooltipManager,
+                                                                         mBuilder->GetShared().mTextTooltipManager})
+        EXPECT_FALSE(manager->isTimerRunning()) << "a manager starts without its refresh";
+    const TooltipManager& params = *mBuilder->GetShared().mParamTooltipManager;
+    EXPECT_EQ(params.GetListenerName(), "Tooltip_Listener");
+    EXPECT_EQ(params.GetCurrent(), nullptr) << "no tooltip shown";
+    EXPECT_EQ(params.GetDisplay(), mManager) << "its host is the message manager";
+    EXPECT_EQ(mBuilder->GetShared().mTextTooltipManager->GetListenerName(), "Tooltip_Listener");
+    EXPECT_EQ(mBuilder->GetShared().mTextTooltipManager->GetCurrent(), nullptr);
     mRoot.DeleteAllChildren();
 
     struct Case

@@ -91,6 +91,23 @@ TEST_F(HighlightContainerTest, AMarkedControlShowsTheHighlightAsTheSwitchesSay)
     }
 }
 
+TEST_F(HighlightContainerTest, EachOfTheFourParametersIsRequired)
+{
+    const char* roles[] = {"highlight-on", "highlight-edit", "highlight-hover", "highlighted-region"};
+    for (int missing = 0; missing < 4; ++missing)
+    {
+        std::string params;
+        for (int i = 0; i < 4; ++i)
+            if (i != missing)
+                params += "<multiple_params title=\"" + std::string(roles[i]) + "\" param=\"" +
+                          std::to_string(kOn + i) + "\"/>";
+        const std::string error =
+            Build(Overlay() + "<highlightcontainer title=\"hc\" x=\"10\" y=\"10\" w=\"100\" h=\"60\">" + params +
+                  "<smartcomponent title=\"hc bg\" x=\"0\" y=\"0\" w=\"100\" h=\"60\"/></highlightcontainer>");
+        EXPECT_EQ(error, "hc: Missing required parameter .") << roles[missing];
+    }
+}
+
 TEST_F(HighlightContainerTest, TheEditToggleMarksTheWholeRangeAndUnmarks)
 {
     HighlightContainer& container = Make();

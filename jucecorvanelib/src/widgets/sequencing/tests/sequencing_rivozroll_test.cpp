@@ -2,6 +2,7 @@
 // model shows (per drawing layer, in pixels), the signals, and the mouse and key editing with
 // the writes a release makes.
 
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/PadChainGui.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
@@ -418,6 +419,17 @@ TEST_F(RollGui, TheRightEdgeStretchesAndFreeDrawPutsOneNotePerColumn)
     EXPECT_EQ(Stored()[2 + 0 * 8], 1.0f);
 }
 
+TEST_F(RollGui, InHalfStepsTheRightEdgeEndsOnTheHalfStepUnderThePointer)
+{
+    for (const auto& [dx, length] : {std::pair{0.3f, 2.5f}, std::pair{0.7f, 3.0f}})
+    {
+        RivozRoll& roll = Make(4, 8, "length-in-half-steps=\"1\" ");
+        SetNotes({{0, 1, 1.0f}});
+        Gesture(roll, Centre(roll, 0, 1, 0.9f), Centre(roll, 0, 3, dx));
+        EXPECT_EQ(NoteOf(roll, 0, 1), length) << "pointer at column 3 + " << dx;
+    }
+}
+
 TEST_F(RollGui, ExtendingLeftCutsTheEarlierNote)
 {
     for (const int earlier : {0, 1})
@@ -451,6 +463,55 @@ TEST_F(RollGui, ALassoSelectsEachNoteOnceAndCtrlASelectsAll)
     EXPECT_EQ(NoteOf(other, 3, 6), 1.0f) << "not selected";
 }
 
+TEST_F(RollGui, TheTopOfANoteDragsItsValueUpwardsAndEachModeShowsItsCursor)
+{
+    using Cursor = juce::MouseCursor;
+    ASSERT_NE(Cursor(Cursor::UpDownResizeCursor), Cursor(Cursor::NormalCursor)) << "cursors are told apart";
+    RivozRoll& roll = Make(4, 8, "enable-drag-top-step=\"1\" param1-sensitivity=\"0.01\" ");
+    mBuilder->mTable.SetData(kP1, Floats(std::vector<float>(32, 0.5f)));
+    SetNotes({{1, 2, 2.0f}});
+    const juce::Point<float> top{50.0f, 22.0f};
+    roll.mouseMove(At(roll, top.x, top.y, top.x, top.y, juce::ModifierKeys()));
+    EXPECT_EQ(roll.GetMouseMode(), RollMouseMode::DragParam1);
+    EXPECT_EQ(roll.getMouseCursor(), Cursor(Cursor::UpDownResizeCursor));
+    Drag(roll, top, {top.x, top.y - 10.0f});
+    EXPECT_NEAR(Stored(kP1)[2 + 8], 0.6f, 1e-5f) << "dragging up raises the value by dy x sensitivity";
+    EXPECT_NEAR(Stored(kP1)[3 + 8], 0.6f, 1e-5f) << "over the note's length";
+    EXPECT_NEAR(Stored(kP1)[4 + 8], 0.5f, 1e-5f);
+    roll.mouseMove(At(roll, top.x, top.y, top.x, top.y, juce::ModifierKeys()));
+    Drag(roll, top, {top.x, top.y + 20.0f});
+    EXPECT_NEAR(Stored(kP1)[2 + 8], 0.4f, 1e-5f) << "the next drag starts from the stored value";
+
+    // Shift held (read in real time while hovering): the second value, with its own sensitivity.
+    RivozRoll& second = Make(4, 8, "enable-drag-top-step=\"1\" param2-sensitivity=\"0.02\" ");
+    mBuilder->mTable.SetData(kP2, Floats(std::vector<float>(32, 0.5f)));
+    SetNotes({{1, 2, 1.0f}});
+    {
+        const juce::ModifierKeys saved = juce::ModifierKeys::currentModifiers;
+        juce::ModifierKeys::currentModifiers = juce::ModifierKeys(juce::ModifierKeys::shiftModifier);
+        second.mouseMove(At(second, top.x, top.y, top.x, top.y, juce::ModifierKeys()));
+        juce::ModifierKeys::currentModifiers = saved;
+    }
+    EXPECT_EQ(second.GetMouseMode(), RollMouseMode::DragParam2);
+    EXPECT_EQ(second.getMouseCursor(), Cursor(Cursor::UpDownResizeCursor));
+    Drag(second, top, {top.x, top.y - 5.0f});
+    EXPECT_NEAR(Stored(kP2)[2 + 8], 0.6f, 1e-5f) << "5 px x 0.02";
+
+    // Body, edges and the track-length marker.
+    RivozRoll& resizing = Make(4, 8, "enable-notes-resizing=\"1\" ");
+    SetNotes({{1, 2, 2.0f}});
+    const auto cursorAt = [&](juce::Point<float> at) {
+        resizing.mouseMove(At(resizing, at.x, at.y, at.x, at.y, juce::ModifierKeys()));
+        return resizing.getMouseCursor();
+    };
+    EXPECT_EQ(cursorAt(Centre(resizing, 1, 2, 0.1f)), Cursor(Cursor::LeftEdgeResizeCursor));
+    EXPECT_EQ(cursorAt(Centre(resizing, 1, 3, 0.9f)), Cursor(Cursor::RightEdgeResizeCursor));
+    EXPECT_EQ(cursorAt(Centre(resizing, 1, 3, 0.4f)), Cursor(Cursor::UpDownLeftRightResizeCursor));
+    EXPECT_EQ(cursorAt(Centre(resizing, 2, 5)), Cursor(Cursor::NormalCursor));
+    const float marker = resizing.GetTrackLengths().at(2) * 20.0f;
+    EXPECT_EQ(cursorAt({marker - 2.0f, 50.0f}), Cursor(Cursor::LeftRightResizeCursor)) << "at the track length";
+}
+
 TEST_F(RollGui, WithoutStepEditDeleteRestoresTheDefaultsAndKeepsTheNotes)
 {
     RivozRoll& roll = Make(4, 8, "enable-step-edit=\"0\" enable-del-key=\"1\" param1-default-val=\"0.5\" ");
@@ -463,6 +524,33 @@ TEST_F(RollGui, WithoutStepEditDeleteRestoresTheDefaultsAndKeepsTheNotes)
     EXPECT_EQ(Stored()[3 + 8], 2.0f) << "the note stays";
     EXPECT_EQ(Stored(kP1)[3 + 8], 0.5f) << "its value is the default again";
     EXPECT_FALSE(roll.keyPressed(juce::KeyPress(juce::KeyPress::deleteKey))) << "no current cell any more";
+}
+
+TEST_F(RollGui, TheEditSlotsWriteTheHoveredCellAndTheTrackSlotARow)
+{
+    RivozRoll& roll = Make(4, 8);
+    const auto call = [&](const char* slot, float value) {
+        return DeclarativeUI::CallSlot<void(int, float)>(roll, slot, 0, value);
+    };
+    ASSERT_TRUE(call("CurrentEditedLengthChanged", 0.25f));
+    EXPECT_EQ(Stored(), std::vector<float>(32, 0.0f)) << "no target cell: nothing written";
+
+    const juce::Point<float> cell = Centre(roll, 1, 2);
+    roll.mouseMove(At(roll, cell.x, cell.y, cell.x, cell.y, juce::ModifierKeys()));
+    ASSERT_TRUE(call("CurrentEditedLengthChanged", 0.25f));
+    EXPECT_EQ(Stored()[2 + 8], 2.0f) << "length = value x step count";
+    ASSERT_TRUE(call("CurrentEditedParam1Changed", 0.7f));
+    ASSERT_TRUE(call("CurrentEditedParam2Changed", 0.2f));
+    EXPECT_EQ(Stored(kP1)[2 + 8], 0.7f);
+    EXPECT_EQ(Stored(kP2)[2 + 8], 0.2f);
+
+    ASSERT_TRUE((DeclarativeUI::CallSlot<void(double, int)>(roll, "Param1TrackChanged", 0.3, 3)));
+    const std::vector<float> p1 = Stored(kP1);
+    for (int column = 0; column < 8; ++column)
+        EXPECT_EQ(p1[static_cast<std::size_t>(column + 3 * 8)], 0.3f) << column;
+    EXPECT_EQ(p1[2 + 8], 0.7f) << "other rows keep their values";
+    ASSERT_TRUE((DeclarativeUI::CallSlot<void(double, int)>(roll, "Param1TrackChanged", 0.9, 4)));
+    EXPECT_EQ(Stored(kP1), p1) << "a row outside the grid is ignored";
 }
 
 } // namespace

@@ -45,6 +45,14 @@ TEST_F(DisplayFeatures, TheGhostSpanRunsFromTheValueToTheGhostValue)
     EXPECT_FALSE(isGhost(shown.getPixelAt(40, 10)));
     EXPECT_FALSE(isGhost(shown.getPixelAt(180, 10)));
     EXPECT_FALSE(isGhost(none.getPixelAt(110, 10)));
+
+    // The parameter binding delivers a shown-only value (a takeover position) through the
+    // widget's two-float hook; -1 clears it.
+    DeclarativeUI::IViewControlled& bound = Slider();
+    bound.ValuesHook(200.0f, 0.6f);
+    EXPECT_FLOAT_EQ(Slider().GetGhostValue(), 0.6f);
+    bound.ValuesHook(200.0f, -1.0f);
+    EXPECT_FLOAT_EQ(Slider().GetGhostValue(), -1.0f);
 }
 
 /// Puts parameter `id` of the slider into MIDI learn (assignable, not assigned); its highlight.

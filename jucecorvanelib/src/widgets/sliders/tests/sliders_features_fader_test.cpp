@@ -220,6 +220,27 @@ TEST_F(FaderFeature, ColourSlotsTakeHexadecimalTextAndKeepTheColourOnBadText)
     EXPECT_TRUE(Slider().GetImage(WithFader::kImageKey).isValid());
 }
 
+TEST_F(FaderFeature, OnlyTheImageNameEntriesCarryTheImageFlag)
+{
+    ASSERT_EQ(Fader(R"(fader-size="10")"), "");
+    const AttributesDescription& description = Slider().GetAttributesDescription();
+    struct Case
+    {
+        const char* entry;
+        bool image;
+    };
+    for (const Case& c : {Case{"fader-image", true}, Case{"fader-image-hover", true}, Case{"fader-image-disabled", true},
+                          Case{"bg-image", true}, Case{"bg-image-hover", true}, Case{"disable-bg-image", true},
+                          Case{"fader-size", false}, Case{"fader-color", false}, Case{"bg-image-margin-x", false},
+                          Case{"type", false}})
+    {
+        const AttributeInfo& info = description.GetAttributeInfo(c.entry);
+        EXPECT_EQ((info.mFlags & AttributeInfo::kImageName) != 0, c.image) << c.entry;
+        if (c.image)
+            EXPECT_EQ(info.mFlags, AttributeInfo::kImageName) << c.entry << ": still writable and copied";
+    }
+}
+
 TEST_F(FaderFeature, ShapesAndArrowsArePainted)
 {
     const std::filesystem::path font = "/usr/share/fonts-font-awesome/fonts/fontawesome-webfont.ttf";

@@ -106,13 +106,14 @@ TEST_F(TextBoxTest, BadAttributesGiveTheirMessages)
         const char* message;
     };
     const Row rows[] = {
-        {"data-type=\"octal\"", "textbox: unknown data type 'octal'"},
-        {"password-char=\"ab\"", "textbox: password-char: must be only one unicode character."},
+        {"data-type=\"octal\"", "textbox: unknown data type 'octal'(jucecorvanelib/src/widgets/TextBox:"},
+        {"password-char=\"ab\"",
+         "textbox: password-char: must be only one unicode character.(jucecorvanelib/src/widgets/TextBox:"},
         {"password-char=\"\"", "textbox: password-char: must be only one unicode character."},
         {"focused-border-color=\"#00FFFFFF\"",
          "Cannot use transparentwhite colour for attribute focused-border-color on component textbox as it is the "
-         "default value"},
-        {"param=\"100\" data-type=\"dec\"", "t: TextBox parameter must be data or discrete."},
+         "default value(Corvane::JuceCorvaneLib::TextBox::GetTextBoxAttribute:"},
+        {"param=\"100\" data-type=\"dec\"", "t: TextBox parameter must be data or discrete.(jucecorvanelib/src/widgets/TextBox:"},
         {"param=\"101\"", "t: TextBox with discrete param must have data-type=\"dec\" or data-type=\"hex\"."},
     };
     for (const Row& row : rows)

@@ -18,7 +18,7 @@ protected:
     TextLayout& Make(const std::string& content, const std::string& attributes = "")
     {
         BuildOrFail("<text-layout title=\"t\" x=\"0\" y=\"0\" w=\"200\" h=\"60\" text-color=\"#FFFFFFFF\" " + attributes +
-                    ">" + content + "</text-layout>");
+                    "><content>" + content + "</content></text-layout>");
         return Find<TextLayout>("t");
     }
     static std::string Text(const TextLayout& layout)
@@ -89,12 +89,19 @@ TEST_F(TextLayoutTest, ATextAttributeIsNotDrawnUnderTheLayout)
 
 TEST_F(TextLayoutTest, UnknownElementsAndChildrenOfBreaksAreRefused)
 {
-    EXPECT_EQ(Build("<text-layout title=\"t\" x=\"0\" y=\"0\" w=\"20\" h=\"20\">a <b>bold</b></text-layout>"),
-              "[TextLayout] found unknown node <b> !");
-    EXPECT_EQ(Build("<text-layout title=\"t\" x=\"0\" y=\"0\" w=\"20\" h=\"20\"><br><x/></br></text-layout>"),
-              "[TextLayout] node <br> can't have child nodes ! (Found x)");
-    EXPECT_EQ(Build("<text-layout title=\"t\" x=\"0\" y=\"0\" w=\"20\" h=\"20\"><br>x</br></text-layout>"),
-              "[TextLayout] node <br> can't have child nodes ! (Found x)");
+    const std::string open = "<text-layout title=\"t\" x=\"0\" y=\"0\" w=\"20\" h=\"20\"><content>";
+    const std::string close = "</content></text-layout>";
+    EXPECT_EQ(Build(open + "a <b>bold</b>" + close), "[TextLayout] found unknown node <b> !");
+    EXPECT_EQ(Build(open + "<br><x/></br>" + close), "[TextLayout] node <br> can't have child nodes ! (Found x)");
+    EXPECT_EQ(Build(open + "<br>x</br>" + close), "[TextLayout] node <br> can't have child nodes ! (Found x)");
+}
+
+TEST_F(TextLayoutTest, RunsComeFromTheContentElementsTheTemplateWalkLeaves)
+{
+    BuildOrFail("<text-layout title=\"t\" x=\"0\" y=\"0\" w=\"200\" h=\"60\">outside<b/>"
+                "<content>one </content><if constant=\"0\"><content>hidden</content></if>"
+                "<if constant=\"1\"><content>two</content></if></text-layout>");
+    EXPECT_EQ(Text(Find<TextLayout>("t")), "one two");
 }
 
 } // namespace

@@ -53,7 +53,7 @@ public:
     {
     }
     void UpdateViewFromModel(int32_t id) override { mUpdates.push_back(id); }
-    void ParamValueHook(int32_t id, float value) override { mHooks.emplace_back(id, value); }
+    void ValuesHook(float id, float value) override { mHooks.emplace_back(static_cast<int32_t>(id), value); }
     std::string GetParamValueText(int32_t id) override
     {
         return mPlain ? *mPlain : IViewControlled::GetParamValueText(id);

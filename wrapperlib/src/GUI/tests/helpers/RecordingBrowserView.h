@@ -28,7 +28,7 @@ public:
 private:
     void FillWithNames(const std::vector<std::string>&, bool, bool) override {}
     void UpdateElement(int) override {}
-    void HoverItem(int) override {}
+    void HoverItem(int, float) override {}
     void ScrollToItem(int) override {}
     std::string GetItemImagePath(const std::string&) const override { return {}; }
     void Show(bool) override {}

@@ -60,6 +60,10 @@ public:
         controller.mSlots[slot].mInstrumentId = id;
     }
     static void SetPresetLoading(BaseController& controller, bool on) { controller.mPresetLoading.store(on); }
+    static void SetValidateLongPressConsumed(BaseController& controller, bool on)
+    {
+        controller.mValidateLongPressConsumed = on;
+    }
     static void SetPresetManager(BaseController& controller, JuceCorvaneLib::IPresetManager* presets)
     {
         controller.mPresetManager = presets;
