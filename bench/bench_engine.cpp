@@ -4,7 +4,7 @@
 // Voices are held notes struck hard (the most partials) and struck again every half second so
 // that none dies away during the measurement; several instances carry more voices than one
 // keyboard has keys.
-// Goal: one keyboard (88 voices) under 100 % of one core.
+// Goal: one keyboard (88 voices) under 6 % of one core.
 
 #include "platform/orroengine/OrroProtocol.h"
 #include "platform/orroengine/tests/EngineTestHost.h"
@@ -93,7 +93,7 @@ int main()
             best = realTime;
     }
     std::printf("voices rendered in real time on one core at %d Hz, %d-frame blocks, paced: %.0f\n", kRate, kBlock, best);
-    bench::ProgramGoals().Below("engine, 88 struck voices paced, CPU of all threads", keyboard, 100.0, " %");
+    bench::ProgramGoals().Below("engine, 88 struck voices paced, CPU of all threads", keyboard, 6.0, " %");
     host.GlobalShutdown();
     return bench::ProgramGoals().ExitCode();
 }

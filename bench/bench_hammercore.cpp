@@ -14,7 +14,7 @@
 //   offline_mean_block_us the mean block in offline mode (every partition on the calling
 //                        thread, unpaced), for reference
 //   chord_block_us       the block in which every key is struck at once (real time)
-// Goals: 64 notes with every effect under 15 % of a core; worst block under 25 % of the period.
+// Goals: 64 notes with every effect under 5 % of a core; worst block under 25 % of the period.
 //
 // BM_Silence: the same processor once a chord has rung out and every tail (engine, reverb,
 // effects, limiter) has ended, processing silence paced in host buffers of 256 frames (four
@@ -225,7 +225,7 @@ public:
             return;
         }
         bench::ProgramGoals().Below("hammerCore, 64 notes with every effect, paced, CPU of all threads",
-                                    mFullRun["cpu_all_threads_pct"], 15.0, " %");
+                                    mFullRun["cpu_all_threads_pct"], 5.0, " %");
         bench::ProgramGoals().Below("hammerCore, 64 notes with every effect, worst block (chord in it)",
                                     mFullRun["worst_block_pct"], 25.0, " % of period");
     }

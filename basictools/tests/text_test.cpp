@@ -1,4 +1,5 @@
 #include "basictools/common/CException.h"
+#include "basictools/common/Fnv1a.h"
 #include "basictools/common/Paths.h"
 #include "basictools/common/StringUtils.h"
 #include "basictools/common/Version.h"
@@ -119,6 +120,25 @@ TEST(TextNumberTest, HexToBytesDecodesPairs)
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(HexToBytes(text), expected) << text;
+}
+
+// 64-bit FNV-1a: the published test values, bytes taken unsigned, a word lowest byte first.
+TEST(TextHashTest, Fnv1a64GivesTheStandardValues)
+{
+    struct Case
+    {
+        std::string_view text;
+        std::uint64_t hash;
+    };
+    for (const Case& c : {Case{"", 0xcbf29ce484222325ull}, Case{"a", 0xaf63dc4c8601ec8cull},
+                          Case{"foobar", 0x85944171f73967e8ull}, Case{"\xe9t\xe9", 0x8072001b9fe5a1fbull}})
+    {
+        EXPECT_EQ(Fnv1a64(c.text), c.hash) << c.text;
+        EXPECT_EQ(Fnv1aTextHash{}(c.text), static_cast<std::size_t>(c.hash)) << c.text;
+    }
+    static_assert(Fnv1a64(std::string_view("a")) == 0xaf63dc4c8601ec8cull);
+    EXPECT_EQ(Fnv1a64(std::uint32_t{0x64636261u}), 0xfc179f83ee0724ddull); // "abcd"
+    EXPECT_EQ(Fnv1aIdHash{}(0x64636261u), static_cast<std::size_t>(Fnv1a64("abcd")));
 }
 
 TEST(TextRandomIdTest, FillsEveryPlaceholderWithLowercaseHex)

@@ -395,6 +395,16 @@ TEST(FolderWatchConcurrency, ReportsWritesToFilesWithThePrefixOnly)
     std::filesystem::remove_all(doomed);
     EXPECT_TRUE(WaitFor([&] { return !watch.IsRunning(); }));
     EXPECT_GT(reports.load(), before);
+
+    // A folder moved away ends its watch too, also while a file inside is open (which keeps a
+    // removed folder alive, so that its removal would be reported only once the file closes).
+    const std::string held = tree.MakeDir("held");
+    std::ofstream open(held + "/presets.db");
+    ASSERT_TRUE(watch.Start(held, "presets.db", [&] { ++reports; }));
+    const int beforeMove = reports.load();
+    std::filesystem::rename(held, tree.Path("moved"));
+    EXPECT_TRUE(WaitFor([&] { return !watch.IsRunning(); }));
+    EXPECT_GT(reports.load(), beforeMove);
 }
 
 TEST(FolderWatchConcurrency, AnIdleWatchNeverWakes)

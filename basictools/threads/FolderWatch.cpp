@@ -17,7 +17,11 @@ namespace Corvane
 
 namespace
 {
-constexpr uint32_t kWatchedEvents = IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_TO | IN_MOVED_FROM;
+constexpr uint32_t kWatchedEvents =
+    IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE_SELF | IN_MOVE_SELF;
+// The folder was removed or moved away (a move is reported as soon as it happens; a removal
+// only once no file inside is open any more).
+constexpr uint32_t kFolderGone = IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF;
 
 void CloseIfOpen(int& fd) noexcept
 {
@@ -88,6 +92,8 @@ void FolderWatch::Run()
         while (ReadEvents(named, gone))
         {
         }
+        if (gone)
+            mWatching.store(false, std::memory_order_release);
         if (named && mOnChange)
             mOnChange();
     }
@@ -108,9 +114,9 @@ bool FolderWatch::ReadEvents(bool& named, bool& gone)
         if (event.len > 0 && std::strncmp(name, mPrefix.c_str(), mPrefix.size()) == 0)
             named = true;
         // Lost events, or the folder went away: report, to be safe; the latter ends the watch.
-        if (event.mask & (IN_Q_OVERFLOW | IN_IGNORED))
+        if (event.mask & (IN_Q_OVERFLOW | kFolderGone))
             named = true;
-        if (event.mask & IN_IGNORED)
+        if (event.mask & kFolderGone)
             gone = true;
         offset += static_cast<ssize_t>(sizeof(inotify_event) + event.len);
     }

@@ -20,6 +20,7 @@ namespace Corvane::dsp
 void ConvolutionEngine::JobSlot::Free() noexcept
 {
     Fill = 0;
+    Silent = true;
     OutputPosition = -1;
     StartPosition = -1;
     Discard.store(false, std::memory_order_relaxed);
@@ -141,12 +142,11 @@ void ConvolutionEngine::WaitForGroup(const PartitionGroup& group) noexcept
         std::this_thread::yield();
 }
 
-bool ConvolutionEngine::SkipsSilentSlot(PartitionGroup& group, const JobSlot& slot, uint32_t channels) noexcept
+bool ConvolutionEngine::SkipsSilentSlot(PartitionGroup& group, const JobSlot& slot) noexcept
 {
-    bool silent = true;
-    for (uint32_t c = 0; c < channels && silent; ++c)
-        silent = std::all_of(slot.channels[c], slot.channels[c] + slot.PartitionSize, [](float x) { return x == 0.f; });
-    if (!silent)
+    // Known from the blocks that filled it: a scan of a long partition here would make its
+    // block the slowest of all.
+    if (!slot.Silent)
     {
         group.silentRun = 0;
         return false;
@@ -549,10 +549,11 @@ bool ConvolutionEngine::Process(ModuleProcessData& data)
             if (outputs == 2)
                 platform::ipp::Copy(in[1] + a, slot->channels[1] + slot->Fill, count);
             slot->Fill += count;
+            slot->Silent = slot->Silent && silentInput;
             a += count;
             if (slot->Fill == N)
             {
-                if (SkipsSilentSlot(group, *slot, outputs))
+                if (SkipsSilentSlot(group, *slot))
                 {
                     if (worker != nullptr && worker->Busy.load(std::memory_order_relaxed))
                         worker->Busy.store(false, std::memory_order_release);

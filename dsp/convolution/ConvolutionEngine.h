@@ -98,6 +98,7 @@ private:
         std::size_t Fill = 0;         // input samples collected
         std::size_t PartitionSize = 0;
         std::atomic<bool> Discard{false};
+        bool Silent = true;           // every input sample collected is zero
 
         void Free() noexcept;
     };
@@ -152,7 +153,7 @@ private:
     void Dispatch(JobSlot& slot, PartitionGroup& group, uint32_t inputs, uint32_t outputs, FDLThread* worker) noexcept;
     static void WaitForGroup(const PartitionGroup& group) noexcept;
     /// Counts a full slot's silence; true when its result is known to be all zero.
-    static bool SkipsSilentSlot(PartitionGroup& group, const JobSlot& slot, uint32_t channels) noexcept;
+    static bool SkipsSilentSlot(PartitionGroup& group, const JobSlot& slot) noexcept;
     void RunSlotHere(JobSlot& slot, PartitionGroup& group, uint32_t outputs) noexcept;
     std::size_t WorkerIndexOf(const PartitionGroup& group) const noexcept;
     /// Queues the flush jobs still waiting for room in their worker's queue (never waits).

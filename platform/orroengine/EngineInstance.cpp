@@ -141,6 +141,7 @@ void EngineInstance::Reset(bool hard) noexcept
         v.state = Voice::State::Free;
         v.sostenuto = false;
     }
+    mVoiceEnd = 0;
     for (NoisePlayer& n : mNoise)
         n.sample = nullptr;
     SilenceBanks();
@@ -830,6 +831,7 @@ void EngineInstance::Strike(Voice& v, int note, float velocity) noexcept
     v.note = note;
     v.velocity = velocity;
     v.state = Voice::State::Held;
+    mVoiceEnd = std::max(mVoiceEnd, int(&v - mVoices.get()) + 1);
     mResting = false;
     v.sostenuto = false;
     v.age = ++mStrikeCounter;
@@ -860,15 +862,15 @@ Voice* EngineInstance::AllocateVoice(int note) noexcept
     const int hardSetting = int(P(Param(kSettingHardVoiceLimit)));
     const int hardLimit = hardSetting <= 0 ? kVoiceCapacity : std::min(hardSetting, kVoiceCapacity);
 
-    // One pass over the pool (each voice is a block of its own, so a pass costs a cache line per
-    // voice): the same key struck again re-excites its own strings; otherwise the pass gathers
-    // what the limits below need.
+    // One pass over the voices up to the last in use (each voice is a block of its own, so a pass
+    // costs a cache line per voice): the same key struck again re-excites its own strings;
+    // otherwise the pass gathers what the limits below need.
     int sounding = 0;
     int active = 0;
     Voice* quietReleased = nullptr;
     Voice* oldestHeld = nullptr;
     Voice* freeSlot = nullptr;
-    for (int i = 0; i < kVoiceCapacity; ++i)
+    for (int i = 0; i < mVoiceEnd; ++i)
     {
         Voice& v = mVoices[i];
         if (v.state == Voice::State::Free)
@@ -896,6 +898,9 @@ Voice* EngineInstance::AllocateVoice(int note) noexcept
         }
     }
 
+    if (freeSlot == nullptr && mVoiceEnd < kVoiceCapacity)
+        freeSlot = &mVoices[mVoiceEnd];
+
     // Soft limit: the quietest released voice, else the oldest held one, fades out (it stays
     // active, so the counts hold for the hard limit).
     if (sounding >= maxVoices)
@@ -910,7 +915,7 @@ Voice* EngineInstance::AllocateVoice(int note) noexcept
         return freeSlot;
     Voice* victim = nullptr;
     auto rank = [](const Voice& v) { return v.state == Voice::State::Fading ? 0 : v.state == Voice::State::Released ? 1 : 2; };
-    for (int i = 0; i < kVoiceCapacity; ++i)
+    for (int i = 0; i < mVoiceEnd; ++i)
     {
         Voice& v = mVoices[i];
         if (v.state == Voice::State::Free)
@@ -1202,11 +1207,14 @@ void EngineInstance::RenderChunk(int frames) noexcept
 
     // A lowered voice limit takes effect at once: the oldest voices beyond it fade out.
     const int maxVoices = std::clamp(int(P(Param(kSettingMaxVoices))), 1, kVoiceCapacity);
-    for (;;)
+    const bool recount = maxVoices != mCheckedMaxVoices || mStrikeCounter != mCheckedStrikes;
+    mCheckedMaxVoices = maxVoices;
+    mCheckedStrikes = mStrikeCounter;
+    while (recount)
     {
         int sounding = 0;
         Voice* oldest = nullptr;
-        for (int i = 0; i < kVoiceCapacity; ++i)
+        for (int i = 0; i < mVoiceEnd; ++i)
         {
             Voice& v = mVoices[i];
             if (v.state != Voice::State::Held && v.state != Voice::State::Released)
@@ -1223,7 +1231,8 @@ void EngineInstance::RenderChunk(int frames) noexcept
     std::memset(mCloseL, 0, sizeof mCloseL);
     std::memset(mCloseR, 0, sizeof mCloseR);
     std::memset(mDrive, 0, sizeof mDrive);
-    for (int i = 0; i < kVoiceCapacity; ++i)
+    int voiceEnd = 0;
+    for (int i = 0; i < mVoiceEnd; ++i)
     {
         Voice& v = mVoices[i];
         if (v.state == Voice::State::Free)
@@ -1259,24 +1268,31 @@ void EngineInstance::RenderChunk(int frames) noexcept
         }
         if (v.groupCount == 0 || v.energy < kSilentEnergy || (v.state == Voice::State::Fading && v.gain <= 0.0f))
             v.state = Voice::State::Free;
+        else
+            voiceEnd = i + 1;
     }
+    mVoiceEnd = voiceEnd;
 
     for (NoisePlayer& p : mNoise)
     {
         if (p.sample == nullptr)
             continue;
-        const std::vector<float>& s = p.sample->frames;
-        const float last = float(s.size() - 1);
-        for (int n = 0; n < frames && p.position < last; ++n, p.position += p.step)
+        const float* const s = p.sample->frames.data();
+        const float last = float(p.sample->frames.size() - 1);
+        // Locals: the outputs are floats too, so the player's fields would be reloaded every frame.
+        const float step = p.step, gainL = p.gainL, gainR = p.gainR, drive = p.drive;
+        float position = p.position;
+        for (int n = 0; n < frames && position < last; ++n, position += step)
         {
-            const size_t i = size_t(p.position);
-            const float t = p.position - float(i);
+            const size_t i = size_t(position);
+            const float t = position - float(i);
             const float x = s[i] + t * (s[i + 1] - s[i]);
-            mCloseL[n] += p.gainL * x;
-            mCloseR[n] += p.gainR * x;
-            mDrive[n] += p.drive * x; // through the bridge to every open string
+            mCloseL[n] += gainL * x;
+            mCloseR[n] += gainR * x;
+            mDrive[n] += drive * x; // through the bridge to every open string
         }
-        if (p.position >= last)
+        p.position = position;
+        if (position >= last)
             p.sample = nullptr;
     }
 
@@ -1317,7 +1333,7 @@ void EngineInstance::SilenceBanks() noexcept
 
 bool EngineInstance::HasSound() const noexcept
 {
-    for (int i = 0; i < kVoiceCapacity; ++i)
+    for (int i = 0; i < mVoiceEnd; ++i)
         if (mVoices[i].state != Voice::State::Free)
             return true;
     for (const NoisePlayer& p : mNoise)

@@ -153,7 +153,12 @@ private:
     void* mNotifyContext = nullptr;
 
     std::unique_ptr<Voice[]> mVoices;
+    int mVoiceEnd = 0; ///< every voice from this index on is free: the passes over the pool stop here
     uint64_t mStrikeCounter = 0;
+    /// The voice limit and the strike counter when the sounding voices were last counted: only
+    /// a strike or a lowered limit can put them over the limit.
+    int mCheckedMaxVoices = -1;
+    uint64_t mCheckedStrikes = 0;
     std::array<float, 128> mTuningCents{};
     std::array<float, 128> mStretchCents{}; ///< each key's stretch re equal temperament
     std::array<uint8_t, 128> mKeyDown{};

@@ -137,9 +137,10 @@ void OverrideDefaults(ComponentTemplateDefinition& definition, const XmlNode* el
                 found = true;
                 break;
             }
-        if (!found)
-            CLOG("gui", CLog::kWarning, "Inherited template defines an attribute \"", name,
-                 "\" but this attribute is not defined in the base template.");
+        if (!found) // the text first, its source location after it
+            CLog::GetInstance().Log("gui", CLog::kWarning, "Inherited template defines an attribute \"", name,
+                                    "\" but this attribute is not defined in the base template.",
+                                    LogDetail::BaseName(__FILE__), ":", __LINE__, " [", __func__, "] ");
     }
 }
 

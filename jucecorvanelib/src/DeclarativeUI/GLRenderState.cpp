@@ -10,6 +10,14 @@ namespace Corvane::JuceCorvaneLib::DeclarativeUI
 GLRenderState::GLRenderState() = default;
 GLRenderState::~GLRenderState() = default;
 
+void GLRenderState::ReleaseTextureCache()
+{
+    for (auto& [name, texture] : mTextureCache)
+        if (texture != nullptr)
+            texture->release();
+    mTextureCache.clear();
+}
+
 void GLRenderState::PushViewport(juce::Rectangle<int>& r)
 {
     r = r.toFloat().transformedBy(juce::AffineTransform::scale(mPixelScale)).getSmallestIntegerContainer();

@@ -13,10 +13,14 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <map>
+#include <memory>
+#include <string>
 
 namespace juce
 {
 class OpenGLRenderer;
+class OpenGLTexture;
 } // namespace juce
 
 namespace Corvane::JuceCorvaneLib::DeclarativeUI
@@ -66,6 +70,11 @@ struct GLRenderState : GLShaderPrograms
     void UnlockAfterWalk();
     /// How long, in ms, until the minimum frame interval since the last frame has passed; 0: now.
     int RemainingFrameIntervalMs() const noexcept;
+    /// Releases every cached texture (OpenGL thread, the closing context current) and empties
+    /// the cache.
+    void ReleaseTextureCache();
+    /// True while `component` is being captured into an image (SmartComponent::RenderToImage).
+    bool IsCapturing(const juce::Component* component) const noexcept { return mCapturing.load() == component; }
 
     juce::Component* mRootComponent = nullptr;
     juce::AffineTransform mCurrentTransform;
@@ -82,6 +91,10 @@ struct GLRenderState : GLShaderPrograms
     std::atomic<bool> mRepaintDeferred{false};   ///< a repaint waits for the interval's end
     /// The root view's background drawing, rendered under a snapshot of the root; may be null.
     juce::OpenGLRenderer* mBackgroundRenderer = nullptr;
+    /// Textures by name, kept for the life of the context (OpenGL thread only).
+    std::map<std::string, std::unique_ptr<juce::OpenGLTexture>> mTextureCache;
+    /// The component whose capture into an image is pending; null when none.
+    std::atomic<const juce::Component*> mCapturing{nullptr};
 
 private:
     juce::MessageManager::Lock mWalkLock;

@@ -39,7 +39,7 @@ SmartComponent* SShared::GetRequiredComponent(const std::string& name, const std
     return found->second;
 }
 
-Signals* SShared::FindConnectorSource(const std::string& name)
+Signals* SShared::GetSignalsByName(const std::string& name)
 {
     if (const auto component = mComponents.find(name);
         component != mComponents.end() && component->second != nullptr)
@@ -57,7 +57,7 @@ Signals* SShared::FindConnectorSource(const std::string& name)
     THROW_CEXCEPTION("'" + name + "' not found in components and actions.");
 }
 
-Slots* SShared::FindConnectorDestination(const std::string& name)
+Slots* SShared::GetSlotsByName(const std::string& name)
 {
     if (const auto component = mComponents.find(name);
         component != mComponents.end() && component->second != nullptr)
@@ -72,7 +72,7 @@ Slots* SShared::FindConnectorDestination(const std::string& name)
     THROW_CEXCEPTION("'" + name + "' not found in components and actions.");
 }
 
-std::string SShared::ReplaceConstants(std::string_view text) const
+std::string SShared::SubstituteConstants(std::string_view text) const
 {
     std::string result = ExpandConstants(text);
     constexpr std::string_view kPrefix = "item_list(";

@@ -91,23 +91,17 @@ public:
     /// The signals registry of `name`: a component, else an action (one that is no Signals
     /// throws "Action '<name>' can't send signals."), else a sample memory; none throws
     /// "'<name>' not found in components and actions.". A component wins over an action.
-    Signals* FindConnectorSource(const std::string& name) override;
+    Signals* GetSignalsByName(const std::string& name) override;
     /// The slots registry of `name`: a component, else an action (one that is no Slots throws
     /// "Action '<name>' can't receive signals."); none throws "'<name>' not found in components
     /// and actions.". Sample memories receive nothing.
-    Slots* FindConnectorDestination(const std::string& name) override;
-    /// FindConnectorSource under the builder's name.
-    Signals* GetSignalsByName(const std::string& name) { return FindConnectorSource(name); }
-    /// FindConnectorDestination under the builder's name.
-    Slots* GetSlotsByName(const std::string& name) { return FindConnectorDestination(name); }
+    Slots* GetSlotsByName(const std::string& name) override;
 
     /// The string constants substituted; then, with a controller generator, a text of the form
     /// "item_list(<param>)" becomes the discrete parameter's item names joined by ",". A
     /// parameter without items throws "item_list(param) needs a discrete parameter. <param> is
     /// not discrete.".
-    std::string ReplaceConstants(std::string_view text) const override;
-    /// ReplaceConstants under the builder's name.
-    std::string SubstituteConstants(std::string_view text) const { return ReplaceConstants(text); }
+    std::string SubstituteConstants(std::string_view text) const override;
 
     /// The predefined style named by the element's "predefined-style" (constants expanded);
     /// null for a null element or one without that attribute. An unknown style throws
@@ -186,8 +180,11 @@ public:
     bool mCheckBounds = true;
     /// How many template instances are being expanded now (bounded by kMaxTemplateNestingDepth).
     int32_t mTemplateNestingDepth = 0;
-    /// Bit 1 of the builder's debug flags.
+    /// The owner's flag bytes: the first is bit 1 of the builder's debug flags, the second is set
+    /// when the windowing layer reports the process as DPI-aware (never on Linux); the owner may
+    /// overwrite both. The message manager receives the second at its creation.
     bool mDebugFlag = false;
+    bool mDpiAware = false;
     /// Lookups that tolerate what a partial GUI lacks: the tutorial player takes missing
     /// overlay components as none and a missing main parameter as parameter 0.
     bool mRelaxedLookup = false;

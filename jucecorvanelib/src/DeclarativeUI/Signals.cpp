@@ -80,7 +80,7 @@ bool ConnectionKey::operator<(const ConnectionKey& other) const noexcept
 
 namespace
 {
-using EntryTable = std::unordered_map<std::string, SignalSlotEntry>;
+using EntryTable = SignalSlotTable;
 
 /// What the two registries' messages call their entries.
 struct EntryWords

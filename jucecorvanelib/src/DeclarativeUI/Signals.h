@@ -9,6 +9,7 @@
 // ("$1".."$3") or constants for each slot argument. Everything here runs on the message
 // thread; emission runs on whatever thread emits, inside the signal library's own mutex.
 
+#include "basictools/common/Fnv1a.h"
 #include "basictools/log/CLog.h"
 
 #include <boost/any.hpp>
@@ -93,6 +94,9 @@ struct SignalSlotEntry
     boost::any value;
 };
 
+/// A registry's entries by name; names hash with 64-bit FNV-1a.
+using SignalSlotTable = std::unordered_map<std::string, SignalSlotEntry, Fnv1aTextHash, std::equal_to<>>;
+
 class Signals;
 class Slots;
 
@@ -149,7 +153,7 @@ public:
 private:
     void InsertSignal(std::string_view name, SignalType type, boost::any value);
 
-    std::unordered_map<std::string, SignalSlotEntry> mSignals;
+    SignalSlotTable mSignals;
 };
 
 /// The named slots of an element. The table owns copies of the callables.
@@ -184,7 +188,7 @@ private:
     void InsertSlot(std::string_view name, SignalType type, boost::any value);
 
     std::shared_ptr<int> mLifetime;
-    std::unordered_map<std::string, SignalSlotEntry> mSlots;
+    SignalSlotTable mSlots;
 };
 
 /// An object beside an element that creates some of the element's named signals and slots on

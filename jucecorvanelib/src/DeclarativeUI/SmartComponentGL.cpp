@@ -265,6 +265,17 @@ void SmartComponent::TriggerOpenGLRepaint()
 juce::Image SmartComponent::RenderToImage()
 {
     GLRenderState* state = GetRenderState();
+    // The root view's own frame pass and background wait while the capture is pending.
+    struct CaptureMark
+    {
+        GLRenderState* state;
+        const juce::Component* previous;
+        ~CaptureMark()
+        {
+            if (state != nullptr)
+                state->mCapturing.store(previous);
+        }
+    } mark{state, state != nullptr ? state->mCapturing.exchange(this) : nullptr};
     if (state == nullptr || state->mContext == nullptr)
         return createComponentSnapshot(getLocalBounds());
 

@@ -69,7 +69,7 @@ struct SmartComponent::XmlAttributeReader
     {
         return ArithmeticExpression::Evaluate(AttributeText(attribute), shared.mDoubleConstants);
     }
-    std::string Expand(const XmlAttribute* attribute) const { return shared.ReplaceConstants(AttributeText(attribute)); }
+    std::string Expand(const XmlAttribute* attribute) const { return shared.SubstituteConstants(AttributeText(attribute)); }
     bool Bool(const XmlAttribute* attribute) const { return GetBoolAttribute(attribute, name); }
     bool BoolOrConstant(const XmlAttribute* attribute) const
     {
@@ -613,7 +613,7 @@ struct SmartComponent::XmlAttributeSteps
             const XmlAttribute* title = child->first_attribute("title");
             if (title == nullptr)
                 Fail(MissingAttributeMessage("title"), __LINE__);
-            const std::string drawableName = shared.ReplaceConstants(AttributeText(title));
+            const std::string drawableName = shared.SubstituteConstants(AttributeText(title));
             const std::string_view kind(child->name(), child->name_size());
             std::unique_ptr<IDrawable> drawable;
             if (kind == "drawable")

@@ -123,6 +123,9 @@ public:
     const std::map<SmartComponent*, T*>& GetComponents() const noexcept { return mComponents; }
     SmartComponent* GetCurrent() const noexcept { return mCurrent; }
     juce::Component* GetDisplay() const noexcept { return mDisplay.getComponent(); }
+    /// The manager's enabled flag, true from construction; no part of the editor clears it.
+    bool IsEnabled() const noexcept { return mEnabled; }
+    void SetEnabled(bool enabled) noexcept { mEnabled = enabled; }
     /// The display's target when the display is a message area; else null.
     IMessageArea* GetMessageArea() const;
     /// The display when it is a bubble; else null.
@@ -145,6 +148,7 @@ protected:
 
 private:
     juce::Component::SafePointer<juce::Component> mDisplay;
+    bool mEnabled = true;
 };
 
 /// The parameter tooltip manager (also called ParamTooltipManager), which the widget factories

@@ -262,7 +262,7 @@ WithConstants ReadWithConstants(const XmlNode* withElement, BasicShared& shared)
 
         std::string name(AttributeText(source));
         if (text != nullptr)
-            constants.mStrings.emplace_back(std::move(name), shared.ReplaceConstants(AttributeText(text)));
+            constants.mStrings.emplace_back(std::move(name), shared.SubstituteConstants(AttributeText(text)));
         else if (number != nullptr)
             constants.mDoubles.emplace_back(
                 std::move(name),

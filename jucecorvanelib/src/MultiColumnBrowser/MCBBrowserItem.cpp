@@ -392,7 +392,7 @@ void MCBBrowserItem::ReadAttributes(const XmlNode* element)
     const XmlNode* style = mShared.GetStyleNode(element);
     const auto expanded = [&](const char* name, const std::string& fallback) {
         const std::string text = GetStringAttributeOrDefault(name, element, style, fallback);
-        return text.empty() ? text : mShared.ReplaceConstants(text);
+        return text.empty() ? text : mShared.SubstituteConstants(text);
     };
     mImageFolder = expanded("image-folder", "");
     mImageExtension = GetStringAttributeOrDefault("image-extension", element, style, "");

@@ -67,6 +67,10 @@ std::string ReadWholeStream(std::istream& in)
     return bytes;
 }
 
+/// Located line of Import's two inner steps, which report under the name "operator ()".
+#define IMPORT_STEP_LOG(level, ...) \
+    CLOG_AT("preset", (level), ::Corvane::LogDetail::BaseName(__FILE__), __LINE__, "operator ()", __VA_ARGS__)
+
 bool ReadFileToImportList(std::istream& in, std::vector<FileToImport>& files)
 {
     try
@@ -76,7 +80,7 @@ bool ReadFileToImportList(std::istream& in, std::vector<FileToImport>& files)
     }
     catch (const std::exception& e)
     {
-        CLOG("preset", CLog::kError, "Failed to read bank image in imported archive. With error : ", e.what());
+        IMPORT_STEP_LOG(CLog::kError, "Failed to read bank image in imported archive. With error : ", e.what());
         return false;
     }
 }
@@ -100,26 +104,26 @@ bool WriteImportedAdditionalFiles(const std::vector<FileToImport>& files, const 
         const std::optional<fs::path> target = ConfinedTarget(file.path, roots);
         if (!target)
         {
-            CLOG("preset", CLog::kError, "Couldn't import additional file: ", Slashes(file.path),
-                 " (outside the presets and samples folders)");
+            IMPORT_STEP_LOG(CLog::kError, "Couldn't import additional file: ", Slashes(file.path),
+                            " (outside the presets and samples folders)");
             failed = true;
             continue;
         }
         if (!target->has_parent_path())
         {
-            CLOG("preset", CLog::kError, "Additional file: ", Slashes(*target), " has an empty parent directory");
+            IMPORT_STEP_LOG(CLog::kError, "Additional file: ", Slashes(*target), " has an empty parent directory");
             continue;
         }
         std::error_code error;
         fs::create_directories(target->parent_path(), error);
         if (!fs::is_directory(target->parent_path(), error))
         {
-            CLOG("preset", CLog::kError, "Additional file: could not creat folder for : ", target->string());
+            IMPORT_STEP_LOG(CLog::kError, "Additional file: could not creat folder for : ", target->string());
             continue;
         }
         if (!WriteFileAtomically(target->string(), file.content))
         {
-            CLOG("preset", CLog::kError, "Couldn't import additional file: ", target->string());
+            IMPORT_STEP_LOG(CLog::kError, "Couldn't import additional file: ", target->string());
             failed = true;
         }
     }
@@ -172,14 +176,14 @@ ExportResult Export(const fs::path& bundle, std::vector<PresetData>& presets, co
         CLOG("preset", CLog::kError, "Cannot export into a folder: ", bundle.string());
         return {false, "Cannot export into a folder"};
     }
+    // The old bundle stays until the new one is written, so a failed export loses nothing.
+    if (fs::exists(fs::symlink_status(bundle, error)))
+        CLOG("preset", CLog::kError, "This file is already existing, delete it before exporting: ", bundle.string());
     if (presets.empty())
     {
         CLOG("preset", CLog::kError, "Cannot export an empty preset list", bundle.string());
         return {false, "Cannot export an empty preset list"};
     }
-    // The old bundle stays until the new one is written, so a failed export loses nothing.
-    if (fs::exists(fs::symlink_status(bundle, error)))
-        CLOG("preset", CLog::kError, "This file is already existing, delete it before exporting: ", bundle.string());
 
     zip::ZipFile zip;
     for (PresetData& preset : presets)

@@ -120,6 +120,7 @@ struct PresetDataId
     std::map<std::string, std::vector<std::string>> characteristics; ///< Values by group.
     bool editLocked = false;                         ///< Not archived; while set, the information viewer does not edit.
     bool detached = false;                           ///< Not archived; while set and the preset is modified, the browser selects no row for it.
+    bool hiddenInBrowser = false;                    ///< Not archived; the hide-in-browser flag of the preset's database row.
 
     /// Class version written to archives; versions 0 to kMaxReadVersion are read.
     static constexpr unsigned kClassVersion = 7;

@@ -92,8 +92,14 @@ bool IsReadOnlyFile(const fs::path& path)
 
 /// Serialises `preset`, writes it next to `path`, reads it back, compares, then renames it over
 /// `path`. Every failure leaves `path` as it was and is logged under the name `function`.
-bool WriteVerified(const fs::path& path, PresetData& preset, const char* function)
+/// "save preset to file : " is logged once the file is open (the temporary one), before any
+/// write or check line; `quotedNotice` picks the quoted or the plain path form for it.
+bool WriteVerified(const fs::path& path, PresetData& preset, const char* function, bool quotedNotice)
 {
+    const auto logOpened = [&] {
+        CLog::GetInstance().Log("preset", CLog::kNotice, "save preset to file : ",
+                                quotedNotice ? Quoted(path) : path.string());
+    };
     std::error_code error;
     const fs::path parent = path.parent_path();
     if (!parent.empty() && !fs::is_directory(parent, error))
@@ -126,6 +132,7 @@ bool WriteVerified(const fs::path& path, PresetData& preset, const char* functio
     }
 
     const auto verify = [&](const std::string& temporaryPath) {
+        logOpened();
         std::ifstream check(temporaryPath, std::ios::binary);
         if (!check)
         {
@@ -161,13 +168,13 @@ bool WriteVerified(const fs::path& path, PresetData& preset, const char* functio
     switch (WriteFileAtomically(path.string(), content, verify))
     {
     case AtomicWriteResult::kDone:
-        CLog::GetInstance().Log("preset", CLog::kNotice, "save preset to file : ", path.string());
-        return true;
+        return true; // the notice came with the check
     case AtomicWriteResult::kCreateFailed:
         PRESET_LOG(CLog::kError, function, "could not reopen preset for save for error checking permissions: ",
                    path.string());
         return false;
     case AtomicWriteResult::kWriteFailed:
+        logOpened();
         PRESET_LOG(CLog::kError, function, "Failed to write data to ", Quoted(path),
                    " with error : the temporary file could not be written");
         return false;
@@ -505,8 +512,8 @@ bool PresetData::ReadPresetFile(const fs::path& path, PresetData& preset, unsign
             preset.UpdatePartHeaders();
         if (flags & kReadApplyFixes)
             preset.ApplyCompatibilityFixes();
-        CLOG("preset", CLog::kInfo, "+ preset ", preset.id.name, " in bank ", preset.id.pack, " from file ",
-             Quoted(path));
+        CLog::GetInstance().Log("preset", CLog::kInfo, "+ preset ", preset.id.name, " in bank ", preset.id.pack,
+                                " from file ", Quoted(path));
         return true;
     }
     catch (const std::exception& e)
@@ -568,7 +575,7 @@ void PresetData::CheckPresetDataAgainstFileSystem(const fs::path& path, PresetDa
         PRESET_LOG(CLog::kError, "CheckPresetDataAgainstFileSystem",
                    "could not reopen preset for save for error checking permissions: ", path.string());
     else
-        WriteVerified(path, whole, "CheckPresetDataAgainstFileSystem");
+        WriteVerified(path, whole, "CheckPresetDataAgainstFileSystem", true);
 
     id.name = fileName;
     if (id.playlistPreset == 0)
@@ -589,7 +596,7 @@ bool PresetData::WritePresetFile(const fs::path& path, PresetData& preset)
         std::error_code error;
         if (fs::exists(path, error))
             PRESET_LOG(CLog::kInfo, "WritePresetFile", "Writing preset to a file that already exists.", Quoted(path));
-        return WriteVerified(path, preset, "WritePresetFile");
+        return WriteVerified(path, preset, "WritePresetFile", false);
     }
     catch (const std::exception& e)
     {

@@ -74,6 +74,8 @@ public:
     virtual void Rebuild(bool recreate) = 0;
     /// Selects the tag at that position of the list, as a click does; nothing outside the list.
     virtual void SelectTag(int index) = 0;
+    /// Clears the selected tag and posts an update of the list.
+    virtual void ClearSelection() = 0;
 };
 
 /// The browser panel as its controller drives it.
@@ -97,8 +99,9 @@ public:
     virtual void ShowMissingFilesMessage() {}
 
     // Result list
-    /// Rebuilds the result list from the model's result rows.
-    virtual void UpdateResultList() = 0;
+    /// Rebuilds the result list from the model's result rows; with `selectCurrent` it then
+    /// selects and shows the row of the current preset.
+    virtual void UpdateResultList(bool selectCurrent) = 0;
     /// Scrolls the result list to a row, with a fraction of a row.
     virtual void ScrollResultListTo(std::int32_t row, float fraction) = 0;
     /// Selects that row only (none for -1); the selection counter follows.

@@ -231,9 +231,8 @@ PlaylistInfo IPlaylistController::GetPlaylist(std::int32_t index) const
 {
     if (index < 0 || static_cast<std::size_t>(index) >= playlists.size())
     {
-        CLog::GetInstance().Log(kCategory, CLog::kError, __FILE__, ":", __LINE__,
-                                " [PlaylistController] Error : GetPlaylist() called with argument ", index,
-                                " when there is only ", playlists.size(), " playlists.");
+        CLOG(kCategory, CLog::kError, "[PlaylistController] Error : GetPlaylist() called with argument ", index,
+             " when there is only ", playlists.size(), " playlists.");
         return {"", -1};
     }
     return playlists[static_cast<std::size_t>(index)];
@@ -322,9 +321,8 @@ std::string IPlaylistController::GetCurrentPlaylistInfo()
     }
     catch (const std::exception& e)
     {
-        CLog::GetInstance().Log(kCategory, CLog::kError, __FILE__, ":", __LINE__,
-                                " [PlaylistController] Error : GetCurrentPlaylistInfo() could not get the right time ",
-                                e.what());
+        CLOG(kCategory, CLog::kError,
+             "[PlaylistController] Error : GetCurrentPlaylistInfo() could not get the right time ", e.what());
     }
     return text;
 }

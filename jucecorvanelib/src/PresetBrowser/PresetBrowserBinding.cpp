@@ -239,8 +239,12 @@ bool PresetBrowserController::PackNameExists(const std::string& name) const
 
 bool PresetBrowserController::AddOrUpdatePreset(const PresetDataId& id, const std::filesystem::path& file)
 {
+    // A saved preset is hidden from the browser exactly when it is a playlist's, whatever its
+    // row said before.
+    PresetDataId record = id;
+    HiddenInBrowserFlag(record) = id.playlistPreset != 0;
     ScopedTransaction transaction(mModel.GetDatabase());
-    const bool stored = mModel.StorePresetRecord(id, file.generic_string(), id.timeLastSave) > 0;
+    const bool stored = mModel.StorePresetRecord(record, file.generic_string(), id.timeLastSave, false) > 0;
     transaction.Commit();
     return stored;
 }

@@ -421,8 +421,8 @@ void PresetBrowserController::FilterPresetList(const std::string& searchText, st
         auto split = rows.begin();
         if (browsingMode == 1)
             split = std::find_if(rows.begin(), rows.end(), [](const ResultRow& r) { return !r.preset.isFavorite; });
-        std::shuffle(rows.begin(), split, mModel.random);
-        std::shuffle(split, rows.end(), mModel.random);
+        ShuffleResultRange(rows.begin(), split, mModel.random);
+        ShuffleResultRange(split, rows.end(), mModel.random);
     }
     if (!mModel.firstMatchOnly)
     {
@@ -432,27 +432,35 @@ void PresetBrowserController::FilterPresetList(const std::string& searchText, st
     }
 }
 
-void PresetBrowserController::RefreshResults(bool requery, bool notify)
+void PresetBrowserController::RefreshResults(bool requery, bool selectCurrent)
 {
     if (mRefreshing)
         return;
     mRefreshing = true;
-    const std::size_t selectedRows = mBrowserView ? mBrowserView->GetSelectedRows().size() : 0;
     try
     {
+        const std::size_t selectedRows = mBrowserView ? mBrowserView->GetSelectedRows().size() : 0;
         if (requery)
         {
             auto* held = mPresetManager ? dynamic_cast<PresetBrowserController*>(mPresetManager->FindPresetBrowserController())
                                         : nullptr;
             const bool storeMode = held != nullptr && held->IsInStoreMode();
+            const std::int32_t browsingMode = mModel.browsingMode;
             const bool favoritesFirst = mModel.favoritesFirst;
             const bool sortModifier = mModel.sortModifier;
-            FilterPresetList(mModel.searchText, mModel.browsingMode, storeMode ? false : favoritesFirst,
+            FilterPresetList(mModel.searchText, storeMode ? 0 : browsingMode, storeMode ? false : favoritesFirst,
                              storeMode ? false : sortModifier, mModel.primarySortKind, mModel.primaryDescending,
                              mModel.secondarySortKind, mModel.secondaryDescending);
-            // The store's own sort keeps the browser's settings for when it closes.
+            // The store lists every preset in its own order; the browser's settings stay for when it closes.
+            mModel.browsingMode = browsingMode;
             mModel.favoritesFirst = favoritesFirst;
             mModel.sortModifier = sortModifier;
+        }
+        if (mBrowserView && !mSuppressViewRefresh)
+        {
+            mBrowserView->UpdateResultList(selectCurrent);
+            if (selectedRows >= 2)
+                mBrowserView->OnSelectionChanged();
         }
     }
     catch (...)
@@ -461,12 +469,6 @@ void PresetBrowserController::RefreshResults(bool requery, bool notify)
         throw;
     }
     mRefreshing = false;
-    if (requery && notify && mBrowserView && !mSuppressViewRefresh)
-    {
-        mBrowserView->UpdateResultList();
-        if (selectedRows >= 2)
-            mBrowserView->OnSelectionChanged();
-    }
 }
 
 void PresetBrowserController::UpdateSmartFilledControllers(bool refilter)
@@ -790,7 +792,7 @@ void PresetBrowserController::LoadCurrentResultSafely()
         if (row != -1)
             LoadResultAt(row);
         if (mBrowserView && !mSuppressViewRefresh)
-            mBrowserView->UpdateResultList();
+            mBrowserView->UpdateResultList(true);
     }
     catch (const std::exception& e)
     {

@@ -106,8 +106,9 @@ public:
     virtual void Refresh(SmartFilledController* changedList);
     /// Refills the filter lists from the database.
     virtual void UpdateSmartFilledControllers(bool refilter);
-    /// Re-runs the result query; with `notify` the browser view's result list follows.
-    virtual void RefreshResults(bool requery, bool notify);
+    /// Re-runs the result query (`requery`) and hands the rows to the browser view's result list,
+    /// which with `selectCurrent` selects the current preset's row.
+    virtual void RefreshResults(bool requery, bool selectCurrent);
     /// A filter list's selection was edited (the active-filters list follows).
     virtual void OnFilterSelectionEdited() { RefreshActiveFilters(); }
     /// Matching names: refills every shown list with the names that still lead to presets
@@ -500,6 +501,7 @@ public:
     void StopBackgroundPopulation() noexcept;
     /// Whether the database file existed before it was opened (set by the plug-in controller).
     void SetDatabaseExisted(bool existed) noexcept { mDatabaseExisted = existed; }
+    bool DatabaseExisted() const noexcept { return mDatabaseExisted; }
 
 protected:
     /// Fills the database from the preset folders; `synchronous` when run inside Init. The
@@ -511,7 +513,6 @@ protected:
     void SetResultsChanged() noexcept { mResultsChanged.store(true); }
     /// The first-population flag, cleared once "DBUpdate" reads "0".
     bool IsFirstPopulation() const noexcept { return mFirstPopulation; }
-    bool DatabaseExisted() const noexcept { return mDatabaseExisted; }
     /// The flags the background population shares with the message thread.
     const std::atomic<bool>& StopRequestFlag() const noexcept { return mStopRequested; }
     const std::atomic<bool>& BackgroundPopulationFlag() const noexcept { return mBackgroundPopulation; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -18,10 +19,9 @@
 namespace Corvane::JuceCorvaneLib
 {
 
-/// The record's hide-in-browser flag (the record keeps it in its first unarchived flag): a new
-/// row stored from the record takes it.
-inline bool& HiddenInBrowserFlag(PresetDataId& record) { return record.auxFlag1; }
-inline bool HiddenInBrowserFlag(const PresetDataId& record) { return record.auxFlag1; }
+/// The record's hide-in-browser flag: a new row stored from the record takes it.
+inline bool& HiddenInBrowserFlag(PresetDataId& record) { return record.hiddenInBrowser; }
+inline bool HiddenInBrowserFlag(const PresetDataId& record) { return record.hiddenInBrowser; }
 
 /// One row of the result list.
 struct ResultRow
@@ -40,6 +40,28 @@ struct ResultRow
                 bool umbrella, std::int32_t variation, std::int32_t key, const std::string& path,
                 const std::string& subtype, bool isFeatured, const std::string& artistName);
 };
+
+/// Puts rows [first, last) into a uniformly random order: for i = 1 .. n - 1, a draw j in [0, i]
+/// (32-bit draws, those past the last whole multiple of i + 1 rejected) and, when j != i, rows i
+/// and j swap. The engine is any source of uniform 32-bit words (the model's mt19937 in use).
+template <class Engine>
+void ShuffleResultRange(std::vector<ResultRow>::iterator first, std::vector<ResultRow>::iterator last, Engine& engine)
+{
+    const auto n = static_cast<std::uint64_t>(last - first);
+    for (std::uint64_t i = 1; i < n; ++i)
+    {
+        const std::uint64_t range = i + 1;
+        const std::uint64_t scale = (std::uint64_t{1} << 32) / range;
+        const std::uint64_t past = range * scale;
+        std::uint64_t draw = 0;
+        do
+            draw = static_cast<std::uint64_t>(static_cast<std::uint32_t>(engine()));
+        while (draw >= past);
+        const std::uint64_t j = draw / scale;
+        if (j != i)
+            std::swap(first[static_cast<std::ptrdiff_t>(i)], first[static_cast<std::ptrdiff_t>(j)]);
+    }
+}
 
 /// Name-to-key maps of the taxonomy tables, read once for bulk work.
 struct TaxonomyKeyCache
@@ -207,7 +229,11 @@ public:
     void SelectPreviousResult(std::int32_t start);
 
     // Record storage and caches
-    std::int32_t StorePresetRecord(const PresetDataId& record, const std::string& path, std::uint64_t timeLastSave);
+    /// Updates the row of `path` or adds one; the key of the row. A new row is hidden when the
+    /// record's hide-in-browser flag is set or it is a playlist preset; a stored row keeps its own
+    /// flag unless `keepStoredHidden` is false, when it takes the record's.
+    std::int32_t StorePresetRecord(const PresetDataId& record, const std::string& path, std::uint64_t timeLastSave,
+                                   bool keepStoredHidden = true);
     void InsertCharacteristics(const std::map<std::string, std::vector<std::string>>& characteristics);
     TaxonomyKeyCache LoadKeyCaches();
 

@@ -313,7 +313,7 @@ void PresetBrowserModel::InsertCharacteristics(const std::map<std::string, std::
 }
 
 std::int32_t PresetBrowserModel::StorePresetRecord(const PresetDataId& record, const std::string& path,
-                                                   std::uint64_t timeLastSave)
+                                                   std::uint64_t timeLastSave, bool keepStoredHidden)
 {
     UpdateInstrument(static_cast<std::uint32_t>(record.instrumentId));
     UpdateInstrument(static_cast<std::uint32_t>(record.instrumentPart1));
@@ -375,7 +375,7 @@ std::int32_t PresetBrowserModel::StorePresetRecord(const PresetDataId& record, c
         update.part2Version = record.instVersionPart2;
         update.metadata = record.metadata;
         update.updateMetadata = true;
-        update.hidden = existing.hidden;
+        update.hidden = keepStoredHidden ? existing.hidden : HiddenInBrowserFlag(record);
         UpdatePreset(update);
         key = ToInt(existing.key.c_str());
     }
@@ -396,7 +396,8 @@ std::int32_t PresetBrowserModel::StorePresetRecord(const PresetDataId& record, c
         values.favorite = record.isFavorite;
         values.metadata = record.metadata;
         values.artistKey = artist;
-        values.hidden = HiddenInBrowserFlag(record);
+        // A playlist's own copy never shows in the browser.
+        values.hidden = HiddenInBrowserFlag(record) || record.playlistPreset != 0;
         values.part1InstrumentId = static_cast<std::uint32_t>(record.instrumentPart1);
         values.part2InstrumentId = static_cast<std::uint32_t>(record.instrumentPart2);
         values.part1VariationKey = variation1;

@@ -10,6 +10,7 @@
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
 #include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
+#include "jucecorvanelib/src/PresetBrowser/IBrowserViews.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/PresetBrowser/RowReaders.h"
 
@@ -54,7 +55,8 @@ void RemoveLogged(const fs::path& path, bool all)
         LogRemoveFailure(path, error);
 }
 
-/// Renames, falling back to copy and remove across file systems; throws on failure.
+/// Renames, falling back to copy and remove across file systems; throws on failure. A copy
+/// that fails is taken away again, leaving `from` as it was.
 void MoveAcross(const fs::path& from, const fs::path& to)
 {
     std::error_code error;
@@ -63,7 +65,16 @@ void MoveAcross(const fs::path& from, const fs::path& to)
         return;
     if (error != std::errc::cross_device_link)
         throw fs::filesystem_error("rename", from, to, error);
-    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    try
+    {
+        fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    }
+    catch (...)
+    {
+        std::error_code ignored;
+        fs::remove_all(to, ignored);
+        throw;
+    }
     fs::remove_all(from);
 }
 
@@ -150,7 +161,7 @@ InfoEditOutcome ApplyInfoEdit(const PresetInfoEdit& edit, const PresetDataId& st
         preset.id.pack = edit.bank;
         outcome.bankChanged = true;
     }
-    outcome.hidden = preset.id.auxFlag1 || stored.auxFlag1;
+    outcome.hidden = HiddenInBrowserFlag(preset.id) || HiddenInBrowserFlag(stored);
     return outcome;
 }
 
@@ -276,7 +287,7 @@ bool PresetLibraryController::ChangePresetInfo(const PresetInfoEdit& edit, const
             preset.id.isFactory = true;
         // A hidden preset is a playlist's copy: current when it is the live playlist's current entry.
         bool isCurrent = false;
-        if (stored.auxFlag1 || preset.id.auxFlag1)
+        if (HiddenInBrowserFlag(stored) || HiddenInBrowserFlag(preset.id))
         {
             if (IsLivePlaylistActive())
             {
@@ -453,7 +464,11 @@ void PresetLibraryController::DeleteSelectedPresets()
     if (index == count)
         --index;
     if (index >= 0 && index < count)
+    {
+        if (IPresetBrowserView* view = GetBrowserView())
+            view->ShowSelectedRow(index, IsSelectionNotifyEnabled());
         LoadResultAt(index);
+    }
 }
 
 void PresetLibraryController::DeletePackFiles(const std::string& bank, std::int32_t instrument)
@@ -538,6 +553,64 @@ void PresetLibraryController::MoveBankFiles(const std::string& oldName, const st
     if (!IsSafePathComponent(oldName) || !IsSafePathComponent(newName))
         throw std::runtime_error("a bank name cannot stand as one folder name");
 
+    // Every instrument's user folder of the bank moves whole, hidden presets and unreadable
+    // files with it (a move driven by the listed rows would leave those behind under a name no
+    // bank has any more). Either every folder moves or, on a failure, the moved ones go back.
+    struct FolderMove
+    {
+        fs::path from;
+        fs::path to;
+    };
+    std::vector<FolderMove> plan;
+    std::vector<fs::path> instruments;
+    for (const fs::directory_entry& instrument : fs::directory_iterator(root))
+    {
+        std::error_code error;
+        if (instrument.is_directory(error))
+            instruments.push_back(instrument.path().filename());
+    }
+    std::sort(instruments.begin(), instruments.end());
+    for (const fs::path& instrument : instruments)
+    {
+        const auto from = JoinUnderRoot(root, {instrument.string(), "User", oldName});
+        const auto to = JoinUnderRoot(root, {instrument.string(), "User", newName});
+        std::error_code error;
+        if (!from || !to || !fs::is_directory(*from, error))
+            continue;
+        if (fs::exists(fs::symlink_status(*to, error)) && !(fs::is_directory(*to, error) && fs::is_empty(*to, error)))
+            throw fs::filesystem_error("rename", *from, *to, std::make_error_code(std::errc::directory_not_empty));
+        plan.push_back({*from, *to});
+    }
+    const auto move = [this](const fs::path& from, const fs::path& to) {
+        if (moveBankFolder)
+            moveBankFolder(from, to);
+        else
+            MoveAcross(from, to);
+    };
+    std::size_t moved = 0;
+    try
+    {
+        for (; moved < plan.size(); ++moved)
+            move(plan[moved].from, plan[moved].to);
+    }
+    catch (...)
+    {
+        while (moved > 0)
+        {
+            --moved;
+            try
+            {
+                move(plan[moved].to, plan[moved].from);
+            }
+            catch (const std::exception& e)
+            {
+                CLog::GetInstance().Log(kPresetCategory, CLog::kError, "Cannot move the bank folder ",
+                                        plan[moved].to.string(), " back: ", e.what());
+            }
+        }
+        throw;
+    }
+
     try
     {
         const auto oldImage = GetBankImagePath(oldName);
@@ -551,36 +624,25 @@ void PresetLibraryController::MoveBankFiles(const std::string& oldName, const st
         CLog::GetInstance().Log(kPresetCategory, CLog::kDebug, "No image found for this preset bank. error : ", e.what());
     }
 
-    // Every user folder of the bank moves whole, hidden presets and unreadable files with it,
-    // and the rows under it follow.
     std::vector<std::pair<std::string, std::string>> moves;
-    for (const fs::directory_entry& instrument : fs::directory_iterator(root))
+    for (const FolderMove& folder : plan)
     {
-        std::error_code error;
-        if (!instrument.is_directory(error))
-            continue;
-        const std::string name = instrument.path().filename().string();
-        const auto from = JoinUnderRoot(root, {name, "User", oldName});
-        const auto to = JoinUnderRoot(root, {name, "User", newName});
-        if (!from || !to || !fs::is_directory(*from, error))
-            continue;
-        const std::string prefix = PresetBrowserModel::NormalizePresetPath(from->string()) + "/";
+        const std::string prefix = PresetBrowserModel::NormalizePresetPath(folder.from.string()) + "/";
         std::string upper = prefix;
         upper.back() = '/' + 1;
         std::vector<std::string> paths;
         model.GetDatabase().execute(
             SqlFragment("SELECT file_path FROM Preset_Id WHERE file_path >= ? AND file_path < ?", {prefix, upper}),
             CollectFirstColumn, &paths);
-        MoveAcross(*from, *to);
-        const std::string newPrefix = PresetBrowserModel::NormalizePresetPath(to->string()) + "/";
+        const std::string newPrefix = PresetBrowserModel::NormalizePresetPath(folder.to.string()) + "/";
         for (const std::string& path : paths)
         {
-            const std::string moved = newPrefix + path.substr(prefix.size());
+            const std::string target = newPrefix + path.substr(prefix.size());
             // The check against the file system rewrites the bank name stored in the file.
             PresetData preset;
-            PresetData::ReadPresetFile(moved, preset, kReadCheckFileSystem);
-            model.ChangePresetPath(path, moved);
-            moves.emplace_back(path, moved);
+            PresetData::ReadPresetFile(target, preset, kReadCheckFileSystem);
+            model.ChangePresetPath(path, target);
+            moves.emplace_back(path, target);
         }
     }
     model.RenamePack(oldName, newName);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -15,6 +16,8 @@
 
 namespace Corvane::JuceCorvaneLib
 {
+
+class PlaylistFile;
 
 /// Stored preset file path -> (stored `time_last_save` text, preset key text).
 using KnownPresetFiles = std::unordered_map<std::string, std::pair<std::string, std::string>>;
@@ -75,10 +78,17 @@ public:
     // ---- Folder scan ----
 
     /// Scans one instrument folder (kind / bank / preset files) against `known` and writes the
-    /// new and changed presets; "Playlists" is passed over. `bankFilter` (empty: every bank)
-    /// is compared ignoring case. True when at least one file was queued for writing.
+    /// new and changed presets. `bankFilter` (empty: every bank) is compared ignoring case.
+    /// The legacy folders of "Playlists" (playlist / song / part / preset files, no playlist
+    /// file) become playlist files; a live playlist (it has its file) is not touched. True when
+    /// at least one file was queued for writing.
     bool ProcessPresetsFiles(const std::string& folder, KnownPresetFiles& known, const std::string& bankFilter,
                              bool hide);
+    /// Makes the playlist file (name, instrument) a legacy playlist folder becomes; without one
+    /// the legacy folders are passed over.
+    using LegacyPlaylistMaker =
+        std::function<std::unique_ptr<PlaylistFile>(const std::string& name, const std::string& instrument)>;
+    void SetLegacyPlaylistMaker(LegacyPlaylistMaker maker) { mLegacyPlaylistMaker = std::move(maker); }
     /// Adds the stored path, save time and key of the presets of `instrumentKey` (kAnyInstrumentKey: all).
     void FillPathsAndStamps(KnownPresetFiles& known, std::int32_t instrumentKey);
     /// Deletes the rows of presets of the instrument set whose file is gone, then cleans up and
@@ -146,6 +156,9 @@ public:
 private:
     struct ScanState;
     bool ProcessPresetFileEntry(const std::filesystem::directory_entry& entry, ScanState& state);
+    /// Reads the legacy playlist folders of `folder` into playlist files kept in `state`; false
+    /// when a stop request ended it.
+    bool CollectLegacyPlaylists(const std::filesystem::path& folder, const std::string& instrument, ScanState& state);
     bool CollectPresetFile(const std::filesystem::path& path, PresetDataId& record, const std::string& fileName,
                            bool newFile, ScanState& state);
     void StoreCollectedNames(const PresetTaxonomyCollector& collector);
@@ -154,6 +167,7 @@ private:
     PresetBrowserModel& mModel;
     const std::atomic<bool>& mStopRequested;
     const std::atomic<bool>& mBackgroundPopulation;
+    LegacyPlaylistMaker mLegacyPlaylistMaker;
 };
 
 

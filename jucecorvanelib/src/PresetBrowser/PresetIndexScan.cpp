@@ -11,6 +11,7 @@
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
 #include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
+#include "jucecorvanelib/src/PresetBrowser/PlaylistFile.h"
 #include "jucecorvanelib/src/PresetBrowser/RowReaders.h"
 
 namespace Corvane::JuceCorvaneLib
@@ -115,6 +116,8 @@ struct PresetIndex::ScanState
     std::deque<ScannedPresetFile> inserts;
     PresetTaxonomyCollector collector;
     bool legacyPlaylist = false;
+    /// The playlist files of the legacy playlist folders, saved after the rows are written.
+    std::vector<std::unique_ptr<PlaylistFile>> playlists;
 };
 
 bool PresetIndex::ProcessPresetsFiles(const std::string& folder, KnownPresetFiles& known, const std::string& bankFilter,
@@ -130,15 +133,22 @@ bool PresetIndex::ProcessPresetsFiles(const std::string& folder, KnownPresetFile
     if (IsStopRequested())
         return false;
 
-    ScanState state{known, {}, {}, {}, false};
+    ScanState state{known, {}, {}, {}, false, {}};
+    fs::path instrumentFolder = fs::path(folder).lexically_normal();
+    if (!instrumentFolder.has_filename())
+        instrumentFolder = instrumentFolder.parent_path();
+    const std::string instrument = instrumentFolder.filename().string();
     for (const fs::directory_entry& kind : fs::directory_iterator(folder))
     {
         if (!kind.is_directory(error))
             continue;
-        // Legacy playlist folders become playlist files; until those exist the folder is
-        // passed over.
         if (kind.path().filename() == kPlaylistsFolder)
+        {
+            state.legacyPlaylist = true;
+            if (!CollectLegacyPlaylists(kind.path(), instrument, state))
+                return false;
             continue;
+        }
         state.legacyPlaylist = false;
         for (const fs::directory_entry& bank : fs::directory_iterator(kind.path()))
         {
@@ -190,7 +200,76 @@ bool PresetIndex::ProcessPresetsFiles(const std::string& folder, KnownPresetFile
         }
         transaction.Commit();
     }
-    return !state.updates.empty() || !state.inserts.empty();
+    const bool queued = !state.updates.empty() || !state.inserts.empty();
+    // A stopped scan leaves its rows unwritten: its playlists are left for the next one.
+    if (!IsStopRequested())
+        for (const std::unique_ptr<PlaylistFile>& playlist : state.playlists)
+            playlist->Save(true);
+    while (!state.playlists.empty())
+        state.playlists.pop_back();
+    return queued;
+}
+
+bool PresetIndex::CollectLegacyPlaylists(const fs::path& folder, const std::string& instrument, ScanState& state)
+{
+    if (!mLegacyPlaylistMaker)
+        return true;
+    std::error_code error;
+    for (const fs::directory_entry& playlistFolder : fs::directory_iterator(folder))
+    {
+        if (!playlistFolder.is_directory(error))
+            continue;
+        const std::string name = playlistFolder.path().filename().string();
+        // A live playlist keeps its file beside its songs (song / entry folder / copy, the same
+        // layout as a legacy playlist's song / part / preset): only a folder without one is legacy.
+        const bool hasFile = fs::exists(playlistFolder.path() / (name + ".json"), error);
+        if (hasFile || error)
+            continue;
+        // The playlist file is written where the playlist files live; a legacy folder elsewhere
+        // (an unpacked import, say) stays as it is.
+        const fs::path home = PlaylistFile::GetPlaylistFolder(mModel.GetPresetsFolder(), instrument, name);
+        if (!fs::equivalent(playlistFolder.path(), home, error))
+        {
+            CLog::GetInstance().Log(kPresetCategory, CLog::kWarning,
+                                    "Legacy playlist outside the playlists folder left as it is : ",
+                                    playlistFolder.path().generic_string());
+            continue;
+        }
+        std::unique_ptr<PlaylistFile> playlist = mLegacyPlaylistMaker(name, instrument);
+        if (!playlist || !playlist->IsUsable())
+            continue;
+        for (const fs::directory_entry& songFolder : fs::directory_iterator(playlistFolder.path()))
+        {
+            if (!songFolder.is_directory(error))
+                continue;
+            const std::string songName = songFolder.path().filename().string();
+            std::vector<std::pair<std::string, std::string>> entries;
+            for (const fs::directory_entry& partFolder : fs::directory_iterator(songFolder.path()))
+            {
+                if (!partFolder.is_directory(error))
+                    continue;
+                const std::string partName = partFolder.path().filename().string();
+                for (const fs::directory_entry& file : fs::directory_iterator(partFolder.path()))
+                {
+                    if (IsStopRequested())
+                        return false;
+                    if (!ProcessPresetFileEntry(file, state))
+                        continue;
+                    // Spelled under the playlist's folder, where the playlist looks for its entries.
+                    const fs::path entryPath = playlist->GetFolder() / songName / partName / file.path().filename();
+                    entries.emplace_back(partName, entryPath.generic_string());
+                    break;
+                }
+            }
+            JsonData::Song* song = playlist->FindSong(songName);
+            if (song == nullptr)
+                song = playlist->AddSong(songName, -1);
+            if (song != nullptr)
+                playlist->AddFoundPresets(*song, entries);
+        }
+        state.playlists.push_back(std::move(playlist));
+    }
+    return true;
 }
 
 bool PresetIndex::ProcessPresetFileEntry(const fs::directory_entry& entry, ScanState& state)

@@ -9,6 +9,7 @@
 #include "jucecorvanelib/src/Preset/PresetBundle.h"
 #include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
+#include "jucecorvanelib/src/PresetBrowser/PlaylistFile.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserConstants.h"
 #include "jucecorvanelib/src/PresetBrowser/RowReaders.h"
 #include "jucecorvanelib/src/PresetBrowser/TagFile.h"
@@ -30,6 +31,9 @@ PresetLibraryController::PresetLibraryController(const std::string& databasePath
 {
     if (presetManager)
         mResourcesFolder = presetManager->GetResourcesFolder();
+    mIndex.SetLegacyPlaylistMaker([this](const std::string& name, const std::string& instrument) {
+        return std::make_unique<PlaylistFile>(name, instrument, *this, true, false);
+    });
 }
 
 PresetLibraryController::~PresetLibraryController()

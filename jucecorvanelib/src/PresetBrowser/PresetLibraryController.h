@@ -72,6 +72,9 @@ public:
     void SetResourcesFolder(std::string folder) { mResourcesFolder = std::move(folder); }
     /// Told the path ("/" separators) of a bank image that is removed, to drop cached copies.
     std::function<void(const std::string&)> onBankImageRemoved;
+    /// Moves one folder of a bank being renamed, throwing on failure (default: a rename, or a
+    /// copy and removal across file systems).
+    std::function<void(const std::filesystem::path&, const std::filesystem::path&)> moveBankFolder;
 
     // ---- Rows, edits and banks ----
 
@@ -107,7 +110,7 @@ public:
     /// Deletes a bank of this instrument (also the remote "deletebank"); false when refused.
     bool DeleteBank(const std::string& bank);
     /// Moves every user folder of a bank to its new name with the rows and tag links; throws
-    /// on a file-system failure.
+    /// on a file-system failure, after putting back the folders it had moved.
     void MoveBankFiles(const std::string& oldName, const std::string& newName);
     /// Renames a user bank; false when refused or when moving failed (logged).
     bool RenameBank(const std::string& oldName, const std::string& newName);

@@ -258,13 +258,8 @@ bool BrowserCombobox::onSmartComponentArrowKey(SmartComponent* component, bool u
 
 void BrowserCombobox::ClickButton()
 {
-    if (mButton == nullptr)
-        return;
-    juce::Component::BailOutChecker checker(mButton);
-    const juce::MouseEvent event = DeclarativeUI::MakeDefaultMouseEvent(*mButton);
-    mButton->mouseDown(event);
-    if (!checker.shouldBailOut())
-        mButton->mouseUp(event);
+    if (mButton != nullptr)
+        SimulateClick(*mButton);
 }
 
 void BrowserCombobox::enablementChanged()

@@ -2,6 +2,7 @@
 #include "basictools/common/Paths.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/common/Fnv1a.h"
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
 #include "jucecorvanelib/src/DeclarativeUI/IMessagePopup.h"
@@ -51,17 +52,6 @@ std::string JoinFolders(const std::string& folder, std::initializer_list<const c
     for (const char* name : names)
         path += std::string("/") + name + "/";
     return std::filesystem::u8path(path).lexically_normal().generic_string();
-}
-
-std::uint64_t Fnv1a64(const std::string& text)
-{
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const char byte : text)
-    {
-        hash ^= static_cast<std::uint8_t>(byte);
-        hash *= 1099511628211ull;
-    }
-    return hash;
 }
 
 int TextWidth(const juce::Font& font, const juce::String& text)

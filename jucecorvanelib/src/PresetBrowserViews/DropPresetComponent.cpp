@@ -63,7 +63,7 @@ DropPresetComponent* DropPresetComponent::Create(const XmlNode* element, const s
     const XmlNode* style = shared.GetStyleNode(element);
     int slot = 0;
     if (const XmlAttribute* a = FindAttribute("slot", element, nullptr))
-        slot = std::stoi(shared.ReplaceConstants(AttributeText(a)));
+        slot = std::stoi(shared.SubstituteConstants(AttributeText(a)));
     const bool dragOnly = FindAttribute("drag_only", element, style) != nullptr;
     auto component = std::make_unique<DropPresetComponent>(name, slot, dragOnly);
     if (const XmlAttribute* a = FindAttribute("fg_drag_color", element, style))

@@ -110,6 +110,12 @@ PresetBrowserController& PresetBrowser::Controller() const
     return *mController;
 }
 
+bool PresetBrowser::CanBrowse() const
+{
+    const PresetBrowserController* held = BrowserControllerOf(mPresetManager);
+    return held == nullptr || !held->IsInStoreMode();
+}
+
 void PresetBrowser::RegisterSignalsAndSlots()
 {
     RegisterSignal<void(const std::string&, int)>("NewPresetToDisplay", &mNewPresetToDisplay);
@@ -385,14 +391,17 @@ void PresetBrowser::FillResultRows(std::vector<SBrowserRow>& rows)
     }
 }
 
-void PresetBrowser::UpdateResultList()
+void PresetBrowser::UpdateResultList(bool selectCurrent)
 {
     if (mResultList == nullptr)
         return;
     std::vector<SBrowserRow> rows;
     FillResultRows(rows);
     mResultList->SetRows(std::move(rows));
-    UpdateResultListToCurrentPreset();
+    if (selectCurrent)
+        UpdateResultListToCurrentPreset();
+    else if (mResultHeader != nullptr)
+        mResultHeader->SetCounts(0, Controller().GetModel().results.size());
 }
 
 void PresetBrowser::UpdateResultListToCurrentPreset()

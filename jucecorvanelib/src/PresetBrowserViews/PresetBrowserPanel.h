@@ -53,7 +53,8 @@ public:
 
     // ---- own operations ----
     virtual void OnResultSelectionChanged();
-    virtual bool CanBrowse() const { return true; }
+    /// False while the manager's controller is the store's, showing a pack (both store flags set).
+    virtual bool CanBrowse() const;
     void CloseFilterPanels() override;
     virtual void ShowBanksPanel(bool show);
 
@@ -110,7 +111,7 @@ public:
     void OnLikedChanged(const std::map<int, SBrowserRow>& rows) override;
 
     // ---- IPresetBrowserView ----
-    void UpdateResultList() override;
+    void UpdateResultList(bool selectCurrent) override;
     void ScrollResultListTo(std::int32_t row, float fraction) override;
     void ShowSelectedRow(std::int32_t row, bool notify) override;
     std::vector<std::int32_t> GetSelectedRows() const override;

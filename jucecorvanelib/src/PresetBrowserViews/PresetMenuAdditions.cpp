@@ -1,26 +1,62 @@
 #include "jucecorvanelib/src/PresetBrowserViews/PresetMenuAdditions.h"
 
+#include "jucecorvanelib/src/PresetBrowser/PresetBrowserConstants.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
+#include "jucecorvanelib/src/widgets/base/Glyphs.h"
+#include "jucecorvanelib/src/widgets/dialogs/TextInputPopup.h"
+
 namespace Corvane::JuceCorvaneLib
 {
+
+namespace
+{
+
+void AskNewBankName(PresetLibraryController& controller, const std::vector<std::string>& paths,
+                    TextInputPopup& popup)
+{
+    popup.SetType(DeclarativeUI::IMessagePopup::kInfo);
+    popup.SetTitle("New bank");
+    popup.SetTitleIcon(Glyphs::GlyphText(Glyphs::kNewBank));
+    if (TextBox* entry = popup.GetTextEntry())
+    {
+        entry->SetTextBoxText("New bank");
+        entry->SetInputRestriction(256, kNewBankNameAlphabet);
+    }
+    popup.SetValidateCallback([&controller, popup = &popup, paths](const std::string& name) {
+        std::string message;
+        if (controller.CreateBankFromMenu(name, paths, message))
+            return true;
+        popup->SetType(DeclarativeUI::IMessagePopup::kError);
+        popup->SetTitle("Cannot create bank");
+        popup->SetMessage(message);
+        popup->OpenPopup();
+        return false;
+    });
+    popup.SetButton(1, "Cancel", true, {}, true);
+    popup.OpenPopup();
+}
+
+} // namespace
 
 PresetMenuAdditions GetEmptyMenuAdditions()
 {
     return {};
 }
 
-void PressToggleButton(juce::Button* button)
+PresetMenuAdditions BuildBanksMenu(const std::vector<std::string>& paths, PresetLibraryController& controller,
+                                   TextInputPopup* popup)
 {
-    if (button == nullptr || button->getToggleState())
-        return;
-    const juce::Point<float> origin;
-    const juce::MouseEvent event(juce::Desktop::getInstance().getMainMouseSource(), origin, juce::ModifierKeys(),
-                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                                 juce::MouseInputSource::defaultTiltY, button, button, juce::Time::getCurrentTime(),
-                                 origin, juce::Time::getCurrentTime(), 1, false);
-    juce::Component& component = *button; // the handlers are public on the component
-    component.mouseDown(event);
-    component.mouseUp(event);
+    juce::PopupMenu banks;
+    for (const std::string& bank : controller.GetCopyToBankNames())
+        banks.addItem(Utf8ToJuce(bank), [&controller, bank, paths] { controller.CopyPresetsToBank(bank, paths); });
+    banks.addItem("+ New Bank", [&controller, paths, target = juce::Component::SafePointer<TextInputPopup>(popup)] {
+        if (target != nullptr)
+            AskNewBankName(controller, paths, *target);
+    });
+    PresetMenuAdditions additions = GetEmptyMenuAdditions();
+    additions.submenus.emplace("Copy To Bank", banks);
+    return additions;
 }
 
 } // namespace Corvane::JuceCorvaneLib

@@ -1,11 +1,16 @@
 #pragma once
 
 #include <map>
+#include <string>
+#include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace Corvane::JuceCorvaneLib
 {
+
+class PresetLibraryController;
+class TextInputPopup;
 
 /// What the browser adds to the result list's context menu: a titled menu, submenus by title
 /// and a flag; the result list merges it into its menu.
@@ -20,8 +25,10 @@ struct PresetMenuAdditions
 /// Nothing to add.
 PresetMenuAdditions GetEmptyMenuAdditions();
 
-/// Clicks `button` as the mouse would (down, then up at its origin, no modifier keys) when it
-/// exists and is not toggled on; used by the editor's keyboard shortcuts.
-void PressToggleButton(juce::Button* button);
+/// The "Copy To Bank" submenu for the presets of `paths`: one item per user bank, which copies
+/// them there, then "+ New Bank", which asks `popup` for the name of a bank to create and copy
+/// them into (nothing when the popup is gone by then).
+PresetMenuAdditions BuildBanksMenu(const std::vector<std::string>& paths, PresetLibraryController& controller,
+                                   TextInputPopup* popup);
 
 } // namespace Corvane::JuceCorvaneLib

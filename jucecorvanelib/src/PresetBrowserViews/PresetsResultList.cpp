@@ -8,6 +8,7 @@
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/PresetBrowser/TagFile.h"
 #include "jucecorvanelib/src/PresetBrowserViews/ControllerMenuView.h"
+#include "jucecorvanelib/src/PresetBrowserViews/PresetMenuAdditions.h"
 #include "jucecorvanelib/src/PresetBrowserViews/SearchResultDialog.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/Utils/PostWhileAlive.h"
@@ -498,46 +499,15 @@ void PresetsResultList::AddBanksMenu(juce::PopupMenu& menu, const std::vector<st
     auto* library = dynamic_cast<PresetLibraryController*>(&mController->GetBrowserController());
     if (library == nullptr)
         return;
-    juce::PopupMenu banks;
-    for (const std::string& bank : library->GetCopyToBankNames())
-        banks.addItem(Utf8ToJuce(bank), [library, bank, paths] { library->CopyPresetsToBank(bank, paths); });
-    banks.addItem("+ New Bank", [list = juce::Component::SafePointer<PresetsResultList>(this), paths] {
-        if (list != nullptr)
-            list->AskNewBankName(paths);
-    });
-    if (HasEnabledItem(banks))
-    {
-        menu.addSeparator();
-        menu.addSubMenu("Copy To Bank", banks);
-    }
-}
-
-void PresetsResultList::AskNewBankName(const std::vector<std::string>& paths)
-{
-    auto* library = dynamic_cast<PresetLibraryController*>(&mController->GetBrowserController());
-    TextInputPopup* popup = mTextInputPopup;
-    if (library == nullptr || popup == nullptr)
-        return;
-    popup->SetType(DeclarativeUI::IMessagePopup::kInfo);
-    popup->SetTitle("New bank");
-    popup->SetTitleIcon(Glyphs::GlyphText(Glyphs::kNewBank));
-    if (TextBox* entry = popup->GetTextEntry())
-    {
-        entry->SetTextBoxText("New bank");
-        entry->SetInputRestriction(256, kNewBankNameAlphabet);
-    }
-    popup->SetValidateCallback([library, popup, paths](const std::string& name) {
-        std::string message;
-        if (library->CreateBankFromMenu(name, paths, message))
-            return true;
-        popup->SetType(DeclarativeUI::IMessagePopup::kError);
-        popup->SetTitle("Cannot create bank");
-        popup->SetMessage(message);
-        popup->OpenPopup();
-        return false;
-    });
-    popup->SetButton(1, "Cancel", true, {}, true);
-    popup->OpenPopup();
+    PresetMenuAdditions additions = BuildBanksMenu(paths, *library, mTextInputPopup);
+    if (HasEnabledItem(additions.menu))
+        menu.addSubMenu(additions.title, additions.menu);
+    for (const auto& [title, submenu] : additions.submenus)
+        if (HasEnabledItem(submenu))
+        {
+            menu.addSeparator();
+            menu.addSubMenu(title, submenu);
+        }
 }
 
 void PresetsResultList::ConfirmDelete(const PresetSelection& selection)

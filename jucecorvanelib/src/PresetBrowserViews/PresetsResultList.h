@@ -156,10 +156,8 @@ private:
     void EmitCountText() { mNbPresetsChanged(CountText(NumRows())); }
     bool IsValidRow(int row) const { return row >= 0 && row < NumRows(); }
     void OpenRecommendation();
-    /// The menu's "Copy To Bank" submenu, or nothing without a library controller.
+    /// Merges the browser's banks menu ("Copy To Bank"), or nothing without a library controller.
     void AddBanksMenu(juce::PopupMenu& menu, const std::vector<std::string>& paths);
-    /// Asks for the new bank's name and creates it with the presets of `paths`.
-    void AskNewBankName(const std::vector<std::string>& paths);
 
     std::unique_ptr<PresetsResultListController> mController;
     int mLayoutMode;

@@ -93,7 +93,7 @@ public:
     void Text(const char* name, std::string& value) const
     {
         if (const XmlAttribute* a = Find(name))
-            value = mShared.ReplaceConstants(AttributeText(a));
+            value = mShared.SubstituteConstants(AttributeText(a));
     }
     /// Four base-10 integers separated by commas, else none.
     void Rectangle(const char* name, FilledRectangle& value) const
@@ -205,7 +205,7 @@ void SimpleFilledComponent::ReadAttributes(FilledItemInfo& info, const XmlNode* 
     info.mIcon = Button::GetIconAttribute(element, shared);
 
     // An option without its rectangle has nothing to work with: it counts as off.
-    const std::string listName = shared.ReplaceConstants(AttributeText(FindAttribute("title", element, nullptr)));
+    const std::string listName = shared.SubstituteConstants(AttributeText(FindAttribute("title", element, nullptr)));
     const auto needsRectangle = [&listName](bool& option, const FilledRectangle& rectangle, const char* optionName,
                                             const char* rectangleName) {
         if (!option || rectangle)
@@ -319,7 +319,8 @@ bool SimpleFilledComponent::ListDrawsBorder() const
 juce::Colour SimpleFilledComponent::WithHighlightAlpha(juce::Colour colour) const
 {
     const float alpha = mInfo.mHighlightAlpha;
-    const int byte = alpha <= 0.0f ? 0 : alpha >= 1.0f ? 255 : static_cast<int>(std::lround(255.0f * alpha));
+    // A half goes to the even neighbour.
+    const int byte = alpha <= 0.0f ? 0 : alpha >= 1.0f ? 255 : static_cast<int>(std::lrint(255.0f * alpha));
     return colour.withAlpha(static_cast<juce::uint8>(byte));
 }
 

@@ -367,11 +367,11 @@ void SimpleFilledComponent::SetTextColorActive(const std::string& colourText)
         mInfo.mBorderActiveColour != kButtonUnsetColour ? juce::Colour(mInfo.mBorderActiveColour) : colour;
     for (const std::unique_ptr<EditableButton>& slot : mSlots)
     {
-        slot->SetStateTextColours(colour, Text().GetTextColour());
+        slot->SetOnTextColour(colour);
         if (border)
         {
-            if (slot->GetToggleState())
-                slot->SetBorderColour(borderColour);
+            // Kept for the state: an item toggled on later takes it too.
+            slot->SetOnBorderColour(borderColour);
             slot->HoverDrawable().SetBorderColour(WithHighlightAlpha(borderColour));
         }
     }

@@ -52,7 +52,8 @@ public:
 
     /// The request taken last.
     const PresetLoadRequest& GetRequest() const noexcept { return mRequest; }
-    /// Set from taking a request over until the manager has been handed the preset.
+    /// Set from taking a request over until the manager has been handed the preset (or a host
+    /// state or a single/multi conversion replaces what the load left).
     bool IsLoading() const noexcept { return mLoading.load(); }
     void ClearLoading() noexcept { mLoading.exchange(false); }
     const std::filesystem::path& GetLastLoadedPath() const noexcept { return mLastLoadedPath; }

@@ -110,12 +110,8 @@ IPresetManager::SaveResult IPresetManager::SavePresetFileAndUpdatePresetList(con
     if (copy.id.playlistPreset != 0)
     {
         // A playlist preset goes back into the playlist's own copy of the current entry.
+        // Without a current entry the path is empty, which the full-path save refuses.
         written = mBrowserController ? mBrowserController->GetCurrentPlaylistEntryPath() : fs::path();
-        if (written.empty())
-        {
-            CLOG("preset", CLog::kError, "could not save to file ", copy.id.ToString(), " (no playlist entry)");
-            return result;
-        }
         if (!copy.SaveToFileFromFullPath(written.string()))
         {
             CLOG("preset", CLog::kError, "could not save to file ", copy.id.ToString());

@@ -923,18 +923,28 @@ void SoundStoreController::ClearNewFlags()
         mStorePage->RefreshNewBadges();
 }
 
-void SoundStoreController::SelectPackByName(const std::string& name)
+bool SoundStoreController::SelectPackByName(const std::string& name)
 {
     if (!mStorePage)
-        return;
+        return false;
     RefreshStoreLists(false);
     mStorePage->EmitSignal("OpenStore", true);
     for (PurchasablePacksController* list : {&packsList, &promotionsList, &freeList})
         if (std::find(list->items.begin(), list->items.end(), name) != list->items.end())
         {
             list->SetSelectedNames({name}, true);
-            return;
+            return true;
         }
+    return false;
+}
+
+void SoundStoreController::SelectPack(const std::string& packName, const std::string& presetName)
+{
+    if (mPackViewer == nullptr)
+        return;
+    // The selection fills the preset list with the pack's presets before one is picked there.
+    if (SelectPackByName(packName) && !presetName.empty())
+        mStorePage->SelectStorePresetByName(presetName);
 }
 
 void SoundStoreController::ToggleStoreFilter(const std::string& name)
@@ -962,9 +972,10 @@ void SoundStoreController::SelectStorePreset(const std::string& name)
         CLog::GetInstance().Log(kStore, CLog::kInfo, "SoundStoreController: no store pack holds the preset ", name);
         return;
     }
-    SelectPackByName(packs.front());
-    if (mStorePage && mPackViewer)
-        mStorePage->SelectStorePresetByName(name);
+    if (mPackViewer != nullptr)
+        SelectPack(packs.front(), name);
+    else
+        SelectPackByName(packs.front());
 }
 
 void SoundStoreController::RefreshStorePresetList()

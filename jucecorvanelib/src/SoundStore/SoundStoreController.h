@@ -132,7 +132,13 @@ public:
                                                                          const std::string& alias);
     void UpdateCartTotal();
     void ClearNewFlags();
-    void SelectPackByName(const std::string& name);
+    /// Opens the store and selects the pack `name` in the first pack list holding it; false (the
+    /// selection kept) when none does or there is no store page.
+    bool SelectPackByName(const std::string& name);
+    /// With the pack information viewer: shows and selects the store pack `packName`, then the
+    /// preset `presetName` in the page's preset list (none when empty or the pack is not listed).
+    /// Nothing without the viewer.
+    void SelectPack(const std::string& packName, const std::string& presetName);
     void RefreshStorePresetList();
     void SetSearchText(const std::string& text) { mSearchText = text; }
     const std::string& GetSearchText() const noexcept { return mSearchText; }

@@ -387,17 +387,17 @@ double GetRequiredDoubleAttribute(std::string_view name, const XmlNode* element,
 
 // ---- BasicShared ------------------------------------------------------------------------------
 
-Signals* BasicShared::FindConnectorSource(const std::string&)
+Signals* BasicShared::GetSignalsByName(const std::string&)
 {
     return nullptr;
 }
 
-Slots* BasicShared::FindConnectorDestination(const std::string&)
+Slots* BasicShared::GetSlotsByName(const std::string&)
 {
     return nullptr;
 }
 
-std::string BasicShared::ReplaceConstants(std::string_view text) const
+std::string BasicShared::SubstituteConstants(std::string_view text) const
 {
     return ExpandConstants(text);
 }
@@ -493,7 +493,7 @@ Signals* BasicShared::ReadConnectorSource(const XmlNode* element, std::string& s
         return nullptr;
     if (signalName.empty())
         XMLUTILS_FAIL(elementName + ": can't have attribute src without attribute signal.");
-    Signals* source = FindConnectorSource(sourceName);
+    Signals* source = GetSignalsByName(sourceName);
     if (source == nullptr)
         XMLUTILS_FAIL(elementName + ": Connector src (" + sourceName + ") not found on component or listener");
     return source;
@@ -507,7 +507,7 @@ Slots* BasicShared::ReadConnectorDestination(const XmlNode* element, std::string
     slotName = ExpandConstants(AttributeText(FindAttribute("slot", element, nullptr)));
     if (!destinationName.empty() && !slotName.empty())
     {
-        Slots* destination = FindConnectorDestination(destinationName);
+        Slots* destination = GetSlotsByName(destinationName);
         if (destination == nullptr)
             XMLUTILS_FAIL(elementName + ": Connector dest (" + destinationName +
                           ") not found on component or listener");
@@ -835,7 +835,7 @@ std::vector<ForLoopVariable> ParseForLoopVariables(const XmlNode* forElement, Ba
             if (from != nullptr || to != nullptr)
                 XMLUTILS_FAIL("<for>: " + srcName + " can't have both '" + inName + "' and '" + fromName + "'/'" +
                               toName + "' for the same src.");
-            const std::string list = shared.ReplaceConstants(shared.GetRequiredAttribute(inName, forElement, nullptr, {}));
+            const std::string list = shared.SubstituteConstants(shared.GetRequiredAttribute(inName, forElement, nullptr, {}));
             variable.mValues = SplitString(list, ",");
             if (variable.mValues.empty())
                 XMLUTILS_FAIL("<" + elementName + ">: " + inName + " of " + variable.mName + " gives no value.");

@@ -145,11 +145,11 @@ public:
     BasicShared& operator=(const BasicShared&) = delete;
 
     /// The object that owns the signals of that name; none in the base.
-    virtual Signals* FindConnectorSource(const std::string& name);
+    virtual Signals* GetSignalsByName(const std::string& name);
     /// The object that owns the slots of that name; none in the base.
-    virtual Slots* FindConnectorDestination(const std::string& name);
+    virtual Slots* GetSlotsByName(const std::string& name);
     /// Expands the string constants in the current syntax; derived contexts may add more.
-    virtual std::string ReplaceConstants(std::string_view text) const;
+    virtual std::string SubstituteConstants(std::string_view text) const;
 
     /// The string constants expanded in the current syntax (dollar-brace when the flag is set,
     /// plain names otherwise).

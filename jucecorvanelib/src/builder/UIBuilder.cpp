@@ -770,10 +770,10 @@ bool UIBuilder::BuildConstantEntry(const XmlNode* entry)
             return true;
         }
         if (param != nullptr)
-            mShared.AddStringConstant(name, mShared.BasicShared::ReplaceConstants(ReadParamConstant(entry, name)),
+            mShared.AddStringConstant(name, mShared.BasicShared::SubstituteConstants(ReadParamConstant(entry, name)),
                                       keepExisting);
         else
-            mShared.AddStringConstant(name, mShared.ReplaceConstants(requiredValue()), keepExisting);
+            mShared.AddStringConstant(name, mShared.SubstituteConstants(requiredValue()), keepExisting);
         return true;
     }
     Note("gui", CLog::kError, "[XML] Constants Node not existing ", kind, " title = ", name);

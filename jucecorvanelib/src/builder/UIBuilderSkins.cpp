@@ -139,7 +139,7 @@ void UIBuilder::BuildSkinMacro(const XmlNode* entry)
     const XmlAttribute* value = FindAttribute("value", entry, nullptr);
     if (value == nullptr)
         Fail(MissingAttributeMessage("value"), __LINE__);
-    current = mShared.BasicShared::ReplaceConstants(AttributeText(value));
+    current = mShared.BasicShared::SubstituteConstants(AttributeText(value));
     // Replaces the empty value a slot GUI without a usable stored skin was given, so that the
     // constant and the current skin agree.
     mShared.mStringConstants[kSkinConstant] = current;

@@ -6,6 +6,7 @@
 #include "jucecorvanelib/src/builder/BaseView.h"
 #include "jucecorvanelib/src/DeclarativeUI/IMessagePopup.h"
 #include "jucecorvanelib/src/builder/UIBuilder.h"
+#include "jucecorvanelib/src/performance/IPerformanceManager.h"
 
 #include "basictools/log/CLog.h"
 
@@ -148,7 +149,7 @@ void ViewComp::AttachToParentRenderState()
         return;
     }
     view->SetOpenGLVersion(version);
-    mOpenGLContext->setContinuousRepainting(mOpenGLBackground != nullptr);
+    mOpenGLContext->setContinuousRepainting(mOpenGLBackground.load() != nullptr);
     mOpenGLContext->triggerRepaint();
     const int major = version[0] - '0';
     if (major < 2)
@@ -260,7 +261,8 @@ void ViewComp::newOpenGLContextCreated()
 void ViewComp::renderOpenGL()
 {
     using namespace juce::gl;
-    if (!mDrawPassEnabled.load() || mRenderState == nullptr || !isVisible())
+    // The background, drawn below, waits for a pending capture too.
+    if (!mDrawPassEnabled.load() || mRenderState == nullptr || !isVisible() || mRenderState->IsCapturing(this))
         return;
     if (BaseView* view = mBaseView.load(); view != nullptr && (!view->CanRenderOpenGL() || !view->IsHostWindowVisible()))
         return;
@@ -280,17 +282,32 @@ void ViewComp::renderOpenGL()
         state.mPixelScale = scale;
     }
 
-    if (mOpenGLBackground != nullptr)
-        mOpenGLBackground->DrawOpenGLBackground();
+    if (IOpenGLBackground* background = mOpenGLBackground.load(); background != nullptr)
+        background->DrawOpenGLBackground();
     glClear(GL_DEPTH_BUFFER_BIT);
     juce::Rectangle<int> area = getLocalBounds();
     state.PushViewport(area);
     glEnable(GL_SCISSOR_TEST);
     state.ApplyViewport();
+    const std::int64_t childrenStart = SteadyNowNs();
     RenderOpenGLChildren({0, 0});
+    const std::int64_t childrenEnd = SteadyNowNs();
     state.ApplyViewport();
     state.PopViewport();
     mFrameRendered.store(true);
+
+    // JUCE's context reports no frame statistics: the frame's own timings are what is known
+    // here (no lock is taken, no swap or GPU time is measured).
+    if (Performance::IPerformanceManager* performance = mPerformanceManager.load();
+        performance != nullptr && performance->IsCapturing())
+    {
+        constexpr float kNsPerMs = 1.0e6f;
+        Performance::RenderFrameStatistics frame;
+        frame.mInterval = static_cast<float>(micros) * 0.001f;
+        frame.mRenderOpenGL = static_cast<float>(childrenEnd - childrenStart) / kNsPerMs;
+        frame.mFrame = static_cast<float>(SteadyNowNs() - now) / kNsPerMs;
+        performance->PushRenderFrame(frame);
+    }
 }
 
 void ViewComp::openGLContextClosing()
@@ -300,6 +317,7 @@ void ViewComp::openGLContextClosing()
     mRenderState->mPrograms.clear();
     mRenderState->mFailedPrograms.clear();
     mRenderState->mCurrentProgram.clear();
+    mRenderState->ReleaseTextureCache();
     mFrameRendered.store(false);
 }
 

@@ -16,6 +16,11 @@
 #include <mutex>
 #include <string>
 
+namespace Corvane::JuceCorvaneLib::Performance
+{
+class IPerformanceManager;
+}
+
 namespace Corvane::JuceCorvaneLib::DeclarativeUI
 {
 
@@ -90,8 +95,13 @@ public:
     /// interval between repaint triggers while the OpenGL context exists.
     void SetFrameLimit(int limit) noexcept;
     int GetFrameLimit() const noexcept { return mFrameLimit; }
-    void SetOpenGLBackground(IOpenGLBackground* background) noexcept { mOpenGLBackground = background; }
-    IOpenGLBackground* GetOpenGLBackground() const noexcept { return mOpenGLBackground; }
+    /// The recorder each OpenGL frame's timings go to while it captures (null: none).
+    void SetPerformanceManager(Performance::IPerformanceManager* manager) noexcept { mPerformanceManager.store(manager); }
+    Performance::IPerformanceManager* GetPerformanceManager() const noexcept { return mPerformanceManager.load(); }
+    /// The background drawn before each frame (null: none); whoever sets it clears it before it
+    /// goes, and a frame already running may still draw the old one.
+    void SetOpenGLBackground(IOpenGLBackground* background) noexcept { mOpenGLBackground.store(background); }
+    IOpenGLBackground* GetOpenGLBackground() const noexcept { return mOpenGLBackground.load(); }
     /// Switches the repaint zones; switched off, one full repaint takes the last tints away.
     void SetFlashRepaints(bool on)
     {
@@ -141,6 +151,7 @@ private:
     bool mMultisampling = false;
     int mFrameLimit = 0;
     std::atomic<BaseView*> mBaseView{nullptr}; ///< read by the OpenGL thread too
+    std::atomic<Performance::IPerformanceManager*> mPerformanceManager{nullptr}; ///< read by the OpenGL thread
     int mDesignHeight = 0;
     std::atomic<float> mDisplayScale{1.0f}; ///< the largest display scale, at least 1
     std::mutex mVersionMutex;
@@ -151,7 +162,7 @@ private:
     IMessagePopup* mMessagePopup = nullptr;
     VoidSignal mGuiWillRebuild;
     std::unique_ptr<GLRenderState> mRenderState;
-    IOpenGLBackground* mOpenGLBackground = nullptr;
+    std::atomic<IOpenGLBackground*> mOpenGLBackground{nullptr}; ///< read by the OpenGL thread
     ResourcesUrlLookup mResourcesUrlLookup;
     UrlLauncher mUrlLauncher;
 };

@@ -10,6 +10,9 @@
 #include <regex>
 #include <vector>
 
+/// The colour unit's exceptions carry the unit's own location text.
+#define THROW_COLOUR_EXCEPTION(message) throw ::Corvane::CException((message), "jucecorvanelib/src/AColour", __LINE__)
+
 namespace Corvane::JuceCorvaneLib
 {
 
@@ -91,9 +94,12 @@ std::optional<juce::Colour> ParseColourString(std::string_view text)
 
 juce::Colour ColourFromString(std::string_view text)
 {
+    // The malformed-colour error keeps the line its readers have always reported.
+    constexpr int kMalformedColourLine = 100;
     if (const std::optional<juce::Colour> colour = ParseColourString(text))
         return *colour;
-    THROW_CEXCEPTION("Attribute color malformed " + std::string(text));
+    throw CException("Attribute color malformed " + std::string(text), "jucecorvanelib/src/AColour",
+                     kMalformedColourLine);
 }
 
 std::optional<juce::Colour> LookupColourConstant(const BasicShared& shared, std::string_view name)
@@ -115,10 +121,10 @@ namespace
 juce::Colour ParseColourAtDepth(const BasicShared& shared, std::string_view text, int depth)
 {
     if (text.empty())
-        THROW_CEXCEPTION("Attribute color empty");
+        THROW_COLOUR_EXCEPTION("Attribute color empty");
     const std::string whole(text);
     if (text.size() > kMaxColourExpressionLength || depth > kMaxColourMixDepth)
-        THROW_CEXCEPTION("Attribute color malformed " + whole);
+        THROW_COLOUR_EXCEPTION("Attribute color malformed " + whole);
 
     if (text.find("mix") != std::string_view::npos)
     {
@@ -126,7 +132,7 @@ juce::Colour ParseColourAtDepth(const BasicShared& shared, std::string_view text
                                            std::regex::ECMAScript);
         std::smatch match;
         if (!std::regex_match(whole, match, mixPattern))
-            THROW_CEXCEPTION("Attribute color malformed " + whole +
+            THROW_COLOUR_EXCEPTION("Attribute color malformed " + whole +
                              ". Expecting color formated as mix(colorA,colorB,amountOfB).");
         const juce::Colour first = ParseColourAtDepth(shared, match.str(1), depth + 1);
         const juce::Colour second = ParseColourAtDepth(shared, match.str(2), depth + 1);
@@ -138,13 +144,13 @@ juce::Colour ParseColourAtDepth(const BasicShared& shared, std::string_view text
     {
         const std::vector<std::string> pieces = SplitString(text, "/");
         if (pieces.size() != 2)
-            THROW_CEXCEPTION("Attribute color malformed " + whole +
+            THROW_COLOUR_EXCEPTION("Attribute color malformed " + whole +
                              ". Expecting color formated as COLOR_NAME/alpha_value.");
         std::optional<juce::Colour> colour = LookupColourConstant(shared, pieces[0]);
         if (!colour)
             colour = LookupColourConstant(shared, shared.ExpandKnownConstants(pieces[0]));
         if (!colour)
-            THROW_CEXCEPTION(pieces[0] + " is not a valid color constant name.");
+            THROW_COLOUR_EXCEPTION(pieces[0] + " is not a valid color constant name.");
         float percentage = std::stof(pieces[1]);
         percentage = std::isnan(percentage) ? 0.0f : std::clamp(percentage, 0.0f, 100.0f);
         const float alpha = std::round(static_cast<float>(colour->getAlpha()) * percentage * 0.01f);
@@ -173,7 +179,7 @@ juce::Colour ParseColour(const BasicShared& shared, std::string_view text)
 juce::Colour GetColourFromAttribute(const XmlAttribute* attribute, const BasicShared& shared)
 {
     if (attribute == nullptr)
-        THROW_CEXCEPTION("Attribute color empty - should be tested before calling function");
+        THROW_COLOUR_EXCEPTION("Attribute color empty - should be tested before calling function");
     return ParseColour(shared, AttributeText(attribute));
 }
 
@@ -189,7 +195,7 @@ juce::Colour GetRequiredColourAttribute(std::string_view name, const XmlNode* el
 {
     const XmlAttribute* attribute = FindAttribute(name, element, style);
     if (attribute == nullptr)
-        THROW_CEXCEPTION(MissingAttributeMessage(name, context));
+        THROW_COLOUR_EXCEPTION(MissingAttributeMessage(name, context));
     return GetColourFromAttribute(attribute, shared);
 }
 

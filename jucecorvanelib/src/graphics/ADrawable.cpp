@@ -384,7 +384,7 @@ int ADrawable::GetSidesFromAttribute(const std::string& value, const std::string
         return 0;
     const std::string quoted = "\"" + value + "\".";
     if (value.empty() || value.size() > static_cast<size_t>(maxLetters))
-        throw CException("Bad corner flag for drawable " + drawableName + ": " + quoted, __FILE__, __LINE__);
+        throw CException("Bad corner flag for drawable " + drawableName + ": " + quoted, "Corvane::JuceCorvaneLib::ADrawable::GetSidesFromAttribute", __LINE__);
     int mask = 0;
     for (const char c : value)
     {
@@ -408,7 +408,7 @@ int ADrawable::GetSidesFromAttribute(const std::string& value, const std::string
         default:
             throw CException(std::string("Unknown Corner flag '") + c + "' for drawable " + drawableName +
                                  ": " + quoted,
-                             __FILE__, __LINE__);
+                             "Corvane::JuceCorvaneLib::ADrawable::GetSidesFromAttribute", __LINE__);
         }
     }
     return mask;

@@ -293,7 +293,7 @@ void BaseLookAndFeel::IncludeLookAndFeelFile(const XmlNode* element, const Basic
     std::string folder;
     const bool found = Resources::GetInstance().FindFile(name, folder);
     const std::string path = found ? folder + name : std::string();
-    CLOG("gui", CLog::kInfo, "Read xmlfilecomponent " + path);
+    CLog::GetInstance().Log("gui", CLog::kInfo, "Read xmlfilecomponent " + path);
     if (!found)
         return;
 
@@ -345,7 +345,7 @@ juce::Font BaseLookAndFeel::GetIconFont()
     }
     catch (const CException& error)
     {
-        CLOG("description", CLog::kError, error.what());
+        CLog::GetInstance().Log("description", CLog::kError, error.what());
         return juce::Font(15.0f);
     }
 }
@@ -359,7 +359,7 @@ juce::Font BaseLookAndFeel::GetRegularFont()
     }
     catch (const CException& error)
     {
-        CLOG("description", CLog::kError, error.what());
+        CLog::GetInstance().Log("description", CLog::kError, error.what());
         return juce::Font().withPointHeight(pointHeight);
     }
 }

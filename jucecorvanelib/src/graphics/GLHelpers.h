@@ -59,9 +59,11 @@ void GLDrawTexturedQuad(unsigned int textureId, int width, int height, bool flip
 /// Four quads darkening the edges of (0, 0)-(w, h) from 60 % black to clear, dx and dy deep.
 void GLDrawEdgeShade(float w, float h, float dx, float dy);
 
-/// Logs each pending OpenGL error on "gui" with the caller's location (at most 32 per call:
-/// without a current context some drivers report an error forever).
-void CheckGLErrors(const char* file = __builtin_FILE(), int line = __builtin_LINE());
+/// Logs each pending OpenGL error on "gui", located at kGLErrorLocation and the caller's line
+/// (at most 32 per call: without a current context some drivers report an error forever).
+void CheckGLErrors(int line = __builtin_LINE());
+/// The location text of CheckGLErrors' lines (the filter-screen unit).
+inline constexpr const char* kGLErrorLocation = "jucecorvanelib/src/widgets/filterScreen/IFilterScreen";
 /// The name logged for an OpenGL error code.
 const char* GLErrorName(unsigned int code) noexcept;
 

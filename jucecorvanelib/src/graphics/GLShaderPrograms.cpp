@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 namespace Corvane::JuceCorvaneLib
@@ -99,8 +100,10 @@ void GLShaderPrograms::UseShaderProgram(const std::string& name)
         }
         if (!error.empty())
         {
+            // A program that failed to build is not used: glUseProgram on it is refused and would
+            // leave the previous program drawing; program 0 (fixed function) takes its place.
             mFailedPrograms.insert(name);
-            CLog::GetInstance().Log("gui", CLog::kError, "Shader program ", name, " failed: ", error);
+            std::cout << error << '\n' << std::flush;
         }
         it = mPrograms.emplace(name, std::move(program)).first;
     }

@@ -31,8 +31,8 @@ struct GLShaderPrograms
     /// Selects the named program, compiling it on first use from ShaderFilePath(name,
     /// "vertex.glsl") and "fragment.glsl" through the library's translation to the context's
     /// GLSL version; vertex shaders read attribute "position" (fed by glVertex) and
-    /// "textureCoordinate". A program that failed to build is replaced by program 0 (its error
-    /// is logged once).
+    /// "textureCoordinate". A compile or link error text goes to the standard output, once; the
+    /// program that failed is replaced by program 0.
     void UseShaderProgram(const std::string& name);
     /// The program in use; null for the default one or a failed program.
     juce::OpenGLShaderProgram* GetCurrentProgram() const;

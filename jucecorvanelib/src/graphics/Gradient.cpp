@@ -59,12 +59,12 @@ void Gradient::InitFromXML(const XmlNode* node, const XmlNode* style, const Basi
                            const std::string& componentName, std::string_view prefix)
 {
     const XmlAttribute* colour = FindPrefixedAttribute(kGradientColor, prefix, node, style);
-    mStops = colour != nullptr ? ParseGradientColor(shared.ReplaceConstants(AttributeText(colour)), &shared)
+    mStops = colour != nullptr ? ParseGradientColor(shared.SubstituteConstants(AttributeText(colour)), &shared)
                                : std::vector<GradientStop>();
 
     const XmlAttribute* direction = FindPrefixedAttribute(kGradientDirection, prefix, node, style);
     const std::array<float, 4> points =
-        ParseDirection(direction != nullptr ? shared.ReplaceConstants(AttributeText(direction)) : "down",
+        ParseDirection(direction != nullptr ? shared.SubstituteConstants(AttributeText(direction)) : "down",
                        componentName);
     mX0 = points[0];
     mY0 = points[1];
@@ -77,7 +77,7 @@ void Gradient::InitFromXML(const XmlNode* node, const XmlNode* style, const Basi
                                                  shared.mDoubleConstants);
 
     const XmlAttribute* type = FindPrefixedAttribute(kGradientType, prefix, node, style);
-    const std::string typeText = type != nullptr ? shared.ReplaceConstants(AttributeText(type)) : std::string();
+    const std::string typeText = type != nullptr ? shared.SubstituteConstants(AttributeText(type)) : std::string();
     if (typeText.empty())
         mType = GetOptionalBoolAttributeOrConstant(Prefixed(prefix, kRadialGradient), node, style, false,
                                                    shared.mDoubleConstants)

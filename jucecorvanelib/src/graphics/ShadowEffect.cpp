@@ -27,6 +27,12 @@ int ClampedPixels(float value) noexcept
 
 } // namespace
 
+void ThrowShadowOffsetError(const std::string& text)
+{
+    throw CException("[ShadowEffect] wrong offset declaration, expecting \"x,y\", but using \"" + text + "\".",
+                     __FILE__, __LINE__);
+}
+
 void ShadowEffect::InitFromXML(const XmlNode* node, const XmlNode* styleNode, const BasicShared& shared,
                                const std::string& prefix)
 {
@@ -53,9 +59,7 @@ void ShadowEffect::InitFromXML(const XmlNode* node, const XmlNode* styleNode, co
         start = comma + 1;
     }
     if (pieces.size() != 2)
-        throw CException("[ShadowEffect] wrong offset declaration, expecting \"x,y\", but using \"" + text +
-                             "\".",
-                         __FILE__, __LINE__);
+        ThrowShadowOffsetError(text);
     int values[2] = {0, 0};
     for (int i = 0; i < 2; ++i)
     {

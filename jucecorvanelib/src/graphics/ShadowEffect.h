@@ -16,6 +16,9 @@ namespace Corvane::JuceCorvaneLib
 /// and it sizes the mask image and the blur passes.
 inline constexpr float kMaxShadowPixels = 256.0f;
 
+/// Throws the "wrong offset declaration" error for a shadow offset text that is not "x,y".
+[[noreturn]] void ThrowShadowOffsetError(const std::string& text);
+
 /// The value record of one shadow.
 struct ShadowEffect
 {

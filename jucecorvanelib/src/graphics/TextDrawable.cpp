@@ -22,6 +22,9 @@ namespace
 
 constexpr float kMinFontHeight = 0.1f;
 constexpr float kMaxFontHeight = 10000.0f;
+// Exceptions are located by the qualified name of the operation that throws them.
+constexpr const char* kJustificationLocation = "Corvane::JuceCorvaneLib::TextDrawable::GetJustificationFromAttribute";
+constexpr const char* kInitFromXMLLocation = "Corvane::JuceCorvaneLib::TextDrawable::InitFromXML";
 
 float ClampHeight(float height)
 {
@@ -274,7 +277,7 @@ int TextDrawable::GetJustificationFromAttribute(const std::string& value, const 
         return 0;
     const std::string quoted = "\"" + value + "\".";
     if (value.empty() || value.size() > 2)
-        throw CException("Bad justification type for drawable " + drawableName + ": " + quoted, __FILE__,
+        throw CException("Bad justification type for drawable " + drawableName + ": " + quoted, kJustificationLocation,
                          __LINE__);
     int horizontal = 0, vertical = 0, flags = 0;
     for (const char c : value)
@@ -306,17 +309,17 @@ int TextDrawable::GetJustificationFromAttribute(const std::string& value, const 
         default:
             throw CException(std::string("Unknown justification flag '") + c + "' for drawable " +
                                  drawableName + ": " + quoted,
-                             __FILE__, __LINE__);
+                             kJustificationLocation, __LINE__);
         }
     }
     if (horizontal > 1)
         throw CException("2 horizontal flags in justification type for drawable " + drawableName + ": " +
                              quoted,
-                         __FILE__, __LINE__);
+                         kJustificationLocation, __LINE__);
     if (vertical > 1)
         throw CException("2 vertical flags in justification type for drawable " + drawableName + ": " +
                              quoted,
-                         __FILE__, __LINE__);
+                         kJustificationLocation, __LINE__);
     if (horizontal == 0)
         flags |= juce::Justification::horizontallyCentred;
     if (vertical == 0)
@@ -364,7 +367,7 @@ void TextDrawable::InitFromXML(const XmlNode* node, const XmlNode* styleNode, co
             else if (style == "center")
                 mRotationStyle.Set(0);
             else
-                throw CException("[TextDrawable] Invalid rotation type attribute: " + style, __FILE__,
+                throw CException("[TextDrawable] Invalid rotation type attribute: " + style, kInitFromXMLLocation,
                                  __LINE__);
         }
     const bool hasMulti = present("text-multiline"), hasFitted = present("text-fitted");
@@ -374,7 +377,7 @@ void TextDrawable::InitFromXML(const XmlNode* node, const XmlNode* styleNode, co
         const bool fitted = hasFitted && readBool("text-fitted");
         if (multi && fitted)
             throw CException("[TextDrawable] Attributes text-multiline and text-fitted are exclusive.",
-                             __FILE__, __LINE__);
+                             kInitFromXMLLocation, __LINE__);
         mLayoutMode.Set(multi ? kMultiLine : (fitted ? kFitted : kSingleLine));
     }
     if (present("text-fitted-max-lines"))
@@ -395,7 +398,7 @@ void TextDrawable::InitFromXML(const XmlNode* node, const XmlNode* styleNode, co
             throw CException(
                 "[TextDrawable] Attributes text-uppercase and text-lowercase and text-titlecase are "
                 "exclusive.",
-                __FILE__, __LINE__);
+                kInitFromXMLLocation, __LINE__);
         mCaseMode.Set(upper ? kUpperCase : (lower ? kLowerCase : (title ? kTitleCase : kCaseNone)));
     }
     ReadOptionalFloat(prefix + "text-char-spacing", node, styleNode, shared, mCharSpacing);

@@ -560,6 +560,55 @@ TEST_F(EngineCommandTest, VoiceLimitStealsTheOldestVoice)
     const double f48 = 440.0 * std::exp2((48 - 69) / 12.0), f72 = 440.0 * std::exp2((72 - 69) / 12.0);
     EXPECT_LT(Magnitude(cut, from, kRate / 2, PeakFrequency(cut, from, kRate / 2, f48 * 0.99, f48 * 1.01)),
               0.01 * Magnitude(cut, from, kRate / 2, PeakFrequency(cut, from, kRate / 2, f72 * 0.99, f72 * 1.01)));
+
+    // A limit lowered while notes sound takes effect at once, with no strike after it (the
+    // sympathetic strings off: a held key's own would ring on without its voice).
+    mHost.Reset(mInstance, 1);
+    mHost.Set(mInstance, kSettingHardVoiceLimit, 0.0f);
+    mHost.Set(mInstance, kParamSympatheticRes, 0.0f);
+    for (int n : notes)
+        mHost.NoteOn(mInstance, n, 0.8f);
+    RenderSeconds(0.1);
+    mHost.Set(mInstance, kSettingMaxVoices, 1.0f);
+    const std::vector<float> lowered = RenderSeconds(0.6);
+    const auto loweredLevel = [&](int note) {
+        const double f = 440.0 * std::exp2((note - 69) / 12.0);
+        return Magnitude(lowered, from, kRate / 2, PeakFrequency(lowered, from, kRate / 2, f * 0.99, f * 1.01));
+    };
+    EXPECT_LT(loweredLevel(48), 0.01 * loweredLevel(72));
+    EXPECT_LT(loweredLevel(60), 0.01 * loweredLevel(72));
+}
+
+TEST_F(EngineCommandTest, AVoiceStruckAfterOthersSoundsOnWhenTheyEndAndNewNotesCome)
+{
+    // The bass note takes the pool's third voice; the two before it end (released, damped) and
+    // two new notes take their places: the bass note sounds as it does alone.
+    const auto bassLevel = [&](bool others) {
+        mHost.Reset(mInstance, 1);
+        if (others)
+        {
+            mHost.NoteOn(mInstance, 84, 0.8f);
+            mHost.NoteOn(mInstance, 88, 0.8f);
+        }
+        mHost.NoteOn(mInstance, 36, 0.8f);
+        if (others)
+        {
+            mHost.NoteOff(mInstance, 84);
+            mHost.NoteOff(mInstance, 88);
+        }
+        RenderSeconds(2.0);
+        if (others)
+        {
+            mHost.NoteOn(mInstance, 91, 0.8f);
+            mHost.NoteOn(mInstance, 93, 0.8f);
+        }
+        const std::vector<float> out = RenderSeconds(0.5);
+        const double f = 440.0 * std::exp2((36 - 69) / 12.0);
+        return Magnitude(out, 0, kRate / 2, PeakFrequency(out, 0, kRate / 2, f * 0.99, f * 1.01));
+    };
+    const double alone = bassLevel(false), withOthers = bassLevel(true);
+    ASSERT_GT(alone, 0.0);
+    EXPECT_NEAR(withOthers / alone, 1.0, 0.2);
 }
 
 TEST_F(EngineCommandTest, RenderPathNeverAllocates)

@@ -18,6 +18,7 @@
 #include "jucecorvanelib/src/PresetManager/IUndoSystem.h"
 #include "jucecorvanelib/src/SoundStore/SoundStoreController.h"
 #include "jucecorvanelib/src/SoundStore/views/IStoreViews.h"
+#include "jucecorvanelib/src/widgets/buttons/ButtonBase.h"
 
 #include "basictools/log/CLog.h"
 #include "platform/linux/KnownFolders.h"
@@ -44,6 +45,7 @@ namespace
 constexpr const char* kAttachName = "DevazBaseView::attached";
 constexpr const char* kPresetLibButton = "Toolbar_Preset_Lib";
 constexpr const char* kAllSoundsButton = "All Sounds Button";
+constexpr const char* kLikedSoundsButton = "Liked Sounds Button";
 constexpr const char* kDebugGuiMode = "debug";
 /// How long an undo or redo notice stays in the message area.
 constexpr int kNoticeHoldMs = 2000;
@@ -68,18 +70,14 @@ std::string UndoNotice(const JuceCorvaneLib::IUndoSystem& undo, bool redo)
     return text + (redo ? "\" Redone !" : "\" Undone !");
 }
 
-/// A simulated click: mouse down then mouse up, skipped for a disabled or missing component.
+/// A simulated click (mouse down then mouse up), skipped for a disabled or missing component;
+/// a toggle button that is on already stays as it is.
 void Press(SmartComponent* component)
 {
-    if (component == nullptr || !component->isEnabled())
-        return;
-    const juce::MouseEvent event(juce::Desktop::getInstance().getMainMouseSource(), {}, juce::ModifierKeys(),
-                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                                 juce::MouseInputSource::defaultTiltY, component, component, juce::Time(), {},
-                                 juce::Time(), 1, false);
-    component->mouseDown(event);
-    component->mouseUp(event);
+    if (auto* button = dynamic_cast<JuceCorvaneLib::ButtonBase*>(component))
+        return JuceCorvaneLib::PressToggleButton(button);
+    if (component != nullptr && component->isEnabled())
+        JuceCorvaneLib::SimulateClick(*component);
 }
 
 } // namespace
@@ -420,6 +418,32 @@ bool DevazBaseView::RebuildGui()
         return false;
     try
     {
+        struct ReleaseAtEnd
+        {
+            std::vector<std::function<void()>>& mReleases;
+            ~ReleaseAtEnd()
+            {
+                std::vector<std::function<void()>> releases = std::exchange(mReleases, {});
+                for (auto release = releases.rbegin(); release != releases.rend(); ++release)
+                {
+                    try
+                    {
+                        if (*release)
+                            (*release)();
+                    }
+                    catch (...)
+                    {
+                        CLog::GetInstance().Log("gui", CLog::kError, "DevazBaseView::RebuildGui failed");
+                    }
+                }
+            }
+        } releaseAtEnd{mRebuildReleases};
+        // Unless a slot already is, the controller is building its GUI until the new root is taken.
+        if (!mController->IsGuiBusy())
+        {
+            mController->SetGuiBuilding(true);
+            HoldUntilRootTaken([controller = mController] { controller->SetGuiBuilding(false); });
+        }
         // Throws while the browser controller is missing: nothing is torn down then.
         JuceCorvaneLib::IPresetBrowserController& browser = mController->GetPresetManager()->GetPresetBrowserController();
         // The browser, and the store, forget the views the old GUI gave them; the new page binds its own.
@@ -428,22 +452,6 @@ bool DevazBaseView::RebuildGui()
         if (auto* store = dynamic_cast<JuceCorvaneLib::SoundStoreController*>(&browser))
             store->ForgetStoreViews();
         SetViewComp(nullptr);
-        struct ReleaseAtEnd
-        {
-            std::function<void()>& mRelease;
-            ~ReleaseAtEnd()
-            {
-                try
-                {
-                    if (auto release = std::exchange(mRelease, nullptr))
-                        release();
-                }
-                catch (...)
-                {
-                    CLog::GetInstance().Log("gui", CLog::kError, "DevazBaseView::RebuildGui failed");
-                }
-            }
-        } releaseAtEnd{mRebuildRelease};
         const bool built = mGuiRebuilder ? mGuiRebuilder(*this) : false;
         UIBuilder* builder = GetBuilder();
         if (auto* root = builder != nullptr ? dynamic_cast<ViewComp*>(builder->GetRootComponent()) : nullptr)
@@ -538,10 +546,17 @@ bool DevazBaseView::OpenBrowseMode(int mode, int tagIndex)
     if (browser != nullptr)
     {
         browser->SetBrowseMode(mode, true);
-        // The tag is chosen through the tags list, when the GUI has one.
-        if (tagIndex >= 0)
-            if (JuceCorvaneLib::ITagsView* tags = browser->GetTags().view)
+        // The liked sounds or the tag are chosen through the tags list, when the GUI has one.
+        if (JuceCorvaneLib::ITagsView* tags = browser->GetTags().view)
+        {
+            if (tagIndex >= 0)
                 tags->SelectTag(tagIndex);
+            else if (mode == kLikedSoundsMode)
+            {
+                Press(builder->FindComponent(kLikedSoundsButton));
+                tags->ClearSelection();
+            }
+        }
         browser->RefreshResults(true, true);
     }
     return true;

@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <functional>
+#include <vector>
 
 namespace Corvane
 {
@@ -131,8 +132,8 @@ public:
     /// What RebuildGui runs between dropping the root and taking the builder's new root.
     void SetGuiRebuilder(GuiRebuilder rebuilder) { mGuiRebuilder = std::move(rebuilder); }
     /// For the rebuild hook: `release` runs once the rebuild is over, after the view took the
-    /// new root (or the rebuild failed).
-    void HoldUntilRootTaken(std::function<void()> release) { mRebuildRelease = std::move(release); }
+    /// new root (or the rebuild failed); holds taken later are released first.
+    void HoldUntilRootTaken(std::function<void()> release) { mRebuildReleases.push_back(std::move(release)); }
     IEditorController* GetController() const noexcept { return mController; }
     /// The host's window; 0 while detached.
     unsigned long GetParentWindow() const noexcept { return mHostWindow.GetParent(); }
@@ -172,7 +173,7 @@ private:
     ComputerKeyboard mComputerKeyboard;
     bool mStandaloneListenerAttached = false;
     GuiRebuilder mGuiRebuilder;
-    std::function<void()> mRebuildRelease;
+    std::vector<std::function<void()>> mRebuildReleases;
 };
 
 } // namespace Corvane::WrapperLib

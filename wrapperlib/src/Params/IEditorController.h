@@ -44,6 +44,11 @@ public:
     /// is already in that state.
     virtual void PressKeyboardNote(int note, bool on, bool force) = 0;
     virtual void SetEditorVisible(bool visible) = 0;
+
+    /// Whether the controller or one of its slots is building its GUI.
+    virtual bool IsGuiBusy() const = 0;
+    /// Marks (or unmarks) the controller as building its GUI.
+    virtual void SetGuiBuilding(bool on) = 0;
 };
 
 } // namespace Corvane::WrapperLib

@@ -5,18 +5,6 @@
 namespace Corvane
 {
 
-size_t ParamIdHash::operator()(ParamId id) const noexcept
-{
-    const uint32_t bits = static_cast<uint32_t>(id);
-    uint64_t hash = 14695981039346656037ull;
-    for (int shift = 0; shift < 32; shift += 8)
-    {
-        hash ^= (bits >> shift) & 0xffu;
-        hash *= 1099511628211ull;
-    }
-    return static_cast<size_t>(hash);
-}
-
 IParamListener::IParamListener() : mRegistrations(8)
 {
     mRegistrations.max_load_factor(1.0f);

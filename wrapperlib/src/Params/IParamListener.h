@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/common/Fnv1a.h"
 #include "wrapperlib/src/Params/EditOrigin.h"
 #include "wrapperlib/src/Params/ParamId.h"
 #include "wrapperlib/src/Params/ParamValue.h"
@@ -14,7 +15,7 @@ class ParameterNotifier;
 /// FNV-1a over the four bytes of a parameter identifier.
 struct ParamIdHash
 {
-    size_t operator()(ParamId id) const noexcept;
+    size_t operator()(ParamId id) const noexcept { return static_cast<size_t>(Fnv1a64(static_cast<uint32_t>(id))); }
 };
 
 /// The receiver of parameter changes: the XML-declared actions, the macro manager, the

@@ -7,17 +7,6 @@
 namespace Corvane
 {
 
-size_t Fnv1aTextHash::operator()(std::string_view text) const noexcept
-{
-    uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : text)
-    {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    return static_cast<size_t>(hash);
-}
-
 InstrumentParamDesc::InstrumentParamDesc() = default;
 InstrumentParamDesc::~InstrumentParamDesc() = default;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/common/Fnv1a.h"
 #include "basictools/common/Singleton.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/Params/ParamId.h"
@@ -25,13 +26,6 @@ namespace MappingTools
 {
 class IPotardMappingCustom;
 }
-
-/// FNV-1a over the bytes of a text; the hash of the descriptor tables' name indices.
-struct Fnv1aTextHash
-{
-    using is_transparent = void;
-    size_t operator()(std::string_view text) const noexcept;
-};
 
 /// The descriptor table of one instrument: every host-visible and internal descriptor of its
 /// description, the category lists that the controller and the preset system walk, the MIDI

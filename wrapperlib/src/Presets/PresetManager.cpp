@@ -73,6 +73,14 @@ void PresetManager::Shutdown()
         mPresetLoader->Stop();
 }
 
+void PresetManager::EndLoadForStateRestore()
+{
+    mStep2Running.exchange(false);
+    mStep2Pending.exchange(false);
+    if (mPresetLoader)
+        mPresetLoader->ClearLoading();
+}
+
 std::filesystem::path PresetManager::LoaderCurrentPath() const
 {
     return GetAsyncLoader() != nullptr ? GetAsyncLoader()->GetCurrentPath() : std::filesystem::path();

@@ -40,6 +40,10 @@ public:
     /// Raises shutting down (a first step waiting for a second step gives up) and stops the
     /// loader's worker.
     void Shutdown();
+    /// A restored host state replaces what a load left behind: no second step counts as pending
+    /// or running, and the loader's in-progress indicator is cleared (a refused load leaves it
+    /// set, which refuses the single/multi conversions).
+    void EndLoadForStateRestore();
 
     /// The second step of a load (message thread): swap, locks, actions, processors, current
     /// preset, mappings, end of the loading state. Its answer is the processor update's.

@@ -163,6 +163,8 @@ void RemoteController::OnMessage(std::shared_ptr<IPC::IMessageServer::Session> s
     if (!mLinks.params)
         return;
     auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+    if (mLinks.messageManagerExists && !mLinks.messageManagerExists())
+        manager = nullptr;
     if (!manager)
     {
         if (replyExpected)

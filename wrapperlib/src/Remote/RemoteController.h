@@ -63,6 +63,8 @@ struct RemoteControllerLinks
     std::function<JuceCorvaneLib::DeclarativeUI::UIBuilder*()> gui;
     /// The editor's view component (null while there is none).
     std::function<JuceCorvaneLib::DeclarativeUI::ViewComp*()> view;
+    /// Whether a message manager exists to run requests on (empty: JUCE's instance is asked).
+    std::function<bool()> messageManagerExists;
 };
 
 /// Case-insensitive ordering of parameter names (a prefix sorts first).

@@ -922,8 +922,16 @@ public:
     void ShowEditOnParts(int32_t origin, ParamId id, const ParamValue& value);
     /// Selects the "MIDI Controller" item of a controller name (numbers " nn " ignored, case too).
     void SelectMidiControllerItem(const std::string& name);
-    /// 0 unlocked, 1 lockable, 2 locked: "MIDI Controller Lock" follows (1.0 only for 2).
-    void SetControllerLockState(int state);
+    /// 0 unlocked, 1 lockable, 2 locked: the browser is told first (with a preset manager it
+    /// must exist, else std::runtime_error), then "MIDI Controller Lock" follows (1.0 only for
+    /// 2; other modes leave it).
+    void SetPresetBrowserMode(int mode);
+    /// A controller keyboard's settings word (its definition's flags) reaches the browser: the
+    /// seven browse options from bits 0x2, 0x8, 0x10, 0x20, 0x40, 0x100 and 0x200, and the
+    /// subtypes list's "All" from 0x80 (only in the per-type lists with 0x100); with 0x2 the
+    /// preset-list indicator follows the hardware browsing (0 while it browses, else 1).
+    /// Throws std::runtime_error while there is no browser.
+    void ApplyKeyboardBrowseOptions(uint32_t settings);
     /// The output manager selects the controller definition and opens its ports; the port
     /// notice for a single-instance keyboard that did not open.
     void ApplyControllerSelection(const std::string& name);
@@ -1000,8 +1008,8 @@ public:
     bool BuildSlotGui(int32_t part);
     /// A part's instrument changed: its GUI is rebuilt when another instrument's is shown.
     void UpdatePartGui(int32_t part);
-    /// Tears down the GUIs of parts 1 and 2.
-    void DestroyPartGuis();
+    /// Tears down the GUIs of parts 1 and 2 (their toolbars taken back, "GUI Visible" reset).
+    void ReleaseSlotEditors();
     /// The builder of a slot; throws std::runtime_error when the slot has none.
     DevazUIBuilder& GetUIBuilder(uint32_t slot) const;
     /// `kProductVersionText`: the plug-in's version and build number.
@@ -1011,7 +1019,7 @@ public:
     /// The host's current editor view; null when there is none.
     DevazBaseView* GetEditorView() const noexcept { return mPlugView; }
     /// Sets (or clears) slot 0's GUI-building flag and the mapping manager's.
-    void SetGuiBuilding(bool on);
+    void SetGuiBuilding(bool on) override;
     /// Timer 2: asks for the keyboard focus of the GUI root while it shows without it; stops
     /// once it has it, when the editor is gone, or after kFocusRequestMs.
     void OnFocusTimer();
@@ -1047,6 +1055,11 @@ protected:
     /// The product's hook after a slot's processors were set up and after a part slot's sets
     /// were exchanged; nothing here.
     virtual void OnSlotSetsSwapped(uint32_t slot) {}
+    /// The product's hook at the end of a whole preset's load, after the takeover reset; nothing here.
+    virtual void OnWholePresetLoaded() {}
+    /// The product's hook at the end of a part's load when the current preset has no instrument
+    /// in part `part` (1 or 2); nothing here.
+    virtual void OnEmptyPartLoaded(uint32_t part) {}
     /// The product's values that follow an edit while no part's select button is held: each
     /// (id, value) is set with the edit's origin. None here.
     virtual std::vector<std::pair<ParamId, float>> GetValuesFollowingEdit(ParamId id, float value)
@@ -1056,7 +1069,9 @@ protected:
     }
     /// Creates the browser controller over the preset manager and prepares it: the store's
     /// controller when `withStore`, else the plain library browser; none without a preset manager
-    /// that a browser can work for.
+    /// that a browser can work for. The browser learns whether `databasePath` existed before it
+    /// opened it; it fills its database in the background unless this module is one of
+    /// mInlinePopulationModules.
     void CreateBrowserController(const std::string& databasePath, const std::vector<std::string>& names,
                                  bool withStore);
     /// Whether the instrument offers the sound store; the browser is then the store's controller.
@@ -1324,6 +1339,9 @@ private:
     std::array<std::string, kMaxInstrumentSlots> mBuiltSlotGuiNames; ///< the instrument whose part GUI is built
     /// The one instrument whose part GUI gets "SONARIUM_BOTTOM_PADDING" (none in this product).
     std::string mBottomPaddedInstrument;
+    /// Module file names (no folder, no extension) whose browser fills its database inside
+    /// Init; this product names none.
+    std::array<std::string, 2> mInlinePopulationModules;
     /// Set while the part slots' state is rebuilt as a whole: a part GUI torn down then leaves
     /// its "GUI Visible" parameter as it is.
     bool mRebuildingPartSlots = false;

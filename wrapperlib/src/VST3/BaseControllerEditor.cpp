@@ -165,15 +165,9 @@ Steinberg::IPlugView* PLUGIN_API BaseController::createView(Steinberg::FIDString
             else
                 view = new DevazBaseView(this, &size, GetMainUIBuilder(), mViewComp.get(), built);
             mPlugView = view;
-            view->SetGuiRebuilder([this](DevazBaseView& rebuilt) {
-                // The controller is busy building its GUI for the rebuild, unless a slot already is,
-                // until the view has taken the new root.
-                if (!IsGuiBusy())
-                {
-                    SetGuiBuilding(true);
-                    rebuilt.HoldUntilRootTaken([this] { SetGuiBuilding(false); });
-                }
-                DestroyPartGuis();
+            // The view marks the controller as building its GUI for the rebuild.
+            view->SetGuiRebuilder([this](DevazBaseView&) {
+                ReleaseSlotEditors();
                 return BuildGui(false);
             });
             AttachViewComp();
@@ -301,23 +295,8 @@ void BaseController::editorDestroyed(Steinberg::Vst::EditorView* view)
 
 bool BaseController::RebuildGui()
 {
-    if (mPlugView == nullptr)
-        return false;
-    SetGuiBuilding(true);
-    bool result = false;
-    try
-    {
-        result = mPlugView->RebuildGui();
-    }
-    catch (...)
-    {
-        if (IsGuiBusy())
-            SetGuiBuilding(false);
-        throw;
-    }
-    if (IsGuiBusy())
-        SetGuiBuilding(false);
-    return result;
+    // The view marks the controller as building its GUI for the rebuild.
+    return mPlugView != nullptr && mPlugView->RebuildGui();
 }
 
 } // namespace Corvane::WrapperLib

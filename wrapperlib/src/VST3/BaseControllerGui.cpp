@@ -84,6 +84,50 @@ SamplesManagerSource* SourceOf(std::vector<std::unique_ptr<SamplesManagerSource>
     sources.push_back(std::make_unique<SamplesManagerSource>(*manager));
     return sources.back().get();
 }
+
+using JuceCorvaneLib::DeclarativeUI::IOpenGLBackground;
+
+/// Whether `background` is one of the part's own components (its tree or its map, which still
+/// holds what went into the main GUI's toolbars).
+bool IsPartsOwn(const IOpenGLBackground* background, DevazUIBuilder& part, const SmartComponent* view)
+{
+    const auto* component = dynamic_cast<const SmartComponent*>(background);
+    if (component == nullptr || component == view)
+        return false;
+    const SmartComponent* root = part.GetRootComponent();
+    if (root != nullptr && (root == component || root->isParentOf(component)))
+        return true;
+    for (const auto& [name, registered] : part.GetShared().mComponents)
+        if (registered == component)
+            return true;
+    return false;
+}
+
+/// The component a builder's "opengl-bg" names in its tree; null when none.
+IOpenGLBackground* NamedOpenGLBackground(const DevazUIBuilder& builder)
+{
+    const std::string& name = builder.GetOpenGLBackgroundName();
+    SmartComponent* root = builder.GetRootComponent();
+    if (name.empty() || root == nullptr)
+        return nullptr;
+    return dynamic_cast<IOpenGLBackground*>(root->GetChild(name, true));
+}
+
+/// The background the view keeps when the part of `goingSlot` goes: the last one named by the
+/// other GUIs (main first, then the parts by slot) that is not the going part's own.
+template <typename Builders>
+IOpenGLBackground* RemainingOpenGLBackground(const Builders& builders, uint32_t goingSlot,
+                                             const SmartComponent* view)
+{
+    IOpenGLBackground* background = nullptr;
+    DevazUIBuilder* going = goingSlot < builders.size() ? builders[goingSlot].get() : nullptr;
+    for (uint32_t slot = 0; slot < builders.size(); ++slot)
+        if (DevazUIBuilder* builder = builders[slot].get(); builder != nullptr && slot != goingSlot)
+            if (IOpenGLBackground* named = NamedOpenGLBackground(*builder);
+                named != nullptr && (going == nullptr || !IsPartsOwn(named, *going, view)))
+                background = named;
+    return background;
+}
 } // namespace
 
 std::string BaseController::GetVersionString()
@@ -176,6 +220,16 @@ void BaseController::ReleaseGui() noexcept
 {
     try
     {
+        // The parts go the way a part rebuild takes them down, so that their toolbars leave
+        // the main GUI and their "GUI Visible" does not outlive the GUI.
+        try
+        {
+            ReleaseSlotEditors();
+        }
+        catch (...)
+        {
+            Log("gui", CLog::kError, "Releasing the part GUIs failed");
+        }
         mNksColorTimer.reset();
         if (mPlugView != nullptr)
         {
@@ -202,6 +256,7 @@ void BaseController::CreateViewComp()
 {
     ReleaseGui();
     mViewComp = std::make_unique<DevazViewComp>();
+    mViewComp->SetPerformanceManager(GetPerformanceManager());
     mRootGuiComponent = mViewComp.get();
 }
 
@@ -444,6 +499,9 @@ bool BaseController::BuildSlotViews(int32_t slot, const std::string& instrument,
     DevazUIBuilder* part = GetSlotUIBuilder(index);
     if (part == nullptr)
         return false;
+    // The part GUI's "View Component" is the main view: its "opengl-bg" and its connections to
+    // "View Component" go there.
+    part->SetViewComponent(mViewComp.get());
     if (!mBottomPaddedInstrument.empty() && instrument == mBottomPaddedInstrument)
         part->GetShared().AddDoubleConstant("SONARIUM_BOTTOM_PADDING", 30.0, true);
     part->SetDebugFlags(kOptionWord);
@@ -524,6 +582,15 @@ bool BaseController::RebuildSlotViews(int32_t slot, bool resetVisible)
     if (!mViewComp)
         return false;
     DevazUIBuilder* main = GetMainUIBuilder();
+    if (DevazUIBuilder* part = mSlotUIBuilders[index].get())
+    {
+        // Before anything of the part goes: its toolbars in the main GUI hold receivers too.
+        part->SetBrowserLink(nullptr);
+        DisconnectPartSignals(*part);
+        if (IsPartsOwn(mViewComp->GetOpenGLBackground(), *part, mViewComp.get()))
+            mViewComp->SetOpenGLBackground(
+                RemainingOpenGLBackground(mSlotUIBuilders, index, mViewComp.get()));
+    }
     if (mSlotUIBuilders[index] && main != nullptr)
     {
         // What BuildSlotViews moved into the main GUI goes with the part.
@@ -534,11 +601,6 @@ bool BaseController::RebuildSlotViews(int32_t slot, bool resetVisible)
         takeBack("Slot " + SlotText(slot) + " Toolbar_Specific", "Toolbar_Specific");
         takeBack("Slot " + SlotText(slot) + " Toolbar_bottom_Specific", "Toolbar_bottom_Specific");
         takeBack("Settings Slot " + SlotText(slot) + " Content", "settingsPanel");
-    }
-    if (DevazUIBuilder* part = mSlotUIBuilders[index].get())
-    {
-        part->SetBrowserLink(nullptr);
-        DisconnectPartSignals(*part);
     }
     SmartComponent* placeholder = mViewComp->GetChild("Slot " + SlotText(slot) + " View", true);
     if (placeholder != nullptr)
@@ -564,9 +626,11 @@ void BaseController::DisconnectPartSignals(DevazUIBuilder& part)
     using JuceCorvaneLib::DeclarativeUI::Slots;
     const JuceCorvaneLib::DeclarativeUI::SShared& shared = part.GetShared();
     std::set<const Slots*> receivers;
+    // The part's "View Component" is the main view: its connections are the main GUI's.
     for (const auto& [name, component] : shared.mComponents)
-        if (const auto* slots = dynamic_cast<const Slots*>(component))
-            receivers.insert(slots);
+        if (component != mViewComp.get())
+            if (const auto* slots = dynamic_cast<const Slots*>(component))
+                receivers.insert(slots);
     for (const auto& [name, listener] : shared.mActions)
         if (const auto* slots = dynamic_cast<const Slots*>(listener))
             receivers.insert(slots);
@@ -615,7 +679,7 @@ void BaseController::UpdatePartGui(int32_t part)
         mViewComp->EmitCurrentGuiBuildInvalid();
 }
 
-void BaseController::DestroyPartGuis()
+void BaseController::ReleaseSlotEditors()
 {
     for (int32_t slot = 1; slot <= 2; ++slot)
         if (mSlotUIBuilders[static_cast<size_t>(slot)])

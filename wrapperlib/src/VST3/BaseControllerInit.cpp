@@ -10,6 +10,7 @@
 #include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
+#include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 #include "jucecorvanelib/src/SoundStore/SoundStoreController.h"
 #include "jucecorvanelib/src/SoundStore/feed/LocalFolderCatalogueFeed.h"
 #include "jucecorvanelib/src/UserPresets/PlaylistController.h"
@@ -412,8 +413,19 @@ void BaseController::CreateMidiManagers()
     ReleaseMidiManagers();
     // Without the tavrin library the port factory falls back to the system ports and logs it.
     // The library reports the shared port's connection state from a thread of its own.
-    auto connection = [this, alive = std::weak_ptr<bool>(mAliveToken)](int state) {
-        JuceCorvaneLib::PostWhileAlive(alive, [this, state] { SetControllerLockState(state); });
+    // A missing browser must not end the port's connection or the controller file's load.
+    const auto setBrowserMode = [this](int mode) {
+        try
+        {
+            SetPresetBrowserMode(mode);
+        }
+        catch (const std::exception& error)
+        {
+            CLog::GetInstance().Log("midi", CLog::kError, "The preset browser mode was not set: ", error.what());
+        }
+    };
+    auto connection = [alive = std::weak_ptr<bool>(mAliveToken), setBrowserMode](int state) {
+        JuceCorvaneLib::PostWhileAlive(alive, [setBrowserMode, state] { setBrowserMode(state); });
     };
     // Without the library the browser's missing-files message waits for the editor.
     auto libraryMissing = [this] {
@@ -425,10 +437,15 @@ void BaseController::CreateMidiManagers()
     mOutputMidiManager = std::make_unique<OutputMidiManager>(
         CreateMidiOutputPortFactory(std::move(connection), libraryMissing));
     mOutputMidiManager->SetParamManager(this);
-    mOutputMidiManager->SetBrowserModeSetter([this](int mode) { SetControllerLockState(mode); });
+    mOutputMidiManager->SetBrowserModeSetter(setBrowserMode);
     mOutputMidiManager->SetControllerChangeHooks({
         [this] { SendQuitToKeyboard(); },
-        [this](const ControllerDefinition& definition) { OnMidiControllerSelected(definition.mName); },
+        [this](const ControllerDefinition& definition) {
+            // Without a browser (no browser configuration) there is nothing to set up.
+            if (mPresetManager != nullptr && mBrowserController != nullptr)
+                ApplyKeyboardBrowseOptions(definition.mFlags);
+            OnMidiControllerSelected(definition.mName);
+        },
         [this](const std::string& name) {
             if (mPresetManager != nullptr && mBrowserController != nullptr)
                 mBrowserController->OnControllerChanged(name);
@@ -655,6 +672,10 @@ void BaseController::CreateBrowserController(const std::string& databasePath, co
         CLog::GetInstance().Log("init", CLog::kNotice, "No preset manager: the preset browser is not created");
         return;
     }
+    // Asked before the browser opens (and so creates) the file.
+    std::error_code statusError;
+    const bool databaseExisted =
+        std::filesystem::status(databasePath, statusError).type() != std::filesystem::file_type::not_found;
     // The library controller keeps the index filled from the preset folders; its population
     // thread is joined when the browser goes (with the preset manager, before the controller).
     std::unique_ptr<JuceCorvaneLib::PresetLibraryController> browser;
@@ -691,11 +712,21 @@ void BaseController::CreateBrowserController(const std::string& databasePath, co
         browser = std::make_unique<JuceCorvaneLib::PresetLibraryController>(databasePath, mPresetManager, names,
                                                                            JuceCorvaneLib::MakePlaylistController);
     mBrowserController = browser.get();
+    // A deleted bank's image leaves the image cache with its file.
+    browser->onBankImageRemoved = [](const std::string& path) {
+        JuceCorvaneLib::CorvaneImageManager::GetInstance().RemoveImage(path);
+    };
     // What the browser's views announce (search results, active filters) is spoken as the
     // controller speaks, and only when speech is on.
     browser->SetSpeaker([this](const std::string& text) { SpeakText(text); });
+    // Read by the population, which Init may start on its own thread.
+    browser->SetDatabaseExisted(databaseExisted);
     mPresetManager->SetPresetBrowserController(std::move(browser));
-    mBrowserController->Init(true);
+    const std::string module = RemoveFileExtension(ModuleNameOf(GetDyLibFullPath()));
+    const bool inlinePopulation =
+        !module.empty() && std::find(mInlinePopulationModules.begin(), mInlinePopulationModules.end(), module) !=
+                               mInlinePopulationModules.end();
+    mBrowserController->Init(!inlinePopulation);
 }
 
 void BaseController::CreatePresetManager()
@@ -760,7 +791,7 @@ Steinberg::tresult PLUGIN_API BaseController::terminate()
             if (slot == 0 || mSlots[slot].mInstrumentId != 0)
                 ClearStreamParameters(mSlots[slot].mInstrumentId, slot);
         mPlugView = nullptr;
-        DestroyPartGuis();
+        ReleaseSlotEditors();
         // The views go before the MIDI and preset managers they show and listen to.
         ReleaseGui();
         ReleaseMidiManagers();

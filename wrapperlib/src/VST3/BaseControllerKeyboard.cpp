@@ -31,6 +31,32 @@ IKeyboardBrowser& RequireBrowser(IKeyboardBrowser* browser)
 }
 } // namespace
 
+void BaseController::SetPresetBrowserMode(int mode)
+{
+    if (mPresetManager != nullptr)
+        RequireBrowserController().SetLockState(mode);
+    const std::optional<ParamId> lock = GetHelperParamId(kHelperMidiControllerLock, 0);
+    if (lock && (mode == 0 || mode == 1 || mode == 2))
+        SetParam(OriginCode(EditOrigin::kEdit), *lock, mode == 2 ? 1.0f : 0.0f);
+}
+
+void BaseController::ApplyKeyboardBrowseOptions(uint32_t settings)
+{
+    JuceCorvaneLib::PresetBrowserController& browser = RequireBrowserController();
+    const auto bit = [settings](uint32_t mask) { return (settings & mask) != 0; };
+    JuceCorvaneLib::PresetBrowserController::BrowseOptions& options = browser.browseOptions;
+    options.presetsInTree = bit(0x2);
+    options.subtypeSelectsType = bit(0x8);
+    options.backEntry = bit(0x10);
+    options.firstResultOnPress = bit(0x20);
+    options.option40 = bit(0x40);
+    options.stayAtStart = bit(0x100);
+    options.infoComponent = bit(0x200);
+    browser.subtypes.SetShowAll(bit(0x80), options.stayAtStart);
+    if (options.presetsInTree)
+        mPresetManager->SetReservedInternalParam11(browser.IsHardwareBrowsing() ? 0.0f : 1.0f);
+}
+
 void BaseController::CreateOutputHWManager()
 {
     IUndoHistory* undo = GetUndoHistory();

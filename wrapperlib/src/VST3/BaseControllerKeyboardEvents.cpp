@@ -173,15 +173,6 @@ void BaseController::TransferEditToParts(ParamId id, float /*value*/)
     SpeakText(edited.mDisplayName + prefix + text);
 }
 
-void BaseController::SetControllerLockState(int state)
-{
-    const std::optional<ParamId> lock = GetHelperParamId(kHelperMidiControllerLock, 0);
-    if (lock && (state == 0 || state == 1 || state == 2))
-        SetParam(kOwnOrigin, *lock, state == 2 ? 1.0f : 0.0f);
-    if (mBrowserController != nullptr)
-        mBrowserController->SetLockState(state);
-}
-
 void BaseController::SelectMidiControllerItem(const std::string& name)
 {
     if (const std::optional<ParamId> controller = GetReservedInternalParamId(kReservedMidiController, 0))
@@ -805,7 +796,7 @@ struct ReservedParamHandlers
                 return;
             IMidiOutputPort* port = c.mOutputMidiManager ? c.mOutputMidiManager->GetCurrentPort() : nullptr;
             if (port != nullptr && port->GetLockState() == 1)
-                c.SetControllerLockState(port->Lock() ? 2 : 0);
+                c.SetPresetBrowserMode(port->Lock() ? 2 : 0);
             c.mOutputHWManager->OnSoftConnect();
             return;
         }

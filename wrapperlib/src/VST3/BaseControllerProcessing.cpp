@@ -20,6 +20,7 @@
 #include <pluginterfaces/base/ustring.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -77,7 +78,17 @@ public:
         const std::optional<ParamId> id = mController.GetHelperParamId(kHelperPresetLoading, mContext.mSlotId);
         return id ? *id : kInvalidParamId;
     }
-    std::span<const ExtraParam> GetExtraParams() override { return {}; }
+    /// The enabled overridden records of the slot's poly limiter, copied into the source so
+    /// that the span stays valid for the whole send.
+    std::span<const ExtraParam> GetExtraParams() override
+    {
+        size_t count = 0;
+        if (const PolyLimiter* limiter = mContext.mSlot ? mContext.mSlot->mPolyLimiter.get() : nullptr)
+            for (const PolyLimiter::OverriddenParam& record : limiter->GetOverriddenParams())
+                if (record.mEnabled)
+                    mExtras[count++] = {record.mId, record.mValue};
+        return {mExtras.data(), count};
+    }
 
 private:
     const BaseParameter* Find(ParamId id)
@@ -93,6 +104,7 @@ private:
 
     BaseController& mController;
     SlotContext mContext;
+    std::array<ExtraParam, PolyLimiter::kOverriddenParamCount> mExtras{};
 };
 
 // ---- Processing set-up ---------------------------------------------------------------------

@@ -511,15 +511,24 @@ void BaseController::SwapSlotParamObjects(uint32_t slot)
 
 void BaseController::FinishSlotLoad(uint32_t index)
 {
-    if (index == 0 && mMidiConfigManager)
-        mMidiConfigManager->ResetAllTakeoverStates();
+    // Part n's entry is parts[n - 1]; a preset with fewer entries has no instrument there.
+    const auto hasInstrument = [this](size_t n) {
+        const JuceCorvaneLib::PresetData& edited = mPresetManager->GetEditedPreset();
+        return edited.parts.size() > n && edited.parts[n].instrumentId != 0;
+    };
+    if (index == 0)
+    {
+        if (mMidiConfigManager)
+            mMidiConfigManager->ResetAllTakeoverStates();
+        OnWholePresetLoaded();
+    }
+    else if (mPresetManager != nullptr && !hasInstrument(index - 1))
+        OnEmptyPartLoaded(index);
     if (mPresetManager != nullptr)
     {
         const int32_t part = mPresetManager->GetCurrentSlot();
         if (part != 0)
         {
-            const JuceCorvaneLib::PresetData& edited = mPresetManager->GetEditedPreset();
-            const auto hasInstrument = [&](size_t n) { return edited.parts.size() > n && edited.parts[n].instrumentId != 0; };
             int32_t shown = part;
             if (hasInstrument(0) && !hasInstrument(1))
                 shown = 1;
@@ -535,6 +544,8 @@ void BaseController::FinishSlotLoad(uint32_t index)
     }
     if (!mBrowserController)
         throw std::runtime_error(kNoBrowserController);
+    // The browser's operation takes the index as its skip-sync switch: a part's load only
+    // refreshes its view.
     mBrowserController->NotifyPresetLoaded(index != 0);
 }
 

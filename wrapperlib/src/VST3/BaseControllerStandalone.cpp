@@ -221,7 +221,7 @@ void BaseController::OnPreviewModeChanged()
                 mPresetManager->NotifyListeners(1);
             // A previewed sound is no part set-up of the user's: the part views go.
             if (IsPreviewMode())
-                DestroyPartGuis();
+                ReleaseSlotEditors();
         };
         const bool onMessageThread = platform::vst3::IsMessageThreadOrLockHolder();
         if (onMessageThread)

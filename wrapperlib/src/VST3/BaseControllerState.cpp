@@ -21,6 +21,7 @@
 #include "wrapperlib/src/Params/IPresetManager.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/Presets/AsyncPresetLoader.h"
+#include "wrapperlib/src/Presets/PresetManager.h"
 #include "wrapperlib/src/Presets/PresetParamWrapper.h"
 #include "wrapperlib/src/VST3/ControllerDiagnostics.h"
 #include "wrapperlib/src/VST3/PresetConverter.h"
@@ -452,8 +453,14 @@ bool BaseController::setStateFromPresetData(PresetData& record, bool restoreModi
     // A load begun before the state would finish over it: its queue is dropped and its second
     // step no longer applies. The loader's busy flag stays its own while a load still runs.
     if (mPresetManager != nullptr && !AsyncPresetLoader::IsLoaderThread())
+    {
         if (auto* loader = dynamic_cast<AsyncPresetLoader*>(mPresetManager->GetPresetLoader()))
             loader->DiscardPending();
+        if (auto* manager = dynamic_cast<PresetManager*>(mPresetManager))
+            manager->EndLoadForStateRestore();
+        else if (JuceCorvaneLib::PresetLoader* loader = mPresetManager->GetPresetLoader())
+            loader->ClearLoading();
+    }
     const bool result = ApplyStateRecordToParameters(record);
     if (result && mPresetManager != nullptr && mBrowserController)
         mPresetManager->SetCurrentPreset(record, {}, 0);

@@ -104,6 +104,7 @@ public:
         if (index < kOverriddenParamCount)
             mOverridden[index] = record;
     }
+    const std::array<OverriddenParam, kOverriddenParamCount>& GetOverriddenParams() const noexcept { return mOverridden; }
     /// The value of the first enabled record of `id`.
     std::optional<float> FindOverriddenValue(ParamId id) const noexcept
     {

@@ -3,15 +3,20 @@
 
 #include "jucecorvanelib/src/builder/BaseView.h"
 #include "jucecorvanelib/src/builder/ViewComp.h"
+#include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
+#include "jucecorvanelib/src/performance/IPerformanceManager.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
@@ -31,6 +36,45 @@ struct VersionedView : ViewComp
     }
     std::optional<std::string> replacement;
     std::string real;
+};
+
+/// Keeps the frames pushed to it; captures while `capturing` is set.
+struct FrameRecorder : Performance::IPerformanceManager
+{
+    void SetStatisticsEnabled(bool) override {}
+    bool IsCapturing() const noexcept override { return capturing.load(); }
+    bool PushAudioPoint(const Performance::AudioPoint&) noexcept override { return true; }
+    Performance::MinMaxMean GetAudioStatistics() override { return {}; }
+    size_t GetAudioHistoryCapacity() override { return 0; }
+    size_t CopyAudioHistory(Performance::AudioPoint*, size_t) override { return 0; }
+    bool IsDrainThreadRunning() const noexcept override { return false; }
+    bool PushRenderFrame(const Performance::RenderFrameStatistics& frame) noexcept override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        frames.push_back(frame);
+        return true;
+    }
+    Performance::MinMaxMean GetRenderStatistics() override { return {}; }
+    size_t CopyRenderHistory(Performance::RenderFrameStatistics*) override { return 0; }
+    void SetNamedValue(const std::string&, const std::string&, float) override {}
+    bool GetNamedValue(const std::string&, const char*&, float&) override { return false; }
+    void ClearNamedValues() override {}
+    bool GetMemoryUsage(Performance::MemoryUsage&) override { return false; }
+    void StartRecording(const std::string&) override {}
+    void StopRecording() override {}
+    void WriteReport(const std::string&, const Performance::ReportOptions&) override {}
+    size_t Drain() override { return 0; }
+    void UpdateStatistics() override {}
+
+    std::vector<Performance::RenderFrameStatistics> Frames()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return frames;
+    }
+
+    std::atomic<bool> capturing{true};
+    std::mutex mutex;
+    std::vector<Performance::RenderFrameStatistics> frames;
 };
 
 class RootViewsOpenGL : public ::testing::Test
@@ -125,6 +169,86 @@ TEST_F(RootViewsOpenGL, FramePassFollowsTheSwitch)
     view.DetachOpenGL(); // closing the context clears the flag
     EXPECT_FALSE(view.IsFrameRendered());
     EXPECT_EQ(view.GetOpenGLContext(), nullptr);
+}
+
+TEST_F(RootViewsOpenGL, APendingCaptureHoldsTheFrameAndTheBackground)
+{
+    struct CountingBackground : IOpenGLBackground
+    {
+        void DrawOpenGLBackground() override { ++draws; }
+        std::atomic<int> draws{0};
+    } background;
+    VersionedView& view = MakeView();
+    view.SetOpenGLBackground(&background);
+    view.AttachToParentRenderState();
+    if (view.GetOpenGLContext() == nullptr)
+        GTEST_SKIP() << "no OpenGL (GLX) context on the virtual display";
+    GLRenderState& state = view.GetOwnRenderState();
+    state.mCapturing.store(&view);
+    for (int i = 0; i < 40; ++i)
+    {
+        view.GetOpenGLContext()->triggerRepaint();
+        Pump(5);
+    }
+    EXPECT_FALSE(view.IsFrameRendered());
+    EXPECT_EQ(background.draws.load(), 0);
+
+    state.mCapturing.store(nullptr);
+    for (int i = 0; i < 400 && !view.IsFrameRendered(); ++i)
+    {
+        view.GetOpenGLContext()->triggerRepaint();
+        Pump(5);
+    }
+    EXPECT_TRUE(view.IsFrameRendered());
+    EXPECT_GT(background.draws.load(), 0);
+    view.DetachOpenGL();
+    view.SetOpenGLBackground(nullptr);
+}
+
+TEST_F(RootViewsOpenGL, EachDrawnFrameReachesTheCapturingRecorder)
+{
+    FrameRecorder recorder;
+    recorder.capturing = false;
+    VersionedView& view = MakeView();
+    view.SetPerformanceManager(&recorder);
+    view.AttachToParentRenderState();
+    if (view.GetOpenGLContext() == nullptr)
+        GTEST_SKIP() << "no OpenGL (GLX) context on the virtual display";
+    const auto drawFrame = [&] {
+        view.GetOpenGLContext()->triggerRepaint();
+        for (int i = 0; i < 400 && !view.IsFrameRendered(); ++i)
+        {
+            view.GetOpenGLContext()->triggerRepaint();
+            Pump(5);
+        }
+    };
+    drawFrame();
+    ASSERT_TRUE(view.IsFrameRendered());
+    EXPECT_TRUE(recorder.Frames().empty()) << "nothing is pushed while the recorder does not capture";
+
+    recorder.capturing = true;
+    for (int i = 0; i < 400 && recorder.Frames().size() < 2; ++i)
+    {
+        view.GetOpenGLContext()->triggerRepaint();
+        Pump(5);
+    }
+    const std::vector<Performance::RenderFrameStatistics> frames = recorder.Frames();
+    ASSERT_GE(frames.size(), 2u);
+    for (const Performance::RenderFrameStatistics& frame : frames)
+    {
+        EXPECT_GT(frame.mFrame, 0.0f);
+        EXPECT_GE(frame.mRenderOpenGL, 0.0f);
+        EXPECT_LE(frame.mRenderOpenGL, frame.mFrame);
+        EXPECT_EQ(frame.mGpu, 0.0f) << "no GPU timer: the figure stays 0";
+    }
+    EXPECT_GT(frames.back().mInterval, 0.0f) << "the time since the frame before";
+
+    view.SetOpenGLRendering(1); // the frame pass is off: no frame is drawn, none is reported
+    const size_t before = recorder.Frames().size();
+    view.GetOpenGLContext()->triggerRepaint();
+    Pump(100);
+    EXPECT_EQ(recorder.Frames().size(), before);
+    view.DetachOpenGL();
 }
 
 TEST_F(RootViewsOpenGL, TheFrameLimitHoldsWhileTheContextExistsAndDefersARepaint)

@@ -3,12 +3,14 @@
 
 #include "jucecorvanelib/src/builder/BaseView.h"
 #include "jucecorvanelib/src/builder/ViewComp.h"
+#include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
 
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "platform/linux/KnownFolders.h"
 
 #include <gtest/gtest.h>
+#include <juce_opengl/juce_opengl.h>
 
 #include <filesystem>
 #include <fstream>
@@ -80,6 +82,50 @@ TEST_F(RootViews, OpenGLPassSwitchAndNoBaseView)
     view.AttachToParentRenderState(); // ignored without a base view
     EXPECT_EQ(view.GetOpenGLContext(), nullptr);
     EXPECT_EQ(view.ResizeBaseView(), 0);
+}
+
+TEST_F(RootViews, ContextClosingReleasesTheTextureCacheAndAPendingCaptureSkipsTheFrame)
+{
+    ViewComp view("DEVAZ_VIEW_COMP");
+    view.setBounds(0, 0, 40, 30);
+    view.setVisible(true);
+    GLRenderState& state = view.GetOwnRenderState();
+    state.mTextureCache["knob"] = std::make_unique<juce::OpenGLTexture>();
+    state.mTextureCache["panel"] = std::make_unique<juce::OpenGLTexture>();
+    view.openGLContextClosing();
+    EXPECT_TRUE(state.mTextureCache.empty());
+    EXPECT_FALSE(view.IsFrameRendered());
+
+    // Without the mark the pass would reach the (absent) context's calls.
+    struct CountingBackground : IOpenGLBackground
+    {
+        void DrawOpenGLBackground() override { ++draws; }
+        int draws = 0;
+    } background;
+    view.SetOpenGLBackground(&background);
+    state.mCapturing.store(&view);
+    view.renderOpenGL();
+    EXPECT_FALSE(view.IsFrameRendered());
+    EXPECT_EQ(background.draws, 0);
+    state.mCapturing.store(nullptr);
+    view.SetOpenGLBackground(nullptr);
+
+    // The capture itself marks the view while it paints, and clears the mark afterwards.
+    struct Probe : juce::Component
+    {
+        void paint(juce::Graphics&) override { sawMark = sawMark || state->IsCapturing(view); }
+        GLRenderState* state = nullptr;
+        const juce::Component* view = nullptr;
+        bool sawMark = false;
+    } probe;
+    probe.state = &state;
+    probe.view = &view;
+    probe.setBounds(0, 0, 10, 10);
+    view.addAndMakeVisible(probe);
+    EXPECT_TRUE(view.RenderToImage().isValid());
+    EXPECT_TRUE(probe.sawMark);
+    EXPECT_FALSE(state.IsCapturing(&view));
+    view.removeChildComponent(&probe);
 }
 
 TEST_F(RootViews, BaseViewShowsTheViewAndIsResizedOncePerSetSize)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <type_traits>
 
 namespace Corvane::JuceCorvaneLib::DeclarativeUI::test
 {
@@ -81,6 +82,15 @@ TEST(SignalsRegistry, NamesAreExactBytesAndTheEmptyNameIsAKey)
     ASSERT_TRUE(signals.GetSignal("", entry));
     EXPECT_EQ(entry.name, "");
     EXPECT_EQ(boost::any_cast<boost::signals2::signal<void()>*>(entry.value), &empty);
+}
+
+// The registries hash names with 64-bit FNV-1a.
+TEST(SignalsRegistry, NamesHashWithFnv1a64)
+{
+    static_assert(std::is_same_v<SignalSlotTable::hasher, Fnv1aTextHash>);
+    const SignalSlotTable table;
+    EXPECT_EQ(table.hash_function()("foobar"), static_cast<std::size_t>(0x85944171f73967e8ull));
+    EXPECT_EQ(table.hash_function()(""), static_cast<std::size_t>(0xcbf29ce484222325ull));
 }
 
 TEST(SignalsRegistry, CreateOnDemandRunsOnce)

@@ -163,6 +163,7 @@ TEST_F(SmartComponentOpenGL, ShaderProgramsAreSelectedOnceAndBrokenOnesFallBackT
 
     GLint current = -1;
     gZeroPrograms = 0;
+    testing::internal::CaptureStdout();
     RenderTree([&] {
         state.UseShaderProgram("test/Broken");
         glGetIntegerv(GL_CURRENT_PROGRAM, &current);
@@ -170,14 +171,20 @@ TEST_F(SmartComponentOpenGL, ShaderProgramsAreSelectedOnceAndBrokenOnesFallBackT
         state.UseShaderProgram("test/Broken");
         state.UseShaderProgram("common/Default");
     });
+    const std::string printed = testing::internal::GetCapturedStdout();
     GLRenderState::SetUseProgramFunction(previous);
     std::filesystem::remove_all(folder);
     EXPECT_EQ(current, 0);
     EXPECT_EQ(gZeroPrograms.load(), 4);
     EXPECT_EQ(gOtherPrograms.load(), 0);
     EXPECT_EQ(state.GetCurrentProgram(), nullptr);
-    EXPECT_TRUE(log.Contains("Shader program test/Broken failed"));
-    EXPECT_EQ(log.LineCount(), 1u);
+    // The compiler's error text, once, on the standard output and ended by a line end.
+    ASSERT_GT(printed.size(), 1u);
+    EXPECT_EQ(printed.back(), '\n');
+    const std::size_t error = printed.find("syntax error");
+    ASSERT_NE(error, std::string::npos) << printed;
+    EXPECT_EQ(printed.find("syntax error", error + 1), std::string::npos) << printed;
+    EXPECT_EQ(log.LineCount(), 0u);
 }
 
 TEST_F(SmartComponentOpenGL, RenderToImageMergesSoftwareAndOpenGLWhileTheThreadRenders)

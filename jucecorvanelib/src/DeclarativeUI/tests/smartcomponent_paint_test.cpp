@@ -131,6 +131,27 @@ TEST_F(SmartComponentPaint, EffectStackReading)
     stack->mEffects[0]->CopyToImpl(*target->mEffects[0]);
     EXPECT_TRUE(log.HasMessage("gui", CLog::kError,
                                "Trying to copy an ComponentDropShadow into a component FX that is not a ComponentDropShadow."));
+
+    // An effect of a type the copy does not know is logged and skipped; the others are copied.
+    struct UnknownFX : IComponentFX
+    {
+        using IComponentFX::IComponentFX;
+        juce::Rectangle<int> GetEffectBounds() const override { return {}; }
+        std::string GetTypeName() const override { return "glow"; }
+        void DrawEffect(juce::Graphics&) override {}
+        void CopyToImpl(IComponentFX&) const override {}
+    };
+    stack->mEffects.insert(stack->mEffects.begin() + 1, std::make_unique<UnknownFX>(element));
+    SmartComponent third("T");
+    std::unique_ptr<ComponentFXStack> copied;
+    stack->CopyTo(third, copied);
+    ASSERT_NE(copied, nullptr);
+    ASSERT_EQ(copied->mEffects.size(), 3u);
+    EXPECT_EQ(copied->mEffects[1]->GetTypeName(), "inner-shadow");
+    EXPECT_EQ(log.CountMessage("gui", CLog::kError,
+                               "Trying to copy unknown FX type :glow. Maybe you forgot to add it to the "
+                               "ComponentFXStack::CopyTo() method."),
+              1u);
 }
 
 TEST_F(SmartComponentPaint, EffectCacheLastsUntilAMove)

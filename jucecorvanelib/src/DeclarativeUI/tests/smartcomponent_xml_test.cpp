@@ -111,6 +111,7 @@ TEST_F(SmartComponentXml, Geometry)
 
     // bounds checks against the parent, and values beyond an int with the check off
     EXPECT_EQ(Error("x=\"-1\" y=\"0\" w=\"10\" h=\"10\""), "Position X is negative for component K (x=-1.000000)");
+    EXPECT_EQ(Error("x=\"0\" y=\"-2\" w=\"10\" h=\"10\""), "Position Y is negative for component K (y=-2.000000)");
     EXPECT_EQ(Error("x=\"295\" y=\"0\" w=\"10\" h=\"10\""),
               "Horizontal Bounds Failure: K (x:295.000000,w:10.000000,right:305.000000) Parent : Panel (w:300)\n");
     EXPECT_EQ(Build("check-bounds=\"0\" x=\"295\" y=\"0\" w=\"10\" h=\"10\"").getRight(), 305);
@@ -357,6 +358,10 @@ TEST_F(SmartComponentXml, PanelFailures)
               0u);
     EXPECT_EQ(Error("bg-image=\"nothere.png\" x=\"0\" y=\"0\" w=\"10\" h=\"10\""),
               "Can't find background image nothere.png for component K");
+    for (const char* attribute : {"hover-bg-image", "bg-image-hover"})
+        EXPECT_EQ(Error(std::string(attribute) + "=\"nohover.png\" x=\"0\" y=\"0\" w=\"10\" h=\"10\""),
+                  "Can't find background image hover nohover.png for component K")
+            << attribute;
     EXPECT_EQ(Error("x=\"0\" y=\"0\" w=\"10\" h=\"10\" hover-color=\"#nothex\""),
               "Attribute color malformed #nothex");
     EXPECT_EQ(Error("predefined-style=\"nostyle\" x=\"0\" y=\"0\" w=\"10\" h=\"10\""), "Style nostyle not existing");

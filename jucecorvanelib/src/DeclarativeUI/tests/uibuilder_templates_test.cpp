@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
+
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
 using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
@@ -99,8 +102,13 @@ TEST_F(ComponentTemplates, LoadingInheritanceAndOverrides)
     EXPECT_EQ(b.mAttributes[1].mDefaultValue, "from_b");
     EXPECT_EQ(b.mAttributes[3].mDefaultValue, "4");
     EXPECT_EQ(b.mAttributes[0].mDefaultValue, "2*3");
-    EXPECT_TRUE(log.Contains("Inherited template defines an attribute \"unknown\" but this attribute is not "
-                             "defined in the base template."));
+    const std::vector<std::string> lines = log.Lines();
+    const std::regex warning(" \\| warning \\| Inherited template defines an attribute \"unknown\" but this "
+                             "attribute is not defined in the base template\\.ComponentTemplate\\.cpp:[0-9]+ "
+                             "\\[OverrideDefaults\\] \n$");
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string& line) { return std::regex_search(line, warning); }),
+              1);
 
     struct Case
     {
@@ -206,6 +214,23 @@ TEST_F(ComponentTemplates, NestedShadowingAndStringKeys)
                   }),
               "content failed");
     EXPECT_EQ(TablesOf(mShared), before);
+
+    // Outside a template's content an existing key is refused, with the key as the table holds it.
+    mShared.mInsideTemplate = false;
+    mShared.mColorConstants["tint"] = juce::Colours::red;
+    TemplateArguments arguments;
+    const std::pair<std::string, std::function<void()>> twice[] = {
+        {"width", [&] { DefineNumericParameter(arguments, mShared, "width", 1.0); }},
+        {"${label}", [&] { DefineStringParameter(arguments, mShared, "label", "again"); }},
+        {"tint", [&] { DefineColourParameter(arguments, mShared, "tint", juce::Colours::blue); }},
+    };
+    for (const auto& [key, define] : twice)
+        EXPECT_EQ(ErrorOf(define), "template:: attribute " + key +
+                                       " is already defined in the map, probably declared twice in the definition node")
+            << key;
+    EXPECT_EQ(mShared.mDoubleConstants.at("width"), 99.0);
+    EXPECT_EQ(mShared.mStringConstants.at("${label}"), "outer");
+    EXPECT_TRUE(arguments.mSavedConstants.empty());
 
     TemplateAttribute label{"label", "", kTemplateString};
     RemoveStringParameter(label, mShared);

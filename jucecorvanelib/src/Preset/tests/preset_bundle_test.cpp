@@ -143,9 +143,19 @@ TEST_F(Bundles, ExportEdgeCases)
     const fs::path bundle = mRoot / "keep.zip";
     WriteText(bundle, "old bundle");
 
+    // An existing bundle is reported before an empty list is refused.
+    Corvane::LogCapture log({"preset"});
     std::vector<PresetData> none;
     EXPECT_EQ(Export(bundle, none, {}, mRoot / "images"), ExportResult(false, "Cannot export an empty preset list"));
     EXPECT_EQ(ReadText(bundle), "old bundle");
+    const std::vector<std::string> refusal = log.Lines();
+    ASSERT_EQ(refusal.size(), 2u);
+    EXPECT_TRUE(log.HasLocatedMessage("preset", Corvane::CLog::kError, "Export",
+                                      "This file is already existing, delete it before exporting: " + bundle.string()));
+    EXPECT_NE(refusal[0].find("This file is already existing"), std::string::npos);
+    EXPECT_TRUE(log.HasLocatedMessage("preset", Corvane::CLog::kError, "Export",
+                                      "Cannot export an empty preset list" + bundle.string()));
+    log.Clear();
 
     // A target that cannot be written: false, the old file stays.
     std::vector<PresetData> one{Preset("One")};
@@ -158,7 +168,6 @@ TEST_F(Bundles, ExportEdgeCases)
 
     // A duplicate is left out; the export still succeeds and replaces the old file.
     std::vector<PresetData> twice{Preset("Same"), Preset("Same")};
-    Corvane::LogCapture log({"preset"});
     ASSERT_TRUE(Export(bundle, twice, {}, mRoot / "images").first);
     EXPECT_TRUE(log.HasLocatedMessage("preset", Corvane::CLog::kError, "Export",
                                       "This file is already existing, delete it before exporting: " + bundle.string()));
@@ -183,6 +192,29 @@ TEST_F(Bundles, ImportEdgeCases)
     ASSERT_TRUE(Import(mRoot / "b.zip", imported, failed, {}, mRoot / "images", Roots()));
     ASSERT_EQ(imported.size(), 1u);
     EXPECT_EQ(imported[0].id.pack, std::string(23, 'p'));
+
+    // An unreadable bank image is reported under the inner step's name; the presets still come in.
+    zip::ZipFile zip;
+    std::istringstream image("not a file list");
+    ASSERT_TRUE(zip.AddFile("Bank.png", image));
+    std::stringstream preset;
+    Preset("Kept").WriteToStream(preset);
+    ASSERT_TRUE(zip.AddFile("Tessaro/User/Bank/Kept", preset));
+    {
+        std::ofstream out(mRoot / "image.zip", std::ios::binary);
+        zip.Write(out);
+    }
+    Corvane::LogCapture log({"preset"});
+    imported.clear();
+    ASSERT_TRUE(Import(mRoot / "image.zip", imported, failed, {}, mRoot / "images", Roots()));
+    EXPECT_EQ(imported.size(), 1u);
+    EXPECT_FALSE(fs::exists(mRoot / "images" / kBankImageFileName));
+    const std::vector<std::string> lines = log.Lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("PresetBundle.cpp:") != std::string::npos &&
+               line.find(" [operator ()] Failed to read bank image in imported archive. With error : ") !=
+                   std::string::npos;
+    }));
 }
 
 TEST_F(Bundles, InvalidUtf8InNamesIsReplacedAtImport)

@@ -217,7 +217,8 @@ TEST_F(PresetFiles, WriteReadAndIdentity)
     ASSERT_TRUE(PresetData::ReadPresetFile(path, read, 3));
     EXPECT_EQ(read.paramValues.at("Huge"), 0.0f);
     EXPECT_EQ(read.textValues, preset.textValues);
-    EXPECT_TRUE(mLog->Contains("+ preset Lead One in bank Bank from file \"" + path.string() + "\""));
+    EXPECT_TRUE(mLog->HasMessage("preset", CLog::kInfo,
+                                 "+ preset Lead One in bank Bank from file \"" + path.string() + "\""));
 
     PresetDataId id;
     ASSERT_TRUE(PresetData::ReadPresetId(path, id, 3));
@@ -309,7 +310,7 @@ TEST_F(PresetFiles, NameAndPackFollowTheFileSystem)
     PresetData read;
     ASSERT_TRUE(PresetData::ReadPresetFile(renamed, read, 3));
     EXPECT_EQ(read.id.name, "Renamed");
-    EXPECT_TRUE(mLog->HasMessage("preset", CLog::kNotice, "save preset to file : " + renamed.string()));
+    EXPECT_TRUE(mLog->HasMessage("preset", CLog::kNotice, "save preset to file : \"" + renamed.string() + "\""));
     PresetDataId stored;
     ASSERT_TRUE(PresetData::ReadPresetId(renamed, stored, 0));
     EXPECT_EQ(stored.name, "Renamed");
@@ -402,6 +403,52 @@ TEST_F(PresetFiles, FailedWritesLeaveTheOldFile)
                                         "could not reopen preset for save for error checking permissions: " +
                                             underFile.string()));
     EXPECT_EQ(ReadBytes(mRoot / "plainfile"), "x");
+}
+
+TEST_F(PresetFiles, TheSaveNoticeComesOnceTheFileIsOpen)
+{
+    const fs::path path = Store(Sample());
+    PresetData changed = Sample();
+    changed.paramValues["Volume"] = 1.0f;
+    const std::string notice = "save preset to file : " + path.string();
+    struct Case
+    {
+        const char* what;
+        AtomicWriteResult failure;
+        bool readBackDiffers;
+        std::string error; // the line after the notice; empty: none
+        bool noticed;
+    };
+    const std::vector<Case> cases{
+        {"written", AtomicWriteResult::kDone, false, "", true},
+        {"check differs", AtomicWriteResult::kDone, true, "error while writing preset " + changed.id.ToString(), true},
+        {"rename", AtomicWriteResult::kRenameFailed, false, "Failed to write data to \"" + path.string(), true},
+        {"not opened", AtomicWriteResult::kCreateFailed, false,
+         "could not reopen preset for save for error checking permissions: " + path.string(), false},
+    };
+    for (const Case& c : cases)
+    {
+        mLog->Clear();
+        SetAtomicWriteFailureForTesting(c.failure);
+        if (c.readBackDiffers)
+            SetPresetReadBackHookForTesting([](PresetData& back) { back.paramValues["Volume"] = 0.0f; });
+        EXPECT_EQ(PresetData::WritePresetFile(path, changed), c.error.empty()) << c.what;
+        SetPresetReadBackHookForTesting({});
+        SetAtomicWriteFailureForTesting(AtomicWriteResult::kDone);
+
+        EXPECT_EQ(mLog->CountMessage("preset", CLog::kNotice, notice), c.noticed ? 1u : 0u) << c.what;
+        const std::vector<std::string> lines = mLog->Lines();
+        const auto at = [&](const std::string& text) {
+            return std::find_if(lines.begin(), lines.end(),
+                                [&](const std::string& line) { return line.find(text) != std::string::npos; });
+        };
+        if (!c.error.empty())
+        {
+            ASSERT_NE(at(c.error), lines.end()) << c.what;
+            if (c.noticed)
+                EXPECT_LT(at(notice), at(c.error)) << c.what;
+        }
+    }
 }
 
 TEST_F(PresetFiles, FavouriteSideFiles)

@@ -6,6 +6,7 @@
 #include "basictools/common/CException.h"
 #include "basictools/tests/helpers/TempTree.h"
 #include "helpers/BrowserTestHelpers.h"
+#include "helpers/DbTestHelpers.h"
 #include "helpers/FakeBrowserPanel.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 
@@ -162,15 +163,21 @@ TEST_F(BindingTest, ARefreshWithSeveralSelectedRowsReportsTheNewSelection)
     struct Case
     {
         std::vector<std::int32_t> selected;
-        bool notify;
+        bool requery;
+        bool selectCurrent;
         int changes;
     };
-    for (const Case& c : {Case{{}, true, 0}, Case{{3}, true, 0}, Case{{1, 2}, true, 1}, Case{{1, 2}, false, 0}})
+    // The view takes the rows whether or not the query runs again; the current preset's row is
+    // selected only on request, and a multiple selection is reported either way.
+    for (const Case& c : {Case{{}, true, true, 0}, Case{{3}, true, true, 0}, Case{{1, 2}, true, true, 1},
+                          Case{{1, 2}, true, false, 1}, Case{{1, 2}, false, false, 1}, Case{{3}, false, true, 0}})
     {
         panel.selectedRows = c.selected;
         panel.selectionChanges = 0;
-        browser.RefreshResults(true, c.notify);
-        EXPECT_EQ(panel.selectionChanges, c.changes) << c.selected.size() << " rows, notify " << c.notify;
+        panel.resultUpdates.clear();
+        browser.RefreshResults(c.requery, c.selectCurrent);
+        EXPECT_EQ(panel.selectionChanges, c.changes) << c.selected.size() << " rows, requery " << c.requery;
+        EXPECT_EQ(panel.resultUpdates, std::vector<bool>{c.selectCurrent}) << c.selected.size() << " rows";
     }
 }
 
@@ -204,6 +211,46 @@ TEST(BrowserInterfaceTest, ThePresetManagerReachesTheDatabaseThroughTheControlle
     EXPECT_EQ(browser.lastRefresh, std::make_pair(true, false));
     reached.RefreshResults(1);
     EXPECT_EQ(browser.lastRefresh, std::make_pair(true, true));
+}
+
+// A preset the manager saves is hidden from the browser exactly when it is a playlist's: a new
+// row and a stored one alike, and a converted multi-part preset (its first unarchived flag set)
+// stays visible.
+TEST_F(BindingTest, ASavedPresetIsHiddenExactlyWhenItIsAPlaylistPreset)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t playlistPreset;
+        bool converted;
+        const char* storedHidden; // the row's flag before the save; null for a new row
+        const char* expected;
+    };
+    Database& db = browser.GetModel().GetDatabase();
+    for (const Case& c : {Case{"New", 0, false, nullptr, "0"}, Case{"Converted", 0, true, nullptr, "0"},
+                          Case{"Playlist", 1, false, nullptr, "1"}, Case{"Song", 3, true, nullptr, "1"},
+                          Case{"Shown Again", 0, false, "1", "0"}, Case{"Now Listed", 2, false, "0", "1"}})
+    {
+        SCOPED_TRACE(c.name);
+        PresetDataId id;
+        id.name = c.name;
+        id.pack = "Bank";
+        id.instrumentId = kProductInstrumentId;
+        id.playlistPreset = c.playlistPreset;
+        id.auxFlag1 = c.converted;
+        const std::filesystem::path file = tree.Path(std::string("Tessaro3/User/Bank/") + c.name);
+        if (c.storedHidden != nullptr)
+        {
+            PresetDataId stored = id;
+            stored.playlistPreset = std::string(c.storedHidden) == "1" ? 1 : 0;
+            ASSERT_TRUE(browser.AddOrUpdatePreset(stored, file));
+            ASSERT_EQ(Testing::Single(db, SqlFragment("SELECT hide_in_browser FROM Preset_Id WHERE name = ?", {c.name})),
+                      c.storedHidden);
+        }
+        ASSERT_TRUE(browser.AddOrUpdatePreset(id, file));
+        EXPECT_EQ(Testing::Rows(db, SqlFragment("SELECT hide_in_browser FROM Preset_Id WHERE name = ?", {c.name})),
+                  (std::vector<std::vector<std::string>>{{c.expected}}));
+    }
 }
 
 /// A preset manager with stored values.

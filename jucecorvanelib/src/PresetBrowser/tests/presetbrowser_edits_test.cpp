@@ -265,6 +265,65 @@ TEST_F(EditsTest, RenamingABankMovesHiddenPresetsAndRefusesReservedOrTakenNames)
     EXPECT_EQ(Count(Db(), "SELECT COUNT(*) FROM Packs WHERE name = 'My Bank'"), 0);
 }
 
+TEST_F(EditsTest, RenamingABankMovesEveryInstrumentsFolderOrNothing)
+{
+    const fs::path theirs =
+        root / GetInstrumentName(static_cast<std::uint32_t>(Testing::kOtherInstrument), true) / "User" / "Mixed" / "Theirs";
+    const fs::path ours = User("Mixed", "Ours");
+    const std::string oursKey = Key(ours);
+    const std::string theirsKey = Key(theirs);
+    ASSERT_FALSE(oursKey.empty());
+    ASSERT_FALSE(theirsKey.empty());
+    tree.Touch("images/Mixed.png", "png");
+    const auto before = Snapshot(tree.Root());
+    const auto unchanged = [&](const std::string& what) {
+        EXPECT_EQ(Snapshot(tree.Root()), before) << what;
+        EXPECT_EQ(PathOf(oursKey), ours.generic_string()) << what;
+        EXPECT_EQ(PathOf(theirsKey), theirs.generic_string()) << what;
+        EXPECT_EQ(Count(Db(), "SELECT COUNT(*) FROM Packs WHERE name = 'Mixed'"), 1) << what;
+        EXPECT_EQ(Count(Db(), "SELECT COUNT(*) FROM Packs WHERE name = 'Blend'"), 0) << what;
+    };
+
+    // The second folder's move fails: the first one goes back.
+    int calls = 0;
+    controller->moveBankFolder = [&](const fs::path& from, const fs::path& to) {
+        if (++calls == 2)
+            throw fs::filesystem_error("rename", from, to, std::make_error_code(std::errc::io_error));
+        fs::rename(from, to);
+    };
+    {
+        LogCapture log({"preset"});
+        EXPECT_FALSE(controller->RenameBank("Mixed", "Blend"));
+        EXPECT_TRUE(log.Contains("Failed to rename bank:`Mixed` to `Blend` with error:`"));
+    }
+    EXPECT_EQ(calls, 3) << "two moves and the first one back";
+    unchanged("after a failed move");
+
+    // A folder of the new name that holds files is never moved onto: nothing moves at all.
+    const fs::path stray = tree.Touch(fs::relative(theirs.parent_path().parent_path() / "Blend" / "stray", tree.Root()).string());
+    calls = 0;
+    EXPECT_FALSE(controller->RenameBank("Mixed", "Blend"));
+    EXPECT_EQ(calls, 0);
+    fs::remove_all(stray.parent_path());
+    unchanged("with the new name taken on disk");
+
+    controller->moveBankFolder = nullptr;
+    ASSERT_TRUE(controller->RenameBank("Mixed", "Blend"));
+    const fs::path theirsMoved = theirs.parent_path().parent_path() / "Blend" / "Theirs";
+    EXPECT_EQ(PathOf(oursKey), User("Blend", "Ours").generic_string());
+    EXPECT_EQ(PathOf(theirsKey), theirsMoved.generic_string());
+    for (const fs::path& file : {User("Blend", "Ours"), theirsMoved})
+    {
+        PresetDataId id;
+        ASSERT_TRUE(PresetData::ReadPresetId(file, id, 0)) << file;
+        EXPECT_EQ(id.pack, "Blend") << file;
+    }
+    EXPECT_FALSE(fs::exists(theirs.parent_path()));
+    EXPECT_FALSE(fs::exists(ours.parent_path()));
+    EXPECT_TRUE(fs::exists(tree.Path("images/Blend.png")));
+    EXPECT_EQ(Count(Db(), "SELECT COUNT(*) FROM Packs WHERE name = 'Mixed'"), 0);
+}
+
 TEST_F(EditsTest, DeletingABankKeepsOtherInstrumentsAndHiddenPresets)
 {
     tree.Touch("lib/Mixed.json", "{}");
@@ -362,6 +421,9 @@ TEST_F(EditsTest, DeletingTheLastSelectedRowLoadsTheNewLastRow)
     ASSERT_GE(count, 2);
     const std::string last = model.results.back().filePath;
     const std::string newLast = model.results[static_cast<std::size_t>(count - 2)].filePath;
+    Testing::FakePanel panel({"List Packs Filter", "List Types Filter", "Grid Characteristics Styles Filter",
+                              "Home Banks Filter", "Browser Sound Banks Filter"});
+    controller->setBrowserComponent(&panel);
     model.currentIndex = count - 1;
     model.selectedRows = {count - 1};
     controller->DeleteSelectedPresets();
@@ -369,6 +431,8 @@ TEST_F(EditsTest, DeletingTheLastSelectedRowLoadsTheNewLastRow)
     ASSERT_EQ(manager.requests.size(), 1u);
     EXPECT_EQ(manager.requests[0].path.generic_string(), newLast);
     EXPECT_EQ(model.results.size(), static_cast<std::size_t>(count - 1));
+    EXPECT_EQ(panel.shownRow, count - 2) << "the view selects the row that is loaded";
+    controller->resetBrowserComponent();
 }
 
 TEST_F(EditsTest, CopiesAndNewBanks)

@@ -16,8 +16,10 @@
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
 #include "jucecorvanelib/src/PresetBrowser/PlaylistFile.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserConstants.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetBrowserModelRows.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetIndex.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
+#include "platform/linux/KnownFolders.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -145,6 +147,58 @@ TEST_F(PopulationTest, AKnownFileWithoutAStoredTimeIsNeitherUpdatedNorForgotten)
     EXPECT_FALSE(index->ProcessPresetsFiles(own.generic_string(), known, "", false));
     EXPECT_EQ(known.count(path), 1u);
     EXPECT_EQ(Single(Db(), SqlFragment("SELECT time_last_save FROM Preset_Id WHERE file_path = ?", {path})), "");
+}
+
+TEST_F(PopulationTest, KnownFilesAreThoseOfOneInstrumentOrOfEveryInstrument)
+{
+    ASSERT_TRUE(index->PopulateDatabase(Context()));
+    const auto rows = Rows(Db(), "SELECT file_path, COALESCE(time_last_save, ''), key_id, instrument_key FROM Preset_Id");
+    std::set<std::string> instruments;
+    for (const auto& row : rows)
+        instruments.insert(row[3]);
+    ASSERT_GE(instruments.size(), 2u) << "the fixture has two instruments";
+    instruments.insert(std::to_string(kAnyInstrumentKey));
+    for (const std::string& instrument : instruments)
+    {
+        KnownPresetFiles expected;
+        for (const auto& row : rows)
+            if (std::stoi(instrument) == kAnyInstrumentKey || row[3] == instrument)
+                expected.emplace(row[0], std::make_pair(row[1], row[2]));
+        KnownPresetFiles known;
+        index->FillPathsAndStamps(known, std::stoi(instrument));
+        EXPECT_EQ(known, expected) << instrument;
+    }
+}
+
+TEST_F(PopulationTest, AnAddedFileTakesItsTimeOrNowAndJoinsAnOpenTransaction)
+{
+    const std::string present = WritePresetFile(root, "Added", "Present").generic_string();
+    const std::string missing = (own / "User/Added/Missing").generic_string();
+    const auto storedTime = [this](const std::string& path) {
+        return Single(Db(), SqlFragment("SELECT time_last_save FROM Preset_Id WHERE file_path = ?",
+                                        {PresetBrowserModel::NormalizePresetPath(path)}));
+    };
+    index->AddPresetFromFile(PresetDataId("Added", "Present", "Lead", "D"), present, 0, true);
+    EXPECT_EQ(storedTime(present), std::to_string(GetFileTimeSeconds(present)));
+    const std::int64_t before = BrowserModelRows::NowSeconds();
+    index->AddPresetFromFile(PresetDataId("Added", "Missing", "Lead", "D"), missing, 0, true);
+    const std::int64_t stored = std::stoll(storedTime(missing));
+    EXPECT_GE(stored, before);
+    EXPECT_LE(stored, BrowserModelRows::NowSeconds());
+    index->AddPresetFromFile(PresetDataId("Added", "Present", "Lead", "D"), present, 1234, true);
+    EXPECT_EQ(storedTime(present), "1234");
+
+    // Inside a transaction already open the rows go with it.
+    const std::string joined = (own / "User/Added/Joined").generic_string();
+    {
+        ScopedTransaction outer(Db());
+        ASSERT_TRUE(outer.IsBegun());
+        index->AddPresetFromFile(PresetDataId("Added", "Joined", "Lead", "D"), joined, 7, true);
+        EXPECT_EQ(storedTime(joined), "7");
+    }
+    EXPECT_EQ(Count(Db(), SqlFragment("SELECT COUNT(*) FROM Preset_Id WHERE file_path = ?",
+                                      {PresetBrowserModel::NormalizePresetPath(joined)})),
+              0);
 }
 
 TEST_F(PopulationTest, FactoryPresetsOfARenamedInstrumentAreMarked)
@@ -454,6 +508,144 @@ TEST_F(PopulationConcurrencyTest, OfTwoProcessesOnOneFileExactlyOnePopulates)
     EXPECT_EQ(outcomes, (std::set<std::string>{"populated\n", "skipped\nrefreshed\n"}));
     Open();
     EXPECT_EQ(PresetCount(), 5);
+}
+
+/// A library with a legacy playlist folder (playlist / song / part / preset files, no playlist
+/// file) beside a live playlist made through the playlist file.
+class LegacyPlaylistTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { juce::MessageManager::getInstance(); }
+
+    TempTree tree;
+    ScopedEnv knownFolders{platform::kKnownFoldersRootVariable, tree.Path("known")};
+    fs::path root = tree.MakeDir("lib");
+    fs::path playlists = root / GetProductInstrumentName() / kPlaylistsFolder;
+    Testing::RecordingPresetManager manager;
+    std::unique_ptr<PresetLibraryController> controller;
+
+    void SetUp() override
+    {
+        WritePresetFile(root, "My Bank", "One");
+        controller = std::make_unique<PresetLibraryController>((root / "db.db3").string(), &manager,
+                                                               std::vector<std::string>{GetProductInstrumentName()});
+        controller->Init(false);
+        controller->stopTimer(0);
+    }
+
+    static fs::path WriteLegacyPreset(const fs::path& path, const std::string& name)
+    {
+        PresetData preset(PresetDataId("Legacy Bank", name, "Lead", ""));
+        preset.id.instrumentId = kProductInstrumentId;
+        preset.id.subtype = "Solo Lead";
+        if (!PresetData::WritePresetFile(path, preset))
+            throw std::runtime_error("cannot write the fixture preset " + path.string());
+        return path;
+    }
+
+    /// Scans the product's folder as the population does.
+    bool Scan()
+    {
+        KnownPresetFiles known;
+        controller->GetIndex().FillPathsAndStamps(known, kAnyInstrumentKey);
+        return controller->GetIndex().ProcessPresetsFiles((root / GetProductInstrumentName()).generic_string(), known,
+                                                          "", false);
+    }
+
+    /// Every file under `folder` with its bytes and exact last-write time.
+    static std::map<std::string, std::string> Contents(const fs::path& folder)
+    {
+        std::map<std::string, std::string> contents;
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+        {
+            std::string text = "dir";
+            if (entry.is_regular_file())
+            {
+                text = std::to_string(fs::last_write_time(entry.path()).time_since_epoch().count()) + ":";
+                std::ifstream in(entry.path(), std::ios::binary);
+                text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            }
+            contents[entry.path().generic_string()] = text;
+        }
+        return contents;
+    }
+
+    Database& Db() { return controller->GetModel().GetDatabase(); }
+    std::string Key(const fs::path& path) { return controller->GetModel().GetPresetKeyIdFromPath(path.string()); }
+};
+
+TEST_F(LegacyPlaylistTest, ALegacyFolderBecomesAPlaylistFileAndALivePlaylistIsNotTouched)
+{
+    // The live playlist: its file beside song / entry folder / copy, the legacy layout's depth.
+    {
+        PlaylistFile live("Live", GetProductInstrumentName(), *controller, true, false);
+        JsonData::Song* verse = live.AddSong("Verse", -1);
+        ASSERT_NE(verse, nullptr);
+        ASSERT_TRUE(live.InsertPreset((root / GetProductInstrumentName() / "User/My Bank/One").string(), *verse, -1));
+        ASSERT_TRUE(live.Save(true));
+    }
+    const auto liveBefore = Contents(playlists / "Live");
+    const SqlFragment liveRowsQuery("SELECT pp.rowid, pp.preset_key, pp.song_key, pp.idx, pp.uuid FROM Playlist_Presets "
+                                    "pp JOIN Playlists_V2 p ON p.key_id = pp.playlist_key WHERE p.name = 'Live'");
+    const auto liveRows = Rows(Db(), liveRowsQuery);
+    ASSERT_EQ(liveRows.size(), 1u);
+
+    const fs::path gig = playlists / "Gig";
+    const fs::path pad = WriteLegacyPreset(gig / "Intro/Keys/Pad", "Pad");
+    const fs::path bass = WriteLegacyPreset(gig / "Intro/Low/Bass", "Bass");
+    const fs::path first = WriteLegacyPreset(gig / "Finale/Keys/Lead A", "Lead A");
+    const fs::path second = WriteLegacyPreset(gig / "Finale/Keys/Lead B", "Lead B");
+    tree.Touch(fs::relative(gig / "Finale/Loose", tree.Root()).string(), "not in a part");
+
+    EXPECT_TRUE(Scan());
+
+    // The legacy presets are stored hidden and read without the file-system check (which would
+    // make the part folder their bank); of a part's files only the first accepted one.
+    for (const fs::path& path : {pad, bass})
+    {
+        ASSERT_FALSE(Key(path).empty()) << path;
+        const std::string key = Key(path);
+        EXPECT_EQ(Single(Db(), SqlFragment("SELECT hide_in_browser FROM Preset_Id WHERE key_id = ?", {KeyValue(key)})), "1");
+        EXPECT_EQ(Single(Db(), SqlFragment("SELECT p.name FROM Preset_Id pi JOIN Packs p ON p.key_id = pi.pack "
+                                           "WHERE pi.key_id = ?",
+                                           {KeyValue(key)})),
+                  "Legacy Bank");
+    }
+    const bool firstTaken = !Key(first).empty();
+    EXPECT_NE(firstTaken, !Key(second).empty()) << "one file per part";
+    const fs::path taken = firstTaken ? first : second;
+
+    // The playlist file: the songs with their parts, the part folder naming each entry.
+    ASSERT_TRUE(fs::is_regular_file(gig / "Gig.json"));
+    std::ifstream in(gig / "Gig.json");
+    const nlohmann::json document = nlohmann::json::parse(in);
+    JsonData::Playlist playlist;
+    from_json(document, playlist);
+    EXPECT_EQ(playlist.name, "Gig");
+    EXPECT_EQ(playlist.instrument, GetProductInstrumentName());
+    std::map<std::string, std::set<std::pair<std::string, std::string>>> songs;
+    for (const JsonData::Song& song : playlist.songs)
+        for (const JsonData::PlaylistPreset& entry : song.presets)
+            songs[song.name].insert({entry.uuid, entry.name});
+    EXPECT_EQ(songs, (std::map<std::string, std::set<std::pair<std::string, std::string>>>{
+                         {"Intro", {{"Keys", "Pad"}, {"Low", "Bass"}}},
+                         {"Finale", {{"Keys", taken.filename().string()}}}}));
+    EXPECT_EQ(playlist.songs.size(), 2u);
+    // Its rows: one entry per part, each on its preset's row.
+    EXPECT_EQ(Count(Db(), SqlFragment("SELECT COUNT(*) FROM Playlist_Presets pp JOIN Playlists_V2 p ON p.key_id = "
+                                      "pp.playlist_key WHERE p.name = 'Gig' AND pp.preset_key IN (?, ?, ?)",
+                                      {KeyValue(Key(pad)), KeyValue(Key(bass)), KeyValue(Key(taken))})),
+              3);
+
+    // The live playlist: not a byte, time or row changed, and the scan stored none of its copies again.
+    EXPECT_EQ(Contents(playlists / "Live"), liveBefore);
+    EXPECT_EQ(Rows(Db(), liveRowsQuery), liveRows);
+
+    // Once converted the playlist is a live one: the next scan leaves it as it is.
+    const auto gigAfter = Contents(gig);
+    EXPECT_FALSE(Scan());
+    EXPECT_EQ(Contents(gig), gigAfter);
+    EXPECT_EQ(Contents(playlists / "Live"), liveBefore);
 }
 
 /// The factory library of an installed bundle, linked into a presets root of its own.

@@ -156,6 +156,57 @@ TEST_F(ResultsTest, SortOrderAndShuffle)
         EXPECT_TRUE(row.preset.isFavorite);
 }
 
+/// Hands out the words it was given, one per draw.
+struct ScriptedWords
+{
+    std::vector<std::uint32_t> words;
+    std::size_t next = 0;
+    std::uint32_t operator()() { return words.at(next++); }
+};
+
+TEST(ShuffleResultRangeTest, EachRowDrawsAnIndexUpToItselfAndSwapsWithIt)
+{
+    constexpr std::uint32_t kHalf = 1u << 31;      // of [0, 1]: 1
+    constexpr std::uint32_t kThird = 1431655765u;  // of [0, 2]: 1 per step; 0xFFFFFFFF is past 3 steps
+    constexpr std::uint32_t kQuarter = 1u << 30;   // of [0, 3]: 1 per step
+    struct Case
+    {
+        std::vector<std::uint32_t> draws;
+        Names order;
+    };
+    for (const Case& c : {Case{{0, 0, 0}, {"D", "A", "B", "C"}},
+                          Case{{kHalf, 2 * kThird, 3 * kQuarter}, {"A", "B", "C", "D"}},
+                          Case{{kHalf, 0xFFFFFFFFu, kThird, 0}, {"D", "C", "B", "A"}},
+                          Case{{kHalf - 1, 3 * kThird - 1, 2 * kQuarter}, {"B", "A", "D", "C"}}})
+    {
+        std::vector<ResultRow> rows(4);
+        for (std::size_t i = 0; i < rows.size(); ++i)
+        {
+            rows[i].preset.name = std::string(1, static_cast<char>('A' + i));
+            rows[i].presetKey = static_cast<std::int32_t>(i + 10);
+            rows[i].filePath = "/p/" + rows[i].preset.name;
+        }
+        ScriptedWords engine{c.draws};
+        ShuffleResultRange(rows.begin(), rows.end(), engine);
+        Names order;
+        for (const ResultRow& row : rows)
+        {
+            order.push_back(row.preset.name);
+            EXPECT_EQ(row.filePath, "/p/" + row.preset.name);
+            EXPECT_EQ(row.presetKey, 10 + (row.preset.name[0] - 'A'));
+        }
+        EXPECT_EQ(order, c.order) << c.draws.size() << " draws";
+        EXPECT_EQ(engine.next, c.draws.size()) << "every draw is used, none more";
+    }
+
+    // Nothing to draw for an empty range or one row.
+    std::vector<ResultRow> one(1);
+    ScriptedWords none;
+    ShuffleResultRange(one.begin(), one.begin(), none);
+    ShuffleResultRange(one.begin(), one.end(), none);
+    EXPECT_EQ(none.next, 0u);
+}
+
 TEST_F(ResultsTest, ARefreshInsideARefreshDoesNothing)
 {
     browser.refreshWhileMatching = true;
@@ -248,13 +299,16 @@ TEST_F(ResultsTest, InStoreModeLikedRowsAreNotPutFirstAndTheSortStateStays)
     auto store = std::make_unique<Testing::StoreModeController>(tree.Path("store.db3"), &manager, std::vector<std::string>{});
     Testing::StoreModeController* held = store.get();
     manager.SetPresetBrowserController(std::move(store));
+    model.browsingMode = 1;
     browser.RefreshResults(true, true);
     EXPECT_EQ(ResultNames(false).front(), "Alpha");
+    EXPECT_EQ(ResultNames(), (Names{"Alpha", "Liked", "Twin", "Twin"})) << "the store lists more than the liked presets";
     EXPECT_TRUE(model.favoritesFirst) << "the browser's own setting is kept for when the store closes";
+    EXPECT_EQ(model.browsingMode, 1);
 
     held->storeMode = false;
     browser.RefreshResults(true, true);
-    EXPECT_EQ(ResultNames(false).front(), "Liked");
+    EXPECT_EQ(ResultNames(false), (Names{"Liked"}));
     manager.SetPresetBrowserController(nullptr);
 }
 
@@ -264,6 +318,33 @@ TEST_F(ResultsTest, TheResultQueryIsTimedAndLogged)
     browser.FilterPresetList("", 0, false, false, 1, false, 0, false);
     EXPECT_TRUE(log.Contains("Time to filterPresetList : "));
     EXPECT_TRUE(log.Contains("[Filter Query] SELECT DISTINCT(pi.key_id),"));
+}
+
+TEST_F(ResultsTest, TheFirstMatchOnlyQueryIsCutToOneRowWithoutGroupingOrListRefill)
+{
+    browser.characteristics.SetSelectedNames({"Warm", "Dark", "Soft"}, false);
+    LogCapture log(tree.Path("log.conf"), {"database"});
+    const auto lastQuery = [&] {
+        std::string query;
+        for (const std::string& line : log.Lines())
+            if (const std::size_t at = line.find("[Filter Query] "); at != std::string::npos)
+                query = line.substr(at, line.find_last_not_of('\n') + 1 - at);
+        return query;
+    };
+    browser.FilterPresetList("", 0, false, false, 1, false, 3, false);
+    EXPECT_NE(lastQuery().find(" GROUP BY pi.key_id HAVING COUNT(pi.key_id) = 3 "), std::string::npos);
+    EXPECT_EQ(ResultNames(), (Names{"Twin", "Twin"}));
+
+    model.firstMatchOnly = true;
+    const int refills = browser.matchingRefills;
+    browser.FilterPresetList("", 0, false, false, 1, false, 3, false);
+    const std::string query = lastQuery();
+    EXPECT_EQ(query.find("GROUP BY"), std::string::npos) << query;
+    ASSERT_GE(query.size(), std::string(" LIMIT 1 ").size());
+    EXPECT_EQ(query.substr(query.size() - std::string(" LIMIT 1 ").size()), " LIMIT 1 ");
+    EXPECT_EQ(model.results.size(), 1u);
+    EXPECT_EQ(browser.matchingRefills, refills) << "the lists keep the last full query's names";
+    model.firstMatchOnly = false;
 }
 
 TEST_F(ResultsTest, PresetListsCountFirstAndLogTheirStatements)

@@ -171,6 +171,35 @@ TEST_F(PresetRowsTest, StoringARecordTwiceUpdatesOneRowAndKeepsHidden)
     EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Preset_Metadata"), 0);
 }
 
+// A new row takes the record's own hide-in-browser flag, not the converted-multi marker, and a
+// playlist preset's row is hidden; a stored row takes the record's flag only when asked.
+TEST_F(PresetRowsTest, ANewRowTakesTheRecordsHiddenFlag)
+{
+    PresetDataId record;
+    record.name = "Grand";
+    record.pack = "Bank";
+    record.instrumentId = kProductInstrumentId;
+    PresetDataId converted = record;
+    converted.auxFlag1 = true;
+    model.StorePresetRecord(converted, "/p/converted", 7);
+    PresetDataId hidden = record;
+    HiddenInBrowserFlag(hidden) = true;
+    model.StorePresetRecord(hidden, "/p/hidden", 7);
+    PresetDataId playlist = record;
+    playlist.playlistPreset = 1;
+    model.StorePresetRecord(playlist, "/p/playlist", 7);
+    EXPECT_EQ(Single(db, "SELECT hide_in_browser FROM Preset_Id WHERE file_path = '/p/playlist'"), "1");
+    db.execute("DELETE FROM Preset_Id WHERE file_path = '/p/playlist'");
+    const auto flags = [&] { return Rows(db, "SELECT file_path, hide_in_browser FROM Preset_Id ORDER BY file_path"); };
+    using Table = std::vector<std::vector<std::string>>;
+    EXPECT_EQ(flags(), (Table{{"/p/converted", "0"}, {"/p/hidden", "1"}}));
+    model.StorePresetRecord(record, "/p/hidden", 8);
+    EXPECT_EQ(flags(), (Table{{"/p/converted", "0"}, {"/p/hidden", "1"}}));
+    model.StorePresetRecord(record, "/p/hidden", 8, false);
+    model.StorePresetRecord(hidden, "/p/converted", 8, false);
+    EXPECT_EQ(flags(), (Table{{"/p/converted", "1"}, {"/p/hidden", "0"}}));
+}
+
 TEST_F(PresetRowsTest, MinimalUpdateWritesOnlyTheAlwaysColumns)
 {
     PresetRowValues v = Preset("A", "/p/a");

@@ -160,5 +160,34 @@ TEST_F(BrowserPageOnDisplay, FocusSearchBarGivesTheSearchBarTheKeyboardFocus)
     mTarget.removeChildComponent(&other);
 }
 
+TEST_F(BrowserPageOnDisplay, StoringTheHomePageStateKeepsWhetherTheHomePageIsShowing)
+{
+    ASSERT_EQ(BuildPage("", "<button title=\"Home Page Button\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>"
+                            "<smartcomponent title=\"Home Panel\" x=\"0\" y=\"20\" w=\"100\" h=\"50\"/>"),
+              "");
+    PumpMessages(60);
+    auto& button = Find<Button>("Home Page Button");
+    auto& home = Find<DeclarativeUI::SmartComponent>("Home Panel");
+    ASSERT_TRUE(home.isShowing());
+    struct Case
+    {
+        bool buttonOn;
+        bool panelVisible;
+        bool stored;
+    };
+    for (const Case& c : {Case{true, true, true}, Case{false, true, false}, Case{true, false, false},
+                          Case{true, true, true}})
+    {
+        button.SetToggleState(c.buttonOn);
+        home.setVisible(c.panelVisible);
+        Panel().StoreHomePageState();
+        EXPECT_EQ(Panel().GetStoredHomePageState(), c.stored) << c.buttonOn << "/" << c.panelVisible;
+    }
+    // The kept answer stays until the next store, whatever the page does meanwhile.
+    button.SetToggleState(false);
+    EXPECT_FALSE(Panel().IsHomePageShown());
+    EXPECT_TRUE(Panel().GetStoredHomePageState());
+}
+
 } // namespace
 } // namespace Corvane::JuceCorvaneLib::test

@@ -1,6 +1,6 @@
 // The browser page: the result header's counts and columns, the result list's hearts, keys,
-// context menu, deletion and drag source, and the panel's binding, current row, tabs and
-// messages, on a real preset library and the real builder.
+// context menu (with the banks menu), deletion and drag source, and the panel's binding, current
+// row, tabs and messages, on a real preset library and the real builder.
 
 #include "jucecorvanelib/src/PresetBrowserViews/tests/helpers/BrowserPageGui.h"
 #include "jucecorvanelib/src/PresetBrowserViews/tests/helpers/SearchGui.h"
@@ -9,6 +9,7 @@
 #include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/PresetBrowser/TagFile.h"
+#include "jucecorvanelib/src/PresetBrowserViews/PresetMenuAdditions.h"
 #include "jucecorvanelib/src/PresetBrowserViews/SimpleFilledComponent.h"
 #include "jucecorvanelib/src/widgets/dialogs/TextInputPopup.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
@@ -196,10 +197,10 @@ TEST_F(BrowserPage, TheResultsFillTheListAndTheCurrentPresetIsSelected)
 
     // A third-column entry outside the choices fills no rows.
     Header().SetColumnChoice(2, 3);
-    Panel().UpdateResultList();
+    Panel().UpdateResultList(true);
     EXPECT_EQ(List().GetNumRows(), 0);
     Header().SetColumnChoice(2, 1);
-    Panel().UpdateResultList();
+    Panel().UpdateResultList(true);
     EXPECT_EQ(List().GetRows()[static_cast<std::size_t>(RowOf("Delta"))].texts[2], "Bank B");
 }
 
@@ -368,6 +369,44 @@ TEST_F(BrowserPage, TheContextMenuOffersTagsPlaylistsAndBanksForTheRowsClicked)
     EXPECT_EQ(input.GetTitle(), "Cannot create bank");
 }
 
+TEST(PresetMenuAdditions, TheEmptyAdditionsHoldNothing)
+{
+    const PresetMenuAdditions additions = GetEmptyMenuAdditions();
+    EXPECT_TRUE(additions.title.isEmpty());
+    EXPECT_EQ(additions.menu.getNumItems(), 0);
+    EXPECT_TRUE(additions.submenus.empty());
+    EXPECT_FALSE(additions.flag);
+}
+
+TEST_F(BrowserPage, TheBanksMenuListsTheUserBanksThenNewBankAndCopiesIntoTheChosenBank)
+{
+    const auto copiesOf = [this](const std::string& stem) {
+        int count = 0;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
+            count += entry.is_regular_file() && entry.path().stem() == stem ? 1 : 0;
+        return count;
+    };
+    const std::vector<std::string> delta{paths[3]}; // in Bank B
+    const PresetMenuAdditions additions = BuildBanksMenu(delta, *library, nullptr);
+    EXPECT_TRUE(additions.title.isEmpty());
+    EXPECT_EQ(additions.menu.getNumItems(), 0);
+    EXPECT_FALSE(additions.flag);
+    ASSERT_EQ(additions.submenus.size(), 1u);
+    const juce::PopupMenu& banks = additions.submenus.begin()->second;
+    EXPECT_EQ(additions.submenus.begin()->first, "Copy To Bank");
+    EXPECT_EQ(Texts(banks), (std::vector<std::string>{"Bank A", "Bank B", "+ New Bank"}));
+
+    EXPECT_TRUE(Choose(banks, "+ New Bank")) << "without a popup the item does nothing";
+    ASSERT_EQ(copiesOf("Delta"), 1);
+    ASSERT_TRUE(Choose(banks, "Bank A"));
+    EXPECT_EQ(copiesOf("Delta"), 2);
+
+    auto& input = Find<TextInputPopup>("TextInputPopup");
+    ASSERT_TRUE(Choose(BuildBanksMenu(delta, *library, &input).submenus.at("Copy To Bank"), "+ New Bank"));
+    EXPECT_EQ(input.GetTitle(), "New bank");
+    EXPECT_EQ(input.GetTextEntry()->GetEditor().getText(), "New bank");
+}
+
 class WithoutController : public ViewsGui
 {
 protected:
@@ -507,6 +546,25 @@ TEST_F(BrowserPage, ThePanelNeedsItsControllerAndItsList)
                                         "h=\"20\" item-h=\"20\"/></presetbrowser>")
                   .find("Failed to load mandatory component PRL Body"),
               std::string::npos);
+}
+
+TEST_F(BrowserPage, ThePanelCannotBrowseWhileTheStoreShowsAPack)
+{
+    PresetBrowser panel("B", &manager);
+    EXPECT_TRUE(panel.CanBrowse()); // the library's controller
+
+    Testing::RecordingPresetManager storeManager;
+    auto owned = std::make_unique<Testing::StoreModeController>((root / "store.db3").string(), &storeManager,
+                                                                 std::vector<std::string>{});
+    Testing::StoreModeController* store = owned.get();
+    storeManager.SetPresetBrowserController(std::move(owned));
+    {
+        PresetBrowser storePanel("S", &storeManager);
+        EXPECT_FALSE(storePanel.CanBrowse());
+        store->storeMode = false;
+        EXPECT_TRUE(storePanel.CanBrowse());
+    }
+    storeManager.SetPresetBrowserController(nullptr);
 }
 
 TEST_F(BrowserPage, TabsShowTheResultsOrTheBanksAndTheHomePage)

@@ -101,7 +101,7 @@ TEST_F(PresetMenu, BuildingAloneFillsTheEntriesAndKeepsTheChoice)
 {
     Edit(kProductInstrumentId);
     Add("Bank A", "");
-    Add("Bank A", "Hidden").auxFlag1 = true; // kept out of the browser
+    Add("Bank A", "Hidden").playlistPreset = 1; // a playlist's preset: kept out of the browser
     Store();
     PresetPopupMenu menu(&manager, 2, true);
     menu.mShowFilterSection = false;

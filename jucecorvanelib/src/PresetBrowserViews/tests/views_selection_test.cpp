@@ -207,6 +207,25 @@ TEST_F(SelectionTest, TheSelectionColourFollowsTheSelection)
     EXPECT_EQ(list.GetItem(0)->Text().GetTextColour().getARGB(), 0xFF00FF00u) << "the item that is on";
 }
 
+TEST_F(SelectionTest, TheActiveColourIsKeptForItemsToggledOnLater)
+{
+    SimpleFilledComponent& list =
+        List("elem-by-row=\"3\" border=\"1\" border-thickness=\"2\" border-color=\"#FF101010\" highlight-alpha=\"0.5\"");
+    list.FillWithNames({"A", "B"}, false, true);
+    CallSlot<const std::string&>(list, "SelectedNames", std::string("A"));
+    CallSlot<const std::string&>(list, "SetTextColorActive", std::string("FF00FF00"));
+    EditableButton& on = *list.GetItem(0);
+    EditableButton& later = *list.GetItem(1);
+    const juce::uint32 offText = later.Text().GetTextColour().getARGB();
+    EXPECT_EQ(on.Border().GetColour().getARGB(), 0xFF00FF00u);
+    later.SetToggleState(true);
+    EXPECT_EQ(later.Text().GetTextColour().getARGB(), 0xFF00FF00u);
+    EXPECT_EQ(later.Border().GetColour().getARGB(), 0xFF00FF00u);
+    EXPECT_EQ(later.HoverDrawable().Border().GetColour().getARGB(), 0x8000FF00u) << "alpha 0.5 of 255, half to even";
+    on.SetToggleState(false);
+    EXPECT_EQ(on.Text().GetTextColour().getARGB(), offText) << "the off colour stays";
+}
+
 /// A layer that keeps its Tab order as a plain list.
 struct OrderLayer : DeclarativeUI::IAccessibilityLayer
 {

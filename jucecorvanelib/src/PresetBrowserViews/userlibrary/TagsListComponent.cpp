@@ -254,6 +254,12 @@ void TagsListComponent::SelectTag(int index)
     Rebuild(false);
 }
 
+void TagsListComponent::ClearSelection()
+{
+    mModel.selected.clear();
+    mModel.PostViewRefresh(false);
+}
+
 void TagsListComponent::ClearHighlightedTag()
 {
     for (const auto& item : mItems)

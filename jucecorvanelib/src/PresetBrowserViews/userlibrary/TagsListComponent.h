@@ -59,6 +59,7 @@ public:
     // ---- the model's view ----
     void Rebuild(bool recreate) override;
     void SelectTag(int index) override;
+    void ClearSelection() override;
     void ClearHighlightedTag() override;
     void HighlightTag(const std::string& displayName) override;
 

@@ -51,7 +51,7 @@ void UserPresetsViewBase::ReadAttributes(UserPresetsViewBase& view, const XmlNod
             field = GetColourFromAttribute(a, shared).getARGB();
     };
     if (const XmlAttribute* a = FindAttribute("minimum-height-component", element, style))
-        view.mMinimumHeightComponentName = shared.ReplaceConstants(AttributeText(a));
+        view.mMinimumHeightComponentName = shared.SubstituteConstants(AttributeText(a));
     colour("item-hover-color", view.mItemHoverColour);
     colour("item-active-color", view.mItemActiveColour);
     colour("text-color-hover", view.mTextHoverColour);

@@ -2,6 +2,8 @@
 
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 
+#include "basictools/tests/helpers/LogCapture.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -141,8 +143,19 @@ TEST_F(PresetSaving, APlaylistPresetIsSavedIntoTheCurrentPlaylistEntry)
     preset.id.playlistPreset = 1;
     mManager.SetCurrentPreset(preset, "/old", 0);
 
-    // Without a current entry there is no target: refused, nothing written or recorded.
-    EXPECT_FALSE(mManager.SavePreset(preset, 0, true));
+    // Without a current entry the target is empty: the full-path save refuses it, nothing is
+    // written or recorded.
+    {
+        Corvane::LogCapture log({"preset"});
+        EXPECT_FALSE(mManager.SavePreset(preset, 0, true));
+        EXPECT_TRUE(log.HasLocatedMessage("preset", Corvane::CLog::kError, "SaveToFileFromFullPath",
+                                          "can not save a preset with an empty path"));
+        const std::vector<std::string> lines = log.Lines();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find(" [SavePresetFileAndUpdatePresetList] could not save to file p : Live Lead ") !=
+                   std::string::npos;
+        }));
+    }
     EXPECT_TRUE(mBrowser->mAdded.empty());
     EXPECT_EQ(mManager.GetCurrentPath(), fs::path("/old"));
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 
 #include "helpers/FakeBrowserPanel.h"
 #include "helpers/StoreTestHelpers.h"
@@ -246,6 +247,60 @@ TEST_F(StoreListsTest, SelectPackByNameAndClearNewFlags)
     store->ClearNewFlags();
     EXPECT_EQ(Count(Db(), "SELECT COUNT(*) FROM Purchasable_Packs WHERE is_new = 1"), 0);
     EXPECT_EQ(page.badgeRefreshes, badges + 1);
+}
+
+TEST_F(StoreListsTest, SelectPackWithThePackViewerSelectsThePackThenItsPreset)
+{
+    /// Keeps the pack selection each preset pick finds.
+    struct PickPage : Testing::RecordingStorePage
+    {
+        std::function<Names()> packs;
+        std::vector<Names> packsAtPick;
+        void SelectStorePresetByName(const std::string& name) override
+        {
+            RecordingStorePage::SelectStorePresetByName(name);
+            packsAtPick.push_back(packs());
+        }
+    } pickPage;
+    pickPage.lists = page.lists;
+    pickPage.cart = page.cart;
+    pickPage.resultList = page.resultList;
+    pickPage.packs = [this] { return store->packsList.GetSelectedNames(); };
+    store->setStoreComponent(&pickPage);
+    store->SetStoreOpened(true);
+    Testing::RecordingPackViewer viewer;
+    struct Case
+    {
+        bool withViewer;
+        std::string pack, preset;
+        Names packsAfter;
+        std::vector<std::string> presetsPicked;
+        bool opened;
+    };
+    const std::vector<Case> cases = {
+        {true, "Beta", "Beta Lead", {"Beta"}, {"Beta Lead"}, true},
+        {true, "Gamma", "", {"Gamma"}, {}, true},
+        // A pack no list holds: no preset of another pack's list is picked.
+        {true, "Nowhere", "Beta Lead", {}, {}, true},
+        {false, "Beta", "Beta Lead", {}, {}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pack + (c.withViewer ? " with the viewer" : " without the viewer"));
+        store->setPackViewer(c.withViewer ? &viewer : nullptr);
+        store->packsList.SetSelectedNames({}, false);
+        pickPage.signals.clear();
+        pickPage.presetsSelected.clear();
+        pickPage.packsAtPick.clear();
+        store->SelectPack(c.pack, c.preset);
+        EXPECT_EQ(store->packsList.GetSelectedNames(), c.packsAfter);
+        EXPECT_EQ(pickPage.presetsSelected, c.presetsPicked);
+        EXPECT_EQ(pickPage.Last("OpenStore"), c.opened ? "1" : "");
+        for (const Names& packs : pickPage.packsAtPick)
+            EXPECT_EQ(packs, c.packsAfter) << "the pack is selected before its preset";
+    }
+    store->setPackViewer(nullptr);
+    store->setStoreComponent(&page);
 }
 
 TEST_F(StoreListsTest, TheCartIsAFlagOfTheCatalogueRows)

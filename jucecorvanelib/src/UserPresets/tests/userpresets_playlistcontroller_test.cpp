@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
+#include <regex>
+
+#include <juce_events/juce_events.h>
 
 #include "helpers/PlaylistTestTree.h"
 #include "basictools/tests/helpers/LogCapture.h"
@@ -178,6 +182,127 @@ TEST_F(PlaylistControllerTest, InvalidMoveTargetsAreLoggedAndChangeNothing)
         EXPECT_TRUE(log.HasMessage("playlists", CLog::kError, "Trying to move presets to invalid index " + t));
         EXPECT_EQ(EntryNames(), entries) << t;
         EXPECT_EQ(PlaylistNames(), playlists) << t;
+    }
+}
+
+namespace
+{
+/// Records what the controller tells a view and the menu, in order.
+struct NotificationLog : IPlaylistController::IView, IPlaylistsMenu
+{
+    void Refresh() override { events.push_back("Refresh"); }
+    void CurrentEntryChanged(std::int32_t entry) override { events.push_back("Current " + std::to_string(entry)); }
+    void ShowEntry(std::int32_t entry) override { events.push_back("Show " + std::to_string(entry)); }
+    void HighlightEntry(std::int32_t entry) override { events.push_back("Highlight " + std::to_string(entry)); }
+    void Rebuild(std::int32_t flag) override { events.push_back("Rebuild " + std::to_string(flag)); }
+    void SetHighlightedRow(std::int32_t) override {}
+    void CurrentPlaylistChanged() override { events.push_back("MenuCurrent"); }
+    Names Take()
+    {
+        Names out;
+        out.swap(events);
+        return out;
+    }
+    Names events;
+};
+
+void RunPostedMessages()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+}
+} // namespace
+
+TEST_F(PlaylistControllerTest, SwitchingTheCurrentPlaylistNotifiesTheViewsAndThenTheMenu)
+{
+    Make("Live", {{"A", {"Pad"}}, {"B", {}}});
+    IPlaylistController& c = Playlists();
+    NotificationLog log;
+    c.menu = &log;
+    c.AddView(&log);
+    RunPostedMessages();
+    log.Take();
+
+    // Not shown yet: the same name reloads now and tells the menu one message later.
+    c.playlistShown = false;
+    EXPECT_TRUE(c.SetCurrentPlaylist("Live"));
+    EXPECT_EQ(log.Take(), Names{"Refresh"});
+    RunPostedMessages();
+    EXPECT_EQ(log.Take(), (Names{"MenuCurrent", "Rebuild 0"}));
+    EXPECT_TRUE(c.playlistShown);
+
+    // Shown: the same name does nothing at all.
+    EXPECT_FALSE(c.SetCurrentPlaylist("Live"));
+    RunPostedMessages();
+    EXPECT_EQ(log.Take(), Names{});
+
+    // A reload finds the loaded entry again by its uuid, with the notifications of a load.
+    c.currentUuid = c.entries[1].preset.uuid;
+    c.currentEntry = -1;
+    c.RefreshEntries();
+    EXPECT_EQ(c.currentEntry, 1);
+    EXPECT_EQ(log.Take(), (Names{"Refresh", "Show 1", "Highlight 1", "Show 1", "Current 1"}));
+    c.currentUuid = "0000-0000-0000-0000";
+    c.currentEntry = 3;
+    c.RefreshEntries();
+    EXPECT_EQ(c.currentEntry, 3) << "no entry has that uuid";
+    EXPECT_EQ(log.Take(), Names{"Refresh"});
+
+    // A change stamps the playlist's rows; only the current playlist is reloaded.
+    Db().execute("UPDATE Playlists_V2 SET last_change = 0");
+    c.OnPlaylistChanged("Elsewhere");
+    EXPECT_EQ(log.Take(), Names{});
+    c.OnPlaylistChanged("Live");
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM Playlists_V2 WHERE name = 'Live' AND last_change > 0"), 1);
+    EXPECT_EQ(log.Take(), Names{"Refresh"});
+
+    // No playlist: the lists are emptied without a reload, the menu only rebuilds.
+    EXPECT_TRUE(c.SetCurrentPlaylist(""));
+    EXPECT_TRUE(c.songs.empty());
+    EXPECT_TRUE(c.entries.empty());
+    EXPECT_EQ(c.currentEntry, -1);
+    EXPECT_EQ(c.currentUuid, "0000-0000-0000-0000") << "the uuid stays";
+    EXPECT_EQ(log.Take(), Names{});
+    RunPostedMessages();
+    EXPECT_EQ(log.Take(), Names{"Rebuild 0"});
+
+    // A new list of playlists: the menu rebuilds one message later.
+    c.RemoveView(&log);
+    c.ReloadPlaylists();
+    EXPECT_EQ(log.Take(), Names{});
+    RunPostedMessages();
+    EXPECT_EQ(log.Take(), Names{"Rebuild 1"});
+    c.menu = nullptr;
+}
+
+TEST_F(PlaylistControllerTest, ListPositionsOutsideTheListAndTheInfoLine)
+{
+    Make("Solo", {{"Only", {}}});
+    Make("Empty", {});
+    IPlaylistController& c = Playlists();
+    ASSERT_EQ(c.playlists.size(), 2u);
+    {
+        LogCapture log({"playlists"});
+        for (const std::int32_t index : {-1, 2})
+        {
+            const PlaylistInfo info = c.GetPlaylist(index);
+            EXPECT_EQ(info.name, "") << index;
+            EXPECT_EQ(info.index, -1) << index;
+            EXPECT_TRUE(log.HasLocatedMessage("playlists", CLog::kError, "GetPlaylist",
+                                              "[PlaylistController] Error : GetPlaylist() called with argument " +
+                                                  std::to_string(index) + " when there is only 2 playlists."))
+                << index;
+        }
+    }
+    EXPECT_EQ(c.GetPlaylist(1).name, "Empty");
+
+    const std::regex date(" - Last updated on \\d{2}/\\d{2}/\\d{4} - \\d{2}:\\d{2}");
+    const std::pair<const char*, const char*> infos[] = {{"Solo", "1 Song"}, {"Empty", "0 Songs"}};
+    for (const auto& [playlist, count] : infos)
+    {
+        c.SetCurrentPlaylist(playlist);
+        const std::string info = c.GetCurrentPlaylistInfo();
+        EXPECT_TRUE(std::regex_match(info, std::regex(std::string(count) + " - Last updated on .*"))) << info;
+        EXPECT_TRUE(std::regex_match(info.substr(std::strlen(count)), date)) << info;
     }
 }
 

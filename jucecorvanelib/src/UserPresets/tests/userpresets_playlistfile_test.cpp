@@ -94,7 +94,11 @@ TEST_F(PlaylistFileTest, InsertPositionsWithAndWithoutKeptIndexes)
         EXPECT_EQ(added.uuid.size(), 19u);
         EXPECT_EQ(added.name, "Pad");
         EXPECT_TRUE(fs::exists(file->AbsolutePath(added.path)));
-        EXPECT_FALSE(Model().GetPresetKeyIdFromPath(file->AbsolutePath(added.path)).empty());
+        const std::string key = Model().GetPresetKeyIdFromPath(file->AbsolutePath(added.path));
+        ASSERT_FALSE(key.empty());
+        EXPECT_EQ(Testing::Single(Db(), SqlFragment("SELECT hide_in_browser FROM Preset_Id WHERE key_id = ?", {KeyValue(key)})),
+                  "1")
+            << "a playlist's copy stays out of the browser";
     }
 }
 

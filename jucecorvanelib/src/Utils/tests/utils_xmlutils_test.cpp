@@ -270,11 +270,11 @@ namespace
 class KnobContext : public BasicShared
 {
 public:
-    Signals* FindConnectorSource(const std::string& name) override
+    Signals* GetSignalsByName(const std::string& name) override
     {
         return name == "knob" ? reinterpret_cast<Signals*>(&mSignals) : nullptr;
     }
-    Slots* FindConnectorDestination(const std::string& name) override
+    Slots* GetSlotsByName(const std::string& name) override
     {
         return name == "knob" ? reinterpret_cast<Slots*>(&mSlots) : nullptr;
     }

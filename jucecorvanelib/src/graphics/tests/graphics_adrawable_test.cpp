@@ -55,6 +55,10 @@ TEST(ADrawableSides, Table)
               "Bad corner flag for drawable d: \"tblr\".");
     EXPECT_EQ(ErrorOf([] { ADrawable::GetSidesFromAttribute("tx", "d", 2); }),
               "Unknown Corner flag 'x' for drawable d: \"tx\".");
+    for (const char* text : {"tlr", "tx"})
+        EXPECT_EQ(LocationOf([&] { ADrawable::GetSidesFromAttribute(text, "d", 2); }),
+                  "Corvane::JuceCorvaneLib::ADrawable::GetSidesFromAttribute")
+            << text;
 }
 
 TEST(ADrawableShapes, CornersOffsetsAndInnerArea)

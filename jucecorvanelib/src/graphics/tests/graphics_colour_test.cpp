@@ -171,6 +171,29 @@ TEST(ColourAttributes, ReadersWithExactTexts)
               "Attribute (none) required not defined");
     EXPECT_EQ(ErrorOf([&] { GetColourFromAttribute(nullptr, shared); }),
               "Attribute color empty - should be tested before calling function");
+
+    // Every reader's exception carries the colour unit's location; SetColour its own name.
+    const std::pair<const char*, std::function<void()>> located[] = {
+        {"empty", [&] { ParseColour(shared, ""); }},
+        {"malformed", [&] { ParseColour(shared, "zz("); }},
+        {"unknown constant", [&] { ParseColour(shared, "OTHER/50"); }},
+        {"missing attribute", [&] { GetRequiredColourAttribute("none", element, style, shared, "Knob"); }},
+        {"no attribute", [&] { GetColourFromAttribute(nullptr, shared); }},
+    };
+    for (const auto& [what, action] : located)
+        EXPECT_EQ(LocationOf(action), "jucecorvanelib/src/AColour") << what;
+    try
+    {
+        ColourFromString("#12345");
+        ADD_FAILURE() << "a five-digit colour was accepted";
+    }
+    catch (const CException& error)
+    {
+        EXPECT_STREQ(error.what(), "Attribute color malformed #12345(jucecorvanelib/src/AColour:100)");
+    }
+    EXPECT_EQ(LocationOf([] { AColour::Instance().SetColour("no-such", juce::Colours::blue); }),
+              "Corvane::JuceCorvaneLib::AColour::SetColour");
+    AColour::DestroyInstance();
 }
 
 TEST(ThemeColours, TableLookupsAndErrors)

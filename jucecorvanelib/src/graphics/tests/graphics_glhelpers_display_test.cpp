@@ -215,7 +215,7 @@ TEST_F(GLHelpersDisplay, PendingErrorsAreLoggedByName)
         CheckGLErrors(); // nothing pending
     };
     ASSERT_TRUE(mSurface->RenderFrame(provoke));
-    const std::string at = std::string(" at ") + __FILE__ + ": ";
+    const std::string at = " at jucecorvanelib/src/widgets/filterScreen/IFilterScreen: ";
     EXPECT_TRUE(log.HasMessage("gui", CLog::kWarning, "[OpenGL Error] 1281: GL_INVALID_VALUE" + at + std::to_string(line)));
     EXPECT_TRUE(log.HasMessage("gui", CLog::kWarning, "[OpenGL Error] 1280: GL_INVALID_ENUM" + at + std::to_string(line + 2)));
     EXPECT_EQ(log.LineCount(), 2u);

@@ -72,6 +72,21 @@ TEST_F(ImageManager, StripFramesAndTheirErrors)
         EXPECT_EQ(image.getWidth(), 4);
         EXPECT_EQ(image.getPixelAt(1, 1), colours[static_cast<size_t>(frame - 1)]) << frame;
     }
+    EXPECT_TRUE(mLog.HasLocatedMessage("gui", CLog::kInfo, "LoadImageFromStripFile",
+                                       "[CorvaneImageManager] Load image from strip file knob/.cstr"));
+
+    // A frame suffix without "[", or whose number is no integer, loads nothing.
+    const std::pair<const char*, std::string> badSuffixes[] = {
+        {"knob/.cstr]", "[CorvaneImageManager] Cannot load specific image from strip file defined as \"knob/.cstr]\" : missing [ "},
+        {"knob/.cstr[x]", "[CorvaneImageManager] Cannot load specific image from strip file defined as knob/.cstr[x]"},
+    };
+    for (const auto& [name, message] : badSuffixes)
+    {
+        mLog.Clear();
+        Manager().ReloadImage(name);
+        EXPECT_FALSE(Manager().GetCachedImage(name).isValid()) << name;
+        EXPECT_TRUE(mLog.HasLocatedMessage("gui", CLog::kError, "LoadImage", message)) << name;
+    }
     mLog.Clear();
     EXPECT_FALSE(Manager().GetImageFromStrip("knob/.cstr", 4).isValid());
     EXPECT_TRUE(mLog.Contains("Trying to read bad strip index 3 in file '" + path + "' containing 3 images."));

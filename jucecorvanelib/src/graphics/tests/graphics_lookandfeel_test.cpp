@@ -116,6 +116,8 @@ TEST_F(LookAndFeelTest, FontsFromTheResourcesAndTheirFallbacks)
     EXPECT_EQ(regular.getTypefaceName(), juce::Font().getTypefaceName());
     EXPECT_FLOAT_EQ(regular.getHeight(), juce::Font().withPointHeight(32.0f).getHeight());
     EXPECT_TRUE(mLog.Contains("Font Inter-Regular.otf not existing on folder fonts/"));
+    // Both fallbacks log the exception text as a plain line, without a source location.
+    EXPECT_FALSE(mLog.Contains("ALookAndFeel.cpp:"));
 }
 
 TEST_F(LookAndFeelTest, ConfigurationMessages)
@@ -170,7 +172,7 @@ TEST_F(LookAndFeelTest, IncludedFiles)
     mLog.Clear();
     EXPECT_EQ(ConfigError(lookAndFeel, mShared, R"(<lookandfeel><xmlfile filename="absent.xml"/></lookandfeel>)"),
               "no error");
-    EXPECT_TRUE(mLog.Contains("] Read xmlfilecomponent \n"));
+    EXPECT_TRUE(mLog.HasMessage("gui", CLog::kInfo, "Read xmlfilecomponent "));
 
     mTree.Touch("noroot.xml", "<other/>");
     mTree.Touch("broken.xml", "<rootnode><lookandfeel>");

@@ -68,7 +68,11 @@ TEST(TextDrawableText, JustificationForms)
         {"tx", "Unknown justification flag 'x' for drawable d: \"tx\"."},
     };
     for (const auto& [text, message] : bad)
-        EXPECT_EQ(ErrorOf([&] { TextDrawable::GetJustificationFromAttribute(text, "d"); }), message) << text;
+    {
+        const auto parse = [&] { TextDrawable::GetJustificationFromAttribute(text, "d"); };
+        EXPECT_EQ(ErrorOf(parse), message) << text;
+        EXPECT_EQ(LocationOf(parse), "Corvane::JuceCorvaneLib::TextDrawable::GetJustificationFromAttribute") << text;
+    }
 }
 
 TEST(TextDrawableText, CaseModesAndXmlErrors)
@@ -87,6 +91,10 @@ TEST(TextDrawableText, CaseModesAndXmlErrors)
         "[TextDrawable] Attributes text-uppercase and text-lowercase and text-titlecase are exclusive.");
     EXPECT_EQ(ErrorOf([&] { Read(text, "text-rotate-style='middle'"); }),
               "[TextDrawable] Invalid rotation type attribute: middle");
+    for (const char* attributes : {"text-multiline='1' text-fitted='1'", "text-uppercase='1' text-lowercase='true'",
+                                   "text-rotate-style='middle'"})
+        EXPECT_EQ(LocationOf([&] { Read(text, attributes); }), "Corvane::JuceCorvaneLib::TextDrawable::InitFromXML")
+            << attributes;
     EXPECT_EQ(ErrorOf([&] { Read(text, "text-justify='LR'"); }),
               "2 horizontal flags in justification type for drawable : \"LR\".");
     EXPECT_NE(ErrorOf([&] { Read(text, "text-color='zz('"); }), "no error");

@@ -87,12 +87,9 @@ void SoundDesignerModeController::PublishMatches(std::vector<ResultRow> rows, co
         for (ResultRow& row : rows)
             model.results.push_back(std::move(row));
         SetStatus(kStatusSuccess, std::to_string(model.results.size()) + " presets match. See the result list");
-        browser.RefreshResults(false, false);
+        browser.RefreshResults(false, true);
         if (IPresetBrowserView* view = browser.GetBrowserView())
-        {
-            view->UpdateResultList();
             view->OnSelectionChanged();
-        }
     });
     if (!done)
         SetStatus(kStatusWarning, "Filtering cancelled");

@@ -34,7 +34,7 @@ bool BoolAttribute(const char* name, const XmlNode* element, const XmlNode* styl
 std::string ExpandedText(const char* name, const XmlNode* element, const XmlNode* style, const SShared& shared)
 {
     const XmlAttribute* attribute = FindAttribute(name, element, style);
-    return attribute == nullptr ? std::string() : shared.ReplaceConstants(AttributeText(attribute));
+    return attribute == nullptr ? std::string() : shared.SubstituteConstants(AttributeText(attribute));
 }
 
 /// A state colour: the unset marker when absent; given as the unset marker, a failure.
@@ -88,7 +88,7 @@ ButtonToggleAttributes Button::GetToggleAttribute(const XmlNode* element, SShare
     ButtonToggleAttributes a;
     if (const XmlAttribute* path = FindAttribute("img-path", element, style))
     {
-        const std::string p = shared.ReplaceConstants(AttributeText(path));
+        const std::string p = shared.SubstituteConstants(AttributeText(path));
         const std::string hover = BoolAttribute("no-hover-img", element, style, false) ? "" : "Hover";
         a.mOnImage = p + "On.png";
         a.mOffImage = p + "Off.png";
@@ -135,7 +135,7 @@ ButtonToggleAttributes Button::GetToggleAttribute(const XmlNode* element, SShare
     {
         const std::string fx = "fx" + std::to_string(i);
         const XmlAttribute* effect = FindAttribute(fx, element, style);
-        if (effect == nullptr || shared.ReplaceConstants(AttributeText(effect)).empty())
+        if (effect == nullptr || shared.SubstituteConstants(AttributeText(effect)).empty())
             break;
         const std::string f = fx + "-on";
         const auto flag = [&](const std::string& name, bool fallback) {
@@ -320,6 +320,13 @@ void Button::SetStateTextColours(juce::Colour on, juce::Colour off)
     ApplyTextColours(mOn);
 }
 
+void Button::SetOnTextColour(juce::Colour colour)
+{
+    mTextColoursPerState = true;
+    mOnTextColour = colour;
+    ApplyTextColours(mOn);
+}
+
 void Button::ApplyBorderColours(bool on)
 {
     if (mBorderColoursPerState)
@@ -332,6 +339,13 @@ void Button::ApplyBorderColours(bool on)
         HoverDrawable().SetBorderColour(mOnBorderColour);
     else if (isEnabled())
         HoverDrawable().SetBorderColour(mHoverBorderColour);
+}
+
+void Button::SetOnBorderColour(juce::Colour colour)
+{
+    mBorderColoursPerState = true;
+    mOnBorderColour = colour;
+    ApplyBorderColours(mOn);
 }
 
 void Button::SetOnColour(juce::Colour colour)
@@ -820,11 +834,7 @@ const AttributesDescription& Button::GetAttributesDescription() const
             [](B& b, juce::Colour c) { b.SetOnColour(c); });
         AddAccessorAttribute<B>(
             d, "border-active-color", AttributeValue(unset), [](const B& b) { return b.mOnBorderColour; },
-            [](B& b, juce::Colour c) {
-                b.mBorderColoursPerState = true;
-                b.mOnBorderColour = c;
-                b.ApplyBorderColours(b.mOn);
-            });
+            [](B& b, juce::Colour c) { b.SetOnBorderColour(c); });
         AddAccessorAttribute<B>(
             d, "hover-text", AttributeValue(std::string()), [](const B& b) { return b.mHoverText; },
             [](B& b, std::string t) { b.mHoverText = t; });

@@ -143,7 +143,11 @@ public:
     void ApplyTextColours(bool on);
     /// Per-state text colours on, with these colours, applied to the current state.
     void SetStateTextColours(juce::Colour on, juce::Colour off);
+    /// The text colour of the on state, per-state text colours on, applied to the current state.
+    void SetOnTextColour(juce::Colour colour);
     void ApplyBorderColours(bool on);
+    /// The border colour of the on state, per-state borders on, applied to the current state.
+    void SetOnBorderColour(juce::Colour colour);
     void SetOnColour(juce::Colour colour);
     /// The background of the off state, per-state backgrounds on; a button that is off takes it at once.
     void SetOffColour(juce::Colour colour);

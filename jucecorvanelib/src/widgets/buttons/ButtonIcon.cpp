@@ -46,12 +46,12 @@ IconAttributes Button::GetIconAttribute(const XmlNode* element, SShared& shared)
     icon.mFontName = "fontawesome-webfont.ttf";
     icon.mShown = true;
     if (has("icon-font"))
-        icon.mFontName = shared.ReplaceConstants(AttributeText(FindAttribute("icon-font", element, style)));
+        icon.mFontName = shared.SubstituteConstants(AttributeText(FindAttribute("icon-font", element, style)));
     icon.mRelativeFontSize = 0.0f;
     if (has("icon-fontsize"))
         icon.mFontSizeAsRead = icon.mRelativeFontSize = FloatAttribute("icon-fontsize", element, style, 0.0f, shared);
     if (has("icon-text"))
-        icon.mText = shared.ReplaceConstants(AttributeText(FindAttribute("icon-text", element, style)));
+        icon.mText = shared.SubstituteConstants(AttributeText(FindAttribute("icon-text", element, style)));
     const std::string tag(XmlName(element));
     if (has("icon-x") || has("icon-y") || has("icon-w") || has("icon-h"))
     {
@@ -295,7 +295,7 @@ void Button::ReadSwitchAttributes(const XmlNode* element, SShared& shared, Switc
                                std::pair{"switch-position-active", &record.mPositionOn}})
         if (const XmlAttribute* position = FindAttribute(name, element, style))
         {
-            const std::string text = shared.ReplaceConstants(AttributeText(position));
+            const std::string text = shared.SubstituteConstants(AttributeText(position));
             if (!text.empty())
                 *field = ADrawable::GetSidesFromAttribute(text, tag, 2);
         }

@@ -53,7 +53,7 @@ CircularButton* CircularButton::Create(const XmlNode* element, const std::string
                       GetBoolAttributeOrConstant(wrapAttribute, XmlName(element), shared.mDoubleConstants);
     std::unordered_set<int> skipped;
     if (const XmlAttribute* values = FindAttribute("values-skipped", element, style))
-        for (const std::string& piece : SplitString(shared.ReplaceConstants(AttributeText(values)), ","))
+        for (const std::string& piece : SplitString(shared.SubstituteConstants(AttributeText(values)), ","))
             if (!piece.empty())
                 skipped.insert(std::stoi(piece));
     auto button = std::make_unique<CircularButton>(componentName, shared.mParameterControllerGenerator,

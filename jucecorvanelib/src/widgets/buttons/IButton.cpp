@@ -301,7 +301,7 @@ void IButton::ReadOwnAttributes(const XmlNode* element, const XmlNode* style, SS
         const XmlAttribute* attribute = FindAttribute(key, element, style);
         if (attribute == nullptr)
             continue;
-        const std::string path = shared.ReplaceConstants(AttributeText(attribute));
+        const std::string path = shared.SubstituteConstants(AttributeText(attribute));
         if (!path.empty() && !SetImagePath(key, path, true))
             THROW_CEXCEPTION("Can't find image " + path + " for component " + title);
     }

@@ -64,7 +64,7 @@ ModulableButton* ModulableButton::Create(const XmlNode* element, const std::stri
     for (const char* key : {"img-assigned-on", "img-assigned-off"})
         if (const XmlAttribute* image = FindAttribute(key, element, style))
         {
-            const std::string file = shared.ReplaceConstants(AttributeText(image));
+            const std::string file = shared.SubstituteConstants(AttributeText(image));
             if (!file.empty())
                 button->SetImagePath(key, file, true);
         }

@@ -85,11 +85,12 @@ void CableStyle::UpdatePath(const std::vector<juce::Point<double>>& positions)
         minY = std::min(minY, p.y);
         maxY = std::max(maxY, p.y);
     }
-    // The element keeps a margin of 10 around the points; it moves only when off by more than 5.
-    const juce::Rectangle<int> wanted = juce::Rectangle<int>(minX, minY, maxX - minX, maxY - minY).expanded(10);
-    if (std::abs(getX() - wanted.getX()) > 5 || std::abs(getY() - wanted.getY()) > 5 ||
-        std::abs(getRight() - wanted.getRight()) > 5 || std::abs(getBottom() - wanted.getBottom()) > 5)
-        setBounds(wanted);
+    // The edges are compared with the points' own box while the bounds get a margin of 10, so
+    // every update sets the bounds: the margin around the tube never shrinks below 10.
+    const juce::Rectangle<int> box(minX, minY, maxX - minX, maxY - minY);
+    if (std::abs(getX() - box.getX()) > 5 || std::abs(getY() - box.getY()) > 5 ||
+        std::abs(getRight() - box.getRight()) > 5 || std::abs(getBottom() - box.getBottom()) > 5)
+        setBounds(box.expanded(10));
 
     mPath.clear();
     const juce::Point<float> origin = getPosition().toFloat();

@@ -120,8 +120,8 @@ CableManager* CableManager::Create(const XmlNode* element, const std::string& na
             const XmlAttribute* order = child->first_attribute("display-order");
             if (title == nullptr || order == nullptr)
                 continue;
-            const std::string titleText = shared.ReplaceConstants(AttributeText(title));
-            const std::string orderText = shared.ReplaceConstants(AttributeText(order));
+            const std::string titleText = shared.SubstituteConstants(AttributeText(title));
+            const std::string orderText = shared.SubstituteConstants(AttributeText(order));
             if (kind[0] == 'i')
                 manager->AddInputSubMenu(titleText, orderText);
             else

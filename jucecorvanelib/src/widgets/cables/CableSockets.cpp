@@ -58,7 +58,7 @@ std::pair<std::string, juce::Colour> CableOutput::ReadTargetAndColour(const XmlN
         THROW_CEXCEPTION(MissingAttributeMessage("out-target"));
     const juce::Colour colour =
         GetOptionalColourAttribute("cable-color", element, style, juce::Colour(0x00000000u), shared);
-    return {shared.ReplaceConstants(AttributeText(target)), colour};
+    return {shared.SubstituteConstants(AttributeText(target)), colour};
 }
 
 } // namespace Corvane::JuceCorvaneLib

@@ -29,10 +29,21 @@ juce::uint8 AlphaOf(float value) noexcept
 }
 } // namespace
 
+CurveEditorAttributes ReadCurveEditorAttributes(const XmlNode* element, const XmlNode* style,
+                                                const BasicShared& shared)
+{
+    CurveEditorAttributes attributes;
+    attributes.mColour = GetOptionalColourAttribute("color", element, style, attributes.mColour, shared);
+    attributes.mGlowSize = LeadingNumber("glow-size", element, style, attributes.mGlowSize);
+    attributes.mAlphaValue = LeadingNumber("alpha-value", element, style, attributes.mAlphaValue);
+    return attributes;
+}
+
 CurveEditor::CurveEditor(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
-                         const DeclarativeUI::ParametersAttributes& parameters, juce::Colour colour, float glowSize,
-                         float alphaValue)
-    : CurveSmallView(name, generator, parameters, colour), mGlowSize(glowSize), mAlphaValue(alphaValue)
+                         const DeclarativeUI::ParametersAttributes& parameters,
+                         const CurveEditorAttributes& attributes)
+    : CurveSmallView(name, generator, parameters, attributes.mColour), mGlowSize(attributes.mGlowSize),
+      mAlphaValue(attributes.mAlphaValue)
 {
     RegisterSlot<void(int)>("SetActive", [this](int tool) { SetTool(tool); });
     RegisterSlot<void()>("Undo", [this] { Undo(); });
@@ -49,11 +60,8 @@ std::unique_ptr<CurveEditor> CurveEditor::Create(const XmlNode* element, const s
 {
     const DeclarativeUI::ParametersAttributes parameters =
         DeclarativeUI::GetParametersAttributes(element, title, shared, "param");
-    const XmlNode* style = shared.GetStyleNode(element);
-    const juce::Colour colour = GetOptionalColourAttribute("color", element, style, juce::Colour(0xFFFFFFFFu), shared);
-    return std::make_unique<CurveEditor>(title, shared.mParameterControllerGenerator, parameters, colour,
-                                         LeadingNumber("glow-size", element, style, 1.0f),
-                                         LeadingNumber("alpha-value", element, style, 1.0f));
+    return std::make_unique<CurveEditor>(title, shared.mParameterControllerGenerator, parameters,
+                                         ReadCurveEditorAttributes(element, shared.GetStyleNode(element), shared));
 }
 
 void CurveEditor::UpdateAfterChildrenLoading()

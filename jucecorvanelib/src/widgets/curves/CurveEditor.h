@@ -14,6 +14,19 @@
 namespace Corvane::JuceCorvaneLib
 {
 
+/// The editor's own attributes of its element or its predefined style.
+struct CurveEditorAttributes
+{
+    juce::Colour mColour{0xFFFFFFFFu}; ///< "color": the curve colour
+    float mGlowSize = 1.0f;            ///< "glow-size": glow width factor
+    float mAlphaValue = 1.0f;          ///< "alpha-value": opacity of the filled area
+};
+
+/// Reads "color" (a colour) and "glow-size" / "alpha-value" (the number at the start of the
+/// text, no constants or expressions); an absent attribute keeps its default.
+CurveEditorAttributes ReadCurveEditorAttributes(const XmlNode* element, const XmlNode* style,
+                                                const BasicShared& shared);
+
 class CurveEditor : public CurveSmallView, public DeclarativeUI::IDrawableComponent
 {
 public:
@@ -31,8 +44,7 @@ public:
     };
 
     CurveEditor(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
-                const DeclarativeUI::ParametersAttributes& parameters, juce::Colour colour, float glowSize,
-                float alphaValue);
+                const DeclarativeUI::ParametersAttributes& parameters, const CurveEditorAttributes& attributes);
     ~CurveEditor() override;
 
     static std::unique_ptr<CurveEditor> Create(const XmlNode* element, const std::string& title,

@@ -119,7 +119,7 @@ void Flex::ReadFlexAttributes(const XmlNode* element, SShared& shared, const Xml
     mFlexBox.flexDirection = static_cast<juce::FlexBox::Direction>((horizontal ? 0 : 2) + (reverse ? 1 : 0));
     if (const XmlAttribute* adapt = FindAttribute("adapt-to-children-length", element, style))
         mAdaptToChildrenLength =
-            ArithmeticExpression::Evaluate(shared.ReplaceConstants(AttributeText(adapt)), constants) != 0.0;
+            ArithmeticExpression::Evaluate(shared.SubstituteConstants(AttributeText(adapt)), constants) != 0.0;
     mAnimateResize = GetOptionalBoolAttributeOrConstant("animate-resize", element, style, false, constants);
     mAnimationDuration = XMLUtils::GetAttributeInt("animation-duration", element, style, 200, 2147483647);
     mEasingType = static_cast<int>(EasingFromString(shared.GetAttribute("easing-type", element, style, "OutCubic")));

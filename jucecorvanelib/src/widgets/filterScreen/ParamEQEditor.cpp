@@ -48,7 +48,7 @@ ParamEQSettings ParamEQ::GetParamEQAttribute(const XmlNode* element, SShared& sh
     settings.mInvertedQ = GetOptionalBoolAttributeOrConstant("inverted-q", element, style, false, constants);
     if (const XmlAttribute* pin = FindAttribute("pin-image", element, style))
     {
-        settings.mPinImage = shared.ReplaceConstants(std::string_view(pin->value(), pin->value_size()));
+        settings.mPinImage = shared.SubstituteConstants(std::string_view(pin->value(), pin->value_size()));
         std::string found;
         if (!settings.mPinImage.empty() &&
             !CorvaneImageManager::GetInstance().FindImageFile(settings.mPinImage, found, false, false))

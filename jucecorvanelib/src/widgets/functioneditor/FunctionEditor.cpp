@@ -106,7 +106,7 @@ FunctionEditorAttributes::FunctionEditorAttributes(const XmlNode* element, SShar
         mFeedbackPointSize =
             XMLUtils::GetAttributeInt("feedback-point-size", element, style, mFeedbackPointSize, constants, 1000);
     mIsSamplePath = GetOptionalBoolAttributeOrConstant("is-sample-path", element, style, mIsSamplePath, constants);
-    mPresetFolder = shared.ReplaceConstants(GetStringAttributeOrDefault("preset-folder", element, style, ""));
+    mPresetFolder = shared.SubstituteConstants(GetStringAttributeOrDefault("preset-folder", element, style, ""));
     ReadLooperPinAttributes(element, shared);
 }
 

@@ -68,7 +68,7 @@ std::unique_ptr<EightPositionsKeyboard> EightPositionsKeyboard::Create(const Xml
 {
     const DeclarativeUI::ParametersAttributes parameters =
         DeclarativeUI::GetParametersAttributes(element, title, shared, "param");
-    const std::string folder = shared.ReplaceConstants(GetStringAttribute("img-path", element, nullptr, ""));
+    const std::string folder = shared.SubstituteConstants(GetStringAttribute("img-path", element, nullptr, ""));
     const int firstNote = RequiredInt("midi-first", element, shared);
     const int keyCount = RequiredInt("nb-keys", element, shared);
     const float zoom = XMLUtils::GetFloatAttributeWithMax("scale-keys-pos-x", element, nullptr, 1.0f,

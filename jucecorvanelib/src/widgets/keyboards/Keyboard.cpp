@@ -69,7 +69,7 @@ std::unique_ptr<Keyboard> Keyboard::Create(const XmlNode* element, const std::st
 {
     const DeclarativeUI::ParametersAttributes parameters =
         DeclarativeUI::GetParametersAttributes(element, title, shared, "param");
-    const std::string folder = shared.ReplaceConstants(GetStringAttribute("img-path", element, nullptr, ""));
+    const std::string folder = shared.SubstituteConstants(GetStringAttribute("img-path", element, nullptr, ""));
     const int firstNote = RequiredInt("midi-first", element, shared);
     const int keyCount = RequiredInt("nb-keys", element, shared);
     const XmlNode* style = shared.GetStyleNode(element);

@@ -62,7 +62,7 @@ std::unique_ptr<RangeSelector> RangeSelector::Create(const XmlNode* element, con
     const bool internal =
         XMLUtils::GetAttributeInt("internal", element, nullptr, 0, shared.mDoubleConstants, INT_MAX) > 0;
     const auto param = [&](const char* attribute) {
-        const std::string text = shared.ReplaceConstants(GetStringAttribute(attribute, element, nullptr, ""));
+        const std::string text = shared.SubstituteConstants(GetStringAttribute(attribute, element, nullptr, ""));
         return DeclarativeUI::ResolveParamId(title, shared, text, internal);
     };
     const auto optionalParam = [&](const char* attribute) -> std::optional<std::int32_t> {
@@ -81,7 +81,7 @@ std::unique_ptr<RangeSelector> RangeSelector::Create(const XmlNode* element, con
     {
         if (FindAttribute(attribute, element, nullptr) == nullptr)
             continue;
-        const std::string file = shared.ReplaceConstants(GetStringAttribute(attribute, element, nullptr, ""));
+        const std::string file = shared.SubstituteConstants(GetStringAttribute(attribute, element, nullptr, ""));
         selector->SetImagePath(attribute, file, true);
         selector->mBoundaryImages.push_back(selector->GetImage(attribute));
     }

@@ -82,7 +82,7 @@ DynaList* DynaList::Create(const XmlNode* element, const std::string& name, Decl
     }
     const XmlAttribute* displayAttribute = FindAttribute("display", element, style);
     const std::string display =
-        displayAttribute == nullptr ? std::string("vertical") : shared.ReplaceConstants(AttributeText(displayAttribute));
+        displayAttribute == nullptr ? std::string("vertical") : shared.SubstituteConstants(AttributeText(displayAttribute));
 
     std::vector<Connection> connections;
     if (const XmlNode* signals = XMLUtils::FindFirstChild(element, "signals").mCurrent)

@@ -24,7 +24,7 @@ Led* Led::Create(const XmlNode* element, const std::string& componentName, Decla
         DeclarativeUI::GetParametersAttributes(element, componentName, shared, "param");
     auto led = std::make_unique<Led>(componentName, shared.mParameterControllerGenerator, parameters.mParamId);
     const XmlAttribute* attribute = FindAttribute("image", element, nullptr);
-    const std::string image = attribute == nullptr ? std::string() : shared.ReplaceConstants(AttributeText(attribute));
+    const std::string image = attribute == nullptr ? std::string() : shared.SubstituteConstants(AttributeText(attribute));
     if (!image.empty() && !led->SetImagePath("image", image, true))
         throw CException("Can't find image " + image + " for Led " + componentName, "Led::Create", __LINE__);
     return led.release();

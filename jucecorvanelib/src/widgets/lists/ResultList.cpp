@@ -306,11 +306,11 @@ void ResultList::DrawRowTexts(juce::Graphics& g, int r, int rowH)
             juce::Graphics::ScopedSaveState state(g);
             g.reduceClipRegion(cell);
             g.drawText(text, juce::Rectangle<int>(column.mTextX + offset, y, std::max(0, w - offset), rowH),
-                       justification, !mTextScrollingEnabled);
+                       justification, mEllipsizeCells && !mTextScrollingEnabled);
         }
         else
         {
-            g.drawText(text, cell, justification, column0 || !mTextScrollingEnabled);
+            g.drawText(text, cell, justification, mEllipsizeCells && (column0 || !mTextScrollingEnabled));
         }
     }
 }

@@ -218,6 +218,8 @@ protected:
     bool mMultipleSelection = true;
     bool mSelectionLocked = false;
     bool mDeleteKeyEnabled = true;
+    /// Off: a cell text that does not fit is clipped, without "...".
+    bool mEllipsizeCells = true;
     std::vector<int> mSelection;
     int mHoverRow = -1;
     int mHighlightedRow = -1;

@@ -31,7 +31,7 @@ ResultListAttributes ReadResultListStyle(const XmlNode* element, const std::stri
     };
     const auto optionalText = [&](std::string_view attribute, const std::string& fallback) {
         const XmlAttribute* found = FindAttribute(attribute, element, style);
-        return found == nullptr ? fallback : shared.ReplaceConstants(AttributeText(found));
+        return found == nullptr ? fallback : shared.SubstituteConstants(AttributeText(found));
     };
 
     ResultListAttributes a;

@@ -86,7 +86,7 @@ ZoomableComponent* ZoomableComponent::Create(const XmlNode* element, const std::
     const ConstantsTable& constants = shared.mDoubleConstants;
     const std::string attached = shared.GetRequiredAttribute("attached_comp", element, style, name);
     const XmlAttribute* controller = FindAttribute("controller_comp", element, style);
-    if (controller != nullptr && !shared.ReplaceConstants(AttributeText(controller)).empty())
+    if (controller != nullptr && !shared.SubstituteConstants(AttributeText(controller)).empty())
         THROW_CEXCEPTION("Zoomable " + name + " uses deprecated attribute " + "controller_comp");
     const bool zooming = GetOptionalBoolAttributeOrConstant("zooming", element, style, true, constants);
     const bool stretch = GetOptionalBoolAttributeOrConstant("stretch-width", element, style, false, constants);
@@ -111,7 +111,7 @@ void ZoomableComponent::SetAttributes(const XmlNode* element, const XmlNode* sty
     bool showH = true;
     if (const XmlAttribute* show = FindAttribute("show-scrollbar", element, style))
     {
-        const std::string text = shared.ReplaceConstants(AttributeText(show));
+        const std::string text = shared.SubstituteConstants(AttributeText(show));
         if (text == "vertical")
             showH = false;
         else if (text == "horizontal")

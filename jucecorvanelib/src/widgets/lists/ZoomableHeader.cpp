@@ -24,7 +24,7 @@ ZoomableHeader* ZoomableHeader::Create(const XmlNode* element, const std::string
     if (FindAttribute("fixed-edge", element, nullptr) == nullptr)
         THROW_CEXCEPTION(name + " : A zoomable header must have fixed-edge attribute.");
     const XmlNode* style = shared.GetStyleNode(element);
-    const std::string edge = shared.ReplaceConstants(AttributeText(FindAttribute("fixed-edge", element, style)));
+    const std::string edge = shared.SubstituteConstants(AttributeText(FindAttribute("fixed-edge", element, style)));
     int fixedEdge = 0;
     if (edge == "top")
         fixedEdge = kTop;

@@ -61,12 +61,13 @@ MessageManager* MessageManager::Create(const XmlNode* element, const std::string
     std::vector<std::int32_t> ids;
     std::vector<std::string> names;
     DeclarativeUI::CollectMultipleParams(element, title, shared, ids, names);
-    if (ids.empty())
-        return new MessageManager(title);
-    if (ids.size() < 2)
+    if (!ids.empty() && ids.size() < 2)
         throw CException("Component " + title + " : multiple_params needs a request and an answer parameter",
                          "Corvane::JuceCorvaneLib::MessageManager::Create", __LINE__);
-    return new MessageManagerControlled(title, shared.mParameterControllerGenerator, ids);
+    MessageManager* manager = ids.empty() ? new MessageManager(title)
+                                          : new MessageManagerControlled(title, shared.mParameterControllerGenerator, ids);
+    manager->mDpiAware = shared.mDpiAware;
+    return manager;
 }
 
 void MessageManager::ReadOwnAttributes(const XmlNode* element, const XmlNode* style, DeclarativeUI::SShared& shared)

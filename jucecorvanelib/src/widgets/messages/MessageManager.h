@@ -88,6 +88,8 @@ public:
     void SetDelegate(MessageManager* delegate) { mDelegate = delegate; }
     MessageManager* GetDelegate() const noexcept { return mDelegate.getComponent(); }
     void SetOpenGLRendering(bool on) noexcept { mOpenGLRendering = on; }
+    /// The builder's second owner flag byte (SShared::mDpiAware), given at creation.
+    bool IsDpiAware() const noexcept { return mDpiAware; }
     TooltipComponent& GetBubble() noexcept { return mBubble; }
     AutoScrollLabel* GetLabel() const noexcept { return mLabel.getComponent(); }
     juce::Component* GetTooltipRoot() const noexcept { return mTooltipRoot.getComponent(); }
@@ -125,6 +127,7 @@ private:
     std::string mTooltipRootName;
     bool mOpenGLRendering = false;
     bool mOpenGLContextCreated = false;
+    bool mDpiAware = false;
     juce::Component::SafePointer<juce::Component> mTooltipRoot;
     /// The rows that wait for the show timer, with their anchor.
     std::vector<DeclarativeUI::ParamInfoRow> mWaitingRows;

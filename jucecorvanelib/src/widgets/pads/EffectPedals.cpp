@@ -27,7 +27,7 @@ EffectPedalsAttributes EffectPedalsAttributes::Read(const XmlNode* element, [[ma
     const XmlNode* style = shared.GetStyleNode(element);
     const auto prefix = [&](const char* attribute) -> std::optional<std::string> {
         if (const XmlAttribute* found = FindAttribute(attribute, element, style))
-            return shared.ReplaceConstants(AttributeText(found));
+            return shared.SubstituteConstants(AttributeText(found));
         return std::nullopt;
     };
     EffectPedalsAttributes a;

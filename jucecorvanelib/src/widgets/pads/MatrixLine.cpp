@@ -45,7 +45,7 @@ MatrixLine* MatrixLine::Create(const XmlNode* element, const std::string& name, 
     std::string off;
     if (const XmlAttribute* path = FindAttribute("img-path", element, style))
     {
-        const std::string prefix = shared.ReplaceConstants(AttributeText(path));
+        const std::string prefix = shared.SubstituteConstants(AttributeText(path));
         on = prefix + "On.png";
         off = prefix + "Off.png";
     }
@@ -60,7 +60,7 @@ MatrixLine* MatrixLine::Create(const XmlNode* element, const std::string& name, 
         line->mColumns = std::atoi(std::string(AttributeText(columns)).c_str());
     if (const XmlAttribute* mask = FindAttribute("mask", element, style))
     {
-        const std::string text = shared.ReplaceConstants(AttributeText(mask));
+        const std::string text = shared.SubstituteConstants(AttributeText(mask));
         line->mMask = ParseMask(text);
         if (line->mMask == 0)
             CLOG("description", CLog::kWarning, "unknown mask :", text);

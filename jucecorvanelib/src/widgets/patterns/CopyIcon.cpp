@@ -63,8 +63,8 @@ CopyIcon* CopyIcon::Create(const XmlNode* element, const std::string& name, Decl
     const XmlAttribute* paste = FindAttribute("tooltip-paste", element, style);
     if (copy != nullptr && paste != nullptr)
     {
-        std::string copyText = shared.ReplaceConstants(AttributeText(copy));
-        std::string pasteText = shared.ReplaceConstants(AttributeText(paste));
+        std::string copyText = shared.SubstituteConstants(AttributeText(copy));
+        std::string pasteText = shared.SubstituteConstants(AttributeText(paste));
         if (!copyText.empty() && !pasteText.empty())
         {
             icon->mCopyTooltip = std::move(copyText);

@@ -68,10 +68,10 @@ HighlightContainer* HighlightContainer::Create(const XmlNode* element, const std
     DeclarativeUI::ParamListInfo info(DeclarativeUI::GetParametersAttributes(element, name, shared, "param"));
     std::string compName = name + " bg";
     if (const XmlAttribute* comp = FindAttribute("comp", element, style))
-        compName = shared.ReplaceConstants(AttributeText(comp));
+        compName = shared.SubstituteConstants(AttributeText(comp));
     std::string labelName = compName + " Text";
     if (const XmlAttribute* label = FindAttribute("label", element, style))
-        labelName = shared.ReplaceConstants(AttributeText(label));
+        labelName = shared.SubstituteConstants(AttributeText(label));
     auto container = std::make_unique<HighlightContainer>(name, shared.mParameterControllerGenerator, std::move(info),
                                                           std::move(compName), std::move(labelName));
     container->ReadAttributes(element, shared);
@@ -433,7 +433,7 @@ HighlightOverlay* HighlightOverlay::Create(const XmlNode* element, const std::st
         throw CException(std::string("highlight_overlay: must be named ") + kName, __FILE__, __LINE__);
     auto overlay = std::make_unique<HighlightOverlay>(name);
     overlay->mShared = &shared;
-    const std::string leds = shared.ReplaceConstants(shared.GetAttribute("leds", element, shared.GetStyleNode(element), ""));
+    const std::string leds = shared.SubstituteConstants(shared.GetAttribute("leds", element, shared.GetStyleNode(element), ""));
     juce::StringArray pieces;
     pieces.addTokens(Utf8ToJuce(leds), ",", "");
     for (const juce::String& piece : pieces)

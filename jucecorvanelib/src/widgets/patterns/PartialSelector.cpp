@@ -57,11 +57,11 @@ PartialSelector* PartialSelector::Create(const XmlNode* element, const std::stri
     if (const XmlAttribute* folder = FindAttribute("partial-img-path", element, style))
     {
         look.mHasImages = true;
-        look.mImageFolder = shared.ReplaceConstants(AttributeText(folder));
+        look.mImageFolder = shared.SubstituteConstants(AttributeText(folder));
         const XmlAttribute* suffix = FindAttribute("partial-default-img", element, style);
         if (suffix == nullptr)
             throw CException("Partial Editor - Missing default image suffix", "PartialSelector", __LINE__);
-        look.mDefaultSuffix = shared.ReplaceConstants(AttributeText(suffix));
+        look.mDefaultSuffix = shared.SubstituteConstants(AttributeText(suffix));
         look.mSelectedSuffix = shared.GetAttribute("partial-selected-img", element, style, look.mDefaultSuffix);
         look.mDisabledSuffix = shared.GetAttribute("partial-disabled-img", element, style, look.mDefaultSuffix);
         look.mActiveSuffix = shared.GetAttribute("partial-active-img", element, style, look.mDefaultSuffix);

@@ -77,7 +77,7 @@ void SampleMarker::ReadOwnAttributes(const XmlNode* element, const XmlNode* styl
     mWithBottomLine = GetOptionalBoolAttributeOrConstant("with-bottom-line", element, style, false, constants);
     mLoopFillColour = GetOptionalColourAttribute("loop-fill-color", element, style, kNoColour, shared);
     if (const XmlAttribute* shape = FindAttribute("loop-markers-shape", element, style))
-        mFullLoopShape = shared.ReplaceConstants(AttributeText(shape)) == "full";
+        mFullLoopShape = shared.SubstituteConstants(AttributeText(shape)) == "full";
 }
 
 bool SampleMarker::CreateSlot(const std::string& name)

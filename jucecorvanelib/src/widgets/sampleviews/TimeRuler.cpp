@@ -79,7 +79,7 @@ std::unique_ptr<TimeRuler> TimeRuler::Create(const XmlNode* element, const std::
     ruler->ReadTrackpadOptions(element, style);
     if (const XmlAttribute* levels = FindAttribute("specific-zoom-levels", element, style))
     {
-        const std::string text = shared.ReplaceConstants(AttributeText(levels));
+        const std::string text = shared.SubstituteConstants(AttributeText(levels));
         static const std::regex kList(R"(([0-9]+(\.[0-9]+)?,\s*)*([0-9]+(\.[0-9]+)?))");
         if (!text.empty() && std::regex_match(text, kList))
             ruler->ParseZoomLevels(text);

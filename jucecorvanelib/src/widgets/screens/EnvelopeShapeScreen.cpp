@@ -61,7 +61,7 @@ std::vector<int> EnvelopeShapeScreen::ReadShapeOrder(const XmlNode* element, Dec
         std::iota(identity.begin(), identity.end(), 0);
         return identity;
     }
-    const std::string text = shared.ReplaceConstants(AttributeText(attribute));
+    const std::string text = shared.SubstituteConstants(AttributeText(attribute));
     std::vector<int> order;
     std::size_t start = 0;
     while (!text.empty())

@@ -56,7 +56,7 @@ void GraduationComponent::ReadOwnAttributes(const XmlNode* element, const XmlNod
     {
         const bool internal = GetOptionalBoolAttributeOrConstant("internal", element, style, false, constants);
         const std::int32_t id =
-            DeclarativeUI::ResolveParamId(name, shared, shared.ReplaceConstants(AttributeText(param)), internal);
+            DeclarativeUI::ResolveParamId(name, shared, shared.SubstituteConstants(AttributeText(param)), internal);
         if (shared.mParameterControllerGenerator != nullptr)
         {
             std::unique_ptr<DeclarativeUI::IParameterController> controller =
@@ -71,7 +71,7 @@ void GraduationComponent::ReadOwnAttributes(const XmlNode* element, const XmlNod
     else if (mappingGiven)
     {
         const MappingTools::PotardMappingVariant mapping = MappingTools::ParsePotardMappingTag(
-            mappingType == nullptr ? std::string("linear") : shared.ReplaceConstants(AttributeText(mappingType)));
+            mappingType == nullptr ? std::string("linear") : shared.SubstituteConstants(AttributeText(mappingType)));
         mMapping = MappingTools::PotardMapper(
             mapping, XMLUtils::GetFloatAttributeWithMax("mapping-min", element, style, 0.0f, constants, kNoMax),
             XMLUtils::GetFloatAttributeWithMax("mapping-max", element, style, 1.0f, constants, kNoMax));

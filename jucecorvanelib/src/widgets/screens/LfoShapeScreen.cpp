@@ -77,7 +77,7 @@ void LfoShapeScreen::ReadOwnAttributes(const XmlNode* element, const XmlNode* st
     mUnipolar = GetOptionalBoolAttributeOrConstant("unipolar", element, style, false, constants);
     if (const XmlAttribute* waveforms = FindAttribute("waveforms", element, style))
     {
-        const std::string text = shared.ReplaceConstants(AttributeText(waveforms));
+        const std::string text = shared.SubstituteConstants(AttributeText(waveforms));
         mWaveforms.clear();
         std::size_t start = 0;
         while (start <= text.size())

@@ -48,7 +48,7 @@ std::vector<float> ReadList(const XmlNode* element, const XmlNode* style, Declar
     const XmlAttribute* attribute = FindAttribute(name, element, style);
     if (attribute == nullptr)
         return values;
-    const std::string text = shared.ReplaceConstants(AttributeText(attribute));
+    const std::string text = shared.SubstituteConstants(AttributeText(attribute));
     std::size_t start = 0;
     while (start <= text.size())
     {

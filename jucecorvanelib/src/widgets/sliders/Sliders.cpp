@@ -28,7 +28,7 @@ std::string AttributeWord(std::string_view attributeName, const XmlNode* element
 {
     const XmlAttribute* attribute = FindAttribute(attributeName, element, style);
     present = attribute != nullptr;
-    return present ? shared.ReplaceConstants(AttributeText(attribute)) : std::string();
+    return present ? shared.SubstituteConstants(AttributeText(attribute)) : std::string();
 }
 
 SmartComponent* CreateSliderRow(UIBuilder& builder, const XmlNode* element, const std::string& title,

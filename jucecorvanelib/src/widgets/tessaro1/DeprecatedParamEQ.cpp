@@ -78,7 +78,7 @@ ParamEQAttributes DeprecatedParamEQ::GetParamEQAttribute(const XmlNode* element,
     attributes.mDrawGlow = IntAttribute("draw-glow", element, style, 0) == 1;
     if (const XmlAttribute* pin = FindAttribute("pin-image", element, style))
     {
-        attributes.mPinImage = shared.ReplaceConstants(std::string_view(pin->value(), pin->value_size()));
+        attributes.mPinImage = shared.SubstituteConstants(std::string_view(pin->value(), pin->value_size()));
         std::string found;
         if (!attributes.mPinImage.empty() &&
             !CorvaneImageManager::GetInstance().FindImageFile(attributes.mPinImage, found, false, false))

@@ -149,7 +149,7 @@ TextBoxAttribute TextBox::GetTextBoxAttribute(const XmlNode* element, SShared& s
     }
     if (const XmlAttribute* password = find("password-char"))
     {
-        const juce::String text = Utf8ToJuce(shared.ReplaceConstants(AttributeText(password)));
+        const juce::String text = Utf8ToJuce(shared.SubstituteConstants(AttributeText(password)));
         const juce::CharPointer_UTF16 units = text.toUTF16();
         if (units.sizeInBytes() != 2 * sizeof(juce::CharPointer_UTF16::CharType)) // one unit and the terminator
             throw CException(node + ": password-char: must be only one unicode character.", kTextBoxSource,
@@ -173,7 +173,7 @@ TextBoxAttribute TextBox::GetTextBoxAttribute(const XmlNode* element, SShared& s
     a.mHighlightedTextColour = colour("highlighted-text-color", __LINE__);
     a.mFocusedBorderColour = colour("focused-border-color", __LINE__);
     if (const XmlAttribute* empty = find("empty-text"))
-        a.mEmptyText = shared.ReplaceConstants(AttributeText(empty));
+        a.mEmptyText = shared.SubstituteConstants(AttributeText(empty));
     a.mDontEditOnSimpleClick = boolean("dont-edit-on-simple-click", a.mDontEditOnSimpleClick);
     a.mDiscreteOffset = XMLUtils::GetAttributeInt("discrete-offset", element, style, 0, shared.mDoubleConstants, INT_MAX);
     a.mJustifyTextEditor = boolean("justify-text-editor", a.mJustifyTextEditor);

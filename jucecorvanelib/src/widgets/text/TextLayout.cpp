@@ -39,7 +39,7 @@ public:
             if (IsText(child))
             {
                 TextLayoutRun run = style;
-                run.mText = mShared.ReplaceConstants(NormaliseLayoutText(std::string(child->value(), child->value_size())));
+                run.mText = mShared.SubstituteConstants(NormaliseLayoutText(std::string(child->value(), child->value_size())));
                 mRuns.push_back(std::move(run));
                 continue;
             }
@@ -80,7 +80,7 @@ private:
         if (const XmlAttribute* colour = FindAttribute("text-color", element, style))
             inner.mColour = GetColourFromAttribute(colour, mShared);
         if (const XmlAttribute* font = FindAttribute("font", element, style))
-            inner.mFont = AFont::GetInstance().GetFont(mShared.ReplaceConstants(AttributeText(font)));
+            inner.mFont = AFont::GetInstance().GetFont(mShared.SubstituteConstants(AttributeText(font)));
         if (const std::optional<double> size = XMLUtils::EvaluateAttribute("fontsize", element, style, mShared.mDoubleConstants))
             inner.mSize = static_cast<float>(*size);
         Visit(element, inner);

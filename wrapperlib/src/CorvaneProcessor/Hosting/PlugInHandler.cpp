@@ -47,17 +47,6 @@ constexpr std::size_t kInfoV4FieldBytes = 32;  ///< Info_V4's fields, flag byte 
 constexpr std::size_t kInfoGen4Bytes = 28;     ///< generation 4: up to the side-chain count
 } // namespace
 
-size_t Fnv1aIdHash::operator()(uint32_t id) const noexcept
-{
-    uint64_t hash = 14695981039346656037ull;
-    for (int shift = 0; shift < 32; shift += 8)
-    {
-        hash ^= (id >> shift) & 0xFFu;
-        hash *= 1099511628211ull;
-    }
-    return static_cast<size_t>(hash);
-}
-
 // ---- Construction ---------------------------------------------------------------------------------
 
 PlugInHandler::PlugInHandler(std::string name, int32_t engineType, IProcessorFactory* factory,

@@ -45,12 +45,6 @@ struct ProcessorFactories
     std::unique_ptr<IProcessorFactory> processorFactory;    ///< null: loading failed
 };
 
-/// FNV-1a over the four bytes of a processor parameter id.
-struct Fnv1aIdHash
-{
-    size_t operator()(uint32_t id) const noexcept;
-};
-
 /// The slot's access to one processor of the processor library: owns the processor, learns
 /// its parameters, converts values between the normalised scale and the processor's, forwards
 /// values and data blocks, drives the processor through the process operation of its interface

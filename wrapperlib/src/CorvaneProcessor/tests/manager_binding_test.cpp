@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 
@@ -228,6 +229,39 @@ TEST(ManagerBinding, OptimizedLoadValuesAreResentOnlyWhenModifiedOrDuringTransit
     rig.manager.SetPresetTransitionKind(PlugInsManager::kTransitionNone);
     source.Set("Lazy Value", 0.6f, true);
     EXPECT_FLOAT_EQ(resend(), 0.6f);
+}
+
+TEST(ManagerBinding, TheSourcesExtraValuesAreSentLastAndOnlyToSentParameters)
+{
+    TableBuilder builder;
+    builder.Host("Main Gain", "Gain", 0.7f);
+    builder.Host("Loading", "PresetLoading");
+    InstrumentParamDesc& table = builder.Build();
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> extras; ///< names given an extra value of 0.25
+        float lastGain;
+    };
+    const Case cases[] = {
+        {"no extras: the slot's own value", {}, 0.7f},
+        {"an extra value comes after the slot's own", {"Main Gain"}, 0.25f},
+        {"an unsent parameter or no id sends nothing", {"Loading", ""}, 0.7f},
+    };
+    for (const Case& row : cases)
+    {
+        BindingRig rig;
+        TestSlotSource source(table);
+        for (const std::string& name : row.extras)
+            source.mExtras.push_back({name.empty() ? kInvalidParamId : source.IdOf(name), 0.25f});
+        ASSERT_TRUE(rig.manager.SetUpSlotParameters(rig.Slot(), false, source)) << row.what;
+        const auto sent = rig.factory.mProbe.CallsOf(kGain);
+        ASSERT_FALSE(sent.empty()) << row.what;
+        EXPECT_FLOAT_EQ(sent.back().value, row.lastGain) << row.what;
+        const size_t extraSends = static_cast<size_t>(std::count_if(
+            sent.begin(), sent.end(), [](const auto& call) { return call.value == 0.25f; }));
+        EXPECT_EQ(extraSends, row.lastGain == 0.25f ? 1u : 0u) << row.what;
+    }
 }
 
 TEST(ManagerBinding, AllSoundsOffPulsesAndTheLoadingParameterFramesTheValues)

@@ -122,6 +122,7 @@ MidiAssignmentResultList::MidiAssignmentResultList(const std::string& name, cons
     }
     mDeleteKeyEnabled = !mOptions.mControllerEditMode;
     mExtraRows = 0;
+    mEllipsizeCells = false;
     startTimer(kPendingUpdateTimer, kPendingUpdateMs);
 }
 
@@ -395,7 +396,7 @@ void MidiAssignmentResultList::OnParamAssignmentChanged(int paramId, int cc, int
             row.mCCBox.reset();
         }
         row.mKeep = true;
-        repaint();
+        Relayout(false);
         return;
     }
     int index = -1;
@@ -411,12 +412,14 @@ void MidiAssignmentResultList::OnParamAssignmentChanged(int paramId, int cc, int
         mSelection = {appended};
         mHighlightedRow = -1;
         NotifySelectionChanged(mSelection);
-        ResizeToRows();
         ScrollToRow(appended);
-        repaint();
-        return;
     }
-    mPending = PendingUpdate{index, std::move(controller), channel, cc, index * rowHeight};
+    else
+    {
+        // The row is replaced from the timer: the editor that caused this change may still be running.
+        mPending = PendingUpdate{index, std::move(controller), channel, cc, index * rowHeight};
+    }
+    Relayout(false);
 }
 
 void MidiAssignmentResultList::OnMinMaxChanged(int cc, int channel, float min, float max, bool fallback)

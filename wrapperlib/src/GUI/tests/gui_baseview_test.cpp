@@ -13,6 +13,7 @@
 #include "helpers/HostWindowTestSupport.h"
 #include "helpers/KeyModifiers.h"
 #include "helpers/StandardWidgetsBuilder.h"
+#include "jucecorvanelib/src/widgets/buttons/ButtonBase.h"
 #include "jucecorvanelib/src/widgets/messages/AutoScrollLabel.h"
 #include "platform/linux/KnownFolders.h"
 #include "jucecorvanelib/src/builder/UIBuilder.h"
@@ -308,16 +309,21 @@ struct BrowserPresets
     Corvane::JuceCorvaneLib::PresetBrowserController& browser = Install(presets, tree);
 };
 
+/// A tags list that records the selections asked of it.
+struct RecordingTags : Corvane::JuceCorvaneLib::ITagsView
+{
+    void ClearHighlightedTag() override {}
+    void HighlightTag(const std::string&) override {}
+    void Rebuild(bool) override {}
+    void SelectTag(int index) override { selected.push_back(index); }
+    void ClearSelection() override { ++cleared; }
+    std::vector<int> selected;
+    int cleared = 0;
+};
+
 TEST_F(BaseViewTest, CtrlAltDigitSelectsTheTagOfThatPlaceThroughTheTagsList)
 {
-    struct RecordingTags : Corvane::JuceCorvaneLib::ITagsView
-    {
-        void ClearHighlightedTag() override {}
-        void HighlightTag(const std::string&) override {}
-        void Rebuild(bool) override {}
-        void SelectTag(int index) override { selected.push_back(index); }
-        std::vector<int> selected;
-    } tags;
+    RecordingTags tags;
     BrowserPresets fixture;
     IPresetManager& presets = fixture.presets;
     Corvane::JuceCorvaneLib::PresetBrowserController& browser = fixture.browser;
@@ -331,6 +337,7 @@ TEST_F(BaseViewTest, CtrlAltDigitSelectsTheTagOfThatPlaceThroughTheTagsList)
     EXPECT_TRUE(t.view->keyPressed(KeyPress('2', kCtrl | kAlt, '2')));
     EXPECT_TRUE(t.view->keyPressed(KeyPress('9', kCtrl | kAlt, '9')));
     EXPECT_EQ(tags.selected, (std::vector<int>{1, 8}));
+    EXPECT_EQ(tags.cleared, 0);
     EXPECT_EQ(browser.GetModel().browsingMode, 2);
     browser.GetTags().view = nullptr;
     t.view->SetBuilder(nullptr);
@@ -354,6 +361,59 @@ TEST_F(BaseViewTest, CtrlFFocusesTheBrowsersSearchBarWithItsTextSelected)
     t.view->SetBuilder(nullptr);
     builder.reset();
     browser.SetBrowserShown(false);
+}
+
+TEST_F(BaseViewTest, BrowserShortcutsPressTheButtonsThatAreOffAndLeaveTheOnesThatAreOn)
+{
+    struct ToggleProbe : Corvane::JuceCorvaneLib::ButtonBase
+    {
+        using ButtonBase::ButtonBase;
+        bool GetToggleState() const override { return on; }
+        void SetToggleState(bool state) override { on = state; }
+        void mouseUp(const juce::MouseEvent&) override
+        {
+            ++clicks;
+            on = !on;
+        }
+        bool on = false;
+        int clicks = 0;
+    };
+    BrowserPresets fixture;
+    RecordingTags tags;
+    ToggleProbe library("Toolbar_Preset_Lib");
+    ToggleProbe allSounds("All Sounds Button");
+    ToggleProbe liked("Liked Sounds Button");
+    library.on = true; // the browser is open already: a click would close it
+    ViewUnderTest t(nullptr);
+    const platform::vst3::HostCallLock lock;
+    auto builder = std::make_unique<BareBuilder>(&fixture.presets, nullptr, t.root.get(), 0);
+    builder->GetShared().mComponents["Toolbar_Preset_Lib"] = &library;
+    builder->GetShared().mComponents["All Sounds Button"] = &allSounds;
+    builder->GetShared().mComponents["Liked Sounds Button"] = &liked;
+    t.view->SetBuilder(builder.get());
+    EXPECT_TRUE(t.view->keyPressed(KeyPress('f', kCtrl, 'f')));
+    EXPECT_EQ(library.clicks, 0);
+    EXPECT_TRUE(library.on);
+    EXPECT_EQ(allSounds.clicks, 1);
+    EXPECT_TRUE(allSounds.on);
+    library.on = false;
+    library.setEnabled(false);
+    EXPECT_TRUE(t.view->keyPressed(KeyPress('l', kCtrl | kAlt, 'l')));
+    EXPECT_EQ(library.clicks, 0) << "a disabled button is not pressed";
+    EXPECT_EQ(liked.clicks, 0) << "the liked sounds are chosen in the tags list only";
+    library.setEnabled(true);
+    fixture.browser.GetTags().view = &tags;
+    EXPECT_TRUE(t.view->keyPressed(KeyPress('l', kCtrl | kAlt, 'l')));
+    EXPECT_EQ(library.clicks, 1);
+    EXPECT_EQ(liked.clicks, 1);
+    EXPECT_EQ(tags.cleared, 1);
+    EXPECT_TRUE(tags.selected.empty());
+    EXPECT_EQ(fixture.browser.GetModel().browsingMode, 1);
+    fixture.browser.GetTags().view = nullptr;
+    builder->GetShared().mComponents.clear();
+    t.view->SetBuilder(nullptr);
+    builder.reset();
+    fixture.browser.SetBrowserShown(false);
 }
 
 TEST_F(BaseViewTest, UndoAndComputerKeyboardOnlyInTheStandaloneApplication)
@@ -524,6 +584,115 @@ TEST_F(BaseViewTest, RebuildTakesTheBuildersNewRootAndSurvivesAThrowingBuild)
         builder.reset();
     }
     EXPECT_TRUE(log.HasMessage("gui", CLog::kError, std::string("DevazBaseView::RebuildGui failed: ") + kNoBrowser));
+}
+
+TEST_F(BaseViewTest, ARebuildMarksTheControllerBuildingBeforeTheBrowserDropsItsViews)
+{
+    std::vector<std::string> events;
+    // A browser that says when it is told to drop its views.
+    class DroppingBrowser final : public Corvane::JuceCorvaneLib::PresetBrowserController
+    {
+    public:
+        DroppingBrowser(const std::string& path, IPresetManager* manager, std::vector<std::string>& events)
+            : PresetBrowserController(path, manager, std::vector<std::string>{}), mEvents(events)
+        {
+        }
+        void SetBrowserShown(bool shown) override
+        {
+            if (!shown)
+                mEvents.push_back("views dropped");
+            PresetBrowserController::SetBrowserShown(shown);
+        }
+
+    private:
+        std::vector<std::string>& mEvents;
+    };
+    // The product's controller, but for its GUI-building mark and its preset manager.
+    class MarkingController final : public Corvane::WrapperLib::IEditorController
+    {
+    public:
+        MarkingController(BaseController& controller, IPresetManager* presets, std::vector<std::string>& events)
+            : mController(controller), mPresets(presets), mEvents(events)
+        {
+        }
+        Corvane::IParamManager& GetEditorParams() override { return mController.GetEditorParams(); }
+        std::string GetInstrumentName(uint32_t index, bool withVersion) const override
+        {
+            return mController.GetInstrumentName(index, withVersion);
+        }
+        IPresetManager* GetPresetManager() override { return mPresets; }
+        Corvane::WrapperLib::IMidiAssignmentManager* GetMidiAssignmentManager() override { return nullptr; }
+        Corvane::WrapperLib::ParamMappingMgr* GetParamMappingMgr() override { return nullptr; }
+        Corvane::JuceCorvaneLib::IUndoSystem* GetUndoSystem() override { return nullptr; }
+        bool IsStandaloneHost() const override { return false; }
+        bool IsVST2WrapperHost() const noexcept override { return false; }
+        bool IsNKSHost() const override { return false; }
+        bool IsEffect() const override { return false; }
+        bool ShowNKSPages() override { return false; }
+        void PressKeyboardNote(int, bool, bool) override {}
+        void SetEditorVisible(bool) override {}
+        bool IsGuiBusy() const override { return building || slotBuilding; }
+        void SetGuiBuilding(bool on) override
+        {
+            building = on;
+            mEvents.push_back(on ? "building" : "not building");
+        }
+        bool building = false;
+        bool slotBuilding = false;
+
+    private:
+        BaseController& mController;
+        IPresetManager* mPresets;
+        std::vector<std::string>& mEvents;
+    };
+
+    HostedController host(u"Editor Test Host");
+    TempTree tree;
+    IPresetManager presets;
+    presets.SetPresetBrowserController(std::make_unique<DroppingBrowser>(tree.Path("db.db3"), &presets, events));
+    MarkingController controller(*host.controller, &presets, events);
+    ViewUnderTest t(&controller);
+    {
+        SignalSlotEntry entry;
+        ASSERT_TRUE(t.root->GetSignal("SetAudioSettingsEnabled", entry));
+        boost::any_cast<boost::signals2::signal<void(int)>*>(entry.value)->connect([&](int) {
+            events.push_back("root taken");
+        });
+    }
+    std::unique_ptr<BareBuilder> builder;
+    t.view->SetGuiRebuilder([&](DevazBaseView& view) {
+        events.push_back(controller.building ? "build while building" : "build");
+        builder = std::make_unique<BareBuilder>(&presets, nullptr, t.root.get(), 0);
+        view.SetBuilder(builder.get());
+        return true;
+    });
+    const platform::vst3::HostCallLock lock;
+    EXPECT_TRUE(t.view->RebuildGui());
+    EXPECT_EQ(events, (std::vector<std::string>{"building", "views dropped", "build while building", "root taken",
+                                                "not building"}));
+
+    // A slot already building its GUI: the rebuild leaves the mark to it.
+    events.clear();
+    controller.slotBuilding = true;
+    EXPECT_TRUE(t.view->RebuildGui());
+    EXPECT_EQ(events, (std::vector<std::string>{"views dropped", "build", "root taken"}));
+    controller.slotBuilding = false;
+
+    // Without a browser controller nothing is torn down, and the mark does not stay.
+    events.clear();
+    IPresetManager bare;
+    MarkingController alone(*host.controller, &bare, events);
+    {
+        ViewUnderTest other(&alone);
+        LogCapture log({"gui"});
+        EXPECT_FALSE(other.view->RebuildGui());
+        EXPECT_TRUE(
+            log.HasMessage("gui", CLog::kError, std::string("DevazBaseView::RebuildGui failed: ") + kNoBrowser));
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"building", "not building"}));
+    EXPECT_FALSE(alone.building);
+    t.view->SetBuilder(nullptr);
+    builder.reset();
 }
 
 TEST_F(BaseViewTest, ARebuildMakesTheStoreForgetItsPageSoThatTheNewPageBindsItsLists)

@@ -32,8 +32,8 @@ public:
     virtual Signals* GetSignals(const std::string& name);
     virtual Slots* GetSlots(const std::string& name);
 
-    Signals* FindConnectorSource(const std::string& name) override { return GetSignals(name); }
-    Slots* FindConnectorDestination(const std::string& name) override { return GetSlots(name); }
+    Signals* GetSignalsByName(const std::string& name) override { return GetSignals(name); }
+    Slots* GetSlotsByName(const std::string& name) override { return GetSlots(name); }
 
     /// False when the name is taken by a component already.
     bool RegisterComponent(SysexComponent& component);

@@ -388,8 +388,8 @@ TEST_F(KeyboardManagerTest, SoftConnectWritesItsParameter)
     EXPECT_EQ(WrittenFloats(keys.sendSoftConnect), (std::vector<float>{1.0f, 0.0f}));
 }
 
-// Letting go of the keyboard asks the open port whether it can still speak; a port that cannot
-// gets the soft disconnect.
+// Letting go of the keyboard outside the standalone host asks the open port whether it can still
+// speak; a port that cannot gets the soft disconnect.
 TEST_F(KeyboardManagerTest, ASoftDisconnectGoesToAPortThatCannotSpeak)
 {
     ControllerDefinition withPort = output.GetControllerByName(OutputHWManager::kDV3Name);
@@ -401,15 +401,20 @@ TEST_F(KeyboardManagerTest, ASoftDisconnectGoesToAPortThatCannotSpeak)
     {
         bool canSpeak;
         bool active;
+        bool standalone;
         int disconnects;
     };
-    for (const Case& c : {Case{true, false, 0}, Case{false, true, 0}, Case{false, false, 1}})
+    for (const Case& c : {Case{true, false, false, 0}, Case{false, true, false, 0}, Case{false, false, false, 1},
+                          Case{false, false, true, 0}})
     {
         port.canSpeak = c.canSpeak;
         port.softDisconnects = 0;
+        controller.standaloneHost = c.standalone;
         manager->SendSoftConnect(c.active);
-        EXPECT_EQ(port.softDisconnects, c.disconnects) << "can speak " << c.canSpeak << ", active " << c.active;
+        EXPECT_EQ(port.softDisconnects, c.disconnects)
+            << "can speak " << c.canSpeak << ", active " << c.active << ", standalone " << c.standalone;
     }
+    controller.standaloneHost = false;
     port.canSpeak = true;
 }
 

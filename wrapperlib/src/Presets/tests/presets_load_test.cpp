@@ -278,6 +278,29 @@ TEST_F(PresetLoad, DiscardingPendingLoadsKeepsAFinishedFirstStepFromApplying)
     EXPECT_FLOAT_EQ(Value(0), 0.8f);
 }
 
+// A restored host state ends the load it supersedes: no second step counts as pending, so a
+// load on the message thread right after it runs instead of being taken for that second step.
+TEST_F(PresetLoad, ARestoredStateEndsTheLoadItSupersedes)
+{
+    const auto first = WritePreset("Grand", {{kPitch, 0.8f}});
+    const auto second = WritePreset("Upright", {{kPitch, 0.3f}});
+    mManager->RequestPresetLoad(Request(first, 0, true));
+    ASSERT_TRUE(WaitUntil([&] { return mManager->IsStep2Pending(); }));
+    ASSERT_TRUE(WaitUntil([&] { return Loader().GetLoadingState() == 0; }));
+    Loader().DiscardPending(); // as the controller's restore does
+    mManager->EndLoadForStateRestore();
+    EXPECT_FALSE(mManager->IsStep2Pending());
+    EXPECT_FALSE(mManager->IsStep2Running());
+    EXPECT_FALSE(Loader().IsLoading());
+
+    mManager->RequestPresetLoad(Request(second, 0, false));
+    EXPECT_FLOAT_EQ(Value(0), 0.3f);
+    EXPECT_EQ(mManager->GetEditedPreset().id.name, "Upright");
+    PumpUntil([] { return false; }, std::chrono::milliseconds(50)); // the superseded second step is dropped
+    EXPECT_FLOAT_EQ(Value(0), 0.3f);
+    EXPECT_EQ(StepTwoCount(), 1u);
+}
+
 TEST(PresetLoadConcurrency, HostThreadAgainstTheMessageThread)
 {
     LoadFixture fixture;

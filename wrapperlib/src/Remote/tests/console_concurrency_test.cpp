@@ -107,3 +107,53 @@ TEST_F(ConsoleConcurrency, DestroyingTheConsoleWhileARequestWaitsReturnsAtOnce)
     juce::MessageManager::callAsync([&drained] { drained.set_value(); });
     EXPECT_EQ(drained.get_future().wait_for(10s), std::future_status::ready);
 }
+
+namespace
+{
+/// A connection that keeps the answers it is given.
+class RecordingSession : public Corvane::IPC::IMessageServer::Session
+{
+public:
+    bool Reply(const std::string& answer) override
+    {
+        answers.push_back(answer);
+        return true;
+    }
+    bool IsRemote() const override { return true; }
+    std::string GetName() const override { return "test"; }
+    std::int64_t GetId() const override { return 1; }
+    std::vector<std::string> answers;
+};
+} // namespace
+
+TEST_F(ConsoleConcurrency, WithoutAMessageManagerNoCommandRuns)
+{
+    struct Case
+    {
+        bool managerExists;
+        bool replyExpected;
+        std::vector<std::string> answers;
+        std::size_t notesSent;
+    };
+    const Case cases[] = {
+        {false, true, {"Error: Can't execute command: message manager not created."}, 0},
+        {false, false, {}, 0},
+        {true, true, {""}, 1},
+        {true, false, {}, 1},
+    };
+    WrapperLib::StandaloneHostNotifier notifier;
+    MidiRecorder recorder;
+    notifier.SetHostListener(&recorder);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "manager " << c.managerExists << ", reply " << c.replyExpected);
+        RemoteControllerLinks links{&mParams, &notifier};
+        links.messageManagerExists = [&c] { return c.managerExists; };
+        RemoteController console(links, NextServerName());
+        recorder.messages.clear();
+        auto session = std::make_shared<RecordingSession>();
+        console.OnMessage(session, "note on 0 C3 100", c.replyExpected);
+        EXPECT_EQ(session->answers, c.answers);
+        EXPECT_EQ(recorder.messages.size(), c.notesSent);
+    }
+}

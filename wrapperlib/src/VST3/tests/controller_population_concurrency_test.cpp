@@ -3,7 +3,11 @@
 // ends the population before the browser and the preset manager go. Every instance has a
 // fresh presets root (an empty index populates at once); every wait has a time-out.
 
+#include "helpers/controller/BaseControllerTestAccess.h"
 #include "helpers/controller/ControllerTestSupport.h"
+
+#include "basictools/common/Paths.h"
+#include "basictools/resources/Resources.h"
 
 #include "jucecorvanelib/src/PresetBrowser/PlaylistFile.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
@@ -129,6 +133,51 @@ TEST_F(PopulationConcurrency, StateRestoreAndTerminateWhileThePresetsAreIndexed)
         EXPECT_EQ(platform::vst3::GetMessageThreadUserCount(), 0);
         // Nothing went to the presets root of another round or of the process.
         EXPECT_TRUE(fs::exists(root / "db.db3")) << "round " << round;
+    }
+}
+
+TEST_F(PopulationConcurrency, TheBrowserLearnsWhetherItsIndexExistedAndANamedModuleFillsItInline)
+{
+    TempTree known;
+    ScopedEnv relocation(platform::kKnownFoldersRootVariable, known.Root());
+    WritePresets(known, 3);
+    const std::string module =
+        Corvane::RemoveFileExtension(Corvane::WrapperLib::BaseController::ModuleNameOf(Corvane::GetDyLibFullPath()));
+    ASSERT_FALSE(module.empty());
+    struct Case
+    {
+        bool inlineModule;
+        bool removeIndex;
+    };
+    const Case cases[] = {{false, true}, {false, false}, {true, true}, {true, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.inlineModule ? "named module" : "other module") +
+                     (c.removeIndex ? ", no index" : ", index kept"));
+        std::error_code ignored;
+        if (c.removeIndex)
+            for (const char* file : {"db.db3", "db.db3-wal", "db.db3-shm", "db.db3-journal"})
+                fs::remove(mRoot / file, ignored);
+        ControllerPtr controller = MakeController();
+        if (c.inlineModule)
+            Corvane::WrapperLib::BaseControllerTestAccess::SetInlinePopulationModules(*controller, {"", module});
+        {
+            // The browser's timer cannot collect the population while this thread is the host.
+            const platform::vst3::HostCallLock lock;
+            ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+            Corvane::JuceCorvaneLib::PresetBrowserController* browser = controller->GetBrowserController();
+            ASSERT_NE(browser, nullptr);
+            EXPECT_EQ(browser->DatabaseExisted(), !c.removeIndex);
+            if (c.removeIndex)
+            {
+                // An empty index is filled at once: inside Init for a named module, else by a task.
+                EXPECT_EQ(browser->HasPopulationTask(), !c.inlineModule);
+                if (c.inlineModule)
+                    EXPECT_FALSE(browser->IsBackgroundPopulationRunning());
+            }
+        }
+        EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+        EXPECT_TRUE(fs::exists(mRoot / "db.db3"));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/SoundStore/SoundStoreController.h"
+#include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 #include "platform/vst3/HostProcessData.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/AudioPreviewStreamer.h"
@@ -73,6 +74,29 @@ TEST_F(StoreHook, TheProductMakesItsPlainBrowserAndAStoreInstrumentItsStore)
         EXPECT_FALSE(store->IsStoreOpen());
         EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
     }
+}
+
+TEST_F(StoreHook, ADeletedBanksImageLeavesTheImageCache)
+{
+    ControllerPtr controller = MakeController();
+    ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+    auto* library = dynamic_cast<Corvane::JuceCorvaneLib::PresetLibraryController*>(controller->GetBrowserController());
+    ASSERT_NE(library, nullptr);
+    ASSERT_TRUE(library->onBankImageRemoved);
+
+    const std::string image = mKnown.Path("Bank.png");
+    {
+        juce::Image pixels(juce::Image::ARGB, 2, 2, true);
+        juce::FileOutputStream out{juce::File(image)};
+        ASSERT_TRUE(out.openedOk());
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(pixels, out));
+    }
+    auto& images = Corvane::JuceCorvaneLib::CorvaneImageManager::GetInstance();
+    images.ReloadImage(image);
+    ASSERT_TRUE(images.GetCachedImage(image).isValid());
+    library->onBankImageRemoved(image);
+    EXPECT_FALSE(images.GetCachedImage(image).isValid());
+    EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
 }
 
 TEST_F(StoreHook, AStoreInstrumentTakesItsCatalogueFromTheLocalStoreFolder)

@@ -90,6 +90,50 @@ TEST_F(DV3KeyboardTest, TheAuthoredDescriptionIsBuiltWhenTheKeyboardBecomesCurre
     EXPECT_FALSE(log.Contains("| error")) << "built without an error line";
 }
 
+// A selection that opens no port (none of the definition's ports is there, or the definition
+// opens none) still completes: the choice is kept for the next start, the keyboard's screens are
+// built for it and the browser names it.
+TEST_F(DV3KeyboardTest, ASelectionThatOpensNoPortIsStoredBuiltAndNamed)
+{
+    Start(ShippedResourceText(kDescription));
+    OnMessageThread([&] {
+        OutputMidiManager& midi = *controller->GetOutputMidiManager();
+        OutputHWManager& keyboard = *controller->GetOutputHWManager();
+        JuceCorvaneLib::PresetBrowserController& browser = *controller->GetBrowserController();
+        RecordingBrowserView view;
+        browser.setBrowserComponent(&view);
+        ControllerDefinition closed = midi.GetControllerByName("Dorvel mk3");
+        closed.mOpenOutput = false;
+        struct Case
+        {
+            const char* what;
+            ControllerDefinition definition;
+            std::vector<std::string> ports;
+        };
+        const Case cases[] = {
+            {"none of its ports is there", midi.GetControllerByName("Dorvel mk3"), {"Other Port"}},
+            {"it opens no port", closed, {"Dorvel mk3 MIDI"}},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.what);
+            ASSERT_EQ(midi.SetCurrentController(midi.GetControllerByName("Virelo 3"), {}, "", ""), 2);
+            ASSERT_EQ(keyboard.GetSysexRoot(), nullptr) << "no screens are described for Virelo 3";
+            ASSERT_EQ(browser.midiControllerName, "Virelo 3");
+            view.calls.clear();
+
+            EXPECT_EQ(midi.SetCurrentController(c.definition, c.ports, "", ""), 2);
+            std::string stored;
+            EXPECT_TRUE(controller->FindSlotProperty("MidiController", stored, 0));
+            EXPECT_EQ(stored, "Dorvel mk3");
+            EXPECT_NE(keyboard.GetSysexRoot(), nullptr) << "the keyboard's screens were built";
+            EXPECT_EQ(browser.midiControllerName, "Dorvel mk3");
+            EXPECT_NE(std::find(view.calls.begin(), view.calls.end(), "controller Dorvel mk3"), view.calls.end());
+        }
+        browser.SetBrowserShown(false);
+    });
+}
+
 TEST_F(DV3KeyboardTest, TheLikedFilterOpensTheBrowserPagesAndTheEditorRebuildsTheKeyboardSide)
 {
     Start(ShippedResourceText(kDescription));

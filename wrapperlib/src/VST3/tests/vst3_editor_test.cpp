@@ -44,6 +44,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -154,7 +155,16 @@ public:
     bool mOpen = false;
 };
 
-/// The plug-in's builder with the test popup under "testpopup" (a plain element without it).
+/// An element that draws the view's OpenGL background.
+class TestBackdrop : public SmartComponent, public Corvane::JuceCorvaneLib::DeclarativeUI::IOpenGLBackground
+{
+public:
+    explicit TestBackdrop(const std::string& name) : SmartComponent(name) {}
+    void DrawOpenGLBackground() override {}
+};
+
+/// The plug-in's builder with the test popup under "testpopup" (a plain element without it)
+/// and a backdrop under "testbackdrop".
 class TestBuilder : public DevazUIBuilder
 {
 public:
@@ -167,10 +177,12 @@ public:
     }
     SmartComponent* CreateProductWidget(const Corvane::XmlNode* element, const std::string& tag) override
     {
-        if (tag != "testpopup")
+        if (tag != "testpopup" && tag != "testbackdrop")
             return DevazUIBuilder::CreateProductWidget(element, tag);
         const std::string name = Corvane::JuceCorvaneLib::XMLUtils::GetRequiredAttribute(GetShared(), "title", element,
                                                                                         nullptr, tag);
+        if (tag == "testbackdrop")
+            return new TestBackdrop(name);
         return mPopup ? new TestPopup(name) : new SmartComponent(name);
     }
 
@@ -298,6 +310,9 @@ TEST_F(ControllerEditor, BuildsTheProductGuiWithoutErrorAndChecksTheVersion)
     EXPECT_EQ(builder.GetLastError(), "");
     EXPECT_EQ(builder.GetRootComponent(), Controller().GetViewComp());
     EXPECT_EQ(Controller().GetViewComp()->getName(), "DEVAZ_VIEW_COMP");
+    ASSERT_NE(Controller().GetPerformanceManager(), nullptr);
+    EXPECT_EQ(Controller().GetViewComp()->GetPerformanceManager(), Controller().GetPerformanceManager())
+        << "the view's frames go to the controller's recorder";
     for (const char* name : {"Slot 1 View", "settingsPanel", "MessagePopup"})
         EXPECT_NE(builder.FindComponent(name), nullptr) << name;
     EXPECT_TRUE(TimerRunning(Timer::kFocusTimer)) << "the focus request starts with the GUI";
@@ -835,6 +850,26 @@ TEST_F(ControllerEditor, APartGuiIsBuiltIntoItsPlaceholderAndRemoved)
     EXPECT_TRUE(Controller().BuildSlotGui(1)) << "no light part GUIs in this product";
 }
 
+TEST_F(ControllerEditor, AWholeGuiBuildReleasesThePartGuisFirst)
+{
+    const platform::vst3::HostCallLock lock;
+    ASSERT_TRUE(Controller().BuildGui(false));
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round == 0 ? "the next build" : "the parts' release itself");
+        ASSERT_TRUE(Controller().BuildSlotViews(1, "partfixture", false, false));
+        ASSERT_TRUE(Controller().IsSlotGuiVisible(1));
+        if (round == 0)
+            ASSERT_TRUE(Controller().BuildGui(false));
+        else
+            Controller().ReleaseSlotEditors();
+        EXPECT_EQ(Controller().GetSlotUIBuilder(1), nullptr);
+        EXPECT_FALSE(Controller().IsSlotGuiVisible(1)) << "no part GUI shows once its editor is gone";
+    }
+    EXPECT_EQ(Controller().GetUIBuilder(0).FindComponent("Slot 1 Toolbar_Specific")->GetChild("Toolbar_Specific", false),
+              nullptr);
+}
+
 // A previewed store sound is no part set-up of the user's: entering preview mode drops the part
 // views with their toolbars; leaving it keeps them.
 TEST_F(ControllerEditor, PreviewModeDropsThePartViews)
@@ -990,6 +1025,49 @@ TEST_F(ControllerEditor, TearingAPartDownEndsTheRootsConnectionsIntoIt)
     EXPECT_EQ(calls, 1);
 }
 
+// A part GUI's "View Component" is the main view: the part's background shows there while the
+// part lives, and the part's teardown leaves the main GUI's background and connections.
+TEST_F(ControllerEditor, APartGuiSharesTheMainViewAndLeavesItAsItWas)
+{
+    using Corvane::JuceCorvaneLib::DeclarativeUI::IOpenGLBackground;
+    using Corvane::JuceCorvaneLib::DeclarativeUI::SignalConnector;
+    const platform::vst3::HostCallLock lock;
+    const TempTree& tree = ProductTree::Get().Tree();
+    const auto withBackdrop = [](std::string text, const std::string& backdrop, const std::string& before) {
+        text.insert(text.find(before),
+                    "<testbackdrop title=\"" + backdrop + "\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>");
+        text.insert(text.find("<components") + 11, " opengl-bg=\"" + backdrop + "\"");
+        return text;
+    };
+    tree.Touch("strikefront_gui.xml",
+               withBackdrop(FileText(tree.Path("strikefront_gui.xml")), "main backdrop", "<testpopup"));
+    tree.Touch("bgpart_gui.xml", withBackdrop(FileText(kData + "partfixture_gui.xml"), "part backdrop",
+                                              "<smartcomponent title=\"part body\""));
+    ASSERT_TRUE(Controller().BuildGui(false));
+    DevazViewComp& view = *Controller().GetViewComp();
+    auto* mainBackdrop =
+        dynamic_cast<IOpenGLBackground*>(Controller().GetUIBuilder(0).FindComponent("main backdrop"));
+    ASSERT_NE(mainBackdrop, nullptr);
+    ASSERT_EQ(view.GetOpenGLBackground(), mainBackdrop);
+    int calls = 0;
+    view.RegisterSlot<void()>("Probe", std::function<void()>([&calls] { ++calls; }));
+    ASSERT_TRUE(SignalConnector(&view, &view).Connect("SlotLoaded", "Probe"))
+        << "the main GUI's own connection";
+
+    ASSERT_TRUE(Controller().BuildSlotViews(1, "bgpart", false, false));
+    DevazUIBuilder* part = Controller().GetSlotUIBuilder(1);
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->FindComponent("View Component"), &view);
+    auto* partBackdrop = dynamic_cast<IOpenGLBackground*>(part->FindComponent("part backdrop"));
+    ASSERT_NE(partBackdrop, nullptr);
+    EXPECT_EQ(view.GetOpenGLBackground(), partBackdrop);
+
+    Controller().RebuildSlotViews(1, true);
+    EXPECT_EQ(view.GetOpenGLBackground(), mainBackdrop) << "no pointer into the deleted part";
+    view.EmitSlotLoaded();
+    EXPECT_EQ(calls, 1) << "the view's connection to itself stays";
+}
+
 // A torn-down part takes its images out of the image manager's caches.
 TEST_F(ControllerEditor, TearingAPartDownEmptiesTheImageCaches)
 {
@@ -1057,6 +1135,72 @@ TEST_F(ControllerEditor, TearingAPartDownSparesAWholeRebuildsVisibility)
         EXPECT_EQ(Controller().RebuildSlotViews(1, true), c.answer);
         EXPECT_FLOAT_EQ(Controller().GetParamValue(*visible), c.after);
     }
+}
+
+// With the GUI rendering through OpenGL on screen, a torn-down part hears that its context closes
+// (on the OpenGL thread) before it is deleted.
+TEST_F(ControllerEditor, TearingAPartDownClosesItsOpenGLContextBeforeDeletingIt)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "not under AddressSanitizer (X client library and OpenGL driver)";
+#endif
+    if (!EditorTree::Get().HasDisplay())
+        GTEST_SKIP() << "no Xvfb: nothing shows";
+    ViewPtr view = Open();
+    ASSERT_NE(view, nullptr);
+    const platform::vst3::HostCallLock lock;
+    DevazViewComp* root = Controller().GetViewComp();
+    ASSERT_NE(root, nullptr);
+    // The editor's base view on screen, as a host window shows it.
+    auto* base = root->GetBaseView();
+    ASSERT_NE(base, nullptr);
+    base->addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    base->setVisible(true);
+    struct Cleanup
+    {
+        juce::Component& base;
+        DevazViewComp& root;
+        ~Cleanup()
+        {
+            root.DetachOpenGL();
+            base.removeFromDesktop();
+        }
+    } cleanup{*base, *root};
+    root->AttachToParentRenderState();
+    if (root->GetOpenGLContext() == nullptr)
+        GTEST_SKIP() << "no OpenGL (GLX) context on the virtual display";
+
+    struct Events
+    {
+        std::mutex mutex;
+        std::vector<std::string> seen;
+        void Add(std::string what)
+        {
+            const std::lock_guard<std::mutex> hold(mutex);
+            seen.push_back(std::move(what));
+        }
+    } events;
+    struct Probe : SmartComponent
+    {
+        explicit Probe(Events& events) : SmartComponent("closing probe"), mEvents(events) {}
+        ~Probe() override { mEvents.Add("deleted"); }
+        void OpenGLContextClosing() override
+        {
+            mEvents.Add(juce::OpenGLContext::getCurrentContext() != nullptr ? "closing, context current" : "closing");
+            SmartComponent::OpenGLContextClosing();
+        }
+        Events& mEvents;
+    };
+    ASSERT_TRUE(Controller().BuildSlotViews(1, "partfixture", false, false));
+    SmartComponent* placeholder = root->GetChild("Slot 1 View", true);
+    ASSERT_NE(placeholder, nullptr);
+    auto* probe = new Probe(events);
+    placeholder->AddChild(probe);
+    placeholder->addChildComponent(probe);
+
+    Controller().RebuildSlotViews(1, false);
+    const std::lock_guard<std::mutex> hold(events.mutex);
+    EXPECT_EQ(events.seen, (std::vector<std::string>{"closing, context current", "deleted"}));
 }
 
 TEST_F(ControllerEditor, SelectingAPartShowsItsLabelWhileItsGuiIsBuilt)

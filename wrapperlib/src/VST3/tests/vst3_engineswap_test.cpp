@@ -13,6 +13,7 @@
 #include "wrapperlib/src/Params/IParamListener.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
+#include "wrapperlib/src/actions/PolyLimiter.h"
 
 #include <gtest/gtest.h>
 
@@ -348,6 +349,114 @@ TEST_F(EngineSwapTest, ProcessorOutputsBecomeProcessorEditsWhenTheyChange)
     for (const auto* list : {&back.mPrimary, &back.mSecondary})
         for (const SlotOutputEntry& entry : *list)
             mController->DetachParamAction(entry.mParamId, &listener);
+}
+
+// A discrete output value is an engine position: the parameter takes the item whose processor
+// value it is (positions counted by the descriptor's items: the engine declares no value counts).
+TEST_F(EngineSwapTest, ADiscreteOutputIsReadAsTheItemOfItsEnginePosition)
+{
+    const platform::vst3::HostCallLock lock;
+    PlugInHandler* engine = mManager->GetActiveHandler(0);
+    ASSERT_NE(engine, nullptr);
+    const InstrumentParamDesc& table = mController->GetProductParamDesc();
+    const auto& host = table.GetVstParamDescriptors();
+    constexpr uint32_t kNoCount = 0xFFFFFFF0u;
+    ASSERT_EQ(engine->GetConversionSetting(kNoCount), 0u);
+
+    // A discrete parameter of three items or more whose processor positions are all in range
+    // (a reordered one when the product has one).
+    ParamId id = kInvalidParamId;
+    bool reordered = false;
+    for (uint32_t index = 0; index < host.size() && !reordered; ++index)
+    {
+        const ItemList& items = host[index].GetItemList();
+        const auto n = static_cast<int32_t>(items.texts.size());
+        if (!host[index].mDiscrete || n < 3 || items.processorValues.size() != items.texts.size())
+            continue;
+        bool inRange = true;
+        bool moved = false;
+        for (int32_t i = 0; i < n; ++i)
+        {
+            inRange = inRange && items.processorValues[i] >= 0 && items.processorValues[i] < n;
+            moved = moved || items.processorValues[i] != i;
+        }
+        if (inRange && (id == kInvalidParamId || moved))
+        {
+            id = static_cast<ParamId>(index);
+            reordered = moved;
+        }
+    }
+    ASSERT_NE(id, kInvalidParamId) << "the product has discrete parameters";
+    const ItemList& items = table.GetDescriptor(id).GetItemList();
+    const auto n = static_cast<uint32_t>(items.texts.size());
+    const float previous = mController->GetParamValue(id);
+    SwapParamListener listener;
+    mController->AttachParamAction(id, &listener);
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        const int32_t position = items.processorValues[i];
+        if (position < 0 || position >= static_cast<int32_t>(n))
+            continue;
+        SCOPED_TRACE(items.texts[i]);
+        const float value = static_cast<float>((position + 0.5) / n);
+        mController->ApplyProcessorOutput(0, id, ParamValue(value), kNoCount);
+        EXPECT_FLOAT_EQ(mController->GetParamValue(id), static_cast<float>(i) / static_cast<float>(n - 1));
+        listener.Clear();
+        // The same position again converts to the current value: no edit.
+        mController->ApplyProcessorOutput(0, id, ParamValue(value), kNoCount);
+        EXPECT_TRUE(listener.Changes().empty());
+    }
+    // Another slot's entry is not this parameter's.
+    const float before = mController->GetParamValue(id);
+    mController->ApplyProcessorOutput(1, id, ParamValue(0.0f), kNoCount);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(id), before);
+
+    mController->DetachParamAction(id, &listener);
+    mController->SetParam(2, id, previous);
+}
+
+// An edit of an internal parameter that the slot's poly limiter overrides sends the limiter's value:
+// the engine ends the next block with the overriding value, not the edited one.
+TEST_F(EngineSwapTest, AnEditOfAnOverriddenParameterSendsThePolyLimitersValue)
+{
+    ASSERT_EQ(mController->setActive(true), Steinberg::kResultOk);
+    HostProcessData host(0, kBlock, 48000.0);
+    PlugInHandler* engine = mManager->GetActiveHandler(0);
+    ASSERT_NE(engine, nullptr);
+    PolyLimiter* limiter = mController->GetSlotInfo(0).mPolyLimiter.get();
+    ASSERT_NE(limiter, nullptr) << "the product's actions give slot 0 a poly limiter";
+    const InstrumentParamDesc& table = mController->GetProductParamDesc();
+    const auto& internal = table.GetInternalParamDescriptors();
+    ParamId id = kInvalidParamId;
+    for (uint32_t index = 0; index < internal.size() && id == kInvalidParamId; ++index)
+    {
+        const ParamDescriptor& d = internal[index];
+        if (d.mDefaultValue.IsFloat() && !d.mDiscrete && !d.mHasStream && d.mProcessorParamIndex >= 0 &&
+            d.mTransmission == kTransmitToMainProcessor)
+            id = MakeParamId(0, index, true);
+    }
+    ASSERT_NE(id, kInvalidParamId);
+    const auto engineIndex = static_cast<uint32_t>(table.GetDescriptor(id).mProcessorParamIndex);
+    const float previous = mController->GetParamValue(id);
+    const auto engineValueAfterEdit = [&](float edited, bool overridden) {
+        {
+            const platform::vst3::HostCallLock lock;
+            limiter->SetOverriddenParam(0, {overridden, id, 0.8f});
+            mController->SetParam(2, id, edited);
+        }
+        Block(host);
+        float value = -1.0f;
+        EXPECT_TRUE(engine->GetProcessorParamValue(engineIndex, value));
+        return value;
+    };
+    const float high = engineValueAfterEdit(0.8f, false);
+    const float low = engineValueAfterEdit(0.2f, false);
+    ASSERT_NE(high, low) << "the engine holds what it was sent";
+    EXPECT_EQ(engineValueAfterEdit(0.2f, true), high) << "the limiter's value";
+    EXPECT_EQ(engineValueAfterEdit(0.2f, false), low) << "a disabled record overrides nothing";
+    const platform::vst3::HostCallLock lock;
+    limiter->SetOverriddenParam(0, {});
+    mController->SetParam(2, id, previous);
 }
 
 TEST_F(EngineSwapTest, AValueMovedIntoAPostedMessageIsNoLongerTheCallers)

@@ -2,12 +2,15 @@
 // and undo history, and the preset manager hands it out.
 
 #include "helpers/RecordingBrowserView.h"
+#include "helpers/controller/BaseControllerTestAccess.h"
 #include "helpers/controller/ControllerTestSupport.h"
 
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "platform/vst3/MessageThread.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
+#include "wrapperlib/src/Params/ReservedParameters.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include <gtest/gtest.h>
@@ -90,9 +93,9 @@ TEST_F(KeyboardControllerTest, TheLockAndTheChosenControllerReachTheBrowserView)
     JuceCorvaneLib::PresetBrowserController& browser = *controller->GetBrowserController();
     RecordingBrowserView view;
     browser.setBrowserComponent(&view);
-    controller->SetControllerLockState(2);
+    controller->SetPresetBrowserMode(2);
     EXPECT_TRUE(browser.midiFocus);
-    controller->SetControllerLockState(0);
+    controller->SetPresetBrowserMode(0);
     const std::optional<ParamId> chooser = controller->GetReservedInternalParamId(kReservedMidiController, 0);
     ASSERT_TRUE(chooser.has_value());
     const std::vector<std::string>& names = controller->GetParamDescriptor(*chooser).GetItemList().texts;
@@ -101,6 +104,137 @@ TEST_F(KeyboardControllerTest, TheLockAndTheChosenControllerReachTheBrowserView)
     EXPECT_EQ(browser.midiControllerName, names.back());
     EXPECT_EQ(view.calls, (std::vector<std::string>{"focus on", "focus off", "controller " + names.back()}));
     browser.SetBrowserShown(false);
+}
+
+/// The product description with the controller-lock helper (the tree is restored after each case).
+class KeyboardLockTest : public KeyboardControllerTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(AddToProductKeyboardBlock("<param name=\"MIDI Controller Lock\" transmittedtoprocessor=\"0\" "
+                                              "savedinstate=\"0\" savedinpreset=\"0\" notsetmodified=\"1\"/>"));
+        KeyboardControllerTest::SetUp();
+    }
+};
+
+TEST_F(KeyboardLockTest, TheBrowserModeReachesTheBrowserThenTheLockParameter)
+{
+    const platform::vst3::HostCallLock lock;
+    JuceCorvaneLib::PresetBrowserController& browser = *controller->GetBrowserController();
+    const std::optional<ParamId> lockId = controller->GetHelperParamId(kHelperMidiControllerLock, 0);
+    ASSERT_TRUE(lockId.has_value());
+    struct Case
+    {
+        int mode;
+        float before;
+        float lockValue;
+        bool focus;
+    };
+    const Case cases[] = {
+        {2, 0.0f, 1.0f, true}, {1, 1.0f, 0.0f, false}, {0, 1.0f, 0.0f, false},
+        {3, 1.0f, 1.0f, false}, // an unknown mode reaches the browser and leaves the parameter
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        controller->SetParam(2, *lockId, c.before);
+        browser.midiFocus = !c.focus;
+        controller->SetPresetBrowserMode(c.mode);
+        EXPECT_FLOAT_EQ(controller->GetParamValue(*lockId), c.lockValue);
+        EXPECT_EQ(browser.midiFocus, c.focus);
+    }
+
+    // A preset manager without a browser: the error comes first and the parameter stays.
+    struct BarePresets : JuceCorvaneLib::IPresetManager
+    {
+    } bare;
+    JuceCorvaneLib::IPresetManager* product = controller->GetPresetManager();
+    BaseControllerTestAccess::SetPresetManager(*controller, &bare);
+    controller->SetParam(2, *lockId, 0.0f);
+    try
+    {
+        controller->SetPresetBrowserMode(2);
+        ADD_FAILURE() << "no error without a browser";
+    }
+    catch (const std::runtime_error& error)
+    {
+        EXPECT_STREQ(error.what(), "The preset Browser Controller hasn't been created yet");
+    }
+    BaseControllerTestAccess::SetPresetManager(*controller, product);
+    EXPECT_FLOAT_EQ(controller->GetParamValue(*lockId), 0.0f);
+}
+
+TEST_F(KeyboardControllerTest, TheSettingsWordSetsTheSevenBrowseOptionsAndTheSubtypesAll)
+{
+    const platform::vst3::HostCallLock lock;
+    JuceCorvaneLib::PresetBrowserController& browser = *controller->GetBrowserController();
+    using Options = JuceCorvaneLib::PresetBrowserController::BrowseOptions;
+    struct Case
+    {
+        uint32_t bit;
+        bool Options::*option;
+    };
+    const Case cases[] = {
+        {0x2, &Options::presetsInTree},       {0x8, &Options::subtypeSelectsType}, {0x10, &Options::backEntry},
+        {0x20, &Options::firstResultOnPress}, {0x40, &Options::option40},          {0x100, &Options::stayAtStart},
+        {0x200, &Options::infoComponent},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.bit);
+        // Each bit alone, with the neighbouring bits that name no option (0x1, 0x4, 0x80) set.
+        controller->ApplyKeyboardBrowseOptions(c.bit | 0x1 | 0x4);
+        for (const Case& other : cases)
+            EXPECT_EQ(browser.browseOptions.*other.option, other.bit == c.bit) << other.bit;
+    }
+    controller->ApplyKeyboardBrowseOptions(0);
+    EXPECT_FALSE(browser.subtypes.showAll);
+
+    controller->ApplyKeyboardBrowseOptions(0x80);
+    EXPECT_TRUE(browser.subtypes.showAll);
+    EXPECT_FALSE(browser.subtypes.allOnlyInSubLists);
+    controller->ApplyKeyboardBrowseOptions(0);
+    controller->ApplyKeyboardBrowseOptions(0x80 | 0x100);
+    EXPECT_TRUE(browser.subtypes.showAll);
+    EXPECT_TRUE(browser.subtypes.allOnlyInSubLists) << "stay-at-start keeps \"All\" to the per-type lists";
+    controller->ApplyKeyboardBrowseOptions(0);
+    EXPECT_FALSE(browser.subtypes.showAll);
+
+    // With presets in the tree the preset-list indicator says the presets are stepped (not
+    // browsing); without, it is left alone.
+    const std::optional<ParamId> indicator = controller->GetReservedInternalParamId(kReservedDorvelFilterMode, 0);
+    ASSERT_TRUE(indicator.has_value());
+    controller->SetParam(2, *indicator, 0.0f);
+    controller->ApplyKeyboardBrowseOptions(0x8);
+    EXPECT_FLOAT_EQ(controller->GetParamValue(*indicator), 0.0f);
+    ASSERT_FALSE(browser.IsHardwareBrowsing());
+    controller->ApplyKeyboardBrowseOptions(0x2);
+    EXPECT_FLOAT_EQ(controller->GetParamValue(*indicator), 1.0f);
+
+    // A keyboard made current in the output manager brings its settings word.
+    ASSERT_NE(controller->GetOutputMidiManager(), nullptr);
+    ControllerDefinition keyboard;
+    keyboard.mName = "Fixture Keyboard";
+    keyboard.mOpenOutput = false;
+    keyboard.mFlags = 0x2 | 0x80 | 0x200;
+    controller->GetOutputMidiManager()->SetCurrentController(keyboard, {}, "", "");
+    EXPECT_TRUE(browser.browseOptions.presetsInTree);
+    EXPECT_TRUE(browser.browseOptions.infoComponent);
+    EXPECT_FALSE(browser.browseOptions.backEntry);
+    EXPECT_TRUE(browser.subtypes.showAll);
+    keyboard.mFlags = 0;
+    controller->GetOutputMidiManager()->SetCurrentController(keyboard, {}, "", "");
+    EXPECT_FALSE(browser.browseOptions.presetsInTree);
+    EXPECT_FALSE(browser.subtypes.showAll);
+
+    struct BarePresets : JuceCorvaneLib::IPresetManager
+    {
+    } bare;
+    JuceCorvaneLib::IPresetManager* product = controller->GetPresetManager();
+    BaseControllerTestAccess::SetPresetManager(*controller, &bare);
+    EXPECT_THROW(controller->ApplyKeyboardBrowseOptions(0x2), std::runtime_error);
+    BaseControllerTestAccess::SetPresetManager(*controller, product);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -55,13 +56,20 @@ std::string ListOptions(bool withMargin)
            R"( slider-border-thickness="1" slider-text-color="#FFFFFFFF" slider-background-transparency="0.5")";
 }
 
-std::string MidiLearnListGui(bool withMargin = true)
+/// `scrolled`: "List" is 200 wide (its names overflow the "Control" column) inside a zoomable
+/// view 130 high.
+std::string MidiLearnListGui(bool withMargin = true, bool scrolled = false)
 {
+    const std::string list = R"(<midiassignmentresultlist title="List" x="0" y=")" + std::string(scrolled ? "0" : "40") +
+                             R"(" w=")" + (scrolled ? "200" : "400") + R"(" h=")" + (scrolled ? "20" : "200") + R"(" )" + kListStyle +
+                             ListOptions(withMargin) + "/>";
     return std::string(R"(<?xml version="1.0"?><rootnode syntax_version="2"><components x="0" y="0" w="400" h="300">)") +
            R"(<button title="Midi Assign From List" x="0" y="0" w="100" h="20"/>)" +
            R"(<midiassignmentresultlistheader title="Header" x="0" y="20" w="400" h="20" )" + kListStyle + "/>" +
-           R"(<midiassignmentresultlist title="List" x="0" y="40" w="400" h="200" )" + kListStyle + ListOptions(withMargin) +
-           "/>" + R"(<midiassignmentresultlist title="Fallback List" controller-edit-mode="1" x="0" y="240" w="400" h="60" )" +
+           (scrolled ? R"(<zoomablecomponent title="List Zoomable" x="0" y="40" w="200" h="130" attached_comp="List" )"
+                       R"(zooming="0">)" + list + "</zoomablecomponent>"
+                     : list) +
+           R"(<midiassignmentresultlist title="Fallback List" controller-edit-mode="1" x="0" y="240" w="400" h="60" )" +
            kListStyle + ListOptions(true) + "/>" + R"(<softknob title="Knob" param="Master Volume" x="0" y="240" w="40" h="40"/>)" +
            R"(<ibutton title="Switch" param="Limiter Enable" x="50" y="240" w="40" h="20"/>)" +
            "</components></rootnode>";
@@ -80,7 +88,7 @@ protected:
             done(Choose(mMenus.back()));
         });
         ProvideListFont();
-        BuildProductGui(MidiLearnListGui());
+        BuildProductGui(Gui());
         if (HasFatalFailure())
             return; // no GUI to find the list in
         mLock.emplace();
@@ -93,6 +101,8 @@ protected:
         mLock.reset();
         StandardWidgetsGuiTest::TearDown();
     }
+
+    virtual std::string Gui() const { return MidiLearnListGui(); }
 
     struct Item
     {
@@ -461,6 +471,94 @@ TEST_F(MidiLearnListOnTheController, TheOverlayMarksAssignedUnassignedTargetAndD
 
     Manager().SetMidiLearnActive(false);
     EXPECT_EQ(PixelOf(knob, 38, 38), before) << "with the modes off nothing is drawn";
+}
+
+// "List" 200 wide inside a view 130 high.
+class MidiLearnListInAScroller : public MidiLearnListOnTheController
+{
+protected:
+    std::string Gui() const override { return MidiLearnListGui(true, true); }
+    int ViewY() { return List().GetScroller()->GetViewport().getViewPositionY(); }
+    /// The view position that shows the list's last rows.
+    int EndY() { return List().getHeight() - List().GetScroller()->GetViewport().getViewHeight(); }
+};
+
+// Every assignment notification lays the list out again, which brings the first selected row
+// into view: a removal (the row stays, emptied) and an update that waits for the timer too.
+TEST_F(MidiLearnListInAScroller, RemovalsAndPendingUpdatesBringTheSelectedRowIntoView)
+{
+    // Eight parameters of the picker on CC 20 to 27 of channel index 1: row i is parameter i.
+    std::vector<int> ids;
+    for (int item = 1; item <= 8; ++item)
+    {
+        mAnswer = item;
+        List().PickParameter([&ids](int id) { ids.push_back(id); });
+    }
+    ASSERT_EQ(ids.size(), 8u);
+    for (int i = 0; i < 8; ++i)
+        ASSERT_TRUE(Manager().SetMIDICCAssigned(ids[static_cast<std::size_t>(i)], 20 + i, 1, false, false));
+    List().OnMidiConfigChanged();
+    ASSERT_EQ(List().GetNumRows(), 8);
+    ASSERT_NE(List().GetScroller(), nullptr);
+    // Row 7 (y 140 of 160) brought into the view moves it to the list's end.
+    ASSERT_EQ(List().getHeight(), 160);
+    ASSERT_GT(EndY(), 20);
+    List().SetSelection({7}, false);
+    List().GetScroller()->GetViewport().setViewPosition(0, 0);
+
+    Manager().SetMIDICCAssigned(ids[1], -1, 1, false, false);
+    EXPECT_EQ(List().GetCellText(1, 0) + List().GetCellText(1, 1), "--");
+    EXPECT_FALSE(List().GetRows()[1].mMinSlider);
+    EXPECT_EQ(ViewY(), EndY()) << "the removal scrolled to the selected last row";
+
+    List().GetScroller()->GetViewport().setViewPosition(0, 0);
+    ASSERT_TRUE(Manager().SetMIDICCAssigned(ids[1], 40, 1, false, false));
+    ASSERT_TRUE(List().HasPendingUpdate()) << "the emptied row waits for the timer";
+    EXPECT_EQ(ViewY(), EndY()) << "so did the update still pending";
+    List().SetSelection({}, false);
+    List().GetScroller()->GetViewport().setViewPosition(0, EndY());
+    List().ApplyPendingUpdate();
+    EXPECT_EQ(List().GetSelection(), (std::vector<int>{1})) << "with nothing selected the updated row is";
+    EXPECT_EQ(ViewY(), 0);
+    EXPECT_TRUE(List().GetRows()[1].mMinSlider);
+}
+
+// A name too long for the "Control" column is cut at the last glyph that fits, without "...":
+// the last ink of the cell belongs to a full-height glyph, not to three dots on the baseline.
+TEST_F(MidiLearnListInAScroller, ALongNameIsClippedWithoutAnEllipsis)
+{
+    ThreeRows();
+    List().SetSelection({}, false);
+    List().GetScroller()->GetViewport().setViewPosition(0, 0);
+    juce::Image image(juce::Image::ARGB, List().getWidth(), List().getHeight(), true);
+    {
+        juce::Graphics g(image);
+        List().paintEntireComponent(g, false);
+    }
+    const int x0 = List().GetColumns()[2].mTextX;
+    const int width = List().GetColumnWidth(2);
+    ASSERT_EQ(List().GetRowHeight(), 20);
+    ASSERT_GT(width, 40);
+    const juce::Colour blank = image.getPixelAt(x0 + 1, 1);
+    const auto ink = [&](int x, int y) {
+        const juce::Colour c = image.getPixelAt(x, y);
+        return std::abs(c.getAlpha() - blank.getAlpha()) + std::abs(c.getRed() - blank.getRed()) +
+                   std::abs(c.getGreen() - blank.getGreen()) + std::abs(c.getBlue() - blank.getBlue()) >
+               120;
+    };
+    // Row 0, "Hammer Hardness": glyphs between y 3 and 16; the dots of an ellipsis below y 11.
+    int lastInk = -1;
+    int lastTallInk = -1;
+    for (int x = x0; x < x0 + width; ++x)
+        for (int y = 3; y < 17; ++y)
+            if (ink(x, y))
+            {
+                lastInk = x;
+                if (y <= 10)
+                    lastTallInk = x;
+            }
+    ASSERT_GT(lastInk, x0 + width - 12) << "the name fills the cell";
+    EXPECT_LE(lastInk - lastTallInk, 2) << "the cell ends in a glyph, not in \"...\"";
 }
 
 } // namespace

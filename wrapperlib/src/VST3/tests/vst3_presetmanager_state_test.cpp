@@ -244,6 +244,32 @@ TEST_F(PresetManagerStateTest, BrokenStateChangesNothing)
     }
 }
 
+// A load refused after its request was taken leaves the loader loading, which refuses the
+// single/multi conversions; a restored host state ends that.
+TEST_F(PresetManagerStateTest, RestoredStateEndsARefusedLoad)
+{
+    const std::string state = StateOf(*mFirst);
+    PresetManager& manager = Manager(*mSecond);
+    const platform::vst3::HostCallLock lock; // the conversions notify the editor's listeners
+    ASSERT_TRUE(lock.LockWasGained());
+    PresetLoadRequest missing;
+    missing.path = ProductTree::Get().Tree().Path("absent/Gone");
+    manager.GetPresetLoader()->RequestLoad(missing);
+    ASSERT_TRUE(manager.GetPresetLoader()->IsLoading());
+    EXPECT_FALSE(manager.ConvertToMulti());
+    EXPECT_FALSE(manager.ConvertToSingle(2));
+
+    BytesStream stream(state);
+    ASSERT_EQ(mSecond->setState(&stream), Steinberg::kResultOk);
+    EXPECT_FALSE(manager.GetPresetLoader()->IsLoading());
+    EXPECT_FALSE(manager.IsStep2Pending());
+    EXPECT_FALSE(manager.IsStep2Running());
+    EXPECT_TRUE(manager.ConvertToMulti());
+    EXPECT_EQ(manager.GetEditedPreset().id.mode, 1);
+    EXPECT_TRUE(manager.ConvertToSingle(2));
+    EXPECT_EQ(manager.GetEditedPreset().id.mode, 0);
+}
+
 TEST_F(PresetManagerStateTest, PresetLoadReachesTheLiveParameters)
 {
     const ParamId id = mSaved.front();

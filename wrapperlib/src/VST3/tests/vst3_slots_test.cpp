@@ -5,18 +5,25 @@
 #include "helpers/controller/BaseControllerTestAccess.h"
 #include "helpers/mixer/FakeLibrary.h"
 #include "helpers/controller/ControllerTestSupport.h"
+#include "helpers/controller/ProductTreeRestorer.h"
+#include "helpers/controller/RecordingComponentHandler.h"
 
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "platform/vst3/MessageThread.h"
+#include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
 #include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "helpers/MacroEngineFixture.h"
 #include "wrapperlib/src/Params/IPresetManager.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/actions/PolyLimiter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <map>
@@ -71,6 +78,16 @@ public:
     void SetPresetManager(IPresetManager* manager) { mPresetManager = manager; }
     void OnSlotSetsSwapped(uint32_t slot) override { mSlotHooks.push_back(slot); }
     std::vector<uint32_t> mSlotHooks;
+    /// End-of-load hooks as they ran: 0 for the whole preset's (with whether the takeover
+    /// table was already reset then), the part for an empty part's.
+    void OnWholePresetLoaded() override
+    {
+        mLoadHooks.push_back(0);
+        mTakeoverResetAtHook = GetMidiAssignmentManager()->GetTakeoverState(0, 10, 0).lastIncoming == -1.0f;
+    }
+    void OnEmptyPartLoaded(uint32_t part) override { mLoadHooks.push_back(part); }
+    std::vector<uint32_t> mLoadHooks;
+    bool mTakeoverResetAtHook = false;
 };
 
 /// A preset manager whose asynchronous loader runs on one chosen thread.
@@ -113,6 +130,18 @@ protected:
     void TearDown() override { EXPECT_EQ(mController->terminate(), Steinberg::kResultOk); }
 
     PartController& Controller() { return static_cast<PartController&>(*mController); }
+    /// A host multi preset with these instruments in parts 1 and 2 (0: none).
+    static Corvane::JuceCorvaneLib::PresetData HostMulti(uint32_t part1, uint32_t part2)
+    {
+        Corvane::JuceCorvaneLib::PresetData multi;
+        multi.id.name = "Multi";
+        multi.id.pack = "Bank";
+        multi.id.instrumentId = Corvane::JuceCorvaneLib::kHostMultiInstrumentId;
+        multi.parts.resize(2);
+        multi.parts[0].instrumentId = static_cast<int32_t>(part1);
+        multi.parts[1].instrumentId = static_cast<int32_t>(part2);
+        return multi;
+    }
     ParamId PartParam(const std::string& name, uint32_t slot = 1)
     {
         const std::optional<ParamId> id = ParameterDescriptors::GetSlotParamIdFromName(kPartId, slot, name);
@@ -176,13 +205,7 @@ TEST_F(SlotsTest, AReloadedPartTellsThePresetManagerWhetherItMakesAPartPreset)
     EXPECT_FALSE(controller.IsPresetManagerFlagSet()) << "an emptied part";
 
     // A host multi whose two parts are both set stays a multi.
-    Corvane::JuceCorvaneLib::PresetData multi;
-    multi.id.name = "Multi";
-    multi.id.pack = "Bank";
-    multi.id.instrumentId = Corvane::JuceCorvaneLib::kHostMultiInstrumentId;
-    multi.parts.resize(2);
-    multi.parts[0].instrumentId = static_cast<int32_t>(kPartId);
-    multi.parts[1].instrumentId = static_cast<int32_t>(kPartId);
+    const Corvane::JuceCorvaneLib::PresetData multi = HostMulti(kPartId, kPartId);
     presets->SetCurrentPreset(multi, {}, 0);
     controller.ReloadParams(1, static_cast<int32_t>(kPartId));
     EXPECT_FALSE(controller.IsPresetManagerFlagSet());
@@ -393,6 +416,216 @@ TEST_F(SlotsTest, TheSlotHookFollowsEachProcessorSetUp)
     SlotContext part = mController->GetSlotContext(2);
     mController->SetUpSlotProcessors(part, nullptr);
     EXPECT_EQ(Controller().mSlotHooks, (std::vector<uint32_t>{2}));
+}
+
+// A set-up sends the slot poly limiter's enabled overridden values after the slot's own, so the
+// engine holds the overriding value. The records are set where the set-up starts sending: the
+// limiter is configured (and its records cleared) just before.
+TEST_F(SlotsTest, AnOverriddenValueOfThePolyLimiterReachesTheEngineAtItsSetUp)
+{
+    const platform::vst3::HostCallLock lock;
+    BaseController& controller = *mController;
+    PlugInsManager* manager = controller.GetPlugInsManager();
+    ASSERT_NE(manager, nullptr);
+    PlugInHandler* engine = manager->GetActiveHandler(0);
+    ASSERT_NE(engine, nullptr);
+    PolyLimiter* limiter = controller.GetSlotInfo(0).mPolyLimiter.get();
+    ASSERT_NE(limiter, nullptr) << "the product's actions give slot 0 a poly limiter";
+    const InstrumentParamDesc& table = controller.GetProductParamDesc();
+    const auto& host = table.GetVstParamDescriptors();
+    ParamId id = kInvalidParamId;
+    for (uint32_t index = 0; index < host.size() && id == kInvalidParamId; ++index)
+    {
+        const ParamDescriptor& d = host[index];
+        if (d.mDefaultValue.IsFloat() && !d.mDiscrete && !d.mHasStream && d.mProcessorParamIndex >= 0 &&
+            d.mTransmission == kTransmitToMainProcessor && !d.HasFlag(kFlagIgnoreOnLoad) && !d.HasFlag(kFlagOptimizeLoad))
+            id = static_cast<ParamId>(index);
+    }
+    ASSERT_NE(id, kInvalidParamId);
+    const ParamDescriptor& descriptor = table.GetDescriptor(id);
+    const float previous = controller.GetParamValue(id);
+
+    struct Records
+    {
+        PolyLimiter* limiter;
+        std::vector<PolyLimiter::OverriddenParam> records;
+    } records{limiter, {}};
+    PlugInsManager::BindingNotification notification;
+    notification.mUserData = &records;
+    notification.mEnabled = true;
+    notification.mCallback = [](void* data, int step) {
+        auto& set = *static_cast<Records*>(data);
+        if (step == 0)
+            for (size_t index = 0; index < set.records.size(); ++index)
+                set.limiter->SetOverriddenParam(index, set.records[index]);
+    };
+    // A restoring set-up sends the main processor's list (otherwise the pre-processor's).
+    const auto engineValueAfterSetUp = [&](float own, std::vector<PolyLimiter::OverriddenParam> overrides) {
+        controller.SetParam(2, id, own);
+        records.records = std::move(overrides);
+        SlotContext whole = controller.GetSlotContext(0);
+        Access::SetRestoring(controller, true);
+        EXPECT_TRUE(controller.SetUpSlotProcessors(whole, &notification));
+        Access::SetRestoring(controller, false);
+        float value = -1.0f;
+        EXPECT_TRUE(engine->GetProcessorParamValue(static_cast<uint32_t>(descriptor.mProcessorParamIndex), value));
+        return value;
+    };
+    const float high = engineValueAfterSetUp(0.8f, {});
+    const float low = engineValueAfterSetUp(0.2f, {});
+    ASSERT_NE(high, low) << "the engine holds what it was sent";
+    struct Case
+    {
+        const char* what;
+        std::vector<PolyLimiter::OverriddenParam> overrides;
+        float expected;
+    };
+    const Case cases[] = {
+        {"an enabled record overrides the slot's value", {{true, id, 0.8f}}, high},
+        {"a disabled record is not sent", {{false, id, 0.8f}}, low},
+        {"a record of another parameter leaves this one", {{true, id + 1, 0.8f}, {false, id, 0.8f}}, low},
+        {"the last enabled record of the id is sent last", {{true, id, 0.5f}, {false, id, 0.2f}, {true, id, 0.8f}}, high},
+    };
+    for (const Case& row : cases)
+        EXPECT_EQ(engineValueAfterSetUp(0.2f, row.overrides), row.expected) << row.what;
+    records.records.clear();
+    controller.SetParam(2, id, previous);
+    SlotContext whole = controller.GetSlotContext(0);
+    controller.SetUpSlotProcessors(whole, nullptr);
+}
+
+// The end of a load runs the product's hooks before it needs the browser: the whole preset's
+// after the takeover reset, an empty part's only for a part the current preset leaves empty.
+TEST_F(SlotsTest, TheEndOfALoadRunsTheProductsHookOfItsKind)
+{
+    const platform::vst3::HostCallLock lock;
+    Corvane::JuceCorvaneLib::IPresetManager* presets = mController->GetPresetManager();
+    ASSERT_NE(presets, nullptr);
+    presets->SetCurrentPreset(HostMulti(kPartId, 0), {}, 0);
+    float value = 0.0f;
+    mController->GetMidiAssignmentManager()->ApplyTakeoverMode(0, 10, 0, 1, 0.3f, value);
+
+    struct Case
+    {
+        int32_t index;
+        std::vector<uint32_t> hooks;
+    };
+    const Case cases[] = {{0, {0}}, {1, {}}, {2, {2}}};
+    for (const Case& row : cases)
+    {
+        Controller().mLoadHooks.clear();
+        EXPECT_THROW(mController->NotifySlotParams(row.index, 4, {}), std::runtime_error) << "no browser here";
+        EXPECT_EQ(Controller().mLoadHooks, row.hooks) << row.index;
+    }
+    EXPECT_TRUE(Controller().mTakeoverResetAtHook);
+
+    // A preset with fewer part entries leaves the part empty.
+    presets->SetCurrentPreset(Corvane::JuceCorvaneLib::PresetData{}, {}, 0);
+    Controller().mLoadHooks.clear();
+    EXPECT_THROW(mController->NotifySlotParams(1, 4, {}), std::runtime_error);
+    EXPECT_EQ(Controller().mLoadHooks, (std::vector<uint32_t>{1}));
+}
+
+/// The product with one macro whose mapping family names part 1's parameters, and a part with
+/// an engine in slot 1. The processing is the test's own (no process-data road), so every value
+/// the controller sends to a processor is reported as undeliverable: the report shows the send.
+class MacroSlotsTest : public SlotsTest
+{
+protected:
+    void SetUp() override
+    {
+        const MacroEngineTesting::MacroParamsText macro = MacroEngineTesting::MacroParams(1, 2, 2);
+        // "Chain" is a single-mapping source of the main page.
+        ProductTree::Get().Tree().Touch("mapping.pref.xml",
+                                        "<?xml version=\"1.0\"?><rootnode><param name=\"Macro1_Mapped\" dest_slot=\"1\"><dest "
+                                        "name=\"Part Level\"/></param><param name=\"Chain_Mapped\" dest_slot=\"0\"><dest "
+                                        "name=\"Macro Edited\"/></param></rootnode>");
+        ASSERT_TRUE(AddToProductHostSection("<param name=\"Macro Edited\"><item text=\"1\"/></param>"
+                                            "<param name=\"Chain\" mappable=\"1\" nb_mapping=\"1\" mapping_param=\"Chain_Mapped1\"/>" +
+                                            macro.vst) &&
+                    AddToProductKeyboardBlock(macro.internal +
+                                              "<param name=\"Chain_Mapped1\" is_mapping_param=\"1\" mappable_param=\"Chain\"/>"));
+        SlotsTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        BaseController& controller = *mController;
+        Corvane::WrapperLib::MixerTesting::AddLibraryFolder(FAKE_PROCESSOR_LIBRARY);
+        Corvane::WrapperLib::MixerTesting::AddLibraryFolder(FAKE_PREPROCESSOR_LIBRARY);
+        Resources::GetInstance().AddNewResourcesPath(mResources);
+        mManager = &Access::ReplaceProcessing(
+            controller, {ProcessorDescriptor{Corvane::WrapperLib::MixerTesting::FileName(FAKE_PREPROCESSOR_LIBRARY), "Main", 0, true},
+                         ProcessorDescriptor{Corvane::WrapperLib::MixerTesting::FileName(FAKE_PROCESSOR_LIBRARY), "Part", 1, false}});
+        const platform::vst3::HostCallLock lock;
+        controller.ReloadParams(1, static_cast<int32_t>(kEnginePartId));
+        controller.SwapParameterSets(1, false);
+        ASSERT_NE(mManager->GetActiveHandler(1), nullptr);
+        SlotContext context = controller.GetSlotContext(1);
+        controller.SetUpSlotProcessors(context, nullptr);
+        ASSERT_FALSE(mManager->GetActiveSlot(1).mBindingPending);
+    }
+    /// Whether an edit of `id` with `origin` was sent on to the processor.
+    bool SentToProcessor(int32_t origin, ParamId id, float value)
+    {
+        LogCapture capture({"parameters"});
+        mController->SetParam(origin, id, value);
+        return capture.Contains("Processor: could not process internal paramdata (id:" + std::to_string(id));
+    }
+    PlugInsManager* mManager = nullptr;
+};
+
+// A part parameter a macro drives reaches its engine through the macro's own edit: the macro's
+// and the NRPN's writes of it are not sent again; the user's are.
+TEST_F(MacroSlotsTest, AMacroDrivenPartParameterIsNotSentForItsMacroOrNrpnEdits)
+{
+    const platform::vst3::HostCallLock lock;
+    BaseController& controller = *mController;
+    const std::optional<ParamId> level = ParameterDescriptors::GetSlotParamIdFromName(kEnginePartId, 1, "Part Level");
+    ASSERT_TRUE(level.has_value());
+    for (const int32_t origin : {2, 11, 12})
+        EXPECT_TRUE(SentToProcessor(origin, *level, 0.3f)) << "undriven, origin " << origin;
+
+    ParamMappingMgr* mapping = controller.GetParamMappingMgr();
+    ASSERT_NE(mapping, nullptr);
+    // The macro's family lives on the main page; the part's reload left the part's current.
+    mapping->mCurrentSlot = 0;
+    mapping->SetMappingTarget(static_cast<uint32_t>(ProductParamId("Macro1_Value")), static_cast<uint32_t>(*level), 0);
+    MacroDrivers drivers;
+    mapping->FindMacroOfParam(*level, drivers);
+    ASSERT_EQ(drivers.count, 1u) << "the macro drives the part's parameter";
+
+    struct Case
+    {
+        int32_t origin;
+        bool sent;
+    };
+    for (const Case row : {Case{2, true}, Case{11, false}, Case{12, false}})
+        EXPECT_EQ(SentToProcessor(row.origin, *level, 0.6f + 0.1f * static_cast<float>(row.origin % 10)), row.sent)
+            << "origin " << row.origin;
+    EXPECT_FLOAT_EQ(controller.GetParamValue(*level), 0.8f) << "stored all the same";
+}
+
+// A single-mapping source stands for its target: the user's edit of it is not handed to the
+// host, a macro's (several entries) is.
+TEST_F(MacroSlotsTest, ASingleMappingSourceIsNotPerformEdited)
+{
+    using Kind = RecordingComponentHandler::Kind;
+    RecordingComponentHandler handler;
+    const platform::vst3::HostCallLock lock;
+    mController->setComponentHandler(&handler);
+    struct Case
+    {
+        const char* name;
+        bool performed;
+    };
+    for (const Case row : {Case{"Chain", false}, Case{"Macro1_Value", true}})
+    {
+        const ParamId id = ProductParamId(row.name);
+        mController->SetParam(2, id, 0.4f);
+        const std::vector<Kind> kinds = handler.KindsOf(static_cast<Steinberg::Vst::ParamID>(id));
+        EXPECT_EQ(std::count(kinds.begin(), kinds.end(), Kind::kPerform) == 1, row.performed) << row.name;
+        EXPECT_FLOAT_EQ(mController->GetParamValue(id), 0.4f) << row.name;
+    }
+    mController->setComponentHandler(nullptr);
 }
 
 TEST_F(SlotsTest, FinishingNeedsTheBrowser)

@@ -421,6 +421,23 @@ TEST_F(StandaloneTest, CatchUpFromTheStandaloneSettings)
     };
     EXPECT_EQ(count(1), 1) << "the name of the null attachment was not stored; only the replay's reaches it";
     EXPECT_EQ(count(8), 2) << "the stored flags, then the replay's";
+
+    // The port names the controller's settings chose come first, whatever its definition lists
+    // (the port need not open: the names are kept before it is tried).
+    {
+        const std::string path = files.Touch(
+            "controllers/top.xml",
+            R"(<?xml version="1.0"?><rootnode><defaultcontroller name="Pad"/><controller name="Pad"><device outputname="O" inputname="I"/></controller></rootnode>)");
+        ASSERT_TRUE(manager.LoadControllersFile(path, [](const std::string&) { return -1; }));
+        manager.SetCurrentController(manager.GetControllerByName("Pad"), {"Set Out"}, "Set In", "Set Out");
+        ASSERT_EQ(manager.GetOutputPortName(), "Set Out");
+        controller.ClearHostListener();
+        TextListener listener;
+        controller.SetHostListener(&listener);
+        EXPECT_EQ(listener.mCalls, (Calls{{1, "Set In"}, {1, "Set Out"}}));
+        controller.ClearHostListener();
+        manager.SetCurrentController(manager.GetControllerByName("Pad"), {}, "", "");
+    }
 }
 
 /// Device messages: a connected device selects its controller and "MIDI Controller" follows;

@@ -47,7 +47,7 @@ public:
         for (const std::string& name : names)
             lists[name] = std::make_unique<RecordingListView>();
     }
-    void UpdateResultList() override {}
+    void UpdateResultList(bool selectCurrent) override { resultUpdates.push_back(selectCurrent); }
     void ScrollResultListTo(std::int32_t, float) override {}
     void ShowSelectedRow(std::int32_t row, bool) override { shownRow = row; }
     std::vector<std::int32_t> GetSelectedRows() const override { return selectedRows; }
@@ -109,6 +109,7 @@ public:
     bool withActiveFilters = true;
     std::vector<std::int32_t> selectedRows;
     std::int32_t shownRow = -2;
+    std::vector<bool> resultUpdates;
     int selectionChanges = 0;
     int searchCleared = 0;
     int panelsClosed = 0;

@@ -19,7 +19,7 @@ class GuiPanel : public IPresetBrowserView
 {
 public:
     explicit GuiPanel(std::function<DeclarativeUI::SmartComponent*(const std::string&)> find) : mFind(std::move(find)) {}
-    void UpdateResultList() override {}
+    void UpdateResultList(bool) override {}
     void ScrollResultListTo(std::int32_t, float) override {}
     void ShowSelectedRow(std::int32_t, bool) override {}
     std::vector<std::int32_t> GetSelectedRows() const override { return {}; }

@@ -108,6 +108,52 @@ TEST_F(PlaylistViewTest, ShowsOneRowPerEntryWithTheLabelsAndPaintsThePresetRows)
     EXPECT_EQ(View().getHeight(), 10);
 }
 
+// A preset row in three columns from its text area's x: the number in a column as wide as
+// "9999" plus 20, then the name and the type in a third each of what is left (in the text and
+// the grey colour), and nothing in the last third.
+TEST_F(PlaylistViewTest, PresetRowsDrawTheirNumberNameAndTypeInTheirColumns)
+{
+    auto& row = dynamic_cast<PresetsDetailComponent&>(Row(4));
+    row.preset.name = "Beta";
+    row.preset.typeName = "Keys";
+    const juce::Image image = Paint(row, "playlist_preset_columns");
+    const int x = static_cast<int>(row.Text().GetBounds().getX());
+    const int n = row.Text().GetFontObject().getStringWidth("9999") + 20;
+    const int third = (row.getWidth() - 2 * x - n) / 3;
+    ASSERT_GT(third, 40);
+    // Light (the text colour E0E0E0) and grey (808080) ink of the columns [from, to).
+    struct Ink
+    {
+        int light = 0, grey = 0, other = 0;
+    };
+    const auto inkOf = [&](int from, int to) {
+        Ink ink;
+        for (int px = std::max(from, 0); px < std::min(to, image.getWidth()); ++px)
+            for (int py = 0; py < image.getHeight(); ++py)
+            {
+                const juce::Colour c = image.getPixelAt(px, py);
+                if (c.getAlpha() < 160)
+                    continue;
+                if (c.getRed() > 0xC8 && c.getRed() == c.getBlue())
+                    ++ink.light;
+                else if (c.getRed() > 0x60 && c.getRed() < 0xA0 && c.getRed() == c.getBlue())
+                    ++ink.grey;
+                else
+                    ++ink.other;
+            }
+        return ink;
+    };
+    const Ink number = inkOf(x, x + n), name = inkOf(x + n, x + n + third),
+              type = inkOf(x + n + third, x + n + 2 * third), rest = inkOf(x + n + 2 * third, image.getWidth());
+    EXPECT_GT(number.grey, 0) << "\"2\" in the grey colour";
+    EXPECT_EQ(number.light, 0);
+    EXPECT_GT(name.light, 0) << "the name in the text colour";
+    EXPECT_EQ(name.grey, 0);
+    EXPECT_GT(type.grey, 0) << "the type in the grey colour";
+    EXPECT_EQ(type.light, 0);
+    EXPECT_EQ(rest.light + rest.grey + rest.other, 0) << "the last third stays empty";
+}
+
 TEST_F(PlaylistViewTest, ClicksSelectByTheirModifiersAndPlainClicksOnPresetsLoad)
 {
     struct Step

@@ -186,7 +186,7 @@ TEST_F(TagsList, PresetsDroppedOnATagAreTaggedOnceEach)
     EXPECT_FALSE(Tags().isInterestedInDragSource(Drag(Tags(), onYellow)));
 }
 
-TEST_F(TagsList, AnEmptyListIsOnePixelHighAndSelectTagPicksByPosition)
+TEST_F(TagsList, AnEmptyListIsOnePixelHighAndSelectTagPicksByPositionUntilCleared)
 {
     Record<>(Tags(), "OpenTagsView");
     Record<const std::string&>(Tags(), "SelectTag");
@@ -194,6 +194,8 @@ TEST_F(TagsList, AnEmptyListIsOnePixelHighAndSelectTagPicksByPosition)
     Tags().SelectTag(7);
     EXPECT_EQ(Model().selected, "Orange");
     EXPECT_EQ(TakeEmitted(), (std::vector<std::string>{"OpenTagsView", "SelectTag Orange"}));
+    Tags().ClearSelection();
+    EXPECT_EQ(Model().selected, "");
 
     for (const char* tag : {"Red", "Orange", "Yellow"})
         ToggleTagShownInMenu(library->GetModel(), tag);

@@ -35,3 +35,23 @@ inline std::string ErrorOf(const std::function<void()>& action)
     }
     return "no error";
 }
+
+/// The location the CException that `action` throws carries (the text of its "(location:line)"
+/// suffix before the line), or "no error".
+inline std::string LocationOf(const std::function<void()>& action)
+{
+    try
+    {
+        action();
+    }
+    catch (const Corvane::CException& error)
+    {
+        const std::string text = error.what();
+        const std::size_t open = text.rfind('(');
+        const std::size_t colon = text.rfind(':');
+        if (open == std::string::npos || colon == std::string::npos || colon < open)
+            return text;
+        return text.substr(open + 1, colon - open - 1);
+    }
+    return "no error";
+}

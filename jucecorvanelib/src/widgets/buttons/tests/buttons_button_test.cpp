@@ -228,6 +228,27 @@ TEST_F(ButtonTest, ADisabledButtonIgnoresPressAndRelease)
     b.RemoveListener(&listener);
 }
 
+TEST_F(ButtonTest, AShortcutPressClicksOnlyAnEnabledButtonThatIsOff)
+{
+    Button& b = BuildOne("");
+    test::ClickCounter listener;
+    const int& clicks = listener.mClicks;
+    b.AddListener(&listener);
+    PressToggleButton(&b);
+    EXPECT_TRUE(b.GetToggleState());
+    EXPECT_EQ(clicks, 1);
+    PressToggleButton(&b); // on already: a second press would switch it off again
+    EXPECT_TRUE(b.GetToggleState());
+    EXPECT_EQ(clicks, 1);
+    b.SetToggleState(false);
+    b.setEnabled(false);
+    PressToggleButton(&b);
+    EXPECT_FALSE(b.GetToggleState());
+    EXPECT_EQ(clicks, 1);
+    PressToggleButton(nullptr);
+    b.RemoveListener(&listener);
+}
+
 TEST_F(ButtonTest, AlphaHitTestReadsTheStateImageAndTheBackground)
 {
     juce::Image image(juce::Image::ARGB, 2, 1, true);

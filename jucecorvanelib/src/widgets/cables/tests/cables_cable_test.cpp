@@ -78,8 +78,18 @@ TEST_F(CableTest, RedrawsOnlyWhenThePointsMovedEnough)
     cable.SyncIfMoved();
     EXPECT_EQ(cable.GetStyle().GetPoints()[3], juce::Point<int>(32, 3));
     EXPECT_EQ(cable.GetStyle().GetPoints()[0], juce::Point<int>(0, 1));
-    // The element keeps its margin of 10 around the points: off by 3 at most, it stays.
-    EXPECT_EQ(cable.GetStyle().getBounds(), juce::Rectangle<int>(-10, -10, 410, 20));
+    // The bounds follow the points' box with a margin of 10, even after a move of one unit.
+    const std::vector<juce::Point<int>>& points = cable.GetStyle().GetPoints();
+    int left = points[0].x, right = left, top = points[0].y, bottom = top;
+    for (const juce::Point<int>& point : points)
+    {
+        left = std::min(left, point.x);
+        right = std::max(right, point.x);
+        top = std::min(top, point.y);
+        bottom = std::max(bottom, point.y);
+    }
+    EXPECT_EQ(top, 1);
+    EXPECT_EQ(cable.GetStyle().getBounds(), juce::Rectangle<int>(left - 10, top - 10, right - left + 20, bottom - top + 20));
     EXPECT_TRUE(cable.GetStyle().GetLastDirtyArea().contains(juce::Point<int>(32, 3) - cable.GetStyle().getPosition()));
 }
 

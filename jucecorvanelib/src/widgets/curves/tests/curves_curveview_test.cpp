@@ -5,6 +5,8 @@
 #include "jucecorvanelib/src/widgets/tests/helpers/PadChainGui.h"
 #include "jucecorvanelib/src/widgets/curves/CurveEditor.h"
 
+#include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -102,6 +104,30 @@ TEST_F(CurveViewTest, TheTrackingValueGivesTheDirectionAndTheReadPosition)
     EXPECT_GT(view.GetAge(48), 0);
     EXPECT_EQ(CurveSmallView::AgeAlpha(50), 128);
     EXPECT_EQ(CurveSmallView::AgeAlpha(100), 0);
+}
+
+TEST(CurveEditorAttributesTest, ReadFromTheElementOrItsStyleWithDefaults)
+{
+    XmlFixture xml(R"(<root><none/><own color="#102030" glow-size="2.5px" alpha-value="0.25"/>)"
+                   R"(<styled/><style color="red" glow-size="3" alpha-value="${A}"/></root>)");
+    BasicShared shared;
+    struct Case
+    {
+        const char* element;
+        bool styled;
+        std::uint32_t colour;
+        float glowSize;
+        float alphaValue;
+    };
+    for (const Case& c : {Case{"none", false, 0xFFFFFFFFu, 1.0f, 1.0f}, Case{"own", false, 0xFF102030u, 2.5f, 0.25f},
+                          Case{"own", true, 0xFF102030u, 2.5f, 0.25f}, Case{"styled", true, 0xFFFF0000u, 3.0f, 0.0f}})
+    {
+        const CurveEditorAttributes read =
+            ReadCurveEditorAttributes(xml.Child(c.element), c.styled ? xml.Child("style") : nullptr, shared);
+        EXPECT_EQ(read.mColour.getARGB(), c.colour) << c.element << c.styled;
+        EXPECT_FLOAT_EQ(read.mGlowSize, c.glowSize) << c.element << c.styled;
+        EXPECT_FLOAT_EQ(read.mAlphaValue, c.alphaValue) << c.element << c.styled << ": no constants";
+    }
 }
 
 TEST_F(CurveViewTest, ADrawnShapeIsOneHistoryStepAndUndoRedoWalkIt)

@@ -176,8 +176,8 @@ TEST_F(FilterScreenFrame, APendingErrorIsLoggedByNameAtTheEndOfTheFrame)
     }));
     bool logged = false;
     for (const std::string& line : log.Lines())
-        logged = logged || (line.find("[OpenGL Error] 1280: GL_INVALID_ENUM at ") != std::string::npos &&
-                            line.find("IFilterScreen.cpp") != std::string::npos);
+        logged = logged || line.find("[OpenGL Error] 1280: GL_INVALID_ENUM at "
+                                     "jucecorvanelib/src/widgets/filterScreen/IFilterScreen: ") != std::string::npos;
     EXPECT_TRUE(logged) << ::testing::PrintToString(log.Lines());
 }
 

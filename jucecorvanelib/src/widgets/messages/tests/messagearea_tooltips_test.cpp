@@ -50,10 +50,12 @@ std::string Gui(const std::string& managerAttributes, bool controlled, const std
 class MessageArea : public ::testing::Test
 {
 protected:
-    void Build(const std::string& xml)
+    void Build(const std::string& xml, const std::function<void(SShared&)>& prepare = {})
     {
         mRoot.setSize(400, 200);
         mBuilder = std::make_unique<WidgetTestBuilder>(&mRoot);
+        if (prepare)
+            prepare(mBuilder->GetShared());
         ASSERT_TRUE(mBuilder->BuildText(xml)) << mBuilder->GetLastError();
         mManager = dynamic_cast<JuceCorvaneLib::MessageManager*>(FindMessageArea(mBuilder->GetShared()));
         ASSERT_NE(mManager, nullptr);
@@ -157,9 +159,11 @@ TEST_F(MessageArea, TheBuilderMakesOneAreaWithBothManagersAndRefusesATextTooltip
     const TooltipManager& params = *mBuilder->GetShared().mParamTooltipManager;
     EXPECT_EQ(params.GetListenerName(), "Tooltip_Listener");
     EXPECT_EQ(params.GetCurrent(), nullptr) << "no tooltip shown";
+    EXPECT_TRUE(params.IsEnabled()) << "a manager starts enabled";
     EXPECT_EQ(params.GetDisplay(), mManager) << "its host is the message manager";
     EXPECT_EQ(mBuilder->GetShared().mTextTooltipManager->GetListenerName(), "Tooltip_Listener");
     EXPECT_EQ(mBuilder->GetShared().mTextTooltipManager->GetCurrent(), nullptr);
+    EXPECT_TRUE(mBuilder->GetShared().mTextTooltipManager->IsEnabled());
     mRoot.DeleteAllChildren();
 
     struct Case
@@ -190,6 +194,29 @@ TEST_F(MessageArea, TheBuilderMakesOneAreaWithBothManagersAndRefusesATextTooltip
     EXPECT_EQ(mManager->getParentComponent(), holder);
     EXPECT_EQ(holder->getIndexOfChildComponent(mManager), holder->getNumChildComponents() - 1);
     EXPECT_TRUE(mManager->isVisible());
+}
+
+TEST_F(MessageArea, TheAreaReceivesTheSecondOwnerFlagByteAtItsCreation)
+{
+    struct Case
+    {
+        bool debugFlag, dpiAware, controlled;
+    };
+    for (const Case c : {Case{false, true, false}, Case{true, false, false}, Case{false, true, true},
+                         Case{true, false, true}})
+    {
+        SCOPED_TRACE(::testing::Message() << "dpi-aware " << c.dpiAware << ", controlled " << c.controlled);
+        Build(Gui("", c.controlled),
+              [&](SShared& shared)
+              {
+                  shared.mDebugFlag = c.debugFlag;
+                  shared.mDpiAware = c.dpiAware;
+              });
+        EXPECT_EQ(mManager->IsDpiAware(), c.dpiAware) << "the second byte, not the first";
+        EXPECT_EQ(dynamic_cast<MessageManagerControlled*>(mManager) != nullptr, c.controlled);
+        mRoot.DeleteAllChildren();
+        mBuilder.reset();
+    }
 }
 
 TEST_F(MessageArea, TheLabelScrollsAnOverflowingTextAfterItsDelayAndReturnsWhenLeft)

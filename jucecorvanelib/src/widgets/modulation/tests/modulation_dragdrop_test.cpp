@@ -156,6 +156,72 @@ TEST_F(ModulationDrags, LeavingOntoTheEditorKeepsItOpenWithDropZones)
     EXPECT_FALSE(editor.isVisible());
 }
 
+// Leaving the destination for the editor removes the preview from the middle slot: the editor
+// keeps its size and its knobs their places, the removed one's place stays empty and the last
+// assignment's knob takes the place the third knob had. Checked on the drawn editor: knobs
+// 40 px at x 5, 45, 85 (margin 5), their zones' discs in the 20 px sidechain line below.
+TEST_F(ModulationDrags, OnTheEditorTheRemovedPreviewLeavesItsPlaceEmpty)
+{
+    Assign(1, 0, 0);
+    Assign(1, 2, 2);
+    auto& dest = Widget<ModulationDragDestComponent>("Dest0");
+    auto& editor = Widget<SourceEditorWithSlots>("SE");
+    ModulationDragSource& source = Src(1);
+    StartDragging(source);
+    dest.itemDragEnter(From(source));
+    ASSERT_EQ(editor.GetShownAssignments().size(), 3u);
+    ASSERT_EQ(editor.mPreview, kAmount + 11) << "the preview takes the free middle slot";
+    const juce::Rectangle<int> opened = editor.getBounds();
+    ASSERT_EQ(opened.getWidth(), 130);
+    ASSERT_EQ(opened.getHeight(), 70);
+    DragOver(source, editor);
+    dest.itemDragExit(From(source));
+    ASSERT_TRUE(editor.mDropOnEditor);
+    ASSERT_EQ(editor.GetShownAssignments().size(), 2u);
+    EXPECT_EQ(editor.getBounds(), opened) << "the editor keeps its size and place";
+
+    juce::Image image(juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+    {
+        juce::Graphics g(image);
+        editor.paintEntireComponent(g, false);
+    }
+    // The opaque, red, green and blue pixels of a knob place (column, from y0 to y1).
+    struct Ink
+    {
+        int red = 0, green = 0, blue = 0, opaque = 0;
+    };
+    const auto inkOf = [&](int column, int y0, int y1) {
+        Ink ink;
+        for (int x = 5 + 40 * column; x < 45 + 40 * column; ++x)
+            for (int y = y0; y < y1; ++y)
+            {
+                const juce::Colour c = image.getPixelAt(x, y);
+                if (c.getAlpha() < 200)
+                    continue;
+                ++ink.opaque;
+                ink.red += c.getRed() > 200 && c.getGreen() < 60 && c.getBlue() < 60;
+                ink.green += c.getGreen() > 200 && c.getRed() < 60 && c.getBlue() < 60;
+                ink.blue += c.getBlue() > 200 && c.getRed() < 60 && c.getGreen() < 60;
+            }
+        return ink;
+    };
+    const Ink first = inkOf(0, 5, 45), middle = inkOf(1, 5, 45), last = inkOf(2, 5, 45);
+    EXPECT_GT(first.red, 20) << "source 0's knob stays in the first place";
+    EXPECT_EQ(first.blue, 0);
+    EXPECT_EQ(middle.opaque, 0) << "nothing where the preview was";
+    EXPECT_GT(last.blue, 20) << "source 2's knob in the third place";
+    EXPECT_EQ(last.red, 0);
+    EXPECT_EQ(inkOf(1, 45, 65).opaque, 0) << "nor below it";
+    // The drop zones offered: on the two kept places, none on the empty one.
+    const auto& zones = editor.GetZones();
+    EXPECT_TRUE(zones[0]->isVisible());
+    EXPECT_EQ(zones[0]->getBounds(), juce::Rectangle<int>(5, 5, 40, 60));
+    EXPECT_FALSE(zones[1]->isVisible());
+    EXPECT_TRUE(zones[2]->isVisible());
+    EXPECT_EQ(zones[2]->getBounds(), juce::Rectangle<int>(85, 5, 40, 60));
+    EXPECT_EQ(zones[2]->GetSource(), 2);
+}
+
 TEST_F(ModulationDrags, ZoneDropAddsTheMatrixSidechain)
 {
     mModel.mValues[kMatrixAmount + 0 + 4 * 2] = 0.7f;

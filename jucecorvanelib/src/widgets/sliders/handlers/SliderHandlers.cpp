@@ -1,7 +1,5 @@
 #include "jucecorvanelib/src/widgets/sliders/handlers/SliderHandlers.h"
 
-#include "basictools/common/CException.h"
-
 namespace Corvane::JuceCorvaneLib
 {
 
@@ -17,8 +15,7 @@ void AddWordParser(AttributesDescription& description, const std::string& name, 
 juce::Point<int> ParseShadowOffset(const std::string& text)
 {
     if (!text.empty() && text.find(',') == std::string::npos)
-        throw CException("[ShadowEffect] wrong offset declaration, expecting \"x,y\", but using \"" + text + "\".",
-                         __FILE__, __LINE__);
+        ThrowShadowOffsetError(text);
     const auto [x, y] = ParseIntPairAttribute(text);
     return {x, y};
 }

@@ -117,7 +117,7 @@ void TextSlider::SetViewAttributes(const XmlNode* element, SShared& shared)
         for (auto entry = XMLUtils::FindFirstAttribute(holder, "text-for-value"); entry.mCurrent != nullptr;
              XMLUtils::FindNextSibling(entry))
         {
-            const std::string text = shared.ReplaceConstants(AttributeText(entry.mCurrent));
+            const std::string text = shared.SubstituteConstants(AttributeText(entry.mCurrent));
             const std::size_t separator = text.find(';');
             if (separator == std::string::npos)
                 throw CException("text-for-value attribute malformed in " + name +

@@ -76,7 +76,7 @@ public:
 class ViewUnderTest
 {
 public:
-    explicit ViewUnderTest(BaseController* controller, Corvane::JuceCorvaneLib::DeclarativeUI::UIBuilder* builder = nullptr,
+    explicit ViewUnderTest(IEditorController* controller, Corvane::JuceCorvaneLib::DeclarativeUI::UIBuilder* builder = nullptr,
                            bool withRoot = true)
     {
         const platform::vst3::HostCallLock lock;

@@ -185,7 +185,7 @@ public:
     IKeyboardBrowser* GetKeyboardBrowser() override { return browser; }
     IUndoHistory* GetUndoHistory() override { return undo; }
     IKeyboardAnnouncer* GetKeyboardAnnouncer() override { return announcer; }
-    bool IsStandaloneHost() const override { return false; }
+    bool IsStandaloneHost() const override { return standaloneHost; }
     void SelectSlotFromHardware(int slot) override { mLog.Add("SelectSlotFromHardware " + std::to_string(slot)); }
     std::optional<ParamId> GetMappedParam(ParamId) override { return mappedParam; }
     std::string GetMappingDisplayName(ParamId, bool) override { return "Macro 1"; }
@@ -194,6 +194,7 @@ public:
     IUndoHistory* undo = nullptr;
     IKeyboardAnnouncer* announcer = nullptr;
     std::optional<ParamId> mappedParam;
+    bool standaloneHost = false;
 
 private:
     FakeParamManager& mParams;

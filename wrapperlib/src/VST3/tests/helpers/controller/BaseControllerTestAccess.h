@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -55,6 +56,10 @@ public:
         controller.mBottomPaddedInstrument = std::move(name);
     }
     static void SetRebuildingPartSlots(BaseController& controller, bool on) { controller.mRebuildingPartSlots = on; }
+    static void SetInlinePopulationModules(BaseController& controller, std::array<std::string, 2> modules)
+    {
+        controller.mInlinePopulationModules = std::move(modules);
+    }
     static void SetSlotInstrumentId(BaseController& controller, uint32_t slot, uint32_t id)
     {
         controller.mSlots[slot].mInstrumentId = id;
