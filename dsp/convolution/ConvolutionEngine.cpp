@@ -1,5 +1,6 @@
 #include "dsp/convolution/ConvolutionEngine.h"
 
+#include "basictools/common/Fnv1a.h"
 #include "basictools/library/ThreadName.h"
 #include "basictools/log/CLog.h"
 #include "dsp/tables/ParamNameTables.h"
@@ -36,15 +37,9 @@ ConvolutionEngine::PartitionGroup::PartitionGroup(std::span<const float> left, s
 
 std::size_t ConvolutionEngine::SizeHash::operator()(uint64_t key) const noexcept
 {
-    unsigned char bytes[sizeof key];
+    char bytes[sizeof key];
     std::memcpy(bytes, &key, sizeof key);
-    uint64_t hash = 14695981039346656037ull;
-    for (unsigned char byte : bytes)
-    {
-        hash ^= byte;
-        hash *= 1099511628211ull;
-    }
-    return static_cast<std::size_t>(hash);
+    return static_cast<std::size_t>(Corvane::Fnv1a64(std::string_view(bytes, sizeof bytes)));
 }
 
 // ---- FDLThread ------------------------------------------------------------------------------
