@@ -3,8 +3,10 @@
 // real-time thread; the figure is the CPU time of every thread per second of real time).
 // Voices are held notes struck hard (the most partials) and struck again every half second so
 // that none dies away during the measurement; several instances carry more voices than one
-// keyboard has keys.
-// Goal: one keyboard (88 voices) under 6 % of one core.
+// keyboard has keys. For reference, the same blocks rendered back to back (a busy core, no
+// pacing) show what the rendering itself costs: on a machine whose cores run slower after each
+// sleep (a virtual machine's idle cores) the paced figure is well above it.
+// Goal: one keyboard (88 voices) under 6 % of one core, paced.
 
 #include "platform/orroengine/OrroProtocol.h"
 #include "platform/orroengine/tests/EngineTestHost.h"
@@ -22,9 +24,15 @@ constexpr int kRate = 48000;
 constexpr int kBlock = 64;
 constexpr double kSeconds = 3.0;
 
-/// CPU time in % of one core to render kSeconds of audio, paced, with `instances` x
-/// `voicesEach` voices.
-double Measure(const orro_test::EngineTestHost& host, int instances, int voicesEach)
+struct Figures
+{
+    double paced = 0.0; ///< CPU of all threads, % of one core, one block per block period
+    double busy = 0.0;  ///< the same blocks back to back: their time in % of the audio they render
+};
+
+/// CPU time in % of one core to render kSeconds of audio with `instances` x `voicesEach` voices,
+/// paced, and back to back.
+Figures Measure(const orro_test::EngineTestHost& host, int instances, int voicesEach)
 {
     std::vector<void*> engines;
     for (int i = 0; i < instances; ++i)
@@ -46,22 +54,27 @@ double Measure(const orro_test::EngineTestHost& host, int instances, int voicesE
 
     const int restrikeEvery = kRate / 2 / kBlock;
     int block = 0;
-    std::vector<double> times;
-    times.reserve(static_cast<size_t>(kSeconds * kRate / kBlock) + 16);
-    const bench::RealTimeScope realTime;
-    const double cpu = bench::RunPaced(
-        [&] {
-            if (block++ % restrikeEvery == 0)
-                for (void* e : engines)
-                    for (int v = 0; v < voicesEach; ++v)
-                        host.NoteOn(e, 21 + v % 88, 1.0f);
+    const auto play = [&] {
+        if (block++ % restrikeEvery == 0)
             for (void* e : engines)
-                host.Send(orro::kCmdRender, e, &render);
-        },
-        double(kBlock) / kRate, kSeconds, times);
+                for (int v = 0; v < voicesEach; ++v)
+                    host.NoteOn(e, 21 + v % 88, 1.0f);
+        for (void* e : engines)
+            host.Send(orro::kCmdRender, e, &render);
+    };
+    const int blocks = int(kSeconds * kRate / kBlock);
+    std::vector<double> times;
+    times.reserve(static_cast<size_t>(blocks) + 16);
+    Figures figures;
+    const bench::RealTimeScope realTime;
+    figures.paced = bench::RunPaced(play, double(kBlock) / kRate, kSeconds, times);
+    const double start = bench::ProcessCpuSeconds();
+    for (int b = 0; b < blocks; ++b)
+        play();
+    figures.busy = 100.0 * (bench::ProcessCpuSeconds() - start) / kSeconds;
     for (void* e : engines)
         host.Destroy(e);
-    return cpu;
+    return figures;
 }
 
 } // namespace
@@ -77,16 +90,17 @@ int main()
     host.InitWithData(ORRO_BLOB_DIR);
     Measure(host, 1, 88); // warm-up
 
-    std::printf("instances voices  cpu %% of a core  real-time voices\n");
+    std::printf("instances voices  cpu %% of a core  real-time voices  busy core %%\n");
     double best = 0.0;
     double keyboard = 0.0;
     for (const auto& [instances, voices] : {std::pair{1, 0}, std::pair{1, 44}, std::pair{1, 88}, std::pair{2, 88},
                                            std::pair{3, 88}})
     {
-        const double cpu = Measure(host, instances, voices);
+        const Figures figures = Measure(host, instances, voices);
+        const double cpu = figures.paced;
         const int total = instances * voices;
         const double realTime = total > 0 && cpu > 0.0 ? 100.0 * total / cpu : 0.0;
-        std::printf("%9d %6d  %15.1f  %16.0f\n", instances, total, cpu, realTime);
+        std::printf("%9d %6d  %15.1f  %16.0f  %11.1f\n", instances, total, cpu, realTime, figures.busy);
         if (total == 88)
             keyboard = cpu;
         if (total >= 88)

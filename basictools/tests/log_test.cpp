@@ -425,9 +425,11 @@ TEST_F(LogTest, AssertionLogsThenThrowsOnlyWhenExceptIsEnabled)
         EXPECT_EQ(thrown, c.thrown);
         ASSERT_EQ(listener.lines.size(), c.logged ? 1u : 0u);
         if (c.logged)
+        {
             EXPECT_NE(listener.lines[0].find("assert fail  => !IsLeaf()\nat file : MCBTreeNode.cpp:80\ncannot be a leaf"),
                       std::string::npos)
                 << listener.lines[0];
+        }
     }
 
     // Logging off: nothing written, nothing thrown.

@@ -514,7 +514,9 @@ TEST(BridgeVst2Bundle, MutatedChunksAreRefusedOrReadAndNeverBreakTheInstance)
         std::vector<unsigned char> mutated(bytes.begin(), bytes.end());
         refused += instance->RestoreChunk(aax::AAX_FourCC("Tes3"), mutated) != aax::AAX_SUCCESS ? 1 : 0;
         if (run % 100 == 0)
+        {
             ASSERT_TRUE(harness::ProcessInstances({instance.get()}, 64)) << run;
+        }
     }
     EXPECT_GT(refused, 0) << "the mutations reach the chunk's frame";
     EXPECT_LT(refused, 2000) << "and the instrument's reader behind it";

@@ -1237,7 +1237,9 @@ TEST_F(ProductGui, BrokenCopiesGiveTheirExactLastErrorAndTheErrorPanel)
         EXPECT_FALSE(base.IsGuiLoaded());
         // Without a display there is no alert box, only the panel (with one, the box is posted).
         if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        {
             EXPECT_TRUE(log.Contains("No display for the GUI loading error alert"));
+        }
         // The black panel over the middle quarter, its white outline.
         EXPECT_EQ(image.getPixelAt(kWidth / 2, kHeight - kHeight / 4 - 5), juce::Colours::black);
         EXPECT_EQ(image.getPixelAt(kWidth / 4, kHeight / 2), juce::Colours::white);

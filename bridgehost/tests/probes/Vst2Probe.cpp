@@ -177,7 +177,17 @@ void ProcessReplacing(AEffect*, float**, float** outputs, int frames)
     Call(audioMasterProcessEvents, 0, 0, &negativeCount);
 }
 
-AEffect* CreateProbe(audioMasterCallback host)
+} // namespace
+
+#if defined(PROBE_ENTRY_MAIN)
+extern "C" __attribute__((visibility("default"))) AEffect* ProbeEntry(audioMasterCallback host) __asm__("main");
+#elif !defined(PROBE_NO_ENTRY)
+extern "C" __attribute__((visibility("default"))) AEffect* ProbeEntry(audioMasterCallback host) __asm__("VSTPluginMain");
+#else
+// Not exported: the host finds no entry point.
+extern "C" __attribute__((visibility("hidden"))) AEffect* ProbeEntry(audioMasterCallback host);
+#endif
+AEffect* ProbeEntry(audioMasterCallback host)
 {
     gHost = host;
     gEffect = AEffect{};
@@ -195,19 +205,6 @@ AEffect* CreateProbe(audioMasterCallback host)
     gEffect.version = 1;
     return &gEffect;
 }
-} // namespace
-
-#if defined(PROBE_ENTRY_MAIN)
-extern "C" __attribute__((visibility("default"))) AEffect* ProbeEntry(audioMasterCallback host) __asm__("main");
-#elif !defined(PROBE_NO_ENTRY)
-extern "C" __attribute__((visibility("default"))) AEffect* ProbeEntry(audioMasterCallback host) __asm__("VSTPluginMain");
-#endif
-#if defined(PROBE_ENTRY_MAIN) || !defined(PROBE_NO_ENTRY)
-AEffect* ProbeEntry(audioMasterCallback host)
-{
-    return CreateProbe(host);
-}
-#endif
 
 extern "C" __attribute__((visibility("default"))) Vst2ProbeRecord* Vst2ProbeGetRecord()
 {

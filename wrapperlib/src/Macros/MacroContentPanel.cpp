@@ -302,7 +302,8 @@ void MacroContentPanel::UpdateMacroEnables()
 void MacroContentPanel::OnSlotCleared(uint32_t slot)
 {
     ParamMappingMgr& manager = *mManager;
-    if (slot == 0 || manager.mSelectedSlot >= manager.mSlots.size() || slot != manager.mSlots[manager.mSelectedSlot].slot)
+    if (slot == 0 || manager.mSelectedSlot >= manager.mSlots.size() ||
+        slot != static_cast<uint32_t>(manager.mSlots[manager.mSelectedSlot].slot))
         return;
     if (const MappingFamily* selected = SelectedFamily(0))
     {

@@ -1193,12 +1193,13 @@ void OutputHWManager::ShowParameter(ParamId id, float x, int controlKind, bool r
             }
             else if (update)
             {
+                const ParamId updateId = *update;
                 // The text arrives later: the refresh timers read it (the previous text stays meanwhile).
-                Write(*update, static_cast<float>(request));
+                Write(updateId, static_cast<float>(request));
                 if (const std::optional<ParamId> text = FindParam(kTooltipTextName, slot))
                 {
                     mTooltipTextParamId = *text;
-                    mTooltipUpdateParamId = *update;
+                    mTooltipUpdateParamId = updateId;
                 }
                 mTooltipRequestValue = request;
             }

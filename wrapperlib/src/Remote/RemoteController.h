@@ -54,17 +54,17 @@ struct RemoteControllerLinks
     uint32_t productInstrumentId = JuceCorvaneLib::kProductInstrumentId; ///< the instrument unprefixed macro names belong to
     JuceCorvaneLib::Performance::IPerformanceManager* perf = nullptr; ///< the performance recorder
     /// The preset browser when the controller holds it (else the preset manager's is used).
-    std::function<JuceCorvaneLib::PresetBrowserController*()> browser;
+    std::function<JuceCorvaneLib::PresetBrowserController*()> browser{};
     /// The processor manager (null before processing is set up).
-    std::function<PlugInsManager*()> processors;
+    std::function<PlugInsManager*()> processors{};
     /// The main slot's engine-cache settings (null when the instrument declares none).
-    std::function<const EngineCache*()> engineCache;
+    std::function<const EngineCache*()> engineCache{};
     /// The editor's main GUI builder (null while no GUI is built).
-    std::function<JuceCorvaneLib::DeclarativeUI::UIBuilder*()> gui;
+    std::function<JuceCorvaneLib::DeclarativeUI::UIBuilder*()> gui{};
     /// The editor's view component (null while there is none).
-    std::function<JuceCorvaneLib::DeclarativeUI::ViewComp*()> view;
+    std::function<JuceCorvaneLib::DeclarativeUI::ViewComp*()> view{};
     /// Whether a message manager exists to run requests on (empty: JUCE's instance is asked).
-    std::function<bool()> messageManagerExists;
+    std::function<bool()> messageManagerExists{};
 };
 
 /// Case-insensitive ordering of parameter names (a prefix sorts first).

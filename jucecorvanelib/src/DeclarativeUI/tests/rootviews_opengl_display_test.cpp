@@ -142,7 +142,9 @@ TEST_F(RootViewsOpenGL, MajorVersionChoosesTheRendering)
             GTEST_SKIP() << "no OpenGL (GLX) context on the virtual display";
         EXPECT_EQ(view.GetOpenGLContext() != nullptr, c.keepsOpenGL);
         if (c.logLine != nullptr)
+        {
             EXPECT_TRUE(log.Contains(c.logLine));
+        }
         if (!c.version)
         {
             std::cout << "OpenGL: " << view.real << std::endl;

@@ -355,7 +355,9 @@ TEST_F(Bundles, HostileEntryNamesAreRefusedBeforeAnythingIsWritten)
         EXPECT_TRUE(failed.empty());
     }
     if (!leftByAnother)
+    {
         EXPECT_FALSE(fs::exists(escaped));
+    }
 }
 
 TEST(BankImages, ABankImageIsOneFileOfThePackImagesFolder)

@@ -446,7 +446,9 @@ TEST_F(PresetFiles, TheSaveNoticeComesOnceTheFileIsOpen)
         {
             ASSERT_NE(at(c.error), lines.end()) << c.what;
             if (c.noticed)
+            {
                 EXPECT_LT(at(notice), at(c.error)) << c.what;
+            }
         }
     }
 }

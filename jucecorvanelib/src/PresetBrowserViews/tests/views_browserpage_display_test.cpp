@@ -90,7 +90,9 @@ protected:
         Send({500, 150}, true);
         Send({500, 150});
         if (waitForEnd)
+        {
             EXPECT_TRUE(PumpUntil([this] { return !mView.isDragAndDropActive(); }));
+        }
     }
 
     DeclarativeUI::ViewComp mView{"DEVAZ_VIEW_COMP"};

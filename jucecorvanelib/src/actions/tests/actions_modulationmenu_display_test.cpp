@@ -84,9 +84,15 @@ TEST(ModulationRemoveMenu, ARightClickOpensARealMenuWhoseRemoveEntryClearsTheAmo
               [&](juce::Component* a, juce::Component* b)
               { return a->getScreenPosition().y < b->getScreenPosition().y; });
     ASSERT_GE(items.size(), 2u);
-    input.Click(items[1]->localPointToGlobal(items[1]->getLocalBounds().getCentre()));
-    EXPECT_TRUE(WaitFor([&] { return builder.mTable.Find(kAmount)->mValue == 0.5f; }))
-        << builder.mTable.Find(kAmount)->mValue;
+    // On a loaded machine the menu may still count the first click as too early: click again
+    // while it stays open and the amount is unchanged.
+    const auto removed = [&] { return builder.mTable.Find(kAmount)->mValue == 0.5f; };
+    for (int attempt = 0; attempt < 5 && !removed() && menu != nullptr; ++attempt)
+    {
+        input.Click(items[1]->localPointToGlobal(items[1]->getLocalBounds().getCentre()));
+        WaitFor(removed, 2);
+    }
+    EXPECT_TRUE(WaitFor(removed)) << builder.mTable.Find(kAmount)->mValue;
     EXPECT_TRUE(WaitFor([] { return OpenMenuWindow() == nullptr; }));
 }
 

@@ -136,7 +136,9 @@ TEST_P(GLGeometryBatches, CoverThePolylineAndEnd)
         EXPECT_EQ(batches[i].iter, static_cast<int>(i));
     }
     if (!batches.empty())
+    {
         EXPECT_FLOAT_EQ(batches.back().xEnd, static_cast<float>(c.points - 1 + c.overlap));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(GLGeometry, GLGeometryBatches,

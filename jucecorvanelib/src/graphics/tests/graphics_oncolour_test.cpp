@@ -48,7 +48,9 @@ TEST(OnColour, StoresAlwaysAndShowsOnlyWhileOn)
         EXPECT_EQ(drawable.Background().GetColour().getARGB(), c.mBackground);
         ASSERT_EQ(colourOverride.has_value(), c.mOverride.has_value());
         if (c.mOverride)
+        {
             EXPECT_EQ(colourOverride->getARGB(), *c.mOverride);
+        }
     }
 }
 

@@ -277,7 +277,7 @@ SmartComponent* EQSpectrum::Create(const XmlNode* element, const std::string& na
         Fail(name + ": Each parameter must be named.", __LINE__);
     std::vector<std::int32_t> named(roles.size(), -1);
     std::vector<std::int32_t> streamIds(streams, -1);
-    const std::string streamPrefix = std::string(kStreamName) + " ";
+    const std::string streamPrefix = std::string(kStreamName).append(" ");
     for (std::size_t i = 0; i < count; ++i)
     {
         const std::string& role = parameters.mParamNames[i];

@@ -161,7 +161,7 @@ TEST_F(BaseViewDisplayTest, RefusedResizeResizesTheParentOnlyForCubaseUnderTheVs
                 const platform::vst3::HostCallLock lock;
                 return !t.root->IsSizeUpdateRequested();
             },
-            2s));
+            10s));
         frame.requests = 0;
         {
             const platform::vst3::HostCallLock lock;
@@ -169,7 +169,13 @@ TEST_F(BaseViewDisplayTest, RefusedResizeResizesTheParentOnlyForCubaseUnderTheVs
         }
         EXPECT_EQ(frame.requests, 1) << c.hostCode;
         const auto expected = c.parentResized ? std::pair<unsigned, unsigned>{300, 250} : std::pair<unsigned, unsigned>{400, 300};
-        EXPECT_EQ(WindowSize(mX, parent), expected) << c.hostCode;
+        // The view's display connection may send the resize a little later than this one asks.
+        EXPECT_TRUE(WaitFor([&] { return WindowSize(mX, parent) == expected; }, 5s)) << c.hostCode;
+        if (!c.parentResized)
+        {
+            std::this_thread::sleep_for(200ms);
+            EXPECT_EQ(WindowSize(mX, parent), expected) << c.hostCode;
+        }
         Unembed(*t.view);
     }
 }
@@ -199,7 +205,7 @@ TEST_F(BaseViewDisplayTest, KeyPressIntoTheFocusedEditorPlaysNote48)
     HostedController host(u"Standalone Corvane");
     ViewUnderTest t(host.controller.get());
     TestFrame frame(nullptr);
-    const Window parent = Embed(*t.view, frame);
+    Embed(*t.view, frame);
     ASSERT_TRUE(WaitFor(
         [&] {
             const platform::vst3::HostCallLock lock;

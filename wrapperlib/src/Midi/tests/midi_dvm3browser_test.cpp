@@ -148,7 +148,9 @@ TEST_F(DVM3BrowserTest, StateByEventTable)
         for (const std::string& call : cell.absent)
             EXPECT_EQ(calls.Count(call), 0u) << cell.name << ": " << call;
         if (!cell.handled)
+        {
             EXPECT_TRUE(calls.calls.empty()) << cell.name;
+        }
         Browser().GoToBrowsingPresets();
     }
 }

@@ -173,7 +173,9 @@ TEST_F(PopulationConcurrency, TheBrowserLearnsWhetherItsIndexExistedAndANamedMod
                 // An empty index is filled at once: inside Init for a named module, else by a task.
                 EXPECT_EQ(browser->HasPopulationTask(), !c.inlineModule);
                 if (c.inlineModule)
+                {
                     EXPECT_FALSE(browser->IsBackgroundPopulationRunning());
+                }
             }
         }
         EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);

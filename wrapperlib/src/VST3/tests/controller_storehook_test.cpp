@@ -3,6 +3,7 @@
 // catalogue feed and the audio preview its demo songs play through.
 
 #include "helpers/PreviewMp3.h"
+#include "helpers/controller/BaseControllerTestAccess.h"
 #include "helpers/controller/ControllerTestSupport.h"
 
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
@@ -46,6 +47,20 @@ protected:
     void SetUp() override
     {
         ProductTree::Get().Tree().Touch("strikefront_gui.xml", "<?xml version=\"1.0\"?><rootnode/>");
+    }
+    /// A store instrument's controller, initialised with a catalogue of one pack, "Keys One", and
+    /// its store populated; `store` is null when the controller made no store.
+    ControllerPtr StartWithOnePack(Corvane::JuceCorvaneLib::SoundStoreController*& store)
+    {
+        mKnown.Touch("ProgramData/Corvane/Store/catalogue.json",
+                     R"({"packs": [{"product_id": 41, "name": "Keys One", "product_key": "Tessaro3"}]})");
+        ControllerPtr controller(new StoreInstrumentController());
+        controller->FindDescriptionFiles("strikefront.so");
+        EXPECT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+        store = dynamic_cast<Corvane::JuceCorvaneLib::SoundStoreController*>(controller->GetBrowserController());
+        if (store != nullptr)
+            store->WaitForPopulation();
+        return controller;
     }
     TempTree mKnown;
     /// The product tree sets the known-folder root when it is first made: it is made first, and
@@ -134,14 +149,9 @@ TEST_F(StoreHook, AStoreInstrumentTakesItsCatalogueFromTheLocalStoreFolder)
 
 TEST_F(StoreHook, WhileTheStoreIsOpenTheInstrumentIsInPreviewModeWithThePacksSamples)
 {
-    mKnown.Touch("ProgramData/Corvane/Store/catalogue.json",
-                 R"({"packs": [{"product_id": 41, "name": "Keys One", "product_key": "Tessaro3"}]})");
-    ControllerPtr controller(new StoreInstrumentController());
-    controller->FindDescriptionFiles("strikefront.so");
-    ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
-    auto* store = dynamic_cast<Corvane::JuceCorvaneLib::SoundStoreController*>(controller->GetBrowserController());
+    Corvane::JuceCorvaneLib::SoundStoreController* store = nullptr;
+    ControllerPtr controller = StartWithOnePack(store);
     ASSERT_NE(store, nullptr);
-    store->WaitForPopulation();
     const std::optional<Corvane::ParamId> previewParam =
         controller->GetReservedInternalParamId(Corvane::kReservedPreviewMode, 0);
     {
@@ -151,7 +161,9 @@ TEST_F(StoreHook, WhileTheStoreIsOpenTheInstrumentIsInPreviewModeWithThePacksSam
         EXPECT_TRUE(controller->IsPreviewMode());
         EXPECT_FALSE(controller->CanBuildStateNow()) << "the host gets the state saved before";
         if (previewParam)
+        {
             EXPECT_EQ(controller->GetParamValue(*previewParam), 1.0f);
+        }
 
         // A samples manager of a sampled instrument (15) in slot 0 takes the previewed pack's
         // download as its pack folder.
@@ -175,7 +187,50 @@ TEST_F(StoreHook, WhileTheStoreIsOpenTheInstrumentIsInPreviewModeWithThePacksSam
         EXPECT_FALSE(controller->IsPreviewMode());
         EXPECT_TRUE(controller->CanBuildStateNow());
         if (previewParam)
+        {
             EXPECT_EQ(controller->GetParamValue(*previewParam), 0.0f);
+        }
+    }
+    EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+}
+
+// A part loaded while a pack is previewed plays that pack's samples; once the preview is over, a
+// new samples manager keeps to its own folders.
+TEST_F(StoreHook, ASamplesManagerMadeDuringAPreviewTakesThePacksSamples)
+{
+    ProductTree::Get().Tree().Touch("sampledpart_actions.xml",
+                                    "<rootnode><samplesmanager extension=\".wav\"/></rootnode>");
+    Corvane::JuceCorvaneLib::SoundStoreController* store = nullptr;
+    ControllerPtr controller = StartWithOnePack(store);
+    ASSERT_NE(store, nullptr);
+    Corvane::WrapperLib::BaseControllerTestAccess::SetSlotInstrumentId(*controller, 1, 15); // a sampled instrument
+    const std::filesystem::path download =
+        (store->GetTemporaryFolder() / "Keys One" / (Corvane::JuceCorvaneLib::GetInstrumentName(15, true) + "/Samples/"))
+            .lexically_normal();
+    auto packFolder = [&controller]() -> std::filesystem::path {
+        const Corvane::SamplesManager* manager = controller->GetSlotInfo(1).mSamplesManager.get();
+        EXPECT_NE(manager, nullptr);
+        std::string folder;
+        if (manager != nullptr && manager->GetPackFolderIndex() >= 0)
+            manager->GetIndexer().GetFolder(manager->GetPackFolderIndex(), folder);
+        return std::filesystem::path(folder).lexically_normal();
+    };
+    {
+        const platform::vst3::HostCallLock lock;
+        store->SetStoreOpened(true);
+        store->packsList.SetSelectedNames({"Keys One"}, false);
+        store->InitCurrentPresetPackInfo();
+        ASSERT_TRUE(controller->IsPreviewMode());
+        Corvane::WrapperLib::SlotContext part = controller->GetSlotContext(1);
+        controller->LoadActionsXml(part, "sampledpart");
+        EXPECT_EQ(packFolder(), download);
+
+        store->timerCallback(Corvane::JuceCorvaneLib::SoundStoreController::kCloseTimer);
+        ASSERT_FALSE(controller->IsPreviewMode());
+        controller->LoadActionsXml(part, "sampledpart");
+        EXPECT_NE(packFolder(), download);
+        controller->GetSlotInfo(1).mSamplesManager.reset();
+        Corvane::WrapperLib::BaseControllerTestAccess::SetSlotInstrumentId(*controller, 1, 0);
     }
     EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
 }

@@ -22,11 +22,13 @@
 #include "jucecorvanelib/src/DeclarativeUI/Signals.h"
 #include "jucecorvanelib/src/widgets/lists/BaseViewOpenGLAdapter.h"
 #include "jucecorvanelib/src/widgets/StandardWidgets.h"
+#include "jucecorvanelib/src/widgets/dialogs/IMissingSampleSource.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/GUI/AAXDevazBaseView.h"
 #include "wrapperlib/src/GUI/DevazBaseView.h"
 #include "wrapperlib/src/GUI/DevazUIBuilder.h"
 #include "wrapperlib/src/GUI/DevazViewComp.h"
+#include "wrapperlib/src/GUI/SamplesManagerSource.h"
 #include "wrapperlib/src/GUI/StandaloneHostNotifier.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
@@ -37,6 +39,8 @@
 #include "wrapperlib/src/VST3/ControllerDiagnostics.h"
 #include "wrapperlib/src/Params/HostDetection.h"
 #include "wrapperlib/src/VST3/SpeechOutput.h"
+#include "wrapperlib/src/VST3/SlotInfo.h"
+#include "wrapperlib/src/actions/SamplesManager.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +89,7 @@ private:
     {
         const TempTree& tree = ProductTree::Get().Tree();
         if (FileText(tree.Path("strikefront.xml")).find("\"FrameLimiter\"") == std::string::npos)
+        {
             // The two rendering settings the editor obeys.
             EXPECT_TRUE(InsertIntoProductDescription(
                 "<param name=\"GUI Size\"",
@@ -92,6 +97,7 @@ private:
                 "<item text=\"On\"/></param><param name=\"FrameLimiter\" transmittedtoprocessor=\"0\">"
                 "<item text=\"0\"/><item text=\"1\"/><item text=\"2\"/><item text=\"3\"/></param>",
                 true));
+        }
         std::string main = FileText(kData + "main_gui.xml");
         main.insert(main.find("<testpopup"), "<button title=\"Close Instrument View 1\" x=\"310\" y=\"0\" w=\"20\" h=\"20\"/>");
         tree.Touch("strikefront_gui.xml", main);
@@ -163,8 +169,21 @@ public:
     void DrawOpenGLBackground() override {}
 };
 
-/// The plug-in's builder with the test popup under "testpopup" (a plain element without it)
-/// and a backdrop under "testbackdrop".
+/// A missing-sample popup that records the samples manager behind each source it is given.
+class RecordingSamplePopup : public SmartComponent, public Corvane::JuceCorvaneLib::IMissingSamplePopup
+{
+public:
+    explicit RecordingSamplePopup(const std::string& name) : SmartComponent(name) {}
+    void AttachToSamplesManager(Corvane::JuceCorvaneLib::IMissingSampleSource* source) override
+    {
+        const auto* link = dynamic_cast<Corvane::WrapperLib::SamplesManagerSource*>(source);
+        mManagers.push_back(link != nullptr ? link->GetManager() : nullptr);
+    }
+    std::vector<const Corvane::ISamplesManager*> mManagers;
+};
+
+/// The plug-in's builder with the test popup under "testpopup" (a plain element without it), a
+/// backdrop under "testbackdrop" and a recording missing-sample popup under "testsamplepopup".
 class TestBuilder : public DevazUIBuilder
 {
 public:
@@ -177,12 +196,14 @@ public:
     }
     SmartComponent* CreateProductWidget(const Corvane::XmlNode* element, const std::string& tag) override
     {
-        if (tag != "testpopup" && tag != "testbackdrop")
+        if (tag != "testpopup" && tag != "testbackdrop" && tag != "testsamplepopup")
             return DevazUIBuilder::CreateProductWidget(element, tag);
         const std::string name = Corvane::JuceCorvaneLib::XMLUtils::GetRequiredAttribute(GetShared(), "title", element,
                                                                                         nullptr, tag);
         if (tag == "testbackdrop")
             return new TestBackdrop(name);
+        if (tag == "testsamplepopup")
+            return new RecordingSamplePopup(name);
         return mPopup ? new TestPopup(name) : new SmartComponent(name);
     }
 
@@ -367,6 +388,45 @@ TEST(ControllerEditorFiles, AGuiFileOnlyTheWorkingFolderHoldsIsNotOpened)
     EXPECT_EQ(controller->GetMainUIBuilder()->FindComponent("MessagePopup"), nullptr);
 }
 
+// A part loaded while the GUI is built links its new samples manager to the GUI's missing-sample
+// popup at once; without a GUI the load links nothing and still succeeds.
+TEST_F(ControllerEditor, APartsSamplesManagerIsLinkedToTheMissingSamplePopupOfTheBuiltGui)
+{
+    const TempTree& tree = ProductTree::Get().Tree();
+    std::string main = FileText(tree.Path("strikefront_gui.xml"));
+    main.insert(main.find("<testpopup"),
+                std::string("<testsamplepopup title=\"") + Corvane::JuceCorvaneLib::kSampleMissingPopupTitle +
+                    "\" x=\"100\" y=\"300\" w=\"200\" h=\"100\"/>");
+    tree.Touch("strikefront_gui.xml", main);
+    tree.Touch("sampledpart_actions.xml", "<rootnode><samplesmanager extension=\".wav\"/></rootnode>");
+    const platform::vst3::HostCallLock lock;
+    BaseControllerTestAccess::SetSlotInstrumentId(Controller(), 1, 15); // a sampled instrument
+    struct Empty
+    {
+        BaseController& controller;
+        ~Empty()
+        {
+            controller.GetSlotInfo(1).mSamplesManager.reset();
+            BaseControllerTestAccess::SetSlotInstrumentId(controller, 1, 0);
+        }
+    } empty{Controller()};
+    Corvane::WrapperLib::SlotContext part = Controller().GetSlotContext(1);
+    EXPECT_NO_THROW(Controller().LoadActionsXml(part, "sampledpart")) << "no GUI yet";
+
+    ASSERT_TRUE(Controller().BuildGui(false)) << Controller().GetMainUIBuilder()->GetLastError();
+    auto* popup = dynamic_cast<RecordingSamplePopup*>(
+        Controller().GetUIBuilder(0).FindComponent(Corvane::JuceCorvaneLib::kSampleMissingPopupTitle));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->mManagers, (std::vector<const Corvane::ISamplesManager*>{
+                                    Controller().GetSlotInfo(1).mSamplesManager.get()}))
+        << "the build links the managers there are";
+
+    Controller().LoadActionsXml(part, "sampledpart");
+    ASSERT_NE(Controller().GetSlotInfo(1).mSamplesManager, nullptr);
+    ASSERT_EQ(popup->mManagers.size(), 2u);
+    EXPECT_EQ(popup->mManagers[1], Controller().GetSlotInfo(1).mSamplesManager.get());
+}
+
 // ---- The view ------------------------------------------------------------------------------------
 
 TEST_F(ControllerEditor, SpeechNeedsTheAccessibilitySettingAndTheAnnouncerLivesWithTheEditor)
@@ -521,7 +581,9 @@ TEST_F(ControllerEditor, TheGuiSizeSettingResizesTheOpenEditorAndItsFrame)
         EXPECT_EQ(Controller().GetUIBuilder(0).GetShared().mCurrentResolution, c.resolution);
         EXPECT_EQ(Controller().GetViewComp()->getWidth(), c.width);
         if (c.origin == 2)
+        {
             EXPECT_EQ(frame.lastRequest.getWidth(), c.width) << "pushed to the host's frame";
+        }
     }
     view->setFrame(nullptr);
     std::filesystem::remove(Controller().GetSlotInfo(0).mPreferences.GetFilePath()); // the setting is a preference

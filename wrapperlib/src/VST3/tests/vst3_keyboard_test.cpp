@@ -35,7 +35,9 @@ protected:
     void TearDown() override
     {
         if (controller)
+        {
             EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+        }
     }
     float ParamByName(const char* name)
     {

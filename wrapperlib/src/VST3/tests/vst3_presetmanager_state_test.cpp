@@ -180,7 +180,9 @@ TEST_F(PresetManagerStateTest, StateTravelsThroughTheManager)
     EXPECT_EQ(parsed.id.pack, "STATE");
     EXPECT_EQ(parsed.textValues.count("__STATE__RESERVED__MODIFIED"), 1u);
     if (mUnsaved != kInvalidParamId)
+    {
         EXPECT_EQ(parsed.paramValues.count(NameOf(mUnsaved)), 0u) << "only parameters saved in state";
+    }
 
     for (int pass = 0; pass < 2; ++pass)
     {

@@ -39,7 +39,9 @@ ControllerPtr MakeStandaloneController()
                                       "\n    <param name=\"StandaloneTempoExternalSync\"/>";
     const TempTree& tree = ProductTree::Get().Tree();
     if (FileText(tree.Path("strikefront.xml")).find("StandaloneTempo") == std::string::npos)
+    {
         EXPECT_TRUE(InsertIntoProductDescription("<internal>", kTempo));
+    }
     // Two controllers: their names become the items of "MIDI Controller".
     tree.Touch("controllers/controllers.prefmidi.xml",
                R"(<?xml version="1.0"?><rootnode><defaultcontroller name="Pad"/>)"

@@ -229,7 +229,9 @@ TEST(ShippedTemplates, EveryTemplateParsesAndCopiesAStyleOfTheMainGui)
         EXPECT_NO_THROW(ParseXmlString(record.mDefinition, false));
         const std::string reference = GetAttributeValueFromText(record.mDefinition, "predefined-style", false);
         if (!reference.empty())
+        {
             EXPECT_FALSE(record.mStyles.empty());
+        }
         for (const std::string& style : record.mStyles)
         {
             EXPECT_NO_THROW(ParseXmlString(style, false)) << style;

@@ -143,7 +143,9 @@ TEST_F(SectionsTest, SectionsByWhatTheReportsHold)
             EXPECT_EQ(page->mErrorsViewport.getBounds(), c.errorsFrame.withTrimmedLeft(15).withTrimmedTop(15).withTrimmedBottom(15));
         }
         if (c.warnings)
+        {
             EXPECT_EQ(page->mWarningsFrame.getBounds(), c.warningsFrame);
+        }
         EXPECT_EQ(page->mExportButton.getBounds(), Rect(0, 960, 800, 40));
     }
 }

@@ -406,7 +406,9 @@ TEST_F(SpectrumWidgets, FilterSlotsAndFades)
         const juce::Colour colour = fade.Step();
         ++steps;
         if (steps == 16)
+        {
             EXPECT_NEAR(colour.getAlpha(), 255.0f * 0.25f, 2.0f) << "quadratic ease-in at half way";
+        }
     }
     EXPECT_EQ(steps, 31) << "30 steps after the start";
     EXPECT_EQ(fade.mCurrent, juce::Colour(0xFF00C000u));

@@ -349,7 +349,9 @@ TEST_F(ParameterButtonTest, TheLearnTintCoversEveryLearnableWidgetFamily)
         ASSERT_NE(view, nullptr);
         const juce::Colour plain = Render(widget).getPixelAt(c.at.x, c.at.y);
         if (c.faceShown)
+        {
             EXPECT_EQ(plain.getARGB(), 0xFF303030u);
+        }
         MidiAssignable& learn = view->GetMidiAssignable(view->GetParamIdFromIdx(c.learnIndex));
         learn.SetConfiguration(&noAssignment);
         learn.GetKinds().mMidiAssignable = true;

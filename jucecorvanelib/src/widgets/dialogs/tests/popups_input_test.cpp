@@ -101,7 +101,9 @@ TEST_F(InputPopupTest, TextInputHandsTheTextToItsCheckTrimmedByOkOnly)
         EXPECT_EQ(seen, std::vector<std::string>{c.seen}) << c.withOk << c.accept;
         EXPECT_EQ(popup.isVisible(), !c.accept) << "a refused text keeps it open";
         if (!c.accept)
+        {
             EXPECT_EQ(popup.GetTextEntry()->GetEditor().getText(), "  ab ") << "and the text as it was";
+        }
         popup.CloseComponent();
     }
 

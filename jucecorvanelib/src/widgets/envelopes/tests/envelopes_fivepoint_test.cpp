@@ -90,7 +90,9 @@ TEST_F(FivePointEnvelopeTest, DragsMoveTheirOwnTimeAndLevelWithinTheLimits)
         EnvelopeEditor& editor = MakeEnvelope(c.attributes);
         DragEnvelope(editor, c.point, c.by, c.mods);
         if (c.timeIndex >= 0)
+        {
             EXPECT_NEAR(EnvValue(c.timeIndex), c.time, 1e-4f) << c.what;
+        }
         EXPECT_NEAR(EnvValue(c.levelIndex), c.level, 1e-4f) << c.what;
         EXPECT_EQ(editor.GetSelected(), -1) << c.what;
     }

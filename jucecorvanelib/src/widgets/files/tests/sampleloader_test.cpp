@@ -273,7 +273,9 @@ TEST_F(SampleLoading, ClearingFollowsTheFileOrFolderThatGoes)
         Call(loader, c.slot, c.path);
         EXPECT_EQ(mSource.mLoads, c.cleared ? std::vector<std::string>{"5 "} : std::vector<std::string>{});
         if (c.cleared)
+        {
             EXPECT_EQ(mSignals, (std::vector<std::string>{"SampleNameLoaded ", "SampleNameLoadedNoExt ", "SampleLoaded"}));
+        }
     }
 }
 

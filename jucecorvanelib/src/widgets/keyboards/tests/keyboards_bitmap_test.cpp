@@ -140,7 +140,9 @@ TEST_F(BitmapKeyboardGui, AdjustSpacingEvensTheWhiteGapsOut)
         ASSERT_EQ(Build(KeyboardXml(c.attributes)), "") << c.attributes;
         EXPECT_EQ(Key(60).getWidth(), c.cWidth) << c.attributes;
         if (Kb().GetKeyCount() > 1)
+        {
             EXPECT_EQ(Key(62).getWidth(), c.dWidth) << c.attributes;
+        }
     }
 }
 

@@ -95,7 +95,9 @@ TEST_F(BlurableRender, EachModeSpreadsTheEdgesAlongItsAxesOnly)
         EXPECT_EQ(Spread(Grey(30, 52)), c.acrossY) << Grey(30, 52);
         // The blur darkens the white side and lightens the black one.
         if (c.acrossX)
+        {
             EXPECT_GT(Grey(98, 20), Grey(102, 20));
+        }
 
         juce::Image shot(juce::Image::ARGB, 200, 100, true);
         for (int y = 0; y < 100; ++y)

@@ -102,7 +102,9 @@ TEST_F(ZoomableTest, ZoomDragsFollowTheButtonCombosAndPutThePointerBack)
         z.mouseUp(MouseOn(z, {50.0f + c.dx, 50.0f + c.dy}, {50.0f, 50.0f}, c.mods));
         ASSERT_EQ(moves.size(), c.zoomDrag ? 1u : 0u) << c.attributes;
         if (c.zoomDrag)
+        {
             EXPECT_EQ(moves[0], z.localPointToGlobal(juce::Point<float>(50.0f, 50.0f)));
+        }
     }
 
     // Shift during a Ctrl-drag zooms vertically around the press y.

@@ -293,7 +293,9 @@ TEST_F(MessageArea, WithReverseScrollTheTextRestsAtEachEndAndRunsBack)
         EXPECT_EQ(backAtStart, reverse);
         EXPECT_EQ(movingAgain, reverse) << "the run goes back and forth";
         if (!reverse)
+        {
             EXPECT_EQ(mLabel->GetOffset(), overflow) << "a one-way run stays at its end";
+        }
         mLabel->mouseExit(MouseOn(*mLabel, {5, 5}, {5, 5}));
     }
 }

@@ -38,7 +38,7 @@ struct SlotsEditor
     int nbDest = 3;
     int srcLimit = 3;
     int knobs = 3;
-    std::string attributes;
+    std::string attributes = "";
     bool sidechains = false;
 };
 

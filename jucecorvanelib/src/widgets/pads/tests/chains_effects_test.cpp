@@ -117,7 +117,9 @@ TEST_F(EffectPedalsTest, LinkImagesAreNamedBySpan)
     for (int i = 0; i < chain.getNumChildComponents(); ++i)
         if (auto* cable = dynamic_cast<DeclarativeUI::SmartComponent*>(chain.getChildComponent(i));
             cable != nullptr && cable->getName() == "Link Cable 0 to 3")
+        {
             EXPECT_TRUE(cable->GetImagePath("bg-image").ends_with("images/link3.png"));
+        }
 }
 
 TEST_F(EffectPedalsTest, ThePictureShowsTheCablesWhereTheSlotsPutThem)

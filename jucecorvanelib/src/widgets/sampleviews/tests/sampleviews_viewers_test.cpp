@@ -164,7 +164,9 @@ TEST_F(SampleViews, PathsAreReadOnceAndFailuresAreNotRetried)
         const std::string logged = "[LoadSampleFile] Failed to read file " + bad + " with error: ";
         EXPECT_TRUE(log.Contains(logged + (bad == mTree.Path("three.wav") ? "No Error." : ""))) << bad;
         if (bad != mTree.Path("three.wav"))
+        {
             EXPECT_FALSE(log.Contains(logged + "No Error.")) << bad;
+        }
         viewer.UpdateViewFromModel(kPathId);
         viewer.timerCallback(0);
         EXPECT_EQ(viewer.mOpens, opens + 1) << bad;

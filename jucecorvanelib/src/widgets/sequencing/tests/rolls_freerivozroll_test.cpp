@@ -198,7 +198,9 @@ TEST_F(FreeRivozRollTest, AMovedNoteTrimsTheNotesItLandsOn)
         const FreeNoteList stored = Stored();
         ASSERT_EQ(stored.mCount, c.count) << c.otherStart;
         if (c.count == 2)
+        {
             EXPECT_EQ(stored.mNotes[0].mLength, c.otherLength) << "ends where the moved note starts";
+        }
         EXPECT_EQ(stored.mNotes[c.count - 1].mStart, 4.0f);
     }
 }

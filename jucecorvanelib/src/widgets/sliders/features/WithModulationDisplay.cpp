@@ -281,7 +281,7 @@ void WithModulationDisplay::GetTooltipEntries(std::vector<DeclarativeUI::ParamIn
         if (text.front() == '-')
             text.erase(0, 1);
         else if (std::atof(text.c_str()) > 0.0)
-            text.insert(0, "-");
+            text.insert(text.begin(), '-');
     }
     row.mColour = mModColour;
     rows.push_back(std::move(row));

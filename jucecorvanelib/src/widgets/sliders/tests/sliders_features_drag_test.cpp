@@ -107,7 +107,9 @@ TEST_F(DragFeatures, ADoubleClickResetsToTheFeaturesOwnValueWhileActive)
         Param(200).mCanReset = c.canReset;
         SetValue(200, 0.9f);
         if (!c.useCustom)
+        {
             ASSERT_TRUE(CallSlot<void(int)>(Slider(), "UseCustomReset", 0));
+        }
         Take();
         Slider().mouseDoubleClick(At(5, 5, 5, 5));
         EXPECT_EQ(Take(), c.journal) << c.useCustom << c.canReset;

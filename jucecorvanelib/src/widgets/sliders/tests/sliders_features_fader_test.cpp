@@ -237,7 +237,9 @@ TEST_F(FaderFeature, OnlyTheImageNameEntriesCarryTheImageFlag)
         const AttributeInfo& info = description.GetAttributeInfo(c.entry);
         EXPECT_EQ((info.mFlags & AttributeInfo::kImageName) != 0, c.image) << c.entry;
         if (c.image)
+        {
             EXPECT_EQ(info.mFlags, AttributeInfo::kImageName) << c.entry << ": still writable and copied";
+        }
     }
 }
 

@@ -242,9 +242,11 @@ TEST_F(Magnetism, TheWheelJumpsFromMagnetToMagnet)
         EXPECT_EQ(WheelStep(c.deltaY), c.consumed) << c.zones << " " << c.value << " " << c.deltaY;
         EXPECT_FLOAT_EQ(Param(200).mValue, c.after) << c.zones << " " << c.value << " " << c.deltaY;
         if (c.after != c.value)
+        {
             EXPECT_EQ(Take(), (std::vector<std::string>{"begin 200", "set 200 " + std::to_string(c.after) + " notify",
                                                         "end 200"}))
                 << "a jump is its own gesture";
+        }
     }
 }
 

@@ -285,7 +285,9 @@ TEST_F(ImageSliderView, DigitRowCells)
         EXPECT_EQ(row.mFrames, c.frames);
         EXPECT_EQ(row.mPoint, c.point);
         if (c.point)
+        {
             EXPECT_EQ(row.mPointCell, c.pointCell);
+        }
     }
 }
 

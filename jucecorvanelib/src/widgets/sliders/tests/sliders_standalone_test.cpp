@@ -215,7 +215,9 @@ TEST_F(StandAloneSlider, RelativeDragsAccumulateInDisplaySpace)
         ASSERT_FALSE(writes.empty()) << c.name;
         EXPECT_NEAR(writes.back(), c.last, 1e-4f) << c.name;
         if (std::string(c.name) == "overshoot")
+        {
             EXPECT_EQ(writes, (std::vector<float>{1.0f, 1.0f, writes.back()}));
+        }
     }
 }
 

@@ -124,7 +124,9 @@ TEST_F(TextSliderView, ItemNamesAndTheirAnalysis)
         ASSERT_TRUE(Build(R"(display-unit="1" unit="ms")", kItems, c.items)) << mBuilder->GetLastError();
         EXPECT_EQ(Slider().AreItemNamesNumeric(), c.numeric);
         if (c.order != -1)
+        {
             EXPECT_EQ(Slider().GetItemOrder(), c.order);
+        }
     }
     // The item name with the unit rule.
     ASSERT_TRUE(Build(R"(display-unit="1" unit="ms")", kItems, {"1", "2", "4", "8"})) << mBuilder->GetLastError();

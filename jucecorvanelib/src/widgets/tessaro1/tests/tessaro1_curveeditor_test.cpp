@@ -385,7 +385,9 @@ TEST(LegacyWidgetRows, TheLegacyRuleWinsOverTheStandardVelocityCurveEditor)
         auto* standard = dynamic_cast<JuceCorvaneLib::VelocityCurveEditor*>(velocity);
         EXPECT_EQ(standard != nullptr, !c.legacyRows);
         if (standard != nullptr)
+        {
             EXPECT_EQ(standard->GetMaxPoints(), 4);
+        }
         root.DeleteAllChildren();
     }
 }

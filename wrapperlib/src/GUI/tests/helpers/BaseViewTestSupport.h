@@ -45,7 +45,9 @@ public:
     ~HostedController()
     {
         if (controller)
+        {
             EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+        }
     }
     /// The value of the on-screen key of a note (message lock taken).
     float KeyboardNote(int note)
