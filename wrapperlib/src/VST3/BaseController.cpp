@@ -195,6 +195,9 @@ BaseController::~BaseController()
         ReleasePresetManager();
         ReleaseProcessing();
         ReleaseMidiManagers();
+        // Inside the lock: a member left to the implicit destruction would go after it, while a
+        // timer of the keyboard's display tree may fire on the message thread.
+        ReleaseOutputHWManager();
         // The program lists forget this controller as their dependent before they go.
         ClearUnits();
         for (uint32_t slot = 0; slot < kMaxInstrumentSlots; ++slot)

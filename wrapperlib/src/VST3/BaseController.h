@@ -890,6 +890,9 @@ public:
     std::string GetMappingDisplayName(ParamId control, bool twoPartPreset) override;
     /// Replaces the keyboard manager (its undo listener moved over) during initialize.
     void CreateOutputHWManager();
+    /// Deletes the keyboard output manager (its display tree runs timers on the message thread:
+    /// call it under the message lock). Tolerates a missing one.
+    void ReleaseOutputHWManager();
     OutputHWManager* GetOutputHWManager() noexcept { return mOutputHWManager.get(); }
     /// The keyboard manager as the preset browser speaks to it; null without one.
     JuceCorvaneLib::IOutputHWManager* GetBrowserKeyboardOutput() noexcept

@@ -70,6 +70,16 @@ void BaseController::CreateOutputHWManager()
         undo->AddListener(mOutputHWManager.get());
 }
 
+void BaseController::ReleaseOutputHWManager()
+{
+    if (!mOutputHWManager)
+        return;
+    if (IUndoHistory* undo = GetUndoHistory())
+        undo->RemoveListener(mOutputHWManager.get());
+    mKeyboardOutput.Bind(nullptr);
+    mOutputHWManager.reset();
+}
+
 IKeyboardBrowser* BaseController::GetKeyboardBrowser()
 {
     // The browser controller comes and goes with the preset manager: the adapter follows it.
