@@ -59,14 +59,11 @@ void BaseController::ApplyKeyboardBrowseOptions(uint32_t settings)
 
 void BaseController::CreateOutputHWManager()
 {
-    IUndoHistory* undo = GetUndoHistory();
-    if (mOutputHWManager && undo != nullptr)
-        undo->RemoveListener(mOutputHWManager.get());
-    mKeyboardOutput.Bind(nullptr);
+    ReleaseOutputHWManager();
     mOutputHWManager = std::make_unique<OutputHWManager>(this);
     mKeyboardOutput.Bind(mOutputHWManager.get());
     mOutputHWManager->OnUndoHistoryChanged();
-    if (undo != nullptr)
+    if (IUndoHistory* undo = GetUndoHistory())
         undo->AddListener(mOutputHWManager.get());
 }
 

@@ -401,15 +401,15 @@ TEST_F(ControllerEditor, APartsSamplesManagerIsLinkedToTheMissingSamplePopupOfTh
     tree.Touch("sampledpart_actions.xml", "<rootnode><samplesmanager extension=\".wav\"/></rootnode>");
     const platform::vst3::HostCallLock lock;
     BaseControllerTestAccess::SetSlotInstrumentId(Controller(), 1, 15); // a sampled instrument
-    struct Empty
+    struct ClearPartOnExit
     {
         BaseController& controller;
-        ~Empty()
+        ~ClearPartOnExit()
         {
             controller.GetSlotInfo(1).mSamplesManager.reset();
             BaseControllerTestAccess::SetSlotInstrumentId(controller, 1, 0);
         }
-    } empty{Controller()};
+    } clearPart{Controller()};
     Corvane::WrapperLib::SlotContext part = Controller().GetSlotContext(1);
     EXPECT_NO_THROW(Controller().LoadActionsXml(part, "sampledpart")) << "no GUI yet";
 
@@ -1278,11 +1278,11 @@ TEST_F(ControllerEditor, SelectingAPartShowsItsLabelWhileItsGuiIsBuilt)
     ASSERT_FALSE(name.empty());
     ProductTree::Get().Tree().Touch(name + "_gui.xml", FileText(kData + "partfixture_gui.xml"));
     BaseControllerTestAccess::SetSlotInstrumentId(Controller(), 1, kPartInstrument);
-    struct Empty
+    struct ClearPartOnExit
     {
         BaseController& controller;
-        ~Empty() { BaseControllerTestAccess::SetSlotInstrumentId(controller, 1, 0); }
-    } empty{Controller()};
+        ~ClearPartOnExit() { BaseControllerTestAccess::SetSlotInstrumentId(controller, 1, 0); }
+    } clearPart{Controller()};
 
     DevazViewComp& root = *Controller().GetViewComp();
     std::vector<std::string> events;
