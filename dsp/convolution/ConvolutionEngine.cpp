@@ -137,6 +137,13 @@ void ConvolutionEngine::WaitForGroup(const PartitionGroup& group) noexcept
         std::this_thread::yield();
 }
 
+std::size_t ConvolutionEngine::SilentRunToSettle(const PartitionGroup& group) noexcept
+{
+    // The convolver's input window spans two partitions and its history one per partition of
+    // the group: after that many silent ones everything it holds is zero.
+    return group.convolvers[0].PartitionCount() + 2;
+}
+
 bool ConvolutionEngine::SkipsSilentSlot(PartitionGroup& group, const JobSlot& slot) noexcept
 {
     // Known from the blocks that filled it: a scan of a long partition here would make its
@@ -146,10 +153,7 @@ bool ConvolutionEngine::SkipsSilentSlot(PartitionGroup& group, const JobSlot& sl
         group.silentRun = 0;
         return false;
     }
-    // The convolver's input window spans two partitions and its history one per partition of
-    // the group: after that many silent ones everything it holds is zero.
-    const std::size_t settled = group.convolvers[0].PartitionCount() + 2;
-    if (group.silentRun >= settled)
+    if (group.silentRun >= SilentRunToSettle(group))
         return true;
     ++group.silentRun;
     return false;
@@ -160,7 +164,7 @@ bool ConvolutionEngine::IsSilent() const noexcept
     if (mSilentFrames < mEffectiveHead)
         return false;
     for (std::size_t g = 0; g < mGroups.size(); ++g)
-        if (mGroups[g]->silentRun < mGroups[g]->convolvers[0].PartitionCount() + 2 ||
+        if (mGroups[g]->silentRun < SilentRunToSettle(*mGroups[g]) ||
             mSilentFrames < mPartitions[g].partitionSize)
             return false;
     for (const JobSlot& slot : mSlots)
@@ -207,6 +211,7 @@ void ConvolutionEngine::SetUp(float sampleRate, uint32_t blockSize)
     for (const PartitionSpec& partition : mPartitions)
     {
         mGroups.push_back(std::make_unique<PartitionGroup>(mLeft, right, partition.partitionSize, partition.partitionCount, offset));
+        mGroups.back()->silentRun = SilentRunToSettle(*mGroups.back()); // it holds nothing yet
         offset += partition.partitionSize * partition.partitionCount;
     }
 
@@ -295,7 +300,8 @@ void ConvolutionEngine::UpdateParameters(bool /*force*/)
     for (auto& groupPointer : mGroups)
     {
         PartitionGroup& group = *groupPointer;
-        group.silentRun = 0;
+        // Its convolvers are reset here or by its worker ahead of any new partition: silent.
+        group.silentRun = SilentRunToSettle(group);
         const std::size_t workerIndex = WorkerIndexOf(group);
         const bool queued = workerIndex < mWorkers.size() && mWorkers[workerIndex]->IsRunning();
         if (!queued && group.inFlight.load(std::memory_order_acquire) == 0)
@@ -312,6 +318,9 @@ void ConvolutionEngine::UpdateParameters(bool /*force*/)
         {
             worker->DiscardCount.fetch_add(1, std::memory_order_acq_rel);
             worker->flushPending = true;
+            // Once its reset has run, nothing is left for it until a new partition comes: it
+            // need not poll for one.
+            worker->Busy.store(false, std::memory_order_release);
         }
         else
         {

@@ -122,6 +122,9 @@ private:
         std::size_t workerIndex = kNoWorker;
     };
 
+    /// Silent partitions in a row after which a group holds nothing but zeros.
+    static std::size_t SilentRunToSettle(const PartitionGroup& group) noexcept;
+
     class FDLThread : public WorkerThread<FDLThread>
     {
     public:

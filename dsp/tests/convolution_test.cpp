@@ -357,18 +357,30 @@ TEST(ConvolutionEngineConcurrency, OnceTheTailIsSilentTheWorkersSleep)
         }
         return peak;
     };
+    // Silence over `blocks` blocks that leaves both workers asleep.
+    const auto sleepsThrough = [&](std::size_t blocks) {
+        std::vector<long> before;
+        for (int tid : workers)
+            before.push_back(Corvane::test::VoluntarySwitches(tid));
+        EXPECT_EQ(run(blocks, false), 0.f);
+        bool asleep = true;
+        for (std::size_t w = 0; w < workers.size(); ++w)
+            asleep = asleep && Corvane::test::VoluntarySwitches(workers[w]) - before[w] <= 1;
+        return asleep;
+    };
+    // Fed nothing since its set-up, it holds nothing: silence does not wait out a tail.
+    EXPECT_TRUE(sleepsThrough(2 * 32768 / 64));
     run(200, true);
     // The tail rings for the response's length, then every group has settled.
     EXPECT_GT(run(length / 64, false), 0.f);
     run(4 * 32768 / 64, false);
-    std::vector<long> before;
-    for (int tid : workers)
-        before.push_back(Corvane::test::VoluntarySwitches(tid));
-    EXPECT_EQ(run(300, false), 0.f);
-    for (std::size_t w = 0; w < workers.size(); ++w)
-        EXPECT_LE(Corvane::test::VoluntarySwitches(workers[w]) - before[w], 1) << "worker " << w;
+    EXPECT_TRUE(sleepsThrough(300));
     // Sound again: the workers are back at once.
     EXPECT_GT(run(1200, true), 0.f);
+    // A reset empties every group: silence after it wakes no worker either (past the reset's own job).
+    engine.UpdateParameters(true);
+    run(20, false);
+    EXPECT_TRUE(sleepsThrough(2 * 32768 / 64));
 }
 
 TEST(ConvolutionEngineConcurrency, SetUpAgainAndClearStopTheWorkers)

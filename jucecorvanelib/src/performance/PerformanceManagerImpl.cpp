@@ -21,6 +21,9 @@ namespace
 
 constexpr const char* kCategory = "performance";
 
+static_assert(PerformanceManagersThread::kWakeFill * 4 <= PerformanceManagerImpl::kQueueCapacity,
+              "a woken thread must find room left in the queue it drains");
+
 /// The seven words of a record, as floats (the audio point's sample count is not one).
 std::array<float, 7> Words(const AudioPoint& point) noexcept
 {
@@ -180,7 +183,7 @@ bool PerformanceManagerImpl::PushAudioPoint(const AudioPoint& point) noexcept
 {
     const bool pushed = mAudio.mQueue.TryEmplace(point);
     if (pushed && mRegistered)
-        PerformanceManagersThread::GetInstance().RecordQueued();
+        PerformanceManagersThread::GetInstance().RecordQueued(kQueueCapacity - mAudio.mQueue.Room());
     return pushed;
 }
 
@@ -201,25 +204,28 @@ bool PerformanceManagerImpl::PushRenderFrame(const RenderFrameStatistics& frame)
     }
     const bool pushed = mRender.mQueue.TryEmplace(frame);
     if (pushed && mRegistered)
-        PerformanceManagersThread::GetInstance().RecordQueued();
+        PerformanceManagersThread::GetInstance().RecordQueued(kQueueCapacity - mRender.mQueue.Room());
     return pushed;
 }
 
 MinMaxMean PerformanceManagerImpl::GetAudioStatistics()
 {
     std::lock_guard<std::recursive_mutex> lock(mLock);
+    DrainForReader(true);
     return mAudio.mStatistics;
 }
 
 size_t PerformanceManagerImpl::GetAudioHistoryCapacity()
 {
     std::lock_guard<std::recursive_mutex> lock(mLock);
+    DrainForReader(false);
     return mAudio.mHistory.capacity();
 }
 
 size_t PerformanceManagerImpl::CopyAudioHistory(AudioPoint* out, size_t maxCount)
 {
     std::lock_guard<std::recursive_mutex> lock(mLock);
+    DrainForReader(false);
     const size_t size = mAudio.mHistory.size();
     const size_t count = std::min(maxCount, size);
     if (out != nullptr)
@@ -230,12 +236,14 @@ size_t PerformanceManagerImpl::CopyAudioHistory(AudioPoint* out, size_t maxCount
 MinMaxMean PerformanceManagerImpl::GetRenderStatistics()
 {
     std::lock_guard<std::recursive_mutex> lock(mLock);
+    DrainForReader(true);
     return mRender.mStatistics;
 }
 
 size_t PerformanceManagerImpl::CopyRenderHistory(RenderFrameStatistics* out)
 {
     std::lock_guard<std::recursive_mutex> lock(mLock);
+    DrainForReader(false);
     if (out != nullptr)
         std::copy(mRender.mHistory.begin(), mRender.mHistory.end(), out);
     return mRender.mHistory.size();
@@ -284,6 +292,7 @@ bool PerformanceManagerImpl::GetMemoryUsage(MemoryUsage& usage)
 void PerformanceManagerImpl::StartRecording(const std::string& name)
 {
     std::lock_guard<std::recursive_mutex> lock(mLock);
+    DrainForReader(false); // what came before belongs to the history only
     if (!mCurrentRecordingName.empty())
         CLog::GetInstance().Log(kCategory, CLog::kWarning,
                                 "Starting a new recording while another was active. Discarding previous with name:",
@@ -297,6 +306,7 @@ void PerformanceManagerImpl::StartRecording(const std::string& name)
 void PerformanceManagerImpl::StopRecording()
 {
     std::lock_guard<std::recursive_mutex> lock(mLock);
+    DrainForReader(false); // what came while recording belongs to the recording
     if (mCurrentRecordingName.empty())
         CLog::GetInstance().Log(kCategory, CLog::kWarning, "Stopped recording, but no recording was started.");
     mStoppedRecordingName = mCurrentRecordingName;
@@ -341,6 +351,14 @@ size_t PerformanceManagerImpl::Drain()
     return audio + DrainChannel(mRender, recording);
 }
 
+void PerformanceManagerImpl::DrainForReader(bool statistics)
+{
+    // The drain thread waits for a queue to fill; a reader sees every record queued so far.
+    Drain();
+    if (statistics)
+        UpdateStatistics();
+}
+
 void PerformanceManagerImpl::UpdateStatistics()
 {
     if (!mStatisticsEnabled.load(std::memory_order_relaxed))
@@ -353,6 +371,7 @@ void PerformanceManagerImpl::UpdateStatistics()
 std::string PerformanceManagerImpl::BuildReport(const ReportOptions& options)
 {
     std::lock_guard<std::recursive_mutex> lock(mLock);
+    DrainForReader(false);
     const std::string testName = mStoppedRecordingName.empty() ? "Unnamed" : mStoppedRecordingName;
     char date[32] = {};
     const std::time_t now = std::time(nullptr);

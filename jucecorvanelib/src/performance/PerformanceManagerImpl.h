@@ -17,7 +17,8 @@ namespace Corvane::JuceCorvaneLib::Performance
 
 /// The performance recorder of one controller. Registers with the process-wide drain thread
 /// when created (starting it for the first manager) and leaves it when destroyed (stopping it
-/// after the last one). Not copyable.
+/// after the last one). Every read (statistics, histories, recordings, the report) drains the
+/// queues first, under the manager lock, so it sees every record queued before it. Not copyable.
 class PerformanceManagerImpl final : public IPerformanceManager
 {
 public:
@@ -29,7 +30,7 @@ public:
     static constexpr size_t kRecordingReserve = 1u << 20;
 
     /// Registers with the drain thread; `registerWithDrainThread` false leaves the draining to
-    /// the caller (tests that need the queues to stay still).
+    /// the caller and the readers (tests that need the queues to fill).
     explicit PerformanceManagerImpl(bool registerWithDrainThread = true);
     ~PerformanceManagerImpl() override;
     PerformanceManagerImpl(const PerformanceManagerImpl&) = delete;
@@ -70,6 +71,8 @@ private:
 
     template <typename Record>
     size_t DrainChannel(Channel<Record>& channel, bool recording);
+    /// Drains the queues (and refreshes the statistics when asked) ahead of a read; under mLock.
+    void DrainForReader(bool statistics);
 
     const bool mRegistered;
     std::recursive_mutex mLock;

@@ -31,8 +31,10 @@ void PerformanceManagersThread::Stop()
     waitForThreadToExit(-1);
 }
 
-void PerformanceManagersThread::RecordQueued() noexcept
+void PerformanceManagersThread::RecordQueued(size_t queued) noexcept
 {
+    if (queued < kWakeFill)
+        return;
     // Pairs with the fence in run(): either this sees the thread waiting, or the thread's last
     // pass before its wait sees the record.
     std::atomic_thread_fence(std::memory_order_seq_cst);
@@ -85,31 +87,22 @@ void PerformanceManagersThread::run()
 {
     try
     {
-        int emptyPasses = 0;
         while (!threadShouldExit())
         {
             mRunning.store(true, std::memory_order_release);
-            const bool lastBeforeWait = emptyPasses >= kEmptyPassesBeforeWaiting;
-            if (lastBeforeWait)
-            {
-                // From here on a producer wakes the thread; this pass catches what came before.
-                mWaiting.store(true, std::memory_order_relaxed);
-                std::atomic_thread_fence(std::memory_order_seq_cst);
-            }
+            // From here on a producer whose queue fills wakes the thread; this pass catches what
+            // came before.
+            mWaiting.store(true, std::memory_order_relaxed);
+            std::atomic_thread_fence(std::memory_order_seq_cst);
             size_t moved = 0;
-            const bool looked = DrainAll(moved);
-            const bool empty = looked && moved == 0;
-            if (lastBeforeWait && empty)
+            if (DrainAll(moved))
             {
                 mWake.acquire();
                 mWaiting.store(false, std::memory_order_relaxed);
-                emptyPasses = 0;
-                continue; // drain at once what woke the thread
+                continue;
             }
-            if (lastBeforeWait)
-                mWaiting.store(false, std::memory_order_relaxed);
-            emptyPasses = empty ? emptyPasses + 1 : 0;
-            juce::Thread::sleep(1);
+            mWaiting.store(false, std::memory_order_relaxed);
+            juce::Thread::sleep(1); // the registry was busy: the next pass follows shortly
         }
     }
     catch (const std::exception& exception)

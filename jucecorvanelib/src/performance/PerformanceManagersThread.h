@@ -13,11 +13,12 @@ namespace Corvane::JuceCorvaneLib::Performance
 
 class IPerformanceManager;
 
-/// The process-wide thread "PerformanceManagers" that empties the queues of every live manager
-/// about once per millisecond while records arrive. It only tries the registry lock, so
-/// registering and unregistering never wait for a pass, and a busy registry only skips one.
-/// After a spell without records it waits until the next record is queued, so an idle
-/// plug-in does not wake it.
+/// The process-wide thread "PerformanceManagers" that empties the queues of every live manager.
+/// The readers of a manager drain it themselves first (under its lock), so what they see is
+/// current; the thread only keeps the queues from filling: it waits until a queue holds
+/// kWakeFill records, so a plug-in processing audio wakes it about once a second, and an idle
+/// one never. It only tries the registry lock, so registering and unregistering never wait
+/// for a pass, and a busy registry only delays one by a millisecond.
 class PerformanceManagersThread final : public juce::Thread
 {
 public:
@@ -31,14 +32,16 @@ public:
     void Unregister(IPerformanceManager* manager);
     /// True while the loop runs.
     bool IsRunning() const noexcept { return mRunning.load(std::memory_order_acquire); }
-    /// Called by the producers after each queued record; wakes a waiting thread. Lock-free:
-    /// an atomic exchange, and a semaphore release only when the thread waits.
-    void RecordQueued() noexcept;
-    /// True while the thread waits for a record (for tests).
+    /// Called by the producers after each queued record with the records now in that queue;
+    /// wakes a waiting thread once they reach kWakeFill. Lock-free: an atomic exchange, and a
+    /// semaphore release only when the thread waits.
+    void RecordQueued(size_t queued) noexcept;
+    /// True while the thread waits for a queue to fill (for tests).
     bool IsWaitingForRecords() const noexcept { return mWaiting.load(std::memory_order_acquire); }
 
-    /// Passes in a row that find nothing before the thread waits for a record.
-    static constexpr int kEmptyPassesBeforeWaiting = 100;
+    /// Records in one queue that wake the thread: a quarter of a queue's room, so the rest
+    /// holds what arrives until it has drained them.
+    static constexpr size_t kWakeFill = 1024;
 
     ~PerformanceManagersThread() override;
 
@@ -50,7 +53,7 @@ private:
     void Stop();
 
     std::atomic<bool> mRunning{false};
-    std::atomic<bool> mWaiting{false}; ///< set before the last pass ahead of a wait
+    std::atomic<bool> mWaiting{false}; ///< set before the pass ahead of a wait
     std::counting_semaphore<> mWake{0};
     std::mutex mRegistryLock;
     std::vector<IPerformanceManager*> mRegistry;

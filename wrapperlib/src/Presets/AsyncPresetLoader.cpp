@@ -12,7 +12,6 @@
 
 #include <chrono>
 #include <stdexcept>
-#include <thread>
 
 namespace Corvane::WrapperLib
 {
@@ -116,7 +115,11 @@ void AsyncPresetLoader::DrainWorker()
                  " ms; loading synchronously anyway");
             break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // The worker lowers drain and signals: a state restore waits for the worker's answer, not
+        // for a whole step, while a worker that stopped is still noticed within one.
+        std::unique_lock lock(mDrainedMutex);
+        mDrained.wait_for(lock, std::chrono::milliseconds(5),
+                          [this] { return !mDrain.load(std::memory_order_acquire); });
         waited += 5;
     }
 }
@@ -228,6 +231,8 @@ void AsyncPresetLoader::Work()
     {
         DropQueue();
         mDrain.exchange(false);
+        std::lock_guard lock(mDrainedMutex); // a waiter is either before its check or inside its wait
+        mDrained.notify_all();
     }
 }
 

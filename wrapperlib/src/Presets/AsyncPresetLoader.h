@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -97,6 +98,8 @@ private:
 
     std::atomic<bool> mBusy{false};
     std::atomic<bool> mDrain{false};
+    std::mutex mDrainedMutex;
+    std::condition_variable mDrained; ///< signalled when the worker lowers mDrain
     IPresetController* mController; ///< not owned
     stlutils::SpscQueue<Queued, kQueueCapacity> mQueue;
     /// Requests in mQueue per slot, readable from any thread for the superseded checks: raised

@@ -262,7 +262,6 @@ TEST(PerformanceThread, StopsWithTheLastManagerAndRestarts)
         PerformanceManagerImpl manager;
         EXPECT_TRUE(WaitFor([&] { return manager.IsDrainThreadRunning(); }));
         EXPECT_TRUE(manager.IsCapturing());
-        // The thread drains without being asked.
         manager.PushAudioPoint(Point(512, 48000.0f));
         EXPECT_TRUE(WaitFor([&] { return manager.CopyAudioHistory(nullptr, 0) == 1; }));
     }
@@ -271,36 +270,35 @@ TEST(PerformanceThread, StopsWithTheLastManagerAndRestarts)
     EXPECT_TRUE(WaitFor([&] { return again.IsDrainThreadRunning(); }));
 }
 
-TEST(PerformanceThread, WaitsWhileIdleAndTheNextRecordsWakeIt)
+TEST(PerformanceThread, SleepsUntilAQueueFillsAndReadersSeeEveryRecord)
 {
-    struct Case
-    {
-        const char* name;
-        size_t audioPoints;
-        size_t renderFrames;
-    };
-    // The history holds 48000 / 64 = 750 audio points; a queue's worth pushed into a waiting
-    // thread must all arrive.
-    const Case cases[] = {{"one audio point", 1, 0}, {"one render frame", 0, 1}, {"a queue's worth", 4096, 0}};
     PerformanceManagerImpl manager;
     PerformanceManagersThread& thread = PerformanceManagersThread::GetInstance();
-    for (const Case& c : cases)
+    ASSERT_TRUE(WaitFor([&] { return thread.IsWaitingForRecords(); }));
+
+    // A few records leave the thread asleep; a reader drains them itself.
+    for (size_t i = 0; i < 10; ++i)
     {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(WaitFor([&] { return thread.IsWaitingForRecords(); }));
-        std::this_thread::sleep_for(std::chrono::milliseconds(20)); // into the wait itself
-        const size_t audio = manager.CopyAudioHistory(nullptr, 0);
-        const size_t render = manager.CopyRenderHistory(nullptr);
-        for (size_t i = 0; i < c.audioPoints; ++i)
-            ASSERT_TRUE(manager.PushAudioPoint(Point(64, 48000.0f)));
-        for (size_t i = 0; i < c.renderFrames; ++i)
-            ASSERT_TRUE(manager.PushRenderFrame(RenderFrameStatistics{}));
-        const size_t expectedAudio = std::min<size_t>(audio + c.audioPoints, 750);
+        ASSERT_TRUE(manager.PushAudioPoint(Point(64, 48000.0f)));
+        ASSERT_TRUE(manager.PushRenderFrame(RenderFrameStatistics{}));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(thread.IsWaitingForRecords());
+    EXPECT_EQ(manager.CopyAudioHistory(nullptr, 0), 10u);
+    EXPECT_EQ(manager.CopyRenderHistory(nullptr), 10u);
+
+    // Queues filling with no reader: the thread drains them, so each takes a queue's worth
+    // after another, and the history keeps one second of them (48000 / 64 = 750).
+    for (int round = 0; round < 2; ++round)
+    {
+        size_t pushed = 0;
         EXPECT_TRUE(WaitFor([&] {
-            return manager.CopyAudioHistory(nullptr, 0) == expectedAudio &&
-                   manager.CopyRenderHistory(nullptr) == render + c.renderFrames;
+            while (pushed < PerformanceManagerImpl::kQueueCapacity && manager.PushAudioPoint(Point(64, 48000.0f)))
+                ++pushed;
+            return pushed == PerformanceManagerImpl::kQueueCapacity;
         }));
     }
+    EXPECT_EQ(manager.CopyAudioHistory(nullptr, 0), 750u);
 }
 
 TEST(PerformanceScopedTimer, FeedsTheRecorderTheLatchedWholeMilliseconds)
