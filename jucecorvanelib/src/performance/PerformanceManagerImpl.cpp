@@ -183,7 +183,7 @@ bool PerformanceManagerImpl::PushAudioPoint(const AudioPoint& point) noexcept
 {
     const bool pushed = mAudio.mQueue.TryEmplace(point);
     if (pushed && mRegistered)
-        PerformanceManagersThread::GetInstance().RecordQueued(kQueueCapacity - mAudio.mQueue.Room());
+        PerformanceManagersThread::GetInstance().RecordQueued(mAudio.mQueue.Size());
     return pushed;
 }
 
@@ -204,7 +204,7 @@ bool PerformanceManagerImpl::PushRenderFrame(const RenderFrameStatistics& frame)
     }
     const bool pushed = mRender.mQueue.TryEmplace(frame);
     if (pushed && mRegistered)
-        PerformanceManagersThread::GetInstance().RecordQueued(kQueueCapacity - mRender.mQueue.Room());
+        PerformanceManagersThread::GetInstance().RecordQueued(mRender.mQueue.Size());
     return pushed;
 }
 

@@ -64,15 +64,14 @@ void PerformanceManagersThread::Unregister(IPerformanceManager* manager)
     }
 }
 
-bool PerformanceManagersThread::DrainAll(size_t& moved)
+bool PerformanceManagersThread::DrainAll()
 {
-    moved = 0;
     if (!mRegistryLock.try_lock())
         return false;
     std::lock_guard<std::mutex> lock(mRegistryLock, std::adopt_lock);
     for (IPerformanceManager* manager : mRegistry)
     {
-        moved += manager->Drain();
+        manager->Drain();
         const int64_t now = SteadyNanoseconds();
         if (now >= mNextStatisticsTime)
         {
@@ -94,8 +93,7 @@ void PerformanceManagersThread::run()
             // came before.
             mWaiting.store(true, std::memory_order_relaxed);
             std::atomic_thread_fence(std::memory_order_seq_cst);
-            size_t moved = 0;
-            if (DrainAll(moved))
+            if (DrainAll())
             {
                 mWake.acquire();
                 mWaiting.store(false, std::memory_order_relaxed);

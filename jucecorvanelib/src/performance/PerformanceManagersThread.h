@@ -49,7 +49,7 @@ private:
     PerformanceManagersThread();
     void run() override;
     /// Drains every manager once; false when the registry was busy and nothing was looked at.
-    bool DrainAll(size_t& moved);
+    bool DrainAll();
     void Stop();
 
     std::atomic<bool> mRunning{false};
