@@ -116,4 +116,22 @@ RealTimeFigures RunPacedThreeTimes(Block&& block, double periodSeconds, double s
     return figures;
 }
 
+/// A paced CPU figure beside the same paced loop run with an empty block (the host's sleeping
+/// and waking, which it pays whatever it runs) and the figure less it: the plug-in's share, the
+/// one the goals use.
+struct PacedCpu
+{
+    double allThreads = 0.0; ///< CPU time of all threads, in % of one core
+    double hostLoop = 0.0;   ///< the paced loop alone, in % of one core
+
+    double LessHostLoop() const noexcept { return allThreads - hostLoop; }
+};
+
+/// What the paced loop alone costs at `periodSeconds`, in % of one core: RunPacedThreeTimes
+/// of an empty block.
+inline double HostLoopPercent(double periodSeconds, double seconds)
+{
+    return RunPacedThreeTimes([] {}, periodSeconds, seconds).cpuPercent;
+}
+
 } // namespace bench

@@ -5,8 +5,10 @@
 // that none dies away during the measurement; several instances carry more voices than one
 // keyboard has keys. For reference, the same blocks rendered back to back (a busy core, no
 // pacing) show what the rendering itself costs: on a machine whose cores run slower after each
-// sleep (a virtual machine's idle cores) the paced figure is well above it.
-// Goal: one keyboard (88 voices) under 6 % of one core, paced.
+// sleep (a virtual machine's idle cores) the paced figure is well above it. Beside the paced
+// figure: the same paced loop with an empty block (the host's sleeping and waking), and the
+// figure less it, the engine's share.
+// Goal: one keyboard (88 voices) under 6 % of one core, paced, less the host's loop.
 
 #include "platform/orroengine/OrroProtocol.h"
 #include "platform/orroengine/tests/EngineTestHost.h"
@@ -22,6 +24,7 @@ namespace
 
 constexpr int kRate = 48000;
 constexpr int kBlock = 64;
+constexpr double kPeriod = double(kBlock) / kRate;
 constexpr double kSeconds = 3.0;
 
 struct Figures
@@ -67,7 +70,7 @@ Figures Measure(const orro_test::EngineTestHost& host, int instances, int voices
     times.reserve(static_cast<size_t>(blocks) + 16);
     Figures figures;
     const bench::RealTimeScope realTime;
-    figures.paced = bench::RunPaced(play, double(kBlock) / kRate, kSeconds, times);
+    figures.paced = bench::RunPaced(play, kPeriod, kSeconds, times);
     const double start = bench::ProcessCpuSeconds();
     for (int b = 0; b < blocks; ++b)
         play();
@@ -89,25 +92,28 @@ int main()
     }
     host.InitWithData(ORRO_BLOB_DIR);
     Measure(host, 1, 88); // warm-up
+    const double hostLoop = bench::HostLoopPercent(kPeriod, kSeconds / 3.0);
 
-    std::printf("instances voices  cpu %% of a core  real-time voices  busy core %%\n");
+    std::printf("instances voices  cpu %% of a core  host loop %%  less the loop %%  real-time voices  busy core %%\n");
     double best = 0.0;
-    double keyboard = 0.0;
+    bench::PacedCpu keyboard;
     for (const auto& [instances, voices] : {std::pair{1, 0}, std::pair{1, 44}, std::pair{1, 88}, std::pair{2, 88},
                                            std::pair{3, 88}})
     {
         const Figures figures = Measure(host, instances, voices);
-        const double cpu = figures.paced;
+        const bench::PacedCpu cpu{figures.paced, hostLoop};
         const int total = instances * voices;
-        const double realTime = total > 0 && cpu > 0.0 ? 100.0 * total / cpu : 0.0;
-        std::printf("%9d %6d  %15.1f  %16.0f  %11.1f\n", instances, total, cpu, realTime, figures.busy);
+        const double realTime = total > 0 && cpu.allThreads > 0.0 ? 100.0 * total / cpu.allThreads : 0.0;
+        std::printf("%9d %6d  %15.1f  %11.1f  %15.1f  %16.0f  %11.1f\n", instances, total, cpu.allThreads, cpu.hostLoop,
+                    cpu.LessHostLoop(), realTime, figures.busy);
         if (total == 88)
             keyboard = cpu;
         if (total >= 88)
             best = realTime;
     }
     std::printf("voices rendered in real time on one core at %d Hz, %d-frame blocks, paced: %.0f\n", kRate, kBlock, best);
-    bench::ProgramGoals().Below("engine, 88 struck voices paced, CPU of all threads", keyboard, 6.0, " %");
+    bench::ProgramGoals().Below("engine, 88 struck voices paced, CPU of all threads less the host's loop",
+                                keyboard.LessHostLoop(), 6.0, " %");
     host.GlobalShutdown();
     return bench::ProgramGoals().ExitCode();
 }

@@ -7,6 +7,8 @@
 // Counters:
 //   cpu_all_threads_pct  CPU time of the whole process (audio thread and workers) per second of
 //                        real time, in % of one core, median of 3 runs
+//   host_loop_pct        the same paced loop with an empty block: the host's sleeping and waking
+//   plugin_pct           cpu_all_threads_pct less host_loop_pct: the plug-in's share
 //   worst_block_us, p999_block_us
 //                        the audio thread's slowest block (the block where every key is struck
 //                        at once among them) and 99.9th percentile over the runs
@@ -14,13 +16,13 @@
 //   offline_mean_block_us the mean block in offline mode (every partition on the calling
 //                        thread, unpaced), for reference
 //   chord_block_us       the block in which every key is struck at once (real time)
-// Goals: 64 notes with every effect under 5 % of a core; worst block under 25 % of the period.
+// Goals: 64 notes with every effect under 5 % of a core (plugin_pct); worst block under 25 % of
+// the period.
 //
 // BM_Silence: the same processor once a chord has rung out and every tail (engine, reverb,
 // effects, limiter) has ended, processing silence paced in host buffers of 256 frames (four
-// internal blocks per call). host_loop_pct is what the paced loop alone costs (an empty block:
-// the host's sleeping and waking); plugin_pct is CPU of all threads less that. Goal: plugin_pct
-// under 1 % of a core. The threads that worked or woke are listed.
+// internal blocks per call), with the same three CPU counters. Goal: plugin_pct under 1 % of a
+// core. The threads that worked or woke are listed.
 
 #include "FigureReporter.h"
 #include "RealTimeRun.h"
@@ -64,6 +66,15 @@ std::unique_ptr<ProcessorHost> MakeProcessor(int notes, bool effects)
     host->ProcessBlock();
     host->ProcessWhileLoading(4000);
     return host;
+}
+
+/// The paced CPU counters of a run: all threads, the paced loop alone, and the first less the
+/// second (what the goals use).
+void SetCpuCounters(benchmark::State& state, const bench::PacedCpu& cpu)
+{
+    state.counters["cpu_all_threads_pct"] = cpu.allThreads;
+    state.counters["host_loop_pct"] = cpu.hostLoop;
+    state.counters["plugin_pct"] = cpu.LessHostLoop();
 }
 
 /// Strikes key `i` of `notes` keys spread over the keyboard (re-striking steals its voice).
@@ -110,6 +121,7 @@ void BM_HammerCore(benchmark::State& state)
         play();
     const double offlineMean = (bench::MonotonicSeconds() - offlineStart) / double(blocksPerSecond / 2);
 
+    const double hostLoop = bench::HostLoopPercent(period, kRunSeconds);
     host->SetOffline(false);
     for (int i = 0; i < notes; ++i)
         Strike(*host, i); // every voice sounding from the start
@@ -123,7 +135,7 @@ void BM_HammerCore(benchmark::State& state)
         chordBlock = warmUp.empty() ? 0.0 : warmUp.front();
         figures = bench::RunPacedThreeTimes(play, period, kRunSeconds);
     }
-    state.counters["cpu_all_threads_pct"] = figures.cpuPercent;
+    SetCpuCounters(state, {figures.cpuPercent, hostLoop});
     const double worstUs = std::max(figures.worstUs, chordBlock * 1e6);
     state.counters["worst_block_us"] = worstUs;
     state.counters["p999_block_us"] = figures.p999Us;
@@ -166,7 +178,7 @@ void BM_Silence(benchmark::State& state)
             host->ProcessBlock();
         benchmark::DoNotOptimize(host->GetOutput(0)[0]);
     };
-    const double hostLoop = bench::RunPacedThreeTimes([] {}, period, kRunSeconds).cpuPercent;
+    const double hostLoop = bench::HostLoopPercent(period, kRunSeconds);
     bench::RealTimeFigures figures;
     std::map<int, bench::ThreadCounter> busiest;
     for (auto _ : state)
@@ -179,14 +191,12 @@ void BM_Silence(benchmark::State& state)
         if (counter.cpuSeconds > 0.0 || counter.switches > 0)
             std::printf("silence: thread %d \"%s\": %.3f s CPU, %llu switches in %.1f s\n", tid, counter.name.c_str(),
                         counter.cpuSeconds, counter.switches, 3.0 * kRunSeconds);
-    state.counters["cpu_all_threads_pct"] = figures.cpuPercent;
-    state.counters["host_loop_pct"] = hostLoop;
+    const bench::PacedCpu cpu{figures.cpuPercent, hostLoop};
+    SetCpuCounters(state, cpu);
     state.counters["median_buffer_us"] = figures.medianUs;
     state.counters["worst_buffer_us"] = figures.worstUs;
-    // The goal is the plug-in's share: the paced loop's own sleeping and waking is the host's.
-    state.counters["plugin_pct"] = figures.cpuPercent - hostLoop;
     bench::ProgramGoals().Below("hammerCore processing silence, CPU of all threads less the host's loop",
-                                figures.cpuPercent - hostLoop, 1.0, " %");
+                                cpu.LessHostLoop(), 1.0, " %");
 }
 
 } // namespace
@@ -211,7 +221,7 @@ public:
     {
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.run_name.args == "notes:64/effects:1")
-                for (const char* counter : {"cpu_all_threads_pct", "worst_block_pct"})
+                for (const char* counter : {"plugin_pct", "worst_block_pct"})
                     if (const auto found = run.counters.find(counter); found != run.counters.end())
                         mFullRun[counter] = found->second;
         ConsoleReporter::ReportRuns(runs);
@@ -224,8 +234,8 @@ public:
             bench::ProgramGoals().Unmeasured("hammerCore, 64 notes with every effect");
             return;
         }
-        bench::ProgramGoals().Below("hammerCore, 64 notes with every effect, paced, CPU of all threads",
-                                    mFullRun["cpu_all_threads_pct"], 5.0, " %");
+        bench::ProgramGoals().Below("hammerCore, 64 notes with every effect, paced, CPU of all threads less the host's loop",
+                                    mFullRun["plugin_pct"], 5.0, " %");
         bench::ProgramGoals().Below("hammerCore, 64 notes with every effect, worst block (chord in it)",
                                     mFullRun["worst_block_pct"], 25.0, " % of period");
     }

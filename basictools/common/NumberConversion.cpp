@@ -102,6 +102,14 @@ const char* TryStringToDouble(const std::string& text, double& value) noexcept
     return ConvertReal<double, strtod_l>(text, value, "invalid stod argument", "stod argument out of range");
 }
 
+double ReadLeadingDouble(const std::string& text, std::string& rest)
+{
+    char* end = nullptr;
+    const double value = strtod_l(text.c_str(), &end, ClassicLocale());
+    rest.assign(end);
+    return value;
+}
+
 std::optional<int32_t> ReadLeadingInteger(std::string_view text) noexcept
 {
     std::size_t i = 0;

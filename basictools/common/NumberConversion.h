@@ -37,6 +37,11 @@ double StringToDouble(const std::string& text);
 /// whatever the process locale is); "nan" and "inf" for those values.
 std::string FormatFixed(double value, int decimals);
 
+/// The floating-point number at the start of a text as `strtod` reads it in the "C" locale,
+/// whatever the process locale is; `rest` gets what follows it (the whole text, and 0 is
+/// returned, when the text does not start with a number).
+double ReadLeadingDouble(const std::string& text, std::string& rest);
+
 /// The decimal integer at the start of a text as the C library reads it (`strtol`): optional
 /// blanks, an optional sign, digits; the rest is ignored. Values beyond int32 clamp to its
 /// range. None when the text does not start with a number.

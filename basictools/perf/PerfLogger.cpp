@@ -56,8 +56,6 @@ PerfLogger::~PerfLogger()
         std::lock_guard<std::mutex> lock(mMutex);
         mStop.store(true);
     }
-    mActivity.store(1);
-    mActivity.notify_all();
     mWake.notify_all();
     if (mThread.joinable())
         mThread.join();
@@ -76,7 +74,7 @@ PerfProbe* PerfLogger::CreateProbe(const std::vector<std::string>& names)
     }
 
     // Constructed outside the lock: the calibration sleeps.
-    auto* probe = new PerfProbe(names, &mCurrentIndex, enabled, &mActivity);
+    auto* probe = new PerfProbe(names, &mCurrentIndex, enabled);
 
     std::unique_lock<std::mutex> lock(mMutex);
     mProbes.push_back(probe);
@@ -169,24 +167,14 @@ void PerfLogger::ThreadMain()
     platform::SetCurrentThreadName("PerfLogger");
     while (!mStop.load())
     {
-        // Asleep until a probe measures something: an idle audio path wakes nothing.
-        mActivity.wait(0);
-        {
-            std::unique_lock<std::mutex> lock(mMutex);
-            if (reportPeriodMs <= 0)
-                mWake.wait(lock, [this] { return mStop.load() || reportPeriodMs > 0; }); // reports paused
-            // The period's measures come in meanwhile.
-            mWake.wait_for(lock, std::chrono::milliseconds(std::max<std::int64_t>(reportPeriodMs, 0)),
-                           [this] { return mStop.load(); });
-        }
-        if (mStop.load())
-            break;
-        // Cleared before the flip: a measure after it wakes the next report.
-        mActivity.store(0);
         FlipBuffers();
         // Recordings that started on the previous buffer finish within this grace time.
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         PrintReports(std::cout);
+        std::unique_lock<std::mutex> lock(mMutex);
+        // A period of 0 or less pauses the reports until a period is set again.
+        mWake.wait(lock, [this] { return mStop.load() || reportPeriodMs > 0; });
+        mWake.wait_for(lock, std::chrono::milliseconds(reportPeriodMs), [this] { return mStop.load(); });
     }
 }
 

@@ -19,8 +19,7 @@ namespace Corvane
 /// Developer's timing of the audio path. Users create probes with named datapoints and record
 /// one measure per datapoint and block; a reporting thread prints, every report period,
 /// average/minimum/maximum/count of every datapoint measured since the previous report, and
-/// optionally a histogram of the datapoint named by PERF_HISTO. While nothing is measured the
-/// reporting thread sleeps: the first measure after a report wakes it. Output goes to standard output
+/// optionally a histogram of the datapoint named by PERF_HISTO. Output goes to standard output
 /// (the log file when the logger redirected it). Everything is off unless PERF_LOGGER is "1".
 ///
 /// The logger lives while some Ref exists; every probe holds one, so the first probe creates
@@ -68,8 +67,7 @@ private:
     std::atomic<bool> mStop{false};
     std::atomic<int> mCurrentIndex{0}; ///< statistics buffer the probes write into
     mutable std::mutex mMutex;         ///< guards the probe list, the reports and the period
-    std::condition_variable mWake;     ///< wakes the reporting thread early on stop
-    std::atomic<std::uint32_t> mActivity{0}; ///< 1: a probe measured since the last report (or a stop)
+    std::condition_variable mWake;     ///< wakes the reporting thread early on stop or a new period
     std::vector<PerfProbe*> mProbes;   ///< live probes in creation order (not owned)
 };
 

@@ -159,12 +159,10 @@ void PerfLoggerConf::ApplyConf(const PerfConfTable& table)
         return;
     }
 
-    char* minUnitStart = nullptr;
-    char* maxUnitStart = nullptr;
-    const double minimum = std::strtod(minText.c_str(), &minUnitStart);
-    double maximum = std::strtod(maxText.c_str(), &maxUnitStart);
-    const std::string minUnit(minUnitStart);
-    const std::string maxUnit(maxUnitStart);
+    std::string minUnit;
+    std::string maxUnit;
+    const double minimum = ReadLeadingDouble(minText, minUnit);
+    double maximum = ReadLeadingDouble(maxText, maxUnit);
 
     if (minUnit == "%")
     {

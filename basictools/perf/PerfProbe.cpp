@@ -95,9 +95,8 @@ void PerfProbe::Statistics::Reset(bool load) noexcept
     countB.store(0, std::memory_order_relaxed);
 }
 
-PerfProbe::PerfProbe(const std::vector<std::string>& names, const std::atomic<int>* currentIndex, bool enabled,
-                     std::atomic<std::uint32_t>* activity)
-    : mCurrentIndex(currentIndex), mActivity(activity), mDatapoints(names.size()), mEnabled(enabled)
+PerfProbe::PerfProbe(const std::vector<std::string>& names, const std::atomic<int>* currentIndex, bool enabled)
+    : mCurrentIndex(currentIndex), mDatapoints(names.size()), mEnabled(enabled)
 {
     for (std::size_t i = 0; i < names.size(); ++i)
         mDatapoints[i].name = names[i];
@@ -170,10 +169,6 @@ void PerfProbe::Record(int index, std::int64_t measure) noexcept
     Datapoint& datapoint = mDatapoints[static_cast<std::size_t>(index)];
     if (mEnabled)
     {
-        // The first measure of a period wakes the reporting thread (a futex wake, no lock).
-        if (mActivity != nullptr && mActivity->load(std::memory_order_relaxed) == 0 &&
-            mActivity->exchange(1, std::memory_order_acq_rel) == 0)
-            mActivity->notify_one();
         const int current = CurrentBuffer();
         Statistics& record = mStatistics[static_cast<std::size_t>(current)][static_cast<std::size_t>(index)];
         const bool histogram = mHistogramOn && index == mHistogramIndex;

@@ -58,10 +58,8 @@ public:
 
     using HistogramCells = std::array<std::atomic<int>, kHistogramCells>;
 
-    /// Use PerfLogger::CreateProbe. `currentIndex` is the logger's buffer index; `activity`, when
-    /// given, is set (and its waiter woken) by the first measure after the logger cleared it.
-    PerfProbe(const std::vector<std::string>& names, const std::atomic<int>* currentIndex, bool enabled,
-              std::atomic<std::uint32_t>* activity = nullptr);
+    /// Use PerfLogger::CreateProbe. `currentIndex` is the logger's buffer index.
+    PerfProbe(const std::vector<std::string>& names, const std::atomic<int>* currentIndex, bool enabled);
     ~PerfProbe();
     PerfProbe(const PerfProbe&) = delete;
     PerfProbe& operator=(const PerfProbe&) = delete;
@@ -116,7 +114,6 @@ private:
     void Calibrate();
 
     const std::atomic<int>* mCurrentIndex;
-    std::atomic<std::uint32_t>* mActivity;
     std::string mName; ///< the set's name; the logger's mutex guards it
     std::vector<Datapoint> mDatapoints;
     std::array<std::vector<Statistics>, 2> mStatistics;

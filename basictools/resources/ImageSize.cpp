@@ -93,7 +93,8 @@ std::size_t SkipGifSubBlocks(const unsigned char* data, std::size_t size, std::s
 }
 
 /// The largest of the logical screen and of every image descriptor, walked as the decoder
-/// walks the blocks (a byte that starts no block is skipped).
+/// walks the blocks: an extension ends at its first empty sub-block (also when that is the
+/// first one), and a byte that starts no block ends the walk, as it ends the decoder's.
 std::optional<std::pair<int, int>> ReadGifSize(const unsigned char* data, std::size_t size)
 {
     if (size < 13)
@@ -115,7 +116,7 @@ std::optional<std::pair<int, int>> ReadGifSize(const unsigned char* data, std::s
             continue;
         }
         if (introducer != ',')
-            continue;
+            break;
         // Left, top, width, height, flags; then the local palette, the LZW code size, the data.
         if (position + 9 > size)
             return std::nullopt;
@@ -158,10 +159,16 @@ bool IsImageWithinSizeCap(std::string_view bytes, std::string_view source)
         CLOG("gui", CLog::kError, "Image refused: no PNG, JPEG or GIF size could be read from ", std::string(source));
         return false;
     }
-    if (static_cast<std::int64_t>(size->first) * size->second > kMaxImagePixels)
+    return IsPixelCountWithinCap(size->first, size->second, source);
+}
+
+bool IsPixelCountWithinCap(std::int64_t width, std::int64_t height, std::string_view source)
+{
+    // Divided, not multiplied: the sizes may be any two 32-bit numbers.
+    if (width < 0 || height < 0 || (height != 0 && width > kMaxImagePixels / height))
     {
-        CLOG("gui", CLog::kError, "Image refused: ", std::string(source), " declares ", size->first, " x ",
-             size->second, " pixels, more than 4096 x 4096");
+        CLOG("gui", CLog::kError, "Image refused: ", std::string(source), " declares ", width, " x ", height,
+             " pixels, more than 4096 x 4096");
         return false;
     }
     return true;

@@ -21,4 +21,8 @@ std::optional<std::pair<int, int>> ReadImageHeaderSize(std::string_view bytes);
 /// the image of `source` is refused.
 bool IsImageWithinSizeCap(std::string_view bytes, std::string_view source);
 
+/// True when `width` x `height` pixels are at most kMaxImagePixels; otherwise logs that the
+/// image of `source` declares too many.
+bool IsPixelCountWithinCap(std::int64_t width, std::int64_t height, std::string_view source);
+
 } // namespace Corvane

@@ -25,13 +25,18 @@ TEST(AtomicFileWrite, VerifyStepSeesTheWholeFileBeforeTheRename)
     TempTree tree;
     const std::string target = tree.Touch("f.txt", "old");
     std::string seen;
+    std::filesystem::path temporaryPath;
     EXPECT_EQ(Corvane::WriteFileAtomically(target, "new content",
                                            [&](const std::string& temporary) {
                                                seen = Contents(temporary);
+                                               temporaryPath = temporary;
                                                return Contents(target) == "old";
                                            }),
               Corvane::AtomicWriteResult::kDone);
     EXPECT_EQ(seen, "new content");
+    // Beside the target and hidden, so that folder scans pass over the unfinished file.
+    EXPECT_EQ(temporaryPath.parent_path(), std::filesystem::path(target).parent_path());
+    EXPECT_EQ(temporaryPath.filename().string().rfind(".f.txt.", 0), 0u) << temporaryPath;
     EXPECT_EQ(Contents(target), "new content");
     EXPECT_EQ(tree.EntryCount(), 1u);
 }

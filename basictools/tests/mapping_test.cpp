@@ -291,11 +291,16 @@ TEST(PotardMappingTest, TableRejectsEmptyAndNonIncreasingLists)
 
 TEST(PotardMappingTest, InverseRangeIsChecked)
 {
-    ExpectCException([] { InversePotardMapping(0.0f, 4.0f); }, "Inverse Mapping range should not cross 0 value");
-    ExpectCException([] { InversePotardMapping(-1.0f, 4.0f); }, "Inverse Mapping range should not cross 0 value");
-    ExpectCException([] { InversePotardMapping(kNaN, 4.0f); }, "Inverse Mapping range should not cross 0 value");
-    ExpectCException([] { InversePotardMapping(4.0f, 1.0f); }, "Max value must be bigger than min value");
-    ExpectCException([] { InversePotardMapping(2.0f, 2.0f); }, "Max value must be bigger than min value");
+    ExpectCExceptionInFile([] { InversePotardMapping(0.0f, 4.0f); },
+                           "Inverse Mapping range should not cross 0 value", "PotardMapping.cpp");
+    ExpectCExceptionInFile([] { InversePotardMapping(-1.0f, 4.0f); },
+                           "Inverse Mapping range should not cross 0 value", "PotardMapping.cpp");
+    ExpectCExceptionInFile([] { InversePotardMapping(kNaN, 4.0f); },
+                           "Inverse Mapping range should not cross 0 value", "PotardMapping.cpp");
+    ExpectCExceptionInFile([] { InversePotardMapping(4.0f, 1.0f); },
+                           "Max value must be bigger than min value", "PotardMapping.cpp");
+    ExpectCExceptionInFile([] { InversePotardMapping(2.0f, 2.0f); },
+                           "Max value must be bigger than min value", "PotardMapping.cpp");
     const InversePotardMapping negative(-4.0f, -1.0f);
     EXPECT_TRUE(NearlyEqual(negative.InverseMap(negative.Map(0.3f)), 0.3f));
 }
@@ -375,9 +380,12 @@ TEST(PotardMappingFactoryTest, TypeNumbersSelectTheirMapping)
     EXPECT_FLOAT_EQ(std::get<ExponentialPotardMapping>(potA).GetScale(), kPotAScale);
     EXPECT_FLOAT_EQ(GetPotardMapping(potA).GetOrder(), kPotACurvature);
 
-    ExpectCException([] { CreatePotardMapping(17, 1.0f); }, "Potard Mapping not found.");
-    ExpectCException([] { CreatePotardMapping(1000, 1.0f); }, "Potard Mapping not found.");
-    ExpectCException([] { CreatePotardMapping(15, 0.0f, 4.0f); }, "Inverse Mapping range should not cross 0 value");
+    ExpectCExceptionInFile([] { CreatePotardMapping(17, 1.0f); }, "Potard Mapping not found.",
+                           "PotardMappingFactory.cpp");
+    ExpectCExceptionInFile([] { CreatePotardMapping(1000, 1.0f); }, "Potard Mapping not found.",
+                           "PotardMappingFactory.cpp");
+    ExpectCExceptionInFile([] { CreatePotardMapping(15, 0.0f, 4.0f); },
+                           "Inverse Mapping range should not cross 0 value", "PotardMapping.cpp");
 }
 
 TEST(PotardMappingFactoryTest, TagsSelectTypeOrderAndCenter)
@@ -451,7 +459,9 @@ TEST(PotardMappingFactoryTest, BadTagsRaiseTheirErrors)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.tag);
-        ExpectCException([&] { ParsePotardMappingTag(c.tag); }, c.message);
+        const bool ofTheRange = c.message.rfind("Max value", 0) == 0 || c.message.rfind("Inverse", 0) == 0;
+        ExpectCExceptionInFile([&] { ParsePotardMappingTag(c.tag); }, c.message,
+                               ofTheRange ? "PotardMapping.cpp" : "PotardMappingFactory.cpp");
     }
 }
 
@@ -500,7 +510,8 @@ TEST(PotardMapperTest, ClampsValuesIntoTheRange)
     EXPECT_FLOAT_EQ(unit.GetMax(), 1.0f);
     EXPECT_FLOAT_EQ(unit.NormalizedToValue(0.3f), 0.3f);
 
-    ExpectCException([] { PotardMapper(0.0f, 1.0f, 17, 1.0f); }, "Potard Mapping not found.");
+    ExpectCExceptionInFile([] { PotardMapper(0.0f, 1.0f, 17, 1.0f); }, "Potard Mapping not found.",
+                           "PotardMappingFactory.cpp");
 }
 
 TEST(PotardMapperTest, AbsoluteMappingsIgnoreTheRange)

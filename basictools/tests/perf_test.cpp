@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <clocale>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -121,6 +122,29 @@ TEST(PerfConf, ParseDuration)
     ParseDuration(10, "min");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "PerfLogger error: PERF_HISTO_MIN and PERF_HISTO_MAX "
                                                       "must have one of these units: %, ns, us, ms, s.\n");
+}
+
+// A host may set a locale with a decimal comma: the ranges still read with a point.
+TEST_F(PerfTest, HistogramRangesReadTheDecimalPointWhateverTheLocale)
+{
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    if (std::setlocale(LC_NUMERIC, "de_DE.utf8") == nullptr)
+        GTEST_SKIP() << "no de_DE.utf8 locale on this machine";
+    PerfLoggerConf conf;
+    testing::internal::CaptureStdout();
+    conf.ApplyConf({{"PERF_HISTO", "callback"}, {"PERF_HISTO_MIN", "0.5us"}, {"PERF_HISTO_MAX", "2.5ms"}});
+    const std::string printed = testing::internal::GetCapturedStdout();
+    PerfLoggerConf load;
+    testing::internal::CaptureStdout();
+    load.ApplyConf({{"PERF_HISTO", "callback"}, {"PERF_HISTO_MIN", "12.5%"}, {"PERF_HISTO_MAX", "50%"}});
+    const std::string loadPrinted = testing::internal::GetCapturedStdout();
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(conf.histogram.durationMin, 0);
+    EXPECT_EQ(conf.histogram.durationMax, 2000000);
+    EXPECT_EQ(loadPrinted, "");
+    EXPECT_FLOAT_EQ(load.histogram.loadMin, 0.125f);
+    EXPECT_FLOAT_EQ(load.histogram.loadMax, 0.5f);
 }
 
 struct ApplyCase
@@ -589,7 +613,9 @@ TEST_F(PerfLoggerTest, ProbesKeepTheLoggerAlive)
     EXPECT_FALSE(PerfLogger::IsCreated());
 }
 
-TEST_F(PerfLoggerTest, TheReportingThreadSleepsUntilAProbeMeasures)
+// The reporting thread keeps its period whether or not anything is measured: a measure wakes
+// nobody on the audio thread, it waits for the next report.
+TEST_F(PerfLoggerTest, TheReportingThreadFlipsEveryPeriodWithoutMeasures)
 {
     SetEnv("PERF_LOGGER", "1");
     PerfLogger::Ref logger;
@@ -598,16 +624,21 @@ TEST_F(PerfLoggerTest, TheReportingThreadSleepsUntilAProbeMeasures)
     ASSERT_TRUE(logger->IsReportingThreadRunning());
     const std::vector<int> threads = test::WaitForThreadsNamed("PerfLogger", 1);
     ASSERT_EQ(threads.size(), 1u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5)); // asleep by now
-    const long idle = test::VoluntarySwitches(threads[0]);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    // Reporting every 10 ms with nothing to report would have woken it about ten times.
-    EXPECT_LE(test::VoluntarySwitches(threads[0]) - idle, 1);
-    probe->Record(0, 1000);
+    const long start = test::VoluntarySwitches(threads[0]);
     bool woke = false;
-    for (int wait = 0; wait < 1000 && !woke; ++wait, std::this_thread::sleep_for(std::chrono::milliseconds(1)))
-        woke = test::VoluntarySwitches(threads[0]) > idle + 1;
-    EXPECT_TRUE(woke) << "a measure wakes it for the report";
+    for (int wait = 0; wait < 5000 && !woke; ++wait, std::this_thread::sleep_for(std::chrono::milliseconds(1)))
+        woke = test::VoluntarySwitches(threads[0]) >= start + 6;
+    EXPECT_TRUE(woke) << "three idle periods pass without a measure";
+
+    // A measure lands in the period's buffer and is printed by the next report, which three more
+    // periods are sure to have passed.
+    testing::internal::CaptureStdout();
+    probe->Record(0, 7000);
+    const long recorded = test::VoluntarySwitches(threads[0]);
+    for (int wait = 0; wait < 5000 && test::VoluntarySwitches(threads[0]) < recorded + 6; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("process| Avg: 7us, Min: 7us, Max: 7us, N: 1.\n"), std::string::npos) << printed;
     PerfLogger::ReleaseProbe(probe);
 }
 

@@ -5,6 +5,7 @@
 #include "basictools/common/Version.h"
 #include "basictools/common/Utf8Text.h"
 
+#include "helpers/CExceptionCheck.h"
 #include "helpers/LogCapture.h"
 #include "helpers/TempTree.h"
 
@@ -450,7 +451,7 @@ TEST(TextKnownFolderTest, XdgFoldersWithoutOverride)
 
 namespace
 {
-/// The message of the CException that `action` throws, without its "(file:line)" tail.
+/// The whole text of the CException that `action` throws, "no error" when it throws none.
 template <typename Action>
 std::string ConstantError(Action action)
 {
@@ -460,10 +461,17 @@ std::string ConstantError(Action action)
     }
     catch (const CException& error)
     {
-        const std::string text = error.what();
-        return text.substr(0, text.rfind('('));
+        return error.what();
     }
     return "no error";
+}
+
+constexpr const char* kConstantsErrorSource = "basictools\\stlutils/utils";
+
+/// The text of a constants error thrown at `line` of the expansion's source.
+std::string AtLine(const std::string& message, int line)
+{
+    return message + "(" + kConstantsErrorSource + ":" + std::to_string(line) + ")";
 }
 } // namespace
 
@@ -474,19 +482,18 @@ TEST(ConstantReferenceTest, ResumeRuleLenientFormAndDepthCap)
     struct Case
     {
         const char* mText;
-        const char* mResult; ///< or the error message
+        std::string mResult; ///< or the error's whole text
     };
     const Case cases[] = {
         // The inserted "}" is the value's first character: the enclosing scan starts after it.
-        {"${A${R}}", "In string \"${A${R}}\", constant not found: A}z"},
+        {"${A${R}}", AtLine("In string \"${A${R}}\", constant not found: A}z", 1082)},
         // An empty inner value leaves the enclosing reference's own "}" to close it.
         {"${A${E}}", "x"},
         // A value is not expanded again at the outer level.
         {"${S}", "${S}"},
         {"a}b${A}{", "a}bx{"},
         // A value that rebuilds its own reference inside an enclosing one.
-        {"${${X}}", "In string \"${${X}}\", constant references nested too deeply"},
-        {"${${Y}}", "Brackets mismatch in string: ${${Y}}"},
+        {"${${Y}}", AtLine("Brackets mismatch in string: ${${Y}}", 1071)},
     };
     for (const Case& c : cases)
     {
@@ -495,17 +502,22 @@ TEST(ConstantReferenceTest, ResumeRuleLenientFormAndDepthCap)
         const std::string error = ConstantError([&] { result = ReplaceConstantsInString(c.mText, table); });
         EXPECT_EQ(error == "no error" ? result : error, c.mResult);
     }
+    // A value that rebuilds its own reference inside an enclosing one.
+    ExpectLocatedText(ConstantError([&] { ReplaceConstantsInString("${${X}}", table); }),
+                      "In string \"${${X}}\", constant references nested too deeply", kConstantsErrorSource);
 
     std::string deep;
     for (int i = 0; i <= kMaxConstantReferenceDepth; ++i)
         deep += "${";
-    EXPECT_EQ(ConstantError([&] { ReplaceConstantsInString(deep, table); }),
-              "In string \"" + deep + "\", constant references nested too deeply");
+    ExpectLocatedText(ConstantError([&] { ReplaceConstantsInString(deep, table); }),
+                      "In string \"" + deep + "\", constant references nested too deeply",
+                      kConstantsErrorSource);
 
     // The lenient form keeps unknown references as written, nested ones too.
     EXPECT_EQ(ExpandConstants("a${A}b${Q}c", table), "axb${Q}c");
     EXPECT_EQ(ExpandConstants("${A${Q}}", table), "${A${Q}}");
-    EXPECT_EQ(ConstantError([&] { ExpandConstants("a${A", table); }), "Brackets mismatch in string: a${A");
+    EXPECT_EQ(ConstantError([&] { ExpandConstants("a${A", table); }),
+              AtLine("Brackets mismatch in string: a${A", 1071));
 
     // Plain keys: a whole key, every key in key order, a result that is itself a key.
     const StringConstants keys{{"${n}", "N"}, {"N", "done"}, {"k", "v"}};

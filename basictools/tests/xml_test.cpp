@@ -306,15 +306,17 @@ TEST(XmlReadingTest, ParseErrorTextShowsWhereTheParserStopped)
     {
         SCOPED_TRACE(c.text);
         ExpectCException([&] { ParseXmlString(c.text, false); },
-                         "Failed to parse file: <string>\nwith message: \"" + c.message + "\"\nat location: " +
-                             c.snippet);
+                         "Failed to parse file: <string>\nwith message: \"" + c.message +
+                             "\"\nat location: " + c.snippet,
+                         "basictools/xml_tools");
     }
 
     TempTree folder;
     const std::string path = folder.Touch("bad.xml", "<rootnode><x a=1/></rootnode>");
-    ExpectCException(
-        [&] { XMLReader reader(path); },
-        "Failed to parse file: " + path + "\nwith message: \"expected ' or \"\"\nat location: 1/>");
+    ExpectCException([&] { XMLReader reader(path); },
+                     "Failed to parse file: " + path +
+                         "\nwith message: \"expected ' or \"\"\nat location: 1/>",
+                     "basictools/xml_tools");
 }
 
 TEST(XmlReadingTest, NestingPastTheLimitIsRefusedBeforeParsing)
@@ -448,10 +450,12 @@ TEST(XmlAttributeTest, BooleansAcceptOnlyTheFourSpellings)
     for (const char* value : {"TRUE", "yes", " 1", ""})
     {
         SCOPED_TRACE(value);
-        ExpectCException([&] { StringToBool(value, "knob", "visible"); },
-                         std::string("Invalid argument for attribute visible in node knob: required one of 0, "
-                                     "false, 1, true instead of : ") +
-                             value);
+        ExpectCException(
+            [&] { StringToBool(value, "knob", "visible"); },
+            std::string("Invalid argument for attribute visible in node knob: required one of 0, "
+                        "false, 1, true instead of : ") +
+                value,
+            "basictools/xml_tools");
     }
 
     auto document = ParseXmlString("<knob visible=\"yes\" shown=\"true\"/>", false);
@@ -459,9 +463,10 @@ TEST(XmlAttributeTest, BooleansAcceptOnlyTheFourSpellings)
     EXPECT_TRUE(GetBoolAttribute(knob->first_attribute("shown"), "knob"));
     ExpectCException([&] { GetBoolAttribute(knob->first_attribute("visible"), "knob"); },
                      "Invalid argument for attribute visible in node knob: required one of 0, false, 1, true "
-                     "instead of : yes");
+                     "instead of : yes",
+                     "basictools/xml_tools");
     ExpectCException([&] { GetBoolAttribute(knob->first_attribute("hidden"), "knob"); },
-                     "Attribute empty for node knob");
+                     "Attribute empty for node knob", "basictools/xml_tools");
 }
 
 TEST(XmlAttributeTest, RequiredAttributesAndNameIds)
@@ -470,14 +475,18 @@ TEST(XmlAttributeTest, RequiredAttributesAndNameIds)
     const XmlNode* node = document->GetFirstNode();
     EXPECT_EQ(GetRequiredAttribute(node, "name"), "a");
     EXPECT_EQ(GetRequiredAttribute(node, ""), "1");
-    ExpectCException([&] { GetRequiredAttribute(node, "Name"); }, "Attribute (Name) required not defined");
-    ExpectCException([&] { GetRequiredAttribute(nullptr, "x"); }, "Attribute (x) required not defined");
+    ExpectCException([&] { GetRequiredAttribute(node, "Name"); }, "Attribute (Name) required not defined",
+                     "basictools/xml_tools");
+    ExpectCException([&] { GetRequiredAttribute(nullptr, "x"); }, "Attribute (x) required not defined",
+                     "basictools/xml_tools");
 
     const char* names[] = {"item", "path", "id", "name"};
     for (int id = 0; id < 4; ++id)
         EXPECT_STREQ(GetAttributeNameFromId(id), names[id]);
-    ExpectCException([] { GetAttributeNameFromId(4); }, "Attribute name not defined for id 4");
-    ExpectCException([] { GetAttributeNameFromId(-1); }, "Attribute name not defined for id -1");
+    ExpectCException([] { GetAttributeNameFromId(4); }, "Attribute name not defined for id 4",
+                     "basictools/xml_tools");
+    ExpectCException([] { GetAttributeNameFromId(-1); }, "Attribute name not defined for id -1",
+                     "basictools/xml_tools");
 }
 
 TEST(XmlAttributeTest, LookupsTakeTheFirstExactNameAndReadersNameTheirSource)
@@ -538,7 +547,8 @@ TEST(XmlAttributeTest, VersionNeedsTwoDots)
         int major = -9, minor = -9, patch = -9;
         if (c.error)
         {
-            ExpectCException([&] { ReadVersionAttribute(document->GetFirstNode(), major, minor, patch); }, c.error);
+            ExpectCException([&] { ReadVersionAttribute(document->GetFirstNode(), major, minor, patch); },
+                             c.error, "basictools/xml_tools");
             continue;
         }
         ReadVersionAttribute(document->GetFirstNode(), major, minor, patch);

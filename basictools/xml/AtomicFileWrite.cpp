@@ -34,13 +34,18 @@ bool WriteAll(int fd, std::string_view content)
     return true;
 }
 
-/// Creates a fresh file next to `target` (exclusive creation, mode 0666 under the umask).
+/// Creates a fresh file next to `target` (exclusive creation, mode 0666 under the umask). Its
+/// name is hidden, so that folder scans, which pass over hidden files, never take the
+/// unfinished file for one of theirs.
 int CreateTemporarySibling(const std::string& target, std::string& temporaryPath)
 {
     static std::atomic<unsigned> counter{0};
+    const std::size_t slash = target.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::string hidden = target.substr(0, nameStart) + "." + target.substr(nameStart);
     for (int attempt = 0; attempt < 100; ++attempt)
     {
-        temporaryPath = target + ".tmp-" + std::to_string(::getpid()) + "-" +
+        temporaryPath = hidden + ".tmp-" + std::to_string(::getpid()) + "-" +
                         std::to_string(counter.fetch_add(1, std::memory_order_relaxed));
         const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)

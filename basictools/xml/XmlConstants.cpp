@@ -10,9 +10,8 @@ namespace Corvane
 
 namespace
 {
-// Errors name the area, whatever the build.
-constexpr const char* kSource = "XmlConstants";
-#define XMLCONSTANTS_FAIL(message) throw CException((message), kSource, __LINE__)
+// The missing-attribute error carries the XML tools' source and this line.
+constexpr int kLineAttributeEmpty = 228;
 
 std::string_view Name(const XmlNode* node) noexcept
 {
@@ -110,7 +109,8 @@ bool GetBoolAttributeOrConstant(const XmlAttribute* attribute, std::string_view 
                                 const ConstantsTable& numberConstants)
 {
     if (attribute == nullptr)
-        XMLCONSTANTS_FAIL("Attribute empty for node " + std::string(nodeName));
+        throw CException("Attribute empty for node " + std::string(nodeName), kXmlToolsSource,
+                         kLineAttributeEmpty);
     return ParseBoolOrConstant(std::string_view(attribute->value(), attribute->value_size()), nodeName,
                                std::string_view(attribute->name(), attribute->name_size()), numberConstants);
 }

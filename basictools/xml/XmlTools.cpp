@@ -463,14 +463,15 @@ void ThrowXmlParseError(const rapidxml::parse_error& error, std::string_view tex
     message += error.what();
     message += "\"\nat location: ";
     message += snippet;
-    THROW_CEXCEPTION(message);
+    throw CException(message, kXmlToolsSource, __LINE__);
 }
 
 const char* GetAttributeNameFromId(int id)
 {
     static constexpr const char* kNames[] = {"item", "path", "id", "name"};
     if (id < 0 || id >= static_cast<int>(std::size(kNames)))
-        THROW_CEXCEPTION("Attribute name not defined for id " + std::to_string(id));
+        throw CException("Attribute name not defined for id " + std::to_string(id), kXmlToolsSource,
+                         __LINE__);
     return kNames[id];
 }
 
@@ -487,13 +488,13 @@ bool StringToBool(std::string_view value, std::string_view nodeName, std::string
     message.append(nodeName);
     message += ": required one of 0, false, 1, true instead of : ";
     message.append(value);
-    THROW_CEXCEPTION(message);
+    throw CException(message, kXmlToolsSource, __LINE__);
 }
 
 bool GetBoolAttribute(const XmlAttribute* attribute, std::string_view nodeName)
 {
     if (!attribute)
-        THROW_CEXCEPTION("Attribute empty for node " + std::string(nodeName));
+        throw CException("Attribute empty for node " + std::string(nodeName), kXmlToolsSource, __LINE__);
     return StringToBool(std::string_view(attribute->value(), attribute->value_size()), nodeName,
                         std::string_view(attribute->name(), attribute->name_size()));
 }
@@ -515,7 +516,7 @@ std::string GetRequiredAttribute(const XmlNode* node, std::string_view name)
 {
     const XmlAttribute* attribute = FindXmlAttribute(node, name);
     if (attribute == nullptr)
-        THROW_CEXCEPTION(MissingAttributeMessage(name));
+        throw CException(MissingAttributeMessage(name), kXmlToolsSource, __LINE__);
     return std::string(AttributeText(attribute));
 }
 
@@ -560,10 +561,10 @@ void ReadVersionAttribute(const XmlNode* node, int& major, int& minor, int& patc
     const std::string version = GetRequiredAttribute(node, "version");
     const std::size_t firstDot = version.find('.');
     if (firstDot == std::string::npos)
-        THROW_CEXCEPTION("Version without . : " + version);
+        throw CException("Version without . : " + version, kXmlToolsSource, __LINE__);
     const std::size_t secondDot = version.find('.', firstDot + 1);
     if (secondDot == std::string::npos)
-        THROW_CEXCEPTION("Version without 2 . : " + version);
+        throw CException("Version without 2 . : " + version, kXmlToolsSource, __LINE__);
 
     major = std::stoi(version.substr(0, firstDot));
     minor = std::stoi(version.substr(firstDot + 1, secondDot - firstDot - 1));

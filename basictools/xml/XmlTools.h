@@ -20,6 +20,9 @@
 namespace Corvane
 {
 
+/// The source the XML tools' errors name, whatever the build.
+inline constexpr const char* kXmlToolsSource = "basictools/xml_tools";
+
 class XmlDocument;
 
 using XmlNode = rapidxml::xml_node<>;

@@ -1,10 +1,14 @@
-# tessaro-aaxhost render through a copy of the bridge (either build), with the bundle in a relocated "~/.vst3":
-# the WAV is written and its peak is audible and within full scale.
+# tessaro-aaxhost render through a copy of the bridge (either build), with a copy of the bundle of
+# the tree's own (made by PRIVATE_BUNDLE, tools/vst3host/tests/private_bundle.sh) in a relocated
+# "~/.vst3": the WAV is written and its peak is audible and within full scale.
 get_filename_component(module_name ${MODULE} NAME)
 file(REMOVE_RECURSE ${TREE})
 file(MAKE_DIRECTORY ${TREE}/bin ${TREE}/UserVst3)
 file(COPY ${MODULE} DESTINATION ${TREE}/bin)
-file(CREATE_LINK ${BUNDLE} ${TREE}/UserVst3/strikefront.vst3 SYMBOLIC)
+execute_process(COMMAND bash ${PRIVATE_BUNDLE} ${BUNDLE} ${TREE}/UserVst3/strikefront.vst3 RESULT_VARIABLE copied)
+if(NOT copied EQUAL 0)
+    message(FATAL_ERROR "cannot copy the bundle ${BUNDLE} (${copied})")
+endif()
 set(ENV{TESSARO_KNOWN_FOLDERS_ROOT} ${TREE})
 execute_process(COMMAND ${AAXHOST} render ${TREE}/bin/${module_name} --midi ${MIDI} --out ${TREE}/demo.wav
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)

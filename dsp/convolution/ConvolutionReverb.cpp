@@ -134,15 +134,14 @@ ConvolutionReverb::ImpulseShaping ConvolutionReverb::CurrentShaping() const noex
 
 // ---- Requests and installation ---------------------------------------------------------------
 
-bool ConvolutionReverb::SetImpulse(std::string_view name, float sampleRate) noexcept
+void ConvolutionReverb::SetImpulse(std::string_view name, float sampleRate)
 {
     if (name.size() > kMaxImpulseNameBytes)
-        return false;
+        throw std::length_error("Impulse name longer than 256 bytes");
     mImpulseName.assign(name.begin(), name.end());
     mLastSeenShaping = CurrentShaping();
     if (sampleRate != 0.f)
         RequestBuild(sampleRate);
-    return true;
 }
 
 bool ConvolutionReverb::RequestBuild(float sampleRate) noexcept

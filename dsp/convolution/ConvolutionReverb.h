@@ -91,8 +91,9 @@ public:
     void SetImpulseLoader(ImpulseLoader loader);
 
     /// Audio thread: selects the response `name` and, when sampleRate ≠ 0, asks for a fading
-    /// rebuild at that rate. A name longer than 256 bytes is refused (false, nothing changed).
-    bool SetImpulse(std::string_view name, float sampleRate) noexcept;
+    /// rebuild at that rate. A name longer than 256 bytes throws std::length_error and changes
+    /// nothing; callers on the audio thread pass shorter names.
+    void SetImpulse(std::string_view name, float sampleRate);
 
     /// Rate reduction settings of the owner.
     void SetAllowDecimation(bool allow) noexcept { mAllowDecimation.store(allow); }

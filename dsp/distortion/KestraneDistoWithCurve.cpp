@@ -147,13 +147,20 @@ bool KestraneDistoWithCurve::Process(ModuleProcessData& data)
     if (!settled)
         mCurveFade.ProcessBlock(ramp, n);
 
-    // Emphasis into the outputs, which then feed the distortion.
+    // Emphasis into the outputs, which then feed the distortion. While the curve fades, the
+    // emphasis goes to a scratch buffer first: the outputs may be the inputs, and the cross-fade
+    // still needs the dry input.
     for (uint32_t c = 0; c < channels; ++c)
     {
-        emphasis.Process(c, in[c], out[c], n);
-        if (!settled)
-            for (uint32_t k = 0; k < n; ++k)
-                out[c][k] = (1.0f - ramp[k]) * in[c][k] + ramp[k] * out[c][k];
+        if (settled)
+        {
+            emphasis.Process(c, in[c], out[c], n);
+            continue;
+        }
+        float* emphasised = mBuffers.Channel(kScratch0 + c);
+        emphasis.Process(c, in[c], emphasised, n);
+        for (uint32_t k = 0; k < n; ++k)
+            out[c][k] = (1.0f - ramp[k]) * in[c][k] + ramp[k] * emphasised[k];
     }
     float* distoIn[2] = {out[0], channels == 2 ? out[1] : nullptr};
     RunDisto(data, distoIn, true);

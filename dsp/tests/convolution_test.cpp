@@ -256,6 +256,35 @@ INSTANTIATE_TEST_SUITE_P(BlocksAndThreads, ConvolutionEngineConcurrency,
                                            EngineCase{0.7, 128, false}, EngineCase{3.0, 64, true, 40000},
                                            EngineCase{1.3, 128, true, 9000}));
 
+// Groups whose input has been silent long enough free their slots without computing them; the
+// sound after such a stretch still comes out as direct convolution gives it.
+TEST(ConvolutionEngineConcurrency, SoundAfterALongSilenceEqualsDirectConvolution)
+{
+    const std::size_t length = static_cast<std::size_t>(1.3 * 48000);
+    const auto left = Signal::Noise(length, 1.0f, 41);
+    const auto right = Signal::Noise(length, 1.0f, 42);
+    const std::size_t silentUntil = 6 * 48000;
+    const std::size_t signalLength = silentUntil + 1000 + length;
+    std::vector<float> inLeft(signalLength, 0.f), inRight(signalLength, 0.f);
+    const auto burst = Signal::Noise(2000, 1.0f, 43);
+    for (std::size_t i = 0; i < 1000; ++i)
+    {
+        inLeft[i] = inRight[silentUntil + i] = burst[i];
+        inRight[i] = inLeft[silentUntil + i] = burst[1000 + i];
+    }
+
+    const ConvoEngineConfig config = MakeEngineConfig(length, 64, kHeadLimit, kTable);
+    ConvolutionEngine engine(left, right, config.Partitions, config.HeadLength);
+    engine.SetUp(48000.f, 64);
+    engine.UpdateParameters(true);
+    std::vector<float> outLeft(signalLength), outRight(signalLength);
+    const std::vector<float>* in[2] = {&inLeft, &inRight};
+    std::vector<float>* out[2] = {&outLeft, &outRight};
+    RunEngine(engine, in, out, 2, 2, 64, true);
+    ExpectClose(outLeft, Reference(inLeft, left), "left");
+    ExpectClose(outRight, Reference(inRight, right), "right");
+}
+
 TEST(ConvolutionEngine, MonoResponseWithOneInputFeedsBothOutputs)
 {
     const std::size_t length = 9000;

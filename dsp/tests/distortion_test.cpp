@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <string>
@@ -395,6 +396,48 @@ TEST(KestraneDistoCurve, CurveOffIsThePlainDistortionAndOnIsTransparentForLinear
         const auto out = harness.Run({in, in});
         EXPECT_TRUE(Measure::IsClean(out[0]));
     }
+}
+
+TEST(KestraneDistoCurve, InPlaceBlocksEqualSeparateBuffersWhileTheCurveFades)
+{
+    constexpr int kBlocks = 200; // the curve fades in from block 10 and out from block 110 (75 blocks each)
+    const std::vector<float> signals[2] = {Signal::Noise(kBlockSize * kBlocks, 0.5f, 7),
+                                           Signal::Noise(kBlockSize * kBlocks, 0.4f, 8)};
+    KestraneDistoWithCurve separate("W");
+    KestraneDistoWithCurve inPlace("W");
+    for (KestraneDistoWithCurve* wrapper : {&separate, &inPlace})
+    {
+        wrapper->SetParamValue(KestraneDisto::kHarmDistGain, 3.0f);
+        wrapper->SetParamValue(KestraneDisto::kOverdriveGain, 6.0f);
+        wrapper->Initialize(kSampleRate, kBlockSize);
+    }
+    ModuleHarness apart(separate, 2, 2, kBlockSize);
+    ModuleHarness shared(inPlace, 2, 2, kBlockSize);
+    for (uint32_t c = 0; c < 2; ++c)
+        shared.SetInputPointer(c, shared.Output(c));
+
+    int fadingBlocks = 0;
+    for (int block = 0; block < kBlocks; ++block)
+    {
+        if (block == 10 || block == 110)
+            for (KestraneDistoWithCurve* wrapper : {&separate, &inPlace})
+                wrapper->SetParamNormalized(KestraneDistoWithCurve::kCurveOn, block == 10 ? 1.0f : 0.0f);
+        for (uint32_t c = 0; c < 2; ++c)
+        {
+            const float* from = signals[c].data() + static_cast<size_t>(block) * kBlockSize;
+            std::copy(from, from + kBlockSize, apart.Input(c));
+            std::copy(from, from + kBlockSize, shared.Output(c));
+        }
+        apart.RunBlock();
+        shared.RunBlock();
+        const float fade = separate.GetCurveFade();
+        fadingBlocks += fade > 0.0f && fade < 1.0f ? 1 : 0;
+        for (uint32_t c = 0; c < 2; ++c)
+            for (uint32_t k = 0; k < kBlockSize; ++k)
+                ASSERT_EQ(shared.Output(c)[k], apart.Output(c)[k])
+                    << "block " << block << " channel " << c << " sample " << k << " fade " << fade;
+    }
+    EXPECT_GE(fadingBlocks, 140) << "both fades ran";
 }
 
 TEST(KestraneDistoRobustness, NoNonFiniteOrDenormalOutputAndNoAllocation)

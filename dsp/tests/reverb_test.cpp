@@ -473,11 +473,21 @@ TEST(ConvolutionReverb, LoaderFailureAndBadRateKeepTheCurrentConvolver)
     }
 }
 
-TEST(ConvolutionReverb, ImpulseNamesUpTo256Bytes)
+TEST(ConvolutionReverb, ImpulseNamesUpTo256BytesAndALongerOneRaisesAndChangesNothing)
 {
-    ConvolutionReverb reverb("Reverb");
-    EXPECT_TRUE(reverb.SetImpulse(std::string(256, 'x'), 0.f));
-    EXPECT_FALSE(reverb.SetImpulse(std::string(257, 'x'), 0.f));
+    ReverbRig rig(64);
+    std::vector<std::string> asked;
+    rig.reverb.SetImpulseLoader([&asked](const std::string& name, SampleVector& left, SampleVector& right,
+                                         float& sampleRate, std::optional<ConvolutionReverb::IrDecayData>& decay) {
+        asked.push_back(name);
+        return TestLoader{}("a", left, right, sampleRate, decay);
+    });
+    const std::string longest(256, 'x');
+    EXPECT_NO_THROW(rig.reverb.SetImpulse(longest, 0.f));
+    EXPECT_THROW(rig.reverb.SetImpulse(std::string(257, 'y'), 0.f), std::length_error);
+    rig.Initialize(kSampleRate);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back(), longest);
 }
 
 // ---- Convolver changes ----------------------------------------------------------------------

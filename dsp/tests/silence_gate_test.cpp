@@ -17,6 +17,7 @@ struct Step
     float output;
     bool skipped; ///< expected: the stage need not run
     bool woke;    ///< expected: this block ended a sleep
+    bool atRest = true; ///< the stage's own state, as its owner reads it
 };
 
 void RunSteps(SilenceGate& gate, const std::vector<Step>& steps)
@@ -33,7 +34,7 @@ void RunSteps(SilenceGate& gate, const std::vector<Step>& steps)
         EXPECT_EQ(skipped, steps[s].skipped) << "block " << s;
         EXPECT_EQ(gate.Woke(), steps[s].woke) << "block " << s;
         if (!skipped)
-            gate.Observe(outputs, 1, kFrames);
+            gate.Observe(outputs, 1, kFrames, steps[s].atRest);
     }
 }
 } // namespace
@@ -72,4 +73,18 @@ TEST(SilenceGate, AnAudibleTailOrAReachingInputKeepsItAwake)
                    });
     gate.Reset();
     RunSteps(gate, {{0.0f, 0.0f, false, false}});
+}
+
+TEST(SilenceGate, AStageNotAtRestKeepsItAwake)
+{
+    SilenceGate gate;
+    gate.SetHold(2 * kFrames);
+    RunSteps(gate, {
+                       {0.0f, 0.0f, false, false, false}, // silent, but an envelope still releases
+                       {0.0f, 0.0f, false, false, false},
+                       {0.0f, 0.0f, false, false, false},
+                       {0.0f, 0.0f, false, false, true}, // at rest: the hold counts from here
+                       {0.0f, 0.0f, false, false, true},
+                       {0.0f, 0.0f, true, false, true},
+                   });
 }

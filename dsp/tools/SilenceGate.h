@@ -9,12 +9,13 @@ namespace Corvane::dsp
 
 /// Lets a stage that is fed silence stop running once it has settled.
 ///
-/// The stage is asleep after its input has been exactly zero, and its output below `kRestLevel`
-/// (-140 dBFS), for `hold` frames in a row: its output is then silence and it need not run.
-/// The first block with a non-zero input sample wakes it; the owner restarts the stage then, so
-/// that it starts from the settled state (filters empty, envelopes and smoothers at their
-/// targets) that running through the silence would have brought it close to. The hold must
-/// cover the stage's longest delay (look-ahead, oversampling filters).
+/// The stage is asleep after its input has been exactly zero, its output below `kRestLevel`
+/// (-140 dBFS) and, where the owner can tell, its own state at rest (envelopes released), for
+/// `hold` frames in a row: its output is then silence and it need not run. The first block with
+/// a non-zero input sample wakes it; the owner restarts the stage then, so that it starts from
+/// the settled state (filters empty, envelopes and smoothers at their targets) that running
+/// through the silence has brought it to. The hold must cover the stage's longest delay
+/// (look-ahead, oversampling filters).
 ///
 /// Audio thread only; no allocation.
 class SilenceGate
@@ -41,10 +42,10 @@ public:
     bool Woke() const noexcept { return mWoke; }
     bool IsAsleep() const noexcept { return mAsleep; }
 
-    /// After a block the stage ran: its output.
-    void Observe(const float* const* outputs, uint32_t channels, uint32_t frames) noexcept
+    /// After a block the stage ran: its output, and whether its state is at rest.
+    void Observe(const float* const* outputs, uint32_t channels, uint32_t frames, bool atRest = true) noexcept
     {
-        if (!mInputSilent || Peak(outputs, channels, frames) >= kRestLevel)
+        if (!mInputSilent || !atRest || Peak(outputs, channels, frames) >= kRestLevel)
         {
             mQuietFrames = 0;
             return;

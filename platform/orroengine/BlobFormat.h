@@ -43,8 +43,9 @@ enum class NoiseId : uint32_t
     KeyRelease = 3,
     Pedal = 4,
     Tine = 5,
+    HammerClick = 6, ///< the strike's high band: the felt and the action at a hard blow
 };
-constexpr uint32_t kNoiseIdCount = 5;
+constexpr uint32_t kNoiseIdCount = 6;
 
 struct NoiseSample
 {

@@ -25,6 +25,9 @@ constexpr float kRestLevel = 1e-7f;
 constexpr float kRestEnergy = kRestLevel * kRestLevel;
 constexpr float kDampedSympT60 = 0.08f;
 constexpr int kRetireEvery = 4; // chunks between two checks of a voice's quiet groups
+// The strike's noises at the hardest blow and HAMMER_NOISE 1.
+constexpr float kKnockGain = 0.19f;
+constexpr float kClickGain = 0.25f;
 
 const KeyRecord kFallbackKey{};
 
@@ -404,13 +407,27 @@ EngineInstance::StrikeSetup EngineInstance::PrepareStrike(int note, float veloci
                                (P(kParamHammerHardnessForte) - P(kParamHammerHardnessMezzo)) * (velocity - 0.5f) * 2.0f) *
         (1.0f - 0.35f * st.soft) * (1.0f - 0.75f * st.celeste);
     st.f1 = KeyFundamental(note);
-    // The felt stiffens as it is compressed (force ~ compression^p, p about 2.5 to 3.5): a faster
-    // hammer stays on the string for less time and meets it harder, so the cut-off rises with
-    // velocity and the fall of the spectrum above it flattens (24 dB per octave at the softest
-    // strike, 4.5 at the hardest).
-    st.cutoff = st.f1 * (0.8f + 40.0f * hardness * velocity * velocity) * key.hammerScale *
+    // The felt stiffens as it is compressed (force ~ compression^p, Hall; Stulov), and p rises
+    // with the strike (2 at the softest, 3.5 at the hardest). Two corners bound the strike's
+    // spectrum. The string's: a faster hammer meets the string harder, so this one rises with the
+    // velocity and the hardness, from near the fundamental. The contact's: the hammer stays on
+    // the string for tau ~ hardness^(-1/(p+1)) v^(-(p-1)/(p+1)) (a power-law spring), longer for
+    // a soft blow and in the bass, and little above a few times 1/tau gets into the string: the
+    // corner is 2.4 kHz at C4 at the hardest strike, an octave lower four octaves up. The two
+    // meet as (string^-4 + contact^-4)^-1/4. Above it the spectrum falls the faster the softer
+    // the blow: 30 dB per octave at the softest, 15 at the hardest (Askenfelt & Jansson; Conklin).
+    const float p = 2.0f + 1.5f * velocity;
+    const float contactCorner = 2400.0f * std::pow(velocity, (p - 1.0f) / (p + 1.0f)) *
+                                std::pow(std::max(hardness, 0.05f), 1.0f / (p + 1.0f)) *
+                                std::exp2((60.0f - float(note)) / 48.0f);
+    const float stringCorner = st.f1 * (0.8f + 40.0f * hardness * velocity * velocity);
+    const float ratio = contactCorner / stringCorner, ratio2 = ratio * ratio;
+    st.cutoff = contactCorner / std::sqrt(std::sqrt(1.0f + ratio2 * ratio2)) * key.hammerScale *
                 st.tone.brightness * mModel.brightness;
-    st.hammerOrder = 8.0f - 6.5f * velocity;
+    st.hammerOrder = 10.0f - 5.0f * velocity;
+    // The level is the touch's (StrikeLevel): the felt takes from the partials above the
+    // fundamental, even where the corner falls below it (the treble at a soft blow).
+    st.hammerGain = std::sqrt(1.0f + std::min(std::pow(st.f1 / st.cutoff, st.hammerOrder), 1e12f));
     st.strikePos = P(kParamHammerStrikePosition), st.damperPos = P(kParamDamperPosition);
     st.B = key.inharmonicity * P(kParamOctaveStretching);
     st.fLimit = std::min(0.45f * mRate, 16000.0f);
@@ -551,7 +568,7 @@ void EngineInstance::LayOutStringPartials(const StrikeSetup& st, int note, Strik
                                  st.t60Base,
                                  1.0f,
                                  condition,
-                                 1.0f,
+                                 st.hammerGain,
                                  st.mute,
                                  st.lute,
                                  st.damperRate};
@@ -674,7 +691,7 @@ void EngineInstance::LayOutDuplexPartials(const StrikeSetup& st, StrikeRuns& run
         const float f = st.f1 * key.duplexRatio * float(m) * (1.0f + 0.002f * float(m));
         if (f >= st.fLimit)
             break;
-        const float hammer = 1.0f / std::sqrt(1.0f + std::pow(f / st.cutoff, st.hammerOrder));
+        const float hammer = st.hammerGain / std::sqrt(1.0f + std::pow(f / st.cutoff, st.hammerOrder));
         mStrikePartials.freq[k] = f;
         mStrikePartials.amplitude[k] = P(kParamDuplexRes) * 0.004f * hammer / float(m);
         mStrikePartials.amplitudeIm[k] = 0.0f;
@@ -845,11 +862,13 @@ void EngineInstance::Strike(Voice& v, int note, float velocity) noexcept
     UpdateCoefficients(v, restrike ? &mPreviousModes : nullptr);
     v.energy = ModeEnergy(v.re, v.im, v.count);
 
-    // Hammer knock and tine ping.
-    // The strike's own sound (hammer knock, key and action, the soundboard's answer): broadband,
-    // growing with the velocity.
-    const float knock = P(kParamHammerNoise) * mModel.hammerNoiseScale * std::pow(velocity, 1.5f) * 0.28f;
-    StartNoise(NoiseId::HammerKnock, knock, pan);
+    // The strike's own sound. The knock (the key bottoming, the hammer's thump through the
+    // soundboard) lies below a few kHz and falls faster than the tone as the touch softens; the
+    // click of the felt and the action is its high band and fades faster still, so that a soft
+    // strike starts dark and a hard one with an edge (Askenfelt & Jansson 1990-91).
+    const float noise = P(kParamHammerNoise) * mModel.hammerNoiseScale;
+    StartNoise(NoiseId::HammerKnock, noise * kKnockGain * std::pow(velocity, 3.0f), pan);
+    StartNoise(NoiseId::HammerClick, noise * kClickGain * std::pow(velocity, 6.0f), pan);
     if (P(kParamTineNoise) > -99.0f)
         StartNoise(NoiseId::Tine, DbToGain(P(kParamTineNoise)) * velocity * 0.05f, pan);
 }

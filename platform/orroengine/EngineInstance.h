@@ -62,6 +62,7 @@ private:
         float f1 = 0, cutoff = 0, strikePos = 0, damperPos = 0, B = 0, fLimit = 0, t60Base = 0, damperRate = 0;
         float mute = 0, spread = 0;
         float hammerOrder = 4; ///< the hammer's low-pass falls as (f / cutoff)^-hammerOrder/2
+        float hammerGain = 1;  ///< 1 / the low-pass at the fundamental: the felt shapes the partials above it
         int strings = 1, perString = 1;
         int modes = 2; ///< coupled modes per partial: one per string, two polarisations for a single string
         bool duplex = false;

@@ -22,13 +22,6 @@
 #include <utility>
 #include <vector>
 
-namespace juce
-{
-// JUCE's Linux message loop step (juce_linux_Messaging.cpp): runs the callbacks of the file
-// descriptors that are ready; false when none was. Never called by two threads at once.
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace platform::vst3
 {
 using CLog = platform::LogSink; // the levels of the log lines below
@@ -67,6 +60,43 @@ struct DispatchScope
     DispatchScope& operator=(const DispatchScope&) = delete;
 };
 
+/// Runs the callback JUCE holds for `fd` at this moment, if it holds one; every exception is
+/// logged.
+void RunCallback(int fd) noexcept
+{
+    try
+    {
+        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(fd);
+    }
+    catch (const std::exception& e)
+    {
+        CLog::Write("internal", CLog::kError, "Message thread: a message failed: ", e.what());
+    }
+    catch (...)
+    {
+        LogLine(CLog::kError, "a message failed with an unknown exception");
+    }
+}
+
+/// One step of the loop: runs the callback of each registered descriptor that is ready; false
+/// when none was. Each callback is looked up by its descriptor when its turn comes, so one that
+/// an earlier callback of the step removed is not run, and nothing of JUCE's is held across a
+/// callback. (JUCE's own step, dispatchNextMessageOnSystemQueue, runs the callbacks from a list
+/// in its run loop that any other step clears: one nested in a callback, as a modal loop runs,
+/// or one on another thread. The callbacks left in it may be freed ones.)
+bool ServeReady(std::vector<pollfd>& descriptors)
+{
+    descriptors.clear();
+    for (int fd : juce::LinuxEventLoopInternal::getRegisteredFds())
+        descriptors.push_back({fd, POLLIN, 0});
+    if (descriptors.empty() || ::poll(descriptors.data(), descriptors.size(), 0) <= 0)
+        return false;
+    for (const pollfd& descriptor : descriptors)
+        if (descriptor.revents != 0)
+            RunCallback(descriptor.fd);
+    return true;
+}
+
 /// Runs the callback of every descriptor JUCE registered once, ready or not. Xlib also reads the
 /// display connection inside other callbacks (a paint checks for its completion events), and the
 /// input it has queued that way leaves the socket empty: no poll reports it, and a mouse-up could
@@ -75,7 +105,7 @@ struct DispatchScope
 void ServeQueuedInput()
 {
     for (int fd : juce::LinuxEventLoopInternal::getRegisteredFds())
-        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(fd);
+        RunCallback(fd);
 }
 
 /// Runs the ready callbacks of JUCE's loop, at most maxRounds steps, then what earlier callbacks
@@ -83,26 +113,23 @@ void ServeQueuedInput()
 void DispatchReady(int maxRounds, const std::atomic<bool>* stop) noexcept
 {
     const DispatchScope scope;
-    for (int round = 0; round < maxRounds; ++round)
+    try
     {
-        if (stop != nullptr && stop->load(std::memory_order_acquire))
-            return;
-        try
+        std::vector<pollfd> descriptors;
+        for (int round = 0; round < maxRounds; ++round)
         {
-            if (!juce::dispatchNextMessageOnSystemQueue(true))
+            if (stop != nullptr && stop->load(std::memory_order_acquire))
+                return;
+            if (!ServeReady(descriptors))
             {
                 ServeQueuedInput();
                 return;
             }
         }
-        catch (const std::exception& e)
-        {
-            CLog::Write("internal", CLog::kError, "Message thread: a message failed: ", e.what());
-        }
-        catch (...)
-        {
-            LogLine(CLog::kError, "a message failed with an unknown exception");
-        }
+    }
+    catch (...)
+    {
+        LogLine(CLog::kError, "could not list the event descriptors");
     }
 }
 
@@ -679,15 +706,8 @@ void PLUGIN_API HostLoopHandler::onFDIsSet(Steinberg::Linux::FileDescriptor fd)
 {
     if (EnterHostCallback())
     {
-        try
-        {
-            const DispatchScope scope;
-            juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(fd);
-        }
-        catch (...)
-        {
-            LogLine(CLog::kError, "a message failed");
-        }
+        const DispatchScope scope;
+        RunCallback(fd);
     }
     GetRegistry().AfterHostCallback();
 }

@@ -14,6 +14,9 @@ namespace
 using dsp::ModuleParam;
 namespace Names = RivozIndexMap;
 
+/// A compressor gain reduction this small (dB) is unity gain up to rounding.
+constexpr float kRestingReductionDb = 1e-5f;
+
 std::vector<ModuleParam> MakeOwnParams()
 {
     std::vector<ModuleParam> params;
@@ -131,6 +134,22 @@ bool RivozEffectsProcessor::IsStageOff(Stage stage) const noexcept
 }
 
 template <std::size_t K>
+bool RivozEffectsProcessor::StageAtRest() const noexcept
+{
+    if constexpr (K != kStageCompressor)
+        return true;
+    else
+    {
+        // Its detector and gain reduction released: a restart then gives what running on would.
+        const auto& compressor = GetChild<kStageCompressor>();
+        using dsp::KestraneCompressor;
+        return PlainValueOf(compressor, KestraneCompressor::kInDetectedLevel) <= -140.0f &&
+               PlainValueOf(compressor, KestraneCompressor::kDisplayGR1) >= -kRestingReductionDb &&
+               PlainValueOf(compressor, KestraneCompressor::kDisplayGR2) >= -kRestingReductionDb;
+    }
+}
+
+template <std::size_t K>
 void RivozEffectsProcessor::RunStage(dsp::ModuleProcessData& data, float** input, float** output)
 {
     auto& stage = GetChild<K>();
@@ -154,12 +173,12 @@ void RivozEffectsProcessor::RunStage(dsp::ModuleProcessData& data, float** input
             stage.Restart(true); // parameters met while asleep apply at once, as after the silence
     }
 
+    // PrepareBlock, then Process only when the stage takes two channels each way.
     dsp::ModuleProcessData stageData = dsp::WithChannels(data, input, 2, output, 2);
-    if (stage.GetNbInputs() >= 2 && stage.GetNbOutputs() >= 2)
-        dsp::RunModule(stage, stageData);
+    dsp::RunModule(stage, stageData);
     if constexpr (K < kStageReverb)
         if (bypass.GetTarget() == bypass.GetCurrent())
-            mSilence[K].Observe(output, 2, data.nbFrames);
+            mSilence[K].Observe(output, 2, data.nbFrames, StageAtRest<K>());
 
     if (bypass.GetTarget() != bypass.GetCurrent())
     {

@@ -86,6 +86,9 @@ private:
     /// Runs one stage from `input` into `output` and cross-fades while its bypass moves.
     template <std::size_t K>
     void RunStage(dsp::ModuleProcessData& data, float** input, float** output);
+    /// Whether stage K's own state has come to rest (needed before its silence gate sleeps).
+    template <std::size_t K>
+    bool StageAtRest() const noexcept;
 
     /// Own parameter (chain index 93..98) as a normalised value.
     float OwnNormalized(uint32_t chainIndex) const noexcept

@@ -23,6 +23,9 @@ constexpr float kSmootherTime = 0.1f;
 constexpr float kSemitoneRatio = 1.0594631f;
 constexpr float kLimiterClipThreshold = 0.0016f;
 constexpr uint32_t kLimiterOutGainReduction = 13;
+/// The limiter's gain-reduction meter for 1e-5 dB: below it the limiter's gain is unity up to
+/// rounding, as a restart leaves it.
+constexpr float kLimiterRestingMeter = 3.5e-7f;
 
 // Engine parameter numbers the processor drives itself.
 constexpr uint32_t kEnginePitchBend = orro::kParamPitchBend;
@@ -374,8 +377,6 @@ void HammerCore::HandleNoteEvents(const dsp::ModuleProcessData& data)
     const uint32_t count = std::min(queue.count, dsp::EventQueue::kCapacity);
     platform::mts::MtsClient* tuning = GetMtsClient();
     auto& curve = GetVelocityCurve();
-    bool updatingKnown = false;
-    bool updating = false;
 
     for (uint32_t e = 0; e < count; ++e)
     {
@@ -408,12 +409,7 @@ void HammerCore::HandleNoteEvents(const dsp::ModuleProcessData& data)
         else
             mHeldNotes.RemoveAll(note);
 
-        if (!updatingKnown)
-        {
-            updating = GetEngine().IsUpdating();
-            updatingKnown = true;
-        }
-        if (updating)
+        if (GetEngine().IsUpdating())
         {
             if (!noteOn)
                 SendNoteCommand(orro::kCmdNoteOff, note, curved);
@@ -495,9 +491,9 @@ bool HammerCore::ProcessBlock(dsp::ModuleProcessData& data)
             GetLimiter().Restart(true);
         dsp::ModuleProcessData limiterData = dsp::WithChannels(data, path, 2, data.outputs, 2);
         dsp::RunModule(GetLimiter(), limiterData);
-        mLimiterSilence.Observe(data.outputs, 2, n);
-        StoreOwnOutput(kOutLimiterClip,
-                       GetLimiter().GetParamNormalized(kLimiterOutGainReduction) > kLimiterClipThreshold ? 1.0f : 0.0f);
+        const float reduction = GetLimiter().GetParamNormalized(kLimiterOutGainReduction);
+        mLimiterSilence.Observe(data.outputs, 2, n, reduction <= kLimiterRestingMeter);
+        StoreOwnOutput(kOutLimiterClip, reduction > kLimiterClipThreshold ? 1.0f : 0.0f);
     }
     else
         StoreOwnOutput(kOutLimiterClip, 0.0f);

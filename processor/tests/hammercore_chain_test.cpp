@@ -270,6 +270,114 @@ TEST(HammerCoreChain, StagesFedSilenceSettleToExactZerosAndWakeAsIfJustReset)
     EXPECT_GT(peak, 0.01f);
 }
 
+// The chain's stages run one after the other every block, whatever their input: the reference
+// for what the chain gives while equaliser, compressor and distortion are on.
+class StagesEveryBlock
+{
+public:
+    explicit StagesEveryBlock(RivozEffectsProcessor& chain) : mChain(chain)
+    {
+        for (auto* channels : {&mA, &mB})
+            for (auto& channel : *channels)
+                channel.assign(kBlockSize, 0.0f);
+        for (uint32_t c = 0; c < 2; ++c)
+        {
+            mAPointers[c] = mA[c].data();
+            mBPointers[c] = mB[c].data();
+        }
+    }
+
+    void Block(const float* const* in, float* const* out)
+    {
+        float* input[2] = {const_cast<float*>(in[0]), const_cast<float*>(in[1])};
+        float* output[2] = {out[0], out[1]};
+        Run(mChain.GetChild<0>(), input, mAPointers);
+        Run(mChain.GetChild<1>(), mAPointers, mBPointers);
+        Run(mChain.GetChild<2>(), mBPointers, output);
+    }
+
+private:
+    template <typename Stage>
+    static void Run(Stage& stage, float** in, float** out)
+    {
+        dsp::ModuleProcessData data;
+        data.inputs = in;
+        data.nbInputs = 2;
+        data.outputs = out;
+        data.nbOutputs = 2;
+        data.nbFrames = kBlockSize;
+        data.offline = 1;
+        dsp::RunModule(stage, data);
+    }
+
+    RivozEffectsProcessor& mChain;
+    std::vector<float> mA[2], mB[2];
+    float* mAPointers[2] = {};
+    float* mBPointers[2] = {};
+};
+
+TEST(HammerCoreChain, StagesThatRestThroughSilenceGiveWhatRunningThroughItGives)
+{
+    // Sound, a stretch of exact silence shorter or longer than the stages take to come to rest,
+    // then sound again: the chain's output is the stages' output run every block.
+    // The compressor at its defaults, and compressing hard with its longest release.
+    struct Case
+    {
+        bool hard;
+        double silent;
+    };
+    std::vector<Case> cases;
+    for (const bool hard : {false, true})
+        for (const double silent : {0.1, 0.3, 0.6, 1.5})
+            cases.push_back({hard, silent});
+    for (const auto [hard, silent] : cases)
+    {
+        ChainRunner chain, reference;
+        for (ChainRunner* run : {&chain, &reference})
+        {
+            run->SetBypasses(0, 0, 0, 1);
+            run->chain.SetParamValue(RivozEffectsProcessor::kEqFirst + 1, 1000.0f); // Frequency2
+            run->chain.SetParamValue(RivozEffectsProcessor::kEqFirst + 4, 12.0f);   // Resonance2
+            run->chain.SetParamValue(RivozEffectsProcessor::kEqFirst + 7, 15.0f);   // Gain2
+            if (hard)
+            {
+                constexpr uint32_t first = RivozEffectsProcessor::kCompressorFirst;
+                run->chain.SetParamValue(first + dsp::KestraneCompressor::kThreshold, -50.0f);
+                run->chain.SetParamNormalized(first + dsp::KestraneCompressor::kReleaseGR, 1.0f); // 500 ms
+                run->chain.SetParamNormalized(first + dsp::KestraneCompressor::kBehavior, 1.0f);
+            }
+            run->chain.Restart(true);
+        }
+        StagesEveryBlock stages(reference.chain);
+        const std::size_t soundBlocks = static_cast<std::size_t>(0.3 * kSampleRate / kBlockSize);
+        const std::size_t silentBlocks = static_cast<std::size_t>(silent * kSampleRate / kBlockSize);
+        const std::vector<float> silence(kBlockSize, 0.0f);
+        std::vector<float> expected[2] = {std::vector<float>(kBlockSize), std::vector<float>(kBlockSize)};
+        float* expectedPointers[2] = {expected[0].data(), expected[1].data()};
+        float peak = 0.0f;
+        for (std::size_t b = 0; b < 2 * soundBlocks + silentBlocks; ++b)
+        {
+            const bool sounding = b < soundBlocks || b >= soundBlocks + silentBlocks;
+            if (sounding)
+                chain.Block(kNoiseL, kNoiseR, (b * kBlockSize) % kNoiseL.size());
+            else
+                chain.Block(silence, silence);
+            const float* in[2] = {chain.In(0).data(), chain.In(1).data()};
+            stages.Block(in, expectedPointers);
+            for (uint32_t c = 0; c < 2; ++c)
+                for (uint32_t i = 0; i < kBlockSize; ++i)
+                {
+                    peak = std::max(peak, std::fabs(expected[c][i]));
+                    ASSERT_NEAR(chain.Out(c)[i], expected[c][i], 1e-6f)
+                        << (hard ? "hard, " : "") << silent << " s of silence, block " << b << ", channel " << c << ", sample " << i;
+                }
+        }
+        EXPECT_GT(peak, 0.01f);
+        if (hard)
+            EXPECT_GT(chain.GainReduction(), 10.0f);
+    }
+}
+
 TEST(HammerCoreChain, OnlyTheReverbActiveReadsTheChainInput)
 {
     ChainRunner run;

@@ -183,6 +183,30 @@ TEST_F(HammerCoreCommands, NoteOnsWaitForAStateChangeButReleasesNeverDo)
     EXPECT_FALSE(host.GetProcessor()->IsLoading());
 }
 
+// Past the grace time, every note event asks the engine whether its state change is applied.
+TEST_F(HammerCoreCommands, EveryNoteEventAsksWhetherTheStateChangeIsApplied)
+{
+    InProcessHost host;
+    recorder.Clear(/*status: not applied yet*/ 0);
+    host.SetPlain(HammerCore::kRivozModel, 3.0f);
+    host.Run(0.2);
+    recorder.Clear(0);
+    host.ProcessBlock();
+    const std::size_t withoutNotes = recorder.Commands(orro::kCmdPollState).size();
+    recorder.Clear(0);
+    host.NoteOn(62, 100);
+    host.NoteOff(62);
+    host.NoteOn(64, 100);
+    host.ProcessBlock();
+    EXPECT_EQ(recorder.Commands(orro::kCmdPollState).size(), withoutNotes + 3);
+    ExpectCommands(recorder.NoteCommands(), {
+                                                {orro::kCmdTuning, 62, 0.0f, 0},
+                                                {orro::kCmdTuning, 62, 0.0f, 0},
+                                                {orro::kCmdNoteOff, 62, 0.0f, 0},
+                                                {orro::kCmdTuning, 64, 0.0f, 0},
+                                            });
+}
+
 TEST_F(HammerCoreCommands, ATuningMasterFiltersAndRetunesNotes)
 {
     ScriptedMaster master;

@@ -350,3 +350,75 @@ TEST(HammerCoreProcessor, BlocksAllocateNothing)
     for (int b = 0; b < 100; ++b)
         ASSERT_EQ(block([] {}), 0u) << b;
 }
+
+TEST(HammerCoreProcessor, TheLimiterRestingThroughSilenceGivesWhatRunningThroughItGives)
+{
+    // Two processors alike but for "Limiter Enable": the one without the limiter gives the
+    // limiter's input, which a limiter run every block turns into what the other must give.
+    InProcessHost limited, plain;
+    for (InProcessHost* host : {&limited, &plain})
+    {
+        host->SetPlain(kSynthMasterVolume, 0.0f); // unity after the limiter
+        host->Set("Master Volume", 1.0f);         // +12 dB: the limiter has work
+        host->Set("Reverb Bypass", 1.0f);
+        host->Set("Limiter Enable", host == &limited ? 1.0f : 0.0f);
+        host->Run(0.5);
+    }
+    Processor::Limiter reference;
+    const Processor::Limiter& inside = limited.Core().GetLimiter();
+    for (uint32_t i = 0; i < inside.GetParamCount(); ++i)
+        reference.SetParamNormalized(i, inside.GetParamNormalized(i));
+    const uint32_t n = limited.GetBlockSize();
+    reference.Initialize(48000.0f, n);
+    std::vector<float> in[2] = {std::vector<float>(n), std::vector<float>(n)};
+    std::vector<float> out[2] = {std::vector<float>(n), std::vector<float>(n)};
+    float* inPointers[2] = {in[0].data(), in[1].data()};
+    float* outPointers[2] = {out[0].data(), out[1].data()};
+
+    float mostReduction = 0.0f;
+    bool plainSilent = false;
+    const auto block = [&] {
+        limited.ProcessBlock();
+        plain.ProcessBlock();
+        plainSilent = true;
+        for (uint32_t c = 0; c < 2; ++c)
+        {
+            std::copy(plain.GetOutput(c), plain.GetOutput(c) + n, in[c].begin());
+            plainSilent = plainSilent && std::all_of(in[c].begin(), in[c].end(), [](float x) { return x == 0.0f; });
+        }
+        dsp::ModuleProcessData data;
+        data.inputs = inPointers;
+        data.nbInputs = 2;
+        data.outputs = outPointers;
+        data.nbOutputs = 2;
+        data.nbFrames = n;
+        data.offline = 1;
+        dsp::RunModule(reference, data);
+        mostReduction = std::max(mostReduction, reference.GetParamNormalized(13));
+        for (uint32_t c = 0; c < 2; ++c)
+            for (uint32_t i = 0; i < n; ++i)
+                ASSERT_NEAR(limited.GetOutput(c)[i], out[c][i], 1e-6f) << "channel " << c << ", sample " << i;
+    };
+    const auto run = [&](double seconds) {
+        for (uint32_t b = 0; b < static_cast<uint32_t>(seconds * 48000.0 / n) && !testing::Test::HasFatalFailure(); ++b)
+            block();
+    };
+
+    for (int strike = 0; strike < 2; ++strike)
+    {
+        for (InProcessHost* host : {&limited, &plain})
+            for (uint8_t note : {36, 48, 60, 64, 67})
+                host->NoteOn(note, 127);
+        run(0.3);
+        for (InProcessHost* host : {&limited, &plain})
+            for (uint8_t note : {36, 48, 60, 64, 67})
+                host->NoteOff(note);
+        // Until the sound has ended, then longer than the limiter's idle hold but shorter than
+        // its release.
+        for (int b = 0; b < 48000 * 20 / static_cast<int>(n) && !plainSilent && !HasFatalFailure(); ++b)
+            block();
+        ASSERT_TRUE(plainSilent);
+        run(0.3);
+    }
+    EXPECT_GT(mostReduction, 0.1f) << "the limiter reduced the gain by several dB";
+}

@@ -359,6 +359,38 @@ TEST(ConvoReverbWrapper, SingleOutputContextMixesOneChannel)
     EXPECT_EQ(rig.outR, std::vector<float>(kBlockSize, 7.f));
 }
 
+// Fully wet with one output, that output carries the left channel of the stereo reverb: the
+// reverb is run with one output, never with both of its outputs on the same buffer.
+TEST(ConvoReverbWrapper, SingleOutputContextCarriesTheLeftWetChannel)
+{
+    Rig mono, stereo;
+    for (Rig* rig : {&mono, &stereo})
+    {
+        rig->wrapper.SetParamValue(Wrapper::kImpulse, 3.f);
+        rig->wrapper.SetParamNormalized(Wrapper::kDryWetInternal, 1.f);
+        rig->wrapper.Initialize(kSampleRate, kBlockSize);
+        ASSERT_TRUE(rig->Settle());
+    }
+    float wet = 0.f;
+    for (int b = 0; b < 40; ++b)
+    {
+        const auto left = Noise(kBlockSize, 100 + b), right = Noise(kBlockSize, 200 + b);
+        for (Rig* rig : {&mono, &stereo})
+        {
+            rig->inL = left;
+            rig->inR = right;
+        }
+        mono.Block(1, 1);
+        stereo.Block(1, 2);
+        for (uint32_t i = 0; i < kBlockSize; ++i)
+        {
+            wet = std::max(wet, std::fabs(stereo.outL[i] - stereo.outR[i]));
+            ASSERT_NEAR(mono.outL[i], stereo.outL[i], 1e-6f) << "block " << b << ", sample " << i;
+        }
+    }
+    EXPECT_GT(wet, 1e-3f) << "the two wet channels differ";
+}
+
 TEST(ConvoReverbWrapperConcurrency, TheResponseChosenBeforeSetUpIsWholeFromTheFirstBlock)
 {
     // Set up with response 3 chosen: the reset's dirty "Impulse" asks for nothing more, so a
@@ -386,6 +418,28 @@ TEST(ConvoReverbWrapperConcurrency, TheResponseChosenBeforeSetUpIsWholeFromTheFi
     // The head of the response is computed in the block itself, in both modes.
     for (std::size_t i = 0; i < heard[0].size(); ++i)
         ASSERT_NEAR(heard[0][i], heard[1][i], 1e-5f) << "sample " << i;
+}
+
+// A reset marks "Impulse" dirty; the response it names is built already, so it is not asked
+// for again and the reverb does not fade in anew.
+TEST(ConvoReverbWrapperConcurrency, AResetKeepsTheBuiltResponse)
+{
+    Rig rig;
+    rig.wrapper.SetParamValue(Wrapper::kImpulse, 3.f);
+    rig.wrapper.SetParamNormalized(Wrapper::kDryWetInternal, 1.f);
+    rig.wrapper.Initialize(kSampleRate, kBlockSize);
+    ASSERT_TRUE(rig.Settle());
+    for (const bool full : {true, false})
+    {
+        rig.wrapper.Restart(full);
+        rig.Block(0);
+        dsp::ConvolutionReverb& reverb = rig.wrapper.GetReverb();
+        EXPECT_TRUE(reverb.HasCurrentConvolver());
+        EXPECT_FALSE(reverb.HasPendingConvolver());
+        EXPECT_EQ(reverb.GetWaitingRequestCount(), 0u);
+        EXPECT_EQ(reverb.GetCrossfadeValue(), 1.f);
+        EXPECT_EQ(rig.wrapper.GetCurrentImpulse(), 3u);
+    }
 }
 
 TEST(ConvoReverbWrapperConcurrency, SelectingAnotherResponseWhilePlaying)

@@ -3,6 +3,7 @@
 // takes the calibrator through its steps to Save, and the processor then places what is played
 // on the saved curve.
 
+#include "helpers/MessagePump.h"
 #include "helpers/controller/ControllerTestSupport.h"
 
 #include "product/RivozController.h"
@@ -15,6 +16,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -106,19 +108,22 @@ protected:
         if (events)
             events(mBlocks.inputEvents);
         mController->process(mBlocks.Data());
-        const platform::vst3::HostCallLock lock;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
+        ASSERT_TRUE(MessageLoopTesting::RunMessagesFor(std::chrono::milliseconds(2)));
     }
     /// Blocks until `done` holds (at most two seconds of them); false when it never did.
     bool BlocksUntil(const std::function<bool()>& done)
     {
+        const auto holds = [&] {
+            const platform::vst3::HostCallLock reading;
+            return done();
+        };
         for (int block = 0; block < 1500; ++block)
         {
-            if (done())
+            if (holds())
                 return true;
             Block();
         }
-        return done();
+        return holds();
     }
     /// A note struck at MIDI velocity `midi` and released once the controller has its velocity
     /// back from the processor; false when it never came back.
@@ -144,9 +149,21 @@ TEST_F(CalibrationOnTheController, PlayedNotesCalibrateTheCurveAndTheProcessorPl
     }
     auto* calibrator = dynamic_cast<VelocityCalibrator*>(mController->GetMainUIBuilder()->FindComponent("Cal"));
     ASSERT_NE(calibrator, nullptr);
-    ASSERT_EQ(calibrator->GetStep(), VelocityCalibrator::kIdle) << "the default curve has three points";
+    // The editor's widgets belong to the module's message thread: this thread uses them under the lock.
+    const auto step = [&] {
+        const platform::vst3::HostCallLock lock;
+        return calibrator->GetStep();
+    };
+    const auto next = [&] {
+        const platform::vst3::HostCallLock lock;
+        calibrator->Next();
+    };
+    ASSERT_EQ(step(), VelocityCalibrator::kIdle) << "the default curve has three points";
     ASSERT_TRUE(Play(90)) << "a played note comes back as the processor's velocity feedback";
-    EXPECT_FALSE(calibrator->GetMinimum().has_value()) << "idle, nothing is measured";
+    {
+        const platform::vst3::HostCallLock lock;
+        EXPECT_FALSE(calibrator->GetMinimum().has_value()) << "idle, nothing is measured";
+    }
 
     // The run: one note for each limit, four for each average.
     struct Step
@@ -154,24 +171,30 @@ TEST_F(CalibrationOnTheController, PlayedNotesCalibrateTheCurveAndTheProcessorPl
         std::int32_t step;
         std::vector<int> notes;
     };
-    calibrator->Restart();
+    {
+        const platform::vst3::HostCallLock lock;
+        calibrator->Restart();
+    }
     // The calibrator's switches reach the controller through its message road.
     EXPECT_TRUE(BlocksUntil([&] { return Value("Velocity Calibration Running") == 1.0f; }));
-    calibrator->Next();
+    next();
     for (const Step& s : {Step{VelocityCalibrator::kMinimum, {20}}, Step{VelocityCalibrator::kMaximum, {120}},
                           Step{VelocityCalibrator::kMezzo, {63, 63, 63, 63}},
                           Step{VelocityCalibrator::kRivoz, {40, 40, 40, 40}},
                           Step{VelocityCalibrator::kForte, {83, 83, 83, 83}}})
     {
-        ASSERT_EQ(calibrator->GetStep(), s.step);
+        ASSERT_EQ(step(), s.step);
         for (const int midi : s.notes)
             ASSERT_TRUE(Play(midi)) << "step " << s.step << ", velocity " << midi;
-        calibrator->Next();
+        next();
     }
-    ASSERT_EQ(calibrator->GetStep(), VelocityCalibrator::kFineTuning);
-    EXPECT_EQ(mController->GetMainUIBuilder()->FindComponent("Cal_Next")->GetText(), "Save");
-    calibrator->Next();
-    EXPECT_EQ(calibrator->GetStep(), VelocityCalibrator::kIdle);
+    ASSERT_EQ(step(), VelocityCalibrator::kFineTuning);
+    {
+        const platform::vst3::HostCallLock lock;
+        EXPECT_EQ(mController->GetMainUIBuilder()->FindComponent("Cal_Next")->GetText(), "Save");
+    }
+    next();
+    EXPECT_EQ(step(), VelocityCalibrator::kIdle);
 
     // The controller holds the rewritten curve and both switches.
     const std::vector<std::pair<float, float>> curve = {

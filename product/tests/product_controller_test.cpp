@@ -19,6 +19,7 @@
 
 #include "basictools/resources/Resources.h"
 #include "platform/vst3/MessageThread.h"
+#include "tools/vst3host/tests/helpers/PrivateBundle.h"
 #include "wrapperlib/src/GUI/DevazUIBuilder.h"
 #if defined(TAVRIN_LOOPBACK_LIBRARY)
 #include "helpers/MessagePump.h"
@@ -97,7 +98,8 @@ TEST_F(ProductGuiOnTheController, TheReverbRoomLabelNamesTheRoomTheHostSets)
     const juce::ScopedJuceInitialiser_GUI juce;
     ProductTree& tree = ProductTree::Get();
     // The description is the tree's copy, the one every case of the program reads (the process
-    // takes a description once); beside it the bundle's GUI document, and the bundle as the
+    // takes a description once); beside it the bundle's GUI document, and the process's copy of
+    // the bundle (what the controller writes beside its resources stays the process's) as the
     // resources folder for the rest, as the plug-in finds them. Afterwards the tree is the
     // resources folder again, without a GUI document.
     struct TreeAgain
@@ -108,7 +110,8 @@ TEST_F(ProductGuiOnTheController, TheReverbRoomLabelNamesTheRoomTheHostSets)
             Corvane::Resources::GetInstance().AddNewResourcesPath(ProductTree::Get().Folder());
         }
     } treeAgain;
-    std::ifstream bundleGui(TESSARO_BUNDLE_DATA_DIR "/strikefront_gui.xml", std::ios::binary);
+    const std::string bundleData = Corvane::Tools::Vst3Host::test::ProcessBundle() + "/Contents/resources/";
+    std::ifstream bundleGui(bundleData + "strikefront_gui.xml", std::ios::binary);
     std::ostringstream gui;
     gui << bundleGui.rdbuf();
     ASSERT_FALSE(gui.str().empty());
@@ -116,7 +119,7 @@ TEST_F(ProductGuiOnTheController, TheReverbRoomLabelNamesTheRoomTheHostSets)
     std::unique_ptr<RivozController, Release> controller(new RivozController());
     controller->FindDescriptionFiles("strikefront.so");
     ASSERT_EQ(controller->GetDescriptionPath(), tree.Folder() + "strikefront.xml");
-    Corvane::Resources::GetInstance().AddNewResourcesPath(TESSARO_BUNDLE_DATA_DIR "/");
+    Corvane::Resources::GetInstance().AddNewResourcesPath(bundleData);
     ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
     {
         const platform::vst3::HostCallLock lock;

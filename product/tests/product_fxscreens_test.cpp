@@ -349,7 +349,7 @@ TEST_F(FXScreensTest, AttributesAndTheirErrors)
         if (std::string(c.mError) == "*")
             EXPECT_NE(error, "no error");
         else
-            EXPECT_EQ(error, c.mError);
+            ExpectLocatedInFile(error, c.mError, "CompressorScreen.cpp");
     }
 
     XmlFixture good("<compressorscreen param=\"10\" scale-min-db=\"-48\" scale-max-db=\"6\" grid-lines=\"-36, -24,-12\""

@@ -37,6 +37,7 @@
 #include "jucecorvanelib/src/PresetBrowserViews/SmartFilledComponent.h"
 
 #include "basictools/resources/Resources.h"
+#include "basictools/tests/helpers/CExceptionCheck.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "jucecorvanelib/src/Tutorials/TutoFocusComponent.h"
 #include "jucecorvanelib/src/Tutorials/TutorialAction.h"
@@ -1190,28 +1191,33 @@ TEST_F(ProductGui, BrokenCopiesGiveTheirExactLastErrorAndTheErrorPanel)
     {
         const char* mName;
         std::string mText;  ///< the broken document; empty: no file at all
-        std::string mError; ///< the last error without the thrower's location
+        std::string mError;       ///< the last error, before the thrower's location
+        std::string mSource = {}; ///< the thrower's location; empty: the text has none
+        int mLine = 0;            ///< the thrower's line when fixed; 0: not fixed
     };
     const std::string file = mTree.Path("broken_gui.xml");
     const std::string parse = "[XML] Error on parse file " + file + " : ";
     const Case cases[] = {
         {"missing file", "", "[XML] File not existing " + file},
         {"truncated", good.substr(0, good.find("<components")) + "<components x=\"0\"",
-         parse + "Failed to parse file: " + file + "\nwith message: \"expected >\"\nat location: "},
+         parse + "Failed to parse file: " + file + "\nwith message: \"expected >\"\nat location: ",
+         "basictools/xml_tools"},
         // Attribute names no element knows are passed over; a value naming an unknown constant fails.
         {"unknown attribute value", replaced("text=\"${VERSION_TEXT}\"", "text=\"${VERSION_NUMBER}\""),
-         parse + "In string \"${VERSION_NUMBER}\", constant not found: VERSION_NUMBER"},
+         parse + "In string \"${VERSION_NUMBER}\", constant not found: VERSION_NUMBER", "basictools\\stlutils/utils",
+         1082},
         {"bad colour", replaced("bg-color=\"BACKGROUND\"", "bg-color=\"BACKGRUND\""),
-         parse + "Attribute color malformed BACKGRUND"},
+         parse + "Attribute color malformed BACKGRUND", "jucecorvanelib/src/AColour", 100},
         {"missing image", replaced("bg-image=\"images/panel.png\"", "bg-image=\"images/nosuch.png\""),
-         parse + "Can't find background image images/nosuch.png for component Compressor Panel"},
+         parse + "Can't find background image images/nosuch.png for component Compressor Panel",
+         "jucecorvanelib/src/DeclarativeUI/SmartComponent"},
         {"missing font", replaced("value=\"Inter-Regular.otf\"", "value=\"Inter-Bold.otf\""),
-         parse + "Font Inter-Bold.otf not existing on folder fonts/"},
+         parse + "Font Inter-Bold.otf not existing on folder fonts/", "Corvane::JuceCorvaneLib::AFont::LoadFont"},
         {"for with step 0",
          replaced("<label title=\"CPU Caption\"", "<for src=\"I\" from=\"1\" to=\"3\" inc=\"0\"><label "
                                                   "title=\"Mark ${I}\" x=\"0\" y=\"0\" w=\"1\" "
                                                   "h=\"1\"/></for>\n      <label title=\"CPU Caption\""),
-         parse + "<for>: inc of I must be above 0 (is 0)"},
+         parse + "<for>: inc of I must be above 0 (is 0)", "jucecorvanelib/src/Utils/XMLUtils"},
     };
     const fs::path copy(file);
     for (const Case& c : cases)
@@ -1226,10 +1232,12 @@ TEST_F(ProductGui, BrokenCopiesGiveTheirExactLastErrorAndTheErrorPanel)
         RivozUIBuilder builder(&mPresets, nullptr, &mView, 0);
         builder.SetBackReferences(&mParams, nullptr, 0);
         EXPECT_FALSE(builder.BuildUI(file, "", "", false, nullptr));
-        // Thrown errors end with their thrower's location, "(file:line)".
+        // Thrown errors end with their thrower's location, "(source:line)".
         const std::string error = builder.GetLastError();
-        const std::size_t location = c.mText.empty() ? std::string::npos : error.rfind('(');
-        EXPECT_EQ(error.substr(0, location), c.mError);
+        if (c.mSource.empty())
+            EXPECT_EQ(error, c.mError);
+        else
+            ExpectLocatedText(error, c.mError, c.mSource, c.mLine);
         EXPECT_TRUE(log.HasMessage("gui", CLog::kError, error));
 
         UI::BaseView base(&builder, &mView, false);

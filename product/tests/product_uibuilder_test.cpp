@@ -93,9 +93,15 @@ TEST_F(RivozBuilderTest, ProductElementsNeedATitleAndAreComparedExactly)
         const char* mBuilt; ///< the component's name; null: no component
     };
     const Case cases[] = {
-        {"<velocitycalibrator param=\"Cutoff\"/>", "velocitycalibrator: Attribute (title) required not defined", nullptr},
-        {"<fancywidget/>", "fancywidget: Attribute (title) required not defined", nullptr},
-        {"<compressorscreen/>", "compressorscreen: Attribute (title) required not defined", nullptr},
+        {"<velocitycalibrator param=\"Cutoff\"/>",
+         "velocitycalibrator: Attribute (title) required not defined(jucecorvanelib\\src\\Utils/XMLUtils:96)",
+         nullptr},
+        {"<fancywidget/>",
+         "fancywidget: Attribute (title) required not defined(jucecorvanelib\\src\\Utils/XMLUtils:96)",
+         nullptr},
+        {"<compressorscreen/>",
+         "compressorscreen: Attribute (title) required not defined(jucecorvanelib\\src\\Utils/XMLUtils:96)",
+         nullptr},
         {"<SaturationScreen title=\"s\"/>", "", nullptr},
         {"<saturationscreen title=\"s\"/>", "", "s"},
         {"<compressorscreen title=\"c\"/>", "", "c"},

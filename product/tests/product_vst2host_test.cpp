@@ -447,8 +447,7 @@ protected:
         // welcome popup would dim the editor whose colours the cases read.
         std::string error;
         ASSERT_TRUE(Corvane::Tools::Vst3Host::WriteBundlePreferences(
-            std::string(TESSARO_BINARY_DIR) + "/strikefront.vst3", {},
-            Corvane::Tools::Vst3Host::TutorialQuestionsAnswered(), error))
+            BundlePath(), {}, Corvane::Tools::Vst3Host::TutorialQuestionsAnswered(), error))
             << error;
         Vst2HostTest::SetUp();
     }

@@ -256,7 +256,7 @@ bool WritePresetInfoBackgrounds(const juce::File& images)
     const Variant variants[] = {{"Default", kEdge}, {"Piano/1", kAccent}, {"Piano/2", juce::Colour(0xFF3A8FE2u)}};
     for (const Variant& variant : variants)
     {
-        const juce::File target = folder.getChildFile(variant.folder);
+        const juce::File target = folder.getChildFile(Corvane::JuceCorvaneLib::Utf8ToJuce(variant.folder));
         if (!target.createDirectory())
             return false;
         juce::Image image(juce::Image::ARGB, 240, 120, true, juce::SoftwareImageType());
@@ -360,7 +360,7 @@ bool WriteEightPositionKeyboard(const juce::File& folder)
                 }
             }
             const std::string name = "pos_" + std::to_string(position + 1) + "_x_" + std::to_string(x) + ".png";
-            if (!WriteImage(key.getChildFile(name), image))
+            if (!WriteImage(key.getChildFile(Corvane::JuceCorvaneLib::Utf8ToJuce(name)), image))
                 return false;
         }
     }
@@ -452,7 +452,7 @@ int main(int argc, char** argv)
             }
         const juce::File output(Corvane::JuceCorvaneLib::Utf8ToJuce(folder));
         for (const auto& [name, twoPart] : {std::pair<const char*, bool>{"keyboard", false}, {"keyboard_twopart", true}})
-            if (!WriteBitmapKeyboard(output.getChildFile(name), twoPart))
+            if (!WriteBitmapKeyboard(output.getChildFile(Corvane::JuceCorvaneLib::Utf8ToJuce(name)), twoPart))
             {
                 std::fprintf(stderr, "tessaro-guiassets: cannot write the %s folder in %s\n", name, folder.c_str());
                 return 1;

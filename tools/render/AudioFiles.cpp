@@ -3,6 +3,7 @@
 #include "platform/audiomath/Decibels.h"
 #include "platform/ipp/AlignedMemory.h"
 #include "platform/ipp/RealFft.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
@@ -18,7 +19,7 @@ namespace
 {
 juce::File FileAt(const std::string& path)
 {
-    return juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(path));
+    return juce::File::getCurrentWorkingDirectory().getChildFile(JuceCorvaneLib::Utf8ToJuce(path));
 }
 
 /// Colour of a level between 0 (floor) and 1 (top): black, blue, magenta, orange, pale yellow.

@@ -1,4 +1,5 @@
 #include "tools/render/MidiScore.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
@@ -11,7 +12,7 @@ namespace Corvane::Tools::Render
 bool ReadMidiScore(const std::string& path, MidiScore& score, std::string& error)
 {
     score.events.clear();
-    const juce::File file(juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(path)));
+    const juce::File file(juce::File::getCurrentWorkingDirectory().getChildFile(JuceCorvaneLib::Utf8ToJuce(path)));
     juce::FileInputStream stream(file);
     if (!stream.openedOk())
     {

@@ -21,6 +21,12 @@ size_t PowerOfTwoAtLeast(size_t n)
     return p;
 }
 
+/// Hann weight of sample i of `length`.
+double Hann(size_t i, size_t length)
+{
+    return 0.5 - 0.5 * std::cos(2.0 * kPi * (double(i) + 0.5) / double(length));
+}
+
 /// Strongest bin in [lo, hi] (bin numbers) that is a local maximum, refined by a parabola
 /// through the log powers; false when the strongest bin lies on the range's edge.
 bool Peak(const std::vector<double>& power, double lo, double hi, double& bin, double& value)
@@ -49,8 +55,7 @@ std::vector<double> PowerSpectrum(const std::vector<float>& x, size_t start, siz
     platform::ipp::AlignedBuffer<float> buffer(fft.SpectrumFloats());
     for (size_t i = 0; i < length && start + i < x.size() && i < fftSize; ++i)
     {
-        const double w = 0.5 - 0.5 * std::cos(2.0 * kPi * (double(i) + 0.5) / double(length));
-        buffer[i] = float(w * double(x[start + i]));
+        buffer[i] = float(Hann(i, length) * double(x[start + i]));
     }
     fft.Forward(buffer.Data(), buffer.Data());
     std::vector<double> power(fftSize / 2 + 1);
@@ -126,7 +131,7 @@ std::vector<double> PartialEnvelope(const std::vector<float>& x, double rate, do
     std::vector<double> weight(length);
     double sum = 0.0;
     for (size_t i = 0; i < length; ++i)
-        sum += weight[i] = 0.5 - 0.5 * std::cos(2.0 * kPi * (double(i) + 0.5) / double(length));
+        sum += weight[i] = Hann(i, length);
     std::vector<double> envelope;
     const double w = 2.0 * kPi * frequency / rate;
     for (size_t centre = 0; centre + length / 2 <= x.size(); centre += hop)
@@ -205,6 +210,78 @@ double HarmonicCentroid(const std::vector<float>& x, double rate, const std::vec
         total += std::sqrt(strongest);
     }
     return total > 0.0 ? weighted / total : 0.0;
+}
+
+size_t OnsetIndex(const std::vector<float>& x, double fraction)
+{
+    float peak = 0.0f;
+    for (float v : x)
+        peak = std::max(peak, std::fabs(v));
+    const double threshold = fraction * double(peak);
+    for (size_t i = 0; i < x.size(); ++i)
+        if (peak > 0.0f && double(std::fabs(x[i])) > threshold)
+            return i;
+    return x.size();
+}
+
+std::vector<double> MagnitudeSpectrum(const std::vector<float>& x, size_t start, size_t length)
+{
+    // A plain DFT: the measures are defined at the window's own length, which need not be a
+    // power of two. The twiddles come from one table, indexed by k n modulo the length.
+    std::vector<double> windowed(length, 0.0), cosine(length), sine(length);
+    for (size_t i = 0; i < length; ++i)
+    {
+        if (start + i < x.size())
+            windowed[i] = Hann(i, length) * double(x[start + i]);
+        cosine[i] = std::cos(2.0 * kPi * double(i) / double(length));
+        sine[i] = std::sin(2.0 * kPi * double(i) / double(length));
+    }
+    std::vector<double> magnitude(length / 2 + 1, 0.0);
+    for (size_t k = 0; k < magnitude.size(); ++k)
+    {
+        double re = 0.0, im = 0.0;
+        size_t at = 0;
+        for (size_t i = 0; i < length; ++i)
+        {
+            re += windowed[i] * cosine[at];
+            im -= windowed[i] * sine[at];
+            at += k;
+            if (at >= length)
+                at -= length;
+        }
+        magnitude[k] = std::sqrt(re * re + im * im);
+    }
+    return magnitude;
+}
+
+double HighBandShareDb(const std::vector<float>& x, double rate, size_t start, size_t length, double splitHz)
+{
+    const std::vector<double> magnitude = MagnitudeSpectrum(x, start, length);
+    double high = 0.0, total = 0.0;
+    for (size_t k = 0; k < magnitude.size(); ++k)
+    {
+        const double power = magnitude[k] * magnitude[k];
+        total += power;
+        if (double(k) * rate / double(length) > splitHz)
+            high += power;
+    }
+    return total > 0.0 ? 10.0 * std::log10(high / total + 1e-30) : NAN;
+}
+
+double SpectralCentroid(const std::vector<float>& x, double rate, size_t start, size_t length, double loHz,
+                        double hiHz)
+{
+    const std::vector<double> magnitude = MagnitudeSpectrum(x, start, length);
+    double weighted = 0.0, total = 0.0;
+    for (size_t k = 0; k < magnitude.size(); ++k)
+    {
+        const double f = double(k) * rate / double(length);
+        if (f < loHz || f > hiHz)
+            continue;
+        weighted += f * magnitude[k];
+        total += magnitude[k];
+    }
+    return total > 0.0 ? weighted / total : NAN;
 }
 
 double OffPartialShareDb(const std::vector<float>& x, double rate, const std::vector<Partial>& partials, double t0,

@@ -1,8 +1,9 @@
 #pragma once
 
 // Measurements of one rendered note (mono, any rate): partial frequencies and the string's
-// inharmonicity, the decay of a partial, the broadband level envelope, the spectral centroid and
-// the share of energy that lies outside the partials.
+// inharmonicity, the decay of a partial, the broadband level envelope, the spectral centroids
+// (of the partials and of the whole spectrum), the share of energy that lies outside the
+// partials and the share of power in a high band.
 
 #include <cstddef>
 #include <vector>
@@ -48,6 +49,24 @@ double LevelDb(const std::vector<float>& x, double rate, double t0, double t1);
 /// the strike's noise does not count.
 double HarmonicCentroid(const std::vector<float>& x, double rate, const std::vector<Partial>& partials, double t0,
                         double t1);
+
+/// Index of the first sample whose magnitude is above `fraction` of the peak magnitude of `x`
+/// (x.size() when `x` is silent).
+size_t OnsetIndex(const std::vector<float>& x, double fraction);
+
+/// Magnitudes |X(k)|, k = 0..length/2, of one DFT of exactly `length` samples from `start`
+/// (Hann-windowed, no zero padding: bin k lies at k rate / length). Samples past the end of `x`
+/// count as zero.
+std::vector<double> MagnitudeSpectrum(const std::vector<float>& x, size_t start, size_t length);
+
+/// Power above `splitHz` re all power, in dB, of one Hann-windowed DFT of `length` samples
+/// from `start`.
+double HighBandShareDb(const std::vector<float>& x, double rate, size_t start, size_t length, double splitHz);
+
+/// Amplitude-weighted spectral centroid in Hz of the whole spectrum: sum f |X(f)| over
+/// sum |X(f)| for loHz <= f <= hiHz, from one Hann-windowed DFT of `length` samples from `start`.
+double SpectralCentroid(const std::vector<float>& x, double rate, size_t start, size_t length, double loHz,
+                        double hiHz);
 
 /// Energy outside +-`halfWidth` Hz of the given partials (and above 20 Hz), re the whole
 /// energy, in dB, over [t0, t0 + length) s.

@@ -1,7 +1,8 @@
 // tessaro-soundcheck: renders single notes through a processor library (loaded like the plug-in
 // loads it, default parameters, effects bypassed) and measures each against the published
 // acoustics of the grand: inharmonicity, double decay, T60, octave widths, touch, evenness of
-// the keyboard, the attack and the sustain pedal. Prints one line per figure
+// the keyboard, the attack (its noise, and how its colour follows the touch) and the sustain
+// pedal. Prints one line per figure
 //   <figure> | <note> | <measured> | <band> | ok (or OUT)
 // and exits 1 when a figure is outside its band.
 //
@@ -18,6 +19,8 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 using namespace Tessaro::SoundCheck;
@@ -26,7 +29,8 @@ using Corvane::WrapperLib::ProcessorHost;
 namespace
 {
 constexpr float kRate = 48000.0f;
-constexpr int kA0 = 21, kA1 = 33, kC2 = 36, kC3 = 48, kA3 = 57, kC4 = 60, kC5 = 72, kA5 = 81, kC6 = 84, kC7 = 96;
+constexpr int kA0 = 21, kA1 = 33, kC2 = 36, kC3 = 48, kA2 = 45, kA3 = 57, kC4 = 60, kC5 = 72, kA5 = 81, kC6 = 84,
+              kC7 = 96;
 
 std::string NoteName(int note)
 {
@@ -51,9 +55,11 @@ public:
             mHost, Corvane::Tools::Render::ReadDefaultParameters(defaults, problems), problems);
         for (const std::string& p : problems)
             std::fprintf(stderr, "tessaro-soundcheck: %s\n", p.c_str());
-        // The strings alone: no effect colours or lengthens what is measured.
+        // The strings alone: no effect colours or lengthens what is measured, and no limiter
+        // bends the attack's peak.
         for (const char* bypass : {"Eq Bypass", "Compressor Bypass", "Disto Bypass", "Reverb Bypass", "FX_Enable"})
             mHost.QueueParameter(bypass, 1.0f);
+        mHost.QueueParameter("Limiter Enable", 0.0f);
         mHost.ProcessBlock();
         mHost.ProcessWhileLoading(4000);
         Run(0.5, nullptr);
@@ -126,20 +132,34 @@ public:
             std::snprintf(band, sizeof band, "<= %s", hiText);
         else
             std::snprintf(band, sizeof band, "%s .. %s", loText, hiText);
-        const bool ok = std::isfinite(value) && value >= lo && value <= hi;
-        std::printf("%-34s | %-6s | %-10s | %-18s | %s\n", figure.c_str(), note.c_str(), measured, band,
-                    ok ? "ok" : "OUT");
-        mFailed = mFailed || !ok;
+        Print(figure, note, measured, band, std::isfinite(value) && value >= lo && value <= hi);
+    }
+    /// A figure that must lie strictly above `lo`.
+    void RowAbove(const std::string& figure, const std::string& note, double value, double lo,
+                  const char* format = "%.3g")
+    {
+        char measured[64], loText[32], band[96];
+        std::snprintf(measured, sizeof measured, format, value);
+        std::snprintf(loText, sizeof loText, format, lo);
+        std::snprintf(band, sizeof band, "> %s", loText);
+        Print(figure, note, measured, band, std::isfinite(value) && value > lo);
     }
     void Info(const std::string& figure, const std::string& note, double value, const char* format = "%.3g")
     {
         char measured[64];
         std::snprintf(measured, sizeof measured, format, value);
-        std::printf("%-34s | %-6s | %-10s | %-18s | -\n", figure.c_str(), note.c_str(), measured, "(reference)");
+        std::printf("%-44s | %-6s | %-10s | %-18s | -\n", figure.c_str(), note.c_str(), measured, "(reference)");
     }
     bool Failed() const { return mFailed; }
 
 private:
+    void Print(const std::string& figure, const std::string& note, const char* measured, const char* band, bool ok)
+    {
+        std::printf("%-44s | %-6s | %-10s | %-18s | %s\n", figure.c_str(), note.c_str(), measured, band,
+                    ok ? "ok" : "OUT");
+        mFailed = mFailed || !ok;
+    }
+
     bool mFailed = false;
 };
 
@@ -179,7 +199,7 @@ int main(int argc, char** argv)
     if (!player.Open(argv[1], argv[2]))
         return 2;
     Report report;
-    std::printf("%-34s | %-6s | %-10s | %-18s | %s\n", "figure", "note", "measured", "band", "verdict");
+    std::printf("%-44s | %-6s | %-10s | %-18s | %s\n", "figure", "note", "measured", "band", "verdict");
 
     // Single notes at velocity 80, held 4.5 s.
     std::map<int, NoteFigures> notes;
@@ -256,10 +276,12 @@ int main(int argc, char** argv)
     {
         const std::vector<float> audio = velocity == 80 ? notes[kC4].audio : player.Note(kC4, velocity, 1.2, false);
         touch[velocity] = {HarmonicCentroid(audio, kRate, notes[kC4].partials, 0.0, 1.0), LevelDb(audio, kRate, 0.0, 1.0)};
-        report.Info("centroid, Hz, velocity " + std::to_string(velocity), "C4", touch[velocity].first, "%.0f");
+        report.Info("partials-only centroid, Hz, velocity " + std::to_string(velocity), "C4", touch[velocity].first,
+                    "%.0f");
         report.Info("level, dB, velocity " + std::to_string(velocity), "C4", touch[velocity].second, "%.1f");
     }
-    report.Row("centroid velocity 127 / 20", "C4", touch[127].first / touch[20].first, 2.5, kNone, "%.2f");
+    report.Row("partials-only centroid velocity 127 / 20", "C4", touch[127].first / touch[20].first, 2.5, kNone,
+               "%.2f");
     report.Row("level span velocity 20..127, dB", "C4", touch[127].second - touch[20].second, 25.0, 35.0, "%.1f");
 
     // Bass against the middle at the same velocity.
@@ -274,6 +296,33 @@ int main(int argc, char** argv)
         const NoteFigures& n = notes[note];
         report.Row("attack off-partial share, dB", NoteName(note),
                    OffPartialShareDb(n.audio, kRate, n.partials, 0.0, 0.05, 45.0), -22.0, -10.0, "%.1f");
+    }
+
+    // The attack follows the touch (notes held 2 s, from the onset: the first sample above 1 % of
+    // the note's peak). The share of power above 4 kHz in the first 30 ms, and the
+    // amplitude-weighted centroid of the whole spectrum over the first 0.5 s (20 Hz-16 kHz).
+    constexpr size_t kAttackFrames = size_t(kRate) * 3 / 100, kCentroidFrames = size_t(kRate) / 2;
+    for (const auto& [note, minimumRatio] : {std::pair{kA2, 3.0}, std::pair{kC4, 2.5}, std::pair{kC6, 1.5}})
+    {
+        std::map<int, std::pair<double, double>> attack; // velocity -> high-band share, centroid
+        for (const auto& [velocity, lo, hi] : {std::tuple{20, -kNone, -45.0}, std::tuple{64, -kNone, -30.0},
+                                               std::tuple{127, -30.0, -12.0}})
+        {
+            const std::vector<float> audio = player.Note(note, velocity, 2.0, false);
+            const size_t onset = OnsetIndex(audio, 0.01);
+            const double share = HighBandShareDb(audio, kRate, onset, kAttackFrames, 4000.0);
+            attack[velocity] = {share, SpectralCentroid(audio, kRate, onset, kCentroidFrames, 20.0, 16000.0)};
+            report.Row("share above 4 kHz 0-30 ms, dB, velocity " + std::to_string(velocity), NoteName(note), share,
+                       lo, hi, "%.1f");
+        }
+        report.RowAbove("share above 4 kHz, least rise 20-64-127, dB", NoteName(note),
+                        std::min(attack[64].first - attack[20].first, attack[127].first - attack[64].first), 0.0,
+                        "%.1f");
+        for (int velocity : {20, 64, 127})
+            report.Info("centroid 0-0.5 s, Hz, velocity " + std::to_string(velocity), NoteName(note),
+                        attack[velocity].second, "%.0f");
+        report.Row("centroid 0-0.5 s velocity 127 / 20", NoteName(note), attack[127].second / attack[20].second,
+                   minimumRatio, kNone, "%.2f");
     }
 
     // The sustain pedal on a held C4: the sympathetic strings (energy outside C4's partials,

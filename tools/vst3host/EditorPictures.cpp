@@ -1,4 +1,5 @@
 #include "tools/vst3host/EditorPictures.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -40,7 +41,7 @@ bool WritePng(const std::string& path, const ScreenPixels& pixels, std::string& 
             for (int x = 0; x < pixels.width; ++x)
                 bitmap.setPixelColour(x, y, juce::Colour(pixels.argb[static_cast<size_t>(y * pixels.width + x)]));
     }
-    const juce::File file(juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(path)));
+    const juce::File file(juce::File::getCurrentWorkingDirectory().getChildFile(JuceCorvaneLib::Utf8ToJuce(path)));
     file.getParentDirectory().createDirectory();
     const juce::File temporary = file.getSiblingFile(file.getFileName() + ".part");
     bool written = false;

@@ -1,4 +1,5 @@
 #include "tools/vst3host/PluginHost.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +10,7 @@ namespace Corvane::Tools::Vst3Host
 bool PluginHost::Scan(const std::string& bundlePath, std::string& error)
 {
     mDescriptions.clear();
-    const juce::File bundle(juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(bundlePath)));
+    const juce::File bundle(juce::File::getCurrentWorkingDirectory().getChildFile(JuceCorvaneLib::Utf8ToJuce(bundlePath)));
     if (!bundle.isDirectory())
     {
         error = "no such bundle: " + bundle.getFullPathName().toStdString();

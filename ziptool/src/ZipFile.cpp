@@ -2,6 +2,7 @@
 
 #include "basictools/common/CException.h"
 #include "basictools/common/Paths.h"
+#include "basictools/common/Utf8Text.h"
 #include "basictools/log/CLog.h"
 
 #include <zlib.h>
@@ -30,10 +31,19 @@ constexpr uint64_t kMaxNameBytes = 65535;
 constexpr uint16_t kStored = 0;
 constexpr uint16_t kDeflated = 8;
 
+/// The one test of entry names: the reader refuses an archive holding another name, so the
+/// writer refuses to add one.
+bool IsAcceptedEntryName(std::string_view name) noexcept
+{
+    return IsSafeRelativePath(name);
+}
+
+constexpr const char* kZipSource = "ziptool\\src\\ZipFile";
+
 [[noreturn]] void Fail(const std::string& message)
 {
     CLog::GetInstance().Log("common", CLog::kError, message);
-    THROW_CEXCEPTION(message);
+    throw CException(message, kZipSource, __LINE__);
 }
 
 void Put16(std::ostream& out, uint16_t value)
@@ -235,6 +245,13 @@ bool ZipFile::AddFile(const std::string& name, std::istream& content)
         CLog::GetInstance().Log("common", CLog::kError, "This file ", name,
                                 " cannot be added: the ZipFile holds at most 65535 entries with names of at most "
                                 "65535 bytes");
+        return false;
+    }
+    if (!IsAcceptedEntryName(name))
+    {
+        CLog::GetInstance().Log("common", CLog::kError, "This file ", RepairUtf8(name.substr(0, name.find('\0'))),
+                                " cannot be added: a zip entry name is a relative path of UTF-8 names, none of them "
+                                "\".\" or \"..\", without control characters or backslashes");
         return false;
     }
     // The clock first: a failure must leave the object as it was.
@@ -460,7 +477,7 @@ size_t ZipFile::ReadDirectory(std::istream& in)
 
 void ZipFile::CheckEntry(const ZipDirectoryEntry& entry)
 {
-    if (!IsSafeRelativePath(entry.name))
+    if (!IsAcceptedEntryName(entry.name))
         Fail("incorrect file format, zip entry name refused: " + entry.name.substr(0, entry.name.find('\0')));
     if (IsSymbolicLink(entry))
         Fail("incorrect file format, zip entry " + entry.name + " is a symbolic link");

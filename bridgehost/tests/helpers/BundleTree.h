@@ -1,12 +1,14 @@
 #pragma once
 
-// The real bundle as a host finds it: known folders in a temporary tree with the bundle in its
-// "~/.vst3", and a copy of a bridge build outside the build tree (whose bundle the resource
+// The real bundle as a host finds it: known folders in a temporary tree with the process's copy
+// of the built bundle in its "~/.vst3" (what the instrument writes beside its resources stays
+// the process's), and a copy of a bridge build outside the build tree (whose bundle the resource
 // lookup would find first); and the state change the chunk tests look for.
 
 #include "basictools/tests/helpers/TempTree.h"
 #include "bridgehost/src/BridgeHost_Parameters.h"
 #include "tools/aaxhost/AaxHost.h"
+#include "tools/vst3host/tests/helpers/PrivateBundle.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +28,7 @@ struct BundleTree
         : env("TESSARO_KNOWN_FOLDERS_ROOT", tree.Root()), bridge(tree.Path("bin/" + name))
     {
         std::filesystem::create_directories(tree.Path("UserVst3"));
-        std::filesystem::create_directory_symlink(TESSARO_BUNDLE_DIR, tree.Path("UserVst3/strikefront.vst3"));
+        std::filesystem::create_directory_symlink(Tools::Vst3Host::test::ProcessBundle(), tree.Path("UserVst3/strikefront.vst3"));
         std::filesystem::create_directories(tree.Path("bin"));
         std::filesystem::copy_file(module, bridge);
     }

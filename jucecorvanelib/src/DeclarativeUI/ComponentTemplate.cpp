@@ -16,6 +16,7 @@ namespace Corvane::JuceCorvaneLib::DeclarativeUI
 
 namespace
 {
+constexpr const char* kComponentTemplateSource = "jucecorvanelib/src/DeclarativeUI/ComponentTemplate";
 TemplateAttributeType ParseType(const std::string& keyword)
 {
     if (keyword == "double")
@@ -26,8 +27,9 @@ TemplateAttributeType ParseType(const std::string& keyword)
         return kTemplateColor;
     if (keyword == "index")
         return kTemplateIndex;
-    THROW_CEXCEPTION("<attribute>: type " + keyword +
-                     " is not supported. Supported types: 'double', 'string', 'color'");
+    throw CException("<attribute>: type " + keyword +
+                         " is not supported. Supported types: 'double', 'string', 'color'",
+                     kComponentTemplateSource, __LINE__);
 }
 
 std::string StringKey(const SShared& shared, const std::string& name)
@@ -43,9 +45,10 @@ void DefineParameter(TemplateArguments& arguments, const SShared& shared, Table&
     if (const auto existing = table.find(key); existing != table.end())
     {
         if (!shared.mInsideTemplate)
-            THROW_CEXCEPTION(
+            throw CException(
                 "template:: attribute " + key +
-                " is already defined in the map, probably declared twice in the definition node");
+                    " is already defined in the map, probably declared twice in the definition node",
+                kComponentTemplateSource, __LINE__);
         SavedConstant saved;
         saved.mKey = key;
         saved.mKind = kind;
@@ -101,7 +104,8 @@ ComponentTemplateDefinition::ComponentTemplateDefinition(const XmlNode* template
         attribute.mType = ParseType(shared.GetRequiredAttribute("type", child, nullptr, {}));
         attribute.mName = shared.GetRequiredAttribute("name", child, nullptr, {});
         if (attribute.mName == "predefined-style")
-            THROW_CEXCEPTION("Template: attribute name '" + attribute.mName + "' is not allowed.");
+            throw CException("Template: attribute name '" + attribute.mName + "' is not allowed.",
+                             kComponentTemplateSource, __LINE__);
         if (const XmlAttribute* defaultValue = FindAttribute("default", child, nullptr))
             attribute.mDefaultValue = shared.ExpandKnownConstants(AttributeText(defaultValue));
         mAttributes.push_back(std::move(attribute));
@@ -117,8 +121,9 @@ ComponentTemplateDefinition::ComponentTemplateDefinition(const ComponentTemplate
         OverrideDefaults(*this, style);
     OverrideDefaults(*this, templateElement);
     if (XMLUtils::FindFirstChild(templateElement, {}).mCurrent != nullptr)
-        THROW_CEXCEPTION(
-            "Template: defining extra XML nodes is not supported when inheriting from a base template.");
+        throw CException(
+            "Template: defining extra XML nodes is not supported when inheriting from a base template.",
+            kComponentTemplateSource, __LINE__);
 }
 
 void OverrideDefaults(ComponentTemplateDefinition& definition, const XmlNode* element)
@@ -167,7 +172,8 @@ void LoadComponentTemplates(const XmlNode* templatesElement, SShared& shared,
             const std::string baseId = id.substr(colon + 1);
             const auto base = shared.mComponentTemplates.find(baseId);
             if (base == shared.mComponentTemplates.end())
-                THROW_CEXCEPTION("template: trying to inherit from undefined template \"" + baseId + "\"");
+                throw CException("template: trying to inherit from undefined template \"" + baseId + "\"",
+                                 kComponentTemplateSource, __LINE__);
             if (shared.mComponentTemplates.count(ownId) == 0)
             {
                 ComponentTemplateDefinition inherited(base->second, child, shared, templatesElement);
@@ -180,7 +186,7 @@ void LoadComponentTemplates(const XmlNode* templatesElement, SShared& shared,
         }
         else
         {
-            THROW_CEXCEPTION("templates can only have template children");
+            throw CException("templates can only have template children", kComponentTemplateSource, __LINE__);
         }
     }
 }
@@ -191,7 +197,7 @@ void CollectTemplateArguments(TemplateArguments& arguments, const XmlNode* eleme
          attribute = attribute->next_attribute())
     {
         if (attribute->value_size() == 0)
-            THROW_CEXCEPTION("template:: attribute has no value");
+            throw CException("template:: attribute has no value", kComponentTemplateSource, __LINE__);
         const std::string_view name = XmlName(attribute);
         if (name == "id" || name == "predefined-style")
             continue;
@@ -210,8 +216,9 @@ void DefineTemplateParameters(TemplateArguments& arguments, SShared& shared,
         else if (parameter.mType == kTemplateString || !parameter.mDefaultValue.empty())
             value = parameter.mDefaultValue;
         else
-            THROW_CEXCEPTION("template:: attribute " + parameter.mName +
-                             " must be defined or have a default value");
+            throw CException("template:: attribute " + parameter.mName +
+                                 " must be defined or have a default value",
+                             kComponentTemplateSource, __LINE__);
 
         switch (parameter.mType)
         {
@@ -267,9 +274,10 @@ void InstantiateComponentTemplate(const XmlNode* instance, const std::string& id
 {
     const auto found = shared.mComponentTemplates.find(id);
     if (found == shared.mComponentTemplates.end())
-        THROW_CEXCEPTION("template: invalid id: '" + id + "' not found in the component template map");
+        throw CException("template: invalid id: '" + id + "' not found in the component template map",
+                         kComponentTemplateSource, __LINE__);
     if (shared.mTemplateNestingDepth >= kMaxTemplateNestingDepth)
-        THROW_CEXCEPTION("template: '" + id + "' nested too deeply");
+        throw CException("template: '" + id + "' nested too deeply", kComponentTemplateSource, __LINE__);
     const ComponentTemplateDefinition& definition = found->second;
 
     // The first value collected stays: the style's over the instance's own.

@@ -14,7 +14,7 @@ namespace Corvane::JuceCorvaneLib::DeclarativeUI
 namespace
 {
 
-constexpr const char* kLocation = "IViewControlled";
+constexpr const char* kLocation = "jucecorvanelib/src/DeclarativeUI/IViewControlled";
 
 [[noreturn]] void Fail(const std::string& message, int line)
 {

@@ -9,6 +9,8 @@ namespace Corvane::JuceCorvaneLib::DeclarativeUI
 
 namespace
 {
+constexpr const char* kRequireSource = "jucecorvanelib/src/DeclarativeUI/IViewControlledWithParamList";
+constexpr int kIViewControlledWithParamListLineRequireParams = 188;
 
 std::vector<std::int32_t> BuiltList(const SmartComponent* owner, int roleCount,
                                     const std::vector<std::string>& roleNames,
@@ -54,24 +56,23 @@ void IViewControlledWithParamList::BuildParamList(std::vector<std::int32_t>& res
     const std::string ownerName =
         owner != nullptr ? owner->getName().toStdString() : std::string("IViewControlledWithParamList");
     if (roleCount < 0 || static_cast<std::size_t>(roleCount) != roleNames.size())
-        THROW_CEXCEPTION(ownerName + " : param count and param name incompatible");
+        throw CException(ownerName + " : param count and param name incompatible", kRequireSource, __LINE__);
     // Keys without ids would read past the id list.
     if (paramIds.size() < paramKeys.size())
-        THROW_CEXCEPTION(ownerName + " : param count and param key incompatible");
+        throw CException(ownerName + " : param count and param key incompatible", kRequireSource, __LINE__);
     result.assign(roleNames.size(), -1);
     for (std::size_t k = 0; k < paramKeys.size(); ++k)
     {
         const auto role = std::find(roleNames.begin(), roleNames.end(), paramKeys[k]);
         if (role == roleNames.end())
-            THROW_CEXCEPTION(ownerName + " : unsupported parameter " + paramKeys[k]);
+            throw CException(ownerName + " : unsupported parameter " + paramKeys[k], kRequireSource,
+                             __LINE__);
         result[static_cast<std::size_t>(role - roleNames.begin())] = paramIds[k];
     }
 }
 
 namespace
 {
-constexpr const char* kRequireSource = "jucecorvanelib/src/DeclarativeUI/IViewControlledWithParamList";
-
 bool IsRoleBound(const std::vector<std::int32_t>& ids, int index)
 {
     return index >= 0 && index < static_cast<int>(ids.size()) && ids[static_cast<std::size_t>(index)] != -1;
@@ -95,7 +96,7 @@ void IViewControlledWithParamList::RequireParams() const
         if (!IsRoleBound(mRoleParamIds, index))
             throw CException((GetOwner() != nullptr ? GetOwner()->getName().toStdString() : std::string()) +
                                  ": Missing required parameter " + ".",
-                             kRequireSource, 188);
+                             kRequireSource, kIViewControlledWithParamListLineRequireParams);
 }
 
 void IViewControlledWithParamList::OnParamIdSet(int index, std::int32_t paramId)

@@ -16,7 +16,7 @@ namespace Corvane::JuceCorvaneLib::DeclarativeUI
 namespace
 {
 
-constexpr const char* kLocation = "ParametersAttributes";
+constexpr const char* kLocation = "jucecorvanelib/src/DeclarativeUI/ParametersAttributes";
 
 [[noreturn]] void Fail(const std::string& message, int line)
 {

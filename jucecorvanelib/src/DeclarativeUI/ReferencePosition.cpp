@@ -17,7 +17,7 @@ namespace Corvane::JuceCorvaneLib
 namespace
 {
 
-constexpr const char* kLocation = "ReferencePosition";
+constexpr const char* kLocation = "jucecorvanelib/src/DeclarativeUI/ReferencePosition";
 
 [[noreturn]] void BadSyntax(const std::string& text)
 {
@@ -94,8 +94,8 @@ void ReferencePosition::ReadRefAttributes(const XmlNode* element, const XmlNode*
     {
         mAlignment = ParseAlignment(shared.GetRequiredAttribute(alignment.name, element, style, ""));
         if (mAlignment != kAbsolute && (mX != -1.0f || mY != -1.0f))
-            throw CException(componentName + " : rf-alignment is not compatible with rf-{x|y}[-rel]", kLocation,
-                             __LINE__);
+            throw CException(componentName + " : rf-alignment is not compatible with rf-{x|y}[-rel]",
+                             kLocation, __LINE__);
         const FoundAttribute padding =
             FindAttributeOrLegacy("rf-padding-alignment", "padding-around-comp", element, style, componentName);
         const std::int32_t value =

@@ -48,13 +48,13 @@ Signals* SShared::GetSignalsByName(const std::string& name)
     {
         Signals* signals = dynamic_cast<Signals*>(action->second);
         if (signals == nullptr)
-            THROW_CEXCEPTION("Action '" + name + "' can't send signals.");
+            throw CException("Action '" + name + "' can't send signals.", kBuilderSource, __LINE__);
         return signals;
     }
     for (const SampleMemoryLink& memory : mSampleMemories)
         if (memory.mSignals != nullptr && memory.mName == name)
             return memory.mSignals;
-    THROW_CEXCEPTION("'" + name + "' not found in components and actions.");
+    throw CException("'" + name + "' not found in components and actions.", kBuilderSource, __LINE__);
 }
 
 Slots* SShared::GetSlotsByName(const std::string& name)
@@ -66,10 +66,10 @@ Slots* SShared::GetSlotsByName(const std::string& name)
     {
         Slots* slots = dynamic_cast<Slots*>(action->second);
         if (slots == nullptr)
-            THROW_CEXCEPTION("Action '" + name + "' can't receive signals.");
+            throw CException("Action '" + name + "' can't receive signals.", kBuilderSource, __LINE__);
         return slots;
     }
-    THROW_CEXCEPTION("'" + name + "' not found in components and actions.");
+    throw CException("'" + name + "' not found in components and actions.", kBuilderSource, __LINE__);
 }
 
 std::string SShared::SubstituteConstants(std::string_view text) const
@@ -91,7 +91,8 @@ std::string SShared::SubstituteConstants(std::string_view text) const
             names = controller->GetItemNames();
     }
     if (names.empty())
-        THROW_CEXCEPTION("item_list(param) needs a discrete parameter. " + parameter + " is not discrete.");
+        throw CException("item_list(param) needs a discrete parameter. " + parameter + " is not discrete.",
+                         kBuilderSource, __LINE__);
     return stlutils::join(",", names.begin(), names.end());
 }
 
@@ -114,7 +115,7 @@ const XmlNode* SShared::GetStyleNodeFromAttribute(const XmlAttribute* attribute)
     const std::string name = ExpandConstants(AttributeText(attribute));
     const auto it = mPredefinedStyles.find(name);
     if (it == mPredefinedStyles.end())
-        THROW_CEXCEPTION("Style " + name + " not existing");
+        throw CException("Style " + name + " not existing", kBuilderSource, __LINE__);
     return it->second;
 }
 
@@ -126,7 +127,7 @@ const XmlNode* GetPredefinedStyleNode(const XmlAttribute* attribute,
     const std::string_view name = AttributeText(attribute);
     const auto it = styles.find(name);
     if (it == styles.end())
-        THROW_CEXCEPTION("Style " + std::string(name) + " not existing");
+        throw CException("Style " + std::string(name) + " not existing", kBuilderSource, __LINE__);
     return it->second;
 }
 

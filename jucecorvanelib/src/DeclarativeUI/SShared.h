@@ -66,6 +66,9 @@ struct SampleMemoryLink
     Signals* mSignals = nullptr;
 };
 
+/// The location that the GUI builder's errors carry (the builder and its shared build data).
+inline constexpr const char* kBuilderSource = "jucecorvanelib/src/DeclarativeUI/UIBuilder";
+
 class SShared : public BasicShared
 {
 public:

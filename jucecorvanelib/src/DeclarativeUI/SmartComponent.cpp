@@ -64,7 +64,7 @@ void ISmartComponentListener::Forget(SmartComponent* element)
 
 // ---- construction -------------------------------------------------------------------------------
 
-SmartComponent::SmartComponent(const std::string& name) : CompatComponent(juce::String(name))
+SmartComponent::SmartComponent(const std::string& name) : CompatComponent(Utf8ToJuce(name))
 {
     ADrawable::SetName(name);
     ADrawable::SetOwnerComponent(this);

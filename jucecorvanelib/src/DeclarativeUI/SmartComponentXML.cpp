@@ -25,7 +25,7 @@ namespace Corvane::JuceCorvaneLib::DeclarativeUI
 
 namespace
 {
-constexpr const char* kLocation = "SmartComponent";
+constexpr const char* kLocation = "jucecorvanelib/src/DeclarativeUI/SmartComponent";
 constexpr float kFloatMax = 3.4028235e38f;
 
 [[noreturn]] void Fail(const std::string& message, int line)
@@ -623,9 +623,10 @@ struct SmartComponent::XmlAttributeSteps
             else if (kind == "drawable-image")
                 drawable = std::make_unique<DrawableImage>();
             else
-                throw CException("Unknown drawable type : " + std::string(kind) + " for drawable " + drawableName,
-                                 "Corvane::JuceCorvaneLib::DeclarativeUI::SmartComponent::GetSmartComponentAttribute",
-                                 __LINE__);
+                throw CException(
+                    "Unknown drawable type : " + std::string(kind) + " for drawable " + drawableName,
+                    "Corvane::JuceCorvaneLib::DeclarativeUI::SmartComponent::GetSmartComponentAttribute",
+                    __LINE__);
             drawable->SetName(drawableName);
             drawable->SetArea(area);
             drawable->InitFromXML(child, childStyle, shared, "", true);

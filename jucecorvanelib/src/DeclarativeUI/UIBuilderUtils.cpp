@@ -118,9 +118,9 @@ bool ConditionHolds(const XmlNode* ifElement, const BasicShared& shared)
 {
     const XmlAttribute* constant = Own("constant", ifElement);
     if (constant == nullptr)
-        THROW_CEXCEPTION(MissingAttributeMessage("constant", "if"));
-    const int32_t value = TruncateToInt32OrIndefinite(
-        ArithmeticExpression::Evaluate(shared.ExpandKnownConstants(AttributeText(constant)), shared.mDoubleConstants));
+        throw CException(MissingAttributeMessage("constant", "if"), DeclarativeUI::kBuilderSource, __LINE__);
+    const int32_t value = TruncateToInt32OrIndefinite(ArithmeticExpression::Evaluate(
+        shared.ExpandKnownConstants(AttributeText(constant)), shared.mDoubleConstants));
     return Own("positive_or_negative", ifElement) != nullptr ? value > 0 : value == 1;
 }
 
@@ -147,7 +147,8 @@ int64_t ForLoopCount(const ForLoopVariable& variable)
 void CheckForLoopSize(const std::vector<ForLoopVariable>& variables)
 {
     if (!variables.empty() && ForLoopCount(variables.front()) > kMaxForIterations)
-        THROW_CEXCEPTION("<for>: too many iterations for " + variables.front().mName);
+        throw CException("<for>: too many iterations for " + variables.front().mName,
+                         DeclarativeUI::kBuilderSource, __LINE__);
 }
 
 XmlNode* CloneNodeWithConstants(XmlDom& document, std::string_view name, XmlNode* parent, const XmlNode* source,
@@ -170,9 +171,10 @@ void ExpandTemplateNodes(const XmlNode* parent, BasicShared& shared, std::string
     if (HasChild(parent, "replace") || HasChild(parent, "group"))
     {
         if ((flags & kExpandForbidArray) != 0)
-            THROW_CEXCEPTION(std::string(kArrayForbidden));
+            throw CException(std::string(kArrayForbidden), DeclarativeUI::kBuilderSource, __LINE__);
         if (HasChild(parent, "for"))
-            THROW_CEXCEPTION("Can't mix <for> and <replace> inside the same node");
+            throw CException("Can't mix <for> and <replace> inside the same node",
+                             DeclarativeUI::kBuilderSource, __LINE__);
         ForEachAliasedChild(parent, shared, filter, NodeVisitor(visitor), numeric);
         return;
     }
@@ -192,7 +194,8 @@ void ExpandTemplateNodes(const XmlNode* parent, BasicShared& shared, std::string
             // Templates live in the GUI build's context; any other context has none to find.
             auto* templates = dynamic_cast<SShared*>(&shared);
             if (templates == nullptr)
-                THROW_CEXCEPTION("template: invalid id: '" + id + "' not found in the component template map");
+                throw CException("template: invalid id: '" + id + "' not found in the component template map",
+                                 DeclarativeUI::kBuilderSource, __LINE__);
             InstantiateComponentTemplate(child, id, *templates,
                                          [&](const XmlNode* content)
                                          { ExpandTemplateNodes(content, shared, filter, visitor, flags); });
@@ -212,7 +215,7 @@ void ExpandTemplateNodes(const XmlNode* parent, BasicShared& shared, std::string
         else if (name == "array")
         {
             if ((flags & kExpandForbidArray) != 0)
-                THROW_CEXCEPTION(std::string(kArrayForbidden));
+                throw CException(std::string(kArrayForbidden), DeclarativeUI::kBuilderSource, __LINE__);
             const std::unique_ptr<CTiming> timing = StartTiming(child, parent, flags);
             ForEachAliasedChild(child, shared, filter, NodeVisitor(visitor), numeric);
         }
@@ -251,14 +254,15 @@ WithConstants ReadWithConstants(const XmlNode* withElement, BasicShared& shared)
         const auto both = [&](const std::string& a, const std::string& b)
         { return "<with>: " + sourceName + " can't have both " + a + " and " + b + "."; };
         if (text != nullptr && number != nullptr)
-            THROW_CEXCEPTION(both(stringName, doubleName));
+            throw CException(both(stringName, doubleName), DeclarativeUI::kBuilderSource, __LINE__);
         if (text != nullptr && colour != nullptr)
-            THROW_CEXCEPTION(both(stringName, colorName));
+            throw CException(both(stringName, colorName), DeclarativeUI::kBuilderSource, __LINE__);
         if (number != nullptr && colour != nullptr)
-            THROW_CEXCEPTION(both(doubleName, colorName));
+            throw CException(both(doubleName, colorName), DeclarativeUI::kBuilderSource, __LINE__);
         if (text == nullptr && number == nullptr && colour == nullptr)
-            THROW_CEXCEPTION("<with>: " + sourceName + " needs " + stringName + " or " + doubleName + " or " +
-                             colorName + ".");
+            throw CException("<with>: " + sourceName + " needs " + stringName + " or " + doubleName + " or " +
+                                 colorName + ".",
+                             DeclarativeUI::kBuilderSource, __LINE__);
 
         std::string name(AttributeText(source));
         if (text != nullptr)

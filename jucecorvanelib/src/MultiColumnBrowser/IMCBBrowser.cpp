@@ -29,7 +29,7 @@ constexpr const char* kParentItemNameChanged = "ParentItemNameChanged";
 constexpr const char* kFirstColumnItemNameChanged = "FirstColumnItemNameChanged";
 constexpr const char* kItemNameChanged = "ItemNameChanged";
 constexpr const char* kItemPathChanged = "ItemPathChanged";
-constexpr const char* kLocation = "IMCBBrowser";
+constexpr const char* kLocation = "jucecorvanelib/src/MultiColumnBrowser/IMCBBrowser";
 constexpr int kScrollTimerMs = 20;
 
 // Visible together with every parent: what the browser counts as showing, so that a browser
@@ -956,7 +956,8 @@ void IMCBBrowser::LoadTemplatesAndColumns()
     const auto detach = [this](const std::string& name, const char* what) {
         std::unique_ptr<SmartComponent> detached = DetachChild(name, true);
         if (!detached)
-            throw CException(std::string("The declared ") + what + " template " + name + " could not be found !",
+            throw CException(std::string("The declared ") + what + " template " + name +
+                                 " could not be found !",
                              kLocation, __LINE__);
         return detached;
     };

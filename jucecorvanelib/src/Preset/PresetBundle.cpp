@@ -197,10 +197,24 @@ ExportResult Export(const fs::path& bundle, std::vector<PresetData>& presets, co
             preset.id.originalPresetName = preset.id.name;
             preset.id.isFactory = false;
         }
+        // The names make the entry name, which the import refuses unless it is UTF-8: they are
+        // repaired here as the import repairs them.
+        preset.id.name = RepairUtf8(preset.id.name);
+        preset.id.pack = RepairUtf8(preset.id.pack);
         const std::string entry = EntryName(preset.id);
         std::vector<FileToExport> files;
         if (collector)
             collector(preset, files);
+        // The import refuses a preset whose files it cannot place: such a bundle is not written.
+        for (const FileToExport& file : files)
+            if (!IsSafeRelativePath(file.bundlePath.generic_string()))
+            {
+                const std::string shown = RepairUtf8(file.bundlePath.generic_string());
+                CLOG("preset", CLog::kError, "Preset ", entry, " cannot be exported: its file ", shown,
+                     " has no relative UTF-8 path a bundle can hold");
+                return {false, "Cannot export preset " + preset.id.name + ": the file name " + shown +
+                                   " cannot be stored in a bundle"};
+            }
         std::stringstream stream;
         preset.WriteToStream(stream);
         AddFilesToStream(stream, files);

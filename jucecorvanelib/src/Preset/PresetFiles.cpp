@@ -144,11 +144,13 @@ bool WriteVerified(const fs::path& path, PresetData& preset, const char* functio
         try
         {
             PresetData readBack = ReadWholePreset(temporaryPath);
+            std::function<void(PresetData&)> hook;
             {
                 std::lock_guard<std::mutex> lock(gHookMutex);
-                if (gReadBackHook)
-                    gReadBackHook(readBack);
+                hook = gReadBackHook;
             }
+            if (hook) // called unlocked: it may write presets itself
+                hook(readBack);
             if (!readBack.IsDifferentFrom(preset))
                 return true;
             PRESET_LOG(CLog::kError, function, "error while writing preset ", preset.id.ToString());

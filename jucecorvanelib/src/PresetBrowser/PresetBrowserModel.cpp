@@ -23,6 +23,7 @@ using namespace BrowserModelRows;
 
 namespace
 {
+constexpr const char* kPresetBrowserModelSource = "jucecorvanelib/src/PresetBrowser/PresetBrowserModel";
 constexpr int kSqliteCorrupt = 11;
 constexpr int kSqliteNotADatabase = 26;
 
@@ -298,7 +299,8 @@ void PresetBrowserModel::AddInstruments(const std::vector<std::string>& names)
         }
         const InstrumentInfo& info = GetInstrumentInfo(id);
         if (info.version == 0)
-            throw CException("ERROR: Instrument major version will never be 0", __FILE__, __LINE__);
+            throw CException("ERROR: Instrument major version will never be 0", kPresetBrowserModelSource,
+                             __LINE__);
         mDatabase->execute(SqlFragment(
             "INSERT OR REPLACE INTO Instruments (key_id, name, display_name, version, category_id) VALUES (?, ?, ?, ?, ?)",
             {static_cast<std::int64_t>(id), name, InstrumentDisplayName(id), std::to_string(info.version),

@@ -37,7 +37,7 @@ using DeclarativeUI::SmartComponent;
 namespace
 {
 
-constexpr const char* kLocation = "Corvane::JuceCorvaneLib::BrowserToolbarPreset";
+constexpr const char* kLocation = "BrowserToolbarPreset";
 
 PresetBrowserController* BrowserControllerOf(const IPresetManager* manager)
 {

@@ -57,7 +57,8 @@ bool IsExtension(const std::string& extension, const std::string& wanted)
 /// A path as UTF-8 with "/" separators.
 std::string GenericPath(const std::wstring& path)
 {
-    std::string text = juce::String(path.c_str()).toStdString();
+    const wchar_t* const wide = path.c_str();
+    std::string text = juce::String(wide).toStdString();
     std::replace(text.begin(), text.end(), '\\', '/');
     return text;
 }
@@ -97,7 +98,7 @@ juce::File StartFolder(const juce::File& lastFolder)
         return lastFolder;
     std::string documents;
     if (platform::FindKnownFolder(platform::KnownFolder::Documents, documents))
-        return juce::File(documents);
+        return juce::File(Utf8ToJuce(documents));
     return juce::File::getSpecialLocation(juce::File::userHomeDirectory);
 }
 
@@ -158,7 +159,7 @@ void BrowserToolbarPreset::RunExport(const ExportJob& job, const std::function<s
 
     FileChooserRunner::Request request;
     request.mTitle = job.title + " " + job.relative;
-    request.mStart = StartFolder(mLastFolder).getChildFile(job.fileName);
+    request.mStart = StartFolder(mLastFolder).getChildFile(Utf8ToJuce(job.fileName));
     request.mPatterns = library != nullptr && !library->GetImportFilePattern().empty() ? library->GetImportFilePattern() : "*";
     request.mFlags = kExportFlags;
     const juce::Component::SafePointer<BrowserToolbarPreset> self(this);
@@ -176,7 +177,7 @@ void BrowserToolbarPreset::RunExport(const ExportJob& job, const std::function<s
     const fs::path target =
         results.isEmpty() ? fs::path() : fs::u8path(results.getFirst().getFullPathName().toStdString());
     if (!target.empty())
-        mLastFolder = juce::File(target.string()).getParentDirectory();
+        mLastFolder = juce::File(Utf8ToJuce(target.string())).getParentDirectory();
     const ExportResult result = mPresetManager->ExportPresets(target, collect());
     if (popupAlive == nullptr)
         return;

@@ -23,7 +23,9 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-constexpr const char* kSource = "LocalPresetComboboxBrowser";
+constexpr const char* kSource = "widgets/LocalPresetComboboxBrowser";
+constexpr int kLocalPresetComboboxBrowserLineNoManager = 229;
+constexpr int kLocalPresetComboboxBrowserLineNotDiscrete = 520;
 constexpr const char* kRequester = "localpresetcombobrowser";
 constexpr int kSaveAsMaxLength = 256;
 
@@ -156,7 +158,8 @@ void LocalPresetComboboxBrowser::UpdateAfterChildrenLoading()
 void LocalPresetComboboxBrowser::InitAfterAllGUILoaded()
 {
     if (GetLocalPresetManager() == nullptr)
-        throw CException("Local Preset Combo Browser : no manager linked.", kSource, 229);
+        throw CException("Local Preset Combo Browser : no manager linked.", kSource,
+                         kLocalPresetComboboxBrowserLineNoManager);
     if (mShared != nullptr)
     {
         mTextInputPopup = mShared->GetRequiredComponentAs<TextInputPopup>("TextInputPopup", kRequester, "");
@@ -428,7 +431,8 @@ LocalPresetComboboxBrowserControlled* LocalPresetComboboxBrowserControlled::Crea
     auto browser = std::make_unique<LocalPresetComboboxBrowserControlled>(name, shared.mParameterControllerGenerator,
                                                                           parameters.mParamId);
     if (!browser->GetParameterController(parameters.mParamId).IsDiscrete())
-        throw CException("Local Preset Combo Browser Controlled: parameter must be discrete.", kSource, 520);
+        throw CException("Local Preset Combo Browser Controlled: parameter must be discrete.", kSource,
+                         kLocalPresetComboboxBrowserLineNotDiscrete);
     browser->ReadAttributes(element, shared);
     browser->mTargetOffset = ActionAttributes(element, shared, true).PlainInt("target-id-offset", 0);
     return browser.release();

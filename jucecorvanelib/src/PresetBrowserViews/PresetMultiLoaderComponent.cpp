@@ -24,7 +24,7 @@ using DeclarativeUI::SmartComponent;
 
 namespace
 {
-constexpr const char* kSource = "PresetMultiLoaderComponent";
+constexpr const char* kSource = "jucecorvanelib/src/Preset/PresetMultiLoaderComponent";
 constexpr const char* kNoFreeGroup = "PresetMultiLoaderComponent : No free group - dont change the active one's";
 
 void Notice(const std::string& text)

@@ -34,7 +34,7 @@ namespace
 using DeclarativeUI::SmartComponent;
 using DeclarativeUI::SShared;
 
-constexpr const char* kSourceName = "SmartFilledComponent";
+constexpr const char* kSourceName = "PresetBrowser/SmartFilledComponent";
 
 } // namespace
 

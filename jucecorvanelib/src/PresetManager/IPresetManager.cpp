@@ -559,7 +559,8 @@ PresetData IPresetManager::BuildPresetFromParameters(std::uint32_t slot)
 
 std::string IPresetManager::GetParameterNameForDisplayName(const std::wstring& displayName) const
 {
-    return juce::String(displayName.c_str()).toStdString();
+    const wchar_t* const wide = displayName.c_str();
+    return juce::String(wide).toStdString();
 }
 
 std::string IPresetManager::GetParameterDisplayName(unsigned id) const

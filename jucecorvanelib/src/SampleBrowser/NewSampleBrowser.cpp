@@ -7,7 +7,7 @@
 #include "jucecorvanelib/src/SampleBrowser/SampleLoading.h"
 #include "jucecorvanelib/src/SampleBrowser/SampleRowLook.h"
 #include "jucecorvanelib/src/sounddesign/SoundDesignModes.h"
-#include "jucecorvanelib/src/widgets/dialogs/IMissingSampleSource.h"
+#include "jucecorvanelib/src/DeclarativeUI/IMissingSampleSource.h"
 #include "jucecorvanelib/src/widgets/dialogs/MessagePopup.h"
 #include "jucecorvanelib/src/widgets/files/MiniFileBrowser.h"
 
@@ -31,7 +31,7 @@ namespace Files = SampleBrowserFiles;
 namespace
 {
 
-constexpr const char* kLocation = "Corvane::JuceCorvaneLib::NewSampleBrowser";
+constexpr const char* kLocation = "jucecorvanelib/src/SampleBrowser/NewSampleBrowser";
 
 [[noreturn]] void Fail(const std::string& message, int line)
 {

@@ -4,6 +4,7 @@
 
 #include "basictools/common/Paths.h"
 #include "basictools/common/StringUtils.h"
+#include "basictools/common/Utf8Text.h"
 #include "basictools/log/CLog.h"
 #include "basictools/xml/XmlPrinter.h"
 #include "basictools/xml/XmlTools.h"
@@ -65,14 +66,22 @@ void LogCorruptUserFolderFile()
     CLOG(kUserFolderCategory, CLog::kError, "Cannot parse ", kUserFolderFileName, " file. File is corupted.");
 }
 
-/// The entries of "rootnode" from its first "folderpath" element on, each with its "path".
-template <class Visit> void ForEachRegisteredFolder(XmlNode* rootNode, Visit&& visit)
+/// The "folderpath" elements of "rootnode", each with its "path". A path that is not UTF-8 is
+/// repaired in the document first (logged): the file could not be written again with it.
+template <class Visit> void ForEachRegisteredFolder(XmlDom& document, XmlNode* rootNode, Visit&& visit)
 {
-    XmlNode* first = rootNode != nullptr ? rootNode->first_node("folderpath") : nullptr;
-    for (XmlNode* entry = first; entry != nullptr; entry = entry->next_sibling())
+    if (rootNode == nullptr)
+        return;
+    for (XmlNode* entry = rootNode->first_node("folderpath"); entry != nullptr; entry = entry->next_sibling("folderpath"))
+        if (XmlAttribute* path = entry->first_attribute("path"))
+            if (const std::string repaired = RepairUtf8(AttributeText(path)); repaired != AttributeText(path))
+            {
+                CLOG(kUserFolderCategory, CLog::kError, "A folder path in ", kUserFolderFileName,
+                     " is not UTF-8; it is kept as ", repaired);
+                path->value(document.allocate_string(repaired.c_str(), repaired.size() + 1), repaired.size());
+            }
+    for (XmlNode* entry = rootNode->first_node("folderpath"); entry != nullptr; entry = entry->next_sibling("folderpath"))
     {
-        if (entry->type() != rapidxml::node_element)
-            continue;
         const XmlAttribute* path = FindXmlAttribute(entry, "path");
         if (path == nullptr) // the file always writes one: an entry without it is skipped
             continue;
@@ -426,7 +435,7 @@ std::vector<std::string> LoadUserFolders(const std::string& root)
         std::string text;
         if (!LoadXmlFile(file, document, text))
             return folders;
-        ForEachRegisteredFolder(document.first_node("rootnode"), [&](XmlNode*, std::string path) {
+        ForEachRegisteredFolder(document, document.first_node("rootnode"), [&](XmlNode*, std::string path) {
             folders.push_back(std::move(path));
             return true;
         });
@@ -441,6 +450,11 @@ std::vector<std::string> LoadUserFolders(const std::string& root)
 bool RegisterUserFolder(const std::string& root, const std::string& folder)
 {
     const std::string file = UserFolderFile(root);
+    if (const std::string repaired = RepairUtf8(folder); repaired != folder)
+    {
+        CLOG(kUserFolderCategory, CLog::kError, "Cannot register the folder ", repaired, ": its path is not UTF-8");
+        return false;
+    }
     try
     {
         XmlDom document;
@@ -464,7 +478,7 @@ bool RegisterUserFolder(const std::string& root, const std::string& folder)
                 return false;
         }
         bool registered = false;
-        ForEachRegisteredFolder(rootNode, [&](XmlNode*, const std::string& path) {
+        ForEachRegisteredFolder(document, rootNode, [&](XmlNode*, const std::string& path) {
             registered = path == folder;
             return !registered;
         });
@@ -494,7 +508,7 @@ bool UnregisterUserFolder(const std::string& root, const std::string& folder)
             return false;
         XmlNode* rootNode = document.first_node("rootnode");
         XmlNode* found = nullptr;
-        ForEachRegisteredFolder(rootNode, [&](XmlNode* entry, const std::string& path) {
+        ForEachRegisteredFolder(document, rootNode, [&](XmlNode* entry, const std::string& path) {
             if (path == folder)
                 found = entry;
             return found == nullptr;

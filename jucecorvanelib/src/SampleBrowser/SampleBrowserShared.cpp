@@ -1,7 +1,7 @@
 #include "jucecorvanelib/src/SampleBrowser/SampleBrowserShared.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
-#include "jucecorvanelib/src/widgets/dialogs/IMissingSampleSource.h"
+#include "jucecorvanelib/src/DeclarativeUI/IMissingSampleSource.h"
 
 namespace Corvane::JuceCorvaneLib::SampleBrowserShared
 {

@@ -14,6 +14,11 @@
 namespace Corvane::JuceCorvaneLib
 {
 
+namespace
+{
+constexpr const char* kSampleHelperSource = "src\\Samples/SampleHelper";
+} // namespace
+
 std::string GetSamplesParametersPath(const std::string& modulePath)
 {
     std::string folder = modulePath;
@@ -41,7 +46,7 @@ bool GetSampleHelper(const std::uint32_t& instrumentId, SampleHelper& helper, co
     std::string text;
     const XmlNode* root = LoadXmlRootNode(path, document, text);
     if (root == nullptr)
-        throw CException("Node (rootnode) required not defined ", __FILE__, __LINE__);
+        throw CException("Node (rootnode) required not defined ", kSampleHelperSource, __LINE__);
 
     const std::string name = GetInstrumentTableName(instrumentId);
     bool found = false;

@@ -26,6 +26,7 @@ using DeclarativeUI::SShared;
 
 namespace
 {
+constexpr const char* kTutoFocusComponentSource = "jucecorvanelib/src/Tutorials/TutoFocusComponent";
 
 int RoundHalfAway(float value)
 {
@@ -43,7 +44,8 @@ TutoFocusComponent* TutoFocusComponent::Create(const XmlNode* element, const std
         overlay->mFocusColour = ParseColour(shared, colour);
     // A viewport of another class is left out: the overlay then does not follow any scrolling.
     bool otherClass = false;
-    overlay->mViewport = ReadTutoViewport(element, name, shared, *overlay, otherClass);
+    overlay->mViewport =
+        ReadTutoViewport(element, name, shared, *overlay, otherClass, kTutoFocusComponentSource);
     return overlay.release();
 }
 

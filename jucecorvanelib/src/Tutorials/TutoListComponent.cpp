@@ -20,6 +20,7 @@ using DeclarativeUI::SShared;
 
 namespace
 {
+constexpr const char* kTutoListComponentSource = "jucecorvanelib/src/Tutorials/TutoListComponent";
 
 constexpr int kLeftJustified = 1;
 
@@ -78,13 +79,16 @@ void TutoListComponent::InitAfterAllGUILoaded()
     mTextBox = mShared.GetRequiredComponent("tuto_TextBox", "", "gui-tuto.xml");
     mStepsLabel = mTextBox->GetChild("tuto_TextBox_Steps", true);
     if (mStepsLabel == nullptr)
-        THROW_CEXCEPTION("tuto_TextBox_Steps in gui-tuto.xml not found .");
+        throw CException("tuto_TextBox_Steps in gui-tuto.xml not found .", kTutoListComponentSource,
+                         __LINE__);
     const auto watch = [&](const char* name) -> SmartComponent*
     {
         SmartComponent* part = mTextBox->GetChild(name, true);
         if (part == nullptr)
-            THROW_CEXCEPTION(std::string("m") + static_cast<char>(std::toupper(static_cast<unsigned char>(name[0]))) + (name + 1) +
-                             " in gui-tuto.xml not found .");
+            throw CException(std::string("m") +
+                                 static_cast<char>(std::toupper(static_cast<unsigned char>(name[0]))) +
+                                 (name + 1) + " in gui-tuto.xml not found .",
+                             kTutoListComponentSource, __LINE__);
         part->AddListener(&mListener);
         return part;
     };

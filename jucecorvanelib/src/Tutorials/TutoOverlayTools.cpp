@@ -14,7 +14,7 @@ namespace Corvane::JuceCorvaneLib
 {
 
 ZoomableComponent* ReadTutoViewport(const XmlNode* element, const std::string& name, DeclarativeUI::SShared& shared,
-                                    DeclarativeUI::SmartComponent& overlay, bool& otherClass)
+                                    DeclarativeUI::SmartComponent& overlay, bool& otherClass, const char* source)
 {
     otherClass = false;
     const XmlNode* style = shared.GetStyleNodeUnchecked(element);
@@ -23,7 +23,7 @@ ZoomableComponent* ReadTutoViewport(const XmlNode* element, const std::string& n
         return nullptr;
     const auto it = shared.mComponents.find(viewport);
     if (it == shared.mComponents.end() || it->second == nullptr)
-        THROW_CEXCEPTION(name + ": viewport comp " + viewport + " not found.");
+        throw CException(name + ": viewport comp " + viewport + " not found.", source, __LINE__);
     auto* zoomable = dynamic_cast<ZoomableComponent*>(it->second);
     if (zoomable == nullptr)
     {
@@ -31,7 +31,8 @@ ZoomableComponent* ReadTutoViewport(const XmlNode* element, const std::string& n
         return nullptr;
     }
     if (!DeclarativeUI::SignalConnector(zoomable, &overlay).Connect("IsScrolling", "ViewportScrolled"))
-        THROW_CEXCEPTION(name + ": can't connect to signal IsScrolling of zoomable " + viewport);
+        throw CException(name + ": can't connect to signal IsScrolling of zoomable " + viewport, source,
+                         __LINE__);
     return zoomable;
 }
 

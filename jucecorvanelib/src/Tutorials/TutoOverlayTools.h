@@ -23,9 +23,9 @@ class SmartComponent;
 /// The zoomable viewport of `overlay`'s element, its "IsScrolling" connected to the overlay's
 /// "ViewportScrolled" slot; null without the attribute or when the component is of another
 /// class (`otherClass` then true). A name that is not a component, or a failed connection,
-/// throws CException.
+/// throws CException located at `source` (the overlay's own unit).
 ZoomableComponent* ReadTutoViewport(const XmlNode* element, const std::string& name, DeclarativeUI::SShared& shared,
-                                    DeclarativeUI::SmartComponent& overlay, bool& otherClass);
+                                    DeclarativeUI::SmartComponent& overlay, bool& otherClass, const char* source);
 
 /// Runs `draw` with the projection and model-view matrices set to the overlay's pixels (y
 /// downwards), both restored afterwards. OpenGL thread.

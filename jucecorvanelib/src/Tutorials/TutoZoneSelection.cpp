@@ -21,6 +21,7 @@ using DeclarativeUI::SShared;
 
 namespace
 {
+constexpr const char* kTutoZoneSelectionSource = "jucecorvanelib/src/Tutorials/TutoZoneSelection";
 
 /// A top or left edge moved by `delta`: the new start and size, a size below 1 becoming 0.
 std::pair<int, int> MoveStartEdge(int start, int size, int delta)
@@ -35,7 +36,8 @@ TutoZoneSelection* TutoZoneSelection::Create(const XmlNode* element, const std::
 {
     auto overlay = std::make_unique<TutoZoneSelection>(name);
     bool otherClass = false;
-    overlay->mViewport = ReadTutoViewport(element, name, shared, *overlay, otherClass);
+    overlay->mViewport =
+        ReadTutoViewport(element, name, shared, *overlay, otherClass, kTutoZoneSelectionSource);
     if (otherClass)
         CLog::GetInstance().Log("common", CLog::kWarning, kWrongViewportWarning);
     return overlay.release();

@@ -42,6 +42,7 @@ using DeclarativeUI::SShared;
 
 namespace
 {
+constexpr const char* kTutorialActionSource = "jucecorvanelib/src/Tutorials/TutorialAction";
 
 constexpr const char* kLibraryButton = "Toolbar_Preset_Lib";
 constexpr const char* kPopup = "MessagePopup";
@@ -191,22 +192,25 @@ void TutorialAction::onAllGUILoaded()
     const bool relaxed = mShared.mRelaxedLookup;
     mFocus = FindComponentAs<TutoFocusComponent>(mShared, name + "_Focus");
     if (mFocus == nullptr && !relaxed)
-        THROW_CEXCEPTION("TutoFocusComponent " + name + "_Focus not found .");
+        throw CException("TutoFocusComponent " + name + "_Focus not found .", kTutorialActionSource,
+                         __LINE__);
     mMain = FindComponentAs<SmartComponent>(mShared, name + "_Main");
     if (mMain == nullptr && !relaxed)
-        THROW_CEXCEPTION("Tuto_ " + name + " not found .");
+        throw CException("Tuto_ " + name + " not found .", kTutorialActionSource, __LINE__);
     mList = FindComponentAs<TutoListComponent>(mShared, "Tuto_List");
     if (mList == nullptr && !relaxed)
-        THROW_CEXCEPTION("Tuto_List not found .");
+        throw CException("Tuto_List not found .", kTutorialActionSource, __LINE__);
     mTextDisplay = FindComponentAs<TutoTextDisplay>(mShared, name + "_TextDisplay");
     if (mTextDisplay == nullptr && !relaxed)
-        THROW_CEXCEPTION("TutoTextDisplay " + name + "_TextDisplay not found.");
+        throw CException("TutoTextDisplay " + name + "_TextDisplay not found.", kTutorialActionSource,
+                         __LINE__);
     mTitle = FindComponentAs<SmartComponent>(mShared, name + "_Title");
     if (mTitle == nullptr && !relaxed)
-        THROW_CEXCEPTION("TutoTitle " + name + "_Title not found.");
+        throw CException("TutoTitle " + name + "_Title not found.", kTutorialActionSource, __LINE__);
     mTextViewport = FindComponentAs<ZoomableComponent>(mShared, "Tuto Text Viewport");
     if (mTextViewport == nullptr && !relaxed)
-        THROW_CEXCEPTION("Tuto Text Viewport from tuto-gui-generated not found.");
+        throw CException("Tuto Text Viewport from tuto-gui-generated not found.", kTutorialActionSource,
+                         __LINE__);
 
     mAnimators.clear();
     for (const auto& [actionName, action] : mShared.mActions)

@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
+constexpr const char* kPlaylistLegacyImporterSource = "jucecorvanelib/src/UserPresets/PlaylistLegacyImporter";
 std::string G(const fs::path& path) { return GenericText(path); }
 std::string Q(const fs::path& path) { return QuotedText(path); }
 constexpr const char* kCategory = "init";
@@ -191,7 +192,7 @@ bool PlaylistLegacyImporter::ParseFromFile(std::vector<LegacyPlaylist>& outInfo,
         {
             const XmlAttribute* name = node->first_attribute("name");
             if (!name)
-                THROW_CEXCEPTION(MissingAttributeMessage("name"));
+                throw CException(MissingAttributeMessage("name"), kPlaylistLegacyImporterSource, __LINE__);
             LegacyPlaylist playlist;
             playlist.index = playlistCounter++;
             playlist.name = name->value();
@@ -202,7 +203,8 @@ bool PlaylistLegacyImporter::ParseFromFile(std::vector<LegacyPlaylist>& outInfo,
             {
                 const XmlAttribute* path = item->first_attribute("path");
                 if (!path)
-                    THROW_CEXCEPTION(MissingAttributeMessage("path"));
+                    throw CException(MissingAttributeMessage("path"), kPlaylistLegacyImporterSource,
+                                     __LINE__);
                 LegacyPreset preset;
                 preset.uuid = GenerateRandomHexId(kPlaylistUuidTemplate);
                 preset.path = path->value();

@@ -23,7 +23,7 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-constexpr const char* kSource = "XMLUtils";
+constexpr const char* kSource = "jucecorvanelib/src/Utils/XMLUtils";
 
 [[noreturn]] void Fail(const std::string& message, int line)
 {
@@ -288,8 +288,8 @@ float XMLUtils::GetFloatAttributeWithMax(std::string_view name, const XmlNode* e
         return defaultValue;
     const float result = static_cast<float>(*value);
     if (result > maximum)
-        throw CException("attribute " + std::string(name) + " too big: " + Fixed(result) + " (max " + Fixed(maximum) +
-                             ")",
+        throw CException("attribute " + std::string(name) + " too big: " + Fixed(result) + " (max " +
+                             Fixed(maximum) + ")",
                          kReaderSource, kFloatTooBigLine);
     return result;
 }
@@ -482,7 +482,8 @@ bool BasicShared::IsUsingPlaylists() const
     return found == mDoubleConstants.end() || found->second == 1.0;
 }
 
-Signals* BasicShared::ReadConnectorSource(const XmlNode* element, std::string& signalName, std::string& sourceName)
+Signals* BasicShared::ReadConnectorSource(const XmlNode* element, std::string& signalName,
+                                          std::string& sourceName)
 {
     const std::string elementName(XmlName(element));
     signalName = ExpandConstants(AttributeText(FindAttribute("signal", element, nullptr)));
@@ -524,8 +525,8 @@ const std::string& GetConstStringAlias(const BasicShared& shared, const std::str
 {
     const auto found = shared.mStringConstants.find(name);
     if (found == shared.mStringConstants.end())
-        throw CException("String constant is missing : " + name, "Corvane::JuceCorvaneLib::GetConstStringAlias",
-                         __LINE__);
+        throw CException("String constant is missing : " + name,
+                         "Corvane::JuceCorvaneLib::GetConstStringAlias", __LINE__);
     return found->second;
 }
 

@@ -16,7 +16,7 @@ using DeclarativeUI::SmartComponent;
 
 namespace
 {
-constexpr const char* kLocation = "AccessibilityLayer";
+constexpr const char* kLocation = "jucecorvanelib/src/actions/AccessibilityLayer";
 }
 
 AccessibilityLayer::AccessibilityLayer(AccessibilityLayersManager& manager,

@@ -22,7 +22,7 @@ using DeclarativeUI::SmartComponent;
 
 namespace
 {
-constexpr const char* kLocation = "AccessibilityLayersManager";
+constexpr const char* kLocation = "jucecorvanelib/src/actions/AccessibilityLayersManager";
 
 [[noreturn]] void Fail(const std::string& message, int line)
 {

@@ -11,7 +11,7 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-constexpr const char* kSource = "BlockPattern";
+constexpr const char* kSource = "jucecorvanelib/src/actions/BlockPattern";
 
 [[noreturn]] void Fail(const std::string& message, int line)
 {

@@ -22,6 +22,7 @@ using DeclarativeUI::SignalSlotEntry;
 
 namespace
 {
+constexpr const char* kDiscreteSignalConverterSignalsSource = "DeclarativeUI/Signals";
 constexpr const char* kUnit = "DiscreteParamConverter";
 constexpr std::int32_t kIntMax = std::numeric_limits<std::int32_t>::max();
 constexpr double kDoubleMax = std::numeric_limits<double>::max();
@@ -201,7 +202,8 @@ bool DiscreteSignalConverter::ConnectInput(Signals& source, const std::string& s
 {
     SignalSlotEntry entry;
     if (!source.GetSignal(signalName, entry))
-        throw CException("this signal is not registered: " + signalName, "Signals", __LINE__);
+        throw CException("this signal is not registered: " + signalName,
+                         kDiscreteSignalConverterSignalsSource, __LINE__);
     return SignalConnector(&source, this).Connect(signalName, entry.type == DeclarativeUI::e_void_void ? "ConvertVoid"
                                                                                                       : "Convert");
 }
@@ -263,7 +265,8 @@ void DiscreteSignalConverter::GetTypeAndChildrenInfo(const XmlNode* element, con
                             {
                                 for (const char* name : {"string", "int", "color"})
                                     if (FindAttribute(name, child, nullptr) != nullptr)
-                                        throw CException("[" + tag + "] ignored child can't have a value." + title,
+                                        throw CException("[" + tag + "] ignored child can't have a value." +
+                                                             title,
                                                          "Corvane::JuceCorvaneLib::DiscreteSignalConverter::"
                                                          "GetTypeAndChildrenInfo",
                                                          __LINE__);

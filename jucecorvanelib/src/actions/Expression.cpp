@@ -21,7 +21,7 @@ using DeclarativeUI::SignalConnector;
 namespace
 {
 
-constexpr const char* kSourceFile = "Expression";
+constexpr const char* kSourceFile = "jucecorvanelib/src/actions/Expression";
 
 [[noreturn]] void Fail(const std::string& message, const char* location, int line)
 {

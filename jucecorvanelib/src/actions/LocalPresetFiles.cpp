@@ -1,6 +1,6 @@
 #include "jucecorvanelib/src/actions/LocalPresetFiles.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
-#include "jucecorvanelib/src/widgets/dialogs/IMissingSampleSource.h"
+#include "jucecorvanelib/src/DeclarativeUI/IMissingSampleSource.h"
 
 #include "basictools/common/Base64.h"
 #include "basictools/common/CException.h"

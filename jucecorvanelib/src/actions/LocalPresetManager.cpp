@@ -25,7 +25,7 @@ using DeclarativeUI::SmartComponent;
 
 namespace
 {
-constexpr const char* kSource = "LocalPresetManager";
+constexpr const char* kSource = "jucecorvanelib/src/actions/LocalPresetManager";
 
 void LogError(const auto&... values)
 {

@@ -16,7 +16,8 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-constexpr const char* kSource = "BasicModel";
+constexpr const char* kSource = "basics\\BasicModel";
+constexpr int kBasicUIBuilderLineParamNotFound = 145;
 
 /// Guards the count of live builders together with the creation and deletion of the shared
 /// managers, so a builder made while the last one goes either keeps them or recreates them.
@@ -125,7 +126,7 @@ std::int32_t BasicUIBuilder::GetParamIdFromName(const std::string& name)
         return store.GetDefault().id;
     const std::string message = "Param not found: " + name;
     CLOG("gui", CLog::kError, message);
-    throw CException(message, kSource, 145);
+    throw CException(message, kSource, kBasicUIBuilderLineParamNotFound);
 }
 
 } // namespace Corvane::JuceCorvaneLib

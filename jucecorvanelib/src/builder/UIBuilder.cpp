@@ -42,7 +42,7 @@ namespace Corvane::JuceCorvaneLib::DeclarativeUI
 
 namespace
 {
-constexpr const char* kLocation = "UIBuilder";
+constexpr const char* kLocation = UIBuilder::kErrorSource;
 constexpr const char* kFunctionPrefix = "Corvane::JuceCorvaneLib::DeclarativeUI::UIBuilder::";
 constexpr const char* kViewComponent = "View Component";
 
@@ -394,8 +394,8 @@ bool UIBuilder::ReadDocument(const std::string& path, const XmlNode* components)
     }
     if (root == nullptr || root->type() != rapidxml::node_element)
     {
-        CLOG("gui", CLog::kError, kFunctionPrefix, "BuildUIFromXML ", kLocation, " Error on opening XML document ",
-             mGuiFilePath);
+        CLOG("gui", CLog::kError, kFunctionPrefix, "BuildUIFromXML ", kLocation,
+             " Error on opening XML document ", mGuiFilePath);
         Fail(MissingNodeMessage("rootnode"), __LINE__);
     }
     const int32_t version = XMLUtils::GetAttributeInt("syntax_version", root, nullptr, 1, INT32_MAX);

@@ -67,6 +67,9 @@ inline constexpr int kMaxComponentDepth = 64;
 class UIBuilder : public IParameterControllerGenerator
 {
 public:
+    /// The location that the builder's own errors carry.
+    static constexpr const char* kErrorSource = DeclarativeUI::kBuilderSource;
+
     /// Asks the MIDI-assignment manager whether its configuration has (channels, controllers
     /// per channel); the owner binds it to the manager's AreDimensionsLinked, since this library
     /// does not link the wrapper's MIDI classes.

@@ -40,7 +40,7 @@ namespace Corvane::JuceCorvaneLib::DeclarativeUI
 
 namespace
 {
-constexpr const char* kActionsLocation = "UIBuilderActions";
+constexpr const char* kActionsLocation = UIBuilder::kErrorSource;
 
 ISmartComponentListener* CreateLocalPresetManager(UIBuilder& builder, const XmlNode* element, const std::string& title)
 {

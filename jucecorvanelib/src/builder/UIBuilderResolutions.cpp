@@ -23,7 +23,7 @@ namespace Corvane::JuceCorvaneLib::DeclarativeUI
 
 namespace
 {
-constexpr const char* kLocation = "UIBuilder";
+constexpr const char* kLocation = UIBuilder::kErrorSource;
 constexpr const char* kFunctionPrefix = "Corvane::JuceCorvaneLib::DeclarativeUI::UIBuilder::";
 
 [[noreturn]] void Fail(const std::string& message, int line)
@@ -45,8 +45,8 @@ bool ReadPercent(const std::string& name, int32_t& percent) noexcept
 }
 
 /// Logs a name that does not start with a number, located in the calling function.
-#define LOG_INVALID_RESOLUTION_NAME(function, name)                                                                \
-    CLOG("gui", CLog::kError, kFunctionPrefix, function " ", kLocation, " Resolution ", name,                       \
+#define LOG_INVALID_RESOLUTION_NAME(function, name)                                                          \
+    CLOG("gui", CLog::kError, kFunctionPrefix, function " ", kLocation, " Resolution ", name,                \
          " Invalid name, should be of type 90% ")
 
 const ResolutionEntry* FindEntry(const std::vector<ResolutionEntry>& entries, const std::string& name)

@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-constexpr const char* kLocation = "UIBuilder";
+constexpr const char* kLocation = UIBuilder::kErrorSource;
 constexpr const char* kSkinConstant = "__SKIN__";
 
 [[noreturn]] void Fail(const std::string& message, int line)

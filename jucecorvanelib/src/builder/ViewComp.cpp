@@ -9,6 +9,7 @@
 #include "jucecorvanelib/src/performance/IPerformanceManager.h"
 
 #include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <chrono>
@@ -120,7 +121,7 @@ void ViewComp::OpenResourcesPage()
     if (mUrlLauncher)
         mUrlLauncher(url);
     else
-        juce::URL(url).launchInDefaultBrowser();
+        juce::URL(Utf8ToJuce(url)).launchInDefaultBrowser();
 }
 
 // ---- OpenGL ----

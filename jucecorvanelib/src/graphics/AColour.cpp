@@ -4,6 +4,7 @@
 #include "basictools/common/StringUtils.h"
 #include "basictools/log/CLog.h"
 #include "basictools/xml/XmlTools.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,10 +12,15 @@
 #include <vector>
 
 /// The colour unit's exceptions carry the unit's own location text.
-#define THROW_COLOUR_EXCEPTION(message) throw ::Corvane::CException((message), "jucecorvanelib/src/AColour", __LINE__)
+#define THROW_COLOUR_EXCEPTION(message) throw ::Corvane::CException((message), kAColourSource, __LINE__)
 
 namespace Corvane::JuceCorvaneLib
 {
+
+namespace
+{
+constexpr const char* kAColourSource = "jucecorvanelib/src/AColour";
+} // namespace
 
 AColour::AColour()
 {
@@ -58,13 +64,14 @@ void AColour::SetColour(const std::string& name, juce::Colour colour)
 {
     const auto found = mColours.find(name);
     if (found == mColours.end())
-        throw CException("Colour " + name + " not defined.", "Corvane::JuceCorvaneLib::AColour::SetColour", __LINE__);
+        throw CException("Colour " + name + " not defined.", "Corvane::JuceCorvaneLib::AColour::SetColour",
+                         __LINE__);
     found->second = colour;
 }
 
 std::optional<juce::Colour> ParseColourString(std::string_view text)
 {
-    const juce::String name = juce::String(std::string(text)).trim().toLowerCase();
+    const juce::String name = Utf8ToJuce(text).trim().toLowerCase();
     // White is the "not found" answer of the library lookup, so it is accepted only as written.
     const juce::Colour named = juce::Colours::findColourForName(name, juce::Colours::white);
     if (named != juce::Colours::white)
@@ -98,8 +105,7 @@ juce::Colour ColourFromString(std::string_view text)
     constexpr int kMalformedColourLine = 100;
     if (const std::optional<juce::Colour> colour = ParseColourString(text))
         return *colour;
-    throw CException("Attribute color malformed " + std::string(text), "jucecorvanelib/src/AColour",
-                     kMalformedColourLine);
+    throw CException("Attribute color malformed " + std::string(text), kAColourSource, kMalformedColourLine);
 }
 
 std::optional<juce::Colour> LookupColourConstant(const BasicShared& shared, std::string_view name)

@@ -19,7 +19,7 @@ namespace Corvane::JuceCorvaneLib
 namespace
 {
 constexpr const char* kInitLocation = "Corvane::JuceCorvaneLib::BaseLookAndFeel::InitFromXML";
-constexpr const char* kSourceLocation = "ALookAndFeel";
+constexpr const char* kSourceLocation = "jucecorvanelib/src/ALookAndFeel";
 
 const std::map<std::string, float>& DefaultNumericParameters()
 {
@@ -226,7 +226,8 @@ bool BaseLookAndFeel::InitFromXML(const XmlNode* element, const BasicShared& sha
         const auto& colours = CustomisableColours();
         const auto found = colours.find(name);
         if (found == colours.end())
-            throw CException("Colour " + name + " is not a part of the colors available for look'n'feel customization.",
+            throw CException("Colour " + name +
+                                 " is not a part of the colors available for look'n'feel customization.",
                              kInitLocation, __LINE__);
         for (const int id : found->second)
             setColour(id, colour);
@@ -265,7 +266,8 @@ bool BaseLookAndFeel::InitFromXML(const XmlNode* element, const BasicShared& sha
             const std::string value = GetRequiredAttribute(child, "value", kInitLocation, __LINE__);
             const auto found = mNumericParameters.find(name);
             if (found == mNumericParameters.end())
-                throw CException("Attribute " + name + " not initialized on lookandfeel CTOR", kInitLocation, __LINE__);
+                throw CException("Attribute " + name + " not initialized on lookandfeel CTOR", kInitLocation,
+                                 __LINE__);
             found->second = static_cast<float>(std::atof(value.c_str()));
         }
         else if (tag == "string")
@@ -274,8 +276,8 @@ bool BaseLookAndFeel::InitFromXML(const XmlNode* element, const BasicShared& sha
             const std::string value = GetRequiredAttribute(child, "value", kInitLocation, __LINE__);
             const auto found = mTextParameters.find(name);
             if (found == mTextParameters.end())
-                throw CException("Attribute " + name + " not initialized on lookandfeel <string>", kInitLocation,
-                                 __LINE__);
+                throw CException("Attribute " + name + " not initialized on lookandfeel <string>",
+                                 kInitLocation, __LINE__);
             found->second = value;
         }
         else
@@ -289,7 +291,8 @@ bool BaseLookAndFeel::InitFromXML(const XmlNode* element, const BasicShared& sha
 void BaseLookAndFeel::IncludeLookAndFeelFile(const XmlNode* element, const BasicShared& shared,
                                              const LookAndFeelColourCallback& onColour)
 {
-    const std::string name = shared.ExpandConstants(GetRequiredAttribute(element, "filename", kInitLocation, __LINE__));
+    const std::string name =
+        shared.ExpandConstants(GetRequiredAttribute(element, "filename", kInitLocation, __LINE__));
     std::string folder;
     const bool found = Resources::GetInstance().FindFile(name, folder);
     const std::string path = found ? folder + name : std::string();
@@ -815,8 +818,8 @@ void BaseLookAndFeel::drawLinearSlider(juce::Graphics& g, int x, int y, int widt
 {
     if (style != juce::Slider::LinearBar)
     {
-        juce::LookAndFeel_V2::drawLinearSlider(g, x, y, width, height, position, minPosition, maxPosition, style,
-                                               slider);
+        juce::LookAndFeel_V2::drawLinearSlider(g, x, y, width, height, position, minPosition, maxPosition,
+                                               style, slider);
         return;
     }
     g.setColour(slider.findColour(juce::Slider::thumbColourId));

@@ -14,6 +14,7 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
+constexpr const char* kCaseCheckerSource = "jucecorvanelib/src/CaseChecker";
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) noexcept
 {
@@ -63,12 +64,13 @@ void CaseChecker::CheckPathCase(const std::string& path)
                 otherCase = name;
         }
         if (!exact && otherCase.empty())
-            THROW_CEXCEPTION("Internal error: path doesn't exist: " + next.string());
+            throw CException("Internal error: path doesn't exist: " + next.string(), kCaseCheckerSource,
+                             __LINE__);
         if (!exact)
         {
             const std::string text = "Path " + next.string() + " doesn't have the right case: expected " + otherCase;
             CLOG("gui", CLog::kError, text);
-            THROW_CEXCEPTION(text);
+            throw CException(text, kCaseCheckerSource, __LINE__);
         }
         soFar = next;
     }

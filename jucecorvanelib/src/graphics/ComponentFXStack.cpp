@@ -8,6 +8,7 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
+constexpr const char* kComponentFXStackSource = "jucecorvanelib/src/graphics/ComponentFXStack";
 bool ReadBool(const std::string& name, const XmlNode* node, const XmlNode* styleNode, const BasicShared& shared,
               bool defaultValue)
 {
@@ -51,7 +52,7 @@ std::unique_ptr<IComponentFX> ReadEffect(const std::string& type, const std::str
             ReadBool(prefix + "dual-inner-shadow-allow-approximation", node, styleNode, shared, true);
         return fx;
     }
-    throw CException("[ComponentFXStack] Unknown fx type : " + type, __FILE__, __LINE__);
+    throw CException("[ComponentFXStack] Unknown fx type : " + type, kComponentFXStackSource, __LINE__);
 }
 } // namespace
 

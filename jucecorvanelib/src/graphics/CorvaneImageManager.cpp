@@ -7,8 +7,7 @@
 #include "basictools/xml/XmlDocument.h"
 #include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
-
-#include <png.h>
+#include "jucecorvanelib/src/graphics/ImageDecoder.h"
 
 #include <algorithm>
 #include <array>
@@ -95,37 +94,6 @@ std::unique_ptr<juce::XmlElement> ToJuceXml(const XmlNode& node)
     return element;
 }
 
-/// True when libpng reads the whole PNG without an error. JUCE's PNG reader cannot survive
-/// one: its error handler returns to libpng, which then jumps into a stack frame that has
-/// ended. The simplified API catches errors itself; gray and alpha keep the scratch small.
-bool PngDecodesCleanly(std::string_view bytes)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0)
-        return false;
-    image.format = PNG_FORMAT_GA;
-    std::vector<png_byte> scratch(PNG_IMAGE_SIZE(image));
-    const bool read = png_image_finish_read(&image, nullptr, scratch.data(), 0, nullptr) != 0;
-    png_image_free(&image);
-    return read;
-}
-
-/// True when the bytes may be handed to JUCE's decoder: within the size cap and, for a PNG,
-/// free of errors. A refusal is logged, naming `source`.
-bool IsSafeToDecode(std::string_view bytes, const std::string& source)
-{
-    if (!IsImageWithinSizeCap(bytes, source))
-        return false;
-    juce::MemoryInputStream head(bytes.data(), bytes.size(), false);
-    if (juce::PNGImageFormat().canUnderstand(head) && !PngDecodesCleanly(bytes))
-    {
-        CLOG("gui", CLog::kError, "Image refused: the PNG data of ", source, " is damaged");
-        return false;
-    }
-    return true;
-}
-
 /// The bytes JUCE's SVG reader would decode for an <image> link (a base64 PNG or JPEG data URI,
 /// or a file resolved as that reader resolves it, with no file of origin); none when it would
 /// decode nothing.
@@ -151,21 +119,29 @@ std::optional<std::string> SvgImageBytes(const juce::String& link)
     return ReadFileToString(linked.getFullPathName().toStdString());
 }
 
-/// Removes every <image> below `element` whose picture JUCE would decode without the checks
-/// of bitmaps (IsSafeToDecode); each is logged, naming `source`.
-void DropUncheckedSvgImages(juce::XmlElement& element, const std::string& source)
+/// Every <image> below `element` whose picture JUCE's SVG reader would decode gets that picture
+/// decoded by DecodeImage instead and linked again as a PNG data URI of its pixels, which JUCE
+/// then reads; an <image> whose picture is refused is removed (logged, naming `source`).
+void DecodeSvgImages(juce::XmlElement& element, const std::string& source)
 {
     for (juce::XmlElement* child = element.getFirstChildElement(); child != nullptr;)
     {
         juce::XmlElement* next = child->getNextElement();
         if (child->hasTagNameIgnoringNamespace("image"))
         {
-            const std::optional<std::string> bytes = SvgImageBytes(child->getStringAttribute("xlink:href"));
-            if (bytes && !IsSafeToDecode(*bytes, source + " <image>"))
-                element.removeChildElement(child, true);
+            if (const std::optional<std::string> bytes = SvgImageBytes(child->getStringAttribute("xlink:href")))
+            {
+                const juce::Image image = CorvaneImageManager::DecodeImage(*bytes, source + " <image>");
+                juce::MemoryOutputStream png;
+                if (image.isValid() && juce::PNGImageFormat().writeImageToStream(image, png))
+                    child->setAttribute("xlink:href",
+                                        "data:image/png;base64," + juce::Base64::toBase64(png.getData(), png.getDataSize()));
+                else
+                    element.removeChildElement(child, true);
+            }
         }
         else
-            DropUncheckedSvgImages(*child, source);
+            DecodeSvgImages(*child, source);
         child = next;
     }
 }
@@ -405,7 +381,7 @@ juce::Image CorvaneImageManager::LoadImageFromStripFile(const std::string& strip
     if (path.empty())
         return {};
     const int64_t start = NowMicroseconds();
-    const juce::int64 key = juce::String(path + ":" + std::to_string(index)).hashCode64();
+    const juce::int64 key = Utf8ToJuce(path + ":" + std::to_string(index)).hashCode64();
     juce::Image image = juce::ImageCache::getFromHashCode(key);
     if (!image.isValid())
     {
@@ -484,9 +460,9 @@ juce::Image CorvaneImageManager::ReadStripImage(const std::string& path, uint32_
 
 juce::Image CorvaneImageManager::DecodeImage(std::string_view bytes, const std::string& source)
 {
-    if (!IsSafeToDecode(bytes, source))
+    if (!IsImageWithinSizeCap(bytes, source))
         return {};
-    return juce::ImageFileFormat::loadFrom(bytes.data(), bytes.size());
+    return DecodeImageData(bytes, source);
 }
 
 juce::Image CorvaneImageManager::LoadImageFile(const std::string& path)
@@ -520,7 +496,7 @@ juce::Drawable* CorvaneImageManager::GetDrawable(const std::string& name)
         std::unique_ptr<juce::Drawable> drawable;
         if (xml->hasTagName("svg"))
         {
-            DropUncheckedSvgImages(*xml, path);
+            DecodeSvgImages(*xml, path);
             drawable = juce::Drawable::createFromSVG(*xml);
         }
         juce::Drawable* result = drawable.get();

@@ -67,9 +67,9 @@ public:
     bool GetImageFileSize(const std::string& name, int frame, int& width, int& height);
     /// The size in a PNG, JPEG, GIF or strip header; none for ".svg" and unreadable files.
     static std::optional<std::pair<int, int>> ReadImageFileSize(const std::string& path);
-    /// The image decoded from a PNG, JPEG or GIF file's bytes; the invalid image (logged,
-    /// naming `source`) when its declared size passes kMaxImagePixels or cannot be read, or
-    /// when a PNG's data is damaged (JUCE's reader would crash on it).
+    /// The image of a PNG, JPEG or GIF file's bytes, through DecodeImageData (ImageDecoder.h);
+    /// the invalid image (logged, naming `source`) when the size its header declares passes
+    /// kMaxImagePixels or cannot be read, or when its data is damaged.
     static juce::Image DecodeImage(std::string_view bytes, const std::string& source);
     /// The image of a file through DecodeImage, kept in JUCE's image cache.
     static juce::Image LoadImageFile(const std::string& path);

@@ -17,6 +17,7 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
+constexpr const char* kGradientSource = "jucecorvanelib/src/graphics/Gradient";
 
 constexpr const char* kGradientColor = "gradient-color";
 constexpr const char* kGradientDirection = "gradient-direction";
@@ -90,7 +91,8 @@ void Gradient::InitFromXML(const XmlNode* node, const XmlNode* style, const Basi
     else if (typeText == "angular")
         mType = kGradientAngular;
     else
-        THROW_CEXCEPTION("Unknown gradient-type value. Authorized values are: linear, radial & angular.");
+        throw CException("Unknown gradient-type value. Authorized values are: linear, radial & angular.",
+                         kGradientSource, __LINE__);
 }
 
 std::optional<Gradient> Gradient::FromXMLIfPresent(const XmlNode* node, const XmlNode* style,
@@ -129,14 +131,19 @@ std::vector<GradientStop> Gradient::ParseGradientColor(std::string_view text, co
     {
         const size_t comma = piece.find(',');
         if (comma == std::string::npos)
-            THROW_CEXCEPTION("Bad syntax for gradient-color attribute. Expected \"rel_pos,color;rel_pos,color;...\"");
-        const double position = ArithmeticExpression::Evaluate(
-            std::string_view(piece).substr(0, comma), shared != nullptr ? shared->mDoubleConstants : NoConstants());
+            throw CException(
+                "Bad syntax for gradient-color attribute. Expected \"rel_pos,color;rel_pos,color;...\"",
+                kGradientSource, __LINE__);
+        const double position =
+            ArithmeticExpression::Evaluate(std::string_view(piece).substr(0, comma),
+                                           shared != nullptr ? shared->mDoubleConstants : NoConstants());
         stops.push_back({static_cast<float>(position), readColour(std::string_view(piece).substr(comma + 1))});
     }
     if (stops.size() < 2 || stops.front().mPosition != 0.0f || stops.back().mPosition != 1.0f)
-        THROW_CEXCEPTION("gradient-color attribute malformed. You must define at least 2 positions & colors. First "
-                         "position must be 0.0 and last one must be 1.0.");
+        throw CException(
+            "gradient-color attribute malformed. You must define at least 2 positions & colors. First "
+            "position must be 0.0 and last one must be 1.0.",
+            kGradientSource, __LINE__);
     return stops;
 }
 
@@ -152,8 +159,10 @@ std::array<float, 4> Gradient::ParseDirection(std::string_view text, const std::
         return {0.0f, 0.0f, 1.0f, 0.0f};
     const std::vector<std::string> pieces = SplitString(text, ",");
     if (pieces.size() != 4)
-        THROW_CEXCEPTION("[Gradient] GradientDirection must explicit x0, y0, x1 & y1 coordinates for component " +
-                         componentName);
+        throw CException(
+            "[Gradient] GradientDirection must explicit x0, y0, x1 & y1 coordinates for component " +
+                componentName,
+            kGradientSource, __LINE__);
     std::array<float, 4> points{};
     for (size_t i = 0; i < 4; ++i)
         points[i] = static_cast<float>(ArithmeticExpression::Evaluate(pieces[i], NoConstants()));

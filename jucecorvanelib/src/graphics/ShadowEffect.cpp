@@ -15,6 +15,7 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
+constexpr const char* kShadowEffectSource = "jucecorvanelib/src/graphics/ShadowEffect";
 
 /// Clamps before the conversion to int, so that huge or non-finite values stay defined.
 int ClampedPixels(float value) noexcept
@@ -29,8 +30,9 @@ int ClampedPixels(float value) noexcept
 
 void ThrowShadowOffsetError(const std::string& text)
 {
-    throw CException("[ShadowEffect] wrong offset declaration, expecting \"x,y\", but using \"" + text + "\".",
-                     __FILE__, __LINE__);
+    throw CException("[ShadowEffect] wrong offset declaration, expecting \"x,y\", but using \"" + text +
+                         "\".",
+                     kShadowEffectSource, __LINE__);
 }
 
 void ShadowEffect::InitFromXML(const XmlNode* node, const XmlNode* styleNode, const BasicShared& shared,

@@ -85,6 +85,31 @@ double PeakFrequency(const std::vector<float>& x, size_t from, size_t len, doubl
 
 double Cents(double f, double reference) { return 1200.0 * std::log2(f / reference); }
 
+/// Power above 4 kHz re all power, in dB, of one Hann-windowed DFT of x[from, from+len).
+double HighBandShareDb(const std::vector<float>& x, size_t from, size_t len)
+{
+    double high = 0.0, total = 0.0;
+    for (size_t k = 1; k <= len / 2; ++k)
+    {
+        const double power = std::pow(Magnitude(x, from, len, double(k) * kRate / double(len)), 2.0);
+        total += power;
+        high += double(k) * kRate / double(len) > 4000.0 ? power : 0.0;
+    }
+    return 10.0 * std::log10(high / total + 1e-30);
+}
+
+/// The first sample above 1 % of the peak.
+size_t Onset(const std::vector<float>& x)
+{
+    float peak = 0.0f;
+    for (float v : x)
+        peak = std::max(peak, std::fabs(v));
+    size_t i = 0;
+    while (i < x.size() && std::fabs(x[i]) <= 0.01f * peak)
+        ++i;
+    return i;
+}
+
 class EngineCommandTest : public ::testing::Test
 {
 protected:
@@ -251,6 +276,46 @@ TEST_F(EngineCommandTest, SoftStrikesAreDarkerAndTheSustainPedalSlowsHeldPartial
         rate[pedal > 0.5f] = (level(1.0) - level(4.0)) / 3.0;
     }
     EXPECT_LT(rate[1], 0.8 * rate[0]) << "pedal up " << rate[0] << " dB/s, down " << rate[1] << " dB/s";
+}
+
+TEST_F(EngineCommandTest, TheAttackFollowsTheTouch)
+{
+    constexpr size_t kAttack = kRate * 3 / 100; // the first 30 ms
+    auto strike = [&](int note, float velocity, float hammerNoise) {
+        mHost.Reset(mInstance, 1);
+        mHost.Set(mInstance, kParamHammerNoise, hammerNoise);
+        mHost.NoteOn(mInstance, note, velocity);
+        return RenderSeconds(0.2);
+    };
+    // A soft strike starts dark, a hard one with an edge, in the bass, the middle and the treble.
+    for (const int note : {45, 60, 84})
+    {
+        const std::vector<float> soft = strike(note, 20.0f / 127.0f, 1.0f), hard = strike(note, 1.0f, 1.0f);
+        const double softShare = HighBandShareDb(soft, Onset(soft), kAttack);
+        const double hardShare = HighBandShareDb(hard, Onset(hard), kAttack);
+        EXPECT_LT(softShare, -45.0) << "note " << note;
+        EXPECT_GT(hardShare, softShare + 20.0) << "note " << note;
+        EXPECT_LT(hardShare, -12.0) << "note " << note;
+    }
+    // The strike's noise alone (the most hammer noise less the least): mostly below 4 kHz, its
+    // high band the weaker and the whole of it the quieter against the tone the softer the touch.
+    struct Noise
+    {
+        double highShareDb, reToneDb;
+    };
+    auto noise = [&](float velocity) {
+        const std::vector<float> least = strike(60, velocity, 0.2f), most = strike(60, velocity, 3.0f);
+        std::vector<float> alone(most.size());
+        for (size_t i = 0; i < alone.size(); ++i)
+            alone[i] = most[i] - least[i];
+        const size_t from = Onset(most);
+        return Noise{HighBandShareDb(alone, from, kAttack),
+                     20.0 * std::log10(Rms(alone, from, from + kAttack) / Rms(least, from, from + kAttack))};
+    };
+    const Noise soft = noise(20.0f / 127.0f), mezzo = noise(80.0f / 127.0f), hard = noise(1.0f);
+    EXPECT_LT(mezzo.highShareDb, -10.0);
+    EXPECT_LT(soft.highShareDb, hard.highShareDb - 20.0);
+    EXPECT_LT(soft.reToneDb, hard.reToneDb - 6.0);
 }
 
 TEST_F(EngineCommandTest, SustainPedalHoldsReleasedNotesAndDampersStopThem)

@@ -50,13 +50,20 @@ void Normalise(std::vector<float>& frames)
             v /= peak;
 }
 
-NoiseSample MakeNoise(NoiseId id, double seconds, uint32_t seed)
+/// A noise of `seconds` of zeros at `rate`, for a generator to fill.
+NoiseSample SilentNoise(NoiseId id, double seconds, int rate)
 {
-    const int rate = 48000;
     NoiseSample s;
     s.id = uint32_t(id);
     s.sampleRate = rate;
     s.frames.resize(size_t(seconds * rate));
+    return s;
+}
+
+NoiseSample MakeNoise(NoiseId id, double seconds, uint32_t seed)
+{
+    const int rate = 48000;
+    NoiseSample s = SilentNoise(id, seconds, rate);
     Lcg rng(seed);
     double low = 0.0, low2 = 0.0;
     for (size_t i = 0; i < s.frames.size(); ++i)
@@ -68,12 +75,9 @@ NoiseSample MakeNoise(NoiseId id, double seconds, uint32_t seed)
         double v = 0.0;
         switch (id)
         {
-        case NoiseId::HammerKnock: // a felt thump on the key bed and the soundboard
-            // A knock and the action's click, broadband (Askenfelt & Jansson 1990-91).
-            v = std::exp(-t / 0.012) * (0.6 * std::sin(2 * kPi * 95 * t) + 0.4 * std::sin(2 * kPi * 230 * t) +
-                                         0.3 * std::sin(2 * kPi * 410 * t) + 1.5 * low) +
-                std::exp(-t / 0.004) * 0.8 * white + std::exp(-t / 0.025) * 0.4 * (white - low);
-            break;
+        case NoiseId::HammerKnock:
+        case NoiseId::HammerClick:
+            break; // MakeStrikeNoise
         case NoiseId::Damper: // felt settling on the strings
             v = (1.0 - std::exp(-t / 0.005)) * std::exp(-t / 0.06) * (3.0 * low + 0.2 * white);
             break;
@@ -95,10 +99,72 @@ NoiseSample MakeNoise(NoiseId id, double seconds, uint32_t seed)
     return s;
 }
 
+/// One-pole low-pass coefficient for a corner of `hz` at 48 kHz.
+double OnePole(double hz) { return 1.0 - std::exp(-2.0 * kPi * hz / 48000.0); }
+
+/// The strike's two noises (Askenfelt & Jansson 1990-91). The knock: the key bottoming on the
+/// key bed and the hammer's thump carried by the soundboard, low-passed noise and the key bed's
+/// low resonances, rising over a millisecond as the felt is compressed; almost nothing of it
+/// lies above 2 kHz. The click: the felt and the action at a hard blow, noise above about 2 kHz
+/// that is over within a few milliseconds.
+NoiseSample MakeStrikeNoise(NoiseId id, double seconds, uint32_t seed)
+{
+    const int rate = 48000;
+    NoiseSample s = SilentNoise(id, seconds, rate);
+    Lcg rng(seed);
+    const bool knock = id == NoiseId::HammerKnock;
+    const double rise = knock ? 0.0015 : 0.0003; // s
+    // Four low-pass stages (knock), or the low band the click leaves out and its top.
+    const double low = OnePole(knock ? 700.0 : 2000.0), top = OnePole(12000.0);
+    // The key bed's resonances: two-pole filters at 110 and 250 Hz, Q about 2, fed low-passed noise.
+    struct Resonance
+    {
+        double a1, a2, gain, y1 = 0, y2 = 0;
+    } resonances[2];
+    const double resonanceHz[2] = {110.0, 250.0};
+    for (int r = 0; r < 2; ++r)
+    {
+        const double w = 2.0 * kPi * resonanceHz[r] / rate, radius = std::exp(-w / (2.0 * 2.0));
+        resonances[r] = {2.0 * radius * std::cos(w), -radius * radius, 1.0 - radius};
+    }
+    double l1 = 0, l2 = 0, l3 = 0, l4 = 0, smooth = 0;
+    for (size_t i = 0; i < s.frames.size(); ++i)
+    {
+        const double t = double(i) / rate;
+        const double white = rng.Uniform();
+        const double attack = t < rise ? std::pow(std::sin(0.5 * kPi * t / rise), 2.0) : 1.0;
+        l1 += low * (white - l1);
+        double v = 0.0;
+        if (knock)
+        {
+            l2 += low * (l1 - l2);
+            l3 += low * (l2 - l3);
+            l4 += low * (l3 - l4);
+            double resonant = 0.0;
+            for (Resonance& r : resonances)
+            {
+                const double y = r.a1 * r.y1 + r.a2 * r.y2 + r.gain * l2;
+                r.y2 = r.y1, r.y1 = y;
+                resonant += y;
+            }
+            v = attack * (std::exp(-t / 0.015) * l4 + std::exp(-t / 0.03) * 3.0 * resonant);
+        }
+        else
+        {
+            smooth += top * ((white - l1) - smooth);
+            v = attack * std::exp(-t / 0.003) * smooth;
+        }
+        s.frames[i] = float(v);
+    }
+    Normalise(s.frames);
+    return s;
+}
+
 NoiseBankData MakeNoiseBank()
 {
     NoiseBankData bank;
-    bank.samples.push_back(MakeNoise(NoiseId::HammerKnock, 0.12, 11));
+    bank.samples.push_back(MakeStrikeNoise(NoiseId::HammerKnock, 0.12, 11));
+    bank.samples.push_back(MakeStrikeNoise(NoiseId::HammerClick, 0.03, 16));
     bank.samples.push_back(MakeNoise(NoiseId::Damper, 0.25, 12));
     bank.samples.push_back(MakeNoise(NoiseId::KeyRelease, 0.08, 13));
     bank.samples.push_back(MakeNoise(NoiseId::Pedal, 0.40, 14));
@@ -122,8 +188,10 @@ KeyboardData MakeKeyboard()
         k.hfCorner = float(1000.0 + 2.5 * f1);
         k.hammerScale = float(0.9 + 0.3 * std::clamp((n - 21) / 87.0, 0.0, 1.5));
         // The level trim that evens the keyboard (see the README): the long bass strings radiate
-        // their low partials weakly and get a lift, the short treble strings a cut.
-        k.loudnessDb = float(n < 69 ? 1.5 * std::pow((69 - n) / 48.0, 2.0) : -3.0 * std::pow((n - 69) / 40.0, 2.0));
+        // their low partials weakly and get a lift, the short treble strings a cut; and the
+        // treble, whose felt leaves it little beyond the fundamental at a mezzo touch, a lift.
+        k.loudnessDb = float((n < 69 ? 1.5 * std::pow((69 - n) / 48.0, 2.0) : -3.0 * std::pow((n - 69) / 40.0, 2.0)) +
+                             6.2 / (1.0 + std::exp(-(n - 76) / 4.0)));
         k.damperScale = float(1.0 + 1.5 * std::max(0.0, (48.0 - n) / 27.0));
         k.duplexRatio = n >= 60 ? float(3.7 + 0.01 * (n - 60)) : 0.0f;
     }

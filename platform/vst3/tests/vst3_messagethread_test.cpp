@@ -516,4 +516,110 @@ TEST(MessageThreadConcurrency, TimerFiringIntoADyingController)
     ExpectNoMessageLoopLeft();
 }
 
+/// An eventfd made ready before anything reads it, so the loop's next step finds it ready.
+int ReadyEventFd()
+{
+    const int fd = ::eventfd(1, EFD_NONBLOCK | EFD_CLOEXEC);
+    EXPECT_GE(fd, 0);
+    return fd;
+}
+
+void DrainEventFd(int fd)
+{
+    std::uint64_t count = 0;
+    [[maybe_unused]] auto got = ::read(fd, &count, sizeof count);
+}
+
+/// Owns a ready descriptor and its callback, which uses the owner; the destructor removes the
+/// callback, as JUCE's own owners of descriptors do.
+class DescriptorOwner
+{
+public:
+    explicit DescriptorOwner(std::atomic<int>& runs) : mRuns(runs), mFd(ReadyEventFd())
+    {
+        juce::LinuxEventLoop::registerFdCallback(mFd, [this](int fd) {
+            mRuns.fetch_add(1);
+            DrainEventFd(fd);
+        });
+    }
+    ~DescriptorOwner()
+    {
+        juce::LinuxEventLoop::unregisterFdCallback(mFd);
+        ::close(mFd);
+    }
+    DescriptorOwner(const DescriptorOwner&) = delete;
+    DescriptorOwner& operator=(const DescriptorOwner&) = delete;
+
+    int Fd() const { return mFd; }
+
+private:
+    std::atomic<int>& mRuns;
+    const int mFd;
+};
+
+TEST(MessageThreadConcurrency, ACallbackRemovedByAnEarlierOneOfTheSameStepNeverRuns)
+{
+    // Two descriptors ready in one step of the module's loop; the first one's callback deletes
+    // the owner of the second (whose callback would use it), then possibly runs a pass of the
+    // loop itself, as a modal loop does.
+    struct Step
+    {
+        bool nestedPass = false;
+        std::unique_ptr<DescriptorOwner> removed;
+        std::atomic<int> removedRuns{0};
+        std::atomic<bool> firstRan{false};
+    };
+    for (const bool nestedPass : {false, true})
+    {
+        SCOPED_TRACE(nestedPass ? "the first callback runs a nested pass" : "the first callback only removes");
+        auto step = std::make_shared<Step>(); // kept by the callback while it runs
+        step->nestedPass = nestedPass;
+        const int first = ReadyEventFd();
+        {
+            const MessageThreadUser user;
+            {
+                const HostCallLock lock; // the loop waits until both are registered
+                step->removed = std::make_unique<DescriptorOwner>(step->removedRuns);
+                ASSERT_LT(first, step->removed->Fd()) << "a step serves the descriptors in their order";
+                juce::LinuxEventLoop::registerFdCallback(first, [step](int fd) {
+                    DrainEventFd(fd);
+                    if (step->firstRan.load())
+                        return;
+                    step->removed.reset();
+                    if (step->nestedPass)
+                        juce::MessageManager::getInstance()->runDispatchLoopUntil(0);
+                    step->firstRan = true;
+                });
+            }
+            EXPECT_TRUE(WaitFor([&] { return step->firstRan.load(); }, kTimeout));
+            auto ran = PostRecordingThread(); // the step is over
+            EXPECT_EQ(ran->get_future().wait_for(kTimeout), std::future_status::ready);
+            EXPECT_EQ(step->removedRuns.load(), 0);
+            juce::LinuxEventLoop::unregisterFdCallback(first);
+        }
+        ::close(first); // once no thread serves it
+    }
+    ExpectNoMessageLoopLeft();
+}
+
+TEST(MessageThreadConcurrency, AnotherThreadPumpingTheLoopBesideTheModulesThreadFreesNoCallback)
+{
+    // A test or a library may pump JUCE's loop on a thread of its own while the module's thread
+    // runs it; a descriptor that stays ready keeps both stepping.
+    const int fd = ReadyEventFd(); // never drained
+    auto runs = std::make_shared<std::atomic<int>>(0);
+    {
+        const MessageThreadUser user;
+        juce::LinuxEventLoop::registerFdCallback(fd, [runs](int) { runs->fetch_add(1); });
+        WithinTimeout("pumping beside the module's thread", [] {
+            for (int pass = 0; pass < 50000; ++pass)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil(0);
+        });
+        juce::LinuxEventLoop::unregisterFdCallback(fd);
+    }
+    ::close(fd);
+    EXPECT_GT(runs->load(), 0);
+    ExpectNoMessageLoopLeft();
+}
+
 } // namespace

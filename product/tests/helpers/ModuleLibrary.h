@@ -1,11 +1,12 @@
 #pragma once
 
 // The built plug-in module opened the way a host opens it (dlopen by absolute path, local
-// symbols), the threads of the process, and a private known-folders tree for what the
-// instrument writes.
+// symbols) from the process's copy of the bundle, the threads of the process, and a private
+// known-folders tree for what the instrument writes.
 
 #include "basictools/tests/helpers/TempTree.h"
 #include "platform/linux/KnownFolders.h"
+#include "tools/vst3host/tests/helpers/PrivateBundle.h"
 
 #include <dlfcn.h>
 
@@ -18,10 +19,17 @@
 namespace ProductTesting
 {
 
-/// The module inside the build tree's bundle.
+/// The process's copy of the build tree's bundle: what the instrument writes beside its resources
+/// (its preferences among them) is the process's own.
+inline const std::string& BundlePath()
+{
+    return Corvane::Tools::Vst3Host::test::ProcessBundle();
+}
+
+/// The module inside that bundle.
 inline std::string ModulePath()
 {
-    return std::string(TESSARO_BINARY_DIR) + "/strikefront.vst3/Contents/x86_64-linux/strikefront.so";
+    return BundlePath() + "/Contents/x86_64-linux/strikefront.so";
 }
 
 /// Points the known folders at a tree of the process's own (once per process).

@@ -1,11 +1,13 @@
 #pragma once
 
 // What a test needs before it builds the product's editor GUI headless: no display, the bundle
-// data folder, and the browser page's controller over an empty database of the case's own.
+// data folder (of the process's copy of the bundle: what the GUI writes beside its resources stays
+// the process's), and the browser page's controller over an empty database of the case's own.
 
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/UserPresets/PlaylistController.h"
+#include "tools/vst3host/tests/helpers/PrivateBundle.h"
 
 #include <cstdlib>
 #include <memory>
@@ -23,7 +25,7 @@ inline const bool kNoDisplay = []
 }();
 
 /// The product's bundle data folder, ending in '/'.
-inline const std::string kBundleData = TESSARO_BUNDLE_DATA_DIR "/";
+inline const std::string kBundleData = Tools::Vst3Host::test::ProcessBundle() + "/Contents/resources/";
 
 /// Gives `presets` a library controller over a new database at `database`, started without its
 /// background timer.

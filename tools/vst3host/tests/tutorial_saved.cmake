@@ -1,12 +1,7 @@
-# After the tutorial editor's row: the installed tutorial it saved holds the component it picked and
-# the zone it drew; the installed file then gets the bundle's own back, so that later rows see the
-# tutorial as it ships.
-# Usage: cmake -DSAVED=<installed tutorial> -DORIGINAL=<the bundle's tutorial> -DCOMPONENT=<name> -DZONES=<count>
-#              -P tutorial_saved.cmake
+# After the tutorial editor's row: the tutorial it saved into its copy of the bundle holds the
+# component it picked and the zone it drew.
+# Usage: cmake -DSAVED=<the copy's tutorial> -DCOMPONENT=<name> -DZONES=<count> -P tutorial_saved.cmake
 file(READ "${SAVED}" saved)
-get_filename_component(folder "${SAVED}" DIRECTORY)
-file(REMOVE "${SAVED}")
-file(COPY "${ORIGINAL}" DESTINATION "${folder}" FILE_PERMISSIONS OWNER_READ GROUP_READ WORLD_READ)
 string(FIND "${saved}" "${COMPONENT}" component)
 string(REGEX MATCHALL "<zone " zones "${saved}")
 list(LENGTH zones count)

@@ -19,7 +19,7 @@ namespace
 {
 // Errors of the constants reader carry this source and the line of each check, so that a
 // message names the same place whatever the build.
-constexpr const char* kSource = "ActionFileParsingHelper";
+constexpr const char* kSource = "wrapperlib/src/actions/ActionFileParsingHelper";
 constexpr int kLineMissingFilename = 29;
 constexpr int kLineIncludeNotFound = 33;
 constexpr int kLineIncludeUnreadable = 37;
@@ -94,7 +94,7 @@ public:
         if (text.empty())
             Fail("Failed to read file " + path.string(), kLineIncludeUnreadable);
         if (mIncludeDepth >= ActionFileParsingHelper::kMaxIncludeDepth)
-            THROW_CEXCEPTION("Constants includes nested too deeply at " + path.string());
+            Fail("Constants includes nested too deeply at " + path.string(), __LINE__);
         const XmlDocument document(std::move(text), false, path.string());
         const XmlNode* root = document.GetFirstNode();
         if (root == nullptr || root->type() != rapidxml::node_element)

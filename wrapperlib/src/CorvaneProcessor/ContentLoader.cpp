@@ -21,6 +21,8 @@ namespace
 {
 /// Where the version checks say they come from.
 constexpr const char* kReadContentSource = "Corvane::WrapperLib::ContentLoader::ReadContent";
+/// Where a second table of one name says it comes from: the descriptor tables.
+constexpr const char* kDescriptorsSource = "wrapperlib/src/Params/ParameterDescriptors";
 /// The maximum of each version number (kept in a byte of the descriptor table).
 constexpr int kMaxVersionPart = 127;
 
@@ -590,8 +592,7 @@ void ContentLoader::ReadMappingTables(const XmlNode* element, ContentLoaderConte
             continue;
         auto table = std::make_unique<MappingTools::TablePotardMapping>(std::move(numbers));
         if (!context.mDescriptorTable->AddMappingTable(name, std::move(table)))
-            throw CException("Custom mapping '" + name + "' already defined",
-                             "ParameterDescriptors", __LINE__);
+            throw CException("Custom mapping '" + name + "' already defined", kDescriptorsSource, __LINE__);
         context.mMappingTableNames.push_back(name);
     }
 }

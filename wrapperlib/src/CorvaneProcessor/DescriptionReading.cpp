@@ -199,18 +199,18 @@ double EvaluateExpression(std::string_view expression, const ContentLoaderContex
 
 bool IsIfConditionMet(const XmlNode* ifElement, const ContentLoaderContext& context)
 {
-    // Description files are checked against these fixed locations of the two errors.
-    constexpr const char* kIfSource = "wrapperlib/src/CorvaneProcessor/ContentLoader";
+    // Description files are checked against these fixed lines of the two errors.
     constexpr int kIfLineMissingConstant = 223;
     constexpr int kIfLineNotABoolean = 229;
-    const std::string constant = GetRequiredAttribute(ifElement, "constant", kIfSource, kIfLineMissingConstant, "if");
+    const std::string constant =
+        GetRequiredAttribute(ifElement, "constant", kContentLoaderSource, kIfLineMissingConstant, "if");
     const std::string resolved = ReplaceConstantNames(constant, context.mTextConstants);
     const double value = EvaluateExpression(resolved, context);
     if (value == 1.0)
         return true;
     if (value == 0.0)
         return false;
-    throw CException("<if>: constant must evaluate to 0 or 1.", kIfSource, kIfLineNotABoolean);
+    throw CException("<if>: constant must evaluate to 0 or 1.", kContentLoaderSource, kIfLineNotABoolean);
 }
 
 } // namespace Corvane::WrapperLib

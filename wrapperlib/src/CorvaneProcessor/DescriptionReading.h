@@ -7,6 +7,7 @@
 
 #include "basictools/common/CException.h"
 #include "basictools/xml/XmlTools.h"
+#include "wrapperlib/src/Params/ParametersParsingHelper.h"
 
 #include <cstdint>
 #include <string>
@@ -17,9 +18,8 @@ namespace Corvane::WrapperLib
 
 struct ContentLoaderContext;
 
-/// The source every description error names, whatever file of the loader throws it, so that
-/// messages read the same in every build.
-inline constexpr const char* kContentLoaderSource = "ContentLoader";
+/// The source every description error names.
+inline constexpr const char* kContentLoaderSource = ::Corvane::kDescriptionReaderSource;
 
 /// Limits that keep a broken or hostile description from turning into huge allocations or
 /// endless loops. They are far above what any real instrument declares.

@@ -16,6 +16,11 @@ namespace Corvane
 
 namespace
 {
+// The XML utilities' readers as actions use them: their errors name the utilities' source,
+// and a missing attribute the utilities' line for it.
+constexpr const char* kXmlReaderSource = "jucecorvanelib\\src\\Utils/XMLUtils";
+constexpr int kXmlReaderLineMissing = 96;
+
 /// The evaluated attribute, or none when the node lacks it.
 std::optional<double> EvaluateAttribute(std::string_view name, const XmlNode* node, const ConstantsTable& constants)
 {
@@ -46,19 +51,21 @@ template <typename Integer>
 Integer ToInteger(std::string_view name, double value, Integer maximum, const std::string& tooBigPrefix)
 {
     if (std::isnan(value) || value <= static_cast<double>(std::numeric_limits<Integer>::min()) - 1.0)
-        THROW_CEXCEPTION(tooBigPrefix + OutOfRange(name, value));
+        throw CException(tooBigPrefix + OutOfRange(name, value), kXmlReaderSource, __LINE__);
     const double truncated = std::trunc(value);
     if (truncated > static_cast<double>(maximum))
-        THROW_CEXCEPTION(tooBigPrefix + TooBig(name, value, static_cast<double>(maximum)));
+        throw CException(tooBigPrefix + TooBig(name, value, static_cast<double>(maximum)), kXmlReaderSource,
+                         __LINE__);
     return static_cast<Integer>(truncated);
 }
 
 float ToFloat(std::string_view name, double value, float maximum, const std::string& tooBigPrefix)
 {
     if (std::isnan(value))
-        THROW_CEXCEPTION(tooBigPrefix + OutOfRange(name, value));
+        throw CException(tooBigPrefix + OutOfRange(name, value), kXmlReaderSource, __LINE__);
     if (value > static_cast<double>(maximum))
-        THROW_CEXCEPTION(tooBigPrefix + TooBig(name, value, static_cast<double>(maximum)));
+        throw CException(tooBigPrefix + TooBig(name, value, static_cast<double>(maximum)), kXmlReaderSource,
+                         __LINE__);
     return static_cast<float>(value);
 }
 } // namespace
@@ -91,7 +98,7 @@ uint32_t ActionNumbers::GetRequiredAttributeUInt(std::string_view name, const Xm
     const std::string prefix = context.empty() ? std::string() : context + ": ";
     const std::optional<double> value = EvaluateAttribute(name, node, constants);
     if (!value)
-        THROW_CEXCEPTION(MissingAttributeMessage(name, context));
+        throw CException(MissingAttributeMessage(name, context), kXmlReaderSource, kXmlReaderLineMissing);
     return ToInteger<uint32_t>(name, *value, maximum, prefix);
 }
 
@@ -100,7 +107,7 @@ float ActionNumbers::GetRequiredAttributeFloat(std::string_view name, const XmlN
 {
     const std::optional<double> value = EvaluateAttribute(name, node, constants);
     if (!value)
-        THROW_CEXCEPTION(MissingAttributeMessage(name));
+        throw CException(MissingAttributeMessage(name), kXmlReaderSource, kXmlReaderLineMissing);
     return ToFloat(name, *value, maximum, ": ");
 }
 

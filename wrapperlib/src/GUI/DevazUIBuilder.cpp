@@ -27,7 +27,7 @@ namespace Corvane::WrapperLib
 
 namespace
 {
-constexpr const char* kSource = "DevazUIBuilder";
+constexpr const char* kSource = "GUI/DevazUIBuilder";
 constexpr const char* kMidiCCHelperMark = "MIDI CC helper ";
 
 JuceCorvaneLib::DeclarativeUI::UIBuilder::MidiDimensionsCheck DimensionsCheckOf(IMidiAssignmentManager* midi)

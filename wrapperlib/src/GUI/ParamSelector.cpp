@@ -24,7 +24,7 @@ namespace Corvane::WrapperLib
 
 namespace
 {
-constexpr const char* kSource = "ParamSelector";
+constexpr const char* kSource = "wrapperlib/src/GUI/ParamSelector";
 constexpr uint32_t kMandatoryMapAssignModeOn = 12;
 constexpr int kResetItem = -1;
 constexpr int kAssignItem = -2;

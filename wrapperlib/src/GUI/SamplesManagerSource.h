@@ -5,7 +5,7 @@
 // manager when the manager hands its listeners to a successor, and tells the popup when the
 // manager or the link itself goes away. Message thread only.
 
-#include "jucecorvanelib/src/widgets/dialogs/IMissingSampleSource.h"
+#include "jucecorvanelib/src/DeclarativeUI/IMissingSampleSource.h"
 #include "wrapperlib/src/Params/ISamplesManager.h"
 
 #include <set>

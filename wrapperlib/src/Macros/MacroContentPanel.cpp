@@ -27,7 +27,14 @@ namespace
 {
 namespace UI = JuceCorvaneLib::DeclarativeUI;
 
-constexpr const char* kSource = "MacroContentPanel";
+constexpr const char* kSource = "wrapperlib/src/Macros/MacroContentPanel";
+constexpr int kLineMissingButton = 83;
+constexpr int kLineMissingMinKnob = 87;
+constexpr int kLineMissingMaxKnob = 90;
+constexpr int kLineMissingMacroView = 93;
+constexpr int kLineMissingEnvelope = 96;
+constexpr int kLineMissingParent = 103;
+constexpr int kLineMissingAddDestination = 116;
 constexpr uint32_t kMandatoryCurrentMapAssignTarget = 15;
 constexpr int kShift = 1;
 constexpr int kCtrl = 2;
@@ -150,13 +157,16 @@ void MacroContentPanel::InitAfterAllGUILoaded()
     {
         const std::string n = std::to_string(i);
         MacroPanelRow row;
-        row.button = Required<JuceCorvaneLib::Button>(*this, "Macro Container " + n, false, "mButton", 83);
-        row.minKnob = Required<JuceCorvaneLib::ISlider>(*row.button, "Macro Min " + n + " Knob", false, "mMinSlider", 87);
-        row.maxKnob = Required<JuceCorvaneLib::ISlider>(*row.button, "Macro Max " + n + " Knob", false, "mMaxSlider", 90);
+        row.button = Required<JuceCorvaneLib::Button>(*this, "Macro Container " + n, false, "mButton",
+                                                      kLineMissingButton);
+        row.minKnob = Required<JuceCorvaneLib::ISlider>(*row.button, "Macro Min " + n + " Knob", false,
+                                                        "mMinSlider", kLineMissingMinKnob);
+        row.maxKnob = Required<JuceCorvaneLib::ISlider>(*row.button, "Macro Max " + n + " Knob", false,
+                                                        "mMaxSlider", kLineMissingMaxKnob);
         row.macroView = Required<JuceCorvaneLib::ISlider>(*this, "Macro Envelope " + n + " Macro View", true,
-                                                          "mMacroViewSlider", 93);
-        row.envelope = Required<JuceCorvaneLib::BasicMultiPointEnvelopEditor>(*this, "Macro Envelope " + n + " Editor",
-                                                                              true, "mMacroEnv", 96);
+                                                          "mMacroViewSlider", kLineMissingMacroView);
+        row.envelope = Required<JuceCorvaneLib::BasicMultiPointEnvelopEditor>(
+            *this, "Macro Envelope " + n + " Editor", true, "mMacroEnv", kLineMissingEnvelope);
         row.button->AddListener(this);
         row.envelope->addMouseListener(this, true);
         mListenedEditors.emplace_back(row.envelope);
@@ -164,7 +174,7 @@ void MacroContentPanel::InitAfterAllGUILoaded()
     }
     UI::SmartComponent* parent = Named<UI::SmartComponent>(*mShared, "macroPanel");
     if (parent == nullptr)
-        Missing("parent", 103);
+        Missing("parent", kLineMissingParent);
     for (std::size_t i = 1; i <= mManager->mSlots[0].macroIds.size(); ++i)
     {
         const std::string n = std::to_string(i);
@@ -177,7 +187,7 @@ void MacroContentPanel::InitAfterAllGUILoaded()
     }
     mAddDestination = As<JuceCorvaneLib::Button>(parent->GetChild("Panel Macro Add Destination", true));
     if (mAddDestination == nullptr)
-        Missing("mAddDestination", 116);
+        Missing("mAddDestination", kLineMissingAddDestination);
     mAddDestination->AddListener(this);
     UpdateMacroEnables();
     mInitialised = true;

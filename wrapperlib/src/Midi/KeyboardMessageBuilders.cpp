@@ -1,4 +1,5 @@
 #include "wrapperlib/src/Midi/KeyboardMessageBuilders.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <cmath>
 
@@ -22,7 +23,7 @@ juce::MidiMessage BuildColorStringMessage(const std::string& colour, uint8_t ite
         hex = colour.substr(0, comma);
         index = std::stoi(colour.substr(comma + 1));
     }
-    const auto rgb = static_cast<uint32_t>(juce::String(hex).getHexValue32());
+    const auto rgb = static_cast<uint32_t>(JuceCorvaneLib::Utf8ToJuce(hex).getHexValue32());
     const std::array<uint8_t, 15> bytes{0xF0, 0x00, 0x7E, 0x5D, 0x7F, 0x42, 0x00, patchId, 0x03, itemId,
                                         ToSevenBitChannel((rgb >> 16) & 0xFF), ToSevenBitChannel((rgb >> 8) & 0xFF),
                                         ToSevenBitChannel(rgb & 0xFF), static_cast<uint8_t>(index & 0xFF), 0xF7};

@@ -1,6 +1,7 @@
 // The XML files of the MIDI configurations and the text kept in the plug-in state.
 #include "basictools/common/CException.h"
 #include "basictools/common/Paths.h"
+#include "basictools/common/Utf8Text.h"
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
 #include "basictools/xml/AtomicFileWrite.h"
@@ -33,9 +34,11 @@ constexpr std::size_t kMaxConfigsPerDocument = 1024;
 constexpr std::size_t kMaxRpnKeys = static_cast<std::size_t>(MidiAssignmentConfig::kNbChannels) *
                                     MidiAssignmentConfig::kNbRpnNumbers;
 
+/// The text of an attribute read from a file or a state. Invalid UTF-8 is replaced: the names
+/// are written again by every later save, whose printer takes only UTF-8.
 std::string TextOf(const XmlAttribute* attribute)
 {
-    return std::string(AttributeText(attribute));
+    return RepairUtf8(AttributeText(attribute));
 }
 
 /// A decimal integer attribute; `absent` when missing or not a number.
@@ -732,7 +735,9 @@ bool MidiConfigManager::SaveMidiConfig(MidiAssignmentConfig& config, const std::
     StoreMidiConfig(id, config, fallback);
     SetCurrentMidiConfigName(id);
     StoreCurrentMidiConfigIfModified(false);
-    SaveMIDIConfigs(path, false);
+    // The answer tells whether the configuration existed; a failed write is logged here.
+    if (!SaveMIDIConfigs(path, false))
+        CLOG("midi", CLog::kError, "The MIDI configuration ", id.name, " was not saved: cannot write ", path);
     return existed;
 }
 

@@ -2,6 +2,7 @@
 
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
@@ -246,7 +247,7 @@ std::unique_ptr<IMidiOutputPort> OpenJuceDevice(const juce::String& identifier)
 
 std::unique_ptr<IMidiOutputPort> JuceMidiOutputPortFactory::OpenPort(const std::string& name)
 {
-    return OpenJuceDevice(juce::String(name));
+    return OpenJuceDevice(JuceCorvaneLib::Utf8ToJuce(name));
 }
 
 std::unique_ptr<IMidiOutputPort> JuceMidiOutputPortFactory::OpenPort(int index)

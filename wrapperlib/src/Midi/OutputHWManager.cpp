@@ -201,9 +201,7 @@ int OutputHWManager::GetControlledPart()
 
 bool OutputHWManager::IsTwoPartPreset(const PresetData& preset) noexcept
 {
-    return preset.id.mode == 1 && (preset.id.instrumentId == JuceCorvaneLib::kLegacyHostMultiInstrumentId ||
-                                   preset.id.instrumentId == JuceCorvaneLib::kHostMultiInstrumentId) &&
-           preset.id.instrumentPart1 != 0 && preset.id.instrumentPart2 != 0;
+    return preset.id.IsTwoPartMulti();
 }
 
 bool OutputHWManager::CanSelectFilteringMode()

@@ -21,6 +21,8 @@ namespace Corvane::WrapperLib
 
 namespace
 {
+constexpr const char* kOutputMidiSource = "wrapperlib/src/Midi/OutputMidiManager";
+
 constexpr int kMaxIncludeDepth = 8;
 
 struct FlagAttribute
@@ -63,14 +65,14 @@ const XmlAttribute* Attr(const XmlNode* node, const char* name)
 
 std::string Required(const XmlNode* node, const char* name)
 {
-    return GetRequiredAttribute(node, name);
+    return GetRequiredAttribute(node, name, kOutputMidiSource, __LINE__);
 }
 
 const XmlNode* RequiredNode(const XmlNode* parent, const char* name)
 {
     const XmlNode* node = parent->first_node(name);
     if (node == nullptr)
-        THROW_CEXCEPTION(MissingNodeMessage(name));
+        throw CException(MissingNodeMessage(name), kOutputMidiSource, __LINE__);
     return node;
 }
 
@@ -150,7 +152,10 @@ public:
     {
     }
 
-    [[noreturn]] void Fail(const std::string& text) const { THROW_CEXCEPTION(mDefinition.mName + text); }
+    [[noreturn]] void Fail(const std::string& text) const
+    {
+        throw CException(mDefinition.mName + text, kOutputMidiSource, __LINE__);
+    }
 
     OutputMidiActionKind ParseType(const XmlNode* node, int& subCommand, std::string& typeText) const
     {
@@ -395,9 +400,11 @@ public:
             }
             else
             {
-                THROW_CEXCEPTION("  " + mDefinition.mName +
-                                 ": single action node requires \"init\" \"on_close\" or \"param\" attribute.\n"
-                                 "  Did you mean \"actions\" instead of \"action\" ?\n");
+                throw CException(
+                    "  " + mDefinition.mName +
+                        ": single action node requires \"init\" \"on_close\" or \"param\" attribute.\n"
+                        "  Did you mean \"actions\" instead of \"action\" ?\n",
+                    kOutputMidiSource, __LINE__);
             }
         }
 
@@ -412,9 +419,11 @@ public:
             const uint8_t index =
                 indexAttribute != nullptr ? static_cast<uint8_t>(std::stol(Value(indexAttribute), nullptr, 10) & 0xFF) : 255;
             if (Attr(group, "init") || Attr(group, "param") || Attr(group, "on_close"))
-                THROW_CEXCEPTION("  " + mDefinition.mName +
-                                 ": actions node can't have \"init\" \"on_close\" or \"param\" attribute (must be child "
-                                 "nodes).\n  Did you mean \"action\" instead of \"actions\" ?\n");
+                throw CException("  " + mDefinition.mName +
+                                     ": actions node can't have \"init\" \"on_close\" or \"param\" attribute "
+                                     "(must be child "
+                                     "nodes).\n  Did you mean \"action\" instead of \"actions\" ?\n",
+                                 kOutputMidiSource, __LINE__);
             const std::string childType; // the children's messages show no type
             for (const XmlNode* child = group->first_node("param"); child != nullptr; child = child->next_sibling("param"))
             {
@@ -565,7 +574,8 @@ void OutputMidiManager::ParseControllerNodes(const XmlNode* root, const std::str
         ControllerDefinition definition;
         definition.mName = Required(node, "name");
         const std::string prefix = path + ": " + definition.mName;
-        auto fail = [&](const std::string& text) { THROW_CEXCEPTION(prefix + text); };
+        auto fail = [&](const std::string& text)
+        { throw CException(prefix + text, kOutputMidiSource, __LINE__); };
         if (Attr(node, "outputname") != nullptr)
             fail(" : outputname is not supported on the main <controller> node. Please use one <device> node per "
                  "inputname/outputname pair.");
@@ -616,7 +626,8 @@ void OutputMidiManager::ParseControllerNodes(const XmlNode* root, const std::str
             else if (value == "parts")
                 definition.mMidiForward = 2;
             else
-                THROW_CEXCEPTION(path + ": midiforward: expected (0/1/all/parts), got '" + value + "'.");
+                throw CException(path + ": midiforward: expected (0/1/all/parts), got '" + value + "'.",
+                                 kOutputMidiSource, __LINE__);
         }
         mControllers.push_back(std::move(definition));
         DefinitionReader(context, mControllers.back()).ParseActions(node);
@@ -640,7 +651,9 @@ void OutputMidiManager::ParseStandaloneNode(const XmlNode* standalone, const Xml
     if (const XmlAttribute* all = Attr(standalone, "openallports"))
     {
         if (Attr(standalone, "openallinputs") || Attr(standalone, "openalloutputs"))
-            THROW_CEXCEPTION("<standalone> node : Can't use both openallports and (openallinputs or openalloutputs)");
+            throw CException(
+                "<standalone> node : Can't use both openallports and (openallinputs or openalloutputs)",
+                kOutputMidiSource, __LINE__);
         mOpenAllInputs = mOpenAllOutputs = GetBoolAttribute(all, "standalone");
     }
     else
@@ -650,7 +663,9 @@ void OutputMidiManager::ParseStandaloneNode(const XmlNode* standalone, const Xml
         if (mOpenAllOutputs)
         {
             if (enable != nullptr && !mEnableMidiOutput)
-                THROW_CEXCEPTION("<standalone> node : openalloutputs=\"1\" and enablemidioutput=\"0\" are incompatible.");
+                throw CException(
+                    "<standalone> node : openalloutputs=\"1\" and enablemidioutput=\"0\" are incompatible.",
+                    kOutputMidiSource, __LINE__);
             mEnableMidiOutput = true;
         }
     }

@@ -15,17 +15,17 @@ IParamListener::~IParamListener()
     mDead = true;
     // Take the registrations out first: a notifier that is told to forget this listener must
     // not see it half-unregistered.
-    std::unordered_map<ParamId, ParameterNotifier*, ParamIdHash> registrations;
+    std::unordered_map<ParamId, Registration, ParamIdHash> registrations;
     registrations.swap(mRegistrations);
-    for (const auto& [id, notifier] : registrations)
-        notifier->RemoveListener(id, this);
+    for (const auto& [id, registration] : registrations)
+        registration.mNotifier->Unregister(id, this, registration.mStaging);
 }
 
 void IParamListener::RemoveNotifier(const ParameterNotifier* notifier)
 {
     if (mDead)
         return;
-    std::erase_if(mRegistrations, [notifier](const auto& entry) { return entry.second == notifier; });
+    std::erase_if(mRegistrations, [notifier](const auto& entry) { return entry.second.mNotifier == notifier; });
 }
 
 } // namespace Corvane

@@ -45,8 +45,14 @@ public:
 private:
     friend class ParameterNotifier;
 
+    /// Where the listener is registered for one id: the notifier, and whether in its staging map.
+    struct Registration
+    {
+        ParameterNotifier* mNotifier = nullptr;
+        bool mStaging = false;
+    };
     /// Parameter identifier -> the one notifier this listener is registered with for it.
-    std::unordered_map<ParamId, ParameterNotifier*, ParamIdHash> mRegistrations;
+    std::unordered_map<ParamId, Registration, ParamIdHash> mRegistrations;
     bool mDead = false;
 };
 

@@ -41,10 +41,11 @@ void ParameterNotifier::AddListener(ParamId id, IParamListener* listener, bool s
     SlotMaps* slot = FindSlot(id);
     if (slot == nullptr)
         return;
-    if (!listener->mRegistrations.try_emplace(id, this).second)
+    if (!listener->mRegistrations.try_emplace(id, IParamListener::Registration{this, staging}).second)
         return;
     (staging ? slot->mStaging : slot->mLive)[id].push_back(listener);
-    UnmarkRemoved(id, listener);
+    if (!staging)
+        UnmarkRemoved(id, listener);
 }
 
 bool ParameterNotifier::EraseFrom(ListenerMap& map, ParamId id, IParamListener* listener)
@@ -66,20 +67,46 @@ void ParameterNotifier::RemoveListener(ParamId id, IParamListener* listener)
 {
     if (mClosed || listener == nullptr)
         return;
-    SlotMaps* slot = FindSlot(id);
-    if (slot == nullptr || (!EraseFrom(slot->mLive, id, listener) && !EraseFrom(slot->mStaging, id, listener)))
-    {
-        CLog::GetInstance().Log("internal", CLog::kWarning, "Param ", static_cast<uint32_t>(id),
-                                ":could not find listener to remove ", LogDetail::BaseName(__FILE__), ":", __LINE__,
-                                " [", "RemoveListener", "] ");
-        return;
-    }
     // Keep the listener's own bookkeeping in step, so that it can register again later.
     const auto registration = listener->mRegistrations.find(id);
-    if (registration != listener->mRegistrations.end() && registration->second == this)
+    if (registration != listener->mRegistrations.end() && registration->second.mNotifier == this)
+    {
+        const bool staging = registration->second.mStaging;
         listener->mRegistrations.erase(registration);
-    if (IsNotifying())
+        Unregister(id, listener, staging);
+        return;
+    }
+    // The listener holds no record of this notifier for the id: it may still be in a map.
+    SlotMaps* slot = FindSlot(id);
+    if (slot != nullptr && EraseFrom(slot->mLive, id, listener))
+    {
+        if (IsNotifying())
+            MarkRemoved(id, listener);
+        return;
+    }
+    if (slot == nullptr || !EraseFrom(slot->mStaging, id, listener))
+        WarnNotFound(id);
+}
+
+void ParameterNotifier::Unregister(ParamId id, IParamListener* listener, bool staging)
+{
+    if (mClosed)
+        return;
+    SlotMaps* slot = FindSlot(id);
+    if (slot == nullptr || !EraseFrom(staging ? slot->mStaging : slot->mLive, id, listener))
+    {
+        WarnNotFound(id);
+        return;
+    }
+    if (!staging && IsNotifying())
         MarkRemoved(id, listener);
+}
+
+void ParameterNotifier::WarnNotFound(ParamId id)
+{
+    CLog::GetInstance().Log("internal", CLog::kWarning, "Param ", static_cast<uint32_t>(id),
+                            ":could not find listener to remove ", LogDetail::BaseName(__FILE__), ":", __LINE__,
+                            " [", "RemoveListener", "] ");
 }
 
 void ParameterNotifier::NotifyParamChanged(ParamId id, const ParamValue& value, int32_t origin)
@@ -142,10 +169,10 @@ void ParameterNotifier::NotifyParamChanged(ParamId id, const ParamValue& value, 
 void ParameterNotifier::ClearSlot(uint32_t slotIndex, bool staging)
 {
     if (slotIndex < mSlots.size())
-        ClearMap(staging ? mSlots[slotIndex].mStaging : mSlots[slotIndex].mLive);
+        ClearMap(staging ? mSlots[slotIndex].mStaging : mSlots[slotIndex].mLive, staging);
 }
 
-void ParameterNotifier::ClearMap(ListenerMap& map)
+void ParameterNotifier::ClearMap(ListenerMap& map, bool staging)
 {
     ListenerMap cleared;
     cleared.swap(map);
@@ -153,7 +180,7 @@ void ParameterNotifier::ClearMap(ListenerMap& map)
         for (IParamListener* listener : listeners)
         {
             listener->RemoveNotifier(this);
-            if (IsNotifying())
+            if (!staging && IsNotifying())
                 MarkRemoved(id, listener);
         }
 }
@@ -167,18 +194,39 @@ void ParameterNotifier::MergeStagingListeners(uint32_t slotIndex)
     {
         ListenerList& live = slot.mLive[id];
         for (IParamListener* listener : listeners)
+        {
+            const auto registration = listener->mRegistrations.find(id);
+            if (registration != listener->mRegistrations.end() && registration->second.mNotifier == this)
+                registration->second.mStaging = false;
             if (std::find(live.begin(), live.end(), listener) == live.end())
                 live.push_back(listener);
+            UnmarkRemoved(id, listener);
+        }
     }
     slot.mStaging.clear();
+}
+
+void ParameterNotifier::DropListener(IParamListener* listener)
+{
+    if (listener == nullptr)
+        return;
+    std::vector<std::pair<ParamId, bool>> registrations;
+    for (const auto& [id, registration] : listener->mRegistrations)
+        if (registration.mNotifier == this)
+            registrations.emplace_back(id, registration.mStaging);
+    for (const auto& [id, staging] : registrations)
+    {
+        listener->mRegistrations.erase(id);
+        Unregister(id, listener, staging);
+    }
 }
 
 void ParameterNotifier::Close()
 {
     for (SlotMaps& slot : mSlots)
     {
-        ClearMap(slot.mLive);
-        ClearMap(slot.mStaging);
+        ClearMap(slot.mLive, false);
+        ClearMap(slot.mStaging, true);
     }
     mClosed = true;
 }

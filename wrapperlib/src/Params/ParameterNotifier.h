@@ -21,7 +21,9 @@ namespace Corvane
 /// effect in the maps at once, and a listener removed while notifications run is skipped by
 /// every running notification, so none of them calls a listener that is gone.
 /// Used on the message thread, except that the preset loader's worker registers listeners on
-/// the staging set, which the message thread does not touch until the set is swapped in.
+/// the staging set (and removes them again), which the message thread does not touch until the
+/// set is swapped in. Each listener records which map holds it, so a staging removal never reads
+/// the live maps, and only the live maps take part in the bookkeeping of running notifications.
 class ParameterNotifier
 {
 public:
@@ -45,6 +47,8 @@ public:
     /// Moves the staging registrations of a slot into its live map (the listeners' own
     /// registrations already name this notifier and stay as they are).
     void MergeStagingListeners(uint32_t slot);
+    /// Removes every registration of `listener` with this notifier (none: nothing happens).
+    void DropListener(IParamListener* listener);
     /// Makes every listener forget this notifier and empties every map; later removals are
     /// ignored. The controller calls it when it terminates.
     void Close();
@@ -55,6 +59,8 @@ public:
     size_t GetListenerCount(ParamId id, bool staging = false) const;
 
 private:
+    friend class IParamListener;
+
     using ListenerList = std::vector<IParamListener*>;
     using ListenerMap = std::unordered_map<ParamId, ListenerList, ParamIdHash>;
 
@@ -67,7 +73,11 @@ private:
     SlotMaps* FindSlot(ParamId id);
     const SlotMaps* FindSlot(ParamId id) const;
     static bool EraseFrom(ListenerMap& map, ParamId id, IParamListener* listener);
-    void ClearMap(ListenerMap& map);
+    /// Takes `listener` out of the live (or staging) map of `id`, whose own record of it is gone
+    /// already; logs the warning when that map does not hold it.
+    void Unregister(ParamId id, IParamListener* listener, bool staging);
+    static void WarnNotFound(ParamId id);
+    void ClearMap(ListenerMap& map, bool staging);
     void MarkRemoved(ParamId id, IParamListener* listener);
     void UnmarkRemoved(ParamId id, IParamListener* listener);
     bool WasRemoved(ParamId id, const IParamListener* listener) const;

@@ -5,6 +5,11 @@
 namespace Corvane
 {
 
+namespace
+{
+constexpr int kLineAutomatableAfterNonAutomatable = 315;
+} // namespace
+
 ParametersParsingHelper::ParametersParsingHelper(InstrumentParamDesc& table, std::string mainProcessorName)
     : mTable(table), mMainProcessorName(std::move(mainProcessorName))
 {
@@ -21,8 +26,9 @@ ParamId ParametersParsingHelper::InsertDescriptor(ParamDescriptor descriptor)
         // Hosts expect the automatable parameters first, in one block.
         const bool automatable = (descriptor.mHostFlags & HostFlags::kAutomatable) != 0;
         if (automatable && mNonAutomatableInserted)
-            THROW_CEXCEPTION("Parameter " + descriptor.mName +
-                             " can't be automatable because the previous parameter  is non automatable.");
+            throw CException("Parameter " + descriptor.mName +
+                                 " can't be automatable because the previous parameter  is non automatable.",
+                             kDescriptionReaderSource, kLineAutomatableAfterNonAutomatable);
         id = static_cast<ParamId>(mTable.GetNbVstParams());
         mTable.AddDescriptor(std::move(descriptor), id);
         mNonAutomatableInserted = mNonAutomatableInserted || !automatable;

@@ -7,6 +7,10 @@
 namespace Corvane
 {
 
+/// The source that every error of reading an instrument description names, whichever file of
+/// the reader throws it, so that messages read the same in every build.
+inline constexpr const char* kDescriptionReaderSource = "wrapperlib/src/CorvaneProcessor/ContentLoader";
+
 /// Inserts finished descriptors into an instrument's table while the description's parameter
 /// sections are read: identifiers follow the order of insertion in the current section, and
 /// in the host section every automatable parameter must come before the others.

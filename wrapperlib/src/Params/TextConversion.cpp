@@ -14,6 +14,13 @@
 namespace Corvane
 {
 
+namespace
+{
+// An operator the scanner expected and did not find: the evaluator's error, named as its own.
+constexpr const char* kOperatorSource = "ArithmeticExpression";
+constexpr int kOperatorLineUnknown = 410;
+} // namespace
+
 std::u16string Utf8ToWide(const char* text, size_t length)
 {
     std::u16string result;
@@ -165,7 +172,8 @@ void ExpectOperator(ArithmeticExpression& scanner, std::string_view op)
                 found = std::string(1, scanner.text[start]);
             const std::string message =
                 "Unknown operator '" + found + "', did you mean '" + std::string(op) + "' ?";
-            throw CException(ArithmeticExpression::FormatParseError(scanner, message), "ArithmeticExpression", 410);
+            throw CException(ArithmeticExpression::FormatParseError(scanner, message), kOperatorSource,
+                             kOperatorLineUnknown);
         }
         ++scanner.position;
     }

@@ -708,7 +708,8 @@ std::string PresetManager::GetParameterNameForDisplayName(const std::wstring& di
         mController->FindInstrumentParamDesc(mController->GetTargetSlotInstrument(slot, target));
     if (table == nullptr)
         return {};
-    const juce::String wanted(displayName.c_str());
+    const wchar_t* const wide = displayName.c_str();
+    const juce::String wanted(wide);
     for (const auto* list : {&table->GetInternalParamDescriptors(), &table->GetVstParamDescriptors()})
         for (const ParamDescriptor& descriptor : *list)
             if (JuceCorvaneLib::Utf8ToJuce(descriptor.mDisplayName) == wanted)
@@ -781,7 +782,8 @@ void PresetManager::ImportSysExPresets(const std::filesystem::path& file, std::v
     if (!reader || !reader->Read(file))
         return;
     const size_t count = reader->GetCount();
-    const std::string bank = juce::String(bankName.c_str()).toStdString();
+    const wchar_t* const wide = bankName.c_str();
+    const std::string bank = juce::String(wide).toStdString();
     for (size_t i = 0; i < count; ++i)
     {
         std::string prefix;

@@ -139,6 +139,8 @@ public:
     static constexpr int32_t kFirstActionOrigin = OriginCode(EditOrigin::kFirstActionOwn);
     /// Deepest chain of "xmlfile_actions" includes.
     static constexpr int kMaxActionIncludeDepth = 16;
+    /// The source the controller's own errors name, whatever file of it throws them.
+    static constexpr const char* kErrorSource = "wrapperlib/src/VST3/BaseController";
     /// The root unit and the first unit number of the parameter groups.
     static constexpr int32_t kFirstGroupUnitId = 17;
 

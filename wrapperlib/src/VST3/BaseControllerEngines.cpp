@@ -502,7 +502,8 @@ void BaseController::BindStreamParameters(uint32_t instrumentId, uint32_t slot)
             internal ? table->GetInternalParamDescriptors().size() : table->GetVstParamDescriptors().size();
         const ParamDescriptor& descriptor = table->GetDescriptor(param);
         if (!seen.insert(descriptor.mStreamIndex).second)
-            THROW_CEXCEPTION("Multiple streams define the same id for their \"stream\" attribute.");
+            throw CException("Multiple streams define the same id for their \"stream\" attribute.",
+                             BaseController::kErrorSource, __LINE__);
         if (index >= listSize)
         {
             CLog::GetInstance().Log("parameters", CLog::kError, "Can't send engine value to controller: param ", param,

@@ -19,7 +19,7 @@
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/graphics/AFont.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
-#include "jucecorvanelib/src/widgets/dialogs/IMissingSampleSource.h"
+#include "jucecorvanelib/src/DeclarativeUI/IMissingSampleSource.h"
 #include "wrapperlib/src/GUI/DevazBaseView.h"
 #include "wrapperlib/src/GUI/DevazUIBuilder.h"
 #include "wrapperlib/src/GUI/DevazViewComp.h"

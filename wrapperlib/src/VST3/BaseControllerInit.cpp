@@ -635,14 +635,16 @@ bool BaseController::LoadInstrumentsAndDatabaseConfig(std::vector<uint32_t>& out
                     names.push_back(name);
             for (const std::string& name : names)
                 if (InstrumentIndexOfName(name) == 0)
-                    THROW_CEXCEPTION("Error: Unknown instrument name '" + name + "' in gui xml. ");
+                    throw CException("Error: Unknown instrument name '" + name + "' in gui xml. ",
+                                     BaseController::kErrorSource, __LINE__);
         }
         else
         {
             names.push_back(kProductInstrumentName);
             if (InstrumentIndexOfName(kProductInstrumentName) == 0)
-                THROW_CEXCEPTION("Error: Unknown default instrument name '" + std::string(kProductInstrumentName) +
-                                 "' for browser config. ");
+                throw CException("Error: Unknown default instrument name '" +
+                                     std::string(kProductInstrumentName) + "' for browser config. ",
+                                 BaseController::kErrorSource, __LINE__);
         }
         for (const std::string& name : names)
             if (const uint32_t index = InstrumentIndexOfName(name); index != 0)

@@ -87,7 +87,13 @@ bool BaseController::AddParameters(SlotContext& block, ReservedParamTables& tabl
 
     ++mParameterSetsRevision;
     if (slotIndex != 0)
-        mNotifier->ClearSlot(slotIndex);
+    {
+        // The staging set's registrations go now; the live ones, which the playing slot's
+        // listeners still need, when the staging set is swapped in.
+        mNotifier->ClearSlot(slotIndex, block.mPending);
+        if (block.mPending)
+            slot.mReplacesLiveListeners = true;
+    }
     slot.mInternalParameters.clear();
 
     InstrumentParamDesc* table = nullptr;
@@ -205,7 +211,7 @@ void BaseController::ReadActionsFile(SlotContext& block, const std::filesystem::
     std::string text;
     const XmlNode* root = LoadXmlRootNode(path.string(), document, text);
     if (root == nullptr)
-        THROW_CEXCEPTION(MissingNodeMessage("rootnode"));
+        throw CException(MissingNodeMessage("rootnode"), BaseController::kErrorSource, __LINE__);
     if (depth == 0)
     {
         const uint32_t version = ActionNumbers::GetAttributeUInt("syntax_version", root, 1,
@@ -294,7 +300,7 @@ void BaseController::CreateActionFromNode(SlotContext& block, const XmlNode* nod
     {
         const XmlAttribute* filename = node->first_attribute("filename");
         if (filename == nullptr)
-            THROW_CEXCEPTION(MissingAttributeMessage("filename"));
+            throw CException(MissingAttributeMessage("filename"), BaseController::kErrorSource, __LINE__);
         const std::filesystem::path included = folder / shared.ExpandConstants(filename->value());
         std::error_code error;
         if (!std::filesystem::is_regular_file(included, error))
@@ -307,9 +313,11 @@ void BaseController::CreateActionFromNode(SlotContext& block, const XmlNode* nod
         // without end.
         const std::string key = LastPathKey(included);
         if (std::find(mIncludeChain.begin(), mIncludeChain.end(), key) != mIncludeChain.end())
-            THROW_CEXCEPTION("xmlfile_actions: file includes itself: " + included.string());
+            throw CException("xmlfile_actions: file includes itself: " + included.string(),
+                             BaseController::kErrorSource, __LINE__);
         if (static_cast<int>(mIncludeChain.size()) > kMaxActionIncludeDepth)
-            THROW_CEXCEPTION("xmlfile_actions: includes nested too deep at " + included.string());
+            throw CException("xmlfile_actions: includes nested too deep at " + included.string(),
+                             BaseController::kErrorSource, __LINE__);
         ReadActionsFile(block, included, shared, folder, static_cast<int>(mIncludeChain.size()));
     }
     else if (tag == "param_reseter_onload")
@@ -317,7 +325,7 @@ void BaseController::CreateActionFromNode(SlotContext& block, const XmlNode* nod
     else if (auto action = CreateProductAction(node, block, shared))
         slot.mActions.push_back(std::move(action));
     else
-        THROW_CEXCEPTION("Unknown action: " + tag);
+        throw CException("Unknown action: " + tag, BaseController::kErrorSource, __LINE__);
 }
 
 bool BaseController::ReadSamplesManagerInfo(uint32_t instrumentId, SampleExportInfo& out)
@@ -346,7 +354,7 @@ bool BaseController::ReadSamplesManagerInfo(uint32_t instrumentId, SampleExportI
         std::string text;
         const XmlNode* root = LoadXmlRootNode(path, document, text);
         if (root == nullptr)
-            THROW_CEXCEPTION(MissingNodeMessage("rootnode"));
+            throw CException(MissingNodeMessage("rootnode"), BaseController::kErrorSource, __LINE__);
         SShared shared;
         ActionFileParsingHelper::ParseActionConstants(root, shared, std::filesystem::path(path).parent_path());
         SampleExportHelper helper(shared, name);
@@ -399,7 +407,7 @@ ParamInterface& BaseController::AttachParamAction(ParamId id, IParamListener* ac
     BaseParameter* param = FindParameter(id);
     if (param == nullptr)
         ThrowParamNotFound(id);
-    mNotifier->AddListener(id, action);
+    mNotifier->AddListener(id, action, UsePendingConfiguration());
     return *param;
 }
 
@@ -412,7 +420,7 @@ void BaseController::DetachParamAction(ParamId id, IParamListener* action)
 int32_t BaseController::RegisterController(ParamId id, GuiParamController* controller)
 {
     if (id != kInvalidParamId && controller != nullptr && FindParameter(id) != nullptr)
-        mNotifier->AddListener(id, controller);
+        mNotifier->AddListener(id, controller, UsePendingConfiguration());
     return TakeActionOriginId();
 }
 
@@ -428,7 +436,7 @@ void BaseController::ChangeRegisteredController(GuiParamController* controller, 
     else if (oldId != kInvalidParamId && controller->IsRegisteredFor(oldId))
         mNotifier->RemoveListener(oldId, controller);
     if (newId != kInvalidParamId && FindParameter(newId) != nullptr)
-        mNotifier->AddListener(newId, controller);
+        mNotifier->AddListener(newId, controller, UsePendingConfiguration());
 }
 
 void BaseController::UnregisterController(ParamId id, GuiParamController* controller)
@@ -788,6 +796,14 @@ void EndTouchedDisplays(const BaseController& controller)
 Steinberg::tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst::ParamID tag,
                                                                  Steinberg::Vst::ParamValue value)
 {
+    // Not a number (NaN passes every range test below) reaches no parameter kind, the MIDI
+    // controller helpers included. The audio thread never logs.
+    if (std::isnan(value))
+    {
+        if (std::this_thread::get_id() != mProcessThread.load(std::memory_order_relaxed))
+            CLog::GetInstance().Log("parameters", CLog::kError, "Not a number refused for parameter ", tag);
+        return Steinberg::kResultFalse;
+    }
     try
     {
         if (std::this_thread::get_id() == mProcessThread.load(std::memory_order_relaxed) &&

@@ -13,6 +13,7 @@
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Midi/OutputHWManager.h"
 #include "wrapperlib/src/Params/IPresetManager.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
@@ -271,8 +272,13 @@ void BaseController::SwapSlotRecords(const SlotSwap& swap, uint32_t slot)
             current.mEngineCache.reset();
         }
     }
-    // One listener map serves both sets (the ids are the same), so registrations made while the
-    // alternate set was filled are already where the current set needs them.
+    // What the alternate set registered while it was filled joins the live registrations; when
+    // its parameters were rebuilt, the registrations of the leaving ones go first.
+    if (slot != 0 && alternate.mReplacesLiveListeners)
+        mNotifier->ClearSlot(slot);
+    alternate.mReplacesLiveListeners = false;
+    current.mReplacesLiveListeners = false;
+    mNotifier->MergeStagingListeners(slot);
     if (swap.mReservedTables)
         mReservedTables[0].SwapSlot(mReservedTables[1], slot);
 
@@ -282,6 +288,10 @@ void BaseController::SwapSlotRecords(const SlotSwap& swap, uint32_t slot)
     if (slot != 0)
     {
         std::swap(current.mActions, alternate.mActions);
+        // The actions that leave stop listening here, on the message thread: the loader's
+        // thread, which destroys them with the next load, must find no live registration.
+        for (const auto& action : alternate.mActions)
+            mNotifier->DropListener(action.get());
         std::swap(current.mSamplesManager, alternate.mSamplesManager);
         std::swap(current.mEngineCache, alternate.mEngineCache);
         current.mPreferences = alternate.mPreferences;
@@ -433,17 +443,10 @@ void BaseController::ReloadParams(uint32_t slot, int32_t instrumentId)
         registered = ok ? b : 0;
         if (!pending && registered != mSlots[slot].mInstrumentId)
         {
-            // A part of a host multi whose two parts are both set does not make a part preset.
-            bool partFlag = registered != 0;
-            if (mPresetManager != nullptr)
-            {
-                const JuceCorvaneLib::PresetData& edited = mPresetManager->GetEditedPreset();
-                const int32_t container = edited.id.instrumentId;
-                if ((container == JuceCorvaneLib::kLegacyHostMultiInstrumentId ||
-                     container == JuceCorvaneLib::kHostMultiInstrumentId) &&
-                    edited.parts.size() >= 2 && edited.parts[0].instrumentId != 0 && edited.parts[1].instrumentId != 0)
-                    partFlag = false;
-            }
+            // A part of a two-part preset does not make a part preset.
+            const bool twoParts =
+                mPresetManager != nullptr && OutputHWManager::IsTwoPartPreset(mPresetManager->GetEditedPreset());
+            const bool partFlag = registered != 0 && !twoParts;
             SwapSlotParamObjects(slot);
             if (mPresetManager != nullptr)
                 mPresetManager->SetStateFlag(partFlag);

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "jucecorvanelib/src/Preset/PresetBundle.h"
+#include "jucecorvanelib/src/Preset/PresetData.h"
+#include "jucecorvanelib/src/Preset/TextValidation.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -30,15 +34,14 @@ inline constexpr InterfaceBytes kNKSHostInterfaceIid = {0x22, 0x02, 0xCE, 0x66, 
 
 // ---- Small constants shared by several parts --------------------------------------------------
 
-// The characters allowed in names are the GUI library's kAllowedNameCharacters (TextValidation.h).
+// The name character sets and the reserved file names are the preset library's, where the name
+// checks use them: allowed kAllowedNameCharacters, refused the characters below.
 /// Characters refused in those names.
-inline constexpr std::string_view kRefusedNameCharacters = "+,;:!?=<>#/\\\"";
+inline constexpr std::string_view kRefusedNameCharacters = JuceCorvaneLib::kPresetTextExtraCharacters;
 /// File names reserved by some file systems (the preset browser refuses them).
-inline constexpr std::array<std::string_view, 22> kReservedFileNames = {
-    "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
-    "COM8", "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
-/// The key of a bank's image.
-inline constexpr std::string_view kBankImageKey = "__Bank_Image";
+inline constexpr const auto& kReservedFileNames = JuceCorvaneLib::kReservedDeviceNames;
+/// The key of a bank's image (the file name an imported bank image is written under).
+inline constexpr std::string_view kBankImageKey = JuceCorvaneLib::kBankImageFileName;
 /// The spellings an attribute's value may start with, in the order they are tried.
 inline constexpr std::array<std::string_view, 4> kAttributeStartSpellings = {"=\"", "= \"", " =\"", " = \""};
 inline constexpr std::string_view kAttributeStart = "=\"";
@@ -55,7 +58,7 @@ inline constexpr std::string_view kSwitchOffName = "SwitchOff";
 inline constexpr std::string_view kResourcesUrlKey = "ResourcesUrl";
 inline constexpr std::string_view kFaqUrlKey = "FAQUrl";
 /// Playlist and project vocabulary.
-inline constexpr std::string_view kUserFolderName = "User";
+inline constexpr std::string_view kUserFolderName = JuceCorvaneLib::kUserFolderName;
 inline constexpr std::string_view kPlaylistName = "Playlist";
 inline constexpr std::string_view kPlaylistsName = "Playlists";
 inline constexpr std::string_view kConcertFileName = "plugin.concert.xml";

@@ -84,6 +84,9 @@ struct SlotInfo
     std::atomic<bool> mNotifyPending{false}; ///< set by any thread that requests a bulk notification
     bool mEngineSwap = false;
     bool mMappingRefresh = false;
+    /// Set when this (pending) record's parameters were rebuilt: the slot's live listener
+    /// registrations are dropped when the record is swapped in.
+    bool mReplacesLiveListeners = false;
     bool mGuiBuilding = false;
     std::atomic<int32_t> mFadeState{kPlaying};
     std::atomic<int32_t> mSwapState{kSwapIdle};

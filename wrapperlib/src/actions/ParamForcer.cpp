@@ -10,15 +10,21 @@
 namespace Corvane
 {
 
-std::vector<ParamId> ReadMultipleParams(const XmlNode* node, const ParamNameResolver& resolve, const SShared& shared,
-                                        const char* sourceFile)
+namespace
+{
+constexpr const char* kParamForcerSource = "wrapperlib/src/actions/ParamForcer";
+constexpr int kParamForcerLineUnknownParam = 66;
+} // namespace
+
+std::vector<ParamId> ReadMultipleParams(const XmlNode* node, const ParamNameResolver& resolve,
+                                        const SShared& shared, const char* sourceFile, int line)
 {
     std::vector<ParamId> ids;
     ForEachExpandedChild(node, shared, "multiple_params", [&](const XmlNode* child) {
         const std::string name = shared.GetRequiredAttribute("param", child, nullptr, {});
         const ParamId id = resolve ? resolve(name) : kInvalidParamId;
         if (id == kInvalidParamId)
-            throw CException("ParamForcer: unknown param " + name, sourceFile, __LINE__);
+            throw CException("ParamForcer: unknown param " + name, sourceFile, line);
         ids.push_back(id);
     });
     return ids;
@@ -27,16 +33,17 @@ std::vector<ParamId> ReadMultipleParams(const XmlNode* node, const ParamNameReso
 std::unique_ptr<ParamForcer> ParamForcer::Create(const XmlNode* node, const ParamNameResolver& resolve,
                                                  IParamManager& controller, const SShared& shared)
 {
-    std::vector<ParamId> ids = ReadMultipleParams(node, resolve, shared, "ParamForcer");
+    std::vector<ParamId> ids =
+        ReadMultipleParams(node, resolve, shared, kParamForcerSource, kParamForcerLineUnknownParam);
     const XmlAttribute* valueAttribute = FindAttribute("val", node, nullptr);
     if (valueAttribute == nullptr)
-        THROW_CEXCEPTION("ParamForcer: you must specify a val ");
+        throw CException("ParamForcer: you must specify a val ", kParamForcerSource, __LINE__);
     const double value = std::atof(valueAttribute->value());
     if (!(value >= 0.0 && value <= 1.0))
     {
         std::ostringstream text;
         text << "ParamForcer: val attribute's value must be 0 <= x <= 1, but is " << value;
-        THROW_CEXCEPTION(text.str());
+        throw CException(text.str(), kParamForcerSource, __LINE__);
     }
     return std::make_unique<ParamForcer>(static_cast<float>(value), std::move(ids), controller);
 }

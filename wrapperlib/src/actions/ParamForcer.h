@@ -42,8 +42,8 @@ private:
 
 /// The ids of the "multiple_params" children of an action element, each resolved by its
 /// "param" attribute; a name without id throws CException "ParamForcer: unknown param <name>"
-/// located in `sourceFile`.
-std::vector<ParamId> ReadMultipleParams(const XmlNode* node, const ParamNameResolver& resolve, const SShared& shared,
-                                        const char* sourceFile);
+/// located at `sourceFile`:`line`.
+std::vector<ParamId> ReadMultipleParams(const XmlNode* node, const ParamNameResolver& resolve,
+                                        const SShared& shared, const char* sourceFile, int line);
 
 } // namespace Corvane

@@ -9,15 +9,24 @@
 namespace Corvane
 {
 
+namespace
+{
+constexpr const char* kProxyParamSource = "wrapperlib/src/actions/ProxyParam";
+constexpr int kProxyParamLineUnknownParam = 85;
+} // namespace
+
 std::unique_ptr<ProxyParam> ProxyParam::Create(const XmlNode* node, const std::string& /*actionName*/,
                                                const ParamNameResolver& resolve, IParamManager& controller,
                                                const SShared& shared)
 {
-    std::vector<ParamId> ids = ReadMultipleParams(node, resolve, shared, "ProxyParam");
+    std::vector<ParamId> ids =
+        ReadMultipleParams(node, resolve, shared, kProxyParamSource, kProxyParamLineUnknownParam);
     const auto hostParams = std::count_if(ids.begin(), ids.end(), [](ParamId id) { return !IsInternalParamId(id); });
     if (hostParams > 1)
-        THROW_CEXCEPTION("ParamForcer: Only one param should be vst(usualy the param used by engine) , others should "
-                         "be internal ");
+        throw CException(
+            "ParamForcer: Only one param should be vst(usualy the param used by engine) , others should "
+            "be internal ",
+            kProxyParamSource, __LINE__);
     return std::make_unique<ProxyParam>(std::move(ids), controller);
 }
 

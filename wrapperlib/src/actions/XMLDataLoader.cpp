@@ -36,7 +36,7 @@ std::string RequiredExpanded(const XmlNode* node, std::string_view name, const S
 {
     const XmlAttribute* attribute = FindAttribute(name, node, nullptr);
     if (attribute == nullptr)
-        THROW_CEXCEPTION(MissingAttributeMessage(name));
+        throw CException(MissingAttributeMessage(name), kDataLoaderSource, __LINE__);
     return ReplaceConstantsInString(std::string_view(attribute->value(), attribute->value_size()),
                                     constants.mStringConstants);
 }

@@ -1,6 +1,8 @@
 #include "ziptool/src/ZipFile.h"
+#include "ziptool/src/tests/helpers/HostileEntryName.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/tests/helpers/CExceptionCheck.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -34,13 +36,14 @@ bool FixedClock(std::tm& now)
     return true;
 }
 
+/// The archive of the entries, names the writer refuses among them.
 std::string Archive(const std::vector<std::pair<std::string, std::string>>& entries)
 {
     ZipFile zip(&FixedClock);
     for (const auto& [name, data] : entries)
     {
         std::istringstream content(data);
-        EXPECT_TRUE(zip.AddFile(name, content));
+        EXPECT_TRUE(Corvane::zip::Testing::AddEntryNamedAnything(zip, name, content));
     }
     std::ostringstream out;
     zip.Write(out);
@@ -178,8 +181,30 @@ TEST(ZipAddFile, NamesPastTheFormatAreRefused)
 {
     ZipFile zip(&FixedClock);
     std::istringstream content("data");
-    EXPECT_FALSE(zip.AddFile(std::string(65536, 'n'), content));
-    EXPECT_TRUE(zip.AddFile(std::string(65535, 'n'), content));
+    std::string longest; // 65535 bytes in names of 255 bytes
+    for (int i = 0; i < 255; ++i)
+        longest += std::string(255, 'n') + "/";
+    longest += std::string(255, 'n');
+    ASSERT_EQ(longest.size(), 65535u);
+    EXPECT_FALSE(zip.AddFile(longest + "/", content));
+    EXPECT_TRUE(zip.AddFile(longest, content));
+}
+
+// The writer refuses the names the reader refuses: no archive is written that cannot be read.
+TEST(ZipAddFile, NamesTheReaderRefusesAreRefused)
+{
+    ZipFile zip(&FixedClock);
+    std::istringstream content("data");
+    for (const std::string& name :
+         {std::string("../x"), std::string("a/../x"), std::string("/etc/x"), std::string("a\\b"), std::string("a\0b", 3),
+          std::string("Caf\xE9"), std::string("a/\xC0\x80"), std::string("a\x01"), std::string(256, 'n'), std::string(),
+          std::string("/")})
+    {
+        EXPECT_FALSE(zip.AddFile(name, content)) << name;
+        EXPECT_TRUE(zip.mDatas.empty()) << name;
+        EXPECT_TRUE(zip.mDirectoryEntries.empty()) << name;
+    }
+    EXPECT_TRUE(zip.AddFile("Caf\xC3\xA9/x", content));
 }
 
 TEST(ZipWrite, EntryWithoutDataRaises)
@@ -330,6 +355,14 @@ struct BadZip
 class ZipBadInput : public ::testing::TestWithParam<BadZip>
 {
 };
+
+TEST(ZipRead, ErrorsNameTheArchiveSource)
+{
+    std::istringstream in(std::string("PK\x03\x04") + std::string(10, '\0')); // a local header cut short
+    ZipFile zip;
+    ExpectCException([&] { zip.Read(in); }, "incorrect file format, a local header of the zip file passes its end",
+                     "ziptool\\src\\ZipFile");
+}
 
 TEST_P(ZipBadInput, RaisesACException)
 {

@@ -58,8 +58,10 @@ TEST_F(ParameterAttributes, UnknownTextsFallBackToNumbersUnlessStrict)
 
     mShared.mStrictParamIds = true;
     EXPECT_EQ(ResolveParamId("K", mShared, "Gain", false), 5);
-    EXPECT_EQ(ErrorOf([&] { ResolveParamId("K", mShared, "12", false); }), "Param id not found 12");
-    EXPECT_EQ(ReadError("<knob param='x'/>"), "Param id not found x");
+    ExpectLocatedText(ErrorOf([&] { ResolveParamId("K", mShared, "12", false); }), "Param id not found 12",
+                      "jucecorvanelib/src/DeclarativeUI/ParametersAttributes");
+    ExpectLocatedText(ReadError("<knob param='x'/>"), "Param id not found x",
+                      "jucecorvanelib/src/DeclarativeUI/ParametersAttributes");
 }
 
 TEST_F(ParameterAttributes, MainParameterNameIdAndInternalFlag)
@@ -74,8 +76,9 @@ TEST_F(ParameterAttributes, MainParameterNameIdAndInternalFlag)
     EXPECT_EQ(Read("<knob other='B' param='A'/>", "other").mParamId, 2);
     EXPECT_EQ(Read("<knob other='B' param='A'/>", "").mParamId, 2) << "empty name: the first attribute";
     EXPECT_EQ(Read("<knob/>").mParamId, -1);
-    EXPECT_EQ(ErrorOf([&] { GetParamAttribute(nullptr, "K", nullptr, mShared); }),
-              "No parameter attribute for node K");
+    ExpectLocatedText(ErrorOf([&] { GetParamAttribute(nullptr, "K", nullptr, mShared); }),
+                      "No parameter attribute for node K",
+                      "jucecorvanelib/src/DeclarativeUI/ParametersAttributes");
 }
 
 TEST_F(ParameterAttributes, MultiParamTemplateRunsOverTheIndexRange)
@@ -93,18 +96,23 @@ TEST_F(ParameterAttributes, MultiParamTemplateRunsOverTheIndexRange)
     EXPECT_TRUE(none.mParamIds.empty());
     EXPECT_EQ(none.mParamId, -1);
 
-    EXPECT_EQ(ReadError("<knob multi-param='Osc${PARAM_IDX}' param-idx-min='2'/>"),
-              "Attribute (param-idx-max) required not defined");
+    ExpectLocatedText(ReadError("<knob multi-param='Osc${PARAM_IDX}' param-idx-min='2'/>"),
+                      "Attribute (param-idx-max) required not defined",
+                      "jucecorvanelib/src/DeclarativeUI/ParametersAttributes");
     mShared.mStringConstants.erase("PARAM_IDX");
-    EXPECT_EQ(ReadError("<knob multi-param='Osc${PARAM_IDX}' param-idx-min='2' param-idx-max='4'/>"),
-              "PARAM_IDX need to be defined as string when using multi-param");
+    ExpectLocatedText(ReadError("<knob multi-param='Osc${PARAM_IDX}' param-idx-min='2' param-idx-max='4'/>"),
+                      "PARAM_IDX need to be defined as string when using multi-param",
+                      "jucecorvanelib/src/DeclarativeUI/ParametersAttributes");
 }
 
 TEST_F(ParameterAttributes, MultiParamCountIsCappedBeforeAnyController)
 {
     mShared.mStringConstants["PARAM_IDX"] = "";
-    EXPECT_EQ(ReadError("<knob multi-param='Osc${PARAM_IDX}' param-idx-min='-2000000000' param-idx-max='2000000000'/>"),
-              "Component K : multi-param asks for 4000000001 parameters (max 4096)");
+    ExpectLocatedText(
+        ReadError(
+            "<knob multi-param='Osc${PARAM_IDX}' param-idx-min='-2000000000' param-idx-max='2000000000'/>"),
+        "Component K : multi-param asks for 4000000001 parameters (max 4096)",
+        "jucecorvanelib/src/DeclarativeUI/ParametersAttributes");
     EXPECT_EQ(mResolverCalls, 0);
 }
 
@@ -116,11 +124,17 @@ TEST_F(ParameterAttributes, MultipleParamsTitleRules)
     EXPECT_EQ(titled.mParamIds, (std::vector<std::int32_t>{1, 2, 3})) << "untitled after titled is accepted";
     EXPECT_EQ(titled.mParamNames, (std::vector<std::string>{"one", "two"}));
 
-    EXPECT_EQ(ReadError("<knob><multiple_params param='A'/><multiple_params title='t' param='B'/></knob>"),
-              "Component K : You cannot add multiple_params with a title after multiple_params without title.");
-    EXPECT_EQ(ReadError("<knob><multiple_params title='t' param='A'/><multiple_params title='t' param='B'/></knob>"),
-              "Component K : There are multiple_params nodes sharing the same title, this seems to be a typo.");
-    EXPECT_EQ(ReadError("<knob><multiple_params title='t'/></knob>"), "Attribute (param) required not defined");
+    ExpectLocatedText(
+        ReadError("<knob><multiple_params param='A'/><multiple_params title='t' param='B'/></knob>"),
+        "Component K : You cannot add multiple_params with a title after multiple_params without title.",
+        "jucecorvanelib/src/DeclarativeUI/ParametersAttributes");
+    ExpectLocatedText(
+        ReadError(
+            "<knob><multiple_params title='t' param='A'/><multiple_params title='t' param='B'/></knob>"),
+        "Component K : There are multiple_params nodes sharing the same title, this seems to be a typo.",
+        "jucecorvanelib/src/DeclarativeUI/ParametersAttributes");
+    EXPECT_EQ(ReadError("<knob><multiple_params title='t'/></knob>"),
+              "Attribute (param) required not defined(jucecorvanelib\\src\\Utils/XMLUtils:96)");
     EXPECT_TRUE(Read("<knob/>").mParamIds.empty());
 }
 

@@ -64,11 +64,15 @@ TEST_F(ControlledView, EntriesLookupsAndTheirTexts)
 
     EXPECT_EQ(w.GetParameterController(-1).GetParamId(), 5) << "no current parameter: -1 is the first entry";
     EXPECT_EQ(w.GetParameterController(7).GetParamId(), 7);
-    EXPECT_EQ(ErrorOf([&] { w.GetParameterController(9); }),
-              "An IViewControlled does not have its IParameterController param_id 9");
-    EXPECT_EQ(ErrorOf([&] { w.GetParameterControllerAt(1); }),
-              "IViewControlled: does not have a IParameterController at index 1");
-    EXPECT_EQ(ErrorOf([&] { w.GetParameterControllerAt(3); }), "IViewControlled: out of range ParameterController index 3");
+    ExpectLocatedText(ErrorOf([&] { w.GetParameterController(9); }),
+                      "An IViewControlled does not have its IParameterController param_id 9",
+                      "jucecorvanelib/src/DeclarativeUI/IViewControlled");
+    ExpectLocatedText(ErrorOf([&] { w.GetParameterControllerAt(1); }),
+                      "IViewControlled: does not have a IParameterController at index 1",
+                      "jucecorvanelib/src/DeclarativeUI/IViewControlled");
+    ExpectLocatedText(ErrorOf([&] { w.GetParameterControllerAt(3); }),
+                      "IViewControlled: out of range ParameterController index 3",
+                      "jucecorvanelib/src/DeclarativeUI/IViewControlled");
 
     EXPECT_EQ(w.GetParamIdFromIdx(2), 7);
     EXPECT_EQ(w.GetParamIdFromIdx(5), -1);
@@ -92,13 +96,17 @@ TEST_F(ControlledView, ConstructionAndInitialisationFailures)
     RecordingWidget unbound(nullptr, {});
     EXPECT_TRUE(unbound.GetEntries().empty());
     EXPECT_FALSE(unbound.HasControllers());
-    EXPECT_EQ(ErrorOf([&] { unbound.InitParameterControllers({1}); }),
-              "Init failed, ParameterController Generator is null for component W");
-    EXPECT_EQ(ErrorOf([&] { unbound.GetMidiAssignable(1); }),
-              "Calling GetMidiAssignable on IViewControlled \"W\" with no parameters.");
+    ExpectLocatedText(ErrorOf([&] { unbound.InitParameterControllers({1}); }),
+                      "Init failed, ParameterController Generator is null for component W",
+                      "jucecorvanelib/src/DeclarativeUI/IViewControlled");
+    ExpectLocatedText(ErrorOf([&] { unbound.GetMidiAssignable(1); }),
+                      "Calling GetMidiAssignable on IViewControlled \"W\" with no parameters.",
+                      "jucecorvanelib/src/DeclarativeUI/IViewControlled");
 
     RecordingWidget& w = Make({});
-    EXPECT_EQ(ErrorOf([&] { w.InitParameterControllers({}); }), "Init failed, no param id defined for componentW");
+    ExpectLocatedText(ErrorOf([&] { w.InitParameterControllers({}); }),
+                      "Init failed, no param id defined for componentW",
+                      "jucecorvanelib/src/DeclarativeUI/IViewControlled");
 }
 
 TEST_F(ControlledView, SwitchParamSelectsTheCurrentParameter)
@@ -216,12 +224,16 @@ TEST_F(ControlledView, StepsAndDiscreteCounts)
 
     EXPECT_EQ(w.GetDiscreteStepCount(3), 4);
     EXPECT_NO_THROW(w.CheckDiscreteStepCount(3, 4));
-    EXPECT_EQ(ErrorOf([&] { w.CheckDiscreteStepCount(3, 3); }),
-              "IViewControlled - The parameter P3(attached to W) have 4 discrete values but this not match to "
-              "the component nb values (3)");
-    EXPECT_EQ(ErrorOf([&] { w.GetDiscreteStepCount(4); }),
-              "IViewControlled - The parameter P4(attached to W) should be discrete but isn't, maybe you forgot "
-              "to assign an item list for this parameter.");
+    ExpectLocatedText(
+        ErrorOf([&] { w.CheckDiscreteStepCount(3, 3); }),
+        "IViewControlled - The parameter P3(attached to W) have 4 discrete values but this not match to "
+        "the component nb values (3)",
+        "jucecorvanelib/src/DeclarativeUI/IViewControlled");
+    ExpectLocatedText(
+        ErrorOf([&] { w.GetDiscreteStepCount(4); }),
+        "IViewControlled - The parameter P4(attached to W) should be discrete but isn't, maybe you forgot "
+        "to assign an item list for this parameter.",
+        "jucecorvanelib/src/DeclarativeUI/IViewControlled");
 }
 
 TEST_F(ControlledView, DataAndTextSetters)
@@ -361,7 +373,8 @@ TEST_F(ControlledView, MidiLinksNeedAParentOnlyWithControllers)
     EXPECT_NO_THROW(MidiAssignable::Init(unbound, nullptr, nullptr));
 
     RecordingWidget& w = Make({5, 6});
-    EXPECT_EQ(ErrorOf([&] { MidiAssignable::Init(w, nullptr, nullptr); }), "Cannot have a parent null");
+    ExpectLocatedText(ErrorOf([&] { MidiAssignable::Init(w, nullptr, nullptr); }),
+                      "Cannot have a parent null", "Corvane::JuceCorvaneLib::MidiAssignable::Init");
 
     FixedLookup lookup;
     SmartComponent parent("Panel");

@@ -34,9 +34,12 @@ TEST(ReferenceAlignment, CodesOfTheAlignmentTexts)
         const char* named;
     } failures[] = {{"T", "T"}, {"TOL", "TOL"}, {"", ""}, {"XO", "XO"}, {"TOXO", "XO"}};
     for (const auto& f : failures)
-        EXPECT_EQ(ErrorOf([&] { ReferencePosition::ParseAlignment(f.text); }),
-                  std::string("bad alignment syntax for reference position: \"") + f.named + "\"")
-            << f.text;
+    {
+        SCOPED_TRACE(f.text);
+        ExpectLocatedText(ErrorOf([&] { ReferencePosition::ParseAlignment(f.text); }),
+                          std::string("bad alignment syntax for reference position: \"") + f.named + "\"",
+                          "jucecorvanelib/src/DeclarativeUI/ReferencePosition");
+    }
 }
 
 class ReferencePlacement : public ::testing::Test
@@ -112,10 +115,12 @@ TEST_F(ReferencePlacement, AttributesAndTheirLegacyNames)
     EXPECT_TRUE(log.Contains("Old xml parameter used for component Panel: replace custom-comp-y by rf-y"));
     EXPECT_TRUE(log.Contains("Old xml parameter used for component Panel: replace change-comp-pos by rf-change-comp-pos"));
 
-    EXPECT_EQ(ErrorOf([&] { Read("rf-alignment='TO' rf-x='3'"); }),
-              "Panel : rf-alignment is not compatible with rf-{x|y}[-rel]");
-    EXPECT_EQ(ErrorOf([&] { Read("custom-comp-placement='C' custom-comp-x='3'"); }),
-              "Panel : rf-alignment is not compatible with rf-{x|y}[-rel]");
+    ExpectLocatedText(ErrorOf([&] { Read("rf-alignment='TO' rf-x='3'"); }),
+                      "Panel : rf-alignment is not compatible with rf-{x|y}[-rel]",
+                      "jucecorvanelib/src/DeclarativeUI/ReferencePosition");
+    ExpectLocatedText(ErrorOf([&] { Read("custom-comp-placement='C' custom-comp-x='3'"); }),
+                      "Panel : rf-alignment is not compatible with rf-{x|y}[-rel]",
+                      "jucecorvanelib/src/DeclarativeUI/ReferencePosition");
     EXPECT_EQ(Read("rf-alignment='0' rf-x='3'").mAlignment, 128);
 }
 
@@ -160,17 +165,26 @@ TEST_F(ReferencePlacement, AbsolutePlacement)
     EXPECT_FLOAT_EQ(explicitPlace.mX, 10.0f / 400.0f);
     EXPECT_FLOAT_EQ(explicitPlace.mY, 20.0f / 300.0f);
 
-    EXPECT_EQ(PlaceError("rf-x='10'"), "Component not well positionned - y:-1.000000");
-    EXPECT_EQ(PlaceError("rf-y='10'"), "Component not well positionned - x:-1.000000");
-    EXPECT_EQ(PlaceError("rf-x='0' rf-y='295'"), "Component too high - y:295.000000 h:10 ph:300 for component Ref");
+    ExpectLocatedText(PlaceError("rf-x='10'"), "Component not well positionned - y:-1.000000",
+                      "Corvane::JuceCorvaneLib::ReferencePosition::InitRefPosition");
+    ExpectLocatedText(PlaceError("rf-y='10'"), "Component not well positionned - x:-1.000000",
+                      "Corvane::JuceCorvaneLib::ReferencePosition::InitRefPosition");
+    ExpectLocatedText(PlaceError("rf-x='0' rf-y='295'"),
+                      "Component too high - y:295.000000 h:10 ph:300 for component Ref",
+                      "Corvane::JuceCorvaneLib::ReferencePosition::InitRefPosition");
 }
 
 TEST_F(ReferencePlacement, TooWideForItsParent)
 {
     mPanel.setSize(500, 10);
-    EXPECT_EQ(PlaceError("rf-alignment='RO'"), "Component not well positionned - x:-100.000000");
-    EXPECT_EQ(PlaceError("rf-alignment='C'"), "Component too large - x:0.000000 w:500 pw:400 for component Ref");
-    EXPECT_EQ(PlaceError("rf-x='0' rf-y='0'"), "Component too large - x:0.000000 w:500 pw:400 for component Ref");
+    ExpectLocatedText(PlaceError("rf-alignment='RO'"), "Component not well positionned - x:-100.000000",
+                      "Corvane::JuceCorvaneLib::ReferencePosition::InitRefPosition");
+    ExpectLocatedText(PlaceError("rf-alignment='C'"),
+                      "Component too large - x:0.000000 w:500 pw:400 for component Ref",
+                      "Corvane::JuceCorvaneLib::ReferencePosition::InitRefPosition");
+    ExpectLocatedText(PlaceError("rf-x='0' rf-y='0'"),
+                      "Component too large - x:0.000000 w:500 pw:400 for component Ref",
+                      "Corvane::JuceCorvaneLib::ReferencePosition::InitRefPosition");
 }
 
 TEST_F(ReferencePlacement, ReferencesAreResolvedBelowTheRoot)
@@ -185,7 +199,9 @@ TEST_F(ReferencePlacement, ReferencesAreResolvedBelowTheRoot)
     EXPECT_EQ(position.mReferenceName, "Ref");
 
     position.mReferenceNames = {"Missing"};
-    EXPECT_EQ(ErrorOf([&] { position.ResolveReferences(mRoot); }), "[SmartComponent] Mandatory child Missing not found");
+    ExpectLocatedText(ErrorOf([&] { position.ResolveReferences(mRoot); }),
+                      "[SmartComponent] Mandatory child Missing not found",
+                      "Corvane::JuceCorvaneLib::DeclarativeUI::SmartComponent::GetRequiredChild");
     // The records do not own these members of the fixture.
     mContainer.ReleaseChild("Ref");
     mRoot.ReleaseChild("Container");

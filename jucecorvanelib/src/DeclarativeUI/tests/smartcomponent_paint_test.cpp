@@ -95,7 +95,9 @@ TEST_F(SmartComponentPaint, EffectStackReading)
 {
     SmartComponent element("E");
     EXPECT_EQ(ReadStack(element, "fx2=\"drop-shadow\"", mShared), nullptr);
-    EXPECT_EQ(ErrorOf([&] { ReadStack(element, "fx1=\"glow\"", mShared); }), "[ComponentFXStack] Unknown fx type : glow");
+    ExpectLocatedText(ErrorOf([&] { ReadStack(element, "fx1=\"glow\"", mShared); }),
+                      "[ComponentFXStack] Unknown fx type : glow",
+                      "jucecorvanelib/src/graphics/ComponentFXStack");
 
     auto stack = ReadStack(element,
                            "fx1=\"drop-shadow\" fx1-drop-shadow-radius=\"3\" fx1-drop-shadow-offset=\"1,-1\" "

@@ -84,8 +84,10 @@ protected:
 
 TEST_F(SmartComponentXml, Geometry)
 {
-    EXPECT_EQ(Error("y=\"0\" w=\"10\" h=\"10\""), "K: Attribute (x) required not defined");
-    EXPECT_EQ(Error("y=\"0\" w=\"10\" h=\"10\"", ""), "Attribute (x) required not defined");
+    ExpectLocatedText(Error("y=\"0\" w=\"10\" h=\"10\""), "K: Attribute (x) required not defined",
+                      "jucecorvanelib/src/DeclarativeUI/SmartComponent");
+    ExpectLocatedText(Error("y=\"0\" w=\"10\" h=\"10\"", ""), "Attribute (x) required not defined",
+                      "jucecorvanelib/src/DeclarativeUI/SmartComponent");
     EXPECT_EQ(Build("x=\"7\" offset-x=\"5\" center-x=\"100\" y=\"0\" w=\"10\" h=\"10\"").getX(), 7);
 
     // after a sibling at (20, 10) of 30 x 40
@@ -100,26 +102,41 @@ TEST_F(SmartComponentXml, Geometry)
     EXPECT_EQ(Build("bg-image=\"wide.png\" x=\"0\" y=\"0\" h=\"50\" w=\"scale\"").getBounds().getWidth(), 100);
     EXPECT_EQ(Build("bg-image=\"wide.png\" x=\"0\" y=\"0\" w=\"50\" h=\"scale\"").getBounds().getHeight(), 25);
     EXPECT_EQ(Build("bg-image=\"mark.svg\" x=\"0\" y=\"0\" h=\"scale\"").getBounds(), juce::Rectangle<int>(0, 0, 24, 12));
-    EXPECT_EQ(Error("bg-image=\"wide.png\" x=\"0\" y=\"0\" w=\"scale\" h=\"scale\""),
-              "K: can't use 'scale' for both w and h.");
-    EXPECT_EQ(Error("x=\"0\" y=\"0\" w=\"10\" h=\"scale\""),
-              "K: 'scale' is available only when using an image to deduce the size.");
-    EXPECT_EQ(Error("x=\"0\" y=\"0\" w=\"0\" h=\"0\""), "Height is negative or null for component K (h=0.000000)");
-    EXPECT_EQ(Error("x=\"0\" y=\"0\" w=\"-2\" h=\"3\""), "Width is negative or null for component K (w=-2.000000)");
-    EXPECT_EQ(Error("bg-image=\"missing.png\" x=\"0\" y=\"0\""),
-              "Can't find background image missing.png for component K");
+    ExpectLocatedText(Error("bg-image=\"wide.png\" x=\"0\" y=\"0\" w=\"scale\" h=\"scale\""),
+                      "K: can't use 'scale' for both w and h.",
+                      "jucecorvanelib/src/DeclarativeUI/SmartComponent");
+    ExpectLocatedText(Error("x=\"0\" y=\"0\" w=\"10\" h=\"scale\""),
+                      "K: 'scale' is available only when using an image to deduce the size.",
+                      "jucecorvanelib/src/DeclarativeUI/SmartComponent");
+    ExpectLocatedText(Error("x=\"0\" y=\"0\" w=\"0\" h=\"0\""),
+                      "Height is negative or null for component K (h=0.000000)",
+                      "jucecorvanelib/src/DeclarativeUI/SmartComponent");
+    ExpectLocatedText(Error("x=\"0\" y=\"0\" w=\"-2\" h=\"3\""),
+                      "Width is negative or null for component K (w=-2.000000)",
+                      "jucecorvanelib/src/DeclarativeUI/SmartComponent");
+    ExpectLocatedText(Error("bg-image=\"missing.png\" x=\"0\" y=\"0\""),
+                      "Can't find background image missing.png for component K",
+                      "jucecorvanelib/src/DeclarativeUI/SmartComponent");
 
     // bounds checks against the parent, and values beyond an int with the check off
-    EXPECT_EQ(Error("x=\"-1\" y=\"0\" w=\"10\" h=\"10\""), "Position X is negative for component K (x=-1.000000)");
-    EXPECT_EQ(Error("x=\"0\" y=\"-2\" w=\"10\" h=\"10\""), "Position Y is negative for component K (y=-2.000000)");
-    EXPECT_EQ(Error("x=\"295\" y=\"0\" w=\"10\" h=\"10\""),
-              "Horizontal Bounds Failure: K (x:295.000000,w:10.000000,right:305.000000) Parent : Panel (w:300)\n");
+    ExpectLocatedText(Error("x=\"-1\" y=\"0\" w=\"10\" h=\"10\""),
+                      "Position X is negative for component K (x=-1.000000)",
+                      "jucecorvanelib/src/DeclarativeUI/SmartComponent");
+    ExpectLocatedText(Error("x=\"0\" y=\"-2\" w=\"10\" h=\"10\""),
+                      "Position Y is negative for component K (y=-2.000000)",
+                      "jucecorvanelib/src/DeclarativeUI/SmartComponent");
+    ExpectLocatedText(
+        Error("x=\"295\" y=\"0\" w=\"10\" h=\"10\""),
+        "Horizontal Bounds Failure: K (x:295.000000,w:10.000000,right:305.000000) Parent : Panel (w:300)\n",
+        "jucecorvanelib/src/DeclarativeUI/SmartComponent");
     EXPECT_EQ(Build("check-bounds=\"0\" x=\"295\" y=\"0\" w=\"10\" h=\"10\"").getRight(), 305);
     mShared.mCheckBounds = false;
-    EXPECT_EQ(Error("x=\"0\" y=\"0\" w=\"10^300\" h=\"10\""),
-              "Value of w out of range for component K (w=" + std::to_string(1e300) + ")");
-    EXPECT_EQ(Error("x=\"-3000000000\" y=\"0\" w=\"10\" h=\"10\""),
-              "Value of x out of range for component K (x=-3000000000.000000)");
+    ExpectLocatedText(Error("x=\"0\" y=\"0\" w=\"10^300\" h=\"10\""),
+                      "Value of w out of range for component K (w=" + std::to_string(1e300) + ")",
+                      "jucecorvanelib/src/DeclarativeUI/SmartComponent");
+    ExpectLocatedText(Error("x=\"-3000000000\" y=\"0\" w=\"10\" h=\"10\""),
+                      "Value of x out of range for component K (x=-3000000000.000000)",
+                      "jucecorvanelib/src/DeclarativeUI/SmartComponent");
 }
 
 TEST_F(SmartComponentXml, StatesRegionsAndFlags)
@@ -146,21 +163,35 @@ TEST_F(SmartComponentXml, StatesRegionsAndFlags)
     {
         const char* attributes;
         const char* message;
+        const char* source;
+        int line = 0; ///< 0: the thrower's line is not fixed
     };
+    const char* const kSmart = "jucecorvanelib/src/DeclarativeUI/SmartComponent";
     const Case failures[] = {
-        {"excluded-region=\"1,2,3\"", "Excluded region must explicit x, y, w & h coordinates for component K"},
-        {"extend-painting-bounds-by=\"5,5,5\"", "Extended painting bounds must explicit l, t, r & b offsets for component K"},
-        {"popup-position=\"5\"", "Poupup position must be defined as a string \"x,y\" for component K"},
-        {"popup-position=\"5,x\"", "x and y position for popup must be integers for component K"},
-        {"clip-children=\"1\" excluded-region=\"0,0,1,1\"", "K: excluded-region and clip-children are incompatible"},
-        {"using-scale=\"1\" using-desktop-scale=\"1\"", "K: Can't use both 'using-scale' and 'using-desktop-scale'"},
-        {"fit-height-to-text=\"1\" fit-width-to-text=\"1\"", "K: fit-height-to-text and fit-width-to-text are incompatible"},
-        {"fit-height-to-text=\"1\" text-ellipsize=\"1\"", "K: fit-height-to-text=\"1\" is not compatible with ellipsize=\"1\""},
-        {"tooltip-container=\"Nowhere\"", "The tooltip container Nowhere has not been found."},
-        {"bg-noise=\"1\"", "K: Attribute (bg-noise-texture) required not defined"},
+        {"excluded-region=\"1,2,3\"", "Excluded region must explicit x, y, w & h coordinates for component K",
+         kSmart},
+        {"extend-painting-bounds-by=\"5,5,5\"",
+         "Extended painting bounds must explicit l, t, r & b offsets for component K", kSmart},
+        {"popup-position=\"5\"", "Poupup position must be defined as a string \"x,y\" for component K",
+         kSmart},
+        {"popup-position=\"5,x\"", "x and y position for popup must be integers for component K", kSmart},
+        {"clip-children=\"1\" excluded-region=\"0,0,1,1\"",
+         "K: excluded-region and clip-children are incompatible", kSmart},
+        {"using-scale=\"1\" using-desktop-scale=\"1\"",
+         "K: Can't use both 'using-scale' and 'using-desktop-scale'", kSmart},
+        {"fit-height-to-text=\"1\" fit-width-to-text=\"1\"",
+         "K: fit-height-to-text and fit-width-to-text are incompatible", kSmart},
+        {"fit-height-to-text=\"1\" text-ellipsize=\"1\"",
+         "K: fit-height-to-text=\"1\" is not compatible with ellipsize=\"1\"", kSmart},
+        {"tooltip-container=\"Nowhere\"", "The tooltip container Nowhere has not been found.", kSmart},
+        {"bg-noise=\"1\"", "K: Attribute (bg-noise-texture) required not defined",
+         "jucecorvanelib\\src\\Utils/XMLUtils", 96},
     };
     for (const Case& row : failures)
-        EXPECT_EQ(Error(box + row.attributes), row.message) << row.attributes;
+    {
+        SCOPED_TRACE(row.attributes);
+        ExpectLocatedText(Error(box + row.attributes), row.message, row.source, row.line);
+    }
 
     mShared.mComponents["Tips"] = &mParent;
     EXPECT_EQ(Build(box + "tooltip-container=\"Tips\"").GetTooltipContainer(), &mParent);
@@ -210,10 +241,13 @@ TEST_F(SmartComponentXml, ExtraDrawablesAndFlexItems)
     EXPECT_EQ(mShared.mDoubleConstants.at("PW"), 100.0);
     EXPECT_EQ(mShared.mDoubleConstants.count("PXE"), 0u);
 
-    EXPECT_EQ(Error("x=\"0\" y=\"0\" w=\"10\" h=\"10\"", "K", "<graphics><circle title=\"C\"/></graphics>"),
-              "Unknown drawable type : circle for drawable C");
-    EXPECT_EQ(Error("x=\"0\" y=\"0\" w=\"10\" h=\"10\"", "K", "<graphics><line/></graphics>"),
-              "Attribute (title) required not defined");
+    ExpectLocatedText(
+        Error("x=\"0\" y=\"0\" w=\"10\" h=\"10\"", "K", "<graphics><circle title=\"C\"/></graphics>"),
+        "Unknown drawable type : circle for drawable C",
+        "Corvane::JuceCorvaneLib::DeclarativeUI::SmartComponent::GetSmartComponentAttribute");
+    ExpectLocatedText(Error("x=\"0\" y=\"0\" w=\"10\" h=\"10\"", "K", "<graphics><line/></graphics>"),
+                      "Attribute (title) required not defined",
+                      "jucecorvanelib/src/DeclarativeUI/SmartComponent");
 
     // flex items: read only under a flex container, all fields or none
     struct Flex : SmartComponent, IFlexContainer
@@ -229,8 +263,12 @@ TEST_F(SmartComponentXml, ExtraDrawablesAndFlexItems)
     EXPECT_EQ(item.GetFlexItemAttributes().mMaxHeight, -1);
     EXPECT_EQ(item.GetFlexItemAttributes().mAlignSelf, FlexItemAttributes::kCenter);
     EXPECT_FALSE(item.GetFlexItemAttributes().mForceScaleResize);
-    EXPECT_EQ(ErrorOf([&] { Build("x=\"0\" y=\"0\" w=\"10\" h=\"10\" flex=\"3\" align-self=\"middle\"", "Bad", {}, &flex); }),
-              "Bad: 'middle' doesn't exist.");
+    ExpectLocatedText(ErrorOf(
+                          [&] {
+                              Build("x=\"0\" y=\"0\" w=\"10\" h=\"10\" flex=\"3\" align-self=\"middle\"",
+                                    "Bad", {}, &flex);
+                          }),
+                      "Bad: 'middle' doesn't exist.", "jucecorvanelib/src/DeclarativeUI/SmartComponent");
     EXPECT_EQ(Build("x=\"0\" y=\"0\" w=\"10\" h=\"10\" flex=\"2\"").GetFlexItemAttributes().mFlex, -1)
         << "not under a flex container";
     flex.DeleteAllChildren();
@@ -356,13 +394,19 @@ TEST_F(SmartComponentXml, PanelFailures)
     EXPECT_EQ(ErrorOf([] { XmlDocument("<gui><c title=\"x\"></gui>", false, "broken.xml"); })
                   .rfind("Failed to parse file: broken.xml\nwith message: \"", 0),
               0u);
-    EXPECT_EQ(Error("bg-image=\"nothere.png\" x=\"0\" y=\"0\" w=\"10\" h=\"10\""),
-              "Can't find background image nothere.png for component K");
+    ExpectLocatedText(Error("bg-image=\"nothere.png\" x=\"0\" y=\"0\" w=\"10\" h=\"10\""),
+                      "Can't find background image nothere.png for component K",
+                      "jucecorvanelib/src/DeclarativeUI/SmartComponent");
     for (const char* attribute : {"hover-bg-image", "bg-image-hover"})
-        EXPECT_EQ(Error(std::string(attribute) + "=\"nohover.png\" x=\"0\" y=\"0\" w=\"10\" h=\"10\""),
-                  "Can't find background image hover nohover.png for component K")
-            << attribute;
+    {
+        SCOPED_TRACE(attribute);
+        ExpectLocatedText(
+            Error(std::string(attribute) + "=\"nohover.png\" x=\"0\" y=\"0\" w=\"10\" h=\"10\""),
+            "Can't find background image hover nohover.png for component K",
+            "jucecorvanelib/src/DeclarativeUI/SmartComponent");
+    }
     EXPECT_EQ(Error("x=\"0\" y=\"0\" w=\"10\" h=\"10\" hover-color=\"#nothex\""),
-              "Attribute color malformed #nothex");
-    EXPECT_EQ(Error("predefined-style=\"nostyle\" x=\"0\" y=\"0\" w=\"10\" h=\"10\""), "Style nostyle not existing");
+              "Attribute color malformed #nothex(jucecorvanelib/src/AColour:100)");
+    ExpectLocatedText(Error("predefined-style=\"nostyle\" x=\"0\" y=\"0\" w=\"10\" h=\"10\""),
+                      "Style nostyle not existing", "jucecorvanelib/src/DeclarativeUI/UIBuilder");
 }

@@ -83,11 +83,14 @@ protected:
 
 TEST_F(TemplateWalk, AliasFormsAndTheirErrors)
 {
-    EXPECT_EQ(WalkError("replace_with_for", 0), "Can't mix <for> and <replace> inside the same node");
+    ExpectLocatedText(WalkError("replace_with_for", 0), "Can't mix <for> and <replace> inside the same node",
+                      "jucecorvanelib/src/DeclarativeUI/UIBuilder");
     const std::string forbidden =
         "<array> and <replace> nodes are not supported in this context. Use <for> instead.";
-    EXPECT_EQ(WalkError("replace_with_for", kExpandForbidArray), forbidden);
-    EXPECT_EQ(WalkError("array", kExpandForbidArray), forbidden);
+    ExpectLocatedText(WalkError("replace_with_for", kExpandForbidArray), forbidden,
+                      "jucecorvanelib/src/DeclarativeUI/UIBuilder");
+    ExpectLocatedText(WalkError("array", kExpandForbidArray), forbidden,
+                      "jucecorvanelib/src/DeclarativeUI/UIBuilder");
     // Exactly "template:" is an ordinary element.
     EXPECT_EQ(Walk("plain_template_name", 0), Visits{"template::t"});
     EXPECT_THROW(ExpandTemplateNodes(Case("plain_template_name"), mShared, NodeVisitor(), 0),
@@ -110,13 +113,14 @@ TEST_F(TemplateWalk, ConditionsTruncateTheirValue)
         EXPECT_EQ(Walk("if_09", 0), Visits{});
     }
     XmlFixture missing(R"(<p><if/></p>)");
-    EXPECT_EQ(ErrorOf(
-                  [&]
-                  {
-                      ExpandTemplateNodes(
-                          missing.Root(), mShared, [](const XmlNode*) {}, 0);
-                  }),
-              "if: Attribute (constant) required not defined");
+    ExpectLocatedText(ErrorOf(
+                          [&]
+                          {
+                              ExpandTemplateNodes(
+                                  missing.Root(), mShared, [](const XmlNode*) {}, 0);
+                          }),
+                      "if: Attribute (constant) required not defined",
+                      "jucecorvanelib/src/DeclarativeUI/UIBuilder");
 }
 
 TEST_F(TemplateWalk, LoopsVisitOncePerValueAndLeaveNoConstant)
@@ -130,9 +134,12 @@ TEST_F(TemplateWalk, LoopsVisitOncePerValueAndLeaveNoConstant)
     EXPECT_EQ(mShared.mStringConstants, strings);
     EXPECT_EQ(mShared.mDoubleConstants, numbers);
 
-    EXPECT_EQ(WalkError("loop_existing", 0), "String constant A already exists !");
-    EXPECT_EQ(WalkError("loop_large", 0), "<for>: too many iterations for I");
-    EXPECT_EQ(WalkError("loop_huge", 0), "<for>: more than 100000 iterations for I");
+    ExpectLocatedText(WalkError("loop_existing", 0), "String constant A already exists !",
+                      "jucecorvanelib/src/Utils/XMLUtils");
+    ExpectLocatedText(WalkError("loop_large", 0), "<for>: too many iterations for I",
+                      "jucecorvanelib/src/DeclarativeUI/UIBuilder");
+    ExpectLocatedText(WalkError("loop_huge", 0), "<for>: more than 100000 iterations for I",
+                      "jucecorvanelib/src/Utils/XMLUtils");
 }
 
 TEST_F(TemplateWalk, TimedLoopsAndMessages)
@@ -148,7 +155,8 @@ TEST_F(TemplateWalk, TimedLoopsAndMessages)
     EXPECT_EQ(Walk("message", 0), Visits{"e:after"});
     EXPECT_TRUE(log.Contains("[XML][DEBUG] Message node m1: A is x"));
     EXPECT_TRUE(log.Contains("[XML][DEBUG] Message node m2: 1+2. Evaluated to: 3"));
-    EXPECT_EQ(WalkError("message_bad", 0), "In string \"${nope}\", constant not found: nope");
+    EXPECT_EQ(WalkError("message_bad", 0),
+              "In string \"${nope}\", constant not found: nope(basictools\\stlutils/utils:1082)");
 }
 
 TEST_F(TemplateWalk, ScopedConstants)
@@ -158,15 +166,19 @@ TEST_F(TemplateWalk, ScopedConstants)
     EXPECT_EQ(mShared.mStringConstants, strings);
     EXPECT_EQ(mShared.mDoubleConstants.count("w"), 0u);
     EXPECT_TRUE(mShared.mColorConstants.empty());
-    EXPECT_EQ(WalkError("with_duplicate", 0), "String constant A already exists !");
-    EXPECT_EQ(WalkError("with_bad_colour", 0), "Attribute color malformed notacolour");
+    ExpectLocatedText(WalkError("with_duplicate", 0), "String constant A already exists !",
+                      "jucecorvanelib/src/Utils/XMLUtils");
+    EXPECT_EQ(WalkError("with_bad_colour", 0),
+              "Attribute color malformed notacolour(jucecorvanelib/src/AColour:100)");
 
     XmlFixture bad(R"(<with src="a" string="1" double="2" src2="b"/>)");
-    EXPECT_EQ(ErrorOf([&] { ReadWithConstants(bad.Root(), mShared); }),
-              "<with>: src can't have both string and double.");
+    ExpectLocatedText(ErrorOf([&] { ReadWithConstants(bad.Root(), mShared); }),
+                      "<with>: src can't have both string and double.",
+                      "jucecorvanelib/src/DeclarativeUI/UIBuilder");
     XmlFixture none(R"(<with src="a" string="1" src2="b"/>)");
-    EXPECT_EQ(ErrorOf([&] { ReadWithConstants(none.Root(), mShared); }),
-              "<with>: src2 needs string2 or double2 or color2.");
+    ExpectLocatedText(ErrorOf([&] { ReadWithConstants(none.Root(), mShared); }),
+                      "<with>: src2 needs string2 or double2 or color2.",
+                      "jucecorvanelib/src/DeclarativeUI/UIBuilder");
 }
 
 TEST_F(TemplateWalk, FilterSkipsOnlyOrdinaryElements)
@@ -187,8 +199,10 @@ TEST_F(TemplateWalk, TemplateInstancesScopeTheirParameters)
     EXPECT_TRUE(mShared.mColorConstants.empty());
     EXPECT_FALSE(mShared.mInsideTemplate);
 
-    EXPECT_EQ(WalkError("self", 0), "template: 'loop' nested too deeply");
-    EXPECT_EQ(WalkError("mutual", 0), "template: 'ping' nested too deeply");
+    ExpectLocatedText(WalkError("self", 0), "template: 'loop' nested too deeply",
+                      "jucecorvanelib/src/DeclarativeUI/ComponentTemplate");
+    ExpectLocatedText(WalkError("mutual", 0), "template: 'ping' nested too deeply",
+                      "jucecorvanelib/src/DeclarativeUI/ComponentTemplate");
     EXPECT_EQ(mShared.mStringConstants, strings);
     EXPECT_FALSE(mShared.mInsideTemplate);
     EXPECT_EQ(mShared.mTemplateNestingDepth, 0);

@@ -186,7 +186,11 @@ TEST_F(UIBuilderResolutions, SizeParameterMustMatchAndFollowsTheChoice)
         mBuilder->mSize.mNames = c.items;
         CorvaneImageManager::GetInstance().SetSize("none");
         const XmlFixture section(kThreeSizes);
-        EXPECT_EQ(ErrorOf([&] { mBuilder->BuildResolutionsNode(section.Root()); }), c.error);
+        const std::string error = ErrorOf([&] { mBuilder->BuildResolutionsNode(section.Root()); });
+        if (c.error == "no error")
+            EXPECT_EQ(error, c.error);
+        else
+            ExpectLocatedText(error, c.error, "jucecorvanelib/src/DeclarativeUI/UIBuilder");
         EXPECT_EQ(ImageSizePath(), "130%") << "the largest image set is told first";
     }
 
@@ -257,7 +261,8 @@ TEST_F(UIBuilderResolutions, EntriesNeedANameAndBothSizes)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.entry);
-        EXPECT_EQ(ErrorOf([&] { Read(std::string("<resolutions>") + c.entry + "</resolutions>"); }), c.error);
+        ExpectLocatedText(ErrorOf([&] { Read(std::string("<resolutions>") + c.entry + "</resolutions>"); }),
+                          c.error, "jucecorvanelib/src/DeclarativeUI/UIBuilder");
     }
 
     // Sizes are expressions over the double constants, truncated; the path defaults to the name.

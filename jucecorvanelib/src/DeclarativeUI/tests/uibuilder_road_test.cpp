@@ -425,12 +425,19 @@ TEST(UIBuilderLookups, ParamIdTextAndWidgetAttributes)
         EXPECT_EQ(std::string(e.what()).rfind("Attribute (dest) required not defined(", 0), 0u) << e.what();
     }
     XmlFixture xml(R"(<node dest="nobody" self="View Component"/>)");
-    EXPECT_EQ(ErrorOf([&] { builder.GetWidgetFromAttribute(xml.Root()->first_attribute("dest"), "dest", "node", true); }),
-              "Widget (nobody) not found on node node");
+    ExpectLocatedText(
+        ErrorOf(
+            [&]
+            { builder.GetWidgetFromAttribute(xml.Root()->first_attribute("dest"), "dest", "node", true); }),
+        "Widget (nobody) not found on node node", "jucecorvanelib/src/DeclarativeUI/UIBuilder");
     EXPECT_EQ(builder.GetWidgetFromAttribute(xml.Root()->first_attribute("self"), "self", "node", true), &root);
     EXPECT_EQ(builder.FindComponent("View Component"), &root);
-    EXPECT_EQ(ErrorOf([&] { TestBuilder(nullptr, nullptr, &root, 0, [](int c, int n) { return c == 16 && n == 128; }); }),
-              "MidiAssignmentConfig NbChannels/kNbControllersPerChannel not linked to values on VST3 side");
+    ExpectLocatedText(
+        ErrorOf(
+            [&]
+            { TestBuilder(nullptr, nullptr, &root, 0, [](int c, int n) { return c == 16 && n == 128; }); }),
+        "MidiAssignmentConfig NbChannels/kNbControllersPerChannel not linked to values on VST3 side",
+        "jucecorvanelib/src/DeclarativeUI/UIBuilder");
     EXPECT_EQ(ErrorOf([&] { TestBuilder(nullptr, nullptr, &root, 0, [](int c, int n) { return c == 16 && n == 130; }); }),
               "no error");
     EXPECT_EQ(builder.GetSkinsFolder(), "gui_xml/skins/");

@@ -24,6 +24,18 @@ namespace
 {
 using PlainBuilder = TestBuilder;
 
+constexpr const char* kBuilderSource = "jucecorvanelib/src/DeclarativeUI/UIBuilder";
+
+/// `error` as the builder's thrower gives it, or "no error" when `expected` is "no error".
+void ExpectBuilderError(const std::string& error, const std::string& expected,
+                        const char* source = kBuilderSource)
+{
+    if (expected == "no error")
+        EXPECT_EQ(error, expected);
+    else
+        ExpectLocatedText(error, expected, source);
+}
+
 class UIBuilderSections : public ::testing::Test
 {
 protected:
@@ -288,6 +300,7 @@ TEST_F(UIBuilderSections, ConstantEntryRules)
     {
         const char* entry;
         const char* error; // "no error" when the entry is accepted
+        const char* source = kBuilderSource;
     };
     const Case cases[] = {
         {R"(<double name="9lives" value="1"/>)", "Constants can't begin with a '-' or a number: 9lives"},
@@ -298,12 +311,16 @@ TEST_F(UIBuilderSections, ConstantEntryRules)
         {R"(<string name="MY_BLOCK_IDX_X" value="a"/>)",
          "Constant MY_BLOCK_IDX_X conflicts with macro BLOCK_IDX reserved by ParamBlockSelector."},
         {R"(<double name="A" value="2" ignore-if-exists="1"/>)", "no error"},
-        {R"(<double name="PD" param="4"><v val="GAP*2"/><v val="1"/><v val="2"/><v val="3"/></double>)", "no error"},
-        {R"(<string name="PS" param="4"><v val="first"/><v val="b"/><v val="c"/><v val="d"/></string>)", "no error"},
+        {R"(<double name="PD" param="4"><v val="GAP*2"/><v val="1"/><v val="2"/><v val="3"/></double>)",
+         "no error"},
+        {R"(<string name="PS" param="4"><v val="first"/><v val="b"/><v val="c"/><v val="d"/></string>)",
+         "no error"},
         {R"(<double name="PX" param="4"><v val="0"/><v val="1"/><v val="2"/></double>)",
-         "Number of values node of constant PX doesn't match with nb of discrete values of param P4 : 3 vs 4 "},
+         "Number of values node of constant PX doesn't match with nb of discrete values of param P4 : 3 vs "
+         "4 "},
         {R"(<double name="PY" param="4"><v/></double>)", "Attribute (val) required not defined"},
-        {R"(<double name="A" value="2" ignore-if-exists="true"/>)", "Double constant A already exists !"},
+        {R"(<double name="A" value="2" ignore-if-exists="true"/>)", "Double constant A already exists !",
+         "jucecorvanelib/src/Utils/XMLUtils"},
     };
     mBuilder.GetShared().AddDoubleConstant("A", 1.0, false);
     mBuilder.GetShared().AddDoubleConstant("GAP", 3.0, false);
@@ -311,7 +328,7 @@ TEST_F(UIBuilderSections, ConstantEntryRules)
     {
         SCOPED_TRACE(c.entry);
         XmlFixture xml(c.entry);
-        EXPECT_EQ(ErrorOf([&] { mBuilder.BuildConstantEntry(xml.Root()); }), c.error);
+        ExpectBuilderError(ErrorOf([&] { mBuilder.BuildConstantEntry(xml.Root()); }), c.error, c.source);
     }
     EXPECT_EQ(mBuilder.GetShared().mDoubleConstants.at("A"), 1.0) << "ignore-if-exists keeps the value";
     EXPECT_EQ(mBuilder.GetShared().mDoubleConstants.at("PD"), 6.0) << "the current item's value, evaluated";
@@ -355,7 +372,7 @@ TEST_F(UIBuilderSections, TheBlockSelectorsNameIsReservedByTheSyntaxVersion)
         SCOPED_TRACE(std::string(c.name) + (c.version2 ? ", version 2" : ", version 1"));
         mBuilder.GetShared().mParsedConstantReferences = c.version2;
         XmlFixture xml(std::string(R"(<string name=")") + c.name + R"(" value="a"/>)");
-        EXPECT_EQ(ErrorOf([&] { mBuilder.BuildConstantEntry(xml.Root()); }), c.error);
+        ExpectBuilderError(ErrorOf([&] { mBuilder.BuildConstantEntry(xml.Root()); }), c.error);
     }
     mBuilder.GetShared().mParsedConstantReferences = false;
 }
@@ -382,7 +399,7 @@ TEST_F(UIBuilderSections, StyleRules)
         SCOPED_TRACE(c.section);
         mBuilder.GetShared().mPredefinedStyles.clear();
         XmlFixture xml(c.section);
-        EXPECT_EQ(ErrorOf([&] { mBuilder.BuildPredefinedStylesNode(xml.Root()); }), c.error);
+        ExpectBuilderError(ErrorOf([&] { mBuilder.BuildPredefinedStylesNode(xml.Root()); }), c.error);
     }
     EXPECT_EQ(mBuilder.GetShared().mPredefinedStyles.count("P"), 1u);
 
@@ -405,7 +422,8 @@ TEST_F(UIBuilderSections, StyleRules)
     EXPECT_EQ(shared.mPredefinedStyles.count("R_1"), 1u);
     EXPECT_EQ(shared.mStringConstants.count("LN"), 0u) << "the loop's constants end with it";
     XmlFixture noStyles(R"(<s><array><replace src="ROW" from="1" to="1"/><other/></array></s>)");
-    EXPECT_EQ(ErrorOf([&] { mBuilder.BuildPredefinedStylesNode(noStyles.Root()); }),
-              "Node (predefined-styles) required not defined ");
+    ExpectLocatedText(ErrorOf([&] { mBuilder.BuildPredefinedStylesNode(noStyles.Root()); }),
+                      "Node (predefined-styles) required not defined ",
+                      "jucecorvanelib/src/DeclarativeUI/UIBuilder");
 }
 } // namespace

@@ -105,6 +105,7 @@ TEST_F(SharedState, RequiredComponentsAndTheirTexts)
     {
         std::function<void()> mCall;
         const char* mError;
+        const char* mSource = "Corvane::JuceCorvaneLib::DeclarativeUI::SShared::GetRequiredComponent";
     };
     const Case cases[] = {
         {[&] { mShared.GetRequiredComponent("missing", "", ""); }, "Mandatory component missing not found."},
@@ -113,10 +114,11 @@ TEST_F(SharedState, RequiredComponentsAndTheirTexts)
         {[&] { mShared.GetRequiredComponent("missing", "", "Check the file."); },
          "Mandatory component missing not found. Check the file."},
         {[&] { mShared.GetRequiredComponentAs<Knob>("tuto_TextBox", "calibrator", "Needs a knob."); },
-         "[calibrator] Mandatory component tuto_TextBox has wrong type. Needs a knob."},
+         "[calibrator] Mandatory component tuto_TextBox has wrong type. Needs a knob.",
+         "Corvane::JuceCorvaneLib::DeclarativeUI::SShared::GetRequiredComponentAs"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ErrorOf(c.mCall), c.mError);
+        ExpectLocatedText(ErrorOf(c.mCall), c.mError, c.mSource);
 
     try
     {
@@ -155,14 +157,16 @@ TEST_F(SharedState, SignalSourcesAndSlotDestinations)
     EXPECT_EQ(mShared.GetSlotsByName("button"), static_cast<Slots*>(&button));
     EXPECT_EQ(mShared.GetSignalsByName("full"), static_cast<Signals*>(&full));
     EXPECT_EQ(mShared.GetSlotsByName("receiver"), static_cast<Slots*>(&receiver));
-    EXPECT_EQ(ErrorOf([&] { mShared.GetSignalsByName("receiver"); }),
-              "Action 'receiver' can't send signals.");
+    ExpectLocatedText(ErrorOf([&] { mShared.GetSignalsByName("receiver"); }),
+                      "Action 'receiver' can't send signals.", "jucecorvanelib/src/DeclarativeUI/UIBuilder");
     // A sample memory sends but never receives.
     EXPECT_EQ(mShared.GetSignalsByName("samples"), &memory);
-    EXPECT_EQ(ErrorOf([&] { mShared.GetSlotsByName("samples"); }),
-              "'samples' not found in components and actions.");
-    EXPECT_EQ(ErrorOf([&] { mShared.GetSignalsByName("nobody"); }),
-              "'nobody' not found in components and actions.");
+    ExpectLocatedText(ErrorOf([&] { mShared.GetSlotsByName("samples"); }),
+                      "'samples' not found in components and actions.",
+                      "jucecorvanelib/src/DeclarativeUI/UIBuilder");
+    ExpectLocatedText(ErrorOf([&] { mShared.GetSignalsByName("nobody"); }),
+                      "'nobody' not found in components and actions.",
+                      "jucecorvanelib/src/DeclarativeUI/UIBuilder");
 }
 
 TEST_F(SharedState, ItemListNeedsAGeneratorAndADiscreteParameter)
@@ -184,8 +188,9 @@ TEST_F(SharedState, ItemListNeedsAGeneratorAndADiscreteParameter)
     EXPECT_EQ(mShared.SubstituteConstants("item_list(${P})"), "a,b,c");
     EXPECT_EQ(mShared.SubstituteConstants("item_list("), "item_list(");
     EXPECT_EQ(mShared.SubstituteConstants("item_list(Mode"), "item_list(Mode");
-    EXPECT_EQ(ErrorOf([&] { mShared.SubstituteConstants("item_list(Gain)"); }),
-              "item_list(param) needs a discrete parameter. Gain is not discrete.");
+    ExpectLocatedText(ErrorOf([&] { mShared.SubstituteConstants("item_list(Gain)"); }),
+                      "item_list(param) needs a discrete parameter. Gain is not discrete.",
+                      "jucecorvanelib/src/DeclarativeUI/UIBuilder");
     EXPECT_EQ(generator.mCreated, 2);
 }
 
@@ -206,12 +211,13 @@ TEST_F(SharedState, StylesAndListAttributes)
     EXPECT_EQ(mShared.GetStyleNode(nullptr), nullptr);
     EXPECT_EQ(mShared.GetStyleNode(xml.Child("plain")), nullptr);
     EXPECT_EQ(mShared.GetStyleNode(xml.Child("e")), style);
-    EXPECT_EQ(ErrorOf([&] { mShared.GetStyleNode(xml.Child("unknown")); }), "Style missing not existing");
+    ExpectLocatedText(ErrorOf([&] { mShared.GetStyleNode(xml.Child("unknown")); }),
+                      "Style missing not existing", "jucecorvanelib/src/DeclarativeUI/UIBuilder");
     // The free lookup takes the raw value.
     const XmlAttribute* raw = xml.Child("raw")->first_attribute("predefined-style");
     EXPECT_EQ(GetPredefinedStyleNode(nullptr, mShared.mPredefinedStyles), nullptr);
-    EXPECT_EQ(ErrorOf([&] { GetPredefinedStyleNode(raw, mShared.mPredefinedStyles); }),
-              "Style ${S} not existing");
+    ExpectLocatedText(ErrorOf([&] { GetPredefinedStyleNode(raw, mShared.mPredefinedStyles); }),
+                      "Style ${S} not existing", "jucecorvanelib/src/DeclarativeUI/UIBuilder");
 
     EXPECT_EQ(mShared.GetStringListAttribute("list", xml.Child("e"), style, ","),
               (std::vector<std::string>{"a", "b"}));

@@ -96,7 +96,11 @@ TEST_F(UIBuilderSkins, ListsSortedSkinsAndChoosesTheStoredOne)
         mPresets.mProperties.clear();
         if (c.stored)
             StoreSkin(*c.stored);
-        EXPECT_EQ(Read(c.slot), c.error);
+        const std::string error = Read(c.slot);
+        if (std::string(c.error) == "no error")
+            EXPECT_EQ(error, c.error);
+        else
+            ExpectLocatedText(error, c.error, "jucecorvanelib/src/DeclarativeUI/UIBuilder");
         EXPECT_EQ(Names(), (std::vector<std::string>{"Dark/Night/dark_hi", "light/light/"}))
             << "capitals first; other syntax versions, other extensions and sub-skins left out";
         EXPECT_EQ(SkinConstant(), c.skin);
@@ -116,9 +120,11 @@ TEST_F(UIBuilderSkins, BrokenSkinFilesFailTheList)
     EXPECT_EQ(SkinConstant(), std::nullopt);
 
     Skin("a.xml", R"(<skin><subskin/></skin>)");
-    EXPECT_EQ(Read(0), "Missing attribut filename which is mandatory for subskin");
+    ExpectLocatedText(Read(0), "Missing attribut filename which is mandatory for subskin",
+                      "jucecorvanelib/src/DeclarativeUI/UIBuilder");
     mTree.Touch(std::string(kSkins) + "a.xml", "");
-    EXPECT_EQ(Read(0), "Failed to read file " + mTree.Path(std::string(kSkins) + "a.xml"));
+    ExpectLocatedText(Read(0), "Failed to read file " + mTree.Path(std::string(kSkins) + "a.xml"),
+                      "jucecorvanelib/src/DeclarativeUI/UIBuilder");
 }
 
 TEST_F(UIBuilderSkins, ConstantsEntryDeclaresTheDefaultSkinAndStoresIt)
@@ -163,8 +169,9 @@ TEST_F(UIBuilderSkins, ConstantsEntryDeclaresTheDefaultSkinAndStoresIt)
     mBuilder = std::make_unique<ToolsBuilder>(&mPresets, nullptr, &mRoot, 0);
     mBuilder->ReadSkins();
     const XmlFixture entry(R"(<string name="__SKIN__" value="blue"/>)");
-    EXPECT_EQ(ErrorOf([&] { mBuilder->BuildConstantEntry(entry.Root()); }),
-              "[UIBuilder] Default value for __SKIN__ macro is not a valid skin (blue)");
+    ExpectLocatedText(ErrorOf([&] { mBuilder->BuildConstantEntry(entry.Root()); }),
+                      "[UIBuilder] Default value for __SKIN__ macro is not a valid skin (blue)",
+                      "jucecorvanelib/src/DeclarativeUI/UIBuilder");
 }
 
 /// Counts the resize events of the elements it listens to.

@@ -114,6 +114,8 @@ TEST_F(ComponentTemplates, LoadingInheritanceAndOverrides)
     {
         const char* mXml;
         const char* mError;
+        const char* mSource = "jucecorvanelib/src/DeclarativeUI/ComponentTemplate";
+        int mLine = 0; ///< 0: the thrower's line is not fixed
     };
     const Case failures[] = {
         {R"(<templates><template id="C:Z"/></templates>)",
@@ -126,12 +128,14 @@ TEST_F(ComponentTemplates, LoadingInheritanceAndOverrides)
          "Template: attribute name 'predefined-style' is not allowed."},
         {R"(<templates><other/></templates>)", "templates can only have template children"},
         {R"(<templates><template id="G"><attribute type="string"/></template></templates>)",
-         "Attribute (name) required not defined"},
+         "Attribute (name) required not defined", "jucecorvanelib\\src\\Utils/XMLUtils", 96},
     };
     for (const Case& c : failures)
     {
+        SCOPED_TRACE(c.mXml);
         XmlFixture xml(c.mXml);
-        EXPECT_EQ(ErrorOf([&] { LoadComponentTemplates(xml.Root(), mShared, {}); }), c.mError) << c.mXml;
+        ExpectLocatedText(ErrorOf([&] { LoadComponentTemplates(xml.Root(), mShared, {}); }), c.mError,
+                          c.mSource, c.mLine);
     }
     // In document order a base defined before its heir works.
     XmlFixture ordered(R"(<templates><template id="Z"/><template id="C:Z"/></templates>)");
@@ -169,18 +173,22 @@ TEST_F(ComponentTemplates, InstanceValuesDefaultsAndRestoredTables)
         EXPECT_EQ(TablesOf(mShared), before) << xml;
         return error;
     };
-    EXPECT_EQ(fails(R"(<template:A id=""/>)", "A"), "template:: attribute has no value");
-    EXPECT_EQ(fails(R"(<template:need/>)", "need"),
-              "template:: attribute width must be defined or have a default value");
-    EXPECT_EQ(fails(R"(<template:nope/>)", "nope"),
-              "template: invalid id: 'nope' not found in the component template map");
+    ExpectLocatedText(fails(R"(<template:A id=""/>)", "A"), "template:: attribute has no value",
+                      "jucecorvanelib/src/DeclarativeUI/ComponentTemplate");
+    ExpectLocatedText(fails(R"(<template:need/>)", "need"),
+                      "template:: attribute width must be defined or have a default value",
+                      "jucecorvanelib/src/DeclarativeUI/ComponentTemplate");
+    ExpectLocatedText(fails(R"(<template:nope/>)", "nope"),
+                      "template: invalid id: 'nope' not found in the component template map",
+                      "jucecorvanelib/src/DeclarativeUI/ComponentTemplate");
     // At the outermost level a parameter may not shadow a constant.
     mShared.mStringConstants["label"] = "outer";
     before = TablesOf(mShared);
-    EXPECT_EQ(
+    ExpectLocatedText(
         fails(R"(<template:A/>)", "A"),
         "template:: attribute label is already defined in the map, probably declared twice in the definition "
-        "node");
+        "node",
+        "jucecorvanelib/src/DeclarativeUI/ComponentTemplate");
 }
 
 TEST_F(ComponentTemplates, NestedShadowingAndStringKeys)
@@ -205,14 +213,14 @@ TEST_F(ComponentTemplates, NestedShadowingAndStringKeys)
     EXPECT_TRUE(mShared.mInsideTemplate);
 
     // An error while the content is built unwinds the constants as well.
-    EXPECT_EQ(ErrorOf(
-                  [&]
-                  {
-                      InstantiateComponentTemplate(instance.Root(), "A", mShared,
-                                                   [](const XmlNode*)
-                                                   { THROW_CEXCEPTION("content failed"); });
-                  }),
-              "content failed");
+    ExpectLocatedInFile(ErrorOf(
+                            [&]
+                            {
+                                InstantiateComponentTemplate(instance.Root(), "A", mShared,
+                                                             [](const XmlNode*)
+                                                             { THROW_CEXCEPTION("content failed"); });
+                            }),
+                        "content failed", "uibuilder_templates_test.cpp");
     EXPECT_EQ(TablesOf(mShared), before);
 
     // Outside a template's content an existing key is refused, with the key as the table holds it.
@@ -225,9 +233,14 @@ TEST_F(ComponentTemplates, NestedShadowingAndStringKeys)
         {"tint", [&] { DefineColourParameter(arguments, mShared, "tint", juce::Colours::blue); }},
     };
     for (const auto& [key, define] : twice)
-        EXPECT_EQ(ErrorOf(define), "template:: attribute " + key +
-                                       " is already defined in the map, probably declared twice in the definition node")
-            << key;
+    {
+        SCOPED_TRACE(key);
+        ExpectLocatedText(
+            ErrorOf(define),
+            "template:: attribute " + key +
+                " is already defined in the map, probably declared twice in the definition node",
+            "jucecorvanelib/src/DeclarativeUI/ComponentTemplate");
+    }
     EXPECT_EQ(mShared.mDoubleConstants.at("width"), 99.0);
     EXPECT_EQ(mShared.mStringConstants.at("${label}"), "outer");
     EXPECT_TRUE(arguments.mSavedConstants.empty());

@@ -62,8 +62,9 @@ TEST_F(MCBBrowserTest, AttributesAndTheirFaults)
     EXPECT_FALSE(defaults.mUseBrowsingRotation);
     EXPECT_EQ(defaults.mEasing, "InQuad");
 
-    EXPECT_EQ(mGui.Build(R"(reorder-unlisted-content="listed.txt")"),
-              "Attribute (unlisted-content-category) required not defined");
+    ExpectLocatedText(mGui.Build(R"(reorder-unlisted-content="listed.txt")"),
+                      "Attribute (unlisted-content-category) required not defined",
+                      "jucecorvanelib/src/Utils/XMLUtils");
 }
 
 TEST_F(MCBBrowserTest, KeysWithPreSelection)

@@ -4,9 +4,11 @@
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/LyingImages.h"
 #include "ziptool/src/ZipFile.h"
+#include "ziptool/src/tests/helpers/HostileEntryName.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -244,6 +246,46 @@ TEST_F(Bundles, InvalidUtf8InNamesIsReplacedAtImport)
     EXPECT_EQ(imported[0].id.comment, replaced);
 }
 
+// Such names once made a bundle the import refused whole ("zip entry name refused").
+TEST_F(Bundles, InvalidUtf8InNamesIsReplacedAtExportSoTheBundleImportsBack)
+{
+    const fs::path bundle = mRoot / "repaired.zip";
+    std::vector<PresetData> presets{Preset("Caf\xE9", "B\xC0\x80nk"), Preset("Two", "B\xC0\x80nk")};
+    ASSERT_EQ(Export(bundle, presets, {}, mRoot / "images"), ExportResult(true, ""));
+    EXPECT_EQ(presets[0].id.name, "Caf\xEF\xBF\xBD");
+    std::vector<PresetData> imported;
+    std::vector<PresetDataId> failed;
+    ASSERT_TRUE(Import(bundle, imported, failed, {}, mRoot / "images", Roots()));
+    std::vector<std::string> names;
+    for (const PresetData& preset : imported)
+    {
+        names.push_back(preset.id.name);
+        EXPECT_EQ(preset.id.pack, "B\xEF\xBF\xBDnk");
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Caf\xEF\xBF\xBD", "Two"}));
+    EXPECT_TRUE(failed.empty());
+
+    // A name that no repair makes an entry the import takes: refused, no bundle written.
+    for (const std::string& name : {std::string(".."), std::string("Tab\x01")})
+    {
+        std::vector<PresetData> refused{Preset(name)};
+        EXPECT_EQ(Export(mRoot / "refused.zip", refused, {}, mRoot / "images"),
+                  ExportResult(false, "Cannot export preset " + name));
+        EXPECT_FALSE(fs::exists(mRoot / "refused.zip")) << name;
+    }
+    // A file the import could not place (a sample named in another encoding) refuses the export.
+    WriteText(mRoot / "source" / "s.wav", "RIFF-bytes");
+    std::vector<PresetData> sampled{Preset("Sampled")};
+    const auto collector = [&](PresetData&, std::vector<FileToExport>& files) {
+        files.push_back({mRoot / "source" / "s.wav", "Samples/caf\xE9.wav", {}});
+    };
+    EXPECT_EQ(Export(mRoot / "refused.zip", sampled, collector, mRoot / "images"),
+              ExportResult(false, "Cannot export preset Sampled: the file name Samples/caf\xEF\xBF\xBD.wav cannot be "
+                                  "stored in a bundle"));
+    EXPECT_FALSE(fs::exists(mRoot / "refused.zip"));
+}
+
 TEST_F(Bundles, BankImagesWhoseHeadersLieAboutTheirSizeAreNotImported)
 {
     // Both declare a small size where a strict reader looks and 16000 x 16000 to the decoder.
@@ -342,7 +384,7 @@ TEST_F(Bundles, HostileEntryNamesAreRefusedBeforeAnythingIsWritten)
         std::stringstream stream;
         preset.WriteToStream(stream);
         zip::ZipFile zip;
-        ASSERT_TRUE(zip.AddFile(name, stream)) << name;
+        ASSERT_TRUE(zip::Testing::AddEntryNamedAnything(zip, name, stream)) << name;
         const fs::path bundle = mRoot / "names.zip";
         {
             std::ofstream out(bundle, std::ios::binary);

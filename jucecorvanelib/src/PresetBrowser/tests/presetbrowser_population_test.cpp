@@ -6,6 +6,7 @@
 #include <fstream>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
@@ -399,6 +400,42 @@ TEST_F(PopulationTest, AStopRequestEndsTheScanWithinTheFolder)
     SetPresetReadBackHookForTesting({});
     EXPECT_EQ(reads.load(), 3);
     EXPECT_EQ(PresetCount(), 0);
+}
+
+TEST_F(PopulationTest, AScanWhileAPresetIsSavedLeavesTheSaveAndItsBankAlone)
+{
+    // The scan runs while the new content waits, complete, for its rename over the preset.
+    bool scanned = false;
+    SetPresetReadBackHookForTesting([&](PresetData&) {
+        if (std::exchange(scanned, true))
+            return;
+        KnownPresetFiles known;
+        index->ProcessPresetsFiles(own.generic_string(), known, "My Bank", false);
+    });
+    const bool saved = [&] {
+        try
+        {
+            WritePresetFile(root, "My Bank", "Saved");
+            return true;
+        }
+        catch (const std::runtime_error&)
+        {
+            return false;
+        }
+    }();
+    SetPresetReadBackHookForTesting({});
+    ASSERT_TRUE(scanned);
+    EXPECT_TRUE(saved);
+
+    std::set<std::string> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(own / "User" / "My Bank"))
+        files.insert(entry.path().filename().string());
+    EXPECT_EQ(files, (std::set<std::string>{".x", "Broken", "Saved", "User One"}));
+    PresetData read;
+    ASSERT_TRUE(PresetData::ReadPresetFile(own / "User" / "My Bank" / "Saved", read, 0));
+    EXPECT_EQ(read.id.name, "Saved");
+    for (const auto& [path, key] : KeysByPath(Db()))
+        EXPECT_EQ(path.find(".tmp"), std::string::npos) << path;
 }
 
 /// A library controller whose list refills are counted.

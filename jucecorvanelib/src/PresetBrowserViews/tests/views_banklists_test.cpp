@@ -149,6 +149,25 @@ TEST_F(BankLists, AnImportNeverReplacesWhatIsNoFileAndKeepsTheOldImageWhenTheWri
     EXPECT_TRUE(log.Contains("could not write the bank image"));
 }
 
+TEST_F(BankLists, ADamagedPictureIsRefusedAndTheBankKeepsItsImage)
+{
+    LogCapture log({"gui"});
+    const juce::File picture = WriteImage(mTree.Path("pic.png"), 30, 20);
+    Import("Bank A", picture);
+    const fs::path stored = images / "Bank A.png";
+    const auto before = fs::file_size(stored);
+    juce::MemoryBlock bytes;
+    picture.loadFileAsData(bytes);
+    std::string damaged(static_cast<const char*>(bytes.getData()), bytes.getSize());
+    damaged.replace(damaged.find("IEND"), 4, "IENX");
+    const juce::File bad(mTree.Path("bad.png"));
+    bad.replaceWithData(damaged.data(), damaged.size());
+
+    Import("Bank A", bad);
+    EXPECT_EQ(fs::file_size(stored), before);
+    EXPECT_TRUE(log.Contains("Image refused: the PNG data of " + bad.getFullPathName().toStdString() + " is damaged"));
+}
+
 TEST_F(BankLists, ARightClickOnABankItemRunsItsMenuAndLogsTheClickedItem)
 {
     EditableButton* item = nullptr;

@@ -264,14 +264,12 @@ TEST_F(LocalPresetCombo, TheControlledTargetFollowsTheStepLessTheOffset)
 
 TEST_F(LocalPresetCombo, BuildErrors)
 {
-    EXPECT_NE(BuildCombo("<localpresetcombobrowser title=\"lpc\" x=\"0\" y=\"0\" w=\"120\" h=\"20\"/>", "")
-                  .find("Local Preset Combo Browser : no manager linked."),
-              std::string::npos);
-    EXPECT_NE(BuildCombo("<localpresetcombobrowser_controlled title=\"lpcc\" param=\"100\" x=\"0\" y=\"0\" w=\"120\" "
+    EXPECT_EQ(BuildCombo("<localpresetcombobrowser title=\"lpc\" x=\"0\" y=\"0\" w=\"120\" h=\"20\"/>", ""),
+              "Local Preset Combo Browser : no manager linked.(widgets/LocalPresetComboboxBrowser:229)");
+    EXPECT_EQ(BuildCombo("<localpresetcombobrowser_controlled title=\"lpcc\" param=\"100\" x=\"0\" y=\"0\" w=\"120\" "
                          "h=\"20\"/>",
-                         Manager("lpcc"))
-                  .find("Local Preset Combo Browser Controlled: parameter must be discrete."),
-              std::string::npos);
+                         Manager("lpcc")),
+              "Local Preset Combo Browser Controlled: parameter must be discrete.(widgets/LocalPresetComboboxBrowser:520)");
     EXPECT_NE(BuildCombo("<localpresetcombobrowser title=\"lpc\" target-id=\"3000000000\" x=\"0\" y=\"0\" w=\"120\" "
                          "h=\"20\"/>")
                   .find("too big"),

@@ -7,9 +7,12 @@
 #include "jucecorvanelib/src/PresetBrowserViews/SmartFilledBank.h"
 #include "jucecorvanelib/src/UserPresets/PlaylistController.h"
 
+#include "ziptool/src/ZipFile.h"
+
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 
 namespace Corvane::JuceCorvaneLib::test
 {
@@ -191,7 +194,6 @@ TEST_F(ToolbarTransfer, ABackupFileClosesTheProgressPopupAndTheFlagsComeBack)
 
 TEST_F(ToolbarTransfer, PresetsInErrorAreListedAndOkTellsTheGui)
 {
-    std::ofstream(mTree.Path("extra.txt")) << "extra";
     std::vector<PresetData> presets;
     for (const char* name : {"Good", "Bad"})
     {
@@ -200,14 +202,21 @@ TEST_F(ToolbarTransfer, PresetsInErrorAreListedAndOkTellsTheGui)
         presets.push_back(preset);
     }
     const std::string bundle = mTree.Path("mixed.bundle");
-    // The second preset brings a file whose bundle path leaves the bundle.
-    ASSERT_TRUE(Export(bundle, presets,
-                       [this](PresetData& preset, std::vector<FileToExport>& files) {
-                           if (preset.id.name == "Bad")
-                               files.push_back({mTree.Path("extra.txt"), "../../escape.txt", {}});
-                       },
-                       {})
-                    .first);
+    // The second preset brings a file whose bundle path leaves the bundle (the export refuses to
+    // write such a bundle: it is put together here).
+    {
+        zip::ZipFile zip;
+        for (PresetData& preset : presets)
+        {
+            std::stringstream stream;
+            preset.WriteToStream(stream);
+            if (preset.id.name == "Bad")
+                WriteFilesToStream(stream, {{"../../escape.txt", "extra"}});
+            ASSERT_TRUE(zip.AddFile("Tessaro/User/Bundle Bank/" + preset.id.name, stream));
+        }
+        std::ofstream out(bundle, std::ios::binary);
+        zip.Write(out);
+    }
     int acknowledged = 0;
     mConnections.emplace_back(toolbar->mImportSuccessful.connect([&acknowledged] { ++acknowledged; }));
     EXPECT_FALSE(toolbar->Import(juce::String(bundle).toWideCharPointer()));

@@ -256,11 +256,11 @@ void PlaylistLivePanel::InitAfterAllGUILoaded()
     SShared* shared = mShared;
     if (shared == nullptr)
         return;
-    constexpr const char* kLocation = "liveplaylistpanel";
-    mSongViewport = shared->GetRequiredComponentAs<ZoomableComponent>(kSongViewportName, kLocation, "");
-    mLiveComponent = shared->GetRequiredComponentAs<PlaylistLiveComponent>(kLiveComponentName, kLocation, "");
+    constexpr const char* kContext = "liveplaylistpanel";
+    mSongViewport = shared->GetRequiredComponentAs<ZoomableComponent>(kSongViewportName, kContext, "");
+    mLiveComponent = shared->GetRequiredComponentAs<PlaylistLiveComponent>(kLiveComponentName, kContext, "");
     mLiveComponent->AddListener(this);
-    mMenuButton = shared->GetRequiredComponentAs<SmartComponent>(kMenuButtonName, kLocation, "");
+    mMenuButton = shared->GetRequiredComponentAs<SmartComponent>(kMenuButtonName, kContext, "");
     mMenuButton->AddListener(this);
     IPlaylistController* controller = Controller();
     if (controller != nullptr && !mRegistered)

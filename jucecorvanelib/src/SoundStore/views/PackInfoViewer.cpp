@@ -25,6 +25,11 @@
 namespace Corvane::JuceCorvaneLib
 {
 
+namespace
+{
+constexpr const char* kPackInfoViewerSource = "jucecorvanelib/src/SoundStore/PackInfoViewer";
+} // namespace
+
 using DeclarativeUI::SmartComponent;
 using DeclarativeUI::SShared;
 
@@ -51,7 +56,7 @@ PackInfoViewer* PackInfoViewer::Create(const XmlNode*, const std::string& name, 
     style.brightText = LookupColourConstant(shared, "STORE_BRIGHT_TEXT_COLOR").value_or(juce::Colours::white);
     auto* store = StoreControllerOf(presetManager);
     if (store == nullptr)
-        throw CException(kMissingStore, __FILE__, __LINE__);
+        throw CException(kMissingStore, kPackInfoViewerSource, __LINE__);
     return new PackInfoViewer(name, *store, std::move(style));
 }
 

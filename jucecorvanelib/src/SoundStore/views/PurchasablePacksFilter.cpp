@@ -33,6 +33,7 @@ using DeclarativeUI::SShared;
 
 namespace
 {
+constexpr const char* kPurchasablePacksFilterSource = "jucecorvanelib/src/SoundStore/PurchasablePacksFilter";
 
 constexpr std::array<const char*, PurchasablePacksFilter::kTemplateCount> kTemplateSuffixes = {
     " Action Template", " Busy Template", " Delete Template",
@@ -111,7 +112,7 @@ PurchasablePacksFilter* PurchasablePacksFilter::Create(const XmlNode* element, c
     ReadAttributes(info, element, shared);
     auto* store = StoreControllerOf(presetManager);
     if (store == nullptr)
-        throw CException(kMissingStore, __FILE__, __LINE__);
+        throw CException(kMissingStore, kPurchasablePacksFilterSource, __LINE__);
     auto list = std::unique_ptr<PurchasablePacksFilter>(Made(new PurchasablePacksFilter(name, info, *store), shared));
     const XmlNode* style = shared.GetStyleNode(element);
     if (const XmlAttribute* colour = FindAttribute("notification-color", element, style))

@@ -25,6 +25,7 @@ using DeclarativeUI::SShared;
 
 namespace
 {
+constexpr const char* kSoundStoreSource = "jucecorvanelib/src/SoundStore/SoundStore";
 
 constexpr const char* kPageNames[4] = {"Store Home Page", "Store Browse Page", "Store Library Page", "Store Pack Page"};
 
@@ -74,7 +75,7 @@ SoundStore* SoundStore::Create(const XmlNode*, const std::string& name, SShared&
 {
     auto* store = StoreControllerOf(presetManager);
     if (store == nullptr)
-        throw CException(kMissingStore, __FILE__, __LINE__);
+        throw CException(kMissingStore, kSoundStoreSource, __LINE__);
     auto* page = new SoundStore(name, *store);
     page->mShared = &shared;
     return page;

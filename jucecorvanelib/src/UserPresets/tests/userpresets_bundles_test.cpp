@@ -22,6 +22,7 @@
 #include "jucecorvanelib/src/UserPresets/PlaylistHelpers.h"
 #include "jucecorvanelib/src/UserPresets/PlaylistLegacyImporter.h"
 #include "ziptool/src/ZipFile.h"
+#include "ziptool/src/tests/helpers/HostileEntryName.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -30,14 +31,14 @@ namespace
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
 
-/// Writes a zip of (name, content) entries.
+/// Writes a zip of (name, content) entries, names the writer refuses among them.
 void WriteZip(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& entries)
 {
     zip::ZipFile zip;
     for (const auto& [name, content] : entries)
     {
         std::istringstream in(content);
-        ASSERT_TRUE(zip.AddFile(name, in)) << name;
+        ASSERT_TRUE(zip::Testing::AddEntryNamedAnything(zip, name, in)) << name;
     }
     std::ofstream out(path, std::ios::binary);
     zip.Write(out);

@@ -27,12 +27,13 @@ TEST(XmlLookup, StyleFallbackPrefixesAndIteration)
     EXPECT_EQ(FindAttribute("d", element, style), nullptr);
     EXPECT_EQ(AttributeText(FindAttribute("", element, style)), "1");
     EXPECT_EQ(AttributeText(FindAttribute("", bare, style)), "styled");
-    EXPECT_EQ(ErrorOf([] { FindAttribute("w", nullptr, nullptr); }), "Node null when accessing to attribute w");
+    ExpectLocatedText(ErrorOf([] { FindAttribute("w", nullptr, nullptr); }),
+                      "Node null when accessing to attribute w", "jucecorvanelib/src/Utils/XMLUtils");
 
     EXPECT_EQ(AttributeText(FindPrefixedAttribute("x", "hover-", element, style)), "2");
     EXPECT_EQ(FindPrefixedAttribute("hover-x", "", bare, style), nullptr);
-    EXPECT_EQ(ErrorOf([] { FindPrefixedAttribute("x", "fx1-", nullptr, nullptr); }),
-              "Node null when accessing to attribute fx1-x");
+    ExpectLocatedText(ErrorOf([] { FindPrefixedAttribute("x", "fx1-", nullptr, nullptr); }),
+                      "Node null when accessing to attribute fx1-x", "jucecorvanelib/src/Utils/XMLUtils");
     EXPECT_TRUE(HasAttributeWithPrefix("hover-", element, nullptr));
     EXPECT_TRUE(HasAttributeWithPrefix("c", nullptr, style));
     EXPECT_FALSE(HasAttributeWithPrefix("", bare, nullptr));
@@ -79,10 +80,10 @@ TEST(XmlReaders, TypedReadersAndBounds)
     EXPECT_EQ(XMLUtils::GetAttributeInt("st", e, style, 0, 10), 7);
     EXPECT_EQ(XMLUtils::GetAttributeInt("none", e, style, -4, 10), -4);
     EXPECT_EQ(XMLUtils::GetAttributeInt("k", e, nullptr, 0, constants, 10), 8);
-    EXPECT_EQ(ErrorOf([&] { XMLUtils::GetAttributeInt("eleven", e, nullptr, 0, 10); }),
-              "attribute eleven too big: 11 (max 10)");
-    EXPECT_EQ(ErrorOf([&] { XMLUtils::GetAttributeUInt("neg", e, nullptr, 0, constants, 100); }),
-              "attribute neg too big: 4294967295 (max 100)");
+    ExpectLocatedText(ErrorOf([&] { XMLUtils::GetAttributeInt("eleven", e, nullptr, 0, 10); }),
+                      "attribute eleven too big: 11 (max 10)", "jucecorvanelib/src/Utils/XMLUtils");
+    ExpectLocatedText(ErrorOf([&] { XMLUtils::GetAttributeUInt("neg", e, nullptr, 0, constants, 100); }),
+                      "attribute neg too big: 4294967295 (max 100)", "jucecorvanelib/src/Utils/XMLUtils");
     EXPECT_EQ(XMLUtils::GetAttributeUInt("ten", e, nullptr, 0, constants, 10), 10u);
 
     // The 64-bit readers take the caller's maximum; the required forms refuse an absent one.
@@ -91,35 +92,43 @@ TEST(XmlReaders, TypedReadersAndBounds)
     EXPECT_EQ(XMLUtils::GetAttributeUInt64("big", w, nullptr, 0, constants, UINT64_MAX), 17179869184u);
     EXPECT_EQ(XMLUtils::GetAttributeUInt64("frac", w, nullptr, 0, constants, 10), 3u);
     EXPECT_EQ(XMLUtils::GetAttributeUInt64("none", w, nullptr, 77, constants, 10), 77u) << "the default, not bounded";
-    EXPECT_EQ(ErrorOf([&] { XMLUtils::GetAttributeUInt64("big", w, nullptr, 0, constants, 17179869183u); }),
-              "attribute big too big: 17179869184 (max 17179869183)");
-    EXPECT_EQ(ErrorOf([&] { XMLUtils::GetAttributeUInt64("neg", w, nullptr, 0, constants, 100); }),
-              "attribute neg too big: -1.000000 (max 100)");
+    ExpectLocatedText(
+        ErrorOf([&] { XMLUtils::GetAttributeUInt64("big", w, nullptr, 0, constants, 17179869183u); }),
+        "attribute big too big: 17179869184 (max 17179869183)", "jucecorvanelib/src/Utils/XMLUtils");
+    ExpectLocatedText(ErrorOf([&] { XMLUtils::GetAttributeUInt64("neg", w, nullptr, 0, constants, 100); }),
+                      "attribute neg too big: -1.000000 (max 100)", "jucecorvanelib/src/Utils/XMLUtils");
     EXPECT_EQ(XMLUtils::GetRequiredAttributeUInt64("big", w, nullptr, constants, UINT64_MAX), 17179869184u);
-    EXPECT_EQ(ErrorOf([&] { XMLUtils::GetRequiredAttributeUInt64("none", w, nullptr, constants, 10); }),
-              "Attribute (none) required not defined");
-    EXPECT_EQ(ErrorOf([&] { XMLUtils::GetRequiredAttributeUInt64("big", w, nullptr, constants, 5); }),
-              "attribute big too big: 17179869184 (max 5)");
+    ExpectLocatedText(
+        ErrorOf([&] { XMLUtils::GetRequiredAttributeUInt64("none", w, nullptr, constants, 10); }),
+        "Attribute (none) required not defined", "jucecorvanelib/src/Utils/XMLUtils");
+    ExpectLocatedText(ErrorOf([&] { XMLUtils::GetRequiredAttributeUInt64("big", w, nullptr, constants, 5); }),
+                      "attribute big too big: 17179869184 (max 5)", "jucecorvanelib/src/Utils/XMLUtils");
     EXPECT_EQ(XMLUtils::GetRequiredAttributeInt("ten", e, nullptr, constants, 10), 10);
     EXPECT_EQ(XMLUtils::GetRequiredAttributeInt("k", e, nullptr, constants, 10), 8);
-    EXPECT_EQ(ErrorOf([&] { XMLUtils::GetRequiredAttributeInt("none", e, nullptr, constants, 10); }),
-              "Attribute (none) required not defined");
-    EXPECT_EQ(ErrorOf([&] { XMLUtils::GetRequiredAttributeInt("eleven", e, nullptr, constants, 10); }),
-              "attribute eleven too big: 11 (max 10)");
+    ExpectLocatedText(ErrorOf([&] { XMLUtils::GetRequiredAttributeInt("none", e, nullptr, constants, 10); }),
+                      "Attribute (none) required not defined", "jucecorvanelib/src/Utils/XMLUtils");
+    ExpectLocatedText(
+        ErrorOf([&] { XMLUtils::GetRequiredAttributeInt("eleven", e, nullptr, constants, 10); }),
+        "attribute eleven too big: 11 (max 10)", "jucecorvanelib/src/Utils/XMLUtils");
     EXPECT_EQ(ErrorOf([&] { XMLUtils::GetFloatAttributeWithMax("big", e, nullptr, 0.0f, constants, 10.0f); }),
-              "attribute big too big: 15.000000 (max 10.000000)");
-    EXPECT_EQ(ErrorOf([&] { XMLUtils::GetRequiredAttributeFloat("big", e, nullptr, constants, "", 10.0f); }),
-              ": attribute big too big: 15.000000 (max 10.000000)");
-    EXPECT_EQ(ErrorOf([&] { GetRequiredDoubleAttribute("big", e, nullptr, constants, "slider", 10.0); }),
-              "slider: attribute big too big: 15.000000 (max 10.000000)");
-    EXPECT_EQ(ErrorOf([&] { GetDoubleAttribute("big", e, nullptr, 0.0, constants, 14.5); }),
-              "attribute big too big: 15.000000 (max 14.500000)");
+              "attribute big too big: 15.000000 (max 10.000000)(jucecorvanelib\\src\\Utils/XMLUtils:473)");
+    ExpectLocatedText(
+        ErrorOf([&] { XMLUtils::GetRequiredAttributeFloat("big", e, nullptr, constants, "", 10.0f); }),
+        ": attribute big too big: 15.000000 (max 10.000000)", "jucecorvanelib/src/Utils/XMLUtils");
+    ExpectLocatedText(
+        ErrorOf([&] { GetRequiredDoubleAttribute("big", e, nullptr, constants, "slider", 10.0); }),
+        "slider: attribute big too big: 15.000000 (max 10.000000)", "jucecorvanelib/src/Utils/XMLUtils");
+    ExpectLocatedText(ErrorOf([&] { GetDoubleAttribute("big", e, nullptr, 0.0, constants, 14.5); }),
+                      "attribute big too big: 15.000000 (max 14.500000)",
+                      "jucecorvanelib/src/Utils/XMLUtils");
     EXPECT_EQ(GetDoubleAttribute("none", e, nullptr, 2.5, constants, 1.0), 2.5);
-    EXPECT_EQ(ErrorOf([&] { GetRequiredDoubleAttribute("none", e, nullptr, constants, "slider", 1.0); }),
-              "slider: Attribute (none) required not defined");
+    ExpectLocatedText(
+        ErrorOf([&] { GetRequiredDoubleAttribute("none", e, nullptr, constants, "slider", 1.0); }),
+        "slider: Attribute (none) required not defined", "jucecorvanelib/src/Utils/XMLUtils");
 
     EXPECT_EQ(GetStringAttribute("s", e, nullptr, "ctx"), "x");
-    EXPECT_EQ(ErrorOf([&] { GetStringAttribute("title", e, nullptr, ""); }), "Attribute (title) required not defined");
+    ExpectLocatedText(ErrorOf([&] { GetStringAttribute("title", e, nullptr, ""); }),
+                      "Attribute (title) required not defined", "jucecorvanelib/src/Utils/XMLUtils");
     EXPECT_EQ(GetStringAttributeOrDefault("none", e, nullptr, "dflt"), "dflt");
     EXPECT_TRUE(GetOptionalBoolAttribute("t", e, nullptr, false));
     EXPECT_FALSE(GetOptionalBoolAttribute("none", e, nullptr, false));
@@ -136,9 +145,11 @@ TEST(XmlConstants, RegistrationRules)
     BasicShared plain;
     EXPECT_EQ(plain.mSyntaxVersion, 1);
     plain.AddStringConstant("COLOR", "red", false);
-    EXPECT_EQ(ErrorOf([&] { plain.AddStringConstant("COL", "x", false); }),
-              "Conflict in constant names (one is a substring of the other): COL vs COLOR ");
-    EXPECT_EQ(ErrorOf([&] { plain.AddStringConstant("COLOR", "x", false); }), "String constant COLOR already exists !");
+    ExpectLocatedText(ErrorOf([&] { plain.AddStringConstant("COL", "x", false); }),
+                      "Conflict in constant names (one is a substring of the other): COL vs COLOR ",
+                      "jucecorvanelib/src/Utils/XMLUtils");
+    ExpectLocatedText(ErrorOf([&] { plain.AddStringConstant("COLOR", "x", false); }),
+                      "String constant COLOR already exists !", "jucecorvanelib/src/Utils/XMLUtils");
     plain.AddStringConstant("COLOR", "blue", true);
     EXPECT_EQ(plain.mStringConstants.at("COLOR"), "red");
 
@@ -151,23 +162,30 @@ TEST(XmlConstants, RegistrationRules)
     plain.AddColorConstant("BG", juce::Colour(0xFF000001), false);
     plain.AddColorConstant("BG", juce::Colour(0xFF000002), true);
     EXPECT_EQ(plain.mColorConstants.at("BG").getARGB(), 0xFF000001u);
-    EXPECT_EQ(ErrorOf([&] { plain.AddColorConstant("BG", juce::Colour(), false); }), "Color constant BG already exists !");
+    ExpectLocatedText(ErrorOf([&] { plain.AddColorConstant("BG", juce::Colour(), false); }),
+                      "Color constant BG already exists !", "jucecorvanelib/src/Utils/XMLUtils");
     plain.AddDoubleConstant("N", 1.0, false);
-    EXPECT_EQ(ErrorOf([&] { plain.AddDoubleConstant("N", 2.0, false); }), "Double constant N already exists !");
+    ExpectLocatedText(ErrorOf([&] { plain.AddDoubleConstant("N", 2.0, false); }),
+                      "Double constant N already exists !", "jucecorvanelib/src/Utils/XMLUtils");
 
     EXPECT_TRUE(plain.IsUsingPlaylists());
     plain.AddDoubleConstant("IS_USING_PLAYLISTS", 0.0, false);
     EXPECT_FALSE(plain.IsUsingPlaylists());
 
     EXPECT_EQ(GetConstStringAlias(plain, "COLOR"), "red");
-    EXPECT_EQ(ErrorOf([&] { GetConstStringAlias(plain, "NOPE"); }), "String constant is missing : NOPE");
+    ExpectLocatedText(ErrorOf([&] { GetConstStringAlias(plain, "NOPE"); }),
+                      "String constant is missing : NOPE", "Corvane::JuceCorvaneLib::GetConstStringAlias");
 
     // Aliases change existing constants only; a later alias sees an earlier one's new text.
     StringConstants constants{{"A", "a0"}, {"B", "b0"}};
     ApplyAliasesToConstants({{"A", "1"}, {"B", "A+"}}, constants, false);
     EXPECT_EQ(constants.at("B"), "1+");
-    EXPECT_EQ(ErrorOf([&] { ApplyAliasesToConstants({{"C", "1"}}, constants, false); }),
-              "Constant C has not been defined in string constants");
+    ExpectLocatedText(ErrorOf(
+                          [&] {
+                              ApplyAliasesToConstants({{"C", "1"}}, constants, false);
+                          }),
+                      "Constant C has not been defined in string constants",
+                      "jucecorvanelib/src/Utils/XMLUtils");
 }
 
 TEST(XmlConstants, BothSubstitutions)
@@ -184,10 +202,10 @@ TEST(XmlConstants, BothSubstitutions)
         {"{A}", "{A}"},
         {"${A}-${A}", "x-x"},
         {"${${B}}", "x"},
-        {"${A${B}}", "In string \"${A${B}}\", constant not found: AA"},
-        {"${A", "Brackets mismatch in string: ${A"},
-        {"${C}", "In string \"${C}\", constant not found: C"},
-        {"${}", "In string \"${}\", constant not found: "},
+        {"${A${B}}", "In string \"${A${B}}\", constant not found: AA(basictools\\stlutils/utils:1082)"},
+        {"${A", "Brackets mismatch in string: ${A(basictools\\stlutils/utils:1071)"},
+        {"${C}", "In string \"${C}\", constant not found: C(basictools\\stlutils/utils:1082)"},
+        {"${}", "In string \"${}\", constant not found: (basictools\\stlutils/utils:1082)"},
     };
     for (const Case& c : dollar)
     {
@@ -210,9 +228,9 @@ TEST(XmlConstants, BothSubstitutions)
     EXPECT_EQ(shared.GetRequiredAttribute("v", xml.Root(), nullptr, ""), "x");
     EXPECT_EQ(shared.GetAttribute("none", xml.Root(), nullptr, "${A}"), "${A}");
     EXPECT_EQ(ErrorOf([&] { shared.GetRequiredAttribute("title", xml.Root(), nullptr, ""); }),
-              "Attribute (title) required not defined");
+              "Attribute (title) required not defined(jucecorvanelib\\src\\Utils/XMLUtils:96)");
     EXPECT_EQ(ErrorOf([&] { shared.GetRequiredAttribute("title", xml.Root(), nullptr, "knob"); }),
-              "knob: Attribute (title) required not defined");
+              "knob: Attribute (title) required not defined(jucecorvanelib\\src\\Utils/XMLUtils:96)");
     EXPECT_EQ(XMLUtils::GetRequiredAttribute(shared, "v", xml.Root(), nullptr, "knob"), "x");
     // The check reports at the caller's location.
     XMLUtils::CheckRequiredAttribute(xml.Root()->first_attribute("v"), "caller.cpp", 7, "v", "");
@@ -317,7 +335,10 @@ TEST(XmlConnectors, PairsAndMessages)
             found = c.mSource ? static_cast<const void*>(shared.ReadConnectorSource(xml.Root(), first, second))
                               : static_cast<const void*>(shared.ReadConnectorDestination(xml.Root(), first, second));
         });
-        EXPECT_EQ(error, c.mError != nullptr ? c.mError : "no error");
+        if (c.mError == nullptr)
+            EXPECT_EQ(error, "no error");
+        else
+            ExpectLocatedText(error, c.mError, "jucecorvanelib/src/Utils/XMLUtils");
         EXPECT_EQ(found != nullptr, c.mFound);
     }
     XmlFixture xml(R"(<c signal="Click" src="KNOB"/>)");
@@ -354,21 +375,26 @@ TEST(XmlTemplates, ReplaceGroupAndItems)
     EXPECT_EQ(Sets(R"(<e><replace src="N" from="A" to="c"/></e>)", shared), (List{"N=A", "N=B", "N=C"}));
     EXPECT_EQ(Sets(R"(<e><replace src="N" from="1" to="2" src2="L" from2="y"/></e>)", shared),
               (List{"L=y N=1", "L=z N=2"}));
-    EXPECT_EQ(ErrorOf([&] { Sets(R"(<e><replace src="N" from="1" to="2" src2="L" from2="z"/></e>)", shared); }),
-              "Can't use letters in array node because it would go after Z.");
-    EXPECT_EQ(ErrorOf([&] { Sets(R"(<e><replace src="N" from="2" to="1" src2="L" from2="a"/></e>)", shared); }),
-              "Can't use letters in array node because it would go before A.");
+    ExpectLocatedText(
+        ErrorOf([&] { Sets(R"(<e><replace src="N" from="1" to="2" src2="L" from2="z"/></e>)", shared); }),
+        "Can't use letters in array node because it would go after Z.", "jucecorvanelib/src/Utils/XMLUtils");
+    ExpectLocatedText(
+        ErrorOf([&] { Sets(R"(<e><replace src="N" from="2" to="1" src2="L" from2="a"/></e>)", shared); }),
+        "Can't use letters in array node because it would go before A.", "jucecorvanelib/src/Utils/XMLUtils");
     EXPECT_EQ(Sets(R"(<e><replace src="N" from="1" to="2"><item src="X" dest="pN"/><item src="Y" dest="qX"/></replace></e>)",
                    shared),
               (List{"N=1 X=p1", "N=1 X=p1 Y=qp1", "N=2 X=p2", "N=2 X=p2 Y=qp2"}));
     EXPECT_EQ(Sets(R"(<e><child/></e>)", shared), (List{""}));
     EXPECT_EQ(Sets(R"(<e><child/><group><replace src="G" from="0" to="1"/></group></e>)", shared),
               (List{"", "G=0", "G=1"}));
-    EXPECT_EQ(ErrorOf([&] { Sets(R"(<e><group/><child/></e>)", shared); }),
-              "Group failed in e: as soon as there is a group, we cant have different children - move it to a group "
-              "wihtout replace");
-    EXPECT_EQ(ErrorOf([&] { Sets(R"(<e><replace src="N" from="0" to="1000000000"/></e>)", shared); }),
-              "<replace>: more than 100000 repetitions from 0 to 1000000000");
+    ExpectLocatedText(ErrorOf([&] { Sets(R"(<e><group/><child/></e>)", shared); }),
+                      "Group failed in e: as soon as there is a group, we cant have different children - "
+                      "move it to a group "
+                      "wihtout replace",
+                      "Corvane::JuceCorvaneLib::ReplaceNodeGetListOfAliasMap");
+    ExpectLocatedText(ErrorOf([&] { Sets(R"(<e><replace src="N" from="0" to="1000000000"/></e>)", shared); }),
+                      "<replace>: more than 100000 repetitions from 0 to 1000000000",
+                      "jucecorvanelib/src/Utils/XMLUtils");
 }
 
 TEST(XmlTemplates, ForEachAliasedChildAppliesEachSet)
@@ -425,30 +451,38 @@ TEST(XmlTemplates, ForLoops)
     EXPECT_EQ(Iterations(R"(<for src="I" from="1" to="4" inc="2" inclusive="false"/>)", shared), (List{"I=1", "I=3"}));
     EXPECT_EQ(shared.mDoubleConstants.count("I"), 0u);
 
-    EXPECT_EQ(ErrorOf([&] { Iterations(R"(<for src="I" from="1" to="3" src2="J" in2="x,y"/>)", shared); }),
-              "<for>: All src must have the same number of values (2 values for J conflicts with 3 for previous srcs.");
-    EXPECT_EQ(ErrorOf([&] { Iterations(R"(<for src="I" in="a" from="1"/>)", shared); }),
-              "<for>: src can't have both 'in' and 'from'/'to' for the same src.");
-    EXPECT_EQ(ErrorOf([&] { Iterations(R"(<for src="I" from="1" src2="J" from2="1"/>)", shared); }),
-              "<for>: src needs 'from' and 'to', or 'in'.");
-    EXPECT_EQ(ErrorOf([&] { Iterations(R"(<for src="I" from="1" to="2" src2="J" in2="x" from2="1"/>)", shared); }),
-              "<for>: src2 can't have both 'in2' and 'from2'/'to2' for the same src.");
-    EXPECT_EQ(ErrorOf([&] { Iterations(R"(<for/>)", shared); }), "<for>: requires at least one src.");
+    ExpectLocatedText(
+        ErrorOf([&] { Iterations(R"(<for src="I" from="1" to="3" src2="J" in2="x,y"/>)", shared); }),
+        "<for>: All src must have the same number of values (2 values for J conflicts with 3 for previous "
+        "srcs.",
+        "jucecorvanelib/src/Utils/XMLUtils");
+    ExpectLocatedText(ErrorOf([&] { Iterations(R"(<for src="I" in="a" from="1"/>)", shared); }),
+                      "<for>: src can't have both 'in' and 'from'/'to' for the same src.",
+                      "jucecorvanelib/src/Utils/XMLUtils");
+    ExpectLocatedText(ErrorOf([&] { Iterations(R"(<for src="I" from="1" src2="J" from2="1"/>)", shared); }),
+                      "<for>: src needs 'from' and 'to', or 'in'.", "jucecorvanelib/src/Utils/XMLUtils");
+    ExpectLocatedText(
+        ErrorOf([&] { Iterations(R"(<for src="I" from="1" to="2" src2="J" in2="x" from2="1"/>)", shared); }),
+        "<for>: src2 can't have both 'in2' and 'from2'/'to2' for the same src.",
+        "jucecorvanelib/src/Utils/XMLUtils");
+    ExpectLocatedText(ErrorOf([&] { Iterations(R"(<for/>)", shared); }), "<for>: requires at least one src.",
+                      "jucecorvanelib/src/Utils/XMLUtils");
     shared.AddStringConstant("TAKEN", "1", false);
-    EXPECT_EQ(ErrorOf([&] { Iterations(R"(<for src="TAKEN" from="1" to="2"/>)", shared); }),
-              "String constant TAKEN already exists !");
+    ExpectLocatedText(ErrorOf([&] { Iterations(R"(<for src="TAKEN" from="1" to="2"/>)", shared); }),
+                      "String constant TAKEN already exists !", "jucecorvanelib/src/Utils/XMLUtils");
 }
 
 TEST(XmlTemplates, LoopsThatWouldNotEndAreRefused)
 {
     BasicShared shared;
-    EXPECT_EQ(ErrorOf([&] { Iterations(R"(<for src="I" from="1" to="3" inc="0"/>)", shared); }),
-              "<for>: inc of I must be above 0 (is 0)");
-    EXPECT_EQ(ErrorOf([&] { Iterations(R"(<for src="I" from="1" to="3" inc="-1"/>)", shared); }),
-              "<for>: inc of I must be above 0 (is -1)");
-    EXPECT_EQ(ErrorOf([&] { Iterations(R"(<for src="I" from="0" to="2147483647"/>)", shared); }),
-              "<for>: more than 100000 iterations for I");
-    EXPECT_EQ(ErrorOf([&] { Iterations(R"(<for src="I" in=",,"/>)", shared); }), "<for>: in of I gives no value.");
+    ExpectLocatedText(ErrorOf([&] { Iterations(R"(<for src="I" from="1" to="3" inc="0"/>)", shared); }),
+                      "<for>: inc of I must be above 0 (is 0)", "jucecorvanelib/src/Utils/XMLUtils");
+    ExpectLocatedText(ErrorOf([&] { Iterations(R"(<for src="I" from="1" to="3" inc="-1"/>)", shared); }),
+                      "<for>: inc of I must be above 0 (is -1)", "jucecorvanelib/src/Utils/XMLUtils");
+    ExpectLocatedText(ErrorOf([&] { Iterations(R"(<for src="I" from="0" to="2147483647"/>)", shared); }),
+                      "<for>: more than 100000 iterations for I", "jucecorvanelib/src/Utils/XMLUtils");
+    ExpectLocatedText(ErrorOf([&] { Iterations(R"(<for src="I" in=",,"/>)", shared); }),
+                      "<for>: in of I gives no value.", "jucecorvanelib/src/Utils/XMLUtils");
 }
 
 TEST(XmlSearch, TitlesAndNames)
@@ -479,5 +513,6 @@ TEST(XmlBoolExpression, LiteralsAndExpressions)
     EXPECT_TRUE(read("b", true));
     EXPECT_FALSE(read("c", true));
     EXPECT_TRUE(read("d", false));
-    EXPECT_EQ(ErrorOf([&] { read("u", true); }), "In string \"${NOPE}\", constant not found: NOPE");
+    EXPECT_EQ(ErrorOf([&] { read("u", true); }),
+              "In string \"${NOPE}\", constant not found: NOPE(basictools\\stlutils/utils:1082)");
 }

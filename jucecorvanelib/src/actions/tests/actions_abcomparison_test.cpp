@@ -54,9 +54,9 @@ TEST(ABComparisonSetUp, ComparesTheCandidateRangesAndLeavesOutOversizedData)
     // Unresolved names (-1) give no candidates.
     EXPECT_TRUE(fixture.Add<ABComparison>(Element("-1", "-1", "50"), &ABComparison::Create).GetComparedIds().empty());
 
-    EXPECT_EQ(ErrorOf([&] { fixture.Add<ABComparison>(R"(<abcomparison title="x"><multiple_params title="ABView" param="50"/></abcomparison>)",
+    ExpectLocatedText(ErrorOf([&] { fixture.Add<ABComparison>(R"(<abcomparison title="x"><multiple_params title="ABView" param="50"/></abcomparison>)",
                                                       &ABComparison::Create); }),
-              "[AB Comparison] last VST, last Internal, AB View, and preset loading params must be defined.");
+              "[AB Comparison] last VST, last Internal, AB View, and preset loading params must be defined.", "Corvane::JuceCorvaneLib::ABComparison::Create");
 }
 
 TEST(ABComparisonStates, SwitchAndDuplicateRoundTrips)

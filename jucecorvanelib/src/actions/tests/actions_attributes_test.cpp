@@ -41,6 +41,7 @@ TEST(ByteAttribute, ReadsBoundedValuesAndRefusesTheRest)
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(c.text ? c.text : "absent");
         const XmlFixture xml(c.text == nullptr ? std::string("<e/>")
                                                : std::string(R"(<e check_value=")") + c.text + R"("/>)");
         std::string result;
@@ -50,7 +51,10 @@ TEST(ByteAttribute, ReadsBoundedValuesAndRefusesTheRest)
                 result = std::to_string(XMLUtils::GetAttributeUInt8("check_value", xml.Root(), nullptr, c.defaultValue,
                                                                     constants, c.maximum));
             });
-        EXPECT_EQ(error == "no error" ? result : error, c.expected) << (c.text ? c.text : "absent");
+        if (error == "no error")
+            EXPECT_EQ(result, c.expected);
+        else
+            ExpectLocatedText(error, c.expected, "jucecorvanelib/src/Utils/XMLUtils");
     }
 }
 
@@ -77,7 +81,8 @@ TEST(ActionAttributeReader, ReadsTheElementThenItsStyle)
     EXPECT_TRUE(plain.Flag("flag", false));
     EXPECT_EQ(plain.Component("name"), &p1);
     EXPECT_EQ(plain.Component("absent"), nullptr);
-    EXPECT_EQ(ErrorOf([&] { plain.Required("absent"); }), "Attribute (absent) required not defined");
+    EXPECT_EQ(ErrorOf([&] { plain.Required("absent"); }),
+              "Attribute (absent) required not defined(jucecorvanelib\\src\\Utils/XMLUtils:96)");
 }
 
 TEST(LeadingNumbers, ReadTheLongestNumberInAnyProcessLocale)

@@ -134,7 +134,7 @@ TEST(EnvelopePanelManagerTest, TwoPanelsNeverSwitchAndTheDocumentsFaultsAreRefus
     {
         PagesGui gui;
         EXPECT_FALSE(gui.Build(Boxes("p", 3), c.element, Rows(kPanelSelector, {2, 3, 3}))) << c.element;
-        EXPECT_EQ(gui.Error(), c.message);
+        ExpectLocatedSomewhere(gui.Error(), c.message);
     }
 }
 
@@ -228,7 +228,7 @@ TEST(MsegPanelManagerTest, OnePanelNeverSwitchesAndTheDocumentsFaultsAreRefused)
                                R"(<msegpanelmanager title="mpm" nb-envs="1">)" + c.children + "</msegpanelmanager>",
                                Rows(kPanelSelector, {2, 0, 0})))
             << c.children;
-        EXPECT_EQ(gui.Error(), c.message);
+        ExpectLocatedSomewhere(gui.Error(), c.message);
     }
 }
 

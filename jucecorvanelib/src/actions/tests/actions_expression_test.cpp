@@ -89,30 +89,39 @@ TEST_F(ExpressionTest, ReadingFaults)
     {
         const char* xml;
         const char* fault;
+        const char* source;
+        int line = 0; ///< 0: the thrower's line is not fixed
     };
+    const char* const kUnit = "jucecorvanelib/src/actions/Expression";
+    const char* const kCreate = "Corvane::JuceCorvaneLib::Expression::Create";
+    const char* const kConstructor = "Corvane::JuceCorvaneLib::Expression::Expression";
     const Case cases[] = {
-        {"<expression title='e' type='Double' evaluate='1'/>", "[Expression] Invalid type Double"},
-        {"<expression title='e' type='int'/>", "Attribute (evaluate) required not defined"},
-        {"<expression title='e' evaluate='1'/>", "Attribute (type) required not defined"},
+        {"<expression title='e' type='Double' evaluate='1'/>", "[Expression] Invalid type Double", kCreate},
+        {"<expression title='e' type='int'/>", "Attribute (evaluate) required not defined", kUnit},
+        {"<expression title='e' evaluate='1'/>", "Attribute (type) required not defined",
+         "jucecorvanelib\\src\\Utils/XMLUtils", 96},
         {"<expression title='e' type='int' evaluate='1' g='normVal(Nope)'/>",
-         "[Expression] Unknown parameter in attributenormVal(Nope)"},
+         "[Expression] Unknown parameter in attributenormVal(Nope)", kCreate},
         {"<expression title='e' type='string' evaluate='1' g='dataVal(Gain)'/>",
-         "[Expression] Parameter g has been defined as a data but is not actually a data."},
+         "[Expression] Parameter g has been defined as a data but is not actually a data.", kConstructor},
         {"<expression title='e' type='int' evaluate='1' g='mappedVal(Label)'/>",
-         "[Expression] Parameter g has been not defined as a data but is actually a data."},
+         "[Expression] Parameter g has been not defined as a data but is actually a data.", kConstructor},
         {"<expression title='e' type='int' evaluate='x' x='1'><x/></expression>",
-         "Argument x is already defined. Remove it from the standard value attributes"},
+         "Argument x is already defined. Remove it from the standard value attributes", kUnit},
         {"<expression title='e' type='int' evaluate='x'><x/><x/></expression>",
-         "Argument x is already defined. Remove it from the standard value attributes"},
+         "Argument x is already defined. Remove it from the standard value attributes", kUnit},
         {"<expression title='e' type='int' evaluate='x'><x type='Int'/></expression>",
-         "[Expression] Invalid type Int"},
+         "[Expression] Invalid type Int", kCreate},
         {"<expression title='e' type='int' evaluate='x' x='1' x='2'/>",
-         "attribute x is defined several times"},
+         "attribute x is defined several times", kUnit},
         {"<expression title='e' type='int' evaluate='1' dest='nobody' slot='Evaluate'/>",
-         "'nobody' not found in components and actions."},
+         "'nobody' not found in components and actions.", "jucecorvanelib/src/DeclarativeUI/UIBuilder"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Fault(c.xml), c.fault) << c.xml;
+    {
+        SCOPED_TRACE(c.xml);
+        ExpectLocatedText(Fault(c.xml), c.fault, c.source, c.line);
+    }
 }
 
 TEST_F(ExpressionTest, ValuesAreClassifiedByTheirForms)
@@ -241,8 +250,9 @@ TEST_F(ExpressionTest, ResultGoesToItsDestinationSlot)
     Add("<expression title='e' type='int' evaluate='x+1' x='6' dest='w' slot='SetFixtureValue'/>");
     mFixture.LoadAll();
     EXPECT_EQ(widget.GetValue(), 7);
-    EXPECT_EQ(Fault("<expression title='f' type='int' evaluate='1' dest='w' slot='Nope'/>"),
-              "Cannot connect expression (f) to slot Nope for component (w)");
+    ExpectLocatedText(Fault("<expression title='f' type='int' evaluate='1' dest='w' slot='Nope'/>"),
+                      "Cannot connect expression (f) to slot Nope for component (w)",
+                      "jucecorvanelib/src/actions/Expression");
 }
 
 TEST_F(ExpressionTest, ArgumentSourcesConnectNowOrWhenLoaded)
@@ -286,25 +296,29 @@ TEST_F(ExpressionTest, SourceFaults)
         const char* xml;
         bool load;
         const char* fault;
+        const char* source;
     };
+    const char* const kConnect = "Corvane::JuceCorvaneLib::Expression::CreateSignalConnection";
+    const char* const kLoaded = "Corvane::JuceCorvaneLib::Expression::onAllGUILoaded";
     const Case cases[] = {
         {"<expression title='e1' type='int' evaluate='a'><a src='nobody' signal='S'/></expression>", true,
-         "[Expression] no component nor action found under the name nobody"},
+         "[Expression] no component nor action found under the name nobody", kConnect},
         {"<expression title='e2' type='int' evaluate='a'><a src='mute' signal='S'/></expression>", false,
-         "[Expression] Action  mute does not send signals"},
+         "[Expression] Action  mute does not send signals", kConnect},
         {"<expression title='e3' type='int' evaluate='a'><a src='w' signal='Nope'/></expression>", false,
-         "[Expression] Cannot connect signal Nope from source w"},
+         "[Expression] Cannot connect signal Nope from source w", kConnect},
         {"<expression title='e4' type='int' evaluate='1'><s type='string' src='w' "
          "signal='FixtureValueChanged'/>"
          "</expression>",
-         false, "[Expression] Cannot connect signal FixtureValueChanged from source w"},
+         false, "[Expression] Cannot connect signal FixtureValueChanged from source w", kConnect},
         {"<expression title='e5' type='int' evaluate='a' a='exprVal(nothing)'/>", true,
-         "[Expression] Expression nothing not found"},
+         "[Expression] Expression nothing not found", kLoaded},
         {"<expression title='e6' type='int' evaluate='a' a='exprVal(mute)'/>", true,
-         "[Expression] ISmartComponentListener mute is not an expression"},
+         "[Expression] ISmartComponentListener mute is not an expression", kLoaded},
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(c.xml);
         const std::string fault = ErrorOf(
             [&]
             {
@@ -312,7 +326,7 @@ TEST_F(ExpressionTest, SourceFaults)
                 if (c.load)
                     expression.onAllGUILoaded();
             });
-        EXPECT_EQ(fault, c.fault) << c.xml;
+        ExpectLocatedText(fault, c.fault, c.source);
     }
 }
 

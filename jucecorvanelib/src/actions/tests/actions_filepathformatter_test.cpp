@@ -101,13 +101,13 @@ TEST_F(FilePathFormatterTest, SplitsPathsIntoFourTexts)
 
 TEST_F(FilePathFormatterTest, BoundToADataParameter)
 {
-    EXPECT_EQ(ErrorOf(
+    ExpectLocatedText(ErrorOf(
                   [&]
                   {
                       mFixture.Add<FilePathFormatter>("<file-path-formatter title='n' param='Gain'/>",
                                                       &FilePathFormatter::Create);
                   }),
-              "[FilePathFormatter] Parameter Gain is not a data.");
+              "[FilePathFormatter] Parameter Gain is not a data.", "Corvane::JuceCorvaneLib::FilePathFormatter::FilePathFormatter");
 
     mFixture.SetData(kFakeDataId, "x\\y.txt");
     EmissionRecorder recorder;

@@ -160,7 +160,10 @@ TEST_F(FunctionGeneratorTest, DocumentsItCannotRunAreRefused)
     for (const Case& c : cases)
     {
         EXPECT_FALSE(Build(c.attributes, c.params)) << c.attributes;
-        EXPECT_EQ(mGui.Error(), c.message) << c.attributes;
+        {
+            SCOPED_TRACE(::testing::Message() << c.attributes);
+            ExpectLocatedSomewhere(mGui.Error(), c.message);
+        }
     }
 }
 

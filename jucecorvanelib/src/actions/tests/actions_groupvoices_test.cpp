@@ -144,7 +144,7 @@ TEST_F(GroupVoicesTest, DismissingChangesNothingAndEditButtonsAndTheParameterSel
 TEST_F(GroupVoicesTest, TooManyVoicesAreRefused)
 {
     EXPECT_FALSE(Build({0, 0, 0, 0}, 5));
-    EXPECT_EQ(mGui.Error(), "Too many children [5] for component gvm_Listener[Max=4]");
+    ExpectLocatedSomewhere(mGui.Error(), "Too many children [5] for component gvm_Listener[Max=4]");
 }
 
 TEST_F(GroupVoicesTest, ADeletedVoiceIsForgotten)

@@ -231,7 +231,10 @@ TEST(LayoutBadXml, RefusedDocumentsStopTheBuildWithTheirTexts)
                    <smartcomponent title="deep" x="0" y="0" w="10" h="10"/></smartcomponent>
                </smartcomponent>)";
         EXPECT_FALSE(gui.Build(components, c.actions)) << c.what;
-        EXPECT_EQ(gui.Error(), c.message) << c.what;
+        {
+            SCOPED_TRACE(::testing::Message() << c.what);
+            ExpectLocatedSomewhere(gui.Error(), c.message);
+        }
     }
 }
 

@@ -172,7 +172,7 @@ TEST_F(LinkedDispatcherTest, ANameThatNamesNoParameterIsSkipped)
              {R"(param_prefix="Osc")", "[LINKED COMPONENT PARAM DISPATCHER] Missing attribute params_count"}})
     {
         EXPECT_FALSE(mGui.Build("", R"(<linkedcompparamdispatcher title="lcpd" )" + attributes + "/>"));
-        EXPECT_EQ(mGui.Error(), error);
+        ExpectLocatedSomewhere(mGui.Error(), error);
     }
 }
 
@@ -364,7 +364,10 @@ TEST_F(LinkedViewsTest, RefusedDocumentsNameTheirFault)
         EXPECT_FALSE(mGui.Build("", "<" + c.tag + R"( title="vl" )" + c.attributes + ">" + Params(c.prefix, 3) + "</" +
                                         c.tag + ">"))
             << c.attributes;
-        EXPECT_EQ(mGui.Error(), c.error) << c.attributes;
+        {
+            SCOPED_TRACE(::testing::Message() << c.attributes);
+            ExpectLocatedSomewhere(mGui.Error(), c.error);
+        }
     }
     EXPECT_FALSE(mGui.Build("", R"(<view_linked title="vl" start-as-unlinked="maybe">)" + Params("Linked", 3) + "</view_linked>"));
     EXPECT_NE(mGui.Error().find("start-as-unlinked"), std::string::npos) << mGui.Error();
@@ -484,9 +487,11 @@ TEST_F(GroupsTest, ClearingAGroupEmptiesItAndNumbersAboveFourAreIgnored)
     EXPECT_TRUE(log.Contains("gd : parameter: group 6 ignored"));
 
     EXPECT_FALSE(mGui.Build("", R"(<group_dispatcher title="gd"><node name="n"/></group_dispatcher>)"));
-    EXPECT_EQ(mGui.Error(), "[Group Dispatcher] gd : The node n does not have a parameter ");
+    ExpectLocatedText(mGui.Error(), "[Group Dispatcher] gd : The node n does not have a parameter ",
+                      "Corvane::JuceCorvaneLib::GroupDispatcher::Create");
     EXPECT_FALSE(mGui.Build("", R"(<group_dispatcher title="gd"><node name="n" param="Grp1"><component name="Z"/></node></group_dispatcher>)"));
-    EXPECT_EQ(mGui.Error(), "[Group Dispatcher] gd : Child component Z of node n does not exist.");
+    ExpectLocatedText(mGui.Error(), "[Group Dispatcher] gd : Child component Z of node n does not exist.",
+                      "Corvane::JuceCorvaneLib::GroupDispatcher::Create");
 }
 
 TEST_F(GroupsTest, LinkedGroupsCopyOrOffsetUnlessSuspended)
@@ -611,7 +616,10 @@ TEST_F(ExclusiveTest, RefusedDocumentsNameTheirFault)
         EXPECT_EQ(Build("", c.params, c.boxes), c.error.empty()) << c.params << c.boxes;
         if (!c.error.empty())
         {
-            EXPECT_EQ(mGui.Error(), c.error) << c.params << c.boxes;
+            {
+                SCOPED_TRACE(::testing::Message() << c.params << c.boxes);
+                ExpectLocatedSomewhere(mGui.Error(), c.error);
+            }
         }
     }
 }

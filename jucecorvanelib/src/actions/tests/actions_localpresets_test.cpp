@@ -395,7 +395,9 @@ TEST_F(LocalPresetsTest, ControlledEntriesNeedOneOfNameOrParamAndMayTakeDescenda
         {R"(<controlled/>)", "lpm: controlled requires either 'name' or 'param' attribute."},
     };
     for (const auto& c : refused)
-        EXPECT_EQ(ErrorOf([&] { Make("", std::string("<controlled-block>") + c.block + "</controlled-block>"); }), c.error);
+        ExpectLocatedText(
+            ErrorOf([&] { Make("", std::string("<controlled-block>") + c.block + "</controlled-block>"); }),
+            c.error, "jucecorvanelib/src/actions/LocalPresetManager");
 
     // A panel holding one view and, deeper, the other: itself no view, "recursive" takes its
     // descendants depth first in child order.

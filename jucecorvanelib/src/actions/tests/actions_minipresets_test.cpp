@@ -249,21 +249,29 @@ TEST_F(MiniPresetsTest, CreationErrorsNameTheirCause)
     const struct
     {
         std::string body, error;
+        const char* source = "Corvane::JuceCorvaneLib::MiniPresetManager::CreateImpl";
+        int line = 0; ///< 0: the thrower's line is not fixed
     } cases[] = {
-        {R"(load="Gain")", "[MiniPresetManager] Load param should be a data representing a file path. [m]"},
-        {R"(><param key="k" name="Gain"/><param key="k" name="Other"/)", "[MiniPresetManager] Key: k already found. [m]"},
-        {R"(><condition param="Mode"/)",
-         "[MiniPresetManager] Condition values are undefined. Make sure to define them as value=\"MyFirstValue\" (or "
-         "value1=\"MyFirstValue\") value2=\"MySecondValue\" etc."},
-        {R"(><condition param="Gain" value="a"/)", "[MiniPresetManager] Condition parameter must be discrete: Gain [m]"},
+        {R"(load="Gain")", "[MiniPresetManager] Load param should be a data representing a file path. [m]",
+         "Corvane::JuceCorvaneLib::MiniPresetManager::MiniPresetManager"},
+        {R"(><param key="k" name="Gain"/><param key="k" name="Other"/)",
+         "[MiniPresetManager] Key: k already found. [m]"},
+        {R"(><condition param="Mode"/)", "[MiniPresetManager] Condition values are undefined. Make sure to "
+                                         "define them as value=\"MyFirstValue\" (or "
+                                         "value1=\"MyFirstValue\") value2=\"MySecondValue\" etc."},
+        {R"(><condition param="Gain" value="a"/)",
+         "[MiniPresetManager] Condition parameter must be discrete: Gain [m]"},
         {R"(><condition param="Mode" value="item9"/)",
          "[MiniPresetManager] Condition value item9 not valid for parameter Mode [m]"},
-        {R"(><param name="Gain"/)", "Attribute (key) required not defined"},
+        {R"(><param name="Gain"/)", "Attribute (key) required not defined",
+         "jucecorvanelib\\src\\Utils/XMLUtils", 96},
     };
     for (const auto& c : cases)
     {
         const std::string xml = "<mini_preset_manager title=\"m\" " + c.body + "></mini_preset_manager>";
-        EXPECT_EQ(ErrorOf([&] { mFixture.Add<MiniPresetManager>(xml, &MiniPresetManager::Create); }), c.error) << xml;
+        SCOPED_TRACE(xml);
+        ExpectLocatedText(ErrorOf([&] { mFixture.Add<MiniPresetManager>(xml, &MiniPresetManager::Create); }),
+                          c.error, c.source, c.line);
     }
 }
 

@@ -223,7 +223,7 @@ TEST_F(ModulationMatrixTest, TheDocumentsFaultsAreRefused)
                                    "</modulationmanager>",
                                [&](WidgetTestBuilder& builder) { AddRows(builder, c.sourceItems); }))
             << c.message;
-        EXPECT_EQ(gui.Error(), c.message);
+        ExpectLocatedSomewhere(gui.Error(), c.message);
     }
 }
 
@@ -259,8 +259,10 @@ TEST_F(ModulationMatrixTest, DestinationsMayComeFromTheStyleButNotFromBoth)
                            R"(<modulationmanager title="mm" predefined-style="matrix">)" + two + kSources +
                                R"(<dest title="d1"/></modulationmanager>)",
                            useStyle));
-    EXPECT_EQ(gui.Error(), "mm: can't have dest nodes in the predefined-style if there are dests in the "
-                           "modulationmanager node. (the order would be ambiguous)");
+    ExpectLocatedText(gui.Error(),
+                      "mm: can't have dest nodes in the predefined-style if there are dests in the "
+                      "modulationmanager node. (the order would be ambiguous)",
+                      "actions/ModulationManager");
 }
 
 TEST_F(ModulationMatrixTest, ASourceChosenWhileADestinationIsCurrentClearsTheDestination)

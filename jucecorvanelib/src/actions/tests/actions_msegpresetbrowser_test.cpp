@@ -153,7 +153,7 @@ TEST_F(MsegPresetBrowserTest, BuildErrorsNameWhatIsMissing)
     {
         PagesGui gui;
         EXPECT_FALSE(gui.Build(c.components, c.actions));
-        EXPECT_EQ(gui.Error(), c.error);
+        ExpectLocatedSomewhere(gui.Error(), c.error);
     }
 }
 

@@ -110,7 +110,8 @@ TEST(FixtureGui, TheBuilderListsItsLayoutsAndDropsARefusedOne)
 
     PagesGui refused;
     EXPECT_FALSE(refused.Build(Column("a", 0), R"(<layout title="atabs" component="atabs" horizontal="true">)" + row));
-    EXPECT_EQ(refused.Error(), "Name already used for component atabs.");
+    ExpectLocatedText(refused.Error(), "Name already used for component atabs.",
+                      "jucecorvanelib/src/DeclarativeUI/UIBuilder");
     EXPECT_TRUE(refused.Builder().GetLayouts().empty());
 }
 

@@ -143,21 +143,32 @@ TEST_F(BlockSelectorTest, RefusedDocumentsNameTheirFault)
         std::string attributes;
         std::string targets;
         std::string error;
+        // The location the error carries; empty for the selector's own.
+        std::string source = "";
     };
+    const std::string pattern = "jucecorvanelib/src/actions/BlockPattern";
+    const std::string selector = "actions/ParamBlockSelector";
     const std::string decay = R"(<smartcomponent title="Decay"/>)";
     const Case cases[] = {
         {R"(block-start-param="Env${BLOCK_IDX}_Decay")", decay,
-         "sel: block-start-param 'Env${BLOCK_IDX}_Decay' is not the first param of the block. There's at least one "
-         "parameter before: 'Env1_Attack'"},
+         "sel: block-start-param 'Env${BLOCK_IDX}_Decay' is not the first param of the block. There's at "
+         "least one "
+         "parameter before: 'Env1_Attack'",
+         pattern},
         {R"(block-start-param="Env1_Attack")", decay,
-         "sel: block-start-param attribute MUST contain the BLOCK_IDX macro. It's required to compute the block size."},
+         "sel: block-start-param attribute MUST contain the BLOCK_IDX macro. It's required to compute the "
+         "block size.",
+         pattern},
         {R"(block-start-param="Env${BLOCK_IDX}_${BLOCK_IDX}")", decay,
-         "sel: block-start-param attribute must contain the BLOCK_IDX macro ONLY ONCE."},
+         "sel: block-start-param attribute must contain the BLOCK_IDX macro ONLY ONCE.", pattern},
         {R"(block-start-param="Env${BLOCK_IDX}_Attack,,")", decay,
-         "sel: block-start-param attribute MUST contain the BLOCK_IDX macro. It's required to compute the block size."},
+         "sel: block-start-param attribute MUST contain the BLOCK_IDX macro. It's required to compute the "
+         "block size.",
+         pattern},
         {R"(block-start-param="Lfo${BLOCK_IDX}_Rate" start-value="9")", "",
          "sel: can't have a start value greater than 8 (the code needs to be changed)."},
-        {R"(block-start-param="Lfo${BLOCK_IDX}_Rate" start-value="-1")", "", "sel: invalid start value."},
+        {R"(block-start-param="Lfo${BLOCK_IDX}_Rate" start-value="-1")", "", "sel: invalid start value.",
+         selector},
         {R"(block-start-param="Lfo${BLOCK_IDX}_Rate" start-value="8")", "", ""},
         {"", decay, "sel: param_block_selector needs at least one block-start-param attribute."},
         {"", "<block/>", "sel: Attribute (block-start-param) required not defined"},
@@ -166,38 +177,44 @@ TEST_F(BlockSelectorTest, RefusedDocumentsNameTheirFault)
          "sel: smartcomponent Missing not found."},
         {R"(block-start-param="Env${BLOCK_IDX}_Attack")", R"(<smartcomponent title="Decay" exclude="Out"/>)",
          "sel: exclude is accepted only if include-children is true"},
-        {R"(block-start-param="Env${BLOCK_IDX}_Attack")", R"(<action title="nothing"/>)", "sel: action nothing not found."},
+        {R"(block-start-param="Env${BLOCK_IDX}_Attack")", R"(<action title="nothing"/>)",
+         "sel: action nothing not found."},
         {R"(block-start-param="Env${BLOCK_IDX}_Attack")", R"(<smartcomponent title="Out"/>)",
-         "ParamBlockSelector 'sel': Bad parameter in target \"Out\":\n  Got param Other (id 130).\n  But expected a param "
-         "between Env1_Attack (id 100) and Env2_Attack (id 103).\n  You might want to add \"Out\" to the exclude list, "
+         "ParamBlockSelector 'sel': Bad parameter in target \"Out\":\n  Got param Other (id 130).\n  But "
+         "expected a param "
+         "between Env1_Attack (id 100) and Env2_Attack (id 103).\n  You might want to add \"Out\" to the "
+         "exclude list, "
          "or check the block-start-param attributes.\n"},
         {R"(block-start-param="Env${BLOCK_IDX}_Attack,Env${BLOCK_IDX}_Attack")", decay,
          "sel: blocks managed by the same param_block_selector can't overlap !"},
         {R"(block-start-param="Env${BLOCK_IDX}_Attack" start-value="0")", decay,
-         "sel: bad parameter. 'Env0_Attack' is greater than 'Env1_Attack'"},
+         "sel: bad parameter. 'Env0_Attack' is greater than 'Env1_Attack'", pattern},
         {R"(block-start-param="Env${BLOCK_IDX}_Attack")", R"(<smartcomponent title="Icon"/>)",
          "sel: if include-children is false, smartcomponent \"Icon\" must be a IViewControlled."},
         {R"(block-start-param="Env${BLOCK_IDX}_Attack")", R"(<action title="levels" include-children="1"/>)",
          "sel: include-children is not accepted on actions."},
         {R"(block-start-param="Env${BLOCK_IDX}_Attack")", R"(<action title="levels"/>)",
-         "ParamBlockSelector 'sel': Bad parameter in target \"levels\":\n  Got param Osc1_Level (id 120).\n  But expected "
-         "a param between Env1_Attack (id 100) and Env2_Attack (id 103).\n  You might want to add \"levels\" to the "
+         "ParamBlockSelector 'sel': Bad parameter in target \"levels\":\n  Got param Osc1_Level (id 120).\n  "
+         "But expected "
+         "a param between Env1_Attack (id 100) and Env2_Attack (id 103).\n  You might want to add \"levels\" "
+         "to the "
          "exclude list, or check the block-start-param attributes.\n"},
     };
     for (const Case& c : cases)
     {
         EXPECT_EQ(Build(c.attributes, c.targets), c.error.empty()) << c.attributes << c.targets;
-        if (!c.error.empty())
-        {
-            EXPECT_EQ(mGui.Error(), c.error) << c.attributes << c.targets;
-        }
+        if (c.error.empty())
+            continue;
+        SCOPED_TRACE(c.attributes + c.targets);
+        ExpectLocatedText(mGui.Error(), c.error, c.source.empty() ? selector : c.source);
     }
 
     // The macro may not exist beforehand, and does not outlive the selector's reading.
     EXPECT_FALSE(mGui.Build(Widget("Decay", "Env1_Decay"),
                             R"(<param_block_selector title="sel" param="EnvSel" block-start-param="Env${BLOCK_IDX}_Attack"/>)",
                             [](auto& builder) { builder.GetShared().AddStringConstant("BLOCK_IDX", "1", false); }));
-    EXPECT_EQ(mGui.Error(), "sel: macro BLOCK_IDX is already defined. Can't use param_block_selector :(");
+    ExpectLocatedText(mGui.Error(), "sel: macro BLOCK_IDX is already defined. Can't use param_block_selector :(",
+                      pattern);
     ASSERT_TRUE(Build(R"(block-start-param="Env${BLOCK_IDX}_Attack")"));
     EXPECT_FALSE(mGui.Builder().GetShared().mStringConstants.contains("BLOCK_IDX"));
 }
@@ -364,11 +381,11 @@ TEST_F(BlockModifierTest, GroupsPickTheBlocksOneGroupKeepsTheStride)
     const std::string error = "mod: param_block_modifier needs max-block groups of as many first-param-block- "
                               "attributes as block-start-param entries";
     EXPECT_FALSE(Build(kOsc, R"(<group first-param-block-1="Osc1_Start"/><group first-param-block-1="Osc2_Start"/>)"));
-    EXPECT_EQ(mGui.Error(), error) << "two groups for three blocks";
+    ExpectLocatedSomewhere(mGui.Error(), error);
     EXPECT_FALSE(Build(kOsc + R"( block-start-param="Osc${BLOCK_IDX}_Level")",
                        R"(<group first-param-block-1="Osc1_Start"/><group first-param-block-1="Osc2_Start"/>)"
                        R"(<group first-param-block-1="Osc3_Start" first-param-block-2="Osc3_Level"/>)"));
-    EXPECT_EQ(mGui.Error(), error) << "groups shorter than the base list";
+    ExpectLocatedSomewhere(mGui.Error(), error);
 }
 
 TEST_F(BlockModifierTest, RefusedDocumentsNameTheirFault)
@@ -403,11 +420,12 @@ TEST_F(BlockModifierTest, RefusedDocumentsNameTheirFault)
     for (const Case& c : cases)
     {
         EXPECT_FALSE(Build(c.attributes, c.children)) << c.attributes << c.children;
-        EXPECT_EQ(mGui.Error(), c.error) << c.attributes << c.children;
+        SCOPED_TRACE(c.attributes + c.children);
+        ExpectLocatedSomewhere(mGui.Error(), c.error);
     }
     EXPECT_FALSE(mGui.Build("", R"(<param_block_modifier title="mod" )" + kOsc + "/>",
                             [](auto& builder) { builder.GetShared().AddStringConstant("BLOCK_IDX", "1", false); }));
-    EXPECT_EQ(mGui.Error(), "mod: macro BLOCK_IDX is already defined. Can't use param_block_modifier :(");
+    ExpectLocatedSomewhere(mGui.Error(), "mod: macro BLOCK_IDX is already defined. Can't use param_block_modifier :(");
 }
 
 // ---- copy selector -----------------------------------------------------------------------------
@@ -563,7 +581,8 @@ TEST_F(CopySelectorTest, RefusedDocumentsNameTheirFault)
         EXPECT_EQ(Build("", c.params, c.components), c.error.empty()) << c.params << c.components;
         if (!c.error.empty())
         {
-            EXPECT_EQ(mGui.Error(), c.error) << c.params << c.components;
+            SCOPED_TRACE(c.params + c.components);
+            ExpectLocatedSomewhere(mGui.Error(), c.error);
         }
     }
 }

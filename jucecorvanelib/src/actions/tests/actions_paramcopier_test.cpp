@@ -65,7 +65,7 @@ protected:
 
 TEST_F(CopierTest, LaysOutItsBlocksAndRefusesAWrongParameterCount)
 {
-    EXPECT_EQ(ErrorOf([&] { Make("", 3); }), "[ParamCopier] invalid number of parameters :6");
+    ExpectLocatedText(ErrorOf([&] { Make("", 3); }), "[ParamCopier] invalid number of parameters :6", "Corvane::JuceCorvaneLib::ParamCopier::Create");
     EXPECT_EQ(ErrorOf([&] { Make("", 4, kFirstBlock - 1); }).rfind("[ParamCopier] invalid block", 0), 0u);
 
     ParamCopier& copier = Make("");

@@ -330,7 +330,7 @@ TEST(TabbedGroupControlledPages, TheParameterCheckCountsItemsAgainstPages)
         EXPECT_FALSE(gui.Build(Tabs(3), Group("tabbed_group", "", Controllers(c.pages) + R"(<default param="101"/>)"),
                                [](WidgetTestBuilder& builder) { builder.SetDebugFlags(2); }))
             << c.pages;
-        EXPECT_EQ(gui.Error(), c.message);
+        ExpectLocatedSomewhere(gui.Error(), c.message);
     }
 }
 
@@ -533,7 +533,10 @@ TEST(TabbedGroupBadXml, RefusedDocumentsStopTheBuildWithTheirTexts)
     {
         PagesGui gui;
         EXPECT_FALSE(gui.Build(Tabs(2), c.actions)) << c.what;
-        EXPECT_EQ(gui.Error(), c.message) << c.what;
+        {
+            SCOPED_TRACE(::testing::Message() << c.what);
+            ExpectLocatedSomewhere(gui.Error(), c.message);
+        }
     }
 }
 

@@ -146,7 +146,7 @@ TEST_F(UnisonPolyTest, DocumentsItCannotWorkWithAreRefused)
     for (const Case& c : cases)
     {
         EXPECT_FALSE(Build("", c.params, c.names, 10, c.items)) << c.message;
-        EXPECT_EQ(mGui.Error(), c.message);
+        ExpectLocatedSomewhere(mGui.Error(), c.message);
     }
 }
 

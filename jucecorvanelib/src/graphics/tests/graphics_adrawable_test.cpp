@@ -49,12 +49,15 @@ TEST(ADrawableSides, Table)
     for (const auto& [text, mask] : good)
         EXPECT_EQ(ADrawable::GetSidesFromAttribute(text, "d", 2), mask) << text;
     EXPECT_EQ(ADrawable::GetSidesFromAttribute("tbl", "d", 3), 7);
-    EXPECT_EQ(ErrorOf([] { ADrawable::GetSidesFromAttribute("tlr", "d", 2); }),
-              "Bad corner flag for drawable d: \"tlr\".");
-    EXPECT_EQ(ErrorOf([] { ADrawable::GetSidesFromAttribute("tblr", "d", 3); }),
-              "Bad corner flag for drawable d: \"tblr\".");
-    EXPECT_EQ(ErrorOf([] { ADrawable::GetSidesFromAttribute("tx", "d", 2); }),
-              "Unknown Corner flag 'x' for drawable d: \"tx\".");
+    ExpectLocatedText(ErrorOf([] { ADrawable::GetSidesFromAttribute("tlr", "d", 2); }),
+                      "Bad corner flag for drawable d: \"tlr\".",
+                      "Corvane::JuceCorvaneLib::ADrawable::GetSidesFromAttribute");
+    ExpectLocatedText(ErrorOf([] { ADrawable::GetSidesFromAttribute("tblr", "d", 3); }),
+                      "Bad corner flag for drawable d: \"tblr\".",
+                      "Corvane::JuceCorvaneLib::ADrawable::GetSidesFromAttribute");
+    ExpectLocatedText(ErrorOf([] { ADrawable::GetSidesFromAttribute("tx", "d", 2); }),
+                      "Unknown Corner flag 'x' for drawable d: \"tx\".",
+                      "Corvane::JuceCorvaneLib::ADrawable::GetSidesFromAttribute");
     for (const char* text : {"tlr", "tx"})
         EXPECT_EQ(LocationOf([&] { ADrawable::GetSidesFromAttribute(text, "d", 2); }),
                   "Corvane::JuceCorvaneLib::ADrawable::GetSidesFromAttribute")
@@ -144,8 +147,9 @@ TEST(ADrawableRead, BorderSwitchStatesAndTextWidth)
     EXPECT_EQ(hover.mDrawable.Text().GetBounds().getWidth(), 0.0f);
     description.GetAttributeInfo("bg-color").mSetter(hover.mDrawable, AttributeValue(juce::Colours::black));
     EXPECT_EQ(hover.mDrawable.Background().GetColour().getARGB(), juce::Colours::black.getARGB());
-    EXPECT_EQ(ErrorOf([] { Fixture bad("rounded-corners='tlr'"); }),
-              "Bad corner flag for drawable : \"tlr\".");
+    ExpectLocatedText(ErrorOf([] { Fixture bad("rounded-corners='tlr'"); }),
+                      "Bad corner flag for drawable : \"tlr\".",
+                      "Corvane::JuceCorvaneLib::ADrawable::GetSidesFromAttribute");
 
     // The review sheet of the composite fixtures.
     const char* out = std::getenv("TEST_OUTPUT_DIR");

@@ -14,11 +14,15 @@ using namespace Corvane::JuceCorvaneLib;
 namespace
 {
 
+/// The colour reader's line for a malformed colour.
+constexpr int kMalformedLine = 100;
+
 struct ColourCase
 {
     const char* text;
     uint32_t argb;       ///< expected colour when `error` is null
-    const char* error;   ///< expected CException text (location removed)
+    const char* error;   ///< expected CException message, before the colour reader's location
+    int line = 0;        ///< the thrower's fixed line; 0: not fixed
 };
 
 class ColourExpressions : public ::testing::Test
@@ -48,11 +52,11 @@ TEST_F(ColourExpressions, CasesInOrder)
         {"ff8000", 0xFFFF8000u, nullptr},
         {"80ff8000", 0x80FF8000u, nullptr},
         {"0X80ff8000", 0x80FF8000u, nullptr},
-        {"ff800", 0, "Attribute color malformed ff800"},
-        {"ff800g", 0, "Attribute color malformed ff800g"},
+        {"ff800", 0, "Attribute color malformed ff800", kMalformedLine},
+        {"ff800g", 0, "Attribute color malformed ff800g", kMalformedLine},
         {"white", 0xFFFFFFFFu, nullptr},
-        {"WHITE", 0, "Attribute color malformed WHITE"},
-        {" white ", 0, "Attribute color malformed  white "},
+        {"WHITE", 0, "Attribute color malformed WHITE", kMalformedLine},
+        {" white ", 0, "Attribute color malformed  white ", kMalformedLine},
         {"Red", 0xFFFF0000u, nullptr},
         {"  red ", 0xFFFF0000u, nullptr},
         {"DarkGrey", 0xFF555555u, nullptr},
@@ -64,18 +68,21 @@ TEST_F(ColourExpressions, CasesInOrder)
         {"MAIN/-5", 0x00112233u, nullptr},
         {"{MAIN}/50", 0x40112233u, nullptr},
         {"OTHER/50", 0, "OTHER is not a valid color constant name."},
-        {"MAIN/50/2", 0, "Attribute color malformed MAIN/50/2. Expecting color formated as COLOR_NAME/alpha_value."},
+        {"MAIN/50/2", 0,
+         "Attribute color malformed MAIN/50/2. Expecting color formated as COLOR_NAME/alpha_value."},
         {"/50", 0, "Attribute color malformed /50. Expecting color formated as COLOR_NAME/alpha_value."},
         {"mix(#000000,#ffffff,2)", 0xFFFFFFFFu, nullptr},
         {"mix(#000000,#ffffff,-1)", 0xFF000000u, nullptr},
         {"mix(#000000,#ffffff)", 0,
-         "Attribute color malformed mix(#000000,#ffffff). Expecting color formated as mix(colorA,colorB,amountOfB)."},
-        {"remix", 0, "Attribute color malformed remix. Expecting color formated as mix(colorA,colorB,amountOfB)."},
+         "Attribute color malformed mix(#000000,#ffffff). Expecting color formated as "
+         "mix(colorA,colorB,amountOfB)."},
+        {"remix", 0,
+         "Attribute color malformed remix. Expecting color formated as mix(colorA,colorB,amountOfB)."},
         {"mix(#000000,mix(#ffffff,#000000,0.5),0.5)", 0,
          "Attribute color malformed #000000,mix(#ffffff,#000000. Expecting color formated as "
          "mix(colorA,colorB,amountOfB)."},
         {"", 0, "Attribute color empty"},
-        {"nothing", 0, "Attribute color malformed nothing"},
+        {"nothing", 0, "Attribute color malformed nothing", kMalformedLine},
     };
     for (const ColourCase& c : cases)
     {
@@ -88,7 +95,8 @@ TEST_F(ColourExpressions, CasesInOrder)
         }
         else
         {
-            EXPECT_EQ(error, c.error) << c.text;
+            SCOPED_TRACE(c.text);
+            ExpectLocatedText(error, c.error, "jucecorvanelib/src/AColour", c.line);
         }
     }
 }
@@ -109,12 +117,14 @@ TEST_F(ColourExpressions, MixInterpolatesAndNestsAsFirstOperand)
 TEST_F(ColourExpressions, HostileTextsFailCleanly)
 {
     const std::string longText(100000, 'a');
-    EXPECT_EQ(ErrorOf([&] { ParseColour(mShared, longText); }), "Attribute color malformed " + longText);
+    ExpectLocatedText(ErrorOf([&] { ParseColour(mShared, longText); }),
+                      "Attribute color malformed " + longText, "jucecorvanelib/src/AColour");
 
     std::string deep = "#000000";
     for (int i = 0; i < 1000; ++i)
         deep = "mix(" + deep + ",#ffffff,0.5)";
-    EXPECT_EQ(ErrorOf([&] { ParseColour(mShared, deep); }), "Attribute color malformed " + deep);
+    ExpectLocatedText(ErrorOf([&] { ParseColour(mShared, deep); }), "Attribute color malformed " + deep,
+                      "jucecorvanelib/src/AColour");
 
     // Within the length cap: as deep as the nesting cap is read, one level more is refused.
     std::string nested = "#000000";
@@ -122,7 +132,8 @@ TEST_F(ColourExpressions, HostileTextsFailCleanly)
         nested = "mix(" + nested + ",#ffffff,0)";
     EXPECT_EQ(ParseColour(mShared, nested).getARGB(), 0xFF000000u);
     nested = "mix(" + nested + ",#ffffff,0)";
-    EXPECT_EQ(ErrorOf([&] { ParseColour(mShared, nested); }), "Attribute color malformed #000000");
+    ExpectLocatedText(ErrorOf([&] { ParseColour(mShared, nested); }), "Attribute color malformed #000000",
+                      "jucecorvanelib/src/AColour");
 }
 
 TEST_F(ColourExpressions, StringConstantsInBothSyntaxes)
@@ -139,7 +150,7 @@ TEST_F(ColourExpressions, StringConstantsInBothSyntaxes)
     EXPECT_EQ(ParseColour(modern, "${WHICH}/50").getARGB(), 0x40112233u);
     EXPECT_EQ(ParseColour(modern, "${HEX}").getARGB(), 0xFF0000FFu);
     EXPECT_EQ(ErrorOf([&] { ParseColour(modern, "${NONE}x"); }),
-              "In string \"${NONE}x\", constant not found: NONE");
+              "In string \"${NONE}x\", constant not found: NONE(basictools\\stlutils/utils:1082)");
 }
 
 TEST(ColourExpansion, LenientReferences)
@@ -150,7 +161,8 @@ TEST(ColourExpansion, LenientReferences)
     EXPECT_EQ(ExpandConstants("${Q}", constants), "${Q}");
     EXPECT_EQ(ExpandConstants("a${A}b${Q}c", constants), "axb${Q}c");
     EXPECT_EQ(ExpandConstants("${A${B}}", constants), "nested");
-    EXPECT_EQ(ErrorOf([&] { ExpandConstants("a${A", constants); }), "Brackets mismatch in string: a${A");
+    EXPECT_EQ(ErrorOf([&] { ExpandConstants("a${A", constants); }),
+              "Brackets mismatch in string: a${A(basictools\\stlutils/utils:1071)");
 }
 
 TEST(ColourAttributes, ReadersWithExactTexts)
@@ -165,12 +177,13 @@ TEST(ColourAttributes, ReadersWithExactTexts)
               0xFFFF0000u);
     EXPECT_EQ(GetOptionalColourAttribute("none", element, style, juce::Colours::blue, shared),
               juce::Colours::blue);
-    EXPECT_EQ(ErrorOf([&] { GetRequiredColourAttribute("none", element, style, shared, "Knob"); }),
-              "Knob: Attribute (none) required not defined");
-    EXPECT_EQ(ErrorOf([&] { GetRequiredColourAttribute("none", element, style, shared, ""); }),
-              "Attribute (none) required not defined");
-    EXPECT_EQ(ErrorOf([&] { GetColourFromAttribute(nullptr, shared); }),
-              "Attribute color empty - should be tested before calling function");
+    ExpectLocatedText(ErrorOf([&] { GetRequiredColourAttribute("none", element, style, shared, "Knob"); }),
+                      "Knob: Attribute (none) required not defined", "jucecorvanelib/src/AColour");
+    ExpectLocatedText(ErrorOf([&] { GetRequiredColourAttribute("none", element, style, shared, ""); }),
+                      "Attribute (none) required not defined", "jucecorvanelib/src/AColour");
+    ExpectLocatedText(ErrorOf([&] { GetColourFromAttribute(nullptr, shared); }),
+                      "Attribute color empty - should be tested before calling function",
+                      "jucecorvanelib/src/AColour");
 
     // Every reader's exception carries the colour unit's location; SetColour its own name.
     const std::pair<const char*, std::function<void()>> located[] = {
@@ -209,7 +222,8 @@ TEST(ThemeColours, TableLookupsAndErrors)
     EXPECT_EQ(log.LineCount(), 2u);
     EXPECT_TRUE(log.Contains("Colour no-such not found."));
 
-    EXPECT_EQ(ErrorOf([&] { colours.SetColour("no-such", juce::Colours::blue); }), "Colour no-such not defined.");
+    ExpectLocatedText(ErrorOf([&] { colours.SetColour("no-such", juce::Colours::blue); }),
+                      "Colour no-such not defined.", "Corvane::JuceCorvaneLib::AColour::SetColour");
     colours.SetColour("window-bg", juce::Colours::blue);
     EXPECT_EQ(colours.GetColour("window-bg"), juce::Colours::blue);
 

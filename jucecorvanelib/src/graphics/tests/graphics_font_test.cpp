@@ -49,7 +49,9 @@ TEST_F(Fonts, SystemFamiliesAndPlaceholders)
     EXPECT_FALSE(mLog.Contains("not available on the system"));
 
     // Letter case matters: the variant is looked up as a file.
-    EXPECT_EQ(ErrorOf([&] { fonts.GetFont("dejavu sans"); }), "Font dejavu sans not existing on folder fonts/");
+    ExpectLocatedText(ErrorOf([&] { fonts.GetFont("dejavu sans"); }),
+                      "Font dejavu sans not existing on folder fonts/",
+                      "Corvane::JuceCorvaneLib::AFont::LoadFont");
     EXPECT_TRUE(mLog.HasMessage("gui", CLog::kInfo, "Font dejavu sans not available on the system"));
 }
 
@@ -77,7 +79,9 @@ TEST_F(Fonts, MissingFileFailsEveryTime)
     AFont& fonts = AFont::GetInstance();
     mLog.Clear();
     for (int call = 0; call < 2; ++call)
-        EXPECT_EQ(ErrorOf([&] { fonts.GetFont("Nothing.ttf"); }), "Font Nothing.ttf not existing on folder fonts/");
+        ExpectLocatedText(ErrorOf([&] { fonts.GetFont("Nothing.ttf"); }),
+                          "Font Nothing.ttf not existing on folder fonts/",
+                          "Corvane::JuceCorvaneLib::AFont::LoadFont");
     EXPECT_TRUE(mLog.HasMessage("gui", CLog::kInfo, "Font Nothing.ttf not available on the system"));
 }
 
@@ -85,6 +89,8 @@ TEST_F(Fonts, BrokenFileFailsCleanly)
 {
     AFont& fonts = AFont::GetInstance();
     mTree.Touch("fonts/Broken.ttf", "not a font");
-    EXPECT_EQ(ErrorOf([&] { fonts.GetFont("Broken.ttf"); }), "Failed to open file " + mTree.Path("fonts/Broken.ttf"));
+    ExpectLocatedText(ErrorOf([&] { fonts.GetFont("Broken.ttf"); }),
+                      "Failed to open file " + mTree.Path("fonts/Broken.ttf"),
+                      "Corvane::JuceCorvaneLib::AFont::LoadFont");
     EXPECT_EQ(fonts.GetFont("fontawesome-webfont.ttf").getTypefaceName(), "FontAwesome");
 }

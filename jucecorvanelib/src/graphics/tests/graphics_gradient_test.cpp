@@ -67,22 +67,31 @@ TEST(GradientText, StopListsAndDirections)
     {
         const char* text;
         std::string error;
+        const char* source = "jucecorvanelib/src/graphics/Gradient";
+        int line = 0; ///< 0: the thrower's line is not fixed
     } errors[] = {
-        {"0,red", "Attribute color malformed 0,red"},
+        {"0,red", "Attribute color malformed 0,red", "jucecorvanelib/src/AColour", 100},
         {"0.1,red;1,blue", malformed},
         {"0,red;0.5,blue", malformed},
         {"0,red;", malformed},
-        {"0,red;blue", "Bad syntax for gradient-color attribute. Expected \"rel_pos,color;rel_pos,color;...\""},
+        {"0,red;blue",
+         "Bad syntax for gradient-color attribute. Expected \"rel_pos,color;rel_pos,color;...\""},
     };
     for (const auto& c : errors)
-        EXPECT_EQ(ErrorOf([&] { Gradient::ParseGradientColor(c.text, nullptr); }), c.error) << c.text;
+    {
+        SCOPED_TRACE(c.text);
+        ExpectLocatedText(ErrorOf([&] { Gradient::ParseGradientColor(c.text, nullptr); }), c.error, c.source,
+                          c.line);
+    }
 
     EXPECT_EQ(Gradient::ParseDirection("left", "k"), (std::array<float, 4>{1, 0, 0, 0}));
     EXPECT_EQ(Gradient::ParseDirection("0.5, 0.5, 1/2, 0", "k"), (std::array<float, 4>{0.5f, 0.5f, 0.5f, 0}));
     const std::string direction = "[Gradient] GradientDirection must explicit x0, y0, x1 & y1 coordinates for "
                                   "component Knob";
-    EXPECT_EQ(ErrorOf([] { Gradient::ParseDirection("0, 0, 1", "Knob"); }), direction);
-    EXPECT_EQ(ErrorOf([] { Gradient::ParseDirection("Down", "Knob"); }), direction);
+    ExpectLocatedText(ErrorOf([] { Gradient::ParseDirection("0, 0, 1", "Knob"); }), direction,
+                      "jucecorvanelib/src/graphics/Gradient");
+    ExpectLocatedText(ErrorOf([] { Gradient::ParseDirection("Down", "Knob"); }), direction,
+                      "jucecorvanelib/src/graphics/Gradient");
 
     Gradient gradient = RedToBlue();
     EXPECT_EQ(gradient.GetGradientColorString(), "0.000000,FFFF0000;1.000000,FF0000FF");
@@ -110,8 +119,9 @@ TEST(GradientXml, AttributesWithPrefixAndStyle)
     EXPECT_EQ(read->mX1, 1.0f);
 
     EXPECT_EQ(Gradient::FromXMLIfPresent(xml.Child("b"), nullptr, shared, "")->mType, kGradientAngular);
-    EXPECT_EQ(ErrorOf([&] { Gradient::FromXMLIfPresent(xml.Child("c"), nullptr, shared, ""); }),
-              "Unknown gradient-type value. Authorized values are: linear, radial & angular.");
+    ExpectLocatedText(ErrorOf([&] { Gradient::FromXMLIfPresent(xml.Child("c"), nullptr, shared, ""); }),
+                      "Unknown gradient-type value. Authorized values are: linear, radial & angular.",
+                      "jucecorvanelib/src/graphics/Gradient");
     EXPECT_FALSE(Gradient::FromXMLIfPresent(xml.Child("d"), nullptr, shared, "").has_value());
     EXPECT_FALSE(Gradient::HasGradientAttributes(xml.Child("a"), nullptr, ""));
 }
@@ -231,7 +241,7 @@ TEST(GradientAttributes, GettersReadTheEffectiveSettersCopyIt)
     EXPECT_EQ(static_cast<std::string>(info("bg-gradient-direction").mGetter(holder).ToStringView()),
               "0.000000,0.000000,1.000000,0.000000");
     EXPECT_EQ(ErrorOf([&] { info("bg-gradient-color").mSetter(holder, AttributeValue("0,nothing;1,red")); }),
-              "Attribute color malformed nothing");
+              "Attribute color malformed nothing(jucecorvanelib/src/AColour:100)");
 }
 
 TEST(GradientFill, StopRescale)

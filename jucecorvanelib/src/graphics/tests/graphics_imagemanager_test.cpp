@@ -6,7 +6,9 @@
 #include "basictools/tests/helpers/LyingImages.h"
 #include "basictools/tests/helpers/TempTree.h"
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
+#include "jucecorvanelib/src/graphics/ImageDecoder.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/ImageFiles.h"
+#include "jucecorvanelib/src/graphics/tests/helpers/ImageMutants.h"
 
 #include <gtest/gtest.h>
 
@@ -240,14 +242,15 @@ TEST_F(ImageManager, TheSizeCapReadsTheSizeTheDecoderAllocates)
 {
     using Size = std::optional<std::pair<int, int>>;
     const auto decoded = [](const std::string& bytes) {
-        const juce::Image image = juce::ImageFileFormat::loadFrom(bytes.data(), bytes.size());
+        const juce::Image image = DecodeImageData(bytes, "decoded");
         return Size(std::make_pair(image.getWidth(), image.getHeight()));
     };
     // A GIF's image descriptor, not its logical screen (1 x 1 here).
-    const std::string gif = Corvane::GifWithImageOf(20, 10);
-    ASSERT_EQ(gif.size(), 43u);
+    std::string gif = test::WriteGif(20, 10, test::PatternPalette(2), {test::PatternFrame(20, 10, 2, -1, false)});
+    gif.replace(6, 4, std::string("\x01\x00\x01\x00", 4));
     EXPECT_EQ(decoded(gif), Size(std::make_pair(20, 10)));
     EXPECT_EQ(ReadImageHeaderSize(gif), decoded(gif));
+    EXPECT_EQ(ReadImageHeaderSize(Corvane::GifWithImageOf(20, 10)), Size(std::make_pair(20, 10)));
     // A JPEG's frame behind a fill byte, not the 1 x 1 frame a strict segment walk lands on.
     const juce::MemoryBlock encoded = EncodeImage(juce::JPEGImageFormat(), 24, 20, juce::Colours::red);
     const std::string jpeg = Corvane::JpegWithFillByte(std::string(static_cast<const char*>(encoded.getData()),
@@ -278,7 +281,7 @@ TEST_F(ImageManager, TheSizeCapReadsTheSizeTheDecoderAllocates)
     twoFrames.insert(15, std::string("\xFF\xC2\x00\x0B\x08\x3E\x80\x3E\x80\x01\x01\x11\x00", 13));
     EXPECT_EQ(ReadImageHeaderSize(twoFrames), Size(std::make_pair(16000, 16000)));
     // Cut files give no size.
-    EXPECT_EQ(ReadImageHeaderSize(gif.substr(0, 25)), Size());
+    EXPECT_EQ(ReadImageHeaderSize(Corvane::GifWithImageOf(20, 10).substr(0, 25)), Size());
     EXPECT_EQ(ReadImageHeaderSize(Corvane::MinimalJpegHeader().substr(0, 8)), Size());
 }
 
@@ -361,6 +364,61 @@ TEST_F(ImageManager, DamagedPngIsRefusedBeforeJuceDecodesIt)
     EXPECT_EQ(CorvaneImageManager::DecodeImage(good, "good").getWidth(), 4);
 }
 
+TEST_F(ImageManager, DamagedPicturesAreRefusedOnEveryRoad)
+{
+    const std::string good = test::WritePng({4, 4, PNG_COLOR_TYPE_RGB, 8, false, test::PatternPixels(4, 4, 3), {}, {}});
+    std::string damagedPng = good;
+    damagedPng.replace(damagedPng.find("IEND"), 4, "IENX");
+    const std::string jpeg = test::WriteJpeg(8, 8, test::PatternPixels(8, 8, 3));
+    const std::string damagedJpeg = jpeg.substr(0, jpeg.find("\xFF\xDA") + 20);
+    std::string damagedGif = Corvane::GifWithImageOf(4, 4);
+    damagedGif[31] = 14;
+    WriteBytes(mTree.Path("skin.png"), damagedPng.data(), damagedPng.size());
+    WriteBytes(mTree.Path("key.gif"), damagedGif.data(), damagedGif.size());
+    WriteBytes(mTree.Path("frames/knob2.jpg"), damagedJpeg.data(), damagedJpeg.size());
+    const auto block = [](const std::string& bytes) { return juce::MemoryBlock(bytes.data(), bytes.size()); };
+    PackStripFrames(mTree.Path("strip/.cstr"), {block(good), block(damagedJpeg)}, 4, 4);
+
+    // A skin bitmap, a keyboard key's image, a numbered strip frame and a strip file's frame.
+    mLog.Clear();
+    Manager().ReloadImage("skin.png");
+    EXPECT_FALSE(Manager().GetCachedImage("skin.png").isValid());
+    EXPECT_TRUE(mLog.Contains("Image refused: the PNG data of " + mTree.Path("skin.png") + " is damaged: "));
+    EXPECT_FALSE(CorvaneImageManager::LoadImageFile(mTree.Path("key.gif")).isValid());
+    EXPECT_TRUE(mLog.Contains("the GIF data of " + mTree.Path("key.gif") + " is damaged: LZW code size 14"));
+    EXPECT_FALSE(Manager().GetImageFromStrip("frames/knob.jpg", 2).isValid());
+    EXPECT_TRUE(mLog.Contains("the JPEG data of " + mTree.Path("frames/knob2.jpg") + " is damaged: "));
+    EXPECT_TRUE(Manager().GetImageFromStrip("strip/.cstr", 1).isValid());
+    EXPECT_FALSE(Manager().GetImageFromStrip("strip/.cstr", 2).isValid());
+    EXPECT_TRUE(mLog.Contains("the JPEG data of " + mTree.Path("strip/.cstr") + "[2] is damaged: "));
+
+    // Pictures in drawings: a damaged one goes, a sound one keeps its pixels.
+    const auto image = [](const std::string& mime, const std::string& bytes) {
+        return R"(<image width="4" height="4" xlink:href="data:)" + mime + ";base64," +
+               juce::Base64::toBase64(bytes.data(), bytes.size()).toStdString() + R"("/>)";
+    };
+    const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )"
+                            R"(width="4" height="4">)" +
+                            image("image/jpeg", damagedJpeg) + image("image/png", damagedPng) +
+                            image("image/png", good) + "</svg>";
+    WriteBytes(mTree.Path("pictures.svg"), svg.data(), svg.size());
+    mLog.Clear();
+    const juce::Drawable* drawable = Manager().GetDrawable("pictures.svg");
+    ASSERT_NE(drawable, nullptr);
+    EXPECT_EQ(CountDrawableImages(*drawable), 1);
+    EXPECT_TRUE(mLog.Contains("the JPEG data of " + mTree.Path("pictures.svg") + " <image> is damaged: "));
+    EXPECT_TRUE(mLog.Contains("the PNG data of " + mTree.Path("pictures.svg") + " <image> is damaged: "));
+    juce::Image drawn(juce::Image::ARGB, 4, 4, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(drawn);
+        drawable->draw(g, 1.0f);
+    }
+    const juce::Image expected = DecodeImageData(good, "good");
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(drawn.getPixelAt(x, y).getARGB(), expected.getPixelAt(x, y).getARGB()) << x << "," << y;
+}
+
 TEST(CaseCheck, ExactTextsAndOneCheckPerPath)
 {
     TempTree tree;
@@ -369,10 +427,10 @@ TEST(CaseCheck, ExactTextsAndOneCheckPerPath)
     checker.CheckPathCase(tree.Path("images/x")); // off: nothing checked
     checker.SetCaseCheckEnabled(true);
 
-    EXPECT_EQ(ErrorOf([&] { checker.CheckPathCase(tree.Path("images/Knob.png")); }),
-              "Path " + tree.Path("images") + " doesn't have the right case: expected Images");
-    EXPECT_EQ(ErrorOf([&] { checker.CheckPathCase(tree.Path("Images/none.png")); }),
-              "Internal error: path doesn't exist: " + tree.Path("Images/none.png"));
+    ExpectLocatedText(ErrorOf([&] { checker.CheckPathCase(tree.Path("images/Knob.png")); }),
+              "Path " + tree.Path("images") + " doesn't have the right case: expected Images", "jucecorvanelib/src/CaseChecker");
+    ExpectLocatedText(ErrorOf([&] { checker.CheckPathCase(tree.Path("Images/none.png")); }),
+              "Internal error: path doesn't exist: " + tree.Path("Images/none.png"), "jucecorvanelib/src/CaseChecker");
 
     checker.CheckPathCase(tree.Path("Images/Knob.png"));
     std::filesystem::remove(tree.Path("Images/Knob.png"));

@@ -123,7 +123,14 @@ TEST_F(LookAndFeelTest, FontsFromTheResourcesAndTheirFallbacks)
 TEST_F(LookAndFeelTest, ConfigurationMessages)
 {
     BaseLookAndFeel component("component");
-    const std::pair<const char*, const char*> cases[] = {
+    struct Case
+    {
+        const char* xml;
+        const char* message;
+        const char* source = "Corvane::JuceCorvaneLib::BaseLookAndFeel::InitFromXML";
+        int line = 0; ///< 0: the thrower's line is not fixed
+    };
+    const Case cases[] = {
         {R"(<lookandfeel><colour name="window-bg" value="#FF0000"/></lookandfeel>)",
          "Colour window-bg is not a part of the colors available for look'n'feel customization."},
         {R"(<lookandfeel><constants name="x" value="1"/></lookandfeel>)",
@@ -136,18 +143,22 @@ TEST_F(LookAndFeelTest, ConfigurationMessages)
          "Attribute (value) required not defined"},
         {R"(<lookandfeel><xmlfile/></lookandfeel>)", "Attribute (filename) required not defined"},
         {R"(<lookandfeel><colour name="popupmenu-bg" value="nocolour"/></lookandfeel>)",
-         "Attribute color malformed nocolour"},
+         "Attribute color malformed nocolour", "jucecorvanelib/src/AColour", 100},
     };
-    for (const auto& [xml, message] : cases)
-        EXPECT_EQ(ConfigError(component, mShared, xml), message) << xml;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.xml);
+        ExpectLocatedText(ConfigError(component, mShared, c.xml), c.message, c.source, c.line);
+    }
 
     // Accepted elements, and those before a failure keep their effect.
-    EXPECT_EQ(ConfigError(component, mShared,
-                          R"(<lookandfeel><constants name="combo-roundedcorner" value="3.5"/>
+    ExpectLocatedText(ConfigError(component, mShared,
+                                  R"(<lookandfeel><constants name="combo-roundedcorner" value="3.5"/>
                              <constants name="combo-txt-padding" value="abc"/>
                              <string name="popupmenu-tick-icon" value="T"/><user_togglebutton/>
                              <colour name="combobox-text" value="#102030"/><bad/></lookandfeel>)"),
-              "[XML] Invalid Node in LookAndFeel: bad");
+                      "[XML] Invalid Node in LookAndFeel: bad",
+                      "Corvane::JuceCorvaneLib::BaseLookAndFeel::InitFromXML");
     EXPECT_FLOAT_EQ(component.GetNumericParameter("combo-roundedcorner"), 3.5f);
     EXPECT_FLOAT_EQ(component.GetNumericParameter("combo-txt-padding"), 0.0f);
     EXPECT_EQ(component.GetTextParameter("popupmenu-tick-icon"), "T");
@@ -162,8 +173,9 @@ TEST_F(LookAndFeelTest, ConfigurationMessages)
     EXPECT_TRUE(application.InitFromXML(theme.Root(), mShared));
     EXPECT_EQ(AColour::Instance().GetColour("window-bg").getARGB(), 0xFF010203u);
     EXPECT_EQ(application.findColour(juce::PopupMenu::backgroundColourId).getARGB(), 0xFF0A0B0Cu);
-    EXPECT_EQ(ConfigError(application, mShared, R"(<lookandfeel><colour name="nosuch" value="#000000"/></lookandfeel>)"),
-              "Colour nosuch not defined.");
+    ExpectLocatedText(ConfigError(application, mShared,
+                                  R"(<lookandfeel><colour name="nosuch" value="#000000"/></lookandfeel>)"),
+                      "Colour nosuch not defined.", "Corvane::JuceCorvaneLib::AColour::SetColour");
 }
 
 TEST_F(LookAndFeelTest, IncludedFiles)
@@ -180,12 +192,17 @@ TEST_F(LookAndFeelTest, IncludedFiles)
     mTree.Touch("good.xml", R"(<rootnode><lookandfeel><constants name="combo-two-triangles" value="1"/>
                                </lookandfeel></rootnode>)");
     const std::string root = mTree.Root() + "/";
-    EXPECT_EQ(ConfigError(lookAndFeel, mShared, R"(<lookandfeel><xmlfile filename="noroot.xml"/></lookandfeel>)"),
-              "Node (rootnode in file " + root + "noroot.xml) required not defined ");
-    EXPECT_EQ(ConfigError(lookAndFeel, mShared, R"(<lookandfeel><xmlfile filename="broken.xml"/></lookandfeel>)"),
-              "Node (rootnode in file " + root + "broken.xml) required not defined ");
-    EXPECT_EQ(ConfigError(lookAndFeel, mShared, R"(<lookandfeel><xmlfile filename="self.xml"/></lookandfeel>)"),
-              "Look-and-feel file " + root + "self.xml includes itself");
+    ExpectLocatedText(
+        ConfigError(lookAndFeel, mShared, R"(<lookandfeel><xmlfile filename="noroot.xml"/></lookandfeel>)"),
+        "Node (rootnode in file " + root + "noroot.xml) required not defined ",
+        "jucecorvanelib/src/ALookAndFeel");
+    ExpectLocatedText(
+        ConfigError(lookAndFeel, mShared, R"(<lookandfeel><xmlfile filename="broken.xml"/></lookandfeel>)"),
+        "Node (rootnode in file " + root + "broken.xml) required not defined ",
+        "jucecorvanelib/src/ALookAndFeel");
+    ExpectLocatedText(
+        ConfigError(lookAndFeel, mShared, R"(<lookandfeel><xmlfile filename="self.xml"/></lookandfeel>)"),
+        "Look-and-feel file " + root + "self.xml includes itself", "jucecorvanelib/src/ALookAndFeel");
     EXPECT_EQ(ConfigError(lookAndFeel, mShared, R"(<lookandfeel><xmlfile filename="good.xml"/></lookandfeel>)"),
               "no error");
     EXPECT_FLOAT_EQ(lookAndFeel.GetNumericParameter("combo-two-triangles"), 1.0f);

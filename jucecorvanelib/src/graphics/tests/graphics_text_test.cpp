@@ -70,8 +70,9 @@ TEST(TextDrawableText, JustificationForms)
     for (const auto& [text, message] : bad)
     {
         const auto parse = [&] { TextDrawable::GetJustificationFromAttribute(text, "d"); };
-        EXPECT_EQ(ErrorOf(parse), message) << text;
-        EXPECT_EQ(LocationOf(parse), "Corvane::JuceCorvaneLib::TextDrawable::GetJustificationFromAttribute") << text;
+        SCOPED_TRACE(text);
+        ExpectLocatedText(ErrorOf(parse), message,
+                          "Corvane::JuceCorvaneLib::TextDrawable::GetJustificationFromAttribute");
     }
 }
 
@@ -84,19 +85,23 @@ TEST(TextDrawableText, CaseModesAndXmlErrors)
     Read(text, "text='abc' text-uppercase='1' text-titlecase='0' text-multiline='1' text-fitted='0'");
     EXPECT_EQ(text.GetDisplayText(), "ABC");
     EXPECT_EQ(text.GetLayoutMode(), TextDrawable::kMultiLine);
-    EXPECT_EQ(ErrorOf([&] { Read(text, "text-multiline='1' text-fitted='1'"); }),
-              "[TextDrawable] Attributes text-multiline and text-fitted are exclusive.");
-    EXPECT_EQ(
+    ExpectLocatedText(ErrorOf([&] { Read(text, "text-multiline='1' text-fitted='1'"); }),
+                      "[TextDrawable] Attributes text-multiline and text-fitted are exclusive.",
+                      "Corvane::JuceCorvaneLib::TextDrawable::InitFromXML");
+    ExpectLocatedText(
         ErrorOf([&] { Read(text, "text-uppercase='1' text-lowercase='true'"); }),
-        "[TextDrawable] Attributes text-uppercase and text-lowercase and text-titlecase are exclusive.");
-    EXPECT_EQ(ErrorOf([&] { Read(text, "text-rotate-style='middle'"); }),
-              "[TextDrawable] Invalid rotation type attribute: middle");
+        "[TextDrawable] Attributes text-uppercase and text-lowercase and text-titlecase are exclusive.",
+        "Corvane::JuceCorvaneLib::TextDrawable::InitFromXML");
+    ExpectLocatedText(ErrorOf([&] { Read(text, "text-rotate-style='middle'"); }),
+                      "[TextDrawable] Invalid rotation type attribute: middle",
+                      "Corvane::JuceCorvaneLib::TextDrawable::InitFromXML");
     for (const char* attributes : {"text-multiline='1' text-fitted='1'", "text-uppercase='1' text-lowercase='true'",
                                    "text-rotate-style='middle'"})
         EXPECT_EQ(LocationOf([&] { Read(text, attributes); }), "Corvane::JuceCorvaneLib::TextDrawable::InitFromXML")
             << attributes;
-    EXPECT_EQ(ErrorOf([&] { Read(text, "text-justify='LR'"); }),
-              "2 horizontal flags in justification type for drawable : \"LR\".");
+    ExpectLocatedText(ErrorOf([&] { Read(text, "text-justify='LR'"); }),
+                      "2 horizontal flags in justification type for drawable : \"LR\".",
+                      "Corvane::JuceCorvaneLib::TextDrawable::GetJustificationFromAttribute");
     EXPECT_NE(ErrorOf([&] { Read(text, "text-color='zz('"); }), "no error");
 }
 
@@ -293,8 +298,9 @@ TEST(ShadowEffectRead, Offsets)
     }
     XmlFixture xml("<e fx-drop-shadow-offset='5'/>");
     ShadowEffect shadow;
-    EXPECT_EQ(ErrorOf([&] { shadow.InitDropFromXML(xml.Root(), nullptr, shared, "fx-"); }),
-              "[ShadowEffect] wrong offset declaration, expecting \"x,y\", but using \"5\".");
+    ExpectLocatedText(ErrorOf([&] { shadow.InitDropFromXML(xml.Root(), nullptr, shared, "fx-"); }),
+                      "[ShadowEffect] wrong offset declaration, expecting \"x,y\", but using \"5\".",
+                      "jucecorvanelib/src/graphics/ShadowEffect");
 }
 
 TEST(ShadowEffectPath, OuterLeavesTheShapeClearInnerStaysInside)

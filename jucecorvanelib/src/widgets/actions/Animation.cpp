@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/actions/Easing.h"
 #include "jucecorvanelib/src/widgets/buttons/ButtonBase.h"
 
+#include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@ using DeclarativeUI::SmartComponent;
 namespace
 {
 constexpr const char* kClass = "Animation";
+constexpr const char* kAnimationCreateLocation = "Corvane::JuceCorvaneLib::Animation::Create";
 constexpr const char* kStripKey = "img-path";
 
 std::string StripNotFound(const std::string& path, const SmartComponent& component)
@@ -41,10 +43,12 @@ Animation* Animation::Create(const XmlNode* element, const std::string& name, Sm
     if (settings.mType == "on" || settings.mType == "off")
     {
         if (dynamic_cast<ButtonBase*>(&component) == nullptr)
-            ThrowActionError(name + " should be a button to have access to type on or off", kClass, __LINE__);
+            throw CException(name + " should be a button to have access to type on or off",
+                             kAnimationCreateLocation, __LINE__);
     }
     else if (!show && settings.mType != "hide")
-        ThrowActionError("Type not known for animation " + name + ". Enabled are show or hide", kClass, __LINE__);
+        throw CException("Type not known for animation " + name + ". Enabled are show or hide",
+                         kAnimationCreateLocation, __LINE__);
     settings.mImagePath = attributes.Text("img-path");
     settings.mImageExtension = attributes.Text("img-ext", ".png");
     if (settings.mImageExtension.empty() || settings.mImageExtension.front() != '.')

@@ -14,9 +14,10 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
+constexpr const char* kCustomShapedComponentSource = "jucecorvanelib/src/widgets/CustomShapedComponent";
 [[noreturn]] void Fail(const std::string& text, int line)
 {
-    throw CException(text, "CustomShapedComponent", line);
+    throw CException(text, kCustomShapedComponentSource, line);
 }
 
 /// True for a turn between a horizontal and a vertical edge (either order).

@@ -33,6 +33,8 @@ constexpr const char* kStreamName = "Spectrum Stream";
 constexpr const char* kEditedBandName = "Edited_Band";
 /// A curve value never leaves this range (a high-pass at 0 Hz would be minus infinity).
 constexpr float kCurveLimitDb = 300.0f;
+/// The most spectrum streams, and the most feedback curves, a widget takes.
+constexpr std::uint64_t kMaxCurveCount = 4096;
 
 [[noreturn]] void Fail(const std::string& text, int line)
 {
@@ -214,7 +216,7 @@ SmartComponent* EQSpectrum::Create(const XmlNode* element, const std::string& na
     if (FindAttribute("nb-spectrum-streams", element, style) == nullptr)
         Fail(MissingAttributeMessage("nb-spectrum-streams", name), __LINE__);
     const auto streams = static_cast<std::size_t>(
-        GetDoubleAttribute("nb-spectrum-streams", element, style, 0.0, constants, 4096.0));
+        XMLUtils::GetRequiredAttributeUInt64("nb-spectrum-streams", element, style, constants, kMaxCurveCount));
     const bool editedBand = GetOptionalBoolAttributeOrConstant("edited-band-param", element, style, false, constants);
     const std::string type = XMLUtils::GetRequiredAttribute(shared, "filter-curve-type", element, style, name);
     std::vector<std::int32_t> ids = parameters.mParamIds;
@@ -230,7 +232,7 @@ SmartComponent* EQSpectrum::Create(const XmlNode* element, const std::string& na
         if (FindAttribute("nb-filter-feedbacks", element, style) == nullptr)
             Fail(MissingAttributeMessage("nb-filter-feedbacks", name), __LINE__);
         const auto feedbacks = static_cast<std::size_t>(
-            GetDoubleAttribute("nb-filter-feedbacks", element, style, 0.0, constants, 4096.0));
+            XMLUtils::GetRequiredAttributeUInt64("nb-filter-feedbacks", element, style, constants, kMaxCurveCount));
         if (count < streams + feedbacks + 1)
             Fail(name + ": not enough stream/feedback parameters provided. nb-spectrum-streams = " +
                      std::to_string(streams) + " . nb-filter-feedbacks = " + std::to_string(feedbacks),

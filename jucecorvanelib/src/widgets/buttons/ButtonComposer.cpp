@@ -12,6 +12,7 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
+constexpr const char* kButtonComposerSource = "jucecorvanelib/src/widgets/buttons/Buttons";
 using ButtonFactory = std::unique_ptr<IButton> (*)(const std::string& title,
                                                    DeclarativeUI::IParameterControllerGenerator* generator,
                                                    std::int32_t paramId);
@@ -47,7 +48,7 @@ std::unique_ptr<IButton> CreateTypedButton(const std::string& type, const std::s
     for (const ButtonKindRow& kind : kKinds)
         if (kind.mKeyword() == type)
             return kind.mCreate(title, generator, paramId);
-    THROW_CEXCEPTION("IButton: Button unknown type='" + type + "'");
+    throw CException("IButton: Button unknown type='" + type + "'", kButtonComposerSource, __LINE__);
 }
 
 } // namespace Corvane::JuceCorvaneLib

@@ -22,6 +22,7 @@ using namespace DeclarativeUI;
 
 namespace
 {
+constexpr const char* kIButtonSource = "jucecorvanelib/src/widgets/buttons/IButton";
 constexpr const char* kActiveImage = "active-bg-image";
 constexpr const char* kHoverActiveImage = "hover-active-bg-image";
 constexpr const char* kDisableActiveImage = "disable-active-bg-image";
@@ -303,7 +304,8 @@ void IButton::ReadOwnAttributes(const XmlNode* element, const XmlNode* style, SS
             continue;
         const std::string path = shared.SubstituteConstants(AttributeText(attribute));
         if (!path.empty() && !SetImagePath(key, path, true))
-            THROW_CEXCEPTION("Can't find image " + path + " for component " + title);
+            throw CException("Can't find image " + path + " for component " + title, kIButtonSource,
+                             __LINE__);
     }
 
     // Without an on image the alpha of the off image would decide the hits of both states.
@@ -348,8 +350,9 @@ void IButton::ReadParameterAttributes(const XmlNode* element, const XmlNode* sty
             XMLUtils::GetFloatAttributeWithMax("inactive-value", element, style, mInactiveValue, constants, FLT_MAX);
     }
     if (SameValue(mActiveValue, mInactiveValue))
-        THROW_CEXCEPTION("[IButton] " + getName().toStdString() +
-                         ": active-value and inactive-value cannot be the same.");
+        throw CException("[IButton] " + getName().toStdString() +
+                             ": active-value and inactive-value cannot be the same.",
+                         kIButtonSource, __LINE__);
 }
 
 const AttributesDescription& IButton::GetAttributesDescription() const

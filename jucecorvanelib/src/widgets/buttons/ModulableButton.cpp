@@ -15,7 +15,10 @@ using DeclarativeUI::SShared;
 
 namespace
 {
-constexpr const char* kLocation = "ModulableButton";
+constexpr const char* kLocation = "jucecorvanelib/src/widgets/ModulableButton";
+constexpr int kModulableButtonLineMissingParams = 17;
+constexpr int kModulableButtonLineModAmount = 21;
+constexpr int kModulableButtonLineFeedback = 27;
 
 bool HasSteps(DeclarativeUI::IParameterController& controller, int steps)
 {
@@ -30,17 +33,19 @@ ModulableButton::ModulableButton(const std::string& name, bool toggleable,
 {
     RegisterSignal("HasModulation", &mHasModulationSignal);
     if (paramIds.size() < 2)
-        throw CException("ModulableButton need a param for the on/off value and a param for the modulation.", kLocation,
-                         17);
+        throw CException("ModulableButton need a param for the on/off value and a param for the modulation.",
+                         kLocation, kModulableButtonLineMissingParams);
     if (!HasSteps(GetParameterControllerAt(1), 2))
-        throw CException("ModulableButton: Mod Amount must be a On/Off parameter.", kLocation, 21);
+        throw CException("ModulableButton: Mod Amount must be a On/Off parameter.", kLocation,
+                         kModulableButtonLineModAmount);
     if (paramIds.size() >= 3)
     {
         mHasFeedback = true;
         if (!HasSteps(GetParameterControllerAt(2), 4))
-            throw CException("ModulableButton: Feedback param must have 4 discrete values: Off, Not Assigned Off, "
-                             "Note Assigned On, and On.",
-                             kLocation, 27);
+            throw CException(
+                "ModulableButton: Feedback param must have 4 discrete values: Off, Not Assigned Off, "
+                "Note Assigned On, and On.",
+                kLocation, kModulableButtonLineFeedback);
     }
 }
 

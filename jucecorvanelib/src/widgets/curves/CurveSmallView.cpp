@@ -16,6 +16,7 @@ namespace Corvane::JuceCorvaneLib
 namespace
 {
 constexpr const char* kLocation = "CurveSmallView";
+constexpr int kCurveSmallViewLineNoCurveParam = 80;
 
 juce::Colour Lighter(juce::Colour c)
 {
@@ -70,7 +71,8 @@ void CurveSmallView::UpdateAfterChildrenLoading()
 {
     SmartComponent::UpdateAfterChildrenLoading();
     if (mCurveId == -1)
-        throw CException("Not curve param id for curve-small-view " + getName().toStdString(), kLocation, 80);
+        throw CException("Not curve param id for curve-small-view " + getName().toStdString(), kLocation,
+                         kCurveSmallViewLineNoCurveParam);
     mPointCount = static_cast<std::uint32_t>(std::max(0, GetParameterController(mCurveId).GetDataSize()) / 4);
     mHalfSpan = (static_cast<float>(mPointCount) - 1.0f) / 2.0f;
     if (mRemanenceId != -1)

@@ -16,7 +16,7 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-constexpr const char* kLocation = "Histogram";
+constexpr const char* kLocation = "src/widgets/Histogram";
 
 std::string OwnText(const XmlNode* element, std::string_view name, bool& found)
 {
@@ -71,8 +71,8 @@ Histogram::Histogram(const std::string& name, DeclarativeUI::IParameterControlle
     : SmartComponent(name), IViewControlled(generator, std::vector<std::int32_t>{}, this), mSettings(settings), mIds(ids)
 {
     if (mSettings.mBarCount != static_cast<int>(mIds.size()))
-        throw CException("Histogram: The number of bars is different from the number of parameters", kLocation,
-                         __LINE__);
+        throw CException("Histogram: The number of bars is different from the number of parameters",
+                         kLocation, __LINE__);
     mZero = mSettings.mSigned ? 0.5f : 0.0f;
     const auto count = static_cast<std::size_t>(mSettings.mBarCount);
     mValues.assign(count, mZero);

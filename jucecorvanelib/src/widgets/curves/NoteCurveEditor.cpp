@@ -17,7 +17,7 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-constexpr const char* kLocation = "NoteCurveEditor";
+constexpr const char* kLocation = "src/widgets/NoteCurveEditor";
 constexpr std::size_t kGuiDataIndex = 128;
 constexpr std::size_t kCurveIndex = 129;
 } // namespace

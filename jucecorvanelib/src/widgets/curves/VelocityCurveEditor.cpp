@@ -15,7 +15,7 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-constexpr const char* kLocation = "VelocityCurveEditor";
+constexpr const char* kLocation = "src/widgets/VelocityCurveEditor";
 constexpr std::size_t kFixedIds = VelocityCurveEditor::kHitCount + 1;
 } // namespace
 

@@ -20,6 +20,7 @@ namespace Corvane::JuceCorvaneLib::DeclarativeUI
 
 namespace
 {
+constexpr const char* kFlexSource = "jucecorvanelib/src/widgets/Flex";
 
 using WordTable = std::map<std::string_view, int, std::less<>>;
 
@@ -36,7 +37,7 @@ int ReadWord(const WordTable& table, std::string_view attribute, const XmlNode* 
     const std::string word = shared.GetAttribute(attribute, element, style, defaultWord);
     const auto it = table.find(word);
     if (it == table.end())
-        throw CException(std::string(attribute) + ": '" + word + "' doesn't exist.", "Flex",
+        throw CException(std::string(attribute) + ": '" + word + "' doesn't exist.", kFlexSource,
                          __LINE__);
     return it->second;
 }

@@ -24,7 +24,7 @@ namespace Corvane::JuceCorvaneLib
 namespace
 {
 
-constexpr const char* kLocation = "SampleMissingPopup";
+constexpr const char* kLocation = "jucecorvanelib/src/dialogs/SampleMissingPopup";
 const juce::Colour kNoHover{0x00FFFFFFu};
 /// A row is this many pixels high at the width the popup is loaded with.
 constexpr float kRowHeightAtLoad = 100.0f;

@@ -6,7 +6,7 @@
 // the chosen file to the sample's manager; "Reimport" first copies the file to where the sample
 // was expected. Message thread only.
 
-#include "jucecorvanelib/src/widgets/dialogs/IMissingSampleSource.h"
+#include "jucecorvanelib/src/DeclarativeUI/IMissingSampleSource.h"
 #include "jucecorvanelib/src/widgets/panels/ATopLevelComponent.h"
 
 #include <juce_events/juce_events.h>

@@ -20,6 +20,7 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
+constexpr const char* kBasicMultiPointEnvelopEditorSource = "src/widgets/BasicMultiPointEnvelopEditor";
 
 /// The role a parameter name binds, tested in the table's order; -1 for none.
 int RoleOfName(const std::string& name)
@@ -138,7 +139,7 @@ void BasicMultiPointEnvelopEditor::SetAttributes(const std::vector<std::string>&
         mRandomLayout[static_cast<std::size_t>(slot)] = static_cast<int>(p);
     }
     if (hasSnap && FindAttribute("grid-size", element, style) == nullptr)
-        THROW_CEXCEPTION(MissingAttributeMessage("grid-size"));
+        throw CException(MissingAttributeMessage("grid-size"), kBasicMultiPointEnvelopEditorSource, __LINE__);
 
     if (const std::optional<int> number = IntExpression("index", element, style, shared))
         mEditorNumber = *number;
@@ -905,7 +906,8 @@ void BasicMultiPointEnvelopEditor::DrawComponent(juce::Graphics& g)
             for (int i = 1; i <= count; ++i)
             {
                 const bool quarter = i % 4 == 0 && i != count;
-                const int a = std::min(255, juce::roundToInt(static_cast<float>(base) * (quarter ? mQuarterLineFactor : 1.0f)));
+                const int a = std::min(
+                    255, juce::roundToInt(static_cast<float>(base) * (quarter ? mQuarterLineFactor : 1.0f)));
                 g.setColour(colour.withAlpha(static_cast<juce::uint8>(a)));
                 if (vertical)
                     g.fillRect(plot.getX() + static_cast<int>(static_cast<double>(i) * plot.getWidth() / count), 0, 1, h);

@@ -21,8 +21,8 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-constexpr const char* kEditorLocation = "EnvelopeEditor";
-constexpr const char* kMixerLocation = "EnvelopeMixer";
+constexpr const char* kEditorLocation = "src/widgets/EnvelopeEditor";
+constexpr const char* kMixerLocation = "src/widgets/EnvelopeMixer";
 
 // The envelope's view: time axis from -0.05 over 4.29, level axis from -0.03 over 1.06.
 /// Times from -0.05 over 4.29, levels from 1.03 down over 1.06.
@@ -126,8 +126,8 @@ EnvelopeEditor::EnvelopeEditor(const std::string& name, const Attributes& attrib
       mIds(ids)
 {
     if (mIds.size() < kParamCount)
-        throw CException(name + " : Envelope editor - " + std::to_string(kParamCount) + " parameters needed, " +
-                             std::to_string(mIds.size()) + " given",
+        throw CException(name + " : Envelope editor - " + std::to_string(kParamCount) +
+                             " parameters needed, " + std::to_string(mIds.size()) + " given",
                          kEditorLocation, __LINE__);
     InitParameterControllers(mIds);
     ReadPoints();
@@ -314,8 +314,8 @@ EnvelopeMixer::EnvelopeMixer(const std::string& name, const Attributes& attribut
                              kMixerLocation, __LINE__);
     if (mAttributes.mComputeCoefficients &&
         (mIds.size() < 14 || std::any_of(mIds.begin() + 10, mIds.begin() + 14, [](std::int32_t id) { return id == -1; })))
-        throw CException(name + " : Envelope mixer - compute-coeff needs 14 parameters, " + std::to_string(mIds.size()) +
-                             " given",
+        throw CException(name + " : Envelope mixer - compute-coeff needs 14 parameters, " +
+                             std::to_string(mIds.size()) + " given",
                          kMixerLocation, __LINE__);
     InitParameterControllers(mIds);
     for (int s = 0; s < 4; ++s)
@@ -339,7 +339,8 @@ std::unique_ptr<EnvelopeMixer> EnvelopeMixer::Create(const XmlNode* element, con
     const std::vector<std::string>& paths = mixer->mAttributes.mImagePaths;
     for (std::size_t k = 0; k < paths.size(); ++k)
         if (!mixer->SetImagePath("img-path" + std::to_string(k), paths[k], true))
-            throw CException("Can't find image " + paths[k] + " for envelopemixer " + title, kMixerLocation, __LINE__);
+            throw CException("Can't find image " + paths[k] + " for envelopemixer " + title, kMixerLocation,
+                             __LINE__);
     return mixer;
 }
 

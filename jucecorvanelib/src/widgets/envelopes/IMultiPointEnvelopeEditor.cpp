@@ -20,6 +20,7 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
+constexpr const char* kIMultiPointEnvelopeEditorSource = "src/widgets/IMultiPointEnvelopeEditor";
 
 constexpr int kPointReference = 64;
 constexpr int kSegmentReferenceWidth = 26;
@@ -106,10 +107,12 @@ void IMultiPointEnvelopeEditor::SetAttributes(const XmlNode* element, Declarativ
 
     const XmlAttribute* segmentColour = FindAttribute("segment-color", element, style);
     if (segmentColour == nullptr)
-        throw CException(MissingAttributeMessage("segment-color"), "IMultiPointEnvelopeEditor", __LINE__);
+        throw CException(MissingAttributeMessage("segment-color"), kIMultiPointEnvelopeEditorSource,
+                         __LINE__);
     mSegmentColour = GetColourFromAttribute(segmentColour, shared);
     const XmlAttribute* bipolarColour = FindAttribute("bipolar-line-color", element, style);
-    mBipolarLineColour = bipolarColour != nullptr ? GetColourFromAttribute(bipolarColour, shared) : mSegmentColour;
+    mBipolarLineColour =
+        bipolarColour != nullptr ? GetColourFromAttribute(bipolarColour, shared) : mSegmentColour;
 
     const auto readFloat = [&](const char* name, float current) {
         return XMLUtils::GetFloatAttributeWithMax(name, element, style, current, constants, FLT_MAX);
@@ -121,9 +124,7 @@ void IMultiPointEnvelopeEditor::SetAttributes(const XmlNode* element, Declarativ
     mAlphaMultiplier = readFloat("alpha-multiplier", mAlphaMultiplier);
     mFillAlpha = mAlphaMultiplier * mFillAlpha;
 
-    if (FindAttribute("max-points", element, style) == nullptr)
-        THROW_CEXCEPTION(MissingAttributeMessage("max-points"));
-    mMaxPoints = XMLUtils::GetAttributeInt("max-points", element, style, 2, constants, INT32_MAX);
+    mMaxPoints = XMLUtils::GetRequiredAttributeInt("max-points", element, style, constants, INT32_MAX);
     const auto capacity = static_cast<std::size_t>(std::max(mMaxPoints, 0));
     mXValues.assign(capacity, 0.0f);
     mLevels.assign(capacity, 0.0f);
@@ -976,7 +977,8 @@ void IMultiPointEnvelopeEditor::DrawComponent(juce::Graphics& g)
     const auto h = static_cast<float>(getHeight());
     if (mBipolar)
     {
-        g.setColour(mPrettyAlpha ? Border().GetColour().withAlpha(static_cast<juce::uint8>(51)) : mBipolarLineColour);
+        g.setColour(mPrettyAlpha ? Border().GetColour().withAlpha(static_cast<juce::uint8>(51))
+                                 : mBipolarLineColour);
         g.fillRect(0.0f, h / 2.0f, w, 1.0f);
     }
     const float k = mHeightAtLoad > 0 ? h / static_cast<float>(mHeightAtLoad) : 1.0f;

@@ -17,7 +17,7 @@ using DeclarativeUI::SmartComponent;
 
 namespace
 {
-constexpr const char* kSource = "MsegPresetBrowser";
+constexpr const char* kSource = "src/widgets/MsegPresetBrowser";
 } // namespace
 
 MsegPresetBrowser::MsegPresetBrowser(const std::string& title, DeclarativeUI::IParameterControllerGenerator* generator,
@@ -78,7 +78,8 @@ void MsegPresetBrowser::InitAfterAllGUILoaded()
     if (manager == nullptr)
         throw CException("Mseg Preset Browser : no manager linked.", kSource, __LINE__);
     if (static_cast<std::size_t>(manager->GetPresetCount()) != mPresetButtons.size())
-        throw CException("Mseg Preset Browser : Number of buttons and presets don't match.", kSource, __LINE__);
+        throw CException("Mseg Preset Browser : Number of buttons and presets don't match.", kSource,
+                         __LINE__);
     if (mShared != nullptr)
         mPopup = mShared->GetRequiredComponentAs<DeclarativeUI::IMessagePopup>("MessagePopup", "Mseg Preset Browser", "");
     mShared = nullptr;

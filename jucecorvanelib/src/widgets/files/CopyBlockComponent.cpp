@@ -21,6 +21,8 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
+constexpr const char* kCopyBlockComponentSource = "jucecorvanelib/src/widgets/CopyBlockComponent";
+// The item-name count check names the operation instead of the unit.
 constexpr const char* kCreateLocation = "Corvane::JuceCorvaneLib::CopyBlockComponent::Create";
 
 std::vector<std::int32_t> MainParamList(std::int32_t paramId)
@@ -43,7 +45,8 @@ CopyBlockComponent* CopyBlockComponent::Create(const XmlNode* element, const std
                                                DeclarativeUI::SShared& shared)
 {
     const XmlNode* style = shared.GetStyleNode(element);
-    const auto fail = [](const std::string& message, int line) { throw CException(message, kCreateLocation, line); };
+    const auto fail = [](const std::string& message, int line)
+    { throw CException(message, kCopyBlockComponentSource, line); };
     shared.GetRequiredAttribute("index", element, style, componentName);
     shared.GetRequiredAttribute("nb-blocks", element, style, componentName);
     const int index = XMLUtils::GetAttributeInt("index", element, style, 0, shared.mDoubleConstants, INT_MAX);
@@ -60,9 +63,9 @@ CopyBlockComponent* CopyBlockComponent::Create(const XmlNode* element, const std
         fail("CopyBlockComponent: index names must contain as many indexes as the number of blocks", __LINE__);
     const std::vector<std::string> itemNames = shared.GetStringListAttribute("menu-item-names", element, style, ";");
     if (!itemNames.empty() && static_cast<int>(itemNames.size()) != count)
-        fail("The number of item names (" + std::to_string(itemNames.size()) +
-                 ") must be the same than the number of block (" + std::to_string(count) + ")",
-             __LINE__);
+        throw CException("The number of item names (" + std::to_string(itemNames.size()) +
+                             ") must be the same than the number of block (" + std::to_string(count) + ")",
+                         kCreateLocation, __LINE__);
 
     const DeclarativeUI::ParametersAttributes parameters =
         FindAttribute("param", element, style) != nullptr

@@ -20,7 +20,7 @@ namespace
 {
 
 // The location and lines the reader's error texts carry.
-constexpr const char* kErrorLocation = "FileDropTarget";
+constexpr const char* kErrorLocation = "jucecorvanelib/src/widgets/FileDropTarget";
 constexpr int kExclusiveLine = 167;
 constexpr int kBadRegexLine = 173;
 constexpr int kBadWildcardLine = 180;

@@ -7,7 +7,7 @@
 #include "jucecorvanelib/src/builder/UIBuilder.h"
 #include "jucecorvanelib/src/Preset/TextValidation.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
-#include "jucecorvanelib/src/widgets/dialogs/IMissingSampleSource.h"
+#include "jucecorvanelib/src/DeclarativeUI/IMissingSampleSource.h"
 #include "jucecorvanelib/src/widgets/dialogs/TextInputPopup.h"
 #include "jucecorvanelib/src/widgets/base/FileChooserRunner.h"
 #include "jucecorvanelib/src/widgets/base/MenuRunner.h"
@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-constexpr const char* kLocation = "Corvane::JuceCorvaneLib::MiniFileBrowser";
+constexpr const char* kLocation = "jucecorvanelib/src/widgets/MiniFileBrowser";
 constexpr const char* kTextInputPopupName = "TextInputPopup";
 constexpr const char* kMessagePopupName = "MessagePopup";
 

@@ -9,7 +9,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/IViewControlledWithParamList.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
-#include "jucecorvanelib/src/widgets/dialogs/IMissingSampleSource.h"
+#include "jucecorvanelib/src/DeclarativeUI/IMissingSampleSource.h"
 
 #include "libsndfile/include/sndfile_wrapper.h"
 

@@ -18,6 +18,7 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
+constexpr const char* kLoFiFilterScreenSource = "jucecorvanelib/src/widgets/filterScreen/LoFiFilterScreen";
 constexpr float kLargestFloat = std::numeric_limits<float>::max();
 
 const char* const kStreamRoles[] = {"audio-input", "audio-output"};
@@ -26,7 +27,7 @@ const char* const kFilterRoles[] = {"freq",           "freq-cont",       "jitter
 
 [[noreturn]] void Fail(const std::string& text, int line)
 {
-    throw CException(text, "LoFiFilterScreen", line);
+    throw CException(text, kLoFiFilterScreenSource, line);
 }
 
 std::int64_t SystemTicks()

@@ -12,6 +12,12 @@
 namespace Corvane::JuceCorvaneLib
 {
 
+namespace
+{
+constexpr const char* kMultiModeBiquadScreenSource =
+    "jucecorvanelib/src/widgets/filterScreen/MultiModeBiquadScreen";
+} // namespace
+
 const std::map<std::string, int>& MultiModeBiquadScreen::TypeNames()
 {
     static const std::map<std::string, int> names{
@@ -62,7 +68,7 @@ void MultiModeBiquadScreen::SetModeByName(const std::string& name)
 {
     const auto found = TypeNames().find(name);
     if (found == TypeNames().end())
-        THROW_CEXCEPTION("Unknown filter mode " + name);
+        throw CException("Unknown filter mode " + name, kMultiModeBiquadScreenSource, __LINE__);
     SetType(found->second);
 }
 

@@ -25,6 +25,7 @@ using DeclarativeUI::SShared;
 
 namespace
 {
+constexpr const char* kADSREnvelopeSource = "src/widgets/ADSREnvelope";
 constexpr const char* kTracerProgram = "common/FunctionTracer";
 /// Appended to the polyline so that the drawing routine can always read a whole batch.
 constexpr int kTracerPadding = 128;
@@ -72,9 +73,10 @@ ADSREnvelope::ADSREnvelope(const XmlNode* element, const std::string& name, SSha
     for (int role : {kAttack, kDecay, kSustain, kRelease})
         RequireParam(role);
     if (IsBound(kFeedbackPosition) && IsBound(kFeedbackValue))
-        THROW_CEXCEPTION("(" + name + ") can't use both feedback_value and feedback_phase_position");
+        throw CException("(" + name + ") can't use both feedback_value and feedback_phase_position",
+                         kADSREnvelopeSource, __LINE__);
     if (IsBound(kFeedbackPhase) && !GetParameterControllerAt(kFeedbackPhase).IsDiscrete())
-        THROW_CEXCEPTION("[ADSR] Feedback Current Phase must be discrete");
+        throw CException("[ADSR] Feedback Current Phase must be discrete", kADSREnvelopeSource, __LINE__);
 
     mIndex = static_cast<int>(GetDoubleAttribute("index", element, style, -1.0, constants, 1.0e9));
     const std::string sustainStyle = GetStringAttributeOrDefault("sustain-style", element, style, "none");
@@ -92,8 +94,8 @@ ADSREnvelope::ADSREnvelope(const XmlNode* element, const std::string& name, SSha
     mFillBelow = GetOptionalBoolAttributeOrConstant("fill-below", element, style, mFillBelow, constants);
     mPrettyAlpha = GetOptionalBoolAttributeOrConstant("pretty-alpha", element, style, mPrettyAlpha, constants);
     mBipolar = GetOptionalBoolAttributeOrConstant("bipolar", element, style, mBipolar, constants);
-    mLineThickness =
-        XMLUtils::GetFloatAttributeWithMax("line-thickness", element, style, mLineThickness, constants, FLT_MAX);
+    mLineThickness = XMLUtils::GetFloatAttributeWithMax("line-thickness", element, style, mLineThickness,
+                                                        constants, FLT_MAX);
     mPrettyAlphaAmount =
         XMLUtils::GetFloatAttributeWithMax("pretty-alpha-amount", element, style, mPrettyAlphaAmount, constants, FLT_MAX);
     ReadPointStyle(mPointStyle, element, shared);
@@ -129,7 +131,7 @@ ADSREnvelope::ADSREnvelope(const XmlNode* element, const std::string& name, SSha
     else if (type == "vertical-bar")
         mFeedbackType = 2;
     else if (!type.empty())
-        THROW_CEXCEPTION("[ADSR] Unknown feedback type " + type);
+        throw CException("[ADSR] Unknown feedback type " + type, kADSREnvelopeSource, __LINE__);
 
     RegisterSlot<void(int, int)>("adsrenvelope_status", [this](int editor, int status) {
         if (mIndex == editor + 1)

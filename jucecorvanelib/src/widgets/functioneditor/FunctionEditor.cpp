@@ -9,7 +9,7 @@
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/graphics/AColour.h"
 #include "jucecorvanelib/src/widgets/files/CopyBlockComponent.h"
-#include "jucecorvanelib/src/widgets/dialogs/IMissingSampleSource.h"
+#include "jucecorvanelib/src/DeclarativeUI/IMissingSampleSource.h"
 #include "jucecorvanelib/src/widgets/files/MiniFileBrowser.h"
 #include "jucecorvanelib/src/widgets/functioneditor/FunctionDataBlob.h"
 
@@ -30,6 +30,7 @@ using DeclarativeUI::SShared;
 
 namespace
 {
+constexpr const char* kFunctionEditorSource = "src/widgets/FunctionEditor";
 const char* const kFeedbackTypes[] = {"smooth-scanner", "hard-scanner", "vertical-bar", "point"};
 
 ParamListInfo WithRoles(ParamListInfo&& info)
@@ -45,9 +46,11 @@ std::uint8_t GridChoice(const std::string& name, const std::string& editor)
     char* end = nullptr;
     const long value = std::strtol(text, &end, 10);
     if (end == text)
-        THROW_CEXCEPTION("[FunctionEditor] " + editor + ": grid value name \"" + name + "\" is not a number");
+        throw CException("[FunctionEditor] " + editor + ": grid value name \"" + name + "\" is not a number",
+                         kFunctionEditorSource, __LINE__);
     if (value < 1 || value > 255)
-        THROW_CEXCEPTION("[FunctionEditor] " + editor + ": grid value name \"" + name + "\" outside 1..255");
+        throw CException("[FunctionEditor] " + editor + ": grid value name \"" + name + "\" outside 1..255",
+                         kFunctionEditorSource, __LINE__);
     return static_cast<std::uint8_t>(value);
 }
 
@@ -99,7 +102,8 @@ FunctionEditorAttributes::FunctionEditorAttributes(const XmlNode* element, SShar
     {
         const auto found = std::find(std::begin(kFeedbackTypes), std::end(kFeedbackTypes), type);
         if (found == std::end(kFeedbackTypes))
-            THROW_CEXCEPTION("[FunctionEditor] Unknown feedback type " + type);
+            throw CException("[FunctionEditor] Unknown feedback type " + type, kFunctionEditorSource,
+                             __LINE__);
         mFeedbackType = static_cast<int>(found - std::begin(kFeedbackTypes));
     }
     if (mFeedbackType == 3)
@@ -175,14 +179,17 @@ FunctionEditor::FunctionEditor(const XmlNode* element, const std::string& name, 
     if (mStereoFeedback)
         for (int role : {kFeedbackPhaseAdditional, kFeedbackNextSegmentAdditional})
             if (!IsBound(role))
-                THROW_CEXCEPTION("Mandatory param " + RoleNames()[static_cast<std::size_t>(role)] + " not found ");
+                throw CException("Mandatory param " + RoleNames()[static_cast<std::size_t>(role)] +
+                                     " not found ",
+                                 kFunctionEditorSource, __LINE__);
     mPins[0] = std::make_unique<LooperPin>(name + "StartPin", 0, this);
     mPins[1] = std::make_unique<LooperPin>(name + "EndPin", 1, this);
     // "is-sample-path": the shapes live below the samples root of the slot's samples manager
     // (as the mini file browser's sample folders do); otherwise, or without one, under the GUI's
     // resources.
-    mRootFolder = mIsSamplePath && shared.mSampleSource != nullptr ? shared.mSampleSource->GetSamplesRootFolder()
-                                                                   : shared.mResourcesFolder;
+    mRootFolder = mIsSamplePath && shared.mSampleSource != nullptr
+                      ? shared.mSampleSource->GetSamplesRootFolder()
+                      : shared.mResourcesFolder;
 }
 
 FunctionEditor::~FunctionEditor()
@@ -298,10 +305,12 @@ void FunctionEditor::SetFunctionMode(int mode)
     const std::string& sustain = RoleNames()[kSustainPoint];
     const std::string& loopStart = RoleNames()[kLoopStartPoint];
     if (mode == 1 && !IsBound(kSustainPoint))
-        THROW_CEXCEPTION("[FunctionEditor] Must declare parameter " + sustain + " to use the envelope mode");
+        throw CException("[FunctionEditor] Must declare parameter " + sustain + " to use the envelope mode",
+                         kFunctionEditorSource, __LINE__);
     if (mode == 2 && (!IsBound(kSustainPoint) || !IsBound(kLoopStartPoint)))
-        THROW_CEXCEPTION("[FunctionEditor] Must declare parameters " + sustain + " and " + loopStart +
-                         " to use the loopable envelope mode");
+        throw CException("[FunctionEditor] Must declare parameters " + sustain + " and " + loopStart +
+                             " to use the loopable envelope mode",
+                         kFunctionEditorSource, __LINE__);
     for (auto& pin : mPins)
     {
         if (mode == 2)
@@ -766,7 +775,8 @@ ParamDataFunctionEditor::ParamDataFunctionEditor(const XmlNode* element, const s
     : FunctionEditor(element, name, shared)
 {
     if (!IsBound(kFunctionData) || !GetParameterControllerAt(kFunctionData).IsData())
-        THROW_CEXCEPTION("[FunctionEditor] " + name + ": function-data must be bound to a data parameter");
+        throw CException("[FunctionEditor] " + name + ": function-data must be bound to a data parameter",
+                         kFunctionEditorSource, __LINE__);
 }
 
 void ParamDataFunctionEditor::PointsChanged()

@@ -20,7 +20,8 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-constexpr const char* kLocation = "Corvane::JuceCorvaneLib::MultiSampleMemory";
+constexpr const char* kLocation = "jucecorvanelib/src/widgets/MultiSampleMemory";
+constexpr const char* kSwappableLocation = "jucecorvanelib/src/widgets/SwappableSampleMemory";
 
 /// The slot parameters: each "sample-path-N" in declared order, N counting from 1 without gaps.
 std::vector<std::int32_t> CollectSlots(const DeclarativeUI::ParametersAttributes& parameters)
@@ -66,7 +67,8 @@ MultiSampleMemory::MultiSampleMemory(DeclarativeUI::IParameterControllerGenerato
 {
     for (const std::int32_t id : mPathParamIds)
         if (!GetParameterController(id).IsData())
-            throw CException("MultiSampleMemory : sample path parameters should all be data.", kLocation, __LINE__);
+            throw CException("MultiSampleMemory : sample path parameters should all be data.", kLocation,
+                             __LINE__);
     RegisterSignal("HasSampleInSlot", &mHasSampleInSlot);
 }
 
@@ -274,7 +276,6 @@ SwappableSampleMemory::SwappableSampleMemory(DeclarativeUI::IParameterController
 std::unique_ptr<SwappableSampleMemory> SwappableSampleMemory::Create(const XmlNode* element,
                                                                      DeclarativeUI::SShared& shared)
 {
-    constexpr const char* kSwappableLocation = "Corvane::JuceCorvaneLib::SwappableSampleMemory";
     const SlotParameters read =
         ReadSlotParameters(element, shared,
                            "SwappableSampleMemory : swappable_sample_memory must declare at least one sample with a "
@@ -287,9 +288,10 @@ std::unique_ptr<SwappableSampleMemory> SwappableSampleMemory::Create(const XmlNo
         if (parameters.mParamNames[i] == "selected-slot")
             selection = parameters.mParamIds[i];
     if (selection == -1)
-        throw CException("SwappableSampleMemory : swappable_sample_memory must declare a multiple_params titled "
-                         "selected-slot.",
-                         kSwappableLocation, __LINE__);
+        throw CException(
+            "SwappableSampleMemory : swappable_sample_memory must declare a multiple_params titled "
+            "selected-slot.",
+            kSwappableLocation, __LINE__);
     std::vector<std::int32_t> ids = slots;
     ids.push_back(selection);
     auto memory = std::make_unique<SwappableSampleMemory>(shared.mParameterControllerGenerator, ids, slots, selection,

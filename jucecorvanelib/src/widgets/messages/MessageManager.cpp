@@ -20,6 +20,8 @@ using DeclarativeUI::SmartComponent;
 
 namespace
 {
+constexpr const char* kMessageManagerSource = "jucecorvanelib/src/widgets/MessageManager";
+constexpr int kMessageManagerLineParentNotSmartComponent = 66;
 
 DeclarativeUI::SmartComponent* CreateMessageManager(DeclarativeUI::UIBuilder& builder, const XmlNode* element,
                                                     const std::string& title, bool&)
@@ -92,8 +94,9 @@ void MessageManager::UpdateAfterChildrenLoading()
 {
     auto* parent = dynamic_cast<SmartComponent*>(getParentComponent());
     if (parent == nullptr)
-        throw CException("The parent component of toplevel " + getName().toStdString() + " should be a smartcomponent",
-                         "MessageManager", 66);
+        throw CException("The parent component of toplevel " + getName().toStdString() +
+                             " should be a smartcomponent",
+                         kMessageManagerSource, kMessageManagerLineParentNotSmartComponent);
     mParent = parent;
     mBubble.setInterceptsMouseClicks(false, true);
     mBubble.SetBubbleColour(mPopupBackgroundColour);

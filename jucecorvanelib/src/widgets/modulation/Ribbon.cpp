@@ -18,8 +18,8 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-constexpr const char* kCurveLocation = "ModulationCurve";
-constexpr const char* kRibbonLocation = "Ribbon";
+constexpr const char* kCurveLocation = "src/widgets/ModulationCurve";
+constexpr const char* kRibbonLocation = "src/widgets/Ribbon";
 // The curve's view: x from -0.055 over 1.1, level from -0.1 over 1.2.
 /// x from -0.055 over 1.1, levels from 1.1 down over 1.2.
 constexpr PlotArea kArea{-0.055f, 1.1f, 1.1f, 1.2f};
@@ -48,8 +48,8 @@ ModulationCurve::ModulationCurve(const std::string& name, const Attributes& attr
       mIds(ids)
 {
     if (mIds.size() < kParamCount)
-        throw CException(name + " : Modulation curve - " + std::to_string(kParamCount) + " parameters needed, " +
-                             std::to_string(mIds.size()) + " given",
+        throw CException(name + " : Modulation curve - " + std::to_string(kParamCount) +
+                             " parameters needed, " + std::to_string(mIds.size()) + " given",
                          kCurveLocation, __LINE__);
     InitParameterControllers(mIds);
     ReadValues();
@@ -175,8 +175,10 @@ void ModulationCurve::DrawComponent(juce::Graphics& g)
     const float h = static_cast<float>(getHeight());
     g.fillAll(mAttributes.mBackgroundColour);
     g.setColour(mAttributes.mArrowColour);
-    const auto arrow = [&](juce::Point<float> from, juce::Point<float> to) {
-        g.drawArrow(juce::Line<float>(ToPixel(from).toFloat(), ToPixel(to).toFloat()), h * 0.01f, h * 0.04f, h * 0.08f);
+    const auto arrow = [&](juce::Point<float> from, juce::Point<float> to)
+    {
+        g.drawArrow(juce::Line<float>(ToPixel(from).toFloat(), ToPixel(to).toFloat()), h * 0.01f, h * 0.04f,
+                    h * 0.08f);
     };
     arrow({0.0f, 0.0f}, {0.0f, 1.0f});
     arrow({0.0f, 0.5f}, {1.0f, 0.5f});

@@ -11,6 +11,11 @@
 namespace Corvane::JuceCorvaneLib
 {
 
+namespace
+{
+constexpr const char* kDraggableSlotSource = "src/widgets/DraggableSlot";
+} // namespace
+
 /// Watches the drag handles on the slot's behalf.
 class DraggableSlot::HandleListener : public DeclarativeUI::ISmartComponentListener
 {
@@ -72,7 +77,8 @@ void DraggableSlot::UpdateAfterChildrenLoading()
     {
         SmartComponent* handle = find(name);
         if (handle == nullptr)
-            throw CException("[DraggableSlot] component " + name + " not found", "DraggableSlot", __LINE__);
+            throw CException("[DraggableSlot] component " + name + " not found", kDraggableSlotSource,
+                             __LINE__);
         mDragHandles.push_back(handle);
         handle->AddListener(mListener.get());
     }

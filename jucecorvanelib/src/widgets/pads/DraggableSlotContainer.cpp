@@ -20,7 +20,7 @@ namespace Corvane::JuceCorvaneLib
 namespace
 {
 
-constexpr const char* kSource = "DraggableSlotContainer";
+constexpr const char* kSource = "src/widgets/DraggableSlotContainer";
 
 [[noreturn]] void Fail(const std::string& message, int line)
 {

@@ -16,7 +16,7 @@ using DeclarativeUI::SmartComponent;
 namespace
 {
 
-constexpr const char* kLocation = "ATopLevelComponent";
+constexpr const char* kLocation = "jucecorvanelib/src/widgets/ATopLevelComponent";
 /// The line the parent check has always reported; error texts quote it.
 constexpr int kParentCheckLine = 53;
 const juce::Colour kTransparentWhite{0x00FFFFFFu};
@@ -73,7 +73,8 @@ void ATopLevelComponent::UpdateAfterChildrenLoading()
 {
     auto* parent = dynamic_cast<SmartComponent*>(getParentComponent());
     if (parent == nullptr)
-        throw CException("The parent component of toplevel " + getName().toStdString() + " should be a smartcomponent",
+        throw CException("The parent component of toplevel " + getName().toStdString() +
+                             " should be a smartcomponent",
                          kLocation, kParentCheckLine);
     mParent = parent;
     mParent->AddListener(this);

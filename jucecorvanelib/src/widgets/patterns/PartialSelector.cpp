@@ -16,6 +16,11 @@
 namespace Corvane::JuceCorvaneLib
 {
 
+namespace
+{
+constexpr const char* kPartialSelectorSource = "src/widgets/PartialSelector";
+} // namespace
+
 PartialSelector::PartialSelector(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
                                  const std::vector<std::int32_t>& paramIds, const Look& look)
     : SCList(name), IViewControlled(generator, paramIds, this), mIds(paramIds), mLook(look)
@@ -60,7 +65,8 @@ PartialSelector* PartialSelector::Create(const XmlNode* element, const std::stri
         look.mImageFolder = shared.SubstituteConstants(AttributeText(folder));
         const XmlAttribute* suffix = FindAttribute("partial-default-img", element, style);
         if (suffix == nullptr)
-            throw CException("Partial Editor - Missing default image suffix", "PartialSelector", __LINE__);
+            throw CException("Partial Editor - Missing default image suffix", kPartialSelectorSource,
+                             __LINE__);
         look.mDefaultSuffix = shared.SubstituteConstants(AttributeText(suffix));
         look.mSelectedSuffix = shared.GetAttribute("partial-selected-img", element, style, look.mDefaultSuffix);
         look.mDisabledSuffix = shared.GetAttribute("partial-disabled-img", element, style, look.mDefaultSuffix);

@@ -24,7 +24,7 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-constexpr const char* kSource = "StepSequencer";
+constexpr const char* kSource = "src/widgets/StepSequencer";
 
 std::vector<std::uint8_t> DefaultHorizontalChoices()
 {

@@ -20,7 +20,8 @@ using namespace SampleViews;
 
 namespace
 {
-constexpr const char* kMarkerSource = "SampleMarker";
+constexpr const char* kMarkerSource = "jucecorvanelib/src/widgets/SampleMarker";
+constexpr int kSampleMarkerLineMissingParameters = 660;
 constexpr std::array<const char*, SampleMarker::kRoleCount> kRoleNames{
     "Sample Start", "Sample End", "Loop Start", "Loop End", "Loop Active", "Tune Position", "Feedback"};
 const juce::Colour kNoColour{0x00FFFFFFu};
@@ -45,7 +46,8 @@ std::unique_ptr<SampleMarker> SampleMarker::Create(const XmlNode* element, const
     const DeclarativeUI::ParametersAttributes parameters =
         DeclarativeUI::GetParametersAttributes(element, name, shared, "param");
     if (parameters.mParamIds.empty())
-        throw CException("Missing parameters for component '" + name + "' ", kMarkerSource, 660);
+        throw CException("Missing parameters for component '" + name + "' ", kMarkerSource,
+                         kSampleMarkerLineMissingParameters);
     return std::make_unique<SampleMarker>(name, shared.mParameterControllerGenerator, parameters.mParamIds,
                                           parameters.mParamNames);
 }
@@ -57,8 +59,8 @@ void SampleMarker::ReadOwnAttributes(const XmlNode* element, const XmlNode* styl
     const bool frames = FindAttribute("min-loop-w", element, style) != nullptr;
     const bool milliseconds = FindAttribute("min-loop-w-in-ms", element, style) != nullptr;
     if (frames && milliseconds)
-        throw CException(std::string("[SampleMarker] Attributes") + "min-loop-w" + " and " + "min-loop-w-in-ms" +
-                             " are exclusive for component " + GetName(),
+        throw CException(std::string("[SampleMarker] Attributes") + "min-loop-w" + " and " +
+                             "min-loop-w-in-ms" + " are exclusive for component " + GetName(),
                          kMarkerSource, 607);
     mMinLoopFrames =
         static_cast<int>(GetDoubleAttribute("min-loop-w", element, style, 0.0, constants, kLargest));
@@ -74,7 +76,8 @@ void SampleMarker::ReadOwnAttributes(const XmlNode* element, const XmlNode* styl
         GetOptionalBoolAttributeOrConstant("hide-loop-markers-when-unactive", element, style, false, constants);
     mHoverColour = GetOptionalColourAttribute("marker-hover-color", element, style, kNoColour, shared);
     mPreserveLoopSize = GetOptionalBoolAttributeOrConstant("preserve-loop-size", element, style, false, constants);
-    mWithBottomLine = GetOptionalBoolAttributeOrConstant("with-bottom-line", element, style, false, constants);
+    mWithBottomLine =
+        GetOptionalBoolAttributeOrConstant("with-bottom-line", element, style, false, constants);
     mLoopFillColour = GetOptionalColourAttribute("loop-fill-color", element, style, kNoColour, shared);
     if (const XmlAttribute* shape = FindAttribute("loop-markers-shape", element, style))
         mFullLoopShape = shared.SubstituteConstants(AttributeText(shape)) == "full";

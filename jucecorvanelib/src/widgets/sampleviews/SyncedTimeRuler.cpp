@@ -17,7 +17,7 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-constexpr const char* kSyncedRulerSource = "SyncedTimeRuler";
+constexpr const char* kSyncedRulerSource = "jucecorvanelib/src/widgets/SyncedTimeRuler";
 
 int Evaluated(const char* name, const XmlNode* element, const XmlNode* style, DeclarativeUI::SShared& shared)
 {
@@ -47,8 +47,8 @@ SyncedTimeRuler::SyncedTimeRuler(const std::string& name, int rulerHeight, float
 void SyncedTimeRuler::CheckResolution() const
 {
     if (!SampleViews::IsSupportedResolution(mResolution))
-        throw CException("Synced Time Ruler - unsupported resolution " + std::to_string(mResolution), kSyncedRulerSource,
-                         __LINE__);
+        throw CException("Synced Time Ruler - unsupported resolution " + std::to_string(mResolution),
+                         kSyncedRulerSource, __LINE__);
 }
 
 std::unique_ptr<TimeRuler> SyncedTimeRuler::Create(const XmlNode* element, const std::string& name,

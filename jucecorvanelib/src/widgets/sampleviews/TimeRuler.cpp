@@ -18,7 +18,7 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-constexpr const char* kTimeRulerSource = "TimeRuler";
+constexpr const char* kTimeRulerSource = "jucecorvanelib/src/widgets/TimeRuler";
 
 int Trunc(double value)
 {

@@ -19,6 +19,7 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
+constexpr const char* kCircularBandsViewerSource = "jucecorvanelib/src/widgets/CircularBandsViewer";
 
 std::vector<std::string> BandNames(std::size_t count)
 {
@@ -54,7 +55,7 @@ CircularBandsViewer* CircularBandsViewer::Create(const XmlNode* element, const s
     const float bands = XMLUtils::GetFloatAttributeWithMax("nb-bands", element, shared.GetStyleNode(element), 0.0f,
                                                            shared.mDoubleConstants, std::numeric_limits<float>::max());
     if (!(bands >= 4.0f))
-        throw CException(name + ": You must have at least 4 bands", "jucecorvanelib/src/widgets/CircularBandsViewer",
+        throw CException(name + ": You must have at least 4 bands", kCircularBandsViewerSource,
                          __LINE__);
     juce::Colour colour(0xFFFF0000u);
     if (const XmlAttribute* attribute = FindAttribute("curve-color", element, nullptr))

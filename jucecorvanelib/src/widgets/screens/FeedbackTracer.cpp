@@ -25,7 +25,7 @@ namespace Corvane::JuceCorvaneLib
 namespace
 {
 
-constexpr const char* kSource = "FeedbackTracer";
+constexpr const char* kSource = "jucecorvanelib/src/widgets/FeedbackTracer";
 constexpr const char* kProgram = "common/FeedbackTracer";
 constexpr int kVertexPadding = 128;
 
@@ -74,7 +74,8 @@ FeedbackTracer* FeedbackTracer::Create(const XmlNode* element, const std::string
     t.mGraduationColour = GetOptionalColourAttribute("graduation-color", element, style, t.mGraduationColour, shared);
     t.mGridColour = GetOptionalColourAttribute("grid-color", element, style, t.mGraduationColour, shared);
     t.mGlowSize = XMLUtils::GetFloatAttributeWithMax("glow-size", element, style, 0.0f, constants, kNoMax);
-    t.mLineThickness = XMLUtils::GetFloatAttributeWithMax("line-thickness", element, style, 1.0f, constants, kNoMax);
+    t.mLineThickness =
+        XMLUtils::GetFloatAttributeWithMax("line-thickness", element, style, 1.0f, constants, kNoMax);
     const auto flag = [&](const char* attribute, bool defaultValue) {
         return GetOptionalBoolAttributeOrConstant(attribute, element, style, defaultValue, constants);
     };

@@ -18,7 +18,7 @@ namespace Corvane::JuceCorvaneLib
 namespace
 {
 
-constexpr const char* kSource = "GraduationComponent";
+constexpr const char* kSource = "jucecorvanelib/src/widgets/GraduationComponent";
 constexpr float kNoMax = std::numeric_limits<float>::max();
 // A step this fine against its range would only spin: the ruler then marks its two ends.
 constexpr float kMaxStepsPerRange = 100000.0f;
@@ -92,11 +92,12 @@ void GraduationComponent::ReadOwnAttributes(const XmlNode* element, const XmlNod
         mSubGraduationStep =
             XMLUtils::GetFloatAttributeWithMax("sub-graduation-step", element, style, 0.0f, constants, kNoMax);
     mFactor = XMLUtils::GetFloatAttributeWithMax("factor", element, style, 1.0f, constants, kNoMax);
-    mLineWidth = XMLUtils::GetFloatAttributeWithMax("graduation-line-width", element, style, 8.0f, constants, kNoMax);
+    mLineWidth =
+        XMLUtils::GetFloatAttributeWithMax("graduation-line-width", element, style, 8.0f, constants, kNoMax);
     mSubLineWidth =
         XMLUtils::GetFloatAttributeWithMax("sub-graduation-line-width", element, style, 6.0f, constants, kNoMax);
-    mLineDistance = XMLUtils::GetFloatAttributeWithMax("graduation-line-distance", element, style, mLineWidth * 0.5f,
-                                                       constants, kNoMax);
+    mLineDistance = XMLUtils::GetFloatAttributeWithMax("graduation-line-distance", element, style,
+                                                       mLineWidth * 0.5f, constants, kNoMax);
 
     const std::string styleText = shared.GetAttribute("style", element, style, "bottom-to-top");
     static const std::pair<const char*, int> kStyles[] = {{"bottom-to-top", kBottomToTop},
@@ -111,7 +112,8 @@ void GraduationComponent::ReadOwnAttributes(const XmlNode* element, const XmlNod
             known = true;
         }
     if (!known)
-        throw CException("Graduation component " + name + ": unknown style '" + styleText + "'.", kSource, __LINE__);
+        throw CException("Graduation component " + name + ": unknown style '" + styleText + "'.", kSource,
+                         __LINE__);
 
     mDrawText = GetOptionalBoolAttributeOrConstant("draw-text", element, style, true, constants);
     if (const XmlAttribute* colour = FindAttribute("graduation-color", element, style))

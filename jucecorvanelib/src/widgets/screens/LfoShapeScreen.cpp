@@ -21,6 +21,7 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
+constexpr const char* kLfoShapeScreenSource = "jucecorvanelib/src/widgets/LfoShapeScreen";
 
 constexpr const char* kTracerProgram = "common/FunctionTracer";
 constexpr int kPointPadding = 128;
@@ -43,7 +44,7 @@ LfoShapeScreen::LfoShapeScreen(const std::string& name, DeclarativeUI::IParamete
     : SmartComponent(name), IViewControlled(generator, paramIds, this)
 {
     if (paramIds.size() > kMaxParameters)
-        throw CException("[LfoShapeScreen] Too many parameters.", "LfoShapeScreen",
+        throw CException("[LfoShapeScreen] Too many parameters.", kLfoShapeScreenSource,
                          __LINE__);
     mRoleIds.fill(-1);
     for (std::size_t i = 0; i < paramIds.size() && i < paramKeys.size(); ++i)
@@ -90,7 +91,7 @@ void LfoShapeScreen::ReadOwnAttributes(const XmlNode* element, const XmlNode* st
             const auto found = std::find(kShapeNames.begin(), kShapeNames.end(), piece);
             if (found == kShapeNames.end())
                 throw CException(name + ": waveforms: '" + piece + "' not found.",
-                                 "LfoShapeScreen", __LINE__);
+                                 kLfoShapeScreenSource, __LINE__);
             mWaveforms.push_back(static_cast<int>(found - kShapeNames.begin()));
         }
         if (mWaveforms.empty())
@@ -121,7 +122,7 @@ void LfoShapeScreen::ReadOwnAttributes(const XmlNode* element, const XmlNode* st
                                         [&](const auto& entry) { return type == entry.first; });
         if (found == std::end(kTypes))
             throw CException("[FunctionEditor] Unknown feedback type " + type,
-                             "LfoShapeScreen", __LINE__);
+                             kLfoShapeScreenSource, __LINE__);
         mFeedbackType = found->second;
     }
 }
@@ -404,7 +405,8 @@ void LfoShapeScreen::RenderOpenGL()
     const juce::Colour border = Border().GetColour();
     const float zeroAlpha = std::min(static_cast<float>(border.getAlpha()) * 0.8f, 255.0f);
     const float line = scale * mLineThickness;
-    GLFillRectangle({0.0f, ZeroLineY() - line / 2.0f, w, line}, border.withAlpha(static_cast<std::uint8_t>(zeroAlpha)));
+    GLFillRectangle({0.0f, ZeroLineY() - line / 2.0f, w, line},
+                    border.withAlpha(static_cast<std::uint8_t>(zeroAlpha)));
 
     mClock.Advance();
     DeclarativeUI::GLRenderState* state = GetRenderState();

@@ -24,7 +24,7 @@ namespace Corvane::JuceCorvaneLib
 namespace
 {
 
-constexpr const char* kSource = "Oscilloscope";
+constexpr const char* kSource = "src/widgets/Oscilloscope";
 constexpr juce::uint32 kTraceColour = 0xFF21DD98u;
 constexpr juce::uint32 kGlowColour = 0xFF46FFC6u;
 
@@ -41,7 +41,8 @@ Oscilloscope::Oscilloscope(const std::string& name, DeclarativeUI::IParameterCon
     {
         const DeclarativeUI::IParameterController& frequencies = GetParameterControllerAt(1);
         if (!frequencies.IsData())
-            throw CException("[Oscilloscope] Paremeter used for frequencies data is not a data.", kSource, __LINE__);
+            throw CException("[Oscilloscope] Paremeter used for frequencies data is not a data.", kSource,
+                             __LINE__);
         mFrequencies.assign(static_cast<std::size_t>(frequencies.GetDataSize()) / sizeof(float), 0.0f);
     }
     if (Text().GetTextColour() != juce::Colour(0xFFAAAAAAu))

@@ -26,7 +26,7 @@ namespace Corvane::JuceCorvaneLib
 namespace
 {
 
-constexpr const char* kSource = "StreamFeedbackTracer";
+constexpr const char* kSource = "jucecorvanelib/src/widgets/StreamFeedbackTracer";
 constexpr float kNoMax = std::numeric_limits<float>::max();
 /// Samples one pull reads at most from a stream (a second of 192 kHz audio).
 constexpr std::size_t kMaxPull = 192000;
@@ -170,8 +170,8 @@ void StreamFeedbackTracer::InitFromXML(const XmlNode* element, DeclarativeUI::SS
             if (audio)
             {
                 stream.mPlain = flag("-plain");
-                stream.mLineColour =
-                    GetOptionalColourAttribute(name("-line-color"), element, style, stream.mLineColour, shared);
+                stream.mLineColour = GetOptionalColourAttribute(name("-line-color"), element, style,
+                                                                stream.mLineColour, shared);
                 thickness();
                 rest();
                 stream.mInvert = flag("-invert");
@@ -193,8 +193,8 @@ void StreamFeedbackTracer::InitFromXML(const XmlNode* element, DeclarativeUI::SS
             else if (computing == "max")
                 stream.mComputing = kMax;
             else
-                throw CException("StreamFeedbackTracer: Attribute " + name("-value-computing-type") + " - value '" +
-                                     computing + "' not expected.",
+                throw CException("StreamFeedbackTracer: Attribute " + name("-value-computing-type") +
+                                     " - value '" + computing + "' not expected.",
                                  kSource, __LINE__);
         }
     mGridColour = GetOptionalColourAttribute("grid-lines-color", element, style, mGridColour, shared);
@@ -231,9 +231,9 @@ void StreamFeedbackTracer::BindStream(std::size_t s)
 {
     float rate = 0.0f;
     Stream& stream = mStreams[s];
-    stream.mKnown = mSource != nullptr && mSource->VisitAudioStream(stream.mParamId, [&rate](IAudioStream& source) {
-                        rate = source.GetSampleRate();
-                    });
+    stream.mKnown =
+        mSource != nullptr && mSource->VisitAudioStream(stream.mParamId, [&rate](IAudioStream& source)
+                                                        { rate = source.GetSampleRate(); });
     if (stream.mKnown && rate != mRate)
         SetSampleRate(rate);
 }
@@ -309,9 +309,9 @@ void StreamFeedbackTracer::Pull()
     {
         mScratch.resize(kMaxPull);
         std::size_t read = 0;
-        stream.mKnown = mSource != nullptr && mSource->VisitAudioStream(stream.mParamId, [&](IAudioStream& source) {
-                            read = source.Read(mScratch.data(), kMaxPull);
-                        });
+        stream.mKnown = mSource != nullptr &&
+                        mSource->VisitAudioStream(stream.mParamId, [&](IAudioStream& source)
+                                                  { read = source.Read(mScratch.data(), kMaxPull); });
         if (stream.mInvert)
             for (std::size_t i = 0; i < read; ++i)
                 mScratch[i] = 1.0f - mScratch[i];

@@ -26,7 +26,7 @@ using FreeRollShared::Selected;
 
 namespace
 {
-constexpr const char* kLocation = "FreeRivozRoll";
+constexpr const char* kLocation = "src/widgets/FreeRivozRoll";
 const std::vector<std::string> kRoleNames = {"IsRunning", "CurentPosition", "Data", "TrackLength", "Scale",
                                              "ScaleMode"};
 
@@ -149,8 +149,9 @@ void RollTransport::Update(Field field, const DeclarativeUI::IParameterControlle
     }
 }
 
-void RollTransport::Draw(juce::Graphics& g, juce::Colour trackLine, juce::Colour inactive, juce::Colour playbackLine,
-                         juce::Rectangle<float> bounds, float colW, float scale) const
+void RollTransport::Draw(juce::Graphics& g, juce::Colour trackLine, juce::Colour inactive,
+                         juce::Colour playbackLine, juce::Rectangle<float> bounds, float colW,
+                         float scale) const
 {
     const float w = bounds.getWidth();
     const int h = static_cast<int>(bounds.getHeight());
@@ -272,7 +273,8 @@ void ReadRollColours(const XmlNode* element, const XmlNode* style, DeclarativeUI
     c.mNotes = GetOptionalColourAttribute("notes-color", element, style, c.mNotes, shared);
     c.mEditedNote = GetOptionalColourAttribute("edited-note-color", element, style, c.mEditedNote, shared);
     c.mTrackLength = GetOptionalColourAttribute("track-length-color", element, style, c.mTrackLength, shared);
-    c.mPlaybackLine = GetOptionalColourAttribute("playback-line-color", element, style, c.mPlaybackLine, shared);
+    c.mPlaybackLine =
+        GetOptionalColourAttribute("playback-line-color", element, style, c.mPlaybackLine, shared);
 }
 
 template <std::uint32_t N>
@@ -777,8 +779,8 @@ template <std::uint32_t N> void FreeRivozRoll<N>::DrawComponent(juce::Graphics& 
         g.setColour(Selected(note) ? mColours.mEditedNote : juce::Colours::black);
         g.drawRect(box, 1.0f);
     }
-    mTransport.Draw(g, mColours.mTrackLength, mColours.mInactive, mColours.mPlaybackLine, getLocalBounds().toFloat(),
-                    colW, scale);
+    mTransport.Draw(g, mColours.mTrackLength, mColours.mInactive, mColours.mPlaybackLine,
+                    getLocalBounds().toFloat(), colW, scale);
     if (mMode == kRectangle)
     {
         g.setColour(juce::Colours::white);

@@ -65,9 +65,19 @@ bool CopyFloats(std::span<const std::uint8_t> data, std::vector<float>& into)
     return true;
 }
 
+constexpr const char* kRivozRollSource = "jucecorvanelib/src/widgets/RivozRoll";
+constexpr int kRivozRollLineMandatoryParameters = 241;
+constexpr int kRivozRollLineGridSize = 256;
+constexpr int kRivozRollLinePolyrhythmTrackLength = 260;
+constexpr int kRivozRollLineTrackLengthSize = 264;
+constexpr int kRivozRollLineStepPositionSize = 268;
+constexpr int kRivozRollLineRollSize = 278;
+constexpr int kRivozRollLineFreeDrawMultiSelect = 1857;
+constexpr int kRivozRollLinePolyphonicFreeDraw = 1861;
+
 void Fail(const std::string& message, int line)
 {
-    throw CException(message, "RivozRoll", line);
+    throw CException(message, kRivozRollSource, line);
 }
 
 } // namespace
@@ -86,7 +96,7 @@ int TruncToInt(float value) noexcept
 void CheckRollSize(const std::string& attribute, std::int64_t value, std::int32_t maximum)
 {
     if (value < 1 || value > maximum)
-        Fail("Rivoz Roll : " + attribute + " out of range " + std::to_string(value), __LINE__);
+        Fail("Rivoz Roll : " + attribute + " out of range " + std::to_string(value), kRivozRollLineRollSize);
 }
 
 // ---- StepGrid -----------------------------------------------------------------------------------
@@ -142,7 +152,7 @@ void RivozRoll::CheckParameters()
     if (!Bound(kIsRunning) || !Bound(kCurrentStep) || !Bound(kInStep) || !Bound(kNotes))
         Fail("Rivoz Roll : unable to find mandatory parameter(s) : IsRunning, PositionPointerCurrentStep, "
              "PositionPointerInStep, SequencerState",
-             __LINE__);
+             kRivozRollLineMandatoryParameters);
     const std::size_t gridBytes =
         static_cast<std::size_t>(mRows) * static_cast<std::size_t>(mStepCount) * sizeof(float);
     const std::size_t rowBytes = static_cast<std::size_t>(mRows) * sizeof(float);
@@ -154,19 +164,19 @@ void RivozRoll::CheckParameters()
         if (Bound(role) && dataSize(role) != gridBytes)
             Fail("Rivoz Roll : Parameter " + RoleNames()[static_cast<std::size_t>(role)] + " expected size is " +
                      std::to_string(gridBytes),
-                 __LINE__);
+                 kRivozRollLineGridSize);
     mNotes.Reset(mRows, mStepCount, 0.0f);
     mParam1.Reset(Bound(kParam1) ? mRows : 0, Bound(kParam1) ? mStepCount : 0, 0.0f);
     mParam2.Reset(Bound(kParam2) ? mRows : 0, Bound(kParam2) ? mStepCount : 0, 0.0f);
     if (!Bound(kPolyrhythm))
         return;
     if (!Bound(kTrackLength))
-        Fail("Rivoz Roll Polyrhythm : Parameter TrackLength mandatory", __LINE__);
+        Fail("Rivoz Roll Polyrhythm : Parameter TrackLength mandatory", kRivozRollLinePolyrhythmTrackLength);
     for (const int role : {kTrackLength, kCurrentStep, kInStep})
         if (dataSize(role) != rowBytes)
             Fail("Rivoz Roll : Parameter " + RoleNames()[static_cast<std::size_t>(role)] + " expected size is " +
                      std::to_string(rowBytes),
-                 __LINE__);
+                 role == kTrackLength ? kRivozRollLineTrackLengthSize : kRivozRollLineStepPositionSize);
 }
 
 void RivozRoll::RegisterSignalsAndSlots()
@@ -280,9 +290,9 @@ void RivozRoll::ReadRollAttributes(const XmlNode* element, const XmlNode* style,
     flag("enable-notes-resizing", a.mNotesResizing);
     const std::string name = getName().toStdString();
     if (a.mFreeDraw && a.mMultiSelect)
-        Fail(name + " : can't have both free-draw mode and multiselect", __LINE__);
+        Fail(name + " : can't have both free-draw mode and multiselect", kRivozRollLineFreeDrawMultiSelect);
     if (a.mFreeDraw && a.mMaxStepsPerColumn > 1)
-        Fail(name + " : can't be both polyphonic and free-draw mode", __LINE__);
+        Fail(name + " : can't be both polyphonic and free-draw mode", kRivozRollLinePolyphonicFreeDraw);
     setWantsKeyboardFocus(a.mDelKey || a.mSelectAll);
 }
 

@@ -12,6 +12,12 @@
 namespace Corvane::JuceCorvaneLib
 {
 
+namespace
+{
+constexpr const char* kRivozRollWithFloatParamsSource = "jucecorvanelib/src/widgets/RivozRollWithFloatParams";
+constexpr int kRivozRollWithFloatParamsLineMandatoryParameters = 44;
+} // namespace
+
 ParamLayout ParamLayout::For(std::int32_t steps, std::int32_t voices)
 {
     ParamLayout l;
@@ -84,9 +90,10 @@ RivozRollWithFloatParams::RivozRollWithFloatParams(const std::string& name,
 {
     for (int i = 0; i < 9; ++i)
         if (!Bound(i))
-            throw CException("Rivoz Roll : unable to find mandatory parameter : IsRunning, PositionPointerCurrentStep, "
-                             "PositionPointerInStep, Pitch_S_x_Ix, Length_S_x_Ix, and Velocity_S_x_Ix",
-                             "RivozRollWithFloatParams", __LINE__);
+            throw CException(
+                "Rivoz Roll : unable to find mandatory parameter : IsRunning, PositionPointerCurrentStep, "
+                "PositionPointerInStep, Pitch_S_x_Ix, Length_S_x_Ix, and Velocity_S_x_Ix",
+                kRivozRollWithFloatParamsSource, kRivozRollWithFloatParamsLineMandatoryParameters);
     mNotes.Reset(rows, steps, 0.0f);
     mParam1.Reset(rows, steps, 1.0f);
     mParam2.Reset(rows, steps, 0.8f);

@@ -12,6 +12,10 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
+constexpr const char* kVelocityRollWithFloatParamsSource =
+    "jucecorvanelib/src/widgets/VelocityRollWithFloatParams";
+constexpr int kVelocityRollWithFloatParamsLineMandatoryParameters = 161;
+constexpr int kVelocityRollWithFloatParamsLineMissingSliders = 61;
 /// Sets a named attribute of a slider when its features have it.
 void SetSliderAttribute(ISlider& slider, const std::string& name, const AttributeValue& value)
 {
@@ -33,9 +37,10 @@ VelocityRollWithFloatParams::VelocityRollWithFloatParams(const std::string& name
 {
     for (int i = 0; i < 9; ++i)
         if (!Bound(i))
-            throw CException("Velocity Roll : unable to find mandatory parameter : IsRunning, "
-                             "PositionPointerCurrentStep, PositionPointerInStep, Pitch_Sx, Length_Sx, and Velocity_Sx",
-                             "VelocityRollWithFloatParams", __LINE__);
+            throw CException(
+                "Velocity Roll : unable to find mandatory parameter : IsRunning, "
+                "PositionPointerCurrentStep, PositionPointerInStep, Pitch_Sx, Length_Sx, and Velocity_Sx",
+                kVelocityRollWithFloatParamsSource, kVelocityRollWithFloatParamsLineMandatoryParameters);
     RegisterSlot<void(int, int)>("SetEditedNote", [this](int step, int voice) { SetEditedNote(step, voice); });
     mNotes.Reset(mRows, steps, 0.0f);
     mParam1.Reset(mRows, steps, 1.0f);
@@ -75,8 +80,8 @@ void VelocityRollWithFloatParams::UpdateAfterChildrenLoading()
             auto* slider = dynamic_cast<ISlider*>(
                 GetChild(name + "_Slider_S" + std::to_string(s) + "_I" + std::to_string(v), true));
             if (slider == nullptr)
-                throw CException("Missing sliders", "VelocityRollWithFloatParams",
-                                 __LINE__);
+                throw CException("Missing sliders", kVelocityRollWithFloatParamsSource,
+                                 kVelocityRollWithFloatParamsLineMissingSliders);
             found.push_back(slider);
         }
     mSliders = std::move(found);

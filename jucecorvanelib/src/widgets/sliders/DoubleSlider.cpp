@@ -17,7 +17,7 @@ using DeclarativeUI::SShared;
 
 namespace
 {
-constexpr const char* kSource = "DoubleSlider";
+constexpr const char* kSource = "jucecorvanelib/src/widgets/DoubleSlider";
 }
 
 std::unique_ptr<DoubleSlider> DoubleSlider::Create(const XmlNode* element, const std::string& name,

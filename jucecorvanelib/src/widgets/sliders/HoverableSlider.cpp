@@ -12,6 +12,11 @@
 namespace Corvane::JuceCorvaneLib
 {
 
+namespace
+{
+constexpr const char* kHoverableSliderSource = "jucecorvanelib/src/widgets/HoverableSlider";
+} // namespace
+
 using DeclarativeUI::ParametersAttributes;
 using DeclarativeUI::SShared;
 
@@ -24,11 +29,12 @@ std::unique_ptr<HoverableSlider> HoverableSlider::Create(const XmlNode* element,
     auto slider = std::make_unique<HoverableSlider>(name, attributes, shared.mParameterControllerGenerator,
                                                     parameters.mParamId);
     if (!slider->SetAndLoadImagePath("image", attributes.mImagePath))
-        THROW_CEXCEPTION("Can't find image strip " + attributes.mImagePath + " for slider " + name);
+        throw CException("Can't find image strip " + attributes.mImagePath + " for slider " + name,
+                         kHoverableSliderSource, __LINE__);
     slider->Bind(element, name, midi, shared, parameters, false);
 
     if (FindAttribute("hover-image", element, style) == nullptr)
-        THROW_CEXCEPTION(MissingAttributeMessage("hover-image"));
+        throw CException(MissingAttributeMessage("hover-image"), kHoverableSliderSource, __LINE__);
     (void)slider->SetAndLoadImagePath("hover-image", shared.GetAttribute("hover-image", element, style, {}));
     if (const XmlAttribute* radius = FindAttribute("hit-radius", element, style))
     {

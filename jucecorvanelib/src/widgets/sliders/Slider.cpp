@@ -35,7 +35,7 @@ using DeclarativeUI::SShared;
 namespace
 {
 
-constexpr const char* kSource = "Slider";
+constexpr const char* kSource = "jucecorvanelib/src/widgets/Slider";
 constexpr std::uint32_t kUnsetColour = 0x00FFFFFFu;
 constexpr int kMaxInt = std::numeric_limits<int>::max();
 
@@ -108,9 +108,9 @@ std::optional<MappingTools::PotardMapper> ReadMappingGroup(const XmlNode* elemen
     if (!name && !minimum && !maximum)
         return std::nullopt;
     if (!minimum)
-        THROW_CEXCEPTION(MissingAttributeMessage("mapping-min"));
+        throw CException(MissingAttributeMessage("mapping-min"), kSource, __LINE__);
     if (!maximum)
-        THROW_CEXCEPTION(MissingAttributeMessage("mapping-max"));
+        throw CException(MissingAttributeMessage("mapping-max"), kSource, __LINE__);
     const MappingTools::PotardMappingVariant mapping =
         MappingTools::ParsePotardMappingTag(name ? *name : std::string("linear"));
     return MappingTools::PotardMapper(mapping, static_cast<float>(std::atof(minimum->c_str())),
@@ -180,7 +180,7 @@ void Slider::ReadSliderAttributes(SliderAttributes& a, const XmlNode* element, S
         else if (const std::optional<int> fromName = WholeInteger(FrameCountSuffix(a.mImagePath)))
             a.mImageCount = *fromName;
         else if (a.mStyle == kRotaryKnob)
-            THROW_CEXCEPTION(MissingAttributeMessage("image-nb"));
+            throw CException(MissingAttributeMessage("image-nb"), kSource, __LINE__);
     }
     a.mShowGhost = GetOptionalBoolAttributeOrConstant("show-ghost", element, style, a.mShowGhost, constants);
 
@@ -216,7 +216,7 @@ SliderAttributes Slider::ReadCreationAttributes(const XmlNode* element, SShared&
     }
     catch (const std::logic_error& error) // the integer readers' own errors
     {
-        THROW_CEXCEPTION(error.what());
+        throw CException(error.what(), kSource, __LINE__);
     }
     return attributes;
 }
@@ -252,10 +252,10 @@ void Slider::LoadImage(const SliderAttributes& attributes, const std::string& na
     if (attributes.mImageCount < 2)
     {
         if (!SetImagePath("image", path, true))
-            THROW_CEXCEPTION("Can't find image " + path + " for " + kind + " " + name);
+            throw CException("Can't find image " + path + " for " + kind + " " + name, kSource, __LINE__);
     }
     else if (!SetAndLoadImagePath("image", path))
-        THROW_CEXCEPTION("Can't find image strip " + path + " for " + kind + " " + name);
+        throw CException("Can't find image strip " + path + " for " + kind + " " + name, kSource, __LINE__);
 }
 
 void Slider::Bind(const XmlNode* element, const std::string& name, IMidiAssignmentLookup* midi, SShared& shared,
@@ -344,8 +344,9 @@ void Slider::RefreshStepCount(IParameterController& controller, const char* sour
     if (controller.IsDiscrete())
         mStepCount = controller.GetItemCount();
     else if (mDiscreteValueOffset != 0)
-        throw CException("The slider attribute discrete-value-offset can be used only for discrete parameters.",
-                         source, __LINE__);
+        throw CException(
+            "The slider attribute discrete-value-offset can be used only for discrete parameters.", source,
+            __LINE__);
     else
         mStepCount = -1;
 }

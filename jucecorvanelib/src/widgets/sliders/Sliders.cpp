@@ -22,6 +22,8 @@ namespace
 
 // The registry's two errors name the slider factory's source as their location.
 constexpr const char* kSliderErrorSource = "jucecorvanelib/src/widgets/sliders/Sliders";
+constexpr int kSlidersLineViewUnknown = 372;
+constexpr int kSlidersLineSliderUnknown = 379;
 
 std::string AttributeWord(std::string_view attributeName, const XmlNode* element, const XmlNode* style,
                           const SShared& shared, bool& present)
@@ -59,15 +61,16 @@ std::unique_ptr<ISlider> CreateSlider(const XmlNode* element, const std::string&
     {
         const SliderFactory create = FindSliderFactory(view, "");
         if (create == nullptr)
-            throw CException("ISlider: view unknown:'" + view + "'", kSliderErrorSource, 372);
+            throw CException("ISlider: view unknown:'" + view + "'", kSliderErrorSource,
+                             kSlidersLineViewUnknown);
         slider = create(element, name, midi, shared);
     }
     else
     {
         const SliderFactory create = FindSliderFactory(view, type);
         if (create == nullptr)
-            throw CException("ISlider: slider unknown. view:'" + view + "', type='" + type + "'", kSliderErrorSource,
-                             379);
+            throw CException("ISlider: slider unknown. view:'" + view + "', type='" + type + "'",
+                             kSliderErrorSource, kSlidersLineSliderUnknown);
         slider = create(element, name, midi, shared);
     }
 

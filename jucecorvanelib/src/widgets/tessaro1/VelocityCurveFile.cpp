@@ -18,7 +18,7 @@ namespace Corvane::JuceCorvaneLib::DeclarativeUI
 namespace
 {
 
-constexpr const char* kLocation = "VelocityCurveFile";
+constexpr const char* kLocation = "jucecorvanelib/src/widgets/tessaro1/VelocityCurveFile";
 constexpr const char* kPointElement = "velocity-curve-point";
 
 /// "%f" of the value, whatever locale the host process runs in.

@@ -24,7 +24,7 @@ using DeclarativeUI::SShared;
 
 namespace
 {
-constexpr const char* kTextBoxSource = "jucecorvanelib/src/widgets/TextBox";
+constexpr const char* kTextBoxSource = TextBox::kErrorSource;
 constexpr const char* kAttributeLocation = "Corvane::JuceCorvaneLib::TextBox::GetTextBoxAttribute";
 constexpr const char* kFilenameForbidden = "\\/:*?\"<>|";
 constexpr const char* kLimitedStringAllowed =

@@ -82,6 +82,9 @@ std::string FormatTextBoxNumber(std::uint32_t value, bool hex);
 class TextBox : public DeclarativeUI::SmartComponent, public juce::TextEditor::Listener
 {
 public:
+    /// The location that this unit's construction errors carry.
+    static constexpr const char* kErrorSource = "jucecorvanelib/src/widgets/TextBox";
+
     enum DataType : int
     {
         kString = 0,

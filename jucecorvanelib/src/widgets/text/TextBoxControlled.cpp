@@ -18,7 +18,7 @@ using DeclarativeUI::IParameterController;
 
 namespace
 {
-constexpr const char* kTextBoxSource = "jucecorvanelib/src/widgets/TextBox";
+constexpr const char* kTextBoxSource = TextBox::kErrorSource;
 
 bool IsNumberType(int dataType)
 {
@@ -50,10 +50,12 @@ TextBox* TextBoxControlled::Create(const XmlNode* element, const std::string& co
                                                    parameters.mParamId);
     IParameterController& controller = box->GetParameterController(box->GetMainParamId());
     if (!controller.IsData() && !controller.IsDiscrete())
-        throw CException(componentName + ": TextBox parameter must be data or discrete.", kTextBoxSource, __LINE__);
+        throw CException(componentName + ": TextBox parameter must be data or discrete.", kTextBoxSource,
+                         __LINE__);
     if (!controller.IsData() && !IsNumberType(attributes.mDataType))
-        throw CException(componentName + ": TextBox with discrete param must have data-type=\"dec\" or data-type=\"hex\".",
-                         kTextBoxSource, __LINE__);
+        throw CException(
+            componentName + ": TextBox with discrete param must have data-type=\"dec\" or data-type=\"hex\".",
+            kTextBoxSource, __LINE__);
     box->UpdateViewFromModel(parameters.mParamId);
     return box.release();
 }

@@ -19,7 +19,7 @@ namespace Corvane::JuceCorvaneLib
 namespace
 {
 
-constexpr const char* kLocation = "TextLayout";
+constexpr const char* kLocation = "src/widgets/TextLayout";
 
 bool IsText(const XmlNode* node)
 {
@@ -92,8 +92,8 @@ private:
         if (child == nullptr)
             return;
         const std::string found = IsText(child) ? std::string(child->value(), child->value_size()) : std::string(XmlName(child));
-        throw CException("[TextLayout] node <" + tag + "> can't have child nodes ! (Found " + found + ")", kLocation,
-                         __LINE__);
+        throw CException("[TextLayout] node <" + tag + "> can't have child nodes ! (Found " + found + ")",
+                         kLocation, __LINE__);
     }
 
     const std::string& mName;

@@ -18,6 +18,7 @@ namespace Corvane::WrapperLib
 namespace
 {
 constexpr const char* kProcess = "process";
+constexpr const char* kInitSource = "Corvane::WrapperLib::PlugInHandler::Init";
 
 /// The classic calendar form of the local time ("Sun Sep 16 01:03:52 1973") without blanks
 /// and line ends.
@@ -204,7 +205,7 @@ bool PlugInHandler::Init(IProcessor* processor, Rebufferizer& rebufferizer, uint
     }
     if (duplicateName)
         throw CException("[PluginHandler] Duplicate param name found in processor during initialisation",
-                         "Corvane::WrapperLib::PlugInHandler::Init", __LINE__);
+                         kInitSource, __LINE__);
     if (parameterCount == 0)
         log.Log(kProcess, CLog::kError, "Condition failed  => ", "inProcessor.GetInfo().mParameterNumber != 0",
                 "\nin file : ", ::Corvane::LogDetail::BaseName(__FILE__), ":", __LINE__, " [", __func__, "] ",

@@ -234,10 +234,15 @@ public:
     const std::map<int32_t, EngineCacheSetting>& GetEngineCacheSettings() const noexcept { return mCacheSettings; }
     PluginCache& GetCache() noexcept { return mCache; }
 
-    void SetPresetTransitionKind(uint32_t kind) noexcept { mTransitionKind = kind; }
-    uint32_t GetPresetTransitionKind() const noexcept { return mTransitionKind; }
-    void SetWaitForAsyncLoad(bool wait) noexcept { mWaitForAsyncLoad = wait; }
-    bool GetWaitForAsyncLoad() const noexcept { return mWaitForAsyncLoad; }
+    /// Set on the message thread, read by every audio block: each flag stands alone, so a block
+    /// sees the new value at its next read and needs no ordering with other data.
+    void SetPresetTransitionKind(uint32_t kind) noexcept
+    {
+        mTransitionKind.store(kind, std::memory_order_relaxed);
+    }
+    uint32_t GetPresetTransitionKind() const noexcept { return mTransitionKind.load(std::memory_order_relaxed); }
+    void SetWaitForAsyncLoad(bool wait) noexcept { mWaitForAsyncLoad.store(wait, std::memory_order_relaxed); }
+    bool GetWaitForAsyncLoad() const noexcept { return mWaitForAsyncLoad.load(std::memory_order_relaxed); }
 
     IParametersModifier* GetController() const noexcept { return mController; }
     /// The active slots as the process-data manager uses them (ProcessDataManager::SetUp).
@@ -268,8 +273,8 @@ private:
     std::atomic<bool> mHostRateKnown{false}; // read by the engine cache's pool threads too
     std::optional<uint32_t> mBlockSize;
     bool mProcessorsLoaded = false;
-    uint32_t mTransitionKind = kTransitionNone;
-    bool mWaitForAsyncLoad = false;
+    std::atomic<uint32_t> mTransitionKind{kTransitionNone};
+    std::atomic<bool> mWaitForAsyncLoad{false};
 
     std::vector<ProcessorDescriptor> mDescriptors;
     std::vector<std::unique_ptr<LibraryObject>> mLibraries;

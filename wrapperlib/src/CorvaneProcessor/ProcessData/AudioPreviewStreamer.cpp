@@ -1,6 +1,7 @@
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/AudioPreviewStreamer.h"
 
 #include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <libresample.h>
 
@@ -157,7 +158,7 @@ void AudioPreviewStreamer::SetPlaying(bool play)
     if (play)
     {
         int status = -1;
-        const juce::URL url(mUrl);
+        const juce::URL url(JuceCorvaneLib::Utf8ToJuce(mUrl));
         std::unique_ptr<juce::InputStream> stream =
             url.createInputStream(juce::URL::InputStreamOptions(juce::URL::ParameterHandling::inAddress)
                                       .withConnectionTimeoutMs(kConnectionTimeoutMs)

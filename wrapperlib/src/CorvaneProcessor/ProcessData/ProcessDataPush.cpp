@@ -5,6 +5,8 @@
 
 #include "basictools/log/CLog.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -52,7 +54,9 @@ bool ProcessDataManager::PushParamDataToProcessorFromUIThread(uint32_t id, const
             float value = 0.0f;
             if (data != nullptr && size >= sizeof(float))
                 std::memcpy(&value, data, sizeof(float));
-            const auto velocity = static_cast<uint8_t>(static_cast<int32_t>(value * 127.0f));
+            // A value outside 0..1 (or NaN) must not wrap into another velocity.
+            const float scaled = std::isnan(value) ? 0.0f : std::clamp(value * 127.0f, 0.0f, 127.0f);
+            const auto velocity = static_cast<uint8_t>(scaled);
             const CorvaneMIDIPacket note{static_cast<uint8_t>(velocity > 0 ? 0x90 : 0x80),
                                          static_cast<uint8_t>(paramId - firstNote.id), velocity, 0, 0, 3};
             if (slot == 0)

@@ -3,6 +3,7 @@
 
 #include "helpers/DescriptionFixture.h"
 
+#include "basictools/tests/helpers/CExceptionCheck.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/xml/XmlDocument.h"
 #include "wrapperlib/src/CorvaneProcessor/BlockIndices.h"
@@ -400,14 +401,15 @@ TEST_F(DescriptionTest, BlockErrorsGiveTheirMessages)
         {"<block name=\"Osc\" display_name_list=\"Missing\"><param name=\"C\"/></block>",
          "can't find item_list Missing for block Osc"},
         {"<block name=\"Osc\" underscore=\"no\"><param name=\"C\"/></block>",
-         "Invalid argument for attribute underscore"},
+         "Invalid argument for attribute underscore in node block: required one of 0, false, 1, true instead "
+         "of : no"},
     };
     for (const auto& c : cases)
     {
         const std::string error = Load(Description(c.vst, {}, lists)).mError;
         if (c.message.rfind("Invalid", 0) == 0)
         {
-            EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+            ExpectLocatedText(error, c.message, "basictools/xml_tools"); // the foundation's own error
         }
         else
         {

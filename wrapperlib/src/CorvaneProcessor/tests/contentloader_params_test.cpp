@@ -3,6 +3,7 @@
 
 #include "helpers/DescriptionFixture.h"
 
+#include "basictools/tests/helpers/CExceptionCheck.h"
 #include "basictools/xml/XmlDocument.h"
 #include "wrapperlib/src/CorvaneProcessor/ParamAttributes.h"
 #include "wrapperlib/src/CorvaneProcessor/ParamMappingReader.h"
@@ -214,11 +215,10 @@ TEST_F(ParamTest, ParameterErrorsGiveTheirMessages)
         EXPECT_TRUE(IsLoaderError(ErrorOf(c.vst, c.internal), c.message)) << c.vst << c.internal;
 
     // Errors of the foundation keep their own wording.
-    EXPECT_EQ(
-        ErrorOf("<param name=\"P\" resetable=\"yes\"/>")
-            .rfind("Invalid argument for attribute resetable in node P: required one of 0, false, 1, true",
-                   0),
-        0u);
+    ExpectLocatedText(ErrorOf("<param name=\"P\" resetable=\"yes\"/>"),
+                      "Invalid argument for attribute resetable in node P: required one of 0, false, 1, true "
+                      "instead of : yes",
+                      "basictools/xml_tools");
 }
 
 TEST_F(ParamTest, PreProcessorRouting)

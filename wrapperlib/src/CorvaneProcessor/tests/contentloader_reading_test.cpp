@@ -3,6 +3,7 @@
 
 #include "helpers/DescriptionFixture.h"
 
+#include "basictools/tests/helpers/CExceptionCheck.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/xml/XmlDocument.h"
 #include "wrapperlib/src/Params/ReservedParameters.h"
@@ -142,13 +143,11 @@ TEST_F(DescriptionTest, VersionLimits)
     for (const auto& c : cases)
     {
         const LoadResult result = Load(withVersion(c.version));
-        EXPECT_EQ(result.mError.rfind(
-                      std::string(c.message) + "(Corvane::WrapperLib::ContentLoader::ReadContent:", 0),
-                  0u)
-            << c.version << ": " << result.mError;
+        SCOPED_TRACE(c.version);
+        ExpectLocatedText(result.mError, c.message, "Corvane::WrapperLib::ContentLoader::ReadContent");
     }
-    EXPECT_EQ(Load(withVersion("1.2")).mError.rfind("Version without 2 . : 1.2(", 0), 0u);
-    EXPECT_EQ(Load(withVersion("12")).mError.rfind("Version without . : 12(", 0), 0u);
+    ExpectLocatedText(Load(withVersion("1.2")).mError, "Version without 2 . : 1.2", "basictools/xml_tools");
+    ExpectLocatedText(Load(withVersion("12")).mError, "Version without . : 12", "basictools/xml_tools");
 }
 
 TEST_F(DescriptionTest, DocumentErrors)
@@ -284,7 +283,8 @@ TEST_F(DescriptionTest, StructureErrorsGiveTheirMessages)
          "<param name=\"A\" automatable=\"0\"/><param name=\"B\"/>",
          {},
          {},
-         "Parameter B can't be automatable because the previous parameter  is non automatable."},
+         "Parameter B can't be automatable because the previous parameter  is non "
+         "automatable.(wrapperlib/src/CorvaneProcessor/ContentLoader:315)"},
         {"duplicate parameter",
          "<param name=\"A\"/><param name=\"A\"/>",
          {},
@@ -303,13 +303,11 @@ TEST_F(DescriptionTest, StructureErrorsGiveTheirMessages)
         EXPECT_EQ(result.mState, MultiThreadLoader::kError) << c.label;
         const std::string expected =
             std::string(c.label) == "no vst" ? "Node (vst) required not defined " : c.message;
-        if (expected == "Unknown constant: A" || expected == "A: duplicate parameter name." ||
-            expected ==
-                "Parameter B can't be automatable because the previous parameter  is non automatable.")
+        if (expected == "Unknown constant: A" || expected == "A: duplicate parameter name.")
         {
             EXPECT_EQ(result.mError.rfind(expected, 0), 0u) << c.label << ": " << result.mError;
         }
-        else if (std::string(c.label).rfind("if ", 0) == 0)
+        else if (std::string(c.label).rfind("if ", 0) == 0 || std::string(c.label) == "automatable order")
         {
             EXPECT_EQ(result.mError, expected) << c.label;
         }
@@ -367,10 +365,8 @@ TEST_F(DescriptionTest, MappingTables)
               "TablePotardMapping: table is not striclty increasing.");
     const std::string twice =
         "<mapping-table name=\"T\" values=\"0 1\"/><mapping-table name=\"T\" values=\"0 2\"/>";
-    EXPECT_EQ(Load(Description({}, {}, twice))
-                  .mError.rfind(
-                      "Custom mapping 'T' already defined(ParameterDescriptors:", 0),
-              0u);
+    ExpectLocatedText(Load(Description({}, {}, twice)).mError, "Custom mapping 'T' already defined",
+                      "wrapperlib/src/Params/ParameterDescriptors");
 }
 
 TEST_F(DescriptionTest, ConstantsDriveExpressions)

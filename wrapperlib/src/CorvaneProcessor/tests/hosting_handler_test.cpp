@@ -3,6 +3,7 @@
 #include "helpers/hosting/FakeLibrary.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/tests/helpers/CExceptionCheck.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
@@ -202,7 +203,9 @@ TEST(PlugInHandlerInit, DuplicateNamesThrowAfterTheLoopDuplicateIdsOnlyLog)
         FakeLibrary::AddParam(library.Control().main, "Same");
         FakeLibrary::AddParam(library.Control().main, "Last");
         auto handler = library.MakeHandler(false);
-        EXPECT_THROW(handler->Initialize(false), CException);
+        ExpectCException([&] { handler->Initialize(false); },
+                         "[PluginHandler] Duplicate param name found in processor during initialisation",
+                         "Corvane::WrapperLib::PlugInHandler::Init");
         EXPECT_TRUE(log.Contains("Duplicate param name: Same, idx: 1, paramId:1"));
         EXPECT_EQ(handler->GetParamInfoMap(0).size(), 3u); // every parameter was read first
     }

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <thread>
 
@@ -107,6 +108,30 @@ TEST_F(InputTest, KeyboardNotesBecomeMidiOnEveryQueueOfTheMainSlot)
         EXPECT_EQ(on.data1, 60);
         EXPECT_EQ(on.data2, 127);
         EXPECT_EQ(off.status, 0x80);
+    }
+}
+
+TEST_F(InputTest, KeyboardNoteValuesOutsideTheRangeGiveTheNearestVelocity)
+{
+    const struct
+    {
+        float value;
+        uint8_t status;
+        uint8_t velocity;
+    } cases[] = {
+        {3.0f, 0x90, 127}, {1.5f, 0x90, 127}, {std::nanf(""), 0x80, 0}, {-0.5f, 0x80, 0}, {0.5f, 0x90, 63},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_TRUE(Push(TestInstrument::kFirstKeyboardNote + 64, c.value));
+        for (uint32_t slot = 0; slot < 4; ++slot)
+        {
+            CorvaneMIDIPacket packet;
+            ASSERT_TRUE(manager.GetBlock().uiMidi[slot].TryPop(packet)) << c.value;
+            EXPECT_EQ(packet.status, c.status) << c.value;
+            EXPECT_EQ(packet.data1, 64) << c.value;
+            EXPECT_EQ(packet.data2, c.velocity) << c.value;
+        }
     }
 }
 

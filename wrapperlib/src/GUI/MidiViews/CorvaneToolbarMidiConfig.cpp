@@ -14,6 +14,7 @@
 #include "wrapperlib/src/Midi/MidiAssignmentChangeData.h"
 
 #include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <utility>
@@ -549,7 +550,7 @@ void CorvaneToolbarMidiConfig::ExportCurrentConfig()
 {
     FileChooserRunner::Request request;
     request.mTitle = "Export MIDI Configuration";
-    request.mStart = mLastExportFolder.getChildFile(juce::String(mManager->GetCurrentMidiConfigName() + "." + mExtension));
+    request.mStart = mLastExportFolder.getChildFile(Utf8ToJuce(mManager->GetCurrentMidiConfigName() + "." + mExtension));
     request.mPatterns = FilePattern();
     request.mFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
                      juce::FileBrowserComponent::warnAboutOverwriting;

@@ -5,6 +5,7 @@
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
 
 #include "basictools/math/mapping/ValueFormatting.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,7 +101,7 @@ void MidiAssignementCC::textEditorEscapeKeyPressed(juce::TextEditor& editor)
     const SafePointer<MidiAssignementCC> self(this);
     TextBox::textEditorEscapeKeyPressed(editor);
     if (self != nullptr)
-        GetEditor().setText(juce::String(mRememberedText), true);
+        GetEditor().setText(Utf8ToJuce(mRememberedText), true);
 }
 
 void MidiAssignementCC::Commit()

@@ -23,7 +23,7 @@ using namespace JuceCorvaneLib;
 
 namespace
 {
-constexpr const char* kSource = "Corvane::JuceCorvaneLib::MidiAssignmentResultList";
+constexpr const char* kSource = "wrapperlib/src/GUI/MidiViews/MidiAssignmentResultList";
 constexpr const char* kAssignButtonName = "Midi Assign From List";
 constexpr juce::uint32 kEditorHoverColour = 0x16FFFFFFu;
 

@@ -4,6 +4,7 @@
 
 #include "wrapperlib/src/GUI/DevazUIBuilder.h"
 
+#include "basictools/tests/helpers/CExceptionCheck.h"
 #include "wrapperlib/src/GUI/DevazGuiParamController.h"
 
 #include "helpers/ActionsTestHarness.h"
@@ -103,8 +104,7 @@ TEST_F(DevazBuilderTest, NamesResolveInThePartSlot)
             }
             catch (const CException& error)
             {
-                EXPECT_EQ(std::string(error.what()).rfind(std::string(c.mError) + "(DevazUIBuilder:", 0), 0u)
-                    << error.what();
+                ExpectLocatedText(error.what(), c.mError, "GUI/DevazUIBuilder");
             }
             continue;
         }

@@ -356,7 +356,8 @@ TEST_F(MacroPanelTest, AMissingMinimumKnobFailsTheBuild)
     }
     catch (const Corvane::CException& error)
     {
-        EXPECT_EQ(std::string(error.what()).rfind("Error in MacroContentPanel mMinSlider", 0), 0u) << error.what();
+        EXPECT_STREQ(error.what(),
+                     "Error in MacroContentPanel mMinSlider(wrapperlib/src/Macros/MacroContentPanel:87)");
     }
 }
 

@@ -2,6 +2,7 @@
 // offers "Target", "Other" and "ChainB", the macros of the engine fixture. Menus answer through an
 // injected chooser.
 
+#include "basictools/tests/helpers/CExceptionCheck.h"
 #include "helpers/MacroEngineFixture.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
@@ -253,8 +254,8 @@ TEST_F(ParamSelectorTest, CreationNeedsThePluginRootView)
     }
     catch (const Corvane::CException& error)
     {
-        EXPECT_EQ(std::string(error.what()).rfind("[ParamSelector] RootComponent should be a DevazViewComp", 0), 0u)
-            << error.what();
+        ExpectLocatedText(error.what(), "[ParamSelector] RootComponent should be a DevazViewComp",
+                          "wrapperlib/src/GUI/ParamSelector");
     }
 }
 

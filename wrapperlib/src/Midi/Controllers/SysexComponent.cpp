@@ -22,11 +22,14 @@ using JuceCorvaneLib::PresetData;
 
 namespace
 {
+constexpr const char* kSysexComponentSource = "wrapperlib/src/Midi/Controllers/SysexComponent";
+constexpr const char* kSysexScreenSource = "Corvane::WrapperLib::SysexScreen::SysexScreen";
+
 uint32_t ParseSlotColour(const std::string& text)
 {
     const std::optional<juce::Colour> colour = JuceCorvaneLib::ParseColourString(text);
     if (!colour)
-        throw CException("Attribute color malformed " + text, __FILE__, __LINE__);
+        throw CException("Attribute color malformed " + text, kSysexComponentSource, __LINE__);
     return colour->getARGB();
 }
 
@@ -217,7 +220,7 @@ MidiControllerBrowser* RequireBrowser(OutputHWManager& keyboardManager)
 {
     MidiControllerBrowser* browser = keyboardManager.GetSysexRoot();
     if (browser == nullptr)
-        throw CException("[SYXML] Controller browser not initialized ", __FILE__, __LINE__);
+        throw CException("[SYXML] Controller browser not initialized ", kSysexScreenSource, __LINE__);
     return browser;
 }
 } // namespace
@@ -319,7 +322,8 @@ void SysexButton::SetAttributes(const XmlNode* element, SysexShared& shared)
         const double value = ArithmeticExpression::Evaluate(shared.ExpandConstants(AttributeText(index)),
                                                             shared.mDoubleConstants);
         if (!(value >= 0.0) || value > static_cast<double>(std::numeric_limits<int32_t>::max()))
-            throw CException("[SYXML] Button index out of range for " + mName, __FILE__, __LINE__);
+            throw CException("[SYXML] Button index out of range for " + mName, kSysexComponentSource,
+                             __LINE__);
         mIndex = static_cast<int32_t>(value);
     }
     mActiveText = shared.GetAttribute("text-active", element, nullptr, mText);

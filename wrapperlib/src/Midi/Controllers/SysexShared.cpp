@@ -6,6 +6,11 @@
 namespace Corvane::WrapperLib
 {
 
+namespace
+{
+constexpr const char* kSysexSharedSource = "wrapperlib/src/Midi/Controllers/SysexShared";
+} // namespace
+
 SysexShared::SysexShared(OutputHWManager* manager, SysexComponent* root, ParamLookup lookup)
     : keyboardManager(manager), rootComponent(root), paramLookup(std::move(lookup))
 {
@@ -17,7 +22,8 @@ Signals* SysexShared::GetSignals(const std::string& name)
 {
     const auto found = signalOwners.find(name);
     if (found == signalOwners.end())
-        throw CException("[SYXML] '" + name + "' not found in components and actions.", __FILE__, __LINE__);
+        throw CException("[SYXML] '" + name + "' not found in components and actions.", kSysexSharedSource,
+                         __LINE__);
     return found->second;
 }
 
@@ -25,7 +31,8 @@ Slots* SysexShared::GetSlots(const std::string& name)
 {
     const auto found = slotOwners.find(name);
     if (found == slotOwners.end())
-        throw CException("[SYXML] '" + name + "' not found in components and actions.", __FILE__, __LINE__);
+        throw CException("[SYXML] '" + name + "' not found in components and actions.", kSysexSharedSource,
+                         __LINE__);
     return found->second;
 }
 

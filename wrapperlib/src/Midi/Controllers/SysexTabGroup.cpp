@@ -15,6 +15,8 @@ namespace Corvane::WrapperLib
 
 namespace
 {
+constexpr const char* kSysexTabGroupSource = "wrapperlib/src/Midi/Controllers/SysexTabGroup";
+
 std::string Blanks(std::string text)
 {
     std::replace(text.begin(), text.end(), ' ', '_');
@@ -46,7 +48,8 @@ void SysexTabGroup::SetAttributes(const XmlNode* element, SysexShared& shared)
         const double value = ArithmeticExpression::Evaluate(shared.ExpandConstants(AttributeText(allOff)),
                                                             shared.mDoubleConstants);
         if (!(value >= 0.0) || value >= 18446744073709551615.0)
-            throw CException("[SYXML] all-off-idx out of range in tab_group " + mTitle, __FILE__, __LINE__);
+            throw CException("[SYXML] all-off-idx out of range in tab_group " + mTitle, kSysexTabGroupSource,
+                             __LINE__);
         mAllOff = static_cast<uint64_t>(value);
     }
     for (const XmlNode* child = element->first_node(); child != nullptr; child = child->next_sibling())
@@ -59,7 +62,8 @@ void SysexTabGroup::SetAttributes(const XmlNode* element, SysexShared& shared)
             const std::string text = shared.GetRequiredAttribute("index", child, nullptr, "");
             const double value = ArithmeticExpression::Evaluate(text, shared.mDoubleConstants);
             if (value > 2147483647.0)
-                throw CException("attribute index too big: " + text + " (max 2147483647)", __FILE__, __LINE__);
+                throw CException("attribute index too big: " + text + " (max 2147483647)",
+                                 kSysexTabGroupSource, __LINE__);
             mDefault = static_cast<int64_t>(std::trunc(value));
         }
         else if (tag == "controller")
@@ -80,11 +84,13 @@ void SysexTabGroup::ParseControllerChild(const XmlNode* controller, SysexShared&
 
     const auto found = shared.components.find(control);
     if (found == shared.components.end())
-        throw CException("[SYXML] Cannot find reference to component named " + control + " in XML", __FILE__, __LINE__);
+        throw CException("[SYXML] Cannot find reference to component named " + control + " in XML",
+                         kSysexTabGroupSource, __LINE__);
     auto* button = dynamic_cast<SysexButton*>(found->second);
     if (button == nullptr)
-        throw CException("[SYXML] Cannot point non-button component '" + control + "' to tab group '" + mTitle + "'",
-                         __FILE__, __LINE__);
+        throw CException("[SYXML] Cannot point non-button component '" + control + "' to tab group '" +
+                             mTitle + "'",
+                         kSysexTabGroupSource, __LINE__);
     button->SetToggleState(false, true);
 
     Signals& signals = *button;
@@ -114,8 +120,8 @@ void SysexTabGroup::ParseControllerChild(const XmlNode* controller, SysexShared&
         const std::string name = shared.GetRequiredAttribute("name", child, nullptr, "");
         const auto component = shared.components.find(name);
         if (component == shared.components.end())
-            throw CException("[SYXML] Cannot find component named " + name + " in tab_group " + mTitle, __FILE__,
-                             __LINE__);
+            throw CException("[SYXML] Cannot find component named " + name + " in tab_group " + mTitle,
+                             kSysexTabGroupSource, __LINE__);
         record.components.insert(component->second);
     }
     record.activated = std::make_unique<boost::signals2::signal<void(int)>>();

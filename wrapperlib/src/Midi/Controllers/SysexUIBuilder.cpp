@@ -20,9 +20,11 @@ namespace Corvane::WrapperLib::SysexUIBuilder
 
 namespace
 {
+constexpr const char* kSysexUIBuilderSource = "wrapperlib/src/Midi/Controllers/SysexUIBuilder";
+
 [[noreturn]] void Fail(const std::string& message, int line)
 {
-    throw CException(message, __FILE__, line);
+    throw CException(message, kSysexUIBuilderSource, line);
 }
 
 std::string ReadDescription(const std::string& path)

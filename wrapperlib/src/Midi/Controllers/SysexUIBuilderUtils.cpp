@@ -18,9 +18,11 @@ namespace Corvane::WrapperLib
 
 namespace
 {
+constexpr const char* kSysexUIBuilderUtilsSource = "wrapperlib/src/Midi/Controllers/SysexUIBuilderUtils";
+
 [[noreturn]] void Fail(const std::string& message, int line)
 {
-    throw CException(message, __FILE__, line);
+    throw CException(message, kSysexUIBuilderUtilsSource, line);
 }
 
 OutputHWManager& Manager(SysexShared& shared)

@@ -104,6 +104,13 @@ TEST_F(DefinitionsTest, EveryConfigurationErrorIsLoggedAndLeavesTheOutputOff)
         EXPECT_TRUE(manager.GetControllers().empty());
         EXPECT_EQ(manager.GetCurrentPort(), nullptr);
     }
+
+    // The whole error, with the location every error of the reader names.
+    LogCapture log(TempLogConfPath("midi_definitions_test"), {"midi"});
+    EXPECT_FALSE(
+        Load(Write("top.xml", kHead + R"(<controller name="Pad" midiname="A" midiforward="none"/>)")));
+    EXPECT_TRUE(log.Contains(
+        ": midiforward: expected (0/1/all/parts), got 'none'.(wrapperlib/src/Midi/OutputMidiManager:"));
 }
 
 TEST_F(DefinitionsTest, DefinitionsReadTheirNamesActionsAndSettings)

@@ -383,6 +383,48 @@ TEST_F(MidiFilesTest, ACharacterReferenceToNulKeepsBothUserConfigurationsThrough
     EXPECT_EQ(fresh->GetMidiAssignment(4, 0, true).paramId, 1);
 }
 
+// A name that is not UTF-8 is repaired on its way in, so that no later save fails on it.
+TEST_F(MidiFilesTest, NamesThatAreNotUtf8AreRepairedOnEveryRoadInAndSavesKeepWorking)
+{
+    const std::string assignment = "<assignment controller=\"4\" paramid=\"1\" channel=\"0\"/>";
+    const std::string cafe = "Caf\xEF\xBF\xBD \xEF\xBF\xBD"; // "Caf\xE9 \xC0\x80" repaired
+    const std::string mine = "Min\xEF\xBF\xBD" "e";           // "Min\xE3e" repaired
+
+    // The user's own file, then an import, then a later configuration: every one survives a save.
+    User("<midiconfig name=\"Min\xE3\x65\">" + assignment + "</midiconfig><defaultmidiconfig name=\"Min\xE3\x65\" factory=\"0\"/>");
+    ASSERT_TRUE(manager->LoadAllMIDIConfigs(true));
+    EXPECT_EQ(manager->GetMidiConfigNames(false), std::vector<std::string>{mine});
+    std::string imported;
+    ASSERT_TRUE(manager->ImportMIDIConfigFromFile(
+        Write("cafe.xml", Document("<midiconfig name=\"Caf\xE9 \xC0\x80\">" + assignment + "</midiconfig>")), imported));
+    EXPECT_EQ(imported, cafe);
+    ASSERT_TRUE(manager->ImportMIDIConfigFromFile(Write("later.xml", Document("<midiconfig name=\"Later\"/>")), imported));
+    ASSERT_TRUE(manager->SaveAllMIDIConfigs());
+    auto fresh = std::make_unique<TestAssignmentManager>();
+    ASSERT_TRUE(fresh->LoadAllMIDIConfigs(true));
+    EXPECT_EQ(fresh->GetMidiConfigNames(false), (std::vector<std::string>{mine, cafe, "Later"}));
+    EXPECT_EQ(fresh->GetCurrentMidiConfigName(), mine);
+    EXPECT_EQ(fresh->GetMidiConfig({cafe, false}).GetParamOfCC(4, 0), 1);
+
+    // A host state: restored, written again whole by the next state save, and restored again.
+    const std::string state = Document("<midiconfig name=\"Min\xE3\x65\" factory=\"0\">"
+                                       "<assignment controller=\"9\" paramid=\"3\" channel=\"0\"/></midiconfig>");
+    auto host = std::make_unique<TestAssignmentManager>();
+    ASSERT_TRUE(host->SetCurrentMidiConfigFromXml(state));
+    const std::string written = host->GetCurrentMidiConfigAsXml();
+    EXPECT_NE(written.find("<midiconfig name=\"Min&#xfffd;e\" factory=\"0\">"), std::string::npos) << written;
+    auto restored = std::make_unique<TestAssignmentManager>();
+    ASSERT_TRUE(restored->SetCurrentMidiConfigFromXml(written));
+    EXPECT_EQ(restored->GetCurrentMidiConfigName(), mine);
+    EXPECT_EQ(restored->GetMidiAssignment(9, 0, true).paramId, 3);
+
+    // A save that cannot write keeps its answer (the configuration existed) and says why.
+    Write("blocker", "a file");
+    MidiAssignmentConfig config = manager->GetMidiConfig({cafe, false});
+    EXPECT_TRUE(manager->SaveMidiConfig(config, tree.Path("blocker/plugin.prefmidi.xml"), false));
+    EXPECT_TRUE(log.Contains("The MIDI configuration " + cafe + " was not saved: cannot write "));
+}
+
 TEST_F(MidiFilesTest, DeeplyNestedMarkupIsRefusedByTheImportAndTheStateText)
 {
     User("<midiconfig name=\"Mine\"><assignment controller=\"4\" paramid=\"1\" channel=\"0\"/>"

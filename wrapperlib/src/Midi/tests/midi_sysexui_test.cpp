@@ -46,23 +46,36 @@ TEST_F(SysexUITest, BuilderRefusesBrokenDescriptionsWithTheirTexts)
         std::string logged;
     } cases[] = {
         {"<other/>", false, " Error on opening XML document test.xml"},
-        {"<rootnode/>", false, "Node (syxcomponents) required not defined "},
+        {"<rootnode/>", false,
+         "Node (syxcomponents) required not defined (wrapperlib/src/Midi/Controllers/SysexUIBuilder:"},
         {Doc("", "", "<xmlfile name=\"x\"/>"), false, "[SYXML] No support for xmlfile in constants node."},
         {Doc("", "", "<double name=\"A\" value=\"1\"/><double name=\"A\" value=\"2\"/>"), false,
          "Double constant A already exists"},
-        {Doc("", "", "<double name=\"A\" value=\"1\"/><double name=\"A\" value=\"2\" ignore-if-exists=\"1\"/>"), true,
-         ""},
-        {Doc("<syxcomponent title=\"a\"/><syxcomponent title=\"a\"/>"), false, "[SYXML] Component a already found."},
-        {Doc("<syxcomponent title=\"a\"/>",
-             "<multi_connect signal=\"Shown\" slot=\"SetText\"><src name=\"a\"/><dest name=\"a\"/></multi_connect>"),
+        {Doc("", "",
+             "<double name=\"A\" value=\"1\"/><double name=\"A\" value=\"2\" ignore-if-exists=\"1\"/>"),
          true, ""},
-        {Doc("<syxcomponent title=\"a\"/>", "<connect signal=\"Shown\" src=\"a\" slot=\"ResetColor\" dest=\"nothing\"/>"),
-         false, "[SYXML] 'nothing' not found in components and actions."},
-        {Doc("<syxcomponent title=\"a\"/>", "<foo title=\"t\"/>"), false, "[SYXML] Unsupported action foo title = t"},
-        {Doc("<dv3_bogus title=\"a\"/>"), false, "[SYXML] Cannot create component with tag dv3_bogus: tag not recognized"},
+        {Doc("<syxcomponent title=\"a\"/><syxcomponent title=\"a\"/>"), false,
+         "[SYXML] Component a already found.(wrapperlib/src/Midi/Controllers/SysexUIBuilderUtils:"},
+        {Doc("<syxcomponent title=\"a\"/>", "<multi_connect signal=\"Shown\" slot=\"SetText\"><src "
+                                            "name=\"a\"/><dest name=\"a\"/></multi_connect>"),
+         true, ""},
+        {Doc("<syxcomponent title=\"a\"/>",
+             "<connect signal=\"Shown\" src=\"a\" slot=\"ResetColor\" dest=\"nothing\"/>"),
+         false,
+         "[SYXML] 'nothing' not found in components and "
+         "actions.(wrapperlib/src/Midi/Controllers/SysexShared:"},
+        {Doc("<syxcomponent title=\"a\"/>", "<foo title=\"t\"/>"), false,
+         "[SYXML] Unsupported action foo title = t"},
+        {Doc("<dv3_bogus title=\"a\"/>"), false,
+         "[SYXML] Cannot create component with tag dv3_bogus: tag not recognized"},
         {Doc(deep), false, "[SYXML] Description nested deeper than 64 levels at syxcomponent title = c64"},
         {Doc("<for src=\"N\" from=\"0\" to=\"20000\"><syxcomponent title=\"cN\"/></for>"), false,
          "<for>: too many iterations for N"},
+        {Doc("<dv3_screen2l title=\"s\"/>"), false,
+         "[SYXML] Controller browser not initialized (Corvane::WrapperLib::SysexScreen::SysexScreen:"},
+        {Doc("<dv3_buttoncontrolled title=\"b\" index=\"0\" param=\"Nope\"/>"), false,
+         "DV3SysexButtonControlled - Unknown parameter for comp "
+         "b(wrapperlib/src/Midi/Controllers/Dorvel3/DV3SysexButton:"},
         {Doc("<syxcomponent title=\"a\"/>"), true, ""},
     };
     for (const auto& test : cases)
@@ -342,7 +355,8 @@ TEST_F(TabGroupTest, DescriptionErrors)
 {
     LogCapture log({"controllers"});
     EXPECT_FALSE(Build(Doc("<syxcomponent title=\"plain\"/>", "<tab_group title=\"g\"><controller control=\"absent\"/></tab_group>")));
-    EXPECT_TRUE(log.Contains("[SYXML] Cannot find reference to component named absent in XML"));
+    EXPECT_TRUE(log.Contains("[SYXML] Cannot find reference to component named absent in "
+                             "XML(wrapperlib/src/Midi/Controllers/SysexTabGroup:"));
     EXPECT_FALSE(Build(Doc("<syxcomponent title=\"plain\"/>", "<tab_group title=\"g\"><controller control=\"plain\"/></tab_group>")));
     EXPECT_TRUE(log.Contains("[SYXML] Cannot point non-button component 'plain' to tab group 'g'"));
     EXPECT_TRUE(BuildTabs("", "<bogus/>"));

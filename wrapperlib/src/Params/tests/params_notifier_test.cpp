@@ -130,6 +130,31 @@ TEST(ParameterNotifier, SlotsAndDeferredMapsAreSeparate)
     EXPECT_EQ(beyond.GetRegistrationCount(), 0u);
 }
 
+TEST(ParameterNotifier, StagingListenersJoinTheLiveMapAndLeaveItWithoutALogLine)
+{
+    LogCapture log((std::filesystem::temp_directory_path() / "params_notifier_log.conf").string(), {"internal"});
+    ParameterNotifier notifier;
+    const ParamId part = MakeParamId(1, 3, false);
+    auto merged = std::make_unique<RecordingListener>();
+    auto removed = std::make_unique<RecordingListener>();
+    auto dropped = std::make_unique<RecordingListener>();
+    notifier.AddListener(part, merged.get(), true);
+    notifier.AddListener(part, removed.get(), true);
+    notifier.AddListener(part, dropped.get(), true);
+    dropped.reset(); // destroyed before the merge: leaves the staging map
+    notifier.MergeStagingListeners(1);
+    EXPECT_EQ(notifier.GetListenerCount(part), 2u);
+    EXPECT_EQ(notifier.GetListenerCount(part, true), 0u);
+    notifier.NotifyParamChanged(part, ParamValue(0.5f), 0);
+    EXPECT_EQ(merged->mCalls, 1);
+
+    notifier.RemoveListener(part, removed.get());
+    merged.reset(); // destroyed after the merge: leaves the live map
+    EXPECT_EQ(notifier.GetListenerCount(part), 0u);
+    notifier.NotifyParamChanged(part, ParamValue(0.5f), 0); // nothing dangling left to call
+    EXPECT_FALSE(log.Contains("could not find listener to remove"));
+}
+
 TEST(ParameterNotifier, RemovalOutsideNotificationAndUnknownRemoval)
 {
     ParameterNotifier notifier;

@@ -153,10 +153,11 @@ TEST(TokenScanners, ExpectOperator)
         const char* text;
         const char* op;
         const char* found; ///< null when the operator matches
-        size_t end;
+        size_t end;        ///< where the scanner stops (the caret of a refusal)
     };
-    for (const Case& c : {Case{"== 3", "==", nullptr, 2}, Case{" = =", "==", nullptr, 4}, Case{"=<3", "==", "=", 0},
-                          Case{"x", "eq", "x", 0}, Case{"  x", "eq", "  ", 0}, Case{"", "or", "", 0}})
+    for (const Case& c :
+         {Case{"== 3", "==", nullptr, 2}, Case{" = =", "==", nullptr, 4}, Case{"=<3", "==", "=", 1},
+          Case{"x", "eq", "x", 0}, Case{"  x", "eq", "  ", 2}, Case{"", "or", "", 0}})
     {
         ArithmeticExpression scanner(c.text);
         if (c.found == nullptr)
@@ -172,11 +173,10 @@ TEST(TokenScanners, ExpectOperator)
         }
         catch (const CException& error)
         {
-            const std::string expected =
-                std::string("Unknown operator '") + c.found + "', did you mean '" + c.op + "' ?";
-            const std::string text = error.what();
-            EXPECT_EQ(text.rfind(expected, 0), 0u) << text;
-            EXPECT_NE(text.find("^\n(ArithmeticExpression:410)"), std::string::npos) << text;
+            const std::string expected = std::string("Unknown operator '") + c.found + "', did you mean '" +
+                                         c.op + "' ? in expression:\n" + c.text + "\n" +
+                                         std::string(c.end, ' ') + "^\n(ArithmeticExpression:410)";
+            EXPECT_EQ(error.what(), expected);
         }
     }
 }

@@ -1,6 +1,7 @@
 // The XML document holder's file loader: declarations, the context of a parse error, and a
 // target replaced only by a document that was read and parsed.
 #include "basictools/common/CException.h"
+#include "basictools/tests/helpers/CExceptionCheck.h"
 #include "basictools/tests/helpers/TempTree.h"
 #include "basictools/xml/XmlDocument.h"
 
@@ -49,8 +50,8 @@ TEST(PresetXmlDocument, ParseErrorShowsAtMostAHundredCharactersUpToTheFirstTag)
             EXPECT_EQ(message.find("Failed to parse file: dir/file.xml\nwith message: \""), 0u) << message;
             const size_t at = message.find("\"\nat location: ");
             ASSERT_NE(at, std::string::npos) << message;
-            // CException adds the source location in parentheses.
-            EXPECT_EQ(message.substr(at + 15, message.rfind('(') - at - 15), c.context) << message;
+            // The snippet, then the XML tools' location.
+            ExpectLocatedText(message.substr(at + 15), c.context, "basictools/xml_tools");
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "helpers/ActionsTestHarness.h"
 
 #include "basictools/resources/Resources.h"
+#include "basictools/tests/helpers/CExceptionCheck.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
@@ -144,37 +145,54 @@ TEST_F(ControllerRig, ActionsFileDispatchAndIncludes)
 TEST_F(ControllerRig, ActionsFileErrors)
 {
     Register(mInstrument.Id());
+    const std::string controller = "wrapperlib/src/VST3/BaseController";
+    const std::string forcer = "wrapperlib/src/actions/ParamForcer";
+    const std::string proxy = "wrapperlib/src/actions/ProxyParam";
     struct Case
     {
         const char* file;
         std::string content;
         std::string error;
+        std::string source;
+        int line; ///< 0: the thrower's line is not fixed
     };
     const Case cases[] = {
-        {"bogus.xml", Actions("<bogus/>"), "Unknown action: bogus"},
-        {"noroot.xml", "<?xml version=\"1.0\"?>\n<other/>\n", "Node (rootnode) required not defined "},
-        {"self.xml", Actions("<xmlfile_actions filename=\"self.xml\"/>"), "xmlfile_actions: file includes itself: "},
-        {"nofile.xml", Actions("<xmlfile_actions/>"), "Attribute (filename) required not defined"},
+        {"bogus.xml", Actions("<bogus/>"), "Unknown action: bogus", controller, 0},
+        {"noroot.xml", "<?xml version=\"1.0\"?>\n<other/>\n", "Node (rootnode) required not defined ",
+         controller, 0},
+        {"self.xml", Actions("<xmlfile_actions filename=\"self.xml\"/>"),
+         "xmlfile_actions: file includes itself: " + mTree.Path("self.xml"), controller, 0},
+        {"nofile.xml", Actions("<xmlfile_actions/>"), "Attribute (filename) required not defined", controller,
+         0},
         {"forcer1.xml", Actions("<param_forcer val=\"1.01\"><multiple_params param=\"A\"/></param_forcer>"),
-         "ParamForcer: val attribute's value must be 0 <= x <= 1, but is 1.01"},
+         "ParamForcer: val attribute's value must be 0 <= x <= 1, but is 1.01", forcer, 0},
         {"forcer2.xml", Actions("<param_forcer val=\"-0.1\"><multiple_params param=\"A\"/></param_forcer>"),
-         "ParamForcer: val attribute's value must be 0 <= x <= 1, but is -0.1"},
+         "ParamForcer: val attribute's value must be 0 <= x <= 1, but is -0.1", forcer, 0},
         {"forcer3.xml", Actions("<param_forcer><multiple_params param=\"A\"/></param_forcer>"),
-         "ParamForcer: you must specify a val "},
+         "ParamForcer: you must specify a val ", forcer, 0},
         {"forcer4.xml", Actions("<param_forcer val=\"0\"><multiple_params param=\"Nope\"/></param_forcer>"),
-         "ParamForcer: unknown param Nope"},
+         "ParamForcer: unknown param Nope", forcer, 66},
         {"proxy.xml",
-         Actions("<proxy_param><multiple_params param=\"Volume\"/><multiple_params param=\"Volume2\"/></proxy_param>"),
-         "ParamForcer: Only one param should be vst(usualy the param used by engine) , others should be internal "},
+         Actions("<proxy_param><multiple_params param=\"Volume\"/><multiple_params "
+                 "param=\"Volume2\"/></proxy_param>"),
+         "ParamForcer: Only one param should be vst(usualy the param used by engine) , others should be "
+         "internal ",
+         proxy, 0},
+        {"proxy2.xml", Actions("<proxy_param><multiple_params param=\"Nope\"/></proxy_param>"),
+         "ParamForcer: unknown param Nope", proxy, 85},
     };
     mInstrument.AddFloat("Volume2", false);
     Register(0);
     Register(mInstrument.Id());
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(c.file);
         mTree.Touch(c.file, c.content);
         const std::string error = LoadActions(c.file);
-        EXPECT_EQ(error.compare(0, c.error.size(), c.error), 0) << c.file << ": " << error;
+        if (c.line != 0)
+            EXPECT_EQ(error, c.error + "(" + c.source + ":" + std::to_string(c.line) + ")");
+        else
+            ExpectLocatedText(error, c.error, c.source);
     }
     // A chain deeper than the cap stops with the error naming the file.
     for (int depth = 0; depth <= BaseController::kMaxActionIncludeDepth + 1; ++depth)

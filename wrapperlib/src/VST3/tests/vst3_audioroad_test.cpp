@@ -192,6 +192,14 @@ protected:
         return peak;
     }
 
+    /// The host parameter that stands for MIDI controller `cc` on `channel`.
+    Steinberg::Vst::ParamID MidiHelper(int channel, int cc) const
+    {
+        const uint32_t first = mController->GetProductParamDesc().GetFirstMIDICCHelperVstIndex();
+        return static_cast<Steinberg::Vst::ParamID>(first + static_cast<uint32_t>(channel) * 130 +
+                                                    static_cast<uint32_t>(cc));
+    }
+
     ParamId IdOf(const std::string& name) const
     {
         const std::optional<ParamId> index =
@@ -660,26 +668,22 @@ TEST_F(AudioRoadTest, MidiControllerHelpersReachTheirAssignedParameters)
     IMidiAssignmentManager* assignments = mController->GetMidiAssignmentManager();
     ASSERT_NE(assignments, nullptr);
     const ParamId volume = IdOf("Master Volume");
-    const uint32_t first = mController->GetProductParamDesc().GetFirstMIDICCHelperVstIndex();
-    const auto helper = [first](int channel, int cc) {
-        return static_cast<Steinberg::Vst::ParamID>(first + static_cast<uint32_t>(channel) * 130 + static_cast<uint32_t>(cc));
-    };
     const platform::vst3::HostCallLock lock;
     ASSERT_TRUE(assignments->SetMIDICCAssigned(volume, 7, 2, false, false));
 
     // The assigned controller moves the parameter; an unassigned one changes nothing.
     const float before = mController->GetParamValue(volume);
-    EXPECT_EQ(mController->setParamNormalized(helper(2, 8), 0.4), Steinberg::kResultOk);
+    EXPECT_EQ(mController->setParamNormalized(MidiHelper(2, 8), 0.4), Steinberg::kResultOk);
     EXPECT_FLOAT_EQ(mController->GetParamValue(volume), before);
-    EXPECT_EQ(mController->setParamNormalized(helper(2, 7), 0.5), Steinberg::kResultOk);
+    EXPECT_EQ(mController->setParamNormalized(MidiHelper(2, 7), 0.5), Steinberg::kResultOk);
     EXPECT_FLOAT_EQ(mController->GetParamValue(volume), 0.5f);
-    EXPECT_FLOAT_EQ(static_cast<float>(mController->getParamNormalized(helper(2, 7))), 0.5f);
+    EXPECT_FLOAT_EQ(static_cast<float>(mController->getParamNormalized(MidiHelper(2, 7))), 0.5f);
 
     // MIDI learn, where the instrument has it, takes the message: the parameter stays.
     if (assignments->GetMidiLearnModeParamId() >= 0)
     {
         assignments->SetMidiLearnActive(true);
-        EXPECT_EQ(mController->setParamNormalized(helper(2, 7), 0.9), Steinberg::kResultOk);
+        EXPECT_EQ(mController->setParamNormalized(MidiHelper(2, 7), 0.9), Steinberg::kResultOk);
         EXPECT_FLOAT_EQ(mController->GetParamValue(volume), 0.5f);
         assignments->SetMidiLearnActive(false);
     }
@@ -687,16 +691,47 @@ TEST_F(AudioRoadTest, MidiControllerHelpersReachTheirAssignedParameters)
     // A host value of the parameter marks its controller's helper as holding no value.
     EXPECT_EQ(mController->setParamNormalized(static_cast<Steinberg::Vst::ParamID>(volume), 0.25), Steinberg::kResultOk);
     EXPECT_FLOAT_EQ(mController->GetParamValue(volume), 0.25f);
-    EXPECT_FLOAT_EQ(mController->GetParamValue(static_cast<ParamId>(helper(2, 7))), -1.0f);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(static_cast<ParamId>(MidiHelper(2, 7))), -1.0f);
 
     // (N)RPN: 99, 98, 6, 38 complete a message, which no controller configuration maps here;
     // data entry alone completes nothing.
-    EXPECT_EQ(mController->setParamNormalized(helper(0, 6), 0.5), Steinberg::kResultOk);
-    EXPECT_EQ(mController->setParamNormalized(helper(0, 99), 0.0), Steinberg::kResultOk);
-    EXPECT_EQ(mController->setParamNormalized(helper(0, 98), 10.0 / 127.0), Steinberg::kResultOk);
-    EXPECT_EQ(mController->setParamNormalized(helper(0, 6), 0.5), Steinberg::kResultOk);
-    EXPECT_EQ(mController->setParamNormalized(helper(0, 38), 0.0), Steinberg::kResultFalse);
+    EXPECT_EQ(mController->setParamNormalized(MidiHelper(0, 6), 0.5), Steinberg::kResultOk);
+    EXPECT_EQ(mController->setParamNormalized(MidiHelper(0, 99), 0.0), Steinberg::kResultOk);
+    EXPECT_EQ(mController->setParamNormalized(MidiHelper(0, 98), 10.0 / 127.0), Steinberg::kResultOk);
+    EXPECT_EQ(mController->setParamNormalized(MidiHelper(0, 6), 0.5), Steinberg::kResultOk);
+    EXPECT_EQ(mController->setParamNormalized(MidiHelper(0, 38), 0.0), Steinberg::kResultFalse);
     EXPECT_FLOAT_EQ(mController->GetParamValue(volume), 0.25f);
+}
+
+// NaN passed every range test: a helper stored it, a parameter lost its controller assignment.
+TEST_F(AudioRoadTest, NotANumberFromTheHostChangesNoParameterKind)
+{
+    IMidiAssignmentManager* assignments = mController->GetMidiAssignmentManager();
+    ASSERT_NE(assignments, nullptr);
+    const ParamId volume = IdOf("Master Volume");
+    const platform::vst3::HostCallLock lock;
+    ASSERT_TRUE(assignments->SetMIDICCAssigned(volume, 7, 2, false, false));
+    ASSERT_EQ(mController->setParamNormalized(MidiHelper(2, 7), 0.5), Steinberg::kResultOk);
+    ASSERT_EQ(mController->setParamNormalized(MidiHelper(0, 6), 0.5), Steinberg::kResultOk);
+    struct Case
+    {
+        const char* kind;
+        Steinberg::Vst::ParamID tag;
+    };
+    for (const Case& c : {Case{"parameter", static_cast<Steinberg::Vst::ParamID>(volume)},
+                          Case{"assigned controller helper", MidiHelper(2, 7)}, Case{"free controller helper", MidiHelper(2, 8)},
+                          Case{"data entry helper", MidiHelper(0, 6)}})
+        for (const double value : {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN()})
+        {
+            SCOPED_TRACE(c.kind);
+            const double before = mController->getParamNormalized(c.tag);
+            const float stored = mController->GetParamValue(static_cast<ParamId>(c.tag));
+            EXPECT_EQ(mController->setParamNormalized(c.tag, value), Steinberg::kResultFalse);
+            EXPECT_EQ(mController->getParamNormalized(c.tag), before);
+            EXPECT_EQ(mController->GetParamValue(static_cast<ParamId>(c.tag)), stored);
+            EXPECT_FLOAT_EQ(mController->GetParamValue(volume), 0.5f);
+            EXPECT_FALSE(assignments->GetAssignmentsOfParam(volume, false, false).empty());
+        }
 }
 
 TEST_F(AudioRoadTest, NotesRaiseMidiEventOnTheMessageThread)

@@ -23,6 +23,22 @@ using namespace Corvane::WrapperLib;
 using namespace Corvane::WrapperLib::ControllerTesting;
 using Clock = std::chrono::steady_clock;
 
+constexpr Steinberg::int32 kBlock = 64;
+
+/// A controller of the product tree set up for real-time blocks of kBlock frames; null when a step fails.
+ControllerPtr SetUpController(Steinberg::Vst::HostApplication& host)
+{
+    ProductTree::Get();
+    ControllerPtr controller = MakeController();
+    Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, kBlock, 48000.0};
+    if (controller->initialize(&host) != Steinberg::kResultOk || controller->setupProcessing(setup) != Steinberg::kResultOk)
+    {
+        ADD_FAILURE() << "the controller could not be set up";
+        return nullptr;
+    }
+    return controller;
+}
+
 ParamId IdOf(const char* name)
 {
     const std::optional<ParamId> index =
@@ -33,13 +49,9 @@ ParamId IdOf(const char* name)
 
 TEST(ControllerRoadsConcurrency, AudioHostWorkerAndMessageThreadsShareTheController)
 {
-    ProductTree::Get();
     Steinberg::Vst::HostApplication host;
-    ControllerPtr controller = MakeController();
-    ASSERT_EQ(controller->initialize(&host), Steinberg::kResultOk);
-    constexpr Steinberg::int32 kBlock = 64;
-    Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, kBlock, 48000.0};
-    ASSERT_EQ(controller->setupProcessing(setup), Steinberg::kResultOk);
+    ControllerPtr controller = SetUpController(host);
+    ASSERT_TRUE(controller);
     PlugInsManager& manager = *controller->GetPlugInsManager();
     manager.SetPresetTransitionKind(PlugInsManager::kTransitionSwitchAtFirstNote);
     ASSERT_EQ(controller->setActive(true), Steinberg::kResultOk);
@@ -113,6 +125,50 @@ TEST(ControllerRoadsConcurrency, AudioHostWorkerAndMessageThreadsShareTheControl
     EXPECT_TRUE(swapped);
     EXPECT_EQ(controller->GetSwapTimeoutCount(), 0);
     EXPECT_EQ(controller->GetSlotInfo(0).mSwapState.load(), SlotInfo::kSwapIdle);
+    controller->setActive(false);
+    controller->terminate();
+}
+
+// The smooth-transition settings change on the message thread (the engine cache, the remote
+// console's command) while every audio block reads them.
+TEST(ControllerRoadsConcurrency, TransitionSettingsChangeWhileBlocksPlay)
+{
+    Steinberg::Vst::HostApplication host;
+    ControllerPtr controller = SetUpController(host);
+    ASSERT_TRUE(controller);
+    ASSERT_EQ(controller->setActive(true), Steinberg::kResultOk);
+    PlugInsManager& manager = *controller->GetPlugInsManager();
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    std::atomic<bool> failed{false};
+    std::thread audio([&] {
+        platform::vst3::HostProcessData data(0, kBlock, 48000.0);
+        while (!stop.load())
+        {
+            data.Begin(kBlock);
+            if (controller->process(data.Data()) != Steinberg::kResultOk)
+                failed = true;
+            blocks.fetch_add(1);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    const uint32_t kinds[] = {PlugInsManager::kTransitionAuto, PlugInsManager::kTransitionNone,
+                              PlugInsManager::kTransitionSwitchAtFirstNote, PlugInsManager::kTransitionPlayBoth};
+    const auto giveUp = Clock::now() + std::chrono::seconds(20);
+    for (int round = 0; (round < 200 || blocks.load() < 100) && Clock::now() < giveUp; ++round)
+    {
+        manager.SetPresetTransitionKind(kinds[round % 4]);
+        manager.SetWaitForAsyncLoad(round % 3 == 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    manager.SetPresetTransitionKind(PlugInsManager::kTransitionNone);
+    manager.SetWaitForAsyncLoad(false);
+    stop = true;
+    audio.join();
+
+    EXPECT_FALSE(failed.load());
+    EXPECT_GE(blocks.load(), 100);
     controller->setActive(false);
     controller->terminate();
 }

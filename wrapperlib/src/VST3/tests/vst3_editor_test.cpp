@@ -22,7 +22,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/Signals.h"
 #include "jucecorvanelib/src/widgets/lists/BaseViewOpenGLAdapter.h"
 #include "jucecorvanelib/src/widgets/StandardWidgets.h"
-#include "jucecorvanelib/src/widgets/dialogs/IMissingSampleSource.h"
+#include "jucecorvanelib/src/DeclarativeUI/IMissingSampleSource.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/GUI/AAXDevazBaseView.h"
 #include "wrapperlib/src/GUI/DevazBaseView.h"

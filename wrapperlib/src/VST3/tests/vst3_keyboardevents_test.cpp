@@ -2,6 +2,7 @@
 // MIDI learn and channel, keyboard keys, the keyboard's undo buttons, MPE settings, and part
 // editing and browsing against the real preset browser and keyboard manager.
 
+#include "helpers/MessagePump.h"
 #include "helpers/controller/ControllerTestSupport.h"
 #include "helpers/RecordingBrowserToolbar.h"
 #include "helpers/controller/RecordingComponentHandler.h"
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -829,16 +831,18 @@ TEST_F(KeyboardEventsTest, ARowLoadedFromTheBrowserIsShownOnTheKeyboard)
     const auto row = std::find_if(results.begin(), results.end(), [](const auto& r) { return r.preset.name == "Velvet Keys"; });
     ASSERT_NE(row, results.end());
     const auto screen = [&] {
+        const platform::vst3::HostCallLock reading;
         const auto data = controller->FindParamData(Id("Hardware Display"));
         return data ? std::string(reinterpret_cast<const char*>(data->data()), data->size()) : std::string();
     };
     ASSERT_EQ(screen().find("Velvet Keys"), std::string::npos);
 
-    // The load's second step runs on the message thread, which the lock would hold.
+    // The load's second step runs on the module's message thread, which the lock would hold.
     lock.reset();
     ASSERT_TRUE(library->LoadResultAt(static_cast<int32_t>(row - results.begin())));
-    for (int wait = 0; wait < 400 && screen().find("Velvet Keys") == std::string::npos; ++wait)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    Corvane::WrapperLib::MessageLoopTesting::PumpUntil(
+        [&] { return screen().find("Velvet Keys") != std::string::npos; }, std::chrono::seconds(2));
+    lock.emplace();
     EXPECT_EQ(controller->GetPresetManager()->GetEditedPreset().id.name, "Velvet Keys");
     EXPECT_NE(screen().find("Velvet Keys"), std::string::npos) << "the keyboard's preset screen";
 }

@@ -4,6 +4,7 @@
 // screen of its own shows, ends the display; a combo box's choice and a custom combo box's item
 // click reach the host as one gesture each.
 
+#include "helpers/MessagePump.h"
 #include "helpers/controller/ControllerTestSupport.h"
 #include "helpers/controller/RecordingComponentHandler.h"
 #include "helpers/StandardWidgetsBuilder.h"
@@ -165,8 +166,7 @@ TEST_F(MessageAreaOnTheController, TheLabelShowsTheEnginesTextForTheTouchedValue
             if (block == 0 && count > 1)
                 host.inputChanges.Add(Tag(ProductParamId("Orro_KEY_RELEASE_NOISE")), 0.0, 0);
             mController->process(host.Data());
-            const platform::vst3::HostCallLock lock;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+            ASSERT_TRUE(MessageLoopTesting::RunMessagesFor(std::chrono::milliseconds(5)));
         }
     };
     runBlocks(20);

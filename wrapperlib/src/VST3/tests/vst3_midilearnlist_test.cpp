@@ -2,6 +2,7 @@
 // the real builder over the product's controller and its MIDI assignment manager. Menus answer
 // through an injected chooser.
 
+#include "basictools/tests/helpers/CExceptionCheck.h"
 #include "helpers/StandardWidgetsGuiTest.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
@@ -181,8 +182,8 @@ TEST_F(MidiLearnListOnTheController, RowsFollowTheManagerOrderedByChannelThenCC)
     }
     catch (const CException& error)
     {
-        EXPECT_EQ(std::string(error.what()).rfind("Out of bound column index in MidiAssignmentResultList", 0), 0u)
-            << error.what();
+        ExpectLocatedText(error.what(), "Out of bound column index in MidiAssignmentResultList",
+                          "wrapperlib/src/GUI/MidiViews/MidiAssignmentResultList");
     }
 
     Assign("Master Volume", 7, 15);

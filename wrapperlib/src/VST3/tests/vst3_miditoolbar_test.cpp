@@ -354,7 +354,9 @@ TEST_F(MidiToolbarOnTheController, SwitchingWithUnsavedEditsAsksWithThreeButtons
     ask();
     ClickPopupButton(1);
     EXPECT_EQ(Manager().GetCurrentMidiConfigName(), "Second") << "the switch waits for the popup to close";
+    mLock.reset(); // the switch is posted to the module's message thread, which the lock would hold
     EXPECT_TRUE(MessageLoopTesting::PumpUntil([&] { return Manager().GetCurrentMidiConfigName() == "First"; }));
+    mLock.emplace();
     EXPECT_EQ(Shown(), "First");
 }
 

@@ -14,6 +14,7 @@
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
 #include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
 #include "helpers/MacroEngineFixture.h"
 #include "wrapperlib/src/Params/IPresetManager.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
@@ -27,6 +28,7 @@
 #include <atomic>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -204,11 +206,20 @@ TEST_F(SlotsTest, AReloadedPartTellsThePresetManagerWhetherItMakesAPartPreset)
     controller.ReloadParams(1, 0);
     EXPECT_FALSE(controller.IsPresetManagerFlagSet()) << "an emptied part";
 
-    // A host multi whose two parts are both set stays a multi.
-    const Corvane::JuceCorvaneLib::PresetData multi = HostMulti(kPartId, kPartId);
+    // A two-part preset (multi mode, both parts set) stays a multi.
+    Corvane::JuceCorvaneLib::PresetData multi = HostMulti(kPartId, kPartId);
+    multi.id.mode = 1;
+    multi.id.instrumentPart1 = multi.id.instrumentPart2 = static_cast<int32_t>(kPartId);
     presets->SetCurrentPreset(multi, {}, 0);
     controller.ReloadParams(1, static_cast<int32_t>(kPartId));
     EXPECT_FALSE(controller.IsPresetManagerFlagSet());
+    controller.ReloadParams(1, 0);
+
+    // Both parts set but not in multi mode: the part makes a part preset.
+    multi.id.mode = 0;
+    presets->SetCurrentPreset(multi, {}, 0);
+    controller.ReloadParams(1, static_cast<int32_t>(kPartId));
+    EXPECT_TRUE(controller.IsPresetManagerFlagSet());
     controller.ReloadParams(1, 0);
 }
 
@@ -313,6 +324,99 @@ TEST_F(SlotsTest, TheLoaderThreadFillsTheAlternateSet)
     EXPECT_EQ(controller.GetSlotInstrumentId(1), kPartId);
     EXPECT_TRUE(controller.HasParamNamed("Part Level", 1));
     controller.SetPresetManager(nullptr);
+}
+
+/// A listener that counts its notifications.
+class CountingListener : public IParamListener
+{
+public:
+    void ParamChangedNotification(ParamId, const ParamValue&, int32_t) override { ++mCount; }
+    int mCount = 0;
+};
+
+/// A part that plays while the loader's thread reloads it and registers a listener on the
+/// alternate set, as the actions of an asynchronous load do.
+class LoadWhilePlaying : public SlotsTest
+{
+protected:
+    void SetUp() override
+    {
+        SlotsTest::SetUp();
+        mMessageThread.emplace(); // this thread plays the message thread
+        mController->ReloadParams(1, static_cast<int32_t>(kPartId));
+        mLevel = PartParam("Part Level");
+        mLive = mController->GetParamPair(mLevel).first;
+        ASSERT_NE(mLive, nullptr);
+        mController->AttachParamAction(mLevel, &mPlaying);
+        Controller().SetPresetManager(&mLoaderState);
+    }
+    void TearDown() override
+    {
+        Controller().SetPresetManager(nullptr);
+        mMessageThread.reset();
+        SlotsTest::TearDown();
+    }
+    /// The loader's first step of a load that brings the part again.
+    void LoaderStep()
+    {
+        mLoaderState.mLoaderThread.store(std::this_thread::get_id());
+        mController->ReloadParams(1, static_cast<int32_t>(kPartId));
+        mController->AttachParamAction(mLevel, &mLoaded);
+        mLoaderState.mLoaderThread.store(std::thread::id());
+    }
+    void Notify(float value)
+    {
+        mLive->SetParamValue(ParamValue(value), OriginCode(EditOrigin::kEdit), BaseParameter::kNotifyAlways);
+    }
+    /// The message thread's step: the alternate set is swapped in; then a change of the new set.
+    void ExchangeAndNotify()
+    {
+        mController->SwapParameterSets(1, true);
+        BaseParameter* swapped = mController->GetParamPair(mLevel).first;
+        ASSERT_NE(swapped, nullptr);
+        swapped->SetParamValue(ParamValue(0.9f), OriginCode(EditOrigin::kEdit), BaseParameter::kNotifyAlways);
+    }
+
+    std::optional<platform::vst3::HostCallLock> mMessageThread;
+    LoaderThreadPresetManager mLoaderState;
+    ParamId mLevel = kInvalidParamId;
+    BaseParameter* mLive = nullptr;
+    CountingListener mPlaying;
+    CountingListener mLoaded;
+};
+
+TEST_F(LoadWhilePlaying, TheLoadersListenersJoinAtTheExchangeAndThePlayingOnesHearUntilThen)
+{
+    std::thread loader([this] { LoaderStep(); });
+    loader.join();
+    Notify(0.3f);
+    EXPECT_EQ(mPlaying.mCount, 1) << "the playing part's listener still hears its changes";
+    EXPECT_EQ(mLoaded.mCount, 0) << "the alternate set's listener waits for the exchange";
+
+    ExchangeAndNotify();
+    EXPECT_EQ(mLoaded.mCount, 1);
+    EXPECT_EQ(mPlaying.mCount, 1) << "the rebuilt part's old listeners left with its parameters";
+}
+
+class LoadWhilePlayingConcurrency : public LoadWhilePlaying
+{
+};
+
+TEST_F(LoadWhilePlayingConcurrency, TheMessageThreadNotifiesWhileTheLoaderRegisters)
+{
+    std::atomic<bool> done{false};
+    std::thread loader([&] {
+        LoaderStep();
+        done = true;
+    });
+    int notified = 0;
+    for (; !done.load() || notified < 20; ++notified)
+        Notify(0.01f * static_cast<float>(notified % 100));
+    loader.join();
+    EXPECT_EQ(mPlaying.mCount, notified);
+    EXPECT_EQ(mLoaded.mCount, 0);
+    ExchangeAndNotify();
+    EXPECT_EQ(mLoaded.mCount, 1);
 }
 
 TEST_F(SlotsTest, MainSlotPreparesAnEngineOnlyWithATransition)

@@ -84,6 +84,18 @@ TEST(ControllerConstants, NoteNames)
     EXPECT_EQ(names[127], "G8");
 }
 
+TEST(ControllerConstants, SharedNameRulesAreThePresetLibrarysOwn)
+{
+    // One definition each: the controller's names refer to the ones the name checks use.
+    EXPECT_EQ(static_cast<const void*>(&kReservedFileNames),
+              static_cast<const void*>(&JuceCorvaneLib::kReservedDeviceNames));
+    EXPECT_EQ(kRefusedNameCharacters.data(), JuceCorvaneLib::kPresetTextExtraCharacters.data());
+    EXPECT_EQ(kBankImageKey.data(), JuceCorvaneLib::kBankImageFileName);
+    EXPECT_EQ(kUserFolderName.data(), JuceCorvaneLib::kUserFolderName);
+    EXPECT_EQ(kRefusedNameCharacters, "+,;:!?=<>#/\\\"");
+    EXPECT_EQ(kReservedFileNames.size(), 22u);
+}
+
 TEST(ControllerRoutines, AppendIntToString)
 {
     const std::pair<int32_t, const char*> cases[] = {{0, "x0"},       {255, "x255"},  {256, "x256"},

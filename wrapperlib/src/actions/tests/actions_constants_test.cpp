@@ -2,6 +2,7 @@
 #include "wrapperlib/src/CorvaneProcessor/ActionFileParsingHelper.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/tests/helpers/CExceptionCheck.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
 #include "basictools/xml/XmlDocument.h"
@@ -17,6 +18,8 @@ using namespace Corvane;
 namespace
 {
 using Corvane::JuceCorvaneLib::StartsWith;
+
+constexpr const char* kActionConstantsSource = "wrapperlib/src/actions/ActionFileParsingHelper";
 
 /// An actions file parsed from text, with the context its constants go into.
 class ConstantsFile
@@ -79,30 +82,36 @@ TEST(ActionConstants, InvalidNamesAndMissingAttributes)
     {
         const char* body;
         const char* error;
+        int line; ///< the reader's own line; 0 for an error of the operations it calls
     };
     const Case cases[] = {
-        {R"(<double name="-x" value="1"/>)", "Constants can't begin with a '-' or a number: -x("},
-        {R"(<double name="3db" value="1"/>)", "Constants can't begin with a '-' or a number: 3db("},
-        {R"(<string name="" value="1"/>)", "Constants can't begin with a '-' or a number: ("},
-        {R"(<double value="1"/>)", "Attribute (name) required not defined("},
-        {R"(<double name="a"/>)", "Attribute (value) required not defined("},
-        {R"(<string name="a"/>)", "Attribute (value) required not defined("},
-        {R"(<xmlfile/>)", "Attribute (filename) required not defined("},
-        {R"(<double name="a" value="1"/><double name="a" value="2"/>)", "Double constant a already exists !("},
+        {R"(<double name="-x" value="1"/>)", "Constants can't begin with a '-' or a number: -x", 51},
+        {R"(<double name="3db" value="1"/>)", "Constants can't begin with a '-' or a number: 3db", 51},
+        {R"(<string name="" value="1"/>)", "Constants can't begin with a '-' or a number: ", 51},
+        {R"(<double value="1"/>)", "Attribute (name) required not defined", 48},
+        {R"(<double name="a"/>)", "Attribute (value) required not defined", 58},
+        {R"(<string name="a"/>)", "Attribute (value) required not defined", 63},
+        {R"(<xmlfile/>)", "Attribute (filename) required not defined", 29},
+        {R"(<double name="a" value="1"/><double name="a" value="2"/>)", "Double constant a already exists !(",
+         0},
         {R"(<double name="a" value="1"/><double name="a" value="2" ignore-if-exists="true"/>)",
-         "Double constant a already exists !("},
-        {R"(<string name="a" value="1"/><string name="a" value="2"/>)", "String constant a already exists !("},
-        {R"(<double name="a" value="1 +"/>)", "Unexpected end"},
+         "Double constant a already exists !(", 0},
+        {R"(<string name="a" value="1"/><string name="a" value="2"/>)", "String constant a already exists !(",
+         0},
+        {R"(<double name="a" value="1 +"/>)", "Unexpected end", 0},
     };
     for (const Case& c : cases)
     {
         ConstantsFile file(std::string("<constants>") + c.body + "</constants>");
+        if (c.line != 0)
+        {
+            SCOPED_TRACE(c.body);
+            ExpectCException([&] { file.Parse(); }, c.error, kActionConstantsSource, c.line);
+            continue;
+        }
         const std::string error = file.ParseError();
         EXPECT_TRUE(StartsWith(error, c.error)) << c.body << "\n" << error;
     }
-
-    ConstantsFile located(R"(<constants><double name="-x" value="1"/></constants>)");
-    EXPECT_NE(located.ParseError().find("(ActionFileParsingHelper:51)"), std::string::npos);
 }
 
 TEST(ActionConstants, IgnoreIfExistsKeepsTheFirstDefinition)
@@ -165,18 +174,23 @@ TEST(ActionConstants, IncludesResolveAgainstTheTopLevelFolder)
     {
         const char* fileName;
         std::string error;
+        int line; ///< 0: a guard of its own, at no fixed line
     };
     const Case cases[] = {
-        {"missing.xml", "Could not find file " + tree.Path("missing.xml") + "("},
-        {"empty.xml", "Failed to read file " + tree.Path("empty.xml") + "("},
-        {"noroot.xml", "File " + tree.Path("noroot.xml") + " has no root node.("},
-        {"self.xml", "Constants includes nested too deeply at "},
+        {"missing.xml", "Could not find file " + tree.Path("missing.xml"), 33},
+        {"empty.xml", "Failed to read file " + tree.Path("empty.xml"), 37},
+        {"noroot.xml", "File " + tree.Path("noroot.xml") + " has no root node.", 41},
+        {"self.xml", "Constants includes nested too deeply at " + tree.Path("self.xml"), 0},
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(c.fileName);
         ConstantsFile including(std::string(R"(<constants><xmlfile filename=")") + c.fileName + R"("/></constants>)");
-        const std::string error = including.ParseError(tree.Root());
-        EXPECT_TRUE(StartsWith(error, c.error)) << c.fileName << "\n" << error;
+        const auto parse = [&] { including.Parse(tree.Root()); };
+        if (c.line != 0)
+            ExpectCException(parse, c.error, kActionConstantsSource, c.line);
+        else
+            ExpectCException(parse, c.error, kActionConstantsSource);
     }
 }
 
@@ -205,25 +219,19 @@ TEST(ActionConstants, ParseBoolOrConstant)
         catch (const CException& error)
         {
             ASSERT_NE(c.errorTail, nullptr) << c.text << ": " << error.what();
-            const std::string expected = std::string("Invalid argument for attribute enabled in node poly_limiter: "
-                                                     "required one of 0, false, 1, true instead of : ") +
-                                         c.errorTail + "(";
-            EXPECT_TRUE(StartsWith(error.what(), expected)) << error.what();
+            const std::string expected =
+                std::string("Invalid argument for attribute enabled in node poly_limiter: "
+                            "required one of 0, false, 1, true instead of : ") +
+                c.errorTail;
+            ExpectCException([&] { throw error; }, expected, "basictools/xml_tools");
         }
     }
 
     const XmlDocument document("<node flag=\"${on}\"/>", false, "inline");
     const XmlNode* node = document.GetFirstNode();
     EXPECT_TRUE(GetBoolAttributeOrConstant(node->first_attribute("flag"), "node", constants));
-    try
-    {
-        GetBoolAttributeOrConstant(nullptr, "node", constants);
-        FAIL();
-    }
-    catch (const CException& error)
-    {
-        EXPECT_TRUE(StartsWith(error.what(), "Attribute empty for node node(")) << error.what();
-    }
+    ExpectCException([&] { GetBoolAttributeOrConstant(nullptr, "node", constants); },
+                     "Attribute empty for node node", "basictools/xml_tools", 228);
 }
 
 TEST(ActionAttributes, OptionalAttributeExpansion)
@@ -279,18 +287,19 @@ TEST(ActionAttributes, ConstantReferenceExpansion)
     struct Case
     {
         const char* text;
-        const char* result; ///< null: throws with `error`
+        const char* result; ///< null: throws with `error` at `line`
         const char* error;
+        int line;
     };
     const Case cases[] = {
-        {"${a}", "A", nullptr},
-        {"x${a}y${a}", "xAyA", nullptr},
-        {"${${b}}", "A", nullptr},     // innermost first: ${b} gives a, then ${a}
-        {"${loop}", "${loop}", nullptr}, // a value is not expanded again
-        {"plain", "plain", nullptr},
-        {"${missing}", nullptr, "In string \"${missing}\", constant not found: missing("},
-        {"${a", nullptr, "Brackets mismatch in string: ${a("},
-        {"x${}", nullptr, "In string \"x${}\", constant not found: ("},
+        {"${a}", "A", nullptr, 0},
+        {"x${a}y${a}", "xAyA", nullptr, 0},
+        {"${${b}}", "A", nullptr, 0},       // innermost first: ${b} gives a, then ${a}
+        {"${loop}", "${loop}", nullptr, 0}, // a value is not expanded again
+        {"plain", "plain", nullptr, 0},
+        {"${missing}", nullptr, "In string \"${missing}\", constant not found: missing", 1082},
+        {"${a", nullptr, "Brackets mismatch in string: ${a", 1071},
+        {"x${}", nullptr, "In string \"x${}\", constant not found: ", 1082},
     };
     for (const Case& c : cases)
     {
@@ -299,15 +308,9 @@ TEST(ActionAttributes, ConstantReferenceExpansion)
             EXPECT_EQ(ReplaceConstantsInString(c.text, constants), c.result) << c.text;
             continue;
         }
-        try
-        {
-            ReplaceConstantsInString(c.text, constants);
-            ADD_FAILURE() << c.text;
-        }
-        catch (const CException& error)
-        {
-            EXPECT_TRUE(StartsWith(error.what(), c.error)) << error.what();
-        }
+        SCOPED_TRACE(c.text);
+        ExpectCException([&] { ReplaceConstantsInString(c.text, constants); }, c.error,
+                         "basictools\\stlutils/utils", c.line);
     }
 
     const StringConstants version1{{"GAIN", "0.5"}, {"MODE", "GAIN"}};

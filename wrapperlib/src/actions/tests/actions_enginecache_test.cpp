@@ -97,4 +97,8 @@ TEST_F(EngineCacheTest, Errors)
     };
     for (const Case& c : cases)
         EXPECT_TRUE(StartsWith(ErrorOf([&] { Create(c.xml); }), c.message)) << ErrorOf([&] { Create(c.xml); });
+    // The attribute readers' errors name the XML utilities' source and line.
+    EXPECT_EQ(
+        ErrorOf([&] { Create("<engine_cache/>"); }),
+        "engine_cache: Attribute (max_count) required not defined(jucecorvanelib\\src\\Utils/XMLUtils:96)");
 }

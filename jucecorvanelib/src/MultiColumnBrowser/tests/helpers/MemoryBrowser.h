@@ -11,7 +11,7 @@
 #include "jucecorvanelib/src/MultiColumnBrowser/MultiColumnBrowser.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
-#include "jucecorvanelib/src/widgets/dialogs/IMissingSampleSource.h"
+#include "jucecorvanelib/src/DeclarativeUI/IMissingSampleSource.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/PopupXml.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 

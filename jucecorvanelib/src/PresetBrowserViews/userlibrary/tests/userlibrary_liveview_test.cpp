@@ -250,10 +250,13 @@ TEST_F(LiveViewTest, TheMenuButtonChoosesAnotherPlaylist)
 
 TEST_F(LiveViewTest, TheNamedPartsAreRequired)
 {
-    EXPECT_EQ(BuildStage("Elsewhere"), "Cannot find zoomable parent of PlaylistLiveComponent(Live Playlist Component)"
-                                       " named Playlist Content Viewport");
-    EXPECT_EQ(BuildStage(PlaylistLiveComponent::kContentViewportName, "Other Button"),
-              "[liveplaylistpanel] Mandatory component Stage Choose Playlist Menu Button not found.");
+    ExpectLocatedText(BuildStage("Elsewhere"),
+                      "Cannot find zoomable parent of PlaylistLiveComponent(Live Playlist Component)"
+                      " named Playlist Content Viewport",
+                      "Corvane::JuceCorvaneLib::PlaylistLiveComponent::InitAfterAllGUILoaded");
+    ExpectLocatedText(BuildStage(PlaylistLiveComponent::kContentViewportName, "Other Button"),
+                      "[liveplaylistpanel] Mandatory component Stage Choose Playlist Menu Button not found.",
+                      "Corvane::JuceCorvaneLib::DeclarativeUI::SShared::GetRequiredComponent");
 }
 
 TEST_F(LiveViewTest, PostedCallsDoNothingOnceThePanelIsGone)

@@ -359,7 +359,9 @@ TEST_F(PlaylistViewTest, PostedCallsDoNothingOnceTheViewIsGone)
 
 TEST_F(PlaylistViewTest, WithoutItsZoomableTheViewDoesNotBuild)
 {
-    EXPECT_EQ(BuildView("Elsewhere"), "[playlistcomponent] Mandatory component Playlist View Zoomable not found.");
+    ExpectLocatedText(BuildView("Elsewhere"),
+                      "[playlistcomponent] Mandatory component Playlist View Zoomable not found.",
+                      "Corvane::JuceCorvaneLib::DeclarativeUI::SShared::GetRequiredComponent");
 }
 
 /// The view built over the library's two playlists with none chosen yet.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basictools/common/CException.h"
+#include "basictools/tests/helpers/CExceptionCheck.h"
 #include "basictools/xml/XmlDocument.h"
 #include "basictools/xml/XmlTools.h"
 
@@ -20,7 +21,7 @@ struct XmlFixture
     std::unique_ptr<Corvane::XmlDocument> mDocument;
 };
 
-/// The message of the CException that `action` throws (without the location suffix), or
+/// The whole text of the CException that `action` throws, its "(location:line)" included, or
 /// "no error".
 inline std::string ErrorOf(const std::function<void()>& action)
 {
@@ -30,8 +31,7 @@ inline std::string ErrorOf(const std::function<void()>& action)
     }
     catch (const Corvane::CException& error)
     {
-        const std::string text = error.what();
-        return text.substr(0, text.rfind('('));
+        return error.what();
     }
     return "no error";
 }

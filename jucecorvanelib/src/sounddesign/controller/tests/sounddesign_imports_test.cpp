@@ -2,8 +2,11 @@
 
 #include "jucecorvanelib/src/Preset/PresetBundle.h"
 #include "jucecorvanelib/src/sounddesign/controller/SampleChecks.h"
+#include "ziptool/src/ZipFile.h"
+#include "ziptool/src/tests/helpers/HostileEntryName.h"
 
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -71,6 +74,25 @@ protected:
     {
         const fs::path file = tree.Path("bundle" + std::to_string(++bundles) + ".preset");
         EXPECT_TRUE(Export(file, presets, [](PresetData&, std::vector<FileToExport>&) {}, {}).first);
+        return file.string();
+    }
+
+    /// A bundle of the presets under the entry names their ids give, also names the export refuses.
+    std::string HostileBundle(std::vector<PresetData>& presets)
+    {
+        const fs::path file = tree.Path("bundle" + std::to_string(++bundles) + ".preset");
+        zip::ZipFile zip;
+        for (PresetData& preset : presets)
+        {
+            std::stringstream stream;
+            preset.WriteToStream(stream);
+            EXPECT_TRUE(zip::Testing::AddEntryNamedAnything(
+                zip, std::string(GetInstrumentInfo(static_cast<std::uint32_t>(kProductInstrumentId)).name) + "/User/" +
+                         preset.id.pack + "/" + preset.id.name,
+                stream));
+        }
+        std::ofstream out(file, std::ios::binary);
+        zip.Write(out);
         return file.string();
     }
 
@@ -182,9 +204,13 @@ TEST_F(ImportsTest, BadBundlesAndTargetsLoseNothing)
     EXPECT_EQ(ReadBack(Factory("Imported", "Fine")).id.name, "Fine");
     EXPECT_EQ(Slurp(Factory("Imported", "Kept")), kept);
 
-    // A bundle preset named ".." gives an entry that leaves its folder: the bundle reader refuses
-    // the whole bundle, and nothing is written.
-    Import(&SoundDesignerModeController::ImportAsFactory, {Preset("..", "", ""), Preset("Next", "", "")});
+    // A bundle preset named ".." gives an entry that leaves its folder. The export refuses to write
+    // it, so the bundle is put together here: the bundle reader refuses the whole bundle, and
+    // nothing is written.
+    std::vector<PresetData> hostile = {Preset("..", "", ""), Preset("Next", "", "")};
+    EXPECT_FALSE(Export(tree.Path("refused.preset"), hostile, {}, {}).first);
+    controller->mImportFilePath = HostileBundle(hostile);
+    RunAndWait([&] { controller->ImportAsFactory(); });
     EXPECT_EQ(StatusText(), "Error when trying to open file");
     EXPECT_EQ(StatusKind(), kStatusFailure);
     EXPECT_FALSE(fs::exists(Factory("Imported", "Next")));

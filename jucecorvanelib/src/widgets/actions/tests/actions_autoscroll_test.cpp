@@ -3,11 +3,12 @@
 // their action elements.
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
-#include "jucecorvanelib/src/widgets/sampleviews/TimeRuler.h"
-#include "jucecorvanelib/src/widgets/base/IMouseBoundsScrollComp.h"
+#include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
 #include "jucecorvanelib/src/widgets/actions/MouseBoundsScroll.h"
 #include "jucecorvanelib/src/widgets/actions/MultiEnvAutoZoom.h"
+#include "jucecorvanelib/src/widgets/base/IMouseBoundsScrollComp.h"
 #include "jucecorvanelib/src/widgets/points/DraggablePoint.h"
+#include "jucecorvanelib/src/widgets/sampleviews/TimeRuler.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 
 #include "basictools/common/CException.h"
@@ -221,24 +222,14 @@ TEST(MouseBoundsScrollConstruction, RefusesAMissingEditorOrRulerAndAnEditorWitho
     FakeEnvelope editor("env");
     SmartComponent unnamed("");
     SmartComponent plain("plain");
-    const auto message = [](const std::function<void()>& make)
-    {
-        try
-        {
-            make();
-        }
-        catch (const CException& e)
-        {
-            // The text, without the place the exception appends.
-            const std::string text = e.what();
-            return text.substr(0, text.rfind('('));
-        }
-        return std::string("no error");
-    };
-    EXPECT_EQ(message([&] { MouseBoundsScroll("s", nullptr, &ruler); }), "Dragged Comp  is NULL ");
-    EXPECT_EQ(message([&] { MouseBoundsScroll("s", &editor, nullptr); }), "TimeRuler is NULL s");
-    EXPECT_EQ(message([&] { MouseBoundsScroll("s", &plain, &ruler); }), "Dragged Comp plain is not a IMouseDragAutoComp ");
-    EXPECT_EQ(message([&] { MouseBoundsScroll("s", &unnamed, &ruler); }), "Component dragged is not a IMouseDragAutoComp ");
+    const auto expect = [](const std::function<void()>& make, const std::string& message)
+    { ExpectLocatedInFile(ErrorOf(make), message, "MouseBoundsScroll.cpp"); };
+    expect([&] { MouseBoundsScroll("s", nullptr, &ruler); }, "Dragged Comp  is NULL ");
+    expect([&] { MouseBoundsScroll("s", &editor, nullptr); }, "TimeRuler is NULL s");
+    expect([&] { MouseBoundsScroll("s", &plain, &ruler); },
+           "Dragged Comp plain is not a IMouseDragAutoComp ");
+    expect([&] { MouseBoundsScroll("s", &unnamed, &ruler); },
+           "Component dragged is not a IMouseDragAutoComp ");
 }
 
 // ---- from the document ----------------------------------------------------------------------

@@ -73,6 +73,14 @@ TEST_F(SpectrumWidgets, CreationRefusesBadDocumentsWithTheirTexts)
         {e + "nb-spectrum-streams=\"1\" nb-filter-feedbacks=\"2\" filter-curve-type=\"feedback\">" + Streams(1) +
              "<multiple_params param=\"230\"/></eq_spectrum>",
          "e: not enough stream/feedback parameters provided. nb-spectrum-streams = 1 . nb-filter-feedbacks = 2"},
+        // Counts are unsigned integers: a negative one is refused, not turned into a huge count.
+        {e + "nb-spectrum-streams=\"-5\" filter-curve-type=\"force-eq\">" + Streams(1) + EqRoles() + "</eq_spectrum>",
+         "attribute nb-spectrum-streams too big: -5.000000 (max 4096)"},
+        {e + "nb-spectrum-streams=\"4097\" filter-curve-type=\"force-eq\">" + Streams(1) + EqRoles() + "</eq_spectrum>",
+         "attribute nb-spectrum-streams too big: 4097 (max 4096)"},
+        {e + "nb-spectrum-streams=\"3\" nb-filter-feedbacks=\"-2\" filter-curve-type=\"feedback\">" + Streams(2) +
+             "</eq_spectrum>",
+         "attribute nb-filter-feedbacks too big: -2.000000 (max 4096)"},
     };
     for (const auto& c : cases)
         EXPECT_THAT(Error(c.mElement), HasSubstr(c.mText)) << c.mElement;

@@ -330,24 +330,27 @@ TEST_F(IButtonXml, BadAttributesGiveTheirExactErrors)
         const char* name;
         std::string xml;
         std::string error;
+        const char* source;
     };
+    const char* const button = "jucecorvanelib/src/widgets/buttons/IButton";
     const std::string at = "<ibutton title=\"b\" x=\"0\" y=\"0\" w=\"40\" h=\"20\" ";
     const Case cases[] = {
         {"missing on image", at + "active-bg-image=\"images/nosuch.png\"/>",
-         "Can't find image images/nosuch.png for component b"},
+         "Can't find image images/nosuch.png for component b", button},
         {"missing hovered on image", at + "hover-active-bg-image=\"images/none.png\"/>",
-         "Can't find image images/none.png for component b"},
+         "Can't find image images/none.png for component b", button},
         {"equal continuous values", at + "param=\"100\" active-value=\"0.5\" inactive-value=\"0.5\"/>",
-         "[IButton] b: active-value and inactive-value cannot be the same."},
+         "[IButton] b: active-value and inactive-value cannot be the same.", button},
         {"equal steps", at + "param=\"101\" active-discrete-value=\"2\" inactive-discrete-value=\"2\"/>",
-         "[IButton] b: active-value and inactive-value cannot be the same."},
+         "[IButton] b: active-value and inactive-value cannot be the same.", button},
         // The kinds' keywords are compared exactly: "icon" exists, "Icon" does not.
-        {"a type of no kind", at + "type=\"Icon\"/>", "IButton: Button unknown type='Icon'"},
+        {"a type of no kind", at + "type=\"Icon\"/>", "IButton: Button unknown type='Icon'",
+         "jucecorvanelib/src/widgets/buttons/Buttons"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Build(c.xml), c.error);
+        ExpectLocatedText(Build(c.xml), c.error, c.source);
     }
 }
 

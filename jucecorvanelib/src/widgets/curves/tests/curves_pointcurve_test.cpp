@@ -204,12 +204,15 @@ TEST_F(PointCurveTest, ShortOrOddParameterListsFailWithTheirTexts)
         std::string xml;
         std::string error;
     } cases[] = {
-        {VelocityXml(0, 100), "Velocity curve editor - 129 parameters needed at least, 101 given"},
+        {VelocityXml(0, 100), "velocity : Velocity curve editor - 129 parameters needed at least, 101 given"},
         {VelocityXml(1).replace(VelocityXml(1).rfind("<multiple_params"), 0, "<multiple_params param=\"9\" title=\"x\"/>"),
          "Velocity curve editor - Wrong number of curve parameters"},
     };
     for (const auto& c : cases)
-        EXPECT_NE(Build(c.xml).find(c.error), std::string::npos) << Build(c.xml);
+    {
+        SCOPED_TRACE(c.error);
+        ExpectLocatedText(Build(c.xml), c.error, "src/widgets/VelocityCurveEditor");
+    }
 }
 
 } // namespace

@@ -241,10 +241,9 @@ TEST_F(HistogramTest, DegenerateSizesAndTheCountError)
     Click(narrow, 10.0f, 10.0f);
     EXPECT_EQ(Bar(0), 0.0f);
 
-    EXPECT_NE(Build("<histogram title=\"h\" w=\"10\" h=\"10\" bars-count=\"3\"><multiple_params param=\"5000\" "
-                    "title=\"a\"/></histogram>")
-                  .find("Histogram: The number of bars is different from the number of parameters"),
-              std::string::npos);
+    ExpectLocatedText(Build("<histogram title=\"h\" w=\"10\" h=\"10\" bars-count=\"3\"><multiple_params param=\"5000\" "
+                            "title=\"a\"/></histogram>"),
+                      "Histogram: The number of bars is different from the number of parameters", "src/widgets/Histogram");
 }
 
 TEST_F(HistogramTest, TheDrawingPutsBarsWhereTheValuesAre)

@@ -185,7 +185,8 @@ TEST_F(FivePointEnvelopeTest, ShortParameterListsFailWithTheirTexts)
     {
         const std::string error = Build(c.xml);
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
-    }
+    }    ExpectLocatedText(Build("<envelopemixer title=\"mix\" w=\"10\" h=\"10\">" + Params(kMix, 5) + "</envelopemixer>"),
+                      "EnvelopeMixer::Create : unable to find parameter attached to Y2", "src/widgets/EnvelopeMixer");
 }
 
 } // namespace

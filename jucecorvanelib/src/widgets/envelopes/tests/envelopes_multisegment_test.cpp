@@ -616,13 +616,16 @@ TEST_F(MultiSegment, BadDocumentsGiveTheirExactErrors)
         std::string attributes;
         std::string roles;
         std::string error;
+        // Where the error is located; empty for the standard exceptions, which carry none.
+        std::string source;
     };
     const Case cases[] = {
-        {"", kRoles, "Attribute (segment-color) required not defined"},
-        {kLook + " max-points=\"1\"", kRoles, "BasicMultiPointEnvelopEditor needs at least 2 points"},
+        {"", kRoles, "Attribute (segment-color) required not defined",
+         "src/widgets/IMultiPointEnvelopeEditor"},
+        {kLook + " max-points=\"1\"", kRoles, "BasicMultiPointEnvelopEditor needs at least 2 points", ""},
         {kLook, kRoles + "<multiple_params title=\"Snap To Grid\" param=\"505\"/>",
-         "Attribute (grid-size) required not defined"},
-        {kLook, kRoles + "<multiple_params title=\"RandX\" param=\"506\"/>", "stoi"},
+         "Attribute (grid-size) required not defined", "src/widgets/BasicMultiPointEnvelopEditor"},
+        {kLook, kRoles + "<multiple_params title=\"RandX\" param=\"506\"/>", "stoi", ""},
     };
     for (const Case& c : cases)
     {
@@ -630,7 +633,10 @@ TEST_F(MultiSegment, BadDocumentsGiveTheirExactErrors)
         if (c.error.find("needs at least") != std::string::npos)
             document.replace(document.find("max-points=\"8\""), 14, "");
         EXPECT_FALSE(mBuilder->BuildText(document)) << c.error;
-        EXPECT_EQ(mBuilder->GetLastErrorMessage(), c.error);
+        if (c.source.empty())
+            EXPECT_EQ(mBuilder->GetLastErrorMessage(), c.error);
+        else
+            ExpectLocatedText(mBuilder->GetLastErrorMessage(), c.error, c.source);
         EXPECT_EQ(mBuilder->FindComponent("E"), nullptr);
         TearDown();
         SetUp();
@@ -638,7 +644,8 @@ TEST_F(MultiSegment, BadDocumentsGiveTheirExactErrors)
     std::string noCount = Document(kLook);
     noCount.replace(noCount.find("max-points=\"8\""), 14, "");
     EXPECT_FALSE(mBuilder->BuildText(noCount));
-    EXPECT_EQ(mBuilder->GetLastErrorMessage(), "Attribute (max-points) required not defined");
+    ExpectLocatedText(mBuilder->GetLastErrorMessage(), "Attribute (max-points) required not defined",
+                      "jucecorvanelib/src/Utils/XMLUtils");
 
     struct OnePoint : BasicMultiPointEnvelopEditor
     {

@@ -190,20 +190,21 @@ TEST(FileDropTarget, ReaderErrors)
         const char* attributes;
         const char* error;
     };
-    for (const Case& c :
-         {Case{"wildcard=\"*.wav\" regex=\".*\"",
-               "filedroptarget: pattern and regex are mutually exclusive.(FileDropTarget:167)"},
-          Case{"regex=\"(a\"", "Bad regex in filedroptarget: \"(a\" : "},
-          Case{"wildcard=\"*.{wav\"", "Bad wildcard in filedroptarget: \"*.{wav\" : "}})
+    for (const Case& c : {Case{"wildcard=\"*.wav\" regex=\".*\"",
+                               "filedroptarget: pattern and regex are mutually "
+                               "exclusive.(jucecorvanelib/src/widgets/FileDropTarget:167)"},
+                          Case{"regex=\"(a\"", "Bad regex in filedroptarget: \"(a\" : "},
+                          Case{"wildcard=\"*.{wav\"", "Bad wildcard in filedroptarget: \"*.{wav\" : "}})
     {
         DropFixture fixture(c.attributes);
         EXPECT_FALSE(fixture.built) << c.attributes;
         EXPECT_NE(fixture.builder.GetLastError().find(c.error), std::string::npos) << fixture.builder.GetLastError();
     }
     DropFixture badRegex("regex=\"(a\"");
-    EXPECT_NE(badRegex.builder.GetLastError().find("(FileDropTarget:173)"), std::string::npos);
+    EXPECT_NE(badRegex.builder.GetLastError().find("(jucecorvanelib/src/widgets/FileDropTarget:173)"),
+              std::string::npos);
     DropFixture badWildcard("wildcard=\"*.{wav\"");
-    EXPECT_NE(badWildcard.builder.GetLastError().find("(FileDropTarget:180)"),
+    EXPECT_NE(badWildcard.builder.GetLastError().find("(jucecorvanelib/src/widgets/FileDropTarget:180)"),
               std::string::npos);
 }
 

@@ -114,8 +114,9 @@ TEST_F(ADSREditing, TheBuilderRefusesBadElementsWithTheirExactTexts)
     }
     // A phase parameter that is not discrete, and a parameter naming no role.
     mItemCounts.erase(kPhaseId);
-    EXPECT_NE(BuildError(Xml(With({"feedback_current_phase"}))).find("[ADSR] Feedback Current Phase must be discrete"),
-              std::string::npos);
+    EXPECT_FALSE(BuildError(Xml(With({"feedback_current_phase"}))).empty());
+    ExpectLocatedText(mBuilder->GetLastErrorMessage(), "[ADSR] Feedback Current Phase must be discrete",
+                      "src/widgets/ADSREnvelope");
     const std::string unsupported = BuildError(
         R"(<adsrenvelope title="adsr" w="400" h="240"><multiple_params title="attack" param="20"/>)"
         R"(<multiple_params title="wobble" param="40"/></adsrenvelope>)");

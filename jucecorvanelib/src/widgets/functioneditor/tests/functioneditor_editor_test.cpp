@@ -598,6 +598,9 @@ TEST_F(FunctionEditing, TheBuilderRefusesBrokenEditorsAndKeepsTheRest)
         EXPECT_FALSE(Build(Xml(c.attributes, c.roles) + R"(<knob title="after" x="0" y="250" w="20" h="20"/>)"));
         EXPECT_NE(mBuilder->GetLastError().find(c.error), std::string::npos) << mBuilder->GetLastError();
     }
+    EXPECT_FALSE(Build(Xml(R"(feedback-type="dot")", AllRoles())));
+    ExpectLocatedText(mBuilder->GetLastErrorMessage(), "[FunctionEditor] Unknown feedback type dot",
+                      "src/widgets/FunctionEditor");
 }
 
 } // namespace

@@ -144,10 +144,13 @@ TEST_F(ImageMeters, MissingImagesFailTheCreationNamingTheMeter)
          "Can't find image images/nopeak.png for vumeter m"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Build(std::string("<") + c.mTag + " title=\"m\" x=\"0\" y=\"0\" w=\"20\" h=\"90\" param=\"100\" " +
-                        c.mAttributes + "/>"),
-                  c.mError)
-            << c.mTag << " " << c.mAttributes;
+    {
+        SCOPED_TRACE(std::string(c.mTag) + " " + c.mAttributes);
+        ExpectLocatedInFile(Build(std::string("<") + c.mTag +
+                                  " title=\"m\" x=\"0\" y=\"0\" w=\"20\" h=\"90\" param=\"100\" " +
+                                  c.mAttributes + "/>"),
+                            c.mError, "VuMeterImages.cpp");
+    }
 }
 
 // ---- the stand-alone meter ------------------------------------------------------------------------

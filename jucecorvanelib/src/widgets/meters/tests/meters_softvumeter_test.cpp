@@ -254,17 +254,25 @@ TEST_F(SoftVuMeterTest, BadDescriptionsFailWithTheirTexts)
     {
         const char* mElement;
         std::string mError;
+        // The colour reader's errors carry its unit; the mapping check its compiled file.
+        bool mColour;
     } cases[] = {
-        {"<softvumeter title=\"m\" w=\"20\" h=\"100\" param=\"100\" vu-mapping=\"db\"/>", mapping},
-        {"<imagevumeter title=\"m\" w=\"20\" h=\"100\" param=\"100\" vu-mapping=\"\"/>", mapping},
+        {"<softvumeter title=\"m\" w=\"20\" h=\"100\" param=\"100\" vu-mapping=\"db\"/>", mapping, false},
+        {"<imagevumeter title=\"m\" w=\"20\" h=\"100\" param=\"100\" vu-mapping=\"\"/>", mapping, false},
         {"<softvumeter title=\"m\" w=\"20\" h=\"100\" param=\"100\"><optionalcolor threshold=\"-6\"/>"
          "</softvumeter>",
-         "Attribute (color) required not defined"},
+         "Attribute (color) required not defined", true},
         {"<softvumeter title=\"m\" w=\"20\" h=\"100\" param=\"100\"><optionalclippingcolor/></softvumeter>",
-         "Attribute (color) required not defined"},
+         "Attribute (color) required not defined", true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Build(c.mElement), c.mError) << c.mElement;
+    {
+        SCOPED_TRACE(c.mElement);
+        if (c.mColour)
+            ExpectLocatedText(Build(c.mElement), c.mError, "jucecorvanelib/src/AColour");
+        else
+            ExpectLocatedInFile(Build(c.mElement), c.mError, "IVuMeter.cpp");
+    }
 }
 
 } // namespace

@@ -146,6 +146,8 @@ TEST_F(ModulationRibbonTest, CreationErrors)
         const std::string error = Build(c.xml);
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
+    ExpectLocatedText(Build("<ribbon title=\"rib\" w=\"10\" h=\"10\" param=\"4300\"/>"),
+                      "Attribute (image) required not defined", "src/widgets/Ribbon");
 }
 
 } // namespace

@@ -158,10 +158,13 @@ TEST_F(EffectPedalsTest, ThePictureShowsTheCablesWhereTheSlotsPutThem)
 }
 TEST_F(EffectPedalsTest, MissingCountOrPitchIsRefused)
 {
-    EXPECT_EQ(Build("<effect-pedals title=\"fx\" x=\"0\" y=\"0\" w=\"50\" h=\"50\" param=\"1000\" slot-width=\"10\"/>"),
-              "Attribute (nb-slots) required not defined");
-    EXPECT_EQ(Build("<effect-pedals title=\"fx\" x=\"0\" y=\"0\" w=\"50\" h=\"50\" param=\"1000\" nb-slots=\"2\"/>"),
-              "Attribute (slot-width) required not defined");
+    ExpectLocatedText(Build("<effect-pedals title=\"fx\" x=\"0\" y=\"0\" w=\"50\" h=\"50\" param=\"1000\" "
+                            "slot-width=\"10\"/>"),
+                      "Attribute (nb-slots) required not defined", "jucecorvanelib\\src\\Utils/XMLUtils");
+    ExpectLocatedText(
+        Build(
+            "<effect-pedals title=\"fx\" x=\"0\" y=\"0\" w=\"50\" h=\"50\" param=\"1000\" nb-slots=\"2\"/>"),
+        "Attribute (slot-width) required not defined", "jucecorvanelib\\src\\Utils/XMLUtils");
     // A count that is no decimal integer, or too large for 32 bits, leaves with the conversion's own error.
     for (const char* count : {"x4", "99999999999"})
         EXPECT_EQ(Build(std::string("<effect-pedals title=\"fx\" x=\"0\" y=\"0\" w=\"50\" h=\"50\" param=\"1000\" "
@@ -223,8 +226,9 @@ TEST_F(ModuleManagerTest, TwoSlotsPlaceTheirModulesAndMovingOneEmptiesItsOldSlot
 
 TEST_F(ModuleManagerTest, OneSlotIsRefused)
 {
-    EXPECT_EQ(Build("<modulemanager title=\"mm\" x=\"0\" y=\"0\" w=\"40\" h=\"10\" param=\"1100\"/>"),
-              "Module Manager - This component must contain at least two modules");
+    ExpectLocatedInFile(
+        Build("<modulemanager title=\"mm\" x=\"0\" y=\"0\" w=\"40\" h=\"10\" param=\"1100\"/>"),
+        "Module Manager - This component must contain at least two modules", "ModuleManager.cpp");
 }
 
 // ---- stomps -----------------------------------------------------------------------------------------
@@ -331,10 +335,10 @@ TEST_F(StompsTest, StopLoadingRefillsEmptySlotsAndResetsTheEffectsLeftOut)
 
 TEST_F(StompsTest, BadDocumentsAreRefused)
 {
-    EXPECT_EQ(Build("<stomps title=\"st\" x=\"0\" y=\"0\" w=\"30\" h=\"6\" param=\"1200\"/>"),
-              "Attribute (nb-effects) required not defined");
-    EXPECT_EQ(Build("<stomp-cable title=\"sc\" x=\"0\" y=\"0\" w=\"30\" h=\"6\" from-slot=\"1\"/>"),
-              "Attribute (to-slot) required not defined");
+    ExpectLocatedText(Build("<stomps title=\"st\" x=\"0\" y=\"0\" w=\"30\" h=\"6\" param=\"1200\"/>"),
+                      "Attribute (nb-effects) required not defined", "jucecorvanelib\\src\\Utils/XMLUtils");
+    ExpectLocatedText(Build("<stomp-cable title=\"sc\" x=\"0\" y=\"0\" w=\"30\" h=\"6\" from-slot=\"1\"/>"),
+                      "Attribute (to-slot) required not defined", "jucecorvanelib\\src\\Utils/XMLUtils");
     BuildOrFail("<stomp-cable title=\"sc\" x=\"0\" y=\"0\" w=\"30\" h=\"6\" from-slot=\"1\" to-slot=\"x\"/>");
     EXPECT_EQ(Find<StompCable>("sc").GetFromSlot(), 1);
     EXPECT_EQ(Find<StompCable>("sc").GetToSlot(), 0) << "leading digits";

@@ -90,11 +90,15 @@ TEST_F(CursorTest, APressIsOneGestureWhateverTheSteps)
 TEST_F(CursorTest, MarginsAcrossTheDragDirectionAreRefused)
 {
     AddDiscrete(1700, "Position", 5);
-    EXPECT_EQ(Build("<cursor title=\"cur\" x=\"0\" y=\"0\" w=\"10\" h=\"10\" param=\"1700\" horizontal=\"true\" "
-                    "margin-top=\"2\"/>"),
-              "cur: you cannot use margin-top or margin-bottom attr if cursor drag direction is horizontal");
-    EXPECT_EQ(Build("<cursor title=\"cur\" x=\"0\" y=\"0\" w=\"10\" h=\"10\" param=\"1700\" margin-left=\"2\"/>"),
-              "cur: you cannot use margin-left or margin-right attr if cursor drag direction is vertical");
+    const char* const source = "Corvane::JuceCorvaneLib::Cursor::SetAttributes";
+    ExpectLocatedText(
+        Build("<cursor title=\"cur\" x=\"0\" y=\"0\" w=\"10\" h=\"10\" param=\"1700\" "
+              "horizontal=\"true\" margin-top=\"2\"/>"),
+        "cur: you cannot use margin-top or margin-bottom attr if cursor drag direction is horizontal",
+        source);
+    ExpectLocatedText(
+        Build("<cursor title=\"cur\" x=\"0\" y=\"0\" w=\"10\" h=\"10\" param=\"1700\" margin-left=\"2\"/>"),
+        "cur: you cannot use margin-left or margin-right attr if cursor drag direction is vertical", source);
 }
 
 } // namespace

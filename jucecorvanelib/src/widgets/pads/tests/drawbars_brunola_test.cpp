@@ -109,13 +109,18 @@ TEST_F(DrawbarTest, CountMismatchFreezesEveryBarAtHalfHeight)
 
 TEST_F(DrawbarTest, DocumentsWithoutImageOrCountAreRefused)
 {
-    EXPECT_EQ(Build("<brunola-wavedrawer title=\"db\" x=\"0\" y=\"0\" w=\"300\" h=\"200\" nb-sliders=\"2\"/>"),
-              "Attribute (image) required not defined");
-    EXPECT_EQ(Build("<brunola-wavedrawer title=\"db\" x=\"0\" y=\"0\" w=\"300\" h=\"200\" image=\"images/bar.png\"/>"),
-              "Attribute (nb-sliders) required not defined");
-    EXPECT_EQ(Build("<brunola-wavedrawer title=\"db\" x=\"0\" y=\"0\" w=\"300\" h=\"200\" image=\"images/none.png\" "
-                    "nb-sliders=\"1\"/>"),
-              "Can't find image images/none.png[1] for brunola-wavedrawer db");
+    ExpectLocatedText(
+        Build("<brunola-wavedrawer title=\"db\" x=\"0\" y=\"0\" w=\"300\" h=\"200\" nb-sliders=\"2\"/>"),
+        "Attribute (image) required not defined", "jucecorvanelib\\src\\Utils/XMLUtils");
+    ExpectLocatedText(Build("<brunola-wavedrawer title=\"db\" x=\"0\" y=\"0\" w=\"300\" h=\"200\" "
+                            "image=\"images/bar.png\"/>"),
+                      "Attribute (nb-sliders) required not defined", "jucecorvanelib\\src\\Utils/XMLUtils");
+    ExpectLocatedText(
+        Build(
+            "<brunola-wavedrawer title=\"db\" x=\"0\" y=\"0\" w=\"300\" h=\"200\" image=\"images/none.png\" "
+            "nb-sliders=\"1\"/>"),
+        "Can't find image images/none.png[1] for brunola-wavedrawer db",
+        "BrunolaWaveDrawer::UpdateAfterChildrenLoading");
 }
 
 } // namespace

@@ -118,8 +118,9 @@ TEST_F(MatrixTest, PixelsShowOnAndOffCellsWhereTheSpacingPutsThem)
 
 TEST_F(MatrixTest, MissingImageIsRefused)
 {
-    EXPECT_EQ(Build("<matrixline title=\"m\" x=\"0\" y=\"0\" w=\"100\" h=\"20\" param=\"800\" img-on=\"images/none.png\"/>"),
-              "Can't find image images/none.png for matrixline m");
+    ExpectLocatedText(Build("<matrixline title=\"m\" x=\"0\" y=\"0\" w=\"100\" h=\"20\" param=\"800\" "
+                            "img-on=\"images/none.png\"/>"),
+                      "Can't find image images/none.png for matrixline m", "MatrixLine::Create");
 }
 
 } // namespace

@@ -252,7 +252,10 @@ TEST_F(JoystickPathTest, DocumentsWithoutTheirRolesAreRefused)
                           Case{"", AllRoles(), "JoystickPath needs at least 1 point (nb-points 0)"}})
     {
         const std::string error = Build(Document(c.attributes, c.roles));
-        EXPECT_EQ(error, std::string(c.message)) << c.attributes;
+        if (c.attributes.empty())
+            ExpectLocatedInFile(error, c.message, "JoystickPath.cpp");
+        else
+            EXPECT_EQ(error, std::string(c.message)) << c.attributes;
     }
     // The role failures are plain logic errors: the builder's text ends with the message, no location.
     EXPECT_FALSE(Build(Document("nb-points=\"8\"", without(kY))).empty());

@@ -216,11 +216,12 @@ TEST_F(XYPadTest, APressIsOneGesturePerParameter)
 
 TEST_F(XYPadTest, PadWithoutItsPinOrSecondParameterIsRefused)
 {
-    EXPECT_EQ(Build("<xypad title=\"pad\" x=\"0\" y=\"0\" w=\"20\" h=\"20\" param=\"300\"/>"),
-              "XYPad pad: needs to have at least X and Y params.");
-    EXPECT_EQ(Build("<xypad title=\"pad\" x=\"0\" y=\"0\" w=\"20\" h=\"20\" param=\"300\"><multiple_params param=\"301\"/>"
-                    "<smartcomponent title=\"Pin\" x=\"0\" y=\"0\" w=\"5\" h=\"5\"/></xypad>"),
-              "XYPad pad: needs to have a Pin smartcomponent called \"pad Pin\" inside it.");
+    ExpectLocatedInFile(Build("<xypad title=\"pad\" x=\"0\" y=\"0\" w=\"20\" h=\"20\" param=\"300\"/>"),
+                        "XYPad pad: needs to have at least X and Y params.", "XYPad.cpp");
+    ExpectLocatedInFile(
+        Build("<xypad title=\"pad\" x=\"0\" y=\"0\" w=\"20\" h=\"20\" param=\"300\"><multiple_params param=\"301\"/>"
+              "<smartcomponent title=\"Pin\" x=\"0\" y=\"0\" w=\"5\" h=\"5\"/></xypad>"),
+        "XYPad pad: needs to have a Pin smartcomponent called \"pad Pin\" inside it.", "XYPad.cpp");
 }
 
 TEST_F(XYPadTest, PadPixelsShowThePinWhereTheValuesPutIt)

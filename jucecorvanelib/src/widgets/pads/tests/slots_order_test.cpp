@@ -190,6 +190,7 @@ TEST_F(SlotOrderTest, BadDocumentsAreRefused)
         std::string params;
         std::string children;
         const char* message;
+        const char* source = "src/widgets/DraggableSlotContainer";
     };
     const Case cases[] = {
         {"", "", "DraggableSlotContainer: missing mandatory parameter (processing order)."},
@@ -204,14 +205,17 @@ TEST_F(SlotOrderTest, BadDocumentsAreRefused)
          "DraggableSlotContainer: wrong discrete value nb for part size."},
         {"param=\"1300\"",
          "<draggable_slot title=\"S\" x=\"0\" y=\"0\" w=\"40\" h=\"40\" slot-index=\"0\" drag-handles=\"Grip\"/>",
-         "[DraggableSlot] component Grip not found"},
-        {"param=\"1300\"", "<draggable_slot title=\"S\" x=\"0\" y=\"0\" w=\"40\" h=\"40\"/>", "S: Attribute (slot-index) required not defined"},
+         "[DraggableSlot] component Grip not found", "src/widgets/DraggableSlot"},
+        {"param=\"1300\"", "<draggable_slot title=\"S\" x=\"0\" y=\"0\" w=\"40\" h=\"40\"/>", "S: Attribute (slot-index) required not defined",
+         "jucecorvanelib\\src\\Utils/XMLUtils"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Build("<draggable_slot_container title=\"C\" x=\"0\" y=\"0\" w=\"200\" h=\"40\" " + c.params + ">" +
-                        c.children + "</draggable_slot_container>"),
-                  c.message)
-            << c.params << c.children;
+    {
+        SCOPED_TRACE(c.params + c.children);
+        ExpectLocatedText(Build("<draggable_slot_container title=\"C\" x=\"0\" y=\"0\" w=\"200\" h=\"40\" " +
+                                c.params + ">" + c.children + "</draggable_slot_container>"),
+                          c.message, c.source);
+    }
 }
 
 } // namespace

@@ -219,7 +219,7 @@ TEST_F(PanelTest, BadXmlTexts)
     catch (const CException& error)
     {
         EXPECT_STREQ(error.what(), "The parent component of toplevel Orphan should be a smartcomponent"
-                                   "(ATopLevelComponent:53)");
+                                   "(jucecorvanelib/src/widgets/ATopLevelComponent:53)");
     }
     plain.removeChildComponent(&orphan);
 }

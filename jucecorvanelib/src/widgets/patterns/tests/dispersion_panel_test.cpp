@@ -230,12 +230,18 @@ TEST_F(DispersionPanelTest, AnOverlongNulInTheImportedFileReachesThePopupReplace
 
 TEST_F(DispersionPanelTest, RefusedParameterLists)
 {
-    EXPECT_EQ(Build(Xml(3)), "[DispersionPanel] Dispersion panel must define as many parameter as the number of "
-                             "discrete value of Dispersion_ParameterSelection + 1. It can also defines nb-voices extra "
-                             "parameters for voice led feedbacks");
+    const char* const source = "Corvane::JuceCorvaneLib::DispersionPanel::DispersionPanel";
+    ExpectLocatedText(
+        Build(Xml(3)),
+        "[DispersionPanel] Dispersion panel must define as many parameter as the number of "
+        "discrete value of Dispersion_ParameterSelection + 1. It can also defines nb-voices extra "
+        "parameters for voice led feedbacks",
+        source);
     AddContinuous(kSelection, "Dispersion_ParameterSelection");
-    EXPECT_EQ(Build(Xml(4)),
-              "[DispersionPanel] Dispersion panel must define a discrete parameter named Dispersion_ParameterSelection");
+    ExpectLocatedText(Build(Xml(4)),
+                      "[DispersionPanel] Dispersion panel must define a discrete parameter named "
+                      "Dispersion_ParameterSelection",
+                      source);
 }
 
 } // namespace

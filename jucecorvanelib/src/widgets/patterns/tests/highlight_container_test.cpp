@@ -104,7 +104,10 @@ TEST_F(HighlightContainerTest, EachOfTheFourParametersIsRequired)
         const std::string error =
             Build(Overlay() + "<highlightcontainer title=\"hc\" x=\"10\" y=\"10\" w=\"100\" h=\"60\">" + params +
                   "<smartcomponent title=\"hc bg\" x=\"0\" y=\"0\" w=\"100\" h=\"60\"/></highlightcontainer>");
-        EXPECT_EQ(error, "hc: Missing required parameter .") << roles[missing];
+        SCOPED_TRACE(roles[missing]);
+        // The four-role check carries its unit and its own line.
+        EXPECT_EQ(error, "hc: Missing required parameter "
+                         ".(jucecorvanelib/src/DeclarativeUI/IViewControlledWithParamList:188)");
     }
 }
 
@@ -257,7 +260,10 @@ TEST_F(HighlightContainerTest, RefusedDocuments)
              Case{"<highlight_overlay title=\"Overlay\"/>", "highlight_overlay: must be named Highlight Overlay"},
              Case{"<highlight_overlay title=\"SD Tips Overlay\"/>", "highlight_overlay: must be named Highlight Overlay"},
          })
-        EXPECT_EQ(Build(c.xml), c.message) << c.xml;
+    {
+        SCOPED_TRACE(c.xml);
+        ExpectLocatedInFile(Build(c.xml), c.message, "HighlightContainer.cpp");
+    }
 }
 
 } // namespace

@@ -132,9 +132,9 @@ TEST_F(HighlightMenuTest, TheWatchedButtonsHoverAndClickReachTheHoverParameter)
     SetFromModel(kMenuOn, 0.75f);
     menu.onSmartComponentClicked(&tips, At(tips, 5, 5, 5, 5));
     EXPECT_FLOAT_EQ(Value(kMenuHover), 0.75f) << "a click copies the tips' state";
-    EXPECT_EQ(Build("<highlightmenu title=\"hm\" button=\"tips\"><multiple_params title=\"highlight-on\" "
-                    "param=\"2300\"/></highlightmenu>"),
-              "hm: Missing required parameter .");
+    ExpectLocatedText(Build("<highlightmenu title=\"hm\" button=\"tips\"><multiple_params title=\"highlight-on\" "
+                            "param=\"2300\"/></highlightmenu>"),
+                      "hm: Missing required parameter .", "jucecorvanelib/src/DeclarativeUI/IViewControlledWithParamList");
 }
 
 } // namespace

@@ -170,9 +170,9 @@ TEST_F(PartialSelectorTest, AFlashPartialSelectorFlashesTheBlinkingItem)
 TEST_F(PartialSelectorTest, ImagesWithoutTheDefaultSuffixAreRefused)
 {
     AddDiscrete(kLast, "Last", 2, 0);
-    EXPECT_EQ(Build("<partialselector title=\"ps\" x=\"0\" y=\"0\" w=\"20\" h=\"20\" nb-partial=\"1\" "
-                    "partial-img-path=\"images\"><multiple_params param=\"2600\"/></partialselector>"),
-              "Partial Editor - Missing default image suffix");
+    ExpectLocatedText(Build("<partialselector title=\"ps\" x=\"0\" y=\"0\" w=\"20\" h=\"20\" nb-partial=\"1\" "
+                            "partial-img-path=\"images\"><multiple_params param=\"2600\"/></partialselector>"),
+                      "Partial Editor - Missing default image suffix", "src/widgets/PartialSelector");
 }
 
 } // namespace

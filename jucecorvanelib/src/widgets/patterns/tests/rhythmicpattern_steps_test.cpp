@@ -132,7 +132,13 @@ TEST_F(RhythmicPatternTest, ConstructionErrors)
          })
     {
         NameLengths(c.names);
-        EXPECT_EQ(Build(Xml(2, c.params)), c.message);
+        SCOPED_TRACE(c.params);
+        const std::string error = Build(Xml(2, c.params));
+        // The role check is the parameter list's; the editor's own checks are located by its compiled file.
+        if (c.message.rfind("rp: Missing", 0) == 0)
+            ExpectLocatedText(error, c.message, "jucecorvanelib/src/DeclarativeUI/IViewControlledWithParamList");
+        else
+            ExpectLocatedInFile(error, c.message, "RhythmicPatternEditor.cpp");
     }
 }
 

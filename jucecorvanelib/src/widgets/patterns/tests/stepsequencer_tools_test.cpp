@@ -315,6 +315,8 @@ TEST_F(StepSequencerTest, RefusedDocuments)
         const std::string error = Build(c.xml);
         EXPECT_NE(error.find(c.message), std::string::npos) << c.xml << "\n  gave: " << error;
     }
+    ExpectLocatedText(Build(Xml(2, "link=\"false\"")), "[StepSequencer] Not enough accent parameters given",
+                      "src/widgets/StepSequencer");
 }
 
 } // namespace

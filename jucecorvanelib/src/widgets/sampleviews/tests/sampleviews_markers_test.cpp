@@ -184,8 +184,8 @@ TEST_F(MarkerTest, CreationErrors)
 {
     Reset();
     EXPECT_FALSE(Build(R"(<samplemarker title="M" x="0" y="0" w="400" h="100"/>)"));
-    EXPECT_NE(mBuilder->GetLastError().find("Missing parameters for component 'M' "), std::string::npos)
-        << mBuilder->GetLastError();
+    EXPECT_EQ(mBuilder->GetLastErrorMessage(),
+              "Missing parameters for component 'M' (jucecorvanelib/src/widgets/SampleMarker:660)");
     Reset();
     EXPECT_FALSE(Build(R"(<samplemarker title="M" x="0" y="0" w="400" h="100" min-loop-w="1" min-loop-w-in-ms="1">)" +
                        std::string(kParams) + "</samplemarker>"));

@@ -122,7 +122,11 @@ TEST_F(RulerTest, TimeRulerCreationErrorsAreExact)
     {
         Reset();
         EXPECT_FALSE(Build(Ruler(c.attributes)));
-        EXPECT_EQ(mBuilder->GetLastErrorMessage(), c.error) << mBuilder->GetLastError();
+        if (std::string(c.error) == "invalid stof argument")
+            EXPECT_EQ(mBuilder->GetLastErrorMessage(), c.error) << mBuilder->GetLastError();
+        else
+            ExpectLocatedText(mBuilder->GetLastErrorMessage(), c.error,
+                              "jucecorvanelib/src/widgets/TimeRuler");
         EXPECT_EQ(mBuilder->FindComponent("R"), nullptr);
     }
 }

@@ -123,8 +123,8 @@ TEST_F(ScopeTest, TheFrequenciesMustBeAData)
     AddContinuous(702, "Level");
     std::string error = PadChainGui::Build(R"(<oscilloscope title="S" x="0" y="0" w="100" h="60">)"
                                            R"(<multiple_params param="700"/><multiple_params param="702"/></oscilloscope>)");
-    EXPECT_NE(error.find("[Oscilloscope] Paremeter used for frequencies data is not a data."), std::string::npos)
-        << error;
+    ExpectLocatedText(error, "[Oscilloscope] Paremeter used for frequencies data is not a data.",
+                      "src/widgets/Oscilloscope");
     error = PadChainGui::Build(R"(<oscilloscope title="S" x="0" y="0" w="100" h="60" param="700"/>)");
     EXPECT_NE(error.find("S: needs a stream parameter and a frequencies parameter"), std::string::npos) << error;
 }

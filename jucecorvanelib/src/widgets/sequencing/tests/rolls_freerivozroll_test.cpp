@@ -68,6 +68,8 @@ TEST_F(FreeRivozRollTest, ConstructionErrors)
         EXPECT_NE(error.find(c.error), std::string::npos) << c.attributes << ": " << error;
         EXPECT_EQ(error.empty(), c.error.empty()) << c.attributes << ": " << error;
     }
+    ExpectLocatedText(Build(RollXml("rows-count=\"0\"")),
+                      "Number of rows should be between 1 and 128 to be a valid rivoz roll", "src/widgets/FreeRivozRoll");
 
     AddData(kData, "Notes", std::vector<std::uint8_t>(12288, 0));
     EXPECT_NE(Build(RollXml()).find("data param must be size of 12292 because you have specified 1024 notes, you can "

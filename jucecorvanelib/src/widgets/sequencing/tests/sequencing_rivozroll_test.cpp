@@ -172,6 +172,15 @@ TEST_F(RollGui, ConstructionChecksRolesSizesConflictsAndCaps)
         else
             EXPECT_NE(error.find(expected), std::string::npos) << xml << "\n" << error;
     }
+    // The checks carry the roll's source and the lines they have always reported.
+    const std::string source = "(jucecorvanelib/src/widgets/RivozRoll:";
+    EXPECT_EQ(Build(roll(grid, Param("IsRunning", kRunning) + Param("SequencerState", kNotes))),
+              "Rivoz Roll : unable to find mandatory parameter(s) : IsRunning, PositionPointerCurrentStep, "
+              "PositionPointerInStep, SequencerState" + source + "241)");
+    EXPECT_EQ(Build(roll("rows-count=\"0\" steps-count=\"8\"", BaseParams())),
+              "Rivoz Roll : rows-count out of range 0" + source + "278)");
+    EXPECT_EQ(Build(roll(grid + "free-draw=\"1\"", BaseParams())),
+              "roll : can't be both polyphonic and free-draw mode" + source + "1861)");
 }
 
 // ---- model and drawing -------------------------------------------------------------------------

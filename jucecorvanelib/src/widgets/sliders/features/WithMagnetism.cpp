@@ -29,10 +29,12 @@ struct MagnetValue
     bool mUseTooltipAfter = false;
 };
 
-[[noreturn]] void Fail(const std::string& name, const std::string& text)
+constexpr const char* kWithMagnetismSource = "jucecorvanelib/src/widgets/sliders/features/WithMagnetism";
+constexpr int kWithMagnetismLineNoZone = 109;
+
+[[noreturn]] void Fail(const std::string& name, const std::string& text, int line = __builtin_LINE())
 {
-    throw CException("(" + name + text,
-                     "WithMagnetism", __LINE__);
+    throw CException("(" + name + text, kWithMagnetismSource, line);
 }
 
 /// The children named `tag`, the templating elements expanded; the visitor sees each one.
@@ -110,7 +112,7 @@ void WithMagnetism::InitFromXml(const XmlNode* element, const std::string& name,
         return a.mFrom < b.mFrom || (a.mFrom == b.mFrom && a.mTo < b.mTo);
     });
     if (mZones.empty())
-        Fail(name, ") WithMagnetism: need at least one <zone>.");
+        Fail(name, ") WithMagnetism: need at least one <zone>.", kWithMagnetismLineNoZone);
 
     const float normalize = xml.Float("normalize-drag", 0.0f);
     if (normalize != 0.0f)

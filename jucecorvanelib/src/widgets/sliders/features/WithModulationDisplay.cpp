@@ -14,7 +14,7 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-constexpr const char* kLocation = "WithModulationDisplay";
+constexpr const char* kLocation = "jucecorvanelib/src/widgets/sliders/features/WithModulationDisplay";
 constexpr int kFineModifiers = juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::rightButtonModifier;
 } // namespace
 

@@ -8,13 +8,21 @@
 namespace Corvane::JuceCorvaneLib
 {
 
+namespace
+{
+constexpr const char* kWithMouseDownParamSource = "jucecorvanelib/src/widgets/sliders/features/WithMouseDownParam";
+constexpr int kWithMouseDownParamLineNoTitle = 8;
+} // namespace
+
 void WithMouseDownParam::InitFromXml(const XmlNode* /*element*/, const std::string& name,
                                      DeclarativeUI::SShared& /*shared*/, DeclarativeUI::ParametersAttributes& parameters)
 {
     mMouseDownIndex = SliderFeatures::TitlePosition(parameters, "mouse-down-param");
     if (mMouseDownIndex < 0)
-        THROW_CEXCEPTION(SliderFeatures::ComponentMessage(
-            name, "WithMouseDownParam requires a multiple-param with title \"mouse-down-param\" "));
+        throw CException(
+            SliderFeatures::ComponentMessage(
+                name, "WithMouseDownParam requires a multiple-param with title \"mouse-down-param\" "),
+            kWithMouseDownParamSource, kWithMouseDownParamLineNoTitle);
 }
 
 bool WithMouseDownParam::OnMouseEvent(int type, const juce::MouseEvent& /*event*/, int& /*paramId*/)

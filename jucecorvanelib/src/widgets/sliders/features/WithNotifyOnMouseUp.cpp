@@ -8,13 +8,20 @@
 namespace Corvane::JuceCorvaneLib
 {
 
+namespace
+{
+constexpr const char* kWithNotifyOnMouseUpSource = "jucecorvanelib/src/widgets/sliders/features/WithNotifyOnMouseUp";
+constexpr int kWithNotifyOnMouseUpLineNoTitle = 27;
+} // namespace
+
 void WithNotifyOnMouseUp::InitFromXml(const XmlNode* /*element*/, const std::string& name,
                                       DeclarativeUI::SShared& /*shared*/, DeclarativeUI::ParametersAttributes& parameters)
 {
     mSecondaryIndex = SliderFeatures::TitlePosition(parameters, "secondary");
     if (mSecondaryIndex < 0)
-        THROW_CEXCEPTION(SliderFeatures::ComponentMessage(
-            name, "WithNotifyOnMouseUp requires a multiple-param with title \"secondary\" "));
+        throw CException(SliderFeatures::ComponentMessage(
+                             name, "WithNotifyOnMouseUp requires a multiple-param with title \"secondary\" "),
+                         kWithNotifyOnMouseUpSource, kWithNotifyOnMouseUpLineNoTitle);
 }
 
 bool WithNotifyOnMouseUp::OnMouseEvent(int type, const juce::MouseEvent& /*event*/, int& paramId)

@@ -9,6 +9,12 @@
 namespace Corvane::JuceCorvaneLib
 {
 
+namespace
+{
+constexpr const char* kWithParamConstrainerSource = "jucecorvanelib/src/widgets/sliders/features/WithParamConstrainer";
+constexpr int kWithParamConstrainerLineNoTitle = 17;
+} // namespace
+
 void WithParamConstrainer::DescribeAttributes(AttributesDescription& d)
 {
     using SliderFeatures::AddFeatureMember;
@@ -22,9 +28,10 @@ void WithParamConstrainer::InitFromXml(const XmlNode* element, const std::string
     mUpperIndex = SliderFeatures::TitlePosition(parameters, "constrain-upper");
     mLowerIndex = SliderFeatures::TitlePosition(parameters, "constrain-lower");
     if (mUpperIndex < 0 && mLowerIndex < 0)
-        THROW_CEXCEPTION(SliderFeatures::ComponentMessage(
-            name,
-            "WithParamConstrainer requires at least a multiple-param with title \"constrain-upper\" or \"constrain-lower\""));
+        throw CException(
+            SliderFeatures::ComponentMessage(name, "WithParamConstrainer requires at least a multiple-param "
+                                                   "with title \"constrain-upper\" or \"constrain-lower\""),
+            kWithParamConstrainerSource, kWithParamConstrainerLineNoTitle);
     const SliderFeatures::FeatureXml xml(element, shared);
     mUpperMargin = xml.Float("constrain-upper-margin", 0.0f);
     mLowerMargin = xml.Float("constrain-lower-margin", 0.0f);

@@ -11,6 +11,14 @@
 namespace Corvane::JuceCorvaneLib
 {
 
+namespace
+{
+constexpr const char* kWithSwitchSource = "jucecorvanelib/src/widgets/sliders/features/WithSwitch";
+constexpr int kWithSwitchLineImage = 26;
+constexpr int kWithSwitchLineBothEnds = 34;
+constexpr int kWithSwitchLineNoParameter = 50;
+} // namespace
+
 using SliderFeatures::AddFeatureMember;
 
 void WithSwitch::DescribeAttributes(AttributesDescription& d)
@@ -37,11 +45,13 @@ void WithSwitch::InitFromXml(const XmlNode* element, const std::string& name, De
     ISlider& slider = GetSlider();
     const SliderFeatures::FeatureXml xml(element, shared);
     if (xml.Has(kImageKey) && !slider.SetImagePath(kImageKey, xml.Text(kImageKey, ""), true))
-        THROW_CEXCEPTION("Can't find switch image " + xml.RawText(kImageKey) + " for component " + name);
+        throw CException("Can't find switch image " + xml.RawText(kImageKey) + " for component " + name,
+                         kWithSwitchSource, kWithSwitchLineImage);
     const bool onMin = xml.Has("switch-on-min");
     const bool onMax = xml.Has("switch-on-max");
     if (onMin && onMax)
-        THROW_CEXCEPTION("Can't have both switch-on-min & switch-on-max in Switch Slider " + name);
+        throw CException("Can't have both switch-on-min & switch-on-max in Switch Slider " + name,
+                         kWithSwitchSource, kWithSwitchLineBothEnds);
     if (onMin)
         mOnMin = xml.Bool("switch-on-min", mOnMin);
     else if (onMax)
@@ -51,7 +61,8 @@ void WithSwitch::InitFromXml(const XmlNode* element, const std::string& name, De
     mSwitchSensitivity = xml.Float("switch-sensitivity", 0.15f);
     mSwitchIndex = SliderFeatures::TitlePosition(parameters, "Switch");
     if (mSwitchIndex < 0)
-        THROW_CEXCEPTION("Can't find switch parameter for component " + name);
+        throw CException("Can't find switch parameter for component " + name, kWithSwitchSource,
+                         kWithSwitchLineNoParameter);
     mTooltipOn = xml.Text("tooltip-on", mTooltipOn);
     mTooltipOff = xml.Text("tooltip-off", mTooltipOff);
 }

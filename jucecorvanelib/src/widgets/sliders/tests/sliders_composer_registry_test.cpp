@@ -184,19 +184,32 @@ TEST_F(SliderFactoryFixture, UnknownWordsFailWithTheirTwoMessages)
         const char* error;
     };
     for (const Case c : {
-             Case{R"(<slider view="Slider"/>)", "ISlider: view unknown:'Slider'"},
-             Case{R"(<slider view="knob" type="slider"/>)", "ISlider: view unknown:'knob'"},
-             Case{R"(<slider view="knob" type="fader"/>)", "ISlider: slider unknown. view:'knob', type='fader'"},
-             Case{R"(<slider type="Fader"/>)", "ISlider: slider unknown. view:'slider', type='Fader'"},
-             Case{R"(<slider type=" fader"/>)", "ISlider: slider unknown. view:'slider', type=' fader'"},
+             Case{R"(<slider view="Slider"/>)",
+                  "ISlider: view unknown:'Slider'(jucecorvanelib/src/widgets/sliders/Sliders:372)"},
+             Case{R"(<slider view="knob" type="slider"/>)",
+                  "ISlider: view unknown:'knob'(jucecorvanelib/src/widgets/sliders/Sliders:372)"},
+             Case{R"(<slider view="knob" type="fader"/>)",
+                  "ISlider: slider unknown. view:'knob', "
+                  "type='fader'(jucecorvanelib/src/widgets/sliders/Sliders:379)"},
+             Case{R"(<slider type="Fader"/>)",
+                  "ISlider: slider unknown. view:'slider', "
+                  "type='Fader'(jucecorvanelib/src/widgets/sliders/Sliders:379)"},
+             Case{R"(<slider type=" fader"/>)", "ISlider: slider unknown. view:'slider', type=' "
+                                                "fader'(jucecorvanelib/src/widgets/sliders/Sliders:379)"},
              Case{R"(<slider type="randomfaderandtooltip"/>)",
-                  "ISlider: slider unknown. view:'slider', type='randomfaderandtooltip'"},
+                  "ISlider: slider unknown. view:'slider', "
+                  "type='randomfaderandtooltip'(jucecorvanelib/src/widgets/sliders/Sliders:379)"},
              Case{R"(<slider type="mapped-sensitivity"/>)",
-                  "ISlider: slider unknown. view:'slider', type='mapped-sensitivity'"},
+                  "ISlider: slider unknown. view:'slider', "
+                  "type='mapped-sensitivity'(jucecorvanelib/src/widgets/sliders/Sliders:379)"},
              // Only the "slider" element reads "view": any other element is its own view word.
-             Case{R"(<curveknob view="slider"/>)", "ISlider: view unknown:'curveknob'"},
-             Case{R"(<slider view="SoftKnob"/>)", "ISlider: view unknown:'SoftKnob'"},
-             Case{R"(<softknob type="modulations"/>)", "ISlider: slider unknown. view:'softknob', type='modulations'"},
+             Case{R"(<curveknob view="slider"/>)",
+                  "ISlider: view unknown:'curveknob'(jucecorvanelib/src/widgets/sliders/Sliders:372)"},
+             Case{R"(<slider view="SoftKnob"/>)",
+                  "ISlider: view unknown:'SoftKnob'(jucecorvanelib/src/widgets/sliders/Sliders:372)"},
+             Case{R"(<softknob type="modulations"/>)",
+                  "ISlider: slider unknown. view:'softknob', "
+                  "type='modulations'(jucecorvanelib/src/widgets/sliders/Sliders:379)"},
          })
     {
         XmlFixture xml(c.element);
@@ -298,7 +311,8 @@ TEST_F(SliderFactoryFixture, ASliderWhoseSetUpFailsIsDestroyedAndLeavesTheToolti
     EXPECT_TRUE(tooltips.GetComponents().empty());
 
     SetupProbe::mFail = true;
-    EXPECT_EQ(ErrorOf([&] { SetupSlider::Create(xml.Root(), "bad", nullptr, mShared); }), "(bad) probe set-up failed");
+    ExpectLocatedInFile(ErrorOf([&] { SetupSlider::Create(xml.Root(), "bad", nullptr, mShared); }),
+                        "(bad) probe set-up failed", "sliders_composer_registry_test.cpp");
     EXPECT_TRUE(tooltips.GetComponents().empty()) << "the failed slider was registered, then destroyed";
     EXPECT_EQ(gSteps, (std::vector<std::string>{"init ok", "update 10", "init bad"})) << "no update after the failure";
 }

@@ -204,11 +204,14 @@ TEST_F(ImageKnobs, TheSlidingThumbFollowsTheValueByItsPosition)
 
 TEST_F(ImageKnobs, SlidingKnobErrors)
 {
-    EXPECT_NE(Build("slidingknob", R"(thumb-position="Left")").find("knob: thumb-position unknown: 'Left'."),
-              std::string::npos);
+    // The view's errors carry its source and their own lines, whatever the build.
+    EXPECT_FALSE(Build("slidingknob", R"(thumb-position="Left")").empty());
+    EXPECT_EQ(mBuilder->GetLastErrorMessage(),
+              "knob: thumb-position unknown: 'Left'.(jucecorvanelib/src/widgets/sliders/views/SlidingKnob:71)");
     // Bipolar fails before the thumb is read.
-    EXPECT_NE(Build("slidingknob", R"(bipolar="1" thumb-position="Left")").find("knob: SlidingKnob can't be bipolar."),
-              std::string::npos);
+    EXPECT_FALSE(Build("slidingknob", R"(bipolar="1" thumb-position="Left")").empty());
+    EXPECT_EQ(mBuilder->GetLastErrorMessage(),
+              "knob: SlidingKnob can't be bipolar.(jucecorvanelib/src/widgets/sliders/views/SlidingKnob:53)");
     ASSERT_EQ(Build("slidingknob", ""), "");
     EXPECT_EQ(Get<SlidingKnob>().mThumbPosition, SlidingKnob::kThumbStandard);
 }

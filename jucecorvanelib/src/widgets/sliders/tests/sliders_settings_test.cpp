@@ -120,14 +120,19 @@ TEST(SliderSettings, MappingAttributesNeedBothEnds)
     };
     for (const Case& c : {
              Case{R"(<slider mapping="linear"/>)", "Attribute (mapping-min) required not defined"},
-             Case{R"(<slider mapping="linear" mapping-min="0"/>)", "Attribute (mapping-max) required not defined"},
+             Case{R"(<slider mapping="linear" mapping-min="0"/>)",
+                  "Attribute (mapping-max) required not defined"},
              Case{R"(<slider mapping-max="1"/>)", "Attribute (mapping-min) required not defined"},
              Case{R"(<slider snap-to-precision="true"/>)", "Unknown value for snap-to-precision: true"},
              Case{R"(<knob drag-release-pos="Click"/>)", "knob: unknown drag-release-pos : 'Click'"},
-             Case{R"(<slider automatic-reset-ms="3000000000"/>)",
-                  "attribute automatic-reset-ms too big: 3000000000 (max 2147483647)"},
          })
-        EXPECT_EQ(ErrorOf([&] { Read(c.xml); }), c.error) << c.xml;
+    {
+        SCOPED_TRACE(c.xml);
+        ExpectLocatedInFile(ErrorOf([&] { Read(c.xml); }), c.error, "ISliderAttribute.cpp");
+    }
+    ExpectLocatedText(ErrorOf([] { Read(R"(<slider automatic-reset-ms="3000000000"/>)"); }),
+                      "attribute automatic-reset-ms too big: 3000000000 (max 2147483647)",
+                      "jucecorvanelib/src/Utils/XMLUtils");
 }
 
 TEST(SliderSettings, KeywordParsers)
@@ -142,7 +147,8 @@ TEST(SliderSettings, KeywordParsers)
                               SnapCase{"main", SnapToPrecisionMode::MainOnly},
                               SnapCase{"features", SnapToPrecisionMode::FeaturesOnly}})
         EXPECT_EQ(ParseSnapToPrecision(c.text), c.mode) << c.text;
-    EXPECT_EQ(ErrorOf([] { ParseSnapToPrecision("Main"); }), "Unknown value for snap-to-precision: Main");
+    ExpectLocatedInFile(ErrorOf([] { ParseSnapToPrecision("Main"); }),
+                        "Unknown value for snap-to-precision: Main", "ISliderAttribute.cpp");
 
     EXPECT_EQ(ParseDragReleasePos("value", "n"), DragReleasePos::Value);
     EXPECT_EQ(ParseDragReleasePos("middle", "n"), DragReleasePos::Middle);
@@ -155,7 +161,8 @@ TEST(SliderSettings, KeywordParsers)
     for (const ModifierCase& c : {ModifierCase{"shift+ctrl", 3}, ModifierCase{"any", 0}, ModifierCase{"shift+any+alt", 4},
                                   ModifierCase{"cmd+right", 34}, ModifierCase{"left+middle", 80}})
         EXPECT_EQ(ParseMouseModifiers(c.text), c.mask) << c.text;
-    EXPECT_EQ(ErrorOf([] { ParseMouseModifiers("shift+meta"); }), "unknown mouse modifier 'meta'");
+    ExpectLocatedInFile(ErrorOf([] { ParseMouseModifiers("shift+meta"); }), "unknown mouse modifier 'meta'",
+                        "ISliderAttribute.cpp");
 
     XmlDocument element(R"(<slider popup-mods="ctrl+right"/>)", true, "e");
     DeclarativeUI::SShared shared;
@@ -169,7 +176,8 @@ TEST(SliderSettings, AttributeConversions)
     EXPECT_EQ(ParseIntPairAttribute("3*2,7"), std::make_pair(6, 7));
     EXPECT_EQ(ParseIntPairAttribute("1.9,-2.9"), std::make_pair(1, -2));
     EXPECT_EQ(ParseIntPairAttribute(""), std::make_pair(0, 0));
-    EXPECT_EQ(ErrorOf([] { ParseIntPairAttribute("12"); }), "int pair attribute needs two values: '12'");
+    ExpectLocatedInFile(ErrorOf([] { ParseIntPairAttribute("12"); }),
+                        "int pair attribute needs two values: '12'", "ISliderAttribute.cpp");
     EXPECT_EQ(ErrorOf([] { ParseIntPairAttribute("3x,1"); }).rfind("Unknown character or missing operator", 0), 0u);
 
     XmlDocument element(R"(<slider on="1+1" off="0"/>)", true, "e");
@@ -177,8 +185,11 @@ TEST(SliderSettings, AttributeConversions)
     EXPECT_TRUE(ReadBoolExpressionAttribute("on", element.GetFirstNode(), nullptr, false, shared, true));
     EXPECT_FALSE(ReadBoolExpressionAttribute("off", element.GetFirstNode(), nullptr, true, shared, false));
     EXPECT_TRUE(ReadBoolExpressionAttribute("absent", element.GetFirstNode(), nullptr, true, shared, false));
-    EXPECT_EQ(ErrorOf([&] { ReadBoolExpressionAttribute("on", element.GetFirstNode(), nullptr, false, shared, false); }),
-              "attribute on too big: 1 (max 0)");
+    ExpectLocatedInFile(
+        ErrorOf(
+            [&]
+            { ReadBoolExpressionAttribute("on", element.GetFirstNode(), nullptr, false, shared, false); }),
+        "attribute on too big: 1 (max 0)", "ISliderAttribute.cpp");
 }
 
 class SliderDescription : public test::SliderFixture

@@ -27,6 +27,12 @@ namespace
 {
 // The reader's errors name this view's source and the check's own line.
 constexpr const char* kErrorSource = "jucecorvanelib/src/widgets/sliders/views/ImageSlider";
+constexpr int kImageSliderLineFrameCount = 158;
+constexpr int kImageSliderLineMissingStrip = 164;
+constexpr int kImageSliderLineMissingHoverStrip = 176;
+constexpr int kImageSliderLineMarkerFrameCount = 197;
+constexpr int kImageSliderLineMissingMarkerStrip = 203;
+constexpr int kImageSliderLineUnboundedMappingTable = 226;
 
 int TruncatedInt(double value)
 {
@@ -84,20 +90,23 @@ void ImageSlider::ReadViewAttributes(const XmlNode* element, SShared& shared)
     const std::string name = getName().toStdString();
 
     const std::string image = shared.GetRequiredAttribute("image", element, style, name);
-    mFrameCount = ReadFrameCount("image-nb", image, element, style, shared, 158);
+    mFrameCount = ReadFrameCount("image-nb", image, element, style, shared, kImageSliderLineFrameCount);
     if (!SetAndLoadImagePath("image", image))
-        throw CException("Can't find image strip " + image + " for slider " + name, kErrorSource, 164);
+        throw CException("Can't find image strip " + image + " for slider " + name, kErrorSource,
+                         kImageSliderLineMissingStrip);
     SetSizeFromStrip("image");
 
     const std::string hover = shared.GetAttribute("hover-image", element, style, std::string());
     mHasHoverImage = !hover.empty();
     if (mHasHoverImage && !SetAndLoadImagePath("hover-image", hover))
-        throw CException("Can't find (hover) image strip " + hover + " for slider " + name, kErrorSource, 176);
+        throw CException("Can't find (hover) image strip " + hover + " for slider " + name, kErrorSource,
+                         kImageSliderLineMissingHoverStrip);
 
     const std::string marker = shared.GetAttribute("marker-image", element, style, std::string());
     if (!marker.empty())
     {
-        mMarkerFrameCount = ReadFrameCount("marker-image-nb", marker, element, style, shared, 197);
+        mMarkerFrameCount = ReadFrameCount("marker-image-nb", marker, element, style, shared,
+                                           kImageSliderLineMarkerFrameCount);
         const ConstantsTable& constants = shared.mDoubleConstants;
         mMarkerX = XMLUtils::GetAttributeInt("marker-x", element, style, 0, constants, INT_MAX);
         mMarkerY = XMLUtils::GetAttributeInt("marker-y", element, style, 0, constants, INT_MAX);
@@ -110,7 +119,8 @@ void ImageSlider::ReadViewAttributes(const XmlNode* element, SShared& shared)
         mMarkerW = XMLUtils::GetAttributeInt("marker-w", element, style, width, constants, INT_MAX);
         mMarkerH = XMLUtils::GetAttributeInt("marker-h", element, style, height, constants, INT_MAX);
         if (!SetAndLoadImagePath("marker-image", marker))
-            throw CException("Can't find marker image strip " + marker + " for slider " + name, kErrorSource, 203);
+            throw CException("Can't find marker image strip " + marker + " for slider " + name, kErrorSource,
+                             kImageSliderLineMissingMarkerStrip);
     }
 
     const std::string table = shared.GetAttribute("image-mapping-table", element, style, std::string());
@@ -125,7 +135,7 @@ void ImageSlider::ReadViewAttributes(const XmlNode* element, SShared& shared)
         if (!bounded)
             throw CException(
                 "Can't read attribute image-mapping-table (must be bounded between 0 and 1) for slider " + name,
-                kErrorSource, 226);
+                kErrorSource, kImageSliderLineUnboundedMappingTable);
     }
 }
 

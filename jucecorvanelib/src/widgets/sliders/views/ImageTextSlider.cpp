@@ -17,6 +17,8 @@ using namespace DeclarativeUI;
 
 namespace
 {
+constexpr const char* kImageTextSliderSource = "jucecorvanelib/src/widgets/sliders/views/ImageTextSlider";
+constexpr int kImageTextSliderLineMissingStrip = 183;
 std::string FormatF(double value)
 {
     char text[512];
@@ -40,7 +42,7 @@ void ImageTextSlider::SetViewAttributes(const XmlNode* element, SShared& shared)
     const std::string image = shared.GetRequiredAttribute("image", element, style, name);
     if (!SetAndLoadImagePath("image", image))
         throw CException("Can't find image strip " + image + " for slider " + name,
-                         "jucecorvanelib/src/widgets/sliders/views/ImageTextSlider", 183);
+                         kImageTextSliderSource, kImageTextSliderLineMissingStrip);
     const ConstantsTable& constants = shared.mDoubleConstants;
     mHorizontalSpacing = XMLUtils::GetFloatAttributeWithMax("image-horizontal-spacing", element, style,
                                                             mHorizontalSpacing, constants, FLT_MAX);

@@ -12,7 +12,9 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-constexpr const char* kLocation = "SlidingKnob";
+constexpr const char* kLocation = "jucecorvanelib/src/widgets/sliders/views/SlidingKnob";
+constexpr int kSlidingKnobLineBipolar = 53;
+constexpr int kSlidingKnobLineThumbPosition = 71;
 }
 
 SlidingKnob::SlidingKnob(const std::string& name, const ISliderAttribute& settings,
@@ -29,7 +31,8 @@ int32_t SlidingKnob::ParseThumbPosition(std::string_view text, const std::string
     for (int32_t i = 0; i < 4; ++i)
         if (text == kWords[i])
             return i;
-    throw CException(componentName + ": thumb-position unknown: '" + std::string(text) + "'.", kLocation, 71);
+    throw CException(componentName + ": thumb-position unknown: '" + std::string(text) + "'.", kLocation,
+                     kSlidingKnobLineThumbPosition);
 }
 
 const AttributesDescription& SlidingKnob::GetAttributesDescription() const
@@ -51,7 +54,7 @@ void SlidingKnob::SetViewAttributes(const XmlNode* element, DeclarativeUI::SShar
     SoftKnob::SetViewAttributes(element, shared);
     const std::string name = getName().toStdString();
     if (GetSettings().mBipolar)
-        throw CException(name + ": SlidingKnob can't be bipolar.", kLocation, 53);
+        throw CException(name + ": SlidingKnob can't be bipolar.", kLocation, kSlidingKnobLineBipolar);
     const XmlNode* style = shared.GetStyleNode(element);
     mThumbAngle =
         XMLUtils::GetFloatAttributeWithMax("thumb-angle", element, style, mThumbAngle, shared.mDoubleConstants, FLT_MAX);

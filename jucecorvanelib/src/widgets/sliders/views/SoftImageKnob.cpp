@@ -14,7 +14,10 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-constexpr const char* kLocation = "SoftImageKnob";
+constexpr const char* kLocation = "jucecorvanelib/src/widgets/sliders/views/SoftImageKnob";
+constexpr int kSoftImageKnobLineCentreImage = 36;
+constexpr int kSoftImageKnobLineCentreHoverImage = 43;
+constexpr int kSoftImageKnobLineSpanHoverImage = 47;
 
 /// An image entry: the path stored under the key of the same name.
 void AddImageEntry(AttributesDescription& description, const std::string& key)
@@ -102,18 +105,21 @@ void SoftImageKnob::SetViewAttributes(const XmlNode* element, DeclarativeUI::SSh
         mBgImageColour = GetColourFromAttribute(colour, shared);
     const std::string centre = shared.GetAttribute("center-image", element, style, "");
     if (!centre.empty() && !SetImagePath("center-image", centre, true))
-        throw CException("Can't find center-image " + centre + " for component " + name, kLocation, 36);
+        throw CException("Can't find center-image " + centre + " for component " + name, kLocation,
+                         kSoftImageKnobLineCentreImage);
     const std::string hover = shared.GetAttribute("center-hover-image", element, style, "");
     if (!hover.empty() || centre.empty())
     {
         if (!SetImagePath("center-hover-image", hover, true))
-            throw CException("Can't find center-hover-image " + hover + " for component " + name, kLocation, 43);
+            throw CException("Can't find center-hover-image " + hover + " for component " + name, kLocation,
+                             kSoftImageKnobLineCentreHoverImage);
     }
     else
         (void)SetImagePath("center-hover-image", centre, true);
     const std::string span = shared.GetAttribute("span-hover-image", element, style, "");
     if (!span.empty() && !SetImagePath("span-hover-image", span, true))
-        throw CException("Can't find span-hover-image " + span + " for component " + name, kLocation, 47);
+        throw CException("Can't find span-hover-image " + span + " for component " + name, kLocation,
+                         kSoftImageKnobLineSpanHoverImage);
 
     mRelativeRectangle = HasAttributeWithPrefix("center-image-relative-", element, style);
     const std::string prefix = mRelativeRectangle ? "center-image-relative-" : "center-image-";

@@ -45,7 +45,7 @@ inline constexpr int32_t kCenterOverOutlines = 1;
 inline constexpr int32_t kCenterOverOutlinesRing = 2;
 
 /// Where the knob's configuration errors say they come from.
-inline constexpr const char* kSoftKnobLocation = "SoftKnob";
+inline constexpr const char* kSoftKnobLocation = "jucecorvanelib/src/widgets/sliders/views/SoftKnob";
 
 /// "under-everything" 0, "over-outlines" 1, "over-outlines-ring" 2; anything else throws
 /// CException "<element>: unknown <attribute> : '<text>'".

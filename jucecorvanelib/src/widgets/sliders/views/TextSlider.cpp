@@ -30,6 +30,8 @@ using namespace DeclarativeUI;
 
 namespace
 {
+constexpr const char* kTextSliderSource = "jucecorvanelib/src/widgets/sliders/views/TextSlider";
+constexpr int kTextSliderLineMalformedTextForValue = 279;
 constexpr juce::uint32 kUnsetColour = 0x00FFFFFFu;
 
 bool IsNumberText(const juce::String& text)
@@ -122,7 +124,7 @@ void TextSlider::SetViewAttributes(const XmlNode* element, SShared& shared)
             if (separator == std::string::npos)
                 throw CException("text-for-value attribute malformed in " + name +
                                      ". Should be 'value_in_float;text'.",
-                                 "jucecorvanelib/src/widgets/sliders/views/TextSlider", 279);
+                                 kTextSliderSource, kTextSliderLineMalformedTextForValue);
             const float key =
                 static_cast<float>(ArithmeticExpression::Evaluate(text.substr(0, separator), constants));
             mTextForValue[key] = text.substr(separator + 1);

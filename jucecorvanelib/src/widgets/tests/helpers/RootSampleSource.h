@@ -2,7 +2,7 @@
 
 // A sample source that knows only its root folder ("/" terminated, as the samples manager gives it).
 
-#include "jucecorvanelib/src/widgets/dialogs/IMissingSampleSource.h"
+#include "jucecorvanelib/src/DeclarativeUI/IMissingSampleSource.h"
 
 #include <string>
 #include <vector>

@@ -79,7 +79,7 @@ protected:
     {
         return std::make_unique<WidgetTestBuilder>(nullptr, nullptr, &mRoot, 0);
     }
-    /// The error of a build that must fail, without the thrower's location.
+    /// The error of a build that must fail, whole with the thrower's location.
     std::string BuildError(const std::string& elements)
     {
         return Build(elements) ? std::string("(built)") : mBuilder->GetLastErrorMessage();

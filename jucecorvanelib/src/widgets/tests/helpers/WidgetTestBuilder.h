@@ -11,6 +11,8 @@
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/TestUIBuilder.h"
 #include "jucecorvanelib/src/widgets/StandardWidgets.h"
 
+#include "basictools/tests/helpers/CExceptionCheck.h"
+
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -41,14 +43,13 @@ public:
         return BuildUI(mFile->getFile().getFullPathName().toStdString(), instrumentResourcesName, "", false, nullptr);
     }
 
-    /// The last error without the thrower's context and location: what follows " : ", up to
-    /// the last '('; the whole text when it has no " : ".
+    /// The thrown error of the last build, whole with its "(location:line)": what follows the
+    /// builder's " : "; the whole text when it has no " : ".
     std::string GetLastErrorMessage() const
     {
         const std::string error = GetLastError();
         const std::size_t start = error.find(" : ");
-        const std::size_t end = error.rfind('(');
-        return start == std::string::npos ? error : error.substr(start + 3, end - start - 3);
+        return start == std::string::npos ? error : error.substr(start + 3);
     }
 
 private:
@@ -60,4 +61,13 @@ private:
 namespace Corvane::JuceCorvaneLib
 {
 using test::WidgetTestBuilder;
+}
+
+/// Checks that a build error is `message` followed by a location of its thrower and a line, for
+/// tables whose rows come from throwers of several units (their own tests pin each location).
+inline void ExpectLocatedSomewhere(const std::string& text, const std::string& message)
+{
+    std::string location;
+    EXPECT_TRUE(CExceptionCheckDetail::Split(text, message, location) && !location.empty())
+        << text << "\nexpected: " << message << "(<location>:<line>)";
 }

@@ -91,9 +91,12 @@ TEST_F(TextLayoutTest, UnknownElementsAndChildrenOfBreaksAreRefused)
 {
     const std::string open = "<text-layout title=\"t\" x=\"0\" y=\"0\" w=\"20\" h=\"20\"><content>";
     const std::string close = "</content></text-layout>";
-    EXPECT_EQ(Build(open + "a <b>bold</b>" + close), "[TextLayout] found unknown node <b> !");
-    EXPECT_EQ(Build(open + "<br><x/></br>" + close), "[TextLayout] node <br> can't have child nodes ! (Found x)");
-    EXPECT_EQ(Build(open + "<br>x</br>" + close), "[TextLayout] node <br> can't have child nodes ! (Found x)");
+    const char* const source = "src/widgets/TextLayout";
+    ExpectLocatedText(Build(open + "a <b>bold</b>" + close), "[TextLayout] found unknown node <b> !", source);
+    ExpectLocatedText(Build(open + "<br><x/></br>" + close),
+                      "[TextLayout] node <br> can't have child nodes ! (Found x)", source);
+    ExpectLocatedText(Build(open + "<br>x</br>" + close),
+                      "[TextLayout] node <br> can't have child nodes ! (Found x)", source);
 }
 
 TEST_F(TextLayoutTest, RunsComeFromTheContentElementsTheTemplateWalkLeaves)

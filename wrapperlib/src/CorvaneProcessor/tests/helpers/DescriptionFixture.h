@@ -4,6 +4,7 @@
 // instrument id and fresh processor names, because the descriptor tables, the processor
 // records and the parse-once registry are process-wide and never forget a read.
 
+#include "basictools/tests/helpers/CExceptionCheck.h"
 #include "basictools/tests/helpers/TempTree.h"
 #include "wrapperlib/src/CorvaneProcessor/ContentLoader.h"
 #include "wrapperlib/src/CorvaneProcessor/DescriptionReading.h"
@@ -186,13 +187,15 @@ protected:
     int mFileCounter = 0;
 };
 
-/// True when the error is exactly `message` thrown by the content loader.
+/// True when the whole error is `message` thrown by the content loader, at any line.
 inline ::testing::AssertionResult IsLoaderError(const std::string& error, const std::string& message)
 {
-    const std::string expected = message + "(" + kContentLoaderSource + ":";
-    if (error.rfind(expected, 0) == 0)
+    std::string location;
+    if (CExceptionCheckDetail::Split(error, message, location) &&
+        location == "wrapperlib/src/CorvaneProcessor/ContentLoader")
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "error was: " << error << "\nexpected: " << message;
+    return ::testing::AssertionFailure() << "error was: " << error << "\nexpected: " << message
+                                         << "(wrapperlib/src/CorvaneProcessor/ContentLoader:<line>)";
 }
 
 } // namespace Corvane::WrapperLib::DescriptionTesting

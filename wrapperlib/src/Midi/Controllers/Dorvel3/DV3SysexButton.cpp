@@ -16,11 +16,14 @@ namespace Corvane::WrapperLib
 
 namespace
 {
+constexpr const char* kDV3SysexButtonSource = "wrapperlib/src/Midi/Controllers/Dorvel3/DV3SysexButton";
+
 IKeyboardController& RequireController(OutputHWManager& manager, const std::string& name)
 {
     IKeyboardController* controller = manager.GetController();
     if (controller == nullptr)
-        throw CException("DV3SysexButtonControlled - No controller for comp " + name, __FILE__, __LINE__);
+        throw CException("DV3SysexButtonControlled - No controller for comp " + name, kDV3SysexButtonSource,
+                         __LINE__);
     return *controller;
 }
 
@@ -149,7 +152,8 @@ DV3SysexButtonControlled::DV3SysexButtonControlled(std::string name, ParamId id,
       mKeyboard(RequireController(keyboardManager, mName)), mParamId(id)
 {
     if (id == kInvalidParamId)
-        throw CException("DV3SysexButtonControlled - Unknown parameter for comp " + mName, __FILE__, __LINE__);
+        throw CException("DV3SysexButtonControlled - Unknown parameter for comp " + mName,
+                         kDV3SysexButtonSource, __LINE__);
     mController.AttachParamAction(id, this);
     RegisterSignal<void(const std::string&, int)>("SendParamValueAndIndex", &mSendParamValueAndIndex);
     RegisterSignal<void()>("ResetControl", &mResetControl);

@@ -4,6 +4,7 @@
 // editor's announcer and the plug-in controller, over the actions harness's parameter manager.
 
 #include "helpers/ActionsTestHarness.h"
+#include "helpers/MessagePump.h"
 #include "helpers/midi/RecordingMidiPort.h"
 
 #include "wrapperlib/src/Midi/IKeyboardController.h"
@@ -12,6 +13,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
@@ -308,18 +310,12 @@ public:
         return values;
     }
 
-    static void Pump(int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
-    /// Pumps the message loop until `done` answers true (false after `maxMs`): timers fire late
-    /// on a loaded machine.
+    static void Pump(int ms) { MessageLoopTesting::RunMessagesFor(std::chrono::milliseconds(ms)); }
+    /// Lets the message loop run until `done` answers true (false after `maxMs`): timers fire
+    /// late on a loaded machine.
     static bool PumpUntil(const std::function<bool()>& done, int maxMs = 5000)
     {
-        for (int waited = 0; waited < maxMs; waited += 5)
-        {
-            if (done())
-                return true;
-            Pump(5);
-        }
-        return done();
+        return MessageLoopTesting::PumpUntil(done, std::chrono::milliseconds(maxMs));
     }
     /// Waits until none of the manager's timers `ids` runs.
     bool WaitForTimers(std::initializer_list<int> ids)
