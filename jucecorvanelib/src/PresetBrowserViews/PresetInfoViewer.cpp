@@ -30,7 +30,6 @@ namespace
 {
 
 constexpr const char* kNoController = "The preset Browser Controller hasn't been created yet";
-constexpr const char* kLocation = "Corvane::JuceCorvaneLib::PresetInfoViewer";
 
 std::string Characters(bool extra)
 {

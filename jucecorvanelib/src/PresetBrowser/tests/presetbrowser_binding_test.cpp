@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "basictools/common/CException.h"
+#include "basictools/tests/helpers/CExceptionCheck.h"
 #include "basictools/tests/helpers/TempTree.h"
 #include "helpers/BrowserTestHelpers.h"
 #include "helpers/DbTestHelpers.h"
@@ -63,6 +64,9 @@ TEST_F(BindingTest, ThePanelNeedsItsPacksAndTypesLists)
         FakePanel panel(c.components);
         const std::string error = BindError(panel);
         EXPECT_EQ(error.substr(0, std::string(c.error).size()), c.error) << c.label;
+        if (!std::string(c.error).empty())
+            ExpectLocatedText(error, c.error,
+                              "Corvane::JuceCorvaneLib::PresetBrowserController::setBrowserComponent");
         EXPECT_EQ(error.empty(), std::string(c.error).empty()) << c.label;
         EXPECT_EQ(browser.GetBrowserView(), &panel) << c.label; // stored before the checks
         // The active-filters component is bound before the lists are looked up.

@@ -145,11 +145,12 @@ TEST_F(BrowserPage, EachWidgetReadsItsOwnLayoutAndTheHeaderNeedsItsToggles)
     EXPECT_EQ(List().GetLayoutMode(), 0);
     EXPECT_EQ(Header().GetColumns().size(), 2u);
 
-    EXPECT_NE(BuildPage("", "",
-                        "<presetbrowserresultlistheader title=\"PRL Header\" x=\"0\" y=\"40\" w=\"400\" h=\"20\"" +
-                            std::string(kResultStyle) + "/>")
-                  .find("PRL component is missing : PRL Header Favorites Button"),
-              std::string::npos);
+    ExpectLocatedText(BuildPage("", "",
+                                "<presetbrowserresultlistheader title=\"PRL Header\" x=\"0\" y=\"40\" w=\"400\" "
+                                "h=\"20\"" +
+                                    std::string(kResultStyle) + "/>"),
+                      "PRL component is missing : PRL Header Favorites Button",
+                      "Corvane::JuceCorvaneLib::PresetsResultListHeader::UpdateAfterChildrenLoading");
 }
 
 TEST_F(BrowserPage, TheResultsFillTheListAndTheCurrentPresetIsSelected)

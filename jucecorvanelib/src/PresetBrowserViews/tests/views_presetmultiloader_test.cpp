@@ -361,9 +361,8 @@ TEST_F(MultiLoader, SingleButtonsOffMoveTheCurrentGroupOrLeaveANotice)
 TEST_F(MultiLoader, AMissingLoaderFailsTheBuild)
 {
     const std::string error = BuildLoader(Voice(1) + Voice(3) + Voice(4));
-    EXPECT_NE(error.find("The PresetLoaderComponent has not been defined - PresetMultiLoader_Preset_Single2"),
-              std::string::npos)
-        << error;
+    ExpectLocatedText(error, "The PresetLoaderComponent has not been defined - PresetMultiLoader_Preset_Single2",
+                      "jucecorvanelib/src/Preset/PresetMultiLoaderComponent");
 }
 
 } // namespace

@@ -65,9 +65,11 @@ protected:
 TEST_F(SavePopup, MissingMandatoryChildrenFailTheBuild)
 {
     for (const char* skip : {" Save Preset Name Editor", " Save Buttons Ok"})
-        EXPECT_NE(Build(SharedPopupsXml() + SavePopupXml(skip)).find("Missing mandatory components in PresetSavePopup"),
-                  std::string::npos)
-            << skip;
+    {
+        SCOPED_TRACE(skip);
+        ExpectLocatedText(Build(SharedPopupsXml() + SavePopupXml(skip)), "Missing mandatory components in PresetSavePopup",
+                          "Corvane::JuceCorvaneLib::PresetSavePopup::InitAfterAllGUILoaded");
+    }
     EXPECT_EQ(Build(SharedPopupsXml() + SavePopupXml(" Save Artist Name Editor")), "");
 
     // A part's GUI binds nothing, so its popup needs none of them and handing it a preset is harmless.

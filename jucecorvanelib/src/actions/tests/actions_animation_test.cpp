@@ -282,12 +282,14 @@ TEST_F(AnimationTest, TheElementsSettingsAndItsRefusals)
     {
         std::string actions;
         std::string error;
+        std::string location = {}; // the whole text is checked when given
     };
+    const std::string kCreate = "Corvane::JuceCorvaneLib::Animation::Create";
     const Case cases[] = {
         {R"(<animation title="a" component="box" time-ms="1" nb-step="1" type="on"/>)",
-         "a should be a button to have access to type on or off"},
+         "a should be a button to have access to type on or off", kCreate},
         {R"(<animation title="a" component="box" time-ms="1" nb-step="1" type="spin"/>)",
-         "Type not known for animation a. Enabled are show or hide"},
+         "Type not known for animation a. Enabled are show or hide", kCreate},
         {R"(<animation title="a" component="box" time-ms="1" nb-step="1" type="show" img-path="nothere"/>)",
          "Can't find image strip nothere for slider box"},
         {R"(<animation title="a" component="zz" time-ms="1" nb-step="1" type="show"/>)",
@@ -300,6 +302,8 @@ TEST_F(AnimationTest, TheElementsSettingsAndItsRefusals)
         PagesGui gui;
         EXPECT_FALSE(gui.Build(R"(<smartcomponent title="box" x="0" y="0" w="10" h="10"/>)", c.actions)) << c.actions;
         EXPECT_NE(gui.Error().find(c.error), std::string::npos) << gui.Error();
+        if (!c.location.empty())
+            ExpectLocatedText(gui.Error(), c.error, c.location);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/actions/DataDispatcher.h"
 #include "jucecorvanelib/src/actions/tests/helpers/ActionsFakes.h"
 
+#include "basictools/tests/helpers/CExceptionCheck.h"
 #include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -215,6 +216,8 @@ TEST(DataDispatcherBuild, RefusedDocumentsThrowTheirText)
         catch (const CException& e)
         {
             EXPECT_NE(std::string(e.what()).find(error), std::string::npos) << e.what();
+            if (error.rfind("[DATA DISPATCHER]", 0) == 0)
+                ExpectLocatedText(e.what(), error, "Corvane::JuceCorvaneLib::DataDispatcher::Create");
         }
     }
 }

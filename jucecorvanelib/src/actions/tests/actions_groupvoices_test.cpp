@@ -144,7 +144,8 @@ TEST_F(GroupVoicesTest, DismissingChangesNothingAndEditButtonsAndTheParameterSel
 TEST_F(GroupVoicesTest, TooManyVoicesAreRefused)
 {
     EXPECT_FALSE(Build({0, 0, 0, 0}, 5));
-    ExpectLocatedSomewhere(mGui.Error(), "Too many children [5] for component gvm_Listener[Max=4]");
+    ExpectLocatedText(mGui.Error(), "Too many children [5] for component gvm_Listener[Max=4]",
+                      "actions/GroupVoiceManager");
 }
 
 TEST_F(GroupVoicesTest, ADeletedVoiceIsForgotten)

@@ -200,24 +200,30 @@ TEST(LayoutBadXml, RefusedDocumentsStopTheBuildWithTheirTexts)
         const char* what;
         std::string actions;
         std::string message;
+        std::string location = {}; // empty: a thrower outside the layout
     };
+    const std::string kLayout = "actions/Layout";
     const Case cases[] = {
         {"the tag is case-sensitive", R"(<Layout title="l" component="box"/>)",
          "Actions - Node not existing Layout title = l"},
-        {"unknown child", VerticalLayout("", "<foo/>"), "[LAYOUT] Unknown node foo"},
+        {"unknown child", VerticalLayout("", "<foo/>"), "[LAYOUT] Unknown node foo",
+         "Corvane::JuceCorvaneLib::Layout::GetLayoutAttribute"},
         {"unknown container", R"(<layout title="l" component="nothing"/>)",
-         "The layout component nothing has not been found."},
+         "The layout component nothing has not been found.", kLayout},
         {"not a direct child", VerticalLayout("", R"(<smartcomponent title="deep"/>)"),
-         "The layout child component deep has not been found. Must be a DIRECT child of layout component box"},
+         "The layout child component deep has not been found. Must be a DIRECT child of layout component box",
+         kLayout},
         {"fixed-width in a vertical layout, even false", VerticalLayout("", R"(<smartcomponent title="a" fixed-width="false"/>)"),
          "Can't have items with fixed-width in a vertical layout. Prefer to use fixed-length instead of "
-         "fixed-width or fixed-height."},
+         "fixed-width or fixed-height.",
+         kLayout},
         {"min-height in a horizontal layout",
          R"(<layout title="l" component="box" horizontal="true"><smartcomponent title="a" min-height="4"/></layout>)",
          "Can't have items with min-height in an horizontal layout. Prefer to use min-length instead of "
-         "min-width or min-height."},
+         "min-width or min-height.",
+         kLayout},
         {"keep-ratio on a fixed item", VerticalLayout("", R"(<smartcomponent title="x" fixed-length="true" keep-ratio="true"/>)"),
-         "Layout item  x: can't have both \"keep-ratio\" and (\"fixed-length\" or \"min-length\")"},
+         "Layout item  x: can't have both \"keep-ratio\" and (\"fixed-length\" or \"min-length\")", kLayout},
         {"item without title", VerticalLayout("", "<smartcomponent/>"), "Attribute (title) required not defined"},
     };
     for (const Case& c : cases)
@@ -233,7 +239,10 @@ TEST(LayoutBadXml, RefusedDocumentsStopTheBuildWithTheirTexts)
         EXPECT_FALSE(gui.Build(components, c.actions)) << c.what;
         {
             SCOPED_TRACE(::testing::Message() << c.what);
-            ExpectLocatedSomewhere(gui.Error(), c.message);
+            if (c.location.empty())
+                ExpectLocatedSomewhere(gui.Error(), c.message);
+            else
+                ExpectLocatedText(gui.Error(), c.message, c.location);
         }
     }
 }

@@ -172,7 +172,7 @@ TEST_F(LinkedDispatcherTest, ANameThatNamesNoParameterIsSkipped)
              {R"(param_prefix="Osc")", "[LINKED COMPONENT PARAM DISPATCHER] Missing attribute params_count"}})
     {
         EXPECT_FALSE(mGui.Build("", R"(<linkedcompparamdispatcher title="lcpd" )" + attributes + "/>"));
-        ExpectLocatedSomewhere(mGui.Error(), error);
+        ExpectLocatedText(mGui.Error(), error, "Corvane::JuceCorvaneLib::LinkedComponentParamDispatcher::Create");
     }
 }
 

@@ -150,7 +150,7 @@ TEST(AnimatedLayoutDocument, TimingChildrenAndRefusedChildren)
     }
     PagesGui gui;
     EXPECT_FALSE(gui.Build(kRow, Animated("", "<group/>")));
-    EXPECT_NE(gui.Error().find("[LAYOUT] Unknown node group"), std::string::npos) << gui.Error();
+    ExpectLocatedText(gui.Error(), "[LAYOUT] Unknown node group", "Corvane::JuceCorvaneLib::AnimatedLayout::Create");
 }
 
 TEST(AnimatedLayoutMoves, AStepCountOfZeroMovesInOneStep)
@@ -323,7 +323,8 @@ TEST(ComponentAnimatorMoves, ElevenPixelsAwayCountsAsAwayFromTheInitialPosition)
     EXPECT_TRUE(untimed.Action<ComponentAnimator>("ca").GetTogglePositions().empty());
     PagesGui gui2;
     EXPECT_FALSE(gui2.Build(kMover, RowAnimator("<group/>")));
-    EXPECT_NE(gui2.Error().find("[ComponentAnimator] Unknown node group"), std::string::npos) << gui2.Error();
+    ExpectLocatedText(gui2.Error(), "[ComponentAnimator] Unknown node group",
+                      "Corvane::JuceCorvaneLib::ComponentAnimator::Create");
 }
 
 } // namespace

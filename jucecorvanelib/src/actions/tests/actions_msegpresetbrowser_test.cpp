@@ -153,7 +153,7 @@ TEST_F(MsegPresetBrowserTest, BuildErrorsNameWhatIsMissing)
     {
         PagesGui gui;
         EXPECT_FALSE(gui.Build(c.components, c.actions));
-        ExpectLocatedSomewhere(gui.Error(), c.error);
+        ExpectLocatedText(gui.Error(), c.error, "src/widgets/MsegPresetBrowser");
     }
 }
 

@@ -215,4 +215,17 @@ TEST_F(MultiStepTest, InterruptingLeavesTheComponentWhereItIsAndReportsTheStop)
     EXPECT_TRUE(TakeSignals().empty()) << "nothing runs: no second stop";
 }
 
+TEST(MultiStepRefusals, AnUnknownRootOrComponentStopsTheBuildWithItsLocation)
+{
+    PagesGui unknownRoot;
+    EXPECT_FALSE(unknownRoot.Build(kStage, R"(<ms-component-animator title="ms" component="nothing"/>)"));
+    ExpectLocatedText(unknownRoot.Error(), "The Animator root component nothing has not been found.",
+                      "actions/MultipleStepComponentAnimator");
+    PagesGui unknownComponent;
+    EXPECT_FALSE(unknownComponent.Build(
+        kStage, R"(<ms-component-animator title="ms" component="stage"><smartcomponent title="ghost"/></ms-component-animator>)"));
+    ExpectLocatedText(unknownComponent.Error(), "[MultipleStepComponentAnimator] Unknown component ghost",
+                      "Corvane::JuceCorvaneLib::MultipleStepComponentAnimator::Create");
+}
+
 } // namespace

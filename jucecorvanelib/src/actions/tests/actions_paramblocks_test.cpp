@@ -582,7 +582,7 @@ TEST_F(CopySelectorTest, RefusedDocumentsNameTheirFault)
         if (!c.error.empty())
         {
             SCOPED_TRACE(c.params + c.components);
-            ExpectLocatedSomewhere(mGui.Error(), c.error);
+            ExpectLocatedText(mGui.Error(), c.error, "Corvane::JuceCorvaneLib::CopySelector::Create");
         }
     }
 }

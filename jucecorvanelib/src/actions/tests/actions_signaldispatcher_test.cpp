@@ -106,6 +106,10 @@ TEST(SignalDispatcherBuild, RefusedDocumentsStopTheBuildWithTheirText)
             EXPECT_NE(gui.Error().find(c.error), std::string::npos) << c.what << ": " << gui.Error();
         }
     }
+    PagesGui unknown;
+    EXPECT_FALSE(BuildDispatcher(unknown, R"(slot_transfered="SignalAllVoid")", R"(<child title="a" slot="Void"/>)"));
+    ExpectLocatedText(unknown.Error(), "[SIGNAL DISPATCHER] Unknown node child",
+                      "Corvane::JuceCorvaneLib::SignalDispatcher::Create");
 }
 
 TEST(SignalDispatcherKinds, AnArgumentListNamesTheSlotAndAdaptsTheSource)

@@ -6,6 +6,7 @@
 #include "jucecorvanelib/src/actions/ActionClock.h"
 #include "jucecorvanelib/src/actions/Easing.h"
 
+#include "basictools/common/CException.h"
 #include "basictools/common/NumberConversion.h"
 #include "basictools/log/CLog.h"
 
@@ -22,6 +23,7 @@ using DeclarativeUI::SmartComponent;
 namespace
 {
 constexpr const char* kClass = "MultipleStepComponentAnimator";
+constexpr const char* kCreateLocation = "Corvane::JuceCorvaneLib::MultipleStepComponentAnimator::Create";
 
 /// Never past `end` in the direction from `start`.
 double Limited(double value, double start, double end)
@@ -97,8 +99,11 @@ MultipleStepComponentAnimator* MultipleStepComponentAnimator::Create(const XmlNo
         [&](const XmlNode* child)
         {
             const ActionAttributes item(child, shared);
-            SmartComponent& component =
-                item.RequiredComponent("title", "[MultipleStepComponentAnimator] Unknown component ", kClass);
+            const std::string title = item.Required("title");
+            SmartComponent* component = item.Component("title");
+            if (component == nullptr)
+                throw CException("[MultipleStepComponentAnimator] Unknown component " + title,
+                                 kCreateLocation, __LINE__);
             std::vector<AnimationStep> steps;
             ForEachChildNamed(child, "step",
                               [&](const XmlNode* step)
@@ -107,7 +112,7 @@ MultipleStepComponentAnimator* MultipleStepComponentAnimator::Create(const XmlNo
                                       steps.push_back(ReadStep(step, shared));
                               });
             const int initial = item.Has("init-step") ? static_cast<int>(item.Number("init-step", 0.0)) : -1;
-            animator->SetSteps(component, std::move(steps), initial);
+            animator->SetSteps(*component, std::move(steps), initial);
         });
     return animator.release();
 }

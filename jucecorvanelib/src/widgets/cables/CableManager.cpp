@@ -41,9 +41,15 @@ void ReadPhysicsValue(std::string_view name, const XmlNode* element, const XmlNo
         value = static_cast<double>(StringToFloat(std::string(AttributeText(attribute))));
 }
 
-std::string DisplayOrderError(const std::string& order, const std::string& manager, const std::string& what)
+// A submenu's display-order failures are located by the operation that reads the order.
+constexpr const char* kInputSubMenuLocation = "CableManager::AddInputSubMenu";
+constexpr const char* kOutputSubMenuLocation = "CableManager::AddOutputSubMenu";
+
+[[noreturn]] void FailDisplayOrder(const char* location, int line, const std::string& order,
+                                   const std::string& manager, const std::string& what)
 {
-    return "display-order " + order + " attribute on component " + manager + " " + what;
+    throw CException("display-order " + order + " attribute on component " + manager + " " + what, location,
+                     line);
 }
 
 bool AnyMouseButtonDown()
@@ -141,13 +147,15 @@ void CableManager::AddInputSubMenu(const std::string& title, const std::string& 
     const std::vector<std::string> pieces = SplitString(order, "_");
     const int mainItems = mStepCounts.empty() ? 0 : mStepCounts.front();
     if (static_cast<int>(pieces.size()) > mainItems)
-        THROW_CEXCEPTION(DisplayOrderError(order, name, "not well formed (idxVstX_idxVstY_...)"));
+        FailDisplayOrder(kInputSubMenuLocation, __LINE__, order, name,
+                         "not well formed (idxVstX_idxVstY_...)");
     CableSubMenu menu{title, {}, true};
     for (const std::string& piece : pieces)
     {
         const int value = StringToInt32(piece);
         if (value < 0 || value >= static_cast<int>(mParamIds.size()))
-            THROW_CEXCEPTION(DisplayOrderError(order, name, "out of order for indexParam " + std::to_string(value)));
+            FailDisplayOrder(kInputSubMenuLocation, __LINE__, order, name,
+                             "out of order for indexParam " + std::to_string(value));
         menu.items.push_back({value, true});
     }
     mInputSubMenus.push_back(std::move(menu));
@@ -159,15 +167,18 @@ void CableManager::AddOutputSubMenu(const std::string& title, const std::string&
     const std::vector<std::string> pieces = SplitString(order, "_");
     const int mainItems = mStepCounts.empty() ? 0 : mStepCounts.front();
     if (pieces.size() > mParamIds.size())
-        THROW_CEXCEPTION(DisplayOrderError(order, name, "not well formed (idxVstX_idxVstY_...)"));
+        FailDisplayOrder(kOutputSubMenuLocation, __LINE__, order, name,
+                         "not well formed (idxVstX_idxVstY_...)");
     CableSubMenu menu{title, {}, true};
     for (std::size_t position = 0; position < pieces.size(); ++position)
     {
         const int value = StringToInt32(pieces[position]);
         if (value < 0 || value >= mainItems)
-            THROW_CEXCEPTION(DisplayOrderError(order, name, "out of order for indexParam " + std::to_string(value)));
+            FailDisplayOrder(kOutputSubMenuLocation, __LINE__, order, name,
+                             "out of order for indexParam " + std::to_string(value));
         if (static_cast<int>(position) >= mainItems)
-            THROW_CEXCEPTION(DisplayOrderError(order, name, "out of order for indexDisplay " + std::to_string(position)));
+            FailDisplayOrder(kOutputSubMenuLocation, __LINE__, order, name,
+                             "out of order for indexDisplay " + std::to_string(position));
         menu.items.push_back({value, true});
     }
     mOutputSubMenus.push_back(std::move(menu));

@@ -51,9 +51,10 @@ protected:
 TEST_F(CustomShaped, PointsAreCountedAndTheEndCapChecked)
 {
     const std::string two = Points({{10, 50}, {90, 50}});
-    EXPECT_THAT(Build("<custom-shaped-component title=\"c\" x=\"0\" y=\"0\" w=\"100\" h=\"100\">" + two +
-                      "</custom-shaped-component>"),
-                ::testing::HasSubstr("CustomShapedComponent c needs at least 2 points to be drawn, 3 points if closed"));
+    ExpectLocatedText(Build("<custom-shaped-component title=\"c\" x=\"0\" y=\"0\" w=\"100\" h=\"100\">" + two +
+                            "</custom-shaped-component>"),
+                      "CustomShapedComponent c needs at least 2 points to be drawn, 3 points if closed",
+                      "jucecorvanelib/src/widgets/CustomShapedComponent");
     EXPECT_THAT(Build("<custom-shaped-component title=\"c\" x=\"0\" y=\"0\" w=\"100\" h=\"100\" closed-shape=\"0\" "
                       "end-cap-style=\"arrow\">" + two + "</custom-shaped-component>"),
                 ::testing::HasSubstr("CustomShapedComponent c has invalid end-cap-style : arrow"));

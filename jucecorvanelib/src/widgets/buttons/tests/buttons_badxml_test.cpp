@@ -22,7 +22,10 @@ TEST_F(ButtonBadXmlTest, EachFaultGivesItsMessage)
     {
         const char* element;
         const char* message;
+        const char* location = nullptr; // with its line, the whole text is checked
+        int line = 0;
     };
+    const char* kModulableButton = "jucecorvanelib/src/widgets/ModulableButton";
     const Row rows[] = {
         {"<button left-click-only=\"true\" right-click-only=\"true\"/>",
          "Does not support both left-click-only and right-click-only used together."},
@@ -47,9 +50,10 @@ TEST_F(ButtonBadXmlTest, EachFaultGivesItsMessage)
          "[CircularButton] You should not skip as many values as the number of discrete values of the parameter "
          "controlled"},
         {"<circularbutton param=\"9\" values-skipped=\"0,x\"/>", "stoi"},
-        {"<modbutton param=\"7\"/>", "ModulableButton need a param for the on/off value and a param for the modulation."},
+        {"<modbutton param=\"7\"/>", "ModulableButton need a param for the on/off value and a param for the modulation.",
+         kModulableButton, 17},
         {"<modbutton param=\"7\"><multiple_params param=\"12\"/></modbutton>",
-         "ModulableButton: Mod Amount must be a On/Off parameter."},
+         "ModulableButton: Mod Amount must be a On/Off parameter.", kModulableButton, 21},
     };
     for (const Row& row : rows)
     {
@@ -58,6 +62,8 @@ TEST_F(ButtonBadXmlTest, EachFaultGivesItsMessage)
         element.insert(space, " title=\"b\" x=\"0\" y=\"0\" w=\"40\" h=\"20\"");
         const std::string error = BuildError(element);
         EXPECT_NE(error.find(row.message), std::string::npos) << row.element << "\n  gave: " << error;
+        if (row.location != nullptr)
+            ExpectLocatedText(mBuilder->GetLastErrorMessage(), row.message, row.location, row.line);
     }
     const std::string fewer = BuildError("<circularbutton title=\"b\" x=\"0\" y=\"0\" w=\"40\" h=\"20\" param=\"9\" "
                                          "values-skipped=\"0,1\"/>");

@@ -321,7 +321,10 @@ TEST(CableDocuments, BadDocumentsGiveTheirTexts)
         std::string attributes;
         std::string children;
         std::string text;
+        std::string location = {}; // the whole text is checked when given
     };
+    const std::string kInputLocation = "CableManager::AddInputSubMenu";
+    const std::string kOutputLocation = "CableManager::AddOutputSubMenu";
     const std::vector<Row> rows{
         {"nb-inputs=\"3\" none-index=\"0\"", kParams, "Attribute (nb-outputs) required not defined"},
         {counts, "<multiple_params param=\"200\"/>",
@@ -329,13 +332,15 @@ TEST(CableDocuments, BadDocumentsGiveTheirTexts)
         {counts + " gravity=\"heavy\"", kParams, "invalid stof argument"},
         {counts + " mass=\"1e60\"", kParams, "stof argument out of range"},
         {counts, kParams + "<input-submenu title=\"t\" display-order=\"0_3\"/>",
-         "display-order 0_3 attribute on component C out of order for indexParam 3"},
+         "display-order 0_3 attribute on component C out of order for indexParam 3", kInputLocation},
         {counts, kParams + "<input-submenu title=\"t\" display-order=\"0_1_2_0_1_2\"/>",
-         "display-order 0_1_2_0_1_2 attribute on component C not well formed (idxVstX_idxVstY_...)"},
+         "display-order 0_1_2_0_1_2 attribute on component C not well formed (idxVstX_idxVstY_...)",
+         kInputLocation},
         {counts, kParams + "<output-submenu title=\"t\" display-order=\"1_2_3_4\"/>",
-         "display-order 1_2_3_4 attribute on component C not well formed (idxVstX_idxVstY_...)"},
+         "display-order 1_2_3_4 attribute on component C not well formed (idxVstX_idxVstY_...)",
+         kOutputLocation},
         {counts, kParams + "<output-submenu title=\"t\" display-order=\"1_5\"/>",
-         "display-order 1_5 attribute on component C out of order for indexParam 5"},
+         "display-order 1_5 attribute on component C out of order for indexParam 5", kOutputLocation},
         {counts, kParams + "<output-submenu title=\"t\" display-order=\"1_x\"/>", "invalid stoi argument"},
         {counts, kParams + in1 + in3, "Cable Manager - Cable input not found: C In 2"},
         {counts, kParams + in1 + in2 + "<cableinput title=\"C In 3\" x=\"0\" y=\"0\" w=\"10\" h=\"10\" param=\"4\"/>",
@@ -355,7 +360,10 @@ TEST(CableDocuments, BadDocumentsGiveTheirTexts)
         for (const std::int32_t id : {200, 201, 202})
             builder.mParameters.mItemCounts[id] = 5;
         EXPECT_FALSE(builder.BuildText(Document(row.attributes, row.children))) << row.text;
-        EXPECT_NE(builder.GetLastError().find(row.text), std::string::npos) << builder.GetLastError();
+        if (row.location.empty())
+            EXPECT_NE(builder.GetLastError().find(row.text), std::string::npos) << builder.GetLastError();
+        else
+            ExpectLocatedText(builder.GetLastErrorMessage(), row.text, row.location);
         root.DeleteAllChildren();
     }
 

@@ -212,8 +212,8 @@ TEST_F(NoteCurveEditorTest, TheOctaveLabelsAreInTheTextColour)
 
 TEST_F(NoteCurveEditorTest, AShortParameterListFailsWithTheCountNeeded)
 {
-    EXPECT_NE(Build(Xml(129)).find("nc : Note curve editor - Wrong number of parameters, 130 needed"), std::string::npos)
-        << Build(Xml(129));
+    ExpectLocatedText(Build(Xml(129)), "nc : Note curve editor - Wrong number of parameters, 130 needed",
+                      "src/widgets/NoteCurveEditor");
     EXPECT_NE(Build(Xml(128, "send-to-processor=\"0\"")).find("Wrong number of parameters, 129 needed"), std::string::npos);
     EXPECT_EQ(Build(Xml(129, "send-to-processor=\"0\"")), "");
 }

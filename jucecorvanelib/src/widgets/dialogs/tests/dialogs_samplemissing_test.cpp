@@ -377,6 +377,9 @@ TEST_F(SampleMissingPopupTest, BadElementsGiveTheirTexts)
     {
         const std::string error = BuildError(c.xml);
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        if (std::string(c.error).rfind("Attribute (", 0) != 0)
+            ExpectLocatedText(mBuilder->GetLastErrorMessage(), c.error,
+                              "jucecorvanelib/src/dialogs/SampleMissingPopup");
     }
 }
 

@@ -185,7 +185,10 @@ TEST_F(FivePointEnvelopeTest, ShortParameterListsFailWithTheirTexts)
     {
         const std::string error = Build(c.xml);
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
-    }    ExpectLocatedText(Build("<envelopemixer title=\"mix\" w=\"10\" h=\"10\">" + Params(kMix, 5) + "</envelopemixer>"),
+    }
+    ExpectLocatedText(Build("<envelopeeditor title=\"env\" w=\"10\" h=\"10\">" + Params(kEnv, 10) + "</envelopeeditor>"),
+                      "env : Envelope editor - 11 parameters needed, 10 given", "src/widgets/EnvelopeEditor");
+    ExpectLocatedText(Build("<envelopemixer title=\"mix\" w=\"10\" h=\"10\">" + Params(kMix, 5) + "</envelopemixer>"),
                       "EnvelopeMixer::Create : unable to find parameter attached to Y2", "src/widgets/EnvelopeMixer");
 }
 

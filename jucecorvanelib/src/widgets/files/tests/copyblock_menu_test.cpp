@@ -169,6 +169,10 @@ TEST_F(CopyBlocks, TheBuilderRefusesBrokenBlocks)
         const std::string error =
             BuildError(R"(<copyblockcomp title="cb" x="0" y="0" w="40" h="20" block-name="Osc" )" + attributes + "/>");
         EXPECT_NE(error.find(message), std::string::npos) << attributes << "\n  gave: " << error;
+        if (message.rfind("CopyBlockComponent: ", 0) == 0)
+            ExpectLocatedText(error, message, "jucecorvanelib/src/widgets/CopyBlockComponent");
+        else if (message.rfind("The number of item names", 0) == 0)
+            ExpectLocatedText(error, message, "Corvane::JuceCorvaneLib::CopyBlockComponent::Create");
     }
 }
 

@@ -325,6 +325,8 @@ TEST_F(MiniFileBrowsing, TheBuilderRefusesBrokenBrowsers)
         const std::string error = BuildError(R"(<mini_file_browser title="mb" x="0" y="0" w="200" h="20">)" + inside +
                                              "</mini_file_browser>" + outside);
         EXPECT_NE(error.find(message), std::string::npos) << entries << "\n  gave: " << error;
+        if (message.rfind("Attribute (", 0) != 0)
+            ExpectLocatedText(error, message, "jucecorvanelib/src/widgets/MiniFileBrowser");
     }
     // A missing folder that may be created is made when the menu opens.
     auto& browser = Make("", Folder("later", R"(create-if-doesnt-exist="1")"));

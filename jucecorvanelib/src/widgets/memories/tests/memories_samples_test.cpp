@@ -257,6 +257,12 @@ TEST_F(SampleMemories, TheBuilderRefusesBrokenMemories)
         EXPECT_FALSE(Build(xml)) << xml;
         EXPECT_NE(mBuilder->GetLastError().find(message), std::string::npos)
             << xml << "\n  gave: " << mBuilder->GetLastError();
+        if (message.rfind("MultiSampleMemory : ", 0) == 0)
+            ExpectLocatedText(mBuilder->GetLastErrorMessage(), message,
+                              "jucecorvanelib/src/widgets/MultiSampleMemory");
+        else if (message.rfind("SwappableSampleMemory : ", 0) == 0)
+            ExpectLocatedText(mBuilder->GetLastErrorMessage(), message,
+                              "jucecorvanelib/src/widgets/SwappableSampleMemory");
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace Corvane::JuceCorvaneLib::test
 {
 namespace
@@ -148,6 +150,8 @@ TEST_F(ModulationRibbonTest, CreationErrors)
     }
     ExpectLocatedText(Build("<ribbon title=\"rib\" w=\"10\" h=\"10\" param=\"4300\"/>"),
                       "Attribute (image) required not defined", "src/widgets/Ribbon");
+    ExpectLocatedText(Build(cases[std::size(cases) - 1].xml), cases[std::size(cases) - 1].error,
+                      "src/widgets/ModulationCurve");
 }
 
 } // namespace

@@ -195,6 +195,7 @@ TEST_F(RulerTest, SyncedRulerCreationErrors)
         Reset();
         Build(std::string(R"(<syncedtimeruler title="R" x="0" y="0" w="400" h="40" )") + c.attributes + "/>");
         EXPECT_NE(mBuilder->GetLastError().find(c.error), std::string::npos) << mBuilder->GetLastError();
+        ExpectLocatedText(mBuilder->GetLastErrorMessage(), c.error, "jucecorvanelib/src/widgets/SyncedTimeRuler");
         EXPECT_EQ(mBuilder->FindComponent("R"), nullptr);
     }
 }

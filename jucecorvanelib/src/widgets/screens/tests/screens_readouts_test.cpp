@@ -254,6 +254,10 @@ TEST_F(GraduationTest, CreationErrors)
         EXPECT_NE(mBuilder->GetLastError().find(c.error), std::string::npos) << mBuilder->GetLastError();
         EXPECT_EQ(mBuilder->FindComponent("G"), nullptr);
     }
+    Reset();
+    Build("<graduation title=\"G\" x=\"0\" y=\"0\" w=\"40\" h=\"100\" style=\"sideways\"/>");
+    ExpectLocatedText(mBuilder->GetLastErrorMessage(), "Graduation component G: unknown style 'sideways'.",
+                      "jucecorvanelib/src/widgets/GraduationComponent");
 }
 
 TEST_F(GraduationTest, DrawsTicksAndLabels)

@@ -146,9 +146,8 @@ TEST_F(LfoScreenTest, CreationErrors)
     std::string many;
     for (int i = 0; i < 13; ++i)
         many += "<multiple_params param=\"" + std::to_string(320 + i) + "\" title=\"P" + std::to_string(i) + "\"/>";
-    EXPECT_NE(Build(R"(<lfoscreen title="L" x="0" y="0" w="100" h="50">)" + many + "</lfoscreen>")
-                  .find("[LfoShapeScreen] Too many parameters."),
-              std::string::npos);
+    ExpectLocatedText(Build(R"(<lfoscreen title="L" x="0" y="0" w="100" h="50">)" + many + "</lfoscreen>"),
+                      "[LfoShapeScreen] Too many parameters.", "jucecorvanelib/src/widgets/LfoShapeScreen");
     struct Case
     {
         const char* attributes;

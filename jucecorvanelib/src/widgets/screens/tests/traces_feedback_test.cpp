@@ -166,6 +166,8 @@ TEST_F(FeedbackTracerTest, CreationErrors)
                                                     R"(param="500" )") +
                                         c.attributes + "/>");
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        if (std::string(c.error).rfind("F: ", 0) == 0)
+            ExpectLocatedText(error, c.error, "jucecorvanelib/src/widgets/FeedbackTracer");
     }
 }
 
@@ -233,7 +235,7 @@ TEST_F(CircularBandsTest, BandCount)
     EXPECT_NEAR(Find<CircularBandsViewer>("C").GetAngles()[0], juce::MathConstants<float>::pi / 4.0f, 1e-6f);
     const std::string error =
         Build(R"(<circular-bands-view title="C" x="0" y="0" w="100" h="100" nb-bands="3"></circular-bands-view>)");
-    EXPECT_NE(error.find("C: You must have at least 4 bands"), std::string::npos) << error;
+    ExpectLocatedText(error, "C: You must have at least 4 bands", "jucecorvanelib/src/widgets/CircularBandsViewer");
 }
 
 } // namespace

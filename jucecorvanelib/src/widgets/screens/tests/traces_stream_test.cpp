@@ -225,6 +225,8 @@ TEST_F(StreamTraceTest, CreationErrors)
         const std::string error = Build(c.element);
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
+    ExpectLocatedText(Build(R"(<streamfeedbacktracer title="T" x="0" y="0" w="200" h="100"/>)"),
+                      "T: You must specify at least one stream", "jucecorvanelib/src/widgets/StreamFeedbackTracer");
 }
 
 TEST_F(StreamTraceTest, StreamAttributesAreReadInTheirOrderSoTheFirstBadOneIsReported)
