@@ -608,10 +608,11 @@ bool StepRunner::Run(const EditorStep& step)
     }
     case Kind::ExpectPixel:
     {
-        // On a loaded machine the colour may still be on its way (a rebuild, a repaint): the step
-        // gives it a few seconds before it fails, checking the last settled picture.
+        // On a loaded machine the colour may still be on its way (a rebuild, a repaint, a check the
+        // plug-in runs on a worker, slower still in a sanitized build): the step gives it up to
+        // 10 s before it fails, checking the last settled picture.
         bool settled = false;
-        PumpWhile([&] { return (settled = Settled(picture)) && !PixelIs(picture, step); }, Pump, 3000);
+        PumpWhile([&] { return (settled = Settled(picture)) && !PixelIs(picture, step); }, Pump, 10000);
         return settled && CheckPixel(picture, step);
     }
     case Kind::ExpectColours:

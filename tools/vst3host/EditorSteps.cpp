@@ -25,7 +25,7 @@ const char* const kEditorStepSyntax =
     "  expect-edit NAME D [TOL]       since the start or the last expect-edit, NAME was edited in one\n"
     "                                 gesture and moved by D\n"
     "  expect-pixel X,Y RRGGBB [TOL]  the pixel's channels are within TOL (default 8) of RRGGBB\n"
-    "                                 (waiting up to 3 s for it)\n"
+    "                                 (waiting up to 10 s for it)\n"
     "  expect-colours N               the editor shows at least N distinct colours\n"
     "  screenshot FILE                the editor as a PNG\n"
     "  cycles N                       closes and reopens the editor N times; the thread count after\n"
