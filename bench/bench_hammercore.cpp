@@ -121,7 +121,6 @@ void BM_HammerCore(benchmark::State& state)
         play();
     const double offlineMean = (bench::MonotonicSeconds() - offlineStart) / double(blocksPerSecond / 2);
 
-    const double hostLoop = bench::HostLoopPercent(period, kRunSeconds);
     host->SetOffline(false);
     for (int i = 0; i < notes; ++i)
         Strike(*host, i); // every voice sounding from the start
@@ -135,6 +134,9 @@ void BM_HammerCore(benchmark::State& state)
         chordBlock = warmUp.empty() ? 0.0 : warmUp.front();
         figures = bench::RunPacedThreeTimes(play, period, kRunSeconds);
     }
+    // Measured after the processor's runs: seconds of an idle loop just before the chord would
+    // leave the core cold for it and double its block.
+    const double hostLoop = bench::HostLoopPercent(period, kRunSeconds);
     SetCpuCounters(state, {figures.cpuPercent, hostLoop});
     const double worstUs = std::max(figures.worstUs, chordBlock * 1e6);
     state.counters["worst_block_us"] = worstUs;
