@@ -3,6 +3,7 @@
 #include "helpers/HammerCoreHarness.h"
 
 #include "helpers/AllocationGuard.h"
+#include "helpers/ModuleHarness.h"
 #include "basictools/log/AudioThreadLog.h"
 #include "basictools/tests/helpers/LogCapture.h"
 
@@ -370,10 +371,7 @@ TEST(HammerCoreProcessor, TheLimiterRestingThroughSilenceGivesWhatRunningThrough
         reference.SetParamNormalized(i, inside.GetParamNormalized(i));
     const uint32_t n = limited.GetBlockSize();
     reference.Initialize(48000.0f, n);
-    std::vector<float> in[2] = {std::vector<float>(n), std::vector<float>(n)};
-    std::vector<float> out[2] = {std::vector<float>(n), std::vector<float>(n)};
-    float* inPointers[2] = {in[0].data(), in[1].data()};
-    float* outPointers[2] = {out[0].data(), out[1].data()};
+    test::ModuleHarness harness(reference, 2, 2, n);
 
     float mostReduction = 0.0f;
     bool plainSilent = false;
@@ -383,21 +381,15 @@ TEST(HammerCoreProcessor, TheLimiterRestingThroughSilenceGivesWhatRunningThrough
         plainSilent = true;
         for (uint32_t c = 0; c < 2; ++c)
         {
-            std::copy(plain.GetOutput(c), plain.GetOutput(c) + n, in[c].begin());
-            plainSilent = plainSilent && std::all_of(in[c].begin(), in[c].end(), [](float x) { return x == 0.0f; });
+            float* in = harness.Input(c);
+            std::copy(plain.GetOutput(c), plain.GetOutput(c) + n, in);
+            plainSilent = plainSilent && std::all_of(in, in + n, [](float x) { return x == 0.0f; });
         }
-        dsp::ModuleProcessData data;
-        data.inputs = inPointers;
-        data.nbInputs = 2;
-        data.outputs = outPointers;
-        data.nbOutputs = 2;
-        data.nbFrames = n;
-        data.offline = 1;
-        dsp::RunModule(reference, data);
+        harness.RunBlock();
         mostReduction = std::max(mostReduction, reference.GetParamNormalized(13));
         for (uint32_t c = 0; c < 2; ++c)
             for (uint32_t i = 0; i < n; ++i)
-                ASSERT_NEAR(limited.GetOutput(c)[i], out[c][i], 1e-6f) << "channel " << c << ", sample " << i;
+                ASSERT_NEAR(limited.GetOutput(c)[i], harness.Output(c)[i], 1e-6f) << "channel " << c << ", sample " << i;
     };
     const auto run = [&](double seconds) {
         for (uint32_t b = 0; b < static_cast<uint32_t>(seconds * 48000.0 / n) && !testing::Test::HasFatalFailure(); ++b)

@@ -22,7 +22,7 @@ namespace Corvane::JuceCorvaneLib::test
 
 /// A PNG as libpng writes it: `rows` holds the packed bytes of every row, top to bottom, in the
 /// layout of the colour type and bit depth.
-struct PngSpec
+struct PngPicture
 {
     int width = 0;
     int height = 0;
@@ -42,19 +42,19 @@ inline void PngAppend(png_structp png, png_bytep data, png_size_t length)
 }
 inline void PngFlush(png_structp) {}
 
-inline bool WritePngInto(const PngSpec& spec, std::string& out, std::vector<png_bytep>& rows, png_structp png,
+inline bool WritePngInto(const PngPicture& picture, std::string& out, std::vector<png_bytep>& rows, png_structp png,
                          png_infop info)
 {
     if (setjmp(png_jmpbuf(png)) != 0)
         return false;
     png_set_write_fn(png, &out, PngAppend, PngFlush);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width), static_cast<png_uint_32>(spec.height), spec.bitDepth,
-                 spec.colourType, spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), picture.bitDepth,
+                 picture.colourType, picture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty())
-        png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
-    if (!spec.transparency.empty())
-        png_set_tRNS(png, info, spec.transparency.data(), static_cast<int>(spec.transparency.size()), nullptr);
+    if (!picture.palette.empty())
+        png_set_PLTE(png, info, picture.palette.data(), static_cast<int>(picture.palette.size()));
+    if (!picture.transparency.empty())
+        png_set_tRNS(png, info, picture.transparency.data(), static_cast<int>(picture.transparency.size()), nullptr);
     png_write_info(png, info);
     png_set_swap(png); // 16-bit samples are given little-endian
     png_write_image(png, rows.data());
@@ -111,16 +111,16 @@ inline int GifAppend(GifFileType* gif, const GifByteType* data, int length)
 }
 } // namespace detail
 
-inline std::string WritePng(const PngSpec& spec)
+inline std::string WritePng(const PngPicture& picture)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    const std::size_t stride = spec.rows.size() / static_cast<std::size_t>(spec.height);
-    std::vector<png_bytep> rows(static_cast<std::size_t>(spec.height));
+    const std::size_t stride = picture.rows.size() / static_cast<std::size_t>(picture.height);
+    std::vector<png_bytep> rows(static_cast<std::size_t>(picture.height));
     for (std::size_t y = 0; y < rows.size(); ++y)
-        rows[y] = const_cast<png_bytep>(spec.rows.data() + y * stride);
+        rows[y] = const_cast<png_bytep>(picture.rows.data() + y * stride);
     std::string out;
-    const bool written = info != nullptr && detail::WritePngInto(spec, out, rows, png, info);
+    const bool written = info != nullptr && detail::WritePngInto(picture, out, rows, png, info);
     png_destroy_write_struct(&png, &info);
     if (!written)
         throw std::runtime_error("the test PNG could not be written");

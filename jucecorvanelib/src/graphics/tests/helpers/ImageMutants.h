@@ -66,7 +66,7 @@ inline std::vector<std::string> ImageSeeds(ImageKind kind)
     case ImageKind::kPng:
     {
         // 7 x 5 pixels of 4 bits: rows of 4 bytes, two indices a byte.
-        PngSpec palette{7, 5, PNG_COLOR_TYPE_PALETTE, 4, false, PatternPixels(4, 5, 1), {}, {}};
+        PngPicture palette{7, 5, PNG_COLOR_TYPE_PALETTE, 4, false, PatternPixels(4, 5, 1), {}, {}};
         for (int i = 0; i < 16; ++i)
             palette.palette.push_back({static_cast<png_byte>(i * 16), static_cast<png_byte>(255 - i * 8),
                                        static_cast<png_byte>(i * 3)});
