@@ -4,10 +4,26 @@
 #include "basictools/log/CLog.h"
 #include "basictools/common/NumberConversion.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace Corvane
 {
+
+namespace
+{
+/// The decimal digits a version part starts with, saturating at INT32_MAX; 0 when it starts with
+/// anything else (a blank or a sign included).
+int LeadingDigits(std::string_view part) noexcept
+{
+    constexpr std::int64_t kLimit = INT32_MAX;
+    std::int64_t value = 0;
+    for (std::size_t i = 0; i < part.size() && part[i] >= '0' && part[i] <= '9'; ++i)
+        value = std::min(value * 10 + (part[i] - '0'), kLimit);
+    return static_cast<int>(value);
+}
+} // namespace
 
 Version ParseVersion(std::string_view text)
 {
@@ -25,7 +41,7 @@ Version ParseVersion(std::string_view text)
                                 "Version provided with more than 3 numbers. Be careful, comparison is only "
                                 "performed on the 3 first numbers");
     for (size_t i = 0; i < parts.size() && i < version.size(); ++i)
-        version[i] = LeadingInteger(parts[i]);
+        version[i] = LeadingDigits(parts[i]);
     return version;
 }
 

@@ -17,7 +17,8 @@ namespace Corvane
 /// a thread that may log (the message thread's timers) drains the queue into CLog.
 ///
 /// Every call site has its own rate limit: one message per site and second at most; the
-/// messages dropped meanwhile are counted and reported with the next one that passes. A full
+/// messages dropped meanwhile are counted and reported with the next one that passes. A site
+/// declared with AUDIO_THREAD_LOG_EACH has none: each of its messages is queued. A full
 /// queue drops the message and counts it too. Nothing here blocks, so any number of threads
 /// may post at the same time; Drain may run on any thread that is allowed to log.
 ///
@@ -33,10 +34,14 @@ public:
     /// (constant-initialised, so the audio thread never runs a guarded initialisation).
     struct Site
     {
-        constexpr Site(const char* category, int level) noexcept : mCategory(category), mLevel(level) {}
+        constexpr Site(const char* category, int level, bool rateLimited = true) noexcept
+            : mCategory(category), mLevel(level), mRateLimited(rateLimited)
+        {
+        }
 
         const char* mCategory;
         int mLevel;
+        bool mRateLimited; ///< false: every message is queued (only a full queue drops one)
         std::atomic<int64_t> mLastPost{INT64_MIN / 2}; ///< steady-clock nanoseconds of the last message posted
         std::atomic<uint32_t> mSuppressed{0};          ///< messages dropped by the rate limit since then
         std::atomic<uint32_t> mEpoch{0};               ///< rate-limit epoch the site last posted in
@@ -91,7 +96,7 @@ public:
     {
         AudioThreadLog& log = GetInstance();
         uint32_t suppressed = 0;
-        if (!log.PassesRateLimit(site, suppressed))
+        if (site.mRateLimited && !log.PassesRateLimit(site, suppressed))
             return;
         Line line;
         (line.AppendValue(values), ...);
@@ -155,4 +160,13 @@ private:
     {                                                                                              \
         static constinit ::Corvane::AudioThreadLog::Site audioThreadLogSite_{(category), (level)}; \
         ::Corvane::AudioThreadLog::Post(audioThreadLogSite_, __VA_ARGS__);                         \
+    } while (0)
+
+/// The same without the rate limit, for a site where every occurrence must be on record; the
+/// queue's capacity still bounds what a burst can leave in it.
+#define AUDIO_THREAD_LOG_EACH(category, level, ...)                                                        \
+    do                                                                                                     \
+    {                                                                                                      \
+        static constinit ::Corvane::AudioThreadLog::Site audioThreadLogSite_{(category), (level), false}; \
+        ::Corvane::AudioThreadLog::Post(audioThreadLogSite_, __VA_ARGS__);                                 \
     } while (0)

@@ -342,16 +342,11 @@ void CLog::InitLog(const std::string& configPath, const std::string& outputFileO
         }
         else
         {
-            // The notes on the keys read belong to the log, not to the standard output of the
-            // host that loads us: they are shown only when the log writes to the console.
-            std::ostringstream notes;
-            LogConfig parsed = ParseLogConf(probe, notes);
+            LogConfig parsed = ParseLogConf(probe, std::cout);
             CloseOutputFile();
             parsed.fileOutputActive = false;
             std::unique_lock<std::shared_mutex> lock(mConfigMutex);
             mConfig = std::move(parsed);
-            if (mConfig.logInRelease && mConfig.outputFile.empty() && outputFileOverride.empty())
-                std::cout << notes.str();
             // Console output is standard output here: terminals already understand the colour
             // sequences, and there is no console to attach to or allocate.
         }

@@ -289,10 +289,11 @@ TEST(MultiThreadLoaderTest, FailuresAreStoredAndNeverRetried)
     int reads = 0;
     ThrowingLoader standard(reads, true);
     EXPECT_EQ(standard.Load("/fail/standard.xml", nullptr), Corvane::MultiThreadLoader::kError);
-    EXPECT_TRUE(log.Contains("[XML] Error on parse file /fail/standard.xml : bad root node"));
+    EXPECT_TRUE(log.HasMessage("description", Corvane::CLog::kError,
+                               "[XML] Error on parse file /fail/standard.xml : bad root node"));
     ThrowingLoader other(reads, false);
     EXPECT_EQ(other.Load("/fail/other.xml", nullptr), Corvane::MultiThreadLoader::kError);
-    EXPECT_TRUE(log.Contains("[XML] Error on parse file /fail/other.xml"));
+    EXPECT_TRUE(log.HasMessage("description", Corvane::CLog::kError, "[XML] Error on parse file /fail/other.xml"));
     EXPECT_EQ(reads, 2);
 
     // Later callers get the error without reading again; a plain error result is kept too.

@@ -322,6 +322,20 @@ TEST_F(LogTest, MissingOrEmptyConfigurationKeepsTheCurrentOne)
     EXPECT_FALSE(log.IsEnabled("gui", 0));
 }
 
+TEST_F(LogTest, ConfigurationNotesGoToStandardOutputWhateverTheConsoleSetting)
+{
+    const std::string path = mTree.Touch("log.conf", "LogInRelease 0\nLogRotate 2\nnot well formed\ngui info\n");
+    CLog& log = CLog::GetInstance();
+    testing::internal::CaptureStdout();
+    {
+        std::lock_guard<std::mutex> lock(log.GetMutex());
+        log.InitLog(path, "", true);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "## LogInRelease : 0\n## LogRotate : 2\n"
+              "## WARNING : this line is ignored as not well-formed not well formed\n");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Line formats
 
@@ -697,11 +711,11 @@ TEST(ShippedLogConf, ParsesCleanlyAndLogsNothing)
     testing::internal::CaptureStdout();
     const LogConfig config = ParseLogConf(path);
     const std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(printed.find("WARNING"), std::string::npos) << printed;
-    EXPECT_EQ(printed.find("not existing"), std::string::npos) << printed;
+    // Every setting read is echoed on standard output: the shipped file keeps a host's quiet.
+    EXPECT_EQ(printed, "");
     EXPECT_EQ(config.outputFile, "");
     EXPECT_FALSE(config.logInRelease);
-    EXPECT_EQ(config.logRotate, 3);
+    EXPECT_EQ(config.logRotate, 0);
     EXPECT_EQ(config.categories.at("init"), 2);
     EXPECT_EQ(config.categories.count("PERF_LOGGER"), 0u);
 }

@@ -53,6 +53,54 @@ TEST_F(ResourcesTreeTest, RootsFollowTheModuleAndTheProductFolder)
     EXPECT_EQ(resources.GetRoots(), expected);
 }
 
+TEST_F(ResourcesTreeTest, ConstructionAndRootsAreLogged)
+{
+    LogCapture log(mTree.Path("log.conf"), {"description"});
+    Resources resources(mModule);
+    EXPECT_TRUE(log.HasMessage("description", CLog::kInfo, "[CONF] ProgramData Path : " + Root("kf/ProgramData")));
+    EXPECT_TRUE(log.HasMessage("description", CLog::kNotice, "[CONF] GetDyLibFullPath filename:" + mModule));
+    EXPECT_TRUE(log.HasMessage("description", CLog::kNotice, "[CONF] productname:M"));
+    EXPECT_EQ(log.LineCount(), 3u) << "the roots are not computed at construction";
+
+    resources.GetRoots();
+    resources.GetRoots();
+    const std::string rootNotices[] = {
+        "[CONF] Get Current Binary Folder absolute path:" + Root("X/Y/Z/"),
+        "[CONF] Get Working copy resources folder:" + Root("X/data/resources/"),
+        "[CONF] Get Program Data Product Absolute path:" + mProduct,
+    };
+    for (const std::string& notice : rootNotices)
+        EXPECT_EQ(log.CountMessage("description", CLog::kNotice, notice), 1u) << notice;
+    EXPECT_EQ(log.LineCount(), 6u);
+
+    log.Clear();
+    Resources withoutModule("");
+    EXPECT_TRUE(log.HasMessage("description", CLog::kNotice, "[CONF] GetDyLibFullPath filename:"));
+    EXPECT_TRUE(log.HasMessage("description", CLog::kNotice, "[CONF] DyLibFullPath not found - Path : "));
+    EXPECT_FALSE(log.Contains("[CONF] productname:"));
+}
+
+TEST_F(ResourcesTreeTest, FoundFilesAndAddedPathsAreLogged)
+{
+    LogCapture log(mTree.Path("log.conf"), {"description"});
+    mTree.Touch("X/Y/resources/a.xml");
+    mTree.Touch("skin/b.xml");
+    Resources resources(mModule);
+
+    std::string folder;
+    ASSERT_TRUE(resources.FindFile("a.xml", folder, true));
+    EXPECT_TRUE(log.HasMessage("description", CLog::kInfo, "[CONF] File found on " + Root("X/Y/resources/a.xml")));
+
+    resources.AddNewResourcesPath(Root("skin"));
+    EXPECT_TRUE(log.HasMessage("description", CLog::kInfo, "AddNewResourcesPath : " + Root("skin")));
+    ASSERT_TRUE(resources.FindFile("b.xml", folder, true));
+    EXPECT_TRUE(log.HasMessage("description", CLog::kInfo, "[CONF] File found on " + Root("skin/b.xml")));
+    EXPECT_EQ(log.CountMessage("description", CLog::kInfo, "[CONF] File found on " + Root("skin/b.xml")), 1u);
+
+    resources.AddNewResourcesPath("");
+    EXPECT_TRUE(log.HasMessage("description", CLog::kInfo, "AddNewResourcesPath : "));
+}
+
 TEST_F(ResourcesTreeTest, RelocationSetAfterTheLookupWasMadeHolds)
 {
     // Made while the variable is unset (the user's folders), then relocated, as a test that
@@ -266,6 +314,31 @@ TEST_F(ResourcesTreeTest, SharedLibrarySearchUsesAbsoluteCandidatesInOrder)
     mTree.MakeDir("app/skin");
     resources.SetResourcesFolder(Root("app/skin"));
     EXPECT_EQ(resources.GetSharedLibraryFolder("libdb"), Root("app/skin/../Shared/x64"));
+}
+
+TEST_F(ResourcesTreeTest, SharedLibrarySearchTriesTwoLevelsAboveTheResourcesFolder)
+{
+    LogCapture log(mTree.Path("log.conf"), {"description"});
+    // Deep enough that no other candidate reaches the folders used here.
+    Resources resources(mTree.Touch("V/W/X/Y/Z/M.so"));
+
+    // Without a resources folder the candidate is relative to the current directory: refused.
+    mTree.Touch("Shared/x64/libdb.so");
+    mTree.MakeDir("c1/c2");
+    ScopedWorkingDir cwd(Root("c1/c2"));
+    EXPECT_THROW(resources.GetSharedLibraryFolder("libdb"), std::runtime_error);
+    EXPECT_TRUE(log.HasMessage("description", CLog::kError,
+                               "[CONF] Refusing library ../../Shared/x64/libdb.so relative to the current directory: "
+                               "libraries are loaded only from the product's folders"));
+
+    // With one, it comes before the program data folder.
+    mTree.Touch("kf/ProgramData/Corvane/Shared/x64/libdb.so");
+    mTree.MakeDir("app/a/skin");
+    resources.SetResourcesFolder(Root("app/a/skin"));
+    EXPECT_EQ(resources.GetSharedLibraryFolder("libdb"), Root("kf/ProgramData/Corvane/Shared/x64"));
+    mTree.Touch("app/Shared/x64/libdb.so");
+    EXPECT_EQ(resources.GetSharedLibraryFolder("libdb"), Root("app/a/skin/../../Shared/x64"));
+    EXPECT_EQ(resources.GetSharedLibraryPath("libdb"), Root("app/a/skin/../../Shared/x64") + "/libdb.so");
 }
 
 TEST(ResourcesTest, ProductNameComesFromTheModuleFile)

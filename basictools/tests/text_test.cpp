@@ -192,6 +192,11 @@ TEST(TextNaturalOrderTest, DigitRunsCompareAsNumbersIgnoringCase)
     };
     for (const Case& c : cases)
         EXPECT_EQ(NaturalLess(c.a, c.b), c.less) << c.a << " < " << c.b;
+
+    TempTree tree;
+    LogCapture log(tree.Path("log.conf"), {"common"});
+    NaturalLess("n99999999999999999999", "n1");
+    EXPECT_TRUE(log.HasMessage("common", 4, "Conversion from string to Long Long Int reached out of range."));
 }
 
 TEST(TextVersionTest, ParsesAndComparesThreeNumbers)
@@ -204,6 +209,9 @@ TEST(TextVersionTest, ParsesAndComparesThreeNumbers)
     const Case cases[] = {
         {"1.2.3", {1, 2, 3}}, {"1.2", {1, 2, 0}}, {"1.2b.3", {1, 2, 3}}, {"x.4", {0, 4, 0}},
         {"", {0, 0, 0}},      {"3.3.4.6366", {3, 3, 4}}, {"1..2", {1, 2, 0}},
+        // A part counts only from a digit: no blank skipped, no sign.
+        {"1.-2.3", {1, 0, 3}}, {"1. 2.3", {1, 0, 3}}, {"+1.2.3", {0, 2, 3}},
+        {"99999999999.1", {2147483647, 1, 0}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ParseVersion(c.text), c.expected) << c.text;
@@ -219,10 +227,11 @@ TEST(TextVersionTest, ReportsEmptyAndOverlongVersions)
     TempTree tree;
     LogCapture log(tree.Path("log.conf"), {"common"});
     ParseVersion("3.3.4.6366");
-    EXPECT_TRUE(log.Contains("Version provided with more than 3 numbers. Be careful, comparison is only performed "
-                             "on the 3 first numbers"));
+    EXPECT_TRUE(log.HasMessage("common", 2,
+                               "Version provided with more than 3 numbers. Be careful, comparison is only "
+                               "performed on the 3 first numbers"));
     ParseVersion("");
-    EXPECT_TRUE(log.Contains("Empty version"));
+    EXPECT_TRUE(log.HasMessage("common", 2, "Empty version"));
 }
 
 TEST(TextPathTest, FolderFileAndExtensionParts)

@@ -214,9 +214,10 @@ TEST(XmlReadingTest, ReferencesAndEntitiesBecomeUtf8)
     EXPECT_EQ(GetRequiredAttribute(document->GetFirstNode(), "v"), "\xC3\xA9\xC3\xA9<&\xF0\x9F\x98\x80");
 }
 
-TEST(XmlReadingTest, CharactersXmlForbidsAreDroppedFromEveryValue)
+TEST(XmlReadingTest, NulAndSurrogatesAreDroppedFromEveryValue)
 {
-    // A NUL from "&#0;" would be printed at the next save and end the file at the read after.
+    // A NUL from "&#0;" would be printed at the next save and end the file at the read after; a
+    // surrogate would make that save throw.
     TempTree folder;
     LogCapture log(folder.Path("log.conf"), {"description"});
     const auto value = [](const XmlNode* node) { return std::string(node->value(), node->value_size()); };
@@ -226,9 +227,8 @@ TEST(XmlReadingTest, CharactersXmlForbidsAreDroppedFromEveryValue)
         const char* what;
     };
     const Case cases[] = {
-        {"&#0;", "NUL"},          {"&#x0;", "NUL in hex"}, {"&#x00000;", "NUL, zeros"}, {"&#1;", "C0 control"},
-        {"&#x1F;", "last C0"},    {"&#11;", "vertical tab"}, {"&#xD800;", "surrogate"}, {"&#xFFFE;", "U+FFFE"},
-        {"&#xFFFF;", "U+FFFF"},
+        {"&#0;", "NUL"}, {"&#x0;", "NUL in hex"}, {"&#x00000;", "NUL, zeros"},
+        {"&#xD800;", "first surrogate"}, {"&#xDFFF;", "last surrogate"},
     };
     for (const Case& c : cases)
     {
@@ -254,12 +254,41 @@ TEST(XmlReadingTest, CharactersXmlForbidsAreDroppedFromEveryValue)
         std::string kept;
         ASSERT_NE(LoadXmlRootNode(path, dom, kept), nullptr);
         EXPECT_EQ(GetRequiredAttribute(dom.first_node(), "a"), "xy");
+        EXPECT_TRUE(log.HasLocatedMessage("description", CLog::kWarning, "DropUnsavableXmlCharacters",
+                                          "Dropped 4 character(s) no file can hold (NUL, surrogates) from " + path));
     }
-    EXPECT_TRUE(log.Contains("Dropped 4 character(s) XML forbids (such as &#0;) from <string>"));
-    // The allowed references stay, tab, line feed and carriage return among them.
-    auto allowed = ParseXmlString("<rootnode a=\"&#9;&#10;&#13;&#x20;&#xD7FF;&#xE000;&#xFFFD;&#x10000;\"/>", false);
-    EXPECT_EQ(GetRequiredAttribute(allowed->GetFirstNode(), "a"),
-              "\t\n\r \xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBD\xF0\x90\x80\x80");
+    EXPECT_TRUE(log.HasLocatedMessage("description", CLog::kWarning, "DropUnsavableXmlCharacters",
+                                      "Dropped 4 character(s) no file can hold (NUL, surrogates) from <string>"));
+}
+
+TEST(XmlReadingTest, OtherControlsAndNoncharactersAreKept)
+{
+    TempTree folder;
+    LogCapture log(folder.Path("log.conf"), {"description"});
+    struct Case
+    {
+        std::string text, value;
+    };
+    const Case cases[] = {
+        {"&#1;", "\x01"},           {"&#x1F;", "\x1F"},         {"&#11;", "\x0B"},
+        {"&#x8;&#12;", "\x08\x0C"}, {"&#xFFFE;", "\xEF\xBF\xBE"}, {"&#xffff;", "\xEF\xBF\xBF"},
+        {"\x01\x1F", "\x01\x1F"},   {"\xEF\xBF\xBE", "\xEF\xBF\xBE"},
+        // Tab, line feed and carriage return, and the neighbours of the dropped ranges.
+        {"&#9;&#10;&#13;&#x20;&#xD7FF;&#xE000;&#xFFFD;&#x10000;",
+         "\t\n\r \xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBD\xF0\x90\x80\x80"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        for (const bool full : {false, true})
+        {
+            auto document = ParseXmlString("<rootnode a=\"x" + c.text + "\">t" + c.text + "</rootnode>", full);
+            const XmlNode* root = document->GetFirstNode();
+            EXPECT_EQ(GetRequiredAttribute(root, "a"), "x" + c.value);
+            EXPECT_EQ(std::string(root->value(), root->value_size()), "t" + c.value);
+        }
+    }
+    EXPECT_FALSE(log.Contains("Dropped"));
 }
 
 TEST(XmlReadingTest, FirstNodeSkipsTheDeclaration)
@@ -668,10 +697,9 @@ TEST(XmlPrinterTest, InvalidUtf8Throws)
     }
 }
 
-TEST(XmlPrinterTest, CharactersXmlForbidsThrow)
+TEST(XmlPrinterTest, NulThrowsAndOtherControlsPrintAsThemselves)
 {
-    for (const std::string& value : {std::string("a\0b", 3), std::string("\x01"), std::string("x\x1F"),
-                                     std::string("\x0B"), std::string("\xEF\xBF\xBE"), std::string("\xEF\xBF\xBF")})
+    for (const std::string& value : {std::string("a\0b", 3), std::string(1, '\0')})
     {
         SCOPED_TRACE(testing::PrintToString(value));
         OneAttributeDocument document(value);
@@ -679,9 +707,29 @@ TEST(XmlPrinterTest, CharactersXmlForbidsThrow)
         EXPECT_THROW(PrintXmlNode(stream, &document.dom, 0), utf8::invalid_code_point);
         EXPECT_EQ(stream.str(), "");
     }
-    // Tab and carriage return are printed as they are.
-    OneAttributeDocument fine("a\tb\rc");
-    EXPECT_EQ(XmlNodeToString(fine.element), "<item v=\"a\tb\rc\"/>\n");
+    struct Case
+    {
+        const char* value;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"\x01", "<item v=\"\x01\"/>\n"},
+        {"x\x1F", "<item v=\"x\x1F\"/>\n"},
+        {"\x0B\x0C", "<item v=\"\x0B\x0C\"/>\n"},
+        {"\xEF\xBF\xBE", "<item v=\"&#xfffe;\"/>\n"},
+        {"\xEF\xBF\xBF", "<item v=\"&#xffff;\"/>\n"},
+        {"a\tb\rc", "<item v=\"a\tb\rc\"/>\n"}, // tab and carriage return as they are
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.value)));
+        OneAttributeDocument document(c.value);
+        EXPECT_EQ(XmlNodeToString(document.element), c.printed);
+    }
+    XmlDom dom;
+    XmlNode* node = CreateXmlNode(dom, "t", nullptr);
+    node->value("\x02\xEF\xBF\xBF");
+    EXPECT_EQ(XmlNodeToString(node), "<t>\x02&#xffff;</t>\n");
 }
 
 TEST(XmlPrinterTest, CopyTreeKeepsNamesAndAttributesOnly)
@@ -731,6 +779,32 @@ TEST(XmlSaveTest, FailedSaveLeavesTheOldFileIntact)
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
     EXPECT_EQ(folder.EntryCount(), 1u);
+}
+
+TEST(XmlSaveTest, ControlsAndNoncharactersSurviveSaveAndRead)
+{
+    TempTree folder;
+    std::string controls;
+    for (char c = 1; c < 0x20; ++c)
+        controls += c;
+    const std::string value = controls + "\xEF\xBF\xBE\xEF\xBF\xBF end";
+    OneAttributeDocument document(value);
+    document.element->value(document.dom.allocate_string(value.c_str()));
+    const std::string path = folder.Path("saved.xml");
+    ASSERT_TRUE(SaveXmlFile(path, &document.dom));
+
+    XmlDom dom;
+    std::string text;
+    const XmlNode* root = LoadXmlRootNode(path, dom, text);
+    ASSERT_NE(root, nullptr);
+    const XmlNode* item = root->first_node("item");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(GetRequiredAttribute(item, "v"), value);
+    EXPECT_EQ(std::string(item->value(), item->value_size()), value);
+
+    // Printed again, the text is the same.
+    EXPECT_EQ(XmlNodeToString(root), XmlNodeToString(document.root));
+    EXPECT_NE(ReadBytes(path).find("\x01\x02\x03"), std::string::npos);
 }
 
 // ---- Text-level patching -----------------------------------------------------------------------
@@ -827,5 +901,8 @@ TEST(XmlTextPatchTest, UnplaceableNodeLeavesTheFileUnchanged)
 TEST(XmlTextTest, WideToUtf8)
 {
     EXPECT_EQ(WideToUtf8(u"caf\u00e9 \U0001F600"), "caf\xC3\xA9 \xF0\x9F\x98\x80");
-    EXPECT_THROW(WideToUtf8(std::u16string(1, char16_t(0xD800))), utf8::invalid_utf16);
+    // A lone high surrogate at the end, a lone low surrogate inside.
+    for (const std::u16string& unpaired :
+         {std::u16string(1, char16_t(0xD800)), std::u16string{u'a', char16_t(0xDC00), u'b'}})
+        EXPECT_THROW(WideToUtf8(unpaired), std::range_error);
 }

@@ -13,9 +13,10 @@ namespace Corvane
 /// parser.
 void CheckXmlDepth(std::string_view text, std::string_view name, int parseFlags);
 
-/// After a parse of `text` (named `name`): removes from every value and attribute value the
-/// characters XML 1.0 forbids, which a character reference such as "&#0;" or "&#xFFFF;" expands
-/// to (a NUL would end the file at its next read), with a warning when there were any.
-void DropForbiddenXmlCharacters(XmlDom& document, std::string_view text, std::string_view name);
+/// After a parse of the text named `name`: removes from every value and attribute value the
+/// characters no saved file can hold, which a character reference such as "&#0;" or "&#xD800;"
+/// expands to (a NUL would end the file at its next read; the printer refuses a surrogate),
+/// with a warning when there were any. Every other character is kept.
+void DropUnsavableXmlCharacters(XmlDom& document, std::string_view name);
 
 } // namespace Corvane

@@ -22,7 +22,7 @@ XmlDocument::XmlDocument(std::string text, bool fullParse, const std::string& na
     {
         ThrowXmlParseError(error, mText, name);
     }
-    DropForbiddenXmlCharacters(mDocument, mText, name);
+    DropUnsavableXmlCharacters(mDocument, name);
 
     mFirstNode = mDocument.first_node();
     if (mFirstNode && mFirstNode->type() == rapidxml::node_declaration)

@@ -62,16 +62,15 @@ void AppendEscaped(std::string& out, const char* begin, std::size_t size, char e
         default:
             if (static_cast<unsigned char>(c) >= 0x80)
             {
-                // Decodes and advances over the whole sequence; throws on malformed UTF-8.
-                const std::uint32_t codePoint = utf8::next(p, end);
-                if (codePoint == 0xFFFE || codePoint == 0xFFFF)
-                    throw utf8::invalid_code_point(codePoint);
-                AppendCodePointReference(out, codePoint);
+                // Decodes and advances over the whole sequence; throws on malformed UTF-8 and on
+                // a surrogate.
+                AppendCodePointReference(out, utf8::next(p, end));
                 continue;
             }
-            // The C0 controls XML 1.0 forbids, NUL among them, have no form a reader accepts.
-            if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r')
-                throw utf8::invalid_code_point(static_cast<unsigned char>(c));
+            // A NUL would end the file at its next read; the other control bytes are written as
+            // they are.
+            if (c == '\0')
+                throw utf8::invalid_code_point(0);
             out += c;
             break;
         }

@@ -4,9 +4,9 @@
 // one node per line); the escaping is our own and keeps files ASCII-only: every non-ASCII
 // character is written as a hexadecimal character reference, which the parser turns back into
 // UTF-8 when the file is read again. Text that is not valid UTF-8 makes the printer throw
-// utfcpp's exceptions (utf8::invalid_utf8, utf8::invalid_code_point, utf8::not_enough_room), and
-// so does a character XML 1.0 forbids (a C0 control but tab, line feed and carriage return;
-// U+FFFE, U+FFFF): utf8::invalid_code_point.
+// utfcpp's exceptions (utf8::invalid_utf8, utf8::invalid_code_point for a surrogate,
+// utf8::not_enough_room), and so does a NUL, which would end the file at its next read
+// (utf8::invalid_code_point). The other control bytes are written as they are.
 
 #include "basictools/xml/XmlTools.h"
 

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 
 namespace Corvane
 {
@@ -33,23 +34,21 @@ char* CopyToPool(XmlDom& document, std::string_view text)
     return copy;
 }
 
-/// Length of the character XML 1.0 forbids at `p` (a C0 control but tab, line feed and carriage
-/// return; the UTF-8 of a surrogate, U+FFFE or U+FFFF), 0 for an allowed one.
-std::size_t ForbiddenXmlCharacterLength(const unsigned char* p, const unsigned char* end) noexcept
+/// Length of a character at `p` that no saved file can hold (a NUL, which would end the file at
+/// its next read; the UTF-8 of a surrogate, which the printer refuses), 0 for any other.
+std::size_t UnsavableCharacterLength(const unsigned char* p, const unsigned char* end) noexcept
 {
-    if (*p < 0x20)
-        return *p == '\t' || *p == '\n' || *p == '\r' ? 0 : 1;
+    if (*p == 0)
+        return 1;
     if (*p == 0xED && end - p >= 3 && p[1] >= 0xA0 && p[1] <= 0xBF)
-        return 3;
-    if (*p == 0xEF && end - p >= 3 && p[1] == 0xBF && (p[2] == 0xBE || p[2] == 0xBF))
         return 3;
     return 0;
 }
 
-/// Removes the forbidden characters from a value in place (it keeps its terminating zero);
+/// Removes the unsavable characters from a value in place (it keeps its terminating zero);
 /// the count removed.
 template <class Item>
-std::size_t DropForbiddenCharacters(Item& item)
+std::size_t DropUnsavableCharacters(Item& item)
 {
     auto* const begin = reinterpret_cast<unsigned char*>(item.value());
     const unsigned char* const end = begin + item.value_size();
@@ -57,7 +56,7 @@ std::size_t DropForbiddenCharacters(Item& item)
     std::size_t dropped = 0;
     for (const unsigned char* p = begin; p < end;)
     {
-        if (const std::size_t length = ForbiddenXmlCharacterLength(p, end))
+        if (const std::size_t length = UnsavableCharacterLength(p, end))
         {
             p += length;
             ++dropped;
@@ -71,19 +70,6 @@ std::size_t DropForbiddenCharacters(Item& item)
         item.value(item.value(), static_cast<std::size_t>(out - begin));
     }
     return dropped;
-}
-
-/// Whether the parsed text can hold a forbidden character: a character reference, or a byte
-/// the scan above looks at.
-bool MayHoldForbiddenCharacters(std::string_view text) noexcept
-{
-    for (const char c : text)
-    {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '&' || byte == 0xED || byte == 0xEF || (byte < 0x20 && c != '\t' && c != '\n' && c != '\r'))
-            return true;
-    }
-    return false;
 }
 
 /// A scan of markup that steps as rapidxml's parser steps, with a level count in place of its
@@ -315,10 +301,8 @@ void CheckXmlDepth(std::string_view text, std::string_view name, int parseFlags)
     ThrowXmlParseError(error, text, name);
 }
 
-void DropForbiddenXmlCharacters(XmlDom& document, std::string_view text, std::string_view name)
+void DropUnsavableXmlCharacters(XmlDom& document, std::string_view name)
 {
-    if (!MayHoldForbiddenCharacters(text))
-        return;
     std::size_t dropped = 0;
     // Depth-first without recursion: the parse guard bounds the depth, not the width.
     XmlNode* node = document.first_node();
@@ -334,11 +318,11 @@ void DropForbiddenXmlCharacters(XmlDom& document, std::string_view text, std::st
             for (const XmlNode* child = node->first_node(); child && !sharedWithChild; child = child->next_sibling())
                 sharedWithChild = child->type() == rapidxml::node_data && child->value() == node->value();
         if (!sharedWithChild)
-            dropped += DropForbiddenCharacters(*node);
+            dropped += DropUnsavableCharacters(*node);
         if (sharedWithParent)
             parent->value(node->value(), node->value_size());
         for (XmlAttribute* attribute = node->first_attribute(); attribute; attribute = attribute->next_attribute())
-            dropped += DropForbiddenCharacters(*attribute);
+            dropped += DropUnsavableCharacters(*attribute);
         if (XmlNode* child = node->first_node())
         {
             node = child;
@@ -350,8 +334,8 @@ void DropForbiddenXmlCharacters(XmlDom& document, std::string_view text, std::st
             node = node->next_sibling();
     }
     if (dropped != 0)
-        CLOG("description", CLog::kWarning, "Dropped ", dropped, " character(s) XML forbids (such as &#0;) from ",
-             std::string(name));
+        CLOG("description", CLog::kWarning, "Dropped ", dropped,
+             " character(s) no file can hold (NUL, surrogates) from ", std::string(name));
 }
 
 std::string ReadStreamToString(std::istream& stream, std::string_view name)
@@ -421,7 +405,7 @@ bool LoadXmlFile(const std::string& path, XmlDom& document, std::string& text)
     {
         ThrowXmlParseError(error, text, path);
     }
-    DropForbiddenXmlCharacters(document, text, path);
+    DropUnsavableXmlCharacters(document, path);
     return true;
 }
 
@@ -622,7 +606,14 @@ std::string WideToUtf8(std::u16string_view text)
 {
     std::string result;
     result.reserve(text.size());
-    utf8::utf16to8(text.begin(), text.end(), std::back_inserter(result));
+    try
+    {
+        utf8::utf16to8(text.begin(), text.end(), std::back_inserter(result));
+    }
+    catch (const utf8::exception& error)
+    {
+        throw std::range_error(std::string("WideToUtf8: not valid UTF-16 (") + error.what() + ")");
+    }
     return result;
 }
 

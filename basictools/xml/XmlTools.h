@@ -144,7 +144,7 @@ XmlNode* CopyXmlNodeTree(XmlDom& document, std::string_view name, XmlNode* paren
 
 // ---- Text conversion ------------------------------------------------------------------------
 
-/// UTF-16 to UTF-8; an unpaired surrogate throws utf8::invalid_utf16.
+/// UTF-16 to UTF-8; an unpaired surrogate throws std::range_error.
 std::string WideToUtf8(std::u16string_view text);
 
 } // namespace Corvane

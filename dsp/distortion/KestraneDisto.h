@@ -77,6 +77,15 @@ public:
     bool IsOverdriveOff() const noexcept { return mOverdriveOff; }
     bool IsHarmonicSettled() const noexcept { return mHarmonicSettled; }
     bool IsOverdriveSettled() const noexcept { return mOverdriveSettled; }
+    /// Both meters' followers have decayed to nothing: a restart then leaves the meters as running
+    /// on would.
+    bool AreMetersAtRest() const noexcept
+    {
+        constexpr float kRestingEnvelope = 1e-7f;
+        return GetParamNormalized(kHarmDistTHDLevel) == 0.0f && GetParamNormalized(kOverdriveTHDLevel) == 0.0f &&
+               mHarmonicFollower.GetEnvelope() <= kRestingEnvelope &&
+               mOverdriveFollower.GetEnvelope() <= kRestingEnvelope;
+    }
 
 private:
     enum Buffer : uint32_t

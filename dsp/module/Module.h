@@ -48,6 +48,8 @@ public:
     virtual bool PrepareBlock(ModuleProcessData& data) { return true; }
     /// Sets or clears every dirty flag. Default: nothing.
     virtual void SetAllParamsDirty(bool dirty) {}
+    /// Whether a parameter was written since the module last ran, its children's included.
+    virtual bool HasDirtyParams() const { return false; }
     /// Processes one block.
     virtual bool Process(ModuleProcessData& data) = 0;
     /// Total number of parameters (for a container: all children plus its own).

@@ -159,6 +159,13 @@ public:
     /// Own parameters only; children keep their flags.
     void SetAllParamsDirty(bool dirty) override { mOwn.SetAllDirty(dirty); }
 
+    bool HasDirtyParams() const override
+    {
+        bool dirty = mOwn.IsAnyDirty();
+        ForEachModuleChild([&](const auto& child) { dirty = dirty || child.HasDirtyParams(); });
+        return dirty;
+    }
+
     uint32_t GetParamCount() const override { return mChildrenTotal + mOwn.Size(); }
 
     // ---- Container operations ---------------------------------------------------------
@@ -309,7 +316,12 @@ protected:
     template <typename F>
     void ForEachModuleChild(F&& f)
     {
-        ForEachModuleChildImpl(f, std::index_sequence_for<Children...>{});
+        ForEachModuleChildImpl(*this, f, std::index_sequence_for<Children...>{});
+    }
+    template <typename F>
+    void ForEachModuleChild(F&& f) const
+    {
+        ForEachModuleChildImpl(*this, f, std::index_sequence_for<Children...>{});
     }
 
     std::tuple<Children...> mChildren;
@@ -344,13 +356,13 @@ private:
             return 0;
     }
 
-    template <typename F, std::size_t... K>
-    void ForEachModuleChildImpl(F& f, std::index_sequence<K...>)
+    template <typename Self, typename F, std::size_t... K>
+    static void ForEachModuleChildImpl(Self& self, F& f, std::index_sequence<K...>)
     {
         (
             [&] {
                 if constexpr (kIsModuleChild<K>)
-                    f(std::get<K>(mChildren));
+                    f(std::get<K>(self.mChildren));
             }(),
             ...);
     }

@@ -34,6 +34,7 @@ public:
     /// Module name and "_" (when the name is not empty), then the parameter's name.
     void GetParameterName(uint32_t index, ParamNameBuffer& buffer) const override;
     void SetAllParamsDirty(bool dirty) override;
+    bool HasDirtyParams() const override { return mParams.IsAnyDirty(); }
     uint32_t GetParamCount() const override { return mParams.Size(); }
 
     /// Sets a plain value: dirty when already dirty or different from the current value.

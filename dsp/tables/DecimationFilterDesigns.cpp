@@ -1,5 +1,7 @@
 #include "dsp/tables/DecimationFilterDesigns.h"
 
+#include <stdexcept>
+
 namespace Corvane::dsp
 {
 
@@ -24,7 +26,10 @@ const std::map<int32_t, DecimationFilterDesign> DecimationFilterDesigns{
 
 const DecimationFilterDesign& GetDecimationFilterDesign(int32_t factor)
 {
-    return DecimationFilterDesigns.at(factor);
+    const auto found = DecimationFilterDesigns.find(factor);
+    if (found == DecimationFilterDesigns.end())
+        throw std::out_of_range("invalid unordered_map<K, T> key");
+    return found->second;
 }
 
 } // namespace Corvane::dsp

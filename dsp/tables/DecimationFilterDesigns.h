@@ -22,7 +22,8 @@ struct DecimationFilterDesign
 /// Built at load, never modified.
 extern const std::map<int32_t, DecimationFilterDesign> DecimationFilterDesigns;
 
-/// The design of `factor`; any other factor than 2, 4, 6 or 8 raises std::out_of_range.
+/// The design of `factor`; any other factor than 2, 4, 6 or 8 raises std::out_of_range
+/// "invalid unordered_map<K, T> key".
 const DecimationFilterDesign& GetDecimationFilterDesign(int32_t factor);
 
 } // namespace Corvane::dsp

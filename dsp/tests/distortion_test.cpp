@@ -440,6 +440,83 @@ TEST(KestraneDistoCurve, InPlaceBlocksEqualSeparateBuffersWhileTheCurveFades)
     EXPECT_GE(fadingBlocks, 140) << "both fades ran";
 }
 
+TEST(KestraneDistoCurve, BothCrossFadesFollowThePlainAndEmphasisedPathsSampleBySample)
+{
+    // A reference chain of separate parts: its own distortion, emphasis and de-emphasis and a
+    // linear 0.1 s ramp. While fading, the distortion input is (1 - r) x input + r x emphasised
+    // input, and the output is (1 - r) x distortion output + r x de-emphasised output.
+    constexpr int kBlocks = 200; // the curve fades in from block 10 and out from block 110 (75 blocks each)
+    const std::vector<float> signals[2] = {Signal::Noise(kBlockSize * kBlocks, 0.5f, 11),
+                                           Signal::Noise(kBlockSize * kBlocks, 0.4f, 12)};
+    KestraneDistoWithCurve wrapper("W");
+    wrapper.SetParamValue(KestraneDisto::kHarmDistGain, 3.0f);
+    wrapper.SetParamValue(KestraneDisto::kOverdriveGain, 6.0f);
+    wrapper.Initialize(kSampleRate, kBlockSize);
+    ModuleHarness harness(wrapper, 2, 2, kBlockSize);
+
+    DistoFixture reference(3.0f, 6.0f);
+    reference.Start();
+    KestraneDistoCurveEmph emphasis;
+    KestraneDistoCurveDeEmph deEmphasis;
+    emphasis.SetUp(kSampleRate);
+    deEmphasis.SetUp(kSampleRate);
+    constexpr float kStep = 1.0f / (0.1f * kSampleRate);
+
+    float target = 0.0f;
+    float ramp[kBlockSize];
+    std::vector<float> emphasised(kBlockSize), distorted(kBlockSize), deEmphasised(kBlockSize);
+    int checkedMidFade = 0;
+    for (int block = 0; block < kBlocks; ++block)
+    {
+        if (block == 10 || block == 110)
+        {
+            target = block == 10 ? 1.0f : 0.0f;
+            wrapper.SetParamNormalized(KestraneDistoWithCurve::kCurveOn, target);
+        }
+        const float start = wrapper.GetCurveFade();
+        for (uint32_t k = 0; k < kBlockSize; ++k)
+        {
+            const float moved = kStep * static_cast<float>(k + 1);
+            ramp[k] = target > start ? std::min(start + moved, target) : std::max(start - moved, target);
+        }
+        const bool curveOff = start == 0.0f && target == 0.0f;
+        for (uint32_t c = 0; c < 2; ++c)
+        {
+            const float* in = signals[c].data() + static_cast<size_t>(block) * kBlockSize;
+            std::copy(in, in + kBlockSize, harness.Input(c));
+            if (curveOff)
+            {
+                std::copy(in, in + kBlockSize, reference.harness.Input(c));
+                continue;
+            }
+            emphasis.Process(c, in, emphasised.data(), kBlockSize);
+            for (uint32_t k = 0; k < kBlockSize; ++k)
+                reference.harness.Input(c)[k] = (1.0f - ramp[k]) * in[k] + ramp[k] * emphasised[k];
+        }
+        harness.RunBlock();
+        reference.harness.RunBlock();
+
+        for (uint32_t c = 0; c < 2; ++c)
+        {
+            std::copy(reference.harness.Output(c), reference.harness.Output(c) + kBlockSize,
+                      distorted.begin());
+            if (!curveOff)
+                deEmphasis.Process(c, distorted.data(), deEmphasised.data(), kBlockSize);
+            for (uint32_t k = 0; k < kBlockSize; ++k)
+            {
+                const float expected =
+                    curveOff ? distorted[k] : (1.0f - ramp[k]) * distorted[k] + ramp[k] * deEmphasised[k];
+                ASSERT_NEAR(harness.Output(c)[k], expected, 1e-5f)
+                    << "block " << block << " channel " << c << " sample " << k << " ramp " << ramp[k];
+            }
+        }
+        if (ramp[0] > 0.25f && ramp[kBlockSize - 1] < 0.75f)
+            ++checkedMidFade;
+    }
+    EXPECT_FLOAT_EQ(wrapper.GetCurveFade(), 0.0f);
+    EXPECT_GE(checkedMidFade, 70) << "both fades crossed their middle";
+}
+
 TEST(KestraneDistoRobustness, NoNonFiniteOrDenormalOutputAndNoAllocation)
 {
     {

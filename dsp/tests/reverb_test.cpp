@@ -12,11 +12,15 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <random>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace Corvane::dsp;
 using SampleVector = ConvolutionReverb::SampleVector;
@@ -192,9 +196,84 @@ TEST(RateReducer, DecimatesInPlaceAndResetsToSilence)
     EXPECT_EQ(x, y);
 }
 
+// Hand-worked impulse responses of y = x + s1; s1 = b·x − a1·y + s2; s2 = x − a2·y.
+// Section A (b 1, a1 0.5, a2 0.25): y[n] = x[n] + x[n−1] + x[n−2] − 0.5·y[n−1] − 0.25·y[n−2]
+//   impulse → 1, 0.5, 0.5, −0.375, 0.0625, 0.0625.
+// Section B (b 0, a1 −0.5, a2 0) after A: v[n] = w[n] + w[n−2] + 0.5·v[n−1]
+//   → 1, 1, 2, 1.125, 1.125, 0.25.
+TEST(RateReducer, SectionsFollowTheHandWorkedRecursion)
+{
+    DecimationFilterDesign one;
+    one.gain = 2.f;
+    one.numerators = {1.f};
+    one.denominators = {0.5f, 0.25f};
+    one.sectionCount = 1;
+    DecimationFilterDesign two = one;
+    two.numerators.push_back(0.f);
+    two.denominators.insert(two.denominators.end(), {-0.5f, 0.f});
+    two.sectionCount = 2;
+
+    struct Case
+    {
+        const DecimationFilterDesign* design;
+        std::vector<float> input;      // 6 samples, F = 2
+        std::vector<float> decimated;  // the filtered first sample of each pair, times the gain 2
+        std::vector<float> restored;   // Interpolate of {1, 0, 0}: the impulse response times F·g = 4
+    };
+    const std::vector<float> impulse{1.f, 0.f, 0.f, 0.f, 0.f, 0.f}, late{0.f, 1.f, 0.f, 0.f, 0.f, 0.f};
+    const Case cases[] = {
+        {&one, impulse, {2.f, 1.f, 0.125f}, {4.f, 2.f, 2.f, -1.5f, 0.25f, 0.25f}},
+        {&two, impulse, {2.f, 4.f, 2.25f}, {4.f, 4.f, 8.f, 4.5f, 4.5f, 1.f}},
+        // The second sample of each pair is filtered too, though never kept.
+        {&one, late, {0.f, 1.f, -0.75f}, {4.f, 2.f, 2.f, -1.5f, 0.25f, 0.25f}},
+    };
+    for (const Case& c : cases)
+    {
+        RateReducer reducer(2, *c.design);
+        std::vector<float> decimated(3);
+        reducer.Decimate(c.input.data(), decimated.data(), 3);
+        EXPECT_EQ(decimated, c.decimated) << c.design->sectionCount;
+        const std::vector<float> pulse{1.f, 0.f, 0.f};
+        std::vector<float> restored(6);
+        reducer.Interpolate(pulse.data(), restored.data(), 3);
+        EXPECT_EQ(restored, c.restored) << c.design->sectionCount;
+    }
+}
+
+TEST(RateReducer, DecimatorKeepsTheFirstFilteredSampleOfEachGroup)
+{
+    // b = a1 = a2 = 0: y[n] = x[n] + x[n−2], so a pulse shows at its own sample and two later;
+    // output i is 1 only when one of those is the first sample of group i.
+    DecimationFilterDesign plain;
+    plain.numerators = {0.f};
+    plain.denominators = {0.f, 0.f};
+    plain.sectionCount = 1;
+    for (int32_t factor : {2, 4, 6, 8})
+        for (int32_t at = 0; at < factor; ++at)
+        {
+            RateReducer reducer(factor, plain);
+            std::vector<float> input(static_cast<std::size_t>(factor) * 4, 0.f), output(4);
+            input[static_cast<std::size_t>(factor + at)] = 1.f; // in group 1, position at
+            reducer.Decimate(input.data(), output.data(), 4);
+            std::vector<float> expected(4, 0.f);
+            for (const int32_t n : {factor + at, factor + at + 2})
+                if (n % factor == 0)
+                    expected[static_cast<std::size_t>(n / factor)] = 1.f;
+            EXPECT_EQ(output, expected) << factor << " " << at;
+        }
+}
+
 TEST(RateReducer, UnknownFactorHasNoDesign)
 {
-    EXPECT_THROW(ConvolutionReverb::Convolver(std::vector<float>(10, 1.f), {}, {}, 10, 3, {}), std::out_of_range);
+    try
+    {
+        ConvolutionReverb::Convolver reduced(std::vector<float>(10, 1.f), {}, {}, 10, 3, {});
+        ADD_FAILURE() << "factor 3 built reducers";
+    }
+    catch (const std::out_of_range& e)
+    {
+        EXPECT_STREQ(e.what(), "invalid unordered_map<K, T> key");
+    }
     ConvolutionReverb::Convolver full(std::vector<float>(10, 1.f), {}, {}, 10, 0, {});
     EXPECT_FALSE(full.HasReducers());
 }
@@ -624,27 +703,58 @@ TEST_F(ConvolutionReverbConcurrency, OfflineRendersHearEveryBuildAtTheSameBlock)
     EXPECT_EQ(render(), first);
 }
 
-TEST_F(ConvolutionReverbConcurrency, ElevenRequestsBeforeTheWorkerRunsLoseOne)
+namespace
 {
-    std::atomic<int> calls{0};
-    ConvolutionReverb reverb("Reverb");
-    // Clear stops the worker: requests pile up in the queue.
-    reverb.SetImpulseLoader(TestLoader{&calls, std::nullopt});
+/// Stops the worker (Clear) and asks for eleven builds (one IRGain change per block): the
+/// requests pile up in the queue.
+void AskElevenBuildsWithTheWorkerStopped(ConvolutionReverb& reverb)
+{
     reverb.Initialize(kSampleRate, 64);
     reverb.Clear();
     reverb.SetImpulse("a", 0.f);
     for (int i = 0; i < 11; ++i)
     {
-        // Each IRGain change asks for a build.
         reverb.SetParamValue(ConvolutionReverb::kIRGain, static_cast<float>(i + 1));
         ModuleProcessData data;
         data.nbFrames = 64;
         reverb.PrepareBlock(data);
         reverb.SetAllParamsDirty(false);
     }
-    EXPECT_EQ(reverb.GetWaitingRequestCount(), 10u);
-    // Destroyed with requests waiting: nothing is built.
-    EXPECT_EQ(calls.load(), 0);
+}
+} // namespace
+
+TEST_F(ConvolutionReverbConcurrency, ElevenRequestsBeforeTheWorkerRunsLoseOne)
+{
+    {
+        std::atomic<int> calls{0};
+        ConvolutionReverb reverb("Reverb");
+        reverb.SetImpulseLoader(TestLoader{&calls, std::nullopt});
+        AskElevenBuildsWithTheWorkerStopped(reverb);
+        EXPECT_EQ(reverb.GetWaitingRequestCount(), 10u);
+        // Destroyed with requests waiting: nothing is built.
+        EXPECT_EQ(calls.load(), 0);
+    }
+    {
+        // The worker started again builds the ten and only them; every set-up builds once more
+        // itself, on its own thread.
+        std::atomic<int> workerBuilds{0}, setUpBuilds{0};
+        const std::thread::id setUpThread = std::this_thread::get_id();
+        ConvolutionReverb reverb("Reverb");
+        reverb.SetImpulseLoader(
+            [&](const std::string& name, SampleVector& left, SampleVector& right, float& sampleRate,
+                std::optional<ConvolutionReverb::IrDecayData>& decay)
+            {
+                ++(std::this_thread::get_id() == setUpThread ? setUpBuilds : workerBuilds);
+                return TestLoader{}(name, left, right, sampleRate, decay);
+            });
+        AskElevenBuildsWithTheWorkerStopped(reverb);
+        ASSERT_EQ(workerBuilds.load() + setUpBuilds.load(), 0);
+        reverb.Initialize(kSampleRate, 64); // starts the worker
+        reverb.Initialize(kSampleRate, 64); // waits until the queued requests have run
+        EXPECT_EQ(workerBuilds.load(), 10);
+        EXPECT_EQ(setUpBuilds.load(), 2);
+        EXPECT_EQ(reverb.GetWaitingRequestCount(), 0u);
+    }
 }
 
 TEST_F(ConvolutionReverbConcurrency, PolledUpdatesBuildAtMostOncePerPollingPeriod)
@@ -736,4 +846,37 @@ TEST(ConvolutionReverbImpulseFile, ReadsMonoAndStereoFilesAndRefusesOthers)
 
     EXPECT_FALSE(reverb.LoadImpulseFile(WriteWav("three.wav", 3, 100, 48000), left, right, rate, decay));
     EXPECT_FALSE(reverb.LoadImpulseFile(testing::TempDir() + "missing.wav", left, right, rate, decay));
+}
+
+TEST(ConvolutionReverbImpulseFile, FilesLongerThan100SecondsAreCutThereAndCountAsRead)
+{
+    struct Case
+    {
+        uint16_t channels;
+        uint32_t seconds;
+        uint32_t rate;
+        std::size_t frames; // read
+    };
+    ConvolutionReverb reverb("Reverb");
+    for (const Case c :
+         {Case{1, 120, 48000, 4800000}, Case{2, 96, 44100, 4233600}, Case{2, 120, 8000, 800000}})
+    {
+        const std::string path =
+            WriteWav("impulse_" + std::to_string(getpid()) + "_" + std::to_string(c.seconds) + "s_" +
+                         std::to_string(c.rate) + ".wav",
+                     c.channels, c.seconds * c.rate, c.rate);
+        SampleVector left, right;
+        float rate = 0.f;
+        std::optional<ConvolutionReverb::IrDecayData> decay;
+        EXPECT_TRUE(reverb.LoadImpulseFile(path, left, right, rate, decay))
+            << c.seconds << " s at " << c.rate;
+        std::remove(path.c_str());
+        EXPECT_EQ(rate, static_cast<float>(c.rate));
+        ASSERT_EQ(left.size(), c.frames) << c.seconds << " s at " << c.rate;
+        ASSERT_EQ(right.size(), c.channels == 2 ? c.frames : 0u);
+        // The file's first frames: sample k of channel ch is ((k + ch) % 100) / 100.
+        EXPECT_NEAR(left.back(), static_cast<float>((c.frames - 1) % 100) / 100.f, 1e-3);
+        if (c.channels == 2)
+            EXPECT_NEAR(right.back(), static_cast<float>(c.frames % 100) / 100.f, 1e-3);
+    }
 }

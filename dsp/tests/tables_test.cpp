@@ -64,7 +64,17 @@ TEST(DecimationFilterDesigns, OnlyTheReverbFactorsAreKnown)
     for (int factor : {2, 4, 6, 8})
         EXPECT_NO_THROW(GetDecimationFilterDesign(factor));
     for (int factor : {0, 1, 3, 16})
-        EXPECT_THROW(GetDecimationFilterDesign(factor), std::out_of_range) << factor;
+    {
+        try
+        {
+            GetDecimationFilterDesign(factor);
+            ADD_FAILURE() << "factor " << factor << " has a design";
+        }
+        catch (const std::out_of_range& e)
+        {
+            EXPECT_STREQ(e.what(), "invalid unordered_map<K, T> key") << factor;
+        }
+    }
 }
 
 TEST(DefaultPartitionLayout, WorkersComputeEveryPartitionInTimeAndCoverAnyLength)

@@ -58,7 +58,7 @@ private:
 class SndfileWrapper
 {
 public:
-    /// The most frames ReadChannels reads, whatever the header claims (about 100 s at 192 kHz).
+    /// The most frames ReadChannels reads, whatever the header claims (about 175 s at 192 kHz).
     static constexpr uint64_t kMaxFrames = 1u << 25;
     /// The read limit of the impulse-response loader in hammerCore.
     static constexpr uint64_t kHammerCoreMaxMilliseconds = 100000;

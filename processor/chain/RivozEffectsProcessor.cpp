@@ -136,7 +136,12 @@ bool RivozEffectsProcessor::IsStageOff(Stage stage) const noexcept
 template <std::size_t K>
 bool RivozEffectsProcessor::StageAtRest() const noexcept
 {
-    if constexpr (K != kStageCompressor)
+    if constexpr (K == kStageDistortion)
+    {
+        // Its shown meters and their followers fallen to nothing, where running on leaves them.
+        return GetChild<kStageDistortion>().GetChild<0>().AreMetersAtRest();
+    }
+    else if constexpr (K != kStageCompressor)
         return true;
     else
     {
@@ -161,7 +166,9 @@ void RivozEffectsProcessor::RunStage(dsp::ModuleProcessData& data, float** input
     if constexpr (K < kStageReverb)
     {
         dsp::SilenceGate& gate = mSilence[K];
-        if (bypass.GetTarget() != bypass.GetCurrent())
+        // A fade or a parameter change keeps the stage running, so its smoothers glide as they
+        // would through silence.
+        if (bypass.GetTarget() != bypass.GetCurrent() || stage.HasDirtyParams())
             gate.Reset();
         else if (gate.Skips(input, 2, data.nbFrames))
         {

@@ -130,7 +130,7 @@ void ConvoReverbWrapper<Version>::SetUp(float sampleRate, uint32_t blockSize)
 {
     mSampleRate = sampleRate;
     mStride = blockSize ? ((blockSize - 1) & ~3u) + 4 : 4;
-    const std::size_t count = 13;
+    const std::size_t count = 14;
     mBuffers.AllocateZeroed(count * mStride);
     float* next = mBuffers.Data();
     auto carve = [&]() {
@@ -148,6 +148,7 @@ void ConvoReverbWrapper<Version>::SetUp(float sampleRate, uint32_t blockSize)
         stereo[0] = carve();
         stereo[1] = carve();
     }
+    mOverwrittenLeft = carve();
     for (dsp::SmootherLPF* smoother : {&mDrySmoother, &mWetSmoother, &mInputGainSmoother, &mOutputGainSmoother})
     {
         smoother->SetSampleRate(sampleRate);
@@ -272,8 +273,11 @@ bool ConvoReverbWrapper<Version>::Process(dsp::ModuleProcessData& data)
         reverbIn[1] = nullptr;
         reverbInputs = 1;
     }
-    float* reverbOut[2] = {out[0], out[1]};
-    dsp::ModuleProcessData reverbData = dsp::WithChannels(data, reverbIn, reverbInputs, reverbOut, mixChannels);
+    // The reverb always has its two outputs. A single output takes both, the right one last, so
+    // it carries the right wet channel; the left one goes to a spare buffer instead, which keeps
+    // the result independent of the order the reverb writes its channels in.
+    float* reverbOut[2] = {out[1] ? out[0] : mOverwrittenLeft, out[1] ? out[1] : out[0]};
+    dsp::ModuleProcessData reverbData = dsp::WithChannels(data, reverbIn, reverbInputs, reverbOut, 2);
     dsp::RunModule(GetReverb(), reverbData);
 
     // 6, 7. Mix.

@@ -95,6 +95,7 @@ private:
     float* mLowPassed[2] = {nullptr, nullptr};
     float* mFiltered[2] = {nullptr, nullptr};
     float* mDryCopy[2] = {nullptr, nullptr}; // the input, when the host processes in place
+    float* mOverwrittenLeft = nullptr;        // a single output's left wet channel (the output keeps the right)
 };
 
 extern template class ConvoReverbWrapper<1>;

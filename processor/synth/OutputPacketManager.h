@@ -16,7 +16,7 @@ namespace Corvane::Processor
 /// so the adaptor hands the array to the host as it is.
 ///
 /// Filled and emptied on the audio thread; nothing allocates or locks. A packet that does not
-/// fit is dropped, counted and reported through the audio-thread log (rate-limited; written
+/// fit is dropped, counted and reported through the audio-thread log, every attempt (written
 /// to the log by whoever drains it, off the audio thread).
 template <uint32_t Capacity>
 class OutputPacketManager
@@ -32,8 +32,8 @@ public:
         {
             mDropped.fetch_add(1, std::memory_order_relaxed);
             // The queue's source and line as the maker's support tools know them.
-            AUDIO_THREAD_LOG("audio_engine", CLog::kError, "OutputPacketManager buffer full : ",
-                             "processorsdk/tools/OutputPacketManager", 45);
+            AUDIO_THREAD_LOG_EACH("audio_engine", CLog::kError, "OutputPacketManager buffer full : ",
+                                  "processorsdk/tools/OutputPacketManager", 45);
             return false;
         }
         mPackets[mCount++] = ParamPacket{index, 0, normalised};

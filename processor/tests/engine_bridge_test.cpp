@@ -3,6 +3,7 @@
 
 #include "processor/engine/OrroEngine.h"
 
+#include "basictools/tests/helpers/LogCapture.h"
 #include "dsp/module/ModuleProcessData.h"
 #include "platform/orroengine/data/EngineBlobs.h"
 #include "platform/orroengine/tests/RecorderHandle.h"
@@ -297,6 +298,43 @@ TEST_F(OrroEngineBridgeTest, WithoutAnEngineTheBridgeIsSilentAndCallsNothing)
     engine.LoadEngineFrom(kRecorderPath);
     EXPECT_EQ(recorder.Commands(orro::kCmdGlobalInit).size(), 1u);
     engine.Clear();
+}
+
+TEST_F(OrroEngineBridgeTest, AMissingEntryPointIsToldOnTheStandardOutput)
+{
+    struct Case
+    {
+        std::string path;
+        std::string printed;
+    };
+    // A library that loads always has a handle here, so the bare "...DLL" line never shows.
+    const Case cases[] = {
+        {"/lib/x86_64-linux-gnu/libm.so.6", "FAILED TO LOAD AUDIO ENGINE DLL_ENTRY_POINT_NAME\n"},
+        {"/nonexistent/x64/orroengine.so", ""}, // the load fails: the loader keeps the reason
+        {kRecorderPath, ""},
+    };
+    for (const Case& c : cases)
+    {
+        OrroEngine engine;
+        testing::internal::CaptureStdout();
+        engine.LoadEngineFrom(c.path);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed) << c.path;
+        engine.Clear();
+    }
+}
+
+TEST(OrroEngineTraceTest, EngineTracesOfKindTwoAndAboveAreLoggedAsErrors)
+{
+    Corvane::LogCapture log({"dsp"});
+    Corvane::Processor::EngineTraceCallback(0, "quiet", "kind 0");
+    Corvane::Processor::EngineTraceCallback(1, "quiet", "kind 1");
+    Corvane::Processor::EngineTraceCallback(2, "voice", "stolen");
+    Corvane::Processor::EngineTraceCallback(7, nullptr, nullptr);
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(log.HasMessage("dsp", Corvane::CLog::kError, "TRACE MSG FROM THE ENGINE: ID voice,    MSG stolen\n"))
+        << lines[0];
+    EXPECT_TRUE(log.HasMessage("dsp", Corvane::CLog::kError, "TRACE MSG FROM THE ENGINE: ID ,    MSG \n")) << lines[1];
 }
 
 TEST_F(OrroEngineBridgeTest, ModuleShapeAndRanges)

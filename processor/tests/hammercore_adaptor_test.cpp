@@ -9,8 +9,10 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
+using namespace Corvane;
 using namespace Corvane::Processor;
 using Corvane::Processor::HammerCoreTesting::InProcessHost;
 
@@ -49,6 +51,27 @@ struct HostRecord
                     return false;
         return true;
     }
+};
+
+/// The host's side of the callbacks, keeping every message.
+struct MessageHandler : IProcessorHandler
+{
+    void LogMessage(const char* text, int32_t kind) override { messages.emplace_back(text, kind); }
+    void DumpData(const void*, uint64_t) override {}
+    std::vector<std::pair<std::string, int32_t>> messages;
+};
+
+/// The rivoz processor with MIDI of its own: every block it leaves `script` in the outgoing
+/// queue, as a tree that sends MIDI would.
+struct MidiSendingCore : HammerCore
+{
+    bool ProcessBlock(dsp::ModuleProcessData& data) override
+    {
+        if (data.midiOut != nullptr)
+            *data.midiOut = script;
+        return HammerCore::ProcessBlock(data);
+    }
+    dsp::EventQueue script;
 };
 } // namespace
 
@@ -218,4 +241,85 @@ TEST(HammerCoreAdaptor, ReportedValuesLeaveTheQueueOnce)
     EXPECT_FALSE(processor.GetOutputParamChanges(&records, &count));
     EXPECT_EQ(count, 0);
     EXPECT_EQ(records, nullptr);
+}
+
+TEST(HammerCoreAdaptor, ANameThatDoesNotFitIsReportedAndRefused)
+{
+    // Parameter 0 is named "<engine module>_SUSTAIN_PEDAL": 14 characters after the module name.
+    struct Case
+    {
+        std::size_t moduleName;
+        bool fits;
+    };
+    for (const Case c : {Case{241, true}, Case{242, false}, Case{300, false}})
+    {
+        SCOPED_TRACE(c.moduleName);
+        auto processor = MakeProcessor();
+        MessageHandler handler;
+        processor->SetHandler(&handler);
+        const std::string module(c.moduleName, 'm');
+        processor->GetTree().GetEngine().SetName(module);
+        ParamInfo info;
+        EXPECT_EQ(processor->GetParamInfo(0, &info), c.fits);
+        if (c.fits)
+        {
+            EXPECT_EQ(std::string(info.name), module + "_SUSTAIN_PEDAL") << "255 characters are accepted";
+            EXPECT_TRUE(handler.messages.empty());
+            continue;
+        }
+        const std::string full = module + "_SUSTAIN_PEDAL";
+        ASSERT_EQ(handler.messages.size(), 1u);
+        EXPECT_EQ(handler.messages[0].first, "Param name too long: (" + std::to_string(full.size() + 1) +
+                                                 " chars instead of 256) : " + full.substr(0, 255));
+        EXPECT_EQ(handler.messages[0].second, IProcessorHandler::kLogError);
+        int32_t id = -1;
+        EXPECT_FALSE(processor->GetParamIdAndName(0, &id, &info));
+    }
+}
+
+TEST(HammerCoreAdaptor, OutgoingMidiBecomesHostPacketsOfItsShortMessages)
+{
+    auto processor = std::make_unique<DsplibProcessor<MidiSendingCore, 1>>();
+    const float rate = 48000.0f;
+    ASSERT_TRUE(processor->SetSampleRate(&rate));
+    dsp::EventQueue& script = processor->GetTree().script;
+    script.PushShortMessage(0x90, 60, 100);
+    script.events[script.count++] = dsp::ModuleEvent{7, 0, 0xB0, 1, 2}; // not a short message
+    script.PushShortMessage(0x81, 61, 0);
+    script.events[script.count++] = dsp::ModuleEvent{}; // an empty slot
+
+    HostRecord record(2, 2, 64);
+    MidiPortOutput portRecord{};
+    portRecord.count = 99;
+    MidiPortOutput* ports[2] = {&portRecord, nullptr};
+    record.data.midiPortOutputs = ports;
+    record.data.nbMidiPortOutputs = 2;
+    ASSERT_TRUE(processor->Process(&record.data));
+    ASSERT_EQ(record.data.midiOut.count, 2u);
+    ASSERT_NE(record.data.midiOut.packets, nullptr);
+    const MidiPacket* packets = record.data.midiOut.packets;
+    const uint8_t expected[2][3] = {{0x90, 60, 100}, {0x81, 61, 0}};
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(packets[i].status, expected[i][0]) << i;
+        EXPECT_EQ(packets[i].data1, expected[i][1]) << i;
+        EXPECT_EQ(packets[i].data2, expected[i][2]) << i;
+        EXPECT_EQ(packets[i].zero, 0) << i;
+        EXPECT_EQ(packets[i].sampleOffset, 0) << i;
+        EXPECT_EQ(packets[i].length, 3u) << i;
+    }
+    EXPECT_EQ(portRecord.count, 99u) << "this processor has no port of its own to report on";
+
+    // A full queue gives 256 packets; a count beyond the queue never reads past it.
+    script.Clear();
+    while (script.PushShortMessage(0x90, static_cast<uint8_t>(script.count & 0x7F), 1))
+    {
+    }
+    ASSERT_TRUE(processor->Process(&record.data));
+    EXPECT_EQ(record.data.midiOut.count, 256u);
+    EXPECT_EQ(record.data.midiOut.packets[255].data1, 255 & 0x7F);
+    script.count = 300;
+    ASSERT_TRUE(processor->Process(&record.data));
+    EXPECT_EQ(record.data.midiOut.count, 256u);
+    processor->Terminate();
 }

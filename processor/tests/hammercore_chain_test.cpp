@@ -378,6 +378,67 @@ TEST(HammerCoreChain, StagesThatRestThroughSilenceGiveWhatRunningThroughItGives)
     }
 }
 
+TEST(HammerCoreChain, TheDistortionsMetersFallThroughSilenceAsWhenItRunsEveryBlock)
+{
+    // Both distortion stages on: their meters are shown, so the stage may rest only once they and
+    // their followers have fallen to nothing, and they follow the stage run every block
+    // throughout, whether loud or quiet sound returns, soon or long after.
+    struct Case
+    {
+        double silent;
+        float level;
+    };
+    for (const Case c : {Case{2.0, 1.0f}, Case{1.3, 0.005f}, Case{2.3, 0.005f}, Case{4.0, 0.005f}, Case{6.0, 0.005f}})
+    {
+        ChainRunner chain, reference;
+        for (ChainRunner* run : {&chain, &reference})
+        {
+            run->SetBypasses(1, 1, 0, 1);
+            run->chain.SetParamValue(RivozEffectsProcessor::kDistortionFirst + dsp::KestraneDisto::kHarmDistGain, 0.0f);
+            run->chain.SetParamValue(RivozEffectsProcessor::kDistortionFirst + dsp::KestraneDisto::kOverdriveGain, -16.0f);
+            run->chain.Restart(true);
+        }
+        auto& distortion = reference.chain.GetChild<RivozEffectsProcessor::kStageDistortion>();
+        const std::size_t soundBlocks = static_cast<std::size_t>(0.3 * kSampleRate / kBlockSize);
+        const std::size_t silentBlocks = static_cast<std::size_t>(c.silent * kSampleRate / kBlockSize);
+        const std::vector<float> silence(kBlockSize, 0.0f);
+        std::vector<float> quietL(kNoiseL), quietR(kNoiseR);
+        for (std::size_t i = 0; i < quietL.size(); ++i)
+        {
+            quietL[i] *= c.level;
+            quietR[i] *= c.level;
+        }
+        std::vector<float> expected[2] = {std::vector<float>(kBlockSize), std::vector<float>(kBlockSize)};
+        float* expectedPointers[2] = {expected[0].data(), expected[1].data()};
+        float loudest = 0.0f;
+        for (std::size_t b = 0; b < 2 * soundBlocks + silentBlocks; ++b)
+        {
+            if (b < soundBlocks)
+                chain.Block(kNoiseL, kNoiseR, (b * kBlockSize) % kNoiseL.size());
+            else if (b < soundBlocks + silentBlocks)
+                chain.Block(silence, silence);
+            else
+                chain.Block(quietL, quietR, (b * kBlockSize) % quietL.size());
+            float* in[2] = {const_cast<float*>(chain.In(0).data()), const_cast<float*>(chain.In(1).data())};
+            dsp::ModuleProcessData data = dsp::WithChannels({}, in, 2, expectedPointers, 2);
+            data.nbFrames = kBlockSize;
+            data.offline = 1;
+            dsp::RunModule(distortion, data);
+            for (const uint32_t meter : {dsp::KestraneDisto::kHarmDistTHDLevel, dsp::KestraneDisto::kOverdriveTHDLevel})
+            {
+                const uint32_t index = RivozEffectsProcessor::kDistortionFirst + meter;
+                loudest = std::max(loudest, reference.chain.GetParamNormalized(index));
+                ASSERT_NEAR(chain.chain.GetParamNormalized(index), reference.chain.GetParamNormalized(index), 1e-6f)
+                    << c.silent << " s of silence, level " << c.level << ", meter " << meter << ", block " << b;
+            }
+            for (uint32_t ch = 0; ch < 2; ++ch)
+                for (uint32_t i = 0; i < kBlockSize; ++i)
+                    ASSERT_NEAR(chain.Out(ch)[i], expected[ch][i], 1e-6f) << "block " << b << ", channel " << ch;
+        }
+        EXPECT_GT(loudest, 0.3f) << "the meters moved";
+    }
+}
+
 TEST(HammerCoreChain, OnlyTheReverbActiveReadsTheChainInput)
 {
     ChainRunner run;
@@ -422,4 +483,108 @@ TEST(HammerCoreChain, CompressorGainReductionIsReportedOnlyWhileItRuns)
     run.Run(loud, loud, 0.25);
     ASSERT_TRUE(run.chain.IsStageOff(RivozEffectsProcessor::kStageCompressor));
     EXPECT_EQ(run.GainReduction(), 0.0f);
+}
+
+// Sample by sample through a bypass fade: output = (1 - ramp) x stage output + ramp x stage
+// input, the ramp rising by 1 / (0.2 s x rate) per sample from the first sample of the fade.
+TEST(HammerCoreChain, ABypassFadeMixesStageOutputAndInputSampleBySample)
+{
+    ChainRunner fading, active; // alike but for the equaliser's bypass
+    for (ChainRunner* run : {&fading, &active})
+    {
+        run->SetBypasses(0, 1, 1, 1);
+        for (uint32_t g : {6u, 7u, 8u})
+            run->chain.SetParamNormalized(g, 0.8f); // boosts: the stage output differs from its input
+        run->chain.Restart(true);
+        run->Run(kNoiseL, kNoiseR, 0.05);
+    }
+    fading.chain.SetParamNormalized(RivozEffectsProcessor::kEqBypass, 1.0f);
+    const float step = 1.0f / (0.2f * kSampleRate);
+    float largestDifference = 0.0f;
+    const std::size_t fadeBlocks = static_cast<std::size_t>(0.2f * kSampleRate) / kBlockSize;
+    for (std::size_t b = 0; b < fadeBlocks + 2; ++b)
+    {
+        const std::size_t offset = (b * kBlockSize) % kNoiseL.size();
+        fading.Block(kNoiseL, kNoiseR, offset);
+        active.Block(kNoiseL, kNoiseR, offset);
+        for (uint32_t c = 0; c < 2; ++c)
+            for (uint32_t i = 0; i < kBlockSize; ++i)
+            {
+                const float ramp = std::min(static_cast<float>(b * kBlockSize + i + 1) * step, 1.0f);
+                const float processed = active.Out(c)[i], input = fading.In(c)[i];
+                largestDifference = std::max(largestDifference, std::fabs(processed - input));
+                ASSERT_NEAR(fading.Out(c)[i], (1.0f - ramp) * processed + ramp * input, 1e-5f)
+                    << "block " << b << ", channel " << c << ", sample " << i;
+            }
+    }
+    EXPECT_GT(largestDifference, 0.05f) << "the equaliser changes the signal";
+    EXPECT_TRUE(fading.chain.IsStageOff(RivozEffectsProcessor::kStageEq));
+}
+
+TEST(HammerCoreChain, ParametersChangedInSilenceGlideAsInAnEqualiserRunEveryBlock)
+{
+    // The equaliser sleeps through silence; there its gain swings from +15 to -15 dB, long before
+    // the sound returns or just before it, with or without its bypass fade starting at the same
+    // block. The chain gives what an equaliser run every block gives (mixed with the input by the
+    // fade's ramp).
+    constexpr uint32_t kGain2 = RivozEffectsProcessor::kEqFirst + 7;
+    struct Case
+    {
+        std::size_t changeBlocksBeforeSound;
+        bool fade;
+    };
+    for (const Case c : {Case{1, false}, Case{40, false}, Case{1, true}, Case{40, true}})
+    {
+        ChainRunner gated, reference;
+        for (ChainRunner* run : {&gated, &reference})
+        {
+            run->SetBypasses(0, 1, 1, 1);
+            run->chain.SetParamValue(RivozEffectsProcessor::kEqFirst + 1, 1000.0f); // Frequency2
+            run->chain.SetParamValue(kGain2, 15.0f);
+            run->chain.Restart(true);
+        }
+        auto& equaliser = reference.chain.GetChild<0>();
+        std::vector<float> processed[2] = {std::vector<float>(kBlockSize), std::vector<float>(kBlockSize)};
+        float* processedPointers[2] = {processed[0].data(), processed[1].data()};
+        const std::size_t soundBlocks = static_cast<std::size_t>(0.3 * kSampleRate / kBlockSize);
+        const std::size_t silentBlocks = static_cast<std::size_t>(1.0 * kSampleRate / kBlockSize);
+        const std::size_t fadeBlocks = static_cast<std::size_t>(0.2 * kSampleRate / kBlockSize);
+        const std::size_t change = soundBlocks + silentBlocks - c.changeBlocksBeforeSound;
+        const std::vector<float> silence(kBlockSize, 0.0f);
+        const float step = 1.0f / (0.2f * kSampleRate);
+        float largestDifference = 0.0f;
+        for (std::size_t b = 0; b < soundBlocks + silentBlocks + fadeBlocks; ++b)
+        {
+            if (b == change)
+            {
+                gated.chain.SetParamValue(kGain2, -15.0f);
+                reference.chain.SetParamValue(kGain2, -15.0f);
+                if (c.fade)
+                    gated.chain.SetParamNormalized(RivozEffectsProcessor::kEqBypass, 1.0f);
+            }
+            const bool sounding = b < soundBlocks || b >= soundBlocks + silentBlocks;
+            if (sounding)
+                gated.Block(kNoiseL, kNoiseR, (b * kBlockSize) % kNoiseL.size());
+            else
+                gated.Block(silence, silence);
+            float* in[2] = {const_cast<float*>(gated.In(0).data()), const_cast<float*>(gated.In(1).data())};
+            dsp::ModuleProcessData data = dsp::WithChannels({}, in, 2, processedPointers, 2);
+            data.nbFrames = kBlockSize;
+            data.offline = 1;
+            dsp::RunModule(equaliser, data);
+            for (uint32_t ch = 0; ch < 2; ++ch)
+                for (uint32_t i = 0; i < kBlockSize; ++i)
+                {
+                    const float ramp = c.fade && b >= change
+                                           ? std::min(1.0f, static_cast<float>((b - change) * kBlockSize + i + 1) * step)
+                                           : 0.0f;
+                    const float input = gated.In(ch)[i];
+                    largestDifference = std::max(largestDifference, std::fabs(processed[ch][i] - input));
+                    ASSERT_NEAR(gated.Out(ch)[i], (1.0f - ramp) * processed[ch][i] + ramp * input, 1e-5f)
+                        << "change " << c.changeBlocksBeforeSound << " blocks before the sound"
+                        << (c.fade ? ", fading" : "") << ", block " << b << ", channel " << ch << ", sample " << i;
+                }
+        }
+        EXPECT_GT(largestDifference, 0.05f) << "the equaliser changes the signal";
+    }
 }

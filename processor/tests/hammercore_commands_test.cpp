@@ -10,6 +10,7 @@
 #include "platform/orroengine/data/EngineBlobs.h"
 #include "platform/orroengine/tests/RecorderHandle.h"
 #include "platform/orroengine/tests/RecordingEngine.h"
+#include "processor/hammercore/RivozModelTable.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 
 using namespace Corvane;
 using Corvane::Processor::HammerCore;
+using Corvane::Processor::OrroEngine;
 using Corvane::Processor::HammerCoreTesting::InProcessHost;
 
 namespace
@@ -245,4 +247,102 @@ TEST_F(HammerCoreCommands, ATuningMasterFiltersAndRetunesNotes)
                                                  {orro::kCmdTuning, 61, 0.0f, 1}});
     }
     platform::mts::SetTuningMasterOverride(nullptr);
+}
+
+// The host idles a loading processor without processing: each idle call is one tick of the
+// grace time and then a poll, so the load ends on the tick the grace time runs out.
+TEST_F(HammerCoreCommands, IdleTicksTheStateGuardThenPollsIt)
+{
+    recorder.Clear(1);
+    Processor::HammerCoreProcessor processor;
+    const float rate = 48000.0f;
+    ASSERT_TRUE(processor.SetSampleRate(&rate));
+    OrroEngine& engine = processor.GetTree().GetEngine();
+    const uint64_t threshold = engine.GetThreshold();
+    ASSERT_EQ(threshold, 75u) << "blocks of 64 in 0.1 s";
+    const Processor::EngineStateBlob state = Processor::RivozModelTable()[3].ownState;
+
+    recorder.Clear(/*status: applied*/ 1);
+    engine.LoadState(state.data, state.size);
+    EXPECT_TRUE(processor.IsLoading());
+    for (uint64_t i = 1; i < threshold; ++i)
+    {
+        processor.Idle();
+        ASSERT_TRUE(processor.IsLoading()) << "idle " << i << ": within the grace time";
+    }
+    EXPECT_TRUE(recorder.Commands(orro::kCmdPollState).empty()) << "the engine is not asked meanwhile";
+    processor.Idle();
+    EXPECT_FALSE(processor.IsLoading()) << "the last tick of the grace time, then the engine says applied";
+    EXPECT_EQ(recorder.Commands(orro::kCmdPollState).size(), 1u);
+
+    recorder.Clear(/*status: not applied yet*/ 0);
+    engine.LoadState(state.data, state.size);
+    for (uint64_t i = 0; i < threshold + 5; ++i)
+        processor.Idle();
+    EXPECT_TRUE(processor.IsLoading()) << "the engine is still applying it";
+    recorder.SetStatus(1);
+    processor.Idle();
+    EXPECT_FALSE(processor.IsLoading());
+    processor.Terminate();
+}
+
+// A loaded state's hammer hardnesses set the ratios by which "Hammer Hardness" drives the
+// three engine hardnesses.
+TEST_F(HammerCoreCommands, HammerHardnessFollowsTheRatiosOfTheLoadedState)
+{
+    struct Case
+    {
+        float rivoz, mezzo, forte;
+        float ratioRivoz, ratioMezzo;
+    };
+    const Case cases[] = {
+        {0.6f, 0.9f, 1.2f, 0.5f, 0.75f},
+        {0.3f, 0.2f, 0.4f, 0.75f, 0.5f},
+        {0.6f, 0.9f, 0.0f, 1.0f, 1.0f},  // no forte hardness: both ratios 1
+        {0.6f, 0.9f, -1.0f, 1.0f, 1.0f},
+    };
+    InProcessHost host;
+    const float hardness = 1.6f;
+    host.SetPlain(HammerCore::kHammerHardness, hardness);
+    uint32_t setup = host.Core().GetCurrentMicIndex() >= 0 ? uint32_t(host.Core().GetCurrentMicIndex()) : 0;
+    const uint32_t setupParam = Processor::kMicSetupParamForKind[host.Core().GetCurrentMicKind()];
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.forte);
+        // What the next state load brings (the stand-in engine answers reads from its table).
+        recorder.Control(1, orro::kParamHammerHardnessRivoz, c.rivoz, false);
+        recorder.Control(1, orro::kParamHammerHardnessMezzo, c.mezzo, false);
+        recorder.Control(1, orro::kParamHammerHardnessForte, c.forte, false);
+        setup = (setup + 1) % 3;
+        host.SetPlain(setupParam, float(setup)); // another microphone setup: its state is loaded
+        recorder.Clear();
+        host.ProcessBlock();
+        ASSERT_EQ(host.Core().GetCurrentMicIndex(), int32_t(setup));
+        EXPECT_FLOAT_EQ(host.Core().GetHammerRatioRivoz(), c.ratioRivoz);
+        EXPECT_FLOAT_EQ(host.Core().GetHammerRatioMezzo(), c.ratioMezzo);
+        EXPECT_FLOAT_EQ(host.Plain(HammerCore::kHammerHardness), hardness) << "the user's hardness stays";
+        const OrroEngine& engine = host.Core().GetEngine();
+        EXPECT_FLOAT_EQ(engine.GetEngineParam(orro::kParamHammerHardnessRivoz), hardness * c.ratioRivoz);
+        EXPECT_FLOAT_EQ(engine.GetEngineParam(orro::kParamHammerHardnessMezzo), hardness * c.ratioMezzo);
+        EXPECT_FLOAT_EQ(engine.GetEngineParam(orro::kParamHammerHardnessForte), hardness);
+    }
+    // A new hardness alone goes out by the same ratios.
+    host.SetPlain(HammerCore::kHammerHardness, 0.5f);
+    host.ProcessBlock();
+    const OrroEngine& engine = host.Core().GetEngine();
+    EXPECT_FLOAT_EQ(engine.GetEngineParam(orro::kParamHammerHardnessRivoz), 0.5f);
+    EXPECT_FLOAT_EQ(engine.GetEngineParam(orro::kParamHammerHardnessForte), 0.5f);
+}
+
+TEST_F(HammerCoreCommands, MultiCoreSwitchesEngineSettingSixty)
+{
+    InProcessHost host;
+    for (const float normalised : {1.0f, 0.0f, 1.0f})
+    {
+        host.Set("Multi Core", normalised);
+        host.ProcessBlock();
+        EXPECT_EQ(host.Core().GetEngine().GetEngineParam(orro::kSettingMultiCore), normalised);
+    }
+    host.Set("Multi Core", 0.0f);
+    host.ProcessBlock();
 }

@@ -14,6 +14,7 @@
 
 using namespace Corvane;
 using Corvane::Processor::HammerCore;
+using Corvane::Processor::OrroEngine;
 using Corvane::Processor::HammerCoreTesting::InProcessHost;
 using Corvane::Processor::HammerCoreTesting::ProductDefaults;
 using Corvane::Processor::HammerCoreTesting::Recording;
@@ -200,14 +201,35 @@ TEST(HammerCoreProcessor, InteractiveModelAndMicrophoneChangesReportTheirValues)
     EXPECT_EQ(host.Core().GetCurrentModel(), 1);
     EXPECT_EQ(host.Plain(HammerCore::kMicSetupType), 1.0f);
 
+    // The user's values, then another microphone setup: they stay, but for the stereo width,
+    // which the setup's placement brings; each value reported to the host is the one now held.
+    float user = 0.31f;
+    for (const uint32_t index : HammerCore::kPreservedEngineParams)
+    {
+        host.Core().SetParamNormalized(index, user);
+        user += 0.029f;
+    }
+    const float userWidth = host.Core().GetParamNormalized(46);
+    host.ProcessBlock();
     host.SetPlain(HammerCore::kMicSetupGerman, 1.0f);
     host.ProcessBlock();
     EXPECT_NEAR(host.Plain(HammerCore::kAmbientMics), 0.435f, 1e-5f);
     std::set<uint32_t> reported;
     for (const auto& packet : host.GetReportedValues())
+    {
         reported.insert(packet.index);
+        EXPECT_EQ(packet.value, host.Core().GetParamNormalized(packet.index)) << packet.index;
+    }
     for (uint32_t index : {359u, 12u, 46u, 47u, 352u, 350u, 351u, 361u})
         EXPECT_TRUE(reported.count(index)) << index;
+    user = 0.31f;
+    for (const uint32_t index : HammerCore::kPreservedEngineParams)
+    {
+        if (index != 46)
+            EXPECT_NEAR(host.Core().GetParamNormalized(index), user, 1e-6f) << index;
+        user += 0.029f;
+    }
+    EXPECT_GT(std::fabs(host.Core().GetParamNormalized(46) - userWidth), 1e-3f) << "the setup's stereo width";
 
     // A model of the grand family brings its own tuning.
     host.SetPlain(HammerCore::kPitchTranspose, 5.0f);
@@ -217,6 +239,41 @@ TEST(HammerCoreProcessor, InteractiveModelAndMicrophoneChangesReportTheirValues)
     EXPECT_EQ(host.Core().GetCurrentMicKind(), 3);
     EXPECT_EQ(host.Plain(HammerCore::kPitchTranspose), 0.0f);
     EXPECT_NEAR(host.Plain(HammerCore::kPitchCenter), std::clamp(host.Core().GetEngine().GetEngineParam(kDiapason), 400.0f, 480.0f), 1e-3f);
+}
+
+// The first set-up applies the chosen model as a reset: here a grand model, whose own state is
+// followed by its microphone placement. Every value the host wrote before survives both loads.
+TEST(HammerCoreProcessor, TheFirstSetUpKeepsTheHostsValuesThroughTheModelsStates)
+{
+    Processor::HammerCoreProcessor processor;
+    std::vector<std::pair<uint32_t, float>> written;
+    float x = 0.31f;
+    for (const uint32_t index : HammerCore::kPreservedEngineParams)
+    {
+        written.emplace_back(index, x);
+        x += 0.029f;
+    }
+    written.insert(written.end(), {{HammerCore::kHammerHardness, 0.83f}, {HammerCore::kPitchCenter, 0.27f},
+                                   {HammerCore::kPitchTranspose, 0.64f}});
+    for (const auto& [index, value] : written)
+        ASSERT_TRUE(processor.SetParamValue(index, value));
+    ASSERT_TRUE(processor.SetParamValue(HammerCore::kRivozModel, 3.0f / 11.0f));
+    const float rate = 48000.0f;
+    ASSERT_TRUE(processor.SetSampleRate(&rate));
+    HammerCore& core = processor.GetTree();
+    ASSERT_EQ(core.GetCurrentModel(), 3);
+    const OrroEngine& engine = core.GetEngine();
+    for (const auto& [index, value] : written)
+    {
+        EXPECT_NEAR(core.GetParamNormalized(index), value, 1e-6f) << index;
+        if (index < engine.GetParamCount())
+        {
+            const float plain = core.GetPlainValue(index);
+            EXPECT_NEAR(engine.GetEngineParam(index), plain, 1e-4f * (1.0f + std::fabs(plain)))
+                << index << ": the engine plays the host's value";
+        }
+    }
+    processor.Terminate();
 }
 
 TEST(HammerCoreProcessor, PanicAndPresetLoadingRestartTheProcessor)
@@ -315,7 +372,7 @@ TEST(HammerCoreProcessor, AFullPacketQueueDropsAndCountsTheRest)
     EXPECT_EQ(queue.Count(), 64u);
 }
 
-TEST(HammerCoreProcessor, AFullPacketQueueReportsItsSourceLine)
+TEST(HammerCoreProcessor, EveryPushIntoAFullPacketQueueIsLoggedWithItsSourceLine)
 {
     InProcessHost host;
     host.ProcessBlock();
@@ -323,12 +380,14 @@ TEST(HammerCoreProcessor, AFullPacketQueueReportsItsSourceLine)
     queue.Clear();
     for (int i = 0; i < 64; ++i)
         ASSERT_TRUE(host.Core().PushOutputPacket(350, 0.5f));
+    AudioThreadLog::GetInstance().Drain();
     LogCapture log({"audio_engine"});
-    AudioThreadLog::GetInstance().Drain();
-    AudioThreadLog::GetInstance().ResetRateLimits(); // an earlier case may have posted from the same site
     EXPECT_FALSE(host.Core().PushOutputPacket(350, 0.5f));
+    EXPECT_FALSE(host.Core().PushOutputPacket(351, 0.5f));
     AudioThreadLog::GetInstance().Drain();
-    EXPECT_TRUE(log.Contains("OutputPacketManager buffer full : processorsdk/tools/OutputPacketManager45"));
+    const std::string text = "OutputPacketManager buffer full : processorsdk/tools/OutputPacketManager45";
+    EXPECT_EQ(log.CountMessage("audio_engine", CLog::kError, text), 2u) << "each attempt, word for word";
+    EXPECT_EQ(log.LineCount(), 2u);
 }
 
 TEST(HammerCoreProcessor, BlocksAllocateNothing)

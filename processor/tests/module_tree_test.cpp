@@ -1,6 +1,7 @@
 // The rivoz processor's module-parameter index map, reproduced with the module framework:
 // stand-in modules with the real parameter lists and construction-time mappings, nested as
-// the processor nests them, re-ranged by their owners through the container setters.
+// the processor nests them, re-ranged by their owners through the container setters. The
+// processor itself must give the same map.
 // Also: a module tree run block by block never allocates.
 
 #include "dsp/module/ModuleContainer.h"
@@ -13,6 +14,7 @@
 #include "helpers/RivozIndexMapOracle.h"
 #include "processor/chain/RivozIndexMap.h"
 #include "processor/curve/FunctionTool.h"
+#include "processor/hammercore/HammerCore.h"
 
 #include <gtest/gtest.h>
 
@@ -265,23 +267,13 @@ std::string UntruncatedParamName(const Module& module, uint32_t index)
     return storage;
 }
 
-TEST(RivozIndexMap, AllModuleParametersHaveTheirNamesAndMappings)
+/// Every module-parameter index of `top` against the reference map: its full name (all distinct,
+/// the longest 66 bytes) and its mapping, with a write and read-back of both range ends.
+template <typename Tree>
+void ExpectTheIndexMap(Tree& top)
 {
-    Top top;
     const auto& oracle = Corvane::test::RivozIndexMapOracle();
     ASSERT_EQ(oracle.size(), Map::kModuleParamCount);
-    ASSERT_EQ(top.GetParamCount(), Map::kModuleParamCount);
-    EXPECT_EQ(top.GetChildFirstIndex(1), Map::kVelocityCurveFirst);
-    EXPECT_EQ(top.GetChildFirstIndex(2), Map::kEffectsFirst);
-    EXPECT_EQ(top.GetChildFirstIndex(3), Map::kLimiterFirst);
-    const Effects& effects = top.GetChild<2>();
-    EXPECT_EQ(effects.GetChildFirstIndex(1), Map::kEffectsCompressorFirst);
-    EXPECT_EQ(effects.GetChildFirstIndex(2), Map::kEffectsDistortionFirst);
-    EXPECT_EQ(effects.GetChildFirstIndex(3), Map::kEffectsReverbFirst);
-    EXPECT_EQ(effects.GetChildrenParamCount(), Map::kEffectsOwnFirst);
-    EXPECT_EQ(effects.GetChild<3>().GetChildFirstIndex(2), Map::kWrapperInputHpfFirst);
-    EXPECT_EQ(effects.GetChild<3>().GetChildrenParamCount(), Map::kWrapperOwnFirst);
-
     std::set<std::string> names;
     std::size_t longest = 0;
     for (uint32_t index = 0; index < Map::kModuleParamCount; ++index)
@@ -314,7 +306,32 @@ TEST(RivozIndexMap, AllModuleParametersHaveTheirNamesAndMappings)
     EXPECT_EQ(names.size(), Map::kModuleParamCount) << "all names are distinct";
     EXPECT_EQ(longest, 66u);
     EXPECT_EQ(UntruncatedParamName(top, 212), "ConvoReverbWrapper_InputLPF_MultiModeFilter_Freq");
+}
+
+TEST(RivozIndexMap, AllModuleParametersHaveTheirNamesAndMappings)
+{
+    Top top;
+    ASSERT_EQ(top.GetParamCount(), Map::kModuleParamCount);
+    EXPECT_EQ(top.GetChildFirstIndex(1), Map::kVelocityCurveFirst);
+    EXPECT_EQ(top.GetChildFirstIndex(2), Map::kEffectsFirst);
+    EXPECT_EQ(top.GetChildFirstIndex(3), Map::kLimiterFirst);
+    const Effects& effects = top.GetChild<2>();
+    EXPECT_EQ(effects.GetChildFirstIndex(1), Map::kEffectsCompressorFirst);
+    EXPECT_EQ(effects.GetChildFirstIndex(2), Map::kEffectsDistortionFirst);
+    EXPECT_EQ(effects.GetChildFirstIndex(3), Map::kEffectsReverbFirst);
+    EXPECT_EQ(effects.GetChildrenParamCount(), Map::kEffectsOwnFirst);
+    EXPECT_EQ(effects.GetChild<3>().GetChildFirstIndex(2), Map::kWrapperInputHpfFirst);
+    EXPECT_EQ(effects.GetChild<3>().GetChildrenParamCount(), Map::kWrapperOwnFirst);
+
+    ExpectTheIndexMap(top);
     EXPECT_EQ(top.FindParam(Map::kModuleParamCount), nullptr);
+}
+
+TEST(RivozIndexMap, TheProcessorsOwnModulesGiveTheSameMap)
+{
+    Corvane::Processor::HammerCore core;
+    ASSERT_GT(core.GetParamCount(), Map::kModuleParamCount);
+    ExpectTheIndexMap(core);
 }
 
 TEST(RivozIndexMap, LinkedFrequenciesDriveTheFilters)

@@ -359,9 +359,9 @@ TEST(ConvoReverbWrapper, SingleOutputContextMixesOneChannel)
     EXPECT_EQ(rig.outR, std::vector<float>(kBlockSize, 7.f));
 }
 
-// Fully wet with one output, that output carries the left channel of the stereo reverb: the
-// reverb is run with one output, never with both of its outputs on the same buffer.
-TEST(ConvoReverbWrapper, SingleOutputContextCarriesTheLeftWetChannel)
+// Fully wet with one output, that output carries the right channel of the stereo reverb: both
+// reverb outputs land there, the right one last.
+TEST(ConvoReverbWrapper, SingleOutputContextCarriesTheRightWetChannel)
 {
     Rig mono, stereo;
     for (Rig* rig : {&mono, &stereo})
@@ -385,7 +385,7 @@ TEST(ConvoReverbWrapper, SingleOutputContextCarriesTheLeftWetChannel)
         for (uint32_t i = 0; i < kBlockSize; ++i)
         {
             wet = std::max(wet, std::fabs(stereo.outL[i] - stereo.outR[i]));
-            ASSERT_NEAR(mono.outL[i], stereo.outL[i], 1e-6f) << "block " << b << ", sample " << i;
+            ASSERT_NEAR(mono.outL[i], stereo.outR[i], 1e-6f) << "block " << b << ", sample " << i;
         }
     }
     EXPECT_GT(wet, 1e-3f) << "the two wet channels differ";

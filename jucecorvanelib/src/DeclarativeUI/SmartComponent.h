@@ -318,6 +318,9 @@ public:
     /// The render state: this element's own, else its nearest element ancestor's; null when none.
     GLRenderState* GetRenderState() const;
     void SetRenderState(GLRenderState* state) noexcept { mRenderState = state; }
+    /// Building mode: set while a GUI is built into this element, which paints nothing meanwhile.
+    void SetBuildingMode(bool building) noexcept { mBuildingMode = building; }
+    bool IsInBuildingMode() const noexcept { return mBuildingMode; }
 
     /// The area that may be painted outside the bounds, as fractions of the size (empty: off).
     void SetPaintingExtension(juce::Rectangle<double> fractions);
@@ -575,6 +578,7 @@ private:
     bool mClickOnMouseDown = false;
     std::set<ISmartComponentListener*> mListeners;
     GLRenderState* mRenderState = nullptr;
+    bool mBuildingMode = false;
     bool mOpenGLRendered = false;
     std::vector<ChildRecord> mChildren;
     int mLayoutMode = kLayoutRelative;

@@ -49,6 +49,8 @@ bool SmartComponent::ApplyExcludedRegion(juce::Graphics& g) const
 
 void SmartComponent::paint(juce::Graphics& g)
 {
+    if (mBuildingMode)
+        return;
     const bool saved = ApplyExcludedRegion(g);
     const SmartComponent* parent = FindParentSmartComponent();
     mAncestorShowsSnapshot = parent != nullptr && parent->IsSnapshotShown();
@@ -65,6 +67,8 @@ void SmartComponent::paint(juce::Graphics& g)
 
 void SmartComponent::paintOverChildren(juce::Graphics& g)
 {
+    if (mBuildingMode)
+        return;
     if (mShowSnapshot)
         return;
     const bool saved = ApplyExcludedRegion(g);

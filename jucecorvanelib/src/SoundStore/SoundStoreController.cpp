@@ -548,6 +548,11 @@ std::int32_t SoundStoreController::StepToPreviousResult(bool wrap)
     return -1;
 }
 
+PresetBrowserController::BrowseTexts SoundStoreController::OnBrowseTurn(EncoderMove move, bool filterMode)
+{
+    return PresetLibraryController::OnBrowseTurn(move, filterMode || ShowsPackView());
+}
+
 void SoundStoreController::SelectPreviousPreset(bool force)
 {
     if (mStoreOpen)

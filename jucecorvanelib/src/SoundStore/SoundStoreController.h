@@ -97,6 +97,11 @@ public:
     void SelectNextPreset(bool force) override;
     void NotifyBrowserUpdated() override;
     void Refresh(SmartFilledController* changedList) override;
+    /// While the open store page shows a pack's presets, the filter is always stepped in filter
+    /// mode, whatever the caller asks.
+    BrowseTexts OnBrowseTurn(EncoderMove move, bool filterMode) override;
+    /// Both set while the store page shows a pack's presets.
+    bool ShowsPackView() const noexcept { return mPageBound && mStoreOpen; }
     /// While the store is open (and not for the browser), presets of the temporary folder show too.
     SqlFragment GetVisibilityCondition(bool forBrowser) override;
 

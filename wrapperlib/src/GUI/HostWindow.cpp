@@ -21,10 +21,22 @@ int IgnoreXError(Display*, XErrorEvent*)
 
 /// The host may destroy its window before it removes the view: an X error about it must not
 /// reach Xlib's default handler, which ends the process.
+/// Xlib is not thread-safe on one connection, and the error handler is one for the process: every
+/// use of the shared connection goes through this lock, so no two threads interleave requests on
+/// it or save each other's handler.
+std::recursive_mutex& SharedDisplayMutex() noexcept
+{
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
 class ScopedXErrorTrap
 {
 public:
-    explicit ScopedXErrorTrap(Display* display) noexcept : mDisplay(display), mPrevious(::XSetErrorHandler(IgnoreXError)) {}
+    explicit ScopedXErrorTrap(Display* display) noexcept
+        : mLock(SharedDisplayMutex()), mDisplay(display), mPrevious(::XSetErrorHandler(IgnoreXError))
+    {
+    }
     ~ScopedXErrorTrap()
     {
         ::XSync(mDisplay, False);
@@ -34,6 +46,7 @@ public:
     ScopedXErrorTrap& operator=(const ScopedXErrorTrap&) = delete;
 
 private:
+    std::lock_guard<std::recursive_mutex> mLock;
     Display* mDisplay;
     XErrorHandler mPrevious;
 };
@@ -51,7 +64,10 @@ Display* SharedX11Display() noexcept
 int X11KeyCodeOfKeysym(unsigned long keysym) noexcept
 {
     Display* display = SharedX11Display();
-    return display != nullptr ? ::XKeysymToKeycode(display, static_cast<KeySym>(keysym)) : 0;
+    if (display == nullptr)
+        return 0;
+    const std::lock_guard<std::recursive_mutex> lock(SharedDisplayMutex());
+    return ::XKeysymToKeycode(display, static_cast<KeySym>(keysym));
 }
 
 HostWindow::~HostWindow()

@@ -45,9 +45,9 @@ JuceCorvaneLib::PresetDataId KeyboardBrowserAdapter::GetBrowsedPresetId(int offs
     return offset == 0 ? browser.GetFocusedPresetId() : browser.StepFocusedPreset(offset, 0.0f);
 }
 
-FilterInfo KeyboardBrowserAdapter::BrowseStep(int steps, float fraction, bool)
+FilterInfo KeyboardBrowserAdapter::BrowseStep(int steps, float fraction, bool filterMode)
 {
-    return ToFilterInfo(Browser().OnBrowseTurn(JuceCorvaneLib::EncoderMove{steps, fraction}, false));
+    return ToFilterInfo(Browser().OnBrowseTurn(JuceCorvaneLib::EncoderMove{steps, fraction}, filterMode));
 }
 
 FilterInfo KeyboardBrowserAdapter::GetCurrentEntry(bool)

@@ -28,7 +28,8 @@ public:
     void Bind(JuceCorvaneLib::PresetBrowserController& browser) noexcept { mBrowser = &browser; }
 
     JuceCorvaneLib::PresetDataId GetBrowsedPresetId(int offset) override;
-    FilterInfo BrowseStep(int steps, float fraction, bool fromHardware) override;
+    /// The browser's step-filter operation with the caller's filter mode.
+    FilterInfo BrowseStep(int steps, float fraction, bool filterMode) override;
     FilterInfo GetCurrentEntry(bool full) override;
     JuceCorvaneLib::PresetDataId ResetBrowsing() override;
     FilterInfo ApplyBrowsedFilter() override;

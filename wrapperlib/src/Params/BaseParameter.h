@@ -89,6 +89,7 @@ public:
                   std::string units, const ParamValue& initialValue, ParameterNotifier& notifier);
 
     void ApplyValue(const ParamValue&, int32_t) override {}
+    void SetUnits(const std::string& units) { mUnits = units; }
 };
 
 } // namespace Corvane

@@ -38,8 +38,9 @@ class IParamManager
 public:
     virtual ~IParamManager() = default;
 
-    /// Opens and closes a parameter gesture (undo transaction, host begin and end edit).
-    virtual void BeginEdit(int32_t origin, ParamId id) = 0;
+    /// Opens and closes a parameter gesture (undo transaction, host begin and end edit);
+    /// BeginEdit answers false when the gesture is not recorded for undo.
+    virtual bool BeginEdit(int32_t origin, ParamId id) = 0;
     virtual void EndEdit(int32_t origin, ParamId id) = 0;
     /// Changes a parameter through the controller's edit road; from another thread the change is
     /// posted to the message thread. False for an id that belongs to no slot.
@@ -54,8 +55,8 @@ public:
     virtual void SetParamUnit(ParamId id, const std::string& unit) = 0;
 
     /// Attaches a GUI controller as listener of the parameter and answers its origin, taken
-    /// from the same counter as TakeActionOriginId. An id without parameter registers nothing
-    /// but still takes an origin.
+    /// from the same counter as TakeActionOriginId. Any id but -1 is registered, also one whose
+    /// parameter does not exist (yet); every call takes an origin.
     virtual int32_t RegisterController(ParamId id, GuiParamController* controller) = 0;
     /// Drops that registration; -1 does nothing.
     virtual void UnregisterController(ParamId id, GuiParamController* controller) = 0;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "basictools/log/CLog.h"
 #include "wrapperlib/src/Params/ParamId.h"
 #include "wrapperlib/src/Params/TextConversion.h"
 
 #include <cstdint>
+#include <exception>
 #include <set>
 #include <string>
 #include <string_view>
@@ -112,6 +114,27 @@ public:
     virtual std::vector<ParamId> GetSampleParamIds() const = 0;
     /// The accepted file extensions, dot included.
     virtual std::vector<std::string> GetSampleExtensions() const = 0;
+
+    /// Gives every listener the sample each sample parameter holds now: its id, the status of
+    /// its record's resolution and the path found (or tried), as after a load. Nothing is
+    /// written; a record that cannot be resolved is logged and skipped.
+    void SendCurrentSampleNames()
+    {
+        for (ParamId id : GetSampleParamIds())
+        {
+            try
+            {
+                std::string path;
+                const int32_t status = ResolveSamplePath(GetAudioSample(id), path);
+                NotifySampleLoaded(id, status, path);
+            }
+            catch (const std::exception& error)
+            {
+                CLog::GetInstance().Log("parameters", CLog::kError, "sample parameter ", id,
+                                        " not resolved: ", error.what());
+            }
+        }
+    }
 
     /// Registers a listener once (null is ignored) or removes it.
     void AddListener(IListener* listener)

@@ -137,8 +137,8 @@ void InstrumentParamDesc::AddMidiControllerParam(const std::string& name, int32_
     };
 
     std::vector<std::optional<ParamId>>& targets = mMidiControllerTargets[controller];
-    targets.clear(); // registering a controller again replaces its targets
-    targets.reserve(kMidiControllerTargetCount);
+    // A controller registered again keeps its earlier targets: the new ones follow them.
+    targets.reserve(targets.size() + kMidiControllerTargetCount);
     targets.push_back(*base);
     for (int channel = 1; channel <= 16; ++channel)
     {
@@ -183,27 +183,28 @@ std::optional<ParamId> InstrumentParamDesc::GetMidiEventParam(int32_t channel, i
     return found->second;
 }
 
-bool InstrumentParamDesc::CheckBindingIndex(ParamId id) const
+bool InstrumentParamDesc::CheckBindingIndex(ParamId id, const char* caller) const
 {
     const uint32_t index = static_cast<uint32_t>(id) & ~kInternalParamBit;
     if (IsInternalParamId(id))
     {
         if (index < mInternalParamDescriptors.size())
             return true;
-        CLOG("parameters", CLog::kError, "out of range internal param index ", "\n", "[LOG] ## ", "param_index", " = ",
-             index);
+        CLOG_AT("parameters", CLog::kError, LogDetail::BaseName(__FILE__), __LINE__, caller,
+                "out of range internal param index ", "\n", "[LOG] ## ", "param_index", " = ", index);
         return false;
     }
     if (index < mVstParamDescriptors.size())
         return true;
-    CLOG("parameters", CLog::kError, "out of range vst param index ", "\n", "[LOG] ## ", "inParamId", " = ", id);
+    CLOG_AT("parameters", CLog::kError, LogDetail::BaseName(__FILE__), __LINE__, caller,
+            "out of range vst param index ", "\n", "[LOG] ## ", "inParamId", " = ", id);
     return false;
 }
 
 bool InstrumentParamDesc::SetDescriptorPlugInsBinding(ParamId id, std::optional<uint32_t> secondProcessorParamIndex,
                                                       uint32_t processorParamIndex)
 {
-    if (!CheckBindingIndex(id))
+    if (!CheckBindingIndex(id, __func__))
         return false;
     const uint32_t index = static_cast<uint32_t>(id) & ~kInternalParamBit;
     ParamDescriptor& descriptor =
@@ -220,7 +221,7 @@ bool InstrumentParamDesc::SetDescriptorPlugInsBinding(ParamId id, std::optional<
 
 bool InstrumentParamDesc::SetShouldBeSentToEngine(ParamId id)
 {
-    if (!CheckBindingIndex(id))
+    if (!CheckBindingIndex(id, __func__))
         return false;
     const uint32_t index = static_cast<uint32_t>(id) & ~kInternalParamBit;
     ParamDescriptor& descriptor =

@@ -172,7 +172,8 @@ public:
 
 private:
     void FileInCategories(const ParamDescriptor& descriptor, ParamId id);
-    bool CheckBindingIndex(ParamId id) const;
+    /// Logs an id outside its list under the caller's name.
+    bool CheckBindingIndex(ParamId id, const char* caller) const;
 
     std::deque<ParamDescriptor> mVstParamDescriptors;
     std::map<int32_t, std::vector<std::optional<ParamId>>> mMidiControllerTargets;

@@ -122,7 +122,7 @@ public:
     int32_t mMappedSlot = -1;                       ///< "mapped_slot"
     int32_t mMappingIndex = -1;                     ///< "mapping_index"
     std::string mMappableParam;                     ///< "mappable_param"
-    int32_t mLinkedParam = -1;                      ///< master parameter bound by the linked-parameters action
+    int32_t mLinkedParam = -1;                      ///< a not-transmitted one drives it with 1 - value; no attribute sets it
     bool mDiscrete = false;                         ///< values are item indices
     bool mBoundToMidiController = false;            ///< target of a MIDI controller number
     float mRpnScaleFactor = 1.0f;                   ///< "rpnscalefactor"

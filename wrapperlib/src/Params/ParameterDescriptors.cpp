@@ -3,6 +3,7 @@
 #include "basictools/log/CLog.h"
 #include "basictools/xml/XmlDocument.h"
 #include "basictools/xml/XmlTools.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 
 #include <charconv>
 #include <fstream>
@@ -129,12 +130,14 @@ bool IsParamIndexOutOfRange(uint32_t instrumentId, uint32_t slotParamIndex, bool
     const size_t count = host ? table->GetNbVstParams() : table->GetNbInternalParams();
     if (slotParamIndex < count)
         return false;
-    // The instrument table with display names lives on the preset side; the id identifies it.
+    // Ids past the instrument table have no name: the number stands for them.
     CLOG("parameters", CLog::kError,
          host ? "InstrumentParamDescProxy: out of range vst param index "
               : "InstrumentParamDescProxy: out of range internal param index ",
          "\n", "[LOG] ## ", "inSlotParamIdx", " = ", slotParamIndex, "\n", "[LOG] ## ", "inInstrumentId", " = ",
-         instrumentId);
+         instrumentId < JuceCorvaneLib::kInstrumentCount
+             ? JuceCorvaneLib::GetInstrumentName(instrumentId, true)
+             : std::to_string(instrumentId));
     return true;
 }
 

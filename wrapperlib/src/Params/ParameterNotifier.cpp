@@ -36,7 +36,7 @@ const ParameterNotifier::SlotMaps* ParameterNotifier::FindSlot(ParamId id) const
 
 void ParameterNotifier::AddListener(ParamId id, IParamListener* listener, bool staging)
 {
-    if (listener == nullptr)
+    if (mClosed || listener == nullptr)
         return;
     SlotMaps* slot = FindSlot(id);
     if (slot == nullptr)

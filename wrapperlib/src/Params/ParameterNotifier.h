@@ -35,6 +35,8 @@ public:
 
     /// Registers `listener` for `id` in the live map (staging false) or the staging map.
     /// A null listener is ignored; a listener already registered for `id` is not added again.
+    /// Ignored once the notifier is closed (its removals are ignored too, so a listener kept
+    /// then would stay in the maps after its destruction).
     void AddListener(ParamId id, IParamListener* listener, bool staging = false);
     /// Removes `listener` from `id` in the live map, else in the staging map; logs a warning
     /// (category "internal") when it is in neither. Ignored once the notifier is closed.
@@ -52,6 +54,8 @@ public:
     /// Makes every listener forget this notifier and empties every map; later removals are
     /// ignored. The controller calls it when it terminates.
     void Close();
+    /// Accepts registrations and removals again; the controller calls it when it initialises.
+    void Reopen() noexcept { mClosed = false; }
 
     bool IsNotifying() const noexcept { return mNotifyDepth > 0; }
     bool IsClosed() const noexcept { return mClosed; }

@@ -55,12 +55,11 @@ void ReadPreference(Preferences& preferences, const XmlNode* element)
         return;
     }
     const float number = static_cast<float>(std::strtod(value.c_str(), nullptr));
+    // Elements of a later version are read and dropped without a word.
     if (elementName == "param")
         preferences.mParamValues.emplace_back(name, number);
     else if (elementName == "gui")
         preferences.mGuiValues[name] = number;
-    else
-        CLOG("gui", CLog::kNotice, " Unknown preference element ", elementName, " (", name, ") ignored");
 }
 
 void AppendPreference(XmlDom& document, XmlNode* root, std::string_view element, std::string_view name,

@@ -42,14 +42,7 @@ std::string ToUtf8GenericPath(std::u16string_view widePath)
 {
     std::u16string generic(widePath);
     std::replace(generic.begin(), generic.end(), u'\\', u'/');
-    try
-    {
-        return WideToUtf8(generic);
-    }
-    catch (const utf8::exception& error)
-    {
-        throw std::range_error(std::string("ToUtf8GenericPath: ") + error.what());
-    }
+    return WideToUtf8(generic);
 }
 
 void FixedString256::Assign(std::string_view text) noexcept

@@ -96,7 +96,10 @@ int PresetManager::GetPendingLoadStateOnCallingThread() const
 
 bool PresetManager::LoadPreset(PresetData& preset, const PresetLoadRequest& request)
 {
-    const bool onMessageThread = AsyncPresetLoader::IsMessageThread();
+    // A host thread that holds the message manager's lock (a host state restore) runs the second
+    // step itself, as the message thread would: the message thread is parked meanwhile.
+    const juce::MessageManager* messages = juce::MessageManager::getInstanceWithoutCreating();
+    const bool onMessageThread = messages != nullptr && messages->currentThreadHasLockedMessageManager();
     if (onMessageThread && (mStep2Running.load() || mStep2Pending.load()))
         return true;
 

@@ -157,7 +157,6 @@ BaseController::BaseController()
                 return;
             const float seconds = static_cast<float>(
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - gProcessStart).count());
-            CLog::GetInstance().Log("performance", CLog::kInfo, "Boot first message : ", seconds, " s");
             if (!alive.expired())
                 mPerformance->SetNamedValue("Boot first message", "s", seconds);
         });
@@ -371,8 +370,11 @@ std::pair<bool, bool> BaseController::ReadAccessibilityState() const
     std::ifstream file(mAccessibilityStatePath);
     if (!file)
         return {false, false};
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    return {text == "1", true};
+    std::string line;
+    std::getline(file, line);
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return {line == "1", true};
 }
 
 void BaseController::WriteAccessibilityState(bool on)

@@ -306,6 +306,15 @@ public:
     int32_t GetHostFamily() const noexcept { return mHostFamily; }
     /// The host code recognised at initialisation (0 unknown).
     int32_t GetHostCode() const noexcept { return mHostType; }
+    /// The process-data manager's switches that a host needs: MIDI output to the host (off for
+    /// host code 14) and the host-code switch (on for the Live codes under a plain VST3 host).
+    struct ProcessDataSwitches
+    {
+        bool midiToHost = true;
+        bool hostCode = false;
+        bool operator==(const ProcessDataSwitches&) const = default;
+    };
+    static ProcessDataSwitches ProcessDataSwitchesForHost(int32_t hostCode, bool plainVst3Host) noexcept;
     /// False for this instrument (an effect product answers true).
     virtual bool IsEffect() const { return false; }
 
@@ -541,7 +550,7 @@ public:
     bool HasParamNamed(const std::string& name, uint32_t slot) const override;
 
     // ---- IParamManager -------------------------------------------------------------------------
-    void BeginEdit(int32_t origin, ParamId id) override;
+    bool BeginEdit(int32_t origin, ParamId id) override;
     void EndEdit(int32_t origin, ParamId id) override;
     bool SetParam(int32_t origin, ParamId id, const ParamValue& value) override;
     /// As above; from another thread the value moves into the posted message, leaving the caller
@@ -939,7 +948,8 @@ public:
     void ApplyKeyboardBrowseOptions(uint32_t settings);
     /// The output manager selects the controller definition and opens its ports; the port
     /// notice for a single-instance keyboard that did not open.
-    void ApplyControllerSelection(const std::string& name);
+    /// `reopen`: select the definition again even when it is current (the port notice's retry).
+    void ApplyControllerSelection(const std::string& name, bool reopen = false);
     /// A controller became current in the output manager: the choice is kept as the main
     /// slot's "MidiController", the keyboard's screens are rebuilt for it and the browser (when
     /// there is one) shows it.
@@ -1177,6 +1187,8 @@ private:
     std::string mAccessibilityStatePath;
     bool mRestoring = false;
     DevazBaseView* mPlugView = nullptr; ///< the host's current editor view (not owned)
+    /// The editor a terminate detached while the host still held it; its later release is expected.
+    DevazBaseView* mDetachedPlugView = nullptr;
     SlotArray mSlots;
     SlotArray mPendingSlots;
     Steinberg::Vst::ParameterContainer mPendingParameters;
@@ -1318,7 +1330,11 @@ private:
     /// The slot-0 record of the parameters saved in state, built from the live values.
     JuceCorvaneLib::PresetData BuildStateRecordFromParameters();
     /// Writes a state record's values into the slot-0 parameters; false without parameters.
+    /// Before initialisation the processors of every slot are then set up from the values.
     bool ApplyStateRecordToParameters(const JuceCorvaneLib::PresetData& record);
+    /// Sets the processors of every slot up from the current values, slot 0 locked and the
+    /// preset-loading byte raised meanwhile (initialisation, before any value reached them).
+    void SetUpProcessorsFromValues();
     JuceCorvaneLib::PresetData mDefaultPreset;    ///< filled by InitDefaultPreset
     /// Owned by the preset manager it was handed to; null while there is none.
     JuceCorvaneLib::PresetBrowserController* mBrowserController = nullptr;

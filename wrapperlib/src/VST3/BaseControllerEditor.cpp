@@ -4,7 +4,7 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "basictools/log/CLog.h"
-#include "basictools/log/CTiming.h"
+#include "jucecorvanelib/src/performance/ScopedTimer.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/GUI/AAXDevazBaseView.h"
 #include "wrapperlib/src/GUI/DevazBaseView.h"
@@ -133,7 +133,7 @@ Steinberg::IPlugView* PLUGIN_API BaseController::createView(Steinberg::FIDString
         const platform::vst3::HostCallLock lock;
         if (name == nullptr || std::strcmp(name, Steinberg::Vst::ViewType::kEditor) != 0)
             return nullptr;
-        const CTiming timing("BaseController::createView", CLog::kNotice, "timing");
+        const JuceCorvaneLib::ScopedTimer timing("BaseController::createView", GetPerformanceManager(), CLog::kNotice);
         // However the call ends, no slot stays marked as building its GUI.
         struct BuildingReset
         {
@@ -206,9 +206,13 @@ Steinberg::IPlugView* PLUGIN_API BaseController::createView(Steinberg::FIDString
             if (const std::optional<ParamId> id = GetReservedInternalParamId(kReservedPluginHostType, 0))
                 SetParam(OriginCode(EditOrigin::kEdit), *id, ParamValue(static_cast<float>(GetHostType()) * kHostTypeStep));
             if (gFirstCreateView.exchange(false))
-                CLog::GetInstance().Log("performance", CLog::kInfo, "First CreateView finished : ",
-                                        std::chrono::duration<double>(std::chrono::steady_clock::now() - gModuleLoaded).count(),
-                                        " s");
+            {
+                const float seconds = static_cast<float>(
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - gModuleLoaded).count());
+                CLog::GetInstance().Log("performance", CLog::kInfo, "First CreateView finished : ", seconds, " s");
+                if (JuceCorvaneLib::Performance::IPerformanceManager* performance = GetPerformanceManager())
+                    performance->SetNamedValue("First CreateView finished", "s", seconds);
+            }
             answer = mPlugView;
         }
         else
@@ -279,6 +283,11 @@ void BaseController::editorDestroyed(Steinberg::Vst::EditorView* view)
             if (mViewComp)
                 mViewComp->SetBaseView(nullptr);
             Log("exit", CLog::kDebug, "editorDestroyed out");
+        }
+        else if (view != nullptr && view == mDetachedPlugView)
+        {
+            mDetachedPlugView = nullptr;
+            Log("exit", CLog::kDebug, "editorDestroyed out (detached by terminate)");
         }
         else
             Log("gui", CLog::kError, "mPlugView already destroyed and null");

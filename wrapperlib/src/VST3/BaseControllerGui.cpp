@@ -310,6 +310,11 @@ bool BaseController::BuildGui(bool caseCheck)
         mViewComp->RefreshLayout();
     }
     mViewComp->EmitGuiLoaded();
+    // The sample widgets and the missing-sample popup, linked at the build, learn each slot's
+    // current samples.
+    for (SlotInfo& slot : mSlots)
+        if (slot.mSamplesManager)
+            slot.mSamplesManager->SendCurrentSampleNames();
     mFocusRequestStart = std::chrono::steady_clock::now();
     mMessageListener->startTimer(BaseControllerMessageListener::kFocusTimer, kFocusTimerPeriodMs);
 
@@ -492,6 +497,15 @@ bool BaseController::BuildSlotViews(int32_t slot, const std::string& instrument,
         adapter = std::make_unique<SmartComponent>(rootName);
     adapter->SetOpenGLRendered(true);
     adapter->setBounds(0, 0, placeholder->getWidth(), placeholder->getHeight());
+    // The part's attributes inherit from the placeholder's, which draws nothing while it is built.
+    static_cast<JuceCorvaneLib::ADrawable&>(*adapter).SetParent(placeholder);
+    struct BuildingMode
+    {
+        SmartComponent& mPlaceholder;
+        const bool mWas = mPlaceholder.IsInBuildingMode();
+        ~BuildingMode() { mPlaceholder.SetBuildingMode(mWas); }
+    } buildingMode{*placeholder};
+    placeholder->SetBuildingMode(true);
     const std::string resolution = mSlotUIBuilders[0] ? mSlotUIBuilders[0]->GetShared().mCurrentResolution : "";
     mSlotUIBuilders[index].reset();
 
@@ -556,6 +570,7 @@ bool BaseController::BuildSlotViews(int32_t slot, const std::string& instrument,
             part->SetBrowserLink(main);
     }
 
+    placeholder->SetBuildingMode(buildingMode.mWas);
     SmartComponent* root = adapter.get();
     root->setVisible(true);
     placeholder->AddChild(adapter.release());

@@ -104,11 +104,9 @@ BaseController::RelativeStep BaseController::DetectRelativeKnobDirection(int key
     if (value == kRelativeCentre || value == 0.0f)
         return {0, 0.0f};
     SetParam(OriginCode(EditOrigin::kEdit), static_cast<ParamId>(key), kRelativeCentre);
-    // The first turn moves the parameter from its default 0.5 by one step: 64.5 in 127ths,
-    // which float arithmetic gives as 64.4999... A thousandth of a step away from the centre
-    // lets it round as the half step it is.
-    const double scaled = static_cast<double>(value) * 127.0;
-    return AccumulateRelativeEncoder(RoundHalfAway(scaled + (scaled > 64.0 ? 1e-3 : -1e-3)) - 64);
+    // Half steps round away from zero, those that float arithmetic leaves a hair below the half
+    // too: the first turn from the default 0.5 arrives as 64.5/127, which gives 64.4999...
+    return AccumulateRelativeEncoder(RoundHalfAway(static_cast<double>(value) * 127.0 + 1e-3) - 64);
 }
 
 void BaseController::StepParamByRelativeValue(ParamId id, RelativeStep step)
@@ -127,7 +125,8 @@ void BaseController::StepParamByRelativeValue(ParamId id, RelativeStep step)
 
 double BaseController::FilterSmallKeyboardValue(int key, double value)
 {
-    if (CurrentControllerName() != kSmallKeyboardController || GetHostType() != kSmallKeyboardHostType)
+    // The host code initialize read from the process.
+    if (CurrentControllerName() != kSmallKeyboardController || mHostType != kSmallKeyboardHostType)
         return value;
     static std::map<int, int> passed;
     int& mark = passed[key];

@@ -8,6 +8,7 @@
 #include "basictools/resources/Resources.h"
 #include "basictools/resources/WritableFolder.h"
 #include "basictools/xml/XmlTools.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
@@ -152,6 +153,7 @@ struct InitializationSteps
         }
         // The message listener, the preset manager and the controller-keyboard manager are
         // created here once their subsystems exist.
+        c.mNotifier->Reopen();
         c.mProductInstrumentId = BaseController::kProductInstrumentId;
 
         if (c.getHostContext() != nullptr)
@@ -244,8 +246,11 @@ struct InitializationSteps
         }
         c.mDescriptorName = GetFileNameFromPath(RemoveFileExtension(c.mParamXML));
 
-        // An effect product starts from its stereo default; this instrument from the bank-less one.
-        c.InitDefaultPreset(c.IsEffect() ? "Stereo" : "");
+        // An effect product of a known instrument starts from its stereo default; the others
+        // from the bank-less one.
+        const bool stereo =
+            c.IsEffect() && !JuceCorvaneLib::GetInstrumentTableName(c.mSlots[0].mInstrumentId).empty();
+        c.InitDefaultPreset(stereo ? "Stereo" : "");
 
         state.block = c.GetSlotContext(0);
         return c.AddParameters(state.block, c.mReservedTables[0], c.mSlots[0].mInstrumentId);
@@ -282,16 +287,13 @@ struct InitializationSteps
         if (!c.InitProcessing())
             return false;
 
-        if (!c.mDefaultPreset.id.name.empty() && !c.mDefaultPreset.id.pack.empty())
+        // The default preset's restore sets the processors up from its values; without one, or
+        // when the restore refused the record, they take the values as they stand.
+        const bool withDefault = !c.mDefaultPreset.id.name.empty() && !c.mDefaultPreset.id.pack.empty();
+        if (withDefault)
             c.mDefaultStateApplied = c.setStateFromPresetData(c.mDefaultPreset, true);
-        {
-            // The engines take the values as they now stand, the default preset's included.
-            c.mPresetLoading.store(true, std::memory_order_release);
-            c.LockSlots(true, 0);
-            const BaseController::SlotGuard unlock{&c};
-            c.SetUpSlotProcessors(state.block, nullptr);
-            c.mPresetLoading.store(false, std::memory_order_release);
-        }
+        if (!withDefault || !c.mDefaultStateApplied)
+            c.SetUpProcessorsFromValues();
         {
             c.LockSlots(true, 0);
             const BaseController::SlotGuard unlock{&c};
@@ -359,9 +361,12 @@ struct InitializationSteps
 
         if (c.mProcessDataManager)
         {
-            ProcessDataManager::MidiToHostSettings& midi = c.mProcessDataManager->GetMidiToHostSettings();
-            if (state.hostType == 14)
-                midi.enabled = false;
+            const BaseController::ProcessDataSwitches switches =
+                BaseController::ProcessDataSwitchesForHost(state.hostType, c.IsPlainVST3Host());
+            if (!switches.midiToHost)
+                c.mProcessDataManager->GetMidiToHostSettings().enabled = false;
+            if (switches.hostCode)
+                c.mProcessDataManager->SetHostCodeSwitch(true);
         }
 
         if (const std::optional<ParamId> accessibility = c.GetReservedInternalParamId(kReservedEnableAccessibility, 0))
@@ -427,12 +432,10 @@ void BaseController::CreateMidiManagers()
     auto connection = [alive = std::weak_ptr<bool>(mAliveToken), setBrowserMode](int state) {
         JuceCorvaneLib::PostWhileAlive(alive, [setBrowserMode, state] { setBrowserMode(state); });
     };
-    // Without the library the browser's missing-files message waits for the editor.
+    // Without the library the browser's missing-files message waits for the editor; without a
+    // browser the task throws and stays queued for the next editor.
     auto libraryMissing = [this] {
-        PostEditorTask([](BaseController& controller) {
-            if (controller.GetBrowserController() != nullptr)
-                controller.ShowMissingMidiLibraryNotice();
-        });
+        PostEditorTask([](BaseController& controller) { controller.ShowMissingMidiLibraryNotice(); });
     };
     mOutputMidiManager = std::make_unique<OutputMidiManager>(
         CreateMidiOutputPortFactory(std::move(connection), libraryMissing));
@@ -532,6 +535,15 @@ void BaseController::LoadControllerMidiFiles()
     else
         name = output.GetCurrentControllerName();
     SelectMidiController(name);
+}
+
+BaseController::ProcessDataSwitches BaseController::ProcessDataSwitchesForHost(int32_t hostCode,
+                                                                             bool plainVst3Host) noexcept
+{
+    ProcessDataSwitches switches;
+    switches.midiToHost = hostCode != 14;
+    switches.hostCode = plainVst3Host && IsLiveHost(hostCode);
+    return switches;
 }
 
 void BaseController::SelectMidiController(const std::string& name)
@@ -776,6 +788,8 @@ std::string BaseController::GetInstrumentName(uint32_t instrumentIndex, bool /*w
 Steinberg::tresult PLUGIN_API BaseController::terminate()
 {
     Steinberg::tresult result = Steinberg::kResultOk;
+    // The base's own answer; still false when an exception left before the base ran.
+    Steinberg::tresult baseResult = Steinberg::kResultFalse;
     try
     {
         const platform::vst3::HostCallLock lock;
@@ -792,14 +806,17 @@ Steinberg::tresult PLUGIN_API BaseController::terminate()
         for (uint32_t slot = 0; slot < kMaxInstrumentSlots; ++slot)
             if (slot == 0 || mSlots[slot].mInstrumentId != 0)
                 ClearStreamParameters(mSlots[slot].mInstrumentId, slot);
-        mPlugView = nullptr;
         ReleaseSlotEditors();
-        // The views go before the MIDI and preset managers they show and listen to.
+        // The views go before the MIDI and preset managers they show and listen to. An editor
+        // the host still holds is detached from them first; the controller owns no reference to
+        // it (the host releases the one createView gave), so only the pointer is dropped.
         ReleaseGui();
+        mDetachedPlugView = mPlugView;
+        mPlugView = nullptr;
         ReleaseMidiManagers();
-        mNotifier->ClearSlot(0);
-        mNotifier->ClearSlot(1);
-        mNotifier->ClearSlot(2);
+        // Both configurations' listeners go; the parameters and actions destroyed below have
+        // nothing left to remove.
+        mNotifier->Close();
 
         for (uint32_t slot = 0; slot < kMaxInstrumentSlots; ++slot)
             SaveSlotPreferences(slot);
@@ -822,7 +839,8 @@ Steinberg::tresult PLUGIN_API BaseController::terminate()
         parameters.removeAll();
         PublishHostValues();
         ClearUnits();
-        result = platform::vst3::SingleComponentEffect::terminate();
+        baseResult = platform::vst3::SingleComponentEffect::terminate();
+        result = baseResult;
         mDefaultPreset = JuceCorvaneLib::PresetData();
         mInitialized = false;
     }
@@ -835,6 +853,24 @@ Steinberg::tresult PLUGIN_API BaseController::terminate()
     {
         LogAssertion("false", __FILE__, __LINE__);
         result = Steinberg::kResultFalse;
+    }
+    if (baseResult != Steinberg::kResultOk)
+    {
+        // The units and the base's buses and host references go in any case.
+        try
+        {
+            const platform::vst3::HostCallLock lock;
+            ClearUnits();
+            platform::vst3::SingleComponentEffect::terminate();
+        }
+        catch (const std::exception& error)
+        {
+            LogAssertion(error.what(), __FILE__, __LINE__);
+        }
+        catch (...)
+        {
+            LogAssertion("false", __FILE__, __LINE__);
+        }
     }
     ReleaseGui();
     if (mJuceGuiUser)

@@ -10,11 +10,15 @@
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
+#include "wrapperlib/src/VST3/ControllerConstants.h"
+#include "jucecorvanelib/src/PresetBrowser/IBrowserViews.h"
 #include "wrapperlib/src/Params/EditOrigin.h"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+
+#include <juce_gui_basics/juce_gui_basics.h>
 
 namespace Corvane::WrapperLib
 {
@@ -54,7 +58,7 @@ void BaseController::ApplyKeyboardBrowseOptions(uint32_t settings)
     options.infoComponent = bit(0x200);
     browser.subtypes.SetShowAll(bit(0x80), options.stayAtStart);
     if (options.presetsInTree)
-        mPresetManager->SetReservedInternalParam11(browser.IsHardwareBrowsing() ? 0.0f : 1.0f);
+        mPresetManager->SetReservedInternalParam11(browser.keyboardFlags[kFlagShift] ? 0.0f : 1.0f);
 }
 
 void BaseController::CreateOutputHWManager()
@@ -110,7 +114,11 @@ void BaseController::ShowBrowserList()
 {
     // A showing browser view follows the browser by itself; a hidden one catches up at once.
     JuceCorvaneLib::PresetBrowserController& browser = RequireBrowserController();
-    if (browser.GetBrowserView() != nullptr)
+    JuceCorvaneLib::IPresetBrowserView* view = browser.GetBrowserView();
+    if (view == nullptr)
+        return;
+    const auto* component = dynamic_cast<const juce::Component*>(view);
+    if (component == nullptr || !component->isShowing())
         browser.RefreshResults(true, false);
 }
 
@@ -172,7 +180,7 @@ void BaseController::ValidatePreset(bool pressed)
     if (mPresetManager == nullptr)
         return;
     JuceCorvaneLib::PresetBrowserController& browser = PrepareBrowser();
-    browser.keyboardFlags[5] = pressed;
+    browser.keyboardFlags[kFlagValidate] = pressed;
     if (pressed)
     {
         mMessageListener->startTimer(BaseControllerMessageListener::kLongPressTimer, 1000);

@@ -15,6 +15,7 @@
 #include "jucecorvanelib/src/Utils/PostWhileAlive.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/ControllerDiagnostics.h"
+#include "wrapperlib/src/VST3/ControllerConstants.h"
 #include "wrapperlib/src/Params/HostDetection.h"
 #include "wrapperlib/src/VST3/ControllerMidiAssignment.h"
 #include "wrapperlib/src/VST3/SpeechOutput.h"
@@ -31,16 +32,8 @@ namespace Corvane::WrapperLib
 
 namespace
 {
-// The browser's keyboard state flags this controller writes.
-enum : int
-{
-    kFlagShift = 0,
-    kFlagPrevious = 1,
-    kFlagNext = 2,
-    kFlagValidate = 5,
-};
-
 constexpr float kEncoderCentre = 64.0f / 127.0f;
+
 constexpr uint32_t kFlagFixBrowsingParams = 0x4;
 constexpr int32_t kOwnOrigin = OriginCode(EditOrigin::kEdit);
 
@@ -193,6 +186,8 @@ void BaseController::SelectMidiControllerItem(const std::string& name)
                 break;
             }
     }
+    if (mPresetManager != nullptr)
+        RequireBrowserController().OnControllerChanged(name);
 }
 
 void BaseController::RefreshKeyboardList()
@@ -208,20 +203,28 @@ void BaseController::RefreshKeyboardList()
         mOutputHWManager->ShowBrowseItem(list);
 }
 
-void BaseController::ApplyControllerSelection(const std::string& name)
+void BaseController::ApplyControllerSelection(const std::string& name, bool reopen)
 {
     if (!mOutputMidiManager)
         return;
-    // A keyboard's device message makes its definition current before the choice arrives here:
-    // its keyboard-side user interface is then still to be built.
-    const bool changed = mOutputMidiManager->GetCurrentControllerName() != name;
-    if (!changed && (!mOutputHWManager || mOutputHWManager->GetSysexRoot() != nullptr))
-        return;
-    // A change rebuilds the keyboard-side user interface inside the selection.
-    const bool opened = changed && mOutputMidiManager->SetCurrentControllerByName(name);
-    if (mOutputHWManager && !changed)
-        mOutputHWManager->BuildSysexBrowserAndRefresh(name, false);
-    if (opened || !changed)
+    // Choosing the current controller again keeps a port that is open (opening it again would
+    // replay the keyboard's close and init messages for every repeated value) and retries one
+    // that failed.
+    if (!reopen && mOutputMidiManager->GetCurrentControllerName() == name)
+    {
+        const ControllerDefinition& definition = mOutputMidiManager->GetControllerByName(name);
+        const bool wantsPort = definition.mOpenOutput && !definition.mOutputNames.empty();
+        if (!wantsPort || mOutputMidiManager->GetCurrentPort() != nullptr)
+        {
+            // A keyboard's device message makes its definition current before the choice
+            // arrives here: its keyboard-side user interface is then still to be built.
+            if (mOutputHWManager && mOutputHWManager->GetSysexRoot() == nullptr)
+                mOutputHWManager->BuildSysexBrowserAndRefresh(name, false);
+            return;
+        }
+    }
+    // The selection rebuilds the keyboard-side user interface.
+    if (mOutputMidiManager->SetCurrentControllerByName(name))
         return;
     const bool singleInstance =
         (mOutputMidiManager->GetControllerByName(name).mFlags & kControllerFlagSingleInstanceLink) != 0;
@@ -251,6 +254,8 @@ void BaseController::OnMidiControllerChosen(ParamId id, float value, int32_t ori
     const std::string name = items[ItemIndexFromValue(value, items.size())];
     if (mMidiConfigManager)
         mMidiConfigManager->SetCurrentFallbackMidiConfigName(name);
+    // A new definition sets the browser up as it becomes current.
+    const bool sameDefinition = mOutputMidiManager && mOutputMidiManager->GetCurrentControllerName() == name;
     ApplyControllerSelection(name);
 
     if (const std::optional<ParamId> nameParam = GetReservedInternalParamId(kReservedMidiControllerName, 0))
@@ -282,10 +287,13 @@ void BaseController::OnMidiControllerChosen(ParamId id, float value, int32_t ori
             SendMidiInputName(output);
     }
 
-    // The browser's hardware options follow the definition: the keyboard manager reads the
-    // definition's flags itself at every event, so nothing is copied here.
+    // Also when the definition stays: the filtering mode follows the shift flag of the moment.
     if (mPresetManager != nullptr && mBrowserController != nullptr)
+    {
+        if (sameDefinition)
+            ApplyKeyboardBrowseOptions(CurrentControllerFlags());
         mBrowserController->OnControllerChanged(name);
+    }
 }
 
 bool BaseController::OfferToKeyboardBrowser(bool press, RelativeStep step, bool pressed)
@@ -309,9 +317,9 @@ void BaseController::StepTargetedParts(int delta, bool transpose)
 {
     const int hardwarePart =
         mOutputHWManager && mOutputHWManager->IsDVM3Keyboard() ? mOutputHWManager->GetControlledPart() : 0;
-    const uint32_t selected = mMappingMgr ? mMappingMgr->mCurrentSlot : 0;
+    // Both parts step when both select buttons are held.
     for (int part = 1; part <= 2; ++part)
-        if (selected == static_cast<uint32_t>(part) || hardwarePart == part)
+        if ((mMappingMgr && mMappingMgr->IsSlotSelectHeld(static_cast<uint32_t>(part))) || hardwarePart == part)
             StepPartPitch(part, delta, transpose);
 }
 
@@ -803,8 +811,7 @@ struct ReservedParamHandlers
         // Notes reach the browser's MIDI light as controller messages do.
         if (IsHelper(c, kHelperMidiEvent, e.id) && c.mPresetManager != nullptr)
         {
-            if (c.mBrowserController != nullptr)
-                c.mBrowserController->OnMidiEvent();
+            c.RequireBrowserController().OnMidiEvent();
             return;
         }
         c.UpdateKeyColours(e.id);

@@ -35,7 +35,9 @@ void BaseController::AddMidiConfigStateKey(JuceCorvaneLib::PresetData& record)
 {
     if (!mMidiConfigManager)
         return;
-    if (IsStandaloneHost())
+    // The standalone application keeps its own MIDI configuration: a state carries it only
+    // when the user configuration was edited.
+    if (IsStandaloneHost() && !mMidiConfigManager->GetCurrentMidiConfig(false).mModified)
         record.textValues.erase(kMidiConfigKey);
     else
         record.textValues[kMidiConfigKey] = mMidiConfigManager->GetCurrentMidiConfigAsXml();
@@ -136,7 +138,7 @@ void BaseController::SetLastSelectedParameterId(ParamId id, bool flag, bool togg
     }
     if (mMappingMgr && mMappingMgr->mMappingInProgress)
     {
-        // Mapping mode takes the selection: MIDI learn is off while it is on.
+        // Mapping mode assigns the selection to a macro; the MIDI assignment below follows.
         const std::optional<ParamId> assignMode = GetHelperParamId(kHelperMapAssignModeOn, 0);
         if (assignMode && *assignMode == id)
             return;
@@ -145,9 +147,8 @@ void BaseController::SetLastSelectedParameterId(ParamId id, bool flag, bool togg
             (descriptor.mHostFlags & Steinberg::Vst::ParameterInfo::kCanAutomate) != 0 &&
             mMappingMgr->GetSourceMappingKind(id) <= MappingKindPerInstrument)
             mMappingMgr->AssignPickedParam(id);
-        return;
     }
-    if (OnParameterSelected(id, flag))
+    else if (OnParameterSelected(id, flag))
         return;
     const ParamDescriptor& descriptor = GetParamDescriptor(id);
     if (!descriptor.HasFlag(kFlagMidiAssignable))

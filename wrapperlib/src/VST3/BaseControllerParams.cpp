@@ -177,9 +177,10 @@ void BaseController::LoadActionsXml(SlotContext& block, const std::string& baseN
         const std::string name = baseName + "_actions.xml";
         if (Resources::GetInstance().FindFile(name, folder))
             path = folder + name;
+        if (path.empty())
+            return;
     }
-    if (path.empty())
-        return;
+    // Slot 0 needs its actions file: without one the missing root node below fails initialize.
     std::replace(path.begin(), path.end(), '\\', '/');
 
     try
@@ -387,11 +388,20 @@ BaseParameter* BaseController::FindParameter(ParamId id)
     return GetSlotVstParam(id, context);
 }
 
+namespace
+{
+/// The lookup's line for an id without parameter.
+void LogParamNotFound(ParamId id)
+{
+    CLog::GetInstance().Log("internal", CLog::kError, "paraminterface is null ", "\n[LOG] ## inParamId = ", id,
+                            "\n[LOG] ## InternalParamIds::GetParamIndex(inParamId) = ",
+                            static_cast<uint32_t>(id) & ~kInternalParamBit);
+}
+} // namespace
+
 void BaseController::ThrowParamNotFound(ParamId id) const
 {
-    CLog::GetInstance().Log("internal", CLog::kError, "paraminterface is null ", "\n",
-                            "[LOG] ## inParamId = ", id, "\n[LOG] ## InternalParamIds::IsInternalParam(inParamId) = ",
-                            IsInternalParamId(id) ? 1 : 0);
+    LogParamNotFound(id);
     throw std::out_of_range("ParamInterface " + std::to_string(id) + " not found");
 }
 
@@ -419,8 +429,9 @@ void BaseController::DetachParamAction(ParamId id, IParamListener* action)
 
 int32_t BaseController::RegisterController(ParamId id, GuiParamController* controller)
 {
-    if (id != kInvalidParamId && controller != nullptr && FindParameter(id) != nullptr)
-        mNotifier->AddListener(id, controller, UsePendingConfiguration());
+    // A widget may name a parameter of a part that is not loaded yet: it hears it once it is.
+    if (id != kInvalidParamId && controller != nullptr)
+        mNotifier->AddListener(id, controller);
     return TakeActionOriginId();
 }
 
@@ -431,12 +442,13 @@ void BaseController::ChangeRegisteredController(GuiParamController* controller, 
     if (oldId != kInvalidParamId && FindParameter(oldId) == nullptr)
         CLog::GetInstance().Log("internal", CLog::kError, "\n[LOG] ## inOldParamId = ", oldId,
                                 "\n[LOG] ## InternalParamIds::GetParamIndex(inOldParamId) = ",
-                                static_cast<uint32_t>(oldId) & ~kInternalParamBit, "\nin file : BaseController.cpp [",
-                                __func__, "]");
-    else if (oldId != kInvalidParamId && controller->IsRegisteredFor(oldId))
-        mNotifier->RemoveListener(oldId, controller);
-    if (newId != kInvalidParamId && FindParameter(newId) != nullptr)
-        mNotifier->AddListener(newId, controller, UsePendingConfiguration());
+                                static_cast<uint32_t>(oldId) & ~kInternalParamBit, "\nin file : ",
+                                ::Corvane::LogDetail::BaseName(__FILE__), ":", __LINE__, " [", __func__, "]");
+    // A registration made before its parameter existed goes too.
+    if (oldId != kInvalidParamId)
+        DetachParamAction(oldId, controller);
+    if (newId != kInvalidParamId)
+        mNotifier->AddListener(newId, controller);
 }
 
 void BaseController::UnregisterController(ParamId id, GuiParamController* controller)
@@ -447,9 +459,8 @@ void BaseController::UnregisterController(ParamId id, GuiParamController* contro
     {
         CLog::GetInstance().Log("internal", CLog::kError, "\n[LOG] ## inParamId = ", id,
                                 "\n[LOG] ## InternalParamIds::GetParamIndex(inParamId) = ",
-                                static_cast<uint32_t>(id) & ~kInternalParamBit, "\nin file : BaseController.cpp [",
-                                __func__, "]");
-        return;
+                                static_cast<uint32_t>(id) & ~kInternalParamBit, "\nin file : ",
+                                ::Corvane::LogDetail::BaseName(__FILE__), ":", __LINE__, " [", __func__, "]");
     }
     DetachParamAction(id, controller);
 }
@@ -883,9 +894,10 @@ Steinberg::tresult BaseController::SetMidiHelperValue(Steinberg::Vst::ParamID ta
 {
     CLog& log = CLog::GetInstance();
     const ParamId id = static_cast<ParamId>(tag);
-    // Every controller message lights the browser's MIDI activity, where there is a browser.
-    if (mBrowserController != nullptr)
-        mBrowserController->OnMidiEvent();
+    // Every controller message lights the browser's MIDI activity; a preset manager without its
+    // browser refuses the message (the error is logged by setParamNormalized).
+    if (mPresetManager != nullptr)
+        RequireBrowserController().OnMidiEvent();
     // The helper's own value follows the host.
     Steinberg::Vst::Parameter* helper = getParameterObject(tag);
     const auto setHelper = [&](double normalized) {
@@ -1108,7 +1120,30 @@ bool BaseController::EditParam(int32_t origin, ParamId id, const ParamValue& edi
 {
     BaseParameter* param = FindParameter(id);
     if (param == nullptr)
+    {
+        LogParamNotFound(id);
         return false;
+    }
+    // The host edit that set the automation id gives it back on every way out, a throw included.
+    struct AutomationReset
+    {
+        BaseController& controller;
+        int32_t origin;
+        ParamId id;
+        ~AutomationReset()
+        {
+            if (origin != EditOrigin::kHost || id != controller.mParamIdAutomation)
+                return;
+            controller.mParamIdAutomation = kInvalidParamId;
+            try
+            {
+                CLog::GetInstance().Log("parameters", CLog::kInfo, "Reset mParamIdAutomation to -1");
+            }
+            catch (...)
+            {
+            }
+        }
+    } const automationReset{*this, origin, id};
     // A float value is finite; a host parameter's lies in 0..1, or is a MIDI controller helper's
     // no-value marker.
     ParamValue value = edit;
@@ -1162,16 +1197,13 @@ bool BaseController::EditParam(int32_t origin, ParamId id, const ParamValue& edi
             ApplyMappingEdit(origin, id, param->GetParamValue());
             ForwardEdit(origin, id, descriptor, param->GetParamValue());
         }
+        else if (origin == EditOrigin::kTakeoverDisplay)
+            ShowEditOnParts(origin, id, value); // the position shown, as an edit would be
         if (origin == EditOrigin::kProcessor)
             NoteSoundingState(id, value);
     }
     if (singleShot)
         endEdit(hostId);
-    if (accepted && origin == EditOrigin::kHost && id == mParamIdAutomation)
-    {
-        CLog::GetInstance().Log("parameters", CLog::kInfo, "Reset mParamIdAutomation to -1");
-        mParamIdAutomation = kInvalidParamId;
-    }
     return stored;
 }
 
@@ -1546,7 +1578,7 @@ ParamId BaseController::ResolveGestureParamId(ParamId id) const
         MacroDrivers drivers;
         mMappingMgr->FindMacroOfParam(resolved, drivers);
         for (uint32_t index = 0; index < drivers.count; ++index)
-            if (drivers.drivers[index].macroId != -1)
+            if (drivers.drivers[index].macroId != -1 && drivers.drivers[index].hardwareMappingId == -1)
             {
                 resolved = drivers.drivers[index].macroId;
                 break;
@@ -1555,16 +1587,18 @@ ParamId BaseController::ResolveGestureParamId(ParamId id) const
     return resolved;
 }
 
-void BaseController::BeginEdit(int32_t origin, ParamId param)
+bool BaseController::BeginEdit(int32_t origin, ParamId param)
 {
+    // The answer tells whether the gesture is recorded for undo.
+    const bool recorded = ShouldRecordUndo(origin, param);
     BeginUndoGesture(origin, param);
     const ParamId id = ResolveGestureParamId(param);
     // Host gestures are opened once per id and closed once: a second gesture on another id
     // keeps the first open at the host rather than leaving it unended.
     if (id == kInvalidParamId || IsInternalParamId(id) || GetSlotFromParamId(id) != 0)
-        return;
+        return recorded;
     if (mOpenGestures.count(id) != 0)
-        return;
+        return recorded;
     CLog& log = CLog::GetInstance();
     if (mEditedParam != kInvalidParamId)
         log.Log("parameters", CLog::kError, "[BeginEdit] Currently editing param ", mEditedParam,
@@ -1573,6 +1607,7 @@ void BaseController::BeginEdit(int32_t origin, ParamId param)
     mOpenGestures.insert(id);
     log.Log("parameters", CLog::kNotice, "[BeginEdit] ", id);
     beginEdit(static_cast<Steinberg::Vst::ParamID>(id));
+    return recorded;
 }
 
 void BaseController::EndEdit(int32_t origin, ParamId param)
@@ -1622,7 +1657,14 @@ void BaseController::SetParamMapping(ParamId id, const MappingTools::PotardMappe
 
 void BaseController::SetParamUnit(ParamId id, const std::string& unit)
 {
-    if (VstParam* param = IsInternalParamId(id) ? nullptr : GetSlotVstParam(id, GetSlotContextOfId(id)))
+    if (id == kInvalidParamId)
+        return;
+    if (IsInternalParamId(id))
+    {
+        if (InternalParam* param = GetInternalParamRecord(id))
+            param->SetUnits(unit);
+    }
+    else if (VstParam* param = GetSlotVstParam(id, GetSlotContextOfId(id)))
         param->SetUnits(unit);
 }
 

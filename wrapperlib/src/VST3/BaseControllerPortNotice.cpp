@@ -104,7 +104,7 @@ void BaseController::RetryControllerSelection(const std::string& name)
         try
         {
             mControllerRetry.reset();
-            SelectMidiController(name);
+            ApplyControllerSelection(name, true); // the failed port is opened again
         }
         catch (const std::exception& error)
         {

@@ -286,7 +286,7 @@ void BaseController::LockSlots(bool lock, uint32_t slot)
 
 namespace
 {
-constinit AudioThreadLog::Site gProcessErrorSite{"internal", CLog::kAssert};
+constinit AudioThreadLog::Site gProcessErrorSite{"internal", CLog::kError};
 constinit AudioThreadLog::Site gProcessUnknownSite{"internal", CLog::kError};
 
 constexpr float kSoftClipKnee = 2.5118864f;  // +8 dBFS
@@ -673,19 +673,18 @@ Steinberg::tresult PLUGIN_API BaseController::process(Steinberg::Vst::ProcessDat
                 }
             }
         }
-        // The process-data timer dispatches both; it sleeps while blocks leave it nothing.
-        if (mProcessDataManager &&
-            (mMidiEventPending.load(std::memory_order_relaxed) || (mPlugInsManager && mPlugInsManager->HasOutputsReady())))
-            mProcessDataManager->NoteDataPending();
     }
     catch (const std::exception& error)
     {
-        AudioThreadLog::Post(gProcessErrorSite, "Error in BaseController process : ", error.what());
+        // The assertion line's layout, written from the audio thread's fixed record.
+        AudioThreadLog::Post(gProcessErrorSite, "assert fail  => false\nat file : ", LogDetail::BaseName(__FILE__),
+                             ":", __LINE__, "\nError in BaseController process : ", error.what());
         result = Steinberg::kResultFalse;
     }
     catch (...)
     {
-        AudioThreadLog::Post(gProcessUnknownSite, "Unknown error in BaseController process");
+        AudioThreadLog::Post(gProcessUnknownSite, "assert fail  => false\nat file : ", LogDetail::BaseName(__FILE__),
+                             ":", __LINE__, "\nUnknown error in BaseController process");
         result = Steinberg::kResultFalse;
     }
     SoftClipOutputs(data);

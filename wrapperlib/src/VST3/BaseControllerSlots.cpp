@@ -189,6 +189,15 @@ void BaseController::SwapParameterSets(uint32_t slot, bool swap)
             }
         }
     }
+    // A whole preset's load swaps the engines of the parts it reloaded with the main slot's, and
+    // with them their sets: their parameters and the listeners the loader registered on them.
+    if (slot == 0 && swap)
+        for (uint32_t part = 1; part < kMaxInstrumentSlots; ++part)
+            if (mPendingSlots[part].mEngineSwap)
+            {
+                CopyPersistentParams(part);
+                SwapParameterSets(part, true);
+            }
 }
 
 void BaseController::SwapSlotSets(const SlotSwap& swap, uint32_t slot)
@@ -203,10 +212,11 @@ void BaseController::SwapSlotSets(const SlotSwap& swap, uint32_t slot)
     {
         PlugInsManager* manager = mPlugInsManager.get();
         // A manager that waits for the asynchronous load keeps the prepared engine while the
-        // preset manager is still processing it; the swap stays queued for the next exchange.
+        // preset manager is still processing it: the audio road's transition takes it from the
+        // prepared table then, so no later exchange may swap it again.
         const bool deferred = manager != nullptr && manager->GetWaitForAsyncLoad() && mPresetManager != nullptr &&
                               mPresetManager->GetProcessingFlag();
-        info.mEngineSwap = deferred;
+        info.mEngineSwap = false;
         if (manager != nullptr && !deferred && slot < manager->GetSlotCount())
         {
             PluginSlot previous;
@@ -308,6 +318,25 @@ void BaseController::SwapSlotRecords(const SlotSwap& swap, uint32_t slot)
 
 // ---- Slot reload -------------------------------------------------------------------------------
 
+namespace
+{
+/// A part's description loader that tells whether this load read the file or found it in the
+/// process cache.
+class ReadNoticingLoader : public ContentLoader
+{
+public:
+    explicit ReadNoticingLoader(int32_t instrumentId) : ContentLoader(instrumentId, false, {}) {}
+    bool mRead = false;
+
+protected:
+    int Read(void* context) override
+    {
+        mRead = true;
+        return ContentLoader::Read(context);
+    }
+};
+} // namespace
+
 std::pair<bool, std::string> BaseController::LoadInstrumentParams(uint32_t instrumentId)
 {
     if (instrumentId == 0)
@@ -326,16 +355,19 @@ std::pair<bool, std::string> BaseController::LoadInstrumentParams(uint32_t instr
     ResourcesFolderScope keep;
     Resources::GetInstance().AddNewResourcesPath(GetFolderFromPath(path));
     int result = MultiThreadLoader::kError;
+    bool readNow = false;
     {
-        ContentLoader loader(static_cast<int32_t>(instrumentId), false, {});
+        ReadNoticingLoader loader(static_cast<int32_t>(instrumentId));
         result = loader.Load(path, &mHostName);
+        readNow = loader.mRead;
     }
     if (result == MultiThreadLoader::kError)
     {
         CLog::GetInstance().Log("param", CLog::kError, "The parameter file '" + path + "' has not been parsed correctly");
         return {false, path};
     }
-    if (InstrumentParamDescArray::GetInstance().Contains(instrumentId))
+    // A description already in the process cache keeps its flags as its first read left them.
+    if (readNow && InstrumentParamDescArray::GetInstance().Contains(instrumentId))
     {
         // Parts are not MIDI-learnt through their host parameters.
         InstrumentParamDesc& table = InstrumentParamDescArray::GetInstance().Get(instrumentId);
@@ -438,7 +470,7 @@ void BaseController::ReloadParams(uint32_t slot, int32_t instrumentId)
     {
         const JuceCorvaneLib::ScopedTimer timer("Reload params " + name, GetPerformanceManager());
         if (!pending && mMappingMgr)
-            mMappingMgr->ClearSlot(slot, false);
+            mMappingMgr->ClearSlot(slot, b == 0);
         const auto [ok, path] = LoadInstrumentParams(b);
         registered = ok ? b : 0;
         if (!pending && registered != mSlots[slot].mInstrumentId)

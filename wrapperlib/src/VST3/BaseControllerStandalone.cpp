@@ -179,7 +179,7 @@ void BaseController::OnStandaloneHostMessage(int32_t type, const void* data, uin
             const uint8_t sync = static_cast<const uint8_t*>(data)[sizeof(float)];
             if (const std::optional<ParamId> id = GetHelperParamId(kHelperStandaloneTempo, 0))
             {
-                const float x = ConvertToNormalized(*id, tempo);
+                const float x = GetParamDescriptor(*id).mMapping.ToNormalized(tempo);
                 if (x != GetParamValue(*id))
                     SetParam(OriginCode(EditOrigin::kHost), *id, x);
             }

@@ -23,6 +23,7 @@
 #include "wrapperlib/src/Presets/AsyncPresetLoader.h"
 #include "wrapperlib/src/Presets/PresetManager.h"
 #include "wrapperlib/src/Presets/PresetParamWrapper.h"
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/ControllerDiagnostics.h"
 #include "wrapperlib/src/VST3/PresetConverter.h"
 
@@ -240,7 +241,22 @@ Steinberg::tresult PLUGIN_API BaseController::setState(Steinberg::IBStream* stat
                 mStoredHostState.paramValues[name] = value;
             mComponentState = PresetData();
         }
-        ApplyHostState();
+        // The state is kept: a failure while applying it is the message handler's to log, as
+        // when it is applied from the queue.
+        try
+        {
+            ApplyHostState();
+        }
+        catch (const std::exception& error)
+        {
+            log.Log("message", CLog::kError, "Controller message ", PostMessageToMessageQueue::kApplyPendingState,
+                    ": ", error.what());
+        }
+        catch (...)
+        {
+            log.Log("message", CLog::kError, "Controller message ", PostMessageToMessageQueue::kApplyPendingState,
+                    ": unknown error");
+        }
         return Steinberg::kResultOk;
     });
 }
@@ -316,16 +332,10 @@ Steinberg::tresult BaseController::readState(Steinberg::IBStream* stream, Preset
                 offset = offsets[0];
             else
                 log.Log("preset", CLog::kError, "No VST3 State found in IBstream");
-            try
-            {
-                parsed = PresetData();
-                ParseStateArchive(bytes, offset, parsed);
-                ok = true;
-            }
-            catch (const std::exception& error)
-            {
-                log.Log(kStateCategory, CLog::kNotice, "archive at ", offset, " does not read: ", error.what());
-            }
+            // A failure of this second read ends the read as any exception does.
+            parsed = PresetData();
+            ParseStateArchive(bytes, offset, parsed);
+            ok = true;
         }
         if (!ok)
         {
@@ -345,18 +355,13 @@ Steinberg::tresult BaseController::readState(Steinberg::IBStream* stream, Preset
 
 // ---- Applying ------------------------------------------------------------------------------
 
-bool BaseController::ApplyHostState()
+namespace
 {
-    // The controller keyboard and the MIDI configuration join with their subsystems.
-    const bool result = LoadPresetRecord(mStoredHostState, true);
-    ApplyHostMidiState(mStoredHostState);
-    return result;
-}
-
-bool BaseController::LoadPresetRecord(PresetData& record, bool restoreModified)
+/// Runs a restore as the mapping manager sees a preset load: its flag is raised meanwhile (and
+/// lowered on every path) and the mappings are rebuilt from the restored values afterwards.
+template <typename Body>
+bool RunAsMappingLoad(ParamMappingMgr* mappings, bool& suppressModified, Body&& body)
 {
-    // The mapping manager treats the restore as a preset load: its flag is raised meanwhile
-    // (lowered on every path) and the mappings are rebuilt from the restored values.
     struct MappingLoadScope
     {
         ParamMappingMgr* manager;
@@ -373,16 +378,34 @@ bool BaseController::LoadPresetRecord(PresetData& record, bool restoreModified)
     };
     bool result = false;
     {
-        const MappingLoadScope loading(mMappingMgr.get());
-        result = setStateFromPresetData(record, restoreModified);
+        const MappingLoadScope loading(mappings);
+        result = body();
     }
-    if (mMappingMgr && mMappingMgr->mInitialized)
+    if (mappings != nullptr && mappings->mInitialized)
     {
         // The mappings rebuilt from the restored values leave the modified mark as the state set it.
-        const FlagScope quiet(mSuppressPresetModified);
-        mMappingMgr->LoadMappingsAfterPresetLoad(0);
+        const FlagScope quiet(suppressModified);
+        mappings->LoadMappingsAfterPresetLoad(0);
     }
     return result;
+}
+} // namespace
+
+bool BaseController::ApplyHostState()
+{
+    // The controller keyboard and the MIDI configuration are in place before the mappings are
+    // rebuilt from the restored values.
+    return RunAsMappingLoad(mMappingMgr.get(), mSuppressPresetModified, [&] {
+        const bool result = setStateFromPresetData(mStoredHostState, true);
+        ApplyHostMidiState(mStoredHostState);
+        return result;
+    });
+}
+
+bool BaseController::LoadPresetRecord(PresetData& record, bool restoreModified)
+{
+    return RunAsMappingLoad(mMappingMgr.get(), mSuppressPresetModified,
+                            [&] { return setStateFromPresetData(record, restoreModified); });
 }
 
 bool BaseController::RestorePlaylistFromState(JuceCorvaneLib::StampedMap<std::string>& texts)
@@ -445,11 +468,6 @@ bool BaseController::setStateFromPresetData(PresetData& record, bool restoreModi
             restoreModifiedFlag = true;
         }
     }
-    // The values go straight into the parameters and the processor, before the host's next block:
-    // the manager's two-step load resets the slot and finishes on the message thread, so a host
-    // that plays or renders right after setState would hear silence, then values that reached the
-    // processor only as edits the host does not relay while it restores. The manager then takes
-    // the record as its current preset, as a load would leave it.
     // A load begun before the state would finish over it: its queue is dropped and its second
     // step no longer applies. The loader's busy flag stays its own while a load still runs.
     if (mPresetManager != nullptr && !AsyncPresetLoader::IsLoaderThread())
@@ -461,18 +479,37 @@ bool BaseController::setStateFromPresetData(PresetData& record, bool restoreModi
         else if (JuceCorvaneLib::PresetLoader* loader = mPresetManager->GetPresetLoader())
             loader->ClearLoading();
     }
-    const bool result = ApplyStateRecordToParameters(record);
-    if (result && mPresetManager != nullptr && mBrowserController)
-        mPresetManager->SetCurrentPreset(record, {}, 0);
-    if (result && mOutputHWManager)
+    // The record is loaded as a preset: the parts are reloaded, every restored value reaches its
+    // listeners, widgets and actions, and the manager takes the record as its current preset.
+    // A load ends in the browser: without one the values are written as the load writes them.
+    bool result = false;
+    if (mPresetManager == nullptr || mPresetManager->GetPresetParamWrapper() == nullptr)
+        CLog::GetInstance().Log(kStateCategory, CLog::kError,
+                                "No preset manager or parameter wrapper: the state is not applied");
+    else if (mBrowserController)
+    {
+        const bool ownRecord = &record == &mPresetManager->GetEditedPreset();
+        result = mPresetManager->LoadPreset(record, JuceCorvaneLib::PresetLoadRequest{});
+        if (result && !ownRecord)
+        {
+            PresetData& current = mPresetManager->GetEditedPreset();
+            current.parts = record.parts;
+            current.partParts = record.partParts;
+        }
+        // Before initialisation nothing was sent: the processors take every value at once.
+        if (result && !mInitialized)
+            SetUpProcessorsFromValues();
+    }
+    else
+        result = ApplyStateRecordToParameters(record);
+    if (mOutputHWManager)
         mOutputHWManager->OnPresetChanged(record, false, true);
     if (restoreModifiedFlag)
     {
         mPresetManager->SetModified(true);
-        if (result && mBrowserController)
+        // Without a current preset there is no preset state to show.
+        if (!mPresetManager->GetCurrentPath().empty())
             mPresetManager->ShowPresetState(mPresetManager->GetEditedPreset().id, 0, -1);
-        else
-            mPresetManager->NotifyListeners(0);
         if (mOutputHWManager)
             mOutputHWManager->RefreshSysexFilters();
     }
@@ -482,35 +519,67 @@ bool BaseController::setStateFromPresetData(PresetData& record, bool restoreModi
 
 bool BaseController::ApplyStateRecordToParameters(const PresetData& record)
 {
-    const InstrumentParamDesc* table = GetInstrumentParamDesc(mSlots[0].mInstrumentId);
-    if (table == nullptr)
+    JuceCorvaneLib::IPresetParamWrapper* wrapper =
+        mPresetManager != nullptr ? mPresetManager->GetPresetParamWrapper() : nullptr;
+    if (wrapper == nullptr)
         return false;
-    const bool push = mInitialized && mPlugInsManager && mProcessDataManager;
-    const auto apply = [&](const std::deque<ParamDescriptor>& descriptors, bool internal) {
-        for (uint32_t index = 0; index < descriptors.size(); ++index)
+    // The load's first step without its end in the browser: the parts' instruments, then every
+    // slot's values written and heard as a state load writes them.
+    if (JuceCorvaneLib::IsContainerInstrument(record.id.instrumentId))
+        for (size_t part = 0; part < record.parts.size() && part + 1 < kMaxInstrumentSlots; ++part)
+            ReloadParams(static_cast<uint32_t>(part + 1), record.parts[part].instrumentId);
+    PresetData loaded = record;
+    bool result = false;
+    {
+        const bool wasLoading = mPresetLoading.exchange(true, std::memory_order_acq_rel);
+        struct LoadingScope
         {
-            const ParamDescriptor& descriptor = descriptors[index];
-            if (!PresetParamWrapper::LoadWrites(descriptor, PresetParamWrapper::kMaskState))
-                continue;
-            const ParamId id = MakeParamId(0, index, internal);
-            BaseParameter* param = FindParameter(id);
-            if (param == nullptr)
-                continue;
-            const auto number = record.paramValues.find(descriptor.mName);
-            const auto data = record.textValues.find(descriptor.mName);
-            const ParamValue value = PresetParamWrapper::LoadedValue(
-                record, descriptor, {}, number == record.paramValues.end() ? nullptr : &number->second,
-                data == record.textValues.end() ? nullptr : &data->second);
-            if (param->GetParamValue().IsFloat() != value.IsFloat())
-                continue;
-            param->SetParamValue(value, OriginCode(EditOrigin::kControllerOwn), BaseParameter::kNotifyNever);
-            if (push)
-                SendParamToProcessor(id, param->GetParamValue());
-        }
-    };
-    apply(table->GetInternalParamDescriptors(), true);
-    apply(table->GetVstParamDescriptors(), false);
+            std::atomic<bool>& flag;
+            bool was;
+            ~LoadingScope() { flag.store(was, std::memory_order_release); }
+        } loading{mPresetLoading, wasLoading};
+        wrapper->SetStateMode();
+        result = wrapper->ApplyPreset(loaded, 0, 0);
+    }
+    if (!result)
+        return false;
+    if (!mInitialized)
+    {
+        // Before initialisation nothing was sent: the processors take every value at once.
+        SetUpProcessorsFromValues();
+        return true;
+    }
+    if (!mPlugInsManager || !mProcessDataManager)
+        return true;
+    for (uint32_t slot = 0; slot < kMaxInstrumentSlots; ++slot)
+    {
+        const InstrumentParamDesc* table = GetInstrumentParamDesc(mSlots[slot].mInstrumentId);
+        if (mSlots[slot].mInstrumentId == 0 || table == nullptr)
+            continue;
+        const auto send = [&](const std::deque<ParamDescriptor>& descriptors, bool internal) {
+            for (uint32_t index = 0; index < descriptors.size(); ++index)
+            {
+                if (!PresetParamWrapper::LoadWrites(descriptors[index], PresetParamWrapper::kMaskState))
+                    continue;
+                const ParamId id = MakeParamId(slot, index, internal);
+                if (const BaseParameter* param = FindParameter(id))
+                    SendParamToProcessor(id, param->GetParamValue());
+            }
+        };
+        send(table->GetInternalParamDescriptors(), true);
+        send(table->GetVstParamDescriptors(), false);
+    }
     return true;
+}
+
+void BaseController::SetUpProcessorsFromValues()
+{
+    mPresetLoading.store(true, std::memory_order_release);
+    LockSlots(true, 0);
+    const SlotGuard unlock{this};
+    SlotContext context = GetSlotContext(0);
+    SetUpSlotProcessors(context, nullptr);
+    mPresetLoading.store(false, std::memory_order_release);
 }
 
 // ---- Default preset ------------------------------------------------------------------------

@@ -15,6 +15,16 @@ namespace Corvane::WrapperLib
 // Named constants of the controller and the small shared constants that neighbouring parts
 // read. All are built before any host call and never change.
 
+/// The browser's controller-keyboard state flags that the controller writes and reads
+/// (indexes of `PresetBrowserController::keyboardFlags`).
+enum KeyboardFlag : int
+{
+    kFlagShift = 0,
+    kFlagPrevious = 1,
+    kFlagNext = 2,
+    kFlagValidate = 5,
+};
+
 /// Title of the pop-up shown while the host's sample rate is not supported.
 inline constexpr std::string_view kUnsupportedSampleRateTitle = "Unsupported Sample Rate";
 /// The value of the sample-rate popup's message that closes the popup (0 shows it).

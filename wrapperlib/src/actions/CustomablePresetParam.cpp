@@ -124,7 +124,7 @@ CustomablePresetParam::~CustomablePresetParam()
 
 float CustomablePresetParam::CurrentValue(ParamId id) const
 {
-    return FloatOrZero(mController.GetParam(id).GetParamValue());
+    return mController.GetParam(id).GetParamValue().GetFloat(); // data logs and counts as 0
 }
 
 size_t CustomablePresetParam::CurrentItem() const

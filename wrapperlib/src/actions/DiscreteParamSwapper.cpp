@@ -84,7 +84,7 @@ void DiscreteParamSwapper::ParamChangedNotification(ParamId id, const ParamValue
         return; // our own write coming back
     if (id == mSelector)
     {
-        mCurrentIndex = static_cast<int32_t>(ItemIndexFromValue(FloatOrZero(value), mProxies.size()));
+        mCurrentIndex = static_cast<int32_t>(ItemIndexFromValue(value.GetFloat(), mProxies.size()));
         if (mProxies.empty())
             return;
         mController.SetParam(mOriginId, mProxies[static_cast<size_t>(mCurrentIndex)],

@@ -82,7 +82,7 @@ void ParamInfoModifier::ParamChangedNotification(ParamId id, const ParamValue& v
         return;
     const size_t count = mController->GetParamDescriptor(mSource).GetItemList().texts.size();
     // (n - 1) x v truncated: an item is reached from k / (n - 1) upward, the last only at 1.
-    const float scaled = (static_cast<float>(count) - 1.0f) * FloatOrZero(value);
+    const float scaled = (static_cast<float>(count) - 1.0f) * value.GetFloat();
     // A source without items, a value outside 0..1, or an item without its child: no record.
     if (!(scaled >= 0.0f) || static_cast<size_t>(scaled) >= mItems.size())
         return;

@@ -158,13 +158,12 @@ void ParamSplitter::ParamChangedNotification(ParamId id, const ParamValue& value
     // merged back into the source.
     if (origin == EditOrigin::kLockedValues || origin == EditOrigin::kMidiController)
         return;
-    // Only merge cases work backwards: the first of them with this destination decides where
-    // the destination's index goes in the source.
-    const auto merge = std::find_if(mCases.begin(), mCases.end(), [id](const SplitCase& splitCase) {
-        return splitCase.mMerge && splitCase.mDestination == id;
-    });
-    if (merge != mCases.end())
-        MergeIntoSource(*merge, id, FloatOrZero(value));
+    // The splitter listens only to merge destinations, but the first case with this destination
+    // decides where its index goes in the source, merge case or not.
+    const auto first = std::find_if(mCases.begin(), mCases.end(),
+                                    [id](const SplitCase& splitCase) { return splitCase.mDestination == id; });
+    if (first != mCases.end())
+        MergeIntoSource(*first, id, FloatOrZero(value));
 }
 
 void ParamSplitter::MergeIntoSource(const SplitCase& splitCase, ParamId id, float value)

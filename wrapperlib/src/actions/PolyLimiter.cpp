@@ -344,9 +344,9 @@ void PolyLimiter::UpdateLimits()
                 }
                 else
                 {
-                    // The unison falls back to its largest count that fits the maximum: an
-                    // index into the unison list, over the unison item count.
-                    const size_t fitting = LastIndexNotAbove(mUnisonValues, mMaxVoices);
+                    // The fallback index comes from the polyphony list, placed over the unison
+                    // item count.
+                    const size_t fitting = LastIndexNotAbove(mPolyValues, mMaxVoices);
                     mCachedUnisonPosition = ValueFromItemIndex(static_cast<int64_t>(fitting), unisonCount);
                 }
             }

@@ -77,7 +77,7 @@ void PresetParametersLock::ParamChangedNotification(ParamId id, const ParamValue
     const uint32_t key = static_cast<uint32_t>(id);
     if (const auto floatLock = mFloatLocks.find(key); floatLock != mFloatLocks.end())
     {
-        floatLock->second = FloatOrZero(value);
+        floatLock->second = value.GetFloat(); // data reads as 0, with its logged error
         return;
     }
     if (const auto dataLock = mDataLocks.find(key); dataLock != mDataLocks.end() && value.IsData())

@@ -127,7 +127,7 @@ void XMLDataLoader::ParamChangedNotification(ParamId id, const ParamValue& value
         return;
     if (value.IsFloat() && value.GetFloat() == mLastValue)
         return;
-    mLastValue = FloatOrZero(value);
+    mLastValue = value.GetFloat(); // data reads as 0, with its logged error
 
     // A source without items has no file to choose from.
     if (mFiles.empty())

@@ -299,18 +299,17 @@ TEST_F(SampleFiles, ACharacterReferenceToNulKeepsEveryFolderThroughARewrite)
     std::ofstream(UserFolderFile(), std::ios::binary)
         << "<rootnode>\n\t<folderpath path=\"/x/Lo&#0;ops\"/>\n\t<folderpath path=\"/y&#x1;&#xFFFF;\"/>\n"
            "\t<folderpath path=\"/z\"/>\n</rootnode>\n";
-    const std::vector<std::string> read{"/x/Loops", "/y", "/z"};
-    EXPECT_EQ(Files::LoadUserFolders(root), read) << "the forbidden characters are dropped";
+    const std::vector<std::string> read{"/x/Loops", "/y\x01\xEF\xBF\xBF", "/z"};
+    EXPECT_EQ(Files::LoadUserFolders(root), read) << "a NUL is dropped, the other controls are kept";
     EXPECT_TRUE(Files::RegisterUserFolder(root, "/w"));
     EXPECT_EQ(ReadFileToString(UserFolderFile()).find('\0'), std::string::npos);
-    EXPECT_EQ(Files::LoadUserFolders(root), (std::vector<std::string>{"/x/Loops", "/y", "/z", "/w"}));
-    EXPECT_TRUE(Files::UnregisterUserFolder(root, "/y"));
+    EXPECT_EQ(Files::LoadUserFolders(root), (std::vector<std::string>{"/x/Loops", "/y\x01\xEF\xBF\xBF", "/z", "/w"}));
+    EXPECT_TRUE(Files::UnregisterUserFolder(root, "/y\x01\xEF\xBF\xBF"));
     EXPECT_EQ(Files::LoadUserFolders(root), (std::vector<std::string>{"/x/Loops", "/z", "/w"}));
 
-    // A folder holding a character XML forbids is refused; the file stays as it was.
+    // A folder holding a NUL is refused; the file stays as it was.
     const std::string before = ReadFileToString(UserFolderFile());
     EXPECT_FALSE(Files::RegisterUserFolder(root, std::string("/v\0w", 4)));
-    EXPECT_FALSE(Files::RegisterUserFolder(root, "/v\x01"));
     EXPECT_EQ(ReadFileToString(UserFolderFile()), before);
 }
 

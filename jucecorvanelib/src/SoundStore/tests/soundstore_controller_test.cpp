@@ -393,6 +393,42 @@ TEST_F(StoreListsTest, StoreFiltersOfKindsFiveAndSixCallTheStore)
     store->setPackViewer(nullptr);
 }
 
+/// Presets of four types in the library, for the keyboard's browse-filter encoder.
+class StoreBrowseTest : public Testing::StoreFixture
+{
+protected:
+    void WriteLibrary() override
+    {
+        for (const char* type : {"Bass", "Keys", "Lead", "Pad"})
+            Testing::WritePresetFile(root, "Alpha", std::string(type) + " One", true, kProductInstrumentId, type, "");
+    }
+};
+
+// While the open store page shows a pack, the encoder steps the browse filter one value per
+// turn whatever the caller asks; otherwise the turn's step goes as it comes.
+TEST_F(StoreBrowseTest, AnOpenStorePageStepsTheFilterOneValuePerTurn)
+{
+    store->WaitForPopulation();
+    store->Init(false);
+    store->PrepareFirstDisplay();
+    store->RefreshResults(true, false);
+    store->EnterBrowseMode({});
+    if (store->GetBrowseTexts().title == "Root")
+        store->OnBrowsePress({}, true);
+    ASSERT_EQ(store->GetBrowseTexts().item, "Bass");
+    EXPECT_EQ(store->OnBrowseTurn({2, 0.0f}, false).item, "Lead");
+
+    store->setStoreComponent(&page);
+    EXPECT_FALSE(store->ShowsPackView()) << "the page is bound, the store not open";
+    store->SetStoreOpened(true);
+    ASSERT_TRUE(store->ShowsPackView());
+    EXPECT_EQ(store->OnBrowseTurn({-2, 0.0f}, false).item, "Keys");
+    EXPECT_EQ(store->OnBrowseTurn({2, 0.0f}, true).item, "Lead");
+    PresetDataId focused;
+    store->LeaveBrowseMode(focused, false);
+    store->ForgetStoreViews();
+}
+
 using StoreOpeningTest = Testing::StoreFixture;
 
 TEST_F(StoreOpeningTest, FirstOpeningWithAnEmptyCatalogue)

@@ -3,6 +3,8 @@
 #include "basictools/log/AudioThreadLog.h"
 #include "basictools/log/CLog.h"
 
+#include <cstring>
+
 namespace Corvane::WrapperLib
 {
 
@@ -21,13 +23,66 @@ bool MultiPlugInHandler::Initialize(bool legacy)
         mPreHandler->SetIdOffset(GetMainParamCount());
         result = mPreHandler->Initialize(legacy) && result;
     }
-    if (mPreHandler != nullptr)
-    {
-        const auto& preMap = mPreHandler->GetParamInfoMap(0);
-        mPendingValues.Reserve(preMap.size());
-        mPendingData.Reserve(preMap.size());
-    }
+    ReservePendingRoom();
     return result;
+}
+
+void MultiPlugInHandler::ReservePendingRoom()
+{
+    // The shared pre-handler may be initialised after this handler (by the handler that drives
+    // it), so the room follows its parameter count at every set-up off the audio thread.
+    if (mPreHandler == nullptr)
+        return;
+    const std::size_t room = mPreHandler->GetParamInfoMap(0).size();
+    if (room > mPendingValues.Capacity())
+        mPendingValues.Reserve(room);
+    for (const auto& [id, info] : mPreHandler->GetParamInfoMap(0))
+    {
+        if (info.kind != ProcessorParamInfo::kKindData)
+            continue;
+        PendingData* entry = mPendingData.Find(id);
+        if (entry == nullptr)
+            entry = &mPendingData.Assign(id, PendingData{});
+        if (info.dataSize > entry->bytes.capacity())
+            entry->bytes.reserve(static_cast<std::size_t>(info.dataSize));
+    }
+}
+
+std::size_t MultiPlugInHandler::GetPendingDataCount() const noexcept
+{
+    std::size_t count = 0;
+    for (const auto& [id, entry] : mPendingData)
+        count += entry.held ? 1 : 0;
+    return count;
+}
+
+void MultiPlugInHandler::StorePendingData(uint32_t id, const void* data, uint32_t size)
+{
+    PendingData* entry = mPendingData.Find(id);
+    if (entry == nullptr)
+    {
+        AUDIO_THREAD_LOG("process", CLog::kError, "pending pre-processor data dropped for param id ", id,
+                         ": no room reserved for it");
+        return;
+    }
+    if (data == nullptr)
+        size = 0;
+    if (size > entry->bytes.capacity())
+    {
+        AUDIO_THREAD_LOG("process", CLog::kError, "pending pre-processor data dropped for param id ", id, ": ", size,
+                         " bytes exceed its ", static_cast<uint32_t>(entry->bytes.capacity()));
+        return;
+    }
+    entry->bytes.resize(size); // within the reserved capacity: no allocation
+    if (size > 0)
+        std::memcpy(entry->bytes.data(), data, size);
+    entry->held = true;
+}
+
+void MultiPlugInHandler::DropPendingData(uint32_t id)
+{
+    if (PendingData* entry = mPendingData.Find(id))
+        entry->held = false;
 }
 
 void MultiPlugInHandler::ResetRebufferizer()
@@ -51,6 +106,7 @@ bool MultiPlugInHandler::ProcessPreProcessor(CorvaneProcessData& context)
 
 bool MultiPlugInHandler::SetUpProcessing(float& sampleRate)
 {
+    ReservePendingRoom();
     if (mEnabled && mPreHandler != nullptr)
         mPreHandler->SetUpProcessing(sampleRate);
     return PlugInHandler::SetUpProcessing(sampleRate);
@@ -58,6 +114,7 @@ bool MultiPlugInHandler::SetUpProcessing(float& sampleRate)
 
 bool MultiPlugInHandler::SetRebufferizing(Rebufferizer::RebufferingSettings settings)
 {
+    ReservePendingRoom();
     if (mEnabled && mPreHandler != nullptr)
         mPreHandler->SetRebufferizing(settings);
     return PlugInHandler::SetRebufferizing(settings);
@@ -102,6 +159,7 @@ bool MultiPlugInHandler::SetProcessorParamValue(const ParamDescriptor& descripto
     {
         if (mPreHandler == nullptr || !descriptor.mSendToPreProcessorDuringTransition)
         {
+            ReservePendingRoom(); // off the audio thread
             StorePendingValue(pendingId, value);
             return result;
         }
@@ -144,12 +202,11 @@ bool MultiPlugInHandler::SetProcessorParamData(uint32_t id, const void* data, ui
         return PlugInHandler::SetProcessorParamData(id, data, size);
     if (HoldsBack(id))
     {
-        const auto* bytes = static_cast<const uint8_t*>(data);
-        mPendingData.Assign(id, bytes != nullptr ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>{});
+        StorePendingData(id, data, size);
         return true;
     }
     if (!mEnabled)
-        mPendingData.Erase(id);
+        DropPendingData(id);
     if (mPreHandler == nullptr || mPreHandler->GetProcessor() == nullptr || id < mPreHandler->GetIdOffset())
         return false;
     return mPreHandler->GetProcessor()->SetParamData(id - mPreHandler->GetIdOffset(), data, &size);
@@ -252,15 +309,16 @@ void MultiPlugInHandler::EnablePreProcessor(bool enable)
         for (const auto& [id, value] : mPendingValues)
             if (id >= offset)
                 preProcessor->SetParamValue(id - offset, value);
-        for (auto& [id, bytes] : mPendingData)
-            if (id >= offset)
+        for (auto& [id, entry] : mPendingData)
+            if (entry.held && id >= offset)
             {
-                auto size = static_cast<uint32_t>(bytes.size());
-                preProcessor->SetParamData(id - offset, bytes.data(), &size);
+                auto size = static_cast<uint32_t>(entry.bytes.size());
+                preProcessor->SetParamData(id - offset, entry.bytes.data(), &size);
             }
     }
     mPendingValues.Clear();
-    mPendingData.Clear();
+    for (auto& [id, entry] : mPendingData)
+        entry.held = false;
     if (framed)
         preProcessor->SetParamValue(*presetLoading - offset, 0.0f);
 }

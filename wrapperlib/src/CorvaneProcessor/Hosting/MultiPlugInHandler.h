@@ -20,9 +20,11 @@ namespace Corvane::WrapperLib
 /// go through at once.
 ///
 /// Pending values may be written on the audio thread (ApplyParameterPacket): their storage is
-/// reserved for the pre-processor's parameter count at Initialize. Pending data blocks are
-/// copied (the caller's block may be gone by the time the pre-processor is enabled); data is
-/// written on the controller's thread.
+/// reserved for the pre-processor's parameter count at Initialize and again at every set-up
+/// (the shared pre-processor may be initialised after this handler). Pending data blocks are
+/// copied (the caller's block may be gone by the time the pre-processor is enabled) into room
+/// reserved at the same points, one buffer per pre-processor data parameter of the size the
+/// pre-processor declares for it; a block that does not fit is refused with a logged error.
 class MultiPlugInHandler : public PlugInHandler
 {
 public:
@@ -56,15 +58,24 @@ public:
     /// Number of the main processor's parameters: ids below it are main-processor ids.
     uint32_t GetMainParamCount() const noexcept { return static_cast<uint32_t>(mParamInfoMap.size()); }
     const SortedIdMap<float>& GetPendingValues() const noexcept { return mPendingValues; }
-    std::size_t GetPendingDataCount() const noexcept { return mPendingData.Size(); }
+    std::size_t GetPendingDataCount() const noexcept;
 
 private:
     bool HoldsBack(uint32_t id) const;
     void StorePendingValue(uint32_t id, float value);
+    void StorePendingData(uint32_t id, const void* data, uint32_t size);
+    void DropPendingData(uint32_t id);
+    /// Reserves the pending storage for the shared pre-processor's parameters (allocates).
+    void ReservePendingRoom();
 
     PrePlugInHandler* mPreHandler = nullptr;
     SortedIdMap<float> mPendingValues;
-    SortedIdMap<std::vector<uint8_t>> mPendingData;
+    struct PendingData
+    {
+        std::vector<uint8_t> bytes; ///< capacity reserved off the audio thread, never exceeded
+        bool held = false;
+    };
+    SortedIdMap<PendingData> mPendingData; ///< one entry per pre-processor data parameter
     bool mEnabled = false;
     ParamInfoMap mSpareInfoMap;
     std::unordered_set<uint32_t> mSendDuringTransitionIds;

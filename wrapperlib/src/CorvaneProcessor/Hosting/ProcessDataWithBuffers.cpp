@@ -11,7 +11,7 @@ namespace Corvane::WrapperLib
 ProcessDataWithBuffers::ProcessDataWithBuffers() : mStorage(std::make_unique<Storage>())
 {
     Storage& s = *mStorage;
-    s.paramInput.fill(ParamPacket{});
+    s.paramInput.fill(ParamPacket{0, 0, 0.0f});
     s.dataInput.fill(DataPacket{});
     s.paramOutput.fill(ParamPacket{});
     for (uint32_t port = 0; port < kSlotMidiOutputCount; ++port)
@@ -59,7 +59,8 @@ void ProcessDataWithBuffers::ClearMidiOutputs(ProcessDataWithBuffers& context) n
 ProcessDataWithBuffers::SlotMidiOutputBuffer ProcessDataWithBuffers::GetSlotMidiOutputBuffer(
     CorvaneProcessData& context, uint32_t index) noexcept
 {
-    if (index < context.nbMidiPortOutputs && context.midiPortOutputs != nullptr &&
+    // The count is the engine's; the pointer arrays hold kSlotMidiOutputCount ports.
+    if (index < std::min(context.nbMidiPortOutputs, kSlotMidiOutputCount) && context.midiPortOutputs != nullptr &&
         context.midiPortOutputs[index] != nullptr)
         return SlotMidiOutputBuffer{context.midiPortOutputs[index], kSlotMidiOutputCapacity, true};
     AUDIO_THREAD_LOG("midi", CLog::kError, "Trying to access a midi output buffer for an unknown slot");

@@ -1,7 +1,7 @@
 #include "wrapperlib/src/CorvaneProcessor/Hosting/Rebufferizer.h"
 
-#include "basictools/log/AudioThreadLog.h"
 #include "basictools/log/CLog.h"
+#include "wrapperlib/src/CorvaneProcessor/Hosting/ConsoleNotice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,7 +111,7 @@ void ComputeBoundaryValues(const ParamPacket* host, uint32_t hostCount, Rebuffer
                 if (known.entries[k].id == id)
                 {
                     startValue = known.entries[k].value;
-                    startOffset = known.entries[k].sampleOffset;
+                    startOffset = known.entries[k].sampleOffset + args.knownShift;
                     found = true;
                     break;
                 }
@@ -129,7 +129,8 @@ void ComputeBoundaryValues(const ParamPacket* host, uint32_t hostCount, Rebuffer
             startValue = reader.read != nullptr ? reader.read(reader.context, id) : 0.0f;
             startOffset = 0;
             if (known.entries != nullptr && *known.count < known.capacity)
-                known.entries[(*known.count)++] = Rebufferizer::PendingParam{id, 0, startValue, args.stamp};
+                known.entries[(*known.count)++] =
+                    Rebufferizer::PendingParam{id, -args.knownShift, startValue, args.stamp};
         }
 
         const int32_t u = host[last].reserved;
@@ -287,6 +288,7 @@ bool Rebufferizer::Process(CorvaneProcessData& host, ValueReader reader, BlockCa
             ++mWriteStamp;
 
         const uint32_t needed = internal - mBufferedFrames;
+        uint32_t spanLength = internal;
         if (remaining >= needed)
         {
             RunInternalBlock(host, needed, sideChains, {shortHostBlock, direct, frames}, transport, reader, callback);
@@ -294,15 +296,11 @@ bool Rebufferizer::Process(CorvaneProcessData& host, ValueReader reader, BlockCa
         }
         else
         {
+            spanLength = remaining;
             BufferPartialBlock(host, remaining, sideChains, shortHostBlock, reader);
             remaining = 0;
         }
-
-        // Within a call the blocks take their values from the host's own points; the pending
-        // list only marks its entries as known before the next block (offset buffered - 1, -1
-        // after a complete block, which makes them eligible for the next replay).
-        for (uint32_t k = 0; k < mPendingCount; ++k)
-            mPending[k].sampleOffset = static_cast<int32_t>(mBufferedFrames) - 1;
+        UpdatePendingAfterSpan(spanLength, reader);
     }
 
     DropReplayedPending();
@@ -314,25 +312,25 @@ bool Rebufferizer::Process(CorvaneProcessData& host, ValueReader reader, BlockCa
 
 inline bool Rebufferizer::AcceptsHostLayout(const CorvaneProcessData& host) const noexcept
 {
+    // Printed to the standard output, not the log; by the process-data timer, not this thread.
     const auto configuredInputs = static_cast<uint32_t>(std::max(0, mInfo.mNbInputs));
     const auto configuredOutputs = static_cast<uint32_t>(std::max(0, mInfo.mNbOutputs));
     const auto configuredFeedback = static_cast<uint32_t>(std::max(0, mInfo.mNbAuxOutputs));
     if (host.nbInputs > configuredInputs)
     {
-        AUDIO_THREAD_LOG("process", CLog::kError, "Data input (", host.nbInputs, ") bigger than rebufferizer init (",
-                         configuredInputs, ")");
+        ConsoleNotice::Post("Data input (", host.nbInputs, ") bigger than rebufferizer init (", configuredInputs, ")");
         return false;
     }
     if (host.nbOutputs > configuredOutputs)
     {
-        AUDIO_THREAD_LOG("process", CLog::kError, "Data output (", host.nbOutputs,
-                         ") bigger than rebufferizer init (", configuredOutputs, ")");
+        ConsoleNotice::Post("Data output (", host.nbOutputs, ") bigger than rebufferizer init (", configuredOutputs,
+                            ")");
         return false;
     }
     if (host.nbAuxOutputs != configuredFeedback)
     {
-        AUDIO_THREAD_LOG("process", CLog::kError, "Data feedback (", host.nbAuxOutputs,
-                         ") not equal to rebufferizer init (", configuredFeedback, ")");
+        ConsoleNotice::Post("Data feedback (", host.nbAuxOutputs, ") not equal to rebufferizer init (",
+                            configuredFeedback, ")");
         return false;
     }
     return true;
@@ -645,6 +643,8 @@ void Rebufferizer::ScheduleParamChanges(uint32_t hostOffset, bool shortHostBlock
     arguments.offset = 0;
     arguments.producedCount = mBufferedFrames > 0 || (shortHostBlock && processor.paramsIn.count > 0);
     arguments.stamp = mWriteStamp;
+    // The last span left the known entries at buffered - 1: they hold from this position on.
+    arguments.knownShift = static_cast<int32_t>(hostOffset) - static_cast<int32_t>(mBufferedFrames) + 1;
     AppendBoundaryValues(mSortedHost.get(), mSortedCount,
                          PacketOutput{&processor.paramsIn.count, processor.paramsIn.packets,
                                       ProcessDataWithBuffers::kParamInputCapacity},
@@ -667,6 +667,33 @@ void Rebufferizer::UpdatePendingParams(uint32_t hostFrames, ValueReader reader) 
     arguments.stamp = mWriteStamp + 1;
     UpsertBoundaryValues(mSortedHost.get(), mSortedCount, PendingList{&mPendingCount, mPending.get(), kPendingCapacity},
                          arguments, reader);
+}
+
+void Rebufferizer::UpdatePendingAfterSpan(uint32_t spanLength, ValueReader reader) noexcept
+{
+    if (mPendingCount == 0)
+        return;
+    // The entries' offsets count from the internal block (buffered - 1 is where the last
+    // scheduling left them); moved into the host block, they say where each value held, and
+    // the values at the span's end replace them. Then every entry is known from the next
+    // block's first frame on (-1 after a complete block, which makes it eligible for replay).
+    const int32_t shift = static_cast<int32_t>(mHostOffset) - static_cast<int32_t>(spanLength) + 1;
+    for (uint32_t k = 0; k < mPendingCount; ++k)
+        mPending[k].sampleOffset += shift;
+    if (mSortedCount != 0)
+    {
+        BoundaryArguments arguments;
+        arguments.position = static_cast<int32_t>(mHostOffset);
+        arguments.window = static_cast<int32_t>(spanLength);
+        arguments.offset = static_cast<int32_t>(mBufferedFrames) - 1;
+        arguments.producedCount = false;
+        arguments.knownLimit = mPendingCount;
+        arguments.stamp = mWriteStamp + 1;
+        UpsertBoundaryValues(mSortedHost.get(), mSortedCount,
+                             PendingList{&mPendingCount, mPending.get(), kPendingCapacity}, arguments, reader);
+    }
+    for (uint32_t k = 0; k < mPendingCount; ++k)
+        mPending[k].sampleOffset = static_cast<int32_t>(mBufferedFrames) - 1;
 }
 
 void Rebufferizer::DropReplayedPending() noexcept

@@ -92,6 +92,7 @@ public:
         bool producedCount = false; ///< d: values already produced for this block count as known
         uint32_t knownLimit = 0;    ///< K: entries searched by UpsertBoundaryValues
         uint32_t stamp = 0;         ///< write stamp of values read or appended
+        int32_t knownShift = 0;     ///< added to a known entry's offset to place it in the host block
     };
 
     Rebufferizer();
@@ -195,6 +196,9 @@ private:
     void AddMidiSpan(const CorvaneProcessData& host, uint32_t hostOffset, uint32_t frames, bool reachesEnd) noexcept;
     void ScheduleParamChanges(uint32_t hostOffset, bool shortHostBlock, ValueReader reader) noexcept;
     void UpdatePendingParams(uint32_t hostFrames, ValueReader reader) noexcept;
+    /// After each span: moves the pending offsets into the host block, records the values at
+    /// the span's end, and marks every entry as known from the next frame of the block.
+    void UpdatePendingAfterSpan(uint32_t spanLength, ValueReader reader) noexcept;
     void ReplayPending() noexcept;
     bool HostHasParam(uint32_t id) const noexcept;
     void SortHostPackets(const CorvaneProcessData& host) noexcept;

@@ -5,17 +5,17 @@
 #include "basictools/resources/Resources.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PrePlugInHandler.h"
-#include "wrapperlib/src/CorvaneProcessor/Manager/KnownInstruments.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "wrapperlib/src/Params/IParametersModifier.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ProcessorDescriptors.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 #include <sstream>
+#include <string_view>
 
 namespace Corvane::WrapperLib
 {
@@ -23,6 +23,42 @@ namespace Corvane::WrapperLib
 namespace
 {
 constexpr const char* kSourceName = "PlugInsManager";
+
+/// The instrument a path component names: its display name with the generation number
+/// ("Tessaro3"), else the table name of the instrument's first row ("Tessaro"); 0 when none.
+int32_t InstrumentNamedBy(std::string_view component)
+{
+    if (component.empty())
+        return 0;
+    uint32_t id = JuceCorvaneLib::GetInstrumentIndex(component);
+    if (id == 0)
+        id = JuceCorvaneLib::GetInstrumentIndexFromKey(component);
+    return static_cast<int32_t>(id);
+}
+
+/// The instrument of the first component of a library path (folder, or file name without its
+/// extension) that names one; 0 when none does.
+int32_t InstrumentInLibraryPath(std::string_view path)
+{
+    size_t start = 0;
+    while (start <= path.size())
+    {
+        size_t end = path.find_first_of("/\\", start);
+        if (end == std::string_view::npos)
+            end = path.size();
+        std::string_view component = path.substr(start, end - start);
+        if (end == path.size())
+        {
+            const size_t dot = component.rfind('.');
+            if (dot != std::string_view::npos && dot > 0)
+                component = component.substr(0, dot);
+        }
+        if (const int32_t id = InstrumentNamedBy(component); id != 0)
+            return id;
+        start = end + 1;
+    }
+    return 0;
+}
 
 std::string DescriptorDump(const std::vector<ProcessorDescriptor>& descriptors)
 {
@@ -224,7 +260,8 @@ bool PlugInsManager::LoadProcessorFactory(size_t processorIndex)
     }
     catch (const std::exception& error)
     {
-        CLog::GetInstance().Log("process", CLog::kError, "ERROR : exception caught: ", error.what());
+        CLog::GetInstance().Log("process", CLog::kError, "ERROR : exception caught");
+        CLog::GetInstance().Log("process", CLog::kNotice, "exception: ", error.what());
     }
     catch (...)
     {
@@ -258,7 +295,8 @@ const ProcessorDescriptor& PlugInsManager::MainDescriptor() const
 
 bool PlugInsManager::PutProcessorInstanceInSlot(PluginSlot& slot, int32_t processorId, int32_t instrumentId)
 {
-    CTiming probe(std::string("PutProcessorInstanceInSlot ").append(KnownInstruments::GetName(instrumentId)),
+    CTiming probe(std::string("PutProcessorInstanceInSlot ")
+                      .append(JuceCorvaneLib::GetInstrumentInfo(static_cast<uint32_t>(instrumentId)).name),
                   CLog::kInfo);
     if (mController == nullptr)
         return false;
@@ -330,7 +368,7 @@ int32_t PlugInsManager::DeriveInstrumentId(const ProcessorDescriptor& descriptor
 {
     if (descriptor.mIsMain)
         return kMainInstrumentId;
-    return KnownInstruments::FindInPath(descriptor.mType);
+    return InstrumentInLibraryPath(descriptor.mType);
 }
 
 void PlugInsManager::CreateProcessor(int32_t processorId, PluginSlot& detachedEntry)
@@ -351,7 +389,7 @@ bool PlugInsManager::SetUpPluginSlot(PluginSlot& slot)
         return true;
     }
     bool result = true;
-    if (mHostRateKnown.load(std::memory_order_acquire) && mSampleRate != slot.mAppliedSampleRate)
+    if (mSampleRate != slot.mAppliedSampleRate)
     {
         float rate = mSampleRate;
         if (slot.mHandler->SetUpProcessing(rate))
@@ -507,8 +545,6 @@ void PlugInsManager::ResetSlotOutputs(ISlotParameterSource& context, int32_t pro
     }
     back.mPrimary = front.mPrimary;
     back.mSecondary = front.mSecondary;
-    if (index < mOutputsFresh.size())
-        mOutputsFresh[index] = true; // the first collection is handed over whatever it reads
 
     for (uint32_t i = 0; i < kMaxSlots; ++i)
         mOutputLocks[i].Unlock();
@@ -534,20 +570,6 @@ void PlugInsManager::RefreshEntry(SlotOutputEntry& entry, PlugInHandler& handler
         entry.mByteSize = std::min<uint32_t>(size, static_cast<uint32_t>(capacity));
 }
 
-namespace
-{
-/// True when two output entries hold the same value: floats bit for bit, data over the bytes
-/// its last read filled.
-bool SameOutput(const SlotOutputEntry& a, const SlotOutputEntry& b) noexcept
-{
-    if (a.mValue.IsFloat() || b.mValue.IsFloat())
-        return a.mValue.IsFloat() && b.mValue.IsFloat() &&
-               std::bit_cast<uint32_t>(a.mValue.GetFloat()) == std::bit_cast<uint32_t>(b.mValue.GetFloat());
-    const size_t size = std::min<size_t>({a.mByteSize, a.mValue.GetSize(), b.mValue.GetSize()});
-    return a.mByteSize == b.mByteSize && (size == 0 || std::memcmp(a.mValue.GetData(), b.mValue.GetData(), size) == 0);
-}
-} // namespace
-
 void PlugInsManager::FlushPerformanceMeasures()
 {
     for (std::vector<PluginSlot>* table : {&mActive, &mOutgoing, &mPrepared})
@@ -562,24 +584,13 @@ bool PlugInsManager::CollectSlotOutputs(uint32_t index) noexcept
         return false;
     PlugInHandler& handler = *mActive[index].mHandler;
     SlotOutputRecord& front = mFrontOutputs[index];
-    // The back record holds what the controller was handed last (swapped only under this
-    // lock): the outputs are marked ready only when a value differs from it, so a steady
-    // engine leaves the controller nothing to take.
-    const SlotOutputRecord& back = mBackOutputs[index];
-    bool changed = mOutputsFresh[index];
-    mOutputsFresh[index] = false;
-    const auto refresh = [&](std::vector<SlotOutputEntry>& entries, const std::vector<SlotOutputEntry>& handed) {
-        for (size_t i = 0; i < entries.size(); ++i)
-        {
-            RefreshEntry(entries[i], handler);
-            changed = changed || i >= handed.size() || !SameOutput(entries[i], handed[i]);
-        }
-    };
-    refresh(front.mPrimary, back.mPrimary);
+    for (SlotOutputEntry& entry : front.mPrimary)
+        RefreshEntry(entry, handler);
     if (mController != nullptr && !front.mSecondary.empty() && mController->IsSlotGuiVisible(index))
-        refresh(front.mSecondary, back.mSecondary);
-    if (changed)
-        mOutputsReady.store(1, std::memory_order_release);
+        for (SlotOutputEntry& entry : front.mSecondary)
+            RefreshEntry(entry, handler);
+    // The controller applies only the values that differ from those it was handed last.
+    mOutputsReady.store(1, std::memory_order_release);
     mOutputLocks[index].Unlock();
     return true;
 }

@@ -126,14 +126,8 @@ public:
     /// changed). False when the handler refused.
     bool SetUpPluginSlot(PluginSlot& slot);
 
-    /// Sample rate and fixed block size (the mixer's set-up writes them). Until the host's first
-    /// rate arrives no slot is set up: the rate would be a guess, and a processor's set-up builds
-    /// the reverb's impulse response for it, which the host's set-up would build again.
-    void SetSampleRate(float rate) noexcept
-    {
-        mSampleRate = rate;
-        mHostRateKnown.store(true, std::memory_order_release);
-    }
+    /// Sample rate and fixed block size (the mixer's set-up writes them); 44100 until then.
+    void SetSampleRate(float rate) noexcept { mSampleRate = rate; }
     float GetSampleRate() const noexcept { return mSampleRate; }
     void SetBlockSize(std::optional<uint32_t> blockSize) noexcept { mBlockSize = blockSize; }
     std::optional<uint32_t> GetBlockSize() const noexcept { return mBlockSize; }
@@ -191,8 +185,6 @@ public:
     /// Message thread: hands the load durations the engines of the three tables measured on the
     /// audio thread to the performance recorder.
     void FlushPerformanceMeasures();
-    /// Any thread: whether a refreshed record waits for the controller (not cleared).
-    bool HasOutputsReady() const noexcept { return mOutputsReady.load(std::memory_order_acquire) != 0; }
     OutputLock& GetOutputLock(uint32_t index) noexcept { return mOutputLocks[index]; }
     /// Front (written on the audio thread) and back (read on the message thread) records; the
     /// controller swaps them under the output lock.
@@ -270,7 +262,6 @@ private:
     IParametersModifier* mController = nullptr;
     IPerformanceManager* mPerformance = nullptr;
     float mSampleRate = 44100.0f;
-    std::atomic<bool> mHostRateKnown{false}; // read by the engine cache's pool threads too
     std::optional<uint32_t> mBlockSize;
     bool mProcessorsLoaded = false;
     std::atomic<uint32_t> mTransitionKind{kTransitionNone};
@@ -293,7 +284,6 @@ private:
     std::array<SlotLock, kMaxSlots> mActiveLocks;
     std::array<SlotLock, kMaxSlots> mOutgoingLocks;
     std::atomic<uint8_t> mOutputsReady{0};
-    std::array<bool, kMaxSlots> mOutputsFresh{}; ///< under the slot's output lock
     std::vector<SlotOutputRecord> mFrontOutputs;
     std::vector<SlotOutputRecord> mBackOutputs;
 

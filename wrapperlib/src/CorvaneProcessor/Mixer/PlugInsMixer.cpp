@@ -15,12 +15,15 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <iomanip>
@@ -52,15 +55,27 @@ inline void CpuRelax() noexcept
 #endif
 }
 
-/// The worker runs at the same urgency as the audio thread it serves: a real-time class where
-/// the system grants it, the default class otherwise (the request fails silently without the
-/// privilege).
+/// The audio thread waits for the worker at most one block and then silences the part, so an
+/// ordinary thread that preempts the worker (a time slice outlasts a block) costs the part that
+/// block. Where the system grants it the worker takes the lowest real-time priority, which no
+/// ordinary thread preempts and which stays below the host's audio thread; otherwise the highest
+/// normal priority it may take (the lowest nice value the RLIMIT_NICE limit allows).
 void RaiseWorkerPriority() noexcept
 {
     sched_param parameter{};
     parameter.sched_priority = sched_get_priority_min(SCHED_FIFO);
-    if (parameter.sched_priority >= 0)
-        pthread_setschedparam(pthread_self(), SCHED_FIFO, &parameter);
+    if (parameter.sched_priority >= 0 && pthread_setschedparam(pthread_self(), SCHED_FIFO, &parameter) == 0)
+        return;
+    rlimit limit{};
+    int lowestNice = 0;
+    if (getrlimit(RLIMIT_NICE, &limit) == 0)
+        lowestNice = limit.rlim_cur == RLIM_INFINITY ? -20 : 20 - static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 40));
+    lowestNice = std::clamp(lowestNice, -20, 19);
+    const auto thread = static_cast<id_t>(gettid());
+    errno = 0;
+    const int current = getpriority(PRIO_PROCESS, thread);
+    if (errno == 0 && lowestNice < current)
+        setpriority(PRIO_PROCESS, thread, lowestNice);
 }
 
 bool IsNoteOff(const Processor::MidiPacket& packet) noexcept
@@ -190,6 +205,9 @@ void PlugInsMixer::SetMultiCore(bool enabled)
             mWorkerThread.join();
         }
         mWorkerThread = std::thread();
+        // Processing has stopped: a part the worker finished late is torn down here.
+        Steinberg::Vst::ProcessData noHost{};
+        SettleLateWorker(noHost);
         for (uint32_t slot = 0; slot < PlugInsManager::kMaxSlots; ++slot)
         {
             if (slot != 0)
@@ -241,35 +259,30 @@ void PlugInsMixer::WakeSlotWorker(uint32_t index) noexcept
     record.mWorkerDone.notify_one();
 }
 
-bool PlugInsMixer::WaitSlotWorker() noexcept
+int64_t PlugInsMixer::WaitSlotWorker() noexcept
 {
-    // Bounded, as a real-time thread must never hang on another one: a short spin, then the
-    // processor is yielded (the worker may share its core) until one block period has passed.
+    // Spins with pause instructions, never sleeping. Bounded, as a real-time thread must never
+    // hang on another one: after one block period the caller silences the part for the block.
     // An offline render has no deadline and loses no part: it waits as long as the worker takes.
     // The real clock bounds it, whatever clock the load figure uses.
     const std::atomic<uint32_t>& done = mRecords[kWorkerRecord].mWorkerDone;
     mProbes->BeginMeasure(kProbeAudioWait);
-    bool finished = true;
-    int64_t start = 0;
-    for (uint32_t spin = 0; done.load(std::memory_order_acquire) != 1; ++spin)
+    const int64_t start = CounterNanoseconds();
+    const int64_t limit = std::max(mBlockPeriodNs, mMinimumWorkerWaitNs);
+    for (uint32_t spin = 1; done.load(std::memory_order_acquire) != 1; ++spin)
     {
-        if (spin < kWorkerSpins)
-        {
-            CpuRelax();
-            continue;
-        }
-        const int64_t now = CounterNanoseconds();
-        if (start == 0)
-            start = now;
-        else if (!mOffline && now - start > std::max(mBlockPeriodNs, mMinimumWorkerWaitNs))
-        {
-            finished = false;
+        CpuRelax();
+        if (!mOffline && spin % kWorkerSpinsPerClockRead == 0 && CounterNanoseconds() - start > limit)
             break;
-        }
-        std::this_thread::yield();
     }
+    const int64_t waited = CounterNanoseconds() - start;
     mProbes->EndMeasure(kProbeAudioWait);
-    return finished;
+    return waited / 1000;
+}
+
+bool PlugInsMixer::WorkerDone() const noexcept
+{
+    return mRecords[kWorkerRecord].mWorkerDone.load(std::memory_order_acquire) == 1;
 }
 
 // ---- Block ------------------------------------------------------------------------------------
@@ -394,7 +407,7 @@ bool PlugInsMixer::ProcessSlots(ProcessData& data, SlotTransitionState& state)
     // Offline a part still running from a late real-time block is waited for, not skipped.
     if (mWorkerLate && mOffline)
         WaitSlotWorker();
-    SettleLateWorker();
+    SettleLateWorker(data);
     ClearPartBuffers(slotCount, frames);
     PushParamsOfUnplayedSlots(data, state, slotCount);
     if (!PrepareSlotZero(state, slotCount))
@@ -543,7 +556,8 @@ inline void PlugInsMixer::RunParts(SlotTransitionState& state)
         WakeSlotWorker(kWorkerRecord);
         RunSlot(first);
         FinishSlot(first, state);
-        if (WaitSlotWorker())
+        WaitSlotWorker();
+        if (WorkerDone())
         {
             FinishSlot(second, state);
             mWorkerLoad = std::max(mWorkerLoad, second.mLoad);
@@ -656,12 +670,18 @@ void PlugInsMixer::SilenceLatePart() noexcept
                 input = mSilence.data();
 }
 
-void PlugInsMixer::SettleLateWorker() noexcept
+void PlugInsMixer::SettleLateWorker(Steinberg::Vst::ProcessData& host)
 {
     if (!mWorkerLate || mRecords[kWorkerRecord].mWorkerDone.load(std::memory_order_acquire) != 1)
         return;
     mWorkerLate = false;
-    mRecords[kWorkerRecord].mActive = false;
+    // The late part's block is torn down now, before its slot runs again: its outputs reach the
+    // controller (and its MIDI the host) one block late, and its consumed data goes back for
+    // freeing. Its audio was already replaced by silence.
+    Record& late = mRecords[kWorkerRecord];
+    if (late.mActive)
+        mRoad.TearDownCorvaneProcessData(late.mContext->Data(), host, late.mSlot, late.mHandler, !late.mAlternate);
+    late.mActive = false;
     while (mLateLocks != 0)
     {
         const uint32_t bit = static_cast<uint32_t>(__builtin_ctz(mLateLocks));

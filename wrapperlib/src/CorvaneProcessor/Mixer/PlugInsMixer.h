@@ -81,8 +81,8 @@ public:
 
     /// Lock bits of mHeldLocks: active slot i is bit i, outgoing slot i bit 3 + i.
     static constexpr uint32_t kOutgoingLockShift = 3;
-    /// Pauses the audio thread spins for the worker before it yields the processor instead.
-    static constexpr uint32_t kWorkerSpins = 4096;
+    /// Pause instructions between two clock reads while the audio thread waits for the worker.
+    static constexpr uint32_t kWorkerSpinsPerClockRead = 64;
 
     PlugInsMixer(IMixerDataRoad& road, PlugInsManager& manager);
     ~PlugInsMixer();
@@ -171,7 +171,7 @@ private:
     void AdvanceTransitions(SlotTransitionState& state, uint32_t slotCount) noexcept;
     void GiveUpOnWorker() noexcept;
     void SilenceLatePart() noexcept;
-    void SettleLateWorker() noexcept;
+    void SettleLateWorker(Steinberg::Vst::ProcessData& host);
     bool TryLockSlot(uint32_t slot, Record& record, SlotTransitionState& state) noexcept;
     bool TryLockAlternateSlot(uint32_t slot, Record& record) noexcept;
     bool TakeLock(uint32_t slot, bool outgoing) noexcept;
@@ -191,8 +191,11 @@ private:
 
     void SlotWorkerLoop(uint32_t record);
     void WakeSlotWorker(uint32_t record) noexcept;
-    /// True when the worker finished within one block period; offline it always waits for it.
-    bool WaitSlotWorker() noexcept;
+    /// Waits for the worker, at most one block period (offline as long as it takes); gives the
+    /// wait in microseconds.
+    int64_t WaitSlotWorker() noexcept;
+    /// Whether the worker has finished its record.
+    bool WorkerDone() const noexcept;
 
     float* PartChannel(uint32_t part, uint32_t channel) noexcept
     {

@@ -13,8 +13,9 @@ namespace Corvane::WrapperLib
 
 // ---- PreviewSource -----------------------------------------------------------------------------
 
-PreviewSource::PreviewSource(std::unique_ptr<juce::AudioFormatReader> reader, double outputRate)
-    : mReader(std::move(reader)), mDecoded(2, kChunk), mRing(static_cast<std::size_t>(kReadAhead) * 2)
+PreviewSource::PreviewSource(std::unique_ptr<juce::AudioFormatReader> reader, double outputRate, juce::int64 startFrame)
+    : mReader(std::move(reader)), mOutputRate(outputRate), mStartFrame(std::max<juce::int64>(0, startFrame)),
+      mDecoded(2, kChunk), mRing(static_cast<std::size_t>(kReadAhead) * 2), mPosition(mStartFrame)
 {
     const double sourceRate = mReader != nullptr && mReader->sampleRate > 0 ? mReader->sampleRate : outputRate;
     mRatio = sourceRate > 0 && outputRate > 0 ? outputRate / sourceRate : 1.0;
@@ -32,6 +33,13 @@ PreviewSource::~PreviewSource()
     for (void* resampler : mResamplers)
         if (resampler != nullptr)
             resample_close(resampler);
+}
+
+std::unique_ptr<PreviewSource> PreviewSource::ForOutputRate(double outputRate)
+{
+    const auto played = static_cast<double>(mFramesRead.load(std::memory_order_acquire)) / mRatio;
+    const juce::int64 reached = mStartFrame + static_cast<juce::int64>(std::llround(played));
+    return std::make_unique<PreviewSource>(std::move(mReader), outputRate, reached);
 }
 
 void PreviewSource::WriteInterleaved(const float* left, const float* right, int frames)
@@ -96,6 +104,8 @@ void PreviewSource::Read(float* interleaved, int frames) noexcept
     const std::size_t wanted = static_cast<std::size_t>(frames) * 2;
     const std::size_t got = mRing.PopSome(interleaved, wanted);
     std::fill(interleaved + got, interleaved + wanted, 0.0f);
+    mFramesRead.store(mFramesRead.load(std::memory_order_relaxed) + static_cast<juce::int64>(got / 2),
+                      std::memory_order_release);
 }
 
 // ---- AudioPreviewStreamer ------------------------------------------------------------------------
@@ -129,6 +139,36 @@ void AudioPreviewStreamer::SetUpProcessing(uint32_t maxBlockSize, double sampleR
     mSampleRate = sampleRate;
     mMix.assign(static_cast<std::size_t>(maxBlockSize) * 2, 0.0f);
     mGain.reset(kFadeSteps);
+    if (sampleRate <= 0)
+        return;
+    // Processing is stopped, so the playing source can be swapped here too.
+    mCurrent = ForOutputRate(mCurrent, sampleRate);
+    if (PreviewSource* pending = mHandOver.exchange(nullptr, std::memory_order_acq_rel))
+    {
+        PreviewSource* rebuilt = ForOutputRate(pending, sampleRate);
+        PreviewSource* expected = nullptr;
+        if (!mHandOver.compare_exchange_strong(expected, rebuilt, std::memory_order_acq_rel))
+            ReleaseSource(rebuilt); // a newer preview was handed over meanwhile
+    }
+}
+
+PreviewSource* AudioPreviewStreamer::ForOutputRate(PreviewSource* source, double outputRate)
+{
+    if (source == nullptr || source->GetOutputRate() == outputRate)
+        return source;
+    juce::TimeSliceThread* thread = source->GetThread();
+    if (thread != nullptr)
+        thread->removeTimeSliceClient(source); // waits for a slice that is running
+    PreviewSource* rebuilt = source->ForOutputRate(outputRate).release();
+    delete source;
+    rebuilt->SetThread(thread);
+    if (thread != nullptr)
+    {
+        thread->addTimeSliceClient(rebuilt);
+        if (!thread->isThreadRunning())
+            thread->startThread();
+    }
+    return rebuilt;
 }
 
 void AudioPreviewStreamer::SetUrl(const std::string& url)

@@ -23,8 +23,9 @@ public:
     static constexpr int kReadAhead = 100000; ///< frames decoded ahead of the audio thread
     static constexpr int kChunk = 2048;       ///< source frames decoded per time slice
 
-    /// Takes the reader; `outputRate` is the host's sample rate.
-    PreviewSource(std::unique_ptr<juce::AudioFormatReader> reader, double outputRate);
+    /// Takes the reader; `outputRate` is the host's sample rate; decoding starts at source frame
+    /// `startFrame`.
+    PreviewSource(std::unique_ptr<juce::AudioFormatReader> reader, double outputRate, juce::int64 startFrame = 0);
     ~PreviewSource() override;
     PreviewSource(const PreviewSource&) = delete;
     PreviewSource& operator=(const PreviewSource&) = delete;
@@ -41,12 +42,20 @@ public:
     void SetThread(juce::TimeSliceThread* thread) noexcept { mThread = thread; }
     bool IsFinished() const noexcept { return mFinished.load(std::memory_order_acquire); }
     double GetRatio() const noexcept { return mRatio; }
+    double GetOutputRate() const noexcept { return mOutputRate; }
+
+    /// With the source off its thread: the same preview, resampled to `outputRate`, from the
+    /// source frame the audio thread has reached. This source is left without its reader.
+    std::unique_ptr<PreviewSource> ForOutputRate(double outputRate);
 
 private:
     void WriteInterleaved(const float* left, const float* right, int frames);
 
     std::unique_ptr<juce::AudioFormatReader> mReader;
     double mRatio = 1.0;               ///< output frames per source frame
+    double mOutputRate = 0.0;
+    juce::int64 mStartFrame = 0;       ///< source frame of the first output frame
+    std::atomic<juce::int64> mFramesRead{0}; ///< output frames the audio thread has taken
     void* mResamplers[2] = {nullptr, nullptr};
     juce::AudioBuffer<float> mDecoded; ///< one chunk of source frames
     std::vector<float> mResampled[2];
@@ -80,7 +89,8 @@ public:
     AudioPreviewStreamer(const AudioPreviewStreamer&) = delete;
     AudioPreviewStreamer& operator=(const AudioPreviewStreamer&) = delete;
 
-    /// Processing set-up (processing stopped): the host's largest block and sample rate.
+    /// Processing set-up (processing stopped): the host's largest block and sample rate. A preview
+    /// handed over or playing goes on at its own pitch at the new rate.
     void SetUpProcessing(uint32_t maxBlockSize, double sampleRate);
 
     /// Message thread: a new URL; a playing preview restarts on it.
@@ -102,6 +112,8 @@ public:
 private:
     juce::AudioFormat& Format() noexcept;
     void ReleaseSource(PreviewSource* source);
+    /// `source` rebuilt for `outputRate` on its thread; `source` itself when it already plays at it.
+    PreviewSource* ForOutputRate(PreviewSource* source, double outputRate);
 
     // Two read-ahead threads that take turns: a new preview starts on the one the playing preview
     // does not use, so releasing the old one never delays the new one.

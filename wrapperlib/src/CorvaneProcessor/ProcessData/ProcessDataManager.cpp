@@ -84,13 +84,6 @@ ProcessDataManager::ProcessDataManager()
     startTimer(kTimerPeriodMs);
 }
 
-void ProcessDataManager::NoteDataPending() noexcept
-{
-    mPendingMarks.fetch_add(1);
-    if (mTimerStopped.exchange(false))
-        requestStart(kTimerPeriodMs);
-}
-
 ProcessDataManager::~ProcessDataManager()
 {
     CLog::GetInstance().Log("exit", CLog::kDebug, "In : ", ::Corvane::LogDetail::BaseName(__FILE__), " ", __func__);

@@ -20,6 +20,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -43,12 +44,8 @@ class PlugInHandler;
 /// created; the per-block operations (audio thread, or the mixer's worker for the second part,
 /// with the slot's lock held) never allocate, lock or wait, and report problems through the
 /// audio-thread log. The manager is also a 20 ms timer on the message thread that drains the
-/// outgoing queues and applies what the processors reported. The timer runs only while there is
-/// something to take: a block that leaves data for it (an output value or data block, consumed
-/// data, an audio-thread log line) marks data pending and, when the timer had stopped, asks the
-/// timers' thread to start it (both lock-free); the first tick with nothing new stops it again,
-/// and a timer started for one lone output stops as soon as it has delivered it, so that blocks
-/// of silence wake it once for each of the mixer's load values, twice a second.
+/// outgoing queues and applies what the processors reported. The timer starts with the manager
+/// and ticks until it is destroyed, whether or not the blocks left anything for it.
 ///
 /// One controller creates one manager while it sets up processing and keeps it for its life.
 class ProcessDataManager : public JuceCorvaneLib::MessageThreadTimer
@@ -156,6 +153,10 @@ public:
             *cached = value;
     }
     MidiToHostSettings& GetMidiToHostSettings() noexcept { return mMidiToHost; }
+    /// The host-code switch (off by default): turned on for the Live host codes under a plain
+    /// VST3 host.
+    void SetHostCodeSwitch(bool on) noexcept { mHostCodeSwitch.store(on, std::memory_order_release); }
+    bool IsHostCodeSwitchOn() const noexcept { return mHostCodeSwitch.load(std::memory_order_acquire); }
     Block& GetBlock() noexcept { return *mBlock; }
     ReservedId GetMidiChannelParam() const noexcept { return mMidiChannelParam; }
     bool IsOutputBlocked(uint32_t slot) const noexcept { return mOutputBlocked[slot].load(std::memory_order_acquire); }
@@ -208,9 +209,20 @@ public:
     /// lets the controller dispatch its other processor outputs.
     void timerCallback() override;
 
-    /// Any thread: something waits for the timer (queued here, or among the controller's
-    /// processor outputs); has the stopped timer started by the timers' thread. Lock-free.
-    void NoteDataPending() noexcept;
+    /// Frees the data of the packets returned by the audio side, at most 4098 per tick (a
+    /// counter from 4096, tested before it is decremented); true when some were left.
+    template <typename ReturnRing>
+    static bool FreeReturnedData(ReturnRing& ring) noexcept
+    {
+        ProcessorDataPacket returned;
+        for (int counter = 4096; ring.TryPop(returned); --counter)
+        {
+            std::free(returned.data);
+            if (counter < 0)
+                return true;
+        }
+        return false;
+    }
 
     /// Hands a value from the user-interface side (message thread or the preset loader's thread)
     /// to a slot's processor: a float or data goes into the slot's queues (directly to the
@@ -316,6 +328,7 @@ private:
     std::array<ReservedId, kSlots> mKeyboardNote{};
     ReservedId mMidiChannelParam;
     MidiToHostSettings mMidiToHost;
+    std::atomic<bool> mHostCodeSwitch{false};
     ReservedId mPolyPressureParam;
     OutputMidiManager* mOutputMidi = nullptr;
     struct NoteEntry
@@ -326,18 +339,6 @@ private:
     static constexpr uint32_t kInvalidPacketId = 0xFFFFFFFFu;
     std::array<NoteEntry, 128> mNoteTable{};
     std::array<HeldNotes, kSlots> mHeldNotes{};
-
-    // ---- The timer while data is pending ----------------------------------------------------------
-    /// Stops the timer, unless a block marked data meanwhile (message thread).
-    void StopTicking();
-
-    static constexpr int kIdleTicksBeforeStop = 1; ///< a tick with nothing new stops it
-    std::atomic<uint32_t> mPendingMarks{1}; ///< data marked pending since the last tick
-    /// Set by the timer once it has stopped; the one who takes it back (a block marking data, or
-    /// the stopping tick itself when data came meanwhile) has the timer started.
-    std::atomic<bool> mTimerStopped{false};
-    int mIdleTicks = 0;       ///< message thread
-    int mTicksSinceStart = 0; ///< message thread
 };
 
 } // namespace Corvane::WrapperLib

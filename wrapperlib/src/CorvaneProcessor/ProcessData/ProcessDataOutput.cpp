@@ -1,9 +1,10 @@
 // Per block, after a slot's processor ran (audio thread, slot lock held): its output data,
 // output values, consumed data, feedback audio and MIDI go into rings; and every 20 ms on the
 // message thread the timer drains the rings and applies what the processors reported.
+#include "wrapperlib/src/CorvaneProcessor/Hosting/ConsoleNotice.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"
-#include "wrapperlib/src/CorvaneProcessor/Manager/KnownInstruments.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 
 #include "basictools/log/AudioThreadLog.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
@@ -69,7 +70,7 @@ bool ProcessDataManager::TearDownCorvaneProcessData(CorvaneProcessData& data, Vs
     if (instrument == 0 || !InstrumentParamDescArray::GetInstance().Contains(instrument))
     {
         AUDIO_THREAD_LOG("process", CLog::kError, "Wrong InstrumentId in TearDownCorvaneProcessData: ",
-                         KnownInstruments::GetName(static_cast<int32_t>(instrument)));
+                         JuceCorvaneLib::GetInstrumentInfo(instrument).name);
         return false;
     }
 
@@ -93,9 +94,6 @@ bool ProcessDataManager::TearDownCorvaneProcessData(CorvaneProcessData& data, Vs
 
     if (mOutputMidi != nullptr && mOutputMidi->HasPendingOutput())
         mOutputMidi->WakeSender();
-    // The timer writes the audio thread's log lines too.
-    if (AudioThreadLog::GetInstance().HasQueued())
-        NoteDataPending();
     return true;
 }
 
@@ -130,15 +128,15 @@ inline void ProcessDataManager::QueueOutputData(const CorvaneProcessData& data, 
             message.data = queue.ClaimOverflowBlock(size);
             if (message.data == nullptr)
             {
-                AUDIO_THREAD_LOG("process", CLog::kError, "output data message of ", size,
-                                 " bytes dropped: no room left for it");
+                AUDIO_THREAD_LOG("process", CLog::kError, "output data message of ", size, " bytes for param ",
+                                 globalId, " dropped: it fits neither the slot's message pool nor a free overflow block (",
+                                 OutputMessageQueue::kOverflowBlockSize, " bytes each)");
                 continue;
             }
         }
         if (size != 0 && packet.data != nullptr)
             std::memcpy(message.data, packet.data, size);
         queue.Push(message);
-        NoteDataPending();
     }
 }
 
@@ -172,9 +170,7 @@ inline void ProcessDataManager::ReturnConsumedData(CorvaneProcessData& data, uin
     // Consumed data goes back for freeing on the message thread (SetUpParams only takes what
     // the return ring has room for, so nothing is lost here).
     for (uint32_t i = 0; i < data.dataIn.count && data.dataIn.packets != nullptr; ++i)
-        if (mBlock->dataReturn[slot].TryPush(data.dataIn.packets[i]))
-            NoteDataPending();
-        else
+        if (!mBlock->dataReturn[slot].TryPush(data.dataIn.packets[i]))
             AUDIO_THREAD_LOG("process", CLog::kError, "data return queue full: a data block was not reclaimed");
     data.dataIn.count = 0;
 }
@@ -204,8 +200,13 @@ inline void ProcessDataManager::SendMidiToHost(CorvaneProcessData& data, Vst::Pr
     for (uint32_t i = 0; i < source.count && source.packets != nullptr; ++i)
     {
         Vst::Event event{};
-        if (CorvaneToSteinbergMIDIEvent(source.packets[i], event, channel))
-            host.outputEvents->addEvent(event);
+        if (!CorvaneToSteinbergMIDIEvent(source.packets[i], event, channel))
+            continue;
+        // A part whose worker finished late sends its block's MIDI with the next host block,
+        // which may be shorter: no event may lie past the block's end.
+        if (host.numSamples > 0 && event.sampleOffset >= host.numSamples)
+            event.sampleOffset = host.numSamples - 1;
+        host.outputEvents->addEvent(event);
     }
 }
 
@@ -235,7 +236,6 @@ bool ProcessDataManager::AddParameterPacketOnOutputQueue(const ParameterPacket& 
         AUDIO_THREAD_LOG("parameters", CLog::kError, "No more space available in the parameter output queue");
         return false;
     }
-    NoteDataPending();
     return true;
 }
 
@@ -320,44 +320,23 @@ bool ProcessDataManager::CorvaneToSteinbergMIDIEvent(const CorvaneMIDIPacket& pa
 
 // ---- Message thread ----------------------------------------------------------------------------
 
-void ProcessDataManager::StopTicking()
-{
-    // It stops before it says so: a block marking data after the stopped flag is set takes the
-    // flag and has the stopped timer started; one that marked data before finds the flag clear,
-    // so the tick looks once more and whichever of the two takes the flag starts the timer.
-    stopTimer();
-    mTicksSinceStart = 0;
-    mTimerStopped.store(true);
-    if (mPendingMarks.load() != 0 && mTimerStopped.exchange(false))
-        startTimer(kTimerPeriodMs);
-}
-
 void ProcessDataManager::timerCallback()
 {
-    // Nothing new since the last tick: the timer stops until a block leaves something again.
-    const uint32_t marks = mPendingMarks.exchange(0);
-    const bool firstTick = mTicksSinceStart++ == 0;
-    bool stopped = false;
-    if (marks != 0)
-        mIdleTicks = 0;
-    else if (++mIdleTicks >= kIdleTicksBeforeStop)
-    {
-        StopTicking();
-        stopped = true;
-    }
     CLog& log = CLog::GetInstance();
     if (!IsSetUp())
         log.Log("message", CLog::kError, "you need to call setup first");
     log.Log("message", CLog::kDebug, "run ProcessDataManager::timerCallback");
+    // The only periodic writer of the audio thread's log lines: it runs whether or not a block
+    // left anything, so a line posted while nothing changes waits at most one tick.
     AudioThreadLog::GetInstance().Drain();
+    ConsoleNotice::PrintPending();
     // Not set up, each slot still frees its returned data and its first pending message.
     for (uint32_t slot = 0; slot < kServedSlots; ++slot)
     {
         try
         {
             // What the per-tick limits left waits for the next tick.
-            if (DrainSlot(slot))
-                mPendingMarks.fetch_add(1);
+            DrainSlot(slot);
         }
         catch (const std::exception&)
         {
@@ -370,11 +349,6 @@ void ProcessDataManager::timerCallback()
     }
     if (IsSetUp() && mController != nullptr)
         mController->DispatchProcessorOutputs();
-    // A timer started for one lone output (the mixer's load value, twice a second in silence)
-    // stops once it has delivered it, rather than one empty tick later: what keeps coming
-    // (meters while playing) marks data again before the first tick and keeps it running.
-    if (firstTick && marks == 1 && !stopped && mPendingMarks.load() == 0)
-        StopTicking();
 }
 
 bool ProcessDataManager::DrainSlot(uint32_t slot)
@@ -382,16 +356,7 @@ bool ProcessDataManager::DrainSlot(uint32_t slot)
     bool leftOver = false;
     Block& block = *mBlock;
 
-    ProcessorDataPacket returned;
-    for (int counter = 4096; block.dataReturn[slot].TryPop(returned); --counter)
-    {
-        std::free(returned.data);
-        if (counter < 0)
-        {
-            leftOver = true;
-            break;
-        }
-    }
+    leftOver = FreeReturnedData(block.dataReturn[slot]);
 
     OutputMessageQueue& messages = block.messageOutput[slot];
     int remaining = 512;

@@ -4,6 +4,7 @@
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"
 
 #include "basictools/log/CLog.h"
+#include "wrapperlib/src/Params/ParameterDescriptors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,8 +26,10 @@ bool ProcessDataManager::PushParamDataToProcessorFromUIThread(uint32_t id, const
     if (!IsSetUp())
         log.Log("message", CLog::kError, "you need to call setup first to use the base processor ptr");
     const auto paramId = static_cast<ParamId>(id);
-    const uint32_t slot = GetSlotFromParamId(paramId);
-    if (slot >= kSlots)
+    // The controller's slots (the proxy holds no state but their count).
+    static const InstrumentParamDescProxy kControllerSlots;
+    uint32_t slot = 0;
+    if (!kControllerSlots.GetSlotIdFromParamId(paramId, slot))
     {
         log.Log("internal", CLog::kError, "out of range param id ", id, "\n[LOG] ## slot_id = ", slot);
         return false;
@@ -76,6 +79,12 @@ bool ProcessDataManager::PushParamDataToProcessorFromUIThread(uint32_t id, const
         (size != 0 && data == nullptr))
     {
         log.Log("internal", CLog::kError, "message and data size are not coherent for param ", descriptor.mName);
+        return false;
+    }
+
+    if (slot >= kSlots)
+    {
+        log.Log("process", CLog::kError, "Slot id not defined ", slot);
         return false;
     }
 

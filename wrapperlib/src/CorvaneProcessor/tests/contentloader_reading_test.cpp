@@ -72,11 +72,20 @@ TEST_F(DescriptionTest, WithoutProcessorsThereAreNoHelpersAndNoProcessorRecords)
 
 TEST_F(DescriptionTest, ProcessorRecords)
 {
+    LogCapture log(mTree.Path("log.conf"), {"description"});
     const LoadResult single = Load(Description({}));
     ASSERT_TRUE(single.Loaded()) << single.mError;
     const ProcessorDescriptor& main = ProcessorDescriptors::GetInstance().Find(single.mProcessor);
     EXPECT_TRUE(main.mIsMain);
     EXPECT_EQ(main.mType, "x64/engine.so");
+    EXPECT_TRUE(log.HasMessage("description", CLog::kInfo,
+                               "Processor : id=" + single.mProcessor + ", name=x64/engine.so"));
+
+    // A record the table refuses (no instance name) is reported, and reading goes on.
+    Load(Description({}, {}, "<processor instance=\"\" libname=\"b\" libpath=\"x\" libpath64=\"y\"/>"));
+    EXPECT_TRUE(log.HasMessage("description", CLog::kError,
+                               "processor descriptor could not be added\n[LOG] ## instance_name = "));
+    EXPECT_TRUE(log.HasMessage("description", CLog::kInfo, "Processor : id=, name=y/b.so"));
 
     // Two processors, none marked main: neither record is main, and parameters that name no
     // processor go to the first main processor of the process-wide table (here the one above).
@@ -303,9 +312,14 @@ TEST_F(DescriptionTest, StructureErrorsGiveTheirMessages)
         EXPECT_EQ(result.mState, MultiThreadLoader::kError) << c.label;
         const std::string expected =
             std::string(c.label) == "no vst" ? "Node (vst) required not defined " : c.message;
-        if (expected == "Unknown constant: A" || expected == "A: duplicate parameter name.")
+        if (expected == "Unknown constant: A")
         {
-            EXPECT_EQ(result.mError.rfind(expected, 0), 0u) << c.label << ": " << result.mError;
+            // The expression reader's own error, with the expression and a caret under the name.
+            ExpectLocatedText(result.mError, expected + " in expression:\nA*3\n^\n", "ArithmeticExpression.h");
+        }
+        else if (expected == "A: duplicate parameter name.")
+        {
+            ExpectLocatedInFile(result.mError, expected, "InstrumentParamDesc.cpp"); // the table's own error
         }
         else if (std::string(c.label).rfind("if ", 0) == 0 || std::string(c.label) == "automatable order")
         {
@@ -340,12 +354,16 @@ TEST_F(DescriptionTest, ProcessorErrors)
 
 TEST_F(DescriptionTest, MandatoryParametersAreChecked)
 {
+    LogCapture log(mTree.Path("log.conf"), {"description"});
     const std::string text = "<rootnode version=\"1.0.0\"><processor instance=\"@PROC@\" libname=\"e\" "
                              "libpath=\"x\" libpath64=\"x64\"/>"
                              "<vst><param name=\"VST3_CtrlAllSoundsOff\"/></vst><internal/></rootnode>";
     const LoadResult result = Load(text);
     EXPECT_EQ(result.mState, MultiThreadLoader::kError);
     EXPECT_EQ(result.mError, "CheckCorvaneMandatoryParameterDescriptors failed");
+    EXPECT_TRUE(log.HasMessage("description", CLog::kInfo, "[XML] Check Internal Params Mandatory."));
+    EXPECT_TRUE(log.HasMessage("description", CLog::kNotice,
+                               "[XML] CheckCorvaneMandatoryParameterDescriptors failed, exit." + result.mPath));
     // The tables were filled before the check.
     EXPECT_TRUE(result.Has("VST3_CtrlAllSoundsOff"));
 }
@@ -405,6 +423,22 @@ TEST(ContentLoaderConstants, TextConstantsAndConflicts)
     EXPECT_TRUE(ContentLoader::ParseConstants(empty->GetFirstNode(), context));
 }
 
+TEST(ContentLoaderConstants, AnUnsupportedKindIsLoggedAndEndsTheReading)
+{
+    LogCapture log({"gui"});
+    std::unique_ptr<XmlDocument> document =
+        ParseXmlString("<root><constants><double name=\"A\" value=\"1\"/><int name=\"N\" value=\"2\"/>"
+                       "<double name=\"B\" value=\"3\"/></constants></root>",
+                       false);
+    ContentLoaderContext context;
+    EXPECT_FALSE(ContentLoader::ParseConstants(document->GetFirstNode(), context));
+    EXPECT_EQ(context.mNumericConstants.count("A"), 1u);
+    EXPECT_EQ(context.mNumericConstants.count("B"), 0u) << "later children are not read";
+    EXPECT_TRUE(log.HasLocatedMessage("gui", CLog::kError, "ParseConstants",
+                                      "[XML] Constants Node not supported in param xml: int title = N"));
+    EXPECT_TRUE(log.Contains("ContentLoader.cpp:"));
+}
+
 TEST_F(DescriptionTest, IncludesResolveNextToTheIncludingFileAndParseOnce)
 {
     Write("sub/consts.xml", "<rootnode><constants><double name=\"FROM_SUB\" value=\"0.25\"/>"
@@ -455,6 +489,10 @@ TEST_F(DescriptionTest, IncludeLoopsAreRefused)
     Write("empty.xml", "");
     EXPECT_TRUE(IsLoaderError(Load(Description("<xmlfile_parameters filename=\"empty.xml\"/>")).mError,
                               "Failed to parse xml file '" + mTree.Path("empty.xml") + "'"));
+    Write("rootless.xml", "<!-- no element -->\n");
+    EXPECT_TRUE(IsLoaderError(
+        Load(Description({}, {}, "<constants><xmlfile filename=\"rootless.xml\"/></constants>")).mError,
+        "xml file '" + mTree.Path("rootless.xml") + "' has no root node."));
 }
 
 TEST_F(DescriptionTest, RootFlags)

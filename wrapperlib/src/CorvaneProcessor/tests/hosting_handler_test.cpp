@@ -32,6 +32,27 @@ std::string LibraryWithoutFactory()
     return info.dli_fname != nullptr ? info.dli_fname : "";
 }
 
+/// True when a captured line's message is `before`, this file's source position
+/// ("PlugInHandler.cpp:<line> [<function>] ") and `after`, and nothing else.
+bool HasPositionedMessage(LogCapture& log, const std::string& before, const std::string& function,
+                          const std::string& after)
+{
+    const std::string head = "| " + before + "PlugInHandler.cpp:";
+    const std::string tail = " [" + function + "] " + after + "\n";
+    for (const std::string& line : log.Lines())
+    {
+        const size_t at = line.find(head);
+        if (at == std::string::npos || line.size() < at + head.size() + tail.size() ||
+            line.compare(line.size() - tail.size(), tail.size(), tail) != 0)
+            continue;
+        const size_t digits = at + head.size();
+        const size_t end = line.size() - tail.size();
+        if (end > digits && line.find_first_not_of("0123456789", digits) == end)
+            return true;
+    }
+    return false;
+}
+
 ParamDescriptor Discrete(const ItemList& items, bool discrete = true)
 {
     ParamDescriptor descriptor;
@@ -73,6 +94,22 @@ TEST(ProcessorLibraryLoading, FailuresGiveTwoNullFactoriesWithTheirMessage)
         EXPECT_EQ(factories.preProcessorFactory, nullptr) << c.path;
         EXPECT_TRUE(log.Contains(c.message)) << c.message;
     }
+}
+
+TEST(ProcessorLibraryLoading, ANullFactoryIsReported)
+{
+    LogCapture log({"process"});
+    for (const char* path : {FAKE_PROCESSOR_LIBRARY, FAKE_PREPROCESSOR_LIBRARY})
+    {
+        FakeLibrary fake(std::string(path) == FAKE_PREPROCESSOR_LIBRARY);
+        fake.Control().factoryFails = true;
+        SharedLibrary library;
+        const ProcessorFactories factories = PlugInHandler::LoadProcessorLibrary(library, path);
+        EXPECT_EQ(factories.processorFactory, nullptr) << path;
+        EXPECT_EQ(factories.preProcessorFactory, nullptr) << path; // the pre-processor's is destroyed
+        fake.Control().factoryFails = false;
+    }
+    EXPECT_EQ(log.CountMessage("process", CLog::kError, "ERROR : Factory could not be created"), 2u);
 }
 
 TEST(ProcessorLibraryLoading, FindsTheFactoriesAndReadsTheirTexts)
@@ -301,8 +338,13 @@ TEST(PlugInHandlerScaling, UnmappableValuesAreReported)
     // Processor index 1 of 3 is no item's value.
     EXPECT_FLOAT_EQ(PlugInHandler::ScaleIProcessorValueToParam(Discrete(shortList), 0.5f, 3), 0.0f);
     FlushAudioLog();
-    EXPECT_TRUE(log.Contains("wrong value to map"));
-    EXPECT_TRUE(log.Contains("[LOG] ## inProcessorValueNb = 3"));
+    EXPECT_TRUE(HasPositionedMessage(log, "", "ScaleParamValueToIProcessor",
+                                     "wrong value to map\n[LOG] ## desc.mName = Choice\n"
+                                     "[LOG] ## desc_value_mapped = 7\n[LOG] ## inProcessorValueNb = 3"));
+    EXPECT_TRUE(HasPositionedMessage(log, "", "ScaleIProcessorValueToParam",
+                                     "wrong value to map\n[LOG] ## inDesc.mName = Choice\n"
+                                     "[LOG] ## processor_values_size = 2\n[LOG] ## processor_int = 1\n"
+                                     "[LOG] ## inProcessorValueNb = 3"));
 }
 
 TEST(PlugInHandlerPackets, PacketsCarryTheScaledValueOrTheirFailure)
@@ -330,7 +372,7 @@ TEST(PlugInHandlerPackets, PacketsCarryTheScaledValueOrTheirFailure)
     descriptor.mProcessorParamIndex = 0;
     EXPECT_FALSE(notInitialised->CreateParameterPacket(descriptor, 0.5f, packet));
     FlushAudioLog();
-    EXPECT_TRUE(log.Contains(" The Pluginhandler is not initialized "));
+    EXPECT_TRUE(HasPositionedMessage(log, " The Pluginhandler is not initialized ", "CreateParameterPacket", ""));
 }
 
 TEST(PlugInHandlerLifecycle, TerminateClearsAndTheDestructorTerminates)
@@ -359,9 +401,11 @@ TEST(PlugInHandlerCallbacks, LogLevelsAndDumpFiles)
     handler.LogMessage("careful", 1);
     handler.LogMessage("broken", 2);
     handler.LogMessage("fyi", 7);
-    EXPECT_TRUE(log.Contains("warning") && log.Contains("careful"));
-    EXPECT_TRUE(log.Contains("broken"));
-    EXPECT_TRUE(log.Contains("fyi"));
+    handler.LogMessage("plain", 0);
+    EXPECT_TRUE(log.HasMessage("external", CLog::kWarning, "careful"));
+    EXPECT_TRUE(log.HasMessage("external", CLog::kError, "broken"));
+    EXPECT_TRUE(log.HasMessage("external", CLog::kNotice, "fyi"));
+    EXPECT_TRUE(log.HasMessage("external", CLog::kNotice, "plain"));
 
     const TempTree tree;
     const std::filesystem::path folder = tree.Root();
@@ -380,7 +424,22 @@ TEST(PlugInHandlerCallbacks, LogLevelsAndDumpFiles)
     std::ifstream file(dumps[0]);
     const std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_EQ(content, "dumped");
-    EXPECT_TRUE(log.Contains("Dump data in file "));
+    EXPECT_TRUE(log.HasMessage("external", CLog::kNotice, "Dump data in file " + dumps[0].filename().string()));
+
+    // A working folder that is gone: the file cannot be opened, and that is reported with its name.
+    log.Clear();
+    const std::filesystem::path gone = folder / "gone";
+    std::filesystem::create_directory(gone);
+    std::filesystem::current_path(gone);
+    std::filesystem::remove(gone);
+    handler.DumpData(bytes, sizeof(bytes));
+    std::filesystem::current_path(previous);
+    std::string name;
+    for (const std::string& line : log.Lines())
+        if (const size_t at = line.find("Dump data in file "); at != std::string::npos)
+            name = line.substr(at + 18, line.size() - at - 19);
+    ASSERT_FALSE(name.empty());
+    EXPECT_TRUE(log.HasMessage("external", CLog::kError, "File failed to open" + name));
 }
 
 TEST(PlugInHandlerAsyncLoad, ReportsTheEndOfALoad)

@@ -20,6 +20,7 @@ protected:
         FakeLibrary::AddParams(library.Control().main, 4, "Main");
         FakeLibrary::AddParam(library.Control().pre, "PresetLoading");
         FakeLibrary::AddParams(library.Control().pre, 3, "Pre");
+        FakeLibrary::AddParam(library.Control().pre, "PreData", 0, true, kDataSize); // id 8
         first = CreatePlugInHandler("Fake", 73, library.Factories(), holder);
         second = CreatePlugInHandler("Fake", 73, library.Factories(), holder);
         ASSERT_TRUE(first->Initialize(false));
@@ -29,6 +30,9 @@ protected:
 
     /// The pre-processor's instance number in the call log (created right after the first main).
     uint32_t PreInstance() const { return 2; }
+
+    static constexpr uint32_t kDataSize = 4;
+    static constexpr uint32_t kDataId = 8;
 
     FakeLibrary library{true};
     std::unique_ptr<PrePlugInHandler> holder;
@@ -54,7 +58,7 @@ TEST_F(MultiHandlerTest, FirstHandlerDrivesTheSharedPreProcessor)
     EXPECT_FALSE(second->FindPreProcessorParamId("Pre2").has_value()); // not enabled there
     EXPECT_TRUE(first->IsPreProcessorParam(4));
     EXPECT_FALSE(first->IsPreProcessorParam(3));
-    EXPECT_EQ(first->GetParamInfoMap(kTransmitToPreProcessor).size(), 4u);
+    EXPECT_EQ(first->GetParamInfoMap(kTransmitToPreProcessor).size(), 5u);
 }
 
 TEST_F(MultiHandlerTest, HeldBackValuesReplayFramedByPresetLoading)
@@ -111,14 +115,51 @@ TEST_F(MultiHandlerTest, DescriptorRoutingAndHeldBackData)
     EXPECT_EQ(static_cast<MultiPlugInHandler*>(second.get())->GetPendingValues().begin()->first, 7u);
 
     uint8_t block[2] = {9, 9};
-    EXPECT_TRUE(second->SetProcessorParamData(5, block, sizeof(block)));
+    EXPECT_TRUE(second->SetProcessorParamData(kDataId, block, sizeof(block)));
     block[0] = 1; // the held-back data is a copy
     first->EnablePreProcessor(false);
     second->EnablePreProcessor(true);
     const auto data = library.Calls(FakeProcessor::kOpSetParamData, PreInstance());
     ASSERT_EQ(data.size(), 1u);
-    EXPECT_EQ(data[0].a, 1u);
+    EXPECT_EQ(data[0].a, 4u);
+    EXPECT_EQ(data[0].b, 2u);
     EXPECT_EQ(data[0].c, 9u);
+}
+
+TEST(MultiHandlerInitOrder, AHandlerInitialisedBeforeTheSharedPreProcessorStillHoldsValuesBack)
+{
+    FakeLibrary library{true};
+    FakeLibrary::AddParams(library.Control().main, 4, "Main");
+    FakeLibrary::AddParams(library.Control().pre, 3, "Pre");
+    FakeLibrary::AddParam(library.Control().pre, "PreData", 0, true, 4); // id 7
+    std::unique_ptr<PrePlugInHandler> holder;
+    auto driver = CreatePlugInHandler("Fake", 73, library.Factories(), holder);
+    auto waiting = CreatePlugInHandler("Fake", 73, library.Factories(), holder);
+    // The waiting handler is initialised while the shared pre-processor is not yet.
+    ASSERT_TRUE(waiting->Initialize(false));
+    ASSERT_FALSE(holder->IsInitialized());
+    ASSERT_TRUE(driver->Initialize(false));
+    auto* multi = static_cast<MultiPlugInHandler*>(waiting.get());
+
+    // Off the audio thread, a held-back value finds room.
+    ParamDescriptor pre;
+    pre.mName = "Pre0";
+    pre.mProcessorParamIndex = 4;
+    pre.mTransmission = kTransmitToPreProcessor;
+    EXPECT_TRUE(waiting->SetProcessorParamValue(pre, 0.25f));
+    EXPECT_EQ(multi->GetPendingValues().Size(), 1u);
+
+    // The set-up reserves room for every pre-processor parameter before the audio thread writes.
+    float rate = 44100.0f;
+    waiting->SetUpProcessing(rate);
+    EXPECT_GE(multi->GetPendingValues().Capacity(), 3u);
+    for (uint32_t id : {5u, 6u})
+        EXPECT_FALSE(waiting->ApplyParameterPacket(ParamPacket{id, 0, 0.5f}));
+    EXPECT_EQ(multi->GetPendingValues().Size(), 3u);
+    // And room for the data parameter's block.
+    const uint8_t bytes[4] = {1, 2, 3, 4};
+    EXPECT_TRUE(waiting->SetProcessorParamData(7, bytes, sizeof(bytes)));
+    EXPECT_EQ(multi->GetPendingDataCount(), 1u);
 }
 
 TEST_F(MultiHandlerTest, TerminatingAHandlerLeavesTheSharedPreProcessorToItsDriver)

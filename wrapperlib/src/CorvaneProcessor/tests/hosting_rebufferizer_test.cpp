@@ -2,8 +2,10 @@
 // latency and the direct mode, MIDI offsets, parameter values at internal-block boundaries and
 // the pending list that carries values across host blocks.
 #include "helpers/hosting/FakeLibrary.h"
+#include "helpers/hosting/ProcessDataFixture.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
+#include "wrapperlib/src/CorvaneProcessor/Hosting/ConsoleNotice.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/Rebufferizer.h"
 
@@ -222,19 +224,66 @@ TEST_F(RebufferizerTest, EveryParameterEndsOnItsLastPointWhateverTheHostBlocks)
     }
 }
 
-TEST_F(RebufferizerTest, MismatchedHostContextIsRefused)
+TEST_F(RebufferizerTest, MismatchedHostContextIsRefusedOnTheStandardOutput)
 {
+    ConsoleNotice::PrintPending(); // nothing of an earlier case may wait
+    HostingTest::ProcessDataRig timer; // its manager's tick prints what the audio thread left
+    timer.StartSlotZero();
     LogCapture log({"process"});
-    HostBlock withInput(2, 1);
-    withInput.Begin(64);
-    EXPECT_FALSE(handler->Process(withInput.Data()));
-    HostBlock withFeedback(2, 0, 1);
-    withFeedback.Begin(64);
-    EXPECT_FALSE(handler->Process(withFeedback.Data()));
+    struct Case
+    {
+        HostBlock block;
+        const char* text;
+    };
+    Case cases[] = {
+        {HostBlock(2, 1), "Data input (1) bigger than rebufferizer init (0)\n"},
+        {HostBlock(3, 0), "Data output (3) bigger than rebufferizer init (2)\n"},
+        {HostBlock(2, 0, 1), "Data feedback (1) not equal to rebufferizer init (0)\n"},
+    };
+    for (Case& c : cases)
+    {
+        c.block.Begin(64);
+        EXPECT_FALSE(handler->Process(c.block.Data()));
+        // The audio thread only keeps the line; the process-data manager's 20 ms tick prints it.
+        ::testing::internal::CaptureStdout();
+        timer.manager.timerCallback();
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.text);
+        EXPECT_FALSE(ConsoleNotice::PrintPending()) << "printed once, by the tick";
+    }
     EXPECT_TRUE(library.Calls(FakeProcessor::kOpProcess).empty());
     FlushAudioLog();
-    EXPECT_TRUE(log.Contains("Data input (1) bigger than rebufferizer init (0)"));
-    EXPECT_TRUE(log.Contains("Data feedback (1) not equal to rebufferizer init (0)"));
+    EXPECT_EQ(log.LineCount(), 0u) << "not the log";
+}
+
+TEST_F(RebufferizerTest, ARampTowardsALaterPointIsFollowedAtEachBoundary)
+{
+    // Only a point at 200: each block starts where the line from the processor's own value
+    // (read once, at the call's start) to that point stands, as the span before left it.
+    auto* processor = handler->GetProcessor();
+    float start = -1.0f;
+    ASSERT_TRUE(processor->GetParamValue(4, &start));
+    ASSERT_LT(start, 0.5f);
+    host.Begin(256);
+    host.AddParam(4, 200, 0.8f);
+    ASSERT_TRUE(handler->Process(host.Data()));
+    std::vector<float> values;
+    for (const auto& block : Blocks())
+        for (const auto& [id, value] : block.values)
+            if (id == 4)
+                values.push_back(value);
+    ASSERT_EQ(values.size(), 4u);
+    for (size_t k = 0; k < values.size(); ++k)
+    {
+        const float position = 64.0f * static_cast<float>(k);
+        EXPECT_NEAR(values[k], start + (0.8f - start) * position / 200.0f, 1e-6f) << "block " << k;
+    }
+    // The point itself reaches the processor with the next call's first block.
+    library.ClearCalls();
+    host.Begin(64);
+    ASSERT_TRUE(handler->Process(host.Data()));
+    float held = -1.0f;
+    ASSERT_TRUE(processor->GetParamValue(4, &held));
+    EXPECT_FLOAT_EQ(held, 0.8f);
 }
 
 TEST(RebufferizerBoundarySteps, AppendAndUpsert)
@@ -284,8 +333,11 @@ TEST(ProcessDataWithBuffersTest, CapacitiesAndPortLimits)
     LogCapture log({"midi"});
     ProcessDataWithBuffers context;
     auto& data = context.Data();
-    EXPECT_EQ(data.paramsIn.packets[0].index, 0xFFFFFFFFu);
+    // Zero-filled storage; only the data inputs and the parameter outputs start with id -1.
+    EXPECT_EQ(data.paramsIn.packets[0].index, 0u);
+    EXPECT_EQ(data.paramsIn.packets[16383].index, 0u);
     EXPECT_EQ(data.dataIn.packets[4095].index, 0xFFFFFFFFu);
+    EXPECT_EQ(data.paramsOut.packets[4095].index, 0xFFFFFFFFu);
     EXPECT_FLOAT_EQ(data.transport.sampleRate, 44100.0f);
     EXPECT_FLOAT_EQ(data.transport.tempo, 120.0f);
     EXPECT_EQ(data.outputs, nullptr);
@@ -297,6 +349,16 @@ TEST(ProcessDataWithBuffersTest, CapacitiesAndPortLimits)
     ProcessDataWithBuffers::ClearMidiOutputs(context);
     EXPECT_TRUE(ProcessDataWithBuffers::GetSlotMidiOutputBuffer(data, 3).valid);
     EXPECT_EQ(ProcessDataWithBuffers::GetSlotMidiOutputBuffer(data, 3).capacity, 1024u);
+    // Ports the engine declares beyond the four served are refused, not read past the array,
+    // whatever array the context points at.
+    for (uint32_t port : {4u, 5u})
+        EXPECT_FALSE(ProcessDataWithBuffers::GetSlotMidiOutputBuffer(data, port).valid) << port;
+    Corvane::Processor::MidiPortOutput wide[6]{};
+    Corvane::Processor::MidiPortOutput* widePointers[6] = {&wide[0], &wide[1], &wide[2], &wide[3], &wide[4], &wide[5]};
+    data.midiPortOutputs = widePointers;
+    EXPECT_TRUE(ProcessDataWithBuffers::GetSlotMidiOutputBuffer(data, 3).valid);
+    EXPECT_FALSE(ProcessDataWithBuffers::GetSlotMidiOutputBuffer(data, 4).valid);
+    ProcessDataWithBuffers::ClearMidiOutputs(context); // back to its own ports
     data.nbMidiPortOutputs = 2;
     EXPECT_FALSE(ProcessDataWithBuffers::GetSlotMidiOutputBuffer(data, 2).valid);
     FlushAudioLog();

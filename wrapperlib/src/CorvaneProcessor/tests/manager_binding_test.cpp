@@ -380,7 +380,7 @@ TEST(ManagerBinding, OutputRecordsFollowTheEngineAndTheEditorsVisibility)
     EXPECT_FALSE(rig.manager.CollectSlotOutputs(1));
 }
 
-TEST(ManagerBinding, OutputsAreReadyOnlyWhenAValueDiffersFromTheOneHandedOver)
+TEST(ManagerBinding, EveryCollectionMarksTheOutputsReady)
 {
     MeterRig meters;
     BindingRig& rig = meters.rig;
@@ -403,26 +403,86 @@ TEST(ManagerBinding, OutputsAreReadyOnlyWhenAValueDiffersFromTheOneHandedOver)
         return (secondary ? back.mSecondary : back.mPrimary)[0].mValue.GetFloat();
     };
 
-    EXPECT_TRUE(collectAndTake()); // the first collection, though the engine holds the default
-    EXPECT_FALSE(collectAndTake()); // a steady engine: nothing to take
+    EXPECT_TRUE(collectAndTake());
+    EXPECT_TRUE(collectAndTake()) << "a steady engine is handed over too";
     engineSets(kMeter, 0.42f);
     EXPECT_TRUE(collectAndTake());
     EXPECT_FLOAT_EQ(handed(false), 0.42f);
-    EXPECT_FALSE(collectAndTake());
-    // Back to a value the stale front record still holds after the swap: still handed over.
-    engineSets(kMeter, 0.1f);
-    EXPECT_TRUE(collectAndTake());
-    engineSets(kMeter, 0.42f);
-    EXPECT_TRUE(collectAndTake());
-    EXPECT_FLOAT_EQ(handed(false), 0.42f);
-    EXPECT_FALSE(collectAndTake());
-    // A secondary value changed while the editor was hidden arrives once it shows.
+    // A secondary value changed while the editor was hidden is not read until it shows.
     engineSets(kGuiMeter, 0.24f);
-    EXPECT_FALSE(collectAndTake());
+    EXPECT_TRUE(collectAndTake());
+    EXPECT_FLOAT_EQ(handed(true), 0.0f);
     rig.controller.guiVisible = true;
     EXPECT_TRUE(collectAndTake());
     EXPECT_FLOAT_EQ(handed(true), 0.24f);
-    EXPECT_FALSE(collectAndTake());
 }
 
+} // namespace
+
+namespace
+{
+TEST(ManagerBinding, ASharedParameterMissingInTheEngineNamesBothIds)
+{
+    TableBuilder builder;
+    builder.Host("Shared Ghost", "NoSuchShared").mTransmission = kTransmitToBoth;
+    InstrumentParamDesc& table = builder.Build();
+    BindingRig rig;
+    TestSlotSource source(table);
+    LogCapture log({"parameters"});
+    EXPECT_FALSE(rig.manager.SetUpSlotParameters(rig.Slot(), false, source));
+    EXPECT_TRUE(log.HasMessage("parameters", CLog::kError,
+                               "param `NoSuchShared` with flag `SharedByPreAndProcessor` not found in the engine "
+                               "`TestEngine`. PreProcessorParamId is: `nullop`. ProcessorParamId is: `-1`"));
+}
+
+TEST(ManagerBinding, InitialValuesTheEngineRefusesAreReported)
+{
+    for (const uint32_t refused : {kGain, kBlobA})
+    {
+        TableBuilder builder;
+        builder.Host("Main Gain", "Gain");
+        builder.Internal("Blob Sent", "BlobA", 8);
+        InstrumentParamDesc& table = builder.Build();
+        BindingRig rig;
+        TestSlotSource source(table);
+        LogCapture log({"parameters"});
+        rig.factory.mProbe.refusedIndex = refused;
+        EXPECT_FALSE(rig.manager.SetUpSlotParameters(rig.Slot(), false, source));
+        const std::string expected =
+            refused == kGain ? "set parameter failed for param Main Gain param id " + std::to_string(source.IdOf("Main Gain"))
+                             : "set parameter data failed for param Blob Sent param id " +
+                                   std::to_string(source.IdOf("Blob Sent") | static_cast<ParamId>(kInternalParamBit));
+        EXPECT_TRUE(log.HasMessage("parameters", CLog::kWarning, expected)) << expected;
+    }
+}
+
+TEST(ManagerBinding, BindingRefusalsWithoutAPreProcessorOrOutsideTheSlots)
+{
+    TableBuilder builder;
+    builder.Host("Pre Only", "Gain").mTransmission = kTransmitToPreProcessor;
+    InstrumentParamDesc& table = builder.Build();
+    BindingRig rig;
+    TestSlotSource source(table);
+    LogCapture log({"internal", "parameters"});
+    EXPECT_FALSE(rig.manager.SetUpSlotParameters(rig.Slot(), false, source));
+    EXPECT_TRUE(log.HasMessage("internal", CLog::kError, "could not set bindinginfo of the descriptor "));
+
+    const ParamId id = source.IdOf("Pre Only");
+    const uint32_t beyond = rig.manager.GetSlotCount();
+    EXPECT_FALSE(rig.manager.InitBindingParamId(rig.Slot(), id, beyond, id, table.GetDescriptor(id), table, source));
+    EXPECT_TRUE(log.HasMessage("parameters", CLog::kError,
+                               "InitBindingParamId: slot id out of range: " + std::to_string(beyond)));
+}
+
+TEST(ManagerBinding, TransitionTriggersAreRegisteredWithTheHandler)
+{
+    TableBuilder builder;
+    builder.Host("Main Gain", "Gain");
+    builder.Host("Switch", "Trigger").mTriggersTransition = true;
+    InstrumentParamDesc& table = builder.Build();
+    BindingRig rig;
+    TestSlotSource source(table);
+    EXPECT_TRUE(rig.manager.SetUpSlotParameters(rig.Slot(), false, source));
+    EXPECT_EQ(rig.Handler().GetTriggerTransitionParams(), (std::unordered_set<uint32_t>{kTrigger}));
+}
 } // namespace

@@ -6,11 +6,14 @@
 #include "helpers/mixer/MixerTestSupport.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
+#include "wrapperlib/src/CorvaneProcessor/Manager/PluginGC.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 
 namespace
@@ -207,4 +210,43 @@ TEST(ManagerCacheConcurrency, DestroyingTheManagerDestroysEveryEngine)
     EXPECT_EQ(factory.mProbe.destroyed.load(), factory.mProbe.created.load());
 }
 
+} // namespace
+
+namespace
+{
+/// Whether a thread of this process carries `name`.
+bool HasThreadNamed(const std::string& name)
+{
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+    {
+        std::ifstream comm(task.path() / "comm");
+        std::string line;
+        if (std::getline(comm, line) && line == name)
+            return true;
+    }
+    return false;
+}
+
+TEST(ManagerCacheConcurrency, TheCollectorRunsOnItsOwnNamedThread)
+{
+    ASSERT_FALSE(HasThreadNamed("PluginGC"));
+    {
+        PluginGC collector;
+        EXPECT_TRUE(Eventually([] { return HasThreadNamed("PluginGC"); }));
+    }
+    EXPECT_FALSE(HasThreadNamed("PluginGC")); // ends with its owner
+}
+
+TEST(ManagerCacheConcurrency, WithoutAMainProcessorEveryReleaseIsDestroyed)
+{
+    CacheRig rig;
+    PlugInsManager manager;
+    ASSERT_TRUE(manager.Init(&rig.controller, nullptr,
+                             {ProcessorDescriptor{"one.so", "One", 0, false}, ProcessorDescriptor{"two.so", "Two", 1, false}}));
+    LogCapture log({"description"});
+    EXPECT_FALSE(manager.AddToCacheOrDestroy(Released(rig.factory, 0)));
+    EXPECT_TRUE(log.HasMessage("description", CLog::kError, "ProcessorDescriptors: main processor not found."));
+    EXPECT_EQ(manager.GetCache().Count(), 0u);
+    EXPECT_TRUE(Eventually([&] { return rig.factory.mProbe.destroyed.load() == 1; }));
+}
 } // namespace

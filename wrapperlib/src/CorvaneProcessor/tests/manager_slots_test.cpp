@@ -9,7 +9,6 @@
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/resources/Resources.h"
 #include "jucecorvanelib/src/performance/PerformanceManagerImpl.h"
-#include "wrapperlib/src/CorvaneProcessor/Manager/KnownInstruments.h"
 
 #include <gtest/gtest.h>
 
@@ -109,21 +108,24 @@ TEST_F(ManagerLoading, PutsTheMainProcessorIntoSlotZeroSetUpForTheRate)
     EXPECT_EQ(CountCalls(control, FakeProcessor::kOpSetSampleRate, 48000.0f), 1);
 }
 
-TEST_F(ManagerLoading, SlotsLoadedBeforeTheHostsRateAreSetUpOnceItArrives)
+TEST_F(ManagerLoading, ASlotIsSetUpForTheDefaultRateUntilTheHostsAndOncePerRate)
 {
-    // Before the host's set-up the rate is only a guess: the processor is not set up for it.
+    // Before the host's set-up the manager's rate is 44100: the new processor is set up for it.
     ASSERT_TRUE(LoadMain());
     PluginSlot& slot = manager.GetActiveSlot(0);
     ASSERT_TRUE(slot.HasHandler());
-    EXPECT_FLOAT_EQ(slot.mAppliedSampleRate, 0.0f);
-    EXPECT_EQ(CountCalls(control, FakeProcessor::kOpSetSampleRate, 44100.0f), 0);
-
-    // The host's rate, even the guessed one, sets it up once.
-    manager.SetSampleRate(44100.0f);
-    EXPECT_TRUE(manager.SetUpPluginSlot(slot));
-    EXPECT_TRUE(manager.SetUpPluginSlot(slot));
     EXPECT_FLOAT_EQ(slot.mAppliedSampleRate, 44100.0f);
     EXPECT_EQ(CountCalls(control, FakeProcessor::kOpSetSampleRate, 44100.0f), 1);
+
+    // The same rate again calls the handler no more; a new one once.
+    manager.SetSampleRate(44100.0f);
+    EXPECT_TRUE(manager.SetUpPluginSlot(slot));
+    EXPECT_EQ(CountCalls(control, FakeProcessor::kOpSetSampleRate, 44100.0f), 1);
+    manager.SetSampleRate(48000.0f);
+    EXPECT_TRUE(manager.SetUpPluginSlot(slot));
+    EXPECT_TRUE(manager.SetUpPluginSlot(slot));
+    EXPECT_FLOAT_EQ(slot.mAppliedSampleRate, 48000.0f);
+    EXPECT_EQ(CountCalls(control, FakeProcessor::kOpSetSampleRate, 48000.0f), 1);
 }
 
 TEST_F(ManagerLoading, SecondLoadChangesNothing)
@@ -135,6 +137,33 @@ TEST_F(ManagerLoading, SecondLoadChangesNothing)
     EXPECT_TRUE(log.Contains("Plugins already loaded, no need to reload"));
     EXPECT_EQ(manager.GetActiveHandler(0), first);
     EXPECT_EQ(control.created.load(), 1u);
+}
+
+TEST_F(ManagerLoading, ALibraryWhoseFactoryThrowsIsReportedAndGivesNoEngine)
+{
+    control.factoryThrows = true;
+    LogCapture log({"process", "internal", "init"});
+    EXPECT_FALSE(LoadMain());
+    control.factoryThrows = false;
+    EXPECT_TRUE(log.HasMessage("process", CLog::kNotice, "Loading PlugIn " + std::string(FAKE_PROCESSOR_LIBRARY) + "..."));
+    EXPECT_TRUE(log.HasMessage("process", CLog::kError, "ERROR : exception caught"));
+    EXPECT_TRUE(log.HasMessage("internal", CLog::kError,
+                               "could not load the engine \n[LOG] ## processor_name.c_str() = Fake"));
+    EXPECT_FALSE(manager.GetActiveSlot(0).HasHandler());
+    log.Clear();
+    EXPECT_FALSE(manager.PutProcessorInstanceInSlot(manager.GetActiveSlot(0), 0, 73));
+    EXPECT_TRUE(log.HasMessage("process", CLog::kError, "invalid handler 0 for mPlugInFactories"));
+
+    // The engine-cache task names the processor it could not create.
+    PluginSlot entry;
+    manager.CreateProcessor(0, entry);
+    EXPECT_FALSE(entry.HasHandler());
+    EXPECT_TRUE(log.HasMessage("init", CLog::kError, "Failed to create processor for Fake"));
+    EXPECT_EQ(control.created.load(), 0u);
+
+    // An index past the descriptors loads nothing.
+    EXPECT_FALSE(manager.LoadProcessorFactory(1));
+    EXPECT_TRUE(log.HasMessage("process", CLog::kError, "invalid processor id"));
 }
 
 TEST_F(ManagerLoading, SameProcessorIsReusedAndAnEmptiedSlotsEngineIsKept)
@@ -190,7 +219,9 @@ TEST_F(ManagerLoading, LibraryPathsOutsideTheProductFoldersOrMissingAreRefused)
         {
             EXPECT_TRUE(log.Contains(test.message)) << test.path;
         }
-        EXPECT_TRUE(log.Contains("could not load the engine ")) << test.path;
+        EXPECT_TRUE(log.HasMessage("internal", CLog::kError,
+                                   "could not load the engine \n[LOG] ## processor_name.c_str() = Fake"))
+            << test.path;
         EXPECT_EQ(refused.FindFactories(0), nullptr);
         EXPECT_FALSE(refused.GetActiveSlot(0).HasHandler());
         log.Clear();
@@ -227,32 +258,96 @@ TEST_F(ManagerLoading, AnAsyncLoadsDurationReachesThePerformanceRecorderOffTheAu
 
 TEST_F(ManagerLoading, APartProcessorTakesItsInstrumentFromItsLibraryPath)
 {
-    // A folder of the library path names the instrument; the main processor is always the main
-    // instrument, and a path naming none gives 0.
+    // The first folder or file name of the library path that names an instrument of the table
+    // gives its id: by the display name with its generation, else by the table name of the
+    // instrument's first row. The main processor is always the main instrument; a path naming
+    // none gives 0.
     const std::filesystem::path root = std::filesystem::temp_directory_path() / ("manager_instrument_paths." + std::to_string(getpid()));
-    std::filesystem::create_directories(root / "Tessaro");
-    std::filesystem::remove(root / "Tessaro" / FileName(FAKE_PROCESSOR_LIBRARY));
-    std::filesystem::create_symlink(FAKE_PROCESSOR_LIBRARY, root / "Tessaro" / FileName(FAKE_PROCESSOR_LIBRARY));
-    Corvane::Resources::GetInstance().AddNewResourcesPath(root.string() + "/");
     const std::string plain = FileName(FAKE_PROCESSOR_LIBRARY);
-    ASSERT_TRUE(manager.Init(&controller, nullptr,
-                             {Descriptor(plain, "Main", 0, true), Descriptor("Tessaro/" + plain, "Named", 1, false),
-                              Descriptor(plain, "Plain", 2, false)}));
-    ASSERT_TRUE(manager.LoadPlugInsFactories());
-    EXPECT_EQ(manager.GetActiveHandler(0)->GetInstrumentId(), static_cast<uint32_t>(PlugInsManager::kMainInstrumentId));
     const struct
     {
-        int32_t processorId;
+        std::string path;
         uint32_t instrumentId;
-    } cases[] = {{1, static_cast<uint32_t>(KnownInstruments::kTessaroId)}, {2, 0u}};
+    } cases[] = {
+        {"Tessaro/" + plain, 16u},         {"Tessaro3/" + plain, 73u}, {"Tessaro2/" + plain, 28u},
+        {"Brandel/" + plain, 2u},          {"Lumeno K/" + plain, 37u}, {"Engines/Cavernis Reverb.so", 24u},
+        {"Nebrix/Brandel/" + plain, 36u}, {plain, 0u},
+    };
+    std::vector<ProcessorDescriptor> descriptors{Descriptor(plain, "Main", 0, true)};
     for (const auto& test : cases)
     {
+        const std::filesystem::path link = root / test.path;
+        std::filesystem::create_directories(link.parent_path());
+        std::filesystem::remove(link);
+        if (test.path != plain)
+            std::filesystem::create_symlink(FAKE_PROCESSOR_LIBRARY, link);
+        descriptors.push_back(Descriptor(test.path, "Part", static_cast<int32_t>(descriptors.size()), false));
+    }
+    Corvane::Resources::GetInstance().AddNewResourcesPath(root.string() + "/");
+    ASSERT_TRUE(manager.Init(&controller, nullptr, descriptors));
+    ASSERT_TRUE(manager.LoadPlugInsFactories());
+    EXPECT_EQ(manager.GetActiveHandler(0)->GetInstrumentId(), static_cast<uint32_t>(PlugInsManager::kMainInstrumentId));
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
         PluginSlot entry;
-        manager.CreateProcessor(test.processorId, entry);
-        ASSERT_TRUE(entry.HasHandler()) << test.processorId;
-        EXPECT_EQ(entry.mHandler->GetInstrumentId(), test.instrumentId) << test.processorId;
+        manager.CreateProcessor(static_cast<int32_t>(i + 1), entry);
+        ASSERT_TRUE(entry.HasHandler()) << cases[i].path;
+        EXPECT_EQ(entry.mHandler->GetInstrumentId(), cases[i].instrumentId) << cases[i].path;
     }
     std::filesystem::remove_all(root);
+}
+
+TEST_F(ManagerLoading, AnEngineThatFailsToInitialiseIsReported)
+{
+    LogCapture log({"internal"});
+    control.main.refuseSetHandler = true;
+    EXPECT_FALSE(LoadMain());
+    EXPECT_TRUE(log.HasMessage("internal", CLog::kError, "could not init the engine FakeProcessor"));
+}
+
+TEST_F(ManagerLoading, SetUpFailuresNameTheHandlerAndTheirStep)
+{
+    ASSERT_TRUE(LoadMain());
+    LogCapture log({"init"});
+    PluginSlot& slot = manager.GetActiveSlot(0);
+    manager.SetBlockSize(PlugInHandler::kMaxBlockSize); // refused for rebuffering
+    EXPECT_FALSE(manager.SetUpPluginSlot(slot));
+    EXPECT_FALSE(slot.mAppliedBlockSize.has_value());
+    EXPECT_TRUE(log.HasMessage("init", CLog::kError,
+                               "error when setting processor::setup on plug in handler FakeProcessor "
+                               "PlugInsManager:473 [SetUpPluginSlot] "));
+
+    // An engine whose own block is too large refuses any rate.
+    manager.SetBlockSize(std::nullopt);
+    control.main.blockSize = PlugInHandler::kMaxBlockSize;
+    PluginSlot entry;
+    manager.CreateProcessor(0, entry);
+    ASSERT_TRUE(entry.HasHandler());
+    EXPECT_EQ(entry.mAppliedSampleRate, 0.0f);
+    EXPECT_TRUE(log.HasMessage("init", CLog::kError,
+                               "error when setting processor::setup on plug in handler FakeProcessor "
+                               "PlugInsManager:464 [SetUpPluginSlot] "));
+}
+
+TEST_F(ManagerLoading, PuttingAnEngineInASlotIsTimed)
+{
+    LogCapture log({"timing"});
+    ASSERT_TRUE(LoadMain());
+    EXPECT_TRUE(log.Contains(" | PutProcessorInstanceInSlot Tessaro : "));
+    // The label carries the instrument's table name, without suffix or generation; no name for
+    // id 0 or an id past the table.
+    const struct
+    {
+        int32_t instrumentId;
+        const char* label;
+    } cases[] = {{2, "Brandel"}, {28, "Tessaro"}, {104, "Throbel Gate"}, {0, ""}, {105, ""}, {-1, ""}};
+    for (const auto& test : cases)
+    {
+        log.Clear();
+        PluginSlot entry;
+        manager.PutProcessorInstanceInSlot(entry, 0, test.instrumentId);
+        EXPECT_TRUE(log.Contains(std::string(" | PutProcessorInstanceInSlot ") + test.label + " : ")) << test.instrumentId;
+    }
 }
 
 TEST_F(ManagerLoading, ADotSlashPathLoadsTheLibraryOfTheFolder)

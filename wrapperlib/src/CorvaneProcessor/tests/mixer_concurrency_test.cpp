@@ -294,8 +294,9 @@ TEST(MixerWorkerConcurrency, ALateWorkerCostsItsPartNeverTheBlock)
     SlotLock& lock = rig.manager.GetActiveSlotLock(2);
 
     // The worker's engine hangs: the audio thread gives up on the part, and on the next block
-    // too, and the hanging part keeps its slot's lock.
+    // too, and the hanging part keeps its slot's lock. Its block consumed a data block.
     worker.holdInProcess = true;
+    rig.road.dataToDeliver[2] = 1;
     TestHostBlock lateBlock(64);
     ASSERT_TRUE(rig.Run(lateBlock));
     ASSERT_TRUE(worker.insideProcess.load());
@@ -304,14 +305,18 @@ TEST(MixerWorkerConcurrency, ALateWorkerCostsItsPartNeverTheBlock)
     EXPECT_EQ(rig.mixer->GetLatePartCount(), 2u);
     EXPECT_EQ(rig.factories[1]->mProbe.blocks.load(), 3) << "the other part plays on";
     EXPECT_EQ(lock.GetState(), 1) << "the lock stays with the part in progress";
+    EXPECT_EQ(rig.road.returnedData[2], 0);
 
-    // Once it is done, its lock goes back and the part plays again.
+    // Once it is done, its block is torn down (the consumed data goes back), its lock goes back
+    // and the part plays again.
     worker.holdInProcess = false;
     ASSERT_TRUE(Eventually([&] {
         TestHostBlock settling(64);
         rig.Run(settling);
         return lock.GetState() == 0;
     }));
+    EXPECT_EQ(rig.road.returnedData[2], 1);
+    EXPECT_EQ(rig.road.tearDowns[2], rig.road.setUps[2]) << "every block of the part is torn down";
     const uint64_t late = rig.mixer->GetLatePartCount();
     const int blocksBefore = worker.blocks.load();
     for (int block = 0; block < 4; ++block)
@@ -322,6 +327,29 @@ TEST(MixerWorkerConcurrency, ALateWorkerCostsItsPartNeverTheBlock)
     EXPECT_GT(worker.blocks.load(), blocksBefore);
     EXPECT_EQ(rig.mixer->GetLatePartCount(), late) << "no part skipped any more";
     EXPECT_EQ(lock.GetState(), 0);
+    EXPECT_EQ(rig.road.tearDowns[2], rig.road.setUps[2]);
+}
+
+TEST(MixerWorkerConcurrency, StoppingTheWorkerTearsDownTheBlockItWasLateWith)
+{
+    MixerRig rig(3, ThreeSlotLayouts());
+    rig.state.mParallelAllowed = true;
+    rig.mixer->SetMultiCore(true);
+    TestHostBlock first(64);
+    ASSERT_TRUE(rig.Run(first));
+    TestProbe& worker = rig.factories[2]->mProbe;
+    worker.holdInProcess = true;
+    rig.road.dataToDeliver[2] = 1;
+    TestHostBlock lateBlock(64);
+    ASSERT_TRUE(rig.Run(lateBlock));
+    ASSERT_EQ(rig.mixer->GetLatePartCount(), 1u);
+
+    // Processing stops before another block settles the late part.
+    worker.holdInProcess = false;
+    rig.mixer->SetMultiCore(false);
+    EXPECT_EQ(rig.road.returnedData[2], 1) << "the consumed data block goes back for freeing";
+    EXPECT_EQ(rig.road.tearDowns[2], rig.road.setUps[2]);
+    EXPECT_EQ(rig.manager.GetActiveSlotLock(2).GetState(), 0);
 }
 
 TEST(MixerWorkerConcurrency, OneSlotStartsNoWorker)

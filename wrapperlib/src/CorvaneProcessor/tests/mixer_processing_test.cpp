@@ -96,6 +96,94 @@ TEST(MixerParts, WhileInstancesPlaySideBySideEachInstanceOfSlotZeroHearsItsParts
     }
 }
 
+TEST(MixerParts, DuringATransitionEachInstanceOfSlotZeroIsFedTheParts)
+{
+    // Constant engines: a part gives its offset, slot 0 gives its gain times what it hears.
+    auto layouts = ThreeSlotLayouts();
+    for (TestLayout& layout : layouts)
+        layout.seed = 0.0f;
+    TestFactory outgoing(layouts[0]); // outlives its engine
+    MixerRig rig(3, layouts);
+    FillSlot(rig.manager.GetOutgoingSlot(0), outgoing, 0);
+    const auto set = [](PluginSlot& slot, uint32_t index, float value) {
+        Processor::ParamPacket packet{index, 0, value};
+        slot.mHandler->ApplyParameterPacket(packet);
+    };
+    set(rig.manager.GetActiveSlot(1), 1, 0.125f);
+    set(rig.manager.GetActiveSlot(2), 1, 0.5f);
+    set(rig.manager.GetOutgoingSlot(0), 0, 0.5f); // the outgoing instance at half gain
+
+    // Slot 0's two instances side by side: the new one hears part 1, the outgoing one part 2.
+    rig.state.mTransitionMode = 1;
+    rig.state.mSlotStates[0] = SlotTransitionState::kBothPlay;
+    for (int call = 0; call < 4; ++call)
+    {
+        TestHostBlock block(128);
+        ASSERT_TRUE(rig.Run(block));
+        if (call == 3)
+            EXPECT_NEAR(block.outputs[0][127], 0.125f + 0.5f * 0.5f, 1e-5f);
+    }
+    EXPECT_TRUE(rig.mixer->IsRecordActive(3));
+}
+
+TEST(MixerParts, EveryInstanceOfEverySlotFeedsSlotZeroAsTheTransitionRowsSay)
+{
+    // Constant engines: a part instance gives its offset, slot 0's main instance (gain 1) and its
+    // outgoing one (gain 0.5) give their gain times what they hear; the host hears both while
+    // both play. Part offsets: slot 1 main 0.125, outgoing 0.25; slot 2 main 0.5, outgoing 1.
+    using State = SlotTransitionState;
+    struct Case
+    {
+        uint32_t mode;
+        std::array<uint32_t, 3> states;
+        float expected;
+    };
+    const Case cases[] = {
+        {1, {State::kBothPlay, 0, 0}, 0.125f + 0.5f * 0.5f},              // main: slot 1; outgoing: slot 2
+        {1, {State::kBothPlay, State::kBothPlay, 0}, 0.125f + 0.5f * 0.25f}, // main: slot 1's new; outgoing: its old
+        {1, {State::kBothPlay, 0, State::kBothPlay}, 0.5f + 0.5f * 1.0f},    // the same with slot 2
+        {2, {State::kBothPlay, State::kAlternatePlays, 0}, 0.5f + 0.5f * 0.25f},
+        {1, {0, State::kBothPlay, State::kBothPlay}, 0.125f + 0.25f},       // slot 1's two, summed
+        {2, {State::kAlternatePlays, 0, State::kBothPlay}, 0.5f * (0.5f + 1.0f)},
+    };
+    for (const Case& test : cases)
+    {
+        auto layouts = ThreeSlotLayouts();
+        for (TestLayout& layout : layouts)
+            layout.seed = 0.0f;
+        std::array<std::unique_ptr<TestFactory>, 3> outgoing; // outlive their engines
+        for (uint32_t slot = 0; slot < 3; ++slot)
+            outgoing[slot] = std::make_unique<TestFactory>(layouts[slot]);
+        MixerRig rig(3, layouts);
+        for (uint32_t slot = 0; slot < 3; ++slot)
+            FillSlot(rig.manager.GetOutgoingSlot(slot), *outgoing[slot], static_cast<int32_t>(slot));
+        const auto set = [](PluginSlot& slot, uint32_t index, float value) {
+            Processor::ParamPacket packet{index, 0, value};
+            slot.mHandler->ApplyParameterPacket(packet);
+        };
+        set(rig.manager.GetOutgoingSlot(0), 0, 0.5f);
+        set(rig.manager.GetActiveSlot(1), 1, 0.125f);
+        set(rig.manager.GetOutgoingSlot(1), 1, 0.25f);
+        set(rig.manager.GetActiveSlot(2), 1, 0.5f);
+        set(rig.manager.GetOutgoingSlot(2), 1, 1.0f);
+
+        rig.state.mTransitionMode = test.mode;
+        rig.state.mSlotStates = test.states;
+        // Notes held everywhere: no idle outgoing engine starts its slow fade-out (mode 2).
+        rig.road.activeNotes.fill(1);
+        rig.state.mHeldNoteCount = 1;
+        float last = 0.0f;
+        for (int call = 0; call < 4; ++call)
+        {
+            TestHostBlock block(128);
+            ASSERT_TRUE(rig.Run(block));
+            last = block.outputs[0][127];
+        }
+        EXPECT_NEAR(last, test.expected, 1e-5f)
+            << "mode " << test.mode << " states " << test.states[0] << test.states[1] << test.states[2];
+    }
+}
+
 TEST(MixerParts, MainSlotHearsPartOneThenPartTwo)
 {
     const auto layouts = ThreeSlotLayouts();
@@ -113,6 +201,38 @@ TEST(MixerParts, MainSlotHearsPartOneThenPartTwo)
     }
     for (uint32_t record = 0; record < 3; ++record)
         EXPECT_TRUE(rig.mixer->IsRecordActive(record));
+}
+
+TEST(MixerParts, AMainSlotDeclaringFewerInputsHearsOnlyTheFirstPartsAndStillSounds)
+{
+    for (int32_t inputs : {0, 2})
+    {
+        auto layouts = ThreeSlotLayouts();
+        layouts[0].inputs = inputs;
+        MixerRig rig(3, layouts);
+        ReferenceChain reference(3, layouts);
+        for (uint32_t frames : kBlockSizes)
+        {
+            TestHostBlock block(frames);
+            block.Dirty();
+            ASSERT_TRUE(rig.Run(block));
+            reference.RunSlot(1, frames, {});
+            reference.RunSlot(2, frames, {});
+            std::vector<float*> heard;
+            if (inputs == 2)
+                heard = {reference.outputs[1][0].data(), reference.outputs[1][1].data()};
+            reference.RunSlot(0, frames, heard);
+            bool sounds = false;
+            for (uint32_t c = 0; c < 2; ++c)
+                for (uint32_t i = 0; i < frames; ++i)
+                {
+                    ASSERT_FLOAT_EQ(block.outputs[c][i], reference.outputs[0][c][i])
+                        << "inputs " << inputs << " frames " << frames;
+                    sounds = sounds || block.outputs[c][i] != 0.0f;
+                }
+            EXPECT_TRUE(sounds) << "inputs " << inputs << " frames " << frames;
+        }
+    }
 }
 
 TEST(MixerFades, FastFadeRampsTheMainSlotToSilence)
@@ -291,6 +411,35 @@ TEST(MixerParameters, HostChangesOfASlotNotRunLastBlockAreFlushedAndTriggersRequ
     EXPECT_EQ(rig.mixer->PushSlotParams(&trigger, 0, handler), 1u);
     ASSERT_TRUE(handler.GetProcessorParamValue(0, value));
     EXPECT_FLOAT_EQ(value, 0.25f);
+}
+
+TEST(MixerParameters, PushingASlotsHostChangesAppliesEachPacketOnce)
+{
+    // Slot 0's changes are set up in its record's context, which still holds the packets of the
+    // block it ran last.
+    MixerRig rig(1);
+    PlugInHandler& handler = *rig.manager.GetActiveSlot(0).mHandler;
+    TestProbe& probe = rig.factories[0]->mProbe;
+    TestHostBlock block(64);
+    block.changes.Add(1, 0.75);
+    block.changes.Add(2, 0.5);
+    block.data.inputParameterChanges = &block.changes;
+    ASSERT_TRUE(rig.Run(block));
+
+    const size_t before = probe.callCount.load();
+    TestParameterChanges plain;
+    plain.Add(0, 0.25);
+    EXPECT_EQ(rig.mixer->PushSlotParams(&plain, 0, handler), 0u);
+    ASSERT_EQ(probe.callCount.load(), before + 1);
+    EXPECT_EQ(probe.calls[before].index, 0u);
+    EXPECT_FLOAT_EQ(probe.calls[before].value, 0.25f);
+    float value = 0.0f;
+    ASSERT_TRUE(handler.GetProcessorParamValue(1, value));
+    EXPECT_FLOAT_EQ(value, 0.75f);
+
+    // Pushed twice, the same changes still reach the engine once each time.
+    EXPECT_EQ(rig.mixer->PushSlotParams(&plain, 0, handler), 0u);
+    EXPECT_EQ(probe.callCount.load(), before + 2);
 }
 
 TEST(MixerTransitions, PlayBothMixesTheOutgoingEngineWhichHearsOnlyReleasesAndFadesWhenTheyEnd)

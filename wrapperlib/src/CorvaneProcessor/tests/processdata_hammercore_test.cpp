@@ -291,33 +291,13 @@ TEST(HammerCoreRoad, NotBuiltInThisTree)
 
 #endif
 
-TEST_F(HammerCoreRoad, TheTimerRunsOnlyWhileBlocksLeaveItSomething)
+TEST_F(HammerCoreRoad, TheTimerKeepsTickingThroughSilence)
 {
     PlayPeak(4);
-    manager.timerCallback(); // takes what the blocks left
-    for (int tick = 0; tick < 10 && manager.isTimerRunning(); ++tick)
+    for (int tick = 0; tick < 10; ++tick)
         manager.timerCallback();
-    EXPECT_FALSE(manager.isTimerRunning()) << "ticks with nothing new stop the timer";
-
-    // Blocks of silence leave nothing for it: it stays stopped.
+    EXPECT_TRUE(manager.isTimerRunning()) << "ticks with nothing new keep the timer";
     EXPECT_LT(PlayPeak(8), 1e-4f);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_FALSE(manager.isTimerRunning()) << "silence woke the timer";
-
-    // A note's block leaves the sounding note to report and has the timer started off the
-    // audio thread; once it has taken that, the timer stops again.
-    const float velocity = 0.8f;
-    ASSERT_TRUE(manager.PushParamDataToProcessorFromUIThread(TestInstrument::kFirstKeyboardNote + 60, &velocity,
-                                                              sizeof(velocity)));
-    PlayPeak(1);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!manager.isTimerRunning() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_TRUE(manager.isTimerRunning());
-    for (int tick = 0; tick < 10 && manager.isTimerRunning(); ++tick)
-    {
-        PlayPeak(1);
-        manager.timerCallback();
-    }
-    EXPECT_FALSE(manager.isTimerRunning()) << "a held note that reports nothing new lets the timer stop";
+    manager.timerCallback();
+    EXPECT_TRUE(manager.isTimerRunning()) << "blocks of silence keep the timer";
 }

@@ -1,5 +1,6 @@
 // Per-block MIDI input: the order of the three sources, the MIDI channel filter, the held
 // notes, the transition states of a slot and the conversion of host events.
+#include "helpers/hosting/AudioLogMatch.h"
 #include "helpers/hosting/ProcessDataFixture.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
@@ -9,7 +10,10 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 using namespace HostingTest;
 using Steinberg::Vst::Event;
@@ -215,4 +219,121 @@ TEST(MidiConversion, HostEventsToPacketsAndBack)
     EXPECT_EQ(event.noteOff.channel, 9);         // the override wins
     EXPECT_FALSE(ProcessDataManager::CorvaneToSteinbergMIDIEvent(CorvaneMIDIPacket{0xF0, 0, 0, 0, 0, 3}, event,
                                                                   std::nullopt));
+}
+
+namespace
+{
+/// True when a captured "midi" notice is the conversion's located line ending in `tail`.
+bool HasConversionNotice(LogCapture& log, const std::string& tail)
+{
+    const std::string columns = " | midi";
+    for (const std::string& line : log.Lines())
+    {
+        const auto name = line.find("| ProcessDataManager::SteinbergToCorvaneMIDIPacket:");
+        if (line.find(columns) == std::string::npos || line.find("| notice  |") == std::string::npos ||
+            name == std::string::npos || line.size() < tail.size() + 1)
+            continue;
+        const std::string ending = tail + "\n";
+        std::size_t digits = name + std::string("| ProcessDataManager::SteinbergToCorvaneMIDIPacket:").size();
+        const std::size_t lineStart = digits;
+        while (digits < line.size() && std::isdigit(static_cast<unsigned char>(line[digits])))
+            ++digits;
+        // The rate limit may append the count of lines it held back.
+        if (digits > lineStart && (line.compare(digits, std::string::npos, ending) == 0 ||
+                                   line.compare(digits, tail.size() + 2, tail + " (") == 0))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+TEST(MidiConversion, NotesAndPolyPressureAreConvertedWithTheirNotices)
+{
+    FlushAudioLog(); // no earlier line waits or limits these
+    LogCapture log({"midi"});
+    Event on{};
+    on.type = Event::kNoteOnEvent;
+    on.noteOn.pitch = 64;
+    on.noteOn.velocity = 0.5f;
+    Event off{};
+    off.type = Event::kNoteOffEvent;
+    off.noteOff.channel = 1;
+    off.noteOff.pitch = 64;
+    Event pressure{};
+    pressure.type = Event::kPolyPressureEvent;
+    pressure.sampleOffset = 21;
+    pressure.polyPressure.channel = 3;
+    pressure.polyPressure.pitch = 61;
+    pressure.polyPressure.pressure = 0.5f;
+    CorvaneMIDIPacket packet{0, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(ProcessDataManager::SteinbergToCorvaneMIDIPacket(on, packet));
+    ASSERT_TRUE(ProcessDataManager::SteinbergToCorvaneMIDIPacket(off, packet));
+    EXPECT_EQ(packet.status, 0x81);
+    packet = CorvaneMIDIPacket{0, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(ProcessDataManager::SteinbergToCorvaneMIDIPacket(pressure, packet));
+    EXPECT_EQ(packet.status, 0xA3);
+    EXPECT_EQ(packet.data1, 61);
+    EXPECT_EQ(packet.data2, 63);
+    EXPECT_EQ(packet.sampleOffset, 21);
+    EXPECT_EQ(packet.length, 3u);
+    FlushAudioLog();
+    EXPECT_TRUE(HasConversionNotice(log, " send note ON 64 vel 63"));
+    EXPECT_TRUE(HasConversionNotice(log, " send note OFF"));
+    EXPECT_TRUE(HasConversionNotice(log, " send PolyPressure 61 vel 63"));
+}
+
+TEST(MidiConversion, DataEventsAreLoggedAndOnlyUnknownOnesPassEmpty)
+{
+    struct Case
+    {
+        std::vector<uint8_t> bytes;
+        uint32_t type;
+        const char* notice;
+        bool used;
+        uint8_t status;
+        uint32_t length;
+    };
+    const std::vector<Case> cases{
+        {{0xA1, 60, 10}, 1, "Receive Polyphonic aftertouch event : ignored", false, 0, 0},
+        {{0xB1, 7, 10}, 1, "Receive CC event : ignored", false, 0, 0},
+        {{0xC2, 5}, 1, "Receive Program change event : already processed in processor", false, 0, 0},
+        {{0xD3, 40}, 1, "Receive Channel Aftertouch event : ignored", false, 0, 0},
+        {{0xE4, 0, 64}, 1, "Receive Pitchbend event : ignored", false, 0, 0},
+        {{0xF0, 0x7E, 1, 2, 0xF7}, 1, "Receive Sysex Data : ignored", false, 0xF0, 5},
+        {{0x12, 0x34, 0x56, 0x78}, Steinberg::Vst::DataEvent::kMidiSysEx, "Receive Sysex Data : ignored", false, 0xF0, 4},
+        {{0x90, 60, 100}, 1, "send data event not implemented", true, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        FlushAudioLog();
+        LogCapture log({"midi"});
+        Event event{};
+        event.type = Event::kDataEvent;
+        event.sampleOffset = 9;
+        event.data.type = c.type;
+        event.data.size = static_cast<uint32_t>(c.bytes.size());
+        event.data.bytes = c.bytes.data();
+        CorvaneMIDIPacket packet{0, 0, 0, 0, 0, 0};
+        EXPECT_EQ(ProcessDataManager::SteinbergToCorvaneMIDIPacket(event, packet), c.used) << c.notice;
+        FlushAudioLog();
+        EXPECT_TRUE(HasAudioMessage(log, "midi", CLog::kNotice, c.notice)) << c.notice;
+        EXPECT_EQ(log.LineCount(), 1u) << c.notice;
+        EXPECT_EQ(packet.status, c.status) << c.notice;
+        EXPECT_EQ(packet.length, c.length) << c.notice;
+        EXPECT_EQ(packet.data1, 0) << c.notice;
+        EXPECT_EQ(packet.sampleOffset, 9) << c.notice;
+    }
+}
+
+TEST_F(MidiTest, EachConvertedHostEventLogsItsChannelAndTheSelectedOne)
+{
+    FlushAudioLog();
+    LogCapture log({"midi"});
+    controller.midiChannelValue = 3.0f / 16.0f;
+    host.Begin(64);
+    host.inputEvents.NoteOn(0, 60, 0.5f, 5);
+    int32_t state = 0;
+    EXPECT_TRUE(Run(state).empty());
+    FlushAudioLog();
+    EXPECT_TRUE(HasAudioMessage(log, "midi", CLog::kInfo, "Note on channel 5 - selected channel = 3"));
 }

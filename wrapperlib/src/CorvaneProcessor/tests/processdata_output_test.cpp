@@ -5,6 +5,7 @@
 
 #include "helpers/MessagePump.h"
 
+#include "basictools/log/AudioThreadLog.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
 #include "wrapperlib/src/Params/EditOrigin.h"
@@ -14,8 +15,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <regex>
 #include <thread>
 
 using namespace HostingTest;
@@ -174,9 +177,16 @@ TEST_F(OutputTest, WrongSlotOrInstrumentIsRefused)
     PlugInHandler stranger("stranger", 9999, nullptr);
     EXPECT_FALSE(manager.TearDownCorvaneProcessData(data, host.Data(), 0, &stranger, true));
     FlushAudioLog();
-    EXPECT_TRUE(log.Contains("Wrong slot id in TearDownCorvaneProcessData: 4"));
-    EXPECT_TRUE(log.Contains("Wrong InstrumentId in TearDownCorvaneProcessData: "));
-    EXPECT_FALSE(log.Contains("Wrong InstrumentId in TearDownCorvaneProcessData: 9999"));
+    EXPECT_TRUE(log.HasMessage("process", CLog::kError, "Wrong slot id in TearDownCorvaneProcessData: 4"));
+    EXPECT_TRUE(log.HasMessage("process", CLog::kError, "Wrong InstrumentId in TearDownCorvaneProcessData: "))
+        << "an id past the table has no name";
+
+    // An instrument of the table without a parameter table here is named after its row.
+    log.Clear();
+    PlugInHandler other("other", 2, nullptr);
+    EXPECT_FALSE(manager.TearDownCorvaneProcessData(data, host.Data(), 0, &other, true));
+    FlushAudioLog();
+    EXPECT_TRUE(log.HasMessage("process", CLog::kError, "Wrong InstrumentId in TearDownCorvaneProcessData: Brandel"));
 
     // The message names the instrument after the instrument table.
     log.Clear();
@@ -185,38 +195,50 @@ TEST_F(OutputTest, WrongSlotOrInstrumentIsRefused)
     InstrumentParamDescArray::GetInstance().Exchange(TestInstrument::kId, std::move(saved));
     EXPECT_TRUE(refused);
     FlushAudioLog();
-    EXPECT_TRUE(log.Contains("Wrong InstrumentId in TearDownCorvaneProcessData: Tessaro"));
+    EXPECT_TRUE(log.HasMessage("process", CLog::kError, "Wrong InstrumentId in TearDownCorvaneProcessData: Tessaro"));
 }
 
-TEST_F(OutputTest, TheTimerStartsForOutputsAndALoneOneCostsOneTick)
+TEST_F(OutputTest, TheTimerTicksWithNothingNewAndWritesTheAudioThreadsLog)
 {
-    const auto waitUntilRunning = [this] {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (!manager.isTimerRunning() && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return manager.isTimerRunning();
-    };
-    for (int tick = 0; tick < 10 && manager.isTimerRunning(); ++tick)
-        manager.timerCallback();
-    ASSERT_FALSE(manager.isTimerRunning()) << "ticks with nothing new stop the timer";
-
-    // One value (the mixer's load value in silence): the tick that delivers it stops the timer.
-    ASSERT_TRUE(manager.AddParameterPacketOnOutputQueue(ParameterPacket{TestInstrument::kVolume, 0, 0.5f}, 0));
-    ASSERT_TRUE(waitUntilRunning()) << "started off the marking thread";
-    manager.timerCallback();
-    ASSERT_NE(FindEdit(TestInstrument::kVolume), nullptr);
-    EXPECT_FALSE(manager.isTimerRunning());
-
-    // Outputs that keep coming keep it running until a tick finds nothing new.
-    controller.edits.clear();
-    ASSERT_TRUE(manager.AddParameterPacketOnOutputQueue(ParameterPacket{TestInstrument::kVolume, 0, 0.25f}, 0));
-    ASSERT_TRUE(manager.AddParameterPacketOnOutputQueue(ParameterPacket{TestInstrument::kVolume, 0, 0.75f}, 0));
-    ASSERT_TRUE(waitUntilRunning());
-    manager.timerCallback();
     EXPECT_TRUE(manager.isTimerRunning());
-    EXPECT_EQ(controller.edits.size(), 2u);
+    EXPECT_EQ(manager.getTimerInterval(), 20);
+    for (int tick = 0; tick < 10; ++tick)
+        manager.timerCallback();
+    EXPECT_TRUE(manager.isTimerRunning()) << "ticks with nothing new keep the timer";
+
+    // A line the audio side posts while no block leaves anything is written by the next tick.
+    AudioThreadLog::GetInstance().Drain();
+    AudioThreadLog::GetInstance().ResetRateLimits();
+    LogCapture log({"process"});
+    AUDIO_THREAD_LOG("process", CLog::kError, "posted while idle");
     manager.timerCallback();
-    EXPECT_FALSE(manager.isTimerRunning());
+    EXPECT_TRUE(log.HasMessage("process", CLog::kError, "posted while idle"));
+    EXPECT_TRUE(manager.isTimerRunning());
+}
+
+TEST(ProcessDataTimerLimits, OneTickFreesAtMost4098ReturnedBlocks)
+{
+    // A ring larger than a slot's, so that more than a tick's worth can wait.
+    auto ring = std::make_unique<stlutils::SpscQueue<ProcessorDataPacket, 8192>>();
+    for (uint32_t i = 0; i < 5000; ++i)
+        ASSERT_TRUE(ring->TryPush(ProcessorDataPacket{i, 0, 1, std::malloc(1)}));
+    EXPECT_TRUE(ProcessDataManager::FreeReturnedData(*ring)) << "some were left for the next tick";
+    uint32_t left = 0;
+    ProcessorDataPacket packet;
+    uint32_t firstLeft = 0;
+    while (ring->TryPop(packet))
+    {
+        if (left++ == 0)
+            firstLeft = packet.index;
+        std::free(packet.data);
+    }
+    EXPECT_EQ(left, 5000u - 4098u);
+    EXPECT_EQ(firstLeft, 4098u);
+
+    for (uint32_t i = 0; i < 4098; ++i)
+        ASSERT_TRUE(ring->TryPush(ProcessorDataPacket{i, 0, 1, std::malloc(1)}));
+    ProcessDataManager::FreeReturnedData(*ring);
+    EXPECT_FALSE(ring->TryPop(packet)) << "a tick's worth is freed in one tick";
 }
 
 namespace
@@ -231,6 +253,37 @@ public:
             throw std::runtime_error("refused");
         return TestController::SetParam(origin, id, value);
     }
+};
+
+/// Plays the audio thread pushing engine messages while the timer drains them: each applied
+/// "Table" message brings a new one until `total` were pushed.
+class RefillingController : public TestController
+{
+public:
+    bool SetParam(int32_t origin, ParamId id, const ParamValue& value) override
+    {
+        if (id == TestInstrument::kTable)
+        {
+            ++applied;
+            if (queue != nullptr && pushed < total)
+                pushed += Push(*queue) ? 1 : 0;
+        }
+        return TestController::SetParam(origin, id, value);
+    }
+
+    static bool Push(OutputMessageQueue& queue)
+    {
+        uint8_t* data = queue.AllocateFromPool(8);
+        if (data == nullptr)
+            return false;
+        std::memset(data, 7, 8);
+        return queue.Push(OutputDataMessage{static_cast<uint32_t>(TestInstrument::kTable), MessageStorage::kPool, {}, 8, data});
+    }
+
+    OutputMessageQueue* queue = nullptr;
+    uint32_t pushed = 0;
+    uint32_t total = 0;
+    uint32_t applied = 0;
 };
 
 size_t DrainMessages(OutputMessageQueue& queue)
@@ -298,4 +351,68 @@ TEST_F(OutputTest, OneTickAppliesAtMost514OutputValuesPerSlot)
     EXPECT_EQ(controller.edits.size(), 514u);
     manager.timerCallback();
     EXPECT_EQ(controller.edits.size(), 600u);
+}
+
+TEST_F(OutputTest, DataThatDoesNotFitThePoolIsDroppedOnlyWhenItMayBeLost)
+{
+    auto& table = const_cast<ParamDescriptor&>(TestInstrument::Table().GetDescriptor(TestInstrument::kTable));
+    struct Restore
+    {
+        ParamDescriptor& descriptor;
+        ~Restore() { descriptor.mMayLoseMessagesFromProcessor = false; }
+    } restore{table};
+    library.Control().outputDataEvents = 1;
+    library.Control().outputDataIndex = 4; // the "Table" data parameter
+    for (const bool mayLose : {true, false})
+    {
+        table.mMayLoseMessagesFromProcessor = mayLose;
+        controller.edits.clear();
+        // Earlier messages still waiting for the drain hold the whole pool.
+        OutputMessageQueue& queue = manager.GetBlock().messageOutput[0];
+        for (const std::size_t size : {8192u, 1024u, 64u, 1u})
+            while (uint8_t* held = queue.AllocateFromPool(size))
+            {
+                std::memset(held, 0, size);
+                ASSERT_TRUE(queue.Push(OutputDataMessage{static_cast<uint32_t>(TestInstrument::kEcho),
+                                                         MessageStorage::kPool, {0, 0, 0}, size, held}));
+            }
+        RunBlocks(2);
+        manager.timerCallback();
+        manager.timerCallback();
+        EXPECT_EQ(FindEdit(TestInstrument::kTable) != nullptr, !mayLose) << mayLose;
+        EXPECT_NE(FindEdit(TestInstrument::kEcho), nullptr);
+    }
+}
+
+TEST(OutputTimer, MessagesPushedDuringADrainStopItAfter514WithAReport)
+{
+    FakeLibrary library;
+    RefillingController controller;
+    TestSlots slots;
+    ProcessDataManager manager;
+    auto handler = StartSlotZero(library, slots, manager, controller);
+    OutputMessageQueue& queue = manager.GetBlock().messageOutput[0];
+    for (const uint32_t total : {513u, 600u})
+    {
+        controller.queue = &queue;
+        controller.total = total;
+        controller.pushed = 0;
+        controller.applied = 0;
+        for (int i = 0; i < 8; ++i)
+            controller.pushed += RefillingController::Push(queue) ? 1 : 0;
+        LogCapture log({"message"});
+        manager.timerCallback();
+        EXPECT_EQ(controller.applied, std::min(total, 514u)) << total;
+        // The report names this file and its line: the whole text, whatever the line.
+        size_t reports = 0;
+        const std::regex report(" \\| message +\\| error +\\| Condition failed  => nb_messages_max >= 0\\nin file : "
+                                "ProcessDataOutput\\.cpp:[0-9]+\\nDrainSlot too many messages pushed on "
+                                "mMessageOutputQueue by audioengine\\n$");
+        for (const std::string& line : log.Lines())
+            reports += std::regex_search(line, report) ? 1 : 0;
+        EXPECT_EQ(reports, 1u) << total;
+        controller.queue = nullptr;
+        manager.timerCallback();
+        EXPECT_TRUE(queue.Empty()) << total;
+    }
 }

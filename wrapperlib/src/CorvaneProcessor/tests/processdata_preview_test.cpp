@@ -80,6 +80,19 @@ protected:
     }
 
     void WaitForReadAhead() { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }
+    /// The ratio of the right channel's peak to the left's over the next four blocks.
+    float RightToLeft()
+    {
+        float peakLeft = 0.0f;
+        float peakRight = 0.0f;
+        for (int b = 0; b < 4; ++b)
+        {
+            peakLeft = std::max(peakLeft, Block());
+            for (const float sample : right)
+                peakRight = std::max(peakRight, std::fabs(sample));
+        }
+        return peakLeft > 0.0f ? peakRight / peakLeft : 0.0f;
+    }
 
     /// Blocks until the preview is audible (the read-ahead thread may be slow on a loaded
     /// machine), then leaves the read-ahead time to fill up, since the test consumes faster than
@@ -97,6 +110,25 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return 0.0f;
+    }
+
+    /// Zero crossings of the left channel over `blocks` blocks of `frames`.
+    int Crossings(int frames, int blocks)
+    {
+        int crossings = 0;
+        float previous = 0.0f;
+        for (int b = 0; b < blocks; ++b)
+        {
+            Block(frames);
+            for (int i = 0; i < frames; ++i)
+            {
+                const float sample = left[static_cast<size_t>(i)];
+                if ((previous < 0.0f) != (sample < 0.0f) && (b > 0 || i > 0))
+                    ++crossings;
+                previous = sample;
+            }
+        }
+        return crossings;
     }
 
     AudioPreviewStreamer streamer{std::make_unique<juce::WavAudioFormat>()}; // the sine fixtures are WAV
@@ -157,20 +189,35 @@ TEST_F(PreviewTest, PreviewsPlayAtTheirOwnPitchWhateverTheHostRate)
     WaitForSound(480);
     for (int i = 0; i < 30; ++i)
         Block(480);
-    int crossings = 0;
-    float previous = 0.0f;
-    for (int b = 0; b < 10; ++b)
+    EXPECT_NEAR(Crossings(480, 10), 200, 4);
+}
+
+TEST_F(PreviewTest, AHostRateChangeKeepsAStartedPreviewAtItsPitch)
+{
+    // The host moves from 48 kHz to 96 kHz after the preview was handed over (before its first
+    // block) or while it plays: 1 kHz stays 1 kHz (200 zero crossings in 0.1 s at 96 kHz).
+    for (const bool playing : {false, true})
     {
-        Block(480);
-        for (int i = 0; i < 480; ++i)
+        streamer.SetUpProcessing(480, 48000.0);
+        streamer.SetUrl(UrlOf(WriteSine("preview_rate_change.wav", 24000.0, 1000.0, 4.0)));
+        streamer.SetPlaying(true);
+        if (playing)
         {
-            const float sample = left[static_cast<size_t>(i)];
-            if ((previous < 0.0f) != (sample < 0.0f) && (b > 0 || i > 0))
-                ++crossings;
-            previous = sample;
+            WaitForSound(480);
+            for (int i = 0; i < 30; ++i)
+                Block(480);
         }
+        streamer.SetUpProcessing(480, 96000.0);
+        EXPECT_TRUE(streamer.HasActiveSource()) << playing;
+        WaitForSound(480);
+        for (int i = 0; i < 30; ++i)
+            Block(480);
+        EXPECT_NEAR(Crossings(480, 20), 200, 4) << playing;
+        streamer.SetPlaying(false);
+        for (int i = 0; i < 30; ++i)
+            Block(480);
+        streamer.ReleaseFinished();
     }
-    EXPECT_NEAR(crossings, 200, 4);
 }
 
 TEST_F(PreviewTest, ANewUrlWhilePlayingHandsOverToANewSource)
@@ -183,13 +230,17 @@ TEST_F(PreviewTest, ANewUrlWhilePlayingHandsOverToANewSource)
     for (int i = 0; i < 30; ++i)
         Block();
     ASSERT_TRUE(streamer.IsPlaying());
+    EXPECT_NEAR(RightToLeft(), 1.0f, 0.05f);
     streamer.SetUrl(first); // the same URL: nothing happens
-    streamer.SetUrl(UrlOf(WriteSine("preview_second.wav", 48000.0, 100.0, 2.0, 1.0f)));
+    EXPECT_NEAR(RightToLeft(), 1.0f, 0.05f);
+    // The second file is told apart by its quieter right channel.
+    streamer.SetUrl(UrlOf(WriteSine("preview_second.wav", 48000.0, 100.0, 2.0, 0.25f)));
     WaitForReadAhead();
     Block();
     EXPECT_FLOAT_EQ(streamer.GetCurrentGain(), 1.0f); // keeps its level through the hand-over
     EXPECT_FALSE(streamer.ReleaseFinished());          // releases the replaced source, not a fade
     EXPECT_TRUE(streamer.IsPlaying());
+    EXPECT_NEAR(RightToLeft(), 0.25f, 0.05f);
 }
 
 TEST_F(PreviewTest, FailedStartsStopAndReport)
@@ -205,7 +256,9 @@ TEST_F(PreviewTest, FailedStartsStopAndReport)
     std::ofstream(junk) << "not audio at all";
     streamer.SetUrl(UrlOf(junk));
     streamer.SetPlaying(true);
-    EXPECT_TRUE(log.Contains("Cannot read audio stream from url "));
+    // A local file has no HTTP status: the code stays at its start value.
+    EXPECT_TRUE(log.HasMessage("web", Corvane::CLog::kError,
+                               "Cannot read audio stream from url " + UrlOf(junk) + " | Error code: -1"));
     EXPECT_EQ(Block(), 0.0f);
 }
 

@@ -10,6 +10,7 @@
 #include "jucecorvanelib/src/performance/IPerformanceManager.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"
+#include "wrapperlib/src/Macros/MappingViews.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/Presets/PresetManager.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <public.sdk/source/common/memorystream.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -112,6 +114,61 @@ TEST_F(MacroControllerTest, HostEditOfAMacroMovesItsTargetThroughTheEditRoad)
     ASSERT_EQ(drivers.count, 1u);
     EXPECT_EQ(drivers.drivers[0].macroId, macro);
     EXPECT_NEAR(controller->GetMacroMappings()->TotalMacroOffset(drivers, target), 0.8f, 1e-6);
+    EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+}
+
+/// A selector that records the signals the mapping manager emits to it.
+class SignalSelector : public IParamSelectorView
+{
+public:
+    void SetText(const std::string&) override {}
+    void Repaint() override {}
+    void Emit(SelectorSignal signal, int32_t value) override { mSignals.emplace_back(signal, value); }
+    int32_t GetMappingIndex() const override { return 0; }
+    bool ShowsPrefix() const override { return false; }
+    bool IsParamDefined() const override { return true; }
+    void SetParamDefined(bool) override {}
+    bool ManagesClickState() const override { return false; }
+    void SetClickable(bool) override {}
+    size_t Count(SelectorSignal signal) const
+    {
+        return static_cast<size_t>(std::count_if(mSignals.begin(), mSignals.end(),
+                                                 [signal](const auto& emitted) { return emitted.first == signal; }));
+    }
+    std::vector<std::pair<SelectorSignal, int32_t>> mSignals;
+};
+
+// The controller's GUI-building mark, on and off, lets the mapping manager refresh what the
+// mappings show: the names of the mapped parameters, and the highlights of the selectors of each
+// mapping's source in the current slot.
+TEST_F(MacroControllerTest, TheGuiBuildingMarkRefreshesTheMappedNamesAndTheSelectors)
+{
+    ControllerPtr controller = Start();
+    ASSERT_FALSE(HasFailure());
+    ParamMappingMgr* manager = controller->GetParamMappingMgr();
+    ASSERT_NE(manager, nullptr);
+    const ParamId macro = MainId("Macro1_Value");
+    const ParamId target = MainId("ConvoReverbWrapper_InputGain");
+    SignalSelector selector;
+    {
+        const platform::vst3::HostCallLock lock;
+        manager->SetMappingTarget(static_cast<uint32_t>(macro), static_cast<uint32_t>(target), 0);
+        manager->RecordParamSelector("Macro1_Value", &selector);
+        const std::string shown = controller->GetParam(target).GetName();
+        for (const bool on : {true, false})
+        {
+            controller->SetParamName(target, "Stale");
+            ASSERT_EQ(controller->GetParam(target).GetName(), "Stale");
+            selector.mSignals.clear();
+            controller->SetGuiBuilding(on);
+            EXPECT_EQ(manager->IsGuiBuilding(), on);
+            EXPECT_EQ(controller->GetParam(target).GetName(), shown) << "the mapped target's name, building " << on;
+            // Once for each entry of the macro's mapping family.
+            EXPECT_EQ(selector.Count(SelectorSignal::SetNbDiscretizationSteps), 2u) << on;
+            EXPECT_EQ(selector.Count(SelectorSignal::SetBipolar), 2u) << on;
+        }
+        manager->UnregisterParamSelector("Macro1_Value", &selector);
+    }
     EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
 }
 

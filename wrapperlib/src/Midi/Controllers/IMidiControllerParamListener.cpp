@@ -11,7 +11,7 @@ namespace Corvane
 std::string IMidiControllerParamListener::GetValueText(ParamId id, const ParamValue& value, bool withUnit) const
 {
     const ParamDescriptor& descriptor = mController.GetParamDescriptor(id);
-    const float normalized = FloatOrZero(value);
+    const float normalized = value.GetFloat();
     const std::string suffix = withUnit && !descriptor.mUnit.empty() ? " " + descriptor.mUnit : std::string();
 
     const std::vector<std::string>& items = descriptor.GetItemList().texts;

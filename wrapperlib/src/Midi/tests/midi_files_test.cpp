@@ -372,7 +372,7 @@ TEST_F(MidiFilesTest, ACharacterReferenceToNulKeepsBothUserConfigurationsThrough
          "<midiconfig name=\"Two&#x1;\"><assignment controller=\"5\" paramid=\"2\" channel=\"0\"/></midiconfig>"
          "<defaultmidiconfig name=\"Mine\" factory=\"0\"/>");
     ASSERT_TRUE(manager->LoadAllMIDIConfigs(true));
-    const std::vector<std::string> expected{"Mine", "Two"};
+    const std::vector<std::string> expected{"Mine", "Two\x01"};
     EXPECT_EQ(manager->GetMidiConfigNames(false), expected);
     ASSERT_TRUE(manager->SaveAllMIDIConfigs());
     EXPECT_EQ(Read(GetUserMidiConfigFile()).find('\0'), std::string::npos);

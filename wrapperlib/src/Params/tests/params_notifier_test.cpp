@@ -202,6 +202,37 @@ TEST(ParameterNotifier, NotifierDestructionIsForgottenByItsListeners)
     EXPECT_EQ(listener.GetRegistrationCount(), 0u); // the listener's destructor has nobody to call
 }
 
+TEST(ParameterNotifier, AClosedNotifierTakesNoRegistrationsUntilReopened)
+{
+    ParameterNotifier notifier;
+    RecordingListener kept;
+    notifier.AddListener(kGain, &kept);
+    notifier.AddListener(kTone, &kept, true);
+    notifier.Close();
+    EXPECT_TRUE(notifier.IsClosed());
+    EXPECT_EQ(kept.GetRegistrationCount(), 0u);
+    EXPECT_EQ(notifier.GetListenerCount(kTone, true), 0u);
+
+    {
+        // Removals are ignored while closed: a registration taken now would outlive its listener.
+        RecordingListener late;
+        notifier.AddListener(kGain, &late);
+        notifier.AddListener(kTone, &late, true);
+        EXPECT_EQ(late.GetRegistrationCount(), 0u);
+        EXPECT_EQ(notifier.GetListenerCount(kGain), 0u);
+        EXPECT_EQ(notifier.GetListenerCount(kTone, true), 0u);
+    }
+    notifier.NotifyParamChanged(kGain, ParamValue(0.5f), 0);
+
+    notifier.Reopen();
+    EXPECT_FALSE(notifier.IsClosed());
+    notifier.AddListener(kGain, &kept);
+    notifier.NotifyParamChanged(kGain, ParamValue(0.25f), 3);
+    EXPECT_EQ(kept.mCalls, 1);
+    notifier.RemoveListener(kGain, &kept);
+    EXPECT_EQ(notifier.GetListenerCount(kGain), 0u);
+}
+
 // Listeners that change the registrations while a notification walks them: each row names what
 // the listener called first does, and which listeners must hear the change. Run under ASan, a
 // call into a destroyed listener is a use-after-free and fails the run.

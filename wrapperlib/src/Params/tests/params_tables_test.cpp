@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -155,10 +158,15 @@ TEST_F(InstrumentParamDescTest, FailedLookupsLogAndGiveTheDefaultDescriptor)
 {
     LogCapture log(SystemTempPath("params_tables_log.conf"), {"internal", "parameters"});
     EXPECT_TRUE(Table().GetDescriptor(50).mName.empty());
-    EXPECT_TRUE(log.Contains("out of range vst param id "));
-    EXPECT_TRUE(log.Contains("[LOG] ## mVstParamDescriptors.size() = 3"));
+    EXPECT_TRUE(log.HasLocatedMessage("internal", CLog::kError, "GetDescriptor",
+                                      "out of range vst param id \n[LOG] ## inId = 50\n"
+                                      "[LOG] ## mVstParamDescriptors.size() = 3"));
     EXPECT_TRUE(Table().GetDescriptor(MakeParamId(0, 60, true)).mName.empty());
-    EXPECT_TRUE(log.Contains("[LOG] ## param_idx = 60"));
+    // Another case of this fixture adds an internal descriptor to the shared table.
+    EXPECT_TRUE(log.HasLocatedMessage("internal", CLog::kError, "GetDescriptor",
+                                      "out of range internal param idx \n[LOG] ## param_idx = 60\n"
+                                      "[LOG] ## mInternalParamDescriptors.size() = " +
+                                          std::to_string(GetNbInternalParams(kInstrument))));
 
     const InstrumentParamDescProxy proxy(3);
     uint32_t slot = 0;
@@ -166,19 +174,53 @@ TEST_F(InstrumentParamDescTest, FailedLookupsLogAndGiveTheDefaultDescriptor)
     EXPECT_EQ(slot, 2u);
     EXPECT_FALSE(proxy.GetSlotIdFromParamId(MakeParamId(3, 1, true), slot));
     EXPECT_EQ(slot, 3u);
+    EXPECT_TRUE(log.HasLocatedMessage("internal", CLog::kError, "GetSlotIdFromParamId",
+                                      "out of range slot id \n[LOG] ## outSlotId = 3\n[LOG] ## mSlotNb = 3"));
     EXPECT_EQ(proxy.GetDescriptor(MakeParamId(2, 1, false), kInstrument).mName, "Tone");
     EXPECT_EQ(proxy.GetDescriptor(MakeParamId(2, 4, true), kInstrument).mName, "Internal4");
     const ParamDescriptor& fallback = proxy.GetDescriptor(MakeParamId(3, 1, false), kInstrument);
     EXPECT_TRUE(fallback.mDisplayName.empty());
     EXPECT_EQ(fallback.mDefaultValue.GetFloat(), 0.5f);
-    EXPECT_TRUE(log.Contains("out of range param id 3000001. Deduced slot id :3"));
+    EXPECT_TRUE(log.HasLocatedMessage("internal", CLog::kError, "GetDescriptor",
+                                      "out of range param id 3000001. Deduced slot id :3"));
     EXPECT_TRUE(ParameterDescriptors::GetDescriptor(proxy, 4242, 0).mName.empty());
 
+    // An id past the instrument table has no name to show: its number stands for it.
     EXPECT_TRUE(IsParamIndexOutOfRange(kInstrument, 3, true));
-    EXPECT_TRUE(log.Contains("InstrumentParamDescProxy: out of range vst param index "));
+    EXPECT_TRUE(log.HasLocatedMessage("parameters", CLog::kError, "IsParamIndexOutOfRange",
+                                      "InstrumentParamDescProxy: out of range vst param index \n"
+                                      "[LOG] ## inSlotParamIdx = 3\n[LOG] ## inInstrumentId = 1001"));
     EXPECT_FALSE(IsParamIndexOutOfRange(kInstrument, 2, true));
     EXPECT_FALSE(IsParamIndexOutOfRange(kInstrument, 5, false));
     EXPECT_TRUE(IsParamIndexOutOfRange(4242, 0, true));
+}
+
+TEST(InstrumentParamDesc, OutOfRangeIndexLogNamesTheInstrument)
+{
+    // Instrument 73's place in the process-wide array is borrowed for this case and given back.
+    constexpr uint32_t kNamed = 73;
+    InstrumentParamDescArray& array = InstrumentParamDescArray::GetInstance();
+    std::unique_ptr<InstrumentParamDesc> held =
+        array.Exchange(kNamed, std::make_unique<InstrumentParamDesc>());
+    {
+        ParametersParsingHelper helper(array.Get(kNamed));
+        helper.InsertDescriptor(Named("Host0"));
+        helper.SetSection(ParametersParsingHelper::Section::kInternal);
+        helper.InsertDescriptor(Named("Internal0", HostFlags::kNone));
+    }
+    LogCapture log(SystemTempPath("params_named_log.conf"), {"parameters"});
+    const bool hostOut = IsParamIndexOutOfRange(kNamed, 1, true);
+    const bool internalOut = IsParamIndexOutOfRange(kNamed, 4, false);
+    array.Exchange(kNamed, std::move(held));
+
+    EXPECT_TRUE(hostOut);
+    EXPECT_TRUE(internalOut);
+    EXPECT_TRUE(log.HasLocatedMessage("parameters", CLog::kError, "IsParamIndexOutOfRange",
+                                      "InstrumentParamDescProxy: out of range vst param index \n"
+                                      "[LOG] ## inSlotParamIdx = 1\n[LOG] ## inInstrumentId = Tessaro3"));
+    EXPECT_TRUE(log.HasLocatedMessage("parameters", CLog::kError, "IsParamIndexOutOfRange",
+                                      "InstrumentParamDescProxy: out of range internal param index \n"
+                                      "[LOG] ## inSlotParamIdx = 4\n[LOG] ## inInstrumentId = Tessaro3"));
 }
 
 TEST_F(InstrumentParamDescTest, DuplicateNamesAndMandatoryLookupsThrow)
@@ -315,6 +357,13 @@ TEST(InstrumentParamDesc, MidiControllerTargetsWithChannelVariants)
     EXPECT_EQ(GetMidiControllerParam(1004, 2, 3), 18);
     EXPECT_EQ(GetMidiControllerParam(1004, 3, 0), std::nullopt);
 
+    // A second registration of a controller appends to its list: element 0 stays the first one's.
+    table.AddMidiControllerParam("Sustain", 2);
+    EXPECT_EQ(GetMidiControllerParam(1004, 2, 17), 18);
+    EXPECT_EQ(GetMidiControllerParam(1004, 2, 0), 19);
+    EXPECT_EQ(GetMidiControllerParam(1004, 2, 1), 17);
+    EXPECT_EQ(GetMidiControllerParam(1004, 2, 2), 18);
+
     for (ParamId bound : {0, 5, 16, 17})
     {
         const ParamDescriptor& descriptor = table.GetDescriptor(bound);
@@ -343,9 +392,14 @@ TEST(InstrumentParamDesc, ProcessorBindingsAndTransmission)
 
     LogCapture log(SystemTempPath("params_binding_log.conf"), {"parameters"});
     EXPECT_FALSE(table.SetDescriptorPlugInsBinding(1, std::nullopt, 1));
-    EXPECT_TRUE(log.Contains("out of range vst param index "));
+    EXPECT_TRUE(log.HasLocatedMessage("parameters", CLog::kError, "SetDescriptorPlugInsBinding",
+                                      "out of range vst param index \n[LOG] ## inParamId = 1"));
     EXPECT_FALSE(table.SetShouldBeSentToEngine(MakeParamId(0, 2, true)));
-    EXPECT_TRUE(log.Contains("out of range internal param index "));
+    EXPECT_TRUE(log.HasLocatedMessage("parameters", CLog::kError, "SetShouldBeSentToEngine",
+                                      "out of range internal param index \n[LOG] ## param_index = 2"));
+    EXPECT_FALSE(table.SetShouldBeSentToEngine(1));
+    EXPECT_TRUE(log.HasLocatedMessage("parameters", CLog::kError, "SetShouldBeSentToEngine",
+                                      "out of range vst param index \n[LOG] ## inParamId = 1"));
     EXPECT_TRUE(table.SetShouldBeSentToEngine(0));
     EXPECT_EQ(table.GetDescriptor(0).mTransmission, kNotTransmitted);
 
@@ -365,8 +419,16 @@ TEST(InstrumentParamDesc, FirstMIDICCHelperAndMappingTables)
     InstrumentParamDesc& table = NewTable(1006);
     LogCapture log(SystemTempPath("params_helper_log.conf"), {"internal"});
     EXPECT_EQ(table.GetFirstMIDICCHelperVstIndex(), ~0u);
-    EXPECT_TRUE(log.Contains("Condition failed  => mFirstMIDIHelper != static_cast<uint32_t>(~0)"));
-    EXPECT_TRUE(log.Contains("First midi helper index is not initialized InstrumentParamDesc.cpp:"));
+    // The assertion form, whole: the check, its file and line, then the located message.
+    const std::regex assertion(
+        R"(.* \| internal +\| error +\| Condition failed  => mFirstMIDIHelper != static_cast<uint32_t>\(~0\))"
+        R"(\nin file : InstrumentParamDesc\.cpp:[0-9]+\n)"
+        R"(First midi helper index is not initialized InstrumentParamDesc\.cpp:[0-9]+ \[GetFirstMIDICCHelperVstIndex\] \n)");
+    const std::vector<std::string> lines = log.Lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string& line) { return std::regex_match(line, assertion); }),
+              1)
+        << ::testing::PrintToString(lines);
     table.SetFirstMIDICCHelperVstIndex(42);
     EXPECT_EQ(GetFirstMIDICCHelperVstIndex(1006), 42);
     EXPECT_EQ(GetFirstMIDICCHelperVstIndex(4242), -1);

@@ -36,6 +36,7 @@ TEST(TextConversion, GenericPathOnlyTurnsBackslashes)
         EXPECT_EQ(ToUtf8GenericPath(c.wide), c.generic);
     const char16_t unpaired[] = {u'a', char16_t(0xD800), u'b', 0};
     EXPECT_THROW(ToUtf8GenericPath(unpaired), std::range_error);
+    EXPECT_THROW(WideToUtf8(unpaired), std::range_error);
 }
 
 TEST(TextConversion, SampleStatusTexts)
@@ -119,10 +120,12 @@ TEST(TokenScanners, ParseNumber)
         size_t end;
     };
     for (const Case& c : {Case{"3.25", 3.25, 4}, Case{"3.", 3.0, 2}, Case{"10 0", 100.0, 4}, Case{"1 2.5", 12.5, 5},
-                          Case{"7+1", 7.0, 1}, Case{"42 ", 42.0, 3}, Case{"0.125x", 0.125, 5}})
+                          Case{"7+1", 7.0, 1}, Case{"42 ", 42.0, 3}, Case{"0.125x", 0.125, 5},
+                          // Each fraction digit's factor is the previous one times 0.1, not 1/10^k.
+                          Case{"0.0001", 0.00010000000000000003, 6}})
     {
         ArithmeticExpression scanner(c.text);
-        EXPECT_DOUBLE_EQ(ParseNumber(scanner), c.value) << c.text;
+        EXPECT_EQ(ParseNumber(scanner), c.value) << c.text;
         EXPECT_EQ(scanner.position, c.end) << c.text;
     }
 }

@@ -192,10 +192,10 @@ TEST(ParamDescriptorDefaults, DefaultsAndFlagRange)
 
 TEST(ValueFormatting, MapRangeWithCurve)
 {
-    EXPECT_FLOAT_EQ(MapRangeWithCurve(0, 0, 1, 10, 0.5f, 0), 5.0f);
-    EXPECT_FLOAT_EQ(MapRangeWithCurve(0, 0, 1, 10, 0.5f, 1000), 0.0f);
-    EXPECT_FLOAT_EQ(MapRangeWithCurve(0, 0, 1, 10, 0.5f, -1000), 10.0f);
-    EXPECT_FLOAT_EQ(MapRangeWithCurve(1, 0, 1, 10, 123.0f, 3), 5.0f);
+    EXPECT_EQ(MapRangeWithCurve(0, 0, 1, 10, 0.5f, 0), 5.0f);
+    EXPECT_EQ(MapRangeWithCurve(0, 0, 1, 10, 0.5f, 1000), 0.0f);
+    EXPECT_EQ(MapRangeWithCurve(0, 0, 1, 10, 0.5f, -1000), 10.0f);
+    EXPECT_EQ(MapRangeWithCurve(1, 0, 1, 10, 123.0f, 3), 5.0f);
     const float negative = MapRangeWithCurve(0, 0, 1, 10, 0.25f, -4);
     const float positive = MapRangeWithCurve(0, 0, 1, 10, 0.25f, 4);
     EXPECT_GT(negative, 2.5f); // fastest change near x0
@@ -207,4 +207,21 @@ TEST(ValueFormatting, MapRangeWithCurve)
             EXPECT_GE(y, 0.0f);
             EXPECT_LE(y, 10.0f);
         }
+}
+
+TEST(ValueFormatting, MapRangeWithCurveIsExactToTheLastBit)
+{
+    // Divide before multiplying (linear) and scale x into t before the curvature (curved).
+    struct Case
+    {
+        float x0, y0, x1, y1, x, curve, expected;
+    };
+    const Case cases[] = {
+        {0, 0, 3, 1, 0.3f, 0, 0x1.99999cp-4f},        // 0.100000009, not 0.100000001
+        {0, 0, 7, 3, 0.259f, -5, 0x1.052f04p-1f},     // 0.510124326
+        {0, 0, 7, 3, 0.37f, 3, 0x1.ba89p-6f},         // 0.0270102024
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MapRangeWithCurve(c.x0, c.y0, c.x1, c.y1, c.x, c.curve), c.expected)
+            << c.x << " curve " << c.curve;
 }

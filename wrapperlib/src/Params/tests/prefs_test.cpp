@@ -142,8 +142,8 @@ TEST_F(PreferencesTest, ReadingEntries)
     EXPECT_EQ(mPreferences.mDataValues[1].first, "E");
     EXPECT_FLOAT_EQ(mPreferences.mGuiValues.at("G"), 2.5f);
     EXPECT_EQ(mPreferences.mGuiTexts.at("T"), "second");
-    // An unknown element is read, reported and dropped.
-    EXPECT_TRUE(mLog.Contains("Unknown preference element future (F) ignored"));
+    // An element of a later version is read and dropped silently: nothing is reported at all.
+    EXPECT_EQ(mLog.LineCount(), 0u);
 }
 
 TEST_F(PreferencesTest, ACharacterReferenceToNulKeepsThePreferencesThroughASave)
@@ -153,7 +153,7 @@ TEST_F(PreferencesTest, ACharacterReferenceToNulKeepsThePreferencesThroughASave)
               "<guiStr name=\"Skin\" value=\"Da&#0;rk&#x1;\"/>\n"
               "<gui name=\"Zoom\" value=\"1.5\"/>\n");
     ASSERT_TRUE(mPreferences.Load());
-    EXPECT_EQ(mPreferences.mGuiTexts.at("Skin"), "Dark");
+    EXPECT_EQ(mPreferences.mGuiTexts.at("Skin"), "Dark\x01");
     ASSERT_TRUE(mPreferences.Save());
     EXPECT_EQ(ReadFileToString(PrefFile()).find('\0'), std::string::npos);
     Preferences reread;

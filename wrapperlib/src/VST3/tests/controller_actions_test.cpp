@@ -1,8 +1,11 @@
 // The controller's parameter registration, actions file, units and slot preferences, on test
 // instruments whose descriptor tables the cases fill themselves.
 
+#include "helpers/controller/ActionsFile.h"
 #include "helpers/controller/BaseControllerTestAccess.h"
 #include "helpers/ActionsTestHarness.h"
+#include "helpers/mixer/FakeLibrary.h"
+#include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
 
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/CExceptionCheck.h"
@@ -28,6 +31,7 @@
 namespace
 {
 using namespace Corvane::WrapperLib::ActionsTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
 using namespace Corvane::WrapperLib;
 using Access = BaseControllerTestAccess;
 
@@ -52,17 +56,7 @@ protected:
     /// Loads an actions file for slot 0; the exception's text, or empty.
     std::string LoadActions(const std::string& relative)
     {
-        Access::SetActionsPath(*mController, mTree.Path(relative));
-        SlotContext block = mController->GetSlotContext(0);
-        try
-        {
-            mController->LoadActionsXml(block, {});
-        }
-        catch (const std::exception& error)
-        {
-            return error.what();
-        }
-        return {};
+        return LoadSlotActions(*mController, mTree.Path(relative));
     }
 
     TempTree mTree;
@@ -83,11 +77,6 @@ ParamDescriptor PreferenceFloat(const std::string& name)
     descriptor.mDefaultValue.SetFloat(0.0f);
     descriptor.SetFlag(kFlagSavedInPrefFile);
     return descriptor;
-}
-
-std::string Actions(const std::string& body)
-{
-    return "<?xml version=\"1.0\"?>\n<rootnode>\n" + body + "\n</rootnode>\n";
 }
 
 TEST_F(ControllerRig, RegistrationGivesIdsAndTables)
@@ -122,9 +111,9 @@ TEST_F(ControllerRig, RegistrationGivesIdsAndTables)
 TEST_F(ControllerRig, ActionsFileDispatchAndIncludes)
 {
     Register(mInstrument.Id());
-    mTree.Touch("inner.xml", Actions("<param_forcer val=\"1.0\"><multiple_params param=\"A\"/></param_forcer>"));
-    mTree.Touch("middle.xml", Actions("<xmlfile_actions filename=\"inner.xml\"/>"));
-    mTree.Touch("main.xml", Actions("<constants/>\n<xmlfile_actions filename=\"middle.xml\"/>\n"
+    mTree.Touch("inner.xml", ActionsXml("<param_forcer val=\"1.0\"><multiple_params param=\"A\"/></param_forcer>"));
+    mTree.Touch("middle.xml", ActionsXml("<xmlfile_actions filename=\"inner.xml\"/>"));
+    mTree.Touch("main.xml", ActionsXml("<constants/>\n<xmlfile_actions filename=\"middle.xml\"/>\n"
                                     "<xmlfile_actions filename=\"missing.xml\"/>\n"
                                     "<proxy_param><multiple_params param=\"Volume\"/><multiple_params param=\"B\"/>"
                                     "</proxy_param>"));
@@ -157,28 +146,28 @@ TEST_F(ControllerRig, ActionsFileErrors)
         int line; ///< 0: the thrower's line is not fixed
     };
     const Case cases[] = {
-        {"bogus.xml", Actions("<bogus/>"), "Unknown action: bogus", controller, 0},
+        {"bogus.xml", ActionsXml("<bogus/>"), "Unknown action: bogus", controller, 0},
         {"noroot.xml", "<?xml version=\"1.0\"?>\n<other/>\n", "Node (rootnode) required not defined ",
          controller, 0},
-        {"self.xml", Actions("<xmlfile_actions filename=\"self.xml\"/>"),
+        {"self.xml", ActionsXml("<xmlfile_actions filename=\"self.xml\"/>"),
          "xmlfile_actions: file includes itself: " + mTree.Path("self.xml"), controller, 0},
-        {"nofile.xml", Actions("<xmlfile_actions/>"), "Attribute (filename) required not defined", controller,
+        {"nofile.xml", ActionsXml("<xmlfile_actions/>"), "Attribute (filename) required not defined", controller,
          0},
-        {"forcer1.xml", Actions("<param_forcer val=\"1.01\"><multiple_params param=\"A\"/></param_forcer>"),
+        {"forcer1.xml", ActionsXml("<param_forcer val=\"1.01\"><multiple_params param=\"A\"/></param_forcer>"),
          "ParamForcer: val attribute's value must be 0 <= x <= 1, but is 1.01", forcer, 0},
-        {"forcer2.xml", Actions("<param_forcer val=\"-0.1\"><multiple_params param=\"A\"/></param_forcer>"),
+        {"forcer2.xml", ActionsXml("<param_forcer val=\"-0.1\"><multiple_params param=\"A\"/></param_forcer>"),
          "ParamForcer: val attribute's value must be 0 <= x <= 1, but is -0.1", forcer, 0},
-        {"forcer3.xml", Actions("<param_forcer><multiple_params param=\"A\"/></param_forcer>"),
+        {"forcer3.xml", ActionsXml("<param_forcer><multiple_params param=\"A\"/></param_forcer>"),
          "ParamForcer: you must specify a val ", forcer, 0},
-        {"forcer4.xml", Actions("<param_forcer val=\"0\"><multiple_params param=\"Nope\"/></param_forcer>"),
+        {"forcer4.xml", ActionsXml("<param_forcer val=\"0\"><multiple_params param=\"Nope\"/></param_forcer>"),
          "ParamForcer: unknown param Nope", forcer, 66},
         {"proxy.xml",
-         Actions("<proxy_param><multiple_params param=\"Volume\"/><multiple_params "
+         ActionsXml("<proxy_param><multiple_params param=\"Volume\"/><multiple_params "
                  "param=\"Volume2\"/></proxy_param>"),
          "ParamForcer: Only one param should be vst(usualy the param used by engine) , others should be "
          "internal ",
          proxy, 0},
-        {"proxy2.xml", Actions("<proxy_param><multiple_params param=\"Nope\"/></proxy_param>"),
+        {"proxy2.xml", ActionsXml("<proxy_param><multiple_params param=\"Nope\"/></proxy_param>"),
          "ParamForcer: unknown param Nope", proxy, 85},
     };
     mInstrument.AddFloat("Volume2", false);
@@ -197,14 +186,14 @@ TEST_F(ControllerRig, ActionsFileErrors)
     // A chain deeper than the cap stops with the error naming the file.
     for (int depth = 0; depth <= BaseController::kMaxActionIncludeDepth + 1; ++depth)
         mTree.Touch("deep" + std::to_string(depth) + ".xml",
-                    Actions("<xmlfile_actions filename=\"deep" + std::to_string(depth + 1) + ".xml\"/>"));
+                    ActionsXml("<xmlfile_actions filename=\"deep" + std::to_string(depth + 1) + ".xml\"/>"));
     EXPECT_NE(LoadActions("deep0.xml").find("xmlfile_actions: includes nested too deep at "), std::string::npos);
 }
 
 TEST_F(ControllerRig, SecondPolyLimiterIsIgnored)
 {
     Register(mInstrument.Id());
-    mTree.Touch("limiters.xml", Actions("<poly_limiter><instrument name=\"Tessaro3\" max_voices=\"10\"/></poly_limiter>\n"
+    mTree.Touch("limiters.xml", ActionsXml("<poly_limiter><instrument name=\"Tessaro3\" max_voices=\"10\"/></poly_limiter>\n"
                                         "<poly_limiter><instrument name=\"Tessaro3\" max_voices=\"20\"/></poly_limiter>"));
     ASSERT_EQ(LoadActions("limiters.xml"), "");
     const PolyLimiter* limiter = mController->GetSlotInfo(0).mPolyLimiter.get();
@@ -215,7 +204,7 @@ TEST_F(ControllerRig, SecondPolyLimiterIsIgnored)
 TEST_F(ControllerRig, APolyLimitersOverriddenValuesLastUntilAnInstrumentIsInstalled)
 {
     Register(mInstrument.Id());
-    mTree.Touch("limiter.xml", Actions("<poly_limiter><instrument name=\"Tessaro3\" max_voices=\"10\"/></poly_limiter>"));
+    mTree.Touch("limiter.xml", ActionsXml("<poly_limiter><instrument name=\"Tessaro3\" max_voices=\"10\"/></poly_limiter>"));
     ASSERT_EQ(LoadActions("limiter.xml"), "");
     PolyLimiter* limiter = mController->GetSlotInfo(0).mPolyLimiter.get();
     ASSERT_NE(limiter, nullptr);
@@ -258,6 +247,61 @@ TEST_F(ControllerRig, SlotPreferencesApplyOnlyPreferenceParameters)
     mController->ApplySlotPreferences(0);
     EXPECT_EQ(mController->GetMidiChannelIndex(), 15);
     EXPECT_TRUE(mController->SaveSlotPreferences(2)) << "an empty slot writes nothing";
+}
+
+// Before initialisation the stored preferences also go straight to slot 0's engine: a float one
+// to its processor parameter, a data one as its bytes; one without processor parameter is not sent.
+TEST_F(ControllerRig, StoredPreferencesReachTheMainEngineBeforeInitialisation)
+{
+    FakeProcessor::Control& control = MixerTesting::FakeControl(FAKE_PROCESSOR_LIBRARY);
+    control.Reset();
+    control.main.paramCount = 2;
+    std::snprintf(control.main.params[0].name, sizeof(control.main.params[0].name), "Pref Float");
+    std::snprintf(control.main.params[1].name, sizeof(control.main.params[1].name), "Pref Data");
+    control.main.params[1].isData = true;
+    control.main.params[1].dataSize = 4;
+    MixerTesting::AddLibraryFolder(FAKE_PROCESSOR_LIBRARY);
+    PlugInsManager& manager = Access::ReplaceProcessing(
+        *mController, {ProcessorDescriptor{MixerTesting::FileName(FAKE_PROCESSOR_LIBRARY), "Main", 0, true}});
+    ASSERT_NE(manager.GetActiveHandler(0), nullptr);
+
+    ParamDescriptor level = PreferenceFloat("Pref Float");
+    level.mProcessorParamIndex = 0;
+    const ParamId levelId = mInstrument.Add(level, true);
+    ParamDescriptor data = PreferenceFloat("Pref Data");
+    const uint8_t zeros[4] = {};
+    data.mDefaultValue = ParamValue(zeros, sizeof(zeros));
+    data.mProcessorParamIndex = 1;
+    const ParamId dataId = mInstrument.Add(data, true);
+    const ParamId quietId = mInstrument.Add(PreferenceFloat("Not Sent"), true);
+    Register(mInstrument.Id());
+
+    Preferences& preferences = mController->GetSlotInfo(0).mPreferences;
+    preferences.mParamValues = {{"Pref Float", 0.7f}, {"Not Sent", 0.4f}};
+    preferences.mDataValues = {{"Pref Data", {9, 8, 7}}};
+    control.callCount = 0;
+    EXPECT_TRUE(mController->ApplySlotPreferences(0));
+
+    std::vector<FakeProcessor::Call> sent;
+    for (uint32_t i = 0; i < std::min(control.callCount.load(), FakeProcessor::kMaxCalls); ++i)
+        if (control.calls[i].op == FakeProcessor::kOpSetParamValue || control.calls[i].op == FakeProcessor::kOpSetParamData)
+            sent.push_back(control.calls[i]);
+    ASSERT_EQ(sent.size(), 2u) << "one send per preference with a processor parameter";
+    EXPECT_EQ(sent[0].op, FakeProcessor::kOpSetParamValue);
+    EXPECT_EQ(sent[0].a, 0u);
+    EXPECT_FLOAT_EQ(sent[0].value, 0.7f);
+    EXPECT_EQ(sent[1].op, FakeProcessor::kOpSetParamData);
+    EXPECT_EQ(sent[1].a, 1u);
+    EXPECT_EQ(sent[1].b, 3u) << "the stored bytes, not the default's size";
+    EXPECT_EQ(sent[1].c, 9u);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(levelId), 0.7f);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(quietId), 0.4f);
+    size_t size = 0;
+    const uint8_t* bytes = nullptr;
+    mController->GetParamDataInfo(dataId, size, bytes);
+    ASSERT_EQ(size, 3u);
+    EXPECT_EQ(bytes[0], 9u);
+    control.Reset();
 }
 
 TEST_F(ControllerRig, SavingPreferencesOfAnInstrumentThatNeverLoadedKeepsTheStoredValues)
@@ -389,6 +433,15 @@ TEST_F(ControllerRig, NameResolverFollowsTheSlotInstrument)
     EXPECT_EQ(slot0("B"), mB);
     EXPECT_EQ(slot0("Nope"), kInvalidParamId);
     EXPECT_EQ(slot1("B"), kInvalidParamId) << "slot 1 holds no instrument";
+
+    // A name of slot 1's instrument only: slot 1 answers with its id, slot 0 with none.
+    TestInstrument part;
+    part.AddFloat("Other", false);
+    const ParamId partOnly = part.AddFloat("PartOnly", false);
+    Access::SetSlotInstrumentId(*mController, 1, part.Id());
+    EXPECT_EQ(slot1("PartOnly"), static_cast<ParamId>(1000000 + GetParamIndexFromParamId(partOnly)));
+    EXPECT_EQ(slot0("PartOnly"), kInvalidParamId);
+    Access::SetSlotInstrumentId(*mController, 1, 0);
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 
 #include "helpers/controller/BaseControllerTestAccess.h"
 #include "helpers/controller/ControllerTestSupport.h"
+#include "helpers/controller/ScopedPresetManager.h"
 #include "helpers/controller/ProductTreeRestorer.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/PresetBrowser/tests/helpers/FakeBrowserPanel.h"
@@ -168,6 +169,22 @@ protected:
         }
     }
 
+    /// A GUI description gives the controller its browser, which controller messages need.
+    void RestartWithBrowser()
+    {
+        const std::string gui = ProductTree::Get().Tree().Path("strikefront_gui.xml");
+        const bool hadGui = std::filesystem::exists(gui);
+        if (!hadGui)
+            ProductTree::Get().Tree().Touch("strikefront_gui.xml", "<?xml version=\"1.0\"?><rootnode/>");
+        mController->setComponentHandler(nullptr);
+        ASSERT_EQ(mController->terminate(), Steinberg::kResultOk);
+        mController = MakeController();
+        ASSERT_EQ(mController->initialize(mHost), Steinberg::kResultOk);
+        mController->setComponentHandler(&mHandler);
+        if (!hadGui)
+            std::filesystem::remove(gui);
+    }
+
     Steinberg::tresult Setup(double rate, Steinberg::int32 maxBlock)
     {
         Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, maxBlock, rate};
@@ -200,13 +217,7 @@ protected:
                                                     static_cast<uint32_t>(cc));
     }
 
-    ParamId IdOf(const std::string& name) const
-    {
-        const std::optional<ParamId> index =
-            ParameterDescriptors::GetParamIdxFromName(BaseController::kProductInstrumentId, name);
-        EXPECT_TRUE(index.has_value()) << name;
-        return index.value_or(kInvalidParamId);
-    }
+    ParamId IdOf(const std::string& name) const { return ProductParamId(name); }
 
     Steinberg::Vst::HostApplication mHostApplication;
     Steinberg::FUnknown* mHost = &mHostApplication;
@@ -349,13 +360,7 @@ TEST_F(AudioRoadTest, AnErrorInsideAHostValueIsLoggedAsAnAssertion)
     } throwing;
     const auto tag = static_cast<Steinberg::Vst::ParamID>(IdOf("Master Volume"));
     const platform::vst3::HostCallLock lock;
-    struct Restore
-    {
-        BaseController& controller;
-        Corvane::JuceCorvaneLib::IPresetManager* presets;
-        ~Restore() { BaseControllerTestAccess::SetPresetManager(controller, presets); }
-    } restore{*mController, mController->GetPresetManager()};
-    BaseControllerTestAccess::SetPresetManager(*mController, &throwing);
+    const ScopedPresetManager restore(*mController, &throwing);
     LogCapture log({"internal"});
     for (const bool standard : {true, false})
     {
@@ -665,6 +670,7 @@ TEST_F(AudioRoadTest, MidiControllersMapToControllerParametersOrHelpers)
 
 TEST_F(AudioRoadTest, MidiControllerHelpersReachTheirAssignedParameters)
 {
+    RestartWithBrowser();
     IMidiAssignmentManager* assignments = mController->GetMidiAssignmentManager();
     ASSERT_NE(assignments, nullptr);
     const ParamId volume = IdOf("Master Volume");
@@ -692,6 +698,8 @@ TEST_F(AudioRoadTest, MidiControllerHelpersReachTheirAssignedParameters)
     EXPECT_EQ(mController->setParamNormalized(static_cast<Steinberg::Vst::ParamID>(volume), 0.25), Steinberg::kResultOk);
     EXPECT_FLOAT_EQ(mController->GetParamValue(volume), 0.25f);
     EXPECT_FLOAT_EQ(mController->GetParamValue(static_cast<ParamId>(MidiHelper(2, 7))), -1.0f);
+    // The host reads "no value" as the bottom of its range, never as a value outside it.
+    EXPECT_EQ(mController->getParamNormalized(MidiHelper(2, 7)), 0.0);
 
     // (N)RPN: 99, 98, 6, 38 complete a message, which no controller configuration maps here;
     // data entry alone completes nothing.
@@ -706,6 +714,7 @@ TEST_F(AudioRoadTest, MidiControllerHelpersReachTheirAssignedParameters)
 // NaN passed every range test: a helper stored it, a parameter lost its controller assignment.
 TEST_F(AudioRoadTest, NotANumberFromTheHostChangesNoParameterKind)
 {
+    RestartWithBrowser();
     IMidiAssignmentManager* assignments = mController->GetMidiAssignmentManager();
     ASSERT_NE(assignments, nullptr);
     const ParamId volume = IdOf("Master Volume");
@@ -738,18 +747,7 @@ TEST_F(AudioRoadTest, NotesRaiseMidiEventOnTheMessageThread)
 {
     const std::optional<ParamId> midiEvent = mController->GetHelperParamId(kHelperMidiEvent, 0);
     ASSERT_TRUE(midiEvent.has_value()) << "the description declares a MidiEvent helper";
-    // A GUI description gives the controller its browser.
-    const std::string gui = ProductTree::Get().Tree().Path("strikefront_gui.xml");
-    const bool hadGui = std::filesystem::exists(gui);
-    if (!hadGui)
-        ProductTree::Get().Tree().Touch("strikefront_gui.xml", "<?xml version=\"1.0\"?><rootnode/>");
-    mController->setComponentHandler(nullptr);
-    ASSERT_EQ(mController->terminate(), Steinberg::kResultOk);
-    mController = MakeController();
-    ASSERT_EQ(mController->initialize(mHost), Steinberg::kResultOk);
-    mController->setComponentHandler(&mHandler);
-    if (!hadGui)
-        std::filesystem::remove(gui);
+    RestartWithBrowser();
     Corvane::JuceCorvaneLib::PresetBrowserController* browser = mController->GetBrowserController();
     ASSERT_NE(browser, nullptr);
     Corvane::JuceCorvaneLib::Testing::FakePanel panel({"List Packs Filter", "List Types Filter"});

@@ -4,7 +4,9 @@
 // failures (no description, an unknown instrument in the GUI file) and two instances at once.
 
 #include "helpers/HammerCoreInTree.h"
+#include "helpers/controller/BaseControllerTestAccess.h"
 #include "helpers/controller/ControllerTestSupport.h"
+#include "helpers/midi/RecordingMidiPort.h"
 
 #include "basictools/log/LogUsers.h"
 #include "basictools/resources/Resources.h"
@@ -12,6 +14,7 @@
 #include "basictools/tests/helpers/TempTree.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/Params/ReservedParameters.h"
 #include "wrapperlib/src/VST3/BaseController.h"
@@ -24,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 
 #if defined(HAMMERCORE_LIBRARY)
 
@@ -141,6 +145,80 @@ TEST_F(ControllerTest, RepeatedInitialiseAndTerminateThenInitialise)
     EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
 }
 
+TEST_F(ControllerTest, TerminateDropsTheListenersOfBothConfigurations)
+{
+    struct Listener : IParamListener
+    {
+        void ParamChangedNotification(ParamId, const ParamValue&, int32_t) override { ++calls; }
+        int calls = 0;
+    };
+    ControllerPtr controller = MakeController();
+    ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+    ParameterNotifier& notifier = *controller->GetSlotContext(0).mNotifier;
+    const ParamId id = 0;
+    Listener live;
+    Listener pending;
+    notifier.AddListener(id, &live);
+    notifier.AddListener(id, &pending, true);
+    ASSERT_EQ(notifier.GetListenerCount(id, true), 1u);
+
+    ASSERT_EQ(controller->terminate(), Steinberg::kResultOk);
+    EXPECT_TRUE(notifier.IsClosed());
+    ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+    EXPECT_FALSE(notifier.IsClosed());
+    EXPECT_EQ(notifier.GetListenerCount(id, true), 0u);
+    EXPECT_EQ(pending.GetRegistrationCount(), 0u);
+    EXPECT_EQ(live.GetRegistrationCount(), 0u);
+    // A pending set swapped in now brings no listener of the earlier period with it.
+    notifier.MergeStagingListeners(0);
+    notifier.NotifyParamChanged(id, ParamValue(0.5f), 0);
+    EXPECT_EQ(pending.calls, 0);
+    EXPECT_EQ(live.calls, 0);
+    // Registrations are taken again after initialize.
+    notifier.AddListener(id, &live);
+    EXPECT_EQ(live.GetRegistrationCount(), 1u);
+    EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+}
+
+TEST_F(ControllerTest, TerminateClosesOnlyTheControllerWhosePortIsOpen)
+{
+    using namespace Corvane::WrapperLib::Testing;
+    const auto closing = [](const char* name, int item) {
+        ControllerDefinition definition;
+        definition.mName = name;
+        definition.mOutputNames = {std::string(name) + " Out"};
+        OutputMidiAction action;
+        action.mKind = OutputMidiActionKind::Nrpn;
+        action.mVersion = 1;
+        action.mItemId = item;
+        definition.mOnCloseActions.push_back(action);
+        return definition;
+    };
+    ControllerPtr controller = MakeController();
+    ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+    PortRecording recording;
+    auto owned = std::make_unique<OutputMidiManager>(std::make_unique<RecordingMidiPortFactory>(recording));
+    OutputMidiManager& manager = *owned;
+    const std::unique_ptr<OutputMidiManager> original =
+        BaseControllerTestAccess::SwapOutputMidiManager(*controller, std::move(owned));
+    manager.GetControllers() = {closing("Pad", 2), closing("Keys", 3)};
+    manager.SetRpnNrpnSuspended(false);
+    ASSERT_EQ(manager.SetCurrentController(manager.GetControllerByName("Pad"), {"Pad Out"}, "", ""), 1);
+    recording.Take();
+
+    // One port is open, whichever definition is closed: the Keys' bytes would reach the Pad.
+    manager.RunOnCloseActions(manager.GetControllerByName("Keys"));
+    const std::vector<Bytes> keysBytes = recording.Take();
+    ASSERT_EQ(keysBytes.size(), 4u);
+    EXPECT_EQ(keysBytes[0], (Bytes{0xB0, 0x62, 0x03}));
+
+    ASSERT_EQ(controller->terminate(), Steinberg::kResultOk);
+    const std::vector<Bytes> sent = recording.Take();
+    ASSERT_EQ(sent.size(), 4u) << "only the Pad's own on_close actions";
+    EXPECT_EQ(sent[0], (Bytes{0xB0, 0x62, 0x02}));
+    EXPECT_EQ(sent[3], (Bytes{0xB0, 0x06, 0x00}));
+}
+
 TEST_F(ControllerTest, SecondInitialiseUnderTheVst2WrapperAnswersFalse)
 {
     NamedHost wrapperHost(u"VST2 Wrapper");
@@ -150,7 +228,21 @@ TEST_F(ControllerTest, SecondInitialiseUnderTheVst2WrapperAnswersFalse)
     EXPECT_TRUE(controller->IsVST2WrapperHost());
     EXPECT_FALSE(controller->IsPlainVST3Host());
     // It runs again, and the host context being set stops it: false, nothing thrown.
+    OutputMidiManager* const outputMidi = controller->GetOutputMidiManager();
+    ParamMappingMgr* const mappings = controller->GetParamMappingMgr();
+    ASSERT_NE(outputMidi, nullptr);
+    ControllerDefinition marker;
+    marker.mName = "Marker";
+    outputMidi->GetControllers().push_back(marker);
+    const std::set<int> listened = outputMidi->GetListenedParamIds();
     EXPECT_EQ(controller->initialize(wrapper), Steinberg::kResultFalse);
+    // The refused repeat keeps the MIDI managers and their parameter registrations.
+    ASSERT_EQ(controller->GetOutputMidiManager(), outputMidi);
+    EXPECT_EQ(controller->GetParamMappingMgr(), mappings);
+    EXPECT_EQ(&outputMidi->GetControllerByName("Marker"), &outputMidi->GetControllers().back());
+    EXPECT_EQ(outputMidi->GetListenedParamIds(), listened);
+    for (const int id : listened)
+        EXPECT_TRUE(outputMidi->IsRegisteredFor(static_cast<ParamId>(id))) << id;
     EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
 }
 

@@ -10,6 +10,8 @@
 #include "jucecorvanelib/src/Preset/PresetData.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
 #include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
+#include "jucecorvanelib/src/PresetManager/IPresetManager.h"
+#include "jucecorvanelib/src/PresetManager/PresetLoader.h"
 #include "wrapperlib/src/GUI/DefaultPreset.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
@@ -224,6 +226,90 @@ TEST_F(ControllerDefaultPresetTest, StartUpAppliesTheDefaultPreset)
     EXPECT_TRUE(plain->GetDefaultPresetRecord().id.name.empty());
     EXPECT_NE(Value(*plain), 0.375);
     EXPECT_EQ(plain->terminate(), Steinberg::kResultOk);
+}
+
+/// Counts the product hook that follows each set-up of a slot's processors.
+class SetUpCountingController : public BaseController
+{
+public:
+    void OnSlotSetsSwapped(uint32_t slot) override { mSetUps += slot == 0 ? 1 : 0; }
+    int mSetUps = 0;
+};
+
+// The default preset's values are written into the parameters only: the main slot's processors
+// are set up from them afterwards, as they are without a default preset.
+TEST_F(ControllerDefaultPresetTest, StartUpSetsTheProcessorsUpAlsoAfterTheDefaultPreset)
+{
+    for (const bool withDefault : {true, false})
+    {
+        fs::remove_all(mPresets);
+        if (withDefault)
+            AddPreset("Factory", "Init", 0.375f);
+        Steinberg::IPtr<SetUpCountingController> controller = Steinberg::owned(new SetUpCountingController());
+        controller->FindDescriptionFiles("strikefront.so");
+        ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+        EXPECT_EQ(controller->GetDefaultPresetRecord().id.name.empty(), !withDefault);
+        EXPECT_EQ(controller->mSetUps, 1) << (withDefault ? "with" : "without") << " a default preset";
+        EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+    }
+}
+
+/// Its preset loader refuses the records of instrument 0, the default preset's among them.
+class RefusingDefaultController : public SetUpCountingController
+{
+public:
+    bool InitProcessing() override
+    {
+        if (!BaseController::InitProcessing())
+            return false;
+        GetPresetManager()->GetPresetLoader()->AddForbiddenInstrument(0);
+        return true;
+    }
+};
+
+TEST_F(ControllerDefaultPresetTest, ARefusedDefaultPresetStillSetsTheProcessorsUp)
+{
+    AddPreset("Factory", "Init", 0.375f);
+    ControllerPtr owned(new RefusingDefaultController());
+    auto& controller = static_cast<RefusingDefaultController&>(*owned);
+    controller.FindDescriptionFiles("strikefront.so");
+    ASSERT_EQ(controller.initialize(mHost), Steinberg::kResultOk);
+    EXPECT_EQ(controller.GetDefaultPresetRecord().id.name, "Init");
+    EXPECT_FALSE(controller.IsDefaultStateApplied());
+    EXPECT_EQ(controller.mSetUps, 1);
+    EXPECT_NE(Value(controller), 0.375) << "the refused record's values stay out";
+    EXPECT_EQ(controller.terminate(), Steinberg::kResultOk);
+}
+
+class EffectController : public BaseController
+{
+public:
+    bool IsEffect() const override { return true; }
+};
+
+// An effect starts from the "Stereo" bank only when its instrument is one the instrument table knows.
+TEST_F(ControllerDefaultPresetTest, AnEffectOfAKnownInstrumentStartsFromTheStereoBank)
+{
+    AddPreset("Stereo", "StereoInit", 0.25f);
+    AddPreset("Factory", "FactoryInit", 0.5f);
+    struct Case
+    {
+        bool effect;
+        uint32_t instrument;
+        const char* expected;
+    };
+    for (const Case& c : {Case{true, BaseController::kProductInstrumentId, "StereoInit"},
+                          Case{false, BaseController::kProductInstrumentId, "FactoryInit"},
+                          Case{true, 200, "FactoryInit"}})
+    {
+        ControllerPtr controller(c.effect ? new EffectController() : new BaseController());
+        controller->FindDescriptionFiles("strikefront.so");
+        Access::SetSlotInstrumentId(*controller, 0, c.instrument);
+        // An instrument without a row has no parameters: the start may fail after the default.
+        controller->initialize(mHost);
+        EXPECT_EQ(controller->GetDefaultPresetRecord().id.name, c.expected) << c.effect << " " << c.instrument;
+        EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+    }
 }
 
 TEST_F(ControllerDefaultPresetTest, MonoStereoChains)

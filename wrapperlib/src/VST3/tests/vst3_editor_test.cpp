@@ -14,10 +14,13 @@
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
+#include "jucecorvanelib/src/performance/IPerformanceManager.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
 #include "jucecorvanelib/src/widgets/text/TextBox.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
+#include "helpers/RecordingBrowserView.h"
+#include "wrapperlib/src/CorvaneProcessor/AudioSampleRecord.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/DeclarativeUI/Signals.h"
 #include "jucecorvanelib/src/widgets/lists/BaseViewOpenGLAdapter.h"
@@ -46,11 +49,16 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <cstring>
+
 #include <filesystem>
 #include <functional>
 #include <mutex>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 // Last: Xlib's macros would clash with the names above.
@@ -132,6 +140,12 @@ public:
     void SetMessage(const std::string& text) override { mText = text; }
     void SetButton(int index, const std::string& text, bool shown, ButtonAction action, bool close) override
     {
+        if (index == 1 && shown)
+        {
+            mSecondButton = text;
+            mSecondAction = std::move(action);
+            mSecondClosesAfter = close;
+        }
         if (index != 0 || !shown)
             return;
         mButton = text;
@@ -152,12 +166,19 @@ public:
             mOpen = false;
     }
 
+    /// The second button.
+    void PressSecond()
+    {
+        if ((!mSecondAction || mSecondAction()) && mSecondClosesAfter)
+            mOpen = false;
+    }
+
     int mKind = -1;
     int mDowns = 0;
     int mUps = 0;
-    std::string mTitle, mText, mButton;
-    ButtonAction mAction;
-    bool mClosesAfter = false;
+    std::string mTitle, mText, mButton, mSecondButton;
+    ButtonAction mAction, mSecondAction;
+    bool mClosesAfter = false, mSecondClosesAfter = false;
     bool mOpen = false;
 };
 
@@ -218,6 +239,8 @@ public:
     void CreateSlotUIBuilder(int32_t slot, const std::string&, SmartComponent* root) override
     {
         const uint32_t index = slot < 0 ? 0u : static_cast<uint32_t>(slot);
+        if (mOnSlotBuilder)
+            mOnSlotBuilder(slot, root);
         InstallSlotUIBuilder(
             index, std::make_unique<TestBuilder>(mPresetManager, GetMidiAssignmentManager(), root, index, mPopup), index);
     }
@@ -226,6 +249,8 @@ public:
         return mFollowing ? mFollowing(id, value) : std::vector<std::pair<ParamId, float>>{};
     }
     std::function<std::vector<std::pair<ParamId, float>>(ParamId, float)> mFollowing;
+    /// Called as a slot's builder is created, with the slot and the builder's root.
+    std::function<void(int32_t, SmartComponent*)> mOnSlotBuilder;
 
 private:
     bool mPopup;
@@ -427,7 +452,120 @@ TEST_F(ControllerEditor, APartsSamplesManagerIsLinkedToTheMissingSamplePopupOfTh
     EXPECT_EQ(popup->mManagers[1], Controller().GetSlotInfo(1).mSamplesManager.get());
 }
 
+// Once the GUI is built, the listeners of every slot's samples manager hear the sample each
+// sample parameter holds: found, missing, or none.
+TEST_F(ControllerEditor, TheBuiltGuiHearsTheCurrentSampleOfEverySlot)
+{
+    Stop();
+    std::string block;
+    for (const char* letter : {"A", "B", "C"})
+        block += std::string("<param name=\"Fixture Sample ") + letter +
+                 "\" datasize=\"290\" transmittedtoprocessor=\"0\"/>\n<param name=\"Fixture Path " + letter +
+                 "\" datasize=\"260\" transmittedtoprocessor=\"0\"/>\n";
+    ASSERT_TRUE(AddToProductKeyboardBlock(block));
+    Start(u"Editor Test Host", true);
+    const platform::vst3::HostCallLock lock;
+    const ParamId sampleA = ProductParamId("Fixture Sample A"), pathA = ProductParamId("Fixture Path A");
+    const ParamId sampleB = ProductParamId("Fixture Sample B"), pathB = ProductParamId("Fixture Path B");
+    const ParamId sampleC = ProductParamId("Fixture Sample C"), pathC = ProductParamId("Fixture Path C");
+    const TempTree& tree = ProductTree::Get().Tree();
+    const std::string kick = tree.Touch("samples/kick.wav", "RIFF");
+    const std::string folder = tree.MakeDir("user samples");
+    auto makeManager = [this, &folder](std::vector<ParamId> samples, std::vector<ParamId> paths) {
+        return std::make_unique<Corvane::SamplesManager>(15u, std::move(samples), std::move(paths), folder,
+                                                         &Controller());
+    };
+    struct Heard : Corvane::ISamplesManager::IListener
+    {
+        void SampleResolved(ParamId id, int32_t status, const std::string& path) override
+        {
+            events.push_back({id, status, path});
+        }
+        void SamplesManagerDeleted(Corvane::ISamplesManager*) override {}
+        void SamplesManagerReplaced(Corvane::ISamplesManager*, Corvane::ISamplesManager*) override {}
+        std::vector<std::tuple<ParamId, int32_t, std::string>> events;
+    } main, part; // outlive the managers, which tell them they go
+    // Slot 0's manager holds a found and a missing sample; slot 1's one sample holds none.
+    Controller().GetSlotInfo(0).mSamplesManager = makeManager({sampleA, sampleB}, {pathA, pathB});
+    Controller().GetSlotInfo(1).mSamplesManager = makeManager({sampleC}, {pathC});
+    struct ClearOnExit
+    {
+        BaseController& controller;
+        ~ClearOnExit()
+        {
+            controller.GetSlotInfo(0).mSamplesManager.reset();
+            controller.GetSlotInfo(1).mSamplesManager.reset();
+        }
+    } clear{Controller()};
+    for (const auto& [id, path] : {std::pair{sampleA, kick}, std::pair{sampleB, tree.Path("samples/gone.wav")}})
+    {
+        const std::vector<uint8_t> bytes =
+            Corvane::WrapperLib::SerializeAudioSample(Corvane::ISamplesManager::AudioSample(path, 0));
+        Controller().SetParam(2, id, ParamValue(bytes.data(), bytes.size()));
+    }
+
+    Controller().GetSlotInfo(0).mSamplesManager->AddListener(&main);
+    Controller().GetSlotInfo(1).mSamplesManager->AddListener(&part);
+    ASSERT_TRUE(Controller().BuildGui(false)) << Controller().GetMainUIBuilder()->GetLastError();
+    ASSERT_EQ(main.events.size(), 2u);
+    EXPECT_EQ(main.events[0], std::make_tuple(sampleA, int32_t{Corvane::kSampleSuccess}, kick));
+    EXPECT_EQ(std::get<0>(main.events[1]), sampleB);
+    EXPECT_EQ(std::get<1>(main.events[1]), Corvane::kSampleFileNotFound);
+    EXPECT_EQ(std::get<2>(main.events[1]), folder + tree.Path("samples/gone.wav")) << "tried in the user samples folder";
+    EXPECT_EQ(part.events, (std::vector<std::tuple<ParamId, int32_t, std::string>>{
+                               {sampleC, Corvane::kSampleEmpty, std::string()}}));
+}
+
+// A browser view that is not showing takes the keyboard's results at once; a showing one
+// follows by itself.
+TEST_F(ControllerEditor, TheKeyboardRefreshesOnlyABrowserViewThatIsNotShowing)
+{
+    if (!EditorTree::Get().HasDisplay())
+        GTEST_SKIP() << "no Xvfb: no window shows";
+    const platform::vst3::HostCallLock lock;
+    struct View : juce::Component, Corvane::WrapperLib::ControllerTesting::RecordingBrowserView
+    {
+        void UpdateResultList(bool) override { ++updates; }
+        int updates = 0;
+    } view;
+    Corvane::JuceCorvaneLib::PresetBrowserController& browser = *Controller().GetBrowserController();
+    browser.setBrowserComponent(&view);
+    struct Reset
+    {
+        Corvane::JuceCorvaneLib::PresetBrowserController& browser;
+        View& view;
+        ~Reset()
+        {
+            browser.resetBrowserComponent();
+            view.removeFromDesktop();
+        }
+    } reset{browser, view};
+    const int before = view.updates;
+    Controller().ShowBrowserList();
+    EXPECT_EQ(view.updates, before + 1) << "a hidden view is brought up to date";
+    view.setBounds(0, 0, 100, 100);
+    view.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    view.setVisible(true);
+    ASSERT_TRUE(view.isShowing());
+    Controller().ShowBrowserList();
+    EXPECT_EQ(view.updates, before + 1) << "a showing view is left alone";
+}
+
 // ---- The view ------------------------------------------------------------------------------------
+
+// Every editor creation reports its duration to the performance statistics.
+TEST_F(ControllerEditor, CreatingTheViewRecordsItsDuration)
+{
+    Corvane::JuceCorvaneLib::Performance::IPerformanceManager& performance = *Controller().GetPerformanceManager();
+    performance.ClearNamedValues();
+    const char* unit = nullptr;
+    float value = -1.0f;
+    ViewPtr view = Open();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(performance.GetNamedValue("BaseController::createView", unit, value));
+    EXPECT_EQ(std::string(unit, strnlen(unit, 2)), "ms");
+    EXPECT_GE(value, 0.0f);
+}
 
 TEST_F(ControllerEditor, SpeechNeedsTheAccessibilitySettingAndTheAnnouncerLivesWithTheEditor)
 {
@@ -746,6 +884,28 @@ TEST_F(ControllerEditor, QueuedTasksRunInOrderAndAThrowingOneStays)
     EXPECT_EQ(ran.size(), 4u);
 }
 
+// A host that terminates the controller while it still holds the editor keeps a view detached
+// from the view component and builder that terminate deletes; its own release ends the view.
+TEST_F(ControllerEditor, TerminatingWithTheEditorOpenDetachesTheView)
+{
+    ViewPtr view = Open();
+    ASSERT_NE(view, nullptr);
+    DevazBaseView* editor = Controller().GetEditorView();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor->GetRoot(), nullptr);
+    ASSERT_NE(editor->GetBuilder(), nullptr);
+    EXPECT_EQ(Controller().terminate(), Steinberg::kResultOk);
+    EXPECT_EQ(Controller().GetEditorView(), nullptr);
+    EXPECT_EQ(editor->GetRoot(), nullptr);
+    EXPECT_EQ(editor->GetBuilder(), nullptr);
+    LogCapture log({"gui", "internal"});
+    view.reset(); // the view holds the controller until the host lets it go
+    mController.reset();
+    // That release is the expected end of the view, no error.
+    EXPECT_FALSE(log.Contains("mPlugView already destroyed and null"));
+    EXPECT_FALSE(log.Contains("mPlugView == 0"));
+}
+
 TEST_F(ControllerEditor, TheMappingManagerHoldsWhileTheEditorIsBuilt)
 {
     ParamMappingMgr* mappings = Controller().GetParamMappingMgr();
@@ -875,6 +1035,31 @@ TEST_F(ControllerEditor, TheProductsFollowingValuesComeWithAnEdit)
 }
 
 // ---- Part views ------------------------------------------------------------------------------------
+
+TEST_F(ControllerEditor, APartGuiIsBuiltWhileItsPlaceholderIsInBuildingMode)
+{
+    const platform::vst3::HostCallLock lock;
+    ASSERT_TRUE(Controller().BuildGui(false));
+    SmartComponent* placeholder = Controller().GetUIBuilder(0).FindComponent("Slot 1 View");
+    ASSERT_NE(placeholder, nullptr);
+    std::vector<bool> building;
+    const Corvane::JuceCorvaneLib::IDrawable* rootParent = nullptr;
+    auto& controller = static_cast<TestController&>(Controller());
+    controller.mOnSlotBuilder = [&](int32_t slot, SmartComponent* root) {
+        building.push_back(placeholder->IsInBuildingMode());
+        rootParent = static_cast<Corvane::JuceCorvaneLib::ADrawable*>(root)->GetParent();
+        EXPECT_EQ(slot, 1);
+    };
+    EXPECT_TRUE(Controller().BuildSlotViews(1, "partfixture", false, false));
+    controller.mOnSlotBuilder = nullptr;
+    EXPECT_EQ(building, std::vector<bool>{true});
+    EXPECT_FALSE(placeholder->IsInBuildingMode()) << "the mode is restored after the build";
+    EXPECT_EQ(rootParent, static_cast<Corvane::JuceCorvaneLib::IDrawable*>(placeholder))
+        << "the part's root takes the placeholder's drawable as its parent";
+    // A build that fails restores the mode too.
+    EXPECT_FALSE(Controller().BuildSlotViews(1, "widepart", false, false));
+    EXPECT_FALSE(placeholder->IsInBuildingMode());
+}
 
 TEST_F(ControllerEditor, APartGuiIsBuiltIntoItsPlaceholderAndRemoved)
 {
@@ -1408,6 +1593,45 @@ TEST_F(ControllerEditor, ThePortNoticeShowsTheFactorysTextWithCancel)
         EXPECT_FALSE(popup->mOpen);
         EXPECT_FALSE(Controller().IsControllerRetryPending()) << "Cancel retries nothing";
     }
+}
+
+// "Retry" closes the notice and, 200 ms later, selects the controller again: its port is opened
+// again even though its definition is the current one.
+TEST_F(ControllerEditor, ThePortNoticesRetryOpensTheControllerAgain)
+{
+    ViewPtr view = Open();
+    ASSERT_NE(view, nullptr);
+    std::string name;
+    LogCapture log({"midi"});
+    {
+        const platform::vst3::HostCallLock lock;
+        TestPopup* popup = Popup();
+        ASSERT_NE(popup, nullptr);
+        ControllerDefinition definition;
+        definition.mName = name = "Dorvel mk3";
+        Controller().GetOutputMidiManager()->GetControllers().assign(1, definition);
+        Controller().GetOutputMidiManager()->SetCurrentController(definition, {}, "", "");
+        ASSERT_EQ(Controller().GetOutputMidiManager()->GetCurrentControllerName(), name);
+        Controller().ShowPortErrorPopup(name);
+        ASSERT_TRUE(popup->mOpen);
+        EXPECT_EQ(popup->mSecondButton, "Retry");
+        log.Clear();
+        popup->PressSecond();
+        EXPECT_FALSE(popup->mOpen);
+        EXPECT_TRUE(Controller().IsControllerRetryPending());
+    }
+    bool pending = true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (pending && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const platform::vst3::HostCallLock lock;
+        pending = Controller().IsControllerRetryPending();
+    }
+    ASSERT_FALSE(pending);
+    EXPECT_EQ(log.CountMessage("midi", CLog::kNotice, "OutputMidiManager::SetCurrentController " + name), 1u);
+    const platform::vst3::HostCallLock lock;
+    Controller().GetOutputMidiManager()->GetControllers().clear();
 }
 
 TEST_F(ControllerEditor, ASupportedRateAgainClosesOnlyTheRatePopup)

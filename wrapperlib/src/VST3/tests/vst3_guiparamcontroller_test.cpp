@@ -22,6 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
+
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -219,6 +222,19 @@ TEST_F(GuiParamControllerTest, MovingOrDroppingTheRegistrationOfAMissingParamete
     EXPECT_FALSE(log.Contains("inParamId"));
     mController->UnregisterController(kMissing, &controller);
     EXPECT_TRUE(log.Contains("[LOG] ## inParamId = 999999"));
+    // Each line names the file and line that wrote it, and its function.
+    const auto logged = [&](const std::string& variable, const std::string& function) {
+        const std::regex whole("\\n\\[LOG\\] ## " + variable + " = 999999\\n\\[LOG\\] ## "
+                               "InternalParamIds::GetParamIndex\\(" + variable + "\\) = 999999\\n"
+                               "in file : BaseControllerParams\\.cpp:[0-9]+ \\[" + function + "\\]\\n$");
+        const std::vector<std::string> lines = log.Lines();
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            const std::size_t start = line.find("| error   | ");
+            return start != std::string::npos && std::regex_match(line.substr(start + 12), whole);
+        });
+    };
+    EXPECT_TRUE(logged("inOldParamId", "ChangeRegisteredController"));
+    EXPECT_TRUE(logged("inParamId", "UnregisterController"));
 }
 
 TEST_F(GuiParamControllerTest, OwnerFirstOrControllerFirstLeaveNoListener)

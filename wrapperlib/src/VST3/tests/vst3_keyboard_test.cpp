@@ -213,6 +213,19 @@ TEST_F(KeyboardControllerTest, TheSettingsWordSetsTheSevenBrowseOptionsAndTheSub
     ASSERT_FALSE(browser.IsHardwareBrowsing());
     controller->ApplyKeyboardBrowseOptions(0x2);
     EXPECT_FLOAT_EQ(controller->GetParamValue(*indicator), 1.0f);
+    // The keyboard's shift button held (the browser's shift flag) says the filters are browsed.
+    browser.keyboardFlags[0] = true;
+    controller->ApplyKeyboardBrowseOptions(0x2);
+    browser.keyboardFlags[0] = false;
+    EXPECT_FLOAT_EQ(controller->GetParamValue(*indicator), 0.0f) << "the shift flag decides, not hardware browsing";
+    controller->ApplyKeyboardBrowseOptions(0x2);
+    EXPECT_FLOAT_EQ(controller->GetParamValue(*indicator), 1.0f);
+    browser.EnterBrowseMode({});
+    ASSERT_TRUE(browser.IsHardwareBrowsing());
+    controller->ApplyKeyboardBrowseOptions(0x2);
+    EXPECT_FLOAT_EQ(controller->GetParamValue(*indicator), 1.0f) << "browsing with the shift button up";
+    JuceCorvaneLib::PresetDataId focused;
+    browser.LeaveBrowseMode(focused, false);
 
     // A keyboard made current in the output manager brings its settings word.
     ASSERT_NE(controller->GetOutputMidiManager(), nullptr);

@@ -27,6 +27,7 @@
 #include "wrapperlib/src/VST3/ControllerDiagnostics.h"
 #include "wrapperlib/src/VST3/SpeechOutput.h"
 #include "basictools/resources/Resources.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "wrapperlib/src/VST3/nks/NksInterfaces.h"
 
 #include <gtest/gtest.h>
@@ -42,10 +43,13 @@
 #include <span>
 #include <sstream>
 
+#include "wrapperlib/src/VST3/ControllerConstants.h"
+
 #if defined(HAMMERCORE_LIBRARY)
 namespace
 {
 using namespace Corvane::WrapperLib::ControllerTesting;
+using Corvane::WrapperLib::kFlagShift;
 
 /// An NKS host that keeps the last colour of every key and counts the colour messages.
 class LightGuideHost : public NKSHostInterface
@@ -113,6 +117,11 @@ void DeclareKeyboardHelpers()
     for (const char* name : {"Split Point", "Lower Split", "Upper Split", "MIDI Mode", "MPE_NoteChannelsNb"})
         block += param(name, {});
     block += param("Slot1_TransposeOctave", {"-2", "-1", "0", "+1", "+2"});
+    block += param("Slot2_TransposeOctave", {"-2", "-1", "0", "+1", "+2"});
+    for (const char* name : {"ControllerTabSelect1", "ControllerTabSelect2", "ControllerTabSelect3"})
+        block += param(name, {"Off", "On"});
+    block += param("MidiEvent", {});
+    block += param("LatencyUpdated", {});
     block += param("Slot1_MidiChannel", {"1", "2", "3", "4"});
     block += param("Slot1_LowNote", {"C0", "C1", "C2", "C3"});
     block += param("MapControllerTab", {"Live", "Part 1", "Part 2"});
@@ -190,6 +199,9 @@ TEST_F(KeyboardEventsTest, LightGuideColours)
          {"Lower Split", 41.0f / 129.0f}, "0-35:17 36-39:10 40-59:1 60-84:6 85-127:17 "},
         {"midi mode 2", {}, {"MIDI Mode", 0.5f}, "0-35:17 36-48:10 49-127:17 "},
         {"midi mode 3", {}, {"MIDI Mode", 0.75f}, "0-35:17 36-84:1 85-127:17 "},
+        {"midi mode 0", {}, {"MIDI Mode", 0.0f}, "0-35:17 36-84:6 85-127:17 "},
+        {"midi mode 4", {}, {"MIDI Mode", 1.0f}, "0-35:17 36-84:6 85-127:17 "},
+        {"midi mode 6, no such mode", {}, {"MIDI Mode", 1.5f}, "0-127:16 "},
     };
     for (const Case& c : cases)
     {
@@ -221,6 +233,39 @@ TEST_F(KeyboardEventsTest, LightGuideColours)
     EXPECT_EQ(host.mMessages, 0);
 }
 
+/// The keyboard instrument that also declares its first playable note.
+class FirstPlayableNoteTest : public KeyboardEventsTest
+{
+protected:
+    void SetUp() override
+    {
+        std::string items;
+        for (int note = 0; note < 32; ++note)
+            items += "<item text=\"" + std::to_string(note) + "\"/>";
+        ASSERT_TRUE(AddToProductKeyboardBlock("<param name=\"FirstPlayableNote\" transmittedtoprocessor=\"0\" "
+                                              "ignoreonload=\"1\" notsetmodified=\"1\">" + items + "</param>\n"));
+        KeyboardEventsTest::SetUp();
+    }
+};
+
+// The keys below the first playable note are unplayable; the others keep their colours, and a
+// full refresh runs this rule before the rivoz model's.
+TEST_F(FirstPlayableNoteTest, KeysBelowTheFirstPlayableNoteAreUnplayable)
+{
+    const platform::vst3::HostCallLock lock;
+    Set(2, "FirstPlayableNote", 0.0f);
+    host.Clear();
+    Set(2, "FirstPlayableNote", 21.5f / 32.0f);
+    EXPECT_EQ(host.Runs(), "0-20:17 21-127:0 ");
+    EXPECT_EQ(host.mMessages, 21);
+    host.Clear();
+    controller->UpdateKeyColours(-1);
+    EXPECT_EQ(host.Runs(), "0-20:17 21-127:0 ");
+    host.Clear();
+    Set(2, "FirstPlayableNote", 0.0f);
+    EXPECT_EQ(host.mMessages, 0) << "item 0: no key below";
+}
+
 TEST_F(KeyboardEventsTest, MidiLearnStopsEverythingButTheControllerSelection)
 {
     const platform::vst3::HostCallLock lock;
@@ -248,6 +293,22 @@ TEST_F(KeyboardEventsTest, MidiLearnStopsEverythingButTheControllerSelection)
 
     controller->SetParam(2, learn, 0.0f);
     EXPECT_FALSE(controller->IsMidiLearnModeOn());
+}
+
+// The settings the common tail keeps: the multi-core flag, and one latency report per rise of
+// the processor's latency flag.
+TEST_F(KeyboardEventsTest, MultiCoreAndLatencySettings)
+{
+    const platform::vst3::HostCallLock lock;
+    Set(2, "MultiCore", 1.0f);
+    EXPECT_TRUE(controller->IsMultiCore());
+    Set(2, "MultiCore", 0.25f);
+    EXPECT_FALSE(controller->IsMultiCore());
+
+    handler.Clear();
+    for (const float latency : {1.0f, 0.9f, 0.0f, 0.75f})
+        Set(3, "LatencyUpdated", latency);
+    EXPECT_EQ(Restarts(Steinberg::Vst::kLatencyChanged), 2) << "one report per rise above one half";
 }
 
 TEST_F(KeyboardEventsTest, MidiChannelRestartsOnlyForAnotherItem)
@@ -376,12 +437,33 @@ TEST_F(KeyboardEventsTest, PartEditingFromTheKeyboard)
     const bool speaking = IsAccessibilitySpeechEnabled();
     controller->SetSpeechOutput(&speech);
     SetAccessibilitySpeechEnabled(true);
+    // The tab of the moment selects nothing: the parts whose select buttons are held step.
     mapping->mCurrentSlot = 1;
+    Set(5, "Oct Plus", 1.0f);
+    EXPECT_FLOAT_EQ(Value("Slot1_TransposeOctave"), 0.5f);
+    mapping->mCurrentSlot = 0;
+    Set(5, "ControllerTabSelect2", 1.0f); // part 1's select button
+    ASSERT_TRUE(mapping->IsSlotSelectHeld(1));
+    speech.mSpoken.clear();
+    Set(5, "Oct Plus", 0.0f);
     Set(5, "Oct Plus", 1.0f);
     EXPECT_EQ(controller->ItemIndexOfParam(Id("Slot1_TransposeOctave")), 3);
     EXPECT_TRUE(mapping->IsChangedByHardware()) << "the part's pitch was edited from the hardware";
     const std::string item = controller->GetParamDescriptor(Id("Slot1_TransposeOctave")).GetItemList().texts[3];
     EXPECT_EQ(speech.mSpoken, (std::vector<std::string>{"Octave Part 1 " + item}));
+    // Both buttons held: both parts step, part 1 first.
+    Set(2, "Slot2_TransposeOctave", 0.5f);
+    Set(5, "ControllerTabSelect3", 1.0f);
+    ASSERT_TRUE(mapping->IsSlotSelectHeld(2));
+    speech.mSpoken.clear();
+    Set(5, "Oct Minus", 1.0f);
+    EXPECT_EQ(controller->ItemIndexOfParam(Id("Slot1_TransposeOctave")), 2);
+    EXPECT_EQ(controller->ItemIndexOfParam(Id("Slot2_TransposeOctave")), 1);
+    EXPECT_EQ(speech.mSpoken, (std::vector<std::string>{"Octave Part 1 0", "Octave Part 2 -1"}));
+    Set(5, "Oct Minus", 0.0f);
+    Set(5, "ControllerTabSelect2", 0.0f);
+    Set(5, "ControllerTabSelect3", 0.0f);
+    ASSERT_FALSE(mapping->IsSlotSelectHeld(1) || mapping->IsSlotSelectHeld(2));
 
     // The channel stops at its first item; the part without parameters does nothing.
     Set(2, "Slot1_MidiChannel", 0.0f);
@@ -419,6 +501,176 @@ TEST_F(KeyboardEventsTest, PartEditingFromTheKeyboard)
     controller->CycleControllerTab();
     EXPECT_EQ(mapping->mCurrentSlot, 2u) << "the browser keeps its tab";
     EXPECT_FLOAT_EQ(Value("MapControllerTab"), tab) << "no two-part preset: the tab is the mapping manager's";
+
+    // A two-part preset without part entries: the tab button writes the next of Live, Part 1
+    // and Part 2, and Part 2 goes back to Live.
+    JuceCorvaneLib::PresetDataId twoParts;
+    twoParts.mode = 1;
+    twoParts.instrumentId = JuceCorvaneLib::kHostMultiInstrumentId;
+    twoParts.instrumentPart1 = BaseController::kProductInstrumentId;
+    twoParts.instrumentPart2 = BaseController::kProductInstrumentId;
+    controller->GetPresetManager()->SetCurrentPresetData(twoParts, 0);
+    ASSERT_TRUE(controller->GetPresetManager()->GetCurrentSlotParts().empty());
+    for (const auto& [from, written] : {std::pair{0u, 0.33333334f}, std::pair{1u, 0.6666667f}, std::pair{2u, 0.0f}})
+    {
+        Set(2, "MapControllerTab", 0.5f);
+        mapping->mCurrentSlot = from;
+        controller->CycleControllerTab();
+        EXPECT_NEAR(Value("MapControllerTab"), written, 1e-6f) << "from tab " << from;
+    }
+}
+
+/// Makes the definition `name` current, with `flags` added to its capability flags.
+void MakeCurrentWithFlags(OutputMidiManager& output, const std::string& name, uint32_t flags)
+{
+    std::vector<ControllerDefinition>& definitions = output.GetControllers();
+    const auto known = std::find_if(definitions.begin(), definitions.end(),
+                                    [&](const ControllerDefinition& d) { return d.mName == name; });
+    if (known != definitions.end())
+        known->mFlags |= flags;
+    else
+    {
+        ControllerDefinition keyboard;
+        keyboard.mName = name;
+        keyboard.mFlags = flags;
+        definitions.push_back(keyboard);
+    }
+    output.SetCurrentController(output.GetControllerByName(name), {}, "", "");
+}
+
+// A keyboard whose browsing controls are fixed: with shift held the preset encoder browses the
+// filters.
+TEST_F(KeyboardEventsTest, WithFixedBrowsingControlsShiftTurnsThePresetEncoderIntoTheFilterOne)
+{
+    const platform::vst3::HostCallLock lock;
+    auto* library = dynamic_cast<JuceCorvaneLib::PresetLibraryController*>(controller->GetBrowserController());
+    OutputMidiManager* output = controller->GetOutputMidiManager();
+    ASSERT_TRUE(library != nullptr && output != nullptr);
+    for (const char* name : {"Alpha Keys", "Beta Keys"})
+        JuceCorvaneLib::Testing::WritePresetFile(library->GetPresetFolderPath(), "Bank K", name, false,
+                                                 JuceCorvaneLib::kProductInstrumentId, "Keys", "");
+    library->WaitForPopulation();
+    library->Init(false);
+    library->PrepareFirstDisplay();
+    library->RefreshResults(true, false);
+    MakeCurrentWithFlags(*output, "Fixed Browsing Keyboard", 0x4);
+    ASSERT_EQ(output->GetCurrentControllerName(), "Fixed Browsing Keyboard");
+
+    const std::string start = library->GetFocusedPresetId().name;
+    ASSERT_EQ(library->GetCurrentBrowseNode(), nullptr);
+    library->keyboardFlags[kFlagShift] = true;
+    controller->SetParam(5, *controller->GetReservedVstParamId(kVstBrowsePreset, 0), 1.0f);
+    library->keyboardFlags[kFlagShift] = false;
+    ASSERT_NE(library->GetCurrentBrowseNode(), nullptr) << "the filters are browsed";
+    EXPECT_EQ(library->GetBrowseTexts().item, "Keys");
+    EXPECT_EQ(library->GetFocusedPresetId().name, start) << "no preset step";
+    JuceCorvaneLib::PresetDataId focused;
+    library->LeaveBrowseMode(focused, false);
+}
+
+TEST_F(KeyboardEventsTest, TheControllerChoiceReachesTheBrowserWithTheNameAsPassed)
+{
+    const platform::vst3::HostCallLock lock;
+    Corvane::JuceCorvaneLib::PresetBrowserController* browser = controller->GetBrowserController();
+    ASSERT_NE(browser, nullptr);
+    const ParamId selection = *controller->GetReservedInternalParamId(kReservedMidiController, 0);
+    const std::vector<std::string>& names = controller->GetParamDescriptor(selection).GetItemList().texts;
+    ASSERT_GE(names.size(), 2u);
+    std::string lower = names.back();
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+
+    controller->SelectMidiControllerItem(lower);
+    EXPECT_FLOAT_EQ(controller->GetParamValue(selection), 1.0f) << "matched without regard to case";
+    EXPECT_EQ(browser->midiControllerName, lower);
+    controller->SelectMidiControllerItem("No Such Keyboard");
+    EXPECT_FLOAT_EQ(controller->GetParamValue(selection), 0.0f);
+    EXPECT_EQ(browser->midiControllerName, "No Such Keyboard");
+}
+
+// Choosing the controller again, its definition unchanged, sets the filtering mode afresh from
+// the shift flag of the moment.
+TEST_F(KeyboardEventsTest, EveryControllerChoiceSetsTheFilteringMode)
+{
+    const platform::vst3::HostCallLock lock;
+    Corvane::JuceCorvaneLib::PresetBrowserController* browser = controller->GetBrowserController();
+    OutputMidiManager* output = controller->GetOutputMidiManager();
+    ASSERT_TRUE(browser != nullptr && output != nullptr);
+    const ParamId selection = *controller->GetReservedInternalParamId(kReservedMidiController, 0);
+    const ParamId mode = *controller->GetReservedInternalParamId(kReservedDorvelFilterMode, 0);
+    const std::vector<std::string>& names = controller->GetParamDescriptor(selection).GetItemList().texts;
+    ASSERT_GE(names.size(), 2u);
+    const std::size_t item = names.size() - 1;
+    MakeCurrentWithFlags(*output, names[item], kControllerFlagCanSelectFilteringMode);
+    ASSERT_EQ(output->GetCurrentControllerName(), names[item]);
+
+    const auto choose = [&](float within) {
+        controller->SetParam(2, selection, (static_cast<float>(item) + within) / static_cast<float>(names.size()));
+    };
+    browser->keyboardFlags[kFlagShift] = false;
+    controller->SetParam(2, mode, 0.5f);
+    choose(0.3f);
+    EXPECT_FLOAT_EQ(controller->GetParamValue(mode), 1.0f) << "shift clear";
+    browser->keyboardFlags[kFlagShift] = true;
+    choose(0.6f);
+    EXPECT_FLOAT_EQ(controller->GetParamValue(mode), 0.0f) << "shift set";
+    browser->keyboardFlags[kFlagShift] = false;
+}
+
+// Note activity with a preset manager but no browser is the browser's absence reported, never
+// an error that leaves the notification.
+TEST_F(KeyboardEventsTest, NoteActivityWithoutABrowserIsReported)
+{
+    const platform::vst3::HostCallLock lock;
+    struct Bare final : Corvane::JuceCorvaneLib::IPresetManager
+    {
+    } bare;
+    struct Restore
+    {
+        BaseController& controller;
+        Corvane::JuceCorvaneLib::IPresetManager* presets;
+        ~Restore() { BaseControllerTestAccess::SetPresetManager(controller, presets); }
+    } restore{*controller, controller->GetPresetManager()};
+    BaseControllerTestAccess::SetPresetManager(*controller, &bare);
+    const ParamId activity = Id("MidiEvent");
+    LogCapture log({"parameters"});
+    EXPECT_NO_THROW(controller->SetParam(5, activity, 1.0f));
+    EXPECT_TRUE(log.HasMessage("parameters", CLog::kError,
+                               "Parameter " + std::to_string(activity) +
+                                   " listener failed: The preset Browser Controller hasn't been created yet"));
+}
+
+TEST_F(KeyboardEventsTest, ThePresetEncoderTimeoutLoadsTheNeighbourOnly)
+{
+    const platform::vst3::HostCallLock lock;
+    auto* library = dynamic_cast<JuceCorvaneLib::PresetLibraryController*>(controller->GetBrowserController());
+    ASSERT_NE(library, nullptr);
+    for (const char* name : {"Alpha Keys", "Beta Keys", "Gamma Keys"})
+        JuceCorvaneLib::Testing::WritePresetFile(library->GetPresetFolderPath(), "Bank K", name, false,
+                                                 JuceCorvaneLib::kProductInstrumentId, "Keys", "");
+    library->WaitForPopulation();
+    library->Init(false);
+    library->PrepareFirstDisplay();
+    library->RefreshResults(true, false);
+    // A load is the browser taking its pending row as the current one.
+    JuceCorvaneLib::PresetBrowserModel& model = library->GetModel();
+    const ParamId timeout = *controller->GetReservedVstParamId(kVstSelectPresetTimeout, 0);
+
+    // The encoder's rest values load nothing.
+    const std::string start = library->GetFocusedPresetId().name;
+    const std::int32_t current = model.currentIndex;
+    for (const float still : {0.0f, 64.0f / 127.0f, 0.0f})
+        controller->SetParam(0, timeout, still);
+    EXPECT_EQ(model.currentIndex, current);
+    EXPECT_EQ(library->GetFocusedPresetId().name, start);
+    controller->SetParam(0, timeout, 1.0f);
+    const std::string next = library->GetFocusedPresetId().name;
+    EXPECT_NE(next, start);
+    EXPECT_EQ(model.pendingSelection, -1);
+    ASSERT_NE(model.currentIndex, current);
+    ASSERT_GE(model.currentIndex, 0);
+    ASSERT_LT(static_cast<std::size_t>(model.currentIndex), model.results.size());
+    EXPECT_EQ(model.results[static_cast<std::size_t>(model.currentIndex)].preset.name, next) << "the next preset loaded";
+    EXPECT_NEAR(controller->GetParamValue(timeout), 64.0f / 127.0f, 1e-6f);
 }
 
 TEST_F(KeyboardEventsTest, TheTabsLongPressRestoresTheTabOncePerPressUnlessTheKeyboardSetsTheSplit)
@@ -499,8 +751,19 @@ TEST_F(KeyboardEventsTest, TheSmallKeyboardsEncoderEditsParts)
     EXPECT_NEAR(Value("Slot1_LowNote"), 1.0f / 3.0f, 1e-6f);
 
     // The browsing state leaves the turn to the controller, which steps the real browser.
+    auto* library = dynamic_cast<JuceCorvaneLib::PresetLibraryController*>(controller->GetBrowserController());
+    ASSERT_NE(library, nullptr);
+    for (const char* name : {"Alpha Keys", "Beta Keys"})
+        JuceCorvaneLib::Testing::WritePresetFile(library->GetPresetFolderPath(), "Bank K", name, false,
+                                                 JuceCorvaneLib::kProductInstrumentId, "Keys", "");
+    library->WaitForPopulation();
+    library->Init(false);
+    library->PrepareFirstDisplay();
+    library->RefreshResults(true, false);
+    const std::string before = library->GetFocusedPresetId().name;
     manager->GetBrowser().GoToBrowsingPresets();
-    EXPECT_NO_THROW(controller->SetParam(5, encoder, 65.0f / 127.0f));
+    controller->SetParam(5, encoder, 65.0f / 127.0f);
+    EXPECT_NE(library->GetFocusedPresetId().name, before) << "the browser stepped";
     EXPECT_EQ(controller->ItemIndexOfParam(Id("Slot1_TransposeOctave")), 3);
 }
 
@@ -574,11 +837,46 @@ TEST_F(KeyboardEventsTest, TheCategoryPadFiltersByTheCurrentTypeAndTurnsTheNumbe
 TEST_F(KeyboardEventsTest, BrowsingAgainstTheRealBrowser)
 {
     const platform::vst3::HostCallLock lock;
-    ASSERT_NE(controller->GetBrowserController(), nullptr);
-    // A zero step loads nothing; steps and presses reach the browser without failing.
-    EXPECT_NO_THROW(controller->BrowsePreset({0, 0.0f}));
-    EXPECT_NO_THROW(controller->BrowsePreset({1, 0.0f}));
-    EXPECT_NO_THROW(controller->SetParam(5, *controller->GetReservedVstParamId(kVstBrowseFilter, 0), 1.0f));
+    auto* library = dynamic_cast<JuceCorvaneLib::PresetLibraryController*>(controller->GetBrowserController());
+    ASSERT_NE(library, nullptr);
+    for (const char* name : {"Alpha Keys", "Beta Keys"})
+        JuceCorvaneLib::Testing::WritePresetFile(library->GetPresetFolderPath(), "Bank K", name, false,
+                                                 JuceCorvaneLib::kProductInstrumentId, "Keys", "");
+    library->WaitForPopulation();
+    library->Init(false);
+    library->PrepareFirstDisplay();
+    library->RefreshResults(true, false);
+    RecordingSpeech speech;
+    const bool speaking = IsAccessibilitySpeechEnabled();
+    controller->SetSpeechOutput(&speech);
+    SetAccessibilitySpeechEnabled(true);
+    struct Restore
+    {
+        BaseController& controller;
+        bool speaking;
+        ~Restore()
+        {
+            controller.SetSpeechOutput(nullptr);
+            SetAccessibilitySpeechEnabled(speaking);
+        }
+    } restore{*controller, speaking};
+
+    // A zero step neither moves nor speaks; a step moves to the next preset and announces it.
+    const JuceCorvaneLib::PresetDataId start = library->GetFocusedPresetId();
+    controller->BrowsePreset({0, 0.0f});
+    EXPECT_TRUE(speech.mSpoken.empty());
+    EXPECT_EQ(library->GetFocusedPresetId().name, start.name);
+    controller->BrowsePreset({1, 0.0f});
+    const std::string stepped = library->GetFocusedPresetId().name;
+    EXPECT_NE(stepped, start.name);
+    EXPECT_EQ(speech.mSpoken, (std::vector<std::string>{"Browsing presets, " + stepped}));
+    // The keyboard's filter encoder starts walking the browse tree at the types.
+    ASSERT_EQ(library->GetCurrentBrowseNode(), nullptr);
+    controller->SetParam(5, *controller->GetReservedVstParamId(kVstBrowseFilter, 0), 1.0f);
+    ASSERT_NE(library->GetCurrentBrowseNode(), nullptr);
+    EXPECT_EQ(library->GetBrowseTexts().item, "Keys");
+    JuceCorvaneLib::PresetDataId focused;
+    library->LeaveBrowseMode(focused, false);
 
     // A validate press held past the long press loads once; its release loads nothing more.
     controller->ValidatePreset(true);
@@ -588,6 +886,31 @@ TEST_F(KeyboardEventsTest, BrowsingAgainstTheRealBrowser)
     controller->ValidatePreset(false);
     EXPECT_FALSE(controller->IsValidateLongPressConsumed());
     EXPECT_FALSE(controller->GetBrowserController()->keyboardFlags[5]);
+}
+
+// In filter mode the keyboard steps the filter one value per turn, whatever the knob's step;
+// without it the step goes as it comes.
+TEST_F(KeyboardEventsTest, AFilterTurnInFilterModeMovesOneValue)
+{
+    const platform::vst3::HostCallLock lock;
+    auto* library = dynamic_cast<JuceCorvaneLib::PresetLibraryController*>(controller->GetBrowserController());
+    ASSERT_NE(library, nullptr);
+    for (const char* type : {"Bass", "Keys", "Lead", "Pad"})
+        JuceCorvaneLib::Testing::WritePresetFile(library->GetPresetFolderPath(), "Bank K", std::string(type) + " One",
+                                                 false, JuceCorvaneLib::kProductInstrumentId, type, "");
+    library->WaitForPopulation();
+    library->Init(false);
+    library->PrepareFirstDisplay();
+    library->RefreshResults(true, false);
+    library->EnterBrowseMode({});
+    ASSERT_EQ(library->GetBrowseTexts().item, "Bass");
+    IKeyboardBrowser& keyboard = *controller->GetKeyboardBrowser();
+    EXPECT_EQ(keyboard.BrowseStep(2, 0.0f, false).name, "Lead");
+    EXPECT_EQ(keyboard.BrowseStep(-2, 0.0f, true).name, "Keys");
+    controller->BrowseFilter(2, 0.0f, true);
+    EXPECT_EQ(keyboard.GetCurrentEntry(false).name, "Lead") << "the browse-filter encoder is in filter mode";
+    JuceCorvaneLib::PresetDataId focused;
+    library->LeaveBrowseMode(focused, false);
 }
 
 // The browser's selection is offered to the keyboard manager first; while the keyboard browses,

@@ -9,6 +9,7 @@
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/PresetBrowser/tests/helpers/FakeBrowserPanel.h"
 #include "platform/vst3/MessageThread.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
@@ -54,13 +55,7 @@ protected:
         mController->terminate();
     }
 
-    ParamId IdOf(const std::string& name) const
-    {
-        const std::optional<ParamId> index =
-            ParameterDescriptors::GetParamIdxFromName(BaseController::kProductInstrumentId, name);
-        EXPECT_TRUE(index.has_value()) << name;
-        return index.value_or(kInvalidParamId);
-    }
+    ParamId IdOf(const std::string& name) const { return ProductParamId(name); }
     Steinberg::Vst::ParamID Helper(int channel, int cc) const
     {
         return static_cast<Steinberg::Vst::ParamID>(mFirst + static_cast<uint32_t>(channel) * 130 +
@@ -163,6 +158,22 @@ TEST_F(MidiLearnTest, AnInternalParameterIsRefused)
         EXPECT_FALSE(mAssignments->IsMidiLearnActive()) << descriptor.mName;
     }
     EXPECT_EQ(mController->MIDICCAssignmentParamChanged(), -1);
+}
+
+TEST_F(MidiLearnTest, TheMappingModeStillLetsTheSelectionBeLearned)
+{
+    const platform::vst3::HostCallLock lock;
+    Corvane::WrapperLib::ParamMappingMgr* mappings = mController->GetParamMappingMgr();
+    ASSERT_NE(mappings, nullptr);
+    mappings->mMappingInProgress = true;
+    mController->SetLastSelectedParameterId(mVolume, false, true);
+    const bool learning = mAssignments->IsMidiLearnActive();
+    const int selected = mController->MIDICCAssignmentParamChanged();
+    mappings->mMappingInProgress = false;
+    EXPECT_TRUE(learning);
+    EXPECT_EQ(selected, static_cast<int>(mVolume));
+    mController->SetLastSelectedParameterId(mVolume, true, true);
+    EXPECT_FALSE(mAssignments->IsMidiLearnActive());
 }
 
 TEST_F(MidiLearnTest, NrpnMessagesNeedAllFourBytesOnOneChannel)

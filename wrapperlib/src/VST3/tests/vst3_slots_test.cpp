@@ -5,6 +5,7 @@
 #include "helpers/controller/BaseControllerTestAccess.h"
 #include "helpers/mixer/FakeLibrary.h"
 #include "helpers/controller/ControllerTestSupport.h"
+#include "helpers/controller/PartInstrument.h"
 #include "helpers/controller/ProductTreeRestorer.h"
 #include "helpers/controller/RecordingComponentHandler.h"
 
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -46,36 +48,22 @@ constexpr uint32_t kMissingId = 7003;
 constexpr uint32_t kEnginePartId = 7004; ///< named like the test processor's library
 
 /// A part instrument with one parameter in each list that survives a load.
-constexpr const char* kPartDescription = R"(<?xml version="1.0" encoding="utf-8"?>
-<rootnode version="1.0.0">
-  <vst>
-    <param name="VST3_CtrlAllNotesOff"/>
-    <param name="VST3_CtrlAllSoundsOff"/>
-    <param name="Part Level" defaultvalnorm="0.5"/>
-    <param name="Kept Unless Changed" optimizeload="1"/>
+const std::string kPartDescription =
+    PartInstrumentDescription(R"(    <param name="Kept Unless Changed" optimizeload="1"/>
     <param name="Always Kept" savedinstate="0" savedinpreset="0"/>
     <param name="Kept Unless Restored" savedinpreset="0"/>
-  </vst>
-  <internal>
-    <param name="Part Page" transmittedtoprocessor="0"/>
-  </internal>
-</rootnode>
-)";
+)");
 
 /// Part instruments named by the test; the product's own through the controller.
-class PartController : public BaseController
+class PartController : public NamedPartController
 {
 public:
-    std::string GetInstrumentName(uint32_t id, bool withVersion) const override
+    PartController()
+        : NamedPartController({{kPartId, "slots_part"},
+                               {kBrokenId, "slots_broken"},
+                               {kMissingId, "slots_missing"},
+                               {kEnginePartId, "fakeprocessor"}})
     {
-        switch (id)
-        {
-        case kPartId: return "slots_part";
-        case kBrokenId: return "slots_broken";
-        case kMissingId: return "slots_missing";
-        case kEnginePartId: return "fakeprocessor";
-        default: return BaseController::GetInstrumentName(id, withVersion);
-        }
     }
     void SetPresetManager(IPresetManager* manager) { mPresetManager = manager; }
     void OnSlotSetsSwapped(uint32_t slot) override { mSlotHooks.push_back(slot); }
@@ -333,6 +321,46 @@ public:
     void ParamChangedNotification(ParamId, const ParamValue&, int32_t) override { ++mCount; }
     int mCount = 0;
 };
+
+// A whole preset's load that brings a part with another instrument swaps that part in with the
+// main slot: its parameters, and the listeners its loader registered on them, are live at once.
+// A part the load left alone stays as it is.
+TEST_F(SlotsTest, TheMainSlotsExchangeTakesThePartsTheLoaderReloaded)
+{
+    PartController& controller = Controller();
+    LoaderThreadPresetManager manager;
+    controller.SetPresetManager(&manager);
+    struct Restore
+    {
+        PartController& controller;
+        ~Restore() { controller.SetPresetManager(nullptr); }
+    } restore{controller};
+    const auto onLoaderThread = [&](const std::function<void()>& work) {
+        std::thread loader([&] {
+            manager.mLoaderThread.store(std::this_thread::get_id());
+            work();
+            manager.mLoaderThread.store(std::thread::id());
+        });
+        loader.join();
+    };
+    onLoaderThread([&] { controller.ReloadParams(1, static_cast<int32_t>(kPartId)); });
+    ASSERT_EQ(controller.GetSlotInstrumentId(1), 0u);
+    ASSERT_EQ(controller.GetPendingSlotInstrumentId(1), kPartId);
+    const ParamId level = PartParam("Part Level");
+    CountingListener loaded;
+    onLoaderThread([&] { controller.AttachParamAction(level, &loaded); });
+
+    // As the load's message-thread step does it: with every slot locked against the audio thread.
+    controller.LockSlots(true, 0);
+    controller.SwapParameterSets(0, true);
+    controller.LockSlots(false, 0);
+    EXPECT_EQ(controller.GetSlotInstrumentId(1), kPartId);
+    EXPECT_EQ(controller.GetSlotInstrumentId(2), 0u);
+    BaseParameter* live = controller.GetParamPair(level).first;
+    ASSERT_NE(live, nullptr);
+    live->SetParamValue(ParamValue(0.7f), OriginCode(EditOrigin::kEdit), BaseParameter::kNotifyAlways);
+    EXPECT_EQ(loaded.mCount, 1) << "the listener the loader registered hears the part";
+}
 
 /// A part that plays while the loader's thread reloads it and registers a listener on the
 /// alternate set, as the actions of an asynchronous load do.
@@ -728,6 +756,42 @@ TEST_F(MacroSlotsTest, ASingleMappingSourceIsNotPerformEdited)
         const std::vector<Kind> kinds = handler.KindsOf(static_cast<Steinberg::Vst::ParamID>(id));
         EXPECT_EQ(std::count(kinds.begin(), kinds.end(), Kind::kPerform) == 1, row.performed) << row.name;
         EXPECT_FLOAT_EQ(mController->GetParamValue(id), 0.4f) << row.name;
+    }
+    mController->setComponentHandler(nullptr);
+}
+
+// The host sees a gesture on what stands for the edited parameter: a single-mapping source's
+// target, and a part parameter's first macro (a part has no host parameters of its own).
+TEST_F(MacroSlotsTest, AGestureResolvesToTheTargetOfASingleMappingAndToThePartsMacro)
+{
+    using Kind = RecordingComponentHandler::Kind;
+    RecordingComponentHandler handler;
+    const platform::vst3::HostCallLock lock;
+    mController->setComponentHandler(&handler);
+    ParamMappingMgr* mapping = mController->GetParamMappingMgr();
+    ASSERT_NE(mapping, nullptr);
+    mapping->mCurrentSlot = 0;
+    const ParamId chain = ProductParamId("Chain");
+    const ParamId edited = ProductParamId("Macro Edited");
+    const ParamId macro = ProductParamId("Macro1_Value");
+    const std::optional<ParamId> level = ParameterDescriptors::GetSlotParamIdFromName(kEnginePartId, 1, "Part Level");
+    ASSERT_TRUE(level.has_value());
+    mapping->SetMappingTarget(static_cast<uint32_t>(chain), static_cast<uint32_t>(edited), 0);
+    mapping->SetMappingTarget(static_cast<uint32_t>(macro), static_cast<uint32_t>(*level), 0);
+    const auto tag = [](ParamId id) { return static_cast<Steinberg::Vst::ParamID>(id); };
+
+    struct Case
+    {
+        ParamId edited;
+        ParamId host;
+    };
+    for (const Case row : {Case{chain, edited}, Case{*level, macro}})
+    {
+        handler.Clear();
+        mController->BeginEdit(2, row.edited);
+        mController->EndEdit(2, row.edited);
+        EXPECT_EQ(handler.KindsOf(tag(row.host)), (std::vector<Kind>{Kind::kBegin, Kind::kEnd})) << row.edited;
+        EXPECT_EQ(handler.Calls().size(), 2u) << row.edited;
     }
     mController->setComponentHandler(nullptr);
 }

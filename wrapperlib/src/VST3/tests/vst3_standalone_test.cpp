@@ -495,7 +495,8 @@ TEST_F(StandaloneTest, TempoMessageAndPreviewMode)
         const float bpm = 133.0f;
         std::memcpy(message, &bpm, sizeof(bpm));
         controller.OnStandaloneHostMessage(3, message, sizeof(message));
-        EXPECT_FLOAT_EQ(controller.GetParamValue(*tempo), controller.ConvertToNormalized(*tempo, bpm));
+        // The internal parameter's own range, 20 to 300 bpm.
+        EXPECT_FLOAT_EQ(controller.GetParamValue(*tempo), (133.0f - 20.0f) / 280.0f);
         const int after = counter.mCount;
         controller.OnStandaloneHostMessage(3, message, sizeof(message));
         EXPECT_EQ(counter.mCount, after) << "the tempo at its current value sets nothing";

@@ -9,14 +9,18 @@
 #include "jucecorvanelib/src/PresetBrowser/tests/helpers/PresetTreeHelpers.h"
 #include "jucecorvanelib/src/UserPresets/PlaylistController.h"
 #include "wrapperlib/src/GUI/StateStream.h"
+#include "wrapperlib/src/Presets/PresetParamWrapper.h"
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/ControllerPresetAdapter.h"
 
 #include <public.sdk/source/common/memorystream.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #if defined(HAMMERCORE_LIBRARY)
 namespace
@@ -69,6 +73,13 @@ protected:
     ControllerPtr Make(BrowsingPresetManager& manager)
     {
         ControllerPtr controller(new BrowsingController(manager));
+        // The restoring side loads through its manager's wrapper, as the product's manager does.
+        if (&manager == &mSecondManager)
+        {
+            mAdapter = std::make_unique<ControllerPresetAdapter>(*controller);
+            manager.SetPresetParamWrapper(std::make_unique<PresetParamWrapper>(
+                &manager, mAdapter.get(), OriginCode(EditOrigin::kLockedValues), 0));
+        }
         controller->FindDescriptionFiles("strikefront.so");
         EXPECT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
         EXPECT_NE(controller->GetBrowserController(), nullptr);
@@ -85,6 +96,7 @@ protected:
     }
 
     // The managers outlive the controllers that point at them.
+    std::unique_ptr<ControllerPresetAdapter> mAdapter; ///< the restoring side's, for its wrapper
     BrowsingPresetManager mFirstManager;
     BrowsingPresetManager mSecondManager;
     ControllerPtr mFirst;

@@ -9,6 +9,7 @@
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/tests/helpers/CExceptionCheck.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
 #include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
@@ -150,7 +151,9 @@ TEST(StreamParametersTest, OnlyTheManagersOwnStreamsAreBoundAndRead)
 
     // Two parameters of one stream: the binding stops with an error after the first ones.
     AddStreamParameter("Test Second Scope Stream", 0);
-    EXPECT_THROW(controller->BindStreamParameters(BaseController::kProductInstrumentId, 0), Corvane::CException);
+    ExpectCException([&] { controller->BindStreamParameters(BaseController::kProductInstrumentId, 0); },
+                     "Multiple streams define the same id for their \"stream\" attribute.",
+                     "wrapperlib/src/VST3/BaseController");
     EXPECT_EQ(controller->GetBoundStream(scope), &data.GetFeedbackStreams(0)[0]);
     controller->terminate();
 }

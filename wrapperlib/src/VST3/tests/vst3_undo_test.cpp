@@ -7,6 +7,8 @@
 #include "helpers/ActionsTestHarness.h"
 #include "helpers/controller/ControllerTestSupport.h"
 
+#include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
@@ -62,6 +64,24 @@ protected:
     ControllerPtr controller;
     ParamId gain = kInvalidParamId;
 };
+
+TEST_F(UndoControllerTest, AGestureAnswersWhetherItIsRecorded)
+{
+    const platform::vst3::HostCallLock lock;
+    ASSERT_TRUE(controller->ShouldRecordUndo(3, gain));
+    ASSERT_FALSE(controller->ShouldRecordUndo(2, gain));
+    EXPECT_TRUE(controller->BeginEdit(3, gain));
+    controller->EndEdit(3, gain);
+    EXPECT_FALSE(controller->BeginEdit(2, gain));
+    controller->EndEdit(2, gain);
+
+    // An edit of an id without parameter is refused with the lookup's line.
+    Corvane::LogCapture log({"internal"});
+    controller->SetParam(3, 999999, 0.5f);
+    EXPECT_TRUE(log.HasMessage("internal", Corvane::CLog::kError,
+                               "paraminterface is null \n[LOG] ## inParamId = 999999\n[LOG] ## "
+                               "InternalParamIds::GetParamIndex(inParamId) = 999999"));
+}
 
 TEST_F(UndoControllerTest, TheUndoRuleFollowsOriginsAndDescriptorFlags)
 {
@@ -169,6 +189,51 @@ TEST_F(UndoControllerTest, APresetLoadIsOneChangeAndTheNextEditStartsFromThePres
     controller->EndPresetUndo();
     Access::SetRestoring(*controller, false);
     EXPECT_EQ(Undo().GetTransactionCount(), 0);
+}
+
+// The preset change keeps the playlist entries current before and after the load, by their
+// identifiers; a song header or no current entry gives an empty text.
+TEST_F(UndoControllerTest, APresetLoadKeepsThePlaylistEntriesCurrentBeforeAndAfterIt)
+{
+    // A GUI description, so that the controller makes its preset browser.
+    EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+    ProductTree::Get().Tree().Touch("strikefront_gui.xml", "<?xml version=\"1.0\"?><rootnode/>");
+    controller = MakeController();
+    ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+    const platform::vst3::HostCallLock lock;
+    Corvane::JuceCorvaneLib::PresetBrowserController* browser = controller->GetBrowserController();
+    ASSERT_NE(browser, nullptr);
+    Corvane::JuceCorvaneLib::IPlaylistController* playlists = browser->GetPlaylistController();
+    ASSERT_NE(playlists, nullptr);
+    playlists->entries.assign(3, {});
+    playlists->entries[0].isSongHeader = true;
+    playlists->entries[0].preset.uuid = "header";
+    playlists->entries[1].preset.uuid = "7d1c-before";
+    playlists->entries[2].preset.uuid = "9e2f-after";
+    struct Case
+    {
+        int32_t before;
+        int32_t after;
+        const char* beforeText;
+        const char* afterText;
+    };
+    for (const Case& c : {Case{1, 2, "7d1c-before", "9e2f-after"}, Case{0, 3, "", ""}, Case{-1, 1, "", "7d1c-before"}})
+    {
+        SCOPED_TRACE(c.before);
+        playlists->currentEntry = c.before;
+        controller->BeginPresetUndo(0);
+        playlists->currentEntry = c.after;
+        controller->EndPresetUndo();
+        ASSERT_GT(Undo().GetTransactionCount(), 0);
+        const UndoTransaction* last = Undo().GetTransaction(Undo().GetTransactionCount() - 1);
+        ASSERT_TRUE(last != nullptr && !last->changes.empty());
+        const auto* load = dynamic_cast<const PresetUndoableChange*>(last->changes.back().get());
+        ASSERT_NE(load, nullptr);
+        EXPECT_EQ(load->GetBeforeText(), c.beforeText);
+        EXPECT_EQ(load->GetAfterText(), c.afterText);
+    }
+    playlists->entries.clear();
+    playlists->currentEntry = -1;
 }
 
 TEST(UndoTransactionRules, ASequencerGenerationNamesItsTransactionAndSwallowsItsEcho)

@@ -84,6 +84,17 @@ TEST_F(DataLoaderTest, TheSelectedFileBecomesTheMatrix)
     EXPECT_EQ(mController.Data(kMatrix), matrices[0]);
 }
 
+TEST_F(DataLoaderTest, ADataValueReadsAsZeroWithTheLoggedError)
+{
+    auto loader = Create({"routing_a.xml", "routing_empty.xml", "routing_last_bit.xml", "routing_d.xml"});
+    loader->ParamChangedNotification(kSource, ParamValue(1.0f), 0);
+    LogCapture log({"internal"});
+    const uint8_t bytes[2] = {1, 2};
+    loader->ParamChangedNotification(kSource, ParamValue(bytes, sizeof(bytes)), 0);
+    EXPECT_EQ(log.CountMessage("internal", CLog::kError, "GetFloat called on a ParamValue containing data."), 1u);
+    EXPECT_EQ(mController.Data(kMatrix), (Bytes{0x03, 0x01, 0, 0, 0, 0})) << "the first file";
+}
+
 TEST_F(DataLoaderTest, LoopValuesAreNumberConstantsForTheChildren)
 {
     // The loader's expansion defines numeric loop values as number constants: the bare "I" of
@@ -136,9 +147,20 @@ TEST_F(DataLoaderTest, BadFilesLeaveTheMatrixAlone)
         if (c.logged.empty())
             EXPECT_FALSE(log.Contains("XMLDataLoader")) << c.value;
         else
-            EXPECT_TRUE(log.Contains(c.logged)) << c.logged;
+            EXPECT_TRUE(log.HasMessage("description", CLog::kError, c.logged)) << c.logged;
     }
 }
+
+namespace
+{
+/// What the XML reader throws for a file it cannot parse.
+std::string ParseErrorOf(const std::string& path)
+{
+    XmlDom document;
+    std::string text;
+    return ErrorOf([&] { LoadXmlRootNode(path, document, text); });
+}
+} // namespace
 
 TEST(XMLDataLoaderMatrix, FilesOutsideTheSixBytesAreRefused)
 {
@@ -166,16 +188,31 @@ TEST(XMLDataLoaderMatrix, FilesOutsideTheSixBytesAreRefused)
     TempTree tree;
     LogCapture log(tree.Path("log.conf"), {"description", "midi"});
     Resources::GetInstance().SetResourcesFolder(TESSARO_TEST_DATA_DIR "/algorithms");
-    for (const char* file : {"routing_out_of_range.xml", "routing_broken.xml", "routing_no_root.xml"})
+    const std::string folder = TESSARO_TEST_DATA_DIR "/algorithms/";
+    const std::string parseError = "XMLDataLoader:94 [ParamChangedNotification] [XML] Error on parse XML data file ";
+    struct File
     {
-        XmlElement element(std::string(R"(<x src="Algorithm" dest="Matrix"><child path=")") + file + R"("/></x>)");
+        const char* name;
+        const char* category;
+        std::string logged;
+    };
+    const File files[] = {
+        {"routing_out_of_range.xml", "description",
+         parseError + folder + "routing_out_of_range.xml : routing dest 8 src 1 outside dest 0..7, src 1..6"},
+        {"routing_broken.xml", "description", parseError + folder + "routing_broken.xml : " + ParseErrorOf(folder + "routing_broken.xml")},
+        {"routing_no_root.xml", "midi",
+         "XMLDataLoader:60 [ParamChangedNotification]  Error on opening XML file : algorithm = " + folder +
+             "routing_no_root.xml"},
+    };
+    for (const File& file : files)
+    {
+        XmlElement element(std::string(R"(<x src="Algorithm" dest="Matrix"><child path=")") + file.name + R"("/></x>)");
         SShared shared;
         auto loader = XMLDataLoader::Create(element.Node(), controller.Resolver(), &controller, shared);
         loader->ParamChangedNotification(kSource, ParamValue(0.0f), 0);
-        EXPECT_TRUE(controller.Data(kMatrix).empty()) << file;
-        EXPECT_TRUE(log.Contains(file)) << file;
+        EXPECT_TRUE(controller.Data(kMatrix).empty()) << file.name;
+        EXPECT_TRUE(log.HasMessage(file.category, CLog::kError, file.logged)) << file.logged;
     }
-    EXPECT_TRUE(log.Contains("XMLDataLoader:60 [ParamChangedNotification]  Error on opening XML file : algorithm = "));
     Resources::GetInstance().SetResourcesFolder("");
 
     // A value past the file list (the source gained items after creation) is a checked access.

@@ -1,6 +1,7 @@
 // The engine-cache settings action.
 #include "helpers/ActionsTestHarness.h"
 
+#include "basictools/tests/helpers/LogCapture.h"
 #include "wrapperlib/src/Params/ProcessorDescriptors.h"
 #include "wrapperlib/src/actions/EngineCache.h"
 
@@ -97,6 +98,13 @@ TEST_F(EngineCacheTest, Errors)
     };
     for (const Case& c : cases)
         EXPECT_TRUE(StartsWith(ErrorOf([&] { Create(c.xml); }), c.message)) << ErrorOf([&] { Create(c.xml); });
+    // An unknown instrument name is logged by the processor lookup before the error.
+    {
+        LogCapture log({"description"});
+        ErrorOf([&] { Create("<engine_cache max_count=\"1\"><instrument name=\"Nowhere\"/></engine_cache>"); });
+        EXPECT_TRUE(log.HasLocatedMessage("description", CLog::kError, "Find",
+                                          "ProcessorDescriptors: processor not found: Nowhere"));
+    }
     // The attribute readers' errors name the XML utilities' source and line.
     EXPECT_EQ(
         ErrorOf([&] { Create("<engine_cache/>"); }),

@@ -1,6 +1,7 @@
 // The parameter info modifier: what each item of the source makes of the destination.
 #include "helpers/ActionsTestHarness.h"
 
+#include "basictools/tests/helpers/LogCapture.h"
 #include "wrapperlib/src/actions/ParamInfoModifier.h"
 
 #include <gtest/gtest.h>
@@ -151,4 +152,14 @@ TEST_F(InfoModifierTest, SourceItemsWithoutAChildChangeNothing)
     EXPECT_TRUE(mController.mNames.empty());
     mController.Edit(mSelector, 0.5f);
     EXPECT_EQ(mController.mNames[mAmount], "Cutoff Amount");
+}
+
+TEST_F(InfoModifierTest, ADataValueSelectsTheFirstItemWithTheLoggedError)
+{
+    const auto modifier = Create(kChildren, &mController);
+    LogCapture log({"internal"});
+    const uint8_t bytes[2] = {1, 2};
+    modifier->ParamChangedNotification(mSelector, ParamValue(bytes, sizeof(bytes)), 0);
+    EXPECT_EQ(mController.mNames[mAmount], "Pitch Amount");
+    EXPECT_EQ(log.CountMessage("internal", CLog::kError, "GetFloat called on a ParamValue containing data."), 1u);
 }

@@ -133,13 +133,15 @@ TEST_F(LocalPresetTest, BadFilesWriteNothing)
     {
         std::string file; // empty: no file at all
         std::string logged;
+        bool readerError = false; ///< the XML reader's error text follows `logged`
     };
+    const std::string path = mTree.Path("skin/resources/local/reset.xml");
     const Case cases[] = {
-        {"", " Error on opening XML file (" + mTree.Path("skin/resources/local/reset.xml") + ")"},
+        {"", " Error on opening XML file (" + path + ")"},
         {R"(<param value="0.1"/><param value="0.2"/>)",
          "Error, the number of params declared does not correspond to the number of parameters in the preset file"},
         {R"(<param value="0.1"/><param/><param value="0.3"/>)", ""},
-        {R"(<param value="0.1"/><param value="0.2")", " Error on opening XML file ("},
+        {R"(<param value="0.1"/><param value="0.2")", " Error on opening XML file (" + path + ") ", true},
     };
     for (const Case& c : cases)
     {
@@ -150,15 +152,22 @@ TEST_F(LocalPresetTest, BadFilesWriteNothing)
         mController.mWrites.clear();
         action->LoadLocalPreset();
         EXPECT_TRUE(mController.mWrites.empty()) << c.file;
-        if (c.logged.empty())
+        std::string logged = c.logged;
+        if (c.readerError)
+        {
+            XmlDom document;
+            std::string text;
+            logged += ErrorOf([&] { LoadXmlRootNode(path, document, text); });
+        }
+        if (logged.empty())
             EXPECT_FALSE(log.Contains("LocalPresetReseter")) << c.file;
         else
-            EXPECT_TRUE(log.Contains(c.logged)) << c.file;
+            EXPECT_TRUE(log.HasLocatedMessage("LocalPresetReseter", CLog::kError, "LoadLocalPreset", logged)) << logged;
     }
 
     LocalPresetReseter unnamed(mController, {kA}, "", kInvalidParamId);
     unnamed.LoadLocalPreset();
-    EXPECT_TRUE(log.Contains("[LoadLocalPreset]  specified path is empty."));
+    EXPECT_TRUE(log.HasLocatedMessage("LocalPresetReseter", CLog::kError, "LoadLocalPreset", " specified path is empty."));
 }
 
 TEST_F(LocalPresetTest, SharedPathsAndCreationErrors)

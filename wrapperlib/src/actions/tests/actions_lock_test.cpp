@@ -1,6 +1,7 @@
 // The preset parameters lock: what it records, when, and what it writes back after a preset load.
 #include "helpers/ActionsTestHarness.h"
 
+#include "basictools/tests/helpers/LogCapture.h"
 #include "wrapperlib/src/actions/PresetParametersLock.h"
 
 #include <gtest/gtest.h>
@@ -192,4 +193,14 @@ TEST_F(PresetLockTest, ShortDataIsCopiedWithinBounds)
     const std::optional<std::span<const uint8_t>> curve = mController.FindParamData(mCurve);
     ASSERT_TRUE(curve);
     EXPECT_EQ(std::vector<uint8_t>(curve->begin(), curve->end()), (std::vector<uint8_t>{1, 2, 3, 4}));
+}
+
+TEST_F(PresetLockTest, DataForAFloatLockIsRecordedAsZeroWithTheLoggedError)
+{
+    const auto lock = Create(kParams);
+    LogCapture log({"internal"});
+    const uint8_t bytes[2] = {1, 2};
+    lock->ParamChangedNotification(mMix, ParamValue(bytes, sizeof(bytes)), 0);
+    EXPECT_FLOAT_EQ(lock->GetFloatLocks().at(static_cast<uint32_t>(mMix)), 0.0f);
+    EXPECT_EQ(log.CountMessage("internal", CLog::kError, "GetFloat called on a ParamValue containing data."), 1u);
 }

@@ -191,16 +191,31 @@ TEST_F(PolyLimiterTest, LimitsPolyphonyByMaximumOverUnison)
     }
 }
 
+TEST_F(PolyLimiterTest, AUnisonItemOfNoVoicesCountsAsOne)
+{
+    // Processor value -1 counts 0 voices: the maximum is then shared by one voice per note.
+    const ParamId unison = mInstrument.AddDiscrete("Poly Unison", true, {"Off", "Poly"}, 0.0f, {0, -1});
+    mController.SetQuietly(mPoly, 1.0f); // 16
+    mController.SetQuietly(unison, 1.0f);
+    const auto limiter = Create(Limiter("<instrument name=\"Tessaro3\" poly_param=\"Polyphony\" "
+                                        "unison_param=\"Poly Unison\" max_voices=\"8\"/>",
+                                        "poly_display_param=\"Voices\""));
+    limiter->SetInstrument(kProductInstrumentId, false);
+    EXPECT_FLOAT_EQ(limiter->GetCachedPolyphonyPosition(), 0.75f); // 8 of 1/2/4/8/16
+    EXPECT_FLOAT_EQ(mController.FloatOf(mDisplay), 0.75f);
+    EXPECT_FLOAT_EQ(limiter->GetCachedUnisonPosition(), 1.0f);
+}
+
 TEST_F(PolyLimiterTest, UnisonAboveTheMaximum)
 {
-    // The unison falls back to its own largest count that fits: index 4 of the 6 unison items
-    // (16 voices), that is 4 / 5, whatever the polyphony list holds.
+    // The unison position falls back to the index of the last polyphony entry that fits the
+    // maximum (16, index 3 of 2/4/8/16/24/32/64) over the 6 unison items: 3 / 5.
     mController.SetQuietly(mWidePoly, 1.0f);
     mController.SetQuietly(mUnison, 1.0f); // 32 voices
     auto limiter = Create(Limiter("<instrument name=\"Tessaro3\" poly_param=\"Wide Polyphony\" unison_param=\"Unison\" "
                                   "max_voices=\"16\"/>"));
     limiter->SetInstrument(kProductInstrumentId, false);
-    EXPECT_FLOAT_EQ(limiter->GetCachedUnisonPosition(), 0.8f);
+    EXPECT_FLOAT_EQ(limiter->GetCachedUnisonPosition(), 0.6f);
     EXPECT_FLOAT_EQ(limiter->GetCachedUnisonState(), 1.0f);
     // The unison read (32) stays above the maximum: the polyphony falls to its first entry.
     EXPECT_FLOAT_EQ(limiter->GetCachedPolyphonyPosition(), 0.0f);

@@ -7,8 +7,11 @@
 #include "wrapperlib/src/Midi/Controllers/IMidiControllerParamListener.h"
 
 #include "basictools/math/mapping/PotardMapping.h"
+#include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 using namespace Corvane::WrapperLib::PresetActionsTesting;
 
@@ -143,6 +146,70 @@ TEST_F(CustomablePresetTest, PresetLoadsRefreshTheRecallAndUndoDoesNothing)
     EXPECT_EQ(clearing->GetRecalledValues(), std::vector<float>({0.0f, 0.0f}));
 }
 
+TEST_F(CustomablePresetTest, ControllerOwnChangesOnlyRefreshTheRecall)
+{
+    auto action = Create();
+    mController.Edit(kA, 0.4f, OriginCode(EditOrigin::kControllerOwn));
+    EXPECT_EQ(action->GetRecalledValues(), std::vector<float>({0.4f, 0.0f}));
+    EXPECT_FLOAT_EQ(mController.Float(kPreset), 0.0f); // not taken for a hand edit
+
+    mController.mWrites.clear();
+    mController.Edit(kPreset, 0.3f, OriginCode(EditOrigin::kControllerOwn));
+    EXPECT_TRUE(mController.mWrites.empty()); // nor for an item choice
+}
+
+TEST_F(CustomablePresetTest, AnAffectedDataParameterIsReportedAndCountsAsZero)
+{
+    mController.AddData("D");
+    XmlElement element(R"(<customablepresetparam>
+        <preset_param name="Preset"/><param name="A"/><param name="D"/>
+        <preset values="0.1,0.2"/><preset values="0.3,0.4"/><preset values="0.5,0.6"/>
+        </customablepresetparam>)");
+    auto action = CustomablePresetParam::Create(element.Node(), mController.Resolver(), mController, mShared);
+    LogCapture log({"internal"});
+    mController.Edit(kA, 0.9f);
+    EXPECT_EQ(action->GetRecalledValues(), std::vector<float>({0.9f, 0.0f}));
+    EXPECT_TRUE(log.HasMessage("internal", CLog::kError, "GetFloat called on a ParamValue containing data."));
+}
+
+namespace
+{
+/// Throws on writes to one parameter, as a failing controller call would.
+class RefusingController : public TestController
+{
+public:
+    bool SetParam(int32_t origin, ParamId id, const ParamValue& value) override
+    {
+        if (id == mRefused)
+            throw std::runtime_error("write refused");
+        return TestController::SetParam(origin, id, value);
+    }
+    ParamId mRefused = kInvalidParamId;
+};
+} // namespace
+
+TEST(CustomablePresetWrites, AWriteThatThrowsLeavesLaterHandEditsWorking)
+{
+    RefusingController controller;
+    const ParamId preset = controller.AddFloat("Preset", false, 0.0f, {"Soft", "Mid", "Custom"});
+    const ParamId a = controller.AddFloat("A", false);
+    const ParamId b = controller.AddFloat("B", false);
+    SShared shared;
+    XmlElement element(R"(<customablepresetparam>
+        <preset_param name="Preset"/><param name="A"/><param name="B"/>
+        <preset values="0.1,0.2"/><preset values="0.3,0.4"/></customablepresetparam>)");
+    auto action = CustomablePresetParam::Create(element.Node(), controller.Resolver(), controller, shared);
+
+    controller.mRefused = a;
+    controller.Edit(preset, 0.5f); // item 1's first write throws; the notifier reports it
+    controller.mRefused = kInvalidParamId;
+    EXPECT_FLOAT_EQ(controller.Float(b), 0.0f);
+
+    controller.Edit(b, 0.7f);
+    EXPECT_FLOAT_EQ(controller.Float(preset), 1.0f); // still heard as a hand edit
+    EXPECT_EQ(action->GetRecalledValues(), std::vector<float>({0.0f, 0.7f}));
+}
+
 TEST_F(CustomablePresetTest, CreationErrors)
 {
     mShared.mDoubleConstants["x"] = 0.1;
@@ -253,6 +320,18 @@ TEST_F(SwapperTest, SelectedProxyAndTargetFollowEachOther)
         EXPECT_EQ(write.mOrigin, swapper->GetOriginId());
 }
 
+TEST_F(SwapperTest, ADataSelectorValueIsReportedAndSelectsTheFirstProxy)
+{
+    auto swapper = Create();
+    mController.Edit(kSelector, 1.0f);
+    ASSERT_EQ(swapper->GetCurrentIndex(), 2);
+    LogCapture log({"internal"});
+    const uint8_t bytes[2] = {1, 2};
+    mController.Edit(kSelector, ParamValue(bytes, 2));
+    EXPECT_EQ(swapper->GetCurrentIndex(), 0);
+    EXPECT_TRUE(log.HasMessage("internal", CLog::kError, "GetFloat called on a ParamValue containing data."));
+}
+
 TEST_F(SwapperTest, CreationErrors)
 {
     mController.AddFloat("HostProxy", false);
@@ -325,5 +404,7 @@ TEST(MidiControllerValueText, ItemsAndMappedValuesWithUnits)
         EXPECT_EQ(display.GetValueText(c.id, ParamValue(c.value), c.unit), c.text) << c.id << " " << c.value;
 
     const uint8_t bytes[2] = {1, 2};
+    LogCapture log({"internal"});
     EXPECT_EQ(display.GetValueText(level, ParamValue(bytes, 2), false), "0.0"); // data counts as 0
+    EXPECT_TRUE(log.HasMessage("internal", CLog::kError, "GetFloat called on a ParamValue containing data."));
 }

@@ -73,7 +73,8 @@ TEST(SampleExportReader, TheLastDeclarationWinsAndIncludesAreReadOnlyBeforeOne)
     {
         LogCapture log(tree.Path("log.conf"), {"description"});
         reader.ReadActionsChildren(file.Node());
-        EXPECT_TRUE(log.Contains("[XML] Could not get file: missing_actions.xml"));
+        EXPECT_TRUE(log.HasLocatedMessage("description", CLog::kError, "ReadActionsNode",
+                                          "[XML] Could not get file: missing_actions.xml"));
     }
     ASSERT_TRUE(reader.GetResult());
     const SampleExportInfo& included = *reader.GetResult();
@@ -140,6 +141,36 @@ TEST(SampleExportCollectors, ExportPlacesFilesInTheBundleAndRewritesTheRecords)
     EXPECT_EQ(files[3].mSource, fs::path("/samples/Private/secret.wav"));
 }
 
+TEST(SampleExportCollectors, InTheApplicationThePresetsOwnFactoryPackIsExportedWhateverTheFilters)
+{
+    SampleExportInfo info = MakeInfo("/samples");
+    info.mSampleParamNames = {"Own", "OwnFolder", "OtherPack", "OwnAbsolute"};
+    info.mExportSubfolders = {};
+    info.mIgnoredExportExtensions = {".sfz"};
+    info.mIgnoredExportFolders = {"Factory/"};
+    const DataParams original = {{"Own", RecordBytes("Keys/Factory/P/pad.sfz", 0)},
+                                 {"OwnFolder", RecordBytes("Factory/P/pad.wav", 0)},
+                                 {"OtherPack", RecordBytes("Factory/Q/pad.wav", 0)},
+                                 {"OwnAbsolute", RecordBytes("/lib/Factory/P/bell.sfz")}};
+
+    // Without full in-app export, "Factory/" + the preset's pack in the path overrides the
+    // extension and folder filters; another pack's file stays filtered.
+    DataParams data = original;
+    std::vector<ExportedSampleFile> files;
+    SampleExportHelper::CollectSamplesForExport({data, "P", false}, "", info, files, true);
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(files[0], (ExportedSampleFile{"/samples/Keys/Factory/P/pad.sfz", "User/P/pad.sfz", "/samples"}));
+    EXPECT_EQ(files[1], (ExportedSampleFile{"/samples/Factory/P/pad.wav", "Factory/P/pad.wav", "/samples"}));
+    EXPECT_EQ(files[2], (ExportedSampleFile{"/lib/Factory/P/bell.sfz", "User/P/bell.sfz", ""}));
+    EXPECT_EQ(RecordOf(data, "OtherPack").mPath.View(), "Factory/Q/pad.wav");
+
+    // Outside the application the filters hold.
+    data = original;
+    files.clear();
+    SampleExportHelper::CollectSamplesForExport({data, "P", false}, "", info, files, false);
+    EXPECT_TRUE(files.empty());
+}
+
 TEST(SampleExportCollectors, HardwareListsEachFileOnce)
 {
     TempTree tree;
@@ -202,6 +233,22 @@ TEST(SampleImport, ExistingFilesAreReusedOrNumbered)
     SampleExportHelper::PlaceImportedSamples({factory, "P", true}, "", info, factoryFiles);
     ASSERT_EQ(factoryFiles.size(), 1u);
     EXPECT_EQ(factoryFiles[0].mPath, fs::path(samples) / "Factory/Drums/P/kick.aif");
+}
+
+TEST(SampleImport, AnIdenticalNumberedFileIsUsedAndTheEntryDropped)
+{
+    TempTree tree;
+    const std::string samples = tree.MakeDir("samples");
+    tree.Touch("samples/User/Drums/P/hat.aif", "other");
+    tree.Touch("samples/User/Drums/P/hat_1.aif", "hat");
+    SampleExportInfo info = MakeInfo(samples);
+    info.mSampleParamNames = {"A"};
+    DataParams data = {{"A", RecordBytes("User/Drums/P/hat.aif", 0)}};
+    std::vector<ImportedSampleFile> files = {{"User/Drums/P/hat.aif", TextBytes("hat")}};
+    SampleExportHelper::PlaceImportedSamples({data, "P", false}, "", info, files);
+    EXPECT_TRUE(files.empty());
+    EXPECT_EQ(RecordOf(data, "A").mPath.View(), "User/Drums/P/hat_1.aif");
+    EXPECT_EQ(RecordOf(data, "A").mFolderIndex, 0);
 }
 
 TEST(SampleImport, EntriesThatWouldLeaveTheSamplesFolderAreRefused)

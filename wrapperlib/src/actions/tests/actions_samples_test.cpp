@@ -63,6 +63,32 @@ TEST(SamplePaths, WeakCanonicalFormResolvesTheExistingPart)
     EXPECT_EQ(WeaklyCanonicalText("missing/y.wav"), tree.Path("missing/y.wav"));
 }
 
+TEST(SamplePaths, WeakCanonicalFormFallsBackToTheLexicalFormWhenTheExistingPartCannotBeResolved)
+{
+    // In a working folder that was removed, "." still exists but has no absolute form.
+    struct BackToTheWorkingFolder
+    {
+        ~BackToTheWorkingFolder() { EXPECT_EQ(::chdir(folder.c_str()), 0); }
+        fs::path folder = fs::current_path();
+    };
+    const fs::path previous = fs::current_path();
+    {
+        TempTree tree;
+        tree.MakeDir("gone");
+        const BackToTheWorkingFolder back;
+        ASSERT_EQ(::chdir(tree.Path("gone").c_str()), 0);
+        fs::remove(tree.Path("gone"));
+        struct Case
+        {
+            const char* path;
+            const char* expected;
+        };
+        for (const Case& c : {Case{"./x/../y.wav", "./y.wav"}, Case{"x/./../z.wav", "z.wav"}})
+            EXPECT_EQ(WeaklyCanonicalText(c.path), c.expected) << c.path;
+    }
+    EXPECT_EQ(fs::current_path(), previous);
+}
+
 TEST(SamplePaths, FolderContainmentIsByElement)
 {
     EXPECT_EQ(GetRelativePathUnder("/S/x.wav", "/S"), "x.wav");
@@ -319,6 +345,15 @@ protected:
         return sample;
     }
 
+    /// Every write since the last check was made, and carries the manager's own origin.
+    void ExpectOwnWrites(const SamplesManager& manager)
+    {
+        EXPECT_FALSE(mController.mWrites.empty());
+        for (const Write& write : mController.mWrites)
+            EXPECT_EQ(write.mOrigin, manager.GetOriginId()) << write.mId;
+        mController.mWrites.clear();
+    }
+
     TempTree mTree;
     ScopedEnv mKnownFolders;
     TestController mController;
@@ -471,6 +506,7 @@ TEST_F(SamplesManagerTest, LoadsFeedTheProcessorParameterAndTellTheListeners)
     EXPECT_EQ(listener.mEvents[0].status, kSampleSuccess);
     EXPECT_EQ(listener.mEvents[0].path, kick);
     EXPECT_EQ(mController.Data(kProc1).size(), kick.size()); // no terminating zero from a load
+    ExpectOwnWrites(*manager);
 
     SetRecord(kSample1, "lost.wav", 0);
     EXPECT_TRUE(mController.Data(kProc1).empty()); // a failed load never leaves a stale path
@@ -481,7 +517,9 @@ TEST_F(SamplesManagerTest, LoadsFeedTheProcessorParameterAndTellTheListeners)
     listener.mEvents.clear();
     SetRecord(kSample1, "kick.wav", 0);
     listener.mEvents.clear();
+    mController.mWrites.clear();
     manager->ReloadAllSamples();
+    ExpectOwnWrites(*manager);
     ASSERT_EQ(listener.mEvents.size(), 2u);
     EXPECT_EQ(listener.mEvents[0].status, kSampleSuccess);
     EXPECT_EQ(listener.mEvents[1].id, kSample2);
@@ -529,6 +567,7 @@ TEST_F(SamplesManagerTest, PathLengthLimits)
         EXPECT_EQ(manager->SetSamplePathText(path, kProc1), length == 259 ? kSampleSuccess : kSamplePathTooLong);
         EXPECT_EQ(mController.Data(kProc1).size(), length == 259 ? 260u : 0u);
     }
+    ExpectOwnWrites(*manager); // loads, chosen paths and processor texts alike
 }
 
 TEST_F(SamplesManagerTest, PathsChosenByTheUserBecomeRelativeToTheirFolder)
@@ -594,7 +633,14 @@ TEST_F(SamplesManagerTest, ProcessorTextsMakeTheSampleParameterFollow)
     EXPECT_EQ(stored.mPath.View(), other);
     EXPECT_EQ(stored.mFolderIndex, -1);
 
-    // Text that is no UTF-8 is refused without an exception into the controller.
+    // Text that is no UTF-8 is refused with a log line, without an exception into the controller.
     const std::string broken = "Kits/\xC3";
+    mController.mWrites.clear();
+    LogCapture log({"internal"});
     EXPECT_NO_THROW(mController.Edit(kProc1, ParamValue(broken.data(), broken.size())));
+    EXPECT_TRUE(log.HasLocatedMessage("internal", CLog::kError, "ParamChangedNotification",
+                                      "sample parameter " + std::to_string(kProc1) +
+                                          " not handled: Utf8ToWide: Not enough space"))
+        << ::testing::PrintToString(log.Lines());
+    EXPECT_EQ(manager->GetAudioSample(kSample1).mPath.View(), other);
 }

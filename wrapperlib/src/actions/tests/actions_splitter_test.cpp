@@ -150,6 +150,28 @@ TEST_F(SplitterTest, SplitsTheSourceIndex)
     EXPECT_EQ(mController.mWrites.size(), 1u);
 }
 
+TEST_F(SplitterTest, ANonFiniteValueOnADiscreteDestinationGivesItsFirstItem)
+{
+    const auto splitter = Create("<case bit_pattern=\"000?\" param=\"Small\" value=\"1/0\"/>"
+                                 "<case bit_pattern=\"001?\" param=\"Small\" value=\"0/0\"/>"
+                                 "<case bit_pattern=\"01??\" param=\"Level\" value=\"1/0\"/>");
+    struct Case
+    {
+        int sourceIndex;
+        ParamId destination;
+        float expected;
+    };
+    // A discrete destination has no item for an infinite index; a continuous one is clamped.
+    for (const Case& c : {Case{0, mSmall, 0.0f}, Case{2, mSmall, 0.0f}, Case{4, mLevel, 1.0f}})
+    {
+        SCOPED_TRACE(c.sourceIndex);
+        const auto result = splitter->ComputeSplitValue(Index(c.sourceIndex, 16));
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->first, c.destination);
+        EXPECT_EQ(result->second, c.expected);
+    }
+}
+
 TEST_F(SplitterTest, IndexAtTheTopOfTheRange)
 {
     // A source value of 1.0 over 8 items is index 7, not 8.
@@ -182,6 +204,18 @@ TEST_F(SplitterTest, MergesADestinationBackIntoTheSource)
     // A source change still splits into the merge destination.
     mController.Edit(mSource, Index(9, 16)); // 1001: x = 1
     EXPECT_FLOAT_EQ(mController.FloatOf(mBank), Index(1, 4));
+}
+
+TEST_F(SplitterTest, TheFirstCaseOfADestinationPlacesItsMerge)
+{
+    // The merge case makes the splitter listen to the bank, but the earlier case with the same
+    // destination gives the pattern: index 2 goes into 01xx, not 10xx.
+    const auto splitter = Create("<case bit_pattern=\"01xx\" param=\"Bank\" value=\"_x_\"/>"
+                                 "<case bit_pattern=\"10xx\" param=\"Bank\" value=\"_x_\" merge=\"1\"/>");
+    mController.Edit(mBank, Index(2, 4));
+    ASSERT_EQ(mController.WritesTo(mSource).size(), 1u);
+    EXPECT_EQ(mController.WritesTo(mSource)[0].mOrigin, splitter->GetOriginId());
+    EXPECT_FLOAT_EQ(mController.FloatOf(mSource), Index(6, 16)); // 0110
 }
 
 TEST_F(SplitterTest, ExpressionErrorsReachTheCaller)

@@ -103,7 +103,11 @@ protected:
     {
         if (!TestDisplay().IsReady() || Corvane::WrapperLib::SharedX11Display() == nullptr)
             GTEST_SKIP() << "no X display (Xvfb missing): the host window tests need one";
-        mX = Corvane::WrapperLib::SharedX11Display();
+        // A connection of the test's own: Xlib may not be used from two threads on one, and the
+        // view uses the shared one from the message thread.
+        mX = ::XOpenDisplay(nullptr);
+        if (mX == nullptr)
+            GTEST_SKIP() << "the X display refused a second connection";
         mUser = std::make_unique<platform::vst3::MessageThreadUser>();
     }
     void TearDown() override
@@ -112,8 +116,10 @@ protected:
             return;
         for (Window w : mParents)
             ::XDestroyWindow(mX, w);
-        ::XFlush(mX);
+        ::XSync(mX, False);
         mUser.reset();
+        ::XCloseDisplay(mX);
+        mX = nullptr;
     }
     Window MakeParent(int width = 400, int height = 300)
     {

@@ -221,7 +221,11 @@ public:
 
     // ---- IParamManager -----------------------------------------------------------------------
 
-    void BeginEdit(int32_t origin, ParamId id) override { mGestures.push_back({true, origin, id}); }
+    bool BeginEdit(int32_t origin, ParamId id) override
+    {
+        mGestures.push_back({true, origin, id});
+        return true;
+    }
     void EndEdit(int32_t origin, ParamId id) override { mGestures.push_back({false, origin, id}); }
     bool SetParam(int32_t origin, ParamId id, const ParamValue& value) override
     {

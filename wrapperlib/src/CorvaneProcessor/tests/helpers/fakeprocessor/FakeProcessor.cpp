@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 
 using namespace Corvane::Processor;
 
@@ -266,7 +267,9 @@ private:
 
 extern "C" __attribute__((visibility("default"))) IProcessorFactory* GetProcessorFactory()
 {
-    return new FakeFactory(false);
+    if (gControl.factoryThrows)
+        throw std::runtime_error("factory broken");
+    return gControl.factoryFails ? nullptr : new FakeFactory(false);
 }
 
 #if defined(FAKE_PROCESSOR_WITH_PRE_PROCESSOR)

@@ -82,6 +82,8 @@ struct Control
     uint32_t outputDataEvents = 0;      ///< data events reported after each host block (index = data param)
     uint32_t outputDataIndex = 0;
     bool loading = false;               ///< IsLoading's answer
+    bool factoryFails = false;          ///< GetProcessorFactory answers null
+    bool factoryThrows = false;         ///< GetProcessorFactory throws std::runtime_error
 
     std::atomic<uint32_t> created{0};
     std::atomic<uint32_t> destroyed{0};
@@ -99,6 +101,8 @@ struct Control
         outputDataEvents = 0;
         outputDataIndex = 0;
         loading = false;
+        factoryFails = false;
+        factoryThrows = false;
         created = 0;
         destroyed = 0;
         callCount = 0;

@@ -82,7 +82,8 @@ TestController::TestController()
 
 float TestController::GetParamValueById(ParamId id)
 {
-    return 0.0f;
+    const auto found = values.find(id);
+    return found != values.end() ? found->second : 0.0f;
 }
 
 void TestController::GetParamDataInfo(ParamId id, std::size_t& size, const uint8_t*& data)

@@ -85,7 +85,7 @@ public:
 
     uint32_t GetCurrentSlotInstrumentId(uint32_t slot) const override { return slot < 4 ? current[slot] : 0; }
     uint32_t GetPendingSlotInstrumentId(uint32_t slot) const override { return slot < 4 ? pending[slot] : 0; }
-    int GetPendingLoadState() const override { return 0; }
+    int GetPendingLoadState() const override { return pendingLoadState; }
     bool IsProcessCalled() const override { return processCalled.load(); }
     float GetParamValueById(ParamId id) override;
     void GetParamDataInfo(ParamId id, std::size_t& size, const uint8_t*& data) override;
@@ -109,8 +109,10 @@ public:
     std::array<uint32_t, 4> current{TestInstrument::kId, 0, 0, 0};
     std::array<uint32_t, 4> pending{TestInstrument::kId, 0, 0, 0};
     std::atomic<bool> processCalled{true};
+    int pendingLoadState = 0; ///< 1: the asynchronous preset loader loads on the calling thread
     bool learn = false;
     float midiChannelValue = 0.0f; ///< the "MIDI Channel" parameter
+    std::map<ParamId, float> values; ///< host parameter values (0 for the others)
     int dispatched = 0;
     std::vector<Edit> edits;
     OutputMidiManager* outputMidi = nullptr;

@@ -80,6 +80,7 @@ struct TestProbe
     std::atomic<int> uncached{0};
     std::atomic<int> blocks{0};
     std::atomic<bool> holdInProcess{false};  ///< while set, Process spins (a slow block in progress)
+    std::atomic<int64_t> refusedIndex{-1};    ///< SetParamValue and SetParamData of this index fail
     std::atomic<bool> insideProcess{false};
     std::atomic<int64_t>* fakeClock = nullptr; ///< advanced by clockStep per internal block
     int64_t clockStep = 0;
@@ -165,7 +166,7 @@ public:
     bool SetParamValue(uint32_t index, float value) override
     {
         mProbe.Record(mNumber, index, value, false);
-        if (index >= mValues.size())
+        if (index >= mValues.size() || static_cast<int64_t>(index) == mProbe.refusedIndex.load())
             return false;
         mValues[index] = value;
         return true;
@@ -173,7 +174,7 @@ public:
     bool SetParamData(uint32_t index, const void*, uint32_t* size) override
     {
         mProbe.Record(mNumber, index, size != nullptr ? static_cast<float>(*size) : 0.0f, true);
-        return index < mValues.size();
+        return index < mValues.size() && static_cast<int64_t>(index) != mProbe.refusedIndex.load();
     }
     bool GetParamInfo(uint32_t index, Processor::ParamInfo* info) override
     {
@@ -390,6 +391,11 @@ public:
         context.paramsOut.count = context.dataOut.count = context.dataIn.count = 0;
         SetUpAudio(host, context, handler);
         ++setUps[slot];
+        if (mainInstance && dataToDeliver[slot] > 0)
+        {
+            --dataToDeliver[slot];
+            context.dataIn.packets[context.dataIn.count++] = Processor::DataPacket{0, 0, sizeof(dataBytes), dataBytes};
+        }
         return mainInstance ? SetUpParams(host.inputParameterChanges, context, slot, handler) : true;
     }
     void SetUpAudio(Steinberg::Vst::ProcessData& host, CorvaneProcessData& context, PlugInHandler* handler) override
@@ -406,11 +412,13 @@ public:
         context.auxOutputs = handler->GetFeedbackBuffers();
         context.nbAuxOutputs = handler->GetFeedbackCount();
     }
-    bool SetUpParams(Steinberg::Vst::IParameterChanges* changes, CorvaneProcessData& context, uint32_t,
+    bool SetUpParams(Steinberg::Vst::IParameterChanges* changes, CorvaneProcessData& context, uint32_t slot,
                      PlugInHandler*) override
     {
         if (changes == nullptr)
             return true;
+        for (const Processor::DataPacket& packet : paramData[slot])
+            context.dataIn.packets[context.dataIn.count++] = packet;
         for (Steinberg::int32 q = 0; q < changes->getParameterCount(); ++q)
         {
             Steinberg::Vst::IParamValueQueue* queue = changes->getParameterData(q);
@@ -438,7 +446,8 @@ public:
                                     PlugInHandler*, bool) override
     {
         ++tearDowns[slot];
-        context.paramsOut.count = context.dataOut.count = 0;
+        returnedData[slot] += context.dataIn.count;
+        context.paramsOut.count = context.dataOut.count = context.dataIn.count = 0;
         return true;
     }
     bool AddParameterPacketOnOutputQueue(const Processor::ParamPacket& packet, uint32_t) override
@@ -461,6 +470,10 @@ public:
     std::array<uint32_t, 4> activeNotes{};
     std::array<int, 4> setUps{};
     std::array<int, 4> tearDowns{};
+    std::array<int, 4> dataToDeliver{}; ///< data blocks the next set-ups of a slot hand in, one per block
+    std::array<int, 4> returnedData{};  ///< data blocks the tear-downs gave back
+    char dataBytes[8] = {};
+    std::array<std::vector<Processor::DataPacket>, 4> paramData; ///< data values a slot's host changes carry
     std::vector<Processor::ParamPacket> outputPackets;
     bool cacheRunning = false;
     uint32_t marks = 0;       ///< processing-restart marks, one per block

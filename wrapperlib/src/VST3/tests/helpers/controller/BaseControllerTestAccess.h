@@ -1,5 +1,6 @@
 #pragma once
 
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/HostDetection.h"
 #include "wrapperlib/src/Params/IPresetManager.h"
 #include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
@@ -31,6 +32,13 @@ public:
     static size_t ListenerCount(BaseController& controller, ParamId id)
     {
         return controller.mNotifier->GetListenerCount(id);
+    }
+    /// Puts `manager` in the controller's place and hands back the one it had.
+    static std::unique_ptr<OutputMidiManager> SwapOutputMidiManager(BaseController& controller,
+                                                                    std::unique_ptr<OutputMidiManager> manager)
+    {
+        std::swap(controller.mOutputMidiManager, manager);
+        return manager;
     }
     static void SetMidiChannelIndex(BaseController& controller, int32_t index) { controller.mMidiChannelIndex = index; }
     static void SetHostFamily(BaseController& controller, int32_t family) { controller.mHostFamily = family; }
@@ -68,6 +76,11 @@ public:
     static void SetValidateLongPressConsumed(BaseController& controller, bool on)
     {
         controller.mValidateLongPressConsumed = on;
+    }
+    /// The two input pointers that stand for the host's in place.
+    static std::array<float*, 2> InputCopyPointers(const BaseController& controller)
+    {
+        return controller.mInputCopyPointers;
     }
     static void SetPresetManager(BaseController& controller, JuceCorvaneLib::IPresetManager* presets)
     {

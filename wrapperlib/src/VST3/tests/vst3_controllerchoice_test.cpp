@@ -1,0 +1,151 @@
+// The choice of the connected MIDI controller through "MIDI Controller": a port that failed is
+// opened again when the same controller is chosen again.
+
+#include "helpers/MessagePump.h"
+#include "helpers/controller/BaseControllerTestAccess.h"
+#include "helpers/controller/ControllerTestSupport.h"
+#include "helpers/midi/RecordingMidiPort.h"
+
+
+#include "platform/vst3/MessageThread.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
+#include "wrapperlib/src/Params/ParameterDescriptors.h"
+#include "wrapperlib/src/Params/ReservedParameters.h"
+#include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/ControllerConstants.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#if defined(HAMMERCORE_LIBRARY)
+namespace
+{
+using namespace Corvane::WrapperLib::ControllerTesting;
+using Corvane::WrapperLib::BaseControllerTestAccess;
+using Corvane::WrapperLib::MessageLoopTesting::OnMessageThread;
+using Corvane::WrapperLib::Testing::PortRecording;
+using Corvane::WrapperLib::Testing::RecordingMidiPort;
+
+/// A port library whose ports open only while `opens` is set; it counts the attempts.
+struct PortGate
+{
+    bool opens = false;
+    int attempts = 0;
+    PortRecording recording;
+};
+
+class GatedFactory final : public IMidiOutputPortFactory
+{
+public:
+    explicit GatedFactory(PortGate& gate) : mGate(gate) {}
+    std::unique_ptr<IMidiOutputPort> OpenPort(const std::string&) override { return Open(); }
+    std::unique_ptr<IMidiOutputPort> OpenPort(int) override { return Open(); }
+    std::string GetPortUnavailableMessage(const std::string& name) override { return "Couldn't open port " + name + "."; }
+
+private:
+    std::unique_ptr<IMidiOutputPort> Open()
+    {
+        ++mGate.attempts;
+        return mGate.opens ? std::make_unique<RecordingMidiPort>(mGate.recording) : nullptr;
+    }
+    PortGate& mGate;
+};
+
+/// The system lists one MIDI output, the chosen keyboard's.
+class OnePortListed final : public OutputMidiManager
+{
+public:
+    using OutputMidiManager::OutputMidiManager;
+    std::vector<std::string> GetMidiOutputNames() const override { return {"Choice Out"}; }
+};
+
+class ControllerChoiceTest : public HostedTest
+{
+protected:
+    void SetUp() override
+    {
+        // A GUI description gives the controller its preset browser; the shipped controller
+        // definitions name the choices of "MIDI Controller".
+        ProductTree::Get().Tree().Touch(kGui, "<?xml version=\"1.0\"?><rootnode/>");
+        ProductTree::Get().Tree().Touch(kDefinitions);
+        std::filesystem::copy_file(std::string(TESSARO_RESOURCES_DIR) + "/" + kDefinitions,
+                                   ProductTree::Get().Tree().Path(kDefinitions),
+                                   std::filesystem::copy_options::overwrite_existing);
+        controller = MakeController();
+        ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+        const std::optional<ParamId> id = controller->GetReservedInternalParamId(kReservedMidiController, 0);
+        ASSERT_TRUE(id.has_value());
+        selection = *id;
+        names = controller->GetParamDescriptor(selection).GetItemList().texts;
+        ASSERT_FALSE(names.empty());
+    }
+    void TearDown() override
+    {
+        if (controller)
+            EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+        controller.reset();
+        std::filesystem::remove(ProductTree::Get().Tree().Path(kDefinitions));
+        std::filesystem::remove(ProductTree::Get().Tree().Path(kGui));
+    }
+    static constexpr const char* kDefinitions = "controllers/controllers.prefmidi.xml";
+    static constexpr const char* kGui = "strikefront_gui.xml";
+    /// Chooses item `item` of "MIDI Controller"; `within` places the value inside the item.
+    void Choose(std::size_t item, float within, int32_t origin = 2)
+    {
+        controller->SetParam(origin, selection,
+                             (static_cast<float>(item) + within) / static_cast<float>(names.size()));
+    }
+
+    ControllerPtr controller;
+    ParamId selection = kInvalidParamId;
+    std::vector<std::string> names;
+};
+
+// The current controller chosen again: a port that failed to open is tried again, with the
+// port popup while it still fails; once open, it is kept.
+TEST_F(ControllerChoiceTest, ChoosingTheCurrentControllerAgainRetriesItsFailedPort)
+{
+    OnMessageThread([&] {
+    PortGate gate;
+    auto owned = std::make_unique<OnePortListed>(std::make_unique<GatedFactory>(gate));
+    OutputMidiManager& manager = *owned;
+    std::unique_ptr<OutputMidiManager> original = BaseControllerTestAccess::SwapOutputMidiManager(*controller, std::move(owned));
+    BaseControllerTestAccess::SetHostFamily(*controller, 0);
+    const std::size_t item = names.size() - 1;
+    ControllerDefinition keyboard;
+    keyboard.mName = names[item];
+    keyboard.mOutputNames = {"Choice Out"};
+    keyboard.mFlags = kControllerFlagSingleInstanceLink;
+    manager.GetControllers() = {keyboard};
+    ASSERT_EQ(manager.SetCurrentController(manager.GetControllerByName(keyboard.mName), {"Choice Out"}, "", ""), 0);
+    ASSERT_EQ(manager.GetCurrentPort(), nullptr);
+    const std::size_t tasks = controller->GetPendingEditorTaskCount();
+
+    int attempts = gate.attempts;
+    Choose(item, 0.3f);
+    EXPECT_EQ(gate.attempts, attempts + 1) << "the port is tried again";
+    EXPECT_EQ(controller->GetPendingEditorTaskCount(), tasks + 1) << "the port popup waits for the editor";
+
+    gate.opens = true;
+    attempts = gate.attempts;
+    Choose(item, 0.6f);
+    EXPECT_EQ(gate.attempts, attempts + 1);
+    EXPECT_NE(manager.GetCurrentPort(), nullptr);
+    EXPECT_EQ(controller->GetPendingEditorTaskCount(), tasks + 1) << "no popup for a port that opened";
+
+    attempts = gate.attempts;
+    Choose(item, 0.3f);
+    EXPECT_EQ(gate.attempts, attempts) << "an open port is kept";
+    EXPECT_NE(manager.GetCurrentPort(), nullptr);
+
+    BaseControllerTestAccess::SwapOutputMidiManager(*controller, std::move(original));
+    });
+}
+
+
+} // namespace
+#endif
