@@ -66,8 +66,18 @@ void CompressorScreen::ReadAttributes(const XmlNode* element, const std::string&
 
 float CompressorScreen::ComputeOutputLevel(float inputDb, float threshold, float amount) noexcept
 {
-    // The processor's own curve: below the threshold (or not a number) nothing is reduced.
-    return inputDb - dsp::KestraneTableGainReduction(inputDb - threshold) * dsp::KestraneBehaviourScale(amount);
+    // The processor's reduction table, read at the screen's own step (10.000001 entries per dB).
+    const auto& table = dsp::kKestraneGainReductionTable;
+    constexpr std::size_t kLast = dsp::KestraneGainReductionCurve::kLastStep;
+    const float over = inputDb - threshold;
+    // Written so that a NaN level lands on the table's first entry.
+    const float clamped = over > 0.0f ? (over < 60.0f ? over : 60.0f) : 0.0f;
+    const float position = clamped * 10.000001f;
+    const auto index = static_cast<std::size_t>(position);
+    const float lower = table[std::min(index, kLast)];
+    const float upper = table[std::min(index + 1, kLast)];
+    const float reduction = lower + (upper - lower) * (position - static_cast<float>(index));
+    return inputDb - reduction * (amount * 3.32f + 0.16f);
 }
 
 void CompressorScreen::UpdateViewFromModel(std::int32_t paramId)

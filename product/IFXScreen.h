@@ -143,7 +143,9 @@ public:
     /// "grid-lines-color" and "grid-lines-thickness".
     void ReadAttributes(const XmlNode* element, const std::string& name, SShared& shared);
 
-    /// Output level in dB of the compressor's static curve for an input level in dB.
+    /// Output level in dB of the compressor's static curve for an input level in dB, from the
+    /// processor's reduction table read at 10.000001 entries per dB over the threshold (0..60 dB);
+    /// the amount scales the reduction as amount x 3.32 + 0.16, a negative amount too.
     static float ComputeOutputLevel(float inputDb, float threshold, float amount) noexcept;
 
     /// Index 0 threshold, 1 amount (x 0.1), 2 make-up, 3 level, each through its own mapping.

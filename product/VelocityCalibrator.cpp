@@ -55,12 +55,9 @@ VelocityCalibrator::VelocityCalibrator(const std::string& name,
 {
 }
 
-VelocityCalibrator::~VelocityCalibrator()
-{
-    for (SmartComponent* button : {mNextButton, mRestartButton})
-        if (button != nullptr)
-            button->RemoveListener(this);
-}
+// The listener base unregisters from the buttons it still watches; a button deleted first has
+// already forgotten this calibrator, so the stored pointers are never used here.
+VelocityCalibrator::~VelocityCalibrator() = default;
 
 // ---- set-up -----------------------------------------------------------------------------------
 

@@ -46,12 +46,6 @@ ProductVst2Wrapper* ProductVst2Wrapper::Create(Steinberg::IPluginFactory* factor
         delete wrapper;
         return nullptr;
     }
-    // The NKS channel of the instrument's controller goes through this effect.
-    if (auto* controller = dynamic_cast<WrapperLib::BaseController*>(wrapper->GetController()))
-    {
-        wrapper->mNksNotifier = &controller->GetNksNotifier();
-        wrapper->mNksNotifier->SetVst2Host(wrapper->GetEffect(), &CallHostOfEffect);
-    }
     // The host's product string, for the display-update rule.
     char product[kVstMaxProductStrLen + 1] = {};
     if (wrapper->CallHost(audioMasterGetProductString, 0, 0, product) != 0)
@@ -60,6 +54,17 @@ ProductVst2Wrapper* ProductVst2Wrapper::Create(Steinberg::IPluginFactory* factor
         wrapper->mHostProduct = product;
     }
     return wrapper;
+}
+
+void ProductVst2Wrapper::OnWrappedInitialised()
+{
+    // The NKS channel of the instrument's controller goes through this effect, already while the
+    // editor is made.
+    if (auto* controller = dynamic_cast<WrapperLib::BaseController*>(GetController()))
+    {
+        mNksNotifier = &controller->GetNksNotifier();
+        mNksNotifier->SetVst2Host(GetEffect(), &CallHostOfEffect);
+    }
 }
 
 void ProductVst2Wrapper::OnDisplayUpdate()

@@ -36,6 +36,7 @@ public:
     WrapperLib::NKSHostNotifier* GetNksNotifier() const noexcept { return mNksNotifier; }
 
 protected:
+    void OnWrappedInitialised() override;
     void OnDisplayUpdate() override;
     VstIntPtr OnUnhandledOpcode(int opcode, int index, VstIntPtr value, void* ptr, float opt) override;
     std::string ParamLabelForHost(std::string label) override;

@@ -10,7 +10,7 @@ PACKAGES=(
     libboost-system-dev libboost-thread-dev
     libpoco-dev libssl-dev libsqlite3-dev
     libsndfile1-dev libresample1-dev libfftw3-dev libzita-convolver-dev zlib1g-dev zip unzip
-    libpng-dev libjpeg62-turbo-dev libgif-dev
+    libpng-dev libjpeg62-turbo-dev libgif-dev libfontconfig-dev
     libhunspell-dev hunspell-en-us nlohmann-json3-dev libyaml-cpp-dev libmsgpack-cxx-dev libutfcpp-dev librapidxml-dev fst-dev libasound2-dev
     locales
     fonts-font-awesome fonts-inter fonts-dejavu-core

@@ -130,25 +130,70 @@ std::optional<std::pair<int, int>> ReadGifSize(const unsigned char* data, std::s
     return largest;
 }
 
+/// The first SOF0-SOF3 or SOF9-SOF11 frame, segment by segment from offset 2: each segment must
+/// start with 0xFF and is passed by its length + 2.
+std::optional<std::pair<int, int>> ReadFirstJpegFrameSize(const unsigned char* data, std::size_t size)
+{
+    std::size_t position = 2;
+    while (position + 4 <= size && data[position] == 0xFF)
+    {
+        const unsigned char marker = data[position + 1];
+        if ((marker >= 0xC0 && marker <= 0xC3) || (marker >= 0xC9 && marker <= 0xCB))
+        {
+            if (position + 9 > size)
+                return std::nullopt;
+            return std::make_pair(BigEndian16(data + position + 7), BigEndian16(data + position + 5));
+        }
+        position += static_cast<std::size_t>(BigEndian16(data + position + 2)) + 2;
+        if (position + 12 > size)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+
+std::optional<std::pair<int, int>> ReadPngSize(const unsigned char* h, std::size_t size)
+{
+    if (size < 24 || std::memcmp(h, kPngSignature, 8) != 0 || std::memcmp(h + 12, "IHDR", 4) != 0)
+        return std::nullopt;
+    const std::uint32_t width = BigEndian32(h + 16);
+    const std::uint32_t height = BigEndian32(h + 20);
+    if (width > INT32_MAX || height > INT32_MAX)
+        return std::nullopt;
+    return std::make_pair(static_cast<int>(width), static_cast<int>(height));
+}
+
+bool IsJpeg(const unsigned char* h, std::size_t size) noexcept
+{
+    return size >= 3 && h[0] == 0xFF && h[1] == 0xD8 && h[2] == 0xFF;
+}
+
+bool IsGif(const unsigned char* h, std::size_t size) noexcept
+{
+    return size >= 10 && std::memcmp(h, "GIF", 3) == 0;
+}
+
 } // namespace
 
 std::optional<std::pair<int, int>> ReadImageHeaderSize(std::string_view bytes)
 {
     const auto* h = reinterpret_cast<const unsigned char*>(bytes.data());
-    if (bytes.size() >= 3 && h[0] == 0xFF && h[1] == 0xD8 && h[2] == 0xFF)
+    if (IsJpeg(h, bytes.size()))
         return ReadJpegSize(h, bytes.size());
-    if (bytes.size() >= 10 && std::memcmp(h, "GIF", 3) == 0)
+    if (IsGif(h, bytes.size()))
         return ReadGifSize(h, bytes.size());
-    static constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    if (bytes.size() >= 24 && std::memcmp(h, kPngSignature, 8) == 0 && std::memcmp(h + 12, "IHDR", 4) == 0)
-    {
-        const std::uint32_t width = BigEndian32(h + 16);
-        const std::uint32_t height = BigEndian32(h + 20);
-        if (width > INT32_MAX || height > INT32_MAX)
-            return std::nullopt;
-        return std::make_pair(static_cast<int>(width), static_cast<int>(height));
-    }
-    return std::nullopt;
+    return ReadPngSize(h, bytes.size());
+}
+
+std::optional<std::pair<int, int>> ReadStatedImageSize(std::string_view bytes)
+{
+    const auto* h = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (IsJpeg(h, bytes.size()))
+        return ReadFirstJpegFrameSize(h, bytes.size());
+    if (IsGif(h, bytes.size()))
+        return std::make_pair(h[6] | (h[7] << 8), h[8] | (h[9] << 8));
+    return ReadPngSize(h, bytes.size());
 }
 
 bool IsImageWithinSizeCap(std::string_view bytes, std::string_view source)

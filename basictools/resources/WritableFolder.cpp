@@ -11,18 +11,20 @@ namespace Corvane
 {
 namespace
 {
+namespace fs = std::filesystem;
+
 /// The folder can be written, or made inside its nearest existing ancestor folder.
 bool CanWriteFolder(const std::string& folder)
 {
     std::error_code error;
-    std::filesystem::path at(folder);
-    while (!at.empty() && !std::filesystem::exists(at, error))
+    fs::path at(folder);
+    while (!at.empty() && !fs::exists(at, error))
     {
         if (at == at.parent_path())
             return false;
         at = at.parent_path();
     }
-    return std::filesystem::is_directory(at, error) && ::access(at.c_str(), W_OK) == 0;
+    return fs::is_directory(at, error) && ::access(at.c_str(), W_OK) == 0;
 }
 } // namespace
 
@@ -40,11 +42,23 @@ std::string GetWritableResourcesFolder()
         return std::string();
     folder = programData + "/Corvane/" + resources.GetProductName() + "/";
     std::error_code error;
-    std::filesystem::create_directories(folder, error);
+    fs::create_directories(folder, error);
     if (error)
         CLog::GetInstance().Log("description", CLog::kError, "cannot create the product's folder ", folder, ": ",
                                 error.message());
     return folder;
+}
+
+std::string GetWritableResourcesPath(const std::string& relative)
+{
+    const std::string folder = GetWritableResourcesFolder();
+    return folder.empty() ? folder : (fs::path(folder) / relative).string();
+}
+
+bool IsResourcesFolderWritable()
+{
+    const std::string folder = Resources::GetInstance().GetResourcesFolder();
+    return !folder.empty() && folder.front() == '/' && CanWriteFolder(folder);
 }
 
 } // namespace Corvane

@@ -209,11 +209,14 @@ TEST_F(DeadlineTimerTest, SchedulerSleepsWhileNoTimerIsDue)
 TEST_F(DeadlineTimerTest, RequestedStartStartsAStoppedTimerAndLeavesARunningOneAlone)
 {
     CountingTimer timer(scheduler);
+    // One callback: a 1 ms timer left running would post its next one while the case goes on.
+    timer.onCall = [](CountingTimer& t) { t.stopTimer(); };
     std::thread([&] { timer.requestStart(1); }).join();
     ASSERT_EQ(loop.WaitForJobs(1), 1u);
     EXPECT_EQ(timer.getTimerInterval(), 1);
     loop.RunAll();
     EXPECT_EQ(timer.calls, 1);
+    timer.onCall = nullptr;
 
     timer.startTimer(60000);
     timer.requestStart(1);

@@ -305,14 +305,18 @@ TEST(XmlReadingTest, FirstNodeSkipsTheDeclaration)
     // Only the full parse compares closing tags with their opening names.
     EXPECT_NO_THROW(ParseXmlString("<a></b>", false));
     EXPECT_THROW(ParseXmlString("<a></b>", true), CException);
-    // An empty text parses like any other: a document without nodes.
+    // An empty text is refused before parsing, naming the text.
     for (bool fullParse : {false, true})
     {
-        std::unique_ptr<XmlDocument> empty;
-        ASSERT_NO_THROW(empty = ParseXmlString("", fullParse));
-        ASSERT_NE(empty, nullptr);
-        EXPECT_EQ(empty->GetFirstNode(), nullptr);
-        EXPECT_EQ(empty->GetDocument().first_node(), nullptr);
+        try
+        {
+            XmlDocument document(std::string(), fullParse, "empty.xml");
+            ADD_FAILURE() << "no exception for an empty text";
+        }
+        catch (const std::out_of_range& error)
+        {
+            EXPECT_STREQ(error.what(), "XmlDocument: empty XML text for empty.xml");
+        }
     }
 }
 

@@ -10,6 +10,9 @@ namespace Corvane
 
 XmlDocument::XmlDocument(std::string text, bool fullParse, const std::string& name) : mText(std::move(text))
 {
+    if (mText.empty())
+        throw std::out_of_range("XmlDocument: empty XML text for " + name);
+
     CheckXmlDepth(mText, name, fullParse ? rapidxml::parse_full : rapidxml::parse_default);
     try
     {

@@ -18,8 +18,8 @@ public:
     /// Takes the text over and parses it at once. fullParse false uses rapidxml's default flags
     /// (declaration, comments, DOCTYPE and processing instructions are dropped); true keeps them
     /// as nodes and requires closing tags to repeat their opening names.
-    /// Throws the CException of ThrowXmlParseError, naming `name`, for malformed XML or XML
-    /// nested deeper than kMaxXmlDepth; an empty text gives a document without nodes.
+    /// Throws std::out_of_range for an empty text and the CException of ThrowXmlParseError,
+    /// naming `name`, for malformed XML or XML nested deeper than kMaxXmlDepth.
     XmlDocument(std::string text, bool fullParse, const std::string& name);
 
     XmlDocument(const XmlDocument&) = delete;

@@ -227,6 +227,19 @@ void KestraneCompressor::ProcessDynamics(ModuleProcessData& data)
     mSource[1] = source[1];
 }
 
+bool KestraneCompressor::AreDetectorsAtRest() const noexcept
+{
+    const SmootherAR& slow = GetSmoother<1>();
+    const SmootherAR& fast = GetSmoother<2>();
+    for (uint32_t c = 0; c < 2; ++c)
+    {
+        const float d = std::max(slow.state[c] * mSlowWeight, fast.state[c] * mFastWeight);
+        if (::platform::audiomath::GainToDb(d) > -140.0f)
+            return false;
+    }
+    return true;
+}
+
 void KestraneCompressor::FinishProcess(ModuleProcessData& data)
 {
     if (!(Normalized(kSCListen) > 0.5f) || mMultiplyChannelCount == 0)

@@ -67,6 +67,10 @@ public:
     /// Recomputes the side-chain filter from the current parameter values.
     void UpdateSideChainFilter() noexcept;
 
+    /// Both channels' detector envelopes at or below the floor the detector shows (-140 dB). The
+    /// shown detected level is channel 0's alone, which in unlinked stereo says nothing of channel 1.
+    bool AreDetectorsAtRest() const noexcept;
+
     float GetBehaviourScale() const noexcept { return mBehaviourScale; }
     float GetFastWeight() const noexcept { return mFastWeight; }
     float GetSlowWeight() const noexcept { return mSlowWeight; }

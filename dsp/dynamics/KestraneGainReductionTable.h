@@ -105,7 +105,8 @@ inline constexpr std::array<float, KestraneGainReductionCurve::kEntries> kKestra
 
 /// The compressor's table lookup with linear interpolation: gain reduction (dB, before the
 /// "Behavior" scaling) of a level `overThresholdDb` above the threshold, clamped to 0..60 dB.
-/// The compressor and the editor's curve both read the curve through this.
+/// The compressor reads the curve through this; the editor's screen reads the same table at its
+/// own step.
 inline float KestraneTableGainReduction(float overThresholdDb) noexcept
 {
     // Written so that a NaN level lands on the table's first entry.

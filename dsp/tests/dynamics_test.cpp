@@ -609,6 +609,23 @@ TEST(KestraneChannels, StereoModeLinksOrSeparatesTheChannels)
     }
 }
 
+TEST(KestraneChannels, TheDetectorsRestOnlyWhenBothChannelsHaveFallen)
+{
+    // Unlinked, sound on the right alone: the shown detected level (channel 0) sits at its floor
+    // from the start, while the right detector still holds the sound until it has decayed.
+    KestraneFixture f;
+    f.compressor.SetParamValue(KestraneCompressor::kStereoMode, 1.0f);
+    f.Start();
+    EXPECT_TRUE(f.compressor.AreDetectorsAtRest());
+    f.harness.RunConstant({0.0f, 0.5f}, 50);
+    f.harness.RunConstant({0.0f, 0.0f}, 1);
+    EXPECT_LE(f.compressor.GetOwnParam(KestraneCompressor::kInDetectedLevel).GetValue(), -140.0f);
+    EXPECT_FALSE(f.compressor.AreDetectorsAtRest());
+    for (int block = 0; block < 20000 && !f.compressor.AreDetectorsAtRest(); ++block)
+        f.harness.RunConstant({0.0f, 0.0f}, 1);
+    EXPECT_TRUE(f.compressor.AreDetectorsAtRest());
+}
+
 TEST(KestraneChannels, MonoBlockKeepsTheRightMeter)
 {
     KestraneFixture f;

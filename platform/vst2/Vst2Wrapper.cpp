@@ -213,6 +213,21 @@ bool Vst2Wrapper::Initialise(IPluginFactory* factory, const TUID cid)
     if (factory == nullptr)
         return false;
     std::memcpy(mCid, cid, sizeof(TUID));
+
+    // Synth flag from the class's sub-categories.
+    bool synth = false;
+    if (IPluginFactory2* factory2 = Query<IPluginFactory2>(factory))
+    {
+        for (int32 index = 0; index < factory2->countClasses(); ++index)
+        {
+            PClassInfo2 info{};
+            if (factory2->getClassInfo2(index, &info) == kResultOk && std::memcmp(info.cid, cid, sizeof(TUID)) == 0)
+                synth = std::strstr(info.subCategories, "Instrument") != nullptr;
+        }
+        factory2->release();
+    }
+    mEffect.flags = effFlagsCanReplacing | effFlagsProgramChunks | (synth ? effFlagsIsSynth : 0);
+
     if (factory->createInstance(cid, Vst::IComponent::iid, reinterpret_cast<void**>(&mComponent)) != kResultOk ||
         mComponent == nullptr)
     {
@@ -235,20 +250,7 @@ bool Vst2Wrapper::Initialise(IPluginFactory* factory, const TUID cid)
     mController->setComponentHandler(mHandler.get());
     mMidiMapping = Query<Vst::IMidiMapping>(mComponent);
     mUnitInfo = Query<Vst::IUnitInfo>(mComponent);
-
-    // Synth flag from the class's sub-categories.
-    bool synth = false;
-    if (IPluginFactory2* factory2 = Query<IPluginFactory2>(factory))
-    {
-        for (int32 index = 0; index < factory2->countClasses(); ++index)
-        {
-            PClassInfo2 info{};
-            if (factory2->getClassInfo2(index, &info) == kResultOk && std::memcmp(info.cid, cid, sizeof(TUID)) == 0)
-                synth = std::strstr(info.subCategories, "Instrument") != nullptr;
-        }
-        factory2->release();
-    }
-    mEffect.flags = effFlagsCanReplacing | effFlagsProgramChunks | (synth ? effFlagsIsSynth : 0);
+    OnWrappedInitialised();
 
     int32 outputs = 0;
     for (int32 bus = 0; bus < mComponent->getBusCount(Vst::kAudio, Vst::kOutput); ++bus)

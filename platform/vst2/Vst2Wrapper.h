@@ -85,6 +85,10 @@ protected:
     /// (logged) when the class cannot be made or is not a single component with a controller.
     bool Initialise(Steinberg::IPluginFactory* factory, const Steinberg::TUID cid);
 
+    /// Called once the wrapped class is initialised, before the parameters, the programs and the
+    /// editor are read from it.
+    virtual void OnWrappedInitialised() {}
+
     /// Called when the controller restarts the component with changed values or titles, before
     /// the host is asked to update its display.
     virtual void OnDisplayUpdate() {}

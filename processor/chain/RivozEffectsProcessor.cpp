@@ -148,7 +148,7 @@ bool RivozEffectsProcessor::StageAtRest() const noexcept
         // Its detector and gain reduction released: a restart then gives what running on would.
         const auto& compressor = GetChild<kStageCompressor>();
         using dsp::KestraneCompressor;
-        return PlainValueOf(compressor, KestraneCompressor::kInDetectedLevel) <= -140.0f &&
+        return compressor.AreDetectorsAtRest() &&
                PlainValueOf(compressor, KestraneCompressor::kDisplayGR1) >= -kRestingReductionDb &&
                PlainValueOf(compressor, KestraneCompressor::kDisplayGR2) >= -kRestingReductionDb;
     }

@@ -87,6 +87,13 @@ TEST(RivozControllerGui, EveryGuiIsTheProductBuildersOnTheMainRoot)
     EXPECT_EQ(controller->GetSlotUIBuilder(1), nullptr);
 }
 
+TEST(RivozControllerGui, TheEmptyTextHookAnswersAnEmptyText)
+{
+    std::unique_ptr<RivozController, Release> controller(new RivozController());
+    const Corvane::WrapperLib::BaseController& base = *controller;
+    EXPECT_EQ(base.GetEmptyText(), "");
+}
+
 #if defined(HAMMERCORE_LIBRARY) && defined(TESSARO_BUNDLE_DATA_DIR)
 class ProductGuiOnTheController : public Corvane::WrapperLib::ControllerTesting::HostedTest
 {

@@ -4,6 +4,7 @@
 // plug-in's own parameter controllers.
 
 #include "product/FXScreenTables.h"
+#include "dsp/dynamics/KestraneGainReductionTable.h"
 #include "product/IFXScreen.h"
 #include "product/RivozUIBuilder.h"
 
@@ -114,6 +115,26 @@ TEST(CompressorScreenNumbers, OutputLevelFollowsTheProcessorsReductionTable)
     }
     // Between two entries the reduction is interpolated: 0.05 dB over lies half-way to entry 1.
     EXPECT_NEAR(CompressorScreen::ComputeOutputLevel(0.05f, 0.0f, 1.0f), 0.05f - 0.00176f * 3.48f, 1e-5f);
+}
+
+TEST(CompressorScreenNumbers, OutputLevelReadsTheTableAtItsOwnStepAndTakesANegativeAmountAsItIs)
+{
+    // 10.000001 entries per dB: an input a whole number of dB over the threshold lies just past
+    // its entry. Compared exactly; a step of 10 differs in the last bits.
+    const auto& table = dsp::kKestraneGainReductionTable;
+    for (const std::size_t entry : {std::size_t{10}, std::size_t{300}, std::size_t{500}})
+    {
+        SCOPED_TRACE(entry);
+        const float over = static_cast<float>(entry) / 10.0f;
+        const float position = over * 10.000001f;
+        ASSERT_EQ(static_cast<std::size_t>(position), entry);
+        const float reduction =
+            table[entry] + (table[entry + 1] - table[entry]) * (position - static_cast<float>(entry));
+        EXPECT_EQ(CompressorScreen::ComputeOutputLevel(0.0f, -over, 0.0f), 0.0f - reduction * 0.16f);
+    }
+    // A negative amount scales the reduction as it is (factor -3.16 and 0.16 - 3.32 x 0.5).
+    EXPECT_NEAR(CompressorScreen::ComputeOutputLevel(10.0f, 0.0f, -1.0f), 10.0f + 2.9591f * 3.16f, 1e-4f);
+    EXPECT_NEAR(CompressorScreen::ComputeOutputLevel(10.0f, 0.0f, -0.5f), 10.0f + 2.9591f * 1.5f, 1e-4f);
 }
 
 TEST(SaturationScreenNumbers, TablesAreTheProcessorsCurvesOnTheScreensGrid)

@@ -212,6 +212,57 @@ TEST_F(ProductRegistry, TheRollScreenAndDragDisplayRowsMakeTheirClasses)
     }
 }
 
+// The builder builds no child of a widget that reads its own children, and every child of the others.
+TEST_F(ProductRegistry, OnlyRowsThatReadTheirOwnChildrenClearTheBuildChildrenFlag)
+{
+    // The first `count` of these instrument parameters as "multiple_params" children.
+    const auto params = [](int count)
+    {
+        static const char* const kNames[] = {"Decay",      "DryWet_Internal", "HPFFreq",      "IRGain",
+                                             "InputGain",  "LPFFreq",         "LengthFactor", "OutputGain",
+                                             "PreDelayMs", "Stretch",         "Monoize"};
+        std::string children;
+        for (int i = 0; i < count; ++i)
+            children += std::string("<multiple_params param=\"ConvoReverbWrapper_") + kNames[i] + "\"/>";
+        return children;
+    };
+    struct Case
+    {
+        const char* tag;
+        std::string children;
+        bool buildChildren; // the flag after the row
+    };
+    const Case cases[] = {
+        {"envelopeeditor", params(11), false},
+        {"modulation-curve", params(4), false},
+        {"tuto_zones_selection", "", false},
+        {"softvumeter", "", false},
+        {"imagevumeter", "", true},
+        {"vumeter", "", true},
+        {"vumeterclip", "", true},
+        {"vumeterpeak", "", true},
+        {"liveclock", "", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.tag);
+        XmlFixture xml(std::string("<") + c.tag + " title=\"w\">" + c.children + "</" + c.tag + ">");
+        bool children = true;
+        std::unique_ptr<UI::SmartComponent> widget;
+        try
+        {
+            widget.reset(mBuilder.CreateComponent(xml.Root(), c.tag, "w", children));
+        }
+        catch (const CException& error)
+        {
+            ADD_FAILURE() << error.what();
+            continue;
+        }
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(children, c.buildChildren);
+    }
+}
+
 TEST_F(ProductRegistry, EveryActionRowMakesItsActionOrNamesWhatItsElementLacks)
 {
     const std::vector<std::string_view> tags = mBuilder.GetActionTags();

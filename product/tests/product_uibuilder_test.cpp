@@ -10,6 +10,9 @@
 #include "basictools/tests/helpers/TempTree.h"
 #include "jucecorvanelib/src/DeclarativeUI/VelocityProfiles.h"
 #include "platform/linux/KnownFolders.h"
+#include "wrapperlib/src/Macros/MacroContentPanel.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/TestUIBuilder.h"
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
 
@@ -83,6 +86,24 @@ protected:
     FixtureRivozBuilder mBuilder{nullptr, nullptr, &mRoot, 0};
     ParamId mCutoff = kInvalidParamId;
 };
+
+TEST_F(RivozBuilderTest, ThePlugInLayersOwnElementsAreBuiltByItFirst)
+{
+    InstrumentParamDescProxy proxy;
+    WrapperLib::ParamMappingMgr mappings{mParams, proxy};
+    mBuilder.SetBackReferences(&mParams, &mappings, 0);
+    {
+        XmlFixture panel("<macro-content-panel title=\"m\"/>");
+        const std::unique_ptr<SmartComponent> built(mBuilder.CreateProductWidget(panel.Root(), "macro-content-panel"));
+        EXPECT_NE(dynamic_cast<WrapperLib::MacroContentPanel*>(built.get()), nullptr);
+        EXPECT_EQ(built != nullptr ? built->getName().toStdString() : "", "m");
+        // The selector's own check answers, so its creator ran.
+        XmlFixture selector("<param-selector title=\"p\"/>");
+        EXPECT_EQ(ErrorOf([&] { delete mBuilder.CreateProductWidget(selector.Root(), "param-selector"); }),
+                  "[ParamSelector] RootComponent should be a DevazViewComp(wrapperlib/src/GUI/ParamSelector:52)");
+    }
+    mBuilder.SetBackReferences(&mParams, nullptr, 0);
+}
 
 TEST_F(RivozBuilderTest, ProductElementsNeedATitleAndAreComparedExactly)
 {

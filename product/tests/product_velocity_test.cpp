@@ -260,6 +260,109 @@ TEST_F(Calibrator, MaximumAndAverageStepsKeepTheirWindowAndLimits)
     EXPECT_EQ(Point(4), std::make_pair(0.9f, 0.75f));
 }
 
+TEST_F(Calibrator, ButtonClicksWalkTheStepsWithTheirTextsAndTheSlotsStartAndStop)
+{
+    ASSERT_TRUE(Build(kEditor + kCalibrator)) << mBuilder->GetLastError();
+    std::vector<int> introSteps;
+    JuceCorvaneLib::DeclarativeUI::SignalSlotEntry entry;
+    ASSERT_TRUE(mCalibrator->GetSignal("SignalIntroStep", entry));
+    boost::signals2::scoped_connection connection =
+        boost::any_cast<boost::signals2::signal<void(int)>*>(entry.value)->connect([&](int v) { introSteps.push_back(v); });
+    const auto slot = [&](const std::string& name) {
+        JuceCorvaneLib::DeclarativeUI::SignalSlotEntry slotEntry;
+        EXPECT_TRUE(mCalibrator->GetSlot(name, slotEntry)) << name;
+        JuceCorvaneLib::DeclarativeUI::SignalConnector::GetSlotFunction<void()>(slotEntry)();
+    };
+    const auto click = [&](const std::string& name) {
+        SmartComponent* button = mBuilder->FindComponent(name);
+        const juce::Point<float> at{5.0f, 5.0f};
+        button->mouseDown(JuceCorvaneLib::DeclarativeUI::MouseOn(*button, at, at));
+        button->mouseUp(JuceCorvaneLib::DeclarativeUI::MouseOn(*button, at, at));
+    };
+    const std::string intro =
+        "To make the most of the Rivoz's expressivity, you should match the velocity response of the software to "
+        "your MIDI Controller as precisely as possible.\n\n This calibration procedure will analyse your playing from "
+        "pianissimo to fortissimo and adjust the velocity curve in real time to help you find the right setting.\n\n "
+        "Please make sure your keyboard is connected and that you can hear the rivoz while going through calibration.";
+
+    slot("StartCalib");
+    EXPECT_TRUE(mCalibrator->IsCalibrating());
+    EXPECT_EQ(mCalibrator->GetStep(), VelocityCalibrator::kIntroduction);
+    EXPECT_EQ(Text("Cal_Message"), intro);
+    EXPECT_EQ(introSteps, std::vector<int>{1});
+
+    struct Row
+    {
+        std::int32_t step;
+        const char* message;
+        const char* value;
+        std::vector<float> samples; // played so that the next button shows
+    };
+    const Row rows[] = {
+        {VelocityCalibrator::kMinimum,
+         "Play several notes as softly as possible to detect the smallest velocity sent by the keyboard.",
+         "Min velocity: ", {0.2f}},
+        {VelocityCalibrator::kMaximum,
+         "Play several notes as strongly as possible to detect the highest velocity sent by the keyboard.",
+         "Max velocity: ", {0.9f}},
+        {VelocityCalibrator::kMezzo,
+         "Play as many notes as possible with a normal, mezzo touch to detect the average velocity sent by the keyboard.",
+         "Average mezzo velocity: ", {0.5f, 0.5f, 0.5f, 0.5f}},
+        {VelocityCalibrator::kRivoz,
+         "Play as many notes as possible with a soft, rivoz touch to detect the average velocity sent by the keyboard.",
+         "Average rivoz velocity: ", {0.3f, 0.3f, 0.3f, 0.3f}},
+        {VelocityCalibrator::kForte,
+         "Play as many notes as possible with a strong, forte touch to detect the average velocity sent by the keyboard.",
+         "Average forte velocity: ", {0.7f, 0.7f, 0.7f, 0.7f}},
+        {VelocityCalibrator::kFineTuning,
+         "Finally you can fine-tune the curve by adding points and tweaking the slopes on each range. \n\nOnce you "
+         "are done you, save it as the Global velocity curve and use it on all presets.",
+         "", {}},
+    };
+    for (const Row& row : rows)
+    {
+        ASSERT_TRUE(Shown("Cal_Next")) << row.message;
+        click("Cal_Next");
+        ASSERT_EQ(mCalibrator->GetStep(), row.step);
+        EXPECT_EQ(Text("Cal_Message"), row.message);
+        EXPECT_EQ(Text("Cal_MessageValue"), row.value);
+        EXPECT_EQ(Shown("Cal_Next"), row.samples.empty()) << "hidden until the step has its data";
+        for (const float velocity : row.samples)
+            Play(velocity);
+    }
+    EXPECT_EQ(introSteps, (std::vector<int>{1, 0})) << "leaving the introduction emits 0";
+    EXPECT_TRUE(Shown("Cal_Restart"));
+
+    // The restart button starts over and empties the value text.
+    mBuilder->FindComponent("Cal_MessageValue")->SetText("stale");
+    click("Cal_Restart");
+    EXPECT_EQ(mCalibrator->GetStep(), VelocityCalibrator::kIntroduction);
+    EXPECT_EQ(Text("Cal_Message"), intro);
+    EXPECT_EQ(Text("Cal_MessageValue"), "");
+    EXPECT_EQ(introSteps, (std::vector<int>{1, 0, 1}));
+
+    click("Cal_Next");
+    Play(0.4f);
+    ASSERT_EQ(Text("Cal_MessageValue"), "Min velocity: 50");
+    slot("StopCalib");
+    EXPECT_FALSE(mCalibrator->IsCalibrating());
+    EXPECT_FLOAT_EQ(mParams.FloatOf(mRunning), 0.0f);
+    EXPECT_EQ(Text("Cal_Message"), "");
+    EXPECT_EQ(Text("Cal_MessageValue"), "");
+    EXPECT_EQ(mCalibrator->GetStep(), VelocityCalibrator::kMinimum) << "the step is kept";
+    EXPECT_EQ(introSteps, (std::vector<int>{1, 0, 1, 0, 0}));
+    Play(0.1f);
+    EXPECT_FLOAT_EQ(*mCalibrator->GetMinimum(), 0.4f) << "stopped: samples no longer count";
+}
+
+TEST_F(Calibrator, OutlivesButtonsDeletedBeforeIt)
+{
+    ASSERT_TRUE(Build(kEditor + kCalibrator)) << mBuilder->GetLastError();
+    mCalibrator->DeleteAllChildren();
+    mRoot.DeleteAllChildren(); // the calibrator goes after its buttons: no use of them
+    mCalibrator = nullptr;
+}
+
 TEST_F(Calibrator, SavingEmitsTheSignalBeforeTheDoneSwitchAndCloses)
 {
     ASSERT_TRUE(Build(kEditor + kCalibrator)) << mBuilder->GetLastError();

@@ -53,10 +53,24 @@ struct Host
     }
 };
 
+/// A controller that, asked for its editor, notes whether its notifier already speaks to the
+/// VST2 host, and makes no view.
+class ViewProbeController : public BaseController
+{
+public:
+    static inline std::vector<bool> sNksHostWhenAsked;
+    Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString) override
+    {
+        sNksHostWhenAsked.push_back(GetNksNotifier().IsNKSHost());
+        return nullptr;
+    }
+};
+
 /// A factory whose one class is a controller over the product's files.
 class ControllerFactory : public Steinberg::IPluginFactory
 {
 public:
+    explicit ControllerFactory(bool viewProbe = false) : mViewProbe(viewProbe) {}
     Steinberg::tresult PLUGIN_API getFactoryInfo(Steinberg::PFactoryInfo*) override { return Steinberg::kResultOk; }
     Steinberg::int32 PLUGIN_API countClasses() override { return 1; }
     Steinberg::tresult PLUGIN_API getClassInfo(Steinberg::int32, Steinberg::PClassInfo*) override
@@ -65,7 +79,15 @@ public:
     }
     Steinberg::tresult PLUGIN_API createInstance(Steinberg::FIDString, Steinberg::FIDString iid, void** obj) override
     {
-        BaseController* controller = MakeController().release();
+        BaseController* controller = nullptr;
+        if (mViewProbe)
+        {
+            ProductTree::Get();
+            controller = new ViewProbeController();
+            controller->FindDescriptionFiles("strikefront.so");
+        }
+        else
+            controller = MakeController().release();
         const Steinberg::tresult result = controller->queryInterface(iid, obj);
         controller->release();
         return result;
@@ -77,6 +99,9 @@ public:
     }
     Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
     Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+private:
+    bool mViewProbe;
 };
 
 class Vst2NksTest : public ::testing::Test
@@ -88,6 +113,9 @@ protected:
         Host::sMessages.clear();
         mWrapper = Corvane::Product::ProductVst2Wrapper::Create(&mFactory, &Host::Callback);
         ASSERT_NE(mWrapper, nullptr);
+        // What an NKS host was sent while the effect started (the editor's key values) is not
+        // the case's.
+        Host::sMessages.clear();
         mEffect = mWrapper->GetEffect();
         mController = dynamic_cast<BaseController*>(mWrapper->GetController());
         ASSERT_NE(mController, nullptr);
@@ -192,6 +220,25 @@ TEST_F(Vst2NksTest, VendorRequestsForwardedExceptTheWrappersOwn)
         EXPECT_EQ(Dispatch(effVendorSpecific, index, CCONST('W', 'h', 'e', 'e'), nullptr), 0);
     }
     EXPECT_TRUE(Host::sMessages.empty());
+}
+
+/// Under a host with the vendor callbacks the controller is asked for its editor while the effect
+/// starts; by then its notifier already reaches the host through this effect. No view, no editor.
+TEST(Vst2NksStart, TheNotifierHasTheEffectBeforeTheEditorIsAsked)
+{
+    Host::sCanDoAnswer = 1;
+    Host::sMessages.clear();
+    ViewProbeController::sNksHostWhenAsked.clear();
+    ControllerFactory factory(true);
+    auto* wrapper = Corvane::Product::ProductVst2Wrapper::Create(&factory, &Host::Callback);
+    ASSERT_NE(wrapper, nullptr);
+    AEffect* effect = wrapper->GetEffect();
+    EXPECT_EQ(ViewProbeController::sNksHostWhenAsked, std::vector<bool>{true});
+    EXPECT_EQ(effect->flags & effFlagsHasEditor, 0);
+    EXPECT_EQ(wrapper->GetEditor(), nullptr);
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+    Host::sCanDoAnswer = 0;
+    ViewProbeController::sNksHostWhenAsked.clear();
 }
 
 } // namespace

@@ -201,7 +201,7 @@ void CollectTemplateArguments(TemplateArguments& arguments, const XmlNode* eleme
         const std::string_view name = XmlName(attribute);
         if (name == "id" || name == "predefined-style")
             continue;
-        arguments.mValues.emplace(std::string(name), AttributeText(attribute));
+        arguments.mValues.insert_or_assign(std::string(name), AttributeText(attribute));
     }
 }
 
@@ -280,7 +280,7 @@ void InstantiateComponentTemplate(const XmlNode* instance, const std::string& id
         throw CException("template: '" + id + "' nested too deeply", kComponentTemplateSource, __LINE__);
     const ComponentTemplateDefinition& definition = found->second;
 
-    // The first value collected stays: the style's over the instance's own.
+    // The instance's own values are collected last and replace the style's.
     TemplateArguments arguments;
     if (const XmlNode* style = shared.GetStyleNodeUnchecked(instance))
         CollectTemplateArguments(arguments, style);

@@ -102,7 +102,7 @@ void LoadComponentTemplates(const XmlNode* templatesElement, SShared& shared,
                             const TemplateFileLoader& loadFile);
 
 /// Adds the element's attributes (except "id" and "predefined-style") to the values; a name
-/// already collected keeps its first value; an empty value throws "template:: attribute has no value".
+/// already collected takes the later value; an empty value throws "template:: attribute has no value".
 void CollectTemplateArguments(TemplateArguments& arguments, const XmlNode* element);
 
 /// Defines every parameter as a constant of its type from its value or default; a parameter

@@ -390,8 +390,9 @@ template <class SlotSignature> struct SignalAdapter
     {
         if (tokens.size() != static_cast<std::size_t>(Traits::kArity))
         {
-            CLOG("description", CLog::kError, "Bad number of arguments for slot ", slot.name, ". Expected ",
-                 Traits::kArity, ", got ", tokens.size(), ".");
+            CLOG_AT("description", CLog::kError, "Signals", 448, "ParseAdapterArgs",
+                    "Bad number of arguments for slot ", slot.name, ". Expected ", Traits::kArity, ", got ",
+                    tokens.size(), ".");
             return false;
         }
         return ParseEach<SignalSignature>(tokens, signal, slot, constants, indices,

@@ -322,6 +322,15 @@ SmartComponent* SmartComponent::FindParentSmartComponent() const
     return nullptr;
 }
 
+bool SmartComponent::DrawableLeadsToRenderState() const
+{
+    for (const IDrawable* d = this; d != nullptr; d = d->GetParent())
+        if (const auto* owner = dynamic_cast<const SmartComponent*>(d);
+            owner != nullptr && owner->mRenderState != nullptr)
+            return true;
+    return false;
+}
+
 void SmartComponent::SetChildLayoutBounds(SmartComponent* child, int x, int y, int w, int h)
 {
     const juce::Rectangle<float> area = GetInheritedArea(*this);
@@ -434,10 +443,12 @@ void SmartComponent::SetWidth(int w)
 
 int SmartComponent::GetAvailableHeightBelow()
 {
-    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint(getScreenPosition());
-    if (display == nullptr)
-        return INT_MAX;
-    return display->userArea.getHeight() - getY();
+    // JUCE's getDisplayForPoint falls back to the nearest display: only a containing one counts.
+    const juce::Point<int> corner = getScreenPosition();
+    for (const juce::Displays::Display& display : juce::Desktop::getInstance().getDisplays().displays)
+        if (display.totalArea.contains(corner))
+            return display.userArea.getHeight() - getY();
+    return INT_MAX;
 }
 
 GLRenderState* SmartComponent::GetRenderState() const
@@ -677,7 +688,7 @@ void SmartComponent::CopyAppearanceFrom(const SmartComponent& other)
 {
     if (getWidth() < 1 || getHeight() < 1)
         setBounds(getX(), getY(), other.getWidth(), other.getHeight());
-    if (mRenderState == nullptr && FindParentSmartComponent() == nullptr)
+    if (!DrawableLeadsToRenderState())
         mRenderState = other.GetRenderState();
     CopyAttributesFrom(other);
     if (other.mEffects)

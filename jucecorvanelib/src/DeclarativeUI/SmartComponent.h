@@ -180,6 +180,9 @@ public:
     virtual void CloseOrOpen(int close);
     /// The drawable of the current state (disabled, hovered or main).
     virtual ADrawable& GetCurrentDrawable();
+    /// The outline and the area inside the border, both of the current state's drawable.
+    Shape GetShape() const override;
+    Shape GetBorderShape() const override;
     virtual void SetUrl(const std::string& url);
     virtual bool GetShouldSaveBounds() const { return mShouldSaveBounds; }
     virtual void SetShouldSaveBounds(bool save) { mShouldSaveBounds = save; }
@@ -489,6 +492,9 @@ private:
     SmartComponent* FindChild(const std::string& name, bool recursive, int& searched);
     std::unique_ptr<SmartComponent> DetachChildImpl(const std::string& name, bool recursive, int& searched);
     SmartComponent* FindParentSmartComponent() const;
+    /// True when the main drawable, or a drawable up its parent chain, is an element's with its own
+    /// render state.
+    bool DrawableLeadsToRenderState() const;
     bool IsDisabled() const { return !isEnabled(); }
     /// Creates, updates or removes the overflow proxy as the effects and extension require.
     void UpdateOverflowProxy();

@@ -39,7 +39,7 @@ void AddImageAttribute(AttributesDescription& description, const std::string& ke
     AddAccessorAttribute<SmartComponent>(
         description, key, AttributeValue(std::string()),
         [key](const SmartComponent& c) { return c.GetImagePath(key); },
-        [key](SmartComponent& c, std::string name) { c.SetImagePath(key, name, true); }, AttributeInfo::kImageName);
+        [key](SmartComponent& c, std::string name) { c.SetImagePath(key, name, true); });
 }
 } // namespace
 

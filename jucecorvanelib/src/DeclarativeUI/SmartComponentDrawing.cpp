@@ -25,6 +25,19 @@ ADrawable& SmartComponent::GetCurrentDrawable()
     return *this;
 }
 
+// The state lookup only reads; it is not const because the widgets hand out their drawables.
+Shape SmartComponent::GetShape() const
+{
+    const ADrawable& current = const_cast<SmartComponent*>(this)->GetCurrentDrawable();
+    return &current == static_cast<const ADrawable*>(this) ? ADrawable::GetShape() : current.GetShape();
+}
+
+Shape SmartComponent::GetBorderShape() const
+{
+    const ADrawable& current = const_cast<SmartComponent*>(this)->GetCurrentDrawable();
+    return &current == static_cast<const ADrawable*>(this) ? ADrawable::GetBorderShape() : current.GetBorderShape();
+}
+
 std::string SmartComponent::GetCurrentImageKey() const
 {
     if (IsDisabled() && HasImage("disable-bg-image"))
@@ -371,7 +384,11 @@ void SmartComponent::AddExtraDrawable(std::unique_ptr<IDrawable> drawable)
 {
     if (!drawable)
         return;
-    drawable->SetParent(this);
+    // The element owns it (UI scale) and repaints it, but is no parent: an extra inherits none of
+    // the element's text, colours, border or font.
+    drawable->SetParent(nullptr);
+    drawable->SetOwnerComponent(this);
+    drawable->SetRepaintHandler(this);
     drawable->SetArea(getLocalBounds().toFloat());
     mExtraDrawables.push_back(std::move(drawable));
 }

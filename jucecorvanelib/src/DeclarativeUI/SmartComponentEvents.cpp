@@ -242,7 +242,7 @@ namespace
 
 bool AcceptsTabFocus(SmartComponent& candidate)
 {
-    if (!candidate.isShowing() || !candidate.isEnabled())
+    if (!candidate.isShowing() || !(candidate.isEnabled() || candidate.IsReactingWhenDisabled()))
         return false;
     if (!candidate.getWantsKeyboardFocus())
         return false;
@@ -260,7 +260,7 @@ bool SmartComponent::keyPressed(const juce::KeyPress& key)
         if (key.getKeyCode() == juce::KeyPress::tabKey)
         {
             const bool forward = !key.getModifiers().isShiftDown();
-            SmartComponent* found = nullptr;
+            const juce::Component::SafePointer<SmartComponent> self(this);
             SmartComponent* from = this;
             IAccessibilityLayer* layer = mKeyboardLayer;
             // Bounded: a layer whose order loops without a focusable element ends the search.
@@ -269,12 +269,14 @@ bool SmartComponent::keyPressed(const juce::KeyPress& key)
                 SmartComponent* candidate = layer->GetNextComponent(from, forward);
                 if (candidate == nullptr)
                     break;
-                const bool reacts = candidate->isEnabled() || candidate->mReactWhenDisabled;
-                if (reacts && candidate->isShowing() && (AcceptsTabFocus(*candidate) || (!candidate->isEnabled() &&
-                                                                                       candidate->getWantsKeyboardFocus())))
+                if (AcceptsTabFocus(*candidate))
                 {
-                    found = candidate;
-                    break;
+                    // JUCE refuses the focus to an enabled element in a disabled parent: stopping on it
+                    // would trap Tab there, so the search goes on past it.
+                    const juce::Component::SafePointer<SmartComponent> safeCandidate(candidate);
+                    candidate->grabKeyboardFocus();
+                    if (self == nullptr || safeCandidate == nullptr || candidate->hasKeyboardFocus(false))
+                        return true;
                 }
                 layer = candidate->GetKeyboardLayer();
                 if (layer == nullptr)
@@ -282,8 +284,7 @@ bool SmartComponent::keyPressed(const juce::KeyPress& key)
                 layer->SetCurrentComponent(candidate);
                 from = candidate;
             }
-            if (found == nullptr)
-                found = mKeyboardLayer->GetFirstOrLastComponent(true);
+            SmartComponent* found = mKeyboardLayer->GetFirstOrLastComponent(true);
             if (found == nullptr)
                 return false;
             found->grabKeyboardFocus();
@@ -343,7 +344,13 @@ bool SmartComponent::IsHovered() const
 void SmartComponent::MoveMouseToPosition(const juce::MouseEvent& event, std::optional<juce::Point<int>> screenPoint)
 {
     event.source.enableUnboundedMouseMovement(false);
-    const juce::Point<int> target = screenPoint ? *screenPoint : event.getMouseDownScreenPosition();
+    juce::Point<int> target;
+    if (screenPoint)
+        target = *screenPoint;
+    else if (event.eventComponent != nullptr)
+        target = event.eventComponent->localPointToGlobal(event.position).roundToInt();
+    else
+        target = event.position.roundToInt();
     juce::Desktop::setMousePosition(target);
 }
 

@@ -630,7 +630,6 @@ struct SmartComponent::XmlAttributeSteps
             drawable->SetName(drawableName);
             drawable->SetArea(area);
             drawable->InitFromXML(child, childStyle, shared, "", true);
-            drawable->SetRepaintHandler(&c);
             c.AddExtraDrawable(std::move(drawable));
         }
     }

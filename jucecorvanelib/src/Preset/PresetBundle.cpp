@@ -114,9 +114,10 @@ bool WriteImportedAdditionalFiles(const std::vector<FileToImport>& files, const 
             IMPORT_STEP_LOG(CLog::kError, "Additional file: ", Slashes(*target), " has an empty parent directory");
             continue;
         }
+        // An error while creating the folder raises: it fails the whole entry.
         std::error_code error;
-        fs::create_directories(target->parent_path(), error);
-        if (!fs::is_directory(target->parent_path(), error))
+        const fs::path parent = target->parent_path();
+        if (!fs::exists(parent, error) && !fs::create_directories(parent))
         {
             IMPORT_STEP_LOG(CLog::kError, "Additional file: could not creat folder for : ", target->string());
             continue;

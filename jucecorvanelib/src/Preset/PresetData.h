@@ -268,14 +268,17 @@ struct PresetData
     /// Reads only the identity of a preset file; false (logged) when it cannot be read.
     static bool ReadPresetId(const std::filesystem::path& path, PresetDataId& id, unsigned flags);
     /// Writes `preset` through a temporary file that is read back and compared before it
-    /// replaces `path`; on any failure the old file stays as it was.
+    /// replaces `path`; on any failure of that road the old file stays as it was. Where the
+    /// folder takes no temporary file, a writable file is rewritten in place and checked. A file
+    /// that may not be written is refused.
     static bool WritePresetFile(const std::filesystem::path& path, PresetData& preset);
-    /// Writes the preset at root / kind / pack / name; refuses an empty or unsafe name or pack.
+    /// Writes the preset at root / kind / pack / name; refuses an empty root and an empty or
+    /// unsafe name or pack.
     bool SaveToFile(const std::string& root);
     /// Writes the preset at `fullPath`; refuses an empty name, pack or path.
     bool SaveToFileFromFullPath(const std::string& fullPath);
     /// Makes `id.name` and `id.pack` follow the file name and folder of `path`, and rewrites
-    /// the file (safely) when they changed. A failed rewrite is logged; `id` is still updated.
+    /// the file (as WritePresetFile) when they changed. A rewrite that fails throws, `id` unchanged.
     static void CheckPresetDataAgainstFileSystem(const std::filesystem::path& path, PresetDataId& id);
     /// Reads the favourite mark of a factory preset from its side file; false when absent.
     static bool ReadFactoryEditInfo(const std::filesystem::path& path, PresetDataId& id);

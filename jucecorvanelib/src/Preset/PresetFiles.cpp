@@ -10,12 +10,19 @@
 #include "basictools/resources/WritableFolder.h"
 #include "basictools/xml/AtomicFileWrite.h"
 
+#include <cerrno>
 #include <fstream>
 #include <iomanip>
 #include <limits>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -83,22 +90,52 @@ PresetData ReadWholePreset(const fs::path& path)
     return preset;
 }
 
-bool IsReadOnlyFile(const fs::path& path)
+/// errno of a write-permission check of the existing file `path`, by the effective ids (ACLs
+/// and read-only mounts count, not only the mode bits); 0 when it is writable or absent.
+int WriteAccessError(const fs::path& path)
 {
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    return !error && fs::exists(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none;
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0)
+        return 0;
+    return errno == ENOENT ? 0 : errno;
+}
+
+bool WriteAllBytes(int fd, std::string_view content)
+{
+    while (!content.empty())
+    {
+        const ssize_t written = ::write(fd, content.data(), content.size());
+        if (written < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        content.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
 }
 
 /// Serialises `preset`, writes it next to `path`, reads it back, compares, then renames it over
-/// `path`. Every failure leaves `path` as it was and is logged under the name `function`.
-/// "save preset to file : " is logged once the file is open (the temporary one), before any
-/// write or check line; `quotedNotice` picks the quoted or the plain path form for it.
-bool WriteVerified(const fs::path& path, PresetData& preset, const char* function, bool quotedNotice)
+/// `path`; every failure of that road leaves `path` as it was. Where no file can be made beside
+/// it (a read-only folder, a name too long for a temporary sibling) a writable `path` is
+/// rewritten in place and checked the same way. A file that may not be written is not touched.
+/// Failures are logged under the name `function`; the result is none on success, else the text
+/// of the failure. The file-system check of a read (`fileSystemCheck`) quotes the path of its
+/// notice and leaves the line of a file that cannot be opened to its caller, which throws.
+std::optional<std::string> WriteVerified(const fs::path& path, PresetData& preset, const char* function,
+                                         bool fileSystemCheck)
 {
     const auto logOpened = [&] {
         CLog::GetInstance().Log("preset", CLog::kNotice, "save preset to file : ",
-                                quotedNotice ? Quoted(path) : path.string());
+                                fileSystemCheck ? Quoted(path) : path.string());
+    };
+    const auto cannotOpen = [&](const std::string& reason) {
+        PRESET_LOG(CLog::kError, function, "could not reopen preset for save for error checking permissions: ",
+                   path.string());
+        std::string what = "cannot open the file for writing: " + reason;
+        if (!fileSystemCheck)
+            PRESET_LOG(CLog::kError, function, "Failed to write data to ", Quoted(path), " with error : ", what);
+        return what;
     };
     std::error_code error;
     const fs::path parent = path.parent_path();
@@ -106,11 +143,7 @@ bool WriteVerified(const fs::path& path, PresetData& preset, const char* functio
     {
         fs::create_directories(parent, error);
         if (error || !fs::is_directory(parent, error))
-        {
-            PRESET_LOG(CLog::kError, function, "could not reopen preset for save for error checking permissions: ",
-                       path.string());
-            return false;
-        }
+            return cannotOpen(error ? error.message() : std::generic_category().message(ENOTDIR));
     }
 
     std::string content;
@@ -123,27 +156,27 @@ bool WriteVerified(const fs::path& path, PresetData& preset, const char* functio
     catch (const std::exception& e)
     {
         PRESET_LOG(CLog::kError, function, "Failed to write data to ", Quoted(path), " with error : ", e.what());
-        return false;
+        return std::string(e.what());
     }
     catch (...)
     {
         PRESET_LOG(CLog::kError, function, "Failed to write data to ", Quoted(path));
-        return false;
+        return std::string("the preset could not be written");
     }
 
-    const auto verify = [&](const std::string& temporaryPath) {
-        logOpened();
-        std::ifstream check(temporaryPath, std::ios::binary);
-        if (!check)
-        {
+    if (const int denied = WriteAccessError(path))
+        return cannotOpen(std::generic_category().message(denied));
+
+    const std::string differs = "the file read back differs from the preset";
+    const auto check = [&](const std::string& writtenPath) {
+        std::ifstream reopened(writtenPath, std::ios::binary);
+        if (!reopened) // the read below then fails too and says why
             PRESET_LOG(CLog::kError, function, "could not reopen preset after save for error checking: ",
                        path.string());
-            return false;
-        }
-        check.close();
+        reopened.close();
         try
         {
-            PresetData readBack = ReadWholePreset(temporaryPath);
+            PresetData readBack = ReadWholePreset(writtenPath);
             std::function<void(PresetData&)> hook;
             {
                 std::lock_guard<std::mutex> lock(gHookMutex);
@@ -166,28 +199,56 @@ bool WriteVerified(const fs::path& path, PresetData& preset, const char* functio
         }
         return false;
     };
+    const auto verify = [&](const std::string& temporaryPath) {
+        logOpened(); // the temporary file is the one opened for this write
+        return check(temporaryPath);
+    };
 
     switch (WriteFileAtomically(path.string(), content, verify))
     {
     case AtomicWriteResult::kDone:
-        return true; // the notice came with the check
+        return std::nullopt;
     case AtomicWriteResult::kCreateFailed:
-        PRESET_LOG(CLog::kError, function, "could not reopen preset for save for error checking permissions: ",
-                   path.string());
-        return false;
+        break; // in place, below
     case AtomicWriteResult::kWriteFailed:
         logOpened();
         PRESET_LOG(CLog::kError, function, "Failed to write data to ", Quoted(path),
                    " with error : the temporary file could not be written");
-        return false;
+        return std::string("the temporary file could not be written");
     case AtomicWriteResult::kVerifyFailed:
-        return false; // logged by the check
+        return differs; // logged by the check
     case AtomicWriteResult::kRenameFailed:
         PRESET_LOG(CLog::kError, function, "Failed to write data to ", Quoted(path),
                    " with error : the file could not be replaced");
-        return false;
+        return std::string("the file could not be replaced");
     }
-    return false;
+
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+        return cannotOpen("not a regular file");
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return cannotOpen(std::generic_category().message(errno));
+    logOpened();
+    bool written = WriteAllBytes(fd, content);
+    int writeError = written ? 0 : errno;
+    if (written && ::fsync(fd) != 0)
+    {
+        written = false;
+        writeError = errno;
+    }
+    if (::close(fd) != 0 && written)
+    {
+        written = false;
+        writeError = errno;
+    }
+    if (!written)
+    {
+        const std::string what = std::generic_category().message(writeError);
+        PRESET_LOG(CLog::kError, function, "Failed to write data to ", Quoted(path), " with error : ", what);
+        return what;
+    }
+    return check(path.string()) ? std::nullopt : std::optional<std::string>(differs);
 }
 
 void LogInvalidPreset(const char* function, const fs::path& path, const char* what)
@@ -414,13 +475,10 @@ std::optional<fs::path> GetFactoryEditInfoPath(const fs::path& presetPath)
 std::string GetDefaultPresetFilePath(const std::string& key)
 {
     // Without a resources folder there is no side file (never the file-system root's /tmp).
-    const std::string folder = GetWritableResourcesFolder();
-    if (folder.empty())
-        return std::string();
-    std::string path = FolderPart(folder) + "/tmp/defaultpreset";
+    std::string name = "tmp/defaultpreset";
     if (GetInstrumentInfo(kProductInstrumentId).category == kCategoryEffect && IsSafePathComponent(key))
-        path += key;
-    return path + ".pref";
+        name += key;
+    return GetWritableResourcesPath(name + ".pref");
 }
 
 // ---- Versions --------------------------------------------------------------------------------------
@@ -572,12 +630,10 @@ void PresetData::CheckPresetDataAgainstFileSystem(const fs::path& path, PresetDa
     if (id.playlistPreset == 0)
         whole.id.pack = folderName;
 
-    // The file system decides name and pack in memory; the file follows when it can be rewritten.
-    if (IsReadOnlyFile(path))
-        PRESET_LOG(CLog::kError, "CheckPresetDataAgainstFileSystem",
-                   "could not reopen preset for save for error checking permissions: ", path.string());
-    else
-        WriteVerified(path, whole, "CheckPresetDataAgainstFileSystem", true);
+    // A file that cannot follow fails the read: the caller's line names the cause.
+    if (const std::optional<std::string> failure =
+            WriteVerified(path, whole, "CheckPresetDataAgainstFileSystem", true))
+        throw std::runtime_error(*failure);
 
     id.name = fileName;
     if (id.playlistPreset == 0)
@@ -598,7 +654,7 @@ bool PresetData::WritePresetFile(const fs::path& path, PresetData& preset)
         std::error_code error;
         if (fs::exists(path, error))
             PRESET_LOG(CLog::kInfo, "WritePresetFile", "Writing preset to a file that already exists.", Quoted(path));
-        return WriteVerified(path, preset, "WritePresetFile", false);
+        return !WriteVerified(path, preset, "WritePresetFile", false);
     }
     catch (const std::exception& e)
     {
@@ -615,6 +671,11 @@ bool PresetData::SaveToFile(const std::string& root)
 {
     if (NamesMissing(id, "SaveToFile"))
         return false;
+    if (root.empty()) // a relative path would land in whatever folder the host runs in
+    {
+        PRESET_LOG(CLog::kError, "SaveToFile", "can not save a preset without a presets folder : ", id.ToString());
+        return false;
+    }
     const std::optional<fs::path> path = GetSafePresetPath(root, id, id.isFactory);
     if (!path)
     {

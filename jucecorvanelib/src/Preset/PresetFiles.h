@@ -65,7 +65,8 @@ std::optional<std::filesystem::path> GetSafePresetPath(const std::filesystem::pa
 /// was linked into. None for a path of fewer than four components.
 std::optional<std::filesystem::path> GetFactoryEditInfoPath(const std::filesystem::path& presetPath);
 
-/// <resources folder>/tmp/defaultpreset[key].pref; the key counts only for an effect product.
+/// GetWritableResourcesFolder() + "tmp/defaultpreset[key].pref" (empty without a resources
+/// folder); the key counts only for an effect product.
 std::string GetDefaultPresetFilePath(const std::string& key);
 
 /// (major, minor) of a version text: the leading (optionally negative) numbers before and after

@@ -27,7 +27,8 @@ void SetPartHeaders(PresetDataId& container, std::uint32_t slot, const PresetDat
     }
 }
 
-bool RefuseHostSlot(std::uint32_t slot, const PresetDataId& id)
+/// Refuses slot 0 and slots beyond the host's two; `function` names the operation in the line.
+bool RefuseHostSlot(std::uint32_t slot, const PresetDataId& id, const char* function)
 {
     if (slot == 0)
     {
@@ -36,7 +37,8 @@ bool RefuseHostSlot(std::uint32_t slot, const PresetDataId& id)
     }
     if (slot > kHostSlotCount)
     {
-        CLOG("preset", CLog::kError, "Cannot convert on slot bigger than 2 (sonarium slots nb)", id.ToString());
+        CLOG_AT("preset", CLog::kError, ::Corvane::LogDetail::BaseName(__FILE__), __LINE__, function,
+                "Cannot convert on slot bigger than 2 (sonarium slots nb)", id.ToString());
         return true;
     }
     return false;
@@ -45,7 +47,7 @@ bool RefuseHostSlot(std::uint32_t slot, const PresetDataId& id)
 
 bool PresetData::ConvertPresetToSonariumSlot(std::uint32_t slot, std::int32_t mode)
 {
-    if (RefuseHostSlot(slot, id))
+    if (RefuseHostSlot(slot, id, "ConvertPresetToSonariumSlot"))
         return false;
     const PresetDataId single = id;
     std::vector<PresetDataId> singleParts = std::move(parts);
@@ -149,7 +151,7 @@ bool PresetData::ConvertSonariumSlotToPluginSingle(std::uint32_t slot, bool keep
 
 bool PresetData::ReplaceSonariumSlotWithPluginSingle(const PresetData& source, std::uint32_t slot)
 {
-    if (RefuseHostSlot(slot, id))
+    if (RefuseHostSlot(slot, id, "ReplaceSonariumSlotWithPluginSingle"))
         return false;
     if (id.instrumentId != kHostMultiInstrumentId)
     {

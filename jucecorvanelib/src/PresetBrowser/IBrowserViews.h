@@ -161,6 +161,8 @@ public:
     virtual void OpenGuiPageLiked() {}
     virtual void OpenGuiPageExplore() {}
     virtual void RefreshHomePanel() = 0;
+    /// The filter-list components show their lists' items again.
+    virtual void RedrawFilterLists() {}
 
     // Information
     virtual void SetInfoLabel(const std::string& text) = 0;

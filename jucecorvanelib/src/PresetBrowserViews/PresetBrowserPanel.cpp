@@ -882,6 +882,23 @@ void PresetBrowser::SetFilterPanelShown(bool shown)
         CloseFilterPanels();
 }
 
+void PresetBrowser::RefreshHomePanel()
+{
+    if (mHomePanel != nullptr)
+        mHomePanel->repaint();
+}
+
+void PresetBrowser::RedrawFilterLists()
+{
+    PresetBrowserController& c = Controller();
+    for (SmartFilledController* list :
+         {static_cast<SmartFilledController*>(&c.types), static_cast<SmartFilledController*>(&c.subtypes),
+          static_cast<SmartFilledController*>(&c.characteristics), static_cast<SmartFilledController*>(&c.variations),
+          static_cast<SmartFilledController*>(&c.designers), static_cast<SmartFilledController*>(&c.banks), &c.artists,
+          static_cast<SmartFilledController*>(&c.browserBanks)})
+        list->RefreshViews();
+}
+
 void PresetBrowser::LeaveHomePage()
 {
     if (mHomePageButton != nullptr)

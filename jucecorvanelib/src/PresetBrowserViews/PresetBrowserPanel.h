@@ -137,7 +137,8 @@ public:
     bool GetStoredHomePageState() const noexcept { return mStoredHomePageShown; }
     void OpenGuiPageLiked() override { mOpenGuiPageLiked(); }
     void OpenGuiPageExplore() override { mOpenGuiPageExplore(); }
-    void RefreshHomePanel() override {}
+    void RefreshHomePanel() override;
+    void RedrawFilterLists() override;
     void SetInfoLabel(const std::string&) override {}
     void ShowInfoComponent(bool) override {}
     void SetInfoValue(std::int32_t) override {}

@@ -74,6 +74,7 @@ PresetMultiLoaderComponent::PresetMultiLoaderComponent(const std::string& name, 
 
 PresetMultiLoaderComponent::~PresetMultiLoaderComponent()
 {
+    mAlive.reset();
     for (VoiceEntry& voice : mVoices)
         for (SmartComponent* child : {static_cast<SmartComponent*>(voice.nextButton),
                                       static_cast<SmartComponent*>(voice.previousButton),
@@ -401,10 +402,22 @@ void PresetMultiLoaderComponent::AssignVoiceToGroup(std::int32_t v, std::int32_t
     if (IUndoSystem* undo = mPresetManager->GetUndoSystem())
     {
         const std::int32_t previous = voice.group;
-        undo->AddLambdaChange([this, v, g] { return AssignVoiceToGroup(v, g), true; },
-                              [this, v, previous] { return AssignVoiceToGroup(v, previous), true; },
-                              "Assign Voice " + std::to_string(v + 1) + " to Group : " + std::to_string(previous + 1) +
-                                  " --> " + std::to_string(g + 1));
+        const std::weak_ptr<int> alive = mAlive;
+        undo->AddLambdaChange(
+            [this, alive, v, g]
+            {
+                if (!alive.expired())
+                    AssignVoiceToGroup(v, g);
+                return true;
+            },
+            [this, alive, v, previous]
+            {
+                if (!alive.expired())
+                    AssignVoiceToGroup(v, previous);
+                return true;
+            },
+            "Assign Voice " + std::to_string(v + 1) + " to Group : " + std::to_string(previous + 1) + " --> " +
+                std::to_string(g + 1));
     }
     const std::vector<VoiceEntry> groups = GetGroups();
     if (g < 0 || static_cast<std::size_t>(g) >= groups.size())
@@ -456,9 +469,23 @@ void PresetMultiLoaderComponent::SetSingleName(const std::string& name, std::int
         IUndoSystem* undo = mPresetManager->GetUndoSystem();
         const std::string old = voice.loader->mPopupMenu.mCurrent.id.name;
         if (undo != nullptr && !undo->IsApplying() && old != name)
-            undo->AddLambdaChange([this, name, v] { return SetSingleName(name, v), true; },
-                                  [this, old, v] { return SetSingleName(old, v), true; },
-                                  "Single " + std::to_string(v + 1) + " rename : " + old + " --> " + name);
+        {
+            const std::weak_ptr<int> alive = mAlive;
+            undo->AddLambdaChange(
+                [this, alive, name, v]
+                {
+                    if (!alive.expired())
+                        SetSingleName(name, v);
+                    return true;
+                },
+                [this, alive, old, v]
+                {
+                    if (!alive.expired())
+                        SetSingleName(old, v);
+                    return true;
+                },
+                "Single " + std::to_string(v + 1) + " rename : " + old + " --> " + name);
+        }
         mPresetManager->SetPartName(name, mSlot, voice.index);
         const std::vector<PresetDataId>& parts = EditedParts();
         if (static_cast<std::size_t>(voice.index) < parts.size())

@@ -13,6 +13,7 @@
 #include <boost/signals2.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,8 @@ public:
     void AssignVoiceToGroup(std::int32_t voice, std::int32_t group);
     void SetSingleName(const std::string& name, std::int32_t voice);
     void ResetVoice(std::int32_t voice);
+    /// Asks in the message popup before voice v is reset; throws std::runtime_error without one.
+    void ConfirmReset(std::int32_t voice);
     void EditPreviousGroup();
     void EditNextGroup();
     void OnPresetChanged(const std::string& loaderName);
@@ -98,7 +101,6 @@ private:
     void PushVoicesToManager();
     /// Shows `id` as voice v's loader choice (part 0 unless given).
     void ShowOnLoader(VoiceEntry& voice, const PresetDataId& id, std::int32_t part = 0);
-    void ConfirmReset(std::int32_t voice);
     void SaveVoicePreset(PresetData& record);
     PresetMenuEntry GetLoaderSelection(std::int32_t voice) const;
     /// The first enabled element of group g, else the next enabled group; -1 when none.
@@ -121,6 +123,8 @@ private:
     boost::signals2::signal<void(const std::string&)> mCurrentGroupPresetName;
     boost::signals2::signal<void(const std::string&)> mCurrentGroupId;
     boost::signals2::signal<void(int)> mSingleWasReset;
+    /// The undo history outlives the widget: its steps act only while this stands.
+    std::shared_ptr<int> mAlive = std::make_shared<int>(0);
 };
 
 } // namespace Corvane::JuceCorvaneLib

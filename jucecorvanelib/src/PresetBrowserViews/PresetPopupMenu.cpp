@@ -106,19 +106,19 @@ int PresetPopupMenu::ShowPopupMenu(int kind, bool show, juce::Component* owner, 
         return -1;
     if (owner == nullptr)
         owner = mTargetComponent;
-    if (owner == nullptr)
-    {
-        CLOG("gui", CLog::kError, "no component to show the preset menu for");
-        return 0;
-    }
     juce::PopupMenu::Options options;
     if (mTargetComponent != nullptr)
         options = options.withTargetComponent(mTargetComponent)
                       .withMinimumWidth(mTargetComponent->getWidth())
                       .withMaximumNumColumns(kMaxColumns);
+    // Without a target the menu opens at the mouse position; the owner only bounds the
+    // lifetime of the choice.
     MenuRunner::Show(
-        menu, *owner,
-        [this, done = std::move(done)](int result) {
+        menu,
+        [this, alive = std::weak_ptr<const bool>(mAlive), hasOwner = owner != nullptr,
+         ownerAlive = juce::Component::SafePointer<juce::Component>(owner), done = std::move(done)](int result) {
+            if (alive.expired() || (hasOwner && ownerAlive == nullptr))
+                return;
             const int chosen = ApplyChoice(result);
             if (done)
                 done(chosen);
@@ -133,12 +133,13 @@ int PresetPopupMenu::ApplyChoice(int result)
         return result;
     if (static_cast<std::size_t>(result) > mEntries.size())
     {
-        CLOG("gui", CLog::kError, "could not find the preset from index ", result);
+        CLOG_AT("gui", CLog::kError, LogDetail::BaseName(__FILE__), __LINE__, "ShowPopupMenu",
+                "could not find the preset from index ", result);
         return 0;
     }
     mCurrent = mEntries[static_cast<std::size_t>(result) - 1];
-    CLOG("gui", CLog::kNotice, "presetselected on popupmenu : Name [ ", mCurrent.id.name, " ] - Pack [ ",
-         mCurrent.id.pack, " ] - Idx [ ", mCurrent.part, " ]");
+    CLog::GetInstance().Log("gui", CLog::kNotice, "presetselected on popupmenu : Name [ ", mCurrent.id.name,
+                            " ] - Pack [ ", mCurrent.id.pack, " ] - Idx [ ", mCurrent.part, " ]");
     return result;
 }
 

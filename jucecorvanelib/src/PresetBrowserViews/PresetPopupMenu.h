@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,10 +57,11 @@ public:
 
     /// Builds the menu of `kind` (kByPack, kByType; another kind an empty menu), filling
     /// mEntries. With `show` false returns -1. With `show` true the menu is shown through
-    /// MenuRunner for `owner` (mTargetComponent when null), attached to mTargetComponent when
-    /// set; on a valid choice mCurrent becomes its entry, then `done` gets the result; returns
-    /// 0. The menu must live as long as its owner component. Throws std::runtime_error without
-    /// a browser controller (mEntries then empty, mCurrent unchanged).
+    /// MenuRunner, attached to mTargetComponent when set (at least its width wide, in at most
+    /// 5 columns), else at the mouse position; on a valid choice mCurrent becomes its entry,
+    /// then `done` gets the result; returns 0. A choice that arrives after `owner`
+    /// (mTargetComponent when null) or this menu is gone is dropped. Throws
+    /// std::runtime_error without a browser controller (mEntries then empty, mCurrent unchanged).
     int ShowPopupMenu(int kind, bool show, juce::Component* owner = nullptr, ChoiceCallback done = {});
 
     /// Builds the menu of `kind` as ShowPopupMenu does, without showing it.
@@ -103,6 +105,8 @@ private:
     bool IsCurrent(const PresetDataId& id) const;
 
     bool mFiltered = false;
+    /// Expires with the menu: a choice that arrives later (an ownerless menu) changes nothing.
+    std::shared_ptr<const bool> mAlive = std::make_shared<const bool>(true);
 };
 
 } // namespace Corvane::JuceCorvaneLib

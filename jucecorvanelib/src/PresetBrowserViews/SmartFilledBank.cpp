@@ -283,7 +283,7 @@ template <class T> void ISmartFilledBank<T>::ImportImage(const std::string& bank
     }
     catch (const std::exception& e)
     {
-        CLOG("preset", CLog::kError, "could not find bank image for : ", imagePath, ". error : ", e.what());
+        CLOG("preset", CLog::kError, "could not find bank image for : ", bank, ". error : ", e.what());
     }
 }
 
@@ -387,6 +387,11 @@ void SmartFilledBankImage::OnElementUpdated(EditableButton& item, const std::str
 {
     SmartFilledWithImage::OnElementUpdated(item, name, selected, matching);
     setHelpText(kHelpText);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> SmartFilledBankImage::createAccessibilityHandler()
+{
+    return CreateAccessibilityHandlerWithRole(juce::AccessibilityRole::ignored);
 }
 
 void SmartFilledBankImage::OnBankImageChanged(const std::string& imagePath)

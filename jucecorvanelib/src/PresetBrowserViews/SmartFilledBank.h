@@ -98,6 +98,8 @@ public:
     static SmartFilledBankImage* Create(const XmlNode* element, const std::string& name, DeclarativeUI::SShared& shared);
     void OnBankImageChanged(const std::string& imagePath) override;
     void OnElementUpdated(EditableButton& item, const std::string& name, bool selected, bool matching) override;
+    /// The list itself is ignored by assistive technology, whatever its keyboard navigation.
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 };
 
 } // namespace Corvane::JuceCorvaneLib

@@ -399,6 +399,8 @@ void IPresetManager::ConvertCurrentEditedPresetFromSingleToMulti(bool applyChild
     CLOG("preset", CLog::kError, "Convert Single To Multi ", target->ToString());
     if (target->mode == 1)
         return;
+    if (applyChildren)
+        CheckPresetParamWrapper(); // before the preset or the undo history changes
     // What the child copies record joins the group.
     const UndoGroupScope group(GetUndoSystem(), "Convert to Multi", true, this);
     // GetCurrentSlotParts may resize partParts below; keep the target as a copy of its value.
@@ -415,7 +417,6 @@ void IPresetManager::ConvertCurrentEditedPresetFromSingleToMulti(bool applyChild
     stable.mode = 1;
     if (applyChildren)
     {
-        CheckPresetParamWrapper();
         mPresetParamWrapper->SetMultiPartEditMode();
         const std::size_t count = GetCurrentSlotParts().size();
         for (std::size_t child = 1; child < count; ++child)

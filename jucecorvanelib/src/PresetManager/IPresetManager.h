@@ -272,6 +272,9 @@ public:
     virtual void SetPresetLoading(bool loading, std::int32_t slot) { (void)loading, (void)slot; }
     virtual bool GetStateFlag() const { return mStateFlag; }
     virtual void SetStateFlag(bool flag) { mStateFlag = flag; }
+    /// Set while a preset of the undo history loads.
+    bool IsLoadingFromHistory() const noexcept { return mLoadingFromHistory; }
+    void SetLoadingFromHistory(bool loading) noexcept { mLoadingFromHistory = loading; }
     virtual void UpdatePresetModeParam(std::int32_t slot) { (void)slot; }
     virtual bool GetProcessingFlag() const { return false; }
     /// Hands the request to the preset loader.
@@ -448,6 +451,7 @@ protected:
     bool mEditingPresetInfo = false;
     bool mSavingWithInfo = false;
     bool mLocalPresetLoading = false;
+    bool mLoadingFromHistory = false;
 };
 
 /// Removes the folder "tmp" under GetPresetsFolder with everything in it; true when anything was removed.

@@ -293,10 +293,15 @@ bool RemoveTempPresetFolder()
 
 namespace
 {
+/// File name of a temporary preset that has no name (an instance started without a default preset);
+/// the record in the file keeps its empty name.
+constexpr const char* kUnnamedTempPresetFileName = "Unnamed";
+
 /// Writes a preset below the temporary folder; `out` receives the path, "/" separators.
-bool WriteTempPreset(const fs::path& folder, const std::string& pack, const std::string& name, PresetData& preset,
-                     fs::path& out)
+bool WriteTempPreset(const fs::path& folder, const std::string& pack, const std::string& presetName,
+                     PresetData& preset, fs::path& out)
 {
+    const std::string name = presetName.empty() ? std::string(kUnnamedTempPresetFileName) : presetName;
     if (!IsSafePathComponent(name) || (!pack.empty() && !IsSafePathComponent(pack)))
     {
         CLOG("preset", CLog::kError, "can not write a temporary preset whose pack or name is no valid file name : ",

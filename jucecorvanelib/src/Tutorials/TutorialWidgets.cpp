@@ -38,9 +38,10 @@ DeclarativeUI::ISmartComponentListener* CreatePlayer(UIBuilder& builder, const X
 }
 
 DeclarativeUI::SmartComponent* CreateZoneSelection(UIBuilder& builder, const XmlNode* element, const std::string& title,
-                                                   bool& /*buildChildren*/)
+                                                   bool& buildChildren)
 {
     DeclarativeUI::SmartComponent* zones = TutoZoneSelection::Create(element, title, builder.GetShared());
+    buildChildren = false;
     builder.SetTutorialZoneSelection(zones);
     return zones;
 }

@@ -111,7 +111,6 @@ struct AttributeInfo
 {
     static constexpr uint32_t kReadOnly = 1;  ///< bound and animated attributes refuse it
     static constexpr uint32_t kNotCopied = 2; ///< CopyAttributesFrom skips it
-    static constexpr uint32_t kImageName = 4; ///< a text entry that names an image
 
     using Getter = std::function<AttributeValue(const AttributesHolder&)>;
     using Setter = std::function<void(AttributesHolder&, const AttributeValue&)>;

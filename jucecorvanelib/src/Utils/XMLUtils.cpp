@@ -429,6 +429,13 @@ void XMLUtils::CheckRequiredAttribute(const XmlAttribute* attribute, const char*
         throw CException(Required(name, context), sourceFile, line);
 }
 
+void XMLUtils::CheckRequiredAttribute(const XmlAttribute* attribute, std::string_view name,
+                                      const std::string& context)
+{
+    if (attribute == nullptr)
+        throw CException(Required(name, context), kReaderSource, kRequiredAttributeLine);
+}
+
 std::string BasicShared::GetAttribute(std::string_view name, const XmlNode* element, const XmlNode* style,
                                       const std::string& defaultText) const
 {

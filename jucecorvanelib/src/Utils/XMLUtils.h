@@ -205,6 +205,9 @@ inline std::string GetRequiredAttribute(const BasicShared& shared, std::string_v
 /// caller's source and line.
 void CheckRequiredAttribute(const XmlAttribute* attribute, const char* sourceFile, int line, std::string_view name,
                             const std::string& context);
+/// As above, at the location of the required-attribute reader (BasicShared::GetRequiredAttribute),
+/// for a caller that reads the attribute's text its own way.
+void CheckRequiredAttribute(const XmlAttribute* attribute, std::string_view name, const std::string& context);
 } // namespace XMLUtils
 
 /// The text of the string constant `name`; missing throws "String constant is missing : <name>".

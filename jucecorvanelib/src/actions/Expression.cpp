@@ -100,7 +100,7 @@ Expression* Expression::Create(const XmlNode* node, const std::string& name, SSh
 {
     // The formula's own "${...}" references name its variables: only document constants expand.
     const XmlAttribute* formula = FindAttribute("evaluate", node, nullptr);
-    XMLUtils::CheckRequiredAttribute(formula, kSourceFile, __LINE__, "evaluate", {});
+    XMLUtils::CheckRequiredAttribute(formula, "evaluate", {});
     const std::string text = shared.ExpandKnownConstants(AttributeText(formula));
     const ExpressionType type = ParseExpressionType(shared.GetRequiredAttribute("type", node, nullptr, {}));
     const bool stringExpression = type == e_expression_string;

@@ -98,10 +98,10 @@ bool BaseView::ExtraBooleanQuery() const
 
 std::filesystem::path BaseView::XmlFilesPath()
 {
-    const std::string folder = GetWritableResourcesFolder();
-    if (folder.empty())
+    const std::string path = GetWritableResourcesPath("tmp/xml_files.txt");
+    if (path.empty())
         return {};
-    return std::filesystem::path(folder) / "tmp" / "xml_files.txt";
+    return path;
 }
 
 BaseView::XmlFileMap BaseView::ReadXmlFiles(const std::filesystem::path& path)
@@ -144,7 +144,7 @@ bool BaseView::IsConfinedXmlPath(const std::string& path)
 
 void BaseView::CopyXmlFiles()
 {
-    if (mXmlFiles.empty() || !UIBuilder::ReadGuiModeFile("debug"))
+    if (mXmlFiles.empty())
         return;
     for (const auto& [source, destinations] : mXmlFiles)
     {

@@ -55,8 +55,8 @@ public:
 
     /// Copies the XML files, emits "GuiWillRebuild" and rebuilds 200 ms later.
     void RequestRebuild();
-    /// Copies every listed source over its destinations, only in GUI mode "debug" and only
-    /// between confined paths (the resource roots or the per-user folder, never through "..").
+    /// Copies every listed source over its destinations, only between confined paths (the
+    /// resource roots or the per-user folder, never through "..").
     void CopyXmlFiles();
 
     /// <writable resources folder>/tmp/xml_files.txt.
@@ -77,6 +77,8 @@ public:
     void SetOpenGLVersion(std::string version) { mOpenGLVersion = std::move(version); }
     const XmlFileMap& GetXmlFiles() const noexcept { return mXmlFiles; }
     bool IsRebuildPending() const { return mRebuildHelper.isTimerRunning(); }
+    /// The pending rebuild's delay in ms; 0 when none is pending.
+    int GetRebuildDelayMs() const { return mRebuildHelper.getTimerInterval(); }
 
 private:
     ViewComp* mViewComp = nullptr;

@@ -18,6 +18,7 @@
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/common/NumberConversion.h"
 #include "basictools/log/CLog.h"
 #include "basictools/math/expression/ArithmeticExpression.h"
 #include "basictools/log/CTiming.h"
@@ -734,8 +735,10 @@ bool UIBuilder::BuildConstantEntry(const XmlNode* entry)
     const XmlAttribute* param = FindAttribute("param", entry, nullptr);
     if (kind == "double")
     {
-        const std::string text = param != nullptr ? ReadParamConstant(entry, name) : std::string(requiredValue());
-        mShared.AddDoubleConstant(name, ArithmeticExpression::Evaluate(text, mShared.mDoubleConstants), keepExisting);
+        const double number = param != nullptr
+                                  ? ReadParamDoubleConstant(entry, name)
+                                  : ArithmeticExpression::Evaluate(requiredValue(), mShared.mDoubleConstants);
+        mShared.AddDoubleConstant(name, number, keepExisting);
         return true;
     }
     if (kind == "color")
@@ -770,8 +773,9 @@ bool UIBuilder::BuildConstantEntry(const XmlNode* entry)
             return true;
         }
         if (param != nullptr)
-            mShared.AddStringConstant(name, mShared.BasicShared::SubstituteConstants(ReadParamConstant(entry, name)),
-                                      keepExisting);
+            mShared.AddStringConstant(
+                name, mShared.BasicShared::SubstituteConstants(ReadParamStringConstant(entry, name)),
+                keepExisting);
         else
             mShared.AddStringConstant(name, mShared.SubstituteConstants(requiredValue()), keepExisting);
         return true;
@@ -780,7 +784,8 @@ bool UIBuilder::BuildConstantEntry(const XmlNode* entry)
     return false;
 }
 
-std::string UIBuilder::ReadParamConstant(const XmlNode* entry, const std::string& name)
+void UIBuilder::WalkParamConstant(const XmlNode* entry, const std::string& name,
+                                  const std::function<void(std::string_view)>& chosen)
 {
     const ParametersAttributes parameters = GetParametersAttributes(entry, name, mShared, "param");
     const std::unique_ptr<IParameterController> controller =
@@ -789,7 +794,6 @@ std::string UIBuilder::ReadParamConstant(const XmlNode* entry, const std::string
         Fail("No parameter controller for constant " + name, __LINE__);
     const int count = controller->GetItemCount();
     const int index = controller->GetItemIndex();
-    std::string result;
     int children = 0;
     for (const XmlNode* child = entry->first_node(); child != nullptr; child = child->next_sibling())
     {
@@ -799,13 +803,28 @@ std::string UIBuilder::ReadParamConstant(const XmlNode* entry, const std::string
         if (val == nullptr)
             Fail(MissingAttributeMessage("val"), __LINE__);
         if (children == index)
-            result = std::string(AttributeText(val));
+            chosen(AttributeText(val));
         ++children;
     }
     if (children != count)
         Fail("Number of values node of constant " + name + " doesn't match with nb of discrete values of param " +
                  controller->GetName() + " : " + std::to_string(children) + " vs " + std::to_string(count) + " ",
              __LINE__);
+}
+
+double UIBuilder::ReadParamDoubleConstant(const XmlNode* entry, const std::string& name)
+{
+    double result = 0.0;
+    WalkParamConstant(entry, name,
+                      [&](std::string_view text)
+                      { result = ArithmeticExpression::Evaluate(text, mShared.mDoubleConstants); });
+    return result;
+}
+
+std::string UIBuilder::ReadParamStringConstant(const XmlNode* entry, const std::string& name)
+{
+    std::string result;
+    WalkParamConstant(entry, name, [&](std::string_view text) { result = std::string(text); });
     return result;
 }
 
@@ -833,7 +852,7 @@ bool UIBuilder::BuildPredefinedStylesNode(const XmlNode* element)
                 Fail(MissingAttributeMessage("constant", "if"), __LINE__);
             const double evaluated =
                 ArithmeticExpression::Evaluate(mShared.ExpandConstants(AttributeText(constant)), mShared.mDoubleConstants);
-            const int64_t truth = static_cast<int64_t>(evaluated);
+            const int32_t truth = TruncateToInt32OrIndefinite(evaluated);
             const bool holds =
                 (FindAttribute("positive_or_negative", child, nullptr) != nullptr && truth > 0) || truth == 1;
             if (holds)

@@ -255,9 +255,12 @@ public:
     bool BuildConstantsAndMacrosNode(const XmlNode* element, bool builtIns);
     /// One entry of "constants": "double", "color", "string" or an included "xmlfile".
     bool BuildConstantEntry(const XmlNode* entry);
-    /// The "val" of the entry's child whose position is the current item of the entry's "param";
-    /// the children must be as many as the parameter's items.
-    std::string ReadParamConstant(const XmlNode* entry, const std::string& name);
+    /// The value of a "param"-valued entry: the "val" of the child whose position is the current
+    /// item of the entry's "param", evaluated over the double constants (0 when no child is that
+    /// item, as for a continuous parameter); the children must be as many as the items.
+    double ReadParamDoubleConstant(const XmlNode* entry, const std::string& name);
+    /// As above, the "val" text as written (empty when no child is the current item).
+    std::string ReadParamStringConstant(const XmlNode* entry, const std::string& name);
     /// The "predefined-styles" section (or none); always true.
     bool BuildPredefinedStylesNode(const XmlNode* element);
     /// A "predef-xml-file": the file's constants and styles; its document is kept to the end
@@ -462,6 +465,10 @@ private:
     /// The view (the root, or a slot GUI's "View Component") takes the "opengl-bg" component.
     void ApplyOpenGLBackground();
     std::string RelativeToResources(const std::string& path) const;
+    /// Walks the children of a "param"-valued entry, handing `chosen` the "val" of the current
+    /// item's child when it is met, then checks the children's count.
+    void WalkParamConstant(const XmlNode* entry, const std::string& name,
+                           const std::function<void(std::string_view)>& chosen);
 
     /// The tag and action tables: rows by TagKey, a later row replacing an earlier one; a lookup
     /// matches the exact tag.

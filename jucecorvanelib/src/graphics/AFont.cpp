@@ -4,12 +4,14 @@
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
 
+#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -35,20 +37,59 @@ bool IsReadableFont(const std::vector<char>& bytes)
     FT_Done_FreeType(library);
     return readable;
 }
+
+std::function<std::vector<std::string>()>& InstalledFamiliesLister()
+{
+    static std::function<std::vector<std::string>()> lister;
+    return lister;
+}
+
+/// Every family name of the installed fonts, from fontconfig's cache: the library's own list
+/// would open every font file, which a host scanning plug-ins waits for.
+std::vector<std::string> InstalledFamilies()
+{
+    if (const auto& lister = InstalledFamiliesLister())
+        return lister();
+    std::vector<std::string> names;
+    // A configuration of our own, freed afterwards: the process-wide one would stay allocated.
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (config == nullptr)
+        return names;
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* fonts = pattern != nullptr && objects != nullptr ? FcFontList(config, pattern, objects) : nullptr;
+    if (fonts != nullptr)
+    {
+        for (int i = 0; i < fonts->nfont; ++i)
+        {
+            FcChar8* family = nullptr;
+            for (int id = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, id, &family) == FcResultMatch; ++id)
+                names.emplace_back(reinterpret_cast<const char*>(family));
+        }
+        FcFontSetDestroy(fonts);
+    }
+    if (objects != nullptr)
+        FcObjectSetDestroy(objects);
+    if (pattern != nullptr)
+        FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
+    return names;
+}
 } // namespace
 
-const std::vector<std::string>& AFont::SystemTypefaceNames()
+void AFont::SetInstalledFamiliesForTesting(std::function<std::vector<std::string>()> lister)
 {
-    if (mSystemTypefacesListed)
-        return mSystemTypefaceNames;
-    mSystemTypefacesListed = true;
-    for (const juce::String& name : juce::Font::findAllTypefaceNames())
-        mSystemTypefaceNames.push_back(name.toStdString());
+    InstalledFamiliesLister() = std::move(lister);
+}
+
+AFont::AFont() : mSystemTypefaceNames(InstalledFamilies())
+{
     std::sort(mSystemTypefaceNames.begin(), mSystemTypefaceNames.end());
+    mSystemTypefaceNames.erase(std::unique(mSystemTypefaceNames.begin(), mSystemTypefaceNames.end()),
+                               mSystemTypefaceNames.end());
     mSystemTypefaceNames.push_back(juce::Font::getDefaultSansSerifFontName().toStdString());
     mSystemTypefaceNames.push_back(juce::Font::getDefaultSerifFontName().toStdString());
     mSystemTypefaceNames.push_back(juce::Font::getDefaultMonospacedFontName().toStdString());
-    return mSystemTypefaceNames;
 }
 
 juce::Font AFont::GetFont(const std::string& name)
@@ -57,8 +98,7 @@ juce::Font AFont::GetFont(const std::string& name)
         return cached->second;
 
     juce::Font font;
-    const std::vector<std::string>& systemNames = SystemTypefaceNames();
-    if (std::find(systemNames.begin(), systemNames.end(), name) != systemNames.end())
+    if (std::find(mSystemTypefaceNames.begin(), mSystemTypefaceNames.end(), name) != mSystemTypefaceNames.end())
     {
         font.setTypefaceName(name);
     }

@@ -8,6 +8,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -20,7 +21,8 @@ class AFont : public CSingleton<AFont>, public CaseChecker
 {
 public:
     /// The cached font of that name, else a new one (an installed family by its exact name,
-    /// otherwise the file "fonts/" + name). Neither throws CException.
+    /// otherwise the file "fonts/" + name). A missing or unreadable file throws LoadFont's
+    /// CException, and nothing is cached then, so a later call tries again.
     juce::Font GetFont(const std::string& name);
     /// The name under which the font's family was first asked for, else the family name.
     std::string GetFontName(const juce::Font& font) const;
@@ -30,17 +32,17 @@ public:
     /// throws CException when there is none.
     std::string FindFontFile(const std::string& name);
 
+    /// Lists the installed families for the instances made from now on; an empty function
+    /// restores the default listing (fontconfig's families).
+    static void SetInstalledFamiliesForTesting(std::function<std::vector<std::string>()> lister);
+
 private:
     friend class CSingleton<AFont>;
-    AFont() = default;
-
-    /// The installed families, listed on first use: listing them makes the library scan every
-    /// installed font, which only a GUI that draws text may pay for.
-    const std::vector<std::string>& SystemTypefaceNames();
+    /// Takes the installed families once: fonts installed later are not seen by this instance.
+    AFont();
 
     std::map<std::string, juce::Font> mFonts;
     std::vector<std::string> mSystemTypefaceNames; ///< sorted, then the three placeholders
-    bool mSystemTypefacesListed = false;
     std::unordered_map<std::string, std::string> mRequestedNames;
 };
 

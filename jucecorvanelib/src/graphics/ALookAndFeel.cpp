@@ -86,44 +86,28 @@ namespace
 {
 constexpr juce::uint32 kCloseImageColours[3] = {0xFFFFFFFF, 0xFFC4C4C4, 0xFF9F9F9F};
 
-/// The missing symbol font is reported once per process.
-void ReportMissingSymbolFont(const CException& error)
+/// The missing symbol font is reported once per process, by whichever user meets it first.
+void ReportMissingSymbolFont(const CException& error, const char* standIn)
 {
     static std::atomic<bool> reported{false};
     if (!reported.exchange(true))
-        CLOG("description", CLog::kError, std::string(error.what()) + "; the close button shows a drawn cross");
+        CLOG("description", CLog::kError, std::string(error.what()) + "; " + standIn);
 }
 } // namespace
 
 void BaseLookAndFeel::BuildCloseImages()
 {
-    // Only the file is looked for here: making its typeface lists every installed font, which
-    // waits for the first close button (a look-and-feel is made long before any editor).
-    try
-    {
-        AFont::GetInstance().FindFontFile(kSymbolFontName);
-    }
-    catch (const CException& error)
-    {
-        // The symbol font is not shipped: a drawn cross stands in.
-        ReportMissingSymbolFont(error);
-        for (int i = 0; i < 3; ++i)
-            mCloseImages[i] = MakeCross(juce::Colour(kCloseImageColours[i]));
-    }
-}
-
-void BaseLookAndFeel::EnsureCloseImages() const
-{
-    if (mCloseImages[0] != nullptr)
-        return;
     juce::Font symbol;
     try
     {
-        symbol = const_cast<BaseLookAndFeel*>(this)->BaseLookAndFeel::GetSymbolFont();
+        symbol = BaseLookAndFeel::GetSymbolFont();
     }
     catch (const CException& error)
     {
-        ReportMissingSymbolFont(error);
+        // The look-and-feel is still made without its symbol font: editors and widget paints ask
+        // for it, and a failure there would take the host down. A drawn cross stands in.
+        ReportMissingSymbolFont(error, "the close button shows a drawn cross");
+        mSymbolFontMissing = true;
         for (int i = 0; i < 3; ++i)
             mCloseImages[i] = MakeCross(juce::Colour(kCloseImageColours[i]));
         return;
@@ -139,11 +123,28 @@ void BaseLookAndFeel::EnsureCloseImages() const
     }
 }
 
+bool BaseLookAndFeel::SymbolFontForPaint(juce::Font& font)
+{
+    // A throw from paint would end the host, and a retry on every paint would go to the disk each time.
+    if (mSymbolFontMissing)
+        return false;
+    try
+    {
+        font = GetSymbolFont();
+        return true;
+    }
+    catch (const CException& error)
+    {
+        ReportMissingSymbolFont(error, "menus show drawn marks");
+        mSymbolFontMissing = true;
+        return false;
+    }
+}
+
 const juce::Drawable* BaseLookAndFeel::GetCloseImage(int state) const
 {
     if (state < 0 || state >= 3)
         return nullptr;
-    EnsureCloseImages();
     return mCloseImages[state].get();
 }
 
@@ -722,9 +723,10 @@ void BaseLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rectangle
     else if (ticked)
     {
         const std::string tickIcon = GetTextParameter("popupmenu-tick-icon");
-        if (!tickIcon.empty())
+        juce::Font symbol;
+        if (!tickIcon.empty() && SymbolFontForPaint(symbol))
         {
-            g.setFont(GetSymbolFont().withHeight(font.getHeight()));
+            g.setFont(symbol.withHeight(font.getHeight()));
             g.drawFittedText(Utf8ToJuce(tickIcon), iconBox.getSmallestIntegerContainer(),
                              juce::Justification::centredLeft, 1);
             g.setFont(font);
@@ -739,9 +741,10 @@ void BaseLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rectangle
     if (hasSubMenu)
     {
         const std::string submenuIcon = GetTextParameter("popupmenu-submenu-icon");
-        if (!submenuIcon.empty())
+        juce::Font symbol;
+        if (!submenuIcon.empty() && SymbolFontForPaint(symbol))
         {
-            g.setFont(GetSymbolFont().withHeight(font.getHeight()));
+            g.setFont(symbol.withHeight(font.getHeight()));
             g.drawFittedText(Utf8ToJuce(submenuIcon), r.getX(), r.getY(),
                              juce::roundToInt(0.97 * r.getWidth()), r.getHeight(), juce::Justification::centredRight,
                              1);
@@ -882,7 +885,6 @@ juce::Button* BaseLookAndFeel::createDocumentWindowButton(int type)
         return juce::LookAndFeel_V3::createDocumentWindowButton(type);
     auto* button = new juce::DrawableButton("Close", juce::DrawableButton::ImageFitted);
     button->setEdgeIndent(3);
-    EnsureCloseImages();
     button->setImages(mCloseImages[0].get(), mCloseImages[1].get(), mCloseImages[2].get());
     return button;
 }

@@ -165,18 +165,19 @@ protected:
 
 private:
     void SetDefaultParameters();
-    /// Drawn crosses when the symbol font's file is missing; else the images wait for their
-    /// first use (EnsureCloseImages).
+    /// The close glyphs in the symbol font; drawn crosses when that font cannot be made.
     void BuildCloseImages();
-    void EnsureCloseImages() const;
+    /// The symbol font for a paint into `font`; false, reported once, when it cannot be made.
+    bool SymbolFontForPaint(juce::Font& font);
 
     bool mDefaultToggleDrawing = true;
     std::map<std::string, float> mNumericParameters;
     std::map<std::string, std::string> mTextParameters;
     juce::Font mDefaultFont;
     std::string mName;
-    mutable std::unique_ptr<juce::Drawable> mCloseImages[3]; ///< normal, hover, pressed
+    std::unique_ptr<juce::Drawable> mCloseImages[3]; ///< normal, hover, pressed
     bool mTitleFontReported = false;
+    bool mSymbolFontMissing = false; ///< set once the symbol font failed; paints then use drawn marks
     std::vector<std::string> mIncludeStack; ///< files being read through "xmlfile", for the cycle check
 };
 

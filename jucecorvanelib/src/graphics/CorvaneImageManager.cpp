@@ -4,6 +4,7 @@
 #include "basictools/log/CLog.h"
 #include "basictools/resources/ImageSize.h"
 #include "basictools/resources/Resources.h"
+#include "basictools/xml/XmlDepthCheck.h"
 #include "basictools/xml/XmlDocument.h"
 #include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
@@ -483,31 +484,44 @@ juce::Drawable* CorvaneImageManager::GetDrawable(const std::string& name)
 {
     if (const auto found = mDrawables.find(name); found != mDrawables.end())
         return found->second.get();
+    std::unique_ptr<juce::Drawable> drawable;
     try
     {
         const std::string path = ResolveImagePath(name);
         if (path.empty())
             return nullptr;
-        // Parsed by the guarded reader of every other document, then handed to JUCE as a tree.
-        XmlDocument document(ReadFileToString(path), false, path);
-        if (document.GetFirstNode() == nullptr || document.GetFirstNode()->type() != rapidxml::node_element)
-            throw std::runtime_error("unreadable XML " + path);
-        std::unique_ptr<juce::XmlElement> xml = ToJuceXml(*document.GetFirstNode());
-        std::unique_ptr<juce::Drawable> drawable;
-        if (xml->hasTagName("svg"))
+        std::string text = ReadFileToString(path);
+        // Nesting beyond the guard is refused with a report; text that is not XML at all is just
+        // not an SVG drawing.
+        CheckXmlDepth(text, path, rapidxml::parse_default);
+        std::unique_ptr<juce::XmlElement> xml;
+        try
+        {
+            // Parsed by the guarded reader of every other document, then handed to JUCE as a tree.
+            XmlDocument document(std::move(text), false, path);
+            if (document.GetFirstNode() != nullptr && document.GetFirstNode()->type() == rapidxml::node_element)
+                xml = ToJuceXml(*document.GetFirstNode());
+        }
+        catch (const CException&)
+        {
+        }
+        catch (const std::out_of_range&)
+        {
+        }
+        if (xml != nullptr && xml->hasTagName("svg"))
         {
             DecodeSvgImages(*xml, path);
             drawable = juce::Drawable::createFromSVG(*xml);
         }
-        juce::Drawable* result = drawable.get();
-        mDrawables[name] = std::move(drawable);
-        return result;
     }
     catch (const std::exception&)
     {
+        // Stored as none all the same, so that a paint asking again does not report it again.
         CLOG("gui", CLog::kError, "drawable image was not found : " + name);
-        return nullptr;
     }
+    juce::Drawable* result = drawable.get();
+    mDrawables[name] = std::move(drawable);
+    return result;
 }
 
 bool CorvaneImageManager::GetImageSize(const std::string& path, int& width, int& height, bool useCache)
@@ -562,10 +576,9 @@ std::optional<std::pair<int, int>> CorvaneImageManager::ReadImageFileSize(const 
     const auto* h = reinterpret_cast<const unsigned char*>(header.data());
     if (std::memcmp(h, "CSTR", 4) == 0)
         return std::make_pair(static_cast<int>(LittleEndian32(h + 12)), static_cast<int>(LittleEndian32(h + 16)));
-    // A JPEG's frame header and a GIF's image descriptors lie further in; a PNG's size is in the
-    // header, and a strip (every frame in one file) is never read past it.
-    const bool walksTheFile = (h[0] == 0xFF && h[1] == 0xD8 && h[2] == 0xFF) || std::memcmp(h, "GIF", 3) == 0;
-    return ReadImageHeaderSize(walksTheFile ? ReadFileToString(path) : header);
+    // A JPEG's frame header lies further in; the other sizes are in the first 24 bytes.
+    const bool walksTheFile = h[0] == 0xFF && h[1] == 0xD8 && h[2] == 0xFF;
+    return ReadStatedImageSize(walksTheFile ? ReadFileToString(path) : header);
 }
 
 void CorvaneImageManager::ReloadSizeDependentImages()

@@ -202,10 +202,18 @@ void ShadowEffect::DrawForRectangle(juce::Graphics& g, juce::Rectangle<float> re
     section(x1, y2, x2, y3, false, {x1, y2}, {x1, y3});
     section(x0, y1, x1, y2, false, {x1, y1}, {x0, y1});
     section(x2, y1, x3, y2, false, {x2, y1}, {x3, y1});
-    if (!mInner)
+    g.setColour(mColour);
+    const auto centre = juce::Rectangle<float>::leftTopRightBottom(x1, y1, std::max(x1, x2), std::max(y1, y2));
+    if (mInner)
     {
-        g.setColour(mColour);
-        g.fillRect(juce::Rectangle<float>::leftTopRightBottom(x1, y1, std::max(x1, x2), std::max(y1, y2)));
+        // The band between the rectangle's edge and the moved centre is solid shadow.
+        juce::RectangleList<float> band(rect);
+        band.subtract(centre);
+        g.fillRectList(band);
+    }
+    else
+    {
+        g.fillRect(centre);
     }
 }
 

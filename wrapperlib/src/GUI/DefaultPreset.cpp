@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -56,31 +57,32 @@ bool IsHiddenName(const std::string& name)
     return name.size() > 1 && name.front() == '.';
 }
 
-/// The featured list's choice; empty when the list is missing, broken or has no match.
-std::string FindFeaturedItem(const std::string& instrumentName, const std::string& presetsFolder,
-                             const std::string& featuredFileName, const std::string& bank)
+/// The featured list's choice, empty when no item matches; none when the list is missing or broken.
+std::optional<std::string> FindFeaturedItem(const std::string& instrumentName,
+                                            const std::string& presetsFolder,
+                                            const std::string& featuredFileName, const std::string& bank)
 {
     const std::string featured = JoinPath({presetsFolder, instrumentName, featuredFileName});
     std::error_code error;
     if (!fs::is_regular_file(featured, error))
-        return {};
+        return std::nullopt;
     XmlDom document;
     std::string text;
     const XmlNode* root = nullptr;
     try
     {
         if (!LoadXmlFile(featured, document, text))
-            return {};
+            return std::nullopt;
         root = document.first_node();
     }
     catch (const std::exception& failure)
     {
         CLog::GetInstance().Log("init", CLog::kError, "Featured presets file ", featured, " does not parse: ",
                                 failure.what());
-        return {};
+        return std::nullopt;
     }
     if (root == nullptr)
-        return {};
+        return std::nullopt;
     const bool libraryInstrument =
         instrumentName == JuceCorvaneLib::GetInstrumentName(JuceCorvaneLib::kHostMultiInstrumentId, true);
     for (const XmlNode* item = root->first_node("item"); item != nullptr; item = item->next_sibling("item"))
@@ -102,7 +104,7 @@ std::string FindFeaturedItem(const std::string& instrumentName, const std::strin
             (bank.empty() || (pieces.size() >= 3 && pieces[2] == bank)))
             return path;
     }
-    return {};
+    return std::string();
 }
 } // namespace
 
@@ -116,10 +118,11 @@ std::string FindDefaultPresetPath(const std::string& instrumentName, const std::
         fs::is_regular_file(userDefault, error))
         return userDefault;
 
-    // A missing or broken featured list falls through to the bank folder, like a list without match.
-    if (std::string featured = FindFeaturedItem(instrumentName, presetsFolder, featuredFileName, bank);
-        !featured.empty())
-        return featured;
+    // Only a list without a matching item leads on to the bank folder.
+    const std::optional<std::string> featured =
+        FindFeaturedItem(instrumentName, presetsFolder, featuredFileName, bank);
+    if (!featured || !featured->empty())
+        return featured.value_or(std::string());
 
     // The folder actually listed names the result, so an empty bank gives ".../Factory/Factory/...".
     const std::string bankFolderName = bank.empty() ? std::string("Factory") : bank;

@@ -134,7 +134,7 @@ public:
     void ShowPartChannelText(int part, const std::string& text);
     void ShowOctaveOrTranspose(int part, const std::string& valueText, bool transpose, int step);
     void ShowSplitPointSetting();
-    void ShowPopup(const std::string& line1, const std::string& line2);
+    virtual void ShowPopup(const std::string& line1, const std::string& line2);
     /// Writes `Hardware Display` (cut to its data size); with store, remembered for the popup end.
     void SendDisplayText(const std::string& text, bool store);
     /// The parameter popup for a parameter moved by a mapped hardware control.
@@ -168,6 +168,9 @@ public:
     bool WriteNamedParam(const char* name, float value);
     void SetPartShortcuts(bool active) noexcept { mPartShortcuts = active; }
     void SetControlledPart(int32_t part) noexcept { mControlledPart = part; }
+    bool IsPartShortcutsOn() const noexcept { return mPartShortcuts; }
+    /// The part the part buttons selected: 0 or 1.
+    int32_t GetSelectedPartIndex() const noexcept { return mControlledPart; }
     /// Raised while the filter screen may restore its remembered filter.
     bool IsRestoreFilterPending() const noexcept { return mRestoreFilterPending; }
     void SetRestoreFilterPending(bool pending) noexcept { mRestoreFilterPending = pending; }

@@ -11,7 +11,9 @@
 #include <juce_events/juce_events.h>
 
 #include <chrono>
+#include <optional>
 #include <stdexcept>
+#include <thread>
 
 namespace Corvane::WrapperLib
 {
@@ -47,38 +49,19 @@ bool AsyncPresetLoader::IsMessageThread() noexcept
     return manager != nullptr && manager->isThisTheMessageThread();
 }
 
-size_t AsyncPresetLoader::GetQueuedCount() const
-{
-    size_t count = mQueue.Size();
-    std::lock_guard lock(mAsideMutex);
-    for (const auto& aside : mAside)
-        count += aside.has_value() ? 1 : 0;
-    return count;
-}
-
 void AsyncPresetLoader::RequestLoad(const PresetLoadRequest& request)
 {
     try
     {
         if (request.asynchronous != 0)
         {
-            Queued queued{request, mNextSequence++};
-            const bool counted = request.slot < mQueuedPerSlot.size();
-            if (counted)
-                mQueuedPerSlot[request.slot].fetch_add(1, std::memory_order_acq_rel);
-            // A full queue leaves the request with us.
-            if (!mQueue.TryPush(std::move(queued)) && counted)
+            // A full queue drops the request.
+            if (mQueue.HasRoom())
             {
-                mQueuedPerSlot[request.slot].fetch_sub(1, std::memory_order_acq_rel);
-                // Full: keep the newest request per slot aside rather than lose the user's choice.
-                std::lock_guard lock(mAsideMutex);
-                if (request.slot == 0)
-                    for (auto& aside : mAside)
-                        aside.reset();
-                mAside[request.slot] = std::move(queued);
-                mHasAside.store(true, std::memory_order_release);
-                CLOG("preset", CLog::kNotice, "Preset load queue full: request for slot ", request.slot,
-                     " replaces older ones");
+                // The entry at mPushed is free: the one kQueueCapacity before it has been taken.
+                mQueuedSlots[mPushed % kQueueCapacity].store(request.slot, std::memory_order_release);
+                if (mQueue.TryPush(request))
+                    ++mPushed;
             }
             Wake();
             return;
@@ -106,21 +89,18 @@ void AsyncPresetLoader::DrainWorker()
         return;
     mDrain.exchange(true);
     Wake();
-    int waited = 0;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDrainWaitLimitMs);
     while (IsRunning() && mDrain.load(std::memory_order_acquire))
     {
-        if (waited >= kDrainWaitLimitMs)
+        // A worker inside a first step may wait for a second step only this thread starts: the
+        // limit keeps the two waits from holding each other for good.
+        if (std::chrono::steady_clock::now() >= limit)
         {
             CLOG("preset", CLog::kError, "The preset loader did not drop its queue within ", kDrainWaitLimitMs,
                  " ms; loading synchronously anyway");
             break;
         }
-        // The worker lowers drain and signals: a state restore waits for the worker's answer, not
-        // for a whole step, while a worker that stopped is still noticed within one.
-        std::unique_lock lock(mDrainedMutex);
-        mDrained.wait_for(lock, std::chrono::milliseconds(5),
-                          [this] { return !mDrain.load(std::memory_order_acquire); });
-        waited += 5;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 
@@ -143,14 +123,19 @@ std::filesystem::path AsyncPresetLoader::GetCurrentPath() const
     return mCurrentPath;
 }
 
+bool AsyncPresetLoader::Pop(PresetLoadRequest& request)
+{
+    if (!mQueue.TryPop(request))
+        return false;
+    mPopped.fetch_add(1, std::memory_order_acq_rel);
+    return true;
+}
+
 void AsyncPresetLoader::DropQueue()
 {
-    for (Queued queued; mQueue.TryPop(queued);)
-        Unqueued(queued.mRequest.slot);
-    std::lock_guard lock(mAsideMutex);
-    for (auto& aside : mAside)
-        aside.reset();
-    mHasAside.store(false, std::memory_order_release);
+    for (PresetLoadRequest request; Pop(request);)
+    {
+    }
 }
 
 void AsyncPresetLoader::Work()
@@ -158,40 +143,19 @@ void AsyncPresetLoader::Work()
     tLoaderThread = true;
     try
     {
-        while (!MustStop() && (!mQueue.Empty() || mHasAside.load(std::memory_order_acquire)))
+        while (!MustStop() && !mQueue.Empty())
         {
-            // Fold everything queued into one request per slot, by the order of the requests.
-            std::array<std::optional<Queued>, 3> pending;
-            const auto take = [&pending](Queued&& queued) {
-                const uint32_t slot = queued.mRequest.slot;
-                if (slot >= pending.size())
-                    return;
-                if (pending[slot] && pending[slot]->mSequence > queued.mSequence)
-                    return;
-                if (slot == 0)
-                {
+            // Fold everything queued, oldest first, into one request per slot: a whole-preset
+            // request empties the part slots, a part request replaces its own slot only.
+            std::array<std::optional<PresetLoadRequest>, 3> pending;
+            for (PresetLoadRequest request; Pop(request);)
+            {
+                if (request.slot >= pending.size())
+                    continue;
+                if (request.slot == 0)
                     for (auto& entry : pending)
-                        if (entry && entry->mSequence < queued.mSequence)
-                            entry.reset();
-                }
-                else if (pending[0] && pending[0]->mSequence > queued.mSequence)
-                    return; // a newer whole-preset request cancels it
-                pending[slot] = std::move(queued);
-            };
-            for (Queued queued; mQueue.TryPop(queued);)
-            {
-                Unqueued(queued.mRequest.slot);
-                take(std::move(queued));
-            }
-            {
-                std::lock_guard lock(mAsideMutex);
-                for (auto& aside : mAside)
-                    if (aside)
-                    {
-                        take(std::move(*aside));
-                        aside.reset();
-                    }
-                mHasAside.store(false, std::memory_order_release);
+                        entry.reset();
+                pending[request.slot] = std::move(request);
             }
 
             for (auto& entry : pending)
@@ -203,8 +167,8 @@ void AsyncPresetLoader::Work()
                 try
                 {
                     PresetData record;
-                    TakeCurrent(entry->mRequest);
-                    code = InitPresetToLoad(entry->mRequest, record, false);
+                    TakeCurrent(*entry);
+                    code = InitPresetToLoad(*entry, record, false);
                     if (code == kReady && !FinishLoad(GetRequest(), record))
                         code = kRefused;
                 }
@@ -231,26 +195,16 @@ void AsyncPresetLoader::Work()
     {
         DropQueue();
         mDrain.exchange(false);
-        std::lock_guard lock(mDrainedMutex); // a waiter is either before its check or inside its wait
-        mDrained.notify_all();
     }
-}
-
-void AsyncPresetLoader::Unqueued(uint32_t slot) noexcept
-{
-    if (slot < mQueuedPerSlot.size())
-        mQueuedPerSlot[slot].fetch_sub(1, std::memory_order_acq_rel);
 }
 
 bool AsyncPresetLoader::IsSuperseded(uint32_t slot) const
 {
-    if (mQueuedPerSlot[0].load(std::memory_order_acquire) > 0 ||
-        (slot < mQueuedPerSlot.size() && mQueuedPerSlot[slot].load(std::memory_order_acquire) > 0))
-        return true;
-    if (!mHasAside.load(std::memory_order_acquire))
+    if (mQueue.Empty())
         return false;
-    std::lock_guard lock(mAsideMutex);
-    return mAside[0].has_value() || (slot < mAside.size() && mAside[slot].has_value());
+    const uint32_t oldest =
+        mQueuedSlots[mPopped.load(std::memory_order_acquire) % kQueueCapacity].load(std::memory_order_acquire);
+    return oldest == 0 || oldest == slot;
 }
 
 int AsyncPresetLoader::Execute(PresetData& record, const PresetLoadRequest& request,

@@ -6,12 +6,10 @@
 
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
-#include <optional>
 
 namespace Corvane::WrapperLib
 {
@@ -24,9 +22,9 @@ class IPresetController;
 /// on the message thread.
 ///
 /// Requests queue in a fixed queue of 10 entries (one producer, the message thread; one
-/// consumer, the worker). The worker folds what is queued into at most one load per slot: the newest
-/// request of a slot wins and a whole-preset request cancels part requests queued before it.
-/// When the ring is full a request is kept aside per slot, so the newest choice still loads.
+/// consumer, the worker); a request that finds it full is dropped. The worker folds what is
+/// queued into at most one load per slot: the newest request of a slot wins and a whole-preset
+/// request cancels part requests queued before it.
 class AsyncPresetLoader : public JuceCorvaneLib::PresetLoader, public WorkerThread<AsyncPresetLoader>
 {
 public:
@@ -61,8 +59,8 @@ public:
     static bool IsLoaderThread() noexcept;
     /// Whether the calling thread is JUCE's message thread (false while no message manager exists).
     static bool IsMessageThread() noexcept;
-    /// Queued requests (in the queue and kept aside).
-    size_t GetQueuedCount() const;
+    /// Queued requests.
+    size_t GetQueuedCount() const { return mQueue.Size(); }
     /// The path of the request the loader took last (any thread).
     std::filesystem::path GetCurrentPath() const;
     /// Whether the request the loader works on now is asynchronous (loader thread only).
@@ -74,20 +72,14 @@ public:
     void Run() { RunWorkPerWake(); }
 
 private:
-    /// A request with its place in the order of requests.
-    struct Queued
-    {
-        JuceCorvaneLib::PresetLoadRequest mRequest;
-        uint64_t mSequence = 0;
-    };
-
-    /// Whether a request queued now supersedes a running load of `slot`.
+    /// Whether the oldest queued request (one for slot 0 or for `slot`) supersedes a running
+    /// load of `slot`.
     bool IsSuperseded(uint32_t slot) const;
     bool MustStop() const noexcept { return IsStopRequested() || mDrain.load(std::memory_order_acquire); }
     /// Has the worker drop its queue and waits for it (at most kDrainWaitLimitMs).
     void DrainWorker();
-    /// Lowers the count of a request of `slot` taken out of mQueue.
-    void Unqueued(uint32_t slot) noexcept;
+    /// Consumer side: takes the oldest queued request.
+    bool Pop(JuceCorvaneLib::PresetLoadRequest& request);
     /// Drops every queued request (consumer side).
     void DropQueue();
     /// Hands a code to the browser toolbar on the message thread.
@@ -98,18 +90,14 @@ private:
 
     std::atomic<bool> mBusy{false};
     std::atomic<bool> mDrain{false};
-    std::mutex mDrainedMutex;
-    std::condition_variable mDrained; ///< signalled when the worker lowers mDrain
     IPresetController* mController; ///< not owned
-    stlutils::SpscQueue<Queued, kQueueCapacity> mQueue;
-    /// Requests in mQueue per slot, readable from any thread for the superseded checks: raised
-    /// before a push, lowered after a pop, so it never counts fewer than are queued.
-    std::array<std::atomic<int32_t>, 3> mQueuedPerSlot{};
-    uint64_t mNextSequence = 1; ///< producer only
-    /// Requests that found the queue full, newest per slot; the producer and the worker share them.
-    mutable std::mutex mAsideMutex;
-    std::array<std::optional<Queued>, 3> mAside;
-    std::atomic<bool> mHasAside{false};
+    stlutils::SpscQueue<JuceCorvaneLib::PresetLoadRequest, kQueueCapacity> mQueue;
+    /// The slot of each queued request, at the place of its request in the order of requests,
+    /// so that the superseded check reads the oldest one's without touching the queue's entries:
+    /// written before the push, read at the pop count.
+    std::array<std::atomic<uint32_t>, kQueueCapacity> mQueuedSlots{};
+    uint64_t mPushed = 0; ///< producer only
+    std::atomic<uint64_t> mPopped{0};
     mutable std::mutex mCurrentMutex;
     std::filesystem::path mCurrentPath;
     std::atomic<bool> mCurrentAsynchronous{false};

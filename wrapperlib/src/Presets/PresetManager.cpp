@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <stdexcept>
 #include <thread>
 
@@ -282,11 +283,11 @@ bool PresetManager::LoadPresetStep2(PresetData& preset, const PresetLoadRequest&
     unlock.Release();
     if (JuceCorvaneLib::IPresetBrowserController* browser = FindPresetBrowserController())
         browser->OnPresetLoaded(preset);
-    // The keyboards' screens refresh (the keyboard manager's display refresh): the loaded preset,
-    // or the entry they are browsing.
+    // The slot notification ends the load (the loading flag drops) before the keyboards' screens
+    // refresh to the loaded preset, or the entry they are browsing.
+    mController->NotifySlot(slot, kSlotNotificationPresetLoaded);
     if (JuceCorvaneLib::IOutputHWManager* keyboards = GetOutputHWManager())
         keyboards->CheckPlaylistSelection();
-    mController->NotifySlot(slot, kSlotNotificationPresetLoaded);
     if (!mController->IsRestoringState())
         mController->NotifyHostParamValuesChanged();
 
@@ -369,7 +370,7 @@ void PresetManager::SetReservedInternalParam12Index(float itemIndex)
         return;
     const BaseParameter* parameter = mController->GetSlotParameter(*id, 0);
     const size_t items = parameter != nullptr ? parameter->GetNbItems() : 0;
-    const float value = items <= 1 ? 0.0f : itemIndex / static_cast<float>(items - 1);
+    const float value = items <= 1 ? 0.0f : std::trunc(itemIndex) / static_cast<float>(items - 1);
     mController->SetParam(OriginCode(EditOrigin::kEdit), *id, ParamValue(value));
 }
 
@@ -548,8 +549,7 @@ void PresetManager::OnPresetParameterEdited(std::int32_t paramId, std::uint32_t 
 {
     IPresetManager::OnPresetParameterEdited(paramId, slot, child);
     if (mController == nullptr || mEditedPreset.id.instrumentId != JuceCorvaneLib::kHostMultiInstrumentId ||
-        mEditedPreset.id.mode != 0 || paramId < 0 ||
-        (static_cast<uint32_t>(paramId) & ~kInternalParamBit) >= kParamIdSlotStride)
+        mEditedPreset.id.mode != 0 || (static_cast<uint32_t>(paramId) & ~kInternalParamBit) >= kParamIdSlotStride)
         return;
     const InstrumentParamDesc* table =
         mController->FindInstrumentParamDesc(static_cast<uint32_t>(JuceCorvaneLib::kHostMultiInstrumentId));
@@ -571,7 +571,7 @@ bool PresetManager::ConvertToMulti()
 {
     if (mPresetLoader && mPresetLoader->IsLoading())
     {
-        CLOG("preset", CLog::kWarning, "Cannot convert to multi during a preset load");
+        CLog::GetInstance().Log("preset", CLog::kWarning, "Cannot convert to multi during a preset load");
         return false;
     }
     IPresetManager::ConvertToMulti();
@@ -584,7 +584,7 @@ bool PresetManager::ConvertToSingle(std::int32_t slotToRemove)
 {
     if (mPresetLoader && mPresetLoader->IsLoading())
     {
-        CLOG("preset", CLog::kWarning, "Cannot come back to single during a preset load");
+        CLog::GetInstance().Log("preset", CLog::kWarning, "Cannot come back to single during a preset load");
         return false;
     }
     IPresetManager::ConvertToSingle(slotToRemove);

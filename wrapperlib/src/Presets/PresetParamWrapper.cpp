@@ -7,6 +7,8 @@
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Params/ItemValues.h"
+#include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/Presets/IPresetController.h"
 
 #include <algorithm>
@@ -213,7 +215,11 @@ const InstrumentParamDesc* PresetParamWrapper::SlotTable(unsigned slot, int targ
 
 const ParamDescriptor& PresetParamWrapper::Descriptor(ParamId id, int target) const
 {
-    const InstrumentParamDesc* table = SlotTable(GetSlotFromParamId(id), target);
+    static const InstrumentParamDescProxy kSlots;
+    const uint32_t slot = GetSlotFromParamId(id);
+    if (slot >= kSlots.mSlotNb)
+        return kSlots.GetDescriptor(id, 0); // logs the id and gives the default descriptor
+    const InstrumentParamDesc* table = SlotTable(slot, target);
     return table == nullptr ? DefaultDescriptor() : table->GetDescriptor(RemoveSlotFromParamId(id));
 }
 
@@ -379,9 +385,8 @@ void PresetParamWrapper::ConvertVersionedValue(PresetData& record, const ParamDe
         std::string item;
         if (match != nullptr && match->mItemList != nullptr && !match->mItemList->texts.empty())
         {
-            const auto n = static_cast<int>(match->mItemList->texts.size());
-            const int index = std::clamp(static_cast<int>(static_cast<float>(n) * value), 0, n - 1);
-            item = match->mItemList->texts[static_cast<size_t>(index)];
+            const auto& texts = match->mItemList->texts;
+            item = texts[ItemIndexFromValue(value, texts.size())];
         }
         if (last.mItemList != nullptr)
         {

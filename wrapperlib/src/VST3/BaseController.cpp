@@ -345,6 +345,41 @@ void BaseController::SetSlotValue(const std::string& name, float value, uint32_t
     mSlots[slot].mValues[name] = value;
 }
 
+void BaseController::SendSlotDataToProcessor(uint32_t slot)
+{
+    if (slot >= kMaxInstrumentSlots)
+        return;
+    // The processor queues take their input from the message thread only.
+    if (!platform::vst3::IsMessageThreadOrLockHolder())
+    {
+        if (mMessageListener)
+            mMessageListener->Post(PostMessageToMessageQueue::kSendSlotData, static_cast<int32_t>(slot), 0, 0.0f);
+        return;
+    }
+    if (!mPlugInsManager || !mProcessDataManager || !mProcessDataManager->IsSetUp())
+        return; // the processors are not there yet
+    std::map<std::string, float> values;
+    std::map<std::string, std::string> texts;
+    {
+        const std::lock_guard<std::mutex> lock(mSlotPropertiesLock);
+        values = mSlots[slot].mValues;
+        texts = mSlots[slot].mProperties;
+    }
+    const ParamNameResolver resolve = MakeParamNameResolver(slot);
+    for (const auto& [name, value] : values)
+    {
+        const ParamId id = resolve(name);
+        if (id != kInvalidParamId && GetParamDescriptor(id).mDefaultValue.IsFloat())
+            SendParamToProcessor(id, ParamValue(value));
+    }
+    for (const auto& [name, text] : texts)
+    {
+        const ParamId id = resolve(name);
+        if (id != kInvalidParamId && GetParamDescriptor(id).mDefaultValue.IsData())
+            SendParamToProcessor(id, ParamValue(text.data(), text.size()));
+    }
+}
+
 ParamNameResolver BaseController::MakeParamNameResolver(uint32_t slot)
 {
     return [this, slot](const std::string& name) -> ParamId {

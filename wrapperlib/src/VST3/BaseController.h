@@ -82,6 +82,7 @@ class AudioPreviewStreamer;
 class ProcessDataManager;
 class ProcessDataManagerRoad;
 class ControllerMidiAssignmentManager;
+class IMidiOutputPortFactory;
 class RemoteController;
 class ParamMappingMgr;
 class DevazUIBuilder;
@@ -354,6 +355,11 @@ public:
     /// The same for a slot's value map.
     bool FindSlotValue(const std::string& name, float& outValue, uint32_t slot) const;
     void SetSlotValue(const std::string& name, float value, uint32_t slot);
+    /// Sends a slot's value and property maps to its processor: an entry named after a
+    /// parameter of the slot's instrument goes down the processor road (a value to a float
+    /// parameter, a text's bytes to a data parameter); the other entries stay with the
+    /// controller. From another thread the send is posted to the message thread.
+    void SendSlotDataToProcessor(uint32_t slot);
     /// The parameter-name resolver of a slot: a name to its global id, -1 when unknown.
     ParamNameResolver MakeParamNameResolver(uint32_t slot);
 
@@ -805,6 +811,8 @@ public:
     Steinberg::int32 PLUGIN_API getMetadata(Steinberg::IBStream* stream) override;
     /// A host request over the vendor channel, answered by the notifier.
     intptr_t PLUGIN_API vendorSpecific(int32_t index, intptr_t value, void* ptr) override;
+    /// An empty text.
+    virtual std::string GetEmptyText() const { return {}; }
     /// Developer view: writes the pages into "<instrument>_NKS2.txt" on the desktop and shows
     /// them as a popup menu at the mouse over the editor's root; false (no file, an empty menu)
     /// when the desktop folder cannot be resolved or the file does not open.
@@ -1141,6 +1149,9 @@ protected:
     /// Creates the MIDI output manager, the MIDI configurations and the mapping manager of an
     /// initialised period (the earlier ones released first).
     void CreateMidiManagers();
+    /// The MIDI output manager CreateMidiManagers wires up, over `ports`; its device scan decides
+    /// the start-up controller.
+    virtual std::unique_ptr<OutputMidiManager> CreateOutputMidiManager(std::unique_ptr<IMidiOutputPortFactory> ports);
     /// The controller file's definitions and configurations, and the controller selection.
     void LoadControllerMidiFiles();
     /// Detaches and deletes the MIDI output manager, terminates and deletes the mapping
@@ -1223,6 +1234,9 @@ private:
     std::atomic<bool> mTerminating{false};
     bool mInitialized = false;
     bool mJuceGuiUser = false; ///< registered with the shared GUI runtime
+    /// Set while initialize loads the controllers file: that load's selection is no choice of
+    /// the user's and leaves the stored "MidiController" as it is.
+    bool mKeepStoredMidiController = false;
     bool mDefaultStateApplied = true;
     bool mUndoRecording = true;
     std::unique_ptr<UndoSystem> mUndoSystem = std::make_unique<UndoSystem>();

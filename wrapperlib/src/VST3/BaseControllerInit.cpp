@@ -3,6 +3,7 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/common/FlagScope.h"
 #include "basictools/common/Paths.h"
 #include "basictools/log/CTiming.h"
 #include "basictools/resources/Resources.h"
@@ -259,23 +260,15 @@ struct InitializationSteps
     /// The mapping tables of the main slot; a broken mapping file fails the start.
     static bool InitMainSlotMappings(BaseController& c, State&)
     {
-        CLog& log = CLog::GetInstance();
         const auto instrumentId = static_cast<int32_t>(c.mSlots[0].mInstrumentId);
         if (!c.mMappingMgr->Init(c.mPresetManager, instrumentId))
         {
-            log.Log("init", CLog::kError, "initialize: the parameter mapping could not be initialised");
+            CLog::GetInstance().Log("init", CLog::kError, "initialize: the parameter mapping could not be initialised");
             return false;
         }
-        try
-        {
-            c.mMappingMgr->InitializeSlot(0, instrumentId, c.mSlots[0].mInstrumentId);
-            c.mMappingMgr->SwapSlotData(0);
-        }
-        catch (const CException& error)
-        {
-            log.Log("init", CLog::kError, "initialize: the main slot's mappings: ", error.what());
-            return false;
-        }
+        // A broken mapping table throws: initialize logs it as an assertion and fails.
+        c.mMappingMgr->InitializeSlot(0, instrumentId, c.mSlots[0].mInstrumentId);
+        c.mMappingMgr->SwapSlotData(0);
         return true;
     }
 
@@ -437,18 +430,12 @@ void BaseController::CreateMidiManagers()
     auto libraryMissing = [this] {
         PostEditorTask([](BaseController& controller) { controller.ShowMissingMidiLibraryNotice(); });
     };
-    mOutputMidiManager = std::make_unique<OutputMidiManager>(
-        CreateMidiOutputPortFactory(std::move(connection), libraryMissing));
+    mOutputMidiManager = CreateOutputMidiManager(CreateMidiOutputPortFactory(std::move(connection), libraryMissing));
     mOutputMidiManager->SetParamManager(this);
     mOutputMidiManager->SetBrowserModeSetter(setBrowserMode);
     mOutputMidiManager->SetControllerChangeHooks({
         [this] { SendQuitToKeyboard(); },
-        [this](const ControllerDefinition& definition) {
-            // Without a browser (no browser configuration) there is nothing to set up.
-            if (mPresetManager != nullptr && mBrowserController != nullptr)
-                ApplyKeyboardBrowseOptions(definition.mFlags);
-            OnMidiControllerSelected(definition.mName);
-        },
+        [this](const ControllerDefinition& definition) { OnMidiControllerSelected(definition.mName); },
         [this](const std::string& name) {
             if (mPresetManager != nullptr && mBrowserController != nullptr)
                 mBrowserController->OnControllerChanged(name);
@@ -475,6 +462,12 @@ void BaseController::CreateMidiManagers()
     mMappingMgr->mUndo = &mMappingUndo;
 }
 
+std::unique_ptr<OutputMidiManager> BaseController::CreateOutputMidiManager(
+    std::unique_ptr<IMidiOutputPortFactory> ports)
+{
+    return std::make_unique<OutputMidiManager>(std::move(ports));
+}
+
 int BaseController::ParamIdOfName(const std::string& name) const
 {
     const std::optional<ParamId> id = ParameterDescriptors::GetSlotParamIdFromName(mSlots[0].mInstrumentId, 0, name);
@@ -495,7 +488,12 @@ void BaseController::LoadControllerMidiFiles()
         mMidiConfigManager->LoadFallbackMIDIConfigs(userFile, resolver, true);
 
     OutputMidiManager& output = *mOutputMidiManager;
-    output.LoadControllersFile(mControllerMidiPrefXML, resolver);
+    {
+        // The load selects the stored controller (the default definition for a name no file
+        // defines); the choice below reads the stored name as the user left it.
+        const FlagScope keepStored(mKeepStoredMidiController);
+        output.LoadControllersFile(mControllerMidiPrefXML, resolver);
+    }
 
     const std::string configName = mMidiConfigManager->GetCurrentMidiConfigName();
     for (ControllerDefinition& definition : output.GetControllers())
@@ -774,13 +772,15 @@ void BaseController::ReleasePresetManager()
 
 uint32_t BaseController::InstrumentIndexOfName(const std::string& name) const
 {
-    // This product's row of the instrument table; the other rows belong to the preset model.
-    return name == kProductInstrumentName ? kProductInstrumentId : 0;
+    // By key first ("Tessaro" is 16), then by versioned display name ("Tessaro2" is 28).
+    if (const uint32_t byKey = JuceCorvaneLib::GetInstrumentIndexFromKey(name); byKey != 0)
+        return byKey;
+    return JuceCorvaneLib::GetInstrumentIndex(name);
 }
 
-std::string BaseController::GetInstrumentName(uint32_t instrumentIndex, bool /*withVersion*/) const
+std::string BaseController::GetInstrumentName(uint32_t instrumentIndex, bool withVersion) const
 {
-    return instrumentIndex == kProductInstrumentId ? kProductInstrumentName : std::string();
+    return JuceCorvaneLib::GetInstrumentName(instrumentIndex, withVersion);
 }
 
 // ---- terminate ---------------------------------------------------------------------------

@@ -198,7 +198,7 @@ void BaseController::RefreshKeyboardList()
     const FilterInfo list = browser->GetCurrentEntry(false);
     if (list.name.empty() && list.category.empty())
         return;
-    SpeakText("Browsing " + list.category + ", " + list.name);
+    RequireBrowserController().AnnounceBrowsing({list.name, list.category, list.third, list.current != 0});
     if (mOutputHWManager)
         mOutputHWManager->ShowBrowseItem(list);
 }
@@ -234,7 +234,8 @@ void BaseController::ApplyControllerSelection(const std::string& name, bool reop
 
 void BaseController::OnMidiControllerSelected(const std::string& name)
 {
-    SetSlotProperty("MidiController", name, 0);
+    if (!mKeepStoredMidiController)
+        SetSlotProperty("MidiController", name, 0);
     // Without a browser (a preset manager with no browser configuration) its steps are left out:
     // a throw here would reach the controller file's load and switch MIDI output off.
     const bool withBrowser = mPresetManager != nullptr && mBrowserController != nullptr;
@@ -254,8 +255,6 @@ void BaseController::OnMidiControllerChosen(ParamId id, float value, int32_t ori
     const std::string name = items[ItemIndexFromValue(value, items.size())];
     if (mMidiConfigManager)
         mMidiConfigManager->SetCurrentFallbackMidiConfigName(name);
-    // A new definition sets the browser up as it becomes current.
-    const bool sameDefinition = mOutputMidiManager && mOutputMidiManager->GetCurrentControllerName() == name;
     ApplyControllerSelection(name);
 
     if (const std::optional<ParamId> nameParam = GetReservedInternalParamId(kReservedMidiControllerName, 0))
@@ -287,12 +286,12 @@ void BaseController::OnMidiControllerChosen(ParamId id, float value, int32_t ori
             SendMidiInputName(output);
     }
 
-    // Also when the definition stays: the filtering mode follows the shift flag of the moment.
-    if (mPresetManager != nullptr && mBrowserController != nullptr)
+    // After the name and the port names, also when the definition stays: the filtering mode
+    // follows the shift flag of the moment.
+    if (mPresetManager != nullptr)
     {
-        if (sameDefinition)
-            ApplyKeyboardBrowseOptions(CurrentControllerFlags());
-        mBrowserController->OnControllerChanged(name);
+        ApplyKeyboardBrowseOptions(CurrentControllerFlags());
+        RequireBrowserController().OnControllerChanged(name);
     }
 }
 
@@ -315,8 +314,10 @@ bool BaseController::OfferToKeyboardBrowser(bool press, RelativeStep step, bool 
 
 void BaseController::StepTargetedParts(int delta, bool transpose)
 {
-    const int hardwarePart =
-        mOutputHWManager && mOutputHWManager->IsDVM3Keyboard() ? mOutputHWManager->GetControlledPart() : 0;
+    // The keyboard with part buttons targets its selected part (index 0 or 1) while part mode is on.
+    const int hardwarePart = mOutputHWManager && mOutputHWManager->IsDV3Keyboard() && mOutputHWManager->IsPartShortcutsOn()
+                                 ? mOutputHWManager->GetSelectedPartIndex() + 1
+                                 : 0;
     // Both parts step when both select buttons are held.
     for (int part = 1; part <= 2; ++part)
         if ((mMappingMgr && mMappingMgr->IsSlotSelectHeld(static_cast<uint32_t>(part))) || hardwarePart == part)
@@ -411,24 +412,29 @@ struct ReservedParamHandlers
             return false;
         return true;
     }
-    /// A key of the on-screen keyboard goes to the host's NKS channel; true when it was one.
-    static bool SendKeyboardNote(BaseController& c, ParamId id, float v)
+    /// A key of the on-screen keyboard goes to the host's NKS channel, and the engine's report
+    /// of it to the console; true when it was one.
+    static bool SendKeyboardNote(BaseController& c, ParamId id, const ParamValue& value, float v,
+                                 int32_t origin)
     {
         const std::optional<ParamId> first = c.GetHelperParamId(kHelperKeyboardNote1, 0);
         if (!InFamily(first, id, 128))
             return false;
         c.mNksNotifier.SendPair(static_cast<uint8_t>(id - *first), static_cast<uint8_t>(v > 0.0f ? 1 : 0));
+        if (origin == EditOrigin::kProcessor)
+            c.NoteSoundingState(id, value);
         return true;
     }
     /// Keyboards whose browsing controls are fixed: shift swaps the preset and filter controls.
-    static ParamId FixBrowsingControl(BaseController& c, ParamId id)
+    /// Empty when the control it stands for is not declared: no rule matches it then.
+    static std::optional<ParamId> FixBrowsingControl(BaseController& c, ParamId id)
     {
         if ((c.CurrentControllerFlags() & kFlagFixBrowsingParams) == 0 ||
             !(IsVst(c, kVstBrowsePreset, id) || IsVst(c, kVstValidatePreset, id) || IsVst(c, kVstBrowseFilter, id) ||
               IsVst(c, kVstValidateFilter, id)))
             return id;
         const bool shift = c.RequireBrowserController().keyboardFlags[kFlagShift];
-        const auto other = [&](uint32_t index) { return *c.GetReservedVstParamId(index, 0); };
+        const auto other = [&](uint32_t index) { return c.GetReservedVstParamId(index, 0); };
         if (shift && IsVst(c, kVstBrowsePreset, id))
             return other(kVstBrowseFilter);
         if (shift && IsVst(c, kVstValidatePreset, id))
@@ -634,7 +640,15 @@ struct ReservedParamHandlers
         browser.keyboardFlags[kFlagShift] = e.value != 0.0f;
         if (e.value == 0.0f)
         {
-            browser.NotifyBrowserUpdated();
+            if (JuceCorvaneLib::IPresetBrowserView* view = browser.GetBrowserView())
+            {
+                if (view->IsHomePageShown())
+                {
+                    view->RefreshHomePanel();
+                    view->StoreHomePageState();
+                }
+                view->RedrawFilterLists();
+            }
             if (c.mOutputHWManager)
                 c.mOutputHWManager->ShowCurrentPreset(false);
         }
@@ -871,11 +885,12 @@ void BaseController::ParamChangedNotification(ParamId incomingId, const ParamVal
     if (origin == EditOrigin::kTakeoverDisplay)
         return;
     const float v = value.IsFloat() ? value.GetFloat() : 0.0f;
-    if (!Handlers::PassesMidiLearn(*this, incomingId, v) || Handlers::SendKeyboardNote(*this, incomingId, v))
+    if (!Handlers::PassesMidiLearn(*this, incomingId, v) ||
+        Handlers::SendKeyboardNote(*this, incomingId, value, v, origin))
         return;
-    const Handlers::Change change{Handlers::FixBrowsingControl(*this, incomingId), v, origin,
-                                  origin == EditOrigin::kMidiController};
-    if (const Handlers::Row* row = Handlers::Find(*this, change.id))
+    const std::optional<ParamId> id = Handlers::FixBrowsingControl(*this, incomingId);
+    const Handlers::Change change{id.value_or(incomingId), v, origin, origin == EditOrigin::kMidiController};
+    if (const Handlers::Row* row = id ? Handlers::Find(*this, change.id) : nullptr)
         if (!row->handler(*this, change))
             return;
     Handlers::CommonTail(*this, change);

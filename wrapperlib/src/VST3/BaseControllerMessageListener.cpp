@@ -80,6 +80,9 @@ void BaseControllerMessageListener::Dispatch(const PostMessageToMessageQueue& me
         case PostMessageToMessageQueue::kUpdatePurchasablePacks:
             controller->UpdatePurchasablePacks(true, true);
             break;
+        case PostMessageToMessageQueue::kSendSlotData:
+            controller->SendSlotDataToProcessor(static_cast<uint32_t>(message.mA));
+            break;
         default:
             break;
         }

@@ -29,6 +29,7 @@ public:
         kUnsupportedSampleRate = 4,  ///< the editor's sample-rate popup
         kLoadMonoStereoDefault = 5,  ///< the mono/stereo default preset (value)
         kUpdatePurchasablePacks = 6, ///< the store's pack list
+        kSendSlotData = 7,           ///< SendSlotDataToProcessor (slot A)
     };
 
     PostMessageToMessageQueue(int32_t kind, int32_t a, int32_t b, ParamValue value) noexcept

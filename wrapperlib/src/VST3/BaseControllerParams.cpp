@@ -1199,8 +1199,6 @@ bool BaseController::EditParam(int32_t origin, ParamId id, const ParamValue& edi
         }
         else if (origin == EditOrigin::kTakeoverDisplay)
             ShowEditOnParts(origin, id, value); // the position shown, as an edit would be
-        if (origin == EditOrigin::kProcessor)
-            NoteSoundingState(id, value);
     }
     if (singleShot)
         endEdit(hostId);
@@ -1240,7 +1238,7 @@ void BaseController::SilenceOnMidiChannelChange(ParamId id)
 void BaseController::NoteSoundingState(ParamId id, const ParamValue& value)
 {
     // The engine reports the notes of slot 0 it sounds on their keyboard-note parameters; the
-    // console keeps them for "noteplayed".
+    // console keeps them for "noteplayed". Called by the change notification of a key.
     if (!mRemoteController || !value.IsFloat())
         return;
     const std::optional<ParamId> first = GetHelperParamId(kHelperKeyboardNote1, 0);

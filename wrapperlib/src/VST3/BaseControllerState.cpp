@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 
@@ -62,6 +63,13 @@ template <typename Body> Steinberg::tresult RunStateEntry(Body&& body)
         LogStateFailure("unknown error");
     }
     return Steinberg::kResultFalse;
+}
+
+/// Serialises the setState calls that run without the message thread.
+std::mutex& UnlockedStateMutex()
+{
+    static std::mutex mutex;
+    return mutex;
 }
 
 /// The host of code 15 in the AU wrapper is the one configuration with a component state.
@@ -221,8 +229,12 @@ Steinberg::tresult PLUGIN_API BaseController::setState(Steinberg::IBStream* stat
         }
         // Applying touches parameters: on a host thread it runs at once under the message lock.
         const platform::vst3::HostCallLock lock;
+        // Without the lock the message thread takes no more work (it is shutting down): the
+        // state is still read and kept, for a message thread that runs again to apply it.
+        // Such calls are serialised among themselves.
+        std::unique_lock<std::mutex> unlocked;
         if (!lock.LockWasGained())
-            return Steinberg::kResultFalse;
+            unlocked = std::unique_lock<std::mutex>(UnlockedStateMutex());
         const int32_t n = ++mSetStateCounter;
         DumpStateStreamToFile(state, "debug_setStateControllerIBStream" + std::to_string(n) + ".bin");
         const Steinberg::tresult code = readState(state, mStoredHostState);
@@ -240,6 +252,13 @@ Steinberg::tresult PLUGIN_API BaseController::setState(Steinberg::IBStream* stat
             for (const auto& [name, value] : mComponentState.paramValues)
                 mStoredHostState.paramValues[name] = value;
             mComponentState = PresetData();
+        }
+        if (!lock.LockWasGained())
+        {
+            log.Log(kStateCategory, CLog::kWarning,
+                    "setState without the message thread: the state is kept and applied when it runs");
+            mMessageListener->Post(PostMessageToMessageQueue::kApplyPendingState, 0, 0, ParamValue());
+            return Steinberg::kResultOk;
         }
         // The state is kept: a failure while applying it is the message handler's to log, as
         // when it is applied from the queue.
@@ -468,8 +487,9 @@ bool BaseController::setStateFromPresetData(PresetData& record, bool restoreModi
             restoreModifiedFlag = true;
         }
     }
-    // A load begun before the state would finish over it: its queue is dropped and its second
-    // step no longer applies. The loader's busy flag stays its own while a load still runs.
+    // A load begun before the state would finish over it: its queue is dropped, its second step
+    // no longer applies and its busy flag is cleared. On the loader's own thread nothing is
+    // cleared: the flag belongs to the load that thread is running.
     if (mPresetManager != nullptr && !AsyncPresetLoader::IsLoaderThread())
     {
         if (auto* loader = dynamic_cast<AsyncPresetLoader*>(mPresetManager->GetPresetLoader()))

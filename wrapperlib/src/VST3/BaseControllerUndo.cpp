@@ -8,6 +8,7 @@
 #include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/PresetBrowser/IPlaylistController.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
+#include "jucecorvanelib/src/PresetManager/BrowserControllerError.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
@@ -48,16 +49,15 @@ public:
         PresetData copy = preset;
         return mPresets.SavePresetDataToFile(out, copy);
     }
-    void SetLoadingFromHistory(bool on) override { mLoadingFromHistory = on; }
+    void SetLoadingFromHistory(bool on) override { mPresets.SetLoadingFromHistory(on); }
     void LoadPresetFromHistory(const std::filesystem::path& path) override
     {
-        mPresets.GetPresetBrowserController(); // throws without a browser controller
-        PresetData preset;
-        if (!PresetData::ReadPresetFile(path, preset, 1))
-            throw std::runtime_error("the preset of the undo history could not be read back");
-        JuceCorvaneLib::PresetLoadRequest request;
-        request.path = path;
-        if (!mPresets.LoadPreset(preset, request))
+        auto* browser =
+            dynamic_cast<JuceCorvaneLib::PresetBrowserController*>(mPresets.FindPresetBrowserController());
+        if (browser == nullptr)
+            throw std::runtime_error(JuceCorvaneLib::kNoBrowserControllerText);
+        // Synchronous: the temporary file is removed right after.
+        if (!browser->LoadPresetFromPath(false, 0, path.string(), 3))
             throw std::runtime_error("the preset of the undo history could not be loaded");
     }
     void RemoveTemporaryPresets() override { JuceCorvaneLib::RemoveTempPresetFolder(); }
@@ -65,7 +65,6 @@ public:
 
 private:
     IPresetManager& mPresets;
-    bool mLoadingFromHistory = false;
 };
 
 /// Instrument 22's buttons that name the transaction their generation makes.

@@ -446,6 +446,11 @@ void ControllerPresetAdapter::SetSlotValue(const std::string& name, float value,
     mController.SetSlotValue(name, value, slot);
 }
 
+void ControllerPresetAdapter::SendSlotDataToProcessor(uint32_t slot)
+{
+    mController.SendSlotDataToProcessor(slot);
+}
+
 JuceCorvaneLib::IUndoSystem* ControllerPresetAdapter::GetUndoSystem()
 {
     return mController.GetUndoSystem();

@@ -98,6 +98,7 @@ public:
     void SetSlotProperty(const std::string& name, const std::string& value, uint32_t slot) override;
     bool FindSlotValue(const std::string& name, float& value, uint32_t slot) const override;
     void SetSlotValue(const std::string& name, float value, uint32_t slot) override;
+    void SendSlotDataToProcessor(uint32_t slot) override;
     void RefreshPurchasablePacks() override;
     void PlayDemoSong(const std::string& url) override;
     void StopDemoSong() override;

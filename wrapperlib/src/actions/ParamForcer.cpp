@@ -12,7 +12,7 @@ namespace Corvane
 
 namespace
 {
-constexpr const char* kParamForcerSource = "wrapperlib/src/actions/ParamForcer";
+constexpr const char* kParamForcerSource = "actions/ParamForcer";
 constexpr int kParamForcerLineUnknownParam = 66;
 } // namespace
 

@@ -11,7 +11,7 @@ namespace Corvane
 
 namespace
 {
-constexpr const char* kProxyParamSource = "wrapperlib/src/actions/ProxyParam";
+constexpr const char* kProxyParamSource = "actions/ProxyParam";
 constexpr int kProxyParamLineUnknownParam = 85;
 } // namespace
 

@@ -4,7 +4,6 @@
 
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/LogCapture.h"
-#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "platform/linux/KnownFolders.h"
 
 #include <juce_core/juce_core.h>
@@ -188,7 +187,8 @@ TEST_F(VelocityProfileFoldersTest, ProductEntryUsesTheResourcesAndSharedFolders)
     const VelocityProfileFolders folders = GetVelocityProfileFolders();
     EXPECT_EQ(folders.mOldUserFolder.lexically_normal(), mFolders.mOldUserFolder);
     EXPECT_EQ(folders.UserFolder().lexically_normal(),
-              mRoot / "ProgramData" / "Corvane" / "Shared" / GetProductInstrumentName() / "vel_profiles" / "User");
+              mRoot / "ProgramData" / "Corvane" / "Shared" / "Tessaro3" / "vel_profiles" / "User")
+        << "the product's display name with its version";
     EXPECT_EQ(Read(folders.UserFolder()), (Files{{"A.vel", "a"}, {"Global.vel", kDefault}}));
 
     // Without a resources folder nothing is looked for beside the current directory.

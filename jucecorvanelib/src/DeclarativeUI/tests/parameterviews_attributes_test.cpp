@@ -62,6 +62,10 @@ TEST_F(ParameterAttributes, UnknownTextsFallBackToNumbersUnlessStrict)
                       "jucecorvanelib/src/DeclarativeUI/ParametersAttributes");
     ExpectLocatedText(ReadError("<knob param='x'/>"), "Param id not found x",
                       "jucecorvanelib/src/DeclarativeUI/ParametersAttributes");
+    mShared.mParamIdResolver = nullptr;
+    ExpectLocatedText(ErrorOf([&] { ResolveParamId("K", mShared, "Gain", false); }),
+                      "No parameter id resolver for component K",
+                      "jucecorvanelib/src/DeclarativeUI/ParametersAttributes");
 }
 
 TEST_F(ParameterAttributes, MainParameterNameIdAndInternalFlag)

@@ -4,6 +4,7 @@
 #include "jucecorvanelib/src/builder/BaseView.h"
 #include "jucecorvanelib/src/builder/ViewComp.h"
 #include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/TestUIBuilder.h"
 
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/LogCapture.h"
@@ -50,15 +51,6 @@ protected:
     {
         ::unsetenv(platform::kKnownFoldersRootVariable);
         fs::remove_all(mRoot);
-    }
-    /// Switches the GUI mode "debug" on or off.
-    void SetDebugMode(bool on)
-    {
-        const fs::path marker = fs::path(Resources::GetInstance().GetProgramDataFolder()) / "Corvane" / "debugmode.txt";
-        if (on)
-            WriteFile(marker, "");
-        else
-            fs::remove(marker);
     }
 
     juce::ScopedJuceInitialiser_GUI mJuce;
@@ -197,7 +189,7 @@ TEST_F(RootViews, XmlFileListLines)
     EXPECT_TRUE(BaseView::ReadXmlFiles(mRoot / "missing.txt").empty());
 }
 
-TEST_F(RootViews, XmlFilesCopiedOnlyInDebugModeAndOnlyInsideTheResources)
+TEST_F(RootViews, XmlFilesCopiedOnlyInsideTheResources)
 {
     const fs::path source = mResources / "work" / "gui.xml";
     const fs::path inside = mResources / "gui_xml" / "gui.xml";
@@ -212,11 +204,6 @@ TEST_F(RootViews, XmlFilesCopiedOnlyInDebugModeAndOnlyInsideTheResources)
     BaseView base(nullptr, nullptr, true);
     ASSERT_EQ(base.GetXmlFiles().size(), 2u);
 
-    SetDebugMode(false);
-    base.CopyXmlFiles();
-    EXPECT_EQ(ReadFile(inside), "old");
-
-    SetDebugMode(true);
     const std::string conf = (mRoot / "log.conf").string();
     LogCapture log(conf, {"gui"});
     base.CopyXmlFiles();
@@ -232,7 +219,73 @@ TEST_F(RootViews, XmlFilesCopiedOnlyInDebugModeAndOnlyInsideTheResources)
     WriteFile(inside, "kept");
     base.CopyXmlFiles();
     EXPECT_EQ(ReadFile(inside), "kept");
-    SetDebugMode(false);
+}
+
+TEST_F(RootViews, RebuildRequestCopiesThenSignalsThenRebuildsOnceAndReopensTheDebugWindow)
+{
+    const fs::path source = mResources / "work" / "gui.xml";
+    const fs::path target = mResources / "gui_xml" / "gui.xml";
+    WriteFile(source, "new");
+    WriteFile(target, "old");
+    WriteFile(mResources / "tmp" / "xml_files.txt", source.string() + ";" + target.string() + "\n");
+
+    struct CountingView : BaseView
+    {
+        using BaseView::BaseView;
+        bool RebuildGUI() override
+        {
+            ++rebuilds;
+            sawWindow = GetBuilder()->GetDebugWindow() != nullptr;
+            return true;
+        }
+        int rebuilds = 0;
+        bool sawWindow = true;
+    };
+    SmartComponent root("root");
+    TestBuilder builder(nullptr, nullptr, &root, 0);
+    int opened = 0;
+    builder.SetDebugWindowOpener([&opened](UIBuilder&, bool) {
+        ++opened;
+        return UIBuilder::DebugWindowParts{
+            std::make_unique<juce::DocumentWindow>("debug", juce::Colours::black, 0, false), nullptr};
+    });
+    ViewComp viewComp("DEVAZ_VIEW_COMP");
+    CountingView view(&builder, &viewComp, true);
+
+    std::vector<std::string> atSignal;
+    SignalSlotEntry entry;
+    ASSERT_TRUE(viewComp.GetSignal("GuiWillRebuild", entry));
+    boost::any_cast<boost::signals2::signal<void()>*>(entry.value)->connect([&] {
+        atSignal.push_back(ReadFile(target));
+    });
+    view.RequestRebuild();
+    EXPECT_EQ(atSignal, std::vector<std::string>{"new"}) << "copied before the signal";
+    EXPECT_TRUE(view.IsRebuildPending());
+    EXPECT_EQ(view.GetRebuildDelayMs(), 200);
+    EXPECT_EQ(view.rebuilds, 0);
+
+    // The timer's callback, driven by hand: the debug window closes before the rebuild and
+    // comes back at its old bounds.
+    builder.OpenDebugWindow(false);
+    ASSERT_NE(builder.GetDebugWindow(), nullptr);
+    builder.GetDebugWindow()->setBounds(30, 40, 310, 420);
+    BaseView::RebuildHelper helper;
+    helper.SetBaseView(&view);
+    helper.startTimer(200);
+    helper.timerCallback();
+    EXPECT_FALSE(helper.isTimerRunning()) << "one-shot";
+    EXPECT_EQ(view.rebuilds, 1);
+    EXPECT_FALSE(view.sawWindow);
+    EXPECT_EQ(opened, 2);
+    ASSERT_NE(builder.GetDebugWindow(), nullptr);
+    EXPECT_EQ(builder.GetDebugWindow()->getBounds(), juce::Rectangle<int>(30, 40, 310, 420));
+
+    // Without an open debug window none is opened.
+    builder.CloseDebugWindow();
+    helper.timerCallback();
+    EXPECT_EQ(view.rebuilds, 2);
+    EXPECT_EQ(builder.GetDebugWindow(), nullptr);
+    EXPECT_EQ(opened, 2);
 }
 
 } // namespace

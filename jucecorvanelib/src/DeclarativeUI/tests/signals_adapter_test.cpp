@@ -228,7 +228,8 @@ TEST_F(AdapterFixture, ArgumentCountAndFirstFailureOnly)
         SCOPED_TRACE(test.list);
         log.Clear();
         EXPECT_FALSE(Connect(e_void_int, test.slot, test.list));
-        EXPECT_TRUE(log.HasLocatedMessage(kDescriptionCategory, CLog::kError, "ParseAdapterArgs", test.message));
+        EXPECT_TRUE(log.HasMessage(kDescriptionCategory, CLog::kError,
+                                   "Signals:448 [ParseAdapterArgs] " + test.message));
         EXPECT_EQ(log.LineCount(), 1u);
     }
     log.Clear();

@@ -166,3 +166,24 @@ TEST_F(SmartComponentAttributes, AccessorEntriesCallTheSetterOnEveryWrite)
     SetAttribute(c, "should-save-bounds", false);
     EXPECT_FALSE(GetAttribute(c, "should-save-bounds").ToBool());
 }
+
+TEST_F(SmartComponentAttributes, ImageEntriesAreWritableCopiedTexts)
+{
+    SmartComponent a("A");
+    SmartComponent b("B");
+    const AttributesDescription& description = a.GetAttributesDescription();
+    for (const char* key : {"bg-image", "bg-image-hover", "disable-bg-image"})
+    {
+        const AttributeInfo& info = description.GetAttributeInfo(key);
+        EXPECT_EQ(info.mType, AttributeType::String) << key;
+        EXPECT_EQ(info.mFlags, 0u) << key << ": no flags";
+        EXPECT_EQ(info.mDefault.GetIndex(), AttributeValue::kOwnedText) << key;
+        EXPECT_TRUE(info.mDefault.ToStringView().empty()) << key;
+
+        SetAttribute(a, key, std::string("NO_IMAGE"));
+        EXPECT_EQ(GetAttribute(a, key).GetIndex(), AttributeValue::kOwnedText) << key;
+    }
+    b.CopyAttributesFrom(a);
+    EXPECT_EQ(b.GetImagePath("bg-image"), "NO_IMAGE");
+    EXPECT_EQ(b.GetImagePath("disable-bg-image"), "NO_IMAGE");
+}

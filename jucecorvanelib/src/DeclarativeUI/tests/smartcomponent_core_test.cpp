@@ -1,11 +1,17 @@
-// Declared children, layout modes, visibility, alpha, text fitting and the required-child error.
+// Declared children, layout modes, visibility, alpha, text fitting, the required-child error, and
+// the room below an element on a virtual X display of the test's own.
 
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/tests/helpers/CExceptionCheck.h"
 #include "basictools/tests/helpers/LogCapture.h"
+#include "helpers/ElementTestTools.h"
+#include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
@@ -123,17 +129,20 @@ TEST_F(SmartComponentCore, ChildLookupAndRequiredChildText)
         EXPECT_EQ(t.parent.GetChild("x", false), nullptr);
         EXPECT_TRUE(log.HasMessage("gui", CLog::kInfo, "Child x not found for component Panel - recursive search : 0"));
     }
-    try
+    EXPECT_EQ(t.parent.GetRequiredChild("Deep", true, "unused"), grandChild);
+    struct Case
     {
-        t.parent.GetRequiredChild("x", true);
-        FAIL() << "no exception";
-    }
-    catch (const CException& e)
+        bool recursive;
+        const char* message;
+        const char* thrown;
+    };
+    for (const Case& c : {Case{true, "", "[SmartComponent] Mandatory child x not found"},
+                          Case{false, "The panel needs its knob x", "The panel needs its knob x"}})
     {
-        EXPECT_EQ(std::string(e.what()).rfind("[SmartComponent] Mandatory child x not found", 0), 0u) << e.what();
-        EXPECT_NE(std::string(e.what()).find("SmartComponent::GetRequiredChild:991"), std::string::npos) << e.what();
+        SCOPED_TRACE(c.message);
+        ExpectCException([&] { t.parent.GetRequiredChild("x", c.recursive, c.message); }, c.thrown,
+                         "Corvane::JuceCorvaneLib::DeclarativeUI::SmartComponent::GetRequiredChild", 991);
     }
-    EXPECT_THROW(t.parent.GetRequiredChild("x", false, "custom"), CException);
 }
 
 TEST_F(SmartComponentCore, RemoveLeavesChildAliveDeleteDestroysIt)
@@ -260,4 +269,80 @@ TEST_F(SmartComponentCore, RotationAndPaintBounds)
     EXPECT_EQ(c.GetPaintBounds(), c.getBounds());
     c.SetPaintingExtension({-0.5, -0.5, 2.0, 2.0});
     EXPECT_EQ(c.GetPaintBounds(), juce::Rectangle<int>(-10, 5, 80, 60));
+}
+
+TEST_F(SmartComponentCore, CopyAppearanceTakesTheRenderStateOnlyWhenTheDrawableLeadsToNone)
+{
+    GLRenderState others;
+    GLRenderState own;
+    SmartComponent other("Other");
+    other.SetRenderState(&others);
+    other.SetBackgroundColour(juce::Colour(0xFF102030u));
+
+    enum Setting
+    {
+        kAlone,
+        kOwnState,
+        kUnderStatelessElement,   // a component parent without a render state
+        kUnderElementWithState,   // the state reached through the component parent, not the drawable
+        kDrawableParentWithState, // the drawable leads to a state: none of the other's is taken
+    };
+    struct Case
+    {
+        Setting setting;
+        const GLRenderState* expected;
+    };
+    for (const Case& c : {Case{kAlone, &others}, Case{kOwnState, &own}, Case{kUnderStatelessElement, &others},
+                          Case{kUnderElementWithState, &others}, Case{kDrawableParentWithState, nullptr}})
+    {
+        SCOPED_TRACE(static_cast<int>(c.setting));
+        SmartComponent parent("Parent");
+        SmartComponent element("Element");
+        if (c.setting == kOwnState)
+            element.SetRenderState(&own);
+        if (c.setting == kUnderStatelessElement || c.setting == kUnderElementWithState)
+            parent.addChildComponent(element);
+        if (c.setting == kUnderElementWithState || c.setting == kDrawableParentWithState)
+            parent.SetRenderState(&own);
+        if (c.setting == kDrawableParentWithState)
+            element.SetParent(&parent);
+
+        element.CopyAppearanceFrom(other);
+        EXPECT_EQ(element.GetRenderState(), c.expected);
+        EXPECT_EQ(element.Background().GetColour(), juce::Colour(0xFF102030u));
+        if (c.setting == kDrawableParentWithState)
+            element.SetParent(nullptr);
+        parent.removeChildComponent(&element);
+    }
+}
+
+TEST(SmartComponentOnDisplay, HeightBelowCountsOnlyTheDisplayThatHoldsTheCorner)
+{
+    Corvane::JuceCorvaneLib::VirtualDisplay screen("320x240x24");
+    SKIP_WITHOUT_VIRTUAL_DISPLAY(screen);
+    juce::ScopedJuceInitialiser_GUI juce;
+    const juce::Displays& displays = juce::Desktop::getInstance().getDisplays();
+    ASSERT_EQ(displays.displays.size(), 1);
+    ASSERT_EQ(displays.displays[0].totalArea, juce::Rectangle<int>(0, 0, 320, 240));
+    const int userHeight = displays.displays[0].userArea.getHeight();
+
+    struct Case
+    {
+        juce::Point<int> parent; // top-level position of the parent
+        juce::Point<int> child;  // the element's position in it
+        int expected;
+    };
+    for (const Case& c : {Case{{10, 20}, {5, 30}, userHeight - 30}, Case{{0, 0}, {0, 0}, userHeight},
+                          Case{{400, 20}, {5, 30}, INT_MAX}, Case{{300, 220}, {5, 30}, INT_MAX},
+                          Case{{-60, -60}, {5, 30}, INT_MAX}})
+    {
+        SCOPED_TRACE(testing::Message() << "parent at " << c.parent.toString() << ", element at " << c.child.toString());
+        SmartComponent parent("Panel");
+        parent.setBounds(c.parent.x, c.parent.y, 100, 100);
+        SmartComponent element("Knob");
+        element.setBounds(c.child.x, c.child.y, 20, 20);
+        parent.addAndMakeVisible(element);
+        EXPECT_EQ(element.GetAvailableHeightBelow(), c.expected);
+        parent.removeAllChildren();
+    }
 }

@@ -222,3 +222,27 @@ TEST_F(SmartComponentEvents, ArrowAndEscapeAskEveryListener)
     EXPECT_FALSE(element->keyPressed(juce::KeyPress('a')));
     EXPECT_EQ(yes.asked + no.asked, 4);
 }
+
+TEST_F(SmartComponentEvents, EventDebuggingRaisesTheDownLineAndNamesTheTopLevelOnMove)
+{
+    const std::string down = "Down Component Knob (x:5,y:6)(w:40,h:30) Parent Panel (w:200,h:100) on component Knob";
+    struct Case
+    {
+        std::uint32_t flags;
+        int downLevel;
+        const char* topLevelName;
+    };
+    for (const Case& c : {Case{0u, CLog::kInfo, "Panel"}, Case{2u, CLog::kInfo, "Panel"},
+                          Case{1u, CLog::kNotice, "Component Knob (x:7,y:8)(w:40,h:30) Parent Panel (w:200,h:100)"}})
+    {
+        SCOPED_TRACE(testing::Message() << "debug flags " << c.flags);
+        panel.setName("Panel");
+        element->SetDebugFlags(c.flags);
+        LogCapture capture({"gui_event"});
+        element->mouseDown(EventOn(*element, {5, 6}));
+        EXPECT_EQ(capture.CountMessage("gui_event", c.downLevel, down), 1u);
+        EXPECT_EQ(capture.LineCount(), 1u) << "one line, at one level";
+        element->mouseMove(EventOn(*element, {7, 8}));
+        EXPECT_EQ(panel.getName(), c.topLevelName);
+    }
+}

@@ -92,3 +92,65 @@ TEST_F(SmartComponentImages, StateImageMarginsAndSvgColour)
     EXPECT_EQ(Render(icon).getPixelAt(10, 10), juce::Colour(0xFFFFFFFFu));
     EXPECT_EQ(Render(icon).getPixelAt(10, 10), juce::Colour(0xFFFFFFFFu)); // black was swapped back in between
 }
+
+TEST_F(SmartComponentImages, NoiseIsTiledFromTheOriginAndClippedToRoundedCorners)
+{
+    const juce::Colour red(0xFFFF0000u), green(0xFF00FF00u);
+    juce::Image stripes(juce::Image::ARGB, 2, 1, false, juce::SoftwareImageType());
+    stripes.setPixelAt(0, 0, red);
+    stripes.setPixelAt(1, 0, green);
+    const juce::MemoryBlock png = EncodePng(stripes);
+    WriteBytes(mTree.Path("noise.png"), png.getData(), png.getSize());
+
+    SmartComponent e("E");
+    e.setSize(40, 40);
+    e.ADrawable::SetBounds(e.getLocalBounds().toFloat());
+    ASSERT_TRUE(e.SetImagePath("bg-noise-texture", "noise.png", false));
+    EXPECT_EQ(Render(e).getPixelAt(20, 20).getAlpha(), 0) << "noise off";
+
+    e.SetNoise(true, 1.0f);
+    juce::Image out = Render(e);
+    for (const int y : {0, 20, 39})
+    {
+        EXPECT_EQ(out.getPixelAt(0, y), red) << y;
+        EXPECT_EQ(out.getPixelAt(1, y), green) << y;
+        EXPECT_EQ(out.getPixelAt(20, y), red) << y;
+        EXPECT_EQ(out.getPixelAt(39, y), green) << y;
+    }
+    e.SetNoise(true, 0.5f);
+    EXPECT_NEAR(Render(e).getPixelAt(20, 20).getAlpha(), 128, 1) << "the opacity";
+
+    // Rounded corners clip the noise, whatever "bg-image-corners" says.
+    e.SetNoise(true, 1.0f);
+    e.SetRoundedCorners(15);
+    e.SetRoundedCornersSize(10.0f);
+    out = Render(e);
+    for (const auto& p : {juce::Point<int>{0, 0}, {39, 0}, {0, 39}, {39, 39}})
+        EXPECT_EQ(out.getPixelAt(p.x, p.y).getAlpha(), 0) << p.toString();
+    EXPECT_EQ(out.getPixelAt(20, 0), red);
+    EXPECT_EQ(out.getPixelAt(20, 20), red);
+}
+
+TEST_F(SmartComponentImages, ImageCornersClipTheImageToRoundedCornersOfPositiveSize)
+{
+    SmartComponent e("E");
+    e.setSize(40, 40);
+    e.ADrawable::SetBounds(e.getLocalBounds().toFloat());
+    ASSERT_TRUE(e.SetImagePath("bg-image", "red.png", false));
+    e.SetRoundedCorners(15);
+    e.SetRoundedCornersSize(10.0f);
+    EXPECT_EQ(Render(e).getPixelAt(0, 0).getRed(), 255) << "bg-image-corners off";
+
+    e.SetImageCorners(true);
+    juce::Image out = Render(e);
+    for (const auto& p : {juce::Point<int>{0, 0}, {39, 0}, {0, 39}, {39, 39}})
+        EXPECT_EQ(out.getPixelAt(p.x, p.y).getAlpha(), 0) << p.toString();
+    EXPECT_EQ(out.getPixelAt(20, 0).getRed(), 255);
+    EXPECT_EQ(out.getPixelAt(20, 20).getRed(), 255);
+
+    e.SetRoundedCornersSize(0.0f);
+    EXPECT_EQ(Render(e).getPixelAt(0, 0).getRed(), 255) << "corners of size 0";
+    e.SetRoundedCornersSize(10.0f);
+    e.SetRoundedCorners(0);
+    EXPECT_EQ(Render(e).getPixelAt(0, 0).getRed(), 255) << "no rounded corner";
+}

@@ -6,6 +6,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/tests/helpers/CExceptionCheck.h"
 #include "basictools/xml/XmlDocument.h"
 #include "helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/graphics/DrawableImage.h"
@@ -225,16 +226,9 @@ TEST_F(MouseGroupsPlain, CopyDrawableByType)
 
     TextDrawable text;
     text.SetName("Label");
-    try
-    {
-        SmartComponent::CopyDrawable(&text);
-        ADD_FAILURE() << "a text drawable is not copied";
-    }
-    catch (const CException& e)
-    {
-        EXPECT_EQ(std::string(e.what()).rfind("Can't copy drawable Label: Unknown drawable type.", 0), 0u);
-        EXPECT_NE(std::string(e.what()).find("SmartComponent::CopyDrawable:2935"), std::string::npos) << e.what();
-    }
+    ExpectCException([&] { SmartComponent::CopyDrawable(&text); },
+                     "Can't copy drawable Label: Unknown drawable type.",
+                     "Corvane::JuceCorvaneLib::DeclarativeUI::SmartComponent::CopyDrawable", 2935);
 }
 
 TEST_F(MouseGroupsPlain, OwnLookAndFeelFromTheStyle)

@@ -42,6 +42,16 @@ protected:
     BasicShared mShared;
 };
 
+/// The pixel that `colours` filled one over the other, in order, give in an image like the rendered ones.
+juce::Colour Painted(std::initializer_list<juce::Colour> colours)
+{
+    juce::Image image(juce::Image::ARGB, 1, 1, true, juce::SoftwareImageType());
+    juce::Graphics g(image);
+    for (const juce::Colour c : colours)
+        g.fillAll(c);
+    return image.getPixelAt(0, 0);
+}
+
 std::unique_ptr<ComponentFXStack> ReadStack(juce::Component& c, const std::string& attributes, BasicShared& shared)
 {
     XmlFixture xml("<c " + attributes + "/>");
@@ -290,4 +300,82 @@ TEST_F(SmartComponentPaint, ClipChildrenKeepsCornersClearAndBorderDrawn)
     EXPECT_EQ(late.getParentComponent(), &element);
     EXPECT_EQ(Render(element).getPixelAt(0, 0), kGreen);
     element.removeAllChildren();
+}
+
+TEST_F(SmartComponentPaint, SelectionHighlightIsDrawnOverTheChildren)
+{
+    SmartComponent panel("Panel");
+    panel.setSize(40, 40);
+    CoverWholeArea(panel);
+    panel.SetBackgroundColour(kBlue);
+    Fill child(kGreen);
+    child.setBounds(10, 10, 20, 20);
+    panel.addAndMakeVisible(child);
+    EXPECT_EQ(Render(panel).getPixelAt(1, 20), kBlue);
+    EXPECT_EQ(Render(panel).getPixelAt(20, 20), kGreen);
+
+    panel.SetSelectionHighlight(true);
+    const juce::Image out = Render(panel);
+    // an opaque red outline 3 wide along the edge, #33FF0000 over the rest
+    for (const auto& p : {juce::Point<int>{0, 20}, {2, 20}, {20, 39}})
+        EXPECT_EQ(out.getPixelAt(p.x, p.y), kRed) << p.toString();
+    EXPECT_EQ(out.getPixelAt(4, 20), Painted({kBlue, juce::Colour(0x33FF0000u)}));
+    EXPECT_EQ(out.getPixelAt(20, 20), Painted({kGreen, juce::Colour(0x33FF0000u)})) << "over the child";
+}
+
+TEST_F(SmartComponentPaint, BackgroundColourFillsTheShapeOnlyWhenDisabled)
+{
+    SmartComponent panel("Panel");
+    panel.setSize(40, 40);
+    CoverWholeArea(panel);
+    panel.SetRoundedCorners(15);
+    panel.SetRoundedCornersSize(10.0f);
+    const auto drawn = [&panel]
+    {
+        juce::Image image(juce::Image::ARGB, 40, 40, true, juce::SoftwareImageType());
+        juce::Graphics g(image);
+        panel.DrawBackgroundColour(g);
+        return image;
+    };
+    EXPECT_EQ(drawn().getPixelAt(20, 20).getAlpha(), 0) << "enabled";
+
+    panel.setEnabled(false);
+    juce::Image out = drawn();
+    EXPECT_EQ(out.getPixelAt(20, 20), Painted({juce::Colour(0xD4555555u)})) << "the default disabled colour";
+    EXPECT_EQ(out.getPixelAt(0, 0).getAlpha(), 0) << "the rounded shape";
+    EXPECT_EQ(Render(panel).getPixelAt(20, 20).getAlpha(), 0) << "not part of the paint sequence";
+
+    panel.SetDisabledColour(juce::Colour(0xFF00FF00u));
+    EXPECT_EQ(drawn().getPixelAt(20, 20), kGreen);
+    panel.SetDisabledColour(juce::Colour(0x00FFFFFFu));
+    EXPECT_EQ(drawn().getPixelAt(20, 20).getAlpha(), 0) << "the not-set colour";
+}
+
+TEST_F(SmartComponentPaint, EventDebuggingOutlinesAndNamesEveryElementButTheRootWindow)
+{
+    struct Case
+    {
+        const char* name;
+        std::uint32_t flags;
+        bool marked;
+    };
+    for (const Case& c : {Case{"Knob", 1u, true}, Case{"Knob", 0u, false}, Case{"Knob", 2u, false},
+                          Case{"RootWindow", 1u, false}})
+    {
+        SCOPED_TRACE(testing::Message() << c.name << ", debug flags " << c.flags);
+        SmartComponent element(c.name);
+        element.setSize(120, 30);
+        CoverWholeArea(element);
+        element.SetDebugFlags(c.flags);
+        const juce::Image out = Render(element);
+        const auto opaque = [&](int x, int y) { return out.getPixelAt(x, y).getAlpha() == 255; };
+        for (const auto& edge : {juce::Point<int>{0, 15}, {119, 15}, {60, 0}, {60, 29}})
+            EXPECT_EQ(opaque(edge.x, edge.y), c.marked) << "outline at " << edge.toString();
+        EXPECT_EQ(out.getPixelAt(5, 15).getAlpha(), 0) << "inside the outline, away from the name";
+        int nameInk = 0; // the name, centred
+        for (int y = 3; y < 27; ++y)
+            for (int x = 30; x < 90; ++x)
+                nameInk += out.getPixelAt(x, y).getAlpha() > 0 ? 1 : 0;
+        EXPECT_EQ(nameInk > 0, c.marked);
+    }
 }

@@ -129,6 +129,10 @@ TEST_F(SmartComponentXml, Geometry)
         Error("x=\"295\" y=\"0\" w=\"10\" h=\"10\""),
         "Horizontal Bounds Failure: K (x:295.000000,w:10.000000,right:305.000000) Parent : Panel (w:300)\n",
         "jucecorvanelib/src/DeclarativeUI/SmartComponent");
+    ExpectLocatedText(
+        Error("x=\"0\" y=\"190\" w=\"10\" h=\"20\""),
+        "Vertical Bounds Failure: K (y:190.000000,h:20.000000,bot:210.000000) Parent : Panel (h:200)\n",
+        "jucecorvanelib/src/DeclarativeUI/SmartComponent");
     EXPECT_EQ(Build("check-bounds=\"0\" x=\"295\" y=\"0\" w=\"10\" h=\"10\"").getRight(), 305);
     mShared.mCheckBounds = false;
     ExpectLocatedText(Error("x=\"0\" y=\"0\" w=\"10^300\" h=\"10\""),
@@ -136,6 +140,13 @@ TEST_F(SmartComponentXml, Geometry)
                       "jucecorvanelib/src/DeclarativeUI/SmartComponent");
     ExpectLocatedText(Error("x=\"-3000000000\" y=\"0\" w=\"10\" h=\"10\""),
                       "Value of x out of range for component K (x=-3000000000.000000)",
+                      "jucecorvanelib/src/DeclarativeUI/SmartComponent");
+
+    // the parent's last declared child is gone
+    Build("x=\"0\" y=\"0\" w=\"10\" h=\"10\"", "Gone");
+    delete mParent.ReleaseChild("Gone");
+    ExpectLocatedText(Error("x=\"0\" y=\"0\" w=\"10\" h=\"10\""),
+                      "Error when getting previous component of component K",
                       "jucecorvanelib/src/DeclarativeUI/SmartComponent");
 }
 
@@ -184,6 +195,10 @@ TEST_F(SmartComponentXml, StatesRegionsAndFlags)
         {"fit-height-to-text=\"1\" text-ellipsize=\"1\"",
          "K: fit-height-to-text=\"1\" is not compatible with ellipsize=\"1\"", kSmart},
         {"tooltip-container=\"Nowhere\"", "The tooltip container Nowhere has not been found.", kSmart},
+        {"hover-bg-image=\"gone.png\"", "Can't find background image hover gone.png for component K", kSmart},
+        {"bg-image-hover=\"gone.png\"", "Can't find background image hover gone.png for component K", kSmart},
+        {"fit-width-to-text=\"1\" text-multiline=\"1\"",
+         "K: fit-width-to-text and text-multiline are incompatible", kSmart},
         {"bg-noise=\"1\"", "K: Attribute (bg-noise-texture) required not defined",
          "jucecorvanelib\\src\\Utils/XMLUtils", 96},
     };
@@ -272,6 +287,35 @@ TEST_F(SmartComponentXml, ExtraDrawablesAndFlexItems)
     EXPECT_EQ(Build("x=\"0\" y=\"0\" w=\"10\" h=\"10\" flex=\"2\"").GetFlexItemAttributes().mFlex, -1)
         << "not under a flex container";
     flex.DeleteAllChildren();
+}
+
+TEST_F(SmartComponentXml, AnExtraDrawableInheritsNothingFromItsElement)
+{
+    const std::string element = "x=\"0\" y=\"0\" w=\"100\" h=\"30\" text=\"Hello\" text-color=\"#FF000000\" "
+                                "bg-color=\"#FF0000FF\" border=\"1\" border-color=\"#FFFF0000\" border-thickness=\"2\"";
+    SmartComponent& plain = Build(element, "Plain");
+    SmartComponent& decorated = Build(element, "Decorated", "<graphics><drawable title=\"Dot\" x=\"60\" y=\"4\" w=\"36\" h=\"22\"/></graphics>");
+    ASSERT_EQ(decorated.GetNumExtraDrawables(), 1);
+    const auto* dot = dynamic_cast<const ADrawable*>(decorated.GetExtraDrawable(0));
+    ASSERT_NE(dot, nullptr);
+    EXPECT_EQ(dot->GetText(), "");
+    EXPECT_EQ(dot->GetBounds().toNearestInt(), juce::Rectangle<int>(60, 4, 36, 22));
+
+    // Nothing of the element's text, background or border is drawn a second time in the Dot's bounds.
+    const juce::Image expected = Render(plain);
+    const juce::Image painted = Render(decorated);
+    int differing = 0;
+    for (int y = 0; y < expected.getHeight(); ++y)
+        for (int x = 0; x < expected.getWidth(); ++x)
+            differing += expected.getPixelAt(x, y) != painted.getPixelAt(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+
+    // The element still owns it: its UI scale applies.
+    GLRenderState state;
+    state.mUIScale = 2.0f;
+    decorated.SetRenderState(&state);
+    EXPECT_EQ(IDrawable::GetScale(*decorated.GetExtraDrawable(0)), 2.0f);
+    decorated.SetRenderState(nullptr);
 }
 
 // ---- the fixture panel -------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
 
 #include "basictools/resources/Resources.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,46 @@ TEST_F(UIBuilderActions, RowsAddedToTheActionTableCreateTheirActions)
     EXPECT_TRUE(builder.Action("x")->GetSlot("Replaced", slot));
     ASSERT_NE(builder.Action("e"), nullptr);
     EXPECT_TRUE(builder.Action("e")->GetSlot("Replaced", slot));
+}
+
+ISmartComponentListener* CreatePlainGroupStandIn(UIBuilder&, const XmlNode*, const std::string& title)
+{
+    return new FixtureAction(title, "Plain");
+}
+
+ISmartComponentListener* CreateSlidingGroupStandIn(UIBuilder&, const XmlNode*, const std::string& title)
+{
+    return new FixtureAction(title, "Sliding");
+}
+
+TEST_F(UIBuilderActions, ASlidingGroupIsReadAsAPlainOneInATessaroSlotGuiAndEachActionIsLogged)
+{
+    struct Case
+    {
+        uint32_t slot;
+        const char* instrument;
+        const char* made;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {1, "Tessaro", "Plain", "[XML] Add actions tabbed_group (g)"},
+        {0, "Tessaro", "Sliding", "[XML] Add actions sliding_tabbed_group (g)"},
+        {1, "Other", "Sliding", "[XML] Add actions sliding_tabbed_group (g)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.slot) + " " + c.instrument);
+        ActionsBuilder& builder = Make(c.slot);
+        builder.AddActionCreators(
+            {{"tabbed_group", &CreatePlainGroupStandIn}, {"sliding_tabbed_group", &CreateSlidingGroupStandIn}});
+        LogCapture log({"gui"});
+        ASSERT_TRUE(builder.BuildText(Gui(R"(<sliding_tabbed_group title="g"/>)"), c.instrument))
+            << builder.GetLastError();
+        ASSERT_NE(builder.Action("g"), nullptr);
+        SignalSlotEntry slot;
+        EXPECT_TRUE(builder.Action("g")->GetSlot(c.made, slot));
+        EXPECT_TRUE(log.HasMessage("gui", CLog::kNotice, c.logged));
+    }
 }
 
 TEST_F(UIBuilderActions, SectionsAndConnections)

@@ -1,5 +1,5 @@
 // The default operations every element shares: the open/close toggles, the display title of a
-// parameter view, the step spacing and the accessibility press.
+// parameter view, the step spacing, the accessibility press and the shapes of the current state.
 
 #include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
@@ -89,6 +89,52 @@ TEST(ComponentDefaults, AnAccessibilityPressActsAsReturn)
         element.RemoveListener(&returned);
         EXPECT_EQ(pressed.mLog, std::vector<std::string>{expected});
         EXPECT_EQ(pressed.mLog, returned.mLog) << "the press is the Return key";
+    }
+}
+
+TEST(ComponentDefaults, ShapesAndChildrenClipFollowTheDrawableOfTheCurrentState)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    SmartComponent element("e");
+    element.setBounds(0, 0, 100, 50);
+    // The main drawable is a plain rectangle; the hover and disabled ones have corners of their own.
+    element.HoverDrawable().SetRoundedCorners(15);
+    element.HoverDrawable().SetRoundedCornersSize(8.0f);
+    element.DisabledDrawable().SetRoundedCorners(15);
+    element.DisabledDrawable().SetRoundedCornersSize(20.0f);
+    const auto text = [](const Shape& shape) { return shape.ToPath().toString().toStdString(); };
+    const std::string mainShape = text(element.ADrawable::GetShape());
+
+    struct Case
+    {
+        const char* state;
+        bool hovered;
+        bool enabled;
+        ADrawable* drawable;
+    };
+    const Case cases[] = {
+        {"main", false, true, &element},
+        {"hovered", true, true, &element.HoverDrawable()},
+        {"disabled", false, false, &element.DisabledDrawable()},
+        {"disabled and hovered", true, false, &element.DisabledDrawable()},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.state);
+        element.SetForcedHover(c.hovered);
+        element.setEnabled(c.enabled);
+        ASSERT_EQ(&element.GetCurrentDrawable(), c.drawable);
+        const std::string outline = text(c.drawable->ADrawable::GetShape());
+        const std::string inside = text(c.drawable->ADrawable::GetBorderShape());
+        EXPECT_EQ(outline == mainShape, c.drawable == &element) << "the states' outlines differ";
+        EXPECT_EQ(text(element.GetShape()), outline);
+        EXPECT_EQ(text(element.GetBorderShape()), inside);
+        element.SetClipChildren(true, false);
+        ASSERT_TRUE(element.GetChildrenClipPath().has_value());
+        EXPECT_EQ(element.GetChildrenClipPath()->toString().toStdString(), outline);
+        element.SetClipChildren(true, true);
+        EXPECT_EQ(element.GetChildrenClipPath()->toString().toStdString(), inside);
+        element.SetClipChildren(false, false);
     }
 }
 } // namespace

@@ -190,8 +190,8 @@ TEST_F(TemplateWalk, TemplateInstancesScopeTheirParameters)
 {
     const StringConstants strings = mShared.mStringConstants;
     const ConstantsTable numbers = mShared.mDoubleConstants;
-    // The style's "size" wins over the instance's own; "label" comes from the style.
-    EXPECT_EQ(Walk("instance", 0), Visits{"e:from_style_5=3.000000"});
+    // The instance's own "size" wins over the style's; "label" comes from the style.
+    EXPECT_EQ(Walk("instance", 0), Visits{"e:from_style_2=3.000000"});
     // The inner instance shadows the outer "label", which is back for the next sibling.
     EXPECT_EQ(Walk("nested", 0), (Visits{"e:inner_1=3.000000", "e:after_outer_label"}));
     EXPECT_EQ(mShared.mStringConstants, strings);

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <unistd.h>
 #include <set>
@@ -96,6 +97,10 @@ TEST_F(UIBuilderRoad, FailuresGiveTheLastErrorAndKeepWhatWasBuilt)
          parse + "uibuilder/titlestyle.xml : smartcomponent: Attribute (title) required not defined. Parent: root",
          nullptr},
         {"uibuilder/filechild.xml", parse + "uibuilder/filechild.xml : XML File component w Should not have children",
+         nullptr},
+        {"uibuilder/generic_empty.xml",
+         parse + "uibuilder/generic_empty.xml : Use of generic component tag <component/> but \" component\" attribute "
+                 "is left empty.",
          nullptr},
         {"uibuilder/version.xml",
          parse + "uibuilder/version2.xml : The file has an incompatible syntax version.\n  uibuilder/version.xml uses "
@@ -399,6 +404,68 @@ TEST_F(UIBuilderRoad, CentresHalveTowardZeroAndASelfBuildingWidgetStillGetsTheAf
     ASSERT_NE(self, nullptr);
     EXPECT_EQ(self->afterChildren, 1);
     EXPECT_EQ(mBuilder->FindComponent("never built"), nullptr);
+    mRoot.DeleteAllChildren();
+}
+
+TEST_F(UIBuilderRoad, PassedOverTagsBuildNothingAndRaiseNothing)
+{
+    ASSERT_TRUE(Build("uibuilder/passed_over.xml")) << mBuilder->GetLastError();
+    EXPECT_EQ(mBuilder->GetLastError(), "");
+    EXPECT_EQ(mRoot.getNumChildComponents(), 1);
+    EXPECT_NE(mBuilder->FindComponent("built"), nullptr);
+    for (const char* title : {"t1", "t2", "t3", "t4", "t5", "t6", "t7", "t8", "t9", "t10"})
+        EXPECT_EQ(mBuilder->FindComponent(title), nullptr) << title;
+    mRoot.DeleteAllChildren();
+}
+
+/// Counts the builder's two after-load passes.
+class PassCounter : public SmartComponent
+{
+public:
+    using SmartComponent::SmartComponent;
+    void InitAfterAllGUILoaded() override { ++afterLoad; }
+    void InitAsynchronouslyAtTheEnd() override { ++atTheEnd; }
+    int afterLoad = 0;
+    int atTheEnd = 0;
+};
+
+SmartComponent* CreatePassCounter(UIBuilder&, const XmlNode*, const std::string& title, bool&)
+{
+    return new PassCounter(title);
+}
+
+TEST_F(UIBuilderRoad, AfterLoadPassesRunOnlyWhenEverySectionBuilt)
+{
+    for (const auto& [file, built] : {std::pair{"uibuilder/passes_built.xml", true}, {"uibuilder/passes_failed.xml", false}})
+    {
+        SCOPED_TRACE(file);
+        mRoot.DeleteAllChildren();
+        mBuilder = std::make_unique<TestBuilder>(nullptr, nullptr, &mRoot, 0);
+        mBuilder->AddWidgetCreators({{"pass-counter", &CreatePassCounter}});
+        EXPECT_EQ(mBuilder->BuildUI(kUIBuilderData + file, "", "", false, nullptr), built) << mBuilder->GetLastError();
+        auto* counter = dynamic_cast<PassCounter*>(mBuilder->FindComponent("counted"));
+        ASSERT_NE(counter, nullptr) << "kept after a failure";
+        EXPECT_EQ(counter->afterLoad, built ? 1 : 0);
+        EXPECT_EQ(counter->atTheEnd, built ? 1 : 0);
+    }
+    mRoot.DeleteAllChildren();
+}
+
+TEST_F(UIBuilderRoad, AnInstrumentResourcesNameAddsBothInstrumentRoots)
+{
+    const std::string gui = kUIBuilderData + "uibuilder/instrument_gui.xml";
+    const auto [first, second] = UIBuilder::ComputeInstrumentResourceRoots(gui, "Harp");
+    ASSERT_NE(first, second);
+    LogCapture log({"gui", "init"});
+    mBuilder = std::make_unique<TestBuilder>(nullptr, nullptr, &mRoot, 0);
+    EXPECT_TRUE(mBuilder->BuildUI(gui, "Harp", "", true, nullptr)) << mBuilder->GetLastError();
+    EXPECT_TRUE(log.HasMessage("init", CLog::kNotice, "[BuildUI Slot] Sonarium : instrument_resources_path : " + first));
+    const std::vector<std::string> roots = Resources::GetInstance().GetRoots();
+    for (const std::string& expected : {first, second})
+        EXPECT_TRUE(std::any_of(roots.begin(), roots.end(), [&](const std::string& root)
+                                { return root == expected || root == expected + "/"; }))
+            << expected;
+    Resources::GetInstance().SetResourcesFolder(kUIBuilderData);
     mRoot.DeleteAllChildren();
 }
 

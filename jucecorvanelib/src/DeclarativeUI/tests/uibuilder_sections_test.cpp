@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/builder/UIBuilder.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/TestUIBuilder.h"
 #include "jucecorvanelib/src/graphics/AColour.h"
+#include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
@@ -13,6 +14,8 @@
 #include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 #include <tuple>
 
@@ -319,6 +322,12 @@ TEST_F(UIBuilderSections, ConstantEntryRules)
          "Number of values node of constant PX doesn't match with nb of discrete values of param P4 : 3 vs "
          "4 "},
         {R"(<double name="PY" param="4"><v/></double>)", "Attribute (val) required not defined"},
+        // The current item's value is evaluated during the walk, before the count is checked.
+        {R"(<double name="PZ" param="4"><v val="NOPE"/><v val="1"/></double>)",
+         "Unknown constant: NOPE in expression:\nNOPE\n^\n", "ArithmeticExpression.h"},
+        // A continuous parameter has no items: no child, and the value 0 or the empty text.
+        {R"(<double name="PC" param="5"/>)", "no error"},
+        {R"(<string name="SC" param="5"/>)", "no error"},
         {R"(<double name="A" value="2" ignore-if-exists="true"/>)", "Double constant A already exists !",
          "jucecorvanelib/src/Utils/XMLUtils"},
     };
@@ -333,6 +342,8 @@ TEST_F(UIBuilderSections, ConstantEntryRules)
     EXPECT_EQ(mBuilder.GetShared().mDoubleConstants.at("A"), 1.0) << "ignore-if-exists keeps the value";
     EXPECT_EQ(mBuilder.GetShared().mDoubleConstants.at("PD"), 6.0) << "the current item's value, evaluated";
     EXPECT_EQ(mBuilder.GetShared().mStringConstants.at("PS"), "first");
+    EXPECT_EQ(mBuilder.GetShared().mDoubleConstants.at("PC"), 0.0);
+    EXPECT_EQ(mBuilder.GetShared().mStringConstants.at("SC"), "");
 
     // "__SIZE__" reads the size parameter once and declares nothing.
     for (const char* size : {R"(<string name="__SIZE__" param="7"/>)", R"(<string name="__SIZE__" param="8"/>)"})
@@ -375,6 +386,77 @@ TEST_F(UIBuilderSections, TheBlockSelectorsNameIsReservedByTheSyntaxVersion)
         ExpectBuilderError(ErrorOf([&] { mBuilder.BuildConstantEntry(xml.Root()); }), c.error);
     }
     mBuilder.GetShared().mParsedConstantReferences = false;
+}
+
+TEST_F(UIBuilderSections, TemplateFileTexts)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"uibuilder/nosuch_templates.xml", "template-xml-file: File uibuilder/nosuch_templates.xml not found"},
+        {"uibuilder/instrument_gui.xml", "template-xml-file: No node templates found"},
+    };
+    for (const auto& [file, error] : cases)
+    {
+        SCOPED_TRACE(file);
+        XmlFixture shared(std::string(R"(<sharedcomponents><template-xml-file filename=")") + file +
+                          R"("/></sharedcomponents>)");
+        ExpectBuilderError(ErrorOf([&] { mBuilder.BuildSharedComponentsNode(shared.Root()); }), error);
+    }
+}
+
+TEST_F(UIBuilderSections, IncludedFilesPassTheLetterCaseCheckWhenItIsOn)
+{
+    struct LoadingBuilder : PlainBuilder
+    {
+        using PlainBuilder::PlainBuilder;
+        using UIBuilder::LoadXmlFileWithSameSyntax;
+    } builder{nullptr, nullptr, &mRoot, 0};
+    CorvaneImageManager& images = CorvaneImageManager::GetInstance();
+    struct CaseCheckOff
+    {
+        ~CaseCheckOff() { CorvaneImageManager::GetInstance().SetCaseCheckEnabled(false); }
+    } restore;
+    const std::string missing = kUIBuilderData + "uibuilder/Nosuch.xml";
+    ExpectBuilderError(ErrorOf([&] { builder.LoadXmlFileWithSameSyntax(missing); }), "Failed to read file " + missing);
+    images.SetCaseCheckEnabled(true);
+    ExpectLocatedText(ErrorOf([&] { builder.LoadXmlFileWithSameSyntax(missing); }),
+                      "Internal error: path doesn't exist: " + missing, "jucecorvanelib/src/CaseChecker");
+    EXPECT_EQ(ErrorOf([&] { builder.LoadXmlFileWithSameSyntax(kUIBuilderData + "uibuilder/instrument_gui.xml"); }),
+              "no error");
+}
+
+TEST_F(UIBuilderSections, PredefinedStylesConditionTruncatesTheValueWithoutOverflow)
+{
+    struct Case
+    {
+        double value;
+        bool positiveOrNegative;
+        const char* error;
+        bool added;
+    };
+    constexpr const char* kNotBoolean = "<if>: constant must evaluate to 0 or 1.";
+    const Case cases[] = {
+        {1.7, false, "no error", true},
+        {0.9, false, "no error", false},
+        {0.9, true, "no error", false},
+        {-1.0, false, kNotBoolean, false},
+        {-1.0, true, kNotBoolean, false},
+        // Outside the int32 range and NaN: neither form holds, as in the template walk.
+        {1e12, true, kNotBoolean, false},
+        {1e30, false, kNotBoolean, false},
+        {1e30, true, kNotBoolean, false},
+        {std::numeric_limits<double>::quiet_NaN(), true, kNotBoolean, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.value) + (c.positiveOrNegative ? " positive_or_negative" : ""));
+        SShared& shared = mBuilder.GetShared();
+        shared.mPredefinedStyles.clear();
+        shared.mDoubleConstants["V"] = c.value;
+        XmlFixture xml(std::string(R"(<s><if constant="V")") + (c.positiveOrNegative ? R"( positive_or_negative="")" : "") +
+                       R"(><predefined-style title="P"/></if></s>)");
+        ExpectBuilderError(ErrorOf([&] { mBuilder.BuildPredefinedStylesNode(xml.Root()); }), c.error);
+        EXPECT_EQ(shared.mPredefinedStyles.count("P"), c.added ? 1u : 0u);
+    }
 }
 
 TEST_F(UIBuilderSections, StyleRules)

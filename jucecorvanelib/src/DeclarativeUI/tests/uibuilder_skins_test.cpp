@@ -125,6 +125,9 @@ TEST_F(UIBuilderSkins, BrokenSkinFilesFailTheList)
     mTree.Touch(std::string(kSkins) + "a.xml", "");
     ExpectLocatedText(Read(0), "Failed to read file " + mTree.Path(std::string(kSkins) + "a.xml"),
                       "jucecorvanelib/src/DeclarativeUI/UIBuilder");
+    mTree.Touch(std::string(kSkins) + "a.xml", "<!-- no element -->");
+    ExpectLocatedText(Read(0), "File " + mTree.Path(std::string(kSkins) + "a.xml") + " has no root node.",
+                      "jucecorvanelib/src/DeclarativeUI/UIBuilder");
 }
 
 TEST_F(UIBuilderSkins, ConstantsEntryDeclaresTheDefaultSkinAndStoresIt)

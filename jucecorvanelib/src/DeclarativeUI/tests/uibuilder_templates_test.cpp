@@ -150,12 +150,14 @@ TEST_F(ComponentTemplates, InstanceValuesDefaultsAndRestoredTables)
     mShared.mDoubleConstants = {{"n", 2.0}};
     Tables before = TablesOf(mShared);
 
-    // The style's values win over the instance's own ("label", "row"); the instance adds what the
-    // style lacks ("width"); an index truncates toward zero; a string may lack a default.
+    // The instance's own values win over the style's ("label", "row"); the style gives what the
+    // instance lacks; an index truncates toward zero; a string may lack a default.
     mShared.mPredefinedStyles["istyle"] = mXml.Root()->first_node("bstyle");
     EXPECT_EQ(
         Instantiate(R"(<template:A predefined-style="istyle" label="own" width="n*2" row="7.9"/>)", "A"),
-        "from_style|4.000000|4.000000|FF102030");
+        "own|4.000000|7.000000|FF102030");
+    EXPECT_EQ(Instantiate(R"(<template:A predefined-style="istyle" width="n*2"/>)", "A"),
+              "from_style|4.000000|4.000000|FF102030");
     EXPECT_EQ(Instantiate(R"(<template:A width="n*2" row="7.9"/>)", "A"), "|4.000000|7.000000|FF102030");
     EXPECT_EQ(TablesOf(mShared), before);
     EXPECT_EQ(Instantiate(R"(<template:A row="-7.9"/>)", "A"), "|6.000000|-7.000000|FF102030");

@@ -1,5 +1,8 @@
 #include "jucecorvanelib/src/Preset/PresetBundle.h"
 
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/Preset/PresetSlots.h"
+
 #include "basictools/common/CException.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/LyingImages.h"
@@ -173,10 +176,107 @@ TEST_F(Bundles, ExportEdgeCases)
     ASSERT_TRUE(Export(bundle, twice, {}, mRoot / "images").first);
     EXPECT_TRUE(log.HasLocatedMessage("preset", Corvane::CLog::kError, "Export",
                                       "This file is already existing, delete it before exporting: " + bundle.string()));
+    EXPECT_TRUE(log.HasMessage("common", Corvane::CLog::kWarning,
+                               "This file Tessaro/User/Bank/Same is already in the ZipFile"));
     zip::ZipFile zip;
     std::ifstream in(bundle, std::ios::binary);
     zip.Read(in);
     EXPECT_EQ(zip.mDatas.size(), 1u);
+}
+
+TEST_F(Bundles, AHostMultiInSingleModeIsExportedAsTheSinglePresetOfItsFirstSlot)
+{
+    PresetData host;
+    host.id.name = "Host";
+    host.id.pack = "Multis";
+    host.id.instrumentId = kHostMultiInstrumentId;
+    host.id.mode = 0;
+    PresetDataId inner = Preset("Inner", "Keys Bank").id;
+    host.parts = {inner, PresetDataId()};
+    host.paramValues[GetHostSlotPrefix(1) + "Gain"] = 0.25f;
+    host.paramValues[GetHostSlotPrefix(2) + "Gain"] = 0.75f;
+    std::vector<PresetData> presets{host};
+    ASSERT_TRUE(Export(mRoot / "host.zip", presets, {}, mRoot / "images").first);
+    EXPECT_EQ(presets[0].id.instrumentId, 73);
+    EXPECT_EQ(presets[0].id.name, "Inner");
+    EXPECT_EQ(presets[0].paramValues, (std::map<std::string, float>{{"Gain", 0.25f}}));
+
+    zip::ZipFile zip;
+    std::ifstream in(mRoot / "host.zip", std::ios::binary);
+    zip.Read(in);
+    ASSERT_EQ(zip.mDatas.size(), 1u);
+    EXPECT_EQ(zip.mDatas.begin()->first, "Tessaro/User/Keys Bank/Inner");
+}
+
+TEST_F(Bundles, AdditionalFilesThatCannotBeReadAreLoggedAndLeftOut)
+{
+    const fs::path missing = mRoot / "source" / "missing.wav";
+    const fs::path unreadable = "/proc/self/status"; // opens, but has no size to read by
+    const auto collector = [&](PresetData&, std::vector<FileToExport>& files) {
+        files.push_back({missing, "Samples/missing.wav", {}});
+        files.push_back({unreadable, "Samples/status", {}});
+    };
+    Corvane::LogCapture log({"preset"});
+    std::vector<PresetData> presets{Preset("One")};
+    ASSERT_TRUE(Export(mRoot / "files.zip", presets, collector, mRoot / "images").first);
+    EXPECT_TRUE(log.HasLocatedMessage("preset", Corvane::CLog::kError, "AddFilesToStream",
+                                      "Couldn't find file to export: " + missing.string()));
+    EXPECT_TRUE(log.HasLocatedMessage("preset", Corvane::CLog::kError, "AddFilesToStream",
+                                      "Failed to read file for export: " + unreadable.string()));
+
+    // Neither file travels: the entry holds the preset's archive alone.
+    zip::ZipFile zip;
+    std::ifstream in(mRoot / "files.zip", std::ios::binary);
+    zip.Read(in);
+    std::stringstream alone;
+    presets[0].WriteToStream(alone);
+    ASSERT_EQ(zip.mDatas.count("Tessaro/User/Bank/One"), 1u);
+    EXPECT_EQ(zip.mDatas.at("Tessaro/User/Bank/One"), alone.str());
+}
+
+TEST_F(Bundles, AFolderThatCannotBeCreatedFailsTheWholeEntry)
+{
+    WriteText(mRoot / "samples" / "Samples", "a file where a folder must go");
+    const fs::path bundle = HostileBundle({"Samples/Sub/x.wav"});
+    const auto adjuster = [&](PresetData&, std::vector<FileToImport>& files) {
+        files[0].path = mRoot / "samples" / files[0].path;
+    };
+    Corvane::LogCapture log({"preset"});
+    std::vector<PresetData> imported;
+    std::vector<PresetDataId> failed;
+    EXPECT_FALSE(Import(bundle, imported, failed, adjuster, mRoot / "images", Roots()));
+    EXPECT_TRUE(imported.empty());
+    EXPECT_TRUE(failed.empty());
+    const std::string prefix = "Couldn't import file: Tessaro/User/Bank/Hostile With error : ";
+    const std::vector<std::string> lines = log.Lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find(" [Import] " + prefix) != std::string::npos;
+    })) << "no line starting " << prefix;
+    EXPECT_FALSE(log.Contains("could not creat folder"));
+}
+
+TEST_F(Bundles, AnAdditionalFileThatCannotBeWrittenListsThePresetAsFailed)
+{
+    // A folder in the place of the file: it cannot be opened for writing. The next file is still written.
+    const fs::path blocked = mRoot / "samples" / "Samples" / "blocked.wav";
+    fs::create_directories(blocked / "inside");
+    const fs::path bundle = HostileBundle({"Samples/blocked.wav", "Samples/written.wav"});
+    const auto adjuster = [&](PresetData&, std::vector<FileToImport>& files)
+    {
+        for (FileToImport& file : files)
+            file.path = mRoot / "samples" / file.path;
+    };
+    Corvane::LogCapture log({"preset"});
+    std::vector<PresetData> imported;
+    std::vector<PresetDataId> failed;
+    EXPECT_TRUE(Import(bundle, imported, failed, adjuster, mRoot / "images", Roots()));
+    EXPECT_TRUE(imported.empty());
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].name, "Hostile");
+    EXPECT_TRUE(log.HasLocatedMessage("preset", Corvane::CLog::kError, "operator ()",
+                                      "Couldn't import additional file: " + blocked.string()));
+    EXPECT_TRUE(fs::is_directory(blocked));
+    EXPECT_EQ(ReadText(mRoot / "samples" / "Samples" / "written.wav"), "evil");
 }
 
 TEST_F(Bundles, ImportEdgeCases)
@@ -269,10 +369,14 @@ TEST_F(Bundles, InvalidUtf8InNamesIsReplacedAtExportSoTheBundleImportsBack)
     // A name that no repair makes an entry the import takes: refused, no bundle written.
     for (const std::string& name : {std::string(".."), std::string("Tab\x01")})
     {
+        Corvane::LogCapture log({"preset"});
         std::vector<PresetData> refused{Preset(name)};
         EXPECT_EQ(Export(mRoot / "refused.zip", refused, {}, mRoot / "images"),
                   ExportResult(false, "Cannot export preset " + name));
         EXPECT_FALSE(fs::exists(mRoot / "refused.zip")) << name;
+        EXPECT_TRUE(
+            log.HasLocatedMessage("preset", Corvane::CLog::kError, "Export",
+                                  "Preset Tessaro/User/Bank/" + name + " could not be exported in the zip"));
     }
     // A file the import could not place (a sample named in another encoding) refuses the export.
     WriteText(mRoot / "source" / "s.wav", "RIFF-bytes");

@@ -3,12 +3,14 @@
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 
 #include "basictools/common/Paths.h"
+#include "basictools/tests/helpers/CExceptionCheck.h"
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/xml/AtomicFileWrite.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/fsuid.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -58,6 +60,40 @@ bool WriteSample(const fs::path& path)
     return PresetData::WritePresetFile(path, preset);
 }
 
+/// For one scope, this thread's file accesses are checked as another user's, so that mode bits
+/// count also when the tests run as root (who may write any file). No change for another user.
+class AsOtherUser
+{
+public:
+    AsOtherUser()
+    {
+        if (mSwitched)
+        {
+            ::setfsgid(kNobody);
+            ::setfsuid(kNobody);
+            EXPECT_EQ(::setfsuid(static_cast<uid_t>(-1)), static_cast<int>(kNobody)) << "no other user to check as";
+        }
+    }
+    ~AsOtherUser()
+    {
+        if (mSwitched)
+        {
+            ::setfsuid(0);
+            ::setfsgid(0);
+        }
+    }
+    AsOtherUser(const AsOtherUser&) = delete;
+    AsOtherUser& operator=(const AsOtherUser&) = delete;
+
+private:
+    static constexpr unsigned kNobody = 65534;
+    const bool mSwitched = ::geteuid() == 0;
+};
+
+constexpr fs::perms kReadOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+constexpr fs::perms kReadWrite = kReadOnly | fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+constexpr fs::perms kReadOnlyFolder = kReadOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+
 class PresetFiles : public ::testing::Test
 {
 protected:
@@ -90,6 +126,9 @@ protected:
         EXPECT_TRUE(PresetData::WritePresetFile(path, preset));
         return path;
     }
+
+    /// Lets another user reach the temporary tree (AsOtherUser).
+    void OpenTheTree() { fs::permissions(mTemp, kReadOnlyFolder | fs::perms::owner_write); }
 
     fs::path mTemp;
     fs::path mRoot;
@@ -239,12 +278,20 @@ TEST_F(PresetFiles, WriteReadAndIdentity)
     EXPECT_TRUE(mLog->HasLocatedMessage("preset", CLog::kError, "ReadPresetFile",
                                         "Could not read preset. File not found: \"" + missing.string() + "\""));
     EXPECT_FALSE(PresetData::ReadPresetId(missing, id, 3));
-    EXPECT_TRUE(mLog->Contains("[ReadPresetId] Invalid preset : could not read data \"\"" + missing.string() +
-                               "\"\" with error : "));
+    EXPECT_TRUE(mLog->HasLocatedMessage("preset", CLog::kError, "ReadPresetId",
+                                        "Invalid preset : could not read data \"\"" + missing.string() +
+                                            "\"\" with error : cannot open the file"));
 
     std::ofstream(mRoot / "garbage") << "22 serialization::archive 10 nonsense";
     EXPECT_FALSE(PresetData::ReadPresetFile(mRoot / "garbage", read, 0));
-    EXPECT_TRUE(mLog->Contains("[ReadPresetFile] Invalid preset : could not read data \"\""));
+    const std::string invalid = "Invalid preset : could not read data \"\"" + (mRoot / "garbage").string() +
+                                "\"\" with error : ";
+    std::string cause;
+    for (const std::string& line : mLog->Lines())
+        if (const std::size_t at = line.find("[ReadPresetFile] " + invalid); at != std::string::npos)
+            cause = line.substr(at + invalid.size() + 17, line.size() - at - invalid.size() - 18);
+    ExpectLocatedInFile(cause, "Preset archive: \"nonsense\" is not an unsigned number", "PresetArchive.cpp");
+    EXPECT_TRUE(mLog->HasLocatedMessage("preset", CLog::kError, "ReadPresetFile", invalid + cause));
     EXPECT_FALSE(PresetData::WritePresetFile("", preset));
     EXPECT_TRUE(mLog->HasLocatedMessage("preset", CLog::kError, "WritePresetFile", "Couldn't write preset file, empty path"));
 }
@@ -262,11 +309,19 @@ TEST_F(PresetFiles, SaveRules)
     PresetData noPack = Sample("");
     EXPECT_FALSE(noPack.SaveToFile(mRoot.string()));
     EXPECT_FALSE(noPack.SaveToFileFromFullPath((mRoot / "x").string()));
-    EXPECT_TRUE(mLog->Contains("[SaveToFileFromFullPath] can not save a preset that has no pack nor preset name : "));
+    EXPECT_TRUE(mLog->HasLocatedMessage("preset", CLog::kError, "SaveToFileFromFullPath",
+                                        "can not save a preset that has no pack nor preset name : " + noPack.id.ToString()));
     EXPECT_FALSE(preset.SaveToFileFromFullPath(""));
     EXPECT_TRUE(mLog->HasLocatedMessage("preset", CLog::kError, "SaveToFileFromFullPath",
                                         "can not save a preset with an empty path"));
-    EXPECT_FALSE(preset.SaveToFile("")); // never relative to the working folder
+    // Never relative to the host's working folder: the file would land in an unknown place.
+    const fs::path working = fs::current_path();
+    fs::current_path(mTemp);
+    EXPECT_FALSE(preset.SaveToFile(""));
+    fs::current_path(working);
+    EXPECT_TRUE(mLog->HasLocatedMessage("preset", CLog::kError, "SaveToFile",
+                                        "can not save a preset without a presets folder : " + preset.id.ToString()));
+    EXPECT_FALSE(fs::exists(mTemp / "Factory"));
     EXPECT_FALSE(fs::exists(mRoot / "x"));
 }
 
@@ -290,7 +345,9 @@ TEST_F(PresetFiles, HostileNamesAreRefused)
             EXPECT_FALSE(asName.SaveToFile(mRoot.string())) << text;
         }
     }
-    EXPECT_TRUE(mLog->Contains("[SaveToFile] can not save a preset whose pack or name is no valid file name : "));
+    EXPECT_TRUE(mLog->HasLocatedMessage("preset", CLog::kError, "SaveToFile",
+                                        "can not save a preset whose pack or name is no valid file name : " +
+                                            Sample("Bank", "a/b").id.ToString()));
     EXPECT_TRUE(ListTree(mRoot).empty());
     EXPECT_EQ(ListTree(mTemp), (std::vector<std::string>{"root"}));
 
@@ -340,21 +397,69 @@ TEST_F(PresetFiles, NameAndPackFollowTheFileSystem)
     EXPECT_EQ(read.id.pack, "Lists");
 }
 
-TEST_F(PresetFiles, ReadOnlyFileWithNameMismatchReads)
+TEST_F(PresetFiles, ACheckedReadFailsWhenTheFileCannotFollowItsName)
 {
+    OpenTheTree();
     const fs::path original = Store(Sample());
     const fs::path renamed = original.parent_path() / "Renamed";
     fs::rename(original, renamed);
-    fs::permissions(renamed, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    const std::string bytes = ReadBytes(renamed);
+    fs::permissions(renamed.parent_path(), fs::perms::all);
+    const std::string permissions = "could not reopen preset for save for error checking permissions: " + renamed.string();
+    const std::string invalid = "Invalid preset : could not read data \"\"" + renamed.string() + "\"\" with error : ";
+    struct Case
+    {
+        const char* what;
+        fs::perms file;
+        AtomicWriteResult failure;
+        std::string cause; // of the failed read
+    };
+    const std::vector<Case> cases{
+        {"read-only file", kReadOnly, AtomicWriteResult::kDone, "cannot open the file for writing: Permission denied"},
+        {"rewrite fails", kReadWrite, AtomicWriteResult::kRenameFailed, "the file could not be replaced"},
+    };
+    for (const Case& c : cases)
+    {
+        mLog->Clear();
+        fs::permissions(renamed, c.file);
+        const std::string bytes = ReadBytes(renamed);
+        SetAtomicWriteFailureForTesting(c.failure);
+        PresetData read;
+        PresetDataId id;
+        {
+            AsOtherUser other;
+            EXPECT_FALSE(PresetData::ReadPresetFile(renamed, read, 3)) << c.what;
+            EXPECT_FALSE(PresetData::ReadPresetId(renamed, id, 1)) << c.what;
+        }
+        SetAtomicWriteFailureForTesting(AtomicWriteResult::kDone);
+        EXPECT_EQ(ReadBytes(renamed), bytes) << c.what;
+        EXPECT_EQ(id, PresetDataId()) << c.what;
+        EXPECT_TRUE(mLog->HasLocatedMessage("preset", CLog::kError, "ReadPresetFile", invalid + c.cause)) << c.what;
+        EXPECT_TRUE(mLog->HasLocatedMessage("preset", CLog::kError, "ReadPresetId", invalid + c.cause)) << c.what;
+        EXPECT_EQ(mLog->HasLocatedMessage("preset", CLog::kError, "CheckPresetDataAgainstFileSystem", permissions),
+                  c.failure == AtomicWriteResult::kDone)
+            << c.what;
+        EXPECT_EQ(ListTree(renamed.parent_path()), (std::vector<std::string>{"Renamed"})) << c.what;
+
+        // Without the check the stored identity is read as it is.
+        AsOtherUser other;
+        ASSERT_TRUE(PresetData::ReadPresetFile(renamed, read, 0)) << c.what;
+        EXPECT_EQ(read.id.name, "Lead One") << c.what;
+    }
+
+    // A writable file in a folder that takes no new file follows its name in place.
+    fs::permissions(renamed, kReadWrite);
+    fs::permissions(renamed.parent_path(), kReadOnlyFolder);
+    mLog->Clear();
     PresetData read;
-    ASSERT_TRUE(PresetData::ReadPresetFile(renamed, read, 3));
+    {
+        AsOtherUser other;
+        ASSERT_TRUE(PresetData::ReadPresetFile(renamed, read, 3));
+    }
     EXPECT_EQ(read.id.name, "Renamed");
-    EXPECT_EQ(ReadBytes(renamed), bytes);
-    EXPECT_TRUE(mLog->HasLocatedMessage("preset", CLog::kError, "CheckPresetDataAgainstFileSystem",
-                                        "could not reopen preset for save for error checking permissions: " +
-                                            renamed.string()));
-    EXPECT_FALSE(mLog->Contains("Invalid preset"));
+    EXPECT_TRUE(mLog->HasMessage("preset", CLog::kNotice, "save preset to file : \"" + renamed.string() + "\""));
+    PresetData stored;
+    ASSERT_TRUE(PresetData::ReadPresetFile(renamed, stored, 0));
+    EXPECT_EQ(stored.id.name, "Renamed");
     EXPECT_EQ(ListTree(renamed.parent_path()), (std::vector<std::string>{"Renamed"}));
 }
 
@@ -378,31 +483,111 @@ TEST_F(PresetFiles, FailedWritesLeaveTheOldFile)
 
     SetAtomicWriteFailureForTesting(AtomicWriteResult::kRenameFailed);
     EXPECT_FALSE(PresetData::WritePresetFile(path, changed));
-    EXPECT_TRUE(mLog->Contains("[WritePresetFile] Failed to write data to \"" + path.string() + "\" with error : "));
+    EXPECT_TRUE(mLog->HasLocatedMessage("preset", CLog::kError, "WritePresetFile",
+                                        "Failed to write data to \"" + path.string() +
+                                            "\" with error : the file could not be replaced"));
     expectUntouched("rename");
 
-    SetAtomicWriteFailureForTesting(AtomicWriteResult::kCreateFailed);
-    EXPECT_FALSE(PresetData::WritePresetFile(path, changed));
-    const std::string permissions = "could not reopen preset for save for error checking permissions: " + path.string();
-    EXPECT_TRUE(mLog->HasLocatedMessage("preset", CLog::kError, "WritePresetFile", permissions));
-    expectUntouched("read-only folder");
-    SetAtomicWriteFailureForTesting(AtomicWriteResult::kDone);
-
-    if (::geteuid() != 0) // root ignores permission bits
+    // A file that may not be written is refused, also where the folder would take a new one.
+    OpenTheTree();
+    const auto expectRefused = [&](const fs::path& target, const std::string& cause) {
+        EXPECT_TRUE(mLog->HasLocatedMessage("preset", CLog::kError, "WritePresetFile",
+                                            "could not reopen preset for save for error checking permissions: " +
+                                                target.string()))
+            << target;
+        EXPECT_TRUE(mLog->HasLocatedMessage("preset", CLog::kError, "WritePresetFile",
+                                            "Failed to write data to \"" + target.string() +
+                                                "\" with error : cannot open the file for writing: " + cause))
+            << target;
+    };
+    fs::permissions(path.parent_path(), fs::perms::all);
+    fs::permissions(path, kReadOnly);
     {
-        fs::permissions(path.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+        AsOtherUser other;
         EXPECT_FALSE(PresetData::WritePresetFile(path, changed));
-        fs::permissions(path.parent_path(), fs::perms::owner_all);
-        expectUntouched("real read-only folder");
     }
+    expectRefused(path, "Permission denied");
+    expectUntouched("read-only file");
+
+    // A write-only file is written but cannot be read back, atomically or in place.
+    if (::geteuid() == 0)
+    {
+        ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0); // the user AsOtherUser checks as
+    }
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::replace);
+    for (const fs::perms folder : {fs::perms::all, kReadOnlyFolder})
+    {
+        mLog->Clear();
+        fs::permissions(path.parent_path(), folder);
+        {
+            AsOtherUser other;
+            EXPECT_FALSE(PresetData::WritePresetFile(path, changed));
+        }
+        const std::string reopen = "could not reopen preset after save for error checking: " + path.string();
+        const std::string failed =
+            "Failed to check for errors in file \"" + path.string() + "\" with error : cannot open the file";
+        EXPECT_TRUE(mLog->HasLocatedMessage("preset", CLog::kError, "WritePresetFile", reopen)) << int(folder);
+        EXPECT_TRUE(mLog->HasLocatedMessage("preset", CLog::kError, "WritePresetFile", failed)) << int(folder);
+        const std::vector<std::string> lines = mLog->Lines();
+        const auto at = [&](const std::string& text) {
+            return std::find_if(lines.begin(), lines.end(),
+                                [&](const std::string& line) { return line.find(text) != std::string::npos; });
+        };
+        EXPECT_LT(at(reopen), at(failed)) << int(folder);
+    }
+    fs::permissions(path.parent_path(), fs::perms::all);
 
     std::ofstream(mRoot / "plainfile") << "x";
     const fs::path underFile = mRoot / "plainfile" / "Bank" / "P";
     EXPECT_FALSE(PresetData::WritePresetFile(underFile, changed));
-    EXPECT_TRUE(mLog->HasLocatedMessage("preset", CLog::kError, "WritePresetFile",
-                                        "could not reopen preset for save for error checking permissions: " +
-                                            underFile.string()));
+    expectRefused(underFile, "Not a directory");
     EXPECT_EQ(ReadBytes(mRoot / "plainfile"), "x");
+}
+
+TEST_F(PresetFiles, AFolderWithoutRoomForATemporaryFileIsWrittenInPlace)
+{
+    OpenTheTree();
+    const fs::path path = Store(Sample());
+    PresetData changed = Sample();
+    changed.paramValues["Volume"] = 1.0f;
+    const auto expectWritten = [&](const char* what) {
+        PresetData read;
+        ASSERT_TRUE(PresetData::ReadPresetFile(path, read, 0)) << what;
+        EXPECT_EQ(read.paramValues.at("Volume"), 1.0f) << what;
+        EXPECT_EQ(ListTree(path.parent_path()), (std::vector<std::string>{"Lead One"})) << what;
+        EXPECT_EQ(mLog->CountMessage("preset", CLog::kNotice, "save preset to file : " + path.string()), 1u) << what;
+    };
+
+    mLog->Clear();
+    SetAtomicWriteFailureForTesting(AtomicWriteResult::kCreateFailed);
+    EXPECT_TRUE(PresetData::WritePresetFile(path, changed));
+    SetAtomicWriteFailureForTesting(AtomicWriteResult::kDone);
+    expectWritten("no temporary file");
+
+    // A writable file in a read-only folder.
+    changed.paramValues["Volume"] = 0.5f;
+    ASSERT_TRUE(PresetData::WritePresetFile(path, changed));
+    changed.paramValues["Volume"] = 1.0f;
+    fs::permissions(path, kReadWrite);
+    fs::permissions(path.parent_path(), kReadOnlyFolder);
+    mLog->Clear();
+    {
+        AsOtherUser other;
+        EXPECT_TRUE(PresetData::WritePresetFile(path, changed));
+        // A new file has no place there.
+        EXPECT_FALSE(PresetData::WritePresetFile(path.parent_path() / "New", changed));
+    }
+    expectWritten("read-only folder");
+    EXPECT_TRUE(mLog->HasLocatedMessage("preset", CLog::kError, "WritePresetFile",
+                                        "Failed to write data to \"" + (path.parent_path() / "New").string() +
+                                            "\" with error : cannot open the file for writing: Permission denied"));
+
+    // The in-place write is checked like the other.
+    SetAtomicWriteFailureForTesting(AtomicWriteResult::kCreateFailed);
+    SetPresetReadBackHookForTesting([](PresetData& back) { back.paramValues["Volume"] = 0.0f; });
+    EXPECT_FALSE(PresetData::WritePresetFile(path, changed));
+    EXPECT_TRUE(mLog->HasLocatedMessage("preset", CLog::kError, "WritePresetFile",
+                                        "error while writing preset " + changed.id.ToString()));
 }
 
 TEST_F(PresetFiles, TheSaveNoticeComesOnceTheFileIsOpen)
@@ -423,7 +608,7 @@ TEST_F(PresetFiles, TheSaveNoticeComesOnceTheFileIsOpen)
         {"written", AtomicWriteResult::kDone, false, "", true},
         {"check differs", AtomicWriteResult::kDone, true, "error while writing preset " + changed.id.ToString(), true},
         {"rename", AtomicWriteResult::kRenameFailed, false, "Failed to write data to \"" + path.string(), true},
-        {"not opened", AtomicWriteResult::kCreateFailed, false,
+        {"not opened", AtomicWriteResult::kDone, false,
          "could not reopen preset for save for error checking permissions: " + path.string(), false},
     };
     for (const Case& c : cases)
@@ -432,6 +617,11 @@ TEST_F(PresetFiles, TheSaveNoticeComesOnceTheFileIsOpen)
         SetAtomicWriteFailureForTesting(c.failure);
         if (c.readBackDiffers)
             SetPresetReadBackHookForTesting([](PresetData& back) { back.paramValues["Volume"] = 0.0f; });
+        if (!c.noticed) // a folder where the file should be can never be opened for writing
+        {
+            fs::remove(path);
+            fs::create_directory(path);
+        }
         EXPECT_EQ(PresetData::WritePresetFile(path, changed), c.error.empty()) << c.what;
         SetPresetReadBackHookForTesting({});
         SetAtomicWriteFailureForTesting(AtomicWriteResult::kDone);

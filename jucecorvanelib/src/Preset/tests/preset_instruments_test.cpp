@@ -198,5 +198,13 @@ TEST(StringJoin, JoinCases)
     EXPECT_EQ(Corvane::stlutils::join(", ", none.begin(), none.end()), "");
     EXPECT_EQ(Corvane::stlutils::join(", ", one.begin(), one.end()), "a");
     EXPECT_EQ(Corvane::stlutils::join(", ", three.begin(), three.end()), "a, , c");
-    EXPECT_THROW(Corvane::stlutils::join(", ", three.end(), three.begin()), std::invalid_argument);
+    try
+    {
+        Corvane::stlutils::join(", ", three.end(), three.begin());
+        ADD_FAILURE() << "a reversed range is refused";
+    }
+    catch (const std::invalid_argument& e)
+    {
+        EXPECT_STREQ(e.what(), "stlutils::join : end must be reachable from begin");
+    }
 }

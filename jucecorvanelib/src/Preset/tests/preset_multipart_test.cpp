@@ -71,6 +71,14 @@ TEST(PresetMultiPart, SlotQueries)
     multi.id.mode = 0;
     EXPECT_EQ(multi.GetMainInstrumentId(), std::make_pair(73, 1));
     EXPECT_EQ(multi.GetFirstPartInstrumentId(), 73);
+    for (const std::size_t count : {std::size_t{1}, std::size_t{0}}) // fewer than two parts
+    {
+        PresetData few = multi;
+        few.parts.resize(count);
+        EXPECT_EQ(few.GetFirstPartInstrumentId(), 0) << count;
+        few.id.instrumentId = 73;
+        EXPECT_EQ(few.GetFirstPartInstrumentId(), 73) << count;
+    }
     multi.id.instrumentPart1 = 0;
     EXPECT_EQ(multi.GetMainInstrumentId(), std::make_pair(7, 2));
 
@@ -119,12 +127,17 @@ TEST(PresetMultiPart, RemoveSlot)
     EXPECT_FALSE(refused.RemoveSlot(0));
     EXPECT_FALSE(refused.RemoveSlot(3));
     refused.id.instrumentId = 73;
+    const std::string singleText = refused.id.ToString();
     EXPECT_FALSE(refused.RemoveSlot(1));
     refused.id.instrumentId = 60;
     EXPECT_FALSE(refused.IsDifferentFrom(before));
-    EXPECT_TRUE(log->Contains("] This preset is a Single - cannot remove slot - "));
-    EXPECT_TRUE(log->Contains("] Trying to remove slot 3 when preset only has 2 children - "));
-    EXPECT_TRUE(log->Contains("] Can remove slot ONLY on sonarium - "));
+    const std::string text = before.id.ToString();
+    EXPECT_TRUE(log->HasLocatedMessage("preset", CLog::kError, "RemoveSlot",
+                                       "This preset is a Single - cannot remove slot - " + text));
+    EXPECT_TRUE(log->HasLocatedMessage("preset", CLog::kError, "RemoveSlot",
+                                       "Trying to remove slot 3 when preset only has 2 children - " + text));
+    EXPECT_TRUE(log->HasLocatedMessage("preset", CLog::kError, "RemoveSlot",
+                                       "Can remove slot ONLY on sonarium - " + singleText));
 }
 
 TEST(PresetMultiPart, ChildMoveAndFxSelectors)
@@ -141,17 +154,26 @@ TEST(PresetMultiPart, ChildMoveAndFxSelectors)
     EXPECT_TRUE(log->HasMessage("preset", CLog::kInfo, "Do not convert when src and dest are identical"));
     PresetData multi = HostMulti();
     EXPECT_FALSE(multi.ConvertPresetChildXToChildY(0, 1));
-    EXPECT_TRUE(log->Contains("] Cannot convert slot when no instrument specified - "));
+    EXPECT_TRUE(log->HasLocatedMessage("preset", CLog::kError, "ConvertPresetChildXToChildY",
+                                       "Cannot convert slot when no instrument specified - " + multi.id.ToString()));
 
-    struct Row { std::int32_t first; float fx1; int k; };
-    for (const Row& row : {Row{73, 5.0f / 12.0f, 7}, Row{0, 0.0f, 0}, Row{12, 0.5f, 4}, Row{98, 1.0f / 3.0f, 7},
-                           Row{27, 5.0f / 12.0f, 4}, Row{59, 5.0f / 12.0f, 6}})
-    {
-        multi.parts[0].instrumentId = row.first;
-        ASSERT_TRUE(multi.SetFxSelectorsFromSlotInstrument());
-        EXPECT_FLOAT_EQ(multi.paramValues["FX1_SELECTOR"], row.fx1) << row.first;
-        EXPECT_FLOAT_EQ(multi.paramValues["FX2_SELECTOR"], static_cast<float>(row.k) * (1.0f / 12.0f)) << row.first;
-    }
+    struct Row { std::vector<std::int32_t> firsts; float fx1; int k; };
+    const Row rows[] = {{{0}, 0.0f, 0},
+                        {{9, 12, 23, 88}, 0.5f, 4},
+                        {{11, 14, 18, 38, 57, 87, 98, 103}, 0.33333334f, 7},
+                        {{13, 27, 36}, 0.4166667f, 4},
+                        {{17, 59}, 0.4166667f, 6},
+                        {{73, 1, 10, 58, 104}, 0.4166667f, 7}};
+    for (const Row& row : rows)
+        for (std::int32_t first : row.firsts)
+        {
+            multi.paramValues.erase("FX1_SELECTOR");
+            multi.paramValues.erase("FX2_SELECTOR");
+            multi.parts[0].instrumentId = first;
+            ASSERT_TRUE(multi.SetFxSelectorsFromSlotInstrument());
+            EXPECT_FLOAT_EQ(multi.paramValues["FX1_SELECTOR"], row.fx1) << first;
+            EXPECT_FLOAT_EQ(multi.paramValues["FX2_SELECTOR"], static_cast<float>(row.k) * 0.083333336f) << first;
+        }
     multi.parts[0].instrumentId = 73;
     multi.SetFxSelectorsFromSlotInstrument();
     EXPECT_FLOAT_EQ(multi.paramValues["FX1_SELECTOR"], 0.4166667f);
@@ -166,9 +188,11 @@ TEST(PresetMultiPart, BuildPresetForSlot)
     PresetDataId selected = Part(73, 1, "3.0");
     selected.snVersionLast = "5";
     selected.auxFlag1 = true;
+    selected.mode = 1;
     PresetData single(PresetDataId("P", "Current", "", ""));
     single.id.instrumentId = 73;
-    single.parts = {PresetDataId(), PresetDataId()};
+    single.parts = {Part(7), Part(9)};
+    single.parts[0].mode = 1;
     single.paramValues["x"] = 1.0f;
 
     const PresetData forSlot = PresetData::BuildPresetForSlot(selected, single, 2, 73);
@@ -176,6 +200,7 @@ TEST(PresetMultiPart, BuildPresetForSlot)
     EXPECT_EQ(forSlot.id.instrumentPart1, 73);
     EXPECT_EQ(forSlot.id.instVersionPart1, "3.0");
     EXPECT_EQ(forSlot.id.instrumentVersion, "5");
+    EXPECT_EQ(forSlot.id.mode, 0);
     EXPECT_EQ(forSlot.parts[1], selected);
     EXPECT_TRUE(forSlot.paramValues.empty());
     EXPECT_FALSE(forSlot.id.auxFlag1);
@@ -184,11 +209,55 @@ TEST(PresetMultiPart, BuildPresetForSlot)
     EXPECT_EQ(whole.id.instrumentId, 26);
     EXPECT_EQ(whole.id.mode, 1);
     ASSERT_EQ(whole.parts.size(), 10u);
-    EXPECT_EQ(whole.parts[9].instrumentId, 26);
+    for (const PresetDataId& part : whole.parts)
+    {
+        EXPECT_EQ(part.instrumentId, 26);
+        EXPECT_EQ(part.mode, 0);
+    }
+    EXPECT_EQ(whole.parts[0].name, "Part7"); // the current entries stay otherwise
+
+    // A mode-0 selection: 26 is always multi, 13 stays as selected and keeps the current parts.
+    PresetDataId singleSelected = selected;
+    singleSelected.mode = 0;
+    const struct
+    {
+        std::int32_t instrument;
+        std::int32_t mode;
+        std::size_t parts;
+    } wholeCases[] = {{26, 1, 10u}, {13, 0, 2u}};
+    for (const auto& c : wholeCases)
+    {
+        SCOPED_TRACE(c.instrument);
+        const PresetData built = PresetData::BuildPresetForSlot(singleSelected, single, 0, c.instrument);
+        EXPECT_EQ(built.id.instrumentId, c.instrument);
+        EXPECT_EQ(built.id.mode, c.mode);
+        EXPECT_EQ(built.parts.size(), c.parts);
+    }
+    EXPECT_EQ(PresetData::BuildPresetForSlot(singleSelected, single, 0, 13).parts, single.parts);
+
+    // A current multi stays the container: only the chosen part changes.
+    PresetData multi = single;
+    multi.id.instrumentId = 60;
+    multi.id.mode = 1;
+    const PresetData intoMulti = PresetData::BuildPresetForSlot(selected, multi, 2, 73);
+    PresetDataId expectedId = multi.id;
+    expectedId.auxFlag1 = false;
+    expectedId.auxFlag2 = false;
+    EXPECT_EQ(intoMulti.id, expectedId);
+    ASSERT_EQ(intoMulti.parts.size(), 2u);
+    EXPECT_EQ(intoMulti.parts[0], multi.parts[0]);
+    EXPECT_EQ(intoMulti.parts[1], selected);
+
+    // The host multi keeps its parts as they are.
+    const PresetData host = PresetData::BuildPresetForSlot(selected, single, 0, 60);
+    EXPECT_EQ(host.id.instrumentId, 60);
+    EXPECT_EQ(host.parts, single.parts);
 
     const PresetData beyond = PresetData::BuildPresetForSlot(selected, single, 3, 73);
     EXPECT_FALSE(beyond.IsDifferentFrom(single));
-    EXPECT_TRUE(log->Contains("] Cannot build a preset for slot 3 when preset only has 2 children - "));
+    EXPECT_TRUE(log->HasLocatedMessage("preset", CLog::kError, "BuildPresetForSlot",
+                                       "Cannot build a preset for slot 3 when preset only has 2 children - " +
+                                           single.id.ToString()));
 }
 
 std::string Id(std::int32_t value)
@@ -259,9 +328,10 @@ TEST(PresetSonariumSlots, UnwrapRulesAndNames)
     single.id.instrumentPart2 = 0; // not a two-part multi
     const PresetData before = single;
     EXPECT_FALSE(single.ConvertSonariumSlotToPluginSingle(2, false));
-    EXPECT_TRUE(log->Contains("] Cannot convert slot 2 as the current slot is a Single - "));
+    EXPECT_TRUE(log->HasLocatedMessage("preset", CLog::kError, "ConvertSonariumSlotToPluginSingle",
+                                       "Cannot convert slot 2 as the current slot is a Single - " + before.id.ToString()));
     EXPECT_FALSE(single.ConvertSonariumSlotToPluginSingle(0, false));
-    EXPECT_TRUE(log->Contains("Cannot convert slot 0 (Not supported) - "));
+    EXPECT_TRUE(log->HasMessage("preset", CLog::kInfo, "Cannot convert slot 0 (Not supported) - " + before.id.ToString()));
     EXPECT_FALSE(single.IsDifferentFrom(before));
     ASSERT_TRUE(single.ConvertSonariumSlotToPluginSingle(1, true));
     EXPECT_EQ(single.id.name, "Both");
@@ -280,14 +350,19 @@ TEST(PresetSonariumSlots, UnwrapRulesAndNames)
     PresetData short1 = HostMulti(1);
     short1.parts.resize(1);
     EXPECT_FALSE(short1.ConvertSonariumSlotToPluginSingle(2, false));
-    EXPECT_TRUE(log->Contains("] Trying to extract slot 2 to single when preset only has 1 children - "));
+    EXPECT_TRUE(log->HasLocatedMessage("preset", CLog::kError, "ConvertSonariumSlotToPluginSingle",
+                                       "Trying to extract slot 2 to single when preset only has 1 children - " +
+                                           short1.id.ToString()));
     PresetData notHost = PluginSingle();
+    const std::string singleText = notHost.id.ToString();
     EXPECT_FALSE(notHost.ConvertSonariumSlotToPluginSingle(1, false));
-    EXPECT_TRUE(log->Contains("] Can convert ONLY sonarium - "));
+    EXPECT_TRUE(log->HasLocatedMessage("preset", CLog::kError, "ConvertSonariumSlotToPluginSingle",
+                                       "Can convert ONLY sonarium - " + singleText));
     EXPECT_FALSE(notHost.ConvertPresetToSonariumSlot(3, 1));
-    EXPECT_TRUE(log->Contains("] Cannot convert on slot bigger than 2 (sonarium slots nb)"));
+    EXPECT_TRUE(log->HasLocatedMessage("preset", CLog::kError, "ConvertPresetToSonariumSlot",
+                                       "Cannot convert on slot bigger than 2 (sonarium slots nb)" + singleText));
     EXPECT_FALSE(notHost.ConvertPresetToSonariumSlot(0, 1));
-    EXPECT_TRUE(log->Contains("Cannot load a preset on slot 0 "));
+    EXPECT_TRUE(log->HasMessage("preset", CLog::kInfo, "Cannot load a preset on slot 0 " + singleText));
     EXPECT_FALSE(notHost.IsDifferentFrom(PluginSingle()));
 }
 
@@ -313,14 +388,22 @@ TEST(PresetSonariumSlots, ReplaceSlot)
     const PresetData before = HostMulti();
     PresetData target = before;
     PresetData hostSource = HostMulti();
+    const auto refusedWith = [&](const std::string& text) {
+        return log->HasLocatedMessage("preset", CLog::kError, "ReplaceSonariumSlotWithPluginSingle", text);
+    };
+    EXPECT_FALSE(target.ReplaceSonariumSlotWithPluginSingle(hostSource, 0));
+    EXPECT_TRUE(log->HasMessage("preset", CLog::kInfo, "Cannot load a preset on slot 0 " + before.id.ToString()));
+    EXPECT_FALSE(target.ReplaceSonariumSlotWithPluginSingle(hostSource, 3));
+    EXPECT_TRUE(refusedWith("Cannot convert on slot bigger than 2 (sonarium slots nb)" + before.id.ToString()));
     EXPECT_FALSE(target.ReplaceSonariumSlotWithPluginSingle(hostSource, 1));
-    EXPECT_TRUE(log->Contains("] Must replace an sonarium slot with a single instrument preset data source."));
+    EXPECT_TRUE(refusedWith("Must replace an sonarium slot with a single instrument preset data source." +
+                            before.id.ToString()));
     target.id.mode = 0;
     EXPECT_FALSE(target.ReplaceSonariumSlotWithPluginSingle(source, 1));
-    EXPECT_TRUE(log->Contains("] Sonarium presets must have eMode_Multi."));
+    EXPECT_TRUE(refusedWith("Sonarium presets must have eMode_Multi." + target.id.ToString()));
     PresetData notHost = PluginSingle();
     EXPECT_FALSE(notHost.ReplaceSonariumSlotWithPluginSingle(source, 1));
-    EXPECT_TRUE(log->Contains("] Cannot replace a slot in a preset that is not an sonarium preset."));
+    EXPECT_TRUE(refusedWith("Cannot replace a slot in a preset that is not an sonarium preset." + notHost.id.ToString()));
     target.id.mode = 1;
     EXPECT_FALSE(target.IsDifferentFrom(before));
 }
@@ -339,7 +422,7 @@ TEST(PresetMacros, RemoveMacros)
     EXPECT_EQ(single.textValues, (std::map<std::string, std::string>{{"__Mapped__20", Id(2)}, {"Text", "t"}}));
     EXPECT_FALSE(single.RemoveMacrosParameters(0));
     EXPECT_FALSE(single.RemoveMacrosParameters(0, 4));
-    EXPECT_TRUE(log->Contains("] Cannot remove macro at index 4"));
+    EXPECT_TRUE(log->HasLocatedMessage("preset", CLog::kError, "RemoveMacrosParameters", "Cannot remove macro at index 4"));
 
     PresetData multi = HostMulti();
     multi.paramValues["_Slot1___Macro3"] = 1.0f;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 using namespace Corvane::JuceCorvaneLib;
 
 TEST(PresetTaxonomy, TableSizesAndOrders)
@@ -264,4 +267,78 @@ TEST(LegacyTaxonomy, ConversionTables)
     EXPECT_EQ(FindLegacySubtypeRename("Rivoz", "Grand Rivoz"), "Acoustic Grand");
     EXPECT_EQ(FindLegacySubtypeRename("Keys", "Grand Rivoz"), std::nullopt);
     EXPECT_EQ(FindLegacySubtypeRename("Brass & Winds", "Woodwind"), "Winds Acoustic");
+}
+
+TEST(LegacyTaxonomy, ConversionTablesInFull)
+{
+    using Renames = std::map<std::string, std::string, std::less<>>;
+    using Nested = std::map<std::string, Renames, std::less<>>;
+    EXPECT_EQ(LegacyTypeRenames(), (Renames{{"Brass", "Brass & Winds"},
+                                            {"Guitar", "Keys"},
+                                            {"Percussion", "Drums"},
+                                            {"Percussive", "Drums"},
+                                            {"SFX", "Sound Effects"},
+                                            {"Synth Lead", "Lead"}}));
+    EXPECT_EQ(LegacyCharacteristicSubtypes(),
+              (Nested{{"Bass",
+                       {{"Aggressive", "Hard Bass"},
+                        {"Dark", "Sub Bass"},
+                        {"Digital", "Digital Bass"},
+                        {"Hard", "Hard Bass"},
+                        {"Quiet", "Sub Bass"},
+                        {"Short", "Plucked Bass"}}},
+                      {"Lead",
+                       {{"Aggressive", "Hard Lead"},
+                        {"Ambient", "Soft Lead"},
+                        {"Dark", "Soft Lead"},
+                        {"Ensemble", "Poly Lead"},
+                        {"Funky", "Solo Lead"},
+                        {"Hard", "Hard Lead"},
+                        {"Quiet", "Soft Lead"},
+                        {"Short", "Plucked Lead"},
+                        {"Simple", "Solo Lead"},
+                        {"Soft", "Soft Lead"}}},
+                      {"Pad",
+                       {{"Acid", "Bright Pad"},
+                        {"Aggressive", "Bright Pad"},
+                        {"Ambient", "Ambient Pad"},
+                        {"Bizarre", "Evolving Pad"},
+                        {"Bright", "Bright Pad"},
+                        {"Complex", "Evolving Pad"},
+                        {"Dark", "Ambient Pad"},
+                        {"Digital", "Bright Pad"},
+                        {"Hard", "Bright Pad"},
+                        {"Long", "Ambient Pad"},
+                        {"Quiet", "Ambient Pad"},
+                        {"Simple", "Ambient Pad"},
+                        {"Soft", "Ambient Pad"},
+                        {"Soundtrack", "Evolving Pad"}}},
+                      {"SFX", {{"Ambient", "Ambient SFX"}, {"Noise", "Noise"}, {"Soundtrack", "Soundtrack"}}},
+                      {"Strings",
+                       {{"Ensemble", "String Ensemble"}, {"Long", "Bowed Strings"}, {"Short", "Plucked Strings"}}}}));
+    EXPECT_EQ(LegacySubtypeRenames(), (Nested{{"Brass & Winds",
+                                               {{"Creative Brass", "Brass Hybrid"},
+                                                {"Orchestral Brass", "Brass Acoustic"},
+                                                {"Synth Brass", "Brass Synth"},
+                                                {"Wind Ensemble", "Winds Hybrid"},
+                                                {"Woodwind", "Winds Acoustic"}}},
+                                              {"Rivoz",
+                                               {{"Cinematic Rivoz", "Hybrid"},
+                                                {"Creative Rivoz", "Hybrid"},
+                                                {"Grand Rivoz", "Acoustic Grand"},
+                                                {"Upright Rivoz", "Acoustic Upright"}}}}));
+    EXPECT_EQ(LegacyCharacteristicRenames(), (Renames{{"Aggressive", ""},
+                                                      {"Arpeggio", ""},
+                                                      {"Hip Hop / Trap", "Hip Hop/Trap"},
+                                                      {"Initial", ""},
+                                                      {"Kick", ""},
+                                                      {"Long", ""},
+                                                      {"Overdrive", "Distorted"},
+                                                      {"Phase", ""},
+                                                      {"Pop/Rock", "Pop"},
+                                                      {"Quiet", ""},
+                                                      {"Sequence", "Sequence/Loop"},
+                                                      {"Soundscapes", "Soundscape"},
+                                                      {"Synth Choir", ""},
+                                                      {"Woodwind", ""}}));
 }

@@ -5,6 +5,8 @@
 #include "jucecorvanelib/src/PresetBrowserViews/SmartFilledBank.h"
 #include "jucecorvanelib/src/PresetBrowserViews/tests/helpers/BrowserPageGui.h"
 
+#include "jucecorvanelib/src/PresetBrowser/SmartFilledController.h"
+
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/xml/AtomicFileWrite.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
@@ -84,7 +86,8 @@ TEST_F(BankLists, OnlyBanksThatMayGoOfferTheirMenu)
         EXPECT_EQ(Ids(Banks().BuildMenu(c.bank)), c.soundDesign) << c.bank;
     }
     manager.soundDesign = false;
-    EXPECT_EQ(Banks().getHelpText(), SmartFilledBankImage::kHelpText);
+    EXPECT_EQ(Banks().getHelpText(), ": preset bank. Navigate through banks with Tab, Press Enter to select "
+                                     "one or Escape to stop browsing.");
     Import("Bank A", WriteImage(mTree.Path("pic.png"), 30, 20));
     EXPECT_EQ(Ids(Banks().BuildMenu("Bank A")), (std::vector<int>{1, 2, 3, 4, 5})) << "an image to delete";
 }
@@ -166,6 +169,48 @@ TEST_F(BankLists, ADamagedPictureIsRefusedAndTheBankKeepsItsImage)
     Import("Bank A", bad);
     EXPECT_EQ(fs::file_size(stored), before);
     EXPECT_TRUE(log.Contains("Image refused: the PNG data of " + bad.getFullPathName().toStdString() + " is damaged"));
+}
+
+TEST_F(BankLists, AnImageThatCannotBeImportedIsLoggedWithTheBankName)
+{
+    LogCapture log({"preset"});
+    // A list that outlives its controller cannot reach the bank's image.
+    SmartFilledBankList orphan("Orphan", FilledItemInfo{});
+    {
+        SmartFilledController gone;
+        orphan.SetController(&gone);
+    }
+    orphan.ImportImage("Bank A", WriteImage(mTree.Path("pic.png"), 30, 20));
+    EXPECT_FALSE(fs::exists(images / "Bank A.png"));
+    EXPECT_TRUE(log.HasLocatedMessage("preset", CLog::kError, "ImportImage",
+                                      "could not find bank image for : Bank A. error : The preset Browser "
+                                      "Controller hasn't been created yet"))
+        << ::testing::PrintToString(log.Lines());
+}
+
+TEST_F(BankLists, TheBankImageListIsIgnoredByAccessibilityWhateverItsNavigation)
+{
+    SmartFilledBankList plain("Plain", FilledItemInfo{});
+    struct Case
+    {
+        SimpleFilledComponent* list;
+        bool navigation;
+        juce::AccessibilityRole role;
+    };
+    const Case cases[] = {
+        {&plain, true, juce::AccessibilityRole::button},
+        {&plain, false, juce::AccessibilityRole::ignored},
+        {&Banks(), true, juce::AccessibilityRole::ignored},
+        {&Banks(), false, juce::AccessibilityRole::ignored},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.list->getName() + (c.navigation ? " with" : " without") + " keyboard navigation");
+        c.list->SetKeyboardNavigation(c.navigation);
+        const std::unique_ptr<juce::AccessibilityHandler> handler = c.list->createAccessibilityHandler();
+        ASSERT_NE(handler, nullptr);
+        EXPECT_EQ(handler->getRole(), c.role);
+    }
 }
 
 TEST_F(BankLists, ARightClickOnABankItemRunsItsMenuAndLogsTheClickedItem)

@@ -11,6 +11,7 @@
 #include "jucecorvanelib/src/PresetBrowser/TagFile.h"
 #include "jucecorvanelib/src/PresetBrowserViews/PresetMenuAdditions.h"
 #include "jucecorvanelib/src/PresetBrowserViews/SimpleFilledComponent.h"
+#include "jucecorvanelib/src/PresetBrowserViews/SmartFilledComponent.h"
 #include "jucecorvanelib/src/widgets/dialogs/TextInputPopup.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/keyboards/KeyboardKey.h"
@@ -81,6 +82,25 @@ TEST_F(BrowserPage, TheHeaderCountsTheResultsAndTheSelection)
     EXPECT_EQ(List().GetColumns().size(), 3u);
     EXPECT_EQ(Header().GetColumns().size(), 3u);
     EXPECT_EQ(List().CountText(0) + "|" + List().CountText(1) + "|" + List().CountText(2), "0 preset|1 preset|2 presets");
+}
+
+// The panel's redraw of its filter lists gives each list component its list's items again; the
+// home-panel refresh leaves the lists alone.
+TEST_F(BrowserPage, RedrawingTheFilterListsShowsTheListsItemsAgain)
+{
+    auto& types = Find<SmartFilledComponent>("List Types Filter");
+    const auto names = [&types] {
+        std::vector<std::string> texts;
+        for (std::size_t item = 0; item < types.GetItemCount(); ++item)
+            texts.push_back(types.GetItem(item)->GetText());
+        return texts;
+    };
+    const std::vector<std::string> redrawn{"Redrawn Bass", "Redrawn Keys"};
+    library->types.items = redrawn;
+    Panel().RefreshHomePanel();
+    EXPECT_NE(names(), redrawn) << "not before the redraw";
+    Panel().RedrawFilterLists();
+    EXPECT_EQ(names(), redrawn);
 }
 
 TEST_F(BrowserPage, TheHeaderTogglesReachTheBrowserAndSitOverTheHeartsAndStars)

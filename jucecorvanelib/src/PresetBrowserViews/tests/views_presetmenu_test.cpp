@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
+
 namespace Corvane::JuceCorvaneLib::test
 {
 namespace
@@ -328,17 +331,31 @@ TEST_F(PresetMenu, ShownMenuChoicesAndFailures)
         EXPECT_EQ(result, 0);
         EXPECT_EQ(menu.mCurrent.id.name, "Delta");
     }
-    EXPECT_TRUE(log.Contains("could not find the preset from index 999"));
+    // Located at the operation that shows the menu.
+    EXPECT_TRUE(
+        log.HasLocatedMessage("gui", CLog::kError, "ShowPopupMenu", "could not find the preset from index 999"));
+    const std::regex located(
+        R"(\| PresetPopupMenu\.cpp:[0-9]+ \[ShowPopupMenu\] could not find the preset from index 999\n$)");
+    const std::vector<std::string> lines = log.Lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string& line) { return std::regex_search(line, located); }),
+              1);
 
     menuChoice = 1;
     menu.ShowPopupMenu(PresetPopupMenu::kByPack, true, &owner);
     EXPECT_EQ(menu.mCurrent.id.name, "Alpha");
-    EXPECT_TRUE(log.Contains("presetselected on popupmenu : Name [ Alpha ] - Pack [ Bank A ] - Idx [ 0 ]"));
+    EXPECT_TRUE(log.HasMessage("gui", CLog::kNotice,
+                               "presetselected on popupmenu : Name [ Alpha ] - Pack [ Bank A ] - Idx [ 0 ]"));
 
-    // Without a target or owner nothing is shown.
+    // Without a target or owner the menu is shown at the mouse position, and the choice counts.
     const std::size_t shown = menus.size();
-    EXPECT_EQ(menu.ShowPopupMenu(PresetPopupMenu::kByPack, true), 0);
-    EXPECT_EQ(menus.size(), shown);
+    menuChoice = 2;
+    int ownerless = -5;
+    EXPECT_EQ(menu.ShowPopupMenu(PresetPopupMenu::kByPack, true, nullptr, [&](int r) { ownerless = r; }), 0);
+    ASSERT_EQ(menus.size(), shown + 1);
+    EXPECT_EQ(menuOptions.back().getTargetComponent(), nullptr);
+    EXPECT_EQ(ownerless, 2);
+    EXPECT_EQ(menu.mCurrent.id.name, "Beta");
 
     // Without a browser controller the build throws and leaves the choice.
     Testing::RecordingPresetManager bare;
@@ -346,7 +363,97 @@ TEST_F(PresetMenu, ShownMenuChoicesAndFailures)
     orphan.mCurrent = menu.mCurrent;
     EXPECT_THROW(orphan.ShowPopupMenu(PresetPopupMenu::kByPack, true, &owner), std::runtime_error);
     EXPECT_TRUE(orphan.mEntries.empty());
-    EXPECT_EQ(orphan.mCurrent.id.name, "Alpha");
+    EXPECT_EQ(orphan.mCurrent.id.name, "Beta");
+}
+
+// The type menu's subtype rows: every subtype with presets of the listed types (subtypes shown),
+// or only those of the types named in mSubtypeTypes, in that order, the other types staying
+// type rows; sorted by label unless the order is kept. A row is ticked only when the browser is
+// not filtered, a type is selected and the row's subtype (a type row: its type) is the current
+// preset's; the subtypes-shown rows need a selected subtype, which always filters the browser.
+TEST_F(PresetMenu, SubtypeRowsAndTheirTicks)
+{
+    Add("Bank C", "Big One").subtype = "Big Lead";
+    Add("Bank C", "Soft Pad", kProductInstrumentId, 0, "Pad").subtype = "Choir";
+    Add("Bank C", "Oddity", kProductInstrumentId, 0, "Odd").subtype = "";
+    Store();
+    Edit(kProductInstrumentId);
+    const auto rows = [](const juce::PopupMenu& menu) {
+        std::vector<std::string> texts;
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+            if (!it.getItem().isSeparator)
+                texts.push_back(it.getItem().text.toStdString() + (it.getItem().isTicked ? " [x]" : ""));
+        return texts;
+    };
+    using Texts = std::vector<std::string>;
+    const Texts forTypes{"Pad", "Missing", "Lead"};
+    struct Case
+    {
+        bool showSubtypes;
+        Texts subtypeTypes;
+        bool preserveOrder;
+        Texts typeSelection;
+        Texts subtypeSelection;
+        std::int32_t browsingMode;
+        Texts expected;
+    };
+    for (const Case& c : {
+             Case{true, {}, false, {}, {}, 0, {"All Presets [x]", "Big Lead", "Choir", "Solo Lead"}},
+             Case{true, {}, true, {"Lead"}, {}, 0, {"All Presets", "Solo Lead", "Big Lead", "Choir"}},
+             Case{true, {}, false, {}, {"Big Lead"}, 0, {"All Presets", "Big Lead", "Choir", "Solo Lead"}},
+             Case{true, forTypes, false, {}, {}, 0, {"All Presets [x]", "Big Lead", "Choir", "Solo Lead"}},
+             Case{false, forTypes, false, {}, {}, 0, {"All Presets [x]", "Big Lead", "Choir", "Odd", "Solo Lead"}},
+             Case{false, forTypes, true, {"Lead"}, {}, 0, {"All Presets", "Choir", "Solo Lead", "Big Lead [x]", "Odd [x]"}},
+             Case{false, forTypes, true, {"Lead"}, {}, 1, {"All Presets", "Choir", "Solo Lead", "Big Lead", "Odd"}},
+             Case{false, {"Lead"}, true, {"Lead"}, {}, 0, {"All Presets", "Solo Lead", "Big Lead [x]", "Odd [x]", "Pad"}},
+         })
+    {
+        SCOPED_TRACE(::testing::PrintToString(c.expected));
+        PresetPopupMenu menu(&manager, 2, true);
+        menu.mShowFilterSection = false;
+        menu.Configure(c.showSubtypes, "", c.preserveOrder);
+        menu.mSubtypeTypes = c.subtypeTypes;
+        menu.mCurrent.id.type = "Odd";
+        menu.mCurrent.id.subtype = "Big Lead";
+        library->types.SetSelectedNames(c.typeSelection, false);
+        library->subtypes.SetSelectedNames(c.subtypeSelection, false);
+        library->GetModel().browsingMode = c.browsingMode;
+        const juce::PopupMenu built = menu.BuildMenu(PresetPopupMenu::kByType);
+        EXPECT_EQ(rows(built), c.expected);
+        if (!c.showSubtypes)
+        {
+            EXPECT_EQ(Submenu(built, {"Odd"}).size(), 1u);
+            EXPECT_EQ(Submenu(built, {"Big Lead"}).size(), 1u) << "the subtype's presets only";
+        }
+        library->types.SetSelectedNames({}, false);
+        library->subtypes.SetSelectedNames({}, false);
+        library->GetModel().browsingMode = 0;
+    }
+}
+
+// A menu with a target component is attached to it, at least its width wide and in at most five
+// columns; without one it opens at the mouse position, also when an owner keeps the choice.
+TEST_F(PresetMenu, TheTargetComponentPlacesTheMenu)
+{
+    Edit(kProductInstrumentId);
+    PresetPopupMenu menu(&manager, 2, true);
+    juce::Component target;
+    target.setSize(321, 20);
+    menu.mTargetComponent = &target;
+    menuChoice = 0;
+    menu.ShowPopupMenu(PresetPopupMenu::kByType, true);
+    ASSERT_EQ(menuOptions.size(), 1u);
+    EXPECT_EQ(menuOptions.back().getTargetComponent(), &target);
+    EXPECT_EQ(menuOptions.back().getMinimumWidth(), 321);
+    EXPECT_EQ(menuOptions.back().getMaximumNumColumns(), 5);
+
+    menu.mTargetComponent = nullptr;
+    menuChoice = 1;
+    menu.ShowPopupMenu(PresetPopupMenu::kByType, true, &owner);
+    ASSERT_EQ(menuOptions.size(), 2u);
+    EXPECT_EQ(menuOptions.back().getTargetComponent(), nullptr);
+    EXPECT_EQ(menuOptions.back().getMinimumWidth(), 0);
+    EXPECT_EQ(menu.mCurrent.id.name, menu.mEntries[0].id.name);
 }
 
 } // namespace

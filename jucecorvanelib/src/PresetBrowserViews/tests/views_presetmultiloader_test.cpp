@@ -9,11 +9,13 @@
 #include "jucecorvanelib/src/PresetManager/tests/helpers/PresetManagerDoubles.h"
 #include "jucecorvanelib/src/actions/tests/helpers/UndoFakes.h"
 
+#include "basictools/tests/helpers/CExceptionCheck.h"
 #include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -99,10 +101,11 @@ protected:
             edited.parts.push_back(Id(name));
     }
     /// A preset file whose first voice sets "Cut" to `cut`, in the library.
-    PresetDataId WritePreset(const std::string& name, float cut)
+    PresetDataId WritePreset(const std::string& name, float cut, const std::string& pack = "Bank")
     {
         PresetData preset;
         preset.id = Id(name);
+        preset.id.pack = pack;
         preset.paramValues["Voice1_Cut"] = cut;
         const std::filesystem::path path = root / (name + ".xml");
         EXPECT_TRUE(PresetData::WritePresetFile(path, preset));
@@ -209,6 +212,8 @@ TEST_F(MultiLoader, ALoadReachesEveryVoiceOfTheGroupUnderOneUndoGroup)
     EXPECT_EQ(parts[3].name, "Bright");
     EXPECT_EQ(parts[2].name, "C");
     EXPECT_EQ(Loader().GetVoices()[3].loader->GetText(), "Bright");
+    EXPECT_EQ(TakeEmitted(), (Strings{"CurrentGroupChanged_PresetName A*"}))
+        << "the current group is still group 1, now modified";
 
     // A whole multi-part preset from the results is refused.
     LogCapture log({"gui"});
@@ -236,6 +241,69 @@ TEST_F(MultiLoader, SteppingStopsAtTheEndsOfTheLoadersList)
     EXPECT_FLOAT_EQ(Cut(1), 0.6f);
     Loader().StepVoice(0, 1);
     EXPECT_EQ(manager.loadGroups.size(), 1u) << "nothing after the last entry";
+}
+
+TEST_F(MultiLoader, SteppingInASingleMenuMovesAcrossAllPartsOfAMultiPartPreset)
+{
+    const PresetDataId first = WritePreset("First", 0.5f);
+    const PresetDataId second = WritePreset("Second", 0.6f);
+    const PresetDataId stack = Id("Stack", 1);
+    Edit({"Stack", "B", "C", "D"});
+    ASSERT_EQ(BuildLoader(Voice(1, {"previous", "next"}) + Voice(2) + Voice(3) + Voice(4)), "");
+    PresetPopupMenu& menu = Loader().GetVoices()[0].loader->mPopupMenu;
+    ASSERT_EQ(menu.mMode, 0);
+    menu.mInstrument = kVoices; // twelve parts: 0 to 11
+    struct Case
+    {
+        int direction;
+        const char* name;
+    };
+    for (const Case& c : {Case{-1, "First"}, Case{1, "Second"}})
+    {
+        SCOPED_TRACE(c.name);
+        menu.mEntries = {{first, 0}};
+        for (std::int32_t part = 0; part < 12; ++part)
+            menu.mEntries.push_back({stack, part});
+        menu.mEntries.push_back({second, 0});
+        menu.mCurrent = {stack, 5};
+        Loader().StepVoice(0, c.direction);
+        EXPECT_EQ(manager.GetEditedPreset().parts[0].name, c.name);
+        EXPECT_EQ(menu.mCurrent.id, c.direction < 0 ? first : second);
+    }
+}
+
+TEST_F(MultiLoader, TheModifiedMarkerReachesTheGroupAndTheCurrentGroupName)
+{
+    Edit({"A", "B", "A", "C"});
+    ASSERT_EQ(BuildLoader(Voice(1) + Voice(2) + Voice(3) + Voice(4)), "");
+    ASSERT_FALSE(manager.IsModified());
+    Record<const std::string&>(Loader(), "CurrentGroupChanged_PresetName");
+    const auto texts = [this]
+    {
+        Strings shown;
+        for (const auto& voice : Loader().GetVoices())
+            shown.push_back(voice.loader->GetText());
+        return shown;
+    };
+
+    // Voice 1 of the current group: both voices of group 0 show the marker, the name is sent once.
+    CallSlot<int>(Loader(), "presetmodified", 0);
+    EXPECT_TRUE(manager.IsModified());
+    EXPECT_EQ(manager.GetShownId().name, "Multi");
+    EXPECT_EQ(manager.GetShownSlot(), 0);
+    EXPECT_EQ(manager.GetShownChild(), -1);
+    EXPECT_EQ(texts(), (Strings{"A*", "B", "A*", "C"}));
+    EXPECT_EQ(TakeEmitted(), (Strings{"CurrentGroupChanged_PresetName A*"}));
+    CallSlot<int>(Loader(), "presetmodified", 0);
+    EXPECT_EQ(TakeEmitted(), Strings{}) << "the marker was already shown";
+
+    // A state message for a voice of another group: its marker, nothing sent; another slot's: nothing.
+    const PresetDataId shown = manager.GetEditedPreset().parts[1];
+    manager.ShowPresetState(shown, 2, 1);
+    EXPECT_EQ(texts(), (Strings{"A*", "B", "A*", "C"}));
+    manager.ShowPresetState(shown, 0, 1);
+    EXPECT_EQ(texts(), (Strings{"A*", "B*", "A*", "C"}));
+    EXPECT_EQ(TakeEmitted(), Strings{});
 }
 
 TEST_F(MultiLoader, TheGroupMenuAssignsAndADismissalStillLeavesItsUndoStep)
@@ -356,6 +424,160 @@ TEST_F(MultiLoader, SingleButtonsOffMoveTheCurrentGroupOrLeaveANotice)
     click(1);
     EXPECT_EQ(Loader().GetCurrentGroup(), 1);
     EXPECT_EQ(TakeEmitted(), Strings{});
+}
+
+TEST_F(MultiLoader, GroupSteppingGoesBothWaysAndWraps)
+{
+    Edit({"A", "B", "A", "C"});
+    ASSERT_EQ(BuildLoader(Voice(1) + Voice(2) + Voice(3) + Voice(4)), "");
+    ASSERT_EQ(Loader().GetCurrentGroup(), 0);
+    Record<const std::string&>(Loader(), "CurrentGroupChanged_Id");
+    Record<int, int>(Loader(), "Children_State_Changed");
+    Loader().EditNextGroup();
+    EXPECT_EQ(Loader().GetCurrentGroup(), 1);
+    EXPECT_EQ(TakeEmitted(), (Strings{"Children_State_Changed 0 0", "Children_State_Changed 1 1",
+                                      "Children_State_Changed 2 0", "Children_State_Changed 3 0",
+                                      "CurrentGroupChanged_Id 2"}));
+    struct Step
+    {
+        bool next;
+        int group;
+    };
+    for (const Step& step : {Step{true, 2}, Step{true, 0}, Step{false, 2}, Step{false, 1}, Step{false, 0}})
+    {
+        step.next ? Loader().EditNextGroup() : Loader().EditPreviousGroup();
+        EXPECT_EQ(Loader().GetCurrentGroup(), step.group) << (step.next ? "next" : "previous");
+    }
+}
+
+TEST_F(MultiLoader, NoGroupToStepToLeavesANoticeAndSendsNothing)
+{
+    // The current group loses its only voice; every other voice is switched off.
+    Edit({"A", "B", "C", "D"});
+    ASSERT_EQ(BuildLoader(Voice(1, {"Single"}) + Voice(2, {"Single"}) + Voice(3, {"Single"}) + Voice(4, {"Single"})), "");
+    Loader().AssignVoiceToGroup(0, 1);
+    ASSERT_EQ(Groups(), (std::vector<int>{1, 1, 2, 3}));
+    ASSERT_EQ(Loader().GetCurrentGroup(), 0);
+    Record<const std::string&>(Loader(), "CurrentGroupChanged_Id");
+    LogCapture log({"gui"});
+    for (const bool next : {true, false})
+    {
+        next ? Loader().EditNextGroup() : Loader().EditPreviousGroup();
+        EXPECT_EQ(Loader().GetCurrentGroup(), 0);
+        EXPECT_EQ(TakeEmitted(), Strings{});
+    }
+    EXPECT_EQ(log.CountMessage("gui", CLog::kNotice,
+                               "PresetMultiLoaderComponent : No free group - dont change the active one's"),
+              2u);
+}
+
+TEST_F(MultiLoader, ASecondNewGroupReplacesTheNameSuffix)
+{
+    Edit({"A", "A", "B", "B"});
+    ASSERT_EQ(BuildLoader(Voice(1) + Voice(2) + Voice(3) + Voice(4)), "");
+    Loader().AssignVoiceToGroup(1, 2);
+    ASSERT_EQ(manager.GetEditedPreset().parts[1].name, "A (2)");
+    Loader().AssignVoiceToGroup(3, 2); // voice 4 joins it and takes its name
+    ASSERT_EQ(manager.GetEditedPreset().parts[3].name, "A (2)");
+    Loader().AssignVoiceToGroup(1, 3);
+    EXPECT_EQ(manager.GetEditedPreset().parts[1].name, "A (3)");
+    EXPECT_EQ(Loader().GetVoices()[1].loader->GetText(), "A (3)");
+    EXPECT_EQ(GroupTexts()[1], "4");
+}
+
+TEST_F(MultiLoader, AResetReturnsTheVoicesParametersToTheirDefaults)
+{
+    Edit({"A", "B", "C", "D"});
+    ASSERT_EQ(BuildLoader(Voice(1) + Voice(2) + Voice(3) + Voice(4)), "");
+    for (unsigned k = 1; k <= 4; ++k)
+        table->mParams.at(k).defaultValue = 0.5f;
+    Loader().ResetVoice(1);
+    EXPECT_FLOAT_EQ(Cut(2), 0.5f);
+    EXPECT_FLOAT_EQ(Cut(1), 0.1f);
+    EXPECT_FLOAT_EQ(Cut(3), 0.3f);
+    EXPECT_TRUE(manager.IsModified());
+}
+
+TEST_F(MultiLoader, AResetPresetNameLoadsThatFactoryPresetIntoTheVoice)
+{
+    WritePreset("Init", 0.42f, "Factory");
+    Edit({"A", "B", "C", "D"});
+    ASSERT_EQ(BuildLoader(Voice(1) + Voice(2) + Voice(3) + Voice(4), SharedPopupsXml() + SavePopupXml(),
+                          "nb-child=\"4\" reset-preset-name=\"Init\""),
+              "");
+    Record<int>(Loader(), "SingleWasReset");
+    Loader().ResetVoice(1);
+    EXPECT_EQ(TakeEmitted(), (Strings{"SingleWasReset 1"}));
+    EXPECT_FLOAT_EQ(Cut(2), 0.42f) << "child 0 of the file moved to voice 2";
+    EXPECT_FLOAT_EQ(Cut(1), 0.1f);
+    const PresetDataId& part = manager.GetEditedPreset().parts[1];
+    EXPECT_EQ(part.pack, "Factory");
+    EXPECT_EQ(part.name, "Init");
+    EXPECT_EQ(Loader().GetVoices()[1].id.name, "Init");
+    EXPECT_EQ(Loader().GetVoices()[1].loader->GetText(), "Init");
+}
+
+TEST_F(MultiLoader, TheResetButtonAsksFirst)
+{
+    Edit({"A", "B", "C", "D"});
+    ASSERT_EQ(BuildLoader(Voice(1) + Voice(2, {"reset"}) + Voice(3) + Voice(4), SharedPopupsXml() + SavePopupXml(),
+                          "nb-child=\"4\" single-type=\"voice\""),
+              "");
+    Record<int>(Loader(), "SingleWasReset");
+    MessagePopup& popup = Find<MessagePopup>("MessagePopup");
+    const auto press = [&](int index) {
+        Button& reset = *Loader().GetVoices()[1].resetButton;
+        Loader().onSmartComponentClicked(&reset, DeclarativeUI::MakeDefaultMouseEvent(reset));
+        EXPECT_TRUE(popup.isVisible());
+        EXPECT_EQ(popup.GetTitle(), "Reset");
+        EXPECT_EQ(popup.GetMessageComponent()->GetText(), "Are you sure you want to reset this voice?");
+        EXPECT_EQ(popup.GetButtonComponent(0)->GetText(), "Reset");
+        EXPECT_EQ(popup.GetButtonComponent(1)->GetText(), "Cancel");
+        popup.OnButtonClicked(popup.GetButtonComponent(index));
+        EXPECT_FALSE(popup.isVisible());
+    };
+    press(1);
+    EXPECT_EQ(TakeEmitted(), Strings{}) << "cancelled";
+    press(0);
+    EXPECT_EQ(TakeEmitted(), (Strings{"SingleWasReset 1"}));
+}
+
+TEST_F(MultiLoader, AResetWithoutAMessagePopupThrows)
+{
+    Edit({"A", "B", "C", "D"});
+    ASSERT_EQ(BuildLoader(Voice(1) + Voice(2) + Voice(3) + Voice(4), SavePopupXml()), "");
+    try
+    {
+        Loader().ConfirmReset(1);
+        FAIL() << "no exception";
+    }
+    catch (const std::runtime_error& e)
+    {
+        EXPECT_STREQ(e.what(), "PresetMultiLoaderComponent: MessagePopup not found. (Required if you have Reset buttons)");
+    }
+}
+
+TEST_F(MultiLoader, UndoStepsOutliveTheWidgetHarmlessly)
+{
+    Edit({"A", "A", "B", "B"});
+    ASSERT_EQ(BuildLoader(Voice(1) + Voice(2) + Voice(3) + Voice(4)), "");
+    Loader().AssignVoiceToGroup(1, 2);
+    CallSlot<const std::string&, int>(Loader(), "SetSingleName", std::string("Lead"), 2);
+    ASSERT_EQ(manager.undo.mChanges.size(), 3u);
+    mRoot.DeleteAllChildren(); // the editor closes; the history stays with the controller
+    const PresetData before = manager.GetEditedPreset();
+    for (const auto& change : manager.undo.mChanges)
+    {
+        EXPECT_TRUE(change.undo()) << change.name;
+        EXPECT_TRUE(change.redo()) << change.name;
+    }
+    EXPECT_FALSE(manager.GetEditedPreset().IsDifferentFrom(before));
+}
+
+TEST_F(MultiLoader, AMissingVoiceCountFailsTheBuild)
+{
+    ExpectLocatedText(BuildLoader(Voice(1), SharedPopupsXml() + SavePopupXml(), ""),
+                      "Multi: Attribute (nb-child) required not defined", "jucecorvanelib\\src\\Utils/XMLUtils");
 }
 
 TEST_F(MultiLoader, AMissingLoaderFailsTheBuild)

@@ -1,6 +1,7 @@
 #include "helpers/PresetManagerDoubles.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/tests/helpers/CExceptionCheck.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 
@@ -253,6 +254,236 @@ TEST(PresetManagerEditing, PartNamesAndSingleConversion)
     EXPECT_TRUE(manager.ConvertToMulti());
     EXPECT_EQ(manager.GetEditedPreset().id.mode, 1);
     EXPECT_TRUE(manager.GetEditedPreset().id.auxFlag1);
+}
+
+TEST(PresetManagerEditing, SetCurrentPresetDataWrapsASingleIntoAContainer)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    PresetDataId single = Id("Lead", kProductInstrumentId, 1);
+    single.instrumentVersion = "3.1";
+    single.snVersionLast = "7.2";
+    PresetDataId container = Id("Box", 50, 1);
+    container.instrumentVersion = "2.0";
+    container.snVersionLast = "7.3";
+    struct Case
+    {
+        const char* what;
+        PresetDataId id;
+        int containerInstrument;
+        std::int32_t instrument, mode, part1;
+        const char* version;
+        const char* versionPart1;
+        std::size_t parts;
+    };
+    for (const Case& c : {Case{"single into 60", single, 60, 60, 0, kProductInstrumentId, "7.2", "3.1", 2},
+                          Case{"container into 1", container, 1, 1, 1, 50, "7.3", "2.0", 0},
+                          Case{"no container", single, kProductInstrumentId, kProductInstrumentId, 1, 0, "3.1", "", 0}})
+    {
+        TestManager manager;
+        manager.SetCurrentPresetData(c.id, c.containerInstrument);
+        const PresetData& edited = manager.GetEditedPreset();
+        EXPECT_EQ(edited.id.name, c.id.name) << c.what;
+        EXPECT_EQ(edited.id.instrumentId, c.instrument) << c.what;
+        EXPECT_EQ(edited.id.mode, c.mode) << c.what;
+        EXPECT_EQ(edited.id.instrumentPart1, c.part1) << c.what;
+        EXPECT_EQ(edited.id.instrumentVersion, c.version) << c.what;
+        EXPECT_EQ(edited.id.instVersionPart1, c.versionPart1) << c.what;
+        ASSERT_EQ(edited.parts.size(), c.parts) << c.what;
+        if (c.parts == 2)
+        {
+            EXPECT_TRUE(edited.parts[0] == c.id) << c.what;
+            EXPECT_TRUE(edited.parts[1] == PresetDataId{}) << c.what;
+        }
+    }
+}
+
+TEST(PresetManagerEditing, ConversionsLogTheirTargetAndTellTheListeners)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    TestManager manager;
+    std::vector<std::string> calls;
+    Listener listener(calls, "l");
+    manager.AddListener(&listener);
+    Corvane::LogCapture log({"preset"});
+
+    // The whole preset, then part 2 of a container.
+    PresetData multi;
+    multi.id = Id("Whole", kProductInstrumentId, 1);
+    manager.SetCurrentPreset(multi, "/p", 0);
+    calls.clear();
+    const std::string whole = manager.GetEditedPreset().id.ToString();
+    manager.ConvertCurrentEditedPresetFromMultiToSingle();
+    EXPECT_EQ(manager.GetEditedPreset().id.mode, 0);
+    EXPECT_TRUE(log.HasLocatedMessage("preset", Corvane::CLog::kError, "ConvertCurrentEditedPresetFromMultiToSingle",
+                                      "Convert Multi To Single " + whole));
+    EXPECT_EQ(calls, std::vector<std::string>{"l current"});
+
+    PresetData box;
+    box.id = Id("Box", 60, 1);
+    box.parts = {Id("First"), Id("Second", kProductInstrumentId, 1)};
+    manager.SetCurrentPreset(box, "/p", 0);
+    manager.SetCurrentSlot(2);
+    const std::string second = manager.GetEditedPreset().parts[1].ToString();
+    manager.ConvertCurrentEditedPresetFromMultiToSingle();
+    EXPECT_EQ(manager.GetEditedPreset().parts[1].mode, 0);
+    EXPECT_EQ(manager.GetEditedPreset().id.mode, 1) << "only the part of the current slot";
+    EXPECT_TRUE(log.HasLocatedMessage("preset", Corvane::CLog::kError, "ConvertCurrentEditedPresetFromMultiToSingle",
+                                      "Convert Multi To Single " + second));
+
+    const std::string secondSingle = manager.GetEditedPreset().parts[1].ToString();
+    manager.ConvertCurrentEditedPresetFromSingleToMulti(false);
+    EXPECT_TRUE(log.HasLocatedMessage("preset", Corvane::CLog::kError, "ConvertCurrentEditedPresetFromSingleToMulti",
+                                      "Convert Single To Multi " + secondSingle));
+    EXPECT_EQ(manager.GetEditedPreset().parts[1].mode, 1);
+
+    manager.SetCurrentSlot(0);
+    manager.ConvertToSingle(2);
+    EXPECT_TRUE(log.HasMessage("preset", Corvane::CLog::kNotice, "Turn Multi to Single By removing slot 2"));
+    const std::string single = manager.GetEditedPreset().id.ToString();
+    manager.ConvertToMulti();
+    EXPECT_TRUE(log.HasMessage("preset", Corvane::CLog::kNotice, "Convert Single On Slot 1 To Multi " + single));
+    manager.RemoveListener(&listener);
+}
+
+TEST(PresetManagerEditing, SingleToMultiFillsTheSlotListWithCopiesOfTheTarget)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    struct Case
+    {
+        const char* what;
+        PresetData preset;
+        std::int32_t slot;
+        std::size_t children;  ///< child count of the target's instrument
+        bool partPartsRebuilt; ///< parts and partParts differ in length after the fill
+    };
+    PresetData drums;
+    drums.id = Id("Drums", 13);
+    drums.parts = {Id("P0")};
+    drums.partParts = {{Id("X")}};
+    PresetData box;
+    box.id = Id("Box", 60, 1);
+    box.parts = {Id("First"), Id("Second", 26)};
+    box.partParts = {{Id("A")}, {Id("B0")}};
+    const Case cases[] = {
+        {"the whole preset", drums, 0, 12, true},
+        {"part 2 of a container", box, 2, 10, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TestManager manager;
+        manager.SetCurrentPreset(c.preset, "/p", 0);
+        manager.SetCurrentSlot(c.slot);
+        const PresetDataId target = c.slot == 0 ? c.preset.id : c.preset.parts[1];
+        manager.ConvertCurrentEditedPresetFromSingleToMulti(false);
+
+        const PresetData& edited = manager.GetEditedPreset();
+        const std::vector<PresetDataId>& list = c.slot == 0 ? edited.parts : edited.partParts[1];
+        EXPECT_EQ(list, std::vector<PresetDataId>(c.children, target));
+        EXPECT_EQ((c.slot == 0 ? edited.id : edited.parts[1]).mode, 1);
+        if (c.partPartsRebuilt)
+            EXPECT_EQ(edited.partParts, std::vector<std::vector<PresetDataId>>(c.children))
+                << "cleared, not kept";
+        else
+            EXPECT_EQ(edited.partParts[0], c.preset.partParts[0]);
+    }
+}
+
+TEST(PresetManagerEditing, SingleToMultiWithChildrenAndNoWrapperChangesNothing)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    TestManager manager;
+    std::vector<std::string> calls;
+    Listener listener(calls, "l");
+    manager.AddListener(&listener);
+    PresetData drums;
+    drums.id = Id("Drums", 13);
+    drums.parts = {Id("P0")};
+    drums.partParts = {{Id("X")}};
+    manager.SetCurrentPreset(drums, "/p", 0);
+    calls.clear();
+    const PresetData before = manager.GetEditedPreset();
+
+    ExpectCExceptionInFile([&] { manager.ConvertCurrentEditedPresetFromSingleToMulti(true); },
+                           "You need to define a mPresetParamWrapper to use this function ",
+                           "IPresetManager.cpp");
+    EXPECT_FALSE(manager.GetEditedPreset().IsDifferentFrom(before));
+    EXPECT_TRUE(calls.empty());
+    manager.RemoveListener(&listener);
+}
+
+TEST(PresetManagerEditing, PartListsAndNamesOfASlot)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    TestManager manager;
+    PresetData box;
+    box.id = Id("Box", 60, 1);
+    box.parts = {Id("First"), Id("Second", kProductInstrumentId, 1)};
+    box.partParts = {{Id("A")}, {Id("B0"), Id("B1")}};
+    manager.SetCurrentPreset(box, "/p", 0);
+
+    EXPECT_EQ(&manager.GetCurrentSlotParts(), &manager.GetEditedPreset().parts);
+    manager.SetCurrentSlot(2);
+    EXPECT_EQ(&manager.GetCurrentSlotParts(), &manager.GetEditedPreset().partParts[1]);
+
+    std::vector<std::string> calls;
+    Listener listener(calls, "l");
+    manager.AddListener(&listener);
+    manager.SetModified(false);
+    calls.clear();
+    manager.SetPartName("Renamed", 2, 1);
+    EXPECT_EQ(manager.GetEditedPreset().partParts[1][1].name, "Renamed");
+    EXPECT_EQ(manager.GetEditedPreset().partParts[1][0].name, "B0");
+    EXPECT_TRUE(manager.IsModified());
+    EXPECT_EQ(calls, std::vector<std::string>{"l state Second 2 1"}) << "the part of the slot is shown";
+    calls.clear();
+    manager.SetPartName("Nothing", 2, 2); // no such child
+    EXPECT_TRUE(calls.empty());
+    manager.RemoveListener(&listener);
+
+    // Not a container: the slot's list is the preset's own parts.
+    PresetData plain;
+    plain.id = Id("Plain", kProductInstrumentId, 1);
+    plain.parts = {Id("P0")};
+    plain.partParts = {{Id("X")}};
+    manager.SetCurrentPreset(plain, "/p", 0);
+    EXPECT_EQ(&manager.GetCurrentSlotParts(), &manager.GetEditedPreset().parts);
+}
+
+TEST(PresetManagerEditing, TheDefaultLoadAppliesThePresetThenMakesItCurrent)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    TestManager manager;
+    auto wrapper = std::make_unique<TableParamWrapper>();
+    TableParamWrapper& table = *wrapper;
+    table.mParams[1] = {"Gain", -1, 0.1f};
+    manager.SetPresetParamWrapper(std::move(wrapper));
+    auto browser = std::make_unique<RecordingBrowser>("/presets");
+    RecordingBrowser& recording = *browser;
+    manager.SetPresetBrowserController(std::move(browser));
+
+    PresetData preset;
+    preset.id = Id("Lead");
+    preset.paramValues["Gain"] = 0.8f;
+    PresetLoadRequest request;
+    request.path = "/presets/Lead";
+    manager.SetModified(true);
+    ASSERT_TRUE(manager.LoadPreset(preset, request));
+    EXPECT_EQ(table.mParams[1].value, 0.8f);
+    EXPECT_EQ(table.mModes.back(), "load");
+    EXPECT_EQ(manager.GetEditedPreset().id.name, "Lead");
+    EXPECT_EQ(manager.GetCurrentPath(), request.path);
+    EXPECT_FALSE(manager.IsModified());
+    EXPECT_EQ(recording.mLoaded, std::vector<std::string>{"Lead"});
+
+    PresetData nameless;
+    nameless.id = Id("");
+    nameless.paramValues["Gain"] = 0.3f;
+    request.path = "/presets/Nameless";
+    EXPECT_FALSE(manager.LoadPreset(nameless, request));
+    EXPECT_EQ(manager.GetEditedPreset().id.name, "Lead");
+    EXPECT_EQ(manager.GetCurrentPath(), "/presets/Lead");
+    EXPECT_EQ(recording.mLoaded.size(), 1u);
 }
 
 TEST(PresetManagerEditing, VersionChecksAndTheMissingWrapper)

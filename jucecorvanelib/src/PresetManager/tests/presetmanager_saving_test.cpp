@@ -1,12 +1,19 @@
 #include "helpers/PresetManagerDoubles.h"
 
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/Preset/PresetBundle.h"
+#include "jucecorvanelib/src/Preset/PresetFiles.h"
+#include "jucecorvanelib/src/Preset/PresetSlots.h"
+#include "platform/linux/KnownFolders.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/TempTree.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
+#include <fstream>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -198,6 +205,18 @@ TEST_F(PresetSaving, AddPresetsToDataBase)
     EXPECT_EQ(mBrowser->mRows[2].pack, "Imported_1");
     EXPECT_EQ(mBrowser->mRows[3].pack, "Imported_1");
     EXPECT_EQ(mBrowser->mRows[3].name, "One"); // not taken in the new bank
+
+    // A preset that cannot be written is reported; the next one is still saved.
+    std::vector<PresetData> broken(2);
+    broken[0].id = Complete("../escape", "Broken");
+    broken[1].id = Complete("Fine", "Broken");
+    Corvane::LogCapture log({"preset"});
+    mManager.AddPresetsToDataBase(broken, false);
+    EXPECT_TRUE(log.HasLocatedMessage("preset", Corvane::CLog::kError, "AddPresetsToDataBase",
+                                      "Import : could not save to file " + broken[0].id.ToString()));
+    ASSERT_EQ(mBrowser->mRows.size(), 5u);
+    EXPECT_EQ(mBrowser->mRows[4].name, "Fine");
+    EXPECT_FALSE(fs::exists(mRoot / "escape"));
 }
 
 TEST_F(PresetSaving, UniqueNames)
@@ -242,6 +261,50 @@ TEST_F(PresetSaving, TemporaryPresetFiles)
     preset.id.name = "../up";
     EXPECT_FALSE(mManager.SavePresetDataToFile(out, preset));
     EXPECT_FALSE(fs::exists(mRoot / "Presets" / "tmp" / "up"));
+
+    // An unnamed preset (no default preset at start) gets a file name of its own; its record stays unnamed.
+    PresetData unnamed;
+    unnamed.id = Complete("", "");
+    ASSERT_TRUE(mManager.SavePresetDataToFile(out, unnamed));
+    EXPECT_EQ(out, fs::path((mRoot / "Presets" / "tmp" / "Unnamed").generic_string()));
+    PresetData read;
+    ASSERT_TRUE(PresetData::ReadPresetFile(out, read, 0));
+    EXPECT_EQ(read.id.name, "");
+}
+
+TEST_F(PresetSaving, ExtractPartWritesTheSinglePresetOfTheSlot)
+{
+    PresetData box;
+    box.id = Complete("Box", "Multis");
+    box.id.instrumentId = kHostMultiInstrumentId;
+    box.id.mode = 1;
+    box.parts = {Complete("Empty", "Bank"), Complete("Second", "Other")};
+    box.parts[0].instrumentId = 0; // slot 1 empty: not a two-part multi, so the name can be kept
+    box.paramValues[GetHostSlotPrefix(1) + "Gain"] = 0.1f;
+    box.paramValues[GetHostSlotPrefix(2) + "Gain"] = 0.7f;
+    const fs::path source = mRoot / "Multis" / "Box"; // a preset file's name and folder are its name and pack
+    fs::create_directories(source.parent_path());
+    ASSERT_TRUE(PresetData::WritePresetFile(source, box));
+
+    struct Case
+    {
+        bool keepName;
+        const char* pack;
+        const char* name;
+    };
+    for (const Case& c : {Case{false, "Other", "Second"}, Case{true, "Multis", "Box"}})
+    {
+        SCOPED_TRACE(c.keepName ? "keep name" : "part's name");
+        fs::path out;
+        ASSERT_TRUE(mManager.ExtractPartToPresetFile(out, 2, source, c.keepName));
+        EXPECT_EQ(out, fs::path((mRoot / "Presets" / "tmp" / c.pack / c.name).generic_string()));
+        PresetData part;
+        ASSERT_TRUE(PresetData::ReadPresetFile(out, part, 0));
+        EXPECT_EQ(part.id.name, c.name);
+        EXPECT_EQ(part.id.pack, c.pack);
+        EXPECT_EQ(part.id.instrumentId, kProductInstrumentId);
+        EXPECT_EQ(part.paramValues, (std::map<std::string, float>{{"Gain", 0.7f}}));
+    }
 }
 
 TEST_F(PresetSaving, SaveAsHelperBuildsTheIdentityForTheMode)
@@ -258,7 +321,9 @@ TEST_F(PresetSaving, SaveAsHelperBuildsTheIdentityForTheMode)
     PresetDataId source = Complete("Factory Lead", "Factory Bank");
     source.isFactory = true;
     Helper helper(mManager, source);
+    Corvane::LogCapture log({"preset"});
     const PresetDataId user = helper.BuildPresetToSave();
+    EXPECT_EQ(log.LineCount(), 0u);
     EXPECT_FALSE(user.isFactory);
     EXPECT_TRUE(user.originalFactory);
     EXPECT_EQ(user.originalPackName, "Factory Bank");
@@ -267,6 +332,119 @@ TEST_F(PresetSaving, SaveAsHelperBuildsTheIdentityForTheMode)
 
     mManager.mSoundDesign = true;
     const PresetDataId factory = helper.BuildPresetToSave();
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.HasMessage("preset", Corvane::CLog::kNotice, "Sound Design Mode : save into Factory"));
     EXPECT_TRUE(factory.isFactory);
     EXPECT_FALSE(factory.originalFactory);
+}
+
+TEST_F(PresetSaving, ExportCarriesTheLiveValuesOfTheEditedPreset)
+{
+    PresetData edited;
+    edited.id = Complete("Live", "Bank");
+    edited.paramValues["Gain"] = 0.9f; // the file's value
+    mManager.SetCurrentPreset(edited, "/p", 0);
+    PresetData other;
+    other.id = Complete("Other", "Bank");
+    other.paramValues["Gain"] = 0.6f;
+
+    const fs::path bundle = mRoot / "export.zip";
+    ASSERT_TRUE(mManager.ExportPresets(bundle, {edited, other}).first);
+    EXPECT_EQ(mWrapper->mModes.back(), "save");
+    std::vector<PresetData> imported;
+    std::vector<PresetDataId> failed;
+    ASSERT_TRUE(Import(bundle, imported, failed, {}, {}, {}));
+    ASSERT_EQ(imported.size(), 2u);
+    const auto value = [&](const std::string& name) {
+        for (const PresetData& preset : imported)
+            if (preset.id.name == name)
+                return preset.paramValues.at("Gain");
+        return -1.0f;
+    };
+    EXPECT_EQ(value("Live"), 0.25f) << "the live value, not the file's";
+    EXPECT_EQ(value("Other"), 0.6f);
+}
+
+TEST_F(PresetSaving, LiveParametersAndPartsAsTemporaryFiles)
+{
+    PresetData edited;
+    edited.id = Complete("Whole", "Bank");
+    mManager.SetCurrentPreset(edited, "/p", 0);
+    fs::path out;
+    ASSERT_TRUE(mManager.SaveParametersToPresetFile(out));
+    EXPECT_EQ(out, fs::path((mRoot / "Presets" / "tmp" / "Whole").generic_string()));
+    PresetData read;
+    ASSERT_TRUE(PresetData::ReadPresetFile(out, read, 0));
+    EXPECT_EQ(read.id.name, "Whole");
+    EXPECT_EQ(read.paramValues.at("Gain"), 0.25f);
+
+    // Part 1 of a container: the part's single preset, its values without the slot's prefix.
+    PresetData box;
+    box.id = Complete("Box", "Multis");
+    box.id.instrumentId = kHostMultiInstrumentId;
+    box.id.mode = 1;
+    box.parts = {Complete("Inner", "Bank"), Complete("Second", "Bank")};
+    mManager.SetCurrentPreset(box, "/p", 0);
+    mWrapper->mParams[1].name = GetHostSlotPrefix(1) + "Gain";
+    mWrapper->mParams[1].value = 0.75f;
+    ASSERT_TRUE(mManager.SavePartAsPresetFile(out, 1));
+    EXPECT_EQ(out, fs::path((mRoot / "Presets" / "tmp" / "Inner").generic_string()));
+    PresetData part;
+    ASSERT_TRUE(PresetData::ReadPresetFile(out, part, 0));
+    EXPECT_EQ(part.id.name, "Inner");
+    EXPECT_EQ(part.id.instrumentId, kProductInstrumentId);
+    EXPECT_EQ(part.paramValues.at("Gain"), 0.75f);
+}
+
+namespace
+{
+/// Known folders inside a temporary tree, so the presets folder and the shared folder are the test's own.
+struct KnownFoldersTree
+{
+    KnownFoldersTree() { fs::create_directories(Packs()); }
+    fs::path Packs() const { return fs::path(tree.Path("known/ProgramData/Corvane/Shared/images/qm8_images/packs")); }
+
+    TempTree tree;
+    ScopedEnv knownFolders{platform::kKnownFoldersRootVariable, tree.Path("known")};
+};
+} // namespace
+
+TEST_F(PresetSaving, RemoveTempPresetFolderRemovesTheTemporaryFolder)
+{
+    KnownFoldersTree known;
+    const fs::path presets = GetPresetsFolder();
+    ASSERT_EQ(presets.string().rfind(known.tree.Root(), 0), 0u) << presets;
+    EXPECT_FALSE(RemoveTempPresetFolder()) << "nothing to remove";
+    fs::create_directories(presets / "tmp" / "Bank");
+    std::ofstream(presets / "tmp" / "Bank" / "Temp") << "x";
+    std::ofstream(presets / "Kept") << "x";
+    EXPECT_TRUE(RemoveTempPresetFolder());
+    EXPECT_FALSE(fs::exists(presets / "tmp"));
+    EXPECT_TRUE(fs::exists(presets / "Kept"));
+}
+
+TEST_F(PresetSaving, AnImportedBankImageTakesTheBankName)
+{
+    KnownFoldersTree known;
+    std::ofstream(known.Packs() / kBankImageFileName, std::ios::binary) << "image bytes";
+    std::vector<PresetData> series(1);
+    series[0].id = Complete("One", "Imported");
+    mManager.AddPresetsToDataBase(series, false);
+    EXPECT_FALSE(fs::exists(known.Packs() / kBankImageFileName));
+    std::ifstream in(known.Packs() / "Imported.png", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "image bytes");
+
+    // A rename that fails is logged; the import goes on.
+    std::ofstream(known.Packs() / kBankImageFileName, std::ios::binary) << "second image";
+    fs::create_directories(known.Packs() / "Later.png" / "not empty");
+    Corvane::LogCapture log({"preset"});
+    series[0].id = Complete("Two", "Later");
+    mManager.AddPresetsToDataBase(series, false);
+    const std::string text = " [AddPresetsToDataBase] could not rename bank png file to Later.png ";
+    const std::vector<std::string> lines = log.Lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [&](const std::string& line) { return line.find(text) != std::string::npos; }))
+        << "no line with" << text;
+    ASSERT_FALSE(mBrowser->mRows.empty());
+    EXPECT_EQ(mBrowser->mRows.back().name, "Two");
 }

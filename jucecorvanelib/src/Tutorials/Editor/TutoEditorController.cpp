@@ -39,17 +39,6 @@ void LogError(const std::string& text)
     CLog::GetInstance().Log("gui", CLog::kError, text);
 }
 
-/// The folder's path as one spelling: absolute, normalised, without a final separator.
-std::string FolderKey(const std::string& folder)
-{
-    if (folder.empty() || folder.front() != '/')
-        return {};
-    std::string key = fs::path(folder).lexically_normal().string();
-    while (key.size() > 1 && key.back() == '/')
-        key.pop_back();
-    return key;
-}
-
 } // namespace
 
 TutoEditorController::TutoEditorController(IPresetManager* presetManager, TutorialAction* action,
@@ -500,8 +489,7 @@ void TutoEditorController::MoveStepDown()
 
 bool TutoEditorController::CanWriteTutorials() const
 {
-    const std::string resources = FolderKey(Resources::GetInstance().GetResourcesFolder());
-    return !resources.empty() && resources == FolderKey(GetWritableResourcesFolder());
+    return IsResourcesFolderWritable();
 }
 
 bool TutoEditorController::RefuseWrite(const char* operation) const

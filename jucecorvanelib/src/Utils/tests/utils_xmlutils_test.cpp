@@ -136,8 +136,9 @@ TEST(XmlReaders, TypedReadersAndBounds)
     EXPECT_TRUE(GetOptionalBoolAttributeOrConstant("on", flags.Root(), nullptr, false, ConstantsTable{{"ON", 1.0}}));
     EXPECT_EQ(*GetExpressionAttribute("i1", e, nullptr), 3.9);
     EXPECT_FALSE(GetExpressionAttribute("none", e, nullptr).has_value());
-    EXPECT_NE(ErrorOf([&] { GetExpressionAttribute("bad", e, nullptr); }).find("Unknown character or missing operator"),
-              std::string::npos);
+    ExpectLocatedText(ErrorOf([&] { GetExpressionAttribute("bad", e, nullptr); }),
+                      "Unknown character or missing operator in expression:\n2)\n ^\n",
+                      "ArithmeticExpression.h");
 }
 
 TEST(XmlConstants, RegistrationRules)

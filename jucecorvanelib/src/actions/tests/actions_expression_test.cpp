@@ -93,13 +93,13 @@ TEST_F(ExpressionTest, ReadingFaults)
         int line = 0; ///< 0: the thrower's line is not fixed
     };
     const char* const kUnit = "jucecorvanelib/src/actions/Expression";
+    const char* const kReader = "jucecorvanelib\\src\\Utils/XMLUtils"; // the required-attribute reader
     const char* const kCreate = "Corvane::JuceCorvaneLib::Expression::Create";
     const char* const kConstructor = "Corvane::JuceCorvaneLib::Expression::Expression";
     const Case cases[] = {
         {"<expression title='e' type='Double' evaluate='1'/>", "[Expression] Invalid type Double", kCreate},
-        {"<expression title='e' type='int'/>", "Attribute (evaluate) required not defined", kUnit},
-        {"<expression title='e' evaluate='1'/>", "Attribute (type) required not defined",
-         "jucecorvanelib\\src\\Utils/XMLUtils", 96},
+        {"<expression title='e' type='int'/>", "Attribute (evaluate) required not defined", kReader, 96},
+        {"<expression title='e' evaluate='1'/>", "Attribute (type) required not defined", kReader, 96},
         {"<expression title='e' type='int' evaluate='1' g='normVal(Nope)'/>",
          "[Expression] Unknown parameter in attributenormVal(Nope)", kCreate},
         {"<expression title='e' type='string' evaluate='1' g='dataVal(Gain)'/>",

@@ -504,6 +504,26 @@ TEST(ResizableTabbedGroupPages, TheParameterBoundGroupFitsTheBaseToThePageOrTheO
     EXPECT_EQ(gui.Component("base").getBounds(), juce::Rectangle<int>(0, 0, 100, 60));
 }
 
+TEST(TabbedGroupBinding, OnlyTheFirstDefaultChildDecidesTheParameterBinding)
+{
+    static constexpr int kTwoItems = 150;
+    for (const auto& [defaults, bound] : {std::pair{R"(<default idx="1"/><default param="150"/>)", false},
+                                          {R"(<default param="150"/><default idx="1"/>)", true}})
+    {
+        SCOPED_TRACE(defaults);
+        PagesGui gui;
+        ASSERT_TRUE(gui.Build(Tabs(2), Group("tabbed_group", "", Controllers(2) + defaults),
+                              [](WidgetTestBuilder& builder) {
+                                  builder.mTable.mRows[kTwoItems] = {FakeParameter::Kind::Discrete, "OnOff", 2, 0.0f, 0.0f, {}};
+                              }))
+            << gui.Error();
+        TabbedGroup& group = gui.Action<TabbedGroup>("g");
+        EXPECT_EQ(dynamic_cast<TabbedGroupControlled*>(&group) != nullptr, bound);
+        if (!bound)
+            EXPECT_EQ(Visible(gui, 2), "01") << "the first default's index";
+    }
+}
+
 // ---- refused documents ----
 
 TEST(TabbedGroupBadXml, RefusedDocumentsStopTheBuildWithTheirTexts)

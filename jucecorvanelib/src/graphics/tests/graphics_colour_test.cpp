@@ -209,6 +209,30 @@ TEST(ColourAttributes, ReadersWithExactTexts)
     AColour::DestroyInstance();
 }
 
+TEST(ThemeColours, BuiltInValues)
+{
+    const std::pair<const char*, juce::uint32> table[] = {
+        {"combobox-text", 0xFFFFFFFF},        {"combobox-bg", 0xFF050505},
+        {"popupmenu-bg", 0xFF2E3033},         {"popupmenu-active-bg", 0xFF1B1C1F},
+        {"popupmenu-text", 0xFFF0F0F0},       {"popupmenu-active-text", 0xFFFFFFFF},
+        {"popupmenu-separator-color", 0xFFF0F0F0}, {"popupmenu-header-color", 0xFFF0F0F0},
+        {"scrollbar-bg", 0x00FFFFFF},         {"scrollbar-thumb", 0xFF878584},
+        {"label-passive", 0xFF7AACDE},        {"label-active-blue", 0xFFBFDFFF},
+        {"label-active-orange", 0xFFFF9900},  {"bg-darkblue", 0xFF0F1D2A},
+        {"spark-darkgrey", 0xFF1A1A1A},       {"spark-grey", 0xFFD1D1D1},
+        {"spark-blue", 0xFF008FF7},           {"sc-default-text", 0xFF000000},
+        {"sc-hover", 0x00FFFFFF},             {"window-bg", 0xFF27272D},
+        {"window-title-text", 0xFFB3B3B3},    {"window-title-text-inactive", 0xFFB3B3B3},
+        {"window-title-bg", 0xFF111015},
+    };
+    LogCapture log((std::filesystem::temp_directory_path() / "graphics_colour_log.conf").string(), {"gui"});
+    AColour::DestroyInstance();
+    for (const auto& [name, argb] : table)
+        EXPECT_EQ(AColour::Instance().GetColour(name).getARGB(), argb) << name;
+    EXPECT_FALSE(log.Contains("not found")); // every name is in the table
+    AColour::DestroyInstance();
+}
+
 TEST(ThemeColours, TableLookupsAndErrors)
 {
     LogCapture log((std::filesystem::temp_directory_path() / "graphics_colour_log.conf").string(), {"gui"});

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
@@ -32,7 +35,11 @@ protected:
         AFont::DestroyInstance();
     }
 
-    void TearDown() override { AFont::DestroyInstance(); }
+    void TearDown() override
+    {
+        AFont::DestroyInstance();
+        AFont::SetInstalledFamiliesForTesting({});
+    }
 
     TempTree mTree;
     LogCapture mLog{(std::filesystem::temp_directory_path() / "graphics_font_log.conf").string(), {"gui"}};
@@ -53,6 +60,27 @@ TEST_F(Fonts, SystemFamiliesAndPlaceholders)
                       "Font dejavu sans not existing on folder fonts/",
                       "Corvane::JuceCorvaneLib::AFont::LoadFont");
     EXPECT_TRUE(mLog.HasMessage("gui", CLog::kInfo, "Font dejavu sans not available on the system"));
+}
+
+TEST_F(Fonts, InstalledFamiliesAreTakenWhenTheServiceIsMade)
+{
+    auto installed = std::make_shared<std::vector<std::string>>(std::vector<std::string>{"Alpha"});
+    AFont::SetInstalledFamiliesForTesting([installed] { return *installed; });
+    AFont& fonts = AFont::GetInstance();
+    installed->push_back("Beta"); // installed after the service was made
+
+    mLog.Clear();
+    EXPECT_EQ(fonts.GetFont("Alpha").getTypefaceName(), "Alpha");
+    EXPECT_FALSE(mLog.Contains("not available on the system"));
+    ExpectLocatedText(ErrorOf([&] { fonts.GetFont("Beta"); }), "Font Beta not existing on folder fonts/",
+                      "Corvane::JuceCorvaneLib::AFont::LoadFont");
+    EXPECT_TRUE(mLog.HasMessage("gui", CLog::kInfo, "Font Beta not available on the system"));
+
+    // A fresh service takes a fresh list.
+    AFont::DestroyInstance();
+    mLog.Clear();
+    EXPECT_EQ(AFont::GetInstance().GetFont("Beta").getTypefaceName(), "Beta");
+    EXPECT_FALSE(mLog.Contains("not available on the system"));
 }
 
 TEST_F(Fonts, ShippedFilesLoadOnceUnderTheirFileNames)
@@ -82,7 +110,19 @@ TEST_F(Fonts, MissingFileFailsEveryTime)
         ExpectLocatedText(ErrorOf([&] { fonts.GetFont("Nothing.ttf"); }),
                           "Font Nothing.ttf not existing on folder fonts/",
                           "Corvane::JuceCorvaneLib::AFont::LoadFont");
-    EXPECT_TRUE(mLog.HasMessage("gui", CLog::kInfo, "Font Nothing.ttf not available on the system"));
+    // Each request tries again, and says so again.
+    EXPECT_EQ(mLog.CountMessage("gui", CLog::kInfo, "Font Nothing.ttf not available on the system"), 2u);
+}
+
+TEST_F(Fonts, ASecondFileOfTheSameFamilyKeepsTheFirstName)
+{
+    std::filesystem::copy_file(mTree.Path("fonts/Inter-Regular.ttf"), mTree.Path("fonts/Second.ttf"));
+    AFont& fonts = AFont::GetInstance();
+    const juce::Font first = fonts.GetFont("Inter-Regular.ttf");
+    const juce::Font second = fonts.GetFont("Second.ttf");
+    EXPECT_EQ(second.getTypefaceName(), "Inter");
+    EXPECT_EQ(fonts.GetFontName(second), "Inter-Regular.ttf");
+    EXPECT_EQ(fonts.GetFontName(first), "Inter-Regular.ttf");
 }
 
 TEST_F(Fonts, BrokenFileFailsCleanly)

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
@@ -225,3 +226,94 @@ TEST_F(GLHelpersDisplay, PendingErrorsAreLoggedByName)
 }
 
 } // namespace
+
+TEST_F(GLHelpersDisplay, EdgeShadeDarkensTheFourEdgesAndRingSegmentShadesInnerToOuter)
+{
+    Open();
+    if (IsSkipped())
+        return;
+    ASSERT_TRUE(mSurface->RenderFrame([&] {
+        PixelProjection(kW, kH);
+        glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        GLDrawEdgeShade(kW, kH, 40.0f, 30.0f);
+    }));
+    // Alpha 0.6 on the edge leaves 40 % of the white; transparent dx (dy) inside.
+    const struct
+    {
+        int x, y, grey;
+    } samples[] = {
+        {0, kH / 2, 102},          {kW - 1, kH / 2, 102},     {kW / 2, 0, 102},          {kW / 2, kH - 1, 102},
+        {20, kH / 2, 178},         {kW - 21, kH / 2, 178},    {kW / 2, 15, 178},         {kW / 2, kH - 16, 178},
+        {41, kH / 2, 255},         {kW - 42, kH / 2, 255},    {kW / 2, 31, 255},         {kW / 2, kH - 32, 255},
+    };
+    for (const auto& s : samples)
+        EXPECT_NEAR(GLPixel(s.x, s.y).getRed(), s.grey, 8) << s.x << "," << s.y;
+
+    ASSERT_TRUE(mSurface->RenderFrame([&] {
+        PixelProjection(kW, kH);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_BLEND);
+        GLDrawRingSegment(32, {160.0f, 120.0f}, 20.0f, juce::Colours::red, 100.0f, juce::Colours::blue, 0.0f,
+                          juce::MathConstants<float>::twoPi);
+    }));
+    // Red at the inner radius, blue at the outer one, on every side; nothing inside the hole.
+    for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+    {
+        const juce::Colour inner = GLPixel(160 + 22 * dx, 120 + 22 * dy);
+        const juce::Colour outer = GLPixel(160 + 97 * dx, 120 + 97 * dy);
+        EXPECT_GT(inner.getRed(), 230) << dx << "," << dy;
+        EXPECT_LT(inner.getBlue(), 25) << dx << "," << dy;
+        EXPECT_GT(outer.getBlue(), 230) << dx << "," << dy;
+        EXPECT_LT(outer.getRed(), 25) << dx << "," << dy;
+    }
+    EXPECT_EQ(GLPixel(160, 120).getARGB(), 0xFF000000u);
+}
+
+TEST_F(GLHelpersDisplay, RenderToFrameBufferSetsBlendAndScissorThenRestores)
+{
+    Open();
+    if (IsSkipped())
+        return;
+    GLint viewport[4] = {}, scissor[4] = {}, srcRgb = 0, dstRgb = 0, srcAlpha = 0, dstAlpha = 0;
+    GLboolean blend = GL_FALSE, scissorTest = GL_FALSE, blendAfter = GL_TRUE, scissorAfter = GL_TRUE;
+    juce::Colour cleared;
+    ASSERT_TRUE(mSurface->RenderFrame([&] {
+        juce::OpenGLFrameBuffer frameBuffer;
+        ASSERT_TRUE(frameBuffer.initialise(mSurface->Context(), 64, 32));
+        glDisable(GL_BLEND);
+        glDisable(GL_SCISSOR_TEST);
+        GLRenderToFrameBuffer(
+            frameBuffer,
+            [&] {
+                glGetIntegerv(GL_VIEWPORT, viewport);
+                glGetIntegerv(GL_SCISSOR_BOX, scissor);
+                glGetIntegerv(GL_BLEND_SRC_RGB, &srcRgb);
+                glGetIntegerv(GL_BLEND_DST_RGB, &dstRgb);
+                glGetIntegerv(GL_BLEND_SRC_ALPHA, &srcAlpha);
+                glGetIntegerv(GL_BLEND_DST_ALPHA, &dstAlpha);
+                blend = glIsEnabled(GL_BLEND);
+                scissorTest = glIsEnabled(GL_SCISSOR_TEST);
+                GLubyte pixel[4] = {};
+                glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+                cleared = juce::Colour(pixel[0], pixel[1], pixel[2], pixel[3]);
+            },
+            juce::Colour(0xFF00FF00));
+        blendAfter = glIsEnabled(GL_BLEND);
+        scissorAfter = glIsEnabled(GL_SCISSOR_TEST);
+    }));
+    EXPECT_EQ(std::vector<GLint>(viewport, viewport + 4), (std::vector<GLint>{0, 0, 64, 32}));
+    EXPECT_EQ(std::vector<GLint>(scissor, scissor + 4), (std::vector<GLint>{0, 0, 64, 32}));
+    EXPECT_EQ(blend, GL_TRUE);
+    EXPECT_EQ(scissorTest, GL_TRUE);
+    EXPECT_EQ(srcRgb, GL_SRC_ALPHA);
+    EXPECT_EQ(dstRgb, GL_ONE_MINUS_SRC_ALPHA);
+    EXPECT_EQ(srcAlpha, GL_ONE_MINUS_DST_ALPHA);
+    EXPECT_EQ(dstAlpha, GL_ONE);
+    EXPECT_EQ(cleared.getARGB(), 0xFF00FF00u);
+    EXPECT_EQ(blendAfter, GL_FALSE); // the attributes are popped again
+    EXPECT_EQ(scissorAfter, GL_FALSE);
+}

@@ -208,11 +208,12 @@ TEST_F(ImageManager, SvgDrawings)
     }
     EXPECT_EQ(image.getPixelAt(5, 5), juce::Colour(0xFF00FF00u));
 
+    // Text that is not XML is no SVG drawing: none is stored, silently, and the file is not read again.
     mLog.Clear();
-    for (int call = 0; call < 2; ++call)
-        EXPECT_EQ(Manager().GetDrawable("x"), nullptr);
-    EXPECT_TRUE(mLog.HasLocatedMessage("gui", CLog::kError, "GetDrawable", "drawable image was not found : x"));
-    EXPECT_EQ(mLog.LineCount(), 2u); // not stored: the second call tries again
+    EXPECT_EQ(Manager().GetDrawable("x"), nullptr);
+    WriteBytes(mTree.Path("x"), svg, sizeof svg - 1);
+    EXPECT_EQ(Manager().GetDrawable("x"), nullptr);
+    EXPECT_EQ(mLog.LineCount(), 0u);
 }
 
 TEST_F(ImageManager, ImagesDeclaringMoreThan4096By4096PixelsAreRefusedBeforeDecoding)
@@ -293,7 +294,9 @@ TEST_F(ImageManager, DeeplyNestedSvgIsRefusedByTheGuardedReader)
     WriteBytes(mTree.Path("deep.svg"), svg.data(), svg.size());
     mLog.Clear();
     EXPECT_EQ(Manager().GetDrawable("deep.svg"), nullptr);
-    EXPECT_TRUE(mLog.Contains("drawable image was not found : deep.svg"));
+    EXPECT_TRUE(mLog.HasLocatedMessage("gui", CLog::kError, "GetDrawable", "drawable image was not found : deep.svg"));
+    EXPECT_EQ(Manager().GetDrawable("deep.svg"), nullptr);
+    EXPECT_EQ(mLog.LineCount(), 1u); // stored as none: reported once
 }
 
 TEST_F(ImageManager, PicturesInsideSvgGoThroughTheSizeCap)
@@ -419,6 +422,54 @@ TEST_F(ImageManager, DamagedPicturesAreRefusedOnEveryRoad)
             EXPECT_EQ(drawn.getPixelAt(x, y).getARGB(), expected.getPixelAt(x, y).getARGB()) << x << "," << y;
 }
 
+TEST_F(ImageManager, TheSizeQueryReadsTheStatedSize)
+{
+    using Size = std::optional<std::pair<int, int>>;
+    const juce::MemoryBlock encoded = EncodeImage(juce::JPEGImageFormat(), 24, 20, juce::Colours::red);
+    const std::string jpeg(static_cast<const char*>(encoded.getData()), encoded.getSize());
+    const std::string padding(16, '\0');
+    // SOI, then a segment of the given marker and a 16 x 16 frame body (height 0x0010, width 0x0020).
+    const auto segment = [](char marker) { return std::string("\xFF") + marker + std::string("\x00\x0B\x08\x00\x10\x00\x20\x01\x01\x11\x00", 11); };
+    const std::string soi("\xFF\xD8", 2);
+    const std::string app0 = std::string("\xFF\xE0\x00\x04\x00\x00", 6);
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        Size size;
+    } cases[] = {
+        // The logical screen (1 x 1), not the 20 x 10 image the decoder allocates.
+        {"gif image larger than its screen", Corvane::GifWithImageOf(20, 10), std::make_pair(1, 1)},
+        {"jpeg", jpeg, std::make_pair(24, 20)},
+        // The fill byte is taken for a segment and the walk lands on the 1 x 1 frame after the image.
+        {"jpeg fill byte", Corvane::JpegWithFillByte(jpeg), std::make_pair(1, 1)},
+        {"sof2 first", soi + segment('\xC2') + padding, std::make_pair(32, 16)},
+        {"sof9 first", soi + segment('\xC9') + padding, std::make_pair(32, 16)},
+        {"sof5 passed over", soi + segment('\xC5').replace(6, 1, "\x30") + segment('\xC0') + padding,
+         std::make_pair(32, 16)},
+        {"segment after app0", soi + app0 + segment('\xCB') + padding, std::make_pair(32, 16)},
+        {"segment not starting with ff", soi + app0 + std::string(1, '\0') + segment('\xC0') + padding, Size()},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string path = mTree.Path(std::string(c.what) + (c.bytes[0] == 'G' ? ".gif" : ".jpg"));
+        WriteBytes(path, c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(CorvaneImageManager::ReadImageFileSize(path), c.size) << c.what;
+    }
+    // The size cap still reads what the decoder allocates.
+    EXPECT_EQ(ReadImageHeaderSize(Corvane::GifWithImageOf(20, 10)), Size(std::make_pair(20, 10)));
+
+    // Widgets get the stated size through both queries.
+    const std::string gif = Corvane::GifWithImageOf(20, 10);
+    WriteBytes(mTree.Path("g/knob1.gif"), gif.data(), gif.size());
+    int width = 0, height = 0;
+    EXPECT_TRUE(Manager().GetImageFileSize("g/knob.gif", 1, width, height));
+    EXPECT_EQ(std::make_pair(width, height), std::make_pair(1, 1));
+    width = height = 0;
+    EXPECT_TRUE(Manager().GetImageSize(mTree.Path("g/knob1.gif"), width, height, false));
+    EXPECT_EQ(std::make_pair(width, height), std::make_pair(1, 1));
+}
+
 TEST(CaseCheck, ExactTextsAndOneCheckPerPath)
 {
     TempTree tree;
@@ -427,8 +478,11 @@ TEST(CaseCheck, ExactTextsAndOneCheckPerPath)
     checker.CheckPathCase(tree.Path("images/x")); // off: nothing checked
     checker.SetCaseCheckEnabled(true);
 
+    LogCapture log((std::filesystem::temp_directory_path() / "graphics_casecheck_log.conf").string(), {"gui"});
     ExpectLocatedText(ErrorOf([&] { checker.CheckPathCase(tree.Path("images/Knob.png")); }),
               "Path " + tree.Path("images") + " doesn't have the right case: expected Images", "jucecorvanelib/src/CaseChecker");
+    EXPECT_TRUE(log.HasLocatedMessage("gui", CLog::kError, "CheckPathCase",
+                                      "Path " + tree.Path("images") + " doesn't have the right case: expected Images"));
     ExpectLocatedText(ErrorOf([&] { checker.CheckPathCase(tree.Path("Images/none.png")); }),
               "Internal error: path doesn't exist: " + tree.Path("Images/none.png"), "jucecorvanelib/src/CaseChecker");
 

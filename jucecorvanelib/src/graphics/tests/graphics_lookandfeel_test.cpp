@@ -90,6 +90,34 @@ TEST_F(LookAndFeelTest, MissingSymbolFontGivesDrawnCrossesLoggedOnce)
     }
 }
 
+// The close glyphs are made with the look-and-feel, in the symbol font: a symbol font that goes
+// away afterwards leaves them as they were.
+TEST_F(LookAndFeelTest, CloseGlyphsAreMadeWithTheLookAndFeel)
+{
+    if (!HaveShippedFonts())
+        GTEST_SKIP() << "shipped fonts missing (fonts-inter, fonts-font-awesome)";
+    // Any face stands in for the symbol font's file.
+    std::filesystem::copy_file(mTree.Path("fonts/fontawesome-webfont.ttf"), mTree.Path("fonts/Corvane.ttf"));
+    mLog.Clear();
+    BaseLookAndFeel lookAndFeel("glyphs");
+    EXPECT_TRUE(mLog.HasMessage("gui", CLog::kInfo, "Font Corvane.ttf not available on the system"));
+
+    std::filesystem::remove(mTree.Path("fonts/Corvane.ttf"));
+    AFont::DestroyInstance();
+    const juce::uint32 colours[3] = {0xFFFFFFFF, 0xFFC4C4C4, 0xFF9F9F9F};
+    for (int state = 0; state < 3; ++state)
+    {
+        const auto* text = dynamic_cast<const juce::DrawableText*>(lookAndFeel.GetCloseImage(state));
+        ASSERT_NE(text, nullptr) << state;
+        EXPECT_EQ(text->getText(), juce::String::charToString(static_cast<juce::juce_wchar>(0xE905))) << state;
+        EXPECT_EQ(text->getFont().getTypefaceName(), "FontAwesome") << state;
+        EXPECT_FLOAT_EQ(text->getFont().getHeight(), 60.0f) << state;
+        EXPECT_EQ(text->getColour().getARGB(), colours[state]) << state;
+        EXPECT_EQ(text->getBoundingBox(), juce::Parallelogram<float>({0.0f, 0.0f}, {60.0f, 0.0f}, {0.0f, 60.0f}))
+            << state;
+    }
+}
+
 TEST_F(LookAndFeelTest, FontsFromTheResourcesAndTheirFallbacks)
 {
     if (!HaveShippedFonts())
@@ -233,6 +261,27 @@ TEST_F(LookAndFeelTest, CopyTakesTheSharedColoursAndBaseParameters)
     EXPECT_EQ(fromLibrary.findColour(juce::ComboBox::backgroundColourId).getARGB(), 0xFF0F0F0Fu);
     EXPECT_FLOAT_EQ(fromLibrary.GetNumericParameter("popupmenu-item-height"), 32.0f);
     EXPECT_TRUE(fromLibrary.IsDefaultToggleDrawing());
+}
+
+TEST_F(LookAndFeelTest, FixedDefaultColours)
+{
+    const BaseLookAndFeel lookAndFeel("defaults");
+    const struct
+    {
+        int id;
+        juce::uint32 argb;
+    } fixed[] = {
+        {0x1000100, 0xFF111111}, {0x1000102, 0xFFFFFFFF}, {0x1000103, 0xFF99B9E7}, {0x1000c00, 0x00000000},
+        {0x1000281, 0xFFD3D3D3}, {0x1000200, 0xFF000000}, {0x1000205, 0xFF808080}, {0x1000206, 0xFFD3D3D3},
+        {0x1000207, 0xFF555555}, {0x1000202, 0xFFFFFFFF}, {0x1000203, 0xFF000000}, {0x1000201, 0xFFFFFFFF},
+        {0x1000204, 0xFFFFFFFF}, {0x1001b00, 0xFF103D6A}, {0x1001c00, 0xFFD3D3D3}, {0x1001c10, 0xFF9AE6FF},
+        {0x1001700, 0x00000000},
+    };
+    for (const auto& f : fixed)
+    {
+        EXPECT_TRUE(lookAndFeel.isColourSpecified(f.id)) << std::hex << f.id;
+        EXPECT_EQ(lookAndFeel.findColour(f.id).getARGB(), f.argb) << std::hex << f.id;
+    }
 }
 
 TEST_F(LookAndFeelTest, DestroyingTheApplicationLookAndFeelResetsColoursAndFonts)

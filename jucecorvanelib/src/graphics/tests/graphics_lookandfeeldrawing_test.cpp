@@ -374,3 +374,247 @@ TEST_F(Drawing, GradientGlowCompoundsOnACopy)
     EXPECT_NEAR(image.getPixelAt(30, 14).getAlpha(), 12, 3);
     EXPECT_EQ(image.getPixelAt(30, 17).getAlpha(), 0);
 }
+
+namespace
+{
+
+/// Pixels of `area` with any alpha.
+int Ink(const juce::Image& image, juce::Rectangle<int> area)
+{
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            count += image.getPixelAt(x, y).getAlpha() > 0 ? 1 : 0;
+    return count;
+}
+
+/// The colour of the most opaque pixel (the core of a glyph or shape).
+juce::uint32 Strongest(const juce::Image& image)
+{
+    juce::Colour best = juce::Colours::transparentBlack;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt(x, y).getAlpha() > best.getAlpha())
+                best = image.getPixelAt(x, y);
+    return best.getARGB();
+}
+
+} // namespace
+
+TEST_F(Drawing, ButtonBackgroundAndText)
+{
+    juce::TextButton button("MMMM");
+    button.setSize(60, 20);
+    for (const bool highlighted : {false, true})
+    {
+        const juce::Image image = Paint(60, 20, [&](juce::Graphics& g) {
+            mLookAndFeel->drawButtonBackground(g, button, juce::Colour(kRed), highlighted, true);
+        });
+        EXPECT_EQ(Pixel(image, 30, 10), highlighted ? 0xFF111116u : 0xFF1B1B20u) << highlighted;
+        const juce::Colour edge = image.getPixelAt(0, 10);
+        if (highlighted) // the 1-wide outline on the bounds' edge
+            EXPECT_TRUE(edge.getAlpha() > 0 && edge.getRed() < 0x10 && edge.getBlue() > 0xF0) << edge.toString();
+        else
+            EXPECT_EQ(edge.getAlpha(), 0); // the fill starts at 1
+    }
+
+    button.setColour(juce::TextButton::textColourOffId, juce::Colour(kGreen));
+    button.setColour(juce::TextButton::textColourOnId, juce::Colour(kBlue));
+    const struct
+    {
+        bool enabled;
+        bool down;
+        juce::uint32 colour;
+    } cases[] = {{true, false, kGreen}, {true, true, kBlue}, {false, false, 0xFF808080}, {false, true, 0xFF808080}};
+    for (const auto& c : cases)
+    {
+        button.setEnabled(c.enabled);
+        const juce::Image image =
+            Paint(60, 20, [&](juce::Graphics& g) { mLookAndFeel->drawButtonText(g, button, false, c.down); });
+        // Glyph edges keep some coverage even at their core: the colour is compared within 2 steps.
+        const juce::Colour strongest(Strongest(image)), wanted(c.colour);
+        EXPECT_GT(strongest.getAlpha(), 0xF0) << c.enabled << c.down;
+        EXPECT_LE(std::abs(strongest.getRed() - wanted.getRed()) + std::abs(strongest.getGreen() - wanted.getGreen()) +
+                      std::abs(strongest.getBlue() - wanted.getBlue()),
+                  3)
+            << c.enabled << c.down << " " << strongest.toString();
+        EXPECT_EQ(Ink(image, {0, 0, 60, 4}) + Ink(image, {0, 16, 60, 4}), 0) << "inside the bounds reduced by 4";
+    }
+}
+
+TEST_F(Drawing, TreeViewBoxMenuBarAndBarSlider)
+{
+    for (const bool open : {false, true})
+    {
+        const juce::Image image = Paint(20, 40, [&](juce::Graphics& g) {
+            mLookAndFeel->drawTreeviewPlusMinusBox(g, {0.0f, 0.0f, 20.0f, 30.0f}, juce::Colour(kRed), open, false);
+        });
+        // The box starts (30 - 20) / 2 lower: its centre is at (10, 20).
+        EXPECT_EQ(Pixel(image, 7, 20), kRed) << open;                 // the 8 x 2 bar
+        EXPECT_EQ(Pixel(image, 10, 17), open ? 0u : kRed) << open;     // the 2 x 8 bar of the plus
+        EXPECT_GT(image.getPixelAt(0, 20).getAlpha(), 0) << open;      // the outline
+        EXPECT_EQ(image.getPixelAt(5, 20).getAlpha(), 0) << open;      // hollow
+    }
+
+    juce::MenuBarComponent bar;
+    const juce::Image menuBar =
+        Paint(50, 10, [&](juce::Graphics& g) { mLookAndFeel->drawMenuBarBackground(g, 50, 10, true, bar); });
+    EXPECT_EQ(Pixel(menuBar, 25, 5), 0xFF1C1C1Cu);
+
+    juce::Slider slider(juce::Slider::LinearBar, juce::Slider::NoTextBox);
+    slider.setColour(juce::Slider::thumbColourId, juce::Colour(kRed));
+    const juce::Image barSlider = Paint(120, 20, [&](juce::Graphics& g) {
+        mLookAndFeel->drawLinearSlider(g, 10, 0, 100, 20, 60.0f, 0.0f, 0.0f, juce::Slider::LinearBar, slider);
+    });
+    EXPECT_EQ(Pixel(barSlider, 10, 10), kRed);
+    EXPECT_EQ(Pixel(barSlider, 59, 19), kRed);
+    EXPECT_EQ(Pixel(barSlider, 60, 10), 0u);
+    EXPECT_EQ(Pixel(barSlider, 9, 10), 0u);
+}
+
+TEST_F(Drawing, PopupItemTickSubmenuAndShortcut)
+{
+    mLookAndFeel->setColour(juce::PopupMenu::textColourId, juce::Colour(kRed));
+    // Item 200 x 24: r = (1, 1, 198, 22), icon column 27 wide, icon box (6, 6, 17, 12).
+    const juce::Rectangle<int> iconBox(6, 6, 17, 12);
+    const juce::Rectangle<int> rightEnd(150, 0, 50, 24);
+    const struct
+    {
+        const char* what;
+        bool ticked;
+        bool submenu;
+        const char* shortcut;
+        bool inkInIconBox;
+        bool inkAtRightEnd;
+    } cases[] = {
+        {"plain", false, false, "", false, false},
+        {"ticked", true, false, "", true, false},
+        {"submenu", false, true, "", false, true},
+        {"shortcut", false, false, "Ctrl+S", false, true},
+    };
+    for (const auto& c : cases)
+    {
+        const juce::Image image = Paint(200, 24, [&](juce::Graphics& g) {
+            mLookAndFeel->drawPopupMenuItem(g, {0, 0, 200, 24}, false, true, false, c.ticked, c.submenu, "",
+                                            c.shortcut, nullptr, nullptr);
+        });
+        EXPECT_EQ(Ink(image, iconBox) > 0, c.inkInIconBox) << c.what;
+        EXPECT_EQ(Ink(image, {0, 0, 200, 24}) - Ink(image, iconBox) - Ink(image, rightEnd), 0) << c.what;
+        EXPECT_EQ(Ink(image, rightEnd) > 0, c.inkAtRightEnd) << c.what;
+        if (c.inkInIconBox || c.inkAtRightEnd)
+        {
+            EXPECT_EQ(Strongest(image), kRed) << c.what;
+        }
+    }
+    // The submenu arrow is a triangle pointing right, ending at r's right edge (199).
+    const juce::Image arrow = Paint(200, 24, [&](juce::Graphics& g) {
+        mLookAndFeel->drawPopupMenuItem(g, {0, 0, 200, 24}, false, true, false, false, true, "", "", nullptr, nullptr);
+    });
+    const float a = 0.6f * mLookAndFeel->getPopupMenuFont().getAscent();
+    const int base = 199 - static_cast<int>(a);
+    EXPECT_EQ(Ink(arrow, {base + 1, 12, 1, 1}), 1);
+    EXPECT_EQ(Ink(arrow, {base + static_cast<int>(0.6f * a) + 1, 0, 200, 24}), 0);
+    EXPECT_EQ(Ink(arrow, {0, 0, base - 1, 24}), 0);
+}
+
+TEST_F(Drawing, PopupIconTextsUseTheSymbolFont)
+{
+    // The symbol font stands in as the shipped icon font; U+F00C is a check mark, U+F054 a chevron.
+    std::filesystem::copy_file(mTree.Path("fonts/fontawesome-webfont.ttf"), mTree.Path("fonts/Corvane.ttf"));
+    mLookAndFeel = std::make_unique<BaseLookAndFeel>("glyphs");
+    mLookAndFeel->setColour(juce::PopupMenu::textColourId, juce::Colour(kRed));
+    const auto item = [&](bool ticked, bool submenu) {
+        return Paint(200, 24, [&](juce::Graphics& g) {
+            mLookAndFeel->drawPopupMenuItem(g, {0, 0, 200, 24}, false, true, false, ticked, submenu, "", "", nullptr,
+                                            nullptr);
+        });
+    };
+    const juce::Image drawnTick = item(true, false);
+    const juce::Image drawnArrow = item(false, true);
+    Configure(R"(<string name="popupmenu-tick-icon" value="&#xF00C;"/>)"
+              R"(<string name="popupmenu-submenu-icon" value="&#xF054;"/>)");
+    const juce::Image tick = item(true, false);
+    const juce::Image arrow = item(false, true);
+
+    // The check glyph starts at the left of the icon box (6, 6, 17, 12) and is not the drawn tick.
+    EXPECT_GT(Ink(tick, {6, 0, 8, 24}), 0);
+    EXPECT_EQ(Ink(tick, {30, 0, 170, 24}), 0);
+    EXPECT_EQ(Strongest(tick), kRed);
+    int differing = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 30; ++x)
+            differing += tick.getPixelAt(x, y) != drawnTick.getPixelAt(x, y) ? 1 : 0;
+    EXPECT_GT(differing, 0);
+    // The chevron ends at the right of 0.97 of r's width (x 1 + 192), where the drawn arrow reaches 199.
+    EXPECT_GT(Ink(arrow, {150, 0, 44, 24}), 0);
+    EXPECT_EQ(Ink(arrow, {195, 0, 5, 24}), 0);
+    EXPECT_GT(Ink(drawnArrow, {195, 0, 5, 24}), 0);
+    EXPECT_EQ(Ink(arrow, {0, 0, 150, 24}), 0);
+    EXPECT_EQ(Strongest(arrow), kRed);
+}
+
+TEST_F(Drawing, PopupIconTextsWithoutTheSymbolFontDrawTheMarks)
+{
+    // Made while the symbol font was there; then it goes, and the first paint finds it missing.
+    std::filesystem::copy_file(mTree.Path("fonts/fontawesome-webfont.ttf"), mTree.Path("fonts/Corvane.ttf"));
+    mLookAndFeel = std::make_unique<BaseLookAndFeel>("glyphs");
+    const auto item = [&](bool ticked, bool submenu) {
+        return Paint(200, 24, [&](juce::Graphics& g) {
+            mLookAndFeel->drawPopupMenuItem(g, {0, 0, 200, 24}, false, true, false, ticked, submenu, "", "", nullptr,
+                                            nullptr);
+        });
+    };
+    const juce::Image drawn = item(true, true);
+    Configure(R"(<string name="popupmenu-tick-icon" value="&#xF00C;"/>)"
+              R"(<string name="popupmenu-submenu-icon" value="&#xF054;"/>)");
+    AFont::DestroyInstance();
+    std::filesystem::remove(mTree.Path("fonts/Corvane.ttf"));
+    mLog.Clear();
+    for (int paint = 0; paint < 3; ++paint)
+    {
+        juce::Image image;
+        ASSERT_NO_THROW(image = item(true, true));
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 200; ++x)
+                ASSERT_EQ(image.getPixelAt(x, y), drawn.getPixelAt(x, y)) << "paint " << paint << " at " << x << "," << y;
+    }
+    // Looked for once, not on every paint.
+    EXPECT_EQ(mLog.CountMessage("gui", CLog::kInfo, "Font Corvane.ttf not available on the system"), 1u);
+}
+
+TEST_F(Drawing, PopupIconDrawables)
+{
+    mLookAndFeel->setColour(juce::PopupMenu::textColourId, juce::Colour(kRed));
+    const auto item = [&](const juce::Drawable& icon) {
+        return Paint(200, 24, [&](juce::Graphics& g) {
+            mLookAndFeel->drawPopupMenuItem(g, {0, 0, 200, 24}, false, true, false, true, false, "", "", &icon,
+                                            nullptr);
+        });
+    };
+    // A black 4 x 4 square becomes the text colour, centred in the icon box (6, 6, 17, 12), not enlarged.
+    juce::DrawablePath square;
+    juce::Path path;
+    path.addRectangle(0.0f, 0.0f, 4.0f, 4.0f);
+    square.setPath(path);
+    square.setFill(juce::Colours::black);
+    const juce::Image small = item(square);
+    EXPECT_EQ(Pixel(small, 14, 12), kRed);
+    EXPECT_EQ(Ink(small, {12, 9, 6, 6}), Ink(small, {0, 0, 200, 24})); // no drawn tick beside it
+    EXPECT_LE(Ink(small, {0, 0, 200, 24}), 25);
+    // A large one is reduced to fit the box, keeping its proportions.
+    path.clear();
+    path.addRectangle(0.0f, 0.0f, 40.0f, 40.0f);
+    square.setPath(path);
+    const juce::Image large = item(square);
+    EXPECT_EQ(Pixel(large, 14, 12), kRed);
+    EXPECT_EQ(Ink(large, {8, 6, 13, 12}), Ink(large, {0, 0, 200, 24}));
+    EXPECT_EQ(Pixel(large, 7, 12), 0u); // 12 x 12 at x 8.5, not stretched over the box
+    // A text icon takes the colour and a font as high as the box is wide.
+    juce::DrawableText text;
+    text.setText("X");
+    text.setColour(juce::Colours::black);
+    const juce::Image letter = item(text);
+    EXPECT_EQ(Strongest(letter), kRed);
+    EXPECT_GT(Ink(letter, {6, 6, 17, 12}), 0);
+    EXPECT_EQ(Ink(letter, {30, 0, 170, 24}), 0);
+}

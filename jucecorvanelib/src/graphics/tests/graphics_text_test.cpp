@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Corvane;
@@ -401,4 +403,160 @@ TEST(ShadowEffectApproximations, RectangleAndEllipseFallOffOutwardOrInward)
                 EXPECT_LT(darkness(22), 0.01f) << what << ": nothing inside";
             }
         }
+}
+
+TEST(ShadowEffectRead, ColourUnderItsPrefix)
+{
+    BasicShared shared;
+    XmlFixture xml("<e fx-drop-shadow='1' fx-drop-shadow-color='#ff0000' shadow-color='#00ff00'/>");
+    ShadowEffect drop;
+    drop.InitDropFromXML(xml.Root(), nullptr, shared, "fx-");
+    EXPECT_EQ(drop.mColour.getARGB(), 0xFFFF0000u);
+    ShadowEffect plain;
+    plain.InitFromXML(xml.Root(), nullptr, shared, "");
+    EXPECT_EQ(plain.mColour.getARGB(), 0xFF00FF00u);
+    ShadowEffect inner; // no "fx-inner-shadow-color": the default stays
+    inner.InitInnerFromXML(xml.Root(), nullptr, shared, "fx-");
+    EXPECT_EQ(inner.mColour.getARGB(), 0xFF000000u);
+}
+
+TEST(ShadowEffectDrawing, TheOffsetMovesEveryShadow)
+{
+    // A 40 x 40 shape at (20, 20); samples 2 pixels outside it, on the middle row or column.
+    const juce::Rectangle<float> shape(20, 20, 40, 40);
+    juce::Path square;
+    square.addRectangle(shape);
+    enum Kind { kPath, kRectangle, kEllipse };
+    const auto draw = [&](Kind kind, const ShadowEffect& shadow, float scale) {
+        juce::Image image = Blank(80, 80, juce::Colours::white);
+        juce::Graphics g(image);
+        if (kind == kPath)
+            shadow.DrawForPath(g, square, scale);
+        else if (kind == kRectangle)
+            shadow.DrawForRectangle(g, shape, scale);
+        else
+            shadow.DrawForEllipse(g, shape, scale);
+        return image;
+    };
+    const auto darkness = [](const juce::Image& image, juce::Point<int> at) {
+        return 1.0f - image.getPixelAt(at.x, at.y).getBrightness();
+    };
+    const struct
+    {
+        juce::Point<int> offset;
+        float radius;
+        float scale;
+        juce::Point<int> leading, lagging;
+    } cases[] = {
+        {{8, 0}, 6.0f, 1.0f, {62, 40}, {18, 40}},
+        {{4, 0}, 3.0f, 2.0f, {62, 40}, {18, 40}}, // both scaled
+        {{0, -8}, 6.0f, 1.0f, {40, 18}, {40, 62}},
+    };
+    for (const Kind kind : {kPath, kRectangle, kEllipse})
+        for (const auto& c : cases)
+        {
+            ShadowEffect shadow = Shadow(c.radius, false);
+            const juce::Image still = draw(kind, shadow, c.scale);
+            shadow.mOffset = c.offset;
+            const juce::Image moved = draw(kind, shadow, c.scale);
+            const std::string what = std::to_string(kind) + " offset " + c.offset.toString().toStdString();
+            EXPECT_GT(darkness(still, c.lagging), 0.05f) << what << ": shadow there without the offset";
+            EXPECT_LT(darkness(moved, c.lagging), 0.01f) << what << ": moved away";
+            EXPECT_GT(darkness(moved, c.leading), darkness(still, c.leading) + 0.05f) << what << ": moved there";
+        }
+}
+
+TEST(ShadowEffectDrawing, EmptyRectanglesDrawNothing)
+{
+    for (const juce::Rectangle<float> empty : {juce::Rectangle<float>(20, 20, 0, 30), juce::Rectangle<float>(20, 20, 30, 0)})
+        for (const bool inner : {false, true})
+            for (const bool ellipse : {false, true})
+            {
+                juce::Image image = Blank(80, 80, juce::Colours::white);
+                {
+                    juce::Graphics g(image);
+                    const ShadowEffect shadow = Shadow(8.0f, inner);
+                    if (ellipse)
+                        shadow.DrawForEllipse(g, empty, 1.0f);
+                    else
+                        shadow.DrawForRectangle(g, empty, 1.0f);
+                }
+                for (int y = 0; y < 80; y += 2)
+                    for (int x = 0; x < 80; x += 2)
+                        ASSERT_EQ(image.getPixelAt(x, y).getARGB(), 0xFFFFFFFFu)
+                            << empty.toString() << (inner ? " inner" : " outer") << (ellipse ? " ellipse" : "") << " at "
+                            << x << "," << y;
+            }
+}
+
+TEST(ShadowEffectDrawing, InnerRectangleShadowHugsTheEdgeWhenMoved)
+{
+    // Rectangle (20, 20, 40, 40), r = 6: the moved centre starts r/2 outside the edge plus the offset,
+    // so an offset of 8 leaves a 5-pixel band along the leading edge, filled in the full colour.
+    const juce::Rectangle<float> shape(20, 20, 40, 40);
+    const struct
+    {
+        juce::Point<int> offset;
+        juce::Rectangle<int> band;
+    } cases[] = {
+        {{8, 0}, {20, 20, 5, 40}},
+        {{-8, 0}, {55, 20, 5, 40}},
+        {{0, 8}, {20, 20, 40, 5}},
+    };
+    for (const auto& c : cases)
+    {
+        ShadowEffect shadow = Shadow(6.0f, true);
+        shadow.mOffset = c.offset;
+        juce::Image image = Blank(80, 80, juce::Colours::white);
+        {
+            juce::Graphics g(image);
+            shadow.DrawForRectangle(g, shape, 1.0f);
+        }
+        const std::string what = "offset " + c.offset.toString().toStdString();
+        for (int y = c.band.getY(); y < c.band.getBottom(); ++y)
+            for (int x = c.band.getX(); x < c.band.getRight(); ++x)
+                ASSERT_EQ(image.getPixelAt(x, y).getARGB(), 0xFF000000u) << what << " at " << x << "," << y;
+        EXPECT_EQ(image.getPixelAt(40, 40).getARGB(), 0xFFFFFFFFu) << what << ": the middle stays clear";
+        EXPECT_EQ(image.getPixelAt(18, 40).getARGB(), 0xFFFFFFFFu) << what << ": nothing outside";
+        EXPECT_EQ(image.getPixelAt(62, 40).getARGB(), 0xFFFFFFFFu) << what << ": nothing outside";
+    }
+}
+
+TEST(ShadowEffectApproximations, RectangleRampFollowsTheSquaredStopsOverOneAndAHalfRadii)
+{
+    // Outer rectangle (20, 20, 40, 40), r = 10: the edge sections start at the edge reduced by r/2 (x = 25)
+    // and reach 1.5 r outwards (x = 10); the ramp has the colour at 0, alpha x i^2 at 1 - i, clear at 1.
+    const float radius = 10.0f, inner = 20.0f + radius / 2.0f, depth = 1.5f * radius;
+    std::vector<std::pair<double, double>> stops{{0.0, 255.0}};
+    for (int k = 9; k >= 0; --k)
+    {
+        const double i = 0.05 + 0.1 * k;
+        stops.emplace_back(1.0 - i, std::min(255.0, std::round(255.0 * i * i)));
+    }
+    stops.emplace_back(1.0, 0.0);
+    const auto expected = [&](int pixel) {
+        const double t = (inner - (pixel + 0.5)) / depth;
+        for (size_t s = 1; s < stops.size(); ++s)
+            if (t <= stops[s].first)
+                return stops[s - 1].second + (stops[s].second - stops[s - 1].second) * (t - stops[s - 1].first) /
+                                                 (stops[s].first - stops[s - 1].first);
+        return 0.0;
+    };
+
+    juce::Image image = Blank(80, 80, juce::Colours::white);
+    {
+        juce::Graphics g(image);
+        Shadow(radius, false).DrawForRectangle(g, {20, 20, 40, 40}, 1.0f);
+    }
+    const auto darkness = [&](int x, int y) { return 255 - image.getPixelAt(x, y).getRed(); };
+    for (const int at : {19, 16, 12})
+    {
+        EXPECT_NEAR(darkness(at, 40), expected(at), 6.0) << "left edge at x " << at;
+        EXPECT_NEAR(darkness(40, at), expected(at), 6.0) << "top edge at y " << at;
+    }
+    for (int at = 0; at < 10; ++at)
+    {
+        EXPECT_EQ(darkness(at, 40), 0) << "beyond the section at x " << at;
+        EXPECT_EQ(darkness(40, at), 0) << "beyond the section at y " << at;
+    }
 }

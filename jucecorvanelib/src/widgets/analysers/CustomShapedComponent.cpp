@@ -229,7 +229,8 @@ Shape CustomShapedComponent::GetShape() const
 
 Shape CustomShapedComponent::GetBorderShape() const
 {
-    return mClosedShape ? SmartComponent::GetBorderShape() : Shape{};
+    // Inside its own outline in every state.
+    return mClosedShape ? ADrawable::GetBorderShape() : Shape{};
 }
 
 } // namespace Corvane::JuceCorvaneLib

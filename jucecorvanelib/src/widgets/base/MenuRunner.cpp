@@ -27,6 +27,15 @@ void MenuRunner::Show(const juce::PopupMenu& menu, juce::Component& owner, Callb
         if (alive != nullptr && callback)
             callback(itemId);
     };
+    Show(menu, std::move(done), std::move(options));
+}
+
+void MenuRunner::Show(const juce::PopupMenu& menu, Callback callback, juce::PopupMenu::Options options)
+{
+    std::function<void(int)> done = [callback = std::move(callback)](int itemId) {
+        if (callback)
+            callback(itemId);
+    };
     if (const Shower& shower = CurrentShower())
         shower(menu, options, std::move(done));
     else

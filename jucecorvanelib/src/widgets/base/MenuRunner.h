@@ -25,6 +25,10 @@ public:
     /// runs with the result only when `owner` was not deleted meanwhile.
     static void Show(const juce::PopupMenu& menu, juce::Component& owner, Callback callback,
                      juce::PopupMenu::Options options = juce::PopupMenu::Options());
+    /// Shows `menu` with no owner: at the mouse position unless the options name a target
+    /// component. `callback` always runs with the result, so it must guard what it reaches.
+    static void Show(const juce::PopupMenu& menu, Callback callback,
+                     juce::PopupMenu::Options options = juce::PopupMenu::Options());
 
     /// Replaces the showing (empty restores JUCE's asynchronous menu); returns the previous one.
     static Shower SetShower(Shower shower);

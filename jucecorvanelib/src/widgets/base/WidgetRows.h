@@ -22,4 +22,16 @@ DeclarativeUI::SmartComponent* CreateWidgetOf(DeclarativeUI::UIBuilder& builder,
         return widget;
 }
 
+/// The row of a widget class that reads its own child elements: as above, and the builder builds
+/// none of them.
+template <class Widget>
+DeclarativeUI::SmartComponent* CreateWidgetWithOwnChildren(DeclarativeUI::UIBuilder& builder,
+                                                           const XmlNode* element, const std::string& title,
+                                                           bool& buildChildren)
+{
+    DeclarativeUI::SmartComponent* widget = CreateWidgetOf<Widget>(builder, element, title, buildChildren);
+    buildChildren = false;
+    return widget;
+}
+
 } // namespace Corvane::JuceCorvaneLib

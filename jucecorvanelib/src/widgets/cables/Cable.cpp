@@ -34,12 +34,13 @@ void CableStyle::SetColour(juce::Colour colour)
 std::vector<CableStyle::Stroke> CableStyle::TubeStrokes(int thickness)
 {
     const float t = static_cast<float>(thickness);
-    // Entry k * 512 / (T - 2) has no meaning at 2 or less: one stroke in the brightest entry.
-    if (thickness <= 2)
-        return {{t * 2.0f / 3.0f, 255, false}};
     std::vector<Stroke> strokes;
     for (int k = 0; static_cast<float>(k) < t / 2.0f; ++k)
-        strokes.push_back({t * 2.0f / 3.0f - static_cast<float>(k), std::min(255, k * 512 / (thickness - 2)), k == 0});
+    {
+        // The first stroke is entry 0 at any thickness; at T = 2 the formula would divide 0 by 0.
+        const int entry = k == 0 ? 0 : std::min(255, k * 512 / (thickness - 2));
+        strokes.push_back({t * 2.0f / 3.0f - static_cast<float>(k), entry, k == 0});
+    }
     return strokes;
 }
 

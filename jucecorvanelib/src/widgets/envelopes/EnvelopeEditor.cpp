@@ -467,7 +467,7 @@ void AddEnvelopesWidgetCreators(DeclarativeUI::UIBuilder& builder)
 {
     AddEnvelopeEditorWidgetCreators(builder);
     builder.AddWidgetCreators(
-        {{EnvelopeEditor::kTag, &CreateWidgetOf<EnvelopeEditor>}, {EnvelopeMixer::kTag, &CreateWidgetOf<EnvelopeMixer>}});
+        {{EnvelopeEditor::kTag, &CreateWidgetWithOwnChildren<EnvelopeEditor>}, {EnvelopeMixer::kTag, &CreateWidgetOf<EnvelopeMixer>}});
 }
 
 } // namespace Corvane::JuceCorvaneLib

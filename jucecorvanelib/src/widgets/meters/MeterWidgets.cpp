@@ -7,6 +7,8 @@
 #include "jucecorvanelib/src/widgets/meters/VuMeterClip.h"
 #include "jucecorvanelib/src/widgets/meters/VuMeterPeakDisplay.h"
 
+#include <type_traits>
+
 namespace Corvane::JuceCorvaneLib
 {
 
@@ -15,18 +17,20 @@ namespace
 using DeclarativeUI::SmartComponent;
 using DeclarativeUI::UIBuilder;
 
-// The meters' child elements (colour zones) are their own description, never built.
+// Only the soft meter reads its child elements (its colour zones); the builder builds the
+// children of the others.
 template <class View>
 SmartComponent* CreateVuView(UIBuilder& builder, const XmlNode* element, const std::string& title, bool& children)
 {
-    children = false;
-    return IVuMeter::Create<View>(element, title, builder.GetShared());
+    SmartComponent* view = IVuMeter::Create<View>(element, title, builder.GetShared());
+    if constexpr (std::is_same_v<View, SoftVuMeter>)
+        children = false;
+    return view;
 }
 
 template <class Widget>
-SmartComponent* CreateWidget(UIBuilder& builder, const XmlNode* element, const std::string& title, bool& children)
+SmartComponent* CreateWidget(UIBuilder& builder, const XmlNode* element, const std::string& title, bool&)
 {
-    children = false;
     return Widget::Create(element, title, builder.GetShared());
 }
 

@@ -327,7 +327,7 @@ void Ribbon::DrawComponent(juce::Graphics& g)
 void AddModulationCurveWidgetCreators(DeclarativeUI::UIBuilder& builder)
 {
     builder.AddWidgetCreators(
-        {{ModulationCurve::kTag, &CreateWidgetOf<ModulationCurve>}, {Ribbon::kTag, &CreateWidgetOf<Ribbon>}});
+        {{ModulationCurve::kTag, &CreateWidgetWithOwnChildren<ModulationCurve>}, {Ribbon::kTag, &CreateWidgetOf<Ribbon>}});
 }
 
 } // namespace Corvane::JuceCorvaneLib

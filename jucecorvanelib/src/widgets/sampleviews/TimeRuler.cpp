@@ -387,7 +387,7 @@ void TimeRuler::mouseUp(const juce::MouseEvent& event)
     if (!mDisplayMouse)
     {
         event.source.enableUnboundedMouseMovement(false);
-        MoveMouseToPosition(event, std::nullopt);
+        MoveMouseToPosition(event, event.getMouseDownScreenPosition());
     }
 }
 

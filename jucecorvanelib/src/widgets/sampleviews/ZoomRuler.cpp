@@ -128,7 +128,7 @@ void ZoomRuler::mouseUp(const juce::MouseEvent& event)
     if (mDisplayMouse)
         return;
     event.source.enableUnboundedMouseMovement(false);
-    MoveMouseToPosition(event, std::nullopt);
+    MoveMouseToPosition(event, event.getMouseDownScreenPosition());
 }
 
 void ZoomRuler::mouseDoubleClick(const juce::MouseEvent&)

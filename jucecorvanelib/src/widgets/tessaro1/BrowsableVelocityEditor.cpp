@@ -104,10 +104,9 @@ void VelocityCurvePopupItem::mouseDown(const juce::MouseEvent& event)
 // ---- the menu of one click -------------------------------------------------------------------
 
 VelocityCurvePopup::VelocityCurvePopup(fs::path userFolder, const juce::Font& font, juce::Colour textColour,
-                                       juce::Colour hoverColour, juce::Colour highlightTextColour, int itemHeight,
-                                       int itemWidth)
+                                       juce::Colour hoverColour, juce::Colour highlightTextColour, int itemHeight)
     : mUserFolder(std::move(userFolder)), mFont(font), mHoverColour(hoverColour), mTextColour(textColour),
-      mHighlightTextColour(highlightTextColour), mItemHeight(itemHeight), mItemWidth(itemWidth)
+      mHighlightTextColour(highlightTextColour), mItemHeight(itemHeight)
 {
 }
 
@@ -126,9 +125,8 @@ void VelocityCurvePopup::AddCurveItem(int id, const std::string& name, bool isUs
     if (id < 1)
         return;
     auto item = std::make_unique<VelocityCurvePopupItem>(name, isUser, isCurrent, *this);
-    // Sized before the menu lays it out, so that the menu is as wide as the list button.
-    item->setSize(mItemWidth, mItemHeight);
-    // Its drawables cover it whatever size the menu gives it.
+    // Left unsized: the menu gives it its width and the item height. Its drawables cover it
+    // whatever size that is.
     item->UpdateDrawableBounds();
     item->ADrawable::SetBounds(item->getLocalBounds().toFloat());
     item->Text().SetFont(mFont);
@@ -277,7 +275,7 @@ void BrowsableVelocityEditor::ShowCurveMenu()
     auto popup = std::make_shared<VelocityCurvePopup>(GetVelocityCurveFolders().mUser,
                                                       mListButton->Text().GetFontObject(),
                                                       mListButton->Text().GetTextColour(), mBrowserHoverColour,
-                                                      mBrowserTextColour, itemHeight, mListButton->getWidth());
+                                                      mBrowserTextColour, itemHeight);
     popup->mMenu.addSectionHeader(VelocityCurvePopup::kHeader);
     const bool marked = !mCurveEditor->IsModifiedSinceLoad();
     for (std::size_t i = 0; i < mCurveNames.size(); ++i)

@@ -78,7 +78,7 @@ public:
     static constexpr const char* kSaveAs = "Save As";
 
     VelocityCurvePopup(std::filesystem::path userFolder, const juce::Font& font, juce::Colour textColour,
-                       juce::Colour hoverColour, juce::Colour highlightTextColour, int itemHeight, int itemWidth);
+                       juce::Colour hoverColour, juce::Colour highlightTextColour, int itemHeight);
 
     /// Entry `id` (1-based) for the curve; an entry already there is replaced.
     void AddCurveItem(int id, const std::string& name, bool isUser, bool isCurrent);
@@ -124,7 +124,6 @@ private:
     juce::Colour mTextColour;
     juce::Colour mHighlightTextColour;
     int mItemHeight;
-    int mItemWidth;
 };
 
 class BrowsableVelocityEditor : public SmartComponent, public ISmartComponentListener

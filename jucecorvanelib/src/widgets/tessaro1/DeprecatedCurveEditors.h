@@ -82,6 +82,9 @@ public:
     void SetFirstXAxisFixed(bool fixed) noexcept { mFirstXAxisFixed = fixed; }
     void SetLastXAxisFixed(bool fixed) noexcept { mLastXAxisFixed = fixed; }
     void SetGapSize(int gap) noexcept { mGapSize = gap; }
+    bool IsFirstXAxisFixed() const noexcept { return mFirstXAxisFixed; }
+    bool IsLastXAxisFixed() const noexcept { return mLastXAxisFixed; }
+    int GetGapSize() const noexcept { return mGapSize; }
     void SetMaxPoints(int count) noexcept { mMaxPoints = count; }
     int GetMaxPoints() const noexcept { return mMaxPoints; }
     int GetNumPoints() const noexcept { return static_cast<int>(mPoints.size()); }

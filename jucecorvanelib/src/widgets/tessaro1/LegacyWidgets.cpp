@@ -1,11 +1,12 @@
 #include "jucecorvanelib/src/widgets/tessaro1/LegacyWidgets.h"
 
 #include "jucecorvanelib/src/builder/UIBuilder.h"
+#include "jucecorvanelib/src/widgets/base/WidgetRows.h"
+#include "jucecorvanelib/src/widgets/curves/VelocityCurveEditor.h"
+#include "jucecorvanelib/src/widgets/filterScreen/ParamEQEditor.h"
 #include "jucecorvanelib/src/widgets/tessaro1/BrowsableVelocityEditor.h"
 #include "jucecorvanelib/src/widgets/tessaro1/DeprecatedCurveEditors.h"
 #include "jucecorvanelib/src/widgets/tessaro1/DeprecatedParamEQ.h"
-#include "jucecorvanelib/src/widgets/base/WidgetRows.h"
-#include "jucecorvanelib/src/widgets/filterScreen/ParamEQEditor.h"
 
 namespace Corvane::JuceCorvaneLib::DeclarativeUI
 {
@@ -31,8 +32,7 @@ SmartComponent* CreateLegacyInSlots(UIBuilder& builder, const XmlNode* element, 
 void AddLegacyWidgetCreators(UIBuilder& builder)
 {
     builder.AddWidgetCreators({
-        // The browsable editor binds the legacy curve editor in whatever GUI it sits.
-        {"velocitycurveeditor", &CreateLegacy<DeprecatedVelocityCurveEditor>},
+        {"velocitycurveeditor", &CreateLegacyInSlots<DeprecatedVelocityCurveEditor, VelocityCurveEditor>},
         {"browsablevelocityeditor", &CreateLegacy<BrowsableVelocityEditor>},
         {"param-eq", &CreateLegacyInSlots<DeprecatedParamEQ, ParamEQ>},
     });

@@ -7,6 +7,7 @@
 
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -18,6 +19,17 @@ using namespace Corvane::WrapperLib::HostWindowTesting;
 
 namespace
 {
+
+// Errors about the view's own connection that no trap of the view caught: under Xlib's default
+// handler each would end the host.
+std::atomic<int> gUntrappedSharedDisplayErrors{0};
+
+int CountUntrappedSharedDisplayError(Display* display, XErrorEvent*)
+{
+    if (display == SharedX11Display())
+        ++gUntrappedSharedDisplayErrors;
+    return 0;
+}
 
 class HostWindowTest : public HostWindowFixture
 {
@@ -172,8 +184,12 @@ TEST_F(HostWindowTest, ParentDestroyedBeforeRemoveIsNotViewableAndNotFatal)
     }
     ::XDestroyWindow(mX, parent);
     ::XSync(mX, False);
+    gUntrappedSharedDisplayErrors = 0;
+    const XErrorHandler previous = ::XSetErrorHandler(&CountUntrappedSharedDisplayError);
     EXPECT_FALSE(host.IsParentViewable());
     host.ResizeThroughFrame(nullptr, 50, 50, true);
+    ::XSetErrorHandler(previous);
+    EXPECT_EQ(gUntrappedSharedDisplayErrors.load(), 0);
     host.Remove(*mComponent);
 }
 

@@ -7,6 +7,7 @@
 #include "basictools/tests/helpers/LogCapture.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetBundle.h"
+#include "jucecorvanelib/src/PresetBrowser/IBrowserViews.h"
 #include "jucecorvanelib/src/PresetManager/IUndoSystem.h"
 #include "jucecorvanelib/src/sounddesign/SoundDesignModes.h"
 #include "wrapperlib/src/Params/ReservedParameters.h"
@@ -168,18 +169,135 @@ TEST_F(PresetLoad, QueuedRequestsFoldToTheLastPerSlot)
     EXPECT_EQ(mManager->FirstSteps().size(), 2u);
     EXPECT_EQ(mBrowser->mCodes.size(), 2u);
 
-    // A burst of 20 (more than the ring holds): the newest per slot loads.
+    // Eleven behind a running load (slots 0 x8, 1, 2, then 1 again): the queue keeps the tenth and
+    // drops the eleventh without a word; the pass after loads the last kept request per slot.
     gate.Close();
     mManager->RequestPresetLoad(Request(hold2, 0, true));
     ASSERT_TRUE(gate.WaitForVisitor(std::chrono::seconds(10)));
-    for (int i = 0; i < 20; ++i)
-        mManager->RequestPresetLoad(Request(paths[static_cast<size_t>(i)], i < 18 ? 0 : static_cast<uint32_t>(i - 17), true));
+    {
+        Corvane::LogCapture log({"preset"});
+        const uint32_t slots[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 1};
+        for (size_t i = 0; i < std::size(slots); ++i)
+        {
+            mManager->RequestPresetLoad(Request(paths[i], slots[i], true));
+            EXPECT_EQ(Loader().GetQueuedCount(), std::min<size_t>(i + 1, 10)) << i;
+        }
+        EXPECT_EQ(log.Lines(), std::vector<std::string>{});
+    }
     gate.Open();
     ASSERT_TRUE(PumpUntil([&] { return mBrowser->mCodes.size() == 6 && !mManager->IsStep2Pending(); }));
     const std::vector<std::string> steps = mManager->FirstSteps();
     EXPECT_EQ(std::vector<std::string>(steps.begin() + 2, steps.end()),
-              (std::vector<std::string>{"Hold2", "P17", "P18", "P19"}));
+              (std::vector<std::string>{"Hold2", "P7", "P8", "P9"}));
+    EXPECT_EQ(mBrowser->mCodes, (std::vector<int>(6, 0)));
     EXPECT_EQ(Loader().GetQueuedCount(), 0u);
+}
+
+// The second step ends the load (slot notification 4, which lowers the loading flag) before
+// the keyboards' screens refresh to the loaded preset.
+TEST_F(PresetLoad, TheKeyboardsRefreshAfterTheLoadHasEnded)
+{
+    struct Keyboards : JuceCorvaneLib::IOutputHWManager
+    {
+        PresetsTestController* controller = nullptr;
+        void ShowPreset(const PresetDataId&) override {}
+        void ShowCurrentPreset(bool) override {}
+        void ShowBrowseTexts(const std::string&, const std::string&, const std::string&, bool) override {}
+        void SelectPart(std::int32_t) override {}
+        void UpdatePartLights() override {}
+        void CheckPlaylistSelection() override
+        {
+            controller->mJournal.push_back(std::string("keyboards, loading ") +
+                                           (controller->IsPresetLoading() ? "1" : "0"));
+        }
+        void SetLikedView(bool) override {}
+        void SetResultsShown(bool) override {}
+        bool StaysAtTopLevel() const override { return false; }
+        std::string GetLikedMarker() const override { return {}; }
+        void RefreshBrowserLists() override {}
+    } keyboards;
+    keyboards.controller = &mController;
+    mController.mKeyboards = &keyboards;
+    const auto path = WritePreset("Grand", {{kPitch, 0.8f}});
+    for (bool asynchronous : {false, true})
+    {
+        SCOPED_TRACE(asynchronous);
+        mController.mJournal.clear();
+        mManager->RequestPresetLoad(Request(path, 0, asynchronous));
+        ASSERT_TRUE(PumpUntil([&] { return StepTwoCount() == 1 && !mManager->IsStep2Pending(); }));
+        std::vector<std::string> ends;
+        for (const std::string& entry : mController.mJournal)
+            if (entry == "notify 4" || entry.rfind("keyboards", 0) == 0)
+                ends.push_back(entry);
+        EXPECT_EQ(ends, (std::vector<std::string>{"notify 4", "keyboards, loading 0"}));
+    }
+    mController.mKeyboards = nullptr;
+}
+
+// A synchronous request while the worker loads: the worker's running first step gives up
+// (no second step), the requests queued behind it are dropped, and the synchronous load runs on
+// the calling thread.
+TEST_F(PresetLoad, ASynchronousRequestDrainsTheWorker)
+{
+    const auto running = WritePreset("Running", {{kPitch, 0.2f}});
+    const auto queuedPart = WritePreset("QueuedPart", {{kPitch, 0.3f}});
+    const auto queuedWhole = WritePreset("QueuedWhole", {{kPitch, 0.4f}});
+    const auto sync = WritePreset("Sync", {{kPitch, 0.9f}});
+    Gate gate;
+    HoldWorkerAt(gate);
+    gate.Close();
+    mManager->RequestPresetLoad(Request(running, 0, true));
+    ASSERT_TRUE(gate.WaitForVisitor(std::chrono::seconds(10)));
+    mManager->RequestPresetLoad(Request(queuedPart, 1, true));
+    mManager->RequestPresetLoad(Request(queuedWhole, 0, true));
+    ASSERT_EQ(Loader().GetQueuedCount(), 2u);
+
+    // The worker goes on once the synchronous request has raised the drain.
+    std::atomic<bool> drainSeen{false};
+    std::thread opener([&] {
+        drainSeen = WaitUntil([&] { return Loader().IsDraining(); });
+        gate.Open();
+    });
+    mManager->RequestPresetLoad(Request(sync, 0, false));
+    opener.join();
+    EXPECT_TRUE(drainSeen.load());
+    EXPECT_FLOAT_EQ(Value(0), 0.9f) << "loaded before the request returned";
+    EXPECT_EQ(Loader().GetQueuedCount(), 0u);
+
+    ASSERT_TRUE(PumpUntil([&] { return mBrowser->mCodes.size() == 1 && !mManager->IsStep2Pending(); }));
+    PumpUntil([] { return false; }, std::chrono::milliseconds(100)); // nothing else follows
+    EXPECT_EQ(mManager->FirstSteps(), (std::vector<std::string>{"Running", "Sync"}));
+    EXPECT_FALSE(HasNamedValue("Load 'Running' Step 1 Async")) << "its Execute gave 2 before loading";
+    EXPECT_TRUE(HasNamedValue("Load 'Sync' Step 1 Sync"));
+    EXPECT_EQ(StepTwoCount(), 1u);
+    EXPECT_EQ(mBrowser->mLoaded, (std::vector<std::string>{"Sync"}));
+    EXPECT_EQ(mBrowser->mCodes, (std::vector<int>{0})) << "a load given up counts as done";
+    EXPECT_EQ(mManager->GetEditedPreset().id.name, "Sync");
+    EXPECT_FLOAT_EQ(Value(0), 0.9f);
+}
+
+// A queued load reports 1 for a missing preset file and 2 for one that cannot be read; neither
+// reaches a first step.
+TEST_F(PresetLoad, AQueuedLoadReportsWhyItFailed)
+{
+    const std::filesystem::path garbled = mTree.Path("presets/Garbled");
+    std::ofstream(garbled) << "not a preset";
+    const struct
+    {
+        std::filesystem::path path;
+        int code;
+    } cases[] = {{mTree.Path("presets/Missing"), 1}, {garbled, 2}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path.string());
+        mBrowser->mCodes.clear();
+        mManager->RequestPresetLoad(Request(c.path, 0, true));
+        ASSERT_TRUE(PumpUntil([&] { return !mBrowser->mCodes.empty(); }));
+        EXPECT_EQ(mBrowser->mCodes, (std::vector<int>{c.code}));
+    }
+    EXPECT_TRUE(mManager->FirstSteps().empty());
+    EXPECT_EQ(StepTwoCount(), 0u);
+    EXPECT_FLOAT_EQ(Value(0), 0.5f);
 }
 
 TEST_F(PresetLoad, WholePresetRequestSupersedesARunningPartLoad)
@@ -201,23 +319,47 @@ TEST_F(PresetLoad, WholePresetRequestSupersedesARunningPartLoad)
     EXPECT_FLOAT_EQ(Value(0), 0.7f);
 }
 
-TEST_F(PresetLoad, AWholePresetRequestQueuedBehindAnotherPartStillSupersedesTheRunningLoad)
+TEST_F(PresetLoad, OnlyTheOldestQueuedRequestSupersedesARunningPartLoad)
 {
     const auto part = WritePreset("Part", {{kPitch, 0.2f}});
+    const auto again = WritePreset("Again", {{kPitch, 0.3f}});
     const auto other = WritePreset("Other", {{kPitch, 0.4f}});
     const auto whole = WritePreset("Whole", {{kPitch, 0.7f}});
+    const struct
+    {
+        const char* what;
+        std::vector<std::pair<std::filesystem::path, uint32_t>> queued; ///< behind the running slot-1 load
+        bool partLoaded; ///< the running load went on past the superseded check (its step 1 was timed)
+        std::vector<std::string> firstSteps;
+    } cases[] = {
+        {"the oldest is of the same part", {{again, 1}}, false, {"Part", "Again"}},
+        // A whole-preset request behind it then cancels the other part's request.
+        {"the oldest is of the other part", {{other, 2}, {whole, 0}}, true, {"Part", "Whole"}},
+    };
     Gate gate;
     HoldWorkerAt(gate);
-    gate.Close();
-    mManager->RequestPresetLoad(Request(part, 1, true));
-    ASSERT_TRUE(gate.WaitForVisitor(std::chrono::seconds(10)));
-    // The first queued request is of the other part; the whole-preset one behind it cancels both.
-    mManager->RequestPresetLoad(Request(other, 2, true));
-    mManager->RequestPresetLoad(Request(whole, 0, true));
-    gate.Open();
-    ASSERT_TRUE(PumpUntil([&] { return mBrowser->mCodes.size() == 2 && !mManager->IsStep2Pending(); }));
-    EXPECT_EQ(mManager->FirstSteps(), (std::vector<std::string>{"Part", "Whole"}));
-    EXPECT_EQ(StepTwoCount(), 1u) << "the superseded part load has no second step";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(HasNamedValue("Load 'Part' Step 1 Async"));
+        const size_t stepsBefore = mManager->FirstSteps().size();
+        const size_t codesBefore = mBrowser->mCodes.size();
+        gate.Close();
+        mManager->RequestPresetLoad(Request(part, 1, true));
+        ASSERT_TRUE(gate.WaitForVisitor(std::chrono::seconds(10)));
+        for (const auto& [path, slot] : c.queued)
+            mManager->RequestPresetLoad(Request(path, slot, true));
+        gate.Open();
+        ASSERT_TRUE(PumpUntil(
+            [&] { return mBrowser->mCodes.size() == codesBefore + 2 && !mManager->IsStep2Pending(); }));
+        const std::vector<std::string> steps = mManager->FirstSteps();
+        EXPECT_EQ(std::vector<std::string>(steps.begin() + static_cast<std::ptrdiff_t>(stepsBefore), steps.end()),
+                  c.firstSteps);
+        EXPECT_EQ(HasNamedValue("Load 'Part' Step 1 Async"), c.partLoaded);
+        EXPECT_EQ(std::vector<int>(mBrowser->mCodes.begin() + static_cast<std::ptrdiff_t>(codesBefore),
+                                   mBrowser->mCodes.end()),
+                  (std::vector<int>{0, 0}));
+    }
     EXPECT_FLOAT_EQ(Value(0), 0.7f);
 }
 
@@ -424,8 +566,9 @@ TEST_F(PresetLoad, ConversionsAreRefusedDuringALoad)
     EXPECT_FALSE(mManager->ConvertToMulti());
     EXPECT_FALSE(mManager->ConvertToSingle(2));
     EXPECT_EQ(mManager->GetEditedPreset().id.mode, modeBefore);
-    EXPECT_TRUE(log.Contains("Cannot convert to multi during a preset load"));
-    EXPECT_TRUE(log.Contains("Cannot come back to single during a preset load"));
+    using Corvane::CLog;
+    EXPECT_TRUE(log.HasMessage("preset", CLog::kWarning, "Cannot convert to multi during a preset load"));
+    EXPECT_TRUE(log.HasMessage("preset", CLog::kWarning, "Cannot come back to single during a preset load"));
     gate.Open();
     ASSERT_TRUE(PumpUntil([&] { return !mBrowser->mCodes.empty() && !mManager->IsStep2Pending(); }));
     EXPECT_TRUE(mManager->ConvertToMulti());
@@ -670,19 +813,23 @@ TEST_F(PresetLoad, SoundDesignModeIsWrittenToItsFile)
     EXPECT_EQ(text, "0");
 }
 
-// Editing a parameter of a single-mode instrument-60 preset's own level turns it multi when the
-// parameter is not saved in the state; a saved one, or a parameter of part 1, never does.
+// Editing a parameter of a single-mode instrument-60 preset's own level (host-visible or
+// internal) turns it multi when the parameter is not saved in the state; a saved one, or a
+// parameter of part 1, never does.
 TEST_F(PresetLoad, AnUnsavedEditOfASingleHostMultiMakesItMulti)
 {
     const auto instrument = static_cast<uint32_t>(JuceCorvaneLib::kHostMultiInstrumentId);
     auto table = std::make_unique<InstrumentParamDesc>();
-    ParamDescriptor unsaved;
-    unsaved.mName = "Unsaved";
-    unsaved.SetFlag(kFlagSavedInState, false);
-    table->AddDescriptor(unsaved, 0);
-    ParamDescriptor saved;
-    saved.mName = "Saved";
-    table->AddDescriptor(saved, 1);
+    for (const bool internal : {false, true})
+    {
+        ParamDescriptor unsaved;
+        unsaved.mName = internal ? "InternalUnsaved" : "Unsaved";
+        unsaved.SetFlag(kFlagSavedInState, false);
+        table->AddDescriptor(unsaved, MakeParamId(0, 0, internal));
+        ParamDescriptor saved;
+        saved.mName = internal ? "InternalSaved" : "Saved";
+        table->AddDescriptor(saved, MakeParamId(0, 1, internal));
+    }
     std::unique_ptr<InstrumentParamDesc> previous =
         InstrumentParamDescArray::GetInstance().Exchange(instrument, std::move(table));
 
@@ -690,7 +837,13 @@ TEST_F(PresetLoad, AnUnsavedEditOfASingleHostMultiMakesItMulti)
     {
         std::int32_t id;
         int mode;
-    } cases[] = {{1, 0}, {static_cast<std::int32_t>(kParamIdSlotStride), 0}, {0, 1}};
+    } cases[] = {{1, 0},
+                 {static_cast<std::int32_t>(kParamIdSlotStride), 0},
+                 {0, 1},
+                 {MakeParamId(0, 1, true), 0},
+                 {MakeParamId(1, 0, true), 0},
+                 {kInvalidParamId, 0},
+                 {MakeParamId(0, 0, true), 1}};
     PresetData& edited = mManager->GetEditedPreset();
     for (const auto& c : cases)
     {
@@ -733,8 +886,8 @@ TEST_F(PresetLoad, ReservedParametersOfSlotZero)
     EXPECT_FLOAT_EQ(value(plain), 0.25f);
     mManager->SetReservedInternalParam12Index(2.0f);
     EXPECT_FLOAT_EQ(value(*list), 2.0f / static_cast<float>(items - 1));
-    mManager->SetReservedInternalParam12Index(1.5f);
-    EXPECT_FLOAT_EQ(value(*list), 1.5f / static_cast<float>(items - 1)) << "the index is divided as given";
+    mManager->SetReservedInternalParam12Index(1.75f);
+    EXPECT_FLOAT_EQ(value(*list), 1.0f / static_cast<float>(items - 1)) << "the index is truncated first";
     mManager->SetReservedVstParam13(0.75f);
     EXPECT_FLOAT_EQ(mManager->GetReservedVstParam13(), 0.75f);
 

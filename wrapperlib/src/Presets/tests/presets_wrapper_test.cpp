@@ -13,9 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <utility>
+#include <vector>
 
 using namespace Corvane::WrapperLib::PresetsTesting;
 using JuceCorvaneLib::PresetData;
@@ -40,7 +42,12 @@ const bool kExtras = [] {
         "<param name=\"TestStyle\" transmittedtoprocessor=\"0\"><item_list name=\"OldStyles\" version=\"1.0.0\"/>"
         "<item_list name=\"NewStyles\" version=\"3.0.0\"/></param>"
         "<param name=\"TestMapped\" transmittedtoprocessor=\"0\"><mapping version=\"1.0.0\" mapping-min=\"0\" "
-        "mapping-max=\"10\"/><mapping version=\"3.0.0\" mapping-min=\"0\" mapping-max=\"20\"/></param>";
+        "mapping-max=\"10\"/><mapping version=\"3.0.0\" mapping-min=\"0\" mapping-max=\"20\"/></param>"
+        // Two children of a multi-voice layout: single id n holds the keys of voice n+1.
+        "<param name=\"Voice1_TestGain\" singleid=\"0\" transmittedtoprocessor=\"0\"/>"
+        "<param name=\"Voice1_TestTone\" singleid=\"0\" transmittedtoprocessor=\"0\"/>"
+        "<param name=\"Voice2_TestGain\" singleid=\"1\" transmittedtoprocessor=\"0\"/>"
+        "<param name=\"Voice2_TestTone\" singleid=\"1\" transmittedtoprocessor=\"0\"/>";
     return true;
 }();
 
@@ -461,6 +468,9 @@ TEST_F(PresetWrapper, VersionConversions)
         {"1.0.0", "TestStyle", 0.5f, 0.25f, nullptr},
         {"1.0.0", "TestStyle", 0.9f, 0.0f,
          "This preset [P] Had value [D] for parameter [TestStyle] which does not exist anymore."},
+        // A crafted value far out of range reads the last old item.
+        {"1.0.0", "TestStyle", 3e9f, 0.0f,
+         "This preset [P] Had value [D] for parameter [TestStyle] which does not exist anymore."},
         {"3.1.0", "TestStyle", 0.25f, 0.25f, nullptr},
         // Old range 0..10, new 0..20.
         {"1.5.2", "TestMapped", 0.5f, 0.25f, nullptr},
@@ -567,4 +577,153 @@ TEST_F(PresetWrapper, ValueDescriptionsFollowTheSavingVersion)
     EXPECT_EQ(pitch.second, "440.0") << "the mapping's precision";
     EXPECT_EQ(mManager.DescribeParameterValue(73, "Nothing", 0.25f, {3, 3, 4}), (Pair{"Nothing", "0.250000"}));
     EXPECT_EQ(mManager.DescribeParameterName(73, "Nothing"), "Nothing");
+}
+
+TEST_F(PresetWrapper, ChildrenOfOneSingleId)
+{
+    mWrapper->SetPresetSaveMode();
+    const std::vector<unsigned> first{static_cast<unsigned>(Id("Voice1_TestGain")),
+                                      static_cast<unsigned>(Id("Voice1_TestTone"))};
+    EXPECT_EQ(mWrapper->GetParamIdsWithSingleId(0, 0), first);
+    EXPECT_EQ(mWrapper->GetParamIdsWithSingleId(1, 0),
+              (std::vector<unsigned>{static_cast<unsigned>(Id("Voice2_TestGain")),
+                                     static_cast<unsigned>(Id("Voice2_TestTone"))}));
+    mWrapper->SetMidiAssignMode(); // the mode's selection applies: these are not assignable
+    EXPECT_TRUE(mWrapper->GetParamIdsWithSingleId(0, 0).empty());
+
+    // A record of one child holds its live values and nothing else.
+    mWrapper->SetPresetSaveMode();
+    SetLive("Voice1_TestGain", 0.7f);
+    SetLive("Voice1_TestTone", 0.3f);
+    PresetData child = Record();
+    child.textValues["Stale"] = "x";
+    mWrapper->BuildPresetFromSingleIdParameters(child, 0, 0);
+    EXPECT_EQ(child.id, JuceCorvaneLib::PresetDataId());
+    EXPECT_EQ(child.paramValues, (std::map<std::string, float>{{"Voice1_TestGain", 0.7f}, {"Voice1_TestTone", 0.3f}}));
+    EXPECT_TRUE(child.textValues.empty());
+
+    // Copying child 0 to child 1 of an edited multi-voice preset writes voice 2 through the edit road.
+    mManager.GetEditedPreset().id.instrumentId = 13;
+    SetLive("Voice2_TestGain", 0.1f);
+    mWrapper->SetMultiPartEditMode();
+    const int edits = mController.mSetParamCalls;
+    ASSERT_TRUE(mWrapper->CopyChildParameters(0, 1, 0));
+    EXPECT_EQ(mController.mSetParamCalls - edits, 2);
+    EXPECT_FLOAT_EQ(Live("Voice2_TestGain"), 0.7f);
+    EXPECT_FLOAT_EQ(Live("Voice2_TestTone"), 0.3f);
+    EXPECT_FLOAT_EQ(Live("Voice1_TestGain"), 0.7f);
+}
+
+TEST_F(PresetWrapper, TheInterfaceDefaultLoadAppliesTheListedSlot)
+{
+    JuceCorvaneLib::IPresetParamWrapper& wrapper = *mWrapper;
+    mWrapper->SetPresetLoadMode();
+    SetLive("TestOptSave", 0.1f);
+
+    // A container in single mode loaded into part 2 applies slot 0's parameters, converted.
+    PresetData container = Record("1.5.2");
+    container.id.instrumentId = 60;
+    container.id.mode = 0;
+    container.paramValues["TestOptSave"] = 0.8f;
+    container.paramValues["TestMapped"] = 0.5f;
+    ASSERT_TRUE(wrapper.IPresetParamWrapper::ApplyPreset(container, 2, 0));
+    EXPECT_FLOAT_EQ(Live("TestOptSave"), 0.8f);
+    EXPECT_NEAR(Live("TestMapped"), 0.25f, 1e-6);
+
+    // In multi mode part 2 lists the empty slot 2: nothing is written.
+    PresetData multi = container;
+    multi.id.mode = 1;
+    multi.paramValues["TestOptSave"] = 0.2f;
+    ASSERT_TRUE(wrapper.IPresetParamWrapper::ApplyPreset(multi, 2, 0));
+    EXPECT_FLOAT_EQ(Live("TestOptSave"), 0.8f);
+
+    // Unlike the product's load, an empty mask applies every parameter.
+    mWrapper->SetNoFilterMode();
+    PresetData single = Record();
+    single.paramValues["TestOptSave"] = 0.4f;
+    ASSERT_TRUE(wrapper.IPresetParamWrapper::ApplyPreset(single, 0, 0));
+    EXPECT_FLOAT_EQ(Live("TestOptSave"), 0.4f);
+}
+
+TEST_F(PresetWrapper, AnIdBeyondTheSlotsGetsTheDefaultDescriptorWithTheFrontsLine)
+{
+    mWrapper->SetPresetLoadMode();
+    const ParamId id = AddSlotToParamId(RemoveSlotFromParamId(Id("TestStyle")), 3);
+    const std::string line = "out of range param id " + std::to_string(id) + ". Deduced slot id :3";
+    const std::vector<std::pair<const char*, std::function<void(PresetData&)>>> calls{
+        {"StoreParam", [&](PresetData& record) { mWrapper->StoreParam(record, id, 0); }},
+        {"ApplyParam", [&](PresetData& record) { mWrapper->ApplyParam(record, id, 0); }},
+        {"ConvertParamVersion", [&](PresetData& record) { mWrapper->ConvertParamVersion(record, id, 0); }},
+    };
+    for (const auto& [name, call] : calls)
+    {
+        LogCapture log({"internal"});
+        PresetData record = Record("1.0.0");
+        record.paramValues["_Slot3_TestStyle"] = 0.5f;
+        call(record);
+        EXPECT_TRUE(log.HasLocatedMessage("internal", CLog::kError, "GetDescriptor", line)) << name;
+        EXPECT_FLOAT_EQ(record.paramValues.at("_Slot3_TestStyle"), 0.5f) << name;
+    }
+}
+
+TEST_F(PresetWrapper, APartWithoutNameOrPackIsAppliedUnconvertedAndUnstamped)
+{
+    mController.BuildSlot(mController.mSets[0][1], 1, kProduct);
+    mWrapper->SetPresetLoadMode();
+    const ParamId style = Id("TestStyle", 1);
+    struct Case { const char* name; const char* pack; bool converted; };
+    for (const Case& c : {Case{"P", "B", true}, Case{"", "B", false}, Case{"P", "", false}})
+        for (const bool listed : {false, true})
+        {
+            const std::string what = std::string(c.name) + "/" + c.pack + (listed ? " listed" : " whole");
+            PresetData record = Record("old");
+            record.id.instrumentId = 60;
+            record.id.mode = 1;
+            record.id.instVersionPart1 = "old";
+            record.parts.resize(1);
+            record.parts[0].instrumentId = 73;
+            record.parts[0].instrumentVersion = "1.0.0";
+            record.parts[0].name = c.name;
+            record.parts[0].pack = c.pack;
+            record.paramValues["_Slot1_TestStyle"] = 0.5f; // third of four old items
+            ASSERT_TRUE(listed ? mWrapper->ApplyParamList({static_cast<unsigned>(style)}, record, 1, 0) : mWrapper->ApplyPreset(record, 1, 0))
+                << what;
+            EXPECT_NEAR(mController.Find(style, 0)->GetParamValue().GetFloat(), c.converted ? 0.25f : 0.5f, 1e-6)
+                << what;
+            EXPECT_EQ(record.parts[0].instrumentVersion, c.converted ? "3.3.4.6366" : "1.0.0") << what;
+            EXPECT_EQ(record.id.instVersionPart1, c.converted ? "3.3.4.6366" : "old") << what;
+            EXPECT_EQ(record.id.instrumentVersion, c.converted ? "" : "old") << what;
+        }
+}
+
+TEST_F(PresetWrapper, StampsReachEveryPartAndPartOfAPart)
+{
+    PresetData record = Record("old");
+    record.id.instrumentId = 60;
+    record.id.instVersionPart1 = record.id.instVersionPart2 = "old";
+    for (const std::int32_t instrument : {73, 999, 73})
+    {
+        record.parts.emplace_back();
+        record.parts.back().instrumentId = instrument;
+        record.parts.back().instrumentVersion = "old";
+    }
+    record.partParts.resize(2);
+    for (const std::int32_t instrument : {73, 999})
+    {
+        record.partParts[0].emplace_back();
+        record.partParts[0].back().instrumentId = instrument;
+        record.partParts[0].back().instrumentVersion = "old";
+    }
+    record.partParts[1] = {record.partParts[0][0]};
+    mWrapper->StampInstrumentVersions(record);
+    const std::string own = "3.3.4.6366";
+    EXPECT_EQ(record.id.instrumentVersion, ""); // no description of instrument 60
+    EXPECT_EQ(record.parts[0].instrumentVersion, own);
+    EXPECT_EQ(record.parts[1].instrumentVersion, "");
+    EXPECT_EQ(record.parts[2].instrumentVersion, own);
+    EXPECT_EQ(record.id.instVersionPart1, own);
+    EXPECT_EQ(record.id.instVersionPart2, "");
+    EXPECT_EQ(record.partParts[0][0].instrumentVersion, own);
+    EXPECT_EQ(record.partParts[0][1].instrumentVersion, "");
+    EXPECT_EQ(record.partParts[1][0].instrumentVersion, own);
 }

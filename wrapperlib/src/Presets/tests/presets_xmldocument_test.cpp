@@ -24,6 +24,11 @@ TEST(PresetXmlDocument, FirstNodeIsTheRootWithOrWithoutTheDeclaration)
     EXPECT_EQ(Name(XmlDocument(text, false, "dropped").GetFirstNode()), "root");
     XmlDocument kept(text, true, "kept");
     EXPECT_EQ(kept.GetDocument().first_node()->type(), rapidxml::node_declaration);
+    // The default parse makes no node of the declaration at all.
+    XmlDocument dropped(text, false, "dropped");
+    ASSERT_NE(dropped.GetDocument().first_node(), nullptr);
+    EXPECT_EQ(dropped.GetDocument().first_node()->type(), rapidxml::node_element);
+    EXPECT_EQ(dropped.GetDocument().first_node(), dropped.GetFirstNode());
 }
 
 TEST(PresetXmlDocument, ParseErrorShowsAtMostAHundredCharactersUpToTheFirstTag)

@@ -135,8 +135,8 @@ TEST_F(ControllerRig, ActionsFileErrors)
 {
     Register(mInstrument.Id());
     const std::string controller = "wrapperlib/src/VST3/BaseController";
-    const std::string forcer = "wrapperlib/src/actions/ParamForcer";
-    const std::string proxy = "wrapperlib/src/actions/ProxyParam";
+    const std::string forcer = "actions/ParamForcer";
+    const std::string proxy = "actions/ProxyParam";
     struct Case
     {
         const char* file;

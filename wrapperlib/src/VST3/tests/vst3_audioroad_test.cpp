@@ -272,9 +272,9 @@ TEST_F(AudioRoadTest, ZeroFrameBlocksAndUnsupportedRatesStaySilent)
 
 TEST_F(AudioRoadTest, BusArrangementsNeedTwoSpeakers)
 {
-    // The engine's latency: its internal block plus its own processing latency.
+    // The latency the engine's processor reports, exactly.
     ASSERT_EQ(Setup(48000.0, 512), Steinberg::kResultOk);
-    EXPECT_LT(mController->getLatencySamples(), 48000u);
+    EXPECT_EQ(mController->getLatencySamples(), 64u);
 
     using namespace Steinberg::Vst::SpeakerArr;
     struct Case

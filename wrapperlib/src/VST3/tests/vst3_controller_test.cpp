@@ -6,6 +6,7 @@
 #include "helpers/HammerCoreInTree.h"
 #include "helpers/controller/BaseControllerTestAccess.h"
 #include "helpers/controller/ControllerTestSupport.h"
+#include "helpers/controller/ProductTreeRestorer.h"
 #include "helpers/midi/RecordingMidiPort.h"
 
 #include "basictools/log/LogUsers.h"
@@ -14,6 +15,7 @@
 #include "basictools/tests/helpers/TempTree.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
+#include "wrapperlib/src/GUI/DevazBaseView.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/Params/ReservedParameters.h"
@@ -27,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <set>
 
 #if defined(HAMMERCORE_LIBRARY)
@@ -246,6 +249,33 @@ TEST_F(ControllerTest, SecondInitialiseUnderTheVst2WrapperAnswersFalse)
     EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
 }
 
+// The editor view lets the controller go only after it cleared the controller's pointer to it:
+// a controller destroyed while it still points to a view says so.
+TEST_F(ControllerTest, DestroyingTheControllerWithItsEditorViewSetLogsTheAssertion)
+{
+    ControllerPtr controller = MakeController();
+    ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+    Corvane::WrapperLib::DevazBaseView* view = nullptr;
+    {
+        const platform::vst3::HostCallLock lock;
+        // A view that holds no controller, so that this one can go first.
+        const Steinberg::ViewRect size(0, 0, 10, 10);
+        view = new Corvane::WrapperLib::DevazBaseView(nullptr, &size, nullptr, nullptr, false);
+        BaseControllerTestAccess::SetEditorView(*controller, view);
+    }
+    LogCapture log({"internal"});
+    controller.reset();
+    const std::string head = "assert fail  => mPlugView == 0\nat file : BaseController.cpp:";
+    const std::string tail = "\nPlugView should have been reset in terminate\n";
+    bool found = false;
+    for (const std::string& line : log.Lines())
+        found = found || (line.find(head) != std::string::npos && line.size() >= tail.size() &&
+                          line.compare(line.size() - tail.size(), tail.size(), tail) == 0);
+    EXPECT_TRUE(found);
+    const platform::vst3::HostCallLock lock;
+    view->release();
+}
+
 TEST_F(ControllerTest, MissingDescriptionFailsCleanly)
 {
     ControllerPtr controller = MakeController();
@@ -274,6 +304,42 @@ TEST_F(ControllerTest, UnknownInstrumentInTheGuiDatabaseFailsCleanly)
     }
     EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
     std::filesystem::remove(gui);
+}
+
+// The GUI file's browser instruments are known by key ("Tessaro" is 16) or by versioned display
+// name ("Tessaro2" is 28).
+TEST_F(ControllerTest, GuiDatabaseInstrumentsAreKnownByKeyOrDisplayName)
+{
+    ProductTree::Get().Tree().Touch(
+        "strikefront_gui.xml",
+        "<?xml version=\"1.0\"?>\n<rootnode><database instruments=\"Tessaro,Tessaro2,Tessaro3,Sonarium V\"/></rootnode>\n");
+    ControllerPtr controller = MakeController();
+    ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+    EXPECT_EQ(BaseControllerTestAccess::BrowserInstrumentIds(*controller), (std::vector<uint32_t>{16, 28, 73, 60}));
+    EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+}
+
+// A mapping table that cannot be built stops the start: the exception's text is logged as an
+// assertion of initialize on "internal".
+TEST_F(ControllerTest, AMainSlotMappingThatCannotBeBuiltIsLoggedAsAnAssertion)
+{
+    ASSERT_TRUE(AddToProductKeyboardBlock(
+        "<param name=\"Stray_Mapped1\" is_mapping_param=\"1\" mappable_param=\"Stray\"/>"));
+    ControllerPtr controller = MakeController();
+    std::string message;
+    {
+        LogCapture log({"internal", "init"});
+        EXPECT_EQ(controller->initialize(mHost), Steinberg::kResultFalse);
+        for (const std::string& line : log.Lines())
+            if (const std::size_t at = line.find("assert fail  => "); at != std::string::npos && message.empty())
+                message = line.substr(at, line.size() - at - 1);
+        const std::regex whole("assert fail  => Can't find mapping family Stray_Mapped\\((.*/)?ParamMappingMgr\\.cpp:[0-9]+\\)"
+                               "\nat file : BaseControllerInit\\.cpp:[0-9]+\n");
+        EXPECT_TRUE(std::regex_match(message, whole)) << message;
+        EXPECT_TRUE(log.HasMessage("internal", CLog::kError, message));
+    }
+    EXPECT_FALSE(controller->IsInitialized());
+    EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
 }
 
 TEST_F(ControllerTest, TwoInstancesShareLoggingAndDescriptorsInEitherOrder)

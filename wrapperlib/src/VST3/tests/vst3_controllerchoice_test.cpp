@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -86,7 +89,9 @@ protected:
     void TearDown() override
     {
         if (controller)
+        {
             EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+        }
         controller.reset();
         std::filesystem::remove(ProductTree::Get().Tree().Path(kDefinitions));
         std::filesystem::remove(ProductTree::Get().Tree().Path(kGui));
@@ -146,6 +151,107 @@ TEST_F(ControllerChoiceTest, ChoosingTheCurrentControllerAgainRetriesItsFailedPo
     });
 }
 
+
+/// The system lists `devices` as its MIDI outputs; the ports opened record what they are sent.
+class ListedOutputs final : public OutputMidiManager
+{
+public:
+    ListedOutputs(PortRecording& recording, std::vector<std::string> devices)
+        : OutputMidiManager(std::make_unique<Corvane::WrapperLib::Testing::RecordingMidiPortFactory>(recording)),
+          mDevices(std::move(devices))
+    {
+    }
+    std::vector<std::string> GetMidiOutputNames() const override { return mDevices; }
+
+private:
+    std::vector<std::string> mDevices;
+};
+
+/// A controller that starts with `devices` listed as the system's MIDI outputs.
+class ListedDevicesController final : public BaseController
+{
+public:
+    ListedDevicesController(PortRecording& recording, std::vector<std::string> devices)
+        : mRecording(recording), mDevices(std::move(devices))
+    {
+    }
+
+protected:
+    std::unique_ptr<OutputMidiManager> CreateOutputMidiManager(std::unique_ptr<IMidiOutputPortFactory>) override
+    {
+        return std::make_unique<ListedOutputs>(mRecording, mDevices);
+    }
+
+private:
+    PortRecording& mRecording;
+    std::vector<std::string> mDevices;
+};
+
+// At start-up the detected keyboards and the stored choice decide the controller: with none
+// detected the stored choice stays only when it is a generic layout (any other, or none, gives
+// the plain generic controller); with one detected, or without a stored choice, the first
+// detected; with several and a stored choice, the one the MIDI output manager took (the stored
+// one). Each start runs on the message thread, as a host calls it: there the controllers file's
+// own selection runs too, and must not replace the stored choice. In a process of its own: the
+// items of "MIDI Controller" are those of the description's first reading in the process.
+TEST_F(ControllerChoiceTest, StartUpChoosesFromTheDetectedKeyboardsAndTheStoredChoice)
+{
+    struct Case
+    {
+        std::vector<std::string> devices;
+        const char* stored; // nullptr: no stored choice
+        const char* chosen;
+    };
+    const std::vector<std::string> both = {"Virelo 3 MIDI", "Dorvel mk3 MIDI"};
+    const std::vector<Case> cases = {{{}, nullptr, "Generic MIDI Controller"},
+                                     {{}, "Generic 9 Knobs", "Generic 9 Knobs"},
+                                     {{}, "Dorvel mk3", "Generic MIDI Controller"},
+                                     {{"Virelo 3 MIDI"}, "Dorvel mk3", "Virelo 3"},
+                                     {both, nullptr, "Dorvel mk3"}, // the definitions' order
+                                     {both, "Virelo 3", "Virelo 3"}};
+    // The exit code names the first case that failed (1-based); 8 when the items are not the
+    // shipped definitions' ("Dorvel mk3" and "Virelo 3" are two, "Generic 9 Knobs" is none).
+    const auto firstFailure = [&]() -> int {
+        if (std::find(names.begin(), names.end(), "Dorvel mk3") == names.end() ||
+            std::find(names.begin(), names.end(), "Virelo 3") == names.end() ||
+            std::find(names.begin(), names.end(), "Generic 9 Knobs") != names.end())
+            return 8;
+        for (std::size_t index = 0; index < cases.size(); ++index)
+        {
+            const Case& row = cases[index];
+            PortRecording recording;
+            ControllerPtr started(new ListedDevicesController(recording, row.devices));
+            started->FindDescriptionFiles("strikefront.so");
+            if (row.stored != nullptr)
+                started->SetSlotProperty("MidiController", row.stored, 0);
+            bool ok = false;
+            const auto start = [&] {
+                if (started->initialize(mHost) != Steinberg::kResultOk)
+                    return;
+                const platform::vst3::HostCallLock lock;
+                // A name that is no item of "MIDI Controller" leaves the parameter at its default.
+                const auto found = std::find(names.begin(), names.end(), row.chosen);
+                const float expected =
+                    found != names.end()
+                        ? static_cast<float>(found - names.begin()) / static_cast<float>(names.size() - 1)
+                        : started->GetParamDescriptor(selection).mDefaultValue.GetFloat();
+                // The chosen name is the stored choice afterwards: a stored generic layout
+                // that is no item stays.
+                std::string kept;
+                ok = started->GetParamValue(selection) == expected &&
+                     started->FindSlotProperty("MidiController", kept, 0) && kept == row.chosen;
+            };
+            OnMessageThread(start);
+            started->terminate();
+            started.reset();
+            if (!ok)
+                return static_cast<int>(index) + 1;
+        }
+        return 0;
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(firstFailure()), ::testing::ExitedWithCode(0), "");
+}
 
 } // namespace
 #endif

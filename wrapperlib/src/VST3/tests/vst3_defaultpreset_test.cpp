@@ -7,6 +7,7 @@
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
+#include "platform/linux/KnownFolders.h"
 #include "jucecorvanelib/src/Preset/PresetData.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
 #include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
@@ -57,17 +58,22 @@ TEST(DefaultPresetPath, FeaturedListThenBankFolder)
                "<item path=\"Tessaro3/Factory/Mono/mono.preset\"/>"
                "<item path=\"Tessaro3/Factory/Stereo/stereo.preset\"/>"
                "</featured>");
-    // Without a featured list: the bank folder's first regular file, hidden names skipped.
+    // A featured list without a matching item: the bank folder's first regular file, hidden names
+    // skipped.
     const std::string plain = tree.MakeDir("plain");
+    tree.Touch("plain/Tessaro3/presets.featured.xml",
+               "<featured><item path=\"Other/Factory/Mono/o.preset\"/></featured>");
     tree.Touch("plain/Tessaro3/Factory/Mono/.DS_Store");
     tree.MakeDir("plain/Tessaro3/Factory/Mono/a-folder");
     tree.Touch("plain/Tessaro3/Factory/Mono/b.preset");
     tree.Touch("plain/Tessaro3/Factory/Mono/c.preset");
     tree.Touch("plain/Tessaro3/Factory/Factory/f.preset");
-    // A broken list counts as none.
+    // A missing or broken list gives no default preset, whatever the bank folder holds.
     const std::string broken = tree.MakeDir("broken");
     tree.Touch("broken/Tessaro3/presets.featured.xml", "<featured><item path=");
     tree.Touch("broken/Tessaro3/Factory/Stereo/s.preset");
+    const std::string unlisted = tree.MakeDir("unlisted");
+    tree.Touch("unlisted/Tessaro3/Factory/Stereo/s.preset");
 
     struct Case
     {
@@ -81,7 +87,8 @@ TEST(DefaultPresetPath, FeaturedListThenBankFolder)
         {"bank folder", "Tessaro3", plain, "Mono", "Tessaro3/Factory/Mono/b.preset"},
         {"empty bank is Factory", "Tessaro3", plain, "", "Tessaro3/Factory/Factory/f.preset"},
         {"missing bank folder", "Tessaro3", plain, "Stereo", ""},
-        {"broken list", "Tessaro3", broken, "Stereo", "Tessaro3/Factory/Stereo/s.preset"},
+        {"broken list", "Tessaro3", broken, "Stereo", ""},
+        {"no list", "Tessaro3", unlisted, "Stereo", ""},
         {"no instrument", "", presets, "", ""},
         {"unsafe bank", "Tessaro3", plain, "../Mono", ""},
     };
@@ -106,6 +113,7 @@ TEST(DefaultPresetPath, TraversalIsLoggedAndSkipped)
 TEST(DefaultPresetPath, UserDefaultFileComesFirst)
 {
     TempTree tree;
+    const ScopedEnv known(platform::kKnownFoldersRootVariable, tree.Path("known"));
     Corvane::Resources::GetInstance().SetResourcesFolder(tree.MakeDir("resources"));
     const std::string user = JuceCorvaneLib::GetDefaultPresetFilePath("");
     ASSERT_EQ(user.rfind(tree.Root(), 0), 0u) << user;
@@ -198,6 +206,10 @@ protected:
         const fs::path file = fs::path(mPresets) / "Tessaro3" / "Factory" / bank / (name + ".preset");
         fs::create_directories(file.parent_path());
         std::ofstream(file) << PresetFile(name, bank, {{mSaved, value}});
+        // A factory library carries its featured list; this one names none of its presets.
+        const fs::path featured = fs::path(mPresets) / "Tessaro3" / kFeaturedPresetsFileName;
+        if (!fs::exists(featured))
+            std::ofstream(featured) << "<featured/>";
     }
 
     double Value(BaseController& controller) { return controller.getParamNormalized(mSavedId); }

@@ -50,6 +50,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 #include <filesystem>
@@ -565,6 +566,33 @@ TEST_F(ControllerEditor, CreatingTheViewRecordsItsDuration)
     ASSERT_TRUE(performance.GetNamedValue("BaseController::createView", unit, value));
     EXPECT_EQ(std::string(unit, strnlen(unit, 2)), "ms");
     EXPECT_GE(value, 0.0f);
+}
+
+// The process's first editor reports, once, how long after the module's load it was ready. The
+// case runs in a process of its own: another case may have made this process's first editor.
+TEST_F(ControllerEditor, TheFirstEditorOfTheProcessReportsWhenItWasReady)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Corvane::JuceCorvaneLib::Performance::IPerformanceManager& performance =
+                *Controller().GetPerformanceManager();
+            const auto reported = [&] {
+                const char* unit = nullptr;
+                float value = -1.0f;
+                return performance.GetNamedValue("First CreateView finished", unit, value) &&
+                       std::string(unit, strnlen(unit, 2)) == "s" && value > 0.0f;
+            };
+            performance.ClearNamedValues();
+            ViewPtr first = Open();
+            const bool firstReported = first != nullptr && reported();
+            first.reset();
+            performance.ClearNamedValues();
+            ViewPtr second = Open();
+            const bool secondReported = second == nullptr || reported();
+            std::_Exit(!firstReported ? 1 : secondReported ? 2 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ControllerEditor, SpeechNeedsTheAccessibilitySettingAndTheAnnouncerLivesWithTheEditor)
@@ -1459,8 +1487,9 @@ TEST_F(ControllerEditor, SelectingAPartShowsItsLabelWhileItsGuiIsBuilt)
     ASSERT_NE(Controller().GetPresetManager(), nullptr);
     // The only instrument with a name here: the product's own, played in part 1.
     constexpr uint32_t kPartInstrument = BaseController::kProductInstrumentId;
-    const std::string name = Controller().GetInstrumentName(kPartInstrument, false);
-    ASSERT_FALSE(name.empty());
+    const std::string name = "Tessaro"; // its display name, without the version
+    ASSERT_EQ(Controller().GetInstrumentName(kPartInstrument, false), name);
+    ASSERT_EQ(Controller().GetInstrumentName(kPartInstrument, true), "Tessaro3");
     ProductTree::Get().Tree().Touch(name + "_gui.xml", FileText(kData + "partfixture_gui.xml"));
     BaseControllerTestAccess::SetSlotInstrumentId(Controller(), 1, kPartInstrument);
     struct ClearPartOnExit

@@ -222,6 +222,43 @@ TEST_F(EngineSwapTest, AStalledSwapTimesOutAndTimerZeroReleasesTheOldEngineLater
     EXPECT_EQ(mController->GetTransitionState().mSlotStates[0], SlotTransitionState::kMainPlays);
 }
 
+// A second swap while the first one's old engine still plays: the new engine takes the place
+// of the intermediate one, which goes back to the prepared table; the old engine keeps playing.
+TEST_F(EngineSwapTest, ASecondSwapDuringATransitionReplacesTheIntermediateEngine)
+{
+    mManager->SetPresetTransitionKind(PlugInsManager::kTransitionSwitchAtFirstNote);
+    ASSERT_EQ(mController->setActive(true), Steinberg::kResultOk);
+    HostProcessData host(0, kBlock, 48000.0);
+    Block(host);
+    PlugInHandler* playing = mManager->GetActiveHandler(0);
+    // Processing stalls during each request: the next block takes it.
+    const auto swapAtNextBlock = [&](uint32_t engine) {
+        {
+            const platform::vst3::HostCallLock lock;
+            mController->SwapEngines(engine, 0, 0, 0);
+        }
+        Block(host);
+        const platform::vst3::HostCallLock lock;
+        mController->LockSlots(true, 0);
+        mController->LockSlots(false, 0);
+    };
+    PlugInHandler* intermediate = PrepareEngine();
+    swapAtNextBlock(BaseController::kProductInstrumentId);
+    ASSERT_EQ(mManager->GetActiveHandler(0), intermediate);
+    ASSERT_EQ(mController->GetTransitionState().mSlotStates[0], SlotTransitionState::kAlternatePlays);
+
+    PlugInHandler* latest = PrepareEngine();
+    ASSERT_NE(latest, nullptr);
+    constexpr uint32_t kLatestEngine = 77;
+    swapAtNextBlock(kLatestEngine);
+    EXPECT_EQ(mManager->GetActiveHandler(0), latest);
+    EXPECT_EQ(mManager->GetPreparedSlot(0).mHandler.get(), intermediate);
+    EXPECT_EQ(mManager->GetOutgoingHandler(0), playing);
+    EXPECT_EQ(mController->GetSlotInfo(0).mCurrentEngineId, kLatestEngine);
+    EXPECT_EQ(SwapState(), SlotInfo::kSwapInProgress);
+    EXPECT_EQ(mController->GetTransitionState().mSlotStates[0], SlotTransitionState::kAlternatePlays);
+}
+
 TEST_F(EngineSwapTest, DeactivationDuringATransitionLeavesTheSwapDone)
 {
     mManager->SetPresetTransitionKind(PlugInsManager::kTransitionPlayBoth);

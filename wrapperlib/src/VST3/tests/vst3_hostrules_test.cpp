@@ -370,7 +370,7 @@ TEST_F(HostRulesTest, RelativeStepsMoveAListByAtLeastOneItem)
     ParamId list = kInvalidParamId;
     size_t items = 0;
     const uint32_t first = mController->GetProductParamDesc().GetFirstMIDICCHelperVstIndex();
-    for (ParamId id = 0; id < first && list == kInvalidParamId; ++id)
+    for (ParamId id = 0; static_cast<uint32_t>(id) < first && list == kInvalidParamId; ++id)
     {
         items = mController->GetParamDescriptor(id).GetItemList().texts.size();
         if (items >= 3 && items <= 20)

@@ -1,6 +1,7 @@
 // The controller keyboards' manager inside a real controller: it reaches the real preset browser
 // and undo history, and the preset manager hands it out.
 
+#include "helpers/MessagePump.h"
 #include "helpers/RecordingBrowserView.h"
 #include "helpers/controller/BaseControllerTestAccess.h"
 #include "helpers/controller/ControllerTestSupport.h"
@@ -14,6 +15,9 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
 
 #if defined(HAMMERCORE_LIBRARY)
 namespace
@@ -169,7 +173,7 @@ TEST_F(KeyboardLockTest, TheBrowserModeReachesTheBrowserThenTheLockParameter)
 
 TEST_F(KeyboardControllerTest, TheSettingsWordSetsTheSevenBrowseOptionsAndTheSubtypesAll)
 {
-    const platform::vst3::HostCallLock lock;
+    std::optional<platform::vst3::HostCallLock> lock(std::in_place);
     JuceCorvaneLib::PresetBrowserController& browser = *controller->GetBrowserController();
     using Options = JuceCorvaneLib::PresetBrowserController::BrowseOptions;
     struct Case
@@ -227,19 +231,39 @@ TEST_F(KeyboardControllerTest, TheSettingsWordSetsTheSevenBrowseOptionsAndTheSub
     JuceCorvaneLib::PresetDataId focused;
     browser.LeaveBrowseMode(focused, false);
 
-    // A keyboard made current in the output manager brings its settings word.
-    ASSERT_NE(controller->GetOutputMidiManager(), nullptr);
-    ControllerDefinition keyboard;
-    keyboard.mName = "Fixture Keyboard";
-    keyboard.mOpenOutput = false;
+    // A keyboard chosen through "MIDI Controller" brings its settings word, whether its
+    // definition becomes current (which happens on the message thread only) or already is.
+    OutputMidiManager* output = controller->GetOutputMidiManager();
+    ASSERT_NE(output, nullptr);
+    const std::optional<ParamId> chooser = controller->GetReservedInternalParamId(kReservedMidiController, 0);
+    ASSERT_TRUE(chooser.has_value());
+    const std::string name = controller->GetParamDescriptor(*chooser).GetItemList().texts.front();
+    std::vector<ControllerDefinition>& definitions = output->GetControllers();
+    if (std::none_of(definitions.begin(), definitions.end(), [&](const auto& d) { return d.mName == name; }))
+        definitions.emplace_back().mName = name;
+    ControllerDefinition& keyboard = output->GetControllerByName(name);
+    ASSERT_EQ(keyboard.mName, name);
     keyboard.mFlags = 0x2 | 0x80 | 0x200;
-    controller->GetOutputMidiManager()->SetCurrentController(keyboard, {}, "", "");
+    ControllerDefinition other;
+    other.mName = "Fixture Keyboard";
+    output->SetCurrentController(other, {}, "", "");
+    lock.reset();
+    const auto choose = [&]
+    {
+        Corvane::WrapperLib::MessageLoopTesting::OnMessageThread(
+            [&] { controller->SetParam(2, *chooser, 0.0f); });
+    };
+    choose();
+    lock.emplace();
+    ASSERT_EQ(output->GetCurrentControllerName(), name);
     EXPECT_TRUE(browser.browseOptions.presetsInTree);
     EXPECT_TRUE(browser.browseOptions.infoComponent);
     EXPECT_FALSE(browser.browseOptions.backEntry);
     EXPECT_TRUE(browser.subtypes.showAll);
     keyboard.mFlags = 0;
-    controller->GetOutputMidiManager()->SetCurrentController(keyboard, {}, "", "");
+    lock.reset();
+    choose();
+    lock.emplace();
     EXPECT_FALSE(browser.browseOptions.presetsInTree);
     EXPECT_FALSE(browser.subtypes.showAll);
 

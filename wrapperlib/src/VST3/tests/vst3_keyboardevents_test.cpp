@@ -3,31 +3,42 @@
 // editing and browsing against the real preset browser and keyboard manager.
 
 #include "helpers/MessagePump.h"
-#include "helpers/controller/ControllerTestSupport.h"
+#include "helpers/PreviewMp3.h"
 #include "helpers/RecordingBrowserToolbar.h"
+#include "helpers/RecordingBrowserView.h"
+#include "helpers/controller/BaseControllerTestAccess.h"
+#include "helpers/controller/ControllerTestSupport.h"
 #include "helpers/controller/RecordingComponentHandler.h"
 #include "helpers/controller/RecordingSpeech.h"
-#include "helpers/controller/BaseControllerTestAccess.h"
+#include "helpers/midi/RecordingMidiPort.h"
+#include "helpers/remote/ConsoleFixture.h"
 
+#include "basictools/resources/Resources.h"
+#include "basictools/tests/helpers/LogCapture.h"
+#include "jucecorvanelib/src/PresetBrowser/IPlaylistController.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
-#include "jucecorvanelib/src/PresetBrowser/IPlaylistController.h"
+#include "jucecorvanelib/src/PresetBrowser/SmartFilledController.h"
 #include "jucecorvanelib/src/PresetBrowser/tests/helpers/PresetTreeHelpers.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "platform/vst3/MessageThread.h"
+#include "wrapperlib/src/CorvaneProcessor/ProcessData/AudioPreviewStreamer.h"
 #include "wrapperlib/src/GUI/DevazBaseView.h"
+#include "wrapperlib/src/GUI/StandaloneHostNotifier.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Midi/Controllers/SysexComponent.h"
+#include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
 #include "wrapperlib/src/Midi/OutputHWManager.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
+#include "wrapperlib/src/Params/HostDetection.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/Params/ReservedParameters.h"
+#include "wrapperlib/src/Remote/RemoteController.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/ControllerDiagnostics.h"
 #include "wrapperlib/src/VST3/SpeechOutput.h"
-#include "basictools/resources/Resources.h"
-#include "basictools/tests/helpers/LogCapture.h"
 #include "wrapperlib/src/VST3/nks/NksInterfaces.h"
 
 #include <gtest/gtest.h>
@@ -37,11 +48,15 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
-#include <tuple>
+#include <map>
 #include <optional>
 #include <span>
 #include <sstream>
+#include <tuple>
+
+#include <unistd.h>
 
 #include "wrapperlib/src/VST3/ControllerConstants.h"
 
@@ -114,10 +129,12 @@ void DeclareKeyboardHelpers()
         block += param("NoteColor" + std::to_string(key), {});
     for (const char* name : {"Split Mode", "Bass On/Off", "Grey Keys"})
         block += param(name, {"Off", "On"});
-    for (const char* name : {"Split Point", "Lower Split", "Upper Split", "MIDI Mode", "MPE_NoteChannelsNb"})
+    for (const char* name : {"Split Point", "Lower Split", "Upper Split", "MIDI Mode", "MPE_NoteChannelsNb",
+                             "MPE_GlobalChannel", "MPE_SlideCC", "UrlAudioStreamerPlay"})
         block += param(name, {});
     block += param("Slot1_TransposeOctave", {"-2", "-1", "0", "+1", "+2"});
     block += param("Slot2_TransposeOctave", {"-2", "-1", "0", "+1", "+2"});
+    block += param("Slot1_Transpose", {"-1", "0", "+1"});
     for (const char* name : {"ControllerTabSelect1", "ControllerTabSelect2", "ControllerTabSelect3"})
         block += param(name, {"Off", "On"});
     block += param("MidiEvent", {});
@@ -125,6 +142,7 @@ void DeclareKeyboardHelpers()
     block += param("Slot1_MidiChannel", {"1", "2", "3", "4"});
     block += param("Slot1_LowNote", {"C0", "C1", "C2", "C3"});
     block += param("MapControllerTab", {"Live", "Part 1", "Part 2"});
+    block += param("MIDI Controller Lock", {});
     ASSERT_TRUE(AddToProductKeyboardBlock(block));
     // The controller definitions, so that the keyboard models are known.
     ProductTree::Get().Tree().Touch("controllers/controllers.prefmidi.xml");
@@ -161,6 +179,25 @@ protected:
         return id.value_or(kInvalidParamId);
     }
     float Value(const char* name) { return controller->GetParamValue(Id(name)); }
+    /// The real browser over the presets {name, type} of bank "Bank K", shown as after its first
+    /// display; null when the controller has no such browser.
+    JuceCorvaneLib::PresetLibraryController*
+    ShowLibrary(const std::vector<std::pair<std::string, std::string>>& presets)
+    {
+        auto* library =
+            dynamic_cast<JuceCorvaneLib::PresetLibraryController*>(controller->GetBrowserController());
+        if (library == nullptr)
+            return nullptr;
+        for (const auto& [name, type] : presets)
+            JuceCorvaneLib::Testing::WritePresetFile(library->GetPresetFolderPath(), "Bank K", name, false,
+                                                     JuceCorvaneLib::kProductInstrumentId, type, "");
+        library->WaitForPopulation();
+        library->Init(false);
+        library->PrepareFirstDisplay();
+        library->RefreshResults(true, false);
+        return library;
+    }
+    void ChooseAnotherController();
     void Set(int32_t origin, const char* name, float value) { controller->SetParam(origin, Id(name), value); }
     int Restarts(int32_t flags)
     {
@@ -342,6 +379,29 @@ TEST_F(KeyboardEventsTest, KeysMpeAndUndoButtons)
         Set(2, "MPE_NoteChannelsNb", value);
         EXPECT_EQ(controller->GetMpeSettings().mNoteChannels, expected) << value;
     }
+    // The other MPE settings: enabled from one half, the master channel 15 above one half, else
+    // 0, and the slide controller int(120 v) up to 119.
+    struct MpeCase
+    {
+        const char* name;
+        float value;
+        int32_t expected;
+    };
+    const auto setting = [&](const std::string& name) -> int32_t {
+        const auto& mpe = controller->GetMpeSettings();
+        return name == "MPE_Enabled" ? (mpe.mEnabled ? 1 : 0) : name == "MPE_GlobalChannel" ? mpe.mGlobalChannel
+                                                                                          : mpe.mSlideController;
+    };
+    const MpeCase mpeCases[] = {
+        {"MPE_Enabled", 0.5f, 1},       {"MPE_Enabled", 0.25f, 0}, {"MPE_GlobalChannel", 0.75f, 15},
+        {"MPE_GlobalChannel", 0.5f, 0}, {"MPE_SlideCC", 0.5f, 60}, {"MPE_SlideCC", 1.0f, 119},
+        {"MPE_SlideCC", 0.1f, 12},
+    };
+    for (const MpeCase& c : mpeCases)
+    {
+        Set(2, c.name, c.value);
+        EXPECT_EQ(setting(c.name), c.expected) << c.name << " " << c.value;
+    }
 
     // The keyboard's undo button: its press lights it, its release undoes.
     const ParamId gain = Id("ConvoReverbWrapper_InputGain");
@@ -356,6 +416,88 @@ TEST_F(KeyboardEventsTest, KeysMpeAndUndoButtons)
     controller->SetParam(5, undo, 1.0f);
     controller->SetParam(5, undo, 0.0f);
     EXPECT_TRUE(controller->GetUndo().CanRedo());
+
+    // The redo button likewise: only the keyboard's release redoes.
+    const ParamId redo = *controller->GetReservedVstParamId(kVstHardwareRedoControl, 0);
+    controller->SetParam(5, redo, 1.0f);
+    EXPECT_FLOAT_EQ(Value("HardwareRedoLEDControl"), 1.0f);
+    controller->SetParam(2, redo, 0.0f);
+    EXPECT_TRUE(controller->GetUndo().CanRedo()) << "not from the keyboard";
+    controller->SetParam(5, redo, 1.0f);
+    EXPECT_TRUE(controller->GetUndo().CanRedo()) << "a press only lights the button";
+    controller->SetParam(5, redo, 0.0f);
+    EXPECT_FALSE(controller->GetUndo().CanRedo());
+    EXPECT_TRUE(controller->GetUndo().CanUndo());
+}
+
+// The tab buttons' presses from the keyboard are spoken; releases and other origins are not.
+TEST_F(KeyboardEventsTest, TheTabButtonsPressesAreSpoken)
+{
+    const platform::vst3::HostCallLock lock;
+    RecordingSpeech speech;
+    const bool speaking = IsAccessibilitySpeechEnabled();
+    controller->SetSpeechOutput(&speech);
+    SetAccessibilitySpeechEnabled(true);
+    struct Case
+    {
+        const char* name;
+        int32_t origin;
+        float value;
+        std::vector<std::string> spoken;
+    };
+    const Case cases[] = {
+        {"ControllerTabSelect1", 5, 1.0f, {"Select Live"}},   {"ControllerTabSelect1", 5, 0.0f, {}},
+        {"ControllerTabSelect2", 5, 1.0f, {"Select Part 1"}}, {"ControllerTabSelect2", 5, 0.0f, {}},
+        {"ControllerTabSelect3", 5, 1.0f, {"Select Part 2"}}, {"ControllerTabSelect3", 5, 0.0f, {}},
+        {"ControllerTabSelect1", 2, 1.0f, {}},                {"ControllerTabSelect1", 0, 0.0f, {}},
+    };
+    for (const Case& c : cases)
+    {
+        speech.mSpoken.clear();
+        Set(c.origin, c.name, c.value);
+        EXPECT_EQ(speech.mSpoken, c.spoken) << c.name << " " << c.origin << " " << c.value;
+    }
+    controller->SetSpeechOutput(nullptr);
+    SetAccessibilitySpeechEnabled(speaking);
+}
+
+// "UrlAudioStreamerPlay" plays the preview while it is above one half, with the follow-up timer
+// started; it stops the preview otherwise. Without a preview nothing happens.
+TEST_F(KeyboardEventsTest, ThePreviewPlaysWhileItsParameterIsOn)
+{
+    const platform::vst3::HostCallLock lock;
+    BaseControllerMessageListener& listener = controller->GetMessageListener();
+    constexpr int kTimer = BaseControllerMessageListener::kPreviewTimer;
+    ASSERT_EQ(controller->GetPreviewStreamer(), nullptr);
+    Set(0, "UrlAudioStreamerPlay", 1.0f);
+    EXPECT_FALSE(listener.isTimerRunning(kTimer)) << "no preview";
+
+    const std::filesystem::path song = std::filesystem::temp_directory_path() /
+                                       ("keyboardevents_preview_" + std::to_string(::getpid()) + ".mp3");
+    Corvane::WrapperLib::PreviewTesting::WriteMpegLayerThree(song.string(), 20, true);
+    auto owned = std::make_unique<AudioPreviewStreamer>();
+    AudioPreviewStreamer* preview = owned.get();
+    preview->SetUrl("file://" + song.generic_string());
+    BaseControllerTestAccess::SetPreviewStreamer(*controller, std::move(owned));
+    struct Case
+    {
+        float value;
+        bool playing;
+    };
+    for (const Case& c : {Case{0.75f, true}, Case{0.5f, false}, Case{1.0f, true}, Case{0.0f, false}})
+    {
+        listener.stopTimer(kTimer);
+        Set(0, "UrlAudioStreamerPlay", c.value);
+        EXPECT_EQ(preview->HasActiveSource(), c.playing) << c.value; // a stop withdraws the source not yet taken
+        EXPECT_EQ(listener.isTimerRunning(kTimer), c.playing) << c.value;
+        if (c.playing)
+        {
+            EXPECT_EQ(listener.getTimerInterval(kTimer), 50) << "the follow-up's period";
+        }
+    }
+    listener.stopTimer(kTimer);
+    BaseControllerTestAccess::SetPreviewStreamer(*controller, std::unique_ptr<AudioPreviewStreamer>());
+    std::filesystem::remove(song);
 }
 
 TEST_F(KeyboardEventsTest, TheKeyboardsSaveButtonSavesThroughTheToolbar)
@@ -538,21 +680,49 @@ void MakeCurrentWithFlags(OutputMidiManager& output, const std::string& name, ui
     output.SetCurrentController(output.GetControllerByName(name), {}, "", "");
 }
 
+// On the keyboard with part buttons, a held part button makes its part the one the octave
+// buttons step.
+TEST_F(KeyboardEventsTest, PartButtonsOfTheKeyboardTargetTheOctaveButtons)
+{
+    const platform::vst3::HostCallLock lock;
+    OutputMidiManager* output = controller->GetOutputMidiManager();
+    OutputHWManager* manager = controller->GetOutputHWManager();
+    ASSERT_TRUE(output != nullptr && manager != nullptr);
+    MakeCurrentWithFlags(*output, WrapperLib::kDorvelMk3Name, 0);
+    Set(2, "Slot1_TransposeOctave", 0.5f);
+    Set(2, "Slot2_TransposeOctave", 0.5f);
+
+    manager->SetControlledPart(1);
+    Set(5, "Oct Plus", 1.0f);
+    Set(5, "Oct Plus", 0.0f);
+    EXPECT_EQ(controller->ItemIndexOfParam(Id("Slot2_TransposeOctave")), 2) << "part mode off";
+
+    manager->SetPartShortcuts(true);
+    Set(5, "Oct Plus", 1.0f);
+    Set(5, "Oct Plus", 0.0f);
+    EXPECT_EQ(controller->ItemIndexOfParam(Id("Slot1_TransposeOctave")), 2);
+    EXPECT_EQ(controller->ItemIndexOfParam(Id("Slot2_TransposeOctave")), 3);
+    manager->SetControlledPart(0);
+    Set(5, "Oct Minus", 1.0f);
+    Set(5, "Oct Minus", 0.0f);
+    EXPECT_EQ(controller->ItemIndexOfParam(Id("Slot1_TransposeOctave")), 1);
+    EXPECT_EQ(controller->ItemIndexOfParam(Id("Slot2_TransposeOctave")), 3);
+    Set(2, "Slot1_Transpose", 0.5f);
+    Set(5, "TransposePlus", 1.0f);
+    Set(5, "TransposePlus", 0.0f);
+    EXPECT_EQ(controller->ItemIndexOfParam(Id("Slot1_Transpose")), 2);
+    manager->SetPartShortcuts(false);
+}
+
 // A keyboard whose browsing controls are fixed: with shift held the preset encoder browses the
 // filters.
 TEST_F(KeyboardEventsTest, WithFixedBrowsingControlsShiftTurnsThePresetEncoderIntoTheFilterOne)
 {
     const platform::vst3::HostCallLock lock;
-    auto* library = dynamic_cast<JuceCorvaneLib::PresetLibraryController*>(controller->GetBrowserController());
+    JuceCorvaneLib::PresetLibraryController* library =
+        ShowLibrary({{"Alpha Keys", "Keys"}, {"Beta Keys", "Keys"}});
     OutputMidiManager* output = controller->GetOutputMidiManager();
     ASSERT_TRUE(library != nullptr && output != nullptr);
-    for (const char* name : {"Alpha Keys", "Beta Keys"})
-        JuceCorvaneLib::Testing::WritePresetFile(library->GetPresetFolderPath(), "Bank K", name, false,
-                                                 JuceCorvaneLib::kProductInstrumentId, "Keys", "");
-    library->WaitForPopulation();
-    library->Init(false);
-    library->PrepareFirstDisplay();
-    library->RefreshResults(true, false);
     MakeCurrentWithFlags(*output, "Fixed Browsing Keyboard", 0x4);
     ASSERT_EQ(output->GetCurrentControllerName(), "Fixed Browsing Keyboard");
 
@@ -566,6 +736,70 @@ TEST_F(KeyboardEventsTest, WithFixedBrowsingControlsShiftTurnsThePresetEncoderIn
     EXPECT_EQ(library->GetFocusedPresetId().name, start) << "no preset step";
     JuceCorvaneLib::PresetDataId focused;
     library->LeaveBrowseMode(focused, false);
+}
+
+// Without shift such a keyboard's filter encoder steps the presets; a control whose counterpart
+// the description does not declare matches no rule.
+TEST_F(KeyboardEventsTest, FixedBrowsingControlsWithoutShiftOrWithoutTheirCounterpart)
+{
+    const platform::vst3::HostCallLock lock;
+    JuceCorvaneLib::PresetLibraryController* library =
+        ShowLibrary({{"Alpha Keys", "Keys"}, {"Beta Keys", "Keys"}});
+    OutputMidiManager* output = controller->GetOutputMidiManager();
+    ASSERT_TRUE(library != nullptr && output != nullptr);
+    MakeCurrentWithFlags(*output, "Fixed Browsing Keyboard", 0x4);
+    const ParamId browsePreset = *controller->GetReservedVstParamId(kVstBrowsePreset, 0);
+    const ParamId browseFilter = *controller->GetReservedVstParamId(kVstBrowseFilter, 0);
+
+    library->keyboardFlags[kFlagShift] = false;
+    const std::string start = library->GetFocusedPresetId().name;
+    controller->SetParam(5, browseFilter, 1.0f);
+    EXPECT_EQ(library->GetCurrentBrowseNode(), nullptr) << "no filter browsing";
+    const std::string stepped = library->GetFocusedPresetId().name;
+    EXPECT_NE(stepped, start) << "the presets step";
+
+    ReservedParamTables& tables = BaseControllerTestAccess::Tables(*controller);
+    const ParamId declared = tables.mReservedVst[0][kVstBrowseFilter];
+    tables.mReservedVst[0][kVstBrowseFilter] = -1;
+    ASSERT_FALSE(controller->GetReservedVstParamId(kVstBrowseFilter, 0).has_value());
+    library->keyboardFlags[kFlagShift] = true;
+    host.Clear();
+    controller->SetParam(5, browsePreset, 1.0f);
+    library->keyboardFlags[kFlagShift] = false;
+    tables.mReservedVst[0][kVstBrowseFilter] = declared;
+    EXPECT_EQ(library->GetCurrentBrowseNode(), nullptr);
+    EXPECT_EQ(library->GetFocusedPresetId().name, stepped) << "no preset step either";
+    EXPECT_EQ(host.mMessages, 0) << "no key colours refreshed";
+}
+
+// While a popup of the preset toolbar is open the keyboards' browsing events are ignored.
+TEST_F(KeyboardEventsTest, AnOpenToolbarPopupStopsTheKeyboardsBrowsing)
+{
+    const platform::vst3::HostCallLock lock;
+    JuceCorvaneLib::PresetLibraryController* library =
+        ShowLibrary({{"Alpha Keys", "Keys"}, {"Beta Keys", "Keys"}});
+    ASSERT_NE(library, nullptr);
+    struct PopupToolbar : RecordingBrowserToolbar
+    {
+        bool IsPopupShowing(int popup) const override { return popup == shown; }
+        int shown = 1;
+    } toolbar;
+    library->setToolbarComponent(&toolbar);
+    const ParamId next = *controller->GetReservedVstParamId(kVstNextPreset, 0);
+    const std::string start = library->GetFocusedPresetId().name;
+    for (const int popup : {0, 1})
+    {
+        toolbar.shown = popup;
+        controller->SetParam(5, next, 1.0f);
+        EXPECT_EQ(library->GetFocusedPresetId().name, start) << "popup " << popup;
+        EXPECT_FALSE(library->keyboardFlags[kFlagNext]);
+        controller->SetParam(5, next, 0.0f);
+    }
+    toolbar.shown = -1;
+    controller->SetParam(5, next, 1.0f);
+    EXPECT_NE(library->GetFocusedPresetId().name, start) << "no popup: the browser steps";
+    controller->SetParam(5, next, 0.0f);
+    library->resetToolbarComponent(&toolbar);
 }
 
 TEST_F(KeyboardEventsTest, TheControllerChoiceReachesTheBrowserWithTheNameAsPassed)
@@ -616,9 +850,9 @@ TEST_F(KeyboardEventsTest, EveryControllerChoiceSetsTheFilteringMode)
     browser->keyboardFlags[kFlagShift] = false;
 }
 
-// Note activity with a preset manager but no browser is the browser's absence reported, never
-// an error that leaves the notification.
-TEST_F(KeyboardEventsTest, NoteActivityWithoutABrowserIsReported)
+// Note activity and a controller choice with a preset manager but no browser report the
+// browser's absence; the error never leaves the notification.
+TEST_F(KeyboardEventsTest, NoteActivityAndTheControllerChoiceWithoutABrowserAreReported)
 {
     const platform::vst3::HostCallLock lock;
     struct Bare final : Corvane::JuceCorvaneLib::IPresetManager
@@ -628,29 +862,42 @@ TEST_F(KeyboardEventsTest, NoteActivityWithoutABrowserIsReported)
     {
         BaseController& controller;
         Corvane::JuceCorvaneLib::IPresetManager* presets;
-        ~Restore() { BaseControllerTestAccess::SetPresetManager(controller, presets); }
-    } restore{*controller, controller->GetPresetManager()};
+        Corvane::JuceCorvaneLib::PresetBrowserController* browser;
+        ~Restore()
+        {
+            BaseControllerTestAccess::SetPresetManager(controller, presets);
+            BaseControllerTestAccess::SetBrowserController(controller, browser);
+        }
+    } restore{*controller, controller->GetPresetManager(), controller->GetBrowserController()};
     BaseControllerTestAccess::SetPresetManager(*controller, &bare);
-    const ParamId activity = Id("MidiEvent");
-    LogCapture log({"parameters"});
-    EXPECT_NO_THROW(controller->SetParam(5, activity, 1.0f));
-    EXPECT_TRUE(log.HasMessage("parameters", CLog::kError,
-                               "Parameter " + std::to_string(activity) +
-                                   " listener failed: The preset Browser Controller hasn't been created yet"));
+    BaseControllerTestAccess::SetBrowserController(*controller, nullptr);
+    const OutputMidiManager& output = *controller->GetOutputMidiManager();
+    const std::string current = output.GetCurrentControllerName();
+    const ParamId selection = Id("MIDI Controller");
+    const std::vector<std::string>& names = controller->GetParamDescriptor(selection).GetItemList().texts;
+    const auto itemOf = [&](const std::string& name) {
+        const auto found = std::find(names.begin(), names.end(), name);
+        return found == names.end() ? 0.0f
+                                    : (static_cast<float>(found - names.begin()) + 0.5f) / static_cast<float>(names.size());
+    };
+    for (const auto& [id, origin, value] :
+         {std::tuple{Id("MidiEvent"), 5, 1.0f}, std::tuple{selection, 2, itemOf(current)}})
+    {
+        SCOPED_TRACE(id);
+        LogCapture log({"parameters"});
+        EXPECT_NO_THROW(controller->SetParam(origin, id, value));
+        EXPECT_TRUE(log.HasMessage("parameters", CLog::kError,
+                                   "Parameter " + std::to_string(id) +
+                                       " listener failed: The preset Browser Controller hasn't been created yet"));
+    }
 }
 
 TEST_F(KeyboardEventsTest, ThePresetEncoderTimeoutLoadsTheNeighbourOnly)
 {
     const platform::vst3::HostCallLock lock;
-    auto* library = dynamic_cast<JuceCorvaneLib::PresetLibraryController*>(controller->GetBrowserController());
+    JuceCorvaneLib::PresetLibraryController* library =
+        ShowLibrary({{"Alpha Keys", "Keys"}, {"Beta Keys", "Keys"}, {"Gamma Keys", "Keys"}});
     ASSERT_NE(library, nullptr);
-    for (const char* name : {"Alpha Keys", "Beta Keys", "Gamma Keys"})
-        JuceCorvaneLib::Testing::WritePresetFile(library->GetPresetFolderPath(), "Bank K", name, false,
-                                                 JuceCorvaneLib::kProductInstrumentId, "Keys", "");
-    library->WaitForPopulation();
-    library->Init(false);
-    library->PrepareFirstDisplay();
-    library->RefreshResults(true, false);
     // A load is the browser taking its pending row as the current one.
     JuceCorvaneLib::PresetBrowserModel& model = library->GetModel();
     const ParamId timeout = *controller->GetReservedVstParamId(kVstSelectPresetTimeout, 0);
@@ -718,7 +965,12 @@ TEST_F(KeyboardEventsTest, TheTabsLongPressRestoresTheTabOncePerPressUnlessTheKe
     longPress(0);
     EXPECT_TRUE(controller->IsTabLongPressConsumed());
     EXPECT_FLOAT_EQ(Value("MapControllerTab"), 1.0f) << "the split page leaves the tab";
+    // Its release leaves the part editing the long press opened: the keyboard browses presets.
+    DVM3Browser& hardware = controller->GetOutputHWManager()->GetBrowser();
+    ASSERT_TRUE(hardware.GoToEditingParts());
     Set(5, "MapControllerTab", 0.0f);
+    EXPECT_EQ(hardware.GetState().GetId(), DVM3Browser::kBrowsingPresets);
+    EXPECT_FALSE(controller->IsTabLongPressConsumed());
 }
 
 TEST_F(KeyboardEventsTest, TheSmallKeyboardsEncoderEditsParts)
@@ -751,15 +1003,9 @@ TEST_F(KeyboardEventsTest, TheSmallKeyboardsEncoderEditsParts)
     EXPECT_NEAR(Value("Slot1_LowNote"), 1.0f / 3.0f, 1e-6f);
 
     // The browsing state leaves the turn to the controller, which steps the real browser.
-    auto* library = dynamic_cast<JuceCorvaneLib::PresetLibraryController*>(controller->GetBrowserController());
+    JuceCorvaneLib::PresetLibraryController* library =
+        ShowLibrary({{"Alpha Keys", "Keys"}, {"Beta Keys", "Keys"}});
     ASSERT_NE(library, nullptr);
-    for (const char* name : {"Alpha Keys", "Beta Keys"})
-        JuceCorvaneLib::Testing::WritePresetFile(library->GetPresetFolderPath(), "Bank K", name, false,
-                                                 JuceCorvaneLib::kProductInstrumentId, "Keys", "");
-    library->WaitForPopulation();
-    library->Init(false);
-    library->PrepareFirstDisplay();
-    library->RefreshResults(true, false);
     const std::string before = library->GetFocusedPresetId().name;
     manager->GetBrowser().GoToBrowsingPresets();
     controller->SetParam(5, encoder, 65.0f / 127.0f);
@@ -772,14 +1018,8 @@ TEST_F(KeyboardEventsTest, ThePresetPadShowsTheEntryBrowsingStartsFromAgain)
     const platform::vst3::HostCallLock lock;
     Corvane::WrapperLib::OutputHWManager* keyboard = controller->GetOutputHWManager();
     ASSERT_NE(keyboard, nullptr);
-    auto* library = dynamic_cast<JuceCorvaneLib::PresetLibraryController*>(controller->GetBrowserController());
+    JuceCorvaneLib::PresetLibraryController* library = ShowLibrary({{"Velvet Keys", "Keys"}});
     ASSERT_NE(library, nullptr);
-    JuceCorvaneLib::Testing::WritePresetFile(library->GetPresetFolderPath(), "Bank K", "Velvet Keys", false,
-                                             JuceCorvaneLib::kProductInstrumentId, "Keys", "");
-    library->WaitForPopulation();
-    library->Init(false);
-    library->PrepareFirstDisplay();
-    library->RefreshResults(true, false);
     ASSERT_NE(controller->GetKeyboardBrowser(), nullptr);
     controller->GetKeyboardBrowser()->SelectFirstResult();
     const ParamId presetPad = *controller->GetReservedVstParamId(11, 0);
@@ -794,16 +1034,9 @@ TEST_F(KeyboardEventsTest, ThePresetPadShowsTheEntryBrowsingStartsFromAgain)
 TEST_F(KeyboardEventsTest, TheCategoryPadFiltersByTheCurrentTypeAndTurnsTheNumberedCategoriesOff)
 {
     const platform::vst3::HostCallLock lock;
-    auto* library = dynamic_cast<JuceCorvaneLib::PresetLibraryController*>(controller->GetBrowserController());
+    JuceCorvaneLib::PresetLibraryController* library =
+        ShowLibrary({{"Velvet Keys", "Keys"}, {"Deep Bass", "Bass"}});
     ASSERT_NE(library, nullptr);
-    JuceCorvaneLib::Testing::WritePresetFile(library->GetPresetFolderPath(), "Bank K", "Velvet Keys", false,
-                                             JuceCorvaneLib::kProductInstrumentId, "Keys", "");
-    JuceCorvaneLib::Testing::WritePresetFile(library->GetPresetFolderPath(), "Bank K", "Deep Bass", false,
-                                             JuceCorvaneLib::kProductInstrumentId, "Bass", "");
-    library->WaitForPopulation();
-    library->Init(false);
-    library->PrepareFirstDisplay();
-    library->RefreshResults(true, false);
     const auto& types = library->types.items;
     ASSERT_NE(std::find(types.begin(), types.end(), "Keys"), types.end());
     controller->GetPresetManager()->GetEditedPreset().id.type = "Keys";
@@ -837,15 +1070,9 @@ TEST_F(KeyboardEventsTest, TheCategoryPadFiltersByTheCurrentTypeAndTurnsTheNumbe
 TEST_F(KeyboardEventsTest, BrowsingAgainstTheRealBrowser)
 {
     const platform::vst3::HostCallLock lock;
-    auto* library = dynamic_cast<JuceCorvaneLib::PresetLibraryController*>(controller->GetBrowserController());
+    JuceCorvaneLib::PresetLibraryController* library =
+        ShowLibrary({{"Alpha Keys", "Keys"}, {"Beta Keys", "Keys"}});
     ASSERT_NE(library, nullptr);
-    for (const char* name : {"Alpha Keys", "Beta Keys"})
-        JuceCorvaneLib::Testing::WritePresetFile(library->GetPresetFolderPath(), "Bank K", name, false,
-                                                 JuceCorvaneLib::kProductInstrumentId, "Keys", "");
-    library->WaitForPopulation();
-    library->Init(false);
-    library->PrepareFirstDisplay();
-    library->RefreshResults(true, false);
     RecordingSpeech speech;
     const bool speaking = IsAccessibilitySpeechEnabled();
     controller->SetSpeechOutput(&speech);
@@ -870,6 +1097,16 @@ TEST_F(KeyboardEventsTest, BrowsingAgainstTheRealBrowser)
     const std::string stepped = library->GetFocusedPresetId().name;
     EXPECT_NE(stepped, start.name);
     EXPECT_EQ(speech.mSpoken, (std::vector<std::string>{"Browsing presets, " + stepped}));
+    // The next step speaks the name alone: the list's prefix was said.
+    controller->BrowsePreset({1, 0.0f});
+    const std::string second = library->GetFocusedPresetId().name;
+    EXPECT_NE(second, stepped);
+    EXPECT_EQ(speech.mSpoken, (std::vector<std::string>{"Browsing presets, " + stepped, second}));
+    // A short validate press loads the focused preset on its release and says so.
+    controller->ValidatePreset(true);
+    EXPECT_EQ(speech.mSpoken.size(), 2u) << "the press alone loads nothing";
+    controller->ValidatePreset(false);
+    EXPECT_EQ(speech.mSpoken.back(), "Load " + second);
     // The keyboard's filter encoder starts walking the browse tree at the types.
     ASSERT_EQ(library->GetCurrentBrowseNode(), nullptr);
     controller->SetParam(5, *controller->GetReservedVstParamId(kVstBrowseFilter, 0), 1.0f);
@@ -893,15 +1130,9 @@ TEST_F(KeyboardEventsTest, BrowsingAgainstTheRealBrowser)
 TEST_F(KeyboardEventsTest, AFilterTurnInFilterModeMovesOneValue)
 {
     const platform::vst3::HostCallLock lock;
-    auto* library = dynamic_cast<JuceCorvaneLib::PresetLibraryController*>(controller->GetBrowserController());
+    JuceCorvaneLib::PresetLibraryController* library =
+        ShowLibrary({{"Bass One", "Bass"}, {"Keys One", "Keys"}, {"Lead One", "Lead"}, {"Pad One", "Pad"}});
     ASSERT_NE(library, nullptr);
-    for (const char* type : {"Bass", "Keys", "Lead", "Pad"})
-        JuceCorvaneLib::Testing::WritePresetFile(library->GetPresetFolderPath(), "Bank K", std::string(type) + " One",
-                                                 false, JuceCorvaneLib::kProductInstrumentId, type, "");
-    library->WaitForPopulation();
-    library->Init(false);
-    library->PrepareFirstDisplay();
-    library->RefreshResults(true, false);
     library->EnterBrowseMode({});
     ASSERT_EQ(library->GetBrowseTexts().item, "Bass");
     IKeyboardBrowser& keyboard = *controller->GetKeyboardBrowser();
@@ -1017,6 +1248,30 @@ TEST_F(KeyboardEventsTest, AValidatedFilterAnnouncesTheListThroughTheBrowser)
     browser->SetCurrentBrowseNode(nullptr);
     browser->GetModel().results.clear();
 
+    controller->SetSpeechOutput(nullptr);
+    SetAccessibilitySpeechEnabled(speaking);
+}
+
+// The keyboard's validate-filter button reaches the same validation: its press and release from
+// the keyboard announce the list once; the controller's own changes do nothing.
+TEST_F(KeyboardEventsTest, TheValidateFilterButtonValidatesTheHighlightedFilter)
+{
+    const platform::vst3::HostCallLock lock;
+    JuceCorvaneLib::PresetBrowserController* browser = controller->GetBrowserController();
+    ASSERT_NE(browser, nullptr);
+    RecordingSpeech speech;
+    const bool speaking = IsAccessibilitySpeechEnabled();
+    controller->SetSpeechOutput(&speech);
+    SetAccessibilitySpeechEnabled(true);
+    const ParamId validate = *controller->GetReservedVstParamId(kVstValidateFilter, 0);
+    for (const auto& [origin, announced] : {std::pair{2, 0u}, std::pair{5, 1u}})
+    {
+        speech.mSpoken.clear();
+        browser->LastAnnouncedPrefix() = "Browsing presets, ";
+        controller->SetParam(origin, validate, 1.0f);
+        controller->SetParam(origin, validate, 0.0f);
+        EXPECT_EQ(speech.mSpoken.size(), announced) << "origin " << origin;
+    }
     controller->SetSpeechOutput(nullptr);
     SetAccessibilitySpeechEnabled(speaking);
 }
@@ -1187,16 +1442,819 @@ TEST_F(KeyboardEventsTest, TheAccessibilitySettingIsKeptInItsOwnFile)
                                        "Corvane" / "AccessibilityState.txt";
     const bool setting = Corvane::WrapperLib::IsAccessibilitySpeechEnabled();
     const ParamId id = *controller->GetReservedInternalParamId(kReservedEnableAccessibility, 0);
-    for (const auto& [value, text, speech] : {std::tuple{1.0f, "1", true}, std::tuple{0.0f, "0", false}})
+    // The host's writes count; the controller's own (origin 2) are their echo and change nothing.
+    for (const auto& [origin, value, text, speech] :
+         {std::tuple{0, 1.0f, "1", true}, std::tuple{2, 0.0f, "1", true}, std::tuple{0, 0.0f, "0", false}})
     {
-        SCOPED_TRACE(text);
-        controller->SetParam(0, id, value); // the host's write: the controller's own are its echo
+        SCOPED_TRACE(testing::Message() << origin << " " << value);
+        controller->SetParam(origin, id, value);
         std::ifstream stored(file);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stored), {}), text);
         EXPECT_EQ(Corvane::WrapperLib::IsAccessibilitySpeechEnabled(), speech);
     }
     std::filesystem::remove(file);
     Corvane::WrapperLib::SetAccessibilitySpeechEnabled(setting);
+}
+
+/// Records each change of the parameters it is attached to, as "label" plus what `note` adds.
+class ChangeRecorder : public IParamListener
+{
+public:
+    void ParamChangedNotification(ParamId id, const ParamValue& value, int32_t) override
+    {
+        const auto label = labels.find(id);
+        if (label != labels.end())
+            changes.push_back(label->second + (note ? note(value) : std::string()));
+    }
+    std::map<ParamId, std::string> labels;
+    std::function<std::string(const ParamValue&)> note;
+    std::vector<std::string> changes;
+};
+
+// A new definition chosen through "MIDI Controller": the name is written before the browser
+// takes the definition's options and filtering mode, which follow the shift flag.
+TEST_F(KeyboardEventsTest, AChosenControllerWritesItsNameBeforeItsBrowseOptions)
+{
+    // A definition becomes current only on the message thread.
+    Corvane::WrapperLib::MessageLoopTesting::OnMessageThread([this] { ChooseAnotherController(); });
+}
+
+void KeyboardEventsTest::ChooseAnotherController()
+{
+    JuceCorvaneLib::PresetBrowserController& browser = *controller->GetBrowserController();
+    OutputMidiManager& output = *controller->GetOutputMidiManager();
+    const ParamId selection = *controller->GetReservedInternalParamId(kReservedMidiController, 0);
+    const ParamId nameParam = *controller->GetReservedInternalParamId(kReservedMidiControllerName, 0);
+    const ParamId mode = *controller->GetReservedInternalParamId(kReservedDorvelFilterMode, 0);
+    const std::vector<std::string>& names = controller->GetParamDescriptor(selection).GetItemList().texts;
+    ASSERT_GE(names.size(), 2u);
+    MakeCurrentWithFlags(output, names.front(), 0);
+    ControllerDefinition& chosen = output.GetControllerByName(names.back());
+    ASSERT_EQ(chosen.mName, names.back());
+    chosen.mFlags |= kControllerFlagCanSelectFilteringMode | 0x200;
+    browser.browseOptions.infoComponent = false;
+    controller->SetParam(2, mode, 0.5f);
+
+    ChangeRecorder recorder;
+    recorder.labels = {{nameParam, "name"}, {mode, "mode"}};
+    recorder.note = [&](const ParamValue&)
+    { return browser.browseOptions.infoComponent ? " (options)" : ""; };
+    controller->AttachParamAction(nameParam, &recorder);
+    controller->AttachParamAction(mode, &recorder);
+    controller->SetParam(2, selection, 1.0f);
+    ASSERT_EQ(output.GetCurrentControllerName(), names.back());
+    EXPECT_EQ(recorder.changes, (std::vector<std::string>{"name", "mode (options)"}));
+    EXPECT_FLOAT_EQ(controller->GetParamValue(mode), 1.0f) << "shift clear";
+    EXPECT_EQ(browser.midiControllerName, names.back());
+}
+
+// A controller chosen from elsewhere than the host names its ports to the standalone host as
+// kind 1: the input port, then the output port when it differs; the host's own choice names none.
+TEST_F(KeyboardEventsTest, AChosenControllerNamesItsPortsToTheStandaloneHost)
+{
+    Corvane::WrapperLib::MessageLoopTesting::OnMessageThread([this] {
+        OutputMidiManager& output = *controller->GetOutputMidiManager();
+        const ParamId selection = *controller->GetReservedInternalParamId(kReservedMidiController, 0);
+        const std::vector<std::string>& names = controller->GetParamDescriptor(selection).GetItemList().texts;
+        ASSERT_GE(names.size(), 2u);
+        struct Recorder : Corvane::WrapperLib::IStandaloneHostListener
+        {
+            void OnHostNotification(int32_t code, const void* data, uint64_t) override
+            {
+                if (code == 1 && data != nullptr) // the name as a terminated text
+                    names.emplace_back(static_cast<const char*>(data));
+            }
+            std::vector<std::string> names;
+        } recorder;
+        controller->SetHostListener(&recorder);
+        struct Case
+        {
+            int32_t origin;
+            std::vector<std::string> inputs, outputs, named;
+        };
+        const Case cases[] = {
+            {2, {"Keys In"}, {"Keys Out"}, {"Keys In", "Keys Out"}},
+            {5, {"Keys Port"}, {"Keys Port"}, {"Keys Port"}},
+            {5, {}, {"Keys Out"}, {"Keys Out"}},
+            {0, {"Keys In"}, {"Keys Out"}, {}},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.origin);
+            ControllerDefinition& chosen = output.GetControllerByName(names.back());
+            ASSERT_EQ(chosen.mName, names.back());
+            chosen.mOpenOutput = false;
+            chosen.mInputNames = c.inputs;
+            chosen.mOutputNames = c.outputs;
+            controller->SetParam(2, selection, 0.0f);
+            recorder.names.clear();
+            controller->SetParam(c.origin, selection, 1.0f);
+            ASSERT_EQ(output.GetCurrentControllerName(), names.back());
+            EXPECT_EQ(recorder.names, c.named);
+        }
+        controller->ClearHostListener();
+    });
+}
+
+/// A keyboard on a port of its own, in place of the controller's output manager; the lock and
+/// the soft connect reach the port. The port list is the keyboard's port alone.
+class KeyboardPortTest : public KeyboardEventsTest
+{
+protected:
+    class Manager : public OutputMidiManager
+    {
+    public:
+        using OutputMidiManager::OutputMidiManager;
+        std::vector<std::string> GetMidiOutputNames() const override { return {"Keys Out"}; }
+    };
+    class Port : public Corvane::WrapperLib::Testing::RecordingMidiPort
+    {
+    public:
+        Port(Corvane::WrapperLib::Testing::PortRecording& recording, int& unlocks)
+            : RecordingMidiPort(recording), mUnlocks(unlocks)
+        {
+        }
+        bool Unlock() override
+        {
+            ++mUnlocks;
+            return true;
+        }
+
+    private:
+        int& mUnlocks;
+    };
+    class Factory : public Corvane::WrapperLib::Testing::RecordingMidiPortFactory
+    {
+    public:
+        Factory(Corvane::WrapperLib::Testing::PortRecording& recording, int& unlocks, const bool& fails)
+            : RecordingMidiPortFactory(recording), mRecording(recording), mUnlocks(unlocks), mFails(fails)
+        {
+        }
+        std::unique_ptr<IMidiOutputPort> OpenPort(int) override
+        {
+            return mFails ? nullptr : std::make_unique<Port>(mRecording, mUnlocks);
+        }
+
+    private:
+        Corvane::WrapperLib::Testing::PortRecording& mRecording;
+        int& mUnlocks;
+        const bool& mFails;
+    };
+
+    void SetUp() override
+    {
+        KeyboardEventsTest::SetUp();
+        const platform::vst3::HostCallLock lock;
+        auto owned = std::make_unique<Manager>(std::make_unique<Factory>(mRecording, mUnlocks, mPortFails));
+        mManager = owned.get();
+        mOriginal = BaseControllerTestAccess::SwapOutputMidiManager(*controller, std::move(owned));
+        mManager->SetBrowserModeSetter([this](int state) { controller->SetPresetBrowserMode(state); });
+        const std::vector<std::string>& names =
+            controller->GetParamDescriptor(Id("MIDI Controller")).GetItemList().texts;
+        ASSERT_GE(names.size(), 2u);
+        mName = names.back();
+        for (const std::string& name : {names.front(), names.back()})
+        {
+            ControllerDefinition keyboard;
+            keyboard.mName = name;
+            keyboard.mOpenOutput = true;
+            keyboard.mOutputNames = {"Keys Out"};
+            mManager->GetControllers().push_back(keyboard);
+        }
+        ASSERT_EQ(mManager->SetCurrentController(mManager->GetControllerByName(mName), {"Keys Out"}, "", ""),
+                  1);
+    }
+    void TearDown() override
+    {
+        if (mOriginal)
+        {
+            const platform::vst3::HostCallLock lock;
+            BaseControllerTestAccess::SwapOutputMidiManager(*controller, std::move(mOriginal));
+        }
+        KeyboardEventsTest::TearDown();
+    }
+
+    Corvane::WrapperLib::Testing::PortRecording mRecording;
+    int mUnlocks = 0;
+    bool mPortFails = false;
+    Manager* mManager = nullptr;
+    std::unique_ptr<OutputMidiManager> mOriginal;
+    std::string mName;
+};
+
+// The lock button: its press chooses the current keyboard again and locks its port, which the
+// browser and the lock parameter show; its release unlocks the port later, on the message
+// thread; the controller's own writes of the lock parameter do neither.
+TEST_F(KeyboardPortTest, TheLockButtonLocksAndLaterUnlocksTheKeyboardsPort)
+{
+    std::optional<platform::vst3::HostCallLock> lock(std::in_place);
+    JuceCorvaneLib::PresetBrowserController& browser = *controller->GetBrowserController();
+    const ParamId lockId = Id("MIDI Controller Lock");
+    ChangeRecorder choice;
+    choice.labels = {{Id("MIDI Controller"), "choose"}};
+    choice.note = [](const ParamValue& value) { return " " + std::to_string(value.GetFloat()); };
+    controller->AttachParamAction(Id("MIDI Controller"), &choice);
+
+    const ParamId softConnect = Id("HardwareSendSoftConnect");
+    browser.midiFocus = false;
+    controller->GetKeyboardParams().SetParam(2, softConnect, ParamValue(0.0f));
+    controller->SetParam(2, lockId, 1.0f);
+    EXPECT_TRUE(choice.changes.empty()) << "the controller's own write";
+    EXPECT_FALSE(browser.midiFocus);
+    EXPECT_FLOAT_EQ(controller->GetParamValue(softConnect), 0.0f);
+
+    // The press also sends the soft connect.
+    controller->SetParam(2, lockId, 0.0f);
+    controller->SetParam(5, lockId, 1.0f);
+    EXPECT_EQ(choice.changes, (std::vector<std::string>{"choose 0.000000", "choose 1.000000"}));
+    EXPECT_FLOAT_EQ(controller->GetParamValue(softConnect), 1.0f);
+    EXPECT_EQ(mManager->GetCurrentControllerName(), mName);
+    ASSERT_NE(mManager->GetCurrentPort(), nullptr);
+    EXPECT_TRUE(browser.midiFocus) << "the port locked";
+    EXPECT_FLOAT_EQ(controller->GetParamValue(lockId), 1.0f);
+
+    const int unlocks = mUnlocks;
+    controller->SetParam(5, lockId, 0.0f);
+    EXPECT_EQ(mUnlocks, unlocks) << "the unlock waits for the message loop";
+    lock.reset();
+    EXPECT_TRUE(Corvane::WrapperLib::MessageLoopTesting::PumpUntil([&] { return mUnlocks == unlocks + 1; }));
+    lock.emplace();
+    EXPECT_EQ(mUnlocks, unlocks + 1);
+}
+
+// The keyboard's soft-connect release relocks a port that is free to lock; a press, or a change
+// from elsewhere, leaves the lock alone.
+TEST_F(KeyboardPortTest, TheSoftConnectReleaseRelocksAFreePort)
+{
+    const platform::vst3::HostCallLock lock;
+    JuceCorvaneLib::PresetBrowserController& browser = *controller->GetBrowserController();
+    const ParamId soft = *controller->GetReservedInternalParamId(kReservedHardwareReceiveSoftConnect, 0);
+    const ParamId sent = Id("HardwareSendSoftConnect");
+    struct Case
+    {
+        int32_t origin;
+        float value;
+        int lockState;
+        bool focus;
+    };
+    for (const Case& c :
+         {Case{5, 0.0f, 1, true}, Case{5, 1.0f, 1, false}, Case{2, 0.0f, 1, false}, Case{5, 0.0f, 2, false}})
+    {
+        SCOPED_TRACE(testing::Message() << c.origin << " " << c.value << " " << c.lockState);
+        mRecording.lockState = c.lockState;
+        browser.midiFocus = false;
+        controller->GetKeyboardParams().SetParam(2, sent, ParamValue(0.0f));
+        controller->SetParam(c.origin, soft, c.value);
+        EXPECT_EQ(browser.midiFocus, c.focus);
+        // Every release from the keyboard answers with the soft connect, locked or not.
+        EXPECT_FLOAT_EQ(controller->GetParamValue(sent), c.origin == 5 && c.value < 0.5f ? 1.0f : 0.0f);
+    }
+}
+
+// A keyboard whose port fails to open is reported when its definition is one instance's link
+// (queued for the editor while there is none), except in the hosts that share no port; choosing
+// it again retries the port.
+TEST_F(KeyboardPortTest, APortThatFailsToOpenIsReportedAndRetriedOnTheNextChoice)
+{
+    const ParamId chooser = Id("MIDI Controller");
+    mManager->GetControllerByName(mName).mFlags |= kControllerFlagSingleInstanceLink;
+    const auto choose = [&](float value)
+    {
+        Corvane::WrapperLib::MessageLoopTesting::OnMessageThread(
+            [&] { controller->SetParam(2, chooser, value); });
+    };
+    const std::size_t tasks = controller->GetPendingEditorTaskCount();
+    const int32_t family = controller->GetHostFamily();
+    mPortFails = true;
+    choose(0.0f);
+    EXPECT_EQ(controller->GetPendingEditorTaskCount(), tasks) << "no single-instance link";
+    BaseControllerTestAccess::SetHostFamily(*controller, kHostFamilyProTools);
+    choose(1.0f);
+    EXPECT_EQ(controller->GetPendingEditorTaskCount(), tasks) << "a host that shares no port";
+    BaseControllerTestAccess::SetHostFamily(*controller, family);
+    choose(0.0f);
+    choose(1.0f);
+    EXPECT_EQ(controller->GetPendingEditorTaskCount(), tasks + 1);
+    EXPECT_EQ(mManager->GetCurrentControllerName(), mName);
+    EXPECT_EQ(mManager->GetCurrentPort(), nullptr);
+
+    mPortFails = false;
+    choose(1.0f);
+    EXPECT_NE(mManager->GetCurrentPort(), nullptr) << "the same choice retries the port";
+    EXPECT_EQ(controller->GetPendingEditorTaskCount(), tasks + 1);
+    const int unlocks = mUnlocks;
+    choose(1.0f);
+    EXPECT_EQ(mUnlocks, unlocks) << "an open port is kept";
+
+    // With an editor (which runs the queued popup) a failure shows its popup at once.
+    Steinberg::IPlugView* view = controller->createView(Steinberg::Vst::ViewType::kEditor);
+    ASSERT_NE(view, nullptr);
+    const std::size_t queued = controller->GetPendingEditorTaskCount();
+    mPortFails = true;
+    choose(0.0f);
+    choose(1.0f);
+    EXPECT_EQ(mManager->GetCurrentPort(), nullptr);
+    EXPECT_EQ(controller->GetPendingEditorTaskCount(), queued) << "nothing queued";
+    const platform::vst3::HostCallLock lock;
+    view->release();
+}
+
+// The keyboard's request for the values: a press from the keyboard sends the present value of
+// every parameter the definition shows.
+TEST_F(KeyboardPortTest, TheKeyboardsRequestSendsThePresentValues)
+{
+    const platform::vst3::HostCallLock lock;
+    const ParamId gain = Id("ConvoReverbWrapper_InputGain");
+    OutputMidiAction shown; // the value shown as item 20
+    shown.mParamId = static_cast<int>(gain);
+    shown.mItemId = 20;
+    ControllerDefinition& keyboard = mManager->GetControllerByName(mName);
+    keyboard.mParamActions[static_cast<int>(gain)] = shown;
+    keyboard.mSleepBetweenMessages = false; // all at once
+    mManager->SetParamManager(controller.get());
+    mManager->SetRpnNrpnSuspended(false);
+    const ParamId request = *controller->GetReservedVstParamId(kVstSendValuesToMidiController, 0);
+    mRecording.Take();
+    for (const auto& [origin, value] : {std::pair{2, 1.0f}, std::pair{5, 0.25f}})
+        controller->SetParam(origin, request, value);
+    controller->SetParam(5, request, 1.0f);
+    ASSERT_EQ(mRecording.messages.size(), 1u) << "one value for the press from the keyboard alone";
+    const std::vector<uint8_t>& sent = mRecording.messages[0];
+    ASSERT_GE(sent.size(), 3u);
+    EXPECT_EQ(sent[sent.size() - 3], 20) << "the shown parameter's item";
+}
+
+/// A filter list whose pads name 64 items, F1 to F64.
+class NumberedPads : public JuceCorvaneLib::SmartFilledController
+{
+public:
+    std::vector<std::string> GetAvailableNames() override
+    {
+        std::vector<std::string> names;
+        for (int pad = 1; pad <= 64; ++pad)
+            names.push_back("F" + std::to_string(pad));
+        return names;
+    }
+    void NotifySelectionChanged() override {}
+};
+
+// The pads of "Select DorvelMk2 Filter": an odd n = int(128 v) picks filter n / 2 + 1 of the
+// list being browsed, an even one is the pad's release; only the hosts' and the controllers'
+// changes act.
+TEST_F(KeyboardEventsTest, TheFilterPadsSelectTheNumberedFilter)
+{
+    const platform::vst3::HostCallLock lock;
+    JuceCorvaneLib::PresetBrowserController& browser = *controller->GetBrowserController();
+    NumberedPads pads;
+    JuceCorvaneLib::BrowseNode node;
+    node.isListNode = true;
+    node.filterList = &pads;
+    browser.SetCurrentBrowseNode(&node);
+    controller->SetParam(5, *controller->GetReservedInternalParamId(kReservedDorvelFilterDisplay, 0),
+                         3.0f / 9.0f);
+    const ParamId pad = *controller->GetReservedVstParamId(kVstSelectDorvelMk2Filter, 0);
+    struct Case
+    {
+        int32_t origin;
+        float value;
+        std::vector<std::string> selected;
+    };
+    const Case cases[] = {
+        {5, 1.0f / 128.0f, {"F1"}}, {5, 127.0f / 128.0f, {"F64"}},
+        {0, 5.0f / 128.0f, {"F3"}}, {5, 0.0f, {}},
+        {5, 2.0f / 128.0f, {}},     {5, 1.0f, {"F64"}},
+        {2, 1.0f / 128.0f, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.origin << " " << c.value);
+        pads.selected.clear();
+        controller->SetParam(c.origin, pad, c.value);
+        EXPECT_EQ(pads.GetSelectedNames(), c.selected);
+    }
+    browser.SetCurrentBrowseNode(nullptr);
+}
+
+// Previous and Next step the real browser and keep their pressed flags; with a keyboard that
+// selects the filtering mode and shift held, the button is released at once.
+TEST_F(KeyboardEventsTest, PreviousAndNextStepTheBrowserAndShiftReleasesThem)
+{
+    const platform::vst3::HostCallLock lock;
+    JuceCorvaneLib::PresetLibraryController* library =
+        ShowLibrary({{"Alpha Keys", "Keys"}, {"Beta Keys", "Keys"}, {"Gamma Keys", "Keys"}});
+    ASSERT_NE(library, nullptr);
+    const ParamId previous = *controller->GetReservedVstParamId(kVstPreviousPreset, 0);
+    const ParamId next = *controller->GetReservedVstParamId(kVstNextPreset, 0);
+
+    const std::string start = library->GetFocusedPresetId().name;
+    controller->SetParam(2, next, 1.0f);
+    EXPECT_EQ(library->GetFocusedPresetId().name, start) << "not from a keyboard";
+    EXPECT_FALSE(library->keyboardFlags[kFlagNext]);
+    controller->SetParam(5, next, 1.0f);
+    const std::string stepped = library->GetFocusedPresetId().name;
+    EXPECT_NE(stepped, start);
+    EXPECT_TRUE(library->keyboardFlags[kFlagNext]);
+    EXPECT_FLOAT_EQ(controller->GetParamValue(next), 1.0f);
+    controller->SetParam(5, next, 0.0f);
+    EXPECT_FALSE(library->keyboardFlags[kFlagNext]);
+    EXPECT_EQ(library->GetFocusedPresetId().name, stepped) << "a release steps nothing";
+    controller->SetParam(5, previous, 1.0f);
+    EXPECT_EQ(library->GetFocusedPresetId().name, start);
+    EXPECT_TRUE(library->keyboardFlags[kFlagPrevious]);
+    controller->SetParam(5, previous, 0.0f);
+
+    MakeCurrentWithFlags(*controller->GetOutputMidiManager(), "Filtering Keyboard",
+                         kControllerFlagCanSelectFilteringMode);
+    library->keyboardFlags[kFlagShift] = true;
+    controller->SetParam(5, next, 1.0f);
+    library->keyboardFlags[kFlagShift] = false;
+    EXPECT_FLOAT_EQ(controller->GetParamValue(next), 0.0f) << "released at once";
+    EXPECT_TRUE(library->keyboardFlags[kFlagNext]);
+    EXPECT_EQ(library->GetFocusedPresetId().name, stepped);
+}
+
+// A preset step announces the list through the browser: a list of results counts its presets,
+// and the prefix is not repeated while it stays the same.
+TEST_F(KeyboardEventsTest, APresetStepAnnouncesTheListThroughTheBrowser)
+{
+    const platform::vst3::HostCallLock lock;
+    ASSERT_NE(ShowLibrary({{"Alpha Keys", "Keys"}, {"Beta Keys", "Keys"}, {"Gamma Keys", "Keys"}}), nullptr);
+    JuceCorvaneLib::PresetBrowserController* browser = controller->GetBrowserController();
+    ASSERT_NE(browser, nullptr);
+    const ParamId next = *controller->GetReservedVstParamId(kVstNextPreset, 0);
+    RecordingSpeech speech;
+    const bool speaking = IsAccessibilitySpeechEnabled();
+    controller->SetSpeechOutput(&speech);
+    SetAccessibilitySpeechEnabled(true);
+    JuceCorvaneLib::BrowseNode results;
+    results.category = JuceCorvaneLib::kBrowseResults;
+    results.name = "Results";
+    browser->SetCurrentBrowseNode(&results);
+    browser->LastAnnouncedPrefix().clear();
+
+    controller->SetParam(5, next, 1.0f);
+    controller->SetParam(5, next, 0.0f);
+    const JuceCorvaneLib::PresetBrowserController::BrowseTexts texts = browser->GetBrowseTexts();
+    const std::string prefix =
+        "Browsing " + texts.title + ", " + std::to_string(browser->GetModel().results.size()) + "presets, ";
+    ASSERT_EQ(speech.mSpoken.size(), 1u);
+    EXPECT_EQ(speech.mSpoken[0], prefix + texts.item);
+    EXPECT_EQ(browser->LastAnnouncedPrefix(), prefix);
+    controller->SetParam(5, next, 1.0f);
+    controller->SetParam(5, next, 0.0f);
+    ASSERT_EQ(speech.mSpoken.size(), 2u);
+    EXPECT_EQ(speech.mSpoken[1], browser->GetBrowseTexts().item);
+
+    browser->SetCurrentBrowseNode(nullptr);
+    controller->SetSpeechOutput(nullptr);
+    SetAccessibilitySpeechEnabled(speaking);
+}
+
+// Shift, Clear Filters, Browse Back, the global input channel and the take-over mode, each
+// through the notification.
+TEST_F(KeyboardEventsTest, ShiftClearFiltersBrowseBackInputChannelAndTakeOverMode)
+{
+    const platform::vst3::HostCallLock lock;
+    JuceCorvaneLib::PresetLibraryController* library = ShowLibrary({{"Alpha Keys", "Keys"}});
+    ASSERT_NE(library, nullptr);
+
+    // Shift: the browser's flag, logged; the keyboards' changes only.
+    const ParamId shift = *controller->GetReservedVstParamId(kVstHwControllerShift, 0);
+    {
+        LogCapture log({"midi"});
+        controller->SetParam(2, shift, 1.0f);
+        EXPECT_FALSE(library->keyboardFlags[kFlagShift]);
+        controller->SetParam(5, shift, 1.0f);
+        EXPECT_TRUE(library->keyboardFlags[kFlagShift]);
+        EXPECT_TRUE(log.HasMessage("midi", CLog::kWarning, "[MidiController] SHIFT 1"));
+        // The release shows the current preset on the keyboard again.
+        controller->GetPresetManager()->GetEditedPreset().id.name = "Shown Again";
+        EXPECT_NE(controller->GetOutputHWManager()->GetCurrentPreset().id.name, "Shown Again");
+        controller->SetParam(5, shift, 0.0f);
+        EXPECT_FALSE(library->keyboardFlags[kFlagShift]);
+        EXPECT_EQ(controller->GetOutputHWManager()->GetCurrentPreset().id.name, "Shown Again");
+    }
+
+    // Clear Filters: a press of the keyboard's button.
+    const ParamId clear = *controller->GetReservedVstParamId(kVstClearFilters, 0);
+    for (const auto& [origin, value, cleared] :
+         {std::tuple{2, 1.0f, false}, std::tuple{5, 0.25f, false}, std::tuple{5, 1.0f, true}})
+    {
+        SCOPED_TRACE(testing::Message() << "clear " << origin << " " << value);
+        library->types.SetSelectedNames({"Keys"}, false);
+        controller->SetParam(2, clear, 0.0f);
+        controller->SetParam(origin, clear, value);
+        EXPECT_EQ(library->types.GetSelectedNames().empty(), cleared);
+    }
+
+    // Browse Back: a press leaves the browse level.
+    const ParamId back = *controller->GetReservedVstParamId(kVstBrowseBack, 0);
+    for (const auto& [origin, value, left] :
+         {std::tuple{2, 1.0f, false}, std::tuple{5, 0.25f, false}, std::tuple{5, 1.0f, true}})
+    {
+        SCOPED_TRACE(testing::Message() << "back " << origin << " " << value);
+        library->EnterBrowseMode({});
+        library->OnBrowsePress({}, true);
+        library->OnBrowsePress({}, false);
+        const JuceCorvaneLib::BrowseNode* entered = library->GetCurrentBrowseNode();
+        ASSERT_NE(entered, nullptr);
+        ASSERT_NE(entered->parent, nullptr) << "a level below the first";
+        controller->SetParam(2, back, 0.0f);
+        controller->SetParam(origin, back, value);
+        EXPECT_EQ(library->GetCurrentBrowseNode() != entered, left);
+        JuceCorvaneLib::PresetDataId focused;
+        library->LeaveBrowseMode(focused, false);
+    }
+
+    // The global input channel goes to the standalone host as kind 14 with the item's byte.
+    struct Recorder : Corvane::WrapperLib::IStandaloneHostListener
+    {
+        void OnHostNotification(int32_t code, const void* data, uint64_t size) override
+        {
+            if (code == 14 && size == 1)
+                bytes.push_back(*static_cast<const uint8_t*>(data));
+        }
+        std::vector<uint8_t> bytes;
+    } recorder;
+    controller->SetHostListener(&recorder);
+    const ParamId channel = *controller->GetReservedInternalParamId(kReservedGlobalInputMidiChannel, 0);
+    const std::size_t items = controller->GetParamDescriptor(channel).GetItemList().texts.size();
+    ASSERT_GE(items, 4u);
+    controller->SetParam(2, channel, 3.5f / static_cast<float>(items));
+    controller->SetParam(2, channel, 0.0f);
+    controller->ClearHostListener();
+    EXPECT_EQ(recorder.bytes, (std::vector<uint8_t>{3, 0}));
+
+    // The take-over mode follows the item.
+    IMidiAssignmentManager& assignments = *controller->GetMidiAssignmentManager();
+    const ParamId takeOver = *controller->GetReservedInternalParamId(kReservedMidiTakeOverMode, 0);
+    for (const auto& [value, mode] : {std::pair{0.5f, 1}, std::pair{0.9f, 2}, std::pair{0.0f, 0}})
+    {
+        controller->SetParam(0, takeOver, value);
+        EXPECT_EQ(assignments.GetGlobalTakeoverMode(), mode) << value;
+    }
+}
+
+// Shift's release with a browser view: a home page that shows has its panels refreshed and its
+// state stored again, then the view redraws its filter lists; a press does neither.
+TEST_F(KeyboardEventsTest, ShiftsReleaseRefreshesTheBrowserView)
+{
+    const platform::vst3::HostCallLock lock;
+    JuceCorvaneLib::PresetBrowserController& browser = *controller->GetBrowserController();
+    struct View : RecordingBrowserView
+    {
+        bool IsHomePageShown() const override { return home; }
+        void RefreshHomePanel() override { pages.push_back("refresh home"); }
+        void RedrawFilterLists() override { pages.push_back("redraw lists"); }
+        bool home = false;
+    } view;
+    browser.setBrowserComponent(&view);
+    const ParamId shift = *controller->GetReservedVstParamId(kVstHwControllerShift, 0);
+    using Pages = std::vector<std::string>;
+    for (const auto& [home, pages] : {std::pair{false, Pages{"redraw lists"}},
+                                      std::pair{true, Pages{"refresh home", "store home", "redraw lists"}}})
+    {
+        view.home = home;
+        view.pages.clear();
+        controller->SetParam(5, shift, 1.0f);
+        EXPECT_TRUE(view.pages.empty()) << "the press";
+        controller->SetParam(5, shift, 0.0f);
+        EXPECT_EQ(view.pages, pages) << "home page shown " << home;
+    }
+    browser.SetBrowserShown(false);
+}
+
+/// A keyboard user interface that takes every event and keeps it as "kind index pressed".
+class RecordingKeyboardRoot : public MidiControllerBrowser
+{
+public:
+    explicit RecordingKeyboardRoot(OutputHWManager& manager) : MidiControllerBrowser("Recorder", manager)
+    {
+        MarkInitialized();
+    }
+    ~RecordingKeyboardRoot() override { mKeyboardManager.SetSysexRoot(nullptr); }
+    bool HandleEvent(const ControllerEvent& event) override
+    {
+        events.push_back(std::to_string(event.kind) + " " + std::to_string(event.index) + " " +
+                         (event.pressed ? "pressed" : "released"));
+        return true;
+    }
+    int32_t GetState() const override { return 0; }
+    void SetState(int32_t, bool) override {}
+    int GetStateCount() const override { return 1; }
+
+    std::vector<std::string> events;
+};
+
+// The eight screen buttons and the back button reach the keyboard manager as its button and
+// back events (pressed above one half), only when the keyboard moved them.
+TEST_F(KeyboardEventsTest, TheScreenAndBackButtonsReachTheKeyboardFromTheKeyboardOnly)
+{
+    const platform::vst3::HostCallLock lock;
+    OutputHWManager& manager = *controller->GetOutputHWManager();
+    RecordingKeyboardRoot root(manager);
+    ASSERT_EQ(manager.GetSysexRoot(), &root);
+    const ParamId first = *controller->GetReservedVstParamId(kVstHardwareDisplayControl1, 0);
+    const ParamId back = *controller->GetReservedVstParamId(kVstHardwareBackControl, 0);
+    struct Case
+    {
+        ParamId id;
+        int32_t origin;
+        float value;
+        std::vector<std::string> events;
+    };
+    std::vector<Case> cases;
+    for (int index = 0; index < 8; ++index)
+    {
+        const std::string button = "1 " + std::to_string(index);
+        const ParamId id = first + static_cast<ParamId>(index);
+        cases.push_back({id, 5, 0.75f, {button + " pressed"}});
+        cases.push_back({id, 5, 0.5f, {button + " released"}});
+    }
+    cases.push_back({first + 3, 2, 1.0f, {}});
+    cases.push_back({first + 7, 0, 1.0f, {}});
+    cases.push_back({back, 5, 0.75f, {"4 0 pressed"}});
+    cases.push_back({back, 5, 0.5f, {"4 0 released"}});
+    cases.push_back({back, 2, 1.0f, {}});
+    cases.push_back({back, 0, 0.0f, {}});
+    for (const Case& c : cases)
+    {
+        root.events.clear();
+        controller->SetParam(c.origin, c.id, c.value);
+        EXPECT_EQ(root.events, c.events) << "id " << c.id - first << " origin " << c.origin << " " << c.value;
+    }
+}
+
+// The controller's choice from the host replaces an untouched factory configuration by the one
+// remembered for that controller; a choice from elsewhere, or over a configuration the user
+// changed, keeps the current one.
+TEST_F(KeyboardEventsTest, TheHostsControllerChoiceTakesTheControllersOwnConfiguration)
+{
+    Corvane::WrapperLib::MessageLoopTesting::OnMessageThread([this] {
+        IMidiAssignmentManager& configs = *controller->GetMidiAssignmentManager();
+        const ParamId selection = *controller->GetReservedInternalParamId(kReservedMidiController, 0);
+        const std::vector<std::string>& names = controller->GetParamDescriptor(selection).GetItemList().texts;
+        ASSERT_GE(names.size(), 2u);
+        MidiAssignmentConfig factory;
+        factory.SetName("Factory Keys");
+        factory.mFactory = true;
+        configs.StoreMidiConfig({"Factory Keys", true}, factory, false);
+        MidiAssignmentConfig own;
+        own.SetName("Own Keys");
+        configs.StoreMidiConfig({"Own Keys", false}, own, false);
+        MidiAssignmentConfig other;
+        other.SetName("Other Keys");
+        configs.StoreMidiConfig({"Other Keys", false}, other, false);
+        configs.SetControllerDefaultConfigName(KnownMidiControllerIndexOrFirst(names.back()), "Own Keys");
+        struct Case
+        {
+            int32_t origin;
+            MidiConfigId current;
+            bool modified;
+            std::string config;
+        };
+        const MidiConfigId factoryId{"Factory Keys", true};
+        const Case cases[] = {
+            {0, factoryId, false, "Own Keys"},           {2, factoryId, false, "Factory Keys"},
+            {5, factoryId, false, "Factory Keys"},       {0, factoryId, true, "Factory Keys"},
+            {0, {"Other Keys", false}, false, "Other Keys"},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << "origin " << c.origin << " " << c.current.name << " modified " << c.modified);
+            controller->SetParam(2, selection, 0.0f);
+            configs.SetCurrentMidiConfigName(c.current);
+            if (c.modified)
+                configs.MarkMidiConfigModified(false);
+            controller->SetParam(c.origin, selection, 1.0f);
+            EXPECT_EQ(configs.GetCurrentMidiConfigName(), c.config);
+        }
+    });
+}
+
+/// The keyboard manager, recording the popups it is asked to show.
+class PopupRecordingKeyboard : public OutputHWManager
+{
+public:
+    using OutputHWManager::OutputHWManager;
+    void ShowPopup(const std::string& line1, const std::string& line2) override
+    {
+        popups.push_back(line1 + " | " + line2);
+        OutputHWManager::ShowPopup(line1, line2);
+    }
+    std::vector<std::string> popups;
+};
+
+// A short release of the tab button on the essential keyboard with a preset of fewer than two
+// parts asks the keyboard manager for the part popup instead of moving the tab; a two-part
+// preset, another keyboard, a release after a long press or a change from elsewhere do not.
+TEST_F(KeyboardEventsTest, TheTabsShortReleaseOnTheEssentialKeyboardAsksForThePartPopup)
+{
+    const platform::vst3::HostCallLock lock;
+    struct Swap
+    {
+        BaseController& controller;
+        PopupRecordingKeyboard* keyboard;
+        std::unique_ptr<OutputHWManager> original;
+        explicit Swap(BaseController& c) : controller(c)
+        {
+            auto owned = std::make_unique<PopupRecordingKeyboard>(&c);
+            keyboard = owned.get();
+            original = BaseControllerTestAccess::SwapOutputHWManager(c, std::move(owned));
+        }
+        ~Swap() { BaseControllerTestAccess::SwapOutputHWManager(controller, std::move(original)); }
+    } swap(*controller);
+    ParamMappingMgr* mapping = controller->GetParamMappingMgr();
+    ASSERT_NE(mapping, nullptr);
+    OutputMidiManager& output = *controller->GetOutputMidiManager();
+    const auto useKeyboard = [&](const char* name) {
+        ControllerDefinition keyboard;
+        keyboard.mName = name;
+        output.GetControllers().push_back(keyboard);
+        output.SetCurrentController(keyboard, {}, "", "");
+        ASSERT_EQ(output.GetCurrentControllerName(), name);
+    };
+    JuceCorvaneLib::PresetDataId noPart;
+    JuceCorvaneLib::PresetDataId singlePart;
+    singlePart.instrumentPart1 = BaseController::kProductInstrumentId;
+    JuceCorvaneLib::PresetDataId twoParts = singlePart;
+    twoParts.mode = 1;
+    twoParts.instrumentId = JuceCorvaneLib::kHostMultiInstrumentId;
+    twoParts.instrumentPart2 = BaseController::kProductInstrumentId;
+    struct Case
+    {
+        const char* keyboard;
+        const JuceCorvaneLib::PresetDataId* preset;
+        int32_t origin;
+        bool longPress;
+        std::vector<std::string> popups;
+        float tab; ///< after the release: 0 unless the tab moved
+    };
+    const Case cases[] = {
+        {kDorvelVevivudidMk3Name, &noPart, 5, false, {"No Part | Long press to edit"}, 0.0f},
+        {kDorvelVevivudidMk3Name, &singlePart, 5, false, {"Single part | Long press to edit"}, 0.0f},
+        {kDorvelVevivudidMk3Name, &twoParts, 5, false, {}, 1.0f / 3.0f},
+        {kDorvelMarletMk3Name, &twoParts, 5, false, {}, 1.0f / 3.0f},
+        {kDorvelMarletMk3Name, &singlePart, 5, false, {}, -1.0f},
+        {kDorvelVevivudidMk3Name, &singlePart, 5, true, {}, -1.0f},
+        {kDorvelVevivudidMk3Name, &singlePart, 2, false, {}, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.keyboard << " parts " << (c.preset->instrumentPart1 != 0 ? 1 : 0) +
+                                               (c.preset->instrumentPart2 != 0 ? 1 : 0)
+                                        << " origin " << c.origin << " long press " << c.longPress);
+        useKeyboard(c.keyboard);
+        controller->GetPresetManager()->SetCurrentPresetData(*c.preset, 0);
+        mapping->mCurrentSlot = 0;
+        Set(2, "MapControllerTab", 0.0f);
+        swap.keyboard->popups.clear();
+        Set(c.origin, "MapControllerTab", 1.0f);
+        if (c.longPress)
+            controller->GetMessageListener().timerCallback(BaseControllerMessageListener::kControllerTabTimer);
+        Set(c.origin, "MapControllerTab", 0.0f);
+        EXPECT_EQ(swap.keyboard->popups, c.popups);
+        if (c.tab >= 0.0f)
+        {
+            EXPECT_NEAR(Value("MapControllerTab"), c.tab, 1e-6f);
+        }
+    }
+}
+
+/// The controller under the standalone application, with the console it asks for.
+class ConsoleKeysTest : public KeyboardEventsTest
+{
+protected:
+    ConsoleKeysTest() { mHost = &mStandalone; }
+    void SetUp() override
+    {
+        KeyboardEventsTest::SetUp();
+        const platform::vst3::HostCallLock lock;
+        controller->OnStandaloneHostMessage(2, nullptr, 0);
+    }
+
+    Corvane::WrapperLib::ConsoleTesting::RuntimeFolder mRuntime;
+    NamedHost mStandalone{u"Standalone Corvane"};
+};
+
+// The engine's key reports reach the host's light guide and the console's held notes, except
+// while MIDI learn is on.
+TEST_F(ConsoleKeysTest, MidiLearnStopsTheKeyReportsToo)
+{
+    const platform::vst3::HostCallLock lock;
+    RemoteController* console = controller->GetRemoteController();
+    ASSERT_NE(console, nullptr);
+    const ParamId learn = *controller->GetReservedInternalParamId(kReservedMidiAssign, 0);
+    const int32_t engine = OriginCode(EditOrigin::kProcessor);
+    host.Clear();
+    controller->SetParam(2, learn, 1.0f);
+    Set(engine, "KeyboardNote61", 0.5f);
+    EXPECT_EQ(console->ExecuteCommandLine("noteplayed"), "[]");
+    EXPECT_TRUE(host.mPairs.empty());
+    controller->SetParam(2, learn, 0.0f);
+    Set(engine, "KeyboardNote65", 0.5f);
+    EXPECT_EQ(console->ExecuteCommandLine("noteplayed"), "[64,]");
+    EXPECT_EQ(host.mPairs, (std::vector<std::pair<uint8_t, uint8_t>>{{64, 1}}));
 }
 
 } // namespace

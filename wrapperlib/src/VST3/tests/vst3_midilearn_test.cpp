@@ -11,10 +11,12 @@
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
+#include "wrapperlib/src/Midi/OutputHWManager.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 
 #include <public.sdk/source/common/memorystream.h>
 
@@ -477,6 +479,70 @@ TEST_F(MidiLearnTest, BrowserSelectionAndPortNotice)
     EXPECT_FALSE(second->IsControllerRetryPending());
     second.reset();
     std::this_thread::sleep_for(std::chrono::milliseconds(3 * BaseController::kControllerRetryDelayMs));
+}
+
+// The keyboard's handler may take the browser's selection, in which case the browser does not
+// load it; while the keyboard browses, only its results level loads. A consuming load ends the
+// long press: timer 1 stops and the press is marked as used.
+TEST_F(MidiLearnTest, TheKeyboardOrTheBrowsingLevelDecidesWhetherTheBrowserLoads)
+{
+    const platform::vst3::HostCallLock lock;
+    Corvane::JuceCorvaneLib::PresetBrowserController& browser = *mController->GetBrowserController();
+    Corvane::JuceCorvaneLib::Testing::FakePanel panel({"List Packs Filter", "List Types Filter"});
+    browser.setBrowserComponent(&panel);
+    OutputHWManager& keyboard = *mController->GetOutputHWManager();
+    BaseControllerMessageListener& listener = mController->GetMessageListener();
+    int offered = 0;
+    bool take = false;
+    keyboard.SetBrowserSelectionHandler([&](uint8_t, const Corvane::JuceCorvaneLib::PresetDataId&) {
+        ++offered;
+        return take;
+    });
+    struct Case
+    {
+        const char* name;
+        bool hardware;   // the keyboard browses, on a level other than the results
+        bool take;       // the keyboard's handler takes the selection
+        bool consume;
+        int offered;
+        bool loaded;
+        bool consumed;   // timer 1 stopped and the press marked as used
+    };
+    for (const Case row : {Case{"declined", false, false, false, 1, true, false},
+                           Case{"declined, consumed", false, false, true, 1, true, true},
+                           Case{"taken, consumed", false, true, true, 1, false, true},
+                           Case{"browsing a filter level", true, false, true, 0, false, false}})
+    {
+        SCOPED_TRACE(row.name);
+        if (row.hardware)
+        {
+            browser.EnterBrowseMode({});
+            ASSERT_TRUE(browser.IsHardwareBrowsing());
+            if (const Corvane::JuceCorvaneLib::BrowseNode* node = browser.GetCurrentBrowseNode();
+                node != nullptr && node->category == Corvane::JuceCorvaneLib::kBrowseResults)
+                browser.OnBrowsePress({}, true);
+            ASSERT_TRUE(browser.GetCurrentBrowseNode() == nullptr ||
+                        browser.GetCurrentBrowseNode()->category != Corvane::JuceCorvaneLib::kBrowseResults);
+        }
+        take = row.take;
+        offered = 0;
+        BaseControllerTestAccess::SetValidateLongPressConsumed(*mController, false);
+        listener.startTimer(BaseControllerMessageListener::kLongPressTimer, 60000);
+        const size_t updates = panel.resultUpdates.size();
+        mController->LoadBrowserSelectedPreset(row.consume);
+        EXPECT_EQ(offered, row.offered);
+        EXPECT_EQ(panel.resultUpdates.size() > updates, row.loaded);
+        EXPECT_EQ(mController->IsValidateLongPressConsumed(), row.consumed);
+        EXPECT_EQ(listener.isTimerRunning(BaseControllerMessageListener::kLongPressTimer), !row.consumed);
+        listener.stopTimer(BaseControllerMessageListener::kLongPressTimer);
+        if (row.hardware)
+        {
+            Corvane::JuceCorvaneLib::PresetDataId focused;
+            browser.LeaveBrowseMode(focused, false);
+        }
+    }
+    keyboard.SetBrowserSelectionHandler(nullptr);
+    browser.SetBrowserShown(false);
 }
 
 TEST_F(MidiLearnTest, AControllerMoveShowsOnKeyboardsThatDisplayValues)

@@ -35,7 +35,9 @@ protected:
     void TearDown() override
     {
         if (controller)
+        {
             EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+        }
     }
     /// The first slot-0 parameter (host or internal) that `fits` accepts.
     ParamId Find(bool internal, bool (*fits)(const ParamDescriptor&))

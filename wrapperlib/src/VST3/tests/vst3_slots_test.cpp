@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -796,6 +797,38 @@ TEST_F(MacroSlotsTest, AGestureResolvesToTheTargetOfASingleMappingAndToThePartsM
     mController->setComponentHandler(nullptr);
 }
 
+// Emptying a part also drops the main macros' entries, whatever they drive; another
+// instrument in the part keeps them.
+TEST_F(MacroSlotsTest, EmptyingAPartDropsTheMainMacrosEntries)
+{
+    const platform::vst3::HostCallLock lock;
+    ParamMappingMgr* mapping = mController->GetParamMappingMgr();
+    ASSERT_NE(mapping, nullptr);
+    mapping->mCurrentSlot = 0;
+    const ParamId edited = ProductParamId("Macro Edited");
+    mapping->SetMappingTarget(static_cast<uint32_t>(ProductParamId("Macro1_Value")), static_cast<uint32_t>(edited), 0);
+    // The target the macro's first entry stores (-1: none).
+    const auto stored = [&] {
+        const auto data = mController->FindParamData(ProductParamId("Macro1_Mapped1"));
+        int32_t target = -1;
+        if (data && data->size() >= sizeof(target))
+            std::memcpy(&target, data->data(), sizeof(target));
+        return target;
+    };
+    ASSERT_EQ(stored(), static_cast<int32_t>(edited));
+    struct Case
+    {
+        uint32_t instrument;
+        int32_t stored;
+    };
+    for (const Case row : {Case{kPartId, static_cast<int32_t>(edited)}, Case{0u, -1}})
+    {
+        mController->ReloadParams(1, static_cast<int32_t>(row.instrument));
+        ASSERT_EQ(mController->GetSlotInstrumentId(1), row.instrument);
+        EXPECT_EQ(stored(), row.stored) << "part instrument " << row.instrument;
+    }
+}
+
 TEST_F(SlotsTest, FinishingNeedsTheBrowser)
 {
     // The announcement that ends a load runs the end-of-load step, which needs the browser;
@@ -814,5 +847,31 @@ TEST_F(SlotsTest, FinishingNeedsTheBrowser)
     }
     EXPECT_FALSE(manager.IsPresetLoading());
 }
+// The product's own controller names a part instrument after the instrument table: 28 is
+// "Tessaro2", whose description beside the product's is read into the part. No processor's
+// library names it, which is reported.
+class ProductPartTest : public HostedTest
+{
+};
+
+TEST_F(ProductPartTest, TheProductControllerReadsAPartInstrumentByItsTableName)
+{
+    constexpr uint32_t kTableInstrument = 28;
+    ProductTree::Get().Tree().Touch("Tessaro2.xml", kPartDescription);
+    ControllerPtr controller = MakeController();
+    ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+    {
+        const platform::vst3::HostCallLock lock;
+        LogCapture capture({"description", "timing"});
+        controller->ReloadParams(1, static_cast<int32_t>(kTableInstrument));
+        EXPECT_TRUE(capture.HasMessage("description", CLog::kError,
+                                       "The processor fullname has not been found in any libpath xml tags for Tessaro2"));
+        EXPECT_TRUE(capture.Contains("Reload params Tessaro2"));
+        EXPECT_EQ(controller->GetSlotInstrumentId(1), kTableInstrument);
+        EXPECT_TRUE(controller->HasParamNamed("Part Level", 1));
+    }
+    EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+}
+
 } // namespace
 #endif

@@ -280,8 +280,9 @@ TEST_F(StandaloneTest, ParamNamesFileOnTheDesktopRenamesTheSlotsParameters)
     ASSERT_TRUE(platform::FindKnownFolder(platform::KnownFolder::Desktop, desktop));
     std::filesystem::create_directories(desktop);
     const uint32_t instrument = mController->GetSlotInstrumentId(0);
-    const std::string file =
-        desktop + "/" + mController->GetInstrumentName(instrument, false) + "_ParamNames.xml";
+    ASSERT_EQ(instrument, BaseController::kProductInstrumentId);
+    // The instrument's display name, without its version.
+    const std::string file = desktop + "/Tessaro_ParamNames.xml";
     InstrumentParamDesc& table = *GetInstrumentParamDesc(instrument);
     ASSERT_FALSE(table.GetVstParamDescriptors().empty());
     const std::string name = table.GetVstParamDescriptors().front().mName;

@@ -19,7 +19,9 @@
 #include <public.sdk/source/common/memorystream.h>
 
 #include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -227,6 +229,28 @@ TEST_F(StateTest, RoundTripRestoresTheSavedParameters)
     PresetData again;
     ParseStateArchive(StateOf(*mSecond), 0, again);
     EXPECT_EQ(again.paramValues, parsed.paramValues);
+}
+
+// Once the message thread takes no more work (the host shuts down), a state the host sets is
+// still read and kept, not refused. In a process of its own: the message loop is stopped.
+TEST_F(StateTest, WithoutTheMessageThreadTheStateIsKept)
+{
+    Edit(*mFirst, 0.3);
+    const std::string state = StateOf(*mFirst);
+    PresetData parsed;
+    ParseStateArchive(state, 0, parsed);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            juce::MessageManager::getInstance()->stopDispatchLoop();
+            const bool refused = !platform::vst3::HostCallLock().LockWasGained();
+            BytesStream stream(state);
+            const bool answered = mSecond->setState(&stream) == Steinberg::kResultOk;
+            const bool kept =
+                mSecond->IsStateReceived() && mSecond->GetStoredHostState().paramValues == parsed.paramValues;
+            std::_Exit(!refused ? 1 : !answered ? 2 : !kept ? 3 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(StateTest, TheControllerKeyboardShowsTheRestoredPreset)

@@ -66,7 +66,9 @@ protected:
     {
         for (ControllerPtr* controller : {&mFirst, &mSecond})
             if (*controller)
+            {
                 EXPECT_EQ((*controller)->terminate(), Steinberg::kResultOk);
+            }
     }
 
     static std::string StateOf(BaseController& controller) { return SavedState(controller); }

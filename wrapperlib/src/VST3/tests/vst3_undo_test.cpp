@@ -1,13 +1,15 @@
 // The controller's undo recording over the product's description: the undo rule by origin and
-// descriptor flags, forced records, and preset loads recorded as one change that the next
-// edits start from.
+// descriptor flags, forced records, preset loads recorded as one change that the next edits
+// start from, and their undo through the browser as a load from the history.
 
 #include "helpers/controller/BaseControllerTestAccess.h"
 #include "helpers/HammerCoreInTree.h"
 #include "helpers/ActionsTestHarness.h"
 #include "helpers/controller/ControllerTestSupport.h"
 
+#include "jucecorvanelib/src/Preset/PresetFiles.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
+#include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
@@ -58,6 +60,27 @@ protected:
         const UndoTransaction* last = Undo().GetTransaction(Undo().GetTransactionCount() - 1);
         return last && !last->changes.empty() ? dynamic_cast<const ParameterUndoableChange*>(last->changes.back().get())
                                               : nullptr;
+    }
+
+    /// Loads a preset "Loaded" (User pack, gain 0.3) written under `folder` through the browser,
+    /// as the browser's own rows do: the record of the load starts before the values change.
+    /// Answers the preset's file.
+    std::filesystem::path LoadThroughTheBrowser(Corvane::JuceCorvaneLib::IPresetManager& presets,
+                                                Corvane::JuceCorvaneLib::PresetBrowserController& browser,
+                                                const std::string& folder)
+    {
+        PresetData preset;
+        preset.id.name = "Loaded";
+        preset.id.pack = "User";
+        preset.id.instrumentId = static_cast<int32_t>(BaseController::kProductInstrumentId);
+        preset.paramValues[kGain] = 0.3f;
+        const std::filesystem::path file =
+            std::filesystem::path(ProductTree::Get().Tree().MakeDir(folder + "/User")) / "Loaded";
+        EXPECT_TRUE(PresetData::WritePresetFile(file, preset));
+        presets.StartPresetUndoRecord(0);
+        EXPECT_TRUE(browser.LoadPresetFromPath(false, 0, file.string(), 1));
+        EXPECT_NEAR(controller->GetParamValue(gain), 0.3f, 1e-6);
+        return file;
     }
 
     static constexpr const char* kGain = "ConvoReverbWrapper_InputGain";
@@ -234,6 +257,86 @@ TEST_F(UndoControllerTest, APresetLoadKeepsThePlaylistEntriesCurrentBeforeAndAft
     }
     playlists->entries.clear();
     playlists->currentEntry = -1;
+}
+
+// Undoing a preset load loads the record from before it through the browser, as a load from
+// the history: the preset manager's flag is up during that load only, the browser's load
+// unmarks the playlist's entry, and the temporary file is gone afterwards.
+TEST_F(UndoControllerTest, UndoingAPresetLoadLoadsTheEarlierPresetThroughTheBrowser)
+{
+    // A GUI description, so that the controller makes its preset browser.
+    EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+    ProductTree::Get().Tree().Touch("strikefront_gui.xml", "<?xml version=\"1.0\"?><rootnode/>");
+    controller = MakeController();
+    ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+    const platform::vst3::HostCallLock lock;
+    Corvane::JuceCorvaneLib::IPresetManager* presets = controller->GetPresetManager();
+    Corvane::JuceCorvaneLib::PresetBrowserController* browser = controller->GetBrowserController();
+    ASSERT_TRUE(presets != nullptr && browser != nullptr);
+    Corvane::JuceCorvaneLib::IPlaylistController* playlists = browser->GetPlaylistController();
+    ASSERT_NE(playlists, nullptr);
+
+    struct LoadWatcher : Corvane::JuceCorvaneLib::IPresetManager::IListener
+    {
+        explicit LoadWatcher(Corvane::JuceCorvaneLib::IPresetManager& manager) : presets(manager)
+        {
+            presets.AddListener(this);
+        }
+        ~LoadWatcher() override { presets.RemoveListener(this); }
+        void OnPresetListChanged() override {}
+        void OnCurrentPresetChanged() override {}
+        void OnPresetLoadEnded() override { fromHistory.push_back(presets.IsLoadingFromHistory()); }
+        Corvane::JuceCorvaneLib::IPresetManager& presets;
+        std::vector<bool> fromHistory;
+    } watcher(*presets);
+
+    const float before = controller->GetParamValue(gain);
+    presets->GetEditedPreset().id.name = "Before";
+    presets->GetEditedPreset().id.pack = "User";
+    const std::filesystem::path file = LoadThroughTheBrowser(*presets, *browser, "undo-load");
+    ASSERT_EQ(Undo().GetTransactionCount(), 1);
+    ASSERT_EQ(Undo().GetTransactionName(1), "Preset Load : Loaded");
+
+    playlists->entries.assign(1, {});
+    playlists->entries[0].preset.uuid = "7d1c-entry";
+    playlists->currentEntry = 0;
+    Undo().Undo();
+    EXPECT_EQ(Undo().GetPosition(), 0);
+    EXPECT_NEAR(controller->GetParamValue(gain), before, 1e-6);
+    EXPECT_EQ(presets->GetEditedPreset().id.name, "Before");
+    EXPECT_EQ(watcher.fromHistory, (std::vector<bool>{false, true}));
+    EXPECT_FALSE(presets->IsLoadingFromHistory());
+    EXPECT_EQ(playlists->currentEntry, -1);
+    EXPECT_FALSE(
+        std::filesystem::exists(std::filesystem::path(Corvane::JuceCorvaneLib::GetPresetsFolder()) / "tmp"));
+    playlists->entries.clear();
+    playlists->currentEntry = -1;
+    std::filesystem::remove_all(file.parent_path().parent_path());
+}
+
+// An instance started without a default preset has an unnamed edited preset: undoing the first
+// load still writes it to a temporary file and brings its values back.
+TEST_F(UndoControllerTest, UndoingALoadBringsBackTheValuesOfAnUnnamedEarlierPreset)
+{
+    EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+    ProductTree::Get().Tree().Touch("strikefront_gui.xml", "<?xml version=\"1.0\"?><rootnode/>");
+    controller = MakeController();
+    ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+    const platform::vst3::HostCallLock lock;
+    Corvane::JuceCorvaneLib::IPresetManager* presets = controller->GetPresetManager();
+    Corvane::JuceCorvaneLib::PresetBrowserController* browser = controller->GetBrowserController();
+    ASSERT_TRUE(presets != nullptr && browser != nullptr);
+    ASSERT_EQ(presets->GetEditedPreset().id.name, "");
+
+    const float before = controller->GetParamValue(gain);
+    const std::filesystem::path file = LoadThroughTheBrowser(*presets, *browser, "undo-unnamed");
+    Undo().Undo();
+    EXPECT_EQ(Undo().GetPosition(), 0);
+    EXPECT_NEAR(controller->GetParamValue(gain), before, 1e-6);
+    EXPECT_NE(presets->GetEditedPreset().id.name, "Loaded");
+    EXPECT_FALSE(
+        std::filesystem::exists(std::filesystem::path(Corvane::JuceCorvaneLib::GetPresetsFolder()) / "tmp"));
+    std::filesystem::remove_all(file.parent_path().parent_path());
 }
 
 TEST(UndoTransactionRules, ASequencerGenerationNamesItsTransactionAndSwallowsItsEcho)

@@ -114,9 +114,11 @@ protected:
         library->Init(false);
         library->stopTimer(0);
         mPresetManager = &manager;
-        mPreviousShower = MenuRunner::SetShower([this](const juce::PopupMenu& menu, const juce::PopupMenu::Options&,
+        mPreviousShower = MenuRunner::SetShower([this](const juce::PopupMenu& menu,
+                                                       const juce::PopupMenu::Options& options,
                                                        std::function<void(int)> done) {
             menus.push_back(menu);
+            menuOptions.push_back(options);
             done(menuChoice);
         });
     }
@@ -219,6 +221,8 @@ protected:
     Testing::RecordingPresetManager manager;
     HookRecordingLibrary* library = nullptr;
     std::vector<juce::PopupMenu> menus;
+    /// The options each shown menu had, in the order of `menus`.
+    std::vector<juce::PopupMenu::Options> menuOptions;
     int menuChoice = 0;
 
 private:

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ public:
         std::string name;
         int singleId = -1;
         float value = 0.0f;
+        std::optional<float> defaultValue = std::nullopt; ///< set: a record without the parameter applies it
     };
 
     void SetPresetSaveMode() override { mModes.push_back("save"); }
@@ -35,6 +37,8 @@ public:
         Param& param = mParams.at(id);
         if (auto it = record.paramValues.find(param.name); it != record.paramValues.end())
             param.value = it->second;
+        else if (param.defaultValue)
+            param.value = *param.defaultValue;
     }
     void StoreParam(PresetData& record, unsigned id, int) override
     {
@@ -107,6 +111,7 @@ public:
     void RefreshFilters(bool refilter) override { mRefreshes.push_back(refilter ? "filters+" : "filters"); }
     void RefreshResults(int mode) override { mRefreshes.push_back("results" + std::to_string(mode)); }
     void PresetLoadFinished(bool part) override { mFinished.push_back(part); }
+    void OnPresetLoaded(const PresetData& preset) override { mLoaded.push_back(preset.id.name); }
     std::filesystem::path GetCurrentPlaylistEntryPath() const override { return mPlaylistEntry; }
 
     std::filesystem::path mFolder;
@@ -117,6 +122,7 @@ public:
     std::vector<std::filesystem::path> mAdded;
     std::vector<std::string> mRefreshes;
     std::vector<bool> mFinished;
+    std::vector<std::string> mLoaded;
 };
 
 /// A manager with the test doubles; records the undo calls.

@@ -24,6 +24,9 @@ namespace Corvane::JuceCorvaneLib
 /// on a connection that stays open: the server keeps its atoms while a client is connected.
 /// The DISPLAY it replaced comes back when it ends, so a later display user in the same process
 /// does not connect to a server that is gone.
+/// In a host the process's X error handler is the host's; here it would be Xlib's default, which
+/// ends the whole test program on any late, harmless error (a window configured while it is
+/// destroyed), so the display installs one that ignores errors, as hosts do.
 class VirtualDisplay
 {
 public:
@@ -60,6 +63,10 @@ private:
     using OpenDisplayFn = void* (*)(const char*);
     using CloseDisplayFn = int (*)(void*);
     using InternAtomFn = unsigned long (*)(void*, const char*, int);
+    using ErrorHandlerFn = int (*)(void*, void*);
+    using SetErrorHandlerFn = ErrorHandlerFn (*)(ErrorHandlerFn);
+
+    static int IgnoreXError(void*, void*) { return 0; }
 
     bool LoadXlib()
     {
@@ -69,7 +76,9 @@ private:
         mOpenDisplay = reinterpret_cast<OpenDisplayFn>(::dlsym(mXlib, "XOpenDisplay"));
         mCloseDisplay = reinterpret_cast<CloseDisplayFn>(::dlsym(mXlib, "XCloseDisplay"));
         mInternAtom = reinterpret_cast<InternAtomFn>(::dlsym(mXlib, "XInternAtom"));
-        return mOpenDisplay != nullptr && mCloseDisplay != nullptr && mInternAtom != nullptr;
+        mSetErrorHandler = reinterpret_cast<SetErrorHandlerFn>(::dlsym(mXlib, "XSetErrorHandler"));
+        return mOpenDisplay != nullptr && mCloseDisplay != nullptr && mInternAtom != nullptr &&
+               mSetErrorHandler != nullptr;
     }
 
     void Start(int number)
@@ -116,6 +125,7 @@ private:
                                  "_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_FULLSCREEN", "_NET_WM_ACTION_MINIMIZE",
                                  "_NET_WM_ACTION_CLOSE"})
             mInternAtom(mConnection, atom, 0);
+        mSetErrorHandler(&IgnoreXError);
         if (const char* previous = std::getenv("DISPLAY"))
             mPreviousDisplay = previous;
         ::setenv("DISPLAY", name.c_str(), 1);
@@ -149,6 +159,7 @@ private:
     OpenDisplayFn mOpenDisplay = nullptr;
     CloseDisplayFn mCloseDisplay = nullptr;
     InternAtomFn mInternAtom = nullptr;
+    SetErrorHandlerFn mSetErrorHandler = nullptr;
     pid_t mServer = -1;
     void* mConnection = nullptr;
     std::optional<std::string> mPreviousDisplay;

@@ -454,5 +454,45 @@ TEST_F(SpectrumWidgets, FilterSlotsAndFades)
     EXPECT_EQ(eq.GetSelectedPointBorderColour(), juce::Colour(0xFF040506u));
 }
 
+TEST_F(SpectrumWidgets, EverySlotAnswersToItsRegisteredName)
+{
+    Spectrum& spectrum = Analyser("", Named(kStream1, "a") + Named(kStream2, "b"));
+    Connect(spectrum);
+    mStream2.AppendSine(500.0f, 0.5f, 40000);
+    ASSERT_TRUE(spectrum.PullNow());
+    const std::string colour = "FF0000FF";
+    EXPECT_TRUE(DeclarativeUI::CallSlot<void(const std::string&)>(spectrum, "SetSpectrumColor", colour));
+    EXPECT_EQ(spectrum.GetStreamLook(0).mColour, juce::Colour(0xFF0000FFu));
+    EXPECT_TRUE(DeclarativeUI::CallSlot<void(const std::string&, int)>(spectrum, "SetSpectrumColorForIndex", "FF00FF00", 2));
+    EXPECT_EQ(spectrum.GetStreamLook(1).mColour, juce::Colour(0xFF00FF00u));
+    EXPECT_TRUE(DeclarativeUI::CallSlot<void(const std::string&, int)>(spectrum, "SetSpectrumOutlineColorForIndex", "FF445566", 2));
+    EXPECT_EQ(spectrum.GetStreamLook(1).mOutline, juce::Colour(0xFF445566u)) << "an index in range";
+    EXPECT_NE(spectrum.GetStreamLook(0).mOutline, juce::Colour(0xFF445566u));
+    EXPECT_TRUE(DeclarativeUI::CallSlot<void(int, int)>(spectrum, "DisplaySpectrum", 2, 0));
+    EXPECT_FALSE(spectrum.GetAnalysis().GetStream(1).mDisplayed);
+
+    EQSpectrum& eq = ForceEq();
+    EXPECT_TRUE(DeclarativeUI::CallSlot<void(int, int)>(eq, "DisplayFilter", 1, 0));
+    EXPECT_FALSE(eq.IsCurveDisplayed(0));
+    EXPECT_TRUE(DeclarativeUI::CallSlot<void(int)>(eq, "SetFilterMindB", -24));
+    EXPECT_EQ(eq.GetFilterMinDb(), -24.0f);
+    EXPECT_TRUE(DeclarativeUI::CallSlot<void(int)>(eq, "SetFilterMaxdB", 24));
+    EXPECT_EQ(eq.GetFilterMaxDb(), 24.0f);
+    EXPECT_TRUE(DeclarativeUI::CallSlot<void(const std::string&, int)>(eq, "FillBetweenFilters", "1,2", 1));
+    EXPECT_EQ(eq.GetFillPairs().size(), 1u);
+    // The fill's colour retargets its fade from where it is.
+    eq.GetFillFade().Reset(juce::Colour(0xFF000000u));
+    EXPECT_TRUE(DeclarativeUI::CallSlot<void(const std::string&)>(eq, "SetFillBetweenFiltersColor", "FF102030"));
+    EXPECT_EQ(eq.GetFillFade().mTarget, juce::Colour(0xFF102030u));
+    EXPECT_EQ(eq.GetFillFade().mStart, juce::Colour(0xFF000000u));
+    EXPECT_FALSE(eq.GetFillFade().IsIdle());
+    EXPECT_TRUE(DeclarativeUI::CallSlot<void(const std::string&, int)>(eq, "SetFilterColor", "FFC00000", 1));
+    EXPECT_EQ(eq.GetCurveColour(0), juce::Colour(0xFFC00000u));
+    EXPECT_TRUE(DeclarativeUI::CallSlot<void(const std::string&)>(eq, "SetControlPointsColor", "FF010203"));
+    EXPECT_EQ(eq.GetControlPointsColour(), juce::Colour(0xFF010203u));
+    EXPECT_TRUE(DeclarativeUI::CallSlot<void(const std::string&)>(eq, "SetFilterControlSelectedPointBorderColor", "FF040506"));
+    EXPECT_EQ(eq.GetSelectedPointBorderColour(), juce::Colour(0xFF040506u));
+}
+
 } // namespace
 } // namespace Corvane::JuceCorvaneLib::test

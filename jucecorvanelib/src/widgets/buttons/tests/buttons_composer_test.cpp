@@ -12,6 +12,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 
 #include "basictools/resources/Resources.h"
+#include "basictools/tests/helpers/CExceptionCheck.h"
 #include "basictools/tests/helpers/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -135,28 +136,61 @@ TEST_F(ButtonComposerTest, SetUpErrors)
     {
         std::string attributes;
         std::string error;
+        const char* source; ///< set: the whole text, located in that file
     };
+    constexpr const char* kIncrement = "jucecorvanelib/src/widgets/buttons/features/WithParamIncrement.cpp";
     const Case cases[] = {
-        {R"(type="increment")", "[WithParamIncrement] b doesn't control any parameter."},
-        {R"(type="increment" param="7")", "[WithParamIncrement] b doesn't control a discrete parameter."},
+        {R"(type="increment")", "[WithParamIncrement] b doesn't control any parameter.", kIncrement},
+        {R"(type="increment" param="7")", "[WithParamIncrement] b doesn't control a discrete parameter.",
+         kIncrement},
         {R"(type="increment" param="4" skip-values="4")",
-         "[WithParamIncrement] b: invalid skipped value 4. Parameter only has 4 discrete values."},
+         "[WithParamIncrement] b: invalid skipped value 4. Parameter only has 4 discrete values.",
+         kIncrement},
         {R"(type="increment" param="5" skip-values="7")",
-         "[WithParamIncrement] b: invalid skipped value 7. Parameter only has 5 discrete values."},
+         "[WithParamIncrement] b: invalid skipped value 7. Parameter only has 5 discrete values.",
+         kIncrement},
         {R"(type="increment" param="4" skip-values="0,1,2,3")",
-         "[WithParamIncrement] b: all its values are skipped, wtf bro ?"},
+         "[WithParamIncrement] b: all its values are skipped, wtf bro ?", kIncrement},
         {R"(type="icon" icon-auto-position="1")",
-         "[WithIcon] Cannot use '1' as a valid icon-auto-position. Must either be 't', 'b', 'l' or 'r'."},
+         "[WithIcon] Cannot use '1' as a valid icon-auto-position. Must either be 't', 'b', 'l' or 'r'.",
+         nullptr},
         {R"(type="icon" icon-auto-position="a")",
-         "[WithIcon] Cannot use '1' as a valid icon-auto-position. Must either be 't', 'b', 'l' or 'r'."},
-        {R"(type="toggle-switch" switch-drop-shadow="1" switch-drop-shadow-offset="7")", "wrong offset declaration"},
+         "[WithIcon] Cannot use '1' as a valid icon-auto-position. Must either be 't', 'b', 'l' or 'r'.",
+         nullptr},
+        {R"(type="toggle-switch" switch-drop-shadow="1" switch-drop-shadow-offset="7")",
+         "wrong offset declaration", nullptr},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.attributes);
         const std::string error = Build(R"(w="40" h="20" )" + c.attributes);
-        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        if (c.source != nullptr)
+            ExpectLocatedInFile(mBuilder->GetLastErrorMessage(), c.error, c.source);
+        else
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
+}
+
+TEST_F(ButtonComposerTest, IncrementAndWrapAreDescribedAttributes)
+{
+    ASSERT_EQ(Build(R"(w="40" h="20" type="increment" param="5" increment="2" wrap="0")"), "");
+    const AttributesDescription& description = Button().GetAttributesDescription();
+    const AttributeInfo& increment = description.GetAttributeInfo("increment");
+    const AttributeInfo& wrap = description.GetAttributeInfo("wrap");
+    EXPECT_EQ(increment.mType, AttributeType::Int);
+    EXPECT_EQ(wrap.mType, AttributeType::Bool);
+    EXPECT_EQ(increment.mGetter(Button()).ToInt64(), 2);
+    EXPECT_FALSE(wrap.mGetter(Button()).ToBool());
+
+    // The setters reach the stepping: one item forwards, around the end.
+    increment.mSetter(Button(), AttributeValue(1));
+    wrap.mSetter(Button(), AttributeValue(true));
+    EXPECT_EQ(increment.mGetter(Button()).ToInt64(), 1);
+    EXPECT_TRUE(wrap.mGetter(Button()).ToBool());
+    Controller().mValue = 1.0f;
+    Press();
+    Release();
+    EXPECT_FLOAT_EQ(Controller().mValue, 0.0f);
 }
 
 TEST_F(ButtonComposerTest, IconSitsBesideTheText)

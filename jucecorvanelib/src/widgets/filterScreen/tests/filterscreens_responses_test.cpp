@@ -295,6 +295,34 @@ TEST_F(FilterResponses, CombFeedbackAndFeedForward)
     EXPECT_EQ(plain.GetVerticalDragParameterId(), kModelFirstId + 3);
 }
 
+TEST_F(FilterResponses, CombTakesTheReadParametersMappingOnlyWithoutTheContinuousTwin)
+{
+    struct Case
+    {
+        const char* name;
+        bool twins; // "Freq_Cont" and "Gain_Cont" bound
+        float freq;
+        float gain;
+    };
+    const Case cases[] = {{"twins bound: their mappings", true, 100.0f, 0.5f},
+                          {"twins unbound: the read parameters' own", false, 50.0f, 1.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string roles = CombRoles();
+        if (!c.twins)
+            roles = BaseRoles() + Role(kModelFirstId, "Freq") + Role(kModelFirstId + 2, "Gain") +
+                    Role(kModelFirstId + 4, "FeedFwd");
+        auto& comb = MakeScreen<CombFilterScreen>("filterscreen_comb", roles);
+        Set(kModelFirstId, 0.2f);
+        Set(kModelFirstId, 0.1f);
+        Set(kModelFirstId + 2, 0.4f);
+        Set(kModelFirstId + 2, 0.5f);
+        EXPECT_FLOAT_EQ(comb.GetFreq(), c.freq);
+        EXPECT_FLOAT_EQ(comb.GetGain(), c.gain);
+    }
+}
+
 TEST_F(FilterResponses, FormantVowelsAndPhaserStages)
 {
     const MappingTools::PotardMapper shift(0.5f, 2.0f, MappingTools::kMappingLinear, 1.0f);

@@ -220,26 +220,18 @@ TEST_F(FaderFeature, ColourSlotsTakeHexadecimalTextAndKeepTheColourOnBadText)
     EXPECT_TRUE(Slider().GetImage(WithFader::kImageKey).isValid());
 }
 
-TEST_F(FaderFeature, OnlyTheImageNameEntriesCarryTheImageFlag)
+TEST_F(FaderFeature, ImageNameEntriesAreWritableCopiedTexts)
 {
     ASSERT_EQ(Fader(R"(fader-size="10")"), "");
     const AttributesDescription& description = Slider().GetAttributesDescription();
-    struct Case
+    for (const char* entry : {"fader-image", "fader-image-hover", "fader-image-disabled", "bg-image",
+                              "bg-image-hover", "disable-bg-image"})
     {
-        const char* entry;
-        bool image;
-    };
-    for (const Case& c : {Case{"fader-image", true}, Case{"fader-image-hover", true}, Case{"fader-image-disabled", true},
-                          Case{"bg-image", true}, Case{"bg-image-hover", true}, Case{"disable-bg-image", true},
-                          Case{"fader-size", false}, Case{"fader-color", false}, Case{"bg-image-margin-x", false},
-                          Case{"type", false}})
-    {
-        const AttributeInfo& info = description.GetAttributeInfo(c.entry);
-        EXPECT_EQ((info.mFlags & AttributeInfo::kImageName) != 0, c.image) << c.entry;
-        if (c.image)
-        {
-            EXPECT_EQ(info.mFlags, AttributeInfo::kImageName) << c.entry << ": still writable and copied";
-        }
+        const AttributeInfo& info = description.GetAttributeInfo(entry);
+        EXPECT_EQ(info.mType, AttributeType::String) << entry;
+        EXPECT_EQ(info.mFlags, 0u) << entry << ": no flags";
+        EXPECT_EQ(info.mDefault.GetIndex(), AttributeValue::kOwnedText) << entry;
+        EXPECT_TRUE(info.mDefault.ToStringView().empty()) << entry;
     }
 }
 

@@ -13,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <numeric>
+#include <unistd.h>
 #include <utility>
 
 using namespace Corvane;
@@ -317,6 +321,54 @@ TEST_F(LegacyVelocityEditor, APlayedNoteShowsAMarkerThatFadesOverTwentyTicks)
     EXPECT_EQ(markerAlpha().first.getAlpha(), 0);
 }
 
+TEST_F(LegacyVelocityEditor, GapModeShortensEachSegmentAndKeepsThePathsWhenNoneIsLeft)
+{
+    // Centres (20, 80) and (180, 20), 170.9 apart: a gap of 5 at the reference height moves each
+    // end 5 pixels along the segment, truncated.
+    struct Case
+    {
+        int gap;
+        juce::Rectangle<float> bounds;
+    };
+    const Case cases[] = {{0, {20.0f, 20.0f, 160.0f, 60.0f}}, {5, {24.0f, 21.0f, 151.0f, 57.0f}}};
+    for (const Case& c : cases)
+    {
+        mEditor->SetGapSize(c.gap);
+        mEditor->RebuildPaths();
+        EXPECT_EQ(mEditor->GetCurvePath().getBounds(), c.bounds) << c.gap;
+    }
+    // With a middle point each pair is its own sub-path.
+    PressEditor({100.0f, 50.0f});
+    mEditor->RebuildPaths();
+    int starts = 0;
+    for (juce::Path::Iterator it(mEditor->GetCurvePath()); it.next();)
+        starts += it.elementType == juce::Path::Iterator::startNewSubPath;
+    EXPECT_EQ(starts, 2);
+
+    // Every point at one place: no segment, both paths stay as they were.
+    const juce::Path curve = mEditor->GetCurvePath();
+    const juce::Path fill = mEditor->GetFillPath();
+    for (int i = 0; i < mEditor->GetNumPoints(); ++i)
+        mEditor->GetPoint(i)->setTopLeftPosition(30, 30);
+    mEditor->RebuildPaths();
+    EXPECT_EQ(mEditor->GetCurvePath(), curve);
+    EXPECT_EQ(mEditor->GetFillPath(), fill);
+}
+
+TEST_F(LegacyVelocityEditor, AnAddedPointGoesAfterPointsOfTheSameXAndAFixedLastPointStaysRight)
+{
+    mEditor->AddPoint(0.0, 0.2); // the first point's x
+    ASSERT_EQ(mEditor->GetNumPoints(), 3);
+    EXPECT_EQ(Positions(), (std::vector<juce::Point<int>>{{0, 60}, {0, 12}, {160, 0}}));
+    EXPECT_EQ(mEditor->GetPoint(1)->GetIndex(), 1);
+
+    Make(false);
+    mEditor->SetLastXAxisFixed(true);
+    PressEditor({100.0f, 50.0f});
+    DragPoint(2, {-100.0f, 30.0f});
+    EXPECT_EQ(mEditor->GetPoint(2)->getPosition(), juce::Point<int>(160, 30)) << "x stays, height follows";
+}
+
 // ---- the registry rows -----------------------------------------------------------------------
 
 class LegacyBuilder : public TestBuilder
@@ -356,9 +408,51 @@ TEST(LegacyWidgetRows, BuiltOnlyByABuilderThatUsesTheLegacyWidgets)
     root.DeleteAllChildren();
 }
 
-// The legacy row wins over the standard velocity-curve editor in every GUI (the browsable
-// editor binds the legacy one); without the legacy rows the tag builds the standard editor.
-TEST(LegacyWidgetRows, TheLegacyRuleWinsOverTheStandardVelocityCurveEditor)
+TEST(LegacyWidgetRows, TheEditorsOwnAttributesFixTheAxesAndTheGap)
+{
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    Resources::GetInstance().SetResourcesFolder(kUIBuilderData);
+    std::ifstream in(kUIBuilderData + "legacy_widgets.xml");
+    const std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string shipped = "firstxaxisfixed=\"1\" gap-size=\"0\"";
+    ASSERT_NE(original.find(shipped), std::string::npos);
+    struct Case
+    {
+        const char* attributes;
+        bool first;
+        bool last;
+        int gap;
+    };
+    const Case cases[] = {
+        {"firstxaxisfixed=\"1\" gap-size=\"0\"", true, false, 0},
+        {"firstxaxisfixed=\"2\" lastxaxisfixed=\"1\" gap-size=\"5\"", false, true, 5},
+        {"firstxaxisfixed=\"true\" lastxaxisfixed=\"yes\"", false, false, 0},
+        {"firstxaxisfixed=\"01\" lastxaxisfixed=\"1x\" gap-size=\"-3\"", true, true, -3},
+    };
+    const std::string path = ::testing::TempDir() + "legacy_velocity_attributes_" + std::to_string(::getpid()) + ".xml";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        std::string text = original;
+        text.replace(text.find(shipped), shipped.size(), c.attributes);
+        std::ofstream(path, std::ios::trunc) << text;
+        SmartComponent root("root");
+        root.setSize(400, 300);
+        LegacyBuilder legacy(nullptr, nullptr, &root, 1);
+        ASSERT_TRUE(legacy.BuildUI(path, "Tessaro", "", false, nullptr)) << legacy.GetLastError();
+        auto* velocity = dynamic_cast<DeprecatedVelocityCurveEditor*>(legacy.FindComponent("velocity"));
+        ASSERT_NE(velocity, nullptr);
+        EXPECT_EQ(velocity->IsFirstXAxisFixed(), c.first);
+        EXPECT_EQ(velocity->IsLastXAxisFixed(), c.last);
+        EXPECT_EQ(velocity->GetGapSize(), c.gap);
+        root.DeleteAllChildren();
+    }
+    std::remove(path.c_str());
+}
+
+// The legacy rows build the legacy editor only in a legacy slot GUI (a slot other than 0 of the
+// "Tessaro" resources); everywhere else, and without the legacy rows, the tag builds the standard one.
+TEST(LegacyWidgetRows, TheLegacyEditorOnlyInALegacySlotGui)
 {
     juce::ScopedJuceInitialiser_GUI juceInit;
     Resources::GetInstance().SetResourcesFolder(kUIBuilderData);
@@ -368,8 +462,13 @@ TEST(LegacyWidgetRows, TheLegacyRuleWinsOverTheStandardVelocityCurveEditor)
         int slot;
         const char* resources;
         bool legacyRows;
+        bool legacy; // the legacy editor is built
     };
-    for (const Case& c : {Case{0, "", true}, Case{0, "Tessaro", true}, Case{1, "Tessaro", true}, Case{0, "", false}})
+    const Case cases[] = {
+        {0, "", true, false},       {0, "Tessaro", true, false}, {1, "Tessaro", true, true},
+        {2, "Tessaro", true, true}, {1, "Malvo", true, false},   {1, "Tessaro", false, false},
+    };
+    for (const Case& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.slot) + " " + c.resources + (c.legacyRows ? " legacy rows" : ""));
         // As the product's builder adds them: the standard rows, then the legacy ones.
@@ -381,9 +480,9 @@ TEST(LegacyWidgetRows, TheLegacyRuleWinsOverTheStandardVelocityCurveEditor)
             AddLegacyWidgetCreators(builder);
         ASSERT_TRUE(builder.BuildUI(gui, c.resources, "", false, nullptr)) << builder.GetLastError();
         SmartComponent* velocity = builder.FindComponent("velocity");
-        EXPECT_EQ(dynamic_cast<DeprecatedVelocityCurveEditor*>(velocity) != nullptr, c.legacyRows);
+        EXPECT_EQ(dynamic_cast<DeprecatedVelocityCurveEditor*>(velocity) != nullptr, c.legacy);
         auto* standard = dynamic_cast<JuceCorvaneLib::VelocityCurveEditor*>(velocity);
-        EXPECT_EQ(standard != nullptr, !c.legacyRows);
+        EXPECT_EQ(standard != nullptr, !c.legacy);
         if (standard != nullptr)
         {
             EXPECT_EQ(standard->GetMaxPoints(), 4);

@@ -14,10 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <complex>
 #include <limits>
 #include <numeric>
+#include <unistd.h>
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
@@ -220,6 +223,92 @@ TEST_F(LegacyParamEQ, FlatResponseIsAStraightLineAtMidHeightWithItsLabels)
     };
     EXPECT_TRUE(inked(19, 52));
     EXPECT_TRUE(inked(262, 300));
+}
+
+TEST_F(LegacyParamEQ, ANonFlatResponseIsSmoothedByACentredFivePointAverage)
+{
+    Set(kFreq[1] + 1, 0.95f); // a sharp peak on band 2
+    // 300 x 120 with the grid: columns from 36, left 35, span 255, 12 Hz to 12 x 1666 Hz;
+    // y = 106 - (40 + dB) x 101 / 80 inside 5..106.
+    const auto raw = [this](double x) {
+        const double dB = mEq->GainAt(12.0 * std::pow(1666.0, (x - 35.0) / 255.0));
+        return std::clamp(106.0 - (40.0 + dB) * 101.0 / 80.0, 5.0, 106.0);
+    };
+    std::vector<juce::Point<float>> points;
+    for (juce::Path::Iterator it(mEq->GetCurvePath()); it.next();)
+        if (it.elementType == juce::Path::Iterator::lineTo)
+            points.emplace_back(it.x1, it.y1);
+    ASSERT_GT(points.size(), 200u);
+    EXPECT_EQ(points.front().x, 36.0f);
+    const int n = static_cast<int>(points.size());
+    double largestEffect = 0.0;
+    for (int i = 0; i < n; ++i)
+    {
+        const int a = std::min({2, i, n - 1 - i});
+        double sum = 0.0;
+        for (int j = i - a; j <= i + a; ++j)
+            sum += raw(points[static_cast<std::size_t>(j)].x);
+        const double expected = sum / (2 * a + 1);
+        ASSERT_NEAR(points[static_cast<std::size_t>(i)].y, expected, 1e-3) << "column " << points[static_cast<std::size_t>(i)].x;
+        largestEffect = std::max(largestEffect, std::abs(expected - raw(points[static_cast<std::size_t>(i)].x)));
+    }
+    EXPECT_GT(largestEffect, 0.1) << "the peak is rounded off by the average";
+    EXPECT_EQ(points.front().y, static_cast<float>(raw(36.0))) << "the end values stay";
+}
+
+TEST_F(LegacyParamEQ, ADisabledDisplayIgnoresTheMouse)
+{
+    Make(White());
+    mEq->setEnabled(false);
+    const juce::Point<float> band2 = mEq->HandleCentre(2);
+    Drag(band2, band2 + juce::Point<float>(30.0f, -20.0f));
+    EXPECT_TRUE(mGenerator.mJournal.empty());
+    EXPECT_FLOAT_EQ(Value(kFreq[1]), 0.4f);
+    mEq->setEnabled(true);
+    Drag(band2, band2 + juce::Point<float>(30.0f, -20.0f));
+    EXPECT_GT(Value(kFreq[1]), 0.4f) << "enabled again, the same drag moves the band";
+}
+
+TEST_F(LegacyParamEQ, APinImageSetsTheHitDistanceByItsHeight)
+{
+    // A 20-pixel pin: a press hits within trunc((20 x 0.5 x H / reference)^2) squared pixels,
+    // 100 at the built height and 400 at twice it; without the pin, within 3 x point size (30).
+    const std::filesystem::path folder =
+        std::filesystem::path(::testing::TempDir()) / ("parameq_pin_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    {
+        juce::Image pin(juce::Image::ARGB, 12, 20, true);
+        juce::FileOutputStream out(juce::File((folder / "parameq_test_pin.png").string()));
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(pin, out));
+    }
+    const std::string previousResources = Resources::GetInstance().GetResourcesFolder();
+    Resources::GetInstance().SetResourcesFolder(folder.string() + "/");
+    struct Case
+    {
+        bool pin;
+        int height;
+        float offset; // below the handle of band 2
+        bool hits;
+    };
+    const Case cases[] = {{true, 120, 10.0f, true},  {true, 120, 10.5f, false}, {true, 240, 20.0f, true},
+                          {true, 240, 20.5f, false}, {false, 120, 5.0f, true},  {false, 120, 6.0f, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.pin) + " " + std::to_string(c.height) + " " + std::to_string(c.offset));
+        ParamEQAttributes attributes = White();
+        if (c.pin)
+            attributes.mPinImage = "parameq_test_pin.png";
+        Make(attributes);
+        mEq->setSize(300, c.height);
+        const juce::Point<float> at = mEq->HandleCentre(2) + juce::Point<float>(0.0f, c.offset);
+        mEq->mouseDown(MouseOn(*mEq, at, at));
+        EXPECT_EQ(mEq->GetSelectedBand(), c.hits ? 2 : -1);
+        mEq->mouseUp(MouseOn(*mEq, at, at));
+    }
+    mEq.reset();
+    Resources::GetInstance().SetResourcesFolder(previousResources);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 }
 
 TEST_F(LegacyParamEQ, ThreeGainLinesDrawTheInnerFiveLines)

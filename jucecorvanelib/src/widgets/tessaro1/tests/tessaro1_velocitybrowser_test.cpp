@@ -253,6 +253,41 @@ TEST_F(VelocityBrowserTest, TheCurrentEntryIsMarkedUntilAPointIsAdded)
     EXPECT_EQ(marks, (std::vector<std::vector<bool>>{{false, false}, marked, marked, {false, false}}));
 }
 
+TEST_F(VelocityBrowserTest, EntriesLeaveTheirWidthToTheMenuAndTakeTheItemHeight)
+{
+    WriteWholeFile(mFactory / "Soft.vel", kThreePoints);
+    WriteWholeFile(mUser / "Mine.vel", kThreePoints);
+    BrowsableVelocityEditor* editor = Build();
+    ASSERT_NE(editor, nullptr);
+    // Built 100 high, the entries are 52 high; they follow the editor's height.
+    const int builtHeight = editor->getHeight();
+    editor->setSize(editor->getWidth(), 2 * builtHeight);
+    const int itemHeight = static_cast<int>(static_cast<float>(2 * builtHeight) * (52.0f / static_cast<float>(builtHeight)));
+    std::vector<std::pair<int, int>> idealSizes;
+    MenuScript menus;
+    menus.mSteps = {[&](const juce::PopupMenu& menu) {
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+            if (juce::PopupMenu::CustomComponent* custom = it.getItem().customComponent.get())
+            {
+                int width = -1, height = -1;
+                custom->getIdealSize(width, height);
+                idealSizes.emplace_back(width, height);
+            }
+        return 0;
+    }};
+    ClickList(*editor);
+    ASSERT_EQ(menus.mOptions.size(), 1u);
+    const juce::PopupMenu::Options& options = menus.mOptions[0];
+    EXPECT_EQ(options.getTargetComponent(), editor->GetListButton());
+    const juce::PopupMenu::Options defaults;
+    EXPECT_EQ(options.getMinimumWidth(), defaults.getMinimumWidth()) << "default width";
+    EXPECT_EQ(options.getStandardItemHeight(), defaults.getStandardItemHeight());
+    EXPECT_EQ(options.getMinimumNumColumns(), defaults.getMinimumNumColumns());
+    EXPECT_EQ(options.getMaximumNumColumns(), defaults.getMaximumNumColumns());
+    // The ideal width is the unsized entry's own: the menu's column decides, not the list button.
+    EXPECT_EQ(idealSizes, (std::vector<std::pair<int, int>>(2, {0, itemHeight})));
+}
+
 TEST_F(VelocityBrowserTest, TheCrossDeletesOnlyTheListedUserFile)
 {
     WriteWholeFile(mFactory / "Soft.vel", kThreePoints);

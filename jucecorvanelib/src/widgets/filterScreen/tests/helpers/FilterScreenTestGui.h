@@ -68,13 +68,14 @@ protected:
     }
 
     /// The comb's rows (frequency 0..1000 Hz, gain 0..1, feed-forward with three items) and
-    /// their bindings.
+    /// their bindings. The read parameters map otherwise (0..500 Hz, 0..2), so a screen that
+    /// took their mapping where the continuous twin's applies shows other values.
     std::string CombRoles()
     {
-        const MappingTools::PotardMapper hertz(0.0f, 1000.0f, MappingTools::kMappingLinear, 1.0f);
-        Continuous(kModelFirstId, "Freq", 0.1f, hertz);
-        Continuous(kModelFirstId + 1, "Freq Cont", 0.1f, hertz);
-        Continuous(kModelFirstId + 2, "Gain", 0.5f, {});
+        Continuous(kModelFirstId, "Freq", 0.1f, MappingTools::PotardMapper(0.0f, 500.0f, MappingTools::kMappingLinear, 1.0f));
+        Continuous(kModelFirstId + 1, "Freq Cont", 0.1f,
+                   MappingTools::PotardMapper(0.0f, 1000.0f, MappingTools::kMappingLinear, 1.0f));
+        Continuous(kModelFirstId + 2, "Gain", 0.5f, MappingTools::PotardMapper(0.0f, 2.0f, MappingTools::kMappingLinear, 1.0f));
         Continuous(kModelFirstId + 3, "Gain Cont", 0.5f, {});
         Discrete(kModelFirstId + 4, "FeedFwd", 3, 0);
         return BaseRoles() + Role(kModelFirstId, "Freq") + Role(kModelFirstId + 1, "Freq_Cont") +

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,11 +34,14 @@ namespace Corvane::JuceCorvaneLib::DeclarativeUI
 
 namespace fs = std::filesystem;
 
-/// The widget test builder with the legacy widgets' rows.
+/// The widget test builder with the legacy widgets' rows, for a slot GUI (slot 1): built with the
+/// resources name "Tessaro", it is a legacy slot GUI.
 class LegacyWidgetTestBuilder : public WidgetTestBuilder
 {
 public:
-    explicit LegacyWidgetTestBuilder(SmartComponent* root) : WidgetTestBuilder(nullptr, nullptr, root, 0)
+    static constexpr const char* kLegacyResources = "Tessaro";
+
+    explicit LegacyWidgetTestBuilder(SmartComponent* root) : WidgetTestBuilder(nullptr, nullptr, root, 1)
     {
         AddLegacyWidgetCreators(*this);
     }
@@ -78,7 +82,9 @@ public:
     MenuScript()
     {
         mPrevious = MenuRunner::SetShower(
-            [this](const juce::PopupMenu& menu, const juce::PopupMenu::Options&, std::function<void(int)> done) {
+            [this](const juce::PopupMenu& menu, const juce::PopupMenu::Options& options, std::function<void(int)> done) {
+                mOptions.push_back(options);
+                LayOut(menu);
                 mShown.push_back(Rows(menu));
                 const int result = mNext < mSteps.size() ? mSteps[mNext++](menu) : 0;
                 done(result);
@@ -86,6 +92,19 @@ public:
     }
     ~MenuScript() { MenuRunner::SetShower(mPrevious); }
 
+    /// The column width a shown menu gives its entries here (the real one measures its texts).
+    static constexpr int kColumnWidth = 150;
+    /// Sizes the custom entries as a shown menu does: the column's width, their ideal height.
+    static void LayOut(const juce::PopupMenu& menu)
+    {
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+            if (juce::PopupMenu::CustomComponent* custom = it.getItem().customComponent.get())
+            {
+                int width = 0, height = 0;
+                custom->getIdealSize(width, height);
+                custom->setSize(std::max(width, kColumnWidth), height);
+            }
+    }
     static VelocityCurvePopupItem* Item(const juce::PopupMenu& menu, int id)
     {
         for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
@@ -137,6 +156,7 @@ public:
 
     std::vector<Step> mSteps;
     std::vector<std::vector<std::string>> mShown;
+    std::vector<juce::PopupMenu::Options> mOptions;
 
 private:
     std::size_t mNext = 0;
@@ -190,16 +210,17 @@ protected:
         fs::remove_all(mRoot, ignored);
     }
 
-    /// Builds the fixture GUI (or `xml`); the editor named "curves".
+    /// Builds the fixture GUI (or `xml`) as a legacy slot GUI; the editor named "curves".
     BrowsableVelocityEditor* Build(const std::string& xml = {})
     {
         mRootComponent = std::make_unique<SmartComponent>("root");
         mRootComponent->setSize(400, 300);
         mBuilder = std::make_unique<LegacyWidgetTestBuilder>(mRootComponent.get());
         mBuilder->mParameters.mRecordGestures = true;
-        const bool built = xml.empty() ? mBuilder->BuildUI(kUIBuilderData + "browsable_velocity.xml", "", "", false,
-                                                           nullptr)
-                                       : mBuilder->BuildText(xml);
+        const char* resources = LegacyWidgetTestBuilder::kLegacyResources;
+        const bool built = xml.empty() ? mBuilder->BuildUI(kUIBuilderData + "browsable_velocity.xml",
+                                                           resources, "", false, nullptr)
+                                       : mBuilder->BuildText(xml, resources);
         EXPECT_TRUE(built) << mBuilder->GetLastError();
         mBuilder->mParameters.mJournal.clear();
         return dynamic_cast<BrowsableVelocityEditor*>(mBuilder->FindComponent("curves"));

@@ -283,6 +283,7 @@ public:
         mJournal.push_back("import " + preset.id.name + " " + std::to_string(flags));
     }
     void ShowOnKeyboardDisplay(const std::string& text) override { mJournal.push_back("display " + text); }
+    JuceCorvaneLib::IOutputHWManager* GetBrowserKeyboardOutput() override { return mKeyboards; }
     bool GetMidiConfigFlag() const override { return mMidiConfigFlag; }
     void WriteHostMetadata() override { mJournal.push_back("metadata"); }
     void ApplyNamedCommand(const std::string& name) override { mJournal.push_back("command " + name); }
@@ -350,6 +351,7 @@ public:
     std::uint64_t mRevision = 1; ///< bumped by every rebuild and exchange of a slot's sets
     JuceCorvaneLib::IPresetManager* mManager = nullptr;
     IPresetMappings* mMappings = nullptr;
+    JuceCorvaneLib::IOutputHWManager* mKeyboards = nullptr;
     JuceCorvaneLib::Performance::PerformanceManagerImpl mPerformance{false};
     std::function<void()> mSettleHook; ///< runs in every settle (on the loading thread)
     std::function<bool(uint32_t)> mSendHook;

@@ -40,6 +40,20 @@ public:
         std::swap(controller.mOutputMidiManager, manager);
         return manager;
     }
+    /// Puts `manager` in place of the keyboard manager (the undo listener and the browser's
+    /// binding move over) and hands back the one it had.
+    static std::unique_ptr<OutputHWManager> SwapOutputHWManager(BaseController& controller,
+                                                                std::unique_ptr<OutputHWManager> manager)
+    {
+        IUndoHistory* undo = controller.GetUndoHistory();
+        if (undo != nullptr && controller.mOutputHWManager)
+            undo->RemoveListener(controller.mOutputHWManager.get());
+        if (undo != nullptr && manager)
+            undo->AddListener(manager.get());
+        controller.mKeyboardOutput.Bind(manager.get());
+        std::swap(controller.mOutputHWManager, manager);
+        return manager;
+    }
     static void SetMidiChannelIndex(BaseController& controller, int32_t index) { controller.mMidiChannelIndex = index; }
     static void SetHostFamily(BaseController& controller, int32_t family) { controller.mHostFamily = family; }
     /// The host code and the family derived from it, as initialisation sets them.
@@ -73,6 +87,15 @@ public:
         controller.mSlots[slot].mInstrumentId = id;
     }
     static void SetPresetLoading(BaseController& controller, bool on) { controller.mPresetLoading.store(on); }
+    /// The preset browser's instrument ids read from the GUI description again (the browser is
+    /// made anew).
+    static std::vector<uint32_t> BrowserInstrumentIds(BaseController& controller)
+    {
+        const platform::vst3::HostCallLock lock;
+        std::vector<uint32_t> ids;
+        EXPECT_TRUE(controller.LoadInstrumentsAndDatabaseConfig(ids));
+        return ids;
+    }
     static void SetValidateLongPressConsumed(BaseController& controller, bool on)
     {
         controller.mValidateLongPressConsumed = on;
@@ -82,9 +105,23 @@ public:
     {
         return controller.mInputCopyPointers;
     }
+    /// The editor view the controller points to, as createView sets it.
+    static void SetEditorView(BaseController& controller, DevazBaseView* view) { controller.mPlugView = view; }
     static void SetPresetManager(BaseController& controller, JuceCorvaneLib::IPresetManager* presets)
     {
         controller.mPresetManager = presets;
+    }
+    /// The browser the controller keeps beside its preset manager's (none without a GUI description).
+    static void SetBrowserController(BaseController& controller, JuceCorvaneLib::PresetBrowserController* browser)
+    {
+        controller.mBrowserController = browser;
+    }
+    /// The audio preview, which only a store product makes (the streamer's type is complete where
+    /// this is called).
+    template <class Streamer>
+    static void SetPreviewStreamer(BaseController& controller, std::unique_ptr<Streamer> streamer)
+    {
+        controller.mPreviewStreamer = std::move(streamer);
     }
     /// The alternate set's view of a slot.
     static SlotContext PendingContext(BaseController& controller, uint32_t slot)
