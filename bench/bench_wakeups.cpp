@@ -3,7 +3,8 @@
 // /proc/self/task (the bench's own thread, which plays the host, is left out):
 //   - idle: after processing has stopped and a few seconds have passed, no process calls.
 //     Goal: nothing but the process-data timer, whose 50 ticks a second each wake JUCE's
-//     timer thread and the message thread: at most 101 wake-ups per second.
+//     timer thread and the message thread, and the preset browser's 5 s status poll:
+//     at most 101 wake-ups per second.
 //   - silence: process calls of silence, 256 frames at 48 kHz, paced in real time.
 //     Goal: under 10 wake-ups per second beside the timer's, under 110.
 // Every thread that woke is listed with its name, and each phase's CPU time of the whole

@@ -2,7 +2,8 @@
 
 // The tables the effect screens draw their curves from. The saturation tables are sampled
 // from the sound processor's own curves when the product is built (see
-// tools/fxscreentables), so the screens and the sound cannot drift apart.
+// tools/fxscreentables), so the screens and the sound cannot drift apart in shape; each side of
+// a character curve is scaled to that character's level on the screen.
 
 #include <array>
 #include <cstddef>
@@ -19,7 +20,7 @@ inline constexpr float kOutputLimit = 17.782795f;
 /// Number of saturation characters with a curve table.
 inline constexpr std::size_t kCurveTypes = 3;
 
-/// Per character: the harmonic stage's transfer curve.
+/// Per character: the harmonic stage's transfer curve at the screen's level.
 extern const std::array<std::array<float, kCurvePoints>, kCurveTypes> kSaturationCurves;
 /// The overdrive stage's transfer curve.
 extern const std::array<float, kOutputPoints> kSaturationOutput;

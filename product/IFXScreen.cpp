@@ -221,9 +221,13 @@ void IFXScreen::mouseDrag(const juce::MouseEvent& event)
     const int index = horizontal ? GetHorizontalDragParam() : GetVerticalDragParam();
     if (index < 0)
         return;
+    // -1: no parameter at that index. Internal parameters have bit 31 set, so other negative
+    // ids are real parameters.
     const std::int32_t paramId = GetParamIdFromIdx(index);
-    if (paramId < 0)
+    if (paramId == -1)
+    {
         return;
+    }
     const int delta = horizontal ? dx : dy;
     const float value = GetParameterController(paramId).GetNormalizedValue() + static_cast<float>(delta) * kDragPerPixel;
     GetPressEditScope().SetParamValue(paramId, std::clamp(value, 0.0f, 1.0f), true);

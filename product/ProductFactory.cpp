@@ -7,6 +7,7 @@
 #include "product/ProductInfo.h"
 #include "product/RivozController.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace Corvane::Product
@@ -22,14 +23,25 @@ void ForgetFactory(platform::vst3::PluginFactory* factory)
     if (gFactory == factory)
         gFactory = nullptr;
 }
+
+Steinberg::Vst::IEditController* NewRivozController()
+{
+    return new RivozController();
+}
+
+std::atomic<ControllerConstructor> gControllerConstructor{&NewRivozController};
 } // namespace
+
+ControllerConstructor SetControllerConstructor(ControllerConstructor constructor) noexcept
+{
+    return gControllerConstructor.exchange(constructor != nullptr ? constructor : &NewRivozController);
+}
 
 Steinberg::FUnknown* CreateRivozController(void*)
 {
     try
     {
-        auto* controller = new RivozController();
-        return static_cast<Steinberg::Vst::IEditController*>(controller);
+        return gControllerConstructor.load()();
     }
     catch (...)
     {

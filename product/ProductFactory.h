@@ -1,6 +1,7 @@
 #pragma once
 
 #include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
 
 namespace Corvane::Product
 {
@@ -14,6 +15,11 @@ Steinberg::IPluginFactory* GetProductFactory() noexcept;
 /// The create function of the "Audio Module Class": a RivozController through its
 /// IEditController face, or null (logged) when its construction throws.
 Steinberg::FUnknown* CreateRivozController(void* context);
+
+/// What CreateRivozController constructs with: a new RivozController unless replaced (a test
+/// puts in one that throws to reach the failure path). Returns the one it replaces.
+using ControllerConstructor = Steinberg::Vst::IEditController* (*)();
+ControllerConstructor SetControllerConstructor(ControllerConstructor constructor) noexcept;
 
 /// The create function of the "Plugin Compatibility Class".
 Steinberg::FUnknown* CreatePluginCompatibility(void* context);

@@ -18,6 +18,8 @@ namespace Corvane::Product
 inline constexpr const char* kClassName = JuceCorvaneLib::kProductInstrumentName;
 inline constexpr const char* kVendor = "Corvane";
 inline constexpr const char* kVendorUrl = "https://www.corvane.example";
+/// The product's resources page, which the GUI's "Reinstall" opens.
+inline constexpr const char* kResourcesUrl = "https://www.corvane.example/tessaro3/resources";
 inline constexpr const char* kVendorEmail = "mailto:support@corvane.example";
 inline constexpr const char* kClassVersion = kProductVersionText;
 inline constexpr const char* kSdkVersion = "VST 3.7.5";

@@ -1,5 +1,6 @@
 #include "product/RivozController.h"
 
+#include "product/ProductInfo.h"
 #include "product/RivozUIBuilder.h"
 #include "product/TailLength.h"
 
@@ -76,6 +77,11 @@ std::optional<float> RivozController::ReadTailInput(const TailInput& input, bool
         return std::nullopt;
     const auto normalized = static_cast<float>(getParamNormalized(static_cast<Steinberg::Vst::ParamID>(input.mId)));
     return plain ? input.mMapping.NormalizedToValue(normalized) : normalized;
+}
+
+std::string RivozController::GetResourcesUrl() const
+{
+    return kResourcesUrl;
 }
 
 Steinberg::uint32 PLUGIN_API RivozController::getTailSamples()

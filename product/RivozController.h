@@ -33,6 +33,8 @@ public:
     /// The instrument's tail (TailSamples) from the parameters' current values, at the current
     /// sample rate; the infinite tail while the sustain pedal is held. Any thread; no lock.
     Steinberg::uint32 PLUGIN_API getTailSamples() override;
+    /// The product's resources page (kResourcesUrl).
+    std::string GetResourcesUrl() const override;
 
     OBJ_METHODS(RivozController, WrapperLib::BaseController)
 

@@ -54,6 +54,8 @@ float SaturationScreen::ShapeSample(float x, int type, float drive, float output
 void SaturationScreen::UpdateViewFromModel(std::int32_t paramId)
 {
     const int index = GetParamIdxFromId(paramId);
+    if (index < 0 || index > 2)
+        return;
     auto& controller = GetParameterController(paramId);
     switch (index)
     {

@@ -123,13 +123,14 @@ bool VelocityCalibrator::CreateSlot(const std::string& name)
 
 // ---- parameters -------------------------------------------------------------------------------
 
-std::int32_t VelocityCalibrator::IdAt(int index) const
+std::int32_t VelocityCalibrator::IdAt(int index)
 {
-    const auto& entries = GetEntries();
-    if (index < 0 || index >= static_cast<int>(entries.size()))
+    // The lookup reports an index beyond the declared list; its -1 is never written, since a
+    // write with -1 would reach the first entry.
+    const std::int32_t id = GetParamIdFromIdx(index);
+    if (id == kUnboundId)
         return kUnboundId;
-    const auto& entry = entries[static_cast<std::size_t>(index)];
-    return entry.mController != nullptr ? entry.mParamId : kUnboundId;
+    return GetEntries()[static_cast<std::size_t>(index)].mController != nullptr ? id : kUnboundId;
 }
 
 void VelocityCalibrator::Write(int index, float value)

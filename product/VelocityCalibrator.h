@@ -101,8 +101,8 @@ public:
 private:
     /// What IdAt answers for an entry without a parameter (internal parameters have negative ids).
     static constexpr std::int32_t kUnboundId = -1;
-    /// The id of an entry; kUnboundId outside the list or without a controller.
-    std::int32_t IdAt(int index) const;
+    /// The id of an entry; kUnboundId (logged by the lookup) outside the list, or without a controller.
+    std::int32_t IdAt(int index);
     void Write(int index, float value);
     float ValueOf(int index);
     void SetTextOf(JuceCorvaneLib::DeclarativeUI::SmartComponent* child, const std::string& text);

@@ -877,6 +877,8 @@ TEST(ConvolutionReverbImpulseFile, FilesLongerThan100SecondsAreCutThereAndCountA
         // The file's first frames: sample k of channel ch is ((k + ch) % 100) / 100.
         EXPECT_NEAR(left.back(), static_cast<float>((c.frames - 1) % 100) / 100.f, 1e-3);
         if (c.channels == 2)
+        {
             EXPECT_NEAR(right.back(), static_cast<float>(c.frames % 100) / 100.f, 1e-3);
+        }
     }
 }

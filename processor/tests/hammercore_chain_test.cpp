@@ -374,7 +374,9 @@ TEST(HammerCoreChain, StagesThatRestThroughSilenceGiveWhatRunningThroughItGives)
         }
         EXPECT_GT(peak, 0.01f);
         if (hard)
+        {
             EXPECT_GT(chain.GainReduction(), 10.0f);
+        }
     }
 }
 

@@ -226,7 +226,9 @@ TEST(HammerCoreProcessor, InteractiveModelAndMicrophoneChangesReportTheirValues)
     for (const uint32_t index : HammerCore::kPreservedEngineParams)
     {
         if (index != 46)
+        {
             EXPECT_NEAR(host.Core().GetParamNormalized(index), user, 1e-6f) << index;
+        }
         user += 0.029f;
     }
     EXPECT_GT(std::fabs(host.Core().GetParamNormalized(46) - userWidth), 1e-3f) << "the setup's stereo width";

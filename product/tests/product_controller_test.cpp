@@ -94,6 +94,13 @@ TEST(RivozControllerGui, TheEmptyTextHookAnswersAnEmptyText)
     EXPECT_EQ(base.GetEmptyText(), "");
 }
 
+TEST(RivozControllerGui, ReinstallOpensTheProductsResourcesPage)
+{
+    std::unique_ptr<RivozController, Release> controller(new RivozController());
+    const Corvane::WrapperLib::BaseController& base = *controller;
+    EXPECT_EQ(base.GetResourcesUrl(), "https://www.corvane.example/tessaro3/resources");
+}
+
 #if defined(HAMMERCORE_LIBRARY) && defined(TESSARO_BUNDLE_DATA_DIR)
 class ProductGuiOnTheController : public Corvane::WrapperLib::ControllerTesting::HostedTest
 {

@@ -4,6 +4,7 @@
 // plug-in's own parameter controllers.
 
 #include "product/FXScreenTables.h"
+#include "dsp/distortion/KestraneDisto.h"
 #include "dsp/dynamics/KestraneGainReductionTable.h"
 #include "product/IFXScreen.h"
 #include "product/RivozUIBuilder.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -144,25 +146,36 @@ TEST(SaturationScreenNumbers, TablesAreTheProcessorsCurvesOnTheScreensGrid)
     EXPECT_NEAR(kSaturationOutput.front(), -0.435895f, 1e-6f);
     EXPECT_EQ(kSaturationOutput[1000], 0.0f);
     EXPECT_NEAR(kSaturationOutput.back(), 0.214466f, 1e-6f);
-    // The character curves are the harmonic stage's shapers. Their shape (the ratio of the two
-    // ends, all a drawn curve keeps after its peak normalisation) is that of the reference
-    // rows; their level is the processor's own.
+    // The character curves have the harmonic stage's shape on each side of 0 at the screen's
+    // level: their end rows are the screen's, every entry is the processor's shaper scaled by
+    // its side's factor.
     struct Row
     {
         float mFirst, mLast;
     };
-    const Row reference[kCurveTypes] = {{-0.208172f, 0.307029f}, {-0.30748f, 0.306376f}, {-0.086495f, 0.092707f}};
+    const Row ends[kCurveTypes] = {{-0.208172f, 0.307029f}, {-0.30748f, 0.306376f}, {-0.086495f, 0.092707f}};
     for (std::size_t type = 0; type < kCurveTypes; ++type)
     {
         SCOPED_TRACE(type);
         const auto& curve = kSaturationCurves[type];
+        EXPECT_EQ(curve.front(), ends[type].mFirst);
         EXPECT_EQ(curve[100], 0.0f);
-        for (std::size_t i = 1; i < curve.size(); ++i)
-            ASSERT_GE(curve[i], curve[i - 1]) << i;
-        EXPECT_NEAR(curve.front() / curve.back(), reference[type].mFirst / reference[type].mLast, 2e-3f);
+        EXPECT_EQ(curve.back(), ends[type].mLast);
+        const auto& t = dsp::KestraneDisto::kHarmonicTypes[type];
+        const dsp::HarmonicShaper shaper(t.positiveThreshold, t.positiveGainDb, t.positiveKnee, t.negativeThreshold,
+                                         t.negativeGainDb, t.negativeKnee);
+        for (std::size_t i = 0; i < curve.size(); ++i)
+        {
+            const float x = (static_cast<float>(i) - 100.0f) / 100.0f;
+            const float end = x < 0.0f ? -1.0f : 1.0f;
+            const float expected = shaper(x) / shaper(end) * (x < 0.0f ? curve.front() : curve.back());
+            ASSERT_NEAR(curve[i], expected, 1e-6f) << i;
+            if (i > 0)
+            {
+                ASSERT_GE(curve[i], curve[i - 1]) << i;
+            }
+        }
     }
-    for (const auto& table : kSaturationCurves)
-        EXPECT_TRUE(std::all_of(table.begin(), table.end(), [](float v) { return std::isfinite(v); }));
 }
 
 TEST(SaturationScreenNumbers, ShapeSampleRunsTheCharacterThenTheOutputStage)
@@ -267,6 +280,139 @@ TEST_F(FXScreensTest, ParameterChangesMoveTheCurveOnlyWhenTheValueChanges)
     EXPECT_FLOAT_EQ(saturation.GetOutput(), 10.0f);
 }
 
+TEST_F(FXScreensTest, MakeUpRaisesTheCurveAndTheOperatingPointByItsDecibels)
+{
+    // 100 x 50 pixels over -60 .. 12 dB: 50 / 72 pixels per dB.
+    constexpr float kPixelsPerDb = 50.0f / 72.0f;
+    CompressorScreen screen("c", &mGenerator, mIds);
+    screen.setSize(100, 50);
+    screen.UpdateChildrenBounds();
+    ControllerAt(screen, 0).mMapping = MappingTools::PotardMapper(-60.0f, 12.0f, 1, 1.0f);
+    ControllerAt(screen, 1).mMapping = MappingTools::PotardMapper(0.0f, 10.0f, 1, 1.0f);
+    ControllerAt(screen, 2).mMapping = MappingTools::PotardMapper(0.0f, 24.0f, 1, 1.0f);
+    ControllerAt(screen, 3).mMapping = MappingTools::PotardMapper(0.0f, 12.0f, 1, 1.0f);
+    ControllerAt(screen, 0).mValue = 1.0f; // threshold 12 dB: no reduction anywhere on the scale
+    ControllerAt(screen, 3).mValue = 0.5f; // level 6 dB
+    ControllerAt(screen, 2).mValue = 0.25f; // make-up 6 dB
+    screen.UpdateViewFromAllParams();
+    ASSERT_FLOAT_EQ(screen.GetMakeUp(), 6.0f);
+    screen.RebuildGeometryIfDirty();
+    {
+        // Output = input: point i at (input_i + 6 + 60) x 50 / 72, input_i = -60 + 0.72 i.
+        const auto& points = screen.GetCurvePoints();
+        ASSERT_EQ(points.size(), 101u);
+        for (const std::size_t i : {0u, 25u, 50u, 100u})
+            EXPECT_NEAR(points[i].y, (0.72f * static_cast<float>(i) + 6.0f) * kPixelsPerDb, 1e-3f) << i;
+        // Level 6 dB at t = 66 / 72 across; its output 12 dB at t = 1, the top edge.
+        const juce::Point<float> point = screen.GetOperatingPoint();
+        EXPECT_NEAR(point.x, 100.0f * 66.0f / 72.0f, 1e-3f);
+        EXPECT_NEAR(point.y, 0.0f, 1e-3f);
+    }
+
+    // Threshold 0 dB, amount 0.5: the curve bends; make-up 6 dB against none moves every point
+    // and the operating point by 6 dB of pixels.
+    ControllerAt(screen, 0).mValue = 60.0f / 72.0f;
+    ControllerAt(screen, 1).mValue = 0.5f;
+    ControllerAt(screen, 2).mValue = 0.0f;
+    screen.UpdateViewFromAllParams();
+    screen.RebuildGeometryIfDirty();
+    const std::vector<juce::Point<float>> flat = screen.GetCurvePoints();
+    const juce::Point<float> flatPoint = screen.GetOperatingPoint();
+    ControllerAt(screen, 2).mValue = 0.25f;
+    screen.UpdateViewFromModel(12);
+    EXPECT_TRUE(screen.IsGeometryDirty());
+    screen.RebuildGeometryIfDirty();
+    const auto& raised = screen.GetCurvePoints();
+    ASSERT_EQ(raised.size(), flat.size());
+    for (std::size_t i = 0; i < raised.size(); ++i)
+    {
+        ASSERT_EQ(raised[i].x, flat[i].x) << i;
+        ASSERT_NEAR(raised[i].y - flat[i].y, 6.0f * kPixelsPerDb, 1e-4f) << i;
+    }
+    // Painted with y downwards: the point rises.
+    const juce::Point<float> point = screen.GetOperatingPoint();
+    EXPECT_EQ(point.x, flatPoint.x);
+    EXPECT_NEAR(flatPoint.y - point.y, 6.0f * kPixelsPerDb, 1e-4f);
+}
+
+/// The saturation's shape by the screen's rule over its tables: the character curve of types 0
+/// to 2 (none for other types), then the output stage.
+float ExpectedShape(float x, int type, float drive, float output)
+{
+    using namespace FXScreenTables;
+    const auto read = [](const auto& table, float position) {
+        const auto i = static_cast<std::size_t>(position);
+        const float fraction = position - static_cast<float>(i);
+        if (i + 1 >= table.size())
+            return table.back();
+        return fraction == 0.0f ? table[i] : table[i] + (table[i + 1] - table[i]) * fraction;
+    };
+    float y = x;
+    if (type >= 0 && type <= 2)
+    {
+        const float d = std::clamp(std::pow(10.0f, (drive - 25.0f) / 20.0f) * x, -1.0f, 1.0f);
+        y = read(kSaturationCurves[static_cast<std::size_t>(type)], (d + 1.0f) * 100.0f);
+    }
+    const float e = std::clamp(std::pow(10.0f, (output - 25.0f) / 20.0f) * y, -kOutputLimit, kOutputLimit);
+    return read(kSaturationOutput, (e + kOutputLimit) / (2.0f * kOutputLimit) * 2000.0f);
+}
+
+TEST_F(FXScreensTest, SaturationTypeIsTheStepIndexOfItsParameterAndShapesTheWave)
+{
+    SaturationScreen screen("s", &mGenerator, {10, 11, 12});
+    screen.setSize(100, 40);
+    screen.UpdateChildrenBounds();
+    ASSERT_EQ(screen.GetParameterControllerAt(0).GetItemCount(), 4);
+    struct Case
+    {
+        int mItem;
+        float mDriveValue, mOutputValue; ///< normalised
+        float mDrive, mOutput;           ///< mapped, dB
+    };
+    // Type 3 has no character curve: the sine goes through the output stage only.
+    const Case cases[] = {{3, 1.0f, 0.5f, 30.0f, 25.0f}, {1, 1.0f, 0.6f, 30.0f, 30.0f}, {0, 0.5f, 0.5f, 15.0f, 25.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "item " << c.mItem);
+        auto& type = ControllerAt(screen, 0);
+        type.mItemIndex = c.mItem;
+        type.mValue = static_cast<float>(c.mItem) / 3.0f;
+        ControllerAt(screen, 1).mValue = c.mDriveValue;
+        ControllerAt(screen, 2).mValue = c.mOutputValue;
+        screen.UpdateViewFromAllParams();
+        EXPECT_EQ(screen.GetCurveType(), c.mItem);
+        ASSERT_TRUE(screen.IsGeometryDirty());
+        screen.RebuildGeometryIfDirty();
+
+        // half = 40 / 2 - 3; one period over 100 columns, the phase stepping by 1 / 99.
+        const float peak = std::max(ExpectedShape(1.0f, c.mItem, c.mDrive, c.mOutput),
+                                    -ExpectedShape(-1.0f, c.mItem, c.mDrive, c.mOutput));
+        const auto& points = screen.GetCurvePoints();
+        ASSERT_EQ(points.size(), 101u);
+        float phase = 0.0f;
+        for (std::size_t i = 0; i < points.size(); ++i)
+        {
+            const float y = ExpectedShape(std::sin(phase * juce::MathConstants<float>::twoPi), c.mItem, c.mDrive, c.mOutput);
+            ASSERT_EQ(points[i].x, static_cast<float>(i));
+            ASSERT_NEAR(points[i].y, (y / peak + 1.0f) * 17.0f + 1.5f, 1e-3f) << i;
+            phase += 1.0f / 99.0f;
+        }
+    }
+}
+
+TEST_F(FXScreensTest, AnIdOutsideTheListChangesNothing)
+{
+    CompressorScreen compressor("c", &mGenerator, mIds);
+    SaturationScreen saturation("s", &mGenerator, {10, 11, 12});
+    for (IFXScreen* screen : {static_cast<IFXScreen*>(&compressor), static_cast<IFXScreen*>(&saturation)})
+    {
+        SCOPED_TRACE(screen->getName());
+        screen->RebuildGeometryIfDirty();
+        EXPECT_NO_THROW(screen->UpdateViewFromModel(99));
+        EXPECT_FALSE(screen->IsGeometryDirty());
+    }
+}
+
 TEST_F(FXScreensTest, DragsPassTheDeadZoneThenEditTheirAxisParameter)
 {
     constexpr float k = IFXScreen::kDragPerPixel;
@@ -277,6 +423,7 @@ TEST_F(FXScreensTest, DragsPassTheDeadZoneThenEditTheirAxisParameter)
         std::vector<juce::Point<int>> mPath; ///< from a press at (100, 100)
         int mEdited;                          ///< list index; -1: nothing written
         float mValue;
+        bool mInternal = false;               ///< bound to internal parameters (bit 31 set)
     };
     const Case cases[] = {
         {"10 pixels right", false, {{110, 100}}, -1, 0.0f},
@@ -290,16 +437,29 @@ TEST_F(FXScreensTest, DragsPassTheDeadZoneThenEditTheirAxisParameter)
         {"a clear win switches", false, {{100, 84}, {105, 82}}, 1, 5 * k},
         {"saturation: right edits the drive", true, {{116, 100}, {216, 100}}, 1, 100 * k},
         {"saturation: up edits the output", true, {{100, 80}, {100, 30}}, 2, 50 * k},
+        {"internal parameters are edited too", false, {{116, 100}, {216, 100}}, 1, 100 * k, true},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.mWhat);
         mGenerator.mJournal.clear();
         std::unique_ptr<IFXScreen> screen;
+        std::vector<std::int32_t> ids = c.mSaturation ? std::vector<std::int32_t>{10, 11, 12} : mIds;
+        if (c.mInternal)
+        {
+            for (std::int32_t& id : ids)
+            {
+                id = static_cast<std::int32_t>(static_cast<std::uint32_t>(id) | 0x80000000u);
+            }
+        }
         if (c.mSaturation)
-            screen = std::make_unique<Headless<SaturationScreen>>("s", &mGenerator, std::vector<std::int32_t>{10, 11, 12});
+        {
+            screen = std::make_unique<Headless<SaturationScreen>>("s", &mGenerator, ids);
+        }
         else
-            screen = std::make_unique<Headless<CompressorScreen>>("c", &mGenerator, mIds);
+        {
+            screen = std::make_unique<Headless<CompressorScreen>>("c", &mGenerator, ids);
+        }
         screen->setSize(200, 100);
         screen->mouseDown(EventAt(*screen, {100.0f, 100.0f}));
         for (const auto& to : c.mPath)

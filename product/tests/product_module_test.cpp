@@ -4,10 +4,12 @@
 
 #include "helpers/ModuleLibrary.h"
 
+#include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/ModuleFiles.h"
 
 #include "platform/vst3/PluginCompatibilityInterface.h"
 #include "product/PluginCompatibility.h"
+#include "product/ProductFactory.h"
 #include "product/ProductInfo.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
@@ -32,6 +34,7 @@
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 namespace
@@ -210,6 +213,27 @@ TEST_F(ModuleTest, CompatibilityDeclarationIsByteExact)
     EXPECT_EQ(other, nullptr);
     EXPECT_EQ(compatibility->release(), 0u);
     factory->release();
+}
+
+/// A stream that refuses every write: the declaration answers its result and says why.
+TEST(CompatibilityText, AStreamThatRefusesTheTextIsReportedAndItsResultAnswered)
+{
+    struct RefusingStream : Steinberg::MemoryStream
+    {
+        Steinberg::tresult PLUGIN_API write(void*, Steinberg::int32, Steinberg::int32*) override
+        {
+            return Steinberg::kOutOfMemory;
+        }
+    };
+    Corvane::LogCapture log({"parameters"});
+    auto* compatibility = new Corvane::Product::PluginCompatibility(); // its last release deletes it
+    RefusingStream stream;
+    EXPECT_EQ(compatibility->getCompatibilityJSON(&stream), Steinberg::kOutOfMemory);
+    EXPECT_EQ(log.CountMessage("parameters", Corvane::CLog::kError, "[VST2 -> VST3] Failed to write into the stream"), 1u);
+    EXPECT_EQ(compatibility->getCompatibilityJSON(nullptr), Steinberg::kResultFalse);
+    EXPECT_EQ(log.CountMessage("parameters", Corvane::CLog::kError, "[VST2 -> VST3] Failed to open the stream"), 1u);
+    EXPECT_EQ(log.LineCount(), 2u);
+    EXPECT_EQ(compatibility->release(), 0u);
 }
 
 TEST(CompatibilityText, ClassIdsPrintAsOnWindowsAndNamesGiveNineBytes)
@@ -523,6 +547,25 @@ void CheckTail(GetFactoryFunction getFactory)
 TEST_F(ModuleTest, TailIsTheReleaseAndTheReverb)
 {
     OnHostThread([this] { CheckTail(mGetFactory); });
+}
+
+/// A controller whose construction throws: the create function logs one line on "internal" at
+/// level error and gives the host null.
+TEST(ControllerCreation, AFailedConstructionIsLoggedAndGivesNull)
+{
+    struct Restore
+    {
+        Corvane::Product::ControllerConstructor previous;
+        ~Restore() { Corvane::Product::SetControllerConstructor(previous); }
+    };
+    Corvane::LogCapture log({"internal"});
+    const Restore restore{Corvane::Product::SetControllerConstructor(
+        []() -> Steinberg::Vst::IEditController* { throw std::runtime_error("no description"); })};
+    Steinberg::FUnknown* instance = nullptr;
+    EXPECT_NO_THROW(instance = Corvane::Product::CreateRivozController(nullptr));
+    EXPECT_EQ(instance, nullptr);
+    EXPECT_EQ(log.CountMessage("internal", Corvane::CLog::kError, "could not create instance of controller\n"), 1u);
+    EXPECT_EQ(log.LineCount(), 1u) << "nothing else is reported";
 }
 
 } // namespace

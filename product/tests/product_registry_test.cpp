@@ -8,9 +8,11 @@
 
 #include "basictools/common/CException.h"
 #include "jucecorvanelib/src/DeclarativeUI/ModulationDragSourceDisplay.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
 #include "jucecorvanelib/src/widgets/base/WidgetRows.h"
 #include "jucecorvanelib/src/widgets/screens/LfoShapeScreen.h"
+#include "jucecorvanelib/src/widgets/sliders/composer/SliderRegistry.h"
 #include "jucecorvanelib/src/widgets/sequencing/FreeRivozRoll.h"
 #include "jucecorvanelib/src/widgets/sequencing/FreeVelocityRoll.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -260,6 +263,140 @@ TEST_F(ProductRegistry, OnlyRowsThatReadTheirOwnChildrenClearTheBuildChildrenFla
         }
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(children, c.buildChildren);
+    }
+}
+
+// The rows that clear the flag whatever the slot, as listed for the registry; the slot-dependent
+// ones keep it in the main GUI, and so does every other row (the slider factory's tags aside).
+const std::set<std::string> kAlwaysBuildOwnChildren{
+    "knob", "fader", "double_knob", "double_fader", "hoverable_knob", "opengl_knob", "mini_file_browser",
+    "modulation-curve", "envelopeeditor", "multibandeq", "softvumeter", "tuto-list", "tuto_text_display",
+    "tuto_zones_selection"};
+// Widgets whose own creation reads their child elements (submenus, outline points, rich text): the
+// creation clears the flag itself, like the listed rows.
+const std::set<std::string> kCreationReadsChildren{"combobox", "custom-shaped-component", "text-layout"};
+// Built with children that the builder must build itself.
+const std::set<std::string> kBuiltWithChildren{"joystick"};
+
+TEST_F(ProductRegistry, InTheMainGuiExactlyTheListedRowsClearTheBuildChildrenFlag)
+{
+    // Children that let a row build where a bare element is not enough.
+    const auto params = [](const char* first, int count)
+    {
+        std::string children;
+        for (int i = 0; i < count; ++i)
+            children += std::string("<multiple_params param=\"ConvoReverbWrapper_") + (i == 0 ? first : "Decay") + "\"/>";
+        return children;
+    };
+    const std::map<std::string, std::string> childrenOf{
+        {"envelopeeditor", params("Decay", 11)},
+        {"modulation-curve", params("Decay", 4)},
+        {"joystick", params("HPFFreq", 2)},
+        {"combobox", "<submenu/>"},
+        {"custom-shaped-component", R"(<point x="0" y="0"/><point x="1" y="1"/><point x="0" y="1"/>)"},
+        {"text-layout", "<content/>"},
+    };
+    const std::map<std::string, std::string> attributesOf{
+        {"hoverable_knob", R"( param="ConvoReverbWrapper_Decay" image="images/panel_knobs.png" image-nb="2")"
+                           R"( hover-image="images/panel_knobs.png")"},
+        {"mini_file_browser", R"( param="ToolTipText")"},
+        {"combobox", R"( param="Rivoz Model")"},
+        {"joystick", ""},
+    };
+    std::map<std::string, bool> flags; // the flag after every row that built
+    std::set<std::string> tags;
+    for (const std::string_view tag : mBuilder.GetWidgetTags())
+        tags.emplace(tag);
+    for (const std::string_view tag : mBuilder.GetProductWidgetTags())
+        tags.emplace(tag);
+    for (const std::string& tag : tags)
+    {
+        const auto own = attributesOf.find(tag);
+        const auto inside = childrenOf.find(tag);
+        XmlFixture xml("<" + tag + " title=\"w\"" +
+                       (own != attributesOf.end() ? own->second : " param=\"ConvoReverbWrapper_Decay\"") + ">" +
+                       (inside != childrenOf.end() ? inside->second : "") + "</" + tag + ">");
+        bool children = true;
+        try
+        {
+            std::unique_ptr<UI::SmartComponent> widget(mBuilder.CreateComponent(xml.Root(), tag, "w", children));
+            if (widget != nullptr)
+                flags[tag] = children;
+        }
+        catch (const std::exception& error)
+        {
+            if (kAlwaysBuildOwnChildren.count(tag) != 0 || kCreationReadsChildren.count(tag) != 0 ||
+                kBuiltWithChildren.count(tag) != 0)
+                ADD_FAILURE() << tag << ": " << error.what();
+        }
+    }
+    std::vector<std::string> unbuilt;
+    for (const std::set<std::string>* listed : {&kAlwaysBuildOwnChildren, &kCreationReadsChildren, &kBuiltWithChildren})
+        for (const std::string& tag : *listed)
+            if (flags.count(tag) == 0)
+                unbuilt.push_back(tag);
+    EXPECT_TRUE(unbuilt.empty()) << "not built: " << ::testing::PrintToString(unbuilt);
+    EXPECT_GE(flags.size(), 135u) << "most rows build here";
+    std::vector<std::string> wrong;
+    for (const auto& [tag, buildChildren] : flags)
+        if (buildChildren == (kAlwaysBuildOwnChildren.count(tag) != 0 || kCreationReadsChildren.count(tag) != 0 ||
+                              JuceCorvaneLib::FindSliderView(tag) != nullptr))
+            wrong.push_back(tag);
+    EXPECT_TRUE(wrong.empty()) << "wrong flag: " << ::testing::PrintToString(wrong);
+}
+
+TEST_F(ProductRegistry, InASlotGuiTheConditionalRowsClearTheFlagAndTheMidiRowsAnswerForEveryInstrument)
+{
+    struct Case
+    {
+        std::string instrument; // the slot's instrument resources name
+        const char* tag;
+        bool plain;             // an empty SmartComponent stands in
+    };
+    // Instrument 47 has no product widgets: a tag of the table must not depend on that.
+    const std::string noProductWidgets = JuceCorvaneLib::GetInstrumentName(47, true);
+    ASSERT_EQ(JuceCorvaneLib::GetInstrumentIndex(noProductWidgets), 47u);
+    const Case cases[] = {
+        {noProductWidgets, "toolbar_midiconfig", true},
+        {noProductWidgets, "preset-viewer", true},
+        {noProductWidgets, "presetbrowser", true},
+        {"Malvo", "browser_toolbar_preset", false},
+        {"Tessaro", "preset-save-popup", true},
+    };
+    const std::string gui = mTree.Touch("slot_gui.xml", "<rootnode><components/></rootnode>");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.instrument + " " + c.tag);
+        UI::SmartComponent root("slot root");
+        RivozUIBuilder slot(&mPresets, nullptr, &root, 1);
+        slot.SetBackReferences(&mParams, &mMappings, 0);
+        slot.BuildUI(gui, c.instrument, "", false, nullptr);
+        ASSERT_EQ(slot.GetInstrumentResourcesName(), c.instrument);
+        XmlFixture xml(std::string("<") + c.tag + " title=\"w\"><label title=\"inside\"/></" + c.tag + ">");
+        bool children = true;
+        std::unique_ptr<UI::SmartComponent> widget(slot.CreateComponent(xml.Root(), c.tag, "w", children));
+        ASSERT_NE(widget, nullptr);
+        EXPECT_FALSE(children);
+        EXPECT_EQ(widget->getName(), "w");
+        if (c.plain)
+        {
+            EXPECT_EQ(typeid(*widget), typeid(UI::SmartComponent)) << typeid(*widget).name();
+        }
+    }
+    // The MIDI-learn lists are rows of the table too.
+    UI::SmartComponent root("slot root");
+    RivozUIBuilder slot(&mPresets, nullptr, &root, 1);
+    slot.SetBackReferences(&mParams, &mMappings, 0);
+    slot.BuildUI(gui, noProductWidgets, "", false, nullptr);
+    for (const char* tag : {"midiassignmentresultlist", "midiassignmentresultlistheader"})
+    {
+        XmlFixture xml(std::string("<") + tag + " title=\"w\"/>");
+        const Outcome outcome = Run([&] {
+            bool children = true;
+            std::unique_ptr<UI::SmartComponent> widget(slot.CreateComponent(xml.Root(), tag, "w", children));
+            return widget != nullptr;
+        });
+        EXPECT_EQ(outcome.fault, "") << tag;
     }
 }
 

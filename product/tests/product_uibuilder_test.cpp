@@ -1,6 +1,7 @@
-// The product's GUI builder: its elements after the plug-in layer's, the required title, and a
-// fixture GUI built headless over a parameter manager of the tests (profiles prepared once per
-// build, the bound widget painted, a misspelt parameter name failing the build).
+// The product's GUI builder: its elements after the plug-in layer's, the required title (its
+// constants expanded), and a fixture GUI built headless over a parameter manager of the tests
+// (profiles prepared once per build, the bound widget painted, a misspelt parameter name failing
+// the build).
 
 #include "product/RivozUIBuilder.h"
 
@@ -126,9 +127,14 @@ TEST_F(RivozBuilderTest, ProductElementsNeedATitleAndAreComparedExactly)
         {"<SaturationScreen title=\"s\"/>", "", nullptr},
         {"<saturationscreen title=\"s\"/>", "", "s"},
         {"<compressorscreen title=\"c\"/>", "", "c"},
+        {"<saturationscreen title=\"SCREEN_NAME\"/>", "", "drive screen"},
+        {"<compressorscreen title=\"SCREEN_NAME 2\"/>", "", "drive screen 2"},
+        {"<velocitycalibrator title=\"SCREEN_NAME 3\" param=\"Cutoff\"/>", "", "drive screen 3"},
         {"<macro-content-panel title=\"m\"/>", "", nullptr},
         {"<param-selector title=\"p\"/>", "", nullptr},
     };
+    // The title names the component once the GUI's constants are expanded.
+    mBuilder.GetShared().AddStringConstant("SCREEN_NAME", "drive screen", false);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.mXml);

@@ -23,6 +23,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Corvane;
@@ -134,8 +135,8 @@ protected:
         ::unsetenv(platform::kKnownFoldersRootVariable);
     }
 
-    /// The straight two-point curve (or three points), then the document built.
-    bool Build(const std::string& body, int points = 3)
+    /// The curve from (0, 0) (or `first`) over `points` points, then the document built.
+    bool Build(const std::string& body, int points = 3, std::pair<float, float> first = {0.0f, 0.0f})
     {
         // A fresh builder (and tree) for every document.
         mRoot.DeleteAllChildren();
@@ -143,8 +144,8 @@ protected:
         mBuilder = std::make_unique<RivozUIBuilder>(mPresets, nullptr, &mRoot, 0);
         mBuilder->SetBackReferences(&mParams, nullptr, 0);
         Set(mCount, JuceCorvaneLib::DeclarativeUI::StepIndexToNormalized(points - 1, VelocityCalibrator::kMaxCurvePoints));
-        Set(mX[0], 0.0f);
-        Set(mY[0], 0.0f);
+        Set(mX[0], first.first);
+        Set(mY[0], first.second);
         const std::string path = mTree.Path("velocity_gui.xml");
         std::ofstream(path) << "<rootnode><components x=\"0\" y=\"0\" w=\"PW\" h=\"PH\">" << body
                             << "</components><actions>"
@@ -258,6 +259,113 @@ TEST_F(Calibrator, MaximumAndAverageStepsKeepTheirWindowAndLimits)
     EXPECT_FLOAT_EQ(*mCalibrator->GetForte(), 0.9f);
     EXPECT_EQ(PointCount(), 7);
     EXPECT_EQ(Point(4), std::make_pair(0.9f, 0.75f));
+}
+
+TEST_F(Calibrator, TheMezzoAverageIsHeldInsideMaximumThenMinimum)
+{
+    ASSERT_TRUE(Build(kEditor + kCalibrator)) << mBuilder->GetLastError();
+    struct Case
+    {
+        float minimum, maximum, sample, mezzo;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {0.2f, 0.6f, 0.9f, 0.6f, "Average mezzo velocity: 76"}, // above the maximum
+        {0.2f, 0.6f, 0.1f, 0.2f, "Average mezzo velocity: 25"}, // below the minimum
+        {0.2f, 0.6f, 0.4f, 0.4f, "Average mezzo velocity: 50"},
+        {0.5f, 0.3f, 0.4f, 0.3f, "Average mezzo velocity: 38"}, // the maximum is compared first
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.sample);
+        mCalibrator->Restart();
+        NextUntil(VelocityCalibrator::kMinimum);
+        Play(c.minimum);
+        NextUntil(VelocityCalibrator::kMaximum);
+        Play(c.maximum);
+        NextUntil(VelocityCalibrator::kMezzo);
+        Play(c.sample);
+        ASSERT_TRUE(mCalibrator->GetMezzo().has_value());
+        EXPECT_FLOAT_EQ(*mCalibrator->GetMezzo(), c.mezzo);
+        EXPECT_EQ(Text("Cal_MessageValue"), c.shown);
+        EXPECT_EQ(PointCount(), 5);
+    }
+}
+
+TEST_F(Calibrator, TheRivozAndForteAveragesAreHeldByTheirNeighbours)
+{
+    ASSERT_TRUE(Build(kEditor + kCalibrator)) << mBuilder->GetLastError();
+    struct Case
+    {
+        float minimum, maximum, mezzoSample, rivozSample, forteSample;
+        float mezzo, rivoz, forte;
+        const char *rivozShown, *forteShown;
+    };
+    const Case cases[] = {
+        // rivoz above the mezzo: the mezzo; forte below the mezzo: the mezzo
+        {0.2f, 0.9f, 0.5f, 0.7f, 0.3f, 0.5f, 0.5f, 0.5f, "Average rivoz velocity: 63", "Average forte velocity: 63"},
+        {0.2f, 0.9f, 0.5f, 0.3f, 0.7f, 0.5f, 0.3f, 0.7f, "Average rivoz velocity: 38", "Average forte velocity: 88"},
+        // mezzo 0.3 under a minimum of 0.5: the mezzo is compared first for the rivoz
+        {0.5f, 0.3f, 0.4f, 0.4f, 0.2f, 0.3f, 0.3f, 0.3f, "Average rivoz velocity: 38", "Average forte velocity: 38"},
+        // mezzo 0.5 over a maximum of 0.3: the maximum is compared first for the forte
+        {0.5f, 0.3f, 0.2f, 0.4f, 0.4f, 0.5f, 0.5f, 0.3f, "Average rivoz velocity: 63", "Average forte velocity: 38"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.rivozSample << " / " << c.forteSample);
+        mCalibrator->Restart();
+        NextUntil(VelocityCalibrator::kMinimum);
+        Play(c.minimum);
+        NextUntil(VelocityCalibrator::kMaximum);
+        Play(c.maximum);
+        NextUntil(VelocityCalibrator::kMezzo);
+        Play(c.mezzoSample);
+        ASSERT_TRUE(mCalibrator->GetMezzo().has_value());
+        ASSERT_FLOAT_EQ(*mCalibrator->GetMezzo(), c.mezzo);
+        NextUntil(VelocityCalibrator::kRivoz);
+        Play(c.rivozSample);
+        ASSERT_TRUE(mCalibrator->GetRivoz().has_value());
+        EXPECT_FLOAT_EQ(*mCalibrator->GetRivoz(), c.rivoz);
+        EXPECT_EQ(Text("Cal_MessageValue"), c.rivozShown);
+        NextUntil(VelocityCalibrator::kForte);
+        Play(c.forteSample);
+        ASSERT_TRUE(mCalibrator->GetForte().has_value());
+        EXPECT_FLOAT_EQ(*mCalibrator->GetForte(), c.forte);
+        EXPECT_EQ(Text("Cal_MessageValue"), c.forteShown);
+        EXPECT_EQ(PointCount(), 7);
+    }
+}
+
+TEST_F(Calibrator, AShortParameterListIsReportedByTheLookupAndNotWritten)
+{
+    // 24 entries: the count, the velocity, the 20 x and the first two y.
+    std::vector<std::string> names = CalibratorParams();
+    names.resize(24);
+    std::string calibrator = kCalibrator;
+    const std::string all = Params(CalibratorParams());
+    calibrator.replace(calibrator.find(all), all.size(), Params(names));
+    ASSERT_TRUE(Build(kEditor + calibrator)) << mBuilder->GetLastError();
+    LogCapture log({"gui"});
+    const auto reported = [&](int index) {
+        return log.HasLocatedMessage("gui", CLog::kError, "GetParamIdFromIdx",
+                                     "Cannot find index " + std::to_string(index) +
+                                         " on the parameter controller list (size:24)");
+    };
+
+    mCalibrator->Restart();
+    EXPECT_TRUE(reported(VelocityCalibrator::kRunningParam));
+    EXPECT_FLOAT_EQ(mParams.FloatOf(mRunning), 0.0f) << "outside the list: not written";
+    EXPECT_EQ(PointCount(), 2);
+
+    NextUntil(VelocityCalibrator::kMinimum);
+    Set(mY[2], 0.7f);
+    Play(0.2f);
+    EXPECT_TRUE(reported(VelocityCalibrator::kFirstYParam + 2)) << "the third point's y";
+    EXPECT_FLOAT_EQ(mParams.FloatOf(mCount), 2.0f / (VelocityCalibrator::kMaxCurvePoints - 1))
+        << "the first entry keeps the count";
+    EXPECT_EQ(Point(1), std::make_pair(0.2f, 0.0f));
+    EXPECT_FLOAT_EQ(mParams.FloatOf(mX[2]), 1.0f);
+    EXPECT_FLOAT_EQ(mParams.FloatOf(mY[2]), 0.7f) << "outside the list: unchanged";
 }
 
 TEST_F(Calibrator, ButtonClicksWalkTheStepsWithTheirTextsAndTheSlotsStartAndStop)
@@ -390,15 +498,26 @@ TEST_F(Calibrator, StartsByItselfOnlyOnTheStraightCurveOfAnUncalibratedKeyboard)
     {
         int points;
         float done;
+        std::pair<float, float> first, second;
         bool starts;
     };
-    const Case cases[] = {{2, 0.0f, true}, {2, 1.0f, false}, {3, 0.0f, false}};
+    const Case cases[] = {
+        {2, 0.0f, {0.0f, 0.0f}, {1.0f, 1.0f}, true},  {2, 1.0f, {0.0f, 0.0f}, {1.0f, 1.0f}, false},
+        {3, 0.0f, {0.0f, 0.0f}, {1.0f, 1.0f}, false}, {2, 0.0f, {0.1f, 0.0f}, {1.0f, 1.0f}, false},
+        {2, 0.0f, {0.0f, 0.1f}, {1.0f, 1.0f}, false}, {2, 0.0f, {0.0f, 0.0f}, {0.9f, 1.0f}, false},
+        {2, 0.0f, {0.0f, 0.0f}, {1.0f, 0.9f}, false},
+    };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(::testing::Message() << c.points << " points from (" << c.first.first << ", " << c.first.second
+                                          << ") to (" << c.second.first << ", " << c.second.second << "), done "
+                                          << c.done);
         Set(mDone, c.done);
-        ASSERT_TRUE(Build(kEditor + kCalibrator, c.points)) << mBuilder->GetLastError();
+        Set(mX[1], c.second.first);
+        Set(mY[1], c.second.second);
+        ASSERT_TRUE(Build(kEditor + kCalibrator, c.points, c.first)) << mBuilder->GetLastError();
         ASSERT_NE(mCalibrator, nullptr);
-        EXPECT_EQ(mCalibrator->IsCalibrating(), c.starts) << c.points << " " << c.done;
+        EXPECT_EQ(mCalibrator->IsCalibrating(), c.starts);
     }
 }
 

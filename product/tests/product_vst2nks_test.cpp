@@ -224,19 +224,31 @@ TEST_F(Vst2NksTest, VendorRequestsForwardedExceptTheWrappersOwn)
 
 /// Under a host with the vendor callbacks the controller is asked for its editor while the effect
 /// starts; by then its notifier already reaches the host through this effect. No view, no editor.
+/// Any other host is told of an editor without the controller being asked.
 TEST(Vst2NksStart, TheNotifierHasTheEffectBeforeTheEditorIsAsked)
 {
-    Host::sCanDoAnswer = 1;
-    Host::sMessages.clear();
-    ViewProbeController::sNksHostWhenAsked.clear();
-    ControllerFactory factory(true);
-    auto* wrapper = Corvane::Product::ProductVst2Wrapper::Create(&factory, &Host::Callback);
-    ASSERT_NE(wrapper, nullptr);
-    AEffect* effect = wrapper->GetEffect();
-    EXPECT_EQ(ViewProbeController::sNksHostWhenAsked, std::vector<bool>{true});
-    EXPECT_EQ(effect->flags & effFlagsHasEditor, 0);
-    EXPECT_EQ(wrapper->GetEditor(), nullptr);
-    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+    struct Case
+    {
+        VstIntPtr canDo;
+        std::vector<bool> asked;
+        bool editor;
+    };
+    const Case cases[] = {{1, {true}, false}, {0, {}, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.canDo);
+        Host::sCanDoAnswer = c.canDo;
+        Host::sMessages.clear();
+        ViewProbeController::sNksHostWhenAsked.clear();
+        ControllerFactory factory(true);
+        auto* wrapper = Corvane::Product::ProductVst2Wrapper::Create(&factory, &Host::Callback);
+        ASSERT_NE(wrapper, nullptr);
+        AEffect* effect = wrapper->GetEffect();
+        EXPECT_EQ(ViewProbeController::sNksHostWhenAsked, c.asked);
+        EXPECT_EQ((effect->flags & effFlagsHasEditor) != 0, c.editor);
+        EXPECT_EQ(wrapper->GetEditor() != nullptr, c.editor);
+        effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+    }
     Host::sCanDoAnswer = 0;
     ViewProbeController::sNksHostWhenAsked.clear();
 }

@@ -1,18 +1,29 @@
 // Writes the effect screens' saturation tables as C++ source: the harmonic stage's shaper of
-// each character on 201 points over -1..1 and the overdrive curve on 2001 points over
-// -G..G (G = the overdrive make-up), straight from the sound processor's curve code.
+// each character on 201 points over -1..1, each side scaled so that its end holds the screen's
+// level for that character, and the overdrive curve on 2001 points over -G..G (G = the
+// overdrive make-up), straight from the sound processor's curve code.
 // Usage: tessaro-fxscreen-tables <output.cpp>
 
 #include "dsp/distortion/DistortionCurves.h"
 #include "dsp/distortion/KestraneDisto.h"
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 
 namespace
 {
 using namespace Corvane;
+
+/// The character curves' levels on the screen: the entries at -1 and at +1, per character.
+struct EndRows
+{
+    double mFirst, mLast;
+};
+constexpr EndRows kCurveEnds[] = {{-0.208172, 0.307029}, {-0.30748, 0.306376}, {-0.086495, 0.092707}};
+static_assert(std::size(kCurveEnds) == dsp::KestraneDisto::kTypeCount);
 
 void WriteTable(std::ostream& out, const char* indent, std::size_t count, auto&& value)
 {
@@ -43,13 +54,23 @@ int main(int argc, char** argv)
                    "#include \"product/FXScreenTables.h\"\n\n"
                    "namespace Corvane::Product::FXScreenTables\n{\n\n"
                    "const std::array<std::array<float, kCurvePoints>, kCurveTypes> kSaturationCurves{{\n";
-            for (const auto& type : dsp::KestraneDisto::kHarmonicTypes)
+            for (std::size_t t = 0; t < dsp::KestraneDisto::kTypeCount; ++t)
             {
+                const auto& type = dsp::KestraneDisto::kHarmonicTypes[t];
                 const dsp::HarmonicShaper shaper(type.positiveThreshold, type.positiveGainDb, type.positiveKnee,
                                                  type.negativeThreshold, type.negativeGainDb, type.negativeKnee);
+                // The shape is the processor's on each side; only its level is the screen's.
+                const double negative = kCurveEnds[t].mFirst / static_cast<double>(shaper(-1.0f));
+                const double positive = kCurveEnds[t].mLast / static_cast<double>(shaper(1.0f));
+                if (!std::isfinite(negative) || !std::isfinite(positive) || negative <= 0.0 || positive <= 0.0)
+                {
+                    std::cerr << "character " << t << ": its curve has no level at -1 or +1\n";
+                    return 1;
+                }
                 out << "    {{\n";
                 WriteTable(out, "        ", 201, [&](std::size_t i) {
-                    return shaper((static_cast<float>(i) - 100.0f) / 100.0f);
+                    const float x = (static_cast<float>(i) - 100.0f) / 100.0f;
+                    return static_cast<float>(static_cast<double>(shaper(x)) * (x < 0.0f ? negative : positive));
                 });
                 out << "    }},\n";
             }

@@ -57,7 +57,8 @@ bool ColorSelector::keyPressed(const juce::KeyPress& key)
     if (count > 0 && (code == juce::KeyPress::backspaceKey || code == juce::KeyPress::spaceKey))
     {
         const int step = code == juce::KeyPress::backspaceKey ? -1 : 1;
-        const int from = mCurrentSwatch < 0 ? 0 : mCurrentSwatch;
+        // With none selected, Space starts at the first swatch and Backspace at the last.
+        const int from = mCurrentSwatch < 0 ? (step > 0 ? -1 : 0) : mCurrentSwatch;
         mCurrentSwatch = ((from + step) % count + count) % count;
         SelectCurrentSwatch();
     }

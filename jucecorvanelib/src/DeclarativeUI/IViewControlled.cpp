@@ -123,10 +123,7 @@ bool IViewControlled::CreateSlot(Slots& slots, const std::string& name)
                                            }));
     else if (name == "SetParamIdForIndex")
         slots.RegisterSlot<void(int, int)>(name, guarded([](IViewControlled* self, int index, int paramId) {
-                                               self->SetParamIdAt(index, paramId);
-                                               self->RecomputeHasControllers();
-                                               self->OnParamIdSet(index, paramId);
-                                               self->UpdateViewFromModel(paramId);
+                                               self->RebindParamAt(index, paramId);
                                            }));
     else if (name == "SelectControllerForAssignment" || name == "UnselectControllerForAssignment")
     {
@@ -485,6 +482,14 @@ void IViewControlled::SetParamIdAt(int index, std::int32_t paramId)
     else
         entry.mController = mGenerator->CreateParameterController(paramId, mOwner, this);
     entry.mMidiAssignable.SetController(entry.mController.get());
+}
+
+void IViewControlled::RebindParamAt(int index, std::int32_t paramId)
+{
+    SetParamIdAt(index, paramId);
+    RecomputeHasControllers();
+    OnParamIdSet(index, paramId);
+    UpdateViewFromModel(paramId);
 }
 
 MidiAssignable& IViewControlled::GetMidiAssignable(std::int32_t paramId)

@@ -145,6 +145,8 @@ public:
     void SetParamNotify(int index, int value);
     /// Binds the entry at the index to another parameter (-1 drops its controller).
     void SetParamIdAt(int index, std::int32_t paramId);
+    /// SetParamIdAt, then the mark of having controllers, the per-parameter hook and the view.
+    void RebindParamAt(int index, std::int32_t paramId);
     MidiAssignable& GetMidiAssignable(std::int32_t paramId);
     /// The parameter's item count; throws for a parameter without items.
     int GetDiscreteStepCount(std::int32_t paramId);

@@ -129,8 +129,6 @@ public:
     std::string mResourcesFolder;
     /// The root component of the build (not owned).
     SmartComponent* mRootComponent = nullptr;
-    /// The message manager of the shared components (not owned).
-    MessageManager* mMessageManager = nullptr;
     /// The tooltip manager that parameter widgets register with (not owned).
     TooltipManager* mParamTooltipManager = nullptr;
     /// The text tooltip manager of the shared components (not owned).

@@ -12,7 +12,6 @@
 #include "basictools/log/CTiming.h"
 #include "basictools/math/expression/ArithmeticExpression.h"
 
-#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -58,7 +57,6 @@ void ExpandLoop(const XmlNode* forElement, const XmlNode* parent, BasicShared& s
 {
     const std::unique_ptr<CTiming> timing = StartTiming(forElement, parent, flags);
     std::vector<ForLoopVariable> variables = ParseForLoopVariables(forElement, shared);
-    CheckForLoopSize(variables);
     const bool numeric = (flags & kExpandDefineNumeric) != 0;
     while (AdvanceForLoop(variables, shared, numeric))
         ExpandTemplateNodes(forElement, shared, filter, visitor, flags);
@@ -122,33 +120,6 @@ bool ConditionHolds(const XmlNode* ifElement, const BasicShared& shared)
     const int32_t value = TruncateToInt32OrIndefinite(ArithmeticExpression::Evaluate(
         shared.ExpandKnownConstants(AttributeText(constant)), shared.mDoubleConstants));
     return Own("positive_or_negative", ifElement) != nullptr ? value > 0 : value == 1;
-}
-
-int64_t ForLoopCount(const ForLoopVariable& variable)
-{
-    if (!variable.mValues.empty())
-        return static_cast<int64_t>(variable.mValues.size());
-    int64_t from = 0;
-    int64_t to = 0;
-    if (variable.mNumeric)
-    {
-        from = std::strtoll(variable.mFrom.c_str(), nullptr, 10);
-        to = std::strtoll(variable.mTo.c_str(), nullptr, 10);
-    }
-    else if (!variable.mFrom.empty() && !variable.mTo.empty())
-    {
-        from = static_cast<unsigned char>(variable.mFrom[0]);
-        to = static_cast<unsigned char>(variable.mTo[0]);
-    }
-    const int64_t step = variable.mStep > 0 ? variable.mStep : 1;
-    return std::llabs(to - from) / step + 1;
-}
-
-void CheckForLoopSize(const std::vector<ForLoopVariable>& variables)
-{
-    if (!variables.empty() && ForLoopCount(variables.front()) > kMaxForIterations)
-        throw CException("<for>: too many iterations for " + variables.front().mName,
-                         DeclarativeUI::kBuilderSource, __LINE__);
 }
 
 XmlNode* CloneNodeWithConstants(XmlDom& document, std::string_view name, XmlNode* parent, const XmlNode* source,

@@ -32,9 +32,6 @@ inline constexpr uint32_t kExpandLogTiming = 2;
 /// "array", "replace" and "group" are errors.
 inline constexpr uint32_t kExpandForbidArray = 4;
 
-/// Most iterations one "for" element may ask for; the GUI XML is outside input.
-inline constexpr int64_t kMaxForIterations = 10000;
-
 /// The constants of a "with" element, in the order they are added.
 struct WithConstants
 {
@@ -61,11 +58,6 @@ WithConstants ReadWithConstants(const XmlNode* withElement, BasicShared& shared)
 /// expanded) evaluated over the number constants and truncated; with "positive_or_negative"
 /// present the value must be above 0, else equal to 1.
 bool ConditionHolds(const XmlNode* ifElement, const BasicShared& shared);
-
-/// The number of iterations of a parsed loop (every variable has the same count).
-int64_t ForLoopCount(const ForLoopVariable& variable);
-/// Throws "<for>: too many iterations for <name>" beyond kMaxForIterations.
-void CheckForLoopSize(const std::vector<ForLoopVariable>& variables);
 
 /// A copy of `source` named `name` in `document` (the last child of `parent` when given):
 /// every attribute value with the string constants of `shared` substituted in its syntax,

@@ -16,6 +16,7 @@
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/sounddesign/SoundDesignModes.h"
 #include "jucecorvanelib/src/DeclarativeUI/IMissingSampleSource.h"
+#include "jucecorvanelib/src/widgets/base/Glyphs.h"
 #include "jucecorvanelib/src/widgets/dialogs/MessagePopup.h"
 #include "jucecorvanelib/src/widgets/dialogs/TextInputPopup.h"
 #include "jucecorvanelib/src/widgets/text/TextBox.h"
@@ -516,8 +517,8 @@ void MCBFileBrowser::SaveAs()
     }
     if (!mTextInputPopup)
         return;
-    mTextInputPopup->SetType(DeclarativeUI::IMessagePopup::kSave);
     mTextInputPopup->SetTitle("Save As");
+    mTextInputPopup->SetTitleIcon(Glyphs::GlyphText(Glyphs::kSave));
     mTextInputPopup->SetMessage("");
     if (TextBox* entry = mTextInputPopup->GetTextEntry())
     {

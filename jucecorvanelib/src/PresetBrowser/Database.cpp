@@ -301,6 +301,7 @@ int Database::RunOne(sqlite3* db, const char* sql, const char** tail, const std:
     std::vector<char*> texts;
     std::vector<char*> names;
     int retries = 0;
+    bool thrown = false;
     try
     {
         for (;;)
@@ -323,7 +324,7 @@ int Database::RunOne(sqlite3* db, const char* sql, const char** tail, const std:
                 if (callback(context, columns, texts.data(), names.data()) != 0)
                 {
                     rc = SQLITE_ABORT;
-                    error = "query aborted by the row reader";
+                    error = "query aborted";
                     break;
                 }
                 continue;
@@ -340,21 +341,16 @@ int Database::RunOne(sqlite3* db, const char* sql, const char** tail, const std:
             break;
         }
     }
-    catch (const std::exception& e)
-    {
-        CLog::GetInstance().Log(kCategory, CLog::kNotice, "[execute] PREVIOUS CMD THROW: ", e.what());
-        error = std::string("row reader failed: ") + e.what();
-        rc = SQLITE_ERROR;
-    }
     catch (...)
     {
+        // SQLite holds no error text for this: the failure line reads "Unknown sqlite error".
         CLog::GetInstance().Log(kCategory, CLog::kNotice, "[execute] PREVIOUS CMD THROW");
-        error = "row reader failed";
         rc = SQLITE_ERROR;
+        thrown = true;
     }
     if (rc == SQLITE_DONE)
         rc = SQLITE_OK;
-    else if (error.empty())
+    else if (error.empty() && !thrown)
         error = mApi->errmsg(db);
     // A text of one statement that ran to its end is kept for the next run of the same text.
     if (rc == SQLITE_OK && IsBlankTail(*tail))
@@ -588,6 +584,8 @@ ScopedTransaction::ScopedTransaction(Database& database) : mDatabase(database)
     }
     if (mDatabase.execute("BEGIN IMMEDIATE") != SQLITE_OK)
     {
+        CLog::GetInstance().Log(kCategory, CLog::kError,
+                                "ScopedTransaction: could not begin a transaction; the statements run without one.");
         mDatabase.UnregisterTransaction(mConnection);
         return;
     }
@@ -624,6 +622,8 @@ void ScopedTransaction::CommitAndBegin()
     mCommitted = false;
     if (mDatabase.execute("BEGIN IMMEDIATE") != SQLITE_OK)
     {
+        CLog::GetInstance().Log(kCategory, CLog::kError,
+                                "ScopedTransaction: could not begin a transaction; the statements run without one.");
         mDatabase.UnregisterTransaction(mConnection);
         mBegun = false;
     }

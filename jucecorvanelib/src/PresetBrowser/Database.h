@@ -71,8 +71,8 @@ SqlValue KeyValue(const std::string& keyText);
 /// typed by the user stay wildcards.
 std::string MakeLikePattern(const std::string& text);
 
-/// Doubles every single quote. Kept for the names other parts know; no statement of the
-/// database is built with it (values are bound).
+/// Doubles every single quote, for a text that must stand inside a statement (an ORDER BY
+/// term); values are bound instead.
 std::string EscapeSqlString(const std::string& text);
 
 /// Row reader in the shape of SQLite's exec callback: context, column count, column texts

@@ -977,9 +977,8 @@ bool PresetBrowserController::ToggleFavoriteOfCurrentRow()
     const std::string path = mModel.currentPath;
     if (path.empty())
         return false;
-    const bool wasLiked = mModel.currentIndex >= 0 && static_cast<std::size_t>(mModel.currentIndex) < mModel.results.size()
-                              ? mModel.results[static_cast<std::size_t>(mModel.currentIndex)].preset.isFavorite
-                              : mModel.currentPreset.isFavorite;
+    // The database row, not the result row: another instance may have changed it since.
+    const bool wasLiked = GetPresetDataIdFromPath(path).isFavorite;
     const std::string key = mModel.GetPresetKeyIdFromPath(path);
     const PresetDataId current = GetCurrentPresetId();
     const bool isCurrent = current.GetPresetPath({}, current.isFactory) ==

@@ -16,7 +16,6 @@
 #include "jucecorvanelib/src/PresetBrowser/RowReaders.h"
 #include "jucecorvanelib/src/PresetBrowser/IBrowserViews.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
-#include "jucecorvanelib/src/Utils/PostWhileAlive.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -72,9 +71,10 @@ public:
         fill.valid = false;
         const std::string pattern = MakeLikePattern(searchText);
         if (mDatabase.execute("DELETE FROM browser_search.hits") != 0 ||
-            mDatabase.execute(SqlFragment("INSERT INTO browser_search.hits SELECT key_id FROM Preset_Id WHERE name "
-                                          "LIKE ? OR comment LIKE ?",
-                                          {pattern, pattern})) != 0)
+            mDatabase.execute(
+                SqlFragment("INSERT INTO browser_search.hits SELECT key_id FROM Preset_Id WHERE "
+                            "LOWER(name) LIKE ? OR LOWER(comment) LIKE ?",
+                            {pattern, pattern})) != 0)
             return;
         const std::int64_t hits = mDatabase.ExecuteInt("SELECT COUNT(*) FROM browser_search.hits");
         const std::int64_t all = mDatabase.ExecuteInt("SELECT COUNT(*) FROM Preset_Id");
@@ -132,7 +132,6 @@ PresetBrowserController::PresetBrowserController(const std::string& databasePath
 
 PresetBrowserController::~PresetBrowserController()
 {
-    mDatabaseWatch.Stop();
     stopTimer(kTimerId);
     StopBackgroundPopulation();
     mPlaylistController.reset();
@@ -221,29 +220,8 @@ void PresetBrowserController::Init(bool background)
         startTimer(kTimerId, kFirstTickAfterSkipMs);
     }
 
-    WatchDatabase();
     GiveListsDefinitions();
     BuildBrowseTree();
-}
-
-void PresetBrowserController::WatchDatabase()
-{
-    const std::filesystem::path database(mDatabasePath);
-    // The database, its journal and its write-ahead log all begin with the database's name.
-    const bool watching = mDatabaseWatch.Start(database.parent_path(), database.filename().string(), [this] {
-        if (!mDatabaseChangePosted.exchange(true))
-            PostWhileAlive(mLifetimeReference, [this] { OnDatabaseWritten(); });
-    });
-    if (!watching)
-        CLog::GetInstance().Log(kCategory, CLog::kWarning, "The preset database's folder cannot be watched; ",
-                                "the browser polls it every ", kPollIntervalMs, " ms");
-}
-
-void PresetBrowserController::OnDatabaseWritten()
-{
-    mDatabaseChangePosted.store(false);
-    if (!isTimerRunning(kTimerId))
-        startTimer(kTimerId, kPollIntervalMs);
 }
 
 void PresetBrowserController::GiveListsDefinitions()
@@ -410,7 +388,7 @@ void PresetBrowserController::FilterPresetList(const std::string& searchText, st
                                 secondaryDescending, !searchText.empty());
     if (mModel.firstMatchOnly)
         query += " LIMIT 1 ";
-    CLOG("database", CLog::kDebug, "[Filter Query] ", query.text);
+    CLog::GetInstance().Log("database", CLog::kDebug, "[Filter Query] ", query.text);
 
     mModel.ClearResults();
     mModel.GetDatabase().execute(query, AppendResultRow, &mModel);
@@ -475,6 +453,8 @@ void PresetBrowserController::UpdateSmartFilledControllers(bool refilter)
 {
     if (!mFirstDisplayDone)
         return;
+    CTiming timing(refilter ? "UpdateSmartFilledControllers + Refilter" : "UpdateSmartFilledControllers",
+                   CLog::kNotice, "timing");
     FilterConditions c = BuildFilterConditions({}, true);
     SqlFragment a = c.base;
     AppendCondition(a, c.instrument);
@@ -509,6 +489,11 @@ void PresetBrowserController::UpdateSmartFilledMatchingNames()
     if (!MatchingListsShown())
         return;
     const auto logList = [](const char* line) { CLog::GetInstance().Log("timing", CLog::kInfo, line); };
+    // The controller keyboard's lists follow the matching names.
+    const auto refreshKeyboardLists = [this] {
+        if (IOutputHWManager* output = GetOutputManager())
+            output->RefreshBrowserLists();
+    };
     FilterConditions c = BuildFilterConditions(mModel.searchText, false);
     SqlFragment joins(Sql::kPresetJoins, {std::int64_t{kInstrumentIndex}});
     joins.Append(c.joins);
@@ -571,7 +556,10 @@ void PresetBrowserController::UpdateSmartFilledMatchingNames()
     addLogged(designers.active && designers.shown, designers, c.designers, "sd", "Update Designers.");
     addLogged(artists.active && artists.shown, artists, c.artists, "a", "Update Artists.");
     if (facets.empty())
+    {
+        refreshKeyboardLists();
         return;
+    }
 
     const SqlFragment* selections[] = {&c.packs, &c.types, &c.variations, &c.designers, &c.artists};
     const auto flag = [](SqlFragment& query, const SqlFragment& condition) {
@@ -640,6 +628,7 @@ void PresetBrowserController::UpdateSmartFilledMatchingNames()
             facet.names.clear();
     for (Facet& facet : facets)
         facet.list->SetMatchingNames(facet.names);
+    refreshKeyboardLists();
 }
 
 void PresetBrowserController::timerCallback(int timerId)
@@ -694,9 +683,6 @@ void PresetBrowserController::timerCallback(int timerId)
                 UpdateSmartFilledControllers(false);
             }
         }
-        // Nothing left to follow but other writers, and the watch reports their writes.
-        if (mDatabaseWatch.IsRunning() && !mFirstPopulation && !mResultsChanged.load())
-            stopTimer(kTimerId);
     }
     catch (const std::exception& e)
     {
@@ -762,22 +748,32 @@ bool PresetBrowserController::LoadPresetFromPath(bool asynchronous, std::int32_t
 {
     if (part == 0 && path.empty())
         return false;
+    CTiming timing("Corvane::JuceCorvaneLib::PresetBrowserController::LoadPresetFromPath");
     if (mPresetManager != nullptr && mPresetManager->IsEditingPresetInfo())
     {
         CLog::GetInstance().Log("preset", CLog::kWarning, "Do not load the preset when we changed its info through the info panel");
         return false;
     }
-    CTiming timing("Corvane::JuceCorvaneLib::PresetBrowserController::LoadPresetFromPath");
     std::filesystem::path file = std::filesystem::u8path(path);
     std::error_code error;
     if (!path.empty() && !std::filesystem::exists(file, error))
     {
-        // The same rule as the folder part of a path: up to and including the last separator.
-        std::string folder = mDatabasePath;
-        std::replace(folder.begin(), folder.end(), '\\', '/');
-        const std::size_t slash = folder.rfind('/');
-        folder = slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
-        file = std::filesystem::u8path(folder + path);
+        // A relative path lies in the folder of the manager's browser database, or in the
+        // presets root when the manager has no browser.
+        const IPresetBrowserController* owner =
+            mPresetManager != nullptr ? mPresetManager->FindPresetBrowserController() : this;
+        if (owner == nullptr)
+            file = mPresetManager->GetPresetsRoot() / file;
+        else
+        {
+            const auto* browser = dynamic_cast<const PresetBrowserController*>(owner);
+            // The folder part of the path: up to and including the last separator.
+            std::string folder = browser != nullptr ? browser->mDatabasePath : mDatabasePath;
+            std::replace(folder.begin(), folder.end(), '\\', '/');
+            const std::size_t slash = folder.rfind('/');
+            folder = slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
+            file = std::filesystem::u8path(folder + path);
+        }
     }
     RequestPresetLoad(file, static_cast<std::uint32_t>(part), static_cast<std::uint32_t>(options) & ~2u,
                       asynchronous ? 1u : 0u);
@@ -868,6 +864,7 @@ void PresetBrowserController::NotifyPresetLoaded(bool skipSync)
         if (current.playlistPreset > 0)
         {
             ClearResultSelection();
+            mModel.presetPathIndex = -1;
         }
         else
         {
@@ -889,6 +886,10 @@ void PresetBrowserController::NotifyPresetLoaded(bool skipSync)
                 mModel.currentIndex = static_cast<std::int32_t>(found - mModel.results.begin());
                 mModel.pendingSelection = -1;
             }
+            const auto listed = std::find_if(mModel.presetPaths.begin(), mModel.presetPaths.end(),
+                                             [&](const std::string& path) { return PathToGenericString(path, false) == loaded; });
+            mModel.presetPathIndex =
+                listed == mModel.presetPaths.end() ? -1 : static_cast<std::int32_t>(listed - mModel.presetPaths.begin());
         }
     }
     if (mBrowserView)
@@ -950,6 +951,8 @@ void PresetBrowserController::SetBrowseMode(std::int32_t mode, bool clearFilters
             mBrowserView->ScrollResultListTo(0, 0.0f);
         RefreshResults(true, true);
     }
+    // Also after clearing every filter: leaving the liked view unannounced would leave the
+    // keyboard showing it over the whole list.
     if (IOutputHWManager* output = GetOutputManager(); output && (mode == 1 || previous == 1))
         output->SetLikedView(mode == 1);
     if (mCurrentNode)

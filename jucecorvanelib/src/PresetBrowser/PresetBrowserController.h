@@ -12,7 +12,6 @@
 
 #include <juce_events/juce_events.h>
 
-#include "basictools/threads/FolderWatch.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
 #include "jucecorvanelib/src/PresetBrowser/ActiveFiltersModel.h"
@@ -94,9 +93,6 @@ public:
     void Init(bool background);
 
     /// Timer 0: collects the population, refills after changes and polls the status rows.
-    /// While the database's folder is watched, a tick with nothing left to follow stops the
-    /// timer, and the next write to the database starts it again: an idle instance does not
-    /// wake every 5 s to read status rows that nobody changed.
     void timerCallback(int timerId) override;
 
     /// The playlist controller of this browser; the caller owns it. None here: the playlist
@@ -510,7 +506,7 @@ protected:
     /// True when the variation lists hold an offered record for this product.
     virtual bool AreVariationsOffered() const;
     /// Marks the results changed (the population calls it when it changed rows).
-    void SetResultsChanged() noexcept { mResultsChanged.store(true); }
+    void SetResultsChanged(bool changed) noexcept { mResultsChanged.store(changed); }
     /// The first-population flag, cleared once "DBUpdate" reads "0".
     bool IsFirstPopulation() const noexcept { return mFirstPopulation; }
     /// The flags the background population shares with the message thread.
@@ -630,18 +626,12 @@ private:
     std::atomic<bool> mResultsChanged{false};
     std::atomic<bool> mStopRequested{false};
     std::string mLastSeenStatus = "0";
-    bool mFirstPopulation = false;
+    // Cleared by the population worker, read by the timer.
+    std::atomic<bool> mFirstPopulation{false};
     bool mDatabaseExisted = true;
     std::unique_ptr<TagsListModel> mTags;
     bool mSuppressViewRefresh = false;
     std::unique_ptr<IPlaylistController> mPlaylistController;
-    FolderWatch mDatabaseWatch;
-    std::atomic<bool> mDatabaseChangePosted{false};
-
-    /// Starts the watch of the database's files (the poll stays on when it cannot start).
-    void WatchDatabase();
-    /// Message thread: a write to the database was seen; the poll runs again.
-    void OnDatabaseWritten();
 };
 
 } // namespace Corvane::JuceCorvaneLib

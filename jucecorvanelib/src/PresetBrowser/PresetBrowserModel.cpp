@@ -158,6 +158,7 @@ PresetBrowserModel::PresetBrowserModel(const std::string& databasePath, const st
     : mDatabasePath(databasePath)
 {
     results.reserve(10000);
+    presetPaths.reserve(3);
     try
     {
         random.seed(std::random_device{}());
@@ -365,42 +366,43 @@ bool PresetBrowserModel::LoadFeaturedPresets(std::uint32_t instrumentId)
 {
     const std::string file =
         (mPresetsFolder / GetInstrumentName(instrumentId, true) / "presets.featured.xml").generic_string();
+    XmlDom document;
+    std::string text;
+    try
+    {
+        if (!LoadXmlFile(file, document, text))
+            return false;
+    }
+    catch (const std::exception& e)
+    {
+        CLog::GetInstance().Log(kCategory, CLog::kError, "Cannot read ", file, ": ", e.what());
+        return false;
+    }
+    const XmlNode* root = document.first_node();
+    if (!root)
+        return false;
+    const std::int64_t instrumentKey = static_cast<std::int64_t>(instrumentId);
+    mDatabase->execute(SqlFragment("DELETE FROM Featured WHERE instrument_key = ?", {instrumentKey}));
+
+    // A missing "path" or a non-boolean "ignore-not-existing" raises from here, the rows already gone.
     struct Item
     {
         std::string path;
         bool ignoreMissing;
     };
     std::vector<Item> items;
-    try
+    const std::string folder = mPresetsFolder.generic_string();
+    for (const XmlNode* item = root->first_node("item"); item; item = item->next_sibling("item"))
     {
-        XmlDom document;
-        std::string text;
-        if (!LoadXmlFile(file, document, text))
-            return false;
-        const XmlNode* root = document.first_node();
-        if (!root)
-            return false;
-        const std::string folder = mPresetsFolder.generic_string();
-        for (const XmlNode* item = root->first_node("item"); item; item = item->next_sibling("item"))
-        {
-            const std::string relative = GetRequiredAttribute(item, "path");
-            const XmlAttribute* ignore = item->first_attribute("ignore-not-existing");
-            // Relative to the presets folder with or without a leading "/" (the default preset
-            // reads the same list and takes only the form without it).
-            const std::string separator = !relative.empty() && relative.front() == '/' ? "" : "/";
-            items.push_back({folder + separator + relative, ignore ? GetBoolAttribute(ignore, "item") : false});
-        }
-    }
-    catch (const std::exception& e)
-    {
-        // Every item is checked before anything changes: a bad file leaves the rows as they were.
-        CLog::GetInstance().Log(kCategory, CLog::kError, "Cannot read ", file, ": ", e.what());
-        return false;
+        const std::string relative = GetRequiredAttribute(item, "path");
+        const XmlAttribute* ignore = item->first_attribute("ignore-not-existing");
+        // Relative to the presets folder with or without a leading "/" (the default preset
+        // reads the same list and takes only the form without it).
+        const std::string separator = !relative.empty() && relative.front() == '/' ? "" : "/";
+        items.push_back({folder + separator + relative, ignore ? GetBoolAttribute(ignore, "item") : false});
     }
 
     ScopedTransaction transaction(*mDatabase);
-    mDatabase->execute(
-        SqlFragment("DELETE FROM Featured WHERE instrument_key = ?", {static_cast<std::int64_t>(instrumentId)}));
     std::int64_t position = 0;
     for (const Item& item : items)
     {
@@ -408,11 +410,12 @@ bool PresetBrowserModel::LoadFeaturedPresets(std::uint32_t instrumentId)
         const std::string key = GetPresetKeyIdFromPath(item.path);
         if (!key.empty())
             mDatabase->execute(SqlFragment("INSERT INTO Featured (instrument_key, preset_key, featured_idx) VALUES (?, ?, ?)",
-                                           {static_cast<std::int64_t>(instrumentId), KeyValue(key), position}));
+                                           {instrumentKey, KeyValue(key), position}));
         else if (!item.ignoreMissing)
             CLog::GetInstance().Log(kCategory, CLog::kError, "Preset ", item.path, " from presets.featured.xml not found in db.");
     }
-    return transaction.Commit();
+    transaction.Commit();
+    return true;
 }
 
 void PresetBrowserModel::DeleteUnusedRows(const std::string& table, const std::string& column,

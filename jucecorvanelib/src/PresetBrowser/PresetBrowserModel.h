@@ -212,6 +212,9 @@ public:
     int SetStatus(const std::string& name, const std::string& value, std::uint64_t timestamp);
     int GetStatus(const std::string& name, std::string& value, std::uint64_t& timestamp);
     int SwapUpdateStatus(std::string& value, std::uint64_t& oldTimestamp);
+    /// Replaces the instrument's featured rows from its "presets.featured.xml". False when the file
+    /// is missing or cannot be parsed (rows unchanged); an item without "path" or with a
+    /// non-boolean "ignore-not-existing" raises after the rows were deleted.
     bool LoadFeaturedPresets(std::uint32_t instrumentId);
     /// Deletes rows of `table` whose key is not referred to by `column` of `referringTable`.
     /// Table and column names must be names of the schema; others are refused.
@@ -327,6 +330,10 @@ public:
     std::vector<ResultRow> results;
     std::vector<std::string> instrumentKeys;
     std::string currentPath;
+    /// Preset file paths listed from outside the browser, and the index of the current preset
+    /// among them (-1 when none), which the browser controller keeps after every load.
+    std::vector<std::string> presetPaths;
+    std::int32_t presetPathIndex = -1;
     std::mt19937 random;
 
 private:

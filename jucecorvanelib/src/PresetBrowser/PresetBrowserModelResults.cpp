@@ -110,10 +110,9 @@ SqlFragment BuildSearchRankColumn(const std::string& searchText)
     if (searchText.empty())
         return {};
     const std::string pattern = MakeLikePattern(searchText);
-    // LIKE already ignores the case of ASCII letters, the only ones LOWER folds: the same
-    // matches, without a lowered copy of two texts for every row of every list statement.
-    return SqlFragment(", CASE WHEN pi.name LIKE ? THEN 1 WHEN pi.comment LIKE ? THEN 2 END search_found ",
-                       {pattern, pattern});
+    return SqlFragment(
+        ", CASE WHEN LOWER(pi.name) LIKE ? THEN 1 WHEN LOWER(pi.comment) LIKE ? THEN 2 END search_found ",
+        {pattern, pattern});
 }
 
 SqlFragment BuildResultSelectHead(const std::string& searchText)

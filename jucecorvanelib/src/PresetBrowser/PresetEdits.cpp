@@ -181,10 +181,14 @@ std::optional<fs::path> EditedPresetPath(PresetBrowserModel& model, const Preset
         RefuseLogged("Moving a preset", edit.bank);
         return std::nullopt;
     }
-    std::error_code error;
-    fs::create_directories(*folder, error);
-    if (error)
-        CLog::GetInstance().Log(kPresetCategory, CLog::kError, error.message());
+    try
+    {
+        fs::create_directories(*folder);
+    }
+    catch (const std::exception& e)
+    {
+        CLog::GetInstance().Log(kPresetCategory, CLog::kError, e.what());
+    }
     return *folder / fileName;
 }
 
@@ -393,6 +397,7 @@ void PresetLibraryController::CopyPresetsToBank(const std::string& bank, const s
         CopyPresetToBank(preset, bank);
     }
     UpdateSmartFilledControllers(true);
+    RefreshActiveFilters();
     RefreshResults(true, true);
 }
 
@@ -417,6 +422,7 @@ bool PresetLibraryController::CreatePack(const std::string& name, fs::path& fold
     fs::create_directories(*safe);
     GetModel().GetOrAddPackKey(name, false);
     UpdateSmartFilledControllers(true);
+    RefreshActiveFilters();
     RefreshResults(true, true);
     return true;
 }
@@ -444,8 +450,7 @@ bool PresetLibraryController::DeletePreset(const std::string& presetKey, const s
     }
     catch (const std::runtime_error& e)
     {
-        CLog::GetInstance().Log(kPresetCategory, CLog::kError, __FILE__, ":", __LINE__, " DeletePreset: ",
-                                "Failed to remove preset ", presetKey, " with error : ", e.what());
+        CLOG(kPresetCategory, CLog::kError, "Failed to remove preset ", presetKey, " with error : ", e.what());
         return false;
     }
 }
@@ -519,15 +524,6 @@ bool PresetLibraryController::DeleteBank(const std::string& bank)
     }
     if (!Contains(ListPackNames(2), bank))
         return false;
-    // Factory banks are installed with the product, read-only: they are never deleted.
-    std::vector<std::string> factoryPacks;
-    GetModel().GetDatabase().execute(SqlFragment("SELECT key_id FROM Packs WHERE name = ? AND factory = 1", {bank}),
-                                     CollectFirstColumn, &factoryPacks);
-    if (!factoryPacks.empty())
-    {
-        CLog::GetInstance().Log(kPresetCategory, CLog::kNotice, "Deleting the factory bank \"", bank, "\" refused");
-        return false;
-    }
     try
     {
         DeletePackFiles(bank, kProductInstrumentId);

@@ -128,10 +128,13 @@ public:
         InstrumentFilter instrumentFilter;
         /// The resources folder holding "descriptions.xml"; empty: none.
         std::string resourcesFolder;
+        /// Imports the legacy playlists, first of the population's steps (may be empty).
+        std::function<void()> importLegacyPlaylists;
         /// Called after the own folder and at the end (may be empty).
         std::function<void()> onPresetsPopulated;
-        /// Raised when the population changed preset rows.
-        std::function<void()> onResultsChanged;
+        /// Raises or clears the controller's results-changed flag as the folders are scanned, so
+        /// that its timer may refresh while the population still runs (may be empty).
+        std::function<void(bool)> setResultsChanged;
     };
     /// Brings the rows in line with the preset folders; the "DBUpdate" and "UpdateCounter" rows
     /// are reset at the end on every way out. Never throws. True when results changed.
@@ -156,9 +159,8 @@ public:
 private:
     struct ScanState;
     bool ProcessPresetFileEntry(const std::filesystem::directory_entry& entry, ScanState& state);
-    /// Reads the legacy playlist folders of `folder` into playlist files kept in `state`; false
-    /// when a stop request ended it.
-    bool CollectLegacyPlaylists(const std::filesystem::path& folder, const std::string& instrument, ScanState& state);
+    /// Reads the legacy playlist folders of `folder` into playlist files kept in `state`.
+    void CollectLegacyPlaylists(const std::filesystem::path& folder, const std::string& instrument, ScanState& state);
     bool CollectPresetFile(const std::filesystem::path& path, PresetDataId& record, const std::string& fileName,
                            bool newFile, ScanState& state);
     void StoreCollectedNames(const PresetTaxonomyCollector& collector);

@@ -47,6 +47,11 @@ std::string NextCounterValue(const std::string& value)
 bool PresetIndex::PopulateDatabase(const PopulationContext& context) noexcept
 {
     bool resultsChanged = false;
+    const auto announce = [&](bool changed) {
+        resultsChanged = changed;
+        if (context.setResultsChanged)
+            context.setResultsChanged(changed);
+    };
     try
     {
         CTiming timing("populateDatabase", CLog::kNotice, "timing");
@@ -54,6 +59,8 @@ bool PresetIndex::PopulateDatabase(const PopulationContext& context) noexcept
         {
             try
             {
+                if (context.importLegacyPlaylists)
+                    context.importLegacyPlaylists();
                 RemoveMissingPresets(context.instrumentFilter);
                 const fs::path root = mModel.GetPresetsFolder();
                 // An empty root has nothing to scan; the closing steps below still run, so that
@@ -87,7 +94,7 @@ bool PresetIndex::PopulateDatabase(const PopulationContext& context) noexcept
                         if (ProcessPresetsFiles(own.generic_string(), known, "", false))
                         {
                             IncrementUpdateCounter();
-                            resultsChanged = true;
+                            announce(true);
                         }
                         FixDefaultVariationPresets();
                         if (context.onPresetsPopulated)
@@ -109,29 +116,32 @@ bool PresetIndex::PopulateDatabase(const PopulationContext& context) noexcept
                             otherChanged = true;
                             if (!context.databaseExisted)
                             {
-                                resultsChanged = true;
+                                announce(true);
                                 IncrementUpdateCounter();
                             }
                         }
                     }
                     if (otherChanged || resultsChanged)
                     {
+                        announce(true);
                         if (otherChanged && context.databaseExisted)
+                        {
                             IncrementUpdateCounter();
-                        resultsChanged = true;
+                        }
+                    }
+                    else
+                    {
+                        announce(false);
                     }
 
-                    if (!IsStopRequested())
-                    {
-                        RefreshRenamedAndUntypedPresets();
-                        mModel.LoadFeaturedPresets(static_cast<std::uint32_t>(kProductInstrumentId));
-                        FixDefaultVariationPresets();
-                        ImportDescriptions(context.resourcesFolder);
-                        SyncBuiltInTags();
-                        mModel.GetDatabase().execute("UPDATE Types_V2 SET name = 'Lead' WHERE name = 'Synth Lead'");
-                        if (context.onPresetsPopulated)
-                            context.onPresetsPopulated();
-                    }
+                    RefreshRenamedAndUntypedPresets();
+                    mModel.LoadFeaturedPresets(static_cast<std::uint32_t>(kProductInstrumentId));
+                    FixDefaultVariationPresets();
+                    ImportDescriptions(context.resourcesFolder);
+                    SyncBuiltInTags();
+                    mModel.GetDatabase().execute("UPDATE Types_V2 SET name = 'Lead' WHERE name = 'Synth Lead'");
+                    if (context.onPresetsPopulated)
+                        context.onPresetsPopulated();
                 }
             }
             catch (const std::exception& e)
@@ -149,8 +159,6 @@ bool PresetIndex::PopulateDatabase(const PopulationContext& context) noexcept
         mModel.SetStatus(kStatusDbUpdate, "0");
         mModel.SetStatus(kStatusUpdateCounter, "0");
         mModel.GetDatabase().Checkpoint(0);
-        if (resultsChanged && context.onResultsChanged)
-            context.onResultsChanged();
     }
     catch (...)
     {
@@ -205,11 +213,7 @@ void PresetIndex::FixDefaultVariationPresets()
                         {static_cast<std::int64_t>(key)}),
             CollectFirstColumn, &paths);
         for (const std::string& path : paths)
-        {
-            if (IsStopRequested())
-                return;
             UpdatePresetVariation(path);
-        }
     }
 }
 
@@ -234,10 +238,9 @@ bool PresetIndex::ImportDescriptions(const std::string& resourcesFolder)
 {
     if (resourcesFolder.empty())
         return false;
+    // A configured folder that is gone throws: population logs it and skips its remaining steps.
+    const fs::path folder = fs::canonical(resourcesFolder);
     std::error_code error;
-    const fs::path folder = fs::canonical(resourcesFolder, error);
-    if (error)
-        return false;
     const std::string file = (folder / kDescriptionsFile).string();
     if (!fs::is_regular_file(file, error))
         return false;
@@ -247,13 +250,22 @@ bool PresetIndex::ImportDescriptions(const std::string& resourcesFolder)
         CLog::GetInstance().Log(kDatabaseCategory, CLog::kError, "Cannot import ", file, ": too large or unreadable");
         return false;
     }
+    XmlDom document;
+    std::string text;
+    const XmlNode* root = nullptr;
     try
     {
-        XmlDom document;
-        std::string text;
-        const XmlNode* root = LoadXmlFile(file, document, text) ? document.first_node() : nullptr;
-        if (!root)
-            return false;
+        root = LoadXmlFile(file, document, text) ? document.first_node() : nullptr;
+    }
+    catch (const std::exception& e)
+    {
+        CLog::GetInstance().Log(kDatabaseCategory, CLog::kError, "Cannot import ", file, ": ", e.what());
+        return false;
+    }
+    if (!root)
+        return false;
+    // A malformed item throws out of the walk: the guard rolls the import back as a whole.
+    {
         Database& database = mModel.GetDatabase();
         ScopedTransaction transaction(database);
         std::vector<std::array<std::string, 3>> pending;
@@ -286,12 +298,6 @@ bool PresetIndex::ImportDescriptions(const std::string& resourcesFolder)
             database.execute(insert);
         }
         return transaction.Commit();
-    }
-    catch (const std::exception& e)
-    {
-        // A malformed file or item ends the import as a whole; the guard rolls back.
-        CLog::GetInstance().Log(kDatabaseCategory, CLog::kError, "Cannot import ", file, ": ", e.what());
-        return false;
     }
 }
 

@@ -145,8 +145,7 @@ bool PresetIndex::ProcessPresetsFiles(const std::string& folder, KnownPresetFile
         if (kind.path().filename() == kPlaylistsFolder)
         {
             state.legacyPlaylist = true;
-            if (!CollectLegacyPlaylists(kind.path(), instrument, state))
-                return false;
+            CollectLegacyPlaylists(kind.path(), instrument, state);
             continue;
         }
         state.legacyPlaylist = false;
@@ -157,12 +156,7 @@ bool PresetIndex::ProcessPresetsFiles(const std::string& folder, KnownPresetFile
             if (!bankFilter.empty() && !SameNameIgnoringCase(bank.path().filename().string(), bankFilter))
                 continue;
             for (const fs::directory_entry& file : fs::directory_iterator(bank.path()))
-            {
-                // Checked per file, so that a closing controller does not wait a whole folder.
-                if (IsStopRequested())
-                    return false;
                 ProcessPresetFileEntry(file, state);
-            }
         }
     }
 
@@ -171,13 +165,11 @@ bool PresetIndex::ProcessPresetsFiles(const std::string& folder, KnownPresetFile
     {
         ScopedTransaction transaction(mModel.GetDatabase());
         int counter = 0;
-        bool stopped = false;
         auto afterRecord = [&] {
             if (counter == kScanBatch - 1)
             {
                 transaction.CommitAndBegin();
                 counter = 0;
-                stopped = IsStopRequested();
             }
             else
             {
@@ -186,34 +178,28 @@ bool PresetIndex::ProcessPresetsFiles(const std::string& folder, KnownPresetFile
         };
         for (const ScannedPresetFile& file : state.updates)
         {
-            if (stopped)
-                break;
             UpdatePresetFromFile(file.record, file.keyOrPath, cache, file.lastWrite, hide || file.legacyPlaylist);
             afterRecord();
         }
         for (const ScannedPresetFile& file : state.inserts)
         {
-            if (stopped)
-                break;
             AddPresetRow(file.record, file.keyOrPath, cache, file.lastWrite, false, hide || file.legacyPlaylist);
             afterRecord();
         }
         transaction.Commit();
     }
     const bool queued = !state.updates.empty() || !state.inserts.empty();
-    // A stopped scan leaves its rows unwritten: its playlists are left for the next one.
-    if (!IsStopRequested())
-        for (const std::unique_ptr<PlaylistFile>& playlist : state.playlists)
-            playlist->Save(true);
+    for (const std::unique_ptr<PlaylistFile>& playlist : state.playlists)
+        playlist->Save(true);
     while (!state.playlists.empty())
         state.playlists.pop_back();
     return queued;
 }
 
-bool PresetIndex::CollectLegacyPlaylists(const fs::path& folder, const std::string& instrument, ScanState& state)
+void PresetIndex::CollectLegacyPlaylists(const fs::path& folder, const std::string& instrument, ScanState& state)
 {
     if (!mLegacyPlaylistMaker)
-        return true;
+        return;
     std::error_code error;
     for (const fs::directory_entry& playlistFolder : fs::directory_iterator(folder))
     {
@@ -251,8 +237,6 @@ bool PresetIndex::CollectLegacyPlaylists(const fs::path& folder, const std::stri
                 const std::string partName = partFolder.path().filename().string();
                 for (const fs::directory_entry& file : fs::directory_iterator(partFolder.path()))
                 {
-                    if (IsStopRequested())
-                        return false;
                     if (!ProcessPresetFileEntry(file, state))
                         continue;
                     // Spelled under the playlist's folder, where the playlist looks for its entries.
@@ -269,7 +253,6 @@ bool PresetIndex::CollectLegacyPlaylists(const fs::path& folder, const std::stri
         }
         state.playlists.push_back(std::move(playlist));
     }
-    return true;
 }
 
 bool PresetIndex::ProcessPresetFileEntry(const fs::directory_entry& entry, ScanState& state)
@@ -530,8 +513,6 @@ void PresetIndex::RefreshRenamedAndUntypedPresets(const std::map<std::string, st
     PresetTaxonomyCollector collector;
     for (Entry& entry : entries)
     {
-        if (IsStopRequested())
-            return;
         entry.read = PresetData::ReadPresetId(entry.path, entry.record, kReadCheckFileSystem | kReadApplyFixes);
         if (entry.read)
             collector.Add(entry.record, false);

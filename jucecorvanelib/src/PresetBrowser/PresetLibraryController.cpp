@@ -56,7 +56,7 @@ void PresetLibraryController::PopulateDatabase(bool synchronous)
     context.instrumentFilter = GetInstrumentFilter(GetModel().instrumentKeys, false);
     context.resourcesFolder = mResourcesFolder;
     context.onPresetsPopulated = [this] { OnPresetsPopulated(); };
-    context.onResultsChanged = [this] { SetResultsChanged(); };
+    context.setResultsChanged = [this](bool changed) { SetResultsChanged(changed); };
     // The playlist steps work on files and rows only; the playlist lists reload on the
     // message thread.
     IPlaylistController* playlists = GetPlaylistController();
@@ -71,8 +71,9 @@ void PresetLibraryController::PopulateDatabase(bool synchronous)
                                     e.what());
         }
     };
+    // An exception of the legacy import ends the population's handled region.
     if (playlists)
-        guarded("legacy playlists", [&] { playlists->RunPopulationStep(mResourcesFolder); });
+        context.importLegacyPlaylists = [&] { playlists->RunPopulationStep(mResourcesFolder); };
     mIndex.PopulateDatabase(context);
     if (playlists)
         guarded("playlist folders", [&] {

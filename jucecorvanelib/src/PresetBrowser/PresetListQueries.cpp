@@ -122,7 +122,7 @@ std::vector<PresetDataId> PresetBrowserController::RunPresetListQuery(const char
     mModel.GetDatabase().execute(count, ReadSingleUnsigned, &rows);
     if (rows > presets.capacity())
         presets.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(rows, kMaxReservedPresets)));
-    CLOG("database", CLog::kDebug, logPrefix, query.text);
+    CLog::GetInstance().Log("database", CLog::kDebug, logPrefix, query.text);
     mModel.GetDatabase().execute(query, AppendPresetRecordRow, &presets);
     return presets;
 }

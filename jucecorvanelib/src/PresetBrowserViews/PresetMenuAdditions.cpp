@@ -15,7 +15,7 @@ namespace
 void AskNewBankName(PresetLibraryController& controller, const std::vector<std::string>& paths,
                     TextInputPopup& popup)
 {
-    popup.SetType(DeclarativeUI::IMessagePopup::kInfo);
+    popup.SetMessage("");
     popup.SetTitle("New bank");
     popup.SetTitleIcon(Glyphs::GlyphText(Glyphs::kNewBank));
     if (TextBox* entry = popup.GetTextEntry())
@@ -27,7 +27,7 @@ void AskNewBankName(PresetLibraryController& controller, const std::vector<std::
         std::string message;
         if (controller.CreateBankFromMenu(name, paths, message))
             return true;
-        popup->SetType(DeclarativeUI::IMessagePopup::kError);
+        // Kept open with its "Ok" still checking: the user may type another name.
         popup->SetTitle("Cannot create bank");
         popup->SetMessage(message);
         popup->OpenPopup();

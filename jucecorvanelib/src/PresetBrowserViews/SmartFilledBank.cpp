@@ -222,7 +222,7 @@ template <class T> void ISmartFilledBank<T>::RunMenuChoice(int id, const std::st
     case kRenameBank:
         if (TextInputPopup* popup = T::mTextInputPopup)
         {
-            popup->SetType(IMessagePopup::kInfo);
+            popup->SetMessage("");
             popup->SetTitle("Please choose a new name for this bank :");
             popup->SetTitleIcon(Glyphs::GlyphText(Glyphs::kPencil));
             if (TextBox* entry = popup->GetTextEntry())

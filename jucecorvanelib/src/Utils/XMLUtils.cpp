@@ -447,15 +447,26 @@ void BasicShared::AddStringConstant(const std::string& name, const std::string& 
 {
     if (!mParsedConstantReferences)
     {
-        const std::string* overlapping = FindOverlappingConstantName(mStringConstants, name);
-        if (overlapping != nullptr && *overlapping != name)
-            XMLUTILS_FAIL("Conflict in constant names (one is a substring of the other): " + name + " vs " +
-                          *overlapping + " ");
+        // The name itself may already be there, written to the table directly; it is no conflict,
+        // and must not hide another overlapping name.
+        for (const auto& entry : mStringConstants)
+        {
+            const std::string& existing = entry.first;
+            const bool overlaps =
+                existing.find(name) != std::string::npos || name.find(existing) != std::string::npos;
+            if (overlaps && existing != name)
+            {
+                XMLUTILS_FAIL("Conflict in constant names (one is a substring of the other): " + name + " vs " +
+                              existing + " ");
+            }
+        }
     }
     if (mStringConstants.count(name) != 0)
     {
         if (keepExisting)
+        {
             return;
+        }
         XMLUTILS_FAIL("String constant " + name + " already exists !");
     }
     mStringConstants.emplace(name, text);

@@ -15,6 +15,84 @@ namespace Corvane::JuceCorvaneLib
 
 using namespace DeclarativeUI;
 
+namespace
+{
+// The pieces of a "/"-separated path as Boost.Filesystem v3 splits it, which the GUI documents
+// were written against: a trailing separator gives the file name ".", "/" is its own file name
+// and has no parent, and a name whose only dot comes first (".bashrc") has an empty stem.
+
+bool IsSeparator(char c) noexcept
+{
+    return c == '/';
+}
+
+/// Where the last element of `text`'s first `end` characters starts.
+std::size_t FileNamePosition(const std::string& text, std::size_t end)
+{
+    if (end == 2 && IsSeparator(text[0]) && IsSeparator(text[1]))
+        return 0;
+    if (end > 0 && IsSeparator(text[end - 1]))
+        return end - 1;
+    const std::size_t position = end == 0 ? std::string::npos : text.find_last_of('/', end - 1);
+    return position == std::string::npos || (position == 1 && IsSeparator(text[0])) ? 0 : position + 1;
+}
+
+/// Whether the separator at `position` is the root directory ("/" or after "//name").
+bool IsRootSeparator(const std::string& text, std::size_t position)
+{
+    while (position > 0 && IsSeparator(text[position - 1]))
+        --position;
+    if (position == 0)
+        return true;
+    if (position < 3 || !IsSeparator(text[0]) || !IsSeparator(text[1]))
+        return false;
+    return text.find_first_of('/', 2) == position;
+}
+
+std::size_t RootDirectoryStart(const std::string& text, std::size_t size)
+{
+    if (size == 2 && IsSeparator(text[0]) && IsSeparator(text[1]))
+        return std::string::npos;
+    if (size > 3 && IsSeparator(text[0]) && IsSeparator(text[1]) && !IsSeparator(text[2]))
+    {
+        const std::size_t position = text.find_first_of('/', 2);
+        return position < size ? position : std::string::npos;
+    }
+    if (size > 0 && IsSeparator(text[0]))
+        return 0;
+    return std::string::npos;
+}
+
+std::string PathFileName(const std::string& path)
+{
+    const std::size_t position = FileNamePosition(path, path.size());
+    if (!path.empty() && position > 0 && IsSeparator(path[position]) && !IsRootSeparator(path, position))
+        return ".";
+    return path.substr(position);
+}
+
+std::string PathStem(const std::string& path)
+{
+    const std::string name = PathFileName(path);
+    if (name == "." || name == "..")
+        return name;
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::string PathParent(const std::string& path)
+{
+    std::size_t end = FileNamePosition(path, path.size());
+    const bool nameWasSeparator = !path.empty() && IsSeparator(path[end]);
+    const std::size_t rootDirectory = RootDirectoryStart(path, end);
+    while (end > 0 && end - 1 != rootDirectory && IsSeparator(path[end - 1]))
+        --end;
+    if (end == 1 && rootDirectory == 0 && nameWasSeparator)
+        return {};
+    return path.substr(0, end);
+}
+} // namespace
+
 FilePathFormatter* FilePathFormatter::Create(const XmlNode* node, const std::string& name, SShared& shared)
 {
     const ParametersAttributes parameters = GetParametersAttributes(node, name, shared, "param");
@@ -64,31 +142,30 @@ void FilePathFormatter::ReadAttributes(const XmlNode* node, SShared& shared)
 void FilePathFormatter::Format(const std::string& text)
 {
     // Paths stay UTF-8 bytes; Windows separators are read as "/" so that such paths split too.
-    std::string generic = text;
-    std::replace(generic.begin(), generic.end(), '\\', '/');
-    std::filesystem::path path(generic);
-    if (mCheckIfPathExists)
+    std::string path = text;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (mCheckIfPathExists && !path.empty())
     {
         std::error_code error;
-        const std::filesystem::file_status status = std::filesystem::status(path, error);
+        const std::filesystem::file_status status = std::filesystem::status(std::filesystem::path(path), error);
         if (error || !std::filesystem::exists(status))
             path.clear();
     }
 
-    mFilePathSignal(path.generic_string());
-    const std::filesystem::path fileName = path.filename();
+    mFilePathSignal(path);
+    const std::string fileName = PathFileName(path);
     if (!fileName.empty())
     {
-        mFileNameWithExtSignal(fileName.generic_string());
-        mFileNameSignal(fileName.stem().generic_string());
+        mFileNameWithExtSignal(fileName);
+        mFileNameSignal(PathStem(fileName));
     }
     else
     {
         mFileNameWithExtSignal(mEmptyPathFileName);
         mFileNameSignal(mEmptyPathFileName);
     }
-    const std::filesystem::path parent = path.parent_path();
-    mParentFolderNameSignal(parent.empty() ? mEmptyPathParentFolderName : parent.filename().generic_string());
+    const std::string parent = PathParent(path);
+    mParentFolderNameSignal(parent.empty() ? mEmptyPathParentFolderName : PathFileName(parent));
 }
 
 void FilePathFormatter::FormatBoundParameter()

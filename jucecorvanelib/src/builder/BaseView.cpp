@@ -115,17 +115,25 @@ BaseView::XmlFileMap BaseView::ReadXmlFiles(const std::filesystem::path& path)
         in.exceptions(std::ios::badbit);
         std::string line;
         std::size_t lines = 0;
-        while (lines++ < kMaxXmlFileLines && std::getline(in, line, '\n'))
+        while (std::getline(in, line, '\n'))
         {
+            if (lines++ == kMaxXmlFileLines)
+            {
+                CLog::GetInstance().Log("gui", CLog::kError, "Error while reading xml_files.txt: ", path.string(),
+                                        " has more than ", kMaxXmlFileLines, " lines, the rest is ignored");
+                break;
+            }
             const std::size_t separator = line.find(';');
             if (separator == std::string::npos)
+            {
                 continue;
+            }
             files[line.substr(0, separator)].insert(line.substr(separator + 1));
         }
     }
     catch (const std::exception& e)
     {
-        CLog::GetInstance().Log("gui", CLog::kError, "Error while reading xml_files.txt: ", e.what());
+        CLog::GetInstance().Log("gui", CLog::kError, "Error while reading xml_files.txt", e.what());
     }
     return files;
 }
@@ -169,7 +177,7 @@ void BaseView::CopyXmlFiles()
                 std::error_code ignored;
                 std::filesystem::remove(temporary, ignored);
                 CLog::GetInstance().Log("gui", CLog::kError, "Error while copying xml file ", source, " to ",
-                                        destination, ": ", ec.message());
+                                        destination, ec.message());
             }
         }
     }

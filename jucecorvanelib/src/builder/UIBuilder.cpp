@@ -44,7 +44,8 @@ namespace Corvane::JuceCorvaneLib::DeclarativeUI
 namespace
 {
 constexpr const char* kLocation = UIBuilder::kErrorSource;
-constexpr const char* kFunctionPrefix = "Corvane::JuceCorvaneLib::DeclarativeUI::UIBuilder::";
+/// The function that the document reader's log lines name, also those written by ReadDocument.
+constexpr const char* kBuildUIFromXMLFunction = "Corvane::JuceCorvaneLib::DeclarativeUI::UIBuilder::BuildUIFromXML";
 constexpr const char* kViewComponent = "View Component";
 
 [[noreturn]] void Fail(const std::string& message, int line)
@@ -59,8 +60,12 @@ constexpr std::string_view kPassedOverTags[] = {"graphics", "multiple_params", "
 bool IsPassedOver(std::string_view tag)
 {
     for (const std::string_view passed : kPassedOverTags)
+    {
         if (passed == tag)
+        {
             return true;
+        }
+    }
     return false;
 }
 
@@ -69,16 +74,14 @@ std::string OwnTitle(const XmlNode* element)
     return std::string(AttributeText(FindAttribute("title", element, nullptr)));
 }
 
-/// Folder part of a path with "\" separators: trailing separators dropped, "/" turned to "\",
-/// the text before the last "\".
+/// Folder part of a path with "/" separators: trailing separators dropped, "\" turned to "/",
+/// the text before the last "/".
 std::string ParentOf(std::string path)
 {
     while (!path.empty() && (path.back() == '/' || path.back() == '\\'))
         path.pop_back();
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    const std::size_t cut = path.rfind('\\');
+    std::replace(path.begin(), path.end(), '\\', '/');
+    const std::size_t cut = path.rfind('/');
     return cut == std::string::npos ? std::string() : path.substr(0, cut);
 }
 
@@ -96,6 +99,12 @@ uint32_t ElapsedMicros(std::chrono::steady_clock::time_point start)
     return micros < 0 ? 0u : static_cast<uint32_t>(micros);
 }
 
+/// Whole microseconds of a span of 100-nanosecond ticks, the remainder dropped.
+uint32_t TicksToMicros(int64_t ticks)
+{
+    return ticks < 0 ? 0u : static_cast<uint32_t>(ticks / 10);
+}
+
 template <typename Element>
 SmartComponent* CreateNamed(UIBuilder&, const XmlNode*, const std::string& title, bool&)
 {
@@ -110,11 +119,6 @@ SmartComponent* CreateCpuMeter(UIBuilder& builder, const XmlNode* element, const
 SmartComponent* CreateModulationDragSourceDisplay(UIBuilder&, const XmlNode*, const std::string& title, bool&)
 {
     return ModulationDragSourceDisplay::Create(title);
-}
-
-SmartComponent* CreateNone(UIBuilder&, const XmlNode*, const std::string&, bool&)
-{
-    return nullptr;
 }
 } // namespace
 
@@ -131,9 +135,6 @@ UIBuilder::UIBuilder(IPresetManager* presetManager, WrapperLib::IMidiAssignmentM
         {"dropcomponentmousegroup", &CreateNamed<DropComponentMouseGroup>},
         {"cpumeter", &CreateCpuMeter},
         {"modulation_drag_source_display", &CreateModulationDragSourceDisplay},
-        // The legacy widgets' tags build none until their library adds its creators.
-        {"velocitycurveeditor", &CreateNone},
-        {"param-eq", &CreateNone},
     });
     AddBuilderActionCreators();
     ResetLayoutConstants();
@@ -238,49 +239,41 @@ std::pair<std::string, std::string> UIBuilder::ComputeInstrumentResourceRoots(co
                                                                              const std::string& name)
 {
     const std::string base = ParentOf(ParentOf(ParentOf(guiFilePath)));
-    const std::string second = base + "\\" + name + "\\" + "resources";
+    const std::string second = base + "/" + name + "/" + "resources";
     const std::string parentOfBase = ParentOf(base);
-    const std::size_t cut = parentOfBase.rfind('\\');
+    const std::size_t cut = parentOfBase.rfind('/');
     const std::string last = cut == std::string::npos ? parentOfBase : parentOfBase.substr(cut + 1);
     if (last == "data")
         return {second, second};
-    return {ParentOf(parentOfBase) + "\\" + name + "\\" + "resources", second};
+    return {ParentOf(parentOfBase) + "/" + name + "/" + "resources", second};
 }
 
 std::string UIBuilder::UsedComponentsFilePath(const std::string& guiFilePath)
 {
-    std::string file = guiFilePath;
-    const std::size_t slash = file.find_last_of("/\\");
-    if (slash != std::string::npos)
-        file = file.substr(slash + 1);
+    std::string path = guiFilePath;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    const std::size_t slash = path.rfind('/');
+    // A bare file name lies in the working folder.
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
     const std::size_t dot = file.rfind('.');
     if (dot != std::string::npos)
         file = file.substr(0, dot);
-    Resources& resources = Resources::GetInstance();
-    return resources.GetProgramDataFolder() + "/Corvane/" + resources.GetProductName() + "/usedcomponents_" + file +
-           ".csv";
+    return folder + "/usedcomponents_" + file + ".csv";
 }
 
 void UIBuilder::WriteUsedComponentsFile() const
 {
     if (!mShared.mCollectUsedTags)
         return;
-    try
-    {
-        const std::string path = UsedComponentsFilePath(mGuiFilePath);
-        Note("description", CLog::kNotice, "Record all used components on file ", path);
-        std::string text;
-        for (const std::string& tag : mShared.mUsedTags)
-            text += tag + ",";
-        std::error_code error;
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-        if (!WriteFileAtomically(path, text))
-            CLOG("description", CLog::kError, "Could not write the used-components file ", path);
-    }
-    catch (const std::exception& e)
-    {
-        CLOG("description", CLog::kError, "Could not write the used-components file: ", e.what());
-    }
+    const std::string path = UsedComponentsFilePath(mGuiFilePath);
+    Note("description", CLog::kNotice, "Record all used components on file ", path);
+    std::string text;
+    for (const std::string& tag : mShared.mUsedTags)
+        text += tag + ",";
+    // A read-only GUI folder loses the record, not the build.
+    if (!WriteFileAtomically(path, text))
+        CLOG("description", CLog::kError, "Could not write the used-components file ", path);
 }
 
 std::string UIBuilder::RelativeToResources(const std::string& path) const
@@ -360,15 +353,18 @@ bool UIBuilder::BuildUIFromXML(const std::string& path, const XmlNode* component
     catch (const std::exception& e)
     {
         const std::string text = e.what();
-        // The parser's message for a missing element name, usually a stray closing bracket.
+        // The parser's message for a missing element name, usually a stray closing bracket; it
+        // arrives wrapped in the parse error's text.
         if (text == "expected element name" || text.find("with message: \"expected element name\"") != std::string::npos)
         {
-            CLOG("gui", CLog::kError, kFunctionPrefix, "BuildUIFromXML ", kLocation,
-                 " Error parsing the XML document, you might have too many closing brackets ", mGuiFilePath);
+            CLOG_AT("gui", CLog::kError, kLocation, __LINE__, kBuildUIFromXMLFunction,
+                    " Error parsing the XML document, you might have too many closing brackets ", mGuiFilePath);
             mLastError = "[XML] Error on parse file " + RelativeToResources(mCurrentFile) + " : " + text;
         }
         else
+        {
             mLastError = "[XML] Error on parse file " + RelativeToResources(mCurrentFile) + " : " + text;
+        }
         Note("gui", CLog::kError, mLastError);
         result = false;
     }
@@ -395,8 +391,8 @@ bool UIBuilder::ReadDocument(const std::string& path, const XmlNode* components)
     }
     if (root == nullptr || root->type() != rapidxml::node_element)
     {
-        CLOG("gui", CLog::kError, kFunctionPrefix, "BuildUIFromXML ", kLocation,
-             " Error on opening XML document ", mGuiFilePath);
+        CLOG_AT("gui", CLog::kError, kLocation, __LINE__, kBuildUIFromXMLFunction, " Error on opening XML document ",
+                mGuiFilePath);
         Fail(MissingNodeMessage("rootnode"), __LINE__);
     }
     const int32_t version = XMLUtils::GetAttributeInt("syntax_version", root, nullptr, 1, INT32_MAX);
@@ -436,8 +432,12 @@ bool UIBuilder::ReadDocument(const std::string& path, const XmlNode* components)
         }
     }
     if (components == nullptr)
+    {
         if (const XmlNode* actions = XMLUtils::FindFirstChild(root, "actions").mCurrent)
+        {
             result = BuildActionsNode(actions) && result;
+        }
+    }
     mShared.mComponentTemplates.clear();
     if (mMessageManager != nullptr && components == nullptr)
         AttachMessageManager();
@@ -445,11 +445,19 @@ bool UIBuilder::ReadDocument(const std::string& path, const XmlNode* components)
     {
         const ScopedTimer timing("InitAfterAllGUILoaded", mPerformanceRecorder);
         for (auto& [name, component] : mShared.mComponents)
+        {
             if (component != nullptr)
+            {
                 component->InitAfterAllGUILoaded();
+            }
+        }
         for (auto& [name, action] : mShared.mActions)
+        {
             if (action != nullptr)
+            {
                 action->onAllGUILoaded();
+            }
+        }
         mAccessibilityLayers->CreateLayers(mShared);
         CacheBrowserComponents();
     }
@@ -459,8 +467,20 @@ bool UIBuilder::ReadDocument(const std::string& path, const XmlNode* components)
             if (component != nullptr)
                 component->InitAsynchronouslyAtTheEnd();
     }
-    ReportTimes();
+    ReportBuildTimes(mComponentBuildTimes, mActionBuildTimes, mConstantsTime,
+                     CorvaneImageManager::GetInstance().GetLoadTime(), mShared.mComponents.size());
     return result;
+}
+
+int64_t UIBuilder::SteadyClockTicks()
+{
+    using Ticks = std::chrono::duration<int64_t, std::ratio<1, 10000000>>;
+    return std::chrono::duration_cast<Ticks>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void UIBuilder::SetTickSource(TickSource ticks)
+{
+    mTickSource = ticks ? std::move(ticks) : TickSource(&UIBuilder::SteadyClockTicks);
 }
 
 void UIBuilder::CacheBrowserComponents()
@@ -468,10 +488,14 @@ void UIBuilder::CacheBrowserComponents()
     for (std::size_t i = 0; i < mCachedBrowserComponents.size(); ++i)
     {
         if (mCachedBrowserComponents[i] != nullptr)
+        {
             continue;
+        }
         SmartComponent* found = FindComponent(std::string(kCachedBrowserComponents[i]));
         if (found != nullptr && mCachedComponentCheck != nullptr && mCachedComponentCheck(i, *found))
+        {
             mCachedBrowserComponents[i] = found;
+        }
     }
 }
 
@@ -486,20 +510,21 @@ void UIBuilder::ApplyOpenGLBackground()
     view->SetOpenGLBackground(dynamic_cast<IOpenGLBackground*>(named));
 }
 
-void UIBuilder::ReportTimes() const
+void UIBuilder::ReportBuildTimes(const std::map<std::string, uint32_t>& componentTimes,
+                                 const std::map<std::string, uint32_t>& actionTimes, uint32_t constantsMicros,
+                                 int32_t imagesMicros, std::size_t componentCount)
 {
     uint32_t total = 0;
-    for (const auto* table : {&mComponentBuildTimes, &mActionBuildTimes})
+    for (const auto* table : {&componentTimes, &actionTimes})
         for (const auto& [name, micros] : *table)
         {
             Note("timing", CLog::kDebug, "[", name, "] BuildUI Loading time : ", micros / 1000, " ms.");
             total += micros;
         }
-    Note("timing", CLog::kInfo, "[CONSTANTS] BuildUI Loading time : ", mConstantsTime / 1000, " ms.");
+    Note("timing", CLog::kInfo, "[CONSTANTS] BuildUI Loading time : ", constantsMicros / 1000, " ms.");
     Note("timing", CLog::kInfo, "[COMPONENTS+ACTIONS] BuildUI Loading time : ", total / 1000, " ms.");
-    Note("timing", CLog::kInfo, "[IMAGES] BuildUI Loading time : ", CorvaneImageManager::GetInstance().GetLoadTime() / 1000,
-         " ms.");
-    Note("timing", CLog::kInfo, "[XML] Parse file OK. (", mShared.mComponents.size(), " Components)");
+    Note("timing", CLog::kInfo, "[IMAGES] BuildUI Loading time : ", imagesMicros / 1000, " ms.");
+    Note("timing", CLog::kInfo, "[XML] Parse file OK. (", componentCount, " Components)");
 }
 
 bool UIBuilder::BuildChildNodes(const XmlNode* element, SmartComponent* parent, int depth)
@@ -555,7 +580,9 @@ bool UIBuilder::BuildComponentNode(const XmlNode* element, SmartComponent* paren
     if (tag == "xmlfile_component")
         return BuildXMLFileComponentNode(element, parent, depth);
 
-    const auto start = std::chrono::steady_clock::now();
+    // Only the creation, the attachment and the after-children call count under the tag; the
+    // children count under their own tags.
+    const int64_t start = mTickSource();
     if (FindAttribute("title", element, nullptr) == nullptr)
         Fail(MissingAttributeMessage("title", tag) + ". Parent: " + parent->getName().toStdString(), __LINE__);
     const std::string title = mShared.ExpandConstants(OwnTitle(element));
@@ -567,14 +594,16 @@ bool UIBuilder::BuildComponentNode(const XmlNode* element, SmartComponent* paren
                          "Corvane::JuceCorvaneLib::DeclarativeUI::UIBuilder::BuildComponentNode", __LINE__);
     SmartComponent* raw = AttachAndRegister(parent, created, element);
     uint32_t& micros = mComponentBuildTimes[tag];
-    micros += ElapsedMicros(start);
+    micros += TicksToMicros(mTickSource() - start);
 
     if (buildChildren)
+    {
         BuildChildNodes(element, raw, depth + 1);
+    }
 
-    const auto finish = std::chrono::steady_clock::now();
+    const int64_t finish = mTickSource();
     raw->UpdateAfterChildrenLoading();
-    mComponentBuildTimes[tag] += ElapsedMicros(finish);
+    micros += TicksToMicros(mTickSource() - finish);
     return true;
 }
 
@@ -870,6 +899,7 @@ void UIBuilder::ReadPredefXmlFile(const XmlNode* element)
 {
     const std::string file = mShared.GetRequiredAttribute("filename", element, nullptr, "");
     const std::string includer = mCurrentFile;
+    mCurrentFile = file;
     // The document stays until the end of the build: its styles are referenced.
     mStyleDocuments.push_back(LoadXmlFileWithSameSyntax(EnterIncludedFile(file)));
     const XmlNode* root = mStyleDocuments.back()->GetFirstNode();
@@ -878,36 +908,23 @@ void UIBuilder::ReadPredefXmlFile(const XmlNode* element)
     LeaveIncludedFile(includer);
 }
 
-namespace
-{
-
-/// The message area and the tooltips come with the widget library's row of this tag; a builder
-/// without it leaves "messagemanager" and "text_tooltip" to AcceptSharedComponent.
-constexpr const char* kMessageManagerTag = "messagemanager";
-/// The tooltip managers are kept with the builder's actions, which it deletes, under these names.
-constexpr const char* kParamTooltipsName = "Message Manager Parameter Tooltips";
-constexpr const char* kTextTooltipsName = "Message Manager Text Tooltips";
-
-/// Keeps `manager` under `name`, deleting the one an earlier build kept there.
-template <class Manager>
-Manager* KeepManager(SShared& shared, const std::string& name, std::unique_ptr<Manager> manager)
-{
-    ISmartComponentListener*& slot = shared.mActions[name];
-    delete slot;
-    slot = manager.release();
-    return static_cast<Manager*>(slot);
-}
-
-} // namespace
-
 bool UIBuilder::BuildSharedComponentsNode(const XmlNode* element)
 {
     const ScopedTimer timing("UIBuilder::BuildSharedComponentsNode", mPerformanceRecorder);
-    // The managers of an earlier section are gone: nothing may still point at them.
-    mShared.mMessageManager = nullptr;
+    // The managers of an earlier section are gone: nothing may still point at them. The
+    // tooltip managers go before the message manager they show on.
     mShared.mParamTooltipManager = nullptr;
     mShared.mTextTooltipManager = nullptr;
-    mMessageManager.reset();
+    mParamTooltipManager.reset();
+    mTextTooltipManager.reset();
+    if (mMessageManager != nullptr)
+    {
+        // Never attached (an earlier read stopped): its name must not outlive it.
+        const auto entry = mShared.mComponents.find(kMessageAreaName);
+        if (entry != mShared.mComponents.end() && entry->second == mMessageManager.get())
+            mShared.mComponents.erase(entry);
+        mMessageManager.reset();
+    }
     mColorSelector.reset();
     mMessageManagerParent.clear();
     ReleaseSharedComponents();
@@ -931,27 +948,29 @@ void UIBuilder::BuildSharedComponent(const XmlNode* element)
         return;
     else if (name == "color_selector")
         mColorSelector = ColorSelector::Create();
-    else if (name == "messagemanager" && FindWidgetCreator(kMessageManagerTag) != nullptr)
+    else if (name == "messagemanager" && mMessageManagerCreator != nullptr)
     {
         if (mShared.mTextTooltipManager != nullptr)
             Fail("Can't have both \"text_tooltip\" and \"messagemanager\".", __LINE__);
         bool buildChildren = false;
-        std::unique_ptr<SmartComponent> manager(
-            FindWidgetCreator(kMessageManagerTag)(*this, element, kMessageAreaName, buildChildren));
+        std::unique_ptr<SmartComponent> manager(mMessageManagerCreator(*this, element, kMessageAreaName, buildChildren));
         if (dynamic_cast<IMessageArea*>(manager.get()) == nullptr)
             Fail("messagemanager: the created component is no message area", __LINE__);
         SmartComponent::GetSmartComponentAttribute(element, *manager, mShared);
-        mShared.mParamTooltipManager = KeepManager(mShared, kParamTooltipsName, std::make_unique<TooltipManager>(manager.get()));
-        mShared.mTextTooltipManager =
-            KeepManager(mShared, kTextTooltipsName, std::make_unique<TextTooltipManager>(manager.get()));
+        mParamTooltipManager = std::make_unique<TooltipManager>(manager.get());
+        mShared.mParamTooltipManager = mParamTooltipManager.get();
+        mTextTooltipManager = std::make_unique<TextTooltipManager>(manager.get());
+        mShared.mTextTooltipManager = mTextTooltipManager.get();
         mShared.mComponents[kMessageAreaName] = manager.get();
         mMessageManager = std::move(manager);
         // As written: the build road attaches the manager under this component.
         mMessageManagerParent = std::string(AttributeText(FindAttribute("parent", element, nullptr)));
     }
-    else if (name == "text_tooltip" && FindWidgetCreator(kMessageManagerTag) != nullptr)
-        mShared.mTextTooltipManager =
-            KeepManager(mShared, kTextTooltipsName, std::make_unique<TextTooltipManager>(std::make_unique<Tooltip>()));
+    else if (name == "text_tooltip" && mMessageManagerCreator != nullptr)
+    {
+        mTextTooltipManager = std::make_unique<TextTooltipManager>(std::make_unique<Tooltip>());
+        mShared.mTextTooltipManager = mTextTooltipManager.get();
+    }
     else if (const SharedCreator create = FindRow(mSharedCreators, name))
     {
         if (std::unique_ptr<IViewControlled> component = create(*this, element))
@@ -977,7 +996,9 @@ void UIBuilder::AddPredefinedStyle(const XmlNode* element)
         if (found == mShared.mPredefinedStyles.end())
             Fail("Style    " + base + " not found in predefined styles so " + name + " can't inherits from", __LINE__);
         // A builder-made document holds the copy: the base's attributes and children, then the
-        // declaring element's attributes over them and its children after them.
+        // declaring element's attributes over them and its children after them. The declaring
+        // element keeps its own attributes, so the removal after an included file can still read
+        // its "title".
         auto document = std::make_unique<XmlDocument>("<style/>", false, "<style>");
         XmlDom& dom = document->GetDocument();
         XmlNode* copy = CopyXmlNodeTree(dom, XmlName(found->second), nullptr, found->second);
@@ -1012,6 +1033,7 @@ void UIBuilder::RemovePredefinedStyles(const XmlNode* element)
             if (name == "predefined-style")
             {
                 const std::string title = mShared.GetRequiredAttribute("title", child, nullptr, "");
+                // "Big:Small" declared the style "Big".
                 const auto it = mShared.mPredefinedStyles.find(title.substr(0, title.find(':')));
                 if (it != mShared.mPredefinedStyles.end())
                     mShared.mPredefinedStyles.erase(it);
@@ -1059,7 +1081,6 @@ std::string UIBuilder::EnterIncludedFile(const std::string& name)
             chain += RelativeToResources(open) + " > ";
         Fail("Included file " + name + " includes itself: " + chain + RelativeToResources(path), __LINE__);
     }
-    mCurrentFile = path;
     mOpenFiles.push_back(path);
     return path;
 }
@@ -1074,8 +1095,12 @@ void UIBuilder::LeaveIncludedFile(const std::string& includer)
 void UIBuilder::ForIncludedXmlFile(const std::string& name, const XmlNodeVisitor& visitor)
 {
     const std::string includer = mCurrentFile;
-    const std::unique_ptr<XmlDocument> document = LoadXmlFileWithSameSyntax(EnterIncludedFile(name));
-    visitor(document->GetFirstNode());
+    const std::string path = EnterIncludedFile(name);
+    mCurrentFile = path;
+    // Kept with the builder: a slot GUI that stops before the file's actions keeps its templates
+    // and styles, which point into it.
+    mStyleDocuments.push_back(LoadXmlFileWithSameSyntax(path));
+    visitor(mStyleDocuments.back()->GetFirstNode());
     LeaveIncludedFile(includer);
 }
 
@@ -1083,6 +1108,7 @@ void UIBuilder::LoadTemplateFile(const XmlNode* element)
 {
     const std::string name = mShared.GetRequiredAttribute("filename", element, nullptr, "");
     const std::string includer = mCurrentFile;
+    mCurrentFile = name;
     const std::string path = EnterIncludedFile(name);
     mTemplateDocuments.push_back(LoadXmlFileWithSameSyntax(path));
     const XmlNode* root = mTemplateDocuments.back()->GetFirstNode();
@@ -1109,7 +1135,9 @@ SmartComponent* UIBuilder::AttachAndRegister(SmartComponent* parent, SmartCompon
     SmartComponent* raw = component.release();
     parent->AddChild(raw);
     if (mShared.mComponents.count(name) != 0)
+    {
         Fail("Component " + name + " already found.", __LINE__);
+    }
     mShared.mComponents[name] = parent->GetChild(name, false);
     return raw;
 }
@@ -1129,7 +1157,6 @@ void UIBuilder::BuildPredefinedStylesArray(const XmlNode* element)
 void UIBuilder::BuildPredefinedStylesLoop(const XmlNode* element)
 {
     std::vector<ForLoopVariable> variables = ParseForLoopVariables(element, mShared);
-    CheckForLoopSize(variables);
     while (AdvanceForLoop(variables, mShared, true))
         BuildPredefinedStylesNode(AddExpandedStyleCopy(element));
 }
@@ -1191,6 +1218,20 @@ void UIBuilder::AddWidgetCreators(std::span<const WidgetRow> rows)
 UIBuilder::WidgetCreator UIBuilder::FindWidgetCreator(std::string_view tag) const
 {
     return FindRow(mWidgetCreators, tag);
+}
+
+void UIBuilder::CopyWidgetRowsFrom(const UIBuilder& other)
+{
+    if (&other == this)
+        return;
+    for (const auto& entry : other.mWidgetCreators)
+        mWidgetCreators[entry.first] = entry.second;
+    for (const auto& entry : other.mProductWidgetCreators)
+        mProductWidgetCreators[entry.first] = entry.second;
+    if (other.mMessageManagerCreator != nullptr)
+        mMessageManagerCreator = other.mMessageManagerCreator;
+    if (other.mCachedComponentCheck != nullptr)
+        mCachedComponentCheck = other.mCachedComponentCheck;
 }
 
 void UIBuilder::AddProductWidgetRows(std::span<const WidgetRow> rows)

@@ -113,6 +113,16 @@ public:
     void AddProductWidgetRows(std::span<const WidgetRow> rows);
     /// Every tag of the product's table, sorted.
     std::vector<std::string_view> GetProductWidgetTags() const { return TagsOf(mProductWidgetCreators); }
+    /// Takes on `other`'s tag table and product table (its rows replacing this builder's rows of
+    /// the same tags), with the message-manager creator and browser-cache check its libraries
+    /// installed: a builder of the developer tools reads the GUI files of the builder that opened
+    /// it, whose libraries it cannot link.
+    void CopyWidgetRowsFrom(const UIBuilder& other);
+
+    /// The creation function of the shared component "messagemanager" (the widget library's
+    /// message area, named by the title it is given); without one, "messagemanager" and
+    /// "text_tooltip" go to AcceptSharedComponent.
+    void SetMessageManagerCreator(WidgetCreator create) noexcept { mMessageManagerCreator = create; }
 
     // ---- the action table ----
     /// Makes the action of one action row, owned by the caller (null: none for this element).
@@ -193,6 +203,8 @@ public:
         mShared.mMidiAssignmentLookup = lookup;
     }
     IMidiAssignmentLookup* GetMidiAssignmentLookup() const noexcept { return mMidiLookup; }
+    /// The MIDI-assignment manager the builder was made with (null: none).
+    WrapperLib::IMidiAssignmentManager* GetMidiAssignments() const noexcept { return mMidi; }
 
     /// The second argument of the last BuildUI.
     const std::string& GetInstrumentResourcesName() const noexcept { return mInstrumentResourcesName; }
@@ -243,7 +255,7 @@ public:
     /// Each browser component whose place in the cache is still empty is looked up by name and
     /// kept when the cache check accepts its class.
     virtual void CacheBrowserComponents();
-    /// Builds the children of `element` into `parent`; false when one of them failed softly.
+    /// Builds the children of `element` into `parent`; always true (every failure is thrown).
     virtual bool BuildChildNodes(const XmlNode* element, SmartComponent* parent, int depth);
     /// Builds one component element with its children into `parent`.
     virtual bool BuildComponentNode(const XmlNode* element, SmartComponent* parent, int depth);
@@ -300,11 +312,19 @@ public:
     SmartComponent* CreateComponent(const XmlNode* element, const std::string& tag, const std::string& title,
                                     bool& buildChildren);
 
-    /// The two resource roots of an instrument's GUI file ("\" separators).
+    /// The two resource roots of an instrument's GUI file ("/" separators).
     static std::pair<std::string, std::string> ComputeInstrumentResourceRoots(const std::string& guiFilePath,
                                                                               const std::string& name);
-    /// Where the used-components file of `guiFilePath` is written: the per-user data folder.
+    /// Where the used-components file of `guiFilePath` is written: beside it, as
+    /// "<folder>/usedcomponents_<base name>.csv" (a "\" read as "/").
     static std::string UsedComponentsFilePath(const std::string& guiFilePath);
+    /// The timing report of a build on "timing": each tag's time (components, then actions, each
+    /// in name order) at level debug, then the constants, the sum of both tables and the images
+    /// at level info, every figure in whole milliseconds (the remainder dropped), and the count
+    /// of registered components.
+    static void ReportBuildTimes(const std::map<std::string, uint32_t>& componentTimes,
+                                 const std::map<std::string, uint32_t>& actionTimes, uint32_t constantsMicros,
+                                 int32_t imagesMicros, std::size_t componentCount);
 
     const std::string& GetLastError() const noexcept { return mLastError; }
     void SetLastError(std::string text) { mLastError = std::move(text); }
@@ -312,6 +332,13 @@ public:
     SShared& GetShared() noexcept { return mShared; }
     SmartComponent* GetRootComponent() const noexcept { return mRootComponent; }
     const std::map<std::string, uint32_t>& GetComponentBuildTimes() const noexcept { return mComponentBuildTimes; }
+    /// A clock in 100-nanosecond ticks.
+    using TickSource = std::function<int64_t()>;
+    /// The steady clock in 100-nanosecond ticks: the clock of the per-tag build times unless
+    /// another is set.
+    static int64_t SteadyClockTicks();
+    /// The clock that the per-tag build times read (an empty one brings the steady clock back).
+    void SetTickSource(TickSource ticks);
 
     /// Bit 1 goes to the shared debug flag, bit 2 asks for the used-components file; the root
     /// and every named component get the flags as their build flags.
@@ -320,6 +347,10 @@ public:
     /// to it.
     void SetPerformanceRecorder(Performance::IPerformanceManager* recorder) noexcept { mPerformanceRecorder = recorder; }
     Performance::IPerformanceManager* GetPerformanceRecorder() const noexcept { return mPerformanceRecorder; }
+    /// Whether the GUI runs in an NKS host; the plug-in controller marks the builder when it
+    /// builds the GUI.
+    void SetNksHost(bool on) noexcept { mNksHost = on; }
+    bool IsNksHost() const noexcept { return mNksHost; }
 
     /// The browser components the builder caches after a build, by name, in their cache order.
     static constexpr std::array<std::string_view, 5> kCachedBrowserComponents{
@@ -438,16 +469,17 @@ public:
 
 protected:
     /// Finds `name` under the resource roots ("template-xml-file: File <name> not found" when
-    /// none has it) and makes it the current file and the newest link of the chain of open
-    /// files. A file already in the chain, or a chain deeper than kMaxIncludeDepth, throws
+    /// none has it) and makes it the newest link of the chain of open files; the caller sets
+    /// the current file (the name as written for style and template files, the found path for
+    /// the others). A file already in the chain, or a chain deeper than kMaxIncludeDepth, throws
     /// "Included file <name> includes itself: a.xml > b.xml > a.xml". Returns its path.
     std::string EnterIncludedFile(const std::string& name);
     /// Ends the newest link and makes `includer` the current file again.
     void LeaveIncludedFile(const std::string& includer);
     /// Parses `path`; a syntax version other than the document's throws.
     std::unique_ptr<XmlDocument> LoadXmlFileWithSameSyntax(const std::string& path);
-    /// Finds and parses `name` (EnterIncludedFile), lets `visitor` read its root, then restores
-    /// the current file and frees the document.
+    /// Finds `name` (EnterIncludedFile), makes its path the current file, parses it, lets
+    /// `visitor` read its root, then restores the current file and frees the document.
     void ForIncludedXmlFile(const std::string& name, const XmlNodeVisitor& visitor);
     /// A "template-xml-file" element: its file's templates join the template map; the document
     /// is kept until the end of BuildUI.
@@ -459,9 +491,10 @@ protected:
     uint32_t mConstantsTime = 0;
 
 private:
+    /// The clock of the per-tag build times.
+    TickSource mTickSource = &UIBuilder::SteadyClockTicks;
     bool ReadDocument(const std::string& path, const XmlNode* components);
     void WriteUsedComponentsFile() const;
-    void ReportTimes() const;
     /// The view (the root, or a slot GUI's "View Component") takes the "opengl-bg" component.
     void ApplyOpenGLBackground();
     std::string RelativeToResources(const std::string& path) const;
@@ -506,6 +539,7 @@ private:
     bool* mProductBuildChildren = nullptr;
     RowTable<ActionRow> mActionCreators; ///< the action table
     RowTable<SharedRow> mSharedCreators; ///< the shared-component table
+    WidgetCreator mMessageManagerCreator = nullptr;
     std::vector<std::unique_ptr<IViewControlled>> mSharedComponents;
     uint32_t mDebugFlags = 0;
     std::string mGuiFilePath;
@@ -515,8 +549,8 @@ private:
     SmartComponent* mRootComponent = nullptr;
     SShared mShared;
     std::vector<std::string> mOpenFiles; ///< the chain of files being read, outermost first
-    /// Every document read (main, styles, templates, derived styles), kept as long as the
-    /// builder: the styles and templates of the shared state point into them after a build.
+    /// Every document read (main, styles, templates, derived styles, component files), kept as
+    /// long as the builder: the styles and templates of the shared state point into them.
     std::vector<std::unique_ptr<XmlDocument>> mTemplateDocuments;
     std::vector<std::unique_ptr<XmlDocument>> mStyleDocuments;
     IPresetManager* mPresetManager = nullptr;
@@ -527,6 +561,10 @@ private:
 protected:
     /// The message manager until the end of the build hands it to its parent.
     std::unique_ptr<SmartComponent> mMessageManager;
+    /// The tooltip managers of "messagemanager" and "text_tooltip", published in the shared
+    /// state; declared after the message manager, so that they go first.
+    std::unique_ptr<TooltipManager> mParamTooltipManager;
+    std::unique_ptr<TextTooltipManager> mTextTooltipManager;
     /// The name of the message manager's parent component; empty: the root.
     std::string mMessageManagerParent;
     SmartComponent* mSampleMissingPopup = nullptr;
@@ -536,6 +574,7 @@ protected:
 private:
     std::string mOpenGLBackgroundName;
     Performance::IPerformanceManager* mPerformanceRecorder = nullptr;
+    bool mNksHost = false;
     CachedComponentCheck mCachedComponentCheck = nullptr;
     std::array<SmartComponent*, kCachedBrowserComponents.size()> mCachedBrowserComponents{};
     /// The colour-picker window of a "color_selector" shared component.

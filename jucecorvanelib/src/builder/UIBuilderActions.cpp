@@ -228,25 +228,36 @@ bool UIBuilder::BuildActionsNode(const XmlNode* element)
                     return;
                 }
                 // Owned here until registered: a refused title must not leak the new action, nor
-                // leave it in the list of layouts.
+                // leave it in the list of layouts or as the builder's tutorial action.
                 const std::size_t layouts = mLayouts.size();
+                ISmartComponentListener* const tutorialAction = mTutorialAction;
                 std::unique_ptr<ISmartComponentListener> action(CreateAction(child, tag, title));
-                if (action == nullptr)
+                // A tutorial action that no row creates is left out, but its time still counts.
+                if (action == nullptr && tag != "tuto_action")
                 {
-                    if (tag == "tuto_action")
-                        return;
                     FailAction("Actions - Node not existing " + tag + " title = " + title, __LINE__);
                 }
-                const auto refuse = [&](const std::string& message, int line)
+                if (action != nullptr)
                 {
-                    mLayouts.resize(layouts);
-                    FailAction(message, line);
-                };
-                if (mShared.mComponents.count(title) != 0)
-                    refuse("Name already used for component " + title + ".", __LINE__);
-                if (mShared.mActions.count(title) != 0)
-                    refuse("ComponentListener " + title + " already found.", __LINE__);
-                mShared.mActions.emplace(title, action.release());
+                    const auto refuse = [&](const std::string& message, int line)
+                    {
+                        mLayouts.resize(layouts);
+                        if (mTutorialAction == action.get())
+                        {
+                            mTutorialAction = tutorialAction;
+                        }
+                        FailAction(message, line);
+                    };
+                    if (mShared.mComponents.count(title) != 0)
+                    {
+                        refuse("Name already used for component " + title + ".", __LINE__);
+                    }
+                    if (mShared.mActions.count(title) != 0)
+                    {
+                        refuse("ComponentListener " + title + " already found.", __LINE__);
+                    }
+                    mShared.mActions.emplace(title, action.release());
+                }
             }
             const auto micros =
                 std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();

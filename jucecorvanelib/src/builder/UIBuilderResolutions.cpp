@@ -24,7 +24,8 @@ namespace Corvane::JuceCorvaneLib::DeclarativeUI
 namespace
 {
 constexpr const char* kLocation = UIBuilder::kErrorSource;
-constexpr const char* kFunctionPrefix = "Corvane::JuceCorvaneLib::DeclarativeUI::UIBuilder::";
+/// The qualified name that a located log line gives its function.
+#define BUILDER_FUNCTION(name) "Corvane::JuceCorvaneLib::DeclarativeUI::UIBuilder::" name
 
 [[noreturn]] void Fail(const std::string& message, int line)
 {
@@ -46,8 +47,8 @@ bool ReadPercent(const std::string& name, int32_t& percent) noexcept
 
 /// Logs a name that does not start with a number, located in the calling function.
 #define LOG_INVALID_RESOLUTION_NAME(function, name)                                                          \
-    CLOG("gui", CLog::kError, kFunctionPrefix, function " ", kLocation, " Resolution ", name,                \
-         " Invalid name, should be of type 90% ")
+    CLOG_AT("gui", CLog::kError, kLocation, __LINE__, BUILDER_FUNCTION(function), "Resolution ", name,      \
+            " Invalid name, should be of type 90% ")
 
 const ResolutionEntry* FindEntry(const std::vector<ResolutionEntry>& entries, const std::string& name)
 {
@@ -142,8 +143,8 @@ bool UIBuilder::SetResolution(const std::string& name)
     if (index == entries.size())
     {
         if (!name.empty())
-            CLOG("gui", CLog::kError, kFunctionPrefix, "SetResolution ", kLocation, " Resolution ", name,
-                 " not found in UIBuilder");
+            CLOG_AT("gui", CLog::kError, kLocation, __LINE__, BUILDER_FUNCTION("SetResolution"), "Resolution ", name,
+                    " not found in UIBuilder");
         if (!entries.empty() && mRootComponent != nullptr)
             mRootComponent->setSize(entries.back().mWidth, entries.back().mHeight);
         return false;

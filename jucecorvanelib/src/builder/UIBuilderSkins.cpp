@@ -69,10 +69,17 @@ void UIBuilder::ReadSkins()
 
     std::set<std::string> subSkins;
     std::error_code error;
-    for (const fs::directory_entry& file : fs::directory_iterator(folder, error))
+    std::error_code entryError;
+    // The non-throwing steps: a folder that cannot be listed (or not to its end) ends the
+    // listing with what was read so far.
+    for (fs::directory_iterator entry(folder, error); !error && entry != fs::directory_iterator();
+         entry.increment(error))
     {
-        if (!file.is_regular_file(error) || !HasXmlExtension(file.path()))
+        const fs::directory_entry& file = *entry;
+        if (!file.is_regular_file(entryError) || !HasXmlExtension(file.path()))
+        {
             continue;
+        }
         SkinInfo skin;
         skin.mName = file.path().stem().string();
         skin.mDisplayName = skin.mName;
@@ -106,6 +113,10 @@ void UIBuilder::ReadSkins()
         }
         skins.push_back(std::move(skin));
     }
+    if (error)
+    {
+        CLOG("gui", CLog::kError, "Could not list the skin folder ", folder, " : ", error.message());
+    }
     std::erase_if(skins, [&](const SkinInfo& skin) { return subSkins.count(skin.mName) != 0; });
     std::sort(skins.begin(), skins.end(), [](const SkinInfo& a, const SkinInfo& b) { return a.mName < b.mName; });
 
@@ -135,18 +146,25 @@ void UIBuilder::BuildSkinMacro(const XmlNode* entry)
     }
     std::string& current = mShared.mCurrentSkin;
     if (!current.empty())
+    {
         return;
+    }
     const XmlAttribute* value = FindAttribute("value", entry, nullptr);
     if (value == nullptr)
+    {
         Fail(MissingAttributeMessage("value"), __LINE__);
+    }
     current = mShared.BasicShared::SubstituteConstants(AttributeText(value));
-    // Replaces the empty value a slot GUI without a usable stored skin was given, so that the
-    // constant and the current skin agree.
+    // Declared like every string constant, so that an overlapping name fails; the kept value is then
+    // replaced, since a slot GUI without a usable stored skin was given an empty one by the skin list.
+    mShared.AddStringConstant(kSkinConstant, current, true);
     mShared.mStringConstants[kSkinConstant] = current;
     const bool known = std::any_of(mShared.mSkins.begin(), mShared.mSkins.end(),
                                    [&](const SkinInfo& skin) { return skin.mName == current; });
     if (!known)
+    {
         Fail(InvalidSkinText(current), __LINE__);
+    }
     IPresetManager* presets = GetPresetManager();
     std::string stored;
     if (mShared.mSlotIndex == 0 && presets != nullptr && !presets->FindSlotProperty(kSkinConstant, stored, 0))

@@ -100,14 +100,35 @@ void ViewComp::ShowLoadErrorAlert()
     // message thread waits for, and a modal box opened there would wait for it in turn.
     PostWhileAlive(this, [](ViewComp& view) {
         juce::Component::SafePointer<ViewComp> self(&view);
-        juce::AlertWindow::showOkCancelBox(juce::MessageBoxIconType::InfoIcon, "Error while loading the plugin interface",
-                                           "Something went wrong, we strongly recommend you to reinstall the product.",
-                                           "Reinstall", "Cancel", nullptr,
+        const juce::MessageBoxOptions box = LoadErrorAlertOptions();
+        juce::AlertWindow::showOkCancelBox(box.getIconType(), box.getTitle(), box.getMessage(), box.getButtonText(0),
+                                           box.getButtonText(1), box.getAssociatedComponent(),
                                            juce::ModalCallbackFunction::create([self](int result) {
-                                               if (result == 1 && self != nullptr)
-                                                   self->OpenResourcesPage();
+                                               if (self != nullptr)
+                                               {
+                                                   self->LoadErrorAlertClosed(result);
+                                               }
                                            }));
     });
+}
+
+juce::MessageBoxOptions ViewComp::LoadErrorAlertOptions()
+{
+    return juce::MessageBoxOptions()
+        .withIconType(juce::MessageBoxIconType::InfoIcon)
+        .withTitle("Error while loading the plugin interface")
+        .withMessage("Something went wrong, we strongly recommend you to reinstall the product.")
+        .withButton("Reinstall")
+        .withButton("Cancel");
+}
+
+void ViewComp::LoadErrorAlertClosed(int result)
+{
+    // 1 is the first button, "Reinstall"; "Cancel" does nothing.
+    if (result == 1)
+    {
+        OpenResourcesPage();
+    }
 }
 
 void ViewComp::OpenResourcesPage()
@@ -202,12 +223,17 @@ void ViewComp::ApplyPixelFormat()
         mOpenGLContext->detach();
     }
     mOpenGLContext->setMultisamplingEnabled(mMultisampling);
-    juce::OpenGLPixelFormat format(8, 8, 16, 1);
-    format.multisamplingLevel = mMultisampling ? 4 : 0;
-    mOpenGLContext->setPixelFormat(format);
+    mOpenGLContext->setPixelFormat(PixelFormatFor(mMultisampling));
     if (wasAttached && view != nullptr)
         mOpenGLContext->attachTo(*view);
     ApplyFrameLimit();
+}
+
+juce::OpenGLPixelFormat ViewComp::PixelFormatFor(bool multisampling) noexcept
+{
+    juce::OpenGLPixelFormat format(8, 8, 16, 1);
+    format.multisamplingLevel = multisampling ? 4 : 0;
+    return format;
 }
 
 void ViewComp::SetFrameLimit(int limit) noexcept
@@ -270,9 +296,8 @@ void ViewComp::renderOpenGL()
 
     const std::int64_t now = SteadyNowNs();
     mRenderState->mLastFrameNs.store(now);
-    const std::int64_t micros = (now - mLastFrameTime.exchange(now)) / 1000;
-    const float elapsed = mElapsedSeconds.load() + static_cast<float>(static_cast<double>(micros) * 0.000001);
-    mElapsedSeconds.store(elapsed);
+    const std::int64_t micros = (now - mLastFrameTime.load()) / 1000;
+    const float elapsed = AdvanceFrameClock(now);
     GLRenderState& state = *mRenderState;
     state.mElapsedTime = elapsed;
     state.mCurrentTransform = {};
@@ -327,6 +352,15 @@ void ViewComp::RestartFrameClock() noexcept
     mLastFrameTime.store(SteadyNowNs());
 }
 
+float ViewComp::AdvanceFrameClock(std::int64_t nowNs) noexcept
+{
+    // Whole microseconds since the last frame.
+    const std::int64_t micros = (nowNs - mLastFrameTime.exchange(nowNs)) / 1000;
+    const float elapsed = mElapsedSeconds.load() + static_cast<float>(static_cast<double>(micros) * 0.000001);
+    mElapsedSeconds.store(elapsed);
+    return elapsed;
+}
+
 void ViewComp::UpdateDisplayScale()
 {
     double largest = 1.0;
@@ -368,12 +402,19 @@ void ViewComp::RefreshLayout()
 
 int ViewComp::GetAvailableHeightBelow()
 {
-    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint(getScreenPosition());
-    if (display == nullptr)
-        return INT_MAX;
-    // The window frame sizes a parent window would take are 0 here: the host draws no frame
-    // inside its own window.
-    return display->userArea.getHeight() - getY();
+    return AvailableHeightBelow(juce::Desktop::getInstance().getDisplays().displays, getScreenPosition(), getY());
+}
+
+int ViewComp::AvailableHeightBelow(const juce::Array<juce::Displays::Display>& displays, juce::Point<int> topLeft,
+                                   int y)
+{
+    // Not JUCE's own lookup, which answers the nearest display for a point on none. The window
+    // frame sizes a parent window would take are 0 here: the host draws no frame inside its own
+    // window.
+    for (const juce::Displays::Display& display : displays)
+        if (display.totalArea.contains(topLeft))
+            return display.userArea.getHeight() - y;
+    return INT_MAX;
 }
 
 int ViewComp::ResizeBaseView()

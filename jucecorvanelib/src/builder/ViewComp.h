@@ -60,6 +60,10 @@ public:
     void SetSize(int w, int h) override;
     /// The user-area height of the component's display below its top; INT_MAX without a display.
     int GetAvailableHeightBelow() override;
+    /// The user-area height below `y` of the display whose area holds `topLeft` (screen
+    /// coordinates); INT_MAX when none holds it.
+    static int AvailableHeightBelow(const juce::Array<juce::Displays::Display>& displays, juce::Point<int> topLeft,
+                                    int y);
     /// Gives the base view the bounds (0, 0, width, height); answers the new height, 0 (and
     /// nothing done) without a base view.
     virtual int ResizeBaseView();
@@ -74,6 +78,9 @@ public:
     BaseView* GetBaseView() const noexcept { return mBaseView.load(); }
     /// Applies `mMultisampling` and the pixel format to the context (re-attaching it when needed).
     void ApplyPixelFormat();
+    /// The pixel format asked of the context: 8-bit colour and alpha, a 16-bit depth buffer, a
+    /// 1-bit stencil buffer, and 4 samples per pixel with multisampling (0 without).
+    static juce::OpenGLPixelFormat PixelFormatFor(bool multisampling) noexcept;
     /// Back to software rendering: the context is detached and destroyed.
     void DetachOpenGL();
     /// The "Reinstall" action: opens the product's resources page when its address is known.
@@ -87,6 +94,10 @@ public:
     /// An OpenGL frame was drawn since the context last opened.
     bool IsFrameRendered() const noexcept { return mFrameRendered.load(); }
     float GetElapsedSeconds() const noexcept { return mElapsedSeconds.load(); }
+    /// Steady-clock time of the last frame (or of the last clock restart), nanoseconds.
+    std::int64_t GetLastFrameTime() const noexcept { return mLastFrameTime.load(); }
+    /// The load-error alert box: icon, title, message and its two buttons.
+    static juce::MessageBoxOptions LoadErrorAlertOptions();
     /// The OpenGL context; null while rendering in software.
     juce::OpenGLContext* GetOpenGLContext() const noexcept { return mOpenGLContext.get(); }
     void SetMultisampling(bool on) noexcept { mMultisampling = on; }
@@ -133,6 +144,11 @@ protected:
     virtual std::string ReadOpenGLVersion();
     /// The asynchronous alert box about a failed build ("Reinstall" opens the resources page).
     virtual void ShowLoadErrorAlert();
+    /// The alert box closed with `result` (1: "Reinstall").
+    void LoadErrorAlertClosed(int result);
+    /// Adds the whole microseconds since the last frame to the animation time and makes `nowNs`
+    /// the last frame's time; answers the new animation time (seconds).
+    float AdvanceFrameClock(std::int64_t nowNs) noexcept;
 
 private:
     void CreateOpenGLContext();

@@ -44,8 +44,9 @@ std::function<std::vector<std::string>()>& InstalledFamiliesLister()
     return lister;
 }
 
-/// Every family name of the installed fonts, from fontconfig's cache: the library's own list
-/// would open every font file, which a host scanning plug-ins waits for.
+/// The family name of every installed font, from fontconfig's cache: the library's own list
+/// would open every font file, which a host scanning plug-ins waits for. Only a font's first
+/// family is the library's (FreeType's) name for it; the further ones ("Inter Light") are not.
 std::vector<std::string> InstalledFamilies()
 {
     if (const auto& lister = InstalledFamiliesLister())
@@ -63,7 +64,7 @@ std::vector<std::string> InstalledFamilies()
         for (int i = 0; i < fonts->nfont; ++i)
         {
             FcChar8* family = nullptr;
-            for (int id = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, id, &family) == FcResultMatch; ++id)
+            if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch)
                 names.emplace_back(reinterpret_cast<const char*>(family));
         }
         FcFontSetDestroy(fonts);

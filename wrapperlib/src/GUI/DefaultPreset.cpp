@@ -21,8 +21,6 @@ namespace
 namespace fs = std::filesystem;
 using JuceCorvaneLib::PresetData;
 
-/// The instrument whose featured items name other instruments' presets: its first item wins.
-
 std::vector<std::string> SplitPath(const std::string& path)
 {
     std::vector<std::string> pieces;
@@ -83,6 +81,7 @@ std::optional<std::string> FindFeaturedItem(const std::string& instrumentName,
     }
     if (root == nullptr)
         return std::nullopt;
+    // The instrument whose featured items name other instruments' presets: its first item wins.
     const bool libraryInstrument =
         instrumentName == JuceCorvaneLib::GetInstrumentName(JuceCorvaneLib::kHostMultiInstrumentId, true);
     for (const XmlNode* item = root->first_node("item"); item != nullptr; item = item->next_sibling("item"))

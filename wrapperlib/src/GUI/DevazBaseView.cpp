@@ -19,6 +19,7 @@
 #include "jucecorvanelib/src/SoundStore/SoundStoreController.h"
 #include "jucecorvanelib/src/SoundStore/views/IStoreViews.h"
 #include "jucecorvanelib/src/widgets/buttons/ButtonBase.h"
+#include "jucecorvanelib/src/widgets/text/TextBox.h"
 
 #include "basictools/log/CLog.h"
 #include "platform/linux/KnownFolders.h"
@@ -45,6 +46,7 @@ namespace
 constexpr const char* kAttachName = "DevazBaseView::attached";
 constexpr const char* kPresetLibButton = "Toolbar_Preset_Lib";
 constexpr const char* kAllSoundsButton = "All Sounds Button";
+constexpr const char* kSearchBarName = "searchbar";
 constexpr const char* kLikedSoundsButton = "Liked Sounds Button";
 constexpr const char* kDebugGuiMode = "debug";
 /// How long an undo or redo notice stays in the message area.
@@ -59,14 +61,37 @@ Steinberg::ViewRect CopyOrZero(const Steinberg::ViewRect* rect) noexcept
     return rect != nullptr ? *rect : Steinberg::ViewRect();
 }
 
+/// The byte offset of the character after the first `count` characters of UTF-8 `text` (its
+/// size when it has no more); continuation bytes belong to the character they continue.
+std::size_t Utf8Offset(const std::string& text, std::size_t count)
+{
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < text.size(); ++at)
+    {
+        if ((static_cast<unsigned char>(text[at]) & 0xC0u) == 0x80u)
+        {
+            continue;
+        }
+        if (characters == count)
+        {
+            return at;
+        }
+        ++characters;
+    }
+    return text.size();
+}
+
 /// The notice of an undo or redo: the quoted name of the transaction it takes back (or applies
 /// again), quote and name cut to 150 characters with "...", then " Undone !" or " Redone !".
+/// Characters, not bytes: a cut never splits a multi-byte character.
 std::string UndoNotice(const JuceCorvaneLib::IUndoSystem& undo, bool redo)
 {
     constexpr std::size_t kLongest = 150;
     std::string text = "\"" + undo.GetTransactionName(undo.GetPosition() + (redo ? 1 : 0));
-    if (text.size() > kLongest)
-        text = text.substr(0, kLongest - 3) + "...";
+    if (Utf8Offset(text, kLongest) < text.size())
+    {
+        text = text.substr(0, Utf8Offset(text, kLongest - 3)) + "...";
+    }
     return text + (redo ? "\" Redone !" : "\" Undone !");
 }
 
@@ -179,6 +204,10 @@ Steinberg::tresult PLUGIN_API DevazBaseView::attached(void* parent, Steinberg::F
                                        HostWindow::ToPhysical(getHeight(), mContentScale));
             if (auto* devaz = dynamic_cast<DevazViewComp*>(root))
                 devaz->RequestSizeUpdate();
+            // The root's layouts push only changes of size, so a host that sizes its window from
+            // resizeView alone would keep its default size and cut the editor off: the size is
+            // pushed once the view has both its window and its frame (nothing without a frame yet).
+            ResizeToRoot(true);
         }
         log.Log("gui", CLog::kNotice, "Out : ", kAttachName);
         return Steinberg::kResultOk;
@@ -292,6 +321,9 @@ Steinberg::tresult PLUGIN_API DevazBaseView::setFrame(Steinberg::IPlugFrame* fra
         {
             setSize(root->getWidth(), root->getHeight());
             root->UpdateChildrenBounds();
+            // A host that gives its frame after the attach (the AAX bridge) learns the size here.
+            if (mHostWindow.GetParent() != 0)
+                ResizeToRoot(true);
         }
     }
     catch (...)
@@ -380,13 +412,14 @@ void DevazBaseView::ResizeToRoot(bool forced)
 
 int DevazBaseView::ResizeThroughHost(int width, int height)
 {
-    mResizeThroughHost = true;
-    mLastPushedHeight = height;
-    if (ViewComp* root = GetRoot(); root != nullptr && (root->getWidth() != width || root->getHeight() != height))
-        root->setSize(width, height);
-    ResizeToRoot(false);
-    mResizeThroughHost = false;
-    return getHeight();
+    mLastPushedHeight = getHeight();
+    {
+        // Only a change of size lands in UpdateChildrenBounds, which pushes it to the host.
+        const juce::ScopedValueSetter<bool> pushing(mResizeThroughHost, true);
+        setBounds(0, 0, width, height);
+    }
+    mLastPushedHeight = getHeight();
+    return mLastPushedHeight;
 }
 
 // ---- Visibility and focus ---------------------------------------------------------------------------
@@ -498,11 +531,6 @@ ParamMappingMgr* DevazBaseView::GetParamMappingMgr()
     return mController != nullptr ? mController->GetParamMappingMgr() : nullptr;
 }
 
-bool DevazBaseView::IsNksHost() const
-{
-    return mController != nullptr && mController->IsNKSHost();
-}
-
 // ---- Keys ---------------------------------------------------------------------------------------------
 
 bool DevazBaseView::IsEffectProduct() const
@@ -531,8 +559,20 @@ bool DevazBaseView::OpenBrowserSearch()
     JuceCorvaneLib::PresetBrowserController* browser = BrowserOf(*builder);
     Press(builder->FindComponent(kPresetLibButton));
     Press(builder->FindComponent(kAllSoundsButton));
-    if (browser != nullptr && browser->GetBrowserView() != nullptr)
-        browser->GetBrowserView()->FocusSearchBar(true);
+    JuceCorvaneLib::IPresetBrowserView* view = browser != nullptr ? browser->GetBrowserView() : nullptr;
+    if (view == nullptr)
+        return true;
+    // The filter panels stay as they are: only the search bar takes the focus, its whole text selected.
+    if (auto* page = dynamic_cast<JuceCorvaneLib::DeclarativeUI::SmartComponent*>(view))
+    {
+        if (auto* search = dynamic_cast<JuceCorvaneLib::TextBox*>(page->GetChild(kSearchBarName, true)))
+        {
+            search->UpdateEditorTitle();
+            search->FocusAndSelectAll();
+        }
+    }
+    else
+        view->FocusSearchBar(true); // a view outside the component tree focuses its own search
     return true;
 }
 

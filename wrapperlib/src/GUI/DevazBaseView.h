@@ -120,7 +120,6 @@ public:
     // ---- IDevazBaseView ----------------------------------------------------------------------
     void OpenAboutBox() override;
     ParamMappingMgr* GetParamMappingMgr() override;
-    bool IsNksHost() const override;
     int ResizeThroughHost(int width, int height) override;
 
     // ---- Own -----------------------------------------------------------------------------------
@@ -142,6 +141,9 @@ public:
     ComputerKeyboard& GetComputerKeyboard() noexcept { return mComputerKeyboard; }
     const HostWindow& GetHostWindow() const noexcept { return mHostWindow; }
     bool IsStandaloneListenerAttached() const noexcept { return mStandaloneListenerAttached; }
+    /// The view's height before a push through ResizeThroughHost while it runs, its new height
+    /// after it; 0 before the first.
+    int GetLastPushedHeight() const noexcept { return mLastPushedHeight; }
     /// The host code the size negotiation uses (the running executable's by default).
     void SetHostCode(int code) noexcept { mHostCode = code; }
     int GetHostCode() const noexcept { return mHostCode; }

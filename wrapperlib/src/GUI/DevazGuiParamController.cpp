@@ -64,9 +64,10 @@ std::optional<int> DigitAt(const std::string& text, size_t position)
     return text[position] - '0';
 }
 
-/// The whole text (blanks around it aside) read as a number, independent of the process
-/// locale; none when it is not one.
-std::optional<double> ParseNumber(const std::string& text)
+/// The whole text (blanks around it aside) read as a float, independent of the process
+/// locale; none when it is not one. The displays compute in float, so half-way texts round as
+/// the float they are.
+std::optional<float> ParseNumber(const std::string& text)
 {
     const size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos)
@@ -74,7 +75,7 @@ std::optional<double> ParseNumber(const std::string& text)
     const size_t last = text.find_last_not_of(' ');
     const char* begin = text.data() + first + (text[first] == '+' ? 1 : 0);
     const char* end = text.data() + last + 1;
-    double number = 0.0;
+    float number = 0.0f;
     const std::from_chars_result result = std::from_chars(begin, end, number);
     if (result.ec != std::errc() || result.ptr != end)
         return std::nullopt;
@@ -109,27 +110,27 @@ std::optional<std::string> FormatUnitValue(const std::string& unit, const std::s
     const bool frequency = unit.compare(0, 6, "Hz-kHz") == 0;
     if (!secondsFirst && !millisFirst && !frequency)
         return std::nullopt;
-    const std::optional<double> number = ParseNumber(plain);
+    const std::optional<float> number = ParseNumber(plain);
     if (!number)
         return std::nullopt;
-    const double x = *number;
+    const float x = *number;
     if (frequency)
     {
         int hz = 1;
         int khz = 2;
         if (!ReadPrecision(unit, 7, hz, khz))
             return std::nullopt;
-        if (x < 1000.0)
+        if (x < 1000.0f)
             return FormatFixed(x, hz) + " Hz";
-        return FormatFixed(x * 0.001, khz) + " kHz";
+        return FormatFixed(x * 0.001f, khz) + " kHz";
     }
     int seconds = 2;
     int millis = 0;
     if (!ReadPrecision(unit, 5, seconds, millis))
         return std::nullopt;
     if (secondsFirst)
-        return x < 1.0 ? FormatFixed(x * 1000.0, millis) + " ms" : FormatFixed(x, seconds) + " s";
-    return x >= 1000.0 ? FormatFixed(x * 0.001, seconds) + " s" : FormatFixed(x, millis) + " ms";
+        return x < 1.0f ? FormatFixed(x * 1000.0f, millis) + " ms" : FormatFixed(x, seconds) + " s";
+    return x >= 1000.0f ? FormatFixed(x * 0.001f, seconds) + " s" : FormatFixed(x, millis) + " ms";
 }
 
 } // namespace

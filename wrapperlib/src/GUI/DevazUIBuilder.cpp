@@ -21,6 +21,7 @@
 #include <iomanip>
 #include <locale>
 #include <sstream>
+#include <stdexcept>
 
 namespace Corvane::WrapperLib
 {
@@ -51,10 +52,13 @@ DevazUIBuilder::DevazUIBuilder(JuceCorvaneLib::IPresetManager* presetManager,
     : UIBuilder(presetManager, midi, root, slotIndex, DimensionsCheckOf(midi)), mMidi(midi)
 {
     SetMidiAssignmentLookup(midi);
-    const WidgetRow rows[] = {
+    // The MIDI-learn widgets are rows of the tag table, whatever the slot's instrument.
+    AddWidgetCreators({
         {"midiassignmentresultlist", &CreateMidiAssignmentList},
         {"midiassignmentresultlistheader", &CreateMidiAssignmentListHeader},
         {CorvaneToolbarMidiConfig::kTag, &CreateMidiConfigToolbar},
+    });
+    const WidgetRow rows[] = {
         {ParamSelector::kTag, &CreateParamSelector},
         {MacroContentPanel::kTag, &CreateMacroContentPanel},
     };
@@ -115,61 +119,62 @@ std::string RequiredTitle(DevazUIBuilder& builder, const XmlNode* element, const
 } // namespace
 
 DevazUIBuilder::SmartComponent* DevazUIBuilder::CreateMidiAssignmentList(UIBuilder& builder, const XmlNode* element,
-                                                                         const std::string&, bool&)
+                                                                         const std::string& title, bool&)
 {
-    auto& own = static_cast<DevazUIBuilder&>(builder);
-    const std::string name = RequiredTitle(own, element, "midiassignmentresultlist");
-    return MidiAssignmentResultList::Create(element, name, own.GetShared(), own.GetPresetManager(), own.MidiManager(),
-                                            own);
+    // The developer tools' builder takes this row too (CopyWidgetRowsFrom): any builder answers.
+    return MidiAssignmentResultList::Create(element, title, builder.GetShared(), builder.GetPresetManager(),
+                                            MidiManagerOf(builder), builder);
 }
 
 DevazUIBuilder::SmartComponent* DevazUIBuilder::CreateMidiAssignmentListHeader(UIBuilder& builder,
                                                                                const XmlNode* element,
-                                                                               const std::string&, bool&)
+                                                                               const std::string& title, bool&)
 {
-    auto& own = static_cast<DevazUIBuilder&>(builder);
-    const std::string name = RequiredTitle(own, element, "midiassignmentresultlistheader");
-    return MidiAssignmentResultListHeader::Create(element, name, own.GetShared());
+    return MidiAssignmentResultListHeader::Create(element, title, builder.GetShared());
 }
 
 DevazUIBuilder::SmartComponent* DevazUIBuilder::CreateMidiConfigToolbar(UIBuilder& builder, const XmlNode* element,
-                                                                        const std::string&, bool& buildChildren)
+                                                                        const std::string& title, bool& buildChildren)
 {
-    auto& own = static_cast<DevazUIBuilder&>(builder);
-    const std::string name = RequiredTitle(own, element, CorvaneToolbarMidiConfig::kTag);
     // Configurations belong to the main GUI; a slot GUI keeps the element's place empty.
-    if (own.GetShared().mSlotIndex != 0)
+    if (builder.GetShared().mSlotIndex != 0)
     {
         buildChildren = false;
-        return new SmartComponent(name);
+        return new SmartComponent(title);
     }
-    return CorvaneToolbarMidiConfig::Create(element, name, own.GetShared(), own.MidiManager(), own);
+    return CorvaneToolbarMidiConfig::Create(element, title, builder.GetShared(), MidiManagerOf(builder), builder);
 }
 
 // The mapping widgets need the controller's mapping manager.
 DevazUIBuilder::SmartComponent* DevazUIBuilder::CreateParamSelector(UIBuilder& builder, const XmlNode* element,
                                                                     const std::string&, bool&)
 {
-    auto& own = static_cast<DevazUIBuilder&>(builder);
-    if (own.mMappingMgr == nullptr)
+    auto* own = dynamic_cast<DevazUIBuilder*>(&builder);
+    if (own == nullptr || own->mMappingMgr == nullptr)
         return nullptr;
-    return ParamSelector::Create(element, RequiredTitle(own, element, ParamSelector::kTag), *own.mMappingMgr,
-                                 own.GetShared());
+    return ParamSelector::Create(element, RequiredTitle(*own, element, ParamSelector::kTag), *own->mMappingMgr,
+                                 own->GetShared());
 }
 
 DevazUIBuilder::SmartComponent* DevazUIBuilder::CreateMacroContentPanel(UIBuilder& builder, const XmlNode* element,
                                                                         const std::string&, bool&)
 {
-    auto& own = static_cast<DevazUIBuilder&>(builder);
-    if (own.mMappingMgr == nullptr)
+    auto* own = dynamic_cast<DevazUIBuilder*>(&builder);
+    if (own == nullptr || own->mMappingMgr == nullptr)
         return nullptr;
-    return new MacroContentPanel(RequiredTitle(own, element, MacroContentPanel::kTag), *own.mMappingMgr,
-                                 own.GetShared());
+    return new MacroContentPanel(RequiredTitle(*own, element, MacroContentPanel::kTag), *own->mMappingMgr,
+                                 own->GetShared());
 }
 
 IMidiAssignmentManager& DevazUIBuilder::MidiManager() const
 {
-    return mMidi != nullptr ? *mMidi : BasicMidiAssignmentManager::GetInstance();
+    return MidiManagerOf(*this);
+}
+
+IMidiAssignmentManager& DevazUIBuilder::MidiManagerOf(const UIBuilder& builder)
+{
+    IMidiAssignmentManager* midi = builder.GetMidiAssignments();
+    return midi != nullptr ? *midi : BasicMidiAssignmentManager::GetInstance();
 }
 
 int32_t DevazUIBuilder::GetParamIdFromName(const std::string& componentName, const std::string& name, bool& internal)
@@ -200,7 +205,19 @@ void DevazUIBuilder::DumpParameterInfos(bool includeMidiCCHelpers)
         std::ostringstream listing;
         listing.imbue(std::locale::classic());
         const uint32_t instrument = GetPartSlotInstrumentId();
-        const auto value = [this](ParamId id) { return mController->GetParamValue(id); };
+        // A data parameter lists 0, read without asking it for a float (which logs an
+        // error). An id without a parameter (logged by GetParam) lists -1 and the listing goes on.
+        const auto value = [this](ParamId id) {
+            try
+            {
+                const ParamValue& held = mController->GetParam(id).GetParamValue();
+                return held.IsFloat() ? held.GetFloat() : 0.0f;
+            }
+            catch (const std::out_of_range&)
+            {
+                return -1.0f;
+            }
+        };
         const size_t hostCount = GetNbVstParams(instrument);
         for (size_t index = 0; index < hostCount; ++index)
         {

@@ -75,6 +75,8 @@ protected:
 private:
     /// The controller's assignment manager, the basic one without a controller.
     WrapperLib::IMidiAssignmentManager& MidiManager() const;
+    /// `builder`'s MIDI-assignment manager, the basic one when it has none.
+    static WrapperLib::IMidiAssignmentManager& MidiManagerOf(const UIBuilder& builder);
     /// The plug-in layer's own elements, rows of the product's table: the MIDI-learn list, its
     /// header and the MIDI configurations toolbar; the macro selector and the macro panel when
     /// the builder has a mapping manager (without one they make nothing).

@@ -101,8 +101,9 @@ IDevazBaseView* DevazViewComp::GetDevazBaseView() const
 
 bool DevazViewComp::IsNksHost() const
 {
-    const IDevazBaseView* view = GetDevazBaseView();
-    return view != nullptr && view->IsNksHost();
+    const BaseView* view = GetBaseView();
+    const UIBuilder* builder = view != nullptr ? view->GetBuilder() : nullptr;
+    return builder != nullptr && builder->IsNksHost();
 }
 
 void DevazViewComp::SetBaseView(BaseView* view)
@@ -198,10 +199,16 @@ std::optional<DevazViewComp::DisplayArea> DevazViewComp::FindDisplay() const
     const juce::Point<int> position = getScreenPosition();
     if (mDisplayLookup)
         return mDisplayLookup(position);
-    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint(position);
-    if (display == nullptr)
-        return std::nullopt;
-    return DisplayArea{display->userArea, display->scale};
+    // Not JUCE's getDisplayForPoint, which answers the nearest display for a point on none: an
+    // editor whose corner is off every display is not limited by any of them.
+    for (const juce::Displays::Display& display : juce::Desktop::getInstance().getDisplays().displays)
+    {
+        if (display.totalArea.contains(position))
+        {
+            return DisplayArea{display.userArea, display.scale};
+        }
+    }
+    return std::nullopt;
 }
 
 int DevazViewComp::GetAvailableHeightBelow()
@@ -234,9 +241,10 @@ void DevazViewComp::UpdateSize()
     IDevazBaseView* devazView = GetDevazBaseView();
     BaseView* view = GetBaseView();
     const int available = GetAvailableHeightBelow();
-    if (devazView != nullptr && devazView->IsNksHost() && view->GetBuilder() != nullptr)
+    if (devazView != nullptr && IsNksHost())
     {
-        const int limit = static_cast<int>(std::max(static_cast<float>(available), static_cast<float>(kNksMinimumLimit)));
+        // Compared as integers: INT_MAX (no display) would come back from a float as INT_MIN.
+        const int limit = std::max(available, kNksMinimumLimit);
         const int h = GetDesignHeight() < limit ? GetDesignHeight() : limit;
         if (h != mMaximumHeight)
             SetHeight(h);

@@ -98,6 +98,7 @@ public:
 private:
     /// The editor view of the plug-in, when the base view is one.
     IDevazBaseView* GetDevazBaseView() const;
+    /// The base view's UI builder was marked as running in an NKS host.
     bool IsNksHost() const;
     /// The display that contains the component's screen position.
     std::optional<DisplayArea> FindDisplay() const;

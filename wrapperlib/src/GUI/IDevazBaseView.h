@@ -17,10 +17,8 @@ public:
     virtual void OpenAboutBox() = 0;
     /// The controller's mapping manager; null without a controller.
     virtual ParamMappingMgr* GetParamMappingMgr() = 0;
-    /// Whether the host speaks NKS.
-    virtual bool IsNksHost() const = 0;
-    /// Gives the editor view the size (0, 0, width, height) and pushes it to the host; answers
-    /// the new height.
+    /// Gives the editor view the bounds (0, 0, width, height); a change of its size is pushed to
+    /// the host. Answers the view's new height.
     virtual int ResizeThroughHost(int width, int height) = 0;
 };
 

@@ -50,6 +50,14 @@ ParamSelector* ParamSelector::Create(const XmlNode* element, const std::string& 
     auto* root = dynamic_cast<DevazViewComp*>(shared.mRootComponent);
     if (root == nullptr)
         throw CException("[ParamSelector] RootComponent should be a DevazViewComp", kSource, __LINE__);
+    ParamSelectorSettings settings = ReadSettings(element, name, shared);
+    settings.rootView = root;
+    return new ParamSelector(name, manager, settings);
+}
+
+ParamSelectorSettings ParamSelector::ReadSettings(const XmlNode* element, const std::string& name,
+                                                  JuceCorvaneLib::DeclarativeUI::SShared& shared)
+{
     const XmlNode* style = shared.GetStyleNode(element);
     const ConstantsTable& constants = shared.mDoubleConstants;
     ParamSelectorSettings settings;
@@ -63,8 +71,7 @@ ParamSelector* ParamSelector::Create(const XmlNode* element, const std::string& 
         JuceCorvaneLib::GetOptionalBoolAttributeOrConstant("show-prefix", element, style, false, constants);
     settings.arrowColour =
         JuceCorvaneLib::GetOptionalColourAttribute("arrow-color", element, style, settings.arrowColour, shared);
-    settings.rootView = root;
-    return new ParamSelector(name, manager, settings);
+    return settings;
 }
 
 ParamSelector::ParamSelector(const std::string& name, ParamMappingMgr& manager, const ParamSelectorSettings& settings)

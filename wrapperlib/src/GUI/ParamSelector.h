@@ -46,6 +46,10 @@ public:
     /// root is another component.
     static ParamSelector* Create(const XmlNode* element, const std::string& name, ParamMappingMgr& manager,
                                  JuceCorvaneLib::DeclarativeUI::SShared& shared);
+    /// The settings the element gives (each attribute on the element, else on its predefined style);
+    /// the root view is left unset.
+    static ParamSelectorSettings ReadSettings(const XmlNode* element, const std::string& name,
+                                              JuceCorvaneLib::DeclarativeUI::SShared& shared);
 
     ParamSelector(const std::string& name, ParamMappingMgr& manager, const ParamSelectorSettings& settings);
     ~ParamSelector() override;

@@ -23,7 +23,8 @@ namespace Corvane::WrapperLib
 inline constexpr std::string_view kStateArchiveSignature = "22 serialization::archive";
 /// Largest host state read into memory; longer streams are refused before any allocation.
 inline constexpr std::uint64_t kMaxStateStreamBytes = std::uint64_t(512) << 20;
-/// Most archive starts tried in one stream, so a blob of repeated signatures stays cheap.
+/// Cap on the signatures a scan of a whole blob collects (FindArchiveSignatures); the hostile-input
+/// bench scans with it. Reading a state does not use it: it looks for two signatures at most.
 inline constexpr std::size_t kMaxStateArchiveAttempts = 16;
 
 /// Writes the record as one text archive in a single `write`; a short write is logged

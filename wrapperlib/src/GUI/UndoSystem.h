@@ -88,8 +88,8 @@ public:
     void PruneEmptyTransactions();
     /// A gesture on `id` begins: the first of a group sets the gesture-started flag.
     void BeginGesture(int32_t id);
-    /// A gesture on `id` ends: a gesture that recorded nothing restarts the grouping window,
-    /// and empty transactions are dropped.
+    /// A gesture on `id` ends: once a change was recorded since the gesture began (or it began
+    /// inside another), the grouping window restarts at its end; empty transactions are dropped.
     void EndGesture(int32_t id);
     const std::set<int32_t>& GetEditSet() const noexcept { return mEditSet; }
     bool IsGestureStarted() const noexcept { return mGestureStarted; }

@@ -63,18 +63,10 @@ template <class T> T* Named(UI::SShared& shared, const std::string& name)
     return found != shared.mComponents.end() ? dynamic_cast<T*>(found->second) : nullptr;
 }
 
-/// Binds entry `index` of a view to `id` and shows it.
-void RebindEntry(UI::IViewControlled& view, int index, int32_t id)
-{
-    view.SetParamIdAt(index, id);
-    view.OnParamIdSet(index, id);
-    view.UpdateViewFromModel(id);
-}
-
 void RebindKnob(JuceCorvaneLib::ISlider* knob, int32_t id)
 {
     if (knob != nullptr)
-        RebindEntry(*knob, 0, id);
+        knob->RebindParamAt(0, id);
 }
 
 void EnableIf(juce::Component* component, bool enabled)

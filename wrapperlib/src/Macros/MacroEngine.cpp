@@ -494,6 +494,8 @@ void ParamMappingMgr::PropagateToSingleSources(const DrivingMappingList& list, i
             if (GetTotalValueParamOfSource(other, total) && total != -1)
                 SetFloat(8, total, final);
         }
+        RefreshSourceLabels(mapping.source, target, 0);
+        RefreshParamNames(mapping.source);
     }
     SetFloat(8, target, final);
 }
@@ -597,8 +599,7 @@ uint32_t ParamMappingMgr::GetCurrentMappingPage(int32_t kind) const
     case MappingKindPerSlot: return mCurrentSlot;
     default: break;
     }
-    CLog::GetInstance().Log(kCategory, CLog::kError, __FILE__, ":", __LINE__, " ", __func__,
-                            ": unknown param mapping type ", kind);
+    CLOG(kCategory, CLog::kError, "unknown param mapping type ", kind);
     throw std::out_of_range("unknown param mapping type" + std::to_string(kind));
 }
 

@@ -53,16 +53,32 @@ private:
 size_t PublishedBaseValues::Publish(const BaseValueList& values) noexcept
 {
     const auto count = static_cast<uint32_t>(std::min(values.size(), kMaxPublishedBaseValues));
-    mSequence.fetch_add(1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
+    BeginWrite();
     for (uint32_t i = 0; i < count; ++i)
     {
         mIds[i].store(values[i].first, std::memory_order_relaxed);
         mValues[i].store(values[i].second, std::memory_order_relaxed);
     }
     mCount.store(count, std::memory_order_relaxed);
-    mSequence.fetch_add(1, std::memory_order_release);
+    EndWrite();
     return count;
+}
+
+bool BaseValuesReader::CopyInto(const PublishedBaseValues& published, MappedParamValues& out) noexcept
+{
+    if (published.CopyInto(out))
+    {
+        mLastGoodCount = 0;
+        for (const MappedParamValue& pair : out)
+            if (mLastGoodCount < mLastGood.size())
+                mLastGood[mLastGoodCount++] = pair;
+        return true;
+    }
+    for (uint32_t i = 0; i < mLastGoodCount && out.size() < out.capacity(); ++i)
+        out.push_back(mLastGood[i]);
+    AUDIO_THREAD_LOG("parameters", CLog::kError,
+                     "Base values were being published through every read; the last consistent copy is used");
+    return false;
 }
 
 void ParamMappingMgr::PublishBaseValues() noexcept
@@ -138,7 +154,7 @@ bool ParamMappingMgr::TakeMappingsChanged()
 
 void ParamMappingMgr::CopyBaseValues(MappedParamValues& base)
 {
-    mPublishedBase.CopyInto(base);
+    mBaseReader.CopyInto(mPublishedBase, base);
 }
 
 float ParamMappingMgr::OfflineValue(const ValueCaches& caches, int32_t id) const noexcept
@@ -194,19 +210,19 @@ float ParamMappingMgr::OfflineBase(int32_t source, float value, int32_t target, 
     return fallback;
 }
 
-void ParamMappingMgr::PropagateOffline(int32_t source, float value, const ValueCaches& caches,
-                                       MappedParamValues& targets, int depth)
+void ParamMappingMgr::PropagateOffline(const MappingSnapshot& snapshot, int32_t source, float value,
+                                       const ValueCaches& caches, MappedParamValues& targets, int depth)
 {
-    const MappingSnapshot* snapshot = mSnapshot.load(std::memory_order_seq_cst);
-    if (!snapshot || depth >= kMaxOfflineDepth)
+    // The whole walk reads the one snapshot its caller holds.
+    if (depth >= kMaxOfflineDepth)
         return;
-    const auto found = snapshot->sourceTargets.find(source);
-    if (found == snapshot->sourceTargets.end())
+    const auto found = snapshot.sourceTargets.find(source);
+    if (found == snapshot.sourceTargets.end())
         return;
     for (int32_t target : found->second)
     {
-        const auto entry = snapshot->targets.find(target);
-        if (entry == snapshot->targets.end())
+        const auto entry = snapshot.targets.find(target);
+        if (entry == snapshot.targets.end())
             continue;
         const OfflineTarget& t = entry->second;
         const float base = OfflineBase(source, value, target, t, caches);
@@ -230,7 +246,7 @@ void ParamMappingMgr::PropagateOffline(int32_t source, float value, const ValueC
             if (driver.source != -1 && driver.amountParam == -1 && !append(driver.source, base))
                 return;
         if (t.mappable)
-            PropagateOffline(target, result, caches, targets, depth + 1);
+            PropagateOffline(snapshot, target, result, caches, targets, depth + 1);
     }
 }
 
@@ -246,12 +262,15 @@ void ParamMappingMgr::ComputeMappedTargets(ParamId id, const ParamValue& value, 
         if (mOfflineBaseCount < mOfflineBase.size())
             mOfflineBase[mOfflineBaseCount++] = pair;
     mOfflineRoot = MappedParamValue{id, value.IsFloat() ? value.GetFloat() : 0.0f};
-    PropagateOffline(id, mOfflineRoot.value, caches, targets, 0);
+    PropagateOffline(*reader.Get(), id, mOfflineRoot.value, caches, targets, 0);
     // The caller's copy keeps what the walk set (a single-mapping source's target) or added;
     // within its reserved room, so nothing allocates here.
     base.clear();
     for (uint32_t i = 0; i < mOfflineBaseCount && base.size() < base.capacity(); ++i)
         base.push_back(mOfflineBase[i]);
+    if (base.size() < mOfflineBaseCount)
+        AUDIO_THREAD_LOG("parameters", CLog::kError, "Base values beyond the list's room are ignored: ",
+                         mOfflineBaseCount - base.size(), " of ", mOfflineBaseCount);
 }
 
 bool ParamMappingMgr::ComputeMappedValue(ParamId id, MappedParamValue& out)

@@ -328,4 +328,30 @@ bool ParamMappingMgr::FixMacroMappings(uint32_t slot, uint32_t macro)
     return true;
 }
 
+bool ParamMappingMgr::RepairMacroMappings()
+{
+    constexpr uint32_t kRepairedMacros = 4;
+    const bool parts =
+        mPresetManager && mPresetManager->GetEditedPreset().id.instrumentId == JuceCorvaneLib::kHostMultiInstrumentId;
+    // FixMacroMappings selects the slot it repairs without telling "MapControllerTab"; the slot
+    // the GUI shows is selected again after, so that assignments and listening follow it.
+    const uint32_t selected = mSelectedSlot;
+    bool repaired = false;
+    for (uint32_t macro = 0; macro < kRepairedMacros; ++macro)
+    {
+        if (parts)
+        {
+            repaired = FixMacroMappings(1, macro) || repaired;
+            repaired = FixMacroMappings(2, macro) || repaired;
+        }
+        repaired = FixMacroMappings(0, macro) || repaired;
+    }
+    if (mSelectedSlot != selected && selected < 3)
+    {
+        mSelectedSlot = mCurrentSlot = selected;
+        LoadCurrentSlot(2, false, false, false, 0);
+    }
+    return repaired;
+}
+
 } // namespace Corvane::WrapperLib

@@ -27,6 +27,8 @@
 #include <cmath>
 #include <cstring>
 #include <set>
+#include <stdexcept>
+#include <string>
 
 namespace Corvane::WrapperLib
 {
@@ -270,12 +272,7 @@ void ParamMappingMgr::ApplyDefaultMacro(const SlotLoadEntry& e, std::vector<Mapp
     const MappingFamilyConfig& config = *e.config;
     const int32_t instrument = mPresetManager ? mPresetManager->GetEditedPreset().GetInstrumentIdOfSlot(mCurrentSlot) : 0;
     if (instrument < 0 || static_cast<uint32_t>(instrument) >= kMappingInstrumentCount)
-    {
-        // Such an instrument has no default macros: the entry keeps what it stores.
-        CLog::GetInstance().Log(kCategory, CLog::kError, "No default macros for instrument ", instrument,
-                                "; entry ", e.index, " of ", config.name, " is left as stored.");
-        return;
-    }
+        throw std::out_of_range("No default macros for instrument " + std::to_string(instrument));
     const std::vector<DefaultMacro>& defaults = mDefaultMacros[static_cast<uint32_t>(instrument)];
     const DefaultMacro* macro =
         config.index >= 0 && static_cast<size_t>(config.index) < defaults.size() ? &defaults[static_cast<size_t>(config.index)]
@@ -306,7 +303,7 @@ void ParamMappingMgr::ApplyDefaultMacro(const SlotLoadEntry& e, std::vector<Mapp
                         continue;
                     for (size_t k = 0; k < family->mappingIds.size(); ++k)
                     {
-                        if (family == e.family && k == e.index)
+                        if (n == static_cast<uint32_t>(config.index) && k == e.index)
                             continue;
                         if (ReadMappedTargetId(family->mappingIds[k], other.slot) != target)
                             continue;
@@ -329,11 +326,8 @@ void ParamMappingMgr::ApplyDefaultMacro(const SlotLoadEntry& e, std::vector<Mapp
         if (e.index == 0)
         {
             if (config.index < 0 || static_cast<size_t>(config.index) >= data.macroIds.size())
-            {
-                CLog::GetInstance().Log(kCategory, CLog::kError, "Default macro ", config.index, " of ", config.name,
-                                        " is beyond the ", data.macroIds.size(), " macros; it is skipped.");
-                return;
-            }
+                throw std::out_of_range("Default macro " + std::to_string(config.index) + " of " + config.name +
+                                        " is beyond the " + std::to_string(data.macroIds.size()) + " macros");
             SetFloat(8, data.macroIds[static_cast<size_t>(config.index)], 0.0f);
         }
     }
@@ -423,14 +417,16 @@ void ParamMappingMgr::MigrateStoredTarget(const SlotLoadEntry& e, const Migratio
     const uint32_t now = static_cast<uint32_t>(target) & ~kInternalBit;
     const uint32_t part = now / kParamIdSlotStride;
     const uint32_t index = now - part * kParamIdSlotStride;
+    // Old macro ids were plain: with bit 31 kept, an internal id never falls in 1180 .. 1183.
+    const uint32_t plainIndex = static_cast<uint32_t>(target) - part * kParamIdSlotStride;
     const auto firstMacro = [&](int32_t instrument) {
         return ParameterDescriptors::GetParamIdxFromName(static_cast<uint32_t>(instrument), "__Macro1");
     };
     if (flags.oldMacroIds && (part == 1 || part == 2) && parts(part) == JuceCorvaneLib::kSequencerInstrumentId &&
-        index >= 1180 && index <= 1183)
+        plainIndex >= 1180 && plainIndex <= 1183)
         if (const std::optional<ParamId> q = firstMacro(JuceCorvaneLib::kSequencerInstrumentId))
         {
-            target = static_cast<int32_t>(part * kParamIdSlotStride + static_cast<uint32_t>(*q) + (index - 1180));
+            target = static_cast<int32_t>(part * kParamIdSlotStride + static_cast<uint32_t>(*q) + (plainIndex - 1180));
             WriteMappingParam(e.holder, e.destination, target, *e.family, static_cast<uint32_t>(e.index));
             return;
         }
@@ -467,7 +463,7 @@ void ParamMappingMgr::LoadFamilyEntries(SlotLoadRun& run, const std::string& nam
                                      [&](const MappingFamilyConfig& entry) { return entry.name == name; });
     if (config == mFamilyConfigs.end())
     {
-        CLog::GetInstance().Log(kCategory, CLog::kNotice, __FILE__, ":", __LINE__, " Can't find mapping family ", name);
+        CLOG(kCategory, CLog::kNotice, "Can't find mapping family ", name);
         return;
     }
     const int32_t destination =
@@ -481,7 +477,7 @@ void ParamMappingMgr::LoadFamilyEntries(SlotLoadRun& run, const std::string& nam
                     std::string(page < kMappingInstrumentCount ? JuceCorvaneLib::GetInstrumentTableName(page) : "");
         else if (config->kind == MappingKindPerSlot)
             where = " in slot " + std::to_string(page);
-        CLog::GetInstance().Log(kCategory, CLog::kError, __FILE__, ":", __LINE__, " No mapping for param ", name, where);
+        CLOG(kCategory, CLog::kError, "No mapping for param ", name, where);
         return;
     }
     const std::vector<MappingDestination>& destinations = config->pages[page];

@@ -4,6 +4,7 @@
 // sources, targets and entries, built on the message thread and republished whenever the
 // tables change, and the base values behind a sequence lock.
 
+#include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataServices.h"
 #include "wrapperlib/src/Macros/MappingRecords.h"
 
 #include <array>
@@ -51,11 +52,12 @@ public:
     /// Message thread: replaces the published pairs (the first kMaxPublishedBaseValues);
     /// returns how many were published.
     size_t Publish(const BaseValueList& values) noexcept;
-    /// Any thread: replaces `out` by the pairs, up to its capacity; never allocates.
+    /// Any thread: replaces `out` by the pairs, up to its capacity; never allocates. False, with
+    /// `out` empty, when every attempt met a publication: a mix of two is never handed out.
     template <typename Pair>
-    void CopyInto(std::vector<Pair>& out) const noexcept
+    bool CopyInto(std::vector<Pair>& out) const noexcept
     {
-        for (int attempt = 0; attempt < 64; ++attempt)
+        for (int attempt = 0; attempt < kReadAttempts; ++attempt)
         {
             const uint32_t before = mSequence.load(std::memory_order_acquire);
             if (before & 1u)
@@ -66,14 +68,16 @@ public:
                 out.push_back(Pair{mIds[i].load(std::memory_order_relaxed), mValues[i].load(std::memory_order_relaxed)});
             std::atomic_thread_fence(std::memory_order_acquire);
             if (mSequence.load(std::memory_order_relaxed) == before)
-                return;
+                return true;
         }
+        out.clear();
+        return false;
     }
 
     /// Any thread: the published value of `id`; false when absent. Never allocates.
     bool Find(int32_t id, float& value) const noexcept
     {
-        for (int attempt = 0; attempt < 64; ++attempt)
+        for (int attempt = 0; attempt < kReadAttempts; ++attempt)
         {
             const uint32_t before = mSequence.load(std::memory_order_acquire);
             if (before & 1u)
@@ -93,11 +97,36 @@ public:
         return false;
     }
 
+    static constexpr int kReadAttempts = 64;
+
+protected:
+    /// A publication in progress: readers meeting it try again.
+    void BeginWrite() noexcept
+    {
+        mSequence.fetch_add(1, std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_release);
+    }
+    void EndWrite() noexcept { mSequence.fetch_add(1, std::memory_order_release); }
+
 private:
     std::atomic<uint32_t> mSequence{0};
     std::atomic<uint32_t> mCount{0};
     std::array<std::atomic<int32_t>, kMaxPublishedBaseValues> mIds{};
     std::array<std::atomic<float>, kMaxPublishedBaseValues> mValues{};
+};
+
+/// The audio side's reader of the base values. A read that keeps meeting a publication hands
+/// out the last consistent copy, kept in fixed room, and reports it through the audio-thread log.
+class BaseValuesReader
+{
+public:
+    /// Replaces `out` (up to its capacity) by the published pairs; false when the last
+    /// consistent copy stood in. Never allocates, locks or waits.
+    bool CopyInto(const PublishedBaseValues& published, MappedParamValues& out) noexcept;
+
+private:
+    std::array<MappedParamValue, kMaxPublishedBaseValues> mLastGood{};
+    uint32_t mLastGoodCount = 0;
 };
 
 } // namespace Corvane::WrapperLib

@@ -277,6 +277,9 @@ public:
     int32_t DefaultTargetForMacro(uint32_t macro);
     /// Re-applies the entries of macro `macro` of slot `slot` whose range leaves 0 .. 1.
     bool FixMacroMappings(uint32_t slot, uint32_t macro);
+    /// FixMacroMappings over the four macros, each in the parts first when the current preset
+    /// is the host multi, then in slot 0; true when any of them repaired something.
+    bool RepairMacroMappings();
 
     // ---- Labels and names (message thread) -------------------------------------------------------
 
@@ -458,7 +461,8 @@ private:
     void SetFloat(int32_t origin, ParamId id, float value);
     void SetFloatFromAnyThread(int32_t origin, ParamId id, float value);
     bool mDriverCapLogged = false;
-    void PropagateOffline(int32_t source, float value, const ValueCaches& caches, MappedParamValues& targets, int depth);
+    void PropagateOffline(const MappingSnapshot& snapshot, int32_t source, float value, const ValueCaches& caches,
+                          MappedParamValues& targets, int depth);
     float OfflineValue(const ValueCaches& caches, int32_t id) const noexcept;
     float OfflineBase(int32_t source, float value, int32_t target, const OfflineTarget& entry,
                       const ValueCaches& caches) noexcept;
@@ -471,6 +475,7 @@ private:
     std::atomic<MappingSnapshot*> mSnapshot{nullptr};
     mutable std::atomic<uint32_t> mSnapshotReaders{0};
     PublishedBaseValues mPublishedBase;
+    BaseValuesReader mBaseReader; ///< audio side
     PublishedBaseValues mPublishedOffsets;
     /// Audio side: the base-value copy of one propagation.
     std::array<MappedParamValue, kMaxPublishedBaseValues> mOfflineBase{};

@@ -813,6 +813,9 @@ public:
     intptr_t PLUGIN_API vendorSpecific(int32_t index, intptr_t value, void* ptr) override;
     /// An empty text.
     virtual std::string GetEmptyText() const { return {}; }
+    /// The product information's "ResourcesUrl": the web address of the product's resources page,
+    /// which the GUI's "Reinstall" opens; empty when none is known.
+    virtual std::string GetResourcesUrl() const { return {}; }
     /// Developer view: writes the pages into "<instrument>_NKS2.txt" on the desktop and shows
     /// them as a popup menu at the mouse over the editor's root; false (no file, an empty menu)
     /// when the desktop folder cannot be resolved or the file does not open.

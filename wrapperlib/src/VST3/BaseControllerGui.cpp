@@ -257,6 +257,7 @@ void BaseController::CreateViewComp()
     ReleaseGui();
     mViewComp = std::make_unique<DevazViewComp>();
     mViewComp->SetPerformanceManager(GetPerformanceManager());
+    mViewComp->SetResourcesUrlLookup([this] { return GetResourcesUrl(); });
     mRootGuiComponent = mViewComp.get();
 }
 
@@ -266,6 +267,8 @@ bool BaseController::BuildGui(bool caseCheck)
     CreateViewComp();
     CreateSlotUIBuilder(0, "", mViewComp.get());
     DevazUIBuilder& builder = GetUIBuilder(0);
+    // The root's height policy follows the host the GUI was built for.
+    builder.SetNksHost(IsNKSHost());
 
     // The configured description first, else the module's own "<name>_gui.xml" under the roots.
     std::string path = mGUIXML;

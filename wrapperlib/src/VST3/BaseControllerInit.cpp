@@ -107,6 +107,8 @@ Steinberg::tresult PLUGIN_API BaseController::initialize(Steinberg::FUnknown* co
     // A repeated initialize from a plain host changes nothing; the wrappers run it again.
     if (mInitialized && IsPlainVST3Host())
         return Steinberg::kResultOk;
+    const bool wasJuceGuiUser = mJuceGuiUser;
+    Steinberg::tresult result = Steinberg::kResultFalse;
     try
     {
         const platform::vst3::HostCallLock lock;
@@ -115,7 +117,7 @@ Steinberg::tresult PLUGIN_API BaseController::initialize(Steinberg::FUnknown* co
             CLog::GetInstance().Log("init", CLog::kError, "initialize: the message thread is not available");
             return Steinberg::kResultFalse;
         }
-        return InitializeSteps(context);
+        result = InitializeSteps(context);
     }
     catch (const std::exception& error)
     {
@@ -125,7 +127,21 @@ Steinberg::tresult PLUGIN_API BaseController::initialize(Steinberg::FUnknown* co
     {
         LogAssertion("false", __FILE__, __LINE__);
     }
-    return Steinberg::kResultFalse;
+    // A failed start leaves the shared GUI runtime at once, so that the next instance installs
+    // the look and feel; a refused repeat keeps the registration of the start before it.
+    if (result != Steinberg::kResultOk && mJuceGuiUser && !wasJuceGuiUser)
+    {
+        try
+        {
+            ShutdownJuceGui(this);
+        }
+        catch (...)
+        {
+            LogAssertion("false", __FILE__, __LINE__);
+        }
+        mJuceGuiUser = false;
+    }
+    return result;
 }
 
 /// The steps of the controller's initialisation, in order; a step that answers false ends it

@@ -108,7 +108,8 @@ void BaseControllerMessageListener::timerCallback(int timerId)
             controller->ReleasePendingProcessors();
         else if (timerId == kLongPressTimer)
         {
-            stopTimer(kLongPressTimer); // one long press, one load, even when nothing loads
+            // The load stops the timer once it gets through; a press that finds nothing to load
+            // yet (the keyboard browsing above the results) tries again at the next tick.
             controller->LoadBrowserSelectedPreset(true);
         }
         else if (timerId == kFocusTimer)

@@ -75,8 +75,8 @@ std::mutex& UnlockedStateMutex()
 /// The host of code 15 in the AU wrapper is the one configuration with a component state.
 constexpr int32_t kComponentStateHostType = 15;
 
-/// The one host (code 10) whose stereo default is loaded on request.
-constexpr int32_t kStereoDefaultHostType = 10;
+/// The one host class (that of host code 21) whose stereo default is loaded on request.
+constexpr int32_t kStereoDefaultHostFamily = 10;
 
 constexpr const char* kNoBrowserController = "The preset Browser Controller hasn't been created yet";
 constexpr const char* kModifiedKey = "__STATE__RESERVED__MODIFIED";
@@ -620,7 +620,7 @@ bool BaseController::LoadMonoStereoDefault(float value)
         banks = {"Mono", "Factory"};
     else if (value == 0.5f)
         banks = {"MonoToStereo", "Stereo", "Factory"};
-    else if (value == 0.0f && mHostType == kStereoDefaultHostType)
+    else if (value == 0.0f && mHostFamily == kStereoDefaultHostFamily)
         banks = {"Stereo", "Factory"};
     if (banks.empty())
     {
@@ -632,18 +632,23 @@ bool BaseController::LoadMonoStereoDefault(float value)
     // A project's own state always wins over a default.
     if (mStateReceived)
         return false;
-    const char* loaded = nullptr;
-    for (const char* bank : banks)
+    const char* bank = nullptr;
+    for (const char* candidate : banks)
+    {
+        bank = candidate;
         if (InitDefaultPreset(bank))
-        {
-            loaded = bank;
             break;
-        }
-    if (loaded == nullptr)
-        return false;
-    CLog::GetInstance().Log(kStateCategory, CLog::kInfo, "[loadMonoStereoDefault] Bank:", loaded,
-                            " Preset:", mDefaultPreset.id.name);
+    }
+    if (CLog::GetInstance().IsEnabled(kStateCategory, CLog::kInfo))
+        CLog::GetInstance().Log(kStateCategory, CLog::kInfo, "[loadMonoStereoDefault] Bank:", bank, " Preset:",
+                                FindDefaultPresetPath(GetInstrumentName(mProductInstrumentId, true),
+                                                      JuceCorvaneLib::GetPresetsFolder(), kFeaturedPresetsFileName,
+                                                      bank));
     ApplyVariationDefault(value);
+    // When every bank failed the record is the one an earlier load left; a record no load ever
+    // filled would reset every value of the user's sound, so it is not applied.
+    if (mDefaultPreset.id.name.empty() || mDefaultPreset.id.pack.empty())
+        return false;
     return setStateFromPresetData(mDefaultPreset, false);
 }
 

@@ -320,26 +320,7 @@ void BaseController::LoadCurrentSlotMappings(uint32_t slot, std::optional<uint64
 
 bool BaseController::RepairMacroMappings()
 {
-    if (!mMappingMgr)
-        return false;
-    constexpr uint32_t kMacroCount = 4;
-    const uint32_t slots =
-        GetSlotInstrumentId(0) == static_cast<uint32_t>(JuceCorvaneLib::kHostMultiInstrumentId) ? kMaxInstrumentSlots : 1;
-    // The repair selects each slot and macro it looks at; the user's selection comes back after.
-    const uint32_t selectedSlot = mMappingMgr->mSelectedSlot;
-    const int32_t selectedMacro = mMappingMgr->GetSelectedMacroIndex();
-    bool repaired = false;
-    for (uint32_t slot = 0; slot < slots; ++slot)
-        for (uint32_t macro = 0; macro < kMacroCount; ++macro)
-            repaired = mMappingMgr->FixMacroMappings(slot, macro) || repaired;
-    if (mMappingMgr->mSelectedSlot != selectedSlot)
-    {
-        mMappingMgr->mSelectedSlot = mMappingMgr->mCurrentSlot = selectedSlot;
-        mMappingMgr->LoadCurrentSlot(2, false, false, false, 0);
-    }
-    if (selectedMacro >= 0 && mMappingMgr->GetSelectedMacroIndex() != selectedMacro)
-        mMappingMgr->SetSelectedMacroIndex(selectedMacro);
-    return repaired;
+    return mMappingMgr && mMappingMgr->RepairMacroMappings();
 }
 
 // ---- Sample files of presets leaving and entering ------------------------------------------------

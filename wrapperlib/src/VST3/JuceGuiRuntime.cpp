@@ -3,6 +3,7 @@
 #include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/graphics/ALookAndFeel.h"
 #include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
+#include "platform/vst3/MessageThread.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -43,8 +44,31 @@ void InstallSharedLookAndFeel()
     juce::Desktop::getInstance().setDefaultLookAndFeel(&lookAndFeel);
 }
 
+/// Answers every alert box still open as dismissed and takes it off the screen: one
+/// left on the desktop would be laid out again by the swap of the default look and feel, and
+/// would outlive the module. The answer is 0, the Escape button's; the owner (the modal manager,
+/// or a modal loop) deletes the box.
+void CloseAlertWindows()
+{
+    if (!GuiRuntimeExists())
+        return;
+    juce::Desktop& desktop = juce::Desktop::getInstance();
+    for (int index = desktop.getNumComponents(); --index >= 0;)
+    {
+        auto* alert = dynamic_cast<juce::AlertWindow*>(desktop.getComponent(index));
+        if (alert == nullptr)
+            continue;
+        CLog::GetInstance().Log("gui", CLog::kWarning, "Closing the alert box left open: ", alert->getName().toStdString());
+        if (alert->isCurrentlyModal(false))
+            alert->exitModalState(0);
+        alert->setVisible(false);
+        alert->removeFromDesktop();
+    }
+}
+
 void ReleaseSharedSingletons()
 {
+    CloseAlertWindows();
     // JUCE's own default comes back first: deleting a look and feel still in use asserts.
     if (GuiRuntimeExists() && ALookAndFeel::IsCreated() && &juce::Desktop::getInstance().getDefaultLookAndFeel() == &ALookAndFeel::GetInstance())
         juce::Desktop::getInstance().setDefaultLookAndFeel(nullptr);
@@ -55,6 +79,9 @@ void ReleaseSharedSingletons()
 
 void InitialiseJuceGui(const void* owner)
 {
+    // The desktop is the message thread's: a host thread works on it under the lock, taken
+    // before the owners' mutex as every entry point does.
+    const platform::vst3::HostCallLock hostLock;
     Owners& owners = GetOwners();
     const std::lock_guard<std::mutex> lock(owners.mutex);
     if (!owners.list.empty())
@@ -69,6 +96,7 @@ void InitialiseJuceGui(const void* owner)
 
 void ShutdownJuceGui(const void* owner)
 {
+    const platform::vst3::HostCallLock hostLock;
     Owners& owners = GetOwners();
     const std::lock_guard<std::mutex> lock(owners.mutex);
     const auto found = std::find(owners.list.begin(), owners.list.end(), owner);

@@ -24,7 +24,7 @@ std::vector<ParamId> ReadMultipleParams(const XmlNode* node, const ParamNameReso
         const std::string name = shared.GetRequiredAttribute("param", child, nullptr, {});
         const ParamId id = resolve ? resolve(name) : kInvalidParamId;
         if (id == kInvalidParamId)
-            throw CException("ParamForcer: unknown param " + name, sourceFile, line);
+            throw CException("ParamForcer: unknown param ", sourceFile, line);
         ids.push_back(id);
     });
     return ids;

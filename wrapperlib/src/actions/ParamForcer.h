@@ -19,7 +19,7 @@ class ParamForcer : public IParamAction
 {
 public:
     /// Reads the "multiple_params" children ("param": a parameter name) and "val" (0 to 1).
-    /// Errors throw CException: "ParamForcer: unknown param <name>", "ParamForcer: you must
+    /// Errors throw CException: "ParamForcer: unknown param " (without the name), "ParamForcer: you must
     /// specify a val ", "ParamForcer: val attribute's value must be 0 <= x <= 1, but is <value>".
     static std::unique_ptr<ParamForcer> Create(const XmlNode* node, const ParamNameResolver& resolve,
                                                IParamManager& controller, const SShared& shared);
@@ -41,7 +41,7 @@ private:
 };
 
 /// The ids of the "multiple_params" children of an action element, each resolved by its
-/// "param" attribute; a name without id throws CException "ParamForcer: unknown param <name>"
+/// "param" attribute; a name without id throws CException "ParamForcer: unknown param " (without the name)
 /// located at `sourceFile`:`line`.
 std::vector<ParamId> ReadMultipleParams(const XmlNode* node, const ParamNameResolver& resolve,
                                         const SShared& shared, const char* sourceFile, int line);

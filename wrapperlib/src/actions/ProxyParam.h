@@ -20,7 +20,7 @@ class ProxyParam : public IParamAction
 {
 public:
     /// Reads the "multiple_params" children. At most one of them may be host-visible. Errors
-    /// throw CException: "ParamForcer: unknown param <name>", and for a second host parameter
+    /// throw CException: "ParamForcer: unknown param " (without the name), and for a second host parameter
     /// "ParamForcer: Only one param should be vst(usualy the param used by engine) , others
     /// should be internal ".
     static std::unique_ptr<ProxyParam> Create(const XmlNode* node, const std::string& actionName,

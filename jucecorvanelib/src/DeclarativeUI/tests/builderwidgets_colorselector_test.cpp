@@ -78,6 +78,16 @@ TEST_F(ColorSelectorTest, BackspaceAndSpaceStepThroughTheSwatchesWithWrap)
         EXPECT_EQ(window.getName(), step.title) << step.key;
     }
     EXPECT_EQ(window.GetColourSelector().getCurrentColour(), juce::Colour(0xFF00FF00u));
+
+    // None selected: Space starts at the first swatch, Backspace at the last.
+    const std::pair<int, const char*> fromNone[] = {{juce::KeyPress::spaceKey, "Color Selector : First"},
+                                                    {juce::KeyPress::backspaceKey, "Color Selector : Third"}};
+    for (const auto& [key, title] : fromNone)
+    {
+        window.SetCurrentSwatch(-1);
+        EXPECT_TRUE(window.keyPressed(juce::KeyPress(key)));
+        EXPECT_EQ(window.getName().toStdString(), title) << key;
+    }
 }
 
 TEST_F(ColorSelectorTest, ChangesAreStoredWrittenAndSignalled)

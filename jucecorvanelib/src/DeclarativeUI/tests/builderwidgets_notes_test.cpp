@@ -117,6 +117,11 @@ TEST(RivozNoteRules, NoteColoursFollowTheValue)
         {false, 0.0f, 0.16f, 0.54f},
         {true, 1.0f, 0.8f, 0.9f},
         {true, 0.0f, 0.24f, 0.54f},
+        // A value past 1 scales both past the base colour; the products, not the value, are
+        // capped at 1.
+        {false, 1.2f, 0.928f, 0.972f},
+        {true, 1.2f, 0.912f, 0.972f},
+        {false, 2.0f, 1.0f, 1.0f},
     };
     for (const auto& c : cases)
     {
@@ -127,7 +132,4 @@ TEST(RivozNoteRules, NoteColoursFollowTheValue)
         EXPECT_NEAR(colour.getHue(), 0.5f, 0.01f);
         EXPECT_EQ(colour.getAlpha(), 128);
     }
-    // Both factors are capped at 1.
-    const juce::Colour bright = RivozRollNoteColour(juce::Colour::fromHSV(0.0f, 1.0f, 1.0f, 1.0f), 1.0f, 1.0f);
-    EXPECT_EQ(bright, juce::Colour(0xFFFF0000u));
 }

@@ -4,6 +4,7 @@
 
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/xml/AtomicFileWrite.h"
 #include "platform/linux/KnownFolders.h"
 
 #include <juce_core/juce_core.h>
@@ -15,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <system_error>
 #include <unistd.h>
 
 using namespace Corvane;
@@ -158,7 +160,11 @@ TEST_F(VelocityProfileFoldersTest, CopyFailuresAreLoggedAndFolderFailuresThrowWi
     fs::create_directories(deep);
 
     EXPECT_NO_THROW(CopyUserVelocityProfiles(deepFolders, ".vel"));
-    EXPECT_TRUE(log.Contains("Cannot copy " + (mFolders.mOldUserFolder / longName).string() + " to "));
+    EXPECT_EQ(log.CountMessage("sample", CLog::kError,
+                               "Cannot copy " + (mFolders.mOldUserFolder / longName).string() + " to " +
+                                   (deepFolders.UserFolder() / longName).string() + ": " +
+                                   std::make_error_code(std::errc::filename_too_long).message()),
+              1u);
     EXPECT_EQ(Read(deepFolders.UserFolder()), (Files{{"A.vel", "a"}, {"Global.vel", "g"}, {"Z.vel", "z"}}));
 
     // A file where the product folder belongs: thrown to the caller with the path, nothing copied.
@@ -174,6 +180,30 @@ TEST_F(VelocityProfileFoldersTest, CopyFailuresAreLoggedAndFolderFailuresThrowWi
         EXPECT_EQ(e.path1(), mFolders.mProductFolder);
     }
     EXPECT_TRUE(fs::is_regular_file(mFolders.mProductFolder));
+}
+
+TEST_F(VelocityProfileFoldersTest, AFailedDefaultProfileIsLoggedAndTheRunEnds)
+{
+    struct ResetInjection
+    {
+        ~ResetInjection() { SetAtomicWriteFailureForTesting(AtomicWriteResult::kDone); }
+    } reset;
+    for (const AtomicWriteResult step : {AtomicWriteResult::kCreateFailed, AtomicWriteResult::kRenameFailed})
+    {
+        SCOPED_TRACE(static_cast<int>(step));
+        fs::remove_all(mRoot / "resources");
+        fs::remove_all(mFolders.mSharedFolder);
+        Write(mFolders.mOldUserFolder, {{"A.vel", "a"}});
+        LogCapture log({"sample", "internal"});
+        SetAtomicWriteFailureForTesting(step);
+        EXPECT_NO_THROW(CopyUserVelocityProfiles(mFolders, ".vel"));
+        SetAtomicWriteFailureForTesting(AtomicWriteResult::kDone);
+        EXPECT_EQ(log.CountMessage("internal", CLog::kError,
+                                   "Could not create instrument's Global velocity curve preset\n"),
+                  1u);
+        EXPECT_EQ(log.LineCount(), 1u);
+        EXPECT_EQ(Read(mFolders.UserFolder()), (Files{{"A.vel", "a"}})) << "the profiles are copied all the same";
+    }
 }
 
 TEST_F(VelocityProfileFoldersTest, ProductEntryUsesTheResourcesAndSharedFolders)

@@ -4,6 +4,8 @@
 #include "jucecorvanelib/src/builder/BaseView.h"
 #include "jucecorvanelib/src/builder/ViewComp.h"
 #include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/TestUIBuilder.h"
+#include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 #include "jucecorvanelib/src/performance/IPerformanceManager.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
@@ -119,7 +121,7 @@ protected:
 
 TEST_F(RootViewsOpenGL, MajorVersionChoosesTheRendering)
 {
-    LogCapture log({"gui"});
+    LogCapture log({"gui", "timing"});
     struct Case
     {
         std::optional<std::string> version;
@@ -145,6 +147,12 @@ TEST_F(RootViewsOpenGL, MajorVersionChoosesTheRendering)
         {
             EXPECT_TRUE(log.Contains(c.logLine));
         }
+        // Every set-up that read a version reports the images' loading time, in whole ms.
+        const bool readAVersion = !c.version || !c.version->empty();
+        EXPECT_EQ(log.HasMessage("timing", CLog::kNotice,
+                                 "[Images] Total Loading time : " +
+                                     std::to_string(CorvaneImageManager::GetInstance().GetLoadTime() / 1000) + " ms."),
+                  readAVersion);
         if (!c.version)
         {
             std::cout << "OpenGL: " << view.real << std::endl;
@@ -207,6 +215,28 @@ TEST_F(RootViewsOpenGL, APendingCaptureHoldsTheFrameAndTheBackground)
     view.SetOpenGLBackground(nullptr);
 }
 
+TEST_F(RootViewsOpenGL, ABackgroundKeepsTheFramesComing)
+{
+    struct CountingBackground : IOpenGLBackground
+    {
+        void DrawOpenGLBackground() override { ++draws; }
+        std::atomic<int> draws{0};
+    } background;
+    VersionedView& view = MakeView();
+    view.SetOpenGLBackground(&background);
+    view.AttachToParentRenderState();
+    if (view.GetOpenGLContext() == nullptr)
+        GTEST_SKIP() << "no OpenGL (GLX) context on the virtual display";
+    // No repaint is asked for: only continuous repainting draws frame after frame (without it
+    // the attach gives two). The bound is generous for a loaded machine's software renderer.
+    constexpr int kFrames = 10;
+    for (int i = 0; i < 4000 && background.draws.load() < kFrames; ++i)
+        Pump(5);
+    EXPECT_GE(background.draws.load(), kFrames);
+    view.DetachOpenGL();
+    view.SetOpenGLBackground(nullptr);
+}
+
 TEST_F(RootViewsOpenGL, EachDrawnFrameReachesTheCapturingRecorder)
 {
     FrameRecorder recorder;
@@ -263,6 +293,7 @@ TEST_F(RootViewsOpenGL, TheFrameLimitHoldsWhileTheContextExistsAndDefersARepaint
     if (view.GetOpenGLContext() == nullptr)
         GTEST_SKIP() << "no OpenGL (GLX) context on the virtual display";
     EXPECT_EQ(state.mMinFrameIntervalMs.load(), 333);
+    EXPECT_EQ(view.GetOpenGLContext()->getImageCacheSize(), std::size_t{64} * 1024 * 1024);
     view.SetMultisampling(true);
     view.ApplyPixelFormat();
     EXPECT_EQ(view.GetFrameLimit(), 3);
@@ -286,6 +317,46 @@ TEST_F(RootViewsOpenGL, TheFrameLimitHoldsWhileTheContextExistsAndDefersARepaint
     view.DetachOpenGL();
     EXPECT_EQ(state.mMinFrameIntervalMs.load(), 0);
     EXPECT_EQ(view.GetFrameLimit(), 1);
+}
+
+TEST_F(RootViewsOpenGL, ARebuildThatReopensTheDebugWindowFocusesTheBaseView)
+{
+    struct RebuiltView : BaseView
+    {
+        using BaseView::BaseView;
+        bool RebuildGUI() override { return true; }
+    };
+    SmartComponent root("root");
+    TestBuilder builder(nullptr, nullptr, &root, 0);
+    builder.SetDebugWindowOpener([](UIBuilder&, bool) {
+        return UIBuilder::DebugWindowParts{
+            std::make_unique<juce::DocumentWindow>("debug", juce::Colours::black, 0, false), nullptr};
+    });
+    RebuiltView view(&builder, nullptr, true);
+    view.setWantsKeyboardFocus(true);
+    view.setBounds(400, 0, 200, 100);
+    view.addToDesktop(0);
+    view.setVisible(true);
+    mBase->setWantsKeyboardFocus(true);
+    for (const bool debugWindowOpen : {false, true})
+    {
+        SCOPED_TRACE(debugWindowOpen);
+        for (int i = 0; i < 100 && !mBase->hasKeyboardFocus(false); ++i)
+        {
+            mBase->grabKeyboardFocus();
+            Pump(5);
+        }
+        if (!mBase->hasKeyboardFocus(false))
+            GTEST_SKIP() << "the virtual display gives no keyboard focus";
+        if (debugWindowOpen)
+            builder.OpenDebugWindow(false);
+        BaseView::RebuildHelper helper;
+        helper.SetBaseView(&view);
+        helper.timerCallback();
+        EXPECT_EQ(builder.GetDebugWindow() != nullptr, debugWindowOpen);
+        EXPECT_EQ(view.hasKeyboardFocus(false), debugWindowOpen);
+        builder.CloseDebugWindow();
+    }
 }
 
 TEST_F(RootViewsOpenGL, SetSizeKeepsTheViewOnTheDisplay)

@@ -1,9 +1,12 @@
 // The root views without a display: the OpenGL switch, sizes and the base view's resizes, the
-// error panel's pixels and the XML copy list ("xml_files.txt").
+// height a display leaves, the error panel's pixels, the load-error alert and its resources page,
+// and the XML copy list ("xml_files.txt").
 
 #include "jucecorvanelib/src/builder/BaseView.h"
 #include "jucecorvanelib/src/builder/ViewComp.h"
+#include "jucecorvanelib/src/DeclarativeUI/AttributeNames.h"
 #include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
+#include "jucecorvanelib/src/DeclarativeUI/IMessagePopup.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/TestUIBuilder.h"
 
 #include "basictools/resources/Resources.h"
@@ -13,8 +16,13 @@
 #include <gtest/gtest.h>
 #include <juce_opengl/juce_opengl.h>
 
+#include <array>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
@@ -177,6 +185,351 @@ TEST_F(RootViews, ErrorPanelPixels)
     EXPECT_EQ(paint().getPixelAt(5, 5).getAlpha(), 0);
 }
 
+// The white pixels a paint of the base view's panel leaves in `area`.
+int WhitePixels(BaseView& base, juce::Rectangle<int> area)
+{
+    juce::Image image(juce::Image::ARGB, base.getWidth(), base.getHeight(), true);
+    {
+        juce::Graphics g(image);
+        base.DrawOverChildren(g);
+    }
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            count += image.getPixelAt(x, y).getBrightness() > 0.5f ? 1 : 0;
+    return count;
+}
+
+TEST_F(RootViews, ErrorPanelDetailIsTheBuildersLastError)
+{
+    constexpr int w = 400;
+    constexpr int h = 200;
+    const juce::Rectangle<int> title(w / 4 + 2, h / 4 + 2, w / 2 - 4, h / 8 - 3);
+    const juce::Rectangle<int> detail(w / 4 + w / 16, h / 4 + h / 8, w / 4, h / 8);
+    for (const std::string error : {"", "Broken description"})
+    {
+        SmartComponent root("root");
+        TestBuilder builder(nullptr, nullptr, &root, 0);
+        builder.SetLastError(error);
+        BaseView base(&builder, nullptr, false);
+        base.setBounds(0, 0, w, h);
+        EXPECT_GT(WhitePixels(base, title), 0) << error;
+        EXPECT_EQ(WhitePixels(base, detail) > 0, !error.empty()) << "the detail is the error: " << error;
+    }
+}
+
+// The panel's white pixels in its detail area, against the given text laid out there alone.
+TEST_F(RootViews, ErrorPanelDetailText)
+{
+    constexpr int w = 400;
+    constexpr int h = 200;
+    const juce::Rectangle<int> area(w / 4 + 1, h / 4 + h / 8, w / 2 - 2, h / 2 - h / 8 - 1);
+    const auto whiteMask = [&](const juce::Image& image) {
+        std::vector<bool> mask;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                mask.push_back(image.getPixelAt(x, y).getBrightness() > 0.5f);
+        return mask;
+    };
+    const auto textAlone = [&](const std::string& text) {
+        juce::Image image(juce::Image::ARGB, w, h, true);
+        juce::Graphics g(image);
+        g.fillAll(juce::Colours::black); // the panel's own black
+        juce::AttributedString attributed;
+        attributed.setJustification(juce::Justification::topLeft);
+        attributed.setWordWrap(juce::AttributedString::byWord);
+        attributed.append(juce::String::fromUTF8(text.c_str()), g.getCurrentFont(), juce::Colours::white);
+        juce::TextLayout layout;
+        const float width = static_cast<float>(w / 2 - 2 * w / 16);
+        layout.createLayout(attributed, width);
+        layout.draw(g, {static_cast<float>(w / 4 + w / 16), static_cast<float>(h / 4 + h / 8), width,
+                        std::max(layout.getHeight(), 1.0f)});
+        return image;
+    };
+    ASSERT_NE(whiteMask(textAlone("Unkwown error")), whiteMask(textAlone("Unknown error"))) << "the mask tells texts apart";
+
+    struct Case
+    {
+        bool withBuilder;
+        const char* lastError;
+        const char* detail;
+    };
+    for (const Case& c : {Case{false, "", "Unkwown error"}, Case{true, "Broken description", "Broken description"},
+                          Case{true, "", ""}})
+    {
+        SCOPED_TRACE(c.detail);
+        SmartComponent root("root");
+        TestBuilder builder(nullptr, nullptr, &root, 0);
+        builder.SetLastError(c.lastError);
+        BaseView base(c.withBuilder ? &builder : nullptr, nullptr, false);
+        base.setBounds(0, 0, w, h);
+        juce::Image panel(juce::Image::ARGB, w, h, true);
+        {
+            juce::Graphics g(panel);
+            base.DrawOverChildren(g);
+        }
+        EXPECT_EQ(whiteMask(panel), whiteMask(textAlone(c.detail)));
+    }
+}
+
+TEST_F(RootViews, RepaintFlashingTintsTheClipWithARandomHue)
+{
+    ViewComp view("DEVAZ_VIEW_COMP");
+    view.setBounds(0, 0, 40, 30);
+    const juce::Rectangle<int> clip(10, 10, 20, 10);
+    const auto paint = [&](bool flash, unsigned seed) {
+        juce::Image image(juce::Image::RGB, 40, 30, true);
+        {
+            juce::Graphics g(image);
+            g.reduceClipRegion(clip);
+            view.SetFlashRepaints(flash);
+            std::srand(seed);
+            view.DrawOverChildren(g);
+        }
+        return image;
+    };
+    const auto near = [](juce::Colour a, juce::Colour b) {
+        return std::abs(a.getRed() - b.getRed()) <= 1 && std::abs(a.getGreen() - b.getGreen()) <= 1 &&
+               std::abs(a.getBlue() - b.getBlue()) <= 1;
+    };
+    for (const unsigned seed : {1u, 2u})
+    {
+        SCOPED_TRACE(seed);
+        std::srand(seed);
+        const float hue = static_cast<float>(std::rand()) / 32767.0f;
+        const juce::Colour expected =
+            juce::Colours::black.overlaidWith(juce::Colour::fromHSV(hue, 0.7f, 0.7f, 64.0f / 255.0f));
+        const juce::Image flashed = paint(true, seed);
+        EXPECT_TRUE(near(flashed.getPixelAt(clip.getX(), clip.getY()), expected))
+            << flashed.getPixelAt(clip.getX(), clip.getY()).toString() << " expected " << expected.toString();
+        EXPECT_TRUE(near(flashed.getPixelAt(clip.getRight() - 1, clip.getBottom() - 1), expected));
+        EXPECT_EQ(flashed.getPixelAt(5, 5), juce::Colours::black) << "outside the clip";
+    }
+    EXPECT_EQ(paint(false, 1).getPixelAt(15, 15), juce::Colours::black) << "switched off";
+}
+
+TEST_F(RootViews, FrameClockAddsWholeMicrosecondsAndSetSizeRestartsIt)
+{
+    struct ClockView : ViewComp
+    {
+        using ViewComp::ViewComp;
+        using ViewComp::AdvanceFrameClock;
+    } view("DEVAZ_VIEW_COMP");
+    const auto now = [] {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
+    const std::int64_t before = now();
+    view.SetSize(200, 100);
+    const std::int64_t after = now();
+    EXPECT_GE(view.GetLastFrameTime(), before);
+    EXPECT_LE(view.GetLastFrameTime(), after);
+
+    struct Step
+    {
+        std::int64_t sinceLastNs;
+        double elapsedSeconds;
+    };
+    for (const Step& step : {Step{1999, 0.000001}, Step{2500999, 0.002501}, Step{999, 0.002501}})
+    {
+        SCOPED_TRACE(step.sinceLastNs);
+        const std::int64_t frame = view.GetLastFrameTime() + step.sinceLastNs;
+        EXPECT_NEAR(view.AdvanceFrameClock(frame), step.elapsedSeconds, 1e-9);
+        EXPECT_NEAR(view.GetElapsedSeconds(), step.elapsedSeconds, 1e-9);
+        EXPECT_EQ(view.GetLastFrameTime(), frame);
+    }
+
+    // The time spent in a resize is not animation time: the next frame counts from its end.
+    const std::int64_t resizeStart = now();
+    view.SetSize(300, 100);
+    EXPECT_GE(view.GetLastFrameTime(), resizeStart);
+    EXPECT_LE(view.GetLastFrameTime(), now());
+    EXPECT_NEAR(view.AdvanceFrameClock(view.GetLastFrameTime() + 4000), 0.002505, 1e-9);
+}
+
+TEST_F(RootViews, BaseViewLogsItsLifetime)
+{
+    LogCapture log((mRoot / "log.conf").string(), {"gui"});
+    {
+        BaseView base(nullptr, nullptr, true);
+        EXPECT_EQ(log.CountMessage("gui", CLog::kNotice, "CTOR BaseView"), 1u);
+        EXPECT_EQ(log.CountMessage("gui", CLog::kNotice, "DTOR BaseView"), 0u);
+    }
+    EXPECT_EQ(log.CountMessage("gui", CLog::kNotice, "DTOR BaseView"), 1u);
+}
+
+TEST_F(RootViews, LoadErrorAlertBoxAndItsButtons)
+{
+    const juce::MessageBoxOptions box = ViewComp::LoadErrorAlertOptions();
+    EXPECT_EQ(box.getIconType(), juce::MessageBoxIconType::InfoIcon);
+    EXPECT_EQ(box.getTitle(), "Error while loading the plugin interface");
+    EXPECT_EQ(box.getMessage(), "Something went wrong, we strongly recommend you to reinstall the product.");
+    ASSERT_EQ(box.getNumButtons(), 2);
+    EXPECT_EQ(box.getButtonText(0), "Reinstall");
+    EXPECT_EQ(box.getButtonText(1), "Cancel");
+    EXPECT_EQ(box.getAssociatedComponent(), nullptr);
+
+    struct ClosingView : ViewComp
+    {
+        using ViewComp::ViewComp;
+        using ViewComp::LoadErrorAlertClosed;
+    } view("DEVAZ_VIEW_COMP");
+    SmartComponent root("root");
+    TestBuilder builder(nullptr, nullptr, &root, 0);
+    BaseView base(&builder, &view, true);
+    view.SetBaseView(&base);
+    std::vector<std::string> opened;
+    view.SetUrlLauncher([&opened](const std::string& url) { opened.push_back(url); });
+    view.SetResourcesUrlLookup([] { return std::string("https://example.org/resources"); });
+    view.LoadErrorAlertClosed(0); // "Cancel"
+    EXPECT_TRUE(opened.empty());
+    view.LoadErrorAlertClosed(1); // "Reinstall"
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/resources"});
+    view.SetBaseView(nullptr);
+}
+
+TEST_F(RootViews, ABuildErrorWithoutAPopupShowsTheAlertAndThePanel)
+{
+    struct AlertCounting : ViewComp
+    {
+        using ViewComp::ViewComp;
+        void ShowLoadErrorAlert() override { ++alerts; }
+        int alerts = 0;
+    };
+    SmartComponent root("root");
+    TestBuilder builder(nullptr, nullptr, &root, 0);
+    builder.SetLastError("Broken description");
+    AlertCounting view("DEVAZ_VIEW_COMP");
+    BaseView base(&builder, &view, true);
+    base.setBounds(0, 0, 400, 200);
+    view.SetBaseView(&base);
+    EXPECT_EQ(view.alerts, 1);
+    EXPECT_EQ(view.GetMessagePopup(), nullptr);
+    EXPECT_FALSE(base.IsGuiLoaded()) << "the error panel stays";
+    EXPECT_GT(WhitePixels(base, {100 + 25, 50 + 25, 100, 25}), 0) << "with the builder's error";
+
+    // The alert's "Reinstall": the known address, else nothing; nothing without a builder.
+    std::vector<std::string> opened;
+    std::string address = "https://example.org/resources";
+    view.SetUrlLauncher([&opened](const std::string& url) { opened.push_back(url); });
+    view.SetResourcesUrlLookup([&address] { return address; });
+    view.OpenResourcesPage();
+    address.clear();
+    view.OpenResourcesPage();
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/resources"});
+    address = "https://example.org/other";
+    BaseView bare(nullptr, &view, true);
+    view.SetBaseView(&bare);
+    view.OpenResourcesPage();
+    EXPECT_EQ(opened.size(), 1u);
+    view.SetBaseView(nullptr);
+}
+
+TEST_F(RootViews, ABuildErrorFillsTheMessagePopupWithOkAndReinstall)
+{
+    /// Keeps what the view asks of its popup.
+    struct RecordingPopup : SmartComponent, IMessagePopup
+    {
+        RecordingPopup() : SmartComponent(AttributeNames::kMessagePopup) {}
+        void SetType(int kind) override { type = kind; }
+        void SetMessage(const std::string& text) override { message = text; }
+        void SetButton(int index, const std::string& text, bool shown, ButtonAction action,
+                       bool closeAfterAction) override
+        {
+            buttons.at(static_cast<std::size_t>(index)) = {text, shown, std::move(action), closeAfterAction};
+        }
+        void SetCloseOnOutsideClick(bool close) override { closeOnOutsideClick = close; }
+        void OpenPopup() override { ++opened; }
+        void UpdatePopupLayout() override {}
+        struct Button
+        {
+            std::string text;
+            bool shown = false;
+            ButtonAction action;
+            bool closes = false;
+        };
+        int type = -1;
+        std::string message;
+        std::array<Button, 2> buttons;
+        bool closeOnOutsideClick = true;
+        int opened = 0;
+    };
+    SmartComponent root("root");
+    TestBuilder builder(nullptr, nullptr, &root, 0);
+    builder.SetLastError("Broken description");
+    ViewComp view("DEVAZ_VIEW_COMP");
+    auto* popup = new RecordingPopup;
+    view.AddChild(popup);
+    std::vector<std::string> opened;
+    view.SetUrlLauncher([&opened](const std::string& url) { opened.push_back(url); });
+    view.SetResourcesUrlLookup([] { return std::string("https://example.org/resources"); });
+    BaseView base(&builder, &view, true);
+    view.SetBaseView(&base);
+
+    EXPECT_EQ(view.GetMessagePopup(), popup);
+    EXPECT_EQ(popup->type, IMessagePopup::kError);
+    EXPECT_EQ(popup->message, "Error on GUI loading: Broken description");
+    EXPECT_FALSE(popup->closeOnOutsideClick);
+    EXPECT_EQ(popup->opened, 1);
+    EXPECT_TRUE(base.IsGuiLoaded());
+    // "Ok" only closes; "Reinstall" opens the resources page, then closes.
+    const RecordingPopup::Button& ok = popup->buttons[0];
+    const RecordingPopup::Button& reinstall = popup->buttons[1];
+    EXPECT_EQ(ok.text, "Ok");
+    EXPECT_TRUE(ok.shown);
+    EXPECT_FALSE(ok.action);
+    EXPECT_TRUE(ok.closes);
+    EXPECT_EQ(reinstall.text, "Reinstall");
+    EXPECT_TRUE(reinstall.shown);
+    EXPECT_TRUE(reinstall.closes);
+    ASSERT_TRUE(reinstall.action);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(reinstall.action());
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/resources"});
+    view.SetBaseView(nullptr);
+}
+
+TEST(RootViewPixelFormat, EightBitColourDepth16Stencil1AndFourSamplesWhenAsked)
+{
+    for (const auto& [multisampling, level] : {std::pair{true, 4}, std::pair{false, 0}})
+    {
+        SCOPED_TRACE(multisampling);
+        const juce::OpenGLPixelFormat format = ViewComp::PixelFormatFor(multisampling);
+        EXPECT_EQ(format.redBits, 8);
+        EXPECT_EQ(format.greenBits, 8);
+        EXPECT_EQ(format.blueBits, 8);
+        EXPECT_EQ(format.alphaBits, 8);
+        EXPECT_EQ(format.depthBufferBits, 16);
+        EXPECT_EQ(format.stencilBufferBits, 1);
+        EXPECT_EQ(format.multisamplingLevel, level);
+    }
+}
+
+TEST(RootViewHeight, TheDisplayHoldingTheTopLeftElseNoLimit)
+{
+    juce::Displays::Display left;
+    left.totalArea = {0, 0, 1920, 1080};
+    left.userArea = {0, 0, 1920, 1040};
+    juce::Displays::Display right;
+    right.totalArea = {1920, 0, 1280, 1024};
+    right.userArea = {1920, 24, 1280, 1000};
+    const juce::Array<juce::Displays::Display> displays{left, right};
+    struct Case
+    {
+        juce::Point<int> topLeft;
+        int y;
+        int height;
+    };
+    const Case cases[] = {
+        {{10, 10}, 10, 1030},   {{1919, 1079}, 5, 1035}, {{1920, 0}, 100, 900},
+        {{-50, 10}, 10, INT_MAX}, {{5000, 10}, 10, INT_MAX}, {{100, 1100}, 0, INT_MAX},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ViewComp::AvailableHeightBelow(displays, c.topLeft, c.y), c.height)
+            << c.topLeft.toString() << " y " << c.y;
+    EXPECT_EQ(ViewComp::AvailableHeightBelow({}, {0, 0}, 0), INT_MAX) << "no display";
+}
+
 TEST_F(RootViews, XmlFileListLines)
 {
     const fs::path list = mRoot / "list.txt";
@@ -187,6 +540,43 @@ TEST_F(RootViews, XmlFileListLines)
     EXPECT_EQ(files.at(""), (std::set<std::string>{"empty source"}));
     EXPECT_EQ(files.at("s2"), (std::set<std::string>{"d\r", "x;y"}));
     EXPECT_TRUE(BaseView::ReadXmlFiles(mRoot / "missing.txt").empty());
+
+    // A folder opens but cannot be read: the error's own description follows the text directly.
+    std::string description;
+    try
+    {
+        std::ifstream in(mRoot, std::ios::binary);
+        in.exceptions(std::ios::badbit);
+        std::string line;
+        std::getline(in, line);
+    }
+    catch (const std::exception& e)
+    {
+        description = e.what();
+    }
+    ASSERT_FALSE(description.empty());
+    LogCapture log((mRoot / "log.conf").string(), {"gui"});
+    EXPECT_TRUE(BaseView::ReadXmlFiles(mRoot).empty());
+    EXPECT_TRUE(log.HasMessage("gui", CLog::kError, "Error while reading xml_files.txt" + description));
+}
+
+TEST_F(RootViews, XmlFileListOverTheLineCapIsCutWithAnError)
+{
+    const fs::path list = mRoot / "long.txt";
+    LogCapture log((mRoot / "log.conf").string(), {"gui"});
+    const std::string error =
+        "Error while reading xml_files.txt: " + list.string() + " has more than 10000 lines, the rest is ignored";
+    for (const auto& [lines, logged] : std::vector<std::pair<int, bool>>{{10000, false}, {10001, true}})
+    {
+        SCOPED_TRACE(lines);
+        std::string text;
+        for (int i = 0; i < lines; ++i)
+            text.append("s").append(std::to_string(i)).append(";d\n");
+        WriteFile(list, text);
+        log.Clear();
+        EXPECT_EQ(BaseView::ReadXmlFiles(list).size(), 10000u);
+        EXPECT_EQ(log.HasMessage("gui", CLog::kError, error), logged);
+    }
 }
 
 TEST_F(RootViews, XmlFilesCopiedOnlyInsideTheResources)
@@ -217,8 +607,12 @@ TEST_F(RootViews, XmlFilesCopiedOnlyInsideTheResources)
     // A missing source is logged and leaves the destination as it was.
     fs::remove(source);
     WriteFile(inside, "kept");
+    log.Clear();
     base.CopyXmlFiles();
     EXPECT_EQ(ReadFile(inside), "kept");
+    EXPECT_TRUE(log.HasMessage("gui", CLog::kError,
+                               "Error while copying xml file " + source.string() + " to " + inside.string() +
+                                   std::make_error_code(std::errc::no_such_file_or_directory).message()));
 }
 
 TEST_F(RootViews, RebuildRequestCopiesThenSignalsThenRebuildsOnceAndReopensTheDebugWindow)

@@ -190,8 +190,10 @@ TEST_F(AdapterFixture, ConstantsAndTheirRefusals)
         EXPECT_EQ(connected, !test.received.empty());
         if (connected)
         {
+            // A constant, text or number, arrives unchanged at every emission.
             source.Signal<e_void_void>()();
-            EXPECT_EQ(destination.calls, std::vector<std::string>{test.received});
+            source.Signal<e_void_void>()();
+            EXPECT_EQ(destination.calls, (std::vector<std::string>{test.received, test.received}));
             ASSERT_TRUE(SignalConnector(&source, &destination).Disconnect("s0", "t" + std::to_string(test.slot)));
         }
         else

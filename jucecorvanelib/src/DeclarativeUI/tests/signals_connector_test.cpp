@@ -96,6 +96,58 @@ TEST_F(ConnectorFixture, OneConnectionPerKeyUntilDisconnected)
     EXPECT_EQ(destination.calls.back(), "t1(i5)");
 }
 
+TEST_F(ConnectorFixture, DisconnectLooksBothNamesUpFirst)
+{
+    ASSERT_TRUE(Connect("s1", "t1"));
+    struct Case
+    {
+        const char* signal;
+        const char* slot;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"nope", "t1", "The signal nope does not exist in this component"},
+        {"s1", "nope", "The slot nope does not exist in this component"},
+        {"s1", "nope(1)", "The slot nope does not exist in this component"},
+        // Not ending in ")": looked up whole; ending in ")" without "(": whole too, and no message of its own.
+        {"s1", "t1(", "The slot t1( does not exist in this component"},
+        {"s1", "t1)", "The slot t1) does not exist in this component"},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(std::string(test.signal) + " -x- " + test.slot);
+        log.Clear();
+        EXPECT_FALSE(Disconnect(test.signal, test.slot));
+        EXPECT_TRUE(log.HasLocatedMessage(kDescriptionCategory, CLog::kError, "Disconnect", test.message));
+        EXPECT_FALSE(log.Contains("connection does not exist")) << "stopped at the look-up";
+        EXPECT_FALSE(log.Contains("Missing parenthesis"));
+        EXPECT_EQ(source.mConnections.size(), 1u);
+    }
+    source.Signal<e_void_int>()(4);
+    EXPECT_EQ(destination.calls, std::vector<std::string>{"t1(i4)"}) << "the connection is left in force";
+}
+
+TEST_F(ConnectorFixture, AnEntryWhoseConnectionEndedElsewhereIsReusedWithoutAMessage)
+{
+    // The connection ends through its handle, not through Disconnect: its entry stays.
+    for (const char* slot : {"t1", "t1(5)"})
+    {
+        SCOPED_TRACE(slot);
+        source.mConnections.clear();
+        destination.calls.clear();
+        ASSERT_TRUE(Connect("s1", slot));
+        source.mConnections.begin()->second.disconnect();
+        ASSERT_EQ(source.mConnections.size(), 1u);
+        log.Clear();
+        EXPECT_TRUE(Connect("s1", slot));
+        EXPECT_EQ(log.LineCount(), 0u);
+        EXPECT_EQ(source.mConnections.size(), 1u);
+        source.Signal<e_void_int>()(3);
+        EXPECT_EQ(destination.calls.size(), 1u);
+        source.mConnections.begin()->second.disconnect();
+    }
+}
+
 TEST_F(ConnectorFixture, SlotsAreCalledInConnectionOrder)
 {
     std::vector<std::string> order;

@@ -341,7 +341,17 @@ TEST_F(UIBuilderActions, AnIncludedFileBuildsItsActionsUnlessASlotGuiLeavesThemT
     ASSERT_TRUE(slot.BuildText(gui("gui_xml/gui-about-generated.xml"))) << slot.GetLastError();
     EXPECT_NE(slot.FindComponent("file_widget"), nullptr) << "its components are built all the same";
     EXPECT_EQ(slot.Action("file_action"), nullptr);
-    EXPECT_NE(mRoot.GetChild("inc", false), nullptr) << "a placeholder in its place";
+    // The file's wrapper "inc" comes first; the placeholder after it bears the same title, is
+    // declared only (no JUCE child) and is not registered.
+    ASSERT_EQ(mRoot.GetNumChildRecords(), 2);
+    SmartComponent* wrapper = mRoot.GetChildAt(0);
+    SmartComponent* placeholder = mRoot.GetChildAt(1);
+    EXPECT_EQ(wrapper, slot.FindComponent("inc"));
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->getName(), "inc");
+    EXPECT_EQ(placeholder->getParentComponent(), nullptr);
+    EXPECT_NE(placeholder, slot.FindComponent("inc"));
+    EXPECT_EQ(placeholder->GetNumChildRecords(), 0);
 }
 
 TEST_F(UIBuilderActions, ConnectElementsCountAsUsedTagsAndTimes)
@@ -352,14 +362,17 @@ TEST_F(UIBuilderActions, ConnectElementsCountAsUsedTagsAndTimes)
     builder.SetDebugFlags(4);
     ASSERT_TRUE(builder.BuildText(Gui(R"(<fixture-action title="p" slots="SetFixtureValue"/>
         <connect signal="FixtureValueChanged" src="a" slot="SetFixtureValue" dest="p"/>
-        <multi_connect signal="FixtureValueChanged" slot="SetFixtureValue"><src name="b"/><dest name="p"/></multi_connect>)")))
+        <multi_connect signal="FixtureValueChanged" slot="SetFixtureValue"><src name="b"/><dest name="p"/></multi_connect>
+        <tuto_action title="tour"/>)")))
         << builder.GetLastError();
     unsetenv("TESSARO_KNOWN_FOLDERS_ROOT");
-    for (const char* tag : {"connect", "multi_connect", "fixture-action"})
+    // A tutorial action that no row of this builder creates is left out, and still timed.
+    for (const char* tag : {"connect", "multi_connect", "fixture-action", "tuto_action"})
     {
         EXPECT_EQ(builder.GetShared().mUsedTags.count(tag), 1u) << tag;
         EXPECT_EQ(builder.GetActionBuildTimes().count(tag), 1u) << tag;
     }
+    EXPECT_EQ(builder.FindAction("tour"), nullptr);
 }
 
 TEST_F(UIBuilderActions, TheBuiltInActionRowsMakeTheirClasses)

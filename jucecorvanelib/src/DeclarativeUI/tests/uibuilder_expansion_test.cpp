@@ -50,7 +50,8 @@ protected:
         return mXml.Root();
     }
 
-    /// Walks a case and records "name:title" (title substituted) and "=x" (evaluated) per visit.
+    /// Walks a case and records "name:title" (title substituted), "=x" (evaluated) and "#d" (the
+    /// double constant named by d, "-" when there is none) per visit.
     std::vector<std::string> Walk(const std::string& id, uint32_t flags, std::string_view filter = {})
     {
         std::vector<std::string> visits;
@@ -64,6 +65,13 @@ protected:
                 if (const XmlAttribute* x = e->first_attribute("x"))
                     entry += "=" + std::to_string(ArithmeticExpression::Evaluate(AttributeText(x),
                                                                                  mShared.mDoubleConstants));
+                if (const XmlAttribute* d = e->first_attribute("d"))
+                {
+                    const auto number = mShared.mDoubleConstants.find(std::string(AttributeText(d)));
+                    entry += "#" + (number == mShared.mDoubleConstants.end()
+                                        ? std::string("-")
+                                        : std::to_string(static_cast<int>(number->second)));
+                }
                 visits.push_back(entry);
             },
             flags);
@@ -97,6 +105,35 @@ TEST_F(TemplateWalk, AliasFormsAndTheirErrors)
                  std::bad_function_call);
 }
 
+TEST_F(TemplateWalk, AliasFormsAndLoopsTakeTheFilterAndTheNumericFlag)
+{
+    struct Case
+    {
+        const char* id;
+        uint32_t flags;
+        const char* filter;
+        Visits visits;
+    };
+    const Case cases[] = {
+        {"replace_ok", 0, "", {"e:r_1#-", "e:r_2#-"}},
+        {"replace_ok", kExpandDefineNumeric, "", {"e:r_1#1", "e:r_2#2"}},
+        {"groups", kExpandDefineNumeric, "e", {"e:g_1#1", "e:g_2#2", "e:h_5#5"}},
+        {"array_ok", 0, "e", {"e:a_3#-", "e:a_4#-", "e:after"}},
+        {"array_ok", kExpandDefineNumeric | kExpandLogTiming, "e", {"e:a_3#3", "e:a_4#4", "e:after"}},
+        {"loop_numeric", 0, "", {"e:l_1#-", "e:l_2#-"}},
+        {"loop_numeric", kExpandDefineNumeric, "", {"e:l_1#1", "e:l_2#2"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.id) + " flags " + std::to_string(c.flags));
+        // The alias forms assign constants that exist; their values stay afterwards.
+        mShared.mStringConstants["N"] = "";
+        mShared.mDoubleConstants.erase("N");
+        EXPECT_EQ(Walk(c.id, c.flags, c.filter), c.visits);
+    }
+    EXPECT_EQ(mShared.mDoubleConstants.count("I"), 0u) << "a loop takes its constants away";
+}
+
 TEST_F(TemplateWalk, ConditionsTruncateTheirValue)
 {
     for (const bool syntaxVersion2 : {true, false})
@@ -112,6 +149,11 @@ TEST_F(TemplateWalk, ConditionsTruncateTheirValue)
         mShared.mDoubleConstants["V"] = 1e12;
         EXPECT_EQ(Walk("if_09", 0), Visits{});
     }
+    // String constants are put in before the value is evaluated, in either syntax.
+    mShared.mParsedConstantReferences = true;
+    EXPECT_EQ(Walk("if_string_v2", 0), Visits{"e:one"});
+    mShared.mParsedConstantReferences = false;
+    EXPECT_EQ(Walk("if_string_v1", 0), Visits{"e:one"});
     XmlFixture missing(R"(<p><if/></p>)");
     ExpectLocatedText(ErrorOf(
                           [&]
@@ -136,8 +178,8 @@ TEST_F(TemplateWalk, LoopsVisitOncePerValueAndLeaveNoConstant)
 
     ExpectLocatedText(WalkError("loop_existing", 0), "String constant A already exists !",
                       "jucecorvanelib/src/Utils/XMLUtils");
-    ExpectLocatedText(WalkError("loop_large", 0), "<for>: too many iterations for I",
-                      "jucecorvanelib/src/DeclarativeUI/UIBuilder");
+    // One limit for every loop: 10001 values are walked, one value over 100000 is refused.
+    EXPECT_EQ(Walk("loop_large", 0).size(), 10001u);
     ExpectLocatedText(WalkError("loop_huge", 0), "<for>: more than 100000 iterations for I",
                       "jucecorvanelib/src/Utils/XMLUtils");
 }
@@ -152,17 +194,25 @@ TEST_F(TemplateWalk, TimedLoopsAndMessages)
     LogCapture log({"gui", "timing"});
     EXPECT_EQ(Walk("loop_titled", kExpandLogTiming).size(), 2u);
     EXPECT_TRUE(log.Contains("Build Array rows - parent : loops : "));
+    mShared.mStringConstants["N"] = "";
+    EXPECT_EQ(Walk("array_titled", kExpandLogTiming).size(), 2u);
+    EXPECT_TRUE(log.Contains("Build Array cols - parent : arrays : "));
     EXPECT_EQ(Walk("message", 0), Visits{"e:after"});
     EXPECT_TRUE(log.Contains("[XML][DEBUG] Message node m1: A is x"));
     EXPECT_TRUE(log.Contains("[XML][DEBUG] Message node m2: 1+2. Evaluated to: 3"));
     EXPECT_EQ(WalkError("message_bad", 0),
               "In string \"${nope}\", constant not found: nope(basictools\\stlutils/utils:1082)");
+    mShared.mParsedConstantReferences = false;
+    Walk("message_v1", 0);
+    EXPECT_TRUE(log.Contains("[XML][DEBUG] Message node m4: x is x"));
 }
 
 TEST_F(TemplateWalk, ScopedConstants)
 {
     const StringConstants strings = mShared.mStringConstants;
     EXPECT_EQ(Walk("with", 0), Visits{"e:2_L_x"});
+    // A double is evaluated after the string constants are put in: 2 * 1.5.
+    EXPECT_EQ(Walk("with_string_double", 0), Visits{"e#3"});
     EXPECT_EQ(mShared.mStringConstants, strings);
     EXPECT_EQ(mShared.mDoubleConstants.count("w"), 0u);
     EXPECT_TRUE(mShared.mColorConstants.empty());
@@ -171,14 +221,19 @@ TEST_F(TemplateWalk, ScopedConstants)
     EXPECT_EQ(WalkError("with_bad_colour", 0),
               "Attribute color malformed notacolour(jucecorvanelib/src/AColour:100)");
 
-    XmlFixture bad(R"(<with src="a" string="1" double="2" src2="b"/>)");
-    ExpectLocatedText(ErrorOf([&] { ReadWithConstants(bad.Root(), mShared); }),
-                      "<with>: src can't have both string and double.",
-                      "jucecorvanelib/src/DeclarativeUI/UIBuilder");
-    XmlFixture none(R"(<with src="a" string="1" src2="b"/>)");
-    ExpectLocatedText(ErrorOf([&] { ReadWithConstants(none.Root(), mShared); }),
-                      "<with>: src2 needs string2 or double2 or color2.",
-                      "jucecorvanelib/src/DeclarativeUI/UIBuilder");
+    const std::pair<const char*, const char*> errors[] = {
+        {R"(<with src="a" string="1" double="2" src2="b"/>)", "<with>: src can't have both string and double."},
+        {R"(<with src="a" string="1" color="#FF0000"/>)", "<with>: src can't have both string and color."},
+        {R"(<with src="a" string="1" src2="b" double2="2" color2="#FF0000"/>)",
+         "<with>: src2 can't have both double2 and color2."},
+        {R"(<with src="a" string="1" src2="b"/>)", "<with>: src2 needs string2 or double2 or color2."},
+    };
+    for (const auto& [element, error] : errors)
+    {
+        XmlFixture bad(element);
+        ExpectLocatedText(ErrorOf([&] { ReadWithConstants(bad.Root(), mShared); }), error,
+                          "jucecorvanelib/src/DeclarativeUI/UIBuilder");
+    }
 }
 
 TEST_F(TemplateWalk, FilterSkipsOnlyOrdinaryElements)

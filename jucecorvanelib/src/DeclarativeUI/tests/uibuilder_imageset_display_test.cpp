@@ -64,4 +64,46 @@ TEST(UIBuilderImageSet, TellsTheImageManagerTheSetOfTheDisplayOnlyWhenHosted)
     }
 }
 
+TEST(UIBuilderImageSet, TheDisplayScaleShrinksEachSetBeforeItIsCompared)
+{
+    VirtualDisplay display("1920x1080x24");
+    SKIP_WITHOUT_VIRTUAL_DISPLAY(display);
+    juce::ScopedJuceInitialiser_GUI juce;
+    SmartComponent root{"root"};
+    root.setBounds(100, 100, 100, 100);
+    ToolsBuilder builder(nullptr, nullptr, &root, 0);
+    const XmlFixture section(R"(<resolutions>
+      <resolution name="50%" path="50%" w="500" h="350"/>
+      <resolution name="100%" path="100%" w="1000" h="700"/>
+      <resolution name="200%" path="200%" w="2000" h="1400"/>
+    </resolutions>)");
+    builder.BuildResolutionsNode(section.Root());
+
+    struct Case
+    {
+        float scale;
+        const char* resolution;
+        const char* told;
+    };
+    // At scale 2 a set counts half its size: the first whose half is at least the resolution.
+    const Case cases[] = {
+        {1.0f, "50%", "50%"}, {1.0f, "100%", "100%"}, {2.0f, "50%", "100%"},
+        {2.0f, "100%", "200%"}, {2.0f, "200%", "200%"}, // none is large enough: the last
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.scale) + " " + c.resolution);
+        juce::Desktop::getInstance().setGlobalScaleFactor(c.scale);
+        const juce::Displays::Display* held =
+            juce::Desktop::getInstance().getDisplays().getDisplayForPoint(root.getScreenPosition());
+        ASSERT_NE(held, nullptr);
+        ASSERT_DOUBLE_EQ(held->scale, c.scale);
+        CorvaneImageManager::GetInstance().SetSize("none");
+        builder.GetShared().mCurrentResolution = c.resolution;
+        builder.SelectImageSet();
+        EXPECT_EQ(ImageSizePath(), c.told);
+    }
+    juce::Desktop::getInstance().setGlobalScaleFactor(1.0f);
+}
+
 } // namespace

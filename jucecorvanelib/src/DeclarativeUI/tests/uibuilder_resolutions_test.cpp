@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 using namespace Corvane;
@@ -98,7 +99,10 @@ TEST_F(UIBuilderResolutions, EachEntrySizesAndScalesTheRootAndTellsTheListeners)
     mBuilder->SetResolution("100%");
     LogCapture log({"gui"});
     EXPECT_FALSE(mBuilder->SetResolution("55%"));
-    EXPECT_TRUE(log.Contains("Resolution 55% not found in UIBuilder"));
+    EXPECT_TRUE(log.HasLocatedMessage("gui", CLog::kError,
+                                      "Corvane::JuceCorvaneLib::DeclarativeUI::UIBuilder::SetResolution",
+                                      "Resolution 55% not found in UIBuilder"));
+    EXPECT_TRUE(log.Contains(std::string(kBuilderSource) + ":"));
     EXPECT_EQ(mRoot.getBounds(), juce::Rectangle<int>(0, 0, 1300, 910));
     EXPECT_FLOAT_EQ(Shared().mUIScale, 100.0f / 130.0f);
     EXPECT_EQ(Shared().mCurrentResolution, "55%");
@@ -277,7 +281,11 @@ TEST_F(UIBuilderResolutions, EntriesNeedANameAndBothSizes)
     // A name without a number changes nothing and says so.
     LogCapture log({"gui"});
     mBuilder->SetResolution("x%");
-    EXPECT_TRUE(log.Contains("Resolution x% Invalid name, should be of type 90% "));
+    for (const char* function : {"SelectImageSet", "UpdateRootCompSize"})
+        EXPECT_TRUE(log.HasLocatedMessage("gui", CLog::kError,
+                                          std::string("Corvane::JuceCorvaneLib::DeclarativeUI::UIBuilder::") + function,
+                                          "Resolution x% Invalid name, should be of type 90% "))
+            << function;
     EXPECT_EQ(mRoot.getBounds(), juce::Rectangle<int>(0, 0, 1000, 700));
     EXPECT_FLOAT_EQ(Shared().mUIScale, 1.0f);
 }
@@ -343,4 +351,14 @@ TEST_F(UIBuilderResolutions, PaintedRootFollowsTheResolution)
     }
 }
 
+TEST_F(UIBuilderResolutions, WithoutADisplayNoImageSetIsChosen)
+{
+    ::unsetenv("DISPLAY");
+    if (!juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        GTEST_SKIP() << "this process is connected to a display";
+    Read(R"(<resolutions><resolution name="100%" path="100%" w="10" h="10"/></resolutions>)");
+    Shared().mCurrentResolution = "100%";
+    mBuilder->SelectImageSet();
+    EXPECT_EQ(ImageSizePath(), "none") << "no display holds the root";
+}
 } // namespace

@@ -16,6 +16,7 @@
 #include "basictools/tests/HostileXml.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
+#include "basictools/xml/AtomicFileWrite.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,10 @@
 #include <set>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <regex>
 #include <sstream>
+#include <typeinfo>
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
@@ -77,53 +81,87 @@ TEST_F(UIBuilderRoad, BuildsTheTreeWithLayoutConstantsAndIncludedFiles)
     EXPECT_EQ(mBuilder->GetComponentBuildTimes().count("smartcomponent"), 1u);
 }
 
+TEST_F(UIBuilderRoad, AComponentsGroupIsTransparentAndParamsBuildNothing)
+{
+    ASSERT_TRUE(Build("uibuilder/groups.xml")) << mBuilder->GetLastError();
+    SmartComponent* p = mBuilder->FindComponent("p");
+    SmartComponent* q = mBuilder->FindComponent("q");
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->getParentComponent(), p);
+    EXPECT_EQ(q->getBounds(), juce::Rectangle<int>(1, 2, 98, 10)) << "the group's children see the parent's size";
+    EXPECT_EQ(p->getNumChildComponents(), 1) << "no component for the group or for params";
+    EXPECT_EQ(mBuilder->FindComponent("components"), nullptr);
+    EXPECT_EQ(mBuilder->FindComponent("params"), nullptr);
+    EXPECT_EQ(mBuilder->FindComponent("r"), nullptr) << "nothing is built inside params";
+
+    // Inside the group a child keeps the depth of the group's parent's children.
+    mRoot.DeleteAllChildren();
+    EXPECT_FALSE(Build("uibuilder/groups_unknown.xml"));
+    ExpectLocatedText(mBuilder->GetLastError(),
+                      "[XML] Error on parse file uibuilder/groups_unknown.xml : [XML]     (1) Node not existing nosuch "
+                      "title = c",
+                      "Corvane::JuceCorvaneLib::DeclarativeUI::UIBuilder::BuildComponentNode");
+    mRoot.DeleteAllChildren();
+}
+
 TEST_F(UIBuilderRoad, FailuresGiveTheLastErrorAndKeepWhatWasBuilt)
 {
     struct Case
     {
         const char* file;
-        std::string lastError;
-        const char* kept; // a component built before the failure, or null
+        std::string lastError; // the whole text before the thrower's location
+        const char* kept;      // a component built before the failure, or null
+        const char* location;  // the thrower's location
     };
+    constexpr const char* kNode = "Corvane::JuceCorvaneLib::DeclarativeUI::UIBuilder::BuildComponentNode";
+    constexpr const char* kFileNode = "Corvane::JuceCorvaneLib::DeclarativeUI::UIBuilder::BuildXMLFileComponentNode";
     const std::string parse = "[XML] Error on parse file ";
     const Case cases[] = {
-        {"uibuilder/empty.xml", parse + "uibuilder/empty.xml : Node (rootnode) required not defined ", nullptr},
+        {"uibuilder/empty.xml", parse + "uibuilder/empty.xml : Node (rootnode) required not defined ", nullptr,
+         kBuilderSource},
         {"uibuilder/nocomponents.xml", parse + "uibuilder/nocomponents.xml : Node (components) required not defined ",
-         nullptr},
+         nullptr, kBuilderSource},
         {"uibuilder/unknown.xml", parse + "uibuilder/unknown.xml : [XML]         (2) Node not existing nosuch title = c",
-         "b"},
-        {"uibuilder/duplicate.xml", parse + "uibuilder/duplicate.xml : Component a already found.", "a"},
+         "b", kNode},
+        {"uibuilder/duplicate.xml", parse + "uibuilder/duplicate.xml : Component a already found.", "a", kBuilderSource},
         {"uibuilder/titlestyle.xml",
          parse + "uibuilder/titlestyle.xml : smartcomponent: Attribute (title) required not defined. Parent: root",
-         nullptr},
+         nullptr, kBuilderSource},
         {"uibuilder/filechild.xml", parse + "uibuilder/filechild.xml : XML File component w Should not have children",
-         nullptr},
+         nullptr, kFileNode},
         {"uibuilder/generic_empty.xml",
          parse + "uibuilder/generic_empty.xml : Use of generic component tag <component/> but \" component\" attribute "
                  "is left empty.",
-         nullptr},
+         nullptr, kBuilderSource},
         {"uibuilder/version.xml",
          parse + "uibuilder/version2.xml : The file has an incompatible syntax version.\n  uibuilder/version.xml uses "
                  "version 1.\n  uibuilder/version2.xml uses version 2.\n",
-         nullptr},
+         nullptr, kBuilderSource},
         {"uibuilder/self.xml",
          parse + "uibuilder/self.xml : Included file uibuilder/self.xml includes itself: uibuilder/self.xml > "
                  "uibuilder/self.xml",
-         nullptr},
+         nullptr, kBuilderSource},
         {"uibuilder/cycle_a.xml",
          parse + "uibuilder/cycle_b.xml : Included file uibuilder/cycle_a.xml includes itself: uibuilder/cycle_a.xml > "
                  "uibuilder/cycle_b.xml > uibuilder/cycle_a.xml",
-         nullptr},
-        {"uibuilder/broken.xml", parse + "uibuilder/broken.xml : Failed to parse file: ", nullptr},
+         nullptr, kBuilderSource},
+        {"uibuilder/broken.xml",
+         parse + "uibuilder/broken.xml : Failed to parse file: " + kUIBuilderData +
+             "uibuilder/broken.xml\nwith message: \"expected >\"\nat location: ",
+         nullptr, "basictools/xml_tools"},
         {"uibuilder/badelement.xml", parse + "uibuilder/badelement.xml : predefined-styles    - Node not existing    style",
-         nullptr},
+         nullptr, kBuilderSource},
         {"uibuilder/badconstant.xml",
-         parse + "uibuilder/badconstant.xml : In string \"${NOPE}\", constant not found: NOPE", "before"},
-        {"uibuilder/badcolour.xml", parse + "uibuilder/badcolour.xml : Attribute color malformed notacolour", "before"},
+         parse + "uibuilder/badconstant.xml : In string \"${NOPE}\", constant not found: NOPE", "before",
+         "basictools\\stlutils/utils"},
+        {"uibuilder/badcolour.xml", parse + "uibuilder/badcolour.xml : Attribute color malformed notacolour", "before",
+         "jucecorvanelib/src/AColour"},
         {"uibuilder/badimage.xml",
-         parse + "uibuilder/badimage.xml : Can't find background image nosuch.png for component pictured", "before"},
+         parse + "uibuilder/badimage.xml : Can't find background image nosuch.png for component pictured", "before",
+         "jucecorvanelib/src/DeclarativeUI/SmartComponent"},
         {"uibuilder/badfont.xml", parse + "uibuilder/badfont.xml : Font nosuch.ttf not existing on folder fonts/",
-         "before"},
+         "before", "Corvane::JuceCorvaneLib::AFont::LoadFont"},
     };
     for (const Case& c : cases)
     {
@@ -131,8 +169,8 @@ TEST_F(UIBuilderRoad, FailuresGiveTheLastErrorAndKeepWhatWasBuilt)
         LogCapture log({"gui"});
         mRoot.DeleteAllChildren();
         EXPECT_FALSE(Build(c.file));
-        // The exception's text ends with its thrower's location.
-        EXPECT_EQ(mBuilder->GetLastError().rfind(c.lastError, 0), 0u) << mBuilder->GetLastError();
+        // The exception's whole text, then its thrower's location.
+        ExpectLocatedText(mBuilder->GetLastError(), c.lastError, c.location);
         EXPECT_TRUE(log.HasMessage("gui", CLog::kError, mBuilder->GetLastError()));
         EXPECT_EQ(mBuilder->GetCurrentFile(), "");
         if (c.kept != nullptr)
@@ -144,31 +182,64 @@ TEST_F(UIBuilderRoad, FailuresGiveTheLastErrorAndKeepWhatWasBuilt)
 
 TEST_F(UIBuilderRoad, MissingEmptyAndBrokenFiles)
 {
+    constexpr const char* kReadFunction = "Corvane::JuceCorvaneLib::DeclarativeUI::UIBuilder::BuildUIFromXML";
     {
         LogCapture log({"gui"});
         EXPECT_FALSE(Build("uibuilder/none.xml"));
         EXPECT_EQ(mBuilder->GetLastError(), "[XML] File not existing " + kUIBuilderData + "uibuilder/none.xml");
+        EXPECT_TRUE(log.HasMessage("gui", CLog::kError, mBuilder->GetLastError()));
         EXPECT_EQ(mBuilder->mPrepared, 0) << "no preparation without a file";
     }
     {
         LogCapture log({"gui"});
         EXPECT_FALSE(Build("uibuilder/empty.xml"));
-        EXPECT_TRUE(log.Contains(" Error on opening XML document " + kUIBuilderData + "uibuilder/empty.xml"));
+        // One location: the builder's source and the reading function.
+        EXPECT_TRUE(log.HasLocatedMessage("gui", CLog::kError, kReadFunction,
+                                          " Error on opening XML document " + kUIBuilderData + "uibuilder/empty.xml"));
+        EXPECT_TRUE(log.Contains(std::string(kBuilderSource) + ":"));
         EXPECT_EQ(mBuilder->mPrepared, 1);
     }
     {
         LogCapture log({"gui"});
         EXPECT_FALSE(Build("uibuilder/stray.xml"));
-        EXPECT_TRUE(log.Contains(" Error parsing the XML document, you might have too many closing brackets " + kUIBuilderData +
-                                 "uibuilder/stray.xml"));
-        EXPECT_EQ(mBuilder->GetLastError().rfind("[XML] Error on parse file uibuilder/stray.xml : Failed to parse file: ", 0),
-                  0u)
-            << mBuilder->GetLastError();
+        EXPECT_TRUE(log.HasLocatedMessage("gui", CLog::kError, kReadFunction,
+                                          " Error parsing the XML document, you might have too many closing brackets " +
+                                              kUIBuilderData + "uibuilder/stray.xml"));
+        ExpectLocatedText(mBuilder->GetLastError(),
+                          "[XML] Error on parse file uibuilder/stray.xml : Failed to parse file: " + kUIBuilderData +
+                              "uibuilder/stray.xml\nwith message: \"expected element name\"\nat location: /components>",
+                          "basictools/xml_tools");
     }
 }
 
+/// Counts the calls of its own document reader.
+class ReaderCountingBuilder : public TestBuilder
+{
+public:
+    using TestBuilder::TestBuilder;
+    bool BuildUIFromXML(const std::string& path, const XmlNode* components) override
+    {
+        ++mOwnReads;
+        return TestBuilder::BuildUIFromXML(path, components);
+    }
+    int mOwnReads = 0;
+};
+
 TEST_F(UIBuilderRoad, OverridePathAndGivenComponents)
 {
+    for (const bool overridden : {false, true})
+    {
+        SCOPED_TRACE(overridden ? "override" : "GUI file");
+        mRoot.DeleteAllChildren();
+        ReaderCountingBuilder builder(nullptr, nullptr, &mRoot, 0);
+        EXPECT_TRUE(builder.BuildUI(kUIBuilderData + (overridden ? "uibuilder/empty.xml" : "uibuilder/basic.xml"), "",
+                                    overridden ? kUIBuilderData + "uibuilder/basic.xml" : "", false, nullptr))
+            << builder.GetLastError();
+        EXPECT_NE(builder.FindComponent("left"), nullptr);
+        EXPECT_EQ(builder.mOwnReads, overridden ? 0 : 1) << "the override is read by the base's reader";
+        mRoot.DeleteAllChildren();
+    }
+
     mBuilder = std::make_unique<TestBuilder>(nullptr, nullptr, &mRoot, 0);
     EXPECT_TRUE(mBuilder->BuildUI(kUIBuilderData + "uibuilder/empty.xml", "", kUIBuilderData + "uibuilder/basic.xml", false, nullptr))
         << "the GUI file must exist but the override is read";
@@ -260,6 +331,29 @@ TEST_F(UIBuilderRoad, RootSizeAndTimingReport)
                                                "[IMAGES]", "[XML] Parse file OK. (7 Components)"}));
     EXPECT_TRUE(log.Contains("[IMAGES] BuildUI Loading time : " +
                              std::to_string(CorvaneImageManager::GetInstance().GetLoadTime() / 1000) + " ms."));
+}
+
+TEST(UIBuilderTimingReport, FiguresAreWholeMillisecondsOfTheSums)
+{
+    LogCapture log({"timing"});
+    UIBuilder::ReportBuildTimes({{"slider", 999}, {"label", 2500}}, {{"connect", 1600}}, 1999, 3001, 7);
+    const std::pair<int, std::string> expected[] = {
+        {CLog::kDebug, "[label] BuildUI Loading time : 2 ms."},
+        {CLog::kDebug, "[slider] BuildUI Loading time : 0 ms."}, // 999 microseconds
+        {CLog::kDebug, "[connect] BuildUI Loading time : 1 ms."},
+        {CLog::kInfo, "[CONSTANTS] BuildUI Loading time : 1 ms."},
+        {CLog::kInfo, "[COMPONENTS+ACTIONS] BuildUI Loading time : 5 ms."}, // 5099 microseconds in all
+        {CLog::kInfo, "[IMAGES] BuildUI Loading time : 3 ms."},
+        {CLog::kInfo, "[XML] Parse file OK. (7 Components)"},
+    };
+    ASSERT_EQ(log.LineCount(), std::size(expected));
+    const std::vector<std::string> lines = log.Lines();
+    for (std::size_t i = 0; i < std::size(expected); ++i)
+    {
+        SCOPED_TRACE(expected[i].second);
+        EXPECT_EQ(log.CountMessage("timing", expected[i].first, expected[i].second), 1u);
+        EXPECT_NE(lines[i].find(expected[i].second), std::string::npos) << "in this order: " << lines[i];
+    }
 }
 
 /// A widget that draws the view's OpenGL background.
@@ -436,17 +530,28 @@ SmartComponent* CreatePassCounter(UIBuilder&, const XmlNode*, const std::string&
 
 TEST_F(UIBuilderRoad, AfterLoadPassesRunOnlyWhenEverySectionBuilt)
 {
-    for (const auto& [file, built] : {std::pair{"uibuilder/passes_built.xml", true}, {"uibuilder/passes_failed.xml", false}})
+    struct Case
     {
-        SCOPED_TRACE(file);
+        const char* file;
+        bool built;
+        bool passesRun;
+    };
+    // A thrown failure ends the document; a section reader's false only marks the result.
+    const Case cases[] = {{"uibuilder/passes_built.xml", true, true},
+                          {"uibuilder/passes_failed.xml", false, false},
+                          {"uibuilder/passes_soft.xml", false, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
         mRoot.DeleteAllChildren();
         mBuilder = std::make_unique<TestBuilder>(nullptr, nullptr, &mRoot, 0);
         mBuilder->AddWidgetCreators({{"pass-counter", &CreatePassCounter}});
-        EXPECT_EQ(mBuilder->BuildUI(kUIBuilderData + file, "", "", false, nullptr), built) << mBuilder->GetLastError();
+        EXPECT_EQ(mBuilder->BuildUI(kUIBuilderData + c.file, "", "", false, nullptr), c.built)
+            << mBuilder->GetLastError();
         auto* counter = dynamic_cast<PassCounter*>(mBuilder->FindComponent("counted"));
         ASSERT_NE(counter, nullptr) << "kept after a failure";
-        EXPECT_EQ(counter->afterLoad, built ? 1 : 0);
-        EXPECT_EQ(counter->atTheEnd, built ? 1 : 0);
+        EXPECT_EQ(counter->afterLoad, c.passesRun ? 1 : 0);
+        EXPECT_EQ(counter->atTheEnd, c.passesRun ? 1 : 0);
     }
     mRoot.DeleteAllChildren();
 }
@@ -515,12 +620,24 @@ TEST(UIBuilderLookups, ParamIdTextAndWidgetAttributes)
 
 TEST(UIBuilderLookups, InstrumentResourceRoots)
 {
-    EXPECT_EQ(UIBuilder::ComputeInstrumentResourceRoots("C:/p/data/x/gui_xml/a/gui.xml", "Piano"),
-              std::make_pair(std::string("C:\\p\\data\\x\\Piano\\resources"),
-                             std::string("C:\\p\\data\\x\\Piano\\resources")))
-        << "a base inside \"data\" gives one root twice";
-    EXPECT_EQ(UIBuilder::ComputeInstrumentResourceRoots("/r/s/t/u/v/gui.xml", "Harp"),
-              std::make_pair(std::string("\\r\\Harp\\resources"), std::string("\\r\\s\\t\\Harp\\resources")));
+    struct Case
+    {
+        const char* gui;
+        const char* name;
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        // A base inside "data" gives one root twice.
+        {"/p/data/x/gui_xml/a/gui.xml", "Piano", "/p/data/x/Piano/resources", "/p/data/x/Piano/resources"},
+        {"/r/s/t/u/v/gui.xml", "Harp", "/r/Harp/resources", "/r/s/t/Harp/resources"},
+        // "\" and trailing separators are read as "/".
+        {"/r\\s\\t\\u\\v//gui.xml", "Harp", "/r/Harp/resources", "/r/s/t/Harp/resources"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UIBuilder::ComputeInstrumentResourceRoots(c.gui, c.name),
+                  std::make_pair(std::string(c.first), std::string(c.second)))
+            << c.gui;
 }
 
 /// Counts who answered the registry's fallback.
@@ -620,8 +737,8 @@ TEST(UIBuilderRegistry, TheTableTagsHaveDistinctKeysAndEachRowAnswersItsOwnTag)
     EXPECT_EQ(answered, (std::set<std::string>{"label", "smartcomponent", "tuto_title", "smartcomponentover",
                                                "smartcomponentmousegroup", "dropcomponentmousegroup", "cpumeter",
                                                "modulation_drag_source_display"}));
-    // The two legacy tags give none here without asking the product.
-    EXPECT_EQ(builder.mProduct, static_cast<int>(tags.size() - answered.size()) - 2) << "the others fall back";
+    // Every other tag, the legacy ones among them, falls back to the product.
+    EXPECT_EQ(builder.mProduct, static_cast<int>(tags.size() - answered.size())) << "the others fall back";
 }
 
 TEST(UIBuilderLookups, TheMidiManagerMustConfirmSixteenChannelsOf130Controllers)
@@ -662,25 +779,356 @@ TEST(UIBuilderRegistry, TagKeysAreSignedByteDjb2)
     EXPECT_EQ(TagKey(""), 5381ull);
 }
 
-TEST_F(UIBuilderRoad, UsedComponentsFileHoldsBothBuildsUnderTheUserFolder)
+TEST(UIBuilderLookups, TheUsedComponentsFileLiesBesideTheGuiFile)
 {
-    const std::filesystem::path tree = std::filesystem::temp_directory_path() /
-                                       ("uibuilder_used_" + std::to_string(::getpid()));
-    setenv("TESSARO_KNOWN_FOLDERS_ROOT", tree.c_str(), 1);
+    for (const auto& [gui, expected] : {std::pair{"/res/gui/main_gui.xml", "/res/gui/usedcomponents_main_gui.csv"},
+                                        {"C:\\res\\gui\\main.gui.xml", "C:/res/gui/usedcomponents_main.gui.csv"},
+                                        {"/res/gui/plain", "/res/gui/usedcomponents_plain.csv"},
+                                        {"main_gui.xml", "./usedcomponents_main_gui.csv"}})
+        EXPECT_EQ(UIBuilder::UsedComponentsFilePath(gui), expected) << gui;
+}
+
+/// A GUI file in its own folder; its included files come from the test data.
+class UIBuilderUsedTags : public UIBuilderRoad
+{
+protected:
+    bool BuildCollecting(const std::string& text, uint32_t slot = 0)
+    {
+        mBuilder = std::make_unique<TestBuilder>(nullptr, nullptr, &mRoot, slot);
+        mBuilder->SetDebugFlags(4);
+        return mBuilder->BuildUI(mTree.Touch("gui.xml", text), "", "", false, nullptr);
+    }
+    std::string Recorded(const std::string& name) const
+    {
+        std::ifstream in(mTree.Path(name));
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    void TearDown() override { mRoot.DeleteAllChildren(); }
+
+    TempTree mTree;
+};
+
+TEST_F(UIBuilderUsedTags, TheFileBesideTheGuiHoldsTheTagsOfBothBuilds)
+{
+    const auto copy = [this](const std::string& name)
+    {
+        std::ifstream in(kUIBuilderData + "uibuilder/" + name);
+        std::stringstream text;
+        text << in.rdbuf();
+        return mTree.Touch(name, text.str());
+    };
+    LogCapture log({"description"});
     mBuilder = std::make_unique<TestBuilder>(nullptr, nullptr, &mRoot, 0);
     mBuilder->SetDebugFlags(4);
-    EXPECT_TRUE(mBuilder->BuildUI(kUIBuilderData + "uibuilder/basic.xml", "", "", false, nullptr));
+    ASSERT_TRUE(mBuilder->BuildUI(copy("basic.xml"), "", "", false, nullptr)) << mBuilder->GetLastError();
     mRoot.DeleteAllChildren();
     mBuilder->GetShared().mComponents.clear();
-    EXPECT_FALSE(mBuilder->BuildUI(kUIBuilderData + "uibuilder/unknown.xml", "", "", false, nullptr));
-    const std::string path = UIBuilder::UsedComponentsFilePath(kUIBuilderData + "uibuilder/unknown.xml");
-    EXPECT_EQ(path.rfind(tree.string(), 0), 0u) << path;
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(), "nosuch,smartcomponent,xmlfile_component,");
-    EXPECT_FALSE(std::filesystem::exists(kUIBuilderData + "uibuilder/usedcomponents_unknown.csv"));
-    unsetenv("TESSARO_KNOWN_FOLDERS_ROOT");
-    std::filesystem::remove_all(tree);
+    EXPECT_FALSE(mBuilder->BuildUI(copy("unknown.xml"), "", "", false, nullptr));
+    EXPECT_TRUE(log.HasMessage("description", CLog::kNotice,
+                               "Record all used components on file " + mTree.Path("usedcomponents_unknown.csv")));
+    EXPECT_EQ(Recorded("usedcomponents_unknown.csv"), "nosuch,smartcomponent,xmlfile_component,");
+    EXPECT_EQ(Recorded("usedcomponents_basic.csv"), "smartcomponent,xmlfile_component,");
+}
+
+TEST_F(UIBuilderUsedTags, PassedOverAndFileTagsAreRecordedAndTheGenericTagAsWhatItResolvesTo)
+{
+    ASSERT_TRUE(BuildCollecting(R"(<rootnode><components x="0" y="0" w="PW" h="PH">
+  <component title="bare" x="0" y="0" w="1" h="1"/>
+  <component title="styled" component="smartcomponentover" x="0" y="0" w="1" h="1"/>
+  <graphics/><multiple_params/><input-submenu/><output-submenu/><submenu/><signals/><point/><content/>
+  <lookandfeel/><project-save-popup/>
+  <xmlfile_component title="plain" filename="uibuilder/plain.xml"/>
+</components></rootnode>)"))
+        << mBuilder->GetLastError();
+    EXPECT_EQ(mBuilder->GetShared().mUsedTags,
+              (std::set<std::string>{"content", "graphics", "input-submenu", "lookandfeel", "multiple_params",
+                                     "output-submenu", "point", "project-save-popup", "signals", "smartcomponent",
+                                     "smartcomponentover", "submenu", "xmlfile_component"}))
+        << "\"component\" itself is never recorded";
+}
+
+TEST_F(UIBuilderUsedTags, AFileThatCannotBeWrittenIsLoggedAndTheBuildGoesOn)
+{
+    LogCapture log({"description"});
+    SetAtomicWriteFailureForTesting(AtomicWriteResult::kCreateFailed); // a read-only folder
+    const bool built = BuildCollecting(
+        R"(<rootnode><components x="0" y="0" w="PW" h="PH"><smartcomponent title="a" x="0" y="0" w="1" h="1"/></components></rootnode>)");
+    SetAtomicWriteFailureForTesting(AtomicWriteResult::kDone);
+    EXPECT_TRUE(built) << mBuilder->GetLastError();
+    EXPECT_NE(mBuilder->FindComponent("a"), nullptr);
+    EXPECT_TRUE(log.HasLocatedMessage("description", CLog::kError, "WriteUsedComponentsFile",
+                                      "Could not write the used-components file " + mTree.Path("usedcomponents_gui.csv")));
+    EXPECT_FALSE(std::filesystem::exists(mTree.Path("usedcomponents_gui.csv")));
+}
+
+TEST_F(UIBuilderUsedTags, ASlotGuiLeavesTheMacroAndTutorialViewFilesUnreadForAPlaceholder)
+{
+    const std::string gui = R"(<rootnode><components x="0" y="0" w="PW" h="PH">
+  <smartcomponent title="holder" x="0" y="0" w="50" h="50">
+    <xmlfile_component title="macros" filename="gui_xml/gui-macro-generated.xml"/>
+    <xmlfile_component title="tutorial view" filename="gui_xml/gui-tuto-instrument-view-generated.xml"/>
+  </smartcomponent>
+</components></rootnode>)";
+    // Neither file exists: the main GUI, which opens them, fails on the first.
+    EXPECT_FALSE(BuildCollecting(gui));
+    EXPECT_NE(mBuilder->GetLastError().find("gui_xml/gui-macro-generated.xml not found"), std::string::npos)
+        << mBuilder->GetLastError();
+    mRoot.DeleteAllChildren();
+
+    ASSERT_TRUE(BuildCollecting(gui, 2)) << mBuilder->GetLastError();
+    SmartComponent* holder = mBuilder->FindComponent("holder");
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->getNumChildComponents(), 0) << "no JUCE child";
+    for (const char* title : {"macros", "tutorial view"})
+    {
+        SmartComponent* placeholder = holder->GetChild(title, false);
+        ASSERT_NE(placeholder, nullptr) << title;
+        EXPECT_EQ(typeid(*placeholder), typeid(SmartComponent)) << title;
+        EXPECT_EQ(mBuilder->FindComponent(title), nullptr) << title << " is not registered";
+    }
+}
+
+/// A GUI document given as text, in its own folder; its included files come from the test data.
+class UIBuilderIncludes : public UIBuilderRoad
+{
+protected:
+    bool BuildText(const std::string& text, uint32_t slot = 0)
+    {
+        mBuilder = std::make_unique<TestBuilder>(nullptr, nullptr, &mRoot, slot);
+        return mBuilder->BuildUI(mTree.Touch("gui.xml", text), "", "", false, nullptr);
+    }
+    void TearDown() override { mRoot.DeleteAllChildren(); }
+
+    TempTree mTree;
+};
+
+TEST_F(UIBuilderIncludes, TheLastErrorNamesAStyleOrTemplateFileAsWrittenAndThenTheIncluderAgain)
+{
+    const std::string gui = mTree.Path("gui.xml");
+    const std::pair<const char*, std::string> cases[] = {
+        {R"(<predef-xml-file filename="uibuilder/nosuch_styles.xml"/>)",
+         "uibuilder/nosuch_styles.xml : template-xml-file: File uibuilder/nosuch_styles.xml not found"},
+        {R"(<template-xml-file filename="uibuilder/nosuch_templates.xml"/>)",
+         "uibuilder/nosuch_templates.xml : template-xml-file: File uibuilder/nosuch_templates.xml not found"},
+        {R"(<template-xml-file filename="uibuilder/instrument_gui.xml"/>)",
+         "uibuilder/instrument_gui.xml : template-xml-file: No node templates found"},
+        // An included file has the document's syntax version and a root element.
+        {R"(<predef-xml-file filename="uibuilder/version2.xml"/>)",
+         "uibuilder/version2.xml : The file has an incompatible syntax version.\n  " + gui +
+             " uses version 1.\n  uibuilder/version2.xml uses version 2.\n"},
+        {R"(<template-xml-file filename="uibuilder/version2.xml"/>)",
+         "uibuilder/version2.xml : The file has an incompatible syntax version.\n  " + gui +
+             " uses version 1.\n  uibuilder/version2.xml uses version 2.\n"},
+        {R"(<predef-xml-file filename="uibuilder/noroot.xml"/>)",
+         "uibuilder/noroot.xml : File " + kUIBuilderData + "uibuilder/noroot.xml has no root node."},
+        {R"(<predef-xml-file filename="uibuilder/styles_file.xml"/><template-xml-file filename="uibuilder/templates_file.xml"/>
+            <predefined-style title="A:Nope"/>)",
+         gui + " : Style    Nope not found in predefined styles so A can't inherits from"},
+    };
+    for (const auto& [shared, error] : cases)
+    {
+        SCOPED_TRACE(shared);
+        EXPECT_FALSE(BuildText(std::string("<rootnode><sharedcomponents>") + shared +
+                               R"(</sharedcomponents><components x="0" y="0" w="PW" h="PH"/></rootnode>)"));
+        ExpectLocatedText(mBuilder->GetLastError(), "[XML] Error on parse file " + error, kBuilderSource);
+    }
+}
+
+TEST_F(UIBuilderIncludes, AnIncludedFilesTemplatesEndWithItUnlessASlotGuiStopsBeforeItsActions)
+{
+    const std::string gui = R"(<rootnode><components x="0" y="0" w="PW" h="PH">
+  <xmlfile_component title="toolbar" filename="gui_xml/gui-toolbar-generated.xml"/>
+  <template:filecell/>
+</components></rootnode>)";
+    EXPECT_FALSE(BuildText(gui));
+    EXPECT_NE(mBuilder->GetLastError().find(
+                  " : template: invalid id: 'filecell' not found in the component template map"),
+              std::string::npos)
+        << mBuilder->GetLastError();
+    EXPECT_NE(mBuilder->FindComponent("toolbar child"), nullptr);
+    mRoot.DeleteAllChildren();
+
+    ASSERT_TRUE(BuildText(gui, 1)) << mBuilder->GetLastError();
+    EXPECT_NE(mBuilder->FindComponent("from_template"), nullptr);
+}
+
+TEST_F(UIBuilderIncludes, TheDocumentsTemplatesEndWithIt)
+{
+    ASSERT_TRUE(BuildText(R"(<rootnode>
+  <templates><template id="cell"><smartcomponent title="made" x="0" y="0" w="4" h="4"/></template></templates>
+  <components x="0" y="0" w="PW" h="PH"><template:cell/></components>
+</rootnode>)"))
+        << mBuilder->GetLastError();
+    EXPECT_NE(mBuilder->FindComponent("made"), nullptr) << "the template served the document";
+    EXPECT_TRUE(mBuilder->GetShared().mComponentTemplates.empty());
+}
+
+TEST_F(UIBuilderIncludes, TheFirstDeclaredChildOfANameIsTheOneRegistered)
+{
+    ASSERT_TRUE(BuildText(R"(<rootnode><components x="0" y="0" w="PW" h="PH">
+  <smartcomponent title="holder" x="0" y="0" w="50" h="50">
+    <xmlfile_component title="macros" filename="gui_xml/gui-macro-generated.xml"/>
+    <smartcomponent title="macros" x="1" y="2" w="3" h="4"/>
+  </smartcomponent>
+</components></rootnode>)",
+                          2))
+        << mBuilder->GetLastError();
+    SmartComponent* holder = mBuilder->FindComponent("holder");
+    ASSERT_NE(holder, nullptr);
+    ASSERT_EQ(holder->getNumChildComponents(), 1);
+    SmartComponent* registered = mBuilder->FindComponent("macros");
+    EXPECT_EQ(registered, holder->GetChild("macros", false));
+    EXPECT_NE(registered, holder->getChildComponent(0)) << "the placeholder, not the new component";
+    EXPECT_EQ(registered->getParentComponent(), nullptr);
+}
+
+TEST_F(UIBuilderIncludes, ARootThatHasAParentLeavesPWAndPHAtTheirReset)
+{
+    // The components element's style is unknown: the build stops before its attributes are read.
+    const std::string gui = R"(<rootnode><components predefined-style="nosuch" x="0" y="0" w="PW" h="PH"/></rootnode>)";
+    for (const bool parented : {false, true})
+    {
+        SCOPED_TRACE(parented ? "parented" : "alone");
+        juce::Component outer;
+        outer.setSize(50, 40);
+        if (parented)
+            outer.addChildComponent(mRoot);
+        EXPECT_FALSE(BuildText(gui));
+        outer.removeChildComponent(&mRoot);
+        ExpectLocatedText(mBuilder->GetLastError(), "[XML] Error on parse file " + mTree.Path("gui.xml") +
+                                                        " : Style nosuch not existing",
+                          kBuilderSource);
+        const ConstantsTable& constants = mBuilder->GetShared().mDoubleConstants;
+        EXPECT_EQ(constants.at("PW"), parented ? 0.0 : 300.0);
+        EXPECT_EQ(constants.at("PH"), parented ? 0.0 : 200.0);
+    }
+}
+TEST_F(UIBuilderIncludes, ComponentFailuresComeAtTheirStep)
+{
+    struct Case
+    {
+        const char* components;
+        const char* error;
+        const char* location;
+        std::function<void(UIBuilder&)> check;
+    };
+    const Case cases[] = {
+        // The second "a" is attached to its own parent before its name is found taken.
+        {R"(<smartcomponent title="p" x="0" y="0" w="50" h="50"><smartcomponent title="a" x="0" y="0" w="5" h="5"/></smartcomponent>
+            <smartcomponent title="q" x="0" y="0" w="50" h="50"><smartcomponent title="a" x="1" y="1" w="5" h="5"/></smartcomponent>)",
+         "Component a already found.", kBuilderSource,
+         [](UIBuilder& builder)
+         {
+             SmartComponent* p = builder.FindComponent("p");
+             SmartComponent* q = builder.FindComponent("q");
+             ASSERT_NE(q, nullptr);
+             EXPECT_EQ(builder.FindComponent("a"), p->GetChild("a", false)) << "the first keeps the name";
+             ASSERT_EQ(q->getNumChildComponents(), 1);
+             EXPECT_EQ(q->getChildComponent(0)->getName(), "a");
+             EXPECT_EQ(q->GetChild("a", false), q->getChildComponent(0)) << "a declared child of its parent";
+         }},
+        // A component file with children fails before it is looked for.
+        {R"(<xmlfile_component title="w" filename="uibuilder/nosuch_component.xml"><smartcomponent title="x"/></xmlfile_component>)",
+         "XML File component w Should not have children",
+         "Corvane::JuceCorvaneLib::DeclarativeUI::UIBuilder::BuildXMLFileComponentNode", nullptr},
+        // The generic element's style is looked up before its empty "component" is seen.
+        {R"(<component title="g" predefined-style="nosuch" component="" x="0" y="0" w="1" h="1"/>)",
+         "Style nosuch not existing", kBuilderSource, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.components);
+        LogCapture log({"gui"});
+        mRoot.DeleteAllChildren();
+        EXPECT_FALSE(BuildText(std::string(R"(<rootnode><components x="0" y="0" w="PW" h="PH">)") + c.components +
+                               "</components></rootnode>"));
+        ExpectLocatedText(mBuilder->GetLastError(),
+                          "[XML] Error on parse file " + mTree.Path("gui.xml") + " : " + c.error, c.location);
+        EXPECT_FALSE(log.Contains("Read xmlfilecomponent"));
+        if (c.check)
+            c.check(*mBuilder);
+    }
+}
+
+TEST_F(UIBuilderIncludes, AFileComponentReadsItsOwnAttributesAndKeepsItsDepth)
+{
+    constexpr const char* kNode = "Corvane::JuceCorvaneLib::DeclarativeUI::UIBuilder::BuildComponentNode";
+    constexpr const char* kRequired = "jucecorvanelib\\src\\Utils/XMLUtils";
+    const std::string gui = mTree.Path("gui.xml");
+    struct Case
+    {
+        const char* styles;  // the document's predefined styles
+        const char* element; // built at depth 1, inside "holder"
+        std::string error;   // the last error before its location
+        const char* location;
+    };
+    const Case cases[] = {
+        // The file's components are built at the depth of the element, wrapped or not.
+        {"", R"(<xmlfile_component title="f" filename="uibuilder/file_unknown_wrapped.xml"/>)",
+         "uibuilder/file_unknown_wrapped.xml : [XML]     (1) Node not existing nosuch title = c", kNode},
+        {"", R"(<xmlfile_component title="f" filename="uibuilder/file_unknown_bare.xml"/>)",
+         "uibuilder/file_unknown_bare.xml : [XML]     (1) Node not existing nosuch title = c", kNode},
+        // "title" and "filename" are the element's own, never its style's.
+        {"", R"(<xmlfile_component filename="uibuilder/plain.xml"/>)",
+         gui + " : Attribute (title) required not defined", kRequired},
+        {"", R"(<xmlfile_component title="f"/>)", gui + " : Attribute (filename) required not defined", kRequired},
+        {R"(<predefined-style title="Titled" filename="uibuilder/plain.xml"/>)",
+         R"(<xmlfile_component predefined-style="Titled" filename="uibuilder/plain.xml"/>)",
+         gui + " : Attribute (title) required not defined", kRequired},
+        {R"(<predefined-style title="Filed" filename="uibuilder/plain.xml"/>)",
+         R"(<xmlfile_component title="f" predefined-style="Filed"/>)",
+         gui + " : Attribute (filename) required not defined", kRequired},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.element);
+        mRoot.DeleteAllChildren();
+        EXPECT_FALSE(BuildText(std::string("<rootnode><predefined-styles>") + c.styles +
+                               R"(</predefined-styles><components x="0" y="0" w="PW" h="PH">)"
+                               R"(<smartcomponent title="holder" x="0" y="0" w="50" h="50">)" +
+                               c.element + "</smartcomponent></components></rootnode>"));
+        ExpectLocatedText(mBuilder->GetLastError(), "[XML] Error on parse file " + c.error, c.location);
+        EXPECT_EQ(mBuilder->FindComponent("plain child"), nullptr);
+    }
+}
+
+TEST_F(UIBuilderRoad, ATagsTimeLeavesOutItsChildrenAndAddsUpOverItsComponents)
+{
+    // Each reading of the clock is 15 ticks (1.5 microseconds) after the one before it, so every
+    // timed stretch counts 1 microsecond: two per component, whatever it holds.
+    int64_t now = 0;
+    mBuilder = std::make_unique<TestBuilder>(nullptr, nullptr, &mRoot, 0);
+    mBuilder->SetTickSource([&now] { return now += 15; });
+    XmlFixture tree(R"(<components>
+  <smartcomponent title="p" x="0" y="0" w="50" h="50">
+    <label title="a" x="0" y="0" w="5" h="5"/>
+    <label title="b" x="5" y="0" w="5" h="5"/>
+  </smartcomponent>
+</components>)");
+    ASSERT_TRUE(mBuilder->BuildChildNodes(tree.Root(), &mRoot, 0));
+    EXPECT_EQ(mBuilder->GetComponentBuildTimes(),
+              (std::map<std::string, uint32_t>{{"label", 4}, {"smartcomponent", 2}}));
+    mRoot.DeleteAllChildren();
+}
+
+TEST_F(UIBuilderRoad, AComponentFileIsLoggedAndTimedAsAWhole)
+{
+    LogCapture log({"gui", "timing"});
+    ASSERT_TRUE(Build("uibuilder/basic.xml")) << mBuilder->GetLastError();
+    for (const char* file : {"uibuilder/panel.xml", "uibuilder/plain.xml"})
+        EXPECT_TRUE(log.HasMessage("gui", CLog::kInfo, std::string("Read xmlfilecomponent ") + file)) << file;
+    const std::vector<std::string> lines = log.Lines();
+    for (const char* title : {"panel", "plain"})
+    {
+        const std::regex timed(std::string(R"(\| timing +\| info +\| XML File component )") + title +
+                               R"( : [0-9]+ ms\n?$)");
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& line) { return std::regex_search(line, timed); }),
+                  1)
+            << title;
+    }
+    mRoot.DeleteAllChildren();
 }
 } // namespace

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <set>
 
 #include <tuple>
 
@@ -78,6 +79,18 @@ public:
     }
 };
 
+/// Slot 10 refuses the shared components named in `mRefused`.
+class RefusingBuilder : public TestBuilder
+{
+public:
+    using TestBuilder::TestBuilder;
+    bool AcceptSharedComponent(const XmlNode* element) override
+    {
+        return mRefused.count(std::string(XmlName(element))) == 0;
+    }
+    std::set<std::string> mRefused;
+};
+
 TEST_F(UIBuilderSections, ConstantsStylesAndIncludedStylesBuildTheTree)
 {
     ASSERT_TRUE(mBuilder.BuildUI(kUIBuilderData + "uibuilder/sections.xml", "", "", false, nullptr)) << mBuilder.GetLastError();
@@ -92,7 +105,8 @@ TEST_F(UIBuilderSections, ConstantsStylesAndIncludedStylesBuildTheTree)
                                                                   {"cell_big", {28, 4, 20, 40}},
                                                                   {"generic", {0, 0, 7, 7}},
                                                                   {"styled", {0, 150, 50, 10}},
-                                                                  {"local", {1, 1, 2, 2}}};
+                                                                  {"local", {1, 1, 2, 2}},
+                                                                  {"local_tall", {1, 1, 2, 3}}};
     for (const auto& [name, bounds] : expected)
     {
         SmartComponent* c = mBuilder.FindComponent(name);
@@ -102,6 +116,7 @@ TEST_F(UIBuilderSections, ConstantsStylesAndIncludedStylesBuildTheTree)
     EXPECT_EQ(shared.mPredefinedStyles.count("Big"), 1u);
     EXPECT_EQ(shared.mPredefinedStyles.count("Hidden"), 0u) << "a false condition declares nothing";
     EXPECT_EQ(shared.mPredefinedStyles.count("Local"), 0u) << "an included file's styles end with it";
+    EXPECT_EQ(shared.mPredefinedStyles.count("LocalTall"), 0u) << "and so does a style it derived";
     const XmlNode* big = shared.mPredefinedStyles.at("Big");
     EXPECT_EQ(FindAttribute("title", big, nullptr), nullptr);
     EXPECT_EQ(AttributeText(FindAttribute("h", big, nullptr)), "CELL*2");
@@ -280,21 +295,66 @@ TEST_F(UIBuilderSections, LookAndFeelMessageManagerAndOpenGLBackground)
 
     ManagerBuilder missing(nullptr, nullptr, &mRoot, 0);
     EXPECT_FALSE(missing.BuildUI(kUIBuilderData + "uibuilder/manager_missing.xml", "", "", false, nullptr));
-    EXPECT_EQ(missing.GetLastError().rfind("[XML] Error on parse file uibuilder/manager_missing.xml : Couldn't find "
-                                           "component nosuch (parent of messagemanager)",
-                                           0),
-              0u)
-        << missing.GetLastError();
+    ExpectLocatedText(missing.GetLastError(),
+                      "[XML] Error on parse file uibuilder/manager_missing.xml : Couldn't find component nosuch "
+                      "(parent of messagemanager)",
+                      kBuilderSource);
     EXPECT_NE(missing.FindComponent("kept"), nullptr);
     mRoot.DeleteAllChildren();
 }
 
 TEST_F(UIBuilderSections, SharedComponentsReadStylesAndIgnoreLaterObjects)
 {
-    ASSERT_TRUE(mBuilder.BuildUI(kUIBuilderData + "uibuilder/shared.xml", "", "", false, nullptr)) << mBuilder.GetLastError();
-    EXPECT_EQ(mBuilder.FindComponent("square")->getBounds(), juce::Rectangle<int>(0, 0, 12, 12));
-    EXPECT_EQ(mBuilder.FindComponent("filed")->getBounds(), juce::Rectangle<int>(3, 3, 12, 12));
-    EXPECT_EQ(mBuilder.GetShared().mTextTooltipManager, nullptr);
+    // "dialog_midi_assign" is the reader's own: slot 10, which would refuse it, is not asked.
+    RefusingBuilder builder(nullptr, nullptr, &mRoot, 0);
+    builder.mRefused = {"dialog_midi_assign"};
+    ASSERT_TRUE(builder.BuildUI(kUIBuilderData + "uibuilder/shared.xml", "", "", false, nullptr)) << builder.GetLastError();
+    EXPECT_EQ(builder.FindComponent("square")->getBounds(), juce::Rectangle<int>(0, 0, 12, 12));
+    EXPECT_EQ(builder.FindComponent("filed")->getBounds(), juce::Rectangle<int>(3, 3, 12, 12));
+    EXPECT_EQ(builder.GetShared().mTextTooltipManager, nullptr);
+    mRoot.DeleteAllChildren();
+}
+
+TEST_F(UIBuilderSections, ASharedComponentThatSlot10RefusesFails)
+{
+    RefusingBuilder builder(nullptr, nullptr, &mRoot, 0);
+    builder.mRefused = {"nosuch", "dialog_midi_assign"};
+    const std::pair<const char*, const char*> cases[] = {
+        {"<dialog_midi_assign/>", "no error"},
+        {"<nosuch/>", "sharedcomponent - Node not existing nosuch"},
+    };
+    for (const auto& [element, error] : cases)
+    {
+        SCOPED_TRACE(element);
+        XmlFixture shared(std::string("<sharedcomponents>") + element + "</sharedcomponents>");
+        ExpectBuilderError(ErrorOf([&] { builder.BuildSharedComponentsNode(shared.Root()); }), error);
+    }
+}
+
+TEST_F(UIBuilderSections, GivenComponentsLeaveTheDocumentsActionsAndMessageManagerUnread)
+{
+    // Each document fails on its actions or on its message manager's parent when they are read.
+    const std::pair<const char*, const char*> cases[] = {
+        {"uibuilder/actions_unknown.xml", " : Actions - Node not existing nosuch-action title = a"},
+        {"uibuilder/manager_missing.xml", " : Couldn't find component nosuch (parent of messagemanager)"},
+    };
+    XmlFixture given(R"(<components x="0" y="0" w="PW" h="PH"><smartcomponent title="given" x="0" y="0" w="1" h="1"/></components>)");
+    for (const auto& [file, error] : cases)
+    {
+        SCOPED_TRACE(file);
+        {
+            ManagerBuilder builder(nullptr, nullptr, &mRoot, 0);
+            EXPECT_FALSE(builder.BuildUI(kUIBuilderData + file, "", "", false, nullptr));
+            ExpectLocatedText(builder.GetLastError(), std::string("[XML] Error on parse file ") + file + error,
+                              kBuilderSource);
+            mRoot.DeleteAllChildren();
+        }
+        ManagerBuilder builder(nullptr, nullptr, &mRoot, 0);
+        EXPECT_TRUE(builder.BuildUI(kUIBuilderData + file, "", "", false, given.Root())) << builder.GetLastError();
+        EXPECT_NE(builder.FindComponent("given"), nullptr);
+        EXPECT_EQ(mRoot.GetChild("Message Manager", true), nullptr);
+        mRoot.DeleteAllChildren();
+    }
 }
 
 TEST_F(UIBuilderSections, ConstantEntryRules)
@@ -308,9 +368,13 @@ TEST_F(UIBuilderSections, ConstantEntryRules)
     const Case cases[] = {
         {R"(<double name="9lives" value="1"/>)", "Constants can't begin with a '-' or a number: 9lives"},
         {R"(<double name="-x" value="1"/>)", "Constants can't begin with a '-' or a number: -x"},
+        {R"(<double name="" value="1"/>)", "Constants can't begin with a '-' or a number: "},
         {R"(<double name="x-9" value="1"/>)", "no error"},
+        {R"(<double name="${NAMEREF}" value="1"/>)", "no error"}, // the name as written, not substituted
         {R"(<double value="1"/>)", "Attribute (name) required not defined"},
         {R"(<color name="C"/>)", "Attribute (value) required not defined"},
+        {R"(<double name="D"/>)", "Attribute (value) required not defined"},
+        {R"(<string name="Q"/>)", "Attribute (value) required not defined"},
         {R"(<string name="MY_BLOCK_IDX_X" value="a"/>)",
          "Constant MY_BLOCK_IDX_X conflicts with macro BLOCK_IDX reserved by ParamBlockSelector."},
         {R"(<double name="A" value="2" ignore-if-exists="1"/>)", "no error"},
@@ -333,12 +397,15 @@ TEST_F(UIBuilderSections, ConstantEntryRules)
     };
     mBuilder.GetShared().AddDoubleConstant("A", 1.0, false);
     mBuilder.GetShared().AddDoubleConstant("GAP", 3.0, false);
+    mBuilder.GetShared().AddStringConstant("NAMEREF", "sub", false);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.entry);
         XmlFixture xml(c.entry);
         ExpectBuilderError(ErrorOf([&] { mBuilder.BuildConstantEntry(xml.Root()); }), c.error, c.source);
     }
+    EXPECT_EQ(mBuilder.GetShared().mDoubleConstants.count("${NAMEREF}"), 1u);
+    EXPECT_EQ(mBuilder.GetShared().mDoubleConstants.count(""), 0u);
     EXPECT_EQ(mBuilder.GetShared().mDoubleConstants.at("A"), 1.0) << "ignore-if-exists keeps the value";
     EXPECT_EQ(mBuilder.GetShared().mDoubleConstants.at("PD"), 6.0) << "the current item's value, evaluated";
     EXPECT_EQ(mBuilder.GetShared().mStringConstants.at("PS"), "first");
@@ -359,6 +426,14 @@ TEST_F(UIBuilderSections, ConstantEntryRules)
     XmlFixture integer(R"(<integer name="N" value="1"/>)");
     EXPECT_FALSE(mBuilder.BuildConstantEntry(integer.Root()));
     EXPECT_TRUE(log.HasMessage("gui", CLog::kError, "[XML] Constants Node not existing integer title = N"));
+
+    // In a section the entries after it are still declared, and the section reports the failure.
+    XmlFixture section(R"(<constants><double name="BEFORE" value="1"/><integer name="M" value="1"/>)"
+                       R"(<double name="AFTER" value="2"/><string name="LATER" value="s"/></constants>)");
+    EXPECT_FALSE(mBuilder.BuildConstantsAndMacrosNode(section.Root(), false));
+    EXPECT_EQ(mBuilder.GetShared().mDoubleConstants.count("BEFORE"), 1u);
+    EXPECT_EQ(mBuilder.GetShared().mDoubleConstants.count("AFTER"), 1u);
+    EXPECT_EQ(mBuilder.GetShared().mStringConstants.count("LATER"), 1u);
 }
 
 TEST_F(UIBuilderSections, TheBlockSelectorsNameIsReservedByTheSyntaxVersion)
@@ -507,5 +582,27 @@ TEST_F(UIBuilderSections, StyleRules)
     ExpectLocatedText(ErrorOf([&] { mBuilder.BuildPredefinedStylesNode(noStyles.Root()); }),
                       "Node (predefined-styles) required not defined ",
                       "jucecorvanelib/src/DeclarativeUI/UIBuilder");
+}
+TEST_F(UIBuilderSections, ADerivedStyleHasTheBasesChildrenThenItsOwn)
+{
+    XmlFixture xml(R"(<s>
+        <predefined-style title="Base" w="1"><a/><b><inner/></b></predefined-style>
+        <predefined-style title="Derived:Base" h="2"><c/><d/></predefined-style>
+        </s>)");
+    ASSERT_EQ(ErrorOf([&] { mBuilder.BuildPredefinedStylesNode(xml.Root()); }), "no error");
+    const auto childNames = [](const XmlNode* element)
+    {
+        std::vector<std::string> names;
+        for (const XmlNode* child = element->first_node(); child != nullptr; child = child->next_sibling())
+            names.emplace_back(XmlName(child));
+        return names;
+    };
+    const XmlNode* derived = mBuilder.GetShared().mPredefinedStyles.at("Derived");
+    EXPECT_EQ(childNames(derived), (std::vector<std::string>{"a", "b", "c", "d"}));
+    const XmlNode* copiedB = derived->first_node("b");
+    ASSERT_NE(copiedB, nullptr);
+    EXPECT_EQ(childNames(copiedB), std::vector<std::string>{"inner"}) << "the base's children are copied whole";
+    EXPECT_EQ(childNames(mBuilder.GetShared().mPredefinedStyles.at("Base")), (std::vector<std::string>{"a", "b"}))
+        << "the base keeps its own";
 }
 } // namespace

@@ -72,6 +72,13 @@ public:
     SlotsOnlyAction() : ISmartComponentListener("receiver") {}
 };
 
+/// An action that only sends.
+class SignalsOnlyAction : public ISmartComponentListener, public Signals
+{
+public:
+    SignalsOnlyAction() : ISmartComponentListener("sender") {}
+};
+
 /// An action that sends and receives.
 class FullAction : public ISmartComponentListener, public Signals, public Slots
 {
@@ -167,6 +174,23 @@ TEST_F(SharedState, SignalSourcesAndSlotDestinations)
     ExpectLocatedText(ErrorOf([&] { mShared.GetSignalsByName("nobody"); }),
                       "'nobody' not found in components and actions.",
                       "jucecorvanelib/src/DeclarativeUI/UIBuilder");
+
+    SignalsOnlyAction sender;
+    mShared.mActions["sender"] = &sender;
+    EXPECT_EQ(mShared.GetSignalsByName("sender"), static_cast<Signals*>(&sender));
+    ExpectLocatedText(ErrorOf([&] { mShared.GetSlotsByName("sender"); }),
+                      "Action 'sender' can't receive signals.", "jucecorvanelib/src/DeclarativeUI/UIBuilder");
+
+    // A null entry counts as absent: the next map answers, or nothing does.
+    mShared.mComponents["late"] = nullptr;
+    mShared.mActions["late"] = &full;
+    mShared.mActions["void"] = nullptr;
+    EXPECT_EQ(mShared.GetSignalsByName("late"), static_cast<Signals*>(&full));
+    EXPECT_EQ(mShared.GetSlotsByName("late"), static_cast<Slots*>(&full));
+    ExpectLocatedText(ErrorOf([&] { mShared.GetSignalsByName("void"); }),
+                      "'void' not found in components and actions.", "jucecorvanelib/src/DeclarativeUI/UIBuilder");
+    ExpectLocatedText(ErrorOf([&] { mShared.GetSlotsByName("void"); }),
+                      "'void' not found in components and actions.", "jucecorvanelib/src/DeclarativeUI/UIBuilder");
 }
 
 TEST_F(SharedState, ItemListNeedsAGeneratorAndADiscreteParameter)
@@ -197,7 +221,7 @@ TEST_F(SharedState, ItemListNeedsAGeneratorAndADiscreteParameter)
 TEST_F(SharedState, StylesAndListAttributes)
 {
     XmlFixture xml(R"(<root>
-        <e predefined-style="${S}" list="a,,b," colours="#FF0000;red" bad="#FF0000;nocolour"/>
+        <e predefined-style="${S}" list="a,,b," mixed="${L},c" colours="#FF0000;red" bad="#FF0000;nocolour"/>
         <plain/>
         <unknown predefined-style="missing"/>
         <raw predefined-style="${S}"/>
@@ -205,7 +229,7 @@ TEST_F(SharedState, StylesAndListAttributes)
     </root>)");
     const XmlNode* style = xml.Child("style");
     mShared.mParsedConstantReferences = true;
-    mShared.mStringConstants = {{"S", "panel"}};
+    mShared.mStringConstants = {{"S", "panel"}, {"L", "a;b"}};
     mShared.mPredefinedStyles = {{"panel", style}};
 
     EXPECT_EQ(mShared.GetStyleNode(nullptr), nullptr);
@@ -224,6 +248,9 @@ TEST_F(SharedState, StylesAndListAttributes)
     EXPECT_EQ(mShared.GetStringListAttribute("list", xml.Child("plain"), style, ","),
               (std::vector<std::string>{"from style"}));
     EXPECT_TRUE(mShared.GetStringListAttribute("none", xml.Child("e"), style, ",").empty());
+    // Constants first, then a cut at each character of the separator set.
+    EXPECT_EQ(mShared.GetStringListAttribute("mixed", xml.Child("e"), nullptr, ";,"),
+              (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(mShared.GetColourListAttribute("colours", xml.Child("e"), nullptr, ";"),
               (std::vector<juce::Colour>{juce::Colour(0xFFFF0000), juce::Colour(0xFFFF0000)}));
     EXPECT_NE(ErrorOf([&] { mShared.GetColourListAttribute("bad", xml.Child("e"), nullptr, ";"); }),

@@ -130,6 +130,50 @@ TEST_F(UIBuilderSkins, BrokenSkinFilesFailTheList)
                       "jucecorvanelib/src/DeclarativeUI/UIBuilder");
 }
 
+TEST_F(UIBuilderSkins, TheFolderIsLoggedAndSkinsReadBeforeAFailureStay)
+{
+    const std::vector<std::string> files = {"s1.xml", "s2.xml", "s3.xml", "s4.xml", "s5.xml"};
+    for (const std::string& file : files)
+        Skin(file, "");
+    // The file the folder lists last turns bad, so every other one is read before the failure.
+    std::vector<std::string> listed;
+    for (const auto& entry : std::filesystem::directory_iterator(mTree.Path(kSkins)))
+        listed.push_back(entry.path().stem().string());
+    ASSERT_EQ(listed.size(), files.size());
+    Skin(listed.back() + ".xml", R"(<skin><subskin/></skin>)");
+    listed.pop_back();
+
+    LogCapture log({"gui"});
+    ExpectLocatedText(Read(0), "Missing attribut filename which is mandatory for subskin",
+                      "jucecorvanelib/src/DeclarativeUI/UIBuilder");
+    EXPECT_TRUE(log.HasMessage("gui", CLog::kInfo, "Found skin folder: " + mTree.Root() + "/" + kSkins));
+    std::vector<std::string> kept;
+    for (const SkinInfo& skin : mBuilder->GetShared().mSkins)
+        kept.push_back(skin.mName);
+    EXPECT_EQ(kept, listed) << "in the folder's order: the failure comes before the sort";
+}
+
+/// A builder whose skins folder is a plain file: it exists, but cannot be listed.
+class UnlistableSkinsBuilder : public ToolsBuilder
+{
+public:
+    using ToolsBuilder::ToolsBuilder;
+    std::string GetSkinsFolder() const override { return "skins_file"; }
+};
+
+TEST_F(UIBuilderSkins, AFolderThatCannotBeListedIsLoggedAndGivesNoSkins)
+{
+    mTree.Touch("skins_file", "<rootnode/>");
+    UnlistableSkinsBuilder builder(&mPresets, nullptr, &mRoot, 0);
+    LogCapture log({"gui"});
+    EXPECT_EQ(ErrorOf([&] { builder.ReadSkins(); }), "no error");
+    EXPECT_TRUE(log.HasLocatedMessage("gui", CLog::kError, "ReadSkins",
+                                      "Could not list the skin folder " + mTree.Path("skins_file") + " : " +
+                                          std::make_error_code(std::errc::not_a_directory).message()))
+        << ::testing::PrintToString(log.Lines());
+    EXPECT_TRUE(builder.GetShared().mSkins.empty());
+}
+
 TEST_F(UIBuilderSkins, ConstantsEntryDeclaresTheDefaultSkinAndStoresIt)
 {
     Skin("Dark.xml", "");
@@ -175,6 +219,78 @@ TEST_F(UIBuilderSkins, ConstantsEntryDeclaresTheDefaultSkinAndStoresIt)
     ExpectLocatedText(ErrorOf([&] { mBuilder->BuildConstantEntry(entry.Root()); }),
                       "[UIBuilder] Default value for __SKIN__ macro is not a valid skin (blue)",
                       "jucecorvanelib/src/DeclarativeUI/UIBuilder");
+}
+
+TEST_F(UIBuilderSkins, SkinEntryWithoutSkinsIsIgnoredAndASubSkinIsNoDefault)
+{
+    const XmlFixture light(R"(<string name="__SKIN__" value="light"/>)");
+    const XmlFixture subSkin(R"(<string name="__SKIN__" value="dark_hi"/>)");
+
+    // No skin files: a notice, and the macro stays undeclared.
+    LogCapture log({"gui"});
+    ASSERT_EQ(Read(0), "no error");
+    EXPECT_EQ(ErrorOf([&] { mBuilder->BuildConstantEntry(light.Root()); }), "no error");
+    EXPECT_TRUE(log.HasMessage(
+        "gui", CLog::kNotice,
+        "[UIBuilder] Found __SKIN__ macro definition but no skins are available. Let's ignore it."));
+    EXPECT_EQ(SkinConstant(), std::nullopt);
+    EXPECT_EQ(mBuilder->GetShared().mCurrentSkin, "");
+    EXPECT_TRUE(mPresets.mStored.empty());
+
+    // Only a skin's own name is a default: the file a skin lists as its sub-skin is not.
+    Skin("Dark.xml", R"(<skin><subskin filename="dark_hi"/></skin>)");
+    Skin("dark_hi.xml", "");
+    ASSERT_EQ(Read(0), "no error");
+    ExpectLocatedText(ErrorOf([&] { mBuilder->BuildConstantEntry(subSkin.Root()); }),
+                      "[UIBuilder] Default value for __SKIN__ macro is not a valid skin (dark_hi)",
+                      "jucecorvanelib/src/DeclarativeUI/UIBuilder");
+    EXPECT_TRUE(mPresets.mStored.empty());
+}
+
+TEST_F(UIBuilderSkins, SkinEntryReadsItsValueOnlyWhenItChoosesAndChecksOverlappingNames)
+{
+    Skin("Dark.xml", "");
+    Skin("light.xml", "");
+    struct Case
+    {
+        std::optional<std::string> stored;
+        const char* section; // the entries of a version-1 "constants" section
+        const char* error;
+        const char* source;
+        std::string skin; // the current skin after the section
+    };
+    const Case cases[] = {
+        {std::nullopt, R"(<string name="__SKIN__"/>)", "Attribute (value) required not defined",
+         "jucecorvanelib/src/DeclarativeUI/UIBuilder", ""},
+        // The stored skin is already chosen: the entry is ignored, its missing value unread.
+        {"Dark", R"(<string name="__SKIN__"/>)", "no error", "", "Dark"},
+        {std::nullopt, R"(<string name="SKIN" value="x"/><string name="__SKIN__" value="light"/>)",
+         "Conflict in constant names (one is a substring of the other): __SKIN__ vs SKIN ",
+         "jucecorvanelib/src/Utils/XMLUtils", "light"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.section) + " stored " + c.stored.value_or("(none)"));
+        mPresets.mProperties.clear();
+        mPresets.mStored.clear();
+        if (c.stored)
+        {
+            StoreSkin(*c.stored);
+        }
+        ASSERT_EQ(Read(0), "no error");
+        const XmlFixture section(std::string("<constants>") + c.section + "</constants>");
+        const std::string error = ErrorOf([&] { mBuilder->BuildConstantsAndMacrosNode(section.Root(), false); });
+        if (std::string(c.error) == "no error")
+        {
+            EXPECT_EQ(error, c.error);
+        }
+        else
+        {
+            ExpectLocatedText(error, c.error, c.source);
+        }
+        EXPECT_EQ(mBuilder->GetShared().mCurrentSkin, c.skin);
+        EXPECT_TRUE(mPresets.mStored.empty());
+    }
 }
 
 /// Counts the resize events of the elements it listens to.

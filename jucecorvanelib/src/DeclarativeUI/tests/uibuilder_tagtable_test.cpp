@@ -91,3 +91,20 @@ TEST(UIBuilderTagTable, ALaterRowReplacesAnEarlierOneAndTagsMatchExactly)
     EXPECT_EQ(builder.FindWidgetCreator("fixture-widget "), nullptr);
     EXPECT_NE(builder.FindWidgetCreator("smartcomponent"), nullptr) << "the builder's own rows stay";
 }
+
+TEST(UIBuilderTagTable, TheLegacyTagsWithoutTheirLibraryReachTheFallback)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    SmartComponent root("root");
+    RowBuilder builder(nullptr, nullptr, &root, 0);
+    XmlFixture xml(R"(<e title="t"/>)");
+    for (const char* tag : {"velocitycurveeditor", "param-eq"})
+    {
+        SCOPED_TRACE(tag);
+        EXPECT_EQ(builder.FindWidgetCreator(tag), nullptr);
+        const int asked = builder.mProductAsked;
+        bool children = true;
+        EXPECT_EQ(builder.CreateComponent(xml.Root(), tag, "t", children), nullptr);
+        EXPECT_EQ(builder.mProductAsked, asked + 1) << "the product's hook is asked";
+    }
+}

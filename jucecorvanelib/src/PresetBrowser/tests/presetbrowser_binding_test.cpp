@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include <map>
 #include <memory>
 
@@ -73,15 +76,21 @@ TEST_F(BindingTest, ThePanelNeedsItsPacksAndTypesLists)
         EXPECT_EQ(panel.active.model, &browser.GetActiveFilters()) << c.label;
         browser.resetBrowserComponent();
     }
-    EXPECT_THROW(browser.setBrowserComponent(nullptr), std::runtime_error);
-    try
+    const std::pair<std::function<void()>, const char*> nulls[] = {
+        {[&] { browser.setBrowserComponent(nullptr); }, "Failed to load preset browser"},
+        {[&] { browser.setToolbarComponent(nullptr); }, "Failed to load toolbar browser"},
+    };
+    for (const auto& [bind, message] : nulls)
     {
-        browser.setToolbarComponent(nullptr);
-        FAIL();
-    }
-    catch (const std::runtime_error& e)
-    {
-        EXPECT_STREQ(e.what(), "Failed to load toolbar browser");
+        try
+        {
+            bind();
+            ADD_FAILURE() << message;
+        }
+        catch (const std::runtime_error& e)
+        {
+            EXPECT_STREQ(e.what(), message);
+        }
     }
 }
 
@@ -104,6 +113,43 @@ TEST_F(BindingTest, BoundViewsAreFilledAndForgottenWhenHidden)
     EXPECT_TRUE(browser.banks.views.empty());
     EXPECT_TRUE(browser.characteristics.typeViews.empty());
     EXPECT_EQ(browser.GetActiveFilters().view, nullptr);
+}
+
+// Each home component is its own list's home view: compact, controlled and filled by that list,
+// and kept apart from the list's ordinary views.
+TEST_F(BindingTest, HomeViewsAreBoundToTheirLists)
+{
+    FakePanel panel({"List Packs Filter", "List Types Filter", "Home Instruments Filter", "Home Types Filter",
+                     "Home Designers Filter", "Home Banks Filter"});
+    browser.variations.items = {"Tessaro3", "Organ"};
+    browser.types.items = {"Keys", "Bass"};
+    browser.designers.items = {"Ann", "Bob", "Cy"};
+    browser.banks.items = {"Zed", "Factory"};
+    ASSERT_EQ(BindError(panel), "");
+    struct Case
+    {
+        const char* component;
+        SmartFilledController& list;
+        Names shown;
+    };
+    const Case cases[] = {
+        {"Home Instruments Filter", browser.variations, {"Tessaro3", "Organ"}},
+        {"Home Types Filter", browser.types, {"Keys", "Bass"}},
+        {"Home Designers Filter", browser.designers, {"Ann", "Bob", "Cy"}},
+        {"Home Banks Filter", browser.banks, {"Zed", "Factory"}},
+    };
+    for (const Case& c : cases)
+    {
+        RecordingListView& home = panel.List(c.component);
+        EXPECT_EQ(c.list.homeView, &home) << c.component;
+        EXPECT_EQ(home.controller, &c.list) << c.component;
+        EXPECT_TRUE(home.compactLayout) << c.component;
+        EXPECT_EQ(home.shown, c.shown) << c.component;
+        EXPECT_EQ(std::count(c.list.views.begin(), c.list.views.end(), &home), 0) << c.component;
+    }
+    browser.SetBrowserShown(false);
+    for (const Case& c : cases)
+        EXPECT_EQ(c.list.homeView, nullptr) << c.component;
 }
 
 TEST_F(BindingTest, TheCursorIsMirroredInTheNodeViews)

@@ -66,7 +66,8 @@ TEST_F(BrowseTreeTest, CategoriesAndTexts)
 
     LogCapture logs({"controllers"});
     browser.SetCurrentFilterCategory(kBrowseInstruments);
-    EXPECT_TRUE(logs.Contains(": Subvisitable not found - 0"));
+    EXPECT_TRUE(logs.HasMessage("controllers", CLog::kError,
+                                "PresetBrowserController.cpp:896 [SetCurrentFilterCategory] : Subvisitable not found - 0"));
     browser.SetCurrentBrowseNode(nullptr);
     texts = browser.GetBrowseTexts();
     EXPECT_TRUE(texts.item.empty() && texts.title.empty());

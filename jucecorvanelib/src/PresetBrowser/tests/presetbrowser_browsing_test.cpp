@@ -202,12 +202,39 @@ TEST_F(BrowsingTest, FilterPadsClickTheBrowsedListAndTheCategoryPadTakesTheCurre
     EXPECT_EQ(browser.types.GetSelectedNames(), (Names{"Bass"})) << "a type the list lacks changes nothing";
 }
 
+TEST_F(BrowsingTest, AllChosenInAListThatOffersItKeepsTheOtherFilters)
+{
+    browser.types.SetShowAll(true, false);
+    browser.SetCurrentFilterCategory(kBrowseTypes);
+    BrowseNode* node = browser.GetCurrentBrowseNode();
+    ASSERT_TRUE(node != nullptr && node->filterList == &browser.types);
+    const auto pointAt = [&](const std::string& item) {
+        for (node->cursor = 0; node->cursor < 10; ++node->cursor)
+            if (browser.types.GetItemAt(node->cursor) == item)
+                return true;
+        return false;
+    };
+    browser.designers.SetSelectedNames({"Sam"}, true);
+    ASSERT_TRUE(pointAt(SmartFilledController::kAll));
+    browser.ApplyBrowseSelection();
+    EXPECT_EQ(browser.designers.GetSelectedNames(), (Names{"Sam"}));
+    EXPECT_TRUE(browser.types.GetSelectedNames().empty());
+
+    ASSERT_TRUE(pointAt("Bass"));
+    browser.ApplyBrowseSelection();
+    EXPECT_TRUE(browser.designers.GetSelectedNames().empty()) << "another item clears the other filters";
+    EXPECT_EQ(browser.types.GetSelectedNames(), (Names{"Bass"}));
+}
+
 TEST_F(BrowsingTest, FavouritesTagsAndTheTagMode)
 {
     model.AddTag("o'brien", "O'Brien", 0, true, "FF0000");
-    const std::string tagKey = model.GetTagKey("o'brien");
-    model.GetDatabase().execute(SqlFragment("INSERT INTO Preset_Tags_V2 (preset_key, tag_key, date_added) VALUES (?, ?, '0')",
-                                            {std::int64_t{keys[1]}, KeyValue(tagKey)}));
+    model.AddTag("zed", "Zed", 1, true, "00FF00");
+    const std::pair<const char*, std::int32_t> links[] = {{"o'brien", keys[1]}, {"zed", keys[2]}};
+    for (const auto& [tag, preset] : links)
+        model.GetDatabase().execute(
+            SqlFragment("INSERT INTO Preset_Tags_V2 (preset_key, tag_key, date_added) VALUES (?, ?, '0')",
+                        {std::int64_t{preset}, KeyValue(model.GetTagKey(tag))}));
     browser.GetTags().Reload();
     ASSERT_TRUE(browser.GetTags().FindTag("o'brien"));
     browser.AddFavoritesNode();
@@ -221,6 +248,14 @@ TEST_F(BrowsingTest, FavouritesTagsAndTheTagMode)
     EXPECT_EQ(browser.GetTags().GetSelectedDisplayName(), "O'Brien");
     EXPECT_EQ(ResultNames(), (Names{"Rhodes"}));
     EXPECT_EQ(std::string(TagsListModel::GetTagKindName()), "Tag");
+
+    // Another tag while the tag mode is on shows that tag's presets.
+    browser.SetCurrentFilterCategory(kBrowseMyFavorites);
+    EXPECT_EQ(Texts(browser.OnBrowseTurn({2, 0.0f}, false)), "My Favorites/Zed");
+    browser.OnBrowsePress({}, true);
+    EXPECT_EQ(model.browsingMode, 2);
+    EXPECT_EQ(browser.GetTags().selected, "zed");
+    EXPECT_EQ(ResultNames(), (Names{"Wobble"}));
 }
 
 TEST_F(BrowsingTest, TagsAndPlaylistsRebuiltWhileBrowsingLeaveAUsableCursor)

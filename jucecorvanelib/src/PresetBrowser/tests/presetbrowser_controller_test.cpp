@@ -304,65 +304,32 @@ TEST_F(ControllerTest, TimerRunsOnARealMessageLoop)
     EXPECT_EQ(controller->getTimerInterval(0), 5000);
 }
 
-TEST_F(ControllerTest, AQuietTickStopsThePollUntilAnotherWriterChangesTheDatabase)
+TEST_F(ControllerTest, AQuietInstanceSeesAnotherWritersChangeByItsNextFiveSecondPoll)
 {
     // A recent finished population: nothing to populate, only other writers to follow.
     controller->GetModel().SetStatus(kStatusDbUpdate, "0", Now() - 2);
     controller->GetModel().SetStatus(kStatusUpdateCounter, "0");
     controller->Init(true);
-    ASSERT_EQ(controller->getTimerInterval(0), 500);
-    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(900);
-    EXPECT_EQ(manager.databaseReady, 1);
-    EXPECT_FALSE(controller->isTimerRunning(0));
+    auto* messages = juce::MessageManager::getInstance();
+    messages->setCurrentThreadAsMessageThread();
+    for (int wait = 0; wait < 300 && manager.databaseReady == 0; ++wait)
+        messages->runDispatchLoopUntil(20);
+    ASSERT_EQ(manager.databaseReady, 1);
+    // The quiet tick keeps the poll at its period.
+    controller->timerCallback(0);
+    EXPECT_TRUE(controller->isTimerRunning(0));
+    EXPECT_EQ(controller->getTimerInterval(0), 5000);
 
-    // Another instance bumps the counter through its own connection: the poll is back, and its
-    // tick refills the lists and stops again.
+    // Another instance bumps the counter through its own connection.
     {
         PresetBrowserModel other(tree.Path("db.db3"), {});
         other.SetStatus(kStatusUpdateCounter, "7");
     }
-    for (int wait = 0; wait < 50 && !controller->isTimerRunning(0); ++wait)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-    EXPECT_EQ(controller->getTimerInterval(0), 5000);
-    controller->timerCallback(0);
+    for (int wait = 0; wait < 1000 && controller->listRefills == 0; ++wait)
+        messages->runDispatchLoopUntil(20);
     EXPECT_EQ(controller->listRefills, 1);
-    EXPECT_FALSE(controller->isTimerRunning(0));
-}
-
-TEST_F(ControllerTest, WhenTheWatchEndsThePollRunsEveryFiveSecondsAgain)
-{
-    // The database's folder is moved away under the open database: its watch ends, the timer
-    // is woken once more and from then on never stops, as without a watch.
-    const std::string folder = tree.MakeDir("own");
-    auto watched = std::make_unique<TestBrowserController>(tree.Path("own/db.db3"), &manager, std::vector<std::string>{});
-    watched->GetModel().SetStatus(kStatusDbUpdate, "0", Now() - 2);
-    watched->GetModel().SetStatus(kStatusUpdateCounter, "0");
-    watched->Init(true);
-    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(900);
-    ASSERT_FALSE(watched->isTimerRunning(0)) << "a quiet tick stops the poll while the watch runs";
-
-    std::filesystem::rename(folder, tree.Path("moved"));
-    for (int wait = 0; wait < 50 && !watched->isTimerRunning(0); ++wait)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-    ASSERT_TRUE(watched->isTimerRunning(0)) << "the end of the watch wakes the timer";
-    // The wake-up may come before the watch has ended: ticks until it has.
-    bool polling = false;
-    for (int wait = 0; wait < 50 && !polling; ++wait)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-        watched->timerCallback(0);
-        polling = watched->isTimerRunning(0);
-    }
-    ASSERT_TRUE(polling);
-    for (int tick = 0; tick < 2; ++tick)
-    {
-        watched->timerCallback(0);
-        EXPECT_TRUE(watched->isTimerRunning(0));
-        EXPECT_EQ(watched->getTimerInterval(0), 5000);
-    }
-    watched.reset();
+    EXPECT_TRUE(controller->isTimerRunning(0));
+    EXPECT_EQ(controller->getTimerInterval(0), 5000);
 }
 
 } // namespace

@@ -122,9 +122,10 @@ TEST_F(DatabaseTest, AThrowingRowReaderIsCaughtAndReported)
     Database db(path);
     db.execute("CREATE TABLE t (a); INSERT INTO t VALUES (1), (2)");
     const int rc = db.execute("SELECT a FROM t", [](void*, int, char**, char**) -> int { throw std::runtime_error("bad row"); });
-    EXPECT_NE(rc, 0);
-    EXPECT_TRUE(log.Contains("[execute] PREVIOUS CMD THROW"));
-    EXPECT_TRUE(log.Contains("[execute] query failed with error code"));
+    EXPECT_EQ(rc, 1);
+    EXPECT_TRUE(log.HasMessage("database", CLog::kNotice, "[execute] PREVIOUS CMD THROW"));
+    EXPECT_TRUE(log.HasMessage("database", CLog::kError,
+                               "[execute] query failed with error code 1 (Unknown sqlite error): SELECT a FROM t"));
     // The statement was finalized: the table can be dropped.
     EXPECT_EQ(db.execute("DROP TABLE t"), 0);
 }
@@ -143,6 +144,11 @@ TEST_F(DatabaseTest, ABusyStatementIsRetriedThenReported)
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3900));
     EXPECT_TRUE(log.Contains("[execute] query failed with error code 5"));
     EXPECT_EQ(Count(waiter, "SELECT COUNT(*) FROM t"), 0); // readers are not blocked under WAL
+    // A guard that cannot begin says so; its statements then run one by one.
+    ScopedTransaction blocked(waiter);
+    EXPECT_FALSE(blocked.IsBegun());
+    EXPECT_TRUE(log.HasMessage("database", CLog::kError,
+                               "ScopedTransaction: could not begin a transaction; the statements run without one."));
 }
 
 TEST(DatabaseUnloadedTest, AnswersAtOnceWithoutTheLibrary)

@@ -344,12 +344,17 @@ TEST_F(EditsTest, DeletingABankKeepsOtherInstrumentsAndHiddenPresets)
     EXPECT_FALSE(listed(1, "Factory Bank"));
     EXPECT_FALSE(controller->DeleteBank("Factory"));
     EXPECT_FALSE(controller->DeleteBank("Nowhere"));
-    // A factory bank of any name is the product's: neither deleted nor renamed.
+    // A factory bank is not renamed (only user banks are), but it is deleted like any listed bank.
     const fs::path grand = own / "Factory" / "Factory Bank" / "Grand";
-    EXPECT_FALSE(controller->DeleteBank("Factory Bank"));
     EXPECT_FALSE(controller->RenameBank("Factory Bank", "Mine"));
     EXPECT_TRUE(fs::exists(grand));
-    EXPECT_FALSE(Key(grand).empty());
+    EXPECT_TRUE(controller->DeleteBank("Factory Bank"));
+    EXPECT_FALSE(fs::exists(grand));
+    EXPECT_TRUE(Key(grand).empty());
+    EXPECT_FALSE(fs::exists(grand.parent_path()));
+    EXPECT_EQ(Count(Db(), "SELECT COUNT(*) FROM Packs WHERE name = 'Factory Bank'"), 0);
+    EXPECT_EQ(droppedImages, (std::vector<std::string>{tree.Path("images/Factory Bank.png")}));
+    droppedImages.clear();
     LogCapture log({"preset"});
     EXPECT_TRUE(controller->DeleteBank("Mixed"));
     EXPECT_FALSE(fs::exists(User("Mixed", "Ours")));
@@ -370,6 +375,29 @@ TEST_F(EditsTest, DeletingABankKeepsOtherInstrumentsAndHiddenPresets)
     EXPECT_TRUE(fs::exists(User("My Bank", "Two")));
     EXPECT_TRUE(log.Contains("Failed to remove:`"));
     EXPECT_EQ(Count(Db(), "SELECT COUNT(*) FROM Packs WHERE name = 'My Bank'"), 1);
+}
+
+TEST_F(EditsTest, AUserBankNamedLikeAFactoryBankIsDeleted)
+{
+    const fs::path mine = WritePresetFile(root, "Factory Bank", "Mine");
+    controller.reset();
+    controller = std::make_unique<PresetLibraryController>(
+        (root / "db.db3").string(), &manager, std::vector<std::string>{GetProductInstrumentName()});
+    controller->SetPackImagesFolder(tree.Path("images"));
+    controller->Init(false);
+    controller->stopTimer(0);
+    ASSERT_FALSE(Key(mine).empty());
+    EXPECT_EQ(Count(Db(), "SELECT COUNT(*) FROM Packs WHERE name = 'Factory Bank'"), 2);
+
+    EXPECT_TRUE(controller->DeleteBank("Factory Bank"));
+    EXPECT_FALSE(fs::exists(mine));
+    EXPECT_TRUE(Key(mine).empty());
+    EXPECT_FALSE(fs::exists(own / "User" / "Factory Bank"));
+    EXPECT_FALSE(fs::exists(own / "Factory" / "Factory Bank"));
+    EXPECT_EQ(Count(Db(), "SELECT COUNT(*) FROM Packs WHERE name = 'Factory Bank'"), 0);
+    // The other banks are untouched.
+    EXPECT_TRUE(fs::exists(User("My Bank", "One")));
+    EXPECT_FALSE(Key(User("My Bank", "One")).empty());
 }
 
 TEST_F(EditsTest, RenamingOrDeletingABankBringsTheActiveFiltersInLine)
@@ -408,7 +436,13 @@ TEST_F(EditsTest, DeletingPresetsForgetsRowsAndStaysInsideTheLibrary)
     EXPECT_TRUE(PathOf(key).empty());
 
     const std::string outside = tree.Touch("outside", "keep");
-    EXPECT_FALSE(controller->DeletePreset(Key(User("My Bank", "Two")), outside));
+    LogCapture log({"preset"});
+    const std::string two = Key(User("My Bank", "Two"));
+    EXPECT_FALSE(controller->DeletePreset(two, outside));
+    EXPECT_TRUE(
+        log.HasLocatedMessage("preset", CLog::kError, "DeletePreset",
+                              "Failed to remove preset " + two +
+                                  " with error : the file is not under the presets folder: " + outside));
     EXPECT_TRUE(fs::exists(outside));
     EXPECT_FALSE(Key(User("My Bank", "Two")).empty());
 }

@@ -238,9 +238,111 @@ TEST_F(FilterControllersTest, ActiveFiltersFollowTheSelections)
     EXPECT_EQ(active.GetNames(), (Names{"Soft"}));
     EXPECT_EQ(browser.characteristics.selected.count("Warm"), 1u);
 
-    EXPECT_THROW(ActiveFilter(9, "x", &browser, nullptr), std::runtime_error);
+    for (const std::int64_t kind : {std::int64_t{-1}, std::int64_t{9}})
+    {
+        try
+        {
+            ActiveFilter(kind, "x", &browser, nullptr);
+            ADD_FAILURE() << "kind " << kind << " was made";
+        }
+        catch (const std::runtime_error& e)
+        {
+            EXPECT_STREQ(e.what(), "Filter callback not found") << kind;
+        }
+    }
     active.RemoveAt(5, true); // out of range: nothing
     EXPECT_EQ(active.GetNames(), (Names{"Soft"}));
+}
+
+/// A types view whose named item widgets are disabled.
+class DisablingView : public RecordingListView
+{
+public:
+    bool IsItemDisabled(const std::string& name) const override
+    {
+        return std::find(disabledNames.begin(), disabledNames.end(), name) != disabledNames.end();
+    }
+    Names disabledNames;
+};
+
+/// Records the store's removal calls.
+class RecordingStore : public TestBrowserController
+{
+public:
+    using TestBrowserController::TestBrowserController;
+    void ToggleStoreFilter(const std::string& name) override { calls.push_back("genre " + name); }
+    void SelectStorePreset(const std::string& name) override { calls.push_back("pack " + name); }
+    Names calls;
+};
+
+TEST_F(FilterControllersTest, ActiveFiltersOfTheStoreInactiveInstrumentsAndDisabledItems)
+{
+    DisablingView typesView;
+    RecordingListView instrumentsView;
+    browser.types.AddView(&typesView);
+    browser.variations.AddView(&instrumentsView);
+    ActiveFiltersModel& active = browser.GetActiveFilters();
+    active.owner = &browser;
+
+    // The store's entries call the store's controller, and a refresh leaves them as they are.
+    RecordingStore store{tree.Path("store.db3"), &manager, {}};
+    active.Add(ActiveFilter(5, "Ambient", &browser, &store));
+    active.Add(ActiveFilter(6, "Pack X", &browser, &store));
+    ActiveFilter(5, "Lost", &browser, nullptr).Toggle(); // no store: nothing
+    active.RemoveAt(1, true);
+    active.RemoveAt(0, true);
+    EXPECT_EQ(store.calls, (Names{"pack Pack X", "genre Ambient"}));
+    EXPECT_TRUE(active.entries.empty());
+    active.Add(ActiveFilter(5, "Ambient", &browser, &store));
+    // An inactive instruments list is skipped: its entry stays until the list is active again.
+    browser.variations.active = false;
+    active.Add(ActiveFilter(0, "Gone", &browser, nullptr));
+    active.RefreshFromBrowser();
+    EXPECT_EQ(active.GetNames(), (Names{"Ambient", "Gone"}));
+    browser.variations.active = true;
+    active.RefreshFromBrowser();
+    EXPECT_EQ(active.GetNames(), (Names{"Ambient"}));
+
+    // A selected item whose widget became disabled is deselected.
+    browser.types.ToggleItem("Keys", false, true);
+    EXPECT_EQ(active.GetNames(), (Names{"Ambient", "Keys"}));
+    typesView.disabledNames = {"Keys"};
+    active.RefreshFromBrowser();
+    EXPECT_TRUE(browser.types.selected.empty());
+    EXPECT_EQ(active.GetNames(), (Names{"Ambient"}));
+}
+
+TEST_F(FilterControllersTest, RemovingTheOnlyActiveFilterStepsOutOfASubtypesNode)
+{
+    ActiveFiltersModel& active = browser.GetActiveFilters();
+    active.owner = &browser;
+    BrowseNode top;
+    top.category = kBrowseTypes;
+    BrowseNode& subtypes = top.AddChild("Keys", kBrowseSubtypes, nullptr, nullptr);
+    BrowseNode& other = top.AddChild("Pad", kBrowseTypes, nullptr, nullptr);
+    struct Case
+    {
+        const char* label;
+        BrowseNode* cursor;
+        int entries;
+        BrowseNode* after;
+    };
+    const Case cases[] = {
+        {"only entry, on a Subtypes node", &subtypes, 1, &top},
+        {"two entries", &subtypes, 2, &subtypes},
+        {"only entry, on another node", &other, 1, &other},
+    };
+    for (const Case& c : cases)
+    {
+        active.entries.clear();
+        for (int i = 0; i < c.entries; ++i)
+            active.Add(ActiveFilter(1, "T" + std::to_string(i), &browser, nullptr));
+        browser.SetCurrentBrowseNode(c.cursor);
+        active.RemoveAt(0, false);
+        EXPECT_EQ(browser.GetCurrentBrowseNode(), c.after) << c.label;
+        EXPECT_EQ(active.entries.size(), static_cast<std::size_t>(c.entries - 1)) << c.label;
+    }
+    browser.SetCurrentBrowseNode(nullptr);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "basictools/tests/helpers/TempTree.h"
 #include "helpers/BrowserTestHelpers.h"
 #include "helpers/DbTestHelpers.h"
+#include "helpers/FakeBrowserPanel.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 
 namespace Corvane::JuceCorvaneLib
@@ -286,6 +287,39 @@ TEST_F(FilterListTest, ViewsFollowFocusEnableAndDescriptions)
     EXPECT_EQ(list.views.size(), 2u);
     list.ClearViews();
     EXPECT_TRUE(list.views.empty());
+}
+
+TEST_F(FilterListTest, HoveringAnItemShowsItsCanonicalNameDescriptionAndImage)
+{
+    const std::string canonical = GetCanonicalInstrumentName("Cathedrix");
+    ASSERT_NE(canonical, "Cathedrix");
+    list.descriptions = {{canonical, "An organ"}};
+    view.imageName = canonical;
+    view.imagePath = "/img/organ.png";
+    list.ShowItemInfo("Cathedrix", 10, 20, 4, true, false); // no browser view yet: nothing to call
+
+    Testing::FakePanel panel({"List Packs Filter", "List Types Filter"});
+    owner.setBrowserComponent(&panel);
+    list.ShowItemInfo("Cathedrix", 110, 45, 3, true, false);
+    EXPECT_EQ(panel.itemInfoList, &list);
+    EXPECT_EQ(panel.itemInfo, (Testing::Names{canonical, "Cathedrix", "An organ", "/img/organ.png", "110,45 w3 first"}));
+    list.ShowItemInfo("Plain", 7, 8, 2, false, true);
+    EXPECT_EQ(panel.itemInfo, (Testing::Names{"Plain", "Plain", "", "", "7,8 w2 last"}));
+    owner.resetBrowserComponent();
+}
+
+TEST_F(FilterListTest, AForgottenViewIsNoLongerTouched)
+{
+    RecordingListView home;
+    list.homeView = &home;
+    list.ForgetView(&view);
+    EXPECT_TRUE(list.views.empty());
+    EXPECT_EQ(list.homeView, &home);
+    list.ForgetView(&home);
+    EXPECT_EQ(list.homeView, nullptr);
+    list.SetEnabled(false);
+    EXPECT_TRUE(view.visible);
+    EXPECT_TRUE(home.visible);
 }
 
 } // namespace

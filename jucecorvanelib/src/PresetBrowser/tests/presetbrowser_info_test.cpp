@@ -309,5 +309,43 @@ TEST_F(PresetInfoTest, NameListsOfPacksTypesAndCharacteristics)
         << "sound design lists the built-in table alone";
 }
 
+TEST_F(PresetInfoTest, CharacteristicsPutVintageFactoryFirstAndFollowTheProductKind)
+{
+    const std::int32_t effect = std::stoi(GetEffectInstrumentIds().front());
+    const fs::path fx = WritePresetFile(root, "Fx Bank", "Fx", false, effect);
+    controller = std::make_unique<PresetLibraryController>((root / "db.db3").string(), &manager,
+                                                           std::vector<std::string>{GetProductInstrumentName()});
+    controller->Init(false);
+    controller->stopTimer(0);
+    ASSERT_TRUE(Query({two}).ApplyCharacteristics({{"Moods", {"zesty", "Vintage Factory", "Apple"}}}, {}));
+    ASSERT_TRUE(Query({fx}).ApplyCharacteristics({{"Moods", {"Echoing"}}}, {}));
+
+    // The built-in table in map order with the database's names first: the type "Moods" only the
+    // database has, and for the instrument the fixture's "Warm" (its other presets have it) at the
+    // head of "Styles"; the effect preset's own characteristics were replaced.
+    const auto expected = [](CharacteristicCategoryMap table, const std::vector<std::string>& moods, bool warmFirst) {
+        EXPECT_EQ(table.count("Moods"), 0u);
+        table["Moods"] = moods;
+        std::vector<std::string>& styles = table.at("Styles");
+        if (warmFirst)
+        {
+            styles.erase(std::find(styles.begin(), styles.end(), "Warm"));
+            styles.insert(styles.begin(), "Warm");
+        }
+        std::vector<std::string> all;
+        for (const auto& [type, names] : table)
+            all.insert(all.end(), names.begin(), names.end());
+        return all;
+    };
+    controller->effectFlag = false;
+    EXPECT_EQ(controller->GetCharacteristicsByType().at("Moods"),
+              (std::vector<std::string>{"Vintage Factory", "Apple", "zesty"}));
+    EXPECT_EQ(controller->GetAllCharacteristics(),
+              expected(InstrumentCharacteristicCategories(), {"Vintage Factory", "Apple", "zesty"}, true));
+    controller->effectFlag = true;
+    EXPECT_EQ(controller->GetAllCharacteristics(), expected(EffectCharacteristicCategories(), {"Echoing"}, false))
+        << "an effect product lists the characteristics of effect presets";
+}
+
 } // namespace
 } // namespace Corvane::JuceCorvaneLib

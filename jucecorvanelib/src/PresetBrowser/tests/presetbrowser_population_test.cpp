@@ -8,6 +8,7 @@
 #include <thread>
 #include <utility>
 
+#include "basictools/common/CException.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
 #include "helpers/BrowserTestHelpers.h"
@@ -20,6 +21,7 @@
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserModelRows.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetIndex.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
+#include "jucecorvanelib/src/PresetBrowser/TagFile.h"
 #include "platform/linux/KnownFolders.h"
 
 namespace Corvane::JuceCorvaneLib
@@ -329,6 +331,8 @@ TEST_F(PopulationTest, TheClosingStepsRunOnEveryWayOut)
         model->SetStatus(kStatusUpdateCounter, "7");
         flags.stop = c.stopFirst;
         PresetIndex::PopulationContext context = Context();
+        int legacyImports = 0;
+        context.importLegacyPlaylists = [&] { ++legacyImports; };
         if (c.throwing)
             context.onPresetsPopulated = [] { throw std::runtime_error("hook failed"); };
         LogCapture log({"database"});
@@ -336,12 +340,70 @@ TEST_F(PopulationTest, TheClosingStepsRunOnEveryWayOut)
         EXPECT_EQ(Status(Db(), kStatusDbUpdate), "0");
         EXPECT_EQ(Status(Db(), kStatusUpdateCounter), "0");
         EXPECT_EQ(log.Contains("Exception caught in PresetBrowserController::populateDatabase: hook failed"), c.throwing);
+        EXPECT_EQ(legacyImports, c.stopFirst ? 0 : 1)
+            << "legacy playlists are imported after the stop-request test";
         if (c.stopFirst)
         {
             EXPECT_EQ(PresetCount(), 0);
         }
         flags.stop = false;
     }
+}
+
+TEST_F(PopulationTest, ChangesAreAnnouncedPerFolderToANewDatabaseAndOnceAtTheEndOtherwise)
+{
+    // Every write of "UpdateCounter" is copied into a table of its own. The fixture's library
+    // changes the own folder and two other folders ("Other" and the lower-case "shared").
+    struct Case
+    {
+        bool databaseExisted;
+        std::vector<std::string> counterWrites;
+    };
+    const Case cases[] = {
+        // The missing-file pass, the own folder, then each other folder at once; the end adds none.
+        {false, {"1", "2", "3", "4", "0"}},
+        // The missing-file pass, the own folder, then one for all other folders at the end.
+        {true, {"1", "2", "3", "0"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.databaseExisted ? "database existed" : "new database");
+        index.reset();
+        model.reset();
+        for (const char* suffix : {"", "-wal", "-shm"})
+            fs::remove(root / (std::string("db.db3") + suffix));
+        Open();
+        Db().execute("CREATE TABLE counter_writes (value TEXT)");
+        Db().execute("CREATE TRIGGER copy_counter AFTER INSERT ON Status WHEN NEW.name = 'UpdateCounter' "
+                     "BEGIN INSERT INTO counter_writes VALUES (NEW.value); END");
+        model->SetStatus(kStatusUpdateCounter, "0");
+        Db().execute("DELETE FROM counter_writes");
+
+        PresetIndex::PopulationContext context = Context();
+        context.databaseExisted = c.databaseExisted;
+        std::vector<bool> flagWrites;
+        std::vector<bool> flagWhenPopulated;
+        context.setResultsChanged = [&](bool changed) { flagWrites.push_back(changed); };
+        context.onPresetsPopulated = [&] { flagWhenPopulated.push_back(!flagWrites.empty() && flagWrites.back()); };
+        EXPECT_TRUE(index->PopulateDatabase(context));
+
+        std::vector<std::string> writes;
+        for (const auto& row : Rows(Db(), "SELECT value FROM counter_writes ORDER BY rowid"))
+            writes.push_back(row[0]);
+        EXPECT_EQ(writes, c.counterWrites);
+        // Raised while the population runs: already up when the own folder's scan is done.
+        ASSERT_FALSE(flagWhenPopulated.empty());
+        EXPECT_TRUE(flagWhenPopulated.front());
+        EXPECT_EQ(flagWrites.back(), true);
+    }
+
+    // A run that changes nothing clears the flag.
+    Open();
+    PresetIndex::PopulationContext context = Context();
+    std::vector<bool> flagWrites;
+    context.setResultsChanged = [&](bool changed) { flagWrites.push_back(changed); };
+    EXPECT_FALSE(index->PopulateDatabase(context));
+    EXPECT_EQ(flagWrites, std::vector<bool>{false});
 }
 
 TEST_F(PopulationTest, UpdateCounterRestartsAtZeroUnlessItIsA32BitNumber)
@@ -372,7 +434,7 @@ TEST_F(PopulationTest, DescriptionsAreImportedOncePerPairAndABadFileChangesNothi
 
     std::ofstream(file) << "<descriptions><item table_display_name=\"Types\" name=\"Keys\" description=\"k\"/>"
                            "<item name=\"Bass\" description=\"no table\"/></descriptions>";
-    EXPECT_FALSE(index->ImportDescriptions(resources));
+    EXPECT_THROW(index->ImportDescriptions(resources), CException);
     std::ofstream(file) << "<descriptions><item";
     EXPECT_FALSE(index->ImportDescriptions(resources));
     fs::remove(file);
@@ -380,12 +442,90 @@ TEST_F(PopulationTest, DescriptionsAreImportedOncePerPairAndABadFileChangesNothi
     EXPECT_EQ(Count(Db(), "SELECT COUNT(*) FROM Descriptions"), 2);
 }
 
-TEST_F(PopulationTest, AStopRequestEndsTheScanWithinTheFolder)
+TEST_F(PopulationTest, AFailedDescriptionImportIsLoggedAndEndsThePopulationsSteps)
+{
+    const std::string resources = tree.Path("resources");
+    const auto failure = [&]() -> std::string {
+        try
+        {
+            index->ImportDescriptions(resources);
+        }
+        catch (const std::exception& e)
+        {
+            return e.what();
+        }
+        return "no exception";
+    };
+    struct Case
+    {
+        const char* label;
+        const char* descriptions; // null: no resources folder
+    };
+    const Case cases[] = {
+        {"no resources folder", nullptr},
+        {"an item without its table", "<descriptions><item name=\"Bass\" description=\"b\"/></descriptions>"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        fs::remove_all(resources);
+        if (c.descriptions)
+        {
+            fs::create_directory(resources);
+            std::ofstream(fs::path(resources) / kDescriptionsFile) << c.descriptions;
+        }
+        const std::string message = failure();
+        PresetIndex::PopulationContext context = Context();
+        context.resourcesFolder = resources;
+        int populated = 0;
+        context.onPresetsPopulated = [&] { ++populated; };
+        LogCapture log({"database"});
+        index->PopulateDatabase(context);
+        EXPECT_TRUE(log.HasMessage("database", CLog::kError,
+                                   "Exception caught in PresetBrowserController::populateDatabase: " + message));
+        // The own folder's hook ran; the tag mirroring and the last hook did not.
+        EXPECT_EQ(populated, 1);
+        EXPECT_FALSE(fs::exists(TagFile::GetTagFolder(root)));
+        EXPECT_EQ(Status(Db(), kStatusDbUpdate), "0");
+    }
+}
+
+TEST_F(PopulationTest, ANewFileWithoutASoundDesignerIsStoredUnderItsFileName)
+{
+    PresetData preset(PresetDataId("My Bank", "Stored Name", "Lead", ""));
+    preset.id.instrumentId = kProductInstrumentId;
+    const fs::path file = own / "User" / "My Bank" / "Nameless File";
+    ASSERT_TRUE(PresetData::WritePresetFile(file, preset));
+    KnownPresetFiles known;
+    ASSERT_TRUE(index->ProcessPresetsFiles(own.generic_string(), known, "", false));
+    EXPECT_EQ(Single(Db(), SqlFragment("SELECT sd.name FROM Preset_Id pi JOIN Sound_Designers sd ON sd.key_id = "
+                                       "pi.sound_designer WHERE pi.file_path = ?",
+                                       {Canonical(file)})),
+              "Nameless File");
+}
+
+TEST_F(PopulationTest, EveryThirtyThirdQueuedRecordIsCommitted)
+{
+    // The other instrument's folder holds one preset; 40 more make 41 queued records. The insert
+    // that finds 33 rows rolls the open transaction back: only what was committed before stays.
+    const fs::path folder = root / GetInstrumentName(static_cast<std::uint32_t>(Testing::kOtherInstrument), true);
+    for (int i = 0; i < 40; ++i)
+        WritePresetFile(root, "Batch", "Batch " + std::to_string(i), false, Testing::kOtherInstrument);
+    Db().execute("CREATE TRIGGER stop_at_33 BEFORE INSERT ON Preset_Id WHEN (SELECT COUNT(*) FROM Preset_Id) = 33 "
+                 "BEGIN SELECT RAISE(ROLLBACK, 'full'); END");
+    LogCapture log({"database"});
+    KnownPresetFiles known;
+    index->ProcessPresetsFiles(folder.generic_string(), known, "", false);
+    EXPECT_EQ(PresetCount(), 33);
+}
+
+TEST_F(PopulationTest, AScanReadsTheStopRequestOnceAtItsStart)
 {
     // Files whose stored name disagrees with their file name are rewritten while they are read:
     // the read-back of each rewrite counts the files read and raises the stop after the third.
     const fs::path bank = own / "User" / "Many";
-    for (int i = 0; i < 20; ++i)
+    constexpr int kFiles = 20;
+    for (int i = 0; i < kFiles; ++i)
     {
         const fs::path written = WritePresetFile(root, "Many", "Stored " + std::to_string(i));
         fs::rename(written, bank / ("File " + std::to_string(i)));
@@ -396,10 +536,18 @@ TEST_F(PopulationTest, AStopRequestEndsTheScanWithinTheFolder)
             flags.stop = true;
     });
     KnownPresetFiles known;
-    EXPECT_FALSE(index->ProcessPresetsFiles(own.generic_string(), known, "Many", false));
+    // Raised during the scan: the scan still reads and stores every file of its folder.
+    EXPECT_TRUE(index->ProcessPresetsFiles(own.generic_string(), known, "Many", false));
+    EXPECT_EQ(reads.load(), kFiles);
+    EXPECT_EQ(PresetCount(), kFiles);
+
+    // Set before the scan: nothing is read.
+    reads = 0;
+    KnownPresetFiles none;
+    EXPECT_FALSE(index->ProcessPresetsFiles(own.generic_string(), none, "Many", false));
     SetPresetReadBackHookForTesting({});
-    EXPECT_EQ(reads.load(), 3);
-    EXPECT_EQ(PresetCount(), 0);
+    EXPECT_EQ(reads.load(), 0);
+    flags.stop = false;
 }
 
 TEST_F(PopulationTest, AScanWhileAPresetIsSavedLeavesTheSaveAndItsBankAlone)
@@ -443,6 +591,8 @@ class CountingLibraryController : public PresetLibraryController
 {
 public:
     using PresetLibraryController::PresetLibraryController;
+    // The population calls this object's own operations: it ends while the whole object lives.
+    ~CountingLibraryController() override { StopBackgroundPopulation(); }
     void UpdateSmartFilledControllers(bool refilter) override
     {
         ++refills;
@@ -478,7 +628,7 @@ TEST_F(PopulationConcurrencyTest, TheBackgroundPopulationRunsOnItsOwnConnectionW
     EXPECT_EQ(controller->GetModel().results.size(), 65u);
 }
 
-TEST_F(PopulationConcurrencyTest, DestroyingTheControllerMidScanStopsTheScan)
+TEST_F(PopulationConcurrencyTest, DestroyingTheControllerMidScanStopsBeforeTheNextFolder)
 {
     const fs::path bank = own / "User" / "Many";
     constexpr int kFiles = 40;
@@ -497,9 +647,12 @@ TEST_F(PopulationConcurrencyTest, DestroyingTheControllerMidScanStopsTheScan)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     controller.reset();
     SetPresetReadBackHookForTesting({});
-    EXPECT_LT(reads.load(), kFiles);
+    // The folder being scanned is finished; the population stops before the next folder.
+    EXPECT_EQ(reads.load(), kFiles);
     Open();
     EXPECT_EQ(Status(Db(), kStatusDbUpdate), "0");
+    EXPECT_EQ(Count(Db(), "SELECT COUNT(*) FROM Preset_Id WHERE name = 'Other One'"), 0);
+    EXPECT_EQ(Count(Db(), "SELECT COUNT(*) FROM Preset_Id WHERE file_path LIKE '%/Many/%'"), kFiles);
 }
 
 TEST_F(PopulationConcurrencyTest, OfTwoInstancesOnOneFileOnlyOnePopulatesAndTheOtherFollowsTheCounter)
@@ -610,6 +763,35 @@ protected:
     Database& Db() { return controller->GetModel().GetDatabase(); }
     std::string Key(const fs::path& path) { return controller->GetModel().GetPresetKeyIdFromPath(path.string()); }
 };
+
+/// A playlist controller whose legacy import fails.
+class FailingLegacyPlaylists : public IPlaylistController
+{
+public:
+    using IPlaylistController::IPlaylistController;
+    void RunPopulationStep(const std::string&) override { throw std::runtime_error("legacy failed"); }
+    bool PasteCopiedElements(std::int32_t, const std::string&) override { return false; }
+    bool LoadEntry(std::int32_t, bool) override { return false; }
+    bool Export(const std::string&, const std::string&, const std::string&) override { return false; }
+};
+
+TEST_F(LegacyPlaylistTest, AFailingLegacyImportIsLoggedAndEndsThePopulationsSteps)
+{
+    controller.reset();
+    fs::remove(root / "db.db3");
+    LogCapture log({"database", "init"});
+    controller = std::make_unique<PresetLibraryController>(
+        (root / "db.db3").string(), &manager, std::vector<std::string>{GetProductInstrumentName()},
+        [](PresetLibraryController& library) {
+            return std::make_unique<FailingLegacyPlaylists>(&library.GetModel(), nullptr, &library, false);
+        });
+    controller->Init(false);
+    controller->stopTimer(0);
+    EXPECT_TRUE(log.HasMessage("database", CLog::kError,
+                               "Exception caught in PresetBrowserController::populateDatabase: legacy failed"));
+    EXPECT_EQ(Count(Db(), "SELECT COUNT(*) FROM Preset_Id"), 0) << "the scan is skipped";
+    EXPECT_EQ(Single(Db(), "SELECT value FROM Status WHERE name = 'DBUpdate'"), "0");
+}
 
 TEST_F(LegacyPlaylistTest, ALegacyFolderBecomesAPlaylistFileAndALivePlaylistIsNotTouched)
 {

@@ -16,6 +16,20 @@ using Testing::RecordingPresetManager;
 using Testing::TestBrowserController;
 using Names = std::vector<std::string>;
 
+/// The statement of the first "[execute] " line after the last line that logged `prefix`:
+/// what the database ran after the statement was logged.
+std::string StatementRunAfter(LogCapture& log, const std::string& prefix)
+{
+    const std::vector<std::string> lines = log.Lines();
+    std::size_t i = lines.size();
+    while (i > 0 && lines[i - 1].find("| " + prefix) == std::string::npos)
+        --i;
+    for (; i < lines.size(); ++i)
+        if (const std::size_t at = lines[i].find("| [execute] "); at != std::string::npos)
+            return lines[i].substr(at + 12, lines[i].find_last_not_of('\n') + 1 - (at + 12));
+    return {};
+}
+
 struct Preset
 {
     const char* name;
@@ -318,6 +332,9 @@ TEST_F(ResultsTest, TheResultQueryIsTimedAndLogged)
     browser.FilterPresetList("", 0, false, false, 1, false, 0, false);
     EXPECT_TRUE(log.Contains("Time to filterPresetList : "));
     EXPECT_TRUE(log.Contains("[Filter Query] SELECT DISTINCT(pi.key_id),"));
+    const std::string query = StatementRunAfter(log, "[Filter Query] ");
+    ASSERT_FALSE(query.empty());
+    EXPECT_TRUE(log.HasMessage("database", CLog::kDebug, "[Filter Query] " + query)) << query;
 }
 
 TEST_F(ResultsTest, TheFirstMatchOnlyQueryIsCutToOneRowWithoutGroupingOrListRefill)
@@ -361,6 +378,8 @@ TEST_F(ResultsTest, PresetListsCountFirstAndLogTheirStatements)
     EXPECT_EQ(names(browser.GetPresets(2, kAnyInstrumentKey)), (Names{"Alpha", "Liked", "Twin", "Twin"}));
     EXPECT_TRUE(log.Contains("[execute] SELECT COUNT(pi.key_id)  FROM Preset_Id pi "));
     EXPECT_TRUE(log.Contains("[GetPresets] SELECT "));
+    EXPECT_TRUE(
+        log.HasMessage("database", CLog::kDebug, "[GetPresets] " + StatementRunAfter(log, "[GetPresets] ")));
     EXPECT_TRUE(log.Contains(" WHERE  (pi.hide_in_browser = 0)  GROUP BY pi.key_id "));
 
     EXPECT_EQ(names(browser.GetPresets(0, kProductInstrumentId)), (Names{"Alpha", "Liked", "Twin", "Twin"}));
@@ -371,6 +390,9 @@ TEST_F(ResultsTest, PresetListsCountFirstAndLogTheirStatements)
     EXPECT_EQ(names(browser.GetPresetsByTypesAndPacks(2, "", 2, "", kAnyInstrumentKey, "", {"Warm", "Soft"}, true)),
               (Names{"Twin", "Twin"}));
     EXPECT_TRUE(log.Contains("[GetPresetsByTypesAndPacks] SELECT "));
+    EXPECT_TRUE(log.HasMessage("database", CLog::kDebug,
+                               "[GetPresetsByTypesAndPacks] " +
+                                   StatementRunAfter(log, "[GetPresetsByTypesAndPacks] ")));
     EXPECT_EQ(names(browser.GetPresetsByTypesAndPacks(2, "Pack A", 5, "", kAnyInstrumentKey, "", {}, true)),
               (Names{"Alpha", "Twin"})); // selector 5 is factory packs
 
@@ -402,6 +424,64 @@ TEST_F(ResultsTest, ANarrowSearchNarrowsTheResultsAndTheOtherLists)
     browser.banks.ClearSelection(false);
     browser.FilterPresetList("", 0, false, false, 1, false, 3, false);
     EXPECT_EQ(ResultNames(), (Names{"Alpha", "Liked", "Twin", "Twin"}));
+}
+
+TEST_F(ResultsTest, ASearchReadFromItsHitsTableGivesTheRowsAndOrderOfTheFullQuery)
+{
+    // Few matches among many presets: with the lists shown the search reads its matches from
+    // their own table; with every list hidden it runs the full query alone.
+    const auto add = [&](const std::string& name, const std::string& comment, const char* type, bool favorite)
+    {
+        PresetRowValues v;
+        v.name = name;
+        v.comment = comment;
+        v.filePath = tree.Path("Pack C/" + name + ".preset");
+        v.instrumentId = kProductInstrumentId;
+        v.packKey = model.GetOrAddPackKey("Pack C", false);
+        v.typeV2Key = model.GetOrAddTypeKey(type);
+        v.soundDesignerKey = model.GetOrAddSoundDesignerKey(favorite ? "Ann" : "Sam");
+        v.variationKey = model.GetOrAddVariationKey(0, kProductInstrumentId, false);
+        v.favorite = favorite;
+        ASSERT_GT(model.AddPreset(v), 0);
+    };
+    for (int i = 0; i < 16; ++i)
+        add("Filler " + std::to_string(i), "", i % 2 ? "Keys" : "Pad", i % 3 == 0);
+    add("Echo Keys", "", "Keys", false);
+    add("ECHOES", "", "Pad", true);
+    add("Plain", "an Echo in the comment", "Keys", false);
+    add("echo", "", "Pad", false);
+    add("\xC3\x89"
+        "cho",
+        "echo", "Keys", true);
+
+    SmartFilledController* lists[] = {&browser.characteristics, &browser.variations, &browser.artists,
+                                      &browser.types,           &browser.banks,      &browser.designers};
+    const auto run = [&](bool listsShown, const std::vector<int>& sort, bool favoritesFirst, bool modifier)
+    {
+        for (SmartFilledController* list : lists)
+            list->shown = listsShown;
+        LogCapture log(tree.Path("log.conf"), {"database"});
+        browser.FilterPresetList("EcHo", 0, favoritesFirst, modifier, sort[0], sort[1] != 0, sort[2],
+                                 sort[3] != 0);
+        const std::string query = StatementRunAfter(log, "[Filter Query] ");
+        EXPECT_EQ(query.find("browser_search.hits") != std::string::npos, listsShown) << query;
+        std::vector<std::int32_t> keys;
+        for (const ResultRow& row : model.results)
+            keys.push_back(row.presetKey);
+        return keys;
+    };
+    const std::vector<std::vector<int>> sorts{{1, 0, 3, 0}, {1, 1, 2, 1}, {2, 0, 1, 1}, {3, 1, 5, 0},
+                                              {4, 0, 1, 0}, {5, 1, 6, 1}, {6, 0, 3, 1}, {0, 0, 0, 0}};
+    for (const auto& sort : sorts)
+        for (const bool favoritesFirst : {false, true})
+        {
+            SCOPED_TRACE(::testing::Message() << sort[0] << sort[1] << sort[2] << sort[3] << favoritesFirst);
+            const std::vector<std::int32_t> fromHits = run(true, sort, favoritesFirst, sort[0] == 6);
+            EXPECT_EQ(fromHits.size(), 5u);
+            EXPECT_EQ(fromHits, run(false, sort, favoritesFirst, sort[0] == 6));
+        }
+    for (SmartFilledController* list : lists)
+        list->shown = true;
 }
 
 TEST_F(ResultsTest, ARepeatedSearchSeesWhatChangedInBetween)
@@ -558,16 +638,32 @@ TEST_F(ResultsTest, SteppingWrapsAndSkipsRowsOfNoInstrument)
 
 TEST_F(ResultsTest, LoadingAPathAndFollowingTheLoadedPreset)
 {
-    EXPECT_FALSE(browser.LoadPresetFromPath(true, 0, "", 3));
-    manager.SetEditingPresetInfo(true);
-    EXPECT_FALSE(browser.LoadPresetFromPath(false, 0, "Pack B/Liked.preset", 3)) << "during an information edit";
+    {
+        LogCapture log({"timing"});
+        EXPECT_FALSE(browser.LoadPresetFromPath(true, 0, "", 3));
+        EXPECT_FALSE(log.Contains("LoadPresetFromPath")) << "no probe for nothing to load";
+        manager.SetEditingPresetInfo(true);
+        EXPECT_FALSE(browser.LoadPresetFromPath(false, 0, "Pack B/Liked.preset", 3)) << "during an information edit";
+        EXPECT_TRUE(log.Contains("Corvane::JuceCorvaneLib::PresetBrowserController::LoadPresetFromPath : "))
+            << "a refused load is timed too";
+    }
     EXPECT_TRUE(manager.requests.empty());
     manager.SetEditingPresetInfo(false);
+
+    // A relative path: without a browser of the manager it lies in the presets root ...
     ASSERT_TRUE(browser.LoadPresetFromPath(false, 0, "Pack B/Liked.preset", 3));
     ASSERT_EQ(manager.requests.size(), 1u);
-    EXPECT_EQ(manager.requests[0].path.generic_string(), tree.Path("Pack B/Liked.preset"));
+    EXPECT_EQ(manager.requests[0].path, manager.GetPresetsRoot() / "Pack B/Liked.preset");
     EXPECT_EQ(manager.requests[0].readFlags, 1u);
     EXPECT_EQ(manager.requests[0].asynchronous, 0u);
+    // ... with one, in the folder of that browser's database, not of this one.
+    tree.MakeDir("other");
+    manager.SetPresetBrowserController(
+        std::make_unique<TestBrowserController>(tree.Path("other/db.db3"), nullptr, std::vector<std::string>{}));
+    ASSERT_TRUE(browser.LoadPresetFromPath(false, 0, "Pack B/Liked.preset", 3));
+    ASSERT_EQ(manager.requests.size(), 2u);
+    EXPECT_EQ(manager.requests[1].path.generic_string(), tree.Path("other/Pack B/Liked.preset"));
+    manager.SetPresetBrowserController(nullptr);
 
     manager.SetCurrent(model.results[2].preset, model.results[2].filePath);
     browser.NotifyPresetLoaded(false);
@@ -578,6 +674,38 @@ TEST_F(ResultsTest, LoadingAPathAndFollowingTheLoadedPreset)
     manager.SetCurrent(model.results[2].preset, tree.Path("elsewhere.preset"));
     browser.NotifyPresetLoaded(false);
     EXPECT_EQ(model.currentIndex, -1);
+}
+
+TEST_F(ResultsTest, TheLoadedPresetIsFoundInTheModelsListOfPaths)
+{
+    const std::string elsewhere = tree.Path("elsewhere.preset");
+    model.presetPaths = {elsewhere, PathToGenericString(model.results[1].filePath, false),
+                         PathToGenericString(model.results[2].filePath, false)};
+    struct Case
+    {
+        const char* label;
+        std::string path;
+        int playlistPreset;
+        std::int32_t index;
+    };
+    const Case cases[] = {
+        {"a result row's path", model.presetPaths[2], 0, 2},
+        {"listed, not a result row", elsewhere, 0, 0},
+        {"not listed", tree.Path("unlisted.preset"), 0, -1},
+        {"from a playlist", model.presetPaths[1], 1, -1},
+    };
+    for (const Case& c : cases)
+    {
+        PresetDataId loaded = model.results[0].preset;
+        loaded.playlistPreset = c.playlistPreset;
+        manager.SetCurrent(loaded, c.path);
+        model.presetPathIndex = 7;
+        browser.NotifyPresetLoaded(false);
+        EXPECT_EQ(model.presetPathIndex, c.index) << c.label;
+    }
+    model.presetPathIndex = 7;
+    browser.NotifyPresetLoaded(true);
+    EXPECT_EQ(model.presetPathIndex, 7) << "a skipped sync keeps the index";
 }
 
 TEST_F(ResultsTest, BrowseModes)

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "basictools/tests/helpers/CExceptionCheck.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
 #include "helpers/DbTestHelpers.h"
@@ -171,6 +172,47 @@ TEST_F(PresetRowsTest, StoringARecordTwiceUpdatesOneRowAndKeepsHidden)
     EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Preset_Metadata"), 0);
 }
 
+TEST_F(PresetRowsTest, AMissingCharacteristicStopsTheLinkAfterTheTypesBeforeIt)
+{
+    PresetDataId record;
+    record.name = "Grand";
+    record.pack = "Bank";
+    record.instrumentId = kProductInstrumentId;
+    record.characteristics = {{"Mood", {"Dark"}}, {"Tone", {"Soft"}}};
+    const std::string key = std::to_string(model.StorePresetRecord(record, "/p/grand", 5));
+    const TaxonomyKeyCache cache = model.LoadKeyCaches();
+    model.LinkPresetToCharacteristics(key, record.characteristics, cache.characteristics);
+    ASSERT_EQ(Count(db, "SELECT COUNT(*) FROM Preset_Characteristics"), 2);
+
+    LogCapture log(tree.Path("log.conf"), {"database"});
+    // Types run in name order: "Mood" is linked, "Style" lacks "Nope", "Tone" is never reached.
+    model.LinkPresetToCharacteristics(key, {{"Mood", {"Dark"}}, {"Style", {"Nope"}}, {"Tone", {"Soft"}}},
+                                      cache.characteristics);
+    EXPECT_EQ(Rows(db, "SELECT c.name FROM Preset_Characteristics pc INNER JOIN Characteristics c "
+                       "ON c.key_id = pc.characteristic_key"),
+              (std::vector<std::vector<std::string>>{{"Dark"}}));
+    EXPECT_EQ(log.CountMessage("database", CLog::kError, "Some characteristics are missing in the database"), 1u);
+}
+
+TEST_F(PresetRowsTest, SubtypeNamesMergeTheUsedAndTheBuiltInOnesIgnoringCase)
+{
+    const auto withSubtype = [&](const std::string& name, const std::string& subtype, const std::string& type) {
+        PresetRowValues v = Preset(name, "/p/" + name);
+        v.typeV2Key = model.GetOrAddTypeKey(type);
+        v.subtypeV2Key = model.GetOrAddSubtypeKey(subtype, type);
+        model.AddPreset(v);
+    };
+    withSubtype("a", "Synth Organ", "Organ"); // also built in: listed once
+    withSubtype("b", "bright organ", "Organ");
+    withSubtype("c", "\xc3\x89lan", "Organ"); // a byte of 128 or more sorts first
+    withSubtype("d", "", "Organ");
+    withSubtype("e", "Other Pad", "Pad");
+    model.GetOrAddSubtypeKey("Unused Organ", "Organ");
+    EXPECT_EQ(model.GetSubtypeNames("Organ", kProductInstrumentId),
+              (std::vector<std::string>{"\xc3\x89lan", "bright organ", "Combo Organ", "Pipe Organ", "Synth Organ",
+                                        "Tonewheel Organ"}));
+}
+
 // A new row takes the record's own hide-in-browser flag, not the converted-multi marker, and a
 // playlist preset's row is hidden; a stored row takes the record's flag only when asked.
 TEST_F(PresetRowsTest, ANewRowTakesTheRecordsHiddenFlag)
@@ -253,10 +295,27 @@ TEST_F(PresetRowsTest, FeaturedPositionsCountEveryItem)
               (std::vector<std::vector<std::string>>{{"1"}, {"3"}}));
     EXPECT_TRUE(log.Contains("/Factory/missing from presets.featured.xml not found in db."));
 
-    // A bad item changes nothing.
-    tree.Touch(file, "<root><item path=\"/Factory/one\"/><item ignore-not-existing=\"true\"/></root>");
+    // An item that says ignore-not-existing="true" is not reported.
+    tree.Touch(file, "<root><item path=\"/Factory/gone\" ignore-not-existing=\"true\"/>"
+                     "<item path=\"/Factory/three\"/></root>");
+    EXPECT_TRUE(model.LoadFeaturedPresets(kProductInstrumentId));
+    EXPECT_FALSE(log.Contains("/Factory/gone from presets.featured.xml"));
+    EXPECT_EQ(Rows(db, "SELECT featured_idx FROM Featured"), (std::vector<std::vector<std::string>>{{"2"}}));
+
+    // A file that cannot be parsed changes nothing; a bad item raises after the rows were deleted.
+    tree.Touch(file, "<root><item path=");
     EXPECT_FALSE(model.LoadFeaturedPresets(kProductInstrumentId));
-    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Featured"), 2);
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Featured"), 1);
+    for (const std::string& bad : {std::string("<item ignore-not-existing=\"true\"/>"),
+                                   std::string("<item path=\"/Factory/one\" ignore-not-existing=\"yes\"/>")})
+    {
+        model.LoadFeaturedPresets(kProductInstrumentId);
+        tree.Touch(file, "<root><item path=\"/Factory/one\"/>" + bad + "</root>");
+        EXPECT_ANY_THROW(model.LoadFeaturedPresets(kProductInstrumentId)) << bad;
+        EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Featured"), 0) << bad;
+        tree.Touch(file, "<root><item path=\"/Factory/one\"/></root>");
+        EXPECT_TRUE(model.LoadFeaturedPresets(kProductInstrumentId));
+    }
     EXPECT_FALSE(model.LoadFeaturedPresets(1)); // no file
 }
 
@@ -325,7 +384,16 @@ TEST_F(PresetRowsTest, FavoritesPathsAndRelativePaths)
     hidden.name = "B";
     hidden.pack = "Bank";
     hidden.instrumentId = kProductInstrumentId;
-    EXPECT_FALSE(model.GetPresetFilePath(hidden, false).empty());
+    model.AddPreset(Preset("B", folder + "/User/Bank/b-copy"));
+    EXPECT_EQ(model.GetPresetFilePath(hidden, false), folder + "/User/Bank/b-copy"); // the last of two rows
+    {
+        // A hidden identity answers without a query.
+        LogCapture log(tree.Path("log.conf"), {"database"});
+        HiddenInBrowserFlag(hidden) = true;
+        EXPECT_EQ(model.GetPresetFilePath(hidden, false), "");
+        EXPECT_FALSE(log.Contains("[execute]"));
+        HiddenInBrowserFlag(hidden) = false;
+    }
     db.execute("UPDATE Preset_Id SET hide_in_browser = 1");
     EXPECT_TRUE(model.GetPresetFilePath(hidden, false).empty());
     EXPECT_FALSE(model.PresetExistsInPack(hidden, false));
@@ -351,7 +419,11 @@ TEST_F(PresetRowsTest, TagsPlaylistsAndSongs)
     EXPECT_EQ(model.GetTags(true).size(), 6u);
 
     model.AddPlaylist("Live", "73", 2);
-    model.AddPlaylist("Live", "73", 5); // kept as first added
+    db.execute("UPDATE Playlists_V2 SET last_change = '5'");
+    const std::string firstKey = model.GetPlaylistKey("Live", "73");
+    model.AddPlaylist("Live", "73", 5); // kept as first added: key, index and time stamp
+    EXPECT_EQ(Rows(db, "SELECT key_id, idx, last_change FROM Playlists_V2"),
+              (std::vector<std::vector<std::string>>{{firstKey, "2", "5"}}));
     model.AddPlaylist("Live", "60", 1);
     model.AddPlaylist("Early", "73", 1);
     EXPECT_EQ(model.GetPlaylistNames("73"), (std::vector<std::string>{"Early", "Live"}));
@@ -379,6 +451,11 @@ TEST_F(PresetRowsTest, InstrumentsAndUnusedRows)
     model.AddInstruments({name, "No Such Instrument", name});
     EXPECT_EQ(model.instrumentKeys, (std::vector<std::string>{"73", "73"}));
     EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Instruments"), 1);
+    ASSERT_EQ(GetInstrumentInfo(34).version, 0);
+    ExpectLocatedText(CExceptionCheckDetail::Text([&] { model.AddInstruments({GetInstrumentName(34, false)}); },
+                                                  "ERROR: Instrument major version will never be 0"),
+                      "ERROR: Instrument major version will never be 0",
+                      "jucecorvanelib/src/PresetBrowser/PresetBrowserModel");
     model.GetOrAddSoundDesignerKey("Unused");
     model.DeleteUnusedRows("Sound_Designers", "sound_designer", "Preset_Id");
     EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Sound_Designers"), 0);
@@ -426,9 +503,160 @@ TEST(PresetQueryPiecesTest, ValueFreeTexts)
     EXPECT_EQ(BuildOrderByClause(true, false, 1, true, 3, false, true),
               " ORDER BY  cast(search_found as text) ASC,  favorite DESC, LOWER(pi.name) DESC , LOWER(sd.name) ASC ");
     const SqlFragment rank = BuildSearchRankColumn("O'Brien");
+    EXPECT_EQ(
+        rank.text,
+        ", CASE WHEN LOWER(pi.name) LIKE ? THEN 1 WHEN LOWER(pi.comment) LIKE ? THEN 2 END search_found ");
     EXPECT_EQ(rank.values, (std::vector<SqlValue>{std::string("%o'brien%"), std::string("%o'brien%")}));
     EXPECT_TRUE(BuildSearchRankColumn("").empty());
     EXPECT_EQ(BuildResultSelectHead("").text.rfind(" FROM Preset_Id pi "), BuildResultSelectHead("").text.size() - 19);
+}
+
+TEST(PresetQueryPiecesTest, SortExpressionsByKind)
+{
+    const std::string umbrella = GetInstrumentTableName(kHostMultiInstrumentId) + " Factory";
+    const std::vector<std::tuple<std::int32_t, bool, std::string>> cases{
+        {0, false, ""},
+        {1, true, "LOWER(pi.name) DESC "},
+        {2, false, "LOWER(t.name), LOWER(st.name) ASC "},
+        {2, true, "LOWER(t.name), LOWER(st.name) DESC "},
+        {3, false, "LOWER(sd.name) ASC "},
+        {4, true,
+         "(CASE WHEN pi.instrument_key_part1 != 0 THEN LOWER(v1.name) ELSE (CASE WHEN "
+         "pi.instrument_key_part2 != 0 "
+         "THEN LOWER(v2.name) ELSE LOWER(i.name) END) END) DESC "},
+        {5, false,
+         "(CASE WHEN pi.sonarium_factory > 0 THEN LOWER('" + umbrella + "') ELSE LOWER(p.name) END) ASC "},
+        {6, false, "f.featured_idx DESC, LOWER(pi.name) ASC "},
+        {7, false, ""},
+        {-1, true, ""},
+    };
+    for (const auto& [kind, descending, expected] : cases)
+        EXPECT_EQ(GetSortExpression(kind, descending), expected) << kind << " " << descending;
+}
+
+TEST(PresetResultRowTest, TakesRowsOfTwentySixToTwentyNineColumnsAndReadsEachColumn)
+{
+    TempTree tree;
+    PresetBrowserModel model(tree.Path("db.db3"), {});
+    // Column i holds a text of its own; 15 (the featured position) and 24 are set apart.
+    std::vector<std::string> values(30);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = "c" + std::to_string(i);
+    const std::vector<std::pair<int, std::string>> numbers{{4, "41"},  {11, "73"}, {12, "1"}, {13, "1"},
+                                                           {14, "1"},  {15, "3"},  {16, "5"}, {17, "17"},
+                                                           {18, "18"}, {19, "2"},  {20, "4"}, {24, "1"}};
+    for (const auto& [column, text] : numbers)
+        values[static_cast<std::size_t>(column)] = text;
+    std::vector<char*> texts;
+    for (std::string& v : values)
+        texts.push_back(v.data());
+
+    for (const int columns : {25, 26, 29, 30})
+    {
+        model.ClearResults();
+        AppendResultRow(&model, columns, texts.data(), nullptr);
+        EXPECT_EQ(model.results.size(), columns >= 26 && columns <= 29 ? 1u : 0u) << columns;
+    }
+    EXPECT_EQ(AppendResultRow(nullptr, 26, texts.data(), nullptr), 0);
+
+    model.ClearResults();
+    AppendResultRow(&model, 26, texts.data(), nullptr);
+    ASSERT_EQ(model.results.size(), 1u);
+    const ResultRow& row = model.results[0];
+    const PresetDataId& p = row.preset;
+    EXPECT_EQ(p.name, "c1");
+    EXPECT_EQ(p.type, "c2");
+    EXPECT_EQ(p.pack, "c3");
+    EXPECT_EQ(row.presetKey, 41);
+    EXPECT_EQ(row.filePath, "c5");
+    EXPECT_EQ(p.soundDesigner, "c6");
+    EXPECT_EQ(p.subtype, "c8");
+    EXPECT_EQ(p.artist, "c25");
+    EXPECT_EQ(p.instrumentId, 73);
+    EXPECT_TRUE(p.isFavorite);
+    EXPECT_TRUE(p.isFactory);
+    EXPECT_EQ(p.mode, 1);
+    EXPECT_TRUE(row.featured);
+    EXPECT_EQ(p.instrumentVariation, 5);
+    EXPECT_EQ(p.instrumentPart1, 17);
+    EXPECT_EQ(p.instrumentPart2, 18);
+    EXPECT_EQ(p.instrumentPart1VariationIdx, 2);
+    EXPECT_EQ(p.instrumentPart2VariationIdx, 4);
+    EXPECT_EQ(p.instrumentVersion, "c21");
+    EXPECT_EQ(p.instVersionPart1, "c22");
+    EXPECT_EQ(p.instVersionPart2, "c23");
+    EXPECT_TRUE(row.umbrellaFactory);
+
+    // Null columns read as empty texts and zeros; flags other than "1" stay off.
+    for (const int column : {12, 13, 15, 16, 21, 24})
+        texts[static_cast<std::size_t>(column)] = nullptr;
+    values[11] = "not a number";
+    model.ClearResults();
+    AppendResultRow(&model, 29, texts.data(), nullptr);
+    ASSERT_EQ(model.results.size(), 1u);
+    EXPECT_EQ(model.results[0].preset.instrumentId, 0);
+    EXPECT_FALSE(model.results[0].preset.isFavorite);
+    EXPECT_FALSE(model.results[0].preset.isFactory);
+    EXPECT_FALSE(model.results[0].featured);
+    EXPECT_EQ(model.results[0].preset.instrumentVariation, 0);
+    EXPECT_EQ(model.results[0].preset.instrumentVersion, "");
+    EXPECT_FALSE(model.results[0].umbrellaFactory);
+}
+
+TEST_F(PresetRowsTest, SearchFoldsTheCaseOfAsciiLettersOnly)
+{
+    model.AddInstrumentSet({static_cast<std::uint32_t>(kProductInstrumentId)});
+    const std::vector<std::pair<std::string, std::string>> presets{{"ECHO Bass", ""},
+                                                                   {"\xC3\x89"
+                                                                    "cho Pad",
+                                                                    ""},
+                                                                   {"\xC3\xA9"
+                                                                    "cho Lead",
+                                                                    ""},
+                                                                   {"Plain", "An Echo Comment"},
+                                                                   {"Stra\xC3\x9F"
+                                                                    "e",
+                                                                    ""}};
+    for (const auto& [name, comment] : presets)
+    {
+        PresetRowValues v = Preset(name, "/p/" + name);
+        v.comment = comment;
+        v.typeV2Key = model.GetOrAddTypeKey("Keys");
+        v.soundDesignerKey = model.GetOrAddSoundDesignerKey("Sam");
+        v.variationKey = model.GetOrAddVariationKey(0, kProductInstrumentId, false);
+        model.AddPreset(v);
+    }
+    using Found = std::vector<std::pair<std::string, std::string>>; // name, rank
+    const std::vector<std::pair<std::string, Found>> cases{
+        {"echo", {{"ECHO Bass", "1"}, {"Plain", "2"}}},
+        {"eChO b", {{"ECHO Bass", "1"}}},
+        {"\xC3\xA9"
+         "cho",
+         {{"\xC3\xA9"
+           "cho Lead",
+           "1"}}}, // the accented capital is not folded
+        {"\xC3\x89"
+         "CHO",
+         {{"\xC3\x89"
+           "cho Pad",
+           "1"}}},
+        {"STRA\xC3\x9F"
+         "E",
+         {{"Stra\xC3\x9F"
+           "e",
+           "1"}}},
+        {"strasse", {}},
+    };
+    for (const auto& [text, expected] : cases)
+    {
+        SqlFragment query("SELECT pi.name");
+        query.Append(BuildSearchRankColumn(text));
+        query += " FROM Preset_Id pi WHERE search_found IS NOT NULL ORDER BY pi.name";
+        std::vector<std::vector<std::string>> rows;
+        for (const auto& [name, rank] : expected)
+            rows.push_back({name, rank});
+        EXPECT_EQ(Rows(db, query), rows) << text;
+    }
 }
 
 TEST_F(PresetRowsTest, ResultQueryFindsWithWildcardsAndReadsRows)
@@ -469,6 +697,53 @@ TEST_F(PresetRowsTest, ResultQueryFindsWithWildcardsAndReadsRows)
     EXPECT_EQ(model.results[0].preset.soundDesigner, "Sam");
     EXPECT_EQ(model.results[0].preset.type, "Keys");
     EXPECT_FALSE(model.results[0].featured);
+}
+
+TEST(PresetRecordRowTest, EveryColumnGoesToItsField)
+{
+    std::vector<std::string> values{"key", "Name", "73", "2", "Designer", "Keys", "Bank", "1", "0", "Comment",
+                                    "4", "1700000000", "6", "1", "Piano", "Artist", "11", "12"};
+    std::vector<char*> texts;
+    for (std::string& value : values)
+        texts.push_back(value.data());
+    std::vector<PresetDataId> records;
+    ASSERT_EQ(AppendPresetRecordRow(&records, static_cast<int>(texts.size()), texts.data(), nullptr), 0);
+    ASSERT_EQ(records.size(), 1u);
+    const PresetDataId& p = records[0];
+    EXPECT_EQ(p.name, "Name");
+    EXPECT_EQ(p.instrumentId, 73);
+    EXPECT_EQ(p.instrumentVersion, "2");
+    EXPECT_EQ(p.soundDesigner, "Designer");
+    EXPECT_EQ(p.type, "Keys");
+    EXPECT_EQ(p.pack, "Bank");
+    EXPECT_TRUE(p.isFavorite);
+    EXPECT_FALSE(p.isFactory);
+    EXPECT_EQ(p.comment, "Comment");
+    EXPECT_EQ(p.mode, 4);
+    EXPECT_EQ(p.timeLastSave, 1700000000u);
+    EXPECT_EQ(p.instrumentVariation, 6);
+    EXPECT_TRUE(HiddenInBrowserFlag(p));
+    EXPECT_EQ(p.subtype, "Piano");
+    EXPECT_EQ(p.artist, "Artist");
+    EXPECT_EQ(p.instrumentPart1, 11);
+    EXPECT_EQ(p.instrumentPart2, 12);
+}
+
+TEST(PresetResultListTest, AssignTakesTheColumnOrder)
+{
+    ResultRow row;
+    row.Assign("Bank", "Name", "Type", "Designer", 1, 2, 3, 4, 5, 6, "v", "v1", "v2", true, false, true, 7, 8, "/path",
+               "Subtype", false, "Artist");
+    const PresetDataId& p = row.preset;
+    EXPECT_EQ(std::vector<std::string>({p.pack, p.name, p.type, p.soundDesigner, p.instrumentVersion, p.instVersionPart1,
+                                        p.instVersionPart2, row.filePath, p.subtype, p.artist}),
+              std::vector<std::string>({"Bank", "Name", "Type", "Designer", "v", "v1", "v2", "/path", "Subtype", "Artist"}));
+    EXPECT_EQ(std::vector<std::int32_t>({p.mode, p.instrumentId, p.instrumentPart1, p.instrumentPart2,
+                                         p.instrumentPart1VariationIdx, p.instrumentPart2VariationIdx,
+                                         p.instrumentVariation, row.presetKey}),
+              std::vector<std::int32_t>({1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(std::vector<bool>({p.isFavorite, p.isFactory, row.umbrellaFactory, row.featured}),
+              std::vector<bool>({true, false, true, false}));
 }
 
 TEST(PresetResultListTest, Stepping)

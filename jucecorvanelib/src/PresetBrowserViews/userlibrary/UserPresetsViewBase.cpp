@@ -269,8 +269,8 @@ TextInputPopup* PrepareNamePopup(TextInputPopup* popup, const std::string& title
 {
     if (popup == nullptr)
         return nullptr;
-    // A popup another view left in its error look asks again.
-    popup->SetType(DeclarativeUI::IMessagePopup::kInfo);
+    // A message an earlier use left goes.
+    popup->SetMessage("");
     popup->SetTitle(title);
     popup->SetTitleIcon(Glyphs::GlyphText(glyph));
     if (TextBox* entry = popup->GetTextEntry())

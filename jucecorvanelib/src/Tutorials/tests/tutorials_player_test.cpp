@@ -447,4 +447,34 @@ TEST_F(TutoPlayerTest, ASlotWhoseTutorialCannotLoadLogsInsteadOfThrowing)
     EXPECT_TRUE(mLog.Contains("Tutorials - [LoadTutoHelp] The preset Browser Controller hasn't been created yet"));
 }
 
+
+TEST_F(TutoPlayerTest, ARefusedPlayerIsNotLeftAsTheBuildersTutorialAction)
+{
+    WriteStandardTutorials();
+    struct Case
+    {
+        const char* name;
+        std::string extra;             ///< added to the components
+        std::string actionAttributes;  ///< closes the player and adds a second one
+        std::string error;
+        bool firstKept;                ///< the first player stays the tutorial action
+    };
+    const Case cases[] = {
+        {"a component's name", "<smartcomponent title=\"Tutorial\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>", "",
+         "Name already used for component Tutorial.", false},
+        {"a second player of the same name", "", "/><tuto_action title=\"Tutorial\" param=\"101\"",
+         "ComponentListener Tutorial already found.", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(Build(c.extra, c.actionAttributes));
+        EXPECT_NE(mBuilder->GetLastError().find(c.error), std::string::npos) << mBuilder->GetLastError();
+        const auto first = mBuilder->GetShared().mActions.find("Tutorial");
+        ISmartComponentListener* const kept = first == mBuilder->GetShared().mActions.end() ? nullptr : first->second;
+        EXPECT_EQ(kept != nullptr, c.firstKept);
+        EXPECT_EQ(mBuilder->GetTutorialAction(), kept);
+    }
+}
+
 } // namespace

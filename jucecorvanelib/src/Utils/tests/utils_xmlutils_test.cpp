@@ -154,6 +154,13 @@ TEST(XmlConstants, RegistrationRules)
     plain.AddStringConstant("COLOR", "blue", true);
     EXPECT_EQ(plain.mStringConstants.at("COLOR"), "red");
 
+    // A name already written to the table directly does not hide an overlapping one after it.
+    BasicShared written;
+    written.mStringConstants = {{"K", ""}, {"KEY", "a"}};
+    ExpectLocatedText(ErrorOf([&] { written.AddStringConstant("K", "x", true); }),
+                      "Conflict in constant names (one is a substring of the other): K vs KEY ",
+                      "jucecorvanelib/src/Utils/XMLUtils");
+
     BasicShared dollar;
     dollar.mParsedConstantReferences = true;
     dollar.AddStringConstant("COLOR", "red", false);

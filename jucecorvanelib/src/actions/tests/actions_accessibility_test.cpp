@@ -6,7 +6,9 @@
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/UIActionsFakes.h"
 
 #include "basictools/resources/Resources.h"
+#include "basictools/tests/helpers/CExceptionCheck.h"
 #include "basictools/tests/helpers/LogCapture.h"
+#include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +179,28 @@ TEST_F(AccessibilityLayers, DeclarationsBuildTheTree)
          "[AccessibilityLayersManager] Unknown node label ", {}},
         {"a child without title", R"(<accessibilitylayer title="Main Layer"><smartcomponent/></accessibilitylayer>)",
          "Attribute (title) required not defined", {}},
+        {"shortcuts that do not parse, or parse oddly, are stored all the same",
+         R"(<accessibilitylayer title="Main Layer"><smartcomponent title="a" shortcut="Ctrl+Foo"/>
+              <smartcomponent title="b" shortcut="Ctrl+Ctrl+A"/></accessibilitylayer>)",
+         "",
+         [](ActionsBuilder& b, AccessibilityLayersManager& m)
+         {
+             EXPECT_EQ(m.FindShortcutComponent("Ctrl+Foo"), b.FindComponent("a"));
+             EXPECT_EQ(m.FindShortcutComponent("Ctrl+Ctrl+a"), b.FindComponent("b"));
+             EXPECT_EQ(b.FindComponent("a")->getHelpText(), "Shortcut: Ctrl+Foo . ");
+         }},
+        {"keep-focus given by number constants",
+         R"(<with src="ON" double="1" src2="OFF" double2="0">
+              <accessibilitylayer title="Main Layer" keep-focus="ON">
+                <accessibilitylayer title="N" keep-focus="${OFF}"/></accessibilitylayer></with>)",
+         "",
+         [](ActionsBuilder&, AccessibilityLayersManager& m)
+         {
+             ASSERT_NE(m.GetMainLayer(), nullptr);
+             EXPECT_TRUE(m.GetMainLayer()->GetKeepFocus());
+             ASSERT_NE(m.GetLayer("N"), nullptr);
+             EXPECT_FALSE(m.GetLayer("N")->GetKeepFocus());
+         }},
         {"Ctrl+S and Ctrl+s collide",
          R"(<accessibilitylayer title="Main Layer"><smartcomponent title="a" shortcut="Ctrl+S"/>
               <smartcomponent title="b" shortcut="Ctrl+s"/></accessibilitylayer>)",
@@ -196,9 +220,32 @@ TEST_F(AccessibilityLayers, DeclarationsBuildTheTree)
         else
         {
             EXPECT_FALSE(built);
-            EXPECT_NE(builder.GetLastError().find(" : " + c.error), std::string::npos) << builder.GetLastError();
+            // "[XML] Error on parse file <file> : " and the whole located text.
+            const std::string& error = builder.GetLastError();
+            const std::size_t cut = error.find(" : ");
+            ASSERT_NE(cut, std::string::npos) << error;
+            EXPECT_EQ(error.rfind("[XML] Error on parse file ", 0), 0u) << error;
+            const bool fromLayer = c.error.rfind("[AccessibilityLayer] ", 0) == 0;
+            ExpectLocatedText(error.substr(cut + 3), c.error,
+                              fromLayer ? "jucecorvanelib/src/actions/AccessibilityLayer"
+                                        : "jucecorvanelib/src/actions/AccessibilityLayersManager");
         }
     }
+}
+
+TEST_F(AccessibilityLayers, CreatingTheLayersTwiceFailsOnTheFirstName)
+{
+    ActionsBuilder& builder = Make();
+    ASSERT_TRUE(builder.BuildText(Gui(R"(<accessibilitylayer title="Main Layer"><accessibilitylayer title="Inner">
+        <smartcomponent title="a"/></accessibilitylayer></accessibilitylayer>)")))
+        << builder.GetLastError();
+    AccessibilityLayersManager& layers = builder.GetAccessibilityLayers();
+    Layer* inner = layers.GetLayer("Inner");
+    ExpectLocatedText(ErrorOf([&] { layers.CreateLayers(builder.GetShared()); }),
+                      "[AccessibilityLayersManager] The name Inner is already taken by an other layer ",
+                      "jucecorvanelib/src/actions/AccessibilityLayersManager");
+    EXPECT_EQ(layers.GetLayer("Inner"), inner) << "the first layers stay";
+    EXPECT_EQ(layers.GetLayers().size(), 2u);
 }
 
 TEST_F(AccessibilityLayers, ARebuildStartsFromFreshLayers)

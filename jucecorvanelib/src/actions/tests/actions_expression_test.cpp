@@ -5,11 +5,14 @@
 #include "jucecorvanelib/src/actions/Expression.h"
 #include "jucecorvanelib/src/actions/tests/helpers/ActionsFakes.h"
 
+#include "basictools/common/CException.h"
 #include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <limits>
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
@@ -144,8 +147,10 @@ TEST_F(ExpressionTest, ValuesAreClassifiedByTheirForms)
 
     // Without its ")" a form is a plain value, and "dataVal(" is one in numeric expressions:
     // both fail as formulas while reading.
-    EXPECT_NE(Fault("<expression title='a' type='int' evaluate='1' g='normVal(Gain'/>"), "no error");
-    EXPECT_NE(Fault("<expression title='b' type='int' evaluate='1' g='dataVal(Label)'/>"), "no error");
+    ExpectLocatedText(Fault("<expression title='a' type='int' evaluate='1' g='normVal(Gain'/>"),
+                      "Unknown constant: normVal in expression:\nnormVal(Gain\n^\n", "ArithmeticExpression.h");
+    ExpectLocatedText(Fault("<expression title='b' type='int' evaluate='1' g='dataVal(Label)'/>"),
+                      "Unknown constant: dataVal in expression:\ndataVal(Label)\n^\n", "ArithmeticExpression.h");
     EXPECT_EQ(mFixture.mShared.mActions.count("a") + mFixture.mShared.mActions.count("b"), 0u);
 }
 
@@ -241,6 +246,69 @@ TEST_F(ExpressionTest, EvaluationFaultsAreLoggedEachTimeAndEmitNothing)
             ++failures;
     EXPECT_EQ(failures, 2u);
     EXPECT_TRUE(log.Contains("[Expression]tFailed to evaluate expression s. Error returned: "));
+}
+
+TEST_F(ExpressionTest, NotANumberIsNeverStored)
+{
+    EmissionRecorder recorder;
+    EmissionRecorder dependent;
+    // A gives NaN when w is 0; B follows A.
+    Expression& source = Add("<expression title='A' type='double' evaluate='v/w' v='0' w='1'/>");
+    Expression& target =
+        Recorded("<expression title='B' type='int' evaluate='x+1' x='exprVal(A)'><n default='0/0'/></expression>",
+                 dependent);
+    Expression& direct = Recorded("<expression title='C' type='int' evaluate='x*2' x='1'/>", recorder);
+    mFixture.LoadAll();
+    EXPECT_EQ(target.GetVariables().numbers.at("n"), 0.0) << "a NaN default leaves the variable at 0";
+    const std::size_t evaluations = dependent.values.size();
+
+    Call<void(double)>(direct, "SetDouble_x", std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(recorder.values, std::vector<std::string>{"2"}) << "a NaN argument changes nothing";
+    EXPECT_EQ(direct.GetVariables().numbers.at("x"), 1.0);
+
+    Call<void(int)>(source, "SetInt_w", 0);
+    EXPECT_EQ(dependent.values.size(), evaluations) << "a NaN result is not pushed";
+    EXPECT_EQ(target.GetVariables().numbers.at("x"), 0.0);
+    // The variable still takes the next number.
+    Call<void(int)>(source, "SetInt_v", 3);
+    Call<void(int)>(source, "SetInt_w", 1);
+    ASSERT_FALSE(dependent.values.empty());
+    EXPECT_EQ(dependent.values.back(), "4");
+}
+
+TEST_F(ExpressionTest, AFaultWhileEmittingEndsTheEvaluationBeforeTheDependents)
+{
+    LogCapture log({"gui"});
+    EmissionRecorder first;
+    EmissionRecorder second;
+    Expression& source = Add("<expression title='A' type='int' evaluate='v' v='1'/>");
+    Expression& b = Recorded("<expression title='B' type='int' evaluate='x' x='exprVal(A)'/>", first);
+    Expression& c = Recorded("<expression title='C' type='int' evaluate='y' y='exprVal(A)'/>", second);
+    SignalSlotEntry result;
+    ASSERT_TRUE(source.GetSignal("Result", result));
+    boost::any_cast<boost::signals2::signal<void(int)>*>(result.value)->connect([](int value) {
+        if (value == 5)
+            throw CException("receiver refused", "receiver", 1);
+    });
+    mFixture.LoadAll();
+    ASSERT_EQ(first.values.back(), "1");
+    ASSERT_EQ(second.values.back(), "1");
+    const std::size_t firstCount = first.values.size();
+    const std::size_t secondCount = second.values.size();
+
+    Call<void(int)>(source, "SetInt_v", 5);
+    EXPECT_EQ(first.values.size(), firstCount) << "no dependent is updated";
+    EXPECT_EQ(second.values.size(), secondCount);
+    EXPECT_EQ(b.GetVariables().numbers.at("x"), 1.0);
+    EXPECT_EQ(c.GetVariables().numbers.at("y"), 1.0);
+    EXPECT_TRUE(log.HasLocatedMessage("gui", CLog::kError, "Evaluate",
+                                      "[Expression]AFailed to evaluate expression v. Error returned: "
+                                      "receiver refused(receiver:1)"));
+
+    // The next evaluation reaches them again.
+    Call<void(int)>(source, "SetInt_v", 6);
+    EXPECT_EQ(first.values.back(), "6");
+    EXPECT_EQ(second.values.back(), "6");
 }
 
 TEST_F(ExpressionTest, ResultGoesToItsDestinationSlot)

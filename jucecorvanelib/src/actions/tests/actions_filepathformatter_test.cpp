@@ -73,16 +73,25 @@ TEST_F(FilePathFormatterTest, SplitsPathsIntoFourTexts)
         {"b.txt", false, {"b.txt", "b.txt", "b", "top"}},
         {".", false, {".", ".", ".", "top"}},
         {"..", false, {"..", "..", "..", "top"}},
+        // A trailing separator names ".", the root is its own name, and a leading dot starts the extension.
+        {root + "/folder/", true, {root + "/folder/", ".", ".", "folder"}},
+        {"dir/", false, {"dir/", ".", ".", "dir"}},
+        {"x\\y\\", false, {"x/y/", ".", ".", "y"}},
+        {"/", false, {"/", "/", "/", "top"}},
+        {"/a", false, {"/a", "a", "a", "/"}},
+        {"a/.bashrc", false, {"a/.bashrc", ".bashrc", "", "a"}},
     };
     mFixture.mShared.mDoubleConstants["CHECK"] = 0.0;
+    mFixture.mShared.mStringConstants["NONE"] = "none";
+    mFixture.mShared.mStringConstants["TOP"] = "top";
     EmissionRecorder checking;
     EmissionRecorder plain;
     FilePathFormatter& withCheck = Add(
         "<file-path-formatter title='c' empty-path-file-name='none' empty-path-parent-folder-name='top'/>",
         checking);
     FilePathFormatter& withoutCheck =
-        Add("<file-path-formatter title='p' empty-path-file-name='none'"
-            " empty-path-parent-folder-name='top' check-if-path-exists='${CHECK}'/>",
+        Add("<file-path-formatter title='p' empty-path-file-name='${NONE}'"
+            " empty-path-parent-folder-name='${TOP}' check-if-path-exists='${CHECK}'/>",
             plain);
     EXPECT_FALSE(withCheck.IsBound());
     EXPECT_FALSE(withoutCheck.GetCheckIfPathExists());

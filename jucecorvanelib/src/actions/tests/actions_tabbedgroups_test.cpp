@@ -520,7 +520,9 @@ TEST(TabbedGroupBinding, OnlyTheFirstDefaultChildDecidesTheParameterBinding)
         TabbedGroup& group = gui.Action<TabbedGroup>("g");
         EXPECT_EQ(dynamic_cast<TabbedGroupControlled*>(&group) != nullptr, bound);
         if (!bound)
+        {
             EXPECT_EQ(Visible(gui, 2), "01") << "the first default's index";
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "basictools/common/Paths.h"
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
+#include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/basics/BasicUIBuilder.h"
 
 namespace Corvane::JuceCorvaneLib::Debug
@@ -28,6 +29,9 @@ WidgetEditorWindow::WidgetEditorWindow(bool notOnTop, IPresetManager* context, c
     // The GUI file lays the window out in this size ("PW", "PH"); the window takes it on.
     mContent->setSize(kWidth, kHeight);
     mBuilder = std::make_unique<BasicUIBuilder>(mContent);
+    if (context != nullptr)
+        if (const DeclarativeUI::UIBuilder* main = context->GetUIBuilder())
+            mBuilder->CopyWidgetRowsFrom(*main);
     mContent->SetBuilder(mBuilder.get());
     mGuiBuilt = mBuilder->BuildUIFromXML(mGuiFilePath, nullptr) && mContent->GetCatalogPanel() != nullptr;
     if (mGuiBuilt)

@@ -36,7 +36,9 @@ public:
     static std::string DefaultGuiFilePath();
 
     /// Builds the window over `context` (the plug-in's preset manager, not owned); it stays on
-    /// top exactly when `notOnTop` is false. `guiFilePath` replaces the default file (tests).
+    /// top exactly when `notOnTop` is false. `guiFilePath` replaces the default file (tests). The
+    /// window's builder takes on the widget rows of the context's main builder (when it has one),
+    /// so that it knows every tag the plug-in's GUI files use.
     WidgetEditorWindow(bool notOnTop, IPresetManager* context, const std::string& guiFilePath = DefaultGuiFilePath());
     ~WidgetEditorWindow() override;
 

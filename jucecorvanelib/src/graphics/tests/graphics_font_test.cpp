@@ -5,11 +5,14 @@
 #include "basictools/tests/helpers/TempTree.h"
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Corvane;
@@ -81,6 +84,58 @@ TEST_F(Fonts, InstalledFamiliesAreTakenWhenTheServiceIsMade)
     mLog.Clear();
     EXPECT_EQ(AFont::GetInstance().GetFont("Beta").getTypefaceName(), "Beta");
     EXPECT_FALSE(mLog.Contains("not available on the system"));
+}
+
+namespace
+{
+/// An installed font's first family and a further family of it that the library does not list
+/// ("Inter" and "Inter Light"), none when no installed font has one.
+std::optional<std::pair<std::string, std::string>> FamilyWithAnUnlistedFurtherName()
+{
+    const juce::StringArray listed = juce::Font::findAllTypefaceNames();
+    std::optional<std::pair<std::string, std::string>> result;
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (config == nullptr)
+        return result;
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    if (FcFontSet* fonts = FcFontList(config, pattern, objects))
+    {
+        for (int i = 0; i < fonts->nfont && !result; ++i)
+        {
+            FcChar8* first = nullptr;
+            FcChar8* further = nullptr;
+            if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &first) != FcResultMatch ||
+                !listed.contains(reinterpret_cast<const char*>(first)))
+                continue;
+            for (int id = 1; !result && FcPatternGetString(fonts->fonts[i], FC_FAMILY, id, &further) == FcResultMatch; ++id)
+                if (!listed.contains(reinterpret_cast<const char*>(further)))
+                    result.emplace(reinterpret_cast<const char*>(first), reinterpret_cast<const char*>(further));
+        }
+        FcFontSetDestroy(fonts);
+    }
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
+    return result;
+}
+} // namespace
+
+// The system list holds the fonts' family names as the library knows them: a further name is
+// looked up as a file.
+TEST_F(Fonts, OnlyTheLibrarysFamilyNamesAreSystemFonts)
+{
+    const auto names = FamilyWithAnUnlistedFurtherName();
+    if (!names)
+        GTEST_SKIP() << "no installed font has a further family name";
+    const auto& [first, further] = *names;
+    AFont& fonts = AFont::GetInstance();
+    mLog.Clear();
+    EXPECT_EQ(fonts.GetFont(first).getTypefaceName().toStdString(), first);
+    EXPECT_FALSE(mLog.Contains("not available on the system"));
+    ExpectLocatedText(ErrorOf([&] { fonts.GetFont(further); }), "Font " + further + " not existing on folder fonts/",
+                      "Corvane::JuceCorvaneLib::AFont::LoadFont");
+    EXPECT_TRUE(mLog.HasMessage("gui", CLog::kInfo, "Font " + further + " not available on the system"));
 }
 
 TEST_F(Fonts, ShippedFilesLoadOnceUnderTheirFileNames)

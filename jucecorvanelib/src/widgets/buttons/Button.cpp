@@ -359,7 +359,24 @@ void Button::SetOnColour(juce::Colour colour)
         return;
     SetHoverBackground(IsGiven(mOnHoverBackgroundColour) ? mOnHoverBackgroundColour : colour);
     if (textColour)
+    {
+        // The first override keeps the text colour it covers, to give it back when cleared.
+        if (!mTextColourOverride)
+        {
+            mTextColourUnderOverride = Text().GetTextColour();
+        }
+        mTextColourOverride = *textColour;
         ADrawable::SetTextColour(*textColour);
+    }
+    else if (mTextColourOverride)
+    {
+        // Cleared: the covered colour comes back, unless the text colour was changed since.
+        if (Text().GetTextColour() == *mTextColourOverride)
+        {
+            ADrawable::SetTextColour(mTextColourUnderOverride);
+        }
+        mTextColourOverride.reset();
+    }
 }
 
 void Button::SetOffColour(juce::Colour colour)

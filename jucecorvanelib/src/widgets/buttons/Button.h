@@ -12,6 +12,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -239,6 +240,10 @@ private:
     juce::Colour mOffHoverBackgroundColour{kButtonUnsetColour};
     bool mOffHoverBackgroundCaptured = false;
     juce::Colour mOnHoverBackgroundColour{kButtonUnsetColour};
+    /// The text colour that SetOnColour gave while on (none: not overridden), and the text
+    /// colour it covered.
+    std::optional<juce::Colour> mTextColourOverride;
+    juce::Colour mTextColourUnderOverride{kButtonUnsetColour};
     std::string mOnText;
     std::string mOffText;
     std::string mOnIconText;

@@ -170,13 +170,16 @@ void CurveEditor::ApplyTool(juce::Point<float> at)
     case kSquare:
     {
         mPreviewing = true;
-        const int middle = s0 + (s1 - s0) / 2;
-        each([&](int i) { return i < middle ? -at.y : at.y; });
+        // The split is a float: on an odd span the middle point still belongs to the first half.
+        const float middle = static_cast<float>(s0) + static_cast<float>(s1 - s0) * 0.5f;
+        each([&](int i) { return static_cast<float>(i) >= middle ? at.y : -at.y; });
         break;
     }
     case kFlatten:
         mStartX = mEndX = 0.0f;
         LineFill(mEdited, {mLastPoint.x, 0.0f}, {at.x, 0.0f});
+        // Written at once, without live write: the drag's update may push each change as a snapshot.
+        WriteCurve(mEdited, false);
         mLastPoint = at;
         break;
     default: break;
@@ -317,6 +320,8 @@ void CurveEditor::RebuildPaths()
         mFillPath.lineTo(xOf(k), y);
     }
     mFillPath.lineTo(w, middle);
+    // The remanence trails are not scaled by width / N here: UpdateRemanence builds them in
+    // pixels already, and the layout runs it before this, so a second scale would stretch them.
 }
 
 void CurveEditor::DrawComponent(juce::Graphics& g)

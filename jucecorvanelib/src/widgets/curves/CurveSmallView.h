@@ -57,6 +57,7 @@ public:
     int GetReadPosition() const noexcept { return mPreviousPosition; }
     int GetAge(int i) const { return mAges.at(static_cast<std::size_t>(i)); }
     const juce::Path& GetCurvePath() const noexcept { return mCurve; }
+    const juce::Path& GetRemanencePath(std::size_t frame) const { return mRemanence.at(frame); }
     const juce::ColourGradient& GetTrackingFill() const noexcept { return mTrackingFill; }
 
 protected:

@@ -106,8 +106,8 @@ CorvaneDialog* CorvaneDialog::Create(const XmlNode* element, const std::string& 
 {
     DeclarativeUI::SShared& shared = builder.GetShared();
     const std::string windowTitle = RequiredWindowTitle(element);
-    // No flag tells the maker's own standalone host apart here: the window stays on top.
-    auto dialog = std::make_unique<CorvaneDialog>(name, 0, 0, builder.GetRootComponent(), true);
+    // On top of the host's windows, except in our own standalone host.
+    auto dialog = std::make_unique<CorvaneDialog>(name, 0, 0, builder.GetRootComponent(), !shared.mIsStandalone);
     dialog->SetWindowTitle(windowTitle);
     if (FindAttribute("padding-w", element, nullptr) != nullptr)
         dialog->SetFieldInset(XMLUtils::GetAttributeInt("padding-w", element, nullptr, 0, shared.mDoubleConstants,
@@ -176,7 +176,6 @@ void CorvaneDialog::AddTextEditor(const std::string& name, const std::string& la
     editor->addListener(this);
     editor->setText(Utf8ToJuce(initialText), true);
     editor->setBounds(editor->getX(), editor->getY(), getWidth() - 2 * mFieldInset, height);
-    editor->setSelectAllWhenFocused(true);
     const juce::String labelText = Utf8ToJuce(label);
     auto fieldLabel = std::make_unique<juce::Label>(labelText, labelText);
     fieldLabel->attachToComponent(editor.get(), true);

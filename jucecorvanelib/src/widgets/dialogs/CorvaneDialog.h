@@ -95,6 +95,7 @@ public:
 
     void SetModal(bool modal) noexcept { mModal = modal; }
     bool IsModal() const noexcept { return mModal; }
+    bool IsAlwaysOnTop() const noexcept { return mAlwaysOnTop; }
     void SetWindowTitle(std::string title) { mWindowTitle = std::move(title); }
     const std::string& GetWindowTitle() const noexcept { return mWindowTitle; }
     void SetFieldInset(int inset) noexcept { mFieldInset = inset; }

@@ -29,7 +29,7 @@ const juce::Colour kNoHover{0x00FFFFFFu};
 /// A row is this many pixels high at the width the popup is loaded with.
 constexpr float kRowHeightAtLoad = 100.0f;
 /// The largest font size the style accepts, in points.
-constexpr double kMaxFontSize = 1000.0;
+constexpr int32_t kMaxFontSize = 1000;
 
 /// Asks the popup to locate a sample outside the mouse event that asked for it.
 class LocateMessage : public juce::Message
@@ -119,10 +119,10 @@ SampleMissingPopup* SampleMissingPopup::Create(const XmlNode* element, const std
     if (!font.empty())
     {
         look.mFont = AFont::GetInstance().GetFont(font);
-        look.mTextBoxFontSize = static_cast<float>(GetRequiredDoubleAttribute(
-            "sample-textbox-fontsize", element, style, shared.mDoubleConstants, title, kMaxFontSize));
-        look.mButtonFontSize = static_cast<float>(GetRequiredDoubleAttribute(
-            "sample-button-fontsize", element, style, shared.mDoubleConstants, title, kMaxFontSize));
+        look.mTextBoxFontSize = static_cast<float>(XMLUtils::GetRequiredAttributeInt(
+            "sample-textbox-fontsize", element, style, shared.mDoubleConstants, kMaxFontSize));
+        look.mButtonFontSize = static_cast<float>(XMLUtils::GetRequiredAttributeInt(
+            "sample-button-fontsize", element, style, shared.mDoubleConstants, kMaxFontSize));
     }
     const bool copyNoRelocate =
         GetOptionalBoolAttributeOrConstant("copy-no-relocate", element, style, false, shared.mDoubleConstants);
@@ -363,13 +363,8 @@ std::filesystem::path SampleMissingPopup::ReimportedPath(const std::filesystem::
         return destination;
     if (chosen.empty() || !fs::is_regular_file(chosen, error))
         return chosen;
-    if (!CopyThroughTemporary(chosen, destination))
-    {
-        CLog::GetInstance().Log("gui", CLog::kWarning, "Reimport of ", chosen.string(), " to ", destination.string(),
-                                " failed; the sample keeps the chosen file");
-        return chosen;
-    }
-    return destination;
+    // A failed copy is silent: the sample is pointed at the chosen file where it is.
+    return CopyThroughTemporary(chosen, destination) ? destination : chosen;
 }
 
 void SampleMissingPopup::Locate(std::int32_t sampleId, const std::string& missingPath)

@@ -39,13 +39,6 @@ void TextInputPopup::UpdateAfterChildrenLoading()
     mTextEntry->AddListener(this);
 }
 
-void TextInputPopup::SetType(int kind)
-{
-    MessagePopup::SetType(kind);
-    if (mTextEntry != nullptr)
-        ArmButtons();
-}
-
 void TextInputPopup::ArmButtons()
 {
     SetButton(0, "Ok", true, [this] { return ValidateTrimmed(); }, true);

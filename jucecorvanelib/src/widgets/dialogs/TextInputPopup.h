@@ -34,8 +34,8 @@ public:
     /// mandatory TextBox in TextInputPopup"), "Ok" and "Cancel".
     void UpdateAfterChildrenLoading() override;
     std::string GetTypeName() const override { return "TextInputPopup"; }
-    /// The kind's look; "Ok" still hands the text to the check and "Cancel" closes.
-    void SetType(int kind) override;
+    // A later SetType (the popup's Reset) leaves the single plain "Ok" of every message popup:
+    // owners set the title and message instead.
 
     void SetValidateCallback(Validator onValidate) { mOnValidate = std::move(onValidate); }
     /// "Cancel" calls it (when set) and closes.

@@ -23,7 +23,7 @@ public:
     static constexpr float kWithQGainLimit = 0.99f;
 
     /// The ranges come from "Freq_Cont" (else "Freq") and "Gain_Cont" (else "Gain"); a pair with
-    /// neither bound keeps the linear 0..1 range.
+    /// neither bound takes the range of the screen's first bound parameter.
     CombFilterScreen(const std::string& name, IParameterControllerGenerator* generator, ParamListInfo&& info,
                      bool withQ);
     /// "filterscreen_comb"; "with-q" is read on the node itself.

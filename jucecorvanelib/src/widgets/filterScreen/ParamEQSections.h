@@ -17,7 +17,7 @@ inline constexpr double kParamEQSampleRate = 44100.0;
 inline constexpr double kParamEQTanScale = 7.123792734561627e-05;
 inline constexpr double kParamEQOmegaScale = 0.00014247585730565955;
 
-/// Normalised frequency to Hz, 11 points over 10 steps.
+/// Normalised frequency to Hz, 11 points over 10 steps (the legacy EQ display keeps its own).
 inline constexpr std::array<double, 11> kParamEQFrequencyTable{20.0,      130.105,  319.81,    661.677,
                                                                1204.197,  2018.0,   3242.0581, 5129.896,
                                                                8095.8008, 12761.026, 20000.0};

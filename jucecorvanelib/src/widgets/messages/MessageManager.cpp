@@ -98,6 +98,8 @@ void MessageManager::UpdateAfterChildrenLoading()
                              " should be a smartcomponent",
                          kMessageManagerSource, kMessageManagerLineParentNotSmartComponent);
     mParent = parent;
+    // Scaled like the manager before the bubble first joins the tooltip root.
+    mBubble.SetOwnerComponent(IDrawable::FindOwnerComponent(*this));
     mBubble.setInterceptsMouseClicks(false, true);
     mBubble.SetBubbleColour(mPopupBackgroundColour);
     mBubble.SetDefaultTextColour(mPopupTextColour);
@@ -122,8 +124,9 @@ void MessageManager::InitAfterAllGUILoaded()
     {
         SmartComponent* found = root == nullptr ? nullptr : root->GetChild(mTooltipRootName, true);
         if (found == nullptr)
+            // The register's own refusal, as a lookup through SShared would give it.
             throw CException("Mandatory component " + mTooltipRootName + " not found.",
-                             "Corvane::JuceCorvaneLib::MessageManager::InitAfterAllGUILoaded", __LINE__);
+                             "Corvane::JuceCorvaneLib::DeclarativeUI::SShared::GetRequiredComponent", 194);
         mTooltipRoot = found;
     }
     else
@@ -432,7 +435,7 @@ void MessageManagerControlled::UpdateViewFromModel(std::int32_t paramId)
 
 void AddMessagesWidgetCreators(DeclarativeUI::UIBuilder& builder)
 {
-    builder.AddWidgetCreators({{"messagemanager", &CreateMessageManager}});
+    builder.SetMessageManagerCreator(&CreateMessageManager);
     AddAutoScrollLabelWidgetCreators(builder);
 }
 

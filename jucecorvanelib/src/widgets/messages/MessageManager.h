@@ -182,8 +182,8 @@ private:
     std::int32_t mEngineRequestId = -1;
 };
 
-/// The message family's rows: the message area "messagemanager" (which the builder uses for its
-/// shared component) and its label "autoscroll-label".
+/// The message family: the creation function of the shared component "messagemanager" and the
+/// row of its label "autoscroll-label".
 void AddMessagesWidgetCreators(DeclarativeUI::UIBuilder& builder);
 
 } // namespace Corvane::JuceCorvaneLib

@@ -36,7 +36,8 @@ TooltipComponent::~TooltipComponent()
 void TooltipComponent::Follow(DeclarativeUI::SmartComponent* component)
 {
     mFollowed = component;
-    const float scale = GetScale();
+    // The owner's scale: the bubble may not be in the tree yet.
+    const float scale = IDrawable::GetScale(*this);
     mLeftOffset = component == nullptr ? 0.0f : static_cast<float>(component->GetTooltipOffsetXLeft()) * scale;
     mRightOffset = component == nullptr ? 0.0f : static_cast<float>(component->GetTooltipOffset().x) * scale;
     mYOffset = component == nullptr ? 0.0f : static_cast<float>(component->GetTooltipOffset().y) * scale;

@@ -242,7 +242,7 @@ void ATopLevelComponent::SetReferenceByName(const std::string& name)
     }
     catch (const CException& error)
     {
-        CLog::GetInstance().Log("gui", CLog::kError, "[ATopLevelComponent] Can not set the reference position: ",
+        CLog::GetInstance().Log("[ATopLevelComponent]", CLog::kError, "Can not set the reference position: ",
                                 error.what());
     }
 }

@@ -18,6 +18,7 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,8 @@ public:
 
     /// The bar of an element that names parameters ("param", then its "multiple_params"): the
     /// first is the progress (a float parameter), a second one the status text (a data
-    /// parameter); further ones are left alone. Throws CException.
+    /// parameter); further ones are left alone. A wrong kind of parameter throws
+    /// std::runtime_error with the text alone; a bad attribute throws CException.
     static StatusBarControlled* Create(const XmlNode* element, const std::string& title, DeclarativeUI::SShared& shared,
                                        const DeclarativeUI::ParametersAttributes& parameters)
     {
@@ -98,14 +100,14 @@ private:
         if (ids.empty())
             return;
         if (GetParameterControllerAt(0).IsData())
-            THROW_CEXCEPTION("StatusBar first param should be a float (Progress)");
+            throw std::runtime_error("StatusBar first param should be a float (Progress)");
         mProgressId = ids[0];
         if (ids.size() != 2)
             return;
         // The text names the first parameter although it is about the second one; it stays as
         // the GUI files' authors know it.
         if (!GetParameterControllerAt(1).IsData())
-            THROW_CEXCEPTION("StatusBar first param should be data (Status)");
+            throw std::runtime_error("StatusBar first param should be data (Status)");
         mStatusId = ids[1];
     }
 

@@ -22,6 +22,13 @@ DeclarativeUI::SmartComponent* CreateStandAloneSlider(DeclarativeUI::UIBuilder& 
     return Widget::Create(element, title, builder.GetMidiAssignmentLookup(), builder.GetShared()).release();
 }
 
+// The joystick pad's own data children ("point" and the like) are passed over by the builder.
+DeclarativeUI::SmartComponent* CreateJoystick(DeclarativeUI::UIBuilder& builder, const XmlNode* element,
+                                              const std::string& title, bool&)
+{
+    return Joystick::Create(element, title, builder.GetMidiAssignmentLookup(), builder.GetShared()).release();
+}
+
 DeclarativeUI::SmartComponent* CreateScales(DeclarativeUI::UIBuilder& builder, const XmlNode* element,
                                             const std::string& title, bool&)
 {
@@ -36,7 +43,7 @@ void AddStandAloneSliderWidgetCreators(DeclarativeUI::UIBuilder& builder)
                                {"double_knob", &CreateStandAloneSlider<DoubleSlider>},
                                {"double_fader", &CreateStandAloneSlider<DoubleSlider>},
                                {"hoverable_knob", &CreateStandAloneSlider<HoverableSlider>},
-                               {"joystick", &CreateStandAloneSlider<Joystick>},
+                               {"joystick", &CreateJoystick},
                                {"scales", &CreateScales}});
 }
 

@@ -178,11 +178,7 @@ void VelocityCurvePopup::DeleteUserCurve(int id)
         JoinUnderRoot(mUserFolder, {name + "." + std::string(kVelocityCurveExtension)});
     std::error_code error;
     if (!file || !fs::is_regular_file(*file, error))
-    {
-        CLOG(kLogCategory, CLog::kWarning, "Velocity curve ", name, " not found in ", mUserFolder.string(),
-             ": not deleted");
         return;
-    }
     fs::remove(*file, error);
     mItems.erase(mItems.begin() + (id - 1));
 }

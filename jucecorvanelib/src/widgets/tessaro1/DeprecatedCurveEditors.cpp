@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/log/CLog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -372,11 +373,31 @@ void DeprecatedVelocityCurveEditor::UpdateAfterChildrenLoading()
         UpdateViewFromModel(id);
 }
 
+bool DeprecatedVelocityCurveEditor::HasPointSpan() const noexcept
+{
+    const int s = GetCurrentPointSize();
+    return getWidth() - s > 0 && getHeight() - s > 0;
+}
+
 void DeprecatedVelocityCurveEditor::WritePointsToParameters()
 {
-    // The count parameter holds the last point's index, as the envelope editors and the sound
-    // engine read it; UpdateViewFromModel reads it back by the same rule.
-    WriteParam(mPointCountParamId, StepIndexToNormalized(GetNumPoints() - 1, mMaxPoints));
+    // No larger than its points, the editor has no span to place them in: the parameters keep
+    // the curve they hold rather than take a division by zero.
+    if (!HasPointSpan())
+    {
+        if (!mSpanRefusalLogged)
+        {
+            CLOG("gui", CLog::kError, "Velocity curve editor ", getName().toStdString(), ": ", getWidth(), " x ",
+                 getHeight(), " leaves no room for its ", GetCurrentPointSize(),
+                 " px points; the curve parameters are left as they are");
+        }
+        mSpanRefusalLogged = true;
+        return;
+    }
+    // The count parameter holds the last point's index among its own values, as the calibrator
+    // and the sound engine read it; UpdateViewFromModel reads it back by the same rule.
+    const int countValues = GetParameterController(mPointCountParamId).GetItemCount();
+    WriteParam(mPointCountParamId, StepIndexToNormalized(GetNumPoints() - 1, countValues));
     const int s = GetCurrentPointSize();
     const float spanX = static_cast<float>(getWidth() - s);
     const float spanY = static_cast<float>(getHeight() - s);
@@ -389,12 +410,22 @@ void DeprecatedVelocityCurveEditor::WritePointsToParameters()
     }
 }
 
-std::vector<std::pair<float, float>> DeprecatedVelocityCurveEditor::GetPoints() const
+std::vector<std::pair<float, float>> DeprecatedVelocityCurveEditor::GetPoints()
 {
+    std::vector<std::pair<float, float>> points;
+    if (!HasPointSpan())
+    {
+        // The shown points cannot be normalised: the curve is the one the parameters hold.
+        const int count = std::clamp(GetParameterController(mPointCountParamId).GetItemIndex() + 1, 0, mMaxPoints);
+        for (int i = 0; i < count; ++i)
+            points.emplace_back(
+                GetParameterController(mPointParamIds[static_cast<std::size_t>(2 * i)]).GetNormalizedValue(),
+                GetParameterController(mPointParamIds[static_cast<std::size_t>(2 * i + 1)]).GetNormalizedValue());
+        return points;
+    }
     const int s = GetCurrentPointSize();
     const float spanX = static_cast<float>(getWidth() - s);
     const float spanY = static_cast<float>(getHeight() - s);
-    std::vector<std::pair<float, float>> points;
     for (const DeprecatedBasicPoint* point : mPoints)
         points.emplace_back(static_cast<float>(point->getX()) / spanX,
                             1.0f - static_cast<float>(point->getY()) / spanY);

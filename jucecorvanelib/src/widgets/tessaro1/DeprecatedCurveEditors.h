@@ -143,8 +143,11 @@ public:
 
     /// The point count and every point's x and y, in point order, without notification.
     void WritePointsToParameters();
-    /// (x, y) of every point, normalised, y upwards.
-    std::vector<std::pair<float, float>> GetPoints() const;
+    /// (x, y) of every point, normalised, y upwards. An editor no larger than its points cannot
+    /// normalise them: it gives the curve its parameters hold (and writes nothing to them).
+    std::vector<std::pair<float, float>> GetPoints();
+    /// True when the editor is wider and higher than its points.
+    bool HasPointSpan() const noexcept;
 
     int GetMarkerLife(int note) const { return mMarkerLife.at(static_cast<std::size_t>(note)); }
 
@@ -157,6 +160,7 @@ private:
     std::vector<std::int32_t> mMarkerParamIds;
     std::array<int, kNoteCount> mMarkerLife{};
     std::array<float, kNoteCount> mMarkerPosition{};
+    bool mSpanRefusalLogged = false;
 };
 
 } // namespace Corvane::JuceCorvaneLib::DeclarativeUI

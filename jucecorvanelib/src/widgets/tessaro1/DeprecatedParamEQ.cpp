@@ -10,6 +10,7 @@
 #include "platform/audiomath/Decibels.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +22,9 @@ namespace Corvane::JuceCorvaneLib::DeclarativeUI
 namespace
 {
 
-constexpr const auto& kFreqTable = kParamEQFrequencyTable;
+/// Normalised frequency to Hz, 11 points over 10 steps.
+constexpr std::array<double, 11> kFreqTable{20.0,     130.105,  319.81,   661.677,   1204.197, 2018.0,
+                                            3242.058, 5129.896, 8095.801, 12761.026, 20000.0};
 constexpr int kFreqEntries = static_cast<int>(kFreqTable.size());
 /// Grid lines beyond this many per axis are not drawn (the counts come from the GUI file).
 constexpr int kMaxGridLines = 1000;

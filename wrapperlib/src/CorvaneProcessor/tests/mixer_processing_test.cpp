@@ -121,7 +121,9 @@ TEST(MixerParts, DuringATransitionEachInstanceOfSlotZeroIsFedTheParts)
         TestHostBlock block(128);
         ASSERT_TRUE(rig.Run(block));
         if (call == 3)
+        {
             EXPECT_NEAR(block.outputs[0][127], 0.125f + 0.5f * 0.5f, 1e-5f);
+        }
     }
     EXPECT_TRUE(rig.mixer->IsRecordActive(3));
 }

@@ -1,7 +1,9 @@
 // The editor view inside a window of the test's own on a virtual display: attach and removal
-// with and without the host's run loop, content scale on the real window, the parent resized
-// under the Cubase codes with the "VST2 Wrapper" host, visibility, a real key press into the
-// focused editor playing a note through the controller, and repeated attach/remove cycles.
+// with and without the host's run loop, content scale on the real window, the size pushed once
+// the host gave both its window and its frame (in either order), the parent resized under the
+// Cubase codes with the "VST2 Wrapper" host, visibility as the controller hears it, a real key
+// press into the focused editor playing a note through the controller, and repeated
+// attach/remove cycles.
 
 #include "helpers/BaseViewTestSupport.h"
 #include "helpers/HostWindowTestSupport.h"
@@ -14,9 +16,11 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #if defined(HAMMERCORE_LIBRARY)
 namespace
@@ -99,6 +103,35 @@ TEST_F(BaseViewDisplayTest, AttachEmbedsTheWindowAndHandsTheLoopToTheHost)
     EXPECT_EQ(loop.References(), 0u);
 }
 
+TEST_F(BaseViewDisplayTest, RemovalDetachesTheRootsOpenGLAndHidesTheRoot)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "not under AddressSanitizer (X client library and OpenGL driver)";
+#endif
+    HostedController host(u"Some Host");
+    ViewUnderTest t(host.controller.get());
+    t.root->withOpenGL = true;
+    TestFrame frame(nullptr);
+    Embed(*t.view, frame);
+    {
+        const platform::vst3::HostCallLock lock;
+        if (t.root->GetOpenGLContext() == nullptr)
+        {
+            GTEST_SKIP() << "no OpenGL context on the virtual display";
+        }
+        EXPECT_TRUE(t.root->isVisible());
+    }
+    LogCapture log({"exit"});
+    Unembed(*t.view);
+    EXPECT_EQ(log.CountMessage("exit", CLog::kDebug, "editorRemoved"), 1u);
+    const platform::vst3::HostCallLock lock;
+    EXPECT_EQ(t.root->GetOpenGLContext(), nullptr);
+    EXPECT_EQ(t.root->GetOwnRenderState().mContext, nullptr);
+    EXPECT_FALSE(t.root->isVisible());
+    EXPECT_FALSE(t.root->isOnDesktop());
+    EXPECT_FALSE(t.view->isVisible());
+}
+
 TEST_F(BaseViewDisplayTest, WithoutRunLoopTheModuleThreadKeepsRunning)
 {
     ViewUnderTest t(nullptr);
@@ -131,6 +164,49 @@ TEST_F(BaseViewDisplayTest, ContentScaleTwoDoublesTheWindowNotTheRoot)
     EXPECT_TRUE(WaitFor([&] { return WindowSize(mX, ours) == std::pair<unsigned, unsigned>{600, 400}; }, 2s))
         << WindowSize(mX, ours).first << "x" << WindowSize(mX, ours).second;
     Unembed(*t.view);
+}
+
+TEST_F(BaseViewDisplayTest, TheHostHearsTheSizeOnceItGaveWindowAndFrameInEitherOrder)
+{
+    // VST3 hosts give the frame first; the AAX bridge attaches first and gives the frame after.
+    for (const bool frameFirst : {true, false})
+    {
+        ViewUnderTest t(nullptr);
+        {
+            // The controller's createView sizes the root, and so the view, before the host has
+            // it; the root's size updates keep that design height.
+            const platform::vst3::HostCallLock lock;
+            t.root->SetSize(300, 200);
+            ASSERT_EQ(t.view->getHeight(), 200);
+        }
+        TestFrame frame(nullptr);
+        std::vector<std::array<int, 4>> pushes;
+        frame.onRequest = [&] {
+            const Steinberg::ViewRect& r = frame.lastRequest;
+            pushes.push_back({r.left, r.top, r.right, r.bottom});
+        };
+        const Window parent = MakeParent(640, 480);
+        if (frameFirst)
+        {
+            ASSERT_EQ(t.view->setFrame(&frame), Steinberg::kResultOk);
+        }
+        ASSERT_EQ(t.view->attached(AsParent(parent), kType), Steinberg::kResultOk);
+        if (frameFirst)
+        {
+            EXPECT_FALSE(pushes.empty()) << "pushed at the attach";
+        }
+        else
+        {
+            EXPECT_TRUE(pushes.empty()) << "no frame at the attach";
+            ASSERT_EQ(t.view->setFrame(&frame), Steinberg::kResultOk);
+            EXPECT_FALSE(pushes.empty()) << "pushed when the frame came";
+        }
+        if (!pushes.empty())
+        {
+            EXPECT_EQ(pushes.front(), (std::array<int, 4>{0, 0, 300, 200})) << frameFirst;
+        }
+        Unembed(*t.view);
+    }
 }
 
 TEST_F(BaseViewDisplayTest, RefusedResizeResizesTheParentOnlyForCubaseUnderTheVst2Wrapper)
@@ -182,16 +258,25 @@ TEST_F(BaseViewDisplayTest, RefusedResizeResizesTheParentOnlyForCubaseUnderTheVs
 
 TEST_F(BaseViewDisplayTest, UnmappingTheParentHidesTheEditor)
 {
-    ViewUnderTest t(nullptr);
+    // The controller hears each change of the host window's visibility.
+    HostedController host(u"Some Host");
+    const auto controllerSees = [&](bool visible) {
+        const platform::vst3::HostCallLock lock;
+        return host.controller->IsSlotGuiVisible(0) == visible;
+    };
+    ViewUnderTest t(host.controller.get());
     TestFrame frame(nullptr);
     const Window parent = Embed(*t.view, frame);
     EXPECT_TRUE(WaitFor([&] { return t.view->IsHostWindowVisible(); }, 1s));
+    EXPECT_TRUE(WaitFor([&] { return controllerSees(true); }, 2s));
     ::XUnmapWindow(mX, parent);
     ::XFlush(mX);
     EXPECT_TRUE(WaitFor([&] { return !t.view->IsHostWindowVisible(); }, 200ms));
+    EXPECT_TRUE(WaitFor([&] { return controllerSees(false); }, 2s));
     ::XMapWindow(mX, parent);
     ::XFlush(mX);
     EXPECT_TRUE(WaitFor([&] { return t.view->IsHostWindowVisible(); }, 200ms));
+    EXPECT_TRUE(WaitFor([&] { return controllerSees(true); }, 2s));
     EXPECT_EQ(t.view->removed(), Steinberg::kResultOk);
     EXPECT_TRUE(WaitFor([&] { return !t.view->IsHostWindowVisible(); }, 1s));
     t.view->setFrame(nullptr);

@@ -1,12 +1,14 @@
 // The editor view without a display: platform types and attach refusals, sizes in physical
-// pixels, the editor-wide shortcuts, undo and the computer keyboard through a real controller,
-// the notice an undo or redo leaves in the message area, the rebuild without a browser
-// controller, and the standalone application's listener.
+// pixels, the view's place after a size push, the root's pushes of a changed size only, the
+// tooltip hidden when the window loses the focus, the editor-wide shortcuts, undo and the
+// computer keyboard through a real controller, the notice an undo or redo leaves in the message
+// area, the rebuild without a browser controller, and the standalone application's listener.
 
 #include "helpers/BareBuilder.h"
 #include "helpers/BaseViewTestSupport.h"
 #include "helpers/RecordingBrowserView.h"
 #include "basictools/tests/helpers/TempTree.h"
+#include "jucecorvanelib/src/DeclarativeUI/TooltipManager.h"
 #include "jucecorvanelib/src/PresetBrowser/IBrowserViews.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "basictools/tests/helpers/LogCapture.h"
@@ -89,6 +91,23 @@ TEST_F(BaseViewTest, OnlyTheX11TypeAttachesAndRefusalsAreLogged)
     EXPECT_EQ(t.view->GetParentWindow(), 0u);
 }
 
+TEST_F(BaseViewTest, RemovalHidesRootAndViewAndTellsTheControllerOnce)
+{
+    HostedController host(u"Some Host");
+    ViewUnderTest t(host.controller.get());
+    {
+        const platform::vst3::HostCallLock lock;
+        t.root->setVisible(true);
+        t.view->setVisible(true);
+    }
+    LogCapture log({"exit"});
+    EXPECT_EQ(t.view->removed(), Steinberg::kResultOk);
+    EXPECT_EQ(log.CountMessage("exit", CLog::kDebug, "editorRemoved"), 1u);
+    const platform::vst3::HostCallLock lock;
+    EXPECT_FALSE(t.root->isVisible());
+    EXPECT_FALSE(t.view->isVisible());
+}
+
 TEST_F(BaseViewTest, SizesAreTheRootsInPhysicalPixels)
 {
     {
@@ -147,6 +166,89 @@ TEST_F(BaseViewTest, SizesAreTheRootsInPhysicalPixels)
     EXPECT_EQ(Corners(frame.lastRequest), (Rect{0, 0, 600, 520}));
     EXPECT_EQ(view.getHeight(), 260);
     view.setFrame(nullptr);
+}
+
+TEST_F(BaseViewTest, AfterASizePushOnlyWavelabCodesPutTheViewAtTheOrigin)
+{
+    // The view takes the root's size where it is; Wavelab hosts want it at the origin too.
+    struct Case
+    {
+        int hostCode;
+        bool atOrigin;
+    };
+    for (const Case& c : {Case{0, false}, Case{27, false}, Case{31, false}, Case{32, true}, Case{34, true},
+                          Case{36, true}, Case{37, false}})
+    {
+        ViewUnderTest t(nullptr);
+        DevazBaseView& view = *t.view;
+        view.SetHostCode(c.hostCode);
+        TestFrame frame(nullptr);
+        ASSERT_EQ(view.setFrame(&frame), Steinberg::kResultOk);
+        {
+            const platform::vst3::HostCallLock lock;
+            t.root->setSize(300, 260);
+            view.setTopLeftPosition(15, 25);
+            frame.requests = 0;
+            view.ResizeToRoot(true);
+        }
+        EXPECT_EQ(frame.requests, 1) << c.hostCode;
+        EXPECT_EQ(view.getBounds(), c.atOrigin ? juce::Rectangle<int>(0, 0, 300, 260)
+                                               : juce::Rectangle<int>(15, 25, 300, 260))
+            << c.hostCode;
+        view.setFrame(nullptr);
+    }
+}
+
+TEST_F(BaseViewTest, TheRootPushesOnlyAChangeOfSizeAndPutsTheViewAtTheOrigin)
+{
+    ViewUnderTest t(nullptr);
+    DevazBaseView& view = *t.view;
+    TestFrame frame(nullptr);
+    std::vector<int> lastHeightsDuringPushes;
+    frame.onRequest = [&] { lastHeightsDuringPushes.push_back(view.GetLastPushedHeight()); };
+    ASSERT_EQ(view.setFrame(&frame), Steinberg::kResultOk);
+    const platform::vst3::HostCallLock lock;
+    t.root->UpdateChildrenBounds();
+    EXPECT_EQ(frame.requests, 0) << "the root's layouts at the view's size push nothing";
+
+    view.setTopLeftPosition(15, 25);
+    t.root->setSize(300, 260);
+    EXPECT_EQ(frame.requests, 1);
+    EXPECT_EQ(Corners(frame.lastRequest), (Rect{0, 0, 300, 260}));
+    EXPECT_EQ(view.getBounds(), juce::Rectangle<int>(0, 0, 300, 260));
+    EXPECT_EQ(lastHeightsDuringPushes, std::vector<int>{200}) << "the height before the push, while it runs";
+    EXPECT_EQ(view.GetLastPushedHeight(), 260);
+
+    EXPECT_EQ(t.root->ResizeBaseView(), 260);
+    EXPECT_EQ(frame.requests, 1) << "the same size again";
+    view.setFrame(nullptr);
+}
+
+TEST_F(BaseViewTest, LosingTheWindowFocusHidesTheShownTooltip)
+{
+    // A tooltip manager whose shown tooltip the test chooses.
+    struct ShownTooltip : Corvane::JuceCorvaneLib::DeclarativeUI::TooltipManager
+    {
+        void Show(Corvane::JuceCorvaneLib::DeclarativeUI::SmartComponent* component) { mCurrent = component; }
+    } tooltips;
+    Corvane::JuceCorvaneLib::DeclarativeUI::SmartComponent widget("widget");
+    BareBuilder builder(nullptr, nullptr, nullptr, 0);
+    builder.GetShared().mParamTooltipManager = &tooltips;
+    {
+        const platform::vst3::HostCallLock lock;
+        tooltips.Show(&widget);
+    }
+    // The view starts focused; without a window of its own it has no focus at the first poll.
+    ViewUnderTest t(nullptr, &builder);
+    const platform::vst3::HostCallLock lock;
+    t.view->timerCallback();
+    EXPECT_FALSE(t.view->IsWindowFocused());
+    EXPECT_EQ(tooltips.GetCurrent(), nullptr) << "the focus was lost: the tooltip is hidden";
+    tooltips.Show(&widget);
+    t.view->timerCallback();
+    EXPECT_EQ(tooltips.GetCurrent(), &widget) << "no change of focus, nothing hidden";
+    builder.GetShared().mParamTooltipManager = nullptr;
+    t.view->SetBuilder(nullptr);
 }
 
 TEST_F(BaseViewTest, ShortcutsWithoutControllerOrBuilder)
@@ -511,6 +613,27 @@ TEST_F(BaseViewTest, AnUndoOrRedoByKeyLeavesItsNoticeInTheMessageArea)
         std::this_thread::sleep_for(std::chrono::milliseconds(250)); // past the grouping window
         undo.AddLambdaChange([] { return true; }, [] { return true; }, longName);
         ASSERT_EQ(undo.GetTransactionName(undo.GetPosition()), longName);
+        // Multi-byte names are counted and cut in characters: 200 characters of one and three
+        // bytes lose their tail after 146 of them; 149 two-byte characters (298 bytes) stay whole.
+        std::string mixed, accents;
+        for (int i = 0; i < 100; ++i)
+            mixed += "a\xE2\x82\xAC";
+        for (int i = 0; i < 149; ++i)
+            accents += "\xC3\xA9";
+        std::string mixedCut;
+        for (int i = 0; i < 73; ++i)
+            mixedCut += "a\xE2\x82\xAC";
+        for (const std::string& name : {mixed, accents})
+        {
+            undo.BeginNamedTransaction(name, true);
+            undo.AddLambdaChange([] { return true; }, [] { return true; }, "step");
+            undo.EndNamedTransaction(false);
+        }
+        ASSERT_EQ(undo.GetTransactionName(undo.GetPosition()), accents);
+        EXPECT_TRUE(t.view->keyPressed(KeyPress('z', kCtrl, 'z')));
+        EXPECT_EQ(label->GetText(), "\"" + accents + "\" Undone !");
+        EXPECT_TRUE(t.view->keyPressed(KeyPress('z', kCtrl, 'z')));
+        EXPECT_EQ(label->GetText(), "\"" + mixedCut + "...\" Undone !");
         EXPECT_TRUE(t.view->keyPressed(KeyPress('z', kCtrl, 'z')));
         EXPECT_EQ(label->GetText(), "\"" + longName.substr(0, 146) + "...\" Undone !");
     }

@@ -89,6 +89,64 @@ TEST_F(ComputerKeyboardTest, OctaveKeysStopAtTheirLimitsAndReleaseFirst)
     EXPECT_FALSE(keyboard.HandleKeyPress('x', 45));
 }
 
+TEST_F(ComputerKeyboardTest, EveryKeyOfTheTablePlaysItsNote)
+{
+    struct Row
+    {
+        char usKey;
+        int scanCode;
+        int note;
+    };
+    const Row rows[] = {{'a', 30, 48}, {'w', 17, 49}, {'s', 31, 50}, {'e', 18, 51}, {'d', 32, 52},
+                        {'f', 33, 53}, {'t', 20, 54}, {'g', 34, 55}, {'y', 21, 56}, {'h', 35, 57},
+                        {'u', 22, 58}, {'j', 36, 59}, {'k', 37, 60}, {'o', 24, 61}, {'l', 38, 62}};
+    auto keyboard = MakeKeyboard();
+    for (int octave : {0, 2})
+    {
+        while (keyboard.GetOctaveOffset() < octave)
+            ASSERT_TRUE(keyboard.HandleKeyPress('x', 45));
+        for (const Row& row : rows)
+        {
+            EXPECT_EQ(UsLayoutScanCode(row.usKey), row.scanCode) << row.usKey;
+            notes.clear();
+            EXPECT_TRUE(keyboard.HandleKeyPress(row.usKey, row.scanCode)) << row.usKey;
+            keyboard.ReleaseAllNotes();
+            const int sent = row.note + 12 * octave;
+            EXPECT_EQ(notes, (std::vector<Note>{{sent, true, false}, {sent, false, true}})) << row.usKey;
+        }
+    }
+    // The keys between them play nothing.
+    for (int scanCode : {16, 19, 23, 25, 39})
+        EXPECT_FALSE(keyboard.HandleKeyPress('q', scanCode)) << scanCode;
+}
+
+TEST_F(ComputerKeyboardTest, TimerReleasesKeysWhoseUpWasMissedUnderAModalComponent)
+{
+    auto keyboard = MakeKeyboard();
+    EXPECT_TRUE(keyboard.isTimerRunning());
+    EXPECT_EQ(keyboard.getTimerInterval(), 50);
+    keyboard.SetKeyDownQuery([this](int code) { return down.count(code) > 0; });
+    down = {'a', 'w'};
+    keyboard.HandleKeyPress('a', 30);
+    keyboard.HandleKeyPress('w', 17);
+    down.erase('a'); // its key-up never reached the editor
+
+    // No modal component: key-up events arrive, the timer leaves the keys alone.
+    keyboard.timerCallback();
+    EXPECT_EQ(notes.size(), 2u);
+
+    juce::Component modal;
+    modal.enterModalState(false);
+    ASSERT_GT(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    keyboard.timerCallback();
+    EXPECT_EQ(notes, (std::vector<Note>{{48, true, false}, {49, true, false}, {48, false, true}}));
+    down.clear();
+    keyboard.timerCallback();
+    modal.exitModalState(0);
+    EXPECT_EQ(notes.back(), (Note{49, false, true}));
+    EXPECT_EQ(notes.size(), 4u);
+}
+
 TEST_F(ComputerKeyboardTest, DisabledOrModifiedKeysAreNotConsumed)
 {
     struct Row

@@ -6,9 +6,12 @@
 
 #include "basictools/tests/helpers/CExceptionCheck.h"
 #include "wrapperlib/src/GUI/DevazGuiParamController.h"
+#include "wrapperlib/src/GUI/MidiViews/CorvaneToolbarMidiConfig.h"
+#include "wrapperlib/src/GUI/ParamSelector.h"
 
 #include "helpers/ActionsTestHarness.h"
 
+#include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
 #include "basictools/xml/XmlDocument.h"
 #include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"
@@ -17,10 +20,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 using namespace Corvane;
 using namespace Corvane::WrapperLib;
@@ -39,6 +44,19 @@ public:
     std::vector<int32_t> mUpdates;
 };
 
+/// A manager that has no live parameter for one id of the instrument.
+class UnregisteredParams : public FakeParamManager
+{
+public:
+    ParamInterface& GetParam(ParamId id) override
+    {
+        if (id == mMissing)
+            throw std::out_of_range("ParamInterface " + std::to_string(id) + " not found");
+        return FakeParamManager::GetParam(id);
+    }
+    ParamId mMissing = kInvalidParamId;
+};
+
 class DevazBuilderTest : public ::testing::Test
 {
 protected:
@@ -47,6 +65,7 @@ protected:
         mCutoff = mInstrument.AddFloat("Cutoff", false, 0.5f);
         mHelper = mInstrument.AddFloat("MIDI CC helper 3", false, 0.25f);
         mMode = mInstrument.AddDiscrete("Mode", true, {"A", "B"}, 0.5f);
+        mInstrument.AddData("Curve", 4);
         for (uint32_t slot = 0; slot < kMaxInstrumentSlots; ++slot)
             mParams.mSlotInstruments[slot] = mInstrument.Id();
         mRoot.setSize(100, 100);
@@ -127,6 +146,40 @@ TEST_F(DevazBuilderTest, ASlotGuiKeepsTheMidiToolbarsPlaceEmptyWithoutItsChildre
     EXPECT_FALSE(buildChildren) << "the placeholder's children are not built";
 }
 
+namespace
+{
+/// A builder of another layer (the developer tools'), which takes the plug-in builder's rows.
+class OtherLayerBuilder : public JuceCorvaneLib::DeclarativeUI::UIBuilder
+{
+public:
+    using UIBuilder::UIBuilder;
+    using SmartComponent = JuceCorvaneLib::DeclarativeUI::SmartComponent;
+    using IParameterController = JuceCorvaneLib::DeclarativeUI::IParameterController;
+    using IViewControlled = JuceCorvaneLib::DeclarativeUI::IViewControlled;
+    std::unique_ptr<IParameterController> CreateParameterController(int32_t, SmartComponent*, IViewControlled*) override
+    {
+        return nullptr;
+    }
+    void RebindParameterController(IParameterController&, int32_t, IViewControlled*) override {}
+};
+} // namespace
+
+TEST_F(DevazBuilderTest, TheMidiRowsRunInABuilderThatCopiedThem)
+{
+    auto devaz = Builder(0);
+    JuceCorvaneLib::DeclarativeUI::SmartComponent otherRoot("other");
+    OtherLayerBuilder other(nullptr, nullptr, &otherRoot, 0);
+    other.CopyWidgetRowsFrom(*devaz);
+    XmlDocument document("<toolbar_midiconfig title=\"MIDI Toolbar\"/>", false, "toolbar");
+    bool buildChildren = true;
+    std::unique_ptr<JuceCorvaneLib::DeclarativeUI::SmartComponent> toolbar(
+        other.CreateComponent(document.GetFirstNode(), "toolbar_midiconfig", "MIDI Toolbar", buildChildren));
+    EXPECT_NE(dynamic_cast<CorvaneToolbarMidiConfig*>(toolbar.get()), nullptr);
+    // The product's rows that need the plug-in's builder make nothing elsewhere.
+    bool flag = true;
+    EXPECT_EQ(other.CreateComponent(document.GetFirstNode(), ParamSelector::kTag, "s", flag), nullptr);
+}
+
 TEST_F(DevazBuilderTest, ControllersAreThePluginsAndRebindMovesTheirRegistration)
 {
     auto builder = Builder(0);
@@ -184,16 +237,43 @@ TEST_F(DevazBuilderTest, ListingGoesToTheDesktopWithSlotIds)
     const std::string cutoff = "Param: Cutoff               - Id:1000000              - Val: 0.75                \n";
     const std::string helper = "Param: MIDI CC helper 3     - Id:1000001              - Val: 0.25                \n";
     const std::string mode = "Param: Mode                 - Id:2148483648           - Val: 0.5                 \n"
-                             " ---- A\n ---- B\n";
-    builder->DumpParameterInfos(false);
+                             " ---- A\n ---- B\n"
+                             "Param: Curve                - Id:2148483649           - Val: 0                   \n";
+    {
+        LogCapture log({"gui", "internal"});
+        builder->DumpParameterInfos(false);
+        EXPECT_EQ(log.CountMessage("gui", CLog::kNotice, "Parameters Infos"), 1u);
+        EXPECT_EQ(log.CountMessage("gui", CLog::kNotice, "Parameters Infos Done"), 1u);
+        // "Curve" holds data: it lists 0 without a false error in the log.
+        EXPECT_EQ(log.CountMessage("internal", CLog::kError, "GetFloat called on a ParamValue containing data."), 0u);
+        const std::vector<std::string> lines = log.Lines();
+        const auto at = [&](const std::string& text) {
+            return std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+                return line.size() > text.size() && line.compare(line.size() - text.size() - 1, text.size(), text) == 0;
+            });
+        };
+        EXPECT_LT(at("Parameters Infos"), at("Parameters Infos Done"));
+    }
     EXPECT_EQ(read(), cutoff + mode);
     builder->DebugHook(1); // the developer hook includes the helpers
     EXPECT_EQ(read(), cutoff + helper + mode);
 
-    // No desktop: nothing written, nothing thrown.
+    // A listed id without a live parameter shows -1, and the listing goes on.
+    UnregisteredParams partial;
+    partial.mSlotInstruments = mParams.mSlotInstruments;
+    partial.mMissing = AddSlotToParamId(mCutoff, 1);
+    auto unregistered = std::make_unique<DevazUIBuilder>(nullptr, nullptr, &mRoot, 1);
+    unregistered->SetBackReferences(&partial, nullptr, 1);
+    unregistered->DumpParameterInfos(false);
+    EXPECT_EQ(read(), "Param: Cutoff               - Id:1000000              - Val: -1                  \n" + mode);
+
+    // No desktop: nothing written, nothing thrown; both lines are still logged.
     std::filesystem::remove_all(tree.Path("Desktop"));
+    LogCapture log({"gui"});
     builder->DumpParameterInfos(true);
     EXPECT_FALSE(std::filesystem::exists(listing));
+    EXPECT_EQ(log.CountMessage("gui", CLog::kNotice, "Parameters Infos"), 1u);
+    EXPECT_EQ(log.CountMessage("gui", CLog::kNotice, "Parameters Infos Done"), 1u);
     unsetenv(platform::kKnownFoldersRootVariable);
 }
 

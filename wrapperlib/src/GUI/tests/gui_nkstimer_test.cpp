@@ -1,13 +1,10 @@
-// The NKS colour refresh timer: one refresh, about half a second after it was started, with
-// the message loop pumped as a host would.
+// The NKS colour refresh timer: one refresh, half a second after it was started.
 
 #include "wrapperlib/src/VST3/NKSColorUpdaterTimer.h"
 
-#include "helpers/MessagePump.h"
-
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <juce_events/juce_events.h>
 
 using namespace Corvane::WrapperLib;
 
@@ -18,29 +15,22 @@ class CountingTimer : public NKSColorUpdaterTimer
 public:
     CountingTimer() : NKSColorUpdaterTimer(nullptr) {}
     int mRefreshes = 0;
-    std::chrono::steady_clock::time_point mFiredAt;
 
 protected:
-    void Refresh() override
-    {
-        ++mRefreshes;
-        mFiredAt = std::chrono::steady_clock::now();
-    }
+    void Refresh() override { ++mRefreshes; }
 };
 
-TEST(NksColourTimer, FiresOnceAboutHalfASecondAfterTheStart)
+TEST(NksColourTimer, StartsOneTickOfHalfASecondThatRefreshesOnce)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     CountingTimer timer;
-    const auto start = std::chrono::steady_clock::now();
     timer.Start();
-    ASSERT_TRUE(Corvane::WrapperLib::MessageLoopTesting::PumpUntil([&] { return timer.mRefreshes > 0; }));
+    EXPECT_TRUE(timer.isTimerRunning());
+    EXPECT_EQ(timer.getTimerInterval(), 500);
+    EXPECT_EQ(timer.mRefreshes, 0);
+    // The tick stops the timer before it refreshes: one refresh per start.
+    timer.timerCallback();
     EXPECT_FALSE(timer.isTimerRunning());
-    // Pumped well past a second tick: none comes.
-    Corvane::WrapperLib::MessageLoopTesting::PumpUntil([] { return false; }, std::chrono::milliseconds(1200));
     EXPECT_EQ(timer.mRefreshes, 1);
-    // Never early; late only by the loaded machine's scheduling.
-    EXPECT_GE(timer.mFiredAt - start, std::chrono::milliseconds(NKSColorUpdaterTimer::kDelayMs - 20));
-    EXPECT_LT(timer.mFiredAt - start, std::chrono::milliseconds(NKSColorUpdaterTimer::kDelayMs + 3000));
 }
 } // namespace

@@ -11,9 +11,12 @@
 #include "jucecorvanelib/src/widgets/files/FileNavigator.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/DeclarativeUI/MidiAssignable.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Params/ParameterDescriptors.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -26,6 +29,10 @@ namespace
 using namespace Corvane::WrapperLib::ActionsTesting;
 using namespace Corvane::WrapperLib::GuiControllerTesting;
 using Corvane::JuceCorvaneLib::MidiAssignable;
+using Corvane::WrapperLib::MappingFamily;
+using Corvane::WrapperLib::MappingFamilyConfig;
+using Corvane::WrapperLib::MappingSourceInfo;
+using Corvane::WrapperLib::ParamMappingMgr;
 
 /// A test instrument with the slot-0 parameters that drive assignment indicators.
 class ControllerTest : public ::testing::Test
@@ -145,6 +152,23 @@ TEST_F(ControllerTest, GesturesCarryTheRegistrationOriginAndNotifyOnlyWhenAsked)
     EXPECT_EQ(data.Controller().GetData().size(), 5u);
 }
 
+TEST_F(ControllerTest, AFloatWriteIsLoggedWithTheParametersNameAndId)
+{
+    RecordingOwner owner(mGenerator, {mKnob});
+    RecordingOwner data(mGenerator, {mAssignment});
+    LogCapture log({"gui"});
+    owner.Controller().SetValue(0.75f, false);
+    const uint8_t bytes[4] = {1, 2, 3, 4};
+    data.Controller().SetData(bytes, false);
+    EXPECT_TRUE(log.HasMessage("gui", CLog::kInfo,
+                               "Gui change to 0.75 - update value for parameter Cutoff id:" + std::to_string(mKnob)));
+    const std::vector<std::string> lines = log.Lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.find("Gui change to ") != std::string::npos; }),
+              1)
+        << "a data write is not logged";
+}
+
 TEST_F(ControllerTest, FileNavigatorKeepsTheChosenFolderInItsDataParameter)
 {
     using Corvane::JuceCorvaneLib::FileChooserRunner;
@@ -207,6 +231,11 @@ TEST_F(ControllerTest, ValueTexts)
         {"Hz-kHz_prec-0-2", {}, 0.0f, "440", "440 Hz"},
         {"Hz-kHz_prec-0-2", {}, 0.0f, "12000", "12.00 kHz"},
         {"Hz-kHz", {}, 0.0f, "440", "440.0 Hz"},
+        // Half-way texts round as the float they read as: 0.1255f * 1000 is just below 125.5,
+        // and 999.99999999 reads as 1000.0f.
+        {"s-ms", {}, 0.0f, "0.1255", "125 ms"},
+        {"Hz-kHz", {}, 0.0f, "999.99999999", "1.00 kHz"},
+        {"ms-s", {}, 0.0f, "999.99999999", "1.00 s"},
         {"ms", {}, 0.0f, "12.5", "12.5 ms"},
         {"", {}, 0.0f, "12.5", "12.5"},
         // A precision that is no digit, or a plain text that is no number: the general form.
@@ -353,6 +382,92 @@ TEST_F(ControllerTest, Indicators)
                                           wrong + ", is " + std::to_string(c.value.GetSize()) + " should be :" +
                                               expectedSize);
         EXPECT_EQ(found, c.logged != nullptr) << c.name;
+    }
+}
+
+// The marks that depend on what the knob drives as a single-mapping source, over a real
+// mapping manager: a plain parameter, or a macro (a target of several entries).
+TEST_F(ControllerTest, IndicatorsFollowTheSingleMappedTarget)
+{
+    using Marks = MidiAssignable::Marks;
+    using Kinds = MidiAssignable::Kinds;
+    ParamDescriptor macroDescriptor;
+    macroDescriptor.mName = "Macro 2";
+    macroDescriptor.SetMappingRole(kRoleMappable);
+    macroDescriptor.mMappingCount = 2;
+    const ParamId drivenMacro = mInstrument.Add(macroDescriptor, false);
+    const ParamId mappingParam = mInstrument.AddData("Cutoff_Mapped", 4);
+    InstrumentParamDescProxy proxy;
+    ParamMappingMgr mapping(mManager, proxy);
+    MappingFamilyConfig config;
+    config.name = "Single";
+    mapping.mSlots[0].sources[mKnob] = MappingSourceInfo{&config, "Cutoff", "Cutoff_Mapped", 1, -1};
+    MappingFamily& family = mapping.mSlots[0].families["Single"];
+    family.mappingIds = {mappingParam};
+    family.owners = {mKnob};
+    TestGenerator generator(mManager, &mapping);
+
+    struct Case
+    {
+        const char* name;
+        ParamId drives;
+        Kinds kinds;
+        ParamId param;
+        ParamValue value;
+        bool mapMode = false;
+        bool ownerMacro = false;
+        Marks expected{};
+        std::pair<int32_t, int32_t> assignment{-1, -1};
+    };
+    const Kinds midi{true, false, false, false};
+    const Kinds mappable{false, true, false, false};
+    const Kinds mapAssignable{false, false, true, false};
+    Marks selected;
+    selected.mSelectedForMidiCC = true;
+    Marks mapOn;
+    mapOn.mMapMode = true;
+    Marks rawOnly;
+    rawOnly.mRawMapMode = true;
+    const auto id = [](ParamId p) { return static_cast<float>(p); };
+    const std::vector<Case> cases = {
+        {"map mode selects the plain target", mOther, midi, mSelection, id(mOther), true, false, selected},
+        {"map mode: a macro target is no selection", drivenMacro, midi, mSelection, id(drivenMacro), true},
+        {"map mode: the knob itself is no selection", mOther, midi, mSelection, id(mKnob), true},
+        {"map mode on a plain target", mOther, mappable, mMapMode, 1.0f, false, false, mapOn},
+        {"map mode shared with a macro", drivenMacro, mappable, mMapMode, 1.0f},
+        {"map mode shared, raw mark kept", drivenMacro, mapAssignable, mMapMode, 1.0f, false, false, rawOnly},
+        {"record of the single mapped target", mOther, midi, mAssignment, Record({mOther, 7, 2}, 24), false, false, {},
+         {7, 2}},
+        {"record of the owner's macro", mOther, midi, mAssignment, Record({mMacro, 5, 1}, 24), false, true, {}, {5, 1}},
+        {"record of another parameter", mOther, midi, mAssignment, Record({drivenMacro, 5, 1}, 24)},
+    };
+    const ActionElement widget("<knob macro-param-id=\"Macro 1\"/>");
+    auto marksOf = [](const Marks& m) {
+        return std::make_tuple(m.mLearnMode, m.mSelectedForMidiCC, m.mMacroAssigned, m.mAssignTarget, m.mMapMode,
+                               m.mRawMapMode, m.mTransferMode, m.mTransferSource);
+    };
+    for (const Case& c : cases)
+    {
+        const int32_t stored = c.drives;
+        mManager.SetQuietly(mappingParam, ParamValue(&stored, sizeof(stored)));
+        mManager.SetQuietly(mMapMode, c.mapMode ? 1.0f : 0.0f);
+        RecordingOwner owner(generator, {mKnob});
+        if (c.ownerMacro)
+        {
+            UI::SShared build;
+            build.mParamIdResolver = [this](const std::string&, const std::string&, bool&) { return mMacro; };
+            owner.SetIViewControlledAttributes(widget.Node(), "knob", build, {}, &owner, false);
+            ASSERT_NE(owner.GetMacroController(), nullptr);
+        }
+        MidiAssignable& indicator = owner.GetEntries().front().mMidiAssignable;
+        indicator.SetController(&owner.Controller());
+        indicator.GetKinds() = c.kinds;
+
+        mManager.Edit(c.param, c.value, 0);
+
+        EXPECT_EQ(marksOf(indicator.GetMarks()), marksOf(c.expected)) << c.name;
+        EXPECT_EQ(std::make_pair(indicator.GetAssignedController(), indicator.GetAssignedChannel()), c.assignment)
+            << c.name;
     }
 }
 

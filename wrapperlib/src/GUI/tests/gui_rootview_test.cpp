@@ -1,5 +1,6 @@
 // The plug-in's root view: arrow-key signals, the splash signal, the size updater of an editor
-// view, the height policy over a display of the test's choice, and the shared look and feel of
+// view and its delay in NKS hosts, the height policy over a display of the test's choice and
+// over a virtual display's own, the repaint after a size update, and the shared look and feel of
 // the GUI runtime.
 
 #include "helpers/BareBuilder.h"
@@ -10,10 +11,12 @@
 #include "jucecorvanelib/src/graphics/ALookAndFeel.h"
 #include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 #include "jucecorvanelib/src/builder/BaseView.h"
+#include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,10 +39,9 @@ template <class Signature> boost::signals2::signal<Signature>& NamedSignal(Signa
 /// An editor view of the plug-in as the root view sees it.
 struct FakeEditorView : BaseView, IDevazBaseView
 {
-    explicit FakeEditorView(bool nks, UIBuilder* builder = nullptr) : BaseView(builder, nullptr, true), nksHost(nks) {}
+    explicit FakeEditorView(UIBuilder* builder = nullptr) : BaseView(builder, nullptr, true) {}
     void OpenAboutBox() override { ++aboutBoxes; }
     ParamMappingMgr* GetParamMappingMgr() override { return nullptr; }
-    bool IsNksHost() const override { return nksHost; }
     /// The host keeps the window where it is.
     int ResizeThroughHost(int width, int height) override
     {
@@ -48,7 +50,6 @@ struct FakeEditorView : BaseView, IDevazBaseView
         return height;
     }
     void RefreshLayout() override { ++layoutRefreshes; }
-    bool nksHost;
     int aboutBoxes = 0;
     int pushes = 0;
     int layoutRefreshes = 0;
@@ -57,7 +58,15 @@ struct FakeEditorView : BaseView, IDevazBaseView
 class RootView : public ::testing::Test
 {
 protected:
+    /// A builder marked as running in an NKS host, or not.
+    UIBuilder* Builder(bool nks)
+    {
+        mBuilder.SetNksHost(nks);
+        return &mBuilder;
+    }
+
     juce::ScopedJuceInitialiser_GUI mJuce;
+    GuiTesting::BareBuilder mBuilder{nullptr, nullptr, nullptr, 0};
     DevazViewComp mView;
 };
 
@@ -103,15 +112,18 @@ TEST_F(RootView, SizeUpdaterOnlyForTheEditorView)
     {
         const char* what;
         bool editorView;
-        bool nks;
+        bool withBuilder;
+        bool nks; // the builder's mark
         int runningTimer; // -1: no size updater
     };
-    for (const Case& c : {Case{"plain base view", false, false, -1}, Case{"editor view", true, false, 0},
-                          Case{"editor view in an NKS host", true, true, 1}})
+    for (const Case& c : {Case{"plain base view", false, true, true, -1}, Case{"editor view", true, true, false, 0},
+                          Case{"editor view in an NKS host", true, true, true, 1},
+                          Case{"editor view without a builder", true, false, false, 0}})
     {
         SCOPED_TRACE(c.what);
-        std::unique_ptr<BaseView> view = c.editorView ? std::make_unique<FakeEditorView>(c.nks)
-                                                      : std::make_unique<BaseView>(nullptr, nullptr, true);
+        UIBuilder* builder = c.withBuilder ? Builder(c.nks) : nullptr;
+        std::unique_ptr<BaseView> view = c.editorView ? std::make_unique<FakeEditorView>(builder)
+                                                      : std::make_unique<BaseView>(builder, nullptr, true);
         loaded = 0;
         mView.SetBaseView(view.get());
         EXPECT_EQ(loaded, 1);
@@ -128,9 +140,36 @@ TEST_F(RootView, SizeUpdaterOnlyForTheEditorView)
     }
 }
 
+TEST_F(RootView, InAnNksHostEveryLayoutDelaysTheSizeUpdateByOneSecond)
+{
+    for (const bool nks : {false, true})
+    {
+        SCOPED_TRACE(nks ? "NKS host" : "other host");
+        FakeEditorView editor(Builder(nks));
+        mView.SetBaseView(&editor);
+        SizeUpdaterTimer& updater = *mView.GetSizeUpdater();
+        if (nks)
+        {
+            // The delay's end starts the 100 ms poll.
+            updater.timerCallback(1);
+            EXPECT_FALSE(updater.isTimerRunning(1));
+            EXPECT_TRUE(updater.isTimerRunning(0));
+            EXPECT_EQ(updater.getTimerInterval(0), 100);
+        }
+        for (int layout = 0; layout < 2; ++layout)
+        {
+            mView.UpdateChildrenBounds();
+            EXPECT_EQ(updater.isTimerRunning(0), !nks) << layout;
+            EXPECT_EQ(updater.isTimerRunning(1), nks) << layout;
+            EXPECT_EQ(updater.getTimerInterval(nks ? 1 : 0), nks ? 1000 : 100) << layout;
+        }
+        mView.SetBaseView(nullptr);
+    }
+}
+
 TEST_F(RootView, SizePushedToTheEditorViewAndSlotsNeedIt)
 {
-    FakeEditorView editor(false);
+    FakeEditorView editor;
     mView.setBounds(0, 0, 300, 200);
     mView.SetBaseView(&editor);
     EXPECT_EQ(mView.ResizeBaseView(), 200);
@@ -149,6 +188,18 @@ TEST_F(RootView, SizePushedToTheEditorViewAndSlotsNeedIt)
     mView.SetBaseView(nullptr);
 }
 
+/// Counts the repaints of a component (JUCE invalidates a component's cached image on each, and
+/// on each resize of a component that is not on the screen).
+struct CountingImage final : juce::CachedComponentImage
+{
+    explicit CountingImage(int& count) : repaints(count) {}
+    void paint(juce::Graphics&) override {}
+    bool invalidateAll() override { return ++repaints > 0; }
+    bool invalidate(const juce::Rectangle<int>&) override { return ++repaints > 0; }
+    void releaseResources() override {}
+    int& repaints;
+};
+
 /// The root on a visible editor view whose top is at screen y 100, over one display whose user
 /// area starts at y 0.
 class HeightPolicy : public ::testing::Test
@@ -156,7 +207,8 @@ class HeightPolicy : public ::testing::Test
 protected:
     void Tie(bool nks)
     {
-        mEditor = std::make_unique<FakeEditorView>(nks, &mBuilder);
+        mBuilder.SetNksHost(nks);
+        mEditor = std::make_unique<FakeEditorView>(&mBuilder);
         mEditor->setBounds(0, kEditorTop, 800, 600);
         mEditor->setVisible(true);
         mView.SetDisplayLookup([this](juce::Point<int>) { return mDisplay; });
@@ -211,6 +263,24 @@ TEST_F(HeightPolicy, OutsideNksTheEditorMayGrowToTheFreeHeightButNeverBelowTheFl
     EXPECT_EQ(mView.GetMaximumHeight(), INT_MAX) << "the limit belongs to NKS hosts";
 }
 
+TEST_F(HeightPolicy, WithoutAShownEditorTheDisplayHeightBelowTheRootCounts)
+{
+    // The root's own top, not the editor's, is measured against the display's user-area height.
+    Tie(false);
+    mView.setTopLeftPosition(0, 300);
+    Display(2000);
+    mEditor->setVisible(false);
+    EXPECT_EQ(mView.GetAvailableHeightBelow(), 1700);
+    Display(1200);
+    EXPECT_EQ(mView.GetAvailableHeightBelow(), 1150) << "never below the floor";
+    mDisplay.reset();
+    EXPECT_EQ(mView.GetAvailableHeightBelow(), INT_MAX) << "no display: no limit";
+
+    mView.SetBaseView(nullptr);
+    Display(2000);
+    EXPECT_EQ(mView.GetAvailableHeightBelow(), 1700) << "no editor view at all";
+}
+
 TEST_F(HeightPolicy, TheFloorFollowsTheScale)
 {
     Tie(false);
@@ -257,6 +327,63 @@ TEST_F(HeightPolicy, InAnNksHostTheLimitLeavesSixtyEightPixelsAndNeverGoesBelowF
     }
 }
 
+TEST_F(HeightPolicy, InAnNksHostTheHeightAndTheLimitChangeEachOnItsOwnRule)
+{
+    // The height is set when it differs from the stored limit; a new limit repaints the root.
+    Tie(true);
+    mView.setVisible(true);
+    struct Case
+    {
+        std::optional<int> freeBelow; // none: no display holds the editor
+        int designHeight;
+        int before; // the height the update starts from
+        int height;
+        int limit;
+        bool newLimit;
+    };
+    const Case cases[] = {
+        {900, 1400, 832, 832, 832, true},
+        {900, 1400, 300, 300, 832, false},  // the height equals the limit: not set
+        {900, 600, 300, 600, 832, false},   // set below an unchanged limit
+        {1068, 832, 300, 300, 1000, true},  // a new limit, the height equals the old one
+        {200, 1400, 500, 500, 500, true},
+        {std::nullopt, 1400, 300, 1400, INT_MAX, true}, // no display: never limited
+    };
+    int repaints = 0;
+    mView.setCachedComponentImage(new CountingImage(repaints));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (c.freeBelow ? *c.freeBelow : -1) << " free, design " << c.designHeight
+                                        << ", from " << c.before);
+        if (c.freeBelow)
+            Display(kEditorTop + *c.freeBelow);
+        else
+            mDisplay.reset();
+        mView.SetSize(800, c.designHeight);
+        mView.setSize(800, c.before);
+        repaints = 0;
+        mView.UpdateSize();
+        EXPECT_EQ(mView.getHeight(), c.height);
+        EXPECT_EQ(mView.GetMaximumHeight(), c.limit);
+        EXPECT_EQ(repaints, (c.height != c.before ? 1 : 0) + (c.newLimit ? 1 : 0)) << "a resize repaints too";
+    }
+    mView.setCachedComponentImage(nullptr);
+}
+
+TEST_F(HeightPolicy, TheRootsRenderStateAttachRefreshesTheLayoutAtTheNextUpdate)
+{
+    // Re-attached to a window, the root takes its display's scale afresh even when it is the same.
+    Tie(false);
+    Display(2000, 1.0);
+    mView.UpdateSize();
+    mView.UpdateSize();
+    EXPECT_EQ(mEditor->layoutRefreshes, 1);
+    mView.AttachToParentRenderState();
+    EXPECT_EQ(mEditor->layoutRefreshes, 1);
+    mView.UpdateSize();
+    EXPECT_EQ(mEditor->layoutRefreshes, 2);
+}
+
 TEST_F(HeightPolicy, AnotherDisplayScaleRefreshesTheLayoutOncePerChange)
 {
     Tie(false);
@@ -271,6 +398,79 @@ TEST_F(HeightPolicy, AnotherDisplayScaleRefreshesTheLayoutOncePerChange)
     mDisplay.reset();
     mView.UpdateSize();
     EXPECT_EQ(mEditor->layoutRefreshes, 2) << "no display, nothing to refresh for";
+}
+
+TEST_F(HeightPolicy, TheSizeUpdateRepaintsOnlyWhenAskedTo)
+{
+    Tie(false);
+    Display(2000);
+    mView.setVisible(true);
+    mView.UpdateSize(); // the display's scale is taken once
+    int repaints = 0;
+    mView.setCachedComponentImage(new CountingImage(repaints));
+    const int before = repaints; // the image's installation repaints
+    mView.UpdateSize();
+    EXPECT_EQ(repaints, before);
+    mView.SetRepaintAfterUpdate(true);
+    mView.UpdateSize();
+    mView.UpdateSize();
+    EXPECT_EQ(repaints, before + 2);
+    mView.setCachedComponentImage(nullptr);
+}
+
+TEST(HeightPolicyOnDisplay, OnlyTheDisplayThatHoldsTheEditorsCornerLimitsIt)
+{
+    // The desktop's own displays: an editor whose corner is on none is not limited by the
+    // nearest one, in an NKS host neither.
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "not under AddressSanitizer: the X client library keeps allocations the leak checker reports";
+#else
+    JuceCorvaneLib::VirtualDisplay screen("320x240x24");
+    if (!screen.IsReady())
+        GTEST_SKIP() << "no virtual X display (Xvfb) on this machine";
+    juce::ScopedJuceInitialiser_GUI juceRuntime;
+    const juce::Displays& displays = juce::Desktop::getInstance().getDisplays();
+    ASSERT_EQ(displays.displays.size(), 1);
+    ASSERT_EQ(displays.displays[0].totalArea, juce::Rectangle<int>(0, 0, 320, 240));
+    const int userBottom = displays.displays[0].userArea.getBottom();
+
+    struct Case
+    {
+        bool nks;
+        juce::Point<int> editorCorner;
+        bool onDisplay;
+        int height; // after the size update, for a design height of 1400
+        int limit;
+    };
+    const Case cases[] = {
+        {false, {10, 100}, true, 1150, INT_MAX},
+        {false, {-1000, 100}, false, 1400, INT_MAX},
+        {false, {10, 300}, false, 1400, INT_MAX},
+        {true, {10, 100}, true, 500, 500},
+        {true, {400, 20}, false, 1400, INT_MAX},
+        {true, {-50, -50}, false, 1400, INT_MAX},
+    };
+    GuiTesting::BareBuilder builder{nullptr, nullptr, nullptr, 0};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (c.nks ? "NKS host, " : "other host, ") << "editor at "
+                                        << c.editorCorner.toString());
+        builder.SetNksHost(c.nks);
+        FakeEditorView editor(&builder);
+        editor.setBounds(c.editorCorner.x, c.editorCorner.y, 800, 600);
+        editor.setVisible(true);
+        DevazViewComp view;
+        view.SetBaseView(&editor);
+        const int freeBelow = userBottom - c.editorCorner.y;
+        const int available = !c.onDisplay ? INT_MAX : c.nks ? std::max(0, freeBelow - 68) : std::max(1150, freeBelow);
+        EXPECT_EQ(view.GetAvailableHeightBelow(), available);
+        view.SetSize(800, 1400);
+        view.UpdateSize();
+        EXPECT_EQ(view.getHeight(), c.height);
+        EXPECT_EQ(view.GetMaximumHeight(), c.limit);
+        view.SetBaseView(nullptr);
+    }
+#endif
 }
 
 TEST(GuiRuntime, SharedLookAndFeelFromTheFirstInstanceToTheLast)

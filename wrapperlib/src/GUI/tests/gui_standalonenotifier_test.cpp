@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -135,4 +136,118 @@ TEST(StandaloneHostNotifier, ListsAndClearingTheListener)
     ASSERT_EQ(listener.received.size(), 2u);
     EXPECT_EQ(listener.received[1].code, 12);
     EXPECT_EQ(listener.received[1].bytes, (std::vector<uint8_t>{1}));
+}
+
+namespace {
+
+// The raw call, as the application's listener sees it.
+struct RawCall
+{
+    int32_t code;
+    const void* data;
+    uint64_t size;
+};
+
+class RawHostListener : public IStandaloneHostListener
+{
+public:
+    void OnHostNotification(int32_t code, const void* data, uint64_t size) override
+    {
+        calls.push_back({code, data, size});
+        bytes.emplace_back();
+        if (data != nullptr && expectedSize > 0)
+            bytes.back().assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + expectedSize);
+    }
+
+    size_t expectedSize = 0; ///< how many bytes to keep from the data (the size given may not count)
+    std::vector<RawCall> calls;
+    std::vector<std::vector<uint8_t>> bytes;
+};
+
+template <typename T>
+std::vector<uint8_t> BytesOf(T value)
+{
+    std::vector<uint8_t> bytes(sizeof value);
+    std::memcpy(bytes.data(), &value, sizeof value);
+    return bytes;
+}
+
+} // namespace
+
+TEST(StandaloneHostNotifier, EachQueuedOperationSendsItsCodeAndPayload)
+{
+    struct Row
+    {
+        const char* operation;
+        std::function<void(StandaloneHostNotifier&)> send;
+        int32_t code;
+        std::vector<uint8_t> payload; ///< empty: a null data pointer
+    };
+    const Row rows[] = {
+        {"position 1", [](auto& n) { n.RequestAudioSettings(); }, 0, {}},
+        {"position 2, empty", [](auto& n) { n.SendMidiInputName(""); }, 1, {}},
+        {"position 3, empty", [](auto& n) { n.SendMidiOutputName(""); }, 2, {}},
+        {"position 4", [](auto& n) { n.SendMidiOutputEnabled(true); }, 4, {1}},
+        {"position 5", [](auto& n) { n.SendExcludedMidiInput("In"); }, 5, {'I', 'n', 0}},
+        {"position 5, empty", [](auto& n) { n.SendExcludedMidiInput(""); }, 5, {}},
+        {"position 6", [](auto& n) { n.SendExcludedMidiOutput("Out"); }, 6, {'O', 'u', 't', 0}},
+        {"position 7", [](auto& n) { n.SendCode7(); }, 7, {}},
+        {"position 8", [](auto& n) { n.SendOpenAllPorts(0, 1); }, 8, {0, 1}},
+        {"position 10", [](auto& n) { n.SendFloat(0.25f); }, 9, BytesOf(0.25f)},
+        {"position 11", [](auto& n) { n.SendInt(-2); }, 10, BytesOf(int32_t{-2})},
+        {"position 12", [](auto& n) { n.SendFlag(false); }, 12, {0}},
+        {"position 14", [](auto& n) { n.SendGlobalInputMidiChannel(5); }, 14, {5}},
+        {"pair, first", [](auto& n) { n.SendPair(3, 4); }, 17, BytesOf(int32_t{3})},
+    };
+    for (const Row& row : rows)
+    {
+        // Attached: at once, with the size of the payload.
+        {
+            StandaloneHostNotifier notifier;
+            RawHostListener listener;
+            listener.expectedSize = row.payload.size();
+            notifier.SetHostListener(&listener);
+            row.send(notifier);
+            ASSERT_FALSE(listener.calls.empty()) << row.operation;
+            EXPECT_EQ(listener.calls[0].code, row.code) << row.operation;
+            EXPECT_EQ(listener.calls[0].data == nullptr, row.payload.empty()) << row.operation;
+            EXPECT_EQ(listener.bytes[0], row.payload) << row.operation;
+            if (row.code != 1 && row.code != 2)
+            {
+                EXPECT_EQ(listener.calls[0].size, row.payload.size()) << row.operation;
+            }
+        }
+        // Not attached: kept, and delivered with the same payload on attachment.
+        {
+            StandaloneHostNotifier notifier;
+            row.send(notifier);
+            RawHostListener listener;
+            listener.expectedSize = row.payload.size();
+            notifier.SetHostListener(&listener);
+            size_t found = 0;
+            for (size_t i = 0; i < listener.calls.size(); ++i)
+                if (listener.calls[i].code == row.code)
+                {
+                    ++found;
+                    EXPECT_EQ(listener.calls[i].data == nullptr, row.payload.empty()) << row.operation;
+                    EXPECT_EQ(listener.bytes[i], row.payload) << row.operation;
+                }
+            EXPECT_EQ(found, 1u) << row.operation;
+        }
+    }
+}
+
+TEST(StandaloneHostNotifier, PointerGoesOutItselfAndOnlyToAListener)
+{
+    int target = 0;
+    StandaloneHostNotifier notifier;
+    notifier.SendPointer(&target);
+    RawHostListener listener;
+    notifier.SetHostListener(&listener);
+    EXPECT_TRUE(listener.calls.empty()) << "dropped without a listener";
+
+    notifier.SendPointer(&target);
+    ASSERT_EQ(listener.calls.size(), 1u);
+    EXPECT_EQ(listener.calls[0].code, 11);
+    EXPECT_EQ(listener.calls[0].data, &target);
 }

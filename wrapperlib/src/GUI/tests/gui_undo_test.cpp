@@ -3,6 +3,7 @@
 #include "helpers/ActionsTestHarness.h"
 
 #include "wrapperlib/src/GUI/UndoSystem.h"
+#include "wrapperlib/src/Params/VstParam.h"
 
 #include <juce_events/juce_events.h>
 
@@ -91,6 +92,7 @@ TEST_F(UndoTest, ChangesGroupByTimeAndGesture)
     Advance(300);
     Edit(mGain, 0.3f, 0.1f);
     EXPECT_EQ(mUndo.GetTransactionCount(), 4);
+    EXPECT_EQ(mUndo.GetTransactionName(4), "<Empty Transaction>");
     mUndo.EndGesture(mGain);
     EXPECT_EQ(mUndo.GetTransactionCount(), 3);
     EXPECT_EQ(mUndo.GetPosition(), 3);
@@ -145,6 +147,54 @@ TEST_F(UndoTest, RefusedChangesAndTheRedoFuture)
     mUndo.Redo();
     EXPECT_TRUE(mCalls.empty());
     EXPECT_EQ(mUndo.GetPosition(), 1);
+}
+
+// Whether a change offered now would open a transaction of its own: accepted at all, and then
+// the opening rule, without the hint of a pending transaction name.
+TEST_F(UndoTest, WouldStartNewTransactionFollowsTheAcceptAndOpeningRules)
+{
+    EXPECT_TRUE(mUndo.WouldStartNewTransaction()) << "an empty history";
+    Record("a");
+    EXPECT_FALSE(mUndo.WouldStartNewTransaction()) << "within 120 ms: joins";
+    Advance(119);
+    EXPECT_FALSE(mUndo.WouldStartNewTransaction());
+    Advance(1);
+    EXPECT_TRUE(mUndo.WouldStartNewTransaction()) << "120 ms after the last change";
+
+    // A gesture whose start was consumed keeps its changes together whatever the time.
+    mUndo.BeginGesture(mGain);
+    EXPECT_TRUE(mUndo.WouldStartNewTransaction()) << "the gesture has just started";
+    Record("b");
+    Advance(500);
+    EXPECT_FALSE(mUndo.WouldStartNewTransaction()) << "inside the gesture";
+    mUndo.BeginNamedTransaction("Named", true);
+    EXPECT_TRUE(mUndo.WouldStartNewTransaction()) << "a named transaction forces a new one";
+    mUndo.EndNamedTransaction(true);
+    EXPECT_FALSE(mUndo.WouldStartNewTransaction()) << "it may continue";
+    mUndo.EndGesture(mGain);
+
+    // A pending name would open a transaction when the change comes, but it is not counted here.
+    Advance(500);
+    Record("c");
+    mUndo.SetNextTransactionName("Hint");
+    EXPECT_TRUE(mUndo.HasPendingTransactionName());
+    EXPECT_FALSE(mUndo.WouldStartNewTransaction());
+
+    // Refused changes open nothing: disabled, right after a walk step, within 3 s of a clear.
+    Advance(500);
+    mUndo.SetEnabled(false);
+    EXPECT_FALSE(mUndo.WouldStartNewTransaction()) << "disabled";
+    mUndo.SetEnabled(true);
+    mUndo.Undo();
+    ASSERT_TRUE(mUndo.CanRedo());
+    EXPECT_FALSE(mUndo.WouldStartNewTransaction()) << "the walk's own echo";
+    Advance(120);
+    EXPECT_TRUE(mUndo.WouldStartNewTransaction()) << "redo steps exist";
+    mUndo.Clear();
+    Advance(2999);
+    EXPECT_FALSE(mUndo.WouldStartNewTransaction()) << "just cleared";
+    Advance(1);
+    EXPECT_TRUE(mUndo.WouldStartNewTransaction());
 }
 
 TEST_F(UndoTest, WalkOrderFollowsEachTransactionsUndoOrder)
@@ -304,6 +354,75 @@ TEST_F(UndoTest, UndoingAcrossAPresetLoadRestoresThePreviousPreset)
     EXPECT_EQ(part.GetDescription(), "Preset Load (Part 2) : Soft Felt");
 }
 
+// Undone first-first, a transaction is restored from its last preset load on: that load and
+// what followed it are undone, the earlier ones are not.
+TEST_F(UndoTest, AFirstFirstTransactionIsUndoneFromItsLastPresetLoad)
+{
+    RecordingPresets presets;
+    const auto load = [&](const char* before, const char* after) {
+        mUndo.AddChange(std::make_unique<PresetUndoableChange>(presets, false, Preset(before), Preset(after), 0, "",
+                                                               "", "", false));
+    };
+    Record("before");
+    Advance(200);
+    mUndo.BeginNamedTransaction("Group", false);
+    Record("a");
+    load("Old1", "New1");
+    Record("b");
+    load("Old2", "New2");
+    Record("c");
+    mUndo.EndNamedTransaction(false);
+    ASSERT_EQ(mUndo.GetTransactionCount(), 2);
+    ASSERT_EQ(mUndo.GetTransaction(1)->changes.size(), 5u);
+
+    mUndo.GoTo(1);
+    EXPECT_EQ(mUndo.GetPosition(), 1);
+    EXPECT_EQ(presets.written, (std::vector<std::string>{"Old2"}));
+    EXPECT_EQ(mCalls, (std::vector<std::string>{"undo c"}));
+}
+
+/// A parameter manager whose one host parameter is the plug-in's own host parameter.
+class HostParamManager : public FakeParamManager
+{
+public:
+    ParamInterface& GetParam(ParamId id) override
+    {
+        if (mHost && id == mHost->GetId())
+            return *mHost;
+        return FakeParamManager::GetParam(id);
+    }
+    Steinberg::IPtr<VstParam> mHost;
+};
+
+TEST_F(UndoTest, AHostParameterShowsItsValueTextAndUnit)
+{
+    struct Case
+    {
+        const char* unit;
+        const char* description;
+    };
+    for (const Case& c : {Case{"dB", "Drive : 25.0 dB > 75.0 dB"}, Case{"", "Drive : 25.0 > 75.0"}})
+    {
+        ActionsTesting::TestInstrument instrument;
+        ParamDescriptor descriptor;
+        descriptor.mName = descriptor.mDisplayName = "Drive";
+        descriptor.mDefaultValue.SetFloat(0.0f);
+        descriptor.mUnit = c.unit;
+        const ParamId drive = instrument.Add(std::move(descriptor), false);
+        HostParamManager params;
+        params.mSlotInstruments[0] = instrument.Id();
+        ParameterNotifier notifier;
+        static const std::vector<std::string> kNoItems;
+        params.mHost = Steinberg::owned(new VstParam(drive, false, "Drive", c.unit, 0.0f, HostFlags::kAutomatable,
+                                                     kNoItems, 0,
+                                                     MappingTools::PotardMapper(0.0f, 100.0f,
+                                                                                MappingTools::kMappingLinear, 1.0f),
+                                                     notifier));
+        const ParameterUndoableChange change(drive, 0.25f, 0.75f, params);
+        EXPECT_EQ(change.GetDescription(), c.description);
+    }
+}
+
 class UndoWalkTest : public UndoTest
 {
 protected:
@@ -322,6 +441,11 @@ TEST_F(UndoWalkTest, AnUnfinishedChangeContinuesThroughTheMessageQueue)
     // The walk returned at once and goes on from the queue.
     EXPECT_TRUE(mUndo.IsApplying());
     EXPECT_EQ(attempts, 1);
+    EXPECT_EQ(mCalls, (std::vector<std::string>{"undo last"}));
+    // While the walk runs, other requests are ignored: it still ends at its own target.
+    mUndo.GoTo(3);
+    mUndo.Redo();
+    mUndo.Undo();
     EXPECT_EQ(mCalls, (std::vector<std::string>{"undo last"}));
     const int notified = mNotified;
     for (int i = 0; i < 50 && mUndo.IsApplying(); ++i)

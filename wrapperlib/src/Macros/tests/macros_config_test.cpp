@@ -212,7 +212,7 @@ TEST_F(MappingConfigTest, KindsPagesAndDestinationSlots)
     ASSERT_TRUE(Load(Root(
         "<param name=\"D\" dest_slot=\"any\" default_mapping=\"false\" prefix_slot1=\"P1_\"><dest name=\"A\"/></param>"
         "<param name=\"S\" dest_slot=\"any\"><slot id=\"3\"><dest name=\"B\"/></slot><slot id=\"0\"><dest name=\"C\"/>"
-        "</slot></param>"
+        "</slot><slot id=\"3\"><dest name=\"F\"/></slot></param>"
         "<param name=\"I\" dest_slot=\"2\"><instrument name=\"" + key2 + "\"><dest name=\"E\"/>"
         "<defaultmappingmacro name=\"m\"><macro name=\"M1\"><dest name=\"X\"/></macro></defaultmappingmacro>"
         "</instrument><instrument name=\"" + key60 + "\"/><instrument name=\"No Such Thing\"/></param>"
@@ -236,7 +236,9 @@ TEST_F(MappingConfigTest, KindsPagesAndDestinationSlots)
     EXPECT_EQ(kind2->pages[0][0].name, "C");
     EXPECT_TRUE(kind2->pages[1].empty());
     EXPECT_TRUE(kind2->pages[2].empty());
-    EXPECT_EQ(kind2->pages[3][0].name, "B");
+    // The later element of the same id replaces the earlier.
+    ASSERT_EQ(kind2->pages[3].size(), 1u);
+    EXPECT_EQ(kind2->pages[3][0].name, "F");
 
     // Instrument 60 without destinations ends the element successfully: the bad name after
     // it is never read.

@@ -6,6 +6,8 @@
 
 #include "basictools/log/AudioThreadLog.h"
 
+#include <algorithm>
+
 namespace
 {
 using namespace Corvane::WrapperLib::MacroEngineTesting;
@@ -246,6 +248,65 @@ TEST_F(MacroEngineTest, SingleSourceEditsRecordUndoSteps)
     data.families.erase("Chain");
 }
 
+TEST_F(MacroEngineTest, DependentRulesSetTheLinkedParametersOfAnEditedTarget)
+{
+    // ChainA drives the plain "Target"; the rules are those of the slot's instrument.
+    MappingFamilyConfig config;
+    config.name = "Chain";
+    const ParamId a = Id("ChainA");
+    SingleSourceChain(config, {mTarget, -1});
+    SlotMappingData& data = mManager->mSlots[0];
+    constexpr int32_t kRuleInstrument = 7;
+    data.instrumentId = kRuleInstrument;
+    const ParamId toggle = Id("Switch");
+
+    struct Case
+    {
+        const char* what;
+        const char* name;
+        const char* linked;
+        float ifValue;
+        float ifValue2;
+        float other;
+        float toggled;
+    };
+    const Case cases[] = {
+        {"both pairs", "Target", "Other", -1.0f, -1.0f, 0.75f, 1.0f},
+        {"the first condition holds", "Target", "Other", 0.25f, -1.0f, 0.75f, 1.0f},
+        {"the first condition fails: the second pair is not looked at", "Target", "Other", 0.5f, -1.0f, 0.25f, 0.0f},
+        {"an unknown first parameter: the second pair is not looked at", "Target", "NoSuchParam", -1.0f, -1.0f, 0.25f,
+         0.0f},
+        {"the second condition fails", "Target", "Other", -1.0f, 0.5f, 0.75f, 0.0f},
+        {"a rule of another parameter", "Other", "Other", -1.0f, -1.0f, 0.25f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Set(mOther, 0.25f);
+        Set(toggle, 0.0f);
+        mParams.mWrites.clear();
+        DependentParamRule rule;
+        rule.name = c.name;
+        rule.linkedParam = c.linked;
+        rule.linkedValue = 0.75f;
+        rule.linkedIfValue = c.ifValue;
+        rule.linkedParam2 = "Switch";
+        rule.linkedValue2 = 1.0f;
+        rule.linkedIfValue2 = c.ifValue2;
+        mManager->mInstrumentData[kRuleInstrument].dependentRules = {rule};
+        mManager->OnSingleSourceChanged(0, a, FloatValue(0.4f));
+        EXPECT_FLOAT_EQ(mParams.FloatOf(mOther), c.other);
+        EXPECT_FLOAT_EQ(mParams.FloatOf(toggle), c.toggled);
+        for (ParamId id : {mOther, toggle})
+            for (const FakeParamManager::Write& write : mParams.WritesTo(id))
+                EXPECT_EQ(write.mOrigin, 2);
+    }
+    mManager->mInstrumentData[kRuleInstrument].dependentRules.clear();
+    data.sources.erase(a);
+    data.sources.erase(Id("ChainB"));
+    data.families.erase("Chain");
+}
+
 TEST_F(MacroEngineTest, RepositioningAMacroOfTwoTargetsInsertsAMidPoint)
 {
     struct Case
@@ -419,6 +480,245 @@ TEST_F(MappingAssignmentTest, RangeEditsRecomputeTheAmount)
     EXPECT_EQ(mParams.mWrites.size(), writes);
 }
 
+TEST_F(MappingAssignmentTest, RepositioningForTwoStateTargetsKeepsTheirStates)
+{
+    const ParamId toggle = Id("Switch");
+    struct Case
+    {
+        const char* what;
+        float state;
+        float x0, y0, y1;
+        float secondX0; // entry 2 on the switch too, reaching 0 from there to 1; -1: entry 2 free
+        float macro;
+        float y1After;
+    };
+    const Case cases[] = {
+        {"the state is reached from x0 on", 0.0f, 0.2f, 0.0f, 1.0f, -1.0f, 0.2f, 1.0f},
+        {"two entries: where both reach their states", 0.0f, 0.2f, 0.0f, 1.0f, 0.4f, 0.4f, 1.0f},
+        {"no segment reaches the state", 1.0f, 0.0f, 0.0f, 0.3f, -1.0f, 1.0f, 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Set(toggle, c.state);
+        Assign(1, 1, toggle, 0.2f);
+        Assign(1, 2, c.secondX0 < 0.0f ? -1 : toggle, 1.0f);
+        const MappingFamily& family = Family(1);
+        const MappingEnvelope& envelope = family.envelopes[0];
+        Set(envelope.xParams[0], c.x0);
+        Set(envelope.yParams[0], c.y0);
+        Set(envelope.yParams[1], c.y1);
+        if (c.secondX0 >= 0.0f)
+            Set(family.envelopes[1].xParams[0], c.secondX0);
+        Set(family.minIds[0], 0.3f);
+        Set(family.maxIds[0], 0.6f);
+        Set(Macro(1), 0.5f);
+        mManager->RepositionMacroForTarget(2, 0, 0);
+        EXPECT_FLOAT_EQ(mParams.FloatOf(Macro(1)), c.macro);
+        EXPECT_FLOAT_EQ(mParams.FloatOf(envelope.yParams[1]), c.y1After);
+        EXPECT_FLOAT_EQ(mParams.FloatOf(family.minIds[0]), 0.0f);
+        EXPECT_FLOAT_EQ(mParams.FloatOf(family.maxIds[0]), 1.0f);
+        EXPECT_FLOAT_EQ(mParams.FloatOf(family.amountIds[0]), 1.0f);
+        EXPECT_EQ(mParams.WritesTo(Macro(1)).back().mOrigin, 8);
+    }
+}
+
+TEST_F(MappingAssignmentTest, ATwoStateTargetKeepsTheWholeRangeOnRangeEdits)
+{
+    const ParamId toggle = Id("Switch");
+    Assign(1, 1, toggle, 0.5f);
+    const MappingFamily& family = Family(1);
+    for (const ParamId edited : {family.maxIds[0], family.minIds[0]})
+    {
+        SCOPED_TRACE(edited == family.minIds[0] ? "min" : "max");
+        Set(family.minIds[0], 0.3f);
+        Set(family.maxIds[0], 0.6f);
+        mParams.mWrites.clear();
+        mManager->OnEntryRangeChanged(0, edited);
+        EXPECT_FLOAT_EQ(mParams.FloatOf(family.minIds[0]), 0.0f);
+        EXPECT_FLOAT_EQ(mParams.FloatOf(family.maxIds[0]), 1.0f);
+        EXPECT_FLOAT_EQ(mParams.FloatOf(family.amountIds[0]), 1.0f);
+        ASSERT_FALSE(mParams.WritesTo(family.minIds[0]).empty());
+        EXPECT_EQ(mParams.WritesTo(family.minIds[0]).front().mOrigin, 8);
+        EXPECT_FLOAT_EQ(mParams.WritesTo(family.minIds[0]).front().mValue.GetFloat(), 0.0f);
+    }
+}
+
+TEST_F(MappingAssignmentTest, AMainParameterIsNotAssignedToAPartsMacro)
+{
+    AddPart(1);
+    mManager->SetSelectedMacroIndex(0);
+    mManager->mSelectedSlot = 1;
+    mManager->mCurrentSlot = 1;
+    const size_t writes = mParams.mWrites.size();
+    mManager->AssignToSelectedMacro(mTarget);
+    EXPECT_TRUE(mLog.HasMessage("macro", CLog::kWarning, "Cannot assign main parameter on a macro of a part."));
+    EXPECT_EQ(mParams.mWrites.size(), writes);
+    EXPECT_TRUE(mUndo.mChanges.empty());
+    EXPECT_EQ(mManager->ReadMappedTargetId(Family(1, 1).mappingIds[0], -2), -1);
+    mManager->mSelectedSlot = 0;
+    mManager->mCurrentSlot = 0;
+}
+
+TEST_F(MacroEngineTest, AMappingParameterTakesOnlyATargetOfItsSlot)
+{
+    AddPart(1);
+    AddPart(2);
+    MappingFamily& family = *FindMacroFamily(mManager->mSlots[0], 0);
+    const ParamId holder = family.mappingIds[0];
+    const ParamId inPart2 = AddSlotToParamId(mTarget, 2);
+    struct Case
+    {
+        const char* what;
+        int32_t target;
+        int32_t slot;
+        bool refused;
+        int32_t stored;
+    };
+    const Case cases[] = {
+        {"a target of another part", inPart2, 1, true, 777},
+        {"a target of the slot", Part(mTarget), 1, false, mTarget},
+        {"a main-slot target", mOther, 1, false, mOther},
+        {"no slot to check", inPart2, -2, false, inPart2},
+        {"the main slot takes any id", inPart2, 0, false, inPart2},
+        {"cleared", -1, 1, false, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ParamValue before;
+        const int32_t previous = 777;
+        before.SetData(&previous, sizeof(previous));
+        mParams.SetQuietly(holder, before);
+        family.targets[0] = 777;
+        mManager->mMappingsChanged = false;
+        mLog.Clear();
+        mManager->WriteMappingParam(holder, c.slot, c.target, family, 0u);
+        EXPECT_TRUE(mManager->mMappingsChanged.load());
+        EXPECT_EQ(mManager->ReadMappedTargetId(holder, -2), c.stored);
+        if (c.refused)
+        {
+            EXPECT_EQ(family.targets[0], 777);
+        }
+        EXPECT_EQ(mLog.HasMessage("parameters", CLog::kError,
+                                  "Can't set mapping: paramid " + S(inPart2) + " doesn't belong to slot 1"),
+                  c.refused);
+    }
+}
+
+TEST_F(MappingAssignmentTest, ClearingAMacroEntryResetsItsRangeAndEnvelope)
+{
+    Set(mTarget, 0.4f);
+    mManager->SetMappingTarget(static_cast<uint32_t>(Macro(1)), static_cast<uint32_t>(mTarget), 0);
+    const MappingFamily& family = Family(1);
+    const MappingEnvelope& envelope = family.envelopes[0];
+    // In the order of the reset, with the values it writes: the whole range, an identity envelope.
+    const std::vector<std::pair<ParamId, float>> reset{
+        {family.amountIds[0], 1.0f}, {family.baseIds[0], 0.0f},  {family.totalIds[0], 0.0f},
+        {family.minIds[0], 0.0f},    {family.maxIds[0], 1.0f},   {envelope.xParams[0], 0.0f},
+        {envelope.yParams[0], 0.0f}, {envelope.xParams[1], 1.0f}, {envelope.yParams[1], 1.0f},
+        {envelope.countParam, 0.5f}};
+    for (const auto& [id, value] : reset)
+        Set(id, 0.3f);
+    mParams.mWrites.clear();
+    mManager->SetMappingTarget(static_cast<uint32_t>(Macro(1)), static_cast<uint32_t>(-1), 0);
+    std::vector<std::pair<ParamId, float>> written;
+    for (const FakeParamManager::Write& write : mParams.mWrites)
+        if (std::any_of(reset.begin(), reset.end(), [&](const auto& entry) { return entry.first == write.mId; }))
+        {
+            EXPECT_EQ(write.mOrigin, 8);
+            written.emplace_back(write.mId, write.mValue.GetFloat());
+        }
+    EXPECT_EQ(written, reset);
+    EXPECT_NEAR(mParams.FloatOf(mTarget), 0.4f, 1e-6);
+
+    // An entry without an amount parameter (a single-mapping source's) is left as it is.
+    DrivingMapping single;
+    single.minParam = family.minIds[1];
+    Set(family.minIds[1], 0.3f);
+    mManager->ResetEntryParams(single);
+    EXPECT_FLOAT_EQ(mParams.FloatOf(family.minIds[1]), 0.3f);
+}
+
+/// Two assignable single-mapping sources, "PadA" for the main slot and "PadB" for part 1, and
+/// "Strip", a single-mapping source that is not assignable.
+class SourceSelectionTest : public MacroEngineTest
+{
+protected:
+    std::string CaseDescription() const override
+    {
+        return EngineDescription(2, kEntries,
+                                 "<param name=\"PadA\" mappable=\"1\" nb_mapping=\"1\" map_assignable=\"1\" "
+                                 "mapped_slot=\"0\" mapping_param=\"Pad_Mapped1\"/>"
+                                 "<param name=\"PadB\" mappable=\"1\" nb_mapping=\"1\" map_assignable=\"1\" "
+                                 "mapped_slot=\"1\" mapping_param=\"Pad_Mapped2\"/>"
+                                 "<param name=\"Strip\" mappable=\"1\" nb_mapping=\"1\" map_assignable=\"0\" "
+                                 "mapping_param=\"Strip_Mapped1\"/>");
+    }
+};
+
+TEST_F(SourceSelectionTest, ASourceWithoutTargetTakesTheFirstFreeAssignableSourceOfTheSelectedSlot)
+{
+    MappingFamilyConfig stripConfig;
+    stripConfig.name = "Strips";
+    MappingFamilyConfig padConfig;
+    padConfig.name = "Pads";
+    const ParamId strip = Id("Strip");
+    const ParamId padA = Id("PadA");
+    const ParamId padB = Id("PadB");
+    // The families borrow the data parameters of macros 3 and 4; nothing has a target.
+    SlotMappingData& data = mManager->mSlots[0];
+    data.sources[strip] = MappingSourceInfo{&stripConfig, "Strip", "Strip_Mapped1", 1, -1};
+    data.sources[padA] = MappingSourceInfo{&padConfig, "PadA", "Pad_Mapped1", 1, 0};
+    data.sources[padB] = MappingSourceInfo{&padConfig, "PadB", "Pad_Mapped2", 1, 1};
+    MappingFamily& strips = data.families["Strips"];
+    strips.mappingIds = {Family(4).mappingIds[0]};
+    strips.owners = {strip};
+    strips.targets = {-1};
+    MappingFamily& pads = data.families["Pads"];
+    pads.mappingIds = Family(3).mappingIds;
+    pads.owners = {padA, padB};
+    pads.targets = {-1, -1};
+    ParamValue none;
+    const int32_t unassigned = -1;
+    none.SetData(&unassigned, sizeof(unassigned));
+    for (const ParamId holder : {pads.mappingIds[0], pads.mappingIds[1], strips.mappingIds[0]})
+        mParams.SetQuietly(holder, none);
+    const ParamId shown = Id("CurrentMapAssignTargetParamId");
+
+    struct Case
+    {
+        const char* what;
+        uint32_t selectedSlot;
+        ParamId selected;
+        int32_t expected;
+        int32_t stripTarget; // afterwards
+    };
+    const Case cases[] = {
+        {"the main slot's pad", 0, strip, padA, padA},
+        {"part 1's pad", 1, strip, padB, padB},
+        {"an assignable source is its own", 0, padA, padA, -1},
+        {"a macro is no single-mapping source", 0, Macro(1), -1, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        mManager->SetMappingTarget(static_cast<uint32_t>(strip), static_cast<uint32_t>(-1), 0);
+        mManager->mSelectedSlot = c.selectedSlot;
+        Set(shown, 5.0f);
+        EXPECT_EQ(mManager->SelectMappingSource(c.selected), c.expected);
+        EXPECT_EQ(mManager->mAssignmentSource, c.expected);
+        EXPECT_EQ(mManager->ReadMappedTargetId(strips.mappingIds[0], -2), c.stripTarget);
+        EXPECT_EQ(strips.targets[0], c.stripTarget);
+        EXPECT_FLOAT_EQ(mParams.FloatOf(shown), -1.0f) << "the chosen source has no target";
+    }
+    mManager->mSelectedSlot = 0;
+    for (const ParamId source : {strip, padA, padB})
+        data.sources.erase(source);
+    data.families.erase("Strips");
+    data.families.erase("Pads");
+}
+
 // ---- Change notifications ------------------------------------------------------------------------
 
 TEST_F(MacroEngineTest, MappingParameterChangesKeepTheResolvedTargets)
@@ -537,6 +837,34 @@ TEST_F(MacroEngineTest, OfflineValuesFollowTheTablesAndTheBaseCopy)
     EXPECT_EQ(drivers.drivers[0].macroId, Macro(1));
 }
 
+TEST_F(MacroEngineTest, OfflineBasePairsBeyondTheCallersRoomAreReported)
+{
+    Assign(1, 1, mTarget, 1.0f);
+    Assign(1, 2, mOther, 1.0f);
+    mManager->PublishSnapshot();
+    Corvane::AudioThreadLog& audioLog = Corvane::AudioThreadLog::GetInstance();
+    audioLog.Drain();
+    audioLog.ResetRateLimits();
+    mLog.Clear();
+    const std::string text = "Base values beyond the list's room are ignored: 1 of 2";
+    for (const size_t room : {size_t{2}, size_t{1}})
+    {
+        SCOPED_TRACE(room);
+        MappedParamValues base;
+        base.reserve(room);
+        MappedParamValues targets;
+        targets.reserve(8);
+        MacroScratchMap map1;
+        MacroScratchMap map2;
+        mManager->ComputeMappedTargets(Macro(1), FloatValue(0.5f), Tables(), targets, base, map1, map2);
+        audioLog.Drain();
+        // The walk added a pair for each target; what does not fit is said, not lost silently.
+        EXPECT_EQ(base.size(), std::min<size_t>(room, 2));
+        EXPECT_EQ(targets.size(), 2u);
+        EXPECT_EQ(mLog.HasMessage("parameters", CLog::kError, text), room < 2);
+    }
+}
+
 TEST_F(MacroEngineTest, BaseValuesBeyondWhatTheAudioSideHoldsAreReported)
 {
     Corvane::AudioThreadLog& audioLog = Corvane::AudioThreadLog::GetInstance();
@@ -613,6 +941,132 @@ TEST_F(MacroEngineTest, MainMacroDrivesAPartMacroWhoseTargetsFollow)
     // The part entries' values follow the part macro's new value.
     EXPECT_NEAR(mParams.FloatOf(Family(2, 1).totalIds[1]), 0.55f, 1e-5f);
     EXPECT_NEAR(mParams.FloatOf(Family(1).totalIds[0]), 0.5f, 1e-5f);
+}
+
+TEST_F(MacroEngineTest, OfflineASingleMappingSourceSetsItsTargetsBaseCopy)
+{
+    MappingFamilyConfig config;
+    config.name = "Chain";
+    const ParamId a = Id("ChainA");
+    SingleSourceChain(config, {mTarget, -1});
+    mManager->PublishSnapshot();
+    struct Case
+    {
+        float value;
+        bool baseBefore; ///< the caller's copy already holds a pair for the target
+        float result;
+    };
+    for (const Case& c : {Case{0.3f, false, 0.3f}, Case{0.3f, true, 0.3f}, Case{1.5f, true, 1.0f}})
+    {
+        SCOPED_TRACE(std::to_string(c.value) + (c.baseBefore ? " with a base pair" : " without"));
+        MappedParamValues base;
+        base.reserve(8);
+        base.push_back({mOther, 0.9f});
+        if (c.baseBefore)
+            base.push_back({mTarget, 0.2f});
+        MappedParamValues targets;
+        targets.reserve(8);
+        MacroScratchMap map1;
+        MacroScratchMap map2;
+        mManager->ComputeMappedTargets(a, FloatValue(c.value), Tables(), targets, base, map1, map2);
+        // The target from the source's value, clamped; then the source itself with the base.
+        ASSERT_EQ(targets.size(), 2u);
+        EXPECT_EQ(targets[0].id, mTarget);
+        EXPECT_FLOAT_EQ(targets[0].value, c.result);
+        EXPECT_EQ(targets[1].id, a);
+        EXPECT_FLOAT_EQ(targets[1].value, c.value);
+        ASSERT_EQ(base.size(), 2u);
+        EXPECT_EQ(base[0].id, mOther);
+        EXPECT_FLOAT_EQ(base[0].value, 0.9f);
+        EXPECT_EQ(base[1].id, mTarget);
+        EXPECT_FLOAT_EQ(base[1].value, c.value) << "the base copy takes the source's value";
+    }
+    EXPECT_TRUE(mParams.WritesTo(mTarget).empty());
+}
+
+TEST_F(MacroEngineTest, ASourceDrivesAtMost108TargetsOffline)
+{
+    MappingFamilyConfig config;
+    config.name = "Chain";
+    const ParamId a = Id("ChainA");
+    const ParamId b = Id("ChainB");
+    SlotMappingData& data = mManager->mSlots[0];
+    const int32_t mapping = Family(4).mappingIds[0];
+    ParamValue raw;
+    const int32_t stored = mTarget;
+    raw.SetData(&stored, sizeof(stored));
+    mParams.SetQuietly(mapping, raw);
+    MappingFamily& chain = data.families["Chain"];
+    const std::string text = "A mapping source drives more than 108 targets; the others are ignored.";
+    for (const uint64_t entries : {uint64_t{108}, uint64_t{109}})
+    {
+        SCOPED_TRACE(entries);
+        mLog.Clear();
+        // Every entry of "ChainA" stores "Target"; "ChainB" owns no entry.
+        data.sources[a] = MappingSourceInfo{&config, "ChainA", "Chain_Mapped1", entries, -1};
+        data.sources[b] = MappingSourceInfo{&config, "ChainB", "Chain_Mapped2", 1, -1};
+        chain.mappingIds.assign(entries, mapping);
+        chain.owners.assign(entries, a);
+        mManager->PublishSnapshot();
+        EXPECT_EQ(mLog.CountMessage("parameters", CLog::kError, text), entries > 108 ? 1u : 0u);
+        MappedParamValues base;
+        base.reserve(kMappedValuesCapacity);
+        MappedParamValues targets;
+        targets.reserve(kMappedValuesCapacity);
+        MacroScratchMap map1;
+        MacroScratchMap map2;
+        mManager->ComputeMappedTargets(a, FloatValue(0.5f), Tables(), targets, base, map1, map2);
+        EXPECT_EQ(targets.size(), 108u);
+        EXPECT_TRUE(std::all_of(targets.begin(), targets.end(), [&](const MappedParamValue& t) { return t.id == mTarget; }));
+    }
+}
+
+/// Base values whose publication can be held open, as a message thread stalled mid-write would.
+class HeldPublication : public PublishedBaseValues
+{
+public:
+    using PublishedBaseValues::BeginWrite;
+    using PublishedBaseValues::EndWrite;
+};
+
+TEST_F(MacroEngineTest, AReadThatAlwaysMeetsAPublicationUsesTheLastConsistentCopy)
+{
+    Corvane::AudioThreadLog& audioLog = Corvane::AudioThreadLog::GetInstance();
+    audioLog.Drain();
+    audioLog.ResetRateLimits();
+    mLog.Clear();
+    const std::string text = "Base values were being published through every read; the last consistent copy is used";
+    HeldPublication published;
+    BaseValuesReader reader;
+    const auto ids = [](const MappedParamValues& values) {
+        std::string text;
+        for (const MappedParamValue& pair : values)
+            text += std::to_string(pair.id) + "=" + std::to_string(pair.value) + " ";
+        return text;
+    };
+    MappedParamValues out;
+    out.reserve(8);
+    published.Publish({{mTarget, 0.25f}, {mOther, 0.5f}});
+    ASSERT_TRUE(reader.CopyInto(published, out));
+    const std::string good = ids(out);
+    ASSERT_EQ(out.size(), 2u);
+
+    // The caller clears its list first; the held publication would leave it empty.
+    published.BeginWrite();
+    out.clear();
+    EXPECT_FALSE(published.CopyInto(out));
+    EXPECT_TRUE(out.empty()) << "the plain copy hands out nothing rather than a mix";
+    EXPECT_FALSE(reader.CopyInto(published, out));
+    EXPECT_EQ(ids(out), good);
+    audioLog.Drain();
+    EXPECT_EQ(mLog.CountMessage("parameters", CLog::kError, text), 1u);
+    published.EndWrite();
+
+    published.Publish({{mOther, 0.75f}});
+    out.clear();
+    EXPECT_TRUE(reader.CopyInto(published, out));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_FLOAT_EQ(out[0].value, 0.75f);
 }
 
 } // namespace

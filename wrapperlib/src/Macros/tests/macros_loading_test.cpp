@@ -320,6 +320,31 @@ TEST_F(MappingLoadingTest, FixMacroMappingsReappliesEntriesOutOfRange)
     EXPECT_FALSE(mManager->FixMacroMappings(0, 3)); // no entry with a target
 }
 
+TEST_F(MappingLoadingTest, ADefaultMacrosTargetIsTakenFromEveryOtherEntryThatHeldIt)
+{
+    Preset().id.instrumentId = 7;
+    DefaultMacro first;
+    MappingDestination target;
+    target.name = "Target";
+    first.destinations.push_back(target);
+    mManager->mDefaultMacros[7] = {first};
+    const std::string safety = "Safety handling of parameters shared between multiple macros - should never happen";
+
+    // The entry being written may already hold its own target.
+    mParams.SetQuietly(Family(1).mappingIds[0], Raw(static_cast<int32_t>(mTarget)));
+    mManager->LoadCurrentSlot(2, false, true, false, 0);
+    EXPECT_FALSE(mLog.HasMessage("macro", CLog::kError, safety));
+    EXPECT_EQ(Stored(Family(1).mappingIds[0]), mTarget);
+
+    // Another macro's entry that drives the same target loses it.
+    mParams.SetQuietly(Family(2).mappingIds[1], Raw(static_cast<int32_t>(mTarget)));
+    mManager->LoadCurrentSlot(2, false, true, false, 0);
+    EXPECT_TRUE(mLog.HasMessage("macro", CLog::kError, safety));
+    EXPECT_EQ(Stored(Family(1).mappingIds[0]), mTarget);
+    EXPECT_EQ(Stored(Family(2).mappingIds[1]), -1);
+    EXPECT_EQ(Family(2).targets[1], -1);
+}
+
 TEST_F(MappingLoadingTest, GenerateDefaultMacrosRefusesASelectionBeyondTheMacros)
 {
     mManager->mSelectedSlot = 1;
@@ -514,6 +539,7 @@ TEST_F(MappingLoadingTest, PresetLoadChoosesTheSlotsToLoad)
              Case{"two parts", 60, 1, 5, 6, 0, 0, false, 0.0f, 3, 0},
              Case{"part 2 into an empty part", 60, 1, 5, 0, 2, 2, false, 0.0f, 1, 1},
              Case{"part 1 into an empty part", 60, 1, 0, 6, 1, 1, false, 0.0f, 1, 2},
+             Case{"part 2 into a full part", 60, 1, 5, 6, 2, 0, false, 0.0f, 3, 0},
              Case{"container with part 1 only", 1, 0, 5, 0, 0, 0, false, 0.0f, 1, 1},
              Case{"container with part 2 only", 1, 0, 0, 6, 0, 0, false, 0.0f, 1, 2},
              Case{"host state, tab 0.5", 60, 1, 5, 6, 0, 0, true, 0.5f, 3, 1},
@@ -536,30 +562,45 @@ TEST_F(MappingLoadingTest, PresetLoadChoosesTheSlotsToLoad)
         Set(tab, c.tab);
         mManager->mSelectedSlot = 0;
         int loaded = 0;
-        mManager->LoadMappingsAfterPresetLoad(c.index, [&] { ++loaded; });
+        std::vector<uint32_t> order;
+        mManager->LoadMappingsAfterPresetLoad(c.index, [&] {
+            ++loaded;
+            order.push_back(mManager->mCurrentSlot);
+        });
         EXPECT_EQ(loaded, c.loaded);
+        if (c.loaded == 3)
+        {
+            EXPECT_EQ(order, (std::vector<uint32_t>{1, 2, 0}));
+        }
         EXPECT_EQ(mManager->mSelectedSlot, c.selected);
         EXPECT_EQ(mManager->mCurrentSlot, c.selected);
         EXPECT_FLOAT_EQ(mParams.FloatOf(tab), static_cast<float>(c.selected) * 0.33333334f);
     }
+
+    // Modified tells whether a loaded slot holds macro content.
+    PresetData& preset = Preset();
+    preset.paramValues["_Slot2___Macro1"] = 0.5f;
+    mManager->LoadMappingsAfterPresetLoad(0, {});
+    EXPECT_TRUE(mManager->mModified);
+    preset.paramValues.erase("_Slot2___Macro1");
+    mManager->LoadMappingsAfterPresetLoad(0, {});
+    EXPECT_FALSE(mManager->mModified);
 }
 
-TEST_F(MappingLoadingTest, InstrumentsOutsideTheTableAreSkippedNotThrown)
+TEST_F(MappingLoadingTest, DefaultMacrosOutsideTheTablesEndTheLoad)
 {
-    // Default macros of an instrument beyond the table: logged, the entries keep what they store.
+    // Default macros of an instrument beyond the table: out of range, the entry keeps what it stores.
     Assign(1, 1, mTarget, 0.75f);
     Preset().id.instrumentId = 200;
-    EXPECT_NO_THROW(mManager->LoadCurrentSlot(2, false, true, false, 0));
+    EXPECT_THROW(mManager->LoadCurrentSlot(2, false, true, false, 0), std::out_of_range);
     EXPECT_EQ(Stored(Family(1).mappingIds[0]), mTarget);
-    EXPECT_TRUE(mLog.Contains("No default macros for instrument 200"));
 
-    // A default-macro family whose index is beyond the macros: logged and skipped.
+    // A default-macro family whose index is beyond the macros.
     Preset().id.instrumentId = 7;
     for (MappingFamilyConfig& config : mManager->mFamilyConfigs)
         if (config.name == MacroFamilyName(3))
             config.index = 9;
-    EXPECT_NO_THROW(mManager->LoadCurrentSlot(2, false, true, false, 0));
-    EXPECT_TRUE(mLog.Contains("Default macro 9 of Macro4_Mapped is beyond the 4 macros; it is skipped."));
+    EXPECT_THROW(mManager->LoadCurrentSlot(2, false, true, false, 0), std::out_of_range);
 
     // Display names of a slot whose instrument is outside the table.
     mManager->mSlots[0].instrumentId = 200;
@@ -829,6 +870,141 @@ TEST_F(MappingLoadingTest, MappingModeAndHighlightsReachTheSelectors)
     EXPECT_EQ(last(SelectorSignal::SetNbDiscretizationSteps), 0);
     EXPECT_EQ(last(SelectorSignal::SetBipolar), 0);
     mManager->UnregisterParamSelector("Macro2_Value", &selector);
+}
+
+/// The "Chain" sources of the main slot with a selector each (entry ordinal `index`).
+class SourceLabelTest : public MappingLoadingTest
+{
+protected:
+    void Chain(const std::vector<int32_t>& targets, int32_t index = 0)
+    {
+        mConfig.name = "Chain";
+        SingleSourceChain(mConfig, targets);
+        mSelectorA = std::make_unique<RecordingSelector>(index);
+        mSelectorB = std::make_unique<RecordingSelector>(index);
+        mManager->mSlots[0].selectors[Id("ChainA")] = {mSelectorA.get()};
+        mManager->mSlots[0].selectors[Id("ChainB")] = {mSelectorB.get()};
+    }
+    void TearDown() override
+    {
+        SlotMappingData& data = mManager->mSlots[0];
+        for (const char* name : {"ChainA", "ChainB"})
+        {
+            data.sources.erase(Id(name));
+            data.selectors.erase(Id(name));
+        }
+        data.families.erase("Chain");
+        MappingLoadingTest::TearDown();
+    }
+    /// The last value a selector emitted with `signal`; -9 when it emitted none.
+    static int32_t Last(const RecordingSelector& selector, SelectorSignal signal)
+    {
+        int32_t value = -9;
+        for (const auto& [emitted, v] : selector.mSignals)
+            if (emitted == signal)
+                value = v;
+        return value;
+    }
+
+    MappingFamilyConfig mConfig;
+    std::unique_ptr<RecordingSelector> mSelectorA;
+    std::unique_ptr<RecordingSelector> mSelectorB;
+};
+
+TEST_F(SourceLabelTest, ATargetEditRelabelsTheSingleSourcesThatDriveIt)
+{
+    Chain({mTarget, -1});
+    const ParamId a = Id("ChainA");
+    mSelectorA->mDefined = false;
+    mManager->OnTargetChanged(0, mTarget, FloatValue(0.4f));
+    EXPECT_EQ(mSelectorA->mText, "unset") << "a target nobody listens to changes nothing";
+
+    mManager->mSlots[0].listenedTargets.insert(mTarget);
+    mManager->OnTargetChanged(0, mTarget, FloatValue(0.4f));
+    EXPECT_FLOAT_EQ(mParams.FloatOf(a), 0.4f);
+    EXPECT_EQ(mSelectorA->mText, "Target");
+    EXPECT_TRUE(mSelectorA->mDefined);
+    EXPECT_EQ(Last(*mSelectorA, SelectorSignal::SetParamDefined), 1);
+    EXPECT_EQ(mParams.mNames[a], "Target");
+}
+
+TEST_F(SourceLabelTest, ASourceOnAMacroShowsWhetherTheMacroHasDestinations)
+{
+    Chain({mTarget, Macro(1)});
+    const ParamId a = Id("ChainA");
+    const ParamId b = Id("ChainB");
+    Assign(1, 1, -1, 1.0f);
+    Assign(1, 2, -1, 1.0f);
+    mManager->RefreshSourceLabels(b, Macro(1), 0);
+    EXPECT_EQ(Last(*mSelectorB, SelectorSignal::SetAssociatedMacroDefined), 0);
+    Assign(1, 1, mOther, 1.0f);
+    mManager->RefreshSourceLabels(b, Macro(1), 0);
+    EXPECT_EQ(Last(*mSelectorB, SelectorSignal::SetAssociatedMacroDefined), 1);
+    EXPECT_EQ(mSelectorB->mText, "Macro1_Value");
+
+    mManager->RefreshSourceLabels(a, mTarget, 0);
+    EXPECT_EQ(Last(*mSelectorA, SelectorSignal::SetAssociatedMacroDefined), -9) << "a plain target has no macro";
+}
+
+TEST_F(SourceLabelTest, RenamingAPartMacroRelabelsTheMainSourcesThatDriveIt)
+{
+    AddPart(1);
+    const ParamId partMacro = Part(Macro(1));
+    // ChainA drives ChainB, which drives part 1's first macro; both sources live in the main slot.
+    Chain({Id("ChainB"), partMacro}, -1);
+    for (const char* name : {"ChainA", "ChainB"})
+        mManager->mSlots[0].sources[Id(name)].slot = 0;
+    const ParamId name = Part(Id("Macro1_Name"));
+    mParams.SetQuietly(name, Text("Growl"));
+    mManager->mCurrentSlot = 1;
+
+    mManager->mGuiSuspended = true;
+    mManager->OnMacroNameChanged(name);
+    EXPECT_EQ(mSelectorB->mText, "unset") << "nothing while the GUI is being built";
+    mManager->mGuiSuspended = false;
+
+    mManager->OnMacroNameChanged(name);
+    EXPECT_EQ(mManager->mSlots[1].macroNames[0], "Growl");
+    EXPECT_EQ(mSelectorB->mText, "Growl");
+    EXPECT_EQ(mSelectorA->mText, "Growl");
+    mManager->mCurrentSlot = 0;
+}
+
+TEST_F(MappingLoadingTest, AnInstrumentsRenameTakesItsNameFromTheNameParameter)
+{
+    constexpr int32_t kRenamingInstrument = 7;
+    mManager->mSlots[0].instrumentId = kRenamingInstrument;
+    ParamMappingInstrumentData& data = mManager->mInstrumentData[kRenamingInstrument];
+    ParamDisplayRule rule;
+    rule.param = "Target";
+    rule.displayName = "Rule name";
+    data.displayRules = {rule};
+    struct Case
+    {
+        const char* what;
+        const char* renamed; // nullptr: no rename
+        const char* holder;
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"no rename: the display rule", nullptr, "", "", "Rule name"},
+        {"a rename of another parameter", "Other", "Macro2_Name", "Cutoff", "Rule name"},
+        {"a rename with a name", "Target", "Macro2_Name", "Cutoff", "Cutoff"},
+        {"a rename with an empty name keeps the descriptor's", "Target", "Macro2_Name", "", "Target"},
+        {"a rename whose name parameter is unknown", "Target", "NoSuchName", "Cutoff", "Target"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        data.nameOverrides.clear();
+        if (c.renamed != nullptr)
+            data.nameOverrides.push_back(ParamNameOverride{c.renamed, c.holder});
+        mParams.SetQuietly(Id("Macro2_Name"), Text(c.text));
+        EXPECT_EQ(mManager->GetParamDisplayName(mTarget, false), c.expected);
+    }
+    data.nameOverrides.clear();
+    data.displayRules.clear();
 }
 
 } // namespace Corvane::WrapperLib::MacroEngineTesting

@@ -3,6 +3,9 @@
 // parameter controllers. Menus answer through an injected chooser.
 
 #include "helpers/MacroEngineFixture.h"
+#include "helpers/PanelSignalRecorder.h"
+
+#include "basictools/tests/helpers/CExceptionCheck.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/widgets/envelopes/BasicMultiPointEnvelopEditor.h"
@@ -70,9 +73,10 @@ protected:
         return new ISlider(name, Corvane::JuceCorvaneLib::ISliderAttribute{}, this, {id});
     }
     /// The panel with its rows, and "macroPanel" with the add-destination button and the macro knobs;
-    /// `withoutMin` leaves the minimum knob of row `withoutMin` out.
-    void Build(int withoutMin = 0)
+    /// the widget named `without` is left out.
+    void Build(const std::string& without = {})
     {
+        const auto wanted = [&](const std::string& name) { return name != without; };
         const MappingFamily& family = Family(1);
         mPanel = std::make_unique<MacroContentPanel>("Macro Panel", *mManager, mShared);
         mPanel->setBounds(0, 0, 400, 400);
@@ -80,28 +84,41 @@ protected:
         {
             const std::string n = S(i);
             auto* container = new Button("Macro Container " + n, true);
-            if (i != withoutMin)
+            if (wanted("Macro Min " + n + " Knob"))
                 container->AddChild(Knob("Macro Min " + n + " Knob", family.minIds[i - 1]));
-            container->AddChild(Knob("Macro Max " + n + " Knob", family.maxIds[i - 1]));
-            mPanel->AddChild(container);
-            mPanel->AddChild(Knob("Macro Envelope " + n + " Macro View", family.owners[i - 1]));
+            if (wanted("Macro Max " + n + " Knob"))
+                container->AddChild(Knob("Macro Max " + n + " Knob", family.maxIds[i - 1]));
+            if (wanted(container->getName().toStdString()))
+                mPanel->AddChild(container);
+            else
+                delete container;
+            if (wanted("Macro Envelope " + n + " Macro View"))
+                mPanel->AddChild(Knob("Macro Envelope " + n + " Macro View", family.owners[i - 1]));
             const MappingEnvelope& envelope = family.envelopes[i - 1];
             std::vector<int32_t> ids;
             for (uint64_t j = 0; j < envelope.xCount; ++j)
                 ids.insert(ids.end(), {envelope.xParams[j], envelope.yParams[j]});
             ids.push_back(envelope.countParam);
+            if (!wanted("Macro Envelope " + n + " Editor"))
+                continue;
             auto* editor = new BasicMultiPointEnvelopEditor("Macro Envelope " + n + " Editor", this, ids);
             editor->setBounds(0, 100 * (i - 1), 100, 80);
             mPanel->AddChild(editor);
         }
         mMacroPanel = std::make_unique<UI::SmartComponent>("macroPanel");
-        mMacroPanel->AddChild(new Button("Panel Macro Add Destination", true));
+        if (wanted("Panel Macro Add Destination"))
+            mMacroPanel->AddChild(new Button("Panel Macro Add Destination", true));
         for (int i = 1; i <= kMacros; ++i)
             mMacroPanel->AddChild(Knob("Macro " + S(i) + " Knob", Macro(i)));
-        mShared.mComponents["macroPanel"] = mMacroPanel.get();
+        if (wanted("macroPanel"))
+            mShared.mComponents["macroPanel"] = mMacroPanel.get();
         mPanel->InitAfterAllGUILoaded();
     }
     Button& Row(int i) { return *mPanel->GetRows()[static_cast<std::size_t>(i - 1)].button; }
+    Button& AddDestination()
+    {
+        return dynamic_cast<Button&>(*mMacroPanel->GetChild("Panel Macro Add Destination", false));
+    }
     /// "1" for a selected row, "0" for another, "-" for a hidden one.
     std::string States()
     {
@@ -346,18 +363,167 @@ TEST_F(MacroPanelTest, ClearingTheSelectedPartRebindsTheRowsToTheMainMacros)
     }
 }
 
-TEST_F(MacroPanelTest, AMissingMinimumKnobFailsTheBuild)
+TEST_F(MacroPanelTest, ARebindRefreshesTheKnobsMarkOfHavingControllers)
+{
+    // A toolbar slider the GUI left unbound gets its macro at the refresh.
+    const std::unique_ptr<ISlider> toolbar(Knob("Toolbar_Macros 1 Slider", -1));
+    mShared.mComponents["Toolbar_Macros 1 Slider"] = toolbar.get();
+    ASSERT_FALSE(toolbar->HasControllers());
+    TwoDestinations();
+    EXPECT_EQ(toolbar->GetParamIdFromIdx(0), Macro(1));
+    EXPECT_TRUE(toolbar->HasControllers());
+
+    // A row whose entry has no owner is rebound to nothing.
+    MappingFamily& family = *FindMacroFamily(mManager->mSlots[0], 0);
+    const int32_t owner = family.owners[1];
+    family.owners[1] = -1;
+    mPanel->Refresh();
+    ISlider& view = *mPanel->GetRows()[1].macroView;
+    EXPECT_EQ(view.GetParamIdFromIdx(0), -1);
+    EXPECT_FALSE(view.HasControllers());
+    family.owners[1] = owner;
+    mPanel->Refresh();
+    EXPECT_TRUE(view.HasControllers());
+    mPanel.reset();
+    mShared.mComponents.erase("Toolbar_Macros 1 Slider");
+}
+
+TEST_F(MacroPanelTest, AMissingRequiredWidgetFailsTheBuild)
 {
     Set(Id("Macro Edited"), 0.0f);
-    try
+    struct Case
     {
-        Build(2);
-        FAIL() << "built";
+        const char* without;
+        const char* member;
+        int line;
+    };
+    const Case cases[] = {
+        {"Macro Container 3", "mButton", 83},
+        {"Macro Min 2 Knob", "mMinSlider", 87},
+        {"Macro Max 4 Knob", "mMaxSlider", 90},
+        {"Macro Envelope 1 Macro View", "mMacroViewSlider", 93},
+        {"Macro Envelope 2 Editor", "mMacroEnv", 96},
+        {"macroPanel", "parent", 103},
+        {"Panel Macro Add Destination", "mAddDestination", 116},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.without);
+        mShared.mComponents.clear();
+        ExpectCException([&] { Build(c.without); }, std::string("Error in MacroContentPanel ") + c.member,
+                         "wrapperlib/src/Macros/MacroContentPanel", c.line);
+        mPanel.reset();
     }
-    catch (const Corvane::CException& error)
+}
+
+TEST_F(MacroPanelTest, TheAddDestinationButtonEntersAndLeavesAssignMode)
+{
+    AddPart(2);
+    Set(Id("Macro Edited"), 0.0f);
+    Assign(1, 1, AddSlotToParamId(mTarget, 2), 0.5f, 2);
+    Build();
+    mPanel->setVisible(true);
+    mManager->mSelectedSlot = 2;
+    mManager->mEditedSlot = 2;
+    mPresets.SetCurrentSlot(0);
+    PanelSignalRecorder signals(*mPanel);
+    Button& add = AddDestination();
+
+    mPanel->HandleClick(&add, 0);
+    EXPECT_TRUE(mManager->mMappingInProgress);
+    EXPECT_EQ(signals.Take(), (std::vector<std::string>{"OpenEditViewPanel 2"}));
+    EXPECT_EQ(mPresets.GetCurrentSlot(), 2) << "the preset manager edits the selected slot";
+    EXPECT_FLOAT_EQ(mParams.FloatOf(Id("CurrentMapAssignTargetParamId")), -1.0f);
+
+    add.SetToggleState(true);
+    mPanel->HandleClick(&add, 0);
+    EXPECT_FALSE(mManager->mMappingInProgress) << "a second click leaves assign mode";
+    EXPECT_FALSE(add.GetToggleState());
+    EXPECT_TRUE(signals.Take().empty());
+}
+
+TEST_F(MacroPanelTest, TheQuitAssignModeSlotLeavesAssignModeAndRefreshes)
+{
+    TwoDestinations();
+    Button& add = AddDestination();
+    mPanel->HandleClick(&add, 0);
+    ASSERT_TRUE(mManager->mMappingInProgress);
+    add.SetToggleState(true);
+    Row(1).SetText("stale");
+
+    UI::SignalSlotEntry entry;
+    ASSERT_TRUE(static_cast<UI::Slots&>(*mPanel).GetSlot("QuitAssignMode", entry));
+    boost::any_cast<std::function<void()>>(entry.value)();
+    EXPECT_FALSE(mManager->mMappingInProgress);
+    EXPECT_FALSE(add.GetToggleState());
+    EXPECT_EQ(Row(1).GetText(), "Target");
+}
+
+TEST_F(MacroPanelTest, ARefreshSelectsTheFirstOwnerAndEndsAssigningAPartFromTheMain)
+{
+    AddPart(2);
+    Set(Id("Macro Edited"), 0.0f);
+    Assign(1, 1, mTarget, 0.5f);
+    Assign(1, 1, AddSlotToParamId(mOther, 2), 0.5f, 2);
+    Build();
+    mPanel->setVisible(true);
+    struct Case
     {
-        EXPECT_STREQ(error.what(),
-                     "Error in MacroContentPanel mMinSlider(wrapperlib/src/Macros/MacroContentPanel:87)");
+        uint32_t selected, edited;
+        bool assigning; ///< still in assign mode after the refresh
+    };
+    for (const Case& c : {Case{2, 0, false}, Case{2, 2, true}, Case{0, 0, true}})
+    {
+        SCOPED_TRACE(std::to_string(c.selected) + "/" + std::to_string(c.edited));
+        mManager->mSelectedSlot = c.selected;
+        mManager->mEditedSlot = static_cast<int32_t>(c.edited);
+        mManager->SetMappingEditParam(true);
+        ASSERT_TRUE(mManager->mMappingInProgress);
+        mManager->mAssignmentSource = Id("ChainA");
+        mPanel->Refresh();
+        EXPECT_EQ(mManager->mMappingInProgress, c.assigning);
+        // The first owner is the macro itself, which is no single-mapping source.
+        EXPECT_EQ(mManager->mAssignmentSource, -1);
+    }
+}
+
+TEST_F(MacroPanelTest, ALeftClickMakesTheRowsTargetTheAssignTarget)
+{
+    TwoDestinations();
+    const ParamId assignTarget = Id("CurrentMapAssignTargetParamId");
+    Click(3);
+    EXPECT_FLOAT_EQ(mParams.FloatOf(assignTarget), static_cast<float>(mOther));
+    Click(1);
+    EXPECT_FLOAT_EQ(mParams.FloatOf(assignTarget), static_cast<float>(mTarget));
+    Click(1);
+    EXPECT_FLOAT_EQ(mParams.FloatOf(assignTarget), -1.0f) << "the row switched off";
+}
+
+TEST_F(MacroPanelTest, AShiftRangeSwitchesTheRowsOutsideItOff)
+{
+    Assign(1, 2, Id("Extra1"), 0.5f);
+    Assign(1, 4, Id("Extra2"), 0.5f);
+    TwoDestinations();
+    struct Case
+    {
+        int ctrlRow;
+        const char* before;
+        int shiftRow;
+        const char* after;
+    };
+    // Anchor row 2; ctrl adds a row; shift then selects from the anchor to the clicked row only.
+    for (const Case& c : {Case{4, "0101", 3, "0110"}, Case{1, "1100", 4, "0111"}})
+    {
+        SCOPED_TRACE(c.after);
+        for (int i = 1; i <= kRows; ++i)
+            Row(i).SetToggleState(false);
+        Click(2);
+        ASSERT_EQ(States(), "0100");
+        Click(c.ctrlRow, 2);
+        ASSERT_EQ(States(), c.before);
+        Click(c.shiftRow, 1);
+        EXPECT_EQ(States(), c.after);
+        EXPECT_EQ(mPanel->GetAnchorRow(), 1);
     }
 }
 

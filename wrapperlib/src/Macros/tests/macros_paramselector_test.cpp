@@ -1,18 +1,23 @@
 // The parameter selector over a real mapping manager: a single-mapping source whose family
-// offers "Target", "Other" and "ChainB", the macros of the engine fixture. Menus answer through an
+// offers "Target", "Other" and "ChainB" (and, to be passed over, "-", a macro and an unselectable
+// "Switch"), the macros of the engine fixture. Menus answer through an
 // injected chooser.
 
 #include "basictools/tests/helpers/CExceptionCheck.h"
 #include "helpers/MacroEngineFixture.h"
+#include "helpers/PanelSignalRecorder.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
+#include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
 #include "jucecorvanelib/src/widgets/base/MenuRunner.h"
 #include "wrapperlib/src/GUI/ParamSelector.h"
+#include "wrapperlib/src/Macros/MacroContentPanel.h"
 
 #include <gtest/gtest.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,8 +43,9 @@ protected:
     }
     std::string MappingFile() const override
     {
-        return "<?xml version=\"1.0\"?><rootnode><param name=\"Chain_Mapped\" dest_slot=\"0\">"
-               "<dest name=\"Target\"/><dest name=\"Other\"/><dest name=\"ChainB\"/></param></rootnode>";
+        return "<?xml version=\"1.0\"?><rootnode><param name=\"Chain_Mapped\" dest_slot=\"0\" prefix_slot1=\"P1 \">"
+               "<dest name=\"Target\"/><dest name=\"-\"/><dest name=\"Other\"/><dest name=\"Macro2_Value\"/>"
+               "<dest name=\"Switch\" selectable=\"0\"/><dest name=\"ChainB\"/></param></rootnode>";
     }
     void SetUp() override
     {
@@ -47,6 +53,13 @@ protected:
         mPrevious = MenuRunner::SetShower([this](const juce::PopupMenu& menu, const juce::PopupMenu::Options&,
                                                  std::function<void(int)> done) {
             Menu shown;
+            for (juce::PopupMenu::MenuItemIterator top(menu, false); top.next();)
+                if (const juce::PopupMenu* sub = top.getItem().subMenu.get())
+                {
+                    std::vector<std::string>& items = shown.under[top.getItem().text.toStdString()];
+                    for (juce::PopupMenu::MenuItemIterator it(*sub, false); it.next();)
+                        items.push_back(it.getItem().text.toStdString());
+                }
             int answer = 0;
             for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
             {
@@ -73,6 +86,7 @@ protected:
     {
         std::vector<std::string> subMenus;
         std::vector<std::string> items;
+        std::map<std::string, std::vector<std::string>> under; ///< each sub-menu's own items
     };
 
     ParamSelector& Make(const std::string& source, int32_t mappingIndex, bool showPopup = true,
@@ -257,6 +271,174 @@ TEST_F(ParamSelectorTest, CreationNeedsThePluginRootView)
         ExpectLocatedText(error.what(), "[ParamSelector] RootComponent should be a DevazViewComp",
                           "wrapperlib/src/GUI/ParamSelector");
     }
+}
+
+TEST(ParamSelectorSettingsTest, EachAttributeComesFromTheElementThenItsStyleElseItsDefault)
+{
+    const XmlFixture xml(R"(<doc>
+        <style show-popup="0" mapping-index="2" indirection="3" show-prefix="1" arrow-color="#102030"/>
+        <plain param="Target"/>
+        <own param="Target" show-popup="false" mapping-index="N + 1.9" indirection="-1.7" show-prefix="${ON}"
+             arrow-color="#80FF0000"/>
+        <styled param="Target" predefined-style="s"/>
+        <mixed param="Target" predefined-style="s" mapping-index="5" show-popup="1"/>
+    </doc>)");
+    Corvane::JuceCorvaneLib::DeclarativeUI::SShared shared;
+    shared.mPredefinedStyles["s"] = xml.Child("style");
+    shared.mDoubleConstants["N"] = 1.0;
+    shared.mDoubleConstants["ON"] = 1.0;
+    shared.mParamIdResolver = [](const std::string&, const std::string&, bool&) { return 7; };
+
+    struct Case
+    {
+        const char* element;
+        bool showPopup;
+        int32_t mappingIndex;
+        int32_t indirection;
+        bool showPrefix;
+        uint32_t arrow;
+    };
+    const Case cases[] = {
+        {"plain", true, -1, 0, false, 0x00FFFFFFu},
+        // Expressions over the constants, truncated toward zero; a boolean from a constant.
+        {"own", false, 2, -1, true, 0x80FF0000u},
+        {"styled", false, 2, 3, true, 0xFF102030u},
+        {"mixed", true, 5, 3, true, 0xFF102030u},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.element);
+        const ParamSelectorSettings settings = ParamSelector::ReadSettings(xml.Child(c.element), "Selector", shared);
+        EXPECT_EQ(settings.paramName, "Target");
+        EXPECT_EQ(settings.showPopup, c.showPopup);
+        EXPECT_EQ(settings.mappingIndex, c.mappingIndex);
+        EXPECT_EQ(settings.indirection, c.indirection);
+        EXPECT_EQ(settings.showPrefix, c.showPrefix);
+        EXPECT_EQ(settings.arrowColour.getARGB(), c.arrow);
+        EXPECT_EQ(settings.rootView, nullptr);
+    }
+}
+
+/// The selector with the manager's macro panel, whose signals the GUI description connects.
+class ParamSelectorWithPanelTest : public ParamSelectorTest
+{
+protected:
+    void SetUp() override
+    {
+        ParamSelectorTest::SetUp();
+        mPanel = std::make_unique<Corvane::WrapperLib::MacroContentPanel>("Macro Panel", *mManager, mShared);
+        mSignals = std::make_unique<PanelSignalRecorder>(*mPanel);
+    }
+    void TearDown() override
+    {
+        mSignals.reset();
+        mPanel.reset();
+        ParamSelectorTest::TearDown();
+    }
+    using Emitted = std::vector<std::string>;
+
+    Corvane::JuceCorvaneLib::DeclarativeUI::SShared mShared;
+    std::unique_ptr<Corvane::WrapperLib::MacroContentPanel> mPanel;
+    std::unique_ptr<PanelSignalRecorder> mSignals;
+};
+
+TEST_F(ParamSelectorWithPanelTest, PickingAMacroOpensTheEditViewThenTheMacroPanel)
+{
+    AddPart(1);
+    mManager->mSelectedSlot = 1;
+    Make("Macro2_Value", -1);
+    Click();
+    EXPECT_TRUE(mMenus.empty());
+    EXPECT_EQ(mSignals->Take(), (Emitted{"OpenEditViewPanel 1", "OpenMacroPanel"}));
+    EXPECT_EQ(mManager->GetSelectedMacroIndex(), 1);
+}
+
+TEST_F(ParamSelectorWithPanelTest, AClickInAssignModeClosesTheMacroPanelAndShowsTheMenu)
+{
+    ASSERT_TRUE(mManager->AssignMappingByNames("ChainB", "Target", 0, 0));
+    mManager->SetMappingEditParam(true);
+    mManager->mAssignmentSource = -1;
+    Make("ChainA", 0);
+    Click();
+    EXPECT_EQ(mSignals->Take(), (Emitted{"CloseMacroPanel"}));
+    EXPECT_FALSE(mManager->mMappingInProgress);
+    EXPECT_EQ(mMenus.size(), 1u);
+}
+
+TEST_F(ParamSelectorWithPanelTest, AssignOpensTheEditViewOfTheSelectedSlot)
+{
+    mManager->SetMappingEditParam(false); // the description's mode parameter starts at 0.5
+
+    mPresets.SetCurrentSlot(2);
+    ParamSelector& selector = Make("ChainA", 0);
+    selector.SetText("Target");
+    Click("Assign");
+    EXPECT_EQ(mSignals->Take(), (Emitted{"OpenEditViewPanel 0"}));
+    EXPECT_EQ(mPresets.GetCurrentSlot(), 0);
+    EXPECT_EQ(mManager->mAssignmentSource, static_cast<int32_t>(Id("ChainA")));
+}
+
+TEST_F(ParamSelectorTest, AMainCandidateStaysUnderMainWhateverSlotIsSelected)
+{
+    AddPart(1);
+    AddPart(2);
+    Make("ChainA", 0);
+    using Under = std::map<std::string, std::vector<std::string>>;
+    const std::vector<std::string> main{"Target", "Other"};
+    struct Case
+    {
+        uint32_t selected;
+        Under under;
+    };
+    for (const Case& c : {Case{0, Under{{"Main", main}, {"Part 1", {}}, {"Part 2", {}}}},
+                          Case{1, Under{{"Main", main}, {"Part 1", {}}}}, Case{2, Under{{"Main", main}, {"Part 2", {}}}}})
+    {
+        SCOPED_TRACE(c.selected);
+        mManager->mSelectedSlot = c.selected;
+        Click();
+        ASSERT_FALSE(mMenus.empty());
+        EXPECT_EQ(mMenus.back().under, c.under);
+    }
+}
+
+TEST_F(ParamSelectorTest, TheAssignableListPassesOverWhatCannotBeAssigned)
+{
+    const auto names = [this] {
+        std::vector<std::string> listed;
+        for (const Corvane::WrapperLib::AssignableParamItem& item : mManager->ListAssignableParams("ChainA", false))
+            listed.push_back(item.name);
+        return listed;
+    };
+    // The family's labels come after the page's destinations, with only their names set.
+    mManager->mSlots[0].families["Chain_Mapped"].labels.insert("Switch");
+    ASSERT_TRUE(mManager->AssignMappingByNames("ChainB", "Target", 0, 0));
+    EXPECT_EQ(names(), (std::vector<std::string>{"Target", "Other", "ChainB", "Switch"}))
+        << "no \"-\", no macro, no unselectable destination";
+    ASSERT_TRUE(mManager->AssignMappingByNames("ChainB", "Macro2_Value", 0, 0));
+    EXPECT_EQ(names(), (std::vector<std::string>{"Target", "Other", "Switch"})) << "a chain ending at a macro";
+}
+
+TEST_F(ParamSelectorTest, OnlyASelectorThatShowsThePrefixShowsTheTargetsSlotPrefix)
+{
+    AddPart(1);
+    const auto make = [this](bool prefix) {
+        ParamSelectorSettings settings;
+        settings.paramName = "ChainA";
+        settings.mappingIndex = 0;
+        settings.showPrefix = prefix;
+        return std::make_unique<ParamSelector>(prefix ? "Prefixed" : "Plain", *mManager, settings);
+    };
+    const std::unique_ptr<ParamSelector> prefixed = make(true);
+    const std::unique_ptr<ParamSelector> plain = make(false);
+    const std::string name = mManager->GetParamDisplayName(Part(mTarget), false);
+    ASSERT_FALSE(name.empty());
+    mManager->RefreshSourceLabels(Id("ChainA"), Part(mTarget), 0);
+    EXPECT_EQ(prefixed->GetText(), "P1 " + name);
+    EXPECT_EQ(plain->GetText(), name);
+    // A main target has no prefix in either.
+    mManager->RefreshSourceLabels(Id("ChainA"), mTarget, 0);
+    EXPECT_EQ(prefixed->GetText(), name);
+    EXPECT_EQ(plain->GetText(), name);
 }
 
 } // namespace

@@ -116,6 +116,18 @@ TEST_F(MappingResolveTest, UnknownNameIsLoggedAndTheDestinationStands)
     EXPECT_EQ(resolved.paramName, "Own");
     EXPECT_EQ(resolved.range.max, "0.9");
     EXPECT_TRUE(mLog.HasMessage("parameters", CLog::kError, "ParamMappingMgr: Can't find parameter 'Nope' in slot 0"));
+
+    // An unknown second or third name skips only its own test.
+    EXPECT_EQ(Resolve("<dest name=\"Own\"><condition if=\"Type\" param=\"Q\" discrete_value=\"1\" and_if=\"Gone\" "
+                      "and_value=\"0.3\"/></dest>")
+                  .paramName,
+              "Q");
+    EXPECT_TRUE(mLog.HasMessage("parameters", CLog::kError, "ParamMappingMgr: Can't find parameter 'Gone' in slot 0"));
+    EXPECT_EQ(Resolve("<dest name=\"Own\"><condition if=\"Type\" param=\"Q\" discrete_value=\"1\" and_if=\"Level\" "
+                      "and_value=\"0.7\" and2_if=\"Lost\" and2_value=\"0.3\"/></dest>")
+                  .paramName,
+              "Q");
+    EXPECT_TRUE(mLog.HasMessage("parameters", CLog::kError, "ParamMappingMgr: Can't find parameter 'Lost' in slot 0"));
 }
 
 TEST_F(MappingResolveTest, DisplayRulesFollowTheDiscreteCondition)

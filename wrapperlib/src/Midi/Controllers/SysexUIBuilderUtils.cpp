@@ -63,7 +63,6 @@ void ForEachSysexChild(const XmlNode* element, SysexShared& shared, const std::f
         if (tag == "for")
         {
             std::vector<JuceCorvaneLib::ForLoopVariable> variables = JuceCorvaneLib::ParseForLoopVariables(child, shared);
-            JuceCorvaneLib::DeclarativeUI::CheckForLoopSize(variables);
             while (JuceCorvaneLib::AdvanceForLoop(variables, shared, true))
                 ForEachSysexChild(child, shared, callback);
         }

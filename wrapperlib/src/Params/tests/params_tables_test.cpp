@@ -329,6 +329,37 @@ TEST(InstrumentParamDesc, CategoryListsFollowTheFlags)
     EXPECT_EQ(table.GetPrefFileParams().front().mDescriptor, &table.GetDescriptor(prefId));
 }
 
+TEST(InstrumentParamDesc, SaveFlagsDecideTheIdListsAndTheHostPair)
+{
+    InstrumentParamDesc& table = NewTable(1009);
+    ParametersParsingHelper helper(table);
+    // Saved in state and in preset: both lists of the host pair, neither id list.
+    ParamDescriptor both = Named("Both");
+    ASSERT_TRUE(both.HasFlag(kFlagSavedInState) && both.HasFlag(kFlagSavedInPreset));
+    helper.InsertDescriptor(both);
+    // Saved in neither but reset on load: not an unsaved parameter.
+    ParamDescriptor reset = Named("Reset");
+    reset.ClearFlags();
+    reset.SetFlag(kFlagResetOnLoad);
+    helper.InsertDescriptor(reset);
+    ParamDescriptor unsaved = Named("Unsaved");
+    unsaved.ClearFlags();
+    helper.InsertDescriptor(unsaved);
+
+    const auto ids = [](const std::vector<InstrumentParamDesc::IdAndDescriptor>& list) {
+        std::vector<ParamId> result;
+        for (const auto& entry : list)
+            result.push_back(entry.mId);
+        return result;
+    };
+    using Ids = std::vector<ParamId>;
+    EXPECT_EQ(table.GetStateOnlyParams(), Ids({}));
+    EXPECT_EQ(table.GetUnsavedParams(), Ids({2}));
+    const auto& host = table.GetRestoreLists(InstrumentParamDesc::kRestoreHost);
+    EXPECT_EQ(ids(host.mFromState), Ids({0}));
+    EXPECT_EQ(ids(host.mFromPreset), Ids({0}));
+}
+
 TEST(InstrumentParamDesc, MidiControllerTargetsWithChannelVariants)
 {
     InstrumentParamDesc& table = NewTable(1004);

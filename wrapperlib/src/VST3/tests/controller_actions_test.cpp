@@ -110,13 +110,14 @@ TEST_F(ControllerRig, RegistrationGivesIdsAndTables)
 
 TEST_F(ControllerRig, ActionsFileDispatchAndIncludes)
 {
+    const ParamId c = mInstrument.AddFloat("C", true, 0.3f);
     Register(mInstrument.Id());
     mTree.Touch("inner.xml", ActionsXml("<param_forcer val=\"1.0\"><multiple_params param=\"A\"/></param_forcer>"));
     mTree.Touch("middle.xml", ActionsXml("<xmlfile_actions filename=\"inner.xml\"/>"));
     mTree.Touch("main.xml", ActionsXml("<constants/>\n<xmlfile_actions filename=\"middle.xml\"/>\n"
                                     "<xmlfile_actions filename=\"missing.xml\"/>\n"
                                     "<proxy_param><multiple_params param=\"Volume\"/><multiple_params param=\"B\"/>"
-                                    "</proxy_param>"));
+                                    "<multiple_params param=\"C\"/></proxy_param>"));
     ASSERT_EQ(LoadActions("main.xml"), "");
     const SlotInfo& slot = mController->GetSlotInfo(0);
     ASSERT_EQ(slot.mActions.size(), 2u) << "the nested forcer and the proxy";
@@ -124,11 +125,19 @@ TEST_F(ControllerRig, ActionsFileDispatchAndIncludes)
     // The forced value comes back whatever writes the parameter.
     mController->SetParam(2, mA, 0.25f);
     EXPECT_FLOAT_EQ(mController->GetParamValue(mA), 1.0f);
-    // The proxy keeps its parameters equal.
-    mController->SetParam(2, mB, 0.3f);
-    EXPECT_FLOAT_EQ(mController->GetParamValue(mVolume), 0.3f);
-    mController->SetParam(0, mVolume, 0.8f);
-    EXPECT_FLOAT_EQ(mController->GetParamValue(mB), 0.8f);
+    // The proxy keeps its host parameter and its two internal ones equal, whichever moves.
+    struct Move
+    {
+        int32_t origin;
+        ParamId moved;
+        float value;
+    };
+    for (const Move& move : {Move{2, mB, 0.35f}, Move{0, mVolume, 0.8f}, Move{2, c, 0.45f}})
+    {
+        mController->SetParam(move.origin, move.moved, move.value);
+        for (const ParamId linked : {mVolume, mB, c})
+            EXPECT_FLOAT_EQ(mController->GetParamValue(linked), move.value) << move.moved << " moved, " << linked;
+    }
 }
 
 TEST_F(ControllerRig, ActionsFileErrors)
@@ -160,7 +169,7 @@ TEST_F(ControllerRig, ActionsFileErrors)
         {"forcer3.xml", ActionsXml("<param_forcer><multiple_params param=\"A\"/></param_forcer>"),
          "ParamForcer: you must specify a val ", forcer, 0},
         {"forcer4.xml", ActionsXml("<param_forcer val=\"0\"><multiple_params param=\"Nope\"/></param_forcer>"),
-         "ParamForcer: unknown param Nope", forcer, 66},
+         "ParamForcer: unknown param ", forcer, 66},
         {"proxy.xml",
          ActionsXml("<proxy_param><multiple_params param=\"Volume\"/><multiple_params "
                  "param=\"Volume2\"/></proxy_param>"),
@@ -168,7 +177,7 @@ TEST_F(ControllerRig, ActionsFileErrors)
          "internal ",
          proxy, 0},
         {"proxy2.xml", ActionsXml("<proxy_param><multiple_params param=\"Nope\"/></proxy_param>"),
-         "ParamForcer: unknown param Nope", proxy, 85},
+         "ParamForcer: unknown param ", proxy, 85},
     };
     mInstrument.AddFloat("Volume2", false);
     Register(0);

@@ -289,6 +289,28 @@ TEST_F(ControllerTest, MissingDescriptionFailsCleanly)
     controller->FindDescriptionFiles("strikefront.so");
 }
 
+// The failed instance leaves the shared GUI runtime before its terminate, once: the next instance
+// is the first one again, and the failed one's terminate and destruction remove nothing more.
+TEST_F(ControllerTest, AFailedInitialiseLeavesTheSharedGuiRuntimeAtOnce)
+{
+    ControllerPtr failed = MakeController();
+    failed->FindDescriptionFiles("no_such_instrument.so");
+    EXPECT_EQ(failed->initialize(mHost), Steinberg::kResultFalse);
+    failed->FindDescriptionFiles("strikefront.so");
+    EXPECT_EQ(GetJuceGuiUserCount(), 0);
+
+    ControllerPtr next = MakeController();
+    LogCapture log({"gui"});
+    ASSERT_EQ(next->initialize(mHost), Steinberg::kResultOk);
+    EXPECT_TRUE(log.HasMessage("gui", CLog::kNotice, "JUCE INITIALIZE GUI"));
+    EXPECT_EQ(failed->terminate(), Steinberg::kResultOk);
+    failed.reset();
+    EXPECT_FALSE(log.Contains("JUCE shutdowned asked"));
+    EXPECT_EQ(GetJuceGuiUserCount(), 1);
+    EXPECT_EQ(next->terminate(), Steinberg::kResultOk);
+    EXPECT_EQ(GetJuceGuiUserCount(), 0);
+}
+
 TEST_F(ControllerTest, UnknownInstrumentInTheGuiDatabaseFailsCleanly)
 {
     ProductTree& tree = ProductTree::Get();

@@ -8,6 +8,7 @@
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
 #include "platform/linux/KnownFolders.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetData.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
 #include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
@@ -74,6 +75,13 @@ TEST(DefaultPresetPath, FeaturedListThenBankFolder)
     tree.Touch("broken/Tessaro3/Factory/Stereo/s.preset");
     const std::string unlisted = tree.MakeDir("unlisted");
     tree.Touch("unlisted/Tessaro3/Factory/Stereo/s.preset");
+    // The library instrument takes its list's first item, whatever instrument and bank it names.
+    const std::string library = JuceCorvaneLib::GetInstrumentName(
+        static_cast<uint32_t>(JuceCorvaneLib::kHostMultiInstrumentId), true);
+    ASSERT_FALSE(library.empty());
+    tree.Touch("presets/" + library + "/presets.featured.xml",
+               "<featured><item path=\"Other/Factory/Mono/o.preset\"/>"
+               "<item path=\"" + library + "/Factory/Stereo/l.preset\"/></featured>");
 
     struct Case
     {
@@ -91,6 +99,8 @@ TEST(DefaultPresetPath, FeaturedListThenBankFolder)
         {"no list", "Tessaro3", unlisted, "Stereo", ""},
         {"no instrument", "", presets, "", ""},
         {"unsafe bank", "Tessaro3", plain, "../Mono", ""},
+        {"library instrument, no bank", library, presets, "", "Other/Factory/Mono/o.preset"},
+        {"library instrument, bank", library, presets, "Stereo", "Other/Factory/Mono/o.preset"},
     };
     for (const Case& entry : cases)
     {
@@ -337,21 +347,31 @@ TEST_F(ControllerDefaultPresetTest, MonoStereoChains)
     EXPECT_TRUE(controller->LoadMonoStereoDefault(0.5f));
     EXPECT_EQ(controller->GetDefaultPresetRecord().id.name, "StereoInit");
     EXPECT_NEAR(Value(*controller), 0.25, 1e-6);
-    EXPECT_TRUE(capture.Contains("[loadMonoStereoDefault] Bank:Stereo Preset:StereoInit"));
+    EXPECT_EQ(capture.CountMessage("state", CLog::kInfo,
+                                   "[loadMonoStereoDefault] Bank:Stereo Preset:Tessaro3/Factory/Stereo/StereoInit.preset"),
+              1u);
     EXPECT_TRUE(controller->LoadMonoStereoDefault(1.0f));
     EXPECT_NEAR(Value(*controller), 0.125, 1e-6);
 
-    // 0.0 only in the host of code 10 (not in the hosts of family 10); other values are refused.
-    EXPECT_FALSE(controller->LoadMonoStereoDefault(0.0f));
+    // 0.0 only in the host class 10, that of host code 21; host code 10 is of another class.
+    // Other values are refused in every host.
+    constexpr const char* kRefused =
+        "Unknown value sent to message eLoadMonoStereoDefaultPreset in BaseController, will not load a default preset.";
+    for (const int32_t code : {0, 10})
+    {
+        Access::SetHostType(*controller, code);
+        ASSERT_NE(controller->GetHostFamily(), 10) << code;
+        EXPECT_FALSE(controller->LoadMonoStereoDefault(0.0f)) << code;
+    }
     EXPECT_FALSE(controller->LoadMonoStereoDefault(0.25f));
-    EXPECT_TRUE(capture.Contains("Unknown value sent to message eLoadMonoStereoDefaultPreset in BaseController, will "
-                                 "not load a default preset."));
+    EXPECT_EQ(capture.CountMessage("preset", CLog::kWarning, kRefused), 3u);
+    EXPECT_NEAR(Value(*controller), 0.125, 1e-6);
     Access::SetHostType(*controller, 21);
     ASSERT_EQ(controller->GetHostFamily(), 10);
-    EXPECT_FALSE(controller->LoadMonoStereoDefault(0.0f));
-    Access::SetHostType(*controller, 10);
     EXPECT_TRUE(controller->LoadMonoStereoDefault(0.0f));
     EXPECT_NEAR(Value(*controller), 0.25, 1e-6);
+    EXPECT_FALSE(controller->LoadMonoStereoDefault(0.25f));
+    EXPECT_EQ(capture.CountMessage("preset", CLog::kWarning, kRefused), 4u);
 
     // "Mono" gone: falls back to "Factory".
     fs::remove_all(fs::path(mPresets) / "Tessaro3" / "Factory" / "Mono");
@@ -368,6 +388,35 @@ TEST_F(ControllerDefaultPresetTest, MonoStereoChains)
     EXPECT_FALSE(controller->LoadMonoStereoDefault(1.0f));
     EXPECT_EQ(Value(*controller), restored);
     EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+}
+
+// When every bank of the chain fails, the variation is still set and the record an earlier load
+// left is applied again; a record no load filled is not applied, so the user's values stay.
+TEST_F(ControllerDefaultPresetTest, MonoStereoAfterEveryBankFailed)
+{
+    ASSERT_TRUE(AddToProductKeyboardBlock("<param name=\"Variations\" transmittedtoprocessor=\"0\"/>\n"));
+    for (const bool earlierDefault : {true, false})
+    {
+        fs::remove_all(mPresets);
+        if (earlierDefault)
+            AddPreset("Factory", "FactoryInit", 0.5f);
+        ControllerPtr controller = MakeController();
+        ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+        fs::remove_all(fs::path(mPresets) / "Tessaro3" / "Factory");
+        {
+            const platform::vst3::HostCallLock lock;
+            const ParamId variations = ProductParamId("Variations");
+            controller->setParamNormalized(mSavedId, 0.75);
+
+            LogCapture capture({"state"});
+            EXPECT_EQ(controller->LoadMonoStereoDefault(0.5f), earlierDefault);
+            EXPECT_EQ(capture.CountMessage("state", CLog::kInfo, "[loadMonoStereoDefault] Bank:Factory Preset:"), 1u)
+                << earlierDefault;
+            EXPECT_FLOAT_EQ(controller->GetParamValue(variations), 0.5f) << earlierDefault;
+            EXPECT_NEAR(Value(*controller), earlierDefault ? 0.5 : 0.75, 1e-6) << earlierDefault;
+        }
+        EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+    }
 }
 
 TEST_F(ControllerDefaultPresetTest, TheMonoStereoMessageLoadsTheDefault)

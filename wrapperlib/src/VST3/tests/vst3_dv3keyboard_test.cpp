@@ -1,5 +1,6 @@
 // The "Dorvel mk3" keyboard-side user interface inside a real controller: the product's own
-// definitions and authored description, built when the keyboard becomes current.
+// definitions and authored description, built when the keyboard becomes current and again when
+// the editor is rebuilt.
 
 #include "helpers/MessagePump.h"
 #include "helpers/controller/ControllerTestSupport.h"
@@ -26,6 +27,7 @@
 #include "wrapperlib/src/Midi/OutputHWManager.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/GUI/DevazBaseView.h"
 
 #include <gtest/gtest.h>
 
@@ -178,6 +180,26 @@ TEST_F(DV3KeyboardTest, TheLikedFilterOpensTheBrowserPagesAndTheEditorRebuildsTh
         EXPECT_EQ(controller->GetOutputMidiManager()->GetCurrentControllerName(), "Dorvel mk3");
         EXPECT_GT(writes.count, 0) << "the full refresh redraws the keyboard";
     });
+}
+
+// The editor's rebuild builds the keyboard-side interface again for the new views.
+TEST_F(DV3KeyboardTest, TheEditorsRebuildRebuildsTheKeyboardSide)
+{
+    Start(ShippedResourceText(kDescription));
+    Steinberg::IPlugView* view = nullptr;
+    OnMessageThread([&] {
+        controller->ApplyControllerSelection("Dorvel mk3");
+        view = controller->createView(Steinberg::Vst::ViewType::kEditor);
+        ASSERT_NE(view, nullptr);
+        OutputHWManager& manager = *controller->GetOutputHWManager();
+        ASSERT_NE(manager.GetSysexRoot(), nullptr);
+        manager.GetSysexRoot()->SetState(4, false);
+        controller->GetEditorView()->RebuildGui();
+        ASSERT_NE(manager.GetSysexRoot(), nullptr);
+        EXPECT_EQ(manager.GetSysexRoot()->GetState(), 0) << "rebuilt: a new root in its first state";
+    });
+    if (view != nullptr)
+        OnMessageThread([&] { view->release(); });
 }
 
 /// The values one parameter takes from a MIDI controller.

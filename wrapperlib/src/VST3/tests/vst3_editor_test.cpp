@@ -1,6 +1,6 @@
 // The controller's editor: the GUI built from the product's "_gui.xml", the view made around it,
-// the visibility the host's notifications give, the queued editor tasks, the part views, the
-// unsupported-rate popup and the message kinds and timers of the editor.
+// the visibility the host's notifications give, the rebuild, the root's slots, the queued editor
+// tasks, the part views, the unsupported-rate popup and the message kinds and timers of the editor.
 
 #include "helpers/controller/BaseControllerTestAccess.h"
 #include "helpers/controller/ControllerTestSupport.h"
@@ -49,6 +49,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -57,6 +58,7 @@
 #include <functional>
 #include <mutex>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -249,7 +251,9 @@ public:
     {
         return mFollowing ? mFollowing(id, value) : std::vector<std::pair<ParamId, float>>{};
     }
+    std::string GetResourcesUrl() const override { return mResourcesUrl; }
     std::function<std::vector<std::pair<ParamId, float>>(ParamId, float)> mFollowing;
+    std::string mResourcesUrl;
     /// Called as a slot's builder is created, with the slot and the builder's root.
     std::function<void(int32_t, SmartComponent*)> mOnSlotBuilder;
 
@@ -387,6 +391,53 @@ TEST_F(ControllerEditor, BuildsTheProductGuiWithoutErrorAndChecksTheVersion)
         "- Reinstall the instrument from the Quellhaus with the 'Reinstall' button.";
     EXPECT_EQ(Controller().GetUIBuilder(0).GetLastError(), expected);
     EXPECT_TRUE(log.Contains("does not match its resources version (3.3.3.6000)"));
+}
+
+// A build error offers "Reinstall", which opens the page the controller names, and nothing
+// while it names none.
+TEST_F(ControllerEditor, ReinstallOpensTheControllersResourcesPage)
+{
+    auto& controller = static_cast<TestController&>(Controller());
+    controller.mResourcesUrl = "https://example.org/resources";
+    InstrumentParamDesc& table = *GetInstrumentParamDesc(BaseController::kProductInstrumentId);
+    const std::string version = table.GetGeneratedVersion();
+    table.SetGeneratedVersion("3.3.3.6000");
+    ViewPtr view = Open();
+    table.SetGeneratedVersion(version);
+    ASSERT_NE(view, nullptr);
+    TestPopup* popup = Popup();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->mOpen);
+    EXPECT_EQ(popup->mSecondButton, "Reinstall");
+
+    std::vector<std::string> opened;
+    Controller().GetViewComp()->SetUrlLauncher([&opened](const std::string& url) { opened.push_back(url); });
+    popup->PressSecond();
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/resources"});
+    EXPECT_FALSE(popup->mOpen);
+    controller.mResourcesUrl.clear();
+    popup->PressSecond();
+    EXPECT_EQ(opened.size(), 1u) << "no address opens nothing";
+}
+
+// The builder keeps what the host was when the GUI was built: the root's height policy reads it.
+TEST_F(ControllerEditor, TheGuiBuildMarksTheBuilderForAnNksHost)
+{
+    // A VST2 host that says yes to every capability query.
+    const NKSHostNotifier::Vst2HostCallback nksHost = [](void*, int32_t opcode, int32_t, intptr_t, void*,
+                                                         float) -> intptr_t {
+        return opcode == NKSHostNotifier::kVst2CanDoOpcode ? 1 : 0;
+    };
+    int effect = 0;
+    const platform::vst3::HostCallLock lock;
+    for (const bool nks : {true, false})
+    {
+        Controller().GetNksNotifier().SetVst2Host(nks ? &effect : nullptr, nks ? nksHost : nullptr);
+        ASSERT_TRUE(Controller().BuildGui(false)) << Controller().GetMainUIBuilder()->GetLastError();
+        Controller().GetNksNotifier().SetVst2Host(nks ? nullptr : &effect, nks ? nullptr : nksHost);
+        EXPECT_EQ(Controller().GetUIBuilder(0).IsNksHost(), nks) << "marked at the build, kept after it";
+    }
+    Controller().GetNksNotifier().SetVst2Host(nullptr, nullptr);
 }
 
 TEST(ControllerEditorFiles, AGuiFileOnlyTheWorkingFolderHoldsIsNotOpened)
@@ -687,7 +738,13 @@ TEST_F(ControllerEditor, TheHostsAboutBoxIsAskedOfTheEditorsBuilder)
     EXPECT_EQ(second->openAboutBox(true), Steinberg::kResultTrue);
     EXPECT_FALSE(log.Contains("No component called AboutPanel")) << "only checking asks nothing";
     EXPECT_EQ(second->openAboutBox(false), Steinberg::kResultTrue);
-    EXPECT_TRUE(log.Contains("No component called AboutPanel"));
+    // The builder's located error line, on "gui" at level error.
+    const std::regex located(std::string(R"( \| gui +\| )") + Corvane::CLog::LevelName(Corvane::CLog::kError) +
+                             R"( +\| UIBuilderSkins\.cpp:[0-9]+ \[OpenAboutBox\] No component called AboutPanel\n$)");
+    const std::vector<std::string> lines = log.Lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [&](const std::string& line) { return std::regex_search(line, located); }))
+        << ::testing::PrintToString(lines);
 }
 
 TEST_F(ControllerEditor, ResolutionFromTheStoredSizeElseTheLargestThatFits)
@@ -983,6 +1040,92 @@ TEST_F(ControllerEditor, ARebuildStaysMarkedAsBuildingUntilTheViewTookTheNewRoot
     }
     ASSERT_FALSE(markedWhenPushed.empty());
     EXPECT_EQ(markedWhenPushed, std::vector<bool>(markedWhenPushed.size(), true));
+}
+
+// The editor's rebuild runs the controller's own: the part editors go and a new tree is built.
+TEST_F(ControllerEditor, TheEditorsRebuildReleasesThePartEditorsAndBuildsANewTree)
+{
+    ViewPtr view = Open();
+    ASSERT_NE(view, nullptr);
+    auto& controller = dynamic_cast<TestController&>(Controller());
+    std::vector<int32_t> builders;
+    const platform::vst3::HostCallLock lock;
+    ASSERT_TRUE(Controller().BuildSlotViews(1, "partfixture", false, false));
+    ASSERT_NE(Controller().GetSlotUIBuilder(1), nullptr);
+    Controller().GetViewComp()->getProperties().set("old tree", true);
+    controller.mOnSlotBuilder = [&](int32_t slot, SmartComponent*) { builders.push_back(slot); };
+
+    EXPECT_TRUE(Controller().GetEditorView()->RebuildGui());
+    controller.mOnSlotBuilder = nullptr;
+    EXPECT_EQ(Controller().GetSlotUIBuilder(1), nullptr) << "the part editor was released";
+    EXPECT_FALSE(Controller().IsSlotGuiVisible(1));
+    EXPECT_EQ(builders, std::vector<int32_t>{0}) << "the main GUI was built again";
+    DevazViewComp* root = Controller().GetViewComp();
+    ASSERT_NE(root, nullptr);
+    EXPECT_FALSE(root->getProperties().contains("old tree")) << "a new tree";
+    EXPECT_EQ(Controller().GetEditorView()->GetRoot(), root);
+    EXPECT_EQ(Controller().GetMainUIBuilder()->GetRootComponent(), root);
+}
+
+// The GUI's buttons reach the editor through the root's slots, connected as the builder
+// connects them.
+TEST_F(ControllerEditor, TheRootsSlotsReachTheEditor)
+{
+    ViewPtr view = Open();
+    ASSERT_NE(view, nullptr);
+    struct Button : JuceCorvaneLib::DeclarativeUI::Signals
+    {
+        Button() { RegisterSignal("Clicked", &clicked); }
+        boost::signals2::signal<void()> clicked;
+    } button;
+    const platform::vst3::HostCallLock lock;
+    DevazBaseView& editor = *Controller().GetEditorView();
+    const auto press = [&](const std::string& slot) {
+        JuceCorvaneLib::DeclarativeUI::SignalConnector connector(&button, Controller().GetViewComp());
+        ASSERT_TRUE(connector.Connect("Clicked", slot)) << slot;
+        button.clicked();
+        connector.Disconnect("Clicked", slot);
+    };
+
+    // The zoom steps through the GUI's resolutions in their order and stops at both ends.
+    DevazUIBuilder& builder = Controller().GetUIBuilder(0);
+    builder.SetResolution("80%");
+    const std::vector<std::pair<std::string, std::string>> zooms = {
+        {"ZoomIn", "100%"}, {"ZoomIn", "100%"}, {"ZoomOut", "80%"}, {"ZoomOut", "60%"}, {"ZoomOut", "60%"}};
+    for (const auto& [slot, resolution] : zooms)
+    {
+        press(slot);
+        EXPECT_EQ(builder.GetShared().mCurrentResolution, resolution) << slot;
+    }
+
+    // The standalone application is asked for its audio settings: notification 0 without data.
+    struct Listener : Corvane::WrapperLib::IStandaloneHostListener
+    {
+        void OnHostNotification(int32_t code, const void* data, uint64_t size) override
+        {
+            heard.emplace_back(code, data == nullptr && size == 0);
+        }
+        std::vector<std::pair<int32_t, bool>> heard;
+    } listener;
+    editor.SetHostListener(&listener);
+    listener.heard.clear();
+    press("OpenAudioSettings");
+    EXPECT_EQ(listener.heard, (std::vector<std::pair<int32_t, bool>>{{0, true}}));
+    editor.ClearHostListener();
+
+    // The preset browser opens with its search field focused, as Ctrl+F does.
+    Corvane::WrapperLib::ControllerTesting::RecordingBrowserView panel;
+    Corvane::JuceCorvaneLib::PresetBrowserController& browser = *Controller().GetBrowserController();
+    browser.setBrowserComponent(&panel);
+    panel.calls.clear();
+    press("FocusSearchBar");
+    EXPECT_EQ(panel.calls, std::vector<std::string>{"FocusSearchBar all"});
+    browser.resetBrowserComponent();
+
+    // The current part's mappings are filled again with the default hardware mappings and macros.
+    LogCapture log({"timing"});
+    press("Automap");
+    EXPECT_TRUE(log.Contains("LoadCurrentSlot 0 Mappings (1) and macros (1) : "));
 }
 
 TEST_F(ControllerEditor, AnEditWithAPartButtonHeldTogglesThePartsTransferAndSaysSo)
@@ -1831,11 +1974,28 @@ TEST_F(ControllerEditor, WithoutAPopupTheHostSeesNothing)
 
 // ---- Message kinds and timers --------------------------------------------------------------------
 
+// The browser learns of the new pack list: its results are queried again (the current preset
+// selected) and its view is told that the browser changed.
 TEST_F(ControllerEditor, KindSixAsksForThePurchasablePacks)
 {
     LogCapture log({"message"});
     const platform::vst3::HostCallLock lock;
+    struct View : Corvane::WrapperLib::ControllerTesting::RecordingBrowserView
+    {
+        void UpdateResultList(bool selectCurrent) override { updates.push_back(selectCurrent); }
+        void EmitUpdate() override { ++emitted; }
+        std::vector<bool> updates;
+        int emitted = 0;
+    } view;
+    Corvane::JuceCorvaneLib::PresetBrowserController& browser = *Controller().GetBrowserController();
+    ASSERT_FALSE(browser.IsBackgroundPopulationRunning());
+    browser.setBrowserComponent(&view);
+    view.updates.clear();
+    view.emitted = 0;
     Controller().GetMessageListener().Post(PostMessageToMessageQueue::kUpdatePurchasablePacks, 0, 0, ParamValue(0.0f));
+    EXPECT_EQ(view.updates, std::vector<bool>{true}) << "the results refreshed, the current preset selected";
+    EXPECT_EQ(view.emitted, 1) << "the browser's update announced";
+    browser.resetBrowserComponent();
     EXPECT_FALSE(log.Contains("Controller message 6")) << "handled without error";
 }
 
@@ -1883,29 +2043,49 @@ TEST_F(ControllerEditor, TheFocusRequestStopsWhenFocusedRemovedOrAfterTwoSeconds
     const platform::vst3::HostCallLock lock;
     DevazViewComp* root = Controller().GetViewComp();
     {
-        // Showing without the focus: the request goes on.
+        // Showing without the focus: a tick asks for it (JUCE hands it to a child that takes it),
+        // the next one finds it and stops.
         juce::Component window;
         window.setBounds(0, 0, 200, 200);
         window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
         window.setVisible(true);
         window.addAndMakeVisible(root);
+        juce::Component field("focus field");
+        field.setWantsKeyboardFocus(true);
+        field.setBounds(0, 0, 20, 20);
+        root->addAndMakeVisible(field);
+        const auto leave = [&] {
+            root->removeChildComponent(&field);
+            window.removeChildComponent(root);
+        };
         ASSERT_TRUE(listener.isTimerRunning(Timer::kFocusTimer));
+        ASSERT_FALSE(root->hasKeyboardFocus(true));
         listener.timerCallback(Timer::kFocusTimer);
-        if (root->hasKeyboardFocus(true))
+        if (!root->hasKeyboardFocus(true))
         {
-            listener.timerCallback(Timer::kFocusTimer);
-            EXPECT_FALSE(listener.isTimerRunning(Timer::kFocusTimer)) << "focused: no more requests";
+            // A fault only where the display gives a window the focus at all.
+            field.grabKeyboardFocus();
+            const bool displayFocuses = field.hasKeyboardFocus(false);
+            leave();
+            if (!displayFocuses)
+                GTEST_SKIP() << "the display gives the window no focus";
+            FAIL() << "the request grabs the focus";
         }
-        window.removeChildComponent(root);
+        EXPECT_TRUE(listener.isTimerRunning(Timer::kFocusTimer)) << "stops at the next tick";
+        listener.timerCallback(Timer::kFocusTimer);
+        EXPECT_FALSE(listener.isTimerRunning(Timer::kFocusTimer)) << "focused: no more requests";
+        leave();
     }
     listener.startTimer(Timer::kFocusTimer, BaseController::kFocusTimerPeriodMs);
     Controller().editorRemoved(static_cast<Steinberg::Vst::EditorView*>(Controller().GetEditorView()));
     EXPECT_FALSE(listener.isTimerRunning(Timer::kFocusTimer)) << "removed";
 
     listener.startTimer(Timer::kFocusTimer, BaseController::kFocusTimerPeriodMs);
+    const std::chrono::milliseconds giveUp(BaseController::kFocusRequestMs);
+    BaseControllerTestAccess::StartFocusRequest(Controller(), giveUp / 2);
     listener.timerCallback(Timer::kFocusTimer);
     EXPECT_TRUE(listener.isTimerRunning(Timer::kFocusTimer)) << "not showing: waits without asking";
-    std::this_thread::sleep_for(std::chrono::milliseconds(BaseController::kFocusRequestMs + 50));
+    BaseControllerTestAccess::StartFocusRequest(Controller(), giveUp);
     listener.timerCallback(Timer::kFocusTimer);
     EXPECT_FALSE(listener.isTimerRunning(Timer::kFocusTimer)) << "gives up after two seconds";
 

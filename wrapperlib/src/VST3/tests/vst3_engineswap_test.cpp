@@ -19,8 +19,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 #if defined(HAMMERCORE_LIBRARY)
 namespace
@@ -513,6 +515,76 @@ TEST_F(EngineSwapTest, AValueMovedIntoAPostedMessageIsNoLongerTheCallers)
         EXPECT_TRUE(kept.IsData()) << "a value the caller keeps is copied";
     });
     worker.join();
+}
+
+/// The controller's listener that also keeps what each posted message carried.
+class RecordingMessageListener final : public BaseControllerMessageListener
+{
+public:
+    struct Posted
+    {
+        int32_t kind, a, b;
+        ParamValue value;
+        bool slotZeroPending; ///< slot 0's refresh flag when the message arrived
+    };
+    explicit RecordingMessageListener(BaseController& controller)
+        : BaseControllerMessageListener(controller), mController(controller)
+    {
+    }
+    void handleMessage(const juce::Message& message) override
+    {
+        if (const auto* posted = dynamic_cast<const PostMessageToMessageQueue*>(&message))
+        {
+            const std::lock_guard<std::mutex> lock(mMutex);
+            mPosted.push_back({posted->mKind, posted->mA, posted->mB, posted->mValue,
+                               mController.GetSlotInfo(0).mNotifyPending.load()});
+        }
+        BaseControllerMessageListener::handleMessage(message);
+    }
+    std::vector<Posted> Received()
+    {
+        const std::lock_guard<std::mutex> lock(mMutex);
+        return mPosted;
+    }
+
+private:
+    BaseController& mController;
+    std::mutex mMutex;
+    std::vector<Posted> mPosted;
+};
+
+// The bulk notification from a worker: the refresh flags first, then one message to the
+// message thread naming the type, slot 0 and a float 0.0; other kinds carry B = -1 and the value.
+TEST_F(EngineSwapTest, ABulkNotificationFromAWorkerPostsSlotZeroAndAZeroFloat)
+{
+    auto* recorder = new RecordingMessageListener(*mController);
+    std::unique_ptr<BaseControllerMessageListener> original;
+    {
+        const platform::vst3::HostCallLock lock;
+        original = BaseControllerTestAccess::SwapMessageListener(
+            *mController, std::unique_ptr<BaseControllerMessageListener>(recorder));
+        mController->GetSlotInfo(0).mNotifyPending = false;
+    }
+    std::thread worker([&] {
+        mController->PostParamMessage(PostMessageToMessageQueue::kNotifySlots, 1, 0.75f);
+        // An unknown id: the write changes nothing when it arrives.
+        mController->PostParamMessage(PostMessageToMessageQueue::kSetParam, 2, 0.5f);
+    });
+    worker.join();
+    ASSERT_TRUE(WaitFor([&] { return recorder->Received().size() >= 2; }));
+    const std::vector<RecordingMessageListener::Posted> posted = recorder->Received();
+    ASSERT_EQ(posted.size(), 2u);
+    EXPECT_EQ(std::make_tuple(posted[0].kind, posted[0].a, posted[0].b),
+              std::make_tuple(int32_t(PostMessageToMessageQueue::kNotifySlots), 1, 0));
+    EXPECT_TRUE(posted[0].slotZeroPending) << "the flags are set before the message runs";
+    ASSERT_TRUE(posted[0].value.IsFloat());
+    EXPECT_EQ(posted[0].value.GetFloat(), 0.0f) << "not the value given";
+    EXPECT_EQ(std::make_tuple(posted[1].kind, posted[1].a, posted[1].b),
+              std::make_tuple(int32_t(PostMessageToMessageQueue::kSetParam), 2, -1));
+    ASSERT_TRUE(posted[1].value.IsFloat());
+    EXPECT_EQ(posted[1].value.GetFloat(), 0.5f);
+    const platform::vst3::HostCallLock lock;
+    BaseControllerTestAccess::SwapMessageListener(*mController, std::move(original));
 }
 
 TEST_F(EngineSwapTest, MessagesRunOnTheMessageThreadUntilTheListenerIsDetached)

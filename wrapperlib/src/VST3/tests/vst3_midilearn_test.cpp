@@ -483,7 +483,8 @@ TEST_F(MidiLearnTest, BrowserSelectionAndPortNotice)
 
 // The keyboard's handler may take the browser's selection, in which case the browser does not
 // load it; while the keyboard browses, only its results level loads. A consuming load ends the
-// long press: timer 1 stops and the press is marked as used.
+// long press: timer 1 stops and the press is marked as used. The long-press tick is such a load:
+// one that finds nothing to load leaves timer 1 running for the next tick.
 TEST_F(MidiLearnTest, TheKeyboardOrTheBrowsingLevelDecidesWhetherTheBrowserLoads)
 {
     const platform::vst3::HostCallLock lock;
@@ -507,11 +508,14 @@ TEST_F(MidiLearnTest, TheKeyboardOrTheBrowsingLevelDecidesWhetherTheBrowserLoads
         int offered;
         bool loaded;
         bool consumed;   // timer 1 stopped and the press marked as used
+        bool tick = false; // through the listener's long-press timer instead of a direct call
     };
     for (const Case row : {Case{"declined", false, false, false, 1, true, false},
                            Case{"declined, consumed", false, false, true, 1, true, true},
                            Case{"taken, consumed", false, true, true, 1, false, true},
-                           Case{"browsing a filter level", true, false, true, 0, false, false}})
+                           Case{"browsing a filter level", true, false, true, 0, false, false},
+                           Case{"tick: loads", false, false, true, 1, true, true, true},
+                           Case{"tick: browsing a filter level", true, false, true, 0, false, false, true}})
     {
         SCOPED_TRACE(row.name);
         if (row.hardware)
@@ -529,7 +533,14 @@ TEST_F(MidiLearnTest, TheKeyboardOrTheBrowsingLevelDecidesWhetherTheBrowserLoads
         BaseControllerTestAccess::SetValidateLongPressConsumed(*mController, false);
         listener.startTimer(BaseControllerMessageListener::kLongPressTimer, 60000);
         const size_t updates = panel.resultUpdates.size();
-        mController->LoadBrowserSelectedPreset(row.consume);
+        if (row.tick)
+        {
+            listener.timerCallback(BaseControllerMessageListener::kLongPressTimer);
+        }
+        else
+        {
+            mController->LoadBrowserSelectedPreset(row.consume);
+        }
         EXPECT_EQ(offered, row.offered);
         EXPECT_EQ(panel.resultUpdates.size() > updates, row.loaded);
         EXPECT_EQ(mController->IsValidateLongPressConsumed(), row.consumed);

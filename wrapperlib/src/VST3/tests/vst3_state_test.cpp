@@ -24,7 +24,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -143,6 +145,74 @@ TEST(StateStream, OperationsOnHostStreams)
 
     HugeStream huge;
     EXPECT_THROW(ReadStreamToEnd(huge), std::exception);
+}
+
+/// A stream that moves one byte less than asked, in both directions.
+struct ShortStream : Steinberg::MemoryStream
+{
+    explicit ShortStream(const std::string& bytes)
+    {
+        Steinberg::int32 written = 0;
+        Steinberg::MemoryStream::write(const_cast<char*>(bytes.data()), static_cast<Steinberg::int32>(bytes.size()),
+                                       &written);
+        seek(0, kIBSeekSet, nullptr);
+    }
+    Steinberg::tresult PLUGIN_API read(void* buffer, Steinberg::int32 count, Steinberg::int32* done) override
+    {
+        return Steinberg::MemoryStream::read(buffer, count > 0 ? count - 1 : 0, done);
+    }
+    Steinberg::tresult PLUGIN_API write(void* buffer, Steinberg::int32 count, Steinberg::int32* done) override
+    {
+        return Steinberg::MemoryStream::write(buffer, count > 0 ? count - 1 : 0, done);
+    }
+};
+
+TEST(StateStream, ShortTransfersAndMissingArchivesAreLogged)
+{
+    const std::string archive = ArchiveOf(NamedRecord("first", 0.25f));
+    struct Case
+    {
+        const char* name;
+        std::function<void()> run;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"short write",
+         [] {
+             ShortStream stream("");
+             PresetData record = NamedRecord("first", 0.25f);
+             WriteStateArchive(stream, record);
+         },
+         "error while writing in IBstream"},
+        {"short read",
+         [&] {
+             ShortStream stream(archive);
+             ReadStreamToEnd(stream);
+         },
+         "error while reading in IBstream"},
+        {"no signature",
+         [] {
+             BytesStream stream("no archive in here");
+             ReadStateArchives(stream);
+         },
+         "No VST3 State found in IBstream"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log({"preset"});
+        c.run();
+        EXPECT_EQ(log.CountMessage("preset", CLog::kError, c.text), 1u);
+    }
+    // A complete transfer says nothing.
+    LogCapture log({"preset"});
+    Steinberg::MemoryStream written;
+    PresetData record = NamedRecord("first", 0.25f);
+    WriteStateArchive(written, record);
+    written.seek(0, Steinberg::IBStream::kIBSeekSet, nullptr);
+    ReadStreamToEnd(written);
+    for (const Case& c : cases)
+        EXPECT_EQ(log.CountMessage("preset", CLog::kError, c.text), 0u) << c.name;
 }
 
 #if defined(HAMMERCORE_LIBRARY)
@@ -386,6 +456,40 @@ TEST_F(StateTest, DumpsOnlyAtStateDebugLevel)
     std::ifstream raw(folder / names[0], std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(raw), {}), state);
     EXPECT_EQ(third->terminate(), Steinberg::kResultOk);
+}
+
+// What a read that finds no state says, and where: none of these touches the record.
+TEST_F(StateTest, ReadsWithoutAStateSayWhy)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<std::string> bytes; ///< none: no stream at all
+        const char* category;
+        int level;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"no stream", std::nullopt, "state", CLog::kNotice, "Empty component state"},
+        {"empty stream", std::string(), "state", CLog::kNotice, "Size null"},
+        {"no signature after a prefix", std::string("a prefix and no archive at all"), "preset", CLog::kError,
+         "No VST3 State found in IBstream"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PresetData record = NamedRecord("kept", 0.5f);
+        std::optional<BytesStream> stream;
+        if (c.bytes)
+        {
+            stream.emplace(*c.bytes);
+        }
+        LogCapture log({"state", "preset"});
+        const platform::vst3::HostCallLock lock;
+        EXPECT_NE(mSecond->readState(stream ? &*stream : nullptr, record), Steinberg::kResultOk);
+        EXPECT_EQ(log.CountMessage(c.category, c.level, c.text), 1u);
+        EXPECT_EQ(record.id.name, "kept");
+    }
 }
 
 /// An instance that cannot build a state now (as in preview mode).

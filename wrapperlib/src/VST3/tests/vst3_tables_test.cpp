@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -67,6 +68,127 @@ TEST(HostDetection, NamesAndFamilies)
                                                     {16, 9},  {21, 10}, {14, 11}, {47, 0}};
     for (const auto& [code, family] : families)
         EXPECT_EQ(GetHostFamily(code), family) << code;
+}
+
+// The recognition rows in their order: text sought, whether it is sought in the file name
+// alone or in the whole path, and the code.
+struct RecognitionRow
+{
+    const char* text;
+    bool inPath;
+    int32_t code;
+};
+constexpr RecognitionRow kRecognitionRows[] = {
+    {"Live 6.", false, 1},
+    {"Live 7.", false, 2},
+    {"Live 8.", false, 3},
+    {"Live ", false, 4},
+    {"Audition", false, 5},
+    {"Adobe Premiere", false, 6},
+    {"ProTools", false, 13},
+    {"SONAR 8", true, 11},
+    {"SONAR", false, 12},
+    {"Cakewalk", false, 12},
+    {"Logic", false, 7},
+    {"Tracktion 3", true, 39},
+    {"Tracktion", false, 40},
+    {"reaper", false, 21},
+    {"Cubase4", false, 22},
+    {"Cubase5", false, 23},
+    {"Cubase6", false, 25},
+    {"Cubase7", false, 26},
+    {"Cubase", false, 27},
+    {"VSTBridgeApp", false, 24},
+    {"Wavelab 5", true, 32},
+    {"Wavelab 6", true, 33},
+    {"Wavelab 7", true, 34},
+    {"Wavelab 8", true, 35},
+    {"Nuendo", true, 31},
+    {"Wavelab", false, 36},
+    {"TestHost", false, 37},
+    {"rm-host", false, 20},
+    {"FL", false, 15},
+    {"Studio One", true, 38},
+    {"Digital Performer", true, 14},
+    {"VST_Scanner", false, 42},
+    {"Merging Technologies", true, 19},
+    {"Sam", false, 17},
+    {"Bitwig", false, 10},
+    {"Mixbus", false, 43},
+    {"Reason", false, 44},
+    {"Komplete Kontrol", false, 45},
+    {"Maschine", false, 46},
+    {"Waveform", false, 47},
+    {"Tessaro3", false, 9},
+};
+
+std::string WithCase(std::string text, int (*convert)(int))
+{
+    for (char& c : text)
+        c = static_cast<char>(convert(static_cast<unsigned char>(c)));
+    return text;
+}
+
+TEST(HostDetection, EveryRowMatchesInItsPlaceIgnoringCase)
+{
+    for (const RecognitionRow& row : kRecognitionRows)
+    {
+        const std::string lower = WithCase(row.text, std::tolower);
+        const std::string upper = WithCase(row.text, std::toupper);
+        // Anywhere in the file name, in either case.
+        EXPECT_EQ(GetHostTypeFromPath("/opt/apps/my" + lower + "x"), row.code) << row.text;
+        EXPECT_EQ(GetHostTypeFromPath("/opt/apps/" + upper), row.code) << row.text;
+        // Only in a folder: a path row still matches, a file-name row does not.
+        EXPECT_EQ(GetHostTypeFromPath("/opt/" + upper + "/player"), row.inPath ? row.code : 0) << row.text;
+    }
+    EXPECT_EQ(GetHostTypeFromPath("/usr/bin/player"), 0);
+    EXPECT_EQ(GetHostTypeFromPath(""), 0);
+}
+
+TEST(HostDetection, TheEarlierOfTwoMatchingRowsWins)
+{
+    // Each row against the next one, both in one file name: the earlier row's code.
+    for (size_t i = 0; i + 1 < std::size(kRecognitionRows); ++i)
+    {
+        const RecognitionRow& first = kRecognitionRows[i];
+        const RecognitionRow& next = kRecognitionRows[i + 1];
+        EXPECT_EQ(GetHostTypeFromPath(std::string("/opt/") + next.text + "_" + first.text), first.code)
+            << first.text << " / " << next.text;
+    }
+    // A versioned Wavelab folder decides whatever the file name; "FL" is any two such letters.
+    EXPECT_EQ(GetHostTypeFromPath("/Applications/Wavelab 7/WaveLab Studio"), 34);
+    EXPECT_EQ(GetHostTypeFromPath("/opt/Sonar 8/Cakewalk"), 11);
+    EXPECT_EQ(GetHostTypeFromPath("/usr/bin/Cubase9"), 27);
+    EXPECT_EQ(GetHostTypeFromPath("/usr/bin/Samflow"), 15);
+}
+
+TEST(HostDetection, DisplayNamesOfEveryCode)
+{
+    const char* const names[] = {
+        "Unknown Host",        "Ableton Live 6",      "Ableton Live 7",
+        "Ableton Live 8",      "Ableton Live",        "Adobe Audition",
+        "Adobe Premiere",      "Apple Logic",         "Ardour",
+        "Standalone Corvane",  "Bitwig Studio",       "Cakewalk Sonar 8",
+        "Cakewalk Sonar",      "ProTools",            "DigitalPerformer",
+        "FruityLoops",         "Garage Band",         "Magix Samplitude",
+        "Main Stage",          "Pyramix",             "Muse Receptor",
+        "Reaper",              "Steinberg Cubase 4",  "Steinberg Cubase 5",
+        "Steinberg Cubase 5 Bridged", "Steinberg Cubase 6", "Steinberg Cubase 7",
+        "Steinberg Cubase",    "Steinberg Nuendo 3",  "Steinberg Nuendo 4",
+        "Steinberg Nuendo 5",  "Steinberg Nuendo",    "Steinberg Wavelab 5",
+        "Steinberg Wavelab 6", "Steinberg Wavelab 7", "Steinberg Wavelab 8",
+        "Steinberg Wavelab",   "Steinberg TestHost",  "Studio One",
+        "Tracktion 3",         "Tracktion",           "WaveBurner",
+        "VBVSTScanner",        "Mixbus",              "Reason",
+        "Komplete Kontrol",    "Maschine",            "Waveform",
+    };
+    ASSERT_EQ(std::size(names), static_cast<size_t>(kHostCodeCount));
+    ASSERT_EQ(kPluginHostTypeNames.size(), std::size(names));
+    // The "PluginHostType" items are the same table, 0 included.
+    for (size_t code = 0; code < std::size(names); ++code)
+        EXPECT_EQ(kPluginHostTypeNames[code], names[code]) << code;
+    for (int32_t code = 1; code < kHostCodeCount; ++code)
+        EXPECT_EQ(GetHostName(code), names[code]) << code;
 }
 
 TEST(ControllerConstants, NoteNames)
@@ -267,5 +389,54 @@ TEST(JuceGuiRuntime, OwnersAndTheirLogLines)
     log.Clear();
     ShutdownJuceGui(&first); // never registered: nothing removed, the empty list still tears down
     EXPECT_TRUE(log.Contains("JUCE SHUTDOWN GUI 0 instance"));
+}
+} // namespace
+
+namespace
+{
+TEST(SlotParameterLookup, TheNotFoundMessageCarriesEveryLine)
+{
+    ParameterNotifier notifier;
+    const std::vector<std::string> noItems;
+    SlotInfo slot;
+    slot.mInstrumentUI = "Keys";
+    for (uint32_t index = 0; index < 2; ++index)
+        slot.mInternalParameters.push_back(std::make_unique<InternalParam>(
+            MakeParamId(1, index, true), "i" + std::to_string(index), false, noItems, "", ParamValue(0.0f), notifier));
+    Steinberg::Vst::ParameterContainer container;
+    for (uint32_t index = 0; index < 3; ++index)
+        container.addParameter(new VstParam(static_cast<ParamId>(index), false, "p", "", 0.0f, 1, noItems, 0,
+                                            MappingTools::PotardMapper(), notifier));
+
+    const std::string conf = (std::filesystem::temp_directory_path() / "vst3_lookup_lines_log.conf").string();
+    LogCapture log(conf, {"internal"});
+    struct Case
+    {
+        ParamId id;
+        uint32_t slotId;
+        const char* message;
+    };
+    const Case cases[] = {
+        {MakeParamId(1, 9, true), 1,
+         "Param not found (wrong id) \n[LOG] ## inParamId = 2148483657\n"
+         "[LOG] ## InternalParamIds::GetParamIndex(inParamId) = 1000009\n"
+         "[LOG] ## inSlotData.mSlot->mInternalParameters.size() = 2\n"
+         "[LOG] ## inSlotData.mVstParameters->getParameterCount() = 3\n"
+         "[LOG] ## inSlotData.mSlot->mInstrumentUI = Keys\n[LOG] ## inSlotData.mSlotId = 1"},
+        {5, 0,
+         "Param not found (wrong id) \n[LOG] ## inParamId = 5\n"
+         "[LOG] ## InternalParamIds::GetParamIndex(inParamId) = 5\n"
+         "[LOG] ## inSlotData.mSlot->mInternalParameters.size() = 2\n"
+         "[LOG] ## inSlotData.mVstParameters->getParameterCount() = 3\n"
+         "[LOG] ## inSlotData.mSlot->mInstrumentUI = Keys\n[LOG] ## inSlotData.mSlotId = 0"},
+    };
+    for (const Case& c : cases)
+    {
+        log.Clear();
+        SlotContext context{&slot, &container, &notifier, c.slotId, false};
+        EXPECT_EQ(GetSlotParameter(c.id, context), nullptr) << c.id;
+        EXPECT_EQ(log.CountMessage("internal", CLog::kError, c.message), 1u) << c.id;
+        EXPECT_EQ(log.LineCount(), 1u) << c.id;
+    }
 }
 } // namespace

@@ -11,6 +11,7 @@
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
@@ -212,6 +213,79 @@ TEST_F(UndoControllerTest, APresetLoadIsOneChangeAndTheNextEditStartsFromThePres
     controller->EndPresetUndo();
     Access::SetRestoring(*controller, false);
     EXPECT_EQ(Undo().GetTransactionCount(), 0);
+}
+
+// A recorded load whose browser is gone by the time it is undone: the controller's own load
+// from the history stops with the browser error, and the history stays where it was.
+TEST_F(UndoControllerTest, UndoingALoadWithoutTheBrowserStopsWithTheBrowserError)
+{
+    const platform::vst3::HostCallLock lock;
+    LoadingPresets presets;
+    presets.GetEditedPreset().id.name = "Before";
+    Access::SetPresetManager(*controller, &presets);
+    presets.SetPresetBrowserController(std::make_unique<Corvane::WrapperLib::ActionsTesting::QuietBrowser>());
+    controller->BeginPresetUndo(0);
+    presets.GetEditedPreset().id.name = "Loaded";
+    controller->EndPresetUndo();
+    ASSERT_EQ(Undo().GetTransactionCount(), 1);
+
+    presets.SetPresetBrowserController(nullptr);
+    LogCapture log({"gui"});
+    Undo().Undo();
+    EXPECT_TRUE(log.HasMessage("gui", CLog::kError,
+                               "[UndoSystem] the undo or redo walk stopped: The preset Browser Controller hasn't "
+                               "been created yet"));
+    EXPECT_FALSE(Undo().IsApplying());
+    EXPECT_EQ(Undo().GetPosition(), 1);
+    EXPECT_FALSE(presets.IsLoadingFromHistory()) << "the flag is down again";
+}
+
+// A recorded load whose browser refuses the earlier preset when it is undone: the walk stops
+// rather than counting a preset as restored that was not, and the history stays where it was.
+TEST_F(UndoControllerTest, UndoingALoadThatTheBrowserRefusesStopsTheWalk)
+{
+    /// A browser whose loads all fail; it notes whether each was asked as a load from the history.
+    class RefusingBrowser final : public Corvane::JuceCorvaneLib::PresetBrowserController
+    {
+    public:
+        RefusingBrowser(const std::string& database, Corvane::JuceCorvaneLib::IPresetManager& presets)
+            : PresetBrowserController(database, &presets, std::vector<std::string>{}), mPresets(presets)
+        {
+        }
+        bool LoadPresetFromPath(bool, std::int32_t, const std::string&, std::int32_t) override
+        {
+            fromHistory.push_back(mPresets.IsLoadingFromHistory());
+            return false;
+        }
+        std::vector<bool> fromHistory;
+
+    private:
+        Corvane::JuceCorvaneLib::IPresetManager& mPresets;
+    };
+
+    const platform::vst3::HostCallLock lock;
+    TempTree tree;
+    LoadingPresets presets;
+    presets.GetEditedPreset().id.name = "Before";
+    Access::SetPresetManager(*controller, &presets);
+    auto owned = std::make_unique<RefusingBrowser>(tree.Path("db.db3"), presets);
+    RefusingBrowser& browser = *owned;
+    presets.SetPresetBrowserController(std::move(owned));
+    controller->BeginPresetUndo(0);
+    presets.GetEditedPreset().id.name = "Loaded";
+    controller->EndPresetUndo();
+    ASSERT_EQ(Undo().GetTransactionCount(), 1);
+
+    LogCapture log({"gui"});
+    Undo().Undo();
+    EXPECT_EQ(browser.fromHistory, std::vector<bool>{true});
+    EXPECT_TRUE(log.HasMessage("gui", CLog::kError,
+                               "[UndoSystem] the undo or redo walk stopped: the preset of the undo history could "
+                               "not be loaded"));
+    EXPECT_FALSE(Undo().IsApplying());
+    EXPECT_EQ(Undo().GetPosition(), 1);
+    EXPECT_FALSE(presets.IsLoadingFromHistory()) << "the flag is down again";
+    Access::SetPresetManager(*controller, nullptr);
 }
 
 // The preset change keeps the playlist entries current before and after the load, by their

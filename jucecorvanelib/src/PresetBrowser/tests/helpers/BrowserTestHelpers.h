@@ -32,13 +32,14 @@ public:
     void SetResultsShown(bool) override { ++resultsShown; }
     bool StaysAtTopLevel() const override { return stayAtTop; }
     std::string GetLikedMarker() const override { return "*"; }
-    void RefreshBrowserLists() override {}
+    void RefreshBrowserLists() override { ++listRefreshes; }
 
     std::vector<std::string> shownPresets;
     std::vector<std::string> texts;
     std::vector<bool> likedView;
     int currentShown = 0;
     int resultsShown = 0;
+    int listRefreshes = 0;
     bool stayAtTop = true;
 };
 
@@ -110,9 +111,11 @@ public:
     void SetLayoutMode(bool compact) override { compactLayout = compact; }
     bool IsDisabled() const override { return disabled; }
     bool AlwaysUpdates() const override { return alwaysUpdates; }
+    void SetController(SmartFilledController* list) override { controller = list; }
 
     std::vector<std::string> shown;
     int setItemsCalls = 0;
+    SmartFilledController* controller = nullptr;
     std::vector<int> updated;
     int highlighted = -2;
     float highlightOffset = -1.0f;

@@ -59,6 +59,15 @@ public:
     void SetFilterPanelShown(bool) override {}
     void CloseFilterPanels() override { ++panelsClosed; }
     void ShowHideResultButton(bool show) override { resultButton.push_back(show); }
+    void ShowItemInfo(SmartFilledController* list, int centreX, int centreY, const std::string& name,
+                      const std::string& text, const std::string& description, const std::string& imagePath, int width,
+                      bool firstInRow, bool lastInRow) override
+    {
+        itemInfoList = list;
+        itemInfo = {name, text, description, imagePath,
+                    std::to_string(centreX) + "," + std::to_string(centreY) + " w" + std::to_string(width) +
+                        (firstInRow ? " first" : "") + (lastInRow ? " last" : "")};
+    }
     bool IsHomePageShown() const override { return false; }
     bool IsAllSoundsSelected() const override { return true; }
     void LeaveHomePage() override {}
@@ -116,6 +125,8 @@ public:
     std::vector<bool> resultButton;
     Names marks;
     int midiActivity = 0;
+    SmartFilledController* itemInfoList = nullptr;
+    Names itemInfo; ///< name, text, description, image, "centre w<width> [first] [last]"
 };
 
 } // namespace Corvane::JuceCorvaneLib::Testing

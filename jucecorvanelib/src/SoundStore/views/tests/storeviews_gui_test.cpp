@@ -219,9 +219,10 @@ TEST_F(StoreGuiTest, GuisMissingAPieceGiveTheirErrors)
         std::string error;
     };
     const std::vector<Case> cases = {
-        {"page without a store", &plain, fixture, SoundStore::kMissingStore},
-        {"pack list without a store", &plain, noPage, PurchasablePacksFilter::kMissingStore},
-        {"viewer without a store", &plain, noTiles, PackInfoViewer::kMissingStore},
+        {"page without a store", &plain, fixture, "Can't use the SoundStore if there's no SoundStoreController !"},
+        {"pack list without a store", &plain, noPage,
+         "Can't use PurchasablePacksFilter if there's no SoundStoreController !"},
+        {"viewer without a store", &plain, noTiles, "Can't use PackInfoViewer if there's no SoundStoreController !"},
         {"no message popup", &manager, Without(fixture, "<message-popup ", "</message-popup>"),
          "[SoundStore] Mandatory component MessagePopup not found."},
         {"message popup of another type", &manager,

@@ -124,8 +124,9 @@ protected:
 TEST_F(PackTilesTest, WithoutAStoreControllerTheListIsRefused)
 {
     Testing::RecordingPresetManager plain;
-    EXPECT_NE(Build(&plain).find(PurchasablePacksFilter::kMissingStore), std::string::npos) << Build(&plain);
-    EXPECT_NE(Build(nullptr).find(PurchasablePacksFilter::kMissingStore), std::string::npos);
+    for (IPresetManager* presetManager : {static_cast<IPresetManager*>(&plain), static_cast<IPresetManager*>(nullptr)})
+        ExpectLocatedText(Build(presetManager), "Can't use PurchasablePacksFilter if there's no SoundStoreController !",
+                          "jucecorvanelib/src/SoundStore/PurchasablePacksFilter");
 }
 
 TEST_F(PackTilesTest, PricesFollowTheirColumnsAndTheListsFreeFlag)

@@ -50,7 +50,8 @@ protected:
 TEST_F(StorePageTest, BadGuisGiveTheirErrors)
 {
     Testing::RecordingPresetManager plain;
-    EXPECT_NE(Build(&plain, kPage + kPopup).find(SoundStore::kMissingStore), std::string::npos);
+    ExpectLocatedText(Build(&plain, kPage + kPopup), "Can't use the SoundStore if there's no SoundStoreController !",
+                      "jucecorvanelib/src/SoundStore/SoundStore");
     EXPECT_NE(Build(&manager, kPage).find("MessagePopup"), std::string::npos) << "the popup is required";
     const std::string wrong = Build(&manager, kPage + "<label title=\"MessagePopup\" x=\"0\" y=\"0\" w=\"9\" h=\"9\"/>");
     EXPECT_NE(wrong.find("[SoundStore]"), std::string::npos) << wrong;

@@ -54,7 +54,8 @@ TEST_F(PackViewerTest, BadGuisGiveTheirErrors)
 {
     EXPECT_NE(Build(&manager, false).find("String constant is missing : STORE_FONT"), std::string::npos);
     Testing::RecordingPresetManager plain;
-    EXPECT_NE(Build(&plain).find(PackInfoViewer::kMissingStore), std::string::npos);
+    ExpectLocatedText(Build(&plain), "Can't use PackInfoViewer if there's no SoundStoreController !",
+                      "jucecorvanelib/src/SoundStore/PackInfoViewer");
 }
 
 TEST_F(PackViewerTest, PriceCountParentsAndImage)

@@ -61,6 +61,26 @@ TEST_F(WidgetEditorWindowDisplay, TheAuthoredGuiOpensTheWindowOnTheCatalog)
     EXPECT_EQ(BasicUIBuilder::GetLiveBuilderCount(), 0);
 }
 
+DeclarativeUI::SmartComponent* CreateMainOnly(DeclarativeUI::UIBuilder&, const XmlNode*, const std::string& title, bool&)
+{
+    return new DeclarativeUI::SmartComponent(title);
+}
+
+TEST_F(WidgetEditorWindowDisplay, TheWindowsBuilderKnowsTheRowsOfThePluginsMainBuilder)
+{
+    ASSERT_NE(mContext.mMain, nullptr);
+    mContext.mMain->AddWidgetCreators({{"main-only-widget", &CreateMainOnly}});
+    auto window = std::make_unique<WidgetEditorWindow>(true, &mContext);
+    ASSERT_TRUE(window->IsGuiBuilt());
+    EXPECT_EQ(window->GetBuilder()->FindWidgetCreator("main-only-widget"), &CreateMainOnly);
+    window.reset();
+
+    IPresetManager none;
+    WidgetEditorWindow alone(true, &none);
+    EXPECT_TRUE(alone.IsGuiBuilt()) << "a context without a main builder keeps the basic rows";
+    EXPECT_EQ(alone.GetBuilder()->FindWidgetCreator("main-only-widget"), nullptr);
+}
+
 TEST_F(WidgetEditorWindowDisplay, AGuiWithoutTheCatalogLogsTheFailureAndStaysHidden)
 {
     std::string text = ReadFileToString(mTree.Path("gui_xml/gui-widget-editor-generated.xml"));

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace Corvane::JuceCorvaneLib::test
 {
@@ -452,6 +453,55 @@ TEST_F(SpectrumWidgets, FilterSlotsAndFades)
     EXPECT_EQ(eq.GetControlPointsColour(), juce::Colour(0xFF010203u));
     eq.SetSelectedPointBorderColour("FF040506");
     EXPECT_EQ(eq.GetSelectedPointBorderColour(), juce::Colour(0xFF040506u));
+}
+
+TEST_F(SpectrumWidgets, ARunningFadeRetargetedStartsFromWhereItIs)
+{
+    struct Case
+    {
+        const char* name;
+        bool fill; // the fill's fade, else filter 1's
+        std::function<void(EQSpectrum&)> retarget;
+        juce::Colour target;
+        bool restarts;
+    };
+    const Case cases[] = {
+        {"a new filter colour", false, [](EQSpectrum& eq) { eq.SetFilterColour("FFC00000", 1); }, juce::Colour(0xFFC00000u),
+         true},
+        {"the colour it targets", false, [](EQSpectrum& eq) { eq.SetFilterColour("FF00C000", 1); },
+         juce::Colour(0xFF00C000u), false},
+        {"shown again", false, [](EQSpectrum& eq) { eq.DisplayFilter(1, 1); }, juce::Colour(0xFF00C000u), false},
+        {"a new fill colour", true, [](EQSpectrum& eq) { eq.SetFillBetweenFiltersColour("FF405060"); },
+         juce::Colour(0xFF405060u), true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EQSpectrum& eq = ForceEq("fill-between-filters-fadein=\"300\" pull-period-ms=\"10\" filter-color=\"#FF00C000\"");
+        ColourFade& fade = c.fill ? eq.GetFillFade() : eq.GetCurveFade(0);
+        // Ten of thirty steps into a fade in.
+        if (c.fill)
+        {
+            fade.Reset(juce::Colour(0x00102030u));
+            eq.SetFillBetweenFiltersColour("FF102030");
+        }
+        else
+        {
+            eq.DisplayFilter(1, 0);
+            eq.DisplayFilter(1, 1);
+        }
+        for (int i = 0; i < 10; ++i)
+        {
+            fade.Step();
+        }
+        ASSERT_FALSE(fade.IsIdle());
+        const juce::Colour current = fade.mCurrent;
+        ASSERT_NE(current, fade.mStart);
+        c.retarget(eq);
+        EXPECT_EQ(fade.mStart, current);
+        EXPECT_EQ(fade.mTarget, c.target);
+        EXPECT_EQ(fade.mStep, c.restarts ? 0 : 10);
+    }
 }
 
 TEST_F(SpectrumWidgets, EverySlotAnswersToItsRegisteredName)

@@ -297,4 +297,26 @@ TEST_F(ButtonTest, AnOnColourShowsWhileOnWithTheOnTextColour)
     EXPECT_EQ(b.Background().GetColour(), red);
 }
 
+// A button made in code has no on-state text colour: the on colour also colours its text, and
+// the no-colour value takes that back, but not a text colour given since.
+TEST_F(ButtonTest, TheNoColourOnColourGivesBackTheTextColourItCovered)
+{
+    const juce::Colour grey(0xFF101010u), red(0xFFFF0000u), green(0xFF00FF00u), noColour(0x00FFFFFFu);
+    Button b("b", true);
+    b.SetTextColour(grey);
+    b.SetToggleState(true);
+    ASSERT_EQ(b.Text().GetTextColour(), grey);
+    b.SetOnColour(red);
+    ASSERT_EQ(b.Text().GetTextColour(), red);
+    b.SetOnColour(juce::Colour(0xFF0000FFu));
+    b.SetOnColour(noColour);
+    EXPECT_EQ(b.Text().GetTextColour(), grey) << "the colour shown before the first override";
+    EXPECT_EQ(b.Background().GetColour(), noColour);
+
+    b.SetOnColour(red);
+    b.SetTextColour(green);
+    b.SetOnColour(noColour);
+    EXPECT_EQ(b.Text().GetTextColour(), green) << "a text colour given after the override stays";
+}
+
 } // namespace

@@ -167,6 +167,31 @@ TEST_F(CurveViewTest, FreehandAndFlattenFollowTheMouse)
     EXPECT_NE(Curve()[80], 0.0f);
 }
 
+TEST_F(CurveViewTest, TheEraserZeroesTheDataDuringTheDragAndEachChangeIsAnUndoStep)
+{
+    CurveEditor& editor = Make<CurveEditor>("curve-editor");
+    const std::vector<float> before = Curve();
+    editor.SetTool(CurveEditor::kFlatten);
+    editor.mouseDown(At(editor, 100.0f, 10.0f, 100.0f, 10.0f));
+    editor.mouseDrag(At(editor, 120.0f, 10.0f, 100.0f, 10.0f));
+    const std::vector<float> first = Curve();
+    EXPECT_EQ(first[55], 0.0f) << "written during the drag";
+    EXPECT_EQ(first[70], before[70]);
+    EXPECT_EQ(editor.GetHistorySize(), 2u) << "the changed data is a snapshot";
+    editor.mouseDrag(At(editor, 120.0f, 10.0f, 100.0f, 10.0f));
+    EXPECT_EQ(editor.GetHistorySize(), 2u) << "no change, no snapshot";
+    editor.mouseDrag(At(editor, 140.0f, 10.0f, 100.0f, 10.0f));
+    EXPECT_EQ(Curve()[65], 0.0f);
+    EXPECT_EQ(editor.GetHistorySize(), 3u);
+    editor.mouseUp(At(editor, 140.0f, 10.0f, 100.0f, 10.0f));
+    EXPECT_EQ(editor.GetHistorySize(), 3u) << "the release writes what the drag wrote";
+
+    editor.Undo();
+    EXPECT_EQ(Curve(), first);
+    editor.Undo();
+    EXPECT_EQ(Curve(), before);
+}
+
 TEST_F(CurveViewTest, TheExponentialNoiseAndSquareToolsWriteTheirShapesAfterTheFirstIndex)
 {
     CurveEditor& editor = Make<CurveEditor>("curve-editor");
@@ -207,11 +232,12 @@ TEST_F(CurveViewTest, TheExponentialNoiseAndSquareToolsWriteTheirShapesAfterTheF
         EXPECT_NEAR(Curve()[i], noisy[i], 1e-6f) << i;
     EXPECT_NE(Curve()[2], ramp[2]);
 
-    // Square: -v on the first half, +v on the second.
+    // Square: -v below the middle 47.5 of the span 0..95, so 47 too; +v from 48 on.
     editor.SetTool(CurveEditor::kSquare);
     Drag(editor, from, to);
     EXPECT_EQ(Curve()[10], -v);
     EXPECT_EQ(Curve()[46], -v);
+    EXPECT_EQ(Curve()[47], -v);
     EXPECT_EQ(Curve()[48], v);
     EXPECT_EQ(Curve()[95], v);
 }
@@ -254,6 +280,26 @@ TEST_F(CurveViewTest, ThePreviewOfAShapeShowsInTheHighlightColourUntilTheRelease
     EXPECT_NE(Curve()[48], 0.5f) << "nothing written before the release";
     editor.mouseUp(At(editor, to.x, to.y, from.x, from.y));
     EXPECT_NEAR(Curve()[48], 0.5f, 1e-3f);
+}
+
+TEST_F(CurveViewTest, ALayoutPassKeepsTheRemanenceTrailsInPixels)
+{
+    // Two frames: row 0 moved from point 10 back to point 5, the other rows are unused.
+    std::vector<std::int32_t> positions(2 * CurveSmallView::kRemanenceRows, 0);
+    positions[0] = 10;
+    positions[1] = 5;
+    std::vector<std::uint8_t> bytes(positions.size() * 4);
+    std::memcpy(bytes.data(), positions.data(), bytes.size());
+    AddData(6003, "Remanence data", bytes);
+    BuildOrFail("<curve-editor title=\"cv\" x=\"0\" y=\"0\" w=\"192\" h=\"100\">"
+                "<multiple_params param=\"6000\" title=\"Curve\"/><multiple_params param=\"6003\" title=\"Remanence\"/>"
+                "</curve-editor>");
+    CurveEditor& editor = Find<CurveEditor>("cv");
+    editor.UpdateViewFromModel(-1);
+    editor.setSize(384, 100);
+    const juce::Rectangle<float> trail = editor.GetRemanencePath(1).getBounds();
+    EXPECT_FLOAT_EQ(trail.getX(), 5.0f * 384.0f / kPoints);
+    EXPECT_FLOAT_EQ(trail.getRight(), 10.0f * 384.0f / kPoints);
 }
 
 TEST_F(CurveViewTest, AViewWithoutACurveFails)

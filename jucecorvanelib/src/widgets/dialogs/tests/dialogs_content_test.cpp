@@ -11,7 +11,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
+#include <regex>
 #include <string>
+#include <vector>
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
@@ -54,15 +57,22 @@ TEST(CorvaneDialog, ButtonRowAndFields)
     juce::TextEditor& first = *wide.GetField("first");
     first.setHighlightedRegion({});
     first.focusGained(juce::Component::focusChangedByTabKey);
-    EXPECT_EQ(first.getHighlightedRegion(), juce::Range<int>(0, 3)) << "a field selects its text when focused";
+    EXPECT_TRUE(first.getHighlightedRegion().isEmpty()) << "focus leaves the text unselected";
 
     wide.CollectValues();
     EXPECT_EQ(wide.GetAttributeValue("first"), "uno");
     EXPECT_EQ(wide.GetAttributeValue("second"), "two");
     LogCapture log({"gui"});
     EXPECT_EQ(wide.GetAttributeValue("third"), "");
-    EXPECT_TRUE(log.HasLocatedMessage("gui", CLog::kError, "GetAttributeValue", "Attribute third not found for dialog w"));
-    EXPECT_TRUE(log.Contains("CorvaneDialog.cpp:"));
+    EXPECT_TRUE(
+        log.HasLocatedMessage("gui", CLog::kError, "GetAttributeValue", "Attribute third not found for dialog w"));
+    const std::vector<std::string> lines = log.Lines();
+    const std::regex located(R"(\| CorvaneDialog\.cpp:[0-9]+ \[GetAttributeValue\] )"
+                             R"(Attribute third not found for dialog w\n$)");
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string& line) { return std::regex_search(line, located); }),
+              1)
+        << "one line, led by the file name and line";
 }
 
 TEST(OkCancelDialog, NameValidation)
@@ -138,6 +148,7 @@ TEST(CorvaneDialog, FromTheDocument)
     EXPECT_EQ(dialog->GetFieldInset(), 30);
     EXPECT_EQ(dialog->GetMaxTextLength(), 12);
     EXPECT_FALSE(dialog->IsModal());
+    EXPECT_TRUE(dialog->IsAlwaysOnTop()) << "on top in any host but our own standalone one";
     EXPECT_EQ(dialog->GetOverlay().Background().GetColour(), juce::Colour(0x80000000u));
     EXPECT_EQ(dialog->GetOverlay().getParentComponent(), &root) << "the overlay covers the parent";
     EXPECT_FALSE(dialog->isVisible()) << "hidden until shown";
@@ -160,6 +171,23 @@ TEST(CorvaneDialog, FromTheDocument)
             << failing.GetLastError();
         other.DeleteAllChildren();
     }
+}
+
+TEST(CorvaneDialog, NotOnTopInOurOwnStandaloneHost)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    SmartComponent root("root");
+    root.setSize(300, 200);
+    test::WidgetTestBuilder builder(&root);
+    builder.GetShared().mIsStandalone = true;
+    ASSERT_TRUE(builder.BuildText("<rootnode><components x=\"0\" y=\"0\" w=\"PW\" h=\"PH\">"
+                                  "<dialog title=\"D\" x=\"0\" y=\"0\" w=\"200\" h=\"100\" window-title=\"T\"/>"
+                                  "</components></rootnode>"))
+        << builder.GetLastError();
+    auto* dialog = dynamic_cast<CorvaneDialog*>(builder.FindComponent("D"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->IsAlwaysOnTop());
+    root.DeleteAllChildren();
 }
 
 } // namespace

@@ -191,6 +191,22 @@ TEST_F(SampleMissingPopupTest, RowsAreLaidOutInProportionToTheLoadWidth)
     EXPECT_EQ(button, juce::Rectangle<int>(35 + 960 + 35, 140, 1200 - (35 + 960 + 35) - 35, 160));
 }
 
+TEST_F(SampleMissingPopupTest, FontSizesAreWholePoints)
+{
+    const auto rowFontHeight = [this](const std::string& size) {
+        SampleMissingPopup& popup = BuildPopup("sample-font=\"fontawesome-webfont.ttf\" sample-textbox-fontsize=\"" +
+                                               size + "\" sample-button-fontsize=\"9\"");
+        FakeSampleSource source({1});
+        popup.AttachToSamplesManager(&source);
+        source.Report(1, 6, "/a/kick.wav");
+        const float height = popup.GetRowTextBox(0)->GetEditor().getFont().getHeightInPoints();
+        return height;
+    };
+    const float whole = rowFontHeight("12");
+    EXPECT_FLOAT_EQ(rowFontHeight("12.6"), whole) << "the fraction is dropped";
+    EXPECT_GT(rowFontHeight("13"), whole);
+}
+
 TEST_F(SampleMissingPopupTest, LocatingRepointsEveryRowOfThePathAndReportsForASilentManager)
 {
     SampleMissingPopup& popup = BuildPopup();
@@ -303,11 +319,7 @@ TEST_F(SampleMissingPopupTest, AFailingReimportKeepsTheUsersFileForEveryUser)
         EXPECT_EQ(ReadFile(expected), "the user's sound") << what;
         EXPECT_EQ(std::distance(fs::directory_iterator(expected.parent_path()), fs::directory_iterator()), 1)
             << what << ": no temporary file is left";
-        EXPECT_EQ(log.CountMessage("gui", CLog::kWarning,
-                                   "Reimport of " + chosen + " to " + expected.string() +
-                                       " failed; the sample keeps the chosen file"),
-                  1u)
-            << what;
+        EXPECT_EQ(log.LineCount(), 0u) << what << ": a failed copy is silent";
         log.Clear();
     };
 

@@ -116,6 +116,35 @@ TEST_F(InputPopupTest, TextInputHandsTheTextToItsCheckTrimmedByOkOnly)
     EXPECT_FALSE(popup.isVisible());
 }
 
+TEST_F(InputPopupTest, ALaterResetLeavesASinglePlainOk)
+{
+    TextInputPopup& popup = BuildTextInput();
+    int checks = 0;
+    int cancels = 0;
+    popup.SetValidateCallback([&](const std::string&) { return ++checks, false; });
+    popup.SetCancelCallback([&] { ++cancels; });
+    popup.SetType(IMessagePopup::kError);
+    ASSERT_NE(popup.GetButtonComponent(0), nullptr);
+    ASSERT_NE(popup.GetButtonComponent(1), nullptr);
+    EXPECT_TRUE(popup.GetButtonComponent(0)->isVisible());
+    EXPECT_EQ(popup.GetButtonComponent(0)->GetText(), "Ok");
+    EXPECT_FALSE(popup.GetButtonComponent(1)->isVisible()) << "no Cancel after the Reset";
+    popup.OpenPopup();
+    Click(*popup.GetButtonComponent(0));
+    EXPECT_EQ(checks, 0) << "the Ok of the Reset does not check the text";
+    EXPECT_FALSE(popup.isVisible());
+
+    // Return in the text box still hands the text to the check; SetCancelCallback restores Cancel.
+    popup.OpenPopup();
+    popup.onSmartComponentReturnKey(popup.GetTextEntry());
+    EXPECT_EQ(checks, 1);
+    popup.SetCancelCallback({});
+    EXPECT_TRUE(popup.GetButtonComponent(1)->isVisible());
+    Click(*popup.GetButtonComponent(1));
+    EXPECT_FALSE(popup.isVisible());
+    EXPECT_EQ(cancels, 0);
+}
+
 TEST_F(InputPopupTest, CancelCallsItsCallbackOnceAndCloses)
 {
     TextInputPopup& popup = BuildTextInput();
@@ -189,6 +218,24 @@ TEST_F(InputPopupTest, TheSelectorHandsTheTypedNameOrTheDefault)
     EXPECT_TRUE(popup.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
     EXPECT_FALSE(popup.isVisible()) << "Escape";
     EXPECT_EQ(seen, (std::vector<std::string>{"", "Factory Pack", "Mine", "Keys"}));
+}
+
+TEST_F(InputPopupTest, TheSelectorsTextBoxTakesThirtyTwoNameCharacters)
+{
+    Reset();
+    mBuilder->AddWidgetCreators({{"fake-browser-combobox", &CreateFakeCombobox}});
+    ASSERT_TRUE(Build(PopupXml(BrowserComboboxMessagePopup::kTag, "BrowserComboboxMessagePopup", kSelector)))
+        << mBuilder->GetLastError();
+    juce::TextEditor& editor = Get<BrowserComboboxMessagePopup>("BrowserComboboxMessagePopup").GetSelector()
+                                   ->GetTextBox()->GetEditor();
+    const auto typed = [&](const std::string& text) {
+        editor.setText({}, false);
+        editor.insertTextAtCaret(juce::String::fromUTF8(text.c_str()));
+        return editor.getText().toStdString();
+    };
+    EXPECT_EQ(typed("AZaz09._- (){}[]&'"), "AZaz09._- (){}[]&'") << "every kind of allowed character";
+    EXPECT_EQ(typed("a*b#c!d?e/f\\g:h;i\"j<k>l|m@n\xc3\xa9o+p=q,r%s~t"), "abcdefghijklmnopqrst");
+    EXPECT_EQ(typed(std::string(40, 'x')), std::string(32, 'x'));
 }
 
 TEST_F(InputPopupTest, RequiredChildrenAreNamedInTheErrors)

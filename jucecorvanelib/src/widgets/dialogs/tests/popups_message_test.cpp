@@ -276,11 +276,15 @@ TEST_F(MessagePopupTest, PopupsHelperFindsTheSharedPopupAndShowsMessages)
     helper.ShowMessage("Nothing", "before Init");
     helper.Init(mBuilder->GetShared());
     ASSERT_EQ(helper.GetMessagePopup(), &popup);
+    popup.SetType(IMessagePopup::kSave);
+    popup.SetButton(0, "Keep", true, [] { return false; }, true);
     popup.SetButton(1, "Cancel", true, {}, true);
     helper.ShowMessage("Saved", "The preset was saved.");
     EXPECT_TRUE(popup.isVisible());
     EXPECT_EQ(popup.GetTitleComponent()->GetText(), "Saved");
+    EXPECT_EQ(popup.GetTitleIconComponent()->GetText(), "\xEF\x81\xAA") << "the information kind's glyph";
     EXPECT_EQ(popup.GetMessageComponent()->GetText(), "The preset was saved.");
+    EXPECT_EQ(popup.GetButtonComponent(0)->GetText(), "Ok");
     EXPECT_FALSE(Shows(popup.GetButtonComponent(1)));
     Click(*popup.GetButtonComponent(0));
     EXPECT_FALSE(popup.isVisible());
@@ -291,6 +295,21 @@ TEST_F(MessagePopupTest, PopupsHelperFindsTheSharedPopupAndShowsMessages)
     other.Init(mBuilder->GetShared());
     EXPECT_EQ(other.GetMessagePopup(), nullptr) << "a component of another class is not taken";
     other.ShowMessage("t", "m");
+
+    // The error, warning and information kinds look alike once the title is replaced: the
+    // kind itself is what the popup is asked for.
+    struct KindRecordingPopup : MessagePopup
+    {
+        using MessagePopup::MessagePopup;
+        void SetType(int kind) override
+        {
+            kinds.push_back(kind);
+            MessagePopup::SetType(kind);
+        }
+        std::vector<int> kinds;
+    } recording("MessagePopup");
+    ShowInfoPopup(recording, "t", "m");
+    EXPECT_EQ(recording.kinds, std::vector<int>{IMessagePopup::kInfo});
 }
 
 // The text-input popup by its shared name, the progress popup by the user's prefix.

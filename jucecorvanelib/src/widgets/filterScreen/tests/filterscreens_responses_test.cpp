@@ -323,6 +323,80 @@ TEST_F(FilterResponses, CombTakesTheReadParametersMappingOnlyWithoutTheContinuou
     }
 }
 
+TEST_F(FilterResponses, CombReadsWithQOnItsOwnNodeOnly)
+{
+    const std::string roles = CombRoles();
+    struct Case
+    {
+        const char* name;
+        const char* attributes;
+        const char* styles;
+        float gainAtTop; // the gain at a value of 1
+    };
+    const Case cases[] = {
+        {"on the node", R"(with-q="1")", "", 0.99f},
+        {"in the style only", R"(predefined-style="q")", R"(<predefined-style title="q" with-q="1"/>)", 1.0f},
+        {"absent", "", "", 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Build(std::string("<filterscreen_comb title=\"s\" x=\"0\" y=\"0\" w=\"200\" h=\"100\" ") + c.attributes +
+                            ">" + roles + "</filterscreen_comb>",
+                        c.styles),
+                  "");
+        auto& comb = Find<CombFilterScreen>("s");
+        Set(kModelFirstId + 2, 0.5f);
+        Set(kModelFirstId + 2, 1.0f);
+        EXPECT_FLOAT_EQ(comb.GetGain(), c.gainAtTop);
+    }
+}
+
+TEST_F(FilterResponses, ABadWithQTextRefusesTheCombScreen)
+{
+    for (const char* text : {"maybe", "2", "${NO_SUCH}"})
+    {
+        SCOPED_TRACE(text);
+        const std::string error = BuildScreen("filterscreen_comb", CombRoles(), std::string("with-q=\"") + text + "\"");
+        EXPECT_NE(error.find(std::string("Invalid argument for attribute with-q in node filterscreen_comb: required "
+                                         "one of 0, false, 1, true instead of : ") +
+                             text),
+                  std::string::npos)
+            << error;
+        EXPECT_EQ(mBuilder->FindComponent("s"), nullptr);
+    }
+}
+
+TEST_F(FilterResponses, CombRedrawsOnlyWhenItsValuesChange)
+{
+    auto& comb = MakeScreen<CombFilterScreen>("filterscreen_comb", CombRoles());
+    struct Case
+    {
+        const char* name;
+        std::int32_t id;
+        float first;
+        float same; // another value giving the same frequency, gain or mode
+        float other;
+    };
+    const Case cases[] = {
+        {"Freq", kModelFirstId, 0.2f, 0.2f, 0.3f},
+        {"Gain", kModelFirstId + 2, 0.4f, 0.4f, 0.6f},
+        {"FeedFwd", kModelFirstId + 4, 0.4f, 0.6f, 0.1f}, // items 1, 1, 0 of three
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Set(c.id, c.first);
+        comb.RebuildCurveIfNeeded();
+        ASSERT_FALSE(comb.IsDirty());
+        Set(c.id, c.same);
+        comb.UpdateViewFromModel(c.id); // notified again, nothing new
+        EXPECT_FALSE(comb.IsDirty());
+        Set(c.id, c.other);
+        EXPECT_TRUE(comb.IsDirty());
+    }
+}
+
 TEST_F(FilterResponses, FormantVowelsAndPhaserStages)
 {
     const MappingTools::PotardMapper shift(0.5f, 2.0f, MappingTools::kMappingLinear, 1.0f);

@@ -11,6 +11,7 @@
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 
+#include "basictools/tests/helpers/CExceptionCheck.h"
 #include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,8 @@ constexpr std::int32_t kRequestId = 200; // a recording controller: its writes l
 
 /// A GUI with a message area (plain or bound to the request parameter and the data parameter
 /// 102 as the answer), its label, a hint with a tooltip text and a fixture widget on 100.
-std::string Gui(const std::string& managerAttributes, bool controlled, const std::string& labelText = "")
+std::string Gui(const std::string& managerAttributes, bool controlled, const std::string& labelText = "",
+                const std::string& moreComponents = "")
 {
     const std::string params = controlled ? "<multiple_params param=\"200\"/><multiple_params param=\"102\"/>" : "";
     return R"(<rootnode><sharedcomponents><messagemanager x="0" y="0" w="1" h="1" )" + managerAttributes + ">" +
@@ -44,7 +46,7 @@ std::string Gui(const std::string& managerAttributes, bool controlled, const std
   <smartcomponent title="Hint" x="10" y="10" w="40" h="20" tooltip="Drag to move" tooltip-delay-ms="500"/>
   <smartcomponent title="Holder" x="100" y="10" w="60" h="60"/>
   <smartcomponent title="Plain" x="200" y="10" w="60" h="20" tooltip="Plain"/>
-</components></rootnode>)";
+)" + moreComponents + R"(</components></rootnode>)";
 }
 
 class MessageArea : public ::testing::Test
@@ -130,8 +132,8 @@ Ink InkOf(const juce::Image& image, juce::Colour colour)
 class TouchedView : public SmartComponent, public IViewControlled
 {
 public:
-    TouchedView(IParameterControllerGenerator* generator, const std::string& name)
-        : SmartComponent(name), IViewControlled(generator, kFakeContinuousId, this)
+    TouchedView(IParameterControllerGenerator* generator, const std::string& name, SmartComponent* owner = nullptr)
+        : SmartComponent(name), IViewControlled(generator, kFakeContinuousId, owner == nullptr ? this : owner)
     {
     }
     void UpdateViewFromModel(std::int32_t) override {}
@@ -169,21 +171,32 @@ TEST_F(MessageArea, TheBuilderMakesOneAreaWithBothManagersAndRefusesATextTooltip
     struct Case
     {
         const char* shared;
-        const char* error;
+        const char* error;    // the whole text before its location
+        const char* location; // the thrower's location
     };
     const Case cases[] = {
-        {"<text_tooltip/><messagemanager/>", "Can't have both \"text_tooltip\" and \"messagemanager\"."},
+        {"<text_tooltip/><messagemanager/>", "Can't have both \"text_tooltip\" and \"messagemanager\".",
+         kBuilderSource},
         {"<messagemanager x=\"0\" y=\"0\" w=\"1\" h=\"1\" tooltip-root=\"Nowhere\"/>",
-         "Mandatory component Nowhere not found."},
+         "Mandatory component Nowhere not found.", "Corvane::JuceCorvaneLib::DeclarativeUI::SShared::GetRequiredComponent"},
         {"<messagemanager x=\"0\" y=\"0\" w=\"1\" h=\"1\" parent=\"nosuch\"/>",
-         "Couldn't find component nosuch (parent of messagemanager)"},
+         "Couldn't find component nosuch (parent of messagemanager)", kBuilderSource},
     };
     for (const Case& c : cases)
     {
         WidgetTestBuilder builder(&mRoot);
         EXPECT_FALSE(builder.BuildText(std::string("<rootnode><sharedcomponents>") + c.shared +
                                        "</sharedcomponents><components x=\"0\" y=\"0\" w=\"10\" h=\"10\"/></rootnode>"));
-        EXPECT_NE(builder.GetLastError().find(c.error), std::string::npos) << builder.GetLastError();
+        ExpectLocatedText(builder.GetLastErrorMessage(), c.error, c.location);
+        mRoot.DeleteAllChildren();
+    }
+    {
+        WidgetTestBuilder builder(&mRoot);
+        EXPECT_FALSE(builder.BuildText("<rootnode><sharedcomponents><messagemanager x=\"0\" y=\"0\" w=\"1\" h=\"1\" "
+                                       "tooltip-root=\"Nowhere\"/></sharedcomponents>"
+                                       "<components x=\"0\" y=\"0\" w=\"10\" h=\"10\"/></rootnode>"));
+        ExpectLocatedText(builder.GetLastErrorMessage(), "Mandatory component Nowhere not found.",
+                          "Corvane::JuceCorvaneLib::DeclarativeUI::SShared::GetRequiredComponent", 194);
         mRoot.DeleteAllChildren();
     }
 
@@ -194,6 +207,33 @@ TEST_F(MessageArea, TheBuilderMakesOneAreaWithBothManagersAndRefusesATextTooltip
     EXPECT_EQ(mManager->getParentComponent(), holder);
     EXPECT_EQ(holder->getIndexOfChildComponent(mManager), holder->getNumChildComponents() - 1);
     EXPECT_TRUE(mManager->isVisible());
+}
+
+TEST_F(MessageArea, ATextTooltipAfterTheAreaMovesTheTextTooltipsToABubbleOfTheirOwn)
+{
+    std::string xml = Gui("", false);
+    const std::string end = "</messagemanager>";
+    xml.insert(xml.find(end) + end.size(), "<text_tooltip/>");
+    Build(xml);
+    const SShared& shared = mBuilder->GetShared();
+    ASSERT_NE(shared.mTextTooltipManager, nullptr);
+    ASSERT_NE(shared.mParamTooltipManager, nullptr);
+    EXPECT_EQ(shared.mParamTooltipManager->GetDisplay(), mManager) << "the parameters stay with the area";
+    EXPECT_NE(shared.mTextTooltipManager->GetDisplay(), mManager);
+    EXPECT_NE(dynamic_cast<Tooltip*>(shared.mTextTooltipManager->GetDisplay()), nullptr);
+    EXPECT_EQ(shared.mTextTooltipManager->Find(mBuilder->FindComponent("Hint")), mBuilder->FindComponent("Hint"))
+        << "the components built after it register with the new manager";
+}
+
+TEST_F(MessageArea, AnAreaOutsideTheElementTreeIsRefusedWithItsLocation)
+{
+    juce::Component plain;
+    JuceCorvaneLib::MessageManager area("Messages");
+    plain.addChildComponent(area);
+    ExpectCException([&] { area.UpdateAfterChildrenLoading(); },
+                     "The parent component of toplevel Messages should be a smartcomponent",
+                     "jucecorvanelib/src/widgets/MessageManager", 66);
+    plain.removeChildComponent(&area);
 }
 
 TEST_F(MessageArea, TheAreaReceivesTheSecondOwnerFlagByteAtItsCreation)
@@ -392,6 +432,61 @@ TEST_F(MessageArea, TheControlledAreaAsksTheEngineAndShowsItsAnswerByDescription
     EXPECT_EQ(LabelText(), "");
 }
 
+TEST_F(MessageArea, WithThePopupTheAnswerGoesToTheOwnersTooltipContainer)
+{
+    Build(Gui("", true, "",
+              R"(<smartcomponent title="Card" x="0" y="100" w="80" h="30">
+                   <smartcomponent title="Card_param_name" x="0" y="0" w="80" h="15"/>
+                   <smartcomponent title="Card_param_value" x="0" y="15" w="80" h="15"/>
+                 </smartcomponent>
+                 <smartcomponent title="Knob" x="300" y="10" w="20" h="20" tooltip-container="Card"/>)"));
+    ASSERT_TRUE(mManager->IsPopupActive()) << "the popup is the default";
+    MessageManagerControlled& area = Controlled();
+    SmartComponent* card = mBuilder->FindComponent("Card");
+    SmartComponent* name = mBuilder->FindComponent("Card_param_name");
+    SmartComponent* value = mBuilder->FindComponent("Card_param_value");
+    ASSERT_TRUE(card != nullptr && name != nullptr && value != nullptr);
+    TouchedView view(mBuilder.get(), "Cutoff", mBuilder->FindComponent("Knob"));
+    area.SetTooltipPending(true); // the mouse is on the knob
+    area.SetControlledView(&view);
+    Answer("440 Hz");
+
+    TooltipComponent& bubble = area.GetBubble();
+    EXPECT_TRUE(bubble.isVisible());
+    EXPECT_EQ(bubble.GetCurrentContent(), card) << "anchored on the owner's tooltip container";
+    EXPECT_EQ(name->GetText(), area.GetDisplayName());
+    EXPECT_EQ(value->GetText(), "440 Hz");
+    EXPECT_EQ(LabelText(), area.GetDisplayName()) << "the label names the parameter";
+    area.SetControlledView(nullptr);
+}
+
+TEST_F(MessageArea, WhileAParameterIsShownOnlyAnAtAnswerLetsTooltipRowsThrough)
+{
+    Build(Gui("", true));
+    MessageManagerControlled& area = Controlled();
+    TouchedView view(mBuilder.get(), "Cutoff");
+    ParamInfoRow other;
+    other.mValueText = "Other";
+    TooltipComponent& bubble = area.GetBubble();
+
+    area.SetTooltipPending(true);
+    area.SetControlledView(&view); // waiting for the engine
+    area.ShowTooltipRows({other}, nullptr);
+    EXPECT_FALSE(bubble.isVisible()) << "kept back while the parameter is shown";
+
+    Answer("12 dB@");
+    area.ShowTooltipRows({other}, nullptr);
+    EXPECT_TRUE(bubble.isVisible());
+    EXPECT_EQ(bubble.GetText(), "12 dB") << "the answer without '@' comes first";
+
+    area.SetControlledView(nullptr);
+    EXPECT_FALSE(bubble.isVisible());
+    area.ShowTooltipRows({other}, nullptr);
+    EXPECT_TRUE(bubble.isVisible());
+    EXPECT_EQ(bubble.GetText(), "Other");
+    area.ClearMessage();
+}
+
 TEST_F(MessageArea, ANoticeIsHeldAgainstOtherTextsAndTheDelegateTakesTheTooltips)
 {
     Build(Gui("", false));
@@ -426,6 +521,19 @@ TEST_F(MessageArea, ANoticeIsHeldAgainstOtherTextsAndTheDelegateTakesTheTooltips
     EXPECT_EQ(&part.GetTarget(), mManager);
     TextTooltipManager text(&part);
     EXPECT_EQ(text.GetMessageArea(), mManager);
+}
+
+TEST_F(MessageArea, TheBubbleIsScaledLikeTheManagerBeforeItsFirstTooltip)
+{
+    Build(Gui("", false));
+    GLRenderState state;
+    state.mUIScale = 2.0f;
+    mRoot.SetRenderState(&state);
+    TooltipComponent& bubble = mManager->GetBubble();
+    ASSERT_EQ(bubble.getParentComponent(), nullptr) << "not yet in the tooltip root";
+    EXPECT_EQ(IDrawable::FindOwnerComponent(bubble), IDrawable::FindOwnerComponent(*mManager));
+    EXPECT_FLOAT_EQ(IDrawable::GetScale(bubble), 2.0f);
+    mRoot.SetRenderState(nullptr);
 }
 
 TEST_F(MessageArea, TheTextManagerShowsTheTextAtOnceAndTheRowsAfterTheComponentsDelay)

@@ -73,4 +73,64 @@ TEST(PanelFocus, FocusReturnsToTheComponentThatHadItAndSurvivesItsDeletion)
     window.removeFromDesktop();
 }
 
+/// A keyboard layer whose first component is fixed.
+class FirstOnlyLayer : public IAccessibilityLayer
+{
+public:
+    explicit FirstOnlyLayer(SmartComponent* first) : mFirst(first) {}
+    SmartComponent* GetNextComponent(SmartComponent*, bool) override { return nullptr; }
+    void SetCurrentComponent(SmartComponent*) override {}
+    SmartComponent* GetFirstOrLastComponent(bool first) override { return first ? mFirst : nullptr; }
+    SmartComponent* GetShortcutComponent(const std::string&) override { return nullptr; }
+
+private:
+    SmartComponent* mFirst;
+};
+
+TEST(PanelFocus, WhenTheOwnerIsGoneClosingFocusesTheFirstComponentOfTheKeyboardLayer)
+{
+    VirtualDisplay display;
+    SKIP_WITHOUT_VIRTUAL_DISPLAY(display);
+    juce::ScopedJuceInitialiser_GUI juce;
+    SmartComponent root("root");
+    root.setBounds(0, 0, 300, 200);
+    WidgetTestBuilder builder(&root);
+    ASSERT_TRUE(builder.BuildText("<?xml version=\"1.0\"?><rootnode syntax_version=\"2\"><components x=\"0\" y=\"0\" "
+                                  "w=\"300\" h=\"200\"><smartcomponent title='First' x='10' y='10' w='80' h='20'/>"
+                                  "<smartcomponent title='Owner' x='10' y='40' w='80' h='20'/>"
+                                  "<smartcomponent title='Listed' x='10' y='70' w='80' h='20'/>"
+                                  "<toplevel title='Top' x='0' y='0' w='100' h='60'/></components></rootnode>"))
+        << builder.GetLastError();
+    // JUCE alone would hand the focus to the first focusable child; the layer lists another.
+    SmartComponent* first = builder.FindComponent("Listed");
+    SmartComponent* unlisted = builder.FindComponent("First");
+    SmartComponent* owner = builder.FindComponent("Owner");
+    auto* top = dynamic_cast<ATopLevelComponent*>(builder.FindComponent("Top"));
+    ASSERT_NE(top, nullptr);
+    FirstOnlyLayer layer(first);
+    top->SetKeyboardLayer(&layer);
+
+    juce::Component window("window");
+    window.setBounds(0, 0, 300, 200);
+    window.addAndMakeVisible(root);
+    window.addToDesktop(0);
+    window.setVisible(true);
+    unlisted->setWantsKeyboardFocus(true);
+    first->setWantsKeyboardFocus(true);
+    owner->setWantsKeyboardFocus(true);
+    owner->grabKeyboardFocus();
+    if (!PumpUntil([&] { return owner->hasKeyboardFocus(false); }))
+        GTEST_SKIP() << "the virtual display gives the window no keyboard focus";
+
+    top->OpenComponent();
+    ASSERT_TRUE(PumpUntil([&] { return top->hasKeyboardFocus(false); }));
+    root.DeleteChild(owner);
+    ASSERT_EQ(top->GetFocusOwner(), nullptr);
+    EXPECT_FALSE(first->hasKeyboardFocus(false));
+    top->CloseComponent();
+    EXPECT_TRUE(PumpUntil([&] { return first->hasKeyboardFocus(false); }));
+    top->SetKeyboardLayer(nullptr);
+    window.removeFromDesktop();
+}
+
 } // namespace

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
+
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
 using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
@@ -196,6 +199,29 @@ TEST_F(PanelTest, ReferencePositionPlacesAndSetReferencePositionSwitchesUntilClo
     EXPECT_EQ(top.getPosition(), atB);
     EXPECT_EQ(log.LineCount(), 0u);
 
+    // Wider than the parent: the new placement fails, is logged, and the panel stays put.
+    top.setSize(500, 60);
+    const juce::Point<int> wide = top.getPosition();
+    ReferencePosition probe = top.GetDeclaredPosition();
+    probe.mReferenceName = "RefB";
+    std::string failure;
+    try
+    {
+        probe.InitRefPosition(top);
+    }
+    catch (const CException& error)
+    {
+        failure = error.what();
+    }
+    ASSERT_EQ(failure.rfind("Component too large - x:", 0), 0u) << failure;
+    LogCapture failures({"[ATopLevelComponent]"});
+    ASSERT_TRUE(CallSlot<void(const std::string&)>(top, "SetReferencePosition", std::string("RefB")));
+    EXPECT_EQ(top.getPosition(), wide);
+    EXPECT_TRUE(failures.HasMessage("[ATopLevelComponent]", CLog::kError,
+                                    "Can not set the reference position: " + failure))
+        << ::testing::PrintToString(failures.Lines());
+    top.setSize(100, 60);
+
     top.CloseComponent();
     top.OpenComponent();
     EXPECT_EQ(top.getPosition(), atA);
@@ -278,6 +304,32 @@ TEST_F(PanelTest, WindowDrawsTitleBarAndSeparatorUnlessItsAlphaIsZero)
     }
 }
 
+TEST_F(PanelTest, WindowTitleTextXPlacesTheTitleFromTheLeftEdge)
+{
+    struct Case
+    {
+        const char* attribute;
+        int minLeft;
+        int maxLeft;
+    };
+    for (const Case& c : {Case{"", 60, 100}, Case{"title-text-x='0'", 0, 2}, Case{"title-text-x='20'", 20, 23}})
+    {
+        ASSERT_TRUE(Build(std::string("<window title='Win' window-title='WWWW' x='0' y='0' w='200' h='100' "
+                                      "title-height='30' title-bg-color='#FF0000' title-text-color='#FFFFFF' "
+                                      "show-close-button='0' ") +
+                          c.attribute + "/>"));
+        AWindow& win = Find<AWindow>("Win");
+        const juce::Image image = win.createComponentSnapshot(win.getLocalBounds());
+        int left = -1;
+        for (int x = 0; x < image.getWidth() && left < 0; ++x)
+            for (int y = 0; y < 30 && left < 0; ++y)
+                if (image.getPixelAt(x, y).getGreen() > 128)
+                    left = x;
+        EXPECT_GE(left, c.minLeft) << c.attribute;
+        EXPECT_LE(left, c.maxLeft) << c.attribute;
+    }
+}
+
 TEST_F(PanelTest, AboutPanelFillsEmptyTextsAndClosesOnContentClicks)
 {
     ASSERT_TRUE(Build("<aboutpanel title='AboutPanel' x='0' y='0' w='200' h='150'>"
@@ -306,12 +358,83 @@ TEST_F(PanelTest, AboutPanelFillsEmptyTextsAndClosesOnContentClicks)
     EXPECT_FALSE(about.isVisible());
 }
 
+TEST_F(PanelTest, AboutPanelSkipsMissingChildrenAndFindsItsContentWhereTheRuleSays)
+{
+    // Only the version child; the content one level too deep; the scrollable content deeper still.
+    ASSERT_TRUE(Build("<aboutpanel title='AboutPanel' x='0' y='0' w='200' h='150'>"
+                      "<smartcomponent title='Wrapper' x='0' y='0' w='200' h='150'>"
+                      "<smartcomponent title='AboutPanel_Content' x='0' y='0' w='200' h='50'/>"
+                      "<smartcomponent title='Deeper' x='0' y='50' w='200' h='100'>"
+                      "<smartcomponent title='AboutPanel_ScrollableContent' x='0' y='0' w='200' h='100'>"
+                      "<smartcomponent title='AboutPanel_Version' x='0' y='0' w='100' h='20'/>"
+                      "</smartcomponent></smartcomponent></smartcomponent></aboutpanel>"));
+    AboutPanel& about = Find<AboutPanel>("AboutPanel");
+    EXPECT_EQ(builder->FindComponent("AboutPanel_Version")->GetText(), "3.3.4.6366");
+    EXPECT_EQ(about.GetContent(), nullptr) << "the content is looked for among the direct children only";
+    EXPECT_EQ(about.GetScrollableContent(), builder->FindComponent("AboutPanel_ScrollableContent"));
+
+    builder->OpenAboutBox();
+    SmartComponent& nested = *builder->FindComponent("AboutPanel_Content");
+    nested.mouseDown(MakeDefaultMouseEvent(nested));
+    nested.mouseUp(MakeDefaultMouseEvent(nested));
+    EXPECT_TRUE(about.isVisible()) << "a content below the direct children does not close the panel";
+    ASSERT_NE(about.GetScrollableContent(), nullptr);
+    SmartComponent& scrollable = *about.GetScrollableContent();
+    scrollable.mouseDown(MakeDefaultMouseEvent(scrollable));
+    scrollable.mouseUp(MakeDefaultMouseEvent(scrollable));
+    EXPECT_FALSE(about.isVisible());
+}
+
+/// An element that tells how many listeners it has.
+class ListenedElement : public SmartComponent
+{
+public:
+    using SmartComponent::SmartComponent;
+    std::size_t Listeners()
+    {
+        std::size_t count = 0;
+        ForEachListener([&](ISmartComponentListener&) { ++count; });
+        return count;
+    }
+};
+
+TEST(AboutPanelLifetime, TheDestroyedPanelNoLongerListensToItsContents)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    SmartComponent root{"root"};
+    auto panel = std::make_unique<AboutPanel>("AboutPanel");
+    root.addChildComponent(*panel);
+    panel->AddChild(new ListenedElement("AboutPanel_Content"));
+    panel->AddChild(new ListenedElement("AboutPanel_ScrollableContent"));
+    panel->UpdateAfterChildrenLoading();
+
+    // The contents outlive the panel.
+    const auto take = [&](const char* name)
+    { return std::unique_ptr<ListenedElement>(static_cast<ListenedElement*>(panel->DetachChild(name, false).release())); };
+    const std::unique_ptr<ListenedElement> content = take("AboutPanel_Content");
+    const std::unique_ptr<ListenedElement> scrollable = take("AboutPanel_ScrollableContent");
+    EXPECT_EQ(content->Listeners(), 1u);
+    EXPECT_EQ(scrollable->Listeners(), 1u);
+    panel.reset();
+    EXPECT_EQ(content->Listeners(), 0u);
+    EXPECT_EQ(scrollable->Listeners(), 0u);
+}
+
+/// True when `log` holds the located error line of the about box's builder operation.
+bool HasAboutBoxError(LogCapture& log)
+{
+    const std::regex line(std::string(R"( \| gui +\| )") + CLog::LevelName(CLog::kError) +
+                          R"( +\| UIBuilderSkins\.cpp:[0-9]+ \[OpenAboutBox\] No component called AboutPanel\n$)");
+    const std::vector<std::string> lines = log.Lines();
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& text) { return std::regex_search(text, line); });
+}
+
 TEST_F(PanelTest, AboutBoxNeedsAnAboutPanelNamedSo)
 {
     ASSERT_TRUE(Build("<toplevel title='AboutPanel' x='0' y='0' w='100' h='60'/>"));
     LogCapture log({"gui"});
     builder->OpenAboutBox();
-    EXPECT_TRUE(log.Contains("No component called AboutPanel"));
+    EXPECT_TRUE(HasAboutBoxError(log)) << ::testing::PrintToString(log.Lines());
     EXPECT_FALSE(Find("AboutPanel").isVisible());
 }
 

@@ -249,6 +249,15 @@ TEST_F(StatusBarTest, BadElementsGiveTheirErrors)
         const std::string error = BuildError(c.body);
         EXPECT_NE(error.find(c.error), std::string::npos) << c.body << "\n" << error;
     }
+    // The parameter checks throw the bare text (no CException, so no location), and the
+    // build reports it whole.
+    for (const Case& c : {cases[0], cases[1], cases[2]})
+    {
+        const std::string error = BuildError(c.body);
+        const std::string tail = std::string(" : ") + c.error;
+        EXPECT_TRUE(error.size() > tail.size() && error.compare(error.size() - tail.size(), tail.size(), tail) == 0)
+            << c.body << "\n" << error;
+    }
     Reset();
     EXPECT_TRUE(mBuilder->BuildText(
         "<rootnode><predefined-styles><predefined-style title=\"round\" radius=\"3\" thickness=\"1\"/>"

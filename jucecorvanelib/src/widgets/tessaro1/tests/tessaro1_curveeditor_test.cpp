@@ -3,17 +3,24 @@
 
 #include "jucecorvanelib/src/widgets/tessaro1/DeprecatedCurveEditors.h"
 #include "jucecorvanelib/src/widgets/tessaro1/LegacyWidgets.h"
+#include "jucecorvanelib/src/widgets/tessaro1/tests/helpers/DrawRecorder.h"
 #include "jucecorvanelib/src/widgets/tessaro1/tests/helpers/Tessaro1Fakes.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+#include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/TestUIBuilder.h"
 #include "jucecorvanelib/src/widgets/StandardWidgets.h"
 #include "jucecorvanelib/src/widgets/curves/VelocityCurveEditor.h"
 
 #include "basictools/common/CException.h"
 #include "basictools/resources/Resources.h"
+#include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/TempTree.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <fstream>
 #include <iterator>
 #include <numeric>
@@ -285,6 +292,30 @@ TEST_F(LegacyVelocityEditor, PointCountFromTheModelRebuildsThePoints)
     EXPECT_EQ(Writes(), 0);
 }
 
+TEST_F(LegacyVelocityEditor, PointCountIsWrittenAmongTheParametersOwnValuesAndReadsBack)
+{
+    // The count parameter may have more (or fewer) values than the editor has point pairs.
+    for (const int values : {3, 8, 32})
+    {
+        SCOPED_TRACE(values);
+        mGenerator.mItemCounts[kCountId] = values;
+        mGenerator.mValues = {
+            {kCountId, 1.0f / static_cast<float>(values - 1)}, {600, 0.0f}, {601, 0.0f}, {602, 1.0f}, {603, 1.0f}};
+        Make(false);
+        ASSERT_EQ(mEditor->GetNumPoints(), 2);
+        PressEditor({100.0f, 50.0f});
+        ASSERT_EQ(mEditor->GetNumPoints(), 3);
+        EXPECT_FLOAT_EQ(mGenerator.Value(kCountId), 2.0f / static_cast<float>(values - 1)) << "last index 2";
+
+        // A new editor over the written values shows the same three points.
+        for (const std::int32_t id : {kCountId, 600, 601, 602, 603, 604, 605})
+            mGenerator.mValues[id] = mGenerator.Value(id);
+        const auto written = mEditor->GetPoints();
+        Make(false);
+        EXPECT_EQ(mEditor->GetPoints(), written);
+    }
+}
+
 TEST_F(LegacyVelocityEditor, APlayedNoteShowsAMarkerThatFadesOverTwentyTicks)
 {
     const std::int32_t note = kFirstMarkerId + 127;
@@ -319,6 +350,54 @@ TEST_F(LegacyVelocityEditor, APlayedNoteShowsAMarkerThatFadesOverTwentyTicks)
     EXPECT_EQ(mEditor->GetMarkerLife(127), 0);
     EXPECT_FALSE(mEditor->isTimerRunning());
     EXPECT_EQ(markerAlpha().first.getAlpha(), 0);
+}
+
+TEST_F(LegacyVelocityEditor, AMarkerStandsAtItsVelocityOnTheSegmentUnderIt)
+{
+    // Four points, 40-pixel images in 200 x 100: centres (20, 80), (60, 20), (100, 50), (140, 20).
+    // A marker for velocity v stands at x = trunc(160 v + 20) and rises to the segment under it;
+    // right of the last centre the last segment carries it on.
+    mGenerator.mValues = {{kCountId, 1.0f},           {600, 0.0f}, {601, 0.0f},  {602, 0.25f}, {603, 1.0f},
+                          {604, 0.5f},                {605, 0.5f}, {606, 0.75f}, {607, 1.0f}};
+    Make(false);
+    ASSERT_EQ(Positions(), (std::vector<juce::Point<int>>{{0, 60}, {40, 0}, {80, 30}, {120, 0}}));
+    mEditor->Foreground().SetColour(juce::Colours::transparentBlack);
+    struct Case
+    {
+        float velocity;
+        int x;
+        int top; // the marker's first row
+    };
+    const Case cases[] = {
+        {0.1f, 36, 56},   // first segment: 80 - 16 x 60 / 40
+        {0.375f, 80, 35}, // second: 20 + 20 x 30 / 40
+        {0.6f, 116, 38},  // third: 50 - 16 x 30 / 40
+        {1.0f, 180, 0},   // past the last centre: 50 - 80 x 30 / 40 = -10, the whole height
+    };
+    for (std::size_t m = 0; m < std::size(cases); ++m)
+    {
+        const Case& c = cases[m];
+        SCOPED_TRACE(c.velocity);
+        const std::int32_t note = kFirstMarkerId + static_cast<std::int32_t>(m);
+        mGenerator.Set(note, c.velocity);
+        mEditor->UpdateViewFromModel(note);
+        const juce::Image image = Paint();
+        std::vector<int> columns;
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            if (image.getPixelAt(x, 99).getAlpha() != 0)
+                columns.push_back(x);
+        }
+        EXPECT_EQ(columns, std::vector<int>{c.x});
+        int top = 0;
+        while (top < image.getHeight() && image.getPixelAt(c.x, top).getAlpha() == 0)
+            ++top;
+        EXPECT_EQ(top, c.top);
+        EXPECT_EQ(image.getPixelAt(c.x, std::min(c.top + 1, 99)), juce::Colour(211, 211, 211));
+        mGenerator.Set(note, 0.0f);
+        while (mEditor->GetMarkerLife(static_cast<int>(m)) > 0)
+            mEditor->timerCallback();
+    }
 }
 
 TEST_F(LegacyVelocityEditor, GapModeShortensEachSegmentAndKeepsThePathsWhenNoneIsLeft)
@@ -367,6 +446,176 @@ TEST_F(LegacyVelocityEditor, AnAddedPointGoesAfterPointsOfTheSameXAndAFixedLastP
     PressEditor({100.0f, 50.0f});
     DragPoint(2, {-100.0f, 30.0f});
     EXPECT_EQ(mEditor->GetPoint(2)->getPosition(), juce::Point<int>(160, 30)) << "x stays, height follows";
+}
+
+TEST_F(LegacyVelocityEditor, TheCurveGlowsAtThreeAndThirtyTimesTheScaleOverAHalfAlphaFill)
+{
+    // A level curve: both centres at half height, so a stroke's height is its thickness.
+    struct Case
+    {
+        int height; // k = height / 100
+        juce::uint32 colour;
+        int topAlpha; // round(alpha / 2)
+    };
+    const Case cases[] = {{100, 0xFFFFFFFFu, 128}, {200, 0x81FF8000u, 65}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.height);
+        mGenerator.mValues = {{kCountId, 1.0f / 3.0f}, {600, 0.0f}, {601, 0.5f}, {602, 1.0f}, {603, 0.5f}};
+        Make(false);
+        mEditor->setSize(200, c.height);
+        const float k = static_cast<float>(c.height) / 100.0f;
+        const juce::Colour colour(c.colour);
+        mEditor->Foreground().SetColour(colour);
+        juce::Image image(juce::Image::ARGB, 200, c.height, true);
+        DrawRecorder recorder(image);
+        {
+            juce::Graphics g(recorder);
+            mEditor->DrawComponent(g);
+        }
+        const auto& fills = recorder.mFills;
+        const auto stroke = std::find_if(fills.begin(), fills.end(), [&](const DrawRecorder::Fill& f) {
+            return !f.mPaint.isGradient() && f.mPaint.colour == colour;
+        });
+        ASSERT_NE(stroke, fills.end()) << "the line in the foreground colour";
+        EXPECT_NEAR(stroke->mBounds.getHeight(), 3.0f * k, 0.01f);
+        float glow = 0.0f;
+        for (auto f = fills.begin(); f != stroke; ++f)
+            glow = std::max(glow, f->mBounds.getHeight());
+        EXPECT_NEAR(glow, 30.0f * k, 0.25f);
+
+        ASSERT_EQ(std::count_if(fills.begin(), fills.end(), [](const DrawRecorder::Fill& f) { return f.mPaint.isGradient(); }),
+                  1);
+        const juce::ColourGradient& gradient = *fills.back().mPaint.gradient;
+        EXPECT_TRUE(fills.back().mPaint.isGradient()) << "the fill comes last";
+        EXPECT_FALSE(gradient.isRadial);
+        ASSERT_EQ(gradient.getNumColours(), 2);
+        EXPECT_EQ(gradient.getColour(0), colour.withAlpha(static_cast<juce::uint8>(c.topAlpha)));
+        EXPECT_EQ(gradient.getColour(1), colour.withAlpha(static_cast<juce::uint8>(0)));
+        EXPECT_EQ(gradient.point1, juce::Point<float>(0.0f, 0.0f));
+        EXPECT_EQ(gradient.point2, juce::Point<float>(0.0f, static_cast<float>(c.height)));
+    }
+}
+
+TEST_F(LegacyVelocityEditor, AnEditorNoLargerThanItsPointsLeavesTheParametersCurveAlone)
+{
+    using Points = std::vector<std::pair<float, float>>;
+    // Built this size, the points are 40 px: no span across, down, or either.
+    const juce::Point<int> sizes[] = {{30, 100}, {200, 40}, {30, 30}};
+    for (const juce::Point<int> size : sizes)
+    {
+        SCOPED_TRACE(size.toString().toStdString());
+        mGenerator.mValues = {{kCountId, 2.0f / 3.0f}, {600, 0.0f}, {601, 0.25f}, {602, 0.5f},
+                              {603, 0.5f},             {604, 1.0f}, {605, 1.0f}};
+        const std::map<std::int32_t, float> stored = mGenerator.mValues;
+        mEditor = std::make_unique<DeprecatedVelocityCurveEditor>("v", &mGenerator, EditorIds(2 * kMaxPoints));
+        mEditor->setBounds(0, 0, size.x, size.y);
+        mEditor->UpdateAfterChildrenLoading();
+        mGenerator.mJournal.clear();
+        LogCapture log({"gui"});
+
+        DragPoint(1, {5.0f, 5.0f});
+        RightClickPoint(1);
+        PressEditor({static_cast<float>(size.x) / 2.0f, static_cast<float>(size.y) / 2.0f});
+        EXPECT_EQ(Writes(), 0);
+        for (const auto& [id, value] : stored)
+            EXPECT_EQ(mGenerator.Value(id), value) << id;
+        EXPECT_EQ(mEditor->GetPoints(), (Points{{0.0f, 0.25f}, {0.5f, 0.5f}, {1.0f, 1.0f}})) << "the stored curve";
+        const std::vector<std::string> lines = log.Lines();
+        ASSERT_EQ(lines.size(), 1u) << "one error for the editor";
+        EXPECT_NE(lines[0].find("| error   |"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("leaves no room for its 40 px points"), std::string::npos) << lines[0];
+    }
+}
+
+/// The editor with a point image (which sets the point size, 40) and a hover image.
+class LegacyVelocityEditorImages : public LegacyVelocityEditor
+{
+protected:
+    static constexpr juce::uint32 kPointColour = 0xFF0000FFu;
+    static constexpr juce::uint32 kHoverColour = 0xFFFF0000u;
+
+    void SetUp() override
+    {
+        Resources::GetInstance().SetResourcesFolder(mTree.Root());
+        CorvaneImageManager::DestroyInstance();
+        WritePng(mTree.Path("point.png"), 40, 40, juce::Colour(kPointColour));
+        WritePng(mTree.Path("point_hover.png"), 4, 4, juce::Colour(kHoverColour));
+        LegacyVelocityEditor::SetUp();
+        mEditor = std::make_unique<DeprecatedVelocityCurveEditor>("v", &mGenerator, EditorIds(2 * kMaxPoints));
+        ASSERT_TRUE(mEditor->SetImagePath("bg-image", "point.png", false));
+        ASSERT_TRUE(mEditor->SetImagePath("bg-image-hover", "point_hover.png", false));
+        mEditor->setBounds(0, 0, 200, 100);
+        mEditor->UpdateAfterChildrenLoading();
+        mGenerator.mJournal.clear();
+    }
+    void TearDown() override
+    {
+        mEditor.reset();
+        CorvaneImageManager::DestroyInstance();
+    }
+    static juce::Image PaintPoint(DeprecatedBasicCurveEditor::DeprecatedBasicPoint& point)
+    {
+        juce::Image image(juce::Image::ARGB, point.getWidth(), point.getHeight(), true);
+        juce::Graphics g(image);
+        point.DrawComponent(g);
+        return image;
+    }
+
+    TempTree mTree;
+};
+
+TEST_F(LegacyVelocityEditorImages, PointsTakeTheEditorsImagesAndItsNameWithTheirNumber)
+{
+    PressEditor({100.0f, 50.0f});
+    ASSERT_EQ(mEditor->GetNumPoints(), 3);
+    std::vector<std::string> names;
+    for (int i = 0; i < mEditor->GetNumPoints(); ++i)
+    {
+        auto* point = mEditor->GetPoint(i);
+        names.push_back(point->getName().toStdString());
+        for (const char* key : {"bg-image", "bg-image-hover"})
+        {
+            EXPECT_FALSE(point->GetImagePath(key).empty()) << i << " " << key;
+            EXPECT_EQ(point->GetImagePath(key), mEditor->GetImagePath(key)) << i << " " << key;
+        }
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"v0", "v2", "v1"})) << "the count when each was made";
+}
+
+TEST_F(LegacyVelocityEditorImages, ADraggedPointShowsItsHoverImageOverTheWholePoint)
+{
+    auto* point = mEditor->GetPoint(1);
+    // Inside the edges, which the scaling blends.
+    const juce::Point<int> probes[] = {{2, 2}, {20, 20}, {37, 37}};
+    const auto colours = [&] {
+        const juce::Image image = PaintPoint(*point);
+        std::vector<juce::uint32> seen;
+        for (const juce::Point<int> p : probes)
+            seen.push_back(image.getPixelAt(p.x, p.y).getARGB());
+        return seen;
+    };
+    const std::vector<juce::uint32> still(3, kPointColour);
+    const std::vector<juce::uint32> dragged(3, kHoverColour);
+    EXPECT_EQ(colours(), still);
+    DragPoint(1, {-40.0f, 20.0f}, false);
+    ASSERT_TRUE(point->IsDragging());
+    KeepSnapshot(PaintPoint(*point), "velocity_point_dragged");
+    EXPECT_EQ(colours(), dragged);
+    const juce::Point<float> at(5.0f, 5.0f);
+    point->mouseUp(MouseOn(*point, at, at));
+    EXPECT_EQ(colours(), still);
+}
+
+TEST_F(LegacyVelocityEditorImages, TheEditorDrawsNoBackgroundImage)
+{
+    mEditor->Foreground().SetColour(juce::Colours::transparentBlack);
+    const juce::Image image = Paint();
+    int inked = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            inked += image.getPixelAt(x, y).getAlpha() != 0;
+    EXPECT_EQ(inked, 0);
 }
 
 // ---- the registry rows -----------------------------------------------------------------------

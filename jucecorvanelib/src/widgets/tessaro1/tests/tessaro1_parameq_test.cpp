@@ -72,6 +72,115 @@ double ReferenceBandDb(int band, double f, double gain, double q, double ratio)
     return 20.0 * std::log10(std::abs(h));
 }
 
+/// A software renderer that keeps what it was asked to draw: filled paths (paint and bounds),
+/// one-pixel lines (colour), glyph baselines and where images land.
+class PaintLog : public juce::LowLevelGraphicsSoftwareRenderer
+{
+public:
+    struct Fill
+    {
+        juce::FillType mPaint;
+        juce::Rectangle<float> mBounds;
+    };
+    struct Line
+    {
+        juce::Line<float> mLine;
+        juce::Colour mColour;
+    };
+
+    explicit PaintLog(const juce::Image& image) : juce::LowLevelGraphicsSoftwareRenderer(image) {}
+
+    void setFill(const juce::FillType& paint) override
+    {
+        mPaint = paint;
+        juce::LowLevelGraphicsSoftwareRenderer::setFill(paint);
+    }
+    void fillPath(const juce::Path& path, const juce::AffineTransform& transform) override
+    {
+        if (!mInside)
+        {
+            mFills.push_back({mPaint, path.getBoundsTransformed(transform)});
+        }
+        juce::LowLevelGraphicsSoftwareRenderer::fillPath(path, transform);
+    }
+    void drawLine(const juce::Line<float>& line) override
+    {
+        mLines.push_back({line, mPaint.colour});
+        mInside = true;
+        juce::LowLevelGraphicsSoftwareRenderer::drawLine(line);
+        mInside = false;
+    }
+    void drawGlyph(int glyph, const juce::AffineTransform& transform) override
+    {
+        mGlyphs.emplace_back(transform.getTranslationX(), transform.getTranslationY());
+        mInside = true;
+        juce::LowLevelGraphicsSoftwareRenderer::drawGlyph(glyph, transform);
+        mInside = false;
+    }
+    void drawImage(const juce::Image& image, const juce::AffineTransform& transform) override
+    {
+        mImages.push_back(image.getBounds().toFloat().transformedBy(transform));
+        juce::LowLevelGraphicsSoftwareRenderer::drawImage(image, transform);
+    }
+
+    std::vector<Fill> mFills;
+    std::vector<Line> mLines;
+    std::vector<juce::Point<float>> mGlyphs; ///< each drawn glyph's left end on the baseline
+    std::vector<juce::Rectangle<float>> mImages;
+
+private:
+    juce::FillType mPaint;
+    bool mInside = false;
+};
+
+/// Expects `text` in the 8-point plain font, drawn from glyph `first` on, centred in `box`;
+/// gives the index after its last glyph (spaces draw none).
+std::size_t ExpectCentred(const std::vector<juce::Point<float>>& glyphs, std::size_t first, const std::string& text,
+                          juce::Rectangle<float> box)
+{
+    const juce::Font font(8.0f, juce::Font::plain);
+    const auto drawn = static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return c != ' '; }));
+    if (first + drawn > glyphs.size())
+    {
+        ADD_FAILURE() << "\"" << text << "\" was not drawn";
+        return glyphs.size();
+    }
+    const juce::Point<float> start = glyphs[first];
+    EXPECT_NEAR(start.x + font.getStringWidthFloat(text) / 2.0f, box.getCentreX(), 0.05f) << text;
+    EXPECT_NEAR(start.y, box.getY() + (box.getHeight() - font.getHeight()) / 2.0f + font.getAscent(), 0.05f) << text;
+    return first + drawn;
+}
+
+/// A folder of resources holding a 12 x 20 pin image, the resources folder while it lives.
+class PinResources
+{
+public:
+    static constexpr const char* kPin = "parameq_test_pin.png";
+
+    PinResources()
+        : mFolder(std::filesystem::path(::testing::TempDir()) / ("parameq_pins_" + std::to_string(::getpid()))),
+          mPrevious(Resources::GetInstance().GetResourcesFolder())
+    {
+        std::filesystem::create_directories(mFolder);
+        {
+            juce::Image pin(juce::Image::ARGB, 12, 20, true);
+            juce::FileOutputStream out(juce::File((mFolder / kPin).string()));
+            EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(pin, out));
+        }
+        Resources::GetInstance().SetResourcesFolder(mFolder.string() + "/");
+    }
+    ~PinResources()
+    {
+        Resources::GetInstance().SetResourcesFolder(mPrevious);
+        std::error_code ignored;
+        std::filesystem::remove_all(mFolder, ignored);
+    }
+
+private:
+    std::filesystem::path mFolder;
+    std::string mPrevious;
+};
+
 class LegacyParamEQ : public ::testing::Test
 {
 protected:
@@ -122,6 +231,15 @@ protected:
         mEq->DrawComponent(g);
         return image;
     }
+    /// Paints into a log of what was drawn.
+    std::unique_ptr<PaintLog> Log()
+    {
+        mLogImage = juce::Image(juce::Image::ARGB, mEq->getWidth(), mEq->getHeight(), true);
+        auto log = std::make_unique<PaintLog>(mLogImage);
+        juce::Graphics g(*log);
+        mEq->DrawComponent(g);
+        return log;
+    }
     static ParamEQAttributes White()
     {
         ParamEQAttributes attributes;
@@ -132,6 +250,7 @@ protected:
     juce::ScopedJuceInitialiser_GUI mJuce;
     GestureGenerator mGenerator;
     std::unique_ptr<DeprecatedParamEQ> mEq;
+    juce::Image mLogImage;
 };
 
 TEST_F(LegacyParamEQ, MapsAndAxisValues)
@@ -406,6 +525,279 @@ TEST_F(LegacyParamEQ, NoRoomForAPlotDrawsNothingAndIgnoresTheMouse)
         EXPECT_FALSE(any) << w << "x" << h;
         Drag({static_cast<float>(w) / 2.0f, static_cast<float>(h) / 2.0f}, {1.0f, 1.0f});
         EXPECT_TRUE(mGenerator.mJournal.empty()) << w << "x" << h;
+    }
+}
+
+TEST_F(LegacyParamEQ, TheFrequencyMapRunsThroughItsOwnTable)
+{
+    // 12 Hz to 20 kHz uses all eleven entries, one per tenth of the value.
+    const double table[] = {20.0,     130.105,  319.81,   661.677,   1204.197, 2018.0,
+                            3242.058, 5129.896, 8095.801, 12761.026, 20000.0};
+    for (int i = 0; i <= 10; ++i)
+    {
+        EXPECT_NEAR(mEq->ValueToFrequency(i / 10.0), table[i], 1e-9) << i;
+    }
+    // And back: column 235 (about 4 kHz) lies in the segment from 3242.058 to 5129.896 Hz.
+    const double f = 12.0 * std::pow(10.0, std::log10(1666.0) * 200.0 / 255.0);
+    EXPECT_NEAR(mEq->XToBandValue(235.0, 1), ((f - 3242.058) / (5129.896 - 3242.058) + 6.0) / 10.0, 1e-12);
+}
+
+TEST_F(LegacyParamEQ, TheCurveGlowsOrIsStrokedScaledByTheHeight)
+{
+    // Without the grid: the flat curve first (its glow layers, then the stroke), then the fill.
+    struct Case
+    {
+        bool glow;
+        int height; // built at 120
+        std::vector<float> widths;
+    };
+    const Case cases[] = {{false, 120, {3.0f}},
+                          {false, 240, {6.0f}},
+                          {true, 120, {30.0f, 24.0f, 19.5f, 12.0f, 3.0f}},
+                          {true, 60, {15.0f, 12.0f, 9.75f, 6.0f, 1.5f}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.glow ? "glow " : "plain ") + std::to_string(c.height));
+        ParamEQAttributes attributes = White();
+        attributes.mDrawGrid = false;
+        attributes.mDrawGlow = c.glow;
+        Make(attributes);
+        mEq->setSize(300, c.height);
+        const std::unique_ptr<PaintLog> log = Log();
+        const auto gradient = std::find_if(log->mFills.begin(), log->mFills.end(),
+                                           [](const PaintLog::Fill& f) { return f.mPaint.isGradient(); });
+        ASSERT_NE(gradient, log->mFills.end());
+        std::vector<float> widths;
+        for (auto f = log->mFills.begin(); f != gradient; ++f)
+        {
+            widths.push_back(f->mBounds.getHeight());
+        }
+        ASSERT_EQ(widths.size(), c.widths.size());
+        for (std::size_t i = 0; i < widths.size(); ++i)
+        {
+            EXPECT_NEAR(widths[i], c.widths[i], 0.01f) << i;
+        }
+        EXPECT_EQ(gradient[-1].mPaint.colour, juce::Colours::white) << "the stroke in the full colour";
+        if (c.glow)
+        {
+            EXPECT_LT(log->mFills.front().mPaint.colour.getAlpha(), 16) << "the glow is faint";
+        }
+    }
+}
+
+TEST_F(LegacyParamEQ, TheFillFadesTheForegroundOutTowardsTheMiddle)
+{
+    for (const int height : {120, 200})
+    {
+        SCOPED_TRACE(height);
+        Make(White(), 300, height);
+        mEq->Foreground().SetColour(juce::Colour(0xC8112233u));
+        Set(kFreq[1] + 1, 0.9f); // a boost, so the fill has an area
+        const std::unique_ptr<PaintLog> log = Log();
+        const auto fill = std::find_if(log->mFills.begin(), log->mFills.end(),
+                                       [](const PaintLog::Fill& f) { return f.mPaint.isGradient(); });
+        ASSERT_NE(fill, log->mFills.end());
+        const juce::ColourGradient& gradient = *fill->mPaint.gradient;
+        const auto h = static_cast<float>(height);
+        EXPECT_FALSE(gradient.isRadial);
+        EXPECT_EQ(gradient.point1, juce::Point<float>(0.0f, 0.25f * h));
+        EXPECT_EQ(gradient.point2, juce::Point<float>(0.0f, 0.75f * h));
+        ASSERT_EQ(gradient.getNumColours(), 3);
+        EXPECT_EQ(gradient.getColour(0), juce::Colour(0x64112233u)) << "half the foreground's alpha";
+        EXPECT_EQ(gradient.getColour(2), juce::Colour(0x64112233u));
+        EXPECT_DOUBLE_EQ(gradient.getColourPosition(1), 0.5);
+        EXPECT_EQ(gradient.getColour(1).getAlpha(), 0) << "transparent at the middle";
+        EXPECT_FLOAT_EQ(fill->mBounds.getX(), 0.0f);
+        EXPECT_FLOAT_EQ(fill->mBounds.getRight(), 300.0f);
+    }
+}
+
+TEST_F(LegacyParamEQ, TheGridDrawsItsLinesFrameAndCentredLabels)
+{
+    // 300 x 120: left 35, right 10, top 5, bottom 14, plot height 101; 12 Hz to 12 x 1666 Hz in
+    // 11 steps; the plot ends at column 290.
+    Make(White());
+    const std::unique_ptr<PaintLog> log = Log();
+    const juce::Colour grid = juce::Colours::white.withAlpha(static_cast<juce::uint8>(128));
+    const auto x = [this](int i) { return static_cast<float>(mEq->FrequencyToX(12.0 * std::pow(10.0, std::log10(1666.0) * i / 11.0))); };
+    ASSERT_EQ(log->mLines.size(), 10u + 3u);
+    for (int i = 1; i <= 10; ++i)
+    {
+        const PaintLog::Line& line = log->mLines[static_cast<std::size_t>(i - 1)];
+        EXPECT_EQ(line.mLine, juce::Line<float>(x(i), 5.0f, x(i), 106.0f)) << i;
+        EXPECT_EQ(line.mColour, grid) << i;
+    }
+    // The inner gain lines at -20, 0 and 20 dB, the 0 dB line in the full colour.
+    const std::pair<float, juce::Colour> gains[] = {{80.0f, grid}, {55.0f, juce::Colours::white}, {30.0f, grid}};
+    for (std::size_t i = 0; i < 3; ++i)
+    {
+        const PaintLog::Line& line = log->mLines[10 + i];
+        EXPECT_EQ(line.mLine, juce::Line<float>(35.0f, gains[i].first, 289.0f, gains[i].first)) << i;
+        EXPECT_EQ(line.mColour, gains[i].second) << i;
+    }
+    // The frame: corner 4, line 2, from (35, 5), 290 - 35 - 1.5 wide and 100 high.
+    ASSERT_FALSE(log->mFills.empty());
+    EXPECT_EQ(log->mFills.front().mPaint.colour, juce::Colours::white);
+    const juce::Rectangle<float> frame = log->mFills.front().mBounds;
+    EXPECT_NEAR(frame.getX(), 34.0f, 1e-3f);
+    EXPECT_NEAR(frame.getY(), 4.0f, 1e-3f);
+    EXPECT_NEAR(frame.getWidth(), 255.5f, 1e-3f);
+    EXPECT_NEAR(frame.getHeight(), 102.0f, 1e-3f);
+
+    // The labels, frequencies first: 8 high at the bottom, c = 16 left of the line (3 more
+    // inside, 12 more for the last, which is wider by the right margin); then the gains, 31 wide.
+    std::size_t glyph = 0;
+    glyph = ExpectCentred(log->mGlyphs, glyph, "12Hz", {x(0) - 16.0f, 112.0f, 33.0f, 8.0f});
+    for (int i = 1; i <= 10; ++i)
+    {
+        const std::string text = DeprecatedParamEQ::FormatAxisValue(12.0 * std::pow(10.0, std::log10(1666.0) * i / 11.0));
+        glyph = ExpectCentred(log->mGlyphs, glyph, text, {x(i) - 19.0f, 112.0f, 33.0f, 8.0f});
+    }
+    glyph = ExpectCentred(log->mGlyphs, glyph, "20K", {x(11) - 28.0f, 112.0f, 43.0f, 8.0f});
+    const std::pair<const char*, float> dBs[] = {{"-40 db", 106.0f}, {"-20 db", 80.0f}, {"0 db", 55.0f}, {"20 db", 30.0f}, {"40 db", 5.0f}};
+    for (const auto& [text, y] : dBs)
+    {
+        glyph = ExpectCentred(log->mGlyphs, glyph, text, {0.0f, y - 4.0f, 31.0f, 8.0f});
+    }
+}
+
+TEST_F(LegacyParamEQ, HandlesAreNumberedDotsOrThePinScaledToTheHeight)
+{
+    const PinResources pins;
+    struct Case
+    {
+        bool pin;
+        int height; // built at 120
+        bool band2On;
+        float pinSize;
+    };
+    const Case cases[] = {{false, 120, true, 0.0f}, {false, 120, false, 0.0f}, {true, 120, true, 20.0f},
+                          {true, 240, false, 40.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.pin ? "pin " : "dots ") + std::to_string(c.height) + (c.band2On ? "" : " band 2 off"));
+        ParamEQAttributes attributes = White();
+        attributes.mDrawGrid = false; // no labels before the numbers
+        if (c.pin)
+        {
+            attributes.mPinImage = PinResources::kPin;
+        }
+        mGenerator.mValues[kFirstId + kOn[1]] = c.band2On ? 1.0f : 0.0f;
+        Make(attributes);
+        mEq->setSize(300, c.height);
+        const std::unique_ptr<PaintLog> log = Log();
+        std::vector<int> bands{1, 3, 4};
+        if (c.band2On)
+        {
+            bands.insert(bands.begin() + 1, 2);
+        }
+        if (c.pin)
+        {
+            ASSERT_EQ(log->mImages.size(), bands.size());
+            for (std::size_t i = 0; i < bands.size(); ++i)
+            {
+                const juce::Rectangle<float> expected =
+                    juce::Rectangle<float>(c.pinSize, c.pinSize).withCentre(mEq->HandleCentre(bands[i]));
+                EXPECT_NEAR(log->mImages[i].getX(), expected.getX(), 1e-3f) << bands[i];
+                EXPECT_NEAR(log->mImages[i].getY(), expected.getY(), 1e-3f) << bands[i];
+                EXPECT_NEAR(log->mImages[i].getWidth(), c.pinSize, 1e-3f) << bands[i];
+                EXPECT_NEAR(log->mImages[i].getHeight(), c.pinSize, 1e-3f) << bands[i];
+            }
+            EXPECT_TRUE(log->mGlyphs.empty()) << "a pin carries no number";
+            continue;
+        }
+        EXPECT_TRUE(log->mImages.empty());
+        // After the curve and the fill: one dot of the point size per band that is on.
+        ASSERT_EQ(log->mFills.size(), 2 + bands.size());
+        std::size_t glyph = 0;
+        for (std::size_t i = 0; i < bands.size(); ++i)
+        {
+            const juce::Point<float> centre = mEq->HandleCentre(bands[i]);
+            const PaintLog::Fill& dot = log->mFills[2 + i];
+            EXPECT_EQ(dot.mPaint.colour, juce::Colours::white) << bands[i];
+            EXPECT_NEAR(dot.mBounds.getWidth(), 10.0f, 1e-3f) << bands[i];
+            EXPECT_NEAR(dot.mBounds.getHeight(), 10.0f, 1e-3f) << bands[i];
+            EXPECT_NEAR(dot.mBounds.getCentreX(), centre.x, 1e-3f) << bands[i];
+            EXPECT_NEAR(dot.mBounds.getCentreY(), centre.y, 1e-3f) << bands[i];
+            // The number in a box as wide as the dot and 10 high, 2 pixels below it.
+            glyph = ExpectCentred(log->mGlyphs, glyph, std::to_string(bands[i]),
+                                  {centre.x - 5.0f, centre.y + 7.0f, 10.0f, 10.0f});
+        }
+        EXPECT_EQ(glyph, log->mGlyphs.size());
+    }
+    mEq.reset();
+}
+
+TEST_F(LegacyParamEQ, OfTwoHandlesAtTheSamePlaceTheEarlierBandIsHit)
+{
+    struct Case
+    {
+        const char* name;
+        float freq2; // band values; the gains all 0.5
+        float freq3;
+        float freq1;
+        float on2;
+        float dx; // press right of band 2's handle
+        int hit;
+    };
+    const Case cases[] = {{"2 and 3 together", 0.5f, 0.5f, 0.2f, 1.0f, 0.0f, 2},
+                          {"2 and 3 together, 2 off", 0.5f, 0.5f, 0.2f, 0.0f, 0.0f, 3},
+                          {"1 and 2 together", 0.5f, 0.8f, 0.5f, 1.0f, 0.0f, 1},
+                          {"3 a column right of 2, pressed on 3", 0.5f, 0.505f, 0.2f, 1.0f, 1.0f, 3}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        mGenerator.mValues[kFirstId + kFreq[0]] = c.freq1;
+        mGenerator.mValues[kFirstId + kFreq[1]] = c.freq2;
+        mGenerator.mValues[kFirstId + kFreq[2]] = c.freq3;
+        mGenerator.mValues[kFirstId + kOn[1]] = c.on2;
+        Make(White());
+        const juce::Point<float> at = mEq->HandleCentre(c.on2 != 0.0f ? 2 : 3) + juce::Point<float>(c.dx, 0.0f);
+        if (c.hit == 3 && c.dx != 0.0f)
+        {
+            ASSERT_EQ(mEq->HandleCentre(3).x, mEq->HandleCentre(2).x + 1.0f) << "the handles one column apart";
+        }
+        mEq->mouseDown(MouseOn(*mEq, at, at));
+        EXPECT_EQ(mEq->GetSelectedBand(), c.hit);
+        mEq->mouseUp(MouseOn(*mEq, at, at));
+    }
+}
+
+TEST_F(LegacyParamEQ, ABandIsOnWhenItsOnValueRoundedUpIsNotZero)
+{
+    // Bands 2 and 3 at the same place: a press there takes band 2 while it is on, else band 3.
+    struct Case
+    {
+        float on2;
+        int hit;
+    };
+    const Case cases[] = {{0.0f, 3}, {0.2f, 2}, {0.5f, 2}, {0.7f, 2}, {1.0f, 2}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.on2);
+        mGenerator.mValues[kFirstId + kFreq[1]] = 0.5f;
+        mGenerator.mValues[kFirstId + kFreq[2]] = 0.5f;
+        mGenerator.mValues[kFirstId + kOn[1]] = c.on2;
+        Make(White());
+        const juce::Point<float> at = mEq->HandleCentre(3);
+        mEq->mouseDown(MouseOn(*mEq, at, at));
+        EXPECT_EQ(mEq->GetSelectedBand(), c.hit);
+        mEq->mouseUp(MouseOn(*mEq, at, at));
+    }
+}
+
+TEST_F(LegacyParamEQ, AResizeRebuildsTheCurve)
+{
+    // The flat curve runs from the left margin to the last column before the plot's end
+    // (11 pixels in from the right), at the middle of the plot.
+    for (const auto& [w, h] : std::vector<std::pair<int, int>>{{600, 240}, {200, 60}, {300, 120}})
+    {
+        mEq->setSize(w, h);
+        const juce::Rectangle<float> curve = mEq->GetCurvePath().getBounds();
+        EXPECT_FLOAT_EQ(curve.getX(), 35.0f) << w << "x" << h;
+        EXPECT_FLOAT_EQ(curve.getRight(), static_cast<float>(w - 11)) << w << "x" << h;
+        EXPECT_FLOAT_EQ(curve.getY(), static_cast<float>(h - 14) - static_cast<float>(h - 19) / 2.0f) << w << "x" << h;
+        EXPECT_FLOAT_EQ(curve.getHeight(), 0.0f) << w << "x" << h;
     }
 }
 

@@ -2,9 +2,14 @@
 // its reader's number rules, the listing of the factory and user folders, loads with their
 // gestures and refusals, the menu with its current-entry mark and delete cross, and Save As.
 
+#include "jucecorvanelib/src/widgets/tessaro1/tests/helpers/DrawRecorder.h"
 #include "jucecorvanelib/src/widgets/tessaro1/tests/helpers/Tessaro1Fakes.h"
 #include "jucecorvanelib/src/widgets/tessaro1/tests/helpers/VelocityBrowserFixture.h"
 #include "jucecorvanelib/src/widgets/tessaro1/VelocityCurveFile.h"
+
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
+#include "jucecorvanelib/src/graphics/OnColour.h"
+#include "jucecorvanelib/src/widgets/base/Glyphs.h"
 
 #include "basictools/common/CException.h"
 #include "basictools/tests/helpers/LogCapture.h"
@@ -13,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 using namespace Corvane;
@@ -26,6 +32,15 @@ using Points = VelocityCurvePoints;
 using Rows = std::vector<std::string>;
 
 const std::string kThreePoints = CurveText({{"0.000000", "0.000000"}, {"0.500000", "0.250000"}, {"1.000000", "1.000000"}});
+
+/// The id of the menu's entry named `name`; 0 when there is none.
+int IdOf(const juce::PopupMenu& menu, const std::string& name)
+{
+    for (int id = 1; VelocityCurvePopupItem* item = MenuScript::Item(menu, id); ++id)
+        if (item->getName().toStdString() == name)
+            return id;
+    return 0;
+}
 
 // ---- the file ---------------------------------------------------------------------------------
 
@@ -253,6 +268,175 @@ TEST_F(VelocityBrowserTest, TheCurrentEntryIsMarkedUntilAPointIsAdded)
     EXPECT_EQ(marks, (std::vector<std::vector<bool>>{{false, false}, marked, marked, {false, false}}));
 }
 
+TEST_F(VelocityBrowserTest, EntriesDrawTheNameAndAUserEntrysCrossAtTheirSizesAndColours)
+{
+    WriteWholeFile(mFactory / "Soft.vel", kThreePoints);
+    WriteWholeFile(mUser / "Mine.vel", kThreePoints);
+    WriteWholeFile(mUser / "Used.vel", kThreePoints);
+    BrowsableVelocityEditor* editor = Build();
+    ASSERT_NE(editor, nullptr);
+    const std::vector<std::string>& names = editor->GetCurveNames();
+    const auto used = std::find(names.begin(), names.end(), "Used");
+    ASSERT_NE(used, names.end());
+    editor->LoadProfile("Used", true, static_cast<int>(used - names.begin()));
+    const juce::Font buttonFont = editor->GetListButton()->Text().GetFontObject();
+    ASSERT_NE(buttonFont.getHeightInPoints(), buttonFont.getHeight()) << "points and pixels must differ here";
+
+    // 211 wide: the name from trunc(0.09 w) = 18, the cross centred in [trunc(0.9 w), + trunc(0.1 w)) = [189, 210).
+    constexpr int kW = 211;
+    constexpr int kH = 52;
+    struct Case
+    {
+        const char* name;
+        bool highlighted; // under the mouse
+        juce::uint32 colour;
+        bool cross;
+    };
+    const Case cases[] = {
+        {"Soft", false, 0xFFEEEEEEu, false}, // the list button's own text colour
+        {"Soft", true, 0xFFFFCC00u, false},  // the browser's text colour
+        {"Mine", false, 0xFFEEEEEEu, true},
+        {"Used", false, 0xFFFFCC00u, true}, // the current entry
+    };
+    MenuScript menus;
+    menus.mSteps = {[&](const juce::PopupMenu& menu) {
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.name) + (c.highlighted ? " highlighted" : ""));
+            VelocityCurvePopupItem* item = MenuScript::Item(menu, IdOf(menu, c.name));
+            EXPECT_NE(item, nullptr);
+            if (item == nullptr)
+                continue;
+            EXPECT_FLOAT_EQ(item->Text().GetFontSize(), buttonFont.getHeightInPoints());
+            auto* entry = dynamic_cast<juce::PopupMenu::CustomComponent*>(item->getParentComponent());
+            EXPECT_NE(entry, nullptr);
+            if (entry == nullptr)
+                continue;
+            entry->setHighlighted(c.highlighted);
+            entry->setSize(kW, kH);
+            item->setSize(kW, kH);
+            juce::Image image(juce::Image::ARGB, kW, kH, true);
+            DrawRecorder recorder(image);
+            {
+                juce::Graphics g(recorder);
+                item->DrawComponent(g);
+            }
+            entry->setHighlighted(false);
+            std::vector<DrawRecorder::Glyph> name;
+            std::vector<DrawRecorder::Glyph> cross;
+            for (const DrawRecorder::Glyph& glyph : recorder.mGlyphs)
+            {
+                EXPECT_EQ(glyph.mColour, juce::Colour(c.colour));
+                if (std::abs(glyph.mFont.getHeight() - 0.55f * kH) < 0.01f)
+                    name.push_back(glyph);
+                else if (std::abs(glyph.mFont.getHeight() - 0.7f * kH) < 0.01f)
+                    cross.push_back(glyph);
+                else
+                    ADD_FAILURE() << "a glyph " << glyph.mFont.getHeight() << " high";
+            }
+            EXPECT_EQ(name.size(), std::strlen(c.name));
+            if (name.empty())
+                continue;
+            EXPECT_FLOAT_EQ(name[0].mOrigin.x, 18.0f) << "left-aligned at trunc(0.09 w)";
+            const juce::Font nameFont = name[0].mFont;
+            EXPECT_NEAR(name[0].mOrigin.y, (kH - nameFont.getHeight()) / 2.0f + nameFont.getAscent(), 0.5f)
+                << "vertically centred";
+            EXPECT_EQ(cross.size(), c.cross ? 1u : 0u);
+            if (cross.empty())
+                continue;
+            const juce::Font crossFont = cross[0].mFont;
+            const float advance = crossFont.getStringWidthFloat(Utf8ToJuce(Glyphs::GlyphText(Glyphs::kClose)));
+            EXPECT_NEAR(cross[0].mOrigin.x + advance / 2.0f, 189.0f + 21.0f / 2.0f, 0.5f);
+            EXPECT_NEAR(cross[0].mOrigin.y, (kH - crossFont.getHeight()) / 2.0f + crossFont.getAscent(), 0.5f);
+        }
+        return 0;
+    }};
+    ClickList(*editor);
+    ASSERT_EQ(menus.mShown.size(), 1u);
+}
+
+TEST(VelocityCurvePopupEntries, TheUndefinedHoverColourGivesNoHoverBackground)
+{
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    const juce::uint32 cases[] = {kUnsetColourArgb, 0x00000000u, 0x00FFFFFEu, 0xFF306090u};
+    for (const juce::uint32 hover : cases)
+    {
+        SCOPED_TRACE(juce::String::toHexString(static_cast<int>(hover)).toStdString());
+        const bool expected = hover != kUnsetColourArgb;
+        VelocityCurvePopup popup("/nowhere", juce::Font(14.0f), juce::Colours::white, juce::Colour(hover),
+                                 juce::Colours::yellow, 20);
+        popup.AddCurveItem(1, "Soft", false, false);
+        VelocityCurvePopupItem* item = popup.GetItem(1);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->HoverDrawable().Background().HasOwnColour(), expected);
+        if (expected)
+        {
+            EXPECT_EQ(item->HoverDrawable().Background().GetColour(), juce::Colour(hover));
+        }
+        EXPECT_EQ(item->RepaintsOnMouseActivity(), expected);
+    }
+}
+
+TEST(VelocityCurvePopupEntries, ANameTooLongForNineTenthsOfTheWidthEndsInAnEllipsis)
+{
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    // 211 wide: the name's box runs from trunc(0.09 w) = 18 over trunc(0.9 w) = 189, to 207.
+    constexpr int kW = 211;
+    constexpr int kH = 40;
+    constexpr float kBoxWidth = 189.0f;
+    constexpr float kBoxRight = 18.0f + kBoxWidth;
+    struct Case
+    {
+        std::size_t letters;
+        bool cut;
+    };
+    const Case cases[] = {{4, false}, {80, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.letters) + " letters");
+        VelocityCurvePopup popup("/nowhere", juce::Font(14.0f), juce::Colours::white,
+                                 juce::Colour(kUnsetColourArgb), juce::Colours::yellow, kH);
+        popup.AddCurveItem(1, std::string(c.letters, 'e'), true, false);
+        VelocityCurvePopupItem* item = popup.GetItem(1);
+        ASSERT_NE(item, nullptr);
+        item->setSize(kW, kH);
+        juce::Image image(juce::Image::ARGB, kW, kH, true);
+        DrawRecorder recorder(image);
+        {
+            juce::Graphics g(recorder);
+            item->DrawComponent(g);
+        }
+        std::vector<DrawRecorder::Glyph> name;
+        for (const DrawRecorder::Glyph& glyph : recorder.mGlyphs)
+        {
+            if (std::abs(glyph.mFont.getHeight() - 0.55f * kH) < 0.01f)
+                name.push_back(glyph);
+        }
+        ASSERT_GE(name.size(), 4u);
+        juce::Array<int> codes;
+        juce::Array<float> xs;
+        name[0].mFont.getGlyphPositions("e.", codes, xs);
+        ASSERT_EQ(codes.size(), 2);
+        const float letter = xs[1];
+        const float dot = xs[2] - xs[1];
+        ASSERT_LT(letter, kW - kBoxWidth) << "a box as wide as the entry would hold another letter";
+        if (!c.cut)
+        {
+            EXPECT_EQ(name.size(), c.letters);
+            for (const DrawRecorder::Glyph& glyph : name)
+                EXPECT_EQ(glyph.mCode, codes[0]);
+            continue;
+        }
+        const std::size_t kept = name.size() - 3;
+        ASSERT_LT(kept, c.letters);
+        for (std::size_t i = 0; i < name.size(); ++i)
+            EXPECT_EQ(name[i].mCode, i < kept ? codes[0] : codes[1]) << "glyph " << i;
+        const float right = name.back().mOrigin.x + dot;
+        EXPECT_LE(right, kBoxRight + 0.5f) << "the ellipsis ends inside the box";
+        EXPECT_GT(right, kBoxRight - letter - 0.5f) << "the box is filled up to its end";
+    }
+}
+
 TEST_F(VelocityBrowserTest, EntriesLeaveTheirWidthToTheMenuAndTakeTheItemHeight)
 {
     WriteWholeFile(mFactory / "Soft.vel", kThreePoints);
@@ -330,17 +514,83 @@ TEST_F(VelocityBrowserTest, TheCrossDeletesOnlyTheListedUserFile)
     EXPECT_EQ(dialogs.mShown, 1) << "Save As opened the dialog";
     EXPECT_EQ(editor->GetCurrentCurveName(), "Mine") << "a delete loads nothing";
 
-    // A listed file that went meanwhile: nothing removed anywhere, the entry stays.
+    // A listed file that went meanwhile: nothing removed anywhere, the entry stays, nothing logged.
     WriteWholeFile(mUser / "Gone.vel", kThreePoints);
     menus.mSteps.push_back([&](const juce::PopupMenu& menu) {
         fs::remove(mUser / "Gone.vel");
         return MenuScript::PressAt(2, 0.95f, 2)(menu);
     });
     const std::size_t shownThen = menus.mShown.size();
-    ClickList(*editor);
+    {
+        LogCapture log({"gui"});
+        ClickList(*editor);
+        for (const std::string& line : log.Lines())
+            EXPECT_EQ(line.find("Gone"), std::string::npos) << line;
+    }
     ASSERT_EQ(menus.mShown.size(), shownThen + 2);
     EXPECT_EQ(menus.mShown[shownThen + 1], (Rows{"[Velocity Curve Presets]", "1 Soft", "2 Gone x", "-", "3 Save As"}));
     EXPECT_TRUE(fs::exists(elsewhere));
+}
+
+TEST_F(VelocityBrowserTest, ACrossDeletesOnlyWhenTheMenuAnswersWithItsOwnEntry)
+{
+    WriteWholeFile(mFactory / "Soft.vel", kThreePoints);
+    WriteWholeFile(mUser / "Mine.vel", CurveText({{"0", "0.5"}, {"1", "0.5"}}));
+    WriteWholeFile(mUser / "Other.vel", CurveText({{"0", "0.25"}, {"1", "0.75"}}));
+    BrowsableVelocityEditor* editor = Build();
+    ASSERT_NE(editor, nullptr);
+    // Pressed on Mine's cross, released on another entry: that entry's plain choice.
+    struct Case
+    {
+        const char* answer; // the entry the menu answers with; null: "Save As"
+        const char* loaded; // null: the dialog opens
+    };
+    const Case cases[] = {{"Other", "Other"}, {"Soft", "Soft"}, {nullptr, nullptr}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.answer == nullptr ? "Save As" : c.answer);
+        MenuScript menus;
+        DialogScript dialogs;
+        menus.mSteps = {[&](const juce::PopupMenu& menu) {
+            const int answer = c.answer == nullptr ? 4 : IdOf(menu, c.answer);
+            return MenuScript::PressAt(IdOf(menu, "Mine"), 0.95f, answer)(menu);
+        }};
+        ClickList(*editor);
+        EXPECT_TRUE(fs::exists(mUser / "Mine.vel"));
+        EXPECT_TRUE(fs::exists(mUser / "Other.vel"));
+        EXPECT_EQ(menus.mShown.size(), 1u) << "the menu is not shown again";
+        EXPECT_EQ(dialogs.mShown, c.loaded == nullptr ? 1 : 0);
+        if (c.loaded != nullptr)
+        {
+            EXPECT_EQ(editor->GetCurrentCurveName(), c.loaded);
+        }
+    }
+}
+
+TEST_F(VelocityBrowserTest, TheSaveAsDialogHasItsMessageAndFieldSizes)
+{
+    WriteWholeFile(mFactory / "Soft.vel", kThreePoints);
+    BrowsableVelocityEditor* editor = Build();
+    ASSERT_NE(editor, nullptr);
+    DialogScript dialogs;
+    dialogs.mAnswer = [&](CorvaneDialog& dialog) {
+        const juce::Label& message = dialog.GetDescription();
+        EXPECT_EQ(message.getHeight(), 50);
+        EXPECT_EQ(message.getWidth(), dialog.getWidth() - 2 * message.getX()) << "the width within the margins";
+        EXPECT_EQ(dialog.GetFieldInset(), 20);
+        juce::TextEditor* field = dialog.GetField(BrowsableVelocityEditor::kNameField);
+        EXPECT_NE(field, nullptr);
+        if (field == nullptr)
+            return -1;
+        EXPECT_EQ(field->getHeight(), 25);
+        // Typed text stops at 32 characters, any character allowed.
+        field->setText("", false);
+        field->insertTextAtCaret(juce::String::repeatedString("a/.", 14));
+        EXPECT_EQ(field->getText(), juce::String::repeatedString("a/.", 14).substring(0, 32));
+        return -1;
+    };
+    editor->OpenSaveAsDialog();
+    EXPECT_EQ(dialogs.mShown, 1);
 }
 
 TEST_F(VelocityBrowserTest, SaveAsWritesTheCurveAndRefusesNamesThatAreNotOneFileName)
@@ -413,6 +663,63 @@ TEST_F(VelocityBrowserTest, SaveAsWritesTheCurveAndRefusesNamesThatAreNotOneFile
     editor->OpenSaveAsDialog();
     EXPECT_EQ(ReadWholeFile(mUser / "Soft.vel"), CurveText({{"0.000000", "0.000000"}, {"1.000000", "0.500000"}}));
     EXPECT_EQ(editor->GetCurrentCurveName(), "Hard") << "a save changes neither name nor mark";
+}
+
+TEST_F(VelocityBrowserTest, ASaveThatCannotWriteAnswersFalseLogsOnceAndKeepsTheDialogOpen)
+{
+    WriteWholeFile(mFactory / "Soft.vel", kThreePoints);
+    BrowsableVelocityEditor* editor = Build();
+    ASSERT_NE(editor, nullptr);
+    editor->LoadProfile("Soft", false, 0);
+    struct Case
+    {
+        const char* mWhat;
+        fs::path mBlocker; ///< a regular file for the folder, else a folder for the file
+        std::string mError;
+    };
+    const Case cases[] = {
+        {"the user folder is a file", mUser, "Cannot create the velocity curve folder " + mUser.string() + ": "},
+        {"the file's name is a folder", mUser / "Mine.vel",
+         "Cannot write the velocity curve file " + (mUser / "Mine.vel").string()},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mWhat);
+        fs::remove_all(mUser);
+        if (c.mBlocker == mUser)
+            WriteWholeFile(mUser, "not a folder");
+        else
+            fs::create_directories(c.mBlocker);
+        DialogScript dialogs;
+        dialogs.mAnswer = [&](CorvaneDialog& dialog) {
+            auto& okCancel = dynamic_cast<OkCancelDialog&>(dialog);
+            juce::TextEditor* field = dialog.GetField(BrowsableVelocityEditor::kNameField);
+            EXPECT_NE(field, nullptr);
+            if (field == nullptr)
+                return -1;
+            field->setText("Mine", false);
+            {
+                // Ok collects the fields and saves; a failed save leaves the dialog open.
+                LogCapture log({"gui"});
+                okCancel.buttonClicked(okCancel.GetButton(OkCancelDialog::kOkButton));
+                EXPECT_FALSE(fs::is_regular_file(mUser / "Mine.vel"));
+                const std::vector<std::string> lines = log.Lines();
+                EXPECT_EQ(lines.size(), 1u);
+                for (const std::string& line : lines)
+                {
+                    EXPECT_NE(line.find("| error   |"), std::string::npos) << line;
+                    EXPECT_NE(line.find(c.mError), std::string::npos) << line;
+                }
+            }
+            // Still open: once the way is clear, its Ok saves.
+            fs::remove_all(c.mBlocker);
+            okCancel.buttonClicked(okCancel.GetButton(OkCancelDialog::kOkButton));
+            EXPECT_EQ(ReadWholeFile(mUser / "Mine.vel"), kThreePoints);
+            return static_cast<int>(OkCancelDialog::kOkButton);
+        };
+        editor->OpenSaveAsDialog();
+        EXPECT_EQ(dialogs.mShown, 1);
+    }
 }
 
 TEST_F(VelocityBrowserTest, AMissingChildLogsItsNameAndLeavesTheEditorInert)

@@ -66,12 +66,21 @@ private:
 };
 
 /// The plug-in's root view without its OpenGL context (no GL thread in these tests): it counts
-/// the re-attachments of its render state instead.
+/// the re-attachments of its render state instead, and makes its real context only when asked.
 class CountingRoot final : public DevazViewComp
 {
 public:
-    void AttachToParentRenderState() override { ++renderAttaches; }
+    void AttachToParentRenderState() override
+    {
+        ++renderAttaches;
+        if (withOpenGL)
+        {
+            DevazViewComp::AttachToParentRenderState();
+        }
+    }
     int renderAttaches = 0;
+    /// The root's own render-state attach runs too (a test on a display).
+    bool withOpenGL = false;
 };
 
 /// An editor view (reference count 1) on a 300x200 root tied to it.

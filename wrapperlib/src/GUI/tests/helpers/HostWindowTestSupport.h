@@ -13,6 +13,7 @@
 
 #include <X11/Xlib.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -29,6 +30,8 @@ public:
     {
         lastRequest = *rect;
         ++requests;
+        if (onRequest)
+            onRequest();
         return answer;
     }
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override
@@ -48,6 +51,8 @@ public:
     Steinberg::tresult answer = Steinberg::kResultOk;
     Steinberg::ViewRect lastRequest;
     int requests = 0;
+    /// Runs inside each resizeView, before the answer.
+    std::function<void()> onRequest;
 
 private:
     platform::vst3::test::TestRunLoop* mLoop;

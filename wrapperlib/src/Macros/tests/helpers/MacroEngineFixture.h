@@ -68,8 +68,9 @@ inline MacroParamsText MacroParams(int macros, int entries, int points)
 }
 
 /// Four macros of `entries` entries (MacroParams). "Target" and "Other" are plain targets,
-/// "Switch" a two-state one; more entries bring as many plain targets "Extra1", "Extra2", ...
-inline std::string EngineDescription(int points = 2, int entries = kEntries)
+/// "Switch" a two-state one; more entries bring as many plain targets "Extra1", "Extra2", ...;
+/// `extra` host parameters come last.
+inline std::string EngineDescription(int points = 2, int entries = kEntries, const std::string& extra = {})
 {
     std::string vst = "<param name=\"Macro Edited\"><item text=\"1\"/><item text=\"2\"/><item text=\"3\"/>"
                       "<item text=\"4\"/></param><param name=\"MapAssignModeOn\"/><param name=\"MapControllerTab\"/>"
@@ -80,7 +81,7 @@ inline std::string EngineDescription(int points = 2, int entries = kEntries)
     for (int e = kEntries + 1; e <= entries; ++e)
         vst += "<param name=\"Extra" + S(e - kEntries) + "\"/>";
     const MacroParamsText macros = MacroParams(kMacros, entries, points);
-    return Corvane::WrapperLib::DescriptionTesting::Description(vst + macros.vst, macros.internal);
+    return Corvane::WrapperLib::DescriptionTesting::Description(vst + macros.vst + extra, macros.internal);
 }
 
 class MacroEngineTest : public Corvane::WrapperLib::DescriptionTesting::DescriptionTest

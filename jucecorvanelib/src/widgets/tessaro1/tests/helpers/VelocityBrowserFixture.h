@@ -217,6 +217,7 @@ protected:
         mRootComponent->setSize(400, 300);
         mBuilder = std::make_unique<LegacyWidgetTestBuilder>(mRootComponent.get());
         mBuilder->mParameters.mRecordGestures = true;
+        mBuilder->mParameters.mItemCounts[500] = 4; // the point count: one value per point of the editor
         const char* resources = LegacyWidgetTestBuilder::kLegacyResources;
         const bool built = xml.empty() ? mBuilder->BuildUI(kUIBuilderData + "browsable_velocity.xml",
                                                            resources, "", false, nullptr)

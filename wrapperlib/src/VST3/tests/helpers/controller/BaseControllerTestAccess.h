@@ -5,6 +5,7 @@
 #include "wrapperlib/src/Params/IPresetManager.h"
 #include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/ReservedParamTables.h"
 #include "wrapperlib/src/VST3/SlotInfo.h"
 #include "platform/vst3/MessageThread.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -73,6 +75,19 @@ public:
         controller.mGuiVisible[slot].store(visible);
     }
     static void SetRestoring(BaseController& controller, bool on) { controller.mRestoring = on; }
+    /// Puts `listener` in the controller's place for messages and answers the one it replaces
+    /// (message thread or under its lock).
+    static std::unique_ptr<BaseControllerMessageListener>
+    SwapMessageListener(BaseController& controller, std::unique_ptr<BaseControllerMessageListener> listener)
+    {
+        controller.mMessageListener.swap(listener);
+        return listener;
+    }
+    /// Moves the start of the editor's focus requests `ago` into the past.
+    static void StartFocusRequest(BaseController& controller, std::chrono::milliseconds ago)
+    {
+        controller.mFocusRequestStart = std::chrono::steady_clock::now() - ago;
+    }
     static void SetBottomPaddedInstrument(BaseController& controller, std::string name)
     {
         controller.mBottomPaddedInstrument = std::move(name);
