@@ -172,6 +172,17 @@ protected:
             mCalibrator->Next();
         ASSERT_EQ(mCalibrator->GetStep(), step);
     }
+    /// A fresh calibration through its minimum, maximum and mezzo steps.
+    void PlayUpToTheMezzo(float minimum, float maximum, float mezzo)
+    {
+        mCalibrator->Restart();
+        NextUntil(VelocityCalibrator::kMinimum);
+        Play(minimum);
+        NextUntil(VelocityCalibrator::kMaximum);
+        Play(maximum);
+        NextUntil(VelocityCalibrator::kMezzo);
+        Play(mezzo);
+    }
 
     juce::ScopedJuceInitialiser_GUI mJuce;
     TempTree mTree;
@@ -278,13 +289,7 @@ TEST_F(Calibrator, TheMezzoAverageIsHeldInsideMaximumThenMinimum)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.sample);
-        mCalibrator->Restart();
-        NextUntil(VelocityCalibrator::kMinimum);
-        Play(c.minimum);
-        NextUntil(VelocityCalibrator::kMaximum);
-        Play(c.maximum);
-        NextUntil(VelocityCalibrator::kMezzo);
-        Play(c.sample);
+        PlayUpToTheMezzo(c.minimum, c.maximum, c.sample);
         ASSERT_TRUE(mCalibrator->GetMezzo().has_value());
         EXPECT_FLOAT_EQ(*mCalibrator->GetMezzo(), c.mezzo);
         EXPECT_EQ(Text("Cal_MessageValue"), c.shown);
@@ -313,13 +318,7 @@ TEST_F(Calibrator, TheRivozAndForteAveragesAreHeldByTheirNeighbours)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.rivozSample << " / " << c.forteSample);
-        mCalibrator->Restart();
-        NextUntil(VelocityCalibrator::kMinimum);
-        Play(c.minimum);
-        NextUntil(VelocityCalibrator::kMaximum);
-        Play(c.maximum);
-        NextUntil(VelocityCalibrator::kMezzo);
-        Play(c.mezzoSample);
+        PlayUpToTheMezzo(c.minimum, c.maximum, c.mezzoSample);
         ASSERT_TRUE(mCalibrator->GetMezzo().has_value());
         ASSERT_FLOAT_EQ(*mCalibrator->GetMezzo(), c.mezzo);
         NextUntil(VelocityCalibrator::kRivoz);

@@ -245,16 +245,20 @@ SmartComponent* SmartComponent::FindChild(const std::string& name, bool recursiv
                 return hit;
             ++searched;
         }
-    if (searched == 0)
-        CLog::GetInstance().Log(kGui, CLog::kInfo, "Child ", name, " not found for component ",
-                                getName().toStdString(), " - recursive search : ", recursive ? 1 : 0);
     return nullptr;
 }
 
 SmartComponent* SmartComponent::GetChild(const std::string& name, bool recursive)
 {
     int searched = 0;
-    return FindChild(name, recursive, searched);
+    SmartComponent* found = FindChild(name, recursive, searched);
+    // Only a search that found nothing anywhere below is worth a line.
+    if (found == nullptr)
+    {
+        CLog::GetInstance().Log(kGui, CLog::kInfo, "Child ", name, " not found for component ",
+                                getName().toStdString(), " - recursive search : ", recursive ? 1 : 0);
+    }
+    return found;
 }
 
 SmartComponent* SmartComponent::GetRequiredChild(const std::string& name, bool recursive, const std::string& message)
@@ -441,14 +445,24 @@ void SmartComponent::SetWidth(int w)
     setBounds(getX(), getY(), w, getHeight());
 }
 
+const juce::Displays::Display* FindDisplayContaining(const juce::Array<juce::Displays::Display>& displays,
+                                                     juce::Point<int> point)
+{
+    for (const juce::Displays::Display& display : displays)
+    {
+        if (display.totalArea.contains(point))
+        {
+            return &display;
+        }
+    }
+    return nullptr;
+}
+
 int SmartComponent::GetAvailableHeightBelow()
 {
-    // JUCE's getDisplayForPoint falls back to the nearest display: only a containing one counts.
-    const juce::Point<int> corner = getScreenPosition();
-    for (const juce::Displays::Display& display : juce::Desktop::getInstance().getDisplays().displays)
-        if (display.totalArea.contains(corner))
-            return display.userArea.getHeight() - getY();
-    return INT_MAX;
+    const juce::Displays::Display* display =
+        FindDisplayContaining(juce::Desktop::getInstance().getDisplays().displays, getScreenPosition());
+    return display != nullptr ? display->userArea.getHeight() - getY() : INT_MAX;
 }
 
 GLRenderState* SmartComponent::GetRenderState() const

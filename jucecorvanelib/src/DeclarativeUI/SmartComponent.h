@@ -38,6 +38,11 @@ class IViewControlled;
 /// A mouse event with default values at the component's origin, for simulated clicks.
 juce::MouseEvent MakeDefaultMouseEvent(juce::Component& component);
 
+/// The display whose whole area holds `point`; null when it is on none. Not JUCE's
+/// getDisplayForPoint, which answers the nearest display for a point off every display.
+const juce::Displays::Display* FindDisplayContaining(const juce::Array<juce::Displays::Display>& displays,
+                                                     juce::Point<int> point);
+
 /// How a flex container places one item; filled from the item's XML when its parent is one.
 struct FlexItemAttributes
 {

@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
+#include <limits>
 #include <chrono>
 #include <cstring>
 #include <exception>
@@ -260,7 +263,7 @@ int Database::RunOne(sqlite3* db, const char* sql, const char** tail, const std:
         rc = mApi->prepare_v2(db, sql, -1, &stmt, tail);
         for (int retry = 0; rc == SQLITE_BUSY && retry < kBusyRetries; ++retry)
         {
-            std::this_thread::sleep_for(kBusyRetryDelay);
+            WaitBeforeRetry();
             rc = mApi->prepare_v2(db, sql, -1, &stmt, tail);
         }
     }
@@ -335,7 +338,7 @@ int Database::RunOne(sqlite3* db, const char* sql, const char** tail, const std:
             {
                 ++retries;
                 mApi->reset(stmt);
-                std::this_thread::sleep_for(kBusyRetryDelay);
+                WaitBeforeRetry();
                 continue;
             }
             break;
@@ -358,6 +361,41 @@ int Database::RunOne(sqlite3* db, const char* sql, const char** tail, const std:
     else
         mApi->finalize(stmt);
     return rc;
+}
+
+void Database::WaitBeforeRetry()
+{
+    if (mRetryWait)
+    {
+        mRetryWait(kBusyRetryDelay);
+    }
+    else
+    {
+        std::this_thread::sleep_for(kBusyRetryDelay);
+    }
+}
+
+void Database::SetRetryWait(RetryWait wait) { mRetryWait = std::move(wait); }
+
+void Database::SetBusyTimeout(int milliseconds) noexcept
+{
+    std::lock_guard<std::mutex> lock(mConnectionMutex);
+    mBusyTimeoutMs = milliseconds;
+    if (!mLoaded)
+    {
+        return;
+    }
+    if (mMain)
+    {
+        mApi->busy_timeout(mMain, milliseconds);
+    }
+    for (auto& [thread, connection] : mThreadConnections)
+    {
+        if (connection)
+        {
+            mApi->busy_timeout(connection, milliseconds);
+        }
+    }
 }
 
 sqlite3_stmt* Database::TakeStatement(sqlite3* db, const char* sql)
@@ -456,7 +494,17 @@ std::int32_t Database::ExecuteInt(const SqlFragment& statement) noexcept
     }, &kept);
     try
     {
-        return kept.empty() ? 0 : static_cast<std::int32_t>(std::stol(kept));
+        if (kept.empty())
+        {
+            return 0;
+        }
+        // A value that does not fit the result is no answer, rather than a cut-off one.
+        const long long value = std::stoll(kept);
+        if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
+        {
+            return 0;
+        }
+        return static_cast<std::int32_t>(value);
     }
     catch (...)
     {
@@ -554,9 +602,6 @@ bool Database::EmptyDatabase() noexcept
     }
 }
 
-// ---------------------------------------------------------------------------------------------
-// Transactions
-
 bool Database::RegisterTransaction(sqlite3* db)
 {
     std::lock_guard<std::mutex> lock(mTransactionMutex);
@@ -568,6 +613,49 @@ void Database::UnregisterTransaction(sqlite3* db)
     std::lock_guard<std::mutex> lock(mTransactionMutex);
     mOpenTransactions.erase(db);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Row batches
+
+RowBatch::RowBatch(Database& database, std::string head, std::size_t valuesPerRow)
+    : mDatabase(database),
+      mHead(std::move(head)),
+      mRowsPerStatement(std::max<std::size_t>(1, kMaxBoundValues / std::max<std::size_t>(1, valuesPerRow)))
+{
+    mRowText = "(";
+    for (std::size_t i = 0; i < valuesPerRow; ++i)
+    {
+        mRowText += i == 0 ? "?" : ", ?";
+    }
+    mRowText += ")";
+    mStatement.text = mHead;
+}
+
+void RowBatch::Add(std::vector<SqlValue> row)
+{
+    if (mRows == mRowsPerStatement)
+    {
+        Flush();
+    }
+    mStatement.text += mRows == 0 ? mRowText : ", " + mRowText;
+    mStatement.values.insert(mStatement.values.end(), std::make_move_iterator(row.begin()), std::make_move_iterator(row.end()));
+    ++mRows;
+}
+
+void RowBatch::Flush()
+{
+    if (mRows == 0)
+    {
+        return;
+    }
+    mDatabase.execute(mStatement);
+    mStatement.text = mHead;
+    mStatement.values.clear();
+    mRows = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Transactions
 
 ScopedTransaction::ScopedTransaction(Database& database) : mDatabase(database)
 {
@@ -617,8 +705,15 @@ void ScopedTransaction::CommitAndBegin()
             return;
         }
     }
-    else
-        mDatabase.execute("COMMIT");
+    else if (mDatabase.execute("COMMIT") != SQLITE_OK)
+    {
+        // A failed COMMIT (a deferred constraint, a full disk) may leave the transaction open; the
+        // batch is given up so that the next BEGIN starts clean and no write is left in a
+        // transaction that nobody ends.
+        CLog::GetInstance().Log(kCategory, CLog::kError,
+                                "ScopedTransaction: the batch could not be committed and is rolled back.");
+        mDatabase.execute("ROLLBACK");
+    }
     mCommitted = false;
     if (mDatabase.execute("BEGIN IMMEDIATE") != SQLITE_OK)
     {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -75,6 +77,11 @@ std::string MakeLikePattern(const std::string& text);
 /// term); values are bound instead.
 std::string EscapeSqlString(const std::string& text);
 
+/// Most values one statement binds. SQLite refuses a statement with more values than its limit
+/// (250000 in Debian's build, 32766 by default, 999 in old builds), so long lists are cut into
+/// statements of at most this many values.
+inline constexpr std::size_t kMaxBoundValues = 999;
+
 /// Row reader in the shape of SQLite's exec callback: context, column count, column texts
 /// (null for SQL NULL), column names. Returns 0 to go on.
 using RowCallback = int (*)(void* context, int columns, char** texts, char** names);
@@ -122,6 +129,14 @@ public:
     bool IsLoaded() const noexcept { return mLoaded; }
     const std::string& GetPath() const noexcept { return mPath; }
 
+    /// How a busy statement waits before it is tried again (the default sleeps the pause).
+    using RetryWait = std::function<void(std::chrono::milliseconds pause)>;
+    /// Replaces the wait between the tries of a busy statement; an empty one restores the sleep.
+    /// Set it before statements run on other threads.
+    void SetRetryWait(RetryWait wait);
+    /// SQLite's busy timeout of every open connection and of the ones opened later.
+    void SetBusyTimeout(int milliseconds) noexcept;
+
 private:
     friend class ScopedTransaction;
     struct Api;
@@ -129,6 +144,8 @@ private:
     bool BindEntryPoints();
     sqlite3* OpenConnection();
     void OpenDatabase();
+    /// The pause between two tries of a busy statement.
+    void WaitBeforeRetry();
     int RunOne(sqlite3* db, const char* sql, const char** tail, const std::vector<SqlValue>* values,
                RowCallback callback, void* context, bool& rowsDelivered, std::string& error);
     /// The kept statement of a connection for a whole text, taken out while it runs (so that
@@ -149,12 +166,34 @@ private:
     std::unordered_map<std::thread::id, sqlite3*> mThreadConnections;
     std::string mPath;
     int mBusyTimeoutMs = 1000;
+    RetryWait mRetryWait;
     bool mLoaded = false;
     std::mutex mTransactionMutex;
     std::unordered_set<sqlite3*> mOpenTransactions;
     std::mutex mStatementMutex;
     /// Prepared statements by connection and text: a text is prepared once and run again.
     std::unordered_map<sqlite3*, std::unordered_map<std::string, sqlite3_stmt*>> mStatements;
+};
+
+/// The rows of one multi-row statement ("INSERT ... VALUES " followed by "(?, ...)" per row), run
+/// as several statements when the rows hold more than kMaxBoundValues values. Each statement's
+/// result is logged by `Database::execute`; a failed one does not stop the others.
+class RowBatch
+{
+public:
+    RowBatch(Database& database, std::string head, std::size_t valuesPerRow);
+    /// Adds one row of `valuesPerRow` values; runs the rows gathered so far when it would not fit.
+    void Add(std::vector<SqlValue> row);
+    /// Runs the rows not run yet.
+    void Flush();
+
+private:
+    Database& mDatabase;
+    std::string mHead;
+    std::string mRowText;
+    std::size_t mRowsPerStatement;
+    SqlFragment mStatement;
+    std::size_t mRows = 0;
 };
 
 /// Guards one transaction on the calling thread's connection, begun with "BEGIN IMMEDIATE" so

@@ -17,7 +17,7 @@ namespace
 {
 using TextRows = std::vector<std::vector<std::string>>;
 
-/// Appends every row, a NULL column as an empty text with a "null" mark kept in `nulls`.
+/// Appends every row, a NULL column as an empty text, with whether each column was set kept in `present`.
 struct RowsWithNulls
 {
     TextRows rows;

@@ -1,5 +1,7 @@
 // The binding of the browser's views, the filter state and the preset manager's interface.
+#include <algorithm>
 #include <chrono>
+#include <limits>
 #include <stdexcept>
 
 #include <juce_events/juce_events.h>
@@ -163,8 +165,11 @@ void PresetBrowserController::ApplyResultListPreferences()
     const bool hasFeatured = mPresetManager->FindSlotValue(kPrefResultListFeatured, featured, 0);
     if (!mBrowserView || !mBrowserView->HasResultList())
         return;
-    // A stored value that is no index (negative, not a number) counts as the first choice.
-    const std::size_t choice = hasColumn && column >= 1.0f && column < 1.0e6f ? static_cast<std::size_t>(column) : 0;
+    // A stored value below 1 (negative, not a number) counts as the first choice; one too large
+    // for an index is past every choice, so the column keeps choice 0 and its title.
+    const std::size_t choice = !hasColumn || !(column >= 1.0f) ? 0
+                               : column < 1.0e6f           ? static_cast<std::size_t>(column)
+                                                           : std::numeric_limits<std::size_t>::max();
     if (mBrowserView->GetHeaderColumnCount() > 2)
     {
         mBrowserView->SetColumnChoice(2, 0);
@@ -206,7 +211,13 @@ std::filesystem::path PresetBrowserController::GetPresetFolderPath() const
 
 std::filesystem::path PresetBrowserController::GetPresetFilePath(const PresetDataId& id) const
 {
-    return std::filesystem::u8path(const_cast<PresetBrowserModel&>(mModel).GetPresetFilePath(id, true));
+    // Formed from the identity, not looked up: presets hidden in the browser or not yet indexed
+    // have a file too.
+    const std::string instrument = GetInstrumentName(static_cast<std::uint32_t>(id.instrumentId), true);
+    std::string folder = (mModel.GetPresetsFolder() / std::filesystem::u8path(instrument)).string();
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    const std::filesystem::path file = id.GetPresetPath(std::filesystem::u8path(folder), id.isFactory);
+    return std::filesystem::u8path(PathToGenericString(file.generic_string(), false));
 }
 
 bool PresetBrowserController::PresetExists(const PresetDataId& id, bool checkFactory) const
@@ -281,7 +292,9 @@ PresetDataId PresetBrowserController::GetPresetDataIdWhere(const SqlFragment& co
     if (!found.key.empty())
     {
         const SqlValue key = KeyValue(found.key);
-        database.execute(SqlFragment(Sql::kCharacteristicsOfPreset, {key}), CollectCharacteristic, &record.characteristics);
+        // Each type's names in the order of the characteristic rows.
+        database.execute(SqlFragment(Sql::kCharacteristicsOfPreset + " ORDER BY c.key_id", {key}), CollectCharacteristic,
+                         &record.characteristics);
         record.metadata.clear();
         database.execute(SqlFragment("SELECT name,value FROM Preset_Metadata WHERE preset_key = ?", {key}),
                          [](void* context, int columns, char** texts, char**) {

@@ -121,6 +121,36 @@ void PresetBrowserController::ShowCurrentPresetOnKeyboard(bool flag)
         output->ShowCurrentPreset(flag);
 }
 
+void PresetBrowserController::SelectKeyboardPart(std::int32_t part)
+{
+    if (part < 0 || part > 2)
+    {
+        CLog::GetInstance().Log("controllers", CLog::kError, "Cannot select the keyboard part ", part,
+                                ": the parts are 0 to 2");
+        return;
+    }
+    if (IOutputHWManager* output = GetOutputManager())
+    {
+        output->SelectPart(part);
+    }
+}
+
+void PresetBrowserController::UpdateKeyboardPartLights()
+{
+    if (IOutputHWManager* output = GetOutputManager())
+    {
+        output->UpdatePartLights();
+    }
+}
+
+void PresetBrowserController::CheckKeyboardPlaylistSelection()
+{
+    if (IOutputHWManager* output = GetOutputManager())
+    {
+        output->CheckPlaylistSelection();
+    }
+}
+
 void PresetBrowserController::ShowPresetOnKeyboard(const PresetDataId& preset)
 {
     if (IOutputHWManager* output = GetOutputManager())
@@ -653,6 +683,16 @@ void PresetBrowserController::StepOutOfSubtypesNode()
 
 // ---------------------------------------------------------------------------------------------
 // Stepping
+
+void PresetBrowserController::LoadFocusedPreset()
+{
+    if (IsLivePlaylistActive())
+    {
+        mPlaylistController->LoadHighlightedEntry();
+        return;
+    }
+    LoadCurrentResultSafely();
+}
 
 PresetDataId PresetBrowserController::GetFocusedPresetId() const
 {

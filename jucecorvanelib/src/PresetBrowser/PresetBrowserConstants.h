@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "jucecorvanelib/src/Preset/TextValidation.h"
+
 namespace Corvane::JuceCorvaneLib
 {
 
@@ -70,9 +72,8 @@ inline constexpr const char* kPrefResultListColumn2Type = "Pref_presetbrowserres
 inline constexpr const char* kPrefResultListFavorites = "Pref_presetbrowserresultlist_favorites";
 inline constexpr const char* kPrefResultListFeatured = "Pref_presetbrowserresultlist_featured";
 
-/// The characters a new bank name may hold, and its length limit.
-inline constexpr const char* kNewBankNameAlphabet =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._- (){}[]&'";
+/// The characters a new bank name may hold (those of every user-chosen name), and its length limit.
+inline constexpr const char* kNewBankNameAlphabet = kAllowedNameCharacters.data();
 inline constexpr std::size_t kNewBankNameMaxLength = 256;
 
 /// One built-in colour tag.

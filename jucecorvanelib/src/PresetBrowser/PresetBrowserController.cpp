@@ -404,7 +404,8 @@ void PresetBrowserController::FilterPresetList(const std::string& searchText, st
     }
     if (!mModel.firstMatchOnly)
     {
-        // Kept without the hits table, which the next search fills anew.
+        // A record of the last result condition only: nothing reads it back, the matching pass below
+        // builds its own conditions from the same state.
         mLastResultCondition = mSearchHitsReady ? buildConditions(SqlFragment(" search_found ")) : conditions;
         UpdateSmartFilledMatchingNames();
     }
@@ -434,7 +435,7 @@ void PresetBrowserController::RefreshResults(bool requery, bool selectCurrent)
             mModel.favoritesFirst = favoritesFirst;
             mModel.sortModifier = sortModifier;
         }
-        if (mBrowserView && !mSuppressViewRefresh)
+        if (mBrowserView)
         {
             mBrowserView->UpdateResultList(selectCurrent);
             if (selectedRows >= 2)

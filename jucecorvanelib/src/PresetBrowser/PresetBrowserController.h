@@ -196,8 +196,8 @@ public:
     /// Moves the focus `step` rows (plus the encoder fraction), wrapping and skipping rows of
     /// instrument 0; returns the focused identity.
     virtual PresetDataId StepFocusedPreset(std::int32_t step, float fraction);
-    /// Loads the focused row.
-    virtual void LoadFocusedPreset() { LoadCurrentResultSafely(); }
+    /// Loads the focused entry of the live playlist (when it is a preset), else the focused row.
+    virtual void LoadFocusedPreset();
     /// Steps the focus by `offset` and loads it.
     void LoadPresetAtOffset(std::int32_t offset);
     /// The preset manager loaded a preset: the row of its file becomes current.
@@ -452,6 +452,10 @@ public:
 
     // Controller-keyboard pass-throughs and information
     virtual void ShowCurrentPresetOnKeyboard(bool flag);
+    /// The keyboard's controlled part, 0 to 2 (other values are logged and refused).
+    virtual void SelectKeyboardPart(std::int32_t part);
+    virtual void UpdateKeyboardPartLights();
+    virtual void CheckKeyboardPlaylistSelection();
     virtual void ShowPresetOnKeyboard(const PresetDataId& preset);
     virtual void ShowBrowseTextsOnKeyboard(const BrowseTexts& texts);
     virtual void SetInfoText(const std::string& text);

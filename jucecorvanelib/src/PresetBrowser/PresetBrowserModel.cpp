@@ -182,7 +182,6 @@ void PresetBrowserModel::OpenAndCheck(const std::string& sqliteLibrary)
         return;
     }
     std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
     mPresetsFolder = std::filesystem::weakly_canonical(path, error).parent_path();
     if (error)
         mPresetsFolder = path.parent_path();
@@ -201,8 +200,14 @@ void PresetBrowserModel::OpenAndCheck(const std::string& sqliteLibrary)
         }
         std::string versionText;
         const int rc = mDatabase->execute("PRAGMA user_version", ReadSingleText, &versionText);
-        if ((rc == kSqliteNotADatabase || rc == kSqliteCorrupt) && attempt == 0 && MoveBrokenFileAside())
-            continue;
+        if ((rc == kSqliteNotADatabase || rc == kSqliteCorrupt) && attempt == 0)
+        {
+            if (MoveBrokenFileAside())
+            {
+                continue;
+            }
+            return; // logged; the damaged file stays where it is and the model works unloaded
+        }
         const long version = std::atol(versionText.c_str());
         if (version < kSchemaVersion)
         {
@@ -221,18 +226,31 @@ void PresetBrowserModel::OpenAndCheck(const std::string& sqliteLibrary)
 
 bool PresetBrowserModel::MoveBrokenFileAside()
 {
-    mDatabase.reset();
+    // The files are moved while the connection is still open: closing it would otherwise delete
+    // the log and the index under their old names, and the log may hold the last committed writes.
     const std::string aside = mDatabasePath + ".broken-" + std::to_string(NowSeconds());
     std::error_code error;
     std::filesystem::rename(mDatabasePath, aside, error);
     if (error)
     {
+        mDatabase.reset();
         CLog::GetInstance().Log(kCategory, CLog::kError, "The preset database ", mDatabasePath,
                                 " is damaged and cannot be moved aside: ", error.message());
         return false;
     }
     for (const char* suffix : {"-wal", "-shm"})
-        std::filesystem::remove(mDatabasePath + suffix, error);
+    {
+        const std::string companion = mDatabasePath + suffix;
+        if (std::filesystem::exists(companion, error))
+        {
+            std::filesystem::rename(companion, aside + suffix, error);
+            if (error)
+            {
+                CLog::GetInstance().Log(kCategory, CLog::kError, "Cannot move ", companion, " aside: ", error.message());
+            }
+        }
+    }
+    mDatabase.reset();
     CLog::GetInstance().Log(kCategory, CLog::kError, "The preset database ", mDatabasePath,
                             " is damaged; it was kept as ", aside, " and a new one is built");
     return true;
@@ -257,7 +275,8 @@ void PresetBrowserModel::CreateTables()
     }
     catch (const std::exception& e)
     {
-        CLog::GetInstance().Log(kCategory, CLog::kNotice, "-> fail: ", e.what());
+        CLog::GetInstance().Log(kCategory, CLog::kNotice, "-> fail");
+        CLog::GetInstance().Log(kCategory, CLog::kNotice, e.what());
     }
 }
 

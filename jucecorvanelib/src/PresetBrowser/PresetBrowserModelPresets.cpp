@@ -268,16 +268,20 @@ std::string PresetBrowserModel::GetRelativePresetPath(const std::string& path) c
     const std::filesystem::path file(PathToGenericString(path, false));
     const std::filesystem::path folder(PathToGenericString(mPresetsFolder.string(), true));
     auto f = file.begin();
-    for (auto c = folder.begin(); c != folder.end(); ++c, ++f)
+    for (const std::filesystem::path& c : folder)
     {
-        if (c->empty()) // a trailing separator
+        // A trailing separator names no component: the file's next component stays unmatched.
+        if (c.empty())
+        {
             continue;
-        if (f == file.end() || *f != *c)
+        }
+        if (f == file.end() || *f != c)
         {
             CLog::GetInstance().Log(kCategory, CLog::kError, "The preset ", path, " is not under the presets folder ",
                                     folder.generic_string());
             return {};
         }
+        ++f;
     }
     std::filesystem::path rest;
     for (; f != file.end(); ++f)
@@ -327,14 +331,20 @@ std::set<std::string> PresetBrowserModel::GetTagsOfPresets(const std::vector<std
     std::vector<std::string> normalized;
     for (const std::string& path : paths)
         normalized.push_back(NormalizePresetPath(path));
-    if (normalized.empty())
-        return {};
-    SqlFragment statement("SELECT DISTINCT t.name FROM Tags_V2 t INNER JOIN Preset_Tags_V2 pt ON pt.tag_key = t.key_id "
-                          "INNER JOIN Preset_Id pi ON pi.key_id = pt.preset_key WHERE pi.file_path IN (");
-    statement.Append(BuildPlaceholderList(normalized));
-    statement += ")";
-    const std::vector<std::string> names = QueryList(statement);
-    return {names.begin(), names.end()};
+    std::set<std::string> tags;
+    // A large selection is asked in parts: one statement binds at most kMaxBoundValues paths.
+    for (std::size_t first = 0; first < normalized.size(); first += kMaxBoundValues)
+    {
+        const auto begin = normalized.begin() + static_cast<std::ptrdiff_t>(first);
+        const auto end = normalized.begin() + static_cast<std::ptrdiff_t>(std::min(normalized.size(), first + kMaxBoundValues));
+        SqlFragment statement("SELECT DISTINCT t.name FROM Tags_V2 t INNER JOIN Preset_Tags_V2 pt ON pt.tag_key = t.key_id "
+                              "INNER JOIN Preset_Id pi ON pi.key_id = pt.preset_key WHERE pi.file_path IN (");
+        statement.Append(BuildPlaceholderList(std::vector<std::string>(begin, end)));
+        statement += ")";
+        const std::vector<std::string> names = QueryList(statement);
+        tags.insert(names.begin(), names.end());
+    }
+    return tags;
 }
 
 std::string PresetBrowserModel::GetTagKey(const std::string& name)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserConstants.h"
@@ -77,14 +78,12 @@ void PresetBrowserModel::AddPacks(const std::set<std::pair<std::string, bool>>& 
 {
     if (packs.empty())
         return;
-    SqlFragment statement("INSERT OR IGNORE INTO Packs (name,factory) VALUES ");
+    RowBatch batch(*mDatabase, "INSERT OR IGNORE INTO Packs (name,factory) VALUES ", 2);
     for (const auto& [name, factory] : packs)
     {
-        statement += statement.values.empty() ? "(?, ?)" : ", (?, ?)";
-        statement.values.emplace_back(name);
-        statement.values.push_back(Flag(factory));
+        batch.Add({name, Flag(factory)});
     }
-    mDatabase->execute(statement);
+    batch.Flush();
 }
 
 namespace
@@ -123,11 +122,15 @@ std::int32_t GetOrAddNameKey(Database& db, const NameTable& table, const std::st
     return db.ExecuteInt(SqlFragment(table.select, {name}));
 }
 
-/// Adds a whole set of names with one statement.
+/// Adds a whole set of names, in statements of at most kMaxBoundValues names.
 void AddNames(Database& db, const NameTable& table, const std::set<std::string>& names)
 {
-    if (!names.empty())
-        db.execute(InsertNames(table, names));
+    RowBatch batch(db, table.insert, 1);
+    for (const std::string& name : names)
+    {
+        batch.Add({name});
+    }
+    batch.Flush();
 }
 } // namespace
 
@@ -167,16 +170,14 @@ void PresetBrowserModel::AddInstrumentSet(const std::set<std::uint32_t>& ids)
 {
     if (ids.empty())
         return;
-    SqlFragment statement("INSERT OR IGNORE INTO Instruments (key_id, name, display_name, version, category_id) VALUES ");
+    RowBatch batch(*mDatabase, "INSERT OR IGNORE INTO Instruments (key_id, name, display_name, version, category_id) VALUES ", 5);
     for (const std::uint32_t id : ids)
     {
         const InstrumentInfo& info = GetInstrumentInfo(id);
-        statement += statement.values.empty() ? "(?, ?, ?, ?, ?)" : ", (?, ?, ?, ?, ?)";
-        statement.values.insert(statement.values.end(),
-                                {static_cast<std::int64_t>(id), GetInstrumentTableName(id), InstrumentDisplayName(id),
-                                 std::to_string(info.version), static_cast<std::int64_t>(info.category)});
+        batch.Add({static_cast<std::int64_t>(id), GetInstrumentTableName(id), InstrumentDisplayName(id),
+                   std::to_string(info.version), static_cast<std::int64_t>(info.category)});
     }
-    mDatabase->execute(statement);
+    batch.Flush();
     for (const std::uint32_t id : ids)
     {
         const VariationInfo* variations = FindVariationInfo(static_cast<std::int32_t>(id));
@@ -189,11 +190,26 @@ void PresetBrowserModel::AddInstrumentSet(const std::set<std::uint32_t>& ids)
     DeleteUnusedRows("Variations", "key_id", "Instruments", {}, "instrument_id");
 }
 
+namespace
+{
+void LogSubtypeOfUnknownType(const std::string& subtype, const std::string& type)
+{
+    CLog::GetInstance().Log(kCategory, CLog::kError, "The subtype ", subtype, " is not stored: its type ", type,
+                            " is not in the database");
+}
+} // namespace
+
 std::int32_t PresetBrowserModel::GetOrAddSubtypeKey(const std::string& subtype, const std::string& type)
 {
     if (type.empty())
         return 0;
-    const SqlValue typeKey = KeyValue(GetTypeKey(type));
+    const std::string typeKeyText = GetTypeKey(type);
+    if (typeKeyText.empty())
+    {
+        LogSubtypeOfUnknownType(subtype, type);
+        return 0;
+    }
+    const SqlValue typeKey = KeyValue(typeKeyText);
     mDatabase->execute(SqlFragment("INSERT OR IGNORE INTO Subtypes_V2 (name, type_key) VALUES (?, ?)", {subtype, typeKey}));
     return mDatabase->ExecuteInt(SqlFragment("SELECT key_id FROM Subtypes_V2 WHERE name = ? AND type_key = ?", {subtype, typeKey}));
 }
@@ -202,15 +218,19 @@ void PresetBrowserModel::AddSubtypes(const std::set<std::pair<std::string, std::
 {
     if (subtypes.empty())
         return;
-    SqlFragment statement("INSERT OR IGNORE INTO Subtypes_V2 (name,type_key) VALUES ");
+    RowBatch batch(*mDatabase, "INSERT OR IGNORE INTO Subtypes_V2 (name,type_key) VALUES ", 2);
     for (const auto& [subtype, type] : subtypes)
     {
-        statement += statement.values.empty() ? "(?, ?)" : ", (?, ?)";
-        statement.values.emplace_back(subtype);
-        statement.values.push_back(KeyValue(GetTypeKey(type)));
+        const std::string typeKey = GetTypeKey(type);
+        if (typeKey.empty())
+        {
+            // INSERT OR IGNORE would drop the row without a word; the others still go in.
+            LogSubtypeOfUnknownType(subtype, type);
+            continue;
+        }
+        batch.Add({subtype, KeyValue(typeKey)});
     }
-    // A subtype of an unknown type carries a NULL type key, which the NOT NULL column refuses.
-    mDatabase->execute(statement);
+    batch.Flush();
 }
 
 std::string PresetBrowserModel::GetTypeKey(const std::string& type)
@@ -290,26 +310,33 @@ TaxonomyKeyCache PresetBrowserModel::LoadKeyCaches()
 
 void PresetBrowserModel::InsertCharacteristics(const std::map<std::string, std::vector<std::string>>& characteristics)
 {
-    SqlFragment statement("INSERT OR IGNORE INTO Characteristics (name, type_key) VALUES ");
+    RowBatch batch(*mDatabase, "INSERT OR IGNORE INTO Characteristics (name, type_key) VALUES ", 2);
     for (const auto& [group, names] : characteristics)
     {
         if (names.empty())
+        {
             continue;
+        }
         std::string groupKey = GetCharacteristicTypeKey(group);
         if (groupKey.empty())
         {
             mDatabase->execute(SqlFragment("INSERT OR IGNORE INTO Characteristics_Types (name) VALUES (?)", {group}));
             groupKey = GetCharacteristicTypeKey(group);
         }
+        if (groupKey.empty())
+        {
+            // Stored without a group, a name would be taken for good (names are unique) and never
+            // show under its group; the other groups still go in.
+            CLog::GetInstance().Log(kCategory, CLog::kError, "The characteristics of group ", group,
+                                    " are not stored: the group has no key");
+            continue;
+        }
         for (const std::string& name : names)
         {
-            statement += statement.values.empty() ? "(?, ?)" : ", (?, ?)";
-            statement.values.emplace_back(name);
-            statement.values.push_back(KeyValue(groupKey));
+            batch.Add({name, KeyValue(groupKey)});
         }
     }
-    if (!statement.values.empty())
-        mDatabase->execute(statement);
+    batch.Flush();
 }
 
 std::int32_t PresetBrowserModel::StorePresetRecord(const PresetDataId& record, const std::string& path,

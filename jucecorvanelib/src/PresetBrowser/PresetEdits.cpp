@@ -216,8 +216,8 @@ bool WriteEditedPreset(const fs::path& target, const fs::path& oldPath, PresetDa
     return true;
 }
 
-/// The row of the edited preset; a name given without its key is looked up, so that the row
-/// follows the file.
+/// The row of the edited preset. Type, subtype and bank take the key texts the edit carries
+/// (the information panel sends the key of every name it sends); an empty key keeps the row's.
 PresetRowUpdate MakeEditedRow(PresetBrowserModel& model, const PresetInfoEdit& edit, const PresetData& preset,
                               const InfoEditOutcome& outcome)
 {
@@ -225,14 +225,9 @@ PresetRowUpdate MakeEditedRow(PresetBrowserModel& model, const PresetInfoEdit& e
     update.favorite = edit.favorite == "1";
     update.comment = edit.comment;
     update.mode = std::to_string(preset.id.mode);
-    update.typeV2Key = !edit.typeKey.empty() || edit.type.empty() ? edit.typeKey
-                                                                   : std::to_string(model.GetOrAddTypeKey(edit.type));
-    update.subtypeV2Key = !edit.subtypeKey.empty() || edit.subtype.empty()
-                              ? edit.subtypeKey
-                              : std::to_string(model.GetOrAddSubtypeKey(edit.subtype, preset.id.type));
-    update.packKey = !edit.bankKey.empty() || !outcome.bankChanged
-                         ? edit.bankKey
-                         : std::to_string(model.GetOrAddPackKey(edit.bank, preset.id.isFactory));
+    update.typeV2Key = edit.typeKey;
+    update.subtypeV2Key = edit.subtypeKey;
+    update.packKey = edit.bankKey;
     update.artistKey = outcome.artistKey;
     update.variationKey = edit.variationKey;
     update.name = preset.id.name;

@@ -124,6 +124,9 @@ public:
     {
         /// The database file existed before it was opened.
         bool databaseExisted = true;
+        /// False when no presets folder is configured: the root is empty and nothing is scanned
+        /// (the closing steps still run).
+        bool withPresetsRoot = true;
         /// The instrument set of the browser (for the missing-file check).
         InstrumentFilter instrumentFilter;
         /// The resources folder holding "descriptions.xml"; empty: none.

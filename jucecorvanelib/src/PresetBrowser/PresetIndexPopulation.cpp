@@ -62,7 +62,7 @@ bool PresetIndex::PopulateDatabase(const PopulationContext& context) noexcept
                 if (context.importLegacyPlaylists)
                     context.importLegacyPlaylists();
                 RemoveMissingPresets(context.instrumentFilter);
-                const fs::path root = mModel.GetPresetsFolder();
+                const fs::path root = context.withPresetsRoot ? mModel.GetPresetsFolder() : fs::path();
                 // An empty root has nothing to scan; the closing steps below still run, so that
                 // "DBUpdate" does not stay "1" for the other instances.
                 if (!root.empty())

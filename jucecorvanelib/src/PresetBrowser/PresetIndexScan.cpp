@@ -211,14 +211,19 @@ void PresetIndex::CollectLegacyPlaylists(const fs::path& folder, const std::stri
         const bool hasFile = fs::exists(playlistFolder.path() / (name + ".json"), error);
         if (hasFile || error)
             continue;
-        // The playlist file is written where the playlist files live; a legacy folder elsewhere
-        // (an unpacked import, say) stays as it is.
+        // The playlist file is written where the playlist files live. A legacy folder elsewhere
+        // (a pack's download, say) becomes a playlist there too, unless a playlist of that name
+        // is already there: its file (or, for a legacy one, its conversion) would be written over.
         const fs::path home = PlaylistFile::GetPlaylistFolder(mModel.GetPresetsFolder(), instrument, name);
-        if (!fs::equivalent(playlistFolder.path(), home, error))
+        std::error_code homeError;
+        const bool homeExists = fs::exists(home, homeError) || homeError;
+        std::error_code sameError;
+        const bool atHome = homeExists && fs::equivalent(playlistFolder.path(), home, sameError) && !sameError;
+        if (homeExists && !atHome)
         {
-            CLog::GetInstance().Log(kPresetCategory, CLog::kWarning,
-                                    "Legacy playlist outside the playlists folder left as it is : ",
-                                    playlistFolder.path().generic_string());
+            CLog::GetInstance().Log(kPresetCategory, CLog::kWarning, "Legacy playlist ",
+                                    playlistFolder.path().generic_string(), " not taken in: the playlist ", name,
+                                    " already exists");
             continue;
         }
         std::unique_ptr<PlaylistFile> playlist = mLegacyPlaylistMaker(name, instrument);
@@ -239,8 +244,10 @@ void PresetIndex::CollectLegacyPlaylists(const fs::path& folder, const std::stri
                 {
                     if (!ProcessPresetFileEntry(file, state))
                         continue;
-                    // Spelled under the playlist's folder, where the playlist looks for its entries.
-                    const fs::path entryPath = playlist->GetFolder() / songName / partName / file.path().filename();
+                    // At home spelled under the playlist's folder, where the playlist looks for its
+                    // entries; elsewhere the file's own path.
+                    const fs::path entryPath = atHome ? playlist->GetFolder() / songName / partName / file.path().filename()
+                                                      : file.path();
                     entries.emplace_back(partName, entryPath.generic_string());
                     break;
                 }

@@ -53,7 +53,7 @@ void PresetLibraryController::PopulateDatabase(bool synchronous)
     // atomic flags are touched; the message thread reloads its views when it collects the task.
     PresetIndex::PopulationContext context;
     context.databaseExisted = DatabaseExisted();
-    context.instrumentFilter = GetInstrumentFilter(GetModel().instrumentKeys, false);
+    context.instrumentFilter = GetInstrumentFilter(GetModel().instrumentKeys, true);
     context.resourcesFolder = mResourcesFolder;
     context.onPresetsPopulated = [this] { OnPresetsPopulated(); };
     context.setResultsChanged = [this](bool changed) { SetResultsChanged(changed); };
@@ -69,6 +69,12 @@ void PresetLibraryController::PopulateDatabase(bool synchronous)
         {
             CLog::GetInstance().Log("init", CLog::kError, "[PresetBrowserController::populateDatabase] ", step, " : ",
                                     e.what());
+        }
+        catch (...)
+        {
+            // Whatever it was, the population must still reach its end and clear its flag.
+            CLog::GetInstance().Log("init", CLog::kError, "[PresetBrowserController::populateDatabase] ", step,
+                                    " : unknown exception");
         }
     };
     // An exception of the legacy import ends the population's handled region.
@@ -186,7 +192,7 @@ std::vector<std::string> PresetLibraryController::FlattenCharacteristics(
 std::vector<PresetLibraryController::BankRow> PresetLibraryController::ListBankPresets(const std::string& bank,
                                                                                       bool userOnly)
 {
-    const InstrumentFilter filter = GetInstrumentFilter(GetModel().instrumentKeys, false);
+    const InstrumentFilter filter{"", SqlFragment("(0=0)")}; // a bank's presets of every instrument
     SqlFragment statement(filter.with +
                               "SELECT pi.key_id, pi.file_path, pi.instrument_key FROM Preset_Id pi INNER JOIN Packs p ON "
                               "p.key_id = pi.pack WHERE p.name = ? AND pi.hide_in_browser = 0",

@@ -173,7 +173,7 @@ private:
         std::string path;
         std::int32_t instrument = 0;
     };
-    /// The visible presets of a bank (user banks only when asked) of the instrument set.
+    /// The visible presets of a bank (user banks only when asked) of every instrument.
     std::vector<BankRow> ListBankPresets(const std::string& bank, bool userOnly);
     /// The record of a preset row, with its characteristics; false when there is none.
     bool ReadStoredRecord(const std::string& presetKey, PresetDataId& record, std::string& path);
@@ -181,7 +181,9 @@ private:
     void MoveTagLinks(const std::vector<std::pair<std::string, std::string>>& moves);
     bool IsUnderPresetsRoot(const std::filesystem::path& path);
     std::filesystem::path GetPackImagesFolder();
-    std::size_t CountSelectedRows() noexcept { return GetModel().selectedRows.size(); }
+    /// The rows selected in the browser view's result list: none without a view (the model's
+    /// mirror of the selection is not cleared when the view goes).
+    std::size_t CountSelectedRows() const;
 
     PresetIndex mIndex;
     PlaylistControllerFactory mMakePlaylists;

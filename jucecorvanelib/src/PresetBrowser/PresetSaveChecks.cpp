@@ -47,12 +47,26 @@ void AppendNameCondition(SqlFragment& statement, const char* column, const std::
     statement.values.emplace_back(value);
 }
 
+/// Whether the browser controller the preset manager holds lists a visible preset of that
+/// name, bank, instrument and factory flag (the one whose rows a save writes); false without one.
+bool HeldControllerHasPreset(const IPresetManager* manager, const PresetDataId& id)
+{
+    const IPresetBrowserController* held = manager ? manager->FindPresetBrowserController() : nullptr;
+    return held != nullptr && held->PresetExists(id, true);
+}
+
 bool InInstrumentSet(std::int32_t instrument, const std::vector<std::string>& instrumentKeys)
 {
     return instrument == 0 ||
            std::find(instrumentKeys.begin(), instrumentKeys.end(), std::to_string(instrument)) != instrumentKeys.end();
 }
 } // namespace
+
+std::size_t PresetLibraryController::CountSelectedRows() const
+{
+    const IPresetBrowserView* view = GetBrowserView();
+    return view ? view->GetSelectedRows().size() : 0;
+}
 
 bool PresetLibraryController::ValidatePresetInfoChange(const PresetInfo& requested, const PresetInfo& current,
                                                        std::string& message)
@@ -85,7 +99,7 @@ bool PresetLibraryController::ValidatePresetInfoChange(const PresetInfo& request
         if (target.name != current.name && nameCode != kNameValid)
             return refuse(GetNameValidityMessage(nameCode, "preset"));
         const bool fileExists = manager && manager->PresetFileExists(target);
-        const bool rowExists = GetModel().PresetExistsInPack(target, true);
+        const bool rowExists = HeldControllerHasPreset(manager, target);
         const PresetDataId shown = manager ? manager->GetEditedPreset().id : PresetDataId();
         if (fileExists && !rowExists && target.pack != shown.pack)
             return refuse(kUpdateExisting);
@@ -106,7 +120,7 @@ bool PresetLibraryController::ValidatePresetInfoChange(const PresetInfo& request
         record.pack = target.pack;
         if (soundDesign)
             record.isFactory = true;
-        if (GetModel().PresetExistsInPack(record, true) || (manager && manager->PresetFileExists(record)))
+        if (HeldControllerHasPreset(manager, record) || (manager && manager->PresetFileExists(record)))
             return refuse(kMultipleExisting);
     }
     return true;
@@ -213,13 +227,15 @@ bool PresetLibraryController::SaveCurrentSoundAs(const PresetDataId& record, std
 {
     IPresetManager* manager = GetPresetManager();
     if (!manager)
+    {
         return false;
-    PresetData preset = manager->GetEditedPreset();
-    preset.id = record;
-    if (part == 0)
-        preset.id.instrumentId = kProductInstrumentId;
+    }
+    // A part's save keeps the container's identity and puts `record` on that part only.
+    PresetData preset = PresetData::BuildPresetForSlot(record, manager->GetEditedPreset(), part, kProductInstrumentId);
     if (preset.id.name.empty() || preset.id.pack.empty())
+    {
         return false;
+    }
     return manager->SavePreset(preset, static_cast<std::int32_t>(part), true);
 }
 

@@ -78,9 +78,15 @@ SqlFragment SmartFilledController::BuildItemsQuery(const SqlFragment& joins, con
         return query;
     query += where.empty() ? " WHERE " : " AND ";
     if (own)
+    {
         query.Append(*own);
+    }
     else
-        query += tableAlias + "." + definition.conditionColumn; // compares nothing: the statement fails, no items
+    {
+        // No comparison between the column and the value: the statement is malformed, so it
+        // fails and the list gets no items.
+        query.Append(SqlFragment(tableAlias + "." + definition.conditionColumn + " ?", {definition.conditionValue}));
+    }
     return query;
 }
 

@@ -81,7 +81,8 @@ public:
     /// `tableAlias`).
     virtual std::string ItemsNameColumn(const std::string& tableAlias) const { return tableAlias + "." + NameColumn(); }
     /// The list's own condition on the presets its items come from (empty: none); nullopt when
-    /// the list's definition compares nothing, so that no preset gives it an item.
+    /// the list's operator is neither "=" nor "!=": the items statement then puts the value right
+    /// after the column, fails, and no preset gives the list an item.
     virtual std::optional<SqlFragment> ItemsCondition(const std::string& tableAlias) const;
     /// Refills the items from `statement`; with `prune`, drops selected names no longer listed.
     virtual void UpdateItems(const SqlFragment& statement, bool prune);

@@ -21,7 +21,7 @@ void AskNewBankName(PresetLibraryController& controller, const std::vector<std::
     if (TextBox* entry = popup.GetTextEntry())
     {
         entry->SetTextBoxText("New bank");
-        entry->SetInputRestriction(256, kNewBankNameAlphabet);
+        entry->SetInputRestriction(static_cast<int>(kNewBankNameMaxLength), kNewBankNameAlphabet);
     }
     popup.SetValidateCallback([&controller, popup = &popup, paths](const std::string& name) {
         std::string message;

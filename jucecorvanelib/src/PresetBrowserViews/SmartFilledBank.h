@@ -4,6 +4,7 @@
 // delete or rename the bank, export it, and give it a square image or remove that image. The
 // work on files and rows is the browser controller's. Message thread only.
 
+#include "jucecorvanelib/src/Preset/TextValidation.h"
 #include "jucecorvanelib/src/PresetBrowserViews/SmartFilledComponent.h"
 
 #include <functional>
@@ -38,8 +39,7 @@ public:
         kDeleteImage,
     };
     static constexpr int kBankNameLength = 24;
-    static constexpr const char* kBankNameCharacters =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._- (){}[]&'";
+    static constexpr const char* kBankNameCharacters = kAllowedNameCharacters.data();
 
     using T::T;
 

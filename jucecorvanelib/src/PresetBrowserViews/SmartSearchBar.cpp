@@ -46,13 +46,13 @@ int SmartSearchBar::ReadRefreshDelay(const XmlNode* element)
 void SmartSearchBar::Restart(int timerId, int milliseconds)
 {
     stopTimer(timerId);
-    mDue[timerId] = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    mDue[timerId] = ClockNow() + std::chrono::milliseconds(milliseconds);
     startTimer(timerId, std::max(1, milliseconds));
 }
 
 bool SmartSearchBar::IsDue(int timerId)
 {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(mDue[timerId] - std::chrono::steady_clock::now());
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(mDue[timerId] - ClockNow());
     if (left.count() <= 0)
         return true;
     stopTimer(timerId);

@@ -62,6 +62,8 @@ public:
 protected:
     /// Empties the text, emits "IsEmpty" with 1 and reports the empty search now.
     void ClearAndSettleNow();
+    /// The time that the delays are measured against.
+    virtual std::chrono::steady_clock::time_point ClockNow() const { return std::chrono::steady_clock::now(); }
 
 private:
     /// The refresh delay has passed: OnSearchTextSettled, "SearchChanged", "SearchChangedString".

@@ -449,16 +449,10 @@ void BasicShared::AddStringConstant(const std::string& name, const std::string& 
     {
         // The name itself may already be there, written to the table directly; it is no conflict,
         // and must not hide another overlapping name.
-        for (const auto& entry : mStringConstants)
+        if (const std::string* existing = FindOverlappingConstantName(mStringConstants, name, true))
         {
-            const std::string& existing = entry.first;
-            const bool overlaps =
-                existing.find(name) != std::string::npos || name.find(existing) != std::string::npos;
-            if (overlaps && existing != name)
-            {
-                XMLUTILS_FAIL("Conflict in constant names (one is a substring of the other): " + name + " vs " +
-                              existing + " ");
-            }
+            XMLUTILS_FAIL("Conflict in constant names (one is a substring of the other): " + name + " vs " +
+                          *existing + " ");
         }
     }
     if (mStringConstants.count(name) != 0)

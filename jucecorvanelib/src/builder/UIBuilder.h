@@ -351,6 +351,10 @@ public:
     /// builds the GUI.
     void SetNksHost(bool on) noexcept { mNksHost = on; }
     bool IsNksHost() const noexcept { return mNksHost; }
+    /// Whether this GUI draws through OpenGL (the view itself falls back to software drawing,
+    /// where no OpenGL pass runs); the message manager the builder creates takes it over.
+    void SetOpenGLRendering(bool on) noexcept { mOpenGLRendering = on; }
+    bool IsOpenGLRendering() const noexcept { return mOpenGLRendering; }
 
     /// The browser components the builder caches after a build, by name, in their cache order.
     static constexpr std::array<std::string_view, 5> kCachedBrowserComponents{
@@ -575,6 +579,7 @@ private:
     std::string mOpenGLBackgroundName;
     Performance::IPerformanceManager* mPerformanceRecorder = nullptr;
     bool mNksHost = false;
+    bool mOpenGLRendering = true;
     CachedComponentCheck mCachedComponentCheck = nullptr;
     std::array<SmartComponent*, kCachedBrowserComponents.size()> mCachedBrowserComponents{};
     /// The colour-picker window of a "color_selector" shared component.

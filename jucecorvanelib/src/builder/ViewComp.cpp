@@ -408,13 +408,10 @@ int ViewComp::GetAvailableHeightBelow()
 int ViewComp::AvailableHeightBelow(const juce::Array<juce::Displays::Display>& displays, juce::Point<int> topLeft,
                                    int y)
 {
-    // Not JUCE's own lookup, which answers the nearest display for a point on none. The window
-    // frame sizes a parent window would take are 0 here: the host draws no frame inside its own
-    // window.
-    for (const juce::Displays::Display& display : displays)
-        if (display.totalArea.contains(topLeft))
-            return display.userArea.getHeight() - y;
-    return INT_MAX;
+    // The window frame sizes a parent window would take are 0 here: the host draws no frame
+    // inside its own window.
+    const juce::Displays::Display* display = FindDisplayContaining(displays, topLeft);
+    return display != nullptr ? display->userArea.getHeight() - y : INT_MAX;
 }
 
 int ViewComp::ResizeBaseView()

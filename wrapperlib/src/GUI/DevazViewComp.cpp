@@ -199,16 +199,14 @@ std::optional<DevazViewComp::DisplayArea> DevazViewComp::FindDisplay() const
     const juce::Point<int> position = getScreenPosition();
     if (mDisplayLookup)
         return mDisplayLookup(position);
-    // Not JUCE's getDisplayForPoint, which answers the nearest display for a point on none: an
-    // editor whose corner is off every display is not limited by any of them.
-    for (const juce::Displays::Display& display : juce::Desktop::getInstance().getDisplays().displays)
+    // An editor whose corner is off every display is not limited by any of them.
+    const juce::Displays::Display* display =
+        JuceCorvaneLib::DeclarativeUI::FindDisplayContaining(juce::Desktop::getInstance().getDisplays().displays, position);
+    if (display == nullptr)
     {
-        if (display.totalArea.contains(position))
-        {
-            return DisplayArea{display.userArea, display.scale};
-        }
+        return std::nullopt;
     }
-    return std::nullopt;
+    return DisplayArea{display->userArea, display->scale};
 }
 
 int DevazViewComp::GetAvailableHeightBelow()

@@ -93,6 +93,8 @@ public:
     const std::vector<MacroToolbarEntry>& GetToolbarEntries() const noexcept { return mToolbar; }
     bool IsInitialised() const noexcept { return mInitialised; }
     int GetAnchorRow() const noexcept { return mAnchor; }
+    /// The panel's icon: its glyph, alignment and font.
+    const juce::DrawableText& GetIcon() const noexcept { return mIcon; }
     /// The parameter of the envelope gesture in progress, -1 when none.
     int32_t GetOpenGesture() const noexcept { return mGestureParam; }
 

@@ -93,6 +93,12 @@ void ParamMappingMgr::ResolveParamDisplayName(ParamId id, std::string& name, std
                 return;
             }
         }
+        else if (instrument >= 0)
+        {
+            CLog::GetInstance().Log("parameters", CLog::kError, "Instrument ", instrument, " of slot ", slot,
+                                    " is outside the mapping tables (0 to ", kMappingInstrumentCount - 1,
+                                    "): the renames of parameter ", id, " are skipped.");
+        }
 
         const auto source = mSlots[slot].sources.find(id);
         if (!descriptor.HasMappingRole(kRoleMappable) || source == mSlots[slot].sources.end())
@@ -194,9 +200,16 @@ void ParamMappingMgr::RefreshMacroIndicator(IParamSelectorView& selector, const 
     const std::optional<ParamId> first = FindParamOfName(0, macro.mMappingParam);
     if (!first)
         return;
+    constexpr uint64_t kMaxScanned = kMaxDrivingMappings * 3;
     bool mapped = false;
-    for (uint64_t k = 0; k < macro.mMappingCount && k < kMaxDrivingMappings * 3 && !mapped; ++k)
+    uint64_t k = 0;
+    for (; k < macro.mMappingCount && k < kMaxScanned && !mapped; ++k)
         mapped = ReadMappedTargetId(*first + static_cast<ParamId>(k), kDestinationSlotAny) != -1;
+    if (!mapped && k < macro.mMappingCount)
+    {
+        CLog::GetInstance().Log("parameters", CLog::kError, "Macro ", macro.mName, " has ", macro.mMappingCount,
+                                " mapping parameters: only the first ", kMaxScanned, " are checked for a destination.");
+    }
     selector.Emit(SelectorSignal::SetAssociatedMacroDefined, mapped ? 1 : 0);
 }
 

@@ -100,9 +100,8 @@ void ParamMappingMgr::PublishSnapshot()
     for (const SlotMappingData& data : mSlots)
         for (const auto& [source, info] : data.sources)
         {
+            // Every slot that lists the source adds its targets, slots in order.
             std::vector<int32_t>& targets = snapshot->sourceTargets[source];
-            if (!targets.empty())
-                continue; // the first slot that has the source decides, as in the live lookups
             for (uint64_t entry = 0; entry < info.nbMapping; ++entry)
             {
                 int32_t target = -1;

@@ -554,23 +554,27 @@ void ParamMappingMgr::LoadEntry(SlotLoadRun& run, const SlotLoadEntry& e, int32_
             }
         return;
     }
-    else if (target != -1)
+    else if (target != -1 && ParamExists(target))
     {
+        // A target that does not exist has no name to offer; it is reported below.
         const std::string& targetName = mController->GetParamDescriptor(target).mName;
         if (std::none_of(destinations.begin(), destinations.end(),
                          [&](const MappingDestination& d) { return d.name == targetName; }))
             family.labels.insert(targetName);
     }
 
+    // The entry stays listed with its target even when that does not exist: the recomposition
+    // reports it once more and passes over it, leaving the selectors as they are. There is
+    // nothing to watch on a parameter that does not exist.
     target = EntryAt(family.targets, i);
+    run.listing.push_back({owner, target, -1, group});
     if (target != -1 && !ParamExists(target))
     {
         CLog::GetInstance().Log("common", CLog::kError, "Mapped Param Id not found ", target);
         WriteMappingParam(e.holder, destination, -1, family, static_cast<uint32_t>(i));
-        target = -1;
+        return;
     }
     ListenToParam(target);
-    run.listing.push_back({owner, target, -1, group});
 }
 
 void ParamMappingMgr::RecomposeListedTarget(int32_t origin, int32_t target, bool hasEntry, const DrivingMapping& entry)
@@ -602,35 +606,53 @@ void ParamMappingMgr::RecomposeListedTarget(int32_t origin, int32_t target, bool
     }
 }
 
-std::set<int32_t> ParamMappingMgr::RecomposeListedTargets(int32_t origin, const std::vector<MappingListItem>& listing)
+std::set<uint32_t> ParamMappingMgr::RecomposeListedTargets(int32_t origin, const std::vector<MappingListItem>& listing)
 {
-    std::set<int32_t> labelled;
+    std::set<uint32_t> labelled;
     std::set<int32_t> recomposed;
     for (const MappingListItem& item : listing)
     {
         DrivingMapping entry;
         bool hasEntry = false;
+        ParamId holder = -1;
         if (item.sourceId != -1)
         {
-            ParamId holder = -1;
             hasEntry = GetMappingEntryInfo(item.sourceId, static_cast<uint64_t>(item.position), holder, entry);
             if (hasEntry && entry.amountParam != -1 && RawMappingParamValue(holder) == -1)
                 ResetEntryParams(entry);
         }
         const int32_t target = item.targetId;
+        // Each target is recomposed once, by the first entry that lists it. A target that does not
+        // exist is reported there and that entry cleared, its selectors left alone; later entries
+        // on the same target still refresh their labels.
         if (target != -1 && recomposed.insert(target).second)
+        {
+            if (!ParamExists(target))
+            {
+                CLog::GetInstance().Log("common", CLog::kError, "Mapped Param Id not found ", target);
+                if (holder != -1)
+                {
+                    const int32_t none = -1;
+                    ParamValue cleared;
+                    cleared.SetData(reinterpret_cast<const uint8_t*>(&none), sizeof(none));
+                    mController->SetParam(OriginCode(EditOrigin::kEdit), holder, cleared);
+                }
+                continue;
+            }
             RecomposeListedTarget(origin, target, hasEntry, entry);
+        }
         RefreshSourceLabels(item.sourceId, target, item.position);
         if (item.sourceId != -1)
-            labelled.insert(item.sourceId);
+            labelled.insert(static_cast<uint32_t>(item.sourceId));
     }
     return labelled;
 }
 
-void ParamMappingMgr::RefreshAfterSlotLoad(SlotMappingData& data, const std::set<int32_t>& labelled)
+void ParamMappingMgr::RefreshAfterSlotLoad(SlotMappingData& data, const std::set<uint32_t>& labelled)
 {
-    for (int32_t source : labelled)
-        RefreshParamNames(source);
+    // In increasing id order as unsigned numbers: internal sources (bit 31) come last.
+    for (uint32_t source : labelled)
+        RefreshParamNames(static_cast<int32_t>(source));
     for (int32_t nameParam : std::vector<int32_t>(data.macroNameIds))
         OnMacroNameChanged(nameParam);
     if (const auto pool = data.families.find(std::string(kHardwareMappedPoolName)); pool != data.families.end())

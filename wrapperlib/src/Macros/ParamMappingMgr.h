@@ -415,10 +415,10 @@ private:
     /// Resolves one entry's target, or gives it the defaults asked for, and lists it.
     void LoadEntry(SlotLoadRun& run, const SlotLoadEntry& entry, int32_t owner, int32_t group);
     /// Recomposes every listed target once from its base value; the sources listed.
-    std::set<int32_t> RecomposeListedTargets(int32_t origin, const std::vector<MappingListItem>& listing);
+    std::set<uint32_t> RecomposeListedTargets(int32_t origin, const std::vector<MappingListItem>& listing);
     void RecomposeListedTarget(int32_t origin, int32_t target, bool hasEntry, const DrivingMapping& entry);
     /// The names, the hardware pool's owners, the selector highlights and the snapshot.
-    void RefreshAfterSlotLoad(SlotMappingData& data, const std::set<int32_t>& labelled);
+    void RefreshAfterSlotLoad(SlotMappingData& data, const std::set<uint32_t>& labelled);
     /// The kind and destination slot of each mapping family InitializeSlot meets, looked up once.
     using FamilyKindCache = std::map<std::string, std::pair<int32_t, int32_t>, std::less<>>;
     std::pair<int32_t, int32_t> ResolveFamily(const std::string& key, int32_t slot, FamilyKindCache& cache) const;

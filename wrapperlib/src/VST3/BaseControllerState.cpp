@@ -413,8 +413,29 @@ bool RunAsMappingLoad(ParamMappingMgr* mappings, bool& suppressModified, Body&& 
 bool BaseController::ApplyHostState()
 {
     // The controller keyboard and the MIDI configuration are in place before the mappings are
-    // rebuilt from the restored values.
-    return RunAsMappingLoad(mMappingMgr.get(), mSuppressPresetModified, [&] {
+    // rebuilt from the restored values. While they are applied the mapping manager knows the
+    // host state is being restored: a mapping reload asked meanwhile (a new MIDI controller, a
+    // finished preset load) waits for the single one that closes the restore.
+    ParamMappingMgr* const mappings = mMappingMgr.get();
+    return RunAsMappingLoad(mappings, mSuppressPresetModified, [&] {
+        struct RestoringStateScope
+        {
+            ParamMappingMgr* manager;
+            explicit RestoringStateScope(ParamMappingMgr* m) : manager(m)
+            {
+                if (manager != nullptr)
+                {
+                    manager->mRestoringControllerState = true;
+                }
+            }
+            ~RestoringStateScope()
+            {
+                if (manager != nullptr)
+                {
+                    manager->mRestoringControllerState = false;
+                }
+            }
+        } restoring(mappings);
         const bool result = setStateFromPresetData(mStoredHostState, true);
         ApplyHostMidiState(mStoredHostState);
         return result;

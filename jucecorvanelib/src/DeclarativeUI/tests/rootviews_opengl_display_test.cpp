@@ -79,6 +79,12 @@ struct FrameRecorder : Performance::IPerformanceManager
     std::vector<Performance::RenderFrameStatistics> frames;
 };
 
+struct CountingBackground : IOpenGLBackground
+{
+    void DrawOpenGLBackground() override { ++draws; }
+    std::atomic<int> draws{0};
+};
+
 class RootViewsOpenGL : public ::testing::Test
 {
 protected:
@@ -112,6 +118,15 @@ protected:
         return *mView;
     }
     static void Pump(int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
+    /// Asks for repaints until a frame is drawn (a generous bound for a software renderer).
+    static void RenderUntilAFrame(VersionedView& view)
+    {
+        for (int i = 0; i < 400 && !view.IsFrameRendered(); ++i)
+        {
+            view.GetOpenGLContext()->triggerRepaint();
+            Pump(5);
+        }
+    }
 
     static inline VirtualDisplay sDisplay{"1920x1080x24"};
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> mJuce;
@@ -168,11 +183,7 @@ TEST_F(RootViewsOpenGL, FramePassFollowsTheSwitch)
     view.AttachToParentRenderState();
     if (view.GetOpenGLContext() == nullptr)
         GTEST_SKIP() << "no OpenGL (GLX) context on the virtual display";
-    for (int i = 0; i < 400 && !view.IsFrameRendered(); ++i)
-    {
-        view.GetOpenGLContext()->triggerRepaint();
-        Pump(5);
-    }
+    RenderUntilAFrame(view);
     EXPECT_TRUE(view.IsFrameRendered());
     EXPECT_FALSE(mBase->ExtraBooleanQuery());
 
@@ -183,11 +194,7 @@ TEST_F(RootViewsOpenGL, FramePassFollowsTheSwitch)
 
 TEST_F(RootViewsOpenGL, APendingCaptureHoldsTheFrameAndTheBackground)
 {
-    struct CountingBackground : IOpenGLBackground
-    {
-        void DrawOpenGLBackground() override { ++draws; }
-        std::atomic<int> draws{0};
-    } background;
+    CountingBackground background;
     VersionedView& view = MakeView();
     view.SetOpenGLBackground(&background);
     view.AttachToParentRenderState();
@@ -204,11 +211,7 @@ TEST_F(RootViewsOpenGL, APendingCaptureHoldsTheFrameAndTheBackground)
     EXPECT_EQ(background.draws.load(), 0);
 
     state.mCapturing.store(nullptr);
-    for (int i = 0; i < 400 && !view.IsFrameRendered(); ++i)
-    {
-        view.GetOpenGLContext()->triggerRepaint();
-        Pump(5);
-    }
+    RenderUntilAFrame(view);
     EXPECT_TRUE(view.IsFrameRendered());
     EXPECT_GT(background.draws.load(), 0);
     view.DetachOpenGL();
@@ -217,11 +220,7 @@ TEST_F(RootViewsOpenGL, APendingCaptureHoldsTheFrameAndTheBackground)
 
 TEST_F(RootViewsOpenGL, ABackgroundKeepsTheFramesComing)
 {
-    struct CountingBackground : IOpenGLBackground
-    {
-        void DrawOpenGLBackground() override { ++draws; }
-        std::atomic<int> draws{0};
-    } background;
+    CountingBackground background;
     VersionedView& view = MakeView();
     view.SetOpenGLBackground(&background);
     view.AttachToParentRenderState();
@@ -248,11 +247,7 @@ TEST_F(RootViewsOpenGL, EachDrawnFrameReachesTheCapturingRecorder)
         GTEST_SKIP() << "no OpenGL (GLX) context on the virtual display";
     const auto drawFrame = [&] {
         view.GetOpenGLContext()->triggerRepaint();
-        for (int i = 0; i < 400 && !view.IsFrameRendered(); ++i)
-        {
-            view.GetOpenGLContext()->triggerRepaint();
-            Pump(5);
-        }
+        RenderUntilAFrame(view);
     };
     drawFrame();
     ASSERT_TRUE(view.IsFrameRendered());
@@ -300,11 +295,7 @@ TEST_F(RootViewsOpenGL, TheFrameLimitHoldsWhileTheContextExistsAndDefersARepaint
     EXPECT_EQ(state.mMinFrameIntervalMs.load(), 333) << "the re-attach keeps the limit";
 
     view.SetFrameLimit(1);
-    for (int i = 0; i < 400 && !view.IsFrameRendered(); ++i)
-    {
-        view.GetOpenGLContext()->triggerRepaint();
-        Pump(5);
-    }
+    RenderUntilAFrame(view);
     ASSERT_TRUE(view.IsFrameRendered());
     state.mLastFrameNs.store(
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());

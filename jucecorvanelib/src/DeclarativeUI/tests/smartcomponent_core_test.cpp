@@ -145,6 +145,39 @@ TEST_F(SmartComponentCore, ChildLookupAndRequiredChildText)
     }
 }
 
+TEST_F(SmartComponentCore, ARecursiveLookupLogsOnlyWhenTheWholeTreeHasNoSuchChild)
+{
+    // Panel -> Knob (a leaf, searched first) and Panel -> Box -> Deep.
+    Tree t(200, 100, {0, 0, 10, 10});
+    auto* box = new SmartComponent("Box");
+    t.parent.AddChild(box);
+    auto* deep = new SmartComponent("Deep");
+    box->AddChild(deep);
+    struct Case
+    {
+        const char* name;
+        SmartComponent* expected;
+        std::size_t lines; // "not found" lines written
+    };
+    for (const Case& c : {Case{"Deep", deep, 0}, Case{"Box", box, 0}, Case{"Nope", nullptr, 1}})
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log({"gui"});
+        EXPECT_EQ(t.parent.GetChild(c.name, true), c.expected);
+        std::size_t notFound = 0;
+        for (const std::string& line : log.Lines())
+            notFound += line.find("not found") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(notFound, c.lines);
+        if (c.expected == nullptr)
+        {
+            EXPECT_EQ(log.CountMessage("gui", CLog::kInfo,
+                                       std::string("Child ") + c.name + " not found for component Panel - recursive search : 1"),
+                      1u)
+                << "one line, for the component searched";
+        }
+    }
+}
+
 TEST_F(SmartComponentCore, RemoveLeavesChildAliveDeleteDestroysIt)
 {
     Tree t(200, 100, {0, 0, 10, 10});

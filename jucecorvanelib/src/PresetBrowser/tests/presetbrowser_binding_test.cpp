@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 #include <map>
 #include <memory>
@@ -205,6 +206,99 @@ TEST_F(BindingTest, ActiveFilterTestsAndClearingTheFilters)
     EXPECT_EQ(browser.resultRefreshes, refreshes + 1);
 }
 
+/// A filter list view that answers with its component name, as the panel's components do.
+class NamedListView : public RecordingListView
+{
+public:
+    explicit NamedListView(std::string name) : componentName(std::move(name)) {}
+    std::string GetName() const override { return componentName; }
+    std::string componentName;
+};
+
+TEST_F(BindingTest, EveryFilterComponentIsBoundToItsList)
+{
+    struct Case
+    {
+        const char* component;
+        SmartFilledController& list;
+        const char* characteristicType; // null: an ordinary view of the list
+    };
+    const Case cases[] = {
+        {"List Packs Filter", browser.banks, nullptr},
+        {"Grid Packs Filter", browser.banks, nullptr},
+        {"List Types Filter", browser.types, nullptr},
+        {"Grid Types Filter", browser.types, nullptr},
+        {"List Subtypes Filter", browser.subtypes, nullptr},
+        {"List Designers Filter", browser.designers, nullptr},
+        {"Grid Designers Filter", browser.designers, nullptr},
+        {"List Artists Filter", browser.artists, nullptr},
+        {"Browser Sound Banks Filter", browser.browserBanks, nullptr},
+        {"List Characteristics Styles Filter", browser.characteristics, "Styles"},
+        {"Grid Characteristics Styles Filter", browser.characteristics, "Styles"},
+        {"List Characteristics Genres Filter", browser.characteristics, "Genres"},
+        {"Grid Characteristics Genres Filter", browser.characteristics, "Genres"},
+        {"List Characteristics Characteristics Filter", browser.characteristics, "Characteristics"},
+        {"Grid Characteristics Characteristics Filter", browser.characteristics, "Characteristics"},
+    };
+    FakePanel panel({});
+    for (const Case& c : cases)
+        panel.lists[c.component] = std::make_unique<NamedListView>(c.component);
+    ASSERT_EQ(BindError(panel), "");
+    std::vector<std::pair<std::string, ISmartFilledView*>> typeViews;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.component);
+        RecordingListView& view = panel.List(c.component);
+        EXPECT_EQ(view.controller, &c.list);
+        if (c.characteristicType)
+        {
+            typeViews.emplace_back(c.characteristicType, &view);
+            continue;
+        }
+        EXPECT_TRUE(view.compactLayout);
+        EXPECT_EQ(std::count(c.list.views.begin(), c.list.views.end(), &view), 1);
+    }
+    // Registered under their type, in the order Styles, Genres, Characteristics, list before grid.
+    std::vector<std::pair<std::string, ISmartFilledView*>> registered;
+    for (const auto& entry : browser.characteristics.typeViews)
+        registered.emplace_back(entry.name, entry.view);
+    EXPECT_EQ(registered, typeViews);
+}
+
+TEST_F(BindingTest, EveryFilterListCountsAsActiveAndIsCleared)
+{
+    FakePanel panel({"List Packs Filter", "List Types Filter"});
+    ASSERT_EQ(BindError(panel), "");
+    struct Case
+    {
+        const char* label;
+        SmartFilledController& list;
+    };
+    const Case cases[] = {
+        {"artists", browser.artists},     {"designers", browser.designers},
+        {"variations", browser.variations}, {"characteristics", browser.characteristics},
+        {"packs", browser.banks},         {"subtypes", browser.subtypes},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        c.list.SetSelectedNames({"Chosen"}, false);
+        ASSERT_FALSE(c.list.selected.empty());
+        EXPECT_TRUE(browser.HasActiveFilters());
+        EXPECT_TRUE(browser.HasActiveFiltersExceptTypes());
+        // An entry of a list without a view is not rebuilt from the lists: only emptying the
+        // model removes it.
+        browser.GetActiveFilters().entries.emplace_back(8, "Chosen", &browser, nullptr);
+        panel.filterPanelShown.clear();
+        browser.ClearAllFilters(false);
+        EXPECT_TRUE(c.list.selected.empty());
+        EXPECT_FALSE(browser.HasActiveFilters());
+        EXPECT_TRUE(browser.GetActiveFilters().entries.empty());
+        EXPECT_TRUE(panel.active.shown.empty());
+        EXPECT_EQ(panel.filterPanelShown, std::vector<bool>{false});
+    }
+}
+
 TEST_F(BindingTest, ARefreshWithSeveralSelectedRowsReportsTheNewSelection)
 {
     FakePanel panel({"Grid Packs Filter", "List Types Filter"});
@@ -337,6 +431,9 @@ TEST(ResultListPreferencesTest, StoredValuesChooseTheColumnAndTheToggles)
          {"2:0", "2:1", "Bank"}, 0, 0},
         {"a column past the choices", {{"Pref_presetbrowserresultlist_column2_type", 7.0f}}, {"2:0"}, -1, 1},
         {"a negative column", {{"Pref_presetbrowserresultlist_column2_type", -3.0f}}, {"2:0", "2:0", "Type"}, -1, 1},
+        {"a column too large for an index", {{"Pref_presetbrowserresultlist_column2_type", 3.0e9f}}, {"2:0"}, -1, 1},
+        {"an endless column", {{"Pref_presetbrowserresultlist_column2_type", std::numeric_limits<float>::infinity()}},
+         {"2:0"}, -1, 1},
     };
     for (const Case& c : cases)
     {

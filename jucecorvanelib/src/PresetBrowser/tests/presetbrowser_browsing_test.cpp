@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <thread>
 
 #include "basictools/tests/helpers/TempTree.h"
@@ -355,6 +357,287 @@ TEST_F(BrowsingTest, PressingWithTheCursorPastTheChildrenEntersTheFirstChild)
     }
 }
 
+/// Walks the keyboard down to the results of Keys / E-Piano; the Keys subtypes level is current
+/// before the last press.
+void WalkToKeysSubtypes(PresetBrowserController& browser)
+{
+    PresetDataId ignored;
+    browser.LeaveBrowseMode(ignored, false);
+    browser.EnterBrowseMode({});
+    browser.OnBrowsePress({}, true);
+    browser.OnBrowseTurn({1, 0.0f}, false);
+    browser.OnBrowsePress({}, true);
+}
+
+// While the keyboard browses, the previous / next buttons move to the neighbouring subtype's
+// results instead of loading; forced, they load.
+TEST_F(BrowsingTest, StepsWhileTheKeyboardBrowsesMoveThroughTheTree)
+{
+    struct Case
+    {
+        const char* label;
+        bool force;
+        bool next;
+        std::string node;
+        std::int32_t category;
+        std::size_t requests;
+        Names results;
+    };
+    const Case cases[] = {
+        {"next: the next subtype's results", false, true, "Piano", kBrowseResults, 0, {"Grand"}},
+        {"previous at the first subtype: its level", false, false, "Keys", kBrowseSubtypes, 0, {"Grand", "Rhodes"}},
+        {"forced next", true, true, "E-Piano", kBrowseResults, 1, {"Rhodes"}},
+        {"forced previous", true, false, "E-Piano", kBrowseResults, 1, {"Rhodes"}},
+    };
+    for (const Case& c : cases)
+    {
+        WalkToKeysSubtypes(browser);
+        browser.OnBrowsePress({}, true);
+        ASSERT_EQ(browser.GetCurrentBrowseNode()->name, "E-Piano") << c.label;
+        manager.requests.clear();
+        if (c.next)
+        {
+            browser.SelectNextPreset(c.force);
+        }
+        else
+        {
+            browser.SelectPreviousPreset(c.force);
+        }
+        ASSERT_NE(browser.GetCurrentBrowseNode(), nullptr) << c.label;
+        EXPECT_EQ(browser.GetCurrentBrowseNode()->name, c.node) << c.label;
+        EXPECT_EQ(browser.GetCurrentBrowseNode()->category, c.category) << c.label;
+        EXPECT_EQ(manager.requests.size(), c.requests) << c.label;
+        EXPECT_EQ(ResultNames(), c.results) << c.label;
+    }
+}
+
+// The press options at a subtypes level whose items lead to the results, and turning back at its start.
+TEST_F(BrowsingTest, PressAndTurnOptionsAtASubtypesLevel)
+{
+    struct Case
+    {
+        const char* label;
+        PresetBrowserController::BrowseOptions options;
+        std::int32_t turn; ///< 0: press
+        std::string texts;
+        std::int32_t category;
+        Names types;
+        bool browsing;
+        std::size_t requests;
+    };
+    PresetBrowserController::BrowseOptions none, selectsType, selectsTypeInTree, stayAtStart, firstResult;
+    selectsType.subtypeSelectsType = true;
+    selectsTypeInTree.subtypeSelectsType = true;
+    selectsTypeInTree.presetsInTree = true;
+    stayAtStart.stayAtStart = true;
+    firstResult.firstResultOnPress = true;
+    const Case cases[] = {
+        {"press", none, 0, "E-Piano/", kBrowseResults, {}, true, 0},
+        {"press, the subtype selects its type", selectsType, 0, "Keys/E-Piano", kBrowseSubtypes, {"Keys"}, false, 0},
+        {"the same with presets in the tree", selectsTypeInTree, 0, "Keys/E-Piano", kBrowseSubtypes, {"Keys"}, true, 0},
+        {"press, the first result", firstResult, 0, "E-Piano/", kBrowseResults, {}, true, 1},
+        {"back at the start", none, -1, "Types/Keys", kBrowseTypes, {}, true, 0},
+        {"back at the start, staying", stayAtStart, -1, "Keys/E-Piano", kBrowseSubtypes, {"Keys"}, true, 0},
+    };
+    for (const Case& c : cases)
+    {
+        browser.browseOptions = {};
+        WalkToKeysSubtypes(browser);
+        ASSERT_EQ(Texts(browser.GetBrowseTexts()), "Keys/E-Piano") << c.label;
+        browser.browseOptions = c.options;
+        manager.requests.clear();
+        if (c.turn == 0)
+        {
+            browser.OnBrowsePress({}, true);
+        }
+        else
+        {
+            browser.OnBrowseTurn({c.turn, 0.0f}, false);
+        }
+        ASSERT_NE(browser.GetCurrentBrowseNode(), nullptr) << c.label;
+        EXPECT_EQ(Texts(browser.GetBrowseTexts()), c.texts) << c.label;
+        EXPECT_EQ(browser.GetCurrentBrowseNode()->category, c.category) << c.label;
+        EXPECT_EQ(browser.types.GetSelectedNames(), c.types) << c.label;
+        EXPECT_EQ(browser.IsHardwareBrowsing(), c.browsing) << c.label;
+        EXPECT_EQ(manager.requests.size(), c.requests) << c.label;
+    }
+    browser.browseOptions = {};
+}
+
+// Skip mode 1 descends at once through a level with one item and applies it; mode 2 passes it
+// without applying it; mode 0 stops there.
+TEST_F(BrowsingTest, SkipModesAtALevelWithOneItem)
+{
+    struct Case
+    {
+        std::int32_t skipMode;
+        std::int32_t category;
+        Names subtypes;
+    };
+    const Case cases[] = {
+        {0, kBrowseSubtypes, {}},
+        {1, kBrowseResults, {"Synth"}},
+        {2, kBrowseResults, {}},
+    };
+    for (const Case& c : cases)
+    {
+        PresetDataId ignored;
+        browser.LeaveBrowseMode(ignored, false);
+        browser.EnterBrowseMode({});
+        ASSERT_EQ(Texts(browser.OnBrowsePress({}, true)), "Types/Bass") << c.skipMode;
+        browser.GetCurrentBrowseNode()->children.front()->skipMode = c.skipMode;
+        browser.OnBrowsePress({}, true);
+        ASSERT_NE(browser.GetCurrentBrowseNode(), nullptr) << c.skipMode;
+        EXPECT_EQ(browser.GetCurrentBrowseNode()->category, c.category) << c.skipMode;
+        EXPECT_EQ(browser.subtypes.GetSelectedNames(), c.subtypes) << c.skipMode;
+    }
+}
+
+// The bank shortcut and the way back to the top: texts reach the keyboard; at the top, a keyboard
+// that does not stay there (or no preset manager) enters the first category.
+TEST_F(BrowsingTest, TheBankShortcutAndBrowsingFromTheTop)
+{
+    browser.EnterBrowseMode({});
+    browser.BrowseSoundBanks();
+    EXPECT_FALSE(browser.IsHardwareBrowsing());
+    ASSERT_NE(browser.GetCurrentBrowseNode(), nullptr);
+    EXPECT_EQ(browser.GetCurrentBrowseNode()->category, kBrowseSoundBanks);
+    EXPECT_EQ(output.texts.back(), "Sound Banks/Bank");
+
+    struct Case
+    {
+        const char* label;
+        bool stayAtTop;
+        std::string texts;
+    };
+    const Case cases[] = {
+        {"the keyboard stays at the top", true, "Root/Types"},
+        {"the keyboard goes in", false, "Types/Bass"},
+    };
+    for (const Case& c : cases)
+    {
+        output.stayAtTop = c.stayAtTop;
+        browser.SetCurrentFilterCategory(kBrowseSoundBanks);
+        browser.BrowseFromRoot();
+        EXPECT_EQ(output.texts.back(), c.texts) << c.label;
+        EXPECT_EQ(Texts(browser.GetBrowseTexts()), c.texts) << c.label;
+    }
+    output.stayAtTop = true;
+
+    tree.MakeDir("alone");
+    TestBrowserController alone{tree.Path("alone/db.db3"), nullptr, {}};
+    alone.Init(false);
+    alone.BrowseFromRoot();
+    ASSERT_NE(alone.GetCurrentBrowseNode(), nullptr);
+    EXPECT_EQ(alone.GetCurrentBrowseNode()->category, kBrowseTypes) << "without a preset manager";
+}
+
+// A mode change keeps the browse cursor when its item is still chosen, else moves it back.
+TEST_F(BrowsingTest, AModeChangeKeepsOrMovesTheBrowseCursor)
+{
+    struct Case
+    {
+        const char* label;
+        std::int32_t mode;
+        std::string item;
+    };
+    const Case cases[] = {
+        {"the filters kept: still chosen", 3, "Keys"},
+        {"the filters cleared: moved back", 1, "Bass"},
+    };
+    for (const Case& c : cases)
+    {
+        browser.SetBrowseMode(0, true);
+        browser.SetCurrentFilterCategory(kBrowseTypes);
+        BrowseNode* node = browser.GetCurrentBrowseNode();
+        ASSERT_TRUE(node != nullptr && node->filterList == &browser.types) << c.label;
+        node->cursor = static_cast<std::int32_t>(
+            std::find(browser.types.items.begin(), browser.types.items.end(), "Keys") - browser.types.items.begin());
+        ASSERT_EQ(node->ItemAtCursor(), "Keys") << c.label;
+        browser.types.SetSelectedNames({"Keys"}, false);
+        browser.SetBrowseMode(c.mode, true);
+        ASSERT_EQ(browser.GetCurrentBrowseNode(), node) << c.label;
+        EXPECT_EQ(node->ItemAtCursor(), c.item) << c.label;
+        EXPECT_EQ(output.texts.back(), "Types/" + c.item) << c.label;
+    }
+}
+
+// The arrow keys step the live playlist; outside it, and for other keys, nothing happens.
+TEST_F(BrowsingTest, TheArrowKeysStepTheLivePlaylist)
+{
+    FakePlaylistController& playlist = Playlists();
+    playlist.entries.resize(4);
+    playlist.entries[0].isSongHeader = true;
+    playlist.entries[2].isSongHeader = true;
+    struct Case
+    {
+        const char* label;
+        bool live;
+        int key;
+        std::int32_t selected;
+        bool handled;
+        Names calls;
+    };
+    const Case cases[] = {
+        {"not live", false, 65576, 1, false, {}},
+        {"down", true, 65576, 1, true, {"next"}},
+        {"up onto a preset", true, 65574, 2, true, {"select 1"}},
+        {"up over a song header", true, 65574, 3, true, {"previous"}},
+        {"up at the first entry", true, 65574, 0, true, {}},
+        {"another key", true, 13, 3, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        playlist.playlistShown = c.live;
+        playlist.currentEntry = c.selected;
+        playlist.calls.clear();
+        EXPECT_EQ(browser.OnKeyboardButton(c.key), c.handled) << c.label;
+        EXPECT_EQ(playlist.calls, c.calls) << c.label;
+    }
+}
+
+/// Records the part calls the browser passes to the keyboard.
+class PartRecordingOutput : public RecordingOutputManager
+{
+public:
+    void SelectPart(std::int32_t part) override { calls.push_back("part " + std::to_string(part)); }
+    void UpdatePartLights() override { calls.push_back("lights"); }
+    void CheckPlaylistSelection() override { calls.push_back("playlist"); }
+    Names calls;
+};
+
+TEST_F(BrowsingTest, ThePartPassThroughsReachTheKeyboard)
+{
+    PartRecordingOutput parts;
+    manager.output = &parts;
+    struct Case
+    {
+        const char* label;
+        std::function<void()> call;
+        Names calls;
+    };
+    const Case cases[] = {
+        {"part 0", [&] { browser.SelectKeyboardPart(0); }, {"part 0"}},
+        {"part 2", [&] { browser.SelectKeyboardPart(2); }, {"part 2"}},
+        {"part 3 is refused", [&] { browser.SelectKeyboardPart(3); }, {}},
+        {"part -1 is refused", [&] { browser.SelectKeyboardPart(-1); }, {}},
+        {"lights", [&] { browser.UpdateKeyboardPartLights(); }, {"lights"}},
+        {"playlist", [&] { browser.CheckKeyboardPlaylistSelection(); }, {"playlist"}},
+    };
+    for (const Case& c : cases)
+    {
+        parts.calls.clear();
+        c.call();
+        EXPECT_EQ(parts.calls, c.calls) << c.label;
+    }
+    manager.output = nullptr;
+    for (const Case& c : cases)
+    {
+        EXPECT_NO_THROW(c.call()) << "no keyboard: " << c.label;
+    }
+    manager.output = &output;
+}
+
 /// The loader's worker reports an opening; the message thread stamps it.
 class OpeningConcurrencyTest : public BrowsingTest
 {
@@ -367,11 +650,20 @@ TEST_F(OpeningConcurrencyTest, AnOpeningReportedByTheLoaderIsPostedToTheMessageT
         return Testing::Single(model.GetDatabase(),
                                SqlFragment("SELECT time_last_open FROM Preset_Id WHERE key_id = ?", {std::int64_t{keys[0]}}));
     };
+    const auto seconds = [] {
+        return static_cast<long long>(
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+    };
+    const long long before = seconds();
     std::thread worker([&] { browser.UpdateTimeLastOpen(path); });
     worker.join();
     EXPECT_EQ(opened(), "0");
     juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
-    EXPECT_NE(opened(), "0");
+    const long long after = seconds();
+    const std::string stamp = opened();
+    ASSERT_FALSE(stamp.empty());
+    EXPECT_GE(std::stoll(stamp), before) << "whole seconds since the epoch";
+    EXPECT_LE(std::stoll(stamp), after) << "whole seconds since the epoch";
 
     // A path without a row changes nothing.
     browser.MarkPresetOpened(tree.Path("Bank/None.preset"));

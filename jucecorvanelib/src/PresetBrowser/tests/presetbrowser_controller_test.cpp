@@ -6,7 +6,10 @@
 #include "basictools/tests/helpers/TempTree.h"
 #include "helpers/BrowserTestHelpers.h"
 #include "helpers/DbTestHelpers.h"
+#include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserConstants.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
+#include "platform/linux/KnownFolders.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -159,6 +162,122 @@ TEST_F(ControllerTest, InitGivesTheListsTheirDefinitionsAndThePlaylistController
     EXPECT_EQ(playlists->loads, 1);
 }
 
+TEST(LibraryPopulationTest, TheSweepOfMissingFilesSkipsSupersededInstruments)
+{
+    // Rows whose files are gone, of the product (73) and of its predecessor (28).
+    struct Case
+    {
+        const char* label;
+        std::vector<std::string> keys;
+        std::vector<std::string> left; // instrument keys of the rows still there
+    };
+    const Case cases[] = {
+        {"the predecessor is not of the set", {"73", "28"}, {"28"}},
+        {"only the predecessor: every row", {"28"}, {}},
+    };
+    juce::MessageManager::getInstance();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        TempTree tree;
+        ScopedEnv knownFolders{platform::kKnownFoldersRootVariable, tree.Path("known")};
+        RecordingPresetManager manager;
+        PresetLibraryController library(tree.Path("db.db3"), &manager, {});
+        PresetBrowserModel& model = library.GetModel();
+        for (const std::uint32_t instrument : {73u, 28u})
+        {
+            PresetRowValues row;
+            row.name = "Gone " + std::to_string(instrument);
+            row.filePath = tree.Path("gone/" + row.name + ".preset");
+            row.instrumentId = instrument;
+            row.packKey = model.GetOrAddPackKey("Bank", false);
+            row.variationKey = model.GetOrAddVariationKey(0, instrument, false);
+            ASSERT_GT(model.AddPreset(row), 0);
+        }
+        model.instrumentKeys = c.keys;
+        library.Init(false);
+        library.stopTimer(0);
+        std::vector<std::string> left;
+        for (const auto& row : Rows(model.GetDatabase(), SqlFragment("SELECT instrument_key FROM Preset_Id ORDER BY 1")))
+            left.push_back(row.front());
+        EXPECT_EQ(left, c.left);
+    }
+}
+
+TEST_F(ControllerTest, WithoutAnOfferedVariationRecordTheVariationsListAndItsViewsAreHidden)
+{
+    // The product's instrument has no record in the variation lists.
+    ASSERT_EQ(FindVariationInfo(PresetBrowserController::kInstrumentIndex), nullptr);
+    Testing::RecordingListView list;
+    Testing::RecordingListView home;
+    controller->variations.AddView(&list);
+    controller->variations.homeView = &home;
+    controller->Init(false);
+    EXPECT_FALSE(controller->variations.active);
+    EXPECT_FALSE(controller->variations.enabled);
+    for (const Testing::RecordingListView* view : {&list, &home})
+    {
+        EXPECT_FALSE(view->contentShown);
+        EXPECT_FALSE(view->visible);
+    }
+}
+
+TEST_F(ControllerTest, TheFirstDisplayRefillsTheListsOnceOrCollectsAFinishedPopulation)
+{
+    struct Case
+    {
+        const char* label;
+        bool background;
+        int refills;       // list refills by the two calls
+        int databaseReady; // collections of the population
+    };
+    for (const Case& c : {Case{"no task", false, 1, 0}, Case{"a finished task", true, 0, 1}})
+    {
+        SCOPED_TRACE(c.label);
+        TempTree caseTree;
+        RecordingPresetManager caseManager;
+        TestBrowserController browser(caseTree.Path("db.db3"), &caseManager, {});
+        browser.Init(c.background);
+        browser.stopTimer(0);
+        browser.WaitForPopulation();
+        const int before = browser.listRefills;
+        browser.PrepareFirstDisplay();
+        browser.PrepareFirstDisplay();
+        EXPECT_EQ(browser.listRefills - before, c.refills);
+        EXPECT_EQ(caseManager.databaseReady, c.databaseReady);
+        EXPECT_FALSE(browser.HasPopulationTask());
+    }
+
+    // A population still running is left to the timer; the lists are refilled now.
+    struct Held : TestBrowserController
+    {
+        using TestBrowserController::TestBrowserController;
+        ~Held() override
+        {
+            release.store(true);
+            StopBackgroundPopulation();
+        }
+        std::atomic<bool> release{false};
+
+    protected:
+        void PopulateDatabase(bool) override
+        {
+            while (!release.load())
+                std::this_thread::yield();
+        }
+    };
+    Held held(tree.Path("held.db3"), &manager, {});
+    held.Init(true);
+    held.stopTimer(0);
+    const int before = held.listRefills;
+    held.PrepareFirstDisplay();
+    EXPECT_EQ(held.listRefills - before, 1);
+    EXPECT_TRUE(held.HasPopulationTask());
+    EXPECT_EQ(manager.databaseReady, 0);
+    held.release.store(true);
+    held.WaitForPopulation();
+}
+
 TEST_F(ControllerTest, APlaylistControllerWithoutOwnerFailsInit)
 {
     controller->playlistOwned = false;
@@ -209,7 +328,8 @@ TEST_F(ControllerTest, APopulationErrorIsLoggedByTheTimerAndTheConnectionClosed)
     controller->Init(true);
     controller->WaitForPopulation();
     controller->timerCallback(0);
-    EXPECT_TRUE(logs.Contains("Exception caught in PresetBrowserController::timerCallback: population failed"));
+    EXPECT_TRUE(logs.HasMessage("database", CLog::kError,
+                                "Exception caught in PresetBrowserController::timerCallback: population failed"));
     EXPECT_FALSE(controller->HasPopulationTask());
     EXPECT_FALSE(controller->IsBackgroundPopulationRunning());
     EXPECT_EQ(controller->getTimerInterval(0), 5000);
@@ -291,17 +411,82 @@ TEST_F(ControllerTest, AFinishedBackgroundPopulationIsCollectedOnce)
     EXPECT_EQ(manager.databaseReady, 1);
 }
 
-TEST_F(ControllerTest, TimerRunsOnARealMessageLoop)
+TEST_F(ControllerTest, TheFirstTickAfterAnotherWritersChangeRefillsAndSetsThePollPeriod)
 {
     controller->GetModel().SetStatus(kStatusDbUpdate, "1", Now() - 2);
     controller->GetModel().SetStatus(kStatusUpdateCounter, "0");
     controller->Init(true);
     ASSERT_EQ(controller->getTimerInterval(0), 500);
     controller->GetModel().SetStatus(kStatusUpdateCounter, "3");
-    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(900);
+    controller->timerCallback(0);
     EXPECT_EQ(controller->listRefills, 1);
+    EXPECT_FALSE(controller->lastRefilter);
+    EXPECT_EQ(controller->resultRefreshes, 0);
+    EXPECT_TRUE(controller->isTimerRunning(0));
     EXPECT_EQ(controller->getTimerInterval(0), 5000);
+}
+
+/// A background population that runs until the test lets it end.
+struct HeldPopulation : Testing::TestBrowserController
+{
+    using TestBrowserController::TestBrowserController;
+    using TestBrowserController::SetResultsChanged;
+    ~HeldPopulation() override
+    {
+        release.store(true);
+        StopBackgroundPopulation();
+    }
+    std::atomic<bool> release{false};
+
+protected:
+    void PopulateDatabase(bool) override
+    {
+        while (!release.load())
+            std::this_thread::yield();
+    }
+};
+
+TEST_F(ControllerTest, WhileAPopulationRunsTheTimerActsOnChangedResultsOnly)
+{
+    HeldPopulation held(tree.Path("held.db3"), &manager, {});
+    held.Init(true);
+    ASSERT_TRUE(held.HasPopulationTask());
+
+    // The population reports new rows: the lists (without refiltering) and the results are refreshed, once.
+    held.SetResultsChanged(true);
+    held.timerCallback(0);
+    EXPECT_EQ(held.listRefills, 1);
+    EXPECT_FALSE(held.lastRefilter);
+    EXPECT_EQ(held.resultRefreshes, 1);
+    EXPECT_EQ(held.lastRefresh, std::make_pair(true, true));
+    held.timerCallback(0);
+    EXPECT_EQ(held.listRefills, 1);
+    EXPECT_EQ(held.resultRefreshes, 1);
+
+    // Another writer's counter waits for the population's end.
+    held.GetModel().SetStatus(kStatusUpdateCounter, "7");
+    held.timerCallback(0);
+    EXPECT_EQ(held.listRefills, 1);
+    EXPECT_EQ(held.resultRefreshes, 1);
+    EXPECT_TRUE(held.HasPopulationTask());
+
+    // The end is collected and gives back the flag it cleared: the next tick refreshes no results
+    // and refills the lists for the counter only.
+    held.release.store(true);
+    held.WaitForPopulation();
+    held.SetResultsChanged(true);
+    EXPECT_TRUE(held.OnPopulationFinished());
+    EXPECT_EQ(manager.databaseReady, 1);
+    EXPECT_FALSE(held.HasPopulationTask());
+    held.timerCallback(0);
+    EXPECT_EQ(held.resultRefreshes, 1);
+    EXPECT_EQ(held.listRefills, 2);
+
+    HeldPopulation quiet(tree.Path("quiet.db3"), &manager, {});
+    quiet.Init(true);
+    quiet.release.store(true);
+    quiet.WaitForPopulation();
+    EXPECT_FALSE(quiet.OnPopulationFinished()) << "no results changed";
 }
 
 TEST_F(ControllerTest, AQuietInstanceSeesAnotherWritersChangeByItsNextFiveSecondPoll)

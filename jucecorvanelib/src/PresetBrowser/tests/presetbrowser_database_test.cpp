@@ -61,6 +61,40 @@ TEST_F(DatabaseTest, OpensInWalModeAndBindsEveryKindOfValue)
     EXPECT_EQ(db.ExecuteInt("SELECT a FROM t"), -42);
 }
 
+// Opening says so, asks for WAL only when the file is not in it yet, and sets the page cache.
+TEST_F(DatabaseTest, OpeningSetsWalOnceAndThePageCache)
+{
+    for (const bool walAlready : {false, true})
+    {
+        SCOPED_TRACE(walAlready);
+        LogCapture log(tree.Path("log.conf"), {"database"});
+        Database db(path);
+        EXPECT_TRUE(log.HasMessage("database", CLog::kNotice, "openDatabase"));
+        EXPECT_EQ(log.HasMessage("database", CLog::kNotice, "[execute] PRAGMA journal_mode=WAL"), !walAlready);
+        EXPECT_EQ(Single(db, "PRAGMA journal_mode"), "wal");
+        EXPECT_EQ(Single(db, "PRAGMA cache_size"), "-20000");
+    }
+}
+
+// The text of the last row of one column; other rows do not count, and a value that does not
+// fit 32 bits gives 0.
+TEST_F(DatabaseTest, ExecuteIntReadsTheLastOneColumnRow)
+{
+    Database db(path);
+    struct Case
+    {
+        const char* sql;
+        std::int32_t expected;
+    };
+    for (const Case& c : {Case{"VALUES (5), (6)", 6}, Case{"SELECT 3; SELECT 7, 8", 3}, Case{"SELECT 7, 8", 0},
+                          Case{"SELECT 1 WHERE 0", 0}, Case{"SELECT 'x'", 0}, Case{"SELECT NULL", 0},
+                          Case{"SELECT -2147483648", -2147483648}, Case{"SELECT 2147483647", 2147483647},
+                          Case{"SELECT 2147483648", 0}, Case{"SELECT 4294967297", 0}, Case{"SELECT -2147483649", 0}})
+    {
+        EXPECT_EQ(db.ExecuteInt(c.sql), c.expected) << c.sql;
+    }
+}
+
 TEST_F(DatabaseTest, FixedTextsMayHoldSeveralStatementsButValuesBindToOne)
 {
     Database db(path);
@@ -138,11 +172,15 @@ TEST_F(DatabaseTest, ABusyStatementIsRetriedThenReported)
     ScopedTransaction lock(holder); // holds the write lock
     ASSERT_TRUE(lock.IsBegun());
     LogCapture log(tree.Path("log.conf"), {"database"});
-    const auto start = std::chrono::steady_clock::now();
+    // No waiting in the test: SQLite gives up at once and the pauses are only counted.
+    std::vector<std::chrono::milliseconds> pauses;
+    waiter.SetBusyTimeout(0);
+    waiter.SetRetryWait([&](std::chrono::milliseconds pause) { pauses.push_back(pause); });
     EXPECT_EQ(waiter.execute("INSERT INTO t VALUES (1)"), 5);
-    // Four tries of the busy timeout (1000 ms) with 50 ms between them.
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3900));
-    EXPECT_TRUE(log.Contains("[execute] query failed with error code 5"));
+    // Four tries in all, with a pause of 50 ms before each of the three retries.
+    EXPECT_EQ(pauses, std::vector<std::chrono::milliseconds>(3, std::chrono::milliseconds(50)));
+    EXPECT_TRUE(log.HasMessage("database", CLog::kError,
+                               "[execute] query failed with error code 5 (database is locked): INSERT INTO t VALUES (1)"));
     EXPECT_EQ(Count(waiter, "SELECT COUNT(*) FROM t"), 0); // readers are not blocked under WAL
     // A guard that cannot begin says so; its statements then run one by one.
     ScopedTransaction blocked(waiter);
@@ -178,12 +216,14 @@ TEST(DatabaseUnloadedTest, AMissingOrUnloadableLibraryFileIsReported)
     LogCapture log(tree.Path("log.conf"), {"database"});
     const std::string missing = tree.Path("gone/sqlite.so");
     const std::string notALibrary = tree.Touch("sqlite.so");
-    for (const std::string& library : {missing, notALibrary})
+    // The fixture library loads but has none of the entry points.
+    for (const std::string& library : {missing, notALibrary, std::string(TESSARO_FIXTURE_LIBRARY)})
     {
         Database db(tree.Path("db.db3"), library);
         EXPECT_FALSE(db.IsLoaded()) << library;
         EXPECT_EQ(db.execute("SELECT 1"), Database::kUnloaded);
     }
+    EXPECT_EQ(log.CountMessage("database", CLog::kError, "Failed to load sqlite functions"), 1u);
     EXPECT_TRUE(log.Contains("Failed to find sqlite dynamic library " + missing));
     EXPECT_FALSE(log.Contains("Failed to find sqlite dynamic library " + notALibrary));
     EXPECT_TRUE(log.Contains("Condition failed  => loadLibrarySuccess = mSharedSQLite.LoadLib(sqlite_lib_path.c_str(), "
@@ -196,8 +236,23 @@ TEST(DatabaseUnloadedTest, AMissingOrUnloadableLibraryFileIsReported)
 TEST(DatabaseOpenTest, AFileThatCannotBeCreatedRaises)
 {
     TempTree tree;
-    tree.MakeDir("folder");
-    EXPECT_THROW(Database(tree.Path("folder")), DatabaseError); // a folder is no database file
+    const std::string folder = tree.MakeDir("folder");
+    const std::string missingParent = tree.Path("gone/db.db3");
+    for (const std::string& path : {folder, missingParent})
+    {
+        SCOPED_TRACE(path);
+        try
+        {
+            Database db(path);
+            ADD_FAILURE() << "no DatabaseError";
+        }
+        catch (const DatabaseError& e)
+        {
+            EXPECT_EQ(std::string(e.what()), "Failed to open/create database : " + path + " : unable to open database file");
+            EXPECT_EQ(e.GetCode(), 14); // SQLITE_CANTOPEN
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(tree.Path("gone")));
 }
 
 TEST(SqlPiecesTest, EscapeAndPatternsAndKeys)
@@ -277,18 +332,99 @@ TEST_F(TransactionTest, EmptyDatabaseDropsIndexesBeforeTables)
     OrderedCapture log(tree.Path("log.conf"), {"database"});
     db.execute("CREATE TABLE u (b); CREATE INDEX ta ON t(a); CREATE INDEX ub ON u(b)");
     EXPECT_TRUE(db.EmptyDatabase());
+    EXPECT_TRUE(log.HasMessage("database", CLog::kNotice, "EmptyDatabase"));
     EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM sqlite_master"), 0);
-    const auto lines = log.lines;
-    std::size_t lastIndex = 0;
-    std::size_t firstTable = lines.size();
-    for (std::size_t i = 0; i < lines.size(); ++i)
+    // Indexes first, then tables, each list from the highest root page down (the newest first).
+    std::vector<std::string> drops;
+    for (const std::string& line : log.lines)
     {
-        if (lines[i].find("DROP INDEX") != std::string::npos)
-            lastIndex = i;
-        if (lines[i].find("DROP TABLE") != std::string::npos && firstTable == lines.size())
-            firstTable = i;
+        for (const char* word : {"DROP INDEX ", "DROP TABLE "})
+        {
+            const std::size_t at = line.find(std::string("| ") + word);
+            if (at != std::string::npos && line.find(" | debug ") != std::string::npos)
+            {
+                drops.push_back(line.substr(at + 2, line.size() - at - 3));
+            }
+        }
     }
-    EXPECT_LT(lastIndex, firstTable);
+    EXPECT_EQ(drops, (std::vector<std::string>{"DROP INDEX ub", "DROP INDEX ta", "DROP TABLE u", "DROP TABLE t"}));
+    EXPECT_FALSE(log.Contains("Database was not cleaned correctly."));
+}
+
+TEST_F(TransactionTest, EmptyDatabaseThatCannotCommitKeepsTheTables)
+{
+    LogCapture log(tree.Path("log.conf"), {"database"});
+    {
+        ScopedTransaction outer(db); // the guard of EmptyDatabase is inert inside it
+        EXPECT_FALSE(db.EmptyDatabase());
+    } // rolls the drops back
+    EXPECT_TRUE(log.HasMessage("database", CLog::kWarning, "Database was not cleaned correctly."));
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM sqlite_master WHERE name = 't'"), 1);
+}
+
+// A COMMIT that fails leaves SQLite's transaction open; the guard gives the batch up and begins
+// anew, so the writes after it are committed by the guard and later guards can begin.
+TEST_F(TransactionTest, AFailedIntermediateCommitRollsBackThatBatch)
+{
+    ASSERT_EQ(db.execute("PRAGMA foreign_keys = ON; CREATE TABLE parent (k INTEGER PRIMARY KEY); "
+                         "CREATE TABLE child (r REFERENCES parent(k) DEFERRABLE INITIALLY DEFERRED)"),
+              0);
+    LogCapture log(tree.Path("log.conf"), {"database"});
+    {
+        ScopedTransaction transaction(db);
+        ASSERT_TRUE(transaction.IsBegun());
+        db.execute("INSERT INTO child VALUES (7)"); // no parent: the COMMIT fails
+        transaction.CommitAndBegin();
+        EXPECT_TRUE(log.HasMessage("database", CLog::kError,
+                                   "ScopedTransaction: the batch could not be committed and is rolled back."));
+        EXPECT_TRUE(transaction.IsBegun());
+        Insert();
+        EXPECT_TRUE(transaction.Commit());
+    }
+    Database other(path);
+    EXPECT_EQ(Count(other, "SELECT COUNT(*) FROM t"), 1);
+    EXPECT_EQ(Count(other, "SELECT COUNT(*) FROM child"), 0);
+    ScopedTransaction next(db);
+    EXPECT_TRUE(next.IsBegun());
+}
+
+// A guard whose COMMIT failed still holds SQLite's transaction; leaving the guard rolls it back
+// and frees the connection for the next guard.
+TEST_F(TransactionTest, AGuardWhoseCommitFailedRollsBackWhenDestroyed)
+{
+    ASSERT_EQ(db.execute("PRAGMA foreign_keys = ON; CREATE TABLE parent (k INTEGER PRIMARY KEY); "
+                         "CREATE TABLE child (r REFERENCES parent(k) DEFERRABLE INITIALLY DEFERRED)"),
+              0);
+    {
+        ScopedTransaction transaction(db);
+        ASSERT_TRUE(transaction.IsBegun());
+        Insert();
+        db.execute("INSERT INTO child VALUES (7)"); // no parent: the COMMIT fails
+        EXPECT_FALSE(transaction.Commit());
+    }
+    EXPECT_EQ(Rows(), 0); // read on the same connection: nothing is left pending
+    ScopedTransaction next(db);
+    EXPECT_TRUE(next.IsBegun());
+}
+
+// Long lists go in several statements: SQLite refuses one statement with more values than its
+// limit (250000 in the system's build).
+TEST_F(TransactionTest, RowBatchesPassTheValueLimit)
+{
+    ASSERT_EQ(db.execute("CREATE TABLE pairs (a, b)"), 0);
+    for (const std::size_t rows : {std::size_t{0}, std::size_t{1}, kMaxBoundValues / 2, kMaxBoundValues / 2 + 1, std::size_t{125001}})
+    {
+        SCOPED_TRACE(rows);
+        db.execute("DELETE FROM pairs");
+        RowBatch batch(db, "INSERT INTO pairs (a, b) VALUES ", 2);
+        for (std::size_t i = 0; i < rows; ++i)
+        {
+            batch.Add({static_cast<std::int64_t>(i), std::string("v")});
+        }
+        batch.Flush();
+        EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM pairs"), static_cast<std::int64_t>(rows));
+        EXPECT_EQ(Count(db, "SELECT COUNT(DISTINCT a) FROM pairs"), static_cast<std::int64_t>(rows));
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <set>
 
 #include "basictools/tests/helpers/LogCapture.h"
@@ -9,6 +11,7 @@
 #include "helpers/DbTestHelpers.h"
 #include "helpers/FakeBrowserPanel.h"
 #include "helpers/PresetTreeHelpers.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
@@ -35,6 +38,26 @@ std::set<std::string> Snapshot(const fs::path& folder)
             entries.insert(entry.path().string() + (entry.is_regular_file() ? ":" + std::to_string(entry.file_size()) : ""));
     return entries;
 }
+
+/// The browser controller a preset manager holds, answering whether a preset exists from
+/// another controller (or, without one, that none does).
+class HeldBrowserController : public IPresetBrowserController
+{
+public:
+    explicit HeldBrowserController(const IPresetBrowserController* answers) : mAnswers(answers) {}
+    fs::path GetPresetFolderPath() const override { return {}; }
+    fs::path GetPresetFilePath(const PresetDataId&) const override { return {}; }
+    bool PresetExists(const PresetDataId& id, bool checkFactory) const override
+    {
+        return mAnswers != nullptr && mAnswers->PresetExists(id, checkFactory);
+    }
+    bool PresetNameExists(const std::string&) const override { return false; }
+    bool PackNameExists(const std::string&) const override { return false; }
+    bool AddOrUpdatePreset(const PresetDataId&, const fs::path&) override { return false; }
+
+private:
+    const IPresetBrowserController* mAnswers;
+};
 
 PresetInfo Info(const std::string& name, const std::string& bank)
 {
@@ -160,6 +183,7 @@ TEST_F(EditsTest, MovingToAnotherBankMovesFileRowAndTagLinks)
     const fs::path other = controller->GetModel().GetPresetsFolder() / GetProductInstrumentName() / "User" / "Mixed";
     PresetInfoEdit move;
     move.bank = "Mixed";
+    move.bankKey = controller->GetModel().GetPackKey("Mixed", false); // as the information panel sends it
     EXPECT_TRUE(controller->ChangePresetInfo(move, key, false));
     EXPECT_FALSE(fs::exists(one));
     EXPECT_TRUE(fs::exists(other / "One"));
@@ -181,6 +205,214 @@ TEST_F(EditsTest, MovingToAnotherBankMovesFileRowAndTagLinks)
     const auto before = Snapshot(root);
     EXPECT_FALSE(controller->ChangePresetInfo(back, key, false));
     EXPECT_EQ(Snapshot(root), before);
+}
+
+TEST_F(EditsTest, InfoEditsFollowTheArtistCommentAndFavouriteRulesOfTheSelection)
+{
+    const fs::path one = User("My Bank", "One");
+    const std::string key = Key(one);
+    PresetBrowserModel& model = controller->GetModel();
+    Testing::FakePanel panel({"List Packs Filter", "List Types Filter", "Grid Characteristics Styles Filter",
+                              "Home Banks Filter", "Browser Sound Banks Filter"});
+    const auto rowColumn = [&](const char* column) {
+        return Single(Db(), SqlFragment(std::string("SELECT ") + column + " FROM Preset_Id WHERE key_id = ?",
+                                        {KeyValue(key)}));
+    };
+    const auto rowArtist = [&] {
+        return Single(Db(), SqlFragment("SELECT pi.artist || ':' || COALESCE(a.name, '') FROM Preset_Id pi LEFT JOIN "
+                                        "Artists a ON a.key_id = pi.artist WHERE pi.key_id = ?",
+                                        {KeyValue(key)}));
+    };
+    struct Case
+    {
+        const char* label;
+        std::vector<std::int32_t> selected;
+        const char* comment;
+        const char* artist;
+        bool artistCleared;
+        const char* fileComment;
+        const char* fileArtist;
+        const char* favourite = "";
+        const char* rowFavourite = "0";
+        bool attached = true; ///< false: the view is gone and the model keeps a stale selection
+    };
+    const Case cases[] = {
+        {"one row: an empty comment clears it", {0}, "", "Ann", false, "", "Ann"},
+        {"one row: an empty artist clears it", {0}, "Old note", "", false, "Old note", ""},
+        {"two rows: empty texts keep each one's own", {0, 1}, "", "", false, "Old note", "Ann"},
+        {"two rows: a comment is written", {0, 1}, "New note", "", false, "New note", "Ann"},
+        {"two rows: a cleared artist goes", {0, 1}, "", "Bob", true, "Old note", ""},
+        {"one row: favourite 1 is liked", {0}, "Old note", "Ann", false, "Old note", "Ann", "1", "1"},
+        {"two rows: the favourite is left alone", {0, 1}, "", "", false, "Old note", "Ann", "1", "0"},
+        {"no view: a stale selection counts as none", {0, 1}, "", "", false, "", "", "1", "1", false},
+    };
+    for (const Case& c : cases)
+    {
+        controller->setBrowserComponent(&panel);
+        panel.selectedRows = {0};
+        model.selectedRows = {0};
+        PresetInfoEdit before;
+        before.comment = "Old note";
+        before.artist = "Ann";
+        ASSERT_TRUE(controller->ChangePresetInfo(before, key, false)) << c.label;
+        ASSERT_EQ(rowColumn("favorite"), "0") << c.label;
+
+        panel.selectedRows = c.selected;
+        model.selectedRows = c.selected;
+        if (!c.attached)
+            controller->resetBrowserComponent();
+        PresetInfoEdit edit;
+        edit.comment = c.comment;
+        edit.artist = c.artist;
+        edit.artistCleared = c.artistCleared;
+        edit.favorite = c.favourite;
+        ASSERT_TRUE(controller->ChangePresetInfo(edit, key, false)) << c.label;
+        PresetDataId id;
+        ASSERT_TRUE(PresetData::ReadPresetId(one, id, 0)) << c.label;
+        EXPECT_EQ(id.comment, c.fileComment) << c.label;
+        EXPECT_EQ(id.artist, c.fileArtist) << c.label;
+        EXPECT_EQ(rowColumn("comment"), c.fileComment) << c.label;
+        EXPECT_EQ(rowColumn("favorite"), c.rowFavourite) << c.label;
+        const std::string artist = rowArtist();
+        if (c.artistCleared)
+        {
+            EXPECT_EQ(artist, "0:") << c.label;
+        }
+        else
+        {
+            EXPECT_EQ(artist.substr(artist.find(':') + 1), c.fileArtist) << c.label;
+        }
+    }
+    controller->resetBrowserComponent();
+    model.selectedRows.clear();
+}
+
+TEST_F(EditsTest, AnInfoEditWritesTheKeyTextsItCarriesToTheRow)
+{
+    const fs::path one = User("My Bank", "One");
+    const std::string key = Key(one);
+    PresetBrowserModel& model = controller->GetModel();
+    const auto column = [&](const char* name) {
+        return Single(Db(), SqlFragment(std::string("SELECT ") + name + " FROM Preset_Id WHERE key_id = ?", {KeyValue(key)}));
+    };
+    const std::string type = column("type_v2");
+    const std::string subtype = column("subtype_v2");
+    const std::string pad = std::to_string(model.GetOrAddTypeKey("Pad"));
+
+    // A name without its key changes the file, not the row's key.
+    PresetInfoEdit named;
+    named.type = "Pad";
+    named.subtype = "Warm Pad";
+    ASSERT_TRUE(controller->ChangePresetInfo(named, key, false));
+    EXPECT_EQ(column("type_v2"), type);
+    EXPECT_EQ(column("subtype_v2"), subtype);
+    PresetDataId id;
+    ASSERT_TRUE(PresetData::ReadPresetId(one, id, 0));
+    EXPECT_EQ(id.type, "Pad");
+
+    PresetInfoEdit keyed;
+    keyed.type = "Pad";
+    keyed.typeKey = pad;
+    ASSERT_TRUE(controller->ChangePresetInfo(keyed, key, false));
+    EXPECT_EQ(column("type_v2"), pad);
+}
+
+TEST_F(EditsTest, AddPresetRowTakesTheFileTimeForZeroAndTheHiddenAndLegacyTypeColumns)
+{
+    const fs::path four = WritePresetFile(root, "My Bank", "Four");
+    fs::last_write_time(four, fs::last_write_time(four) - std::chrono::hours(50));
+    const std::uint64_t fileTime = GetFileTimeSeconds(four);
+    PresetDataId record("My Bank", "Four", "Lead", "Designer");
+    record.instrumentId = kProductInstrumentId;
+    record.legacyType = "Old Lead";
+    TaxonomyKeyCache cache;
+    cache.legacyTypes["Old Lead"] = 5;
+    struct Case
+    {
+        std::uint64_t time;
+        bool hidden;
+        std::string row;
+    };
+    const Case cases[] = {
+        {0, true, std::to_string(fileTime) + "|1|5"},
+        {1234, false, "1234|0|5"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::uint32_t key = controller->AddPresetRow(record, PresetBrowserModel::NormalizePresetPath(four.string()),
+                                                           cache, c.time, true, c.hidden);
+        EXPECT_EQ(Single(Db(), SqlFragment("SELECT time_last_save || '|' || hide_in_browser || '|' || type FROM Preset_Id "
+                                           "WHERE key_id = ?",
+                                           {static_cast<std::int64_t>(key)})),
+                  c.row)
+            << c.time;
+    }
+}
+
+TEST_F(EditsTest, AddPresetRowLeavesTheTransactionToTheBackgroundPopulation)
+{
+    const fs::path four = WritePresetFile(root, "My Bank", "Four");
+    PresetDataId record("My Bank", "Four", "Lead", "Designer");
+    record.instrumentId = kProductInstrumentId;
+    TaxonomyKeyCache cache;
+    struct Case
+    {
+        bool background;
+        bool useTransaction;
+        bool guardOpened; ///< shown by the refused second guard on the connection
+    };
+    const Case cases[] = {{true, true, false}, {false, false, false}, {false, true, true}};
+    for (const Case& c : cases)
+    {
+        std::atomic<bool> stop{false};
+        std::atomic<bool> background{c.background};
+        PresetIndex index(controller->GetModel(), stop, background);
+        LogCapture log({"database"});
+        ScopedTransaction outer(Db());
+        index.AddPresetRow(record, PresetBrowserModel::NormalizePresetPath(four.string()), cache, 1234, c.useTransaction,
+                           false);
+        EXPECT_EQ(log.Contains("ScopedTransaction: could not begin a transaction on this connection."), c.guardOpened)
+            << c.background << c.useTransaction;
+        outer.Commit();
+    }
+}
+
+TEST_F(EditsTest, PartVariationKeysAreLookedUpNeverAdded)
+{
+    constexpr std::int32_t kPartInstrument = 7;
+    const auto partVariations = [&] {
+        return Single(Db(), SqlFragment("SELECT COUNT(*) FROM Variations WHERE instrument_id = ?",
+                                        {static_cast<std::int64_t>(kPartInstrument)}));
+    };
+    ASSERT_EQ(partVariations(), "0");
+    const fs::path one = User("My Bank", "One");
+    PresetData preset;
+    ASSERT_TRUE(PresetData::ReadPresetFile(one, preset, 0));
+    preset.id.instrumentPart1 = kPartInstrument;
+    preset.id.instrumentPart1VariationIdx = 0;
+    preset.id.instrumentPart2 = kPartInstrument;
+    preset.id.instrumentPart2VariationIdx = 0;
+    ASSERT_TRUE(PresetData::WritePresetFile(one, preset));
+    const std::string key = Key(one);
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"information edit",
+         [&] {
+             PresetInfoEdit edit;
+             edit.comment = "Parts";
+             ASSERT_TRUE(controller->ChangePresetInfo(edit, key, false));
+         }},
+        {"new row",
+         [&] {
+             TaxonomyKeyCache cache;
+             controller->AddPresetRow(preset.id, PresetBrowserModel::NormalizePresetPath(one.string()), cache, 1234, true,
+                                      false);
+         }},
+    };
+    for (const auto& [label, step] : steps)
+    {
+        step();
+        EXPECT_EQ(partVariations(), "0") << label;
+    }
 }
 
 TEST_F(EditsTest, AFactorySaveIntoTheInstalledLibraryGoesToTheUsersPresets)
@@ -377,6 +609,96 @@ TEST_F(EditsTest, DeletingABankKeepsOtherInstrumentsAndHiddenPresets)
     EXPECT_EQ(Count(Db(), "SELECT COUNT(*) FROM Packs WHERE name = 'My Bank'"), 1);
 }
 
+TEST_F(EditsTest, DeletingABanksFilesReachesInstrumentsOutsideTheBrowsersSet)
+{
+    const fs::path stranger = WritePresetFile(root, "Mixed", "Stranger", false, 7);
+    KnownPresetFiles known;
+    controller->GetIndex().ProcessPresetsFiles((root / GetInstrumentName(7, true)).generic_string(), known, "Mixed", false);
+    ASSERT_FALSE(Key(stranger).empty());
+    const fs::path theirs =
+        root / GetInstrumentName(static_cast<std::uint32_t>(Testing::kOtherInstrument), true) / "User" / "Mixed" / "Theirs";
+    const fs::path ours = User("Mixed", "Ours");
+    struct Case
+    {
+        std::int32_t instrument;
+        std::vector<fs::path> gone;
+        std::vector<fs::path> kept;
+        int packRows;
+    };
+    const Case cases[] = {
+        {7, {stranger}, {ours, theirs}, 1},
+        {60, {ours, theirs}, {}, 0}, // every instrument
+    };
+    for (const Case& c : cases)
+    {
+        controller->DeletePackFiles("Mixed", c.instrument);
+        for (const fs::path& file : c.gone)
+        {
+            EXPECT_FALSE(fs::exists(file)) << c.instrument << " " << file;
+            EXPECT_FALSE(fs::exists(file.parent_path())) << c.instrument << " " << file;
+            EXPECT_TRUE(Key(file).empty()) << c.instrument << " " << file;
+        }
+        for (const fs::path& file : c.kept)
+        {
+            EXPECT_TRUE(fs::exists(file)) << c.instrument << " " << file;
+            EXPECT_FALSE(Key(file).empty()) << c.instrument << " " << file;
+        }
+        EXPECT_EQ(Count(Db(), "SELECT COUNT(*) FROM Packs WHERE name = 'Mixed'"), c.packRows) << c.instrument;
+    }
+}
+
+TEST_F(EditsTest, DeletingEverySelectedRowSelectsAndLoadsNothing)
+{
+    controller->FilterPresetList("", 0, false, false, 1, false, 3, false);
+    PresetBrowserModel& model = controller->GetModel();
+    const auto count = static_cast<std::int32_t>(model.results.size());
+    ASSERT_GE(count, 2);
+    Testing::FakePanel panel({"List Packs Filter", "List Types Filter", "Grid Characteristics Styles Filter",
+                              "Home Banks Filter", "Browser Sound Banks Filter"});
+    controller->setBrowserComponent(&panel);
+    for (const std::int32_t current : {0, count - 1})
+    {
+        SCOPED_TRACE(current);
+        controller->FilterPresetList("", 0, false, false, 1, false, 3, false);
+        model.selectedRows.clear();
+        for (std::int32_t row = 0; row < static_cast<std::int32_t>(model.results.size()); ++row)
+            model.selectedRows.push_back(row);
+        model.currentIndex = current;
+        panel.shownRow = -2;
+        manager.requests.clear();
+        controller->DeleteSelectedPresets();
+        EXPECT_TRUE(model.results.empty());
+        EXPECT_TRUE(manager.requests.empty()) << "nothing is loaded";
+        EXPECT_EQ(panel.shownRow, -2) << "nothing is selected";
+    }
+    controller->resetBrowserComponent();
+}
+
+TEST_F(EditsTest, ABankImageThatCannotBeRenamedLeavesOneDebugLine)
+{
+    const std::string missing = "No image found for this preset bank. error : ";
+    // Lines of that text at debug level.
+    const auto lines = [&](LogCapture& log) {
+        const std::string level = std::string(" | ") + CLog::LevelName(CLog::kDebug);
+        std::size_t count = 0;
+        for (const std::string& line : log.Lines())
+            count += line.find(missing) != std::string::npos && line.find(level) != std::string::npos ? 1 : 0;
+        return count;
+    };
+    {
+        LogCapture log({"preset"});
+        ASSERT_TRUE(controller->RenameBank("My Bank", "Renamed")) << "no image: nothing to say";
+        EXPECT_EQ(lines(log), 0u);
+    }
+    tree.Touch("images/Renamed.png", "png");
+    tree.Touch("images/Again.png/in the way", "x"); // a folder where the new image would go
+    LogCapture log({"preset"});
+    ASSERT_TRUE(controller->RenameBank("Renamed", "Again"));
+    EXPECT_EQ(lines(log), 1u);
+    EXPECT_TRUE(fs::exists(User("Again", "One"))) << "the bank itself is renamed";
+    EXPECT_TRUE(fs::exists(tree.Path("images/Renamed.png")));
+}
+
 TEST_F(EditsTest, AUserBankNamedLikeAFactoryBankIsDeleted)
 {
     const fs::path mine = WritePresetFile(root, "Factory Bank", "Mine");
@@ -486,6 +808,12 @@ TEST_F(EditsTest, CopiesAndNewBanks)
 
     fs::path folder;
     EXPECT_FALSE(controller->CreatePack("New bank", folder));
+    // A bank folder that is there already, without its row: the database is left as it is.
+    tree.MakeDir("lib/" + GetProductInstrumentName() + "/User/Stray");
+    const auto packs = [&] { return Rows(Db(), "SELECT key_id, name, factory FROM Packs ORDER BY key_id"); };
+    const auto packsBefore = packs();
+    EXPECT_FALSE(controller->CreatePack("Stray", folder));
+    EXPECT_EQ(packs(), packsBefore);
     tree.Touch("lib/" + GetProductInstrumentName() + "/User/A File", "x");
     EXPECT_THROW(controller->CreatePack("A File", folder), std::runtime_error);
 }
@@ -502,7 +830,12 @@ TEST_F(EditsTest, ValidatePresetInfoChangeRefusals)
         PresetInfo requested;
         bool allowed;
         std::string message;
+        bool soundDesign = false;
+        bool held = true; ///< whether the manager holds a browser controller that knows the rows
+        const char* currentName = "One";
     };
+    // A preset file where the manager saves, in a bank other than the current preset's, with no row.
+    WritePresetFile(manager.GetPresetsRoot(), "Elsewhere", "Ours");
     const std::string exists = "You are trying to update to an existing preset.\nOperation not permitted.";
     const Case cases[] = {
         {"unchanged", Info("One", "My Bank"), true, ""},
@@ -512,15 +845,32 @@ TEST_F(EditsTest, ValidatePresetInfoChangeRefusals)
         {"bad bank", Info("One", "a/b"), false, GetNameValidityMessage(kNameBadCharacter, "bank")},
         {"onto another preset", Info("Two", "My Bank"), false, exists},
         {"to a free bank", Info("One", "Elsewhere"), true, ""},
+        {"rows known only to the held controller", Info("Two", "My Bank"), true, "", false, false},
+        {"a file without a row in another bank", Info("Ours", "Elsewhere"), false, exists, false, false},
+        {"an old bad name kept while only the bank moves", Info(" One", "Elsewhere"), true, "", false, true, " One"},
+        {"bank Factory in sound design", Info("One", "Factory"), true, "", true},
+        {"user preset onto a factory one in sound design", Info("Grand", "Factory Bank"), false,
+         "You are trying to save a modified USER preset under a FACTORY preset with the SAME PRESET and BANK "
+         "name.\nOperation not permitted.",
+         true},
     };
     for (const Case& c : cases)
     {
+        manager.SetPresetBrowserController(c.held ? std::make_unique<HeldBrowserController>(controller.get()) : nullptr);
+        manager.soundDesign = c.soundDesign;
+        current.name = c.currentName;
         std::string message = "untouched";
         EXPECT_EQ(controller->ValidatePresetInfoChange(c.requested, current, message), c.allowed) << c.label;
         EXPECT_EQ(message, c.allowed ? "untouched" : c.message) << c.label;
     }
+    manager.soundDesign = false;
+    manager.SetPresetBrowserController(std::make_unique<HeldBrowserController>(controller.get()));
 
     // Several rows: the placeholder and the current bank pass without a look-up.
+    Testing::FakePanel panel({"List Packs Filter", "List Types Filter", "Grid Characteristics Styles Filter",
+                              "Home Banks Filter", "Browser Sound Banks Filter"});
+    controller->setBrowserComponent(&panel);
+    panel.selectedRows = {0, 1};
     controller->GetModel().selectedRows = {0, 1};
     PresetInfo several = Info("", "My Bank");
     several.keys = {Key(User("My Bank", "One")), Key(User("My Bank", "Two"))};
@@ -534,6 +884,13 @@ TEST_F(EditsTest, ValidatePresetInfoChangeRefusals)
     EXPECT_FALSE(controller->ValidatePresetInfoChange(Info("", "Mixed"), several, message));
     EXPECT_EQ(message, "You are trying to move a multiple selection, but one of the preset is already existing.\nOperation "
                        "not permitted.");
+    // Without the view the model's stale selection is no selection: the one-row rules allow the move.
+    controller->resetBrowserComponent();
+    message = "untouched";
+    EXPECT_TRUE(controller->ValidatePresetInfoChange(Info("", "Mixed"), several, message));
+    EXPECT_EQ(message, "untouched");
+    controller->GetModel().selectedRows.clear();
+    manager.SetPresetBrowserController(nullptr);
 }
 
 TEST_F(EditsTest, LookupsBindQuotesAndKeepWildcards)
@@ -577,6 +934,21 @@ TEST_F(EditsTest, RecordLookupsReadRowCharacteristicsMetadataAndCounts)
     ASSERT_FALSE(key.empty());
     Db().execute("INSERT INTO Variations (key_id, name, variation_idx, instrument_id) VALUES (900, 'Bright Grand', 3, 73)");
     Db().execute(SqlFragment("UPDATE Preset_Id SET instrument_variation_key_id = 900 WHERE key_id = ?", {KeyValue(key)}));
+    // The links stored against the order of the characteristic rows: the names come in row order.
+    std::vector<std::string> styleKeys, expectedStyles;
+    for (const auto& row : Rows(Db(), SqlFragment("SELECT c.key_id, c.name FROM Characteristics c INNER JOIN "
+                                                  "Characteristics_Types ct ON ct.key_id = c.type_key WHERE ct.name = "
+                                                  "'Styles' AND c.name IN ('Warm', 'Bright') ORDER BY c.key_id")))
+    {
+        styleKeys.push_back(row[0]);
+        expectedStyles.push_back(row[1]);
+    }
+    ASSERT_EQ(expectedStyles.size(), 2u);
+    Db().execute(SqlFragment("DELETE FROM Preset_Characteristics WHERE preset_key = ? AND characteristic_key IN (?, ?)",
+                             {KeyValue(key), KeyValue(styleKeys[0]), KeyValue(styleKeys[1])}));
+    for (std::size_t i = styleKeys.size(); i-- > 0;)
+        Db().execute(SqlFragment("INSERT INTO Preset_Characteristics (preset_key, characteristic_key) VALUES (?, ?)",
+                                 {KeyValue(key), KeyValue(styleKeys[i])}));
 
     for (const PresetDataId& found : {controller->GetPresetDataIdFromKey(std::stoi(key)),
                                       controller->GetPresetDataIdFromPath(rich.string())})
@@ -585,10 +957,8 @@ TEST_F(EditsTest, RecordLookupsReadRowCharacteristicsMetadataAndCounts)
         EXPECT_EQ(found.pack, "My Bank");
         EXPECT_EQ(found.instrumentVariation, 3);
         EXPECT_EQ(found.characteristics.size(), 2u);
-        std::vector<std::string> styles = found.characteristics.count("Styles") ? found.characteristics.at("Styles")
-                                                                               : std::vector<std::string>{};
-        std::sort(styles.begin(), styles.end());
-        EXPECT_EQ(styles, (std::vector<std::string>{"Bright", "Warm"}));
+        EXPECT_EQ(found.characteristics.count("Styles") ? found.characteristics.at("Styles") : std::vector<std::string>{},
+                  expectedStyles);
         EXPECT_EQ(found.characteristics.count("Genres") ? found.characteristics.at("Genres") : std::vector<std::string>{},
                   (std::vector<std::string>{"Jazz/Blues"}));
         EXPECT_EQ(found.metadata.count("Mood") ? found.metadata.at("Mood") : "", "Calm");
@@ -760,6 +1130,53 @@ TEST_F(EditsTest, PrepareSavePresetForcesSaveAsWhenAPlainSaveIsNotPossible)
     }
 }
 
+TEST_F(EditsTest, PrepareSavePresetTellsWhyAndTakesThePartOfATwoPartPreset)
+{
+    {
+        manager.GetEditedPreset().id = PresetDataId("Factory Bank", "Grand", "Lead", "Designer");
+        manager.GetEditedPreset().id.isFactory = true;
+        LogCapture log({"preset"});
+        SaveRequest request;
+        controller->PrepareSavePreset(request);
+        EXPECT_EQ(log.CountMessage("preset", CLog::kNotice, "can t save factory preset, use save as instead"), 1u);
+
+        manager.GetEditedPreset().id = PresetDataId("", "Nameless", "Lead", "Designer");
+        const PresetDataId record = controller->PrepareSavePreset(request);
+        EXPECT_TRUE(log.HasMessage("preset", CLog::kNotice,
+                                   "can t save preset with no name or bank or type, use save as instead p b t " +
+                                       record.ToString()));
+    }
+
+    struct Case
+    {
+        const char* label;
+        std::int32_t mode;
+        std::int32_t requested;
+        std::int32_t part;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"multi: the part asked for", 1, 2, 2, "Second"},
+        {"multi: part 0 is the whole preset", 1, 0, 0, "Duo"},
+        {"multi: a part it does not have", 1, 3, 3, "Duo"},
+        {"single container: its part", 0, 2, 1, "First"},
+    };
+    for (const Case& c : cases)
+    {
+        PresetData& current = manager.GetEditedPreset();
+        current = PresetData(PresetDataId("Live", "Duo", "Lead", "Designer"));
+        current.id.instrumentId = kHostMultiInstrumentId;
+        current.id.mode = c.mode;
+        current.parts = {PresetDataId("Live", "First", "Lead", "Designer"), PresetDataId("Live", "Second", "Keys", "Designer")};
+        SaveRequest request;
+        request.part = c.requested;
+        const PresetDataId record = controller->PrepareSavePreset(request);
+        EXPECT_EQ(request.part, c.part) << c.label;
+        EXPECT_EQ(record.name, c.name) << c.label;
+    }
+    manager.GetEditedPreset() = PresetData();
+}
+
 TEST_F(EditsTest, AnnounceBrowsingSpeaksThePrefixOnlyWhenItChanges)
 {
     PresetBrowserController::BrowseTexts texts;
@@ -782,6 +1199,76 @@ TEST_F(EditsTest, ProductIdsAreThoseOfTheListedPurchasablePacks)
     controller->banks.productIdByPack = {{"Strings", 712}, {"Brass", 305}};
     EXPECT_EQ(controller->GetProductIds(), (std::vector<std::int32_t>{305, 712}));
     controller->banks.productIdByPack.clear();
+}
+
+/// A preset manager that records what it is asked to save.
+class SavingPresetManager : public Testing::RecordingPresetManager
+{
+public:
+    bool SavePreset(PresetData& preset, std::int32_t slot, bool makeCurrent) override
+    {
+        saved.push_back(preset);
+        slots.push_back(slot);
+        current.push_back(makeCurrent);
+        return true;
+    }
+    std::vector<PresetData> saved;
+    std::vector<std::int32_t> slots;
+    std::vector<bool> current;
+};
+
+TEST(SaveSoundAsTest, APartsSaveKeepsTheContainersIdentity)
+{
+    juce::MessageManager::getInstance();
+    TempTree tree;
+    SavingPresetManager manager;
+    PresetLibraryController controller(tree.Path("db.db3"), &manager, {});
+    PresetDataId record("Mine", "Solo", "Lead", "Designer");
+    record.instrumentId = kProductInstrumentId;
+    record.auxFlag1 = true;
+    struct Case
+    {
+        const char* label;
+        std::int32_t currentMode;
+        std::int32_t currentInstrument;
+        std::uint32_t part;
+        const char* name;              ///< of the saved preset
+        std::int32_t instrument;       ///< of the saved preset
+        std::vector<std::string> parts; ///< names of the saved preset's parts
+    };
+    const Case cases[] = {
+        {"the whole preset", 1, kHostMultiInstrumentId, 0, "Solo", kProductInstrumentId, {"A", "B"}},
+        {"a part of a two-part preset", 1, kHostMultiInstrumentId, 2, "Duo", kHostMultiInstrumentId, {"A", "Solo"}},
+        {"the part of a single preset", 0, kProductInstrumentId, 1, "Solo", kHostMultiInstrumentId, {"Solo", "B"}},
+    };
+    for (const Case& c : cases)
+    {
+        PresetData& current = manager.GetEditedPreset();
+        current = PresetData(PresetDataId("Live", "Duo", "Lead", "Designer"));
+        current.id.instrumentId = c.currentInstrument;
+        current.id.mode = c.currentMode;
+        current.parts = {PresetDataId("Live", "A", "Lead", "Designer"), PresetDataId("Live", "B", "Keys", "Designer")};
+        manager.saved.clear();
+        manager.slots.clear();
+        manager.current.clear();
+        ASSERT_TRUE(controller.SaveCurrentSoundAs(record, c.part)) << c.label;
+        ASSERT_EQ(manager.saved.size(), 1u) << c.label;
+        const PresetData& saved = manager.saved[0];
+        EXPECT_EQ(saved.id.name, c.name) << c.label;
+        EXPECT_EQ(saved.id.instrumentId, c.instrument) << c.label;
+        EXPECT_FALSE(saved.id.auxFlag1) << c.label;
+        std::vector<std::string> parts;
+        for (const PresetDataId& part : saved.parts)
+            parts.push_back(part.name);
+        EXPECT_EQ(parts, c.parts) << c.label;
+        EXPECT_EQ(manager.slots, std::vector<std::int32_t>{static_cast<std::int32_t>(c.part)}) << c.label;
+        EXPECT_EQ(manager.current, std::vector<bool>{true}) << c.label;
+    }
+    manager.saved.clear();
+    PresetDataId bankless = record;
+    bankless.pack.clear();
+    EXPECT_FALSE(controller.SaveCurrentSoundAs(bankless, 0));
+    EXPECT_TRUE(manager.saved.empty());
 }
 
 TEST(ImportPatternTest, JoinsTheExtensionsThatAreSet)

@@ -112,7 +112,10 @@ TEST_F(FavoritesTest, TheLikedViewRefreshesAndFailuresChangeNothing)
     LogCapture logs({"preset"});
     fs::remove(factoryFile);
     EXPECT_FALSE(browser.SetFavorite(factoryKey, true, false, -1, true));
-    EXPECT_TRUE(logs.Contains("[PresetBrowserController::SetFavorite] Cannot read preset "));
+    ASSERT_TRUE(browser.GetPresetPathFromKey(factoryKey).ends_with("/Factory/Keys/Grand"));
+    EXPECT_TRUE(logs.HasMessage("preset", CLog::kError,
+                                "[PresetBrowserController::SetFavorite] Cannot read preset " +
+                                    browser.GetPresetPathFromKey(factoryKey)));
     EXPECT_EQ(DatabaseMark(factoryKey), "0");
     EXPECT_FALSE(browser.SetFavorite("", true, false, -1, true));
     EXPECT_FALSE(browser.SetFavorite("999", true, false, -1, true));
@@ -145,6 +148,96 @@ TEST_F(FavoritesTest, TheCurrentPresetFollowsItsLikedMark)
     const bool before = model.results[0].preset.isFavorite;
     EXPECT_EQ(browser.ToggleFavoriteOfCurrentRow(), !before);
     EXPECT_EQ(model.results[0].preset.isFavorite, !before);
+}
+
+TEST_F(FavoritesTest, AFailedWriteIsLoggedAndChangesNothing)
+{
+    // A folder where the side file goes: the preset reads, its mark cannot be written.
+    const auto side = GetFactoryEditInfoPath(factoryFile);
+    ASSERT_TRUE(side.has_value());
+    fs::create_directories(*side / "in the way");
+    LogCapture logs({"preset"});
+    EXPECT_FALSE(browser.SetFavorite(factoryKey, true, false, -1, true));
+    EXPECT_TRUE(logs.Contains("[PresetBrowserController::SetFavorite] Cannot write preset " + factoryFile.string()));
+    EXPECT_EQ(DatabaseMark(factoryKey), "0");
+    EXPECT_FALSE(RowLiked(factoryKey));
+}
+
+TEST_F(FavoritesTest, TheRowHintIsTakenOnlyWhenItIsARow)
+{
+    const std::size_t userRow = model.results[0].preset.name == "Own" ? 0 : 1;
+    const std::size_t otherRow = 1 - userRow;
+    struct Case
+    {
+        const char* label;
+        std::int32_t hint;
+        bool userRowLiked, otherRowLiked;
+    };
+    const Case cases[] = {
+        {"no hint: the row of the key", -1, true, false},
+        {"past the rows: the row of the key", 2, true, false},
+        {"a row: that row", static_cast<std::int32_t>(otherRow), false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        for (ResultRow& row : model.results)
+            row.preset.isFavorite = false;
+        ASSERT_TRUE(browser.SetFavorite(userKey, true, false, c.hint, false));
+        EXPECT_EQ(model.results[userRow].preset.isFavorite, c.userRowLiked);
+        EXPECT_EQ(model.results[otherRow].preset.isFavorite, c.otherRowLiked);
+    }
+}
+
+TEST_F(FavoritesTest, TheNewMarkIsSpoken)
+{
+    std::vector<std::string> spoken;
+    browser.SetSpeaker([&](const std::string& text) { spoken.push_back(text); });
+    ASSERT_TRUE(browser.SetFavorite(userKey, true, false, -1, true));
+    ASSERT_TRUE(browser.SetFavorite(factoryKey, false, false, -1, true));
+    EXPECT_EQ(spoken, (std::vector<std::string>{"Own : Liked", "Grand : Unliked"}));
+}
+
+TEST_F(FavoritesTest, LikingTheCurrentPresetTakesAContainersFirstPart)
+{
+    PresetDataId own;
+    ASSERT_TRUE(PresetData::ReadPresetId(userFile, own, 0));
+    struct Case
+    {
+        const char* label;
+        std::int32_t instrument;
+        std::int32_t mode;
+        bool ownLiked;
+    };
+    const Case cases[] = {
+        {"the preset itself", kProductInstrumentId, 0, true},
+        {"a host multi holding it", kHostMultiInstrumentId, 0, true},
+        {"the older host multi", kLegacyHostMultiInstrumentId, 0, true},
+        {"a container holding it", kContainerInstrumentId, 0, true},
+        {"a multi-part host multi: its own file", kHostMultiInstrumentId, 1, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(browser.SetFavorite(userKey, false, false, -1, true));
+        PresetData& current = manager.GetEditedPreset();
+        current = PresetData();
+        current.id = own;
+        if (c.instrument != kProductInstrumentId)
+        {
+            current.id.name = "Stack";
+            current.id.pack = "Mine";
+            current.id.instrumentId = c.instrument;
+            current.id.mode = c.mode;
+            current.parts = {own};
+        }
+        browser.SetCurrentPresetFavorite(true);
+        PresetData read;
+        ASSERT_TRUE(PresetData::ReadPresetFile(userFile, read, 0));
+        EXPECT_EQ(read.id.isFavorite, c.ownLiked);
+        EXPECT_EQ(DatabaseMark(userKey), c.ownLiked ? "1" : "0");
+        EXPECT_EQ(manager.GetEditedPreset().id.isFavorite, c.ownLiked);
+    }
 }
 
 } // namespace

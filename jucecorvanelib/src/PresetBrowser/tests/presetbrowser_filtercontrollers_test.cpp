@@ -176,6 +176,170 @@ TEST_F(FilterControllersTest, CharacteristicsAndInstrumentsConditions)
     EXPECT_EQ(browser.characteristics.IndexOfItem("Dark"), 0);
 }
 
+TEST_F(FilterControllersTest, TypeViewsShowTheListsOfTheirTypes)
+{
+    // Characteristics: a type view shows the list of the type its name ends with.
+    FilterCharacteristicsController& characteristics = browser.characteristics;
+    characteristics.characteristicsByType = {{"Styles", {"Dark", "Warm"}}, {"Filter Styles", {"Odd"}}};
+    RecordingListView styles, filterStyles, moods;
+    characteristics.AddTypeView("Styles", &styles);
+    characteristics.AddTypeView("Filter Styles", &filterStyles);
+    characteristics.AddTypeView("Moods", &moods);
+    characteristics.characteristicsByType = {{"Styles", {"Soft"}}, {"Filter Styles", {"Odd"}}};
+    const Names whenAdded[] = {styles.shown, filterStyles.shown, moods.shown};
+    moods.shown = {"kept"};
+    characteristics.RefreshViews();
+    const struct
+    {
+        const char* label;
+        const RecordingListView& view;
+        Names whenAdded;
+        Names afterRefresh;
+    } characteristicsCases[] = {
+        {"own type", styles, {"Dark", "Warm"}, {"Soft"}},
+        {"last word of the name", filterStyles, {"Dark", "Warm"}, {"Soft"}},
+        {"no such type: empty, then left alone", moods, {}, {"kept"}},
+    };
+    for (std::size_t i = 0; i < std::size(characteristicsCases); ++i)
+    {
+        const auto& c = characteristicsCases[i];
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(whenAdded[i], c.whenAdded);
+        EXPECT_EQ(c.view.shown, c.afterRefresh);
+    }
+    characteristics.ClearViews();
+
+    // Subtypes: each type view shows its type's subtypes; the main view those of the selected
+    // types followed by those of the built-in types of the selected subtypes.
+    FilterSubtypesController& subtypes = browser.subtypes;
+    subtypes.subtypesByType = {{"Bass", {"Finger", "Sub Bass"}}, {"Keys", {"Piano"}}, {"Vocal", {"Vocoder"}}};
+    RecordingListView main, bass, organ;
+    subtypes.AddView(&main);
+    subtypes.AddTypeView("Bass", &bass);
+    EXPECT_EQ(bass.shown, (Names{"Finger", "Sub Bass"}));
+    subtypes.AddTypeView("Organ", &organ);
+    EXPECT_TRUE(organ.shown.empty());
+    subtypes.subtypesByType[0].second.push_back("Upright");
+    organ.shown = {"kept"};
+    browser.types.items = {"Bass", "Keys", "Vocal"};
+    const struct
+    {
+        const char* label;
+        std::set<std::string> types;
+        std::set<std::string> subtypes;
+        Names expected;
+    } subtypesCases[] = {
+        {"a type and its own subtype", {"Vocal"}, {"Vocoder"}, {"Vocoder"}},
+        {"a subtype of another type adds that type", {"Vocal"}, {"Sub Bass", "Vocoder"},
+         {"Vocoder", "Finger", "Sub Bass", "Upright"}},
+        {"a subtype alone", {}, {"Sub Bass"}, {"Finger", "Sub Bass", "Upright"}},
+        {"types in set order, an unknown subtype adds nothing", {"Keys", "Bass"}, {"Unknown"},
+         {"Finger", "Sub Bass", "Upright", "Piano"}},
+        {"nothing selected", {}, {}, {}},
+    };
+    for (const auto& c : subtypesCases)
+    {
+        SCOPED_TRACE(c.label);
+        browser.types.selected = c.types;
+        subtypes.selected = c.subtypes;
+        subtypes.RefreshViews();
+        EXPECT_EQ(main.shown, c.expected);
+        EXPECT_EQ(bass.shown, (Names{"Finger", "Sub Bass", "Upright"}));
+        EXPECT_EQ(organ.shown, (Names{"kept"})); // not a type of the types list
+    }
+    subtypes.ClearViews();
+}
+
+TEST_F(FilterControllersTest, ListsWithTheirOwnRulesForItemsImagesAndColours)
+{
+    // Instruments: the superseded instrument keys are left out, bound, in ascending order.
+    const SqlFragment query = browser.variations.BuildItemsQuery(
+        " JOIN Variations v ON v.key_id = pi.instrument_variation_key_id ",
+        SqlFragment(" WHERE pi.name != ?", {std::string("x")}), "v", ", v.name", "WITH W AS (SELECT 1) ");
+    EXPECT_EQ(query.text, "WITH W AS (SELECT 1) SELECT DISTINCT v.display_name as name0 , v.name FROM Preset_Id pi "
+                          " JOIN Variations v ON v.key_id = pi.instrument_variation_key_id  WHERE pi.name != ? AND "
+                          "pi.instrument_key NOT IN (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    std::vector<SqlValue> values{std::string("x")};
+    for (std::int64_t key : {1, 3, 4, 6, 7, 8, 9, 16, 17, 18, 28})
+    {
+        values.emplace_back(key);
+    }
+    EXPECT_EQ(query.values, values);
+
+    // Instruments: the image of an instrument is asked for by its canonical name.
+    const std::string canonical = GetCanonicalInstrumentName("Cathedrix");
+    ASSERT_NE(canonical, "Cathedrix");
+    RecordingListView instruments;
+    instruments.imageName = canonical;
+    instruments.imagePath = "/img/organ.png";
+    browser.variations.AddView(&instruments);
+    EXPECT_EQ(browser.variations.GetItemImage("Cathedrix"), "/img/organ.png");
+    browser.variations.ForgetView(&instruments);
+
+    // Designers: counted names with 15 presets or more, most first, then the uncounted ones in
+    // their order ("All" comes first from the items and so ends up last).
+    browser.designers.presetCounts = {{"Twenty", 20}, {"Fifteen", 15}, {"Fourteen", 14}};
+    const struct
+    {
+        Names names;
+        Names expected;
+    } designerCases[] = {
+        {{"All", "Fourteen", "Fifteen", "Twenty"}, {"Twenty", "Fifteen", "All"}},
+        {{"Xavier", "Fifteen", "Anon"}, {"Fifteen", "Xavier", "Anon"}},
+    };
+    for (const auto& c : designerCases)
+    {
+        Names names = c.names;
+        browser.designers.SortItems(names);
+        EXPECT_EQ(names, c.expected);
+    }
+
+    // Banks: every view refreshes its selection colour with its items.
+    struct ColourView : RecordingListView
+    {
+        int colourUpdates = 0;
+        void UpdateSelectionColour() override { ++colourUpdates; }
+    } first, second;
+    browser.banks.AddView(&first);
+    browser.banks.AddView(&second);
+    const int before[] = {first.colourUpdates, second.colourUpdates};
+    browser.banks.items = {"Zed", "Factory"};
+    browser.banks.RefreshViews();
+    EXPECT_EQ(first.colourUpdates, before[0] + 1);
+    EXPECT_EQ(second.colourUpdates, before[1] + 1);
+    EXPECT_EQ(second.shown, (Names{"Zed", "Factory"}));
+    browser.banks.ForgetView(&first);
+    browser.banks.ForgetView(&second);
+}
+
+TEST_F(FilterControllersTest, AShownAllSubtypeLeavesItsTypeInTheCondition)
+{
+    const std::string bass = "type_v2=" + std::to_string(model.GetOrAddTypeKey("Bass"));
+    const std::string synth = "subtype_v2=" + std::to_string(model.GetOrAddSubtypeKey("Synth", "Bass"));
+    const struct
+    {
+        const char* label;
+        std::set<std::string> subtypes;
+        bool showAll;
+        std::string expected;
+    } cases[] = {
+        {"\"All\" shown and chosen: the type stays", {"All"}, true, "(" + bass + ")"},
+        {"\"All\" met before a real subtype", {"All", "Synth"}, true, "(" + bass + " OR " + synth + ")"},
+        {"a real subtype replaces the type", {"Synth"}, true, "(" + synth + ")"},
+    };
+    browser.types.selected = {"Bass"};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        browser.subtypes.showAll = c.showAll;
+        browser.subtypes.selected = c.subtypes;
+        SqlFragment condition;
+        SqlFragment joins;
+        browser.types.BuildSelectionCondition(" OR ", condition, joins);
+        EXPECT_EQ(condition.text, c.expected);
+    }
+}
+
 TEST_F(FilterControllersTest, APackIconIsCopiedOnlyInsideTheImageFolder)
 {
     const std::string icons = tree.Path("icons/");

@@ -154,32 +154,51 @@ TEST_F(FilterListTest, TheConditionColumnRestrictsTheItemsWithABoundValue)
 {
     AddPreset("f", "", "Factory Pack", true);
     AddPreset("u", "", "User Pack", false);
-    FilterListDefinition d = Definition("Packs", "pack", "p", true);
+    // The definition's alias differs from the one the statement gives the table: the argument counts.
+    FilterListDefinition d = Definition("Packs", "pack", "bk", true);
     d.conditionColumn = "factory";
     d.conditionValue = "1";
     CountingList banks;
     banks.Init(d, &owner);
     const SqlFragment joins(" JOIN Packs p ON p.key_id = pi.pack ");
+    const SqlFragment prefix("WITH Unused AS (SELECT 1) ");
+    const SqlFragment extra(", p.factory");
+    const std::string head = "WITH Unused AS (SELECT 1) SELECT DISTINCT p.name , p.factory FROM Preset_Id pi "
+                             " JOIN Packs p ON p.key_id = pi.pack ";
     const struct
     {
         const char* label;
         SqlFragment where;
         std::int32_t op;
+        std::string tail;
+        std::vector<SqlValue> values;
         std::vector<std::string> expected;
     } cases[] = {
-        {"no where, =", {}, 0, {"Factory Pack"}},
-        {"where, =", SqlFragment(" WHERE pi.name = ?", {std::string("f")}), 0, {"Factory Pack"}},
-        {"where, !=", SqlFragment(" WHERE pi.name != ?", {std::string("zz")}), 1, {"User Pack"}},
+        {"no where, =", {}, 0, " WHERE p.factory = ?", {std::string("1")}, {"Factory Pack"}},
+        {"where, =", SqlFragment(" WHERE pi.name = ?", {std::string("f")}), 0, " WHERE pi.name = ? AND p.factory = ?",
+         {std::string("f"), std::string("1")}, {"Factory Pack"}},
+        {"where, !=", SqlFragment(" WHERE pi.name != ?", {std::string("zz")}), 1,
+         " WHERE pi.name != ? AND p.factory != ?", {std::string("zz"), std::string("1")}, {"User Pack"}},
+        // Any other operator compares nothing: the statement is malformed and gives no items.
+        {"no where, operator 2", {}, 2, " WHERE p.factory ?", {std::string("1")}, {}},
+        {"where, operator -1", SqlFragment(" WHERE pi.name != ?", {std::string("zz")}), -1,
+         " WHERE pi.name != ? AND p.factory ?", {std::string("zz"), std::string("1")}, {}},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.label);
         banks.definition.conditionOperator = c.op;
-        const SqlFragment query = banks.BuildItemsQuery(joins, c.where, "p", {}, {});
-        EXPECT_NE(query.text.find(c.where.empty() ? " WHERE p.factory" : " AND p.factory"), std::string::npos);
+        const SqlFragment query = banks.BuildItemsQuery(joins, c.where, "p", extra, prefix);
+        EXPECT_EQ(query.text, head + c.tail);
+        EXPECT_EQ(query.values, c.values);
         banks.UpdateItems(query, false);
         EXPECT_EQ(banks.items, c.expected);
     }
+    // Without a condition column the statement ends with the where text.
+    banks.definition.conditionColumn.clear();
+    const SqlFragment where(" WHERE pi.name = ?", {std::string("f")});
+    EXPECT_EQ(banks.BuildItemsQuery(joins, where, "p", extra, prefix).text, head + " WHERE pi.name = ?");
+    banks.definition.conditionColumn = "factory";
     // A value that is SQL stays a value.
     banks.definition.conditionOperator = 0;
     banks.definition.conditionValue = "1 OR 1=1";
@@ -246,6 +265,14 @@ TEST_F(FilterListTest, NextAvailableIndex)
     EXPECT_EQ(list.GetItemAt(9), "");
     EXPECT_EQ(list.IndexOfItem("C"), 2);
     EXPECT_EQ(list.IndexOfItem("c"), -1);
+
+    // The matching items, ascending; nothing without an owner.
+    list.ResetMatchingNames({"D", "A", "Nowhere"});
+    EXPECT_EQ(list.GetMatchingIndices(), (std::vector<std::int32_t>{0, 3}));
+    CountingList unowned;
+    unowned.items = list.items;
+    unowned.ResetMatchingNames({"A", "D"});
+    EXPECT_TRUE(unowned.GetMatchingIndices().empty());
 }
 
 TEST_F(FilterListTest, ViewsFollowFocusEnableAndDescriptions)
@@ -257,7 +284,15 @@ TEST_F(FilterListTest, ViewsFollowFocusEnableAndDescriptions)
     CountingList described;
     described.Init(Definition("Artists", "artist", "a"), &owner);
     EXPECT_EQ(described.descriptions, (std::map<std::string, std::string>{{"Anna", "Sings"}}));
+    // A later load keeps what is there and replaces the description of a name it reads again.
+    model.GetDatabase().execute(SqlFragment("UPDATE Descriptions SET description = ? WHERE name = ?",
+                                            {std::string("Plays"), std::string("Anna")}));
+    described.descriptions["Carl"] = "Drums";
+    described.Init(Definition("Artists", "artist", "a"), &owner);
+    EXPECT_EQ(described.descriptions, (std::map<std::string, std::string>{{"Anna", "Plays"}, {"Carl", "Drums"}}));
 
+    RecordingListView home;
+    list.homeView = &home;
     list.items = {"Anna", "Bert"};
     list.SetFocusedIndex(1, 0.5f);
     EXPECT_EQ(view.highlighted, 1);
@@ -266,7 +301,10 @@ TEST_F(FilterListTest, ViewsFollowFocusEnableAndDescriptions)
     list.ToggleFocusedItem();
     EXPECT_EQ(list.GetSelectedNames(), (std::vector<std::string>{"Bert"}));
     EXPECT_EQ(view.updated, (std::vector<int>{1}));
+    EXPECT_EQ(home.updated, (std::vector<int>{1}));
+    EXPECT_EQ(home.shown, list.items); // the toggle refreshed the home view too
     EXPECT_EQ(owner.resultRefreshes, 0);
+    list.homeView = nullptr;
 
     list.SetEnabled(false);
     EXPECT_FALSE(view.contentShown);
@@ -283,6 +321,20 @@ TEST_F(FilterListTest, ViewsFollowFocusEnableAndDescriptions)
     view.imageName = "Anna";
     view.imagePath = "/img/anna.png";
     EXPECT_EQ(list.GetItemImage("Anna"), "/img/anna.png");
+    {
+        // The first view with an answer gives the image, in the order the views were added.
+        RecordingListView silent, first, second;
+        first.imageName = second.imageName = "Bert";
+        first.imagePath = "/img/bert-1.png";
+        second.imagePath = "/img/bert-2.png";
+        CountingList several;
+        for (RecordingListView* v : {&silent, &first, &second})
+        {
+            several.AddView(v);
+        }
+        EXPECT_EQ(several.GetItemImage("Bert"), "/img/bert-1.png");
+        EXPECT_EQ(several.GetItemImage("Carl"), "");
+    }
     list.AddView(&view);
     EXPECT_EQ(list.views.size(), 2u);
     list.ClearViews();

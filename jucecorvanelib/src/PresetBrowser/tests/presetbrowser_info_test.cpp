@@ -309,6 +309,105 @@ TEST_F(PresetInfoTest, NameListsOfPacksTypesAndCharacteristics)
         << "sound design lists the built-in table alone";
 }
 
+TEST_F(PresetInfoTest, PackNamesComeInKeyOrderAndOnlyUserBanksKeepSingleMultiPresets)
+{
+    ASSERT_FALSE(controller->effectFlag);
+    PresetBrowserModel& model = controller->GetModel();
+    const std::int32_t selectors[] = {0, 1, 2};
+    std::map<std::int32_t, std::vector<std::string>> expected;
+    for (const std::int32_t selector : selectors)
+        expected[selector] = controller->ListPackNames(selector);
+    // Added after the fixture's banks: a user bank holding one single preset of instrument 26,
+    // then two empty user banks whose names run against their keys.
+    PresetRowValues single;
+    single.name = "Single";
+    single.filePath = (root / "Singles" / "Single.preset").generic_string();
+    single.instrumentId = 26;
+    single.mode = 0;
+    single.packKey = model.GetOrAddPackKey("Singles", false);
+    single.variationKey = model.GetOrAddVariationKey(0, 26, false);
+    ASSERT_GT(model.AddPreset(single), 0);
+    model.GetOrAddPackKey("Zeta", false);
+    model.GetOrAddPackKey("Beta", false);
+    for (const char* name : {"Singles", "Zeta", "Beta"})
+        expected[1].push_back(name);
+    for (const char* name : {"Zeta", "Beta"})
+        expected[2].push_back(name);
+    for (const std::int32_t selector : selectors)
+        EXPECT_EQ(controller->ListPackNames(selector), expected[selector]) << "selector " << selector;
+
+    // For an instrument product a selected variation narrows no pack list.
+    Db().execute("INSERT INTO Variations (key_id, name, variation_idx, instrument_id) VALUES (901, 'Bright', 1, 73)");
+    controller->SelectVariation("Bright");
+    ASSERT_TRUE(controller->IsVariationSelected());
+    for (const std::int32_t selector : selectors)
+        EXPECT_EQ(controller->ListPackNames(selector), expected[selector]) << "selector " << selector << ", variation";
+}
+
+TEST_F(PresetInfoTest, CharacteristicSuggestionsComeThroughThePresetLinksOfThisInstrument)
+{
+    // The new names get keys far from every preset key.
+    Db().execute("INSERT INTO Characteristics (key_id, name, type_key) SELECT 1000, 'Placeholder', type_key FROM "
+                 "Characteristics WHERE name = 'Warm'");
+    ASSERT_TRUE(Query({two}).ApplyCharacteristics({{"Moods", {"Calm"}}}, {}));
+    ASSERT_TRUE(Query({three}).ApplyCharacteristics({{"Moods", {"Zesty"}}}, {}));
+    Db().execute(SqlFragment("UPDATE Preset_Id SET instrument_key = ? WHERE key_id = ?",
+                             {std::int64_t{Testing::kOtherInstrument}, Number(three)}));
+    const struct
+    {
+        const char* text;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"war", {"Warm"}},
+        {"ALM", {"Calm"}},
+        {"zes", {}}, // only a preset of another instrument carries it
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        const SqlFragment query = controller->BuildNameSuggestionQuery("Characteristics", "characteristic_key", c.text);
+        ASSERT_FALSE(query.empty());
+        std::vector<std::string> names;
+        Db().execute(query, &CollectFirstColumn, &names);
+        EXPECT_EQ(names, c.names);
+    }
+}
+
+TEST_F(PresetInfoTest, ASelectedVariationNarrowsTheTypeNamesAndTheSuggestions)
+{
+    // Only "Two" is of the variation "Bright", and only it is a pad.
+    Db().execute("INSERT INTO Variations (key_id, name, variation_idx, instrument_id) VALUES (901, 'Bright', 1, 73)");
+    Db().execute(SqlFragment("UPDATE Preset_Id SET type_v2 = ?, instrument_variation_key_id = 901 WHERE key_id = ?",
+                             {std::int64_t{controller->GetModel().GetOrAddTypeKey("Pad")}, Number(two)}));
+    struct Case
+    {
+        const char* variation;
+        std::vector<std::string> types;
+        std::vector<std::string> leadSuggested, padSuggested, factorySuggested;
+    };
+    const Case cases[] = {
+        {"", {"Lead", "Pad"}, {"Lead"}, {"Pad"}, {"Factory Bank"}},
+        {"Bright", {"Pad"}, {}, {"Pad"}, {}},
+    };
+    const auto suggested = [&](const char* table, const char* column, const char* text) {
+        const SqlFragment query = controller->BuildNameSuggestionQuery(table, column, text);
+        std::vector<std::string> names;
+        if (!query.empty())
+            Db().execute(query, &CollectFirstColumn, &names);
+        return names;
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.variation);
+        controller->SelectVariation(c.variation);
+        ASSERT_EQ(controller->IsVariationSelected(), *c.variation != '\0');
+        EXPECT_EQ(controller->GetTypeNames(2, "", 2, 105), c.types);
+        EXPECT_EQ(suggested("Types_V2", "type_v2", "lea"), c.leadSuggested);
+        EXPECT_EQ(suggested("Types_V2", "type_v2", "pa"), c.padSuggested);
+        EXPECT_EQ(suggested("Packs", "pack", "fac"), c.factorySuggested);
+    }
+}
+
 TEST_F(PresetInfoTest, CharacteristicsPutVintageFactoryFirstAndFollowTheProductKind)
 {
     const std::int32_t effect = std::stoi(GetEffectInstrumentIds().front());

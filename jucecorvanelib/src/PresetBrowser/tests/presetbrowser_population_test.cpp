@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <set>
 #include <thread>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "helpers/PresetTreeHelpers.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
+#include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
 #include "jucecorvanelib/src/PresetBrowser/PlaylistFile.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserConstants.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserModelRows.h"
@@ -305,47 +307,321 @@ TEST_F(PopulationTest, AMissingFolderIsReportedAndChangesNothing)
     EXPECT_TRUE(log.Contains("[DIR NOT FOUND] Cannot process presets "));
 }
 
+/// A readable preset at `path`, its name and bank those of its place.
+fs::path WritePresetAt(const fs::path& path, std::int32_t instrument = kProductInstrumentId, float variation = -1.0f)
+{
+    PresetData preset(PresetDataId(path.parent_path().filename().string(), path.filename().string(), "Lead", "Designer"));
+    preset.id.instrumentId = instrument;
+    preset.id.subtype = "Solo Lead";
+    if (variation >= 0.0f)
+    {
+        // The header names the first variation; the parameter tells the one the preset uses.
+        preset.id.instrumentVariation = 0;
+        preset.paramValues["Variations"] = variation;
+    }
+    if (!PresetData::WritePresetFile(path, preset))
+    {
+        throw std::runtime_error("cannot write the fixture preset " + path.string());
+    }
+    return path;
+}
+
+TEST_F(PopulationTest, OnlyTheFilesOfABankFolderWithoutALeadingDotAreRead)
+{
+    struct Case
+    {
+        const char* place; // under the instrument folder
+        bool stored;
+    };
+    const Case cases[] = {
+        {"User/My Bank/.Dotted", false},
+        {"User/My Bank/A.Dot", true},
+        {"User/Loose Preset", false},
+        {"Loose Preset", false},
+    };
+    for (const Case& c : cases)
+    {
+        const fs::path file = WritePresetAt(own / c.place);
+        KnownPresetFiles known;
+        index->FillPathsAndStamps(known, kAnyInstrumentKey);
+        index->ProcessPresetsFiles(own.generic_string(), known, "", false);
+        EXPECT_EQ(Count(Db(), SqlFragment("SELECT COUNT(*) FROM Preset_Id WHERE file_path = ?", {Canonical(file)})),
+                  c.stored ? 1 : 0)
+            << c.place;
+    }
+}
+
+TEST_F(PopulationTest, ThePartInstrumentsOfTwoPartPresetsJoinTheInstruments)
+{
+    struct Case
+    {
+        std::int32_t instrument;
+        std::int32_t part1;
+        std::int32_t part2;
+        bool partsAdded;
+    };
+    const Case cases[] = {
+        {1, 20, 21, true},
+        {50, 22, 0, true},
+        {60, 0, 23, true},
+        {Testing::kOtherInstrument, 24, 25, false},
+    };
+    for (const Case& c : cases)
+    {
+        PresetData preset(PresetDataId("Parts", "Parts " + std::to_string(c.instrument), "Lead", "Designer"));
+        preset.id.instrumentId = c.instrument;
+        preset.id.instrumentPart1 = c.part1;
+        preset.id.instrumentPart2 = c.part2;
+        preset.id.subtype = "Solo Lead";
+        const fs::path folder = root / GetInstrumentName(static_cast<std::uint32_t>(c.instrument), true);
+        ASSERT_TRUE(PresetData::WritePresetFile(folder / "User" / "Parts" / preset.id.name, preset));
+        KnownPresetFiles known;
+        index->FillPathsAndStamps(known, kAnyInstrumentKey);
+        ASSERT_TRUE(index->ProcessPresetsFiles(folder.generic_string(), known, "", false)) << c.instrument;
+        EXPECT_EQ(Count(Db(), SqlFragment("SELECT COUNT(*) FROM Instruments WHERE key_id = ?",
+                                          {static_cast<std::int64_t>(c.instrument)})),
+                  1);
+        for (const std::int32_t part : {c.part1, c.part2})
+            if (part != 0)
+            {
+                EXPECT_EQ(Count(Db(), SqlFragment("SELECT COUNT(*) FROM Instruments WHERE key_id = ?",
+                                                  {static_cast<std::int64_t>(part)})),
+                          c.partsAdded ? 1 : 0)
+                    << c.instrument << " part " << part;
+            }
+    }
+}
+
+TEST_F(PopulationTest, PresetsWithoutATypeOrSubtypeAreReadAgainInBatchesOf31)
+{
+    for (int i = 0; i < 40; ++i)
+        WritePresetFile(root, "Batch", "Batch " + std::to_string(i));
+    KnownPresetFiles known;
+    ASSERT_TRUE(index->ProcessPresetsFiles(own.generic_string(), known, "", false));
+    const std::string path = Canonical(own / "User/My Bank/User One");
+
+    // One row without its type or its subtype gets it back and keeps its hide flag.
+    for (const char* column : {"type_v2", "subtype_v2"})
+    {
+        SCOPED_TRACE(column);
+        const SqlFragment read(std::string("SELECT ") + column + " FROM Preset_Id WHERE file_path = ?", {path});
+        const std::string stored = Single(Db(), read);
+        ASSERT_NE(stored, "0");
+        Db().execute(SqlFragment(std::string("UPDATE Preset_Id SET hide_in_browser = 1, ") + column +
+                                     " = 0 WHERE file_path = ?",
+                                 {path}));
+        index->RefreshRenamedAndUntypedPresets({});
+        EXPECT_EQ(Single(Db(), read), stored);
+        EXPECT_EQ(Single(Db(), SqlFragment("SELECT hide_in_browser FROM Preset_Id WHERE file_path = ?", {path})), "1");
+    }
+
+    // The update that would type a 32nd row rolls the open transaction back: the first 31 rows,
+    // and only they, were committed before it (the rows are read again in key order).
+    const auto keys = Rows(Db(), "SELECT key_id FROM Preset_Id ORDER BY key_id");
+    ASSERT_GE(keys.size(), 40u);
+    Db().execute("UPDATE Preset_Id SET type_v2 = 0");
+    Db().execute("CREATE TRIGGER stop_at_31 BEFORE UPDATE ON Preset_Id WHEN OLD.type_v2 = 0 AND (SELECT COUNT(*) FROM "
+                 "Preset_Id WHERE type_v2 != 0) = 31 BEGIN SELECT RAISE(ROLLBACK, 'full'); END");
+    LogCapture log({"database"});
+    index->RefreshRenamedAndUntypedPresets({});
+    EXPECT_EQ(Rows(Db(), "SELECT key_id FROM Preset_Id WHERE type_v2 != 0 ORDER BY key_id"),
+              std::vector<std::vector<std::string>>(keys.begin(), keys.begin() + 31));
+}
+
+TEST_F(PopulationTest, TheDefaultVariationRowIsReadAgainFromTheFileAndInstrument7TakesItsMode)
+{
+    struct Case
+    {
+        std::int32_t instrument;
+        float variation; // the variation parameter's value
+        const char* storedMode;
+        const char* index; // of the variation row afterwards
+        const char* mode;  // afterwards
+    };
+    const Case cases[] = {
+        {20, 1.0f, "1", "1", "1"}, // the mode of another instrument is left alone
+        {20, 0.0f, "0", "0", "0"},
+        {79, 1.0f, "0", "2", "0"},
+        {7, 1.0f, "1", "0", "0"}, // no variations: index 0, and so not the second mode
+    };
+    std::vector<fs::path> files;
+    for (const Case& c : cases)
+    {
+        const fs::path folder = root / GetInstrumentName(static_cast<std::uint32_t>(c.instrument), true);
+        files.push_back(WritePresetAt(folder / "User" / "Varied" / ("Varied " + std::to_string(files.size())),
+                                      c.instrument, c.variation));
+        KnownPresetFiles known;
+        index->FillPathsAndStamps(known, kAnyInstrumentKey);
+        ASSERT_TRUE(index->ProcessPresetsFiles(folder.generic_string(), known, "", false));
+        Db().execute(SqlFragment("UPDATE Preset_Id SET instrument_variation_key_id = 1, mode = ? WHERE file_path = ?",
+                                 {std::string(c.storedMode), Canonical(files.back())}));
+    }
+    index->FixDefaultVariationPresets();
+    // Instrument 7 has no variation list: only the direct update reaches it.
+    const fs::path& sevens = files.back();
+    EXPECT_EQ(Single(Db(), SqlFragment("SELECT mode FROM Preset_Id WHERE file_path = ?", {Canonical(sevens)})), "1");
+    EXPECT_TRUE(index->UpdatePresetVariation(Canonical(sevens)));
+    EXPECT_FALSE(index->UpdatePresetVariation(Canonical(sevens) + " gone"));
+    for (std::size_t i = 0; i < files.size(); ++i)
+    {
+        const Case& c = cases[i];
+        SCOPED_TRACE(std::to_string(c.instrument) + " " + std::to_string(c.variation));
+        const auto row = Rows(Db(), SqlFragment("SELECT v.instrument_id, v.variation_idx, pi.mode FROM Preset_Id pi JOIN "
+                                                "Variations v ON v.key_id = pi.instrument_variation_key_id WHERE "
+                                                "pi.file_path = ?",
+                                                {Canonical(files[i])}));
+        ASSERT_EQ(row.size(), 1u);
+        EXPECT_EQ(row[0], (std::vector<std::string>{std::to_string(c.instrument), c.index, c.mode}));
+    }
+}
+
+TEST_F(PopulationTest, ARepopulationRenamesSynthLeadAndReloadsTheFeaturedPresets)
+{
+    ASSERT_TRUE(index->PopulateDatabase(Context()));
+    Db().execute("UPDATE Types_V2 SET name = 'Synth Lead' WHERE name = 'Lead'");
+    std::ofstream(own / "presets.featured.xml")
+        << "<root><item path=\"/" << GetProductInstrumentName() << "/Factory/Factory Bank/Piano B\"/></root>";
+    Open();
+    index->PopulateDatabase(Context());
+    EXPECT_EQ(Rows(Db(), "SELECT name FROM Types_V2 WHERE name IN ('Lead', 'Synth Lead')"),
+              (std::vector<std::vector<std::string>>{{"Lead"}}));
+    EXPECT_EQ(Rows(Db(), "SELECT pi.name FROM Featured f JOIN Preset_Id pi ON pi.key_id = f.preset_key"),
+              (std::vector<std::vector<std::string>>{{"Piano B"}}));
+}
+
+TEST_F(PopulationTest, UnusedTaxonomyAndLinkRowsGoButFactoryPacksStay)
+{
+    ASSERT_TRUE(index->PopulateDatabase(Context()));
+    index->CleanUnusedEntries(true);
+    struct Case
+    {
+        const char* table;
+        const char* orphan; // inserts a row nothing refers to
+        std::int64_t kept;
+    };
+    const Case cases[] = {
+        {"Packs", "INSERT INTO Packs (name, factory) VALUES ('Unused user pack', 0)", 0},
+        {"Packs", "INSERT INTO Packs (name, factory) VALUES ('Unused factory pack', 1)", 1},
+        {"Types", "INSERT INTO Types (name) VALUES ('Unused')", 0},
+        {"Types_V2", "INSERT INTO Types_V2 (name) VALUES ('Unused')", 0},
+        {"Subtypes_V2", "INSERT INTO Subtypes_V2 (name, type_key) VALUES ('Unused', 1)", 0},
+        {"Sound_Designers", "INSERT INTO Sound_Designers (name) VALUES ('Unused')", 0},
+        {"Artists", "INSERT INTO Artists (name) VALUES ('Unused')", 0},
+        {"Characteristics", "INSERT INTO Characteristics (name, type_key) VALUES ('Unused', 1)", 0},
+        {"Characteristics_Types", "INSERT INTO Characteristics_Types (name) VALUES ('Unused')", 0},
+        {"Preset_Tags_V2",
+         "INSERT INTO Preset_Tags_V2 (preset_key, tag_key, date_added) VALUES ((SELECT MIN(key_id) FROM Preset_Id), "
+         "9999, '1')",
+         0},
+        {"Preset_Metadata", "INSERT INTO Preset_Metadata (preset_key, name, value) VALUES (9999, 'n', 'v')", 0},
+        {"Preset_Characteristics",
+         "INSERT INTO Preset_Characteristics (preset_key, characteristic_key) VALUES (9999, 1)", 0},
+        {"Preset_ProductIds", "INSERT INTO Preset_ProductIds (preset_key, product_id) VALUES (9999, 1)", 0},
+        {"Variations", "INSERT INTO Variations (name, variation_idx, instrument_id) VALUES ('Unused', 0, 99)", 0},
+    };
+    std::map<std::string, std::int64_t> before;
+    for (const Case& c : cases)
+        before[c.table] = Count(Db(), std::string("SELECT COUNT(*) FROM ") + c.table);
+    for (const Case& c : cases)
+        ASSERT_EQ(Db().execute(c.orphan), 0) << c.orphan;
+    index->CleanUnusedEntries(true);
+    std::map<std::string, std::int64_t> expected = before;
+    for (const Case& c : cases)
+        expected[c.table] += c.kept;
+    for (const auto& [table, count] : expected)
+        EXPECT_EQ(Count(Db(), "SELECT COUNT(*) FROM " + table), count) << table;
+    EXPECT_EQ(Count(Db(), "SELECT COUNT(*) FROM Packs WHERE name = 'Unused factory pack'"), 1);
+}
+
+TEST(PopulationVariations, EveryInstrumentKeyGetsTheRowsOfItsVariations)
+{
+    // A library without presets: no instrument set later removes the rows of absent instruments.
+    TempTree tree;
+    const fs::path root = tree.MakeDir("lib");
+    Testing::IndexFlags flags;
+    PresetBrowserModel model((root / "db.db3").string(), std::vector<std::string>{});
+    PresetIndex index(model, flags.stop, flags.background);
+    PresetIndex::PopulationContext context;
+    context.instrumentFilter = BuildInstrumentFilter(model.instrumentKeys, false);
+    index.PopulateDatabase(context);
+
+    std::set<std::pair<std::string, std::string>> expected;
+    for (std::uint32_t key = 0; key < kInstrumentCount; ++key)
+    {
+        const auto found = InstrumentVariations().find(static_cast<std::int32_t>(key));
+        const std::size_t count = found == InstrumentVariations().end() ? 1 : found->second.names.size();
+        for (std::size_t j = 0; j < count; ++j)
+            expected.insert({std::to_string(key), std::to_string(j)});
+    }
+    ASSERT_GT(expected.size(), static_cast<std::size_t>(kInstrumentCount));
+    std::set<std::pair<std::string, std::string>> stored;
+    for (const auto& row : Rows(model.GetDatabase(), "SELECT instrument_id, variation_idx FROM Variations"))
+        stored.insert({row[0], row[1]});
+    EXPECT_EQ(stored, expected);
+}
+
 TEST_F(PopulationTest, TheClosingStepsRunOnEveryWayOut)
 {
     struct Case
     {
         const char* label;
         bool stopFirst;
-        bool throwing;
+        int thrown; // 0 nothing, 1 a std::exception, 2 anything else
         bool emptyRoot;
+        int hookCalls; // the steps after the own folder and at the end
     };
     const Case cases[] = {
-        {"stop requested first", true, false, false},
-        {"exception", false, true, false},
-        {"empty root", false, false, true},
+        {"stop requested first", true, 0, false, 0},
+        {"exception", false, 1, false, 1},
+        {"not a std::exception", false, 2, false, 1},
+        // No presets folder: nothing is scanned, no variation row is made, no hook runs.
+        {"empty root", false, 0, true, 0},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.label);
-        if (c.emptyRoot)
-        {
-            root = tree.MakeDir(std::string("empty-") + c.label);
-        }
+        index.reset();
+        model.reset();
+        for (const char* suffix : {"", "-wal", "-shm"})
+            fs::remove(root / (std::string("db.db3") + suffix));
         Open();
         model->SetStatus(kStatusDbUpdate, "1");
         model->SetStatus(kStatusUpdateCounter, "7");
         flags.stop = c.stopFirst;
         PresetIndex::PopulationContext context = Context();
+        context.withPresetsRoot = !c.emptyRoot;
         int legacyImports = 0;
         context.importLegacyPlaylists = [&] { ++legacyImports; };
-        if (c.throwing)
-            context.onPresetsPopulated = [] { throw std::runtime_error("hook failed"); };
+        int hookCalls = 0;
+        context.onPresetsPopulated = [&] {
+            ++hookCalls;
+            if (c.thrown == 1)
+            {
+                throw std::runtime_error("hook failed");
+            }
+            if (c.thrown == 2)
+            {
+                throw 42;
+            }
+        };
         LogCapture log({"database"});
         index->PopulateDatabase(context);
-        EXPECT_EQ(Status(Db(), kStatusDbUpdate), "0");
-        EXPECT_EQ(Status(Db(), kStatusUpdateCounter), "0");
-        EXPECT_EQ(log.Contains("Exception caught in PresetBrowserController::populateDatabase: hook failed"), c.throwing);
-        EXPECT_EQ(legacyImports, c.stopFirst ? 0 : 1)
-            << "legacy playlists are imported after the stop-request test";
-        if (c.stopFirst)
+        EXPECT_EQ(hookCalls, c.hookCalls);
+        if (c.stopFirst || c.emptyRoot)
         {
             EXPECT_EQ(PresetCount(), 0);
+            EXPECT_EQ(Count(Db(), "SELECT COUNT(*) FROM Variations"), 0);
         }
+        EXPECT_EQ(Status(Db(), kStatusDbUpdate), "0");
+        EXPECT_EQ(Status(Db(), kStatusUpdateCounter), "0");
+        EXPECT_EQ(log.HasMessage("database", CLog::kError,
+                                 "Exception caught in PresetBrowserController::populateDatabase: hook failed"),
+                  c.thrown == 1);
+        EXPECT_EQ(log.HasMessage("database", CLog::kError,
+                                 "Unknown Exception caught in PresetBrowserController::populateDatabase"),
+                  c.thrown == 2);
+        EXPECT_EQ(legacyImports, c.stopFirst ? 0 : 1)
+            << "legacy playlists are imported after the stop-request test";
         flags.stop = false;
     }
 }
@@ -793,6 +1069,31 @@ TEST_F(LegacyPlaylistTest, AFailingLegacyImportIsLoggedAndEndsThePopulationsStep
     EXPECT_EQ(Single(Db(), "SELECT value FROM Status WHERE name = 'DBUpdate'"), "0");
 }
 
+/// A playlist controller whose folder rebuild throws what is no standard exception.
+class ThrowingPlaylistFolders : public FailingLegacyPlaylists
+{
+public:
+    using FailingLegacyPlaylists::FailingLegacyPlaylists;
+    void RunPopulationStep(const std::string&) override {}
+    void RebuildPlaylistsFromFolders(const std::filesystem::path&) override { throw 42; }
+};
+
+TEST_F(LegacyPlaylistTest, AnyFailureOfThePlaylistFoldersIsLoggedAndThePopulationEnds)
+{
+    controller.reset();
+    LogCapture log({"database", "init"});
+    controller = std::make_unique<PresetLibraryController>(
+        (root / "db.db3").string(), &manager, std::vector<std::string>{GetProductInstrumentName()},
+        [](PresetLibraryController& library) {
+            return std::make_unique<ThrowingPlaylistFolders>(&library.GetModel(), nullptr, &library, false);
+        });
+    controller->Init(false);
+    controller->stopTimer(0);
+    EXPECT_TRUE(log.HasMessage("init", CLog::kError,
+                               "[PresetBrowserController::populateDatabase] playlist folders : unknown exception"));
+    EXPECT_EQ(Single(Db(), "SELECT value FROM Status WHERE name = 'DBUpdate'"), "0");
+}
+
 TEST_F(LegacyPlaylistTest, ALegacyFolderBecomesAPlaylistFileAndALivePlaylistIsNotTouched)
 {
     // The live playlist: its file beside song / entry folder / copy, the legacy layout's depth.
@@ -865,6 +1166,69 @@ TEST_F(LegacyPlaylistTest, ALegacyFolderBecomesAPlaylistFileAndALivePlaylistIsNo
     EXPECT_FALSE(Scan());
     EXPECT_EQ(Contents(gig), gigAfter);
     EXPECT_EQ(Contents(playlists / "Live"), liveBefore);
+}
+
+TEST_F(LegacyPlaylistTest, ALegacyFolderElsewhereBecomesAPlaylistUnlessOneOfItsNameIsThere)
+{
+    // A pack's download holds an instrument folder with legacy playlists of its own.
+    const fs::path download = fs::path(tree.Path("download")) / GetProductInstrumentName();
+    enum class Home
+    {
+        none,
+        live,
+        legacy
+    };
+    struct Case
+    {
+        const char* name;
+        Home home;
+    };
+    const Case cases[] = {{"Away", Home::none}, {"Stage", Home::live}, {"Club", Home::legacy}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const fs::path home = playlists / c.name;
+        if (c.home == Home::live)
+        {
+            PlaylistFile live(c.name, GetProductInstrumentName(), *controller, true, false);
+            JsonData::Song* verse = live.AddSong("Verse", -1);
+            ASSERT_NE(verse, nullptr);
+            ASSERT_TRUE(live.InsertPreset((root / GetProductInstrumentName() / "User/My Bank/One").string(), *verse, -1));
+            ASSERT_TRUE(live.Save(true));
+        }
+        else if (c.home == Home::legacy)
+        {
+            WriteLegacyPreset(home / "Verse/Keys/Home Pad", "Home Pad");
+        }
+        const auto homeBefore = c.home == Home::none ? std::map<std::string, std::string>{} : Contents(home);
+        const fs::path away = WriteLegacyPreset(download / kPlaylistsFolder / c.name / "Intro/Keys/Pad", "Pad");
+
+        KnownPresetFiles known;
+        controller->GetIndex().FillPathsAndStamps(known, kAnyInstrumentKey);
+        controller->GetIndex().ProcessPresetsFiles(download.generic_string(), known, "", false);
+
+        if (c.home == Home::none)
+        {
+            // Its presets are stored hidden and the playlist is written where playlists live.
+            const std::string key = Key(away);
+            ASSERT_FALSE(key.empty());
+            EXPECT_EQ(Single(Db(), SqlFragment("SELECT hide_in_browser FROM Preset_Id WHERE key_id = ?", {KeyValue(key)})),
+                      "1");
+            const fs::path file = home / (std::string(c.name) + ".json");
+            ASSERT_TRUE(fs::is_regular_file(file));
+            std::ifstream in(file);
+            JsonData::Playlist playlist;
+            from_json(nlohmann::json::parse(in), playlist);
+            ASSERT_EQ(playlist.songs.size(), 1u);
+            EXPECT_EQ(playlist.songs[0].name, "Intro");
+        }
+        else
+        {
+            // The playlist already there is neither written over nor made a live one.
+            EXPECT_EQ(Contents(home), homeBefore);
+            EXPECT_TRUE(Key(away).empty());
+        }
+    }
 }
 
 /// The factory library of an installed bundle, linked into a presets root of its own.

@@ -5,6 +5,7 @@
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
 #include "helpers/BrowserTestHelpers.h"
+#include "helpers/FakeBrowserPanel.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/PresetBrowser/RowReaders.h"
 
@@ -170,6 +171,38 @@ TEST_F(ResultsTest, SortOrderAndShuffle)
         EXPECT_TRUE(row.preset.isFavorite);
 }
 
+TEST_F(ResultsTest, TheShuffleDrawsTheOrderOfTheRowsFromTheModelsEngine)
+{
+    const auto paths = [this] {
+        std::vector<std::string> list;
+        for (const ResultRow& row : model.results)
+            list.push_back(row.filePath);
+        return list;
+    };
+    browser.FilterPresetList("", 0, false, false, 1, false, 0, false);
+    const std::vector<ResultRow> sorted = model.results;
+    const std::vector<std::string> sortedPaths = paths();
+    ASSERT_EQ(sorted.size(), 4u);
+    browser.shuffle = true;
+    int reordered = 0;
+    for (const std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u})
+    {
+        SCOPED_TRACE(seed);
+        model.random.seed(seed);
+        browser.FilterPresetList("", 0, false, false, 1, false, 0, false);
+        std::vector<ResultRow> expected = sorted;
+        std::mt19937 engine(seed);
+        ShuffleResultRange(expected.begin(), expected.end(), engine);
+        std::vector<std::string> expectedPaths;
+        for (const ResultRow& row : expected)
+            expectedPaths.push_back(row.filePath);
+        EXPECT_EQ(paths(), expectedPaths);
+        reordered += paths() != sortedPaths ? 1 : 0;
+    }
+    EXPECT_GT(reordered, 0) << "the rows never left the sorted order";
+    browser.shuffle = false;
+}
+
 /// Hands out the words it was given, one per draw.
 struct ScriptedWords
 {
@@ -305,25 +338,53 @@ TEST_F(ResultsTest, EachListRefilledIsTimedInItsOrder)
 
 TEST_F(ResultsTest, InStoreModeLikedRowsAreNotPutFirstAndTheSortStateStays)
 {
+    // The second "Twin" is featured: the sort modifier puts it right after the liked row.
+    model.GetDatabase().execute(
+        SqlFragment("INSERT INTO Featured (instrument_key, preset_key, featured_idx) VALUES (?, ?, 1)",
+                    {std::int64_t{PresetBrowserController::kInstrumentIndex},
+                     std::stoll(model.GetPresetKeyIdFromPath(tree.Path("Pack B/Twin.preset")))}));
     model.favoritesFirst = true;
+    model.sortModifier = true;
     model.primarySortKind = 1;
     browser.RefreshResults(true, true);
-    ASSERT_EQ(ResultNames(false).front(), "Liked");
+    ASSERT_EQ(ResultNames(false), (Names{"Liked", "Twin", "Alpha", "Twin"}));
 
     auto store = std::make_unique<Testing::StoreModeController>(tree.Path("store.db3"), &manager, std::vector<std::string>{});
     Testing::StoreModeController* held = store.get();
     manager.SetPresetBrowserController(std::move(store));
     model.browsingMode = 1;
     browser.RefreshResults(true, true);
-    EXPECT_EQ(ResultNames(false).front(), "Alpha");
-    EXPECT_EQ(ResultNames(), (Names{"Alpha", "Liked", "Twin", "Twin"})) << "the store lists more than the liked presets";
+    EXPECT_EQ(ResultNames(false), (Names{"Alpha", "Liked", "Twin", "Twin"}))
+        << "the store lists more than the liked presets, by name only (the featured row not first)";
     EXPECT_TRUE(model.favoritesFirst) << "the browser's own setting is kept for when the store closes";
+    EXPECT_TRUE(model.sortModifier);
     EXPECT_EQ(model.browsingMode, 1);
 
     held->storeMode = false;
     browser.RefreshResults(true, true);
     EXPECT_EQ(ResultNames(false), (Names{"Liked"}));
     manager.SetPresetBrowserController(nullptr);
+}
+
+TEST_F(ResultsTest, ARefreshDuringTheFirstResultsLoadStillReachesTheView)
+{
+    struct RefreshingLoad : TestBrowserController
+    {
+        using TestBrowserController::TestBrowserController;
+        void LoadFocusedPreset() override { RefreshResults(true, false); }
+    };
+    Testing::FakePanel panel({"List Packs Filter", "List Types Filter"});
+    RefreshingLoad other(tree.Path("db.db3"), &manager, {});
+    other.passThrough = true;
+    other.Init(false);
+    other.stopTimer(0);
+    other.PrepareFirstDisplay();
+    other.setBrowserComponent(&panel);
+    other.RefreshResults(true, true);
+    ASSERT_FALSE(other.GetModel().results.empty());
+    panel.resultUpdates.clear();
+    other.SelectFirstResult();
+    EXPECT_EQ(panel.resultUpdates, std::vector<bool>{false}) << "the refreshed rows are handed to the view";
 }
 
 TEST_F(ResultsTest, TheResultQueryIsTimedAndLogged)
@@ -402,6 +463,49 @@ TEST_F(ResultsTest, PresetListsCountFirstAndLogTheirStatements)
                                 "type_v2 FROM Preset_Id WHERE name = 'Alpha'");
     EXPECT_TRUE(browser.GetTypeNames(2, "", 2, 74).empty()) << "no Instruments row for 74";
     EXPECT_EQ(browser.GetTypeNames(2, "", 2, kProductInstrumentId), (Names{"Keys", "Pad"}));
+}
+
+TEST_F(ResultsTest, PresetListsTakeTheInstrumentSetOnlyWhereAskedAndKeepToTheSelectedVariation)
+{
+    Database& db = model.GetDatabase();
+    db.execute("INSERT INTO Subtypes_V2 (key_id, name, type_key) VALUES (0, '', 0)");
+    model.AddInstrumentSet({60});
+    db.execute("INSERT INTO Preset_Id (name, instrument_key, sound_designer, pack, file_path, time_last_save, type_v2) "
+               "SELECT 'Umbrella', 60, sound_designer, pack, '/umbrella', '0', type_v2 FROM Preset_Id WHERE name = "
+               "'Alpha'");
+    model.instrumentKeys = {std::to_string(kProductInstrumentId), "5"};
+    LogCapture log(tree.Path("log.conf"), {"database"});
+    const auto names = [](const std::vector<PresetDataId>& presets) {
+        Names list;
+        for (const PresetDataId& p : presets)
+            list.push_back(p.name);
+        return list;
+    };
+
+    // Key 60 is the instrument set only with the flag; else it is the umbrella instrument's own key.
+    const struct
+    {
+        bool instrumentSet;
+        Names expected;
+    } keyCases[] = {{true, {"Alpha", "Liked", "Twin", "Twin"}}, {false, {"Umbrella"}}};
+    for (const auto& c : keyCases)
+    {
+        SCOPED_TRACE(c.instrumentSet ? "instrument set" : "ordinary key");
+        EXPECT_EQ(names(browser.GetPresetsByTypesAndPacks(2, "", 2, "", kHostMultiInstrumentId, "", {}, c.instrumentSet)),
+                  c.expected);
+        const std::string statement = StatementRunAfter(log, "[GetPresetsByTypesAndPacks] ");
+        EXPECT_EQ(statement.rfind("WITH insts_any AS (VALUES (73),(5)) SELECT ", 0) == 0, c.instrumentSet) << statement;
+        EXPECT_EQ(statement.find(" pi.instrument_key = ?") != std::string::npos, !c.instrumentSet) << statement;
+    }
+
+    // A selected variation narrows both lists.
+    db.execute("INSERT INTO Variations (key_id, name, variation_idx, instrument_id) VALUES (901, 'Bright', 1, 73)");
+    db.execute("UPDATE Preset_Id SET instrument_variation_key_id = 901 WHERE name IN ('Alpha', 'Liked')");
+    browser.SelectVariation("Bright");
+    ASSERT_TRUE(browser.IsVariationSelected());
+    EXPECT_EQ(names(browser.GetPresets(2, kAnyInstrumentKey)), (Names{"Alpha", "Liked"}));
+    EXPECT_EQ(names(browser.GetPresetsByTypesAndPacks(2, "", 2, "", kAnyInstrumentKey, "", {}, true)),
+              (Names{"Alpha", "Liked"}));
 }
 
 TEST_F(ResultsTest, ANarrowSearchNarrowsTheResultsAndTheOtherLists)
@@ -549,7 +653,8 @@ TEST_F(ResultsTest, SelectingAVariationNarrowsTheResultsAndTheLists)
     // A name known only for another instrument selects nothing, is logged, and refreshes.
     browser.SelectVariation("Elsewhere");
     EXPECT_FALSE(browser.IsVariationSelected());
-    EXPECT_TRUE(log.Contains("Could not find variation Elsewhere in database !"));
+    EXPECT_TRUE(log.HasLocatedMessage("preset", CLog::kError, "SelectVariation",
+                                      "Could not find variation Elsewhere in database !"));
     EXPECT_EQ(ResultNames(), (Names{"Alpha", "Liked", "Twin", "Twin"}));
 
     browser.SelectVariation("Bright");
@@ -727,6 +832,154 @@ TEST_F(ResultsTest, BrowseModes)
     EXPECT_TRUE(ResultNames().empty());
     browser.SetBrowseMode(0, true);
     EXPECT_EQ(ResultNames(), (Names{"Alpha", "Twin"}));
+}
+
+// In live playlist mode a step loads the playlist's entry, not a result row.
+TEST_F(ResultsTest, StepsInTheLivePlaylistLoadItsEntryAndNotARow)
+{
+    auto& playlist = *dynamic_cast<Testing::FakePlaylistController*>(browser.GetPlaylistController());
+    struct Case
+    {
+        const char* label;
+        bool live;
+        std::int32_t offset;
+        Names calls;
+        std::size_t requests;
+    };
+    const Case cases[] = {
+        {"live, next", true, +1, {"focus next", "load focused"}, 0},
+        {"live, previous", true, -1, {"focus previous", "load focused"}, 0},
+        {"live, again", true, 0, {"ensure", "load focused"}, 0},
+        {"results, next", false, +1, {"select -1 only"}, 1},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(browser.LoadResultAt(0));
+        manager.requests.clear();
+        playlist.calls.clear();
+        playlist.playlistShown = c.live;
+        browser.LoadPresetAtOffset(c.offset);
+        EXPECT_EQ(playlist.calls, c.calls) << c.label;
+        EXPECT_EQ(manager.requests.size(), c.requests) << c.label;
+        playlist.playlistShown = false;
+    }
+}
+
+// The focused identity: the live playlist's focused entry, else the focused (or current) row.
+TEST_F(ResultsTest, TheFocusedIdentityOfThePlaylistOrOfTheRows)
+{
+    auto& playlist = *dynamic_cast<Testing::FakePlaylistController*>(browser.GetPlaylistController());
+    playlist.entries.resize(3);
+    playlist.entries[0].preset.name = "First";
+    PlaylistPresetInfo& info = playlist.entries[2].preset;
+    info.name = "Entry";
+    info.typeName = "Keys";
+    info.subtypeName = "Piano";
+    info.instrumentKey = 73;
+    info.instrumentKeyPart1 = 5;
+    info.instrumentKeyPart2 = 6;
+    struct Case
+    {
+        const char* label;
+        bool live;
+        std::int32_t focused; ///< playlist entry, or result row
+        std::int32_t current;
+        std::string expected; ///< name / type / subtype / instrument numbers
+    };
+    const Case cases[] = {
+        {"an entry", true, 2, -1, "Entry/Keys/Piano/73,5,6"},
+        {"the first entry is never taken", true, 0, -1, "///0,0,0"},
+        {"beyond the entries", true, 3, -1, "///0,0,0"},
+        {"the focused row", false, 3, 1, "Twin/Keys//73,0,0"},
+        {"no focus: the current row", false, -1, 1, "Liked/Pad//73,0,0"},
+        {"neither: the first row", false, -1, -1, "Alpha/Pad//73,0,0"},
+        {"a focus past the rows", false, 9, 1, "///0,0,0"},
+    };
+    for (const Case& c : cases)
+    {
+        playlist.playlistShown = c.live;
+        playlist.highlightedEntry = c.live ? c.focused : -1;
+        model.pendingSelection = c.live ? -1 : c.focused;
+        model.currentIndex = c.current;
+        const PresetDataId id = browser.GetFocusedPresetId();
+        EXPECT_EQ(id.name + "/" + id.type + "/" + id.subtype + "/" + std::to_string(id.instrumentId) + "," +
+                      std::to_string(id.instrumentPart1) + "," + std::to_string(id.instrumentPart2),
+                  c.expected)
+            << c.label;
+    }
+}
+
+/// Its row loads throw.
+class ThrowingLoadController : public TestBrowserController
+{
+public:
+    using TestBrowserController::TestBrowserController;
+    bool LoadResultAt(std::int32_t) override
+    {
+        if (throwStd)
+        {
+            throw std::runtime_error("disk gone");
+        }
+        throw 7;
+    }
+    bool throwStd = true;
+};
+
+TEST(LoadCurrentResultSafelyTest, AFailedLoadIsLoggedAndClearsTheLoadingIndicator)
+{
+    TempTree tree;
+    RecordingPresetManager manager;
+    ThrowingLoadController browser{tree.Path("db.db3"), &manager, {}};
+    struct Case
+    {
+        bool throwStd;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {true, "Error during preset loading ! disk gone"},
+        {false, "Error during preset loading !"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log({"preset"});
+        browser.throwStd = c.throwStd;
+        manager.loadingCleared = false;
+        browser.GetModel().results.assign(1, ResultRow{});
+        browser.GetModel().pendingSelection = 0;
+        EXPECT_NO_THROW(browser.LoadCurrentResultSafely()) << c.logged;
+        EXPECT_TRUE(log.HasMessage("preset", CLog::kError, c.logged)) << c.logged;
+        EXPECT_TRUE(manager.loadingCleared) << c.logged;
+    }
+}
+
+// The file of an identity is formed under the presets folder, whether the database holds it or not.
+TEST_F(ResultsTest, APresetsFileIsFormedFromItsIdentity)
+{
+    const std::string folder = PathToGenericString(tree.Path(""), false);
+    const std::string root = folder.back() == '/' ? folder : folder + "/";
+    PresetDataId hidden("Pack A", "Hidden One", "Keys", "Sam");
+    hidden.instrumentId = kProductInstrumentId;
+    hidden.isFactory = true;
+    PresetDataId ghost("Nowhere", "Ghost", "Keys", "Sam");
+    ghost.instrumentId = kProductInstrumentId;
+    struct Case
+    {
+        const char* label;
+        PresetDataId id;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"hidden in the browser", hidden, root + "Tessaro3/Factory/Pack A/Hidden One"},
+        {"never indexed", ghost, root + "Tessaro3/User/Nowhere/Ghost"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(browser.GetPresetFilePath(c.id).generic_string(), c.expected) << c.label;
+    }
+    // Canonical as far as it exists: an instrument folder that is a link resolves.
+    tree.MakeDir("elsewhere/User");
+    std::filesystem::create_directory_symlink(tree.Path("elsewhere"), tree.Path("Tessaro3"));
+    EXPECT_EQ(browser.GetPresetFilePath(ghost).generic_string(), root + "elsewhere/User/Nowhere/Ghost");
 }
 
 } // namespace

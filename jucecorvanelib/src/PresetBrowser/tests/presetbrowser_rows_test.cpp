@@ -211,6 +211,12 @@ TEST_F(PresetRowsTest, SubtypeNamesMergeTheUsedAndTheBuiltInOnesIgnoringCase)
     EXPECT_EQ(model.GetSubtypeNames("Organ", kProductInstrumentId),
               (std::vector<std::string>{"\xc3\x89lan", "bright organ", "Combo Organ", "Pipe Organ", "Synth Organ",
                                         "Tonewheel Organ"}));
+    // An effect takes the effects' built-in list; an instrument has no such type.
+    EXPECT_EQ(model.GetSubtypeNames("Delay", 29),
+              (std::vector<std::string>{"Analog Delay", "Creative Delay", "Digital Delay", "Doubler", "Looper",
+                                        "M/S Delay", "Modulated Delay", "Multi-tap Delay", "Ping-Pong Delay",
+                                        "Slap Delay", "Tape Delay"}));
+    EXPECT_TRUE(model.GetSubtypeNames("Delay", kProductInstrumentId).empty());
 }
 
 // A new row takes the record's own hide-in-browser flag, not the converted-multi marker, and a
@@ -306,17 +312,36 @@ TEST_F(PresetRowsTest, FeaturedPositionsCountEveryItem)
     tree.Touch(file, "<root><item path=");
     EXPECT_FALSE(model.LoadFeaturedPresets(kProductInstrumentId));
     EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Featured"), 1);
-    for (const std::string& bad : {std::string("<item ignore-not-existing=\"true\"/>"),
-                                   std::string("<item path=\"/Factory/one\" ignore-not-existing=\"yes\"/>")})
+    for (const auto& [bad, error] :
+         std::vector<std::pair<std::string, std::string>>{
+             {"<item ignore-not-existing=\"true\"/>", "Attribute (path) required not defined"},
+             {"<item path=\"/Factory/one\" ignore-not-existing=\"yes\"/>", "ignore-not-existing"}})
     {
         model.LoadFeaturedPresets(kProductInstrumentId);
         tree.Touch(file, "<root><item path=\"/Factory/one\"/>" + bad + "</root>");
-        EXPECT_ANY_THROW(model.LoadFeaturedPresets(kProductInstrumentId)) << bad;
+        try
+        {
+            model.LoadFeaturedPresets(kProductInstrumentId);
+            ADD_FAILURE() << "no error for " << bad;
+        }
+        catch (const std::exception& e)
+        {
+            EXPECT_NE(std::string(e.what()).find(error), std::string::npos) << e.what();
+        }
         EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Featured"), 0) << bad;
         tree.Touch(file, "<root><item path=\"/Factory/one\"/></root>");
         EXPECT_TRUE(model.LoadFeaturedPresets(kProductInstrumentId));
     }
     EXPECT_FALSE(model.LoadFeaturedPresets(1)); // no file
+
+    // A path without its leading "/" is still under the presets folder, and a preset listed
+    // twice keeps both of its positions.
+    tree.Touch(file, "<root><item path=\"Factory/three\"/><item path=\"/Factory/one\"/>"
+                     "<item path=\"/Factory/three\"/></root>");
+    EXPECT_TRUE(model.LoadFeaturedPresets(kProductInstrumentId));
+    EXPECT_EQ(Rows(db, "SELECT p.name, f.featured_idx FROM Featured f JOIN Preset_Id p ON p.key_id = f.preset_key "
+                       "ORDER BY f.featured_idx"),
+              (std::vector<std::vector<std::string>>{{"Three", "1"}, {"One", "2"}, {"Three", "3"}}));
 }
 
 TEST_F(PresetRowsTest, VariationKeys)
@@ -370,6 +395,34 @@ TEST_F(PresetRowsTest, FavoritesPathsAndRelativePaths)
     EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Preset_Id WHERE favorite = 1"), 2);
     model.SetPresetFavorite(std::to_string(a), false);
     EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Preset_Id WHERE favorite = 1"), 1);
+    model.SetPresetsFavorite({}, false);
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Preset_Id WHERE favorite = 1"), 1);
+
+    // The factory flag of an identity counts only when asked to match it.
+    PresetRowValues factory = Preset("F", folder + "/Factory/Bank/f");
+    factory.packKey = model.GetOrAddPackKey("Bank", true);
+    model.AddPreset(factory);
+    PresetDataId user;
+    user.name = "F";
+    user.pack = "Bank";
+    user.instrumentId = kProductInstrumentId;
+    EXPECT_EQ(model.GetPresetFilePath(user, false), folder + "/Factory/Bank/f");
+    EXPECT_TRUE(model.PresetExistsInPack(user, false));
+    EXPECT_EQ(model.GetPresetFilePath(user, true), "");
+    EXPECT_FALSE(model.PresetExistsInPack(user, true));
+    user.isFactory = true;
+    EXPECT_TRUE(model.PresetExistsInPack(user, true));
+
+    // Removing a preset removes every row that refers to it.
+    const std::string key = model.GetPresetKeyIdFromPath(folder + "/Factory/Bank/f");
+    db.execute("INSERT INTO Preset_ProductIds (preset_key, product_id) VALUES (" + key + ", 5)");
+    db.execute("INSERT INTO Tags_V2 (key_id, name) VALUES (900, 'T')");
+    db.execute("INSERT INTO Preset_Tags_V2 (preset_key, tag_key, date_added) VALUES (" + key + ", 900, 'now')");
+    model.SetPresetMetadata(key, {{"m", "v"}});
+    model.RemovePreset(key, true);
+    for (const char* table : {"Preset_ProductIds", "Preset_Tags_V2", "Preset_Metadata"})
+        EXPECT_EQ(Count(db, std::string("SELECT COUNT(*) FROM ") + table), 0) << table;
+    EXPECT_EQ(model.GetPresetKeyIdFromPath(folder + "/Factory/Bank/f"), "");
 
     model.RenamePresetAtPath(folder + "/User/Bank/a", "A2", folder + "/User/Bank/a2");
     EXPECT_EQ(model.GetPresetKeyIdFromPath(folder + "/User/Bank/a2"), std::to_string(a));
@@ -425,8 +478,9 @@ TEST_F(PresetRowsTest, TagsPlaylistsAndSongs)
     EXPECT_EQ(Rows(db, "SELECT key_id, idx, last_change FROM Playlists_V2"),
               (std::vector<std::vector<std::string>>{{firstKey, "2", "5"}}));
     model.AddPlaylist("Live", "60", 1);
-    model.AddPlaylist("Early", "73", 1);
-    EXPECT_EQ(model.GetPlaylistNames("73"), (std::vector<std::string>{"Early", "Live"}));
+    model.AddPlaylist("Early", "73", 3);
+    // Index order, which here is not the order of the names.
+    EXPECT_EQ(model.GetPlaylistNames("73"), (std::vector<std::string>{"Live", "Early"}));
     db.execute("UPDATE Playlists_V2 SET last_change = '0'");
     model.TouchPlaylist("Live");
     EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Playlists_V2 WHERE last_change != '0'"), 2);
@@ -448,15 +502,38 @@ TEST_F(PresetRowsTest, TagsPlaylistsAndSongs)
 TEST_F(PresetRowsTest, InstrumentsAndUnusedRows)
 {
     const std::string name = GetInstrumentName(kProductInstrumentId, true);
-    model.AddInstruments({name, "No Such Instrument", name});
-    EXPECT_EQ(model.instrumentKeys, (std::vector<std::string>{"73", "73"}));
-    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Instruments"), 1);
+    {
+        LogCapture log(tree.Path("log.conf"), {"database"});
+        model.AddInstruments({});
+        EXPECT_TRUE(model.instrumentKeys.empty());
+        EXPECT_EQ(log.LineCount(), 0u);
+
+        // Known by its display name, unknown, known under an alternative name, named twice.
+        const std::string organ = GetInstrumentName(11, true);
+        model.AddInstruments({name, "No Such Instrument", organ, name});
+        EXPECT_EQ(model.instrumentKeys, (std::vector<std::string>{"73", "11", "73"}));
+        EXPECT_EQ(Rows(db, "SELECT key_id, name, display_name, version, category_id FROM Instruments ORDER BY key_id"),
+                  (std::vector<std::vector<std::string>>{
+                      {"11", organ, "Cathedrix", "1", std::to_string(GetInstrumentInfo(11).category)},
+                      {"73", name, GetInstrumentTableName(kProductInstrumentId),
+                       std::to_string(GetInstrumentInfo(kProductInstrumentId).version),
+                       std::to_string(GetInstrumentInfo(kProductInstrumentId).category)}}));
+        EXPECT_TRUE(log.HasMessage("database", CLog::kNotice, "Adding Instruments : "));
+        EXPECT_TRUE(
+            log.HasMessage("database", CLog::kNotice, "No valid instrument id found for instrument: No Such Instrument"));
+        EXPECT_TRUE(log.HasMessage("database", CLog::kNotice, "-> success"));
+    }
+    model.AddInstruments({name});
     ASSERT_EQ(GetInstrumentInfo(34).version, 0);
     ExpectLocatedText(CExceptionCheckDetail::Text([&] { model.AddInstruments({GetInstrumentName(34, false)}); },
                                                   "ERROR: Instrument major version will never be 0"),
                       "ERROR: Instrument major version will never be 0",
                       "jucecorvanelib/src/PresetBrowser/PresetBrowserModel");
+    // The extra condition narrows the rows deleted; an empty key column means "key_id".
     model.GetOrAddSoundDesignerKey("Unused");
+    model.GetOrAddSoundDesignerKey("Kept");
+    model.DeleteUnusedRows("Sound_Designers", "sound_designer", "Preset_Id", SqlFragment("name = ?", {std::string("Unused")}));
+    EXPECT_EQ(Rows(db, "SELECT name FROM Sound_Designers"), (std::vector<std::vector<std::string>>{{"Kept"}}));
     model.DeleteUnusedRows("Sound_Designers", "sound_designer", "Preset_Id");
     EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Sound_Designers"), 0);
     LogCapture log(tree.Path("log.conf"), {"database"});
@@ -472,7 +549,8 @@ TEST(PresetNamesTest, CodesAndMessages)
 {
     const std::vector<std::pair<std::string, std::int32_t>> cases{
         {"", 1},   {" a", 2},  {"a.", 3},   {" .", 2},   {"lpt1", 4},  {"LPT10", 0},  {"CONSOLE", 0}, {"con.txt", 0},
-        {"a/b", 6}, {"a\\b", 6}, {std::string("a\0b", 3), 6}, {"a\tb", 6}, {"\xC3\xA9t\xC3\xA9", 0}, {"Fine", 0}};
+        {"a/b", 6}, {"a\\b", 6}, {std::string("a\0b", 3), 6}, {"a\tb", 6}, {"\xC3\xA9t\xC3\xA9", 0}, {"Fine", 0},
+        {"COM0", 0}, {"LPT0", 0}, {"Com3", 4}, {"lPt9", 4}};
     for (const auto& [name, code] : cases)
         EXPECT_EQ(CheckNameValidity(name), code) << name;
     EXPECT_EQ(GetNameValidityMessage(5, "bank"), "This bank already exists.");
@@ -498,6 +576,23 @@ TEST(PresetQueryPiecesTest, ValueFreeTexts)
     filter = BuildInstrumentFilter({"1 OR 1=1", "x"}, true);
     EXPECT_EQ(filter.condition.text, "(0=0)");
 
+    // One key: a superseded one is dropped only when asked; several superseded ones leave no filter.
+    const std::vector<std::tuple<std::vector<std::string>, bool, std::string, std::vector<SqlValue>>> single{
+        {{"73"}, true, "(pi.instrument_key=?)", {std::int64_t{73}}},
+        {{"28"}, true, "(0=0)", {}},
+        {{"28"}, false, "(pi.instrument_key=?)", {std::int64_t{28}}},
+        {{"28", "28"}, true, "(0=0)", {}},
+    };
+    for (const auto& [keys, skip, condition, values] : single)
+    {
+        filter = BuildInstrumentFilter(keys, skip);
+        EXPECT_EQ(filter.with, "") << keys.size() << keys[0] << skip;
+        EXPECT_EQ(filter.condition.text, condition) << keys.size() << keys[0] << skip;
+        EXPECT_EQ(filter.condition.values, values) << keys.size() << keys[0] << skip;
+    }
+    filter = BuildInstrumentFilter({"73", "28"}, false);
+    EXPECT_EQ(filter.with, "WITH insts_any AS (VALUES (73),(28)) ");
+
     EXPECT_EQ(BuildOrderByClause(true, true, 1, false, 0, false, true), " ORDER BY f.featured_idx DESC, LOWER(pi.name) ASC ");
     EXPECT_EQ(BuildOrderByClause(false, false, 7, false, 3, false, false), "");
     EXPECT_EQ(BuildOrderByClause(true, false, 1, true, 3, false, true),
@@ -508,7 +603,14 @@ TEST(PresetQueryPiecesTest, ValueFreeTexts)
         ", CASE WHEN LOWER(pi.name) LIKE ? THEN 1 WHEN LOWER(pi.comment) LIKE ? THEN 2 END search_found ");
     EXPECT_EQ(rank.values, (std::vector<SqlValue>{std::string("%o'brien%"), std::string("%o'brien%")}));
     EXPECT_TRUE(BuildSearchRankColumn("").empty());
-    EXPECT_EQ(BuildResultSelectHead("").text.rfind(" FROM Preset_Id pi "), BuildResultSelectHead("").text.size() - 19);
+    const std::string columns =
+        "SELECT DISTINCT(pi.key_id), pi.name AS pName, t.name AS typeName, p.name AS pkName, pi.key_id AS pKey, "
+        "pi.file_path AS pPath, sd.name AS sdName, p.name AS packName, st.name AS subtypeName, i.name AS iName, "
+        "pi.key_id AS pID, pi.instrument_key, pi.favorite, p.factory, pi.mode, f.featured_idx, v.variation_idx, "
+        "pi.instrument_key_part1, pi.instrument_key_part2, v1.variation_idx, v2.variation_idx, pi.instrument_version, "
+        "pi.instrument_version_part1, pi.instrument_version_part2, pi.sonarium_factory, a.name AS artistName";
+    EXPECT_EQ(BuildResultSelectHead("").text, columns + " FROM Preset_Id pi ");
+    EXPECT_EQ(BuildResultSelectHead("x").text, columns + rank.text + " FROM Preset_Id pi ");
 }
 
 TEST(PresetQueryPiecesTest, SortExpressionsByKind)
@@ -786,6 +888,31 @@ TEST(PresetResultListTest, Stepping)
     EXPECT_EQ(model.ApplyPendingSelection(), 0);
     EXPECT_EQ(model.currentPath, "/a");
     EXPECT_EQ(model.GetFilePaths({4, -1, 99, 0}), (std::vector<std::string>{"/e", "/a"}));
+
+    // A pending index below -1 gives -1; resetting the current preset leaves the pending one alone;
+    // a row of instrument 0 is not made current; an empty path resets.
+    model.pendingSelection = -2;
+    EXPECT_EQ(model.ApplyPendingSelection(), -1);
+    EXPECT_EQ(model.currentIndex, 0);
+    model.pendingSelection = 4;
+    model.ResetCurrentPreset();
+    EXPECT_EQ(model.pendingSelection, 4);
+    EXPECT_EQ(model.currentIndex, -1);
+    EXPECT_EQ(model.currentPath, "");
+    model.SetCurrentPreset(model.results[5], "/z", 5);
+    EXPECT_EQ(model.currentIndex, -1);
+    EXPECT_EQ(model.pendingSelection, 4);
+    model.SetCurrentPreset(model.results[1], "/a2", 1);
+    EXPECT_EQ(model.currentIndex, 1);
+    EXPECT_EQ(model.currentPreset.pack, "B2");
+    EXPECT_EQ(model.pendingSelection, -1);
+    model.SetCurrentPreset(model.results[1], "", 1);
+    EXPECT_EQ(model.currentIndex, -1);
+    EXPECT_EQ(model.currentPreset.pack, "");
+    model.pendingSelection = 2;
+    model.ClearResults();
+    EXPECT_TRUE(model.results.empty());
+    EXPECT_EQ(model.pendingSelection, -1);
     model.ResetCurrentPreset();
     EXPECT_EQ(model.currentIndex, -1);
 

@@ -8,10 +8,13 @@
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/Preset/TextValidation.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetBrowserConstants.h"
 #include "jucecorvanelib/src/PresetBrowser/TagFile.h"
 #include "jucecorvanelib/src/PresetBrowserViews/PresetMenuAdditions.h"
 #include "jucecorvanelib/src/PresetBrowserViews/SimpleFilledComponent.h"
 #include "jucecorvanelib/src/PresetBrowserViews/SmartFilledComponent.h"
+#include "jucecorvanelib/src/widgets/base/Glyphs.h"
 #include "jucecorvanelib/src/widgets/dialogs/TextInputPopup.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/keyboards/KeyboardKey.h"
@@ -388,6 +391,10 @@ TEST_F(BrowserPage, TheContextMenuOffersTagsPlaylistsAndBanksForTheRowsClicked)
     input.GetTextEntry()->SetTextBoxText("");
     input.onSmartComponentReturnKey(input.GetTextEntry());
     EXPECT_EQ(input.GetTitle(), "Cannot create bank");
+    ASSERT_NE(input.GetMessageComponent(), nullptr);
+    EXPECT_EQ(input.GetMessageComponent()->GetText(), GetNameValidityMessage(kNameEmpty, "bank"));
+    EXPECT_TRUE(input.GetMessageComponent()->isVisible());
+    EXPECT_TRUE(input.isVisible()) << "kept open for another name";
 }
 
 TEST(PresetMenuAdditions, TheEmptyAdditionsHoldNothing)
@@ -425,7 +432,23 @@ TEST_F(BrowserPage, TheBanksMenuListsTheUserBanksThenNewBankAndCopiesIntoTheChos
     auto& input = Find<TextInputPopup>("TextInputPopup");
     ASSERT_TRUE(Choose(BuildBanksMenu(delta, *library, &input).submenus.at("Copy To Bank"), "+ New Bank"));
     EXPECT_EQ(input.GetTitle(), "New bank");
-    EXPECT_EQ(input.GetTextEntry()->GetEditor().getText(), "New bank");
+    EXPECT_EQ(input.GetTitleIconComponent()->GetText(), Glyphs::GlyphText(Glyphs::kNewBank));
+    juce::TextEditor& editor = input.GetTextEntry()->GetEditor();
+    EXPECT_EQ(editor.getText(), "New bank");
+    editor.setText("");
+    editor.insertTextAtCaret("a/b#c");
+    EXPECT_EQ(editor.getText(), "abc") << "a slash and a hash are refused";
+    editor.setText("");
+    editor.insertTextAtCaret(std::string(300, 'x'));
+    EXPECT_EQ(editor.getText().length(), 256) << "the rest is cut";
+}
+
+TEST_F(BrowserPage, TheBanksMenuWithoutUserBanksOffersOnlyNewBank)
+{
+    library->GetModel().GetDatabase().execute("UPDATE Packs SET factory = 1");
+    const PresetMenuAdditions additions = BuildBanksMenu({paths[3]}, *library, nullptr);
+    ASSERT_EQ(additions.submenus.count("Copy To Bank"), 1u);
+    EXPECT_EQ(Texts(additions.submenus.at("Copy To Bank")), (std::vector<std::string>{"+ New Bank"}));
 }
 
 class WithoutController : public ViewsGui

@@ -1,6 +1,6 @@
 // The editable item button and the debounced search bar: the ellipsis, the in-place editor with
-// its keys and restriction, the icon button, and the search bar's timed reports over a pumped
-// message loop (only their order and lower bounds are checked, never upper bounds).
+// its keys and restriction, the icon button, and the search bar's delayed reports, measured on a
+// clock the test moves and fired as the bar's timers would be.
 
 #include "jucecorvanelib/src/PresetBrowserViews/EditableButton.h"
 #include "jucecorvanelib/src/PresetBrowserViews/SmartSearchBar.h"
@@ -9,6 +9,8 @@
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/widgets/base/Glyphs.h"
 
+#include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,24 +21,6 @@ namespace
 
 using Names = std::vector<std::string>;
 
-double Now()
-{
-    return juce::Time::getMillisecondCounterHiRes();
-}
-
-void Pump(int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
-}
-
-/// Runs the loop until `done`, for at most `milliseconds`.
-template <class Done> bool PumpFor(int milliseconds, Done done)
-{
-    const double end = Now() + milliseconds;
-    while (!done() && Now() < end)
-        Pump(5);
-    return done();
-}
 
 class EditableButtonTest : public ViewsGui
 {
@@ -144,6 +128,50 @@ TEST_F(EditableButtonTest, EditableComesFromTheElementOrItsStyleAndMustBeABoolea
     EXPECT_NE(error.find("required one of 0, false, 1, true instead of : yes"), std::string::npos) << error;
 }
 
+TEST_F(EditableButtonTest, RespectTextDisplayComesFromTheElementOrItsStyle)
+{
+    const char* style = "<predefined-style title=\"s\" respect-text-display=\"true\"/>";
+    const struct
+    {
+        const char* label;
+        std::string attributes;
+        bool textShownWhileEditing;
+    } cases[] = {
+        {"not given: the text hides while editing", "", false},
+        {"the element's", "respect-text-display=\"1\"", true},
+        {"the style's", "predefined-style=\"s\"", true},
+        {"the element's before the style's", "respect-text-display=\"false\" predefined-style=\"s\"", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        ASSERT_EQ(Build("<editablebutton title=\"E\" x=\"0\" y=\"0\" w=\"200\" h=\"40\" editable=\"1\" " +
+                            c.attributes + "/>",
+                        style),
+                  "");
+        EditableButton& button = Find<EditableButton>("E");
+        EXPECT_EQ(button.Border().GetColour().getARGB(), 0x00FFFFFFu) << "the border colour starts unset";
+        Click(button);
+        ASSERT_TRUE(button.IsEditing());
+        EXPECT_EQ(button.GetTextDisplay(), c.textShownWhileEditing);
+    }
+
+    const struct
+    {
+        std::string attributes;
+        std::string message;
+    } errors[] = {
+        {"respect-text-display=\"yes\"", "Invalid argument for attribute respect-text-display"},
+        {"predefined-style=\"nope\"", "Style nope not existing"},
+    };
+    for (const auto& e : errors)
+    {
+        const std::string error =
+            Build("<editablebutton title=\"E\" x=\"0\" y=\"0\" w=\"20\" h=\"20\" " + e.attributes + "/>", style);
+        EXPECT_NE(error.find(e.message), std::string::npos) << error;
+    }
+}
+
 TEST_F(EditableButtonTest, TheIconButtonSitsAtTheRightEdge)
 {
     EditableButton button("b", false);
@@ -161,14 +189,20 @@ TEST_F(EditableButtonTest, TheIconButtonSitsAtTheRightEdge)
     EXPECT_EQ(button.GetIconButton(), icon) << "made once";
 }
 
-/// A search bar that records its two hooks.
+/// A search bar on a clock that the test moves, recording its two hooks with that clock's time
+/// in milliseconds.
 class RecordingSearchBar : public SmartSearchBar
 {
 public:
     using SmartSearchBar::SmartSearchBar;
-    void OnSearchTextSettled() override { events.push_back({"settled", Now()}); }
-    void OnSearchValidated() override { events.push_back({"validated", Now()}); }
-    std::vector<std::pair<std::string, double>> events;
+    void OnSearchTextSettled() override { events.push_back({"settled", elapsedMs}); }
+    void OnSearchValidated() override { events.push_back({"validated", elapsedMs}); }
+    std::chrono::steady_clock::time_point ClockNow() const override
+    {
+        return std::chrono::steady_clock::time_point(std::chrono::hours(1) + std::chrono::milliseconds(elapsedMs));
+    }
+    std::int64_t elapsedMs = 0;
+    std::vector<std::pair<std::string, std::int64_t>> events;
 };
 
 class SearchBarTest : public ViewsGui
@@ -186,11 +220,33 @@ protected:
     }
     ~SearchBarTest() override { mConnections.clear(); }
 
-    /// Types one character; the editor reports the change through the message loop.
+    /// Types text; the editor reports the change through the message loop, which is run until
+    /// the bar has said whether it is empty.
     void Type(const char* text)
     {
+        const std::size_t before = mEmitted.size();
         bar->GetEditor().insertTextAtCaret(text);
-        Pump(1);
+        for (int i = 0; i < 1000 && mEmitted.size() == before; ++i)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+        }
+        ASSERT_GT(mEmitted.size(), before) << "the editor never reported the change";
+    }
+    /// Moves the clock one millisecond at a time; each running timer fires at every step, as
+    /// often as a timer could, and reports only once it is due.
+    void Advance(int milliseconds)
+    {
+        for (int i = 0; i < milliseconds; ++i)
+        {
+            ++bar->elapsedMs;
+            for (int timer : {SmartSearchBar::kRefreshTimer, SmartSearchBar::kValidateTimer})
+            {
+                if (bar->isTimerRunning(timer))
+                {
+                    bar->timerCallback(timer);
+                }
+            }
+        }
     }
     std::size_t Count(const std::string& emitted) const
     {
@@ -202,60 +258,71 @@ protected:
 
 TEST_F(SearchBarTest, TypingIsReportedOnceItStops)
 {
-    double last = 0;
+    std::int64_t last = 0;
     for (const char* c : {"k", "e", "y", "s", "1"})
     {
-        last = Now();
+        last = bar->elapsedMs;
         Type(c);
-        Pump(100);
+        Advance(100);
     }
-    ASSERT_TRUE(PumpFor(3000, [&] { return Count("SearchChanged") > 0; }));
-    Pump(500);
+    Advance(299);
+    EXPECT_EQ(Count("SearchChanged"), 0u) << "399 ms after the last key";
+    Advance(1);
+    EXPECT_EQ(Count("SearchChanged"), 1u);
+    Advance(1000);
     EXPECT_EQ(Count("SearchChanged"), 1u);
     EXPECT_EQ(Count("SearchChangedString keys1"), 1u);
     EXPECT_EQ(Count("IsEmpty 0"), 5u);
     ASSERT_EQ(bar->events.size(), 1u);
-    EXPECT_GE(bar->events[0].second - last, 400.0) << "at least the delay after the last key";
+    EXPECT_EQ(bar->events[0].second - last, 400) << "the delay after the last key";
     const auto settled = std::find(mEmitted.begin(), mEmitted.end(), "SearchChanged");
+    ASSERT_NE(settled, mEmitted.end());
+    ASSERT_NE(settled + 1, mEmitted.end());
     EXPECT_EQ(*(settled + 1), "SearchChangedString keys1") << "the text right after the change";
 }
 
 TEST_F(SearchBarTest, ReturnIsReportedAfterTheChangeItConfirms)
 {
+    const std::int64_t typed = bar->elapsedMs;
     Type("a");
-    Pump(50);
-    const double returned = Now();
+    Advance(50);
+    const std::int64_t returned = bar->elapsedMs;
     bar->textEditorReturnKeyPressed(bar->GetEditor());
-    ASSERT_TRUE(PumpFor(3000, [&] { return bar->events.size() == 2; }));
-    EXPECT_EQ(bar->events[0].first, "settled");
-    EXPECT_EQ(bar->events[1].first, "validated");
-    EXPECT_GE(bar->events[1].second - returned, 405.0);
+    Advance(1000);
+    ASSERT_EQ(bar->events.size(), 2u);
+    EXPECT_EQ(bar->events[0], (std::pair<std::string, std::int64_t>{"settled", typed + 400}));
+    EXPECT_EQ(bar->events[1], (std::pair<std::string, std::int64_t>{"validated", returned + 405}));
 
     // Return without a change: only the validation.
     bar->events.clear();
+    const std::int64_t again = bar->elapsedMs;
     bar->textEditorReturnKeyPressed(bar->GetEditor());
-    ASSERT_TRUE(PumpFor(3000, [&] { return !bar->events.empty(); }));
-    Pump(100);
+    Advance(1000);
     ASSERT_EQ(bar->events.size(), 1u);
-    EXPECT_EQ(bar->events[0].first, "validated");
+    EXPECT_EQ(bar->events[0], (std::pair<std::string, std::int64_t>{"validated", again + 405}));
 }
 
 TEST_F(SearchBarTest, ClearingTwiceReportsOneEmptySearch)
 {
     Type("a");
-    ASSERT_TRUE(PumpFor(3000, [&] { return Count("SearchChanged") == 1; }));
+    Advance(1000);
+    ASSERT_EQ(Count("SearchChanged"), 1u);
     mEmitted.clear();
+    bar->events.clear();
     CallSlot(*bar, "ClearSearchBar");
-    Pump(100);
-    const double second = Now();
+    Advance(100);
+    const std::int64_t second = bar->elapsedMs;
     CallSlot(*bar, "ClearSearchBar");
-    ASSERT_TRUE(PumpFor(3000, [&] { return Count("SearchChanged") > 0; }));
-    const double reported = Now();
-    Pump(500);
+    EXPECT_GE(Count("IsEmpty 1"), 2u) << "each clear says the bar is empty at once";
+    Advance(399);
+    EXPECT_EQ(Count("SearchChanged"), 0u) << "the second clear started the delay again";
+    Advance(1);
+    EXPECT_EQ(Count("SearchChanged"), 1u);
+    Advance(1000);
     EXPECT_EQ(Count("SearchChanged"), 1u);
     EXPECT_EQ(Count("SearchChangedString "), 1u);
-    EXPECT_GE(reported - second, 400.0);
-    EXPECT_GE(Count("IsEmpty 1"), 2u) << "each clear says the bar is empty at once";
+    ASSERT_EQ(bar->events.size(), 1u);
+    EXPECT_EQ(bar->events[0].second, second + 400);
     EXPECT_EQ(bar->GetText(), "");
 }
 

@@ -69,6 +69,19 @@ TEST_F(FilledListTest, EveryReorganisationPutsTheFirstDeclaredChildBackInItsPlac
     EXPECT_EQ(back.getBounds(), placed);
 }
 
+TEST_F(FilledListTest, DeclaredChildrenFollowWhatWasAlreadyCollected)
+{
+    DeclarativeUI::SmartComponent item("item");
+    DeclarativeUI::SmartComponent earlier("earlier");
+    auto* first = new DeclarativeUI::SmartComponent("first");
+    auto* second = new DeclarativeUI::SmartComponent("second");
+    item.AddChild(first);
+    item.AddChild(second);
+    std::vector<DeclarativeUI::SmartComponent*> out{&earlier};
+    item.CollectDeclaredChildren(out);
+    EXPECT_EQ(out, (std::vector<DeclarativeUI::SmartComponent*>{&earlier, first, second}));
+}
+
 TEST_F(FilledListTest, SlotsOnlyGrowAndSparesKeepTheirTexts)
 {
     SimpleFilledComponent& list = List("elem-by-row=\"5\"");

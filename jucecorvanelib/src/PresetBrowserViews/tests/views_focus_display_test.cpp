@@ -43,9 +43,23 @@ TEST(FilledListFocus, ArrowsHomeAndEndMoveThroughTheShownItems)
     window.setVisible(true);
     SignalSlotEntry slot;
     ASSERT_TRUE(list.GetSlot("FocusFirstButton", slot));
-    boost::any_cast<std::function<void(int)>>(slot.value)(0);
-    if (!PumpUntil([&] { return list.GetItem(0)->hasKeyboardFocus(false); }))
+    const auto focusFirst = boost::any_cast<std::function<void(int)>>(slot.value);
+    // With the first two items hidden the third is the first one that can take the focus.
+    list.GetItem(0)->setVisible(false);
+    list.GetItem(1)->setVisible(false);
+    focusFirst(0);
+    EXPECT_EQ(list.GetFocusedItem(), 2u);
+    EXPECT_TRUE(list.GetItem(2)->getWantsKeyboardFocus());
+    EXPECT_FALSE(list.GetItem(0)->getWantsKeyboardFocus());
+    const bool thirdFocused = PumpUntil([&] { return list.GetItem(2)->hasKeyboardFocus(false); });
+    list.GetItem(0)->setVisible(true);
+    list.GetItem(1)->setVisible(true);
+    focusFirst(0);
+    EXPECT_EQ(list.GetFocusedItem(), 0u);
+    if (!thirdFocused || !PumpUntil([&] { return list.GetItem(0)->hasKeyboardFocus(false); }))
+    {
         GTEST_SKIP() << "the virtual display gives the window no keyboard focus";
+    }
 
     list.GetItem(2)->setVisible(false);
     const auto press = [&](int key, juce::ModifierKeys mods = {}) { return list.keyPressed(juce::KeyPress(key, mods, 0)); };

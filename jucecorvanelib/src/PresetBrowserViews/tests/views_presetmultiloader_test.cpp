@@ -107,7 +107,9 @@ protected:
         preset.id = Id(name);
         preset.id.pack = pack;
         preset.paramValues["Voice1_Cut"] = cut;
-        const std::filesystem::path path = root / (name + ".xml");
+        // Where the browser looks for the file of an identity.
+        const std::filesystem::path path = library->GetPresetFilePath(preset.id);
+        std::filesystem::create_directories(path.parent_path());
         EXPECT_TRUE(PresetData::WritePresetFile(path, preset));
         library->GetIndex().AddPresetFromFile(preset.id, path.string(), 0, true);
         return preset.id;

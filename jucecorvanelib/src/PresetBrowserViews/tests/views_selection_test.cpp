@@ -6,11 +6,16 @@
 #include "jucecorvanelib/src/PresetBrowserViews/SimpleFilledComponent.h"
 #include "jucecorvanelib/src/PresetBrowserViews/tests/helpers/ViewsGui.h"
 
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
+#include "jucecorvanelib/src/PresetBrowserViews/PresetBrowserViews.h"
 #include "jucecorvanelib/src/PresetBrowser/tests/helpers/BrowserTestHelpers.h"
 #include "jucecorvanelib/src/PresetBrowser/tests/helpers/PresetTreeHelpers.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
+#include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/PumpUntil.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 
 #include <algorithm>
 #include <string>
@@ -32,6 +37,13 @@ protected:
                                                 "item-h=\"20\" " +
                                                     attributes + "/>",
                                                 "L");
+    }
+    static std::vector<bool> Visible(const SimpleFilledComponent& list)
+    {
+        std::vector<bool> shown;
+        for (std::size_t i = 0; i < list.GetItemCount(); ++i)
+            shown.push_back(list.GetItem(i)->isVisible());
+        return shown;
     }
     static std::vector<bool> States(const SimpleFilledComponent& list)
     {
@@ -116,11 +128,101 @@ TEST_F(SelectionTest, ShowAllSwitchesPagingAndOnlyOnPagedLists)
     EXPECT_TRUE(paged.GetItem(4)->isVisible());
     EXPECT_EQ(paged.GetRowCount(), 3u);
 
+    // A list without pages ignores it, whatever the value: it already shows every item.
     SimpleFilledComponent& plain = List("elem-by-row=\"2\"");
     plain.FillWithNames({"a", "b", "c"}, false, true);
     Record<>(plain, "Reorganized");
-    CallSlot<int>(plain, "ShowAll", 0);
-    EXPECT_TRUE(TakeEmitted().empty()) << "a list without pages ignores it";
+    for (int value : {0, 1, 2})
+    {
+        CallSlot<int>(plain, "ShowAll", value);
+        EXPECT_TRUE(TakeEmitted().empty()) << value << ": nothing is laid out";
+    }
+}
+
+TEST_F(SelectionTest, FocusFirstButtonTakesTheFirstVisibleItem)
+{
+    const struct
+    {
+        const char* label;
+        std::vector<std::size_t> hidden;
+        std::size_t focused;
+    } cases[] = {
+        {"all shown", {}, 0},
+        {"the first two hidden", {0, 1}, 2},
+        {"all hidden: nothing changes", {0, 1, 2, 3}, 3},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        SimpleFilledComponent& list = List("elem-by-row=\"4\"");
+        list.FillWithNames({"a", "b", "c", "d"}, false, true);
+        list.SetFocusedItem(3);
+        for (std::size_t i : c.hidden)
+        {
+            list.GetItem(i)->setVisible(false);
+        }
+        CallSlot<int>(list, "FocusFirstButton", 5);
+        EXPECT_EQ(list.GetFocusedItem(), c.focused);
+        for (std::size_t i = 0; i < list.GetItemCount(); ++i)
+        {
+            const bool marked = c.hidden.size() < list.GetItemCount() && i == c.focused;
+            EXPECT_EQ(list.GetItem(i)->getWantsKeyboardFocus(), marked) << i;
+        }
+    }
+}
+
+TEST(SelectionFocus, GrabKeyboardFocusGivesTheListTheKeyboard)
+{
+    VirtualDisplay display; // before the GUI runtime, which connects to the display it finds
+    juce::ScopedJuceInitialiser_GUI juce;
+    DeclarativeUI::SmartComponent root("root");
+    root.setBounds(0, 0, 300, 100);
+    WidgetTestBuilder builder(&root);
+    AddPresetBrowserViewCreators(builder);
+    ASSERT_TRUE(builder.BuildText("<?xml version=\"1.0\"?><rootnode syntax_version=\"2\"><components x=\"0\" y=\"0\" "
+                                  "w=\"300\" h=\"100\"><simplefilledcomponent title=\"L\" x=\"0\" y=\"0\" w=\"300\" "
+                                  "h=\"20\" item-h=\"20\" elem-by-row=\"3\"/></components></rootnode>"))
+        << builder.GetLastError();
+    auto& list = *dynamic_cast<SimpleFilledComponent*>(builder.FindComponent("L"));
+    list.FillWithNames({"a", "b", "c"}, false, true);
+    DeclarativeUI::SignalSlotEntry slot;
+    ASSERT_TRUE(list.GetSlot("GrabKeyboardFocus", slot));
+    const auto grab = boost::any_cast<std::function<void(int)>>(slot.value);
+    SKIP_WITHOUT_VIRTUAL_DISPLAY(display);
+
+    juce::Component window("window");
+    window.setBounds(0, 0, 300, 100);
+    window.addAndMakeVisible(root);
+    window.addToDesktop(0);
+    window.setVisible(true);
+    ASSERT_FALSE(list.hasKeyboardFocus(true));
+    grab(0);
+    if (!PumpUntil([&] { return list.hasKeyboardFocus(true); }))
+    {
+        GTEST_SKIP() << "the virtual display gives the window no keyboard focus";
+    }
+    EXPECT_TRUE(list.hasKeyboardFocus(true)) << "the list or the item it hands the focus to";
+}
+
+TEST_F(SelectionTest, ClearingAListWithoutAControllerClearsItsMarksAndUpdatesEveryItem)
+{
+    // In the compact layout only selected items are shown: an item that is updated after the
+    // clear is hidden.
+    SimpleFilledComponent& list = List("elem-by-row=\"3\"");
+    list.FillWithNames({"A", "B", "C"}, false, true);
+    Record<const std::string&>(list, "SelectedNames");
+    for (const char* slot : {"ClearSelection", "ClearSelectionAndRefilter"})
+    {
+        SCOPED_TRACE(slot);
+        list.SetSelectedNames({"A", "C"}, false);
+        list.SetLayoutMode(true);
+        ASSERT_EQ(Visible(list), (std::vector<bool>{true, false, true}));
+        CallSlot(list, slot);
+        EXPECT_EQ(States(list), (std::vector<bool>{false, false, false}));
+        EXPECT_EQ(Visible(list), (std::vector<bool>{false, false, false})) << "every item was updated";
+        EXPECT_TRUE(TakeEmitted().empty());
+        list.SetLayoutMode(false);
+    }
 }
 
 TEST_F(SelectionTest, ScrollingWithMoreItemsPerRowThanItemsStaysAtTheStart)
@@ -224,6 +326,39 @@ TEST_F(SelectionTest, TheActiveColourIsKeptForItemsToggledOnLater)
     EXPECT_EQ(later.HoverDrawable().Border().GetColour().getARGB(), 0x8000FF00u) << "alpha 0.5 of 255, half to even";
     on.SetToggleState(false);
     EXPECT_EQ(on.Text().GetTextColour().getARGB(), offText) << "the off colour stays";
+}
+
+TEST_F(SelectionTest, TheActiveBorderColourWinsAndATextThatIsNoColourUnsetsTheColours)
+{
+    const struct
+    {
+        const char* label;
+        const char* colourText;
+        juce::uint32 text;
+        juce::uint32 border;
+        juce::uint32 hover;
+    } cases[] = {
+        {"the active border colour wins over the text's", "FF00FF00", 0xFF00FF00u, 0xFFABCDEFu, 0x80ABCDEFu},
+        {"no hexadecimal digit: the unset colour", "zz", 0x00FFFFFFu, 0xFFABCDEFu, 0x80ABCDEFu},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        SimpleFilledComponent& list = List("elem-by-row=\"3\" border=\"1\" border-thickness=\"2\" "
+                                           "border-color=\"#FF101010\" border-color-active=\"#FFABCDEF\" "
+                                           "highlight-alpha=\"0.5\"");
+        list.FillWithNames({"A", "B"}, false, true);
+        CallSlot<const std::string&>(list, "SelectedNames", std::string("A"));
+        CallSlot<const std::string&>(list, "SetTextColorActive", std::string(c.colourText));
+        EditableButton& on = *list.GetItem(0);
+        EXPECT_EQ(on.Text().GetTextColour().getARGB(), c.text);
+        EXPECT_EQ(on.Border().GetColour().getARGB(), c.border);
+        EditableButton& later = *list.GetItem(1);
+        later.SetToggleState(true);
+        EXPECT_EQ(later.Text().GetTextColour().getARGB(), c.text);
+        EXPECT_EQ(later.Border().GetColour().getARGB(), c.border);
+        EXPECT_EQ(later.HoverDrawable().Border().GetColour().getARGB(), c.hover);
+    }
 }
 
 /// A layer that keeps its Tab order as a plain list.

@@ -651,7 +651,7 @@ void NewPlaylistButton::NewPlaylistFromToolbar()
     }
     else
     {
-        const std::string path = browser->GetPresetFilePath(mPresetManager->GetCurrentPresetData().id).generic_string();
+        const std::string path = browser->GetPresetFilePathOf(mPresetManager->GetCurrentPresetData().id, true);
         if (!path.empty())
             presets.push_back(path);
     }

@@ -6,6 +6,7 @@
 // check of the texts. Every edit goes straight into the controller's model; the panel rebuilds
 // itself from the model whenever the controller notifies it. Message thread only.
 
+#include "jucecorvanelib/src/Preset/TextValidation.h"
 #include "jucecorvanelib/src/Tutorials/Editor/TutoEditorController.h"
 #include "jucecorvanelib/src/Tutorials/Editor/TutoEditorLook.h"
 
@@ -19,8 +20,7 @@ namespace Corvane::JuceCorvaneLib::TutoEditor
 {
 
 /// The characters a step's title or a tutorial's name may hold.
-inline constexpr const char* kAllowedNameCharacters =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._- (){}[]&'";
+inline constexpr const char* kAllowedNameCharacters = JuceCorvaneLib::kAllowedNameCharacters.data();
 /// Whether every character of `text` is one of kAllowedNameCharacters (the empty text passes).
 bool HasOnlyAllowedNameCharacters(const juce::String& text);
 

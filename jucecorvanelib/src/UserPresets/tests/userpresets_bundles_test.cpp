@@ -369,7 +369,8 @@ TEST_F(BundleTest, AnUnwritableBackupFailsTheMigrationAndThePopulationGoesOn)
     LogCapture logs({"init"});
     controller->Init(false);
     controller->stopTimer(0);
-    EXPECT_TRUE(logs.Contains("Couldn't parse legacy playlists"));
+    EXPECT_TRUE(logs.HasMessage("init", CLog::kError,
+                                "[PresetBrowserController::populateDatabase] Couldn't parse legacy playlists"));
     EXPECT_FALSE(Model().GetPresetKeyIdFromPath(late).empty());
 }
 

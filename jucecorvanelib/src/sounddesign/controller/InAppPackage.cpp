@@ -98,7 +98,7 @@ void SoundDesignerModeController::ExportToInApp()
         {
             if (IsCancelRequested())
                 return;
-            const fs::path path = browser.GetPresetFilePath(id);
+            const fs::path path = fs::u8path(browser.GetPresetFilePathOf(id, true));
             const std::string relative = id.GetPresetPath({}, id.isFactory).generic_string();
             PresetData preset;
             if (!PresetData::ReadPresetFile(path, preset, kReadApplyFixes))

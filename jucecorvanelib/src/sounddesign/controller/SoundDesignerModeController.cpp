@@ -308,7 +308,7 @@ PresetLibraryController& SoundDesignerModeController::RequireBrowser() const
 
 std::string SoundDesignerModeController::FindPresetFile(const PresetDataId& id) const
 {
-    return RequireBrowser().GetPresetFilePath(id).string();
+    return RequireBrowser().GetPresetFilePathOf(id, true);
 }
 
 bool SoundDesignerModeController::LoadPack(const std::string& packName)

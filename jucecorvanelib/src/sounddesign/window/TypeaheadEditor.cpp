@@ -259,7 +259,7 @@ void TypeaheadEditor::OnTaskEnded(int& currentTab)
         if (presets.empty())
             return;
         PresetBrowserController& browser = RequireBrowserController(*mController);
-        const std::string path = browser.GetPresetFilePath(presets.front()).string();
+        const std::string path = browser.GetPresetFilePathOf(presets.front(), true);
         if (presets.front().name != mController->mPresetManager->GetCurrentPresetData().id.name)
             browser.LoadPresetFromPath(false, 0, path, 3);
     });

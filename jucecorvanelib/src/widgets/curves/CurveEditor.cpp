@@ -74,7 +74,9 @@ void CurveEditor::UpdateChildrenBounds()
 {
     SmartComponent::UpdateChildrenBounds();
     if (!mChildrenLoaded)
+    {
         return;
+    }
     UpdateQuantization();
     UpdateRemanence(ReadCurve());
     RebuildPaths();
@@ -96,7 +98,9 @@ juce::Point<float> CurveEditor::Normalised(const juce::MouseEvent& event) const
 void CurveEditor::LineFill(std::vector<float>& target, juce::Point<float> a, juce::Point<float> b) const
 {
     if (a.x == b.x)
+    {
         return;
+    }
     const juce::Point<float> l = a.x < b.x ? a : b;
     const juce::Point<float> r = a.x < b.x ? b : a;
     const float pl = (l.x + 1.0f) * mHalfSpan;
@@ -107,13 +111,17 @@ void CurveEditor::LineFill(std::vector<float>& target, juce::Point<float> a, juc
     float value = l.y;
     for (int i = from; i <= to; ++i, value += step)
         if (i >= 0 && i < static_cast<int>(target.size()))
+        {
             target[static_cast<std::size_t>(i)] = value;
+        }
 }
 
 void CurveEditor::WriteCurve(const std::vector<float>& curve, bool notify)
 {
     if (mCurveId == -1 || curve.empty())
+    {
         return;
+    }
     const std::int32_t id = mCurveId;
     std::vector<std::uint8_t> bytes(curve.size() * sizeof(float));
     std::memcpy(bytes.data(), curve.data(), bytes.size());
@@ -146,10 +154,12 @@ void CurveEditor::ApplyTool(juce::Point<float> at)
     case kExponential:
         mPreviewing = true;
         if (s1 != s0)
+        {
             each([&](int i) {
                 return (1.0f - std::exp(mExponent * static_cast<float>(s0 - i) / static_cast<float>(s1 - s0))) /
                        (1.0f - std::exp(-mExponent)) * at.y;
             });
+        }
         break;
     case kSine:
     {
@@ -192,7 +202,9 @@ void CurveEditor::mouseDown(const juce::MouseEvent& event)
     GetPressEditScope().BeginPress();
     mLastPoint = mDownPoint = Normalised(event);
     if (mTool == kExponentialShown)
+    {
         mTool = kExponential;
+    }
     mEdited = ReadCurve();
     mPreview.assign(mPointCount, 0.0f);
 }
@@ -201,7 +213,9 @@ void CurveEditor::mouseDrag(const juce::MouseEvent& event)
 {
     SmartComponent::mouseDrag(event);
     if (!IsCurveParamDataValid() || mEdited.size() != mPointCount)
+    {
         return;
+    }
     const juce::Point<float> at = Normalised(event);
     const bool forward = at.x >= mDownPoint.x;
     mStartX = forward ? mDownPoint.x : at.x;
@@ -220,9 +234,13 @@ void CurveEditor::mouseUp(const juce::MouseEvent& event)
     {
         for (int i = Index(mStartX) + 1; i <= Index(mEndX) && i < static_cast<int>(mPointCount); ++i)
             if (i >= 0)
+            {
                 mEdited[static_cast<std::size_t>(i)] = mPreview[static_cast<std::size_t>(i)];
+            }
         if (mTool == kExponential)
+        {
             mTool = kExponentialShown;
+        }
         mStartX = mEndX = mStartY = mEndY = 0.0f;
         mDownPoint = {};
         mPreviewing = false;
@@ -238,7 +256,9 @@ void CurveEditor::PushHistory()
 {
     std::vector<float> curve = ReadCurve();
     if (curve.empty() || (!mHistory.empty() && mHistory.back() == curve))
+    {
         return;
+    }
     mHistory.push_back(curve);
     mRedo.clear();
     mRedo.push_back(std::move(curve));
@@ -247,7 +267,9 @@ void CurveEditor::PushHistory()
 void CurveEditor::Undo()
 {
     if (mHistory.size() < 2)
+    {
         return;
+    }
     mUndoing = true;
     mRedo.push_back(mHistory.back());
     mHistory.pop_back();
@@ -257,7 +279,9 @@ void CurveEditor::Undo()
 void CurveEditor::Redo()
 {
     if (mRedo.empty())
+    {
         return;
+    }
     mUndoing = true;
     std::vector<float> curve = mRedo.back();
     mRedo.pop_back();
@@ -270,10 +294,14 @@ void CurveEditor::UpdateViewFromModel(std::int32_t)
     UpdateQuantization();
     const std::vector<float> curve = ReadCurve();
     if (mCurveId != -1)
+    {
         RebuildPaths();
+    }
     UpdateRemanence(curve);
     if (!mWriting && !mUndoing)
+    {
         PushHistory();
+    }
     mUndoing = false;
     repaint();
 }
@@ -285,7 +313,9 @@ void CurveEditor::RebuildPaths()
     mEditPath.clear();
     const std::vector<float> curve = ReadCurve();
     if (curve.empty())
+    {
         return;
+    }
     mPreview.resize(mPointCount, 0.0f);
     const int n = static_cast<int>(mPointCount);
     const float w = static_cast<float>(getWidth());
@@ -306,12 +336,14 @@ void CurveEditor::RebuildPaths()
     }
     mEditPath.startNewSubPath(xOf(i0), y);
     if (mPreviewing || mTool == kExponentialShown)
+    {
         for (int k = i0 + 1; k <= i1 && k >= 0 && k < n; ++k)
         {
             y = YOf(HeldValue(mPreview, k));
             mEditPath.lineTo(xOf(k), y);
             mFillPath.lineTo(xOf(k), y);
         }
+    }
     mCurve.startNewSubPath(xOf(i1), y);
     for (int k = i1 + 1; k > 0 && k < n; ++k)
     {
@@ -332,9 +364,13 @@ void CurveEditor::DrawComponent(juce::Graphics& g)
         const juce::Colour faint = mCurveColour.withAlpha(static_cast<juce::uint8>(13));
         g.setColour(faint);
         if (!mCurve.isEmpty())
+        {
             g.strokePath(mCurve, juce::PathStrokeType(6.0f * r));
+        }
         if (!mFillPath.isEmpty())
+        {
             g.fillPath(mFillPath);
+        }
         return;
     }
     ALookAndFeel& look = ALookAndFeel::GetInstance();

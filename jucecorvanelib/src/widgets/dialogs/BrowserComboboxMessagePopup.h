@@ -17,7 +17,8 @@ namespace Corvane::JuceCorvaneLib
 
 class IBrowserCombobox;
 
-class BrowserComboboxMessagePopup : public MessagePopup, private juce::Timer
+/// The timer is the one-shot edit delay after opening; its owner may look at it.
+class BrowserComboboxMessagePopup : public MessagePopup, public juce::Timer
 {
 public:
     static constexpr const char* kTag = "combobox-popup";

@@ -72,9 +72,13 @@ void CorvaneDialog::TempDialog::closeButtonPressed()
 void CorvaneDialog::TempDialog::paint(juce::Graphics& g)
 {
     juce::ResizableWindow::paint(g);
-    const int width = getWidth();
-    getLookAndFeel().drawDocumentWindowTitleBar(*this, g, width, getTitleBarHeight(), 6, std::max(width - 12, 1),
-                                                nullptr, false);
+    // The title bar inside the window's border, its text on the left.
+    const juce::Rectangle<int> titleBar = getTitleBarArea();
+    const juce::Graphics::ScopedSaveState saved(g);
+    g.reduceClipRegion(titleBar);
+    g.setOrigin(titleBar.getPosition());
+    getLookAndFeel().drawDocumentWindowTitleBar(*this, g, titleBar.getWidth(), titleBar.getHeight(), 6,
+                                                std::max(titleBar.getWidth() - 12, 1), nullptr, true);
 }
 
 // ---- the dialog ------------------------------------------------------------------------------
@@ -93,7 +97,7 @@ CorvaneDialog::CorvaneDialog(const std::string& name, int width, int height, juc
 
 CorvaneDialog::~CorvaneDialog()
 {
-    TakeDownWindow(false);
+    TakeDownWindow(TakeDown::kDestroying);
     if (auto* overlayParent = mOverlay->getParentComponent())
         overlayParent->removeChildComponent(mOverlay.get());
     for (ButtonEntry& entry : mButtons)
@@ -246,30 +250,75 @@ void CorvaneDialog::OpenWindow(juce::Colour background)
         mOverlay->setVisible(true);
         mOverlay->toFront(false);
     }
-    TakeDownWindow(true);
+    TakeDownWindow(TakeDown::kBackToParent);
     mWindow = std::make_unique<TempDialog>(*this, background);
     if (mAlwaysOnTop)
+    {
         mWindow->setAlwaysOnTop(true);
+    }
     mWindow->addComponentListener(this);
-    mWindow->setContentNonOwned(this, true);
+    {
+        // The window would show its content now; the dialog becomes visible (and says so) only
+        // once the window is up.
+        const juce::ScopedValueSetter<bool> hold(mHoldVisibility, true);
+        mWindow->setContentNonOwned(this, true);
+    }
     mWindow->setName(Utf8ToJuce(mWindowTitle));
-    mWindow->centreAroundComponent(mReferenceComponent.getComponent(), mWindow->getWidth(), mWindow->getHeight());
+    if (juce::Component* reference = mReferenceComponent.getComponent())
+    {
+        mWindow->centreAroundComponent(reference, mWindow->getWidth(), mWindow->getHeight());
+    }
+    else
+    {
+        // JUCE would centre on whichever window is active: without a reference, the desktop.
+        mWindow->centreWithSize(mWindow->getWidth(), mWindow->getHeight());
+    }
 }
 
-void CorvaneDialog::TakeDownWindow(bool backToParent)
+void CorvaneDialog::TakeDownWindow(TakeDown how)
 {
     if (mWindow == nullptr)
+    {
         return;
+    }
     std::unique_ptr<TempDialog> window = std::move(mWindow);
     window->removeComponentListener(this);
     window->removeFromDesktop();
     window->clearContentComponent();
     mOverlay->setVisible(false);
-    setVisible(false);
+    if (how == TakeDown::kDestroying)
+    {
+        juce::Component::setVisible(false);
+        window.reset();
+        return;
+    }
     window.reset();
-    // The content goes back, hidden, where the GUI placed it.
-    if (backToParent && mParentComponent != nullptr)
+    // The content goes back where the GUI placed it, and is hidden (saying so) once the window
+    // is gone. A close hid it quietly already: it still says that it went from shown to hidden.
+    if (mParentComponent != nullptr)
+    {
         mParentComponent->addChildComponent(this);
+    }
+    const bool hiddenByClose = std::exchange(mHiddenByClose, false);
+    const juce::Component::SafePointer<juce::Component> alive(this);
+    setVisible(false);
+    if (hiddenByClose && alive != nullptr)
+    {
+        DeclarativeUI::SignalSlotEntry switched;
+        if (GetSignal("SwitchToNotVisible", switched) && !switched.value.empty())
+        {
+            (*boost::any_cast<boost::signals2::signal<void()>*>(switched.value))();
+        }
+    }
+}
+
+void CorvaneDialog::setVisible(bool shouldBeVisible)
+{
+    if (mHoldVisibility)
+    {
+        return;
+    }
+    SmartComponent::setVisible(shouldBeVisible);
 }
 
 CorvaneDialog::ModalShower CorvaneDialog::SetModalShower(ModalShower shower)
@@ -290,13 +339,27 @@ int CorvaneDialog::ShowModal()
     }
     OpenWindow(juce::Colour(kModalBackground));
     mWindow->setVisible(true);
+    mModalResult = 0;
     mWindow->enterModalState(true);
-    if (!mFieldOrder.empty())
-        mFieldOrder.front()->grabKeyboardFocus();
-
-    // A nested loop: the editor may close or rebuild the GUI meanwhile, deleting this dialog.
+    // A slot of "IsVisible", or the nested loop, may close or rebuild the GUI, deleting this dialog.
     const juce::Component::SafePointer<juce::Component> alive(this);
-    const int result = mWindow->runModalLoop();
+    setVisible(true);
+    if (alive == nullptr)
+    {
+        return 0;
+    }
+    if (mWindow == nullptr)
+    {
+        return 0; // a slot of "IsVisible" took the window down
+    }
+    if (!mFieldOrder.empty())
+    {
+        mFieldOrder.front()->grabKeyboardFocus();
+    }
+
+    // A slot of "IsVisible" may have closed the dialog already; the loop would make the window
+    // modal again and wait for a second close.
+    const int result = mWindow->isCurrentlyModal() ? mWindow->runModalLoop() : mModalResult;
     if (alive == nullptr)
         return result;
     if (mWindow != nullptr)
@@ -304,7 +367,7 @@ int CorvaneDialog::ShowModal()
         if (mWindow->isCurrentlyModal())
             mWindow->exitModalState(0);
         CollectValues();
-        TakeDownWindow(true);
+        TakeDownWindow(TakeDown::kBackToParent);
     }
     return result;
 }
@@ -316,8 +379,12 @@ void CorvaneDialog::ShowNonModal()
     mWindow->setVisible(true);
     mWindow->toFront(true);
     mWindow->setAlwaysOnTop(true);
-    if (!mFieldOrder.empty())
+    const juce::Component::SafePointer<juce::Component> alive(this);
+    setVisible(true);
+    if (alive != nullptr && mWindow != nullptr && !mFieldOrder.empty())
+    {
         mFieldOrder.front()->grabKeyboardFocus();
+    }
 }
 
 void CorvaneDialog::OpenComponent()
@@ -334,13 +401,23 @@ void CorvaneDialog::CloseComponent()
     (*mClosePressed)();
     if (alive == nullptr)
         return;
-    setVisible(false);
     if (mWindow == nullptr)
+    {
+        setVisible(false);
         return;
+    }
+    // Shown: the dialog is hidden now; it says so once its window is taken down.
+    mHiddenByClose = mHiddenByClose || juce::Component::isVisible();
+    juce::Component::setVisible(false);
     if (mWindow->isCurrentlyModal())
+    {
+        mModalResult = -1;
         mWindow->exitModalState(-1);
+    }
     else
+    {
         mWindow->setVisible(false);
+    }
 }
 
 void CorvaneDialog::CollectValues()
@@ -366,7 +443,10 @@ void CorvaneDialog::HandleButton(int index)
     const juce::Component::SafePointer<juce::Component> alive(this);
     const bool done = callback ? callback(*this) : false;
     if (done && alive != nullptr && mWindow != nullptr && mWindow->isCurrentlyModal())
+    {
+        mModalResult = index;
         mWindow->exitModalState(index);
+    }
 }
 
 void CorvaneDialog::buttonClicked(juce::Button* button)
@@ -406,7 +486,9 @@ void CorvaneDialog::componentVisibilityChanged(juce::Component& component)
 void CorvaneDialog::handleMessage(const juce::Message& message)
 {
     if (dynamic_cast<const CloseNonModalMessage*>(&message) != nullptr)
-        TakeDownWindow(true);
+    {
+        TakeDownWindow(TakeDown::kBackToParent);
+    }
 }
 
 // ---- Ok / Cancel -----------------------------------------------------------------------------

@@ -92,6 +92,9 @@ public:
 
     void UpdateAfterChildrenLoading() override;
     void UpdateChildrenBounds() override;
+    /// Held while its window takes the dialog as content: the dialog is shown (and emits
+    /// "IsVisible") once the window is up.
+    void setVisible(bool shouldBeVisible) override;
 
     void SetModal(bool modal) noexcept { mModal = modal; }
     bool IsModal() const noexcept { return mModal; }
@@ -137,9 +140,14 @@ private:
 
     /// The window is created and shows the content; steps common to both ways of showing.
     void OpenWindow(juce::Colour background);
+    enum class TakeDown
+    {
+        kBackToParent, ///< the content returns, hidden, to its parent; "IsNotVisible" after the window went
+        kDestroying    ///< the dialog is being deleted: quiet
+    };
     /// The window leaves the desktop, lets the content go and is deleted; overlay and dialog
-    /// hidden; with `backToParent` the content returns to its parent in the GUI.
-    void TakeDownWindow(bool backToParent);
+    /// hidden.
+    void TakeDownWindow(TakeDown how);
 
     int mMarginX = 10;
     int mButtonSpacing = 20;
@@ -163,6 +171,9 @@ private:
     std::unique_ptr<DeclarativeUI::SmartComponent> mOverlay;
     bool mAlwaysOnTop;
     bool mShownNonModal = false;
+    bool mHoldVisibility = false;
+    bool mHiddenByClose = false; ///< hidden by CloseComponent while its window was up
+    int mModalResult = 0;        ///< the result the modal state was last ended with
     std::unique_ptr<boost::signals2::signal<void()>> mClosePressed;
 };
 

@@ -40,6 +40,30 @@ public:
     std::string mPath;
 };
 
+/// A row's path box: the editor shows the text, and the row's background comes back when the
+/// box is enabled again (the box alone would go back to the colour it was made with).
+class RowTextBox : public TextBox
+{
+public:
+    RowTextBox(const TextBoxAttribute& attributes, juce::Colour background)
+        : TextBox("", attributes), mBackground(background)
+    {
+        SetTextDisplay(false);
+        SetBackgroundColour(background);
+    }
+    void enablementChanged() override
+    {
+        TextBox::enablementChanged();
+        if (isEnabled() || IsReactingWhenDisabled())
+        {
+            SetBackgroundColour(mBackground);
+        }
+    }
+
+private:
+    juce::Colour mBackground;
+};
+
 bool IsRemovingStatus(std::int32_t status)
 {
     return status == 0 || status == 7 || status == 9; // success, invalid file name, empty sample
@@ -214,11 +238,10 @@ void SampleMissingPopup::AddOrUpdateRow(std::int32_t sampleId, const std::string
 
     TextBoxAttribute attributes;
     attributes.mEditable = true;
-    auto textBox = std::make_unique<TextBox>("", attributes);
+    auto textBox = std::make_unique<RowTextBox>(attributes, mStyle.mBackgroundColour);
     textBox->SetOwnerComponent(scaleOwner);
     textBox->SetTextBoxText(path);
     textBox->SetTextColour(mStyle.mTextColour);
-    textBox->SetBackgroundColour(mStyle.mBackgroundColour);
     textBox->SetTextFont(mStyle.mFont, false);
     textBox->setInterceptsMouseClicks(true, true);
 

@@ -15,7 +15,8 @@
 namespace Corvane::JuceCorvaneLib
 {
 
-class TextInputPopup : public MessagePopup, private juce::Timer
+/// The timer is the one-shot edit delay after opening; its owner may look at it.
+class TextInputPopup : public MessagePopup, public juce::Timer
 {
 public:
     static constexpr const char* kTag = "text-input-popup";

@@ -10,7 +10,9 @@
 #include "basictools/common/CException.h"
 
 #include <climits>
+#include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -26,7 +28,9 @@ constexpr int kMessageManagerLineParentNotSmartComponent = 66;
 DeclarativeUI::SmartComponent* CreateMessageManager(DeclarativeUI::UIBuilder& builder, const XmlNode* element,
                                                     const std::string& title, bool&)
 {
-    return MessageManager::Create(element, title, builder.GetShared());
+    MessageManager* manager = MessageManager::Create(element, title, builder.GetShared());
+    manager->SetOpenGLRendering(builder.IsOpenGLRendering());
+    return manager;
 }
 
 bool EndsWithAt(const std::string& text)
@@ -64,17 +68,22 @@ MessageManager* MessageManager::Create(const XmlNode* element, const std::string
     std::vector<std::string> names;
     DeclarativeUI::CollectMultipleParams(element, title, shared, ids, names);
     if (!ids.empty() && ids.size() < 2)
+    {
         throw CException("Component " + title + " : multiple_params needs a request and an answer parameter",
                          "Corvane::JuceCorvaneLib::MessageManager::Create", __LINE__);
+    }
     MessageManager* manager = ids.empty() ? new MessageManager(title)
                                           : new MessageManagerControlled(title, shared.mParameterControllerGenerator, ids);
     manager->mDpiAware = shared.mDpiAware;
+    manager->mBuildContext = &shared;
     return manager;
 }
 
 void MessageManager::ReadOwnAttributes(const XmlNode* element, const XmlNode* style, DeclarativeUI::SShared& shared)
 {
-    mShowDescription = XMLUtils::GetAttributeInt("show-description", element, style, 0, shared.mDoubleConstants, 2);
+    // Any int: 0, 1 and 2 have their own display, every other value shares the last branch.
+    mShowDescription =
+        XMLUtils::GetAttributeInt("show-description", element, style, 0, shared.mDoubleConstants, INT32_MAX);
     mPopupActive = GetOptionalBoolAttributeOrConstant("popup-active", element, style, true, shared.mDoubleConstants);
     mTextPopupActive =
         GetOptionalBoolAttributeOrConstant("text-popup-active", element, style, false, shared.mDoubleConstants);
@@ -87,16 +96,20 @@ void MessageManager::parentHierarchyChanged()
 {
     SmartComponent::parentHierarchyChanged();
     if (auto* parent = dynamic_cast<SmartComponent*>(getParentComponent()))
+    {
         mParent = parent;
+    }
 }
 
 void MessageManager::UpdateAfterChildrenLoading()
 {
     auto* parent = dynamic_cast<SmartComponent*>(getParentComponent());
     if (parent == nullptr)
+    {
         throw CException("The parent component of toplevel " + getName().toStdString() +
                              " should be a smartcomponent",
                          kMessageManagerSource, kMessageManagerLineParentNotSmartComponent);
+    }
     mParent = parent;
     // Scaled like the manager before the bubble first joins the tooltip root.
     mBubble.SetOwnerComponent(IDrawable::FindOwnerComponent(*this));
@@ -116,42 +129,61 @@ void MessageManager::UpdateAfterChildrenLoading()
 
 void MessageManager::InitAfterAllGUILoaded()
 {
-    // Found through the parent's tree: the builder's register is gone after the build.
-    SmartComponent* root = mParent.getComponent();
-    while (root != nullptr && dynamic_cast<SmartComponent*>(root->getParentComponent()) != nullptr)
-        root = static_cast<SmartComponent*>(root->getParentComponent());
-    if (!mTooltipRootName.empty())
+    // The names are the build's register; a manager made outside a build has an empty one.
+    std::unique_ptr<DeclarativeUI::SShared> noRegister;
+    if (mBuildContext == nullptr && mRegisterRead)
     {
-        SmartComponent* found = root == nullptr ? nullptr : root->GetChild(mTooltipRootName, true);
-        if (found == nullptr)
-            // The register's own refusal, as a lookup through SShared would give it.
-            throw CException("Mandatory component " + mTooltipRootName + " not found.",
-                             "Corvane::JuceCorvaneLib::DeclarativeUI::SShared::GetRequiredComponent", 194);
-        mTooltipRoot = found;
+        // A later call has no register to read: what the first one found stays.
+        return;
     }
-    else
-        mTooltipRoot = root;
-    mLabel = root == nullptr ? nullptr : dynamic_cast<AutoScrollLabel*>(root->GetChild(kLabelName, true));
+    mRegisterRead = true;
+    if (mBuildContext == nullptr)
+    {
+        noRegister = std::make_unique<DeclarativeUI::SShared>();
+    }
+    const DeclarativeUI::SShared& shared = mBuildContext != nullptr ? *mBuildContext : *noRegister;
+    // The register belongs to the build: it is not kept past this step.
+    mBuildContext = nullptr;
+
+    SmartComponent* root = shared.mRootComponent;
+    if (root == nullptr)
+    {
+        root = mParent.getComponent();
+        while (root != nullptr && dynamic_cast<SmartComponent*>(root->getParentComponent()) != nullptr)
+        {
+            root = static_cast<SmartComponent*>(root->getParentComponent());
+        }
+    }
+    mTooltipRoot = mTooltipRootName.empty() ? root : shared.GetRequiredComponent(mTooltipRootName, "", "");
+    // No label, or one of another kind: simply absent.
+    const auto label = shared.mComponents.find(kLabelName);
+    mLabel = label == shared.mComponents.end() ? nullptr : dynamic_cast<AutoScrollLabel*>(label->second);
 }
 
 DeclarativeUI::IMessageArea& MessageManager::GetTarget()
 {
     if (MessageManager* delegate = mDelegate.getComponent())
+    {
         return *delegate;
+    }
     return *this;
 }
 
 void MessageManager::EmitShowing(bool showing)
 {
     if (mShowingSignal)
+    {
         (*mShowingSignal)(showing ? 1 : 0);
+    }
 }
 
 void MessageManager::SetLabelText(const std::string& text)
 {
     AutoScrollLabel* label = mLabel.getComponent();
     if (label == nullptr || label->GetText() == text)
+    {
         return;
+    }
     label->SetText(text);
     label->RestartScrolling();
     label->repaint();
@@ -160,7 +192,9 @@ void MessageManager::SetLabelText(const std::string& text)
 void MessageManager::SetMessageText(const std::string& text)
 {
     if (!IsParentKnown() || isTimerRunning(kHoldTimer))
+    {
         return;
+    }
     SetLabelText(text);
     EmitShowing(true);
 }
@@ -185,14 +219,18 @@ void MessageManager::EmptyLabel()
 void MessageManager::ClearMessage()
 {
     if (isTimerRunning(kHoldTimer))
+    {
         return;
+    }
     EmitShowing(false);
     EmptyLabel();
     stopTimer(kShowTimer);
     mWaitingRows.clear();
     mBubble.setVisible(false);
     if (mBubble.isOnDesktop())
+    {
         mBubble.removeFromDesktop();
+    }
 }
 
 void MessageManager::PrepareTooltip(SmartComponent* component)
@@ -214,7 +252,9 @@ void MessageManager::StopShowTimer()
 void MessageManager::ShowTooltipRows(const std::vector<ParamInfoRow>& rows, SmartComponent* anchor)
 {
     if (!IsParentKnown() || !(mPopupActive || mTextPopupActive) || !mTooltipPending || rows.empty())
+    {
         return;
+    }
     if (isTimerRunning(kShowTimer))
     {
         // The rows wait for the delay of the component under the mouse.
@@ -223,7 +263,9 @@ void MessageManager::ShowTooltipRows(const std::vector<ParamInfoRow>& rows, Smar
         return;
     }
     if (anchor == nullptr)
+    {
         mBubble.setSize(mBubble.getWidth(), static_cast<int>(mBubble.Text().GetFontSize() * 1.5f));
+    }
     if (!mBubble.isVisible())
     {
         if (juce::Component* root = mTooltipRoot.getComponent())
@@ -241,7 +283,9 @@ void MessageManager::ShowTooltipRows(const std::vector<ParamInfoRow>& rows, Smar
 void MessageManager::RenderOpenGLChildren(juce::Point<int> origin)
 {
     if (mOpenGLRendering && !mOpenGLContextCreated)
+    {
         NewOpenGLContextCreated();
+    }
     SmartComponent::RenderOpenGLChildren(origin);
 }
 
@@ -250,14 +294,18 @@ void MessageManager::NewOpenGLContextCreated()
     SmartComponent::NewOpenGLContextCreated();
     // Outside the tree the bubble hears of the context only from here.
     if (mBubble.getParentComponent() == nullptr)
+    {
         mBubble.NewOpenGLContextCreated();
+    }
     mOpenGLContextCreated = true;
 }
 
 void MessageManager::OpenGLContextClosing()
 {
     if (mBubble.getParentComponent() == nullptr)
+    {
         mBubble.OpenGLContextClosing();
+    }
     SmartComponent::OpenGLContextClosing();
 }
 
@@ -275,12 +323,16 @@ void MessageManager::timerCallback(int timerId)
         return;
     }
     if (timerId != kHoldTimer)
+    {
         return;
+    }
     stopTimer(kHoldTimer);
     EmitShowing(false);
     EmptyLabel();
     if (MessageManager* delegate = mDelegate.getComponent())
+    {
         delegate->timerCallback(kHoldTimer);
+    }
 }
 
 // ---- the controlled manager ---------------------------------------------------------------------
@@ -317,7 +369,9 @@ void MessageManagerControlled::ShowTooltipRows(const std::vector<ParamInfoRow>& 
         return;
     }
     if (!IsShowingParameter())
+    {
         MessageManager::ShowTooltipRows(rows, anchor);
+    }
 }
 
 void MessageManagerControlled::SetMessageText(const std::string& text)
@@ -357,7 +411,9 @@ void MessageManagerControlled::SetControlledView(DeclarativeUI::IViewControlled*
         const DeclarativeUI::IParameterController& controller = view->GetParameterController(-1);
         const std::int32_t id = controller.GetParamId();
         if (id == mCurrentParamId)
+        {
             return;
+        }
         mEngineRequestId = controller.GetEngineRequestId();
         mControlledView = view;
         mControlledOwner = view->GetOwner();
@@ -379,10 +435,14 @@ void MessageManagerControlled::SetControlledView(DeclarativeUI::IViewControlled*
     mValueString.clear();
     mParamName.clear();
     if (!IsPopupActive() && !IsTextPopupActive())
+    {
         MessageManager::SetMessageText("");
+    }
     const AutoScrollLabel* label = GetLabel();
     if ((label != nullptr && label->isVisible()) || GetBubble().isVisible())
+    {
         ClearMessage();
+    }
     stopTimer(kRequestTimer);
 }
 
@@ -397,22 +457,30 @@ void MessageManagerControlled::timerCallback(int timerId)
     mValueString = view == nullptr ? std::string() : view->GetParamValueString(-1);
     // A parameter the engine does not know is not asked for: its text never comes.
     if (mEngineRequestId >= 0)
+    {
         SetParamValue(RequestParamId(), static_cast<float>(mEngineRequestId), true);
+    }
 }
 
 void MessageManagerControlled::UpdateViewFromModel(std::int32_t paramId)
 {
     if (mCurrentParamId == -1 || paramId == -1 || paramId != AnswerParamId())
+    {
         return;
+    }
     mValueText = GetParameterController(paramId).GetDataText();
     if (mValueText.empty() || EndsWithAt(mValueText))
+    {
         return;
+    }
     if (!IsPopupActive() && !IsTextPopupActive())
     {
         if (GetShowDescription() == 0)
         {
             if (IsParentKnown())
+            {
                 SetLabelText(mDisplayName + ": " + mValueText);
+            }
             EmitShowing(true);
         }
         return;

@@ -88,6 +88,8 @@ public:
     void SetDelegate(MessageManager* delegate) { mDelegate = delegate; }
     MessageManager* GetDelegate() const noexcept { return mDelegate.getComponent(); }
     void SetOpenGLRendering(bool on) noexcept { mOpenGLRendering = on; }
+    bool IsOpenGLRendering() const noexcept { return mOpenGLRendering; }
+    bool IsOpenGLContextCreated() const noexcept { return mOpenGLContextCreated; }
     /// The builder's second owner flag byte (SShared::mDpiAware), given at creation.
     bool IsDpiAware() const noexcept { return mDpiAware; }
     TooltipComponent& GetBubble() noexcept { return mBubble; }
@@ -128,6 +130,10 @@ private:
     bool mOpenGLRendering = false;
     bool mOpenGLContextCreated = false;
     bool mDpiAware = false;
+    /// The build's shared context (its component register), from creation to InitAfterAllGUILoaded.
+    DeclarativeUI::SShared* mBuildContext = nullptr;
+    /// The first InitAfterAllGUILoaded has read the label and the tooltip root.
+    bool mRegisterRead = false;
     juce::Component::SafePointer<juce::Component> mTooltipRoot;
     /// The rows that wait for the show timer, with their anchor.
     std::vector<DeclarativeUI::ParamInfoRow> mWaitingRows;

@@ -37,7 +37,9 @@ ATopLevelComponent::~ATopLevelComponent()
 {
     mTransparentPanel.RemoveListener(this);
     if (mParent != nullptr)
+    {
         mParent->RemoveListener(this);
+    }
     ForgetFocusOwner();
     mOpenFinished.reset();
 }
@@ -49,7 +51,9 @@ void ATopLevelComponent::ReadTopLevelAttributes(const XmlNode* element, const st
     const XmlNode* style = shared.GetStyleNode(element);
     const auto readFlag = [&](const char* attributeName, Flags flag) {
         if (const XmlAttribute* attribute = FindAttribute(attributeName, element, style))
+        {
             SetFlag(flag, GetBoolAttributeOrConstant(attribute, name, shared.mDoubleConstants));
+        }
     };
     readFlag("close-on-click", kCloseOnClick);
     readFlag("close-on-escape", kCloseOnEscape);
@@ -57,7 +61,9 @@ void ATopLevelComponent::ReadTopLevelAttributes(const XmlNode* element, const st
     readFlag("center-on-opening", kCenterOnOpening);
     readFlag("capture-all-keys", kCaptureAllKeys);
     if (HasFlag(kDarkeningParent))
+    {
         mDarkeningColour = GetOptionalColourAttribute("darkening-color", element, style, mDarkeningColour, shared);
+    }
 
     std::vector<std::string> references = shared.GetStringListAttribute("rf-container-ref", element, style, ";");
     if (!references.empty())
@@ -66,16 +72,20 @@ void ATopLevelComponent::ReadTopLevelAttributes(const XmlNode* element, const st
         mDeclaredPosition.ReadRefAttributes(element, style, name, shared);
     }
     if (const XmlAttribute* attribute = FindAttribute("disable-transparent-overlay", element, style))
+    {
         mOverlayDisabled = GetBoolAttributeOrConstant(attribute, name, shared.mDoubleConstants);
+    }
 }
 
 void ATopLevelComponent::UpdateAfterChildrenLoading()
 {
     auto* parent = dynamic_cast<SmartComponent*>(getParentComponent());
     if (parent == nullptr)
+    {
         throw CException("The parent component of toplevel " + getName().toStdString() +
                              " should be a smartcomponent",
                          kLocation, kParentCheckLine);
+    }
     mParent = parent;
     mParent->AddListener(this);
     if (!mOverlayDisabled)
@@ -94,7 +104,9 @@ void ATopLevelComponent::InitAfterAllGUILoaded()
         mReferencePosition = mDeclaredPosition;
     }
     if (!mReferencePosition.mReferences.empty() && mReferencePosition.mChangePosition)
+    {
         mReferencePosition.InitRefPosition(*this);
+    }
 }
 
 void ATopLevelComponent::PlaceInParent()
@@ -112,8 +124,10 @@ void ATopLevelComponent::PlaceInParent()
             position.mY = ph > 0 ? position.mY / static_cast<float>(ph) : 0.0f;
         }
         if (position.mChangePosition)
+        {
             setBounds(static_cast<int>(static_cast<float>(pw) * position.mX),
                       static_cast<int>(static_cast<float>(ph) * position.mY), getWidth(), getHeight());
+        }
         return;
     }
     if (HasFlag(kCenterOnOpening) && mParent != nullptr)
@@ -127,7 +141,9 @@ void ATopLevelComponent::PlaceInParent()
 void ATopLevelComponent::CoverParent()
 {
     if (mParent == nullptr)
+    {
         return;
+    }
     mTransparentPanel.setSize(mParent->getWidth(), mParent->getHeight());
 }
 
@@ -135,15 +151,21 @@ void ATopLevelComponent::UpdateChildrenBounds()
 {
     OpenGLRenderedSmartComponent::UpdateChildrenBounds();
     if (isShowing())
+    {
         OpenComponent();
+    }
     else
+    {
         PlaceInParent();
+    }
 }
 
 void ATopLevelComponent::OpenComponent()
 {
     if (mParent == nullptr)
+    {
         return;
+    }
     if (auto* focused = dynamic_cast<SmartComponent*>(juce::Component::getCurrentlyFocusedComponent());
         focused != nullptr && focused != this)
     {
@@ -178,7 +200,9 @@ void ATopLevelComponent::CloseComponent()
     else if (DeclarativeUI::IAccessibilityLayer* layer = GetKeyboardLayer())
     {
         if (SmartComponent* first = layer->GetFirstOrLastComponent(true))
+        {
             first->grabKeyboardFocus();
+        }
     }
     setVisible(false);
     mReferencePosition = mDeclaredPosition;
@@ -187,13 +211,17 @@ void ATopLevelComponent::CloseComponent()
 void ATopLevelComponent::TransparentPanel::DrawComponent(juce::Graphics& g)
 {
     if (GetOpenGLOverlayColour().getAlpha() != 0)
+    {
         g.fillAll(GetOpenGLOverlayColour());
+    }
 }
 
 void ATopLevelComponent::ForgetFocusOwner()
 {
     if (mFocusOwner != nullptr)
+    {
         mFocusOwner->RemoveListener(this);
+    }
     mFocusOwner = nullptr;
 }
 
@@ -213,7 +241,9 @@ bool ATopLevelComponent::keyPressed(const juce::KeyPress& key)
 bool ATopLevelComponent::CreateSignal(const std::string& name)
 {
     if (name == "OpenFinished")
+    {
         return RegisterOwnedSignal(name, mOpenFinished);
+    }
     return OpenGLRenderedSmartComponent::CreateSignal(name);
 }
 
@@ -250,26 +280,38 @@ void ATopLevelComponent::SetReferenceByName(const std::string& name)
 void ATopLevelComponent::onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent&)
 {
     if (component != &mTransparentPanel)
+    {
         return;
+    }
     CLog::GetInstance().Log("gui", CLog::kInfo, "Click on transparent panel ", mTransparentPanel.getName().toStdString());
     if (HasFlag(kCloseOnClick))
+    {
         CloseComponent();
+    }
 }
 
 void ATopLevelComponent::onSmartComponentResized(SmartComponent* component)
 {
     if (component != nullptr && component == mParent)
+    {
         PlaceInParent();
+    }
 }
 
 void ATopLevelComponent::onSmartComponentDeleted(SmartComponent* component)
 {
     if (component == nullptr)
+    {
         return;
+    }
     if (component == mParent)
+    {
         mParent = nullptr;
+    }
     if (component == mFocusOwner)
+    {
         mFocusOwner = nullptr;
+    }
 }
 
 

@@ -36,7 +36,9 @@ void AWindow::ReadWindowAttributes(const XmlNode* element, const std::string& na
     settings.mTitleHeight = XMLUtils::GetAttributeInt("title-height", element, style, settings.mTitleHeight,
                                                       shared.mDoubleConstants, std::numeric_limits<std::int32_t>::max());
     if (const XmlAttribute* attribute = FindAttribute("show-close-button", element, style))
+    {
         settings.mShowCloseButton = GetBoolAttributeOrConstant(attribute, name, shared.mDoubleConstants);
+    }
     const auto colour = [&](const char* attributeName, juce::Colour& value) {
         value = GetOptionalColourAttribute(attributeName, element, style, value, shared);
     };
@@ -69,7 +71,9 @@ AWindow::AWindow(const std::string& name, const WindowSettings& settings)
     colours.mOnBackgroundColour = mTitleBackgroundColour;
     colours.mOnHoverBackgroundColour = mTitleBackgroundColour;
     if (mTitleTextColour.getAlpha() != 0)
+    {
         colours.mOnHoverBackgroundColour = settings.mCloseButtonHoverColour;
+    }
     mCloseButton->SetToggleAttributes(colours);
     mCloseButton->SetTextColour(mTitleTextColour);
     if (mTitleTextColour.getAlpha() != 0)
@@ -78,7 +82,9 @@ AWindow::AWindow(const std::string& name, const WindowSettings& settings)
         mCloseButton->SetRepaintOnMouseActivity(true);
     }
     if (auto* lookAndFeel = dynamic_cast<BaseLookAndFeel*>(&getLookAndFeel()))
+    {
         mCloseButton->SetTextFont(lookAndFeel->GetIconFont(), false);
+    }
     mCloseButton->SetText(Glyphs::GlyphText(Glyphs::kClose));
     mCloseButton->SetBackgroundColour(mTitleBackgroundColour);
     addChildComponent(*mCloseButton);
@@ -96,7 +102,9 @@ AWindow::AWindow(const std::string& name, const WindowSettings& settings)
 AWindow::~AWindow()
 {
     if (mCloseButton != nullptr)
+    {
         mCloseButton->RemoveListener(this);
+    }
 }
 
 void AWindow::UpdateAfterChildrenLoading()
@@ -113,7 +121,9 @@ void AWindow::UpdateAfterChildrenLoading()
     const int margin = (mTitleHeight - button.getHeight()) / 2;
     button.setTopLeftPosition(getWidth() - button.getWidth() - margin, margin);
     if (mOwnedCloseButton != nullptr)
+    {
         AddChild(mOwnedCloseButton.release());
+    }
     mTitleHeightRatio = getHeight() > 0 ? static_cast<float>(mTitleHeight) / static_cast<float>(getHeight()) : 0.0f;
 }
 
@@ -138,7 +148,9 @@ void AWindow::DrawComponent(juce::Graphics& g)
     g.setFont(Text().GetFont());
     const juce::String title = Utf8ToJuce(mTitle);
     if (mTitleTextX < 0.0f)
+    {
         g.drawText(title, 0, 0, width, barHeight, juce::Justification::centred, false);
+    }
     else
     {
         const int offset = static_cast<int>(GetScale() * mTitleTextX);

@@ -49,13 +49,17 @@ void IStatusBar::DrawComponent(juce::Graphics& g)
 void IStatusBar::timerCallback(int timerId)
 {
     if (timerId == kHideTimer)
+    {
         Stop();
+    }
 }
 
 void IStatusBar::CloseWhenClosingOnHide()
 {
     if (mCloseOnHide)
+    {
         CloseComponent();
+    }
 }
 
 // ---- StatusBar ------------------------------------------------------------------------------
@@ -65,7 +69,9 @@ StatusBar::StatusBar(const std::string& name) : IStatusBar(name) {}
 StatusBar::~StatusBar()
 {
     if (mDisplay != nullptr)
+    {
         removeChildComponent(mDisplay.get());
+    }
 }
 
 StatusBar* StatusBar::Create(const XmlNode*, const std::string& title, SShared&)
@@ -87,15 +93,23 @@ void StatusBar::Stop()
 void StatusBar::Start(double* source, bool showPercentage, const std::string& text)
 {
     if (source == nullptr)
+    {
         return;
+    }
     if (mDisplay != nullptr)
+    {
         Stop();
+    }
     mDisplay = std::make_unique<juce::ProgressBar>(*source);
     const juce::Colour foreground = Foreground().GetColour();
     if (foreground != juce::Colour(0x00FFFFFFu))
+    {
         mDisplay->setColour(juce::ProgressBar::foregroundColourId, foreground);
+    }
     if (!showPercentage)
+    {
         mDisplay->setTextToDisplay(Utf8ToJuce(text));
+    }
     mDisplay->setBounds(0, 1, getWidth() - 1, getHeight() - 2);
     mDisplay->setVisible(true);
     addChildComponent(mDisplay.get());
@@ -118,14 +132,18 @@ std::string IPollingStatusBar::PercentText(double value, const std::string& text
 {
     std::string shown = mConcatenate && !text.empty() ? text + ": " : std::string();
     if (IsInRange(value))
+    {
         shown += std::to_string(std::lround(value * 100.0)) + "%";
+    }
     return shown;
 }
 
 void IPollingStatusBar::Start(double* source, bool showPercentage, const std::string& text)
 {
     if (source == nullptr)
+    {
         return;
+    }
     stopTimer(kHideTimer);
     stopTimer(kPollTimer);
     mSource = source;
@@ -137,7 +155,9 @@ void IPollingStatusBar::Start(double* source, bool showPercentage, const std::st
     {
         // A value pushed in range stays as it is: nothing to follow.
         if (source != &mValue || !IsInRange(mLastValue))
+        {
             startTimer(kPollTimer, kPollingPeriodMs);
+        }
         repaint();
     }
 }
@@ -147,10 +167,14 @@ void IPollingStatusBar::UpdatePollingTimer()
     if (isVisible() && mRunning)
     {
         if (!isTimerRunning(kPollTimer))
+        {
             startTimer(kPollTimer, kPollingPeriodMs);
+        }
     }
     else
+    {
         stopTimer(kPollTimer);
+    }
 }
 
 void IPollingStatusBar::visibilityChanged()
@@ -162,25 +186,35 @@ void IPollingStatusBar::visibilityChanged()
 void IPollingStatusBar::timerCallback(int timerId)
 {
     if (timerId == kHideTimer)
+    {
         Stop();
+    }
     else if (timerId == kPollTimer)
+    {
         Poll();
+    }
 }
 
 void IPollingStatusBar::Poll()
 {
     if (mSource == nullptr)
+    {
         return;
+    }
     const double value = *mSource;
     if (value != mLastValue)
     {
         mLastValue = value;
         if (mShowPercentage && IsInRange(value))
+        {
             SetText(PercentText(value, mStatusText));
+        }
         repaint();
     }
     else if (!IsInRange(value))
+    {
         repaint(); // the sweep moves on
+    }
 }
 
 // ---- ProgressBar ----------------------------------------------------------------------------
@@ -215,7 +249,9 @@ void ProgressBar::ReadKindAttributes(const XmlNode* element, const XmlNode* styl
 juce::Range<float> ProgressBar::FilledSegment(double value, float width, std::int64_t cycleMs)
 {
     if (IsInRange(value))
+    {
         return {0.0f, std::min(width * static_cast<float>(value), width)};
+    }
     const float a = static_cast<float>(cycleMs) * 0.0007f;
     return {std::max(0.0f, (a - 0.4f) * width), std::min(a * width, width)};
 }
@@ -223,7 +259,9 @@ juce::Range<float> ProgressBar::FilledSegment(double value, float width, std::in
 void ProgressBar::DrawComponent(juce::Graphics& g)
 {
     if (mFullHide && !IsRunning())
+    {
         return;
+    }
     DrawBackground(g);
     if (GetSource() != nullptr && IsRunning())
     {
@@ -269,7 +307,9 @@ void CircularStatusBar::DrawComponent(juce::Graphics& g)
 {
     DrawBackground(g);
     if (GetSource() == nullptr || !IsRunning())
+    {
         return;
+    }
     const double value = *GetSource();
     if (!IsInRange(value))
     {
@@ -299,7 +339,9 @@ DeclarativeUI::SmartComponent* CreateStatusBarOfKind(DeclarativeUI::UIBuilder& b
     DeclarativeUI::ParametersAttributes parameters =
         DeclarativeUI::GetParametersAttributes(element, title, shared, "param");
     if (MainThenListedIds(parameters).empty())
+    {
         return Bar::Create(element, title, shared);
+    }
     return StatusBarControlled<Bar>::Create(element, title, shared, parameters);
 }
 

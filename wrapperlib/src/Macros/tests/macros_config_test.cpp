@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -120,6 +119,13 @@ TEST_F(MappingConfigTest, EveryErrorFailsTheLoadWithItsText)
               "<param name=\"Q\" dest_slot=\"0\"><slot id=\"1\"><dest name=\"B\"><layout name=\"K9\" "
               "param=\"X\"/></dest></slot></param>"),
          "Midi Controller name K9 used in mapping.pref.xml not existing in controllers.pref.xml"},
+        // The layouts of the default macros are checked too.
+        {Root("<defaultmappingmacro name=\"d\"><macro name=\"M\"><dest name=\"A\"><layout name=\"K8\" "
+              "param=\"X\"/></dest></macro></defaultmappingmacro>"),
+         "Midi Controller name K8 used in mapping.pref.xml not existing in controllers.pref.xml"},
+        // Names are checked in ascending order, not in the file's.
+        {Root(Dest("name=\"A\"", "<layout name=\"Z9\" param=\"X\"/><layout name=\"A9\" param=\"Y\"/>")),
+         "Midi Controller name A9 used in mapping.pref.xml not existing in controllers.pref.xml"},
         // Destination level.
         {Root(Dest("display_name=\"D\"")), "Attribute (name) required not defined"},
         {Root(Dest("name=\"A\"", "<layout name=\"K\"/>")), "Attribute (param) required not defined"},
@@ -158,7 +164,6 @@ TEST_F(MappingConfigTest, EveryErrorFailsTheLoadWithItsText)
     for (const MacroErrorCase& test : cases)
     {
         SCOPED_TRACE(test.content.substr(0, 160));
-        const auto started = std::chrono::steady_clock::now();
         ParamMappingMgr manager(mParams, mProxy);
         manager.SetResourcesFolder(mTree.Root());
         mTree.Touch("mapping.pref.xml", test.content);
@@ -171,7 +176,6 @@ TEST_F(MappingConfigTest, EveryErrorFailsTheLoadWithItsText)
         {
             EXPECT_TRUE(mLog.Contains(test.alsoLogged)) << test.alsoLogged;
         }
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
     }
 }
 

@@ -984,6 +984,42 @@ TEST_F(MacroEngineTest, OfflineASingleMappingSourceSetsItsTargetsBaseCopy)
     EXPECT_TRUE(mParams.WritesTo(mTarget).empty());
 }
 
+TEST_F(MacroEngineTest, OfflineASourceListedByTwoSlotsDrivesTheTargetsOfBoth)
+{
+    AddPart(1);
+    MappingFamilyConfig config;
+    config.name = "Chain";
+    const ParamId a = Id("ChainA");
+    SingleSourceChain(config, {mTarget, -1});
+    // Part 1's tables list the same source, with an entry of their own on part 1's "Other".
+    SlotMappingData& part = mManager->mSlots[1];
+    part.sources[a] = MappingSourceInfo{&config, "ChainA", "Chain_Mapped1", 1, 1};
+    MappingFamily& chain = part.families["Chain"];
+    chain.mappingIds = {Family(4, 1).mappingIds[0]};
+    chain.owners = {a};
+    chain.targets = {Part(mOther)};
+    ParamValue raw;
+    const int32_t stored = mOther;
+    raw.SetData(&stored, sizeof(stored));
+    mParams.SetQuietly(chain.mappingIds[0], raw);
+    mManager->PublishSnapshot();
+
+    MappedParamValues base;
+    base.reserve(8);
+    MappedParamValues targets;
+    targets.reserve(8);
+    MacroScratchMap map1;
+    MacroScratchMap map2;
+    mManager->ComputeMappedTargets(a, FloatValue(0.3f), Tables(), targets, base, map1, map2);
+    std::vector<int32_t> driven;
+    for (const auto& pair : targets)
+        if (pair.id != a)
+            driven.push_back(pair.id);
+    EXPECT_EQ(driven, (std::vector<int32_t>{mTarget, Part(mOther)})) << "slot 0's targets, then slot 1's";
+    part.sources.erase(a);
+    part.families.erase("Chain");
+}
+
 TEST_F(MacroEngineTest, ASourceDrivesAtMost108TargetsOffline)
 {
     MappingFamilyConfig config;

@@ -1007,4 +1007,240 @@ TEST_F(MappingLoadingTest, AnInstrumentsRenameTakesItsNameFromTheNameParameter)
     data.displayRules.clear();
 }
 
+TEST_F(MappingLoadingTest, AMissingTargetIsReportedTwiceAndLeavesItsSelectorsAlone)
+{
+    RecordingSelector selector(0);
+    mManager->RecordParamSelector("Macro1_Value", &selector);
+    const ParamId holder = Family(1).mappingIds[0];
+    constexpr int32_t kMissing = 60005; // beyond the slot's parameters
+    mParams.SetQuietly(holder, Raw(kMissing));
+
+    mManager->LoadCurrentSlot(2, false, false, false, 0);
+
+    EXPECT_EQ(mLog.CountMessage("common", CLog::kError, "Mapped Param Id not found " + std::to_string(kMissing)), 2u);
+    EXPECT_EQ(Stored(holder), -1);
+    EXPECT_EQ(Family(1).targets[0], -1);
+    const std::vector<FakeParamManager::Write> writes = mParams.WritesTo(holder);
+    ASSERT_FALSE(writes.empty());
+    EXPECT_EQ(writes.back().mOrigin, 2);
+    // The entry goes no further: its selector keeps the cleared text and its defined state.
+    EXPECT_EQ(selector.mText, "");
+    EXPECT_TRUE(selector.mDefined);
+    mManager->UnregisterParamSelector("Macro1_Value", &selector);
+}
+
+TEST_F(MappingLoadingTest, ALaterEntryOnAMissingTargetStillRefreshesItsLabels)
+{
+    // Both entries of macro 1 store the same missing id: the recomposition reports the target
+    // once, for the first entry, and the second entry's selector is relabelled as usual.
+    RecordingSelector first(0);
+    RecordingSelector second(1);
+    mManager->RecordParamSelector("Macro1_Value", &first);
+    mManager->RecordParamSelector("Macro1_Value", &second);
+    const MappingFamily& family = Family(1);
+    constexpr int32_t kMissing = 60005; // beyond the slot's parameters
+    for (const ParamId holder : family.mappingIds)
+        mParams.SetQuietly(holder, Raw(kMissing));
+
+    mManager->LoadCurrentSlot(2, false, false, false, 0);
+
+    // One line per entry while listing, one for the target while recomposing.
+    EXPECT_EQ(mLog.CountMessage("common", CLog::kError, "Mapped Param Id not found " + std::to_string(kMissing)), 3u);
+    for (const ParamId holder : family.mappingIds)
+        EXPECT_EQ(Stored(holder), -1);
+    EXPECT_TRUE(first.mDefined) << "the first entry's selector is left alone";
+    const auto definedSignals = [](const RecordingSelector& selector) {
+        return std::count_if(selector.mSignals.begin(), selector.mSignals.end(),
+                             [](const auto& signal) { return signal.first == SelectorSignal::SetParamDefined; });
+    };
+    EXPECT_EQ(definedSignals(first), 0);
+    EXPECT_EQ(second.mText, "");
+    EXPECT_FALSE(second.mDefined) << "the second entry's selector shows a target without a name";
+    EXPECT_EQ(definedSignals(second), 1);
+    mManager->UnregisterParamSelector("Macro1_Value", &second);
+    mManager->UnregisterParamSelector("Macro1_Value", &first);
+}
+
+TEST_F(HardwareDefaultTest, ATargetDrivenByTwoEntriesIsRecomposedOnce)
+{
+    // Both controls drive macro 3; recomposing the macro moves the control of the first entry
+    // that drives it to the macro's base value.
+    const MappingFamily& pool = mManager->mSlots[0].families.at(std::string(kHardwareMappedPoolName));
+    mParams.SetQuietly(pool.mappingIds[0], Raw(static_cast<int32_t>(Macro(3))));
+    mParams.SetQuietly(pool.mappingIds[1], Raw(static_cast<int32_t>(Macro(3))));
+    Set(Macro(3), 0.3f);
+
+    mManager->LoadCurrentSlot(2, false, false, false, 0);
+
+    const auto mappingWrites = [&](const char* name) {
+        size_t count = 0;
+        for (const FakeParamManager::Write& write : mParams.WritesTo(Id(name)))
+            count += write.mOrigin == 8 ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(mappingWrites("HwKnob1"), 1u);
+    EXPECT_EQ(mappingWrites("HwKnob2"), 0u) << "the second entry on the macro recomposes nothing";
+}
+
+TEST_F(HardwareDefaultTest, TheConnectedControllersLayoutRenamesTheDefault)
+{
+    const std::optional<ParamId> controller = mParams.GetReservedInternalParamId(kReservedMidiController, 0);
+    ASSERT_TRUE(controller.has_value());
+    // The reserved parameter's items, as the controller list gives them.
+    auto& items = const_cast<ItemList&>(mParams.GetParamDescriptor(*controller).GetItemList());
+    const std::vector<std::string> loadedItems = items.texts;
+    MappingFamilyConfig* pool = nullptr;
+    for (MappingFamilyConfig& config : mManager->mFamilyConfigs)
+        if (config.name == kHardwareMappedPoolName)
+            pool = &config;
+    ASSERT_NE(pool, nullptr);
+    pool->pages[0][0].layouts = {{"KeyLab", "Other"}, {"MiniLab", "Other"}, {"MiniLab", "Switch"}};
+    const MappingFamily& family = mManager->mSlots[0].families.at(std::string(kHardwareMappedPoolName));
+
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> items;
+        float value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"the item at trunc(3 x 0.5)", {"None", "KeyLab", "MiniLab"}, 0.5f, "Other"},
+        {"the last item for 1.0, the last matching layout", {"None", "KeyLab", "MiniLab"}, 1.0f, "Switch"},
+        {"a controller without a layout", {"None", "KeyLab", "MiniLab"}, 0.0f, "Target"},
+        {"no items: no layout", {}, 1.0f, "Target"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        items.texts = c.items;
+        Set(*controller, c.value);
+        mParams.SetQuietly(family.mappingIds[0], Raw(-1));
+        mManager->LoadCurrentSlot(2, true, false, false, 0);
+        EXPECT_EQ(Stored(family.mappingIds[0]), Id(c.expected));
+    }
+    items.texts = loadedItems;
+}
+
+/// Three sources on the reserved free-mapping pool, whose page offers "Target" to entry 0 only.
+class MappedPoolTest : public MappingLoadingTest
+{
+protected:
+    std::string CaseDescription() const override
+    {
+        std::string text = EngineDescription(4);
+        const std::string vst = "<param name=\"Target\"/>";
+        std::string sources;
+        for (int k = 1; k <= 3; ++k)
+            sources += "<param name=\"Src" + S(k) + "\" mappable=\"1\" nb_mapping=\"1\" mapping_param=\"__Mapped__" +
+                       S(k - 1) + "\"/>";
+        text.replace(text.find(vst), vst.size(), vst + sources);
+        return text;
+    }
+    std::string MappingFile() const override
+    {
+        return "<?xml version=\"1.0\"?><rootnode><param name=\"__Mapped__\" dest_slot=\"0\">"
+               "<dest name=\"Target\"/></param></rootnode>";
+    }
+    MappingFamily& Pool() { return mManager->mSlots[0].families.at(std::string(kMappedPoolName)); }
+};
+
+TEST_F(MappedPoolTest, DefaultsDashesAndLabels)
+{
+    MappingFamily& pool = Pool();
+    ASSERT_GE(pool.owners.size(), 3u);
+    ASSERT_EQ(pool.owners[1], Id("Src2"));
+    RecordingSelector second(0);
+    mManager->RecordParamSelector("Src2", &second);
+    const ParamId sw = Id("Switch");
+    const auto store = [&](std::vector<ParamId> targets) {
+        for (size_t k = 0; k < targets.size(); ++k)
+            mParams.SetQuietly(pool.mappingIds[k], Raw(static_cast<int32_t>(targets[k])));
+    };
+
+    // With hardware defaults: entry 0 takes its page's destination; the entries beyond the page
+    // show "-" and are neither watched nor relabelled.
+    store({-1, sw, mOther});
+    mManager->LoadCurrentSlot(2, true, false, false, 0);
+    EXPECT_EQ(Stored(pool.mappingIds[0]), mTarget);
+    EXPECT_EQ(second.mText, "-");
+    EXPECT_EQ(Stored(pool.mappingIds[1]), sw);
+    EXPECT_EQ(mManager->mSlots[0].listenedTargets.count(sw), 0u);
+    EXPECT_TRUE(pool.labels.empty());
+
+    // Without: a target its page does not offer becomes one of the family's labels.
+    store({mTarget, sw, mOther});
+    mManager->LoadCurrentSlot(2, false, false, false, 0);
+    EXPECT_EQ(pool.labels, (std::set<std::string>{"Other", "Switch"}));
+    EXPECT_EQ(second.mText, "Switch");
+
+    // A family that does not give its defaults clears entry 0 no more.
+    for (MappingFamilyConfig& config : mManager->mFamilyConfigs)
+        if (config.name == kMappedPoolName)
+            config.defaultMapping = false;
+    store({mOther, -1, -1});
+    mManager->LoadCurrentSlot(2, true, false, false, 0);
+    EXPECT_EQ(Stored(pool.mappingIds[0]), mOther);
+
+    // The listing leaves the pool out.
+    for (const MappingListItem& item : mManager->ListMappings())
+        for (const char* name : {"Src1", "Src2", "Src3"})
+            EXPECT_NE(item.sourceId, Id(name)) << name;
+    mManager->UnregisterParamSelector("Src2", &second);
+}
+
+TEST_F(MappedPoolTest, AMissingStoredTargetAddsNoLabel)
+{
+    MappingFamily& pool = Pool();
+    ASSERT_GE(pool.owners.size(), 3u);
+    constexpr int32_t kMissing = 60005; // beyond the slot's parameters
+    mParams.SetQuietly(pool.mappingIds[0], Raw(kMissing));
+    mParams.SetQuietly(pool.mappingIds[1], Raw(static_cast<int32_t>(Id("Switch"))));
+    mParams.SetQuietly(pool.mappingIds[2], Raw(-1));
+
+    mManager->LoadCurrentSlot(2, false, false, false, 0);
+
+    EXPECT_EQ(pool.labels, (std::set<std::string>{"Switch"}));
+    EXPECT_EQ(Stored(pool.mappingIds[0]), -1);
+}
+
+/// A hardware control that is an internal parameter (bit 31 set) next to a plain one.
+class InternalSourceTest : public MappingLoadingTest
+{
+protected:
+    std::string CaseDescription() const override
+    {
+        std::string text = EngineDescription(4);
+        const std::string vst = "<param name=\"Target\"/>";
+        text.replace(text.find(vst), vst.size(),
+                     vst + "<param name=\"HwKnob2\" mappable=\"1\" nb_mapping=\"1\" mapping_param=\"__HW_Mapped__1\"/>");
+        text.insert(text.find("</internal>"),
+                    "<param name=\"InnerKnob\" mappable=\"1\" nb_mapping=\"1\" mapping_param=\"__HW_Mapped__0\"/>");
+        return text;
+    }
+    std::string MappingFile() const override
+    {
+        return "<?xml version=\"1.0\"?><rootnode><param name=\"__HW_Mapped__\" dest_slot=\"0\">"
+               "<dest name=\"Target\"/></param></rootnode>";
+    }
+};
+
+TEST_F(InternalSourceTest, SourceNamesAreRefreshedInIncreasingUnsignedIdOrder)
+{
+    const ParamId inner = Id("InnerKnob");
+    ASSERT_NE(static_cast<uint32_t>(inner) & 0x80000000u, 0u);
+    const MappingFamily& pool = mManager->mSlots[0].families.at(std::string(kHardwareMappedPoolName));
+    ASSERT_GE(pool.owners.size(), 2u);
+    ASSERT_EQ(pool.owners[0], inner);
+    mParams.mNameOrder.clear();
+
+    mManager->LoadCurrentSlot(2, false, false, false, 0);
+
+    const std::vector<ParamId>& order = mParams.mNameOrder;
+    const auto first = [&](ParamId id) { return std::find(order.begin(), order.end(), id) - order.begin(); };
+    ASSERT_LT(first(inner), static_cast<std::ptrdiff_t>(order.size()));
+    for (const char* name : {"HwKnob2", "Macro1_Value", "Macro4_Value"})
+        EXPECT_LT(first(Id(name)), first(inner)) << name;
+}
+
 } // namespace Corvane::WrapperLib::MacroEngineTesting

@@ -12,6 +12,7 @@
 #include "jucecorvanelib/src/widgets/base/MenuRunner.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/sliders/ISlider.h"
+#include "jucecorvanelib/src/widgets/text/TextBoxControlled.h"
 #include "wrapperlib/src/GUI/DevazGuiParamController.h"
 #include "wrapperlib/src/Macros/MacroContentPanel.h"
 #include "wrapperlib/src/Params/ReservedParameters.h"
@@ -21,6 +22,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +36,7 @@ using Corvane::JuceCorvaneLib::BasicMultiPointEnvelopEditor;
 using Corvane::JuceCorvaneLib::Button;
 using Corvane::JuceCorvaneLib::ISlider;
 using Corvane::JuceCorvaneLib::MenuRunner;
+using Corvane::JuceCorvaneLib::TextBoxControlled;
 using Corvane::WrapperLib::MacroContentPanel;
 
 constexpr int kRows = 4;
@@ -72,8 +76,8 @@ protected:
     {
         return new ISlider(name, Corvane::JuceCorvaneLib::ISliderAttribute{}, this, {id});
     }
-    /// The panel with its rows, and "macroPanel" with the add-destination button and the macro knobs;
-    /// the widget named `without` is left out.
+    /// The panel with its rows, and "macroPanel" with the add-destination button, the macro knobs
+    /// and the macro name boxes; the widget named `without` is left out.
     void Build(const std::string& without = {})
     {
         const auto wanted = [&](const std::string& name) { return name != without; };
@@ -109,7 +113,10 @@ protected:
         if (wanted("Panel Macro Add Destination"))
             mMacroPanel->AddChild(new Button("Panel Macro Add Destination", true));
         for (int i = 1; i <= kMacros; ++i)
+        {
             mMacroPanel->AddChild(Knob("Macro " + S(i) + " Knob", Macro(i)));
+            mMacroPanel->AddChild(new TextBoxControlled("Macro " + S(i) + " Name", {}, this, -1));
+        }
         if (wanted("macroPanel"))
             mShared.mComponents["macroPanel"] = mMacroPanel.get();
         mPanel->InitAfterAllGUILoaded();
@@ -203,7 +210,7 @@ TEST_F(MacroPanelTest, SelectionWithShiftCtrlAndTheKeyboardThenDeletion)
     mPanel->HandleClick(&Row(4), 32);
     EXPECT_EQ(Target(4), -1);
     EXPECT_EQ(Target(3), mOther);
-    EXPECT_TRUE(mLog.Contains("Right-Click - Delete Mapping 4"));
+    EXPECT_TRUE(mLog.HasMessage("gui", CLog::kInfo, "Right-Click - Delete Mapping 4"));
     Click(1);
     Click(2, 2);
     ASSERT_EQ(States(), "110-");
@@ -525,6 +532,163 @@ TEST_F(MacroPanelTest, AShiftRangeSwitchesTheRowsOutsideItOff)
         EXPECT_EQ(States(), c.after);
         EXPECT_EQ(mPanel->GetAnchorRow(), 1);
     }
+}
+
+TEST_F(MacroPanelTest, ARefreshEnablesTheSelectedMacrosWidgetsOnlyWhenARowHasAName)
+{
+    // The info knob the GUI left unbound gets the macro's name parameter at the refresh.
+    const std::unique_ptr<ISlider> info(Knob("Info Macro 1 Knob", -1));
+    mShared.mComponents["Info Macro 1 Knob"] = info.get();
+    struct Case
+    {
+        bool mapped;
+        bool enabled;
+    };
+    for (const Case& c : {Case{true, true}, Case{false, false}})
+    {
+        SCOPED_TRACE(c.mapped ? "mapped" : "no destination");
+        Set(Id("Macro Edited"), 0.0f);
+        Assign(1, 2, c.mapped ? mTarget : -1, 0.5f);
+        Build();
+        mPanel->setVisible(true);
+        const std::vector<Corvane::WrapperLib::MacroToolbarEntry>& entries = mPanel->GetToolbarEntries();
+        ASSERT_EQ(entries.size(), static_cast<std::size_t>(kMacros));
+        for (const auto& entry : entries)
+        {
+            ASSERT_NE(entry.macroKnob, nullptr);
+            ASSERT_NE(entry.nameBox, nullptr);
+            entry.macroKnob->setEnabled(!c.enabled);
+            entry.nameBox->setEnabled(!c.enabled);
+        }
+        mPanel->ShowingStateChanged(true);
+        EXPECT_EQ(entries[0].macroKnob->isEnabled(), c.enabled);
+        EXPECT_EQ(entries[0].nameBox->isEnabled(), c.enabled);
+        EXPECT_EQ(entries[1].macroKnob->isEnabled(), !c.enabled) << "another macro's knob is left as it is";
+        EXPECT_EQ(entries[1].nameBox->isEnabled(), !c.enabled);
+        EXPECT_EQ(info->GetParamIdFromIdx(0), mManager->mSlots[0].macroNameIds[0]);
+    }
+    mPanel.reset();
+    mShared.mComponents.erase("Info Macro 1 Knob");
+}
+
+TEST_F(MacroPanelTest, ShowingThePanelRefreshesIt)
+{
+    TwoDestinations();
+    Row(1).SetText("stale");
+    mPanel->ShowingStateChanged(true);
+    EXPECT_EQ(Row(1).GetText(), "Target");
+}
+
+TEST_F(MacroPanelTest, WithoutAFamilyTheRowsCloseAndTheBuildStopsEarly)
+{
+    TwoDestinations();
+    ASSERT_EQ(States(), "0-0-");
+    mManager->mSelectedSlot = 1; // a part that runs no instrument has no macros
+    mPanel->Refresh();
+    EXPECT_EQ(States(), "----");
+    mManager->mSelectedSlot = 0;
+
+    auto& families = mManager->mSlots[0].families;
+    const auto macro = std::find_if(families.begin(), families.end(),
+                                    [&](const auto& entry) { return &entry.second == &Family(1); });
+    ASSERT_NE(macro, families.end());
+    const auto saved = *macro;
+    families.erase(macro);
+    MacroContentPanel bare("Bare Panel", *mManager, mShared);
+    bare.InitAfterAllGUILoaded();
+    EXPECT_FALSE(bare.IsInitialised());
+    EXPECT_TRUE(bare.GetRows().empty());
+    families.insert(saved);
+}
+
+TEST_F(MacroPanelTest, DeletingWithTheDeleteOrBackspaceKeyMarksThePresetModified)
+{
+    for (const int key : {juce::KeyPress::deleteKey, juce::KeyPress::backspaceKey})
+    {
+        SCOPED_TRACE(key);
+        TwoDestinations();
+        Click(3);
+        mPresets.mModified.clear();
+        EXPECT_TRUE(mPanel->keyPressed(juce::KeyPress(key)));
+        EXPECT_EQ(Target(3), -1);
+        EXPECT_EQ(Target(1), mTarget) << "an unselected row stays";
+        ASSERT_EQ(mPresets.mModified.size(), 1u);
+        EXPECT_EQ(mPresets.mModified[0].mId, -1);
+        EXPECT_EQ(mPresets.mModified[0].mSlot, 0u);
+        EXPECT_EQ(mPresets.mModified[0].mSubIndex, -1);
+    }
+}
+
+TEST_F(MacroPanelTest, AWidgetDeletedUnderThePanelEmptiesItsLists)
+{
+    struct Case
+    {
+        const char* deleted;
+        bool addStillKnown; ///< the add-destination button is still the panel's
+    };
+    for (const Case& c : {Case{"Panel Macro Add Destination", false}, Case{"Macro Container 1", true}})
+    {
+        SCOPED_TRACE(c.deleted);
+        TwoDestinations();
+        Button& add = AddDestination();
+        add.SetToggleState(true);
+        ASSERT_TRUE(mPanel->IsAddDestinationOn());
+        UI::SmartComponent* deleted = c.addStillKnown ? static_cast<UI::SmartComponent*>(&Row(1)) : &add;
+        mPanel->onSmartComponentDeleted(deleted);
+        EXPECT_EQ(mPanel->IsAddDestinationOn(), c.addStillKnown);
+        EXPECT_TRUE(mPanel->GetRows().empty());
+        EXPECT_TRUE(mPanel->GetToolbarEntries().empty());
+        // The widgets live on here: the panel no longer listens to them.
+        add.RemoveListener(mPanel.get());
+        for (int i = 1; i <= kRows; ++i)
+            dynamic_cast<Button&>(*mPanel->GetChild("Macro Container " + S(i), false)).RemoveListener(mPanel.get());
+    }
+}
+
+TEST_F(MacroPanelTest, TheIconIsTheCentredGlyphInTheDefaultFont)
+{
+    Build();
+    const juce::DrawableText& icon = mPanel->GetIcon();
+    EXPECT_EQ(icon.getText(), juce::String(juce::CharPointer_UTF8("\xEE\xA8\x8A")));
+    EXPECT_EQ(icon.getText().length(), 1);
+    EXPECT_EQ(static_cast<juce::juce_wchar>(icon.getText()[0]), static_cast<juce::juce_wchar>(0xEA0A));
+    EXPECT_EQ(icon.getJustification(), juce::Justification(juce::Justification::centred));
+    const juce::Font expected = juce::LookAndFeel::getDefaultLookAndFeel().getPopupMenuFont();
+    EXPECT_EQ(icon.getFont().getTypefaceName(), expected.getTypefaceName());
+    EXPECT_FLOAT_EQ(icon.getFont().getHeight(), expected.getHeight());
+}
+
+/// The panel with the mapping manager's assignment notice parameter.
+class MacroPanelNoticeTest : public MacroPanelTest
+{
+protected:
+    std::string CaseDescription() const override
+    {
+        std::string text = MacroPanelTest::CaseDescription();
+        text.insert(text.find("</internal>"), "<param name=\"MacroAssignedParamIdChanged\" datasize=\"8\"/>");
+        return text;
+    }
+    /// The (parameter, set) pairs the manager announced, in order.
+    std::vector<std::pair<int32_t, int32_t>> Notices()
+    {
+        std::vector<std::pair<int32_t, int32_t>> notices;
+        for (const auto& write : mParams.WritesTo(Id("MacroAssignedParamIdChanged")))
+        {
+            int32_t words[2] = {0, 0};
+            if (write.mValue.GetSize() == sizeof(words))
+                std::memcpy(words, write.mValue.GetData(), sizeof(words));
+            notices.emplace_back(words[0], words[1]);
+        }
+        return notices;
+    }
+};
+
+TEST_F(MacroPanelNoticeTest, ARefreshClearsTheAssignedNoticeThenAnnouncesEachRowsTarget)
+{
+    TwoDestinations();
+    mParams.mWrites.clear();
+    mPanel->Refresh();
+    EXPECT_EQ(Notices(), (std::vector<std::pair<int32_t, int32_t>>{{-1, 0}, {mTarget, 1}, {mOther, 1}}));
 }
 
 } // namespace

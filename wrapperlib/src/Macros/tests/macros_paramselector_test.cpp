@@ -142,6 +142,71 @@ TEST_F(ParamSelectorTest, TheArrowIsLaidOutAtTheRightEdgeOnlyWithAColour)
     EXPECT_EQ(arrowPixel().getAlpha(), 0) << "no arrow while no parameter is shown";
 }
 
+TEST_F(ParamSelectorTest, TheManagersSignalsReachTheNamedSignalsAndResetIsASlot)
+{
+    ParamSelector& selector = Make("ChainA", 0);
+    struct Case
+    {
+        const char* name;
+        Corvane::WrapperLib::SelectorSignal signal;
+    };
+    using Corvane::WrapperLib::SelectorSignal;
+    const Case cases[] = {
+        {"SetParamDefined", SelectorSignal::SetParamDefined},
+        {"SetAssociatedMacroDefined", SelectorSignal::SetAssociatedMacroDefined},
+        {"SetNbDiscretizationSteps", SelectorSignal::SetNbDiscretizationSteps},
+        {"SetBipolar", SelectorSignal::SetBipolar},
+        {"EnableClick", SelectorSignal::EnableClick},
+    };
+    std::map<std::string, std::vector<int>> received;
+    std::vector<boost::signals2::scoped_connection> connections;
+    for (const Case& c : cases)
+    {
+        Corvane::JuceCorvaneLib::DeclarativeUI::SignalSlotEntry entry;
+        ASSERT_TRUE(selector.GetSignal(c.name, entry)) << c.name;
+        auto* const* signal = boost::any_cast<boost::signals2::signal<void(int)>*>(&entry.value);
+        ASSERT_NE(signal, nullptr) << c.name;
+        const std::string name = c.name;
+        connections.emplace_back((*signal)->connect([&received, name](int value) { received[name].push_back(value); }));
+    }
+    int value = 10;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        received.clear();
+        selector.Emit(c.signal, ++value);
+        EXPECT_EQ(received, (std::map<std::string, std::vector<int>>{{c.name, {value}}}));
+    }
+
+    ASSERT_TRUE(mManager->AssignMappingByNames("ChainA", "Target", 0, 0));
+    Corvane::JuceCorvaneLib::DeclarativeUI::SignalSlotEntry reset;
+    ASSERT_TRUE(selector.GetSlot("Reset", reset));
+    Corvane::JuceCorvaneLib::DeclarativeUI::SignalConnector::GetSlotFunction<void()>(reset)();
+    EXPECT_EQ(ChainTarget(), -1);
+    EXPECT_TRUE(mLog.Contains("[param selector] reset"));
+}
+
+TEST_F(ParamSelectorTest, ClickHandlingIsManagedOnlyForSelectorsTheBuildLeftClickable)
+{
+    for (const bool intercepts : {true, false})
+    {
+        SCOPED_TRACE(intercepts);
+        ParamSelector& selector = Make("ChainA", 0);
+        selector.setInterceptsMouseClicks(intercepts, true);
+        selector.UpdateAfterChildrenLoading();
+        EXPECT_EQ(selector.ManagesClickState(), intercepts);
+    }
+}
+
+TEST_F(ParamSelectorTest, ASelectorOfAnUnknownNameIsReportedWhenItRegistersAndWhenItLeaves)
+{
+    const std::string message = "ParamMappingMgr::RecordParamSelector : No ParamId found for parameter: NoSuchSource";
+    Make("NoSuchSource", 0);
+    EXPECT_EQ(mLog.CountMessage("parameters", CLog::kError, message), 1u);
+    mSelector.reset();
+    EXPECT_EQ(mLog.CountMessage("parameters", CLog::kError, message), 2u) << "the name lookup reports it again";
+}
+
 TEST_F(ParamSelectorTest, ClicksThatOpenNoMenu)
 {
     // A disabled parent: nothing at all.

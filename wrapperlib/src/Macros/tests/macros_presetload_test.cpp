@@ -7,9 +7,11 @@
 #include "jucecorvanelib/src/Preset/PresetData.h"
 #include "wrapperlib/src/Macros/MappingViews.h"
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
+#include "wrapperlib/src/Midi/MidiConfigManager.h"
 #include "wrapperlib/src/Params/ReservedParameters.h"
 
 #include <cmath>
+#include <tuple>
 
 namespace Corvane::WrapperLib::MacroEngineTesting
 {
@@ -248,6 +250,36 @@ TEST_F(PresetLoadTest, DefaultMacrosComeFromWhatThePartsHardwareControlsDrive)
     ASSERT_TRUE(mManager->GenerateDefaultMacros(2, 0));
     EXPECT_EQ(Stored(Family(1).mappingIds[1]), target2);
     EXPECT_EQ(mManager->mSelectedSlot, 0u);
+
+    // Generating for the first part adds its default to a mapped macro and names it; without a
+    // part, a mapped macro is neither added to nor renamed.
+    mManager->SetMappingTarget(static_cast<uint32_t>(Macro(1)), static_cast<uint32_t>(-1), 0);
+    const ParamId name = mManager->mSlots[0].macroNameIds[0];
+    ASSERT_NE(name, -1);
+    struct Case
+    {
+        int32_t part;
+        std::vector<int32_t> stored; ///< entries 0 .. 2 of macro 1
+        size_t nameWrites;
+    };
+    for (const Case& c : {Case{0, {-1, target2, -1}, 0}, Case{1, {-1, target2, target1}, 1}})
+    {
+        SCOPED_TRACE(c.part);
+        mParams.mWrites.clear();
+        ASSERT_TRUE(mManager->GenerateDefaultMacros(c.part, 0));
+        for (size_t i = 0; i < c.stored.size(); ++i)
+        {
+            EXPECT_EQ(Stored(Family(1).mappingIds[i]), c.stored[i]) << i;
+        }
+        const std::vector<FakeParamManager::Write> names = mParams.WritesTo(name);
+        ASSERT_EQ(names.size(), c.nameWrites);
+        if (!names.empty())
+        {
+            EXPECT_EQ(names[0].mOrigin, 2);
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(names[0].mValue.GetData()), names[0].mValue.GetSize()),
+                      "Brightness");
+        }
+    }
 }
 
 /// Notes the selected macro and the manager's selected slot at every selection change.
@@ -281,6 +313,7 @@ TEST_F(PresetLoadTest, MacroRepairGoesMacroByMacroPartsFirst)
         mManager->mSelectedSlot = mManager->mCurrentSlot = 1;
         mManager->SetSelectedMacroIndex(1);
         SelectionTrail trail(*mManager);
+        LogCapture trace{mTree.Path("trace.conf"), {"timing"}};
         mParams.mNotifier.AddListener(edited, &trail);
         EXPECT_FALSE(mManager->RepairMacroMappings());
         mParams.mNotifier.RemoveListener(edited, &trail);
@@ -290,6 +323,22 @@ TEST_F(PresetLoadTest, MacroRepairGoesMacroByMacroPartsFirst)
             for (uint32_t slot : c.slots)
                 expected.emplace_back(macro, slot);
         EXPECT_EQ(trail.mTrail, expected);
+        // Every change of slot loads the newly selected slot's mappings, and so does the return
+        // to the slot the GUI shows.
+        size_t changes = 0;
+        uint32_t previous = 1;
+        for (const auto& [macro, slot] : expected)
+        {
+            changes += slot != previous ? 1 : 0;
+            previous = slot;
+        }
+        changes += previous != 1 ? 1 : 0;
+        size_t reloads = 0;
+        for (const std::string& line : trace.Lines())
+        {
+            reloads += line.find("LoadCurrentSlot ") != std::string::npos ? 1 : 0;
+        }
+        EXPECT_EQ(reloads, changes);
         // The slot the GUI shows is selected again; the last macro repaired stays selected.
         EXPECT_EQ(mManager->mSelectedSlot, 1u);
         EXPECT_EQ(mManager->mCurrentSlot, 1u);
@@ -337,6 +386,165 @@ TEST_F(PresetLoadTest, OldMacroIdsOfTheSequencerMoveToItsMacrosButInternalIdsSta
     mManager.reset();
     mParams.mSlotInstruments[1] = 0;
     tables.Exchange(kSequencer, std::move(saved));
+}
+
+TEST_F(PresetLoadTest, OldInternalMacroIdsMoveToThePartsMacrosInTwoPartPresetsOfMain)
+{
+    // An instrument whose macros used to be internal parameters 142 .. 145 runs in part 1; its
+    // description has its macros at indices 2 .. 5.
+    const LoadResult described = Load(Corvane::WrapperLib::DescriptionTesting::Description(
+        "<param name=\"__Macro1\"/><param name=\"__Macro2\"/><param name=\"__Macro3\"/><param name=\"__Macro4\"/>"));
+    ASSERT_TRUE(described.Loaded()) << described.mError;
+    InstrumentParamDescArray& tables = InstrumentParamDescArray::GetInstance();
+    uint32_t loadedId = 0;
+    for (uint32_t id = 5000; id < 6000 && loadedId == 0; ++id)
+        if (tables.Contains(id) && &tables.Get(id) == described.mTable)
+            loadedId = id;
+    ASSERT_NE(loadedId, 0u);
+    constexpr uint32_t kOldMacros = JuceCorvaneLib::kInternalMacroInstrumentIds[0];
+    std::unique_ptr<InstrumentParamDesc> saved =
+        tables.Exchange(kOldMacros, tables.Exchange(loadedId, std::make_unique<InstrumentParamDesc>()));
+    mParams.mSlotInstruments[1] = kOldMacros;
+
+    const ParamId holder = Family(1).mappingIds[0];
+    const auto oldSecondMacro = static_cast<int32_t>(0x80000000u | 1000143u);
+    constexpr int32_t kMigrated = 1000003; // __Macro2 of part 1
+    struct Case
+    {
+        const char* version;
+        bool partSlotFlag;
+        uint32_t slot;
+        bool migrated;
+    };
+    const Case cases[] = {
+        {"5.8.4", false, 0, true},  {"", false, 0, true},     {"5.8.5", false, 0, false},
+        {"6.0.0", false, 0, false}, {"5.8.4", true, 0, false}, {"5.8.4", false, 1, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.version) + (c.partSlotFlag ? " part-slot flag" : "") + " slot " + S(c.slot));
+        PresetData& preset = Preset();
+        preset.id.mode = 1;
+        preset.id.snVersionLast = c.version;
+        preset.id.auxFlag1 = c.partSlotFlag;
+        preset.id.instrumentPart1 = static_cast<int32_t>(kOldMacros);
+        preset.parts.assign(2, {});
+        preset.parts[0].instrumentId = static_cast<int32_t>(kOldMacros);
+        mParams.SetQuietly(holder, TargetRaw(oldSecondMacro));
+        mManager->LoadCurrentSlot(2, false, false, false, c.slot);
+        // Left alone, the old id names no parameter of the part and is cleared as missing.
+        EXPECT_EQ(Stored(holder), c.migrated ? kMigrated : -1);
+    }
+
+    mManager->Terminate();
+    mManager.reset();
+    mParams.mSlotInstruments[1] = 0;
+    tables.Exchange(kOldMacros, std::move(saved));
+}
+
+TEST_F(PresetLoadTest, TheListingFollowsHardwareChainsAndGivesOtherEntriesTheirStoredValues)
+{
+    // Control 1 drives control 2, which drives "Target"; control 3 drives nothing.
+    mParams.SetQuietly(Pool().mappingIds[0], TargetRaw(static_cast<int32_t>(Id("HwKnob2"))));
+    mParams.SetQuietly(Pool().mappingIds[1], TargetRaw(static_cast<int32_t>(mTarget)));
+    mParams.SetQuietly(Family(1).mappingIds[1], TargetRaw(1000005)); // raw, as stored
+
+    const std::vector<MappingListItem> items = mManager->ListMappings();
+    using Item = std::tuple<int32_t, int32_t, int32_t, int32_t>;
+    std::vector<Item> listed;
+    for (const MappingListItem& item : items)
+        listed.emplace_back(item.sourceId, item.targetId, item.secondTargetId, item.position);
+    const auto has = [&](const Item& item) { return std::find(listed.begin(), listed.end(), item) != listed.end(); };
+    EXPECT_TRUE(has({Id("HwKnob1"), Id("HwKnob2"), mTarget, 0}));
+    EXPECT_TRUE(has({Id("HwKnob2"), mTarget, -1, 0}));
+    EXPECT_TRUE(has({Id("HwKnob3"), -1, -1, 0})) << "each control is a group of its own";
+    EXPECT_TRUE(has({Macro(1), 1000005, -1, 1}));
+    EXPECT_TRUE(has({Macro(1), -1, -1, 2}));
+    // Families in name order: the macros before the hardware pool.
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(std::get<0>(listed.front()), Macro(1));
+    const auto at = [&](const Item& item) { return std::find(listed.begin(), listed.end(), item) - listed.begin(); };
+    const auto lastMacro = std::find_if(listed.rbegin(), listed.rend(),
+                                        [&](const Item& item) { return std::get<0>(item) == Macro(4); });
+    ASSERT_NE(lastMacro, listed.rend());
+    EXPECT_GT(at({Id("HwKnob1"), Id("HwKnob2"), mTarget, 0}), listed.rend() - lastMacro - 1);
+}
+
+/// A selector that manages its click state or not, and records what it is told.
+class ClickSelector : public IParamSelectorView
+{
+public:
+    explicit ClickSelector(bool managesClicks) : mManagesClicks(managesClicks) {}
+    void SetText(const std::string&) override {}
+    void Repaint() override {}
+    void Emit(SelectorSignal signal, int32_t value) override { mSignals.emplace_back(signal, value); }
+    int32_t GetMappingIndex() const override { return -1; }
+    bool ShowsPrefix() const override { return false; }
+    bool IsParamDefined() const override { return true; }
+    void SetParamDefined(bool) override {}
+    bool ManagesClickState() const override { return mManagesClicks; }
+    void SetClickable(bool clickable) override { mClickable.push_back(clickable); }
+
+    /// The values emitted with `signal`, in order.
+    std::vector<int32_t> Values(SelectorSignal signal) const
+    {
+        std::vector<int32_t> values;
+        for (const auto& [emitted, value] : mSignals)
+            if (emitted == signal)
+                values.push_back(value);
+        return values;
+    }
+
+    bool mManagesClicks;
+    std::vector<std::pair<SelectorSignal, int32_t>> mSignals;
+    std::vector<bool> mClickable;
+};
+
+TEST_F(PresetLoadTest, AMidiAssignedControlShowsWhatItsChainEndsAt)
+{
+    // Control 1 drives control 2, which drives the chain's end.
+    constexpr int32_t kInstrument = 7;
+    mManager->mSlots[0].instrumentId = kInstrument;
+    mManager->mInstrumentData[kInstrument].bipolarParams = {"Switch"};
+    MidiConfigManager midi;
+    mManager->mMidiConfig = &midi;
+    const ParamId knob = Id("HwKnob1");
+    mParams.SetQuietly(Pool().mappingIds[0], TargetRaw(static_cast<int32_t>(Id("HwKnob2"))));
+
+    struct Case
+    {
+        const char* what;
+        bool assigned;
+        const char* end;
+        bool managesClicks;
+        int32_t instrument;
+        std::vector<int32_t> bipolar, steps, enable;
+        std::vector<bool> clickable;
+    };
+    const Case cases[] = {
+        {"a bipolar two-state end", true, "Switch", true, kInstrument, {0, 1}, {0, 2}, {1}, {true}},
+        {"a plain end", true, "Target", true, kInstrument, {0}, {0}, {1}, {true}},
+        {"a selector without click state", true, "Switch", false, kInstrument, {0, 1}, {0, 2}, {}, {}},
+        {"no MIDI assignment", false, "Switch", true, kInstrument, {0}, {0}, {}, {}},
+        {"an instrument beyond the tables", true, "Switch", true, 200, {0}, {0}, {}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ClickSelector selector(c.managesClicks);
+        mManager->mSlots[0].selectors[knob] = {&selector};
+        mManager->mSlots[0].instrumentId = c.instrument;
+        mParams.SetQuietly(Pool().mappingIds[1], TargetRaw(static_cast<int32_t>(Id(c.end))));
+        midi.SetMIDICCAssigned(static_cast<int>(knob), c.assigned ? 20 : -1, 1, false, false);
+        ASSERT_EQ(midi.GetAssignmentsOfParam(static_cast<int>(knob), false, false).empty(), !c.assigned);
+        mManager->RefreshSelectorHighlights();
+        EXPECT_EQ(selector.Values(SelectorSignal::SetBipolar), c.bipolar);
+        EXPECT_EQ(selector.Values(SelectorSignal::SetNbDiscretizationSteps), c.steps);
+        EXPECT_EQ(selector.Values(SelectorSignal::EnableClick), c.enable);
+        EXPECT_EQ(selector.mClickable, c.clickable);
+        mManager->mSlots[0].selectors[knob].clear();
+    }
+    mManager->mMidiConfig = nullptr;
 }
 
 /// A MIDI-learn manager that notes what it is told.

@@ -4,6 +4,7 @@
 #include "helpers/ActionsTestHarness.h"
 #include "helpers/DescriptionFixture.h"
 
+#include "basictools/tests/helpers/CExceptionCheck.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
@@ -11,6 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iomanip>
+#include <regex>
+#include <sstream>
 
 namespace
 {
@@ -212,6 +217,31 @@ TEST_F(SlotTablesTest, InstrumentDescriptionWithoutMappingFileInitialises)
     EXPECT_EQ(mManager->GetRegistrationCount(), 0u);
 }
 
+TEST_F(SlotTablesTest, ASecondInitChangesNothing)
+{
+    SetUpManager(Load(MacroDescription()), "<rootnode/>");
+    ASSERT_TRUE(mManager->Init(&mPresets, mInstrumentId));
+    const size_t configs = mManager->mFamilyConfigs.size();
+    const size_t registrations = mManager->GetRegistrationCount();
+    const std::vector<int32_t> macros = mManager->mStagingSlots[0].macroIds;
+    ASSERT_FALSE(macros.empty());
+
+    // A mapping file that no longer parses and another preset manager and instrument: the
+    // manager keeps what the first call set up.
+    std::ofstream(mManager->GetMappingFilePath()) << "<rootnode";
+    FakePresetManager other;
+    mLog.Clear();
+    EXPECT_TRUE(mManager->Init(&other, 0));
+    EXPECT_EQ(mManager->mPresetManager, &mPresets);
+    EXPECT_EQ(mManager->mFamilyConfigs.size(), configs);
+    EXPECT_EQ(mManager->mStagingSlots[0].instrumentId, mInstrumentId);
+    EXPECT_EQ(mManager->mSlots[0].instrumentId, mInstrumentId);
+    EXPECT_EQ(mManager->mStagingSlots[0].macroIds, macros);
+    EXPECT_EQ(mManager->GetRegistrationCount(), registrations);
+    EXPECT_EQ(mLog.LineCount(), 0u);
+    mManager->Terminate();
+}
+
 // ---- Tables built over descriptors made directly -----------------------------------------------
 
 class DirectTablesTest : public ::testing::Test
@@ -359,7 +389,7 @@ TEST_F(DirectTablesTest, AmountEnvelopeMismatchThrowsAndLeavesTheStagingSlotEmpt
     for (int k = 0; k < 5; ++k)
         AddRole("E" + S(k), kRoleMappingAmountEnvParam, "Src", 2);
     Configure();
-    EXPECT_TRUE(Corvane::WrapperLib::ActionsTesting::StartsWith(InitializeError(), "Inconsistency between macro amount and envelopes size"));
+    ExpectLocatedInFile(InitializeError(), "Inconsistency between macro amount and envelopes size", "ParamMappingMgr.cpp");
     EXPECT_TRUE(mManager.mStagingSlots[0].families.empty());
     EXPECT_TRUE(mManager.mStagingSlots[0].mappingRefs.empty());
     EXPECT_EQ(mManager.GetRegistrationCount(), 0u);
@@ -373,7 +403,7 @@ TEST_F(DirectTablesTest, ThirtyThirdPointThrowsAndLeavesTheStagingSlotEmpty)
     for (int k = 0; k < 34; ++k)
         AddRole("E" + S(k), kRoleMappingAmountEnvParam, "Src", 33);
     Configure();
-    EXPECT_TRUE(Corvane::WrapperLib::ActionsTesting::StartsWith(InitializeError(), "Envelope of mapping family M has more than 32 points"));
+    ExpectLocatedInFile(InitializeError(), "Envelope of mapping family M has more than 32 points", "ParamMappingMgr.cpp");
     EXPECT_TRUE(mManager.mStagingSlots[0].families.empty());
     EXPECT_TRUE(mManager.mStagingSlots[0].mappingRefs.empty());
     EXPECT_EQ(mManager.GetRegistrationCount(), 0u);
@@ -433,8 +463,36 @@ TEST_F(DirectTablesTest, UndeclaredFamilyThrows)
 {
     AddRole("Other3", kRoleMappingParam, "Src");
     Configure();
-    EXPECT_TRUE(Corvane::WrapperLib::ActionsTesting::StartsWith(InitializeError(), "Can't find mapping family Other"));
+    ExpectLocatedInFile(InitializeError(), "Can't find mapping family Other", "ParamMappingMgr.cpp");
     EXPECT_TRUE(mManager.mStagingSlots[0].families.empty());
+}
+
+TEST_F(DirectTablesTest, EveryInitializationIsTimed)
+{
+    AddMacro("Src", "M1");
+    AddRole("M1", kRoleMappingParam, "Src");
+    Configure();
+    LogCapture timing(mTree.Path("timing.conf"), {"timing"});
+    std::ostringstream columns;
+    columns << std::left << " | " << std::setw(CLog::kCategoryWidth) << "timing" << " | " << std::setw(7)
+            << CLog::LevelName(CLog::kInfo) << " | ";
+    const std::regex message("ParamMappingMgr::InitializeSlot : [0-9]+ ms\n?");
+    struct Case
+    {
+        uint32_t slot;
+        bool result;
+    };
+    for (const Case& c : {Case{0, true}, Case{3, false}})
+    {
+        SCOPED_TRACE(c.slot);
+        timing.Clear();
+        EXPECT_EQ(mManager.InitializeSlot(c.slot, static_cast<int32_t>(mInstrument.Id()), mInstrument.Id()), c.result);
+        const std::vector<std::string> lines = timing.Lines();
+        ASSERT_EQ(lines.size(), 1u);
+        const std::size_t at = lines[0].find(columns.str());
+        ASSERT_NE(at, std::string::npos) << lines[0];
+        EXPECT_TRUE(std::regex_match(lines[0].substr(at + columns.str().size()), message)) << lines[0];
+    }
 }
 
 TEST(MappingNamesTest, FamilyKeyAndNumber)

@@ -729,17 +729,24 @@ TEST_F(PresetLoad, SlotMapWritesWithNotifySendTheSlotsData)
     EXPECT_EQ((mController.mSlotProperties[{0, "quiet"}]), "yes");
 }
 
+namespace
+{
+/// Mappings that note the slots chosen and answer whether the user changed a macro.
+struct FakeMappings : IPresetMappings
+{
+    bool HasUserChangedMacros() const override { return changed; }
+    void PrepareForPresetLoad() override {}
+    void LoadMappingsAfterPresetLoad(uint32_t) override {}
+    void SetCurrentSlot(int32_t slot) override { slots.push_back(slot); }
+    bool changed = false;
+    std::vector<int32_t> slots;
+};
+} // namespace
+
 // Choosing part n > 0 selects it in the controller, and the mappings follow every choice.
 TEST_F(PresetLoad, TheCurrentPartIsSelectedInTheController)
 {
-    struct Mappings : IPresetMappings
-    {
-        bool HasUserChangedMacros() const override { return false; }
-        void PrepareForPresetLoad() override {}
-        void LoadMappingsAfterPresetLoad(uint32_t) override {}
-        void SetCurrentSlot(int32_t slot) override { slots.push_back(slot); }
-        std::vector<int32_t> slots;
-    } mappings;
+    FakeMappings mappings;
     mController.mMappings = &mappings;
     mManager->SetCurrentSlot(2);
     mManager->SetCurrentSlot(0);
@@ -748,6 +755,43 @@ TEST_F(PresetLoad, TheCurrentPartIsSelectedInTheController)
     EXPECT_EQ(mappings.slots, (std::vector<int32_t>{2, 0, 1}));
     EXPECT_EQ(mManager->GetCurrentSlot(), 1);
     mController.mMappings = nullptr;
+}
+
+// A parameter saved only once the user changed a macro is stored while the mappings say so and
+// left out (and taken out of the record) otherwise, or when there are no mappings at all.
+TEST_F(PresetLoad, AMacroDependentParameterIsStoredOnlyWhileTheUserChangedAMacro)
+{
+    // Pitch stands in for such a parameter for this test; its flag is put back afterwards.
+    ParamDescriptor& descriptor = ProductTable().GetDescriptorForCorvaneMandatoryParameter(Pitch());
+    const bool wasFlagged = descriptor.HasFlag(kFlagSavedInPresetIfUserChangeMacro);
+    descriptor.SetFlag(kFlagSavedInPresetIfUserChangeMacro);
+    mController.SetParam(2, Pitch(), 0.7f);
+    FakeMappings mappings;
+    struct Case
+    {
+        const char* what;
+        bool mappings;
+        bool changed;
+        bool stored;
+    };
+    for (const Case& c : {Case{"macros changed", true, true, true}, Case{"macros untouched", true, false, false},
+                          Case{"no mappings", false, false, false}})
+    {
+        SCOPED_TRACE(c.what);
+        mappings.changed = c.changed;
+        mController.mMappings = c.mappings ? &mappings : nullptr;
+        PresetData record;
+        record.paramValues[kPitch] = 0.2f;
+        mManager->GetPresetParamWrapper()->StoreParam(record, static_cast<unsigned>(Pitch()), 0);
+        const auto found = record.paramValues.find(kPitch);
+        ASSERT_EQ(found != record.paramValues.end(), c.stored);
+        if (c.stored)
+        {
+            EXPECT_FLOAT_EQ(found->second, 0.7f);
+        }
+    }
+    mController.mMappings = nullptr;
+    descriptor.SetFlag(kFlagSavedInPresetIfUserChangeMacro, wasFlagged);
 }
 
 // The preset-mode parameter follows the edited preset's mode, or part n's for slot n; a

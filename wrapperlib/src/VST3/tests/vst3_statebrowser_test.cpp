@@ -9,6 +9,7 @@
 #include "jucecorvanelib/src/PresetBrowser/tests/helpers/PresetTreeHelpers.h"
 #include "jucecorvanelib/src/UserPresets/PlaylistController.h"
 #include "wrapperlib/src/GUI/StateStream.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Presets/PresetParamWrapper.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/ControllerPresetAdapter.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +39,25 @@ public:
     PresetData GetCurrentPresetData() override { return mCurrent; }
 
     PresetData mCurrent;
+};
+
+/// The product's wrapper with a step run once a record has been applied, where a finished preset
+/// load would ask the mapping manager for its reload.
+class HookedParamWrapper : public PresetParamWrapper
+{
+public:
+    using PresetParamWrapper::PresetParamWrapper;
+    bool ApplyPreset(PresetData& record, unsigned part, int target) override
+    {
+        const bool applied = PresetParamWrapper::ApplyPreset(record, part, target);
+        if (mAfterApply)
+        {
+            mAfterApply();
+        }
+        return applied;
+    }
+
+    std::function<void()> mAfterApply;
 };
 
 /// A controller that works with a preset manager from its start.
@@ -77,8 +98,10 @@ protected:
         if (&manager == &mSecondManager)
         {
             mAdapter = std::make_unique<ControllerPresetAdapter>(*controller);
-            manager.SetPresetParamWrapper(std::make_unique<PresetParamWrapper>(
-                &manager, mAdapter.get(), OriginCode(EditOrigin::kLockedValues), 0));
+            auto wrapper = std::make_unique<HookedParamWrapper>(&manager, mAdapter.get(),
+                                                                OriginCode(EditOrigin::kLockedValues), 0);
+            mWrapper = wrapper.get();
+            manager.SetPresetParamWrapper(std::move(wrapper));
         }
         controller->FindDescriptionFiles("strikefront.so");
         EXPECT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
@@ -97,6 +120,7 @@ protected:
 
     // The managers outlive the controllers that point at them.
     std::unique_ptr<ControllerPresetAdapter> mAdapter; ///< the restoring side's, for its wrapper
+    HookedParamWrapper* mWrapper = nullptr;            ///< the restoring side's, owned by its manager
     BrowsingPresetManager mFirstManager;
     BrowsingPresetManager mSecondManager;
     ControllerPtr mFirst;
@@ -149,6 +173,37 @@ TEST_F(StateBrowserTest, LikedViewAndModifiedMarkTravel)
     mSecondManager.GetPresetLoader()->AddForbiddenInstrument(BaseController::kProductInstrumentId);
     EXPECT_FALSE(mSecond->ApplyHostState());
 }
+TEST_F(StateBrowserTest, MappingsAreRebuiltOnceAfterTheHostStateIsApplied)
+{
+    ParamMappingMgr* mappings = mSecond->GetParamMappingMgr();
+    ASSERT_NE(mappings, nullptr);
+    ASSERT_TRUE(mappings->mInitialized);
+    ASSERT_NE(mWrapper, nullptr);
+
+    // A reload asked while the record is applied changes nothing: this one-part instrument's
+    // reload would select slot 0 again.
+    bool restoringSeen = false;
+    uint32_t slotAfterInnerReload = 0;
+    mWrapper->mAfterApply = [&] {
+        restoringSeen = mappings->mRestoringControllerState;
+        mappings->mSelectedSlot = 2;
+        mappings->LoadMappingsAfterPresetLoad(0);
+        slotAfterInnerReload = mappings->mSelectedSlot;
+    };
+    PresetData saved = StateOf(*mFirst);
+    Steinberg::MemoryStream stream;
+    WriteStateArchive(stream, saved);
+    stream.seek(0, Steinberg::IBStream::kIBSeekSet, nullptr);
+    ASSERT_EQ(mSecond->setState(&stream), Steinberg::kResultOk);
+    mWrapper->mAfterApply = nullptr;
+
+    EXPECT_TRUE(restoringSeen) << "the manager knows the host state is being restored";
+    EXPECT_EQ(slotAfterInnerReload, 2u) << "no reload runs inside the restore";
+    EXPECT_FALSE(mappings->mRestoringControllerState);
+    EXPECT_FALSE(mappings->mLoadingAfterPreset);
+    EXPECT_EQ(mappings->mSelectedSlot, 0u) << "the reload that closes the restore runs";
+}
+
 TEST_F(StateBrowserTest, OpenPlaylistAndEntryTravel)
 {
     using Corvane::JuceCorvaneLib::IPlaylistController;

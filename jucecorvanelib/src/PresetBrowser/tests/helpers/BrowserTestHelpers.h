@@ -161,10 +161,17 @@ public:
     void SelectNextSong() override { calls.push_back("next song"); }
     void SelectPreviousSong() override { calls.push_back("previous song"); }
     void LoadHighlightedEntry() override { calls.push_back("load focused"); }
-    void SetSelectedEntry(std::int32_t, bool) override {}
+    void SetSelectedEntry(std::int32_t entry, bool skipHeader) override
+    {
+        selections.push_back(std::to_string(entry) + (skipHeader ? " skipping headers" : ""));
+    }
     void EnsureValidSelection() override { calls.push_back("ensure"); }
     void SelectAdjacentSong(bool next) override { calls.push_back(next ? "song +" : "song -"); }
-    bool CanStepInSong(std::int32_t) const override { return true; }
+    bool CanStepInSong(std::int32_t offset) const override
+    {
+        stepOffsets.push_back(offset);
+        return stepAnswer;
+    }
     std::string GetSelectedSongName() const override { return "Song"; }
     std::string GetHighlightedEntryDisplayText(bool) const override { return "entry " + std::to_string(highlightedEntry); }
     /// The playlist list as the database would give it.
@@ -177,6 +184,11 @@ public:
 
     std::vector<std::string> opened;
     std::vector<std::string> calls;
+    /// The entries handed to SetSelectedEntry (the listeners' notification), apart from `calls`.
+    std::vector<std::string> selections;
+    /// What CanStepInSong answers, and the offsets it was asked about.
+    bool stepAnswer = true;
+    mutable std::vector<std::int32_t> stepOffsets;
     std::int32_t liveSongIndex = 0;
     int loads = 0;
 
@@ -198,6 +210,7 @@ public:
     void UpdateSmartFilledControllers(bool refilter) override
     {
         ++listRefills;
+        lastRefilter = refilter;
         if (passThrough)
             PresetBrowserController::UpdateSmartFilledControllers(refilter);
     }
@@ -228,8 +241,8 @@ public:
     std::atomic<bool> populatedOnOwnConnection{false};
     std::atomic<bool> populatedOnOtherThread{false};
     bool throwInPopulation = false;
-    bool variationsOffered = false;
     int listRefills = 0;
+    bool lastRefilter = true; ///< the argument of the last list refill
     int resultRefreshes = 0;
     std::pair<bool, bool> lastRefresh{false, false}; ///< requery, select current
     std::thread::id initThread = std::this_thread::get_id();
@@ -246,7 +259,6 @@ protected:
         if (throwInPopulation)
             throw std::runtime_error("population failed");
     }
-    bool AreVariationsOffered() const override { return variationsOffered; }
 };
 
 /// A controller the preset manager can hold in place of the store's, in store mode or not.

@@ -56,7 +56,7 @@ public:
     void OnSelectionChanged() override { ++selectionChanges; }
     void ClearSearchField() override { ++searchCleared; }
     void CloseActiveFiltersDisplay() override {}
-    void SetFilterPanelShown(bool) override {}
+    void SetFilterPanelShown(bool shown) override { filterPanelShown.push_back(shown); }
     void CloseFilterPanels() override { ++panelsClosed; }
     void ShowHideResultButton(bool show) override { resultButton.push_back(show); }
     void ShowItemInfo(SmartFilledController* list, int centreX, int centreY, const std::string& name,
@@ -80,7 +80,7 @@ public:
     bool IsOptionPanelActive(int) const override { return false; }
     void ShowResults() override {}
     void Refresh() override {}
-    void EmitUpdate() override {}
+    void EmitUpdate() override { ++updatesEmitted; }
     void ShowMidiActivity() override { ++midiActivity; }
     ISmartFilledView* FindFilterView(const std::string& name) override
     {
@@ -121,10 +121,12 @@ public:
     std::vector<bool> resultUpdates;
     int selectionChanges = 0;
     int searchCleared = 0;
+    std::vector<bool> filterPanelShown;
     int panelsClosed = 0;
     std::vector<bool> resultButton;
     Names marks;
     int midiActivity = 0;
+    int updatesEmitted = 0;
     SmartFilledController* itemInfoList = nullptr;
     Names itemInfo; ///< name, text, description, image, "centre w<width> [first] [last]"
 };

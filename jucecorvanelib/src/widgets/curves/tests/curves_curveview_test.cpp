@@ -13,6 +13,10 @@
 #include <cmath>
 #include <cstring>
 #include <set>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace Corvane::JuceCorvaneLib::test
 {
@@ -130,6 +134,155 @@ TEST(CurveEditorAttributesTest, ReadFromTheElementOrItsStyleWithDefaults)
     }
 }
 
+/// A table controller that also journals its gestures and data writes, with their notify flag.
+class JournalingController : public DeclarativeUI::FakeParameterController
+{
+public:
+    JournalingController(DeclarativeUI::FakeParameterTable& table, std::int32_t id, DeclarativeUI::IViewControlled* view,
+                         std::vector<std::string>& journal)
+        : FakeParameterController(table, id, view), mJournal(journal)
+    {
+    }
+    bool BeginEdit() override
+    {
+        mJournal.push_back("begin " + std::to_string(GetParamId()));
+        return true;
+    }
+    bool EndEdit() override
+    {
+        mJournal.push_back("end " + std::to_string(GetParamId()));
+        return true;
+    }
+    void SetData(std::span<const std::uint8_t> data, bool notify) override
+    {
+        mJournal.push_back("data " + std::to_string(GetParamId()) + (notify ? " notify" : ""));
+        FakeParameterController::SetData(data, notify);
+    }
+
+private:
+    std::vector<std::string>& mJournal;
+};
+
+/// Hands out JournalingController over the table of the builder being prepared.
+class JournalingGenerator : public DeclarativeUI::IParameterControllerGenerator
+{
+public:
+    std::unique_ptr<DeclarativeUI::IParameterController> CreateParameterController(
+        std::int32_t id, DeclarativeUI::SmartComponent*, DeclarativeUI::IViewControlled* view) override
+    {
+        return std::make_unique<JournalingController>(*mTable, id, view, mJournal);
+    }
+    void RebindParameterController(DeclarativeUI::IParameterController& controller, std::int32_t id,
+                                   DeclarativeUI::IViewControlled* view) override
+    {
+        dynamic_cast<DeclarativeUI::FakeParameterController&>(controller).Rebind(id, view);
+    }
+    DeclarativeUI::FakeParameterTable* mTable = nullptr;
+    std::vector<std::string> mJournal;
+};
+
+class JournaledCurveEditorTest : public CurveViewTest
+{
+protected:
+    CurveEditor& MakeJournaled()
+    {
+        mPrepareBuilder = [this](WidgetTestBuilder& builder) {
+            mGenerator.mTable = &builder.mTable;
+            builder.GetShared().mParameterControllerGenerator = &mGenerator;
+        };
+        CurveEditor& editor = Make<CurveEditor>("curve-editor");
+        mGenerator.mJournal.clear();
+        return editor;
+    }
+    /// The journal lines of the curve parameter, taken.
+    std::vector<std::string> TakeCurveLines()
+    {
+        std::vector<std::string> lines;
+        for (const std::string& line : std::exchange(mGenerator.mJournal, {}))
+            if (line.find(" 6000") != std::string::npos)
+                lines.push_back(line);
+        return lines;
+    }
+    void TearDown() override
+    {
+        mRoot.DeleteAllChildren();
+        CurveViewTest::TearDown();
+    }
+    JournalingGenerator mGenerator;
+};
+
+TEST_F(JournaledCurveEditorTest, APressIsOneGestureAroundItsWrites)
+{
+    using Lines = std::vector<std::string>;
+    struct Case
+    {
+        const char* what;
+        int tool;
+        bool validData;
+        Lines journal;
+    };
+    const Case cases[] = {
+        {"pencil, two drags", CurveEditor::kFreehand, true,
+         {"begin 6000", "data 6000", "data 6000", "data 6000", "end 6000"}},
+        {"sine, written at the release", CurveEditor::kSine, true, {"begin 6000", "data 6000", "end 6000"}},
+        {"data of the wrong size: nothing opened", CurveEditor::kSine, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CurveEditor& editor = MakeJournaled();
+        editor.SetTool(c.tool);
+        if (!c.validData)
+        {
+            Row(kCurveId).mData.resize(8);
+        }
+        editor.mouseDown(At(editor, 20.0f, YFor(0.5f), 20.0f, YFor(0.5f)));
+        editor.mouseDrag(At(editor, 60.0f, YFor(0.5f), 20.0f, YFor(0.5f)));
+        editor.mouseDrag(At(editor, 100.0f, YFor(0.5f), 20.0f, YFor(0.5f)));
+        editor.mouseUp(At(editor, 100.0f, YFor(0.5f), 20.0f, YFor(0.5f)));
+        EXPECT_EQ(TakeCurveLines(), c.journal);
+    }
+}
+
+TEST_F(JournaledCurveEditorTest, UndoAndRedoWriteWithNotification)
+{
+    CurveEditor& editor = MakeJournaled();
+    editor.SetTool(CurveEditor::kSine);
+    Drag(editor, {0.0f, YFor(1.0f)}, {192.0f, YFor(1.0f)});
+    TakeCurveLines();
+    for (const bool undo : {true, false})
+    {
+        SCOPED_TRACE(undo ? "undo" : "redo");
+        if (undo)
+        {
+            editor.Undo();
+        }
+        else
+        {
+            editor.Redo();
+        }
+        EXPECT_EQ(TakeCurveLines(), (std::vector<std::string>{"begin 6000", "data 6000 notify", "end 6000"}));
+    }
+}
+
+TEST_F(CurveViewTest, ALineDraggedLeftwardsIsTheLineDraggedRightwards)
+{
+    CurveEditor& editor = Make<CurveEditor>("curve-editor");
+    const std::vector<float> ramp = Curve();
+    editor.SetTool(CurveEditor::kLine);
+    const juce::Point<float> left{48.0f, YFor(-0.5f)};
+    const juce::Point<float> right{144.0f, YFor(0.5f)};
+    Drag(editor, left, right);
+    const std::vector<float> rightwards = Curve();
+    EXPECT_NEAR(rightwards[25], -0.5f, 0.05f) << "the left end's value at the left";
+    EXPECT_NEAR(rightwards[71], 0.5f, 0.05f) << "the right end's value at the right";
+    EXPECT_EQ(rightwards[80], ramp[80]) << "outside the span nothing changes";
+    editor.Undo();
+    ASSERT_EQ(Curve(), ramp);
+    Drag(editor, right, left);
+    EXPECT_EQ(Curve(), rightwards);
+}
+
 TEST_F(CurveViewTest, ADrawnShapeIsOneHistoryStepAndUndoRedoWalkIt)
 {
     CurveEditor& editor = Make<CurveEditor>("curve-editor");
@@ -148,6 +301,23 @@ TEST_F(CurveViewTest, ADrawnShapeIsOneHistoryStepAndUndoRedoWalkIt)
     EXPECT_EQ(Curve(), before) << "nothing older";
     editor.Redo();
     EXPECT_EQ(Curve(), sine);
+    ASSERT_EQ(editor.GetRedoSize(), 1u) << "after one undo two redos are possible";
+    editor.Redo();
+    EXPECT_EQ(Curve(), sine) << "the second re-applies the same curve";
+    EXPECT_EQ(editor.GetRedoSize(), 0u);
+
+    // An edit drops the redo entries left from before it.
+    editor.Undo();
+    editor.Undo();
+    ASSERT_EQ(Curve(), before);
+    editor.SetTool(CurveEditor::kSquare);
+    Drag(editor, {0.0f, YFor(0.5f)}, {192.0f, YFor(0.5f)});
+    const std::vector<float> square = Curve();
+    ASSERT_NE(square, sine);
+    EXPECT_EQ(editor.GetRedoSize(), 1u) << "only the edit's own entry";
+    editor.Redo();
+    editor.Redo();
+    EXPECT_EQ(Curve(), square);
     EXPECT_EQ(Row(kTracking).mData.size(), 0u) << "only the curve parameter was written";
     EXPECT_EQ(Value(kTracking), 0.5f);
 }
@@ -165,6 +335,22 @@ TEST_F(CurveViewTest, FreehandAndFlattenFollowTheMouse)
     Drag(editor, {100.0f, 10.0f}, {140.0f, 10.0f});
     EXPECT_EQ(Curve()[60], 0.0f);
     EXPECT_NE(Curve()[80], 0.0f);
+}
+
+TEST_F(CurveViewTest, AVerticalFreehandDragChangesNothingButMovesTheLastPoint)
+{
+    CurveEditor& editor = Make<CurveEditor>("curve-editor");
+    const std::vector<float> before = Curve();
+    editor.mouseDown(At(editor, 48.0f, YFor(0.5f), 48.0f, YFor(0.5f)));
+    editor.mouseDrag(At(editor, 48.0f, YFor(-0.5f), 48.0f, YFor(0.5f)));
+    EXPECT_EQ(Curve(), before) << "no horizontal move: no value";
+    editor.mouseDrag(At(editor, 96.0f, YFor(-0.5f), 48.0f, YFor(0.5f)));
+    editor.mouseUp(At(editor, 96.0f, YFor(-0.5f), 48.0f, YFor(0.5f)));
+    const std::vector<float> drawn = Curve();
+    for (const std::size_t i : {std::size_t{24}, std::size_t{36}, std::size_t{47}})
+    {
+        EXPECT_NEAR(drawn[i], -0.5f, 1e-3f) << i << ": the line starts at the moved point";
+    }
 }
 
 TEST_F(CurveViewTest, TheEraserZeroesTheDataDuringTheDragAndEachChangeIsAnUndoStep)
@@ -232,6 +418,13 @@ TEST_F(CurveViewTest, TheExponentialNoiseAndSquareToolsWriteTheirShapesAfterTheF
         EXPECT_NEAR(Curve()[i], noisy[i], 1e-6f) << i;
     EXPECT_NE(Curve()[2], ramp[2]);
 
+    // The generator goes on from where the last stroke left it.
+    const std::vector<float> firstNoise = Curve();
+    editor.Undo();
+    ASSERT_EQ(Curve(), ramp);
+    Drag(editor, from, to);
+    EXPECT_NE(Curve()[2], firstNoise[2]) << "a second stroke does not start again from 0";
+
     // Square: -v below the middle 47.5 of the span 0..95, so 47 too; +v from 48 on.
     editor.SetTool(CurveEditor::kSquare);
     Drag(editor, from, to);
@@ -261,6 +454,15 @@ TEST_F(CurveViewTest, ADisabledEditorDrawsOnlyTheFaintCurve)
     const int disabled = opaquest();
     EXPECT_GT(disabled, 0) << "the faint curve and area are drawn";
     EXPECT_LE(disabled, 30) << "at alpha 13 (the curve over its area at most twice that)";
+
+    // Inside the area, away from the curve's stroke, one layer of the faint colour.
+    juce::Image image(juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+    {
+        juce::Graphics g(image);
+        editor.DrawComponent(g);
+    }
+    EXPECT_EQ(image.getPixelAt(180, 30).getAlpha(), 13) << "the area at alpha 13";
+    EXPECT_EQ(image.getPixelAt(180, 30).getRed(), 255) << "in the curve colour";
 }
 
 TEST_F(CurveViewTest, ThePreviewOfAShapeShowsInTheHighlightColourUntilTheRelease)

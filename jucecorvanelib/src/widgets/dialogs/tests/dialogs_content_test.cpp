@@ -129,6 +129,88 @@ TEST(OkCancelDialog, RefusedNameShowsAnErrorUntilTyping)
     EXPECT_EQ(dialog.GetAttributeValue("velcurve"), "Soft 2") << "Ok keeps the values";
 }
 
+/// Counts the clicks a button reports.
+struct ClickCount : juce::Button::Listener
+{
+    void buttonClicked(juce::Button*) override { ++mClicks; }
+    int mClicks = 0;
+};
+
+TEST(OkCancelDialog, ReturnAndEscapeInAField)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    struct Case
+    {
+        const char* text;
+        int key;
+        int okClicks;
+        int cancelClicks;
+        bool okEnabled;
+    };
+    for (const Case& c : {Case{"", juce::KeyPress::returnKey, 0, 0, false},
+                          Case{"ab", juce::KeyPress::returnKey, 1, 0, true},
+                          Case{"ab", juce::KeyPress::escapeKey, 0, 1, false}})
+    {
+        SCOPED_TRACE(std::string(c.text) + (c.key == juce::KeyPress::returnKey ? " Return" : " Escape"));
+        int saved = 0;
+        OkCancelDialog dialog("Save", "Name it", [&](CorvaneDialog&) { return ++saved > 0; });
+        dialog.AddNameField("name", "", "");
+        dialog.ShowError("Please enter a name for this config", false);
+        ClickCount ok;
+        ClickCount cancel;
+        dialog.GetButton(OkCancelDialog::kOkButton)->addListener(&ok);
+        dialog.GetButton(OkCancelDialog::kCancelButton)->addListener(&cancel);
+        juce::TextEditor& field = *dialog.GetField("name");
+        field.setText(c.text, false);
+        field.keyPressed(juce::KeyPress(c.key));
+        DeliverMessages();
+        EXPECT_EQ(ok.mClicks, c.okClicks);
+        EXPECT_EQ(saved, c.okClicks);
+        EXPECT_EQ(cancel.mClicks, c.cancelClicks);
+        EXPECT_EQ(dialog.GetButton(OkCancelDialog::kOkButton)->isEnabled(), c.okEnabled);
+        dialog.GetButton(OkCancelDialog::kOkButton)->removeListener(&ok);
+        dialog.GetButton(OkCancelDialog::kCancelButton)->removeListener(&cancel);
+    }
+}
+
+TEST(CorvaneDialog, ReturnAndEscapeInAFieldCallItsCallback)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    for (const int key : {static_cast<int>(juce::KeyPress::returnKey), static_cast<int>(juce::KeyPress::escapeKey)})
+    {
+        SCOPED_TRACE(key == juce::KeyPress::returnKey ? "Return" : "Escape");
+        CorvaneDialog dialog("tuto", 500, 150, nullptr, false);
+        int firstCalls = 0;
+        int secondCalls = 0;
+        dialog.AddTextEditor("first", "First", "", 25, 20, [&](CorvaneDialog&) { return ++firstCalls > 0; });
+        dialog.AddTextEditor("second", "Second", "", 25, 20, [&](CorvaneDialog&) { return ++secondCalls > 0; });
+        DeliverMessages();
+        firstCalls = 0;
+        secondCalls = 0;
+        dialog.GetField("first")->keyPressed(juce::KeyPress(key));
+        DeliverMessages();
+        EXPECT_EQ(firstCalls, 1) << "the field's own callback";
+        EXPECT_EQ(secondCalls, 0);
+    }
+}
+
+TEST(CorvaneDialog, AnEmptyDescriptionTakesNoRoomAndTheDialogCentresInItsParent)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    SmartComponent parent("editor");
+    parent.setSize(700, 300);
+    CorvaneDialog dialog("d", 200, 100, nullptr, true);
+    parent.addAndMakeVisible(dialog);
+    dialog.SetDescription("Something", 40);
+    EXPECT_EQ(dialog.GetDescription().getBounds(), juce::Rectangle<int>(10, 5, 180, 40));
+    dialog.SetDescription("", 40);
+    EXPECT_EQ(dialog.GetDescription().getBounds(), juce::Rectangle<int>(10, 5, 0, 0));
+    dialog.AddTextEditor("f", "F", "", 25, 20, {});
+    EXPECT_EQ(dialog.GetField("f")->getY(), 10) << "the fields start right under the empty description";
+    EXPECT_EQ(dialog.getBounds().getCentre(), juce::Point<int>(350, 150)) << "centred in its parent";
+    parent.removeChildComponent(&dialog);
+}
+
 TEST(CorvaneDialog, FromTheDocument)
 {
     juce::ScopedJuceInitialiser_GUI juce;
@@ -140,6 +222,7 @@ TEST(CorvaneDialog, FromTheDocument)
         "<dialog title=\"D\" x=\"0\" y=\"0\" w=\"200\" h=\"100\" window-title=\"Name it\" padding-w=\"30\" edit-length=\"12\" "
         "darkening-parent=\"true\" modal=\"false\"><smartcomponent title=\"Inside\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/></dialog>"
         "<okcanceldialog title=\"O\" x=\"0\" y=\"0\" w=\"600\" h=\"130\" window-title=\"Sure?\" label=\"Really?\"/>"
+        "<dialog title=\"Clear\" x=\"0\" y=\"0\" w=\"200\" h=\"100\" window-title=\"T\" darkening-parent=\"0\"/>"
         "</components></rootnode>"))
         << builder.GetLastError();
     auto* dialog = dynamic_cast<CorvaneDialog*>(builder.FindComponent("D"));
@@ -157,6 +240,9 @@ TEST(CorvaneDialog, FromTheDocument)
     ASSERT_NE(okCancel, nullptr);
     EXPECT_EQ(okCancel->GetDescription().getText(), "Really?");
     EXPECT_EQ(okCancel->GetWindowTitle(), "Sure?");
+    auto* clear = dynamic_cast<CorvaneDialog*>(builder.FindComponent("Clear"));
+    ASSERT_NE(clear, nullptr);
+    EXPECT_EQ(clear->GetOverlay().Background().GetColour(), juce::Colour(0x00FFFFFFu)) << "no darkening";
     root.DeleteAllChildren();
 
     for (const char* element : {"<dialog title=\"D\" x=\"0\" y=\"0\" w=\"20\" h=\"10\"/>",

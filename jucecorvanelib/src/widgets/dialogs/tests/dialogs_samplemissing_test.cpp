@@ -189,6 +189,50 @@ TEST_F(SampleMissingPopupTest, RowsAreLaidOutInProportionToTheLoadWidth)
     const juce::Rectangle<int> button = popup.GetRowButton(0)->getBounds();
     EXPECT_EQ(box, juce::Rectangle<int>(35, 120 + 20, 960, 160));
     EXPECT_EQ(button, juce::Rectangle<int>(35 + 960 + 35, 140, 1200 - (35 + 960 + 35) - 35, 160));
+    juce::Component& top = *popup.GetChild("SampleMissingPopup Top", true);
+    juce::Component& bottom = *popup.GetChild("SampleMissingPopup Bottom", true);
+    EXPECT_EQ(top.getY(), 0);
+    EXPECT_EQ(top.getHeight(), 120);
+    EXPECT_EQ(bottom.getY(), 440 - 120) << "the bottom part ends the popup";
+    EXPECT_EQ(bottom.getHeight(), 120);
+}
+
+TEST_F(SampleMissingPopupTest, RowFontsFollowTheWidth)
+{
+    const auto rowPoints = [this](int width) {
+        SampleMissingPopup& popup = BuildPopup(
+            "sample-font=\"fontawesome-webfont.ttf\" sample-textbox-fontsize=\"12\" sample-button-fontsize=\"9\"");
+        FakeSampleSource source({1});
+        popup.AttachToSamplesManager(&source);
+        source.Report(1, 6, "/a/kick.wav");
+        popup.setSize(width, popup.getHeight());
+        return popup.GetRowTextBox(0)->GetEditor().getFont().getHeightInPoints();
+    };
+    const float atLoadWidth = rowPoints(600);
+    for (const int width : {1200, 300})
+    {
+        EXPECT_FLOAT_EQ(rowPoints(width), atLoadWidth * static_cast<float>(width) / 600.0f) << width;
+    }
+}
+
+TEST_F(SampleMissingPopupTest, TheSampleFontMayBeAConstant)
+{
+    const auto rowTypeface = [this](const std::string& font) {
+        Reset();
+        mRoot.setSize(1400, 900);
+        mBuilder->GetShared().AddStringConstant("SampleFont", "fontawesome-webfont.ttf", false);
+        if (!Build(SampleMissingPopupXml("title=\"SampleMissingPopup\" sample-font=\"" + font +
+                                         "\" sample-textbox-fontsize=\"12\" sample-button-fontsize=\"9\"")))
+            throw std::runtime_error(mBuilder->GetLastError());
+        SampleMissingPopup& popup = Get<SampleMissingPopup>("SampleMissingPopup");
+        FakeSampleSource source({1});
+        popup.AttachToSamplesManager(&source);
+        source.Report(1, 6, "/a/kick.wav");
+        return popup.GetRowTextBox(0)->GetEditor().getFont().getTypefaceName().toStdString();
+    };
+    const std::string named = rowTypeface("fontawesome-webfont.ttf");
+    ASSERT_NE(named, juce::Font().getTypefaceName().toStdString()) << "the file's font, not the default";
+    EXPECT_EQ(rowTypeface("SampleFont"), named) << "the constant's font";
 }
 
 TEST_F(SampleMissingPopupTest, FontSizesAreWholePoints)
@@ -359,6 +403,94 @@ TEST_F(SampleMissingPopupTest, ReimportModeLoadsTheCopyAndAGoneSourceTakesItsRow
 
     source.reset();
     EXPECT_TRUE(popup.GetRows().empty()) << "the rows of a deleted manager go with it";
+}
+
+TEST_F(SampleMissingPopupTest, RowsTakeTheStyleAndDrawTheirPathOnce)
+{
+    struct Case
+    {
+        const char* hover;
+        juce::uint32 hoverBackground; ///< none: the row's own background under the mouse too
+    };
+    for (const Case& c : {Case{"#FF334455", 0xFF334455u}, Case{"#00FFFFFF", 0xFF405060u}})
+    {
+        SCOPED_TRACE(c.hover);
+        SampleMissingPopup& popup = BuildPopup(std::string("sample-text-color=\"#FF102030\" "
+                                                           "sample-bg-color=\"#FF405060\" sample-button-hover=\"") +
+                                               c.hover + "\"");
+        FakeSampleSource source({1});
+        popup.AttachToSamplesManager(&source);
+        source.Report(1, 6, "/a/kick.wav");
+        TextBox& box = *popup.GetRowTextBox(0);
+        IButton& button = *popup.GetRowButton(0);
+        EXPECT_FALSE(box.GetTextDisplay()) << "the editor shows the path; the box does not draw it as well";
+        EXPECT_EQ(box.Text().GetTextColour(), juce::Colour(0xFF102030u));
+        EXPECT_EQ(button.Text().GetTextColour(), juce::Colour(0xFF102030u));
+        EXPECT_EQ(button.Background().GetColour(), juce::Colour(0xFF405060u));
+        EXPECT_TRUE(button.IsMonostable());
+        EXPECT_EQ(button.HoverDrawable().Background().GetColour(), juce::Colour(c.hoverBackground));
+
+        EXPECT_EQ(box.Background().GetColour(), juce::Colour(0xFF405060u));
+        popup.setEnabled(false);
+        popup.setEnabled(true);
+        EXPECT_EQ(box.Background().GetColour(), juce::Colour(0xFF405060u)) << "kept after a disable and enable";
+    }
+}
+
+TEST_F(SampleMissingPopupTest, ClicksCloseOrLocateOutsideTheMouseEvent)
+{
+    SampleMissingPopup& popup = BuildPopup();
+    FakeSampleSource source({1});
+    popup.AttachToSamplesManager(&source);
+    source.Report(1, 6, "/gone/kick.wav");
+    ASSERT_TRUE(popup.isVisible());
+
+    Click(*popup.GetRowButton(0));
+    EXPECT_TRUE(mRequests.empty()) << "the chooser does not run inside the click";
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    ASSERT_EQ(mRequests.size(), 1u) << "it runs when the posted message arrives";
+    EXPECT_EQ(mRequests[0].mTitle, "Locate Sample kick.wav");
+    EXPECT_TRUE(popup.isVisible());
+
+    Click(Get<IButton>("SampleMissingPopup Ok Button"));
+    EXPECT_FALSE(popup.isVisible()) << "Ok closes";
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    EXPECT_EQ(mRequests.size(), 1u);
+
+    // An "Ok" that is a button but no image button is taken at load, and does not close.
+    Reset();
+    std::string xml = SampleMissingPopupXml("title=\"SampleMissingPopup\"");
+    xml.replace(xml.find("<ibutton"), 8, "<button");
+    ASSERT_TRUE(Build(xml)) << mBuilder->GetLastError();
+    SampleMissingPopup& plain = Get<SampleMissingPopup>("SampleMissingPopup");
+    FakeSampleSource other({1});
+    plain.AttachToSamplesManager(&other);
+    other.Report(1, 6, "/gone/kick.wav");
+    Click(Get<SmartComponent>("SampleMissingPopup Ok Button"));
+    EXPECT_TRUE(plain.isVisible());
+}
+
+TEST_F(SampleMissingPopupTest, ManagersAreLeftWhenReplacedOrWhenThePopupGoes)
+{
+    SampleMissingPopup& popup = BuildPopup();
+    FakeSampleSource first({1, 2});
+    FakeSampleSource second({3});
+    popup.AttachToSamplesManager(&first);
+    first.Report(1, 6, "/gone/kick.wav");
+    first.Report(2, 6, "/gone/hat.wav");
+    popup.SampleSourceReplaced(&first, &second);
+    EXPECT_TRUE(popup.GetRows().empty()) << "the old manager's rows go";
+    EXPECT_TRUE(first.mListeners.empty());
+    EXPECT_EQ(second.mListeners.size(), 1u);
+    second.Report(3, 6, "/gone/snare.wav");
+    mAnswer = mTree.Touch("found/snare.wav", "RIFF");
+    popup.Locate(3, "/gone/snare.wav");
+    EXPECT_EQ(second.mLoads.size(), 1u) << "the new manager's samples are its own";
+
+    popup.AttachToSamplesManager(&first);
+    Reset(); // the popup is deleted with its GUI
+    EXPECT_TRUE(first.mListeners.empty());
+    EXPECT_TRUE(second.mListeners.empty());
 }
 
 TEST_F(SampleMissingPopupTest, BadElementsGiveTheirTexts)

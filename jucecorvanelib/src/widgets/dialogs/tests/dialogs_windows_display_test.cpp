@@ -3,20 +3,28 @@
 // browser returns, asynchronous menus answer only living widgets, and a dialog whose GUI is
 // deleted during its loop leaves nothing behind.
 
+#include "jucecorvanelib/src/widgets/dialogs/BrowserComboboxMessagePopup.h"
 #include "jucecorvanelib/src/widgets/dialogs/CorvaneDialog.h"
+#include "jucecorvanelib/src/widgets/dialogs/IBrowserCombobox.h"
 #include "jucecorvanelib/src/widgets/base/FileChooserRunner.h"
 #include "jucecorvanelib/src/widgets/base/MenuRunner.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+#include "jucecorvanelib/src/graphics/AColour.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/ButtonTestModel.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/PopupXml.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
 
 #include <gtest/gtest.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
@@ -97,6 +105,244 @@ TEST(DialogWindows, ModalOkCancelIsATopLevelWindowThatKeysAnswer)
     CancelAllAfter(4000);
     EXPECT_EQ(dialog.ShowModal(), -1) << "closed with the window's close button";
     EXPECT_EQ(dialog.GetAttributeValue("velcurve"), "ab1") << "values still filled";
+}
+
+/// What a look and feel is asked to draw for a window's title bar.
+class TitleBarRecorder : public juce::LookAndFeel_V4
+{
+public:
+    void drawDocumentWindowTitleBar(juce::DocumentWindow&, juce::Graphics& g, int w, int h, int titleSpaceX,
+                                    int titleSpaceW, const juce::Image* icon, bool drawTitleTextOnLeft) override
+    {
+        ++mCalls;
+        mClip = g.getClipBounds();
+        mWidth = w;
+        mHeight = h;
+        mTitleX = titleSpaceX;
+        mTitleWidth = titleSpaceW;
+        mIcon = icon;
+        mOnLeft = drawTitleTextOnLeft;
+    }
+    int mCalls = 0;
+    juce::Rectangle<int> mClip;
+    int mWidth = 0, mHeight = 0, mTitleX = 0, mTitleWidth = 0;
+    const juce::Image* mIcon = nullptr;
+    bool mOnLeft = false;
+};
+
+TEST(DialogWindows, TheTitleIsPaintedInsideTheTitleBarOnTheLeft)
+{
+    VirtualDisplay display("800x600x24");
+    SKIP_WITHOUT_VIRTUAL_DISPLAY(display);
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    CorvaneDialog dialog("Name", 300, 100, nullptr, false);
+    for (const int width : {320, 8})
+    {
+        TitleBarRecorder look;
+        {
+            CorvaneDialog::TempDialog window(dialog, juce::Colour(0xFF27272Du));
+            window.setLookAndFeel(&look);
+            window.setSize(width, 200);
+            const juce::Rectangle<int> bar = window.getTitleBarArea();
+            ASSERT_LT(bar.getWidth(), width) << "the bar lies inside the border";
+            juce::Image image(juce::Image::ARGB, width, 200, true, juce::SoftwareImageType());
+            juce::Graphics g(image);
+            window.paint(g);
+            window.setLookAndFeel(nullptr);
+            EXPECT_EQ(look.mCalls, 1);
+            EXPECT_EQ(look.mClip, bar.withZeroOrigin()) << "drawn at the bar's origin, clipped to it; width " << width;
+            EXPECT_EQ(look.mWidth, bar.getWidth());
+            EXPECT_EQ(look.mHeight, bar.getHeight());
+            EXPECT_EQ(look.mTitleX, 6);
+            EXPECT_EQ(look.mTitleWidth, std::max(bar.getWidth() - 12, 1));
+            EXPECT_EQ(look.mIcon, nullptr);
+            EXPECT_TRUE(look.mOnLeft) << "the text on the left";
+        }
+    }
+}
+
+TEST(DialogWindows, VisibilitySignalsFollowTheWindow)
+{
+    VirtualDisplay display("800x600x24");
+    SKIP_WITHOUT_VIRTUAL_DISPLAY(display);
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    struct Case
+    {
+        bool modal;
+        bool alwaysOnTop;
+        juce::Colour background;
+        bool windowOnTop;
+    };
+    for (const Case& c : {Case{true, false, juce::Colour(0xFF27272Du), false},
+                          Case{true, true, juce::Colour(0xFF27272Du), true},
+                          Case{false, false, AColour::Instance().GetColour(kColourWindowBg), true}})
+    {
+        SCOPED_TRACE(std::string(c.modal ? "modal" : "non-modal") + (c.alwaysOnTop ? ", on top" : ""));
+        DialogHost host(std::make_unique<CorvaneDialog>("Ask", 400, 150, nullptr, c.alwaysOnTop));
+        CorvaneDialog& dialog = *host.dialog;
+        dialog.SetWindowTitle("Ask something");
+        dialog.SetModal(c.modal);
+        std::vector<std::string> events;
+        const auto shown = test::ListenTo<void()>(dialog, "IsVisible", [&] {
+            CorvaneDialog::TempDialog* window = dialog.GetWindow();
+            const bool ready = window != nullptr && window->getName() == "Ask something" && window->isVisible() &&
+                               window->isOnDesktop() && dialog.isVisible() &&
+                               window->getBackgroundColour() == c.background &&
+                               (!c.modal || window->isCurrentlyModal()) && window->isAlwaysOnTop() == c.windowOnTop;
+            events.push_back(ready ? "shown in a named, visible window" : "shown too early");
+            juce::MessageManager::callAsync([&] {
+                dialog.CloseComponent();
+                events.push_back(dialog.isVisible() ? "still visible after the close" : "hidden by the close");
+            });
+        });
+        const auto closing = test::ListenTo<void()>(dialog, "ButtonClosePressed", [&] { events.push_back("close"); });
+        const auto hidden = test::ListenTo<void()>(dialog, "IsNotVisible", [&] {
+            events.push_back(dialog.GetWindow() == nullptr && !dialog.isVisible() ? "hidden, window gone"
+                                                                                   : "hidden too early");
+        });
+        const auto switched =
+            test::ListenTo<void()>(dialog, "SwitchToNotVisible", [&] { events.push_back("switched to not visible"); });
+        CancelAllAfter(4000);
+        if (c.modal)
+        {
+            EXPECT_EQ(dialog.ShowModal(), -1);
+        }
+        else
+        {
+            dialog.OpenComponent();
+            Pump(200);
+        }
+        EXPECT_EQ(events, (std::vector<std::string>{"shown in a named, visible window", "close", "hidden by the close",
+                                                    "hidden, window gone", "switched to not visible"}));
+        EXPECT_EQ(dialog.GetWindow(), nullptr);
+    }
+}
+
+TEST(DialogWindows, ASlotOfIsVisibleThatClosesAtOnceEndsTheModalDialog)
+{
+    VirtualDisplay display("800x600x24");
+    SKIP_WITHOUT_VIRTUAL_DISPLAY(display);
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    struct Case
+    {
+        const char* how;
+        bool byButton;
+        int result;
+    };
+    for (const Case& c : {Case{"CloseComponent", false, -1}, Case{"a button answering true", true, 1}})
+    {
+        SCOPED_TRACE(c.how);
+        DialogHost host(std::make_unique<CorvaneDialog>("Ask", 400, 150, nullptr, false));
+        CorvaneDialog& dialog = *host.dialog;
+        dialog.AddButton("No", [](CorvaneDialog&) { return false; });
+        dialog.AddButton("Yes", [](CorvaneDialog&) { return true; });
+        const auto shown = test::ListenTo<void()>(dialog, "IsVisible", [&] {
+            if (c.byButton)
+            {
+                dialog.buttonClicked(dialog.GetButton(1));
+            }
+            else
+            {
+                dialog.CloseComponent();
+            }
+        });
+        bool gone = false;
+        const auto hidden = test::ListenTo<void()>(dialog, "IsNotVisible", [&] { gone = dialog.GetWindow() == nullptr; });
+        CancelAllAfter(1500); // a lost close would wait for this
+        EXPECT_EQ(dialog.ShowModal(), c.result);
+        EXPECT_TRUE(gone);
+        EXPECT_FALSE(dialog.isVisible());
+    }
+}
+
+TEST(DialogWindows, TheWindowIsCentredOnItsReferenceOrTheDesktop)
+{
+    VirtualDisplay display("800x600x24");
+    SKIP_WITHOUT_VIRTUAL_DISPLAY(display);
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    juce::Component reference;
+    reference.setBounds(100, 120, 300, 200);
+    reference.addToDesktop(0);
+    reference.setVisible(true);
+    Pump(50);
+    const juce::Point<int> desktopCentre =
+        juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea.getCentre();
+    struct Case
+    {
+        juce::Component* reference;
+        juce::Point<int> centre;
+    };
+    for (const Case& c : {Case{&reference, {250, 220}}, Case{nullptr, desktopCentre}})
+    {
+        SCOPED_TRACE(c.reference != nullptr ? "on the reference" : "on the desktop");
+        DialogHost host(std::make_unique<CorvaneDialog>("Ask", 200, 100, c.reference, false));
+        CorvaneDialog& dialog = *host.dialog;
+        juce::Point<int> centre;
+        const auto shown = test::ListenTo<void()>(dialog, "IsVisible", [&] {
+            centre = dialog.GetWindow()->getBounds().getCentre();
+            dialog.CloseComponent();
+        });
+        CancelAllAfter(1500);
+        dialog.ShowModal();
+        EXPECT_LE(std::abs(centre.x - c.centre.x), 1) << centre.toString();
+        EXPECT_LE(std::abs(centre.y - c.centre.y), 1) << centre.toString();
+    }
+    reference.removeFromDesktop();
+}
+
+/// The preset browser's combo box as the selector popup sees it: its text box is its child
+/// "<name> Text".
+class SelectorCombobox : public SmartComponent, public IBrowserCombobox
+{
+public:
+    using SmartComponent::SmartComponent;
+    TextBox* GetTextBox() const override
+    {
+        auto* self = const_cast<SelectorCombobox*>(this);
+        return dynamic_cast<TextBox*>(self->GetChild(getName().toStdString() + " Text", false));
+    }
+};
+
+SmartComponent* CreateSelectorCombobox(UIBuilder&, const XmlNode*, const std::string& title, bool&)
+{
+    return new SelectorCombobox(title);
+}
+
+/// The display comes up before the fixture's GUI runtime connects to it.
+struct DisplayFirst
+{
+    VirtualDisplay mDisplay{"800x600x24"};
+};
+
+class SelectorPopupWindows : public DisplayFirst, public test::ButtonFixture
+{
+};
+
+TEST_F(SelectorPopupWindows, ThePopupTakesTheKeyboardFocusAfterTheDelay)
+{
+    SKIP_WITHOUT_VIRTUAL_DISPLAY(mDisplay);
+    mBuilder->AddWidgetCreators({{"selector-combobox", &CreateSelectorCombobox}});
+    const std::string selector = std::string("<selector-combobox title=\"") +
+                                 BrowserComboboxMessagePopup::kSelectorName +
+                                 "\" x=\"10\" y=\"100\" w=\"280\" h=\"30\"><textbox title=\"" +
+                                 BrowserComboboxMessagePopup::kSelectorName +
+                                 " Text\" editable=\"1\" x=\"0\" y=\"0\" w=\"280\" h=\"30\"/></selector-combobox>";
+    ASSERT_TRUE(Build(test::PopupXml(BrowserComboboxMessagePopup::kTag, "BrowserComboboxMessagePopup", selector)))
+        << mBuilder->GetLastError();
+    auto& popup = Get<BrowserComboboxMessagePopup>("BrowserComboboxMessagePopup");
+    mRoot.setTopLeftPosition(50, 50);
+    mRoot.addToDesktop(0);
+    mRoot.setVisible(true);
+    mRoot.toFront(true);
+    Pump(100);
+    popup.OpenPopup();
+    Pump(50);
+    juce::Timer& delay = popup;
+    delay.timerCallback();
+    EXPECT_TRUE(popup.hasKeyboardFocus(false)) << "the popup, not its box, holds the focus";
+    popup.CloseComponent();
+    mRoot.removeFromDesktop();
+    mRoot.DeleteAllChildren();
 }
 
 TEST(DialogWindows, HiddenNonModalDialogIsTakenDown)

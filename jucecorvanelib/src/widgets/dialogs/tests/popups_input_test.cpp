@@ -67,7 +67,6 @@ protected:
         TextBox& entry = *popup.GetTextEntry();
         entry.textEditorReturnKeyPressed(entry.GetEditor());
     }
-    static void Pump(int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
 };
 
 TEST_F(InputPopupTest, TextInputHandsTheTextToItsCheckTrimmedByOkOnly)
@@ -136,7 +135,7 @@ TEST_F(InputPopupTest, ALaterResetLeavesASinglePlainOk)
 
     // Return in the text box still hands the text to the check; SetCancelCallback restores Cancel.
     popup.OpenPopup();
-    popup.onSmartComponentReturnKey(popup.GetTextEntry());
+    PressReturn(popup);
     EXPECT_EQ(checks, 1);
     popup.SetCancelCallback({});
     EXPECT_TRUE(popup.GetButtonComponent(1)->isVisible());
@@ -159,7 +158,8 @@ TEST_F(InputPopupTest, CancelCallsItsCallbackOnceAndCloses)
     EXPECT_FALSE(popup.isVisible());
 
     popup.OpenPopup();
-    EXPECT_TRUE(popup.onSmartComponentEscapeKey(popup.GetTextEntry()));
+    EXPECT_TRUE(popup.GetTextEntry()->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)))
+        << "the popup takes the key";
     EXPECT_FALSE(popup.isVisible()) << "Escape closes";
     EXPECT_EQ(cancels, 1);
 }
@@ -167,17 +167,58 @@ TEST_F(InputPopupTest, CancelCallsItsCallbackOnceAndCloses)
 TEST_F(InputPopupTest, TheTextBoxEntersEditingHalfASecondAfterOpening)
 {
     TextInputPopup& popup = BuildTextInput();
+    popup.GetTextEntry()->SetTextBoxText("Playlist 1");
+    juce::Timer& delay = popup;
     popup.OpenPopup();
+    EXPECT_TRUE(delay.isTimerRunning());
+    EXPECT_EQ(delay.getTimerInterval(), 500);
     popup.CloseComponent();
-    Pump(700);
+    EXPECT_FALSE(delay.isTimerRunning()) << "closed within the delay: the delay is dropped";
     EXPECT_FALSE(popup.GetTextEntry()->IsEditing()) << "closed within the delay: never";
 
     popup.OpenPopup();
     EXPECT_FALSE(popup.GetTextEntry()->IsEditing());
-    Pump(700);
+    delay.timerCallback(); // the delay is over
+    EXPECT_FALSE(delay.isTimerRunning()) << "once";
     EXPECT_TRUE(popup.GetTextEntry()->IsEditing());
+    const juce::TextEditor& editor = popup.GetTextEntry()->GetEditor();
+    EXPECT_EQ(editor.getCaretPosition(), editor.getTotalNumChars()) << "the caret after the last character";
+    EXPECT_TRUE(editor.getHighlightedRegion().isEmpty());
     popup.CloseComponent();
     EXPECT_FALSE(popup.GetTextEntry()->IsEditing());
+}
+
+TEST_F(InputPopupTest, TheSelectorEditsAfterTheDelayAndAModifiedReturnDoesNotConfirm)
+{
+    Reset();
+    mBuilder->AddWidgetCreators({{"fake-browser-combobox", &CreateFakeCombobox}});
+    ASSERT_TRUE(Build(PopupXml(BrowserComboboxMessagePopup::kTag, "BrowserComboboxMessagePopup", kSelector)))
+        << mBuilder->GetLastError();
+    auto& popup = Get<BrowserComboboxMessagePopup>("BrowserComboboxMessagePopup");
+    TextBox& box = *popup.GetSelector()->GetTextBox();
+    juce::Timer& delay = popup;
+    popup.OpenPopup();
+    EXPECT_EQ(delay.getTimerInterval(), 500);
+    EXPECT_FALSE(box.IsEditing());
+    delay.timerCallback();
+    EXPECT_FALSE(delay.isTimerRunning());
+    EXPECT_TRUE(box.IsEditing()) << "the selector's box is ready for a new name";
+    popup.CloseComponent();
+    popup.OpenPopup();
+    popup.CloseComponent();
+    EXPECT_FALSE(delay.isTimerRunning()) << "closing drops the delay";
+
+    std::vector<std::string> seen;
+    popup.SetValidateCallback([&](const std::string& text) { seen.push_back(text); });
+    for (const int modifier : {juce::ModifierKeys::shiftModifier, juce::ModifierKeys::ctrlModifier,
+                               juce::ModifierKeys::altModifier})
+    {
+        popup.OpenPopup();
+        popup.keyPressed(juce::KeyPress(juce::KeyPress::returnKey, juce::ModifierKeys(modifier), 0));
+        EXPECT_TRUE(popup.isVisible()) << "modifier " << modifier;
+        popup.CloseComponent();
+    }
+    EXPECT_TRUE(seen.empty());
 }
 
 TEST_F(InputPopupTest, TheSelectorHandsTheTypedNameOrTheDefault)
@@ -280,6 +321,9 @@ TEST_F(InputPopupTest, ProgressCancelIsOnceAndForGood)
         << mBuilder->GetLastError();
     auto& popup = Get<ProgressBarPopup>("ProgressBarPopup");
     ASSERT_NE(popup.GetProgressBar(), nullptr);
+    EXPECT_TRUE(popup.HasFlag(ATopLevelComponent::kDarkeningParent));
+    EXPECT_FALSE(popup.HasFlag(ATopLevelComponent::kCenterOnOpening));
+    EXPECT_FALSE(popup.HasFlag(ATopLevelComponent::kCloseOnEscape));
     EXPECT_EQ(popup.GetButtonComponent(0)->GetText(), "Cancel");
     int cancels = 0;
     popup.SetCancelCallback([&] { ++cancels; });

@@ -169,6 +169,60 @@ TEST_F(MessagePopupTest, TheMessageSizesThePopupAndTheButtonsFollowTheBottomEdge
     EXPECT_EQ(fixed.GetButtonComponent(0)->getY(), 160);
 }
 
+TEST_F(MessagePopupTest, ResetClearsTheCheckboxAreaAndTheKeepOpenChoice)
+{
+    std::string xml = MessagePopupXml();
+    xml.insert(xml.rfind("</message-popup>"),
+               "<smartcomponent title=\"MessagePopup Checkbox Container\" x=\"10\" y=\"130\" w=\"280\" h=\"20\">"
+               "<label title=\"MessagePopup Checkbox Text\" x=\"20\" y=\"0\" w=\"200\" h=\"20\"/></smartcomponent>");
+    MessagePopup& popup = BuildPopup(xml);
+    SmartComponent* container = popup.GetCheckboxContainer();
+    ASSERT_NE(container, nullptr);
+    auto& text = Get<SmartComponent>("MessagePopup Checkbox Text");
+    container->setVisible(true);
+    text.SetText("Don't ask again");
+    popup.SetCloseOnOutsideClick(false);
+    ASSERT_TRUE(popup.IsKeptOpenOnOutsideClick());
+
+    popup.SetType(IMessagePopup::kWarning);
+    EXPECT_FALSE(container->isVisible());
+    EXPECT_EQ(text.GetText(), "");
+    EXPECT_FALSE(popup.IsKeptOpenOnOutsideClick());
+}
+
+TEST_F(MessagePopupTest, ASlotThatIsNoImageButtonIsLeftOut)
+{
+    std::string xml = MessagePopupXml();
+    const std::string second = "<ibutton title=\"MessagePopup Buttons 2\"";
+    xml.replace(xml.find(second), second.size(), "<label title=\"MessagePopup Buttons 2\"");
+    MessagePopup& popup = BuildPopup(xml);
+    EXPECT_NE(popup.GetButtonComponent(0), nullptr);
+    EXPECT_EQ(popup.GetButtonComponent(1), nullptr);
+    EXPECT_NE(popup.GetButtonComponent(2), nullptr);
+    bool called = false;
+    popup.SetButton(1, "Cancel", true, [&] { return called = true; }, true);
+    popup.OpenPopup();
+    auto& label = Get<SmartComponent>("MessagePopup Buttons 2");
+    Click(label);
+    EXPECT_FALSE(called);
+    EXPECT_TRUE(popup.isVisible());
+    EXPECT_NE(label.GetText(), "Cancel");
+}
+
+TEST_F(MessagePopupTest, TheFittedSizeSurvivesTheParentsLayout)
+{
+    MessagePopup& popup = BuildPopup();
+    popup.SetMessage("A longer message that the popup wraps at the width of its message child, so that it "
+                     "takes three lines of text.");
+    const juce::Rectangle<int> fitted = popup.getBounds();
+    ASSERT_GT(fitted.getHeight(), 115);
+    auto* parent = dynamic_cast<SmartComponent*>(popup.getParentComponent());
+    ASSERT_NE(parent, nullptr);
+    parent->UpdateChildrenBounds();
+    EXPECT_EQ(popup.getBounds(), fitted);
+    EXPECT_EQ(popup.GetButtonComponent(0)->getY(), fitted.getHeight() - 40);
+}
+
 TEST_F(MessagePopupTest, WithoutTheFirstButtonTheOthersKeepTheirDistances)
 {
     MessagePopup& popup = BuildPopup(MessagePopupXml("MessagePopup", "", "Buttons 1"));

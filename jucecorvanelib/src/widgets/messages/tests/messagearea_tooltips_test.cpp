@@ -139,6 +139,33 @@ public:
     void UpdateViewFromModel(std::int32_t) override {}
 };
 
+/// A table controller for a parameter the sound engine has no number for.
+class EngineUnknownController : public FakeParameterController
+{
+public:
+    using FakeParameterController::FakeParameterController;
+    std::int32_t GetEngineRequestId() const override { return -1; }
+};
+
+/// Hands out EngineUnknownController over the builder's table.
+class EngineUnknownGenerator : public IParameterControllerGenerator
+{
+public:
+    explicit EngineUnknownGenerator(FakeParameterTable& table) : mTable(table) {}
+    std::unique_ptr<IParameterController> CreateParameterController(std::int32_t id, SmartComponent*,
+                                                                    IViewControlled* view) override
+    {
+        return std::make_unique<EngineUnknownController>(mTable, id, view);
+    }
+    void RebindParameterController(IParameterController& controller, std::int32_t id, IViewControlled* view) override
+    {
+        dynamic_cast<FakeParameterController&>(controller).Rebind(id, view);
+    }
+
+private:
+    FakeParameterTable& mTable;
+};
+
 } // namespace
 
 TEST_F(MessageArea, TheBuilderMakesOneAreaWithBothManagersAndRefusesATextTooltipBeforeIt)
@@ -648,4 +675,225 @@ TEST_F(MessageArea, TheParameterManagerWritesNamesValuesAndDescriptionsByMode)
     params.onSmartComponentDoubleClicked(&view, MouseOn(view, {1, 1}, {1, 1}));
     EXPECT_EQ(LabelText(), name);
     params.HideTooltip(0);
+}
+
+TEST_F(MessageArea, AMessageTextFollowsTheDescriptionModeReadFromTheElement)
+{
+    struct Case
+    {
+        const char* mode;   // "show-description"
+        bool shown;         // a touched parameter has its answer on screen
+        bool held;          // a notice is held
+        const char* label;  // after the message text "Hover"; "{name}" is the display name
+    };
+    const Case cases[] = {
+        {"0", true, false, "{name}: 440 Hz"},          // the answer stays
+        {"1", true, false, "Hover"},                   // mode 1 replaces it
+        {"3", true, false, ""},                        // any other mode: not over a parameter
+        {"3", false, false, "Hover"},                  // ... but when none is shown
+        {"2", true, true, "{name}: 440 Hz [Hover]"},   // mode 2 writes through the hold
+        {"1", true, true, "Notice"},                   // the others wait for it
+        {"3", false, true, "Notice"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "mode " << c.mode << ", shown " << c.shown << ", held " << c.held);
+        ASSERT_NO_FATAL_FAILURE(Build(Gui(std::string("popup-active=\"0\" show-description=\"") + c.mode + "\"", true)));
+        {
+            MessageManagerControlled& area = Controlled();
+            EXPECT_EQ(area.GetShowDescription(), std::atoi(c.mode));
+            TouchedView view(mBuilder.get(), "Cutoff");
+            if (c.shown)
+            {
+                area.SetControlledView(&view);
+                Answer("440 Hz");
+            }
+            if (c.held)
+            {
+                area.ShowNotice("Notice");
+            }
+            area.SetMessageText("Hover");
+            std::string expected = c.label;
+            if (const auto at = expected.find("{name}"); at != std::string::npos)
+            {
+                expected.replace(at, 6, area.GetDisplayName());
+            }
+            EXPECT_EQ(LabelText(), expected);
+            area.stopTimer(JuceCorvaneLib::MessageManager::kHoldTimer);
+            area.SetControlledView(nullptr);
+        }
+        mRoot.DeleteAllChildren();
+        mBuilder.reset();
+    }
+}
+
+TEST_F(MessageArea, TheLabelAndTheTooltipRootComeFromTheBuildsRegisterWithoutLogLines)
+{
+    struct Case
+    {
+        const char* what;
+        const char* root;       // "tooltip-root"
+        const char* components;
+        bool label;             // the area has its label
+        const char* tooltipRoot; // the component expected, null: the GUI root
+    };
+    const Case cases[] = {
+        {"no label", "", "<smartcomponent title=\"Leaf\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>", false, nullptr},
+        {"a label of another kind", "",
+         "<smartcomponent title=\"Toolbar_bottom_Description\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>", false, nullptr},
+        {"both nested after a leaf", "Inner",
+         "<smartcomponent title=\"Leaf\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>"
+         "<smartcomponent title=\"Bar\" x=\"0\" y=\"100\" w=\"400\" h=\"100\">"
+         "<smartcomponent title=\"Inner\" x=\"0\" y=\"0\" w=\"400\" h=\"100\">"
+         "<autoscroll-label title=\"Toolbar_bottom_Description\" x=\"0\" y=\"80\" w=\"400\" h=\"20\"/>"
+         "</smartcomponent></smartcomponent>",
+         true, "Inner"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        mRoot.setSize(400, 200);
+        LogCapture log({"gui"});
+        WidgetTestBuilder builder(&mRoot);
+        ASSERT_TRUE(builder.BuildText(std::string("<rootnode><sharedcomponents><messagemanager x=\"0\" y=\"0\" "
+                                                  "w=\"1\" h=\"1\" tooltip-root=\"") +
+                                      c.root + "\"/></sharedcomponents><components x=\"0\" y=\"0\" w=\"400\" h=\"200\">" +
+                                      c.components + "</components></rootnode>"))
+            << builder.GetLastError();
+        auto* area = dynamic_cast<JuceCorvaneLib::MessageManager*>(FindMessageArea(builder.GetShared()));
+        ASSERT_NE(area, nullptr);
+        EXPECT_EQ(area->GetLabel(), c.label ? builder.FindComponent("Toolbar_bottom_Description") : nullptr);
+        EXPECT_EQ(area->GetTooltipRoot(),
+                  c.tooltipRoot == nullptr ? static_cast<juce::Component*>(&mRoot) : builder.FindComponent(c.tooltipRoot));
+        // No lookup reports a child as missing (other lines, such as the first look-and-feel's
+        // font report, may come at any time).
+        for (const std::string& line : log.Lines())
+            EXPECT_EQ(line.find(" not found for component "), std::string::npos) << line;
+        // A later call has no register any more: it keeps what the first one found.
+        juce::Component* const label = area->GetLabel();
+        juce::Component* const tooltipRoot = area->GetTooltipRoot();
+        EXPECT_NO_THROW(area->InitAfterAllGUILoaded());
+        EXPECT_EQ(area->GetLabel(), label);
+        EXPECT_EQ(area->GetTooltipRoot(), tooltipRoot);
+        area->SetMessageText("Hover"); // without a label: nothing to write, nothing breaks
+        area->ClearMessage();
+        mRoot.DeleteAllChildren();
+    }
+}
+
+TEST_F(MessageArea, TheEndOfAHoldAlsoEndsTheDelegatesHold)
+{
+    Build(Gui("", false));
+    std::vector<int> showing;
+    const auto connection = test::ListenTo<void(int)>(*mManager, "is-showing-tooltip",
+                                                      [&](int on) { showing.push_back(on); });
+    JuceCorvaneLib::MessageManager part("Part Manager");
+    part.SetDelegate(mManager);
+    mManager->ShowNotice("Undone !");
+    ASSERT_TRUE(mManager->isTimerRunning(JuceCorvaneLib::MessageManager::kHoldTimer));
+    part.timerCallback(JuceCorvaneLib::MessageManager::kHoldTimer);
+    EXPECT_FALSE(mManager->isTimerRunning(JuceCorvaneLib::MessageManager::kHoldTimer));
+    EXPECT_EQ(LabelText(), "");
+    EXPECT_EQ(showing, (std::vector<int>{1, 0}));
+}
+
+TEST_F(MessageArea, TheRequestTimerAsksOnlyForParametersTheEngineKnows)
+{
+    Build(Gui("popup-active=\"0\"", true));
+    MessageManagerControlled& area = Controlled();
+    EngineUnknownGenerator unknown(mBuilder->mTable);
+    struct Case
+    {
+        IParameterControllerGenerator* generator;
+        std::vector<std::string> journal;
+    };
+    const Case cases[] = {
+        {mBuilder.get(), {"set 200 100.000000 notify"}},
+        {&unknown, {}},
+    };
+    for (const Case& c : cases)
+    {
+        TouchedView view(c.generator, "Cutoff");
+        area.SetControlledView(&view);
+        ASSERT_TRUE(area.isTimerRunning(JuceCorvaneLib::MessageManager::kRequestTimer));
+        mBuilder->mParameters.mJournal.clear();
+        area.timerCallback(JuceCorvaneLib::MessageManager::kRequestTimer);
+        EXPECT_EQ(mBuilder->mParameters.mJournal, c.journal);
+        EXPECT_EQ(area.GetValueString(), "0.250000") << "the value is read either way";
+        area.SetControlledView(nullptr);
+    }
+}
+
+TEST_F(MessageArea, TheTextPopupShowsTheBubbleOnItsOwnWhileTheParameterPopupIsOff)
+{
+    struct Case
+    {
+        const char* attributes;
+        bool bubble;
+    };
+    const Case cases[] = {
+        {"popup-active=\"0\" text-popup-active=\"1\"", true},
+        {"popup-active=\"0\" text-popup-active=\"0\"", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        Build(Gui(c.attributes, false));
+        TextTooltipManager& text = *mBuilder->GetShared().mTextTooltipManager;
+        SmartComponent* hint = mBuilder->FindComponent("Hint");
+        text.onSmartComponentMouseEnter(hint, MouseOn(*hint, {2, 2}, {2, 2}));
+        EXPECT_EQ(LabelText(), "Drag to move") << "the message text does not depend on the popup";
+        mManager->timerCallback(JuceCorvaneLib::MessageManager::kShowTimer);
+        EXPECT_EQ(mManager->GetBubble().isVisible(), c.bubble);
+        text.onSmartComponentMouseExit(hint, MouseOn(*hint, {2, 2}, {2, 2}));
+        TearDown();
+    }
+}
+
+TEST_F(MessageArea, TheBubbleOutsideTheTreeHearsOfTheOpenGLContextThroughTheArea)
+{
+    struct Case
+    {
+        const char* what;
+        bool rendering; // the builder's OpenGL setting
+    };
+    const Case cases[] = {
+        {"drawn through OpenGL: the first frame creates the context's resources", true},
+        {"drawn in software: a frame creates nothing", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        mRoot.setSize(400, 200);
+        WidgetTestBuilder builder(&mRoot);
+        builder.SetOpenGLRendering(c.rendering);
+        ASSERT_TRUE(builder.BuildText(Gui("", false))) << builder.GetLastError();
+        auto* area = dynamic_cast<JuceCorvaneLib::MessageManager*>(FindMessageArea(builder.GetShared()));
+        ASSERT_NE(area, nullptr);
+        EXPECT_EQ(area->IsOpenGLRendering(), c.rendering) << "the builder hands its setting over";
+        TooltipComponent& bubble = area->GetBubble();
+        ASSERT_EQ(bubble.getParentComponent(), nullptr);
+        EXPECT_FALSE(area->IsOpenGLContextCreated());
+
+        area->RenderOpenGLChildren({0, 0});
+        EXPECT_EQ(area->IsOpenGLContextCreated(), c.rendering);
+        EXPECT_EQ(bubble.GetCachedTexture() != nullptr, c.rendering);
+        area->RenderOpenGLChildren({0, 0}); // once only: the texture made above stays
+        EXPECT_EQ(bubble.GetCachedTexture() != nullptr, c.rendering);
+
+        area->OpenGLContextClosing();
+        EXPECT_EQ(bubble.GetCachedTexture(), nullptr) << "the closing reaches the bubble";
+        area->NewOpenGLContextCreated();
+        EXPECT_TRUE(area->IsOpenGLContextCreated());
+        EXPECT_NE(bubble.GetCachedTexture(), nullptr) << "the creation reaches the bubble";
+        area->OpenGLContextClosing();
+        EXPECT_EQ(bubble.GetCachedTexture(), nullptr);
+
+        // In the tree the bubble hears of the context from its parent, not from the area.
+        mRoot.addChildComponent(bubble);
+        area->NewOpenGLContextCreated();
+        EXPECT_EQ(bubble.GetCachedTexture(), nullptr);
+        mRoot.removeChildComponent(&bubble);
+        mRoot.DeleteAllChildren();
+    }
 }

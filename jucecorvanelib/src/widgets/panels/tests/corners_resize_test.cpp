@@ -10,7 +10,10 @@
 #include "jucecorvanelib/src/DeclarativeUI/IWindowResizer.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 
+#include "basictools/tests/helpers/LogCapture.h"
+
 #include <gtest/gtest.h>
+
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -246,7 +249,171 @@ TEST_F(CornerGui, ResizableCornerModes)
 TEST_F(CornerGui, BadSizeExpressionFailsTheElement)
 {
     EXPECT_FALSE(Build("<resizablecornercomponent title=\"R\" x=\"0\" y=\"0\" w=\"10\" h=\"10\" resize-min-width=\"2*\"/>"));
-    EXPECT_FALSE(mBuilder.GetLastError().empty());
+    EXPECT_EQ(mBuilder.GetLastErrorMessage(), "Unexpected end in expression:\n2*\n  ^\n(ArithmeticExpression.h:52)")
+        << "the expression evaluator's own text";
+}
+
+TEST_F(CornerGui, OnlyAResizerThatIsOnWidensTheReference)
+{
+    struct Case
+    {
+        bool on;
+        const char* resolution; // chosen on release at the unchanged 1000 x 500
+    };
+    for (const Case& c : {Case{true, "50%"}, Case{false, "100%"}})
+    {
+        SCOPED_TRACE(c.on);
+        SmartComponent root("root");
+        root.setSize(1000, 500);
+        test::WidgetTestBuilder builder(&root);
+        auto* toggle = new WideningToggle("T");
+        toggle->mOn = c.on;
+        root.addAndMakeVisible(toggle);
+        root.AddChild(toggle);
+        ASSERT_TRUE(builder.BuildText(std::string("<rootnode>") + kResolutions +
+                                      "<components x=\"0\" y=\"0\" w=\"PW\" h=\"PH\">"
+                                      "<scalecornercomponent title=\"C\" x=\"PW-16\" y=\"PH-16\" w=\"16\" h=\"16\" "
+                                      "resizers=\"T\"/></components></rootnode>"))
+            << builder.GetLastError();
+        auto* corner = dynamic_cast<ScaleCornerComponent*>(builder.FindComponent("C"));
+        ASSERT_NE(corner, nullptr);
+        ASSERT_EQ(corner->GetResizers().size(), 1u);
+        const juce::Point<float> press(8.0f, 8.0f);
+        corner->mouseDown(MouseOn(*corner, press, press));
+        corner->mouseUp(MouseOn(*corner, press, press));
+        EXPECT_EQ(builder.GetShared().mCurrentResolution, c.resolution);
+        root.DeleteAllChildren();
+    }
+}
+
+TEST_F(CornerGui, EachCornerWritesItsTimingLineOnRelease)
+{
+    ASSERT_TRUE(Build("<scalecornercomponent title=\"C\" x=\"PW-16\" y=\"PH-16\" w=\"16\" h=\"16\"/>"
+                      "<smartcomponent title=\"P\" x=\"10\" y=\"20\" w=\"200\" h=\"100\">"
+                      "<resizablecornercomponent title=\"R\" x=\"PW-10\" y=\"PH-10\" w=\"10\" h=\"10\" attached_comp=\"P\"/>"
+                      "</smartcomponent>",
+                      ""))
+        << mBuilder.GetLastError();
+    struct Case
+    {
+        const char* corner;
+        const char* line;
+    };
+    for (const Case& c : {Case{"C", "Reload Cache after ScaleCornerComponent change : "},
+                          Case{"R", "Reload Cache after ResizableCornerComponent change : "}})
+    {
+        SCOPED_TRACE(c.corner);
+        SmartComponent* corner = mBuilder.FindComponent(c.corner);
+        ASSERT_NE(corner, nullptr);
+        LogCapture log({"timing"});
+        const juce::Point<float> press(5.0f, 5.0f);
+        corner->mouseDown(MouseOn(*corner, press, press));
+        EXPECT_FALSE(log.Contains("Reload Cache")) << "written on release only";
+        corner->mouseUp(MouseOn(*corner, press, press));
+        const std::vector<std::string> lines = log.Lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(c.line), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("timing"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(" ms"), std::string::npos) << lines[0];
+        std::string level = CLog::LevelName(CLog::kInfo);
+        level.resize(std::max<std::size_t>(level.size(), 7), ' ');
+        EXPECT_NE(lines[0].find(" | " + level + " | " + c.line), std::string::npos) << "at level info: " << lines[0];
+    }
+}
+
+/// Records the look-and-feel's corner-resizer calls.
+class ResizerLook : public juce::LookAndFeel_V4
+{
+public:
+    struct Call
+    {
+        int w, h;
+        bool over, down;
+        bool operator==(const Call&) const = default;
+    };
+    void drawCornerResizer(juce::Graphics&, int w, int h, bool over, bool down) override
+    {
+        mCalls.push_back({w, h, over, down});
+    }
+    std::vector<Call> mCalls;
+};
+
+TEST_F(CornerGui, TheResizableCornerIsDrawnByTheLookAndFeel)
+{
+    ASSERT_TRUE(Build("<smartcomponent title=\"P\" x=\"10\" y=\"20\" w=\"200\" h=\"100\">"
+                      "<resizablecornercomponent title=\"R\" x=\"PW-12\" y=\"PH-10\" w=\"12\" h=\"10\" "
+                      "attached_comp=\"P\"/></smartcomponent>"))
+        << mBuilder.GetLastError();
+    auto* corner = dynamic_cast<ResizableCornerComponent*>(mBuilder.FindComponent("R"));
+    ASSERT_NE(corner, nullptr);
+    ResizerLook look;
+    corner->setLookAndFeel(&look);
+    juce::Image image(juce::Image::ARGB, 12, 10, true);
+    {
+        juce::Graphics g(image);
+        corner->DrawComponent(g);
+    }
+    corner->setLookAndFeel(nullptr);
+    EXPECT_EQ(look.mCalls, (std::vector<ResizerLook::Call>{{12, 10, false, false}}));
+}
+
+TEST_F(CornerGui, TheScaleGripsLinesAreAQuarterOfTheDeclaredWidthApartInTwoGreys)
+{
+    ASSERT_TRUE(Build("<scalecornercomponent title=\"C\" x=\"PW-16\" y=\"PH-16\" w=\"16\" h=\"16\"/>"))
+        << mBuilder.GetLastError();
+    auto* corner = dynamic_cast<ScaleCornerComponent*>(mBuilder.FindComponent("C"));
+    ASSERT_NE(corner, nullptr);
+    corner->setSize(32, 32); // twice the declared width: the spacing stays 16 x 0.25 = 4
+    juce::Image image(juce::Image::ARGB, 32, 32, true);
+    {
+        juce::Graphics g(image);
+        corner->DrawComponent(g);
+    }
+    KeepWidgetSnapshot(image.rescaled(128, 128, juce::Graphics::lowResamplingQuality), "corners_scale_grip_lines");
+    // A pixel whose centre lies on the line x + y = 64 - s: the dark line at s = 4k, the light one
+    // a pixel further in.
+    const auto onLine = [&](int s) { return image.getPixelAt(31 - s / 2, 32 - s + s / 2); };
+    for (int k = 1; k <= 3; ++k)
+    {
+        SCOPED_TRACE(k);
+        const juce::Colour dark = onLine(4 * k);
+        const juce::Colour light = onLine(4 * k + 1);
+        EXPECT_GT(dark.getAlpha(), 0x40);
+        EXPECT_NEAR(dark.getRed(), 0x55, 0x30) << "0xFF555555";
+        EXPECT_GT(light.getAlpha(), 0x40);
+        EXPECT_NEAR(light.getRed(), 0xD3, 0x30) << "0xFFD3D3D3";
+    }
+    for (const int s : {16, 17, 20})
+    {
+        EXPECT_LT(onLine(s).getAlpha(), 0x20) << "no line at " << s;
+    }
+}
+
+TEST_F(CornerGui, UnderAPlainComponentTheCornersDoNothing)
+{
+    juce::Component plain;
+    plain.setBounds(0, 0, 1000, 500);
+    ASSERT_TRUE(Build(""));
+    ScaleCornerComponent scale("C", {}, &mBuilder);
+    ResizableCornerComponent resizable("R", "", true, false, false, 0, 0, CornerConstraints::kNoLimit);
+    const std::string resolution = mBuilder.GetShared().mCurrentResolution;
+    for (SmartComponent* corner : std::initializer_list<SmartComponent*>{&scale, &resizable})
+    {
+        SCOPED_TRACE(corner->getName());
+        plain.addAndMakeVisible(corner);
+        corner->setBounds(984, 484, 16, 16);
+        corner->UpdateAfterChildrenLoading();
+        LogCapture log({"timing"});
+        const juce::Point<float> press(8.0f, 8.0f);
+        corner->mouseDown(MouseOn(*corner, press, press));
+        corner->mouseDrag(MouseOn(*corner, press + juce::Point<float>(-400.0f, -200.0f), press));
+        corner->mouseUp(MouseOn(*corner, press + juce::Point<float>(-400.0f, -200.0f), press));
+        EXPECT_EQ(plain.getBounds(), juce::Rectangle<int>(0, 0, 1000, 500));
+        EXPECT_EQ(log.LineCount(), 0u) << "no timing line";
+        EXPECT_EQ(mBuilder.GetShared().mCurrentResolution, resolution) << "no resolution switch";
+        plain.removeChildComponent(corner);
+    }
+    EXPECT_FLOAT_EQ(scale.GetInitialParentWidth(), 0.0f) << "nothing loaded under a plain parent";
 }
 
 } // namespace

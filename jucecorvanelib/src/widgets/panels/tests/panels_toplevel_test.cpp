@@ -4,6 +4,9 @@
 #include "jucecorvanelib/src/widgets/panels/AWindow.h"
 #include "jucecorvanelib/src/widgets/panels/AboutPanel.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
+#include "jucecorvanelib/src/widgets/base/Glyphs.h"
+#include "jucecorvanelib/src/graphics/AColour.h"
+#include "jucecorvanelib/src/graphics/ALookAndFeel.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
@@ -285,6 +288,82 @@ TEST_F(PanelTest, WindowCloseButtonSizeAndMarginFollowTheTitleHeight)
     close.mouseDown(MakeDefaultMouseEvent(close));
     close.mouseUp(MakeDefaultMouseEvent(close));
     EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(PanelTest, WindowCloseButtonTakesTheWindowsFontSizeScaleAndWholeBoundsAndFollowsAResize)
+{
+    // A transparent title bar: a button that tested its pixels would let no click through.
+    ASSERT_TRUE(Build("<window title='Win' window-title='Settings' x='0' y='0' w='200' h='120' title-height='60' "
+                      "text-fontsize='18' title-bg-color='0x00000000'/>"));
+    AWindow& window = Find<AWindow>("Win");
+    Button& close = window.GetCloseButton();
+    EXPECT_FLOAT_EQ(close.Text().GetFontSize(), 18.0f) << "the window's text-fontsize";
+    const IDrawableOwner* owner = &window;
+    for (const IDrawable* drawable : {static_cast<const IDrawable*>(&close),
+                                      static_cast<const IDrawable*>(&close.HoverDrawable()),
+                                      static_cast<const IDrawable*>(&close.DisabledDrawable())})
+    {
+        EXPECT_EQ(IDrawable::FindOwnerComponent(*drawable), owner) << "the drawables follow the window's UI scale";
+    }
+    for (const juce::Point<int> p : {juce::Point<int>(0, 0), {25, 25}, {49, 49}})
+    {
+        EXPECT_TRUE(close.hitTest(p.x, p.y)) << p.toString();
+    }
+
+    window.SetSize(300, 150);
+    // A declared child of the window: (145, 5, 50, 50) of 200 x 120 keeps its share of 300 x 150.
+    EXPECT_EQ(close.getBounds(), juce::Rectangle<int>(218, 6, 75, 62)) << "it follows the window's resize";
+}
+
+TEST_F(PanelTest, OpeningBeforeTheParentIsKnownDoesNothing)
+{
+    ATopLevelComponent panel("Lone", 16);
+    panel.OpenComponent();
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_FALSE(panel.GetTransparentPanel().isVisible());
+}
+
+TEST_F(PanelTest, WindowDressesItsCloseButtonInTheTitleColours)
+{
+    BaseLookAndFeel lookAndFeel("WindowLook");
+    juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
+    AColour& colours = AColour::Instance();
+    const juce::Colour oldWindowBg = colours.GetColour(kColourWindowBg);
+    colours.SetColour(kColourWindowBg, juce::Colour(0xFF123456u));
+    const juce::Colour titleBg(0xFFFF0000u), hover(0xFF0000FFu);
+    struct Case
+    {
+        const char* textColour;
+        juce::Colour text;
+        bool hoverTakesItsColour; // only a title text that shows gets the hover background
+    };
+    for (const Case& c : {Case{"#FFFFFF", juce::Colour(0xFFFFFFFFu), true},
+                          Case{"0x0000FF00", juce::Colour(0x0000FF00u), false}})
+    {
+        SCOPED_TRACE(c.textColour);
+        ASSERT_TRUE(Build(std::string("<window title='Win' window-title='Settings' x='0' y='0' w='200' h='120' "
+                                      "title-height='60' title-bg-color='#FF0000' close-button-hover-color='#0000FF' "
+                                      "title-text-color='") +
+                          c.textColour + "'/>"));
+        AWindow& window = Find<AWindow>("Win");
+        Button& close = window.GetCloseButton();
+        EXPECT_EQ(close.GetText(), Glyphs::GlyphText(Glyphs::kClose)) << "the close glyph of the icon font";
+        EXPECT_TRUE(close.Text().GetFontObject() == lookAndFeel.GetIconFont()) << "the icon font";
+        EXPECT_EQ(close.Text().GetTextColour(), c.text);
+        EXPECT_EQ(close.Background().GetColour(), titleBg);
+        EXPECT_EQ(close.HoverDrawable().Background().GetColour() == hover, c.hoverTakesItsColour);
+        EXPECT_EQ(window.Background().GetColour(), juce::Colour(0xFF123456u)) << "the named colour window-bg";
+
+        // The toggle look keeps the title colours too.
+        close.SetToggleState(true);
+        EXPECT_EQ(close.Text().GetTextColour(), c.text);
+        EXPECT_EQ(close.Background().GetColour(), titleBg);
+        close.SetToggleState(false);
+    }
+    root.reset();
+    builder.reset();
+    colours.SetColour(kColourWindowBg, oldWindowBg);
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }
 
 TEST_F(PanelTest, WindowDrawsTitleBarAndSeparatorUnlessItsAlphaIsZero)

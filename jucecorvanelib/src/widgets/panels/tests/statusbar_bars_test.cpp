@@ -196,6 +196,37 @@ TEST_F(StatusBarTest, ControlledBarStopsAfterTimeToHide)
     EXPECT_FLOAT_EQ(static_cast<float>(bar.GetValue()), 0.3f);
 }
 
+TEST_F(StatusBarTest, WithoutAStatusTextBothEndsOfTheRangeStartTheHideTimer)
+{
+    for (const float end : {1.0f, 0.0f})
+    {
+        SCOPED_TRACE(end);
+        auto& bar = BuildOne<StatusBarControlled<ProgressBar>>("progressbar", "param=\"7\" time-to-hide=\"50\"",
+                                                               "<multiple_params param=\"8\"/>");
+        mBuilder->SetFromElsewhere(7, 0.5f);
+        ASSERT_TRUE(bar.IsRunning());
+        EXPECT_FALSE(bar.isTimerRunning(IStatusBar::kHideTimer)) << "a partial value keeps the bar going";
+        mBuilder->SetFromElsewhere(7, end);
+        EXPECT_TRUE(bar.isTimerRunning(IStatusBar::kHideTimer));
+        EXPECT_EQ(bar.getTimerInterval(IStatusBar::kHideTimer), 50);
+        bar.timerCallback(IStatusBar::kHideTimer);
+        EXPECT_FALSE(bar.IsRunning());
+    }
+}
+
+TEST_F(StatusBarTest, WithMoreThanTwoParametersOnlyTheFirstIsUsed)
+{
+    mBuilder->mParams[9] = test::ButtonTestParam(0, 0.0f, "Other");
+    // The float second parameter would be refused as the status text of a pair.
+    auto& bar = BuildOne<StatusBarControlled<ProgressBar>>("progressbar", "param=\"7\"",
+                                                           "<multiple_params param=\"9\"/><multiple_params param=\"8\"/>");
+    EXPECT_EQ(bar.GetProgressParamId(), 7);
+    EXPECT_EQ(bar.GetStatusParamId(), -1);
+    SetStatus("Done");
+    mBuilder->SetFromElsewhere(7, 0.25f);
+    EXPECT_EQ(bar.GetText(), "25%") << "the status parameter is not read";
+}
+
 TEST_F(StatusBarTest, CloseOnHideClosesTheBarWhenItStops)
 {
     auto& bar = BuildOne<StatusBarControlled<ProgressBar>>("progressbar", "param=\"7\" close-on-hide=\"1\"");
@@ -222,6 +253,153 @@ TEST_F(StatusBarTest, StatusBarShowsAJuceBarAndAStartAgainStopsFirst)
     bar.Stop();
     EXPECT_EQ(bar.GetDisplay(), nullptr);
     EXPECT_EQ(bar.getNumChildComponents(), 0);
+}
+
+TEST_F(StatusBarTest, RoundedCornersClipTheFill)
+{
+    struct Case
+    {
+        const char* corners;
+        bool topLeft, topRight, bottomLeft, bottomRight; // the fill reaches that corner pixel
+    };
+    const Case cases[] = {
+        {"t", false, false, true, true},
+        {"b", true, true, false, false},
+        {"l", false, true, false, true},
+        {"r", true, false, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.corners);
+        auto& bar = BuildOne<ProgressBar>("progressbar", std::string("rounded-corners=\"") + c.corners +
+                                                             "\" rounded-corners-size=\"8\"");
+        bar.SetProgress(1.0);
+        const juce::Image image = Render(bar);
+        const auto filled = [&](int x, int y) { return image.getPixelAt(x, y).getARGB() == kFill; };
+        // Two pixels in from the sides: inside the 8-pixel rounding, clear of the fill's last column.
+        EXPECT_EQ(filled(1, 0), c.topLeft);
+        EXPECT_EQ(filled(197, 0), c.topRight);
+        EXPECT_EQ(filled(1, 19), c.bottomLeft);
+        EXPECT_EQ(filled(197, 19), c.bottomRight);
+        EXPECT_TRUE(filled(100, 10)) << "the middle is filled";
+    }
+}
+
+/// Remembers the text the JUCE bar is asked to draw.
+class ProgressTextLook : public juce::LookAndFeel_V4
+{
+public:
+    void drawProgressBar(juce::Graphics&, juce::ProgressBar&, int, int, double, const juce::String& text) override
+    {
+        mText = text.toStdString();
+    }
+    std::string mText = "(not drawn)";
+};
+
+TEST_F(StatusBarTest, TheJuceBarShowsTheGivenTextWithoutPercentage)
+{
+    ProgressTextLook look;
+    auto& bar = BuildOne<StatusBar>("statusbar", "");
+    bar.setLookAndFeel(&look);
+    double value = 0.5;
+    struct Case
+    {
+        bool percentage;
+        const char* drawn;
+    };
+    for (const Case& c : {Case{false, "Scanning"}, Case{true, "50%"}})
+    {
+        bar.Start(&value, c.percentage, "Scanning");
+        ASSERT_NE(bar.GetDisplay(), nullptr);
+        look.mText = "(not drawn)";
+        Render(*bar.GetDisplay());
+        EXPECT_EQ(look.mText, c.drawn) << "percentage " << c.percentage;
+    }
+    bar.Stop();
+    bar.setLookAndFeel(nullptr); // the next build replaces this bar
+
+    // Bound to the parameters: a finished operation with a status text shows the text.
+    auto& bound = BuildOne<StatusBarControlled<StatusBar>>("statusbar", "param=\"7\"", "<multiple_params param=\"8\"/>");
+    bound.setLookAndFeel(&look);
+    SetStatus("Done");
+    mBuilder->SetFromElsewhere(7, 1.0f);
+    ASSERT_NE(bound.GetDisplay(), nullptr);
+    look.mText = "(not drawn)";
+    Render(*bound.GetDisplay());
+    EXPECT_EQ(look.mText, "Done");
+    bound.Stop();
+    bound.setLookAndFeel(nullptr);
+}
+
+TEST_F(StatusBarTest, PollingFollowsTheVisibilityOfARunningBar)
+{
+    auto& bar = BuildOne<ProgressBar>("progressbar", "");
+    double outside = 0.5;
+    struct Case
+    {
+        bool running;
+        bool visible;
+        bool polling;
+    };
+    for (const Case& c : {Case{true, false, false}, Case{true, true, true}, Case{false, true, false}})
+    {
+        SCOPED_TRACE(::testing::Message() << "running " << c.running << ", visible " << c.visible);
+        bar.setVisible(true);
+        if (c.running)
+        {
+            bar.Start(&outside, true, "");
+        }
+        else
+        {
+            bar.Stop();
+        }
+        bar.setVisible(!c.visible);
+        if (c.visible)
+        {
+            EXPECT_FALSE(bar.isTimerRunning(IStatusBar::kPollTimer)) << "hidden: the polling stops";
+        }
+        bar.setVisible(c.visible);
+        EXPECT_EQ(bar.isTimerRunning(IStatusBar::kPollTimer), c.polling);
+        if (c.polling)
+        {
+            EXPECT_EQ(bar.getTimerInterval(IStatusBar::kPollTimer), 100);
+        }
+    }
+}
+
+TEST_F(StatusBarTest, OutOfRangeTheCircularBarDrawsOnlyItsText)
+{
+    Reset();
+    ASSERT_TRUE(Build("<circularstatusbar title=\"C\" x=\"0\" y=\"0\" w=\"60\" h=\"60\" radius=\"20\" thickness=\"4\" "
+                      "fg-color=\"#FFE02020\" text-color=\"#FF20E020\" text-fontsize=\"14\" text-x=\"0\" text-y=\"0\" "
+                      "text-w=\"60\" text-h=\"60\"/>"))
+        << mBuilder->GetLastError();
+    auto& bar = Get<CircularStatusBar>("C");
+    struct Case
+    {
+        double value;
+        bool arc, text;
+    };
+    for (const Case& c : {Case{-1.0, false, true}, Case{0.25, true, false}})
+    {
+        SCOPED_TRACE(c.value);
+        double value = c.value;
+        bar.Start(&value, false, "WW");
+        const juce::Image image = Render(bar);
+        int red = 0, green = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const juce::Colour pixel = image.getPixelAt(x, y);
+                if (pixel.getAlpha() < 0x80)
+                    continue;
+                red += pixel.getRed() > 150 && pixel.getGreen() < 100 ? 1 : 0;
+                green += pixel.getGreen() > 150 && pixel.getRed() < 100 ? 1 : 0;
+            }
+        EXPECT_EQ(red > 0, c.arc) << red;
+        EXPECT_EQ(green > 0, c.text) << green;
+        bar.Stop();
+    }
 }
 
 TEST_F(StatusBarTest, BadElementsGiveTheirErrors)

@@ -22,6 +22,18 @@ using Corvane::WrapperLib::ActionsTesting::FakeParamManager;
 using Corvane::WrapperLib::ActionsTesting::FakePresetManager;
 using Corvane::WrapperLib::DescriptionTesting::LoadResult;
 
+/// The test parameter manager, which also keeps the order of the display-name writes.
+class NamingParamManager : public FakeParamManager
+{
+public:
+    void SetParamName(ParamId id, const std::string& name) override
+    {
+        mNameOrder.push_back(id);
+        FakeParamManager::SetParamName(id, name);
+    }
+    std::vector<ParamId> mNameOrder;
+};
+
 constexpr int kMacros = 4;
 constexpr int kEntries = 2;
 
@@ -221,7 +233,7 @@ protected:
     }
 
     LogCapture mLog{mTree.Path("log.conf"), {"parameters", "common", "gui", "macro"}};
-    FakeParamManager mParams;
+    NamingParamManager mParams;
     FakePresetManager mPresets;
     InstrumentParamDescProxy mProxy;
     std::unique_ptr<ParamMappingMgr> mManager;

@@ -337,6 +337,7 @@ public:
                                                    RemoveSlotFromParamId(id));
     }
     bool IsBusy() const override { return mBusy || mPresetLoading || mRestoringState; }
+    bool IsAnyParamInEdition() const override { return mParamInEdition; }
 
     ParamInterface& AttachParamAction(ParamId id, IParamListener* action) override
     {
@@ -411,6 +412,7 @@ public:
     bool mPresetLoading = false;
     bool mRestoringState = false;
     bool mBusy = false;
+    bool mParamInEdition = false; ///< a widget or the host holds a gesture open
     bool mUndoing = false;
     int32_t mNextOrigin = 13;
     IPresetManager* mPresetManager = nullptr;
