@@ -9,6 +9,12 @@
 namespace Corvane::JuceCorvaneLib::DeclarativeUI
 {
 
+namespace
+{
+// The managers' log lines are filed under the tooltip source, whichever watched type they serve.
+constexpr const char* kMissingComponentLogFile = "Tooltip";
+} // namespace
+
 // ---- the bubble ---------------------------------------------------------------------------------
 
 Tooltip::Tooltip()
@@ -120,10 +126,14 @@ void TooltipManagerOf<T>::timerCallback()
     if (mCurrent != nullptr)
     {
         if (T* item = Find(mCurrent))
+        {
             ShowTooltip(item);
+        }
         else
-            CLOG("gui", CLog::kError, "Component ", mCurrent->getName().toStdString(),
-                 " not found in map, should never happen");
+        {
+            CLOG_AT("gui", CLog::kError, kMissingComponentLogFile, __LINE__, "timerCallback", "Component ",
+                    mCurrent->getName().toStdString(), " not found in map, should never happen");
+        }
     }
     startTimer(kRefreshMs);
 }

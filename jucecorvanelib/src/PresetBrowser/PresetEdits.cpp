@@ -129,7 +129,8 @@ bool ApplyNameEdit(const PresetInfoEdit& edit, const PresetDataId& stored, Prese
 /// The designer, artist, type, subtype, characteristics, time, comment and bank of the edit;
 /// with several rows selected an empty artist or comment keeps the stored one.
 InfoEditOutcome ApplyInfoEdit(const PresetInfoEdit& edit, const PresetDataId& stored, PresetData& preset,
-                              std::size_t selected, bool characteristicsFromDatabase, PresetBrowserModel& model)
+                              std::size_t selected, bool characteristicsFromDatabase, std::uint64_t now,
+                              PresetBrowserModel& model)
 {
     InfoEditOutcome outcome;
     if (!edit.soundDesigner.empty())
@@ -150,7 +151,7 @@ InfoEditOutcome ApplyInfoEdit(const PresetInfoEdit& edit, const PresetDataId& st
         preset.id.subtype = edit.subtype;
     if (characteristicsFromDatabase)
         preset.id.characteristics = stored.characteristics;
-    preset.id.timeLastSave = NowSeconds();
+    preset.id.timeLastSave = now;
     if (selected <= 1 || !edit.comment.empty())
     {
         preset.id.comment = edit.comment;
@@ -304,7 +305,8 @@ bool PresetLibraryController::ChangePresetInfo(const PresetInfoEdit& edit, const
             return false;
         const std::size_t selected = CountSelectedRows();
         const InfoEditOutcome outcome =
-            ApplyInfoEdit(edit, stored, preset, selected, characteristicsFromDatabase, model);
+            ApplyInfoEdit(edit, stored, preset, selected, characteristicsFromDatabase,
+                          editClock ? editClock() : NowSeconds(), model);
 
         const std::optional<fs::path> target = EditedPresetPath(model, edit, preset, oldPath, fileName, outcome);
         if (!target)

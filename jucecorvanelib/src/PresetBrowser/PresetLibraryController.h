@@ -75,6 +75,9 @@ public:
     /// Moves one folder of a bank being renamed, throwing on failure (default: a rename, or a
     /// copy and removal across file systems).
     std::function<void(const std::filesystem::path&, const std::filesystem::path&)> moveBankFolder;
+    /// The clock, in seconds, of the save time an information edit writes into the preset file
+    /// (default: the system clock).
+    std::function<std::uint64_t()> editClock;
 
     // ---- Rows, edits and banks ----
 

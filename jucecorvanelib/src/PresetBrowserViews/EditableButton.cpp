@@ -6,6 +6,7 @@
 #include "jucecorvanelib/src/PresetBrowserViews/ViewGuard.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/graphics/AFont.h"
+#include "jucecorvanelib/src/graphics/ALookAndFeel.h"
 #include "jucecorvanelib/src/widgets/base/Glyphs.h"
 #include "jucecorvanelib/src/widgets/text/TextBox.h"
 
@@ -177,11 +178,16 @@ void EditableButton::CreateEditor()
     mEditor->setVisible(false);
     juce::TextEditor& editor = mEditor->GetEditor();
     mEditor->SetTextFont(Text().GetFont(), true);
-    const juce::Colour text = Text().GetTextColour();
-    editor.setColour(juce::TextEditor::highlightColourId, text);
+    // The first release has already turned the button on: the editor takes the off-state look,
+    // the one the button returns to when the edit ends.
+    const juce::Colour offText = OffStateTextColour();
+    editor.setColour(juce::TextEditor::highlightColourId, offText);
     editor.setColour(juce::TextEditor::highlightedTextColourId, Background().GetColour().contrasting(0.8f));
-    mEditor->SetBackgroundColour(Background().GetColour());
-    mEditor->SetTextColour(text);
+    mEditor->SetBackgroundColour(GetOffColour());
+    mEditor->SetTextColour(Text().GetTextColour());
+    // As for a box the builder makes: the box keeps this background as its own, so that enabling
+    // it for an edit does not bring its construction colour back.
+    mEditor->UpdateAfterChildrenLoading();
     mEditor->SetInputRestriction(mEditorMaxLength, mEditorCharacters);
     mEditor->SetEditable(mEditable);
     // The button handles the editor's keys and focus and hands them on to the box itself.
@@ -190,6 +196,19 @@ void EditableButton::CreateEditor()
     addAndMakeVisible(mEditor.get());
     mEditor->setVisible(false);
     UpdateChildrenBounds();
+}
+
+juce::Colour EditableButton::OffStateTextColour() const
+{
+    // Before the children are loaded a button built in code has no off-state colour yet.
+    const juce::Colour off = GetOffTextColour();
+    return off.getARGB() != kButtonUnsetColour ? off : Text().GetTextColour();
+}
+
+juce::Colour EditableButton::HoverTextColour()
+{
+    const juce::Colour hover = GetHoverTextColour();
+    return hover.getARGB() != kButtonUnsetColour ? hover : HoverDrawable().Text().GetTextColour();
 }
 
 void EditableButton::EndEditing()
@@ -276,10 +295,16 @@ void EditableButton::AddIconButton(char32_t glyph)
     const float factor = glyph == Glyphs::kClose ? kCrossFactor : 1.0f;
     icon.mRelativeFontSize = std::max(1.0f, static_cast<float>(side) * factor);
     mIconButton->SetIconAttributes(icon);
+    mIconButton->SetTextFont(ALookAndFeel::GetInstance().GetIconFont(), true);
     mIconButton->SetBackgroundColour(juce::Colour(kButtonUnsetColour));
     mIconButton->HoverDrawable().Background().ResetColour();
-    const juce::Colour hover = HoverDrawable().Text().GetTextColour();
-    mIconButton->SetStateTextColours(Text().GetTextColour(), hover);
+    // Drawn in the item's hover colour, and in its on-state colour while the item is on or hovered.
+    const juce::Colour hover = HoverTextColour();
+    const juce::Colour on = GetOnTextColour().getARGB() != kButtonUnsetColour ? GetOnTextColour() : hover;
+    mIconButton->ADrawable::SetTextColour(hover);
+    mIconButton->GetAttributesDescription().GetAttributeInfo("text-color-hover").mSetter(*mIconButton,
+                                                                                         AttributeValue(on));
+    mIconButton->SetStateTextColours(on, hover);
     addAndMakeVisible(mIconButton.get());
     UpdateChildrenBounds();
     repaint();
@@ -322,8 +347,14 @@ void EditableButton::MouseEnteredGroup(const juce::MouseEvent& event)
 void EditableButton::MouseExitedGroup(const juce::MouseEvent& event)
 {
     RunGuarded(ADrawable::GetName(), [this, &event] {
-        ApplyTextColours(GetToggleState());
-        ApplyBorderColours(GetToggleState());
+        const bool on = GetToggleState();
+        if (mIconButton)
+        {
+            SetBackgroundColour(on ? GetOnColour() : GetOffColour());
+            ApplyTextColours(on);
+        }
+        ApplyTextColours(on);
+        ApplyBorderColours(on);
         repaint();
         Button::mouseExit(event);
     });

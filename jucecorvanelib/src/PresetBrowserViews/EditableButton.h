@@ -100,6 +100,10 @@ private:
     /// becomes the typed text, editing ends and the button is off.
     void FinishEditing(juce::TextEditor& editor, void (TextBox::*ownHandling)(juce::TextEditor&), bool takeText);
     void EndEditing();
+    /// The off-state text colour, the current one while none was given.
+    juce::Colour OffStateTextColour() const;
+    /// The hover text colour, that of the hover drawable while none was given.
+    juce::Colour HoverTextColour();
     /// The text area's left edge, truncated.
     int TextAreaX() const;
 

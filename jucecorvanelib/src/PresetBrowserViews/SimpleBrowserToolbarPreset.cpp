@@ -19,15 +19,8 @@ namespace
 {
 
 constexpr int kChooserColumns = 5;
-
-/// Sorted without regard to letter case, each name once.
-void SortDistinct(std::vector<std::string>& names)
-{
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        return Utf8ToJuce(a).compareIgnoreCase(Utf8ToJuce(b)) < 0;
-    });
-    names.erase(std::unique(names.begin(), names.end()), names.end());
-}
+constexpr std::int32_t kFactoryAndUser = 2; ///< Factory selector of the name queries: both kinds of bank.
+constexpr std::int32_t kAnyMode = 2;        ///< Preset mode of the name queries: single and multi presets.
 
 /// The first selected name of a filter list; empty when none.
 std::string FirstSelected(const SmartFilledController& list)
@@ -54,17 +47,11 @@ SimpleBrowserToolbarPreset* SimpleBrowserToolbarPreset::Create(const XmlNode* el
 void SimpleBrowserToolbarPreset::ShowChooser(DeclarativeUI::SmartComponent*)
 {
     PresetBrowserController& controller = RequireController();
-    // The banks and types of this instrument's presets shown in the browser.
-    std::vector<std::string> banks;
-    std::vector<std::string> types;
-    for (const PresetDataId& id : controller.ListPresetRecords(2, "", kProductInstrumentId))
-    {
-        banks.push_back(id.pack);
-        if (!id.type.empty())
-            types.push_back(id.type);
-    }
-    SortDistinct(banks);
-    SortDistinct(types);
+    // Factory and user banks, presets of any mode, of this instrument; the type query also keeps
+    // to the selected variation and the controller's extra condition.
+    const std::vector<std::string> banks =
+        controller.GetFilteredPackNames(kFactoryAndUser, kAnyMode, kProductInstrumentId);
+    const std::vector<std::string> types = controller.GetTypeNames(kAnyMode, "", kFactoryAndUser, kProductInstrumentId);
     const std::string bank = FirstSelected(controller.banks);
     const std::string type = FirstSelected(controller.types);
 
@@ -168,14 +155,29 @@ void SimpleBrowserToolbarPreset::AskToDeleteCurrent()
             try
             {
                 PresetBrowserController& controller = self->RequireController();
+                auto* library = dynamic_cast<PresetLibraryController*>(&controller);
+                if (library == nullptr)
+                {
+                    // Only a preset library removes files; keep the question open rather than
+                    // closing it as if the preset were gone.
+                    CLOG("preset", CLog::kError,
+                         "[SimpleBrowserToolbarPreset] delete: this browser cannot delete presets: ", preset.name);
+                    return false;
+                }
                 const std::string path = controller.GetPresetFilePath(preset).string();
-                if (auto* library = dynamic_cast<PresetLibraryController*>(&controller))
-                    library->DeletePreset(controller.GetModel().GetPresetKeyIdFromPath(path), path);
+                const bool deleted = library->DeletePreset(controller.GetModel().GetPresetKeyIdFromPath(path), path);
                 controller.RefreshResults(true, true);
+                if (!deleted)
+                {
+                    CLOG("preset", CLog::kError, "[SimpleBrowserToolbarPreset] delete: could not delete preset ",
+                         preset.name);
+                    return false;
+                }
             }
             catch (const std::exception& e)
             {
                 CLOG("preset", CLog::kError, "[SimpleBrowserToolbarPreset] delete: ", e.what());
+                return false;
             }
             return true;
         }, true);

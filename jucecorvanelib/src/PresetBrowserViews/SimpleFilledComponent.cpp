@@ -553,12 +553,20 @@ void SimpleFilledComponent::ApplyBorderHighlight(Button& item)
     if (!ListDrawsBorder())
         return;
     item.SetBorderFlag(true);
-    const juce::Colour active = IsSet(mInfo.mBorderActiveColour) ? juce::Colour(mInfo.mBorderActiveColour)
-                                                                 : juce::Colour(mInfo.mTextActiveColour);
-    item.HoverDrawable().SetBorderColour(IsSet(mInfo.mBorderHoverColour) ? juce::Colour(mInfo.mBorderHoverColour)
-                                                                         : WithHighlightAlpha(active));
-    if (item.GetToggleState())
-        item.SetBorderColour(active);
+    const bool activeGiven = IsSet(mInfo.mBorderActiveColour);
+    const juce::Colour active = juce::Colour(activeGiven ? mInfo.mBorderActiveColour : mInfo.mTextActiveColour);
+    // Without an active border colour the highlight follows the active text, whatever hover
+    // border was declared; with one, a declared hover border is kept.
+    const juce::Colour hover = activeGiven && IsSet(mInfo.mBorderHoverColour) ? juce::Colour(mInfo.mBorderHoverColour)
+                                                                              : WithHighlightAlpha(active);
+    if (!activeGiven)
+    {
+        // The button would put a declared hover border back on every toggle.
+        item.GetAttributesDescription().GetAttributeInfo("border-hover-color").mSetter(
+            item, AttributeValue(juce::Colour(kButtonUnsetColour)));
+    }
+    item.HoverDrawable().SetBorderColour(hover);
+    item.SetOnBorderColour(active);
 }
 
 void SimpleFilledComponent::SetItemText(std::size_t index, const std::string& text)
@@ -830,8 +838,14 @@ void SimpleFilledComponent::Reorganize()
     else
         mRowCount = mItemsPerRow > 0 ? LayoutGrid(mItemsPerRow) : static_cast<std::size_t>(LayoutFlow());
     if (mInfo.mAdaptToChildrenWidth)
-        setBounds(getX(), getY(), std::max(0, width),
-                  std::max(0, static_cast<int>(static_cast<float>(mInfo.mItemHeight) * s)));
+    {
+        const int w = std::max(0, width);
+        const int h = std::max(0, static_cast<int>(static_cast<float>(mInfo.mItemHeight) * s));
+        setBounds(getX(), getY(), w, h);
+        // The parent keeps these bounds as the list's layout, so that its later passes do not
+        // bring the declared width back.
+        SaveBoundsInParent();
+    }
     else
     {
         int margin = static_cast<int>(mRowCount + 1) * mInfo.mPadding;

@@ -72,8 +72,9 @@ int PresetLoader::InitPresetToLoad(const PresetLoadRequest& request, PresetData&
     mRequest = request;
     mLoading.exchange(true);
 
+    // Links are followed: a link whose target is gone is a missing file, not an unreadable one.
     std::error_code error;
-    const bool exists = !request.path.empty() && fs::exists(fs::symlink_status(request.path, error)) && !error;
+    const bool exists = !request.path.empty() && fs::exists(fs::status(request.path, error)) && !error;
     if (!exists)
     {
         if (request.slot == 0)

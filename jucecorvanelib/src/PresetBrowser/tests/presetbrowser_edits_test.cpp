@@ -148,7 +148,7 @@ TEST_F(EditsTest, RenamingMovesTheFileAndTheRowButNeverOntoAnotherPreset)
 
     LogCapture log({"Preset"});
     EXPECT_FALSE(controller->ChangePresetInfo(rename, "abc", false));
-    EXPECT_TRUE(log.Contains("Failed to convert 'abc' to an int. "));
+    EXPECT_TRUE(log.HasMessage("Preset", CLog::kError, "Failed to convert 'abc' to an int. stoi"));
 }
 
 TEST_F(EditsTest, AFailedWriteKeepsTheOldFileAndRow)
@@ -171,6 +171,29 @@ TEST_F(EditsTest, AFailedWriteKeepsTheOldFileAndRow)
               0);
 }
 
+TEST_F(EditsTest, AnUnreadablePresetFileIsLoggedAndLeftAsItIs)
+{
+    const fs::path one = User("My Bank", "One");
+    const std::string key = Key(one);
+    ASSERT_FALSE(key.empty());
+    std::ofstream(one, std::ios::binary | std::ios::trunc) << "not a preset";
+    const auto before = Snapshot(root);
+    const std::string rowBefore =
+        Single(Db(), SqlFragment("SELECT name || '|' || file_path FROM Preset_Id WHERE key_id = ?", {KeyValue(key)}));
+
+    LogCapture log({"Preset"});
+    PresetInfoEdit rename;
+    rename.name = "Uno";
+    rename.comment = "edited";
+    EXPECT_FALSE(controller->ChangePresetInfo(rename, key, false));
+    EXPECT_TRUE(log.HasMessage("Preset", CLog::kError,
+                               "Error Can't read preset File " + fs::canonical(one).generic_string()));
+    EXPECT_EQ(Snapshot(root), before);
+    EXPECT_EQ(Single(Db(), SqlFragment("SELECT name || '|' || file_path FROM Preset_Id WHERE key_id = ?",
+                                       {KeyValue(key)})),
+              rowBefore);
+}
+
 TEST_F(EditsTest, MovingToAnotherBankMovesFileRowAndTagLinks)
 {
     const fs::path one = User("My Bank", "One");
@@ -184,9 +207,18 @@ TEST_F(EditsTest, MovingToAnotherBankMovesFileRowAndTagLinks)
     PresetInfoEdit move;
     move.bank = "Mixed";
     move.bankKey = controller->GetModel().GetPackKey("Mixed", false); // as the information panel sends it
+    // The row's save time is the moved file's write time: neither the stored one nor the time
+    // the edit writes into the file.
+    Db().execute(SqlFragment("UPDATE Preset_Id SET time_last_save = 7 WHERE key_id = ?", {KeyValue(key)}));
+    controller->editClock = [] { return std::uint64_t{1000}; };
     EXPECT_TRUE(controller->ChangePresetInfo(move, key, false));
     EXPECT_FALSE(fs::exists(one));
-    EXPECT_TRUE(fs::exists(other / "One"));
+    ASSERT_TRUE(fs::exists(other / "One"));
+    PresetDataId moved;
+    ASSERT_TRUE(PresetData::ReadPresetId(other / "One", moved, 0));
+    EXPECT_EQ(moved.timeLastSave, 1000u);
+    EXPECT_EQ(Single(Db(), SqlFragment("SELECT time_last_save FROM Preset_Id WHERE key_id = ?", {KeyValue(key)})),
+              std::to_string(GetFileTimeSeconds(other / "One")));
     EXPECT_EQ(PathOf(key), (other / "One").generic_string());
     EXPECT_EQ(Single(Db(), SqlFragment("SELECT p.name FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack WHERE "
                                        "pi.key_id = ?",
@@ -882,6 +914,12 @@ TEST_F(EditsTest, ValidatePresetInfoChangeRefusals)
     existing.instrumentId = kProductInstrumentId;
     controller->GetIndex().AddPresetFromFile(existing, WritePresetFile(root, "Mixed", "One").string(), 0, true);
     EXPECT_FALSE(controller->ValidatePresetInfoChange(Info("", "Mixed"), several, message));
+    EXPECT_EQ(message, "You are trying to move a multiple selection, but one of the preset is already existing.\nOperation "
+                       "not permitted.");
+    // A file where the manager saves, with no row, refuses the move as well.
+    WritePresetFile(manager.GetPresetsRoot(), "Far Bank", "Two");
+    message = "untouched";
+    EXPECT_FALSE(controller->ValidatePresetInfoChange(Info("", "Far Bank"), several, message));
     EXPECT_EQ(message, "You are trying to move a multiple selection, but one of the preset is already existing.\nOperation "
                        "not permitted.");
     // Without the view the model's stale selection is no selection: the one-row rules allow the move.

@@ -158,15 +158,32 @@ TEST(BrowserPageHeader, AnEffectProductsThirdColumnNamesOnlyTheDesigner)
 
 TEST_F(BrowserPage, EachWidgetReadsItsOwnLayoutAndTheHeaderNeedsItsToggles)
 {
-    ASSERT_EQ(BuildPage("display-only-preset-name=\"1\" display-only-two-columns=\"1\"", "",
-                        "<presetbrowserresultlistheader title=\"PRL Header\" x=\"0\" y=\"40\" w=\"400\" h=\"20\" "
-                        "display-only-two-columns=\"1\"" + std::string(kResultStyle) +
-                            "><button title=\"PRL Header Favorites Button\" x=\"0\" y=\"0\" w=\"20\" h=\"20\"/>"
-                            "<button title=\"PRL Header Featured Button\" x=\"0\" y=\"0\" w=\"20\" h=\"20\"/>"
-                            "</presetbrowserresultlistheader>"),
-              "");
-    EXPECT_EQ(List().GetLayoutMode(), 0);
-    EXPECT_EQ(Header().GetColumns().size(), 2u);
+    struct Case
+    {
+        const char* list;
+        const char* header;
+        int layoutMode;
+        std::size_t headerColumns;
+    };
+    const Case cases[] = {
+        {"display-only-preset-name=\"1\" display-only-two-columns=\"1\"", " display-only-two-columns=\"1\"", 0, 2},
+        // Each reads its own attribute: three columns of rows under a two-column header.
+        {"display-only-two-columns=\"0\"", " display-only-two-columns=\"1\"", 2, 2},
+        {"display-only-two-columns=\"1\"", "", 1, 3},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_EQ(BuildPage(c.list, "",
+                            "<presetbrowserresultlistheader title=\"PRL Header\" x=\"0\" y=\"40\" w=\"400\" "
+                            "h=\"20\"" + std::string(c.header) + std::string(kResultStyle) +
+                                "><button title=\"PRL Header Favorites Button\" x=\"0\" y=\"0\" w=\"20\" h=\"20\"/>"
+                                "<button title=\"PRL Header Featured Button\" x=\"0\" y=\"0\" w=\"20\" h=\"20\"/>"
+                                "</presetbrowserresultlistheader>"),
+                  "")
+            << c.list;
+        EXPECT_EQ(List().GetLayoutMode(), c.layoutMode) << c.list;
+        EXPECT_EQ(Header().GetColumns().size(), c.headerColumns) << c.list << " /" << c.header;
+    }
 
     ExpectLocatedText(BuildPage("", "",
                                 "<presetbrowserresultlistheader title=\"PRL Header\" x=\"0\" y=\"40\" w=\"400\" "
@@ -358,6 +375,37 @@ TEST_F(BrowserPage, TagKeysToggleTagsOnTheSelectedPresetsFiles)
     EXPECT_FALSE(List().keyPressed(juce::KeyPress('2', juce::ModifierKeys::ctrlModifier, 0))) << "nothing selected";
 }
 
+TEST_F(BrowserPage, DeleteTogglesTheShownTagElseAsksToDelete)
+{
+    struct DeleteRequests : ResultList::IListener
+    {
+        void OnDeleteRequested(const std::vector<int>& rows) override { requests.push_back(rows); }
+        std::vector<std::vector<int>> requests;
+    } listener;
+    List().AddListener(static_cast<ResultList::IListener*>(&listener));
+    const std::vector<TagRecord> tags = library->GetModel().GetTags(false);
+    ASSERT_FALSE(tags.empty());
+    const int alpha = RowOf("Alpha");
+    const int beta = RowOf("Beta");
+    List().SetSelectedRows({alpha, beta}, false);
+
+    // While the browser shows a tag, Delete adds it to the selection, then takes it off again.
+    library->GetTags().selected = tags[0].name;
+    EXPECT_TRUE(List().keyPressed(juce::KeyPress(juce::KeyPress::deleteKey)));
+    EXPECT_EQ(Tags("Alpha"), std::vector<std::string>{tags[0].name});
+    EXPECT_EQ(Tags("Beta"), std::vector<std::string>{tags[0].name});
+    EXPECT_TRUE(List().keyPressed(juce::KeyPress(juce::KeyPress::deleteKey)));
+    EXPECT_TRUE(Tags("Alpha").empty());
+    EXPECT_TRUE(listener.requests.empty());
+
+    // Without a shown tag the list asks its listeners to delete the selection.
+    library->GetTags().selected.clear();
+    EXPECT_TRUE(List().keyPressed(juce::KeyPress(juce::KeyPress::deleteKey)));
+    EXPECT_EQ(listener.requests, (std::vector<std::vector<int>>{{alpha, beta}}));
+    EXPECT_TRUE(Tags("Alpha").empty());
+    List().RemoveListener(static_cast<ResultList::IListener*>(&listener));
+}
+
 TEST_F(BrowserPage, TheContextMenuOffersTagsPlaylistsAndBanksForTheRowsClicked)
 {
     const int gamma = RowOf("Gamma");
@@ -432,7 +480,7 @@ TEST_F(BrowserPage, TheBanksMenuListsTheUserBanksThenNewBankAndCopiesIntoTheChos
     auto& input = Find<TextInputPopup>("TextInputPopup");
     ASSERT_TRUE(Choose(BuildBanksMenu(delta, *library, &input).submenus.at("Copy To Bank"), "+ New Bank"));
     EXPECT_EQ(input.GetTitle(), "New bank");
-    EXPECT_EQ(input.GetTitleIconComponent()->GetText(), Glyphs::GlyphText(Glyphs::kNewBank));
+    EXPECT_EQ(input.GetTitleIconComponent()->GetText(), Glyphs::GlyphText(0xEA12));
     juce::TextEditor& editor = input.GetTextEntry()->GetEditor();
     EXPECT_EQ(editor.getText(), "New bank");
     editor.setText("");

@@ -189,6 +189,45 @@ TEST_F(EditableButtonTest, TheIconButtonSitsAtTheRightEdge)
     EXPECT_EQ(button.GetIconButton(), icon) << "made once";
 }
 
+TEST_F(EditableButtonTest, TheEditorAndTheIconTakeTheItemsStateColours)
+{
+    struct Exposed : EditableButton
+    {
+        using EditableButton::EditableButton;
+        using EditableButton::MouseExitedGroup;
+    };
+    const juce::Colour offText(0xFF101010u), onText(0xFF202020u), hoverText(0xFF303030u);
+    const juce::Colour offBackground(0xFF404040u), onBackground(0xFF505050u);
+    Exposed button("b", true);
+    button.setSize(200, 40);
+    button.SetStateTextColours(onText, offText);
+    button.SetOffColour(offBackground);
+    button.SetOnColour(onBackground);
+    button.GetAttributesDescription().GetAttributeInfo("text-color-hover").mSetter(button, AttributeValue(hoverText));
+
+    // The first release has turned the button on; the editor still takes the off-state look.
+    Click(button);
+    ASSERT_TRUE(button.GetToggleState());
+    ASSERT_NE(button.GetEditor(), nullptr);
+    EXPECT_EQ(button.GetEditor()->GetEditor().findColour(juce::TextEditor::highlightColourId), offText);
+    EXPECT_EQ(button.GetEditor()->Background().GetColour(), offBackground);
+    button.textEditorEscapeKeyPressed(button.GetEditor()->GetEditor());
+    ASSERT_FALSE(button.GetToggleState());
+
+    button.AddIconButton(Glyphs::kClose);
+    Button* icon = button.GetIconButton();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->GetOffTextColour(), hoverText);
+    EXPECT_EQ(icon->GetOnTextColour(), onText);
+    EXPECT_EQ(icon->GetHoverTextColour(), onText);
+    EXPECT_EQ(icon->Text().GetTextColour(), hoverText) << "the icon is off";
+
+    // Leaving the item and its icon puts the background of the item's state back.
+    button.SetBackgroundColour(juce::Colour(0xFF990000u));
+    button.MouseExitedGroup(DeclarativeUI::MouseOn(button, {5, 5}, {5, 5}));
+    EXPECT_EQ(button.Background().GetColour(), offBackground);
+}
+
 /// A search bar on a clock that the test moves, recording its two hooks with that clock's time
 /// in milliseconds.
 class RecordingSearchBar : public SmartSearchBar
@@ -334,12 +373,28 @@ TEST_F(SearchBarTest, TheBarTakesThirtyTwoNameCharacters)
     EXPECT_EQ(bar->GetEditor().getText().length(), SmartSearchBar::kMaxSearchLength);
 }
 
+TEST_F(SearchBarTest, ADelayOfZeroReportsOnTheNextTick)
+{
+    bar->SetRefreshDelay(0);
+    Type("a");
+    // The next tick, with the clock unmoved.
+    if (bar->isTimerRunning(SmartSearchBar::kRefreshTimer))
+    {
+        bar->timerCallback(SmartSearchBar::kRefreshTimer);
+    }
+    EXPECT_EQ(Count("SearchChanged"), 1u);
+    EXPECT_EQ(Count("SearchChangedString a"), 1u);
+    EXPECT_FALSE(bar->isTimerRunning(SmartSearchBar::kRefreshTimer));
+}
+
 TEST_F(SearchBarTest, TheDelayComesFromTheElementWithinItsRange)
 {
     ASSERT_EQ(Build("<smartsearchbar title=\"B\" x=\"0\" y=\"0\" w=\"100\" h=\"20\" refresh-delay=\"100*3\"/>"), "");
     EXPECT_EQ(Find<SmartSearchBar>("B").GetRefreshDelay(), 300);
     ASSERT_EQ(Build("<smartsearchbar title=\"B\" x=\"0\" y=\"0\" w=\"100\" h=\"20\"/>"), "");
     EXPECT_EQ(Find<SmartSearchBar>("B").GetRefreshDelay(), SmartSearchBar::kDefaultRefreshDelayMs);
+    ASSERT_EQ(Build("<smartsearchbar title=\"B\" x=\"0\" y=\"0\" w=\"100\" h=\"20\" refresh-delay=\"0\"/>"), "");
+    EXPECT_EQ(Find<SmartSearchBar>("B").GetRefreshDelay(), 0) << "0 is a delay of its own, not the default";
     const std::string error = Build("<smartsearchbar title=\"B\" x=\"0\" y=\"0\" w=\"100\" h=\"20\" refresh-delay=\"3000000000\"/>");
     EXPECT_NE(error.find("attribute refresh-delay too big: 3000000000 (max 2147483647)"), std::string::npos) << error;
 }

@@ -238,7 +238,7 @@ TEST_F(FilledListTest, ItemHeightMayComeFromTheStyleAndIsRequired)
 
     const std::string error = Build("<simplefilledcomponent title=\"L\" x=\"0\" y=\"0\" w=\"100\" h=\"10\"/>");
     EXPECT_NE(error.find("Attribute (item-h) required not defined"), std::string::npos) << error;
-    EXPECT_NE(mBuilder->GetLastError().find("SmartFilledComponent"), std::string::npos)
+    EXPECT_NE(mBuilder->GetLastError().find("(PresetBrowser/SmartFilledComponent:"), std::string::npos)
         << mBuilder->GetLastError();
 }
 
@@ -356,6 +356,13 @@ TEST_F(FilledListTest, TheFlowStartsANewRowWhenANameNoLongerFits)
     EXPECT_EQ(row.getHeight(), 20);
     EXPECT_EQ(row.getWidth(), row.GetItem(4)->getRight() + 4);
     EXPECT_EQ(row.GetItem(4)->getY(), 0);
+    // The parent keeps the width the list took, not the declared 300.
+    const auto* parent = dynamic_cast<const DeclarativeUI::SmartComponent*>(row.getParentComponent());
+    ASSERT_NE(parent, nullptr);
+    const auto kept = parent->GetChildLayoutSizes(&row);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_DOUBLE_EQ(kept->mScaledWidth, row.getWidth() / static_cast<double>(row.GetScale()));
+    EXPECT_DOUBLE_EQ(kept->mScaledHeight, 20.0 / row.GetScale());
 }
 
 TEST_F(FilledListTest, HiddenItemsStayHiddenInTheFlow)
@@ -383,6 +390,72 @@ TEST_F(FilledListTest, TitlesSitOutsideTheirItems)
     EXPECT_EQ(title->getParentComponent(), &list);
     EXPECT_EQ(title->getBounds(), juce::Rectangle<int>(list.GetItem(1)->getX() + 2, 20, 60, 12));
     Paint(list, "views_titled");
+}
+
+TEST_F(FilledListTest, ItemsTakeTheItemBorderThickness)
+{
+    SimpleFilledComponent& list = List("elem-by-row=\"3\" item-border-thickness=\"3\"");
+    list.FillWithNames({"A", "B"}, false, true);
+    for (std::size_t i = 0; i < list.GetItemCount(); ++i)
+    {
+        EXPECT_FLOAT_EQ(list.GetItem(i)->Border().GetThickness(), 3.0f * list.GetScale()) << i;
+    }
+}
+
+TEST_F(FilledListTest, SeparatorsLieAboveEveryRowButTheFirst)
+{
+    SimpleFilledComponent& list = List("elem-by-row=\"3\" separator=\"1\" separator-color=\"#FF112233\"");
+    list.FillWithNames({"A", "B", "C", "D", "E", "F", "G"}, false, true);
+    list.UpdateChildrenBounds();
+    std::vector<DeclarativeUI::SmartComponent*> separators;
+    for (juce::Component* child : list.getChildren())
+    {
+        auto* component = dynamic_cast<DeclarativeUI::SmartComponent*>(child);
+        if (component != nullptr && dynamic_cast<EditableButton*>(child) == nullptr)
+        {
+            separators.push_back(component);
+        }
+    }
+    ASSERT_EQ(separators.size(), 2u) << "one per full row of the seven items";
+    for (std::size_t k = 1; k <= separators.size(); ++k)
+    {
+        EXPECT_TRUE(separators[k - 1]->isVisible()) << k;
+        EXPECT_EQ(separators[k - 1]->getBounds(), juce::Rectangle<int>(0, list.GetItem(3 * k)->getY() - 2, 300, 2)) << k;
+        EXPECT_EQ(separators[k - 1]->Background().GetColour().getARGB(), 0xFF112233u) << k;
+    }
+    list.FillWithNames({"A", "B", "C", "D", "E"}, false, true);
+    list.UpdateChildrenBounds();
+    EXPECT_TRUE(separators[0]->isVisible());
+    EXPECT_FALSE(separators[1]->isVisible()) << "no third row";
+}
+
+TEST_F(FilledListTest, TheBorderHighlightFollowsTheActiveColours)
+{
+    struct Case
+    {
+        const char* attributes;
+        juce::uint32 on;
+        juce::uint32 hover;
+    };
+    // highlight-alpha 0.5: alpha byte 128
+    const Case cases[] = {
+        {"", 0xFF00FF00u, 0x8000FF00u},
+        {"border-hover-color=\"#FF0000FF\"", 0xFF00FF00u, 0x8000FF00u},
+        {"border-color-active=\"#FFFF0000\"", 0xFFFF0000u, 0x80FF0000u},
+        {"border-color-active=\"#FFFF0000\" border-hover-color=\"#FF0000FF\"", 0xFFFF0000u, 0xFF0000FFu},
+    };
+    for (const Case& c : cases)
+    {
+        SimpleFilledComponent& list =
+            List(std::string("elem-by-row=\"3\" border=\"true\" border-thickness=\"1\" border-color=\"#FF777777\" "
+                             "text-color-active=\"#FF00FF00\" highlight-alpha=\"0.5\" ") +
+                 c.attributes);
+        list.FillWithNames({"A", "B"}, false, true);
+        Button& item = *list.GetItem(0);
+        EXPECT_EQ(item.HoverDrawable().Border().GetColour().getARGB(), c.hover) << c.attributes;
+        item.SetToggleState(true);
+        EXPECT_EQ(item.Border().GetColour().getARGB(), c.on) << c.attributes;
+    }
 }
 
 TEST_F(FilledListTest, CellDecorationsAreCopiedIntoEveryItem)

@@ -1,4 +1,4 @@
-// Keyboard navigation through a filter list's items in a real window on a virtual X display.
+// Keyboard focus and navigation through a filter list's items in a real window on a virtual X display.
 
 #include "jucecorvanelib/src/PresetBrowserViews/EditableButton.h"
 #include "jucecorvanelib/src/PresetBrowserViews/PresetBrowserViews.h"
@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
 using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
@@ -20,6 +23,21 @@ using Corvane::JuceCorvaneLib::test::PumpUntil;
 namespace
 {
 
+/// A one-row filter list of the given names, in a root of 300 x 100; null when it cannot be built.
+SimpleFilledComponent* BuildList(WidgetTestBuilder& builder, const std::vector<std::string>& names)
+{
+    AddPresetBrowserViewCreators(builder);
+    const bool built = builder.BuildText(
+        "<?xml version=\"1.0\"?><rootnode syntax_version=\"2\"><components x=\"0\" y=\"0\" w=\"300\" h=\"100\">"
+        "<simplefilledcomponent title=\"L\" x=\"0\" y=\"0\" w=\"300\" h=\"20\" item-h=\"20\" elem-by-row=\"" +
+        std::to_string(names.size()) + "\"/></components></rootnode>");
+    EXPECT_TRUE(built) << builder.GetLastError();
+    auto* list = dynamic_cast<SimpleFilledComponent*>(builder.FindComponent("L"));
+    if (list != nullptr)
+        list->FillWithNames(names, false, true);
+    return list;
+}
+
 TEST(FilledListFocus, ArrowsHomeAndEndMoveThroughTheShownItems)
 {
     VirtualDisplay display;
@@ -28,13 +46,9 @@ TEST(FilledListFocus, ArrowsHomeAndEndMoveThroughTheShownItems)
     SmartComponent root("root");
     root.setBounds(0, 0, 300, 100);
     WidgetTestBuilder builder(&root);
-    AddPresetBrowserViewCreators(builder);
-    ASSERT_TRUE(builder.BuildText("<?xml version=\"1.0\"?><rootnode syntax_version=\"2\"><components x=\"0\" y=\"0\" "
-                                  "w=\"300\" h=\"100\"><simplefilledcomponent title=\"L\" x=\"0\" y=\"0\" w=\"300\" "
-                                  "h=\"20\" item-h=\"20\" elem-by-row=\"5\"/></components></rootnode>"))
-        << builder.GetLastError();
-    auto& list = *dynamic_cast<SimpleFilledComponent*>(builder.FindComponent("L"));
-    list.FillWithNames({"a", "b", "c", "d", "e"}, false, true);
+    SimpleFilledComponent* const built = BuildList(builder, {"a", "b", "c", "d", "e"});
+    ASSERT_NE(built, nullptr);
+    SimpleFilledComponent& list = *built;
 
     juce::Component window("window");
     window.setBounds(0, 0, 300, 100);
@@ -102,6 +116,70 @@ TEST(FilledListFocus, ArrowsHomeAndEndMoveThroughTheShownItems)
         ASSERT_TRUE(PumpUntil([&] { return list.hasKeyboardFocus(false); }));
         EXPECT_TRUE(press(key));
         EXPECT_TRUE(PumpUntil([&] { return focused() == expected; })) << key << ": " << focused();
+    }
+    window.removeChildComponent(&root);
+    root.DeleteAllChildren();
+}
+
+TEST(FilledListFocus, GrabKeyboardFocusGivesTheListTheKeyboard)
+{
+    VirtualDisplay display; // before the GUI runtime, which connects to the display it finds
+    SKIP_WITHOUT_VIRTUAL_DISPLAY(display);
+    juce::ScopedJuceInitialiser_GUI juce;
+    SmartComponent root("root");
+    root.setBounds(0, 0, 300, 100);
+    WidgetTestBuilder builder(&root);
+    SimpleFilledComponent* const built = BuildList(builder, {"a", "b", "c"});
+    ASSERT_NE(built, nullptr);
+    SimpleFilledComponent& list = *built;
+    SignalSlotEntry slot;
+    ASSERT_TRUE(list.GetSlot("GrabKeyboardFocus", slot));
+    const auto grab = boost::any_cast<std::function<void(int)>>(slot.value);
+
+    juce::Component window("window");
+    window.setBounds(0, 0, 300, 100);
+    window.addAndMakeVisible(root);
+    // A plain component beside the list shows whether this display hands out the focus at all.
+    juce::Component control("control");
+    control.setBounds(0, 50, 300, 20);
+    control.setWantsKeyboardFocus(true);
+    window.addAndMakeVisible(control);
+    window.addToDesktop(0);
+    window.setVisible(true);
+    control.grabKeyboardFocus();
+    if (!PumpUntil([&] { return control.hasKeyboardFocus(false); }))
+    {
+        GTEST_SKIP() << "the virtual display gives the window no keyboard focus";
+    }
+    struct Case
+    {
+        const char* label;
+        bool listWantsFocus;
+        int itemWantingFocus; ///< -1: none
+    };
+    const Case cases[] = {
+        {"a list that wants the focus takes it", true, -1},
+        {"else its default child does", false, 1},
+    };
+    for (const Case& c : cases)
+    {
+        list.setWantsKeyboardFocus(c.listWantsFocus);
+        for (std::size_t i = 0; i < list.GetItemCount(); ++i)
+            list.GetItem(i)->setWantsKeyboardFocus(static_cast<int>(i) == c.itemWantingFocus);
+        control.grabKeyboardFocus();
+        ASSERT_TRUE(PumpUntil([&] { return control.hasKeyboardFocus(false); })) << c.label;
+        grab(0);
+        if (c.itemWantingFocus < 0)
+        {
+            EXPECT_TRUE(PumpUntil([&] { return list.hasKeyboardFocus(false); })) << c.label;
+        }
+        else
+        {
+            EXPECT_TRUE(PumpUntil([&] {
+                return list.GetItem(static_cast<std::size_t>(c.itemWantingFocus))->hasKeyboardFocus(false);
+            })) << c.label;
+        }
+        EXPECT_FALSE(control.hasKeyboardFocus(false)) << c.label;
     }
     window.removeChildComponent(&root);
     root.DeleteAllChildren();

@@ -141,6 +141,8 @@ TEST_F(SavePopup, TheBuiltIdentityIsTrimmedButForCommentAndType)
 
 TEST_F(SavePopup, RefusalsKeepThePopupOpenWithTheirMessage)
 {
+    // A file the library has not indexed: saving over it is refused.
+    Testing::WritePresetFile(root, "Bank A", "Omega");
     struct Case
     {
         const char* name;
@@ -151,7 +153,9 @@ TEST_F(SavePopup, RefusalsKeepThePopupOpenWithTheirMessage)
     };
     for (const Case& c : {Case{"", "Me", "Bank A", "Missing information", "Preset's name is mandatory"},
                           Case{"New", "", "Bank A", "Missing information", "Author's name is mandatory"},
-                          Case{"New", "Me", "factory", "Reserved bank name", "factory is a reserved bank name"}})
+                          Case{"New", "Me", "factory", "Reserved bank name", "factory is a reserved bank name"},
+                          Case{"Omega", "Me", "Bank A", "Overwriting (Case-Sensitive)",
+                               "You are trying to update to an existing preset.\nOperation not permitted."}})
     {
         Prepare(Identity("Bank A", "Alpha"));
         Box(" Save Preset Name Editor").SetTextBoxText(c.name);
@@ -164,6 +168,24 @@ TEST_F(SavePopup, RefusalsKeepThePopupOpenWithTheirMessage)
         Popup().ClosePopup();
     }
     EXPECT_TRUE(listener.saved.empty());
+}
+
+TEST_F(SavePopup, TheCharacteristicsOfferANewEntryOnlyWhenEditable)
+{
+    const auto styles = [this] {
+        return Find<SimpleFilledComponent>("PresetSavePopup Save Viewer Characteristics Styles").GetAllNames();
+    };
+    Prepare(Identity("Bank A", "Alpha"));
+    const std::vector<std::string> editable = styles();
+    ASSERT_GE(editable.size(), 2u);
+    EXPECT_EQ(editable.back(), SimpleFilledComponent::kAddElementText);
+
+    std::string xml = SavePopupXml();
+    const std::string tag = "<preset-save-popup title=\"PresetSavePopup\"";
+    xml.replace(xml.find(tag), tag.size(), tag + " editable-characteristics=\"0\"");
+    ASSERT_EQ(Build(SharedPopupsXml() + xml), "");
+    Prepare(Identity("Bank A", "Alpha"));
+    EXPECT_EQ(styles(), std::vector<std::string>(editable.begin(), editable.end() - 1));
 }
 
 TEST_F(SavePopup, ANewPresetIsHandedOverAndReturnActsAsOk)

@@ -13,8 +13,6 @@
 #include "jucecorvanelib/src/PresetBrowser/tests/helpers/PresetTreeHelpers.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
-#include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
-#include "jucecorvanelib/src/widgets/tests/helpers/PumpUntil.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 
 #include <algorithm>
@@ -169,39 +167,6 @@ TEST_F(SelectionTest, FocusFirstButtonTakesTheFirstVisibleItem)
             EXPECT_EQ(list.GetItem(i)->getWantsKeyboardFocus(), marked) << i;
         }
     }
-}
-
-TEST(SelectionFocus, GrabKeyboardFocusGivesTheListTheKeyboard)
-{
-    VirtualDisplay display; // before the GUI runtime, which connects to the display it finds
-    juce::ScopedJuceInitialiser_GUI juce;
-    DeclarativeUI::SmartComponent root("root");
-    root.setBounds(0, 0, 300, 100);
-    WidgetTestBuilder builder(&root);
-    AddPresetBrowserViewCreators(builder);
-    ASSERT_TRUE(builder.BuildText("<?xml version=\"1.0\"?><rootnode syntax_version=\"2\"><components x=\"0\" y=\"0\" "
-                                  "w=\"300\" h=\"100\"><simplefilledcomponent title=\"L\" x=\"0\" y=\"0\" w=\"300\" "
-                                  "h=\"20\" item-h=\"20\" elem-by-row=\"3\"/></components></rootnode>"))
-        << builder.GetLastError();
-    auto& list = *dynamic_cast<SimpleFilledComponent*>(builder.FindComponent("L"));
-    list.FillWithNames({"a", "b", "c"}, false, true);
-    DeclarativeUI::SignalSlotEntry slot;
-    ASSERT_TRUE(list.GetSlot("GrabKeyboardFocus", slot));
-    const auto grab = boost::any_cast<std::function<void(int)>>(slot.value);
-    SKIP_WITHOUT_VIRTUAL_DISPLAY(display);
-
-    juce::Component window("window");
-    window.setBounds(0, 0, 300, 100);
-    window.addAndMakeVisible(root);
-    window.addToDesktop(0);
-    window.setVisible(true);
-    ASSERT_FALSE(list.hasKeyboardFocus(true));
-    grab(0);
-    if (!PumpUntil([&] { return list.hasKeyboardFocus(true); }))
-    {
-        GTEST_SKIP() << "the virtual display gives the window no keyboard focus";
-    }
-    EXPECT_TRUE(list.hasKeyboardFocus(true)) << "the list or the item it hands the focus to";
 }
 
 TEST_F(SelectionTest, ClearingAListWithoutAControllerClearsItsMarksAndUpdatesEveryItem)

@@ -273,6 +273,32 @@ TEST_F(SimpleToolbar, WithoutBanksOrTypesAllIsTicked)
     EXPECT_EQ(Texts(menus.back()), (std::vector<std::string>{"ALL [x]", "Banks >", "Types >"}));
 }
 
+TEST_F(SimpleToolbar, TheTypesFollowTheControllersExtraCondition)
+{
+    MakeToolbar();
+    // A condition that no preset meets empties the type list; the banks do not take it.
+    library->SetExtraQueryCondition(SqlFragment(" pi.type_v2 < 0 "));
+    toolbar->ShowChooser(nullptr);
+    EXPECT_EQ(Texts(menus.back()), (std::vector<std::string>{"ALL [x]", "Banks >", "  Bank A", "  Bank B", "Types >"}));
+}
+
+TEST_F(SimpleToolbar, ADeleteThatFailsKeepsTheQuestionOpen)
+{
+    MakeToolbar();
+    toolbar->mInlineDelete = true;
+    PresetData current(PresetDataId("Bank A", "Nowhere", "Lead", "Designer"));
+    current.id.instrumentId = 73;
+    manager.GetEditedPreset() = current;
+    // A folder that is not empty stands where the preset's file would be: it cannot be removed.
+    const fs::path blocked = library->GetPresetFilePath(current.id);
+    fs::create_directories(blocked / "inside");
+    toolbar->ApplyChoice(SimpleBrowserToolbarPreset::kDeleteItem, {}, {});
+    ASSERT_EQ(ShownMessage(), "Are you sure you want to delete preset Nowhere?");
+    ClickPopupButton(0);
+    EXPECT_TRUE(Popup().isVisible()) << "a failed delete is not shown as done";
+    EXPECT_TRUE(fs::exists(blocked / "inside"));
+}
+
 TEST_F(SimpleToolbar, DeleteCurrentRefusesAFactoryPresetOutsideSoundDesign)
 {
     const fs::path factory = Testing::WritePresetFile(root, "Bank F", "Zeta", true);

@@ -1,6 +1,8 @@
 #include "helpers/PresetManagerDoubles.h"
 
+#include "basictools/tests/helpers/LogCapture.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/Preset/PresetSlots.h"
 #include "jucecorvanelib/src/PresetManager/PresetLoader.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +10,33 @@
 
 #include <unistd.h>
 
+#include <fstream>
+#include <stdexcept>
+
 namespace fs = std::filesystem;
 using namespace PresetManagerTesting;
+using Corvane::CLog;
+using Corvane::LogCapture;
 
 namespace
 {
+
+/// The loader with its hand-over step open to the tests.
+class OpenLoader : public PresetLoader
+{
+public:
+    using PresetLoader::FinishLoad;
+    using PresetLoader::PresetLoader;
+};
+
+/// A browser that also records the paths whose last-open time it is asked to update.
+class OpenTimeBrowser : public RecordingBrowser
+{
+public:
+    using RecordingBrowser::RecordingBrowser;
+    void UpdateTimeLastOpen(const std::string& path) override { mOpened.push_back(path); }
+    std::vector<std::string> mOpened;
+};
 
 class Loader : public ::testing::Test
 {
@@ -47,6 +71,17 @@ protected:
         const fs::path path = mRoot / file;
         EXPECT_TRUE(PresetData::WritePresetFile(path, preset));
         return path;
+    }
+
+    /// A playlist preset of the host multi whose part 1 is a single preset of `partInstrument`.
+    static PresetData PlaylistPreset(std::int32_t partInstrument)
+    {
+        PresetData preset = Preset("Part", partInstrument, "");
+        EXPECT_TRUE(preset.ConvertPresetToSonariumSlot(1, 0));
+        preset.id.name = "Playlist";
+        preset.id.pack = "Bank";
+        preset.id.playlistPreset = 1;
+        return preset;
     }
 
     static PresetData Preset(std::string name, std::int32_t instrument, std::string version)
@@ -88,6 +123,129 @@ TEST_F(Loader, MissingFiles)
     EXPECT_EQ(part.id.name, "Tmp");
     EXPECT_EQ(part.id.mode, 1);
     EXPECT_TRUE(mManager->IsModified());
+    // The current preset has no bank: the request ends there and nothing is written.
+    mBound->RequestLoad(request);
+    EXPECT_TRUE(mBrowser->mFinished.empty());
+    EXPECT_TRUE(mWrapper->mModes.empty());
+
+    // A link whose target is gone is a missing file.
+    request.slot = 0;
+    request.path = mRoot / "dangling";
+    fs::create_symlink(mRoot / "gone", request.path);
+    EXPECT_EQ(mBound->InitPresetToLoad(request, preset, true), PresetLoader::kMissingFile);
+}
+
+TEST_F(Loader, EachRefusalLogsItsText)
+{
+    LogCapture log({"preset"});
+    const int version = GetInstrumentInfo(12).version;
+    const fs::path broken = mRoot / "broken";
+    std::ofstream(broken) << "not a preset";
+    PresetData forbidden = Preset("F", 12, "");
+    ASSERT_TRUE(forbidden.ConvertPresetToSonariumSlot(1, 0));
+    std::string forbiddenNames;
+    for (const std::int32_t id : forbidden.GetInstrumentIds())
+        forbiddenNames += (forbiddenNames.empty() ? "" : ", ") + GetInstrumentTableName(static_cast<std::uint32_t>(id));
+    ASSERT_NE(forbiddenNames.find(", "), std::string::npos) << "the multi names its parts' instruments too";
+
+    struct Line
+    {
+        int level;
+        std::string message;
+    };
+    struct Case
+    {
+        const char* label;
+        fs::path path;
+        std::int32_t target;
+        int result;
+        std::vector<Line> lines;
+    };
+    const std::vector<Case> cases = {
+        {"missing", mRoot / "absent", 12, PresetLoader::kMissingFile,
+         {{CLog::kError, "Error preset file does not exist at path: " + (mRoot / "absent").string()}}},
+        {"unreadable", broken, 12, PresetLoader::kRefused, {{CLog::kError, "Error could not read preset file"}}},
+        {"too new", Write("new", Preset("N", 12, std::to_string(version + 1) + ".0.1")), 12, PresetLoader::kRefused,
+         {{CLog::kError, "Error instrument preset version mismatch: " + std::to_string(version + 1) + " > " +
+                             std::to_string(version)}}},
+        {"bad version", Write("bad", Preset("B", 12, ".5")), 12, PresetLoader::kRefused,
+         {{CLog::kError,
+           "Error while checking if the current plugin's version is compatible with the preset's version" "stoi"}}},
+        {"playlist of another instrument", Write("playlist", PlaylistPreset(12)), kProductInstrumentId,
+         PresetLoader::kRefused,
+         {{CLog::kWarning, "Loading a playlist Sonarium preset into a single product: automatic conversion done"},
+          {CLog::kError, "Preset converted coming from instrument " + GetInstrumentTableName(12)}}},
+        // Last: it leaves instrument 12 forbidden.
+        {"forbidden", Write("forbidden", forbidden), 60, PresetLoader::kRefused,
+         {{CLog::kError, "Error preset includes forbidden instrument: " + forbiddenNames}}},
+    };
+    for (const Case& c : cases)
+    {
+        if (std::string(c.label) == "forbidden")
+            mBound->AddForbiddenInstrument(12);
+        log.Clear();
+        PresetLoadRequest request;
+        request.path = c.path;
+        request.instrumentId = static_cast<std::uint32_t>(c.target);
+        PresetData preset;
+        EXPECT_EQ(mBound->InitPresetToLoad(request, preset, false), c.result) << c.label;
+        for (const Line& line : c.lines)
+        {
+            EXPECT_TRUE(log.HasMessage("preset", line.level, line.message)) << c.label << ": " << line.message;
+        }
+    }
+}
+
+TEST_F(Loader, APlaylistPresetLoadsItsFirstPartIntoASingleProduct)
+{
+    PresetLoadRequest request;
+    request.path = Write("playlist", PlaylistPreset(kProductInstrumentId));
+    request.instrumentId = kProductInstrumentId;
+    PresetData preset;
+    ASSERT_EQ(mBound->InitPresetToLoad(request, preset, false), PresetLoader::kReady);
+    EXPECT_EQ(preset.id.instrumentId, kProductInstrumentId);
+    EXPECT_TRUE(preset.parts.empty());
+    EXPECT_EQ(preset.paramValues.at("Gain"), 0.75f) << "the part's parameters, unprefixed";
+}
+
+TEST_F(Loader, AWholePresetUpdatesItsLastOpenTime)
+{
+    auto browser = std::make_unique<OpenTimeBrowser>(mRoot);
+    OpenTimeBrowser* recorder = browser.get();
+    mManager->SetPresetBrowserController(std::move(browser));
+    PresetLoadRequest request;
+    request.path = Write("Bank/Song", Preset("Song", kProductInstrumentId, ""));
+    request.instrumentId = kProductInstrumentId;
+    PresetData preset;
+    ASSERT_EQ(mBound->InitPresetToLoad(request, preset, false), PresetLoader::kReady);
+    EXPECT_EQ(recorder->mOpened, std::vector<std::string>{request.path.generic_string()});
+    request.slot = 1;
+    ASSERT_EQ(mBound->InitPresetToLoad(request, preset, false), PresetLoader::kReady);
+    EXPECT_EQ(recorder->mOpened.size(), 1u) << "a part load is not a preset opened";
+}
+
+TEST_F(Loader, ASynchronousLoadWithoutABrowserControllerThrowsAfterLoading)
+{
+    TestManager manager(std::make_unique<PresetLoader>(nullptr));
+    auto wrapper = std::make_unique<TableParamWrapper>();
+    wrapper->mParams[1] = {"Gain", -1, 0.0f};
+    TableParamWrapper* table = wrapper.get();
+    manager.SetPresetParamWrapper(std::move(wrapper));
+    OpenLoader loader(&manager);
+    PresetLoadRequest request;
+    request.path = mRoot / "Bank" / "Song";
+    PresetData preset = Preset("Song", kProductInstrumentId, "");
+    try
+    {
+        loader.FinishLoad(request, preset);
+        ADD_FAILURE() << "no error";
+    }
+    catch (const std::runtime_error& e)
+    {
+        EXPECT_STREQ(e.what(), "The preset Browser Controller hasn't been created yet");
+    }
+    EXPECT_EQ(table->mParams[1].value, 0.75f) << "the preset is loaded first";
+    EXPECT_EQ(manager.GetEditedPreset().id.name, "Song");
 }
 
 TEST_F(Loader, VersionCases)
@@ -165,5 +323,9 @@ TEST_F(Loader, SingleIntoAContainerProduct)
     request.instrumentId = 60;
     PresetData preset;
     ASSERT_EQ(mBound->InitPresetToLoad(request, preset, false), PresetLoader::kReady);
-    EXPECT_FALSE(preset.parts.empty());
+    ASSERT_FALSE(preset.parts.empty());
+    EXPECT_EQ(preset.parts.front().instrumentId, 12);
+    // Instrument 12's effect selectors.
+    EXPECT_EQ(preset.paramValues.at(kFx1SelectorKey), 0.5f);
+    EXPECT_FLOAT_EQ(preset.paramValues.at(kFx2SelectorKey), 4.0f / 12.0f);
 }

@@ -30,12 +30,9 @@ constexpr std::int32_t kAmount = 1000;
 
 TEST(ModulationRemoveMenu, ARightClickOpensARealMenuWhoseRemoveEntryClearsTheAmount)
 {
-    VirtualDisplay display("800x600x24");
-    SKIP_WITHOUT_VIRTUAL_DISPLAY(display);
-    juce::ScopedJuceInitialiser_GUI juceInit;
-    FakeInput input;
-    if (!input.IsReady())
-        GTEST_SKIP() << "the X server has no XTest extension";
+    InputDisplay rig("800x600x24");
+    SKIP_WITHOUT_INPUT_DISPLAY(rig);
+    FakeInput& input = rig.input;
     SmartComponent root("root");
     root.setBounds(50, 50, 400, 200);
     WidgetTestBuilder builder(&root);

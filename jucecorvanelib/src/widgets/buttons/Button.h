@@ -154,6 +154,12 @@ public:
     void SetOffColour(juce::Colour colour);
     /// The background of the on state (SetOnColour); unset until given.
     juce::Colour GetOnColour() const noexcept { return mOnBackgroundColour; }
+    /// The background and text colours of the off state, the on-state text colour and the
+    /// hover text colour, as last given (unset colours read 0x00FFFFFF).
+    juce::Colour GetOffColour() const noexcept { return mOffBackgroundColour; }
+    juce::Colour GetOffTextColour() const noexcept { return mOffTextColour; }
+    juce::Colour GetOnTextColour() const noexcept { return mOnTextColour; }
+    juce::Colour GetHoverTextColour() const noexcept { return mHoverTextColour; }
     /// Takes `from`'s toggle-state look: its state texts, per-state text and background colours
     /// and its icon with the icon texts of both states; applied to the current state.
     void CopyToggleLook(const Button& from);

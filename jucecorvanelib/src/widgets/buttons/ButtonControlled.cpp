@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/common/NumberConversion.h"
 #include "basictools/xml/XmlConstants.h"
 #include "basictools/xml/XmlTools.h"
 
@@ -142,7 +143,7 @@ void ButtonControlled::SetButtonControlledAttributes(const XmlNode* element, con
     }
     if (const XmlAttribute* reset = FindAttribute("automatic-reset-ms", element, style))
     {
-        mResetTimer.mResetPeriodMs = std::stoi(std::string(AttributeText(reset)));
+        mResetTimer.mResetPeriodMs = StringToInt32(std::string(AttributeText(reset)));
         if (shared.mCollectUsedTags)
             shared.mUsedTags.insert(std::string(XmlName(element)) + "_automatic-reset-ms");
     }

@@ -7,6 +7,7 @@
 #include "jucecorvanelib/src/widgets/buttons/ButtonControlled.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/common/NumberConversion.h"
 #include "basictools/common/StringUtils.h"
 #include "basictools/log/CLog.h"
 #include "basictools/xml/XmlConstants.h"
@@ -55,7 +56,7 @@ CircularButton* CircularButton::Create(const XmlNode* element, const std::string
     if (const XmlAttribute* values = FindAttribute("values-skipped", element, style))
         for (const std::string& piece : SplitString(shared.SubstituteConstants(AttributeText(values)), ","))
             if (!piece.empty())
-                skipped.insert(std::stoi(piece));
+                skipped.insert(StringToInt32(piece));
     auto button = std::make_unique<CircularButton>(componentName, shared.mParameterControllerGenerator,
                                                    parameters.mParamId, step, wrap, std::move(skipped));
     button->SetToggleAttributes(toggle);

@@ -84,8 +84,8 @@ bool ModulableButton::AmountIsOn()
 
 void ModulableButton::ToggleModulation()
 {
-    const std::int32_t amountId = GetParamIdFromIdx(1);
-    GetPressEditScope().SetParamValue(amountId, AmountIsOn() ? 0.0f : 1.0f, true);
+    // Written as a plain value: no begin/end edit is opened around the amount.
+    SetParamValue(GetParamIdFromIdx(1), AmountIsOn() ? 0.0f : 1.0f, true);
 }
 
 void ModulableButton::UpdateEnablement()

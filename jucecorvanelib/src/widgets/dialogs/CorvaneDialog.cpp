@@ -252,6 +252,7 @@ void CorvaneDialog::OpenWindow(juce::Colour background)
     }
     TakeDownWindow(TakeDown::kBackToParent);
     mWindow = std::make_unique<TempDialog>(*this, background);
+    ++mWindowNumber;
     if (mAlwaysOnTop)
     {
         mWindow->setAlwaysOnTop(true);
@@ -480,12 +481,13 @@ void CorvaneDialog::componentVisibilityChanged(juce::Component& component)
         return;
     mShownNonModal = false;
     CollectValues();
-    postMessage(new CloseNonModalMessage());
+    postMessage(new CloseNonModalMessage(mWindowNumber));
 }
 
 void CorvaneDialog::handleMessage(const juce::Message& message)
 {
-    if (dynamic_cast<const CloseNonModalMessage*>(&message) != nullptr)
+    const auto* close = dynamic_cast<const CloseNonModalMessage*>(&message);
+    if (close != nullptr && close->mWindow == mWindowNumber)
     {
         TakeDownWindow(TakeDown::kBackToParent);
     }

@@ -12,6 +12,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -50,8 +51,12 @@ public:
     };
 
     /// Posted by a non-modal dialog to itself: its window goes away outside its own callbacks.
+    /// It names the window it was posted for, so that it leaves a window opened since alone.
     class CloseNonModalMessage : public juce::Message
     {
+    public:
+        explicit CloseNonModalMessage(std::uint64_t window) : mWindow(window) {}
+        const std::uint64_t mWindow;
     };
 
     CorvaneDialog(const std::string& name, int width, int height, juce::Component* referenceComponent,
@@ -167,6 +172,7 @@ private:
     std::vector<juce::TextEditor*> mFieldOrder;
     std::map<std::string, std::string> mValues;
     std::unique_ptr<TempDialog> mWindow;
+    std::uint64_t mWindowNumber = 0; ///< counts the windows opened, naming the current one
     DeclarativeUI::SmartComponent* mParentComponent = nullptr;
     std::unique_ptr<DeclarativeUI::SmartComponent> mOverlay;
     bool mAlwaysOnTop;

@@ -321,8 +321,11 @@ void SampleMissingPopup::UpdateChildrenBounds()
     const int gap = pitch / 10;
     const int boxHeight = pitch - 2 * gap;
     const int margin = w * 70 / 2400;
-    const juce::Font textBoxFont = mStyle.mFont.withPointHeight(wf * mTextBoxFontFraction);
-    const juce::Font buttonFont = mStyle.mFont.withPointHeight(wf * mButtonFontFraction);
+    // Whole points, as every other size here.
+    const juce::Font textBoxFont =
+        mStyle.mFont.withPointHeight(static_cast<float>(static_cast<int>(wf * mTextBoxFontFraction)));
+    const juce::Font buttonFont =
+        mStyle.mFont.withPointHeight(static_cast<float>(static_cast<int>(wf * mButtonFontFraction)));
     for (std::size_t i = 0; i < mRows.size(); ++i)
     {
         const int y = mTop->getY() + mTop->getHeight() + static_cast<int>(i) * pitch + gap;

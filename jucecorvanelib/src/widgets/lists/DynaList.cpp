@@ -26,7 +26,9 @@ using DeclarativeUI::SmartComponent;
 namespace
 {
 constexpr const char* kGui = "gui";
-}
+// The list's missing template and connection ends are reported under the list's own source.
+constexpr const char* kDynaListLocation = "DynaList";
+} // namespace
 
 DynaList::DynaList(const std::string& name, int display, int padding, std::string templateName,
                    std::size_t initialCount, std::vector<Connection> connections)
@@ -110,8 +112,11 @@ void DynaList::UpdateAfterChildrenLoading()
     mTemplate = GetChild(mTemplateName, false);
     const std::string name = getName().toStdString();
     if (mTemplate == nullptr)
-        THROW_CEXCEPTION(name + ": can't find template_comp '" + mTemplateName + "'. Must be a direct child of " +
-                         name + ".");
+    {
+        throw CException(name + ": can't find template_comp '" + mTemplateName + "'. Must be a direct child of " +
+                             name + ".",
+                         kDynaListLocation, __LINE__);
+    }
     mTemplate->setVisible(false);
     Resize(mInitialCount);
 }
@@ -166,10 +171,15 @@ void DynaList::AddElement()
     {
         SmartComponent* source = FindInCopy(*copy, prefix + c.mSource);
         if (source == nullptr)
-            THROW_CEXCEPTION(name + ": can't find signal src " + prefix + c.mSource);
+        {
+            throw CException(name + ": can't find signal src " + prefix + c.mSource, kDynaListLocation, __LINE__);
+        }
         SmartComponent* destination = FindInCopy(*copy, prefix + c.mDestination);
         if (destination == nullptr)
-            THROW_CEXCEPTION(name + ": can't find signal dest " + prefix + c.mDestination);
+        {
+            throw CException(name + ": can't find signal dest " + prefix + c.mDestination, kDynaListLocation,
+                             __LINE__);
+        }
         DeclarativeUI::SignalConnector(source, destination).Connect(c.mSignal, c.mSlot);
     }
     Relayout(k);

@@ -236,7 +236,9 @@ bool SCList::keyPressed(const juce::KeyPress& key)
         label = "pageDownKey";
     }
     else
+    {
         return false;
+    }
     ClearSelection();
     Select(next, true);
     CLog::GetInstance().Log(kGui, CLog::kNotice, label, " pressed on SCList ", getName().toStdString(),
@@ -317,8 +319,8 @@ void SCList::ReorganizeToFit(int k)
     }
     catch (const std::exception&)
     {
-        CLOG(kGui, CLog::kError, "SCList: ReorganizeToFit called with invalid index ", k, " (size = ", mItems.size(),
-             ")");
+        CLOG_AT(kGui, CLog::kError, "SCList", __LINE__, "SCList::ReorganizeToFit",
+                "SCList: ReorganizeToFit called with invalid index ", k, " (size = ", mItems.size(), ")");
     }
 }
 

@@ -1149,8 +1149,9 @@ uint32_t PlugInsMixer::ProbeOf(const Record& record) const noexcept
 int64_t PlugInsMixer::RunSlot(Record& record) noexcept
 {
     // Per-record times feed the probes, the statistics and the worker's load; without those
-    // the block's total time is all the load figure needs.
-    const bool timed = mTimeEverySlot || &record == &mRecords[kWorkerRecord];
+    // the block's total time is all the load figure needs. The worker's record is tested first:
+    // a late worker must not read the flag the audio thread is setting for the next block.
+    const bool timed = &record == &mRecords[kWorkerRecord] || mTimeEverySlot;
     if (!timed)
     {
         record.mHandler->Process(record.mContext->Data());

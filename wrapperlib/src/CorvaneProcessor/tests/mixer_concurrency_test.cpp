@@ -317,6 +317,8 @@ TEST(MixerWorkerConcurrency, ALateWorkerCostsItsPartNeverTheBlock)
     }));
     EXPECT_EQ(rig.road.returnedData[2], 1);
     EXPECT_EQ(rig.road.tearDowns[2], rig.road.setUps[2]) << "every block of the part is torn down";
+    // From here a slow scheduler must not make the worker late again: the wait is widened.
+    rig.mixer->SetMinimumWorkerWait(2'000'000'000);
     const uint64_t late = rig.mixer->GetLatePartCount();
     const int blocksBefore = worker.blocks.load();
     for (int block = 0; block < 4; ++block)

@@ -123,7 +123,8 @@ TEST_F(ButtonsOnTheController, AModulatedButtonWritesItsAmountAndLeavesItsOwnPar
     Pause();
     mHandler.Clear();
     Click(button);
-    ExpectOneGesture("Compressor Bypass");
+    EXPECT_EQ(mHandler.KindsOf(Tag("Compressor Bypass")), std::vector<Kind>{Kind::kPerform})
+        << "the amount is written without a gesture";
     EXPECT_TRUE(mHandler.KindsOf(Tag("Eq Bypass")).empty()) << "the own parameter is left alone";
     EXPECT_FLOAT_EQ(Value("Compressor Bypass"), 1.0f);
     EXPECT_FLOAT_EQ(Value("Eq Bypass"), 1.0f);

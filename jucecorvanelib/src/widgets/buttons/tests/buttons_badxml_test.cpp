@@ -17,15 +17,17 @@ TEST_F(ButtonBadXmlTest, EachFaultGivesItsMessage)
     mBuilder->mParams[7] = {0, 0.0f, "Tremolo"};
     mBuilder->mParams[8] = {4, 0.0f, "Mode"};
     mBuilder->mParams[9] = {3, 0.0f, "Type"};
+    mBuilder->mParams[10] = {2, 0.0f, "Amount"};
     mBuilder->mParams[12] = {0, 0.0f, "Depth"};
     struct Row
     {
         const char* element;
         const char* message;
-        const char* location = nullptr; // with its line, the whole text is checked
-        int line = 0;
+        const char* location = nullptr; // the whole text is checked: message(location:line), any line when 0
+        int line = 0;                    // with the location "", the message is the whole text
     };
     const char* kModulableButton = "jucecorvanelib/src/widgets/ModulableButton";
+    const char* kCircularButton = "Corvane::JuceCorvaneLib::CircularButton::CircularButton";
     const Row rows[] = {
         {"<button left-click-only=\"true\" right-click-only=\"true\"/>",
          "Does not support both left-click-only and right-click-only used together."},
@@ -46,14 +48,22 @@ TEST_F(ButtonBadXmlTest, EachFaultGivesItsMessage)
          "buttoncontrolled b: using state-on-discrete-value=\"4\" but param has 4 discrete values."},
         {"<buttoncontrolled param=\"7\" state-off-discrete-value=\"1\"/>",
          "buttoncontrolled b: can't use state-off-discrete-value with non-discrete parameter Tremolo"},
+        {"<buttoncontrolled param=\"7\" automatic-reset-ms=\"soon\"/>", "invalid stoi argument", ""},
+        {"<buttoncontrolled param=\"7\" automatic-reset-ms=\"99999999999\"/>", "stoi argument out of range", ""},
         {"<circularbutton param=\"9\" values-skipped=\"0,1,2\"/>",
          "[CircularButton] You should not skip as many values as the number of discrete values of the parameter "
-         "controlled"},
-        {"<circularbutton param=\"9\" values-skipped=\"0,x\"/>", "stoi"},
+         "controlled",
+         kCircularButton},
+        {"<circularbutton param=\"9\" values-skipped=\"0,x\"/>", "invalid stoi argument", ""},
+        {"<circularbutton param=\"9\" values-skipped=\"1,4294967296\"/>", "stoi argument out of range", ""},
         {"<modbutton param=\"7\"/>", "ModulableButton need a param for the on/off value and a param for the modulation.",
          kModulableButton, 17},
         {"<modbutton param=\"7\"><multiple_params param=\"12\"/></modbutton>",
          "ModulableButton: Mod Amount must be a On/Off parameter.", kModulableButton, 21},
+        {"<modbutton param=\"7\"><multiple_params param=\"10\"/><multiple_params param=\"9\"/></modbutton>",
+         "ModulableButton: Feedback param must have 4 discrete values: Off, Not Assigned Off, Note Assigned On, and "
+         "On.",
+         kModulableButton, 27},
     };
     for (const Row& row : rows)
     {
@@ -62,8 +72,14 @@ TEST_F(ButtonBadXmlTest, EachFaultGivesItsMessage)
         element.insert(space, " title=\"b\" x=\"0\" y=\"0\" w=\"40\" h=\"20\"");
         const std::string error = BuildError(element);
         EXPECT_NE(error.find(row.message), std::string::npos) << row.element << "\n  gave: " << error;
-        if (row.location != nullptr)
+        if (row.location != nullptr && *row.location == '\0')
+        {
+            EXPECT_EQ(mBuilder->GetLastErrorMessage(), row.message) << row.element;
+        }
+        else if (row.location != nullptr)
+        {
             ExpectLocatedText(mBuilder->GetLastErrorMessage(), row.message, row.location, row.line);
+        }
     }
     const std::string fewer = BuildError("<circularbutton title=\"b\" x=\"0\" y=\"0\" w=\"40\" h=\"20\" param=\"9\" "
                                          "values-skipped=\"0,1\"/>");

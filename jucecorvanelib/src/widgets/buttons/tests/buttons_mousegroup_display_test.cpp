@@ -22,17 +22,15 @@ namespace
 {
 
 using test::FakeInput;
+using test::InputDisplay;
 using test::Settle;
 using test::WaitFor;
 
 TEST(ButtonMouseGroupDisplay, TheHoverHoldsOverTheChildrenAndEndsOutside)
 {
-    VirtualDisplay display("640x480x24");
-    SKIP_WITHOUT_VIRTUAL_DISPLAY(display);
-    juce::ScopedJuceInitialiser_GUI juceInit;
-    FakeInput input;
-    if (!input.IsReady())
-        GTEST_SKIP() << "the X server has no XTest extension";
+    InputDisplay rig;
+    SKIP_WITHOUT_INPUT_DISPLAY(rig);
+    FakeInput& input = rig.input;
     SmartComponent root("root");
     root.setBounds(40, 40, 300, 200);
     WidgetTestBuilder builder(&root);

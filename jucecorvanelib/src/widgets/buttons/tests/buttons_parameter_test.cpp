@@ -202,7 +202,18 @@ TEST_F(ParameterButtonTest, AWalkOverEverySkippedPositionEndsAndWritesNothing)
                                       "Circular button b: every value of its parameter is skipped; nothing written"));
 }
 
-TEST_F(ParameterButtonTest, AModulatedButtonTogglesItsAmountInOneGesture)
+TEST_F(ParameterButtonTest, ACircularClickOnAParameterThatLostItsStepsWritesNothing)
+{
+    auto& b = BuildOne<CircularButton>("circularbutton", "param=\"9\"");
+    mBuilder->mParams[9].mItems = 0; // its value count changed after the button was made
+    mBuilder->Take();
+    LogCapture log({"param"});
+    Click(b);
+    EXPECT_TRUE(mBuilder->Take().empty());
+    EXPECT_TRUE(log.HasLocatedMessage("param", CLog::kError, "Step", "Parameter is not discrete for circular button"));
+}
+
+TEST_F(ParameterButtonTest, AModulatedButtonTogglesItsAmountWithoutAGesture)
 {
     auto& b = BuildOne<ModulableButton>("modbutton", "param=\"7\"><multiple_params param=\"10\"/></modbutton");
     EXPECT_EQ(b.GetModAmountParamIndex(), 1);
@@ -217,7 +228,7 @@ TEST_F(ParameterButtonTest, AModulatedButtonTogglesItsAmountInOneGesture)
     b.SetHasModulation(true);
     mBuilder->Take();
     Click(b);
-    EXPECT_EQ(mBuilder->Take(), (Journal{"begin 10", "set 10 1.00", "end 10"}));
+    EXPECT_EQ(mBuilder->Take(), (Journal{"set 10 1.00"})) << "the amount is written with no begin or end";
     EXPECT_FLOAT_EQ(Value(7), 1.0f) << "the own parameter stays";
     EXPECT_TRUE(b.GetToggleState());
     Click(b);

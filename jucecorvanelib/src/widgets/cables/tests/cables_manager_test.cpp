@@ -322,6 +322,7 @@ TEST(CableDocuments, BadDocumentsGiveTheirTexts)
         std::string children;
         std::string text;
         std::string location = {}; // the whole text is checked when given
+        int items = 5;             // the item count of each parameter
     };
     const std::string kInputLocation = "CableManager::AddInputSubMenu";
     const std::string kOutputLocation = "CableManager::AddOutputSubMenu";
@@ -341,6 +342,8 @@ TEST(CableDocuments, BadDocumentsGiveTheirTexts)
          kOutputLocation},
         {counts, kParams + "<output-submenu title=\"t\" display-order=\"1_5\"/>",
          "display-order 1_5 attribute on component C out of order for indexParam 5", kOutputLocation},
+        {counts, kParams + "<output-submenu title=\"t\" display-order=\"0_1_0\"/>",
+         "display-order 0_1_0 attribute on component C out of order for indexDisplay 2", kOutputLocation, 2},
         {counts, kParams + "<output-submenu title=\"t\" display-order=\"1_x\"/>", "invalid stoi argument"},
         {counts, kParams + in1 + in3, "Cable Manager - Cable input not found: C In 2"},
         {counts, kParams + in1 + in2 + "<cableinput title=\"C In 3\" x=\"0\" y=\"0\" w=\"10\" h=\"10\" param=\"4\"/>",
@@ -358,7 +361,7 @@ TEST(CableDocuments, BadDocumentsGiveTheirTexts)
         root.setSize(400, 200);
         test::WidgetTestBuilder builder(&root);
         for (const std::int32_t id : {200, 201, 202})
-            builder.mParameters.mItemCounts[id] = 5;
+            builder.mParameters.mItemCounts[id] = row.items;
         EXPECT_FALSE(builder.BuildText(Document(row.attributes, row.children))) << row.text;
         if (row.location.empty())
             EXPECT_NE(builder.GetLastError().find(row.text), std::string::npos) << builder.GetLastError();

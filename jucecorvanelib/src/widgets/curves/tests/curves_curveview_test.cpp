@@ -26,6 +26,7 @@ namespace
 constexpr std::int32_t kCurveId = 6000;
 constexpr std::int32_t kQuantization = 6001;
 constexpr std::int32_t kTracking = 6002;
+constexpr std::int32_t kRemanence = 6003;
 constexpr int kPoints = 96;
 
 class CurveViewTest : public PadChainGui
@@ -54,9 +55,9 @@ protected:
         std::memcpy(values.data(), bytes.data(), values.size() * 4);
         return values;
     }
-    template <class Widget> Widget& Make(const std::string& tag)
+    template <class Widget> Widget& Make(const std::string& tag, const std::string& attributes = "")
     {
-        BuildOrFail("<" + tag + " title=\"cv\" x=\"0\" y=\"0\" w=\"192\" h=\"100\">"
+        BuildOrFail("<" + tag + " title=\"cv\" x=\"0\" y=\"0\" w=\"192\" h=\"100\" " + attributes + ">"
                     "<multiple_params param=\"6000\" title=\"Curve\"/><multiple_params param=\"6001\" title=\"Quantization\"/>"
                     "<multiple_params param=\"6002\" title=\"Tracking\"/></" + tag + ">");
         Widget& widget = Find<Widget>("cv");
@@ -67,6 +68,60 @@ protected:
     void Track(float value) { SetFromModel(kTracking, (value + 200.0f) / 400.0f); }
     /// y pixel of a curve value on the 100-pixel editor.
     static float YFor(float v) { return (1.0f - v) * 50.0f; }
+
+    /// An editor over a flat curve on the middle line, loaded at 192 x 100 and then drawn at the given height.
+    /// One read position went 40, 20, 10, 2 over four frames: its head at point 40 (x 80), the trails of frames
+    /// 1, 2 and 3 over x 40-80, 20-40 and 4-20.
+    CurveEditor& MakeFlat(const std::string& attributes, int height)
+    {
+        AddData(kCurveId, "Curve data", Bytes(std::vector<float>(kPoints, 0.0f)));
+        std::vector<std::int32_t> positions(4 * CurveSmallView::kRemanenceRows, 0);
+        const std::int32_t row0[] = {40, 20, 10, 2};
+        std::copy(std::begin(row0), std::end(row0), positions.begin());
+        std::vector<std::uint8_t> bytes(positions.size() * 4);
+        std::memcpy(bytes.data(), positions.data(), bytes.size());
+        AddData(kRemanence, "Remanence data", bytes);
+        BuildOrFail("<curve-editor title=\"cv\" x=\"0\" y=\"0\" w=\"192\" h=\"100\" " + attributes + ">"
+                    "<multiple_params param=\"6000\" title=\"Curve\"/><multiple_params param=\"6003\" title=\"Remanence\"/>"
+                    "</curve-editor>");
+        CurveEditor& editor = Find<CurveEditor>("cv");
+        editor.UpdateViewFromModel(-1);
+        editor.setSize(192, height);
+        return editor;
+    }
+    /// The editor's own drawing on a transparent image of its size.
+    static juce::Image DrawnAlone(CurveEditor& editor)
+    {
+        juce::Image image(juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+        juce::Graphics g(image);
+        editor.DrawComponent(g);
+        return image;
+    }
+    /// How many pixels of column x the drawing touches at all.
+    static int TouchedRows(const juce::Image& image, int x)
+    {
+        int touched = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            touched += image.getPixelAt(x, y).getAlpha() > 0 ? 1 : 0;
+        return touched;
+    }
+    /// The opacity summed down column x, in pixels.
+    static float Coverage(const juce::Image& image, int x)
+    {
+        float covered = 0.0f;
+        for (int y = 0; y < image.getHeight(); ++y)
+            covered += image.getPixelAt(x, y).getAlpha() / 255.0f;
+        return covered;
+    }
+    /// A line-tool preview at v = 0.5 over the whole width, not yet released.
+    static void PreviewALine(CurveEditor& editor)
+    {
+        editor.SetTool(CurveEditor::kLine);
+        const float w = static_cast<float>(editor.getWidth());
+        const float y = static_cast<float>(editor.getHeight()) * 0.25f;
+        editor.mouseDown(At(editor, 0.0f, y, 0.0f, y));
+        editor.mouseDrag(At(editor, w, y, 0.0f, y));
+    }
 };
 
 TEST_F(CurveViewTest, QuantizationHoldsTheCurveInSteps)
@@ -463,6 +518,125 @@ TEST_F(CurveViewTest, ADisabledEditorDrawsOnlyTheFaintCurve)
     }
     EXPECT_EQ(image.getPixelAt(180, 30).getAlpha(), 13) << "the area at alpha 13";
     EXPECT_EQ(image.getPixelAt(180, 30).getRed(), 255) << "in the curve colour";
+}
+
+TEST_F(CurveViewTest, AnEnabledEditorFillsItsAreaAtThreeTenthsOfTheAlphaValueUnderAThinCurve)
+{
+    struct Case
+    {
+        const char* alphaValue;
+        int areaAlpha; // inside the area, away from the curve (within the fill's rounding)
+    };
+    const Case cases[] = {
+        {"1", 77},   // 0.3 x 255
+        {"0", 0},    // no area
+        {"5", 255},  // clamped
+        {"-2", 0},   // clamped
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.alphaValue);
+        // Without a glow the curve's own stroke is all there is around it.
+        CurveEditor& editor = Make<CurveEditor>("curve-editor", std::string("glow-size=\"0\" alpha-value=\"") + c.alphaValue + "\"");
+        juce::Image image(juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+        {
+            juce::Graphics g(image);
+            editor.DrawComponent(g);
+        }
+        EXPECT_NEAR(image.getPixelAt(180, 30).getAlpha(), c.areaAlpha, 1);
+        EXPECT_EQ(image.getPixelAt(20, 40).getAlpha(), 0) << "nothing above the curve";
+        if (c.areaAlpha == 0)
+        {
+            // The ramp falls 100 pixels over 192: a 3-pixel stroke covers about 3.4 pixels of a column.
+            float covered = 0.0f;
+            for (int y = 0; y < image.getHeight(); ++y)
+                covered += image.getPixelAt(96, y).getAlpha() / 255.0f;
+            EXPECT_NEAR(covered, 3.4f, 0.4f) << "the curve is 3 pixels thick at the reference height";
+        }
+    }
+}
+
+TEST_F(CurveViewTest, TheCurveAndTheEditPathAreThreePixelsThickAtTheLoadHeightAndScaleWithTheHeight)
+{
+    // Loaded at 100 pixels: drawn at 200 the strokes double, at 50 they halve. Both lines are level, so a
+    // column crosses exactly their thickness.
+    const struct
+    {
+        int height;
+        float thickness;
+    } cases[] = {{100, 3.0f}, {200, 6.0f}, {50, 1.5f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.height);
+        CurveEditor& editor = MakeFlat("glow-size=\"0\" alpha-value=\"0\" color=\"#000080\"", c.height);
+        EXPECT_NEAR(Coverage(DrawnAlone(editor), 140), c.thickness, 0.1f) << "the curve";
+        PreviewALine(editor);
+        const juce::Image preview = DrawnAlone(editor);
+        EXPECT_NEAR(Coverage(preview, 140), c.thickness, 0.1f) << "the edit path alone in this column";
+        if (c.thickness >= 3.0f)
+        {
+            EXPECT_EQ(preview.getPixelAt(140, c.height / 4).getARGB(), 0xFFFF00FFu) << "in the edit colour";
+        }
+        editor.mouseUp(At(editor, 192.0f, c.height * 0.25f, 0.0f, c.height * 0.25f));
+    }
+}
+
+TEST_F(CurveViewTest, TheTrailsFadeByFourFifthsInSixPixelStrokesAndTheHeadsAreFilledAndOutlinedInTheLightColour)
+{
+    // Curve #000080: its light colour is (72, 72, 164). The flat curve runs along y = 50a, a the height
+    // factor, under a 3a stroke; a 6a trail adds 1.5a of its own on either side.
+    constexpr juce::uint32 kLight = 0xFF4848A4u;
+    const struct
+    {
+        int column;
+        int alpha;
+    } trails[] = {{60, 204}, {30, 163}, {12, 130}}; // frames 1, 2, 3 after the empty frame 0 at 255
+    for (const int a : {1, 2})
+    {
+        SCOPED_TRACE(a);
+        CurveEditor& editor = MakeFlat("glow-size=\"0\" alpha-value=\"0\" color=\"#000080\"", 100 * a);
+        const juce::Image image = DrawnAlone(editor);
+        for (const auto& t : trails)
+        {
+            SCOPED_TRACE(t.column);
+            const juce::Colour edge = image.getPixelAt(t.column, 47 * a);
+            EXPECT_NEAR(edge.getAlpha(), t.alpha, 1) << "the trail's top row";
+            EXPECT_NEAR(edge.getRed(), 72, 2);
+            EXPECT_NEAR(edge.getBlue(), 164, 2);
+            EXPECT_NEAR(image.getPixelAt(t.column, 53 * a - 1).getAlpha(), t.alpha, 1) << "its bottom row";
+            EXPECT_EQ(image.getPixelAt(t.column, 47 * a - 1).getAlpha(), 0) << "above the 6a stroke";
+            EXPECT_EQ(image.getPixelAt(t.column, 53 * a).getAlpha(), 0) << "below it";
+        }
+        // The oldest trail starts at x 4 with a butt end: a round or square end would reach x 3.
+        EXPECT_EQ(image.getPixelAt(3, 47 * a).getAlpha(), 0) << "the trail ends flat";
+        // The head: a disc of radius 8a round (80, 50a), its outline 3a wide, so it reaches 9.5a.
+        EXPECT_EQ(image.getPixelAt(80, 44 * a).getARGB(), kLight) << "filled, away from the curve";
+        EXPECT_EQ(image.getPixelAt(80, 41 * a).getARGB(), kLight) << "the outline, 8a to 9a from the centre";
+        EXPECT_EQ(image.getPixelAt(80, 39 * a).getAlpha(), 0) << "nothing past the outline";
+    }
+}
+
+TEST_F(CurveViewTest, TheGlowIsFiftyTimesTheGlowSizeWideAtTheLoadHeightAndScalesWithTheHeight)
+{
+    // The glow's widest stroke spans glow-size x 50 x a across a level line, a the height factor.
+    const struct
+    {
+        const char* glowSize;
+        int height;
+        int across;     // the curve's and the edit path's glow
+        int acrossHead; // round the head of radius 8a
+    } cases[] = {{"1", 100, 50, 66}, {"0.5", 100, 25, 41}, {"0.5", 200, 50, 82}, {"1", 200, 100, 132}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.glowSize) + " at " + std::to_string(c.height));
+        CurveEditor& editor = MakeFlat(std::string("alpha-value=\"0\" glow-size=\"") + c.glowSize + "\"", c.height);
+        const juce::Image image = DrawnAlone(editor);
+        EXPECT_NEAR(TouchedRows(image, 180), c.across, 1) << "the curve";
+        EXPECT_NEAR(TouchedRows(image, 80), c.acrossHead, 1) << "the head";
+        PreviewALine(editor);
+        EXPECT_NEAR(TouchedRows(DrawnAlone(editor), 180), c.across, 1) << "the edit path";
+        editor.mouseUp(At(editor, 192.0f, c.height * 0.25f, 0.0f, c.height * 0.25f));
+    }
 }
 
 TEST_F(CurveViewTest, ThePreviewOfAShapeShowsInTheHighlightColourUntilTheRelease)

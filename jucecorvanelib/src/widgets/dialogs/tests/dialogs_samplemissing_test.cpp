@@ -199,6 +199,11 @@ TEST_F(SampleMissingPopupTest, RowsAreLaidOutInProportionToTheLoadWidth)
 
 TEST_F(SampleMissingPopupTest, RowFontsFollowTheWidth)
 {
+    struct Points
+    {
+        float box;
+        float button;
+    };
     const auto rowPoints = [this](int width) {
         SampleMissingPopup& popup = BuildPopup(
             "sample-font=\"fontawesome-webfont.ttf\" sample-textbox-fontsize=\"12\" sample-button-fontsize=\"9\"");
@@ -206,12 +211,24 @@ TEST_F(SampleMissingPopupTest, RowFontsFollowTheWidth)
         popup.AttachToSamplesManager(&source);
         source.Report(1, 6, "/a/kick.wav");
         popup.setSize(width, popup.getHeight());
-        return popup.GetRowTextBox(0)->GetEditor().getFont().getHeightInPoints();
+        return Points{popup.GetRowTextBox(0)->GetEditor().getFont().getHeightInPoints(),
+                      popup.GetRowButton(0)->Text().GetFontSize()};
     };
-    const float atLoadWidth = rowPoints(600);
-    for (const int width : {1200, 300})
+    // The sizes at the 600-pixel load width (12 and 9) scaled with the width, cut to whole points.
+    // The editor reports its font in its own measure: the box is compared against its 12 points.
+    const float boxMeasure = rowPoints(600).box / 12.0f;
+    struct Case
     {
-        EXPECT_FLOAT_EQ(rowPoints(width), atLoadWidth * static_cast<float>(width) / 600.0f) << width;
+        int width;
+        Points expected;
+    };
+    for (const Case& c : {Case{600, {12.0f, 9.0f}}, Case{1200, {24.0f, 18.0f}}, Case{300, {6.0f, 4.0f}},
+                          Case{700, {14.0f, 10.0f}}, Case{725, {14.0f, 10.0f}}})
+    {
+        SCOPED_TRACE(c.width);
+        const Points points = rowPoints(c.width);
+        EXPECT_FLOAT_EQ(points.box, c.expected.box * boxMeasure);
+        EXPECT_FLOAT_EQ(points.button, c.expected.button);
     }
 }
 
@@ -228,7 +245,10 @@ TEST_F(SampleMissingPopupTest, TheSampleFontMayBeAConstant)
         FakeSampleSource source({1});
         popup.AttachToSamplesManager(&source);
         source.Report(1, 6, "/a/kick.wav");
-        return popup.GetRowTextBox(0)->GetEditor().getFont().getTypefaceName().toStdString();
+        const std::string box = popup.GetRowTextBox(0)->GetEditor().getFont().getTypefaceName().toStdString();
+        EXPECT_EQ(popup.GetRowButton(0)->Text().GetFontObject().getTypefaceName().toStdString(), box)
+            << "the row button has the text box's face";
+        return box;
     };
     const std::string named = rowTypeface("fontawesome-webfont.ttf");
     ASSERT_NE(named, juce::Font().getTypefaceName().toStdString()) << "the file's font, not the default";

@@ -269,13 +269,29 @@ TEST(DialogWindows, TheWindowIsCentredOnItsReferenceOrTheDesktop)
         juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea.getCentre();
     struct Case
     {
+        const char* what;
         juce::Component* reference;
+        bool otherWindowActive; // an off-centre top-level window has the focus
         juce::Point<int> centre;
     };
-    for (const Case& c : {Case{&reference, {250, 220}}, Case{nullptr, desktopCentre}})
+    for (const Case& c : {Case{"on the reference", &reference, false, {250, 220}},
+                          Case{"on the desktop", nullptr, false, desktopCentre},
+                          Case{"on the desktop, not on the active window", nullptr, true, desktopCentre}})
     {
-        SCOPED_TRACE(c.reference != nullptr ? "on the reference" : "on the desktop");
+        SCOPED_TRACE(c.what);
         DialogHost host(std::make_unique<CorvaneDialog>("Ask", 200, 100, c.reference, false));
+        std::unique_ptr<juce::DocumentWindow> other;
+        if (c.otherWindowActive)
+        {
+            other = std::make_unique<juce::DocumentWindow>("Other", juce::Colours::black, 0);
+            other->setUsingNativeTitleBar(false);
+            other->setBounds(20, 30, 240, 160);
+            other->setVisible(true);
+            other->toFront(true);
+            for (int i = 0; i < 40 && juce::TopLevelWindow::getActiveTopLevelWindow() != other.get(); ++i)
+                Pump(25);
+            ASSERT_EQ(juce::TopLevelWindow::getActiveTopLevelWindow(), other.get()) << "the other window is active";
+        }
         CorvaneDialog& dialog = *host.dialog;
         juce::Point<int> centre;
         const auto shown = test::ListenTo<void()>(dialog, "IsVisible", [&] {
@@ -366,6 +382,30 @@ TEST(DialogWindows, HiddenNonModalDialogIsTakenDown)
     EXPECT_EQ(dialog.GetWindow(), nullptr);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.GetAttributeValue("tuto_id"), "t-2");
+}
+
+TEST(DialogWindows, AReopenedNonModalDialogOutlivesTheEarlierClose)
+{
+    VirtualDisplay display("800x600x24");
+    SKIP_WITHOUT_VIRTUAL_DISPLAY(display);
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    DialogHost host(std::make_unique<CorvaneDialog>("Tuto", 500, 150, nullptr, false));
+    CorvaneDialog& dialog = *host.dialog;
+    dialog.SetModal(false);
+    dialog.OpenComponent();
+    Pump(100);
+    ASSERT_NE(dialog.GetWindow(), nullptr);
+    // Closed and opened again before the message loop hears of the close.
+    dialog.CloseComponent();
+    dialog.OpenComponent();
+    Pump(100);
+    ASSERT_NE(dialog.GetWindow(), nullptr) << "the close was for the earlier window";
+    EXPECT_TRUE(dialog.GetWindow()->isVisible());
+    EXPECT_TRUE(dialog.isVisible());
+    // The reopened window still goes away when it is hidden in turn.
+    dialog.GetWindow()->setVisible(false);
+    Pump(100);
+    EXPECT_EQ(dialog.GetWindow(), nullptr);
 }
 
 TEST(DialogWindows, TheGuiDeletedDuringTheLoop)

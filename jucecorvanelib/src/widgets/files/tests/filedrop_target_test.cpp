@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -183,29 +184,43 @@ TEST(FileDropTarget, DropSignalsInOrder)
                                                "void", "all /a;/b;/c"}));
 }
 
+/// The regular-expression library's own description of why `expression` does not compile.
+std::string RegexLibraryError(const std::string& expression)
+{
+    try
+    {
+        const std::regex compiled(expression, std::regex::ECMAScript | std::regex::icase);
+    }
+    catch (const std::regex_error& error)
+    {
+        return error.what();
+    }
+    ADD_FAILURE() << expression << " compiles";
+    return {};
+}
+
 TEST(FileDropTarget, ReaderErrors)
 {
+    const std::string location = "(jucecorvanelib/src/widgets/FileDropTarget:";
     struct Case
     {
         const char* attributes;
-        const char* error;
+        std::string error; // the whole thrown text
     };
-    for (const Case& c : {Case{"wildcard=\"*.wav\" regex=\".*\"",
-                               "filedroptarget: pattern and regex are mutually "
-                               "exclusive.(jucecorvanelib/src/widgets/FileDropTarget:167)"},
-                          Case{"regex=\"(a\"", "Bad regex in filedroptarget: \"(a\" : "},
-                          Case{"wildcard=\"*.{wav\"", "Bad wildcard in filedroptarget: \"*.{wav\" : "}})
+    const Case cases[] = {
+        {"wildcard=\"*.wav\" regex=\".*\"",
+         "filedroptarget: pattern and regex are mutually exclusive." + location + "167)"},
+        {"regex=\"(a\"", "Bad regex in filedroptarget: \"(a\" : " + RegexLibraryError("(a") + location + "173)"},
+        // The brace is kept by the conversion, so the converted text fails; the text shown is the one written.
+        {"wildcard=\"*.{wav\"",
+         "Bad wildcard in filedroptarget: \"*.{wav\" : " + RegexLibraryError(".*\\.{wav") + location + "180)"},
+    };
+    for (const Case& c : cases)
     {
         DropFixture fixture(c.attributes);
         EXPECT_FALSE(fixture.built) << c.attributes;
-        EXPECT_NE(fixture.builder.GetLastError().find(c.error), std::string::npos) << fixture.builder.GetLastError();
+        EXPECT_EQ(fixture.builder.GetLastErrorMessage(), c.error) << fixture.builder.GetLastError();
     }
-    DropFixture badRegex("regex=\"(a\"");
-    EXPECT_NE(badRegex.builder.GetLastError().find("(jucecorvanelib/src/widgets/FileDropTarget:173)"),
-              std::string::npos);
-    DropFixture badWildcard("wildcard=\"*.{wav\"");
-    EXPECT_NE(badWildcard.builder.GetLastError().find("(jucecorvanelib/src/widgets/FileDropTarget:180)"),
-              std::string::npos);
 }
 
 } // namespace

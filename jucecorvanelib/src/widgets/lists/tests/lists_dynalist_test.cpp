@@ -2,6 +2,7 @@
 // layouts, the slots, the limit on the number of copies, and the errors of its GUI elements.
 
 #include "jucecorvanelib/src/widgets/lists/DynaList.h"
+#include "basictools/tests/helpers/CExceptionCheck.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/ButtonTestModel.h"
@@ -146,18 +147,20 @@ TEST_F(DynaListTest, BadElementsGiveTheirTexts)
         std::string attributes;
         std::string children;
         std::string error;
+        bool located = false; // the whole text, located by the list's source
     };
     const std::string limit = std::to_string(DynaList::kMaxElements);
     for (const Case& c :
-         {Case{"template-comp=\"Nope\"", kTemplate, "D: can't find template_comp 'Nope'. Must be a direct child of D."},
+         {Case{"template-comp=\"Nope\"", kTemplate, "D: can't find template_comp 'Nope'. Must be a direct child of D.",
+               true},
           Case{"initial-nb-elem=\"1\"",
                kTemplate + "<signals><connect src=\"Gone\" signal=\"MouseClick\" dest=\"Row\" slot=\"OpenOrClose\"/>"
                            "</signals>",
-               "D: can't find signal src 0Gone"},
+               "D: can't find signal src 0Gone", true},
           Case{"initial-nb-elem=\"1\"",
                kTemplate + "<signals><connect src=\"Del\" signal=\"MouseClick\" dest=\"Gone\" slot=\"OpenOrClose\"/>"
                            "</signals>",
-               "D: can't find signal dest 0Gone"},
+               "D: can't find signal dest 0Gone", true},
           Case{"", kTemplate + "<signals><connect src=\"Del\" signal=\"MouseClick\" dest=\"Row\"/></signals>",
                "connect: Attribute (slot) required not defined"},
           Case{"initial-nb-elem=\"18446744073709551615\"", kTemplate, "D: initial-nb-elem"},
@@ -169,7 +172,14 @@ TEST_F(DynaListTest, BadElementsGiveTheirTexts)
                                                   ? std::string("template-comp=\"Row\" ")
                                                   : std::string()) +
                                              c.attributes + ">" + c.children + "</dynalist>");
-        EXPECT_NE(error.find(c.error), std::string::npos) << "expected: " << c.error << "\ngot: " << error;
+        if (c.located)
+        {
+            ExpectLocatedText(mBuilder->GetLastErrorMessage(), c.error, "DynaList");
+        }
+        else
+        {
+            EXPECT_NE(error.find(c.error), std::string::npos) << "expected: " << c.error << "\ngot: " << error;
+        }
     }
     const std::string missing = BuildError("<dynalist title=\"D\" x=\"0\" y=\"0\" w=\"10\" h=\"10\">" + kTemplate +
                                            "</dynalist>");

@@ -6,6 +6,8 @@
 #include "jucecorvanelib/src/widgets/tests/helpers/ButtonTestModel.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
 
+#include <regex>
+
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
 using DeclarativeUI::MouseOn;
@@ -138,20 +140,32 @@ TEST_F(SCListTest, KeysMoveTheSelectionWithinTheItems)
         int from;
         int key;
         int to;
+        const char* name; // the key's name in its log line
     };
-    // A page is 0.1 x 25 rounded up: 3 items.
-    for (const Case& c : {Case{24, juce::KeyPress::downKey, 24}, Case{0, juce::KeyPress::upKey, 0},
-                          Case{10, juce::KeyPress::pageDownKey, 13}, Case{23, juce::KeyPress::pageDownKey, 24},
-                          Case{2, juce::KeyPress::pageUpKey, 0}, Case{5, juce::KeyPress::downKey, 6}})
+    // A page is 0.1 x 25 rounded up: 3 items. Each key logs the index it moved to.
+    LogCapture log({"gui"});
+    for (const Case& c : {Case{24, juce::KeyPress::downKey, 24, "Downkey"}, Case{0, juce::KeyPress::upKey, 0, "Upkey"},
+                          Case{10, juce::KeyPress::pageDownKey, 13, "pageDownKey"},
+                          Case{23, juce::KeyPress::pageDownKey, 24, "pageDownKey"},
+                          Case{2, juce::KeyPress::pageUpKey, 0, "pageUpKey"},
+                          Case{5, juce::KeyPress::downKey, 6, "Downkey"}, Case{9, juce::KeyPress::upKey, 8, "Upkey"},
+                          Case{20, juce::KeyPress::pageUpKey, 17, "pageUpKey"}})
     {
         list.ClearSelection();
         list.Select(c.from, false);
         TakeSignals();
+        log.Clear();
         EXPECT_TRUE(list.keyPressed(juce::KeyPress(c.key)));
         EXPECT_EQ(list.GetSelection(), (std::vector<int>{c.to})) << c.from << " key " << c.key;
         EXPECT_EQ(TakeSignals(), (std::vector<int>{c.to}));
+        EXPECT_EQ(log.CountMessage("gui", CLog::kNotice,
+                                   std::string(c.name) + " pressed on SCList L, current idx = " + std::to_string(c.to)),
+                  1u)
+            << ::testing::PrintToString(log.Lines());
     }
+    log.Clear();
     EXPECT_FALSE(list.keyPressed(juce::KeyPress('a')));
+    EXPECT_EQ(log.LineCount(), 0u) << "another key is neither handled nor logged";
 
     // The slot clears and selects with the signal.
     DeclarativeUI::SignalSlotEntry slot;
@@ -217,7 +231,12 @@ TEST_F(SCListTest, FittedItemsRestackWhenOneIsResized)
     LogCapture log({"gui"});
     list.ReorganizeToFit(9);
     EXPECT_EQ(list.getHeight(), 30);
-    EXPECT_TRUE(log.Contains("SCList: ReorganizeToFit called with invalid index 9 (size = 3)"));
+    EXPECT_EQ(list.GetVisibleCount(), 2u);
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(std::regex_search(lines[0], std::regex(R"(\| gui +\| error +\| SCList:[0-9]+ \[SCList::ReorganizeToFit\] )"
+                                                       R"(SCList: ReorganizeToFit called with invalid index 9 \(size = 3\)\n$)")))
+        << lines[0];
 }
 
 } // namespace

@@ -850,6 +850,49 @@ TEST_F(MessageArea, TheTextPopupShowsTheBubbleOnItsOwnWhileTheParameterPopupIsOf
     }
 }
 
+TEST_F(MessageArea, TheControlledAreaTakesTheTextPopupForItsAnswerWhenTheParameterPopupIsOff)
+{
+    struct Case
+    {
+        const char* attributes;
+        bool bubble;                  // the answer shows as a one-row bubble
+        const char* label;            // "{name}" is the display name
+        std::vector<int> onRelease;   // "is-showing-tooltip" when the view lets go
+    };
+    const Case cases[] = {
+        {"popup-active=\"0\" text-popup-active=\"1\"", true, "{name}", {0}},
+        {"popup-active=\"0\" text-popup-active=\"0\"", false, "{name}: 440 Hz", {1, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        ASSERT_NO_FATAL_FAILURE(Build(Gui(c.attributes, true)));
+        {
+            MessageManagerControlled& area = Controlled();
+            TouchedView view(mBuilder.get(), "Cutoff");
+            area.SetTooltipPending(true);
+            area.SetControlledView(&view);
+            Answer("440 Hz");
+            std::string expected = c.label;
+            expected.replace(expected.find("{name}"), 6, area.GetDisplayName());
+            EXPECT_EQ(LabelText(), expected);
+            EXPECT_EQ(area.GetBubble().isVisible(), c.bubble);
+            if (c.bubble)
+            {
+                EXPECT_EQ(area.GetBubble().GetText(), "440 Hz");
+            }
+
+            std::vector<int> showing;
+            const auto connection = test::ListenTo<void(int)>(area, "is-showing-tooltip",
+                                                              [&](int on) { showing.push_back(on); });
+            area.SetControlledView(nullptr);
+            EXPECT_EQ(showing, c.onRelease) << "an empty message text is written only without any popup";
+            EXPECT_FALSE(area.GetBubble().isVisible());
+        }
+        TearDown();
+    }
+}
+
 TEST_F(MessageArea, TheBubbleOutsideTheTreeHearsOfTheOpenGLContextThroughTheArea)
 {
     struct Case
@@ -878,14 +921,18 @@ TEST_F(MessageArea, TheBubbleOutsideTheTreeHearsOfTheOpenGLContextThroughTheArea
         area->RenderOpenGLChildren({0, 0});
         EXPECT_EQ(area->IsOpenGLContextCreated(), c.rendering);
         EXPECT_EQ(bubble.GetCachedTexture() != nullptr, c.rendering);
+        const auto* firstTexture = bubble.GetCachedTexture();
         area->RenderOpenGLChildren({0, 0}); // once only: the texture made above stays
-        EXPECT_EQ(bubble.GetCachedTexture() != nullptr, c.rendering);
+        EXPECT_EQ(bubble.GetCachedTexture(), firstTexture);
 
         area->OpenGLContextClosing();
         EXPECT_EQ(bubble.GetCachedTexture(), nullptr) << "the closing reaches the bubble";
         area->NewOpenGLContextCreated();
         EXPECT_TRUE(area->IsOpenGLContextCreated());
         EXPECT_NE(bubble.GetCachedTexture(), nullptr) << "the creation reaches the bubble";
+        const auto* createdTexture = bubble.GetCachedTexture();
+        area->RenderOpenGLChildren({0, 0}); // the context is known: a frame creates nothing
+        EXPECT_EQ(bubble.GetCachedTexture(), createdTexture);
         area->OpenGLContextClosing();
         EXPECT_EQ(bubble.GetCachedTexture(), nullptr);
 

@@ -4,6 +4,7 @@
 #include "jucecorvanelib/src/widgets/panels/ResizableCornerComponent.h"
 #include "jucecorvanelib/src/widgets/panels/ScaleCornerComponent.h"
 #include "jucecorvanelib/src/widgets/buttons/ButtonBase.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/ResizerLook.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 
@@ -321,22 +322,7 @@ TEST_F(CornerGui, EachCornerWritesItsTimingLineOnRelease)
     }
 }
 
-/// Records the look-and-feel's corner-resizer calls.
-class ResizerLook : public juce::LookAndFeel_V4
-{
-public:
-    struct Call
-    {
-        int w, h;
-        bool over, down;
-        bool operator==(const Call&) const = default;
-    };
-    void drawCornerResizer(juce::Graphics&, int w, int h, bool over, bool down) override
-    {
-        mCalls.push_back({w, h, over, down});
-    }
-    std::vector<Call> mCalls;
-};
+using test::ResizerLook;
 
 TEST_F(CornerGui, TheResizableCornerIsDrawnByTheLookAndFeel)
 {

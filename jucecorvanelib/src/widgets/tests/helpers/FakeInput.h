@@ -3,9 +3,13 @@
 // Fake keyboard and pointer input of the display tests: Xlib and XTest loaded at run time, so
 // that the X server of the test takes keys, moves and clicks as if a user made them.
 
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+#include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
+
 #include <dlfcn.h>
 
 #include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
 
@@ -108,4 +112,21 @@ private:
     int (*mButton)(void*, unsigned int, int, unsigned long) = nullptr;
 };
 
+/// What a fake-input display test stands on, in the order it needs it: the virtual display, the
+/// GUI runtime (which connects to the display it finds) and the fake input sent to that display.
+struct InputDisplay
+{
+    explicit InputDisplay(std::string screen = "640x480x24") : display(std::move(screen)) {}
+
+    VirtualDisplay display;
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    FakeInput input;
+};
+
 } // namespace Corvane::JuceCorvaneLib::test
+
+/// Skips the test, with the reason, where the display cannot run or takes no fake input.
+#define SKIP_WITHOUT_INPUT_DISPLAY(rig)                                                                             \
+    SKIP_WITHOUT_VIRTUAL_DISPLAY((rig).display);                                                                    \
+    if (!(rig).input.IsReady())                                                                                     \
+    GTEST_SKIP() << "the X server has no XTest extension"

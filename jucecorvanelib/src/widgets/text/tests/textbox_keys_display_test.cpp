@@ -22,6 +22,7 @@ namespace
 {
 
 using test::FakeInput;
+using test::InputDisplay;
 using test::WaitFor;
 
 constexpr unsigned long kKeyA = 0x61, kKeyB = 0x62, kKeyReturn = 0xff0d;
@@ -40,12 +41,9 @@ public:
 
 TEST(TextBoxDisplay, KeysReachTheBoxAndAClickElsewhereTakesTheFocusAndValidates)
 {
-    VirtualDisplay display("640x480x24");
-    SKIP_WITHOUT_VIRTUAL_DISPLAY(display);
-    juce::ScopedJuceInitialiser_GUI juceInit;
-    FakeInput input;
-    if (!input.IsReady())
-        GTEST_SKIP() << "the X server has no XTest extension";
+    InputDisplay rig;
+    SKIP_WITHOUT_INPUT_DISPLAY(rig);
+    FakeInput& input = rig.input;
 
     DeclarativeUI::SmartComponent root("root");
     root.setBounds(40, 40, 300, 100);
