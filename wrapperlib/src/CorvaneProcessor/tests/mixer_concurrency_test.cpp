@@ -288,8 +288,12 @@ TEST(MixerWorkerConcurrency, ALateWorkerCostsItsPartNeverTheBlock)
     MixerRig rig(3, ThreeSlotLayouts());
     rig.state.mParallelAllowed = true;
     rig.mixer->SetMultiCore(true);
+    // A worker slow to start on a loaded machine must not make the first block late already.
+    rig.mixer->SetMinimumWorkerWait(2'000'000'000);
     TestHostBlock first(64);
     ASSERT_TRUE(rig.Run(first));
+    ASSERT_EQ(rig.mixer->GetLatePartCount(), 0u);
+    rig.mixer->SetMinimumWorkerWait(0);
     TestProbe& worker = rig.factories[2]->mProbe;
     SlotLock& lock = rig.manager.GetActiveSlotLock(2);
 
@@ -337,8 +341,12 @@ TEST(MixerWorkerConcurrency, StoppingTheWorkerTearsDownTheBlockItWasLateWith)
     MixerRig rig(3, ThreeSlotLayouts());
     rig.state.mParallelAllowed = true;
     rig.mixer->SetMultiCore(true);
+    // A worker slow to start on a loaded machine must not make the first block late already.
+    rig.mixer->SetMinimumWorkerWait(2'000'000'000);
     TestHostBlock first(64);
     ASSERT_TRUE(rig.Run(first));
+    ASSERT_EQ(rig.mixer->GetLatePartCount(), 0u);
+    rig.mixer->SetMinimumWorkerWait(0);
     TestProbe& worker = rig.factories[2]->mProbe;
     worker.holdInProcess = true;
     rig.road.dataToDeliver[2] = 1;

@@ -144,7 +144,7 @@ TEST_F(OutputMidiFeedTest, ValuesOfRealtimeMidiParametersAlsoGoToTheMidiOutput)
     RunBlocks(3);                               // without the flag: nothing for the MIDI output
     volume.SetFlag(kFlagRealtimeMidi);
     RunBlocks(2); // one block of lag: one value of each parameter
-    sent.WaitFor([&] { return !sent.values.empty(); });
+    sent.WaitFor([&] { return sent.values.size() >= 2; }); // the output thread may send them one at a time
     std::lock_guard<std::mutex> lock(sent.mutex);
     ASSERT_EQ(sent.values.size(), 2u) << "only the flagged parameter's values, from the flagged blocks on";
     for (const auto& [id, value] : sent.values)

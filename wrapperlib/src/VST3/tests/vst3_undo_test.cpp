@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #if defined(HAMMERCORE_LIBRARY)
 
 namespace
@@ -54,6 +56,19 @@ protected:
             Access::SetPresetManager(*controller, nullptr);
             EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
         }
+    }
+    /// Gives the controller back its own preset manager when it goes: a timer of the message thread may
+    /// still ask the manager after the test's local one is gone.
+    struct PresetsInUse
+    {
+        std::function<void()> release;
+        ~PresetsInUse() { release(); }
+    };
+    /// Makes `presets` the controller's preset manager while the answer lives.
+    [[nodiscard]] PresetsInUse UsePresets(Corvane::JuceCorvaneLib::IPresetManager& presets)
+    {
+        Access::SetPresetManager(*controller, &presets);
+        return PresetsInUse{[this] { Access::SetPresetManager(*controller, nullptr); }};
     }
     UndoSystem& Undo() { return controller->GetUndo(); }
     const ParameterUndoableChange* LastChange()
@@ -180,7 +195,7 @@ TEST_F(UndoControllerTest, APresetLoadIsOneChangeAndTheNextEditStartsFromThePres
     LoadingPresets presets;
     presets.GetEditedPreset().id.name = "Before";
     presets.before.paramValues[kGain] = 0.5f;
-    Access::SetPresetManager(*controller, &presets);
+    const PresetsInUse presetsInUse = UsePresets(presets);
 
     // Without a browser nothing is disabled.
     EXPECT_THROW(controller->BeginPresetUndo(0), std::runtime_error);
@@ -222,7 +237,7 @@ TEST_F(UndoControllerTest, UndoingALoadWithoutTheBrowserStopsWithTheBrowserError
     const platform::vst3::HostCallLock lock;
     LoadingPresets presets;
     presets.GetEditedPreset().id.name = "Before";
-    Access::SetPresetManager(*controller, &presets);
+    const PresetsInUse presetsInUse = UsePresets(presets);
     presets.SetPresetBrowserController(std::make_unique<Corvane::WrapperLib::ActionsTesting::QuietBrowser>());
     controller->BeginPresetUndo(0);
     presets.GetEditedPreset().id.name = "Loaded";
@@ -267,7 +282,7 @@ TEST_F(UndoControllerTest, UndoingALoadThatTheBrowserRefusesStopsTheWalk)
     TempTree tree;
     LoadingPresets presets;
     presets.GetEditedPreset().id.name = "Before";
-    Access::SetPresetManager(*controller, &presets);
+    const PresetsInUse presetsInUse = UsePresets(presets);
     auto owned = std::make_unique<RefusingBrowser>(tree.Path("db.db3"), presets);
     RefusingBrowser& browser = *owned;
     presets.SetPresetBrowserController(std::move(owned));
@@ -285,7 +300,6 @@ TEST_F(UndoControllerTest, UndoingALoadThatTheBrowserRefusesStopsTheWalk)
     EXPECT_FALSE(Undo().IsApplying());
     EXPECT_EQ(Undo().GetPosition(), 1);
     EXPECT_FALSE(presets.IsLoadingFromHistory()) << "the flag is down again";
-    Access::SetPresetManager(*controller, nullptr);
 }
 
 // The preset change keeps the playlist entries current before and after the load, by their

@@ -69,12 +69,17 @@ protected:
     /// y pixel of a curve value on the 100-pixel editor.
     static float YFor(float v) { return (1.0f - v) * 50.0f; }
 
-    /// An editor over a flat curve on the middle line, loaded at 192 x 100 and then drawn at the given height.
-    /// One read position went 40, 20, 10, 2 over four frames: its head at point 40 (x 80), the trails of frames
-    /// 1, 2 and 3 over x 40-80, 20-40 and 4-20.
-    CurveEditor& MakeFlat(const std::string& attributes, int height)
+    /// An editor over a flat curve at `level` (the middle line by default), loaded at 192 x 100 and then drawn
+    /// at the given height. One read position went 40, 20, 10, 2 over four frames: its head at point 40 (x 80),
+    /// the trails of frames 1, 2 and 3 over x 40-80, 20-40 and 4-20.
+    CurveEditor& MakeFlat(const std::string& attributes, int height, float level = 0.0f)
     {
-        AddData(kCurveId, "Curve data", Bytes(std::vector<float>(kPoints, 0.0f)));
+        return MakeTracked(attributes, height, std::vector<float>(kPoints, level));
+    }
+    /// The same read positions over the given curve.
+    CurveEditor& MakeTracked(const std::string& attributes, int height, const std::vector<float>& curve)
+    {
+        AddData(kCurveId, "Curve data", Bytes(curve));
         std::vector<std::int32_t> positions(4 * CurveSmallView::kRemanenceRows, 0);
         const std::int32_t row0[] = {40, 20, 10, 2};
         std::copy(std::begin(row0), std::end(row0), positions.begin());
@@ -614,6 +619,71 @@ TEST_F(CurveViewTest, TheTrailsFadeByFourFifthsInSixPixelStrokesAndTheHeadsAreFi
         EXPECT_EQ(image.getPixelAt(80, 41 * a).getARGB(), kLight) << "the outline, 8a to 9a from the centre";
         EXPECT_EQ(image.getPixelAt(80, 39 * a).getAlpha(), 0) << "nothing past the outline";
     }
+}
+
+TEST_F(CurveViewTest, TheLayersAreDrawnCurveAreaEditPathHeadsThenTrails)
+{
+    // Curve #000080 (light colour (72, 72, 164)), its area at 0.3 alpha: each later layer lies over the
+    // earlier ones where they meet, so a pixel that two layers share shows which came last.
+    constexpr juce::uint32 kLight = 0xFF4848A4u;
+    {
+        SCOPED_TRACE("the edit path over the area it bounds");
+        CurveEditor& editor = MakeFlat("glow-size=\"0\" alpha-value=\"1\" color=\"#000080\"", 100);
+        PreviewALine(editor); // the preview is the area's top edge, at y 25
+        const juce::Image image = DrawnAlone(editor);
+        EXPECT_EQ(image.getPixelAt(140, 25).getARGB(), 0xFFFF00FFu) << "untinted by the area";
+        EXPECT_NEAR(image.getPixelAt(140, 30).getAlpha(), 77, 1) << "the area alone below it";
+        editor.mouseUp(At(editor, 192.0f, 25.0f, 0.0f, 25.0f));
+    }
+    {
+        SCOPED_TRACE("the heads and trails over the curve");
+        CurveEditor& editor = MakeFlat("glow-size=\"0\" alpha-value=\"0\" color=\"#000080\"", 100);
+        const juce::Image image = DrawnAlone(editor);
+        EXPECT_EQ(image.getPixelAt(80, 50).getARGB(), kLight) << "the head covers the curve";
+        const juce::Colour trail = image.getPixelAt(60, 50); // 0.8 of the light colour over the curve
+        EXPECT_NEAR(trail.getRed(), 58, 2);
+        EXPECT_NEAR(trail.getBlue(), 157, 2);
+    }
+    {
+        SCOPED_TRACE("the trails over the area");
+        // The curve at 0.5 lies at y 25 with its area below; the 6-pixel trail reaches y 28 inside the area.
+        CurveEditor& editor = MakeFlat("glow-size=\"0\" alpha-value=\"1\" color=\"#000080\"", 100, 0.5f);
+        const juce::Image image = DrawnAlone(editor);
+        const juce::Colour shared = image.getPixelAt(60, 27);
+        EXPECT_NEAR(shared.getAlpha(), 219, 2);
+        EXPECT_NEAR(shared.getRed(), 67, 3) << "0.8 of the light colour over the area (the other way round: 47)";
+        const juce::Colour head = image.getPixelAt(80, 31); // the other way round: about (50, 50, 153)
+        EXPECT_NEAR(head.getRed(), 72, 2) << "the head untinted by the area";
+        EXPECT_NEAR(head.getBlue(), 164, 2);
+    }
+    {
+        SCOPED_TRACE("the heads and trails over the edit path");
+        CurveEditor& editor = MakeFlat("glow-size=\"0\" alpha-value=\"0\" color=\"#000080\"", 100);
+        editor.SetTool(CurveEditor::kLine); // a preview along the curve, through the head and the trails
+        editor.mouseDown(At(editor, 0.0f, 50.0f, 0.0f, 50.0f));
+        editor.mouseDrag(At(editor, 192.0f, 50.0f, 0.0f, 50.0f));
+        const juce::Image image = DrawnAlone(editor);
+        EXPECT_EQ(image.getPixelAt(80, 50).getARGB(), kLight) << "the head over the edit path";
+        const juce::Colour trail = image.getPixelAt(60, 50); // 0.8 of the light colour over the magenta
+        EXPECT_NEAR(trail.getRed(), 109, 3);
+        EXPECT_NEAR(trail.getGreen(), 58, 3);
+        EXPECT_NEAR(trail.getBlue(), 182, 3);
+        editor.mouseUp(At(editor, 192.0f, 50.0f, 0.0f, 50.0f));
+    }
+}
+
+TEST_F(CurveViewTest, ATrailBendsWithAMitredJoint)
+{
+    // A peak at point 15 (x 30, y 25) inside the trail of frame 2 (x 20-40); the sides next to it fall about one
+    // pixel every two (the value-to-pixel mapping truncates). The 6-pixel trail's mitre reaches about 3.35 pixels
+    // above the peak, into row 21; a round joint stops at 3 and a bevel at 2.7.
+    std::vector<float> peak(kPoints, 0.0f);
+    for (int k = 0; k < kPoints; ++k)
+        peak[static_cast<std::size_t>(k)] = 0.5f - 0.04f * static_cast<float>(std::abs(k - 15));
+    CurveEditor& editor = MakeTracked("glow-size=\"0\" alpha-value=\"0\" color=\"#000080\"", 100, peak);
+    const juce::Image image = DrawnAlone(editor);
+    EXPECT_GT(image.getPixelAt(30, 21).getAlpha(), 0) << "the mitre's tip";
+    EXPECT_EQ(image.getPixelAt(30, 20).getAlpha(), 0) << "nothing past it";
 }
 
 TEST_F(CurveViewTest, TheGlowIsFiftyTimesTheGlowSizeWideAtTheLoadHeightAndScalesWithTheHeight)
