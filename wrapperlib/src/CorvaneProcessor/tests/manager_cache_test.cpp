@@ -234,7 +234,8 @@ TEST(ManagerCacheConcurrency, TheCollectorRunsOnItsOwnNamedThread)
         PluginGC collector;
         EXPECT_TRUE(Eventually([] { return HasThreadNamed("PluginGC"); }));
     }
-    EXPECT_FALSE(HasThreadNamed("PluginGC")); // ends with its owner
+    // Ends with its owner; a joined thread may still be listed for a moment while the kernel reaps it.
+    EXPECT_TRUE(Eventually([] { return !HasThreadNamed("PluginGC"); }));
 }
 
 TEST(ManagerCacheConcurrency, WithoutAMainProcessorEveryReleaseIsDestroyed)
