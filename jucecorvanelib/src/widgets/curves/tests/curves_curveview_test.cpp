@@ -672,6 +672,54 @@ TEST_F(CurveViewTest, TheLayersAreDrawnCurveAreaEditPathHeadsThenTrails)
     }
 }
 
+TEST_F(CurveViewTest, TheEditPathLiesOverTheCurveItJoins)
+{
+    // A preview from the middle to the right end: the curve's glowing stroke ends where the edit path
+    // starts, and the edit path, drawn later, covers that end.
+    CurveEditor& editor = MakeFlat("glow-size=\"0.2\" alpha-value=\"0\" color=\"#000080\"", 100);
+    editor.SetTool(CurveEditor::kLine);
+    editor.mouseDown(At(editor, 96.0f, 50.0f, 96.0f, 50.0f));
+    editor.mouseDrag(At(editor, 192.0f, 50.0f, 96.0f, 50.0f));
+    EXPECT_EQ(DrawnAlone(editor).getPixelAt(98, 50).getARGB(), 0xFFFF00FFu) << "untinted by the curve";
+    editor.mouseUp(At(editor, 192.0f, 50.0f, 96.0f, 50.0f));
+}
+
+TEST_F(CurveViewTest, TheNamedSlotsPickTheToolAndWalkTheHistory)
+{
+    CurveEditor& editor = Make<CurveEditor>("curve-editor");
+    ASSERT_TRUE(CallSlot<void(int)>(editor, "SetActive", 3));
+    EXPECT_EQ(editor.GetTool(), CurveEditor::kSine);
+    const std::vector<float> before = Curve();
+    Drag(editor, {0.0f, YFor(1.0f)}, {192.0f, YFor(1.0f)});
+    const std::vector<float> drawn = Curve();
+    ASSERT_NE(drawn, before);
+    ASSERT_TRUE(CallSlot<void()>(editor, "Undo"));
+    EXPECT_EQ(Curve(), before);
+    ASSERT_TRUE(CallSlot<void()>(editor, "Redo"));
+    EXPECT_EQ(Curve(), drawn);
+}
+
+TEST_F(CurveViewTest, APencilAboveTheEditorWritesTheTopValue)
+{
+    CurveEditor& editor = Make<CurveEditor>("curve-editor");
+    editor.SetTool(CurveEditor::kFreehand);
+    Drag(editor, {20.0f, -50.0f}, {60.0f, -50.0f});
+    const std::vector<float> curve = Curve();
+    for (int k = 12; k <= 28; ++k) // x 24 to 56
+        EXPECT_EQ(curve[static_cast<std::size_t>(k)], 1.0f) << "point " << k << " clamped to 1";
+}
+
+TEST_F(CurveViewTest, TheEditorDrawsItsCurveInQuantizationSteps)
+{
+    CurveEditor& editor = Make<CurveEditor>("curve-editor");
+    SetItem(kQuantization, 3);
+    std::set<float> heights;
+    for (juce::Path::Iterator it(editor.GetCurvePath()); it.next();)
+        if (it.elementType == juce::Path::Iterator::lineTo)
+            heights.insert(it.y1);
+    EXPECT_EQ(heights.size(), 16u) << "96 points held 6 by 6";
+}
+
 TEST_F(CurveViewTest, ATrailBendsWithAMitredJoint)
 {
     // A peak at point 15 (x 30, y 25) inside the trail of frame 2 (x 20-40); the sides next to it fall about one
