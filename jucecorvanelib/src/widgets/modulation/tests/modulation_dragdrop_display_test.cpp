@@ -10,6 +10,7 @@
 #include "jucecorvanelib/src/widgets/modulation/tests/helpers/ModulationTestGui.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/FakeInput.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/PeerMouse.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,11 @@ protected:
         ASSERT_TRUE(mBuilder->BuildText("<rootnode><components x='0' y='0' w='800' h='600'>" + Gui() +
                                         "</components></rootnode>"))
             << mBuilder->GetLastError();
+        // The display's own pointer starts at the screen's centre, over the window: its enter and move
+        // events, late on a loaded machine, would end a drag the test drives. It waits off the window.
+        test::FakeInput pointer;
+        if (pointer.IsReady())
+            pointer.Move({1020, 764});
         mWindow = std::make_unique<juce::Component>("window");
         mWindow->setBounds(0, 0, 800, 600);
         mWindow->addAndMakeVisible(*mRoot);
