@@ -222,6 +222,26 @@ TEST_F(ControllerTest, WithoutAnOfferedVariationRecordTheVariationsListAndItsVie
     }
 }
 
+/// A background population that runs until the test lets it end.
+struct HeldPopulation : Testing::TestBrowserController
+{
+    using TestBrowserController::TestBrowserController;
+    using TestBrowserController::SetResultsChanged;
+    ~HeldPopulation() override
+    {
+        release.store(true);
+        StopBackgroundPopulation();
+    }
+    std::atomic<bool> release{false};
+
+protected:
+    void PopulateDatabase(bool) override
+    {
+        while (!release.load())
+            std::this_thread::yield();
+    }
+};
+
 TEST_F(ControllerTest, TheFirstDisplayRefillsTheListsOnceOrCollectsAFinishedPopulation)
 {
     struct Case
@@ -249,24 +269,7 @@ TEST_F(ControllerTest, TheFirstDisplayRefillsTheListsOnceOrCollectsAFinishedPopu
     }
 
     // A population still running is left to the timer; the lists are refilled now.
-    struct Held : TestBrowserController
-    {
-        using TestBrowserController::TestBrowserController;
-        ~Held() override
-        {
-            release.store(true);
-            StopBackgroundPopulation();
-        }
-        std::atomic<bool> release{false};
-
-    protected:
-        void PopulateDatabase(bool) override
-        {
-            while (!release.load())
-                std::this_thread::yield();
-        }
-    };
-    Held held(tree.Path("held.db3"), &manager, {});
+    HeldPopulation held(tree.Path("held.db3"), &manager, {});
     held.Init(true);
     held.stopTimer(0);
     const int before = held.listRefills;
@@ -425,26 +428,6 @@ TEST_F(ControllerTest, TheFirstTickAfterAnotherWritersChangeRefillsAndSetsThePol
     EXPECT_TRUE(controller->isTimerRunning(0));
     EXPECT_EQ(controller->getTimerInterval(0), 5000);
 }
-
-/// A background population that runs until the test lets it end.
-struct HeldPopulation : Testing::TestBrowserController
-{
-    using TestBrowserController::TestBrowserController;
-    using TestBrowserController::SetResultsChanged;
-    ~HeldPopulation() override
-    {
-        release.store(true);
-        StopBackgroundPopulation();
-    }
-    std::atomic<bool> release{false};
-
-protected:
-    void PopulateDatabase(bool) override
-    {
-        while (!release.load())
-            std::this_thread::yield();
-    }
-};
 
 TEST_F(ControllerTest, WhileAPopulationRunsTheTimerActsOnChangedResultsOnly)
 {

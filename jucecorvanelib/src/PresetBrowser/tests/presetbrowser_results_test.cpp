@@ -17,6 +17,15 @@ using Testing::RecordingPresetManager;
 using Testing::TestBrowserController;
 using Names = std::vector<std::string>;
 
+/// The presets' names, in their order.
+Names NamesOf(const std::vector<PresetDataId>& presets)
+{
+    Names list;
+    for (const PresetDataId& p : presets)
+        list.push_back(p.name);
+    return list;
+}
+
 /// The statement of the first "[execute] " line after the last line that logged `prefix`:
 /// what the database ran after the statement was logged.
 std::string StatementRunAfter(LogCapture& log, const std::string& prefix)
@@ -430,31 +439,25 @@ TEST_F(ResultsTest, PresetListsCountFirstAndLogTheirStatements)
     // The lists join the subtype rows: the fixture's presets have the empty subtype 0.
     model.GetDatabase().execute("INSERT INTO Subtypes_V2 (key_id, name, type_key) VALUES (0, '', 0)");
     LogCapture log(tree.Path("log.conf"), {"database"});
-    const auto names = [](const std::vector<PresetDataId>& presets) {
-        Names list;
-        for (const PresetDataId& p : presets)
-            list.push_back(p.name);
-        return list;
-    };
-    EXPECT_EQ(names(browser.GetPresets(2, kAnyInstrumentKey)), (Names{"Alpha", "Liked", "Twin", "Twin"}));
+    EXPECT_EQ(NamesOf(browser.GetPresets(2, kAnyInstrumentKey)), (Names{"Alpha", "Liked", "Twin", "Twin"}));
     EXPECT_TRUE(log.Contains("[execute] SELECT COUNT(pi.key_id)  FROM Preset_Id pi "));
     EXPECT_TRUE(log.Contains("[GetPresets] SELECT "));
     EXPECT_TRUE(
         log.HasMessage("database", CLog::kDebug, "[GetPresets] " + StatementRunAfter(log, "[GetPresets] ")));
     EXPECT_TRUE(log.Contains(" WHERE  (pi.hide_in_browser = 0)  GROUP BY pi.key_id "));
 
-    EXPECT_EQ(names(browser.GetPresets(0, kProductInstrumentId)), (Names{"Alpha", "Liked", "Twin", "Twin"}));
+    EXPECT_EQ(NamesOf(browser.GetPresets(0, kProductInstrumentId)), (Names{"Alpha", "Liked", "Twin", "Twin"}));
     EXPECT_TRUE(log.Contains(" WHERE  pi.mode = ? AND  (pi.hide_in_browser = 0)  AND  pi.instrument_key = ?"));
-    EXPECT_TRUE(names(browser.GetPresets(1, kProductInstrumentId)).empty());
+    EXPECT_TRUE(NamesOf(browser.GetPresets(1, kProductInstrumentId)).empty());
 
     // Every asked characteristic must be there; presets sharing a name stay two records.
-    EXPECT_EQ(names(browser.GetPresetsByTypesAndPacks(2, "", 2, "", kAnyInstrumentKey, "", {"Warm", "Soft"}, true)),
+    EXPECT_EQ(NamesOf(browser.GetPresetsByTypesAndPacks(2, "", 2, "", kAnyInstrumentKey, "", {"Warm", "Soft"}, true)),
               (Names{"Twin", "Twin"}));
     EXPECT_TRUE(log.Contains("[GetPresetsByTypesAndPacks] SELECT "));
     EXPECT_TRUE(log.HasMessage("database", CLog::kDebug,
                                "[GetPresetsByTypesAndPacks] " +
                                    StatementRunAfter(log, "[GetPresetsByTypesAndPacks] ")));
-    EXPECT_EQ(names(browser.GetPresetsByTypesAndPacks(2, "Pack A", 5, "", kAnyInstrumentKey, "", {}, true)),
+    EXPECT_EQ(NamesOf(browser.GetPresetsByTypesAndPacks(2, "Pack A", 5, "", kAnyInstrumentKey, "", {}, true)),
               (Names{"Alpha", "Twin"})); // selector 5 is factory packs
 
     // The type names of one instrument join its instrument row.
@@ -475,12 +478,6 @@ TEST_F(ResultsTest, PresetListsTakeTheInstrumentSetOnlyWhereAskedAndKeepToTheSel
                "'Alpha'");
     model.instrumentKeys = {std::to_string(kProductInstrumentId), "5"};
     LogCapture log(tree.Path("log.conf"), {"database"});
-    const auto names = [](const std::vector<PresetDataId>& presets) {
-        Names list;
-        for (const PresetDataId& p : presets)
-            list.push_back(p.name);
-        return list;
-    };
 
     // Key 60 is the instrument set only with the flag; else it is the umbrella instrument's own key.
     const struct
@@ -491,8 +488,9 @@ TEST_F(ResultsTest, PresetListsTakeTheInstrumentSetOnlyWhereAskedAndKeepToTheSel
     for (const auto& c : keyCases)
     {
         SCOPED_TRACE(c.instrumentSet ? "instrument set" : "ordinary key");
-        EXPECT_EQ(names(browser.GetPresetsByTypesAndPacks(2, "", 2, "", kHostMultiInstrumentId, "", {}, c.instrumentSet)),
-                  c.expected);
+        EXPECT_EQ(
+            NamesOf(browser.GetPresetsByTypesAndPacks(2, "", 2, "", kHostMultiInstrumentId, "", {}, c.instrumentSet)),
+            c.expected);
         const std::string statement = StatementRunAfter(log, "[GetPresetsByTypesAndPacks] ");
         EXPECT_EQ(statement.rfind("WITH insts_any AS (VALUES (73),(5)) SELECT ", 0) == 0, c.instrumentSet) << statement;
         EXPECT_EQ(statement.find(" pi.instrument_key = ?") != std::string::npos, !c.instrumentSet) << statement;
@@ -503,8 +501,8 @@ TEST_F(ResultsTest, PresetListsTakeTheInstrumentSetOnlyWhereAskedAndKeepToTheSel
     db.execute("UPDATE Preset_Id SET instrument_variation_key_id = 901 WHERE name IN ('Alpha', 'Liked')");
     browser.SelectVariation("Bright");
     ASSERT_TRUE(browser.IsVariationSelected());
-    EXPECT_EQ(names(browser.GetPresets(2, kAnyInstrumentKey)), (Names{"Alpha", "Liked"}));
-    EXPECT_EQ(names(browser.GetPresetsByTypesAndPacks(2, "", 2, "", kAnyInstrumentKey, "", {}, true)),
+    EXPECT_EQ(NamesOf(browser.GetPresets(2, kAnyInstrumentKey)), (Names{"Alpha", "Liked"}));
+    EXPECT_EQ(NamesOf(browser.GetPresetsByTypesAndPacks(2, "", 2, "", kAnyInstrumentKey, "", {}, true)),
               (Names{"Alpha", "Liked"}));
 }
 
