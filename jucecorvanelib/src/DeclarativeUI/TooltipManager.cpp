@@ -33,7 +33,8 @@ void Tooltip::ShowText(juce::Component* target, const std::string& text)
     const juce::String string = Utf8ToJuce(text);
     juce::AttributedString attributed;
     attributed.setJustification(juce::Justification::centred);
-    attributed.append(string, juce::Font(14.0f));
+    // The layout draws every run in its own colour, so the text colour goes with the run.
+    attributed.append(string, juce::Font(14.0f), findColour(juce::TooltipWindow::textColourId));
     mLayout.createLayout(attributed, 256.0f);
     if (target != nullptr)
         setPosition(target);
@@ -59,7 +60,6 @@ void Tooltip::getContentSize(int& width, int& height)
 
 void Tooltip::paintContent(juce::Graphics& g, int width, int height)
 {
-    g.setColour(findColour(juce::TooltipWindow::textColourId));
     mLayout.draw(g, juce::Rectangle<float>(static_cast<float>(width), static_cast<float>(height)));
 }
 

@@ -25,7 +25,7 @@ using DeclarativeUI::SmartComponent;
 namespace
 {
 
-constexpr const char* kLocation = "Corvane::JuceCorvaneLib::BrowserCombobox";
+constexpr const char* kLocation = "jucecorvanelib/src/PresetBrowserViews/BrowserCombobox";
 
 PresetLibraryController& RequireLibrary(DeclarativeUI::SShared& shared)
 {

@@ -68,7 +68,8 @@ bool BrowserToolbarPreset::AddNewPresetEntry(juce::PopupMenu& menu)
     menu.addItem("New Preset", Guarded(*this, [path](BrowserToolbarPreset& toolbar) {
                      toolbar.OnBeforeNewPreset();
                      toolbar.RequireController().LoadPresetFromPath(false, 0, path.string(), 3);
-                     toolbar.mPresetManager->SetEditedPresetFavorite(false);
+                     // Through the controller: the file, its row and the like button follow.
+                     toolbar.RequireController().SetCurrentPresetFavorite(false);
                  }));
     return true;
 }

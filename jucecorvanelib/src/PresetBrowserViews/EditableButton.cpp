@@ -291,9 +291,9 @@ void EditableButton::AddIconButton(char32_t glyph)
     icon.mShown = true;
     icon.mFontName = Glyphs::kIconFontName; // the font Glyphs maps the GUI's icons to
     icon.mText = Glyphs::GlyphText(glyph);
-    const int side = mIconSize == kAutomaticIconSize ? getHeight() * 3 / 4 : mIconSize;
-    const float factor = glyph == Glyphs::kClose ? kCrossFactor : 1.0f;
-    icon.mRelativeFontSize = std::max(1.0f, static_cast<float>(side) * factor);
+    // The icon button is square (UpdateChildrenBounds): its glyph is the side high, the remove
+    // cross 0.6 of it. The size is a fraction of the icon button's width, so it follows the layout.
+    icon.mRelativeFontSize = glyph == Glyphs::kClose ? kCrossFactor : 1.0f;
     mIconButton->SetIconAttributes(icon);
     mIconButton->SetTextFont(ALookAndFeel::GetInstance().GetIconFont(), true);
     mIconButton->SetBackgroundColour(juce::Colour(kButtonUnsetColour));

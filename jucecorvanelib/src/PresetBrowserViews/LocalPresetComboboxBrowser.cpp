@@ -282,7 +282,8 @@ std::shared_ptr<LocalPresetComboboxBrowser::Menu> LocalPresetComboboxBrowser::Bu
             shown = entry.substr(slash + 1);
         }
         auto item = std::make_unique<LocalPresetPopupItem>(shown, removable, id == mCurrentIndex + 1, style);
-        const int width = juce::roundToInt(50.0f * GetScale()) +
+        // The item has no parent while the menu is built, so its own scale is the one it gets.
+        const int width = juce::roundToInt(50.0f * item->GetScale()) +
                           static_cast<int>(std::ceil(style.font.getStringWidthFloat(shown)));
         popup.addCustomItem(id++, *item, width, style.itemHeight, true);
         menu->items.push_back(std::move(item));

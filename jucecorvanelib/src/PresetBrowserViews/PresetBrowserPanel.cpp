@@ -862,7 +862,20 @@ void PresetBrowser::ShowBankName(const std::string& name)
 void PresetBrowser::ResetSearchAndActiveFilters()
 {
     if (mSearchBar != nullptr)
-        mSearchBar->ClearSearchBar();
+    {
+        // Emptied like any other text change, so a bar that held text reports the empty search
+        // after its delay; an already empty bar starts no search of its own.
+        mSearchBar->SetTextBoxText({});
+        DeclarativeUI::SignalSlotEntry entry;
+        if (mSearchBar->GetSignal("IsEmpty", entry))
+        {
+            if (auto* const* isEmpty = boost::any_cast<boost::signals2::signal<void(int)>*>(&entry.value);
+                isEmpty != nullptr && *isEmpty != nullptr)
+            {
+                (**isEmpty)(1);
+            }
+        }
+    }
     ActiveFiltersModel& active = Controller().GetActiveFilters();
     active.Clear();
     active.RefreshFromBrowser();

@@ -449,6 +449,7 @@ PresetInfo PresetInfoViewer::ReadEditedInfo(PresetBrowserModel& model, bool seve
 
     PresetInfo edited;
     edited.name = nameText;
+    mNameEditor->SetTextBoxText(nameText);
     edited.comment = mCommentsEditor->GetText();
     edited.typeName = typeText;
     edited.typeKey = model.GetTypeKey(typeText);

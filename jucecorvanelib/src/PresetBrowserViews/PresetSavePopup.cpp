@@ -28,7 +28,7 @@ using DeclarativeUI::SmartComponent;
 namespace
 {
 
-constexpr const char* kLocation = "Corvane::JuceCorvaneLib::PresetSavePopup::InitAfterAllGUILoaded";
+constexpr const char* kLocation = "jucecorvanelib/src/PresetBrowserViews/PresetSavePopup";
 
 const std::string& NameCharacters()
 {

@@ -250,15 +250,6 @@ void PresetsResultList::DrawComponent(juce::Graphics& g)
     if (!mLoaded)
         return;
     const int rowHeight = GetRowHeight();
-    if (NumRows() == 0)
-    {
-        g.setFont(RowFont());
-        g.setColour(mGreyTextColour);
-        const int pad = Padding();
-        g.drawFittedText(kNoPresetText, juce::Rectangle<int>(pad, 0, getWidth() - 2 * pad, rowHeight),
-                         juce::Justification::centred, 1);
-        return;
-    }
     const float fontSize = static_cast<float>(getWidth()) * GetFontSize();
     const juce::Font font = mGlyphFont.Get().withHeight(1.3f * fontSize);
     g.setFont(font);
@@ -333,7 +324,9 @@ void PresetsResultList::HandleRowClick(int clickType, int row, int x, juce::Modi
 {
     if (!IsValidRow(row))
         return;
-    if (clickType != kRightClick && IsInHeartZone(x))
+    // An effect product has no context menu: its right-button release is an ordinary click.
+    const bool heartClick = clickType != kRightClick || IsEffectInstrument(mProductInstrumentId);
+    if (heartClick && IsInHeartZone(x))
     {
         std::vector<int> rows{row};
         if (IsSelected(row))
@@ -502,12 +495,17 @@ void PresetsResultList::AddBanksMenu(juce::PopupMenu& menu, const std::vector<st
     PresetMenuAdditions additions = BuildBanksMenu(paths, *library, mTextInputPopup);
     if (HasEnabledItem(additions.menu))
         menu.addSubMenu(additions.title, additions.menu);
+    if (additions.flag)
+    {
+        menu.addSeparator();
+    }
     for (const auto& [title, submenu] : additions.submenus)
+    {
         if (HasEnabledItem(submenu))
         {
-            menu.addSeparator();
             menu.addSubMenu(title, submenu);
         }
+    }
 }
 
 void PresetsResultList::ConfirmDelete(const PresetSelection& selection)

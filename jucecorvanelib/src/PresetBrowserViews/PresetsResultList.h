@@ -74,8 +74,6 @@ public:
     static constexpr int kDefaultFeaturedOffsetX = 40;
     /// The alpha of the outline heart of the hovered row.
     static constexpr std::uint8_t kHoverHeartAlpha = 51;
-    /// Shown in the first row while the search and the filters find no preset.
-    static constexpr const char* kNoPresetText = "No preset found: clear the search or pick another bank";
 
     /// The list's listener with the liked changes; only listeners of this kind hear them.
     class IListener : public ResultList::IListener

@@ -207,6 +207,8 @@ PresetBrowserResultListHeader* PresetBrowserResultListHeader::Create(const XmlNo
 {
     ResultListAttributes style = ReadResultListStyle(element, name, shared);
     style.mDisplayTitle = false;
+    // The titles of the columns not sorted on are drawn in the grey of the secondary texts.
+    style.mHeaderColour = style.mGreyTextColour;
     auto header = std::make_unique<PresetBrowserResultListHeader>(name, style);
     const XmlNode* styleNode = shared.GetStyleNode(element);
     header->SetColumns(GetOptionalBoolAttribute("display-only-two-columns", element, styleNode, false));

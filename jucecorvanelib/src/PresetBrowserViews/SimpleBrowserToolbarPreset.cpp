@@ -113,21 +113,28 @@ void SimpleBrowserToolbarPreset::ApplyChoice(int id, const std::vector<std::stri
     const std::size_t typeIndex = bankIndex - banks.size();
     std::vector<std::string> bankSelection;
     std::vector<std::string> typeSelection;
+    int state = kAllPresets;
     if (id == kAllItem)
-        mChooserState = kAllPresets;
+    {
+        state = kAllPresets;
+    }
     else if (bankIndex < banks.size())
     {
         bankSelection = {banks[bankIndex]};
-        mChooserState = kOneBank;
+        state = kOneBank;
     }
     else if (typeIndex < types.size())
     {
         typeSelection = {types[typeIndex]};
-        mChooserState = kOneType;
+        state = kOneType;
     }
     else
+    {
         return;
+    }
+    // The tick follows the filters: without a controller neither changes.
     PresetBrowserController& controller = RequireController();
+    mChooserState = state;
     controller.banks.SetSelectedNames(bankSelection, false);
     controller.types.SetSelectedNames(typeSelection, false);
     controller.RefreshResults(true, true);

@@ -474,6 +474,7 @@ void SimpleFilledComponent::ConfigureItemButton(EditableButton& item)
 
     ButtonToggleAttributes toggles;
     toggles.mToggleable = !mInfo.mPreviewPanel;
+    item.SetToggleable(toggles.mToggleable);
     toggles.mTriggerOnMouseDown = true;
     toggles.mLeftClickOnly = true;
     toggles.mOnImage = mInfo.mImageOn;

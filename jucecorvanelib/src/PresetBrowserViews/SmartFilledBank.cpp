@@ -175,14 +175,13 @@ template <class T> juce::PopupMenu ISmartFilledBank<T>::BuildMenu(const std::str
         CLOG("gui", CLog::kError, T::GetName(), ": no bank menu without the browser controller");
         return menu;
     }
-    const std::vector<std::string> userBanks = library->ListPackNames(1);
-    const bool user = Contains(userBanks, bank);
-    IPresetManager* manager = library->GetPresetManager();
-    // Outside sound design only the user's banks may go: the controller would delete factory presets.
-    if (user || (manager != nullptr && manager->IsSoundDesignMode()))
-        menu.addItem(IconItem(*this, kDeleteBank, "Delete bank " + bank, Glyphs::kDelete));
-    if (!user)
+    // Every bank but the factory ones offers its deletion; the controller refuses a bank it does
+    // not know and the factory bank itself.
+    menu.addItem(IconItem(*this, kDeleteBank, "Delete bank " + bank, Glyphs::kDelete));
+    if (!Contains(library->ListPackNames(1), bank))
+    {
         return menu;
+    }
     menu.addItem(IconItem(*this, kRenameBank, "Rename bank " + bank, Glyphs::kPencil));
     menu.addItem(IconItem(*this, kExportBank, "Export bank " + bank, Glyphs::kExport));
     menu.addItem(IconItem(*this, kImportImage, "Import image", Glyphs::kImportImage));
@@ -283,7 +282,7 @@ template <class T> void ISmartFilledBank<T>::ImportImage(const std::string& bank
     }
     catch (const std::exception& e)
     {
-        CLOG("preset", CLog::kError, "could not find bank image for : ", bank, ". error : ", e.what());
+        CLOG("preset", CLog::kError, "could not find bank image for : ", imagePath, ". error : ", e.what());
     }
 }
 

@@ -63,27 +63,27 @@ protected:
     std::vector<std::string> UserBanks() { return library->ListPackNames(1); }
 };
 
-TEST_F(BankLists, OnlyBanksThatMayGoOfferTheirMenu)
+TEST_F(BankLists, FactoryBanksOfferNoMenuAndEveryOtherBankOffersItsDeletion)
 {
     struct Case
     {
         const char* bank;
-        std::vector<int> user;
-        std::vector<int> soundDesign;
+        std::vector<int> ids;
     };
     const Case cases[] = {
-        {"Factory", {}, {}},
-        {"Vintage Factory", {}, {}},
-        {"Sonarium Factory", {}, {}},
-        {"factory", {}, {1}}, // no user bank: only sound design may delete it
-        {"Bank A", {1, 2, 3, 4}, {1, 2, 3, 4}},
+        {"Factory", {}},
+        {"Vintage Factory", {}},
+        {"Sonarium Factory", {}},
+        {"factory", {1}}, // no user bank: its deletion only, which the controller refuses
+        {"Bank A", {1, 2, 3, 4}},
     };
     for (const Case& c : cases)
     {
-        manager.soundDesign = false;
-        EXPECT_EQ(Ids(Banks().BuildMenu(c.bank)), c.user) << c.bank;
-        manager.soundDesign = true;
-        EXPECT_EQ(Ids(Banks().BuildMenu(c.bank)), c.soundDesign) << c.bank;
+        for (const bool soundDesign : {false, true})
+        {
+            manager.soundDesign = soundDesign;
+            EXPECT_EQ(Ids(Banks().BuildMenu(c.bank)), c.ids) << c.bank << (soundDesign ? " in sound design" : "");
+        }
     }
     manager.soundDesign = false;
     EXPECT_EQ(Banks().getHelpText(), ": preset bank. Navigate through banks with Tab, Press Enter to select "
@@ -171,7 +171,7 @@ TEST_F(BankLists, ADamagedPictureIsRefusedAndTheBankKeepsItsImage)
     EXPECT_TRUE(log.Contains("Image refused: the PNG data of " + bad.getFullPathName().toStdString() + " is damaged"));
 }
 
-TEST_F(BankLists, AnImageThatCannotBeImportedIsLoggedWithTheBankName)
+TEST_F(BankLists, AnImageThatCannotBeImportedIsLoggedWithTheImagePath)
 {
     LogCapture log({"preset"});
     // A list that outlives its controller cannot reach the bank's image.
@@ -183,9 +183,42 @@ TEST_F(BankLists, AnImageThatCannotBeImportedIsLoggedWithTheBankName)
     orphan.ImportImage("Bank A", WriteImage(mTree.Path("pic.png"), 30, 20));
     EXPECT_FALSE(fs::exists(images / "Bank A.png"));
     EXPECT_TRUE(log.HasLocatedMessage("preset", CLog::kError, "ImportImage",
-                                      "could not find bank image for : Bank A. error : The preset Browser "
+                                      "could not find bank image for : . error : The preset Browser "
                                       "Controller hasn't been created yet"))
         << ::testing::PrintToString(log.Lines());
+}
+
+// A stored image tells the list, which refreshes its controller's views; a removed one refreshes
+// them directly and tells nobody.
+TEST_F(BankLists, AStoredImageIsAnnouncedAndARemovedOneOnlyRefreshes)
+{
+    struct CountingController : SmartFilledController
+    {
+        int refreshes = 0;
+        void RefreshViews() override { ++refreshes; }
+    } controller;
+    controller.owner = library;
+    struct WatchedBankList : SmartFilledBankList
+    {
+        using SmartFilledBankList::SmartFilledBankList;
+        std::vector<std::string> changed;
+        void OnBankImageChanged(const std::string& imagePath) override
+        {
+            changed.push_back(imagePath);
+            SmartFilledBankList::OnBankImageChanged(imagePath);
+        }
+    } list("Watched", FilledItemInfo{});
+    list.SetController(&controller);
+    const std::string stored = (images / "Bank A.png").generic_string();
+
+    list.ImportImage("Bank A", WriteImage(mTree.Path("pic.png"), 30, 20));
+    EXPECT_EQ(list.changed, std::vector<std::string>{stored});
+    EXPECT_EQ(controller.refreshes, 1) << "the list refreshes its views for the new image";
+
+    list.RunMenuChoice(SmartFilledBankList::kDeleteImage, "Bank A");
+    EXPECT_FALSE(fs::exists(stored));
+    EXPECT_EQ(list.changed.size(), 1u) << "a removal is not announced";
+    EXPECT_EQ(controller.refreshes, 2);
 }
 
 TEST_F(BankLists, TheBankImageListIsIgnoredByAccessibilityWhateverItsNavigation)

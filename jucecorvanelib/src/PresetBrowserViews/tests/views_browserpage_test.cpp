@@ -22,6 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <tuple>
+
 namespace Corvane::JuceCorvaneLib::test
 {
 namespace
@@ -78,8 +81,17 @@ TEST_F(BrowserPage, TheHeaderCountsTheResultsAndTheSelection)
     Header().ResetSort(-1);
     EXPECT_TRUE(listener.calls.empty());
     EXPECT_EQ(Header().GetColumns()[2].mLabel, "BANK");
+    Header().SetColumnTitle(0, "X");
+    Header().SetColumnTitle(2, "Y");
     Header().ResetSort(1);
     EXPECT_EQ(listener.calls, std::vector<int>{21});
+    {
+        const auto& columns = Header().GetColumns();
+        ASSERT_GT(columns[2].mOptions.size(), 1u);
+        EXPECT_EQ(columns[0].mLabel, columns[0].mOptions.front()) << "the first column back to its first title";
+        EXPECT_EQ(columns[2].mOptionIndex, 1u);
+        EXPECT_EQ(columns[2].mLabel, columns[2].mOptions[1]);
+    }
     Header().RemoveListener(static_cast<ResultListHeader::IListener*>(&listener));
 
     EXPECT_EQ(List().GetColumns().size(), 3u);
@@ -144,6 +156,133 @@ TEST_F(BrowserPage, TheHeaderTogglesReachTheBrowserAndSitOverTheHeartsAndStars)
     header.insert(header.find(" x=\"0\" y=\"40\""), " featured-icon-middle-offset-x=\"25\"");
     ASSERT_EQ(BuildPage("", "", header), "");
     placed(25);
+}
+
+TEST_F(BrowserPage, TheHeaderChoicesMoveTheSortKeys)
+{
+    PresetBrowserModel& model = library->GetModel();
+    struct Sort
+    {
+        std::int32_t primary;
+        bool primaryDescending;
+        std::int32_t secondary;
+        bool secondaryDescending;
+        bool operator==(const Sort&) const = default;
+    };
+    const auto sort = [&] {
+        return Sort{model.primarySortKind, model.primaryDescending, model.secondarySortKind, model.secondaryDescending};
+    };
+    struct Case
+    {
+        const char* label;
+        Sort before;
+        std::function<void(PresetBrowser&)> action;
+        Sort after;
+    };
+    const Case cases[] = {
+        {"name over a column key saves it", {3, true, 2, false}, [](PresetBrowser& p) { p.OnSortChanged(0, 0, false); },
+         {1, true, 3, true}},
+        {"name over name saves nothing", {6, false, 4, true}, [](PresetBrowser& p) { p.OnSortChanged(0, 0, true); },
+         {1, false, 4, true}},
+        {"a column over name saves it", {1, true, 2, false}, [](PresetBrowser& p) { p.OnSortChanged(2, 1, true); },
+         {5, false, 1, true}},
+        {"a column over a column saves nothing", {2, false, 3, false}, [](PresetBrowser& p) { p.OnSortChanged(2, 2, false); },
+         {4, true, 3, false}},
+        {"type column", {1, false, 3, false}, [](PresetBrowser& p) { p.OnSortChanged(1, 0, false); }, {2, true, 1, false}},
+        {"unknown choice", {1, false, 3, false}, [](PresetBrowser& p) { p.OnSortChanged(2, 7, false); }, {0, true, 1, false}},
+        {"third column choice, primary", {3, true, 1, false}, [](PresetBrowser& p) { p.OnColumnOptionChanged(2, 1, true); },
+         {5, true, 1, false}},
+        {"third column choice, secondary", {1, false, 5, true}, [](PresetBrowser& p) { p.OnColumnOptionChanged(2, 2, true); },
+         {1, false, 4, true}},
+        {"third column choice, neither", {1, false, 2, false}, [](PresetBrowser& p) { p.OnColumnOptionChanged(2, 0, true); },
+         {1, false, 2, false}},
+        {"another column's choice", {3, false, 1, false}, [](PresetBrowser& p) { p.OnColumnOptionChanged(1, 1, true); },
+         {3, false, 1, false}},
+        {"featured over a column key", {4, true, 1, false}, [](PresetBrowser& p) { p.OnFeaturedToggled(true, true); },
+         {1, false, 4, true}},
+        {"featured over name", {6, true, 3, false}, [](PresetBrowser& p) { p.OnFeaturedToggled(true, true); },
+         {6, true, 3, false}},
+    };
+    for (const Case& c : cases)
+    {
+        std::tie(model.primarySortKind, model.primaryDescending, model.secondarySortKind, model.secondaryDescending) =
+            std::tuple{c.before.primary, c.before.primaryDescending, c.before.secondary, c.before.secondaryDescending};
+        model.sortModifier = false;
+        c.action(Panel());
+        const Sort got = sort();
+        EXPECT_TRUE(got == c.after) << c.label << ": " << got.primary << (got.primaryDescending ? " desc, " : " asc, ")
+                                    << got.secondary << (got.secondaryDescending ? " desc" : " asc");
+    }
+
+    // A chosen sort ends the featured order, the random order and the liked-first order.
+    Button& featured = *Header().GetFeaturedButton();
+    featured.SetToggleState(true);
+    Panel().OnFeaturedToggled(true, true);
+    model.favoritesFirst = true;
+    library->shuffle = true;
+    Panel().OnSortChanged(1, 0, false);
+    EXPECT_FALSE(featured.GetToggleState());
+    EXPECT_FALSE(model.sortModifier) << "the header tells the browser";
+    EXPECT_FALSE(library->shuffle);
+    EXPECT_FALSE(model.favoritesFirst);
+}
+
+// The titles of the columns not sorted on are drawn in the grey of the secondary texts, not in
+// the header colour (the fixture's style gives them different values).
+TEST_F(BrowserPage, TheHeaderDrawsTheOtherColumnTitlesInGrey)
+{
+    PresetBrowserResultListHeader& header = Header();
+    ASSERT_EQ(header.GetColumns().size(), 3u);
+    juce::Image image(juce::Image::ARGB, header.getWidth(), header.getHeight(), true);
+    {
+        juce::Graphics g(image);
+        header.DrawComponent(g);
+    }
+    for (std::size_t k = 1; k < 3; ++k)
+    {
+        const ResultListColumn& column = header.GetColumns()[k];
+        std::uint8_t brightest = 0;
+        for (int x = column.mTextX; x < column.mTextX + column.mTextWidth && x < image.getWidth(); ++x)
+        {
+            for (int y = 0; y < header.getHeight() - 4; ++y)
+            {
+                brightest = std::max(brightest, image.getPixelAt(x, y).getRed());
+            }
+        }
+        // "text-color-grey" is 0x80, "header-color" 0x90.
+        EXPECT_EQ(brightest, 0x80) << "column " << k << " \"" << column.mLabel << "\"";
+    }
+}
+
+// The column shapes (width and indent as fractions of the usable width, justification) of the
+// list's three layouts and the header's two.
+TEST_F(BrowserPage, TheListAndTheHeaderShapeTheirColumns)
+{
+    using Shape = std::tuple<float, float, int>;
+    const auto shapes = [](const std::vector<ResultListColumn>& columns) {
+        std::vector<Shape> out;
+        for (const ResultListColumn& column : columns)
+        {
+            out.emplace_back(column.mRelativeWidth, column.mRelativeInset, column.mJustification);
+        }
+        return out;
+    };
+    constexpr int left = juce::Justification::centredLeft;
+    const std::vector<Shape> three{{0.36f, 0.07f, left}, {0.30f, 0.02f, left}, {0.30f, 0.02f, left}};
+    EXPECT_EQ(shapes(List().GetColumns()), three);
+    EXPECT_EQ(shapes(Header().GetColumns()),
+              (std::vector<Shape>{{0.36f, 0.067f, left}, {0.30f, 0.021f, left}, {0.30f, 0.046f, left}}));
+    Header().SetColumns(true);
+    EXPECT_EQ(shapes(Header().GetColumns()),
+              (std::vector<Shape>{{0.61f, 0.07f, left}, {0.42f, 0.08f, juce::Justification::centredRight}}));
+
+    for (const auto& [attribute, expected] :
+         {std::pair{"display-only-preset-name=\"1\"", std::vector<Shape>{{1.0f, 0.0f, juce::Justification::centred}}},
+          std::pair{"display-only-two-columns=\"1\"", std::vector<Shape>{{0.64f, 0.11f, left}, {0.5f, 0.04f, left}}}})
+    {
+        ASSERT_EQ(BuildPage(attribute), "");
+        EXPECT_EQ(shapes(List().GetColumns()), expected) << attribute;
+    }
 }
 
 TEST(BrowserPageHeader, AnEffectProductsThirdColumnNamesOnlyTheDesigner)
@@ -299,32 +438,33 @@ TEST_F(BrowserPage, HeartsAndFeaturedStarsAreDrawnInTheShippedIconFont)
     EXPECT_NE(hearts, stars);
 }
 
-// A search that finds nothing leaves a list that says how to find presets again, in the grey
-// of the secondary texts; the rows come back with the search cleared.
-TEST_F(BrowserPage, AnEmptyResultSaysWhatToDo)
+// A search that finds nothing leaves an empty list: nothing of the list's own is drawn over the
+// background, and its title and count say that no preset was found.
+TEST_F(BrowserPage, AnEmptyResultDrawsNoRowAndCountsNoPreset)
 {
     PresetBrowserResultList& list = List();
-    const auto greyInFirstRow = [&] {
-        juce::Image image(juce::Image::ARGB, list.getWidth(), list.getHeight(), true);
-        {
-            juce::Graphics g(image);
-            list.DrawComponent(g);
-        }
-        int count = 0;
-        for (int x = 0; x < image.getWidth(); ++x)
-            for (int y = 0; y < list.GetRowHeight(); ++y)
-            {
-                const juce::Colour c = image.getPixelAt(x, y);
-                count += c.getRed() > 0x60 && c.getRed() < 0x98 && c.getRed() == c.getBlue() ? 1 : 0;
-            }
-        return count;
-    };
     ASSERT_GT(list.GetNumRows(), 0);
     library->SetSearchText("no such preset anywhere");
     library->RefreshResults(true, true);
     ASSERT_EQ(list.GetNumRows(), 0);
-    EXPECT_GT(greyInFirstRow(), 40) << PresetsResultList::kNoPresetText;
-    EXPECT_EQ(std::string(PresetsResultList::kNoPresetText), "No preset found: clear the search or pick another bank");
+    juce::Image image(juce::Image::ARGB, list.getWidth(), list.getHeight(), true);
+    {
+        juce::Graphics g(image);
+        list.DrawComponent(g);
+    }
+    int drawn = 0;
+    const juce::Colour background = image.getPixelAt(0, 0);
+    for (int x = 0; x < image.getWidth(); ++x)
+    {
+        for (int y = 0; y < list.GetRowHeight(); ++y)
+        {
+            drawn += image.getPixelAt(x, y) != background ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(drawn, 0) << "the first row holds no text";
+    list.UpdateAccessibleTitle("", true);
+    EXPECT_EQ(list.getTitle().toStdString(), "0 presets found");
+    EXPECT_EQ(list.CountText(0), "0 preset");
 
     library->SetSearchText("");
     library->RefreshResults(true, true);
@@ -419,6 +559,16 @@ TEST_F(BrowserPage, TheContextMenuOffersTagsPlaylistsAndBanksForTheRowsClicked)
     EXPECT_NE(std::find(texts.begin(), texts.end(), "  + New Playlist"), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "  Bank A"), texts.end()) << "Copy To Bank lists the user banks";
     EXPECT_NE(std::find(texts.begin(), texts.end(), "  + New Bank"), texts.end());
+    // The banks' additions ask for no separator, so none stands before "Copy To Bank".
+    std::vector<std::string> top;
+    for (juce::PopupMenu::MenuItemIterator it(menus.back()); it.next();)
+    {
+        top.push_back(it.getItem().isSeparator ? "---" : it.getItem().text.toStdString());
+    }
+    const auto copy = std::find(top.begin(), top.end(), "Copy To Bank");
+    ASSERT_NE(copy, top.end());
+    ASSERT_NE(copy, top.begin());
+    EXPECT_EQ(*(copy - 1), "Add To Playlist");
 
     // A click below the rows with one row selected shows nothing; with several, their menu.
     Up(List().GetNumRows(), 200.0f, 3000, juce::ModifierKeys::rightButtonModifier);
@@ -564,6 +714,12 @@ TEST_F(BrowserPage, AnEffectProductOffersNoContextMenuAndTheReleaseSelects)
     Up(gamma, 200.0f, 1000, juce::ModifierKeys::rightButtonModifier);
     EXPECT_TRUE(menus.empty());
     EXPECT_EQ(List().GetSelection(), std::vector<int>{gamma}) << "the release goes on as a click";
+
+    // ...and in the heart zone it likes the row, as a left click would.
+    const float heart = static_cast<float>(List().GetHeartCentreX());
+    Up(gamma, heart, 3000, juce::ModifierKeys::rightButtonModifier);
+    EXPECT_TRUE(Liked()[static_cast<std::size_t>(gamma)]);
+    EXPECT_TRUE(menus.empty());
 }
 
 TEST_F(BrowserPage, DeletingAsksWithTheCountAndRemovesFilesAndRows)
@@ -661,24 +817,31 @@ TEST_F(BrowserPage, ThePanelCannotBrowseWhileTheStoreShowsAPack)
 
 TEST_F(BrowserPage, TabsShowTheResultsOrTheBanksAndTheHomePage)
 {
-    const std::string buttons = "<button title=\"Browser Sound Banks Button\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>"
-                                "<button title=\"Types Filter Button\" x=\"10\" y=\"0\" w=\"10\" h=\"10\"/>";
+    const std::string banks = "<button title=\"Browser Sound Banks Button\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>";
+    const std::string buttons = std::string("<button title=\"Types Filter Button\" x=\"10\" y=\"0\" w=\"10\" h=\"10\"/>"
+                                            "<smartsearchbarpresetbrowser title=\"searchbar\" x=\"0\" y=\"20\" w=\"400\" h=\"20\"/>") +
+                                SearchResultDialogXml();
     struct Case
     {
         bool home;
+        bool withBanks;
         int tab;
         bool results;
     };
-    for (const Case& c : {Case{false, 0, true}, Case{false, 1, false}, Case{true, 0, false}, Case{true, 1, true},
-                          Case{true, 2, false}})
+    for (const Case& c : {Case{false, true, 0, true}, Case{false, true, 1, false}, Case{true, true, 0, false},
+                          Case{true, true, 1, true}, Case{true, true, 2, false}, Case{true, false, 2, true},
+                          Case{false, false, 1, true}})
     {
-        ASSERT_EQ(BuildPage("", buttons + (c.home ? "<button title=\"Home Page Button\" x=\"20\" y=\"0\" w=\"10\" h=\"10\"/>"
-                                                  : "")),
+        ASSERT_EQ(BuildPage("", (c.withBanks ? banks : "") + buttons +
+                                    (c.home ? "<button title=\"Home Page Button\" x=\"20\" y=\"0\" w=\"10\" h=\"10\"/>"
+                                            : "")),
                   "");
         Panel().HandleTabSwitch(c.tab);
-        const std::string label = std::to_string(c.home) + "/" + std::to_string(c.tab);
+        const std::string label = std::to_string(c.home) + std::to_string(c.withBanks) + "/" + std::to_string(c.tab);
         EXPECT_EQ(List().isVisible(), c.results) << label;
         EXPECT_EQ(Find<Button>("Types Filter Button").isVisible(), c.results) << label;
+        // The home tab keeps the search bar.
+        EXPECT_EQ(Find<SmartSearchBarPresetBrowser>("searchbar").isVisible(), c.results || (c.home && c.tab == 0)) << label;
     }
 }
 
@@ -769,6 +932,51 @@ TEST_F(BrowserPage, TheFilterTabOnWhenTheGuiIsLoadedListsItsItems)
     Panel().InitAfterAllGUILoaded();
     EXPECT_TRUE(library->banks.shown);
     EXPECT_EQ(ShownItems(Find<SimpleFilledComponent>("List Packs Filter")), 2);
+}
+
+TEST_F(BrowserPage, TheTagTitleAndTheUserFilterButtonSayWhatIsShown)
+{
+    ASSERT_EQ(BuildPage("", "<label title=\"Browse Panel Title Current Tag\" x=\"0\" y=\"0\" w=\"100\" h=\"20\"/>"
+                            "<button title=\"User Filter Button\" x=\"0\" y=\"20\" w=\"20\" h=\"20\"/>"),
+              "");
+    for (const auto& [tag, shown] : {std::pair{"Liked", "Liked Presets"}, std::pair{"Warm", "Warm"},
+                                     std::pair{"Liked Pads", "Liked Pads"}})
+    {
+        CallSlot<const std::string&>(Panel(), "SetCurrentTag", std::string(tag));
+        EXPECT_EQ(Find<DeclarativeUI::SmartComponent>("Browse Panel Title Current Tag").GetText(), shown) << tag;
+    }
+    for (const auto& [on, mode, title] :
+         {std::tuple{1, 3, "User Filter: On. Currently filters only the user's presets. Press Enter to filter all presets."},
+          std::tuple{0, 0, "User Filter: Off. Currently filters all presets. Press Enter to filter only the user's presets."}})
+    {
+        CallSlot(Panel(), "ToggleUserMode", on);
+        EXPECT_EQ(library->GetModel().browsingMode, mode) << on;
+        EXPECT_EQ(Find<Button>("User Filter Button").getTitle().toStdString(), title) << on;
+    }
+}
+
+TEST_F(BrowserPage, ResettingTheSearchEmptiesTheBarAndTheActiveFilters)
+{
+    ASSERT_EQ(BuildPage("", "<smartsearchbarpresetbrowser title=\"searchbar\" x=\"0\" y=\"20\" w=\"400\" h=\"20\" "
+                            "refresh-delay=\"20\"/>" +
+                                SearchResultDialogXml()),
+              "");
+    auto& bar = Find<SmartSearchBarPresetBrowser>("searchbar");
+    Record<int>(bar, "IsEmpty");
+    library->GetActiveFilters().entries.push_back(ActiveFilter(4, "Bank A", library, nullptr));
+
+    Panel().ResetSearchAndActiveFilters();
+    EXPECT_EQ(TakeEmitted(), std::vector<std::string>{"IsEmpty 1"});
+    EXPECT_FALSE(bar.isTimerRunning(SmartSearchBar::kRefreshTimer)) << "an empty bar starts no search";
+    EXPECT_TRUE(library->GetActiveFilters().GetNames().empty());
+
+    bar.SetTextBoxText("Bank");
+    bar.stopTimer(SmartSearchBar::kRefreshTimer);
+    TakeEmitted();
+    Panel().ResetSearchAndActiveFilters();
+    EXPECT_EQ(bar.GetText(), "");
+    EXPECT_EQ(TakeEmitted(), (std::vector<std::string>{"IsEmpty 1", "IsEmpty 1"})) << "the text change, then the reset";
+    EXPECT_TRUE(bar.isTimerRunning(SmartSearchBar::kRefreshTimer)) << "a removed text is searched after the delay";
 }
 
 TEST_F(BrowserPage, ReinstallOpensOnlyAWebAddress)

@@ -4,6 +4,9 @@
 #include "jucecorvanelib/src/PresetBrowserViews/DropPresetComponent.h"
 #include "jucecorvanelib/src/PresetBrowserViews/tests/helpers/ViewsGui.h"
 
+#include "jucecorvanelib/src/DeclarativeUI/MouseGroups.h"
+#include "jucecorvanelib/src/PresetBrowserViews/IPresetDragSource.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -78,6 +81,59 @@ TEST_F(DropPresetBuild, TheRestColourAndTheFadeSteps)
     EXPECT_EQ(alphas, (std::vector<int>{204, 184, 163, 143, 122, 102, 82, 61, 41, 20, 0, 0, 0}));
     EXPECT_EQ(area.GetOverlayColour().withAlpha(static_cast<juce::uint8>(255)), juce::Colour(0xFFFF0000u));
     EXPECT_FALSE(area.isTimerRunning());
+}
+
+/// A drag of one preset.
+struct OnePresetSource : juce::Component, IPresetDragSource
+{
+    std::string GetDraggedPresetPath() const override { return "Bank/Preset"; }
+    std::vector<PresetAndPath> ReadDraggedPresets() const override { return {}; }
+    std::size_t GetDraggedPresetCount() const override { return 1; }
+};
+
+TEST_F(DropPresetBuild, AnExitReportsRestoresTheOverlayAndLeavesTheGroupOnlyToNothing)
+{
+    ASSERT_EQ(Build("<dropcomponentmousegroup title=\"Group\" x=\"0\" y=\"0\" w=\"100\" h=\"100\">"
+                    "<droppresetcomponent title=\"Drop\" bg-color=\"FF334455\" fg_drag_color=\"FFFF0000\" x=\"0\" "
+                    "y=\"0\" w=\"100\" h=\"40\"/>"
+                    "<droppresetcomponent title=\"Reporter\" drag_only=\"1\" fg_drag_color=\"FF00FF00\" x=\"0\" "
+                    "y=\"50\" w=\"100\" h=\"40\"/></dropcomponentmousegroup>"),
+              "");
+    auto& group = Find<DeclarativeUI::DropComponentMouseGroup>("Group");
+    Record<>(group, "ItemDragExitVoid");
+    OnePresetSource source;
+    const struct
+    {
+        const char* area;
+        juce::Colour afterExit;
+    } cases[] = {
+        {"Drop", juce::Colour(0xFF334455u)},
+        {"Reporter", juce::Colour(DropPresetComponent::kUnsetColour)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.area);
+        auto& area = Find<DropPresetComponent>(c.area);
+        Record<>(area, "DragExit");
+        Record<int>(area, "DragIsOver");
+        const juce::DragAndDropTarget::SourceDetails onto({}, &source, {5, 5});
+        const juce::DragAndDropTarget::SourceDetails toNothing({}, &source, {0, 0});
+
+        area.itemDragEnter(onto);
+        ASSERT_TRUE(group.IsDragOver());
+        TakeEmitted();
+        area.itemDragExit(onto);
+        EXPECT_EQ(TakeEmitted(), (std::vector<std::string>{"DragExit", "DragIsOver 0"})) << "onto another target";
+        EXPECT_TRUE(group.IsDragOver());
+        EXPECT_EQ(area.GetOverlayColour(), c.afterExit);
+
+        area.itemDragEnter(onto);
+        TakeEmitted();
+        area.itemDragExit(toNothing);
+        EXPECT_EQ(TakeEmitted(), (std::vector<std::string>{"DragExit", "DragIsOver 0", "ItemDragExitVoid"}));
+        EXPECT_FALSE(group.IsDragOver());
+        EXPECT_EQ(area.GetOverlayColour(), c.afterExit);
+    }
 }
 
 } // namespace

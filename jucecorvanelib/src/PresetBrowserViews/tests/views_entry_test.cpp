@@ -189,6 +189,26 @@ TEST_F(EditableButtonTest, TheIconButtonSitsAtTheRightEdge)
     EXPECT_EQ(button.GetIconButton(), icon) << "made once";
 }
 
+TEST_F(EditableButtonTest, TheRemoveCrossIsDrawnSmallerThanOtherIcons)
+{
+    struct Case
+    {
+        char32_t glyph;
+        int height;
+        float fontHeight;
+    };
+    // The icon side is three quarters of the item's height; the cross takes 0.6 of it.
+    for (const Case& c : {Case{Glyphs::kClose, 40, 18.0f}, Case{Glyphs::kAdd, 40, 30.0f}, Case{Glyphs::kClose, 20, 9.0f}})
+    {
+        EditableButton button("b", false);
+        button.setSize(200, c.height);
+        button.AddIconButton(c.glyph);
+        ASSERT_NE(button.GetIconButton(), nullptr);
+        EXPECT_NEAR(button.GetIconButton()->GetIcon().mFont.getHeight(), c.fontHeight, 0.01f)
+            << std::hex << static_cast<std::uint32_t>(c.glyph) << std::dec << " at " << c.height;
+    }
+}
+
 TEST_F(EditableButtonTest, TheEditorAndTheIconTakeTheItemsStateColours)
 {
     struct Exposed : EditableButton
@@ -363,6 +383,18 @@ TEST_F(SearchBarTest, ClearingTwiceReportsOneEmptySearch)
     ASSERT_EQ(bar->events.size(), 1u);
     EXPECT_EQ(bar->events[0].second, second + 400);
     EXPECT_EQ(bar->GetText(), "");
+}
+
+TEST_F(SearchBarTest, DeletingTheLastCharacterSaysEmptyAtOnceAndReportsLater)
+{
+    Type("a");
+    Advance(1000);
+    mEmitted.clear();
+    bar->GetEditor().selectAll();
+    Type("");
+    EXPECT_EQ(mEmitted, std::vector<std::string>{"IsEmpty 1"}) << "at once, before the delay";
+    Advance(400);
+    EXPECT_EQ(Count("SearchChangedString "), 1u);
 }
 
 TEST_F(SearchBarTest, TheBarTakesThirtyTwoNameCharacters)

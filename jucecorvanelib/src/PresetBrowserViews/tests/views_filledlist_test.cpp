@@ -9,6 +9,8 @@
 #include "basictools/tests/helpers/LogCapture.h"
 
 #include <cmath>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,55 @@ TEST_F(FilledListTest, SlotsOnlyGrowAndSparesKeepTheirTexts)
     EXPECT_EQ(list.GetItem(4), last) << "no slot is ever deleted";
     EXPECT_EQ(Visible(list), (std::vector<bool>{true, true, true, true, false}));
     EXPECT_EQ(list.GetAllNames(), (Names{"p", "q", "r", "s", "e"}));
+}
+
+TEST_F(FilledListTest, EveryFillReportsEmptinessWhetherOneRowHoldsItAndTheShownSelection)
+{
+    SimpleFilledComponent& list = List("elem-by-row=\"2\"");
+    Record<int>(list, "IsEmpty");
+    Record<int>(list, "DisableNext");
+    Record<int>(list, "HideSeeAll");
+    Record<const std::string&>(list, "ComponentChanged");
+    struct Case
+    {
+        Names names;
+        Names selected; // set before the fill
+        Names emitted;
+    };
+    const Case cases[] = {
+        {{"Bass", "Keys", "Pad"}, {}, {"IsEmpty 0", "DisableNext 0", "HideSeeAll 0", "ComponentChanged "}},
+        {{"Bass", "Keys", "Pad"}, {"Pad", "Bass"}, {"IsEmpty 0", "DisableNext 0", "HideSeeAll 0", "ComponentChanged Bass,Pad"}},
+        {{"Bass", "Keys"}, {}, {"IsEmpty 0", "DisableNext 1", "HideSeeAll 1", "ComponentChanged Bass"}}, // one full row
+        {{"Bass"}, {}, {"IsEmpty 0", "DisableNext 1", "HideSeeAll 1", "ComponentChanged Bass"}},
+        {{}, {}, {"IsEmpty 1", "DisableNext 1", "HideSeeAll 1", "ComponentChanged "}},
+    };
+    for (const Case& c : cases)
+    {
+        if (!c.selected.empty())
+            list.SetSelectedNames(c.selected, false);
+        TakeEmitted();
+        list.FillWithNames(c.names, false, true);
+        EXPECT_EQ(TakeEmitted(), c.emitted) << ::testing::PrintToString(c.names);
+    }
+
+    list.FillWithNames({"Bass", "Keys"}, false, true);
+    const std::size_t slots = list.GetSlotCount();
+    const Names before = list.GetAllNames();
+    for (const auto& call : {std::function<void()>([&] { list.SetItemText(slots, "Pad"); }),
+                             std::function<void()>([&] { list.UpdateElement(static_cast<int>(slots)); })})
+    {
+        try
+        {
+            call();
+            ADD_FAILURE() << "an index past the slots is refused";
+        }
+        catch (const std::out_of_range& e)
+        {
+            EXPECT_STREQ(e.what(), "SmartFilledComponent: index out of range");
+        }
+    }
+    EXPECT_EQ(list.GetAllNames(), before) << "nothing changed";
+    EXPECT_EQ(list.GetSlotCount(), slots);
 }
 
 TEST_F(FilledListTest, TheLastElementFollowsEveryFill)

@@ -271,9 +271,10 @@ TEST_F(InfoViewer, ASingleEditCleansTheNameAndTheTypes)
     ASSERT_TRUE(Viewer().IsEditing());
     const std::string key = Key(paths[0]);
 
-    Type(Box("Preset Name Editor"), "Alpha Two*");
+    Type(Box("Preset Name Editor"), " Alpha Two*");
     const fs::path renamed = fs::path(paths[0]).parent_path() / "Alpha Two";
-    ASSERT_TRUE(fs::exists(renamed)) << "the trailing mark is dropped";
+    ASSERT_TRUE(fs::exists(renamed)) << "the trailing mark and the blanks are dropped";
+    EXPECT_EQ(Box("Preset Name Editor").GetText(), "Alpha Two") << "the editor shows what was saved";
     EXPECT_FALSE(fs::exists(paths[0]));
     EXPECT_EQ(PresetInfo(std::stoll(key), *library).name, "Alpha Two");
     EXPECT_NE(RowOf("Alpha Two"), -1) << "the result row follows";

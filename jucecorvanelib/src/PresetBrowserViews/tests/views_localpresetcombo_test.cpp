@@ -9,10 +9,12 @@
 #include "jucecorvanelib/src/widgets/dialogs/TextInputPopup.h"
 
 #include "basictools/tests/helpers/TempTree.h"
+#include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
 #include "platform/linux/KnownFolders.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -172,6 +174,87 @@ TEST_F(LocalPresetCombo, ACrossClickAsksForRemovalAndOkRemoves)
     const juce::MouseEvent event = DeclarativeUI::MouseOn(factory, {95.0f, 10.0f}, {95.0f, 10.0f});
     factory.mouseDown(event);
     EXPECT_FALSE(menu->style->removeRequested);
+}
+
+// The presets of one sub-folder share one header; an item's ideal width is 50 at the item's own
+// scale (1: it has no parent while the menu is built) plus its text, whatever the widget's scale.
+TEST_F(LocalPresetCombo, OneHeaderPerFolderAndItemsSizedAtTheirOwnScale)
+{
+    Write("User/Sub/Echo", 0.8f);
+    LocalPresetComboboxBrowser& combo = Combo();
+    DeclarativeUI::GLRenderState state;
+    state.mUIScale = 2.0f;
+    combo.SetRenderState(&state);
+    auto menu = combo.BuildMenu();
+    combo.SetRenderState(nullptr);
+    EXPECT_EQ(Entries(*menu), (Strings{"1 Default", "2 Bright", "3 Dark", "4 Alpha +x", "[Sub]", "5 Deep +x",
+                                       "6 Echo +x", "7 Save (off)", "8 Save As"}));
+    std::size_t item = 0;
+    for (juce::PopupMenu::MenuItemIterator it(menu->menu); it.next();)
+    {
+        const juce::PopupMenu::Item& entry = it.getItem();
+        if (entry.customComponent == nullptr)
+        {
+            continue;
+        }
+        const std::string text = menu->items.at(item++)->GetItemText();
+        int width = 0;
+        int height = 0;
+        entry.customComponent->getIdealSize(width, height);
+        EXPECT_EQ(width, 50 + static_cast<int>(std::ceil(menu->style->font.getStringWidthFloat(text)))) << text;
+        EXPECT_EQ(height, menu->style->itemHeight) << text;
+    }
+    EXPECT_EQ(item, 6u);
+}
+
+// A load or a removal that the manager refuses shows its error; the index stays and the
+// removal's popup stays open.
+TEST_F(LocalPresetCombo, AFailedLoadOrRemovalShowsTheManagersError)
+{
+    LocalPresetComboboxBrowser& combo = Combo();
+    combo.ApplyMenuResult(*combo.BuildMenu(), 2);
+    ASSERT_EQ(combo.GetCurrentIndex(), 1);
+    auto menu = combo.BuildMenu();
+    std::filesystem::remove(mTree.Path(std::string(kFolder) + "User/Alpha.blk"));
+    combo.ApplyMenuResult(*menu, 4);
+    EXPECT_EQ(combo.GetCurrentIndex(), 1) << "a failed load leaves the index";
+    EXPECT_TRUE(Popup().isVisible());
+    EXPECT_EQ(Popup().GetTitle(), "Error");
+    Popup().CloseComponent();
+
+    menu = combo.BuildMenu();
+    menu->style->removeRequested = true;
+    combo.ApplyMenuResult(*menu, 4); // Sub/Deep, now the first user preset
+    ASSERT_EQ(Popup().GetTitle(), "Delete");
+    std::filesystem::remove(mTree.Path(std::string(kFolder) + "User/Sub/Deep.blk"));
+    auto* ok = dynamic_cast<DeclarativeUI::SmartComponent*>(mBuilder->FindComponent("MessagePopup Buttons 1"));
+    ASSERT_NE(ok, nullptr);
+    Popup().OnButtonClicked(ok);
+    EXPECT_TRUE(Popup().isVisible()) << "the popup stays, showing the error";
+    EXPECT_EQ(Popup().GetTitle(), "Error");
+}
+
+// The header on top, the custom entry last and firing its signal, the own "none" text, and the
+// manager's name reports, of which only this target's count.
+TEST_F(LocalPresetCombo, HeaderCustomEntryNoneTextAndNameReports)
+{
+    LocalPresetComboboxBrowser& combo =
+        Combo("browser-header=\"Blocks\" custom-item=\"More...\" none-text=\"(empty)\" show-preset-name=\"1\"");
+    Record<>(combo, "CustomItemClicked");
+    EXPECT_EQ(Shown(combo), "(empty)");
+    auto menu = combo.BuildMenu();
+    EXPECT_EQ(Entries(*menu), (Strings{"[Blocks]", "1 Default", "2 Bright", "3 Dark", "4 Alpha +x", "[Sub]",
+                                       "5 Deep +x", "6 More..."}));
+    combo.ApplyMenuResult(*menu, 6);
+    EXPECT_EQ(TakeEmitted(), (Strings{"CustomItemClicked"}));
+    EXPECT_EQ(combo.GetCurrentIndex(), -1) << "the custom entry loads nothing";
+
+    combo.OnPresetNameChanged(1, "Dark");
+    EXPECT_EQ(combo.GetCurrentIndex(), -1) << "another target's name";
+    EXPECT_EQ(Shown(combo), "(empty)");
+    combo.OnPresetNameChanged(0, "Alpha");
+    EXPECT_EQ(combo.GetCurrentIndex(), 3);
+    EXPECT_EQ(Shown(combo), "Alpha");
 }
 
 TEST_F(LocalPresetCombo, TheCrossIsDrawnOnRemovableItemsOnly)

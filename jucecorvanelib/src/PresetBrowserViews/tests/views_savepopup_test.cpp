@@ -68,7 +68,7 @@ TEST_F(SavePopup, MissingMandatoryChildrenFailTheBuild)
     {
         SCOPED_TRACE(skip);
         ExpectLocatedText(Build(SharedPopupsXml() + SavePopupXml(skip)), "Missing mandatory components in PresetSavePopup",
-                          "Corvane::JuceCorvaneLib::PresetSavePopup::InitAfterAllGUILoaded");
+                          "jucecorvanelib/src/PresetBrowserViews/PresetSavePopup");
     }
     EXPECT_EQ(Build(SharedPopupsXml() + SavePopupXml(" Save Artist Name Editor")), "");
 
@@ -304,7 +304,22 @@ TEST_F(SavePopup, TheEllipsisSlotsGiveTheButtonsWidthToTheTextAndBack)
 TEST_F(SavePopup, AComboboxWithoutItsKindFailsTheBuild)
 {
     const std::string xml = "<browsercombobox title=\"C\" x=\"0\" y=\"0\" w=\"20\" h=\"20\"/>";
-    EXPECT_NE(Build(xml).find("Attribute (item-type) required not defined"), std::string::npos);
+    ExpectLocatedText(Build(xml), "Attribute (item-type) required not defined",
+                      "jucecorvanelib/src/PresetBrowserViews/BrowserCombobox");
+
+    // A child named for the text or the button must be of that kind.
+    const auto combobox = [](const std::string& child) {
+        return "<browsercombobox title=\"C\" item-type=\"Packs\" x=\"0\" y=\"0\" w=\"200\" h=\"20\">" + child +
+               "</browsercombobox>";
+    };
+    for (const auto& [child, message] :
+         {std::pair{"<label title=\"C text\" x=\"0\" y=\"0\" w=\"180\" h=\"20\"/>",
+                    "[BrowserCombobox] Missing mandatory component <textbox> in BrowserCombobox"},
+          std::pair{"<label title=\"C button\" x=\"180\" y=\"0\" w=\"20\" h=\"20\"/>",
+                    "[BrowserCombobox] Missing mandatory component <button> or <ibutton> in BrowserCombobox"}})
+    {
+        ExpectLocatedText(Build(combobox(child)), message, "jucecorvanelib/src/PresetBrowserViews/BrowserCombobox");
+    }
 }
 
 TEST_F(SavePopup, DownOpensTheMenuThroughTheButton)

@@ -174,6 +174,52 @@ TEST_F(SearchTest, TheArrowsWalkTheValuesRowByRow)
         << "the selected value gets the dialog's text colour back";
 }
 
+TEST_F(SearchTest, EscapeInTheEditorHidesTheValuesAndKeepsTheText)
+{
+    ASSERT_TRUE(Search("keys"));
+    Bar().textEditorEscapeKeyPressed(Bar().GetEditor());
+    EXPECT_FALSE(Dialog().IsShown());
+    EXPECT_EQ(Bar().GetEditor().getText().toStdString(), "keys");
+    EXPECT_EQ(Bar().GetText(), "keys");
+}
+
+// "search-result-width" sets the dialog's width in place of the bar's; the arrows step over the
+// values whose right edge lies beyond it.
+TEST_F(SearchGui, AGivenResultWidthNarrowsTheDialogAndTheArrowsSkipWhatLiesBeyond)
+{
+    ASSERT_EQ(BuildSearch("search-result-width=\"120\""), "");
+    ASSERT_TRUE(Search("keys"));
+    SearchResultDialog& dialog = Dialog();
+    EXPECT_EQ(dialog.getWidth(), 120) << "not the bar's 400";
+    const auto& items = dialog.GetItems();
+    ASSERT_GE(items.size(), 3u);
+    ASSERT_LE(items.front()->getRight(), 120);
+    for (std::size_t i = 1; i < items.size(); ++i)
+    {
+        ASSERT_GT(items[i]->getRight(), 120) << items[i]->getName();
+    }
+    const auto key = [&](int code) { return dialog.keyPressed(juce::KeyPress(code, {}, 0)); };
+    EXPECT_TRUE(key(juce::KeyPress::downKey));
+    EXPECT_TRUE(key(juce::KeyPress::rightKey));
+    EXPECT_EQ(dialog.GetSelectedIndex(), items.size() - 1) << "no later value fits: the last one";
+    EXPECT_TRUE(key(juce::KeyPress::leftKey));
+    EXPECT_EQ(dialog.GetSelectedIndex(), 0u) << "back over every value beyond the edge";
+}
+
+// Any relayout of the dialog, and closing it, hides the values.
+TEST_F(SearchTest, ARelayoutOrACloseHidesTheValues)
+{
+    SearchResultDialog& dialog = Dialog();
+    ASSERT_TRUE(Search("keys"));
+    dialog.UpdateChildrenBounds();
+    EXPECT_FALSE(dialog.IsShown());
+    EXPECT_FALSE(dialog.isVisible());
+    ASSERT_TRUE(Search("key")) << "a new text";
+    dialog.CloseComponent();
+    EXPECT_FALSE(dialog.IsShown());
+    EXPECT_FALSE(dialog.isVisible());
+}
+
 TEST_F(SearchTest, TheSpokenTextsFollowTheFiltersInEffect)
 {
     SmartSearchBarPresetBrowser& bar = Bar();
@@ -197,6 +243,13 @@ TEST_F(SearchTest, TheSpokenTextsFollowTheFiltersInEffect)
 TEST_F(SearchGui, AGuiWithoutAPieceIsReportedAndTheKeyIsLeftAlone)
 {
     EXPECT_EQ(BuildSearch("", "", "0123457"), "SearchResultDialog not all mandatory Results component have been found.");
+    {
+        // A result row whose zone is missing.
+        std::string dialog = SearchResultDialogXml();
+        const std::string zone = std::string("title=\"") + SearchResultDialog::kZoneNames[7] + "\"";
+        dialog.replace(dialog.find(zone), zone.size(), "title=\"Artist Elsewhere\"");
+        EXPECT_EQ(Build(dialog), "SearchResultDialog not all mandatory Zones component have been found.");
+    }
     {
         const std::string error = Build(
             "<smartsearchbarpresetbrowser title=\"searchbar\" x=\"0\" y=\"0\" w=\"400\" h=\"30\"/>");

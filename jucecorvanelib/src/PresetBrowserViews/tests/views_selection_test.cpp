@@ -79,6 +79,36 @@ TEST_F(SelectionTest, DuplicatesCollapseAndTheLastElementIsNeverSelected)
     EXPECT_EQ(list.GetShownNames(), (std::set<std::string>{"Bass", "Keys"}));
 }
 
+TEST_F(SelectionTest, ASpareSlotLeftOnIsNoLongerSelected)
+{
+    SimpleFilledComponent& list = List("elem-by-row=\"4\"");
+    list.FillWithNames({"Bass", "Keys", "Pad"}, false, true);
+    list.SetSelectedNames({"Bass", "Pad"}, false);
+    list.FillWithNames({"Bass", "Keys"}, false, true);
+    ASSERT_TRUE(list.GetItem(2)->GetToggleState()) << "the spare keeps its state";
+    EXPECT_EQ(list.GetSelectedNames(), (Names{"Bass"})) << "a name the list no longer holds";
+    EXPECT_FALSE(list.IsNameSelected("Pad"));
+}
+
+TEST_F(SelectionTest, ADoubleClickOnAnItemReachesTheListsListeners)
+{
+    struct Listener : DeclarativeUI::ISmartComponentListener
+    {
+        void onSmartComponentDoubleClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent&) override
+        {
+            from.push_back(component);
+        }
+        std::vector<DeclarativeUI::SmartComponent*> from;
+    } listener;
+    SimpleFilledComponent& list = List("elem-by-row=\"4\"");
+    list.FillWithNames({"Bass", "Keys"}, false, true);
+    list.AddListener(&listener);
+    EditableButton& item = *list.GetItem(1);
+    item.mouseDoubleClick(DeclarativeUI::MouseOn(item, {5, 5}, {5, 5}));
+    list.RemoveListener(&listener);
+    EXPECT_EQ(listener.from, std::vector<DeclarativeUI::SmartComponent*>{&list}) << "told as the list's own";
+}
+
 TEST_F(SelectionTest, TheNameSlotsChangeTheViewOnly)
 {
     SimpleFilledComponent& list = List("elem-by-row=\"4\"");

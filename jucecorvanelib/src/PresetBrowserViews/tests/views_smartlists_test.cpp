@@ -147,6 +147,7 @@ TEST_F(SmartListsTest, APreviewListShowsThePreviewOnlyWithItsPlaceInTheRow)
         ASSERT_EQ(list.GetFirstPagedItem(), c.firstPaged) << c.attributes;
         RecordClicks(list);
         panel.calls.clear();
+        EXPECT_FALSE(list.GetItem(static_cast<std::size_t>(c.index))->IsToggleable()) << "preview items are momentary";
         Click(*list.GetItem(static_cast<std::size_t>(c.index)));
         EXPECT_EQ(panel.calls, (Names{c.expected})) << c.attributes;
         EXPECT_TRUE(TakeEmitted().empty()) << "no signal";
@@ -232,6 +233,17 @@ TEST_F(SmartListsTest, ImageItemsShowTheControllersImageAboveTheirText)
     EXPECT_TRUE(image->HasImage("bg-image"));
     EXPECT_FLOAT_EQ(item.Text().GetBounds().getY(), 150.0f * 0.375f);
     EXPECT_EQ(list.GetItem(1)->GetChild("List Packs Filter image Modern", false), nullptr) << "no image: no child";
+    EXPECT_EQ(list.GetItem(1)->getTitle().toStdString(), "Modern, use tab to navigate through.");
+
+    // A click on an image item hands the keyboard to the result list; a plain list keeps it.
+    browser->types.items = {"Bass"};
+    Find<SmartFilledComponent>("List Types Filter").FillWithNames(browser->types.items, false, true);
+    panel.calls.clear();
+    Click(*Find<SmartFilledComponent>("List Types Filter").GetItem(0));
+    EXPECT_EQ(std::count(panel.calls.begin(), panel.calls.end(), "FocusResultList"), 0);
+    Click(*list.GetItem(1));
+    ASSERT_FALSE(panel.calls.empty());
+    EXPECT_EQ(panel.calls.back(), "FocusResultList") << ::testing::PrintToString(panel.calls);
     browser->banks.ForgetView(&images);
 }
 

@@ -412,5 +412,45 @@ TEST_F(Toolbar, TheBuilderCachesTheBrowserComponentsOfTheExpectedClasses)
     EXPECT_EQ(UIBuilder::kCachedBrowserComponents[4], "Tags List");
 }
 
+TEST_F(Toolbar, ACurrentPresetChangeTellsItsKindNameAndPlaylistStateInOrder)
+{
+    for (const char* signal : {"StopLoadPreset", "LoadPreset", "LoadPresetMulti", "LoadAnyPreset"})
+        Record<>(Bar(), signal);
+    Record<const std::string&>(Bar(), "ChangeCurrentPresetName");
+    Record<const std::string&>(Bar(), "ChangeCurrentPresetMultiName");
+    Record<int>(Bar(), "IsPlaylistPreset");
+    const struct
+    {
+        const char* label;
+        std::int32_t mode;
+        bool modified;
+        std::int32_t playlist;
+        std::vector<std::string> emitted;
+    } cases[] = {
+        {"single", 0, false, 0,
+         {"StopLoadPreset", "LoadPreset", "LoadAnyPreset", "ChangeCurrentPresetName Alpha", "IsPlaylistPreset 0"}},
+        {"modified multi of a playlist", 1, true, 1,
+         {"StopLoadPreset", "LoadPresetMulti", "LoadAnyPreset", "ChangeCurrentPresetMultiName Alpha*",
+          "IsPlaylistPreset 1"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        MakeCurrent("Bank A", "Alpha");
+        manager.GetEditedPreset().id.mode = c.mode;
+        manager.GetEditedPreset().id.playlistPreset = c.playlist;
+        manager.SetModified(c.modified);
+        for (const char* name : {"Toolbar_Preset_Next", "Toolbar_Preset_Previous"})
+            Child(name).setEnabled(false);
+        Bar().setEnabled(false);
+        TakeEmitted();
+        Bar().OnCurrentPresetChanged();
+        EXPECT_EQ(TakeEmitted(), c.emitted);
+        for (const char* name : {"Toolbar_Preset_Next", "Toolbar_Preset_Previous"})
+            EXPECT_TRUE(Child(name).isEnabled()) << name;
+        EXPECT_TRUE(Bar().isEnabled());
+    }
+}
+
 } // namespace
 } // namespace Corvane::JuceCorvaneLib::test

@@ -91,6 +91,34 @@ TEST_F(ToolbarMenus, TheOpeningPresetIsDisabledForTwoRowsAndOverwriteWritesTheFi
     EXPECT_FALSE(Popup().isVisible());
 }
 
+TEST_F(ToolbarMenus, NewPresetLoadsTheTemplateThenUnlikesTheCurrentPresetInItsFile)
+{
+    MakeToolbar();
+    EXPECT_EQ(FindItem(SettingsMenu(), "New Preset"), nullptr) << "no template";
+    library->newPresetTemplate = root / "missing.preset";
+    EXPECT_EQ(FindItem(SettingsMenu(), "New Preset"), nullptr) << "a template that does not exist";
+
+    PresetData current;
+    ASSERT_TRUE(PresetData::ReadPresetFile(paths[0], current, 0));
+    manager.GetEditedPreset() = current;
+    const std::string key = library->GetModel().GetPresetKeyIdFromPath(paths[0]);
+    ASSERT_TRUE(library->SetFavorite(key, true, true, -1, true));
+    ASSERT_TRUE(manager.GetEditedPreset().id.isFavorite);
+
+    library->newPresetTemplate = paths[4];
+    manager.requests.clear();
+    ASSERT_TRUE(Choose(SettingsMenu(), "New Preset"));
+    ASSERT_EQ(manager.requests.size(), 1u);
+    EXPECT_EQ(manager.requests[0].path, fs::path(paths[4]));
+    EXPECT_EQ(manager.requests[0].asynchronous, 0u);
+    EXPECT_FALSE(manager.GetEditedPreset().id.isFavorite);
+    // The mark is cleared where it is kept, not only on the edited copy.
+    PresetData reread;
+    ASSERT_TRUE(PresetData::ReadPresetFile(paths[0], reread, 0));
+    EXPECT_FALSE(reread.id.isFavorite);
+    EXPECT_FALSE(library->GetModel().results[static_cast<std::size_t>(RowOf("Alpha"))].preset.isFavorite);
+}
+
 TEST(ToolbarOpeningPreset, TheFileIsNamedByTheVariationIndexInTheNameList)
 {
     VariationInfo variations;
@@ -244,8 +272,11 @@ TEST_F(SimpleToolbar, ABankAfterATypeClearsTheTypeAndAllClearsBoth)
     const std::vector<std::string> texts = Texts(menus.back());
     EXPECT_EQ(texts, (std::vector<std::string>{"ALL [x]", "Banks >", "  Bank A", "  Bank B", "Types >", "  Lead"}));
 
+    toolbar->ApplyChoice(2, {"Bank A", "Bank B"}, {"Lead"});
+    ASSERT_EQ(library->banks.GetSelectedNames(), std::vector<std::string>{"Bank A"});
     toolbar->ApplyChoice(4, {"Bank A", "Bank B"}, {"Lead"});
     EXPECT_EQ(library->types.GetSelectedNames(), std::vector<std::string>{"Lead"});
+    EXPECT_TRUE(library->banks.GetSelectedNames().empty()) << "a type clears the bank";
     toolbar->ApplyChoice(3, {"Bank A", "Bank B"}, {"Lead"});
     EXPECT_EQ(library->banks.GetSelectedNames(), std::vector<std::string>{"Bank B"});
     EXPECT_TRUE(library->types.GetSelectedNames().empty());
@@ -260,6 +291,14 @@ TEST_F(SimpleToolbar, ABankAfterATypeClearsTheTypeAndAllClearsBoth)
     menuChoice = 0;
     toolbar->ShowChooser(nullptr);
     EXPECT_TRUE(FindItem(menus.back(), "ALL")->isTicked);
+}
+
+TEST_F(SimpleToolbar, AChoiceWithoutAControllerKeepsTheTick)
+{
+    Testing::RecordingPresetManager empty;
+    ToolbarUnderTest orphan("Orphan", &empty, "", false, 0, 0);
+    EXPECT_THROW(orphan.ApplyChoice(2, {"Bank A"}, {}), std::runtime_error);
+    EXPECT_EQ(orphan.GetChooserState(), SimpleBrowserToolbarPreset::kAllPresets) << "no filter was set";
 }
 
 TEST_F(SimpleToolbar, WithoutBanksOrTypesAllIsTicked)

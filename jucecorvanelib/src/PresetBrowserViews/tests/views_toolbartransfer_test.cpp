@@ -106,16 +106,17 @@ TEST_F(ToolbarTransfer, SystemExclusiveFilesAreKnownByTheirExtensionInAnyCase)
     {
         const char* file;
         const char* message;
+        bool namesTheFile;
     } cases[] = {
-        {"missing.SYX", "The Sysex file could not be converted."},
-        {"missing.syx", "The Sysex file could not be converted."},
-        {"bank.syxx", "An error occured while importing "},
+        {"missing.SYX", "The Sysex file could not be converted.", false},
+        {"missing.syx", "The Sysex file could not be converted.", false},
+        {"bank.syxx", "An error occured while importing ", true},
     };
     for (const auto& c : cases)
     {
         const std::string path = mTree.Path(c.file);
         EXPECT_FALSE(toolbar->Import(juce::String(path).toWideCharPointer())) << c.file;
-        EXPECT_EQ(ShownMessage().rfind(c.message, 0), 0u) << c.file << ": " << ShownMessage();
+        EXPECT_EQ(ShownMessage(), c.message + (c.namesTheFile ? path : std::string())) << c.file;
     }
 }
 
@@ -164,8 +165,29 @@ TEST_F(ToolbarTransfer, ASinglePresetOfTheCurrentInstrumentLoadsTwoDoNotAnotherI
             EXPECT_EQ(ShownMessage(), "An error occured while importing " + bundle) << c.label;
         }
     }
-    EXPECT_EQ(library->banks.GetSelectedNames().size(), 1u) << "the imported bank is the bank filter";
+    EXPECT_EQ(library->banks.GetSelectedNames(), std::vector<std::string>{"Bundle Bank"})
+        << "the imported bank is the bank filter";
     EXPECT_EQ(library->ListPresetRecords(2, "", 5).size(), 1u) << "the other instrument's preset is kept";
+}
+
+TEST_F(ToolbarTransfer, TheBankFilterFollowsAnImportOnlyWhenSwitchedOn)
+{
+    manager.GetEditedPreset().id.instrumentId = 73;
+    for (const bool follow : {true, false})
+    {
+        SCOPED_TRACE(follow);
+        const std::string bank = follow ? "Bank X" : "Bank W";
+        PresetData preset(PresetDataId(bank, "In " + bank, "Lead", "Designer"));
+        preset.id.instrumentId = 73;
+        const std::string bundle = mTree.Path(bank + ".bundle");
+        std::vector<PresetData> presets{preset};
+        ASSERT_TRUE(Export(bundle, presets, [](PresetData&, std::vector<FileToExport>&) {}, {}).first);
+        library->banks.SetSelectedNames({}, true);
+        toolbar->mUpdateFiltersAfterImport = follow;
+        EXPECT_TRUE(toolbar->Import(juce::String(bundle).toWideCharPointer()));
+        EXPECT_EQ(CountInBank(bank), 1u);
+        EXPECT_EQ(library->banks.GetSelectedNames(), follow ? std::vector<std::string>{bank} : std::vector<std::string>{});
+    }
 }
 
 TEST_F(ToolbarTransfer, ABackupFileClosesTheProgressPopupAndTheFlagsComeBack)

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 
@@ -36,6 +37,19 @@ public:
     using RecordingBrowser::RecordingBrowser;
     void UpdateTimeLastOpen(const std::string& path) override { mOpened.push_back(path); }
     std::vector<std::string> mOpened;
+};
+
+/// Records the manager's notifications.
+class RecordingListener : public IPresetManager::IListener
+{
+public:
+    void OnPresetListChanged() override { mEvents.push_back("list"); }
+    void OnCurrentPresetChanged() override { mEvents.push_back("current"); }
+    void OnPresetStateChanged(const PresetDataId& shown, std::int32_t slot, std::int32_t child) override
+    {
+        mEvents.push_back("state " + shown.name + " " + std::to_string(slot) + " " + std::to_string(child));
+    }
+    std::vector<std::string> mEvents;
 };
 
 class Loader : public ::testing::Test
@@ -224,6 +238,43 @@ TEST_F(Loader, AWholePresetUpdatesItsLastOpenTime)
     EXPECT_EQ(recorder->mOpened.size(), 1u) << "a part load is not a preset opened";
 }
 
+TEST_F(Loader, APartLoadMarksTheCurrentPresetModifiedAndShowsThatPart)
+{
+    RecordingListener listener;
+    mManager->AddListener(&listener);
+    mManager->GetEditedPreset().id.name = "Current";
+    mManager->GetEditedPreset().id.pack = "Bank";
+    const struct
+    {
+        const char* label;
+        bool fromFile;
+        std::uint32_t slot;
+    } cases[] = {{"from a file", true, 2}, {"without a file", false, 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        mManager->SetModified(false);
+        listener.mEvents.clear();
+        PresetLoadRequest request;
+        request.path = c.fromFile ? Write("Bank/Part", Preset("Part", kProductInstrumentId, "")) : mRoot / "absent";
+        request.instrumentId = kProductInstrumentId;
+        request.slot = c.slot;
+        PresetData preset;
+        ASSERT_EQ(mBound->InitPresetToLoad(request, preset, false), PresetLoader::kReady);
+        EXPECT_TRUE(mManager->IsModified());
+        EXPECT_EQ(listener.mEvents, std::vector<std::string>{"state Current " + std::to_string(c.slot) + " -1"});
+        if (c.fromFile)
+        {
+            EXPECT_EQ(preset.id.instrumentId, kHostMultiInstrumentId);
+            EXPECT_EQ(preset.id.mode, 1) << "a multi";
+            ASSERT_EQ(preset.parts.size(), 2u);
+            EXPECT_EQ(preset.parts[c.slot - 1].name, "Part");
+            EXPECT_TRUE(preset.parts[0].name.empty()) << "only the requested part";
+        }
+    }
+    mManager->RemoveListener(&listener);
+}
+
 TEST_F(Loader, ASynchronousLoadWithoutABrowserControllerThrowsAfterLoading)
 {
     TestManager manager(std::make_unique<PresetLoader>(nullptr));
@@ -298,7 +349,12 @@ TEST_F(Loader, SynchronousLoadReachesTheManager)
     request.path = Write("Bank/Song", Preset("Song", kProductInstrumentId, ""));
     request.instrumentId = kProductInstrumentId;
     request.markModified = true;
+    RecordingListener listener;
+    mManager->AddListener(&listener);
     mBound->RequestLoad(request);
+    mManager->RemoveListener(&listener);
+    EXPECT_EQ(std::count(listener.mEvents.begin(), listener.mEvents.end(), "current"), 2)
+        << "once by the manager's load, once more for the modification";
     EXPECT_EQ(mManager->GetEditedPreset().id.name, "Song");
     EXPECT_EQ(mWrapper->mParams[1].value, 0.75f);
     EXPECT_TRUE(mManager->IsModified());

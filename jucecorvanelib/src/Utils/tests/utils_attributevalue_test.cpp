@@ -86,6 +86,8 @@ TEST(AttributeValueConversion, EveryCellAndMessage)
          "Attribute value '4294967296' doesn't fit in an unsigned."},
         {"uint64->unsigned max", uint64_t{4294967295ULL}, AsUnsigned, Expect::Ok, "4294967295"},
         {"uint64->bool", uint64_t{0}, AsBool, Expect::Ok, "false"},
+        {"uint64 2^63->double", uint64_t{9223372036854775808ULL}, AsDouble, Expect::Ok, "9223372036854775808.000000"},
+        {"uint64 max->double", uint64_t{18446744073709551615ULL}, AsDouble, Expect::Ok, "18446744073709551616.000000"},
         // double
         {"-3.7->int64", -3.7, AsInt64, Expect::Ok, "-3"},
         {"3e9->int", 3000000000.0, AsInt, Expect::OutOfRange, "Attribute value '3000000000' doesn't fit in an int."},
@@ -167,6 +169,23 @@ TEST(AttributeValueConversion, AlternativesAndEquality)
     EXPECT_FALSE(AttributeValue(std::string("re")) == AttributeValue(TextReference{&kReferenced}));
     EXPECT_TRUE(AttributeValue(kColour) == AttributeValue(juce::Colour(0xFF102030)));
     EXPECT_THROW((void)(AttributeValue(int64_t{1}) == AttributeValue("1")), std::invalid_argument);
+    // Numbers of other kinds compare by their value in this value's kind.
+    struct NumberCase
+    {
+        AttributeValue mThis;
+        AttributeValue mOther;
+        bool mEqual;
+    };
+    const NumberCase numbers[] = {
+        {int64_t{5}, uint64_t{5}, true},   {int64_t{5}, 5.0, true},      {int64_t{5}, uint64_t{6}, false},
+        {int64_t{1}, true, true},          {uint64_t{5}, int64_t{5}, true}, {uint64_t{5}, 5.0, true},
+        {uint64_t{5}, 4.0, false},         {5.0, uint64_t{5}, true},     {5.0, int64_t{5}, true},
+    };
+    for (const NumberCase& c : numbers)
+    {
+        EXPECT_EQ(c.mThis == c.mOther, c.mEqual)
+            << c.mThis.GetIndex() << " vs " << c.mOther.GetIndex() << " at " << (&c - numbers);
+    }
     // Copying a referenced text copies the reference only.
     const AttributeValue original(TextReference{&kReferenced});
     const AttributeValue copy = original;

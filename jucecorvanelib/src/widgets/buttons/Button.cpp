@@ -163,7 +163,6 @@ void Button::SetToggleAttributes(const ButtonToggleAttributes& a)
     SetSizeFromImage("img-on");
     SetClickOnMouseDown(a.mTriggerOnMouseDown);
     mTriggerOnMouseDown = a.mTriggerOnMouseDown;
-    mToggleable = a.mToggleable;
 
     mTextColoursPerState = true;
     mOnTextColour = a.mOnTextColour;
@@ -180,8 +179,12 @@ void Button::SetToggleAttributes(const ButtonToggleAttributes& a)
     mOnHoverBorderColour = a.mOnHoverBorderColour;
 
     mOnText = a.mOnText;
+    // An empty on text would blank the label for good: turning off swaps texts only with an on
+    // text, so the label shown now would never come back.
     if (mOn && !mOnText.empty())
+    {
         ADrawable::SetText(mOnText);
+    }
 
     mOnIconText = a.mOnIconText;
     mRightClickOnly = a.mRightClickOnly;
@@ -259,8 +262,11 @@ void Button::SetToggleState(bool v)
         SetBackgroundColour(v ? mOnBackgroundColour : mOffBackgroundColour);
         if (!mOffHoverBackgroundCaptured)
         {
+            // Only a hover colour of its own counts: the inherited one is the normal background,
+            // which at this point already holds the new state's colour.
             const FilledDrawable& hoverBackground = HoverDrawable().Background();
-            mOffHoverBackgroundColour = hoverBackground.GetColour();
+            mOffHoverBackgroundColour =
+                hoverBackground.HasOwnColour() ? hoverBackground.GetColour() : juce::Colour(kButtonUnsetColour);
             mOffHoverBackgroundCaptured = true;
         }
         if (v)
@@ -578,7 +584,7 @@ void Button::enablementChanged()
     if (HasImage(mOn ? (hovered ? "img-hover-on" : "img-on") : (hovered ? "img-hover-off" : "img-off")))
         return;
     const juce::Colour a = disabled ? GetDisabledColour() : mNormalForegroundColour;
-    if (Foreground().GetColour() == a)
+    if (Foreground().HasOwnColour() && Foreground().GetColour() == a)
     {
         repaint();
         return;
@@ -620,7 +626,10 @@ void Button::DrawStateImage(juce::Graphics& g, const juce::Image& image)
         g.drawImage(image, bounds.toFloat());
         if (IsHovered() && !isMouseButtonDown() && isEnabled())
         {
-            const juce::Colour c = HoverDrawable().Background().GetColour();
+            // The tint is the hover drawable's own background; an inherited one does not tint.
+            const FilledDrawable& hoverBackground = HoverDrawable().Background();
+            const juce::Colour c =
+                hoverBackground.HasOwnColour() ? hoverBackground.GetColour() : juce::Colour(kButtonUnsetColour);
             if (c.getAlpha() > 0)
             {
                 g.setColour(c);

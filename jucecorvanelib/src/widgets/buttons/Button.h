@@ -168,6 +168,8 @@ public:
     bool HasSvgHoverImage() const;
 
     bool IsToggleable() const noexcept { return mToggleable; }
+    /// Toggle or momentary; applying a toggle record leaves this setting alone.
+    void SetToggleable(bool on) noexcept { mToggleable = on; }
     bool IsTriggerOnMouseDown() const noexcept { return mTriggerOnMouseDown; }
     bool IsRightClickOnly() const noexcept { return mRightClickOnly; }
     bool IsLeftClickOnly() const noexcept { return mLeftClickOnly; }

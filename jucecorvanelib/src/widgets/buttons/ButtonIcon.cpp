@@ -270,8 +270,10 @@ void Button::DrawIcon(juce::Graphics& g)
     }
     g.setColour(colour);
     g.setFont(mIcon.mFont);
-    g.drawText(text, box.toNearestIntEdges().withPosition(static_cast<int>(box.getX()), static_cast<int>(box.getY())),
-               justification, false);
+    // The box is cut to whole pixels (each coordinate truncated), not rounded edge by edge.
+    const juce::Rectangle<int> whole(static_cast<int>(box.getX()), static_cast<int>(box.getY()),
+                                     static_cast<int>(box.getWidth()), static_cast<int>(box.getHeight()));
+    g.drawText(text, whole, justification, false);
 }
 
 void Button::ReadSwitchAttributes(const XmlNode* element, SShared& shared, SwitchAttributes& record)

@@ -3,6 +3,7 @@
 #include "jucecorvanelib/src/graphics/AColour.h"
 #include "jucecorvanelib/src/DeclarativeUI/MidiAssignable.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
+#include "jucecorvanelib/src/DeclarativeUI/TooltipManager.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/widgets/base/WidgetParameters.h"
 
@@ -63,17 +64,27 @@ ModulableButton* ModulableButton::Create(const XmlNode* element, const std::stri
     auto button = std::make_unique<ModulableButton>(componentName, toggle.mToggleable,
                                                     shared.mParameterControllerGenerator, ids);
     button->SetToggleAttributes(toggle);
+    // Binding and MIDI link first, then the parameter-button attributes and our own, then the
+    // tooltip: a node with several faults reports the first of them in that order.
+    button->SetIViewControlledAttributes(element, componentName, shared, parameters, button.get(), false);
+    MidiAssignable::Init(*button, shared.mMidiAssignmentLookup, button.get());
     button->SetButtonControlledAttributes(element, componentName, shared);
     if (const XmlAttribute* colour = FindAttribute("mod-color", element, style))
+    {
         button->mModulationColour = GetColourFromAttribute(colour, shared);
+    }
     for (const char* key : {"img-assigned-on", "img-assigned-off"})
+    {
         if (const XmlAttribute* image = FindAttribute(key, element, style))
         {
             const std::string file = shared.SubstituteConstants(AttributeText(image));
             if (!file.empty())
+            {
                 button->SetImagePath(key, file, true);
+            }
         }
-    BindFromXml(*button, *button, element, componentName, shared, parameters);
+    }
+    DeclarativeUI::TooltipManager::AddComponent(button.get(), *button, shared.mParamTooltipManager, parameters);
     return button.release();
 }
 
@@ -165,9 +176,13 @@ void ModulableButton::mouseDown(const juce::MouseEvent& event)
         PressAsParameterButton(event);
         return;
     }
+    // A modulated click always toggles the amount, Alt or not: the debug tool's Alt-click rule
+    // belongs to the button's own parameter only.
     GetPressEditScope().BeginPress();
-    if (IsTriggerOnMouseDown() && !(mDebugFlag && event.mods.isAltDown()))
+    if (IsTriggerOnMouseDown())
+    {
         ToggleModulation();
+    }
     SmartComponent::mouseDown(event);
 }
 
@@ -180,9 +195,10 @@ void ModulableButton::mouseUp(const juce::MouseEvent& event)
         ReleaseAsParameterButton(event);
         return;
     }
-    // Alt-clicks belong to the debug tool while it listens.
-    if (!IsTriggerOnMouseDown() && !(mDebugFlag && event.mods.isAltDown()))
+    if (!IsTriggerOnMouseDown())
+    {
         ToggleModulation();
+    }
     GetPressEditScope().EndPress();
     SmartComponent::mouseUp(event);
 }

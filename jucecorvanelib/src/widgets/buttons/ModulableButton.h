@@ -26,7 +26,7 @@ public:
     static ModulableButton* Create(const XmlNode* element, const std::string& componentName,
                                    DeclarativeUI::SShared& shared);
 
-    /// Amount on becomes off and off becomes on, as one user edit.
+    /// Amount on becomes off and off becomes on, written as a plain value with no begin/end edit.
     void ToggleModulation();
 
     int GetModAmountParamIndex() override { return 1; }

@@ -3,6 +3,7 @@
 
 #include "jucecorvanelib/src/graphics/AColour.h"
 #include "jucecorvanelib/src/graphics/ALookAndFeel.h"
+#include "jucecorvanelib/src/DeclarativeUI/AttributeBindings.h"
 #include "jucecorvanelib/src/DeclarativeUI/MidiAssignable.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
@@ -13,6 +14,7 @@
 #include "jucecorvanelib/src/widgets/base/MenuRunner.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/common/NumberConversion.h"
 #include "basictools/log/CLog.h"
 #include "basictools/math/expression/ArithmeticExpression.h"
 #include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
@@ -31,11 +33,10 @@ using DeclarativeUI::SShared;
 namespace
 {
 
-constexpr const char* kLocation = "Corvane::JuceCorvaneLib::Combobox";
-
-[[noreturn]] void Throw(const std::string& message, int line)
+/// Throws for the operation `operation` ("Class::Function"), which the location names.
+[[noreturn]] void Throw(const std::string& message, const char* operation, int line)
 {
-    throw CException(message, kLocation, line);
+    throw CException(message, (std::string("Corvane::JuceCorvaneLib::") + operation).c_str(), line);
 }
 
 std::vector<std::string> Split(const std::string& text, char separator)
@@ -59,19 +60,20 @@ std::vector<std::string> Split(const std::string& text, char separator)
 }
 
 /// The display-order tokens of `text` with every "a-b" run written out. Throws CException.
-std::vector<std::string> ExpandOrderTokens(const std::string& text, const std::string& name, int itemCount)
+std::vector<std::string> ExpandOrderTokens(const std::string& text, const std::string& name, int itemCount,
+                                           const char* operation)
 {
     std::vector<std::string> tokens = Split(text, '_');
     std::vector<std::pair<int, int>> runs;
     for (const std::string& token : tokens)
         if (const std::size_t dash = token.find('-'); dash != std::string::npos)
-            runs.emplace_back(std::stoi(token.substr(0, dash)), std::stoi(token.substr(dash + 1)));
+            runs.emplace_back(StringToInt32(token.substr(0, dash)), StringToInt32(token.substr(dash + 1)));
     for (const auto& [from, to] : runs)
     {
         const std::string plain = std::to_string(from) + "-" + std::to_string(to);
         const auto it = std::find(tokens.begin(), tokens.end(), plain);
         if (it == tokens.end())
-            Throw("display-order " + text + " attribute on component " + name + " not well formed", __LINE__);
+            Throw("display-order " + text + " attribute on component " + name + " not well formed", operation, __LINE__);
         std::vector<std::string> expanded;
         for (int i = from; i <= to; ++i)
             expanded.push_back(std::to_string(i));
@@ -80,7 +82,7 @@ std::vector<std::string> ExpandOrderTokens(const std::string& text, const std::s
     }
     if (static_cast<int>(tokens.size()) > itemCount)
         Throw("display-order " + text + " attribute on component " + name + " not well formed (idxVstX_idxVstY_...)",
-              __LINE__);
+              operation, __LINE__);
     return tokens;
 }
 
@@ -96,6 +98,26 @@ DeclarativeUI::SmartComponent* CreateComboboxCustom(DeclarativeUI::UIBuilder& bu
 {
     buildChildren = false;
     return ComboboxCustom::Create(element, title, builder.GetMidiAssignmentLookup(), builder.GetShared());
+}
+
+/// The icon font the GUI resources ship; without it (logged once) the default font, in which the
+/// default glyph draws nothing meaningful but the combo box still works.
+juce::Font DefaultDropDownFont()
+{
+    try
+    {
+        return AFont::GetInstance().GetFont(BaseLookAndFeel::kSymbolFontName);
+    }
+    catch (const CException& error)
+    {
+        static bool reported = false;
+        if (!reported)
+        {
+            reported = true;
+            CLOG("gui", CLog::kWarning, std::string("combobox: ") + error.what() + "; the drop-down glyph uses the default font");
+        }
+        return {};
+    }
 }
 
 int Truncated(double value)
@@ -127,8 +149,8 @@ void ComboboxView::SetComboboxViewAttributes(const XmlNode* element, const XmlNo
     juce::Font font;
     if (FindAttribute("drop-down-font", element, style) != nullptr)
         font = AFont::GetInstance().GetFont(shared.GetAttribute("drop-down-font", element, style, ""));
-    else if (auto* lookAndFeel = dynamic_cast<BaseLookAndFeel*>(&getLookAndFeel()))
-        font = lookAndFeel->GetIconFont();
+    else
+        font = DefaultDropDownFont();
     const bool responsive =
         GetOptionalBoolAttributeOrConstant("responsive-drop-down", element, style, false, shared.mDoubleConstants);
     const juce::Colour colour =
@@ -139,6 +161,20 @@ void ComboboxView::SetComboboxViewAttributes(const XmlNode* element, const XmlNo
     if (hover != juce::Colour(kUnsetColour))
         SetRepaintOnMouseActivity(true);
     SetUpDropDown(show, colour, hover, font, glyph, size, responsive, offsetX, offsetY, onLeft);
+}
+
+void ComboboxView::ReadOwnAttributes(const XmlNode* element, const XmlNode* style, SShared& shared)
+{
+    SmartComponent::ReadOwnAttributes(element, style, shared);
+    TextDrawable& hoverText = HoverDrawable().Text();
+    if (hoverText.GetTextColour() != Text().GetTextColour())
+        return;
+    const juce::Colour colour =
+        GetOptionalColourAttribute("text-color-hover", element, style, juce::Colour(kUnsetColour), shared);
+    if (colour == juce::Colour(kUnsetColour))
+        return;
+    HoverDrawable().SetTextColour(colour);
+    SetRepaintOnMouseActivity(true);
 }
 
 void ComboboxView::SetUpDropDown(bool show, juce::Colour colour, juce::Colour hoverColour, const juce::Font& font,
@@ -164,7 +200,7 @@ void ComboboxView::SetUpDropDown(bool show, juce::Colour colour, juce::Colour ho
     if (responsive && offsetX != 0)
         Throw("Incompatible attributes ('dropdown-icon-offset-x' and 'responsive-drop-down') on component " +
                   getName().toStdString(),
-              __LINE__);
+              "ComboboxView::SetUpDropDown", __LINE__);
 }
 
 void ComboboxView::SetDisplayedText(std::string& text)
@@ -200,12 +236,21 @@ void ComboboxView::UpdateChildrenBounds()
     LayoutTextArea();
 }
 
+juce::Font ComboboxView::GetGlyphFont() const
+{
+    const float size = mDropDownSize < 0.0f ? static_cast<float>(getHeight()) : GetScale() * mDropDownSize;
+    // The icon's size is the glyph's point size, not the font's line height.
+    juce::Font font = mDropDownFont;
+    const juce::Typeface::Ptr typeface = font.getTypefacePtr();
+    font.setHeight(size / (typeface != nullptr ? typeface->getHeightToPointsFactor() : 1.0f));
+    return font;
+}
+
 juce::Rectangle<int> ComboboxView::GetDropDownArea() const
 {
     const float scale = GetScale();
     const float size = mDropDownSize < 0.0f ? static_cast<float>(getHeight()) : scale * mDropDownSize;
-    juce::Font font = mDropDownFont;
-    font.setHeight(size);
+    const juce::Font font = GetGlyphFont();
     const float w = std::max(font.getStringWidthFloat(Utf8ToJuce(mGlyph)), size);
     int x = mIconOnLeft ? static_cast<int>(scale * static_cast<float>(mIconOffsetX))
                         : getWidth() - static_cast<int>(scale * static_cast<float>(mIconOffsetX) + w);
@@ -226,8 +271,7 @@ void ComboboxView::DrawComponent(juce::Graphics& g)
     if (mShowDropDown)
     {
         const juce::Rectangle<int> area = GetDropDownArea();
-        juce::Font font = mDropDownFont;
-        font.setHeight(mDropDownSize < 0.0f ? static_cast<float>(getHeight()) : GetScale() * mDropDownSize);
+        const juce::Font font = GetGlyphFont();
         juce::Colour colour = Text().GetTextColour();
         if (IsHovered() && mDropDownHoverColour != juce::Colour(kUnsetColour))
             colour = mDropDownHoverColour;
@@ -261,6 +305,8 @@ Combobox::Combobox(const std::string& name, DeclarativeUI::IParameterControllerG
     : ComboboxView(name), IViewControlled(generator, ids, this), mMainParamId(ids.empty() ? -1 : ids.front())
 {
     GetDiscreteStepCount(mMainParamId);
+    // Listeners hear of the click at the press, before the popup opens.
+    SetClickOnMouseDown(true);
     mDisabled.assign(static_cast<std::size_t>(ItemCount()), false);
     ResetIndexMaps();
     mDisplayValue = 0;
@@ -321,7 +367,8 @@ void Combobox::SetComboboxAttributes(const XmlNode* element, SShared& shared,
     const XmlAttribute* order = FindAttribute("display-order", element, style);
     const XmlAttribute* excluded = FindAttribute("exclude-elements", element, style);
     if (order != nullptr && excluded != nullptr)
-        Throw(GetName() + ": display-order and exclude-elements are not compatible", __LINE__);
+        Throw(GetName() + ": display-order and exclude-elements are not compatible", "Combobox::SetComboboxAttributes",
+              __LINE__);
     if (order != nullptr)
         SetDisplayOrder(shared.ExpandConstants(AttributeText(order)));
     if (excluded != nullptr)
@@ -335,13 +382,14 @@ void Combobox::SetComboboxAttributes(const XmlNode* element, SShared& shared,
         {
             const std::vector<std::string> pair = Split(piece, ',');
             if (pair.size() != 2)
-                Throw(GetName() + ": renamed-elements badly formatted", __LINE__);
+                Throw(GetName() + ": renamed-elements badly formatted", "Combobox::SetComboboxAttributes", __LINE__);
             texts[pair[0]] = pair[1];
         }
         const std::vector<std::string> items = TextArray();
         for (const auto& [key, value] : texts)
             if (std::find(items.begin(), items.end(), key) == items.end())
-                Throw(GetName() + ": renamed-elements: '" + key + "' not found in text array.", __LINE__);
+                Throw(GetName() + ": renamed-elements: '" + key + "' not found in text array.",
+                      "Combobox::SetComboboxAttributes", __LINE__);
         mMainViewTexts = texts;
     }
     for (const XmlNode* child = element->first_node(); child != nullptr; child = child->next_sibling())
@@ -395,8 +443,8 @@ void Combobox::ResetIndexMaps()
 void Combobox::SetDisplayOrder(const std::string& text)
 {
     std::vector<std::int32_t> items;
-    for (const std::string& token : ExpandOrderTokens(text, getName().toStdString(), ItemCount()))
-        items.push_back(std::stoi(token));
+    for (const std::string& token : ExpandOrderTokens(text, getName().toStdString(), ItemCount(), "Combobox::SetDisplayOrder"))
+        items.push_back(StringToInt32(token));
     SetDisplayOrder(items);
 }
 
@@ -412,10 +460,10 @@ void Combobox::SetDisplayOrder(const std::vector<std::int32_t>& items)
         const std::int32_t item = items[j];
         if (static_cast<std::uint32_t>(item) >= static_cast<std::uint32_t>(n))
             Throw("display-order attribute on component " + name + " out of order for indexParam " + std::to_string(item),
-                  __LINE__);
+                  "Combobox::SetDisplayOrder", __LINE__);
         if (j >= static_cast<std::size_t>(n))
             Throw("display-order attribute on component " + name + " out of order for indexDisplay " + std::to_string(j),
-                  __LINE__);
+                  "Combobox::SetDisplayOrder", __LINE__);
         mParamToDisplay[static_cast<std::size_t>(item)] = static_cast<std::int32_t>(j);
         mDisplayToParam[j] = item;
         ++mDisplayCount;
@@ -429,7 +477,8 @@ void Combobox::SetExcludedElements(const std::vector<std::string>& texts)
     const std::vector<std::string> items = TextArray();
     for (const std::string& text : texts)
         if (std::find(items.begin(), items.end(), text) == items.end())
-            Throw(GetName() + ": exclude-elements: '" + text + "' not found in text array.", __LINE__);
+            Throw(GetName() + ": exclude-elements: '" + text + "' not found in text array.", "Combobox::SetExcludedElements",
+                  __LINE__);
     std::vector<std::int32_t> kept;
     for (std::size_t i = 0; i < items.size(); ++i)
         if (std::find(texts.begin(), texts.end(), items[i]) == texts.end())
@@ -442,7 +491,8 @@ void Combobox::SetDisabledElements(const std::vector<std::string>& texts)
     const std::vector<std::string> items = TextArray();
     for (const std::string& text : texts)
         if (std::find(items.begin(), items.end(), text) == items.end())
-            Throw(GetName() + ": disable-elements: '" + text + "' not found in text array.", __LINE__);
+            Throw(GetName() + ": disable-elements: '" + text + "' not found in text array.", "Combobox::SetDisabledElements",
+                  __LINE__);
     for (std::size_t i = 0; i < items.size() && i < mDisabled.size(); ++i)
         if (std::find(texts.begin(), texts.end(), items[i]) != texts.end())
             mDisabled[i] = true;
@@ -454,19 +504,19 @@ void Combobox::AddSubMenu(const std::string& title, const std::string& text)
     const std::string name = getName().toStdString();
     SubMenu menu{title, {}, true};
     std::vector<std::int32_t> items;
-    for (const std::string& token : ExpandOrderTokens(text, name, n))
-        items.push_back(std::stoi(token));
+    for (const std::string& token : ExpandOrderTokens(text, name, n, "Combobox::AddSubMenu"))
+        items.push_back(StringToInt32(token));
     for (const std::int32_t item : items)
         if (item < 0 || item >= n)
             Throw("submenu " + title + " of component " + name + " names item " + std::to_string(item) +
                       ", outside the parameter's items",
-                  __LINE__);
+                  "Combobox::AddSubMenu", __LINE__);
     for (const std::int32_t item : items)
     {
         if (mDisplayCount >= n)
             Throw("display-order " + text + " attribute on component " + name + " out of order for indexParam " +
                       std::to_string(mDisplayCount),
-                  __LINE__);
+                  "Combobox::AddSubMenu", __LINE__);
         menu.mEntries.push_back(mDisplayCount);
         mParamToDisplay[static_cast<std::size_t>(item)] = mDisplayCount;
         mDisplayToParam[static_cast<std::size_t>(mDisplayCount)] = item;
@@ -722,7 +772,8 @@ void Combobox::ApplyMenuChoice(int id)
     if (const int additional = AdditionalEntryId(); additional != 0 && id == additional)
     {
         const std::int32_t param = GetEntries()[1].mParamId;
-        GetPressEditScope().SetParamValue(param, GetParameterController(param).GetNormalizedValue() > 0.5f ? 0.0f : 1.0f);
+        GetPressEditScope().SetParamValue(param, GetParameterController(param).GetNormalizedValue() > 0.5f ? 0.0f : 1.0f,
+                                          false);
         return;
     }
     // A model update while the menu was open may have shrunk the maps.
@@ -848,6 +899,25 @@ bool Combobox::CreateSignal(const std::string& name)
 std::unique_ptr<juce::AccessibilityHandler> Combobox::createAccessibilityHandler()
 {
     return CreateAccessibilityHandlerWithRole(juce::AccessibilityRole::comboBox);
+}
+
+const AttributesDescription& Combobox::GetAttributesDescription() const
+{
+    static const AttributesDescription description = [this] {
+        using C = Combobox;
+        using DeclarativeUI::AddMemberAttribute;
+        AttributesDescription d("combobox", SmartComponent::GetAttributesDescription());
+        AddMemberAttribute<C, bool>(d, "header", &C::mHeader, AttributeValue(true));
+        AddMemberAttribute<C, std::string>(d, "header-name", &C::mHeaderName, AttributeValue(std::string()));
+        AddMemberAttribute<C, bool>(d, "show-popup", &C::mShowPopup, AttributeValue(true));
+        AddMemberAttribute<C, bool>(d, "uses-icon", &C::mUsesIcon, AttributeValue(false));
+        AddMemberAttribute<C, juce::Colour>(d, "bg-active-color", &C::mActiveBackgroundColour,
+                                            AttributeValue(juce::Colour(kUnsetColour)));
+        AddMemberAttribute<C, std::string>(d, "default-text", &C::mDefaultText, AttributeValue(std::string()));
+        AddMemberAttribute<C, int>(d, "item-height", &C::mItemHeight, AttributeValue(int64_t{-1}));
+        return d;
+    }();
+    return description;
 }
 
 void AddComboboxWidgetCreators(DeclarativeUI::UIBuilder& builder)

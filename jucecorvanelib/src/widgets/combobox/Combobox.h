@@ -57,6 +57,8 @@ public:
     void DrawComponent(juce::Graphics& g) override;
     void UpdateAfterChildrenLoading() override { LayoutTextArea(); }
     void UpdateChildrenBounds() override;
+    /// "text-color-hover" for the hover text, when the hover text still has the normal colour.
+    void ReadOwnAttributes(const XmlNode* element, const XmlNode* style, DeclarativeUI::SShared& shared) override;
     void mouseEnter(const juce::MouseEvent& event) override;
     void mouseExit(const juce::MouseEvent& event) override;
 
@@ -66,9 +68,13 @@ public:
     bool IsShowingDropDown() const noexcept { return mShowDropDown; }
     juce::Colour GetDropDownColour() const noexcept { return mDropDownColour; }
     void SetDropDownColour(juce::Colour colour) noexcept { mDropDownColour = colour; }
+    const juce::Font& GetDropDownFont() const noexcept { return mDropDownFont; }
     void SetDropDownHoverColour(juce::Colour colour) { mDropDownHoverColour = colour; repaint(); }
 
 protected:
+    /// The drop-down font at the icon's size, as a point size.
+    juce::Font GetGlyphFont() const;
+
     std::string mDefaultText;
     int mMaxChars = -1;
     bool mTextDisplayed = true;
@@ -158,6 +164,8 @@ public:
     bool CreateSlot(const std::string& name) override;
     bool CreateSignal(const std::string& name) override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+    /// "combobox": the common table and the popup's settings.
+    const AttributesDescription& GetAttributesDescription() const override;
 
     int GetDisplayValue() const noexcept { return mDisplayValue; }
     const std::vector<std::int32_t>& GetParamToDisplay() const noexcept { return mParamToDisplay; }

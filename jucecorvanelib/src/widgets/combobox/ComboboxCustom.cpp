@@ -23,7 +23,8 @@ using DeclarativeUI::SShared;
 namespace
 {
 
-constexpr const char* kLocation = "Corvane::JuceCorvaneLib::ComboboxCustom";
+constexpr const char* kCreateLocation = "Corvane::JuceCorvaneLib::ComboboxCustom::Create";
+constexpr const char* kSetUpLocation = "Corvane::JuceCorvaneLib::ComboboxCustom::SetUpCustomComponent";
 
 /// An expression attribute as a flag: true when its value is above 0; `current` when absent.
 bool ReadPositiveFlag(const char* name, const XmlNode* element, const XmlNode* style, SShared& shared, bool current)
@@ -48,15 +49,15 @@ ComboboxCustom* ComboboxCustom::Create(const XmlNode* element, const std::string
     const XmlNode* style = shared.GetStyleNode(element);
     const DeclarativeUI::ParametersAttributes parameters = DeclarativeUI::GetParametersAttributes(element, title, shared, "param");
     if (FindAttribute("custom-comp", element, style) == nullptr)
-        throw CException(MissingAttributeMessage("custom-comp"), kLocation, __LINE__);
+        throw CException(MissingAttributeMessage("custom-comp"), kCreateLocation, __LINE__);
     const std::string name = shared.GetAttribute("custom-comp", element, style, "");
     if (shared.mRootComponent == nullptr || shared.mRootComponent->getNumChildComponents() == 0)
         throw CException("The RootComponent has not yet loaded its children so the custom component " + name +
                              " cannot be found. \nPlease move the custom component definition outside of this component",
-                         kLocation, __LINE__);
+                         kCreateLocation, __LINE__);
     const auto found = shared.mComponents.find(name);
     if (found == shared.mComponents.end())
-        throw CException("The custom component " + name + " has not been found.", kLocation, __LINE__);
+        throw CException("The custom component " + name + " has not been found.", kCreateLocation, __LINE__);
     auto combobox =
         std::make_unique<ComboboxCustom>(title, shared.mParameterControllerGenerator, parameters.mParamId, found->second);
     combobox->SetUpCustomComponent();
@@ -91,12 +92,12 @@ void ComboboxCustom::SetUpCustomComponent()
     if (mCustom == nullptr)
         throw CException("The window associated to ComboboxCustom " + GetName() +
                              " has not been found. It needs to be defined in the root XML",
-                         kLocation, __LINE__);
+                         kSetUpLocation, __LINE__);
     mCustom->AddListener(this);
     mCustomPosition = dynamic_cast<ReferencePositionHandler*>(mCustom);
     if (mCustomPosition == nullptr)
         throw CException("The window associated to ComboboxCustom " + GetName() + " needs to be a ReferencePositionHandler.",
-                         kLocation, __LINE__);
+                         kSetUpLocation, __LINE__);
     const std::string own = getName().toStdString();
     mReferencePosition.mReferences[own] = this;
     mReferencePosition.mReferenceName = own;

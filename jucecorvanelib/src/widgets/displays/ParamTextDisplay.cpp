@@ -4,8 +4,6 @@
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/builder/UIBuilder.h"
 
-#include "basictools/math/mapping/PotardMapper.h"
-
 #include <memory>
 
 namespace Corvane::JuceCorvaneLib
@@ -31,16 +29,6 @@ ParamTextDisplay* ParamTextDisplay::Create(const XmlNode* element, const std::st
 std::int32_t ParamTextDisplay::GetMainParamId()
 {
     return GetEntries().empty() ? -1 : GetEntries().front().mParamId;
-}
-
-std::string ParamTextDisplay::GetParamValueText(std::int32_t paramId)
-{
-    DeclarativeUI::IParameterController& controller = GetParameterController(paramId);
-    if (controller.GetItemCount() > 0 || controller.IsData())
-        return IViewControlled::GetParamValueText(paramId);
-    const MappingTools::PotardMapper& mapping = controller.GetMapping();
-    return mapping.FormatValue(mapping.NormalizedToValue(controller.GetNormalizedValue()),
-                               MappingTools::PotardMapper::kTextModePrecision);
 }
 
 void ParamTextDisplay::UpdateViewFromModel(std::int32_t)

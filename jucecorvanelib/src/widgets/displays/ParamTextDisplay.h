@@ -29,9 +29,6 @@ public:
     /// The stored text of a data parameter, else the value text of the parameter's controller.
     void UpdateViewFromModel(std::int32_t paramId) override;
     std::int32_t GetMainParamId() override;
-    /// The plain text a controller asks its owner for: a continuous value as the description
-    /// writes it (mapped, at the mapping's precision), an item as the base text.
-    std::string GetParamValueText(std::int32_t paramId) override;
 };
 
 /// The tag rows of the display family ("paramtext").

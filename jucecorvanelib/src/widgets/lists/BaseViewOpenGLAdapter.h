@@ -18,7 +18,8 @@ class BaseViewOpenGLAdapter : public DeclarativeUI::SmartComponent
 public:
     explicit BaseViewOpenGLAdapter(const std::string& name);
 
-    /// The row of the controller's road (no attributes; the element may be null).
+    /// The builder's creator for the slot view root tag, which the controller calls when it builds
+    /// a slot's GUI. It reads no attributes, and the element may be null.
     static BaseViewOpenGLAdapter* Create(const XmlNode* element, const std::string& name, DeclarativeUI::SShared& shared);
 
     bool IsContextAnnounced() const noexcept { return mContextAnnounced; }

@@ -77,9 +77,16 @@ DynaList* DynaList::Create(const XmlNode* element, const std::string& name, Decl
     std::size_t initial = 0;
     if (const std::optional<double> count = XMLUtils::EvaluateAttribute("initial-nb-elem", element, style, constants))
     {
-        if (!(*count >= 0.0) || *count > static_cast<double>(kMaxElements))
+        if (!(*count >= 0.0))
+        {
+            THROW_CEXCEPTION(name + ": initial-nb-elem " + juce::String(*count).toStdString() +
+                             " is not a number of copies (0 or more)");
+        }
+        if (*count > static_cast<double>(kMaxElements))
+        {
             THROW_CEXCEPTION(name + ": initial-nb-elem " + juce::String(*count).toStdString() + " is above the " +
                              std::to_string(kMaxElements) + " copies a dynalist can hold");
+        }
         initial = static_cast<std::size_t>(*count);
     }
     const XmlAttribute* displayAttribute = FindAttribute("display", element, style);

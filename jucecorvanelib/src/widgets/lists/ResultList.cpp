@@ -237,12 +237,18 @@ void ResultList::DrawComponent(juce::Graphics& g)
     const int rowH = GetRowHeight();
     const int pad = Padding();
     const juce::Colour separator = ScaleAlpha(Text().GetTextColour(), 0.1f);
+    const int first = GetFirstVisibleRow();
     const int last = GetLastVisibleRow();
-    for (int r = GetFirstVisibleRow(); r < last; ++r)
+    const auto meetsClip = [&](int r) { return juce::Rectangle<int>(pad, r * rowH, getWidth(), rowH).intersects(clip); };
+    // Three passes over the rows: every background first, then every separator, then every text, so that
+    // glyphs reaching past their own band (a font taller than the row) stay on top of the next row's fill.
+    for (int r = first; r < last; ++r)
     {
-        const juce::Rectangle<int> band(pad, r * rowH, getWidth(), rowH);
-        if (!band.intersects(clip))
+        if (!meetsClip(r))
+        {
             continue;
+        }
+        const juce::Rectangle<int> band(pad, r * rowH, getWidth(), rowH);
         if (IsSelected(r))
         {
             g.setColour(mActiveBackgroundColour);
@@ -253,9 +259,21 @@ void ResultList::DrawComponent(juce::Graphics& g)
             g.setColour(mHoverBackgroundColour);
             g.fillRect(band);
         }
-        g.setColour(separator);
-        g.drawRect(juce::Rectangle<int>(pad, (r + 1) * rowH - 1, getWidth(), 1), 1);
-        DrawRowTexts(g, r, rowH);
+    }
+    g.setColour(separator);
+    for (int r = first; r < last; ++r)
+    {
+        if (meetsClip(r))
+        {
+            g.drawRect(juce::Rectangle<int>(pad, (r + 1) * rowH - 1, getWidth(), 1), 1);
+        }
+    }
+    for (int r = first; r < last; ++r)
+    {
+        if (meetsClip(r))
+        {
+            DrawRowTexts(g, r, rowH);
+        }
     }
 }
 

@@ -20,6 +20,15 @@ std::string Utf8(char32_t codePoint)
     return juce::String::charToString(static_cast<juce::juce_wchar>(codePoint)).toStdString();
 }
 
+void ShowSortGlyph(ResultListColumn& column)
+{
+    if (column.mSortButton != nullptr)
+    {
+        column.mSortButton->SetIconText(Utf8(column.mDescending ? ResultListHeader::kSortDescendingGlyph
+                                                                 : ResultListHeader::kSortAscendingGlyph));
+    }
+}
+
 } // namespace
 
 ResultListHeader::ResultListHeader(const std::string& name, const ResultListAttributes& style)
@@ -210,8 +219,7 @@ void ResultListHeader::NotifySortChanged(std::size_t column)
 void ResultListHeader::ToggleSortDirection(ResultListColumn& column)
 {
     column.mDescending = !column.mDescending;
-    if (column.mSortButton != nullptr)
-        column.mSortButton->SetIconText(Utf8(column.mDescending ? kSortDescendingGlyph : kSortAscendingGlyph));
+    ShowSortGlyph(column);
 }
 
 void ResultListHeader::onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent&)
@@ -224,8 +232,13 @@ void ResultListHeader::onSmartComponentClicked(SmartComponent* component, const 
         const bool selected = k == mSelectedColumn;
         if (component == column.mSortButton)
         {
+            // Only the selected column flips; every click shows the column's direction on its
+            // button, whatever text the button was given.
             if (selected)
-                ToggleSortDirection(column);
+            {
+                column.mDescending = !column.mDescending;
+            }
+            ShowSortGlyph(column);
             NotifySortChanged(k);
             SetSelectedColumn(k);
             return;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -208,29 +209,38 @@ void SCList::onSmartComponentClicked(SmartComponent* component, const juce::Mous
     }
 }
 
-bool SCList::keyPressed(const juce::KeyPress& key)
+void SCList::SetKeyDownQuery(KeyDownQuery query)
+{
+    mIsKeyDown = std::move(query);
+}
+
+bool SCList::keyPressed(const juce::KeyPress&)
 {
     const int n = static_cast<int>(std::min(mItems.size(), mVisibleCount));
     const int step = static_cast<int>(std::ceil(0.1 * n));
-    const int code = key.getKeyCode();
+    // The held keys decide, in this order: an arrow held while another key is pressed still
+    // acts, and of two held keys the first one below wins.
+    const auto held = [this](int code) {
+        return mIsKeyDown ? mIsKeyDown(code) : juce::KeyPress::isKeyCurrentlyDown(code);
+    };
     int next = 0;
     const char* label = nullptr;
-    if (code == juce::KeyPress::upKey)
+    if (held(juce::KeyPress::upKey))
     {
         next = std::max(mLastActive - 1, 0);
         label = "Upkey";
     }
-    else if (code == juce::KeyPress::downKey)
+    else if (held(juce::KeyPress::downKey))
     {
         next = std::min(mLastActive + 1, n - 1);
         label = "Downkey";
     }
-    else if (code == juce::KeyPress::pageUpKey)
+    else if (held(juce::KeyPress::pageUpKey))
     {
         next = std::max(mLastActive - step, 0);
         label = "pageUpKey";
     }
-    else if (code == juce::KeyPress::pageDownKey)
+    else if (held(juce::KeyPress::pageDownKey))
     {
         next = std::min(mLastActive + step, n - 1);
         label = "pageDownKey";

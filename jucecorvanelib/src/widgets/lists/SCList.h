@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,11 @@ public:
     void SetAllowMultipleSelection(bool on) noexcept { mAllowMultipleSelection = on; }
     void SetMultiSelectOrder(bool on) noexcept { mMultiSelectOrder = on; }
     void SetActiveColour(juce::Colour colour) noexcept;
+
+    /// Whether a key (a juce key code) is held down now. The keys act by what is held, not by
+    /// the key the event names; the default asks the desktop. Null restores the default.
+    using KeyDownQuery = std::function<bool(int)>;
+    void SetKeyDownQuery(KeyDownQuery query);
 
     /// Stacks the items from index k down, and fits the list's height to them.
     void ReorganizeToFit(int k);
@@ -92,6 +98,7 @@ private:
     bool mMultiSelectOrder = false;
     std::unique_ptr<IndexSignal> mLastActiveSignal;
     std::unique_ptr<IndexSignal> mCleanItemSignal;
+    KeyDownQuery mIsKeyDown;
 };
 
 } // namespace Corvane::JuceCorvaneLib

@@ -52,6 +52,8 @@ VuMeter* VuMeter::Create(const XmlNode* element, const std::string& componentNam
     const int edgeSize = static_cast<int>(number("edge-size", 4.0));
     const bool useParamMapping = flag("use-param-mapping", false);
     const std::string fg = shared.GetAttribute("fg-image", element, style, "");
+    const DeclarativeUI::ParametersAttributes parameters =
+        DeclarativeUI::GetParametersAttributes(element, componentName, shared, "param");
     // Frames of one strip: each becomes a peak segment, and the count comes from the GUI XML.
     constexpr std::int32_t kMaxFrames = 4096;
     const std::int32_t imageCount =
@@ -59,8 +61,6 @@ VuMeter* VuMeter::Create(const XmlNode* element, const std::string& componentNam
     std::string peak = shared.GetAttribute("peak-image", element, style, "");
     const int overlap = static_cast<int>(number("peak-image-overlap", 0.0));
 
-    const DeclarativeUI::ParametersAttributes parameters =
-        DeclarativeUI::GetParametersAttributes(element, componentName, shared, "param");
     auto meter = std::make_unique<VuMeter>(componentName, shared.mParameterControllerGenerator, parameters.mParamId);
     meter->mVertical = !horizontal;
     meter->mInvert = invert;
@@ -126,22 +126,21 @@ void VuMeter::RepaintIfShowing()
 void VuMeter::Update(bool tick)
 {
     const int n = mImages.mImageCount;
+    const float before = mValue;
     if (mShowPeak)
     {
-        const float before = mValue;
         mValue = mValue > mTarget ? mValue + (mTarget - mValue) * 0.2f : mTarget;
-        if (n > 1)
+    }
+    // A strip shows the frame of the value whether or not a peak is tracked.
+    if (!ShowFrameOfValue())
+    {
+        if (std::abs(mValue - before) > 1e-5f)
         {
-            const int frame = mImages.FrameOf(mValue);
-            if (frame != mCurrentFrame)
-            {
-                mCurrentFrame = frame;
-                RepaintIfShowing();
-            }
-        }
-        else if (std::abs(mValue - before) > 1e-5f)
             RepaintIfShowing();
-
+        }
+    }
+    if (mShowPeak)
+    {
         if (mValue > mPeak)
         {
             mPeak = std::clamp(mValue, 0.0f, 1.0f);
@@ -184,15 +183,39 @@ bool VuMeter::UpdateValue()
                 mValue = 0.0f;
                 mFallCounter = -1;
                 if (std::abs(mValue - before) > 1e-5f)
+                {
+                    ShowFrameOfValue();
                     RepaintIfShowing();
+                }
                 return false;
             }
         }
     }
     else
+    {
         mValue = mapped;
+    }
     if (std::abs(mValue - before) > 1e-5f)
+    {
+        // The frame follows the new value at once: without a timer no later tick would catch it up.
+        ShowFrameOfValue();
         RepaintIfShowing();
+    }
+    return true;
+}
+
+bool VuMeter::ShowFrameOfValue()
+{
+    if (mImages.mImageCount <= 1)
+    {
+        return false;
+    }
+    const int frame = mImages.FrameOf(mValue);
+    if (frame != mCurrentFrame)
+    {
+        mCurrentFrame = frame;
+        RepaintIfShowing();
+    }
     return true;
 }
 

@@ -53,6 +53,8 @@ private:
     /// The bar's fall and rise; false when it reached zero and the update ends there.
     bool UpdateValue();
     void UpdatePeak();
+    /// With a strip: stores the frame of the value and repaints when it changed. False without a strip.
+    bool ShowFrameOfValue();
     void RepaintIfShowing();
 
     bool mVertical = true;

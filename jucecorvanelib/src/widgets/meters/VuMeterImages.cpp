@@ -27,16 +27,18 @@ void VuMeterImages::Load(DeclarativeUI::SmartComponent& meter, const std::string
     mImageCount = n;
     if (!fgName.empty())
     {
+        // A strip shorter than the count loads: its missing frames simply draw nothing.
         if (n > 1)
         {
             if (!meter.SetAndLoadImagePath(kFgImage, fgName))
+            {
                 THROW_CEXCEPTION("Can't find image strip " + fgName + owner);
-            if (!meter.GetImageFromStrip(kFgImage, n).isValid())
-                THROW_CEXCEPTION("Image strip " + fgName + owner + " has fewer than " + std::to_string(n) +
-                                 " images");
+            }
         }
         else if (!meter.SetImagePath(kFgImage, fgName, true))
+        {
             THROW_CEXCEPTION("Can't find image " + fgName + owner);
+        }
     }
     if (peakName.empty())
     {

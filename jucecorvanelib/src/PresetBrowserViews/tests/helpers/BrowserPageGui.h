@@ -91,7 +91,10 @@ public:
         hooks.push_back("row menu " + (row ? std::to_string(*row) : std::string("none")));
         return rowMenu;
     }
+    std::filesystem::path GetNewPresetTemplatePath() const override { return newPresetTemplate; }
     std::vector<std::string> hooks;
+    /// The new-preset template; none by default.
+    std::filesystem::path newPresetTemplate;
     /// What BuildRowMenu answers.
     ControllerMenu rowMenu;
 };

@@ -2,6 +2,10 @@
 
 #include "jucecorvanelib/src/widgets/tests/helpers/ButtonTestModel.h"
 
+#include <iterator>
+#include <string>
+#include <vector>
+
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
 
@@ -28,26 +32,33 @@ TEST_F(ButtonBadXmlTest, EachFaultGivesItsMessage)
     };
     const char* kModulableButton = "jucecorvanelib/src/widgets/ModulableButton";
     const char* kCircularButton = "Corvane::JuceCorvaneLib::CircularButton::CircularButton";
+    const char* kButtonControlled = "Corvane::JuceCorvaneLib::ButtonControlled::SetButtonControlledAttributes";
+    const char* kToggleRead = "Corvane::JuceCorvaneLib::Button::GetToggleAttribute";
+    const char* kIconRead = "Corvane::JuceCorvaneLib::Button::GetIconAttribute";
     const Row rows[] = {
         {"<button left-click-only=\"true\" right-click-only=\"true\"/>",
-         "Does not support both left-click-only and right-click-only used together."},
-        {"<button text-color-hover=\"#00FFFFFF\"/>",
-         "Cannot use transparentwhite colour for attribute text-color-hover on component buttonas it is the default value"},
-        {"<button img-on=\"missing.png\"/>", "Can't find image for button b"},
+         "Does not support both left-click-only and right-click-only used together.", kToggleRead, 1083},
+        {"<button img-on=\"missing.png\"/>", "Can't find image for button b",
+         "Corvane::JuceCorvaneLib::Button::SetToggleAttributes", 867},
         {"<button monostable=\"yes\"/>", "yes"},
         {"<icon-button icon-x=\"2\" icon-margin=\"3\"/>",
-         "icon-button: icon-[x/y/w/h] incompatible with icon-margin, vertical-icon and text-before-icon."},
+         "icon-button: icon-[x/y/w/h] incompatible with icon-margin, vertical-icon and text-before-icon.", kIconRead,
+         1250},
         {"<icon-button icon-margin=\"3\" icon-margin-before=\"2\"/>",
-         "icon-button: Can't set icon-margin if icon-margin-before or icon-margin-after is set."},
+         "icon-button: Can't set icon-margin if icon-margin-before or icon-margin-after is set.", kIconRead, 1263},
         {"<icon-button icon-rotation=\"400\"/>", "icon-rotation"},
         {"<button switch=\"true\" switch-position=\"q\"/>", "Unknown Corner flag"},
         {"<button switch=\"true\" switch-position=\"tlr\"/>", "Bad corner flag for drawable"},
         {"<buttoncontrolled param=\"8\" state-on-value=\"1\" state-on-discrete-value=\"1\"/>",
-         "buttoncontrolled b: state-on-value and state-on-discrete-value are exclusive."},
+         "buttoncontrolled b: state-on-value and state-on-discrete-value are exclusive.", kButtonControlled},
+        {"<buttoncontrolled param=\"8\" state-off-value=\"0\" state-off-discrete-value=\"1\"/>",
+         "buttoncontrolled b: state-off-value and state-off-discrete-value are exclusive.", kButtonControlled},
         {"<buttoncontrolled param=\"8\" state-on-discrete-value=\"4\"/>",
-         "buttoncontrolled b: using state-on-discrete-value=\"4\" but param has 4 discrete values."},
+         "buttoncontrolled b: using state-on-discrete-value=\"4\" but param has 4 discrete values.", kButtonControlled},
+        {"<buttoncontrolled param=\"7\" state-on-discrete-value=\"1\"/>",
+         "buttoncontrolled b: can't use state-on-discrete-value with non-discrete parameter.Tremolo", kButtonControlled},
         {"<buttoncontrolled param=\"7\" state-off-discrete-value=\"1\"/>",
-         "buttoncontrolled b: can't use state-off-discrete-value with non-discrete parameter Tremolo"},
+         "buttoncontrolled b: can't use state-off-discrete-value with non-discrete parameter Tremolo", kButtonControlled},
         {"<buttoncontrolled param=\"7\" automatic-reset-ms=\"soon\"/>", "invalid stoi argument", ""},
         {"<buttoncontrolled param=\"7\" automatic-reset-ms=\"99999999999\"/>", "stoi argument out of range", ""},
         {"<circularbutton param=\"9\" values-skipped=\"0,1,2\"/>",
@@ -65,7 +76,30 @@ TEST_F(ButtonBadXmlTest, EachFaultGivesItsMessage)
          "On.",
          kModulableButton, 27},
     };
-    for (const Row& row : rows)
+    // Each state colour given as the unset marker fails at its own line.
+    struct ColourRow
+    {
+        const char* attribute;
+        int line;
+    };
+    std::vector<Row> all(std::begin(rows), std::end(rows));
+    std::vector<std::string> colourTexts; // the rows point into these
+    const ColourRow colourRows[] = {{"text-color-active", 1108},  {"text-color-hover", 1119},
+                                    {"text-color-hover-active", 1130}, {"bg-active-color", 1143},
+                                    {"border-active-color", 1155}, {"border-hover-color", 1166},
+                                    {"border-hover-active-color", 1177}, {"hover-active-color", 1188}};
+    colourTexts.reserve(2 * std::size(colourRows));
+    for (const ColourRow& c : colourRows)
+    {
+        colourTexts.push_back(std::string("<button ") + c.attribute + "=\"#00FFFFFF\"/>");
+        colourTexts.push_back(std::string("Cannot use transparentwhite colour for attribute ") + c.attribute +
+                              " on component buttonas it is the default value");
+    }
+    for (std::size_t i = 0; i < std::size(colourRows); ++i)
+    {
+        all.push_back({colourTexts[2 * i].c_str(), colourTexts[2 * i + 1].c_str(), kToggleRead, colourRows[i].line});
+    }
+    for (const Row& row : all)
     {
         std::string element = row.element;
         const std::size_t space = element.find_first_of(" />");

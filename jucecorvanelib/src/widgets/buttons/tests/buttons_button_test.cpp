@@ -270,6 +270,108 @@ TEST_F(ButtonTest, AlphaHitTestReadsTheStateImageAndTheBackground)
     EXPECT_TRUE(filled.hitTest(5, 5));
 }
 
+// Applying a record keeps the toggle setting the button was made with: a widget that makes a
+// momentary button and gives it a default record keeps it momentary.
+TEST_F(ButtonTest, ARecordLeavesTheToggleSettingAlone)
+{
+    for (const bool toggleable : {false, true})
+    {
+        Button b("b", toggleable);
+        ButtonToggleAttributes record;
+        record.mToggleable = !toggleable;
+        b.SetToggleAttributes(record);
+        EXPECT_EQ(b.IsToggleable(), toggleable) << "made toggleable " << toggleable;
+    }
+}
+
+// The hover colour for the off state is the one the hover drawable has of its own before the first
+// state change. Without one it inherits the normal background, which is already the on colour
+// by then: a hovered off button must not show it.
+TEST_F(ButtonTest, TheOffHoverBackgroundIsTheHoverColourOfItsOwn)
+{
+    const juce::uint32 red = 0xFFAA0000u, blue = 0xFF0000BBu, green = 0xFF00CC00u;
+    struct Row
+    {
+        const char* hover;
+        bool ownHover;
+    };
+    for (const Row& row : {Row{"", false}, Row{"hover-bg-color=\"#FF00CC00\"", true}})
+    {
+        Reset();
+        Button& b = BuildOne(std::string("bg-color=\"#FFAA0000\" bg-active-color=\"#FF0000BB\" ") + row.hover);
+        b.SetToggleState(true);
+        EXPECT_EQ(b.HoverDrawable().Background().GetColour().getARGB(), blue) << row.hover;
+        b.SetToggleState(false);
+        EXPECT_EQ(b.Background().GetColour().getARGB(), red);
+        EXPECT_EQ(b.HoverDrawable().Background().HasOwnColour(), row.ownHover) << row.hover;
+        EXPECT_EQ(b.HoverDrawable().Background().GetColour().getARGB(), row.ownHover ? green : red) << row.hover;
+        EXPECT_EQ(b.RepaintsOnMouseActivity(), row.ownHover) << row.hover;
+    }
+}
+
+// A foreground that shows the normal colour only by inheritance takes it as its own colour.
+TEST_F(ButtonTest, EnablementGivesTheForegroundItsOwnColour)
+{
+    Button& b = BuildOne("");
+    ASSERT_FALSE(b.Foreground().HasOwnColour());
+    const juce::Colour normal = b.Foreground().GetColour();
+    b.enablementChanged();
+    EXPECT_TRUE(b.Foreground().HasOwnColour());
+    EXPECT_EQ(b.Foreground().GetColour(), normal);
+    b.setEnabled(false);
+    EXPECT_EQ(b.Foreground().GetColour(), b.GetDisabledColour());
+    b.setEnabled(true);
+    EXPECT_EQ(b.Foreground().GetColour(), normal);
+}
+
+// The hover drawable's text colour by state: the on hover colour when given and on, else the
+// on colour when on, else the hover colour; a disabled button keeps what it had.
+TEST_F(ButtonTest, TheHoverTextColourFollowsTheState)
+{
+    const juce::uint32 hover = 0xFF112233u, on = 0xFF445566u, onHover = 0xFF778899u;
+    struct Row
+    {
+        const char* attributes;
+        bool state;
+        bool enabled;
+        juce::uint32 expected;
+    };
+    const std::string colours = "text-color-hover=\"#FF112233\" text-color-active=\"#FF445566\" ";
+    const Row rows[] = {
+        {"text-color-hover-active=\"#FF778899\"", false, true, hover},
+        {"text-color-hover-active=\"#FF778899\"", true, true, onHover},
+        {"", true, true, on},
+        {"", false, false, on}, // disabled while on, then turned off: unchanged
+    };
+    for (const Row& row : rows)
+    {
+        Reset();
+        Button& b = BuildOne(colours + row.attributes);
+        if (!row.enabled)
+        {
+            b.SetToggleState(true);
+            b.setEnabled(false);
+        }
+        b.SetToggleState(row.state);
+        EXPECT_EQ(b.HoverDrawable().Text().GetTextColour().getARGB(), row.expected)
+            << row.attributes << " on " << row.state << " enabled " << row.enabled;
+    }
+}
+
+TEST_F(ButtonTest, TheHoverBackgroundSlotSetsAndClearsTheHoverColour)
+{
+    Button& b = BuildOne("bg-color=\"#FFAA0000\"");
+    SignalSlotEntry entry;
+    ASSERT_TRUE(b.GetSlot("SetBackgroundColorHover", entry));
+    const auto slot = boost::any_cast<std::function<void(const std::string&)>>(entry.value);
+    slot("FF00CC00");
+    EXPECT_EQ(b.HoverDrawable().Background().GetColour().getARGB(), 0xFF00CC00u);
+    EXPECT_TRUE(b.RepaintsOnMouseActivity());
+    slot("00FFFFFF");
+    EXPECT_FALSE(b.HoverDrawable().Background().HasOwnColour()) << "transparent white removes it";
+    EXPECT_FALSE(b.RepaintsOnMouseActivity());
+}
+
 TEST_F(ButtonTest, TheOnTextSavesTheLabelShownAndRestoresIt)
 {
     Button& b = BuildOne("text=\"Off\" text-active=\"On\"");

@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/widgets/dialogs/MessagePopup.h"
 #include "jucecorvanelib/src/widgets/buttons/ConfirmationButton.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/ButtonTestModel.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
@@ -61,6 +62,7 @@ TEST_F(ConfirmationButtonTest, APressOnlyAsksAndCancelChangesNothing)
 
     Click(*Popup().GetButtonComponent(1));
     EXPECT_FALSE(Popup().isVisible());
+    EXPECT_TRUE(button.HasPendingPress()) << "Cancel leaves the press stored";
     EXPECT_TRUE(mBuilder->Take().empty()) << "no gesture, no write";
     EXPECT_FALSE(button.GetToggleState());
     EXPECT_EQ(clicks.mClicks, 0);
@@ -107,9 +109,22 @@ TEST_F(ConfirmationButtonTest, APressTakenByMidiLearnWritesNothing)
     ConfirmationButton& button = BuildButton("");
     Click(button);
     mBuilder->mTakesPress = true;
+    int ups = 0;
+    boost::signals2::scoped_connection up = test::ListenTo<void()>(button, "MouseUpVoid", [&ups] { ++ups; });
     Click(*Popup().GetButtonComponent(0));
     EXPECT_TRUE(mBuilder->Take().empty());
     EXPECT_FALSE(button.GetToggleState());
+    EXPECT_EQ(ups, 1) << "the release's own handling still runs";
+    EXPECT_FALSE(button.HasPendingPress());
+}
+
+TEST_F(ConfirmationButtonTest, ADisabledButtonAsksNothing)
+{
+    ConfirmationButton& button = BuildButton("");
+    button.setEnabled(false);
+    Click(button);
+    EXPECT_FALSE(Popup().isVisible());
+    EXPECT_FALSE(button.HasPendingPress());
 }
 
 TEST_F(ConfirmationButtonTest, ThePopupsCallbackOutlivesADeletedButton)

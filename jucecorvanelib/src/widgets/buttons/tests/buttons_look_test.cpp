@@ -63,6 +63,28 @@ TEST_F(ButtonLookTest, StatesShowTheirColours)
     EXPECT_EQ(At("svg", 50, 12).getARGB(), 0xFF00C000u) << "the svg's black takes the text colour";
 }
 
+// A hovered image button is tinted only with a hover background of its own. Without one, the
+// hover drawable inherits the normal background, and the hovered button looks as when not
+// hovered (the half-transparent background lets the image show through).
+TEST_F(ButtonLookTest, AHoveredImageIsTintedOnlyByAHoverColourOfItsOwn)
+{
+    juce::Image dot(juce::Image::ARGB, 10, 10, true, juce::SoftwareImageType());
+    dot.setPixelAt(5, 5, juce::Colour(0xFF00FF00u));
+    {
+        juce::FileOutputStream out{juce::File(Path("dot.png"))};
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(dot, out));
+    }
+    Reset();
+    ASSERT_TRUE(Build("<button title=\"img\" x=\"0\" y=\"0\" w=\"10\" h=\"10\" img-off=\"dot.png\" "
+                      "bg-color=\"#80303030\"/>"))
+        << mBuilder->GetLastError();
+    Button& b = Get<Button>("img");
+    const juce::Colour plain = Render(b).getPixelAt(5, 5);
+    ASSERT_GT(plain.getGreen(), 0x80) << "the image shows through the background";
+    b.SetForcedHover(true);
+    EXPECT_EQ(Render(b).getPixelAt(5, 5).getARGB(), plain.getARGB());
+}
+
 TEST_F(ButtonLookTest, TheIconIsDrawnInsideItsBox)
 {
     Button& icon = Get<Button>("icon");
@@ -77,6 +99,33 @@ TEST_F(ButtonLookTest, TheIconIsDrawnInsideItsBox)
                 ++(x >= static_cast<int>(x0) - 1 && x <= static_cast<int>(x1) + 1 ? inside : outside);
     EXPECT_GT(inside, 10);
     EXPECT_EQ(outside, 0);
+}
+
+// The glyph's box is truncated to whole pixels: a width of 20.2 or 20.7 px is 20 px either way,
+// so the centred glyph lands on the same pixels.
+TEST_F(ButtonLookTest, TheGlyphBoxIsTruncatedToWholePixels)
+{
+    Reset();
+    const auto icon = [](const char* title, const char* width) {
+        return std::string("<icon-button title=\"") + title + "\" x=\"0\" y=\"0\" w=\"40\" h=\"24\" icon-text=\"M\" "
+               "icon-font=\"DejaVu Sans Mono\" icon-fontsize=\"20\" text-color=\"#FFFFFFFF\" icon-x=\"0.2\" "
+               "icon-y=\"0\" icon-h=\"24\" icon-w=\"" + width + "\"/>";
+    };
+    ASSERT_TRUE(Build(icon("narrow", "20.2") + icon("wide", "20.7"))) << mBuilder->GetLastError();
+    const juce::Image narrow = Render(Get<Button>("narrow"));
+    const juce::Image wide = Render(Get<Button>("wide"));
+    int lit = 0;
+    int differing = 0;
+    for (int y = 0; y < 24; ++y)
+    {
+        for (int x = 0; x < 40; ++x)
+        {
+            lit += narrow.getPixelAt(x, y).getBrightness() > 0.5f ? 1 : 0;
+            differing += narrow.getPixelAt(x, y) != wide.getPixelAt(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(lit, 0) << "the glyph is drawn";
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(ButtonLookTest, TheKnobSitsLeftWhenOffAndRightWhenOn)

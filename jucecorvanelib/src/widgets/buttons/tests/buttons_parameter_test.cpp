@@ -112,6 +112,90 @@ TEST_F(ParameterButtonTest, MidiOnlyWritesNothingAndSignalsTheUnswappedValue)
     EXPECT_EQ(signalled[0], std::make_pair(7, 0.0f)) << "the off value, not swapped by invert";
 }
 
+TEST_F(ParameterButtonTest, ATriggerOnPressButtonWritesAtThePressAndNotAgainAtTheRelease)
+{
+    const juce::ModifierKeys left = juce::ModifierKeys::leftButtonModifier;
+    const juce::ModifierKeys right = juce::ModifierKeys::rightButtonModifier;
+    struct Row
+    {
+        const char* attributes;
+        juce::ModifierKeys mods;
+        Journal atPress;   // after the press
+        Journal atRelease; // after the release
+    };
+    const Row rows[] = {
+        {"", left, {"begin 7", "set 7 1.00"}, {"end 7"}},
+        {"left-click-only=\"true\"", right, {}, {}}, // no toggle
+    };
+    for (const Row& row : rows)
+    {
+        Reset();
+        mBuilder->mParams[7].mValue = 0.0f;
+        auto& b = BuildOne<ButtonControlled>(
+            "buttoncontrolled", std::string("param=\"7\" istrigonmousedown=\"true\" ") + row.attributes);
+        mBuilder->Take();
+        b.mouseDown(MouseOn(b, {5.0f, 5.0f}, {5.0f, 5.0f}, row.mods));
+        EXPECT_EQ(mBuilder->Take(), row.atPress) << row.attributes;
+        b.mouseUp(MouseOn(b, {5.0f, 5.0f}, {5.0f, 5.0f}, row.mods));
+        EXPECT_EQ(mBuilder->Take(), row.atRelease) << row.attributes;
+        EXPECT_EQ(b.GetToggleState(), !row.atPress.empty()) << row.attributes;
+    }
+}
+
+TEST_F(ParameterButtonTest, AChangeOfTheShownStateSignalsTheValue)
+{
+    auto& b = BuildOne<ButtonControlled>("buttoncontrolled", "param=\"7\"");
+    std::vector<double> signalled;
+    SignalSlotEntry entry;
+    ASSERT_TRUE(b.GetSignal("ParameterValueChanged", entry));
+    boost::signals2::scoped_connection c = boost::any_cast<boost::signals2::signal<void(double)>*>(entry.value)->connect(
+        [&](double v) { signalled.push_back(v); });
+    mBuilder->SetFromElsewhere(7, 1.5f);
+    mBuilder->SetFromElsewhere(7, 0.5f); // still on
+    EXPECT_EQ(signalled, (std::vector<double>{1.0})) << "the clamped value, once per change of state";
+}
+
+TEST_F(ParameterButtonTest, ACircularStepHappensAtThePressWithTriggerOnPressElseAtTheRelease)
+{
+    struct Row
+    {
+        const char* attributes;
+        juce::ModifierKeys mods;
+        bool debugTool;
+        float afterPress;
+        float afterRelease;
+    };
+    const juce::ModifierKeys left = juce::ModifierKeys::leftButtonModifier;
+    const juce::ModifierKeys altLeft(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier);
+    const Row rows[] = {
+        {"istrigonmousedown=\"true\"", left, false, 0.25f, 0.25f},
+        {"", left, false, 0.0f, 0.25f},
+        {"", altLeft, true, 0.0f, 0.0f}, // the debug tool's Alt-click
+        {"", altLeft, false, 0.0f, 0.25f},
+    };
+    for (const Row& row : rows)
+    {
+        Reset();
+        auto& b = BuildOne<CircularButton>("circularbutton", std::string("param=\"9\" ") + row.attributes);
+        b.mDebugFlag = row.debugTool;
+        mBuilder->mParams[9].mValue = 0.0f;
+        std::vector<std::pair<int, float>> signalled;
+        SignalSlotEntry entry;
+        ASSERT_TRUE(b.GetSignal("ParameterValueChangedWithParamId", entry));
+        boost::signals2::scoped_connection c =
+            boost::any_cast<boost::signals2::signal<void(int, float)>*>(entry.value)->connect(
+                [&](int id, float v) { signalled.emplace_back(id, v); });
+        b.mouseDown(MouseOn(b, {5.0f, 5.0f}, {5.0f, 5.0f}, row.mods));
+        EXPECT_FLOAT_EQ(Value(9), row.afterPress) << row.attributes << " debug " << row.debugTool;
+        b.mouseUp(MouseOn(b, {5.0f, 5.0f}, {5.0f, 5.0f}, row.mods));
+        EXPECT_FLOAT_EQ(Value(9), row.afterRelease) << row.attributes << " debug " << row.debugTool;
+        const bool stepped = row.afterRelease != 0.0f;
+        using Signalled = std::vector<std::pair<int, float>>;
+        const Signalled expected = stepped ? Signalled{{9, 0.25f}} : Signalled{};
+        EXPECT_EQ(signalled, expected) << row.attributes;
+    }
+}
+
 TEST_F(ParameterButtonTest, AResetFadesOutOverItsTicksAndWritesNothing)
 {
     auto& b = BuildOne<ButtonControlled>("buttoncontrolled", "param=\"7\" automatic-reset-ms=\"200\"");
@@ -234,20 +318,152 @@ TEST_F(ParameterButtonTest, AModulatedButtonTogglesItsAmountWithoutAGesture)
     Click(b);
     EXPECT_FLOAT_EQ(Value(10), 0.0f);
 
-    // While the debug tool listens, an Alt-click is its own: the amount stays.
+    // The debug tool's Alt-click rule is the own parameter's: a modulated Alt-click toggles the
+    // amount whether the tool listens or not.
     const juce::ModifierKeys leftAlt(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier);
     b.mDebugFlag = true;
     Click(b, {5.0f, 5.0f}, leftAlt);
-    EXPECT_FLOAT_EQ(Value(10), 0.0f);
+    EXPECT_FLOAT_EQ(Value(10), 1.0f) << "the debug tool does not take a modulated click";
     b.mDebugFlag = false;
     Click(b, {5.0f, 5.0f}, leftAlt);
-    EXPECT_FLOAT_EQ(Value(10), 1.0f) << "without the debug tool Alt is a click like any";
+    EXPECT_FLOAT_EQ(Value(10), 0.0f);
     Click(b);
 
     reports.clear();
     b.SetHasModulation(false);
     b.SetHasModulation(false);
     EXPECT_EQ(reports, std::vector<int>{0});
+}
+
+// The amount toggles once per click, at the press with trigger-on-press, else at the release;
+// the notification of the amount then reports it through "HasModulation".
+TEST_F(ParameterButtonTest, AModulatedClickTogglesTheAmountAtTheTriggeringEdgeAndReportsIt)
+{
+    struct Row
+    {
+        const char* attributes;
+        bool atPress; // the amount toggles at the press, else at the release
+    };
+    const Row rows[] = {
+        {"istrigonmousedown=\"true\" ", true},
+        {"", false},
+    };
+    for (const Row& row : rows)
+    {
+        for (const float from : {0.0f, 1.0f})
+        {
+            Reset();
+            auto& b = BuildOne<ModulableButton>(
+                "modbutton", std::string(row.attributes) + "param=\"7\"><multiple_params param=\"10\"/></modbutton");
+            mBuilder->mParams[10].mValue = from;
+            b.SetHasModulation(true);
+            std::vector<int> reports;
+            SignalSlotEntry entry;
+            ASSERT_TRUE(b.GetSignal("HasModulation", entry));
+            boost::signals2::scoped_connection c = boost::any_cast<boost::signals2::signal<void(int)>*>(entry.value)
+                                                       ->connect([&](int v) { reports.push_back(v); });
+            const juce::ModifierKeys left = juce::ModifierKeys::leftButtonModifier;
+            b.mouseDown(MouseOn(b, {5.0f, 5.0f}, {5.0f, 5.0f}, left));
+            EXPECT_FLOAT_EQ(Value(10), row.atPress ? 1.0f - from : from) << row.attributes;
+            b.mouseUp(MouseOn(b, {5.0f, 5.0f}, {5.0f, 5.0f}, left));
+            EXPECT_FLOAT_EQ(Value(10), 1.0f - from) << row.attributes << " once per click";
+            mBuilder->SetFromElsewhere(10, Value(10)); // the host's notification of the amount
+            EXPECT_EQ(reports, std::vector<int>{from == 0.0f ? 1 : 0}) << row.attributes;
+            EXPECT_FLOAT_EQ(Value(7), 0.0f) << "the own parameter stays";
+            EXPECT_FALSE(b.GetToggleState());
+        }
+    }
+}
+
+TEST_F(ParameterButtonTest, APressTakenByMidiLearnLeavesAModulableButtonAlone)
+{
+    mBuilder->mTakesPress = true;
+    for (const bool modulated : {false, true})
+    {
+        Reset();
+        auto& b = BuildOne<ModulableButton>("modbutton", "param=\"7\"><multiple_params param=\"10\"/></modbutton");
+        b.SetHasModulation(modulated);
+        mBuilder->Take();
+        Click(b);
+        EXPECT_TRUE(mBuilder->Take().empty()) << "modulated " << modulated;
+        EXPECT_FALSE(b.GetToggleState()) << "modulated " << modulated;
+    }
+}
+
+// Feedback 1 and 2 disable the button unless it is modulated; modulation switched off while
+// the feedback holds disables it again.
+TEST_F(ParameterButtonTest, FeedbackStatesSetTheEnablementAndTheTooltipRow)
+{
+    struct Row
+    {
+        float feedback;
+        int state;
+        bool enabled;
+        const char* text;
+    };
+    const Row rows[] = {
+        {0.0f, 0, true, nullptr},
+        {1.0f / 3.0f, 1, false, "Off (Controlled by an ASSIGN source)"},
+        {2.0f / 3.0f, 2, false, "On (Controlled by an ASSIGN source)"},
+        {1.0f, 3, true, nullptr},
+    };
+    for (const Row& row : rows)
+    {
+        Reset();
+        auto& b = BuildOne<ModulableButton>(
+            "modbutton", "param=\"7\"><multiple_params param=\"10\"/><multiple_params param=\"11\"/></modbutton");
+        mBuilder->SetFromElsewhere(11, row.feedback);
+        ASSERT_EQ(b.GetFeedbackState(), row.state);
+        EXPECT_EQ(b.isEnabled(), row.enabled) << row.state;
+        std::vector<ParamInfoRow> rows;
+        b.FillParamInfoList(rows);
+        if (row.text != nullptr)
+        {
+            ASSERT_EQ(rows.size(), 1u);
+            EXPECT_EQ(rows[0].mValueText, row.text);
+        }
+        b.SetHasModulation(true);
+        EXPECT_TRUE(b.isEnabled()) << row.state;
+        b.SetHasModulation(false);
+        EXPECT_EQ(b.isEnabled(), row.enabled) << row.state << " after modulation went off";
+    }
+}
+
+// The modulation colour fills the button only while it is modulated and the amount is on.
+TEST_F(ParameterButtonTest, TheModulationColourShowsOnlyWhileTheAmountIsOn)
+{
+    struct Row
+    {
+        const char* attributes;
+        juce::uint32 colour;
+    };
+    const Row rows[] = {{"", 0xFFE88723u}, {"mod-color=\"#FF0000FF\" ", 0xFF0000FFu}};
+    for (const Row& row : rows)
+    {
+        Reset();
+        auto& b = BuildOne<ModulableButton>(
+            "modbutton", std::string(row.attributes) + "param=\"7\"><multiple_params param=\"10\"/></modbutton");
+        const auto centre = [&b] { return b.createComponentSnapshot(b.getLocalBounds(), true).getPixelAt(20, 10).getARGB(); };
+        mBuilder->SetFromElsewhere(10, 1.0f);
+        EXPECT_NE(centre(), row.colour) << row.attributes << ": not modulated";
+        b.SetHasModulation(true);
+        EXPECT_EQ(centre(), row.colour) << row.attributes;
+        mBuilder->SetFromElsewhere(10, 0.0f);
+        EXPECT_NE(centre(), row.colour) << row.attributes << ": amount off";
+        mBuilder->SetFromElsewhere(10, 1.0f);
+        b.SetHasModulation(false);
+        EXPECT_NE(centre(), row.colour) << row.attributes << ": modulation off";
+    }
+}
+
+// The binding's attributes are read before the parameter-button ones.
+TEST_F(ParameterButtonTest, AModulableButtonReportsItsBindingFaultFirst)
+{
+    const std::string error = BuildError(
+        "<modbutton title=\"b\" x=\"0\" y=\"0\" w=\"40\" h=\"20\" param=\"7\" param-tooltip-color=\"nocolour1\" "
+        "automatic-reset-ms=\"soon\"><multiple_params param=\"10\"/></modbutton>");
+    EXPECT_NE(error.find("nocolour1"), std::string::npos) << error;
+    EXPECT_EQ(error.find("invalid stoi argument"), std::string::npos) << error;
 }
 
 TEST_F(ParameterButtonTest, AModulatedButtonRefusesParametersOfTheWrongKind)
@@ -291,15 +507,24 @@ TEST_F(ParameterButtonTest, FeedbackUnderAnAssignSourceDisablesAndSaysSo)
     EXPECT_EQ(b.GetModulationColour().getARGB(), 0xFFE88723u);
 }
 
+// A data parameter shows its stored text, never its value text; a number shows its controller's
+// value text, which is also the value of the label's tooltip row.
 TEST_F(ParameterButtonTest, TheTextLabelShowsTheParameterText)
 {
     mBuilder->mParams[20] = {0, 0.5f, "Threshold", "-12.0 dB"};
-    mBuilder->mParams[21] = {0, 0.0f, "Name", "", true, ""};
+    mBuilder->mParams[21] = {0, 0.0f, "Name", "0.00", true, ""};
+    mBuilder->mParams[22] = {0, 0.0f, "Label", "0.00", true, "Warm pad"};
     ASSERT_TRUE(Build("<paramtext title=\"t\" x=\"0\" y=\"0\" w=\"60\" h=\"20\" param=\"20\"/>"
-                      "<paramtext title=\"d\" x=\"0\" y=\"20\" w=\"60\" h=\"20\" param=\"21\"/>"))
+                      "<paramtext title=\"d\" x=\"0\" y=\"20\" w=\"60\" h=\"20\" param=\"21\"/>"
+                      "<paramtext title=\"s\" x=\"0\" y=\"40\" w=\"60\" h=\"20\" param=\"22\"/>"))
         << mBuilder->GetLastError();
     EXPECT_EQ(Get<ParamTextDisplay>("t").GetText(), "-12.0 dB");
     EXPECT_EQ(Get<ParamTextDisplay>("d").GetText(), "");
+    EXPECT_EQ(Get<ParamTextDisplay>("s").GetText(), "Warm pad");
+    std::vector<ParamInfoRow> rows;
+    Get<ParamTextDisplay>("t").FillParamInfoList(rows);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].mValueText, "-12.0 dB") << "the controller's text, with its unit";
     mBuilder->mParams[20].mValueText = "-6.0 dB";
     mBuilder->SetFromElsewhere(20, 0.6f);
     EXPECT_EQ(Get<ParamTextDisplay>("t").GetText(), "-6.0 dB");

@@ -9,13 +9,18 @@
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 
+#include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/TempTree.h"
+#include "jucecorvanelib/src/graphics/AFont.h"
 
 #include <gtest/gtest.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -29,6 +34,7 @@ namespace
 {
 
 constexpr std::int32_t kRecordedId = 4; // a recording controller with four items: its calls are journaled
+constexpr std::int32_t kTwoStateId = 5;  // a recording controller with two items
 
 struct Entry
 {
@@ -72,6 +78,9 @@ protected:
         mRoot.DeleteAllChildren();
         mBuilder = std::make_unique<WidgetTestBuilder>(&mRoot);
         mBuilder->mParameters.mRecordGestures = true;
+        mBuilder->mParameters.mItemCounts[kTwoStateId] = 2;
+        if (mPrepare)
+            mPrepare(*mBuilder);
         const bool built = mBuilder->BuildText(
             R"(<rootnode><components x="0" y="0" w="400" h="200"><combobox title="C" x="10" y="10" w="120" h="24" )" +
             attributes + ">" + children + "</combobox></components></rootnode>");
@@ -90,6 +99,8 @@ protected:
     SmartComponent mRoot{"root"};
     std::unique_ptr<WidgetTestBuilder> mBuilder;
     std::string mError;
+    /// Runs on every new builder before its GUI is built.
+    std::function<void(WidgetTestBuilder&)> mPrepare;
 };
 
 } // namespace
@@ -168,6 +179,7 @@ TEST_F(ComboboxTest, ModelValuesMapToItemsAndBadValuesAreLogged)
     };
     const Case cases[] = {
         {1.0f, "item3", nullptr},
+        {1.5f, "item3", "Combobox updated to a > 1 value"},
         {0.5f, "item2", nullptr},
         {-0.2f, "item0", "Combobox updated to a negative value"},
         {std::numeric_limits<float>::quiet_NaN(), "item0", "Combobox updated to a negative value"},
@@ -182,6 +194,11 @@ TEST_F(ComboboxTest, ModelValuesMapToItemsAndBadValuesAreLogged)
         if (c.log != nullptr)
         {
             EXPECT_TRUE(log.Contains(c.log)) << c.value;
+            EXPECT_TRUE(log.Contains("\n[LOG] ## getName() = C\n[LOG] ## param_value = ")) << c.value;
+        }
+        else
+        {
+            EXPECT_EQ(log.LineCount(), 0u) << c.value;
         }
     }
 }
@@ -298,25 +315,43 @@ TEST_F(ComboboxTest, BadAttributesGiveTheirTexts)
     {
         const char* attributes;
         const char* error;
+        const char* thrower; // the operation the location names
     };
     const Case cases[] = {
         {"param=\"101\" display-order=\"0\" exclude-elements=\"item1\"",
-         "C: display-order and exclude-elements are not compatible"},
-        {"param=\"101\" display-order=\"03-5\"", "display-order 03-5 attribute on component C not well formed"},
+         "C: display-order and exclude-elements are not compatible", "Combobox::SetComboboxAttributes"},
+        {"param=\"101\" display-order=\"03-5\"", "display-order 03-5 attribute on component C not well formed",
+         "Combobox::SetDisplayOrder"},
         {"param=\"101\" display-order=\"0_1_2_3_0\"",
-         "display-order 0_1_2_3_0 attribute on component C not well formed (idxVstX_idxVstY_...)"},
-        {"param=\"101\" renamed-elements=\"item1\"", "C: renamed-elements badly formatted"},
-        {"param=\"101\" renamed-elements=\"Q,R\"", "C: renamed-elements: 'Q' not found in text array."},
-        {"param=\"101\" exclude-elements=\"Q\"", "C: exclude-elements: 'Q' not found in text array."},
-        {"param=\"101\" disable-elements=\"Q\"", "C: disable-elements: 'Q' not found in text array."},
+         "display-order 0_1_2_3_0 attribute on component C not well formed (idxVstX_idxVstY_...)",
+         "Combobox::SetDisplayOrder"},
+        {"param=\"101\" renamed-elements=\"item1\"", "C: renamed-elements badly formatted",
+         "Combobox::SetComboboxAttributes"},
+        {"param=\"101\" renamed-elements=\"Q,R\"", "C: renamed-elements: 'Q' not found in text array.",
+         "Combobox::SetComboboxAttributes"},
+        {"param=\"101\" exclude-elements=\"Q\"", "C: exclude-elements: 'Q' not found in text array.",
+         "Combobox::SetExcludedElements"},
+        {"param=\"101\" disable-elements=\"Q\"", "C: disable-elements: 'Q' not found in text array.",
+         "Combobox::SetDisabledElements"},
         {"param=\"101\" display-drop-down=\"0\" responsive-drop-down=\"1\" dropdown-icon-offset-x=\"2\"",
-         "Incompatible attributes ('dropdown-icon-offset-x' and 'responsive-drop-down') on component C"},
+         "Incompatible attributes ('dropdown-icon-offset-x' and 'responsive-drop-down') on component C",
+         "ComboboxView::SetUpDropDown"},
     };
     for (const Case& c : cases)
     {
         EXPECT_EQ(Build(c.attributes), nullptr) << c.attributes;
         EXPECT_NE(mError.find(c.error), std::string::npos) << c.attributes << "\n" << mError;
+        ExpectLocatedText(mBuilder->GetLastErrorMessage(), c.error,
+                          std::string("Corvane::JuceCorvaneLib::") + c.thrower, 0);
     }
+    // A sub-menu's failures name the sub-menu's reader.
+    EXPECT_EQ(Build("param=\"101\"", R"(<submenu title="More" display-order="3"/>)"), nullptr);
+    ExpectLocatedText(mBuilder->GetLastErrorMessage(),
+                      "display-order 3 attribute on component C out of order for indexParam 4",
+                      "Corvane::JuceCorvaneLib::Combobox::AddSubMenu", 0);
+    EXPECT_EQ(Build("param=\"101\" display-order=\"0\"", R"(<submenu title="More" display-order="03-5"/>)"), nullptr);
+    ExpectLocatedText(mBuilder->GetLastErrorMessage(), "display-order 03-5 attribute on component C not well formed",
+                      "Corvane::JuceCorvaneLib::Combobox::AddSubMenu", 0);
     EXPECT_NE(Build("param=\"101\" responsive-drop-down=\"1\" dropdown-icon-offset-x=\"2\""), nullptr)
         << "without display-drop-down neither is read";
     EXPECT_EQ(Build("param=\"100\""), nullptr) << "a parameter without items";
@@ -402,4 +437,244 @@ TEST_F(ComboboxTest, IconItemsCarryTheComboboxLookAndTheCurrentOneTheActiveBackg
     const juce::Image other = icons[1]->createComponentSnapshot(icons[1]->getLocalBounds());
     EXPECT_FALSE(HasColour(other, other.getBounds(), juce::Colour(0xFF00FF00u)));
     EXPECT_TRUE(HasColour(other, other.getBounds(), white)) << "another item's text";
+}
+
+namespace
+{
+
+juce::MouseEvent Press(Combobox& box)
+{
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {5, 5},
+                            juce::ModifierKeys::leftButtonModifier, 1.0f, 0, 0, 0, 0, &box, &box, juce::Time(), {5, 5},
+                            juce::Time(), 1, false);
+}
+
+struct ClickCounter : ISmartComponentListener
+{
+    void onSmartComponentClicked(SmartComponent*, const juce::MouseEvent&) override { ++clicks; }
+    int clicks = 0;
+};
+
+} // namespace
+
+TEST_F(ComboboxTest, ListenersHearTheClickAtThePressBeforeThePopupOpens)
+{
+    Combobox* box = Build("param=\"101\"");
+    ASSERT_NE(box, nullptr) << mError;
+    ClickCounter counter;
+    box->AddListener(&counter);
+    int clicksWhenShown = -1;
+    MenuRunner::SetShower([&](const juce::PopupMenu&, const juce::PopupMenu::Options&, std::function<void(int)> done) {
+        clicksWhenShown = counter.clicks;
+        done(0);
+    });
+    box->mouseDown(Press(*box));
+    box->mouseUp(Press(*box));
+    EXPECT_EQ(clicksWhenShown, 1) << "the click comes with the press";
+    EXPECT_EQ(counter.clicks, 1) << "and not again at the release";
+    box->RemoveListener(&counter);
+}
+
+TEST_F(ComboboxTest, NumbersThatDoNotReadGiveTheConversionTexts)
+{
+    struct Case
+    {
+        const char* order;
+        const char* submenuOrder; // with a main order of 0_1_2; null: no sub-menu
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a-2", nullptr, "invalid stoi argument"},
+        {"-3", nullptr, "invalid stoi argument"}, // nothing before its "-"
+        {"1_x", nullptr, "invalid stoi argument"},
+        {"99999999999", nullptr, "stoi argument out of range"},
+        {"0_1_2", "q", "invalid stoi argument"},
+        {"0_1_2", "1-99999999999", "stoi argument out of range"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string submenu =
+            c.submenuOrder == nullptr ? "" : std::string(R"(<submenu title="More" display-order=")") + c.submenuOrder + "\"/>";
+        EXPECT_EQ(Build(std::string("param=\"101\" display-order=\"") + c.order + "\"", submenu), nullptr) << c.order;
+        EXPECT_NE(mError.find(c.error), std::string::npos) << c.order << " " << submenu << "\n" << mError;
+    }
+}
+
+TEST_F(ComboboxTest, TheAttributeTableReachesThePopupSettings)
+{
+    Combobox* box = Build("param=\"101\"");
+    ASSERT_NE(box, nullptr) << mError;
+    EXPECT_EQ(box->GetAttributesDescription().GetName(), "combobox");
+    EXPECT_NO_THROW(box->GetAttributesDescription().GetAttributeInfo("tooltip")) << "the common entries stay";
+
+    // Each entry's default, then a written value read back.
+    EXPECT_TRUE(GetAttribute(*box, "header").ToBool());
+    EXPECT_TRUE(GetAttribute(*box, "show-popup").ToBool());
+    EXPECT_FALSE(GetAttribute(*box, "uses-icon").ToBool());
+    EXPECT_EQ(GetAttribute(*box, "header-name").ToStringView(), "");
+    EXPECT_EQ(GetAttribute(*box, "default-text").ToStringView(), "");
+    EXPECT_EQ(GetAttribute(*box, "bg-active-color").ToColour(), juce::Colour(ComboboxView::kUnsetColour));
+    EXPECT_EQ(static_cast<int>(GetAttribute(*box, "item-height")), -1);
+    SetAttribute(*box, "uses-icon", AttributeValue(true));
+    SetAttribute(*box, "bg-active-color", AttributeValue(juce::Colour(0xFF00FF00u)));
+    SetAttribute(*box, "item-height", AttributeValue(int64_t{30}));
+    EXPECT_TRUE(GetAttribute(*box, "uses-icon").ToBool());
+    EXPECT_EQ(GetAttribute(*box, "bg-active-color").ToColour(), juce::Colour(0xFF00FF00u));
+    EXPECT_EQ(static_cast<int>(GetAttribute(*box, "item-height")), 30);
+
+    // What the popup and the closed box then do.
+    SetAttribute(*box, "header-name", AttributeValue(std::string("Pick one")));
+    SetAttribute(*box, "header", AttributeValue(false));
+    EXPECT_EQ(Entries(Menu(*box)).size(), 4u);
+    SetAttribute(*box, "header", AttributeValue(true));
+    const juce::PopupMenu menu = Menu(*box);
+    juce::PopupMenu::MenuItemIterator it(menu);
+    ASSERT_TRUE(it.next());
+    EXPECT_TRUE(it.getItem().isSectionHeader);
+    EXPECT_EQ(it.getItem().text, "Pick one");
+    SetAttribute(*box, "default-text", AttributeValue(std::string("Mode")));
+    SetValue(0.5f);
+    EXPECT_EQ(box->GetText(), "Mode");
+    int shown = 0;
+    MenuRunner::SetShower([&](const juce::PopupMenu&, const juce::PopupMenu::Options&, std::function<void(int)> done) {
+        ++shown;
+        done(0);
+    });
+    SetAttribute(*box, "show-popup", AttributeValue(false));
+    box->mouseDown(Press(*box));
+    EXPECT_EQ(shown, 0);
+}
+
+TEST_F(ComboboxTest, TheHoverTextColourIsReadWhenTheHoverTextHasTheNormalColour)
+{
+    Combobox* box = Build("param=\"101\" text-color=\"#FFFFFFFF\" text-color-hover=\"#FFFF0000\"");
+    ASSERT_NE(box, nullptr) << mError;
+    EXPECT_EQ(box->HoverDrawable().Text().GetTextColour(), juce::Colour(0xFFFF0000u));
+    EXPECT_EQ(box->Text().GetTextColour(), juce::Colour(0xFFFFFFFFu));
+}
+
+TEST_F(ComboboxTest, TheGlyphsPointSizeIsTheIconSize)
+{
+    Combobox* box = Build("param=\"101\" display-drop-down=\"1\" custom-dropdown-icon=\"WWWW\" drop-down-size=\"16\"");
+    ASSERT_NE(box, nullptr) << mError;
+    juce::Font font = box->GetDropDownFont();
+    const float factor = font.getTypefacePtr()->getHeightToPointsFactor();
+    ASSERT_NE(factor, 1.0f) << "the font would not tell height from point size";
+    font.setHeight(16.0f / factor);
+    const float width = font.getStringWidthFloat("WWWW");
+    ASSERT_GT(width, 16.0f) << "wider than the icon size, so the glyph's own width counts";
+    EXPECT_EQ(box->GetDropDownArea().getWidth(), static_cast<int>(width));
+    EXPECT_EQ(box->GetDropDownArea().getRight(), box->getWidth());
+}
+
+TEST_F(ComboboxTest, TheDefaultDropDownFontIsTheShippedIconFont)
+{
+    // Any font file stands in for the icon font, under the name the bundle ships it as.
+    const std::filesystem::path shipped = std::filesystem::path(TESSARO_BINARY_DIR) / "resources" / "fonts";
+    if (!std::filesystem::exists(shipped / "Inter-Regular.otf"))
+    {
+        GTEST_SKIP() << "no shipped font to stand in";
+    }
+    TempTree tree;
+    tree.MakeDir("fonts");
+    std::filesystem::copy_file(shipped / "Inter-Regular.otf", tree.Path("fonts/Corvane.ttf"));
+    const std::string previous = Resources::GetInstance().GetResourcesFolder();
+    Resources::GetInstance().SetResourcesFolder(tree.Root());
+    Combobox* box = Build("param=\"101\" display-drop-down=\"1\"");
+    const juce::String expected = AFont::GetInstance().GetFont("Corvane.ttf").getTypefaceName();
+    Resources::GetInstance().SetResourcesFolder(previous);
+    ASSERT_NE(box, nullptr) << mError;
+    ASSERT_NE(expected, juce::Font().getTypefaceName());
+    EXPECT_EQ(box->GetDropDownFont().getTypefaceName(), expected);
+}
+
+TEST_F(ComboboxTest, TheAdditionalParameterIsTheLastEntryAndFlipsWithoutNotifying)
+{
+    Combobox* box = Build("", R"(<multiple_params title="main-param" param="101"/>)"
+                              R"(<multiple_params title="additional-param" param="5"/>)");
+    ASSERT_NE(box, nullptr) << mError;
+    ASSERT_TRUE(box->HasAdditionalParam());
+    SetValue(1.0f / 3.0f);
+    const auto lastTwo = [&] {
+        std::vector<juce::PopupMenu::Item> items;
+        const juce::PopupMenu menu = Menu(*box);
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+            items.push_back(it.getItem());
+        return std::vector<juce::PopupMenu::Item>(items.end() - 2, items.end());
+    };
+    std::vector<juce::PopupMenu::Item> items = lastTwo();
+    EXPECT_TRUE(items[0].isSeparator);
+    EXPECT_EQ(items[1].itemID, 5);
+    EXPECT_EQ(items[1].text, "P5");
+    EXPECT_FALSE(items[1].isTicked);
+
+    auto& journal = mBuilder->mParameters.mJournal;
+    journal.clear();
+    box->ApplyMenuChoice(5);
+    EXPECT_EQ(journal, (std::vector<std::string>{"begin 5", "set 5 1.000000", "end 5"}));
+    EXPECT_FLOAT_EQ(Value(), 1.0f / 3.0f) << "the main parameter is left alone";
+    EXPECT_TRUE(lastTwo()[1].isTicked) << "ticked above 0.5";
+    journal.clear();
+    box->ApplyMenuChoice(5);
+    EXPECT_EQ(journal, (std::vector<std::string>{"begin 5", "set 5 0.000000", "end 5"}));
+}
+
+TEST_F(ComboboxTest, NextAndPreviousWalkTheDisplayPositions)
+{
+    struct Case
+    {
+        const char* attributes;
+        int items;          // of the parameter
+        float value;        // before the step
+        const char* slot;
+        float written;      // -1: nothing written
+    };
+    const Case cases[] = {
+        {"display-order=\"3_1-2\"", 4, 1.0f / 3.0f, "SetNextItem", 2.0f / 3.0f},
+        {"display-order=\"3_1-2\"", 4, 1.0f / 3.0f, "SetPreviousItem", 1.0f},
+        {"display-order=\"3_1-2\"", 4, 0.0f, "SetNextItem", 1.0f},           // item 0 not shown: to position 0
+        {"display-order=\"3_1-2\"", 4, 0.0f, "SetPreviousItem", 1.0f / 3.0f}, // and back to position 1
+        {"display-order=\"3_1-2\"", 4, 1.0f, "SetNextItem", 1.0f / 3.0f},      // wraps to the start
+        {"", 1, 0.0f, "SetNextItem", 0.0f},
+        {"", 1, 0.0f, "SetPreviousItem", 0.0f},
+        {"display-order=\"2-0\"", 4, 0.5f, "SetNextItem", -1.0f},
+        {"display-order=\"2-0\"", 4, 0.5f, "SetPreviousItem", -1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        mPrepare = [&](WidgetTestBuilder& builder) { builder.mTable.Find(kFakeDiscreteId)->mItemCount = c.items; };
+        Combobox* box = Build(std::string("param=\"101\" ") + c.attributes);
+        ASSERT_NE(box, nullptr) << mError;
+        SetValue(c.value);
+        mBuilder->mTable.Find(kFakeDiscreteId)->mValue = -1.0f; // a marker that only a write replaces
+        CallSlot<void()>(*box, c.slot);
+        const std::string what = std::string(c.attributes) + " " + c.slot + " from " + std::to_string(c.value);
+        if (c.written < 0.0f)
+        {
+            EXPECT_FLOAT_EQ(Value(), -1.0f) << what;
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ(Value(), c.written) << what;
+        }
+    }
+    mPrepare = {};
+}
+
+TEST_F(ComboboxTest, TheViewAndChoiceSignalsCarryTheItemAndTheShownText)
+{
+    Combobox* box = Build("param=\"101\" header=\"0\" display-order=\"3_1-2\"");
+    ASSERT_NE(box, nullptr) << mError;
+    std::vector<int> switched, discrete;
+    std::vector<std::string> chosenTexts;
+    const auto c1 = test::ListenTo<void(int)>(*box, "SwitchIdx", [&](int i) { switched.push_back(i); });
+    const auto c2 = test::ListenTo<void(int)>(*box, "DiscreteParameterValueChanged", [&](int i) { discrete.push_back(i); });
+    const auto c3 = test::ListenTo<void(const std::string&)>(*box, "ClickOnItemString",
+                                                            [&](const std::string& t) { chosenTexts.push_back(t); });
+    SetValue(1.0f); // item 3, at position 0
+    EXPECT_EQ(switched, (std::vector<int>{3})) << "the parameter item, not the display position";
+    EXPECT_EQ(discrete, (std::vector<int>{3}));
+    box->ApplyMenuChoice(2); // position 1 is item 1
+    EXPECT_EQ(chosenTexts, (std::vector<std::string>{"item1"})) << "the text the box then shows";
+    EXPECT_EQ(discrete.back(), 1);
 }

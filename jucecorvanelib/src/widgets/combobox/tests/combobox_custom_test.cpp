@@ -2,6 +2,7 @@
 // parameter, a click that writes one item in one gesture and closes (or not) the panel, and the
 // texts of a missing or unfit panel.
 
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/RecordingParameterController.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/widgets/combobox/ComboboxCustom.h"
@@ -177,17 +178,21 @@ TEST_F(ComboboxCustomTest, AMissingOrUnfitPanelGivesItsText)
     {
         std::string xml;
         const char* error;
+        const char* location; // the operation that throws
     };
+    const char* kCreate = "Corvane::JuceCorvaneLib::ComboboxCustom::Create";
     const std::vector<Case> cases = {
         {R"(<combobox-custom title="CC" x="0" y="0" w="10" h="10" param="5"/>)",
-         "Attribute (custom-comp) required not defined"},
+         "Attribute (custom-comp) required not defined", kCreate},
         {R"(<smartcomponent title="Any" x="0" y="0" w="5" h="5"/><combobox-custom title="CC" x="0" y="0" w="10" h="10" param="5" custom-comp="Later"/><toplevel title="Later" x="0" y="0" w="10" h="10"/>)",
-         "The custom component Later has not been found."},
+         "The custom component Later has not been found.", kCreate},
         {R"(<combobox-custom title="CC" x="0" y="0" w="10" h="10" param="5" custom-comp="Any"/>)",
          "The RootComponent has not yet loaded its children so the custom component Any cannot be found. \nPlease "
-         "move the custom component definition outside of this component"},
+         "move the custom component definition outside of this component",
+         kCreate},
         {R"(<smartcomponent title="Plain" x="0" y="0" w="5" h="5"/><combobox-custom title="CC" x="0" y="0" w="10" h="10" param="5" custom-comp="Plain"/>)",
-         "The window associated to ComboboxCustom CC needs to be a ReferencePositionHandler."},
+         "The window associated to ComboboxCustom CC needs to be a ReferencePositionHandler.",
+         "Corvane::JuceCorvaneLib::ComboboxCustom::SetUpCustomComponent"},
     };
     for (const Case& c : cases)
     {
@@ -197,6 +202,7 @@ TEST_F(ComboboxCustomTest, AMissingOrUnfitPanelGivesItsText)
         EXPECT_FALSE(mBuilder->BuildText("<rootnode><components x=\"0\" y=\"0\" w=\"400\" h=\"300\">" + c.xml +
                                          "</components></rootnode>"));
         EXPECT_NE(mBuilder->GetLastError().find(c.error), std::string::npos) << mBuilder->GetLastError();
+        ExpectLocatedText(mBuilder->GetLastErrorMessage(), c.error, c.location, 0);
     }
 }
 
@@ -232,4 +238,36 @@ TEST_F(ComboboxCustomTest, ContainerReferencesPlaceThePanelAgainstTheLastKnownOn
         EXPECT_EQ(position.mReferenceName, "CC") << c.containers;
         EXPECT_EQ(position.mReferences.at("CC"), mBuilder->FindComponent(c.placedAgainst)) << c.containers;
     }
+}
+
+TEST_F(ComboboxCustomTest, TheSlotsOpenAndCloseThePanelAndAHiddenPanelCatchesUpAtItsOpening)
+{
+    ComboboxCustom* box = Build("");
+    ASSERT_NE(box, nullptr) << mError;
+    auto& parameter = static_cast<RecordingController&>(box->GetParameterController(kThreeItems));
+    const auto setItem = [&](int item) {
+        parameter.mValue = static_cast<float>(item) / 2.0f;
+        parameter.mItemIndex = item;
+        box->UpdateViewFromModel(kThreeItems);
+    };
+    const auto onStates = [&] {
+        std::vector<bool> states;
+        for (const char* name : {"Menu_Item1", "Menu_Item2", "Menu_Item3"})
+            states.push_back(Button(name)->GetToggleState());
+        return states;
+    };
+    ASSERT_TRUE(CallSlot<void()>(*box, "OpenCustomCompVoid"));
+    EXPECT_TRUE(box->GetCustomComponent()->isVisible());
+    EXPECT_EQ(onStates(), (std::vector<bool>{true, false, false}));
+    setItem(1);
+    EXPECT_EQ(onStates(), (std::vector<bool>{false, true, false})) << "an open panel follows at once";
+
+    ASSERT_TRUE(CallSlot<void()>(*box, "CloseCustomComp"));
+    EXPECT_FALSE(box->GetCustomComponent()->isVisible());
+    EXPECT_FALSE(box->IsOpen());
+    setItem(2);
+    EXPECT_EQ(onStates(), (std::vector<bool>{false, true, false})) << "a hidden panel waits";
+    ASSERT_TRUE(CallSlot<void(const std::string&)>(*box, "OpenCustomComp", std::string("any")));
+    EXPECT_TRUE(box->IsOpen());
+    EXPECT_EQ(onStates(), (std::vector<bool>{false, false, true})) << "and catches up when it opens";
 }

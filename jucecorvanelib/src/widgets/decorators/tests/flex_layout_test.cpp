@@ -210,6 +210,26 @@ TEST_F(FlexTest, AdaptsItsLengthAtOnceOrAnimated)
     EXPECT_EQ(animated.getWidth(), 71);
 }
 
+// A child shown or hidden stops a running animation; the new one starts from the length
+// reached so far.
+TEST_F(FlexTest, AChildHiddenMidWayAnimatesAgainFromTheCurrentLength)
+{
+    std::int32_t now = 1000;
+    Flex& flex = Build("<flex-horizontal title=\"F\" x=\"0\" y=\"0\" w=\"71\" h=\"40\" adapt-to-children-length=\"1\" "
+                       "animate-resize=\"1\" easing-type=\"Linear\">" +
+                       Box("A", 30, 10) + Box("B", 40, 20) + "</flex-horizontal>");
+    flex.SetClock([&] { return now; });
+    Resize("B", 140, 20);
+    now += 100;
+    flex.timerCallback();
+    ASSERT_EQ(flex.getWidth(), 121);
+    mBuilder().FindComponent("A")->setVisible(false);
+    ASSERT_TRUE(flex.IsAnimating());
+    now += 100;
+    flex.timerCallback();
+    EXPECT_EQ(flex.getWidth(), 131) << "half way from 121 to 141, B's far edge plus one";
+}
+
 TEST_F(FlexTest, DefaultsFullWidthItemsAndTheMeasuringLength)
 {
     // Without "align-items" the items stretch, without "align-content" lines start at the top; a

@@ -29,10 +29,17 @@ namespace
 /// A GUI holding one drop zone "D" with the given attributes.
 struct DropFixture
 {
-    explicit DropFixture(const std::string& attributes)
+    /// `styles` are predefined-style nodes; `prepare` fills the builder's constants first.
+    explicit DropFixture(const std::string& attributes, const std::string& styles = "",
+                         const std::function<void(BasicShared&)>& prepare = {})
     {
         root.setSize(200, 200);
-        built = builder.BuildText("<rootnode><components x=\"0\" y=\"0\" w=\"PW\" h=\"PH\">"
+        if (prepare)
+        {
+            prepare(builder.GetShared());
+        }
+        built = builder.BuildText("<rootnode><predefined-styles>" + styles +
+                                  "</predefined-styles><components x=\"0\" y=\"0\" w=\"PW\" h=\"PH\">"
                                   "<filedroptarget title=\"D\" x=\"0\" y=\"0\" w=\"100\" h=\"50\" fg-color=\"FF112233\" "
                                   "text=\"Drop here\" " +
                                   attributes + "/></components></rootnode>");
@@ -113,6 +120,70 @@ TEST(FileDropTarget, AcceptsByTypeCountAndPattern)
         EXPECT_EQ(fixture.zone->isInterestedInFileDrag(files), c.accepted)
             << c.attributes << " " << files.joinIntoString(",");
     }
+}
+
+// Patterns, texts and flags may be named constants, and any of them may come from the
+// node's predefined style.
+TEST(FileDropTarget, ReadsConstantsAndThePredefinedStyle)
+{
+    TempTree tree;
+    const std::string wav = tree.Touch("x/a.wav");
+    const std::string aif = tree.Touch("x/c.aif");
+    const std::string folder = tree.MakeDir("x/sub");
+    const auto constants = [](BasicShared& shared) {
+        shared.AddStringConstant("SOUNDEXT", "aif", false);
+        shared.AddStringConstant("DROPWORD", "Release", false);
+        shared.AddDoubleConstant("ALLOWMANY", 1.0, false);
+    };
+    struct Case
+    {
+        const char* attributes;
+        std::vector<std::string> paths;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {"wildcard=\"*.SOUNDEXT\"", {aif}, true},
+        {"wildcard=\"*.SOUNDEXT\"", {wav}, false},
+        {"regex=\".*\\.SOUNDEXT\"", {aif}, true},
+        {"regex=\".*\\.SOUNDEXT\"", {wav}, false},
+        {"accept-multiple=\"ALLOWMANY\"", {wav, aif}, true},
+        {"predefined-style=\"drops\"", {folder}, true},
+        {"predefined-style=\"drops\"", {aif}, false},
+    };
+    const std::string styles =
+        "<predefined-style title=\"drops\" accept-folder=\"true\" wildcard=\"*.wav\" drag-text=\"DROPWORD now\"/>";
+    for (const Case& c : cases)
+    {
+        DropFixture fixture(c.attributes, styles, constants);
+        ASSERT_TRUE(fixture.built) << fixture.builder.GetLastError();
+        juce::StringArray files;
+        for (const std::string& path : c.paths)
+        {
+            files.add(path);
+        }
+        EXPECT_EQ(fixture.zone->isInterestedInFileDrag(files), c.accepted)
+            << c.attributes << " " << files.joinIntoString(",");
+    }
+    DropFixture fixture("predefined-style=\"drops\"", styles, constants);
+    ASSERT_TRUE(fixture.built) << fixture.builder.GetLastError();
+    fixture.zone->fileDragEnter({}, 1, 1);
+    EXPECT_EQ(fixture.zone->GetText(), "Release now") << "the style's drag text, its constant expanded";
+}
+
+// A zone behind a modal component takes no drag.
+TEST(FileDropTarget, RefusesWhileAModalComponentBlocksIt)
+{
+    TempTree tree;
+    const std::string wav = tree.Touch("x/a.wav");
+    DropFixture fixture("");
+    ASSERT_TRUE(fixture.built) << fixture.builder.GetLastError();
+    juce::StringArray files(wav.c_str());
+    ASSERT_TRUE(fixture.zone->isInterestedInFileDrag(files));
+    juce::Component modal;
+    modal.enterModalState(false);
+    EXPECT_FALSE(fixture.zone->isInterestedInFileDrag(files));
+    modal.exitModalState(0);
+    EXPECT_TRUE(fixture.zone->isInterestedInFileDrag(files));
 }
 
 TEST(FileDropTarget, HighlightWhileHoveringAndRestoreOnExit)

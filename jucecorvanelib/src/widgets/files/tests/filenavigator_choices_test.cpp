@@ -8,6 +8,7 @@
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 
 #include "basictools/tests/helpers/TempTree.h"
 #include "platform/linux/KnownFolders.h"
@@ -133,6 +134,38 @@ TEST_F(NavigatorTest, AttributesAndDefaultPaths)
     EXPECT_EQ(other.GetFileTitle(), "Please select a file to load...");
 }
 
+TEST_F(NavigatorTest, EachDialogHasItsTitleAndFlags)
+{
+    const std::string programData = mTree.Path("ProgramData");
+    FileNavigator& given = Build("file-navigator-title=\"One in __PROGRAM_DATA__\" "
+                                 "multifile-navigator-title=\"Many in __PROGRAM_DATA__\" "
+                                 "folder-navigator-title=\"Folder in __PROGRAM_DATA__\"");
+    FileNavigator& defaults = Build("", "", "D");
+    const struct
+    {
+        FileNavigator* mNavigator;
+        bool (FileNavigator::*mOpen)(bool);
+        std::string mTitle;
+        int mFlags;
+    } cases[] = {
+        {&defaults, &FileNavigator::OpenFileBrowser, "Please select a file to load...", 5},
+        {&defaults, &FileNavigator::OpenMultiFileBrowser, "Please select one or multiple files to load...", 21},
+        {&defaults, &FileNavigator::OpenFolderBrowser, "Please select a folder to load...", 9},
+        {&given, &FileNavigator::OpenFileBrowser, "One in " + programData, 5},
+        {&given, &FileNavigator::OpenMultiFileBrowser, "Many in " + programData, 21},
+        {&given, &FileNavigator::OpenFolderBrowser, "Folder in " + programData, 9},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mTitle);
+        mRequests.clear();
+        EXPECT_FALSE((c.mNavigator->*c.mOpen)(false)) << "cancelled";
+        ASSERT_EQ(mRequests.size(), 1u);
+        EXPECT_EQ(mRequests[0].mTitle, c.mTitle);
+        EXPECT_EQ(mRequests[0].mFlags, c.mFlags);
+    }
+}
+
 TEST_F(NavigatorTest, FileChoiceStoresItsFolderAndEmits)
 {
     const std::string file = mTree.Touch("x/a.wav");
@@ -141,7 +174,7 @@ TEST_F(NavigatorTest, FileChoiceStoresItsFolderAndEmits)
     mAnswers = {{file}, {file}, {file}};
     EXPECT_TRUE(n.OpenFileBrowser(true));
     ASSERT_EQ(mRequests.size(), 1u);
-    EXPECT_EQ(mRequests[0].mFlags, FileNavigator::kFileFlags);
+    EXPECT_EQ(mRequests[0].mFlags, 5);
     EXPECT_EQ(mRequests[0].mPatterns, "*.wav");
     EXPECT_EQ(mRequests[0].mTitle, "Please select a file to load...");
     EXPECT_EQ(StoredFolder(), Padded(mTree.Path("x")));
@@ -155,9 +188,25 @@ TEST_F(NavigatorTest, FileChoiceStoresItsFolderAndEmits)
     EXPECT_TRUE(CallSlot<void(int)>(n, "UseDefaultPath", 1));
     EXPECT_TRUE(n.OpenFileBrowser(true));
     EXPECT_EQ(mRequests[2].mStart.getFullPathName().toStdString(), defaults);
-
+    EXPECT_TRUE(CallSlot<void(int)>(n, "UseDefaultPath", 0));
     EXPECT_FALSE(n.OpenFileBrowser(true)) << "cancelled";
+    EXPECT_EQ(mRequests[3].mStart.getFullPathName().toStdString(), mTree.Path("x")) << "back at the stored folder";
     EXPECT_EQ(mEvents.size(), 4u);
+    EXPECT_EQ(n.GetLastChosenPath(), file) << "a cancelled dialog keeps it";
+}
+
+TEST_F(NavigatorTest, ConfirmedWithoutAChoiceClearsTheLastChosenPath)
+{
+    const std::string folder = mTree.MakeDir("x/y");
+    const std::string file = mTree.Touch("x/a.wav");
+    FileNavigator& n = Build("");
+    mAnswers = {{file}, {}, {folder}, {}};
+    EXPECT_TRUE(n.OpenFileBrowser(true));
+    EXPECT_FALSE(n.OpenFileBrowser(true));
+    EXPECT_EQ(n.GetLastChosenPath(), "") << "the file dialog";
+    EXPECT_TRUE(n.OpenFolderBrowser(true));
+    EXPECT_FALSE(n.OpenFolderBrowser(true));
+    EXPECT_EQ(n.GetLastChosenPath(), "") << "the folder dialog";
 }
 
 TEST_F(NavigatorTest, UnsuitableChoicesEmitNothing)
@@ -182,11 +231,11 @@ TEST_F(NavigatorTest, FolderAndMultipleChoices)
     FileNavigator& n = Build("param=\"102\"");
     mAnswers = {{folder}, {a, b}, {}};
     EXPECT_TRUE(CallSlot<void()>(n, "OpenFolderBrowser"));
-    EXPECT_EQ(mRequests.back().mFlags, FileNavigator::kFolderFlags);
+    EXPECT_EQ(mRequests.back().mFlags, 9);
     EXPECT_EQ(StoredFolder(), Padded(mTree.Path("x")));
     EXPECT_EQ(n.GetLastChosenPath(), folder);
     EXPECT_TRUE(n.OpenMultiFileBrowser(true));
-    EXPECT_EQ(mRequests.back().mFlags, FileNavigator::kMultiFileFlags);
+    EXPECT_EQ(mRequests.back().mFlags, 21);
     EXPECT_EQ(n.GetLastChosenPath(), folder) << "a multiple choice leaves it";
     EXPECT_EQ(mEvents, (std::vector<std::string>{"FolderChanged " + folder, "Void", "MultiFileChanged " + a + ";" + b + ";",
                                                  "Void"}));
@@ -202,7 +251,9 @@ TEST_F(NavigatorTest, WithoutParameterAndThroughTheSelector)
     mAnswers = {{file}};
     SmartComponent* button = n.GetChild("Btn", false);
     ASSERT_NE(button, nullptr);
-    n.onSmartComponentClicked(button, MakeDefaultMouseEvent(*button));
+    // A real click on the child reaches the navigator as its listener.
+    button->mouseDown(MouseOn(*button, {5.0f, 5.0f}, {5.0f, 5.0f}, juce::ModifierKeys::leftButtonModifier));
+    button->mouseUp(MouseOn(*button, {5.0f, 5.0f}, {5.0f, 5.0f}, juce::ModifierKeys::leftButtonModifier));
     n.onSmartComponentClicked(&n, MakeDefaultMouseEvent(n));
     EXPECT_EQ(mRequests.size(), 1u) << "only the selector opens the dialog";
     EXPECT_EQ(mEvents, (std::vector<std::string>{"FileChanged " + file, "Void"}));

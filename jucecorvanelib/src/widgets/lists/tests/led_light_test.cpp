@@ -2,6 +2,7 @@
 // two-rectangle drawing and the faded image, the value signal, and the error of a missing image.
 
 #include "jucecorvanelib/src/widgets/lists/Led.h"
+#include "basictools/tests/helpers/CExceptionCheck.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/ButtonTestModel.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
@@ -114,6 +115,7 @@ TEST_F(LedTest, AMissingImageFailsTheCreation)
     const std::string error = BuildError("<led title=\"L\" x=\"0\" y=\"0\" w=\"20\" h=\"10\" param=\"7\" "
                                          "image=\"nowhere.png\"/>");
     EXPECT_NE(error.find("Can't find image nowhere.png for Led L"), std::string::npos) << error;
+    ExpectLocatedText(mBuilder->GetLastErrorMessage(), "Can't find image nowhere.png for Led L", "Led::Create");
 }
 
 } // namespace

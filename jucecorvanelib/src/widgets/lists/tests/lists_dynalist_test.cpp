@@ -5,6 +5,7 @@
 #include "basictools/tests/helpers/CExceptionCheck.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
+#include "jucecorvanelib/src/widgets/decorators/Spinner.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/ButtonTestModel.h"
 
 using namespace Corvane;
@@ -84,6 +85,10 @@ TEST_F(DynaListTest, TheGridWrapsAndTheColumnSumsItsCopies)
         places.push_back(copy->getPosition());
     EXPECT_EQ(places, (std::vector<juce::Point<int>>{{10, 10}, {120, 10}, {230, 10}, {10, 50}}));
     EXPECT_EQ(grid.getHeight(), 90);
+    for (SmartComponent* copy : grid.GetElements())
+    {
+        EXPECT_EQ(copy->getWidth(), 100) << "a grid copy keeps the template's width";
+    }
 
     struct Case
     {
@@ -95,8 +100,52 @@ TEST_F(DynaListTest, TheGridWrapsAndTheColumnSumsItsCopies)
         DynaList& column = BuildList(std::string("display=\"") + c.display + "\" padding=\"10\" initial-nb-elem=\"3\"");
         EXPECT_EQ(column.GetDisplay(), DynaList::kVertical) << c.display;
         EXPECT_EQ(column.getHeight(), c.height) << c.display << ": 10 + 3 x (30 + 10)";
+        // A column without wrapping, spread around, each copy as wide as the list.
         EXPECT_EQ(column.GetFlexBox().flexDirection, juce::FlexBox::Direction::column);
+        EXPECT_EQ(column.GetFlexBox().flexWrap, juce::FlexBox::Wrap::noWrap);
+        EXPECT_EQ(column.GetJustifyContent(), static_cast<int>(juce::FlexBox::JustifyContent::spaceAround));
+        EXPECT_EQ(column.GetFlexBox().alignContent, juce::FlexBox::AlignContent::stretch);
+        for (SmartComponent* copy : column.GetElements())
+        {
+            EXPECT_EQ(copy->getWidth(), 340) << c.display << " " << copy->getName();
+        }
     }
+}
+
+// Each copy is of its source's kind: a momentary button gives a momentary button, a spinner a
+// spinner turning at the same pace, a flex container a flex container.
+TEST_F(DynaListTest, CopiesKeepTheKindOfTheirSource)
+{
+    const std::string row = "<smartcomponent title=\"Row\" x=\"0\" y=\"0\" w=\"100\" h=\"30\">"
+                            "<button title=\"Push\" x=\"5\" y=\"5\" w=\"20\" h=\"20\" monostable=\"true\"/>"
+                            "<button title=\"Latch\" x=\"30\" y=\"5\" w=\"20\" h=\"20\"/>"
+                            "<spinner title=\"Spin\" x=\"55\" y=\"5\" w=\"20\" h=\"20\" period=\"0.5\"/>"
+                            "<flex-vertical title=\"Box\" x=\"80\" y=\"5\" w=\"20\" h=\"20\"/>"
+                            "</smartcomponent>";
+    DynaList& list = BuildList("initial-nb-elem=\"1\"", row);
+    ASSERT_EQ(list.GetElements().size(), 1u);
+    SmartComponent& copy = *list.GetElements()[0];
+    const auto* push = dynamic_cast<Button*>(copy.GetChild("0Push", true));
+    const auto* latch = dynamic_cast<Button*>(copy.GetChild("0Latch", true));
+    ASSERT_NE(push, nullptr);
+    ASSERT_NE(latch, nullptr);
+    EXPECT_FALSE(push->IsToggleable());
+    EXPECT_TRUE(latch->IsToggleable());
+    const auto* spin = dynamic_cast<Spinner*>(copy.GetChild("0Spin", true));
+    ASSERT_NE(spin, nullptr);
+    EXPECT_NEAR(spin->GetStep(), Get<Spinner>("Spin").GetStep(), 1e-6f);
+    EXPECT_NE(dynamic_cast<DeclarativeUI::Flex*>(copy.GetChild("0Box", true)), nullptr);
+}
+
+// A copy that changes its size lays the list out again from that copy on.
+TEST_F(DynaListTest, ACopyResizedRelaysTheListOutFromIt)
+{
+    DynaList& list = BuildList("display=\"grid\" padding=\"10\" initial-nb-elem=\"4\"");
+    ASSERT_EQ(list.getHeight(), 90);
+    SmartComponent* third = list.GetElements()[2];
+    third->setSize(third->getWidth(), 60);
+    EXPECT_EQ(list.GetElements()[3]->getY(), 80) << "the fourth wraps below the taller third";
+    EXPECT_EQ(list.getHeight(), 120);
 }
 
 TEST_F(DynaListTest, SlotsGrowAndShrinkTheList)
@@ -164,6 +213,8 @@ TEST_F(DynaListTest, BadElementsGiveTheirTexts)
           Case{"", kTemplate + "<signals><connect src=\"Del\" signal=\"MouseClick\" dest=\"Row\"/></signals>",
                "connect: Attribute (slot) required not defined"},
           Case{"initial-nb-elem=\"18446744073709551615\"", kTemplate, "D: initial-nb-elem"},
+          Case{"initial-nb-elem=\"-1\"", kTemplate, "D: initial-nb-elem -1"},
+          Case{"initial-nb-elem=\"-1\"", kTemplate, " is not a number of copies (0 or more)"},
           Case{"initial-nb-elem=\"" + std::to_string(DynaList::kMaxElements + 1) + "\"", kTemplate,
                "copies a dynalist can hold"}})
     {

@@ -7,6 +7,7 @@
 #include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
 
 #include <regex>
+#include <set>
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
@@ -143,6 +144,8 @@ TEST_F(SCListTest, KeysMoveTheSelectionWithinTheItems)
         const char* name; // the key's name in its log line
     };
     // A page is 0.1 x 25 rounded up: 3 items. Each key logs the index it moved to.
+    std::set<int> held;
+    list.SetKeyDownQuery([&held](int code) { return held.count(code) != 0; });
     LogCapture log({"gui"});
     for (const Case& c : {Case{24, juce::KeyPress::downKey, 24, "Downkey"}, Case{0, juce::KeyPress::upKey, 0, "Upkey"},
                           Case{10, juce::KeyPress::pageDownKey, 13, "pageDownKey"},
@@ -155,6 +158,7 @@ TEST_F(SCListTest, KeysMoveTheSelectionWithinTheItems)
         list.Select(c.from, false);
         TakeSignals();
         log.Clear();
+        held = {c.key};
         EXPECT_TRUE(list.keyPressed(juce::KeyPress(c.key)));
         EXPECT_EQ(list.GetSelection(), (std::vector<int>{c.to})) << c.from << " key " << c.key;
         EXPECT_EQ(TakeSignals(), (std::vector<int>{c.to}));
@@ -164,8 +168,32 @@ TEST_F(SCListTest, KeysMoveTheSelectionWithinTheItems)
             << ::testing::PrintToString(log.Lines());
     }
     log.Clear();
+    held = {'a'};
     EXPECT_FALSE(list.keyPressed(juce::KeyPress('a')));
     EXPECT_EQ(log.LineCount(), 0u) << "another key is neither handled nor logged";
+
+    // What is held decides, not the key the event names; of two held keys the earlier in the
+    // order up, down, page up, page down acts.
+    struct Held
+    {
+        std::set<int> keys;
+        int eventKey;
+        int to; // -1: not handled
+    };
+    for (const Held& h : {Held{{juce::KeyPress::downKey, 'a'}, 'a', 11},
+                          Held{{juce::KeyPress::upKey, juce::KeyPress::downKey}, juce::KeyPress::downKey, 9},
+                          Held{{juce::KeyPress::downKey, juce::KeyPress::pageUpKey}, juce::KeyPress::pageUpKey, 11},
+                          Held{{juce::KeyPress::pageUpKey, juce::KeyPress::pageDownKey}, juce::KeyPress::pageDownKey, 7},
+                          Held{{}, juce::KeyPress::downKey, -1}})
+    {
+        list.ClearSelection();
+        list.Select(10, false);
+        held = h.keys;
+        EXPECT_EQ(list.keyPressed(juce::KeyPress(h.eventKey)), h.to >= 0) << h.to;
+        EXPECT_EQ(list.GetLastActive(), h.to >= 0 ? h.to : 10) << h.to;
+    }
+    held.clear();
+    TakeSignals();
 
     // The slot clears and selects with the signal.
     DeclarativeUI::SignalSlotEntry slot;
@@ -173,6 +201,67 @@ TEST_F(SCListTest, KeysMoveTheSelectionWithinTheItems)
     boost::any_cast<std::function<void(int)>>(slot.value)(7);
     EXPECT_EQ(list.GetSelection(), (std::vector<int>{7}));
     EXPECT_EQ(TakeSignals(), (std::vector<int>{7}));
+}
+
+// An index outside the list is recorded limited to -1 .. count, and nothing is highlighted.
+TEST_F(SCListTest, SelectOutsideTheListRecordsTheLimitedIndexWithoutHighlight)
+{
+    SCList& list = BuildList("active-color=\"#FF00C000\"", {1, 2, 3});
+    for (const auto& [index, recorded] : {std::pair{50, 3}, std::pair{-7, -1}, std::pair{3, 3}})
+    {
+        list.ClearSelection();
+        TakeSignals();
+        list.Select(index, true);
+        EXPECT_EQ(list.GetLastActive(), recorded) << index;
+        EXPECT_EQ(list.GetSelection(), (std::vector<int>{recorded})) << index;
+        EXPECT_EQ(TakeSignals(), (std::vector<int>{recorded})) << index;
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(Background(list, i), kNormal) << index << " item " << i;
+        }
+    }
+}
+
+// A watched component's deletion forgets every item and the selection; the items stay.
+TEST_F(SCListTest, ADeletedComponentMakesTheListForgetItsItems)
+{
+    SCList& list = BuildList("", {1, 2, 3});
+    ClickItem(list, 1);
+    std::vector<SmartComponent*> items;
+    for (const SCList::Item& entry : list.GetItems())
+    {
+        items.push_back(entry.mComponent);
+    }
+    list.onSmartComponentDeleted(items[2]);
+    EXPECT_TRUE(list.GetItems().empty());
+    EXPECT_TRUE(list.GetSelection().empty());
+    EXPECT_EQ(items[2]->getParentComponent(), &list) << "the components are not touched";
+    // The list no longer knows them: take its listener off them before they go.
+    for (SmartComponent* item : items)
+    {
+        item->RemoveListener(&list);
+    }
+    Get<SmartComponent>("L_Item_1_Clean").RemoveListener(&list);
+}
+
+// The visible count follows an item's visibility change on its own, without a restack, and
+// keyboard paging uses it.
+TEST_F(SCListTest, TheVisibleCountFollowsVisibilityChanges)
+{
+    SCList& list = BuildList("", {1, 2, 3, 4});
+    std::set<int> held{juce::KeyPress::downKey};
+    list.SetKeyDownQuery([&held](int code) { return held.count(code) != 0; });
+    list.GetItems()[3].mComponent->setVisible(false);
+    EXPECT_EQ(list.GetVisibleCount(), 3u);
+    list.GetItems()[3].mComponent->setVisible(false);
+    EXPECT_EQ(list.GetVisibleCount(), 3u) << "no real change, no count";
+    list.Select(2, false);
+    list.keyPressed(juce::KeyPress(juce::KeyPress::downKey));
+    EXPECT_EQ(list.GetLastActive(), 2) << "down stops at the last of 3 counted items";
+    list.GetItems()[3].mComponent->setVisible(true);
+    EXPECT_EQ(list.GetVisibleCount(), 4u);
+    list.keyPressed(juce::KeyPress(juce::KeyPress::downKey));
+    EXPECT_EQ(list.GetLastActive(), 3);
 }
 
 TEST_F(SCListTest, ACleanButtonReportsItsItemAndLeavesTheSelection)

@@ -1,6 +1,6 @@
 // The root of the slots' part views: it tells its subtree once that the OpenGL context exists,
-// through the first of the context notification or the first render, and is the row the
-// controller's road finds in a builder with the standard widgets.
+// through the first of the context notification or the first render, and a builder with the
+// standard widgets creates it for the slot view root tag.
 
 #include "jucecorvanelib/src/DeclarativeUI/SlotViewRoot.h"
 #include "jucecorvanelib/src/widgets/lists/BaseViewOpenGLAdapter.h"

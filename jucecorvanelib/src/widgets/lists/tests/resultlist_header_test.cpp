@@ -172,6 +172,27 @@ TEST_F(ResultListHeaderTest, SortButtonsFlipTheGlyphAndSelectTheirColumn)
     EXPECT_LT(topMinusBottom(descending), -2) << "descending: the caret points up";
 }
 
+// A sort button shows its column's direction after every click, whatever text it was given:
+// a column that is not selected keeps its direction and still gets its glyph.
+TEST_F(ResultListHeaderTest, EverySortClickShowsTheColumnsDirection)
+{
+    BuildHeader();
+    Button& sort1 = Child("H Sort Button 1");
+    Button& sort2 = Child("H Sort Button 2");
+    const std::string down = juce::String::charToString(juce::juce_wchar(0xF0D7)).toStdString();
+    const std::string up = juce::String::charToString(juce::juce_wchar(0xF0D8)).toStdString();
+    Click(sort1); // column 0 descending
+    sort2.SetIconText("x");
+    Click(sort2);
+    EXPECT_EQ(sort2.GetIcon().mText, down) << "column 1 ascending, unchanged";
+    sort1.SetIconText("");
+    ASSERT_FALSE(sort1.GetIcon().mShown);
+    Click(sort1);
+    EXPECT_EQ(sort1.GetIcon().mText, up) << "column 0 kept its descending direction";
+    EXPECT_TRUE(sort1.GetIcon().mShown);
+    EXPECT_EQ(mLog.Take(), (std::vector<std::string>{"sort 0 0 descending", "sort 1 0 ascending", "sort 0 0 descending"}));
+}
+
 TEST_F(ResultListHeaderTest, OptionMenu)
 {
     FixtureResultListHeader& header = BuildHeader();
@@ -281,8 +302,34 @@ TEST_F(ResultListHeaderTest, SlotsAndStyleErrors)
 {
     FixtureResultListHeader& header = BuildHeader();
     SignalSlotEntry slot;
-    ASSERT_TRUE(header.GetSlot("SetTitleColor", slot));
-    ASSERT_TRUE(header.GetSlot("SetTextActiveColor", slot));
+    // Each slot recolours its text; a text that is no hex number gives the transparent default.
+    header.SetTitles("Results", "More");
+    const auto redInTitleBand = [&](int fromX, int toX) {
+        const juce::Image image = Snapshot(header);
+        int red = 0;
+        for (int y = 10; y < 20; ++y)
+            for (int x = fromX; x < toX; ++x)
+            {
+                const juce::Colour c = image.getPixelAt(x, y);
+                red += c.getRed() > 150 && c.getGreen() < 80 && c.getBlue() < 80 ? 1 : 0;
+            }
+        return red;
+    };
+    struct SlotCase
+    {
+        const char* slot;
+        int fromX; // where its text is drawn: the title from the left, the second one from a quarter
+        int toX;
+    };
+    for (const SlotCase& c : {SlotCase{"SetTitleColor", 0, 40}, SlotCase{"SetTextActiveColor", 50, 100}})
+    {
+        ASSERT_TRUE(header.GetSlot(c.slot, slot)) << c.slot;
+        const auto set = boost::any_cast<std::function<void(const std::string&)>>(slot.value);
+        set("FFFF0000");
+        EXPECT_GT(redInTitleBand(c.fromX, c.toX), 5) << c.slot;
+        set("not a colour");
+        EXPECT_EQ(redInTitleBand(c.fromX, c.toX), 0) << c.slot;
+    }
     for (const char* missing : {"fontsize-title", "font", "text-color-grey"})
     {
         std::map<std::string, std::string> attributes = test::FixtureStyleAttributes();

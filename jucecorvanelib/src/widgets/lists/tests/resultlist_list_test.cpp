@@ -366,6 +366,48 @@ TEST_F(ResultListTest, ColourSlots)
     }
 }
 
+TEST_F(ResultListTest, TextColourSlotsColourTheHoveredAndTheSelectedRowsText)
+{
+    // Row 0 hovered, row 1 selected; each slot's colour must show in its own row's text.
+    FixtureResultList& list = BuildList(3);
+    list.GetRows()[0].mName = "WWWW";
+    list.GetRows()[1].mName = "WWWW";
+    const struct
+    {
+        const char* slot;
+        const char* text;
+        int row;
+        juce::Colour colour;
+    } cases[] = {{"SetTextHoverColor", "FF00FF00", 0, juce::Colour(0xFF00FF00)},
+                 {"SetTextActiveColor", "FFFF00FF", 1, juce::Colour(0xFFFF00FF)}};
+    for (const auto& c : cases)
+    {
+        SignalSlotEntry slot;
+        ASSERT_TRUE(list.GetSlot(c.slot, slot)) << c.slot;
+        boost::any_cast<std::function<void(const std::string&)>>(slot.value)(c.text);
+    }
+    list.SetSelection({1}, false);
+    Move(list, 5.0f);
+    const juce::Image image = Snapshot(list);
+    for (const auto& c : cases)
+    {
+        int matching = 0;
+        for (int y = c.row * 20; y < c.row * 20 + 19; ++y)
+        {
+            for (int x = 0; x < 100; ++x)
+            {
+                const juce::Colour p = image.getPixelAt(x, y);
+                const auto near = [](int a, int b) { return std::abs(a - b) < 40; };
+                matching += near(p.getRed(), c.colour.getRed()) && near(p.getGreen(), c.colour.getGreen()) &&
+                                    near(p.getBlue(), c.colour.getBlue())
+                                ? 1
+                                : 0;
+            }
+        }
+        EXPECT_GT(matching, 10) << c.slot << ": row " << c.row << "'s text in the slot's colour";
+    }
+}
+
 TEST_F(ResultListTest, TextScrollingSlidesOnlyTheOverflowingCell)
 {
     FixtureResultList& list = BuildList(3);
@@ -462,6 +504,31 @@ TEST_F(ResultListTest, PaintsRowsSelectionHoverSeparatorsAndNonClickableRows)
             if (image.getPixelAt(x, y).getBrightness() > brightestFull.getBrightness())
                 brightestFull = image.getPixelAt(x, y);
     EXPECT_GT(brightestFull.getRed(), brightestText.getRed() + 40) << "a clickable row is drawn brighter";
+}
+
+TEST_F(ResultListTest, TextsArePaintedOverEveryRowBackground)
+{
+    // A font far taller than the 20-pixel rows: row 0's glyphs reach into the selected row 1, which has no
+    // text of its own.
+    FixtureResultList& list = BuildList(3, {{"fontsize", "40"}});
+    for (test::FixtureRow& row : list.GetRows())
+    {
+        row.mName.clear();
+        row.mBank.clear();
+    }
+    list.GetRows()[0].mName = "WWWW";
+    list.SetSelection({1}, false);
+    const juce::Image image = Snapshot(list);
+    int lit = 0;
+    for (int y = 20; y < 39; ++y)
+    {
+        for (int x = 0; x < 180; ++x)
+        {
+            lit += image.getPixelAt(x, y).getRed() > kActiveBackground.getRed() + 60 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(image.getPixelAt(195, 30), kActiveBackground);
+    EXPECT_GT(lit, 20) << "row 0's text stays visible over row 1's fill";
 }
 
 TEST_F(ResultListTest, AnOverlongNulInAPresetNameIsPaintedAsAReplacementCharacter)

@@ -73,6 +73,24 @@ TEST_F(ZoomableTest, TheAttachedComponentIsShownInTheViewportAndTheZoomButtonsAr
     EXPECT_EQ(Content(z), juce::Rectangle<int>(-5, 0, 440, 300));
     z.onSmartComponentClicked(z.GetAttachedComponent(), click);
     EXPECT_EQ(Content(z).getWidth(), 440) << "clicks of other components are ignored";
+    // Real clicks reach the zoomable component as the buttons' listener.
+    Click(zoomIn);
+    EXPECT_EQ(Content(z).getWidth(), 484) << "the zoom-in button";
+    Click(Get<DeclarativeUI::SmartComponent>("h_zoom_out"));
+    EXPECT_EQ(Content(z).getWidth(), 484) << "a zoom-out child that is no button";
+
+    ZoomableComponent& out = BuildZoomable(
+        "", "<button title=\"h_zoom_out\" x=\"10\" y=\"0\" w=\"10\" h=\"10\"/>");
+    Click(Get<Button>("h_zoom_out"));
+    EXPECT_EQ(Content(out).getWidth(), 360) << "the zoom-out button: by 0.9";
+}
+
+TEST_F(ZoomableTest, TheLoadedGuiOpensAtTheDefaultScrollPosition)
+{
+    ZoomableComponent& z = BuildZoomable("default-scroll-x=\"30\" default-scroll-y=\"40\"");
+    z.GetViewport().setViewPosition(0, 0);
+    z.InitAfterAllGUILoaded();
+    EXPECT_EQ(z.GetViewport().getViewPosition(), juce::Point<int>(30, 40));
 }
 
 TEST_F(ZoomableTest, ZoomDragsFollowTheButtonCombosAndPutThePointerBack)
@@ -348,6 +366,57 @@ TEST(CorvaneViewportWheel, ScrollsOnlyAlongItsAxesAndHandsTheRestToItsParent)
         EXPECT_EQ(viewport.getViewPositionX(), c.viewX) << c.mods.getRawFlags() << " " << c.dx << "," << c.dy;
         EXPECT_EQ(parent.received, c.passed) << c.mods.getRawFlags() << " " << c.dx << "," << c.dy;
     }
+
+    // Both deltas: with both axes scrollable both are used; scrolling only vertically, y moves
+    // and the horizontal delta goes on to the parent.
+    content.setSize(400, 300);
+    struct Both
+    {
+        bool horizontal;
+        juce::Point<int> view;
+        std::vector<juce::Point<float>> passed;
+    };
+    for (const Both& b : {Both{true, {22, 22}, {}}, Both{false, {0, 22}, {{-0.1f, 0.0f}}}})
+    {
+        viewport.SetScrollBarsShown(false, false, true, b.horizontal);
+        ASSERT_EQ(viewport.CanWheelScrollHorizontally(), b.horizontal);
+        viewport.setViewPosition(0, 0);
+        parent.received.clear();
+        juce::MouseWheelDetails wheel{-0.1f, -0.1f, false, false, false};
+        viewport.mouseWheelMove(MouseOn(viewport, {10.0f, 10.0f}, {10.0f, 10.0f}), wheel);
+        EXPECT_EQ(viewport.getViewPosition(), b.view) << b.horizontal;
+        EXPECT_EQ(parent.received, b.passed) << b.horizontal;
+    }
+}
+
+TEST(CorvaneViewportListeners, AreToldOnceEachInPointerOrder)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    struct Listener : CorvaneViewport::IListener
+    {
+        void OnVisibleAreaChanged(const juce::Rectangle<int>& area) override { told->push_back({this, area}); }
+        std::vector<std::pair<const Listener*, juce::Rectangle<int>>>* told = nullptr;
+    };
+    std::vector<std::pair<const Listener*, juce::Rectangle<int>>> told;
+    Listener pair[2];
+    for (Listener& l : pair)
+    {
+        l.told = &told;
+    }
+    CorvaneViewport viewport;
+    juce::Component content;
+    content.setSize(400, 300);
+    viewport.setViewedComponent(&content, false);
+    viewport.setBounds(0, 0, 200, 100);
+    // Added in reverse order, and the second one twice.
+    viewport.AddListener(&pair[1]);
+    viewport.AddListener(&pair[0]);
+    viewport.AddListener(&pair[1]);
+    told.clear();
+    viewport.setViewPosition(30, 40);
+    const juce::Rectangle<int> area(30, 40, viewport.getViewWidth(), viewport.getViewHeight());
+    const std::vector<std::pair<const Listener*, juce::Rectangle<int>>> expected{{&pair[0], area}, {&pair[1], area}};
+    EXPECT_EQ(told, expected);
 }
 
 TEST_F(ZoomableTest, BadElementsGiveTheirTexts)

@@ -677,6 +677,78 @@ TEST_F(MessageArea, TheParameterManagerWritesNamesValuesAndDescriptionsByMode)
     params.HideTooltip(0);
 }
 
+// Entering a view with a bubble prepares the bubble and shows the message at once; a drag
+// stops the bubble's wait and only starts the refresh; leaving hides.
+TEST_F(MessageArea, TheParameterManagerPreparesTheBubbleOnEnterAndOnlyRefreshesDuringADrag)
+{
+    Build(Gui("popup-active=\"1\"", false));
+    ParamTooltipManager& params = *mBuilder->GetShared().mParamTooltipManager;
+    TouchedView view(mBuilder.get(), "Cutoff");
+    ParametersAttributes attributes;
+    attributes.mTooltipPopup = 1;
+    ParamTooltipManager::AddComponent(&view, view, &params, attributes);
+    ASSERT_TRUE(view.IsTooltipPopup());
+    const auto mouse = [&] { return MouseOn(view, {1, 1}, {1, 1}); };
+
+    params.onSmartComponentMouseEnter(&view, mouse());
+    EXPECT_TRUE(mManager->IsTooltipPending());
+    EXPECT_TRUE(mManager->isTimerRunning(JuceCorvaneLib::MessageManager::kShowTimer));
+    EXPECT_EQ(mManager->getTimerInterval(JuceCorvaneLib::MessageManager::kShowTimer), 350);
+    EXPECT_EQ(params.GetCurrent(), &view);
+    const std::string shown = LabelText();
+    EXPECT_NE(shown.find(view.GetTooltipName(-1)), std::string::npos) << "the message at once: " << shown;
+
+    params.onSmartComponentMouseExit(&view, mouse());
+    EXPECT_EQ(LabelText(), "");
+    EXPECT_EQ(params.GetCurrent(), nullptr);
+    EXPECT_FALSE(params.isTimerRunning());
+
+    // Without its bubble the view clears a pending bubble.
+    view.SetTooltipPopup(false);
+    mManager->SetTooltipPending(true);
+    params.onSmartComponentMouseEnter(&view, mouse());
+    EXPECT_FALSE(mManager->IsTooltipPending());
+    params.HideTooltip(0);
+
+    mManager->RestartShowTimer(500);
+    params.onSmartComponentMouseDrag(&view, mouse());
+    EXPECT_FALSE(mManager->isTimerRunning(JuceCorvaneLib::MessageManager::kShowTimer)) << "no bubble in a drag";
+    EXPECT_EQ(params.GetCurrent(), &view);
+    EXPECT_TRUE(params.isTimerRunning());
+    EXPECT_EQ(LabelText(), "") << "the refresh shows it, not the drag";
+    params.timerCallback();
+    EXPECT_EQ(LabelText(), shown);
+    params.HideTooltip(0);
+}
+
+// On a controlled area the view under the mouse becomes the touched one; leaving a view other
+// than the current one changes nothing.
+TEST_F(MessageArea, OnAControlledAreaEnterMoveAndExitFollowTheTouchedView)
+{
+    Build(Gui("", true));
+    ParamTooltipManager& params = *mBuilder->GetShared().mParamTooltipManager;
+    TouchedView first(mBuilder.get(), "Cutoff");
+    TouchedView second(mBuilder.get(), "Resonance");
+    ParametersAttributes attributes;
+    ParamTooltipManager::AddComponent(&first, first, &params, attributes);
+    ParamTooltipManager::AddComponent(&second, second, &params, attributes);
+    const auto mouse = [](SmartComponent& c) { return MouseOn(c, {1, 1}, {1, 1}); };
+
+    params.onSmartComponentMouseMove(&first, mouse(first));
+    EXPECT_EQ(params.GetCurrent(), nullptr) << "a move without a current view does nothing";
+    params.onSmartComponentMouseEnter(&first, mouse(first));
+    EXPECT_EQ(params.GetCurrent(), &first);
+    params.onSmartComponentMouseMove(&second, mouse(second));
+    EXPECT_EQ(params.GetCurrent(), &second);
+    params.onSmartComponentMouseExit(&first, mouse(first));
+    EXPECT_EQ(params.GetCurrent(), &second) << "not the current one";
+    params.onSmartComponentMouseExit(&second, mouse(second));
+    EXPECT_EQ(params.GetCurrent(), nullptr);
+    params.onSmartComponentMouseDrag(&first, mouse(first));
+    EXPECT_EQ(params.GetCurrent(), &first) << "a drag touches the view too";
+    params.HideTooltip(0);
+}
+
 TEST_F(MessageArea, AMessageTextFollowsTheDescriptionModeReadFromTheElement)
 {
     struct Case

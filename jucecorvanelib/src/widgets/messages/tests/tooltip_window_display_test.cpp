@@ -9,6 +9,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Corvane;
@@ -55,6 +56,44 @@ TEST(TooltipWindows, TheBubbleIsADesktopWindowThatFadesAfterItsExpiry)
     EXPECT_NE(bubble.GetExpiry(), 0u);
     Pump(400);
     EXPECT_FALSE(bubble.isVisible()) << "faded within a poll after the expiry";
+    bubble.removeFromDesktop();
+    target.removeFromDesktop();
+}
+
+// On a dark bubble the text must show in the look-and-feel's tooltip text colour: the layout
+// draws each run in its own colour, not the one set on the graphics context.
+TEST(TooltipWindows, TheBubbleTextIsDrawnInTheTooltipTextColour)
+{
+    VirtualDisplay display("800x600x24");
+    SKIP_WITHOUT_VIRTUAL_DISPLAY(display);
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    juce::Component target;
+    target.setBounds(200, 200, 60, 20);
+    target.addToDesktop(0);
+    target.setVisible(true);
+    Pump(50);
+
+    Tooltip bubble;
+    bubble.setColour(juce::TooltipWindow::textColourId, juce::Colours::white);
+    bubble.ShowText(&target, "Drag to move");
+    int width = 0;
+    int height = 0;
+    bubble.getContentSize(width, height);
+    juce::Image image(juce::Image::ARGB, width, height, true);
+    {
+        juce::Graphics g(image);
+        g.fillAll(juce::Colours::black);
+        bubble.paintContent(g, width, height);
+    }
+    float brightest = 0.0f;
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            brightest = std::max(brightest, image.getPixelAt(x, y).getBrightness());
+        }
+    }
+    EXPECT_GT(brightest, 0.9f) << "the text is drawn in white on the black bubble";
     bubble.removeFromDesktop();
     target.removeFromDesktop();
 }

@@ -82,6 +82,38 @@ TEST_F(VelocityViewerTest, LinesSitHalfABandInsideTheEnds)
         EXPECT_EQ(pair.getPixelAt(35, static_cast<int>(190.0f - 180.0f * (v - 1) / 127.0f)).getARGB(), kLine) << v;
 }
 
+// A pair draws the first velocity's label at its own place and the second's at its own: with
+// 1 and 127 the narrow "1" sits at the bottom and the wide "127" at the top. The spacing step
+// assumes the first label lies below the second, so the reversed pair meets in the middle.
+TEST_F(VelocityViewerTest, APairDrawsEachLabelAtItsOwnVelocity)
+{
+    VelocityViewer& viewer = Viewer("w=\"40\" h=\"200\"");
+    const auto litColumns = [](const juce::Image& image, int fromY, int toY) {
+        int columns = 0;
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            bool lit = false;
+            for (int y = fromY; y < toY && !lit; ++y)
+            {
+                lit = image.getPixelAt(x, y).getARGB() == 0xFF00FF00u;
+            }
+            columns += lit ? 1 : 0;
+        }
+        return columns;
+    };
+    const juce::Image image = Show(viewer, 1, 127);
+    KeepWidgetSnapshot(image, "displays_velocity_extremes");
+    const int top = litColumns(image, 0, 30);
+    const int bottom = litColumns(image, 170, 200);
+    EXPECT_GT(bottom, 0);
+    EXPECT_GT(top, bottom) << "\"127\" above, \"1\" below";
+    EXPECT_EQ(litColumns(image, 30, 170), 0) << "nothing between the two labels";
+
+    const juce::Image reversed = Show(viewer, 127, 1);
+    EXPECT_EQ(litColumns(reversed, 0, 30) + litColumns(reversed, 170, 200), 0);
+    EXPECT_GT(litColumns(reversed, 80, 120), 0);
+}
+
 TEST_F(VelocityViewerTest, CloseLabelsArePushedApartAndKeptInside)
 {
     const struct
@@ -112,9 +144,9 @@ constexpr juce::uint32 kNeedle = 0xFFFFFFFFu;
 class LiveClockTest : public MeterGui
 {
 protected:
-    LiveClock& Clock(const std::string& background = "#FF303030")
+    LiveClock& Clock(const std::string& background = "#FF303030", const std::string& size = "w=\"100\" h=\"100\"")
     {
-        const std::string error = Build("<liveclock title=\"c\" x=\"0\" y=\"0\" w=\"100\" h=\"100\" param=\"100\" "
+        const std::string error = Build("<liveclock title=\"c\" x=\"0\" y=\"0\" " + size + " param=\"100\" "
                                         "bg-color=\"" + background + "\" fg-color=\"#FFFFFFFF\"/>");
         if (!error.empty())
             throw std::runtime_error(error);
@@ -140,6 +172,20 @@ TEST_F(LiveClockTest, NeedlePointsAtTheValueClockwiseFromTwelve)
     EXPECT_EQ(right.getPixelAt(75, 50).getARGB(), kNeedle) << "three o'clock";
     EXPECT_EQ(right.getPixelAt(46, 20).getARGB(), kTick) << "left of the trail from twelve to three";
     EXPECT_NE(right.getPixelAt(54, 20).getARGB(), kTick) << "under the half-faded trail";
+}
+
+// Wider than tall: the inset and both stroke widths follow the width alone.
+TEST_F(LiveClockTest, AWideClockTakesItsInsetAndStrokesFromTheWidth)
+{
+    LiveClock& clock = Clock("#FF303030", "w=\"200\" h=\"100\"");
+    const juce::Image idle = Draw(clock);
+    EXPECT_EQ(idle.getPixelAt(108, 30).getARGB(), kTick) << "the tick is 22 wide";
+    SetLevel(kFakeContinuousId, 0.0f);
+    const juce::Image up = Draw(clock);
+    KeepWidgetSnapshot(up, "displays_clock_wide");
+    EXPECT_EQ(up.getPixelAt(108, 35).getARGB(), kNeedle) << "the needle is 22 wide";
+    EXPECT_EQ(up.getPixelAt(100, 22).getARGB(), kNeedle);
+    EXPECT_EQ(up.getPixelAt(100, 16).getARGB(), kTick) << "the needle stops 20 (0.1 of the width) short of the top";
 }
 
 TEST_F(LiveClockTest, AWrapLowersTheOlderAnglesByATurn)

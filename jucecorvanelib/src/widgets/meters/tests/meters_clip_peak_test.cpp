@@ -121,6 +121,59 @@ TEST_F(ClipAndPeak, GlowMarginNarrowsTheDrawingAroundTheCentre)
         EXPECT_EQ(dark.getPixelAt(x, 10).getARGB(), inside ? 0xFF400000u : 0u) << x;
         EXPECT_EQ(lit.getPixelAt(x, 10).getARGB(), inside ? 0xFFFF0000u : 0u) << x;
     }
+
+    // Along the height: 0.25 of 20 rows leaves rows 5 to 14, the full width.
+    VuMeterClip& flat = Clip("glow-margin-horizontal=\"0.25\"");
+    const juce::Image narrow = Draw(flat);
+    for (const auto& [y, inside] : {std::pair{4, false}, {5, true}, {14, true}, {15, false}})
+    {
+        EXPECT_EQ(narrow.getPixelAt(0, y).getARGB(), inside ? 0xFF400000u : 0u) << y;
+        EXPECT_EQ(narrow.getPixelAt(99, y).getARGB(), inside ? 0xFF400000u : 0u) << y;
+    }
+}
+
+TEST_F(ClipAndPeak, TheEntryTitledPeakIsTheOneTested)
+{
+    VuMeterClip& clip = Clip("", "<multiple_params title=\"Peak\" param=\"103\"/>");
+    SetLevel(kFakeContinuousId, 1.0f);
+    EXPECT_FALSE(clip.IsClipped()) << "the main parameter is not the peak";
+    SetLevel(kSecondLevel, 1.0f);
+    EXPECT_TRUE(clip.IsClipped());
+}
+
+// A press resets and goes to the plain component handling; the release sends nothing.
+TEST_F(ClipAndPeak, ThePressResetsAndTheReleaseSendsNoClick)
+{
+    struct Clicks : DeclarativeUI::ISmartComponentListener
+    {
+        std::vector<std::string> events;
+        void onSmartComponentClicked(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override
+        {
+            events.push_back("clicked");
+        }
+        void onSmartComponentMouseDown(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override
+        {
+            events.push_back("down");
+        }
+        void onSmartComponentMouseUp(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override
+        {
+            events.push_back("up");
+        }
+    } listener;
+    VuMeterClip& clip = Clip("reset-time=\"0\"");
+    DeclarativeUI::SignalRecorder signals;
+    for (const char* name : {"MouseDownVoid", "MouseUpVoid", "MouseClick"})
+    {
+        signals.Connect(clip, name);
+    }
+    clip.AddListener(&listener);
+    SetLevel(kFakeContinuousId, 1.0f);
+    clip.mouseDown(DeclarativeUI::MakeDefaultMouseEvent(clip));
+    clip.mouseUp(DeclarativeUI::MakeDefaultMouseEvent(clip));
+    clip.RemoveListener(&listener);
+    EXPECT_FALSE(clip.IsClipped());
+    EXPECT_EQ(signals.events, (std::vector<std::string>{"MouseDownVoid", "MouseClick(1)"}));
+    EXPECT_EQ(listener.events, std::vector<std::string>{"down"});
 }
 
 TEST_F(ClipAndPeak, PeakReadoutRefreshesOnFullScaleTicksAndDoubleClicks)
@@ -156,6 +209,34 @@ TEST_F(ClipAndPeak, PeakReadoutRefreshesOnFullScaleTicksAndDoubleClicks)
     EXPECT_FALSE(peak.IsAutoRefresh()) << "mode 0 switches refreshing off";
     EXPECT_EQ(peak.GetRefreshDelay(), 0);
     EXPECT_FALSE(peak.isTimerRunning());
+}
+
+// Reset mode 1, and any index past the table, only stops new refreshes: a running timer still
+// finishes its period.
+TEST_F(ClipAndPeak, PeakReadoutModeOneLetsARunningRefreshFinish)
+{
+    constexpr std::int32_t kWideMode = 104;
+    mExtraRows[kWideMode] = {DeclarativeUI::FakeParameter::Kind::Discrete, "Wide Mode", 6, 0.0f, 0.0f, {}};
+    for (const float mode : {0.2f, 0.9f}) // index 1, index 5
+    {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(Build("<vumeterpeak title=\"p\" x=\"0\" y=\"0\" w=\"80\" h=\"20\" param=\"104\">"
+                        "<multiple_params param=\"100\"/></vumeterpeak>"),
+                  "");
+        auto& peak = Find<VuMeterPeakDisplay>("p");
+        SetLevel(kWideMode, 0.4f); // index 2: on
+        ASSERT_TRUE(peak.IsAutoRefresh());
+        SetLevel(kFakeContinuousId, 0.5f);
+        ASSERT_TRUE(peak.isTimerRunning());
+        SetLevel(kWideMode, mode);
+        EXPECT_FALSE(peak.IsAutoRefresh());
+        EXPECT_EQ(peak.GetRefreshDelay(), 1500);
+        EXPECT_TRUE(peak.isTimerRunning()) << "the running refresh finishes";
+        peak.timerCallback();
+        EXPECT_EQ(peak.GetText(), "-6.0 dB\n");
+        SetLevel(kFakeContinuousId, 0.25f);
+        EXPECT_FALSE(peak.isTimerRunning()) << "no new refresh";
+    }
 }
 
 TEST_F(ClipAndPeak, PeakReadoutWithoutTheUnit)

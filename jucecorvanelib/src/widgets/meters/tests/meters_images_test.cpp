@@ -135,8 +135,6 @@ TEST_F(ImageMeters, MissingImagesFailTheCreationNamingTheMeter)
         {"imagevumeter", "fg-image=\"images/none.png\"", "Can't find image images/none.png for vumeter m"},
         {"imagevumeter", "fg-image=\"images/none.png\" image-nb=\"3\"",
          "Can't find image strip images/none.png for vumeter m"},
-        {"imagevumeter", "fg-image=\"images/meter.png\" image-nb=\"11\"",
-         "Image strip images/meter.png for vumeter m has fewer than 11 images"},
         {"imagevumeter", "fg-image=\"images/meter1.png\" peak-image=\"images/nopeak.png\"",
          "Can't find image images/nopeak.png for vumeter m"},
         {"vumeter", "fg-image=\"images/none.png\"", "Can't find image images/none.png for vumeter m"},
@@ -153,7 +151,68 @@ TEST_F(ImageMeters, MissingImagesFailTheCreationNamingTheMeter)
     }
 }
 
+TEST_F(ImageMeters, StripShorterThanItsCountLoadsAndDrawsNothingForAMissingFrame)
+{
+    // Ten frames on disk for an eleven-frame meter; the peak strip is given so that no peak image is derived.
+    const std::string attributes = "fg-image=\"images/meter.png\" image-nb=\"11\" peak-image=\"images/peak.png\" "
+                                   "vu-mapping=\"param\" release-time=\"0\"";
+    const struct
+    {
+        float mLevel;
+        int mFrame;
+        juce::uint32 mPixel;
+    } cases[] = {{0.35f, 4, FrameColour(4).getARGB()}, {1.0f, 11, 0u}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mLevel);
+        ImageVuMeter& meter = Make<ImageVuMeter>("imagevumeter", attributes);
+        Tick(meter, c.mLevel);
+        EXPECT_EQ(meter.GetCurrentFrame(), c.mFrame);
+        EXPECT_EQ(Draw(meter).getPixelAt(10, 45).getARGB(), c.mPixel);
+    }
+}
+
 // ---- the stand-alone meter ------------------------------------------------------------------------
+
+TEST_F(ImageMeters, VuMeterStripShowsTheFrameOfTheValueWithoutAPeak)
+{
+    // Without a timer every parameter change shows its own frame at once.
+    VuMeter& still = Make<VuMeter>("vumeter", std::string("fg-image=\"images/meter.png\" image-nb=\"10\" "
+                                                          "use-param-mapping=\"1\" go-back-to-zero=\"0\""));
+    ASSERT_FALSE(still.isTimerRunning());
+    const struct
+    {
+        float mLevel;
+        int mFrame;
+    } cases[] = {{0.35f, 4}, {0.95f, 10}, {0.0f, 1}, {0.5f, 6}};
+    for (const auto& c : cases)
+    {
+        SetLevel(kFakeContinuousId, c.mLevel);
+        EXPECT_EQ(still.GetCurrentFrame(), c.mFrame) << c.mLevel;
+    }
+    EXPECT_EQ(Draw(still).getPixelAt(10, 45).getARGB(), FrameColour(6).getARGB());
+
+    // A decaying bar walks down the frames tick by tick.
+    VuMeter& decaying = Make<VuMeter>("vumeter", std::string("fg-image=\"images/meter.png\" image-nb=\"10\" "
+                                                             "use-param-mapping=\"1\" time-to-zero=\"400\""));
+    SetLevel(kFakeContinuousId, 1.0f);
+    SetLevel(kFakeContinuousId, 0.0f);
+    decaying.timerCallback();
+    EXPECT_NEAR(decaying.GetValue(), 0.7f, 1e-5f);
+    EXPECT_EQ(decaying.GetCurrentFrame(), decaying.GetImages().FrameOf(decaying.GetValue()));
+    EXPECT_GE(decaying.GetCurrentFrame(), 7);
+}
+
+TEST_F(ImageMeters, VuMeterReadsItsParameterRightAfterItsImage)
+{
+    // Both the parameter binding (a multi-param without its bounds) and the frame count are bad: the
+    // parameter binding is reported.
+    const std::string error =
+        Build("<vumeter title=\"m\" x=\"0\" y=\"0\" w=\"20\" h=\"90\" fg-image=\"images/meter.png\" "
+              "multi-param=\"p\" image-nb=\"5000\"/>");
+    EXPECT_NE(error.find("ParametersAttributes"), std::string::npos) << error;
+}
+
 
 TEST_F(ImageMeters, VuMeterFallsByATenthPerUpdateOverTimeToZero)
 {

@@ -217,23 +217,34 @@ TEST_F(SoftVuMeterTest, ZonesComeFromTheStyleOnlyWhenTheElementHasNone)
 
 TEST_F(SoftVuMeterTest, ThresholdSlotsMoveAZoneAndIgnoreOtherIndices)
 {
+    // Called by their registered names, as a GUI connection would.
+    const auto slot = [](SoftVuMeter& meter, const std::string& name) {
+        DeclarativeUI::SignalSlotEntry entry;
+        EXPECT_TRUE(meter.GetSlot(name, entry)) << name;
+        return DeclarativeUI::SignalConnector::GetSlotFunction<void(double, int)>(entry);
+    };
     SoftVuMeter& meter = Meter(kLooks, kZones);
-    meter.SetOptionalColorThresholdDB(-40.0, 0);
+    const auto byDecibels = slot(meter, "SetOptionalColorThresholdDB");
+    const auto byValue = slot(meter, "SetOptionalColorThreshold");
+    ASSERT_TRUE(byDecibels && byValue);
+    byDecibels(-40.0, 0);
     EXPECT_NEAR(meter.GetZones()[0].mThreshold, 0.15f, 1e-4f);
-    meter.SetOptionalColorThreshold(0.1, 1);
+    byValue(0.1, 1);
     EXPECT_NEAR(meter.GetZones()[1].mThreshold, 0.5f, 1e-4f);
     for (const int index : {2, -1})
     {
-        meter.SetOptionalColorThresholdDB(-3.0, index);
-        meter.SetOptionalColorThreshold(0.5, index);
+        byDecibels(-3.0, index);
+        byValue(0.5, index);
     }
     EXPECT_NEAR(meter.GetZones()[0].mThreshold, 0.15f, 1e-4f);
     EXPECT_NEAR(meter.GetZones()[1].mThreshold, 0.5f, 1e-4f);
 
     SoftVuMeter& param = Meter("vu-mapping=\"param\"", "<optionalcolor color=\"red\" threshold=\"0.25\"/>");
     EXPECT_FLOAT_EQ(param.GetZones()[0].mThreshold, 0.25f);
-    param.SetOptionalColorThresholdDB(0.75, 0);
+    slot(param, "SetOptionalColorThresholdDB")(0.75, 0);
     EXPECT_FLOAT_EQ(param.GetZones()[0].mThreshold, 0.75f) << "the mapping's normalisation";
+    slot(param, "SetOptionalColorThreshold")(0.5, 0);
+    EXPECT_FLOAT_EQ(param.GetZones()[0].mThreshold, 0.5f) << "the value itself";
 }
 
 TEST_F(SoftVuMeterTest, LookAttributesAreInItsDescription)

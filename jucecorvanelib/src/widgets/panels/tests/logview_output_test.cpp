@@ -217,6 +217,19 @@ TEST(WebBrowser, APlaceholderThatChecksForTheRuntime)
         present->UpdateChildrenBounds();
         EXPECT_EQ(calls, 0);
     }
+
+    // The GUI's own tag builds it.
+    SmartComponent root("root");
+    root.setSize(300, 200);
+    test::WidgetTestBuilder builder(&root);
+    ASSERT_TRUE(builder.BuildText("<rootnode><components x=\"0\" y=\"0\" w=\"PW\" h=\"PH\">"
+                                  "<webbrowser title=\"B\" x=\"0\" y=\"0\" w=\"100\" h=\"50\"/>"
+                                  "</components></rootnode>"))
+        << builder.GetLastError();
+    auto* built = dynamic_cast<WebBrowser*>(builder.FindComponent("B"));
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(built->Text().GetText(), "Loading...");
+    root.DeleteAllChildren();
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 
 #include "basictools/tests/helpers/LogCapture.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 using namespace Corvane;
@@ -281,6 +283,43 @@ TEST_F(TextBoxTest, ClicksEnterEditModeAsTheSettingsSay)
     }
 }
 
+TEST_F(TextBoxTest, FocusGivenToTheBoxGoesToTheEditorAndCanEnterEditMode)
+{
+    struct Row
+    {
+        const char* attributes;
+        bool forwarding;
+        bool enters; // edit mode, with the editor shown over the hidden own text
+    };
+    const Row rows[] = {
+        {"editable=\"true\" hide-editor-if-not-focused=\"true\"", true, true},
+        {"editable=\"true\"", true, false},
+        {"editable=\"true\" hide-editor-if-not-focused=\"true\"", false, false},
+    };
+    for (const Row& row : rows)
+    {
+        TextBox& box = BuildBox(row.attributes);
+        box.SetTextBoxText("abc");
+        box.SetFocusForwarding(row.forwarding);
+        const bool editorShown = box.GetEditor().isVisible();
+        ListenAll(box);
+        box.GetEditor().setHighlightedRegion({0, 0});
+        box.focusGained(juce::Component::focusChangedDirectly);
+        const std::string what = std::string(row.attributes) + (row.forwarding ? "" : " without forwarding");
+        EXPECT_EQ(box.IsEditing(), row.enters) << what;
+        EXPECT_EQ(TakeSignals(), row.enters ? std::vector<std::string>{"editing 1"} : std::vector<std::string>{})
+            << what;
+        EXPECT_EQ(box.GetEditor().isVisible(), row.enters || editorShown) << what;
+        if (row.enters)
+        {
+            EXPECT_FALSE(box.GetTextDisplay()) << what;
+        }
+        EXPECT_EQ(box.GetEditor().getHighlightedRegion(), row.forwarding ? juce::Range<int>(0, 3) : juce::Range<int>())
+            << what << ": the whole text selected";
+        mConnections.clear();
+    }
+}
+
 TEST_F(TextBoxTest, EditModeSetsTheBorderAndCaretColoursAndShowsAHiddenEditor)
 {
     TextBox& box = BuildBox("editable=\"true\" hide-editor-if-not-focused=\"true\" border-thickness=\"1\" "
@@ -369,6 +408,49 @@ TEST_F(TextBoxTest, ACodeBoxColoursNamesSeparatorsAndQuotedValues)
     EXPECT_EQ(box.GetEditor().getText().toStdString(), code);
     EXPECT_EQ(box.GetText(), code);
     EXPECT_EQ(box.GetEditor().findColour(juce::TextEditor::textColourId), word);
+
+    // The editor draws each run in its own colour: sampled over a name, an "=" and a quoted value.
+    box.SetCodeText("ab=\"cd\"");
+    juce::TextEditor& editor = box.GetEditor();
+    editor.setColour(juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
+    editor.setColour(juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
+    editor.setColour(juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
+    const juce::Image image = editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f);
+    const juce::Font font = editor.getFont();
+    const float x0 = static_cast<float>(editor.getBorder().getLeft() + editor.getLeftIndent());
+    // The colour of the inked pixel nearest to `colour`, over the columns of `text` after `before`.
+    const auto nearest = [&](const std::string& before, const std::string& text, juce::Colour colour) {
+        const int from = static_cast<int>(x0 + font.getStringWidthFloat(before)) + 1;
+        const int to = static_cast<int>(x0 + font.getStringWidthFloat(before + text)) - 1;
+        int best = 1000;
+        for (int x = from; x < to; ++x)
+            for (int y = 0; y < image.getHeight(); ++y)
+            {
+                const juce::Colour pixel = image.getPixelAt(x, y);
+                if (pixel.getAlpha() < 128)
+                    continue;
+                best = std::min(best, std::abs(pixel.getRed() - colour.getRed()) +
+                                          std::abs(pixel.getGreen() - colour.getGreen()) +
+                                          std::abs(pixel.getBlue() - colour.getBlue()));
+            }
+        return best;
+    };
+    struct Run
+    {
+        const char* before;
+        const char* text;
+        juce::Colour colour;
+    };
+    const Run runs[] = {{"", "ab", word}, {"ab", "=", separator}, {"ab=", "\"cd\"", text}};
+    for (const Run& run : runs)
+        for (const juce::Colour other : {word, separator, text})
+        {
+            if (other != run.colour)
+            {
+                EXPECT_LT(nearest(run.before, run.text, run.colour), nearest(run.before, run.text, other))
+                    << run.text << " is drawn in its own colour";
+            }
+        }
 }
 
 } // namespace
