@@ -13,7 +13,7 @@ PACKAGES=(
     libpng-dev libjpeg62-turbo-dev libgif-dev libfontconfig-dev
     libhunspell-dev hunspell-en-us nlohmann-json3-dev libyaml-cpp-dev libmsgpack-cxx-dev libutfcpp-dev librapidxml-dev fst-dev libasound2-dev
     locales
-    fonts-font-awesome fonts-inter fonts-dejavu-core
+    fonts-font-awesome fonts-inter fonts-dejavu-core python3 python3-fonttools
     xvfb openbox libgl-dev libgl1-mesa-dri libx11-dev libxtst-dev
     libspeechd2
     ardour

@@ -127,6 +127,9 @@ public:
 
     // Search and filter panels
     virtual void ClearSearchField() = 0;
+    /// After every filter was cleared: the search field and the active-filter list are emptied.
+    /// By default only the search field; the controller empties its list itself.
+    virtual void ResetSearchAndActiveFilters() { ClearSearchField(); }
     virtual void CloseActiveFiltersDisplay() = 0;
     /// The filter-panel switch.
     virtual void SetFilterPanelShown(bool shown) = 0;

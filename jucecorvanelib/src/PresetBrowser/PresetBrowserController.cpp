@@ -913,7 +913,7 @@ void PresetBrowserController::ClearAllFilters(bool withBanks)
         browserBanks.ClearSelection(false);
     if (mBrowserView)
     {
-        mBrowserView->ClearSearchField();
+        mBrowserView->ResetSearchAndActiveFilters();
         mActiveFilters.Clear();
         mActiveFilters.RefreshFromBrowser();
         mBrowserView->SetFilterPanelShown(false);

@@ -438,8 +438,8 @@ public:
     virtual bool IsInStoreMode() const { return false; }
     /// Ends the store's mode when the browsing mode changes; nothing here.
     virtual void ClearStoreViewFlag() {}
-    /// The store filter of kind 5 named `name`: taken back when it is a chosen genre or subgenre,
-    /// otherwise the store pack of that name is selected. Nothing here.
+    /// The store filter of kind 5 named `name`: the store pack of that name is selected. Nothing
+    /// here.
     virtual void ToggleStoreFilter(const std::string& name) { (void)name; }
     /// The store filter of kind 6: the pack that holds the store preset `name` is selected and
     /// the preset shown. Nothing here.
@@ -555,8 +555,6 @@ public:
     std::string midiControllerName;
     bool midiLinkButtonShown = false;
     bool midiFocus = false;
-    /// Chooses the MIDI controller of that name (set by the plug-in controller).
-    std::function<void(const std::string&)> onSelectMidiController;
 
 private:
     bool mRefreshing = false;

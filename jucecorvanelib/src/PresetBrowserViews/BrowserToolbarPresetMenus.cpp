@@ -479,8 +479,9 @@ void BrowserToolbarPreset::OpenTutorialEditorWindow()
         return;
     mTutorialEditorWindow->setUsingNativeTitleBar(true);
     mTutorialEditorWindow->setResizable(true, false);
-    mTutorialEditorWindow->setBounds(area.getX() + w / 2 - 3 * w / 8, area.getY() + h / 2 - 2 * h / 5, 3 * w / 4,
-                                     4 * h / 5);
+    // Three quarters of the user area's width and four fifths of its height, centred on the
+    // area's size (no origin added), as the sound-design window is.
+    mTutorialEditorWindow->setBounds(w / 2 - 3 * w / 8, h / 2 - 2 * h / 5, 3 * w / 4, 4 * h / 5);
     mTutorialEditorWindow->setVisible(true);
 }
 

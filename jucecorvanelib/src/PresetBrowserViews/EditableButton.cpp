@@ -289,7 +289,7 @@ void EditableButton::AddIconButton(char32_t glyph)
     mIconButton->setInterceptsMouseClicks(false, false);
     IconAttributes icon;
     icon.mShown = true;
-    icon.mFontName = Glyphs::kIconFontName; // the font Glyphs maps the GUI's icons to
+    icon.mFontName = Glyphs::kIconFontName;
     icon.mText = Glyphs::GlyphText(glyph);
     // The icon button is square (UpdateChildrenBounds): its glyph is the side high, the remove
     // cross 0.6 of it. The size is a fraction of the icon button's width, so it follows the layout.

@@ -40,7 +40,7 @@ int PositionIn(const std::vector<std::string>& list, const std::string& name)
 
 LocalPresetPopupItem::LocalPresetPopupItem(const std::string& text, bool removable, bool current, MenuStyle& style)
     : SmartComponent(text), mText(text), mRemovable(removable), mCurrent(current), mStyle(style),
-      mIconFont(ALookAndFeel::GetInstance().GetIconFont())
+      mIconFont(Glyphs::IconFont())
 {
 }
 

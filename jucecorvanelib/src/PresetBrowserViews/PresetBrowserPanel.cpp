@@ -213,10 +213,8 @@ void PresetBrowser::RegisterSignalsAndSlots()
     RegisterSlot<void(int)>("SetArtistsFilterVisible",
                             [this, &c](int v) { SetFilterVisible(c.artists, mArtistsFilterButton, v); });
     RegisterSlot<void(const std::string&)>("SetCurrentTag", [this](const std::string& name) { SetCurrentTag(name); });
-    RegisterSlot<void(const std::string&)>("SelectMidiController", [&c](const std::string& name) {
-        if (c.onSelectMidiController)
-            c.onSelectMidiController(name);
-    });
+    RegisterSlot<void(const std::string&)>("SelectMidiController",
+                                           [this](const std::string& name) { mPresetManager->SelectMidiController(name); });
 }
 
 // ---- binding ------------------------------------------------------------------------------------
@@ -863,11 +861,17 @@ void PresetBrowser::ResetSearchAndActiveFilters()
 {
     if (mSearchBar != nullptr)
     {
-        // Emptied like any other text change, so a bar that held text reports the empty search
-        // after its delay; an already empty bar starts no search of its own.
+        // The controller has emptied its own search text and refreshes the results itself, so
+        // the bar starts no search of its own and says once that it is empty. A bar that held
+        // text says so through its text change.
+        const bool hadText = !mSearchBar->GetText().empty();
         mSearchBar->SetTextBoxText({});
         DeclarativeUI::SignalSlotEntry entry;
-        if (mSearchBar->GetSignal("IsEmpty", entry))
+        if (hadText)
+        {
+            mSearchBar->stopTimer(SmartSearchBar::kRefreshTimer);
+        }
+        else if (mSearchBar->GetSignal("IsEmpty", entry))
         {
             if (auto* const* isEmpty = boost::any_cast<boost::signals2::signal<void(int)>*>(&entry.value);
                 isEmpty != nullptr && *isEmpty != nullptr)
@@ -944,7 +948,7 @@ void PresetBrowser::ShowMissingFilesMessage()
     mMessagePopup->SetMessage("Some files are missing\nSoftware can be used but you might miss some content.");
     mMessagePopup->SetButton(1, "Reinstall", true, [this] {
         // Only a web address is opened; any other scheme in the record just closes the popup.
-        if (const auto url = GetMetadataUrl(mProductInfo, kProductInstrumentId, "ResourcesUrl"); url && mLaunchUrl)
+        if (const auto url = GetMetadataUrl(mPresetManager, kProductInstrumentId, "ResourcesUrl"); url && mLaunchUrl)
             mLaunchUrl(*url);
         return true;
     }, true);

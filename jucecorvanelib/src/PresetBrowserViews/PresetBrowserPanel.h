@@ -68,7 +68,7 @@ public:
     /// Emits "NewPresetToDisplay".
     void EmitNewPresetToDisplay(const std::string& text, int value) { mNewPresetToDisplay(text, value); }
     void SelectRowInResultList(int row, bool scroll);
-    void ResetSearchAndActiveFilters();
+    void ResetSearchAndActiveFilters() override;
     void SelectPackInBrowser(const std::string& name, bool fromUser);
     /// Ends step browsing and sets the browse-mode parameter to filters; with `showExplore`
     /// the filter panels close and, unless the banks or liked view is on, the Explore page is
@@ -83,8 +83,8 @@ public:
     /// The controller opens the explore page: the next "FocusSearchBar" only clears the flag.
     void SkipNextSearchFocus() noexcept { mSkipNextSearchFocus = true; }
 
-    /// Where "Reinstall" finds the product's resources address, and how it opens it.
-    void SetProductInfoSource(ProductInfoSource source) { mProductInfo = std::move(source); }
+    /// How "Reinstall" opens the product's resources address (the preset manager's product
+    /// information).
     void SetUrlLauncher(std::function<void(const juce::URL&)> launcher) { mLaunchUrl = std::move(launcher); }
 
     PresetBrowserResultList* GetResultList() const noexcept { return mResultList; }
@@ -206,7 +206,6 @@ private:
     bool mSkipNextSearchFocus = false;
     /// Ignores the list's selection notifications while the panel selects rows itself.
     bool mSelectingRows = false;
-    ProductInfoSource mProductInfo;
     std::function<void(const juce::URL&)> mLaunchUrl;
 
     TextIntSignal mNewPresetToDisplay;

@@ -10,6 +10,8 @@
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserModel.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/PresetBrowserViews/BrowserCombobox.h"
+#include "jucecorvanelib/src/PresetBrowserViews/PresetBrowserPanel.h"
+#include "jucecorvanelib/src/PresetBrowserViews/PresetsResultList.h"
 #include "jucecorvanelib/src/PresetBrowser/IBrowserViews.h"
 #include "jucecorvanelib/src/PresetBrowserViews/SmartFilledComponent.h"
 #include "jucecorvanelib/src/PresetBrowserViews/ViewGuard.h"
@@ -374,7 +376,9 @@ bool PresetInfoViewer::CanEdit()
 
 void PresetInfoViewer::UpdateEditState()
 {
-    SetEditMode(mEditing && CanEdit() && !mManager.GetEditedPreset().id.editLocked);
+    // Edit mode follows what may be edited now: after a delete question or an applied edit the
+    // editors open again for a preset the user may change.
+    SetEditMode(CanEdit() && !mManager.GetEditedPreset().id.editLocked);
     if (IsPlaylistEntry())
         mPackSelector->setEnabled(false);
 }
@@ -515,7 +519,9 @@ bool PresetInfoViewer::ApplyCharacteristicChanges(PresetLibraryController& libra
 void PresetInfoViewer::RefreshAfterInfoChange(PresetLibraryController& library, const PresetInfo& edited,
                                               bool several)
 {
-    library.UpdateSmartFilledControllers(true);
+    // The filter lists are queried again without a refresh of their own: the refresh below
+    // decides whether the current preset's row is selected again.
+    library.UpdateSmartFilledControllers(false);
     if (edited.IsMixed(PresetInfoField::name))
         library.RefreshResults(true, !several);
     else
@@ -713,9 +719,16 @@ void PresetInfoViewer::ReturnFocusToResultList()
     IPresetBrowserView* view = library.GetBrowserView();
     if (view == nullptr)
         return;
+    // Only the focus moves: refreshing the results here would put the selection back on the
+    // current preset and drop the presets that were just edited together.
+    auto* panel = dynamic_cast<PresetBrowser*>(view);
+    if (panel == nullptr || panel->GetResultList() == nullptr)
+        return;
     juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
     if (focused != nullptr && (focused == this || isParentOf(focused)))
-        view->FocusResultList();
+    {
+        panel->GetResultList()->grabKeyboardFocus();
+    }
 }
 
 bool PresetInfoViewer::keyPressed(const juce::KeyPress& key)

@@ -1075,16 +1075,13 @@ void SimpleFilledComponent::UpdateAfterChildrenLoading()
 
 void SimpleFilledComponent::FindSharedPopups()
 {
-    // Both popups are optional: a GUI without them keeps its lists, and what needs a popup
-    // does without.
+    // The message popup is part of every GUI that has filter lists; the text-input popup is
+    // optional, and what needs it does without.
     if (mShared == nullptr)
         return;
-    const auto find = [this](const char* name) -> SmartComponent* {
-        const auto it = mShared->mComponents.find(name);
-        return it == mShared->mComponents.end() ? nullptr : it->second;
-    };
-    mMessagePopup = find("MessagePopup");
-    mTextInputPopup = dynamic_cast<TextInputPopup*>(find("TextInputPopup"));
+    mMessagePopup = mShared->GetRequiredComponent("MessagePopup", "", "");
+    const auto input = mShared->mComponents.find("TextInputPopup");
+    mTextInputPopup = input == mShared->mComponents.end() ? nullptr : dynamic_cast<TextInputPopup*>(input->second);
 }
 
 void SimpleFilledComponent::InitAfterAllGUILoaded()

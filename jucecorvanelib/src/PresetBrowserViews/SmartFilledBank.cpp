@@ -10,7 +10,6 @@
 #include "jucecorvanelib/src/PresetBrowser/SmartFilledController.h"
 #include "jucecorvanelib/src/PresetBrowserViews/BrowserToolbarPreset.h"
 #include "jucecorvanelib/src/PresetBrowserViews/EditableButton.h"
-#include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/widgets/dialogs/MessagePopup.h"
 #include "jucecorvanelib/src/widgets/dialogs/TextInputPopup.h"
 #include "jucecorvanelib/src/graphics/ALookAndFeel.h"
@@ -55,18 +54,18 @@ void ChooseImageFile(std::function<void(const juce::File&)> chosen)
                          });
 }
 
-/// A menu item with its icon, one glyph of the icon font the glyph table maps to.
+/// A menu item with its icon, one glyph of the icon font.
 juce::PopupMenu::Item IconItem(juce::Component& list, int id, const std::string& text, char32_t glyph)
 {
     juce::PopupMenu::Item item(Utf8ToJuce(text));
     item.itemID = id;
-    if (auto* lookAndFeel = dynamic_cast<BaseLookAndFeel*>(&list.getLookAndFeel()))
+    if (dynamic_cast<BaseLookAndFeel*>(&list.getLookAndFeel()) != nullptr)
     {
         try
         {
             auto icon = std::make_unique<juce::DrawableText>();
             icon->setText(Utf8ToJuce(Glyphs::GlyphText(glyph)));
-            icon->setFont(lookAndFeel->GetIconFont().withHeight(20.0f), true);
+            icon->setFont(Glyphs::IconFont().withHeight(20.0f), true);
             icon->setJustification(juce::Justification::centred);
             icon->setColour(list.findColour(juce::PopupMenu::textColourId));
             icon->setBoundingBox(juce::Parallelogram<float>({0.0f, 0.0f}, {20.0f, 0.0f}, {0.0f, 20.0f}));
@@ -163,6 +162,11 @@ template <class T> juce::PopupMenu ISmartFilledBank<T>::BuildMenu(const std::str
     PresetLibraryController* library = nullptr;
     try
     {
+        if (T::GetController() == nullptr)
+        {
+            CLOG("gui", CLog::kError, T::GetName(), ": no bank menu before the list has its controller");
+            return menu;
+        }
         library = Library();
     }
     catch (const std::exception& e)
@@ -170,15 +174,11 @@ template <class T> juce::PopupMenu ISmartFilledBank<T>::BuildMenu(const std::str
         CLOG("gui", CLog::kError, T::GetName(), ": no bank menu, ", e.what());
         return menu;
     }
-    if (library == nullptr)
-    {
-        CLOG("gui", CLog::kError, T::GetName(), ": no bank menu without the browser controller");
-        return menu;
-    }
-    // Every bank but the factory ones offers its deletion; the controller refuses a bank it does
-    // not know and the factory bank itself.
+    // Every bank but the factory ones offers its deletion, with or without the browser
+    // controller: the controller refuses a bank it does not know and the factory bank itself,
+    // and without it the confirmation stays open.
     menu.addItem(IconItem(*this, kDeleteBank, "Delete bank " + bank, Glyphs::kDelete));
-    if (!Contains(library->ListPackNames(1), bank))
+    if (library == nullptr || !Contains(library->ListPackNames(1), bank))
     {
         return menu;
     }
@@ -194,18 +194,18 @@ template <class T> juce::PopupMenu ISmartFilledBank<T>::BuildMenu(const std::str
 template <class T> void ISmartFilledBank<T>::RunMenuChoice(int id, const std::string& bank, const std::string& clicked)
 {
     const std::string& logged = clicked.empty() ? bank : clicked;
+    // Without the browser controller only the deletion and the rename can start; their popups'
+    // actions then refuse.
     PresetLibraryController* library = Library();
-    if (library == nullptr)
-        return;
-    const std::optional<fs::path> image = library->GetBankImagePath(bank);
+    const std::optional<fs::path> image = library != nullptr ? library->GetBankImagePath(bank) : std::nullopt;
     const std::string imagePath = image ? image->generic_string() : std::string();
     switch (id)
     {
     case kDeleteBank:
+        CLOG("gui", CLog::kInfo, "Right-Click - Delete ", logged);
+        mPendingBank = bank;
         if (MessagePopup* popup = Popup())
         {
-            CLOG("gui", CLog::kInfo, "Right-Click - Delete ", logged);
-            mPendingBank = bank;
             popup->SetType(IMessagePopup::kDelete);
             popup->SetMessage("Are you sure you want to delete bank " + bank +
                               " ? This will delete any presets it contains. This process cannot be undone.");
@@ -242,8 +242,13 @@ template <class T> void ISmartFilledBank<T>::RunMenuChoice(int id, const std::st
         break;
     case kExportBank:
         CLOG("gui", CLog::kInfo, "Right-Click - Export ", logged);
-        if (auto* toolbar = dynamic_cast<BrowserToolbarPreset*>(library->GetToolbar()))
-            toolbar->ExportBank(bank);
+        if (library != nullptr)
+        {
+            if (auto* toolbar = dynamic_cast<BrowserToolbarPreset*>(library->GetToolbar()))
+            {
+                toolbar->ExportBank(bank);
+            }
+        }
         break;
     case kImportImage:
         CLOG("gui", CLog::kInfo, "Right-Click - Import Pack Image ", logged);

@@ -61,7 +61,8 @@ public:
     /// Shown once an image has been stored at `imagePath`.
     virtual void OnBankImageChanged(const std::string& imagePath) = 0;
 
-    /// The menu of a bank item (empty for factory banks and when it cannot be offered).
+    /// The menu of a bank item: empty for factory banks and before the list has its controller;
+    /// only the deletion when the controller has no browser controller or the bank is no user bank.
     juce::PopupMenu BuildMenu(const std::string& bank);
     /// `clicked`: the name of the clicked item, which the logs name (the bank's when empty).
     void RunMenuChoice(int id, const std::string& bank, const std::string& clicked = {});

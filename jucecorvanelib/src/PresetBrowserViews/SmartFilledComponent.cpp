@@ -8,6 +8,7 @@
 #include "jucecorvanelib/src/PresetBrowserViews/DrawableAttributes.h"
 #include "jucecorvanelib/src/PresetBrowserViews/EditableButton.h"
 #include "jucecorvanelib/src/PresetBrowser/IBrowserViews.h"
+#include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/graphics/AColour.h"
 #include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
@@ -429,6 +430,16 @@ std::optional<juce::URL> GetMetadataUrl(const ProductInfoSource& productInfo, st
         return std::nullopt;
     }
     return juce::URL(text);
+}
+
+std::optional<juce::URL> GetMetadataUrl(const IPresetManager* presetManager, std::int32_t kind, const std::string& key)
+{
+    if (presetManager == nullptr)
+        return std::nullopt;
+    return GetMetadataUrl(ProductInfoSource([presetManager](juce::var& record, std::int32_t asked) {
+                              return presetManager->GetProductInfo(record, asked);
+                          }),
+                          kind, key);
 }
 
 } // namespace Corvane::JuceCorvaneLib

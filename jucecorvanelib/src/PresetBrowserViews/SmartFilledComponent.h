@@ -23,6 +23,8 @@ class var;
 namespace Corvane::JuceCorvaneLib
 {
 
+class IPresetManager;
+
 class SmartFilledComponent : public SimpleFilledComponent, public DeclarativeUI::IItemComponents
 {
 public:
@@ -138,5 +140,8 @@ using ProductInfoSource = std::function<bool(juce::var& record, std::int32_t kin
 /// The address the product information record of `kind` holds under `key`: only "http" and
 /// "https" addresses; none when the record, the key or a usable address is missing.
 std::optional<juce::URL> GetMetadataUrl(const ProductInfoSource& productInfo, std::int32_t kind, const std::string& key);
+/// The same, with the record the preset manager gives (`IPresetManager::GetProductInfo`); none
+/// without a manager.
+std::optional<juce::URL> GetMetadataUrl(const IPresetManager* presetManager, std::int32_t kind, const std::string& key);
 
 } // namespace Corvane::JuceCorvaneLib

@@ -20,6 +20,7 @@
 namespace juce
 {
 class Component;
+class var;
 }
 
 namespace Corvane::JuceCorvaneLib::DeclarativeUI
@@ -150,7 +151,7 @@ public:
     /// The folder temporary preset files are written to.
     std::filesystem::path GetTempPresetFolder() const;
     /// Exports presets into a bundle; the edited preset carries its live parameter values.
-    ExportResult ExportPresets(const std::filesystem::path& target, std::vector<PresetData> presets);
+    virtual ExportResult ExportPresets(const std::filesystem::path& target, std::vector<PresetData> presets);
     /// Reads a bundle or a preset file into the preset folders (PresetBundle's Import): the
     /// presets go to `imported`, those not written whole to `failed`; additional files only under
     /// the presets root and the browser's content folder. Throws as Import does.
@@ -221,6 +222,14 @@ public:
     virtual bool IsKeyboardBundleProduct(std::int32_t productId) const { (void)productId; return false; }
     virtual bool IsLegacyEditionProduct(std::int32_t productId) const { (void)productId; return false; }
     virtual bool IsFreeEditionProduct(std::int32_t productId) const { (void)productId; return false; }
+    /// Fills `record` with the product information of `kind` (the views ask for the product's own
+    /// instrument, 73): a JSON object whose "ResourcesUrl" is the product's resources page. The
+    /// caller reads `record` only when the answer is true. None here.
+    virtual bool GetProductInfo(juce::var& record, std::int32_t kind) const
+    {
+        (void)record, (void)kind;
+        return false;
+    }
     /// Whether any of the five product groups holds the id.
     bool IsInMakerProductGroup(std::int32_t productId) const
     {
@@ -254,6 +263,9 @@ public:
     }
     /// Whether the information viewer leaves out its characteristic set lists.
     virtual bool AreCharacteristicSetsHidden() const { return false; }
+    /// Hands the named MIDI controller to the plug-in controller's selection; nothing without a
+    /// plug-in controller (none here).
+    virtual void SelectMidiController(const std::string& name) { (void)name; }
     virtual void SetReservedInternalParam11(float value) { (void)value; }
     virtual void SetReservedInternalParam12Index(float itemIndex) { (void)itemIndex; }
     virtual void ShowOnKeyboardDisplay(const std::string& text) { (void)text; }

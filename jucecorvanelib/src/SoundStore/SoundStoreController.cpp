@@ -954,13 +954,6 @@ void SoundStoreController::SelectPack(const std::string& packName, const std::st
 
 void SoundStoreController::ToggleStoreFilter(const std::string& name)
 {
-    for (SmartFilledController* list : {static_cast<SmartFilledController*>(&genresController),
-                                        static_cast<SmartFilledController*>(&subgenresController)})
-        if (list->selected.count(name) != 0)
-        {
-            list->ToggleItem(name, true, true);
-            return;
-        }
     SelectPackByName(name);
 }
 

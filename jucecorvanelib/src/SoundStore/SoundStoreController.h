@@ -160,7 +160,7 @@ public:
     bool HandlesStoreFilters() const override { return true; }
     bool IsInStoreMode() const override { return mStorePage != nullptr && mStoreOpen; }
     void ClearStoreViewFlag() override { mStoreOpen = false; }
-    /// A chosen genre or subgenre of that name is taken back; any other name selects the pack.
+    /// Selects the store pack named `name` (the genre and subgenre lists are left alone).
     void ToggleStoreFilter(const std::string& name) override;
     /// Selects the pack holding the store preset `name` and, with a pack viewer, the preset in
     /// the page's preset list; logged and nothing else when no pack holds it.

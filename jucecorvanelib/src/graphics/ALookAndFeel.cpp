@@ -58,7 +58,8 @@ BaseLookAndFeel::BaseLookAndFeel(const std::string& name) : mName(name)
     SetDefaultParameters();
     SetDefaultColours();
     setUsingNativeAlertWindows(true);
-    BuildCloseImages();
+    // The close glyphs are made on first use: a text drawable asks the system for its default
+    // font, and a plug-in that opens no window must not make the toolkit scan the font folders.
 }
 
 BaseLookAndFeel::BaseLookAndFeel(const std::string& name, juce::LookAndFeel& source) : BaseLookAndFeel(name)
@@ -95,12 +96,14 @@ void ReportMissingSymbolFont(const CException& error, const char* standIn)
 }
 } // namespace
 
-void BaseLookAndFeel::BuildCloseImages()
+void BaseLookAndFeel::BuildCloseImages() const
 {
+    if (mCloseImages[0])
+        return;
     juce::Font symbol;
     try
     {
-        symbol = BaseLookAndFeel::GetSymbolFont();
+        symbol = AFont::GetInstance().GetFont(kSymbolFontName);
     }
     catch (const CException& error)
     {
@@ -145,6 +148,7 @@ const juce::Drawable* BaseLookAndFeel::GetCloseImage(int state) const
 {
     if (state < 0 || state >= 3)
         return nullptr;
+    BuildCloseImages();
     return mCloseImages[state].get();
 }
 
@@ -885,6 +889,7 @@ juce::Button* BaseLookAndFeel::createDocumentWindowButton(int type)
         return juce::LookAndFeel_V3::createDocumentWindowButton(type);
     auto* button = new juce::DrawableButton("Close", juce::DrawableButton::ImageFitted);
     button->setEdgeIndent(3);
+    BuildCloseImages();
     button->setImages(mCloseImages[0].get(), mCloseImages[1].get(), mCloseImages[2].get());
     return button;
 }

@@ -165,8 +165,8 @@ protected:
 
 private:
     void SetDefaultParameters();
-    /// The close glyphs in the symbol font; drawn crosses when that font cannot be made.
-    void BuildCloseImages();
+    /// The close glyphs in the symbol font, made once; drawn crosses when that font cannot be made.
+    void BuildCloseImages() const;
     /// The symbol font for a paint into `font`; false, reported once, when it cannot be made.
     bool SymbolFontForPaint(juce::Font& font);
 
@@ -175,9 +175,9 @@ private:
     std::map<std::string, std::string> mTextParameters;
     juce::Font mDefaultFont;
     std::string mName;
-    std::unique_ptr<juce::Drawable> mCloseImages[3]; ///< normal, hover, pressed
+    mutable std::unique_ptr<juce::Drawable> mCloseImages[3]; ///< normal, hover, pressed; made on first use
     bool mTitleFontReported = false;
-    bool mSymbolFontMissing = false; ///< set once the symbol font failed; paints then use drawn marks
+    mutable bool mSymbolFontMissing = false; ///< set once the symbol font failed; paints then use drawn marks
     std::vector<std::string> mIncludeStack; ///< files being read through "xmlfile", for the cycle check
 };
 

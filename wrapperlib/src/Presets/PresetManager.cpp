@@ -687,6 +687,27 @@ bool PresetManager::IsFreeEditionProduct(std::int32_t productId) const
     return ListsProduct(kFreeEditionProducts, productId);
 }
 
+bool PresetManager::GetProductInfo(juce::var& record, std::int32_t kind) const
+{
+    if (kind != JuceCorvaneLib::kProductInstrumentId || !mResourcesUrl)
+        return false;
+    const std::string address = mResourcesUrl();
+    if (address.empty())
+        return false;
+    auto* object = new juce::DynamicObject();
+    object->setProperty("ResourcesUrl", JuceCorvaneLib::Utf8ToJuce(address));
+    record = juce::var(object);
+    return true;
+}
+
+void PresetManager::SelectMidiController(const std::string& name)
+{
+    if (mSelectMidiController)
+    {
+        mSelectMidiController(name);
+    }
+}
+
 bool PresetManager::GetPrefValue(const std::string& name, float& value, std::int32_t section) const
 {
     return mController != nullptr && section >= 0 &&

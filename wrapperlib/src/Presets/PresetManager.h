@@ -87,6 +87,19 @@ public:
     bool IsKeyboardBundleProduct(std::int32_t productId) const override;
     bool IsLegacyEditionProduct(std::int32_t productId) const override;
     bool IsFreeEditionProduct(std::int32_t productId) const override;
+    /// Where the product's resources page is looked up: the plug-in controller's
+    /// `GetResourcesUrl`, installed when it creates the manager.
+    using ResourcesUrlLookup = std::function<std::string()>;
+    void SetResourcesUrlLookup(ResourcesUrlLookup lookup) { mResourcesUrl = std::move(lookup); }
+    /// The product's own record (kind 73): an object holding "ResourcesUrl". False for any other
+    /// kind, without a lookup, or when the lookup knows no address.
+    bool GetProductInfo(juce::var& record, std::int32_t kind) const override;
+    /// Where a MIDI controller chosen in the browser goes: the plug-in controller's
+    /// `SelectMidiController`, installed when it creates the manager.
+    using MidiControllerSelector = std::function<void(const std::string&)>;
+    void SetMidiControllerSelector(MidiControllerSelector select) { mSelectMidiController = std::move(select); }
+    /// Nothing without a selector.
+    void SelectMidiController(const std::string& name) override;
     bool IsSoundDesignMode() const override { return mSoundDesignMode; }
     void SetSoundDesignMode(bool on) override;
     bool HasSoundDesignMarker() const override { return mSoundDesignMarker; }
@@ -191,6 +204,8 @@ private:
     std::filesystem::path LoaderCurrentPath() const;
 
     IPresetController* mController; ///< not owned; may be null
+    ResourcesUrlLookup mResourcesUrl;
+    MidiControllerSelector mSelectMidiController;
     bool mSoundDesignMarker = false;
     bool mSoundDesignMode = false;
     bool mValidatorMode = false;

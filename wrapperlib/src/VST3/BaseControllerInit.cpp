@@ -766,6 +766,8 @@ void BaseController::CreatePresetManager()
     if (!mPresetAdapter)
         mPresetAdapter = std::make_unique<ControllerPresetAdapter>(*this);
     mOwnedPresetManager = std::make_unique<PresetManager>(mPresetAdapter.get());
+    mOwnedPresetManager->SetResourcesUrlLookup([this] { return GetResourcesUrl(); });
+    mOwnedPresetManager->SetMidiControllerSelector([this](const std::string& name) { SelectMidiController(name); });
     mPresetManager = mOwnedPresetManager.get();
     mOwnedPresetManager->AddListener(&mPresetAdapter->GetKeyboardListener());
 }

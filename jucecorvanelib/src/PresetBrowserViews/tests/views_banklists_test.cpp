@@ -10,12 +10,17 @@
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/xml/AtomicFileWrite.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
+#include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 #include "jucecorvanelib/src/PresetBrowserViews/EditableButton.h"
 #include "jucecorvanelib/src/widgets/base/MenuRunner.h"
 #include "jucecorvanelib/src/widgets/dialogs/TextInputPopup.h"
+#include "jucecorvanelib/src/graphics/ALookAndFeel.h"
+#include "jucecorvanelib/src/graphics/tests/helpers/ShippedFonts.h"
+#include "jucecorvanelib/src/widgets/base/Glyphs.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace Corvane::JuceCorvaneLib::test
@@ -61,6 +66,16 @@ protected:
         Banks().RunMenuChoice(SmartFilledBankImage::kImportImage, bank);
     }
     std::vector<std::string> UserBanks() { return library->ListPackNames(1); }
+    DeclarativeUI::SmartComponent* PopupButton(int index, const std::string& popup = "MessagePopup")
+    {
+        return dynamic_cast<DeclarativeUI::SmartComponent*>(
+            mBuilder->FindComponent(popup + " Buttons " + std::to_string(index + 1)));
+    }
+    std::string PopupButtonText(int index)
+    {
+        DeclarativeUI::SmartComponent* button = PopupButton(index);
+        return button != nullptr ? button->GetText() : "(no button)";
+    }
 };
 
 TEST_F(BankLists, FactoryBanksOfferNoMenuAndEveryOtherBankOffersItsDeletion)
@@ -221,6 +236,35 @@ TEST_F(BankLists, AStoredImageIsAnnouncedAndARemovedOneOnlyRefreshes)
     EXPECT_EQ(controller.refreshes, 2);
 }
 
+// The image list takes a changed bank image into the image cache afresh and refreshes its views.
+TEST_F(BankLists, TheImageListReloadsAChangedBankImageAndRefreshes)
+{
+    struct CountingController : SmartFilledController
+    {
+        int refreshes = 0;
+        void RefreshViews() override { ++refreshes; }
+    } controller;
+    controller.owner = library;
+    SmartFilledBankImage list("Watched", FilledItemInfo{}, SmartFilledWithImage::ImageAttributes{});
+    list.SetController(&controller);
+    const std::string stored = (images / "Bank A.png").generic_string();
+    CorvaneImageManager& cache = CorvaneImageManager::GetInstance();
+
+    list.ImportImage("Bank A", WriteImage(mTree.Path("pic.png"), 30, 20));
+    EXPECT_EQ(cache.GetCachedImage(stored).getWidth(), 20) << "the stored square is in the cache";
+    EXPECT_EQ(controller.refreshes, 1);
+
+    // As a store does: the old image leaves the caches before the change is announced.
+    fs::remove(images / "Bank A.png");
+    WriteImage(images / "Bank A.png", 40, 40);
+    cache.RemoveImage(stored);
+    juce::ImageCache::releaseUnusedImages();
+    list.OnBankImageChanged(stored);
+    EXPECT_EQ(cache.GetCachedImage(stored).getWidth(), 40) << "read again from the file";
+    EXPECT_EQ(controller.refreshes, 2);
+    cache.RemoveImage(stored);
+}
+
 TEST_F(BankLists, TheBankImageListIsIgnoredByAccessibilityWhateverItsNavigation)
 {
     SmartFilledBankList plain("Plain", FilledItemInfo{});
@@ -264,11 +308,119 @@ TEST_F(BankLists, ARightClickOnABankItemRunsItsMenuAndLogsTheClickedItem)
     EXPECT_TRUE(log.Contains("Right-Click - Delete " + item->getName().toStdString())) << item->getName();
 }
 
+TEST_F(BankLists, TheMenuItemsCarryTheirIconsInTheIconFont)
+{
+    TempTree fonts;
+    UseTreeWithShippedFonts(fonts, true);
+    BaseLookAndFeel look("banks");
+    Banks().setLookAndFeel(&look);
+    Import("Bank A", WriteImage(mTree.Path("pic.png"), 30, 20));
+    const std::vector<std::pair<int, char32_t>> expected = {{SmartFilledBankImage::kDeleteBank, Glyphs::kDelete},
+                                                            {SmartFilledBankImage::kRenameBank, 0xE9FE},
+                                                            {SmartFilledBankImage::kExportBank, 0xEA1A},
+                                                            {SmartFilledBankImage::kImportImage, 0xEA1B},
+                                                            {SmartFilledBankImage::kDeleteImage, 0xEA0A}};
+    std::vector<std::pair<int, char32_t>> icons;
+    const juce::PopupMenu menu = Banks().BuildMenu("Bank A");
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+    {
+        const auto* icon = dynamic_cast<const juce::DrawableText*>(it.getItem().image.get());
+        ASSERT_NE(icon, nullptr) << it.getItem().text;
+        EXPECT_EQ(icon->getFont().getTypefaceName(), Glyphs::IconFont().getTypefaceName()) << it.getItem().text;
+        EXPECT_NE(icon->getFont().getTypefaceName(), juce::Font().getTypefaceName()) << "Corvane.ttf is loaded";
+        EXPECT_EQ(icon->getText().length(), 1) << it.getItem().text;
+        icons.emplace_back(it.getItem().itemID, static_cast<char32_t>(icon->getText()[0]));
+    }
+    EXPECT_EQ(icons, expected);
+    Banks().setLookAndFeel(nullptr);
+    Resources::GetInstance().SetResourcesFolder("");
+}
+
+TEST_F(BankLists, TheExportAndTheImageImportLogTheClickedItem)
+{
+    Banks().SetImageChooser([](std::function<void(const juce::File&)>) {});
+    const std::pair<int, const char*> cases[] = {{SmartFilledBankImage::kExportBank, "Right-Click - Export "},
+                                                 {SmartFilledBankImage::kImportImage,
+                                                  "Right-Click - Import Pack Image "}};
+    for (const auto& [id, text] : cases)
+    {
+        LogCapture log({"gui"});
+        Banks().RunMenuChoice(id, "Bank A", "List Packs Filter item 0");
+        EXPECT_TRUE(
+            log.HasLocatedMessage("gui", CLog::kInfo, "RunMenuChoice", std::string(text) + "List Packs Filter item 0"))
+            << text << ::testing::PrintToString(log.Lines());
+    }
+}
+
+// Without the browser controller a user bank still offers its deletion; the confirmation's "Ok"
+// then refuses and the question stays open.
+TEST_F(BankLists, AControllerWithoutItsBrowserOffersTheDeletionWhoseConfirmationStaysOpen)
+{
+    SmartFilledController* controller = Banks().GetController();
+    ASSERT_NE(controller, nullptr);
+    PresetBrowserController* owner = controller->owner;
+    controller->owner = nullptr;
+    EXPECT_EQ(Ids(Banks().BuildMenu("Bank B")), std::vector<int>{SmartFilledBankImage::kDeleteBank});
+    LogCapture log({"gui"});
+    Banks().RunMenuChoice(SmartFilledBankImage::kDeleteBank, "Bank B");
+    EXPECT_TRUE(log.HasLocatedMessage("gui", CLog::kInfo, "RunMenuChoice", "Right-Click - Delete Bank B"));
+    EXPECT_EQ(Banks().GetPendingBank(), "Bank B");
+    ASSERT_TRUE(Popup().isVisible());
+    ClickPopupButton(0);
+    EXPECT_TRUE(Popup().isVisible()) << "Ok refuses without the browser controller";
+    controller->owner = owner;
+    EXPECT_EQ(UserBanks(), (std::vector<std::string>{"Bank A", "Bank B"}));
+
+    // The choice is logged before the popup is looked for.
+    SmartFilledBankList unbound("Unbound", FilledItemInfo{});
+    unbound.RunMenuChoice(SmartFilledBankList::kDeleteBank, "Bank C");
+    EXPECT_TRUE(log.HasLocatedMessage("gui", CLog::kInfo, "RunMenuChoice", "Right-Click - Delete Bank C"));
+    EXPECT_EQ(unbound.GetPendingBank(), "Bank C");
+}
+
+// The rename popup's "Ok" closes it whatever the outcome; a refusal shows in the message popup.
+TEST_F(BankLists, TheRenamePopupClosesOnOkEvenWhenTheRenameIsRefused)
+{
+    auto& input = Find<TextInputPopup>("TextInputPopup");
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> banks;
+        bool refused;
+    } cases[] = {{"Factory", {"Bank A", "Bank B"}, true}, {"Bank C", {"Bank B", "Bank C"}, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Popup().ClosePopup();
+        Banks().RunMenuChoice(SmartFilledBankImage::kRenameBank, "Bank A");
+        ASSERT_TRUE(input.isVisible());
+        EXPECT_EQ(input.GetTitle(), "Please choose a new name for this bank :");
+        EXPECT_EQ(input.GetTitleIconComponent()->GetText(), Glyphs::GlyphText(0xE9FE));
+        input.GetTextEntry()->GetEditor().setText(c.name);
+        input.OnButtonClicked(PopupButton(0, "TextInputPopup"));
+        EXPECT_FALSE(input.isVisible()) << "Ok closes the rename popup";
+        std::vector<std::string> banks = UserBanks();
+        std::sort(banks.begin(), banks.end());
+        EXPECT_EQ(banks, c.banks);
+        EXPECT_EQ(Popup().isVisible(), c.refused);
+        if (c.refused)
+        {
+            EXPECT_EQ(Popup().GetTitle(), "Operation canceled");
+        }
+    }
+}
+
 TEST_F(BankLists, DeletingAndRenamingGoThroughTheBrowserController)
 {
     Banks().RunMenuChoice(SmartFilledBankImage::kDeleteBank, "Bank B");
     EXPECT_EQ(Banks().GetPendingBank(), "Bank B");
-    EXPECT_NE(Popup().GetMessageComponent()->GetText().find("delete bank Bank B ?"), std::string::npos);
+    EXPECT_EQ(Popup().GetMessageComponent()->GetText(),
+              "Are you sure you want to delete bank Bank B ? This will delete any presets it contains. This "
+              "process cannot be undone.");
+    EXPECT_EQ(Popup().GetTitle(), "Delete") << "the Delete kind";
+    EXPECT_EQ(Popup().GetTitleIconComponent()->GetText(), Glyphs::GlyphText(Glyphs::kDelete));
+    EXPECT_EQ(PopupButtonText(0), "Ok");
+    EXPECT_EQ(PopupButtonText(1), "Cancel");
     ClickPopupButton(0);
     EXPECT_EQ(UserBanks(), std::vector<std::string>{"Bank A"});
 
@@ -286,7 +438,11 @@ TEST_F(BankLists, DeletingAndRenamingGoThroughTheBrowserController)
     EXPECT_EQ(UserBanks(), std::vector<std::string>{"Bank C"});
     EXPECT_EQ(Popup().GetTitle(), "Operation canceled");
     EXPECT_EQ(Popup().GetMessageComponent()->GetText(), "This bank name is not allowed.");
+    EXPECT_EQ(Popup().GetTitleIconComponent()->GetText(), Glyphs::GlyphText(0xE90E)) << "the Info kind";
+    EXPECT_EQ(PopupButtonText(0), "Ok");
+    EXPECT_FALSE(PopupButton(1)->isVisible()) << "the Info kind's single button";
     ClickPopupButton(0);
+    EXPECT_FALSE(Popup().isVisible()) << "its Ok closes";
 
     // An empty name is refused with its validity text; the bank stays.
     EXPECT_TRUE(Banks().ApplyBankRename("Bank C", ""));

@@ -1,10 +1,13 @@
 // The browser page in a window on a virtual X display of the test's own (skipped without Xvfb):
 // row drags of the result list through JUCE's real drag and drop (the root view is the
 // container, a drop target beside the page reads the dragged presets as the playlist views do),
-// and the search bar focused by the panel's slot.
+// the search bar focused by the panel's slot, and the focus handed back from the information viewer.
 
 #include "jucecorvanelib/src/PresetBrowserViews/tests/helpers/BrowserPageGui.h"
 #include "jucecorvanelib/src/PresetBrowserViews/tests/helpers/SearchGui.h"
+
+#include "jucecorvanelib/src/PresetBrowserViews/PresetInfoViewer.h"
+#include "jucecorvanelib/src/widgets/text/TextBox.h"
 
 #include "jucecorvanelib/src/builder/ViewComp.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
@@ -119,6 +122,37 @@ TEST_F(BrowserPageOnDisplay, SeveralRowsSendOnlyTheListSignalOneRowAllThree)
     EXPECT_EQ(afterDrops, 1);
 }
 
+// The recommendation slot, run while a drag is under way, neither signals nor scrolls.
+TEST_F(BrowserPageOnDisplay, TheRecommendationSlotWaitsForTheDragToEnd)
+{
+    Record<>(List(), "OpenRecommendation");
+    DeclarativeUI::SignalSlotEntry entry;
+    ASSERT_TRUE(List().GetSignal("StartDraggingPresetList", entry));
+    auto* started = boost::any_cast<boost::signals2::signal<void(int)>*>(entry.value);
+    mConnections.emplace_back(started->connect([this](int) { CallSlot(List(), "OpenRecommendation"); }));
+    DragRowToTarget(4);
+    EXPECT_EQ(TakeEmitted(), (std::vector<std::string>{"StartDraggingPresetList 1", "StartDraggingPreset",
+                                                       "StartDraggingPresetRestricted", "PresetDropped"}));
+    CallSlot(List(), "OpenRecommendation");
+    EXPECT_EQ(TakeEmitted(), std::vector<std::string>{"OpenRecommendation"}) << "after the drop it runs";
+}
+
+TEST_F(BrowserPageOnDisplay, ShowAndFocusShowsTheListWithTheKeyboardFocus)
+{
+    juce::Component other; // where the focus is before
+    other.setWantsKeyboardFocus(true);
+    mTarget.addAndMakeVisible(other);
+    other.setBounds(0, 0, 10, 10);
+    other.grabKeyboardFocus();
+    if (!PumpUntil([&other] { return other.hasKeyboardFocus(false); }))
+        GTEST_SKIP() << "the virtual display gives the window no keyboard focus";
+    List().setWantsKeyboardFocus(true); // as a GUI that lets the keyboard reach the list declares it
+    List().setVisible(false);
+    List().ShowAndFocus();
+    EXPECT_TRUE(List().isVisible());
+    EXPECT_TRUE(PumpUntil([this] { return List().hasKeyboardFocus(false); }));
+}
+
 TEST_F(BrowserPageOnDisplay, AnUnreadablePresetIsLoggedAndLeftOutOfTheDrop)
 {
     const std::string gone = library->GetModel().results[1].filePath;
@@ -160,6 +194,57 @@ TEST_F(BrowserPageOnDisplay, FocusSearchBarGivesTheSearchBarTheKeyboardFocus)
     CallSlot(Panel(), "FocusSearchBar", 1);
     EXPECT_TRUE(PumpUntil([&bar] { return bar.GetEditor().hasKeyboardFocus(false); }));
     mTarget.removeChildComponent(&other);
+}
+
+// An edit made in the information viewer hands the keyboard focus back to the result list and
+// nothing more: the presets edited together stay selected, after a committed edit and after an
+// editor left with Escape.
+TEST_F(BrowserPageOnDisplay, AnEditInTheViewerGivesTheListTheFocusAndKeepsTheSelection)
+{
+    ASSERT_EQ(BuildPage("", InfoViewerXml()), "");
+    library->RefreshResults(true, true);
+    PumpMessages(60);
+    auto& viewer = Find<PresetInfoViewer>("Viewer");
+    auto& designer = Find<TextBox>("Preset Sound Designer Editor");
+    const std::vector<int> rows = {RowOf("Alpha"), RowOf("Beta"), RowOf("Gamma")};
+    List().SetSelectedRows(rows, false);
+    CallSlot(viewer, "UpdateInfo");
+    ASSERT_EQ(viewer.GetShownInfo().keys.size(), 3u);
+    ASSERT_TRUE(designer.isEnabled());
+    // Whether the list itself accepts the focus is the list's own matter (its focus test).
+    List().setWantsKeyboardFocus(true);
+
+    struct Case
+    {
+        const char* how;
+        bool commit;
+    };
+    for (const Case& c : {Case{"Return", true}, Case{"Escape", false}})
+    {
+        designer.SetEditMode(true);
+        designer.GetEditor().grabKeyboardFocus();
+        if (!PumpUntil([&designer] { return designer.GetEditor().hasKeyboardFocus(false); }))
+            GTEST_SKIP() << "the virtual display gives the window no keyboard focus";
+        designer.GetEditor().setText("");
+        designer.GetEditor().insertTextAtCaret("Zed");
+        if (c.commit)
+        {
+            designer.textEditorReturnKeyPressed(designer.GetEditor());
+        }
+        else
+        {
+            designer.textEditorEscapeKeyPressed(designer.GetEditor());
+        }
+        EXPECT_TRUE(PumpUntil([this] { return List().hasKeyboardFocus(false); })) << c.how;
+        EXPECT_EQ(List().GetSelection(), rows) << c.how;
+        EXPECT_EQ(viewer.GetShownInfo().keys.size(), 3u) << c.how;
+    }
+    for (int k = 0; k < 3; ++k)
+    {
+        PresetData preset;
+        ASSERT_TRUE(PresetData::ReadPresetFile(paths[static_cast<std::size_t>(k)], preset, 0));
+        EXPECT_EQ(preset.id.soundDesigner, "Zed") << paths[static_cast<std::size_t>(k)];
+    }
 }
 
 TEST_F(BrowserPageOnDisplay, StoringTheHomePageStateKeepsWhetherTheHomePageIsShowing)

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <tuple>
 
@@ -37,13 +38,6 @@ class BrowserPage : public BrowserPageGui
 protected:
     void SetUp() override { ASSERT_EQ(BuildPage(), ""); }
 
-    std::vector<bool> Liked()
-    {
-        std::vector<bool> liked;
-        for (const SBrowserRow& row : List().GetRows())
-            liked.push_back(row.liked);
-        return liked;
-    }
     static int ShownItems(const SimpleFilledComponent& list)
     {
         int shown = 0;
@@ -156,6 +150,57 @@ TEST_F(BrowserPage, TheHeaderTogglesReachTheBrowserAndSitOverTheHeartsAndStars)
     header.insert(header.find(" x=\"0\" y=\"40\""), " featured-icon-middle-offset-x=\"25\"");
     ASSERT_EQ(BuildPage("", "", header), "");
     placed(25);
+    header.insert(header.find(" x=\"0\" y=\"40\""), " display-only-two-columns=\"1\"");
+    ASSERT_EQ(BuildPage("", "", header), "");
+    ASSERT_EQ(Header().GetColumns().size(), 2u);
+    placed(25);
+}
+
+// Resetting the sort turns every sort button off, gives columns 0 and 1 their first title back and
+// selects column 0; the third column's new title is announced as not chosen by the user.
+TEST_F(BrowserPage, ResettingTheSortTurnsTheSortButtonsOffAndSelectsTheFirstColumn)
+{
+    std::string header = DefaultHeader();
+    std::string buttons;
+    for (const char* n : {"1", "2", "3"})
+        buttons += std::string("<button title=\"PRL Header Sort Button ") + n + "\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>";
+    header.insert(header.find("</presetbrowserresultlistheader>"), buttons);
+    struct Listener : PresetsResultListHeader::IListener
+    {
+        void OnColumnOptionChanged(int column, int choice, bool byUser) override
+        {
+            calls.push_back(std::to_string(column) + " " + std::to_string(choice) + (byUser ? " user" : ""));
+        }
+        std::vector<std::string> calls;
+    } listener;
+    for (const bool twoColumns : {false, true})
+    {
+        std::string xml = header;
+        if (twoColumns)
+        {
+            xml.insert(xml.find(" x=\"0\" y=\"40\""), " display-only-two-columns=\"1\"");
+        }
+        ASSERT_EQ(BuildPage("", "", xml), "");
+        PresetsResultListHeader& head = Header();
+        std::vector<Button*> sorts;
+        for (const char* n : {"1", "2", "3"})
+            sorts.push_back(&Find<Button>(std::string("PRL Header Sort Button ") + n));
+        for (Button* sort : sorts)
+            sort->SetToggleState(true);
+        head.SetSelectedColumn(1);
+        head.SetColumnTitle(0, "X");
+        head.SetColumnTitle(1, "Y");
+        head.AddListener(static_cast<ResultListHeader::IListener*>(&listener));
+        head.ResetSort(twoColumns ? -1 : 1);
+        head.RemoveListener(static_cast<ResultListHeader::IListener*>(&listener));
+        EXPECT_EQ(head.GetSelectedColumn(), 0u) << twoColumns;
+        EXPECT_FALSE(sorts[0]->GetToggleState()) << twoColumns;
+        EXPECT_FALSE(sorts[1]->GetToggleState()) << twoColumns;
+        EXPECT_EQ(sorts[2]->GetToggleState(), twoColumns) << "the third button is reset in three-column layout only";
+        for (std::size_t k = 0; k < 2; ++k)
+            EXPECT_EQ(head.GetColumns()[k].mLabel, head.GetColumns()[k].mOptions.front()) << k << " " << twoColumns;
+    }
+    EXPECT_EQ(listener.calls, std::vector<std::string>{"2 1"});
 }
 
 TEST_F(BrowserPage, TheHeaderChoicesMoveTheSortKeys)
@@ -225,6 +270,47 @@ TEST_F(BrowserPage, TheHeaderChoicesMoveTheSortKeys)
     EXPECT_FALSE(model.sortModifier) << "the header tells the browser";
     EXPECT_FALSE(library->shuffle);
     EXPECT_FALSE(model.favoritesFirst);
+}
+
+// The header's choices are kept in the preset manager's slot values, which the browser reads
+// back when it is built again; turning the featured order on also clears the sort display.
+TEST_F(BrowserPage, TheHeaderChoicesAreKeptForTheNextBrowser)
+{
+    struct Case
+    {
+        std::function<void(PresetBrowser&)> action;
+        const char* preference;
+        float value;
+    };
+    const Case cases[] = {
+        {[](PresetBrowser& p) { p.OnColumnOptionChanged(2, 2, true); }, "Pref_presetbrowserresultlist_column2_type", 2.0f},
+        {[](PresetBrowser& p) { p.OnFavoritesToggled(true, false); }, "Pref_presetbrowserresultlist_favorites", 1.0f},
+        {[](PresetBrowser& p) { p.OnFavoritesToggled(false, true); }, "Pref_presetbrowserresultlist_favorites", 0.0f},
+        {[](PresetBrowser& p) { p.OnFeaturedToggled(true, true); }, "Pref_presetbrowserresultlist_featured", 1.0f},
+        {[](PresetBrowser& p) { p.OnFeaturedToggled(false, true); }, "Pref_presetbrowserresultlist_featured", 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        manager.slotValues.clear();
+        c.action(Panel());
+        EXPECT_EQ(manager.slotValues, (std::map<std::string, float>{{c.preference, c.value}})) << c.preference;
+    }
+
+    std::string header = DefaultHeader();
+    header.insert(header.find("</presetbrowserresultlistheader>"),
+                  "<button title=\"PRL Header Sort Button 1\" x=\"0\" y=\"0\" w=\"20\" h=\"20\"/>"
+                  "<button title=\"PRL Header Sort Button 2\" x=\"0\" y=\"0\" w=\"20\" h=\"20\"/>");
+    ASSERT_EQ(BuildPage("", "", header), "");
+    auto& columns = Header().GetColumns();
+    ASSERT_GE(columns.size(), 2u);
+    for (std::size_t k = 0; k < 2; ++k)
+    {
+        ASSERT_NE(columns[k].mSortButton, nullptr);
+        columns[k].mSortButton->SetToggleState(true);
+    }
+    Panel().OnFeaturedToggled(true, true);
+    EXPECT_FALSE(columns[0].mSortButton->GetToggleState());
+    EXPECT_FALSE(columns[1].mSortButton->GetToggleState());
 }
 
 // The titles of the columns not sorted on are drawn in the grey of the secondary texts, not in
@@ -324,6 +410,13 @@ TEST_F(BrowserPage, EachWidgetReadsItsOwnLayoutAndTheHeaderNeedsItsToggles)
         EXPECT_EQ(Header().GetColumns().size(), c.headerColumns) << c.list << " /" << c.header;
     }
 
+    // The list's featured marks take their offset from the list's own attribute.
+    ASSERT_EQ(BuildPage(), "");
+    const int byDefault = List().GetFeaturedLeftX();
+    ASSERT_EQ(BuildPage("featured-icon-middle-offset-x=\"25\""), "");
+    EXPECT_EQ(List().GetFeaturedLeftX() - byDefault, static_cast<int>(List().GetScale() * 40.0f) -
+                                                         static_cast<int>(List().GetScale() * 25.0f));
+
     ExpectLocatedText(BuildPage("", "",
                                 "<presetbrowserresultlistheader title=\"PRL Header\" x=\"0\" y=\"40\" w=\"400\" "
                                 "h=\"20\"" +
@@ -387,7 +480,15 @@ TEST_F(BrowserPage, TheResultsFillTheListAndTheCurrentPresetIsSelected)
 TEST_F(BrowserPage, HeartClicksLikeTheRowOrTheSelection)
 {
     const float heart = static_cast<float>(List().GetHeartCentreX());
-    ASSERT_TRUE(List().IsInHeartZone(static_cast<int>(heart)));
+    const int centre = List().GetHeartCentreX();
+    const int half = List().GetRowHeight() / 4;
+    ASSERT_GT(half, 1);
+    for (const auto& [x, inside] : {std::pair{centre, true}, std::pair{centre - half + 1, true},
+                                    std::pair{centre + half - 1, true}, std::pair{centre - half, false},
+                                    std::pair{centre + half, false}})
+    {
+        EXPECT_EQ(List().IsInHeartZone(x), inside) << x - centre;
+    }
     List().SetSelectedRows({1, 2}, false);
 
     Up(0, heart, 1000); // an unselected row: that row only, the selection stays
@@ -436,6 +537,63 @@ TEST_F(BrowserPage, HeartsAndFeaturedStarsAreDrawnInTheShippedIconFont)
     EXPECT_GT(stars, 20) << "the star of the featured row";
     // A font without the glyphs would draw the same empty box for both.
     EXPECT_NE(hearts, stars);
+}
+
+// A selected row's heart takes the active text colour, a hovered row's the hover colour; a hovered
+// row that is not liked shows a faint outline heart in the hover colour. The style's colours:
+// text E0E0E0 on 101010, hover FFFF00 on 203040, active 00FFFF on 4060A0.
+TEST_F(BrowserPage, HeartsTakeTheSelectedAndHoveredColoursAndAHoverShowsAFaintHeart)
+{
+    PresetBrowserResultList& list = List();
+    const int rowHeight = list.GetRowHeight();
+    // How many pixels of the heart square of `row` are cyan (the active colour), yellow (the hover
+    // colour), light grey (the text colour) and the hover colour at a fifth over the hover background.
+    const auto inks = [&](int row) {
+        juce::Image image(juce::Image::ARGB, list.getWidth(), list.getHeight(), true);
+        {
+            juce::Graphics g(image);
+            list.DrawComponent(g);
+        }
+        std::array<int, 4> counts{0, 0, 0, 0};
+        for (int x = list.GetHeartCentreX() - rowHeight / 2; x < list.GetHeartCentreX() + rowHeight / 2; ++x)
+            for (int y = row * rowHeight; y < (row + 1) * rowHeight; ++y)
+            {
+                const juce::Colour c = image.getPixelAt(x, y);
+                const int r = c.getRed(), gr = c.getGreen(), b = c.getBlue();
+                counts[0] += r < 0x60 && gr > 0xE0 && b > 0xE0 ? 1 : 0;
+                counts[1] += r > 0xE0 && gr > 0xE0 && b < 0x60 ? 1 : 0;
+                counts[2] += r > 0xB0 && b > 0xB0 && gr > 0xB0 && gr < 0xF0 ? 1 : 0;
+                counts[3] += r > 0x38 && r < 0x58 && b < 0x3A ? 1 : 0;
+            }
+        return counts;
+    };
+    const auto hover = [&](int row) {
+        const juce::Point<float> at(5.0f, static_cast<float>(row * rowHeight + rowHeight / 2));
+        list.mouseMove(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, {},
+                                        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                        juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                                        juce::MouseInputSource::defaultTiltY, &list, &list, juce::Time(), at,
+                                        juce::Time(), 0, false));
+    };
+    for (SBrowserRow& row : list.GetRows())
+        row.liked = row.featured = false;
+    list.GetRows()[1].liked = true;
+    list.GetRows()[2].liked = true;
+    list.SetSelectedRows({1}, false);
+    hover(2);
+    ASSERT_EQ(list.GetHoverRow(), 2);
+    const std::array<int, 4> selected = inks(1);
+    EXPECT_GT(selected[0], 20) << "selected: the active colour";
+    EXPECT_EQ(selected[1] + selected[2], 0);
+    const std::array<int, 4> hovered = inks(2);
+    EXPECT_GT(hovered[1], 20) << "hovered: the hover colour";
+    EXPECT_EQ(hovered[0] + hovered[2], 0);
+    EXPECT_EQ(inks(3), (std::array<int, 4>{0, 0, 0, 0})) << "neither liked nor hovered: no heart";
+
+    list.GetRows()[2].liked = false;
+    const std::array<int, 4> faint = inks(2);
+    EXPECT_GT(faint[3], 5) << "the outline heart at alpha 51";
+    EXPECT_EQ(faint[0] + faint[1] + faint[2], 0) << "nothing brighter";
 }
 
 // A search that finds nothing leaves an empty list: nothing of the list's own is drawn over the
@@ -511,6 +669,10 @@ TEST_F(BrowserPage, TagKeysToggleTagsOnTheSelectedPresetsFiles)
 
     EXPECT_TRUE(List().keyPressed(juce::KeyPress('1', juce::ModifierKeys::ctrlModifier, 0)));
     EXPECT_EQ(Tags("Beta"), std::vector<std::string>{tags[0].name});
+    EXPECT_TRUE(List().keyPressed(juce::KeyPress(juce::KeyPress::numberPad1, juce::ModifierKeys::ctrlModifier, 0)))
+        << "the keypad's digits too";
+    EXPECT_TRUE(Tags("Alpha").empty());
+    EXPECT_TRUE(Tags("Beta").empty());
     List().SetSelectedRows({}, false);
     EXPECT_FALSE(List().keyPressed(juce::KeyPress('2', juce::ModifierKeys::ctrlModifier, 0))) << "nothing selected";
 }
@@ -664,9 +826,12 @@ TEST_F(WithoutController, TheResultListNeedsTheBrowserControllerItsHeaderDoesNot
                     "<button title=\"PRL Header Featured Button\" x=\"0\" y=\"0\" w=\"20\" h=\"20\"/>"
                     "</presetbrowserresultlistheader>"),
               "");
-    const std::string error =
-        Build("<presetbrowserresultlist title=\"PRL Body\" x=\"0\" y=\"0\" w=\"400\" h=\"240\"" + std::string(kResultStyle) + "/>");
-    EXPECT_NE(error.find("The preset Browser Controller hasn't been created yet"), std::string::npos) << error;
+    for (const std::string& xml :
+         {"<presetbrowserresultlist title=\"PRL Body\" x=\"0\" y=\"0\" w=\"400\" h=\"240\"" + std::string(kResultStyle) + "/>",
+          std::string("<browsercombobox title=\"C\" item-type=\"Packs\" x=\"0\" y=\"0\" w=\"200\" h=\"20\"/>")})
+    {
+        EXPECT_EQ(Build(xml), "The preset Browser Controller hasn't been created yet") << xml;
+    }
 }
 
 TEST_F(BrowserPage, AGuiThatUsesNoPlaylistsOffersNoPlaylistMenu)
@@ -916,6 +1081,12 @@ TEST_F(BrowserPage, TheKeyboardLockAndTheMidiControllerReachThePanelsSignals)
     EXPECT_EQ(library->midiControllerName, "Vintry 3");
 }
 
+TEST_F(BrowserPage, AMidiControllerChosenInTheGuiGoesToThePresetManager)
+{
+    CallSlot<const std::string&>(Panel(), "SelectMidiController", std::string("Vintry 3"));
+    EXPECT_EQ(manager.midiControllers, std::vector<std::string>{"Vintry 3"});
+}
+
 TEST_F(BrowserPage, AShownFilterListsAllItsItems)
 {
     auto& banks = Find<SimpleFilledComponent>("List Packs Filter");
@@ -937,8 +1108,11 @@ TEST_F(BrowserPage, TheFilterTabOnWhenTheGuiIsLoadedListsItsItems)
 TEST_F(BrowserPage, TheTagTitleAndTheUserFilterButtonSayWhatIsShown)
 {
     ASSERT_EQ(BuildPage("", "<label title=\"Browse Panel Title Current Tag\" x=\"0\" y=\"0\" w=\"100\" h=\"20\"/>"
-                            "<button title=\"User Filter Button\" x=\"0\" y=\"20\" w=\"20\" h=\"20\"/>"),
+                            "<button title=\"User Filter Button\" x=\"0\" y=\"20\" w=\"20\" h=\"20\"/>"
+                            "<button title=\"Liked Sounds Button\" x=\"0\" y=\"40\" w=\"20\" h=\"20\"/>"),
               "");
+    EXPECT_EQ(Find<Button>("Liked Sounds Button").getTitle().toStdString(), "Liked presets");
+    EXPECT_EQ(Find<Button>("Liked Sounds Button").getDescription().toStdString(), "Opens the liked presets tab");
     for (const auto& [tag, shown] : {std::pair{"Liked", "Liked Presets"}, std::pair{"Warm", "Warm"},
                                      std::pair{"Liked Pads", "Liked Pads"}})
     {
@@ -953,6 +1127,61 @@ TEST_F(BrowserPage, TheTagTitleAndTheUserFilterButtonSayWhatIsShown)
         EXPECT_EQ(library->GetModel().browsingMode, mode) << on;
         EXPECT_EQ(Find<Button>("User Filter Button").getTitle().toStdString(), title) << on;
     }
+}
+
+TEST_F(BrowserPage, EscapeOnAFilterPanelClosesThePanels)
+{
+    ASSERT_EQ(BuildPage("", "<smartcomponent title=\"Grid Filter Panel\" x=\"0\" y=\"0\" w=\"100\" h=\"50\"/>"
+                            "<smartcomponent title=\"Animated Filter Panel\" x=\"0\" y=\"50\" w=\"100\" h=\"50\"/>"),
+              "");
+    Record<int>(Panel(), "ShowHideBanksPanel");
+    Record<int>(Panel(), "ShowHideSearchAndFiltersPanel");
+    Record<>(Panel(), "CloseFilterPanels");
+    Record<int>(Panel(), "ShowHideResultButton");
+    const std::vector<std::string> closed = {"ShowHideBanksPanel 0", "ShowHideSearchAndFiltersPanel 1",
+                                             "CloseFilterPanels", "ShowHideResultButton 0"};
+    for (const auto& [name, handled] : {std::pair{"Grid Filter Panel", true}, std::pair{"Animated Filter Panel", true},
+                                        std::pair{"PRL Body", false}})
+    {
+        EXPECT_EQ(Panel().onSmartComponentEscapeKey(&Find<DeclarativeUI::SmartComponent>(name)), handled) << name;
+        EXPECT_EQ(TakeEmitted(), handled ? closed : std::vector<std::string>{}) << name;
+    }
+}
+
+// A bank chosen by the user opens the banks panel on that bank alone; the toolbar's choice
+// leaves the panel closed.
+TEST_F(BrowserPage, ABankChosenByTheUserOpensTheBanksPanelOnThatBankAlone)
+{
+    Record<int>(Panel(), "ShowHideBanksPanel");
+    for (const bool fromUser : {true, false})
+    {
+        library->banks.selected = {"Bank B"};
+        TakeEmitted();
+        Panel().SelectPackInBrowser("Bank A", fromUser);
+        const std::vector<std::string> emitted = TakeEmitted();
+        ASSERT_FALSE(emitted.empty()) << fromUser;
+        EXPECT_EQ(emitted.back(), fromUser ? "ShowHideBanksPanel 1" : "ShowHideBanksPanel 0") << fromUser;
+        EXPECT_EQ(library->banks.GetSelectedNames(), std::vector<std::string>{"Bank A"}) << fromUser;
+    }
+    library->banks.selected = {"Bank B"};
+    CallSlot<const std::string&>(Panel(), "SelectPackInBrowser", std::string("Bank A"));
+    EXPECT_EQ(TakeEmitted().back(), "ShowHideBanksPanel 1") << "the slot is the user's choice";
+}
+
+// The Artists filter button joins the tab switch only in sound-design mode.
+TEST_F(BrowserPage, TheArtistsButtonFollowsTheTabsOnlyInSoundDesignMode)
+{
+    for (const bool soundDesign : {true, false})
+    {
+        manager.soundDesign = soundDesign;
+        ASSERT_EQ(BuildPage("", "<button title=\"Browser Sound Banks Button\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>"
+                                "<button title=\"Artists Filter Button\" x=\"0\" y=\"10\" w=\"10\" h=\"10\"/>"),
+                  "");
+        CallSlot(Panel(), "HandleTabSwitch", 1);
+        EXPECT_EQ(Find<Button>("Artists Filter Button").isVisible(), !soundDesign) << soundDesign;
+        EXPECT_FALSE(List().isVisible()) << soundDesign;
+    }
+    manager.soundDesign = false;
 }
 
 TEST_F(BrowserPage, ResettingTheSearchEmptiesTheBarAndTheActiveFilters)
@@ -970,13 +1199,21 @@ TEST_F(BrowserPage, ResettingTheSearchEmptiesTheBarAndTheActiveFilters)
     EXPECT_FALSE(bar.isTimerRunning(SmartSearchBar::kRefreshTimer)) << "an empty bar starts no search";
     EXPECT_TRUE(library->GetActiveFilters().GetNames().empty());
 
+    // The controller's clear of every filter resets the bar the same way.
+    library->GetActiveFilters().entries.push_back(ActiveFilter(4, "Bank A", library, nullptr));
+    CallSlot(Panel(), "ClearAllFilters");
+    EXPECT_EQ(TakeEmitted(), std::vector<std::string>{"IsEmpty 1"});
+    EXPECT_EQ(library->spoken, std::vector<std::string>{"Clear all filters"});
+    EXPECT_FALSE(bar.isTimerRunning(SmartSearchBar::kRefreshTimer)) << "clearing every filter starts no search";
+    EXPECT_TRUE(library->GetActiveFilters().GetNames().empty());
+
     bar.SetTextBoxText("Bank");
     bar.stopTimer(SmartSearchBar::kRefreshTimer);
     TakeEmitted();
     Panel().ResetSearchAndActiveFilters();
     EXPECT_EQ(bar.GetText(), "");
-    EXPECT_EQ(TakeEmitted(), (std::vector<std::string>{"IsEmpty 1", "IsEmpty 1"})) << "the text change, then the reset";
-    EXPECT_TRUE(bar.isTimerRunning(SmartSearchBar::kRefreshTimer)) << "a removed text is searched after the delay";
+    EXPECT_EQ(TakeEmitted(), std::vector<std::string>{"IsEmpty 1"}) << "said once, also when the bar held text";
+    EXPECT_FALSE(bar.isTimerRunning(SmartSearchBar::kRefreshTimer)) << "the controller refreshes; the bar searches nothing";
 }
 
 TEST_F(BrowserPage, ReinstallOpensOnlyAWebAddress)
@@ -985,12 +1222,12 @@ TEST_F(BrowserPage, ReinstallOpensOnlyAWebAddress)
     Panel().SetUrlLauncher([&opened](const juce::URL& url) { opened.push_back(url.toString(false).toStdString()); });
     for (const char* address : {"file:///etc/passwd", "https://example.com/tessaro"})
     {
-        Panel().SetProductInfoSource([address](juce::var& record, std::int32_t kind) {
+        manager.productInfo = [address](juce::var& record, std::int32_t kind) {
             auto* object = new juce::DynamicObject();
             object->setProperty("ResourcesUrl", address);
             record = juce::var(object);
             return kind == kProductInstrumentId;
-        });
+        };
         Panel().ShowMissingFilesMessage();
         EXPECT_EQ(Popup().GetMessageComponent()->GetText(),
                   "Some files are missing\nSoftware can be used but you might miss some content.");

@@ -7,6 +7,8 @@
 #include "jucecorvanelib/src/DeclarativeUI/MouseGroups.h"
 #include "jucecorvanelib/src/PresetBrowserViews/IPresetDragSource.h"
 
+#include "basictools/tests/helpers/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -86,10 +88,35 @@ TEST_F(DropPresetBuild, TheRestColourAndTheFadeSteps)
 /// A drag of one preset.
 struct OnePresetSource : juce::Component, IPresetDragSource
 {
-    std::string GetDraggedPresetPath() const override { return "Bank/Preset"; }
+    std::string GetDraggedPresetPath() const override { return path; }
     std::vector<PresetAndPath> ReadDraggedPresets() const override { return {}; }
     std::size_t GetDraggedPresetCount() const override { return 1; }
+    std::string path = "Bank/Preset";
 };
+
+TEST_F(DropPresetBuild, ADropIsLoggedAndLoadsOnlyAPresetWithAPath)
+{
+    auto& area = Area("slot=\"3\"");
+    Record<const std::string&, int>(area, "SlotToLoad");
+    const struct
+    {
+        const char* path;
+        std::vector<std::string> emitted;
+    } cases[] = {
+        {"Bank/Preset", {"SlotToLoad Bank/Preset 3"}},
+        {"", {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        OnePresetSource source;
+        source.path = c.path;
+        LogCapture log({"gui"});
+        area.itemDropped(juce::DragAndDropTarget::SourceDetails({}, &source, {5, 5}));
+        EXPECT_EQ(TakeEmitted(), c.emitted);
+        EXPECT_TRUE(log.Contains(std::string("drop on slot 3 preset ") + c.path));
+    }
+}
 
 TEST_F(DropPresetBuild, AnExitReportsRestoresTheOverlayAndLeavesTheGroupOnlyToNothing)
 {

@@ -397,6 +397,33 @@ TEST_F(SearchBarTest, DeletingTheLastCharacterSaysEmptyAtOnceAndReportsLater)
     EXPECT_EQ(Count("SearchChangedString "), 1u);
 }
 
+TEST_F(SearchBarTest, TheEditorCoversTheTextAreaAndReturnIsNoClick)
+{
+    bar->Text().SetBounds({10.0f, 3.0f, 150.0f, 18.0f});
+    bar->UpdateChildrenBounds();
+    const juce::TextEditor& editor = bar->GetEditor();
+    EXPECT_EQ(editor.getBounds(), juce::Rectangle<int>(10, 3, 150, 18));
+    EXPECT_EQ(editor.getBorder(), juce::BorderSize<int>(0));
+    EXPECT_EQ(editor.getLeftIndent(), 4);
+    EXPECT_EQ(editor.getTopIndent(), (18 - static_cast<int>(bar->Text().GetFont().getHeight())) / 2);
+    EXPECT_EQ(editor.getFont().getHeight(), bar->Text().GetFont().getHeight());
+
+    // Return in the editor reaches the editor: the bar's key listener does not take it as a click.
+    struct : DeclarativeUI::ISmartComponentListener
+    {
+        void onSmartComponentClicked(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override { ++clicks; }
+        void onSmartComponentReturnKey(DeclarativeUI::SmartComponent*) override { ++returns; }
+        int clicks = 0;
+        int returns = 0;
+    } listener;
+    bar->AddListener(&listener);
+    juce::KeyListener& keys = *bar;
+    EXPECT_FALSE(keys.keyPressed(juce::KeyPress(juce::KeyPress::returnKey), &bar->GetEditor()));
+    EXPECT_EQ(listener.clicks, 0);
+    EXPECT_EQ(listener.returns, 1);
+    bar->RemoveListener(&listener);
+}
+
 TEST_F(SearchBarTest, TheBarTakesThirtyTwoNameCharacters)
 {
     bar->GetEditor().insertTextAtCaret("a/b");
@@ -427,6 +454,11 @@ TEST_F(SearchBarTest, TheDelayComesFromTheElementWithinItsRange)
     EXPECT_EQ(Find<SmartSearchBar>("B").GetRefreshDelay(), SmartSearchBar::kDefaultRefreshDelayMs);
     ASSERT_EQ(Build("<smartsearchbar title=\"B\" x=\"0\" y=\"0\" w=\"100\" h=\"20\" refresh-delay=\"0\"/>"), "");
     EXPECT_EQ(Find<SmartSearchBar>("B").GetRefreshDelay(), 0) << "0 is a delay of its own, not the default";
+    ASSERT_EQ(Build("<smartsearchbar title=\"B\" x=\"0\" y=\"0\" w=\"100\" h=\"20\" predefined-style=\"s\"/>",
+                    "<predefined-style title=\"s\" refresh-delay=\"50\"/>"),
+              "");
+    EXPECT_EQ(Find<SmartSearchBar>("B").GetRefreshDelay(), SmartSearchBar::kDefaultRefreshDelayMs)
+        << "only the element itself sets the delay, not its style";
     const std::string error = Build("<smartsearchbar title=\"B\" x=\"0\" y=\"0\" w=\"100\" h=\"20\" refresh-delay=\"3000000000\"/>");
     EXPECT_NE(error.find("attribute refresh-delay too big: 3000000000 (max 2147483647)"), std::string::npos) << error;
 }

@@ -8,6 +8,7 @@
 
 #include "basictools/tests/helpers/LogCapture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <stdexcept>
@@ -57,6 +58,47 @@ TEST_F(FilledListTest, TheGridSpreadsTheGapsSoThatCellsFillTheWidth)
     EXPECT_EQ(list.GetItem(3)->getY(), 21) << "row 1: one item height and the re-spread gap of 1.5";
     EXPECT_EQ(list.GetRowCount(), 2u);
     EXPECT_EQ(list.getHeight(), 42) << "two rows of item height + 1";
+}
+
+TEST_F(FilledListTest, BottomPaddingDoublesTheMarginAndAddsHalfAnItem)
+{
+    struct Case
+    {
+        const char* attributes;
+        int height; // two rows of item height + 1, and the margin
+    };
+    for (const Case& c : {Case{"", 42}, Case{"bottom-padding=\"1\"", 52}, Case{"padding=\"4\"", 54},
+                          Case{"padding=\"4\" bottom-padding=\"1\"", 76}})
+    {
+        SimpleFilledComponent& list = List(std::string("elem-by-row=\"3\" ") + c.attributes);
+        list.FillWithNames({"A", "B", "C", "D"}, false, true);
+        ASSERT_EQ(list.GetRowCount(), 2u) << c.attributes;
+        EXPECT_EQ(list.getHeight(), c.height) << c.attributes;
+    }
+}
+
+// With "dynamic-width" a grid item is as wide as its text needs (plus 10), never wider than its
+// cell.
+TEST_F(FilledListTest, DynamicWidthFitsEachGridItemToItsText)
+{
+    const std::string longName(60, 'W');
+    for (const bool dynamic : {false, true})
+    {
+        SimpleFilledComponent& list = List(std::string("elem-by-row=\"3\"") + (dynamic ? " dynamic-width=\"1\"" : ""));
+        list.FillWithNames({"A", "Bass", longName}, false, true);
+        const int cell = 99;
+        for (std::size_t i = 0; i < 3; ++i)
+        {
+            const EditableButton& item = *list.GetItem(i);
+            const int fitted = static_cast<int>(std::ceil(item.Text().GetFont().getStringWidthFloat(item.GetShownText()))) + 10;
+            EXPECT_EQ(item.getWidth(), dynamic ? std::min(fitted, cell) : cell) << dynamic << " " << i;
+        }
+        if (dynamic)
+        {
+            EXPECT_LT(list.GetItem(0)->getWidth(), list.GetItem(1)->getWidth());
+            EXPECT_EQ(list.GetItem(2)->getWidth(), cell) << "a long text stops at its cell";
+        }
+    }
 }
 
 TEST_F(FilledListTest, EveryReorganisationPutsTheFirstDeclaredChildBackInItsPlace)
@@ -291,6 +333,17 @@ TEST_F(FilledListTest, ItemHeightMayComeFromTheStyleAndIsRequired)
     EXPECT_NE(error.find("Attribute (item-h) required not defined"), std::string::npos) << error;
     EXPECT_NE(mBuilder->GetLastError().find("(PresetBrowser/SmartFilledComponent:"), std::string::npos)
         << mBuilder->GetLastError();
+}
+
+TEST_F(FilledListTest, EveryListNeedsTheSharedMessagePopup)
+{
+    mWithMessagePopup = false;
+    for (const char* tag : {"simplefilledcomponent", "smartfilledcomponent", "smartfilledbankimage"})
+    {
+        const std::string error =
+            Build("<" + std::string(tag) + " title=\"L\" x=\"0\" y=\"0\" w=\"100\" h=\"10\" item-h=\"10\"/>");
+        EXPECT_NE(error.find("Mandatory component MessagePopup not found."), std::string::npos) << tag << ": " << error;
+    }
 }
 
 TEST_F(FilledListTest, AnOptionWithoutItsRectangleIsOffAndSaysSo)

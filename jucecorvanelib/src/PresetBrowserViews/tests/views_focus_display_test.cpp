@@ -23,14 +23,22 @@ using Corvane::JuceCorvaneLib::test::PumpUntil;
 namespace
 {
 
-/// A one-row filter list of the given names, in a root of 300 x 100; null when it cannot be built.
+/// A one-row filter list of the given names, with the shared message popup, in a root of 300 x 100;
+/// null when it cannot be built.
 SimpleFilledComponent* BuildList(WidgetTestBuilder& builder, const std::vector<std::string>& names)
 {
     AddPresetBrowserViewCreators(builder);
     const bool built = builder.BuildText(
         "<?xml version=\"1.0\"?><rootnode syntax_version=\"2\"><components x=\"0\" y=\"0\" w=\"300\" h=\"100\">"
         "<simplefilledcomponent title=\"L\" x=\"0\" y=\"0\" w=\"300\" h=\"20\" item-h=\"20\" elem-by-row=\"" +
-        std::to_string(names.size()) + "\"/></components></rootnode>");
+        std::to_string(names.size()) +
+        "\"/><message-popup title=\"MessagePopup\" x=\"0\" y=\"0\" w=\"300\" h=\"100\" auto-resize=\"0\">"
+        "<label title=\"MessagePopup Title\" x=\"40\" y=\"0\" w=\"200\" h=\"30\"/>"
+        "<label title=\"MessagePopup Title Icon\" x=\"0\" y=\"0\" w=\"30\" h=\"30\"/>"
+        "<label title=\"MessagePopup Message\" x=\"0\" y=\"40\" w=\"300\" h=\"20\" text-multiline=\"1\"/>"
+        "<ibutton title=\"MessagePopup Buttons 1\" x=\"0\" y=\"70\" w=\"80\" h=\"30\" monostable=\"1\"/>"
+        "<ibutton title=\"MessagePopup Buttons 2\" x=\"100\" y=\"70\" w=\"80\" h=\"30\" monostable=\"1\"/>"
+        "</message-popup></components></rootnode>");
     EXPECT_TRUE(built) << builder.GetLastError();
     auto* list = dynamic_cast<SimpleFilledComponent*>(builder.FindComponent("L"));
     if (list != nullptr)

@@ -19,33 +19,6 @@ namespace
 
 namespace fs = std::filesystem;
 
-std::string Combobox(const std::string& name, const std::string& kind)
-{
-    return "<browsercombobox title=\"" + name + "\" item-type=\"" + kind +
-           "\" x=\"0\" y=\"0\" w=\"200\" h=\"20\"><textbox title=\"" + name +
-           " text\" editable=\"1\" x=\"0\" y=\"0\" w=\"180\" h=\"20\"/><ibutton title=\"" + name +
-           " button\" x=\"180\" y=\"0\" w=\"20\" h=\"20\"/></browsercombobox>";
-}
-
-/// The viewer with every child; `skip` leaves out the child of that name.
-std::string ViewerXml(const std::string& skip = "", const std::string& attributes = "")
-{
-    std::string xml = "<preset-viewer title=\"Viewer\" x=\"0\" y=\"0\" w=\"400\" h=\"300\" " + attributes + ">";
-    for (const char* box : {"Preset Name Editor", "Preset Sound Designer Editor", "Preset Artist Editor",
-                            "Preset Comments Editor"})
-        if (skip != box)
-            xml += std::string("<textbox title=\"") + box + "\" editable=\"1\" x=\"0\" y=\"0\" w=\"200\" h=\"20\"/>";
-    for (const auto& [name, kind] : {std::pair{"Preset Type Selector", "Types"}, std::pair{"Preset Pack Selector", "Packs"}})
-        if (skip != name)
-            xml += Combobox(name, kind);
-    for (const char* list : {"preset_viewer_characteristics", "Characteristics Set Styles", "Characteristics Set Genres",
-                             "Characteristics Set Characteristics"})
-        if (skip != list)
-            xml += std::string("<smartfilledcomponent title=\"") + list +
-                   "\" x=\"0\" y=\"100\" w=\"400\" h=\"20\" item-h=\"20\"/>";
-    return xml + "</preset-viewer>";
-}
-
 class InfoViewer : public BrowserPageGui
 {
 protected:
@@ -54,7 +27,7 @@ protected:
         factoryPath = Testing::WritePresetFile(root, "Factory", "Grand", true).string();
         library->Init(false);
         library->stopTimer(0);
-        ASSERT_EQ(BuildPage("", ViewerXml()), "");
+        ASSERT_EQ(BuildPage("", InfoViewerXml()), "");
         library->RefreshResults(true, true);
     }
 
@@ -119,14 +92,14 @@ TEST_F(InfoViewer, MissingChildrenStopTheBuild)
           Case{"Preset Name Editor", "Mandatory component Preset Name Editor not found"},
           Case{"Preset Pack Selector", "Mandatory component Preset Pack Selector not found"},
           Case{"Characteristics Set Genres", "[preset-viewer] Mandatory component Characteristics Set Genres not found."}})
-        EXPECT_NE(BuildPage("", ViewerXml(c.skip)).find(c.error), std::string::npos) << c.skip;
-    EXPECT_EQ(BuildPage("", ViewerXml("Preset Artist Editor")), "") << "the artist editor is optional";
+        EXPECT_NE(BuildPage("", InfoViewerXml(c.skip)).find(c.error), std::string::npos) << c.skip;
+    EXPECT_EQ(BuildPage("", InfoViewerXml("Preset Artist Editor")), "") << "the artist editor is optional";
 
     mBuilder = std::make_unique<WidgetTestBuilder>(mPresetManager, nullptr, &mRoot, 1);
     AddPresetBrowserViewCreators(*mBuilder);
     mRoot.DeleteAllChildren();
     ASSERT_TRUE(mBuilder->BuildText("<?xml version=\"1.0\"?><rootnode syntax_version=\"2\"><components x=\"0\" y=\"0\" "
-                                    "w=\"400\" h=\"300\">" + ViewerXml("preset_viewer_characteristics") +
+                                    "w=\"400\" h=\"300\">" + InfoViewerXml("preset_viewer_characteristics") +
                                     "</components></rootnode>"))
         << mBuilder->GetLastErrorMessage();
     auto* placeholder = mBuilder->FindComponent("Viewer");
@@ -139,7 +112,7 @@ TEST_F(InfoViewer, TheSetListsEndWithTheAddItemUnlessTold)
 {
     for (const bool editable : {true, false})
     {
-        ASSERT_EQ(BuildPage("", ViewerXml("", editable ? "" : "editable-characteristics=\"0\"")), "");
+        ASSERT_EQ(BuildPage("", InfoViewerXml("", editable ? "" : "editable-characteristics=\"0\"")), "");
         ShowCurrent(paths[0]);
         auto& styles = Find<SmartFilledComponent>("Characteristics Set Styles");
         const std::vector<std::string> names = styles.GetAllNames();
@@ -252,8 +225,8 @@ TEST_F(InfoViewer, AnEditLockedCurrentPresetIsShownButNotEdited)
 TEST_F(InfoViewer, HiddenCharacteristicSetsNeedNoSetLists)
 {
     manager.characteristicSetsHidden = true;
-    ASSERT_EQ(BuildPage("", ViewerXml("Characteristics Set Genres")), "") << "a missing set list is no fault";
-    ASSERT_EQ(BuildPage("", ViewerXml()), "");
+    ASSERT_EQ(BuildPage("", InfoViewerXml("Characteristics Set Genres")), "") << "a missing set list is no fault";
+    ASSERT_EQ(BuildPage("", InfoViewerXml()), "");
     ShowCurrent(paths[0]);
     EXPECT_TRUE(Find<SmartFilledComponent>("Characteristics Set Styles").GetAllNames().empty()) << "left unfilled";
     EXPECT_EQ(Find<SmartFilledComponent>("preset_viewer_characteristics").GetAllNames(),
@@ -304,8 +277,11 @@ TEST_F(InfoViewer, RefusalsDeletionsAndSaving)
     EXPECT_TRUE(fs::exists(paths[0])) << "nothing written";
     EXPECT_EQ(Box("Preset Name Editor").GetText(), "Alpha") << "the shown values come back";
 
+    Box("Preset Comments Editor").GetEditor().setText("Not applied");
     CallSlot(Viewer(), "delete-preset");
     EXPECT_EQ(PopupMessage(), "Are you sure you want to delete 1 preset?");
+    EXPECT_EQ(Box("Preset Comments Editor").GetText(), Row(paths[0]).comment) << "an edit in progress is dropped";
+    EXPECT_TRUE(Viewer().IsEditing()) << "the editors stay open for a preset that may be changed";
     Select({"Alpha", "Beta", "Gamma"});
     CallSlot(Viewer(), "delete-preset");
     EXPECT_EQ(PopupMessage(), "Are you sure you want to delete 3 presets?");
@@ -346,15 +322,30 @@ TEST_F(InfoViewer, SoundDesignKeysAndTheModifiedMark)
     EXPECT_TRUE(press('q'));
     EXPECT_TRUE(Viewer().IsEditing());
     EXPECT_TRUE(press('z'));
-    EXPECT_FALSE(Viewer().IsEditing());
+    EXPECT_TRUE(Viewer().IsEditing()) << "after the apply the editors open again for a preset that may be changed";
     EXPECT_FALSE(press('x'));
 
-    // While showing, the name takes one more character for the modified mark.
+    // "d" and "SaveAndLoadNextPreset" each ask for the next preset of the list.
+    manager.requests.clear();
+    EXPECT_TRUE(press('d'));
+    ASSERT_EQ(manager.requests.size(), 1u);
+    EXPECT_NE(manager.requests[0].path.string(), paths[0]);
+    CallSlot(Viewer(), "SaveAndLoadNextPreset");
+    EXPECT_EQ(manager.requests.size(), 2u);
+
+    // While showing, the name takes one more character for the modified mark (14 for the
+    // instrument whose names are short).
     TextBox& name = Box("Preset Name Editor");
-    Viewer().OnPresetStateChanged(manager.GetEditedPreset().id, 0, -1);
-    name.GetEditor().setText("");
-    name.GetEditor().insertTextAtCaret(std::string(40, 'a') + "*");
-    EXPECT_EQ(name.GetEditor().getText().toStdString(), std::string(33, 'a'));
+    for (const auto& [instrument, longest] : {std::pair{66, 14}, std::pair{73, 33}})
+    {
+        PresetDataId shown = manager.GetEditedPreset().id;
+        shown.instrumentId = instrument;
+        Viewer().OnPresetStateChanged(shown, 0, -1);
+        name.GetEditor().setText("");
+        name.GetEditor().insertTextAtCaret(std::string(40, 'a') + "*");
+        EXPECT_EQ(name.GetEditor().getText().toStdString(), std::string(static_cast<std::size_t>(longest), 'a'))
+            << instrument;
+    }
     name.GetEditor().setText("");
     name.GetEditor().insertTextAtCaret("Alpha*");
     EXPECT_EQ(name.GetEditor().getText().toStdString(), "Alpha*");

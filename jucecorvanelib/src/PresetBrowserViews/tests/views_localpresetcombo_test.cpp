@@ -60,14 +60,15 @@ protected:
                     "<rootnode><size nb-params=\"1\"/><param value=\"" + std::to_string(value) + "\"/></rootnode>");
     }
     /// Builds the popups, `browsers` and (unless `manager` is empty) the manager; the error or "".
-    std::string BuildCombo(const std::string& browsers, const std::string& manager = Manager("lpc"))
+    std::string BuildCombo(const std::string& browsers, const std::string& manager = Manager("lpc"),
+                           const std::string& popups = SharedPopupsXml())
     {
         mRoot.DeleteAllChildren();
         mBuilder = std::make_unique<WidgetTestBuilder>(nullptr, nullptr, &mRoot, 0);
         AddPresetBrowserViewCreators(*mBuilder);
         const bool built = mBuilder->BuildText(
             "<?xml version=\"1.0\"?><rootnode syntax_version=\"2\"><components x=\"0\" y=\"0\" w=\"400\" h=\"300\">" +
-            SharedPopupsXml() + browsers + "</components><actions>" + manager + "</actions></rootnode>");
+            popups + browsers + "</components><actions>" + manager + "</actions></rootnode>");
         return built ? std::string() : mBuilder->GetLastErrorMessage();
     }
     LocalPresetComboboxBrowser& Combo(const std::string& attributes = "show-save=\"1\" show-preset-name=\"1\"")
@@ -104,6 +105,22 @@ protected:
     float Value() { return mBuilder->mTable.Find(kFakeContinuousId)->mValue; }
     std::string Shown(LocalPresetComboboxBrowser& combo) { return combo.GetText(); }
     MessagePopup& Popup() { return Find<MessagePopup>("MessagePopup"); }
+    TextInputPopup& Input() { return Find<TextInputPopup>("TextInputPopup"); }
+    /// Clicks button `number` (1 or 2) of `popup`, registered as `name`.
+    void Click(MessagePopup& popup, const std::string& name, int number)
+    {
+        auto* button = dynamic_cast<DeclarativeUI::SmartComponent*>(
+            mBuilder->FindComponent(name + " Buttons " + std::to_string(number)));
+        ASSERT_NE(button, nullptr) << name;
+        popup.OnButtonClicked(button);
+    }
+    /// "Save As" from the menu, the name typed over the proposed one, then "Ok".
+    void SaveAs(LocalPresetComboboxBrowser& combo, const std::string& name)
+    {
+        combo.ApplyMenuResult(*combo.BuildMenu(), 7);
+        Input().GetTextEntry()->SetTextBoxText(name);
+        Click(Input(), "TextInputPopup", 1);
+    }
 
     ScopedEnv mKnownFolders{platform::kKnownFoldersRootVariable, mTree.Root()};
 };
@@ -255,6 +272,82 @@ TEST_F(LocalPresetCombo, HeaderCustomEntryNoneTextAndNameReports)
     combo.OnPresetNameChanged(0, "Alpha");
     EXPECT_EQ(combo.GetCurrentIndex(), 3);
     EXPECT_EQ(Shown(combo), "Alpha");
+}
+
+// "Save As" keeps at most 256 characters of the allowed set and saves the name as a new preset;
+// a name that exists already is refused with the manager's error and the index stays.
+TEST_F(LocalPresetCombo, SaveAsRestrictsTheNameAndSavesItAsANewPreset)
+{
+    LocalPresetComboboxBrowser& combo = Combo();
+    combo.ApplyMenuResult(*combo.BuildMenu(), 2);
+    ASSERT_EQ(combo.GetCurrentIndex(), 1);
+
+    combo.ApplyMenuResult(*combo.BuildMenu(), 7);
+    juce::TextEditor& editor = Input().GetTextEntry()->GetEditor();
+    struct Typed
+    {
+        std::string typed, kept;
+    };
+    for (const Typed& t : {Typed{"Pad (v2) {x} [y] & 'z'_.-*#/?", "Pad (v2) {x} [y] & 'z'_.-"},
+                           Typed{std::string(300, 'a'), std::string(256, 'a')}})
+    {
+        editor.clear();
+        editor.insertTextAtCaret(juce::String(t.typed));
+        EXPECT_EQ(editor.getText().toStdString(), t.kept);
+    }
+    Input().CloseComponent();
+
+    SaveAs(combo, "Alpha");
+    EXPECT_EQ(combo.GetCurrentIndex(), 1) << "a refused save leaves the index";
+    EXPECT_TRUE(Popup().isVisible());
+    EXPECT_EQ(Popup().GetTitle(), "Error");
+    EXPECT_EQ(Shown(combo), "Bright");
+    Popup().CloseComponent();
+
+    mBuilder->mTable.SetValue(kFakeContinuousId, 0.85f);
+    SaveAs(combo, "Fresh");
+    EXPECT_TRUE(std::filesystem::exists(mTree.Path(std::string(kFolder) + "User/Fresh.blk")));
+    EXPECT_FALSE(Popup().isVisible());
+    EXPECT_EQ(Shown(combo), "Fresh");
+    EXPECT_EQ(Entries(*combo.BuildMenu())[4], "5 Fresh +x *") << "the new preset is current";
+}
+
+// "ReloadCurrentPreset" loads the current preset again and nothing without one;
+// "CloseSavePopup" closes the name popup.
+TEST_F(LocalPresetCombo, ReloadAndCloseSavePopupSlots)
+{
+    LocalPresetComboboxBrowser& combo = Combo();
+    mBuilder->mTable.SetValue(kFakeContinuousId, 0.9f);
+    CallSlot<>(combo, "ReloadCurrentPreset");
+    EXPECT_FLOAT_EQ(Value(), 0.9f) << "no current preset";
+    combo.ApplyMenuResult(*combo.BuildMenu(), 3);
+    mBuilder->mTable.SetValue(kFakeContinuousId, 0.9f);
+    CallSlot<>(combo, "ReloadCurrentPreset");
+    EXPECT_NEAR(Value(), 0.3f, 1e-5f);
+    EXPECT_EQ(combo.GetCurrentIndex(), 2);
+
+    combo.ApplyMenuResult(*combo.BuildMenu(), 7);
+    ASSERT_TRUE(Input().isVisible());
+    CallSlot<>(combo, "CloseSavePopup");
+    EXPECT_FALSE(Input().isVisible());
+}
+
+TEST_F(LocalPresetCombo, BothPopupsAreMandatory)
+{
+    const std::string popups = SharedPopupsXml();
+    const std::size_t split = popups.find("<text-input-popup");
+    ASSERT_NE(split, std::string::npos);
+    struct Case
+    {
+        std::string popups, error;
+    };
+    for (const Case& c : {Case{popups.substr(0, split), "[localpresetcombobrowser] Mandatory component TextInputPopup not found."},
+                          Case{popups.substr(split), "[localpresetcombobrowser] Mandatory component MessagePopup not found."}})
+    {
+        const std::string error = BuildCombo("<localpresetcombobrowser title=\"lpc\" x=\"0\" y=\"0\" w=\"120\" h=\"20\"/>",
+                                             Manager("lpc"), c.popups);
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
 }
 
 TEST_F(LocalPresetCombo, TheCrossIsDrawnOnRemovableItemsOnly)

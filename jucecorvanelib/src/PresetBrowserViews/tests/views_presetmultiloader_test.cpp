@@ -367,6 +367,7 @@ TEST_F(MultiLoader, AResetWithoutAResetPresetEmitsAndNeedsTheMessagePopup)
     EXPECT_EQ(table->mModes, (Strings{"multi"}));
     EXPECT_EQ(Loader().GetVoices()[1].loader->GetText(), "");
 
+    mWithMessagePopup = false;
     const std::string error = BuildLoader(Voice(1) + Voice(2, {"reset"}) + Voice(3) + Voice(4), SavePopupXml());
     EXPECT_NE(error.find("[PresetMultiLoaderComponent]"), std::string::npos) << error;
     EXPECT_NE(error.find("Required if you have Reset buttons."), std::string::npos) << error;

@@ -110,6 +110,85 @@ TEST_F(SavePopup, TheBankShownDependsOnTheListAndTheMode)
         Save().SetPresetToSave(Identity(c.bank, "Alpha"), nullptr, 0);
         EXPECT_EQ(Banks().GetText(), c.shown) << c.bank << " " << c.soundDesign;
     }
+    // A user bank spelt "factory" is only the main factory bank's name in another case.
+    manager.soundDesign = false;
+    Testing::WritePresetFile(root, "factory", "Lower");
+    library->Init(false);
+    library->stopTimer(0);
+    Save().SetPresetToSave(Identity("factory", "Lower"), nullptr, 0);
+    EXPECT_EQ(Banks().GetText(), "factory");
+}
+
+TEST_F(SavePopup, TheTitleNamesThePartOrTheHostsMultiPreset)
+{
+    struct Case
+    {
+        std::int32_t instrument, mode, part;
+        const char* title;
+    };
+    for (const Case& c : {Case{13, 0, 2, "Save As (Voice 2)"}, Case{60, 1, 0, "Save As Sonarium Preset"},
+                          Case{60, 0, 0, "Save As"}, Case{60, 1, 2, "Save As (Part 1)"},
+                          Case{kProductInstrumentId, 0, 0, "Save As"}})
+    {
+        PresetDataId id = Identity("Bank A", "Alpha");
+        id.instrumentId = c.instrument;
+        id.mode = c.mode;
+        Save().SetPresetToSave(id, nullptr, c.part);
+        EXPECT_EQ(Find<DeclarativeUI::SmartComponent>("PresetSavePopup Toolbar_Save Title").GetText(), c.title)
+            << c.instrument << " " << c.mode << " " << c.part;
+    }
+}
+
+// A committed edit of the name, author, artist or bank is trimmed in its editor; an edit that was not
+// committed and the comment keep their spaces.
+TEST_F(SavePopup, ACommittedEditIsTrimmedInItsEditor)
+{
+    Prepare(Identity("Bank A", "Alpha"));
+    struct Case
+    {
+        TextBox* box;
+        bool committed;
+        const char* shown;
+    };
+    for (const Case& c : {Case{&Box(" Save Preset Name Editor"), true, "x y"},
+                          Case{&Box(" Save Author Name Editor"), true, "x y"},
+                          Case{&Box(" Save Artist Name Editor"), true, "x y"},
+                          Case{Banks().GetTextBox(), true, "x y"},
+                          Case{&Box(" Save Preset Name Editor"), false, "  x y "},
+                          Case{&Box(" Save Comment Name Editor"), true, "  x y "}})
+    {
+        c.box->SetTextBoxText("  x y ");
+        c.box->NotifyValidated(c.committed);
+        EXPECT_EQ(c.box->GetText(), c.shown) << c.box->getName() << " " << c.committed;
+    }
+}
+
+TEST_F(SavePopup, TheFocusStepSelectsTheWholeNameAndClosingLocksTheTypeText)
+{
+    Prepare(Identity("Bank A", "Alpha"));
+    TextBox& name = Box(" Save Preset Name Editor");
+    name.SetEditMode(false);
+    Save().timerCallback();
+    EXPECT_FALSE(Save().isTimerRunning());
+    EXPECT_TRUE(name.IsEditing());
+    EXPECT_EQ(name.GetEditor().getHighlightedRegion(), juce::Range<int>(0, 5)) << "the whole of \"Alpha\"";
+
+    // Closing, and Return on the type selector, make the type text read-only again.
+    for (const bool byReturn : {false, true})
+    {
+        Prepare(Identity("Bank A", "Alpha"));
+        Types().SetTextEditable(true);
+        ASSERT_TRUE(Types().GetTextBox()->IsEditable());
+        if (byReturn)
+        {
+            Save().onSmartComponentReturnKey(&Types());
+        }
+        else
+        {
+            Save().CloseComponent();
+        }
+        EXPECT_FALSE(Types().GetTextBox()->IsEditable()) << byReturn;
+    }
 }
 
 TEST_F(SavePopup, TheBuiltIdentityIsTrimmedButForCommentAndType)
@@ -213,13 +292,50 @@ TEST_F(SavePopup, OverwritingAsksCancelReopensWithTheEntriesOkSaves)
     EXPECT_TRUE(Save().isVisible());
     EXPECT_EQ(Box(" Save Comment Name Editor").GetText(), "mine");
     EXPECT_TRUE(listener.saved.empty());
-    EXPECT_TRUE(log.Contains("save action canceled by the user to not overwrite another preset"));
+    EXPECT_TRUE(log.Contains("save action canceled by the user to not overwrite another preset " +
+                             Save().BuildPresetToSave().ToString()));
 
     Save().TrySave();
     ClickPopupButton(0);
     ASSERT_EQ(listener.saved.size(), 1u);
     EXPECT_EQ(listener.saved[0].comment, "mine");
     EXPECT_FALSE(Save().isVisible());
+}
+
+// The whole question: in sound-design mode it also says which kind of preset is overwritten.
+TEST_F(SavePopup, TheOverwriteQuestionNamesTheKindOfPresetInSoundDesignMode)
+{
+    Testing::WritePresetFile(root, "Bank F", "Zeta", true);
+    library->Init(false);
+    library->stopTimer(0);
+    struct Case
+    {
+        bool soundDesign;
+        const char* bank;
+        const char* name;
+        bool factory;
+        const char* text;
+    };
+    for (const Case c : {
+             Case{false, "Bank A", "Alpha", false,
+                  "The preset you chose already exists. Are you sure you want to overwrite it ? This operation cannot "
+                  "be reverted."},
+             Case{true, "Bank F", "Zeta", true,
+                  "The preset you chose already exists (FACTORY). Are you sure you want to overwrite it ? This "
+                  "operation cannot be reverted."},
+         })
+    {
+        manager.soundDesign = c.soundDesign;
+        PresetDataId id = Identity(c.bank, c.name);
+        id.isFactory = c.factory;
+        Prepare(id);
+        Save().TrySave();
+        ASSERT_TRUE(Popup().isVisible()) << c.name;
+        EXPECT_EQ(Popup().GetTitle(), "Save");
+        EXPECT_EQ(Popup().GetMessageComponent()->GetText(), c.text) << c.name;
+        ClickPopupButton(1);
+    }
+    manager.soundDesign = false;
 }
 
 TEST_F(SavePopup, InSoundDesignModeAUserPresetOverAFactoryOneGetsTheFactoryWarningAlone)
@@ -232,6 +348,10 @@ TEST_F(SavePopup, InSoundDesignModeAUserPresetOverAFactoryOneGetsTheFactoryWarni
     Save().TrySave();
     EXPECT_NE(Popup().GetMessageComponent()->GetText().find("This will erase the FACTORY preset."), std::string::npos);
     EXPECT_EQ(Popup().GetMessageComponent()->GetText().find("already exists"), std::string::npos);
+    EXPECT_EQ(Popup().GetMessageComponent()->GetText(),
+              "You are trying to save a modified USER preset under a FACTORY preset with the SAME PRESET and BANK "
+              "name. This will erase the FACTORY preset. Are you sure you want to overwrite it ? This operation "
+              "cannot be reverted.");
 }
 
 TEST_F(SavePopup, TheBankComboboxTicksTheCurrentUserBank)
@@ -298,6 +418,17 @@ TEST_F(SavePopup, TheEllipsisSlotsGiveTheButtonsWidthToTheTextAndBack)
         EXPECT_EQ(combobox.GetButton()->getWidth(), fixedButton ? 30 : 20);
         CallSlot(combobox, "SetNoEllipsis");
         EXPECT_EQ(combobox.GetTextBox()->getWidth(), 200);
+
+        // Disabling gives the text the button's room, enabling takes it back; out of edit mode the
+        // text is not narrowed afterwards, so the next ellipsis narrows it again.
+        combobox.setEnabled(false);
+        EXPECT_EQ(combobox.GetTextBox()->getWidth(), 220);
+        combobox.setEnabled(true);
+        EXPECT_EQ(combobox.GetTextBox()->getWidth(), 200);
+        EXPECT_EQ(combobox.GetButton()->getWidth(), fixedButton ? 30 : 20);
+        ASSERT_FALSE(combobox.GetTextBox()->IsEditing());
+        CallSlot(combobox, "SetEllipsis");
+        EXPECT_EQ(combobox.GetTextBox()->getWidth(), 180);
     }
 }
 
@@ -337,6 +468,48 @@ TEST_F(SavePopup, DownOpensTheMenuThroughTheButton)
     banks.setEnabled(false);
     banks.keyPressed(juce::KeyPress(juce::KeyPress::downKey));
     EXPECT_EQ(menus.size(), 2u) << "Up, keys on the text box and a disabled button open nothing";
+}
+
+// A click on the text opens a type menu unless a new type is being named, which it edits again; a
+// bank's text is typed into, so its click opens nothing.
+TEST_F(SavePopup, AClickOnTheTextOpensTheTypeMenuOrResumesTheNewEntry)
+{
+    Types().ApplyMenuChoice(1);
+    Record<int>(Types(), "TextIsEditable");
+    const juce::MouseEvent click = DeclarativeUI::MakeDefaultMouseEvent(*Types().GetTextBox());
+    Banks().onSmartComponentClicked(Banks().GetTextBox(), click);
+    EXPECT_TRUE(menus.empty()) << "a bank text click";
+    Types().onSmartComponentClicked(Types().GetTextBox(), click);
+    EXPECT_EQ(menus.size(), 1u) << "a type text click";
+    EXPECT_TRUE(TakeEmitted().empty());
+
+    int newId = 0;
+    const juce::PopupMenu typeMenu = Types().BuildMenu();
+    for (juce::PopupMenu::MenuItemIterator it(typeMenu, true); it.next();)
+        if (it.getItem().text == BrowserCombobox::kNewEntryText)
+            newId = it.getItem().itemID;
+    Types().ApplyMenuChoice(newId);
+    ASSERT_TRUE(Types().IsNewEntryPending());
+    TakeEmitted();
+    Types().GetTextBox()->SetEditable(false);
+    Types().onSmartComponentClicked(Types().GetTextBox(), click);
+    EXPECT_EQ(menus.size(), 1u) << "no menu while a new type is named";
+    EXPECT_TRUE(Types().GetTextBox()->IsEditable());
+    Types().SetTextEditable(false);
+    EXPECT_EQ(TakeEmitted(), (std::vector<std::string>{"TextIsEditable 1", "TextIsEditable 0"}));
+}
+
+TEST_F(SavePopup, GainingTheFocusSelectsTheTextLosingItCommitsAndLeavesEditing)
+{
+    TextBox& box = *Banks().GetTextBox();
+    Banks().SetText("Bank A");
+    Banks().focusGained(juce::Component::focusChangedDirectly);
+    EXPECT_EQ(box.GetEditor().getHighlightedRegion(), juce::Range<int>(0, 6));
+    box.SetEditMode(true);
+    box.GetEditor().setText("Typed", false);
+    Banks().focusLost(juce::Component::focusChangedDirectly);
+    EXPECT_FALSE(box.IsEditing());
+    EXPECT_EQ(Banks().GetText(), "Typed");
 }
 
 TEST_F(SavePopup, ADisabledComboboxHidesItsButtonAndStopsEditing)

@@ -116,6 +116,37 @@ TEST_F(SearchFocusTest, TypingOffersTheValuesAndTheArrowsMoveTheFocus)
     EXPECT_TRUE(PumpUntil([&] { return editor.hasKeyboardFocus(false); }));
 }
 
+// Left leaves the text only from its first position, for the last filter; the bar itself walks
+// there too.
+TEST_F(SearchFocusTest, LeftWalksToTheLastFilterFromTheTextAndFromTheBar)
+{
+    SmartSearchBarPresetBrowser& bar = Bar();
+    juce::TextEditor& editor = bar.GetEditor();
+    Type("ab");
+    editor.setCaretPosition(1);
+    Key(juce::KeyPress::leftKey);
+    EXPECT_TRUE(browser->spoken.empty()) << "from inside the text";
+    EXPECT_EQ(editor.getCaretPosition(), 0);
+    Key(juce::KeyPress::leftKey);
+    EXPECT_EQ(browser->spoken, (std::vector<std::string>{"No active filter"})) << "from the first position";
+
+    browser->types.ToggleItem("Keys", true, true);
+    browser->types.ToggleItem("Warm", true, true);
+    ASSERT_NE(Strip().GetItem(1), nullptr);
+    editor.setCaretPosition(0);
+    Key(juce::KeyPress::leftKey);
+    EXPECT_TRUE(PumpUntil([&] { return Focused() == Strip().GetItem(1); })) << "the last filter, from the text";
+
+    bar.grabKeyboardFocus();
+    ASSERT_TRUE(PumpUntil([&] { return Focused() == &bar; }));
+    Key(juce::KeyPress::rightKey);
+    EXPECT_TRUE(PumpUntil([&] { return Focused() == Strip().GetItem(0); })) << "the first filter, from the bar";
+    bar.grabKeyboardFocus();
+    ASSERT_TRUE(PumpUntil([&] { return Focused() == &bar; }));
+    Key(juce::KeyPress::leftKey);
+    EXPECT_TRUE(PumpUntil([&] { return Focused() == Strip().GetItem(1); })) << "the last filter, from the bar";
+}
+
 TEST_F(SearchFocusTest, FocusLeavingTheValuesHidesThem)
 {
     Type("keys");

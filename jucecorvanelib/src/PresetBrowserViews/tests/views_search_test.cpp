@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,35 @@ TEST_F(SearchTest, EscapeInTheEditorHidesTheValuesAndKeepsTheText)
     EXPECT_EQ(Bar().GetText(), "keys");
 }
 
+// A press on the bar offers the values of its text again; with no text it leaves the dialog as
+// it is.
+TEST_F(SearchTest, APressOnTheBarOffersTheValuesOfItsText)
+{
+    struct Case
+    {
+        const char* text;
+        bool shownBefore;
+        bool shownAfter;
+    };
+    for (const Case c : {Case{"keys", false, true}, Case{"", true, true}, Case{"", false, false}})
+    {
+        Bar().GetEditor().setText("", false);
+        Bar().SetTextBoxText("");
+        Bar().stopTimer(SmartSearchBar::kRefreshTimer);
+        ASSERT_TRUE(Search("keys"));
+        if (!c.shownBefore)
+        {
+            Dialog().HideResults();
+        }
+        Bar().GetEditor().setText(c.text, false);
+        Bar().SetTextBoxText(c.text);
+        Bar().stopTimer(SmartSearchBar::kRefreshTimer);
+        ASSERT_EQ(Dialog().IsShown(), c.shownBefore);
+        Bar().mouseDown(DeclarativeUI::MouseOn(Bar(), {5, 5}, {5, 5}, juce::ModifierKeys::leftButtonModifier));
+        EXPECT_EQ(Dialog().IsShown(), c.shownAfter) << "\"" << c.text << "\" " << c.shownBefore;
+    }
+}
+
 // "search-result-width" sets the dialog's width in place of the bar's; the arrows step over the
 // values whose right edge lies beyond it.
 TEST_F(SearchGui, AGivenResultWidthNarrowsTheDialogAndTheArrowsSkipWhatLiesBeyond)
@@ -238,6 +268,11 @@ TEST_F(SearchTest, TheSpokenTextsFollowTheFiltersInEffect)
                                           "select filters or tab to exit the editor. ");
     bar.focusGained(juce::Component::focusChangedDirectly);
     EXPECT_EQ(bar.getTitle(), "Preset Searchbar : Currently 2 Active filters : Keys, Warm, ");
+
+    // A GUI without the active-filters view.
+    IActiveFiltersView* const strip = std::exchange(browser->GetActiveFilters().view, nullptr);
+    EXPECT_EQ(bar.GetActiveFiltersText(), "Currently no active filters.");
+    browser->GetActiveFilters().view = strip;
 }
 
 TEST_F(SearchGui, AGuiWithoutAPieceIsReportedAndTheKeyIsLeftAlone)
@@ -254,6 +289,10 @@ TEST_F(SearchGui, AGuiWithoutAPieceIsReportedAndTheKeyIsLeftAlone)
         const std::string error = Build(
             "<smartsearchbarpresetbrowser title=\"searchbar\" x=\"0\" y=\"0\" w=\"400\" h=\"30\"/>");
         EXPECT_NE(error.find("Mandatory component SearchResultDialog not found."), std::string::npos) << error;
+        const std::string wrong = Build(
+            "<label title=\"SearchResultDialog\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>"
+            "<smartsearchbarpresetbrowser title=\"searchbar\" x=\"0\" y=\"0\" w=\"400\" h=\"30\"/>");
+        EXPECT_NE(wrong.find("Mandatory component SearchResultDialog has wrong type."), std::string::npos) << wrong;
     }
     ASSERT_EQ(BuildSearch(), "");
     panel.resultList = false;
@@ -263,6 +302,8 @@ TEST_F(SearchGui, AGuiWithoutAPieceIsReportedAndTheKeyIsLeftAlone)
 
     mPresetManager = nullptr;
     EXPECT_EQ(Build("<search-result-dialog title=\"SearchResultDialog\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>"),
+              "The preset Browser Controller hasn't been created yet");
+    EXPECT_EQ(Build("<smartsearchbarpresetbrowser title=\"searchbar\" x=\"0\" y=\"0\" w=\"400\" h=\"30\"/>"),
               "The preset Browser Controller hasn't been created yet");
     EXPECT_THROW(SearchFilters::GetFilterCategoryName(9), std::runtime_error);
     EXPECT_EQ(SearchFilters::GetFilterCategoryName(6), "Store (Preset)");

@@ -16,6 +16,7 @@
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,40 @@ protected:
         Record<>(list, "LastAdditionalElementClicked");
     }
 };
+
+// A hover set from outside (the controller keyboard walking a list) marks one item at a time
+// and is cleared on request; indexes outside the slots change nothing.
+TEST_F(SelectionTest, AnOutsideHoverMarksOneItemAtATime)
+{
+    SimpleFilledComponent& list = List("elem-by-row=\"3\"");
+    list.FillWithNames({"a", "b", "c"}, false, true);
+    const auto hovered = [&list] {
+        std::vector<bool> marked;
+        for (std::size_t i = 0; i < list.GetItemCount(); ++i)
+            marked.push_back(list.GetItem(i)->IsHovered());
+        return marked;
+    };
+    struct Case
+    {
+        std::function<void()> action;
+        std::vector<bool> marked;
+    };
+    const Case cases[] = {
+        {[&list] { list.HoverItem(0, 0.0f); }, {true, false, false}},
+        {[&list] { list.HoverItem(2, 0.0f); }, {false, false, true}},
+        {[&list] { list.HoverItem(7, 0.0f); }, {false, false, true}},
+        {[&list] { list.HoverItem(-1, 0.0f); }, {false, false, true}},
+        {[&list] { list.ClearHoveredItem(); }, {false, false, false}},
+        {[&list] { list.ClearHoveredItem(); }, {false, false, false}},
+    };
+    int step = 0;
+    for (const Case& c : cases)
+    {
+        c.action();
+        EXPECT_EQ(hovered(), c.marked) << "step " << step;
+        ++step;
+    }
+}
 
 TEST_F(SelectionTest, DuplicatesCollapseAndTheLastElementIsNeverSelected)
 {

@@ -247,6 +247,35 @@ TEST_F(SmartListsTest, ImageItemsShowTheControllersImageAboveTheirText)
     browser->banks.ForgetView(&images);
 }
 
+TEST_F(SmartListsTest, AnImageCornerRoundsAllFourCornersOfTheItemsImage)
+{
+    WritePng("banks/Vintage.png", juce::Colours::blue, 16, 16);
+    Testing::RecordingListView images;
+    images.imageName = "Vintage";
+    images.imagePath = mTree.Path("banks/Vintage.png");
+    browser->banks.items = {"Vintage"};
+    for (const int corner : {0, 6})
+    {
+        ASSERT_EQ(Build("<smartfilledcomponent title=\"List Types Filter\" x=\"0\" y=\"0\" w=\"400\" h=\"20\" "
+                        "item-h=\"20\"/><smartfilledwithimage title=\"List Packs Filter\" x=\"0\" y=\"20\" w=\"250\" "
+                        "h=\"150\" item-h=\"150\" image-corner=\"" + std::to_string(corner) + "\"/>"),
+                  "");
+        browser->setBrowserComponent(&panel);
+        browser->banks.AddView(&images);
+        auto& list = Find<SmartFilledWithImage>("List Packs Filter");
+        list.FillWithNames(browser->banks.items, false, true);
+        DeclarativeUI::SmartComponent* image = list.GetItem(0)->GetChild("List Packs Filter image Vintage", false);
+        ASSERT_NE(image, nullptr) << corner;
+        EXPECT_EQ(image->GetImageCorners(), corner > 0) << corner;
+        if (corner > 0)
+        {
+            EXPECT_EQ(image->GetRoundedCorners(), 15);
+            EXPECT_FLOAT_EQ(image->GetRoundedCornersSize(), static_cast<float>(corner) * list.GetScale());
+        }
+        browser->banks.ForgetView(&images);
+    }
+}
+
 TEST_F(SmartListsTest, ImageAttributesAreExpressionsOverTheConstants)
 {
     ASSERT_EQ(Build("<smartfilledwithimage title=\"L\" x=\"0\" y=\"0\" w=\"250\" h=\"150\" item-h=\"150\" "
@@ -410,6 +439,9 @@ TEST_F(SmartListsTest, EveryTypeCarriesOneSubtypesListFoundByItsName)
     browser->subtypes.subtypesByType = {{"Keys", {"Soft", "Hard"}}, {"Bass", {"Sub"}}};
     auto& list = Find<SmartFilledTypes>("List Types Filter");
     EXPECT_FALSE(list.HasKeyboardNavigation());
+    EXPECT_EQ(list.GetAccessibilityTitleEnd(),
+              ": type. Use Tab to navigate through types, arrow keys to navigate through subtypes, Enter to select a "
+              "filter or Escape to end filter browsing.");
     EXPECT_EQ(list.GetSubtypeAttributes().mItemHeight, 40);
     EXPECT_EQ(list.GetSubtypeAttributes().mElementsByRow, 0);
     const auto shown = [](SmartFilledComponent& sub) {
@@ -429,6 +461,16 @@ TEST_F(SmartListsTest, EveryTypeCarriesOneSubtypesListFoundByItsName)
         EXPECT_EQ(panel->getHeight(), 10) << "item height 50 less twice the title's 20";
         EXPECT_EQ(sub->getWidth(), 735) << "the list 15 narrower than its panel, after the panel's own layout";
         EXPECT_EQ(sub->GetController(), &browser->subtypes);
+        // The sub-list's own look at scale 1.
+        EXPECT_EQ(sub->Text().GetFontSize(), 29.0f) << type;
+        EXPECT_EQ(sub->GetRoundedCorners(), 15) << type;
+        EXPECT_EQ(sub->Text().GetJustification(), juce::Justification::centred) << type;
+        EXPECT_EQ(sub->Border().GetThickness(), 2.0f) << type;
+        EXPECT_EQ(sub->GetRoundedCornersSize(), 10.0f) << type;
+        EXPECT_EQ(sub->GetAccessibilityTitleEnd(),
+                  ": subtype. Use Tab to navigate through types, arrow keys to navigate through subtypes, Enter to "
+                  "select a filter or Escape to end filter browsing.")
+            << type;
     };
     list.UpdateElement(0);
     list.UpdateElement(0);
@@ -470,6 +512,68 @@ TEST_F(SmartListsTest, EveryTypeCarriesOneSubtypesListFoundByItsName)
     list.onSmartComponentFocusGained(list.GetItem(0));
     EXPECT_TRUE(list.keyPressed(juce::KeyPress(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0)));
     EXPECT_EQ(list.GetCurrentTypeIndex(), 0) << "Shift+Tab on the first type stays there";
+}
+
+TEST_F(SmartListsTest, HoveringATypeMarksItsTitleAndLeavesThePreviousOne)
+{
+    browser->types.items = {"Keys", "Bass"};
+    browser->types.matching = {"Keys", "Bass"};
+    browser->subtypes.subtypesByType = {{"Keys", {"Soft", "Hard"}}, {"Bass", {"Sub"}}};
+    BuildBound("elem-by-row=\"2\" item-h=\"50\" display-title-out-of-element=\"true\" title-bounds=\"0,0,80,20\"",
+               "", "smartfilledtypes");
+    auto& list = Find<SmartFilledTypes>("List Types Filter");
+    list.UpdateElement(0);
+    list.UpdateChildrenBounds();
+
+    struct : DeclarativeUI::ISmartComponentListener
+    {
+        void onSmartComponentMouseEnter(DeclarativeUI::SmartComponent* c, const juce::MouseEvent&) override
+        {
+            events.push_back("enter " + c->getName().toStdString());
+        }
+        void onSmartComponentMouseExit(DeclarativeUI::SmartComponent* c, const juce::MouseEvent&) override
+        {
+            events.push_back("exit " + c->getName().toStdString());
+        }
+        Names events;
+    } mouse;
+    DeclarativeUI::SmartComponent* titles[2] = {};
+    SmartFilledComponent* subs[2] = {};
+    for (std::size_t i = 0; i < 2; ++i)
+    {
+        EditableButton& item = *list.GetItem(i);
+        titles[i] = item.GetChild("List Types Filter title " + item.GetText(), false);
+        subs[i] = list.GetSubtypesList(item);
+        ASSERT_NE(titles[i], nullptr) << i;
+        ASSERT_NE(subs[i], nullptr) << i;
+        ASSERT_GT(subs[i]->GetItemCount(), 0u) << i;
+        titles[i]->AddListener(&mouse);
+    }
+    const std::string keys = titles[0]->getName().toStdString();
+    const std::string bass = titles[1]->getName().toStdString();
+
+    // A subtype hovered by the keyboard is forgotten when its type is hovered.
+    subs[0]->HoverItem(0, 0.0f);
+    ASSERT_TRUE(subs[0]->GetItem(0)->IsHovered());
+    list.HoverItem(0, 0.0f);
+    EXPECT_TRUE(titles[0]->IsHovered());
+    EXPECT_FALSE(subs[0]->GetItem(0)->IsHovered()) << "the type's subtypes forget their hovered item";
+    EXPECT_EQ(mouse.events, (Names{"enter " + keys}));
+
+    mouse.events.clear();
+    subs[0]->HoverItem(1, 0.0f);
+    list.HoverItem(1, 0.0f);
+    EXPECT_TRUE(titles[1]->IsHovered());
+    EXPECT_FALSE(titles[0]->IsHovered()) << "the previous title is unmarked";
+    EXPECT_FALSE(subs[0]->GetItem(1)->IsHovered()) << "and its subtypes forget their hovered item";
+    EXPECT_EQ(mouse.events, (Names{"enter " + bass, "exit " + keys}));
+
+    mouse.events.clear();
+    list.HoverItem(5, 0.0f);
+    EXPECT_TRUE(mouse.events.empty()) << "not a slot";
+    EXPECT_TRUE(titles[1]->IsHovered());
+    for (auto* title : titles)
+        title->RemoveListener(&mouse);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
-// The developer menu's "Open Sound Design Window " on a virtual X display: the window comes up
-// at the bounds computed from the main display, a second choice replaces it, and its close button
-// destroys it.
+// The developer menu's tool windows on a virtual X display. "Open Sound Design Window ": the window
+// comes up at the bounds computed from the main display, a second choice replaces it, and its
+// close button destroys it. The tutorial editor: centred on the main display's user area, a second
+// opening keeps the first window, and its close callback lets the builder go.
 
 #include "jucecorvanelib/src/PresetBrowserViews/tests/helpers/OnVirtualDisplay.h"
 #include "jucecorvanelib/src/PresetBrowserViews/tests/helpers/ToolbarGui.h"
@@ -73,6 +74,70 @@ TEST_F(SoundDesignEntryOnScreen, OnlyTheStandaloneApplicationKeepsTheWindowOffTh
         ASSERT_NE(Window(), nullptr) << standalone;
         EXPECT_EQ(Window()->isAlwaysOnTop(), !standalone) << standalone;
     }
+}
+
+class TutorialEditorOnScreen : public SoundDesignEntryOnScreen
+{
+protected:
+    void SetUp() override
+    {
+        SoundDesignEntryOnScreen::SetUp();
+        if (IsSkipped())
+        {
+            return;
+        }
+        BrowserToolbarPreset::SetTutorialEditorWindowMaker(
+            [this](DeclarativeUI::UIBuilder& builder, IPresetManager* presetManager, bool,
+                   std::function<void()> onClose) -> std::unique_ptr<juce::DocumentWindow> {
+                ++made;
+                EXPECT_EQ(&builder, mBuilder.get());
+                EXPECT_EQ(presetManager, &manager);
+                closeWindow = std::move(onClose);
+                builder.SetTutoEditorListener(&listener);
+                return std::make_unique<juce::DocumentWindow>("Tutorial Editor", juce::Colour(0xFFF0F0F0),
+                                                              juce::DocumentWindow::allButtons);
+            });
+    }
+    void TearDown() override
+    {
+        BrowserToolbarPreset::SetTutorialEditorWindowMaker({});
+        if (mBuilder)
+        {
+            mBuilder->SetTutoEditorListener(nullptr);
+        }
+        SoundDesignEntryOnScreen::TearDown();
+    }
+
+    /// What the tutorial editor's controller registers with the builder.
+    DeclarativeUI::ISmartComponentListener listener;
+    int made = 0;
+    std::function<void()> closeWindow;
+};
+
+TEST_F(TutorialEditorOnScreen, OpensCentredOnceAndLetsTheBuilderGoWhenClosed)
+{
+    const juce::Displays::Display* main = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE(main, nullptr);
+    const int w = main->userArea.getWidth(), h = main->userArea.getHeight();
+
+    toolbar->OpenTutorialEditorWindow();
+    juce::DocumentWindow* first = toolbar->GetTutorialEditorWindow();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getBounds(), juce::Rectangle<int>(w / 2 - 3 * w / 8, h / 2 - 2 * h / 5, 3 * w / 4, 4 * h / 5));
+    EXPECT_TRUE(first->isUsingNativeTitleBar());
+    EXPECT_TRUE(first->isResizable());
+    EXPECT_TRUE(PumpUntil([&] { return first->isShowing(); }));
+
+    toolbar->OpenTutorialEditorWindow();
+    EXPECT_EQ(made, 1) << "a second opening makes no window";
+    EXPECT_EQ(toolbar->GetTutorialEditorWindow(), first);
+
+    ASSERT_TRUE(closeWindow);
+    closeWindow();
+    EXPECT_EQ(toolbar->GetTutorialEditorWindow(), nullptr);
+    EXPECT_EQ(mBuilder->GetTutoEditorListener(), nullptr);
+    toolbar->OpenTutorialEditorWindow();
+    EXPECT_EQ(made, 2) << "once closed, it opens again";
 }
 
 } // namespace

@@ -107,6 +107,14 @@ TEST_F(Toolbar, NextPressesLoadOnlyTheLastSelectionAfterTheDelay)
     Bar().keyPressed(juce::KeyPress(juce::KeyPress::upKey));
     EXPECT_TRUE(log.Contains("Load Previous Preset - val:1"));
     EXPECT_NE(Child("Toolbar_Preset_Preset").GetCurrentDrawable().GetText(), shown);
+
+    // The element may set its own delay.
+    std::string delayed = ToolbarXml();
+    delayed.insert(delayed.find(" x=\"0\""), " preset-load-delay=\"25\"");
+    ASSERT_EQ(Build(SharedPopupsXml() + SavePopupXml() + delayed), "");
+    Press(Child("Toolbar_Preset_Next"));
+    EXPECT_EQ(Bar().getTimerInterval(BrowserToolbarPreset::kLoadTimer), 25);
+    Bar().timerCallback(BrowserToolbarPreset::kLoadTimer);
 }
 
 TEST_F(Toolbar, TheControllerHearsOfEveryShownSelectionAndFavouriteRefresh)
@@ -269,7 +277,12 @@ TEST_F(Toolbar, SavesWriteStampAndReportTheirOutcome)
     MakeCurrent("Bank A", "Alpha");
     TakeEmitted();
     // Without parameters to save from, the save is refused: the user is told.
-    CallSlot<>(Bar(), "Save");
+    {
+        LogCapture log({"preset"});
+        CallSlot<>(Bar(), "Save");
+        EXPECT_TRUE(log.Contains("could not save preset ... ")) << "the refusal is logged";
+        EXPECT_TRUE(log.Contains("Alpha")) << "with the preset it names";
+    }
     EXPECT_TRUE(TakeEmitted().empty());
     EXPECT_TRUE(Popup().isVisible());
     EXPECT_EQ(PopupText(), "The preset could not be saved.");
@@ -313,9 +326,13 @@ TEST_F(Toolbar, WithoutItsDatabaseTheToolbarAsksForAReinstall)
 TEST_F(Toolbar, OnlyTheMandatoryChildrenAreRequired)
 {
     for (const char* skip : {"Toolbar_Preset_Favorite", "Toolbar_Preset_Next"})
+    {
+        LogCapture log({"internal"});
         EXPECT_NE(Build(SharedPopupsXml() + SavePopupXml() + ToolbarXml(skip)).find("Missing at least one mandatory button"),
                   std::string::npos)
             << skip;
+        EXPECT_TRUE(log.Contains("Missing mandatory button in toolbar. ")) << skip;
+    }
     for (const char* skip : {"Toolbar_banner", "Toolbar_Preset_Lib"})
         EXPECT_EQ(Build(SharedPopupsXml() + SavePopupXml() + ToolbarXml(skip)), "") << skip;
     EXPECT_EQ(Find<DeclarativeUI::SmartComponent>("Toolbar_banner").GetText(), "Tessaro");
@@ -450,6 +467,77 @@ TEST_F(Toolbar, ACurrentPresetChangeTellsItsKindNameAndPlaylistStateInOrder)
             EXPECT_TRUE(Child(name).isEnabled()) << name;
         EXPECT_TRUE(Bar().isEnabled());
     }
+}
+
+TEST_F(Toolbar, ItsShortcutsPressTheFavouriteAndReachTheResultsAndAClosedSavePopupTurnsTheArrowsOff)
+{
+    struct : DeclarativeUI::ISmartComponentListener
+    {
+        void onSmartComponentClicked(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override { ++clicks; }
+        int clicks = 0;
+    } favourite;
+    Child("Toolbar_Preset_Favorite").AddListener(&favourite);
+    const struct
+    {
+        juce::KeyPress key;
+        int clicks;
+    } cases[] = {
+        {juce::KeyPress('l', juce::ModifierKeys::ctrlModifier, 0), 1},
+        {juce::KeyPress('L', juce::ModifierKeys::ctrlModifier, 0), 1},
+        {juce::KeyPress('3', juce::ModifierKeys::ctrlModifier, 0), 0},
+        {juce::KeyPress('9', juce::ModifierKeys::ctrlModifier, 0), 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.key.getTextDescription().toStdString());
+        favourite.clicks = 0;
+        EXPECT_TRUE(Bar().keyPressed(c.key)) << "taken, with or without a browser panel";
+        EXPECT_EQ(favourite.clicks, c.clicks);
+    }
+    EXPECT_FALSE(Bar().keyPressed(juce::KeyPress('l', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier, 0)));
+    Child("Toolbar_Preset_Favorite").RemoveListener(&favourite);
+
+    // Outside a browser panel the favourite button writes nothing.
+    MakeCurrent("Bank A", "Alpha");
+    Press(Child("Toolbar_Preset_Favorite"));
+    ASSERT_TRUE(Child("Toolbar_Preset_Favorite").GetToggleState());
+    PresetData alpha;
+    ASSERT_TRUE(PresetData::ReadPresetFile(library->GetPresetFilePath(manager.GetEditedPreset().id), alpha, 0));
+    EXPECT_FALSE(alpha.id.isFavorite) << "no favourite written without a browser panel";
+
+    for (const char* name : {"Toolbar_Preset_Next", "Toolbar_Preset_Previous"})
+        Child(name).SetToggleState(true);
+    Bar().PopupSaveClosed();
+    for (const char* name : {"Toolbar_Preset_Next", "Toolbar_Preset_Previous"})
+        EXPECT_FALSE(Child(name).GetToggleState()) << name;
+}
+
+TEST_F(Toolbar, InsideABrowserItsFavouriteWritesTheCurrentPresetAndItsTagKeysReachTheResults)
+{
+    ASSERT_EQ(BuildPage("", SavePopupXml() + ToolbarXml()), "");
+    PresetBrowserModel& model = library->GetModel();
+    const int beta = RowOf("Beta");
+    ASSERT_GE(beta, 0);
+    const std::string betaPath = model.results[static_cast<std::size_t>(beta)].filePath;
+    MakeCurrent("Bank A", "Beta");
+
+    const auto likedInFile = [&] {
+        PresetData written;
+        EXPECT_TRUE(PresetData::ReadPresetFile(betaPath, written, 0)) << betaPath;
+        return written.id.isFavorite;
+    };
+    ASSERT_FALSE(likedInFile());
+    Press(Child("Toolbar_Preset_Favorite"));
+    ASSERT_TRUE(Child("Toolbar_Preset_Favorite").GetToggleState()) << "the click turns the heart on";
+    EXPECT_TRUE(likedInFile()) << "the click writes the current preset's favourite";
+
+    const std::vector<TagRecord> tags = model.GetTags(false);
+    ASSERT_FALSE(tags.empty());
+    List().SetSelectedRows({beta}, false);
+    ASSERT_TRUE(model.GetTagsOfPreset(betaPath).empty());
+    EXPECT_TRUE(Bar().keyPressed(juce::KeyPress('1', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_EQ(model.GetTagsOfPreset(betaPath), std::vector<std::string>{tags[0].name})
+        << "Ctrl+1 on the toolbar toggles the first tag of the selected results";
 }
 
 } // namespace

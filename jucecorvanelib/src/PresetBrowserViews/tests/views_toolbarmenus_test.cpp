@@ -5,6 +5,7 @@
 
 #include "jucecorvanelib/src/builder/BaseView.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
+#include "jucecorvanelib/src/UserPresets/PlaylistController.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -119,6 +120,85 @@ TEST_F(ToolbarMenus, NewPresetLoadsTheTemplateThenUnlikesTheCurrentPresetInItsFi
     EXPECT_FALSE(library->GetModel().results[static_cast<std::size_t>(RowOf("Alpha"))].preset.isFavorite);
 }
 
+TEST_F(ToolbarMenus, SaveAndDeleteFollowWhetherTheCurrentPresetMayBeOverwritten)
+{
+    const struct
+    {
+        const char* label;
+        bool factory;
+        bool soundDesign;
+        std::int32_t playlist;
+        const char* saveText;
+        bool saveEnabled;
+        const char* deleteSignal; ///< none: no "Delete Preset" entry
+    } cases[] = {
+        {"user preset", false, false, 0, "Save Preset", true, "DeletePreset"},
+        {"factory preset", true, false, 0, "Save Preset", false, nullptr},
+        {"factory preset in sound design", true, true, 0, "Save (SD)", true, "DeletePreset"},
+        {"factory preset of a playlist", true, false, 3, "Save Preset", true, "DeletePlaylistPreset"},
+    };
+    MakeToolbar();
+    Record<int>(*toolbar, "Save");
+    Record<>(*toolbar, "DeletePreset");
+    Record<>(*toolbar, "DeletePlaylistPreset");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        manager.GetEditedPreset().id.isFactory = c.factory;
+        manager.GetEditedPreset().id.playlistPreset = c.playlist;
+        manager.soundDesign = c.soundDesign;
+        toolbar->ShowPresetInfoMenu();
+        const juce::PopupMenu menu = menus.back();
+        const juce::PopupMenu::Item* save = FindItem(menu, c.saveText);
+        ASSERT_NE(save, nullptr);
+        EXPECT_EQ(save->isEnabled, c.saveEnabled);
+        save->action(); // a disabled entry's action does nothing
+        const juce::PopupMenu::Item* remove = FindItem(menu, "Delete Preset");
+        ASSERT_EQ(remove != nullptr, c.deleteSignal != nullptr);
+        if (remove != nullptr)
+        {
+            remove->action();
+        }
+        std::vector<std::string> expected;
+        if (c.saveEnabled)
+        {
+            expected.push_back("Save 1");
+        }
+        if (c.deleteSignal != nullptr)
+        {
+            expected.push_back(c.deleteSignal);
+        }
+        EXPECT_EQ(TakeEmitted(), expected);
+    }
+}
+
+TEST_F(ToolbarMenus, ImportAsksWithTheLibrarysPatternAndExportBankListsTheUserBanksOutsideSoundDesign)
+{
+    const fs::path factory = Testing::WritePresetFile(root, "Bank F", "Zeta", true);
+    library->Init(false);
+    library->stopTimer(0);
+    MakeToolbar();
+    const auto bankEntries = [this] {
+        toolbar->ShowSettingsMenu();
+        const std::vector<std::string> texts = Texts(menus.back());
+        const auto first = std::find(texts.begin(), texts.end(), "  Export Bank >");
+        std::vector<std::string> banks;
+        for (auto it = first == texts.end() ? first : first + 1; it != texts.end() && it->rfind("    ", 0) == 0; ++it)
+        {
+            banks.push_back(it->substr(4));
+        }
+        return banks;
+    };
+    EXPECT_EQ(bankEntries(), (std::vector<std::string>{"Bank A", "Bank B"}));
+    chosenFiles.reset();
+    ASSERT_TRUE(Choose(menus.back(), "Import..."));
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.back().mTitle, "Import");
+    EXPECT_EQ(requests.back().mPatterns, library->GetImportFilePattern() + ";");
+    manager.soundDesign = true;
+    EXPECT_EQ(bankEntries(), (std::vector<std::string>{"Bank A", "Bank B", "Bank F"}));
+}
+
 TEST(ToolbarOpeningPreset, TheFileIsNamedByTheVariationIndexInTheNameList)
 {
     VariationInfo variations;
@@ -132,6 +212,75 @@ TEST(ToolbarOpeningPreset, TheFileIsNamedByTheVariationIndexInTheNameList)
     for (const Case& c : {Case{&variations, 0, "Grand"}, Case{&variations, 1, "Upright"}, Case{&variations, 2, ""},
                           Case{&variations, -1, ""}, Case{nullptr, 0, ""}})
         EXPECT_EQ(BrowserToolbarPreset::VariationName(c.list, c.index), c.name) << c.index;
+}
+
+TEST_F(ToolbarMenus, TheResizeEntriesTickTheCurrentResolutionAndSwitchToTheChosenOne)
+{
+    MakeToolbar();
+    DeclarativeUI::SShared& shared = mBuilder->GetShared();
+    shared.mResolutions = {{"Small", "", 200, 100}, {"Large", "", 400, 200}};
+    shared.mCurrentResolution = "Small";
+    const juce::PopupMenu& menu = SettingsMenu();
+    ASSERT_NE(FindItem(menu, "Small"), nullptr);
+    ASSERT_NE(FindItem(menu, "Large"), nullptr);
+    EXPECT_TRUE(FindItem(menu, "Small")->isTicked);
+    EXPECT_FALSE(FindItem(menu, "Large")->isTicked);
+    ASSERT_TRUE(Choose(menu, "Large"));
+    EXPECT_EQ(shared.mCurrentResolution, "Large");
+    EXPECT_TRUE(FindItem(SettingsMenu(), "Large")->isTicked);
+}
+
+TEST_F(ToolbarMenus, AudioMidiSettingsAppearOnlyOnceSwitchedOnAndAskToOpen)
+{
+    MakeToolbar();
+    Record<>(*toolbar, "OpenAudioSettings");
+    EXPECT_EQ(FindItem(SettingsMenu(), "Audio Midi Settings"), nullptr) << "off at first";
+    const struct
+    {
+        int value;
+        bool shown;
+    } cases[] = {{1, true}, {0, false}, {3, true}, {-1, false}};
+    for (const auto& c : cases)
+    {
+        CallSlot<int>(*toolbar, "SetAudioSettingsEnabled", c.value);
+        EXPECT_EQ(FindItem(SettingsMenu(), "Audio Midi Settings") != nullptr, c.shown) << c.value;
+    }
+    CallSlot<int>(*toolbar, "SetAudioSettingsEnabled", 1);
+    ASSERT_TRUE(Choose(SettingsMenu(), "Audio Midi Settings"));
+    EXPECT_EQ(TakeEmitted(), std::vector<std::string>{"OpenAudioSettings"});
+}
+
+TEST_F(ToolbarMenus, TagsAndPlaylistsAreOfferedOnlyForPresetsThatTakeThem)
+{
+    MakeToolbar();
+    const std::vector<TagRecord> tags = library->GetModel().GetTags(false);
+    ASSERT_FALSE(tags.empty());
+    const struct
+    {
+        const char* label;
+        std::int32_t playlistPreset;
+        std::int32_t instrumentId;
+        bool usingPlaylists;
+        bool tagEntries;
+        bool playlistMenu;
+    } cases[] = {
+        {"a preset of the product", 0, kProductInstrumentId, true, true, true},
+        {"a playlist preset", 2, kProductInstrumentId, true, false, false},
+        {"an effect's preset", 0, 20, true, false, true},
+        {"playlists not used", 0, kProductInstrumentId, false, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        toolbar->mUsingPlaylists = c.usingPlaylists;
+        PresetDataId id("Bank A", "Alpha", "Lead", "Designer");
+        id.instrumentId = c.instrumentId;
+        id.playlistPreset = c.playlistPreset;
+        manager.GetEditedPreset() = PresetData(id);
+        toolbar->ShowPresetInfoMenu();
+        const std::vector<std::string> texts = Texts(menus.back());
+        EXPECT_EQ(FindItem(menus.back(), tags.front().displayName) != nullptr, c.tagEntries) << c.label;
+        EXPECT_EQ(Has(texts, "Add To Playlist >"), c.playlistMenu) << c.label;
+    }
 }
 
 TEST_F(ToolbarMenus, AnotherThemeIsStoredAndRebuildsOneThemeHasNoMenu)
@@ -261,6 +410,45 @@ TEST_F(ToolbarMenus, OpenDebugWindowFollowsItsMarkerAndOpensWithoutTheWidgetEdit
     EXPECT_EQ(mBuilder->GetDebugWindow(), nullptr) << "an opener that makes no window leaves none";
 }
 
+// The preset-information menu with the library's playlists.
+class ToolbarPlaylistMenus : public ToolbarGui
+{
+protected:
+    ToolbarPlaylistMenus() : ToolbarGui(&MakePlaylistController) {}
+};
+
+TEST_F(ToolbarPlaylistMenus, APlaylistEntryAddsTheMenuTargetsToThatPlaylist)
+{
+    MakeToolbar();
+    IPlaylistController& playlists = *library->GetPlaylistController();
+    for (std::string name : {"Gig", "Rehearsal"})
+    {
+        std::string error;
+        ASSERT_TRUE(playlists.CreatePlaylist(name, error, false, {})) << error;
+    }
+    toolbar->mUsingPlaylists = true;
+    const int beta = RowOf("Beta");
+    ASSERT_GE(beta, 0);
+    List().SetSelectedRows({beta}, false);
+    PresetDataId id("Bank A", "Beta", "Lead", "Designer");
+    id.instrumentId = kProductInstrumentId;
+    manager.GetEditedPreset() = PresetData(id);
+    toolbar->ShowPresetInfoMenu();
+    ASSERT_TRUE(Choose(menus.back(), "Rehearsal"));
+    const auto presetsOf = [&](const std::string& name) {
+        std::vector<PlaylistSong> songs;
+        std::vector<PlaylistEntry> entries;
+        playlists.LoadEntries(name, songs, entries);
+        std::vector<std::string> names;
+        for (const PlaylistEntry& entry : entries)
+            if (!entry.isSongHeader)
+                names.push_back(entry.preset.name);
+        return names;
+    };
+    EXPECT_EQ(presetsOf("Rehearsal"), std::vector<std::string>{"Beta"});
+    EXPECT_TRUE(presetsOf("Gig").empty()) << "only the chosen playlist";
+}
+
 // ---- the simple toolbar's chooser ----
 
 using SimpleToolbar = ToolbarMenus;
@@ -291,6 +479,40 @@ TEST_F(SimpleToolbar, ABankAfterATypeClearsTheTypeAndAllClearsBoth)
     menuChoice = 0;
     toolbar->ShowChooser(nullptr);
     EXPECT_TRUE(FindItem(menus.back(), "ALL")->isTicked);
+}
+
+// The preset name button is on exactly while its chooser is open; a chosen type is ticked the next time.
+TEST_F(SimpleToolbar, ThePresetButtonIsOnWhileTheChooserIsOpenAndATypeIsTickedNextTime)
+{
+    MakeToolbar();
+    Button button("Toolbar_Preset_Preset", true);
+    button.setSize(120, 20);
+    toolbar->mPresetButton = &button;
+    std::vector<bool> onWhileShown;
+    const MenuRunner::Shower fixtureShower = MenuRunner::SetShower(
+        [&](const juce::PopupMenu& menu, const juce::PopupMenu::Options& options, std::function<void(int)> done) {
+            onWhileShown.push_back(button.GetToggleState());
+            menus.push_back(menu);
+            menuOptions.push_back(options);
+            done(menuChoice);
+        });
+    menuChoice = 4; // "Lead", after the two banks
+    toolbar->ShowChooser(nullptr);
+    EXPECT_EQ(onWhileShown, std::vector<bool>{true});
+    EXPECT_FALSE(button.GetToggleState());
+    EXPECT_EQ(menuOptions.back().getTargetComponent(), &button);
+    EXPECT_EQ(menuOptions.back().getMinimumWidth(), 120);
+    EXPECT_EQ(menuOptions.back().getMaximumNumColumns(), 5);
+    ASSERT_EQ(toolbar->GetChooserState(), SimpleBrowserToolbarPreset::kOneType);
+
+    menuChoice = 0;
+    toolbar->ShowChooser(nullptr);
+    EXPECT_TRUE(FindItem(menus.back(), "Lead")->isTicked);
+    EXPECT_FALSE(FindItem(menus.back(), "ALL")->isTicked);
+    EXPECT_FALSE(FindItem(menus.back(), "Bank A")->isTicked);
+    EXPECT_EQ(toolbar->GetChooserState(), SimpleBrowserToolbarPreset::kOneType) << "a dismissed chooser changes nothing";
+    MenuRunner::SetShower(fixtureShower);
+    toolbar->mPresetButton = nullptr;
 }
 
 TEST_F(SimpleToolbar, AChoiceWithoutAControllerKeepsTheTick)
@@ -362,6 +584,18 @@ TEST_F(SimpleToolbar, DeleteCurrentRefusesAFactoryPresetOutsideSoundDesign)
     ClickPopupButton(0);
     EXPECT_FALSE(fs::exists(factory));
     EXPECT_EQ(library->GetModel().GetPresetKeyIdFromPath(factory.string()), "");
+
+    // A user preset is deleted after the question outside sound design too.
+    manager.soundDesign = false;
+    const std::string user = paths[0];
+    PresetData own(PresetDataId("Bank A", "Alpha", "Lead", "Designer"));
+    own.id.instrumentId = 73;
+    manager.GetEditedPreset() = own;
+    ASSERT_EQ(library->GetPresetFilePath(own.id).string(), user);
+    toolbar->ApplyChoice(SimpleBrowserToolbarPreset::kDeleteItem, {}, {});
+    EXPECT_EQ(ShownMessage(), "Are you sure you want to delete preset Alpha?");
+    ClickPopupButton(0);
+    EXPECT_FALSE(fs::exists(user));
 }
 
 } // namespace

@@ -65,6 +65,9 @@ TEST_F(ToolbarTransfer, AnExportProposesItsNameInTheLastFolderAndWritesTheBundle
     toolbar->ExportBank("Bank A");
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].mStart.getParentDirectory().getFullPathName().toStdString(), mTree.Path("out"));
+    const std::string bankName = requests[1].mStart.getFileName().toStdString();
+    EXPECT_TRUE(std::regex_match(bankName, std::regex(GetInstrumentName(73, true) + "_Bank_Bank A_[0-9]{8}_[0-9]{2}h[0-9]{2}")))
+        << bankName << ": the product's versioned name";
     std::vector<PresetData> presets;
     std::vector<PresetDataId> failed;
     ASSERT_TRUE(manager.ImportPresets(mTree.Path("out/bank.bundle"), presets, failed));
@@ -118,6 +121,25 @@ TEST_F(ToolbarTransfer, SystemExclusiveFilesAreKnownByTheirExtensionInAnyCase)
         EXPECT_FALSE(toolbar->Import(juce::String(path).toWideCharPointer())) << c.file;
         EXPECT_EQ(ShownMessage(), c.message + (c.namesTheFile ? path : std::string())) << c.file;
     }
+}
+
+TEST_F(ToolbarTransfer, ASystemExclusiveFileThatConvertsIsImportedIntoItsFoldersBankAndOffered)
+{
+    chosenFiles.reset();
+    toolbar->ImportFiles(library->GetImportFilePattern());
+    EXPECT_EQ(requests.back().mPatterns, library->GetImportFilePattern() + ";") << "a manager that cannot convert";
+
+    PresetData converted(PresetDataId("Synth_Sysex", "01 Brass", "Keys", "SysEx"));
+    converted.id.instrumentId = 73;
+    manager.sysexPresets = {converted};
+    toolbar->ImportFiles(library->GetImportFilePattern());
+    EXPECT_EQ(requests.back().mPatterns, library->GetImportFilePattern() + ";;*.syx");
+
+    mTree.Touch("Synth/bank.SYX", "F0 F7");
+    Popup().CloseComponent();
+    EXPECT_TRUE(toolbar->Import(juce::String(mTree.Path("Synth/bank.SYX")).toWideCharPointer()));
+    EXPECT_EQ(manager.sysexBanks, std::vector<std::wstring>{L"Synth"});
+    EXPECT_EQ(ShownMessage(), "") << "nothing to report";
 }
 
 TEST_F(ToolbarTransfer, OfThreeFilesWithTheSecondBrokenTheThirdImportsWithoutSuccessMessage)
@@ -187,6 +209,98 @@ TEST_F(ToolbarTransfer, TheBankFilterFollowsAnImportOnlyWhenSwitchedOn)
         EXPECT_TRUE(toolbar->Import(juce::String(bundle).toWideCharPointer()));
         EXPECT_EQ(CountInBank(bank), 1u);
         EXPECT_EQ(library->banks.GetSelectedNames(), follow ? std::vector<std::string>{bank} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(ToolbarTransfer, ABundleOfTwoBanksLandsInItsFirstBankWhichTheFiltersShow)
+{
+    // The database takes an import into one bank, the first preset's (in the bundle's entry
+    // order): that bank, which holds both, is the bank filter and the panel's bank.
+    manager.GetEditedPreset().id.instrumentId = 73;
+    std::vector<PresetData> presets;
+    for (const auto& [bank, name] : {std::pair{"Bank Q", "Later"}, std::pair{"Bank P", "Early"}})
+    {
+        PresetData preset(PresetDataId(bank, name, "Lead", "Designer"));
+        preset.id.instrumentId = 73;
+        presets.push_back(preset);
+    }
+    const std::string bundle = mTree.Path("two banks.bundle");
+    ASSERT_TRUE(Export(bundle, presets, [](PresetData&, std::vector<FileToExport>&) {}, {}).first);
+    toolbar->mUpdateFiltersAfterImport = true;
+    toolbar->mBrowserPanel = &Panel();
+    Record<const std::string&>(Panel(), "SetBankName");
+    Record<const std::string&>(Panel(), "SetBankImage");
+
+    EXPECT_TRUE(toolbar->Import(juce::String(bundle).toWideCharPointer()));
+    EXPECT_EQ(CountInBank("Bank P"), 2u);
+    EXPECT_EQ(CountInBank("Bank Q"), 0u);
+    EXPECT_EQ(library->banks.GetSelectedNames(), std::vector<std::string>{"Bank P"});
+    EXPECT_EQ(TakeEmitted(), (std::vector<std::string>{"SetBankName Bank P",
+                                                        "SetBankImage " + library->banks.GetItemImage("Bank P")}));
+}
+
+TEST_F(ToolbarTransfer, AnExportShowsItsProgressWhileTheDialogIsOpenAndTheManagersErrorAfter)
+{
+    mTree.MakeDir("a folder");
+    const struct
+    {
+        const char* label;
+        std::function<void(BrowserToolbarPreset&)> run;
+        const char* title;
+        const char* progress;
+        std::string target;
+        const char* error;
+    } cases[] = {
+        {"preset", [](BrowserToolbarPreset& t) { t.ExportCurrentPreset(); }, "Export Preset",
+         "Exporting , please wait . . .", mTree.Path("a folder"), "Cannot export into a folder"},
+        {"empty bank", [](BrowserToolbarPreset& t) { t.ExportBank("No Such Bank"); }, "Export Bank",
+         "Exporting, please wait . . .", mTree.Path("empty.bundle"), "Cannot export an empty preset list"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        std::vector<std::string> seen;
+        const FileChooserRunner::Chooser fixtureChooser = FileChooserRunner::SetChooser(
+            [&](const FileChooserRunner::Request&, juce::Array<juce::File>& results) {
+                const juce::Component* wait = Popup().GetButtonComponent(0);
+                seen = {Popup().isVisible() ? "open" : "closed", Popup().GetTitle(), ShownMessage(),
+                        wait != nullptr && wait->isVisible() ? "button shown" : "button hidden"};
+                results.add(juce::File(c.target));
+                return true;
+            });
+        c.run(*toolbar);
+        FileChooserRunner::SetChooser(fixtureChooser);
+        EXPECT_EQ(seen, (std::vector<std::string>{"open", c.title, c.progress, "button hidden"}));
+        EXPECT_EQ(Popup().GetTitle(), "Error");
+        EXPECT_EQ(ShownMessage(), c.error);
+    }
+}
+
+TEST_F(ToolbarTransfer, AnExportThatFailsWithoutAReasonShowsItsOwnText)
+{
+    manager.exportResult = ExportResult{false, ""};
+    const struct
+    {
+        const char* label;
+        std::function<void(BrowserToolbarPreset&)> run;
+        const char* text;
+    } cases[] = {
+        {"preset", [](BrowserToolbarPreset& t) { t.ExportCurrentPreset(); },
+         "An error occured while exporting the preset(s)."},
+        {"bank", [](BrowserToolbarPreset& t) { t.ExportBank("Bank A"); }, "An error occured while exporting the bank."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const FileChooserRunner::Chooser fixtureChooser = FileChooserRunner::SetChooser(
+            [&](const FileChooserRunner::Request&, juce::Array<juce::File>& results) {
+                results.add(juce::File(mTree.Path("out.bundle")));
+                return true;
+            });
+        c.run(*toolbar);
+        FileChooserRunner::SetChooser(fixtureChooser);
+        EXPECT_EQ(Popup().GetTitle(), "Error");
+        EXPECT_EQ(ShownMessage(), c.text);
     }
 }
 

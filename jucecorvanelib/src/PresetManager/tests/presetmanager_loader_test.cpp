@@ -364,12 +364,95 @@ TEST_F(Loader, SynchronousLoadReachesTheManager)
     EXPECT_EQ(mWrapper->mModes.back(), "load");
 }
 
+TEST_F(Loader, FinishLoadNeedsAWholePresetsPathAndAnAsynchronousLoadEndsAtTheManager)
+{
+    const struct
+    {
+        const char* label;
+        bool emptyPath;
+        std::uint32_t asynchronous;
+        bool handedOver;
+        bool stillLoading;
+        std::vector<bool> finished;
+    } cases[] = {
+        {"whole preset without a path", true, 0, false, true, {}},
+        {"asynchronous", false, 1, true, false, {}},
+        {"synchronous", false, 0, true, false, {false}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        OpenLoader loader(mManager.get());
+        PresetLoadRequest request;
+        request.path = Write("Bank/Song", Preset("Song", kProductInstrumentId, ""));
+        request.instrumentId = kProductInstrumentId;
+        request.asynchronous = c.asynchronous;
+        PresetData preset;
+        ASSERT_EQ(loader.InitPresetToLoad(request, preset, false), PresetLoader::kReady);
+        ASSERT_TRUE(loader.IsLoading());
+        if (c.emptyPath)
+        {
+            request.path.clear();
+        }
+        mManager->GetEditedPreset() = PresetData();
+        mBrowser->mFinished.clear();
+        EXPECT_EQ(loader.FinishLoad(request, preset), c.handedOver);
+        EXPECT_EQ(mManager->GetEditedPreset().id.name, c.handedOver ? "Song" : "");
+        EXPECT_EQ(loader.IsLoading(), c.stillLoading);
+        EXPECT_EQ(mBrowser->mFinished, c.finished);
+    }
+}
+
+TEST_F(Loader, ALoadIsTimedUnderThePresetAndItsParts)
+{
+    LogCapture log({"timing"});
+    PresetData multi = Preset("Duo", 60, "");
+    multi.parts = {PresetDataId("Bank", "Left", "Lead", ""), PresetDataId("Bank", "Right", "Lead", "")};
+    PresetLoader::LoadPreset(multi, 0, *mWrapper, false, 0);
+    EXPECT_TRUE(log.Contains("PresetLoader::LoadPreset " + multi.id.ToString() + "\n Single - " +
+                             multi.parts[0].ToString() + "\n Single - " + multi.parts[1].ToString()));
+}
+
 TEST_F(Loader, NamelessPresetIsNotLoaded)
 {
     PresetData nameless = Preset("", kProductInstrumentId, "");
     EXPECT_FALSE(PresetLoader::LoadPreset(nameless, 0, *mWrapper, true, 0));
     EXPECT_EQ(mWrapper->mModes.back(), "state"); // the mode is still switched
     EXPECT_EQ(mWrapper->mParams[1].value, 0.0f);
+
+    // A preset without its name or without its bank is refused with the preset it names.
+    const struct
+    {
+        const char* name;
+        const char* bank;
+    } cases[] = {{"", "Bank"}, {"Song", ""}};
+    for (const auto& c : cases)
+    {
+        PresetData preset = Preset(c.name, kProductInstrumentId, "");
+        preset.id.pack = c.bank;
+        LogCapture log({"preset"});
+        EXPECT_FALSE(PresetLoader::LoadPreset(preset, 0, *mWrapper, false, 0)) << c.name << "/" << c.bank;
+        EXPECT_TRUE(log.Contains("can not load a preset that has no bank nor preset name : " + preset.id.ToString()))
+            << c.name << "/" << c.bank;
+        EXPECT_EQ(mWrapper->mParams[1].value, 0.0f) << c.name << "/" << c.bank;
+    }
+}
+
+TEST_F(Loader, ALoadRequestThatFailsIsLoggedAndGoesNoFurther)
+{
+    // Without a browser controller a synchronous load fails after loading; the request itself
+    // must not let the error out into its caller's event loop.
+    TestManager manager(std::make_unique<PresetLoader>(nullptr));
+    auto wrapper = std::make_unique<TableParamWrapper>();
+    wrapper->mParams[1] = {"Gain", -1, 0.0f};
+    manager.SetPresetParamWrapper(std::move(wrapper));
+    PresetLoader loader(&manager);
+    PresetLoadRequest request;
+    request.path = Write("Bank/Song", Preset("Song", kProductInstrumentId, ""));
+    request.instrumentId = kProductInstrumentId;
+    LogCapture log({"preset"});
+    EXPECT_NO_THROW(loader.RequestLoad(request));
+    EXPECT_TRUE(log.Contains("preset load failed: The preset Browser Controller hasn't been created yet"));
 }
 
 TEST_F(Loader, SingleIntoAContainerProduct)

@@ -354,11 +354,11 @@ TEST_F(StoreListsTest, StoreFiltersOfKindsFiveAndSixCallTheStore)
         std::vector<std::string> presetsShown;
     };
     const std::vector<Case> cases = {
-        // A chosen genre or subgenre is taken back; the pack selection stays.
-        {SearchFilters::kStoreBank, "Jazz", {"Electronic", "Jazz"}, {}, {"Electronic"}, {}, {}, {}},
-        {SearchFilters::kStoreBank, "Techno", {}, {"Techno"}, {}, {}, {}, {}},
-        // Any other name is a pack: it is selected.
-        {SearchFilters::kStoreBank, "Gamma", {}, {}, {}, {}, {"Gamma"}, {}},
+        // A store bank only selects the pack of that name: a chosen genre or subgenre of the
+        // same name stays chosen, and a name no pack has selects nothing.
+        {SearchFilters::kStoreBank, "Jazz", {"Electronic", "Jazz"}, {}, {"Electronic", "Jazz"}, {}, {}, {}},
+        {SearchFilters::kStoreBank, "Techno", {}, {"Techno"}, {}, {"Techno"}, {}, {}},
+        {SearchFilters::kStoreBank, "Gamma", {"Jazz"}, {}, {"Jazz"}, {}, {"Gamma"}, {}},
         // A store preset: its pack is selected and the preset shown.
         {SearchFilters::kStorePreset, "Beta Lead", {}, {}, {}, {}, {"Beta"}, {"Beta Lead"}},
         {SearchFilters::kStorePreset, "No Such Preset", {}, {}, {}, {}, {}, {}},
@@ -382,13 +382,16 @@ TEST_F(StoreListsTest, StoreFiltersOfKindsFiveAndSixCallTheStore)
     ActiveFilter(SearchFilters::kStoreBank, "Jazz", store.get(), nullptr).Toggle();
     EXPECT_EQ(store->genresController.GetSelectedNames(), (Names{"Jazz"}));
 
-    // The active-filter strip's model: removing the genre's entry deselects it in the store.
+    // The active-filter strip's model: removing a store bank's entry goes to the store, which
+    // selects that pack and leaves the chosen genre alone.
     ActiveFiltersModel& model = store->GetActiveFilters();
     model.owner = store.get();
     model.storeController = store->GetStoreFilterOwner();
-    model.Add(ActiveFilter(SearchFilters::kStoreBank, "Jazz", model.owner, model.storeController));
+    store->packsList.SetSelectedNames({}, false);
+    model.Add(ActiveFilter(SearchFilters::kStoreBank, "Gamma", model.owner, model.storeController));
     model.RemoveAt(0, true);
-    EXPECT_TRUE(store->genresController.GetSelectedNames().empty());
+    EXPECT_EQ(store->packsList.GetSelectedNames(), (Names{"Gamma"}));
+    EXPECT_EQ(store->genresController.GetSelectedNames(), (Names{"Jazz"}));
     EXPECT_TRUE(model.entries.empty());
     store->setPackViewer(nullptr);
 }

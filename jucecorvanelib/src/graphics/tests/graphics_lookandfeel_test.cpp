@@ -66,6 +66,8 @@ TEST_F(LookAndFeelTest, MissingSymbolFontGivesDrawnCrossesLoggedOnce)
         {
             BaseLookAndFeel once("first");
             BaseLookAndFeel again("second");
+            once.GetCloseImage(0);
+            again.GetCloseImage(0);
             std::size_t reports = 0;
             for (const std::string& line : mLog.Lines())
                 reports += line.find("the close button shows a drawn cross") != std::string::npos ? 1 : 0;
@@ -90,8 +92,9 @@ TEST_F(LookAndFeelTest, MissingSymbolFontGivesDrawnCrossesLoggedOnce)
     }
 }
 
-// The close glyphs are made with the look-and-feel, in the symbol font: a symbol font that goes
-// away afterwards leaves them as they were.
+// The close glyphs are made once, in the symbol font, when first asked for (a look-and-feel made
+// for a plug-in that opens no window reads no font): a symbol font that goes away afterwards
+// leaves them as they were.
 TEST_F(LookAndFeelTest, CloseGlyphsAreMadeWithTheLookAndFeel)
 {
     if (!HaveShippedFonts())
@@ -100,6 +103,9 @@ TEST_F(LookAndFeelTest, CloseGlyphsAreMadeWithTheLookAndFeel)
     std::filesystem::copy_file(mTree.Path("fonts/fontawesome-webfont.ttf"), mTree.Path("fonts/Corvane.ttf"));
     mLog.Clear();
     BaseLookAndFeel lookAndFeel("glyphs");
+    EXPECT_FALSE(mLog.HasMessage("gui", CLog::kInfo, "Font Corvane.ttf not available on the system"))
+        << "no font is read before a close glyph is needed";
+    lookAndFeel.GetCloseImage(0);
     EXPECT_TRUE(mLog.HasMessage("gui", CLog::kInfo, "Font Corvane.ttf not available on the system"));
 
     std::filesystem::remove(mTree.Path("fonts/Corvane.ttf"));

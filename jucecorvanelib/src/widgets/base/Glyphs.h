@@ -1,16 +1,20 @@
 #pragma once
 
-// The icon glyphs of the GUI. The GUI names its icons by private-use code points; the shipped icon
-// font ("fontawesome-webfont.ttf") has them at other code points. This table is the one place
-// that maps one to the other: add a row for every new icon.
+// The icon glyphs of the GUI: private-use code points of the icon font "Corvane.ttf", which the
+// build writes from Font Awesome (tools/iconfont/make-icon-font.py lists the glyph behind each
+// code point: a new icon needs a row there).
+
+#include "jucecorvanelib/src/graphics/ALookAndFeel.h"
+
+#include <juce_graphics/juce_graphics.h>
 
 #include <string>
 
 namespace Corvane::JuceCorvaneLib::Glyphs
 {
 
-/// The shipped icon font the table maps to.
-inline constexpr const char* kIconFontName = "fontawesome-webfont.ttf";
+/// The icon font that holds these glyphs.
+inline constexpr const char* kIconFontName = BaseLookAndFeel::kSymbolFontName;
 
 inline constexpr char32_t kClose = 0xE905;
 inline constexpr char32_t kSave = 0xEA1C;
@@ -41,11 +45,11 @@ inline constexpr char32_t kUserBank = 0xEA82;
 inline constexpr char32_t kFolderClosed = 0xEA48;
 inline constexpr char32_t kFolderOpened = 0xEA46;
 
-/// The icon font's code point for `codePoint`; a code point the table lacks comes back unchanged.
-char32_t MapGlyph(char32_t codePoint) noexcept;
-
-/// The UTF-8 text of the icon font's glyph for `codePoint` (mapped as MapGlyph does), ready for
-/// a label's text.
+/// The UTF-8 text of `codePoint`, ready for a label's text.
 std::string GlyphText(char32_t codePoint);
+
+/// The icon font from the font cache; without its file (logged once) the default font, in which
+/// the glyphs draw nothing meaningful but the widget still works.
+juce::Font IconFont();
 
 } // namespace Corvane::JuceCorvaneLib::Glyphs

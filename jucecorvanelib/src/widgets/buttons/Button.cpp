@@ -178,13 +178,7 @@ void Button::SetToggleAttributes(const ButtonToggleAttributes& a)
     mHoverBorderColour = a.mHoverBorderColour;
     mOnHoverBorderColour = a.mOnHoverBorderColour;
 
-    mOnText = a.mOnText;
-    // An empty on text would blank the label for good: turning off swaps texts only with an on
-    // text, so the label shown now would never come back.
-    if (mOn && !mOnText.empty())
-    {
-        ADrawable::SetText(mOnText);
-    }
+    SetOnText(a.mOnText);
 
     mOnIconText = a.mOnIconText;
     mRightClickOnly = a.mRightClickOnly;
@@ -245,6 +239,36 @@ void Button::SwapTexts(bool on)
         else
             swapLabel();
     }
+}
+
+void Button::SetOnText(const std::string& text)
+{
+    // With the icon shown and no on icon text the on text goes to the icon, not the label. Turning
+    // on swapped the label only when there was an on text; otherwise the label shown is still the
+    // off text, and it is kept here so turning off brings it back.
+    const bool labelSwaps = !mOnIconText.empty() || !mIcon.mShown;
+    const bool labelSwapped = labelSwaps && !mOnText.empty();
+    mOnText = text;
+    if (!mOn)
+    {
+        return;
+    }
+    // An empty on text is never shown: it would blank the label for good, as turning off swaps
+    // texts only with an on text. Clearing the on text shown gives the label back at once, since
+    // turning off will not.
+    if (mOnText.empty())
+    {
+        if (labelSwapped)
+        {
+            ADrawable::SetText(mOffText);
+        }
+        return;
+    }
+    if (labelSwaps && !labelSwapped)
+    {
+        mOffText = ADrawable::GetText();
+    }
+    ADrawable::SetText(mOnText);
 }
 
 void Button::SetToggleState(bool v)
@@ -754,11 +778,7 @@ bool Button::CreateSlot(const std::string& name)
     if (name == "SetTextInactive")
         return textSlot([this](Text t) { SetTextInactive(t); });
     if (name == "SetTextActive")
-        return textSlot([this](Text t) {
-            mOnText = t;
-            if (mOn)
-                ADrawable::SetText(t);
-        });
+        return textSlot([this](Text t) { SetOnText(t); });
     if (name == "SetTextColorInactive" || name == "SetTextColorActive")
     {
         const bool active = name == "SetTextColorActive";
@@ -840,11 +860,7 @@ const AttributesDescription& Button::GetAttributesDescription() const
             });
         AddAccessorAttribute<B>(
             d, "text-active", AttributeValue(std::string()), [](const B& b) { return b.mOnText; },
-            [](B& b, std::string t) {
-                b.mOnText = t;
-                if (b.mOn)
-                    b.ADrawable::SetText(t);
-            });
+            [](B& b, std::string t) { b.SetOnText(t); });
         const auto colourMember = [&d, unset](const char* name, juce::Colour B::*member) {
             AddAccessorAttribute<B>(
                 d, name, AttributeValue(unset), [member](const B& b) { return b.*member; },

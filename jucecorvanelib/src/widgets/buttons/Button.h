@@ -221,6 +221,8 @@ private:
     void ConvertIconSizes();
     static void AddIconAttributes(AttributesDescription& description);
     void SwapTexts(bool on);
+    /// Stores the on text and, while on, shows it at once when it is not empty.
+    void SetOnText(const std::string& text);
     void ApplyEffectStates(bool on);
     static bool IsGiven(juce::Colour colour) noexcept { return colour.getARGB() != kButtonUnsetColour; }
     /// The current width in pixels, or 0.

@@ -19,6 +19,11 @@ ConfirmationButton::ConfirmationButton(const std::string& name, bool toggleable,
 
 ConfirmationButton::~ConfirmationButton() = default;
 
+bool ConfirmationButton::IsHovered() const
+{
+    return !mReplayingRelease && ButtonControlled::IsHovered();
+}
+
 ConfirmationButton* ConfirmationButton::Create(const XmlNode* element, const std::string& componentName,
                                                SShared& shared)
 {
@@ -83,7 +88,12 @@ void ConfirmationButton::ReplayPendingPress()
         if (!mClickConsumed)
             PressAsParameterButton(press);
         if (!mClickConsumed)
-            ReleaseAsParameterButton(press);
+        {
+            // The pointer is on the popup, not on the button: the button's own release must not
+            // report the release, which is reported once, below.
+            const juce::ScopedValueSetter<bool> replaying(mReplayingRelease, true);
+            ReleaseAsParameterButton(press.withNewPosition(juce::Point<float>(-1.0f, -1.0f)));
+        }
     }
     SmartComponent::mouseUp(press);
     mPendingPress.reset();

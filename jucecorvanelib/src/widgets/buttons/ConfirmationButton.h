@@ -33,6 +33,9 @@ public:
     /// message popup.
     void InitAfterAllGUILoaded() override;
 
+    /// Not while the press is replayed: the pointer is then on the popup.
+    bool IsHovered() const override;
+
     const std::string& GetInfoText() const noexcept { return mInfoText; }
     DeclarativeUI::IMessagePopup* GetPopup() const noexcept { return mPopup; }
     bool HasPendingPress() const noexcept { return mPendingPress != nullptr; }
@@ -45,6 +48,7 @@ private:
     std::string mInfoText;
     std::unique_ptr<juce::MouseEvent> mPendingPress;
     DeclarativeUI::SShared* mShared = nullptr;
+    bool mReplayingRelease = false;
 };
 
 } // namespace Corvane::JuceCorvaneLib

@@ -534,7 +534,9 @@ void CableManager::StartDrag(DeclarativeUI::SmartComponent* component, juce::Poi
     {
         mDragInputSlot = input;
         mRememberedOutput = GetInputIndex(input);
-        CableOutput* carried = mRememberedOutput > mNoneIndex ? GetOutput(mRememberedOutput) : nullptr;
+        // An output socket may stand for an item at or below the none index too: its colour
+        // is taken all the same.
+        CableOutput* carried = GetOutput(mRememberedOutput);
         if (carried != nullptr)
             cable.GetStyle().SetColour(carried->GetCableColour());
         if (mRememberedOutput > mNoneIndex)
@@ -631,21 +633,26 @@ void CableManager::timerCallback()
     const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
                          std::chrono::steady_clock::now().time_since_epoch())
                          .count();
-    const bool buttonDown = AnyMouseButtonDown();
-    if (!buttonDown || (mDragMode != kNoDrag && !mPhysics->fingerActive))
+    Animate(now, AnyMouseButtonDown(), juce::Desktop::getInstance().getMainMouseSource().getScreenPosition());
+}
+
+void CableManager::Animate(std::int64_t timeMs, bool anyButtonDown, juce::Point<float> screenPointer)
+{
+    // With a button down the pointer is left where it was, except in a drag whose pointer
+    // does not push the cables.
+    if (!anyButtonDown || (mDragMode != kNoDrag && !mPhysics->fingerActive))
     {
-        const juce::Point<int> mouse =
-            getLocalPoint(nullptr, juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt());
+        const juce::Point<int> mouse = getLocalPoint(nullptr, screenPointer.roundToInt());
         mPhysics->fingerX = mouse.x;
         mPhysics->fingerY = mouse.y;
     }
-    mCurrentCable->SetCurrent(buttonDown);
-    mCurrentCable->Step(now);
+    mCurrentCable->SetCurrent(anyButtonDown);
+    mCurrentCable->Step(timeMs);
     mCurrentCable->SyncIfMoved();
     for (auto& cable : mCables)
         if (cable && cable->GetStyle().isShowing())
         {
-            cable->Step(now);
+            cable->Step(timeMs);
             cable->SyncIfMoved();
         }
 }

@@ -121,6 +121,12 @@ public:
     /// The connected output index of input slot `slot`.
     int GetInputIndex(int slot);
 
+    /// One animation step at `timeMs` (steady clock), with the mouse as the timer reads it:
+    /// whether any button is down and the pointer in screen coordinates. The timer calls it
+    /// every kTimerMs while the manager lives.
+    void Animate(std::int64_t timeMs, bool anyButtonDown, juce::Point<float> screenPointer);
+    bool IsAnimating() const noexcept { return isTimerRunning(); }
+
 private:
     void timerCallback() override;
 

@@ -11,6 +11,7 @@
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/graphics/AFont.h"
 #include "jucecorvanelib/src/widgets/base/Glyphs.h"
+#include "jucecorvanelib/src/widgets/base/HoverTextColour.h"
 #include "jucecorvanelib/src/widgets/base/MenuRunner.h"
 
 #include "basictools/common/CException.h"
@@ -100,26 +101,6 @@ DeclarativeUI::SmartComponent* CreateComboboxCustom(DeclarativeUI::UIBuilder& bu
     return ComboboxCustom::Create(element, title, builder.GetMidiAssignmentLookup(), builder.GetShared());
 }
 
-/// The icon font the GUI resources ship; without it (logged once) the default font, in which the
-/// default glyph draws nothing meaningful but the combo box still works.
-juce::Font DefaultDropDownFont()
-{
-    try
-    {
-        return AFont::GetInstance().GetFont(BaseLookAndFeel::kSymbolFontName);
-    }
-    catch (const CException& error)
-    {
-        static bool reported = false;
-        if (!reported)
-        {
-            reported = true;
-            CLOG("gui", CLog::kWarning, std::string("combobox: ") + error.what() + "; the drop-down glyph uses the default font");
-        }
-        return {};
-    }
-}
-
 int Truncated(double value)
 {
     if (!(value > static_cast<double>(INT_MIN) && value < static_cast<double>(INT_MAX)))
@@ -150,7 +131,7 @@ void ComboboxView::SetComboboxViewAttributes(const XmlNode* element, const XmlNo
     if (FindAttribute("drop-down-font", element, style) != nullptr)
         font = AFont::GetInstance().GetFont(shared.GetAttribute("drop-down-font", element, style, ""));
     else
-        font = DefaultDropDownFont();
+        font = Glyphs::IconFont();
     const bool responsive =
         GetOptionalBoolAttributeOrConstant("responsive-drop-down", element, style, false, shared.mDoubleConstants);
     const juce::Colour colour =
@@ -166,15 +147,7 @@ void ComboboxView::SetComboboxViewAttributes(const XmlNode* element, const XmlNo
 void ComboboxView::ReadOwnAttributes(const XmlNode* element, const XmlNode* style, SShared& shared)
 {
     SmartComponent::ReadOwnAttributes(element, style, shared);
-    TextDrawable& hoverText = HoverDrawable().Text();
-    if (hoverText.GetTextColour() != Text().GetTextColour())
-        return;
-    const juce::Colour colour =
-        GetOptionalColourAttribute("text-color-hover", element, style, juce::Colour(kUnsetColour), shared);
-    if (colour == juce::Colour(kUnsetColour))
-        return;
-    HoverDrawable().SetTextColour(colour);
-    SetRepaintOnMouseActivity(true);
+    ReadHoverTextColour(*this, element, style, shared);
 }
 
 void ComboboxView::SetUpDropDown(bool show, juce::Colour colour, juce::Colour hoverColour, const juce::Font& font,
@@ -753,9 +726,15 @@ void Combobox::OpenDropDown(std::function<void(int id)> after)
     const int h = mItemHeight > 0 ? static_cast<int>(GetScale() * static_cast<float>(mItemHeight)) : 0;
     juce::PopupMenu::Options options = juce::PopupMenu::Options().withTargetComponent(this).withStandardItemHeight(h);
     if (mAlignPopupRight)
-        options = options.withTargetScreenArea(juce::Rectangle<int>(localPointToGlobal(juce::Point<int>(getWidth(), getHeight())), {}));
+    {
+        // An empty area at the bottom-right corner, so that the menu hangs from that corner.
+        const juce::Point<int> corner = localPointToGlobal(juce::Point<int>(getWidth(), getHeight()));
+        options = options.withTargetScreenArea(juce::Rectangle<int>(corner.x, corner.y, 0, 0));
+    }
     else
+    {
         options = options.withMaximumNumColumns(h > 0 ? 1 : 0);
+    }
     // The icon items live until the menu has returned.
     MenuRunner::Show(menu, *this, [this, iconItems, after = std::move(after)](int id) {
         const juce::Component::SafePointer<Combobox> self(this);

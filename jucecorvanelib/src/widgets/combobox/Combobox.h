@@ -69,11 +69,16 @@ public:
     juce::Colour GetDropDownColour() const noexcept { return mDropDownColour; }
     void SetDropDownColour(juce::Colour colour) noexcept { mDropDownColour = colour; }
     const juce::Font& GetDropDownFont() const noexcept { return mDropDownFont; }
+    const std::string& GetDropDownGlyph() const noexcept { return mGlyph; }
     void SetDropDownHoverColour(juce::Colour colour) { mDropDownHoverColour = colour; repaint(); }
+    juce::Colour GetDropDownHoverColour() const noexcept { return mDropDownHoverColour; }
 
 protected:
     /// The drop-down font at the icon's size, as a point size.
     juce::Font GetGlyphFont() const;
+    /// Drops the cached text bounds after a relayout, so that the next text area is laid out from
+    /// the bounds the layout has just given the text drawable.
+    void ForgetTextBase() noexcept { mTextBase = {}; }
 
     std::string mDefaultText;
     int mMaxChars = -1;

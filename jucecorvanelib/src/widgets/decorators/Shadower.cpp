@@ -56,7 +56,8 @@ Shadower::Shadower(const std::string& name) : SmartComponent(name), ISmartCompon
 Shadower::Shadower(const Shadower& other)
     : SmartComponent(other.getName().toStdString()), ISmartComponentListener(other.getName().toStdString()),
       mShown(other.mShown), mOffsetX(other.mOffsetX), mOffsetY(other.mOffsetY), mRadius(other.mRadius),
-      mAlpha(other.mAlpha), mClipShadow(other.mClipShadow), mToggleMode(other.mToggleMode)
+      mAlpha(other.mAlpha), mClipShadow(other.mClipShadow), mToggleMode(other.mToggleMode),
+      mPerHeight(other.mPerHeight)
 {
     CopyAppearanceFrom(other);
 }
@@ -80,10 +81,15 @@ Shadower* Shadower::Create(const XmlNode* element, const std::string& name, SSha
 
 void Shadower::UpdateAfterChildrenLoading()
 {
-    const int h = getHeight();
-    mRadius = PerHeight(mRadius, h);
-    mOffsetX = PerHeight(mOffsetX, h);
-    mOffsetY = PerHeight(mOffsetY, h);
+    // The values as read are pixels; a copy arrives with them already per height.
+    if (!mPerHeight)
+    {
+        const int h = getHeight();
+        mRadius = PerHeight(mRadius, h);
+        mOffsetX = PerHeight(mOffsetX, h);
+        mOffsetY = PerHeight(mOffsetY, h);
+        mPerHeight = true;
+    }
     RequireOneChild(*this, "Shadower");
     Child()->AddListener(this);
     mShown = ComputeShown();

@@ -56,6 +56,7 @@ private:
     float mAlpha = 0.4f;
     bool mClipShadow = false;
     std::int32_t mToggleMode = 1;
+    bool mPerHeight = false; ///< radius and offsets are fractions of the height, no longer pixels
 };
 
 class Glower : public DeclarativeUI::SmartComponent

@@ -63,7 +63,7 @@ protected:
     MessagePopup(const std::string& name, std::uint8_t flags);
 
     bool IsButtonComponent(DeclarativeUI::SmartComponent& child) const override;
-    /// Through the glyph table, into the shipped icon font.
+    /// The glyph as text of the icon font.
     std::string GetIconText(char32_t codePoint) const override;
 
 private:

@@ -61,7 +61,7 @@ template <class T> juce::MouseCursor MsegRegenDrawingFeature<T>::MakeCursor(char
         juce::Graphics g(image);
         g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
         g.setColour(mCursorColour);
-        g.setFont(ALookAndFeel::GetInstance().GetIconFont().withHeight(30.0f));
+        g.setFont(Glyphs::IconFont().withHeight(30.0f));
         g.drawSingleLineText(Utf8ToJuce(Glyphs::GlyphText(glyph)), 0, 30,
                              juce::Justification::left);
     }

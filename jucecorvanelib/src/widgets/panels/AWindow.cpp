@@ -81,10 +81,7 @@ AWindow::AWindow(const std::string& name, const WindowSettings& settings)
         mCloseButton->HoverDrawable().SetBackgroundColour(settings.mCloseButtonHoverColour);
         mCloseButton->SetRepaintOnMouseActivity(true);
     }
-    if (auto* lookAndFeel = dynamic_cast<BaseLookAndFeel*>(&getLookAndFeel()))
-    {
-        mCloseButton->SetTextFont(lookAndFeel->GetIconFont(), false);
-    }
+    mCloseButton->SetTextFont(Glyphs::IconFont(), false);
     mCloseButton->SetText(Glyphs::GlyphText(Glyphs::kClose));
     mCloseButton->SetBackgroundColour(mTitleBackgroundColour);
     addChildComponent(*mCloseButton);

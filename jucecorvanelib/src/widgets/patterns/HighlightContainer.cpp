@@ -245,8 +245,7 @@ void HighlightContainer::PlaceEditButton()
     // The symbol is taller than the button: its text area spans twice the button, centred on it.
     mEditButton->Text().SetBounds({-static_cast<float>(b[2]) / 2.0f, -static_cast<float>(b[3]) / 2.0f,
                                    2.0f * static_cast<float>(b[2]), 2.0f * static_cast<float>(b[3])});
-    if (auto* lookAndFeel = dynamic_cast<BaseLookAndFeel*>(&getLookAndFeel()))
-        mEditButton->SetTextFont(lookAndFeel->GetIconFont().withHeight(1.2f * static_cast<float>(b[3])), true);
+    mEditButton->SetTextFont(Glyphs::IconFont().withHeight(1.2f * static_cast<float>(b[3])), true);
 }
 
 void HighlightContainer::UpdateViewFromModel(std::int32_t paramId)

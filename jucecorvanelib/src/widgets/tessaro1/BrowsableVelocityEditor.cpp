@@ -62,7 +62,7 @@ VelocityCurveFolders GetVelocityCurveFolders()
 
 VelocityCurvePopupItem::VelocityCurvePopupItem(const std::string& name, bool isUser, bool isCurrent,
                                                VelocityCurvePopup& owner)
-    : SmartComponent(name), mGlyphFont(ALookAndFeel::GetInstance().GetIconFont()), mIsUser(isUser),
+    : SmartComponent(name), mGlyphFont(Glyphs::IconFont()), mIsUser(isUser),
       mIsCurrent(isCurrent), mOwner(owner)
 {
 }

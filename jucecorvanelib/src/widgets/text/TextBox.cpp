@@ -533,7 +533,9 @@ void TextBox::mouseDoubleClick(const juce::MouseEvent& event)
 {
     const juce::Component::SafePointer<TextBox> self(this);
     SmartComponent::mouseDoubleClick(event);
-    if (self == nullptr || !mEditable || (!isEnabled() && !IsReactingWhenDisabled()))
+    // Unlike the press, a double click does nothing on a disabled box, whether or not the box
+    // reacts to the mouse while disabled.
+    if (self == nullptr || !mEditable || !isEnabled())
         return;
     mEditing = true;
     ApplyEditModeColours(true);
@@ -629,10 +631,19 @@ void TextBox::textEditorEscapeKeyPressed(juce::TextEditor&)
     if (!mEditor->isEnabled())
         return;
     const juce::Component::SafePointer<TextBox> self(this);
-    mEditor->setText(Utf8ToJuce(GetText()), false);
-    NotifyTextChanged();
-    if (self == nullptr)
-        return;
+    // Only an editor that held an uncommitted text changes back; otherwise (every keystroke
+    // already committed) Escape reports no change, which would start a search over again.
+    const juce::String committed = Utf8ToJuce(GetText());
+    const bool reverted = mEditor->getText() != committed;
+    mEditor->setText(committed, false);
+    if (reverted)
+    {
+        NotifyTextChanged();
+        if (self == nullptr)
+        {
+            return;
+        }
+    }
     SetEditMode(false);
     if (self == nullptr)
         return;

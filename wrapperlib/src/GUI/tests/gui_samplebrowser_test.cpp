@@ -97,7 +97,7 @@ TEST(SampleBrowserOnTheSamplesManager, AClickedRowIsLoadedAndShown)
     ASSERT_TRUE(SndfileTest::WriteLibraryWav(snare, 8000, 8000));
 
     TempTree resources;
-    UseTreeWithShippedFonts(resources);
+    UseTreeWithShippedFonts(resources, true);
     UI::SmartComponent top("root");
     RoadBuilder builder(&top, controller, processor);
     builder.GetShared().mSampleSource = &source;

@@ -1,16 +1,21 @@
 // The plug-in's preset manager names the maker's product groups by product id: each id answers
-// in its own group only, and no product is a bundle.
+// in its own group only, and no product is a bundle. Its product information record carries the
+// controller's resources address, and a MIDI controller chosen in the browser goes to the
+// controller's selection.
 
 #include "wrapperlib/src/Presets/PresetManager.h"
 
 #include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace
 {
 
+using Corvane::JuceCorvaneLib::IPresetManager;
 using Corvane::WrapperLib::PresetManager;
 
 TEST(PresetManagerProductGroups, EachIdAnswersInItsOwnGroupOnly)
@@ -30,6 +35,44 @@ TEST(PresetManagerProductGroups, EachIdAnswersInItsOwnGroupOnly)
         for (int g = 0; g < 5; ++g)
             EXPECT_EQ(answers[static_cast<std::size_t>(g)], g == c.group) << c.id << " in group " << g;
         EXPECT_EQ(manager.IsInMakerProductGroup(c.id), c.group >= 0) << c.id;
+    }
+}
+
+TEST(PresetManagerProductGroups, AChosenMidiControllerReachesThePlugInControllersSelection)
+{
+    PresetManager manager(nullptr);
+    manager.SelectMidiController("Vintry 3"); // no selector installed: nothing happens
+    std::vector<std::string> chosen;
+    manager.SetMidiControllerSelector([&chosen](const std::string& name) { chosen.push_back(name); });
+    IPresetManager& presets = manager;
+    presets.SelectMidiController("Vintry 3");
+    EXPECT_EQ(chosen, std::vector<std::string>{"Vintry 3"});
+}
+
+TEST(PresetManagerProductGroups, TheProductRecordHoldsTheControllersResourcesAddress)
+{
+    PresetManager manager(nullptr);
+    juce::var record;
+    EXPECT_FALSE(manager.GetProductInfo(record, 73)) << "no lookup installed";
+    std::string address;
+    manager.SetResourcesUrlLookup([&address] { return address; });
+    struct Case
+    {
+        const char* address;
+        std::int32_t kind;
+        bool answered;
+    };
+    for (const Case& c : {Case{"https://example.com/resources", 73, true}, Case{"https://example.com/resources", 72, false},
+                          Case{"", 73, false}})
+    {
+        address = c.address;
+        record = juce::var();
+        ASSERT_EQ(manager.GetProductInfo(record, c.kind), c.answered) << c.address << " kind " << c.kind;
+        if (c.answered)
+        {
+            ASSERT_TRUE(record.isObject());
+            EXPECT_EQ(record.getProperty("ResourcesUrl", {}).toString().toStdString(), c.address);
+        }
     }
 }
 

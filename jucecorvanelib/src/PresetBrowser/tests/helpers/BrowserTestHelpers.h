@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
+#include <optional>
 #include <map>
 #include <memory>
 #include <string>
@@ -67,6 +69,26 @@ public:
         slotTexts[name] = value;
     }
     IOutputHWManager* GetOutputHWManager() override { return output; }
+    /// A system-exclusive file converts into `sysexPresets` (none: the manager cannot convert).
+    bool CanImportSysEx() const override { return !sysexPresets.empty(); }
+    void ImportSysExPresets(const std::filesystem::path&, std::vector<PresetData>& presets,
+                            const std::wstring& bankName) override
+    {
+        sysexBanks.push_back(bankName);
+        presets.insert(presets.end(), sysexPresets.begin(), sysexPresets.end());
+    }
+    bool GetProductInfo(juce::var& record, std::int32_t kind) const override
+    {
+        return productInfo && productInfo(record, kind);
+    }
+    void SelectMidiController(const std::string& name) override { midiControllers.push_back(name); }
+    ExportResult ExportPresets(const std::filesystem::path& target, std::vector<PresetData> presets) override
+    {
+        if (exportResult)
+            return *exportResult;
+        return IPresetManager::ExportPresets(target, std::move(presets));
+    }
+    void SetSlotValue(const std::string& name, float value, bool, std::int32_t) override { slotValues[name] = value; }
     void SetCurrent(const PresetDataId& id, const std::filesystem::path& path)
     {
         GetEditedPreset().id = id;
@@ -84,6 +106,15 @@ public:
     bool characteristicSetsHidden = false;
     std::map<std::string, std::string> slotTexts;
     IOutputHWManager* output = nullptr;
+    std::vector<PresetData> sysexPresets;
+    std::vector<std::wstring> sysexBanks;
+    /// What GetProductInfo answers (nothing by default).
+    std::function<bool(juce::var&, std::int32_t)> productInfo;
+    std::map<std::string, float> slotValues;
+    /// What ExportPresets answers instead of exporting (none: the real export).
+    std::optional<ExportResult> exportResult;
+    /// The MIDI controllers handed on to the plug-in controller, in order.
+    std::vector<std::string> midiControllers;
 };
 
 /// Records what a filter list shows.

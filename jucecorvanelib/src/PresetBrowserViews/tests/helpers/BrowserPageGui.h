@@ -56,6 +56,25 @@ inline std::string Combobox(const std::string& name, const std::string& kind)
            " button\" x=\"180\" y=\"0\" w=\"20\" h=\"20\"/></browsercombobox>";
 }
 
+/// The information viewer "Viewer" with every child; `skip` leaves out the child of that name.
+inline std::string InfoViewerXml(const std::string& skip = "", const std::string& attributes = "")
+{
+    std::string xml = "<preset-viewer title=\"Viewer\" x=\"0\" y=\"0\" w=\"400\" h=\"300\" " + attributes + ">";
+    for (const char* box : {"Preset Name Editor", "Preset Sound Designer Editor", "Preset Artist Editor",
+                            "Preset Comments Editor"})
+        if (skip != box)
+            xml += std::string("<textbox title=\"") + box + "\" editable=\"1\" x=\"0\" y=\"0\" w=\"200\" h=\"20\"/>";
+    for (const auto& [name, kind] : {std::pair{"Preset Type Selector", "Types"}, std::pair{"Preset Pack Selector", "Packs"}})
+        if (skip != name)
+            xml += Combobox(name, kind);
+    for (const char* list : {"preset_viewer_characteristics", "Characteristics Set Styles", "Characteristics Set Genres",
+                             "Characteristics Set Characteristics"})
+        if (skip != list)
+            xml += std::string("<smartfilledcomponent title=\"") + list +
+                   "\" x=\"0\" y=\"100\" w=\"400\" h=\"20\" item-h=\"20\"/>";
+    return xml + "</preset-viewer>";
+}
+
 /// The save popup "PresetSavePopup" with its children; `skip` leaves out the child of that suffix.
 inline std::string SavePopupXml(const std::string& skip = "")
 {
@@ -92,7 +111,10 @@ public:
         return rowMenu;
     }
     std::filesystem::path GetNewPresetTemplatePath() const override { return newPresetTemplate; }
+    void SpeakText(const std::string& text) override { spoken.push_back(text); }
     std::vector<std::string> hooks;
+    /// What the views asked to announce to a screen reader.
+    std::vector<std::string> spoken;
     /// The new-preset template; none by default.
     std::filesystem::path newPresetTemplate;
     /// What BuildRowMenu answers.
@@ -159,6 +181,14 @@ protected:
     }
     PresetBrowser& Panel() { return Find<PresetBrowser>("Browser"); }
     PresetBrowserResultList& List() { return Find<PresetBrowserResultList>("PRL Body"); }
+    /// The liked flag of every result row, in order.
+    std::vector<bool> Liked()
+    {
+        std::vector<bool> liked;
+        for (const SBrowserRow& row : List().GetRows())
+            liked.push_back(row.liked);
+        return liked;
+    }
     PresetBrowserResultListHeader& Header() { return Find<PresetBrowserResultListHeader>("PRL Header"); }
     MessagePopup& Popup() { return Find<MessagePopup>("MessagePopup"); }
 

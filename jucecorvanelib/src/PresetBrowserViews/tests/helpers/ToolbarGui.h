@@ -24,6 +24,7 @@ class ToolbarUnderTest : public SimpleBrowserToolbarPreset
 public:
     using SimpleBrowserToolbarPreset::SimpleBrowserToolbarPreset;
     using BrowserToolbarPreset::mAudioSettingsEnabled;
+    using BrowserToolbarPreset::mBrowserPanel;
     using BrowserToolbarPreset::mCreateNewPlaylist;
     using BrowserToolbarPreset::mDeletePreset;
     using BrowserToolbarPreset::mEnableSave;
@@ -36,6 +37,7 @@ public:
     using BrowserToolbarPreset::mTutoClicked;
     using BrowserToolbarPreset::mUiBuilder;
     using BrowserToolbarPreset::mUpdateFiltersAfterImport;
+    using BrowserToolbarPreset::mUsingPlaylists;
 };
 
 class ToolbarGui : public BrowserPageGui

@@ -4,6 +4,7 @@
 // row and the views' rows) in a temporary resources folder, where the tests write their images;
 // the builder's last error; named signals recorded as texts; a view's drawing as an image.
 
+#include "jucecorvanelib/src/PresetBrowserViews/tests/helpers/MessagePopupXml.h"
 #include "jucecorvanelib/src/PresetBrowserViews/PresetBrowserViews.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
@@ -35,10 +36,13 @@ class ViewsGui : public ::testing::Test
 protected:
     ViewsGui()
     {
-        // The shipped icon font, from the build tree's resources.
-        const juce::File font(std::string(TESSARO_BINARY_DIR) + "/resources/fonts/fontawesome-webfont.ttf");
+        // The shipped icon fonts, from the build tree's resources.
         mTree.MakeDir("fonts");
-        font.copyFileTo(juce::File(mTree.Path("fonts/fontawesome-webfont.ttf")));
+        for (const char* name : {"fontawesome-webfont.ttf", "Corvane.ttf"})
+        {
+            const juce::File font(std::string(TESSARO_BINARY_DIR) + "/resources/fonts/" + name);
+            font.copyFileTo(juce::File(mTree.Path(std::string("fonts/") + name)));
+        }
         Resources::GetInstance().SetResourcesFolder(mTree.Root() + "/");
         mRoot.setSize(400, 300);
     }
@@ -49,9 +53,11 @@ protected:
     }
 
     /// Builds one GUI of `elements` (`styles`: predefined-style elements, `actions`: its actions
-    /// section); the builder's last error message, empty when it built.
+    /// section), with the shared message popup after them unless they hold one or
+    /// mWithMessagePopup is off; the builder's last error message, empty when it built.
     std::string Build(const std::string& elements, const std::string& styles = "", const std::string& actions = "")
     {
+        const bool addPopup = mWithMessagePopup && elements.find("title=\"MessagePopup\"") == std::string::npos;
         mConnections.clear();
         mRoot.DeleteAllChildren();
         mBuilder = std::make_unique<WidgetTestBuilder>(mPresetManager, nullptr, &mRoot, mGuiSlot);
@@ -61,7 +67,7 @@ protected:
         const bool built = mBuilder->BuildText(
             "<?xml version=\"1.0\"?><rootnode syntax_version=\"2\"><predefined-styles>" + styles +
             "</predefined-styles><components x=\"0\" y=\"0\" w=\"400\" h=\"300\">" + elements +
-            "</components><actions>" + actions + "</actions></rootnode>",
+                (addPopup ? MessagePopupXml() : std::string()) + "</components><actions>" + actions + "</actions></rootnode>",
             mResourcesName);
         return built ? std::string() : mBuilder->GetLastErrorMessage();
     }
@@ -136,6 +142,8 @@ protected:
     std::uint32_t mGuiSlot = 0;
     /// The instrument resources name of the build.
     std::string mResourcesName;
+    /// Whether Build adds the shared message popup to a GUI that has none.
+    bool mWithMessagePopup = true;
     /// More rows for the builder, added after the browser views' (none by default).
     std::function<void(DeclarativeUI::UIBuilder&)> mAddRows;
     DeclarativeUI::SmartComponent mRoot{"root"};

@@ -68,7 +68,7 @@ class SampleBrowserGui
 public:
     SampleBrowserGui() : mSource(mTree.Root() + "/")
     {
-        UseTreeWithShippedFonts(mResources);
+        UseTreeWithShippedFonts(mResources, true);
         mRoot.setVisible(true);
     }
     ~SampleBrowserGui()

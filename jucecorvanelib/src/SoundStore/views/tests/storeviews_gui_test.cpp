@@ -223,8 +223,9 @@ TEST_F(StoreGuiTest, GuisMissingAPieceGiveTheirErrors)
         {"pack list without a store", &plain, noPage,
          "Can't use PurchasablePacksFilter if there's no SoundStoreController !"},
         {"viewer without a store", &plain, noTiles, "Can't use PackInfoViewer if there's no SoundStoreController !"},
+        // The store's filter lists need the popup too, and they are told first.
         {"no message popup", &manager, Without(fixture, "<message-popup ", "</message-popup>"),
-         "[SoundStore] Mandatory component MessagePopup not found."},
+         "Mandatory component MessagePopup not found."},
         {"message popup of another type", &manager,
          Replaced(Replaced(fixture, "<message-popup ", "<component "), "</message-popup>", "</component>"),
          "[SoundStore] Mandatory component MessagePopup has wrong type."},

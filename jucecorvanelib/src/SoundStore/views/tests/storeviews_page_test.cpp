@@ -49,6 +49,7 @@ protected:
 
 TEST_F(StorePageTest, BadGuisGiveTheirErrors)
 {
+    mWithMessagePopup = false;
     Testing::RecordingPresetManager plain;
     ExpectLocatedText(Build(&plain, kPage + kPopup), "Can't use the SoundStore if there's no SoundStoreController !",
                       "jucecorvanelib/src/SoundStore/SoundStore");

@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/ButtonTestModel.h"
 
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
 
 #include <cmath>
@@ -172,6 +173,7 @@ TEST_F(ButtonTest, ClicksToggleByTheButtonAndPositionRules)
         bool toggles;
         bool clickReported;
         Reserved reserved = Reserved::kNone;
+        bool onWhileHeld = false;
     };
     const auto left = juce::ModifierKeys::leftButtonModifier;
     const auto right = juce::ModifierKeys::rightButtonModifier;
@@ -183,7 +185,9 @@ TEST_F(ButtonTest, ClicksToggleByTheButtonAndPositionRules)
         {"right-click-only=\"true\"", left, {5, 5}, false, true},
         {"right-click-only=\"true\"", right, {5, 5}, true, true},
         {"left-click-only=\"true\"", right, {5, 5}, false, true},
-        {"monostable=\"true\"", left, {5, 5}, false, true},
+        {"monostable=\"true\"", left, {5, 5}, false, true, Reserved::kNone, true},
+        // Told not to trigger on the press, a momentary button is never turned on by the mouse.
+        {"monostable=\"true\" istrigonmousedown=\"false\"", left, {5, 5}, false, true},
         // A reserved click with its key held is reported but does not toggle; the other key does.
         {"", leftAlt, {5, 5}, false, true, Reserved::kAlt},
         {"", leftShift, {5, 5}, true, true, Reserved::kAlt},
@@ -201,10 +205,7 @@ TEST_F(ButtonTest, ClicksToggleByTheButtonAndPositionRules)
         const int& clicks = listener.mClicks;
         b.AddListener(&listener);
         b.mouseDown(MouseOn(b, {5, 5}, {5, 5}, row.mods));
-        if (std::string(row.attributes) == "monostable=\"true\"")
-        {
-            EXPECT_TRUE(b.GetToggleState()) << "a momentary button is on while held";
-        }
+        EXPECT_EQ(b.GetToggleState(), row.onWhileHeld) << row.attributes << " while held";
         b.mouseUp(MouseOn(b, row.at, {5, 5}, row.mods)); // a release still names its button
         EXPECT_EQ(b.GetToggleState(), row.toggles) << row.attributes << " reserved " << static_cast<int>(row.reserved);
         EXPECT_EQ(clicks, row.clickReported ? 1 : 0) << row.attributes << " reserved " << static_cast<int>(row.reserved);
@@ -419,6 +420,137 @@ TEST_F(ButtonTest, TheNoColourOnColourGivesBackTheTextColourItCovered)
     b.SetTextColour(green);
     b.SetOnColour(noColour);
     EXPECT_EQ(b.Text().GetTextColour(), green) << "a text colour given after the override stays";
+}
+
+TEST_F(ButtonTest, TheStateSwitchesTheEffectsByTheirPairs)
+{
+    // fx1: on when off, off when on; fx2: only when on.
+    Button& b = BuildOne("fx1=\"drop-shadow\" fx1-on-state-on=\"false\" fx2=\"inner-shadow\" fx2-on-state-off=\"false\"");
+    ASSERT_NE(b.GetEffects(), nullptr);
+    ASSERT_EQ(b.GetEffects()->mEffects.size(), 2u);
+    const auto enabled = [&b] {
+        return std::vector<bool>{b.GetEffects()->mEffects[0]->IsOn(), b.GetEffects()->mEffects[1]->IsOn()};
+    };
+    b.SetToggleState(true);
+    EXPECT_EQ(enabled(), (std::vector<bool>{false, true}));
+    b.SetToggleState(false);
+    EXPECT_EQ(enabled(), (std::vector<bool>{true, false}));
+}
+
+TEST_F(ButtonTest, TheEndOfLoadingAnnouncesTheState)
+{
+    Button& b = BuildOne("");
+    b.SetToggleState(true);
+    ListenAll(b);
+    b.InitAfterAllGUILoaded();
+    EXPECT_EQ(mEvents, (std::vector<std::string>{"ToggleStatus 1", "ToggleStatusInverted 0"}));
+}
+
+// Setting the on text while on shows it only when there is one: an empty on text would blank the
+// label, and turning off must bring back the label that was shown before.
+TEST_F(ButtonTest, AnOnTextGivenWhileOnKeepsTheLabelComingBack)
+{
+    using Setter = std::function<void(Button&, const std::string&)>;
+    const std::pair<const char*, Setter> setters[] = {
+        {"slot", [](Button& b, const std::string& t) { ASSERT_TRUE(CallSlot<void(const std::string&)>(b, "SetTextActive", t)); }},
+        {"attribute", [](Button& b, const std::string& t) { SetAttribute(b, "text-active", AttributeValue(t)); }},
+    };
+    for (const auto& [how, set] : setters)
+    {
+        Reset();
+        Button& b = BuildOne("text=\"Off\"");
+        b.SetToggleState(true);
+        set(b, "");
+        EXPECT_EQ(b.GetText(), "Off") << how;
+        set(b, "On");
+        EXPECT_EQ(b.GetText(), "On") << how << ": shown at once";
+        b.SetToggleState(false);
+        EXPECT_EQ(b.GetText(), "Off") << how;
+
+        b.SetToggleState(true);
+        set(b, "");
+        EXPECT_EQ(b.GetText(), "Off") << how << ": clearing the on text shown gives the label back";
+        b.SetToggleState(false);
+        EXPECT_EQ(b.GetText(), "Off") << how;
+    }
+}
+
+TEST_F(ButtonTest, TurningOnSwapsTheIconTextAndTheLabelByWhatIsGiven)
+{
+    struct Row
+    {
+        const char* attributes;
+        const char* labelOn;
+        const char* iconOn;
+    };
+    const Row rows[] = {
+        {"text-active=\"On\" icon-text-active=\"B\"", "On", "B"},
+        {"icon-text-active=\"B\"", "Off", "B"},
+        {"text-active=\"On\"", "Off", "On"}, // no on icon text: the on text goes to the icon
+    };
+    for (const Row& row : rows)
+    {
+        Reset();
+        Button& b = BuildOne(std::string("text=\"Off\" is-icon=\"true\" icon-font=\"DejaVu Sans Mono\" icon-text=\"A\" ") +
+                             row.attributes);
+        b.SetToggleState(true);
+        EXPECT_EQ(b.GetText(), row.labelOn) << row.attributes;
+        EXPECT_EQ(b.GetIcon().mText, row.iconOn) << row.attributes;
+        EXPECT_TRUE(b.GetIcon().mShown) << row.attributes;
+        b.SetToggleState(false);
+        EXPECT_EQ(b.GetText(), "Off") << row.attributes;
+        EXPECT_EQ(b.GetIcon().mText, "A") << row.attributes;
+    }
+}
+
+TEST_F(ButtonTest, TheColourSlotsColourTheStateTheyName)
+{
+    const std::uint32_t red = 0xFFFF0000u;
+    struct Row
+    {
+        const char* slot;
+        bool on; ///< the state the colour belongs to
+        std::function<std::uint32_t(const Button&)> shown;
+    };
+    const auto text = [](const Button& b) { return b.Text().GetTextColour().getARGB(); };
+    const auto background = [](const Button& b) { return b.Background().GetColour().getARGB(); };
+    const auto border = [](const Button& b) { return b.Border().GetColour().getARGB(); };
+    const Row rows[] = {
+        {"SetTextColorInactive", false, text},
+        {"SetBackgroundColorInactive", false, background},
+        {"SetBorderColorInactive", false, border},
+        {"SetBorderColorActive", true, border},
+        {"SetSwitchColor", false, [](const Button& b) { return b.GetSwitch().mColour.getARGB(); }},
+    };
+    for (const Row& row : rows)
+    {
+        Reset();
+        Button& b = BuildOne("text=\"x\" text-color=\"#FF101010\" bg-color=\"#FF202020\" border-color=\"#FF303030\" border=\"true\"");
+        b.SetToggleState(row.on);
+        ASSERT_TRUE(CallSlot<void(const std::string&)>(b, row.slot, std::string("FFFF0000"))) << row.slot;
+        EXPECT_EQ(row.shown(b), red) << row.slot;
+        b.SetToggleState(!row.on);
+        b.SetToggleState(row.on);
+        EXPECT_EQ(row.shown(b), red) << row.slot << ": kept for its state";
+    }
+}
+
+TEST_F(ButtonTest, TheHoverImageSlotAndAMomentaryPressPickTheDrawable)
+{
+    Button& b = BuildOne("monostable=\"true\"");
+    ASSERT_TRUE(CallSlot<void(int)>(b, "DisplayHoverImage", 1));
+    EXPECT_EQ(&b.GetCurrentDrawable(), &b.HoverDrawable());
+    b.mouseDown(MouseOn(b, {5, 5}, {5, 5}));
+    EXPECT_EQ(&b.GetCurrentDrawable(), static_cast<ADrawable*>(&b)) << "pressed: the normal drawable";
+    b.mouseUp(MouseOn(b, {5, 5}, {5, 5}));
+    EXPECT_EQ(&b.GetCurrentDrawable(), &b.HoverDrawable());
+    ASSERT_TRUE(CallSlot<void(int)>(b, "DisplayHoverImage", 0));
+    EXPECT_EQ(&b.GetCurrentDrawable(), static_cast<ADrawable*>(&b));
+
+    ASSERT_TRUE(CallSlot<void()>(b, "InverseToggleState"));
+    EXPECT_TRUE(b.GetToggleState());
+    ASSERT_TRUE(CallSlot<void()>(b, "InverseToggleState"));
+    EXPECT_FALSE(b.GetToggleState());
 }
 
 } // namespace

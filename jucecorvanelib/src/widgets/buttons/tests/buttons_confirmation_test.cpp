@@ -1,6 +1,7 @@
 // The confirmation button: a press only opens the shared popup as a warning; "Cancel" leaves
 // everything as it was, "Ok" replays the press and its release in one gesture, as a direct click
-// would; a button deleted while the popup is open is left alone by the popup's callbacks.
+// would, and reports the release once; a button deleted while the popup is open is left alone by
+// the popup's callbacks.
 
 #include "jucecorvanelib/src/widgets/dialogs/MessagePopup.h"
 #include "jucecorvanelib/src/widgets/buttons/ConfirmationButton.h"
@@ -80,25 +81,37 @@ TEST_F(ConfirmationButtonTest, OkReplaysThePressInOneGesture)
         const char* attributes;
         Journal journal;
         bool on;
+        bool hovered = false; // the button still counts as hovered
     };
     const Case cases[] = {
         {"", {"begin 7", "set 7 1.00", "end 7"}, true},
         {"istrigonmousedown=\"0\"", {"begin 7", "set 7 1.00", "end 7"}, true},
         {"monostable=\"1\"", {"begin 7", "set 7 1.00", "set 7 0.00", "end 7"}, false},
+        {"monostable=\"1\"", {"begin 7", "set 7 1.00", "set 7 0.00", "end 7"}, false, true},
     };
     for (const Case& c : cases)
     {
         ConfirmationButton& button = BuildButton(c.attributes);
+        button.SetForcedHover(c.hovered);
         EXPECT_TRUE(button.IsTriggerOnMouseDown()) << c.attributes;
         test::ClickCounter clicks;
         button.AddListener(&clicks);
         Click(button);
         ASSERT_TRUE(Popup().isVisible());
+        // The replayed release is reported once, after the release has written the parameter.
+        std::vector<float> valuesAtRelease;
+        std::vector<int> clickStates;
+        boost::signals2::scoped_connection up = test::ListenTo<void()>(
+            button, "MouseUpVoid", [&] { valuesAtRelease.push_back(mBuilder->mParams[7].mValue); });
+        boost::signals2::scoped_connection click =
+            test::ListenTo<void(int)>(button, "MouseClick", [&](int down) { clickStates.push_back(down); });
         Click(*Popup().GetButtonComponent(0));
         EXPECT_FALSE(Popup().isVisible());
         EXPECT_EQ(mBuilder->Take(), c.journal) << c.attributes;
         EXPECT_EQ(button.GetToggleState(), c.on) << c.attributes;
         EXPECT_EQ(clicks.mClicks, 1) << c.attributes;
+        EXPECT_EQ(valuesAtRelease, std::vector<float>{c.on ? 1.0f : 0.0f}) << c.attributes;
+        EXPECT_EQ(clickStates, (std::vector<int>{1, 0})) << c.attributes;
         EXPECT_FALSE(button.HasPendingPress());
         button.RemoveListener(&clicks);
     }
@@ -116,6 +129,42 @@ TEST_F(ConfirmationButtonTest, APressTakenByMidiLearnWritesNothing)
     EXPECT_FALSE(button.GetToggleState());
     EXPECT_EQ(ups, 1) << "the release's own handling still runs";
     EXPECT_FALSE(button.HasPendingPress());
+}
+
+// A new press replaces the stored one, with the popup open or after "Cancel": "Ok" replays the
+// last press. A right-click-only button toggles only when the replayed press is a right click.
+TEST_F(ConfirmationButtonTest, TheLastPressIsTheOneReplayed)
+{
+    const juce::ModifierKeys left = juce::ModifierKeys::leftButtonModifier;
+    const juce::ModifierKeys right = juce::ModifierKeys::rightButtonModifier;
+    struct Case
+    {
+        juce::ModifierKeys first;
+        bool cancelFirst;
+        juce::ModifierKeys second;
+        bool on;
+    };
+    const Case cases[] = {
+        {left, false, right, true},
+        {right, false, left, false},
+        {left, true, right, true},
+        {right, true, left, false},
+    };
+    for (const Case& c : cases)
+    {
+        ConfirmationButton& button = BuildButton("right-click-only=\"1\"");
+        Click(button, {5.0f, 5.0f}, c.first);
+        if (c.cancelFirst)
+        {
+            Click(*Popup().GetButtonComponent(1));
+        }
+        Click(button, {5.0f, 5.0f}, c.second);
+        ASSERT_TRUE(Popup().isVisible());
+        Click(*Popup().GetButtonComponent(0));
+        EXPECT_EQ(button.GetToggleState(), c.on)
+            << "second press right " << c.second.isRightButtonDown() << ", cancel " << c.cancelFirst;
+        EXPECT_FLOAT_EQ(mBuilder->mParams[7].mValue, c.on ? 1.0f : 0.0f);
+    }
 }
 
 TEST_F(ConfirmationButtonTest, ADisabledButtonAsksNothing)

@@ -4,6 +4,7 @@
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/ButtonTestModel.h"
 
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/graphics/AFont.h"
 
 #include <cmath>
@@ -50,6 +51,7 @@ TEST_F(ButtonIconTest, TheGlyphBoxAndTheLabelShareTheWidth)
     const Row rows[] = {
         {"", 0.0f, 0.28f, 0.0f, 1.0f, 36.0f, 64.0f, -1, -1},
         {"text-before-icon=\"true\"", 0.72f, 0.2f, 0.0f, 1.0f, 0.0f, 64.0f, -1, -1},
+        {"text-margin-after=\"6\"", 0.0f, 0.28f, 0.0f, 1.0f, 36.0f, 58.0f, -1, -1},
         {"vertical-icon=\"true\" text-before-icon=\"true\"", 0.4f, 0.2f, 0.45f, 0.5f, 0.0f, 100.0f, 4.0f, 20.0f},
         {"vertical-icon=\"true\"", 0.4f, 0.2f, 0.1f, 0.5f, 0.0f, 100.0f, 18.0f, 20.0f},
     };
@@ -134,6 +136,82 @@ TEST_F(ButtonIconTest, TheKnobMovesBetweenItsSides)
     EXPECT_EQ(s.GetSwitchKnobPosition(), juce::Point<float>(40.0f, 4.0f));
     EXPECT_EQ(Get<Button>("t").GetSwitch().mPositionOff, 9);
     EXPECT_EQ(Get<Button>("t").GetSwitchKnobPosition(), juce::Point<float>(0.0f, 0.0f));
+}
+
+TEST_F(ButtonIconTest, AnIconButtonHasTheIconLook)
+{
+    Button& b = BuildIcon("");
+    EXPECT_EQ(b.GetRoundedCorners(), 15);
+    EXPECT_EQ(b.Background().GetColour().getARGB(), 0xFF000000u);
+    EXPECT_EQ(b.HoverDrawable().Background().GetColour().getARGB(), 0x44FFFFFFu);
+    EXPECT_EQ(b.GetDisabledColour().getARGB(), 0x80FFFFFFu);
+}
+
+TEST_F(ButtonIconTest, TheGlyphHeightFollowsTheWidth)
+{
+    Button& b = BuildIcon("");
+    const float height = HeightForTwentyPixels();
+    EXPECT_NEAR(b.GetIcon().mFont.getHeight(), height, 1e-3);
+    b.setSize(200, 40);
+    EXPECT_NEAR(b.GetIcon().mFont.getHeight(), 2.0f * height, 1e-3);
+    b.SetIconFontFollowsWidth(false);
+    b.setSize(50, 40);
+    EXPECT_NEAR(b.GetIcon().mFont.getHeight(), 2.0f * height, 1e-3) << "a button that keeps its glyph size";
+}
+
+TEST_F(ButtonIconTest, TheIconAttributesReadAndWriteInPixels)
+{
+    Button& b = BuildIcon("");
+    SetAttribute(b, "icon-fontsize", AttributeValue(30.0));
+    EXPECT_NEAR(b.GetIcon().mRelativeFontSize, 0.3f, 1e-5);
+    EXPECT_NEAR(b.GetIcon().mFont.getHeight(), 30.0f, 1e-3);
+    EXPECT_NEAR(GetAttribute(b, "icon-fontsize").ToDouble(), 30.0, 1e-4);
+    for (const char* margin : {"icon-margin-before", "icon-margin-after"})
+    {
+        SetAttribute(b, margin, AttributeValue(10.0));
+        EXPECT_NEAR(GetAttribute(b, margin).ToDouble(), 10.0, 1e-4) << margin;
+    }
+    EXPECT_NEAR(b.GetIcon().mMarginBefore, 0.1f, 1e-5);
+    EXPECT_NEAR(b.GetIcon().mMarginAfter, 0.1f, 1e-5);
+    SetAttribute(b, "text-before-icon", AttributeValue(true));
+    EXPECT_TRUE(GetAttribute(b, "text-before-icon").ToBool());
+    EXPECT_NEAR(b.GetIcon().mX, 1.0f - b.GetIcon().mW - 0.1f, 1e-5) << "laid out again, the margin after it";
+    SetAttribute(b, "vertical-icon", AttributeValue(true));
+    EXPECT_TRUE(GetAttribute(b, "vertical-icon").ToBool());
+    EXPECT_NEAR(b.GetIcon().mH, 0.5f, 1e-5) << "laid out again, above the label";
+    SetAttribute(b, "icon-font", AttributeValue(std::string("DejaVu Sans")));
+    EXPECT_EQ(static_cast<std::string>(GetAttribute(b, "icon-font").ToStringView()), "DejaVu Sans");
+    EXPECT_EQ(b.GetIcon().mFont.getTypefaceName(), AFont::GetInstance().GetFont("DejaVu Sans").getTypefaceName());
+    SetAttribute(b, "is-icon", AttributeValue(false));
+    EXPECT_FALSE(b.GetIcon().mShown);
+    EXPECT_FALSE(GetAttribute(b, "is-icon").ToBool());
+}
+
+TEST_F(ButtonIconTest, AMarginGivenBeforeTheButtonHasAWidthIsConvertedWithTheFirstWidth)
+{
+    Button b("b", true);
+    IconAttributes icon;
+    icon.mShown = true;
+    icon.mText = "M";
+    icon.mFontName = "DejaVu Sans Mono";
+    b.SetIconAttributes(icon);
+    SetAttribute(b, "icon-margin-before", AttributeValue(10.0));
+    EXPECT_FLOAT_EQ(b.GetIcon().mMarginBefore, 10.0f) << "pixels until there is a width";
+    EXPECT_FALSE(b.GetIcon().mMarginsRelative);
+    b.setSize(100, 40);
+    EXPECT_FLOAT_EQ(b.GetIcon().mMarginBefore, 0.1f);
+    EXPECT_TRUE(b.GetIcon().mMarginsRelative);
+}
+
+TEST_F(ButtonIconTest, AnIconButtonWithoutGlyphStaysShownUntilATextIsSet)
+{
+    ASSERT_TRUE(Build("<icon-button title=\"b\" x=\"0\" y=\"0\" w=\"40\" h=\"40\"/>")) << mBuilder->GetLastError();
+    Button& b = Get<Button>("b");
+    EXPECT_TRUE(b.GetIcon().mShown);
+    ASSERT_TRUE(CallSlot<void(const std::string&)>(b, "SetIconText", std::string()));
+    EXPECT_FALSE(b.GetIcon().mShown);
+    ASSERT_TRUE(CallSlot<void(const std::string&)>(b, "SetIconText", std::string("M")));
+    EXPECT_TRUE(b.GetIcon().mShown);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/ButtonTestModel.h"
 
+#include <cstdlib>
 #include <fstream>
 
 using namespace Corvane;
@@ -50,6 +51,25 @@ protected:
                "\" w=\"100\" h=\"24\" " + attributes + "/>";
     }
     juce::Colour At(const std::string& name, int x, int y) { return Render(Get<Button>(name)).getPixelAt(x, y); }
+    /// The most lit pixel of a glyph drawn in green over a darker background.
+    static juce::Point<int> GlyphCore(const juce::Image& image)
+    {
+        juce::Point<int> best;
+        int green = -1;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (const int g = image.getPixelAt(x, y).getGreen(); g > green)
+                {
+                    green = g;
+                    best = {x, y};
+                }
+        return best;
+    }
+    static bool ColourNear(juce::Colour a, juce::Colour b, int tolerance = 3)
+    {
+        return std::abs(a.getRed() - b.getRed()) <= tolerance && std::abs(a.getGreen() - b.getGreen()) <= tolerance &&
+               std::abs(a.getBlue() - b.getBlue()) <= tolerance;
+    }
 };
 
 TEST_F(ButtonLookTest, StatesShowTheirColours)
@@ -146,6 +166,168 @@ TEST_F(ButtonLookTest, ARoundKnobIsACircleWithARoundShadow)
     EXPECT_NE(corner.getARGB(), kKnob);
     const juce::Colour below = At("round", 12, 21);
     EXPECT_LT(below.getBrightness(), juce::Colour(kBase).getBrightness()) << "the shadow darkens under the knob";
+}
+
+// A disabled image button draws its image, the image again at the opacity of "disable-color",
+// then the image's shape filled with that colour. An opaque red pixel ends half way to white;
+// a half-transparent one also gains the opacity of the second image.
+TEST_F(ButtonLookTest, ADisabledImageIsCoveredByItsDisabledColourAfterASecondImage)
+{
+    juce::Image dots(juce::Image::ARGB, 10, 10, true, juce::SoftwareImageType());
+    dots.setPixelAt(2, 2, juce::Colour(0xFFFF0000u));
+    dots.setPixelAt(6, 6, juce::Colour(0x80FF0000u));
+    {
+        juce::FileOutputStream out{juce::File(Path("dots.png"))};
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(dots, out));
+    }
+    Reset();
+    ASSERT_TRUE(Build("<button title=\"img\" x=\"0\" y=\"0\" w=\"10\" h=\"10\" img-off=\"dots.png\" "
+                      "disable-color=\"#80FFFFFF\"/>"))
+        << mBuilder->GetLastError();
+    Button& b = Get<Button>("img");
+    b.setEnabled(false);
+    const juce::Image image = Render(b);
+    struct Pixel
+    {
+        int x, y;
+        int alpha, green; // the green channel as shown (not premultiplied)
+    };
+    // Opaque: red, red again, then white at half: (255, 128, 128).
+    // Half: alpha 0.5, then 0.625 with the half-opaque second image, then 0.72 under the fill
+    // of alpha 0.25, green 0.25 x 255 / 0.72.
+    for (const Pixel p : {Pixel{2, 2, 255, 128}, Pixel{6, 6, 183, 89}})
+    {
+        const juce::Colour c = image.getPixelAt(p.x, p.y);
+        EXPECT_NEAR(c.getAlpha(), p.alpha, 3) << p.x;
+        EXPECT_NEAR(c.getRed(), 255, 6) << p.x; // premultiplied rounding
+        EXPECT_NEAR(c.getGreen(), p.green, 4) << p.x;
+        EXPECT_EQ(int(c.getGreen()), int(c.getBlue())) << p.x;
+    }
+    EXPECT_EQ(image.getPixelAt(8, 2).getAlpha(), 0) << "nothing where the image is transparent";
+}
+
+// The icon's colour: the label's, the hover text colour over an off button, and while disabled
+// the disabled label's colour (else the label's) under "disable-color".
+TEST_F(ButtonLookTest, TheIconColourFollowsHoverStateAndEnablement)
+{
+    struct Row
+    {
+        const char* what;
+        const char* attributes;
+        bool on, hovered, enabled;
+        juce::uint32 colour;
+    };
+    const Row rows[] = {
+        {"plain", "", false, false, true, 0xFF00C000u},
+        {"hovered", "", false, true, true, 0xFFFF0000u},
+        {"hovered while on", "", true, true, true, 0xFF00C000u},
+        {"disabled", "", false, false, false, 0xFF80E080u},
+        {"disabled and hovered", "", false, true, false, 0xFF80E080u},
+        {"disabled with a colour of its own", "disable-text-color=\"#FF0000FF\"", false, false, false, 0xFF8080FFu},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        Reset();
+        ASSERT_TRUE(Build(std::string("<icon-button title=\"i\" x=\"0\" y=\"0\" w=\"60\" h=\"24\" icon-text=\"M\" "
+                                      "icon-font=\"DejaVu Sans Mono\" icon-fontsize=\"20\" text-color=\"#FF00C000\" "
+                                      "text-color-hover=\"#FFFF0000\" ") +
+                          row.attributes + "/>"))
+            << mBuilder->GetLastError();
+        Button& b = Get<Button>("i");
+        const juce::Point<int> core = GlyphCore(Render(b));
+        b.SetToggleState(row.on);
+        b.SetForcedHover(row.hovered);
+        b.setEnabled(row.enabled);
+        const juce::Colour c = Render(b).getPixelAt(core.x, core.y);
+        EXPECT_TRUE(ColourNear(c, juce::Colour(row.colour))) << c.toDisplayString(true);
+    }
+}
+
+// With the label's "text-glow" the glyph keeps its colour and a faint halo surrounds it.
+TEST_F(ButtonLookTest, AGlowingIconSpreadsAHaloAroundItsGlyph)
+{
+    Reset();
+    const std::string icon = "icon-text=\"M\" icon-font=\"DejaVu Sans Mono\" icon-fontsize=\"20\" "
+                             "text-color=\"#FF00C000\" bg-color=\"#FF000000\"";
+    ASSERT_TRUE(Build("<icon-button title=\"plain\" x=\"0\" y=\"0\" w=\"60\" h=\"24\" " + icon + "/>" +
+                      "<icon-button title=\"glow\" x=\"0\" y=\"30\" w=\"60\" h=\"24\" text-glow=\"1\" " + icon + "/>"))
+        << mBuilder->GetLastError();
+    const juce::Image plain = Render(Get<Button>("plain"));
+    const juce::Image glow = Render(Get<Button>("glow"));
+    const juce::Point<int> core = GlyphCore(plain);
+    EXPECT_TRUE(ColourNear(glow.getPixelAt(core.x, core.y), juce::Colour(0xFF00C000u)));
+    int litPlain = 0;
+    int litGlow = 0;
+    for (int y = 0; y < 24; ++y)
+    {
+        for (int x = 0; x < 60; ++x)
+        {
+            litPlain += plain.getPixelAt(x, y).getGreen() > plain.getPixelAt(0, 0).getGreen() ? 1 : 0;
+            litGlow += glow.getPixelAt(x, y).getGreen() > glow.getPixelAt(0, 0).getGreen() ? 1 : 0;
+        }
+    }
+    EXPECT_GT(litGlow, litPlain + 40) << "the halo lights pixels the glyph leaves dark";
+    // The halo is faint: far below the glyph's own green, a few pixels off its edge.
+    int leftmost = 60;
+    for (int x = 0; x < 60; ++x)
+        if (plain.getPixelAt(x, core.y).getGreen() > 0x60)
+        {
+            leftmost = x;
+            break;
+        }
+    ASSERT_LT(leftmost, 60);
+    const int x = leftmost - 3;
+    const int halo = glow.getPixelAt(x, core.y).getGreen() - plain.getPixelAt(x, core.y).getGreen();
+    EXPECT_GT(halo, 0);
+    EXPECT_LT(halo, 0x60);
+}
+
+// The knob's fill and border: "switch-inactive-color" from the document colours the off knob,
+// the same colour set through the attribute table only stays unused; the border outlines the
+// knob when it has a thickness.
+TEST_F(ButtonLookTest, TheKnobTakesItsInactiveColourAndItsBorder)
+{
+    constexpr juce::uint32 kBlue = 0xFF0000FFu;
+    constexpr juce::uint32 kGreen = 0xFF00FF00u;
+    struct Row
+    {
+        const char* what;
+        const char* attributes;
+        bool throughTable; // "switch-inactive-color" blue set through the attribute table
+        bool on;
+        juce::uint32 centre, edge; // the knob's centre and its left edge pixel
+    };
+    const Row rows[] = {
+        {"inactive colour, off", "switch-inactive-color=\"#FF0000FF\"", false, false, kBlue, kBlue},
+        {"inactive colour, on", "switch-inactive-color=\"#FF0000FF\"", false, true, kKnob, kKnob},
+        {"inactive colour from the table", "", true, false, kKnob, kKnob},
+        {"border", "switch-border-thickness=\"2\" switch-border-color=\"#FF00FF00\"", false, false, kKnob, kGreen},
+        {"border, on", "switch-border-thickness=\"2\" switch-border-color=\"#FF00FF00\"", false, true, kKnob, kGreen},
+        {"border colour without thickness", "switch-border-color=\"#FF00FF00\"", false, false, kKnob, kKnob},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        Reset();
+        ASSERT_TRUE(Build(std::string("<button title=\"k\" x=\"0\" y=\"0\" w=\"100\" h=\"24\" switch=\"true\" "
+                                      "switch-w=\"16\" switch-h=\"16\" switch-color=\"#FFFFFFFF\" "
+                                      "bg-color=\"#FF303030\" ") +
+                          row.attributes + "/>"))
+            << mBuilder->GetLastError();
+        Button& b = Get<Button>("k");
+        if (row.throughTable)
+        {
+            b.GetAttributesDescription().GetAttributeInfo("switch-inactive-color").mSetter(
+                b, AttributeValue(juce::Colour(kBlue)));
+        }
+        b.SetToggleState(row.on);
+        // m = 4: the knob spans 4 .. 20 when off (left), 80 .. 96 when on (right).
+        const int left = row.on ? 80 : 4;
+        const juce::Image image = Render(b);
+        EXPECT_EQ(image.getPixelAt(left + 8, 12).getARGB(), row.centre);
+        EXPECT_EQ(image.getPixelAt(left, 12).getARGB(), row.edge);
+    }
 }
 
 TEST_F(ButtonLookTest, TheFixtureIsWrittenAsAPicture)

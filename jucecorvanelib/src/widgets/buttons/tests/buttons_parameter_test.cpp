@@ -122,10 +122,14 @@ TEST_F(ParameterButtonTest, ATriggerOnPressButtonWritesAtThePressAndNotAgainAtTh
         juce::ModifierKeys mods;
         Journal atPress;   // after the press
         Journal atRelease; // after the release
+        bool onAfter;
     };
     const Row rows[] = {
-        {"", left, {"begin 7", "set 7 1.00"}, {"end 7"}},
-        {"left-click-only=\"true\"", right, {}, {}}, // no toggle
+        {"", left, {"begin 7", "set 7 1.00"}, {"end 7"}, true},
+        {"left-click-only=\"true\"", right, {}, {}, false}, // no toggle
+        // A momentary trigger is on while held: the on value at the press, the off value at
+        // the release, in one gesture.
+        {"monostable=\"true\"", left, {"begin 7", "set 7 1.00"}, {"set 7 0.00", "end 7"}, false},
     };
     for (const Row& row : rows)
     {
@@ -138,7 +142,7 @@ TEST_F(ParameterButtonTest, ATriggerOnPressButtonWritesAtThePressAndNotAgainAtTh
         EXPECT_EQ(mBuilder->Take(), row.atPress) << row.attributes;
         b.mouseUp(MouseOn(b, {5.0f, 5.0f}, {5.0f, 5.0f}, row.mods));
         EXPECT_EQ(mBuilder->Take(), row.atRelease) << row.attributes;
-        EXPECT_EQ(b.GetToggleState(), !row.atPress.empty()) << row.attributes;
+        EXPECT_EQ(b.GetToggleState(), row.onAfter) << row.attributes;
     }
 }
 
@@ -375,6 +379,34 @@ TEST_F(ParameterButtonTest, AModulatedClickTogglesTheAmountAtTheTriggeringEdgeAn
     }
 }
 
+// Switching modulation on reports at once whether the amount is on; switching it off reports 0
+// first, and switching on again reports the amount again.
+TEST_F(ParameterButtonTest, SwitchingModulationOnReportsTheAmount)
+{
+    struct Row
+    {
+        float amount;
+        int report;
+    };
+    const Row rows[] = {{0.0f, 0}, {0.5f, 1}, {1.0f, 1}};
+    for (const Row& row : rows)
+    {
+        Reset();
+        auto& b = BuildOne<ModulableButton>("modbutton", "param=\"7\"><multiple_params param=\"10\"/></modbutton");
+        mBuilder->mParams[10].mValue = row.amount;
+        std::vector<int> reports;
+        SignalSlotEntry entry;
+        ASSERT_TRUE(b.GetSignal("HasModulation", entry));
+        boost::signals2::scoped_connection c =
+            boost::any_cast<boost::signals2::signal<void(int)>*>(entry.value)->connect([&](int v) { reports.push_back(v); });
+        b.SetHasModulation(true);
+        EXPECT_EQ(reports, std::vector<int>{row.report}) << "amount " << row.amount;
+        b.SetHasModulation(false);
+        b.SetHasModulation(true);
+        EXPECT_EQ(reports, (std::vector<int>{row.report, 0, row.report})) << "amount " << row.amount;
+    }
+}
+
 TEST_F(ParameterButtonTest, APressTakenByMidiLearnLeavesAModulableButtonAlone)
 {
     mBuilder->mTakesPress = true;
@@ -505,6 +537,81 @@ TEST_F(ParameterButtonTest, FeedbackUnderAnAssignSourceDisablesAndSaysSo)
     EXPECT_EQ(rows[0].mValueText, "On");
     EXPECT_EQ(rows[1].mValueText, "Off");
     EXPECT_EQ(b.GetModulationColour().getARGB(), 0xFFE88723u);
+}
+
+// Feedback 2 shows the "img-assigned-on" image, 1 the "img-assigned-off" one, 0 and 3 the
+// button's own (here empty) face. The paths go through the named constants; one that expands
+// to nothing sets no image, so the face stays.
+TEST_F(ParameterButtonTest, AnAssignSourceShowsTheAssignedImages)
+{
+    for (const auto& [file, argb] : {std::pair{"on.png", 0xFFC00000u}, std::pair{"off.png", 0xFF0000C0u}})
+    {
+        juce::Image image(juce::Image::ARGB, 40, 20, false);
+        image.clear(image.getBounds(), juce::Colour(argb));
+        juce::FileOutputStream out(juce::File(Path(file)));
+        ASSERT_TRUE(out.openedOk() && juce::PNGImageFormat().writeImageToStream(image, out));
+    }
+    constexpr juce::uint32 kFace = 0x00000000u; // no face of its own: nothing drawn
+    struct Row
+    {
+        const char* images;
+        juce::uint32 shown[4]; // the centre pixel for feedback states 0 to 3
+    };
+    const Row rows[] = {
+        {"img-assigned-on=\"${ASSIGNED_ON}\" img-assigned-off=\"${ASSIGNED_OFF}\"",
+         {kFace, 0xFF0000C0u, 0xFFC00000u, kFace}},
+        {"img-assigned-on=\"${BLANK}\" img-assigned-off=\"${BLANK}\"", {kFace, kFace, kFace, kFace}},
+    };
+    for (const Row& row : rows)
+    {
+        Reset();
+        ASSERT_TRUE(mBuilder->BuildText(
+            "<rootnode syntax_version=\"2\"><constants><string name=\"ASSIGNED_ON\" value=\"on.png\"/>"
+            "<string name=\"ASSIGNED_OFF\" value=\"off.png\"/><string name=\"BLANK\" "
+            "value=\"\"/></constants><components x=\"0\" y=\"0\" w=\"PW\" h=\"PH\">"
+            "<modbutton title=\"b\" x=\"0\" y=\"0\" w=\"40\" h=\"20\" " +
+            std::string(row.images) +
+            " param=\"7\"><multiple_params param=\"10\"/><multiple_params param=\"11\"/></modbutton>"
+            "</components></rootnode>"))
+            << mBuilder->GetLastError();
+        auto& b = Get<ModulableButton>("b");
+        EXPECT_EQ(b.GetImagePath("img-assigned-on").empty(), row.shown[2] == kFace) << row.images;
+        b.SetHasModulation(true); // enabled whatever the feedback, the amount off: the image alone
+        for (int state = 0; state < 4; ++state)
+        {
+            mBuilder->SetFromElsewhere(11, static_cast<float>(state) / 3.0f);
+            ASSERT_EQ(b.GetFeedbackState(), state);
+            EXPECT_EQ(Render(b).getPixelAt(20, 10).getARGB(), row.shown[state])
+                << row.images << ", state " << state;
+        }
+    }
+}
+
+// The learn tint goes over a button that an assign source disabled whenever the learn state
+// shows for it, that is when the button still reacts to the mouse while disabled.
+TEST_F(ParameterButtonTest, TheLearnTintCoversADisabledModulableButtonThatReacts)
+{
+    struct NoAssignment : IMidiAssignmentLookup
+    {
+        std::pair<int, int> FindParamMidiAssignment(int) const override { return {-1, -1}; }
+    } noAssignment;
+    for (const bool reacts : {true, false})
+    {
+        Reset();
+        auto& b = BuildOne<ModulableButton>(
+            "modbutton",
+            std::string("bg-color=\"#FF303030\" ") + (reacts ? "react-to-mouse-when-disabled=\"1\" " : "") +
+                "param=\"7\"><multiple_params param=\"10\"/><multiple_params param=\"11\"/></modbutton");
+        mBuilder->SetFromElsewhere(11, 1.0f / 3.0f);
+        ASSERT_FALSE(b.isEnabled());
+        const juce::Colour plain = Render(b).getPixelAt(20, 10);
+        MidiAssignable& learn = b.GetMidiAssignable(b.GetMainParamId());
+        learn.SetConfiguration(&noAssignment);
+        learn.GetKinds().mMidiAssignable = true;
+        learn.GetMarks().mLearnMode = true;
+        const juce::Colour tinted = Render(b).getPixelAt(20, 10);
+        EXPECT_EQ(tinted.getBlue() > plain.getBlue() + 40, reacts) << "reacts " << reacts;
+    }
 }
 
 // A data parameter shows its stored text, never its value text; a number shows its controller's

@@ -14,6 +14,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -197,6 +198,248 @@ TEST_F(CableManagerTest, AManagerDestroyedMidDragEndsItsGroup)
     mRoot.DeleteAllChildren();
     EXPECT_EQ(mPresets.mUndo.mJournal, (Journal{"group '' 1", "end group 0"}));
     EXPECT_FALSE(mPresets.mUndo.mOpen);
+}
+
+/// The bound sockets whose border is on, in the fixture's order ("C Out 4" has no slot).
+Journal LitSockets(const std::function<SmartComponent&(const std::string&)>& socket)
+{
+    Journal lit;
+    for (const char* name : {"C In 1", "C In 2", "C In 3", "C Out 1", "C Out 2", "C Out 3"})
+    {
+        if (socket(name).GetBorderFlag())
+        {
+            lit.push_back(name);
+        }
+    }
+    return lit;
+}
+
+TEST_F(CableManagerTest, ADragLightsTheSocketsItCanEndOn)
+{
+    CableManager& manager = Build();
+    // A release after a right-button drag is a right click: its menu is not shown here.
+    MenuRunner::SetShower([](const juce::PopupMenu&, const juce::PopupMenu::Options&, std::function<void(int)>) {});
+    const Journal inputs{"C In 1", "C In 2", "C In 3"};
+    const Journal outputs{"C Out 1", "C Out 2", "C Out 3"};
+    struct Row
+    {
+        const char* from;
+        int index; // of "C In 2" before the drag
+        juce::ModifierKeys mods;
+        CableManager::DragMode mode;
+        Journal lit;
+    };
+    const juce::ModifierKeys left = juce::ModifierKeys::leftButtonModifier;
+    for (const Row& row : {Row{"C Out 2", 0, left, CableManager::kFromOutput, inputs},
+                           Row{"C In 2", 2, left, CableManager::kFromConnectedInput, inputs},
+                           Row{"C In 2", 0, left, CableManager::kFromFreeInput, outputs},
+                           Row{"C In 2", 2, juce::ModifierKeys::rightButtonModifier, CableManager::kNoDrag, {}}})
+    {
+        SetFromOutside(0, row.index);
+        SmartComponent& socket = Socket(row.from);
+        socket.mouseDrag(MouseOn(socket, {30.0f, 10.0f}, {10.0f, 10.0f}, row.mods));
+        EXPECT_EQ(manager.GetDragMode(), row.mode) << row.from << " " << row.index;
+        EXPECT_EQ(LitSockets([&](const std::string& name) -> SmartComponent& { return Socket(name); }), row.lit)
+            << row.from << " " << row.index;
+        socket.mouseUp(MouseOn(socket, {30.0f, 10.0f}, {10.0f, 10.0f}, row.mods));
+        EXPECT_TRUE(LitSockets([&](const std::string& name) -> SmartComponent& { return Socket(name); }).empty())
+            << "all off at the drop";
+        EXPECT_EQ(manager.GetDragMode(), CableManager::kNoDrag);
+    }
+}
+
+TEST_F(CableManagerTest, ACarriedCableBendsAlongWithItsEnd)
+{
+    CableManager& manager = Build();
+    SmartComponent& output = Socket("C Out 2");
+    auto dragTo = [&](juce::Point<int> pointer) {
+        output.mouseDrag(MouseOn(output, output.getLocalPoint(mManager, pointer).toFloat(), {10.0f, 10.0f}));
+    };
+    dragTo({200, 100});
+    ASSERT_EQ(manager.GetDragMode(), CableManager::kFromOutput);
+    Cable& cable = manager.GetCurrentCable();
+    // Between two drag events the simulation leaves the end off the whole pixels.
+    cable.GetPoint(Cable::kPointCount - 1).position = {200.75, 99.25};
+    std::vector<juce::Point<double>> before;
+    for (int i = 0; i < Cable::kPointCount; ++i)
+    {
+        before.push_back(cable.GetPoint(i).position);
+    }
+
+    dragTo({230, 80});
+    // The end moved by (29.25, -19.25): the inner points share (29, -19), truncated towards 0.
+    const juce::Point<double> moved(29.0, -19.0);
+    EXPECT_EQ(cable.GetPoint(0).position, before[0]) << "the start stays on its socket";
+    std::vector<int> off; // inner points away from their share of the move
+    for (int i = 1; i < Cable::kPointCount - 1; ++i)
+    {
+        const juce::Point<double> expected = before[static_cast<std::size_t>(i)] + moved * (i / 39.0);
+        if (cable.GetPoint(i).position.getDistanceFrom(expected) > 1e-9)
+        {
+            off.push_back(i);
+        }
+    }
+    EXPECT_TRUE(off.empty()) << off.size() << " inner points, the first " << off.front();
+    EXPECT_EQ(cable.GetPoint(Cable::kPointCount - 1).position, juce::Point<double>(230.0, 80.0));
+    EXPECT_EQ(cable.GetStyle().GetPoints().back(), juce::Point<int>(230, 80)) << "the drawn path follows";
+    output.mouseUp(MouseOn(output, output.getLocalPoint(mManager, juce::Point<int>(230, 80)).toFloat(), {10.0f, 10.0f}));
+}
+
+/// A GUI of its own: the fixture's parameters, with the manager's attributes and children given.
+struct CableGui
+{
+    CableGui(const std::string& attributes, const std::string& children)
+    {
+        root.setSize(400, 200);
+        for (const std::int32_t id : {200, 201, 202})
+        {
+            builder.mParameters.mItemCounts[id] = 5;
+        }
+        built = builder.BuildText(Document(attributes, children));
+        root.setTopLeftPosition(50, 30); // off the screen's origin
+        manager = dynamic_cast<CableManager*>(builder.FindComponent("C"));
+    }
+    ~CableGui() { root.DeleteAllChildren(); }
+    SmartComponent& Socket(const std::string& name) { return *builder.FindComponent(name); }
+    void Set(int slot, int index)
+    {
+        static_cast<RecordingController&>(manager->GetParameterControllerAt(slot)).mValue =
+            StepIndexToNormalized(index, 5);
+        manager->UpdateViewFromModel(200 + slot);
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    UndoPresetManager presets;
+    SmartComponent root{"root"};
+    test::WidgetTestBuilder builder{&presets, nullptr, &root, 0u};
+    bool built = false;
+    CableManager* manager = nullptr;
+};
+
+const std::string kCounts = "nb-inputs=\"3\" nb-outputs=\"4\" none-index=\"0\"";
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+TEST(CableLoading, OnlyTheCountedSocketsAreBoundAndTheCablesLieOnTop)
+{
+    // Every counted socket comes with its border on; sockets numbered past the counts name a
+    // parameter and a target the manager does not know.
+    const std::string sockets = Replaced(Replaced(kSockets, "<cableinput ", "<cableinput border=\"1\" "),
+                                         "<cableoutput ", "<cableoutput border=\"1\" ");
+    const std::string extra = "<cableinput title=\"C In 4\" x=\"60\" y=\"20\" w=\"20\" h=\"20\" param=\"999\"/>"
+                              "<cableoutput title=\"C Out 5\" x=\"300\" y=\"20\" w=\"20\" h=\"20\" out-target=\"Osc\"/>";
+    CableGui gui(kCounts, kParams + sockets + extra);
+    ASSERT_TRUE(gui.built) << gui.builder.GetLastError();
+    ASSERT_NE(gui.manager, nullptr);
+    EXPECT_EQ(gui.manager->GetInput(0), &gui.Socket("C In 2"));
+    EXPECT_EQ(gui.manager->GetOutput(3), &gui.Socket("C Out 3"));
+    EXPECT_TRUE(LitSockets([&](const std::string& name) -> SmartComponent& { return gui.Socket(name); }).empty())
+        << "the borders are off once bound";
+    EXPECT_TRUE(gui.manager->IsAnimating());
+
+    // The document's children, then the input cables by socket number, the dragged one on top.
+    Journal children;
+    for (juce::Component* child : gui.manager->getChildren())
+    {
+        children.push_back(child->getName().toStdString());
+    }
+    EXPECT_EQ(children, (Journal{"C In 1", "C In 2", "C In 3", "C Out 1", "C Out 2", "C Out 3", "C Out 4", "C In 4",
+                                 "C Out 5", "Cable Input 1", "Cable Input 2", "Cable Input 3", "Current Cable"}));
+}
+
+TEST(CableDrags, ACarriedInputTakesTheColourOfTheOutputAtItsIndex)
+{
+    // With the none index at 1, "C Out 1" (red) stands for an index that means "not connected".
+    CableGui gui("nb-inputs=\"3\" nb-outputs=\"4\" none-index=\"1\"", kParams + kSockets);
+    ASSERT_TRUE(gui.built) << gui.builder.GetLastError();
+    auto highlightOf = [](juce::Colour colour) {
+        CableStyle style("probe");
+        style.SetColour(colour);
+        return style.GetHighlightColour();
+    };
+    struct Row
+    {
+        int index;
+        CableManager::DragMode mode;
+        juce::Colour colour;
+    };
+    for (const Row& row : {Row{1, CableManager::kFromFreeInput, juce::Colour(0xFFFF0000)},
+                           Row{3, CableManager::kFromConnectedInput, juce::Colour(0xFF0000FF)},
+                           Row{0, CableManager::kFromFreeInput, juce::Colour(0xFF0000FF)} /* no socket: kept */})
+    {
+        gui.Set(0, row.index);
+        SmartComponent& input = gui.Socket("C In 2");
+        input.mouseDrag(MouseOn(input, {30.0f, 10.0f}, {10.0f, 10.0f}));
+        EXPECT_EQ(gui.manager->GetDragMode(), row.mode) << row.index;
+        EXPECT_EQ(gui.manager->GetCurrentCable().GetStyle().GetHighlightColour().getARGB(),
+                  highlightOf(row.colour).getARGB())
+            << row.index;
+        input.mouseUp(MouseOn(input, {30.0f, 10.0f}, {10.0f, 10.0f}));
+    }
+}
+
+TEST(CableAnimation, ThePointerIsFedOnlyWhenItMayPush)
+{
+    struct Row
+    {
+        bool dragging;
+        bool buttonDown;
+        bool written;
+    };
+    struct Setting
+    {
+        const char* push;
+        std::vector<Row> rows;
+    };
+    for (const Setting& setting :
+         {Setting{"1", {{false, false, true}, {false, true, false}, {true, true, false}}},
+          Setting{"0", {{true, true, true}, {false, true, false}, {false, false, true}}}})
+    {
+        CableGui gui(kCounts + " finger_active=\"" + setting.push + "\"", kParams + kSockets);
+        ASSERT_TRUE(gui.built) << gui.builder.GetLastError();
+        CableManager& manager = *gui.manager;
+        gui.Set(0, 2); // connected, but not on screen: the timer leaves its cable alone
+        std::int64_t time = 1000;
+        manager.Animate(time, false, {0.0f, 0.0f});
+        for (std::size_t k = 0; k < setting.rows.size(); ++k)
+        {
+            const Row& row = setting.rows[k];
+            SmartComponent& output = gui.Socket("C Out 2");
+            if (row.dragging)
+            {
+                output.mouseDrag(MouseOn(output, {30.0f, 10.0f}, {10.0f, 10.0f}));
+            }
+            const double before = manager.GetPhysics().fingerX;
+            // The root sits at (50, 30) on the screen; the pointer is rounded to whole pixels.
+            const float x = 150.4f + 10.0f * static_cast<float>(k);
+            time += 50;
+            manager.Animate(time, row.buttonDown, {x, 80.6f});
+            const std::string what = std::string("push ") + setting.push + " row " + std::to_string(k);
+            if (row.written)
+            {
+                EXPECT_EQ(manager.GetPhysics().fingerX, 100.0 + 10.0 * static_cast<double>(k)) << what;
+                EXPECT_EQ(manager.GetPhysics().fingerY, 51.0) << what;
+            }
+            else
+            {
+                EXPECT_EQ(manager.GetPhysics().fingerX, before) << what;
+            }
+            EXPECT_EQ(manager.GetCurrentCable().IsCurrent(), row.buttonDown) << what;
+            EXPECT_EQ(manager.GetCurrentCable().GetLastSubSteps(), 5) << what << ": stepped, shown or not";
+            EXPECT_EQ(manager.GetCable(0)->GetLastSubSteps(), 0) << what;
+            if (row.dragging)
+            {
+                output.mouseUp(MouseOn(output, {30.0f, 10.0f}, {10.0f, 10.0f}));
+            }
+        }
+    }
 }
 
 /// The items of a menu as "label[ disabled][ ticked]" lines; submenus indented; headers "# label".

@@ -4,14 +4,15 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/widgets/combobox/Combobox.h"
+#include "jucecorvanelib/src/widgets/base/Glyphs.h"
 #include "jucecorvanelib/src/widgets/base/MenuRunner.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 
+#include "basictools/common/CException.h"
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/LogCapture.h"
-#include "basictools/tests/helpers/TempTree.h"
 #include "jucecorvanelib/src/graphics/AFont.h"
 
 #include <gtest/gtest.h>
@@ -19,10 +20,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
-#include <filesystem>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -569,23 +570,38 @@ TEST_F(ComboboxTest, TheGlyphsPointSizeIsTheIconSize)
 
 TEST_F(ComboboxTest, TheDefaultDropDownFontIsTheShippedIconFont)
 {
-    // Any font file stands in for the icon font, under the name the bundle ships it as.
-    const std::filesystem::path shipped = std::filesystem::path(TESSARO_BINARY_DIR) / "resources" / "fonts";
-    if (!std::filesystem::exists(shipped / "Inter-Regular.otf"))
-    {
-        GTEST_SKIP() << "no shipped font to stand in";
-    }
-    TempTree tree;
-    tree.MakeDir("fonts");
-    std::filesystem::copy_file(shipped / "Inter-Regular.otf", tree.Path("fonts/Corvane.ttf"));
+    // The resources the build ships, the icon font among them.
     const std::string previous = Resources::GetInstance().GetResourcesFolder();
-    Resources::GetInstance().SetResourcesFolder(tree.Root());
-    Combobox* box = Build("param=\"101\" display-drop-down=\"1\"");
-    const juce::String expected = AFont::GetInstance().GetFont("Corvane.ttf").getTypefaceName();
+    Resources::GetInstance().SetResourcesFolder(std::string(TESSARO_BINARY_DIR) + "/resources/");
+    juce::Font icons;
+    Combobox* box = nullptr;
+    try
+    {
+        icons = AFont::GetInstance().GetFont(Glyphs::kIconFontName);
+        box = Build("param=\"101\" display-drop-down=\"1\"");
+    }
+    catch (const CException&)
+    {
+    }
     Resources::GetInstance().SetResourcesFolder(previous);
+    if (icons.getTypefaceName() == juce::Font().getTypefaceName())
+    {
+        GTEST_SKIP() << "the icon font is not in the build's resources";
+    }
     ASSERT_NE(box, nullptr) << mError;
-    ASSERT_NE(expected, juce::Font().getTypefaceName());
-    EXPECT_EQ(box->GetDropDownFont().getTypefaceName(), expected);
+    ASSERT_NE(icons.getTypefaceName(), juce::Font().getTypefaceName());
+    EXPECT_EQ(box->GetDropDownFont().getTypefaceName(), icons.getTypefaceName());
+
+    // The default glyph is the icon font's drop-down arrow, which has an outline there.
+    const std::string& glyph = box->GetDropDownGlyph();
+    EXPECT_EQ(glyph, Glyphs::GlyphText(Glyphs::kDropDown));
+    juce::Array<int> glyphs;
+    juce::Array<float> offsets;
+    icons.getGlyphPositions(juce::String::fromUTF8(glyph.c_str()), glyphs, offsets);
+    ASSERT_EQ(glyphs.size(), 1);
+    juce::Path outline;
+    icons.getTypefacePtr()->getOutlineForGlyph(glyphs[0], outline);
+    EXPECT_FALSE(outline.isEmpty()) << "the glyph is missing from the icon font";
 }
 
 TEST_F(ComboboxTest, TheAdditionalParameterIsTheLastEntryAndFlipsWithoutNotifying)
@@ -617,6 +633,61 @@ TEST_F(ComboboxTest, TheAdditionalParameterIsTheLastEntryAndFlipsWithoutNotifyin
     journal.clear();
     box->ApplyMenuChoice(5);
     EXPECT_EQ(journal, (std::vector<std::string>{"begin 5", "set 5 0.000000", "end 5"}));
+}
+
+TEST_F(ComboboxTest, TheColourSlotsSetTheirColours)
+{
+    Combobox* box = Build("param=\"101\" display-drop-down=\"1\"");
+    ASSERT_NE(box, nullptr) << mError;
+    struct Case
+    {
+        const char* slot;
+        std::function<juce::Colour()> colour;
+    };
+    const Case cases[] = {
+        {"SetTextColorHover", [&] { return box->HoverDrawable().Text().GetTextColour(); }},
+        {"SetDropDownColor", [&] { return box->GetDropDownColour(); }},
+        {"SetDropDownColorHover", [&] { return box->GetDropDownHoverColour(); }},
+    };
+    for (const Case& c : cases)
+    {
+        CallSlot<void(const std::string&)>(*box, c.slot, std::string("FF12AB34"));
+        EXPECT_EQ(c.colour(), juce::Colour(0xFF12AB34u)) << c.slot;
+    }
+    EXPECT_NE(box->Text().GetTextColour(), juce::Colour(0xFF12AB34u)) << "the hover text only";
+}
+
+TEST_F(ComboboxTest, AnAlignedRightPopupOpensAtTheBottomRightCorner)
+{
+    struct Case
+    {
+        const char* attributes;
+        juce::Rectangle<int> area; // the target's screen area, the root scaled by 2
+        int columns;
+    };
+    const Case cases[] = {
+        {"align-popup-right=\"1\" item-height=\"20\"", {260, 68, 0, 0}, 0},
+        {"item-height=\"20\"", {20, 20, 240, 48}, 1},
+    };
+    for (const Case& c : cases)
+    {
+        Combobox* box = Build(std::string("param=\"101\" ") + c.attributes);
+        ASSERT_NE(box, nullptr) << mError;
+        mRoot.setTransform(juce::AffineTransform::scale(2.0f));
+        std::optional<juce::PopupMenu::Options> shown;
+        MenuRunner::SetShower([&](const juce::PopupMenu&, const juce::PopupMenu::Options& options,
+                                  std::function<void(int)> done) {
+            shown = options;
+            done(0);
+        });
+        box->OpenDropDown();
+        mRoot.setTransform({});
+        ASSERT_TRUE(shown.has_value()) << c.attributes;
+        EXPECT_EQ(shown->getTargetComponent(), box) << c.attributes;
+        EXPECT_EQ(shown->getTargetScreenArea(), c.area) << c.attributes;
+        EXPECT_EQ(shown->getMaximumNumColumns(), c.columns) << c.attributes;
+        EXPECT_GT(shown->getStandardItemHeight(), 0) << c.attributes;
+    }
 }
 
 TEST_F(ComboboxTest, NextAndPreviousWalkTheDisplayPositions)

@@ -271,3 +271,121 @@ TEST_F(ComboboxCustomTest, TheSlotsOpenAndCloseThePanelAndAHiddenPanelCatchesUpA
     EXPECT_TRUE(box->IsOpen());
     EXPECT_EQ(onStates(), (std::vector<bool>{false, false, true})) << "and catches up when it opens";
 }
+
+TEST_F(ComboboxCustomTest, TheOpeningSetsThePanelTextAndTheItemTextsWhenAsked)
+{
+    struct Case
+    {
+        const char* attributes;
+        const char* panelText;
+        std::vector<std::string> buttonTexts;
+    };
+    const Case cases[] = {
+        {"", "", {"", "", ""}},
+        {"set-item-text=\"1\" custom-comp-text=\"Pick one\"", "Pick one", {"item0", "item1", "item2"}},
+    };
+    for (const Case& c : cases)
+    {
+        ComboboxCustom* box = Build(c.attributes);
+        ASSERT_NE(box, nullptr) << mError;
+        box->OpenCustomComponent();
+        EXPECT_EQ(box->GetCustomComponent()->GetText(), c.panelText) << c.attributes;
+        std::vector<std::string> texts;
+        for (const char* name : {"Menu_Item1", "Menu_Item2", "Menu_Item3"})
+            texts.push_back(Button(name)->GetText());
+        EXPECT_EQ(texts, c.buttonTexts) << c.attributes;
+    }
+}
+
+TEST_F(ComboboxCustomTest, ARelayoutPutsAnOpenPanelBackAtItsFractions)
+{
+    struct Case
+    {
+        bool open;
+        bool changePosition;
+        juce::Point<int> at; // the panel's position after the relayout, in a 400 x 300 parent
+    };
+    const Case cases[] = {
+        {true, true, {100, 150}},
+        {true, false, {7, 9}},
+        {false, true, {7, 9}},
+    };
+    for (const Case& c : cases)
+    {
+        ComboboxCustom* box = Build("");
+        ASSERT_NE(box, nullptr) << mError;
+        if (c.open)
+        {
+            box->OpenCustomComponent();
+        }
+        ReferencePosition& position = box->GetReferencePosition();
+        position.mX = 0.25f;
+        position.mY = 0.5f;
+        position.mChangePosition = c.changePosition;
+        box->GetCustomComponent()->setTopLeftPosition(7, 9);
+        box->UpdateChildrenBounds();
+        EXPECT_EQ(box->GetCustomComponent()->getPosition(), c.at) << c.open << " " << c.changePosition;
+        EXPECT_EQ(box->GetCustomComponent()->getWidth(), 100) << "its own size";
+    }
+}
+
+TEST_F(ComboboxCustomTest, AfterARelayoutTheNextTextIsPlacedInTheNewTextArea)
+{
+    ComboboxCustom* box = Build(R"(display-drop-down="1" text-x="0" text-y="0" text-w="100" text-h="20")");
+    ASSERT_NE(box, nullptr) << mError;
+    const juce::Rectangle<float> before = box->Text().GetBounds();
+    box->setSize(100, 40);
+    box->UpdateChildrenBounds();
+    const juce::Rectangle<float> laidOut = box->Text().GetBounds();
+    ASSERT_NE(laidOut.getHeight(), before.getHeight()) << "the layout follows the new height";
+
+    auto& parameter = static_cast<RecordingController&>(box->GetParameterController(kThreeItems));
+    parameter.mValue = 1.0f;
+    parameter.mItemIndex = 2;
+    box->UpdateViewFromModel(kThreeItems);
+    ASSERT_EQ(box->GetText(), "item2");
+    const juce::Rectangle<float> text = box->Text().GetBounds();
+    EXPECT_EQ(text.getY(), laidOut.getY());
+    EXPECT_EQ(text.getHeight(), laidOut.getHeight()) << "not the strip of the earlier size";
+    EXPECT_EQ(text.getX(), laidOut.getX());
+    EXPECT_LT(text.getRight(), laidOut.getRight()) << "room is left for the glyph";
+}
+
+TEST_F(ComboboxCustomTest, AfterAWatchedComponentGoesNothingOfThePanelIsTouched)
+{
+    ComboboxCustom* box = Build("");
+    ASSERT_NE(box, nullptr) << mError;
+    box->OpenCustomComponent();
+    // Deleted by whichever element owns it, as a rebuilt part of the GUI would be.
+    const auto destroy = [](SmartComponent* doomed) {
+        for (juce::Component* up = doomed->getParentComponent(); up != nullptr; up = up->getParentComponent())
+        {
+            auto* owner = dynamic_cast<SmartComponent*>(up);
+            if (owner == nullptr)
+                continue;
+            const int before = owner->GetNumChildRecords();
+            owner->DeleteChild(doomed);
+            if (owner->GetNumChildRecords() != before)
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(destroy(Button("Menu_Item2")));
+    EXPECT_EQ(box->GetCustomComponent(), nullptr);
+    EXPECT_TRUE(box->GetItemButtons().empty());
+    EXPECT_EQ(box->GetCloseButton(), nullptr);
+    EXPECT_FALSE(box->IsOpen());
+
+    // The panel itself goes now: a combo box that still held it would reach a deleted component.
+    ASSERT_TRUE(destroy(mBuilder->FindComponent("Menu")));
+    box->OpenCustomComponent();
+    EXPECT_FALSE(box->IsOpen()) << "it opens nothing from then on";
+    box->mouseDown(MouseOn(*box, {2, 2}, {2, 2}));
+    EXPECT_FALSE(box->IsOpen());
+    auto& parameter = static_cast<RecordingController&>(box->GetParameterController(kThreeItems));
+    parameter.mValue = 1.0f;
+    parameter.mItemIndex = 2;
+    box->UpdateViewFromModel(kThreeItems);
+    box->UpdateChildrenBounds();
+    EXPECT_EQ(box->GetText(), "item2") << "it keeps working as a combo box";
+}

@@ -11,6 +11,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -228,6 +229,67 @@ TEST_F(FlexTest, AChildHiddenMidWayAnimatesAgainFromTheCurrentLength)
     now += 100;
     flex.timerCallback();
     EXPECT_EQ(flex.getWidth(), 131) << "half way from 121 to 141, B's far edge plus one";
+}
+
+// A watched element reporting its deletion stops the running animation like a hidden child: the
+// next one starts from the length reached so far.
+TEST_F(FlexTest, AWatchedElementDeletedMidWayAnimatesAgainFromTheCurrentLength)
+{
+    std::int32_t now = 1000;
+    Flex& flex = Build("<flex-horizontal title=\"F\" x=\"0\" y=\"0\" w=\"71\" h=\"40\" adapt-to-children-length=\"1\" "
+                       "animate-resize=\"1\" easing-type=\"Linear\">" +
+                       Box("A", 30, 10) + Box("B", 40, 20) + "</flex-horizontal>");
+    flex.SetClock([&] { return now; });
+    auto watched = std::make_unique<SmartComponent>("W");
+    watched->AddListener(&flex);
+    Resize("B", 140, 20);
+    now += 100;
+    flex.timerCallback();
+    ASSERT_EQ(flex.getWidth(), 121);
+    watched.reset();
+    ASSERT_TRUE(flex.IsAnimating());
+    now += 100;
+    flex.timerCallback();
+    EXPECT_EQ(flex.getWidth(), 146) << "half way from 121 to 171, not the end of the first animation";
+}
+
+// Besides its children's own events, the container lays out again when whether it is showing
+// really changes, and on a layout refresh, which then reaches the nested containers.
+TEST_F(FlexTest, TheShowingStateAndALayoutRefreshLayItOutAgain)
+{
+    Flex& flex = Build("<flex-horizontal title=\"F\" x=\"0\" y=\"0\" w=\"200\" h=\"40\" align-items=\"flex-start\">" +
+                       Box("A", 30, 10) +
+                       "<flex-horizontal title=\"G\" x=\"0\" y=\"0\" w=\"100\" h=\"20\" align-items=\"flex-start\">" +
+                       Box("C", 20, 10) + Box("D", 20, 10) + "</flex-horizontal></flex-horizontal>");
+    ASSERT_EQ(Bounds("G").getX(), 30);
+    ASSERT_EQ(Bounds("D").getX(), 20);
+    // Children keeping their places when hidden do not lay out on their own showing events, so
+    // these are the containers' own hooks. Moving an element is no event a container follows.
+    flex.SetIgnoreVisibleState(true);
+    dynamic_cast<Flex&>(*mBuilder().FindComponent("G")).SetIgnoreVisibleState(true);
+    const auto displace = [&] {
+        mBuilder().FindComponent("G")->setTopLeftPosition(150, 0);
+        mBuilder().FindComponent("D")->setTopLeftPosition(70, 0);
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> run;
+        int gx, dx; // where G and D are afterwards
+    };
+    const Step steps[] = {
+        {"shown", [&] { flex.ShowingStateChanged(true); }, 30, 20},
+        {"shown again", [&] { flex.ShowingStateChanged(true); }, 150, 70},
+        {"hidden", [&] { flex.ShowingStateChanged(false); }, 30, 20},
+        {"refresh", [&] { flex.RefreshLayout(); }, 30, 20},
+    };
+    for (const Step& step : steps)
+    {
+        displace();
+        step.run();
+        EXPECT_EQ(Bounds("G").getX(), step.gx) << step.what;
+        EXPECT_EQ(Bounds("D").getX(), step.dx) << step.what;
+    }
 }
 
 TEST_F(FlexTest, DefaultsFullWidthItemsAndTheMeasuringLength)

@@ -111,11 +111,11 @@ TEST_F(MessagePopupTest, EachKindHasItsTitleAndGlyph)
     {
         int kind;
         const char* title;
-        const char* glyph; // in the shipped icon font
+        const char* glyph; // a private-use character of the icon font
     };
-    for (const Case& c : {Case{0, "Save", "\xEF\x83\x87"}, Case{1, "Delete", "\xEF\x87\xB8"},
-                          Case{4, "Error", "\xEF\x81\xAA"}, Case{5, "Warning", "\xEF\x81\xAA"},
-                          Case{6, "Info", "\xEF\x81\xAA"}, Case{2, "Info", "\xEF\x81\xAA"}})
+    for (const Case& c : {Case{0, "Save", "\xEE\xA8\x9C"}, Case{1, "Delete", "\xEE\xA8\x8A"},
+                          Case{4, "Error", "\xEE\xA4\x8E"}, Case{5, "Warning", "\xEE\xA4\x8E"},
+                          Case{6, "Info", "\xEE\xA4\x8E"}, Case{2, "Info", "\xEE\xA4\x8E"}})
     {
         popup.SetMessage("something");
         popup.SetDetails("more");
@@ -336,7 +336,7 @@ TEST_F(MessagePopupTest, PopupsHelperFindsTheSharedPopupAndShowsMessages)
     helper.ShowMessage("Saved", "The preset was saved.");
     EXPECT_TRUE(popup.isVisible());
     EXPECT_EQ(popup.GetTitleComponent()->GetText(), "Saved");
-    EXPECT_EQ(popup.GetTitleIconComponent()->GetText(), "\xEF\x81\xAA") << "the information kind's glyph";
+    EXPECT_EQ(popup.GetTitleIconComponent()->GetText(), "\xEE\xA4\x8E") << "the information kind's glyph";
     EXPECT_EQ(popup.GetMessageComponent()->GetText(), "The preset was saved.");
     EXPECT_EQ(popup.GetButtonComponent(0)->GetText(), "Ok");
     EXPECT_FALSE(Shows(popup.GetButtonComponent(1)));

@@ -213,26 +213,44 @@ TEST(FileDropTarget, HighlightWhileHoveringAndRestoreOnExit)
     }
 }
 
+// The overlay takes the zone's look and puts the drag colour on the member the zone would change.
 TEST(FileDropTarget, OverlayChildShowsTheDragInstead)
 {
-    DropFixture fixture("use-opengl-overlay=\"true\" fg-color-drag=\"FF00AA00\" drag-text=\"Over\"");
-    ASSERT_TRUE(fixture.built) << fixture.builder.GetLastError();
-    FileDropTarget& zone = *fixture.zone;
-    SmartComponent* overlay = zone.GetChild("D_OpenGLOverlay", false);
-    ASSERT_NE(overlay, nullptr);
-    EXPECT_EQ(overlay, zone.GetOverlay());
-    EXPECT_NE(dynamic_cast<OpenGLRenderedSmartComponent*>(overlay), nullptr)
-        << "the overlay caches its painting for the OpenGL pass";
-    EXPECT_EQ(overlay->getParentComponent(), &zone);
-    EXPECT_FALSE(overlay->isVisible());
-    EXPECT_EQ(overlay->Foreground().GetColour(), juce::Colour(0xFF00AA00u));
-    EXPECT_EQ(overlay->GetText(), "Over");
-    zone.fileDragEnter({}, 1, 1);
-    EXPECT_TRUE(overlay->isVisible());
-    EXPECT_EQ(zone.Foreground().GetColour(), juce::Colour(0xFF112233u)) << "the zone's own look never changes";
-    EXPECT_EQ(zone.GetText(), "Drop here");
-    zone.fileDragExit({});
-    EXPECT_FALSE(overlay->isVisible());
+    struct Case
+    {
+        const char* attributes;
+        juce::uint32 overlayForeground;
+        juce::uint32 overlayBackground;
+    };
+    const Case cases[] = {
+        {"fg-color-drag=\"FF00AA00\"", 0xFF00AA00u, 0xFF445566u},
+        {"use-bg-color=\"true\" fg-color-drag=\"FFAA0000\"", 0xFF112233u, 0xFFAA0000u},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        DropFixture fixture(std::string("use-opengl-overlay=\"true\" bg-color=\"FF445566\" drag-text=\"Over\" ") +
+                            c.attributes);
+        ASSERT_TRUE(fixture.built) << fixture.builder.GetLastError();
+        FileDropTarget& zone = *fixture.zone;
+        SmartComponent* overlay = zone.GetChild("D_OpenGLOverlay", false);
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_EQ(overlay, zone.GetOverlay());
+        EXPECT_NE(dynamic_cast<OpenGLRenderedSmartComponent*>(overlay), nullptr)
+            << "the overlay caches its painting for the OpenGL pass";
+        EXPECT_EQ(overlay->getParentComponent(), &zone);
+        EXPECT_FALSE(overlay->isVisible());
+        EXPECT_EQ(overlay->Foreground().GetColour(), juce::Colour(c.overlayForeground));
+        EXPECT_EQ(overlay->Background().GetColour(), juce::Colour(c.overlayBackground));
+        EXPECT_EQ(overlay->GetText(), "Over");
+        zone.fileDragEnter({}, 1, 1);
+        EXPECT_TRUE(overlay->isVisible());
+        EXPECT_EQ(zone.Foreground().GetColour(), juce::Colour(0xFF112233u)) << "the zone's own look never changes";
+        EXPECT_EQ(zone.Background().GetColour(), juce::Colour(0xFF445566u));
+        EXPECT_EQ(zone.GetText(), "Drop here");
+        zone.fileDragExit({});
+        EXPECT_FALSE(overlay->isVisible());
+    }
 }
 
 TEST(FileDropTarget, DropSignalsInOrder)

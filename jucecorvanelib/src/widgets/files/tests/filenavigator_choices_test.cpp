@@ -247,7 +247,9 @@ TEST_F(NavigatorTest, FolderAndMultipleChoices)
 TEST_F(NavigatorTest, WithoutParameterAndThroughTheSelector)
 {
     const std::string file = mTree.Touch("x/a.wav");
-    FileNavigator& n = Build("selector-name=\"Btn\"", "<smartcomponent title=\"Btn\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>");
+    // The selector's name may be a named constant.
+    mBuilder.GetShared().AddStringConstant("PICKER", "Btn", false);
+    FileNavigator& n = Build("selector-name=\"PICKER\"", "<smartcomponent title=\"Btn\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>");
     mAnswers = {{file}};
     SmartComponent* button = n.GetChild("Btn", false);
     ASSERT_NE(button, nullptr);

@@ -110,4 +110,36 @@ TEST_F(BlurableRender, EachModeSpreadsTheEdgesAlongItsAxesOnly)
     EXPECT_EQ(Grey(98, 20), 0) << "no blurred image once the slide ended";
 }
 
+// The context closing takes the blur's source texture and, in both directions, the texture of
+// its first pass with it.
+TEST_F(BlurableRender, TheClosingContextTakesTheBlurTexturesWithIt)
+{
+    const auto textures = [] {
+        int alive = 0;
+        for (GLuint id = 1; id < 512; ++id)
+            alive += juce::gl::glIsTexture(id) == juce::gl::GL_TRUE ? 1 : 0;
+        return alive;
+    };
+    struct Case
+    {
+        BlurableComponent::BlurMode mode;
+        int textures;
+    };
+    for (const Case c : {Case{BlurableComponent::kHorizontal, 1}, Case{BlurableComponent::kBoth, 2}})
+    {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        panel->SetBlurMode(c.mode, 16.0f);
+        UpdateSnapshotsOf(root);
+        int before = 0;
+        int after = 0;
+        RenderTree([&] {
+            before = textures();
+            panel->OpenGLContextClosing();
+            after = textures();
+        });
+        EXPECT_EQ(before - after, c.textures);
+        panel->EndBlur();
+    }
+}
+
 } // namespace

@@ -5,7 +5,9 @@
 #include "basictools/tests/helpers/CExceptionCheck.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
+#include "jucecorvanelib/src/widgets/decorators/Shadower.h"
 #include "jucecorvanelib/src/widgets/decorators/Spinner.h"
+#include "jucecorvanelib/src/widgets/panels/StatusBar.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/ButtonTestModel.h"
 
 using namespace Corvane;
@@ -113,7 +115,8 @@ TEST_F(DynaListTest, TheGridWrapsAndTheColumnSumsItsCopies)
 }
 
 // Each copy is of its source's kind: a momentary button gives a momentary button, a spinner a
-// spinner turning at the same pace, a flex container a flex container.
+// spinner turning at the same pace, a flex container a flex container, a shadower one with the
+// same shadow, a progress bar a progress bar.
 TEST_F(DynaListTest, CopiesKeepTheKindOfTheirSource)
 {
     const std::string row = "<smartcomponent title=\"Row\" x=\"0\" y=\"0\" w=\"100\" h=\"30\">"
@@ -121,6 +124,9 @@ TEST_F(DynaListTest, CopiesKeepTheKindOfTheirSource)
                             "<button title=\"Latch\" x=\"30\" y=\"5\" w=\"20\" h=\"20\"/>"
                             "<spinner title=\"Spin\" x=\"55\" y=\"5\" w=\"20\" h=\"20\" period=\"0.5\"/>"
                             "<flex-vertical title=\"Box\" x=\"80\" y=\"5\" w=\"20\" h=\"20\"/>"
+                            "<shadower title=\"Shade\" x=\"0\" y=\"0\" w=\"30\" h=\"30\" radius=\"7\" off-x=\"3\" "
+                            "off-y=\"5\"><smartcomponent title=\"Lit\" x=\"0\" y=\"0\" w=\"20\" h=\"20\"/></shadower>"
+                            "<progressbar title=\"Bar\" x=\"0\" y=\"25\" w=\"100\" h=\"4\"/>"
                             "</smartcomponent>";
     DynaList& list = BuildList("initial-nb-elem=\"1\"", row);
     ASSERT_EQ(list.GetElements().size(), 1u);
@@ -135,9 +141,71 @@ TEST_F(DynaListTest, CopiesKeepTheKindOfTheirSource)
     ASSERT_NE(spin, nullptr);
     EXPECT_NEAR(spin->GetStep(), Get<Spinner>("Spin").GetStep(), 1e-6f);
     EXPECT_NE(dynamic_cast<DeclarativeUI::Flex*>(copy.GetChild("0Box", true)), nullptr);
+    const auto* shade = dynamic_cast<Shadower*>(copy.GetChild("0Shade", true));
+    ASSERT_NE(shade, nullptr);
+    EXPECT_EQ(shade->GetShadowRadius(), 7) << "a copy keeps the shadow as read";
+    EXPECT_EQ(shade->GetShadowOffset(), juce::Point<int>(3, 5));
+    EXPECT_NE(copy.GetChild("0Lit", true), nullptr) << "with its child";
+    EXPECT_NE(dynamic_cast<ProgressBar*>(copy.GetChild("0Bar", true)), nullptr);
+}
+
+// A kind the list does not know asks the list's own copy maker first; only when that makes
+// nothing is the copy a plain element. Known kinds never ask it.
+TEST_F(DynaListTest, AnUnknownKindIsCopiedByTheListsOwnMakerBeforeThePlainElement)
+{
+    struct Special : SmartComponent
+    {
+        using SmartComponent::SmartComponent;
+    };
+    struct Odd : SmartComponent
+    {
+        using SmartComponent::SmartComponent;
+    };
+    struct MakesSpecials : DynaList
+    {
+        MakesSpecials() : DynaList("D", kVertical, 0, "Row", 0, {}) {}
+        std::unique_ptr<SmartComponent> CreateCustomCopy(SmartComponent& source, const std::string& name) override
+        {
+            asked.push_back(name);
+            if (dynamic_cast<Odd*>(&source) != nullptr)
+                return std::make_unique<Special>(name);
+            return nullptr;
+        }
+        std::vector<std::string> asked;
+    };
+    MakesSpecials list;
+    Odd odd("Odd");
+    SmartComponent plain("Plain");
+    Button button("Push", true);
+    const auto oddCopy = list.CloneComponent(odd, "1");
+    const auto plainCopy = list.CloneComponent(plain, "1");
+    const auto buttonCopy = list.CloneComponent(button, "1");
+    EXPECT_NE(dynamic_cast<Special*>(oddCopy.get()), nullptr);
+    EXPECT_EQ(oddCopy->getName(), "1Odd");
+    EXPECT_EQ(dynamic_cast<Special*>(plainCopy.get()), nullptr);
+    EXPECT_EQ(plainCopy->getName(), "1Plain");
+    EXPECT_NE(dynamic_cast<Button*>(buttonCopy.get()), nullptr);
+    EXPECT_EQ(list.asked, (std::vector<std::string>{"1Odd", "1Plain"}));
 }
 
 // A copy that changes its size lays the list out again from that copy on.
+TEST_F(DynaListTest, AHiddenCopyTakesNoPlace)
+{
+    DynaList& grid = BuildList("display=\"grid\" padding=\"10\" initial-nb-elem=\"4\"");
+    grid.GetElements()[1]->setVisible(false);
+    grid.setSize(grid.getWidth(), 1); // the layout step
+    std::vector<juce::Point<int>> places;
+    for (std::size_t i : {0u, 2u, 3u})
+        places.push_back(grid.GetElements()[i]->getPosition());
+    EXPECT_EQ(places, (std::vector<juce::Point<int>>{{10, 10}, {120, 10}, {230, 10}})) << "the row closes up";
+    EXPECT_EQ(grid.getHeight(), 50);
+
+    DynaList& column = BuildList("display=\"vertical\" padding=\"10\" initial-nb-elem=\"3\"");
+    column.GetElements()[1]->setVisible(false);
+    column.setSize(column.getWidth(), 1);
+    EXPECT_EQ(column.getHeight(), 90) << "10 + 2 x (30 + 10)";
+}
+
 TEST_F(DynaListTest, ACopyResizedRelaysTheListOutFromIt)
 {
     DynaList& list = BuildList("display=\"grid\" padding=\"10\" initial-nb-elem=\"4\"");

@@ -290,6 +290,13 @@ TEST_F(SCListTest, InSelectionOrderCtrlAddsWithoutTakingTheLeadAndATransparentAc
     ClickItem(list, 2, ctrl);
     EXPECT_EQ(list.GetLastActive(), 0) << "not the last active: it stays";
     EXPECT_EQ(list.GetSelection(), (std::vector<int>{0}));
+    ClickItem(list, 2, ctrl);
+    ClickItem(list, 1, ctrl);
+    TakeSignals();
+    ClickItem(list, 0, ctrl);
+    EXPECT_EQ(list.GetSelection(), (std::vector<int>{2, 1}));
+    EXPECT_EQ(list.GetLastActive(), 1) << "the last active left: the last one selected takes over";
+    EXPECT_EQ(TakeSignals(), (std::vector<int>{1}));
 
     SCList& clear = BuildList("active-color=\"#00000000\"", {1, 2});
     ClickItem(clear, 1);
@@ -300,9 +307,15 @@ TEST_F(SCListTest, InSelectionOrderCtrlAddsWithoutTakingTheLeadAndATransparentAc
 TEST_F(SCListTest, FittedItemsRestackWhenOneIsResized)
 {
     SCList& list = BuildList("fit-on-child-resize=\"1\"", {1, 2, 3});
+    std::vector<std::string> sizes;
+    const auto heights = test::ListenTo<void(int)>(list, "HeightChanged",
+                                                   [&](int h) { sizes.push_back("h " + std::to_string(h)); });
+    const auto widths = test::ListenTo<void(int)>(list, "WidthChanged",
+                                                  [&](int w) { sizes.push_back("w " + std::to_string(w)); });
     list.setSize(160, list.getHeight());
     for (const SCList::Item& item : list.GetItems())
         EXPECT_EQ(item.mComponent->getWidth(), 160);
+    EXPECT_EQ(sizes, (std::vector<std::string>{"h 30", "w 160"})) << "the fitted layout reports its size as any layout";
 
     SmartComponent* first = list.GetItems()[0].mComponent;
     first->setSize(first->getWidth(), 25);

@@ -298,6 +298,123 @@ TEST_F(ResultListHeaderTest, PaintsTitleBandLabelsAndBar)
     EXPECT_LT(titleMiddle, 20.0);
 }
 
+// A label the header draws itself is in the header's own text colour while its column is the
+// selected one, else in the header colour (neither is the grey of the sort buttons).
+TEST_F(ResultListHeaderTest, ALabelItDrawsIsInTheOwnColourOnlyWhenSelected)
+{
+    FixtureResultListHeader& header = BuildHeader();
+    struct Case
+    {
+        std::size_t selected;
+        juce::uint8 red; // the header colour 0xFF909090, the own text colour 0xFFFFFFFF
+    };
+    const Case cases[] = {{0, 0x90}, {1, 0xFF}, {0, 0x90}};
+    for (const Case& c : cases)
+    {
+        header.SetSelectedColumn(c.selected);
+        const juce::Image image = Snapshot(header);
+        // Column 2's label box, short of the separator, its buttons and the bar.
+        juce::uint8 brightest = 0;
+        for (int y = 0; y < 34; ++y)
+            for (int x = 121; x < 160; ++x)
+                brightest = std::max(brightest, image.getPixelAt(x, y).getRed());
+        EXPECT_EQ(brightest, c.red) << "selected column " << c.selected;
+    }
+}
+
+// The second title starts a quarter of the content width in (not counting the padding), in
+// the active text colour and at the title's size, in the font of the labels.
+TEST_F(ResultListHeaderTest, TheSecondTitleStartsAQuarterIn)
+{
+    FixtureResultListHeader& header =
+        BuildHeader({{"padding-x", "0.1"}, {"fontsize-title", "24"}, {"fontsize", "8"}});
+    header.SetTitles("T", "MORE");
+    const juce::Image image = Snapshot(header);
+    KeepWidgetSnapshot(image, "resultlist_header_second_title");
+    int left = image.getWidth();
+    int top = image.getHeight();
+    int bottom = -1;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const juce::Colour c = image.getPixelAt(x, y);
+            if (c.getRed() < 100 && c.getGreen() > 150 && c.getBlue() > 150) // text-active-color
+            {
+                left = std::min(left, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    EXPECT_GE(left, 40) << "int(160 x 0.25)";
+    EXPECT_LE(left, 43);
+    EXPECT_GE(bottom - top, 12) << "the title's 24 points, not the labels' 8";
+}
+
+// Every column but the first is separated by a line of the background colour down the label
+// band, over the labels; the title band is left whole.
+TEST_F(ResultListHeaderTest, SeparatorsCutTheLabelBandOnly)
+{
+    struct Columns : FixtureResultListHeader
+    {
+        static std::vector<ResultListColumn>& Of(ResultListHeader& header)
+        {
+            return header.*(&Columns::mColumns);
+        }
+    };
+    FixtureResultListHeader& header = BuildHeader();
+    // Column 2 (from x 120) gets a label that starts well inside column 1.
+    ResultListColumn& second = Columns::Of(header)[1];
+    second.mLabel = "MMMMMMMMMMMMMMMM";
+    second.mRelativeInset = -0.3f;
+    header.UpdateChildrenBounds();
+    ASSERT_EQ(second.mX, 120);
+    const auto lit = [](const juce::Image& image, int fromX, int toX, int fromY, int toY)
+    {
+        for (int y = fromY; y < toY; ++y)
+            for (int x = fromX; x < toX; ++x)
+                if (image.getPixelAt(x, y).getBrightness() > 0.3f)
+                    return true;
+        return false;
+    };
+    struct Case
+    {
+        const char* title;
+        int labelTop; // m: the label band starts here
+    };
+    for (const Case& c : {Case{"", 0}, Case{"MMMMMMMMMMMMMMMMMMMMMMMMMMMMMM", 20}})
+    {
+        header.SetTitles(c.title, "");
+        const juce::Image image = Snapshot(header);
+        EXPECT_TRUE(lit(image, 110, 120, c.labelTop, 36) && lit(image, 121, 131, c.labelTop, 36))
+            << "the label runs across x 120";
+        for (int y = c.labelTop; y < 36; ++y)
+        {
+            EXPECT_EQ(image.getPixelAt(120, y), kHeaderBackground) << "title \"" << c.title << "\", y " << y;
+        }
+        if (c.labelTop > 0)
+        {
+            EXPECT_TRUE(lit(image, 120, 121, 10, 20)) << "the title is not cut";
+        }
+    }
+}
+
+// The header leaves the children it listened to: a child that outlives it reports its clicks
+// to nobody.
+TEST_F(ResultListHeaderTest, AChildThatOutlivesTheHeaderReachesNobody)
+{
+    FixtureResultListHeader& header = BuildHeader();
+    MenuAnswer menu;
+    menu.answer = 2;
+    std::unique_ptr<SmartComponent> select = header.DetachChild("H Sel Button 2", true);
+    ASSERT_NE(select, nullptr);
+    auto* parent = dynamic_cast<SmartComponent*>(header.getParentComponent());
+    ASSERT_NE(parent, nullptr);
+    parent->DeleteChild(&header);
+    Click(*select);
+    EXPECT_EQ(menu.shown, 0);
+    EXPECT_TRUE(mLog.Take().empty());
+}
+
 TEST_F(ResultListHeaderTest, SlotsAndStyleErrors)
 {
     FixtureResultListHeader& header = BuildHeader();

@@ -443,6 +443,86 @@ TEST_F(ResultListTest, TextScrollingSlidesOnlyTheOverflowingCell)
     EXPECT_EQ(list.GetTextScrollOffsets()[1], 0);
 }
 
+// The scrolled cell moves one pixel per 20 ms after a 500 ms rest, stays at its overflow for
+// another 500 ms and starts again from 0; the timer steps 30 ms per tick.
+TEST_F(ResultListTest, TextScrollCycleKeepsItsPaceAndStartsAgain)
+{
+    FixtureResultList& list = BuildList(3);
+    list.mTextScrollingEnabled = true;
+    list.GetRows()[1].mBank = "A bank name far too long for its narrow column";
+    Move(list, 25.0f);
+    ASSERT_TRUE(list.isTimerRunning(ResultList::kTextScrollTimer));
+    const int overflow =
+        list.GetColumnWidth(1) -
+        static_cast<int>(std::ceil(list.RowFont().getStringWidthFloat(juce::String(list.GetRows()[1].mBank))));
+    ASSERT_LT(overflow, -20);
+    const int pass = -overflow * 20;
+    int time = 0;
+    int restarts = 0;
+    for (int tick = 0; tick < 2 * (1000 + pass) / 30 + 10; ++tick)
+    {
+        list.timerCallback(ResultList::kTextScrollTimer);
+        const int expected = time < 500 ? 0 : std::max(overflow, -((time - 500) / 20));
+        ASSERT_EQ(list.GetTextScrollOffsets()[1], expected) << "at " << time << " ms of the cycle";
+        time += 30;
+        if (time > 1000 + pass)
+        {
+            time = 0;
+            ++restarts;
+        }
+    }
+    EXPECT_EQ(restarts, 2);
+}
+
+// The scrolled row's cell is drawn shifted by its offset, widened so the text's end shows, and
+// clipped to the cell.
+TEST_F(ResultListTest, ScrolledCellIsDrawnShiftedWidenedAndClipped)
+{
+    FixtureResultList& list = BuildList(3);
+    list.mTextScrollingEnabled = true;
+    const std::string bank = "A bank name far too long for its narrow column";
+    list.GetRows()[1].mName = "";
+    list.GetRows()[1].mBank = bank;
+    Move(list, 25.0f);
+    const juce::Image plain = Snapshot(list);
+    const int overflow = list.GetColumnWidth(1) -
+                         static_cast<int>(std::ceil(list.RowFont().getStringWidthFloat(juce::String(bank))));
+    for (int tick = 0;
+         tick < 400 && (list.GetTextScrollOffsets().size() != 2 || list.GetTextScrollOffsets()[1] != overflow); ++tick)
+    {
+        list.timerCallback(ResultList::kTextScrollTimer);
+    }
+    ASSERT_EQ(list.GetTextScrollOffsets()[1], overflow);
+    const juce::Image scrolled = Snapshot(list);
+    list.GetRows()[1].mBank = "";
+    const juce::Image blank = Snapshot(list);
+    KeepWidgetSnapshot(scrolled, "resultlist_scrolled_cell");
+
+    const int x0 = list.GetColumns()[1].mTextX;
+    const int x1 = std::min(x0 + list.GetColumnWidth(1), scrolled.getWidth());
+    const auto ink = [&](const juce::Image& image, int from, int to) {
+        int count = 0;
+        for (int y = 21; y < 39; ++y)
+            for (int x = std::max(from, 0); x < to; ++x)
+            {
+                const juce::Colour a = image.getPixelAt(x, y);
+                const juce::Colour b = blank.getPixelAt(x, y);
+                count += std::abs(a.getRed() - b.getRed()) + std::abs(a.getGreen() - b.getGreen()) +
+                                     std::abs(a.getBlue() - b.getBlue()) > 90
+                             ? 1
+                             : 0;
+            }
+        return count;
+    };
+    EXPECT_EQ(ink(scrolled, 0, x0), 0) << "nothing left of the cell";
+    EXPECT_GT(ink(scrolled, x1 + overflow / 2, x1), 5) << "the text's end reaches the cell's right side";
+    int moved = 0;
+    for (int y = 21; y < 39; ++y)
+        for (int x = x0; x < x1; ++x)
+            moved += plain.getPixelAt(x, y) != scrolled.getPixelAt(x, y) ? 1 : 0;
+    EXPECT_GT(moved, 20) << "the text moved";
+}
+
 TEST_F(ResultListTest, DragNeedsAContainerAndAThreshold)
 {
     FixtureResultList& list = BuildList(5);
@@ -551,11 +631,95 @@ TEST_F(ResultListTest, AnOverlongNulInAPresetNameIsPaintedAsAReplacementCharacte
     EXPECT_GT(lit, 40) << "the text after the overlong NUL is painted";
 }
 
+TEST_F(ResultListTest, OnlyTheFirstRowIsPaintedInTheFirstRowFont)
+{
+    const auto band = [](const juce::Image& image, int row) { return image.getClippedImage({0, row * 20, 200, 20}); };
+    const auto same = [](const juce::Image& a, const juce::Image& b) {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
+                    return false;
+        return true;
+    };
+    const juce::Image plain = Snapshot(BuildList(3));
+    NewBuilder();
+    const juce::Image first = Snapshot(BuildList(3, {{"first-row-font", "fontawesome-webfont.ttf"}}));
+    EXPECT_FALSE(same(band(plain, 0), band(first, 0))) << "row 0 in its own font";
+    EXPECT_TRUE(same(band(plain, 1), band(first, 1))) << "row 1 in the rows' font";
+    EXPECT_TRUE(same(band(plain, 2), band(first, 2)));
+}
+
+// The optional style rules: the title font falls back to "font", "display-title" is read on the
+// element only, "non-clickable-icon" may come from the style and expands constants.
+TEST_F(ResultListTest, OptionalStyleAttributes)
+{
+    // What the probe element's creator read last.
+    static std::optional<ResultListAttributes> read;
+    std::string required;
+    for (const auto& [name, value] : test::FixtureStyleAttributes())
+        required += " " + name + "='" + value + "'";
+    const struct
+    {
+        const char* style;
+        const char* element;
+        const char* titleFont;
+        bool displayTitle;
+        const char* icon;
+    } cases[] = {
+        {"", "", "Inter-Regular.otf", true, ""},
+        {"", "font-title='Title.ttf' display-title='0'", "Title.ttf", false, ""},
+        {"font-title='Styled.ttf' display-title='0' non-clickable-icon='LOCK'", "", "Styled.ttf", true, "\xEF\x80\xA3"},
+        {"display-title='0'", "display-title='1' non-clickable-icon='x LOCK'", "Inter-Regular.otf", true, "x \xEF\x80\xA3"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.style) + " | " + c.element);
+        read.reset();
+        NewBuilder();
+        mBuilder->AddWidgetCreators(
+            {{"style-probe", [](UIBuilder& b, const XmlNode* element, const std::string& title, bool&) -> SmartComponent* {
+                  read = ReadResultListStyle(element, title, b.GetShared());
+                  return new SmartComponent(title);
+              }}});
+        mBuilder->GetShared().AddStringConstant("LOCK", "\xEF\x80\xA3", false);
+        ASSERT_TRUE(mBuilder->BuildText("<rootnode><predefined-styles><predefined-style title='S' " + std::string(c.style) +
+                                        "/></predefined-styles><components x='0' y='0' w='PW' h='PH'>"
+                                        "<style-probe title='P' x='0' y='0' w='10' h='10' predefined-style='S'" +
+                                        required + " " + c.element + "/></components></rootnode>"))
+            << mBuilder->GetLastError();
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(read->mTitleFont, c.titleFont);
+        EXPECT_EQ(read->mDisplayTitle, c.displayTitle);
+        EXPECT_EQ(read->mNonClickableIcon, c.icon);
+    }
+}
+
 TEST_F(ResultListTest, MissingRequiredStyleAttribute)
 {
     EXPECT_FALSE(Build("<fixture-resultlist title='L' x='0' y='0' w='200' h='100' title-color='#FFFFFFFF'/>"));
     EXPECT_NE(mBuilder->GetLastError().find("L: Attribute (header-color) required not defined"), std::string::npos)
         << mBuilder->GetLastError();
+}
+
+// The required attributes are read in their order: the first one missing is the one reported.
+TEST_F(ResultListTest, RequiredStyleAttributesAreReadInOrder)
+{
+    const std::vector<std::string> order = {"title-color",    "header-color",     "bar-color",         "font",
+                                            "fontsize-title", "fontsize",         "scrollbar-width",   "row-height",
+                                            "bg-hover-color", "bg-active-color",  "text-hover-color",  "text-active-color",
+                                            "text-color-grey"};
+    const std::map<std::string, std::string> all = test::FixtureStyleAttributes();
+    ASSERT_EQ(all.size(), order.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+    {
+        std::map<std::string, std::string> attributes = {{"title", "L"}, {"x", "0"}, {"y", "0"}, {"w", "200"}, {"h", "100"}};
+        for (std::size_t i = 0; i < k; ++i)
+            attributes[order[i]] = all.at(order[i]);
+        NewBuilder();
+        EXPECT_FALSE(Build(test::FixtureElement("fixture-resultlist", attributes))) << order[k];
+        EXPECT_NE(mBuilder->GetLastError().find("Attribute (" + order[k] + ")"), std::string::npos)
+            << order[k] << ": " << mBuilder->GetLastError();
+    }
 }
 
 } // namespace

@@ -197,6 +197,35 @@ TEST_F(ZoomableTest, ShowScrollbarAndItsNeighbours)
     EXPECT_EQ(fallback.GetViewport().getScrollBarThickness(), fallback.getLookAndFeel().getDefaultScrollbarWidth());
 }
 
+TEST_F(ZoomableTest, KeyboardAutohideAndTrackColour)
+{
+    const struct
+    {
+        const char* attributes;
+        bool keyboard, verticalAutohide, horizontalAutohide;
+        juce::uint32 track;
+    } cases[] = {
+        {"use-keyboard=\"0\" scrollbar-bg-color=\"#FF445566\"", false, true, true, 0xFF445566u},
+        {"v-scrollbar-autohide=\"0\"", true, false, true, 0},
+        {"h-scrollbar-autohide=\"0\" use-keyboard=\"1\"", true, true, false, 0},
+    };
+    const juce::uint32 defaultTrack =
+        BuildZoomable("").GetViewport().getVerticalScrollBar().findColour(juce::ScrollBar::backgroundColourId).getARGB();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        ZoomableComponent& z = BuildZoomable(c.attributes);
+        CorvaneViewport& viewport = z.GetViewport();
+        EXPECT_EQ(viewport.getWantsKeyboardFocus(), c.keyboard);
+        EXPECT_EQ(viewport.getVerticalScrollBar().autoHides(), c.verticalAutohide);
+        EXPECT_EQ(viewport.getHorizontalScrollBar().autoHides(), c.horizontalAutohide);
+        const juce::uint32 track = c.track != 0 ? c.track : defaultTrack;
+        for (juce::ScrollBar* bar : {&viewport.getVerticalScrollBar(), &viewport.getHorizontalScrollBar()})
+            EXPECT_EQ(bar->findColour(juce::ScrollBar::backgroundColourId).getARGB(), track);
+    }
+    EXPECT_NE(defaultTrack, 0xFF445566u);
+}
+
 TEST_F(ZoomableTest, StretchSnapsToTheWidgetHeightWithinTwoPixels)
 {
     struct Case
@@ -219,6 +248,27 @@ TEST_F(ZoomableTest, StretchSnapsToTheWidgetHeightWithinTwoPixels)
         EXPECT_EQ(Content(z).getWidth(), 200) << c.widgetHeight;
         EXPECT_EQ(Content(z).getHeight(), c.contentHeight) << c.widgetHeight;
     }
+}
+
+// With both bars the stretch leaves room for the vertical one (10 px). Its own rounding does not
+// become the next layout's ratio; a size given from outside does.
+TEST_F(ZoomableTest, StretchBesideTheVerticalBarKeepsItsRatio)
+{
+    ASSERT_TRUE(Build("<zoomablecomponent title=\"Z\" x=\"0\" y=\"0\" w=\"160\" h=\"60\" attached_comp=\"Content\" "
+                      "stretch-width=\"1\" scrollbar-width=\"10\">"
+                      "<smartcomponent title=\"Content\" x=\"0\" y=\"0\" w=\"400\" h=\"273\" is-resizing=\"0\" "
+                      "check-bounds=\"0\"/></zoomablecomponent>"))
+        << mBuilder->GetLastError();
+    auto& z = Get<ZoomableComponent>("Z");
+    for (int layout = 0; layout < 3; ++layout)
+    {
+        z.UpdateChildrenBounds();
+        EXPECT_EQ(Content(z).getWidth(), 150) << layout;
+        EXPECT_EQ(Content(z).getHeight(), 102) << "150 / (400 / 273), layout " << layout;
+    }
+    z.GetAttachedComponent()->setSize(400, 100);
+    z.UpdateChildrenBounds();
+    EXPECT_EQ(Content(z).getHeight(), 37) << "the new ratio 4";
 }
 
 TEST_F(ZoomableTest, AdaptsItsHeightUpToTheScaledMaximum)
@@ -248,6 +298,31 @@ TEST_F(ZoomableTest, ARelayoutKeepsTheScrollProportionUnlessForcedToTheEnd)
     const CorvaneViewport& viewport = end.GetViewport();
     EXPECT_EQ(viewport.getViewPosition(), juce::Point<int>(400 - viewport.getViewWidth(), 450 - viewport.getViewHeight()))
         << "the bottom-right end";
+}
+
+// The attached component may be laid out again only when the UI scale changed.
+TEST_F(ZoomableTest, ResizingTheContentOnlyOnAScaleChange)
+{
+    DeclarativeUI::GLRenderState state;
+    mRoot.SetRenderState(&state);
+    const struct
+    {
+        const char* attributes;
+        int contentHeight; // after the widget grew to 150 px
+    } cases[] = {{"", 450}, {"resize-comp-only-on-scale-factor-changed=\"1\"", 300}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        state.mUIScale = 1.0f;
+        ZoomableComponent& z = BuildZoomable(c.attributes);
+        z.setSize(200, 150);
+        EXPECT_EQ(Content(z).getHeight(), c.contentHeight);
+        state.mUIScale = 2.0f;
+        z.UpdateChildrenBounds();
+        EXPECT_NE(Content(z).getHeight(), 300) << "a new scale lays it out";
+    }
+    mRoot.DeleteAllChildren();
+    mRoot.SetRenderState(nullptr);
 }
 
 TEST_F(ZoomableTest, IsScrollingReportsEveryMoveAndZeroOnceAfterHalfASecond)
@@ -304,6 +379,29 @@ TEST_F(ZoomableTest, DragAutoScrollStartsInTheEdgeBandsAndStopsAtTheNextCall)
     EXPECT_FALSE(z.isTimerRunning(ZoomableComponent::kAutoScrollTimer)) << "every mouse-up stops it";
 }
 
+// In follow mode the view keeps following a pointer held below the view's bottom band: each tick
+// moves the followed y with the view, until the content's end stops it.
+TEST_F(ZoomableTest, FollowModeScrollsWithTheDraggedPointerToTheEnd)
+{
+    ZoomableComponent& z = BuildZoomable("");
+    z.mAutoScrollMode = ZoomableComponent::kFollowMode;
+    CorvaneViewport& viewport = z.GetViewport();
+    viewport.setViewPosition(0, 0);
+    Slot<void(int)>(z, "ChildDraggedY")(150);
+    EXPECT_EQ(z.GetAutoScrollStep(), 150);
+    ASSERT_TRUE(z.isTimerRunning(ZoomableComponent::kAutoScrollTimer));
+    z.timerCallback(ZoomableComponent::kAutoScrollTimer);
+    const int first = viewport.getViewPositionY();
+    EXPECT_GT(first, 0);
+    EXPECT_LE(first, 100) << "at most 100 px a tick";
+    EXPECT_EQ(z.GetAutoScrollStep(), 150 + first) << "the followed y moves with the view";
+    for (int tick = 0; tick < 20 && z.isTimerRunning(ZoomableComponent::kAutoScrollTimer); ++tick)
+        z.timerCallback(ZoomableComponent::kAutoScrollTimer);
+    EXPECT_FALSE(z.isTimerRunning(ZoomableComponent::kAutoScrollTimer)) << "stopped once the view stood still";
+    EXPECT_EQ(viewport.getViewPositionY(), 300 - viewport.getViewHeight()) << "followed to the end";
+    EXPECT_EQ(viewport.getViewPositionX(), 0) << "the pointer is followed at the middle of the width";
+}
+
 TEST_F(ZoomableTest, ATopHeaderFollowsTheHorizontalScrollAndShortensTheVerticalBar)
 {
     ZoomableComponent& z = BuildZoomable(
@@ -322,6 +420,75 @@ TEST_F(ZoomableTest, ATopHeaderFollowsTheHorizontalScrollAndShortensTheVerticalB
 
     viewport.setViewPosition(60, 30);
     EXPECT_EQ(header.getBounds(), juce::Rectangle<int>(-60, 0, 400, 20)) << "pinned to the top, scrolled along x";
+}
+
+// Every pinned edge: the bar along it is shortened by the header, and the header follows the
+// scroll along its own axis, moved off the bar (10 px) that lies on its edge.
+TEST_F(ZoomableTest, HeadersOnEveryEdgePlaceTheBarsAndFollowTheScroll)
+{
+    const struct
+    {
+        const char* header;
+        bool verticalBar;
+        CorvaneViewport::Placement placement;
+        juce::Rectangle<int> bounds; // with the view at (60, 30)
+    } cases[] = {
+        {"x=\"0\" y=\"0\" w=\"400\" h=\"20\" fixed-edge=\"top\"", true, {20, 80}, {-60, 0, 400, 20}},
+        {"x=\"0\" y=\"80\" w=\"400\" h=\"20\" fixed-edge=\"bottom\"", true, {0, 80}, {-60, 70, 400, 20}},
+        {"x=\"0\" y=\"0\" w=\"30\" h=\"300\" fixed-edge=\"left\"", false, {30, 170}, {0, -30, 30, 300}},
+        {"x=\"170\" y=\"0\" w=\"30\" h=\"300\" fixed-edge=\"right\"", false, {0, 170}, {160, -30, 30, 300}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.header);
+        ZoomableComponent& z = BuildZoomable("scrollbar-width=\"10\"", std::string("<zoomableheader title=\"H\" ") +
+                                                                            c.header + " check-bounds=\"0\"/>");
+        CorvaneViewport& viewport = z.GetViewport();
+        z.UpdateChildrenBounds();
+        ASSERT_TRUE(viewport.isVerticalScrollBarShown() && viewport.isHorizontalScrollBarShown());
+        const auto placement = viewport.GetScrollBarPlacement(c.verticalBar);
+        ASSERT_TRUE(placement.has_value());
+        EXPECT_EQ(*placement, c.placement);
+        viewport.setViewPosition(60, 30);
+        EXPECT_EQ(Get<ZoomableHeader>("H").getBounds(), c.bounds);
+    }
+}
+
+TEST_F(ZoomableTest, DescriptionReadsAndWritesTheWidget)
+{
+    ZoomableComponent& z = BuildZoomable("");
+    const AttributesDescription& d = z.GetAttributesDescription();
+    EXPECT_EQ(d.GetName(), "zoomablecomponent");
+    const struct
+    {
+        const char* name;
+        AttributeValue defaultValue;
+        AttributeValue given;
+    } cases[] = {
+        {"scrollbar-width", AttributeValue(int64_t{5}), AttributeValue(int64_t{12})},
+        {"scrollbar-color", AttributeValue(juce::Colour(0xff6b6b6fu)), AttributeValue(juce::Colour(0xFF102030u))},
+        {"scrollbar-bg-color", AttributeValue(juce::Colour(0x00ffffffu)), AttributeValue(juce::Colour(0xFF405060u))},
+        {"zooming", AttributeValue(true), AttributeValue(false)},
+        {"stretch-width", AttributeValue(false), AttributeValue(true)},
+        {"scroll-x-on-drag", AttributeValue(true), AttributeValue(false)},
+        {"adapt-to-children-height", AttributeValue(false), AttributeValue(true)},
+        {"adapt-to-children-width", AttributeValue(false), AttributeValue(true)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const AttributeInfo& info = d.GetAttributeInfo(c.name);
+        EXPECT_TRUE(info.mDefault == c.defaultValue);
+        info.mSetter(z, c.given);
+        EXPECT_TRUE(info.mGetter(z) == c.given);
+    }
+    EXPECT_EQ(z.GetScrollbarWidth(), 12);
+    EXPECT_TRUE(z.GetAdaptToChildrenHeight() && z.GetAdaptToChildrenWidth());
+    for (juce::ScrollBar* bar : {&z.GetViewport().getVerticalScrollBar(), &z.GetViewport().getHorizontalScrollBar()})
+    {
+        EXPECT_EQ(bar->findColour(juce::ScrollBar::thumbColourId).getARGB(), 0xFF102030u);
+        EXPECT_EQ(bar->findColour(juce::ScrollBar::backgroundColourId).getARGB(), 0xFF405060u);
+    }
 }
 
 TEST(CorvaneViewportWheel, ScrollsOnlyAlongItsAxesAndHandsTheRestToItsParent)
@@ -357,7 +524,8 @@ TEST(CorvaneViewportWheel, ScrollsOnlyAlongItsAxesAndHandsTheRestToItsParent)
     // 0.1 x 14 x 16 = 22.4: a step of 22 px.
     for (const Case& c : {Case{{}, 0.0f, -0.1f, 0, {{0.0f, -0.1f}}}, Case{juce::ModifierKeys::shiftModifier, 0.0f, -0.1f, 22, {}},
                           Case{{}, -0.1f, 0.0f, 22, {}}, Case{juce::ModifierKeys::ctrlModifier, -0.1f, 0.0f, 0, {{-0.1f, 0.0f}}},
-                          Case{{}, -0.1f, -0.1f, 22, {{0.0f, -0.1f}}}})
+                          Case{{}, -0.1f, -0.1f, 22, {{0.0f, -0.1f}}},
+                          Case{{}, -0.001f, 0.0f, 1, {}}}) // 0.22 px: still a step of 1
     {
         viewport.setViewPosition(0, 0);
         parent.received.clear();

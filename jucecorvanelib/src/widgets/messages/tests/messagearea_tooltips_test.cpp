@@ -139,6 +139,19 @@ public:
     void UpdateViewFromModel(std::int32_t) override {}
 };
 
+/// A TouchedView whose description rows carry a text.
+class ViewWithDescription : public TouchedView
+{
+public:
+    using TouchedView::TouchedView;
+    void FillMainParamInfoList(std::vector<ParamInfoRow>& rows) override
+    {
+        IViewControlled::FillMainParamInfoList(rows);
+        for (ParamInfoRow& row : rows)
+            row.mValueText = "Cutoff of the filter";
+    }
+};
+
 /// A table controller for a parameter the sound engine has no number for.
 class EngineUnknownController : public FakeParameterController
 {
@@ -610,10 +623,31 @@ TEST_F(MessageArea, TheTextManagerShowsTheTextAtOnceAndTheRowsAfterTheComponents
 
     // A deleted component hides its tooltip and is forgotten.
     EXPECT_EQ(LabelText(), "Plain");
+    ASSERT_TRUE(text.isTimerRunning());
     mRoot.DeleteChild(holder);
     EXPECT_EQ(LabelText(), "");
     EXPECT_EQ(text.Find(holder), nullptr);
     EXPECT_EQ(text.GetCurrent(), nullptr);
+    EXPECT_FALSE(text.isTimerRunning()) << "no refresh reaches the deleted component";
+}
+
+// A deleted view leaves the parameter manager hidden and idle: no later refresh reaches it.
+TEST_F(MessageArea, DeletingTheShownViewHidesItsTooltipAndForgetsIt)
+{
+    Build(Gui("", false));
+    ParamTooltipManager& params = *mBuilder->GetShared().mParamTooltipManager;
+    auto view = std::make_unique<TouchedView>(mBuilder.get(), "Cutoff");
+    ParamTooltipManager::AddComponent(view.get(), *view, &params, ParametersAttributes{});
+    params.onSmartComponentMouseEnter(view.get(), MouseOn(*view, {1, 1}, {1, 1}));
+    ASSERT_EQ(params.GetCurrent(), view.get());
+    ASSERT_TRUE(params.isTimerRunning());
+    ASSERT_NE(LabelText(), "");
+
+    view.reset();
+    EXPECT_EQ(params.GetCurrent(), nullptr);
+    EXPECT_FALSE(params.isTimerRunning());
+    EXPECT_EQ(LabelText(), "");
+    EXPECT_TRUE(params.GetComponents().empty()) << "forgotten";
 }
 
 TEST_F(MessageArea, AClickOnAComboBoxHidesTheTooltipAndTheDisplayAnyOtherClickShowsIt)
@@ -675,6 +709,35 @@ TEST_F(MessageArea, TheParameterManagerWritesNamesValuesAndDescriptionsByMode)
     params.onSmartComponentDoubleClicked(&view, MouseOn(view, {1, 1}, {1, 1}));
     EXPECT_EQ(LabelText(), name);
     params.HideTooltip(0);
+}
+
+// In mode 2 the joined description texts follow the rows in square brackets; a controlled area
+// gets them alone, as it writes the engine's value text itself.
+TEST_F(MessageArea, ModeTwoAddsTheDescriptionsOrGivesThemAloneToAControlledArea)
+{
+    struct Case
+    {
+        bool controlled;
+        bool withRows; // the expected text starts with the rows' text
+    };
+    for (const Case& c : {Case{false, true}, Case{true, false}})
+    {
+        SCOPED_TRACE(c.controlled ? "controlled" : "plain");
+        Build(Gui("", c.controlled));
+        {
+            ParamTooltipManager& params = *mBuilder->GetShared().mParamTooltipManager;
+            ViewWithDescription view(mBuilder.get(), "Cutoff");
+            ParametersAttributes attributes;
+            ParamTooltipManager::AddComponent(&view, view, &params, attributes);
+            const std::string rows = view.GetTooltipName(-1) + ": " + view.GetParamValueText(-1);
+            mManager->SetShowDescription(2);
+            params.onSmartComponentDoubleClicked(&view, MouseOn(view, {1, 1}, {1, 1}));
+            EXPECT_EQ(LabelText(), c.withRows ? rows + " [Cutoff of the filter]" : "Cutoff of the filter");
+            params.HideTooltip(0);
+        }
+        mRoot.DeleteAllChildren();
+        mBuilder.reset();
+    }
 }
 
 // Entering a view with a bubble prepares the bubble and shows the message at once; a drag

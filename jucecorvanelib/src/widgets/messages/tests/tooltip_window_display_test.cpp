@@ -3,6 +3,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/TooltipManager.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
@@ -96,4 +97,46 @@ TEST(TooltipWindows, TheBubbleTextIsDrawnInTheTooltipTextColour)
     EXPECT_GT(brightest, 0.9f) << "the text is drawn in white on the black bubble";
     bubble.removeFromDesktop();
     target.removeFromDesktop();
+}
+
+// A text manager on a bubble shows it as soon as a registered component is entered; leaving
+// sets the expiry, a press on the bubble clears it again, and a hide with 0 keeps it shown.
+TEST(TooltipWindows, ATextManagerShowsItsBubbleAtOnceAndAPressOrAZeroHideKeepsIt)
+{
+    VirtualDisplay display("800x600x24");
+    SKIP_WITHOUT_VIRTUAL_DISPLAY(display);
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    SmartComponent hint("Hint");
+    hint.setBounds(200, 200, 60, 20);
+    hint.addToDesktop(0);
+    hint.setVisible(true);
+    Pump(50);
+
+    Tooltip bubble;
+    {
+        TextTooltipManager text(&bubble);
+        text.AddComponent(&hint);
+        const juce::MouseEvent onHint = MouseOn(hint, {2, 2}, {2, 2});
+        const juce::MouseEvent onBubble = MouseOn(bubble, {2, 2}, {2, 2});
+
+        text.onSmartComponentMouseEnter(&hint, onHint);
+        EXPECT_TRUE(bubble.isVisible()) << "shown on entry, without waiting";
+        EXPECT_TRUE(bubble.isOnDesktop());
+        EXPECT_EQ(text.GetCurrent(), &hint);
+
+        text.onSmartComponentMouseExit(&hint, onHint);
+        EXPECT_NE(bubble.GetExpiry(), 0u) << "leaving starts the expiry";
+        bubble.mouseDown(onBubble);
+        EXPECT_EQ(bubble.GetExpiry(), 0u) << "a press keeps the bubble";
+        EXPECT_TRUE(bubble.isTimerRunning());
+
+        text.onSmartComponentMouseEnter(&hint, onHint);
+        bubble.HideAfter(500);
+        text.HideTooltip(0);
+        EXPECT_EQ(bubble.GetExpiry(), 0u);
+        EXPECT_TRUE(bubble.isVisible()) << "a hide with 0 leaves the bubble up";
+        EXPECT_EQ(text.GetCurrent(), nullptr);
+    }
+    bubble.removeFromDesktop();
+    hint.removeFromDesktop();
 }

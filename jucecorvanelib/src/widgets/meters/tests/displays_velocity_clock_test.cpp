@@ -1,3 +1,4 @@
+#include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
 #include "jucecorvanelib/src/widgets/meters/LiveClock.h"
 #include "jucecorvanelib/src/widgets/meters/VelocityViewer.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/MeterTestTools.h"
@@ -133,6 +134,105 @@ TEST_F(VelocityViewerTest, ZeroWidthDrawsNoLinesAndTheBandFollowsItsAttribute)
     EXPECT_FALSE(HasPixelOf(Show(flat, 64, 64), {0, 0, 1, 100}, kLine));
     VelocityViewer& tall = Viewer("w=\"40\" h=\"200\" notes-height=\"40\"");
     EXPECT_EQ(Show(tall, 1, 1).getPixelAt(35, 180).getARGB(), kLine);
+}
+
+// The band is the notes height times the UI scale: velocity 1's line sits half a band above
+// the bottom of a 200-pixel viewer.
+TEST_F(VelocityViewerTest, TheBandGrowsWithTheUiScale)
+{
+    const struct
+    {
+        const char* mAttributes;
+        float mScale;
+        int mLineY;
+    } cases[] = {{"", 2.0f, 180},
+                 {"notes-height=\"15\"", 2.0f, 185},
+                 {"", 1.5f, 185},
+                 {"notes-height=\"30\"", 1.0f, 185}};
+    DeclarativeUI::GLRenderState state;
+    mRoot.SetRenderState(&state);
+    for (const auto& c : cases)
+    {
+        state.mUIScale = c.mScale;
+        VelocityViewer& viewer = Viewer(std::string("w=\"40\" h=\"200\" ") + c.mAttributes);
+        ASSERT_FLOAT_EQ(viewer.GetScale(), c.mScale);
+        const juce::Image image = Show(viewer, 1, 1);
+        EXPECT_EQ(image.getPixelAt(35, c.mLineY).getARGB(), kLine) << c.mAttributes << " x " << c.mScale;
+        EXPECT_FALSE(HasPixelOf(image, {32, 0, 8, c.mLineY}, kLine)) << c.mAttributes << " x " << c.mScale;
+    }
+    mRoot.DeleteAllChildren();
+    mRoot.SetRenderState(nullptr);
+}
+
+// The labels as drawn, against the same text drawn where the measured text height puts it:
+// one velocity rounds the height (halves to even) before adding 1; a pair adds 1 to the first
+// text's height unrounded, draws both labels as high as its truncation, the first at its own
+// top and the second at its own. The font sizes give heights below, at and above a half.
+TEST_F(VelocityViewerTest, LabelsSitWhereTheMeasuredTextHeightPutsThem)
+{
+    constexpr float kHeight = 100.0f;
+    const std::pair<int, int> pairs[] = {{64, 64}, {1, 1},   {127, 127}, {30, 90},
+                                         {90, 30}, {60, 61}, {127, 126}};
+    for (const char* size : {"12", "12.7", "13.5", "14.5", "16.25"})
+    {
+        const std::string error =
+            Build("<velocityviewer title=\"v\" x=\"0\" y=\"0\" w=\"40\" h=\"100\" "
+                  "border-color=\"#FFFF0000\" text-color=\"#FF00FF00\" text-fontsize=\"" +
+                  std::string(size) + "\"/>");
+        ASSERT_TRUE(error.empty()) << error;
+        VelocityViewer& viewer = Find<VelocityViewer>("v");
+        const juce::Font font = viewer.Text().GetFont();
+        const auto measured = [&font](int v)
+        {
+            juce::GlyphArrangement glyphs;
+            glyphs.addLineOfText(font, juce::String(v), 0.0f, 0.0f);
+            return glyphs.getBoundingBox(0, -1, true).getHeight();
+        };
+        const auto top = [kHeight](float th, int v)
+        {
+            const float room = kHeight - th;
+            return static_cast<int>(room - room * (static_cast<float>(v - 1) * (1.0f / 127.0f)));
+        };
+        for (const auto& [first, second] : pairs)
+        {
+            juce::Image expected(juce::Image::ARGB, 40, 100, true, juce::SoftwareImageType());
+            {
+                juce::Graphics g(expected);
+                for (const int v : {first, second})
+                {
+                    const int y = static_cast<int>(kHeight - 10.0f -
+                                                   80.0f * (static_cast<float>(v - 1) * (1.0f / 127.0f)));
+                    g.setColour(juce::Colour(kLine));
+                    g.fillRect(juce::Rectangle<float>(32.0f, static_cast<float>(y), 8.0f, 1.0f));
+                }
+                g.setColour(juce::Colour(0xFF00FF00u));
+                g.setFont(font);
+                const auto label = [&g](int v, int y, int h) {
+                    g.drawText(juce::String(v), juce::Rectangle<int>(10, y, 28, h), juce::Justification(20),
+                               true);
+                };
+                if (first == second)
+                {
+                    const int th = static_cast<int>(std::nearbyint(measured(first))) + 1;
+                    label(first, top(static_cast<float>(th), first), th);
+                }
+                else
+                {
+                    const float th = measured(first) + 1.0f;
+                    const auto [ya, yb] = VelocityLabelTops(kHeight, th, first, second);
+                    label(first, ya, static_cast<int>(th));
+                    label(second, yb, static_cast<int>(th));
+                }
+            }
+            const juce::Image drawn = Show(viewer, first, second);
+            int differing = 0;
+            for (int y = 0; y < 100; ++y)
+                for (int x = 0; x < 40; ++x)
+                    differing += drawn.getPixelAt(x, y) != expected.getPixelAt(x, y) ? 1 : 0;
+            EXPECT_EQ(differing, 0) << "font size " << size << ", pair " << first << ", " << second
+                                    << ", text height " << measured(first);
+        }
+    }
 }
 
 // ---- live clock ---------------------------------------------------------------------------------------

@@ -73,6 +73,12 @@ TEST_F(ClipAndPeak, ClipLightsAtFullScaleAndTheResetModePicksTheDelay)
         SetLevel(kFakeDiscreteId, m.mMode);
         EXPECT_EQ(clip.IsAutoReset(), m.mAutoReset) << m.mMode;
         EXPECT_EQ(clip.GetResetDelay(), m.mDelay) << m.mMode;
+        // Auto reset going on restarts the reset timer with the new delay; off stops it.
+        EXPECT_EQ(clip.isTimerRunning(), m.mAutoReset) << m.mMode;
+        if (m.mAutoReset)
+        {
+            EXPECT_EQ(clip.getTimerInterval(), m.mDelay) << m.mMode;
+        }
     }
     // Lit until the level drops; then one delay later it is dark.
     SetLevel(kFakeContinuousId, 1.0f);
@@ -83,6 +89,25 @@ TEST_F(ClipAndPeak, ClipLightsAtFullScaleAndTheResetModePicksTheDelay)
     EXPECT_FALSE(clip.IsClipped());
     EXPECT_FALSE(clip.GetToggleState());
     EXPECT_FALSE(clip.isTimerRunning());
+}
+
+// A reset-mode index past the table acts as index 1: auto reset off and the timer stopped.
+TEST_F(ClipAndPeak, ClipResetModesPastTheTableActAsModeOne)
+{
+    constexpr std::int32_t kWideMode = 104;
+    mExtraRows[kWideMode] = {DeclarativeUI::FakeParameter::Kind::Discrete, "Wide Mode", 6, 0.0f, 0.0f, {}};
+    VuMeterClip& clip = Clip("", "<multiple_params title=\"Peak\" param=\"100\"/><multiple_params "
+                                 "title=\"Reset Mode\" param=\"104\"/>");
+    for (const float mode : {0.2f, 0.7f, 0.9f}) // index 1, 4, 5
+    {
+        SCOPED_TRACE(mode);
+        SetLevel(kWideMode, 0.4f); // index 2: 1500 ms
+        ASSERT_TRUE(clip.isTimerRunning());
+        SetLevel(kWideMode, mode);
+        EXPECT_FALSE(clip.IsAutoReset());
+        EXPECT_EQ(clip.GetResetDelay(), 0);
+        EXPECT_FALSE(clip.isTimerRunning());
+    }
 }
 
 TEST_F(ClipAndPeak, WithoutResetTimeTheClipStaysLitUntilClickedOrReset)
@@ -237,6 +262,59 @@ TEST_F(ClipAndPeak, PeakReadoutModeOneLetsARunningRefreshFinish)
         SetLevel(kFakeContinuousId, 0.25f);
         EXPECT_FALSE(peak.isTimerRunning()) << "no new refresh";
     }
+}
+
+// The refresh delay is the element's own decimal "reset-time": a style's or a constant's is
+// not taken.
+TEST_F(ClipAndPeak, PeakRefreshDelayComesOnlyFromTheElementsOwnResetTime)
+{
+    mPrepareBuilder = [](WidgetTestBuilder& builder) { builder.GetShared().mDoubleConstants["RT"] = 700.0; };
+    const std::string styles = "<predefined-style title=\"slow\" reset-time=\"700\"/>";
+    const struct
+    {
+        const char* attributes;
+        int delay;
+    } cases[] = {
+        {"reset-time=\"700\"", 700},
+        {"predefined-style=\"slow\"", 1500},
+        {"reset-time=\"RT\"", 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        ASSERT_EQ(Build(std::string("<vumeterpeak title=\"p\" x=\"0\" y=\"0\" w=\"80\" h=\"20\" param=\"100\" ") +
+                            c.attributes + "/>",
+                        styles),
+                  "");
+        EXPECT_EQ(Find<VuMeterPeakDisplay>("p").GetRefreshDelay(), c.delay);
+    }
+}
+
+// The double click only refreshes: it sends no signal and tells no listener.
+TEST_F(ClipAndPeak, PeakDoubleClickSendsNoSignalAndNoNotification)
+{
+    struct Clicks : DeclarativeUI::ISmartComponentListener
+    {
+        std::vector<std::string> events;
+        void onSmartComponentDoubleClicked(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override
+        {
+            events.push_back("double");
+        }
+        void onSmartComponentClicked(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override
+        {
+            events.push_back("clicked");
+        }
+    } listener;
+    VuMeterPeakDisplay& peak = Peak("");
+    DeclarativeUI::SignalRecorder signals;
+    signals.Connect(peak, "MouseDoubleClickVoid");
+    peak.AddListener(&listener);
+    SetLevel(kFakeContinuousId, 0.5f);
+    peak.mouseDoubleClick(DeclarativeUI::MakeDefaultMouseEvent(peak));
+    peak.RemoveListener(&listener);
+    EXPECT_EQ(peak.GetText(), "-6.0 dB\n");
+    EXPECT_EQ(signals.events, std::vector<std::string>{});
+    EXPECT_EQ(listener.events, std::vector<std::string>{});
 }
 
 TEST_F(ClipAndPeak, PeakReadoutWithoutTheUnit)

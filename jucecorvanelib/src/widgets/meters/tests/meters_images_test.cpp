@@ -1,6 +1,8 @@
 #include "jucecorvanelib/src/widgets/meters/ImageVuMeter.h"
 #include "jucecorvanelib/src/widgets/meters/VuMeter.h"
 #include "jucecorvanelib/src/widgets/meters/VuScale.h"
+#include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
+#include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/ImageFiles.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/MeterTestTools.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
@@ -94,6 +96,67 @@ TEST_F(ImageMeters, PeakStripGivesOneSegmentPerFrameButTheFirst)
     const float total = 9.0f * 10.0f - 8.0f * 2.0f;
     EXPECT_FLOAT_EQ(overlapping[7].mOffset, 8.0f / total);
     EXPECT_FLOAT_EQ(overlapping[0].mOffset + overlapping[0].mSize, 1.0f);
+}
+
+/// A 20 x 90 PNG of horizontal bands: each band from its first row down to the next band's.
+void WriteBands(const std::string& path, const std::vector<std::pair<int, juce::Colour>>& bands)
+{
+    juce::Image image(juce::Image::ARGB, 20, 90, true);
+    for (std::size_t i = 0; i < bands.size(); ++i)
+    {
+        const int end = i + 1 < bands.size() ? bands[i + 1].first : 90;
+        image.clear({0, bands[i].first, 20, end - bands[i].first}, bands[i].second);
+    }
+    juce::MemoryOutputStream png;
+    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, png));
+    WriteBytes(path, png.getData(), png.getDataSize());
+}
+
+// Single images are cut, not squeezed: the lit part of the bar image shows in place, and the
+// peak cursor shows the part of the peak image under it (a tenth of the meter at the peak, or
+// on a strip the whole step of the peak's frame).
+TEST_F(ImageMeters, SingleImagesShowThePartUnderTheBarAndTheCursor)
+{
+    const juce::Colour red{0xFFFF0000u}, green{0xFF00FF00u}, blue{0xFF0000FFu};
+    const juce::Colour a{0xFFFFFF00u}, b{0xFFFF00FFu}, c{0xFF00FFFFu};
+    WriteBands(mTree.Path("images/bar.png"), {{0, red}, {30, green}, {60, blue}});
+    WriteBands(mTree.Path("images/cursor.png"), {{0, a}, {10, b}, {20, c}});
+    WriteBands(mTree.Path("images/step.png"), {{0, a}, {40, b}, {50, c}});
+    const struct
+    {
+        const char* attributes;
+        float peak;
+        std::vector<std::pair<int, juce::uint32>> pixels; // (y, colour) at x = 10
+    } cases[] = {
+        // Bar at 0.05 shows the image's last 4 rows; cursor at 0.9 spans rows 9..17.
+        {"fg-image=\"images/bar.png\" peak-image=\"images/cursor.png\" peak-cursor-size=\"9\"", 0.9f,
+         {{88, blue.getARGB()}, {80, 0u}, {8, 0u}, {9, a.getARGB()}, {14, b.getARGB()}, {17, b.getARGB()}, {19, 0u}}},
+        // A strip of ten frames with a single peak image: the peak at 0.5 shows rows 40..49.
+        {"fg-image=\"images/meter.png\" image-nb=\"10\" peak-image=\"images/step.png\"", 0.5f,
+         {{35, FrameColour(1).getARGB()}, {45, b.getARGB()}, {55, FrameColour(1).getARGB()}}},
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE(k.attributes);
+        ImageVuMeter& meter =
+            Make<ImageVuMeter>("imagevumeter", std::string(k.attributes) + " vu-mapping=\"param\" release-time=\"0\"");
+        ASSERT_TRUE(meter.GetImages().mPeakSegments.empty());
+        Tick(meter, k.peak);
+        Tick(meter, 0.05f);
+        ASSERT_FLOAT_EQ(meter.GetPeak(), k.peak);
+        const juce::Image image = Draw(meter);
+        for (const auto& [y, colour] : k.pixels)
+            EXPECT_EQ(image.getPixelAt(10, y).getARGB(), colour) << "y " << y;
+    }
+
+    // Half lit: the lower half of the bar image, in place.
+    ImageVuMeter& bar = Make<ImageVuMeter>("imagevumeter", "fg-image=\"images/bar.png\" vu-mapping=\"param\" "
+                                                            "release-time=\"0\"");
+    Tick(bar, 0.5f);
+    const juce::Image half = Draw(bar);
+    EXPECT_EQ(half.getPixelAt(10, 40).getARGB(), 0u);
+    EXPECT_EQ(half.getPixelAt(10, 50).getARGB(), green.getARGB());
+    EXPECT_EQ(half.getPixelAt(10, 70).getARGB(), blue.getARGB());
 }
 
 TEST_F(ImageMeters, StripRepaintsExactlyWhenTheFrameOrSegmentChanges)
@@ -214,6 +277,28 @@ TEST_F(ImageMeters, VuMeterReadsItsParameterRightAfterItsImage)
 }
 
 
+// With a bad parameter binding as well, what is read before it fails first and what is read
+// after it (the images, the edge colour) never gets a say.
+TEST_F(ImageMeters, VuMeterBadParameterBindingAgainstTheAttributesAroundIt)
+{
+    const struct
+    {
+        const char* attributes;
+        const char* error;
+    } cases[] = {
+        {"fg-image=\"images/none.png\"", "ParametersAttributes"},
+        {"edge-color=\"not a colour\"", "ParametersAttributes"},
+        {"use-param-mapping=\"maybe\"", "use-param-mapping"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string error = Build(std::string("<vumeter title=\"m\" x=\"0\" y=\"0\" w=\"20\" h=\"90\" "
+                                                    "multi-param=\"p\" ") +
+                                        c.attributes + "/>");
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.attributes << ": " << error;
+    }
+}
+
 TEST_F(ImageMeters, VuMeterFallsByATenthPerUpdateOverTimeToZero)
 {
     VuMeter& meter = Make<VuMeter>("vumeter", "use-param-mapping=\"1\" time-to-zero=\"400\"");
@@ -299,6 +384,125 @@ TEST_F(ImageMeters, VuMeterEdgeNeedsAlphaAndIsAtLeastOnePixel)
     KeepWidgetSnapshot(edge, "meters_vumeter_edge");
     EXPECT_EQ(edge.getPixelAt(10, 45).getARGB(), 0xFFFF0000u);
     EXPECT_EQ(edge.getPixelAt(10, 46).getARGB(), 0xFF00FF00u);
+}
+
+// Each layout takes the edge thickness at the UI scale of the moment.
+TEST_F(ImageMeters, VuMeterEdgeFollowsTheUIScale)
+{
+    DeclarativeUI::GLRenderState state;
+    mRoot.SetRenderState(&state);
+    VuMeter& meter = Make<VuMeter>("vumeter", "go-back-to-zero=\"0\" edge-color=\"#FFFF0000\" edge-size=\"3\"");
+    const struct
+    {
+        float mScale;
+        int mEdge;
+    } cases[] = {{2.5f, 7}, {1.0f, 3}, {0.2f, 1}, {2.0f, 6}};
+    for (const auto& c : cases)
+    {
+        state.mUIScale = c.mScale;
+        meter.UpdateChildrenBounds();
+        EXPECT_EQ(meter.GetScaledEdgeSize(), c.mEdge) << c.mScale;
+    }
+    mRoot.DeleteAllChildren();
+    mRoot.SetRenderState(nullptr);
+}
+
+// A segmented peak strip whose name depends on the image size: a layout after the size changed
+// gives every segment the new size's image.
+TEST_F(ImageMeters, VuMeterLayoutTakesThePeakSegmentsAgainFromTheStrip)
+{
+    const juce::Colour small{0xFF0000FFu};
+    const juce::Colour big{0xFFFFFF00u};
+    for (int k = 1; k <= 9; ++k)
+    {
+        WritePng(mTree.Path("images/small/peak" + std::to_string(k) + ".png"), 20, 10, small);
+        WritePng(mTree.Path("images/big/peak" + std::to_string(k) + ".png"), 20, 10, big);
+    }
+    CorvaneImageManager& images = CorvaneImageManager::GetInstance();
+    images.SetSize("small");
+    VuMeter& meter = Make<VuMeter>("vumeter", std::string("fg-image=\"images/meter.png\" image-nb=\"10\" "
+                                                          "peak-image=\"images/__SIZE__/peak.png\" show-peak=\"1\""));
+    ASSERT_EQ(meter.GetImages().mPeakSegments.size(), 9u);
+    EXPECT_EQ(meter.GetImages().mPeakSegments[4].mImage.getPixelAt(5, 5).getARGB(), small.getARGB());
+
+    images.SetSize("big");
+    meter.UpdateChildrenBounds();
+    for (std::size_t i = 0; i < 9; ++i)
+    {
+        const juce::Image& image = meter.GetImages().mPeakSegments[i].mImage;
+        ASSERT_TRUE(image.isValid()) << i;
+        EXPECT_EQ(image.getPixelAt(5, 5).getARGB(), big.getARGB()) << "segment " << i;
+    }
+    mRoot.DeleteAllChildren();
+    images.SetSize("");
+}
+
+TEST_F(ImageMeters, VuMeterBarAndEdgeGrowFromTheSideTheirDirectionSays)
+{
+    struct Row
+    {
+        const char* attributes;
+        juce::Point<int> inBar, outside, edge; // on a 20 x 90 meter at half level
+    };
+    const Row rows[] = {
+        {"", {10, 60}, {10, 30}, {10, 45}},
+        {"invert=\"1\"", {10, 30}, {10, 60}, {10, 44}},
+        {"horizontal=\"1\"", {5, 45}, {15, 45}, {9, 45}},
+        {"horizontal=\"1\" invert=\"1\"", {15, 45}, {5, 45}, {10, 45}},
+    };
+    for (const Row& row : rows)
+    {
+        VuMeter& meter = Make<VuMeter>("vumeter", std::string("use-param-mapping=\"1\" go-back-to-zero=\"0\" "
+                                                              "bg-color=\"#FF00FF00\" edge-color=\"#FFFF0000\" "
+                                                              "edge-size=\"1\" ") + row.attributes);
+        meter.UpdateChildrenBounds();
+        SetLevel(kFakeContinuousId, 0.5f);
+        const juce::Image image = Draw(meter);
+        EXPECT_EQ(image.getPixelAt(row.inBar.x, row.inBar.y).getARGB(), 0xFF00FF00u) << row.attributes;
+        EXPECT_EQ(image.getPixelAt(row.outside.x, row.outside.y).getARGB(), 0u) << row.attributes;
+        EXPECT_EQ(image.getPixelAt(row.edge.x, row.edge.y).getARGB(), 0xFFFF0000u) << "the moving end, " << row.attributes;
+    }
+}
+
+TEST_F(ImageMeters, VuMeterHoldsItsPeakThenLetsItFallToNothing)
+{
+    VuMeter& meter = Make<VuMeter>("vumeter", "use-param-mapping=\"1\" go-back-to-zero=\"0\" show-peak=\"1\" "
+                                              "time-show-peak=\"400\" time-to-zero=\"400\" bg-color=\"#FF00FF00\"");
+    SetLevel(kFakeContinuousId, 1.0f);
+    SetLevel(kFakeContinuousId, 0.0f);
+    ASSERT_FLOAT_EQ(meter.GetPeak(), 1.0f);
+    // Without an image the held peak's cursor (3 of 90 pixels) is drawn at the top in "bg-color".
+    const juce::Image image = Draw(meter);
+    EXPECT_EQ(image.getPixelAt(10, 1).getARGB(), 0xFF00FF00u);
+    EXPECT_EQ(image.getPixelAt(10, 5).getARGB(), 0u);
+
+    for (int tick = 1; tick <= 9; ++tick)
+    {
+        meter.timerCallback();
+        EXPECT_FLOAT_EQ(meter.GetPeak(), 1.0f) << "held at tick " << tick;
+    }
+    float last = meter.GetPeak();
+    int fallen = 0;
+    for (int tick = 10; tick <= 30; ++tick)
+    {
+        meter.timerCallback();
+        EXPECT_LE(meter.GetPeak(), last) << "tick " << tick;
+        if (meter.GetPeak() < last)
+        {
+            ++fallen;
+        }
+        last = meter.GetPeak();
+    }
+    EXPECT_EQ(meter.GetPeak(), 0.0f);
+    EXPECT_GE(fallen, 9) << "it falls over the time to zero, not at once";
+}
+
+TEST_F(ImageMeters, VuMeterDividesAMappedValueByTheMappingsRange)
+{
+    mExtraMappings[kFakeContinuousId] = MappingTools::PotardMapper(2.0f, 6.0f, MappingTools::kMappingLinear, 1.0f);
+    VuMeter& meter = Make<VuMeter>("vumeter", "use-param-mapping=\"1\" go-back-to-zero=\"0\"");
+    SetLevel(kFakeContinuousId, 0.125f);
+    EXPECT_FLOAT_EQ(meter.GetValue(), 0.625f) << "2.5 of a range of 4";
 }
 
 } // namespace

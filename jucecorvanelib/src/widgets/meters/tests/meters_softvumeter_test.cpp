@@ -200,6 +200,94 @@ TEST_F(SoftVuMeterTest, PeakCursorTakesTheColourOfTheZoneBelowIt)
     EXPECT_EQ(image.getPixelAt(10, 95).getARGB(), 0xFF00FF00u);
 }
 
+// The bar grows from the side its direction says and the held peak's cursor sits at the peak,
+// on a 20 x 100 vertical and a 100 x 20 horizontal meter, half lit under a peak at 0.9.
+TEST_F(SoftVuMeterTest, BarAndPeakCursorFollowTheDirection)
+{
+    const juce::uint32 lit = 0xFF00FF00u;
+    const juce::uint32 dark = 0xFF000000u;
+    const struct
+    {
+        const char* attributes;
+        const char* size;
+        juce::Point<int> inBar, aboveBar, cursor, besideCursor;
+    } cases[] = {
+        {"", "w=\"20\" h=\"100\"", {10, 75}, {10, 25}, {10, 10}, {10, 20}},
+        {"invert=\"1\"", "w=\"20\" h=\"100\"", {10, 25}, {10, 75}, {10, 90}, {10, 80}},
+        {"horizontal=\"1\"", "w=\"100\" h=\"20\"", {25, 10}, {75, 10}, {90, 10}, {80, 10}},
+        {"horizontal=\"1\" invert=\"1\"", "w=\"100\" h=\"20\"", {75, 10}, {25, 10}, {10, 10}, {20, 10}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        ASSERT_EQ(Build(std::string("<softvumeter title=\"m\" x=\"0\" y=\"0\" ") + c.size + " param=\"100\" " + kLooks +
+                        "vu-mapping=\"param\" peak-cursor-size=\"4\" " + c.attributes + "/>"),
+                  "");
+        SoftVuMeter& meter = Find<SoftVuMeter>("m");
+        Tick(meter, 0.9f);
+        Tick(meter, 0.5f);
+        ASSERT_NEAR(meter.GetValue(), 0.5f, 1e-5f);
+        const juce::Image image = Draw(meter);
+        EXPECT_EQ(image.getPixelAt(c.inBar.x, c.inBar.y).getARGB(), lit);
+        EXPECT_EQ(image.getPixelAt(c.aboveBar.x, c.aboveBar.y).getARGB(), dark);
+        EXPECT_EQ(image.getPixelAt(c.cursor.x, c.cursor.y).getARGB(), lit) << "the cursor";
+        EXPECT_EQ(image.getPixelAt(c.besideCursor.x, c.besideCursor.y).getARGB(), dark);
+    }
+}
+
+// The fills of a 20 x 100 meter: the backlight lightens the middle of the thickness, a zone's
+// gradient runs along the meter, rounded corners clip the track and the glow spreads the zone's
+// colour beside a narrowed track.
+TEST_F(SoftVuMeterTest, BacklightGradientsCornersAndGlow)
+{
+    struct Pixel
+    {
+        int x, y;
+        juce::uint32 argb;
+    };
+    const struct
+    {
+        const char* attributes;
+        const char* children;
+        float level;
+        std::vector<Pixel> pixels; // within 12 per channel
+    } cases[] = {
+        // Lightened green at backlight 1: 255 - 255 / 2 = 127 for red and blue.
+        {"vu-mapping=\"param\" backlight=\"1\"", "", 0.5f,
+         {{10, 75, 0xFF7FFF7Fu}, {0, 75, 0xFF06FF06u}, {10, 25, 0xFF000000u}}},
+        // The base zone runs from "fg-color" at its top (y 50) to "bg-color" at its bottom.
+        {"vu-mapping=\"param\" fg-gradient=\"1\"", "", 0.5f, {{10, 51, 0xFF00FB00u}, {10, 98, 0xFF000800u}}},
+        // The red zone (0.85 .. 0.977, y 15 up to 2) runs into its own gradient colour.
+        {"", "<optionalcolor color=\"#FFFFFF00\" threshold=\"-20\"/>"
+             "<optionalcolor color=\"#FFFF0000\" gradient-color=\"#FF0000FF\" threshold=\"-6\"/>",
+         0.9f, {{10, 3, 0xFFF0000Fu}, {10, 14, 0xFF0F00F0u}, {10, 30, 0xFFFFFF00u}}},
+        {"vu-mapping=\"param\" rounded-corners-size=\"8\"", "", 0.5f,
+         {{0, 99, 0u}, {0, 0, 0u}, {10, 99, 0xFF00FF00u}, {10, 1, 0xFF000000u}, {0, 50, 0xFF00FF00u}}},
+        // Glow 0.25: the track is 10 wide; half-alpha green at x 5 fading to nothing at the sides.
+        {"vu-mapping=\"param\" glow=\"0.25\" glow-alpha=\"0.5\"", "", 0.5f,
+         {{10, 75, 0xFF00FF00u}, {2, 75, 0x4000FF00u}, {2, 25, 0u}, {10, 25, 0xFF000000u}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        SoftVuMeter& meter = Meter(std::string(kLooks) + c.attributes, c.children);
+        SetLevel(DeclarativeUI::kFakeContinuousId, c.level);
+        const juce::Image image = Draw(meter);
+        for (const Pixel& p : c.pixels)
+        {
+            const juce::Colour got = image.getPixelAt(p.x, p.y);
+            const juce::Colour want(p.argb);
+            const auto near = [](int a, int b) { return std::abs(a - b) <= 12; };
+            EXPECT_TRUE(near(got.getAlpha(), want.getAlpha()) &&
+                        (want.getAlpha() == 0 || (near(got.getRed(), want.getRed()) &&
+                                                  near(got.getGreen(), want.getGreen()) &&
+                                                  near(got.getBlue(), want.getBlue()))))
+                << "(" << p.x << ", " << p.y << "): " << got.toDisplayString(true) << " instead of "
+                << want.toDisplayString(true);
+        }
+    }
+}
+
 TEST_F(SoftVuMeterTest, ZonesComeFromTheStyleOnlyWhenTheElementHasNone)
 {
     const std::string styles = std::string("<predefined-style title=\"zones\">") + kZones + "</predefined-style>";

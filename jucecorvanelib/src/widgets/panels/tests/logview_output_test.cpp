@@ -106,7 +106,7 @@ TEST(LoggerOutputView, ThreadsLogWithoutWaitingForTheMessageThread)
         CLog::GetInstance().Log("logview", CLog::kError, "burst ", i);
     view->AppendPendingLines();
     const std::string burst = view->GetDocument().getAllContent().toStdString();
-    EXPECT_NE(burst.find("5 lines dropped\n"), std::string::npos);
+    EXPECT_NE(burst.find("\n[LoggerOutputView] 5 lines dropped\n"), std::string::npos) << "a line of its own";
     EXPECT_EQ(burst.find("burst 4\n"), std::string::npos);
     EXPECT_NE(burst.find("burst 5\n"), std::string::npos);
 

@@ -348,7 +348,7 @@ TEST_F(PanelTest, WindowDressesItsCloseButtonInTheTitleColours)
         AWindow& window = Find<AWindow>("Win");
         Button& close = window.GetCloseButton();
         EXPECT_EQ(close.GetText(), Glyphs::GlyphText(Glyphs::kClose)) << "the close glyph of the icon font";
-        EXPECT_TRUE(close.Text().GetFontObject() == lookAndFeel.GetIconFont()) << "the icon font";
+        EXPECT_TRUE(close.Text().GetFontObject() == Glyphs::IconFont()) << "the icon font";
         EXPECT_EQ(close.Text().GetTextColour(), c.text);
         EXPECT_EQ(close.Background().GetColour(), titleBg);
         EXPECT_EQ(close.HoverDrawable().Background().GetColour() == hover, c.hoverTakesItsColour);

@@ -9,6 +9,7 @@
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/graphics/AFont.h"
 #include "jucecorvanelib/src/widgets/base/Glyphs.h"
+#include "jucecorvanelib/src/widgets/base/HoverTextColour.h"
 
 #include "basictools/common/CException.h"
 #include "basictools/common/NumberConversion.h"
@@ -146,9 +147,9 @@ void TextSlider::SetViewAttributes(const XmlNode* element, SShared& shared)
             SetRepaintOnMouseActivity(true);
         mArrowIcon = shared.GetAttribute("arrow-icon", element, style, Glyphs::GlyphText(Glyphs::kArrow));
         mArrowsSize = XMLUtils::GetFloatAttributeWithMax("arrows-size", element, style, -1.0f, constants, FLT_MAX);
-        // The glyph table's icon font unless the element names another.
+        // The icon font unless the element names another.
         const std::string font = shared.GetAttribute("arrows-font", element, style, std::string());
-        mArrowsFont = font.empty() ? ALookAndFeel::GetInstance().GetIconFont() : ArrowsFont(font);
+        mArrowsFont = font.empty() ? Glyphs::IconFont() : ArrowsFont(font);
         mDisplayArrows = true;
         LayoutTextArea();
     }
@@ -159,15 +160,7 @@ void TextSlider::SetViewAttributes(const XmlNode* element, SShared& shared)
 void TextSlider::ReadOwnAttributes(const XmlNode* element, const XmlNode* style, SShared& shared)
 {
     ISlider::ReadOwnAttributes(element, style, shared);
-    TextDrawable& hoverText = HoverDrawable().Text();
-    if (hoverText.GetTextColour() != Text().GetTextColour())
-        return;
-    const juce::Colour colour =
-        GetOptionalColourAttribute("text-color-hover", element, style, juce::Colour(kUnsetColour), shared);
-    if (colour == juce::Colour(kUnsetColour))
-        return;
-    hoverText.SetTextColour(colour);
-    SetRepaintOnMouseActivity(true);
+    ReadHoverTextColour(*this, element, style, shared);
 }
 
 void TextSlider::UpdateAfterChildrenLoading()

@@ -215,6 +215,74 @@ TEST_F(TextBoxTest, ReturnCommitsAndEscapeRestores)
     EXPECT_EQ(mListener.Take(), (std::vector<std::string>{"changed", "abandoned"}));
 }
 
+// Escape reports a text change only when it puts back an uncommitted editor text: with every
+// keystroke committed there is nothing to change back.
+TEST_F(TextBoxTest, EscapeReportsAChangeOnlyWhenItRevertsTheEditor)
+{
+    struct Row
+    {
+        const char* attributes;
+        std::vector<std::string> atEscape;
+    };
+    const Row rows[] = {
+        {"editable=\"true\"", {"abandoned"}},
+        {"editable=\"true\" immediate-text-update=\"false\"", {"changed", "abandoned"}},
+    };
+    for (const Row& row : rows)
+    {
+        TextBox& box = BuildBox(row.attributes);
+        box.AddListener(&mListener);
+        box.SetTextBoxText("first");
+        box.SetEditMode(true);
+        box.GetEditor().moveCaretToEnd();
+        Type(box, "!");
+        mListener.Take();
+        PressEscape(box);
+        EXPECT_EQ(mListener.Take(), row.atEscape) << row.attributes;
+        EXPECT_EQ(box.GetEditor().getText(), juce::String(box.GetText())) << row.attributes;
+        box.RemoveListener(&mListener);
+    }
+}
+
+// The wheel goes to the editor only with the scroll bars on; the wheel the editor cannot use
+// and hands back up to the box is not passed down again.
+TEST_F(TextBoxTest, TheWheelScrollsTheEditorOnlyWithItsScrollbar)
+{
+    struct Row
+    {
+        const char* attributes;
+        const char* text;
+        bool scrolls;
+    };
+    const Row rows[] = {
+        {"show-scrollbar=\"true\"", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10", true},
+        {"show-scrollbar=\"false\"", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10", false},
+        {"show-scrollbar=\"true\"", "1", false}, // nothing to scroll: the editor hands the wheel back
+    };
+    for (const Row& row : rows)
+    {
+        TextBox& box = BuildBox(std::string("editable=\"true\" multiline=\"true\" ") + row.attributes);
+        box.SetTextBoxText(row.text);
+        auto* viewport = dynamic_cast<juce::Viewport*>(box.GetEditor().getChildComponent(0));
+        ASSERT_NE(viewport, nullptr);
+        ASSERT_EQ(viewport->getViewPositionY(), 0) << row.attributes;
+        juce::MouseWheelDetails wheel{};
+        wheel.deltaY = -1.0f;
+        box.mouseWheelMove(MouseOn(box, {5, 5}, {5, 5}), wheel);
+        EXPECT_EQ(viewport->getViewPositionY() > 0, row.scrolls) << row.attributes << " " << row.text;
+    }
+}
+
+TEST_F(TextBoxTest, TheAccessibilityTextsReachTheEditor)
+{
+    TextBox& box = BuildBox("editable=\"true\"");
+    box.SetAccessibilityTexts("Name", "The preset name", "Type a name", false);
+    EXPECT_EQ(box.GetEditor().getTitle(), "Name");
+    EXPECT_EQ(box.GetEditor().getDescription(), "The preset name");
+    EXPECT_EQ(box.GetEditor().getHelpText(), "Type a name");
+    EXPECT_EQ(box.getTitle(), "Name") << "and the box's own";
+}
+
 TEST_F(TextBoxTest, ForcedEmptyTextReplacesAnEmptyEntry)
 {
     TextBox& box = BuildBox("editable=\"true\" force-empty-text=\"true\" empty-text=\"untitled\"");
@@ -256,29 +324,46 @@ TEST_F(TextBoxTest, ClicksEnterEditModeAsTheSettingsSay)
 {
     struct Row
     {
-        const char* attributes;
+        std::string attributes;
+        bool enabled;
         bool editsOnClick;
         bool editsOnDoubleClick;
     };
+    const std::string editable = "editable=\"true\" multiline=\"true\"";
+    const std::string doubleOnly = editable + " dont-edit-on-simple-click=\"true\"";
+    const std::string reacts = " react-to-mouse-when-disabled=\"true\"";
     const Row rows[] = {
-        {"editable=\"true\"", true, true},
-        {"editable=\"true\" dont-edit-on-simple-click=\"true\"", false, true},
-        {"editable=\"false\"", false, false},
+        {editable, true, true, true},
+        {doubleOnly, true, false, true},
+        {"editable=\"false\" multiline=\"true\"", true, false, false},
+        {editable, false, false, false},
+        // A disabled box that reacts to the mouse still takes the press, never the double click.
+        {editable + reacts, false, true, false},
+        {doubleOnly + reacts, false, false, false},
     };
     for (const Row& row : rows)
     {
+        const std::string what = row.attributes + (row.enabled ? "" : " disabled");
         TextBox& box = BuildBox(row.attributes);
+        box.SetTextBoxText("ab\ncd\nef");
+        box.setEnabled(row.enabled);
         ListenAll(box);
         Click(box);
         box.mouseDrag(MouseOn(box, {30, 5}, {5, 5}));
-        EXPECT_EQ(box.IsEditing(), row.editsOnClick) << row.attributes;
+        EXPECT_EQ(box.IsEditing(), row.editsOnClick) << what;
         box.SetEditMode(false);
         TakeSignals();
+        // The double click selects from the start of the caret's line, here the middle one, to the end.
+        box.SetSelectAllOnEdit(false);
+        box.GetEditor().setCaretPosition(4);
         box.mouseDoubleClick(MouseOn(box, {5, 5}, {5, 5}));
-        EXPECT_EQ(box.IsEditing(), row.editsOnDoubleClick) << row.attributes;
+        EXPECT_EQ(box.IsEditing(), row.editsOnDoubleClick) << what;
         EXPECT_EQ(TakeSignals(), row.editsOnDoubleClick ? std::vector<std::string>{"editing 1"}
                                                         : std::vector<std::string>{})
-            << row.attributes;
+            << what;
+        EXPECT_EQ(box.GetEditor().getHighlightedRegion(),
+                  row.editsOnDoubleClick ? juce::Range<int>(3, 8) : juce::Range<int>(4, 4))
+            << what;
         mConnections.clear();
     }
 }

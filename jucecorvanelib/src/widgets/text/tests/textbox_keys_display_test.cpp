@@ -97,6 +97,54 @@ TEST(TextBoxDisplay, KeysReachTheBoxAndAClickElsewhereTakesTheFocusAndValidates)
     root.DeleteAllChildren();
 }
 
+// The editor takes no clicks, so a drag across the box reaches the editor only through the box.
+TEST(TextBoxDisplay, ADragAcrossAFocusedBoxSelectsTheTextItPasses)
+{
+    InputDisplay rig;
+    SKIP_WITHOUT_INPUT_DISPLAY(rig);
+    FakeInput& input = rig.input;
+
+    DeclarativeUI::SmartComponent root("root");
+    root.setBounds(40, 40, 300, 100);
+    WidgetTestBuilder builder(&root);
+    ASSERT_TRUE(builder.BuildText("<rootnode><components x=\"0\" y=\"0\" w=\"PW\" h=\"PH\">"
+                                  "<textbox title=\"t\" x=\"10\" y=\"10\" w=\"200\" h=\"24\" editable=\"true\" "
+                                  "text-font=\"DejaVu Sans Mono\" text-fontsize=\"14\"/></components></rootnode>"))
+        << builder.GetLastError();
+    auto& box = dynamic_cast<TextBox&>(*builder.FindComponent("t"));
+    root.addToDesktop(0);
+    root.setVisible(true);
+    ASSERT_TRUE(WaitFor([&] { return root.isShowing(); }));
+    box.SetTextBoxText("abcdefghijklmnop");
+
+    // The first click focuses the editor; the next press places its caret.
+    input.Click(CentreOnScreen(box));
+    ASSERT_TRUE(WaitFor([&] { return box.EditorHasFocus(); }));
+    juce::TextEditor& editor = box.GetEditor();
+    const juce::Point<int> from = box.localPointToGlobal(juce::Point<int>(30, 12));
+    const juce::Point<int> to = box.localPointToGlobal(juce::Point<int>(100, 12));
+    const auto indexAt = [&](juce::Point<int> screen) {
+        const juce::Point<int> local = editor.getLocalPoint(nullptr, screen);
+        return editor.getTextIndexAt(local.x, local.y);
+    };
+    const juce::Range<int> passed(indexAt(from), indexAt(to));
+    ASSERT_GT(passed.getLength(), 2);
+    ASSERT_LT(passed.getEnd(), editor.getTotalNumChars()) << "a part of the text";
+    // Once the editor counts itself focused, a press places the caret instead of selecting all.
+    ASSERT_TRUE(WaitFor([&] {
+        input.Click(from);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+        return editor.getHighlightedRegion().isEmpty();
+    }));
+    input.Press(from);
+    input.Move(to);
+    input.Release();
+    EXPECT_TRUE(WaitFor([&] { return editor.getHighlightedRegion() == passed; }))
+        << editor.getHighlightedRegion().getStart() << ".." << editor.getHighlightedRegion().getEnd();
+    root.removeFromDesktop();
+    root.DeleteAllChildren();
+}
+
 TEST(TextBoxDisplay, AFocusedBoxShowsTheWholeTextAndFiltersOnlyItsOwn)
 {
     VirtualDisplay display("640x480x24");

@@ -4,6 +4,7 @@
 // GUI built by the real builder (the browser's and the store's rows) on that manager.
 
 #include "jucecorvanelib/src/PresetBrowserViews/PresetBrowserViews.h"
+#include "jucecorvanelib/src/PresetBrowserViews/tests/helpers/MessagePopupXml.h"
 #include "jucecorvanelib/src/SoundStore/tests/helpers/StoreTestHelpers.h"
 #include "jucecorvanelib/src/SoundStore/views/SoundStoreViews.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
@@ -35,17 +36,24 @@ protected:
         StoreFixture::TearDown();
     }
 
-    /// Builds one GUI of `elements` on `presetManager` with the string constants given; the
-    /// builder's last error message, empty when it built.
+    /// Builds one GUI of `elements` on `presetManager` with the string constants given, and the
+    /// shared message popup that filter lists need when `elements` have none (and
+    /// mWithMessagePopup is on); the builder's last error message, empty when it built.
     std::string Build(IPresetManager* presetManager, const std::string& elements,
                       const std::map<std::string, std::string>& constants = {})
     {
+        const std::string popup =
+            !mWithMessagePopup || elements.find("title=\"MessagePopup\"") != std::string::npos
+                ? std::string()
+                : MessagePopupXml();
         return BuildDocument(presetManager,
                              "<?xml version=\"1.0\"?><rootnode syntax_version=\"2\"><predefined-styles/>"
                              "<components x=\"0\" y=\"0\" w=\"400\" h=\"300\">" +
-                                 elements + "</components></rootnode>",
+                                 elements + popup + "</components></rootnode>",
                              constants);
     }
+    /// Whether Build adds the shared message popup.
+    bool mWithMessagePopup = true;
     /// Builds a whole GUI document, the GUI before it destroyed first (as a rebuild does).
     std::string BuildDocument(IPresetManager* presetManager, const std::string& document,
                               const std::map<std::string, std::string>& constants = {})

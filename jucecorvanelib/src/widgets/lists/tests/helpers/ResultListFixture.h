@@ -92,7 +92,8 @@ public:
 
     static FixtureResultList* Create(const XmlNode* element, const std::string& name, DeclarativeUI::SShared& shared)
     {
-        auto list = std::make_unique<FixtureResultList>(name, ReadResultListStyle(element, name, shared));
+        auto list = std::make_unique<FixtureResultList>(name, ReadResultListStyle(element, name, shared),
+                                                        shared.GetAttribute("first-row-font", element, nullptr, ""));
         const int count = XMLUtils::GetAttributeInt("rows", element, nullptr, 0, 100000);
         for (int i = 0; i < count; ++i)
             list->mRows.push_back({"Row " + std::to_string(i), "Bank " + std::to_string(i), true});
