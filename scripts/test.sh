@@ -18,10 +18,15 @@ drop_tree() {
     if [ "${TESSARO_DROP_TREES:-0}" = 1 ]; then rm -rf "$1"; fi
 }
 
-# LeakSanitizer's stop-the-world tracer now and then crashes at a process's exit after every test
-# in the process passed ("Tracer caught signal 11", then "LeakSanitizer has encountered a fatal
-# error"). That is a fault of the sanitizer runtime, not a leak report. When every failure of a run
-# is that crash, the failed tests run once more; any other failure fails the stage as it stands.
+# LeakSanitizer's stop-the-world tracer can crash at a process's exit after every test in the
+# process passed ("Tracer caught signal 11", then "LeakSanitizer has encountered a fatal error").
+# The cause is the runtime's __tls_get_addr hook: for a thread-local block of a module loaded with
+# dlopen (the plug-in bundles the host tests load) it guesses a glibc block header from the 16 bytes
+# before the block, and where that guess meets other data it records a bogus range that the tracer
+# then scans. Whether it happens depends on the memory layout (paths, environment size), so the
+# hook is off (intercept_tls_get_addr=0); the tracer then does not scan those modules' thread-local
+# blocks, which can only add leak reports, never hide one. Should the crash still come, and every
+# failure of a run is that crash, the failed tests run once more; any other failure fails the stage.
 # ctest_sanitized <tree> <ctest arguments...>
 ctest_sanitized() {
     local tree=$1
@@ -72,7 +77,7 @@ for stage in $stages; do
     asan)
         echo "== build and test (address + undefined sanitizers)"
         timed asan build bash scripts/build.sh build/asan address
-        ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+        ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1 \
             timed asan test ctest_sanitized build/asan -j "$jobs" --output-on-failure -LE nosanitize
         drop_tree build/asan
         ;;

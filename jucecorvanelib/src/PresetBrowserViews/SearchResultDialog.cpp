@@ -322,9 +322,12 @@ void SearchResultDialog::FocusSelected()
 
 void SearchResultDialog::FocusSearchBar()
 {
-    // Into the text, which the bar shows only while it is edited.
+    // The bar itself, not its text: its focus gain puts the values away, and Return there goes back
+    // into the text.
     if (mSearchBar != nullptr)
-        mSearchBar->FocusAndSelectAll();
+    {
+        mSearchBar->grabKeyboardFocus();
+    }
 }
 
 void SearchResultDialog::StepItem(bool forward)
@@ -438,9 +441,7 @@ bool SearchResultDialog::keyPressed(const juce::KeyPress& key)
 void SearchResultDialog::HideWhenFocusLeft()
 {
     juce::Component* now = juce::Component::getCurrentlyFocusedComponent();
-    // The search bar is where the arrows lead back to: the values stay offered there.
-    const bool inBar = mSearchBar != nullptr && now != nullptr && (now == mSearchBar || mSearchBar->isParentOf(now));
-    if (now != this && !isParentOf(now) && !inBar)
+    if (now != this && !isParentOf(now))
     {
         HideResults();
         mHasSelection = false;

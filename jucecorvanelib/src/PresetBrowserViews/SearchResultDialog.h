@@ -95,7 +95,7 @@ private:
     void StepItem(bool forward);
     void FocusSelected();
     void FocusSearchBar();
-    /// Hides the values when the keyboard focus is neither in the dialog nor in its search bar.
+    /// Hides the values when the keyboard focus is no longer in the dialog.
     void HideWhenFocusLeft();
 
     PresetBrowserController& mController;

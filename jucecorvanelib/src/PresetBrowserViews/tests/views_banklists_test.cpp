@@ -105,6 +105,12 @@ TEST_F(BankLists, FactoryBanksOfferNoMenuAndEveryOtherBankOffersItsDeletion)
                                      "one or Escape to stop browsing.");
     Import("Bank A", WriteImage(mTree.Path("pic.png"), 30, 20));
     EXPECT_EQ(Ids(Banks().BuildMenu("Bank A")), (std::vector<int>{1, 2, 3, 4, 5})) << "an image to delete";
+    std::vector<std::string> texts;
+    const juce::PopupMenu menu = Banks().BuildMenu("Bank A");
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        texts.push_back(it.getItem().text.toStdString());
+    EXPECT_EQ(texts, (std::vector<std::string>{"Delete bank Bank A", "Rename bank Bank A", "Export bank Bank A",
+                                               "Import image", "Delete image"}));
 }
 
 TEST_F(BankLists, AnImportedImageIsItsCentredSquareAndDeletingItRemovesTheFile)

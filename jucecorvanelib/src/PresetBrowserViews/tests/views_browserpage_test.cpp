@@ -1238,3 +1238,79 @@ TEST_F(BrowserPage, ReinstallOpensOnlyAWebAddress)
 
 } // namespace
 } // namespace Corvane::JuceCorvaneLib::test
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+// The list's count text reaches the page through its signal whenever the rows may have changed.
+TEST_F(BrowserPage, TheListSendsItsCountTextAtInitOnEveryRowsChangeAndOnFocus)
+{
+    Record<const std::string&>(List(), "NbPresetsChanged");
+    const std::string all = "NbPresetsChanged " + PresetsResultList::CountText(List().GetNumRows());
+    struct Case
+    {
+        const char* when;
+        std::function<void()> act;
+        std::string emitted;
+    };
+    const std::vector<Case> cases = {
+        {"init", [this] { List().InitAfterAllGUILoaded(); }, all},
+        {"nothing found",
+         [this] {
+             library->SetSearchText("no such preset anywhere");
+             library->RefreshResults(true, true);
+         },
+         "NbPresetsChanged 0 preset"},
+        {"focus", [this] { List().focusGained(juce::Component::focusChangedDirectly); }, "NbPresetsChanged 0 preset"},
+        {"everything again",
+         [this] {
+             library->SetSearchText("");
+             library->RefreshResults(true, true);
+         },
+         all},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.when);
+        TakeEmitted();
+        c.act();
+        const std::vector<std::string> emitted = TakeEmitted();
+        ASSERT_FALSE(emitted.empty());
+        EXPECT_EQ(emitted.back(), c.emitted);
+    }
+}
+
+// A tag toggled from the keys is announced with the file names, the direction and the tag.
+TEST_F(BrowserPage, TogglingATagAnnouncesTheFilesAndTheDirection)
+{
+    const std::vector<TagRecord> tags = library->GetModel().GetTags(false);
+    ASSERT_FALSE(tags.empty());
+    const int alpha = RowOf("Alpha");
+    const int beta = RowOf("Beta");
+    const auto fileOf = [this](int row) {
+        return std::filesystem::path(library->GetModel().results[static_cast<std::size_t>(row)].filePath).filename().string();
+    };
+    struct Case
+    {
+        std::vector<int> rows;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {{alpha}, "Preset " + fileOf(alpha) + " added to tag " + tags[0].name},
+        {{alpha, beta}, "Preset " + fileOf(alpha) + ", " + fileOf(beta) + " removed from tag " + tags[0].name},
+        {{alpha, beta}, "Preset " + fileOf(alpha) + ", " + fileOf(beta) + " added to tag " + tags[0].name},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.expected);
+        List().SetSelectedRows(c.rows, false);
+        library->spoken.clear();
+        EXPECT_TRUE(List().keyPressed(juce::KeyPress('1', juce::ModifierKeys::ctrlModifier, 0)));
+        EXPECT_EQ(library->spoken, std::vector<std::string>{c.expected});
+    }
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

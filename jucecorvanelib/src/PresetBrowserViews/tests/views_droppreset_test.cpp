@@ -59,7 +59,15 @@ TEST_F(DropPresetBuild, AttributesFromTheElementAndItsStyle)
 
 TEST_F(DropPresetBuild, TheRestColourAndTheFadeSteps)
 {
-    EXPECT_EQ(Area("bg-color=\"FF334455\"").GetRestColour(), juce::Colour(0xFF334455u));
+    // The area's own colour, else the colour of the drawable it shows, else the drawables' default.
+    const std::pair<const char*, juce::uint32> restColours[] = {
+        {"bg-color=\"FF334455\"", 0xFF334455u},
+        {"disable=\"1\" bg-color=\"FF334455\" bg-disable-color=\"FF112233\"", 0xFF334455u},
+        {"disable=\"1\" bg-disable-color=\"FF112233\"", 0xFF112233u},
+        {"", 0x00000000u},
+    };
+    for (const auto& [attributes, colour] : restColours)
+        EXPECT_EQ(Area(attributes).GetRestColour(), juce::Colour(colour)) << attributes;
     EXPECT_EQ(Area("drag_only=\"1\" bg-color=\"FF334455\"").GetRestColour().getARGB(),
               DropPresetComponent::kUnsetColour) << "a drag-only area keeps the unset colour";
 

@@ -546,3 +546,37 @@ TEST_F(SavePopup, ADisabledComboboxHidesItsButtonAndStopsEditing)
 
 } // namespace
 } // namespace Corvane::JuceCorvaneLib::test
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+TEST_F(SavePopup, TheOkButtonSavesAndTheCancelButtonOnlyCloses)
+{
+    struct Case
+    {
+        const char* button;
+        bool saves;
+    };
+    for (const Case& c : {Case{" Save Buttons Ok", true}, Case{" Save Buttons Cancel", false}})
+    {
+        SCOPED_TRACE(c.button);
+        listener = RecordingListener();
+        Prepare(Identity("Bank A", "Alpha"));
+        Box(" Save Preset Name Editor").SetTextBoxText("Brand New");
+        auto& button = Find<DeclarativeUI::SmartComponent>(std::string("PresetSavePopup") + c.button);
+        Save().onSmartComponentClicked(&button, DeclarativeUI::MakeDefaultMouseEvent(button));
+        EXPECT_EQ(listener.saved.size(), c.saves ? 1u : 0u);
+        if (c.saves && !listener.saved.empty())
+        {
+            EXPECT_EQ(listener.saved[0].name, "Brand New");
+        }
+        EXPECT_FALSE(Save().isVisible());
+        EXPECT_EQ(listener.closed, 1);
+        EXPECT_FALSE(Popup().isVisible());
+    }
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

@@ -91,8 +91,12 @@ TEST_F(SearchFocusTest, TypingOffersTheValuesAndTheArrowsMoveTheFocus)
     EXPECT_TRUE(PumpUntil([&] { return dialog.GetItems()[3]->hasKeyboardFocus(false); })) << "the next row";
     Key(juce::KeyPress::upKey);
     Key(juce::KeyPress::upKey);
-    EXPECT_TRUE(PumpUntil([&] { return editor.hasKeyboardFocus(false); })) << "up from the first row";
-    EXPECT_TRUE(dialog.IsShown());
+    EXPECT_TRUE(PumpUntil([&] { return Focused() == &bar; })) << "up from the first row: the bar, not its text";
+    EXPECT_FALSE(dialog.IsShown()) << "the bar's focus puts the values away";
+    EXPECT_FALSE(dialog.HasSelection());
+    Key(juce::KeyPress::returnKey);
+    ASSERT_TRUE(PumpUntil([&] { return editor.hasKeyboardFocus(false); })) << "Return goes back into the text";
+    ASSERT_TRUE(PumpUntil([&] { return dialog.IsShown(); })) << "and offers the values again";
 
     Key(juce::KeyPress::downKey);
     ASSERT_TRUE(PumpUntil([&] { return dialog.GetItems()[0]->hasKeyboardFocus(false); }));

@@ -162,7 +162,25 @@ TEST_F(SearchTest, TheArrowsWalkTheValuesRowByRow)
             EXPECT_EQ(dialog.GetSelectedIndex(), step.index) << step.code;
         }
     }
-    EXPECT_TRUE(dialog.IsShown()) << "up from the first row leaves the values offered";
+    // Without a window nothing takes the focus, so nothing put the values away.
+    ASSERT_TRUE(dialog.IsShown());
+
+    // A held modifier hands the arrows to the bar: the selection stays put.
+    EXPECT_TRUE(key(juce::KeyPress::downKey));
+    for (const juce::ModifierKeys mods :
+         {juce::ModifierKeys(juce::ModifierKeys::shiftModifier), juce::ModifierKeys(juce::ModifierKeys::ctrlModifier),
+          juce::ModifierKeys(juce::ModifierKeys::altModifier)})
+    {
+        for (const int code :
+             {juce::KeyPress::rightKey, juce::KeyPress::leftKey, juce::KeyPress::downKey, juce::KeyPress::upKey})
+        {
+            dialog.keyPressed(juce::KeyPress(code, mods, 0));
+            ASSERT_TRUE(dialog.HasSelection()) << code << " with " << mods.getRawFlags();
+            EXPECT_EQ(dialog.GetSelectedIndex(), 0u) << code << " with " << mods.getRawFlags();
+        }
+    }
+    EXPECT_TRUE(key(juce::KeyPress::upKey));
+    ASSERT_FALSE(dialog.HasSelection());
 
     EXPECT_TRUE(key(juce::KeyPress::downKey));
     const juce::Colour hover(0xFF4080FFu);
@@ -305,7 +323,15 @@ TEST_F(SearchGui, AGuiWithoutAPieceIsReportedAndTheKeyIsLeftAlone)
               "The preset Browser Controller hasn't been created yet");
     EXPECT_EQ(Build("<smartsearchbarpresetbrowser title=\"searchbar\" x=\"0\" y=\"0\" w=\"400\" h=\"30\"/>"),
               "The preset Browser Controller hasn't been created yet");
-    EXPECT_THROW(SearchFilters::GetFilterCategoryName(9), std::runtime_error);
+    try
+    {
+        SearchFilters::GetFilterCategoryName(9);
+        ADD_FAILURE() << "kind 9 has no name";
+    }
+    catch (const std::runtime_error& error)
+    {
+        EXPECT_STREQ(error.what(), "Invalid filter type conversion.");
+    }
     EXPECT_EQ(SearchFilters::GetFilterCategoryName(6), "Store (Preset)");
 }
 

@@ -159,7 +159,8 @@ TEST_F(SmartListsTest, APreviewListShowsThePreviewOnlyWithItsPlaceInTheRow)
 TEST_F(SmartListsTest, TheEntryElementAddsTheTypedNameToTheController)
 {
     browser->types.items = {"Bass"};
-    BuildBound("last-element=\"1\" last-element-name=\" + \"", "", "editablesmartfilledcomponent");
+    BuildBound("last-element=\"1\" last-element-name=\" + \" edit-text-color=\"#FF3366CC\"", "",
+               "editablesmartfilledcomponent");
     auto& list = Find<EditableSmartFilledComponent>("List Types Filter");
     ASSERT_EQ(list.GetItemCount(), 2u);
     const auto entry = [&list]() -> EditableButton& { return *list.GetItem(list.GetItemCount() - 1); };
@@ -172,6 +173,7 @@ TEST_F(SmartListsTest, TheEntryElementAddsTheTypedNameToTheController)
         Click(entry());
         ASSERT_NE(entry().GetEditor(), nullptr);
         EXPECT_EQ(entry().getWidth(), 100) << "the edit width while editing";
+        EXPECT_EQ(entry().Text().GetTextColour(), juce::Colour(0xFF3366CCu)) << "the edit text colour while editing";
         juce::TextEditor& editor = entry().GetEditor()->GetEditor();
         editor.setText(juce::String::fromUTF8(text.c_str()));
         if (confirm)
@@ -512,6 +514,41 @@ TEST_F(SmartListsTest, EveryTypeCarriesOneSubtypesListFoundByItsName)
     list.onSmartComponentFocusGained(list.GetItem(0));
     EXPECT_TRUE(list.keyPressed(juce::KeyPress(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0)));
     EXPECT_EQ(list.GetCurrentTypeIndex(), 0) << "Shift+Tab on the first type stays there";
+}
+
+// Tab from an item hands the keyboard back to the list and starts again at its first item; a
+// subtypes list does not take the key, so the types list moves on to the next type.
+TEST_F(SmartListsTest, TabFromAnItemReturnsToItsListAndOnlyASubtypesListLeavesTheKey)
+{
+    browser->types.items = {"Keys"};
+    browser->types.matching = {"Keys"};
+    BuildBound("elem-by-row=\"2\" item-h=\"50\" display-title-out-of-element=\"true\" title-bounds=\"0,0,80,20\"",
+               "<smartfilledcomponent title=\"L\" x=\"0\" y=\"200\" w=\"300\" h=\"20\" item-h=\"20\" "
+               "elem-by-row=\"3\"/>",
+               "smartfilledtypes");
+    browser->subtypes.subtypesByType = {{"Keys", {"Soft", "Hard", "Airy"}}};
+    auto& types = Find<SmartFilledTypes>("List Types Filter");
+    types.UpdateElement(0);
+    SmartFilledComponent* subtypes = types.GetSubtypesList(*types.GetItem(0));
+    ASSERT_NE(subtypes, nullptr);
+    auto& plain = Find<SmartFilledComponent>("L");
+    plain.FillWithNames({"A", "B", "C"}, false, true);
+    const struct
+    {
+        const char* label;
+        SmartFilledComponent* list;
+        bool handled;
+    } cases[] = {{"a plain list keeps the key", &plain, true}, {"a subtypes list leaves it", subtypes, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(c.list->HasKeyboardNavigation());
+        c.list->setWantsKeyboardFocus(false);
+        c.list->SetFocusedItem(2);
+        EXPECT_EQ(c.list->keyPressed(juce::KeyPress(juce::KeyPress::tabKey)), c.handled);
+        EXPECT_EQ(c.list->GetFocusedItem(), 0u);
+        EXPECT_TRUE(c.list->getWantsKeyboardFocus()) << "the list itself takes the focus";
+    }
 }
 
 TEST_F(SmartListsTest, HoveringATypeMarksItsTitleAndLeavesThePreviousOne)

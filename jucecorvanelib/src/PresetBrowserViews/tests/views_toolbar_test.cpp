@@ -117,6 +117,37 @@ TEST_F(Toolbar, NextPressesLoadOnlyTheLastSelectionAfterTheDelay)
     Bar().timerCallback(BrowserToolbarPreset::kLoadTimer);
 }
 
+TEST_F(Toolbar, TheStepSlotLoadsTheNextPresetForAnyNonZeroValue)
+{
+    struct Case
+    {
+        int value;
+        const char* logged;
+        const char* notLogged;
+    };
+    const Case cases[] = {
+        {1, "Load Next Preset", "Load Previous Preset"},
+        {-2, "Load Next Preset", "Load Previous Preset"},
+        {0, "Load Previous Preset", "Load Next Preset"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log({"preset"});
+        CallSlot<int>(Bar(), "LoadPreviousOrNextPreset", c.value);
+        EXPECT_TRUE(log.Contains(c.logged)) << c.value;
+        EXPECT_FALSE(log.Contains(c.notLogged)) << c.value;
+        Bar().timerCallback(BrowserToolbarPreset::kLoadTimer);
+    }
+}
+
+TEST_F(Toolbar, TheStandaloneFlagIsEmittedOnceWhenTheGuiIsLoaded)
+{
+    Record<int>(Bar(), "IsStandalone");
+    TakeEmitted();
+    Bar().InitAfterAllGUILoaded();
+    EXPECT_EQ(TakeEmitted(), std::vector<std::string>{"IsStandalone 0"});
+}
+
 TEST_F(Toolbar, TheControllerHearsOfEveryShownSelectionAndFavouriteRefresh)
 {
     library->hooks.clear();

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 namespace Corvane::JuceCorvaneLib::test
 {
@@ -90,6 +91,20 @@ TEST_F(ToolbarMenus, TheOpeningPresetIsDisabledForTwoRowsAndOverwriteWritesTheFi
     ASSERT_TRUE(PresetData::ReadPresetFile(GetDefaultPresetFilePath(""), written, 0));
     EXPECT_EQ(written.id.name, "Alpha");
     EXPECT_FALSE(Popup().isVisible());
+
+    // Cancel writes nothing; a write that fails (a folder where the file goes) keeps the question open.
+    const fs::path file = fs::u8path(GetDefaultPresetFilePath(""));
+    fs::remove(file);
+    ASSERT_TRUE(Choose(SettingsMenu(), "Save as Opening Preset"));
+    ClickPopupButton(1);
+    EXPECT_FALSE(Popup().isVisible());
+    EXPECT_FALSE(fs::exists(file));
+    fs::create_directories(file);
+    ASSERT_TRUE(Choose(SettingsMenu(), "Save as Opening Preset"));
+    ClickPopupButton(0);
+    EXPECT_TRUE(Popup().isVisible());
+    EXPECT_EQ(ShownMessage(), "Are you sure you want to change the opening preset?");
+    fs::remove(file);
 }
 
 TEST_F(ToolbarMenus, NewPresetLoadsTheTemplateThenUnlikesTheCurrentPresetInItsFile)
@@ -352,13 +367,67 @@ TEST_F(ToolbarMenus, HelpOpensOnlyTheProductsWebAddresses)
         record = juce::var(object);
         return kind == 73;
     });
-    for (const char* text : {"https://example.com/manual", "file:///etc/passwd", "javascript:alert(1)", ""})
+    struct Case
     {
-        address = text;
+        const char* address;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"https://example.com/manual", true}, {"http://example.com/manual", true},
+        {"file:///etc/passwd", false},        {"javascript:alert(1)", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+    {
+        address = c.address;
         opened.clear();
         ASSERT_TRUE(Choose(SettingsMenu(), "User Manual"));
         ASSERT_TRUE(Choose(menus.back(), "FAQ"));
-        EXPECT_EQ(opened.size(), address.rfind("https:", 0) == 0 ? 2u : 0u) << text;
+        EXPECT_EQ(opened.size(), c.opens ? 2u : 0u) << c.address;
+    }
+}
+
+TEST_F(ToolbarMenus, ZoomAndAboutEntriesEmitTheirOwnSignals)
+{
+    MakeToolbar();
+    for (const char* signal : {"ZoomOut", "ZoomIn", "OpenAbout"})
+        Record<>(*toolbar, signal);
+    const std::pair<const char*, const char*> cases[] = {
+        {"Zoom Out", "ZoomOut"}, {"Zoom In", "ZoomIn"}, {"About", "OpenAbout"}};
+    for (const auto& [entry, signal] : cases)
+    {
+        TakeEmitted();
+        ASSERT_TRUE(Choose(SettingsMenu(), entry)) << entry;
+        EXPECT_EQ(TakeEmitted(), std::vector<std::string>{signal}) << entry;
+    }
+}
+
+/// Records which conversion the toolbar asks for.
+class ConvertRecordingManager : public Testing::RecordingPresetManager
+{
+public:
+    void ConvertCurrentEditedPresetFromSingleToMulti(bool applyChildren) override
+    {
+        conversions.push_back(applyChildren ? "to multi, children duplicated" : "to multi, child kept");
+    }
+    void ConvertCurrentEditedPresetFromMultiToSingle() override { conversions.push_back("to single"); }
+    std::vector<std::string> conversions;
+};
+
+TEST_F(ToolbarMenus, EachConversionSlotAsksForItsOwnConversion)
+{
+    ConvertRecordingManager converter;
+    ToolbarUnderTest bar("Converting toolbar", &converter, "", false, 0, 0);
+    const std::pair<const char*, const char*> cases[] = {
+        {"ConvertSingleToMulti", "to multi, children duplicated"},
+        {"ConvertSingleToMultiWithoutDuplicatingChild", "to multi, child kept"},
+        {"ConvertMultiToSingle", "to single"},
+    };
+    for (const auto& [slot, conversion] : cases)
+    {
+        converter.conversions.clear();
+        CallSlot<>(bar, slot);
+        EXPECT_EQ(converter.conversions, std::vector<std::string>{conversion}) << slot;
     }
 }
 
@@ -596,6 +665,55 @@ TEST_F(SimpleToolbar, DeleteCurrentRefusesAFactoryPresetOutsideSoundDesign)
     EXPECT_EQ(ShownMessage(), "Are you sure you want to delete preset Alpha?");
     ClickPopupButton(0);
     EXPECT_FALSE(fs::exists(user));
+}
+
+// Both of the chooser's steps refuse to run without a browser controller, with the same text.
+TEST_F(SimpleToolbar, TheChooserNeedsTheBrowserController)
+{
+    Testing::RecordingPresetManager empty;
+    ToolbarUnderTest orphan("Orphan", &empty, "", false, 0, 0);
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"show", [&orphan] { orphan.ShowChooser(nullptr); }},
+        {"apply", [&orphan] { orphan.ApplyChoice(2, {"Bank A"}, {}); }},
+    };
+    for (const auto& [step, run] : steps)
+    {
+        SCOPED_TRACE(step);
+        try
+        {
+            run();
+            ADD_FAILURE() << "no refusal";
+        }
+        catch (const std::runtime_error& e)
+        {
+            EXPECT_STREQ(e.what(), "The preset Browser Controller hasn't been created yet");
+        }
+    }
+    EXPECT_TRUE(menus.empty()) << "no menu shown";
+}
+
+// The simple toolbar as the layout names it: its preset button opens the chooser, not the preset menu.
+TEST_F(SimpleToolbar, TheLayoutElementOpensTheChooserFromItsPresetButton)
+{
+    std::string xml = "<simple_browser_toolbar_preset title=\"Toolbar\" x=\"0\" y=\"0\" w=\"400\" h=\"30\">";
+    int x = 0;
+    for (const char* name : {"Toolbar_Preset_Preset", "Toolbar_Settings_Button", "Toolbar_Preset_Previous",
+                             "Toolbar_Preset_Next", "Toolbar_Preset_Favorite"})
+    {
+        xml += std::string("<button title=\"") + name + "\" x=\"" + std::to_string(x) +
+               "\" y=\"0\" w=\"60\" h=\"20\" text-font=\"DejaVu Sans\" text-fontsize=\"12\"/>";
+        x += 60;
+    }
+    xml += "</simple_browser_toolbar_preset>";
+    ASSERT_EQ(Build(SharedPopupsXml() + SavePopupXml() + xml), "");
+    ASSERT_NE(dynamic_cast<SimpleBrowserToolbarPreset*>(&Find<DeclarativeUI::SmartComponent>("Toolbar")), nullptr);
+    auto& button = Find<Button>("Toolbar_Preset_Preset");
+    const std::size_t shown = menus.size();
+    Find<BrowserToolbarPreset>("Toolbar").onSmartComponentClicked(&button, DeclarativeUI::MakeDefaultMouseEvent(button));
+    ASSERT_EQ(menus.size(), shown + 1);
+    const std::vector<std::string> texts = Texts(menus.back());
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.front(), "ALL [x]");
 }
 
 } // namespace

@@ -163,21 +163,38 @@ TEST_F(ToolbarTransfer, ASinglePresetOfTheCurrentInstrumentLoadsTwoDoNotAnotherI
         const char* label;
         std::vector<std::string> names;
         std::int32_t instrument;
+        std::int32_t current;
         std::size_t loads;
         bool imported;
     } cases[] = {
-        {"one preset", {"Single"}, 73, 1, true},
-        {"two presets", {"First", "Second"}, 73, 0, true},
-        {"another instrument", {"Foreign"}, 5, 0, false},
+        {"one preset", {"Single"}, 73, 73, 1, true},
+        {"two presets", {"First", "Second"}, 73, 73, 0, true},
+        {"another instrument", {"Foreign"}, 5, 73, 0, false},
+        {"another instrument into the multi host", {"Hosted"}, 5, kHostMultiInstrumentId, 1, true},
     };
-    manager.GetEditedPreset().id.instrumentId = 73;
     for (const auto& c : cases)
     {
+        manager.GetEditedPreset().id.instrumentId = c.current;
         manager.requests.clear();
         Popup().CloseComponent();
         const std::string bundle = Bundle(std::string(c.label) + ".bundle", c.names, c.instrument);
         EXPECT_EQ(toolbar->Import(juce::String(bundle).toWideCharPointer()), c.imported) << c.label;
         EXPECT_EQ(manager.requests.size(), c.loads) << c.label;
+        if (!manager.requests.empty())
+        {
+            // The imported preset's file under the presets folder, loaded whole, synchronously, into the
+            // current instrument.
+            const PresetLoadRequest& request = manager.requests[0];
+            EXPECT_EQ(request.path, fs::u8path(GetPresetsFolder()) /
+                                        GetInstrumentName(static_cast<std::uint32_t>(c.instrument), true) / "User" /
+                                        "Bundle Bank" / c.names.front())
+                << c.label;
+            EXPECT_EQ(request.slot, 0u) << c.label;
+            EXPECT_EQ(request.instrumentId, static_cast<std::uint32_t>(c.current)) << c.label;
+            EXPECT_EQ(request.readFlags, 1u) << c.label;
+            EXPECT_FALSE(request.markModified) << c.label;
+            EXPECT_EQ(request.asynchronous, 0u) << c.label;
+        }
         if (c.imported)
         {
             EXPECT_FALSE(Popup().isVisible() && Popup().GetTitle() == "Error") << c.label << ": " << ShownMessage();
@@ -189,7 +206,7 @@ TEST_F(ToolbarTransfer, ASinglePresetOfTheCurrentInstrumentLoadsTwoDoNotAnotherI
     }
     EXPECT_EQ(library->banks.GetSelectedNames(), std::vector<std::string>{"Bundle Bank"})
         << "the imported bank is the bank filter";
-    EXPECT_EQ(library->ListPresetRecords(2, "", 5).size(), 1u) << "the other instrument's preset is kept";
+    EXPECT_EQ(library->ListPresetRecords(2, "", 5).size(), 2u) << "the other instrument's presets are kept";
 }
 
 TEST_F(ToolbarTransfer, TheBankFilterFollowsAnImportOnlyWhenSwitchedOn)

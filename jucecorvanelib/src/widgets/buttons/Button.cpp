@@ -178,9 +178,9 @@ void Button::SetToggleAttributes(const ButtonToggleAttributes& a)
     mHoverBorderColour = a.mHoverBorderColour;
     mOnHoverBorderColour = a.mOnHoverBorderColour;
 
+    mOnIconText = a.mOnIconText;
     SetOnText(a.mOnText);
 
-    mOnIconText = a.mOnIconText;
     mRightClickOnly = a.mRightClickOnly;
     mLeftClickOnly = a.mLeftClickOnly;
     mOnHoverBackgroundColour = a.mOnHoverBackgroundColour;
@@ -247,10 +247,34 @@ void Button::SetOnText(const std::string& text)
     // on swapped the label only when there was an on text; otherwise the label shown is still the
     // off text, and it is kept here so turning off brings it back.
     const bool labelSwaps = !mOnIconText.empty() || !mIcon.mShown;
-    const bool labelSwapped = labelSwaps && !mOnText.empty();
+    const bool hadOnText = !mOnText.empty();
+    const bool labelSwapped = labelSwaps && hadOnText;
     mOnText = text;
     if (!mOn)
     {
+        return;
+    }
+    if (!labelSwaps)
+    {
+        // The icon shows the on text. Turning on swapped the icon text only when there was an on
+        // text; otherwise the icon still shows its off text, which is kept here for turning off.
+        if (mOnText.empty())
+        {
+            if (hadOnText)
+            {
+                mIcon.mText = mOffText;
+                mIcon.mShown = !mIcon.mText.empty();
+                UpdateIconLayout();
+            }
+            return;
+        }
+        if (!hadOnText)
+        {
+            mOffText = mIcon.mText;
+        }
+        mIcon.mText = mOnText;
+        mIcon.mShown = true;
+        UpdateIconLayout();
         return;
     }
     // An empty on text is never shown: it would blank the label for good, as turning off swaps

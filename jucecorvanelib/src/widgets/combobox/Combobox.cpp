@@ -637,7 +637,8 @@ void Combobox::SwitchToIdx(int item)
         return;
     }
     const float x = DeclarativeUI::StepIndexToNormalized(item, n);
-    GetPressEditScope().SetValueToNotifiedControllers(x);
+    // A direct switch is a single write with no edit gesture around it.
+    IViewControlled::SetValueToNotifiedControllers(x, true);
     EmitParameterValueChangedWithParamId(mMainParamId, x);
 }
 

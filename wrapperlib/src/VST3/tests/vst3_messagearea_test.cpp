@@ -200,7 +200,8 @@ TEST_F(MessageAreaOnTheController, TheLabelShowsTheEnginesTextForTheTouchedValue
     EXPECT_EQ(shown, "Key Release Noise: Off");
 }
 
-TEST_F(MessageAreaOnTheController, AChoiceAndAnItemClickAreOneGestureEach)
+// A menu choice is one edit gesture; an item of the custom panel writes its value without one.
+TEST_F(MessageAreaOnTheController, AChoiceIsOneGestureAndAnItemClickWritesWithoutOne)
 {
     const platform::vst3::HostCallLock lock;
     ASSERT_TRUE(mController->BuildGui(false)) << mController->GetMainUIBuilder()->GetLastError();
@@ -223,7 +224,7 @@ TEST_F(MessageAreaOnTheController, AChoiceAndAnItemClickAreOneGestureEach)
                                  {2, 2}, juce::Time(), 1, false);
     stereo->onSmartComponentClicked(item, click);
     const auto stereoTag = Tag(ProductParamId("CompKestrane_StereoMode"));
-    EXPECT_EQ(mHandler.KindsOf(stereoTag), (std::vector<K>{K::kBegin, K::kPerform, K::kEnd}));
+    EXPECT_EQ(mHandler.KindsOf(stereoTag), (std::vector<K>{K::kPerform}));
     EXPECT_FALSE(stereo->IsOpen());
 }
 

@@ -33,6 +33,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,8 @@ public:
     bool mClickFlag = true;
     /// What the controllers answer while the parameter manager's attached object changes state.
     bool mAttachedStateChangePending = false;
+    /// The notify flag of the last data write through a controller; empty until one happens.
+    std::optional<bool> mLastDataNotify;
 
 private:
     void Notify(std::int32_t id)
@@ -208,7 +211,11 @@ public:
         const auto end = std::find(data.begin(), data.end(), std::uint8_t{0});
         return std::string(data.begin(), end);
     }
-    void SetData(std::span<const std::uint8_t> data, bool) override { mTable.SetData(mId, data); }
+    void SetData(std::span<const std::uint8_t> data, bool notify) override
+    {
+        mTable.mLastDataNotify = notify;
+        mTable.SetData(mId, data);
+    }
     bool SelectForMidiAssignment(bool, bool) override { return mTable.mLearnTakesClicks; }
     bool GetClickFlag() const override { return mTable.mClickFlag; }
     void SetMidiAssignable(MidiAssignable*) override {}

@@ -142,12 +142,14 @@ TEST_F(ButtonTest, SlotsSetTheStateByTheirRules)
     };
     for (const Row& row : {Row{"ChangeToggleStateBasedOnMiddle", 0.5, false}, Row{"ChangeToggleStateBasedOnMiddle", nan, true},
                            Row{"ChangeToggleStateBasedOnMiddle", 0.51, true}, Row{"ChangeToggleState", 2, true},
-                           Row{"ChangeToggleStateReversed", 2, false}})
+                           Row{"ChangeToggleStateReversed", 2, false}, Row{"SwitchOn", 0, true}, Row{"SwitchOff", 0, false}})
     {
         b.SetToggleState(!row.expected);
         SignalSlotEntry entry;
         ASSERT_TRUE(b.GetSlot(row.slot, entry));
-        if (entry.type == e_void_double)
+        if (entry.type == e_void_void)
+            boost::any_cast<std::function<void()>>(entry.value)();
+        else if (entry.type == e_void_double)
             boost::any_cast<std::function<void(double)>>(entry.value)(row.value);
         else
             boost::any_cast<std::function<void(int)>>(entry.value)(static_cast<int>(row.value));
@@ -382,6 +384,11 @@ TEST_F(ButtonTest, TheOnTextSavesTheLabelShownAndRestoresIt)
     EXPECT_EQ(b.GetText(), "Off");
     b.SetTextInactive("Idle");
     EXPECT_EQ(b.GetText(), "Idle");
+    ASSERT_TRUE(CallSlot<void(const std::string&)>(b, "SetTextInactive", std::string("Rest")));
+    EXPECT_EQ(b.GetText(), "Rest") << "the slot too shows it at once while off";
+    b.SetToggleState(true);
+    b.SetToggleState(false);
+    EXPECT_EQ(b.GetText(), "Rest");
 }
 
 TEST_F(ButtonTest, AnOnColourShowsWhileOnWithTheOnTextColour)
@@ -503,6 +510,49 @@ TEST_F(ButtonTest, TurningOnSwapsTheIconTextAndTheLabelByWhatIsGiven)
     }
 }
 
+// With the icon shown and no on icon text, an on text given while on goes to the icon; the label
+// stays, and turning off brings back the icon text shown before.
+TEST_F(ButtonTest, AnOnTextGivenWhileOnGoesToTheIcon)
+{
+    const char* const loads[] = {"", "text-active=\"X\""};
+    for (const char* load : loads)
+    {
+        Reset();
+        Button& b = BuildOne(std::string("text=\"Off\" is-icon=\"true\" icon-font=\"DejaVu Sans Mono\" icon-text=\"A\" ") + load);
+        b.SetToggleState(true);
+        ASSERT_TRUE(CallSlot<void(const std::string&)>(b, "SetTextActive", std::string("Y"))) << load;
+        EXPECT_EQ(b.GetText(), "Off") << load;
+        EXPECT_EQ(b.GetIcon().mText, "Y") << load;
+        EXPECT_TRUE(b.GetIcon().mShown) << load;
+        b.SetToggleState(false);
+        EXPECT_EQ(b.GetText(), "Off") << load;
+        EXPECT_EQ(b.GetIcon().mText, "A") << load;
+
+        b.SetToggleState(true);
+        SetAttribute(b, "text-active", AttributeValue(std::string()));
+        EXPECT_EQ(b.GetIcon().mText, "A") << load << ": clearing the on text shown gives the icon text back";
+        EXPECT_TRUE(b.GetIcon().mShown) << load;
+        b.SetToggleState(false);
+        EXPECT_EQ(b.GetText(), "Off") << load;
+        EXPECT_EQ(b.GetIcon().mText, "A") << load;
+    }
+}
+
+// A record applied while on takes its own on icon text into account: with one, the on text goes
+// to the label, not the icon.
+TEST_F(ButtonTest, ARecordAppliedWhileOnShowsItsOnTextByItsOwnIconMode)
+{
+    Button& b = BuildOne("text=\"Off\" is-icon=\"true\" icon-font=\"DejaVu Sans Mono\" icon-text=\"A\"");
+    b.SetToggleState(true);
+    const XmlFixture record("<button text-active=\"On\" icon-text-active=\"B\"/>");
+    SShared shared;
+    b.SetToggleAttributes(Button::GetToggleAttribute(record.Root(), shared));
+    EXPECT_EQ(b.GetText(), "On");
+    EXPECT_EQ(b.GetIcon().mText, "A");
+    b.SetToggleState(false);
+    EXPECT_EQ(b.GetText(), "Off");
+}
+
 TEST_F(ButtonTest, TheColourSlotsColourTheStateTheyName)
 {
     const std::uint32_t red = 0xFFFF0000u;
@@ -510,7 +560,8 @@ TEST_F(ButtonTest, TheColourSlotsColourTheStateTheyName)
     {
         const char* slot;
         bool on; ///< the state the colour belongs to
-        std::function<std::uint32_t(const Button&)> shown;
+        std::function<std::uint32_t(Button&)> shown;
+        bool hover = false; ///< read once the pointer is over the button
     };
     const auto text = [](const Button& b) { return b.Text().GetTextColour().getARGB(); };
     const auto background = [](const Button& b) { return b.Background().GetColour().getARGB(); };
@@ -521,17 +572,27 @@ TEST_F(ButtonTest, TheColourSlotsColourTheStateTheyName)
         {"SetBorderColorInactive", false, border},
         {"SetBorderColorActive", true, border},
         {"SetSwitchColor", false, [](const Button& b) { return b.GetSwitch().mColour.getARGB(); }},
+        {"SetTextColorActive", true, text},
+        {"SetBackgroundColorActive", true, background},
+        {"SetTextColorHover", false, [](Button& b) { return b.HoverDrawable().Text().GetTextColour().getARGB(); }, true},
     };
     for (const Row& row : rows)
     {
         Reset();
         Button& b = BuildOne("text=\"x\" text-color=\"#FF101010\" bg-color=\"#FF202020\" border-color=\"#FF303030\" border=\"true\"");
+        const auto read = [&b, &row] {
+            if (row.hover)
+            {
+                b.mouseEnter(MouseOn(b, {5, 5}, {5, 5}));
+            }
+            return row.shown(b);
+        };
         b.SetToggleState(row.on);
         ASSERT_TRUE(CallSlot<void(const std::string&)>(b, row.slot, std::string("FFFF0000"))) << row.slot;
-        EXPECT_EQ(row.shown(b), red) << row.slot;
+        EXPECT_EQ(read(), red) << row.slot;
         b.SetToggleState(!row.on);
         b.SetToggleState(row.on);
-        EXPECT_EQ(row.shown(b), red) << row.slot << ": kept for its state";
+        EXPECT_EQ(read(), red) << row.slot << ": kept for its state";
     }
 }
 

@@ -74,6 +74,41 @@ TEST_F(ConfirmationButtonTest, APressOnlyAsksAndCancelChangesNothing)
     EXPECT_FALSE(Popup().GetMessageComponent()->isVisible()) << "no info text: no message";
 }
 
+// "info-text" is shown exactly as written, a constant's name in it included, under either
+// constant syntax; it may come from the node's predefined style, the node's own text first.
+TEST_F(ConfirmationButtonTest, TheInfoTextIsShownAsWritten)
+{
+    struct Case
+    {
+        const char* root;
+        const char* attributes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "info-text=\"Press RESET to go on.\"", "Press RESET to go on."},
+        {" syntax_version=\"2\"", "info-text=\"${RESET} goes on.\"", "${RESET} goes on."},
+        {"", "predefined-style=\"asks\"", "RESET, from the style"},
+        {" syntax_version=\"2\"", "predefined-style=\"asks2\"", "${RESET}, from the style"},
+        {"", "predefined-style=\"asks\" info-text=\"Its own\"", "Its own"},
+    };
+    for (const Case& c : cases)
+    {
+        Reset();
+        mBuilder->GetShared().AddStringConstant("RESET", "x", false);
+        ASSERT_TRUE(mBuilder->BuildText(
+            std::string("<rootnode") + c.root +
+            "><predefined-styles><predefined-style title=\"asks\" info-text=\"RESET, from the style\"/>"
+            "<predefined-style title=\"asks2\" info-text=\"${RESET}, from the style\"/></predefined-styles>"
+            "<components x=\"0\" y=\"0\" w=\"PW\" h=\"PH\"><confirmationbutton title=\"c\" x=\"0\" y=\"250\" "
+            "w=\"40\" h=\"20\" param=\"7\" " +
+            c.attributes + "/>" + kPopup + "</components></rootnode>"))
+            << mBuilder->GetLastError();
+        Click(Get<ConfirmationButton>("c"));
+        ASSERT_TRUE(Popup().isVisible()) << c.attributes;
+        EXPECT_EQ(Popup().GetMessageComponent()->GetText(), c.message) << c.root << " " << c.attributes;
+    }
+}
+
 TEST_F(ConfirmationButtonTest, OkReplaysThePressInOneGesture)
 {
     struct Case

@@ -148,6 +148,41 @@ TEST_F(ButtonLookTest, TheGlyphBoxIsTruncatedToWholePixels)
     EXPECT_EQ(differing, 0);
 }
 
+// A rotated icon turns around its box centre: a quarter turn lays a tall, narrow bar on its side.
+TEST_F(ButtonLookTest, ARotatedIconTurnsAroundItsBoxCentre)
+{
+    struct Row
+    {
+        const char* rotation;
+        bool wide; ///< the ink is wider than tall
+    };
+    for (const Row& row : {Row{"0", false}, Row{"90", true}})
+    {
+        Reset();
+        ASSERT_TRUE(Build(std::string("<icon-button title=\"bar\" x=\"0\" y=\"0\" w=\"40\" h=\"40\" icon-text=\"|\" "
+                                      "icon-font=\"DejaVu Sans Mono\" icon-fontsize=\"30\" text-color=\"#FFFFFFFF\" "
+                                      "icon-x=\"0\" icon-y=\"0\" icon-w=\"40\" icon-h=\"40\" icon-rotation=\"") +
+                          row.rotation + "\"/>"))
+            << mBuilder->GetLastError();
+        const juce::Image image = Render(Get<Button>("bar"));
+        juce::Rectangle<int> ink;
+        for (int y = 0; y < image.getHeight(); ++y)
+        {
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                if (image.getPixelAt(x, y).getBrightness() > 0.5f)
+                {
+                    ink = ink.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1) : ink.getUnion({x, y, 1, 1});
+                }
+            }
+        }
+        ASSERT_FALSE(ink.isEmpty()) << row.rotation;
+        EXPECT_EQ(ink.getWidth() > ink.getHeight(), row.wide) << row.rotation << ": ink " << ink.toString();
+        EXPECT_NEAR(ink.getCentreX(), 20, 4) << row.rotation << ": ink " << ink.toString();
+        EXPECT_NEAR(ink.getCentreY(), 20, 4) << row.rotation << ": ink " << ink.toString();
+    }
+}
+
 TEST_F(ButtonLookTest, TheKnobSitsLeftWhenOffAndRightWhenOn)
 {
     Button& knob = Get<Button>("knob");

@@ -564,17 +564,18 @@ TEST(CableDocuments, BadDocumentsGiveTheirTexts)
         std::string attributes;
         std::string children;
         std::string text;
-        std::string location = {}; // the whole text is checked when given
+        std::string location = {}; // the thrower's location, pinned when given; kBare: no location at all
         int items = 5;             // the item count of each parameter
     };
+    const std::string kBare = "-"; // a number conversion's own text
     const std::string kInputLocation = "CableManager::AddInputSubMenu";
     const std::string kOutputLocation = "CableManager::AddOutputSubMenu";
     const std::vector<Row> rows{
         {"nb-inputs=\"3\" none-index=\"0\"", kParams, "Attribute (nb-outputs) required not defined"},
         {counts, "<multiple_params param=\"200\"/>",
          "Cable Manager - The number of cable inputs does not match the number of parameters"},
-        {counts + " gravity=\"heavy\"", kParams, "invalid stof argument"},
-        {counts + " mass=\"1e60\"", kParams, "stof argument out of range"},
+        {counts + " gravity=\"heavy\"", kParams, "invalid stof argument", kBare},
+        {counts + " mass=\"1e60\"", kParams, "stof argument out of range", kBare},
         {counts, kParams + "<input-submenu title=\"t\" display-order=\"0_3\"/>",
          "display-order 0_3 attribute on component C out of order for indexParam 3", kInputLocation},
         {counts, kParams + "<input-submenu title=\"t\" display-order=\"0_1_2_0_1_2\"/>",
@@ -587,7 +588,7 @@ TEST(CableDocuments, BadDocumentsGiveTheirTexts)
          "display-order 1_5 attribute on component C out of order for indexParam 5", kOutputLocation},
         {counts, kParams + "<output-submenu title=\"t\" display-order=\"0_1_0\"/>",
          "display-order 0_1_0 attribute on component C out of order for indexDisplay 2", kOutputLocation, 2},
-        {counts, kParams + "<output-submenu title=\"t\" display-order=\"1_x\"/>", "invalid stoi argument"},
+        {counts, kParams + "<output-submenu title=\"t\" display-order=\"1_x\"/>", "invalid stoi argument", kBare},
         {counts, kParams + in1 + in3, "Cable Manager - Cable input not found: C In 2"},
         {counts, kParams + in1 + in2 + "<cableinput title=\"C In 3\" x=\"0\" y=\"0\" w=\"10\" h=\"10\" param=\"4\"/>",
          "Cable Manager - Param id for cable input: C In 3 not found in the cable manager param list"},
@@ -606,18 +607,31 @@ TEST(CableDocuments, BadDocumentsGiveTheirTexts)
         for (const std::int32_t id : {200, 201, 202})
             builder.mParameters.mItemCounts[id] = row.items;
         EXPECT_FALSE(builder.BuildText(Document(row.attributes, row.children))) << row.text;
-        if (row.location.empty())
-            EXPECT_NE(builder.GetLastError().find(row.text), std::string::npos) << builder.GetLastError();
+        if (row.location == kBare)
+        {
+            EXPECT_EQ(builder.GetLastErrorMessage(), row.text);
+        }
+        else if (row.location.empty())
+        {
+            ExpectLocatedSomewhere(builder.GetLastErrorMessage(), row.text);
+        }
         else
+        {
             ExpectLocatedText(builder.GetLastErrorMessage(), row.text, row.location);
+        }
         root.DeleteAllChildren();
     }
 
     // A parameter that is not discrete is refused by the binding itself.
     SmartComponent root("root");
+    root.setSize(400, 200);
     test::WidgetTestBuilder builder(&root);
     EXPECT_FALSE(builder.BuildText(Document("nb-inputs=\"1\" nb-outputs=\"1\" none-index=\"0\"",
                                             "<multiple_params param=\"7\"/>")));
+    ExpectLocatedText(builder.GetLastErrorMessage(),
+                      "IViewControlled - The parameter P7(attached to C) should be discrete but isn't, maybe "
+                      "you forgot to assign an item list for this parameter.",
+                      "jucecorvanelib/src/DeclarativeUI/IViewControlled");
     root.DeleteAllChildren();
 }
 

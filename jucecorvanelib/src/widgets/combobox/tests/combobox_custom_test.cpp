@@ -88,7 +88,7 @@ TEST_F(ComboboxCustomTest, ItemButtonsAreFoundByNumberOrByTextAndAClickWritesOne
     auto& journal = mBuilder->mParameters.mJournal;
     journal.clear();
     Click(*box, "Menu_Item3");
-    EXPECT_EQ(journal, (std::vector<std::string>{"begin 5", "set 5 1.000000 notify", "end 5"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"set 5 1.000000 notify"}));
     EXPECT_EQ(clicks, (std::vector<int>{2}));
     EXPECT_FALSE(box->IsOpen());
     EXPECT_FALSE(box->GetCustomComponent()->isVisible());

@@ -18,6 +18,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -178,6 +180,7 @@ TEST_F(NavigatorTest, FileChoiceStoresItsFolderAndEmits)
     EXPECT_EQ(mRequests[0].mPatterns, "*.wav");
     EXPECT_EQ(mRequests[0].mTitle, "Please select a file to load...");
     EXPECT_EQ(StoredFolder(), Padded(mTree.Path("x")));
+    EXPECT_EQ(mBuilder.mTable.mLastDataNotify, std::optional<bool>(true)) << "written with notify";
     EXPECT_EQ(mEvents, (std::vector<std::string>{"FileChanged " + file, "Void"}));
     EXPECT_EQ(n.GetLastChosenPath(), file);
 
@@ -233,15 +236,33 @@ TEST_F(NavigatorTest, FolderAndMultipleChoices)
     EXPECT_TRUE(CallSlot<void()>(n, "OpenFolderBrowser"));
     EXPECT_EQ(mRequests.back().mFlags, 9);
     EXPECT_EQ(StoredFolder(), Padded(mTree.Path("x")));
+    EXPECT_EQ(mBuilder.mTable.mLastDataNotify, std::optional<bool>(true)) << "the folder, written with notify";
     EXPECT_EQ(n.GetLastChosenPath(), folder);
+    mBuilder.mTable.mLastDataNotify.reset();
     EXPECT_TRUE(n.OpenMultiFileBrowser(true));
     EXPECT_EQ(mRequests.back().mFlags, 21);
+    EXPECT_EQ(mBuilder.mTable.mLastDataNotify, std::optional<bool>(true)) << "the files, written with notify";
     EXPECT_EQ(n.GetLastChosenPath(), folder) << "a multiple choice leaves it";
     EXPECT_EQ(mEvents, (std::vector<std::string>{"FolderChanged " + folder, "Void", "MultiFileChanged " + a + ";" + b + ";",
                                                  "Void"}));
     mBuilder.mTable.mRows[kFakeDataId].mData.assign(kNavigatorFolderBytes, 'k');
     EXPECT_TRUE(n.OpenMultiFileBrowser(true)) << "confirmed without a file";
     EXPECT_EQ(StoredFolder(), std::string(kNavigatorFolderBytes, 'k')) << "no result, no folder";
+}
+
+TEST_F(NavigatorTest, AnEmptyDataTextKeepsTheCurrentFile)
+{
+    const std::string folder = mTree.MakeDir("x");
+    FileNavigator& n = Build("param=\"102\"");
+    const std::string padded = Padded(folder);
+    mBuilder.mTable.SetData(kFakeDataId, std::span(reinterpret_cast<const std::uint8_t*>(padded.data()), padded.size()));
+    EXPECT_EQ(n.GetCurrentFile().getFullPathName().toStdString(), folder);
+    const std::vector<std::uint8_t> empty(kNavigatorFolderBytes, 0);
+    mBuilder.mTable.SetData(kFakeDataId, empty);
+    EXPECT_EQ(n.GetCurrentFile().getFullPathName().toStdString(), folder) << "an empty text changes nothing";
+    EXPECT_FALSE(n.OpenFileBrowser(false)) << "cancelled";
+    ASSERT_EQ(mRequests.size(), 1u);
+    EXPECT_EQ(mRequests[0].mStart.getFullPathName().toStdString(), folder) << "the dialog still opens there";
 }
 
 TEST_F(NavigatorTest, WithoutParameterAndThroughTheSelector)

@@ -298,6 +298,41 @@ TEST_F(ResultListHeaderTest, PaintsTitleBandLabelsAndBar)
     EXPECT_LT(titleMiddle, 20.0);
 }
 
+// "display-title" off hides the title and the second title, but a title still moves the labels
+// below the title band: the band depends only on whether there is a title.
+TEST_F(ResultListHeaderTest, DisplayTitleOffDrawsNoTitleLine)
+{
+    struct Case
+    {
+        const char* displayTitle;
+        bool titleDrawn;
+    };
+    for (const Case& c : {Case{"1", true}, Case{"0", false}})
+    {
+        NewBuilder();
+        FixtureResultListHeader& header = BuildHeader({{"display-title", c.displayTitle}});
+        header.SetTitles("Results", "MORE");
+        const juce::Image image = Snapshot(header);
+        int titlePixels = 0;
+        bool labelDrawn = false;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 200; ++x)
+            {
+                const juce::Colour colour = image.getPixelAt(x, y);
+                if (y < 20 && colour != kHeaderBackground)
+                {
+                    ++titlePixels;
+                }
+                if (x > 130 && x < 160 && y < 34 && colour.getBrightness() > 0.3f)
+                {
+                    labelDrawn = true;
+                }
+            }
+        EXPECT_EQ(titlePixels > 10, c.titleDrawn) << "display-title " << c.displayTitle << ": " << titlePixels;
+        EXPECT_TRUE(labelDrawn) << "display-title " << c.displayTitle;
+    }
+}
+
 // A label the header draws itself is in the header's own text colour while its column is the
 // selected one, else in the header colour (neither is the grey of the sort buttons).
 TEST_F(ResultListHeaderTest, ALabelItDrawsIsInTheOwnColourOnlyWhenSelected)
