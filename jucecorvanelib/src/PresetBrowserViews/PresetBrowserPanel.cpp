@@ -510,12 +510,28 @@ void PresetBrowser::OnLikedChanged(const std::map<int, SBrowserRow>& rows)
 {
     PresetBrowserController& c = Controller();
     PresetBrowserModel& model = c.GetModel();
+    // The keys are read before any change: in the liked views each change re-queries the results,
+    // which moves the later rows.
+    struct Change
+    {
+        std::string key;
+        bool liked;
+        bool current;
+        int index;
+    };
+    std::vector<Change> changes;
     for (const auto& [index, row] : rows)
     {
         if (index < 0 || static_cast<std::size_t>(index) >= model.results.size())
+        {
             continue;
-        const std::string key = std::to_string(model.results[static_cast<std::size_t>(index)].presetKey);
-        c.SetFavorite(key, row.liked, index == model.currentIndex, index, true);
+        }
+        changes.push_back({std::to_string(model.results[static_cast<std::size_t>(index)].presetKey), row.liked,
+                           index == model.currentIndex, index});
+    }
+    for (const Change& change : changes)
+    {
+        c.SetFavorite(change.key, change.liked, change.current, change.index, true);
     }
     if (!rows.empty() && (model.favoritesFirst || model.browsingMode == 1))
         c.RefreshResults(true, true);

@@ -109,8 +109,10 @@ void SmartFilledTypes::OnElementUpdated(EditableButton& item, const std::string&
         }
         else
         {
+            // The panel is already laid out: the new list also becomes what its view shows.
             sub->mZoomableAncestor = panel;
             panel->AddChild(sub);
+            panel->GetViewport().setViewedComponent(sub, false);
         }
         // The subtypes controller fills the list with the type's subtypes.
         SmartFilledController* controller = GetController();

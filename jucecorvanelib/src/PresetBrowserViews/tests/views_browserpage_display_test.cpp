@@ -1,11 +1,13 @@
 // The browser page in a window on a virtual X display of the test's own (skipped without Xvfb):
 // row drags of the result list through JUCE's real drag and drop (the root view is the
 // container, a drop target beside the page reads the dragged presets as the playlist views do),
-// the search bar focused by the panel's slot, and the focus handed back from the information viewer.
+// the search bar focused by the panel's slot, the preset toolbar's library button focused by the
+// toolbar's slot, and the focus handed back from the information viewer.
 
 #include "jucecorvanelib/src/PresetBrowserViews/tests/helpers/BrowserPageGui.h"
 #include "jucecorvanelib/src/PresetBrowserViews/tests/helpers/SearchGui.h"
 
+#include "jucecorvanelib/src/PresetBrowserViews/BrowserToolbarPreset.h"
 #include "jucecorvanelib/src/PresetBrowserViews/PresetInfoViewer.h"
 #include "jucecorvanelib/src/widgets/text/TextBox.h"
 
@@ -193,6 +195,44 @@ TEST_F(BrowserPageOnDisplay, FocusSearchBarGivesTheSearchBarTheKeyboardFocus)
     auto& bar = Find<SmartSearchBarPresetBrowser>("searchbar");
     CallSlot(Panel(), "FocusSearchBar", 1);
     EXPECT_TRUE(PumpUntil([&bar] { return bar.GetEditor().hasKeyboardFocus(false); }));
+    mTarget.removeChildComponent(&other);
+}
+
+TEST_F(BrowserPageOnDisplay, FocusToolbarGivesTheLibraryButtonTheKeyboardFocus)
+{
+    std::string toolbar = "<browser_toolbar_preset title=\"Toolbar\" x=\"0\" y=\"0\" w=\"400\" h=\"30\">";
+    int x = 0;
+    for (const char* name : {"Toolbar_Preset_Preset", "Toolbar_Settings_Button", "Toolbar_Preset_Previous",
+                             "Toolbar_Preset_Next", "Toolbar_Preset_Favorite", "Toolbar_Preset_Lib"})
+    {
+        toolbar += std::string("<button title=\"") + name + "\" x=\"" + std::to_string(x) +
+                   "\" y=\"0\" w=\"60\" h=\"20\"/>";
+        x += 60;
+    }
+    ASSERT_EQ(Build(SharedPopupsXml() + SavePopupXml() + toolbar + "</browser_toolbar_preset>"), "");
+    PumpMessages(60);
+    juce::Component other; // where the focus is before
+    other.setWantsKeyboardFocus(true);
+    mTarget.addAndMakeVisible(other);
+    other.setBounds(0, 0, 10, 10);
+    other.grabKeyboardFocus();
+    if (!PumpUntil([&other] { return other.hasKeyboardFocus(false); }))
+        GTEST_SKIP() << "the virtual display gives the window no keyboard focus";
+    // The button takes the focus when it wants it (as the accessibility layer makes it), else a
+    // parent that wants it does.
+    auto& bar = Find<BrowserToolbarPreset>("Toolbar");
+    auto& library = Find<Button>("Toolbar_Preset_Lib");
+    for (const bool buttonWantsFocus : {true, false})
+    {
+        library.setWantsKeyboardFocus(buttonWantsFocus);
+        bar.setWantsKeyboardFocus(!buttonWantsFocus);
+        juce::Component& expected = buttonWantsFocus ? static_cast<juce::Component&>(library) : bar;
+        other.grabKeyboardFocus();
+        ASSERT_TRUE(PumpUntil([&other] { return other.hasKeyboardFocus(false); }));
+        CallSlot(bar, "FocusToolbar");
+        EXPECT_TRUE(PumpUntil([&expected] { return expected.hasKeyboardFocus(false); })) << buttonWantsFocus;
+        EXPECT_FALSE(other.hasKeyboardFocus(false)) << buttonWantsFocus;
+    }
     mTarget.removeChildComponent(&other);
 }
 

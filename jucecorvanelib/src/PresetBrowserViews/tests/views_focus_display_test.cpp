@@ -193,4 +193,52 @@ TEST(FilledListFocus, GrabKeyboardFocusGivesTheListTheKeyboard)
     root.DeleteAllChildren();
 }
 
+// An item that is disabled but still reacts is a stop for the arrows, yet juce gives it no
+// keyboard focus: the focus then goes back to the item it came from.
+TEST(FilledListFocus, AnItemThatRefusesTheFocusSendsItBack)
+{
+    VirtualDisplay display;
+    SKIP_WITHOUT_VIRTUAL_DISPLAY(display);
+    juce::ScopedJuceInitialiser_GUI juce;
+    SmartComponent root("root");
+    root.setBounds(0, 0, 300, 100);
+    WidgetTestBuilder builder(&root);
+    SimpleFilledComponent* const built = BuildList(builder, {"a", "b", "c"});
+    ASSERT_NE(built, nullptr);
+    SimpleFilledComponent& list = *built;
+    juce::Component window("window");
+    window.setBounds(0, 0, 300, 100);
+    window.addAndMakeVisible(root);
+    window.addToDesktop(0);
+    window.setVisible(true);
+    EditableButton& first = *list.GetItem(0);
+    EditableButton& second = *list.GetItem(1);
+    second.SetReactWhenDisabled(true);
+    const struct
+    {
+        const char* label;
+        bool secondEnabled;
+        std::size_t focus;
+    } cases[] = {
+        {"an enabled item takes the focus", true, 1},
+        {"a disabled one sends it back", false, 0},
+    };
+    for (const auto& c : cases)
+    {
+        second.setEnabled(c.secondEnabled);
+        list.SetFocusedItem(0);
+        first.setWantsKeyboardFocus(true);
+        first.grabKeyboardFocus();
+        if (!PumpUntil([&] { return first.hasKeyboardFocus(false); }))
+        {
+            GTEST_SKIP() << "the virtual display gives the window no keyboard focus";
+        }
+        EXPECT_TRUE(list.keyPressed(juce::KeyPress(juce::KeyPress::rightKey))) << c.label;
+        EXPECT_EQ(list.GetFocusedItem(), c.focus) << c.label;
+        EXPECT_TRUE(PumpUntil([&] { return list.GetItem(c.focus)->hasKeyboardFocus(false); })) << c.label;
+    }
+    window.removeChildComponent(&root);
+    root.DeleteAllChildren();
+}
+
 } // namespace

@@ -9,6 +9,8 @@
 #include "jucecorvanelib/src/widgets/dialogs/TextInputPopup.h"
 
 #include "basictools/tests/helpers/TempTree.h"
+#include "jucecorvanelib/src/graphics/tests/helpers/ShippedFonts.h"
+#include "jucecorvanelib/src/widgets/base/Glyphs.h"
 #include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
 #include "platform/linux/KnownFolders.h"
 
@@ -156,6 +158,7 @@ TEST_F(LocalPresetCombo, TheMenuListsBothFoldersThenSaveAndLoadsTheChoice)
     auto& input = Find<TextInputPopup>("TextInputPopup");
     EXPECT_TRUE(input.isVisible());
     EXPECT_EQ(input.GetTitle(), "Save As");
+    EXPECT_EQ(input.GetTitleIconComponent()->GetText(), Glyphs::GlyphText(0xEA1C));
     EXPECT_EQ(input.GetTextEntry()->GetText(), "Alpha");
 }
 
@@ -191,6 +194,33 @@ TEST_F(LocalPresetCombo, ACrossClickAsksForRemovalAndOkRemoves)
     const juce::MouseEvent event = DeclarativeUI::MouseOn(factory, {95.0f, 10.0f}, {95.0f, 10.0f});
     factory.mouseDown(event);
     EXPECT_FALSE(menu->style->removeRequested);
+}
+
+// The removal's "Cancel" closes the question and removes nothing; "Save As" drops a cancel action
+// that an earlier user of the name popup left there.
+TEST_F(LocalPresetCombo, CancelClosesTheRemovalQuestionAndSaveAsDropsAnEarlierCancelAction)
+{
+    LocalPresetComboboxBrowser& combo = Combo();
+    auto menu = combo.BuildMenu();
+    menu->style->removeRequested = true;
+    combo.ApplyMenuResult(*menu, 4);
+    ASSERT_TRUE(Popup().isVisible());
+    auto* cancel = dynamic_cast<DeclarativeUI::SmartComponent*>(mBuilder->FindComponent("MessagePopup Buttons 2"));
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->GetText(), "Cancel");
+    Click(Popup(), "MessagePopup", 2);
+    EXPECT_FALSE(Popup().isVisible());
+    EXPECT_TRUE(std::filesystem::exists(mTree.Path(std::string(kFolder) + "User/Alpha.blk")));
+    EXPECT_EQ(Entries(*combo.BuildMenu())[3], "4 Alpha +x");
+
+    bool earlierCancel = false;
+    Input().SetCancelCallback([&earlierCancel] { earlierCancel = true; });
+    combo.ApplyMenuResult(*combo.BuildMenu(), 7);
+    ASSERT_TRUE(Input().isVisible());
+    Click(Input(), "TextInputPopup", 2);
+    EXPECT_FALSE(Input().isVisible());
+    EXPECT_FALSE(earlierCancel) << "the earlier cancel action ran";
+    EXPECT_EQ(Entries(*combo.BuildMenu()).size(), 8u) << "nothing saved";
 }
 
 // The presets of one sub-folder share one header; an item's ideal width is 50 at the item's own
@@ -367,6 +397,43 @@ TEST_F(LocalPresetCombo, TheCrossIsDrawnOnRemovableItemsOnly)
     EXPECT_GT(crossInk(3, "localpresetcombo_user_item"), 0);
     EXPECT_EQ(crossInk(1, "localpresetcombo_factory_item"), 0);
     EXPECT_EQ(LocalPresetPopupItem::Lighten(juce::Colour(0xFF000000u)), juce::Colour(0xFF2A2A2Au));
+}
+
+// The cross is the close glyph of the icon font: its pixels are those of that glyph drawn in
+// Glyphs::IconFont() at three quarters of the item height, centred in the cross's box.
+TEST_F(LocalPresetCombo, TheCrossIsTheIconFontsCloseGlyph)
+{
+    TempTree fonts;
+    UseTreeWithShippedFonts(fonts, true);
+    LocalPresetComboboxBrowser& combo = Combo();
+    auto menu = combo.BuildMenu();
+    LocalPresetPopupItem& item = *menu->items.at(3);
+    item.setSize(200, 24);
+    const juce::Image drawn = Paint(item, "localpresetcombo_cross_glyph");
+
+    const int w = 198;
+    const int h = 22;
+    const int cross = static_cast<int>(0.12 * 200) + 3;
+    juce::Image expected(juce::Image::ARGB, 200, 24, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(expected);
+        g.setColour(menu->style->textColour);
+        g.setFont(Glyphs::IconFont().withHeight(0.75f * static_cast<float>(menu->style->itemHeight)));
+        g.drawFittedText(Glyphs::GlyphText(0xE905), w - cross + 1, 1, cross, h, juce::Justification::centred, 1);
+    }
+    int ink = 0;
+    int differing = 0;
+    for (int x = w - cross + 1; x < 200; ++x)
+    {
+        for (int y = 0; y < 24; ++y)
+        {
+            ink += expected.getPixelAt(x, y).getAlpha() > 0 ? 1 : 0;
+            differing += drawn.getPixelAt(x, y) != expected.getPixelAt(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(ink, 0) << "the icon font draws the glyph";
+    EXPECT_EQ(differing, 0);
+    Resources::GetInstance().SetResourcesFolder("");
 }
 
 TEST_F(LocalPresetCombo, GlobalIsKeptApartAndStepsWrapAround)

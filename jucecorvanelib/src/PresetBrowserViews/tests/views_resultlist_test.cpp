@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/PresetBrowserViews/tests/helpers/BrowserPageGui.h"
 
 #include "basictools/tests/helpers/CExceptionCheck.h"
+#include "jucecorvanelib/src/PresetBrowser/TagFile.h"
 #include "jucecorvanelib/src/UserPresets/PlaylistController.h"
 
 #include <gtest/gtest.h>
@@ -229,6 +230,163 @@ TEST_F(ResultListPage, TheHeaderNeedsItsFeaturedToggleToo)
                                     "h=\"20\"/></presetbrowserresultlistheader>"),
                       "PRL component is missing : PRL Header Featured Button",
                       "Corvane::JuceCorvaneLib::PresetsResultListHeader::UpdateAfterChildrenLoading");
+}
+
+// The tag items of the context menu are ticked for the tags any targeted preset carries.
+TEST_F(ResultListPage, TheMenusTagItemsAreTickedForTheTagsOfTheTarget)
+{
+    PresetBrowserModel& model = library->GetModel();
+    const std::vector<TagRecord> tags = model.GetTags(false);
+    ASSERT_GE(tags.size(), 3u);
+    const int alpha = RowOf("Alpha");
+    const int beta = RowOf("Beta");
+    const int gamma = RowOf("Gamma");
+    const auto fileOf = [&model](int row) { return model.results[static_cast<std::size_t>(row)].filePath; };
+    AddPresetsToTagFile(model, tags[0].name, {fileOf(alpha)});
+    AddPresetsToTagFile(model, tags[2].name, {fileOf(alpha), fileOf(beta)});
+    AddPresetsToTagFile(model, tags[1].name, {fileOf(beta)});
+
+    struct Case
+    {
+        const char* what;
+        std::vector<int> selected;
+        int clicked;
+        std::vector<std::string> ticked; // display names, in tag order
+    };
+    const Case cases[] = {
+        {"one tagged preset", {}, alpha, {tags[0].displayName, tags[2].displayName}},
+        {"the other one", {}, beta, {tags[1].displayName, tags[2].displayName}},
+        {"an untagged preset", {}, gamma, {}},
+        {"both: the union", {alpha, beta}, alpha, {tags[0].displayName, tags[1].displayName, tags[2].displayName}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        List().SetSelectedRows(c.selected, false);
+        menus.clear();
+        Up(c.clicked, 200.0f, 1000 + 10000 * static_cast<juce::int64>(&c - cases),
+           juce::ModifierKeys::rightButtonModifier);
+        ASSERT_EQ(menus.size(), 1u);
+        std::vector<std::string> ticked;
+        std::size_t tagItems = 0;
+        for (juce::PopupMenu::MenuItemIterator it(menus.back()); it.next();)
+        {
+            const juce::PopupMenu::Item& item = it.getItem();
+            if (item.itemID < 2 || item.itemID > static_cast<int>(tags.size()) + 1)
+            {
+                EXPECT_FALSE(item.isTicked) << item.text;
+                continue;
+            }
+            ++tagItems;
+            EXPECT_EQ(item.text.toStdString(), tags[static_cast<std::size_t>(item.itemID - 2)].displayName);
+            if (item.isTicked)
+            {
+                ticked.push_back(item.text.toStdString());
+            }
+        }
+        EXPECT_EQ(tagItems, tags.size());
+        EXPECT_EQ(ticked, c.ticked);
+    }
+}
+
+// The browser controller's key hook sees every key before the list; a key it takes goes no further.
+TEST_F(ResultListPage, AKeyTakenByTheControllersHookDoesNothingElse)
+{
+    struct DeleteRequests : ResultList::IListener
+    {
+        void OnDeleteRequested(const std::vector<int>& rows) override { requests.push_back(rows); }
+        std::vector<std::vector<int>> requests;
+    } listener;
+    PresetBrowserResultList& list = List();
+    list.AddListener(static_cast<ResultList::IListener*>(&listener));
+    PresetBrowserModel& model = library->GetModel();
+    const std::vector<TagRecord> tags = model.GetTags(false);
+    ASSERT_FALSE(tags.empty());
+    const int alpha = RowOf("Alpha");
+    const int beta = RowOf("Beta");
+    const std::vector<int> selection{alpha, beta};
+    const std::string alphaFile = model.results[static_cast<std::size_t>(alpha)].filePath;
+    library->GetTags().selected = tags[0].name; // Delete would toggle the shown tag
+    Record<>(list, "EscapePressed");
+
+    const juce::KeyPress keys[] = {
+        juce::KeyPress(juce::KeyPress::escapeKey),
+        juce::KeyPress('L', juce::ModifierKeys::ctrlModifier, 0),
+        juce::KeyPress('1', juce::ModifierKeys::ctrlModifier, 0),
+        juce::KeyPress(juce::KeyPress::deleteKey),
+        juce::KeyPress(juce::KeyPress::downKey),
+    };
+    const std::vector<bool> liked = Liked();
+    library->takeKeys = true;
+    for (const juce::KeyPress& key : keys)
+    {
+        SCOPED_TRACE(key.getTextDescription().toStdString());
+        list.SetSelectedRows(selection, false);
+        library->hookedKeys.clear();
+        TakeEmitted();
+        EXPECT_TRUE(list.keyPressed(key));
+        EXPECT_EQ(library->hookedKeys, std::vector<int>{key.getKeyCode()});
+        EXPECT_EQ(TakeEmitted(), std::vector<std::string>{});
+        EXPECT_EQ(Liked(), liked);
+        EXPECT_TRUE(model.GetTagsOfPreset(alphaFile).empty());
+        EXPECT_TRUE(listener.requests.empty());
+        EXPECT_EQ(list.GetSelection(), selection);
+    }
+
+    // A key the hook leaves goes on to the list.
+    library->takeKeys = false;
+    library->hookedKeys.clear();
+    list.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+    EXPECT_EQ(library->hookedKeys, std::vector<int>{juce::KeyPress::escapeKey});
+    EXPECT_EQ(TakeEmitted(), std::vector<std::string>{"EscapePressed"});
+    list.RemoveListener(static_cast<ResultList::IListener*>(&listener));
+}
+
+// A column's text stops one row height short of the column's text width, leaving room for the icons.
+TEST_F(ResultListPage, AColumnsTextWidthLeavesOneRowHeightForTheIcons)
+{
+    PresetBrowserResultList& list = List();
+    const std::vector<ResultListColumn>& columns = list.GetColumns();
+    ASSERT_EQ(columns.size(), 3u);
+    for (std::size_t k = 0; k < columns.size(); ++k)
+    {
+        SCOPED_TRACE(k);
+        ASSERT_GT(columns[k].mTextWidth, list.GetRowHeight());
+        EXPECT_EQ(list.GetColumnWidth(static_cast<int>(k)), columns[k].mTextWidth - list.GetRowHeight());
+    }
+    for (const int beyond : {-1, 3, 7})
+    {
+        EXPECT_EQ(list.GetColumnWidth(beyond), 0) << beyond;
+    }
+}
+
+// On taking the focus the list titles itself with the shown tag's display name in front of the count.
+TEST_F(ResultListPage, TakingTheFocusTitlesTheListWithTheShownTagsDisplayName)
+{
+    PresetBrowserResultList& list = List();
+    TagsListModel& tagsModel = library->GetTags();
+    tagsModel.Reload();
+    ASSERT_FALSE(tagsModel.tags.empty());
+    tagsModel.tags.front().displayName = "Warm Pads"; // unlike the tag's name
+    const std::string count = std::to_string(list.GetNumRows()) + " presets found";
+    struct Case
+    {
+        std::string selected;
+        std::string title;
+    };
+    const Case cases[] = {
+        {"", count},
+        {tagsModel.tags.front().name, "Warm Pads presets, " + count},
+        {"", count},
+    };
+    list.SetSelectedRows({}, false);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.selected);
+        tagsModel.selected = c.selected;
+        list.focusGained(juce::Component::focusChangedDirectly);
+        EXPECT_EQ(list.getTitle().toStdString(), c.title);
+    }
 }
 
 } // namespace

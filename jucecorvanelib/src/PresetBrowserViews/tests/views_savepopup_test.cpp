@@ -2,6 +2,7 @@
 // the identity they build, the refusals, and the overwrite question's two answers.
 
 #include "jucecorvanelib/src/PresetBrowserViews/BrowserCombobox.h"
+#include "jucecorvanelib/src/PresetBrowserViews/EditableButton.h"
 #include "jucecorvanelib/src/PresetBrowserViews/PresetSavePopup.h"
 #include "jucecorvanelib/src/PresetBrowserViews/tests/helpers/BrowserPageGui.h"
 
@@ -575,6 +576,43 @@ TEST_F(SavePopup, TheOkButtonSavesAndTheCancelButtonOnlyCloses)
         EXPECT_FALSE(Save().isVisible());
         EXPECT_EQ(listener.closed, 1);
         EXPECT_FALSE(Popup().isVisible());
+    }
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+// What the type selector and a characteristics list keep of a typed text once the GUI is loaded.
+TEST_F(SavePopup, TheTypeTextAndTheCharacteristicsEditorsKeepTheirOwnLimits)
+{
+    const std::string long40(40, 'a');
+    TextBox& type = *Types().GetTextBox();
+    EXPECT_EQ(Typed(type, long40).size(), 20u);
+    EXPECT_EQ(Typed(type, "a+,;:!?=<>#/\\\"b*@%"), "a+,;:!?=<>#/\\\"b") << "the extra characters, nothing more";
+
+    Prepare(Identity("Bank A", "Alpha"));
+    auto& styles = Find<SimpleFilledComponent>("PresetSavePopup Save Viewer Characteristics Styles");
+    const std::vector<std::string> names = styles.GetAllNames();
+    ASSERT_GE(names.size(), 2u);
+    ASSERT_EQ(names.back(), SimpleFilledComponent::kAddElementText);
+    EditableButton* entry = styles.GetItem(names.size() - 1);
+    ASSERT_NE(entry, nullptr);
+    entry->mouseUp(DeclarativeUI::MakeDefaultMouseEvent(*entry));
+    ASSERT_NE(entry->GetEditor(), nullptr) << "the new entry opens its editor";
+    EXPECT_EQ(Typed(*entry->GetEditor(), long40).size(), 16u);
+    EXPECT_EQ(Typed(*entry->GetEditor(), "a+b;c"), "abc");
+    for (std::size_t index = 0; index + 1 < names.size(); ++index)
+    {
+        SCOPED_TRACE(names[index]);
+        const EditableButton* item = styles.GetItem(index);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->GetEditorMaxLength(), 16) << "what an item's editor would keep";
+        EXPECT_EQ(item->GetEditorCharacters(), std::string(kAllowedNameCharacters));
     }
 }
 

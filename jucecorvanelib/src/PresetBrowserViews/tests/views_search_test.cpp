@@ -337,3 +337,33 @@ TEST_F(SearchGui, AGuiWithoutAPieceIsReportedAndTheKeyIsLeftAlone)
 
 } // namespace
 } // namespace Corvane::JuceCorvaneLib::test
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+// Applying a value empties the search at once: the base reports the empty text as well.
+TEST_F(SearchTest, AnAppliedValueReportsTheEmptiedSearch)
+{
+    Record<int>(Bar(), "IsEmpty");
+    Record<>(Bar(), "SearchChanged");
+    Record<const std::string&>(Bar(), "SearchChangedString");
+    ASSERT_TRUE(Search("keys"));
+    TakeEmitted();
+    ASSERT_TRUE(Bar().ApplyResult(0));
+    EXPECT_EQ(TakeEmitted(), (Names{"IsEmpty 1", "IsEmpty 1", "SearchChanged", "SearchChangedString "}))
+        << "the emptied text reports itself, the clearing says so again, then the empty search is reported";
+}
+
+// The bar taking the focus puts the shown values away.
+TEST_F(SearchTest, TheBarTakingTheFocusHidesTheValues)
+{
+    ASSERT_TRUE(Search("keys"));
+    Bar().focusGained(juce::Component::focusChangedDirectly);
+    EXPECT_FALSE(Dialog().IsShown());
+    EXPECT_FALSE(Dialog().isVisible());
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

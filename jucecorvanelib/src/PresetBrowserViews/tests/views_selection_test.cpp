@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/PresetBrowserViews/EditableButton.h"
 #include "jucecorvanelib/src/PresetBrowserViews/SimpleFilledComponent.h"
 #include "jucecorvanelib/src/PresetBrowserViews/tests/helpers/ViewsGui.h"
+#include "jucecorvanelib/src/widgets/lists/ZoomableComponent.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
@@ -99,6 +100,40 @@ TEST_F(SelectionTest, AnOutsideHoverMarksOneItemAtATime)
         c.action();
         EXPECT_EQ(hovered(), c.marked) << "step " << step;
         ++step;
+    }
+}
+
+// A hovered item out of sight scrolls the list's zoomable view toward it; an item in sight, or an
+// index that is not a slot, leaves the view where it is.
+TEST_F(SelectionTest, AHoveredItemScrollsTheZoomableViewTowardIt)
+{
+    ASSERT_EQ(Build("<zoomablecomponent title=\"Z\" x=\"0\" y=\"0\" w=\"100\" h=\"40\" attached_comp=\"L\" "
+                    "zooming=\"0\"><simplefilledcomponent title=\"L\" x=\"0\" y=\"0\" w=\"100\" h=\"20\" "
+                    "item-h=\"20\" elem-by-row=\"1\"/></zoomablecomponent>"),
+              "");
+    auto& list = Find<SimpleFilledComponent>("L");
+    juce::Viewport& view = Find<ZoomableComponent>("Z").GetViewport();
+    list.FillWithNames({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"}, false, true);
+    ASSERT_EQ(view.getViewedComponent(), &list);
+    ASSERT_GT(list.getHeight(), view.getMaximumVisibleHeight());
+    ASSERT_GT(list.GetItem(8)->getY(), view.getMaximumVisibleHeight()) << "out of sight";
+    const struct
+    {
+        const char* label;
+        int index;
+        int direction; ///< of the view's top: -1 up, 0 stays, 1 down
+    } cases[] = {
+        {"an item in sight", 0, 0},
+        {"an item below the view", 8, 1},
+        {"not a slot", 50, 0},
+        {"an item above the view", 1, -1},
+    };
+    for (const auto& c : cases)
+    {
+        const int before = view.getViewPositionY();
+        list.HoverItem(c.index, 0.0f);
+        const int after = view.getViewPositionY();
+        EXPECT_EQ((after > before) - (after < before), c.direction) << c.label << ": " << before << " -> " << after;
     }
 }
 

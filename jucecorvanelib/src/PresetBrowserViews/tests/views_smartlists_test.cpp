@@ -613,5 +613,119 @@ TEST_F(SmartListsTest, HoveringATypeMarksItsTitleAndLeavesThePreviousOne)
         title->RemoveListener(&mouse);
 }
 
+// A subtypes list that has left its panel is made again on the type's next update and goes into
+// the panel that is still there: one panel, holding only the new list, bound and filled.
+TEST_F(SmartListsTest, ASubtypesListMadeAgainGoesIntoTheTypesOwnPanel)
+{
+    browser->types.items = {"Keys"};
+    browser->types.matching = {"Keys"};
+    BuildBound("elem-by-row=\"2\" item-h=\"50\" display-title-out-of-element=\"true\" title-bounds=\"0,0,80,20\"",
+               "", "smartfilledtypes");
+    browser->subtypes.subtypesByType = {{"Keys", {"Soft", "Hard"}}};
+    auto& list = Find<SmartFilledTypes>("List Types Filter");
+    list.UpdateElement(0);
+    EditableButton& item = *list.GetItem(0);
+    ZoomableComponent* panel = list.GetSubtypesPanel(item);
+    ASSERT_NE(panel, nullptr);
+    // The controller lets go of the list and the panel hands it over.
+    browser->subtypes.AddTypeView("Keys", nullptr);
+    std::unique_ptr<DeclarativeUI::SmartComponent> old(panel->ReleaseChild("List Types Filter subtypes filter Keys"));
+    ASSERT_NE(old, nullptr);
+    ASSERT_EQ(list.GetSubtypesList(item), nullptr);
+
+    list.UpdateElement(0);
+    SmartFilledComponent* sub = list.GetSubtypesList(item);
+    ASSERT_NE(sub, nullptr) << "the new list is found under its type";
+    EXPECT_NE(sub, old.get());
+    EXPECT_EQ(list.GetSubtypesPanel(item), panel) << "the panel stays";
+    std::vector<DeclarativeUI::SmartComponent*> inPanel;
+    panel->CollectDeclaredChildren(inPanel);
+    EXPECT_EQ(inPanel, (std::vector<DeclarativeUI::SmartComponent*>{sub}));
+    EXPECT_EQ(panel->GetViewport().getViewedComponent(), sub) << "the panel shows the new list";
+    std::vector<DeclarativeUI::SmartComponent*> declared;
+    item.CollectDeclaredChildren(declared);
+    EXPECT_EQ(std::count_if(declared.begin(), declared.end(),
+                            [](auto* c) { return dynamic_cast<ZoomableComponent*>(c) != nullptr; }),
+              1);
+    EXPECT_EQ(sub->GetController(), &browser->subtypes);
+    ASSERT_EQ(sub->GetItemCount(), 2u) << "filled with the type's subtypes";
+    EXPECT_EQ(sub->GetItem(1)->GetText(), "Hard");
+}
+
+// A type item needs its title for a subtypes list; a list without a controller, or with one that
+// belongs to no browser, still makes the subtypes lists but leaves them unbound and empty.
+TEST_F(SmartListsTest, SubtypesListsNeedATitleAndABrowserToBeBound)
+{
+    const std::string titled =
+        "elem-by-row=\"2\" item-h=\"50\" display-title-out-of-element=\"true\" title-bounds=\"0,0,80,20\" "
+        "border-color-active=\"#FF445566\"";
+    enum Binding
+    {
+        kNone,
+        kOwnerless,
+        kBrowser
+    };
+    const struct
+    {
+        const char* label;
+        std::string attributes;
+        Binding binding;
+        bool made;
+    } cases[] = {
+        {"a list without a controller", titled, kNone, true},
+        {"a controller without a browser", titled, kOwnerless, true},
+        {"an item without a title", "elem-by-row=\"2\" item-h=\"50\"", kBrowser, false}, // bound: last
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        browser->types.items = {"Keys", "Bass"};
+        browser->types.matching = {"Keys", "Bass"};
+        browser->subtypes.subtypesByType = {{"Keys", {"Soft"}}, {"Bass", {"Sub"}}};
+        browser->subtypes.typeViews.clear();
+        SmartFilledController ownerless;
+        if (c.binding == kBrowser)
+        {
+            BuildBound(c.attributes, "", "smartfilledtypes");
+        }
+        else
+        {
+            ASSERT_EQ(Build("<smartfilledtypes title=\"List Types Filter\" x=\"0\" y=\"0\" w=\"400\" h=\"20\" "
+                            "not-matching=\"show\" " +
+                            c.attributes + "/>"),
+                      "");
+        }
+        auto& list = Find<SmartFilledTypes>("List Types Filter");
+        if (c.binding == kOwnerless)
+        {
+            list.SetController(&ownerless);
+        }
+        list.SetTextColour(juce::Colour(0xFF112233));
+        list.FillWithNames({"Keys", "Bass"}, false, true);
+        list.UpdateElement(0);
+        list.UpdateChildrenBounds();
+        for (std::size_t i = 0; i < 2; ++i)
+        {
+            EditableButton& item = *list.GetItem(i);
+            SmartFilledComponent* sub = list.GetSubtypesList(item);
+            EXPECT_EQ(sub != nullptr, c.made) << item.GetText();
+            EXPECT_EQ(list.GetSubtypesPanel(item) != nullptr, c.made) << item.GetText();
+            if (sub == nullptr)
+            {
+                continue;
+            }
+            EXPECT_EQ(sub->GetController(), nullptr) << item.GetText();
+            EXPECT_EQ(sub->GetItemCount(), 0u) << "nothing fills an unbound list";
+            EXPECT_EQ(sub->Text().GetTextColour(), juce::Colour(0xFF112233)) << "the types list's text colour";
+            EXPECT_EQ(sub->GetInfo().mBorderActiveColour, 0xFF445566u) << "and its border-color-active";
+        }
+        EXPECT_TRUE(browser->subtypes.typeViews.empty()) << "the subtypes controller holds no list";
+        if (c.binding == kOwnerless)
+        {
+            list.SetController(nullptr);
+        }
+    }
+}
+
 } // namespace
 } // namespace Corvane::JuceCorvaneLib::test

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace Corvane::JuceCorvaneLib::test
 {
@@ -146,6 +147,81 @@ TEST_F(Toolbar, TheStandaloneFlagIsEmittedOnceWhenTheGuiIsLoaded)
     TakeEmitted();
     Bar().InitAfterAllGUILoaded();
     EXPECT_EQ(TakeEmitted(), std::vector<std::string>{"IsStandalone 0"});
+}
+
+/// The listeners a preset manager holds, as its end-of-load step walks them.
+struct ManagerListeners : IPresetManager
+{
+    static std::set<IListener*> Of(IPresetManager& presets) { return presets.*(&ManagerListeners::mListeners); }
+};
+
+TEST_F(Toolbar, TheEndOfAPresetLoadIsAnnounced)
+{
+    Record<>(Bar(), "PresetLoadedAllDone");
+    TakeEmitted();
+    for (IPresetManager::IListener* listener : ManagerListeners::Of(manager))
+        listener->OnPresetLoadEnded();
+    EXPECT_EQ(TakeEmitted(), std::vector<std::string>{"PresetLoadedAllDone"});
+}
+
+TEST_F(Toolbar, APopupContainerOfTheTopLevelKindTakesThePlaceOfThePresetList)
+{
+    struct Case
+    {
+        const char* tag;
+        bool opensContainer;
+    };
+    for (const Case& c : {Case{"toplevel", true}, Case{"smartcomponent", false}})
+    {
+        ASSERT_EQ(Build(SharedPopupsXml() + SavePopupXml() + ToolbarXml() + "<" + c.tag +
+                        " title=\"PresetToolbarPopup Container\" x=\"0\" y=\"40\" w=\"100\" h=\"60\"/>"),
+                  "")
+            << c.tag;
+        auto& container = Find<DeclarativeUI::SmartComponent>("PresetToolbarPopup Container");
+        container.setVisible(false);
+        menus.clear();
+        Press(Child("Toolbar_Preset_Preset"));
+        EXPECT_EQ(container.isVisible(), c.opensContainer) << c.tag;
+        EXPECT_EQ(menus.size(), c.opensContainer ? 0u : 1u) << c.tag;
+        Bar().ClosePresetPopup();
+        EXPECT_FALSE(container.isVisible() && c.opensContainer) << c.tag;
+    }
+}
+
+TEST_F(Toolbar, TheTypesWhoseSubtypeIsShownAreSplitAtCommas)
+{
+    struct Case
+    {
+        const char* attribute;
+        std::vector<std::string> types;
+    };
+    const Case cases[] = {{"Pad,Lead", {"Pad", "Lead"}}, {"Lead", {"Lead"}}, {"", {}}};
+    for (const Case& c : cases)
+    {
+        std::string xml = ToolbarXml();
+        xml.insert(xml.find(" x=\"0\""), std::string(" popup-show-subtype-for-types=\"") + c.attribute + "\"");
+        ASSERT_EQ(Build(SharedPopupsXml() + SavePopupXml() + xml), "") << c.attribute;
+        EXPECT_EQ(Bar().GetPresetPopupMenu()->mSubtypeTypes, c.types) << c.attribute;
+    }
+
+    // A preset of a listed type chosen outside the results selects its subtype as well.
+    library->banks.SetSelectedNames({"Bank B"}, true);
+    library->RefreshResults(true, false);
+    std::string xml = ToolbarXml();
+    xml.insert(xml.find(" x=\"0\""), " popup-show-subtype-for-types=\"Pad,Lead\"");
+    ASSERT_EQ(Build(SharedPopupsXml() + SavePopupXml() + xml), "");
+    Button& preset = Child("Toolbar_Preset_Preset");
+    Press(preset);
+    const std::vector<PresetMenuEntry>& entries = Bar().GetPresetPopupMenu()->mEntries;
+    const auto gamma = std::find_if(entries.begin(), entries.end(), [](const PresetMenuEntry& entry) {
+        return entry.id.name == "Gamma" && entry.part != -1;
+    });
+    ASSERT_NE(gamma, entries.end());
+    menuChoice = static_cast<int>(gamma - entries.begin()) + 1;
+    Press(preset);
+    EXPECT_EQ(library->types.GetSelectedNames(), std::vector<std::string>{"Lead"});
+    EXPECT_EQ(library->subtypes.GetSelectedNames(), std::vector<std::string>{"Solo Lead"});
+    Bar().timerCallback(BrowserToolbarPreset::kLoadTimer);
 }
 
 TEST_F(Toolbar, TheControllerHearsOfEveryShownSelectionAndFavouriteRefresh)

@@ -3,6 +3,8 @@
 
 #include "jucecorvanelib/src/PresetBrowserViews/tests/helpers/ToolbarGui.h"
 
+#include "basictools/tests/helpers/LogCapture.h"
+
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/PresetBrowserViews/SmartFilledBank.h"
 #include "jucecorvanelib/src/UserPresets/PlaylistController.h"
@@ -378,6 +380,25 @@ TEST_F(ToolbarTransfer, PresetsInErrorAreListedAndOkTellsTheGui)
     EXPECT_EQ(CountInBank("Bundle Bank"), 1u) << "the good one is imported";
     ClickPopupButton(0);
     EXPECT_EQ(acknowledged, 1);
+}
+
+TEST_F(ToolbarTransfer, AnImportWhoseStepsThrowIsLoggedAndReportedAsFailed)
+{
+    // The bundle imports, then showing its bank fails: the error must not pass as a success.
+    manager.GetEditedPreset().id.instrumentId = 73;
+    toolbar->mUpdateFiltersAfterImport = true;
+    toolbar->mBrowserPanel = &Panel();
+    DeclarativeUI::SignalSlotEntry entry;
+    ASSERT_TRUE(Panel().GetSignal("SetBankName", entry));
+    auto* signal = boost::any_cast<boost::signals2::signal<void(const std::string&)>*>(entry.value);
+    mConnections.emplace_back(signal->connect([](const std::string&) { throw std::runtime_error("disk full"); }));
+    const std::string bundle = Bundle("throws.bundle", {"One", "Two"});
+
+    LogCapture log({"preset"});
+    EXPECT_FALSE(toolbar->Import(juce::String(bundle).toWideCharPointer()));
+    EXPECT_TRUE(log.HasLocatedMessage("preset", CLog::kError, "Import", bundle + " : disk full"));
+    EXPECT_EQ(Popup().GetTitle(), "Error");
+    EXPECT_EQ(ShownMessage(), "An error occured while importing " + bundle);
 }
 
 class ToolbarPlaylistImport : public ToolbarGui

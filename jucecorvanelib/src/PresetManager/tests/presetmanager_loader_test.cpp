@@ -403,6 +403,53 @@ TEST_F(Loader, FinishLoadNeedsAWholePresetsPathAndAnAsynchronousLoadEndsAtTheMan
     }
 }
 
+TEST_F(Loader, ALaterWholeLoadThatIsRefusedForgetsTheLastPath)
+{
+    OpenLoader loader(mManager.get());
+    PresetLoadRequest request;
+    request.path = Write("Bank/Song", Preset("Song", kProductInstrumentId, ""));
+    request.instrumentId = kProductInstrumentId;
+    loader.RequestLoad(request);
+    ASSERT_EQ(loader.GetLastLoadedPath(), request.path);
+
+    // The next preset is prepared, then refused at the hand-over for its missing bank.
+    request.path = Write("Bank/Loose", Preset("Loose", kProductInstrumentId, ""));
+    PresetData preset;
+    ASSERT_EQ(loader.InitPresetToLoad(request, preset, true), PresetLoader::kReady);
+    preset.id.pack.clear();
+    EXPECT_FALSE(loader.FinishLoad(request, preset));
+    EXPECT_EQ(mManager->GetEditedPreset().id.name, "Song") << "nothing handed on";
+    EXPECT_TRUE(loader.GetLastLoadedPath().empty()) << loader.GetLastLoadedPath();
+}
+
+TEST_F(Loader, ExecuteTellsWhetherTheManagerLoadedThePreset)
+{
+    const struct
+    {
+        const char* label;
+        const char* bank;
+        int result;
+        float gain;
+        const char* current;
+    } cases[] = {
+        {"complete preset", "Bank", 0, 0.75f, "Song"},
+        {"preset without a bank", "", 1, 0.0f, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        mManager->GetEditedPreset() = PresetData();
+        mWrapper->mParams[1].value = 0.0f;
+        PresetLoadRequest request;
+        request.path = mRoot / "Bank" / "Song";
+        PresetData preset = Preset("Song", kProductInstrumentId, "");
+        preset.id.pack = c.bank;
+        EXPECT_EQ(mBound->Execute(preset, request, nullptr), c.result);
+        EXPECT_EQ(mWrapper->mParams[1].value, c.gain);
+        EXPECT_EQ(mManager->GetEditedPreset().id.name, c.current);
+    }
+}
+
 TEST_F(Loader, ALoadIsTimedUnderThePresetAndItsParts)
 {
     LogCapture log({"timing"});

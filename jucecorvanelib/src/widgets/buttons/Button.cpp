@@ -178,6 +178,12 @@ void Button::SetToggleAttributes(const ButtonToggleAttributes& a)
     mHoverBorderColour = a.mHoverBorderColour;
     mOnHoverBorderColour = a.mOnHoverBorderColour;
 
+    // A button already on whose icon kept its own text at turn-on (no on text of either kind):
+    // that text is the one turning off must bring back once an on icon text is given.
+    if (mOn && mIcon.mShown && mOnIconText.empty() && mOnText.empty() && !a.mOnIconText.empty())
+    {
+        mOffIconText = mIcon.mText;
+    }
     mOnIconText = a.mOnIconText;
     SetOnText(a.mOnText);
 

@@ -63,7 +63,10 @@ protected:
         EXPECT_NE(library, nullptr);
         if (library == nullptr)
             return {};
-        library->WaitForPopulation();
+        {
+            const platform::vst3::HostCallLock lock; // the message thread's timer takes the finished population
+            library->WaitForPopulation();
+        }
         // The browser is the message thread's: this thread calls it as a host thread does.
         const platform::vst3::HostCallLock lock;
         auto* playlists = dynamic_cast<Corvane::JuceCorvaneLib::PlaylistController*>(library->GetPlaylistController());

@@ -59,7 +59,12 @@ protected:
         EXPECT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
         store = dynamic_cast<Corvane::JuceCorvaneLib::SoundStoreController*>(controller->GetBrowserController());
         if (store != nullptr)
+        {
+            // The message thread's timer takes the finished population; waiting outside the
+            // host-call lock would race it for the same future.
+            const platform::vst3::HostCallLock lock;
             store->WaitForPopulation();
+        }
         return controller;
     }
     TempTree mKnown;
@@ -137,7 +142,10 @@ TEST_F(StoreHook, AStoreInstrumentTakesItsCatalogueFromTheLocalStoreFolder)
     ASSERT_NE(store->GetCatalogueFeed(), nullptr);
     EXPECT_EQ(store->GetCatalogueFeed()->GetLocalRoot(),
               std::filesystem::path(mKnown.Root()) / "ProgramData" / "Corvane" / "Store");
-    store->WaitForPopulation(); // the store takes no catalogue while the library is first filled
+    {
+        const platform::vst3::HostCallLock lock;
+        store->WaitForPopulation(); // the store takes no catalogue while the library is first filled
+    }
     // The page's calls come on the message thread: the catalogue's update follows at once.
     const platform::vst3::HostCallLock lock;
     store->SetStoreOpened(true); // the first opening asks for the catalogue
@@ -266,7 +274,10 @@ TEST_F(StoreHook, AStoreDemoSongFromTheFeedPlaysThroughThePreviewIntoTheOutput)
 
     auto* store = dynamic_cast<Corvane::JuceCorvaneLib::SoundStoreController*>(controller->GetBrowserController());
     ASSERT_NE(store, nullptr);
-    store->WaitForPopulation(); // the store takes no catalogue while the library is first filled
+    {
+        const platform::vst3::HostCallLock lock;
+        store->WaitForPopulation(); // the store takes no catalogue while the library is first filled
+    }
     {
         // The page's calls come on the message thread: the catalogue's update follows at once.
         const platform::vst3::HostCallLock lock;

@@ -7,6 +7,7 @@
 #include "helpers/midi/RecordingMidiPort.h"
 
 
+#include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
@@ -246,6 +247,34 @@ TEST_F(ControllerChoiceTest, StartUpChoosesFromTheDetectedKeyboardsAndTheStoredC
             started.reset();
             if (!ok)
                 return static_cast<int>(index) + 1;
+        }
+        return 0;
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(firstFailure()), ::testing::ExitedWithCode(0), "");
+}
+
+// A MIDI controller named to the plug-in's preset manager (the browser's choice) becomes the
+// item of "MIDI Controller" with that name. The items are the shipped definitions', which the
+// process reads once: the checks run in a process of their own, as above.
+TEST_F(ControllerChoiceTest, AControllerNamedToThePresetManagerIsChosen)
+{
+    // The exit code names the first choice that failed (1-based); 8 without three items or a
+    // preset manager.
+    const auto firstFailure = [&]() -> int {
+        Corvane::JuceCorvaneLib::IPresetManager* manager = controller->GetPresetManager();
+        if (names.size() < 3 || manager == nullptr)
+            return 8;
+        const float last = static_cast<float>(names.size() - 1);
+        // Each choice differs from the one before, the first from the default.
+        int index = 0;
+        for (const std::size_t item : {names.size() - 1, std::size_t{0}, names.size() / 2})
+        {
+            ++index;
+            OnMessageThread([&] { manager->SelectMidiController(names[item]); });
+            const platform::vst3::HostCallLock lock;
+            if (controller->GetParamValue(selection) != static_cast<float>(item) / last)
+                return index;
         }
         return 0;
     };

@@ -2094,5 +2094,25 @@ TEST_F(ControllerEditor, TheFocusRequestStopsWhenFocusedRemovedOrAfterTwoSeconds
     EXPECT_FALSE(listener.isTimerRunning(Timer::kReplacementTimer)) << "no replacement pending";
 }
 
+// The plug-in's own preset manager answers the product record (kind 73) with the address the
+// controller names at the time of asking, and gives no record while it names none: the browser's
+// "Reinstall" reads it there.
+TEST_F(ControllerEditor, ThePresetManagersProductRecordHoldsTheControllersResourcesUrl)
+{
+    auto& controller = static_cast<TestController&>(Controller());
+    Corvane::JuceCorvaneLib::IPresetManager* manager = Controller().GetPresetManager();
+    ASSERT_NE(manager, nullptr);
+    juce::var record;
+    EXPECT_FALSE(manager->GetProductInfo(record, 73)) << "no address named";
+
+    controller.mResourcesUrl = "https://example.org/resources";
+    ASSERT_TRUE(manager->GetProductInfo(record, 73));
+    EXPECT_EQ(record["ResourcesUrl"].toString().toStdString(), "https://example.org/resources");
+    controller.mResourcesUrl = "https://example.org/other";
+    ASSERT_TRUE(manager->GetProductInfo(record, 73));
+    EXPECT_EQ(record["ResourcesUrl"].toString().toStdString(), "https://example.org/other") << "asked each time";
+    controller.mResourcesUrl.clear();
+}
+
 } // namespace
 #endif

@@ -191,6 +191,7 @@ protected:
         for (const auto& [name, type] : presets)
             JuceCorvaneLib::Testing::WritePresetFile(library->GetPresetFolderPath(), "Bank K", name, false,
                                                      JuceCorvaneLib::kProductInstrumentId, type, "");
+        const platform::vst3::HostCallLock lock; // the message thread's timer takes the finished population
         library->WaitForPopulation();
         library->Init(false);
         library->PrepareFirstDisplay();

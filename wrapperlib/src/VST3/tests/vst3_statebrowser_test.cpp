@@ -8,6 +8,7 @@
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/PresetBrowser/tests/helpers/PresetTreeHelpers.h"
 #include "jucecorvanelib/src/UserPresets/PlaylistController.h"
+#include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/GUI/StateStream.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Presets/PresetParamWrapper.h"
@@ -212,8 +213,11 @@ TEST_F(StateBrowserTest, OpenPlaylistAndEntryTravel)
     auto* library = dynamic_cast<PresetLibraryController*>(mFirst->GetBrowserController());
     ASSERT_NE(library, nullptr);
     auto* second = mSecond->GetBrowserController();
-    library->WaitForPopulation();
-    second->WaitForPopulation();
+    {
+        const platform::vst3::HostCallLock lock; // the message thread's timer takes the finished population
+        library->WaitForPopulation();
+        second->WaitForPopulation();
+    }
     auto* playlists = dynamic_cast<PlaylistController*>(library->GetPlaylistController());
     ASSERT_NE(playlists, nullptr);
     IPlaylistController* restored = second->GetPlaylistController();

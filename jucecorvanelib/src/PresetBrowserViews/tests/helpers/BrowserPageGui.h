@@ -112,6 +112,14 @@ public:
     }
     std::filesystem::path GetNewPresetTemplatePath() const override { return newPresetTemplate; }
     void SpeakText(const std::string& text) override { spoken.push_back(text); }
+    /// Records every key code handed to the controller's key hook; takes it when `takeKeys` is set.
+    bool OnKeyboardButton(int keyCode) override
+    {
+        hookedKeys.push_back(keyCode);
+        return takeKeys || PresetLibraryController::OnKeyboardButton(keyCode);
+    }
+    std::vector<int> hookedKeys;
+    bool takeKeys = false;
     std::vector<std::string> hooks;
     /// What the views asked to announce to a screen reader.
     std::vector<std::string> spoken;

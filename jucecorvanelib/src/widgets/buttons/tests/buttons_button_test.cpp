@@ -553,6 +553,40 @@ TEST_F(ButtonTest, ARecordAppliedWhileOnShowsItsOnTextByItsOwnIconMode)
     EXPECT_EQ(b.GetText(), "Off");
 }
 
+// A record with an on icon text applied to a button that is on, whose icon kept its own text at
+// turn-on: turning off keeps that icon text, and the next turn-on swaps in the record's.
+TEST_F(ButtonTest, ARecordAppliedWhileOnKeepsTheIconsOwnTextForTurningOff)
+{
+    struct Row
+    {
+        const char* record;
+        const char* labelOn; ///< the label once on again
+    };
+    const Row rows[] = {{"<button icon-text-active=\"B\"/>", "Off"},
+                        {"<button text-active=\"On\" icon-text-active=\"B\"/>", "On"}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.record);
+        Reset();
+        Button& b = BuildOne("text=\"Off\" is-icon=\"true\" icon-font=\"DejaVu Sans Mono\" icon-text=\"A\"");
+        b.SetToggleState(true);
+        const XmlFixture record(row.record);
+        SShared shared;
+        b.SetToggleAttributes(Button::GetToggleAttribute(record.Root(), shared));
+        EXPECT_EQ(b.GetIcon().mText, "A");
+        b.SetToggleState(false);
+        EXPECT_EQ(b.GetText(), "Off");
+        EXPECT_EQ(b.GetIcon().mText, "A");
+        EXPECT_TRUE(b.GetIcon().mShown);
+        b.SetToggleState(true);
+        EXPECT_EQ(b.GetText(), row.labelOn);
+        EXPECT_EQ(b.GetIcon().mText, "B");
+        b.SetToggleState(false);
+        EXPECT_EQ(b.GetText(), "Off");
+        EXPECT_EQ(b.GetIcon().mText, "A");
+    }
+}
+
 TEST_F(ButtonTest, TheColourSlotsColourTheStateTheyName)
 {
     const std::uint32_t red = 0xFFFF0000u;
