@@ -166,6 +166,8 @@ juce::PopupMenu BrowserCombobox::BuildMenu()
         subMenus[t].addItem(firstFree + static_cast<int>(t), kNewEntryText);
         menu.addSubMenu(mItems[t], subMenus[t]);
     }
+    // getLookAndFeel: this combobox's own, else the nearest ancestor's, else the default.
+    menu.setLookAndFeel(&getLookAndFeel());
     return menu;
 }
 

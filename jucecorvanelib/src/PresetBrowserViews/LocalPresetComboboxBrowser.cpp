@@ -42,6 +42,12 @@ LocalPresetPopupItem::LocalPresetPopupItem(const std::string& text, bool removab
     : SmartComponent(text), mText(text), mRemovable(removable), mCurrent(current), mStyle(style),
       mIconFont(Glyphs::IconFont())
 {
+    if (current)
+    {
+        SetBackgroundColour(Lighten(style.hoverColour));
+    }
+    HoverDrawable().SetBackgroundColour(style.hoverColour);
+    SetRepaintOnMouseActivity(true);
 }
 
 juce::Colour LocalPresetPopupItem::Lighten(juce::Colour colour)
@@ -63,20 +69,24 @@ void LocalPresetPopupItem::mouseDown(const juce::MouseEvent& event)
     SmartComponent::mouseDown(event);
 }
 
+void LocalPresetPopupItem::resized()
+{
+    SmartComponent::resized();
+    // The background fills the whole entry, whatever size the menu gives it.
+    ADrawable::SetBounds(getLocalBounds().toFloat());
+}
+
 void LocalPresetPopupItem::DrawComponent(juce::Graphics& g)
 {
+    SmartComponent::DrawComponent(g);
     const bool highlighted = IsHighlighted();
-    if (mCurrent)
-        g.fillAll(Lighten(mStyle.hoverColour));
-    else if (highlighted)
-        g.fillAll(mStyle.hoverColour);
     const int w = std::max(getWidth() - 2, 0);
     const int h = std::max(getHeight() - 2, 0);
     const int left = std::min(w, (5 * h) / 4);
     const int cross = std::min(mRemovable ? static_cast<int>(0.12 * getWidth()) + 3 : 3, w - left);
     g.setColour(highlighted || mCurrent ? mStyle.highlightedTextColour : mStyle.textColour);
     g.setFont(mStyle.font);
-    g.drawFittedText(mText, left + 1, 1, w - left - cross, h, juce::Justification::centredLeft, 1, 1.0f);
+    g.drawFittedText(mText, left + 1, 1, w - left - cross, h, juce::Justification::centredLeft, 1);
     if (!mRemovable)
         return;
     g.setFont(mIconFont.withHeight(0.75f * static_cast<float>(mStyle.itemHeight)));

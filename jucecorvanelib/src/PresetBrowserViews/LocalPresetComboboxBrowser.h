@@ -53,6 +53,7 @@ public:
 
     void DrawComponent(juce::Graphics& g) override;
     void mouseDown(const juce::MouseEvent& event) override;
+    void resized() override;
 
 private:
     bool IsHighlighted() const;

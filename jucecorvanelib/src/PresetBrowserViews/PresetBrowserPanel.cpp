@@ -624,7 +624,7 @@ void PresetBrowser::OnColumnOptionChanged(int column, int choice, bool refresh)
         model.secondarySortKind = key;
     if (mPresetManager != nullptr)
         mPresetManager->SetSlotValue(kPrefResultListColumn2Type, static_cast<float>(choice), false, 0);
-    c.RefreshResults(true, refresh);
+    c.RefreshResults(refresh, true);
 }
 
 void PresetBrowser::OnSortChanged(int column, int choice, bool descending)
@@ -661,7 +661,7 @@ void PresetBrowser::OnFavoritesToggled(bool on, bool refresh)
 {
     PresetBrowserController& c = Controller();
     c.GetModel().favoritesFirst = on;
-    c.RefreshResults(true, refresh);
+    c.RefreshResults(refresh, true);
     if (on && mResultList != nullptr)
         mResultList->ScrollToRow(0);
     SetPreference(mPresetManager, kPrefResultListFavorites, on);
@@ -681,7 +681,7 @@ void PresetBrowser::OnFeaturedToggled(bool on, bool refresh)
     model.sortModifier = on;
     if (on && mResultHeader != nullptr)
         mResultHeader->ResetSort(-1);
-    c.RefreshResults(true, refresh);
+    c.RefreshResults(refresh, true);
     if (on && mResultList != nullptr)
         mResultList->ScrollToRow(0);
     SetPreference(mPresetManager, kPrefResultListFeatured, on);

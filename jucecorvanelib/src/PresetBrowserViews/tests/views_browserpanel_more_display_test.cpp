@@ -87,6 +87,7 @@ TEST_F(BrowserPanelOnDisplay, EscapeOnAFilterPanelFocusesTheFirstFilterButtonTha
     };
     const Case cases[] = {
         {"Grid Filter Panel", {"Types Filter Button", "Packs Filter Button"}, "Types Filter Button"},
+        {"Grid Filter Panel", {"Variations Filter Button", "Types Filter Button"}, "Types Filter Button"},
         {"Animated Filter Panel", {"Packs Filter Button", "Variations Filter Button"}, "Variations Filter Button"},
         {"Grid Filter Panel", {"Artists Filter Button", "Characteristics Filter Button"}, "Characteristics Filter Button"},
         {"Animated Filter Panel", {"Artists Filter Button"}, "Artists Filter Button"},

@@ -89,7 +89,7 @@ TEST_F(BrowserPanelMore, HeartsOnSeveralRowsChangeThoseRowsAndRefreshTheLikedVie
 }
 
 // Turning "liked first" or "featured first" on shows the top of the new order, even when the
-// list is not refreshed; turning it off leaves the list where it stands.
+// list is not refreshed.
 TEST_F(BrowserPanelMore, TurningAHeaderToggleOnScrollsTheResultsToTheTop)
 {
     auto& zoom = Find<ZoomableComponent>("PRL Zoom");
@@ -107,7 +107,8 @@ TEST_F(BrowserPanelMore, TurningAHeaderToggleOnScrollsTheResultsToTheTop)
     const Case cases[] = {
         {"liked first on, no refresh", [](PresetBrowser& p) { p.OnFavoritesToggled(true, false); }, 0},
         {"liked first on", [](PresetBrowser& p) { p.OnFavoritesToggled(true, true); }, 0},
-        {"liked first off", [](PresetBrowser& p) { p.OnFavoritesToggled(false, false); }, bottom},
+        // Off, the rebuilt list selects the current preset's row again: none here, so the top.
+        {"liked first off", [](PresetBrowser& p) { p.OnFavoritesToggled(false, false); }, 0},
         {"featured first on, no refresh", [](PresetBrowser& p) { p.OnFeaturedToggled(true, false); }, 0},
     };
     for (const Case& c : cases)
@@ -116,6 +117,49 @@ TEST_F(BrowserPanelMore, TurningAHeaderToggleOnScrollsTheResultsToTheTop)
         ASSERT_EQ(viewport.getViewPositionY(), bottom) << c.label;
         c.toggle(Panel());
         EXPECT_EQ(viewport.getViewPositionY(), c.top) << c.label;
+    }
+}
+
+// A header change re-runs the query only when it asks for a refresh; either way the list is
+// rebuilt and the current preset's row is selected again.
+TEST_F(BrowserPanelMore, AHeaderChangeRequeriesOnlyOnRefreshAndSelectsTheCurrentPreset)
+{
+    PresetData current;
+    ASSERT_TRUE(PresetData::ReadPresetFile(paths[4], current, 0)); // Epsilon
+    manager.SetCurrent(current.id, paths[4]);
+    ChangeHearts({RowOf("Epsilon")}, true);
+
+    struct Case
+    {
+        const char* label;
+        std::function<void(PresetBrowser&, bool)> change;
+    };
+    const Case cases[] = {
+        {"third column choice", [](PresetBrowser& p, bool refresh) { p.OnColumnOptionChanged(2, 1, refresh); }},
+        {"liked first on", [](PresetBrowser& p, bool refresh) { p.OnFavoritesToggled(true, refresh); }},
+        {"liked first off", [](PresetBrowser& p, bool refresh) { p.OnFavoritesToggled(false, refresh); }},
+        {"featured first on", [](PresetBrowser& p, bool refresh) { p.OnFeaturedToggled(true, refresh); }},
+        {"featured first off", [](PresetBrowser& p, bool refresh) { p.OnFeaturedToggled(false, refresh); }},
+    };
+    for (const Case& c : cases)
+    {
+        for (const bool refresh : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.label) + (refresh ? ", refresh" : ", no refresh"));
+            PresetBrowserModel& model = library->GetModel();
+            model.browsingMode = 0;
+            model.favoritesFirst = false;
+            model.sortModifier = false;
+            library->RefreshResults(true, true);
+            const std::vector<std::string> before = Results();
+            ASSERT_EQ(before.size(), 5u);
+            List().SetSelectedRows({}, false);
+            model.browsingMode = 1; // liked only, seen by the next query only
+
+            c.change(Panel(), refresh);
+            EXPECT_EQ(Results(), refresh ? std::vector<std::string>{"Epsilon*"} : before);
+            EXPECT_EQ(Panel().GetSelectedRows(), (std::vector<std::int32_t>{RowOf("Epsilon")}));
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "jucecorvanelib/src/PresetBrowserViews/PresetsResultList.h"
 #include "jucecorvanelib/src/PresetBrowserViews/SmartFilledComponent.h"
 #include "jucecorvanelib/src/PresetBrowserViews/tests/helpers/BrowserPageGui.h"
+#include "jucecorvanelib/src/UserPresets/PlaylistController.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
 #include "jucecorvanelib/src/widgets/text/TextBox.h"
@@ -359,6 +360,95 @@ TEST_F(InfoViewer, ALoadAskedDuringTheRefreshAfterAnEditIsRefused)
     manager.SetEditingPresetInfo(false);
     EXPECT_TRUE(manager.requests.empty());
     EXPECT_TRUE(log.Contains("Do not load the preset when we changed its info through the info panel"));
+}
+
+// The viewer while the current preset is the live playlist's current entry: the playlist's own copy
+// of a browser preset.
+class PlaylistEntryViewer : public BrowserPageGui
+{
+protected:
+    PlaylistEntryViewer() : BrowserPageGui(&MakePlaylistController) {}
+    void SetUp() override
+    {
+        IPlaylistController& playlists = *library->GetPlaylistController();
+        std::string playlist = "Gig";
+        std::string song = "Intro";
+        std::string error;
+        ASSERT_TRUE(playlists.CreatePlaylist(playlist, error, false, {})) << error;
+        ASSERT_TRUE(playlists.AddSong(playlist, song, error, false)) << error;
+        playlists.AddPresets({paths[1]}, playlist, -1); // Beta, twice: two copies of one name in one bank
+        playlists.AddPresets({paths[1]}, playlist, -1);
+        ASSERT_TRUE(playlists.SetCurrentPlaylist(playlist));
+        std::string viewer = InfoViewerXml();
+        viewer.insert(viewer.rfind("</preset-viewer>"),
+                      "<label title=\"Preset Playlist Title\" x=\"0\" y=\"280\" w=\"200\" h=\"20\"/>");
+        ASSERT_EQ(BuildPage("", viewer), "");
+        library->RefreshResults(true, true);
+    }
+    struct StateRecorder : IPresetManager::IListener
+    {
+        void OnPresetListChanged() override {}
+        void OnCurrentPresetChanged() override {}
+        void OnPresetStateChanged(const PresetDataId& shown, std::int32_t slot, std::int32_t child) override
+        {
+            states.push_back(shown.name + " " + std::to_string(slot) + " " + std::to_string(child));
+        }
+        std::vector<std::string> states;
+    };
+    std::string Text(const std::string& name) { return Find<DeclarativeUI::SmartComponent>(name).GetText(); }
+};
+
+// An edit of the playlist entry goes to the playlist's copy, with the song in the title; the bank
+// and the name stay the browser preset's, and the edit marks the current preset modified.
+TEST_F(PlaylistEntryViewer, AnEditOfThePlaylistEntryChangesTheCopyAndMarksThePresetModified)
+{
+    IPlaylistController& playlists = *library->GetPlaylistController();
+    ASSERT_EQ(playlists.entries.size(), 3u);
+    const std::string other = playlists.entries[1].preset.filePath;
+    ASSERT_TRUE(playlists.LoadEntry(2, true));
+    const std::string copy = playlists.GetCurrentEntryPreset().filePath;
+    ASSERT_FALSE(copy.empty());
+    ASSERT_NE(fs::u8path(copy), fs::u8path(paths[1]));
+    ASSERT_NE(fs::u8path(copy), fs::u8path(other));
+    PresetData preset;
+    ASSERT_TRUE(PresetData::ReadPresetFile(copy, preset, 0));
+    ASSERT_EQ(preset.id.name, "Beta");
+    if (preset.id.playlistPreset == 0)
+    {
+        preset.id.playlistPreset = 1; // as the loader marks a playlist's copy
+    }
+    manager.SetCurrent(preset.id, copy);
+    StateRecorder recorder;
+    manager.AddListener(&recorder);
+    manager.SetModified(false);
+
+    List().SetSelectedRows({}, false);
+    auto& viewer = Find<PresetInfoViewer>("Viewer");
+    CallSlot(viewer, "UpdateInfo");
+    EXPECT_EQ(Text("Preset Playlist Title"), "Intro: Beta");
+    EXPECT_FALSE(Find<BrowserCombobox>("Preset Pack Selector").isEnabled());
+    EXPECT_FALSE(Find<TextBox>("Preset Name Editor").isEnabled());
+    ASSERT_TRUE(Find<TextBox>("Preset Comments Editor").isEnabled());
+
+    TextBox& comments = Find<TextBox>("Preset Comments Editor");
+    comments.SetEditMode(true);
+    comments.GetEditor().setText("");
+    comments.GetEditor().insertTextAtCaret("warm");
+    comments.textEditorReturnKeyPressed(comments.GetEditor());
+
+    PresetData written;
+    ASSERT_TRUE(PresetData::ReadPresetFile(copy, written, 0));
+    EXPECT_EQ(written.id.comment, "warm") << "the playlist's copy takes the edit";
+    for (const std::string& kept : {paths[1], other})
+    {
+        ASSERT_TRUE(PresetData::ReadPresetFile(kept, written, 0));
+        EXPECT_NE(written.id.comment, "warm") << kept << " keeps its comment";
+    }
+    EXPECT_FALSE(Find<BrowserCombobox>("Preset Pack Selector").isEnabled()) << "after the edit too";
+    EXPECT_TRUE(manager.IsModified());
+    ASSERT_FALSE(recorder.states.empty());
+    EXPECT_EQ(recorder.states.back(), "Beta 0 -1");
+    manager.RemoveListener(&recorder);
 }
 
 } // namespace

@@ -519,5 +519,77 @@ TEST_F(LocalPresetCombo, BuildErrors)
               std::string::npos);
 }
 
+// The item's background comes from its own drawables: the current item is lightened, the mouse
+// over any item shows the hover colour, and a highlight from the keyboard leaves it alone.
+TEST_F(LocalPresetCombo, TheItemBackgroundFollowsCurrentAndHover)
+{
+    LocalPresetComboboxBrowser& combo = Combo("browser-hover-color=\"#FF3060C0\"");
+    combo.ApplyMenuResult(*combo.BuildMenu(), 2);
+    auto menu = combo.BuildMenu();
+    const juce::Colour hover(0xFF3060C0u);
+    ASSERT_EQ(menu->style->hoverColour, hover);
+    struct Case
+    {
+        std::size_t index;
+        bool hovered, highlighted;
+        juce::Colour background;
+    };
+    for (const Case& c : {Case{1, false, false, LocalPresetPopupItem::Lighten(hover)},
+                          Case{1, true, false, hover},
+                          Case{2, true, false, hover},
+                          Case{2, false, true, juce::Colour(0x00000000u)},
+                          Case{2, false, false, juce::Colour(0x00000000u)}})
+    {
+        LocalPresetPopupItem& item = *menu->items.at(c.index);
+        ASSERT_EQ(item.IsCurrent(), c.index == 1);
+        auto* wrapper = dynamic_cast<juce::PopupMenu::CustomComponent*>(item.getParentComponent());
+        ASSERT_NE(wrapper, nullptr);
+        wrapper->setHighlighted(c.highlighted);
+        item.SetForcedHover(c.hovered);
+        item.setSize(200, 24);
+        // Left of the name's box: only the background is drawn there.
+        const juce::Colour pixel = Paint(item, "localpresetcombo_item_background").getPixelAt(10, 12);
+        EXPECT_EQ(pixel.getAlpha() == 0 ? juce::Colour(0x00000000u) : pixel, c.background)
+            << c.index << " hovered " << c.hovered << " highlighted " << c.highlighted;
+        item.SetForcedHover(false);
+        wrapper->setHighlighted(false);
+    }
+}
+
+// A name a little too long for its box is squeezed onto the line rather than cut short.
+TEST_F(LocalPresetCombo, ANameSlightlyTooLongIsSqueezed)
+{
+    LocalPresetPopupItem::MenuStyle style;
+    style.font = juce::Font(16.0f);
+    style.textColour = juce::Colour(0xFFFFFFFFu);
+    style.itemHeight = 24;
+    const std::string name = "Warm Evening Pad";
+    const float textWidth = style.font.getStringWidthFloat(name);
+    ASSERT_GT(textWidth, 0.0f);
+    // w' = W - 2, h' = 22, the name starts at 1 + 27 and leaves 3 for the end.
+    const int width = static_cast<int>(std::ceil(textWidth * 0.9f)) + 27 + 3 + 2;
+    LocalPresetPopupItem item(name, false, false, style);
+    item.setSize(width, 24);
+    const juce::Image drawn = Paint(item, "localpresetcombo_squeezed_name");
+    const auto expect = [&](float minimumScale) {
+        juce::Image image(juce::Image::ARGB, width, 24, true, juce::SoftwareImageType());
+        juce::Graphics g(image);
+        g.setColour(style.textColour);
+        g.setFont(style.font);
+        g.drawFittedText(name, 28, 1, width - 2 - 27 - 3, 22, juce::Justification::centredLeft, 1, minimumScale);
+        return image;
+    };
+    const auto differing = [&](const juce::Image& a, const juce::Image& b) {
+        int count = 0;
+        for (int x = 0; x < width; ++x)
+            for (int y = 0; y < 24; ++y)
+                count += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
+        return count;
+    };
+    const juce::Image squeezed = expect(0.0f);
+    ASSERT_GT(differing(squeezed, expect(1.0f)), 0) << "the name must not fit unsqueezed";
+    EXPECT_EQ(differing(drawn, squeezed), 0);
+}
+
 } // namespace
 } // namespace Corvane::JuceCorvaneLib::test

@@ -4,6 +4,7 @@
 
 #include "jucecorvanelib/src/PresetBrowserViews/tests/helpers/SearchGui.h"
 
+#include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
@@ -363,6 +364,59 @@ TEST_F(SearchTest, TheBarTakingTheFocusHidesTheValues)
     Bar().focusGained(juce::Component::focusChangedDirectly);
     EXPECT_FALSE(Dialog().IsShown());
     EXPECT_FALSE(Dialog().isVisible());
+}
+
+// How a value looks in its row, at the UI scales 1 and 2, and what the binding fixed on the rows,
+// the zones and the dialog.
+TEST_F(SearchTest, TheValuesTakeTheirLookFromTheDialogAtItsScale)
+{
+    SearchResultDialog& dialog = Dialog();
+    EXPECT_TRUE(dialog.isAlwaysOnTop());
+    for (std::size_t r = 0; r < SearchResultDialog::kZoneNames.size(); ++r)
+    {
+        for (const char* name : {SearchResultDialog::kResultRowNames[r], SearchResultDialog::kZoneNames[r]})
+        {
+            auto* part = dynamic_cast<DeclarativeUI::SmartComponent*>(mBuilder->FindComponent(name));
+            ASSERT_NE(part, nullptr) << name;
+            EXPECT_FALSE(part->getWantsKeyboardFocus()) << name;
+        }
+        auto* row = dynamic_cast<DeclarativeUI::SmartComponent*>(
+            mBuilder->FindComponent(SearchResultDialog::kResultRowNames[r]));
+        EXPECT_EQ(row->Background().GetColour(), juce::Colours::white.withAlpha(static_cast<juce::uint8>(0))) << r;
+    }
+
+    DeclarativeUI::GLRenderState state;
+    for (float scale : {1.0f, 2.0f})
+    {
+        state.mUIScale = scale;
+        dialog.SetRenderState(&state);
+        // A new text each time: the bar searches only when its text changes.
+        ASSERT_TRUE(Search(scale == 1.0f ? "keys" : "KEYS")) << scale;
+        SearchResultComponent& item = *dialog.GetItems().at(0);
+        const int w = 16 * 4 + 30;
+        const auto attribute = [&](const char* name) {
+            return item.GetAttributesDescription().GetAttributeInfo(name).mGetter(item).ToInt64();
+        };
+        struct Case
+        {
+            const char* name;
+            std::int64_t value;
+        };
+        for (const Case& c : {Case{"align-self", 3}, Case{"flex-margin-right", 10}, Case{"max-height", 45},
+                              Case{"min-width", w}})
+        {
+            EXPECT_EQ(attribute(c.name), c.value) << c.name << " at " << scale;
+        }
+        if (scale == 1.0f)
+        {
+            EXPECT_EQ(item.getHeight(), 45) << "the row's layout keeps the item's height";
+        }
+        EXPECT_FLOAT_EQ(item.Text().GetFontSize(), scale * 28.0f);
+        EXPECT_EQ(item.GetRoundedCorners(), 15) << scale;
+        EXPECT_FLOAT_EQ(item.GetRoundedCornersSize(), scale * 10.0f);
+    }
+    dialog.HideResults();
+    dialog.SetRenderState(nullptr);
 }
 
 } // namespace

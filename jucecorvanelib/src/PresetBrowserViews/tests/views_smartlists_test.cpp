@@ -516,6 +516,61 @@ TEST_F(SmartListsTest, EveryTypeCarriesOneSubtypesListFoundByItsName)
     EXPECT_EQ(list.GetCurrentTypeIndex(), 0) << "Shift+Tab on the first type stays there";
 }
 
+// The arrow keys reach the current type's subtypes: Right and Down its first visible subtype, Left
+// and Up its last; with Shift, Ctrl or Alt they are the list's own keys; with no subtypes list for
+// the type they are taken and do nothing.
+TEST_F(SmartListsTest, ArrowKeysFocusTheCurrentTypesFirstOrLastSubtype)
+{
+    browser->types.items = {"Keys"};
+    browser->types.matching = {"Keys"};
+    browser->subtypes.subtypesByType = {{"Keys", {"Soft", "Hard", "Airy", "Warm"}}};
+    BuildBound("elem-by-row=\"2\" item-h=\"50\" display-title-out-of-element=\"true\" title-bounds=\"0,0,80,20\"",
+               "", "smartfilledtypes");
+    auto& list = Find<SmartFilledTypes>("List Types Filter");
+    list.UpdateElement(0);
+    list.UpdateChildrenBounds();
+    list.onSmartComponentFocusGained(list.GetItem(0));
+    SmartFilledComponent* sub = list.GetSubtypesList(*list.GetItem(0));
+    ASSERT_NE(sub, nullptr);
+    ASSERT_EQ(sub->GetItemCount(), 4u);
+    constexpr std::size_t kUntouched = 7;
+    const juce::ModifierKeys none;
+    const struct
+    {
+        const char* label;
+        int key;
+        juce::ModifierKeys mods;
+        bool clearViews;
+        bool handled;
+        std::size_t focused;
+    } cases[] = {
+        {"Right", juce::KeyPress::rightKey, none, false, true, 1},
+        {"Down", juce::KeyPress::downKey, none, false, true, 1},
+        {"Left", juce::KeyPress::leftKey, none, false, true, 2},
+        {"Up", juce::KeyPress::upKey, none, false, true, 2},
+        {"Shift+Right", juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier, false, false, kUntouched},
+        {"Ctrl+Down", juce::KeyPress::downKey, juce::ModifierKeys::ctrlModifier, false, false, kUntouched},
+        {"Alt+Left", juce::KeyPress::leftKey, juce::ModifierKeys::altModifier, false, false, kUntouched},
+        {"Right with no subtypes list held", juce::KeyPress::rightKey, none, true, true, kUntouched},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        // The first and the last subtype hidden: "visible" decides which one takes the focus.
+        for (std::size_t i = 0; i < 4; ++i)
+        {
+            sub->GetItem(i)->setVisible(i == 1 || i == 2);
+        }
+        if (c.clearViews)
+        {
+            browser->subtypes.typeViews.clear();
+        }
+        sub->SetFocusedItem(kUntouched);
+        EXPECT_EQ(list.keyPressed(juce::KeyPress(c.key, c.mods, 0)), c.handled);
+        EXPECT_EQ(sub->GetFocusedItem(), c.focused);
+    }
+}
+
 // Tab from an item hands the keyboard back to the list and starts again at its first item; a
 // subtypes list does not take the key, so the types list moves on to the next type.
 TEST_F(SmartListsTest, TabFromAnItemReturnsToItsListAndOnlyASubtypesListLeavesTheKey)
@@ -627,11 +682,19 @@ TEST_F(SmartListsTest, ASubtypesListMadeAgainGoesIntoTheTypesOwnPanel)
     EditableButton& item = *list.GetItem(0);
     ZoomableComponent* panel = list.GetSubtypesPanel(item);
     ASSERT_NE(panel, nullptr);
+    DeclarativeUI::SmartComponent* title = item.GetChild("List Types Filter title Keys", false);
+    ASSERT_NE(title, nullptr);
     // The controller lets go of the list and the panel hands it over.
     browser->subtypes.AddTypeView("Keys", nullptr);
     std::unique_ptr<DeclarativeUI::SmartComponent> old(panel->ReleaseChild("List Types Filter subtypes filter Keys"));
     ASSERT_NE(old, nullptr);
     ASSERT_EQ(list.GetSubtypesList(item), nullptr);
+    // A panel without its list is laid out from the item alone.
+    list.UpdateChildrenBounds();
+    ASSERT_EQ(list.GetSubtypesList(item), nullptr);
+    EXPECT_EQ(panel->getBounds(), juce::Rectangle<int>(title->getX(), item.getY() + item.getHeight() / 2,
+                                                       item.getWidth() - 80, 4 * item.getHeight()));
+    EXPECT_GT(item.getWidth(), 80) << item.getWidth();
 
     list.UpdateElement(0);
     SmartFilledComponent* sub = list.GetSubtypesList(item);

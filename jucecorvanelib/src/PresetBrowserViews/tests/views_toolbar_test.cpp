@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <set>
 
 namespace Corvane::JuceCorvaneLib::test
@@ -315,7 +316,7 @@ TEST_F(Toolbar, InformationBackgroundsComeFromTheTypeFolders)
         const char* name;
         const char* folder;
     };
-    // 64-bit FNV-1a of "Delta" is 3 modulo 3, of "Epsilon" 1.
+    // 64-bit FNV-1a of "Delta" leaves 2 modulo 3 (folder 3), of "Epsilon" 1 (folder 2).
     for (const Case& c : {Case{"Lead", "Delta", "Lead/3/"}, Case{"Lead", "Epsilon", "Lead/2/"},
                           Case{"Pad", "Delta", "Default/"}, Case{"Keys", "Delta", "Default/"}})
     {
@@ -645,6 +646,60 @@ TEST_F(Toolbar, InsideABrowserItsFavouriteWritesTheCurrentPresetAndItsTagKeysRea
     EXPECT_TRUE(Bar().keyPressed(juce::KeyPress('1', juce::ModifierKeys::ctrlModifier, 0)));
     EXPECT_EQ(model.GetTagsOfPreset(betaPath), std::vector<std::string>{tags[0].name})
         << "Ctrl+1 on the toolbar toggles the first tag of the selected results";
+}
+
+TEST_F(Toolbar, InsideABrowserACurrentPresetChangeSelectsItsRowAndShowsNoOtherPreset)
+{
+    ASSERT_EQ(BuildPage("", SavePopupXml() + ToolbarXml()), "");
+    const int alpha = RowOf("Alpha");
+    const int beta = RowOf("Beta");
+    ASSERT_GE(alpha, 0);
+    ASSERT_GE(beta, 0);
+    List().SetSelectedRows({alpha}, false);
+    Record<const std::string&, int>(Panel(), "NewPresetToDisplay");
+    MakeCurrent("Bank A", "Beta");
+    TakeEmitted();
+    Bar().OnCurrentPresetChanged();
+    const std::vector<std::string> emitted = TakeEmitted();
+    EXPECT_EQ(std::count(emitted.begin(), emitted.end(), "NewPresetToDisplay  0"), 1) << ::testing::PrintToString(emitted);
+    EXPECT_EQ(Panel().GetSelectedRows(), std::vector<std::int32_t>{beta}) << "the results follow the current preset";
+}
+
+// The information viewer's background follows the preset: at every current-preset change and when
+// the delayed load of a stepped-to preset starts.
+TEST_F(Toolbar, TheInformationBackgroundFollowsTheCurrentAndTheSteppedToPreset)
+{
+    const std::string sizes = "images/qm8_images/bmp/" + CurrentImageSizeFolder() + "/preset_bg/";
+    for (const char* folder : {"Lead/1", "Lead/2", "Lead/3", "Default"})
+    {
+        std::filesystem::create_directories(mTree.Path(sizes + folder));
+        std::ofstream(mTree.Path(sizes + folder + "/PRESET-INFO.png")) << "png";
+    }
+    ASSERT_EQ(Build(SharedPopupsXml() + SavePopupXml() + ToolbarXml() +
+                    "<smartcomponent title=\"preset info viewer image background\" x=\"0\" y=\"40\" w=\"40\" "
+                    "h=\"40\"/>"),
+              "");
+    auto& background = Find<DeclarativeUI::SmartComponent>("preset info viewer image background");
+    const auto shown = [&] { return background.GetImagePath("bg-image"); };
+    const auto ending = [](const std::string& path) {
+        const std::size_t at = path.find("/preset_bg/");
+        return at == std::string::npos ? path : path.substr(at);
+    };
+    MakeCurrent("Bank B", "Delta");
+    Bar().OnCurrentPresetChanged();
+    EXPECT_EQ(ending(shown()), "/preset_bg/Lead/3/PRESET-INFO.png");
+    MakeCurrent("Bank B", "Epsilon");
+    Bar().OnCurrentPresetChanged();
+    EXPECT_EQ(ending(shown()), "/preset_bg/Lead/2/PRESET-INFO.png");
+
+    // Next moves the selection; the background changes with the load, not before.
+    const std::string before = shown();
+    Press(Child("Toolbar_Preset_Next"));
+    const std::string expected = ending(Bar().InfoBackgroundPath(library->GetModel().currentPreset));
+    ASSERT_NE(expected, ending(before)) << "a preset with another background";
+    EXPECT_EQ(shown(), before);
+    Bar().timerCallback(BrowserToolbarPreset::kLoadTimer);
+    EXPECT_EQ(ending(shown()), expected);
 }
 
 } // namespace

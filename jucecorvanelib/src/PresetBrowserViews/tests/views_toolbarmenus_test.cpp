@@ -6,6 +6,7 @@
 #include "jucecorvanelib/src/builder/BaseView.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
 #include "jucecorvanelib/src/UserPresets/PlaylistController.h"
+#include "jucecorvanelib/src/widgets/base/Glyphs.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -85,6 +86,7 @@ TEST_F(ToolbarMenus, TheOpeningPresetIsDisabledForTwoRowsAndOverwriteWritesTheFi
     List().SetSelectedRows({0}, false);
     ASSERT_TRUE(Choose(SettingsMenu(), "Save as Opening Preset"));
     EXPECT_EQ(Popup().GetTitle(), "Default Preset");
+    EXPECT_EQ(Popup().GetTitleIconComponent()->GetText(), Glyphs::GlyphText(Glyphs::kSave)) << "the Save kind";
     EXPECT_EQ(ShownMessage(), "Are you sure you want to change the opening preset?");
     ClickPopupButton(0);
     PresetData written;
@@ -359,31 +361,37 @@ TEST_F(ToolbarMenus, HelpOpensOnlyTheProductsWebAddresses)
     MakeToolbar();
     std::vector<std::string> opened;
     toolbar->SetUrlLauncher([&opened](const juce::URL& url) { opened.push_back(url.toString(false).toStdString()); });
-    std::string address;
-    toolbar->SetProductInfoSource([&address](juce::var& record, std::int32_t kind) {
+    struct Case
+    {
+        const char* manual;
+        const char* faq;
+        bool opens;
+    };
+    const Case* current = nullptr;
+    toolbar->SetProductInfoSource([&current](juce::var& record, std::int32_t kind) {
         auto* object = new juce::DynamicObject();
-        object->setProperty("ResourcesUrl", juce::String(address));
-        object->setProperty("FAQUrl", juce::String(address));
+        object->setProperty("ResourcesUrl", juce::String(current->manual));
+        object->setProperty("FAQUrl", juce::String(current->faq));
         record = juce::var(object);
         return kind == 73;
     });
-    struct Case
-    {
-        const char* address;
-        bool opens;
-    };
+    // Each entry opens its own address of the product record.
     const Case cases[] = {
-        {"https://example.com/manual", true}, {"http://example.com/manual", true},
-        {"file:///etc/passwd", false},        {"javascript:alert(1)", false},
-        {"", false},
+        {"https://example.com/manual", "https://example.com/faq", true},
+        {"http://example.com/manual", "http://example.com/faq", true},
+        {"file:///etc/passwd", "file:///etc/hosts", false},
+        {"javascript:alert(1)", "javascript:alert(2)", false},
+        {"", "", false},
     };
     for (const Case& c : cases)
     {
-        address = c.address;
+        current = &c;
         opened.clear();
         ASSERT_TRUE(Choose(SettingsMenu(), "User Manual"));
-        ASSERT_TRUE(Choose(menus.back(), "FAQ"));
-        EXPECT_EQ(opened.size(), c.opens ? 2u : 0u) << c.address;
+        EXPECT_EQ(opened, c.opens ? std::vector<std::string>{c.manual} : std::vector<std::string>{}) << c.manual;
+        opened.clear();
+        ASSERT_TRUE(Choose(SettingsMenu(), "FAQ"));
+        EXPECT_EQ(opened, c.opens ? std::vector<std::string>{c.faq} : std::vector<std::string>{}) << c.faq;
     }
 }
 

@@ -168,15 +168,18 @@ TEST_F(ToolbarTransfer, ASinglePresetOfTheCurrentInstrumentLoadsTwoDoNotAnotherI
         std::int32_t current;
         std::size_t loads;
         bool imported;
+        bool soundDesign = false;
     } cases[] = {
         {"one preset", {"Single"}, 73, 73, 1, true},
         {"two presets", {"First", "Second"}, 73, 73, 0, true},
         {"another instrument", {"Foreign"}, 5, 73, 0, false},
         {"another instrument into the multi host", {"Hosted"}, 5, kHostMultiInstrumentId, 1, true},
+        {"one preset in sound-design mode", {"Designed"}, 73, 73, 1, true, true},
     };
     for (const auto& c : cases)
     {
         manager.GetEditedPreset().id.instrumentId = c.current;
+        manager.soundDesign = c.soundDesign;
         manager.requests.clear();
         Popup().CloseComponent();
         const std::string bundle = Bundle(std::string(c.label) + ".bundle", c.names, c.instrument);
@@ -184,12 +187,12 @@ TEST_F(ToolbarTransfer, ASinglePresetOfTheCurrentInstrumentLoadsTwoDoNotAnotherI
         EXPECT_EQ(manager.requests.size(), c.loads) << c.label;
         if (!manager.requests.empty())
         {
-            // The imported preset's file under the presets folder, loaded whole, synchronously, into the
-            // current instrument.
+            // The imported preset's file under the presets folder (the factory folder in sound-design
+            // mode), loaded whole, synchronously, into the current instrument.
             const PresetLoadRequest& request = manager.requests[0];
             EXPECT_EQ(request.path, fs::u8path(GetPresetsFolder()) /
-                                        GetInstrumentName(static_cast<std::uint32_t>(c.instrument), true) / "User" /
-                                        "Bundle Bank" / c.names.front())
+                                        GetInstrumentName(static_cast<std::uint32_t>(c.instrument), true) /
+                                        (c.soundDesign ? "Factory" : "User") / "Bundle Bank" / c.names.front())
                 << c.label;
             EXPECT_EQ(request.slot, 0u) << c.label;
             EXPECT_EQ(request.instrumentId, static_cast<std::uint32_t>(c.current)) << c.label;

@@ -456,8 +456,23 @@ TEST_F(Loader, ALoadIsTimedUnderThePresetAndItsParts)
     PresetData multi = Preset("Duo", 60, "");
     multi.parts = {PresetDataId("Bank", "Left", "Lead", ""), PresetDataId("Bank", "Right", "Lead", "")};
     PresetLoader::LoadPreset(multi, 0, *mWrapper, false, 0);
-    EXPECT_TRUE(log.Contains("PresetLoader::LoadPreset " + multi.id.ToString() + "\n Single - " +
-                             multi.parts[0].ToString() + "\n Single - " + multi.parts[1].ToString()));
+    const std::string label = "PresetLoader::LoadPreset " + multi.id.ToString() + "\n Single - " +
+                              multi.parts[0].ToString() + "\n Single - " + multi.parts[1].ToString();
+    EXPECT_TRUE(log.Contains(label));
+
+    // The line is "<label> : <whole milliseconds> ms" on "timing" at info level.
+    std::string elapsed;
+    for (const std::string& line : log.Lines())
+    {
+        const std::size_t start = line.find(label + " : ");
+        if (start != std::string::npos)
+        {
+            const std::size_t digits = start + label.size() + 3;
+            elapsed = line.substr(digits, line.find_first_not_of("0123456789", digits) - digits);
+        }
+    }
+    ASSERT_FALSE(elapsed.empty()) << "no elapsed time after the label";
+    EXPECT_TRUE(log.HasMessage("timing", CLog::kInfo, label + " : " + elapsed + " ms"));
 }
 
 TEST_F(Loader, NamelessPresetIsNotLoaded)

@@ -178,14 +178,61 @@ void Button::SetToggleAttributes(const ButtonToggleAttributes& a)
     mHoverBorderColour = a.mHoverBorderColour;
     mOnHoverBorderColour = a.mOnHoverBorderColour;
 
-    // A button already on whose icon kept its own text at turn-on (no on text of either kind):
-    // that text is the one turning off must bring back once an on icon text is given.
-    if (mOn && mIcon.mShown && mOnIconText.empty() && mOnText.empty() && !a.mOnIconText.empty())
+    if (mOn)
     {
-        mOffIconText = mIcon.mText;
+        // What turning off would bring back under the texts turning on swapped in...
+        const bool iconSwapped = mIcon.mShown && (!mOnIconText.empty() || !mOnText.empty());
+        const bool labelSwapped = !mOnText.empty() && (!mOnIconText.empty() || !mIcon.mShown);
+        const std::string offLabel = labelSwapped ? mOffText : ADrawable::GetText();
+        std::string offIcon = mIcon.mText;
+        if (iconSwapped)
+        {
+            offIcon = mOnIconText.empty() ? mOffText : mOffIconText;
+        }
+        // ...is saved again where turning off will look for it under the new texts.
+        mOnText = a.mOnText;
+        mOnIconText = a.mOnIconText;
+        const bool iconSwaps = mIcon.mShown && (!mOnIconText.empty() || !mOnText.empty());
+        const bool labelSwaps = !mOnText.empty() && (!mOnIconText.empty() || !mIcon.mShown);
+
+        // A non-empty on text for the label shows at once; otherwise the label turning off would
+        // not bring back is given back now.
+        const std::string& label = labelSwaps ? mOnText : offLabel;
+        if (labelSwaps)
+        {
+            mOffText = offLabel;
+        }
+        if (ADrawable::GetText() != label)
+        {
+            ADrawable::SetText(label);
+        }
+
+        std::string icon = mIcon.mText;
+        if (!iconSwaps)
+        {
+            icon = offIcon; // nothing will swap it back
+        }
+        else if (mOnIconText.empty())
+        {
+            mOffText = offIcon; // the on text goes to the icon, at once
+            icon = mOnText;
+        }
+        else
+        {
+            mOffIconText = offIcon; // the on icon text waits for the next turn-on
+        }
+        if (icon != mIcon.mText)
+        {
+            mIcon.mText = icon;
+            mIcon.mShown = !mIcon.mText.empty();
+            UpdateIconLayout();
+        }
     }
-    mOnIconText = a.mOnIconText;
-    SetOnText(a.mOnText);
+    else
+    {
+        mOnIconText = a.mOnIconText;
+        mOnText = a.mOnText;
+    }
 
     mRightClickOnly = a.mRightClickOnly;
     mLeftClickOnly = a.mLeftClickOnly;

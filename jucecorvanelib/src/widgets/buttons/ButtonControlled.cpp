@@ -270,7 +270,10 @@ void ButtonControlled::PressAsParameterButton(const juce::MouseEvent& event)
 void ButtonControlled::mouseUp(const juce::MouseEvent& event)
 {
     if (IgnoresDisabledPress() || mClickConsumed)
+    {
+        GetPressEditScope().EndPress(); // a press held while the button got disabled
         return;
+    }
     ReleaseAsParameterButton(event);
 }
 

@@ -140,7 +140,10 @@ void CircularButton::mouseDown(const juce::MouseEvent& event)
 void CircularButton::mouseUp(const juce::MouseEvent& event)
 {
     if (IgnoresDisabledPress() || mClickConsumed)
+    {
+        GetPressEditScope().EndPress(); // a press held while the button got disabled
         return;
+    }
     SetButtonToggleState(false);
     if (!IsTriggerOnMouseDown() && !(mDebugFlag && event.mods.isAltDown()))
         Step();

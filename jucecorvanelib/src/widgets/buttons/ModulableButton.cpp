@@ -189,7 +189,10 @@ void ModulableButton::mouseDown(const juce::MouseEvent& event)
 void ModulableButton::mouseUp(const juce::MouseEvent& event)
 {
     if (IgnoresDisabledPress() || mClickConsumed)
+    {
+        GetPressEditScope().EndPress(); // a press held while the button got disabled
         return;
+    }
     if (!mHasModulation)
     {
         ReleaseAsParameterButton(event);

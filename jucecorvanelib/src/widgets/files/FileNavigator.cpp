@@ -144,8 +144,9 @@ void FileNavigator::StoreFolderOf(const juce::File& first)
     const std::int32_t id = GetMainParamId();
     if (id == -1 || !HasControllers())
         return;
-    const std::string folder =
-        Slashed(std::filesystem::path(first.getFullPathName().toStdString()).parent_path().string());
+    // A path made of a single element (a bare root such as "/") has no parent folder: store an empty one.
+    const std::filesystem::path chosen(first.getFullPathName().toStdString());
+    const std::string folder = chosen.has_relative_path() ? Slashed(chosen.parent_path().string()) : std::string();
     const auto data = NavigatorFolderData(folder);
     GetPressEditScope().Edit(id, [&] { SetParamData(id, data, true); });
 }

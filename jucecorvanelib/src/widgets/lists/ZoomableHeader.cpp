@@ -52,12 +52,12 @@ void ZoomableHeader::InitAfterAllGUILoaded()
     viewport.addChildComponent(this);
     viewport.AddListener(this);
     owner->RegisterHeader(this);
-    const float s = GetScale();
-    const float inverse = s != 0.0f ? 1.0f / s : 1.0f;
-    mDesignX = static_cast<int>(static_cast<float>(getX()) * inverse);
-    mDesignY = static_cast<int>(static_cast<float>(getY()) * inverse);
-    mDesignWidth = static_cast<int>(static_cast<float>(getWidth()) * inverse);
-    mDesignHeight = static_cast<int>(static_cast<float>(getHeight()) * inverse);
+    // The position as declared, before any scaling: dividing the laid-out bounds back would round.
+    const juce::Rectangle<int> declared = GetXmlBounds();
+    mDesignX = declared.getX();
+    mDesignY = declared.getY();
+    mDesignWidth = declared.getWidth();
+    mDesignHeight = declared.getHeight();
 }
 
 void ZoomableHeader::OnVisibleAreaChanged(const juce::Rectangle<int>&)

@@ -553,34 +553,50 @@ TEST_F(ButtonTest, ARecordAppliedWhileOnShowsItsOnTextByItsOwnIconMode)
     EXPECT_EQ(b.GetText(), "Off");
 }
 
-// A record with an on icon text applied to a button that is on, whose icon kept its own text at
-// turn-on: turning off keeps that icon text, and the next turn-on swaps in the record's.
+// A record applied to a button that is on, whatever texts turning on swapped in and whatever
+// texts the record brings: turning off gives back the label and icon shown before, and the next
+// turn-on swaps in the record's texts.
 TEST_F(ButtonTest, ARecordAppliedWhileOnKeepsTheIconsOwnTextForTurningOff)
 {
     struct Row
     {
+        const char* load;    ///< the button's own on texts
         const char* record;
+        const char* iconNow; ///< the icon right after the record, or nullptr when not checked
         const char* labelOn; ///< the label once on again
+        const char* iconOn;  ///< the icon once on again
     };
-    const Row rows[] = {{"<button icon-text-active=\"B\"/>", "Off"},
-                        {"<button text-active=\"On\" icon-text-active=\"B\"/>", "On"}};
+    const Row rows[] = {
+        {"", "<button icon-text-active=\"B\"/>", "A", "Off", "B"},
+        {"", "<button text-active=\"On\" icon-text-active=\"B\"/>", "A", "On", "B"},
+        // the icon showed the on text: the record's on text goes to the label
+        {"text-active=\"Y0\"", "<button text-active=\"Y\" icon-text-active=\"B\"/>", nullptr, "Y", "B"},
+        // the icon showed the on icon text, which the record removes
+        {"icon-text-active=\"B\"", "<button text-active=\"Y\"/>", "Y", "Off", "Y"},
+        {"text-active=\"X\" icon-text-active=\"B\"", "<button text-active=\"Y\"/>", "Y", "Off", "Y"},
+        {"icon-text-active=\"B\"", "<button/>", "A", "Off", "A"},
+    };
     for (const Row& row : rows)
     {
-        SCOPED_TRACE(row.record);
+        SCOPED_TRACE(std::string(row.load) + " then " + row.record);
         Reset();
-        Button& b = BuildOne("text=\"Off\" is-icon=\"true\" icon-font=\"DejaVu Sans Mono\" icon-text=\"A\"");
+        Button& b = BuildOne(std::string("text=\"Off\" is-icon=\"true\" icon-font=\"DejaVu Sans Mono\" icon-text=\"A\" ") +
+                             row.load);
         b.SetToggleState(true);
         const XmlFixture record(row.record);
         SShared shared;
         b.SetToggleAttributes(Button::GetToggleAttribute(record.Root(), shared));
-        EXPECT_EQ(b.GetIcon().mText, "A");
+        if (row.iconNow != nullptr)
+        {
+            EXPECT_EQ(b.GetIcon().mText, row.iconNow);
+        }
         b.SetToggleState(false);
         EXPECT_EQ(b.GetText(), "Off");
         EXPECT_EQ(b.GetIcon().mText, "A");
         EXPECT_TRUE(b.GetIcon().mShown);
         b.SetToggleState(true);
         EXPECT_EQ(b.GetText(), row.labelOn);
-        EXPECT_EQ(b.GetIcon().mText, "B");
+        EXPECT_EQ(b.GetIcon().mText, row.iconOn);
         b.SetToggleState(false);
         EXPECT_EQ(b.GetText(), "Off");
         EXPECT_EQ(b.GetIcon().mText, "A");

@@ -669,6 +669,7 @@ TEST_F(ParameterButtonTest, TheLearnTintCoversEveryLearnableWidgetFamily)
         bool faceShown = true; ///< the plain face is checked (the image frame is only tinted here)
     };
     const Case cases[] = {
+        {"buttoncontrolled", face + "param=\"7\""},
         {"circularbutton", face + "param=\"9\""},
         {"modbutton", face + "param=\"7\"><multiple_params param=\"10\"/></modbutton"},
         {"combobox", face + "param=\"8\""},
@@ -705,5 +706,44 @@ TEST_F(ParameterButtonTest, TheLearnTintCoversEveryLearnableWidgetFamily)
         learn.GetMarks().mLearnMode = false;
         EXPECT_EQ(Render(widget).getPixelAt(c.at.x, c.at.y).getARGB(), plain.getARGB());
         Reset();
+    }
+}
+
+// A button disabled while held still ends the gesture its press opened at the release, and
+// leaves no press held behind: a later write gets a gesture of its own.
+TEST_F(ParameterButtonTest, AReleaseAfterTheButtonGotDisabledEndsThePressGesture)
+{
+    struct Case
+    {
+        const char* tag;
+        const char* attributes;
+        std::int32_t id;
+        Journal atPress;
+        float later; ///< the value of the write after the release
+        Journal laterWrite;
+    };
+    const Case cases[] = {
+        {"buttoncontrolled", "param=\"7\"", 7, {"begin 7", "set 7 1.00"}, 0.0f, {"begin 7", "set 7 0.00", "end 7"}},
+        {"circularbutton", "param=\"9\"", 9, {"begin 9", "set 9 0.25"}, 0.5f, {"begin 9", "set 9 0.50", "end 9"}},
+        {"modbutton", "param=\"7\"><multiple_params param=\"10\"/></modbutton", 7, {"begin 7", "set 7 1.00"}, 0.0f,
+         {"begin 7", "set 7 0.00", "end 7"}},
+    };
+    const juce::ModifierKeys left = juce::ModifierKeys::leftButtonModifier;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.tag);
+        Reset();
+        auto& b = BuildOne<Button>(c.tag, std::string("istrigonmousedown=\"true\" ") + c.attributes);
+        auto* view = dynamic_cast<IViewControlled*>(&b);
+        ASSERT_NE(view, nullptr);
+        mBuilder->Take();
+        b.mouseDown(MouseOn(b, {5.0f, 5.0f}, {5.0f, 5.0f}, left));
+        EXPECT_EQ(mBuilder->Take(), c.atPress);
+        b.setEnabled(false);
+        b.mouseUp(MouseOn(b, {5.0f, 5.0f}, {5.0f, 5.0f}, left));
+        EXPECT_EQ(mBuilder->Take(), (Journal{"end " + std::to_string(c.id)}));
+        EXPECT_FALSE(view->GetPressEditScope().IsPressHeld());
+        view->GetPressEditScope().SetParamValue(c.id, c.later);
+        EXPECT_EQ(mBuilder->Take(), c.laterWrite);
     }
 }

@@ -749,3 +749,39 @@ TEST_F(ComboboxTest, TheViewAndChoiceSignalsCarryTheItemAndTheShownText)
     EXPECT_EQ(chosenTexts, (std::vector<std::string>{"item1"})) << "the text the box then shows";
     EXPECT_EQ(discrete.back(), 1);
 }
+
+TEST_F(ComboboxTest, AnItemOutsideTheParametersItemsIsRefusedBeforeAnyIndexIsWritten)
+{
+    struct Case
+    {
+        const char* attributes;
+        const char* children;
+        const char* error;
+        const char* thrower; // the operation the location names
+    };
+    const Case cases[] = {
+        {"param=\"101\" display-order=\"4\"", "",
+         "display-order attribute on component C out of order for indexParam 4", "Combobox::SetDisplayOrder"},
+        {"param=\"101\" display-order=\"0_4\"", "",
+         "display-order attribute on component C out of order for indexParam 4", "Combobox::SetDisplayOrder"},
+        {"param=\"101\" display-order=\"0\"", R"(<submenu title="More" display-order="7"/>)",
+         "submenu More of component C names item 7, outside the parameter's items", "Combobox::AddSubMenu"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(Build(c.attributes, c.children), nullptr) << c.attributes << " " << c.children;
+        ExpectLocatedText(mBuilder->GetLastErrorMessage(), c.error,
+                          std::string("Corvane::JuceCorvaneLib::") + c.thrower, 0);
+    }
+
+    // The refused sub-menu leaves the maps as the display order made them, even for its valid items.
+    Combobox* box = Build("param=\"101\" display-order=\"0\"");
+    ASSERT_NE(box, nullptr) << mError;
+    ExpectCException([&] { box->AddSubMenu("More", "1_7"); },
+                     "submenu More of component C names item 7, outside the parameter's items",
+                     "Corvane::JuceCorvaneLib::Combobox::AddSubMenu");
+    EXPECT_EQ(box->GetParamToDisplay(), (std::vector<std::int32_t>{0, -1, -1, -1}));
+    EXPECT_EQ(box->GetDisplayToParam(), (std::vector<std::int32_t>{0, -1, -1, -1}));
+    EXPECT_EQ(box->GetDisplayCount(), 1);
+    EXPECT_TRUE(box->GetSubMenus().empty());
+}

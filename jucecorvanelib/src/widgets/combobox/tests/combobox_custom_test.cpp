@@ -110,8 +110,13 @@ TEST_F(ComboboxCustomTest, ClosingFollowsTheClickFlagsAndThePanelsOwnHiding)
     ComboboxCustom* box = Build("close-on-double-click=\"1\"");
     ASSERT_NE(box, nullptr) << mError;
     box->OpenCustomComponent();
+    auto& journal = mBuilder->mParameters.mJournal;
+    journal.clear();
+    Button("Menu_Item1")->SetToggleState(false); // as the button's own click would have turned it
     Click(*box, "Menu_Item1");
     EXPECT_TRUE(box->IsOpen()) << "a single click selects and keeps the panel open";
+    EXPECT_EQ(journal, (std::vector<std::string>{"set 5 0.000000 notify"}));
+    EXPECT_TRUE(Button("Menu_Item1")->GetToggleState()) << "the open panel marks the current item again";
     SmartComponent* item1 = mBuilder->FindComponent("Menu_Item1");
     box->onSmartComponentDoubleClicked(item1, MouseOn(*item1, {2, 2}, {2, 2}));
     EXPECT_FALSE(box->IsOpen());
@@ -388,4 +393,21 @@ TEST_F(ComboboxCustomTest, AfterAWatchedComponentGoesNothingOfThePanelIsTouched)
     box->UpdateViewFromModel(kThreeItems);
     box->UpdateChildrenBounds();
     EXPECT_EQ(box->GetText(), "item2") << "it keeps working as a combo box";
+}
+
+TEST_F(ComboboxCustomTest, APressThatMidiLearnTakesOpensNothing)
+{
+    ComboboxCustom* box = Build("");
+    ASSERT_NE(box, nullptr) << mError;
+    auto& parameter = static_cast<RecordingController&>(box->GetParameterController(kThreeItems));
+    parameter.mLearnTakesClicks = true;
+    LogCapture log({"parameters"});
+    box->mouseDown(MouseOn(*box, {2, 2}, {2, 2}));
+    EXPECT_FALSE(box->IsOpen());
+    EXPECT_FALSE(box->GetCustomComponent()->isVisible());
+    EXPECT_EQ(log.LineCount(), 0u) << "a taken press is no error";
+
+    parameter.mLearnTakesClicks = false;
+    box->mouseDown(MouseOn(*box, {2, 2}, {2, 2}));
+    EXPECT_TRUE(box->IsOpen()) << "the next press opens the panel again";
 }

@@ -294,4 +294,50 @@ TEST_F(NavigatorTest, DeletedWhileItsDialogRuns)
     EXPECT_TRUE(mEvents.empty());
 }
 
+TEST_F(NavigatorTest, TheRootFolderHasNoParentFolder)
+{
+    FileNavigator& n = Build("param=\"102\"");
+    mBuilder.mTable.mRows[kFakeDataId].mData.assign(kNavigatorFolderBytes, 'k');
+    mAnswers = {{"/"}};
+    EXPECT_TRUE(n.OpenFolderBrowser(true));
+    EXPECT_EQ(StoredFolder(), std::string(kNavigatorFolderBytes, '\0')) << "an empty folder, not \"/\"";
+    EXPECT_EQ(mEvents, (std::vector<std::string>{"FolderChanged /", "Void"}));
+}
+
+// Only the node's own attributes count: the same attributes in its predefined style are ignored.
+TEST_F(NavigatorTest, ThePredefinedStyleIsNotRead)
+{
+    mTree.MakeDir("x");
+    mRoot.setSize(200, 200);
+    ASSERT_TRUE(mBuilder.BuildText(
+        "<rootnode><predefined-styles><predefined-style title=\"S\" wildcard=\"*.wav\" "
+        "file-navigator-title=\"Styled one\" multifile-navigator-title=\"Styled many\" "
+        "folder-navigator-title=\"Styled folder\" selector-name=\"Btn\" default-path=\"" + mTree.Path("x") +
+        "\"/></predefined-styles><components x=\"0\" y=\"0\" w=\"PW\" h=\"PH\">"
+        "<file_navigator title=\"N\" x=\"0\" y=\"0\" w=\"50\" h=\"20\" predefined-style=\"S\">"
+        "<smartcomponent title=\"Btn\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/></file_navigator>"
+        "</components></rootnode>"))
+        << mBuilder.GetLastError();
+    auto* n = dynamic_cast<FileNavigator*>(mBuilder.FindComponent("N"));
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->GetWildcard(), "*");
+    EXPECT_EQ(n->GetDefaultPath(), juce::File());
+
+    SmartComponent* button = n->GetChild("Btn", false);
+    ASSERT_NE(button, nullptr);
+    button->mouseDown(MouseOn(*button, {5.0f, 5.0f}, {5.0f, 5.0f}, juce::ModifierKeys::leftButtonModifier));
+    button->mouseUp(MouseOn(*button, {5.0f, 5.0f}, {5.0f, 5.0f}, juce::ModifierKeys::leftButtonModifier));
+    EXPECT_TRUE(mRequests.empty()) << "the child is no selector";
+
+    EXPECT_FALSE(n->OpenFileBrowser(false));
+    EXPECT_FALSE(n->OpenMultiFileBrowser(false));
+    EXPECT_FALSE(n->OpenFolderBrowser(false));
+    std::vector<std::string> titles;
+    for (const FileChooserRunner::Request& request : mRequests)
+        titles.push_back(request.mTitle);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Please select a file to load...",
+                                                "Please select one or multiple files to load...",
+                                                "Please select a folder to load..."}));
+}
+
 } // namespace

@@ -495,4 +495,46 @@ TEST_F(ResultListHeaderTest, SlotsAndStyleErrors)
     }
 }
 
+
+// A child under one of the button names that is no button counts as absent: the column has no
+// such button, and a click on the child shows no menu and reports nothing.
+TEST_F(ResultListHeaderTest, AChildUnderAButtonNameThatIsNoButtonIsIgnored)
+{
+    struct PlainChildCase
+    {
+        const char* name;
+        std::size_t column;
+        bool sort; ///< the column's sort button, else its select button
+    };
+    for (const PlainChildCase& c : {PlainChildCase{"H Sort Button 1", 0, true}, PlainChildCase{"H Sel Button 2", 1, false}})
+    {
+        SCOPED_TRACE(c.name);
+        NewBuilder();
+        std::map<std::string, std::string> attributes = test::FixtureStyleAttributes();
+        attributes.insert({{"title", "H"}, {"x", "0"}, {"y", "0"}, {"w", "200"}, {"h", "40"}});
+        const std::string plain = std::string("<smartcomponent title='") + c.name + "' x='100' y='22' w='16' h='16'/>";
+        const std::string children = "<smartcomponent title='H Header Component 1' x='40' y='20' w='50' h='20'/>" + plain;
+        ASSERT_TRUE(Build(test::FixtureElement("fixture-resultlist-header", attributes, children)))
+            << mBuilder->GetLastError();
+        auto* header = dynamic_cast<FixtureResultListHeader*>(mBuilder->FindComponent("H"));
+        ASSERT_NE(header, nullptr);
+        header->AddListener(&mLog);
+        SmartComponent* child = mBuilder->FindComponent(c.name);
+        ASSERT_NE(child, nullptr);
+        const ResultListColumn& column = header->GetColumns()[c.column];
+        const Button* button = c.sort ? column.mSortButton : column.mSelectButton;
+        EXPECT_EQ(button, nullptr);
+        if (button != nullptr)
+        {
+            continue; // the header would treat the child as a button
+        }
+        MenuAnswer menu;
+        menu.answer = 2;
+        Click(*child);
+        EXPECT_EQ(menu.shown, 0);
+        EXPECT_TRUE(mLog.Take().empty());
+        EXPECT_EQ(header->GetSelectedColumn(), 0u);
+    }
+}
+
 } // namespace

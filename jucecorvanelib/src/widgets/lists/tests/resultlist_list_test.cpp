@@ -722,4 +722,90 @@ TEST_F(ResultListTest, RequiredStyleAttributesAreReadInOrder)
     }
 }
 
+
+// What the drag image shows: the active background at half opacity, each dragged row's two texts
+// in the active text colour at 0.6 opacity, column 0 from the margin and column 1 from the middle,
+// a text too long for its column cut without an ellipsis.
+TEST_F(ResultListTest, DragImageShowsTheDraggedRowsTexts)
+{
+    FixtureResultList& list = BuildList(5);
+    list.GetRows()[4].mName = std::string(40, 'W');
+    juce::Point<int> offset;
+    list.mDraggedRows = {1, 3, 4};
+    const juce::Image image = list.CreateDragImage({30, 30}, offset);
+    ASSERT_EQ(image.getHeight(), 60);
+    const juce::Colour fill = image.getPixelAt(190, 1);
+    ExpectColourNear(fill, kActiveBackground.withAlpha(0.5f), "the fill");
+
+    // Band 0 shows row 1 and band 1 row 3: the image of row 3 alone is band 1.
+    list.mDraggedRows = {3};
+    const juce::Image single = list.CreateDragImage({30, 10}, offset);
+    int differentFromSingle = 0, differentFromBand0 = 0;
+    for (int y = 0; y < 20; ++y)
+    {
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            differentFromSingle += image.getPixelAt(x, 20 + y) != single.getPixelAt(x, y) ? 1 : 0;
+            differentFromBand0 += image.getPixelAt(x, y) != single.getPixelAt(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differentFromSingle, 0) << "band 1 is row 3";
+    EXPECT_GT(differentFromBand0, 20) << "band 0 is another row";
+
+    // Where the texts of band 0 start, and their colour: the most opaque text pixel.
+    int firstColumn0 = -1, firstColumn1 = -1;
+    juce::Colour strongest = fill;
+    for (int x = 0; x < image.getWidth(); ++x)
+    {
+        for (int y = 0; y < 20; ++y)
+        {
+            const juce::Colour c = image.getPixelAt(x, y);
+            if (c == fill)
+            {
+                continue;
+            }
+            if (firstColumn0 < 0)
+            {
+                firstColumn0 = x;
+            }
+            if (x >= 60 && firstColumn1 < 0)
+            {
+                firstColumn1 = x;
+            }
+            if (c.getAlpha() > strongest.getAlpha())
+            {
+                strongest = c;
+            }
+        }
+    }
+    EXPECT_GE(firstColumn0, 5) << "column 0 starts at the margin";
+    EXPECT_LE(firstColumn0, 7);
+    EXPECT_GE(firstColumn1, 100) << "column 1 starts at half the width";
+    EXPECT_LE(firstColumn1, 102);
+    // The text colour at 0.6 over the fill at 0.5: at most 0.8 opaque, mostly the active text colour.
+    const juce::Colour textOverFill =
+        kActiveBackground.withAlpha(0.5f).overlaidWith(juce::Colour(0xFF00FFFF).withAlpha(0.6f));
+    EXPECT_GT(strongest.getAlpha(), fill.getAlpha() + 40);
+    EXPECT_LE(strongest.getAlpha(), textOverFill.getAlpha() + 2);
+    EXPECT_LT(strongest.getRed(), 40) << strongest.toDisplayString(true);
+    EXPECT_GT(strongest.getGreen(), 150) << strongest.toDisplayString(true);
+
+    // Band 2, the long name: whole letters up to the end of column 0, no dots there.
+    // The rightmost lit column of the band against that of its upper half (letters' tops, not dots).
+    int rightmost = -1, rightmostTop = -1;
+    for (int x = 0; x < 100; ++x)
+    {
+        for (int y = 40; y < 60; ++y)
+        {
+            if (image.getPixelAt(x, y) != fill)
+            {
+                rightmost = x;
+                rightmostTop = y < 50 ? x : rightmostTop;
+            }
+        }
+    }
+    EXPECT_GT(rightmost, 85) << "the name fills column 0";
+    EXPECT_LE(rightmost - rightmostTop, 1) << "letters, not an ellipsis, at the column's end";
+}
+
 } // namespace

@@ -12,6 +12,7 @@
 #include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace Corvane;
@@ -620,6 +621,78 @@ TEST_F(ZoomableTest, BadElementsGiveTheirTexts)
         const std::string error = BuildError(c.body);
         EXPECT_NE(error.find(c.error), std::string::npos) << "expected: " << c.error << "\ngot: " << error;
     }
+}
+
+// At a UI scale other than 1 the headers are placed from their declared position and size,
+// scaled: never from the laid-out bounds divided back, which rounds (30 x 1.1 = 33 -> 29).
+TEST_F(ZoomableTest, HeadersAtAScaleUseTheirDeclaredPosition)
+{
+    DeclarativeUI::GLRenderState state;
+    state.mUIScale = 1.1f;
+    mRoot.SetRenderState(&state);
+    const struct
+    {
+        const char* header;
+        juce::Rectangle<int> bounds; // with the view at (60, 30); t is taken off the bar's edge
+        bool offTheBarX, offTheBarY;
+    } cases[] = {
+        {"x=\"0\" y=\"0\" w=\"400\" h=\"20\" fixed-edge=\"top\"", {-60, 0, 440, 22}, false, false},
+        {"x=\"0\" y=\"80\" w=\"400\" h=\"20\" fixed-edge=\"bottom\"", {-60, 88, 440, 22}, false, true},
+        {"x=\"0\" y=\"0\" w=\"30\" h=\"300\" fixed-edge=\"left\"", {0, -30, 33, 330}, false, false},
+        {"x=\"170\" y=\"0\" w=\"30\" h=\"300\" fixed-edge=\"right\"", {187, -30, 33, 330}, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.header);
+        ZoomableComponent& z = BuildZoomable("scrollbar-width=\"10\"", std::string("<zoomableheader title=\"H\" ") +
+                                                                            c.header + " check-bounds=\"0\"/>");
+        CorvaneViewport& viewport = z.GetViewport();
+        z.UpdateChildrenBounds();
+        ASSERT_TRUE(viewport.isVerticalScrollBarShown() && viewport.isHorizontalScrollBarShown());
+        viewport.setViewPosition(60, 30);
+        const int t = viewport.getScrollBarThickness();
+        EXPECT_EQ(Get<ZoomableHeader>("H").getBounds(),
+                  c.bounds.translated(c.offTheBarX ? -t : 0, c.offTheBarY ? -t : 0));
+    }
+    mRoot.DeleteAllChildren();
+    mRoot.SetRenderState(nullptr);
+}
+
+// The width fit: min(attached width, scale x max width), recorded as the widget's layout in its
+// parent; and every way the fit is run again.
+TEST_F(ZoomableTest, AdaptsItsWidthUpToTheScaledMaximumOnEveryTrigger)
+{
+    DeclarativeUI::GLRenderState state;
+    state.mUIScale = 1.5f;
+    mRoot.SetRenderState(&state);
+    const struct
+    {
+        const char* name;
+        std::function<void(ZoomableComponent&)> run;
+    } cases[] = {
+        {"FitToAttachedComponent", [](ZoomableComponent& z) { z.FitToAttachedComponent(); }},
+        {"setVisible", [](ZoomableComponent& z) { z.setVisible(true); }},
+        {"ShowingStateChanged", [](ZoomableComponent& z) { z.ShowingStateChanged(true); }},
+        {"RefreshLayout", [](ZoomableComponent& z) { z.RefreshLayout(); }},
+        {"onSmartComponentResized", [](ZoomableComponent& z) { z.onSmartComponentResized(z.GetAttachedComponent()); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ZoomableComponent& z = BuildZoomable("adapt-to-children-width=\"1\" max-width=\"40\"");
+        z.setSize(90, z.getHeight());
+        ASSERT_EQ(z.getWidth(), 90);
+        ASSERT_GT(z.GetAttachedComponent()->getWidth(), 60);
+        c.run(z);
+        EXPECT_EQ(z.getWidth(), 60) << "min(attached width, 1.5 x 40)";
+        auto* parent = dynamic_cast<DeclarativeUI::SmartComponent*>(z.getParentComponent());
+        ASSERT_NE(parent, nullptr);
+        const auto record = parent->GetChildLayoutSizes(&z);
+        ASSERT_TRUE(record.has_value());
+        EXPECT_DOUBLE_EQ(record->mScaledWidth, 40.0) << "the parent lays it out at the fitted width";
+    }
+    mRoot.DeleteAllChildren();
+    mRoot.SetRenderState(nullptr);
 }
 
 } // namespace

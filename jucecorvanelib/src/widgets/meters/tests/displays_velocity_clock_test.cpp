@@ -319,5 +319,12 @@ TEST_F(LiveClockTest, TrailKeepsSixteenAnglesFadingTowardsTheOldest)
     EXPECT_EQ(alphaAt(0.575f), 128);
 }
 
+TEST_F(LiveClockTest, DescribesItselfAsALiveClockWithTheComponentAttributes)
+{
+    LiveClock& clock = Clock();
+    EXPECT_EQ(clock.GetAttributesDescription().GetName(), "liveclock");
+    EXPECT_NO_THROW(clock.GetAttributesDescription().GetAttributeInfo("bg-color"));
+}
+
 } // namespace
 } // namespace Corvane::JuceCorvaneLib::test
