@@ -129,11 +129,16 @@ void BrowserToolbarPreset::AddImportExportEntries(juce::PopupMenu& menu)
     juce::PopupMenu exports;
     exports.addItem("Export Preset...",
                     Guarded(*this, [](BrowserToolbarPreset& toolbar) { toolbar.ExportCurrentPreset(); }));
+    // Only banks holding visible presets of this instrument can be exported; all of them in sound
+    // design, the user's otherwise, by name regardless of case.
     juce::PopupMenu banks;
-    if (library != nullptr)
-        for (const std::string& bank : library->ListPackNames(mPresetManager->IsSoundDesignMode() ? 2 : 1))
-            banks.addItem(Utf8ToJuce(bank),
-                          Guarded(*this, [bank](BrowserToolbarPreset& toolbar) { toolbar.ExportBank(bank); }));
+    const std::vector<std::string> bankNames =
+        RequireController().GetFilteredPackNames(mPresetManager->IsSoundDesignMode() ? 2 : 1, 2, kProductInstrumentId);
+    for (const std::string& bank : bankNames)
+    {
+        banks.addItem(Utf8ToJuce(bank),
+                      Guarded(*this, [bank](BrowserToolbarPreset& toolbar) { toolbar.ExportBank(bank); }));
+    }
     exports.addSubMenu("Export Bank", banks);
     menu.addSubMenu("Export", exports);
 }

@@ -470,5 +470,65 @@ TEST_F(BankLists, DeletingAndRenamingGoThroughTheBrowserController)
     EXPECT_EQ(UserBanks(), std::vector<std::string>{"Bank C"});
 }
 
+// A cancel action an earlier user left on the rename popup does not run on the rename's Cancel.
+TEST_F(BankLists, TheRenameCancelDropsAnEarlierCancelAction)
+{
+    auto& input = Find<TextInputPopup>("TextInputPopup");
+    bool earlierCancel = false;
+    input.SetCancelCallback([&earlierCancel] { earlierCancel = true; });
+    Banks().RunMenuChoice(SmartFilledBankImage::kRenameBank, "Bank A");
+    ASSERT_TRUE(input.isVisible());
+    input.GetTextEntry()->GetEditor().setText("Bank C");
+    input.OnButtonClicked(PopupButton(1, "TextInputPopup"));
+    EXPECT_FALSE(input.isVisible()) << "Cancel closes the rename popup";
+    EXPECT_FALSE(earlierCancel) << "the earlier cancel action ran";
+    EXPECT_EQ(UserBanks(), (std::vector<std::string>{"Bank A", "Bank B"})) << "nothing renamed";
+}
+
+// The right-click menu opens on a bank item, attached to it and at least as wide; a right-click
+// on anything else opens nothing.
+TEST_F(BankLists, TheRightClickMenuOpensOnlyOnABankItemAttachedToIt)
+{
+    EditableButton* item = nullptr;
+    for (std::size_t i = 0; i < Banks().GetItemCount(); ++i)
+        if (Banks().GetItem(i)->GetText() == "Bank A")
+            item = Banks().GetItem(i);
+    ASSERT_NE(item, nullptr);
+    DeclarativeUI::SmartComponent plain("plain");
+    plain.SetText("Bank A");
+    plain.setSize(item->getWidth(), item->getHeight());
+    struct Shown
+    {
+        juce::Component* target;
+        int minimumWidth;
+    };
+    std::vector<Shown> shown;
+    const MenuRunner::Shower previous = MenuRunner::SetShower(
+        [&shown](const juce::PopupMenu&, const juce::PopupMenu::Options& options, std::function<void(int)>) {
+            shown.push_back({options.getTargetComponent(), options.getMinimumWidth()});
+        });
+    const struct
+    {
+        DeclarativeUI::SmartComponent* clicked;
+        std::size_t menus;
+    } cases[] = {{item, 1}, {&plain, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.clicked->getName());
+        shown.clear();
+        Banks().onSmartComponentClicked(c.clicked,
+                                        MouseOn(*c.clicked, {2, 2}, {2, 2}, juce::ModifierKeys::rightButtonModifier));
+        ASSERT_EQ(shown.size(), c.menus);
+        if (c.menus == 1)
+        {
+            EXPECT_EQ(shown[0].target, item) << "attached to the clicked item";
+            EXPECT_GT(item->getWidth(), 0);
+            EXPECT_EQ(shown[0].minimumWidth, item->getWidth()) << "at least as wide as the item";
+        }
+    }
+    MenuRunner::SetShower(previous);
+    EXPECT_EQ(Banks().GetPendingBank(), "") << "no choice made";
+}
+
 } // namespace
 } // namespace Corvane::JuceCorvaneLib::test

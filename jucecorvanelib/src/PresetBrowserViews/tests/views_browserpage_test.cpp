@@ -828,7 +828,9 @@ TEST_F(WithoutController, TheResultListNeedsTheBrowserControllerItsHeaderDoesNot
               "");
     for (const std::string& xml :
          {"<presetbrowserresultlist title=\"PRL Body\" x=\"0\" y=\"0\" w=\"400\" h=\"240\"" + std::string(kResultStyle) + "/>",
-          std::string("<browsercombobox title=\"C\" item-type=\"Packs\" x=\"0\" y=\"0\" w=\"200\" h=\"20\"/>")})
+          std::string("<browsercombobox title=\"C\" item-type=\"Packs\" x=\"0\" y=\"0\" w=\"200\" h=\"20\"/>"),
+          std::string("<presetbrowser title=\"Browser\" x=\"0\" y=\"0\" w=\"400\" h=\"300\"/>"),
+          std::string("<preset-viewer title=\"Viewer\" x=\"0\" y=\"0\" w=\"200\" h=\"200\"/>")})
     {
         EXPECT_EQ(Build(xml), "The preset Browser Controller hasn't been created yet") << xml;
     }
@@ -978,6 +980,24 @@ TEST_F(BrowserPage, ThePanelCannotBrowseWhileTheStoreShowsAPack)
         EXPECT_TRUE(storePanel.CanBrowse());
     }
     storeManager.SetPresetBrowserController(nullptr);
+}
+
+TEST_F(BrowserPage, FollowingTheCurrentPresetNeedsTheControllerStill)
+{
+    Testing::RecordingPresetManager lost;
+    lost.SetPresetBrowserController(std::make_unique<Testing::StoreModeController>(
+        (root / "lost.db3").string(), &lost, std::vector<std::string>{}));
+    PresetBrowser panel("B", &lost);
+    lost.SetPresetBrowserController(nullptr);
+    try
+    {
+        panel.UpdateResultListToCurrentPreset();
+        ADD_FAILURE() << "no error without a controller";
+    }
+    catch (const std::runtime_error& error)
+    {
+        EXPECT_STREQ(error.what(), "The preset Browser Controller hasn't been created yet");
+    }
 }
 
 TEST_F(BrowserPage, TabsShowTheResultsOrTheBanksAndTheHomePage)

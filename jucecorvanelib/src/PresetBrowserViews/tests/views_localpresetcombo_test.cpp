@@ -591,5 +591,102 @@ TEST_F(LocalPresetCombo, ANameSlightlyTooLongIsSqueezed)
     EXPECT_EQ(differing(drawn, squeezed), 0);
 }
 
+// The name of the current item and of a highlighted item is drawn in the menu's highlighted text
+// colour ("browser-text-color" when given), any other item's in the menu's text colour.
+TEST_F(LocalPresetCombo, TheNameTakesTheHighlightedTextColourWhenCurrentOrHighlighted)
+{
+    // A see-through hover colour keeps the backgrounds out of the picture.
+    const std::string clearHover = "browser-hover-color=\"#00000000\"";
+    juce::LookAndFeel_V4 lnf;
+    lnf.setColour(juce::PopupMenu::textColourId, juce::Colour(0xFFFFFFFFu));
+    lnf.setColour(juce::PopupMenu::highlightedTextColourId, juce::Colour(0xFF2040A0u));
+    struct Case
+    {
+        const char* attributes;
+        std::size_t index;
+        bool highlighted, highlightedColour;
+    };
+    for (const Case& c : {Case{"browser-text-color=\"#FF00FF00\"", 1, false, true},
+                          Case{"browser-text-color=\"#FF00FF00\"", 2, true, true},
+                          Case{"browser-text-color=\"#FF00FF00\"", 2, false, false},
+                          Case{"", 1, false, true},
+                          Case{"", 2, true, true}})
+    {
+        LocalPresetComboboxBrowser& combo = Combo(clearHover + " " + c.attributes);
+        combo.setLookAndFeel(&lnf);
+        combo.ApplyMenuResult(*combo.BuildMenu(), 2);
+        auto menu = combo.BuildMenu();
+        const LocalPresetPopupItem::MenuStyle& style = *menu->style;
+        const juce::Colour highlightedText = std::string(c.attributes).empty()
+                                                 ? lnf.findColour(juce::PopupMenu::highlightedTextColourId)
+                                                 : juce::Colour(0xFF00FF00u);
+        ASSERT_EQ(style.textColour, lnf.findColour(juce::PopupMenu::textColourId));
+        ASSERT_NE(style.textColour, highlightedText) << "the two colours must differ";
+        LocalPresetPopupItem& item = *menu->items.at(c.index);
+        ASSERT_EQ(item.IsCurrent(), c.index == 1);
+        auto* wrapper = dynamic_cast<juce::PopupMenu::CustomComponent*>(item.getParentComponent());
+        ASSERT_NE(wrapper, nullptr);
+        wrapper->setHighlighted(c.highlighted);
+        item.setSize(200, 24);
+        const juce::Image drawn = Paint(item, "localpresetcombo_item_text_colour");
+        juce::Image expected(juce::Image::ARGB, 200, 24, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g(expected);
+            g.setColour(c.highlightedColour ? highlightedText : style.textColour);
+            g.setFont(style.font);
+            g.drawFittedText(item.GetItemText(), 28, 1, 168, 22, juce::Justification::centredLeft, 1, 0.0f);
+        }
+        int differing = 0;
+        int inked = 0;
+        for (int x = 0; x < 200; ++x)
+        {
+            for (int y = 0; y < 24; ++y)
+            {
+                differing += drawn.getPixelAt(x, y) != expected.getPixelAt(x, y) ? 1 : 0;
+                inked += expected.getPixelAt(x, y).getAlpha() != 0 ? 1 : 0;
+            }
+        }
+        ASSERT_GT(inked, 0) << "the name must leave ink";
+        EXPECT_EQ(differing, 0) << "\"" << c.attributes << "\" item " << c.index << " highlighted "
+                                << c.highlighted;
+        wrapper->setHighlighted(false);
+        menu.reset();
+        combo.setLookAndFeel(nullptr);
+    }
+}
+
+// After the menu the drop-down's hover ends as on a mouse exit, except when the chosen preset
+// failed to load.
+TEST_F(LocalPresetCombo, TheHoverEndsAfterTheMenuUnlessTheLoadFailed)
+{
+    LocalPresetComboboxBrowser& combo = Combo();
+    Record<int>(combo, "MouseHover");
+    struct Case
+    {
+        const char* what;
+        int id;
+        bool removal;
+        Strings emitted;
+    };
+    const Strings exit{"MouseHover 0"};
+    for (const Case& c : {Case{"dismissed", 0, false, exit},
+                          Case{"loaded", 2, false, exit},
+                          Case{"removal asked", 5, true, exit},
+                          Case{"load failed", 4, false, {}}})
+    {
+        auto menu = combo.BuildMenu();
+        menu->style->removeRequested = c.removal;
+        if (c.emitted.empty())
+        {
+            std::filesystem::remove(mTree.Path(std::string(kFolder) + "User/Alpha.blk"));
+        }
+        TakeEmitted();
+        combo.ApplyMenuResult(*menu, c.id);
+        EXPECT_EQ(TakeEmitted(), c.emitted) << c.what;
+        Popup().CloseComponent();
+    }
+    EXPECT_EQ(Popup().GetTitle(), "Error") << "the last load must have failed";
+}
+
 } // namespace
 } // namespace Corvane::JuceCorvaneLib::test

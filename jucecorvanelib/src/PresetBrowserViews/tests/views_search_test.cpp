@@ -419,5 +419,18 @@ TEST_F(SearchTest, TheValuesTakeTheirLookFromTheDialogAtItsScale)
     dialog.SetRenderState(nullptr);
 }
 
+// A screen reader sees each value as a button, and pressing it applies the value like a click.
+TEST_F(SearchTest, AValueIsASpokenButtonWhosePressAppliesIt)
+{
+    ASSERT_TRUE(Search("keys"));
+    SearchResultComponent& first = *Dialog().GetItems()[0];
+    const std::unique_ptr<juce::AccessibilityHandler> handler = first.createAccessibilityHandler();
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ(handler->getRole(), juce::AccessibilityRole::button);
+    EXPECT_TRUE(handler->getActions().invoke(juce::AccessibilityActionType::press));
+    EXPECT_EQ(browser->types.selected, (std::set<std::string>{"Keys"})) << "the pressed value is an active filter";
+    EXPECT_EQ(Strip().GetShownNames(), (std::set<std::string>{"Keys"}));
+}
+
 } // namespace
 } // namespace Corvane::JuceCorvaneLib::test

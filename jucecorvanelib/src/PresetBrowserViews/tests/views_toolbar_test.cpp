@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/PresetBrowserViews/BrowserToolbarPreset.h"
 #include "jucecorvanelib/src/PresetBrowserViews/PresetSavePopup.h"
 #include "jucecorvanelib/src/PresetBrowserViews/tests/helpers/BrowserPageGui.h"
+#include "jucecorvanelib/src/PresetBrowserViews/tests/helpers/BusyPresetManager.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
 #include "jucecorvanelib/src/PresetManager/tests/helpers/PresetManagerDoubles.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <fstream>
 #include <set>
 
@@ -298,6 +300,10 @@ TEST_F(Toolbar, TheShownNameKeepsItsMarkerOrLosesTwoCharactersBeforeTheEllipsis)
         EXPECT_LE(width(text), c.buttonWidth);
         EXPECT_GT(width(c.name.substr(0, kept + 1) + "...*"), c.buttonWidth) << "the longest that fits";
     }
+    // Not even the ellipsis fits: the shortest candidate is shown.
+    preset.setSize(1, 20);
+    manager.ShowPresetState(PresetDataId("Bank A", "Abcdef", "Lead", "Designer"), 0, -1);
+    EXPECT_EQ(preset.GetCurrentDrawable().GetText(), "...*");
     EXPECT_TRUE(Child("Toolbar_Preset_Preset").GetCurrentDrawable().Text().GetEllipsize());
 }
 
@@ -359,7 +365,7 @@ TEST_F(Toolbar, LoadResultsReachTheToolbarAndShowOnlyWhileItIsVisible)
         bool visible;
         std::string text; ///< empty: no popup
     };
-    for (const Case& c : {Case{1, true, BrowserToolbarPreset::kPresetNotFound}, Case{1, false, ""},
+    for (const Case& c : {Case{1, true, "The preset can't be found."}, Case{1, false, ""},
                           Case{2, true, Bar().GetVersionMismatchText()}, Case{2, false, ""}})
     {
         Popup().ClosePopup();
@@ -431,12 +437,54 @@ TEST_F(Toolbar, WithoutItsDatabaseTheToolbarAsksForAReinstall)
     EXPECT_EQ(PopupText(), "Some critical files are corrupted. Please reinstall your plugin.");
 }
 
+TEST_F(Toolbar, AStateChangeWhileTheLoaderIsBusyIsIgnored)
+{
+    BusyRecordingPresetManager busy;
+    busy.SetPresetBrowserController(std::make_unique<PresetLibraryController>(
+        (root / "busy.db3").string(), &busy, std::vector<std::string>{GetProductInstrumentName()}));
+    // The GUI goes before the busy manager does.
+    struct Restore
+    {
+        ~Restore() { undo(); }
+        std::function<void()> undo;
+    } restore{[this] {
+        mPresetManager = &manager;
+        Build("");
+    }};
+    mPresetManager = &busy;
+    library = nullptr;
+    ASSERT_EQ(Build(SharedPopupsXml() + SavePopupXml() + ToolbarXml()), "");
+    Button& preset = Child("Toolbar_Preset_Preset");
+    preset.setSize(400, 20);
+    Record<const std::string&>(Bar(), "ChangeCurrentPresetName");
+    const std::string before = preset.GetCurrentDrawable().GetText();
+    struct Case
+    {
+        bool busy;
+        std::string text;
+        std::vector<std::string> emitted;
+    };
+    for (const Case& c : {Case{true, before, {}}, Case{false, "Gamma", {"ChangeCurrentPresetName"}}})
+    {
+        busy.SetLoaderBusy(c.busy);
+        TakeEmitted();
+        busy.ShowPresetState(PresetDataId("Bank A", "Gamma", "Lead", "Designer"), 0, -1);
+        EXPECT_EQ(preset.GetCurrentDrawable().GetText(), c.text) << c.busy;
+        std::vector<std::string> emitted = TakeEmitted();
+        for (std::string& signal : emitted)
+        {
+            signal = signal.substr(0, signal.find(' '));
+        }
+        EXPECT_EQ(emitted, c.emitted) << c.busy;
+    }
+}
+
 TEST_F(Toolbar, OnlyTheMandatoryChildrenAreRequired)
 {
     for (const char* skip : {"Toolbar_Preset_Favorite", "Toolbar_Preset_Next"})
     {
         LogCapture log({"internal"});
-        EXPECT_NE(Build(SharedPopupsXml() + SavePopupXml() + ToolbarXml(skip)).find("Missing at least one mandatory button"),
+        EXPECT_NE(Build(SharedPopupsXml() + SavePopupXml() + ToolbarXml(skip)).find("Missing at least one mandatory button(BrowserToolbarPreset:"),
                   std::string::npos)
             << skip;
         EXPECT_TRUE(log.Contains("Missing mandatory button in toolbar. ")) << skip;

@@ -191,9 +191,14 @@ TEST_F(ToolbarMenus, SaveAndDeleteFollowWhetherTheCurrentPresetMayBeOverwritten)
 
 TEST_F(ToolbarMenus, ImportAsksWithTheLibrarysPatternAndExportBankListsTheUserBanksOutsideSoundDesign)
 {
+    // Another instrument's bank and an empty pack cannot be exported; "alpha", made last, sorts first.
     const fs::path factory = Testing::WritePresetFile(root, "Bank F", "Zeta", true);
+    Testing::WritePresetFile(root, "another", "Other", false, Testing::kOtherInstrument);
+    Testing::WritePresetFile(root, "alpha", "First", false);
     library->Init(false);
     library->stopTimer(0);
+    fs::path folder;
+    ASSERT_TRUE(library->CreatePack("Empty", folder));
     MakeToolbar();
     const auto bankEntries = [this] {
         toolbar->ShowSettingsMenu();
@@ -206,14 +211,14 @@ TEST_F(ToolbarMenus, ImportAsksWithTheLibrarysPatternAndExportBankListsTheUserBa
         }
         return banks;
     };
-    EXPECT_EQ(bankEntries(), (std::vector<std::string>{"Bank A", "Bank B"}));
+    EXPECT_EQ(bankEntries(), (std::vector<std::string>{"alpha", "Bank A", "Bank B"}));
     chosenFiles.reset();
     ASSERT_TRUE(Choose(menus.back(), "Import..."));
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests.back().mTitle, "Import");
     EXPECT_EQ(requests.back().mPatterns, library->GetImportFilePattern() + ";");
     manager.soundDesign = true;
-    EXPECT_EQ(bankEntries(), (std::vector<std::string>{"Bank A", "Bank B", "Bank F"}));
+    EXPECT_EQ(bankEntries(), (std::vector<std::string>{"alpha", "Bank A", "Bank B", "Bank F"}));
 }
 
 TEST(ToolbarOpeningPreset, TheFileIsNamedByTheVariationIndexInTheNameList)

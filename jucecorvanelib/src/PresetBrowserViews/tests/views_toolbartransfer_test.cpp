@@ -76,6 +76,56 @@ TEST_F(ToolbarTransfer, AnExportProposesItsNameInTheLastFolderAndWritesTheBundle
     EXPECT_EQ(presets.size(), 3u) << "the three presets of Bank A";
 }
 
+TEST_F(ToolbarTransfer, TheExportNamesFollowTheCurrentPresetAndTheBankScopeFollowsTheMode)
+{
+    // The preset's kind gives the title's first segment; a container preset is named by its first part.
+    const struct
+    {
+        const char* label;
+        bool factory;
+        std::int32_t instrument;
+        std::int32_t part1;
+        const char* title;
+        std::uint32_t named;
+    } cases[] = {
+        {"user preset", false, 73, 0, "Export Preset User\\Bank A\\Grand", 73},
+        {"factory preset", true, 73, 0, "Export Preset Factory\\Bank A\\Grand", 73},
+        {"container preset", false, 60, 12, "Export Preset User\\Bank A\\Grand", 12},
+    };
+    for (const auto& c : cases)
+    {
+        requests.clear();
+        manager.GetEditedPreset() = PresetData(PresetDataId("Bank A", "Grand", "Lead", "Designer"));
+        manager.GetEditedPreset().id.isFactory = c.factory;
+        manager.GetEditedPreset().id.instrumentId = c.instrument;
+        manager.GetEditedPreset().id.instrumentPart1 = c.part1;
+        chosenFiles.reset();
+        toolbar->ExportCurrentPreset();
+        ASSERT_EQ(requests.size(), 1u) << c.label;
+        EXPECT_EQ(requests[0].mTitle, c.title) << c.label;
+        EXPECT_EQ(requests[0].mStart.getFileName().toStdString().rfind(GetInstrumentTableName(c.named) + "_Preset_", 0), 0u)
+            << c.label << ": " << requests[0].mStart.getFileName().toStdString();
+    }
+
+    // A factory bank's presets go out only in sound-design mode.
+    Testing::WritePresetFile(root, "Bank F", "Zeta", true);
+    library->Init(false);
+    library->stopTimer(0);
+    manager.GetEditedPreset() = PresetData(PresetDataId("Bank A", "Grand", "Lead", "Designer"));
+    manager.GetEditedPreset().id.instrumentId = 73;
+    for (const bool soundDesign : {false, true})
+    {
+        manager.soundDesign = soundDesign;
+        const std::string out = mTree.Path(soundDesign ? "factory_sd.bundle" : "factory.bundle");
+        chosenFiles = std::vector<std::string>{out};
+        toolbar->ExportBank("Bank F");
+        std::vector<PresetData> presets;
+        std::vector<PresetDataId> failed;
+        manager.ImportPresets(out, presets, failed);
+        EXPECT_EQ(presets.size(), soundDesign ? 1u : 0u) << "sound design " << soundDesign;
+    }
+}
+
 TEST_F(ToolbarTransfer, TheBankListsExportThroughTheToolbar)
 {
     MakeToolbar(false, 0, "smartfilledbankimage");

@@ -494,7 +494,8 @@ TEST_F(Loader, NamelessPresetIsNotLoaded)
         preset.id.pack = c.bank;
         LogCapture log({"preset"});
         EXPECT_FALSE(PresetLoader::LoadPreset(preset, 0, *mWrapper, false, 0)) << c.name << "/" << c.bank;
-        EXPECT_TRUE(log.Contains("can not load a preset that has no bank nor preset name : " + preset.id.ToString()))
+        EXPECT_TRUE(log.HasMessage("preset", CLog::kError,
+                                   "can not load a preset that has no bank nor preset name : " + preset.id.ToString()))
             << c.name << "/" << c.bank;
         EXPECT_EQ(mWrapper->mParams[1].value, 0.0f) << c.name << "/" << c.bank;
     }

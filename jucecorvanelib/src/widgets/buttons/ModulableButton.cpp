@@ -217,7 +217,8 @@ void ModulableButton::DrawComponent(juce::Graphics& g)
         FillShape(g, mModulationColour);
         DrawBorder(g);
     }
-    // The learn tint over the image drawn, whether the button is enabled or not.
+    // The learn tint over the image drawn; the learn state itself leaves out a disabled button
+    // that does not react to the mouse.
     if (HasControllers() && GetMidiAssignable(GetMainParamId()).Paint(g))
         FillOverlay(g, image);
 }

@@ -255,6 +255,7 @@ void ComboboxView::DrawComponent(juce::Graphics& g)
         g.drawText(Utf8ToJuce(mGlyph), area, juce::Justification::topLeft, false);
     }
     DrawOverlay(g);
+    DrawBackgroundColour(g);
 }
 
 void ComboboxView::mouseEnter(const juce::MouseEvent& event)

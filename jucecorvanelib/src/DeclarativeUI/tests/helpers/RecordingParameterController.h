@@ -34,6 +34,10 @@ public:
     int GetItemCount() const override { return mItemCount; }
     std::vector<std::string> GetItemNames() const override
     {
+        if (!mItemNames.empty())
+        {
+            return mItemNames;
+        }
         std::vector<std::string> names;
         for (int i = 0; i < mItemCount; ++i)
             names.push_back("item" + std::to_string(i));
@@ -79,6 +83,8 @@ public:
     bool mManagerBusy = false;
     std::string mUnit;
     std::vector<std::uint8_t> mData;
+    /// The item names, when a test gives its own; item0..itemN otherwise.
+    std::vector<std::string> mItemNames;
     std::string mTextProperty = "text property";
     MappingTools::PotardMapper mMapping;
     MidiAssignable* mMidiLink = nullptr;
@@ -122,6 +128,10 @@ public:
             controller->mDataSize = data->second;
             controller->mData.assign(static_cast<std::size_t>(data->second), 0);
         }
+        if (const auto names = mItemNames.find(paramId); names != mItemNames.end())
+        {
+            controller->mItemNames = names->second;
+        }
         return controller;
     }
     void RebindParameterController(IParameterController& controller, std::int32_t paramId,
@@ -135,6 +145,8 @@ public:
     std::map<std::int32_t, int> mItemCounts;
     /// Data parameters by id: their size in bytes (zeros to begin with).
     std::map<std::int32_t, int> mDataSizes;
+    /// Item names by id, for ids whose items are not item0..itemN.
+    std::map<std::int32_t, std::vector<std::string>> mItemNames;
     std::vector<std::string> mJournal;
     /// Controllers journal their gestures too ("begin <id>", "end <id>").
     bool mRecordGestures = false;

@@ -664,4 +664,64 @@ TEST_F(ButtonTest, TheHoverImageSlotAndAMomentaryPressPickTheDrawable)
     EXPECT_FALSE(b.GetToggleState());
 }
 
+// The button's own entries in its attribute description, each set on a built button and read
+// back through what the button does or shows.
+TEST_F(ButtonTest, TheAttributeDescriptionsSettersReachTheButton)
+{
+    {
+        juce::Image image(juce::Image::ARGB, 4, 4, false);
+        image.clear(image.getBounds(), juce::Colours::red);
+        juce::FileOutputStream out(juce::File(Path("face.png")));
+        ASSERT_TRUE(out.openedOk() && juce::PNGImageFormat().writeImageToStream(image, out));
+    }
+    const juce::Colour red(0xFFFF0000u);
+    struct Row
+    {
+        const char* key;
+        AttributeValue value;
+        bool on; ///< the state the button is in when the entry is set
+        std::function<bool(Button&)> holds;
+    };
+    const std::string face = Path("face.png");
+    const Row rows[] = {
+        {"monostable", AttributeValue(true), false,
+         [](Button& b) {
+             Click(b);
+             return !b.GetToggleState() && !b.IsToggleable();
+         }},
+        {"istrigonmousedown", AttributeValue(true), false,
+         [](Button& b) { return b.IsTriggerOnMouseDown() && b.IsClickOnMouseDown(); }},
+        {"right-click-only", AttributeValue(true), false, [](Button& b) { return b.IsRightClickOnly(); }},
+        {"left-click-only", AttributeValue(true), false, [](Button& b) { return b.IsLeftClickOnly(); }},
+        {"text-color-active", AttributeValue(red), true,
+         [red](Button& b) { return b.Text().GetTextColour() == red; }},
+        {"bg-active-color", AttributeValue(red), true,
+         [red](Button& b) { return b.Background().GetColour() == red; }},
+        {"border-active-color", AttributeValue(red), true,
+         [red](Button& b) { return b.Border().GetColour() == red; }},
+        {"img-on", AttributeValue(face), true, [](Button& b) { return b.GetStateImage(true).isValid(); }},
+        {"img-off", AttributeValue(face), false, [](Button& b) { return b.GetStateImage(false).isValid(); }},
+        {"img-disable", AttributeValue(face), false, [face](Button& b) { return b.GetImagePath("img-disable") == face; }},
+        {"img-hover-on", AttributeValue(face), false, [face](Button& b) { return b.GetImagePath("img-hover-on") == face; }},
+        {"img-hover-off", AttributeValue(face), false, [face](Button& b) { return b.GetImagePath("img-hover-off") == face; }},
+    };
+    for (const Row& row : rows)
+    {
+        Reset();
+        Button& b = BuildOne("text=\"x\" text-color=\"#FF101010\" bg-color=\"#FF202020\" border-color=\"#FF303030\" border=\"true\"");
+        EXPECT_EQ(b.GetAttributesDescription().GetName(), "button");
+        b.SetToggleState(row.on);
+        SetAttribute(b, row.key, row.value);
+        EXPECT_TRUE(row.holds(b)) << row.key;
+    }
+}
+
+TEST_F(ButtonTest, ScreenReadersAreToldItIsAButton)
+{
+    Button& b = BuildOne("text=\"x\"");
+    const std::unique_ptr<juce::AccessibilityHandler> handler = b.createAccessibilityHandler();
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ(handler->getRole(), juce::AccessibilityRole::button);
+}
+
 } // namespace

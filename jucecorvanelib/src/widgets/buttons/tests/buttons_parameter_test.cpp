@@ -262,7 +262,9 @@ TEST_F(ParameterButtonTest, CircularStepsWrapClampAndSkip)
         mBuilder->mParams[9].mValue = row.from;
         mBuilder->Take();
         Click(b);
-        EXPECT_EQ(mBuilder->Take().size(), 3u) << "begin, set, end";
+        char set[32];
+        std::snprintf(set, sizeof set, "set 9 %.2f", static_cast<double>(row.written));
+        EXPECT_EQ(mBuilder->Take(), (Journal{"begin 9", set, "end 9"})) << row.attributes << " from " << row.from;
         EXPECT_FLOAT_EQ(Value(9), row.written) << row.attributes << " from " << row.from;
         EXPECT_FALSE(b.GetToggleState()) << "pressed only while held";
     }
@@ -747,3 +749,97 @@ TEST_F(ParameterButtonTest, AReleaseAfterTheButtonGotDisabledEndsThePressGesture
         EXPECT_EQ(mBuilder->Take(), c.laterWrite);
     }
 }
+
+namespace
+{
+
+// Under an assignment source the main row names the button's own parameter; the modulation
+// adds the amount's row with the amount's id and name.
+TEST_F(ParameterButtonTest, TheTooltipRowsNameTheirOwnParameters)
+{
+    auto& b = BuildOne<ModulableButton>(
+        "modbutton", "param=\"7\"><multiple_params param=\"10\"/><multiple_params param=\"11\"/></modbutton");
+    mBuilder->SetFromElsewhere(11, 0.5f);
+    std::vector<ParamInfoRow> rows;
+    b.FillParamInfoList(rows);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].mParamId, 7);
+    EXPECT_EQ(rows[0].mParamName, "Tremolo");
+    b.SetHasModulation(true);
+    b.FillParamInfoList(rows);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].mParamId, 7);
+    EXPECT_EQ(rows[0].mParamName, "Tremolo");
+    EXPECT_EQ(rows[1].mParamId, 10);
+    EXPECT_EQ(rows[1].mParamName, "Mod Amount");
+}
+
+TEST_F(ParameterButtonTest, TheParameterButtonDescribesItselfOverTheButtonsEntries)
+{
+    auto& b = BuildOne<ButtonControlled>("buttoncontrolled", "param=\"7\"");
+    EXPECT_EQ(b.GetAttributesDescription().GetName(), "buttoncontrolled");
+    EXPECT_NO_THROW(b.GetAttributesDescription().GetAttributeInfo("monostable"));
+}
+
+// A reset period is recorded as used under the tag that carries it, and only when given.
+TEST_F(ParameterButtonTest, AResetPeriodIsRecordedAsAUsedFeatureOfItsTag)
+{
+    struct Row
+    {
+        const char* tag;
+        const char* attributes;
+        bool recorded;
+    };
+    const Row rows[] = {
+        {"buttoncontrolled", "param=\"7\" automatic-reset-ms=\"200\"", true},
+        {"buttoncontrolled", "param=\"7\"", false},
+        {"modbutton",
+         "param=\"7\" automatic-reset-ms=\"200\"><multiple_params param=\"10\"/><multiple_params "
+         "param=\"11\"/></modbutton",
+         true},
+    };
+    for (const Row& row : rows)
+    {
+        Reset();
+        mBuilder->GetShared().mCollectUsedTags = true;
+        BuildOne<ButtonControlled>(row.tag, row.attributes);
+        const std::string key = std::string(row.tag) + "_automatic-reset-ms";
+        EXPECT_EQ(mBuilder->GetShared().mUsedTags.count(key), row.recorded ? 1u : 0u) << row.attributes;
+    }
+}
+
+// The factory reads the step as an expression, the wrap and the skipped values through the
+// document's named constants; the click is one begin/set/end.
+TEST_F(ParameterButtonTest, CircularStepWrapAndSkipComeThroughNamedConstants)
+{
+    struct Row
+    {
+        const char* wrap;
+        float written;
+    };
+    const Row rows[] = {
+        {"NOWRAP", 0.0f}, // -1 from 0 clamps at 0
+        {"YESWRAP", 0.75f}, // -1 from 0 wraps to 4, skipped, 3
+    };
+    for (const Row& row : rows)
+    {
+        Reset();
+        ASSERT_TRUE(mBuilder->BuildText(
+            "<rootnode syntax_version=\"2\"><constants><double name=\"STEP\" value=\"-1\"/>"
+            "<double name=\"NOWRAP\" value=\"0\"/><double name=\"YESWRAP\" value=\"1\"/>"
+            "<string name=\"SKIP\" value=\"4\"/></constants><components x=\"0\" y=\"0\" w=\"PW\" h=\"PH\">"
+            "<circularbutton title=\"b\" x=\"0\" y=\"0\" w=\"40\" h=\"20\" param=\"9\" step=\"STEP\" wrap=\"" +
+            std::string(row.wrap) + "\" values-skipped=\"${SKIP}\"/></components></rootnode>"))
+            << mBuilder->GetLastError();
+        auto& b = Get<CircularButton>("b");
+        mBuilder->mParams[9].mValue = 0.0f;
+        mBuilder->Take();
+        Click(b);
+        EXPECT_FLOAT_EQ(Value(9), row.written) << row.wrap;
+        EXPECT_EQ(mBuilder->Take(),
+                  (Journal{"begin 9", "set 9 " + std::string(row.written == 0.0f ? "0.00" : "0.75"), "end 9"}))
+            << row.wrap;
+    }
+}
+
+} // namespace

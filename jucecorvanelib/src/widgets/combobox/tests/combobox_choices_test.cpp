@@ -785,3 +785,38 @@ TEST_F(ComboboxTest, AnItemOutsideTheParametersItemsIsRefusedBeforeAnyIndexIsWri
     EXPECT_EQ(box->GetDisplayCount(), 1);
     EXPECT_TRUE(box->GetSubMenus().empty());
 }
+
+TEST_F(ComboboxTest, AResponsiveGlyphFollowsAShortText)
+{
+    // A narrow glyph, so that the icon is as wide as its size.
+    Combobox* box = Build("param=\"101\" display-drop-down=\"1\" custom-dropdown-icon=\"V\" drop-down-size=\"16\" "
+                "responsive-drop-down=\"1\"");
+    ASSERT_NE(box, nullptr) << mError;
+    const juce::Rectangle<int> glyph = box->GetDropDownArea();
+    ASSERT_EQ(glyph.getWidth(), 16);
+    const juce::Rectangle<float> text = box->Text().GetTextBounds(box->Text().GetText(), box->Text().GetEllipsize());
+    ASSERT_LT(text.getRight() + 8.0f, static_cast<float>(box->getWidth() - 16)) << "the text is short";
+    EXPECT_EQ(glyph.getX(), static_cast<int>(text.getRight() + 8.0f)) << "half the icon's width after the text";
+}
+
+TEST_F(ComboboxTest, AHoveredGlyphTakesItsHoverColourAndADisabledBoxItsDisabledFill)
+{
+    Combobox* box = Build("param=\"101\" bg-color=\"#FF000000\" display-drop-down=\"1\" custom-dropdown-icon=\"V\" "
+                          "drop-down-size=\"16\" drop-down-color=\"#FFFF0000\" drop-down-hover-color=\"#FF00FF00\"");
+    ASSERT_NE(box, nullptr) << mError;
+    const juce::Rectangle<int> glyph = box->GetDropDownArea();
+    box->SetForcedHover(true);
+    juce::Image image = box->createComponentSnapshot(box->getLocalBounds());
+    EXPECT_TRUE(HasColour(image, glyph, juce::Colour(0xFF00FF00u))) << "hovered: the hover colour";
+    EXPECT_FALSE(HasColour(image, glyph, juce::Colour(0xFFFF0000u)));
+    box->SetForcedHover(false);
+    image = box->createComponentSnapshot(box->getLocalBounds());
+    EXPECT_TRUE(HasColour(image, glyph, juce::Colour(0xFFFF0000u))) << "not hovered: the plain colour";
+
+    box = Build("param=\"101\" bg-color=\"#FF000000\" disable-color=\"#FF00FF00\"");
+    ASSERT_NE(box, nullptr) << mError;
+    box->setEnabled(false);
+    image = box->createComponentSnapshot(box->getLocalBounds());
+    EXPECT_EQ(image.getPixelAt(box->getWidth() / 2, box->getHeight() / 2).getARGB(), 0xFF00FF00u)
+        << "the disabled colour over the box";
+}

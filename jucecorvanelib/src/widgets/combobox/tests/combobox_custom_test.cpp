@@ -40,6 +40,10 @@ protected:
         mBuilder = std::make_unique<WidgetTestBuilder>(&mRoot);
         mBuilder->mParameters.mRecordGestures = true;
         mBuilder->mParameters.mItemCounts[kThreeItems] = 3;
+        if (!mItemTexts.empty())
+        {
+            mBuilder->mParameters.mItemNames[kThreeItems] = mItemTexts;
+        }
         const bool built = mBuilder->BuildText(
             R"(<rootnode><components x="0" y="0" w="400" h="300"><toplevel title="Menu" x="0" y="0" w="100" h="100">)" +
             buttons + "</toplevel>" + siblings + R"(<combobox-custom title="CC" x="200" y="150" w="100" h="20" param="5" custom-comp="Menu" )" + attributes +
@@ -67,6 +71,8 @@ protected:
     SmartComponent mRoot{"root"};
     std::unique_ptr<WidgetTestBuilder> mBuilder;
     std::string mError;
+    /// The parameter's item texts for the next Build; item0..item2 when empty.
+    std::vector<std::string> mItemTexts;
 };
 
 } // namespace
@@ -410,4 +416,21 @@ TEST_F(ComboboxCustomTest, APressThatMidiLearnTakesOpensNothing)
     parameter.mLearnTakesClicks = false;
     box->mouseDown(MouseOn(*box, {2, 2}, {2, 2}));
     EXPECT_TRUE(box->IsOpen()) << "the next press opens the panel again";
+}
+
+TEST_F(ComboboxCustomTest, AButtonSharedByTwoItemTextsStaysOnWhenItsFirstItemIsCurrent)
+{
+    // Items 0 and 2 share one text and so one button; item 2 is not current and must not turn it off.
+    mItemTexts = {"A", "B", "A"};
+    ComboboxCustom* box = Build("item-use-text-array=\"1\"", R"(<ibutton title="Menu_A" x="0" y="0" w="100" h="20"/>)");
+    ASSERT_NE(box, nullptr) << mError;
+    ASSERT_EQ(box->GetItemButtons(), (std::vector<ButtonBase*>{Button("Menu_A"), nullptr, Button("Menu_A")}));
+    box->OpenCustomComponent();
+    EXPECT_TRUE(Button("Menu_A")->GetToggleState()) << "item 0 is current";
+
+    auto& journal = mBuilder->mParameters.mJournal;
+    journal.clear();
+    Click(*box, "Menu_A");
+    EXPECT_EQ(journal, (std::vector<std::string>{"set 5 0.000000 notify"}))
+        << "the shared button writes its first item";
 }

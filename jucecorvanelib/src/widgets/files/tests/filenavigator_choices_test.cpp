@@ -283,6 +283,32 @@ TEST_F(NavigatorTest, WithoutParameterAndThroughTheSelector)
     EXPECT_EQ(StoredFolder(), std::string(kNavigatorFolderBytes, '\0')) << "no parameter changed";
 }
 
+// The selector is looked up among the navigator's own children only.
+TEST_F(NavigatorTest, AGrandchildWithTheSelectorNameIsNoSelector)
+{
+    FileNavigator& n = Build("selector-name=\"Btn\"",
+                             "<smartcomponent title=\"Box\" x=\"0\" y=\"0\" w=\"20\" h=\"20\">"
+                             "<smartcomponent title=\"Btn\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/></smartcomponent>");
+    SmartComponent* box = n.GetChild("Box", false);
+    ASSERT_NE(box, nullptr);
+    SmartComponent* button = box->GetChild("Btn", false);
+    ASSERT_NE(button, nullptr);
+    button->mouseDown(MouseOn(*button, {5.0f, 5.0f}, {5.0f, 5.0f}, juce::ModifierKeys::leftButtonModifier));
+    button->mouseUp(MouseOn(*button, {5.0f, 5.0f}, {5.0f, 5.0f}, juce::ModifierKeys::leftButtonModifier));
+    EXPECT_TRUE(mRequests.empty()) << "a grandchild opens no dialog";
+}
+
+// Unlike the titles and the selector name, the wildcard is used as written.
+TEST_F(NavigatorTest, TheWildcardIsNotExpanded)
+{
+    mBuilder.GetShared().AddStringConstant("PAT", "*.wav", false);
+    FileNavigator& n = Build("wildcard=\"PAT\"");
+    EXPECT_EQ(n.GetWildcard(), "PAT");
+    EXPECT_FALSE(n.OpenFileBrowser(false)) << "cancelled";
+    ASSERT_EQ(mRequests.size(), 1u);
+    EXPECT_EQ(mRequests[0].mPatterns, "PAT");
+}
+
 TEST_F(NavigatorTest, DeletedWhileItsDialogRuns)
 {
     const std::string file = mTree.Touch("x/a.wav");

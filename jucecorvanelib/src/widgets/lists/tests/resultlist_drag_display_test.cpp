@@ -151,4 +151,25 @@ TEST_F(ResultListDragOnDisplay, RowDragStartsARealDragAndItsMouseUpDoesNotClick)
     EXPECT_EQ(mLog.events, std::vector<std::string>{"click 1 1"});
 }
 
+// The dragged rows are selected only while the drag image is made; the title goes back with the selection.
+TEST_F(ResultListDragOnDisplay, TheTitleIsTheKeptSelectionsAfterADrag)
+{
+    mList->mDragEnabled = true;
+    Send({30, 10});
+    Send({30, 10}, true);
+    Send({30, 10});
+    Pump();
+    ASSERT_EQ(mList->GetSelection(), std::vector<int>{0});
+    ASSERT_EQ(mList->getTitle(), "Row 0, Bank 0");
+
+    Send({30, 46});
+    Send({30, 46}, true);
+    Send({30, 54}, true);
+    ASSERT_EQ(mList->mDragsStarted, 1);
+    EXPECT_EQ(mList->GetDraggedRows(), std::vector<int>{2});
+    EXPECT_EQ(mList->getTitle(), "Row 0, Bank 0") << "the kept row's cells, not the dragged row's";
+    Send({30, 54});
+    Pump();
+}
+
 } // namespace

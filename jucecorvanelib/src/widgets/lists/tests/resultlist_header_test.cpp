@@ -538,3 +538,18 @@ TEST_F(ResultListHeaderTest, AChildUnderAButtonNameThatIsNoButtonIsIgnored)
 }
 
 } // namespace
+
+TEST_F(ResultListHeaderTest, TheOptionMenuIsShownAttachedToTheSelectButton)
+{
+    BuildHeader();
+    Button& select = Child("H Sel Button 2");
+    std::vector<juce::Component*> targets;
+    MenuRunner::Shower previous = MenuRunner::SetShower(
+        [&targets](const juce::PopupMenu&, const juce::PopupMenu::Options& options, std::function<void(int)> done) {
+            targets.push_back(options.getTargetComponent());
+            done(0);
+        });
+    Click(select);
+    MenuRunner::SetShower(std::move(previous));
+    EXPECT_EQ(targets, (std::vector<juce::Component*>{&select}));
+}

@@ -808,4 +808,16 @@ TEST_F(ResultListTest, DragImageShowsTheDraggedRowsTexts)
     EXPECT_LE(rightmost - rightmostTop, 1) << "letters, not an ellipsis, at the column's end";
 }
 
+// A selection set without a title update is announced when the list takes the focus.
+TEST_F(ResultListTest, TakingTheFocusTitlesTheSelectedRow)
+{
+    FixtureResultList& list = BuildList(4);
+    list.AddToSelection(1);
+    ASSERT_EQ(list.getTitle(), "Row 1, Bank 1");
+    list.SetSelection({2}, false);
+    EXPECT_EQ(list.getTitle(), "Row 1, Bank 1") << "setting the selection leaves the title";
+    list.focusGained(juce::Component::focusChangedDirectly);
+    EXPECT_EQ(list.getTitle(), "Row 2, Bank 2");
+}
+
 } // namespace
