@@ -152,12 +152,14 @@ juce::PopupMenu BrowserCombobox::BuildMenu()
         return menu;
     }
     mSubItems.clear();
+    mSubItemTypes.clear();
     std::vector<juce::PopupMenu> subMenus(mItems.size());
     for (std::size_t t = 0; t < mItems.size(); ++t)
         for (const std::string& subtype :
              mController.GetModel().GetSubtypeNames(mItems[t], static_cast<std::uint32_t>(kProductInstrumentId)))
         {
             mSubItems.push_back(subtype);
+            mSubItemTypes.push_back(mItems[t]);
             subMenus[t].addItem(static_cast<int>(mSubItems.size()), subtype);
         }
     const int firstFree = static_cast<int>(mSubItems.size()) + 1;
@@ -187,19 +189,8 @@ void BrowserCombobox::ApplyMenuChoice(int id)
     const std::size_t subCount = mSubItems.size();
     if (static_cast<std::size_t>(id) <= subCount)
     {
-        // The sub-menus hold each type's subtypes in order: find the type whose block holds id.
-        std::size_t seen = 0;
-        for (const std::string& type : mItems)
-        {
-            seen += mController.GetModel()
-                        .GetSubtypeNames(type, static_cast<std::uint32_t>(kProductInstrumentId))
-                        .size();
-            if (seen >= static_cast<std::size_t>(id))
-            {
-                mSelectedType = type;
-                break;
-            }
-        }
+        // The type as the menu showed it: the database may have changed while the menu was open.
+        mSelectedType = mSubItemTypes[static_cast<std::size_t>(id) - 1];
         mNewEntryPending = false;
         mTextBox->SetTextBoxText(mSubItems[static_cast<std::size_t>(id) - 1]);
         mTextBox->NotifyValidated(true);

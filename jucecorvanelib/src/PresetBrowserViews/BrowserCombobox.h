@@ -109,6 +109,8 @@ private:
     bool mNewEntryPending = false;
     std::vector<std::string> mItems;
     std::vector<std::string> mSubItems;
+    /// The type of each of mSubItems, as the menu was built.
+    std::vector<std::string> mSubItemTypes;
     std::string mSelectedType;
     std::string mPreviousType;
 };

@@ -9,6 +9,7 @@
 #include "jucecorvanelib/src/PresetBrowserViews/ActiveFiltersComponent.h"
 #include "jucecorvanelib/src/PresetBrowser/ISmartFilledView.h"
 #include "jucecorvanelib/src/PresetBrowserViews/SmartSearchBarPresetBrowser.h"
+#include "jucecorvanelib/src/PresetBrowserViews/ViewGuard.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/widgets/dialogs/MessagePopup.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
@@ -107,6 +108,11 @@ SmartComponent* PresetBrowser::Create(const XmlNode*, const std::string& name, D
 
 PresetBrowserController& PresetBrowser::Controller() const
 {
+    // The plug-in may release the preset manager's controller before the GUI.
+    if (mControllerLifetime == nullptr)
+    {
+        throw std::runtime_error(kMissingController);
+    }
     return *mController;
 }
 
@@ -138,83 +144,87 @@ void PresetBrowser::RegisterSignalsAndSlots()
     RegisterSignal<void(int)>("ShowLinkMidiControllerBtn", &showLinkMidiControllerBtn);
     RegisterSignal<void()>("FlashMidiLed", &flashMidiLed);
 
-    PresetBrowserController& c = Controller();
-    RegisterSlot<void(const std::string&, int)>("SetSelectedPreset", [this, &c](const std::string&, int index) {
+    // What a slot runs may reach the controller, which the plug-in can release before the GUI: the
+    // error is logged and goes no further than the slot.
+    const auto guarded = [this](auto body) {
+        return [this, body](auto&&... args) { RunGuarded(getName().toStdString(), [&] { body(args...); }); };
+    };
+    RegisterSlot<void(const std::string&, int)>("SetSelectedPreset", guarded([this](const std::string&, int index) {
         SwitchToFilterMode(true);
-        c.LoadResultAt(index);
-    });
-    RegisterSlot<void()>("ClearAllFilters", [this, &c] {
+        Controller().LoadResultAt(index);
+    }));
+    RegisterSlot<void()>("ClearAllFilters", guarded([this] {
         SwitchToFilterMode(false);
-        c.ClearAllFilters(true);
+        Controller().ClearAllFilters(true);
         if (mResultList != nullptr)
             mResultList->ScrollToRow(0);
-        c.SpeakText("Clear all filters");
-    });
-    RegisterSlot<void()>("UpdateSearchBar", [this, &c] {
-        c.SetSearchText(mSearchBar != nullptr ? mSearchBar->GetEditor().getText().toStdString() : std::string());
-        c.RefreshResults(true, true);
+        Controller().SpeakText("Clear all filters");
+    }));
+    RegisterSlot<void()>("UpdateSearchBar", guarded([this] {
+        Controller().SetSearchText(mSearchBar != nullptr ? mSearchBar->GetEditor().getText().toStdString() : std::string());
+        Controller().RefreshResults(true, true);
         if (mResultList != nullptr)
             mResultList->SetHighlightedRow(-1);
-    });
-    RegisterSlot<void()>("UpdateResultListToCurrentPreset", [this] {
+    }));
+    RegisterSlot<void()>("UpdateResultListToCurrentPreset", guarded([this] {
         if (mNotifyingSelection)
             return;
         UpdateResultListToCurrentPreset();
         mNewPresetToDisplay("", 0);
-    });
+    }));
     RegisterSlot<void(const std::string&)>("SelectPackInBrowser",
-                                           [this](const std::string& name) { SelectPackInBrowser(name, true); });
+                                           guarded([this](const std::string& name) { SelectPackInBrowser(name, true); }));
     RegisterSlot<void(const std::string&)>("SelectVariation",
-                                           [&c](const std::string& name) { c.SelectVariation(name); });
+                                           guarded([this](const std::string& name) { Controller().SelectVariation(name); }));
     RegisterSlot<void()>("ScrollToCurrentPresetOnResultList",
-                         [this, &c] { SelectRowInResultList(c.GetModel().currentIndex, true); });
-    RegisterSlot<void(int)>("SetRandomPresetMode", [&c](int on) {
-        c.shuffle = on > 0;
-        c.RefreshResults(true, true);
-    });
-    RegisterSlot<void()>("SwitchToFilterModePreset", [this] { SwitchToFilterMode(true); });
-    RegisterSlot<void()>("SetHomeMode", [this, &c] {
+                         guarded([this] { SelectRowInResultList(Controller().GetModel().currentIndex, true); }));
+    RegisterSlot<void(int)>("SetRandomPresetMode", guarded([this](int on) {
+        Controller().shuffle = on > 0;
+        Controller().RefreshResults(true, true);
+    }));
+    RegisterSlot<void()>("SwitchToFilterModePreset", guarded([this] { SwitchToFilterMode(true); }));
+    RegisterSlot<void()>("SetHomeMode", guarded([this] {
         CloseFilterPanels();
-        c.SetBrowseMode(0, true);
-    });
-    RegisterSlot<void()>("SetExploreMode", [this, &c] {
+        Controller().SetBrowseMode(0, true);
+    }));
+    RegisterSlot<void()>("SetExploreMode", guarded([this] {
         CloseFilterPanels();
         if (!IsOn(mHomePageButton))
-            c.SetBrowseMode(0, IsOn(mSoundBanksButton));
-    });
-    RegisterSlot<void()>("SetLikedMode", [this, &c] {
+            Controller().SetBrowseMode(0, IsOn(mSoundBanksButton));
+    }));
+    RegisterSlot<void()>("SetLikedMode", guarded([this] {
         CloseFilterPanels();
-        c.SetBrowseMode(1, true);
-    });
-    RegisterSlot<void()>("SetTagsMode", [this, &c] {
+        Controller().SetBrowseMode(1, true);
+    }));
+    RegisterSlot<void()>("SetTagsMode", guarded([this] {
         CloseFilterPanels();
-        c.SetBrowseMode(2, true);
-    });
-    RegisterSlot<void(int)>("ToggleUserMode", [this](int on) { SetUserFilter(on != 0); });
-    RegisterSlot<void()>("SelectFirstPreset", [this, &c] {
+        Controller().SetBrowseMode(2, true);
+    }));
+    RegisterSlot<void(int)>("ToggleUserMode", guarded([this](int on) { SetUserFilter(on != 0); }));
+    RegisterSlot<void()>("SelectFirstPreset", guarded([this] {
         SwitchToFilterMode(true);
-        c.LoadResultAt(0);
-    });
-    RegisterSlot<void()>("FocusResultList", [this] { FocusResultList(); });
-    RegisterSlot<void(int)>("FocusSearchBar", [this](int selectAll) {
+        Controller().LoadResultAt(0);
+    }));
+    RegisterSlot<void()>("FocusResultList", guarded([this] { FocusResultList(); }));
+    RegisterSlot<void(int)>("FocusSearchBar", guarded([this](int selectAll) {
         if (!mSkipNextSearchFocus && !IsOn(mHomePageButton))
             FocusSearchBar(selectAll != 0);
         else
             mSkipNextSearchFocus = false;
-    });
-    RegisterSlot<void(int)>("HandleTabSwitch", [this](int tab) { HandleTabSwitch(tab); });
+    }));
+    RegisterSlot<void(int)>("HandleTabSwitch", guarded([this](int tab) { HandleTabSwitch(tab); }));
     RegisterSlot<void(int)>("SetVariationsFilterVisible",
-                            [this, &c](int v) { SetFilterVisible(c.variations, nullptr, v); });
-    RegisterSlot<void(int)>("SetTypesFilterVisible", [this, &c](int v) { SetFilterVisible(c.types, mTypesFilterButton, v); });
+                            guarded([this](int v) { SetFilterVisible(Controller().variations, nullptr, v); }));
+    RegisterSlot<void(int)>("SetTypesFilterVisible", guarded([this](int v) { SetFilterVisible(Controller().types, mTypesFilterButton, v); }));
     RegisterSlot<void(int)>("SetCharacteristicsFilterVisible",
-                            [this, &c](int v) { SetFilterVisible(c.characteristics, mCharacteristicsFilterButton, v); });
-    RegisterSlot<void(int)>("SetPacksFilterVisible", [this, &c](int v) { SetFilterVisible(c.banks, mPacksFilterButton, v); });
-    RegisterSlot<void(int)>("SetDesignersFilterVisible", [this, &c](int v) { SetFilterVisible(c.designers, nullptr, v); });
+                            guarded([this](int v) { SetFilterVisible(Controller().characteristics, mCharacteristicsFilterButton, v); }));
+    RegisterSlot<void(int)>("SetPacksFilterVisible", guarded([this](int v) { SetFilterVisible(Controller().banks, mPacksFilterButton, v); }));
+    RegisterSlot<void(int)>("SetDesignersFilterVisible", guarded([this](int v) { SetFilterVisible(Controller().designers, nullptr, v); }));
     RegisterSlot<void(int)>("SetArtistsFilterVisible",
-                            [this, &c](int v) { SetFilterVisible(c.artists, mArtistsFilterButton, v); });
-    RegisterSlot<void(const std::string&)>("SetCurrentTag", [this](const std::string& name) { SetCurrentTag(name); });
+                            guarded([this](int v) { SetFilterVisible(Controller().artists, mArtistsFilterButton, v); }));
+    RegisterSlot<void(const std::string&)>("SetCurrentTag", guarded([this](const std::string& name) { SetCurrentTag(name); }));
     RegisterSlot<void(const std::string&)>("SelectMidiController",
-                                           [this](const std::string& name) { mPresetManager->SelectMidiController(name); });
+                                           guarded([this](const std::string& name) { mPresetManager->SelectMidiController(name); }));
 }
 
 // ---- binding ------------------------------------------------------------------------------------

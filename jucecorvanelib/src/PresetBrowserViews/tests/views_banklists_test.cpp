@@ -485,8 +485,8 @@ TEST_F(BankLists, TheRenameCancelDropsAnEarlierCancelAction)
     EXPECT_EQ(UserBanks(), (std::vector<std::string>{"Bank A", "Bank B"})) << "nothing renamed";
 }
 
-// The right-click menu opens on a bank item, attached to it and at least as wide; a right-click
-// on anything else opens nothing.
+// The right-click menu opens on a bank item, attached to it and at least as wide, and leaves the
+// selection alone; a right-click on anything else opens nothing; a left-click selects the bank.
 TEST_F(BankLists, TheRightClickMenuOpensOnlyOnABankItemAttachedToIt)
 {
     EditableButton* item = nullptr;
@@ -507,17 +507,26 @@ TEST_F(BankLists, TheRightClickMenuOpensOnlyOnABankItemAttachedToIt)
         [&shown](const juce::PopupMenu&, const juce::PopupMenu::Options& options, std::function<void(int)>) {
             shown.push_back({options.getTargetComponent(), options.getMinimumWidth()});
         });
+    const juce::ModifierKeys right = juce::ModifierKeys::rightButtonModifier;
+    const juce::ModifierKeys left = juce::ModifierKeys::leftButtonModifier;
     const struct
     {
         DeclarativeUI::SmartComponent* clicked;
+        juce::ModifierKeys mods;
         std::size_t menus;
-    } cases[] = {{item, 1}, {&plain, 0}};
+        std::vector<std::string> selectedAfter;
+    } cases[] = {
+        {item, right, 1, {}},             // the menu opens; the bank stays unselected
+        {&plain, right, 0, {}},           // not a bank item: nothing
+        {item, left, 0, {"Bank A"}},      // a left-click is the list's own: it selects the bank
+    };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.clicked->getName());
+        SCOPED_TRACE(c.clicked->getName() + (c.mods.isRightButtonDown() ? " right" : " left"));
         shown.clear();
-        Banks().onSmartComponentClicked(c.clicked,
-                                        MouseOn(*c.clicked, {2, 2}, {2, 2}, juce::ModifierKeys::rightButtonModifier));
+        library->banks.SetSelectedNames({}, false);
+        Banks().onSmartComponentClicked(c.clicked, MouseOn(*c.clicked, {2, 2}, {2, 2}, c.mods));
+        EXPECT_EQ(library->banks.GetSelectedNames(), c.selectedAfter);
         ASSERT_EQ(shown.size(), c.menus);
         if (c.menus == 1)
         {

@@ -77,6 +77,16 @@ protected:
         }
         mView.removeAllChildren();
     }
+    /// Gives the keyboard focus to `other`, made a child of the drop target; false when the display
+    /// gives the window no keyboard focus.
+    bool FocusElsewhere(juce::Component& other)
+    {
+        other.setWantsKeyboardFocus(true);
+        mTarget.addAndMakeVisible(other);
+        other.setBounds(0, 0, 10, 10);
+        other.grabKeyboardFocus();
+        return PumpUntil([&other] { return other.hasKeyboardFocus(false); });
+    }
 
     void Send(juce::Point<float> where, bool down = false) { SendPeerMouse(mView, where, down, mTime, 50); }
     /// The middle of `row` in the window's coordinates.
@@ -142,12 +152,10 @@ TEST_F(BrowserPageOnDisplay, TheRecommendationSlotWaitsForTheDragToEnd)
 TEST_F(BrowserPageOnDisplay, ShowAndFocusShowsTheListWithTheKeyboardFocus)
 {
     juce::Component other; // where the focus is before
-    other.setWantsKeyboardFocus(true);
-    mTarget.addAndMakeVisible(other);
-    other.setBounds(0, 0, 10, 10);
-    other.grabKeyboardFocus();
-    if (!PumpUntil([&other] { return other.hasKeyboardFocus(false); }))
+    if (!FocusElsewhere(other))
+    {
         GTEST_SKIP() << "the virtual display gives the window no keyboard focus";
+    }
     List().setWantsKeyboardFocus(true); // as a GUI that lets the keyboard reach the list declares it
     List().setVisible(false);
     List().ShowAndFocus();
@@ -186,12 +194,10 @@ TEST_F(BrowserPageOnDisplay, FocusSearchBarGivesTheSearchBarTheKeyboardFocus)
               "");
     PumpMessages(60);
     juce::Component other; // where the focus is before
-    other.setWantsKeyboardFocus(true);
-    mTarget.addAndMakeVisible(other);
-    other.setBounds(0, 0, 10, 10);
-    other.grabKeyboardFocus();
-    if (!PumpUntil([&other] { return other.hasKeyboardFocus(false); }))
+    if (!FocusElsewhere(other))
+    {
         GTEST_SKIP() << "the virtual display gives the window no keyboard focus";
+    }
     auto& bar = Find<SmartSearchBarPresetBrowser>("searchbar");
     CallSlot(Panel(), "FocusSearchBar", 1);
     EXPECT_TRUE(PumpUntil([&bar] { return bar.GetEditor().hasKeyboardFocus(false); }));
@@ -212,12 +218,10 @@ TEST_F(BrowserPageOnDisplay, FocusToolbarGivesTheLibraryButtonTheKeyboardFocus)
     ASSERT_EQ(Build(SharedPopupsXml() + SavePopupXml() + toolbar + "</browser_toolbar_preset>"), "");
     PumpMessages(60);
     juce::Component other; // where the focus is before
-    other.setWantsKeyboardFocus(true);
-    mTarget.addAndMakeVisible(other);
-    other.setBounds(0, 0, 10, 10);
-    other.grabKeyboardFocus();
-    if (!PumpUntil([&other] { return other.hasKeyboardFocus(false); }))
+    if (!FocusElsewhere(other))
+    {
         GTEST_SKIP() << "the virtual display gives the window no keyboard focus";
+    }
     // The button takes the focus when it wants it (as the accessibility layer makes it), else a
     // parent that wants it does.
     auto& bar = Find<BrowserToolbarPreset>("Toolbar");

@@ -989,6 +989,7 @@ TEST_F(BrowserPage, FollowingTheCurrentPresetNeedsTheControllerStill)
         (root / "lost.db3").string(), &lost, std::vector<std::string>{}));
     PresetBrowser panel("B", &lost);
     lost.SetPresetBrowserController(nullptr);
+    constexpr const char* kMissing = "The preset Browser Controller hasn't been created yet";
     try
     {
         panel.UpdateResultListToCurrentPreset();
@@ -996,7 +997,19 @@ TEST_F(BrowserPage, FollowingTheCurrentPresetNeedsTheControllerStill)
     }
     catch (const std::runtime_error& error)
     {
-        EXPECT_STREQ(error.what(), "The preset Browser Controller hasn't been created yet");
+        EXPECT_STREQ(error.what(), kMissing);
+    }
+    // A slot runs for the message loop: it refuses with the same text, logged, and throws nothing.
+    const std::vector<std::pair<const char*, std::function<void()>>> slots{
+        {"UpdateResultListToCurrentPreset", [&panel] { CallSlot(panel, "UpdateResultListToCurrentPreset"); }},
+        {"SetRandomPresetMode", [&panel] { CallSlot(panel, "SetRandomPresetMode", 1); }},
+        {"SelectVariation", [&panel] { CallSlot<const std::string&>(panel, "SelectVariation", std::string("V")); }},
+        {"SetTypesFilterVisible", [&panel] { CallSlot(panel, "SetTypesFilterVisible", 1); }}};
+    for (const auto& [name, call] : slots)
+    {
+        LogCapture log({"gui"});
+        EXPECT_NO_THROW(call()) << name;
+        EXPECT_TRUE(log.Contains(std::string("B: ") + kMissing)) << name;
     }
 }
 

@@ -92,9 +92,16 @@ TEST_F(InfoViewer, MissingChildrenStopTheBuild)
          {Case{"preset_viewer_characteristics", "Mandatory component preset_viewer_characteristics for the characteristics not found"},
           Case{"Preset Name Editor", "Mandatory component Preset Name Editor not found"},
           Case{"Preset Pack Selector", "Mandatory component Preset Pack Selector not found"},
+          Case{"Preset Comments Editor", "Mandatory component Preset Comments Editor not found"},
+          Case{"Preset Sound Designer Editor", "Mandatory component Preset Sound Designer Editor not found"},
+          Case{"Preset Type Selector", "Mandatory component Preset Type Selector not found"},
           Case{"Characteristics Set Genres", "[preset-viewer] Mandatory component Characteristics Set Genres not found."}})
         EXPECT_NE(BuildPage("", InfoViewerXml(c.skip)).find(c.error), std::string::npos) << c.skip;
     EXPECT_EQ(BuildPage("", InfoViewerXml("Preset Artist Editor")), "") << "the artist editor is optional";
+    mWithMessagePopup = false;
+    const std::string noPopup = Build(InfoViewerXml());
+    mWithMessagePopup = true;
+    EXPECT_NE(noPopup.find("Mandatory component MessagePopup not found."), std::string::npos) << noPopup;
 
     mBuilder = std::make_unique<WidgetTestBuilder>(mPresetManager, nullptr, &mRoot, 1);
     AddPresetBrowserViewCreators(*mBuilder);

@@ -505,6 +505,44 @@ TEST_F(LocalPresetCombo, TheControlledTargetFollowsTheStepLessTheOffset)
     }
 }
 
+// Without "show-preset-name" a load leaves the box's text alone; with it, a target with no
+// preset of its own shows the none text, not the name the previous target had loaded.
+TEST_F(LocalPresetCombo, TheShownNameFollowsTheFlagAndTheTarget)
+{
+    LocalPresetComboboxBrowser& quiet = Combo("show-save=\"1\"");
+    const std::string before = Shown(quiet);
+    quiet.ApplyMenuResult(*quiet.BuildMenu(), 3);
+    EXPECT_EQ(quiet.GetCurrentIndex(), 2) << "the load still happens";
+    EXPECT_EQ(Shown(quiet), before) << "the name is not shown";
+
+    ASSERT_EQ(BuildCombo("<localpresetcombobrowser_controlled title=\"lpcc\" param=\"101\" target-id-offset=\"1\" "
+                         "show-preset-name=\"1\" x=\"0\" y=\"0\" w=\"120\" h=\"20\"/>",
+                         Manager("lpcc")),
+              "");
+    mBuilder->mTable.SetValue(kFakeDiscreteId, 1.0f / 3.0f);
+    auto& controlled = Find<LocalPresetComboboxBrowserControlled>("lpcc");
+    ASSERT_EQ(controlled.GetTarget(), 0);
+    controlled.ApplyMenuResult(*controlled.BuildMenu(), 2);
+    ASSERT_EQ(Shown(controlled), "Bright");
+    mBuilder->mTable.SetValue(kFakeDiscreteId, 2.0f / 3.0f);
+    ASSERT_EQ(controlled.GetTarget(), 1);
+    EXPECT_EQ(Shown(controlled), "None");
+}
+
+// A current preset that is gone from the folders when the menu opens is no longer current: no
+// entry is marked and "Save" is off.
+TEST_F(LocalPresetCombo, APresetRemovedUnderneathIsNoLongerCurrent)
+{
+    LocalPresetComboboxBrowser& combo = Combo();
+    combo.ApplyMenuResult(*combo.BuildMenu(), 4);
+    ASSERT_EQ(combo.GetCurrentIndex(), 3);
+    ASSERT_TRUE(std::filesystem::remove(std::filesystem::path(mTree.Root()) / kFolder / "User/Alpha.blk"));
+    auto menu = combo.BuildMenu();
+    EXPECT_EQ(combo.GetCurrentIndex(), -1);
+    EXPECT_EQ(Entries(*menu), (Strings{"1 Default", "2 Bright", "3 Dark", "[Sub]", "4 Deep +x", "5 Save (off)",
+                                       "6 Save As"}));
+}
+
 TEST_F(LocalPresetCombo, BuildErrors)
 {
     EXPECT_EQ(BuildCombo("<localpresetcombobrowser title=\"lpc\" x=\"0\" y=\"0\" w=\"120\" h=\"20\"/>", ""),

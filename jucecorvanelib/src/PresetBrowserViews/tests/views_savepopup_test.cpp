@@ -402,6 +402,94 @@ TEST_F(SavePopup, TheTypeMenuNumbersSubtypesAcrossTypesThenOneNewEntryEach)
     EXPECT_EQ(types.GetSelectedType(), firstType);
 }
 
+// The menu is answered later: a subtype keeps the type it was listed under even when the
+// database changed in between and moved the other types' subtypes.
+TEST_F(SavePopup, ASubtypeChoiceKeepsTheTypeTheMenuShowedAfterARefresh)
+{
+    BrowserCombobox& types = Types();
+    types.BuildMenu();
+    ASSERT_GE(types.GetItems().size(), 2u);
+    const std::string firstType = types.GetItems()[0];
+    const std::string secondType = types.GetItems()[1];
+    const auto subtypesOf = [&](const std::string& type) {
+        return library->GetModel().GetSubtypeNames(type, static_cast<std::uint32_t>(kProductInstrumentId));
+    };
+    const std::size_t firstCount = subtypesOf(firstType).size();
+    const std::string secondsFirst = subtypesOf(secondType).front();
+
+    Testing::WritePresetFile(root, "Bank A", "Extra", false, kProductInstrumentId, firstType, "Aaa Extra");
+    library->Init(false);
+    library->stopTimer(0);
+    ASSERT_EQ(subtypesOf(firstType).size(), firstCount + 1) << "the refresh added a subtype to the first type";
+
+    types.ApplyMenuChoice(static_cast<int>(firstCount) + 1);
+    EXPECT_EQ(types.GetText(), secondsFirst);
+    EXPECT_EQ(types.GetSelectedType(), secondType);
+}
+
+// A choice from either menu is a committed edit: the listeners hear it once, and a type box goes
+// back to read-only.
+TEST_F(SavePopup, AMenuChoiceReportsACommittedEdit)
+{
+    struct Recorder : DeclarativeUI::ISmartComponentListener
+    {
+        void onSmartComponentTextValidated(DeclarativeUI::SmartComponent* component, bool success) override
+        {
+            validated.emplace_back(component, success);
+        }
+        std::vector<std::pair<DeclarativeUI::SmartComponent*, bool>> validated;
+    };
+    for (BrowserCombobox* combobox : {&Banks(), &Types()})
+    {
+        SCOPED_TRACE(combobox->getName().toStdString());
+        Recorder recorder;
+        combobox->AddListener(&recorder);
+        combobox->BuildMenu();
+        combobox->SetTextEditable(true);
+        combobox->ApplyMenuChoice(1);
+        EXPECT_EQ(recorder.validated, (std::vector<std::pair<DeclarativeUI::SmartComponent*, bool>>{{combobox, true}}));
+        EXPECT_EQ(combobox->GetTextBox()->IsEditable(), combobox == &Banks());
+        combobox->RemoveListener(&recorder);
+    }
+}
+
+// Return on a combobox is handed to its listeners (in the save popup it saves) and is no click.
+TEST_F(SavePopup, ReturnOnAComboboxGoesToItsListenersAndOpensNoMenu)
+{
+    struct Recorder : DeclarativeUI::ISmartComponentListener
+    {
+        void onSmartComponentReturnKey(DeclarativeUI::SmartComponent* component) override { returns.push_back(component); }
+        std::vector<DeclarativeUI::SmartComponent*> returns;
+    };
+    for (BrowserCombobox* combobox : {&Banks(), &Types()})
+    {
+        SCOPED_TRACE(combobox->getName().toStdString());
+        Recorder recorder;
+        combobox->AddListener(&recorder);
+        menus.clear();
+        combobox->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+        EXPECT_EQ(recorder.returns, (std::vector<DeclarativeUI::SmartComponent*>{combobox}));
+        EXPECT_TRUE(menus.empty());
+        combobox->RemoveListener(&recorder);
+    }
+}
+
+TEST_F(SavePopup, TheMenuHangsUnderTheComboboxInOneColumnAtItsWidth)
+{
+    for (BrowserCombobox* combobox : {&Banks(), &Types()})
+    {
+        SCOPED_TRACE(combobox->getName().toStdString());
+        combobox->onSmartComponentClicked(combobox->GetButton(),
+                                          DeclarativeUI::MakeDefaultMouseEvent(*combobox->GetButton()));
+        ASSERT_FALSE(menuOptions.empty());
+        const juce::PopupMenu::Options& options = menuOptions.back();
+        EXPECT_EQ(options.getTargetComponent(), combobox);
+        EXPECT_EQ(options.getMaximumNumColumns(), 1);
+        EXPECT_EQ(options.getMinimumWidth(), combobox->getWidth());
+        menuOptions.clear();
+    }
+}
+
 TEST_F(SavePopup, TheEllipsisSlotsGiveTheButtonsWidthToTheTextAndBack)
 {
     for (const bool fixedButton : {false, true})

@@ -497,6 +497,9 @@ TEST_F(Toolbar, OnlyTheMandatoryChildrenAreRequired)
     mRoot.DeleteAllChildren();
     EXPECT_EQ(library->GetToolbar(), nullptr);
     library->ShowLoadResult(1, {});
+    const std::string noSavePopup = Build(SharedPopupsXml() + ToolbarXml());
+    EXPECT_NE(noSavePopup.find("Mandatory component PresetSavePopup not found. (in BrowserToolbarPreset)"), std::string::npos)
+        << noSavePopup;
 }
 
 // The rows that depend on the GUI slot: a slot GUI keeps the place of the browser, and a legacy

@@ -322,6 +322,7 @@ TEST_F(ToolbarMenus, AnotherThemeIsStoredAndRebuildsOneThemeHasNoMenu)
     ASSERT_TRUE(Choose(menus.back(), "Light"));
     EXPECT_EQ(manager.slotTexts["__SKIN__"], "light");
     EXPECT_TRUE(view.IsRebuildPending());
+    EXPECT_FALSE(manager.IsGuiRebuildPending()) << "a theme rebuilds without the manager's flag";
     mBuilder->SetBaseView(nullptr);
 }
 
@@ -457,10 +458,78 @@ TEST_F(ToolbarMenus, DeveloperEntriesFollowTheirMarkerFiles)
     EXPECT_FALSE(mode->isTicked);
     EXPECT_NE(FindItem(menus.back(), "NKS2 Viewer "), nullptr);
     EXPECT_EQ(FindItem(menus.back(), "Open Debug Window "), nullptr) << "no developer windows in this build";
+    DeclarativeUI::BaseView view(mBuilder.get(), nullptr, true);
+    mBuilder->SetBaseView(&view);
+    ASSERT_FALSE(manager.IsGuiRebuildPending());
     mode->action();
     EXPECT_TRUE(manager.soundDesign);
+    EXPECT_TRUE(manager.IsGuiRebuildPending()) << "the mode switch rebuilds with the manager's flag";
+    EXPECT_TRUE(view.IsRebuildPending());
+    mBuilder->SetBaseView(nullptr);
     EXPECT_TRUE(FindItem(SettingsMenu(), "Sound Designer Mode ")->isTicked);
     EXPECT_NE(FindItem(menus.back(), "Save (SD)"), nullptr);
+}
+
+// The settings menu hangs under its button at least as wide as it; the information menu opens at
+// the mouse.
+TEST_F(ToolbarMenus, TheSettingsMenuHangsUnderItsButtonTheInformationMenuAtTheMouse)
+{
+    MakeToolbar();
+    Button settings("Toolbar_Settings_Button", true);
+    settings.setBounds(0, 0, 30, 30);
+    toolbar->addAndMakeVisible(settings);
+    toolbar->mSettingsButton = &settings;
+    SettingsMenu();
+    ASSERT_FALSE(menuOptions.empty());
+    EXPECT_EQ(menuOptions.back().getTargetComponent(), &settings);
+    EXPECT_EQ(menuOptions.back().getMinimumWidth(), 30);
+    toolbar->mSettingsButton = nullptr;
+    toolbar->removeChildComponent(&settings);
+
+    const juce::Point<int> mouse = juce::Desktop::getMousePosition();
+    toolbar->ShowPresetInfoMenu();
+    EXPECT_EQ(menuOptions.back().getTargetComponent(), toolbar.get());
+    EXPECT_EQ(menuOptions.back().getTargetScreenArea(), juce::Rectangle<int>(mouse.x, mouse.y, 1, 1));
+}
+
+// After an import, even a cancelled one, the active filters follow the lists again.
+TEST_F(ToolbarMenus, TheImportEntryRefreshesTheActiveFilters)
+{
+    MakeToolbar();
+    chosenFiles.reset();
+    ActiveFiltersModel& filters = library->GetActiveFilters();
+    filters.owner = library; // as an active-filters view would bind it
+    filters.Add(ActiveFilter(4, "Bank A", library, nullptr));
+    ASSERT_EQ(filters.GetNames(), std::vector<std::string>{"Bank A"});
+    const juce::PopupMenu::Item* import = FindItem(SettingsMenu(), "Import...");
+    ASSERT_NE(import, nullptr);
+    import->action();
+    EXPECT_TRUE(filters.GetNames().empty()) << "Bank A is not selected in its list";
+}
+
+// Neither menu is built without a browser controller.
+TEST_F(ToolbarMenus, BothMenusNeedTheBrowserController)
+{
+    Testing::RecordingPresetManager empty;
+    ToolbarUnderTest orphan("Orphan", &empty, "", false, 0, 0);
+    const std::vector<std::pair<const char*, std::function<void()>>> menusToShow = {
+        {"settings", [&orphan] { orphan.ShowSettingsMenu(); }},
+        {"information", [&orphan] { orphan.ShowPresetInfoMenu(); }},
+    };
+    for (const auto& [label, show] : menusToShow)
+    {
+        SCOPED_TRACE(label);
+        try
+        {
+            show();
+            ADD_FAILURE() << "no refusal";
+        }
+        catch (const std::runtime_error& e)
+        {
+            EXPECT_STREQ(e.what(), "The preset Browser Controller hasn't been created yet");
+        }
+    }
+    EXPECT_TRUE(menus.empty()) << "no menu shown";
 }
 
 TEST_F(ToolbarMenus, TheSoundDesignWindowEntryInSoundDesignMode)

@@ -126,6 +126,99 @@ TEST_F(ToolbarTransfer, TheExportNamesFollowTheCurrentPresetAndTheBankScopeFollo
     }
 }
 
+// Both exports ask for a file to write under the library's preset pattern, warning before an
+// overwrite; the bank's title names the current preset's kind. The import opens files, several
+// only in sound design.
+TEST_F(ToolbarTransfer, TheChoosersAskForTheRightKindOfFile)
+{
+    library->presetFileExtension = "tpreset";
+    library->UpdateImportFilePattern();
+    const std::string pattern = library->GetImportFilePattern();
+    ASSERT_EQ(pattern, "*.tpreset");
+    manager.GetEditedPreset() = PresetData(PresetDataId("Bank A", "Grand", "Lead", "Designer"));
+    manager.GetEditedPreset().id.instrumentId = 73;
+    manager.GetEditedPreset().id.isFactory = true;
+    const struct
+    {
+        const char* label;
+        std::function<void(BrowserToolbarPreset&)> run;
+        const char* title;
+    } exports[] = {
+        {"preset", [](BrowserToolbarPreset& t) { t.ExportCurrentPreset(); }, "Export Preset Factory\\Bank A\\Grand"},
+        {"bank", [](BrowserToolbarPreset& t) { t.ExportBank("Bank A"); }, "Export Bank Factory\\Bank A"},
+    };
+    chosenFiles.reset();
+    for (const auto& c : exports)
+    {
+        SCOPED_TRACE(c.label);
+        requests.clear();
+        c.run(*toolbar);
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].mTitle, c.title);
+        EXPECT_EQ(requests[0].mFlags, juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
+                                          juce::FileBrowserComponent::warnAboutOverwriting);
+        EXPECT_EQ(requests[0].mPatterns, pattern);
+    }
+    for (const bool soundDesign : {false, true})
+    {
+        SCOPED_TRACE(soundDesign ? "import in sound design" : "import");
+        manager.soundDesign = soundDesign;
+        requests.clear();
+        toolbar->ImportFiles(pattern);
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].mFlags, juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles |
+                                          (soundDesign ? juce::FileBrowserComponent::canSelectMultipleItems : 0));
+    }
+}
+
+TEST_F(ToolbarTransfer, AnImportShowsItsProgressThatCannotBeDismissedWhileTheDialogIsOpen)
+{
+    Popup().SetType(DeclarativeUI::IMessagePopup::kError);
+    Popup().SetFlag(ATopLevelComponent::kCloseOnEscape, true);
+    Popup().SetFlag(ATopLevelComponent::kCloseOnClick, true);
+    std::vector<std::string> seen;
+    std::uint8_t flagsInside = 0;
+    const FileChooserRunner::Chooser fixtureChooser =
+        FileChooserRunner::SetChooser([&](const FileChooserRunner::Request&, juce::Array<juce::File>&) {
+            const juce::Component* wait = Popup().GetButtonComponent(0);
+            seen = {Popup().isVisible() ? "open" : "closed", Popup().GetTitle(), ShownMessage(),
+                    wait != nullptr && wait->isVisible() ? "button shown" : "button hidden"};
+            flagsInside = Popup().GetFlags();
+            return false;
+        });
+    toolbar->ImportFiles(library->GetImportFilePattern());
+    FileChooserRunner::SetChooser(fixtureChooser);
+    EXPECT_EQ(seen, (std::vector<std::string>{"open", "Info", "Importing, please wait . . .", "button hidden"}));
+    EXPECT_EQ(flagsInside & (ATopLevelComponent::kCloseOnEscape | ATopLevelComponent::kCloseOnClick), 0);
+}
+
+// Every transfer refuses to run without a browser controller, with the same text.
+TEST_F(ToolbarTransfer, TransfersNeedTheBrowserController)
+{
+    Testing::RecordingPresetManager empty;
+    ToolbarUnderTest orphan("Orphan", &empty, "", false, 0, 0);
+    const std::vector<std::pair<const char*, std::function<void()>>> operations = {
+        {"export preset", [&orphan] { orphan.ExportCurrentPreset(); }},
+        {"export bank", [&orphan] { orphan.ExportBank("Bank A"); }},
+        {"import", [&orphan, this] { orphan.Import(juce::String(mTree.Path("x.bundle")).toWideCharPointer()); }},
+        {"import files", [&orphan] { orphan.ImportFiles("*.preset"); }},
+    };
+    for (const auto& [label, run] : operations)
+    {
+        SCOPED_TRACE(label);
+        try
+        {
+            run();
+            ADD_FAILURE() << "no refusal";
+        }
+        catch (const std::runtime_error& e)
+        {
+            EXPECT_STREQ(e.what(), "The preset Browser Controller hasn't been created yet");
+        }
+    }
+    EXPECT_TRUE(requests.empty()) << "no dialog";
+}
+
 TEST_F(ToolbarTransfer, TheBankListsExportThroughTheToolbar)
 {
     MakeToolbar(false, 0, "smartfilledbankimage");

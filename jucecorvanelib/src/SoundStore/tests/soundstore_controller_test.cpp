@@ -377,7 +377,20 @@ TEST_F(StoreListsTest, StoreFiltersOfKindsFiveAndSixCallTheStore)
         EXPECT_EQ(page.presetsSelected, c.presetsShown);
     }
 
+    // Without a pack viewer a store preset still selects its pack, with no preset to show.
+    store->setPackViewer(nullptr);
+    store->packsList.SetSelectedNames({}, false);
+    page.presetsSelected.clear();
+    ActiveFilter(SearchFilters::kStorePreset, "Beta Lead", store.get(), store->GetStoreFilterOwner()).Toggle();
+    EXPECT_EQ(store->packsList.GetSelectedNames(), (Names{"Beta"}));
+    EXPECT_TRUE(page.presetsSelected.empty());
+    store->setPackViewer(&viewer);
+
     // Without a store controller the store kinds do nothing.
+    store->packsList.SetSelectedNames({}, false);
+    ActiveFilter(SearchFilters::kStorePreset, "Beta Lead", store.get(), nullptr).Toggle();
+    EXPECT_TRUE(store->packsList.GetSelectedNames().empty());
+    EXPECT_TRUE(page.presetsSelected.empty());
     store->genresController.SetSelectedNames({"Jazz"}, false);
     ActiveFilter(SearchFilters::kStoreBank, "Jazz", store.get(), nullptr).Toggle();
     EXPECT_EQ(store->genresController.GetSelectedNames(), (Names{"Jazz"}));

@@ -4,6 +4,7 @@
 #include "jucecorvanelib/src/graphics/AColour.h"
 #include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 #include "jucecorvanelib/src/DeclarativeUI/AttributeBindings.h"
+#include "jucecorvanelib/src/DeclarativeUI/PressEditScope.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/graphics/ComponentFXStack.h"
@@ -568,6 +569,16 @@ ADrawable& Button::GetCurrentDrawable()
 bool Button::IgnoresDisabledPress() const
 {
     return !isEnabled() && !IsReactingWhenDisabled();
+}
+
+bool Button::EndIgnoredRelease(DeclarativeUI::PressEditScope& scope)
+{
+    if (!IgnoresDisabledPress() && !mClickConsumed)
+    {
+        return false;
+    }
+    scope.EndPress(); // the gesture of a press held while the button got disabled
+    return true;
 }
 
 bool Button::ClickAllowed(const juce::MouseEvent& event) const

@@ -22,6 +22,7 @@ namespace Corvane::JuceCorvaneLib
 
 namespace DeclarativeUI
 {
+class PressEditScope;
 class SShared;
 class UIBuilder;
 } // namespace DeclarativeUI
@@ -203,6 +204,10 @@ public:
 protected:
     /// The press is disabled and the component does not react when disabled.
     bool IgnoresDisabledPress() const;
+    /// A parameter button's release that is ignored, because the button got disabled while
+    /// pressed or MIDI learn took the press, still ends the press in `scope`. Returns whether
+    /// the release is ignored.
+    bool EndIgnoredRelease(DeclarativeUI::PressEditScope& scope);
     /// The left/right click filter of the toggling rules.
     bool ClickAllowed(const juce::MouseEvent& event) const;
     /// The state swap that Button itself does, without what a derived SetToggleState adds.
@@ -210,6 +215,9 @@ protected:
     /// Draws the state image again with its alpha filled by the current colour, or fills the
     /// bounds when there is no visible image (the learn highlight of parameter buttons).
     void FillOverlay(juce::Graphics& g, const juce::Image& image);
+
+    /// A parameter button's press went to MIDI learn or map mode.
+    bool mClickConsumed = false;
 
 private:
     using IntSignal = boost::signals2::signal<void(int)>;

@@ -269,9 +269,8 @@ void ButtonControlled::PressAsParameterButton(const juce::MouseEvent& event)
 
 void ButtonControlled::mouseUp(const juce::MouseEvent& event)
 {
-    if (IgnoresDisabledPress() || mClickConsumed)
+    if (EndIgnoredRelease(GetPressEditScope()))
     {
-        GetPressEditScope().EndPress(); // a press held while the button got disabled
         return;
     }
     ReleaseAsParameterButton(event);

@@ -95,8 +95,6 @@ protected:
     /// The button's press when this class handles it (after the consumed-press check).
     void PressAsParameterButton(const juce::MouseEvent& event);
 
-    bool mClickConsumed = false;
-
 private:
     ButtonTimerReset mResetTimer{this};
 };

@@ -139,9 +139,8 @@ void CircularButton::mouseDown(const juce::MouseEvent& event)
 
 void CircularButton::mouseUp(const juce::MouseEvent& event)
 {
-    if (IgnoresDisabledPress() || mClickConsumed)
+    if (EndIgnoredRelease(GetPressEditScope()))
     {
-        GetPressEditScope().EndPress(); // a press held while the button got disabled
         return;
     }
     SetButtonToggleState(false);

@@ -42,7 +42,6 @@ public:
 private:
     int mStep;
     bool mWrap;
-    bool mClickConsumed = false;
     std::unordered_set<int> mSkipped;
 };
 

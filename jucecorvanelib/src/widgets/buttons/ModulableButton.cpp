@@ -188,9 +188,8 @@ void ModulableButton::mouseDown(const juce::MouseEvent& event)
 
 void ModulableButton::mouseUp(const juce::MouseEvent& event)
 {
-    if (IgnoresDisabledPress() || mClickConsumed)
+    if (EndIgnoredRelease(GetPressEditScope()))
     {
-        GetPressEditScope().EndPress(); // a press held while the button got disabled
         return;
     }
     if (!mHasModulation)

@@ -187,6 +187,40 @@ void ComboboxView::SetDisplayedText(std::string& text)
     repaint();
 }
 
+ComboboxView::TextBounds ComboboxView::KeepTextBounds(juce::Rectangle<float> bounds) const
+{
+    const juce::Rectangle<float> area = GetInheritedArea(Text());
+    if (area.getWidth() <= 0.0f || area.getHeight() <= 0.0f)
+        return {bounds, false};
+    return {{bounds.getX() / area.getWidth(), bounds.getY() / area.getHeight(), bounds.getWidth() / area.getWidth(),
+             bounds.getHeight() / area.getHeight()},
+            true};
+}
+
+juce::Rectangle<float> ComboboxView::RestoreTextBounds(const TextBounds& kept) const
+{
+    const juce::Rectangle<float> area = GetInheritedArea(Text());
+    if (area.getWidth() <= 0.0f || area.getHeight() <= 0.0f)
+        return kept.mRect;
+    if (!kept.mRelative)
+    {
+        // Kept before the area was known: the drawable gave its own such bounds the area's size
+        // where they had none when the area came.
+        juce::Rectangle<float> rect = kept.mRect;
+        if (rect.getWidth() <= 0.0f)
+        {
+            rect.setWidth(area.getWidth());
+        }
+        if (rect.getHeight() <= 0.0f)
+        {
+            rect.setHeight(area.getHeight());
+        }
+        return rect;
+    }
+    return {kept.mRect.getX() * area.getWidth(), kept.mRect.getY() * area.getHeight(),
+            kept.mRect.getWidth() * area.getWidth(), kept.mRect.getHeight() * area.getHeight()};
+}
+
 void ComboboxView::LayoutTextArea()
 {
     if (!mShowDropDown)
@@ -194,18 +228,37 @@ void ComboboxView::LayoutTextArea()
     const float scale = GetScale();
     const int reserve = static_cast<int>(mDropDownSize < 0.0f ? static_cast<float>(getHeight()) + scale * static_cast<float>(mIconOffsetX)
                                                               : scale * (static_cast<float>(mIconOffsetX) + mDropDownSize));
-    if (mTextBase.isEmpty())
-        mTextBase = Text().GetBounds();
-    const juce::Rectangle<float> base = mTextBase;
+    // The base is what the layout gave, never what an earlier run of this step left in the drawable.
+    for (std::optional<TextBounds>* kept : {&mTextBase, &mTextLaidOut})
+    {
+        if (kept->has_value() && !(*kept)->mRelative)
+        {
+            *kept = KeepTextBounds(RestoreTextBounds(**kept));
+        }
+    }
+    const juce::Rectangle<float> current = Text().GetBounds();
+    const auto near = [](float a, float b) { return std::abs(a - b) < 0.01f; };
+    bool layoutUnchanged = false;
+    if (mTextBase.has_value() && mTextLaidOut.has_value())
+    {
+        const juce::Rectangle<float> laidOut = RestoreTextBounds(*mTextLaidOut);
+        layoutUnchanged = near(current.getX(), laidOut.getX()) && near(current.getY(), laidOut.getY())
+            && near(current.getWidth(), laidOut.getWidth()) && near(current.getHeight(), laidOut.getHeight());
+    }
+    if (!layoutUnchanged)
+    {
+        mTextBase = KeepTextBounds(current);
+    }
+    const juce::Rectangle<float> base = RestoreTextBounds(*mTextBase);
     const float width = std::max(0.0f, static_cast<float>(getWidth() - reserve) - base.getX());
     Text().SetBounds({mIconOnLeft ? base.getX() + static_cast<float>(reserve) : base.getX(), base.getY(), width,
                       base.getHeight()});
+    mTextLaidOut = KeepTextBounds(Text().GetBounds());
 }
 
 void ComboboxView::UpdateChildrenBounds()
 {
     SmartComponent::UpdateChildrenBounds();
-    mTextBase = {};
     LayoutTextArea();
 }
 

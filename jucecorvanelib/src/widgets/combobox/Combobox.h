@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,9 +77,6 @@ public:
 protected:
     /// The drop-down font at the icon's size, as a point size.
     juce::Font GetGlyphFont() const;
-    /// Drops the cached text bounds after a relayout, so that the next text area is laid out from
-    /// the bounds the layout has just given the text drawable.
-    void ForgetTextBase() noexcept { mTextBase = {}; }
 
     std::string mDefaultText;
     int mMaxChars = -1;
@@ -93,8 +91,20 @@ protected:
     bool mIconOnLeft = false;
     float mDropDownSize = -1.0f;
     bool mResponsive = false;
-    /// The text drawable's bounds as the layout gave them, before room was made for the glyph.
-    juce::Rectangle<float> mTextBase;
+    /// Text drawable bounds in the drawable's own terms: fractions of its area once that is known, so
+    /// that a kept rectangle follows a resize exactly as the drawable's bounds do.
+    struct TextBounds
+    {
+        juce::Rectangle<float> mRect;
+        bool mRelative = false;
+    };
+    TextBounds KeepTextBounds(juce::Rectangle<float> bounds) const;
+    juce::Rectangle<float> RestoreTextBounds(const TextBounds& kept) const;
+    /// The bounds the layout gave the text drawable, before room was made for the glyph, and the
+    /// bounds the last text-area layout set. The drawable keeps the latter across a relayout, so
+    /// finding them there means the layout has not given the text new bounds since.
+    std::optional<TextBounds> mTextBase;
+    std::optional<TextBounds> mTextLaidOut;
 };
 
 /// A popup entry of a combo box with "uses-icon".
@@ -128,8 +138,8 @@ public:
                                const DeclarativeUI::ParametersAttributes& parameters, IMidiAssignmentLookup* midi,
                                bool bindList);
 
-    /// Writes item `item` in one gesture and emits the value signal; an item outside the list is
-    /// logged and ignored.
+    /// Writes item `item` in one write, without an edit gesture, and emits the value signal; an
+    /// item outside the list is logged and ignored.
     void SwitchToIdx(int item);
     /// The parameter item of the current display position; -1 when none.
     int GetParamIdxDisplayed();

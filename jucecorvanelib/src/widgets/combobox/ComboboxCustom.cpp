@@ -270,7 +270,6 @@ void ComboboxCustom::UpdateChildrenBounds()
 {
     // The text area itself is laid out again at the next text change.
     SmartComponent::UpdateChildrenBounds();
-    ForgetTextBase();
     if (!mOpen || !mReferencePosition.mChangePosition || mCustom == nullptr)
         return;
     if (juce::Component* parent = mCustom->getParentComponent())

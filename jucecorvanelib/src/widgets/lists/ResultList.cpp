@@ -510,9 +510,9 @@ juce::Image ResultList::CreateDragImage(juce::Point<int> position, juce::Point<i
     juce::Image image(juce::Image::ARGB, std::max(1, width - margin), std::max(1, rowH * m), true,
                       juce::NativeImageType());
     juce::Graphics g(image);
-    g.setColour(mActiveBackgroundColour.withMultipliedAlpha(0.5f));
+    g.setColour(mActiveBackgroundColour.withAlpha(0.5f));
     g.fillAll();
-    g.setColour(mActiveTextColour.withMultipliedAlpha(0.6f));
+    g.setColour(mActiveTextColour.withAlpha(0.6f));
     g.setFont(RowFont());
     for (int i = 0; i < m; ++i)
     {

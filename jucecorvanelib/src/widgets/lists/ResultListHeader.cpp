@@ -309,6 +309,25 @@ void ResultListHeader::onSmartComponentMouseEnter(SmartComponent* component, con
         }
 }
 
+void ResultListHeader::onSmartComponentDeleted(SmartComponent* component)
+{
+    for (ResultListColumn& column : mColumns)
+    {
+        if (column.mSortButton != nullptr && static_cast<SmartComponent*>(column.mSortButton) == component)
+        {
+            column.mSortButton = nullptr;
+        }
+        if (column.mSelectButton != nullptr && static_cast<SmartComponent*>(column.mSelectButton) == component)
+        {
+            column.mSelectButton = nullptr;
+        }
+        if (column.mHeaderComponent == component)
+        {
+            column.mHeaderComponent = nullptr;
+        }
+    }
+}
+
 void ResultListHeader::onSmartComponentMouseExit(SmartComponent* component, const juce::MouseEvent&)
 {
     for (std::size_t k = 0; k < mColumns.size(); ++k)

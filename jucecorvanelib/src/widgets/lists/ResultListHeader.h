@@ -65,6 +65,8 @@ public:
     void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
     void onSmartComponentMouseEnter(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
     void onSmartComponentMouseExit(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    /// A column child deleted before the header is forgotten: the column goes on without it.
+    void onSmartComponentDeleted(DeclarativeUI::SmartComponent* component) override;
 
 protected:
     std::set<IListener*> mListeners;

@@ -9,6 +9,7 @@
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace Corvane;
@@ -41,6 +42,12 @@ protected:
             Listen<void(int)>(b, name, [this, n = std::string(name)](int v) { mEvents.push_back(n + " " + std::to_string(v)); });
         Listen<void()>(b, "ToggleOn", [this] { mEvents.push_back("ToggleOn"); });
         Listen<void()>(b, "ToggleOff", [this] { mEvents.push_back("ToggleOff"); });
+    }
+    /// The hover drawable once the pointer is over the button.
+    static ADrawable& Hovered(Button& b)
+    {
+        b.mouseEnter(MouseOn(b, {5, 5}, {5, 5}));
+        return b.HoverDrawable();
     }
     std::vector<std::string> mEvents;
     std::vector<boost::signals2::scoped_connection> mConnections;
@@ -327,37 +334,97 @@ TEST_F(ButtonTest, EnablementGivesTheForegroundItsOwnColour)
     EXPECT_EQ(b.Foreground().GetColour(), normal);
 }
 
-// The hover drawable's text colour by state: the on hover colour when given and on, else the
-// on colour when on, else the hover colour; a disabled button keeps what it had.
-TEST_F(ButtonTest, TheHoverTextColourFollowsTheState)
+// The hover drawable's text and border colours by state, one rule for both: the on hover colour
+// when given and on, else the on colour when on, else the hover colour; a disabled button keeps
+// what it had.
+TEST_F(ButtonTest, TheHoverTextAndBorderColoursFollowTheState)
 {
     const juce::uint32 hover = 0xFF112233u, on = 0xFF445566u, onHover = 0xFF778899u;
+    struct Kind
+    {
+        const char* colours;
+        const char* onHoverAttribute;
+        std::function<juce::Colour(Button&)> read;
+    };
+    const Kind kinds[] = {
+        {"text-color-hover=\"#FF112233\" text-color-active=\"#FF445566\" ", "text-color-hover-active=\"#FF778899\"",
+         [](Button& b) { return b.HoverDrawable().Text().GetTextColour(); }},
+        {"border=\"true\" border-hover-color=\"#FF112233\" border-active-color=\"#FF445566\" ",
+         "border-hover-active-color=\"#FF778899\"", [](Button& b) { return b.HoverDrawable().Border().GetColour(); }},
+    };
     struct Row
     {
-        const char* attributes;
+        bool withOnHover;
         bool state;
         bool enabled;
         juce::uint32 expected;
     };
-    const std::string colours = "text-color-hover=\"#FF112233\" text-color-active=\"#FF445566\" ";
     const Row rows[] = {
-        {"text-color-hover-active=\"#FF778899\"", false, true, hover},
-        {"text-color-hover-active=\"#FF778899\"", true, true, onHover},
-        {"", true, true, on},
-        {"", false, false, on}, // disabled while on, then turned off: unchanged
+        {true, false, true, hover},
+        {true, true, true, onHover},
+        {false, true, true, on},
+        {false, false, false, on}, // disabled while on, then turned off: unchanged
     };
-    for (const Row& row : rows)
+    for (const Kind& kind : kinds)
+    {
+        for (const Row& row : rows)
+        {
+            Reset();
+            Button& b = BuildOne(std::string(kind.colours) + (row.withOnHover ? kind.onHoverAttribute : ""));
+            if (!row.enabled)
+            {
+                b.SetToggleState(true);
+                b.setEnabled(false);
+            }
+            b.SetToggleState(row.state);
+            EXPECT_EQ(kind.read(b).getARGB(), row.expected) << kind.onHoverAttribute << " given " << row.withOnHover
+                                                            << " on " << row.state << " enabled " << row.enabled;
+        }
+    }
+}
+
+// The on hover background is "hover-active-color" when given, else the on background.
+TEST_F(ButtonTest, TheOnHoverBackgroundIsTheHoverActiveColourOrTheOnColour)
+{
+    for (const bool given : {false, true})
     {
         Reset();
-        Button& b = BuildOne(colours + row.attributes);
-        if (!row.enabled)
-        {
-            b.SetToggleState(true);
-            b.setEnabled(false);
-        }
-        b.SetToggleState(row.state);
-        EXPECT_EQ(b.HoverDrawable().Text().GetTextColour().getARGB(), row.expected)
-            << row.attributes << " on " << row.state << " enabled " << row.enabled;
+        Button& b = BuildOne(std::string("bg-color=\"#FFAA0000\" bg-active-color=\"#FF0000BB\" ") +
+                             (given ? "hover-active-color=\"#FF0000CC\"" : ""));
+        b.SetToggleState(true);
+        EXPECT_EQ(b.HoverDrawable().Background().GetColour().getARGB(), given ? 0xFF0000CCu : 0xFF0000BBu) << given;
+        EXPECT_EQ(b.Background().GetColour().getARGB(), 0xFF0000BBu) << given;
+    }
+}
+
+// "text-glow-active" makes the text glow while on; without it the text never glows.
+TEST_F(ButtonTest, TheTextGlowFollowsTheStateOnlyWhenAsked)
+{
+    for (const bool perState : {false, true})
+    {
+        Reset();
+        Button& b = BuildOne(std::string("text=\"x\" ") + (perState ? "text-glow-active=\"true\"" : ""));
+        EXPECT_FALSE(b.Text().GetGlow()) << perState;
+        b.SetToggleState(true);
+        EXPECT_EQ(b.Text().GetGlow(), perState) << perState;
+        b.SetToggleState(false);
+        EXPECT_FALSE(b.Text().GetGlow()) << perState;
+    }
+}
+
+// "hover-text" labels the hover drawable while the pointer is over the button; leaving gives the
+// label of the state back.
+TEST_F(ButtonTest, TheHoverTextShowsWhileHoveredAndTheStateLabelComesBack)
+{
+    for (const bool on : {false, true})
+    {
+        Reset();
+        Button& b = BuildOne("hover-text=\"H\" text=\"L\" text-active=\"A\"");
+        b.SetToggleState(on);
+        b.mouseEnter(MouseOn(b, {5, 5}, {5, 5}));
+        EXPECT_EQ(b.HoverDrawable().GetText(), "H") << on;
+        b.mouseExit(MouseOn(b, {5, 5}, {5, 5}));
+        EXPECT_EQ(b.GetText(), on ? "A" : "L") << on;
     }
 }
 
@@ -681,6 +748,7 @@ TEST_F(ButtonTest, TheAttributeDescriptionsSettersReachTheButton)
         AttributeValue value;
         bool on; ///< the state the button is in when the entry is set
         std::function<bool(Button&)> holds;
+        const char* extra = ""; ///< attributes the entry needs to show
     };
     const std::string face = Path("face.png");
     const Row rows[] = {
@@ -704,11 +772,34 @@ TEST_F(ButtonTest, TheAttributeDescriptionsSettersReachTheButton)
         {"img-disable", AttributeValue(face), false, [face](Button& b) { return b.GetImagePath("img-disable") == face; }},
         {"img-hover-on", AttributeValue(face), false, [face](Button& b) { return b.GetImagePath("img-hover-on") == face; }},
         {"img-hover-off", AttributeValue(face), false, [face](Button& b) { return b.GetImagePath("img-hover-off") == face; }},
+        {"text-color-hover", AttributeValue(red), false,
+         [red](Button& b) { return Hovered(b).Text().GetTextColour() == red; }},
+        {"text-color-hover-active", AttributeValue(red), true,
+         [red](Button& b) { return Hovered(b).Text().GetTextColour() == red; }, "text-color-hover=\"#FF00FF00\""},
+        {"border-hover-color", AttributeValue(red), false,
+         [red](Button& b) { return Hovered(b).Border().GetColour() == red; }},
+        {"border-hover-active-color", AttributeValue(red), true,
+         [red](Button& b) { return Hovered(b).Border().GetColour() == red; }, "border-hover-color=\"#FF00FF00\""},
+        {"hover-active-color", AttributeValue(red), true,
+         [red](Button& b) {
+             b.SetToggleState(false);
+             b.SetToggleState(true);
+             return b.HoverDrawable().Background().GetColour() == red;
+         },
+         "bg-active-color=\"#FF0000BB\""},
+        {"hover-text", AttributeValue(std::string("H")), false,
+         [](Button& b) { return Hovered(b).GetText() == "H"; }},
+        {"icon-text-active", AttributeValue(std::string("Q")), false,
+         [](Button& b) {
+             b.SetToggleState(true);
+             return b.GetIcon().mText == "Q";
+         },
+         "is-icon=\"true\" icon-text=\"I\""},
     };
     for (const Row& row : rows)
     {
         Reset();
-        Button& b = BuildOne("text=\"x\" text-color=\"#FF101010\" bg-color=\"#FF202020\" border-color=\"#FF303030\" border=\"true\"");
+        Button& b = BuildOne(std::string("text=\"x\" text-color=\"#FF101010\" bg-color=\"#FF202020\" border-color=\"#FF303030\" border=\"true\" ") + row.extra);
         EXPECT_EQ(b.GetAttributesDescription().GetName(), "button");
         b.SetToggleState(row.on);
         SetAttribute(b, row.key, row.value);

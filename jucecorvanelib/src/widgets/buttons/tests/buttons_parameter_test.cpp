@@ -254,6 +254,7 @@ TEST_F(ParameterButtonTest, CircularStepsWrapClampAndSkip)
         {"step=\"-1\" values-skipped=\"4\"", 0.0f, 0.75f},          // 0 wraps to 4, skipped, 3
         {"wrap=\"false\" values-skipped=\"4\"", 0.75f, 1.0f},       // the clamped end again
         {"step=\"2\" values-skipped=\"2,3\"", 0.0f, 1.0f},          // 2 and 3 skipped, 4
+        {"step=\"-1\" values-skipped=\",4,\"", 0.0f, 0.75f},        // empty pieces left out
     };
     for (const Row& row : rows)
     {
@@ -772,6 +773,40 @@ TEST_F(ParameterButtonTest, TheTooltipRowsNameTheirOwnParameters)
     EXPECT_EQ(rows[0].mParamName, "Tremolo");
     EXPECT_EQ(rows[1].mParamId, 10);
     EXPECT_EQ(rows[1].mParamName, "Mod Amount");
+}
+
+// The parameter button shows an icon under its icon tag or with "is-icon", and a switch with
+// "switch"; the modulable button reads neither.
+TEST_F(ParameterButtonTest, IconAndSwitchAreReadByTheParameterButtonOnly)
+{
+    struct Row
+    {
+        const char* tag;
+        const char* attributes;
+        bool icon;
+        bool sw;
+    };
+    const Row rows[] = {
+        {"icon-buttoncontrolled", "param=\"7\" icon-text=\"X\"", true, false},
+        {"buttoncontrolled", "param=\"7\" is-icon=\"true\" icon-text=\"X\"", true, false},
+        {"buttoncontrolled", "param=\"7\" icon-text=\"X\"", false, false},
+        {"buttoncontrolled", "param=\"7\" switch=\"true\"", false, true},
+        {"buttoncontrolled", "param=\"7\" is-icon=\"true\" icon-text=\"X\" switch=\"true\"", true, true},
+        {"modbutton",
+         "param=\"7\" is-icon=\"true\" icon-text=\"X\" switch=\"true\"><multiple_params param=\"10\"/></modbutton",
+         false, false},
+    };
+    for (const Row& row : rows)
+    {
+        Reset();
+        auto& b = BuildOne<ButtonControlled>(row.tag, row.attributes);
+        EXPECT_EQ(b.GetIcon().mShown, row.icon) << row.tag << " " << row.attributes;
+        if (row.icon)
+        {
+            EXPECT_EQ(b.GetIcon().mText, "X") << row.tag << " " << row.attributes;
+        }
+        EXPECT_EQ(b.GetSwitch().mShown, row.sw) << row.tag << " " << row.attributes;
+    }
 }
 
 TEST_F(ParameterButtonTest, TheParameterButtonDescribesItselfOverTheButtonsEntries)

@@ -2,6 +2,8 @@
 // the sub-menus, the popup's entries, what a choice writes (one gesture, nothing outside the
 // items), the shown text and the texts of the bad attributes.
 
+#include "jucecorvanelib/src/DeclarativeUI/IMidiAssignmentLookup.h"
+#include "jucecorvanelib/src/DeclarativeUI/MidiAssignable.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/widgets/combobox/Combobox.h"
 #include "jucecorvanelib/src/widgets/base/Glyphs.h"
@@ -396,6 +398,41 @@ TEST_F(ComboboxTest, TheDropDownGlyphSitsAtTheRightEndInItsColourAndTheTextMakes
                 "dropdown-icon-offset-x=\"3\"");
     ASSERT_NE(box, nullptr) << mError;
     EXPECT_EQ(box->GetDropDownArea().getX(), 3) << "on the left, after its offset";
+}
+
+TEST_F(ComboboxTest, TheTextAreaComesFromTheLayoutsBoundsEveryTimeItIsLaidOut)
+{
+    // Room for the glyph: reserve = offset 3 + size 16.
+    // The text declares no bounds of its own, so the layout gives it the whole box.
+    constexpr float kReserve = 19.0f;
+    Combobox* box = nullptr;
+    for (const bool onLeft : {false, true})
+    {
+        SCOPED_TRACE(onLeft ? "glyph on the left" : "glyph on the right");
+        box = Build(std::string("param=\"101\" display-drop-down=\"1\" drop-down-size=\"16\" "
+                                "dropdown-icon-offset-x=\"3\" drop-down-on-left=\"") +
+                    (onLeft ? "1" : "0") + "\"");
+        ASSERT_NE(box, nullptr) << mError;
+        const auto expectArea = [&](const char* when) {
+            SCOPED_TRACE(when);
+            const float width = static_cast<float>(box->getWidth());
+            const juce::Rectangle<float> text = box->Text().GetBounds();
+            EXPECT_NEAR(text.getX(), onLeft ? kReserve : 0.0f, 0.01f);
+            EXPECT_NEAR(text.getRight(), onLeft ? width : width - kReserve, 0.01f);
+            EXPECT_NEAR(text.getY(), 0.0f, 0.01f);
+            EXPECT_NEAR(text.getHeight(), static_cast<float>(box->getHeight()), 0.01f);
+        };
+        expectArea("after the build");
+        std::string text = "item1";
+        box->SetDisplayedText(text);
+        box->SetDisplayedText(text);
+        expectArea("after two text changes");
+        for (const auto& [width, height] : {std::pair{121, 24}, std::pair{122, 30}, std::pair{120, 24}})
+        {
+            box->setSize(width, height);
+            expectArea(("after a resize to " + std::to_string(width) + "x" + std::to_string(height)).c_str());
+        }
+    }
 }
 
 TEST_F(ComboboxTest, IconItemsCarryTheComboboxLookAndTheCurrentOneTheActiveBackground)
@@ -819,4 +856,158 @@ TEST_F(ComboboxTest, AHoveredGlyphTakesItsHoverColourAndADisabledBoxItsDisabledF
     image = box->createComponentSnapshot(box->getLocalBounds());
     EXPECT_EQ(image.getPixelAt(box->getWidth() / 2, box->getHeight() / 2).getARGB(), 0xFF00FF00u)
         << "the disabled colour over the box";
+}
+
+TEST_F(ComboboxTest, TheLearnTintFollowsTheBackgroundImagesAlphaWhileTheBoxTakesTheMouse)
+{
+    // An image whose left half is opaque red and whose right half is clear.
+    const juce::File folder = juce::File::createTempFile("combo-learn");
+    ASSERT_TRUE(folder.createDirectory());
+    {
+        juce::Image image(juce::Image::ARGB, 40, 20, true);
+        image.clear({0, 0, 20, 20}, juce::Colours::red);
+        juce::FileOutputStream out(folder.getChildFile("half.png"));
+        ASSERT_TRUE(out.openedOk() && juce::PNGImageFormat().writeImageToStream(image, out));
+    }
+    const std::string previous = Resources::GetInstance().GetResourcesFolder();
+    Resources::GetInstance().SetResourcesFolder(folder.getFullPathName().toStdString() + "/");
+    Combobox* box = Build("param=\"101\" bg-color=\"#FF000000\" bg-image=\"half.png\"");
+    Resources::GetInstance().SetResourcesFolder(previous);
+    ASSERT_NE(box, nullptr) << mError;
+    struct NoAssignment : IMidiAssignmentLookup
+    {
+        std::pair<int, int> FindParamMidiAssignment(int) const override { return {-1, -1}; }
+    } noAssignment;
+    const juce::Point<int> opaque{30, 12}, clear{90, 12};
+    const auto render = [&] { return box->createComponentSnapshot(box->getLocalBounds()); };
+    juce::Image image = render();
+    const juce::Colour plainOpaque = image.getPixelAt(opaque.x, opaque.y);
+    const juce::Colour plainClear = image.getPixelAt(clear.x, clear.y);
+
+    MidiAssignable& learn = box->GetMidiAssignable(box->GetMainParamId());
+    learn.SetConfiguration(&noAssignment);
+    learn.GetKinds().mMidiAssignable = true;
+    learn.GetMarks().mLearnMode = true;
+    image = render();
+    EXPECT_GT(image.getPixelAt(opaque.x, opaque.y).getBlue(), plainOpaque.getBlue() + 40) << "tinted over the image";
+    EXPECT_EQ(image.getPixelAt(clear.x, clear.y).getARGB(), plainClear.getARGB()) << "the clear half stays as it is";
+
+    // A disabled box is drawn dimmed: compare with its own look without learn mode.
+    box->setEnabled(false);
+    learn.GetMarks().mLearnMode = false;
+    const juce::Image disabled = render();
+    learn.GetMarks().mLearnMode = true;
+    image = render();
+    EXPECT_EQ(image.getPixelAt(opaque.x, opaque.y).getARGB(), disabled.getPixelAt(opaque.x, opaque.y).getARGB())
+        << "a disabled box that does not react when disabled shows no tint";
+    learn.GetMarks().mLearnMode = false;
+    folder.deleteRecursively();
+}
+
+TEST_F(ComboboxTest, TheShownTextCanBeKeptFromAChangeOfItem)
+{
+    struct Case
+    {
+        const char* attributes;
+        std::vector<std::string> changes; // the texts "TextChanged" carries for item 2
+        int displayValue;
+    };
+    const Case cases[] = {
+        {"text-displayed=\"0\"", {"item2"}, 2},   // the text is worked out and signalled, not shown
+        {"update-selected-text=\"0\"", {}, 2},    // the text is not even worked out
+    };
+    for (const Case& c : cases)
+    {
+        Combobox* box = Build(std::string("param=\"101\" ") + c.attributes);
+        ASSERT_NE(box, nullptr) << mError;
+        const std::string before = box->GetText();
+        std::vector<std::string> changes;
+        const auto connection = test::ListenTo<void(const std::string&)>(
+            *box, "TextChanged", [&](const std::string& t) { changes.push_back(t); });
+        SetValue(0.5f);
+        EXPECT_EQ(box->GetText(), before) << c.attributes;
+        EXPECT_EQ(changes, c.changes) << c.attributes;
+        EXPECT_EQ(box->GetDisplayValue(), c.displayValue) << c.attributes;
+    }
+}
+
+TEST_F(ComboboxTest, TheDisabledItemSlotsGreyOutEntriesButNeverTheCurrentOne)
+{
+    Combobox* box = Build("param=\"101\" header=\"0\"");
+    ASSERT_NE(box, nullptr) << mError;
+    SetValue(0.0f); // item 0 is current
+    const auto enabled = [&] {
+        std::vector<bool> flags;
+        for (const Entry& e : Entries(Menu(*box)))
+            flags.push_back(e.enabled);
+        return flags;
+    };
+    struct Step
+    {
+        const char* slot;
+        int item; // SetItemDisabled only
+        int disabled;
+        std::vector<bool> enabled;
+    };
+    const Step steps[] = {
+        {"SetItemDisabled", 1, 1, {true, false, true, true}},
+        {"SetItemDisabled", 1, 0, {true, true, true, true}},
+        {"SetItemDisabled", 9, 1, {true, true, true, true}},
+        {"SetItemDisabled", -1, 1, {true, true, true, true}},
+        {"SetAllItemDisabled", -1, 1, {true, false, false, false}},
+        {"SetAllItemDisabled", -1, 0, {true, true, true, true}},
+    };
+    for (const Step& s : steps)
+    {
+        if (std::string(s.slot) == "SetAllItemDisabled")
+        {
+            CallSlot<void(int)>(*box, s.slot, s.disabled);
+        }
+        else
+        {
+            CallSlot<void(int, int)>(*box, s.slot, s.item, s.disabled);
+        }
+        EXPECT_EQ(enabled(), s.enabled) << s.slot << " " << s.item << " " << s.disabled;
+    }
+}
+
+TEST_F(ComboboxTest, AnItemIndexOutsideTheTextsIsLoggedAndChangesNothing)
+{
+    Combobox* box = Build("param=\"4\"");
+    ASSERT_NE(box, nullptr) << mError;
+    auto* controller = dynamic_cast<RecordingController*>(&box->GetParameterController(kRecordedId));
+    ASSERT_NE(controller, nullptr);
+    const std::string before = box->GetText();
+    std::vector<int> switched;
+    const auto connection = test::ListenTo<void(int)>(*box, "SwitchIdx", [&](int i) { switched.push_back(i); });
+    controller->mItemIndex = 5;
+    LogCapture log({"parameters"});
+    box->UpdateTextValue();
+    EXPECT_TRUE(log.Contains("Combobox::UpdateTextValue failed\n[LOG] ## item_index = 5\n[LOG] ## getName() = C"
+                             "\n[LOG] ## GetParameterController().GetTextArray().size() = 4"));
+    EXPECT_EQ(box->GetText(), before);
+    EXPECT_TRUE(switched.empty());
+}
+
+TEST_F(ComboboxTest, AnAdditionalParameterNeedsTwoSteps)
+{
+    mPrepare = [](WidgetTestBuilder& builder) { builder.mParameters.mItemCounts[6] = 3; };
+    EXPECT_EQ(Build("", R"(<multiple_params title="main-param" param="101"/>)"
+                        R"(<multiple_params title="additional-param" param="6"/>)"),
+              nullptr);
+    mPrepare = {};
+    ExpectLocatedText(mBuilder->GetLastErrorMessage(),
+                      "IViewControlled - The parameter P6(attached to C) have 3 discrete values but this not match to "
+                      "the component nb values (2)",
+                      "jucecorvanelib/src/DeclarativeUI/IViewControlled");
+}
+
+TEST_F(ComboboxTest, AListLongerThanTheItemsIsRefusedAtItsFirstSurplusPosition)
+{
+    Combobox* box = Build("param=\"101\"");
+    ASSERT_NE(box, nullptr) << mError;
+    ExpectCException([&] { box->SetDisplayOrder(std::vector<std::int32_t>{0, 1, 2, 3, 0}); },
+                     "display-order attribute on component C out of order for indexDisplay 4",
+                     "Corvane::JuceCorvaneLib::Combobox::SetDisplayOrder");
+    EXPECT_EQ(box->createAccessibilityHandler()->getRole(), juce::AccessibilityRole::comboBox);
 }

@@ -434,3 +434,22 @@ TEST_F(ComboboxCustomTest, AButtonSharedByTwoItemTextsStaysOnWhenItsFirstItemIsC
     EXPECT_EQ(journal, (std::vector<std::string>{"set 5 0.000000 notify"}))
         << "the shared button writes its first item";
 }
+
+TEST_F(ComboboxCustomTest, ARelayoutLeavesTheTextAreaToTheNextTextChangeWhichStartsFromTheLayout)
+{
+    // Glyph on the left: reserve = offset 2 + size 10; the text has no bounds of its own.
+    ComboboxCustom* box = Build(R"(display-drop-down="1" drop-down-size="10" dropdown-icon-offset-x="2" )"
+                                R"(drop-down-on-left="1")");
+    ASSERT_NE(box, nullptr) << mError;
+    EXPECT_NEAR(box->Text().GetBounds().getX(), 12.0f, 0.01f);
+    box->setSize(110, 20);
+    EXPECT_NEAR(box->Text().GetBounds().getRight(), 110.0f, 0.01f) << "the old area, stretched with the box";
+    std::string text = "item1";
+    for (int change = 0; change < 2; ++change)
+    {
+        box->SetDisplayedText(text);
+        const juce::Rectangle<float> area = box->Text().GetBounds();
+        EXPECT_NEAR(area.getX(), 12.0f, 0.01f) << "text change " << change;
+        EXPECT_NEAR(area.getRight(), 110.0f, 0.01f) << "text change " << change;
+    }
+}

@@ -6,9 +6,8 @@
 #include "jucecorvanelib/src/widgets/lists/ResultList.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
-#include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/PeerMouse.h"
-#include "jucecorvanelib/src/widgets/lists/tests/helpers/ResultListFixture.h"
+#include "jucecorvanelib/src/widgets/lists/tests/helpers/ResultListDisplayFixture.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 
 #include "basictools/tests/helpers/TempTree.h"
@@ -32,42 +31,22 @@ namespace
 /// A top-level window that can host drags.
 struct DragWindow : juce::Component, juce::DragAndDropContainer
 {
-    DragWindow() { setBounds(20, 20, 260, 180); }
 };
 
-struct ClickLog : ResultList::IListener
-{
-    std::vector<std::string> events;
-    void OnRowClicked(int row, int clickType) override
-    {
-        events.push_back("click " + std::to_string(row) + " " + std::to_string(clickType));
-    }
-};
-
-class ResultListDragOnDisplay : public ::testing::Test
+class ResultListDragOnDisplay : public test::ResultListDisplayFixture
 {
 protected:
     void SetUp() override
     {
         SKIP_WITHOUT_VIRTUAL_DISPLAY(mDisplay);
-        mJuce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-        test::UseFixtureFonts(mTree);
-        mRoot = std::make_unique<SmartComponent>("root");
-        mRoot->setBounds(0, 0, 260, 180);
-        mBuilder = std::make_unique<WidgetTestBuilder>(mRoot.get());
-        test::AddResultListFixtureCreators(*mBuilder);
-        std::map<std::string, std::string> attributes = test::FixtureStyleAttributes();
-        attributes.insert({{"title", "L"}, {"x", "0"}, {"y", "0"}, {"w", "200"}, {"h", "100"}, {"rows", "6"}});
-        ASSERT_TRUE(mBuilder->BuildText("<rootnode><components x='0' y='0' w='PW' h='PH'>" +
-                                        test::FixtureElement("fixture-resultlist", attributes) +
-                                        "</components></rootnode>"))
-            << mBuilder->GetLastError();
-        mList = dynamic_cast<FixtureResultList*>(mBuilder->FindComponent("L"));
-        ASSERT_NE(mList, nullptr);
-        mWindow = std::make_unique<DragWindow>();
-        mWindow->addAndMakeVisible(*mRoot);
-        mWindow->addToDesktop(0);
-        mWindow->setVisible(true);
+        BuildRoot(test::FixtureListLayout(6));
+        if (HasFatalFailure())
+        {
+            return;
+        }
+        auto window = std::make_unique<DragWindow>();
+        mDragWindow = window.get();
+        ShowIn(std::move(window));
         Pump();
     }
 
@@ -77,15 +56,8 @@ protected:
         {
             Send({250, 170});
             Pump();
-            mWindow->removeAllChildren();
-            mWindow->removeFromDesktop();
         }
-        if (mRoot != nullptr)
-            mRoot->DeleteAllChildren();
-        mBuilder.reset();
-        mRoot.reset();
-        mWindow.reset();
-        mJuce.reset();
+        TearDownRoot();
     }
 
     /// A mouse event to the window at a point of its own coordinates.
@@ -95,15 +67,9 @@ protected:
     }
     static void Pump() { test::PumpMessages(60); }
 
-    VirtualDisplay mDisplay;
-    TempTree mTree;
-    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> mJuce;
-    std::unique_ptr<SmartComponent> mRoot;
-    std::unique_ptr<WidgetTestBuilder> mBuilder;
-    std::unique_ptr<DragWindow> mWindow;
-    FixtureResultList* mList = nullptr;
+    DragWindow* mDragWindow = nullptr;
     /// The list's listener: a member, as the mouse events of TearDown still reach it.
-    ClickLog mLog;
+    test::RowClickLog mLog;
     juce::int64 mTime = juce::Time::currentTimeMillis();
 };
 
@@ -128,7 +94,7 @@ TEST_F(ResultListDragOnDisplay, RowDragStartsARealDragAndItsMouseUpDoesNotClick)
     EXPECT_EQ(mList->mDragsStarted, 0) << "4 pixels are below the threshold";
     Send({30, 54}, true);
     EXPECT_EQ(mList->mDragsStarted, 1);
-    EXPECT_TRUE(mWindow->isDragAndDropActive()) << "JUCE's drag-and-drop runs";
+    EXPECT_TRUE(mDragWindow->isDragAndDropActive()) << "JUCE's drag-and-drop runs";
     EXPECT_EQ(mList->GetDraggedRows(), std::vector<int>{2});
     EXPECT_EQ(mList->GetSelection(), std::vector<int>{0}) << "the selection before the drag remains";
     EXPECT_EQ(mList->mDragImage.getHeight(), 20);
@@ -139,9 +105,9 @@ TEST_F(ResultListDragOnDisplay, RowDragStartsARealDragAndItsMouseUpDoesNotClick)
     Pump();
     EXPECT_TRUE(mLog.events.empty()) << "the mouse-up that ends the drag clicks nothing";
     EXPECT_EQ(mList->GetSelection(), std::vector<int>{0});
-    for (int i = 0; i < 20 && mWindow->isDragAndDropActive(); ++i)
+    for (int i = 0; i < 20 && mDragWindow->isDragAndDropActive(); ++i)
         Pump();
-    EXPECT_FALSE(mWindow->isDragAndDropActive());
+    EXPECT_FALSE(mDragWindow->isDragAndDropActive());
 
     // The next click is a click again.
     Send({30, 30});

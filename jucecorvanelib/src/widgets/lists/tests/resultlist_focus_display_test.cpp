@@ -5,8 +5,7 @@
 #include "jucecorvanelib/src/widgets/lists/ResultList.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
-#include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
-#include "jucecorvanelib/src/widgets/lists/tests/helpers/ResultListFixture.h"
+#include "jucecorvanelib/src/widgets/lists/tests/helpers/ResultListDisplayFixture.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/PumpUntil.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 
@@ -47,37 +46,18 @@ public:
     int mLookUps = 0;
 };
 
-struct EventLog : ResultList::IListener
-{
-    std::vector<std::string> events;
-    void OnRowClicked(int row, int clickType) override
-    {
-        events.push_back("click " + std::to_string(row) + " " + std::to_string(clickType));
-    }
-};
-
-class ResultListFocusOnDisplay : public ::testing::Test
+class ResultListFocusOnDisplay : public test::ResultListDisplayFixture
 {
 protected:
     void SetUp() override
     {
         SKIP_WITHOUT_VIRTUAL_DISPLAY(mDisplay);
-        mJuce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-        test::UseFixtureFonts(mTree);
-        mRoot = std::make_unique<SmartComponent>("root");
-        mRoot->setBounds(0, 0, 260, 180);
-        mBuilder = std::make_unique<WidgetTestBuilder>(mRoot.get());
-        test::AddResultListFixtureCreators(*mBuilder);
-        std::map<std::string, std::string> attributes = test::FixtureStyleAttributes();
-        attributes.insert({{"title", "L"}, {"x", "0"}, {"y", "0"}, {"w", "200"}, {"h", "100"}, {"rows", "4"}});
-        ASSERT_TRUE(mBuilder->BuildText("<rootnode><components x='0' y='0' w='PW' h='PH'>" +
-                                        test::FixtureElement("fixture-resultlist", attributes) +
-                                        "<smartcomponent title='Other' x='0' y='120' w='80' h='20'/>"
-                                        "</components></rootnode>"))
-            << mBuilder->GetLastError();
-        mList = dynamic_cast<FixtureResultList*>(mBuilder->FindComponent("L"));
+        BuildRoot(test::FixtureListLayout(4, "<smartcomponent title='Other' x='0' y='120' w='80' h='20'/>"));
+        if (HasFatalFailure())
+        {
+            return;
+        }
         mOther = mBuilder->FindComponent("Other");
-        ASSERT_NE(mList, nullptr);
         ASSERT_NE(mOther, nullptr);
         // As the keyboard layers set up their members.
         mList->setWantsKeyboardFocus(true);
@@ -86,11 +66,7 @@ protected:
         mList->SetKeyboardLayer(mLayer.get());
         mList->AddListener(&mLog);
 
-        mWindow = std::make_unique<juce::Component>("window");
-        mWindow->setBounds(20, 20, 260, 180);
-        mWindow->addAndMakeVisible(*mRoot);
-        mWindow->addToDesktop(0);
-        mWindow->setVisible(true);
+        ShowIn(std::make_unique<juce::Component>("window"));
         mOther->grabKeyboardFocus();
         if (!PumpUntil([&] { return mOther->hasKeyboardFocus(false); }))
         {
@@ -105,31 +81,12 @@ protected:
             mList->RemoveListener(&mLog);
             mList->SetKeyboardLayer(nullptr);
         }
-        if (mWindow != nullptr)
-        {
-            mWindow->removeAllChildren();
-            mWindow->removeFromDesktop();
-        }
-        if (mRoot != nullptr)
-        {
-            mRoot->DeleteAllChildren();
-        }
-        mBuilder.reset();
-        mRoot.reset();
-        mWindow.reset();
-        mJuce.reset();
+        TearDownRoot();
     }
 
-    VirtualDisplay mDisplay;
-    TempTree mTree;
-    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> mJuce;
-    std::unique_ptr<SmartComponent> mRoot;
-    std::unique_ptr<WidgetTestBuilder> mBuilder;
-    std::unique_ptr<juce::Component> mWindow;
     std::unique_ptr<NextLayer> mLayer;
-    FixtureResultList* mList = nullptr;
     SmartComponent* mOther = nullptr;
-    EventLog mLog;
+    test::RowClickLog mLog;
 };
 
 TEST_F(ResultListFocusOnDisplay, TabTakesTheFocusFirstAndMovesOnOnceFocused)

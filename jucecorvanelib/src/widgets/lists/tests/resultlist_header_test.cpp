@@ -450,6 +450,30 @@ TEST_F(ResultListHeaderTest, AChildThatOutlivesTheHeaderReachesNobody)
     EXPECT_TRUE(mLog.Take().empty());
 }
 
+// Column children deleted before the header: the columns go on without them, and the header
+// draws column 1's label itself once its label component is gone.
+TEST_F(ResultListHeaderTest, ColumnChildrenDeletedBeforeTheHeaderAreForgotten)
+{
+    FixtureResultListHeader& header = BuildHeader();
+    for (const char* name : {"H Header Component 1", "H Sort Button 2", "H Sel Button 2"})
+    {
+        std::unique_ptr<SmartComponent> child = header.DetachChild(name, true);
+        ASSERT_NE(child, nullptr) << name;
+    }
+    EXPECT_EQ(header.GetColumns()[0].mHeaderComponent, nullptr);
+    EXPECT_EQ(header.GetColumns()[1].mSortButton, nullptr);
+    EXPECT_EQ(header.GetColumns()[1].mSelectButton, nullptr);
+
+    header.SetSelectedColumn(1);
+    header.SetSelectedColumn(0);
+    const juce::Image image = Snapshot(header);
+    bool labelDrawn = false;
+    for (int y = 0; y < 34 && !labelDrawn; ++y)
+        for (int x = 0; x < 95; ++x)
+            labelDrawn = labelDrawn || image.getPixelAt(x, y).getBrightness() > 0.3f;
+    EXPECT_TRUE(labelDrawn) << "column 1's label, drawn by the header";
+}
+
 TEST_F(ResultListHeaderTest, SlotsAndStyleErrors)
 {
     FixtureResultListHeader& header = BuildHeader();

@@ -808,6 +808,28 @@ TEST_F(ResultListTest, DragImageShowsTheDraggedRowsTexts)
     EXPECT_LE(rightmost - rightmostTop, 1) << "letters, not an ellipsis, at the column's end";
 }
 
+// The drag image sets its colours' opacity: a translucent style colour gives the same image.
+TEST_F(ResultListTest, DragImageOpacitiesReplaceTheStyleColoursAlpha)
+{
+    FixtureResultList& list = BuildList(5, {{"bg-active-color", "#204060A0"}, {"text-active-color", "#2000FFFF"}});
+    list.GetRows()[1].mName = std::string(20, 'W');
+    juce::Point<int> offset;
+    list.mDraggedRows = {1};
+    const juce::Image image = list.CreateDragImage({30, 10}, offset);
+    ExpectColourNear(image.getPixelAt(190, 1), kActiveBackground.withAlpha(0.5f), "the fill");
+    int strongestAlpha = 0;
+    for (int x = 0; x < 100; ++x)
+    {
+        for (int y = 0; y < 20; ++y)
+        {
+            strongestAlpha = std::max(strongestAlpha, static_cast<int>(image.getPixelAt(x, y).getAlpha()));
+        }
+    }
+    const juce::Colour textOverFill =
+        kActiveBackground.withAlpha(0.5f).overlaidWith(juce::Colour(0xFF00FFFF).withAlpha(0.6f));
+    EXPECT_NEAR(strongestAlpha, textOverFill.getAlpha(), 12) << "the text at 0.6 over the fill at 0.5";
+}
+
 // A selection set without a title update is announced when the list takes the focus.
 TEST_F(ResultListTest, TakingTheFocusTitlesTheSelectedRow)
 {

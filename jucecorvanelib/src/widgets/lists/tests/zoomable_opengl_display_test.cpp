@@ -4,6 +4,7 @@
 #include "basictools/resources/Resources.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/GLTreeFixture.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/SourceResources.h"
+#include "jucecorvanelib/src/widgets/base/OpenGLRenderedSmartComponent.h"
 #include "jucecorvanelib/src/widgets/lists/ZoomableComponent.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 
@@ -47,6 +48,38 @@ TEST_F(ZoomableOpenGL, TheAttachedComponentsOpenGLLayerScrollsAndIsClippedToTheV
     EXPECT_TRUE(ColourIs(Pixel(20 + 60, 70), juce::Colours::blue)) << "scrolled with the row";
     EXPECT_TRUE(ColourIs(Pixel(20 + 160, 70), juce::Colours::black));
     EXPECT_TRUE(ColourIs(Pixel(20 + 40, 70), juce::Colours::black));
+    root.DeleteAllChildren();
+}
+
+// The attached component lives in the viewport, not among the zoomable's own children: the
+// zoomable passes a context's end on to it, and draws its other OpenGL children beside it.
+TEST_F(ZoomableOpenGL, TheContextsEndReachesTheAttachedComponentAndSiblingsAreDrawn)
+{
+    Resources::GetInstance().SetResourcesFolder(SourceResources());
+    test::WidgetTestBuilder builder(&root);
+    ASSERT_TRUE(builder.BuildText(R"(<rootnode><components x="0" y="0" w="320" h="240">
+        <zoomablecomponent title="Z" x="20" y="20" w="200" h="100" attached_comp="Row" show-scrollbar="false">
+          <smartcomponent title="Row" x="0" y="0" w="400" h="100" check-bounds="0" is-resizing="0">
+            <opengl-smartcomponent title="Drawn" x="0" y="0" w="100" h="100" bg-color="#FF0000FF"
+                                   is-resizing="0"/>
+          </smartcomponent>
+          <opengl-smartcomponent title="Side" x="150" y="0" w="40" h="40" bg-color="#FF00FF00"
+                                 is-resizing="0"/>
+        </zoomablecomponent></components></rootnode>)"))
+        << builder.GetLastError();
+    auto* drawn = dynamic_cast<OpenGLRenderedSmartComponent*>(builder.FindComponent("Drawn"));
+    ASSERT_NE(drawn, nullptr);
+    root.NewOpenGLContextCreated();
+    ASSERT_NE(drawn->GetCachedTexture(), nullptr);
+
+    RenderTree();
+    EXPECT_TRUE(ColourIs(Pixel(20 + 50, 20 + 50), juce::Colours::blue)) << "the attached component's element";
+    EXPECT_TRUE(ColourIs(Pixel(20 + 170, 20 + 20), juce::Colour(0xFF00FF00))) << "the sibling beside the viewport";
+    EXPECT_TRUE(ColourIs(Pixel(20 + 170, 20 + 60), juce::Colours::black)) << "the sibling's own area only";
+
+    ASSERT_TRUE(mSurface->RenderFrame([this] { root.OpenGLContextClosing(); }));
+    GLTestSurface::Pump(20);
+    EXPECT_EQ(drawn->GetCachedTexture(), nullptr) << "the closing reaches the attached component's element";
     root.DeleteAllChildren();
 }
 

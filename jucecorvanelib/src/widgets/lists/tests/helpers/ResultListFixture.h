@@ -190,6 +190,26 @@ inline void AddResultListFixtureCreators(DeclarativeUI::UIBuilder& builder)
           }}});
 }
 
+/// A whole layout: the fixture list "L" in the fixture style, 200 x 100 at the origin with `rows`
+/// rows, followed by the `siblings` elements.
+inline std::string FixtureListLayout(int rows, const std::string& siblings = {})
+{
+    std::map<std::string, std::string> attributes = FixtureStyleAttributes();
+    attributes.insert({{"title", "L"}, {"x", "0"}, {"y", "0"}, {"w", "200"}, {"h", "100"}, {"rows", std::to_string(rows)}});
+    return "<rootnode><components x='0' y='0' w='PW' h='PH'>" + FixtureElement("fixture-resultlist", attributes) +
+           siblings + "</components></rootnode>";
+}
+
+/// Records each row click as "click <row> <click type>".
+struct RowClickLog : ResultList::IListener
+{
+    std::vector<std::string> events;
+    void OnRowClicked(int row, int clickType) override
+    {
+        events.push_back("click " + std::to_string(row) + " " + std::to_string(clickType));
+    }
+};
+
 /// The fonts, a 400 x 300 root and a builder with the fixture rows.
 class ResultListBuilderFixture : public ::testing::Test
 {
