@@ -504,49 +504,55 @@ void PresetBrowser::OnResultSelectionChanged()
 void PresetBrowser::OnSelectionChanged(const std::vector<int>&)
 {
     if (!mSelectingRows)
-        OnResultSelectionChanged();
+    {
+        RunGuarded(getName().toStdString(), [this] { OnResultSelectionChanged(); });
+    }
 }
 
 void PresetBrowser::OnRowClicked(int row, int clickType)
 {
-    if (clickType != ResultList::kLeftClick)
-        return;
-    Controller().LoadResultAt(row);
-    if (mSearchBar != nullptr)
-        mSearchBar->NotifyPresetChosen(true);
+    RunGuarded(getName().toStdString(), [&] {
+        if (clickType != ResultList::kLeftClick)
+            return;
+        Controller().LoadResultAt(row);
+        if (mSearchBar != nullptr)
+            mSearchBar->NotifyPresetChosen(true);
+    });
 }
 
 void PresetBrowser::OnLikedChanged(const std::map<int, SBrowserRow>& rows)
 {
-    PresetBrowserController& c = Controller();
-    PresetBrowserModel& model = c.GetModel();
-    // The keys are read before any change: in the liked views each change re-queries the results,
-    // which moves the later rows.
-    struct Change
-    {
-        std::string key;
-        bool liked;
-        bool current;
-        int index;
-    };
-    std::vector<Change> changes;
-    for (const auto& [index, row] : rows)
-    {
-        if (index < 0 || static_cast<std::size_t>(index) >= model.results.size())
+    RunGuarded(getName().toStdString(), [&] {
+        PresetBrowserController& c = Controller();
+        PresetBrowserModel& model = c.GetModel();
+        // The keys are read before any change: in the liked views each change re-queries the results,
+        // which moves the later rows.
+        struct Change
         {
-            continue;
+            std::string key;
+            bool liked;
+            bool current;
+            int index;
+        };
+        std::vector<Change> changes;
+        for (const auto& [index, row] : rows)
+        {
+            if (index < 0 || static_cast<std::size_t>(index) >= model.results.size())
+            {
+                continue;
+            }
+            changes.push_back({std::to_string(model.results[static_cast<std::size_t>(index)].presetKey), row.liked,
+                               index == model.currentIndex, index});
         }
-        changes.push_back({std::to_string(model.results[static_cast<std::size_t>(index)].presetKey), row.liked,
-                           index == model.currentIndex, index});
-    }
-    for (const Change& change : changes)
-    {
-        c.SetFavorite(change.key, change.liked, change.current, change.index, true);
-    }
-    if (!rows.empty() && (model.favoritesFirst || model.browsingMode == 1))
-        c.RefreshResults(true, true);
-    if (mResultList != nullptr)
-        mResultList->repaint();
+        for (const Change& change : changes)
+        {
+            c.SetFavorite(change.key, change.liked, change.current, change.index, true);
+        }
+        if (!rows.empty() && (model.favoritesFirst || model.browsingMode == 1))
+            c.RefreshResults(true, true);
+        if (mResultList != nullptr)
+            mResultList->repaint();
+    });
 }
 
 void PresetBrowser::SetLikedMark(const PresetDataId& preset, bool liked)
@@ -622,101 +628,111 @@ void PresetBrowser::ResetColumnHeaders()
 
 void PresetBrowser::OnColumnOptionChanged(int column, int choice, bool refresh)
 {
-    if (column != 2)
-        return;
-    PresetBrowserController& c = Controller();
-    PresetBrowserModel& model = c.GetModel();
-    const std::int32_t key = ThirdColumnSortKey(choice);
-    const auto isColumnKey = [](std::int32_t k) { return k >= 3 && k <= 5; };
-    if (isColumnKey(model.primarySortKind))
-        model.primarySortKind = key;
-    else if (isColumnKey(model.secondarySortKind))
-        model.secondarySortKind = key;
-    if (mPresetManager != nullptr)
-        mPresetManager->SetSlotValue(kPrefResultListColumn2Type, static_cast<float>(choice), false, 0);
-    c.RefreshResults(refresh, true);
+    RunGuarded(getName().toStdString(), [&] {
+        if (column != 2)
+            return;
+        PresetBrowserController& c = Controller();
+        PresetBrowserModel& model = c.GetModel();
+        const std::int32_t key = ThirdColumnSortKey(choice);
+        const auto isColumnKey = [](std::int32_t k) { return k >= 3 && k <= 5; };
+        if (isColumnKey(model.primarySortKind))
+            model.primarySortKind = key;
+        else if (isColumnKey(model.secondarySortKind))
+            model.secondarySortKind = key;
+        if (mPresetManager != nullptr)
+            mPresetManager->SetSlotValue(kPrefResultListColumn2Type, static_cast<float>(choice), false, 0);
+        c.RefreshResults(refresh, true);
+    });
 }
 
 void PresetBrowser::OnSortChanged(int column, int choice, bool descending)
 {
-    PresetBrowserController& c = Controller();
-    PresetBrowserModel& model = c.GetModel();
-    const std::int32_t key = column == 0 ? 1 : column == 1 ? 2 : ThirdColumnSortKey(choice);
-    if ((column == 0) != IsNameSortKey(model.primarySortKind))
-    {
-        model.secondarySortKind = model.primarySortKind;
-        model.secondaryDescending = model.primaryDescending;
-    }
-    model.primarySortKind = key;
-    model.primaryDescending = !descending;
-    if (mResultHeader != nullptr)
-    {
-        if (Button* featured = mResultHeader->GetFeaturedButton(); featured != nullptr && model.sortModifier)
+    RunGuarded(getName().toStdString(), [&] {
+        PresetBrowserController& c = Controller();
+        PresetBrowserModel& model = c.GetModel();
+        const std::int32_t key = column == 0 ? 1 : column == 1 ? 2 : ThirdColumnSortKey(choice);
+        if ((column == 0) != IsNameSortKey(model.primarySortKind))
         {
-            featured->SetToggleState(false);
-            mResultHeader->NotifyFeaturedToggled(featured->GetToggleState(), false);
+            model.secondarySortKind = model.primarySortKind;
+            model.secondaryDescending = model.primaryDescending;
         }
-        if (c.shuffle)
+        model.primarySortKind = key;
+        model.primaryDescending = !descending;
+        if (mResultHeader != nullptr)
         {
-            if (Button* random = mResultHeader->GetRandomButton())
-                random->SetToggleState(false);
-            c.shuffle = false;
+            if (Button* featured = mResultHeader->GetFeaturedButton(); featured != nullptr && model.sortModifier)
+            {
+                featured->SetToggleState(false);
+                mResultHeader->NotifyFeaturedToggled(featured->GetToggleState(), false);
+            }
+            if (c.shuffle)
+            {
+                if (Button* random = mResultHeader->GetRandomButton())
+                    random->SetToggleState(false);
+                c.shuffle = false;
+            }
         }
-    }
-    model.favoritesFirst = false;
-    c.RefreshResults(true, true);
+        model.favoritesFirst = false;
+        c.RefreshResults(true, true);
+    });
 }
 
 void PresetBrowser::OnFavoritesToggled(bool on, bool refresh)
 {
-    PresetBrowserController& c = Controller();
-    c.GetModel().favoritesFirst = on;
-    c.RefreshResults(refresh, true);
-    if (on && mResultList != nullptr)
-        mResultList->ScrollToRow(0);
-    SetPreference(mPresetManager, kPrefResultListFavorites, on);
+    RunGuarded(getName().toStdString(), [&] {
+        PresetBrowserController& c = Controller();
+        c.GetModel().favoritesFirst = on;
+        c.RefreshResults(refresh, true);
+        if (on && mResultList != nullptr)
+            mResultList->ScrollToRow(0);
+        SetPreference(mPresetManager, kPrefResultListFavorites, on);
+    });
 }
 
 void PresetBrowser::OnFeaturedToggled(bool on, bool refresh)
 {
-    PresetBrowserController& c = Controller();
-    PresetBrowserModel& model = c.GetModel();
-    if (on && !IsNameSortKey(model.primarySortKind))
-    {
-        model.secondarySortKind = model.primarySortKind;
-        model.secondaryDescending = model.primaryDescending;
-        model.primarySortKind = 1;
-        model.primaryDescending = false;
-    }
-    model.sortModifier = on;
-    if (on && mResultHeader != nullptr)
-        mResultHeader->ResetSort(-1);
-    c.RefreshResults(refresh, true);
-    if (on && mResultList != nullptr)
-        mResultList->ScrollToRow(0);
-    SetPreference(mPresetManager, kPrefResultListFeatured, on);
+    RunGuarded(getName().toStdString(), [&] {
+        PresetBrowserController& c = Controller();
+        PresetBrowserModel& model = c.GetModel();
+        if (on && !IsNameSortKey(model.primarySortKind))
+        {
+            model.secondarySortKind = model.primarySortKind;
+            model.secondaryDescending = model.primaryDescending;
+            model.primarySortKind = 1;
+            model.primaryDescending = false;
+        }
+        model.sortModifier = on;
+        if (on && mResultHeader != nullptr)
+            mResultHeader->ResetSort(-1);
+        c.RefreshResults(refresh, true);
+        if (on && mResultList != nullptr)
+            mResultList->ScrollToRow(0);
+        SetPreference(mPresetManager, kPrefResultListFeatured, on);
+    });
 }
 
 // ---- clicks and keys ----------------------------------------------------------------------------
 
 void PresetBrowser::onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent&)
 {
-    if (component == nullptr)
-        return;
-    if (component->getName() == "filter_button")
-    {
-        Controller().RefreshResults(true, true);
-        return;
-    }
-    if (component == mClearSearchButton && mResultList != nullptr)
-    {
-        if (mSearchBar != nullptr)
+    RunGuarded(getName().toStdString(), [&] {
+        if (component == nullptr)
+            return;
+        if (component->getName() == "filter_button")
         {
-            mSearchBar->SetEditMode(false);
-            mSearchBar->GetEditor().moveCaretToEnd();
+            Controller().RefreshResults(true, true);
+            return;
         }
-        mResultList->grabKeyboardFocus();
-    }
+        if (component == mClearSearchButton && mResultList != nullptr)
+        {
+            if (mSearchBar != nullptr)
+            {
+                mSearchBar->SetEditMode(false);
+                mSearchBar->GetEditor().moveCaretToEnd();
+            }
+            mResultList->grabKeyboardFocus();
+        }
+    });
 }
 
 bool PresetBrowser::onSmartComponentEscapeKey(SmartComponent* component)

@@ -10,6 +10,7 @@
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/TextValidation.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserConstants.h"
+#include "jucecorvanelib/src/PresetBrowser/SmartFilledController.h"
 #include "jucecorvanelib/src/PresetBrowser/TagFile.h"
 #include "jucecorvanelib/src/PresetBrowserViews/PresetMenuAdditions.h"
 #include "jucecorvanelib/src/PresetBrowserViews/SimpleFilledComponent.h"
@@ -24,6 +25,7 @@
 
 #include <array>
 #include <functional>
+#include <span>
 #include <tuple>
 
 namespace Corvane::JuceCorvaneLib::test
@@ -32,6 +34,33 @@ namespace
 {
 
 namespace fs = std::filesystem;
+
+/// A filter list that needs no shared popup; it leaves the controller's views when it goes.
+class PlainFilterList : public DeclarativeUI::SmartComponent, public Testing::RecordingListView
+{
+public:
+    using DeclarativeUI::SmartComponent::SmartComponent;
+    ~PlainFilterList() override
+    {
+        if (controller != nullptr && !mLifetime.expired())
+        {
+            controller->ForgetView(this);
+        }
+    }
+    void SetController(SmartFilledController* list) override
+    {
+        RecordingListView::SetController(list);
+        mLifetime = list != nullptr ? list->GetLifetimeToken() : std::weak_ptr<void>();
+    }
+    static DeclarativeUI::SmartComponent* Create(DeclarativeUI::UIBuilder&, const XmlNode* element, const std::string&,
+                                                 bool&)
+    {
+        return new PlainFilterList(std::string(AttributeText(FindAttribute("title", element, nullptr))));
+    }
+
+private:
+    std::weak_ptr<void> mLifetime;
+};
 
 class BrowserPage : public BrowserPageGui
 {
@@ -961,6 +990,23 @@ TEST_F(BrowserPage, ThePanelNeedsItsControllerAndItsList)
                                         "h=\"20\" item-h=\"20\"/></presetbrowser>")
                   .find("Failed to load mandatory component PRL Body"),
               std::string::npos);
+    // The panel looks its message popup up itself: with filter lists that need none, the missing
+    // popup is the panel's own error.
+    mAddRows = [](DeclarativeUI::UIBuilder& builder) {
+        const DeclarativeUI::UIBuilder::WidgetRow row{"plainfilterlist", &PlainFilterList::Create};
+        builder.AddProductWidgetRows(std::span<const DeclarativeUI::UIBuilder::WidgetRow>(&row, 1));
+    };
+    const std::string body = "<presetbrowser title=\"Browser\" x=\"0\" y=\"0\" w=\"400\" h=\"300\">"
+                             "<plainfilterlist title=\"List Types Filter\" x=\"0\" y=\"0\" w=\"200\" h=\"20\"/>"
+                             "<plainfilterlist title=\"List Packs Filter\" x=\"200\" y=\"0\" w=\"200\" h=\"20\"/>"
+                             "<presetbrowserresultlist title=\"PRL Body\" x=\"0\" y=\"60\" w=\"400\" h=\"240\"" +
+                             std::string(kResultStyle) + "/></presetbrowser>";
+    EXPECT_EQ(Build(body), "") << "the panel builds with its message popup";
+    mWithMessagePopup = false;
+    const std::string error = Build(body);
+    EXPECT_NE(error.find("Mandatory component MessagePopup not found."), std::string::npos) << error;
+    mWithMessagePopup = true;
+    mAddRows = {};
 }
 
 TEST_F(BrowserPage, ThePanelCannotBrowseWhileTheStoreShowsAPack)
@@ -1005,11 +1051,26 @@ TEST_F(BrowserPage, FollowingTheCurrentPresetNeedsTheControllerStill)
         {"SetRandomPresetMode", [&panel] { CallSlot(panel, "SetRandomPresetMode", 1); }},
         {"SelectVariation", [&panel] { CallSlot<const std::string&>(panel, "SelectVariation", std::string("V")); }},
         {"SetTypesFilterVisible", [&panel] { CallSlot(panel, "SetTypesFilterVisible", 1); }}};
-    for (const auto& [name, call] : slots)
+    // So does what the result list, its header and the panel's buttons call for the mouse.
+    DeclarativeUI::SmartComponent filterButton("filter_button");
+    const juce::MouseEvent click = DeclarativeUI::MouseOn(filterButton, {1, 1}, {1, 1});
+    const std::vector<std::pair<const char*, std::function<void()>>> listeners{
+        {"OnRowClicked", [&panel] { panel.OnRowClicked(0, ResultList::kLeftClick); }},
+        {"OnLikedChanged", [&panel] { panel.OnLikedChanged({{0, SBrowserRow{}}}); }},
+        {"OnColumnOptionChanged", [&panel] { panel.OnColumnOptionChanged(2, 1, true); }},
+        {"OnSortChanged", [&panel] { panel.OnSortChanged(0, 0, true); }},
+        {"OnFavoritesToggled", [&panel] { panel.OnFavoritesToggled(true, true); }},
+        {"OnFeaturedToggled", [&panel] { panel.OnFeaturedToggled(true, true); }},
+        {"onSmartComponentClicked", [&] { panel.onSmartComponentClicked(&filterButton, click); }}};
+    const std::string logged = std::string("B: ") + kMissing;
+    for (const auto* calls : {&slots, &listeners})
     {
-        LogCapture log({"gui"});
-        EXPECT_NO_THROW(call()) << name;
-        EXPECT_TRUE(log.Contains(std::string("B: ") + kMissing)) << name;
+        for (const auto& [name, call] : *calls)
+        {
+            LogCapture log({"gui"});
+            EXPECT_NO_THROW(call()) << name;
+            EXPECT_TRUE(log.Contains(logged)) << name;
+        }
     }
 }
 

@@ -397,9 +397,28 @@ TEST_F(SavePopup, TheTypeMenuNumbersSubtypesAcrossTypesThenOneNewEntryEach)
     types.ApplyMenuChoice(newIds.back());
     EXPECT_TRUE(types.IsNewEntryPending());
     EXPECT_EQ(types.GetText(), "");
+    EXPECT_TRUE(types.GetTextBox()->IsEditing()) << "the new entry is typed at once";
     EXPECT_EQ(types.GetSelectedType(), types.GetItems().back());
     types.GetTextBox()->NotifyValidated(true);
     EXPECT_EQ(types.GetSelectedType(), firstType);
+
+    // Making a type's text editable starts editing it, the whole text selected; a bank's only
+    // becomes typeable.
+    for (BrowserCombobox* combobox : {&Types(), &Banks()})
+    {
+        const bool isType = combobox == &Types();
+        SCOPED_TRACE(isType ? "type" : "bank");
+        TextBox& box = *combobox->GetTextBox();
+        box.SetEditMode(false);
+        combobox->SetText("Keys");
+        combobox->SetTextEditable(true);
+        EXPECT_TRUE(box.IsEditable());
+        EXPECT_EQ(box.IsEditing(), isType);
+        if (isType)
+        {
+            EXPECT_EQ(box.GetEditor().getHighlightedRegion(), juce::Range<int>(0, 4));
+        }
+    }
 }
 
 // The menu is answered later: a subtype keeps the type it was listed under even when the
@@ -630,6 +649,30 @@ TEST_F(SavePopup, ADisabledComboboxHidesItsButtonAndStopsEditing)
         ASSERT_EQ(watcher.doubleClicked.size(), 1u) << "a child's double click is the combobox's";
         EXPECT_EQ(watcher.doubleClicked.front(), combobox);
         watcher.doubleClicked.clear();
+    }
+}
+
+// Enabled again, the combobox shows its text box in the colours of edit mode, whether or not the
+// text is being edited.
+TEST_F(SavePopup, AnEnabledComboboxShowsItsTextInEditColours)
+{
+    for (const char* kind : {"Packs", "Types"})
+    {
+        SCOPED_TRACE(kind);
+        ASSERT_EQ(Build(std::string("<browsercombobox title=\"C\" item-type=\"") + kind +
+                        "\" x=\"0\" y=\"0\" w=\"200\" h=\"20\"><textbox title=\"C text\" editable=\"1\" "
+                        "border-thickness=\"1\" border-color=\"#FF00FF00\" focused-border-color=\"#FFFF0000\" "
+                        "x=\"0\" y=\"0\" w=\"180\" h=\"20\"/><ibutton title=\"C button\" x=\"180\" y=\"0\" "
+                        "w=\"20\" h=\"20\"/></browsercombobox>"),
+                  "");
+        BrowserCombobox& combobox = Find<BrowserCombobox>("C");
+        TextBox& box = *combobox.GetTextBox();
+        combobox.setEnabled(false);
+        EXPECT_EQ(box.Border().GetColour().getARGB(), 0xFF00FF00u) << "disabled: the idle border";
+        combobox.setEnabled(true);
+        EXPECT_FALSE(box.IsEditing());
+        EXPECT_EQ(box.Border().GetColour().getARGB(), 0xFFFF0000u);
+        EXPECT_EQ(box.GetEditor().findColour(juce::CaretComponent::caretColourId).getARGB(), 0xFFFF0000u);
     }
 }
 

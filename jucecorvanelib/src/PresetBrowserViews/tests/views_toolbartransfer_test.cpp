@@ -192,20 +192,29 @@ TEST_F(ToolbarTransfer, AnImportShowsItsProgressThatCannotBeDismissedWhileTheDia
     EXPECT_EQ(flagsInside & (ATopLevelComponent::kCloseOnEscape | ATopLevelComponent::kCloseOnClick), 0);
 }
 
-// Every transfer refuses to run without a browser controller, with the same text.
+// Every transfer refuses to run without a browser controller, with the same text: the exports
+// once their progress is shown, the imports before they show anything.
 TEST_F(ToolbarTransfer, TransfersNeedTheBrowserController)
 {
     Testing::RecordingPresetManager empty;
     ToolbarUnderTest orphan("Orphan", &empty, "", false, 0, 0);
-    const std::vector<std::pair<const char*, std::function<void()>>> operations = {
-        {"export preset", [&orphan] { orphan.ExportCurrentPreset(); }},
-        {"export bank", [&orphan] { orphan.ExportBank("Bank A"); }},
-        {"import", [&orphan, this] { orphan.Import(juce::String(mTree.Path("x.bundle")).toWideCharPointer()); }},
-        {"import files", [&orphan] { orphan.ImportFiles("*.preset"); }},
+    orphan.Init(mBuilder->GetShared());
+    struct Operation
+    {
+        const char* label;
+        std::function<void()> run;
+        const char* shown; ///< the popup's message after the refusal; empty: the popup stays closed
     };
-    for (const auto& [label, run] : operations)
+    const std::vector<Operation> operations = {
+        {"export preset", [&orphan] { orphan.ExportCurrentPreset(); }, "Exporting , please wait . . ."},
+        {"export bank", [&orphan] { orphan.ExportBank("Bank A"); }, "Exporting, please wait . . ."},
+        {"import", [&orphan, this] { orphan.Import(juce::String(mTree.Path("x.bundle")).toWideCharPointer()); }, ""},
+        {"import files", [&orphan] { orphan.ImportFiles("*.preset"); }, ""},
+    };
+    for (const auto& [label, run, shown] : operations)
     {
         SCOPED_TRACE(label);
+        Popup().ClosePopup();
         try
         {
             run();
@@ -215,6 +224,8 @@ TEST_F(ToolbarTransfer, TransfersNeedTheBrowserController)
         {
             EXPECT_STREQ(e.what(), "The preset Browser Controller hasn't been created yet");
         }
+        EXPECT_EQ(ShownMessage(), shown);
+        Popup().ClosePopup();
     }
     EXPECT_TRUE(requests.empty()) << "no dialog";
 }

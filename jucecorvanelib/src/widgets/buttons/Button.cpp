@@ -577,7 +577,7 @@ bool Button::EndIgnoredRelease(DeclarativeUI::PressEditScope& scope)
     {
         return false;
     }
-    scope.EndPress(); // the gesture of a press held while the button got disabled
+    scope.EndPress(); // the gesture of a press held while the button got disabled, or of a press MIDI learn took
     return true;
 }
 

@@ -159,7 +159,8 @@ public:
 
     // ---- view and writes ----
     virtual void UpdateTextValue();
-    /// Writes the item at the current display position, in one gesture.
+    /// Writes the item at the current display position in one gesture (the current value again only
+    /// with force-notify; else nothing is written) and reports the value with the parameter id.
     virtual void ApplyDisplayedIndex();
     /// Opens the popup menu; the choice is applied when the menu returns, then `after` runs with
     /// the chosen id (0: dismissed).

@@ -394,6 +394,10 @@ TEST_F(ButtonTest, TheOnHoverBackgroundIsTheHoverActiveColourOrTheOnColour)
         b.SetToggleState(true);
         EXPECT_EQ(b.HoverDrawable().Background().GetColour().getARGB(), given ? 0xFF0000CCu : 0xFF0000BBu) << given;
         EXPECT_EQ(b.Background().GetColour().getARGB(), 0xFF0000BBu) << given;
+        // A new on colour while on follows the same rule for the hover background.
+        ASSERT_TRUE(CallSlot<void(const std::string&)>(b, "SetBackgroundColorActive", std::string("FF00DD00")));
+        EXPECT_EQ(b.HoverDrawable().Background().GetColour().getARGB(), given ? 0xFF0000CCu : 0xFF00DD00u) << given;
+        EXPECT_EQ(b.Background().GetColour().getARGB(), 0xFF00DD00u) << given;
     }
 }
 
@@ -412,15 +416,32 @@ TEST_F(ButtonTest, TheTextGlowFollowsTheStateOnlyWhenAsked)
     }
 }
 
+// A toggle record sets the text glow to the current state, whether or not it asks for glow per
+// state.
+TEST_F(ButtonTest, AToggleRecordSetsTheTextGlowToTheCurrentState)
+{
+    for (const bool on : {false, true})
+    {
+        Reset();
+        Button& b = BuildOne("text=\"x\"");
+        b.SetToggleState(on);
+        ASSERT_FALSE(b.Text().GetGlow()) << on;
+        b.SetToggleAttributes(ButtonToggleAttributes{});
+        EXPECT_EQ(b.Text().GetGlow(), on) << on;
+    }
+}
+
 // "hover-text" labels the hover drawable while the pointer is over the button; leaving gives the
-// label of the state back.
+// label of the state back, over whatever label was set meanwhile.
 TEST_F(ButtonTest, TheHoverTextShowsWhileHoveredAndTheStateLabelComesBack)
 {
     for (const bool on : {false, true})
     {
         Reset();
         Button& b = BuildOne("hover-text=\"H\" text=\"L\" text-active=\"A\"");
+        b.SetToggleState(true); // turning on keeps "L" as the off label
         b.SetToggleState(on);
+        b.SetText("Z");
         b.mouseEnter(MouseOn(b, {5, 5}, {5, 5}));
         EXPECT_EQ(b.HoverDrawable().GetText(), "H") << on;
         b.mouseExit(MouseOn(b, {5, 5}, {5, 5}));

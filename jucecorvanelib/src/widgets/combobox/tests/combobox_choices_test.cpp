@@ -1011,3 +1011,183 @@ TEST_F(ComboboxTest, AListLongerThanTheItemsIsRefusedAtItsFirstSurplusPosition)
                      "Corvane::JuceCorvaneLib::Combobox::SetDisplayOrder");
     EXPECT_EQ(box->createAccessibilityHandler()->getRole(), juce::AccessibilityRole::comboBox);
 }
+
+TEST_F(ComboboxTest, ChoicesAndSwitchesReportTheWrittenValueWithTheParameterId)
+{
+    Combobox* box = Build("param=\"4\"");
+    ASSERT_NE(box, nullptr) << mError;
+    std::vector<std::pair<int, float>> reports;
+    const auto connection = test::ListenTo<void(int, float)>(
+        *box, "ParameterValueChangedWithParamId", [&](int id, float value) { reports.emplace_back(id, value); });
+    auto& journal = mBuilder->mParameters.mJournal;
+
+    box->ApplyMenuChoice(3);
+    EXPECT_EQ(reports, (std::vector<std::pair<int, float>>{{4, 2.0f / 3.0f}}));
+
+    // The current entry again: nothing is written, but the value is still reported.
+    reports.clear();
+    journal.clear();
+    box->UpdateViewFromModel(kRecordedId);
+    box->ApplyMenuChoice(box->GetDisplayValue() + 1);
+    EXPECT_TRUE(journal.empty()) << journal.size();
+    EXPECT_EQ(reports, (std::vector<std::pair<int, float>>{{4, 2.0f / 3.0f}}));
+
+    reports.clear();
+    box->SwitchToIdx(3);
+    EXPECT_EQ(reports, (std::vector<std::pair<int, float>>{{4, 1.0f}}));
+    reports.clear();
+    box->SwitchToIdx(4);
+    EXPECT_TRUE(reports.empty()) << "an item outside the parameter reports nothing";
+}
+
+TEST_F(ComboboxTest, AChangedItemCountResetsTheMapsAndTheMenuThenTicksNothing)
+{
+    Combobox* box = Build("param=\"101\" header=\"0\" display-order=\"3_1-2\" disable-elements=\"item1\"",
+                          R"(<submenu title="More" display-order="0"/>)");
+    ASSERT_NE(box, nullptr) << mError;
+    ASSERT_EQ(box->GetSubMenus().size(), 1u);
+    ASSERT_EQ(box->GetMainCount(), 3u);
+
+    mBuilder->mTable.Find(kFakeDiscreteId)->mItemCount = 3;
+    box->UpdateViewFromModel(kFakeDiscreteId);
+    EXPECT_EQ(box->GetParamToDisplay(), (std::vector<std::int32_t>{0, 1, 2}));
+    EXPECT_EQ(box->GetDisplayToParam(), (std::vector<std::int32_t>{0, 1, 2}));
+    EXPECT_EQ(box->GetDisplayCount(), 3);
+    EXPECT_EQ(box->GetMainCount(), 3u);
+    EXPECT_TRUE(box->GetSubMenus().empty());
+    EXPECT_EQ(box->GetDisabledFlags(), (std::vector<bool>{false, false, false}));
+
+    // The count changes again while the menu is being built: no entry can be trusted to be current.
+    mBuilder->mTable.Find(kFakeDiscreteId)->mItemCount = 2;
+    const std::vector<Entry> entries = Entries(Menu(*box));
+    ASSERT_EQ(entries.size(), 2u);
+    for (const Entry& entry : entries)
+        EXPECT_FALSE(entry.ticked) << entry.text;
+}
+
+TEST_F(ComboboxTest, TheXmlAttributesReachTheHeaderTheWriteAndThePress)
+{
+    Combobox* box = Build("param=\"101\" header-name=\"Pick\"");
+    ASSERT_NE(box, nullptr) << mError;
+    {
+        const juce::PopupMenu menu = Menu(*box);
+        juce::PopupMenu::MenuItemIterator it(menu);
+        ASSERT_TRUE(it.next());
+        EXPECT_TRUE(it.getItem().isSectionHeader);
+        EXPECT_EQ(it.getItem().text, "Pick");
+    }
+
+    auto& journal = mBuilder->mParameters.mJournal;
+    for (const auto& [attribute, lines] : {std::pair{"", 0u}, std::pair{" force-notify-param=\"1\"", 3u}})
+    {
+        box = Build(std::string("param=\"4\"") + attribute);
+        ASSERT_NE(box, nullptr) << mError;
+        box->UpdateViewFromModel(kRecordedId);
+        journal.clear();
+        box->ApplyMenuChoice(box->GetDisplayValue() + 1);
+        EXPECT_EQ(journal.size(), lines) << "the current entry again with" << attribute;
+    }
+
+    for (const auto& [attribute, opens] : {std::pair{"", 1}, std::pair{" show-popup=\"0\"", 0}})
+    {
+        box = Build(std::string("param=\"101\"") + attribute);
+        ASSERT_NE(box, nullptr) << mError;
+        int shown = 0;
+        MenuRunner::SetShower([&](const juce::PopupMenu&, const juce::PopupMenu::Options&, std::function<void(int)> done) {
+            ++shown;
+            done(0);
+        });
+        box->mouseDown(Press(*box));
+        EXPECT_EQ(shown, opens) << "a press with" << attribute;
+        MenuRunner::SetShower({});
+    }
+}
+
+TEST_F(ComboboxTest, TheDropDownTurnsTheTextEllipsisOn)
+{
+    for (const auto& [attribute, ellipsis] :
+         {std::pair{"", false}, std::pair{" display-drop-down=\"0\"", false}, std::pair{" display-drop-down=\"1\"", true}})
+    {
+        Combobox* box = Build(std::string("param=\"101\"") + attribute);
+        ASSERT_NE(box, nullptr) << mError;
+        EXPECT_EQ(box->Text().GetEllipsize(), ellipsis) << attribute;
+    }
+}
+
+TEST_F(ComboboxTest, SubMenuEntriesAreTickedWhenCurrentAndGreyedWhenDisabled)
+{
+    Combobox* box = Build("param=\"101\" header=\"0\" display-order=\"0_1_2\" disable-elements=\"item3\"",
+                          R"(<submenu title="More" display-order="3"/>)");
+    ASSERT_NE(box, nullptr) << mError;
+    EXPECT_EQ(Entries(Menu(*box)).back(), (Entry{4, "item3", false, false})) << "disabled, not current";
+    SetValue(1.0f);
+    EXPECT_EQ(Entries(Menu(*box)).back(), (Entry{4, "item3", true, true})) << "current: ticked and never greyed";
+}
+
+TEST_F(ComboboxTest, TheComboboxJoinsTheParameterTooltipsUnlessItsTooltipIsOff)
+{
+    for (const auto& [attribute, registered] : {std::pair{"", true}, std::pair{" param-tooltip=\"0\"", false}})
+    {
+        mRoot.DeleteAllChildren();
+        mBuilder = std::make_unique<WidgetTestBuilder>(&mRoot);
+        ASSERT_TRUE(mBuilder->BuildText(
+            R"(<rootnode><sharedcomponents><messagemanager x="0" y="0" w="1" h="1"/></sharedcomponents>)"
+            R"(<components x="0" y="0" w="400" h="200"><combobox title="C" x="10" y="10" w="120" h="24" param="101")" +
+            std::string(attribute) + "/></components></rootnode>"))
+            << mBuilder->GetLastError();
+        auto* box = dynamic_cast<Combobox*>(mBuilder->FindComponent("C"));
+        ASSERT_NE(box, nullptr);
+        const TooltipManager* tooltips = mBuilder->GetShared().mParamTooltipManager;
+        ASSERT_NE(tooltips, nullptr);
+        EXPECT_EQ(tooltips->FindView(box), registered ? box : nullptr) << attribute;
+    }
+}
+
+namespace
+{
+
+juce::Point<int> IdealSize(const juce::PopupMenu& menu, int id)
+{
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+    {
+        if (it.getItem().itemID == id && it.getItem().customComponent != nullptr)
+        {
+            int w = 0;
+            int h = 0;
+            it.getItem().customComponent->getIdealSize(w, h);
+            return {w, h};
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+TEST_F(ComboboxTest, IconItemsTakeTheHeightRatioFixedAtLoadingAndTheHoverBackground)
+{
+    Combobox* box = Build("param=\"101\" header=\"0\" uses-icon=\"1\" item-height=\"30\" hover-bg-color=\"#FF112233\"");
+    ASSERT_NE(box, nullptr) << mError;
+    {
+        std::vector<std::unique_ptr<ComboboxIconItem>> icons;
+        const juce::PopupMenu menu = box->BuildMenu(icons);
+        EXPECT_EQ(IdealSize(menu, 1), juce::Point<int>(120, 30));
+        ASSERT_EQ(icons.size(), 4u);
+        for (const auto& icon : icons)
+            EXPECT_EQ(icon->HoverDrawable().Background().GetColour(), juce::Colour(0xFF112233u));
+        // The box's font, sized by its height in points.
+        const juce::Font font = box->Text().GetFont();
+        EXPECT_EQ(icons[0]->Text().GetFont().getTypefaceName(), font.getTypefaceName());
+        EXPECT_FLOAT_EQ(icons[0]->Text().GetFont().getHeight(), font.getHeightInPoints());
+    }
+    box->setSize(120, 48);
+    {
+        std::vector<std::unique_ptr<ComboboxIconItem>> icons;
+        const juce::PopupMenu menu = box->BuildMenu(icons);
+        EXPECT_EQ(IdealSize(menu, 1), juce::Point<int>(120, 60)) << "48 x the ratio 30/24 of the loaded box";
+    }
+
+    box = Build("param=\"101\" header=\"0\" uses-icon=\"1\"");
+    ASSERT_NE(box, nullptr) << mError;
+    std::vector<std::unique_ptr<ComboboxIconItem>> icons;
+    EXPECT_EQ(IdealSize(box->BuildMenu(icons), 1), juce::Point<int>(120, 24)) << "no item height: the box's";
+}

@@ -124,8 +124,25 @@ TEST_F(ComboboxCustomTest, ClosingFollowsTheClickFlagsAndThePanelsOwnHiding)
     EXPECT_EQ(journal, (std::vector<std::string>{"set 5 0.000000 notify"}));
     EXPECT_TRUE(Button("Menu_Item1")->GetToggleState()) << "the open panel marks the current item again";
     SmartComponent* item1 = mBuilder->FindComponent("Menu_Item1");
+    {
+        std::vector<int> clicks;
+        const auto connection = test::ListenTo<void(int)>(*box, "ClickOnItem", [&](int i) { clicks.push_back(i); });
+        journal.clear();
+        box->onSmartComponentDoubleClicked(item1, MouseOn(*item1, {2, 2}, {2, 2}));
+        EXPECT_FALSE(box->IsOpen());
+        EXPECT_EQ(journal, (std::vector<std::string>{"set 5 0.000000 notify"})) << "the double click writes its item too";
+        EXPECT_EQ(clicks, (std::vector<int>{0}));
+    }
+
+    // Without close-on-double-click a double click on an open panel does nothing of its own.
+    box = Build("");
+    ASSERT_NE(box, nullptr) << mError;
+    box->OpenCustomComponent();
+    item1 = mBuilder->FindComponent("Menu_Item1");
+    mBuilder->mParameters.mJournal.clear(); // the new builder's journal
     box->onSmartComponentDoubleClicked(item1, MouseOn(*item1, {2, 2}, {2, 2}));
-    EXPECT_FALSE(box->IsOpen());
+    EXPECT_TRUE(mBuilder->mParameters.mJournal.empty());
+    EXPECT_TRUE(box->IsOpen());
 
     for (const char* flag : {"0", "0.5"})
     {
@@ -452,4 +469,45 @@ TEST_F(ComboboxCustomTest, ARelayoutLeavesTheTextAreaToTheNextTextChangeWhichSta
         EXPECT_NEAR(area.getX(), 12.0f, 0.01f) << "text change " << change;
         EXPECT_NEAR(area.getRight(), 110.0f, 0.01f) << "text change " << change;
     }
+}
+
+TEST_F(ComboboxCustomTest, ThePanelOpensAtThePositionWorkedOutAgainstTheCombobox)
+{
+    ComboboxCustom* box = Build("");
+    ASSERT_NE(box, nullptr) << mError;
+    const ReferencePosition& own = box->GetReferencePosition();
+    ASSERT_EQ(own.mReferences.size(), 1u);
+    EXPECT_EQ(own.mReferences.at("CC"), box);
+    EXPECT_EQ(own.mReferenceName, "CC");
+    // Just above the combo box (200, 150), the panel being 100 high, as fractions of 400 x 300.
+    EXPECT_FLOAT_EQ(own.mX, 0.5f);
+    EXPECT_FLOAT_EQ(own.mY, 50.0f / 300.0f);
+
+    box->GetCustomComponent()->setTopLeftPosition(7, 9);
+    box->OpenCustomComponent();
+    auto* handler = dynamic_cast<ReferencePositionHandler*>(box->GetCustomComponent());
+    ASSERT_NE(handler, nullptr);
+    const ReferencePosition& panel = handler->GetReferencePosition();
+    EXPECT_EQ(panel.mReferences, own.mReferences);
+    EXPECT_EQ(panel.mReferenceName, own.mReferenceName);
+    EXPECT_FLOAT_EQ(panel.mX, own.mX);
+    EXPECT_FLOAT_EQ(panel.mY, own.mY);
+    EXPECT_EQ(box->GetCustomComponent()->getPosition(), juce::Point<int>(200, 50));
+
+    // "rf-x" is read from the combo box and places the panel past its parent's right edge.
+    EXPECT_EQ(Build(R"(rf-x="350" rf-y="10")"), nullptr);
+    ExpectLocatedText(mBuilder->GetLastErrorMessage(), "Component too large - x:350.000000 w:100 pw:400 for component CC",
+                      "Corvane::JuceCorvaneLib::ReferencePosition::InitRefPosition", 0);
+}
+
+TEST_F(ComboboxCustomTest, OpeningCollectsTheButtonsAgainWhenTheItemCountChanged)
+{
+    ComboboxCustom* box = Build("");
+    ASSERT_NE(box, nullptr) << mError;
+    ASSERT_EQ(box->GetItemButtons().size(), 3u);
+    auto* controller = dynamic_cast<RecordingController*>(&box->GetParameterController(kThreeItems));
+    ASSERT_NE(controller, nullptr);
+    controller->mItemCount = 2;
+    box->OpenCustomComponent();
+    EXPECT_EQ(box->GetItemButtons(), (std::vector<ButtonBase*>{Button("Menu_Item1"), Button("Menu_Item2")}));
 }

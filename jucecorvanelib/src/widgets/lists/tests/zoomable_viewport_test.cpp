@@ -658,6 +658,19 @@ TEST_F(ZoomableTest, HeadersAtAScaleUseTheirDeclaredPosition)
     mRoot.SetRenderState(nullptr);
 }
 
+// The showing state reaches the attached component once each time, though it now lives in the
+// viewport.
+TEST_F(ZoomableTest, TheShowingStateIsPassedOnToTheAttachedComponentOnce)
+{
+    ZoomableComponent& z = BuildZoomable("");
+    std::vector<int> shown;
+    const auto connection = test::ListenTo<void(int)>(*z.GetAttachedComponent(), "IsShown",
+                                                      [&shown](int v) { shown.push_back(v); });
+    z.ShowingStateChanged(true);
+    z.ShowingStateChanged(false);
+    EXPECT_EQ(shown, (std::vector<int>{1, 0}));
+}
+
 // The width fit: min(attached width, scale x max width), recorded as the widget's layout in its
 // parent; and every way the fit is run again.
 TEST_F(ZoomableTest, AdaptsItsWidthUpToTheScaledMaximumOnEveryTrigger)
