@@ -379,6 +379,11 @@ void BrowserToolbarPreset::ImportFiles(const std::string& pattern)
         catch (const std::exception& e)
         {
             CLOG("preset", CLog::kError, GenericPath(path), " : ", e.what());
+            // Nothing has told the user yet: the failure replaces the progress text.
+            if (self != nullptr)
+            {
+                ShowInfoMessage("Error", kImportFailed + GenericPath(path));
+            }
         }
         if (self == nullptr)
         {

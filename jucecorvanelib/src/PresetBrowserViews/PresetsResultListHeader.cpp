@@ -202,6 +202,24 @@ void PresetsResultListHeader::onSmartComponentClicked(SmartComponent* component,
         ResultListHeader::onSmartComponentClicked(component, event);
 }
 
+void PresetsResultListHeader::onSmartComponentDeleted(SmartComponent* component)
+{
+    if (component != nullptr && component == mFavoritesButton)
+    {
+        mFavoritesButton = nullptr;
+    }
+    if (component != nullptr && component == mFeaturedButton)
+    {
+        mFeaturedButton = nullptr;
+    }
+    ResultListHeader::onSmartComponentDeleted(component);
+}
+
+Button* PresetsResultListHeader::GetRandomButton() const noexcept
+{
+    return dynamic_cast<Button*>(mRandomButton.getComponent());
+}
+
 PresetBrowserResultListHeader* PresetBrowserResultListHeader::Create(const XmlNode* element, const std::string& name,
                                                                      DeclarativeUI::SShared& shared)
 {

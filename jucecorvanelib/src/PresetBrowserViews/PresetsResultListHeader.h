@@ -61,13 +61,15 @@ public:
 
     Button* GetFavoritesButton() const noexcept { return mFavoritesButton; }
     Button* GetFeaturedButton() const noexcept { return mFeaturedButton; }
-    Button* GetRandomButton() const noexcept { return mRandomButton; }
+    Button* GetRandomButton() const noexcept;
 
     /// The base's children, then the three buttons (the favourites and featured ones are
     /// required: CException "PRL component is missing : <name>").
     void UpdateAfterChildrenLoading() override;
     void UpdateChildrenBounds() override;
     void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    /// A toggle deleted before the header is forgotten, then the base forgets its column children.
+    void onSmartComponentDeleted(DeclarativeUI::SmartComponent* component) override;
 
 private:
     /// Centres the toggles over the list's marks.
@@ -79,7 +81,8 @@ private:
     int mFeaturedOffsetX = kDefaultFeaturedOffsetX;
     Button* mFavoritesButton = nullptr;
     Button* mFeaturedButton = nullptr;
-    Button* mRandomButton = nullptr;
+    // Not listened to, so the header never hears of its deletion.
+    juce::Component::SafePointer<juce::Component> mRandomButton;
     StringSignal mNumSelectedText;
     StringSignal mNumSelectedShowResultsText;
 };

@@ -101,9 +101,11 @@ TEST_F(BrowserPage, TheHeaderCountsTheResultsAndTheSelection)
     } listener;
     Header().AddListener(static_cast<ResultListHeader::IListener*>(&listener));
     Header().SetColumnTitle(2, "BANK");
+    Header().SetColumnChoice(2, 1);
     Header().ResetSort(-1);
     EXPECT_TRUE(listener.calls.empty());
     EXPECT_EQ(Header().GetColumns()[2].mLabel, "BANK");
+    EXPECT_EQ(Header().GetColumns()[2].mOptionIndex, 1u) << "no choice keeps the third column's title index";
     Header().SetColumnTitle(0, "X");
     Header().SetColumnTitle(2, "Y");
     Header().ResetSort(1);
@@ -115,6 +117,12 @@ TEST_F(BrowserPage, TheHeaderCountsTheResultsAndTheSelection)
         EXPECT_EQ(columns[2].mOptionIndex, 1u);
         EXPECT_EQ(columns[2].mLabel, columns[2].mOptions[1]);
     }
+    // A choice with no title: the index goes back to 0, the title stays, and the listeners still hear of it.
+    Header().SetColumnTitle(2, "Z");
+    Header().ResetSort(5);
+    EXPECT_EQ(Header().GetColumns()[2].mOptionIndex, 0u);
+    EXPECT_EQ(Header().GetColumns()[2].mLabel, "Z");
+    EXPECT_EQ(listener.calls, (std::vector<int>{21, 25}));
     Header().RemoveListener(static_cast<ResultListHeader::IListener*>(&listener));
 
     EXPECT_EQ(List().GetColumns().size(), 3u);
@@ -230,6 +238,67 @@ TEST_F(BrowserPage, ResettingTheSortTurnsTheSortButtonsOffAndSelectsTheFirstColu
             EXPECT_EQ(head.GetColumns()[k].mLabel, head.GetColumns()[k].mOptions.front()) << k << " " << twoColumns;
     }
     EXPECT_EQ(listener.calls, std::vector<std::string>{"2 1"});
+}
+
+// The header hears the real clicks of its toggles and hands any other click, such as a sort
+// button's, to the column logic; the random button is optional, and the panel turns it off when a
+// sort is chosen.
+TEST_F(BrowserPage, TheHeaderHearsItsButtonsAndFindsTheOptionalRandomButton)
+{
+    EXPECT_EQ(Header().GetRandomButton(), nullptr) << "no random button in the default header";
+    std::string header = DefaultHeader();
+    header.insert(header.find("</presetbrowserresultlistheader>"),
+                  "<button title=\"PRL Header Random\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>"
+                  "<button title=\"PRL Header Sort Button 2\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>");
+    ASSERT_EQ(BuildPage("", "", header), "");
+    struct Listener : PresetsResultListHeader::IListener
+    {
+        void OnFavoritesToggled(bool on, bool byUser) override { calls.push_back(std::string("favourites ") + (on ? "on" : "off") + (byUser ? " user" : "")); }
+        void OnFeaturedToggled(bool on, bool byUser) override { calls.push_back(std::string("featured ") + (on ? "on" : "off") + (byUser ? " user" : "")); }
+        void OnSortChanged(int column, int, bool) override { calls.push_back("sort " + std::to_string(column)); }
+        std::vector<std::string> calls;
+    } listener;
+    Header().AddListener(static_cast<ResultListHeader::IListener*>(&listener));
+    const auto click = [](Button& button) {
+        const juce::Point<float> centre(5.0f, 5.0f);
+        button.mouseDown(DeclarativeUI::MouseOn(button, centre, centre));
+        button.mouseUp(DeclarativeUI::MouseOn(button, centre, centre));
+    };
+    const auto state = [](const Button& button) { return std::string(button.GetToggleState() ? "on" : "off"); };
+    Button& favourites = Find<Button>("PRL Header Favorites Button");
+    Button& featured = Find<Button>("PRL Header Featured Button");
+    click(favourites);
+    click(featured);
+    click(Find<Button>("PRL Header Sort Button 2"));
+    Header().RemoveListener(static_cast<ResultListHeader::IListener*>(&listener));
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"favourites " + state(favourites) + " user",
+                                                        "featured " + state(featured) + " user", "sort 1"}));
+
+    Button& random = Find<Button>("PRL Header Random");
+    EXPECT_EQ(Header().GetRandomButton(), &random);
+    random.SetToggleState(true);
+    library->shuffle = true;
+    Panel().OnSortChanged(1, 0, false);
+    EXPECT_FALSE(random.GetToggleState()) << "a chosen sort ends the random order";
+}
+
+// Toggles deleted before the header are forgotten: the getters answer null, and a resize and the
+// header's own destruction touch nothing freed.
+TEST_F(BrowserPage, HeaderButtonsDeletedBeforeTheHeaderAreForgotten)
+{
+    std::string header = DefaultHeader();
+    header.insert(header.find("</presetbrowserresultlistheader>"),
+                  "<button title=\"PRL Header Random\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>");
+    ASSERT_EQ(BuildPage("", "", header), "");
+    for (const char* name : {"PRL Header Favorites Button", "PRL Header Featured Button", "PRL Header Random"})
+    {
+        ASSERT_NE(Header().DetachChild(name, true), nullptr) << name;
+    }
+    EXPECT_EQ(Header().GetFavoritesButton(), nullptr);
+    EXPECT_EQ(Header().GetFeaturedButton(), nullptr);
+    EXPECT_EQ(Header().GetRandomButton(), nullptr);
+    Header().setSize(Header().getWidth() + 20, Header().getHeight());
+    ASSERT_EQ(BuildPage(), "") << "the old header goes without touching the deleted toggles";
 }
 
 TEST_F(BrowserPage, TheHeaderChoicesMoveTheSortKeys)

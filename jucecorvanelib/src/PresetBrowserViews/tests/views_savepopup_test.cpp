@@ -676,6 +676,40 @@ TEST_F(SavePopup, AnEnabledComboboxShowsItsTextInEditColours)
     }
 }
 
+// Turning the combobox off and on is announced either way; only a combobox that does not react to
+// the mouse when disabled hides its button and ends the editing of its text.
+TEST_F(SavePopup, AComboboxAnnouncesItsEnablementAndLocksOnlyWhenItDoesNotReactDisabled)
+{
+    const struct
+    {
+        const char* attribute;
+        bool locksWhenDisabled;
+    } cases[] = {
+        {"", true},
+        {" react-to-mouse-when-disabled=\"1\"", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.attribute);
+        ASSERT_EQ(Build(std::string("<browsercombobox title=\"C\" item-type=\"Packs\"") + c.attribute +
+                        " x=\"0\" y=\"0\" w=\"200\" h=\"20\"><textbox title=\"C text\" editable=\"1\" "
+                        "x=\"0\" y=\"0\" w=\"180\" h=\"20\"/><ibutton title=\"C button\" x=\"180\" y=\"0\" "
+                        "w=\"20\" h=\"20\"/></browsercombobox>"),
+                  "");
+        BrowserCombobox& combobox = Find<BrowserCombobox>("C");
+        TakeEmitted();
+        Record<int>(combobox, "EnablementChanged");
+        combobox.GetTextBox()->SetEditMode(true);
+        combobox.setEnabled(false);
+        EXPECT_EQ(combobox.GetButton()->isVisible(), !c.locksWhenDisabled);
+        EXPECT_EQ(combobox.GetTextBox()->IsEditing(), !c.locksWhenDisabled);
+        combobox.setEnabled(true);
+        EXPECT_TRUE(combobox.GetButton()->isVisible());
+        EXPECT_TRUE(combobox.GetTextBox()->isEnabled());
+        EXPECT_EQ(TakeEmitted(), (std::vector<std::string>{"EnablementChanged 0", "EnablementChanged 1"}));
+    }
+}
+
 } // namespace
 } // namespace Corvane::JuceCorvaneLib::test
 

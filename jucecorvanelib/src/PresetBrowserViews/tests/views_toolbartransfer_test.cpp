@@ -582,8 +582,53 @@ TEST_F(ToolbarPlaylistImport, APlaylistBundleImportsWhileTheLoopRuns)
     EXPECT_EQ(library->GetModel().GetPlaylistNames("73"), std::vector<std::string>{"Live"});
 
     std::ofstream(mTree.Path("Broken.cplst")) << "not a bundle";
+    LogCapture log({"playlist"});
     EXPECT_FALSE(toolbar->Import(juce::String(mTree.Path("Broken.cplst")).toWideCharPointer()));
     EXPECT_EQ(ShownMessage(), "An error occured while importing " + mTree.Path("Broken.cplst"));
+    EXPECT_TRUE(log.HasLocatedMessage("playlist", CLog::kError, "Import", mTree.Path("Broken.cplst")));
+}
+
+/// A playlist controller whose store goes away once the chooser's patterns are made: every later
+/// question about its bundles throws.
+class VanishingPlaylists : public PlaylistController
+{
+public:
+    using PlaylistController::PlaylistController;
+    std::string GetBundleExtension() const override
+    {
+        if (++mAsked > 1)
+            throw std::runtime_error("playlist store gone");
+        return PlaylistController::GetBundleExtension();
+    }
+
+private:
+    mutable int mAsked = 0;
+};
+
+class ToolbarThrowingImport : public ToolbarGui
+{
+protected:
+    ToolbarThrowingImport()
+        : ToolbarGui([](PresetLibraryController& library) -> std::unique_ptr<IPlaylistController> {
+              return std::make_unique<VanishingPlaylists>(library.GetModel(), library.GetPresetManager(), &library,
+                                                          true);
+          })
+    {
+    }
+};
+
+// An import that throws on its way is shown as failed, not left behind the progress text.
+TEST_F(ToolbarThrowingImport, AnImportThatThrowsReplacesTheProgressWithItsFailure)
+{
+    MakeToolbar();
+    const std::string file = mTree.Path("Any.cplst");
+    std::ofstream(file) << "not a bundle";
+    chosenFiles = std::vector<std::string>{file};
+    LogCapture log({"preset"});
+    toolbar->ImportFiles(library->GetImportFilePattern());
+    EXPECT_TRUE(log.HasLocatedMessage("preset", CLog::kError, "ImportFiles", file + " : playlist store gone"));
+    EXPECT_EQ(Popup().GetTitle(), "Error");
+    EXPECT_EQ(ShownMessage(), "An error occured while importing " + file);
 }
 
 } // namespace

@@ -13,9 +13,6 @@ namespace Corvane::JuceCorvaneLib
 namespace
 {
 constexpr const char* kButtonComposerSource = "jucecorvanelib/src/widgets/buttons/Buttons";
-using ButtonFactory = std::unique_ptr<IButton> (*)(const std::string& title,
-                                                   DeclarativeUI::IParameterControllerGenerator* generator,
-                                                   std::int32_t paramId);
 
 template <class Kind, class Feature>
 std::unique_ptr<IButton> Make(const std::string& title, DeclarativeUI::IParameterControllerGenerator* generator,
@@ -29,7 +26,7 @@ std::unique_ptr<IButton> Make(const std::string& title, DeclarativeUI::IParamete
 struct ButtonKindRow
 {
     const std::string& (*mKeyword)() noexcept;
-    ButtonFactory mCreate;
+    TypedButtonFactory mCreate;
 };
 
 /// The kinds in the order the type is compared with their keywords.
@@ -41,13 +38,15 @@ constexpr ButtonKindRow kKinds[] = {
 };
 } // namespace
 
-std::unique_ptr<IButton> CreateTypedButton(const std::string& type, const std::string& title,
-                                           DeclarativeUI::IParameterControllerGenerator* generator,
-                                           std::int32_t paramId)
+TypedButtonFactory FindTypedButtonFactory(const std::string& type)
 {
     for (const ButtonKindRow& kind : kKinds)
+    {
         if (kind.mKeyword() == type)
-            return kind.mCreate(title, generator, paramId);
+        {
+            return kind.mCreate;
+        }
+    }
     throw CException("IButton: Button unknown type='" + type + "'", kButtonComposerSource, __LINE__);
 }
 

@@ -147,10 +147,13 @@ public:
     }
 };
 
-/// The composed button of a "type" keyword, before its attributes are read; bound to `paramId`
-/// unless it is -1. A keyword of no kind throws "IButton: Button unknown type='<type>'".
-std::unique_ptr<IButton> CreateTypedButton(const std::string& type, const std::string& title,
-                                           DeclarativeUI::IParameterControllerGenerator* generator,
-                                           std::int32_t paramId);
+/// Builds a composed button before its attributes are read; bound to `paramId` unless it is -1.
+using TypedButtonFactory = std::unique_ptr<IButton> (*)(const std::string& title,
+                                                        DeclarativeUI::IParameterControllerGenerator* generator,
+                                                        std::int32_t paramId);
+
+/// The factory of the kind a "type" keyword names, found before anything else of the element is
+/// read. A keyword of no kind throws "IButton: Button unknown type='<type>'".
+TypedButtonFactory FindTypedButtonFactory(const std::string& type);
 
 } // namespace Corvane::JuceCorvaneLib

@@ -8,6 +8,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/DeclarativeUI/TooltipManager.h"
 #include "jucecorvanelib/src/builder/UIBuilder.h"
+#include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 
 #include "basictools/common/CException.h"
@@ -65,14 +66,24 @@ std::unique_ptr<IButton> IButton::Create(const XmlNode* element, const std::stri
     const XmlNode* style = shared.GetStyleNode(element);
     const std::string type = shared.GetAttribute("type", element, style, std::string());
 
+    // The kind is settled before the parameter attributes are read, so an unknown type is the
+    // error reported even when those attributes are wrong too.
+    const TypedButtonFactory typed = type.empty() ? nullptr : FindTypedButtonFactory(type);
+
     const ParametersAttributes parameters = GetParametersAttributes(element, title, shared, "param");
     std::unique_ptr<IButton> button;
-    if (!type.empty())
-        button = CreateTypedButton(type, title, shared.mParameterControllerGenerator, parameters.mParamId);
+    if (typed != nullptr)
+    {
+        button = typed(title, shared.mParameterControllerGenerator, parameters.mParamId);
+    }
     else if (parameters.mParamId == -1)
+    {
         button = std::make_unique<IButton>(title);
+    }
     else
+    {
         button = std::make_unique<IButton>(title, shared.mParameterControllerGenerator, parameters.mParamId);
+    }
     if (parameters.mParamId != -1)
     {
         button->SetIViewControlledAttributes(element, title, shared, parameters, button.get(), false);
@@ -230,8 +241,23 @@ bool IButton::hitTest(int x, int y)
 void IButton::DrawComponent(juce::Graphics& g)
 {
     ButtonBase::DrawComponent(g);
-    if (HasControllers() && GetMidiAssignable(GetMainParamId()).Paint(g))
-        g.fillRect(getLocalBounds());
+    // The overlay itself stays silent for an inert (disabled, non-reacting) button.
+    if (!HasControllers() || !GetMidiAssignable(GetMainParamId()).Paint(g))
+    {
+        return;
+    }
+    // Re-tint the current look with the colour the overlay left selected.
+    const juce::Image image = GetImage(GetCurrentImageKey());
+    if (image.isValid() && !CorvaneImageManager::IsImageFullyTransparent(image))
+    {
+        g.drawImage(image, 0, 0, getWidth(), getHeight(), 0, 0, image.getWidth(), image.getHeight(), true);
+        return;
+    }
+    const juce::Path shape = GetCurrentDrawable().ComputeShape().ToPath();
+    if (!shape.isEmpty() && !g.getClipBounds().isEmpty())
+    {
+        g.fillPath(shape);
+    }
 }
 
 ADrawable& IButton::GetCurrentDrawable()

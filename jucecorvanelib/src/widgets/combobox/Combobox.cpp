@@ -723,7 +723,7 @@ juce::PopupMenu Combobox::BuildMenu(std::vector<std::unique_ptr<ComboboxIconItem
             auto entry = std::make_unique<ComboboxIconItem>(text);
             entry->SetText(text);
             entry->SetTextFont(Text().GetFont(), true);
-            if (HoverDrawable().Background().GetColour() != juce::Colour(kUnsetColour))
+            if (HoverDrawable().Background().HasOwnColour())
             {
                 entry->HoverDrawable().SetBackgroundColour(HoverDrawable().Background().GetColour());
                 entry->SetRepaintOnMouseActivity(true);

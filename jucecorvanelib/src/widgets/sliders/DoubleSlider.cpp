@@ -27,7 +27,21 @@ std::unique_ptr<DoubleSlider> DoubleSlider::Create(const XmlNode* element, const
     const SliderAttributes attributes = ReadCreationAttributes(element, shared);
     auto slider = std::make_unique<DoubleSlider>(name, attributes, shared.mParameterControllerGenerator,
                                                  parameters.mParamId);
-    slider->LoadImage(attributes, name, "double slider");
+    const std::string& path = attributes.mImagePath;
+    if (!path.empty())
+    {
+        if (attributes.mImageCount < 2)
+        {
+            if (!slider->SetImagePath("image", path, true))
+            {
+                throw CException("Can't find image " + path + " for double slider " + name, kSource, __LINE__);
+            }
+        }
+        else if (!slider->SetAndLoadImagePath("image", path))
+        {
+            throw CException("Can't find image strip " + path + " for double slider " + name, kSource, __LINE__);
+        }
+    }
     slider->SetSizeFromImage("image");
     slider->Bind(element, name, midi, shared, parameters, true);
     // The second parameter meets the same check as the first; the first's step count stays.

@@ -91,6 +91,8 @@ ISlider::ISlider(const std::string& name, const ISliderAttribute& settings,
     if (HasControllers())
     {
         mDragStartValue = GetViewValue(-1);
+        // The residue is taken in the mapped space, as a press takes it: the residue of the 0..1
+        // value itself would be added to a mapped value by the first set before any press.
         mPrecisionResidue = mMapping.PrecisionResidue(mMapping.NormalizedToValue(mDragStartValue));
     }
 
@@ -369,12 +371,6 @@ void ISlider::UpdateAfterChildrenLoading()
 
 void ISlider::DrawComponent(juce::Graphics& /*g*/) {}
 
-void ISlider::DrawAssignmentOverlay(juce::Graphics& g)
-{
-    if (HasControllers() && GetMidiAssignable(GetMainId()).Paint(g))
-        g.fillRect(getLocalBounds());
-}
-
 juce::Rectangle<float> ISlider::GetSpanBounds(float value, float thickness) const
 {
     const float w = static_cast<float>(getWidth());
@@ -589,9 +585,12 @@ std::optional<juce::Point<int>> ISlider::GetReleaseTarget(const juce::MouseEvent
         return localPointToGlobal(juce::Point<int>(getWidth() / 2, getHeight() / 2));
     case DragReleasePos::Value:
     {
-        if (event.getMouseDownPosition().getDistanceFrom(event.getPosition()) < mClickThreshold ||
-            !HasControllers())
+        const juce::Point<int> moved = event.getPosition() - event.getMouseDownPosition();
+        const long distance = std::lround(std::hypot(static_cast<double>(moved.x), static_cast<double>(moved.y)));
+        if (distance < static_cast<long>(mClickThreshold) || !HasControllers())
+        {
             return localPointToGlobal(event.getMouseDownPosition());
+        }
         const float thickness =
             mReferenceHeight > 0 ? static_cast<float>(getHeight()) / static_cast<float>(mReferenceHeight) * 8.0f
                                  : 8.0f;

@@ -195,8 +195,6 @@ public:
     void UpdateAfterChildrenLoading() override;
     /// Nothing: the views draw.
     void DrawComponent(juce::Graphics& g) override;
-    /// The main parameter's assignment overlay over the whole slider, while a mode applies.
-    void DrawAssignmentOverlay(juce::Graphics& g);
     /// "slider": the component's table plus the settings that are live attributes.
     const AttributesDescription& GetAttributesDescription() const override;
 

@@ -128,10 +128,11 @@ std::pair<int, int> ParseIntPairAttribute(const std::string& text)
         THROW_CEXCEPTION("int pair attribute needs two values: '" + text + "'");
     const std::size_t second = text.find(',', comma + 1);
     static const ConstantsTable kNone;
-    const double a = ArithmeticExpression::Evaluate(std::string_view(text).substr(0, comma), kNone);
+    // The second part is evaluated first: with both parts malformed the error names the second.
     const double b = ArithmeticExpression::Evaluate(
         std::string_view(text).substr(comma + 1, second == std::string::npos ? std::string::npos : second - comma - 1),
         kNone);
+    const double a = ArithmeticExpression::Evaluate(std::string_view(text).substr(0, comma), kNone);
     return {TruncateToInt32OrIndefinite(a), TruncateToInt32OrIndefinite(b)};
 }
 

@@ -210,14 +210,8 @@ void Slider::ReadSliderAttributes(SliderAttributes& a, const XmlNode* element, S
 SliderAttributes Slider::ReadCreationAttributes(const XmlNode* element, SShared& shared)
 {
     SliderAttributes attributes;
-    try
-    {
-        ReadSliderAttributes(attributes, element, shared);
-    }
-    catch (const std::logic_error& error) // the integer readers' own errors
-    {
-        throw CException(error.what(), kSource, __LINE__);
-    }
+    // The readers' own errors (std::stoi's among them) leave as they are.
+    ReadSliderAttributes(attributes, element, shared);
     return attributes;
 }
 
@@ -547,7 +541,6 @@ void Slider::DrawComponent(juce::Graphics& g)
     if (!HasControllers())
         return;
     const float value = QuantizeValue(GetParameterController(-1).GetNormalizedValue());
-    const bool learn = PaintLearnOverlay(g);
     switch (mStyle)
     {
     case kVerticalFader:
@@ -556,14 +549,14 @@ void Slider::DrawComponent(juce::Graphics& g)
         break;
     case kVerticalBar:
     case kVerticalFaderAndBar:
-        DrawVerticalBar(g, value, learn);
+        DrawVerticalBar(g, value);
         break;
     case kHorizontalBar:
     case kHorizontalFaderAndBar:
-        DrawHorizontalBar(g, value, learn);
+        DrawHorizontalBar(g, value);
         break;
     case kDraggableText:
-        DrawDraggableText(g, learn);
+        DrawDraggableText(g);
         break;
     case kDraggableIcon:
         DrawDraggableIcon(g, value);
@@ -681,7 +674,7 @@ void Slider::DrawFaderCursor(juce::Graphics& g, float value)
         DrawImageTint(g, image, r, GetHoverColour());
 }
 
-void Slider::DrawVerticalBar(juce::Graphics& g, float value, bool learn)
+void Slider::DrawVerticalBar(juce::Graphics& g, float value)
 {
     const int w = getWidth();
     const int h = getHeight();
@@ -703,16 +696,20 @@ void Slider::DrawVerticalBar(juce::Graphics& g, float value, bool learn)
         {
             g.setColour(juce::Colours::white);
             DrawWhole(g, image, {x0, top, tw, bh});
-            if (learn)
+            if (PaintLearnOverlay(g))
+            {
                 DrawWhole(g, image, {x0, top, w, h}, true);
+            }
         }
         else
         {
             const juce::Colour fg = Foreground().GetColour();
             g.setColour(fg);
             g.fillRect(x0, top, tw, bh);
-            if (learn)
+            if (PaintLearnOverlay(g))
+            {
                 g.fillRect(x0, top, tw, bh);
+            }
             if (mStyle == kVerticalBar && mShowGhost && mGhostValue >= 0.0f && mGhostValue != value)
             {
                 g.setColour(fg.withAlpha(static_cast<juce::uint8>(128)).contrasting(0.1f));
@@ -726,7 +723,7 @@ void Slider::DrawVerticalBar(juce::Graphics& g, float value, bool learn)
         DrawFaderCursor(g, value);
 }
 
-void Slider::DrawHorizontalBar(juce::Graphics& g, float value, bool learn)
+void Slider::DrawHorizontalBar(juce::Graphics& g, float value)
 {
     const int w = getWidth();
     const int h = getHeight();
@@ -748,8 +745,10 @@ void Slider::DrawHorizontalBar(juce::Graphics& g, float value, bool learn)
         {
             g.setColour(juce::Colours::white);
             DrawWhole(g, image, {0, y0, bw, th});
-            if (learn)
+            if (PaintLearnOverlay(g))
+            {
                 DrawWhole(g, image, {0, y0, w, h}, true);
+            }
         }
         else
         {
@@ -758,8 +757,10 @@ void Slider::DrawHorizontalBar(juce::Graphics& g, float value, bool learn)
             const int length = std::abs(bw - ox);
             g.setColour(fg);
             g.fillRect(left, y0, length, th);
-            if (learn)
+            if (PaintLearnOverlay(g))
+            {
                 g.fillRect(left, y0, length, th);
+            }
             if (mStyle == kHorizontalBar && mShowGhost && mGhostValue >= 0.0f && mGhostValue != value)
             {
                 g.setColour(fg.withAlpha(static_cast<juce::uint8>(128)).contrasting(0.1f));
@@ -775,7 +776,7 @@ void Slider::DrawHorizontalBar(juce::Graphics& g, float value, bool learn)
         DrawFaderCursor(g, value);
 }
 
-void Slider::DrawDraggableText(juce::Graphics& g, bool learn)
+void Slider::DrawDraggableText(juce::Graphics& g)
 {
     const juce::Rectangle<int> all = getLocalBounds();
     DrawBackground(g);
@@ -783,8 +784,10 @@ void Slider::DrawDraggableText(juce::Graphics& g, bool learn)
     g.setFont(Text().GetFont());
     const std::string text = mStepCount == -1 ? GetParamValueText(GetParameterController(-1).GetParamId()) : GetText();
     g.drawText(Utf8ToJuce(text), all, juce::Justification(Text().GetJustification()), true);
-    if (learn)
+    if (PaintLearnOverlay(g))
+    {
         g.fillRect(all);
+    }
     if (!isEnabled() && GetDisabledColour().getAlpha() != 0)
     {
         g.setColour(GetDisabledColour());

@@ -121,7 +121,7 @@ public:
     /// predefined style). Throws CException on a bad value.
     static void ReadSliderAttributes(SliderAttributes& attributes, const XmlNode* element,
                                      DeclarativeUI::SShared& shared);
-    /// ReadSliderAttributes for a factory: the standard number errors become CException.
+    /// ReadSliderAttributes for a factory; the readers' own errors, std::stoi's included, leave as they are.
     static SliderAttributes ReadCreationAttributes(const XmlNode* element, DeclarativeUI::SShared& shared);
     /// The style of a keyword; an unknown one is logged on "description" and gives kRotaryKnob.
     static int ParseSliderStyle(const std::string& keyword);
@@ -169,6 +169,8 @@ public:
     void ShowTextEditor(bool show);
     /// The cursor's rectangle in the component for a cursor image of that size at `value`.
     juce::Rectangle<int> GetFaderCursorBounds(const juce::Image& image, float value) const;
+    /// Where the pointer goes back after an unbounded drag, in component coordinates.
+    juce::Point<int> GetHandlePoint(float value) const;
 
     // ---- state ----
     int GetStyle() const noexcept { return mStyle; }
@@ -259,12 +261,10 @@ private:
     void DrawImageFrame(juce::Graphics& g, float value);
     /// The cursor image with its tints, or DrawImageFrame.
     void DrawFaderCursor(juce::Graphics& g, float value);
-    void DrawVerticalBar(juce::Graphics& g, float value, bool learn);
-    void DrawHorizontalBar(juce::Graphics& g, float value, bool learn);
-    void DrawDraggableText(juce::Graphics& g, bool learn);
+    void DrawVerticalBar(juce::Graphics& g, float value);
+    void DrawHorizontalBar(juce::Graphics& g, float value);
+    void DrawDraggableText(juce::Graphics& g);
     void DrawDraggableIcon(juce::Graphics& g, float value);
-    /// Where the pointer goes back after an unbounded drag, in component coordinates.
-    juce::Point<int> GetHandlePoint(float value) const;
     /// Starts the glide back to the default from the current value.
     void ArmAutomaticReset();
 

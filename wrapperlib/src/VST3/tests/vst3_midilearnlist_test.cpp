@@ -71,7 +71,8 @@ std::string MidiLearnListGui(bool withMargin = true, bool scrolled = false)
                        R"(zooming="0">)" + list + "</zoomablecomponent>"
                      : list) +
            R"(<midiassignmentresultlist title="Fallback List" controller-edit-mode="1" x="0" y="240" w="400" h="60" )" +
-           kListStyle + ListOptions(true) + "/>" + R"(<softknob title="Knob" param="Master Volume" x="0" y="240" w="40" h="40"/>)" +
+           kListStyle + ListOptions(true) + "/>" +
+           R"(<softknob title="Knob" param="Master Volume" bg-color="#FF00FF00" x="0" y="240" w="40" h="40"/>)" +
            R"(<ibutton title="Switch" param="Limiter Enable" x="50" y="240" w="40" h="20"/>)" +
            "</components></rootnode>";
 }
@@ -435,20 +436,29 @@ TEST_F(MidiLearnListOnTheController, TheOverlayMarksAssignedUnassignedTargetAndD
 {
     auto& knob = Find<UI::SmartComponent>("Knob");
     auto& button = Find<UI::SmartComponent>("Switch");
-    const juce::Colour before = PixelOf(knob, 38, 38);
+    // The knob draws its learn colour as its highlight ring, over its green track: (20, 4) lies on
+    // the ring.
+    const juce::Colour before = PixelOf(knob, 20, 4);
+    ASSERT_EQ(before.getARGB(), 0xFF00FF00u);
+    knob.setEnabled(false);
+    const juce::Colour disabled = PixelOf(knob, 20, 4); // the track in its disabled look
+    knob.setEnabled(true);
 
     Assign("Master Volume", 7, 0);
     Manager().SetMidiLearnActive(true);
-    // Read back from a premultiplied image: each channel within 3 of the tint's.
-    const auto expectTint = [](juce::Colour pixel, juce::uint32 rgb, const char* what) {
-        const juce::Colour tint(0xFF000000u | rgb);
-        EXPECT_EQ(pixel.getAlpha(), 128) << what;
+    // The half-opaque tint over what lies beneath, read back from a premultiplied image: each
+    // channel within 3 of the expected one.
+    const auto expectTint = [](juce::Colour pixel, juce::Colour under, juce::uint32 rgb, const char* what) {
+        const juce::Colour tint = under.overlaidWith(juce::Colour(0x80000000u | rgb));
+        EXPECT_EQ(pixel.getAlpha(), tint.getAlpha()) << what;
         EXPECT_NEAR(pixel.getRed(), tint.getRed(), 3) << what;
         EXPECT_NEAR(pixel.getGreen(), tint.getGreen(), 3) << what;
         EXPECT_NEAR(pixel.getBlue(), tint.getBlue(), 3) << what;
     };
-    expectTint(PixelOf(knob, 38, 38), 0xFF0000u, "an assigned knob is red");
-    expectTint(PixelOf(button, 38, 10), 0x8A2BE2u, "an unassigned button is blue-violet");
+    expectTint(PixelOf(knob, 20, 4), before, 0xFF0000u, "an assigned knob's ring is red");
+    EXPECT_EQ(PixelOf(knob, 38, 38).getAlpha(), 0) << "outside its ring the knob draws nothing";
+    expectTint(PixelOf(button, 38, 10), juce::Colours::transparentBlack, 0x8A2BE2u,
+               "an unassigned button is blue-violet");
 
     Manager().SetCurrentParamIdSelectedForMidiCCAssignment(Id("Limiter Enable"), false);
     const juce::Colour frame = PixelOf(button, 1, 10);
@@ -464,14 +474,14 @@ TEST_F(MidiLearnListOnTheController, TheOverlayMarksAssignedUnassignedTargetAndD
     std::memcpy(record.data() + 8, &none, 4);
     mController->SetParam(OriginCode(EditOrigin::kEdit), static_cast<ParamId>(Manager().GetReservedLearnParamId()),
                           ParamValue(record.data(), record.size()));
-    expectTint(PixelOf(knob, 38, 38), 0x8A2BE2u, "the cleared knob");
+    expectTint(PixelOf(knob, 20, 4), before, 0x8A2BE2u, "the cleared knob");
 
     knob.setEnabled(false);
-    EXPECT_EQ(PixelOf(knob, 38, 38).getAlpha(), 0) << "a disabled widget is left plain";
+    EXPECT_EQ(PixelOf(knob, 20, 4), disabled) << "a disabled widget is left plain";
     knob.setEnabled(true);
 
     Manager().SetMidiLearnActive(false);
-    EXPECT_EQ(PixelOf(knob, 38, 38), before) << "with the modes off nothing is drawn";
+    EXPECT_EQ(PixelOf(knob, 20, 4), before) << "with the modes off nothing is drawn";
 }
 
 // "List" 200 wide inside a view 130 high.

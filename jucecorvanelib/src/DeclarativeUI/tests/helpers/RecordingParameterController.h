@@ -71,6 +71,7 @@ public:
     bool CanReset() const override { return mCanReset; }
     const std::string& GetUnit() const override { return mUnit; }
     bool IsManagerBusy() const override { return mManagerBusy; }
+    bool IsPresetLoading() const override { return mPresetLoading; }
 
     std::int32_t mId;
     int mItemCount;
@@ -81,6 +82,7 @@ public:
     int mDataSize = 0;
     bool mCanReset = true;
     bool mManagerBusy = false;
+    bool mPresetLoading = false;
     std::string mUnit;
     std::vector<std::uint8_t> mData;
     /// The item names, when a test gives its own; item0..itemN otherwise.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -38,13 +39,18 @@ void WithParamIncrement::SetAttributes(const XmlNode* element, const XmlNode* st
     mAllowedSteps.assign(static_cast<std::size_t>(count), 1);
     for (const std::string& entry : skipped)
     {
-        const double value = ArithmeticExpression::Evaluate(entry, shared.mDoubleConstants);
-        const bool inside = value >= 0.0 && value < static_cast<double>(count);
+        // The index is the value's integer part: -0.5 names step 0; NaN names none.
+        const double index = std::trunc(ArithmeticExpression::Evaluate(entry, shared.mDoubleConstants));
+        const bool inside = index >= 0.0 && index < static_cast<double>(count);
         if (!inside)
-            THROW_CEXCEPTION("[WithParamIncrement] " + title + ": invalid skipped value " +
-                             std::to_string(static_cast<long long>(value)) + ". Parameter only has " +
-                             std::to_string(count) + " discrete values.");
-        mAllowedSteps[static_cast<std::size_t>(value)] = 0;
+        {
+            // Printed from the double itself: no integer conversion of a huge or NaN value.
+            char shown[400];
+            std::snprintf(shown, sizeof(shown), "%.0f", index);
+            THROW_CEXCEPTION("[WithParamIncrement] " + title + ": invalid skipped value " + shown +
+                             ". Parameter only has " + std::to_string(count) + " discrete values.");
+        }
+        mAllowedSteps[static_cast<std::size_t>(index)] = 0;
     }
     if (std::find(mAllowedSteps.begin(), mAllowedSteps.end(), std::uint8_t{1}) == mAllowedSteps.end())
         THROW_CEXCEPTION("[WithParamIncrement] " + title + ": all its values are skipped, wtf bro ?");

@@ -8,6 +8,7 @@
 #include "jucecorvanelib/src/widgets/buttons/features/WithParamIncrement.h"
 #include "jucecorvanelib/src/widgets/buttons/features/WithToggleSwitch.h"
 
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,7 @@ protected:
         mBuilder = std::make_unique<WidgetTestBuilder>(nullptr, nullptr, &mRoot, 0);
         mBuilder->mParameters.mRecordGestures = true;
         mBuilder->mParameters.mItemCounts[kFiveSteps] = 5;
+        mBuilder->GetShared().mCollectUsedTags = true;
         const bool built = mBuilder->BuildText(
             R"(<rootnode><components x="0" y="0" w="300" h="200"><ibutton title="b" x="0" y="0" )" + attributes +
             "/></components></rootnode>");
@@ -91,6 +94,7 @@ TEST_F(ButtonComposerTest, IncrementStepsOnTheReleaseInsideThePressGesture)
         {"an increment of the step count stays", kFourSteps, R"(increment="4")", 2, 2},
         {"over skipped steps", kFourSteps, R"(skip-values="1,2")", 0, 3},
         {"the last allowed step holds", kFourSteps, R"(skip-values="1,2" wrap="0")", 3, 3},
+        {"-0.5 is truncated to step 0", kFourSteps, R"(skip-values="-0.5")", 3, 1},
         {"five steps, no wrap", kFiveSteps, R"(wrap="0")", 4, 4},
         {"five steps, wrapping", kFiveSteps, "", 4, 0},
         {"five steps, backwards", kFiveSteps, R"(increment="-1")", 0, 4},
@@ -149,6 +153,12 @@ TEST_F(ButtonComposerTest, SetUpErrors)
         {R"(type="increment" param="5" skip-values="7")",
          "[WithParamIncrement] b: invalid skipped value 7. Parameter only has 5 discrete values.",
          kIncrement},
+        {R"(type="increment" param="4" skip-values="100000000000000000000")",
+         "[WithParamIncrement] b: invalid skipped value 100000000000000000000. Parameter only has 4 discrete "
+         "values.",
+         kIncrement},
+        {R"(type="increment" param="4" skip-values="-1.5")",
+         "[WithParamIncrement] b: invalid skipped value -1. Parameter only has 4 discrete values.", kIncrement},
         {R"(type="increment" param="4" skip-values="0,1,2,3")",
          "[WithParamIncrement] b: all its values are skipped, wtf bro ?", kIncrement},
         {R"(type="icon" icon-auto-position="1")",
@@ -197,13 +207,50 @@ TEST_F(ButtonComposerTest, IconSitsBesideTheText)
 {
     const std::string button = R"(w="100" h="60" type="icon" text="Play" text-fontsize="14" icon-text="A"
                                   icon-text-fontsize="20" )";
-    ASSERT_EQ(Build(button + R"(icon-auto-position="t")"), "");
-    auto& icon = dynamic_cast<WithIcon&>(Button());
-    EXPECT_EQ(Button().GetAttributesDescription().GetAttributeInfo("type").mGetter(Button()).ToStringView(), "icon");
-    Button().PrepareDraw();
+    struct Stacked
+    {
+        const char* side;
+        juce::Rectangle<float> icon, text;
+    };
     // m = (60 - (14 + 20 + 10)) / 2 = 8.
-    EXPECT_EQ(icon.CurrentIcon().GetBounds(), juce::Rectangle<float>(0.0f, 8.0f, 100.0f, 20.0f));
-    EXPECT_EQ(Button().Text().GetBounds(), juce::Rectangle<float>(0.0f, 38.0f, 100.0f, 14.0f));
+    const Stacked stacked[] = {
+        {"t", {0.0f, 8.0f, 100.0f, 20.0f}, {0.0f, 38.0f, 100.0f, 14.0f}},
+        {"b", {0.0f, 32.0f, 100.0f, 20.0f}, {0.0f, 8.0f, 100.0f, 14.0f}},
+    };
+    for (const Stacked& c : stacked)
+    {
+        SCOPED_TRACE(c.side);
+        ASSERT_EQ(Build(button + "icon-auto-position=\"" + c.side + "\""), "");
+        EXPECT_EQ(Button().GetAttributesDescription().GetAttributeInfo("type").mGetter(Button()).ToStringView(),
+                  "icon");
+        Button().PrepareDraw();
+        EXPECT_EQ(dynamic_cast<WithIcon&>(Button()).CurrentIcon().GetBounds(), c.icon);
+        EXPECT_EQ(Button().Text().GetBounds(), c.text);
+    }
+
+    // Side by side (left is the default): full height, the same margin m outside, the gap of 10
+    // between them, whatever the font's widths.
+    const char* const sideBySide[] = {"", R"(icon-auto-position="l")", R"(icon-auto-position="r")"};
+    for (const char* side : sideBySide)
+    {
+        SCOPED_TRACE(side);
+        ASSERT_EQ(Build(button + side), "");
+        Button().PrepareDraw();
+        const juce::Rectangle<float> icon = dynamic_cast<WithIcon&>(Button()).CurrentIcon().GetBounds();
+        const juce::Rectangle<float> text = Button().Text().GetBounds();
+        const bool right = std::string(side).find("\"r\"") != std::string::npos;
+        const juce::Rectangle<float> first = right ? text : icon;
+        const juce::Rectangle<float> second = right ? icon : text;
+        EXPECT_GT(icon.getWidth(), 0.0f);
+        EXPECT_GT(text.getWidth(), 0.0f);
+        EXPECT_EQ(icon.getY(), 0.0f);
+        EXPECT_EQ(icon.getHeight(), 60.0f);
+        EXPECT_EQ(text.getY(), 0.0f);
+        EXPECT_EQ(text.getHeight(), 60.0f);
+        EXPECT_GT(first.getX(), 0.0f);
+        EXPECT_FLOAT_EQ(second.getX() - first.getRight(), 10.0f);
+        EXPECT_FLOAT_EQ(100.0f - second.getRight(), first.getX());
+    }
 
     // No automatic layout leaves both where they are.
     ASSERT_EQ(Build(button + R"(icon-auto-position="0" icon-text-x="5" icon-text-y="6" icon-text-w="7"
@@ -214,9 +261,47 @@ TEST_F(ButtonComposerTest, IconSitsBesideTheText)
 
 TEST_F(ButtonComposerTest, IconTakesTheTextColour)
 {
-    ASSERT_EQ(Build(R"(w="100" h="60" type="icon" text="Play" text-color="ff112233" icon-text="A")"), "");
+    ASSERT_EQ(Build(R"(w="100" h="60" type="icon" text="Play" text-color="ff112233" hover-text-color="ff445566"
+                       icon-text="A")"),
+              "");
+    auto& icon = dynamic_cast<WithIcon&>(Button());
     Button().PrepareDraw();
-    EXPECT_EQ(dynamic_cast<WithIcon&>(Button()).CurrentIcon().GetTextColour(), juce::Colour(0xFF112233u));
+    EXPECT_EQ(icon.CurrentIcon().GetTextColour(), juce::Colour(0xFF112233u));
+    // Hovered: the hover text's colour; afterwards the normal one again.
+    Button().SetForcedHover(true);
+    Button().PrepareDraw();
+    EXPECT_EQ(icon.CurrentIcon().GetTextColour(), juce::Colour(0xFF445566u));
+    Button().SetForcedHover(false);
+    Button().PrepareDraw();
+    EXPECT_EQ(icon.CurrentIcon().GetTextColour(), juce::Colour(0xFF112233u));
+}
+
+TEST_F(ButtonComposerTest, UsedComponentsNameTheTypedKind)
+{
+    struct Case
+    {
+        std::string attributes;
+        std::set<std::string> used;
+    };
+    const Case cases[] = {
+        {"", {"IButton"}},
+        {R"(type="icon")", {"IButton", "IButton_icon"}},
+        {R"(type="toggle-switch")", {"IButton", "IButton_toggle-switch"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        ASSERT_EQ(Build(R"(w="40" h="20" )" + c.attributes), "");
+        std::set<std::string> used;
+        for (const std::string& tag : mBuilder->GetShared().mUsedTags)
+        {
+            if (tag.rfind("IButton", 0) == 0)
+            {
+                used.insert(tag);
+            }
+        }
+        EXPECT_EQ(used, c.used);
+    }
 }
 
 TEST_F(ButtonComposerTest, SwitchKnobAtItsTwoSides)
@@ -233,6 +318,53 @@ TEST_F(ButtonComposerTest, SwitchKnobAtItsTwoSides)
     // Under a pixel at scale 1, a pixel at scale 2.
     EXPECT_FALSE(knob.ShowsKnobShadow(1.0f));
     EXPECT_TRUE(knob.ShowsKnobShadow(2.0f));
+}
+
+TEST_F(ButtonComposerTest, SwitchDrawsTheKnobShadowBesideTheKnob)
+{
+    // Just left of the off knob at (2, 2): transparent without a shadow, darkened with one.
+    const std::string knob = R"(w="60" h="20" type="toggle-switch" switch-w="16" switch-h="16"
+                                switch-bg-color="ffffffff" switch-drop-shadow-radius="4" )";
+    ASSERT_EQ(Build(knob + R"(switch-drop-shadow="0")"), "");
+    EXPECT_EQ(DrawWidget(Button()).getPixelAt(1, 10).getAlpha(), 0);
+    ASSERT_EQ(Build(knob + R"(switch-drop-shadow="1")"), "");
+    const juce::Image painted = DrawWidget(Button());
+    EXPECT_GT(painted.getPixelAt(1, 10).getAlpha(), 0);
+    EXPECT_EQ(painted.getPixelAt(10, 10), juce::Colour(0xFFFFFFFFu)) << "the knob is drawn over its shadow";
+}
+
+TEST_F(ButtonComposerTest, SwitchKnobTakesTheButtonsOwnerForItsScale)
+{
+    ASSERT_EQ(Build(R"(w="60" h="20" type="toggle-switch" switch-w="16" switch-h="16")"), "");
+    auto& knob = dynamic_cast<WithToggleSwitch&>(Button());
+    const IDrawableOwner* owner = IDrawable::FindOwnerComponent(Button());
+    ASSERT_NE(owner, nullptr);
+    EXPECT_EQ(IDrawable::FindOwnerComponent(knob.mKnob), owner);
+    EXPECT_EQ(IDrawable::FindOwnerComponent(knob.mHoverActiveKnob), owner) << "through its parents";
+}
+
+TEST_F(ButtonComposerTest, SwitchKnobFollowsItsPositionAttributes)
+{
+    struct Case
+    {
+        std::string attributes;
+        juce::Point<float> off, on;
+    };
+    // A 20 x 60 switch, a 16 x 16 knob: m = 2 and 44 free vertically.
+    const Case cases[] = {
+        {"", {2.0f, 2.0f}, {2.0f, 2.0f}},
+        {R"(switch-pos="b" switch-active-pos="t")", {2.0f, 42.0f}, {2.0f, 2.0f}},
+        {R"(switch-pos="t" switch-active-pos="b")", {2.0f, 2.0f}, {2.0f, 42.0f}},
+        {R"(switch-pos="0" switch-active-pos="a")", {0.0f, 0.0f}, {0.0f, 0.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        ASSERT_EQ(Build(R"(w="20" h="60" type="toggle-switch" switch-w="16" switch-h="16" )" + c.attributes), "");
+        auto& knob = dynamic_cast<WithToggleSwitch&>(Button());
+        EXPECT_EQ(knob.mKnob.GetBounds(), juce::Rectangle<float>(c.off.x, c.off.y, 16.0f, 16.0f));
+        EXPECT_EQ(knob.mActiveKnob.GetBounds(), juce::Rectangle<float>(c.on.x, c.on.y, 16.0f, 16.0f));
+    }
 }
 
 } // namespace

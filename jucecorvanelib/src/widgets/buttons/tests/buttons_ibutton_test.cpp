@@ -4,6 +4,9 @@
 
 #include "jucecorvanelib/src/widgets/buttons/IButton.h"
 
+#include "jucecorvanelib/src/DeclarativeUI/IMidiAssignmentLookup.h"
+
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/RecordingParameterController.h"
@@ -14,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -208,7 +212,8 @@ TEST_F(IButtonTest, DestroyedMidPressEndsItsGesture)
 
 // ---- from the GUI XML ----------------------------------------------------------------------------
 
-/// Fixture GUIs in a temporary resources folder, with a 20 x 10 image whose left half is opaque.
+/// Fixture GUIs in a temporary resources folder, with a 20 x 10 image whose left half is opaque
+/// and one as large that is fully transparent.
 class IButtonXml : public ::testing::Test
 {
 protected:
@@ -226,6 +231,11 @@ protected:
         juce::FileOutputStream out(file);
         EXPECT_TRUE(out.openedOk() && juce::PNGImageFormat().writeImageToStream(image, out));
         out.flush();
+        juce::FileOutputStream clear(juce::File(mTree.Path("images/clear.png")));
+        EXPECT_TRUE(clear.openedOk() &&
+                    juce::PNGImageFormat().writeImageToStream(
+                        juce::Image(juce::Image::ARGB, 20, 10, true, juce::SoftwareImageType()), clear));
+        clear.flush();
         Resources::GetInstance().SetResourcesFolder(mTree.Root() + "/");
         mRoot.setSize(200, 100);
     }
@@ -323,6 +333,50 @@ TEST_F(IButtonXml, AlphaHitTestReadsTheImageOfTheState)
     EXPECT_TRUE(clear.hitTest(5, 5));
 }
 
+TEST_F(IButtonXml, MidiLearnRetintsTheImageOrTheDrawableShapeOnly)
+{
+    ASSERT_EQ(Build("<ibutton title=\"image\" x=\"0\" y=\"0\" w=\"40\" h=\"20\" param=\"101\" "
+                    "bg-image=\"images/half.png\"/>"
+                    "<ibutton title=\"round\" x=\"50\" y=\"0\" w=\"40\" h=\"20\" param=\"101\" "
+                    "bg-color=\"#FF2040C0\" rounded-corners=\"a\" rounded-corners-size=\"8\"/>"
+                    "<ibutton title=\"clear\" x=\"100\" y=\"0\" w=\"40\" h=\"20\" param=\"101\" "
+                    "bg-image=\"images/clear.png\" bg-color=\"#FF2040C0\" rounded-corners=\"a\" "
+                    "rounded-corners-size=\"8\"/>"),
+              "");
+    struct NoAssignment : IMidiAssignmentLookup
+    {
+        std::pair<int, int> FindParamMidiAssignment(int) const override { return {-1, -1}; }
+    } noAssignment;
+    struct Case
+    {
+        const char* button;
+        int x, y;
+        bool tinted; ///< inside the image's opaque part or the drawable's shape
+    };
+    const Case cases[] = {
+        {"image", 10, 10, true}, {"image", 30, 10, false}, {"round", 20, 10, true}, {"round", 0, 0, false},
+        // A fully transparent image leaves the tint to the drawable's shape.
+        {"clear", 20, 10, true}, {"clear", 0, 0, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.button) + " " + std::to_string(c.x) + "," + std::to_string(c.y));
+        IButton& button = Button(c.button);
+        const juce::Colour plain = DrawWidget(button).getPixelAt(c.x, c.y);
+        MidiAssignable& learn = button.GetMidiAssignable(button.GetMainParamId());
+        learn.SetConfiguration(&noAssignment);
+        learn.SetParent(&button);
+        learn.GetKinds().mMidiAssignable = true;
+        learn.GetMarks().mLearnMode = true;
+        const juce::Colour painted = DrawWidget(button).getPixelAt(c.x, c.y);
+        const juce::Colour expected = c.tinted ? plain.overlaidWith(learn.GetColour()) : plain;
+        learn.GetMarks().mLearnMode = false;
+        EXPECT_LE(std::abs(painted.getAlpha() - expected.getAlpha()), 2) << painted.toDisplayString(true);
+        EXPECT_LE(std::abs(painted.getRed() - expected.getRed()), 2) << painted.toDisplayString(true);
+        EXPECT_LE(std::abs(painted.getGreen() - expected.getGreen()), 2) << painted.toDisplayString(true);
+        EXPECT_LE(std::abs(painted.getBlue() - expected.getBlue()), 2) << painted.toDisplayString(true);
+    }
+}
+
 TEST_F(IButtonXml, BadAttributesGiveTheirExactErrors)
 {
     struct Case
@@ -346,6 +400,9 @@ TEST_F(IButtonXml, BadAttributesGiveTheirExactErrors)
         // The kinds' keywords are compared exactly: "icon" exists, "Icon" does not.
         {"a type of no kind", at + "type=\"Icon\"/>", "IButton: Button unknown type='Icon'",
          "jucecorvanelib/src/widgets/buttons/Buttons"},
+        // The type is checked before the parameter attributes are read.
+        {"a type of no kind with a bad parameter", at + "type=\"Icon\" multi-param=\"x\"/>",
+         "IButton: Button unknown type='Icon'", "jucecorvanelib/src/widgets/buttons/Buttons"},
     };
     for (const Case& c : cases)
     {

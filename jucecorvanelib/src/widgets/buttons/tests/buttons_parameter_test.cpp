@@ -653,10 +653,12 @@ TEST_F(ParameterButtonTest, TheLearnTintCoversEveryLearnableWidgetFamily)
         std::pair<int, int> FindParamMidiAssignment(int) const override { return {-1, -1}; }
     } noAssignment;
     const std::string face = "bg-color=\"#FF303030\" ";
+    // The image slider's strip "face.png" of one frame: its frames are the numbered files.
+    for (const char* file : {"face.png", "face1.png"})
     {
         juce::Image image(juce::Image::ARGB, 40, 20, false);
         image.clear(image.getBounds(), juce::Colour(0xFF303030u));
-        juce::FileOutputStream out(juce::File(Path("face.png")));
+        juce::FileOutputStream out(juce::File(Path(file)));
         ASSERT_TRUE(out.openedOk() && juce::PNGImageFormat().writeImageToStream(image, out));
     }
     // The sliders draw on the continuous "Depth"; the fader's handle and the modulation range
@@ -669,7 +671,6 @@ TEST_F(ParameterButtonTest, TheLearnTintCoversEveryLearnableWidgetFamily)
         juce::Point<int> at{30, 10};
         int learnIndex = 0; ///< the bound parameter whose learn mode is switched on
         float amount = 0.0f; ///< the value of the modulation amount (parameter 13)
-        bool faceShown = true; ///< the plain face is checked (the image frame is only tinted here)
     };
     const Case cases[] = {
         {"buttoncontrolled", face + "param=\"7\""},
@@ -677,7 +678,7 @@ TEST_F(ParameterButtonTest, TheLearnTintCoversEveryLearnableWidgetFamily)
         {"modbutton", face + "param=\"7\"><multiple_params param=\"10\"/></modbutton"},
         {"combobox", face + "param=\"8\""},
         {"slidingknob", face + "param=\"12\" fg-color=\"#FF303030\"", {20, 2}},
-        {"imageslider", "param=\"12\" fg-color=\"#00000000\" image=\"face.png\" image-nb=\"1\"", {30, 10}, 0, 0.0f, false},
+        {"imageslider", "param=\"12\" fg-color=\"#00000000\" image=\"face.png\" image-nb=\"1\""},
         {"textslider", face + "param=\"12\""},
         {"softbar", face + "param=\"12\" horizontal=\"1\""},
         {"softbar", track + "type=\"fader\" fader-size=\"20\" fader-color=\"#FF303030\"", {4, 10}},
@@ -695,10 +696,7 @@ TEST_F(ParameterButtonTest, TheLearnTintCoversEveryLearnableWidgetFamily)
         auto* view = dynamic_cast<IViewControlled*>(&widget);
         ASSERT_NE(view, nullptr);
         const juce::Colour plain = Render(widget).getPixelAt(c.at.x, c.at.y);
-        if (c.faceShown)
-        {
-            EXPECT_EQ(plain.getARGB(), 0xFF303030u);
-        }
+        EXPECT_EQ(plain.getARGB(), 0xFF303030u);
         MidiAssignable& learn = view->GetMidiAssignable(view->GetParamIdFromIdx(c.learnIndex));
         learn.SetConfiguration(&noAssignment);
         learn.GetKinds().mMidiAssignable = true;

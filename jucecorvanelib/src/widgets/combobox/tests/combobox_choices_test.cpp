@@ -701,10 +701,12 @@ TEST_F(ComboboxTest, AnAlignedRightPopupOpensAtTheBottomRightCorner)
         const char* attributes;
         juce::Rectangle<int> area; // the target's screen area, the root scaled by 2
         int columns;
+        int itemHeight; // the box scale times the item height; 0 without one
     };
     const Case cases[] = {
-        {"align-popup-right=\"1\" item-height=\"20\"", {260, 68, 0, 0}, 0},
-        {"item-height=\"20\"", {20, 20, 240, 48}, 1},
+        {"align-popup-right=\"1\" item-height=\"20\"", {260, 68, 0, 0}, 0, 20},
+        {"item-height=\"20\"", {20, 20, 240, 48}, 1, 20},
+        {"", {20, 20, 240, 48}, 0, 0},
     };
     for (const Case& c : cases)
     {
@@ -723,7 +725,7 @@ TEST_F(ComboboxTest, AnAlignedRightPopupOpensAtTheBottomRightCorner)
         EXPECT_EQ(shown->getTargetComponent(), box) << c.attributes;
         EXPECT_EQ(shown->getTargetScreenArea(), c.area) << c.attributes;
         EXPECT_EQ(shown->getMaximumNumColumns(), c.columns) << c.attributes;
-        EXPECT_GT(shown->getStandardItemHeight(), 0) << c.attributes;
+        EXPECT_EQ(shown->getStandardItemHeight(), c.itemHeight) << c.attributes;
     }
 }
 
@@ -1077,11 +1079,11 @@ TEST_F(ComboboxTest, TheXmlAttributesReachTheHeaderTheWriteAndThePress)
         EXPECT_EQ(it.getItem().text, "Pick");
     }
 
-    auto& journal = mBuilder->mParameters.mJournal;
     for (const auto& [attribute, lines] : {std::pair{"", 0u}, std::pair{" force-notify-param=\"1\"", 3u}})
     {
         box = Build(std::string("param=\"4\"") + attribute);
         ASSERT_NE(box, nullptr) << mError;
+        auto& journal = mBuilder->mParameters.mJournal; // each build has a builder and a journal of its own
         box->UpdateViewFromModel(kRecordedId);
         journal.clear();
         box->ApplyMenuChoice(box->GetDisplayValue() + 1);
@@ -1173,7 +1175,10 @@ TEST_F(ComboboxTest, IconItemsTakeTheHeightRatioFixedAtLoadingAndTheHoverBackgro
         EXPECT_EQ(IdealSize(menu, 1), juce::Point<int>(120, 30));
         ASSERT_EQ(icons.size(), 4u);
         for (const auto& icon : icons)
+        {
             EXPECT_EQ(icon->HoverDrawable().Background().GetColour(), juce::Colour(0xFF112233u));
+            EXPECT_TRUE(icon->RepaintsOnMouseActivity()) << "a hover background repaints on mouse activity";
+        }
         // The box's font, sized by its height in points.
         const juce::Font font = box->Text().GetFont();
         EXPECT_EQ(icons[0]->Text().GetFont().getTypefaceName(), font.getTypefaceName());
@@ -1190,4 +1195,35 @@ TEST_F(ComboboxTest, IconItemsTakeTheHeightRatioFixedAtLoadingAndTheHoverBackgro
     ASSERT_NE(box, nullptr) << mError;
     std::vector<std::unique_ptr<ComboboxIconItem>> icons;
     EXPECT_EQ(IdealSize(box->BuildMenu(icons), 1), juce::Point<int>(120, 24)) << "no item height: the box's";
+    ASSERT_FALSE(icons.empty());
+    EXPECT_FALSE(icons[0]->RepaintsOnMouseActivity()) << "no hover background: no repaints";
+}
+
+TEST_F(ComboboxTest, TheHeaderFallsBackToTheParameterNameAndCanBeLeftOut)
+{
+    Combobox* box = Build("param=\"101\"");
+    ASSERT_NE(box, nullptr) << mError;
+    {
+        const juce::PopupMenu menu = Menu(*box);
+        juce::PopupMenu::MenuItemIterator it(menu);
+        ASSERT_TRUE(it.next());
+        EXPECT_TRUE(it.getItem().isSectionHeader);
+        EXPECT_EQ(it.getItem().text, "Mode") << "the parameter's name";
+    }
+    box = Build("param=\"101\" header=\"0\"");
+    ASSERT_NE(box, nullptr) << mError;
+    const juce::PopupMenu menu = Menu(*box);
+    int headers = 0;
+    for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
+        headers += it.getItem().isSectionHeader ? 1 : 0;
+    EXPECT_EQ(headers, 0);
+}
+
+TEST_F(ComboboxTest, AParameterWithoutItemsIsRefused)
+{
+    EXPECT_EQ(Build("param=\"7\""), nullptr);
+    ExpectLocatedText(mBuilder->GetLastErrorMessage(),
+                      "IViewControlled - The parameter P7(attached to C) should be discrete but isn't, maybe "
+                      "you forgot to assign an item list for this parameter.",
+                      "jucecorvanelib/src/DeclarativeUI/IViewControlled");
 }

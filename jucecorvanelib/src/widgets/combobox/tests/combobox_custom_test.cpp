@@ -29,6 +29,12 @@ namespace
 
 constexpr std::int32_t kThreeItems = 5; // a recording controller with the items item0, item1, item2
 
+struct PressCounter : ISmartComponentListener
+{
+    void onSmartComponentClicked(SmartComponent*, const juce::MouseEvent&) override { ++clicks; }
+    int clicks = 0;
+};
+
 class ComboboxCustomTest : public ::testing::Test
 {
 protected:
@@ -154,6 +160,18 @@ TEST_F(ComboboxCustomTest, ClosingFollowsTheClickFlagsAndThePanelsOwnHiding)
         EXPECT_TRUE(box->IsOpen()) << flag;
         Click(*box, "Menu_Close");
         EXPECT_FALSE(box->IsOpen()) << flag;
+    }
+
+    // By default, and with "1", a click on the panel's own surface closes it.
+    for (const char* attribute : {"", "close-on-click=\"1\""})
+    {
+        box = Build(attribute);
+        ASSERT_NE(box, nullptr) << mError;
+        EXPECT_TRUE(box->IsClosingOnClick()) << attribute;
+        box->OpenCustomComponent();
+        Click(*box, "Menu");
+        EXPECT_FALSE(box->IsOpen()) << attribute;
+        EXPECT_FALSE(box->GetCustomComponent()->isVisible()) << attribute;
     }
 
     box = Build("");
@@ -423,16 +441,21 @@ TEST_F(ComboboxCustomTest, APressThatMidiLearnTakesOpensNothing)
     ComboboxCustom* box = Build("");
     ASSERT_NE(box, nullptr) << mError;
     auto& parameter = static_cast<RecordingController&>(box->GetParameterController(kThreeItems));
+    PressCounter counter;
+    box->AddListener(&counter);
     parameter.mLearnTakesClicks = true;
     LogCapture log({"parameters"});
     box->mouseDown(MouseOn(*box, {2, 2}, {2, 2}));
     EXPECT_FALSE(box->IsOpen());
     EXPECT_FALSE(box->GetCustomComponent()->isVisible());
     EXPECT_EQ(log.LineCount(), 0u) << "a taken press is no error";
+    EXPECT_EQ(counter.clicks, 0) << "listeners hear nothing of a taken press";
 
     parameter.mLearnTakesClicks = false;
     box->mouseDown(MouseOn(*box, {2, 2}, {2, 2}));
     EXPECT_TRUE(box->IsOpen()) << "the next press opens the panel again";
+    EXPECT_EQ(counter.clicks, 1) << "listeners hear the press that opens";
+    box->RemoveListener(&counter);
 }
 
 TEST_F(ComboboxCustomTest, AButtonSharedByTwoItemTextsStaysOnWhenItsFirstItemIsCurrent)

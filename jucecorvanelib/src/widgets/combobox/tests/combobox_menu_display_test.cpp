@@ -1,6 +1,6 @@
 // A combo box in a real window on a virtual X display: a click opens a real popup menu, the
-// second entry chosen with the keys is written to the parameter, and a menu
-// dismissed writes nothing.
+// second entry chosen with the keys is written to the parameter, the menu takes the box's look,
+// and a menu dismissed writes nothing.
 
 #include "jucecorvanelib/src/widgets/combobox/Combobox.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/MessageLoop.h"
@@ -28,6 +28,7 @@ TEST(ComboboxMenus, AClickOpensARealMenuWhoseSecondEntryIsWritten)
     VirtualDisplay display("800x600x24");
     SKIP_WITHOUT_VIRTUAL_DISPLAY(display);
     juce::ScopedJuceInitialiser_GUI juceInit;
+    juce::LookAndFeel_V4 ownLook; // outlives the root and its menus
     SmartComponent root("root");
     root.setBounds(50, 50, 400, 200);
     WidgetTestBuilder builder(&root);
@@ -37,6 +38,7 @@ TEST(ComboboxMenus, AClickOpensARealMenuWhoseSecondEntryIsWritten)
                                   R"(</components></rootnode>)"))
         << builder.GetLastError();
     auto& box = dynamic_cast<Combobox&>(*builder.FindComponent("C"));
+    root.setLookAndFeel(&ownLook);
     root.addToDesktop(0);
     root.setVisible(true);
     Settle();
@@ -50,6 +52,7 @@ TEST(ComboboxMenus, AClickOpensARealMenuWhoseSecondEntryIsWritten)
     juce::Component::SafePointer<juce::Component> menu(OpenMenuWindow());
     ASSERT_NE(menu, nullptr) << "a menu window opened";
     EXPECT_TRUE(menu->isOnDesktop()) << "the menu is a window of its own";
+    EXPECT_EQ(&menu->getLookAndFeel(), &ownLook) << "the menu takes the box's look";
     // Keys go to the window at once: it may close itself on the virtual display's focus rules
     // once the loop runs.
     menu->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
@@ -64,6 +67,7 @@ TEST(ComboboxMenus, AClickOpensARealMenuWhoseSecondEntryIsWritten)
     juce::PopupMenu::dismissAllActiveMenus();
     Settle();
     EXPECT_FLOAT_EQ(value(), 1.0f / 3.0f) << "a dismissed menu writes nothing";
+    root.setLookAndFeel(nullptr);
 }
 
 } // namespace

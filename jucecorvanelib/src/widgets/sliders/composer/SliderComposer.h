@@ -173,13 +173,14 @@ public:
         return hit;
     }
 
-    /// The view (unless the display mode is 1), then each feature, then the assignment overlay.
+    /// The view (unless the display mode is 1), then each feature; each draws its own learn overlay.
     void DrawComponent(juce::Graphics& g) override
     {
         if (this->GetDisplayMode() != 1)
+        {
             View::DrawComponent(g);
+        }
         (DrawOf<Features>(g), ...);
-        this->DrawAssignmentOverlay(g);
     }
 
     /// The last feature's position that is set; else the component's own.

@@ -4,6 +4,7 @@
 #include "jucecorvanelib/src/widgets/sliders/features/FeatureTools.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -35,8 +36,11 @@ void WithAutoFoldFader::InitFromXml(const XmlNode* element, const std::string& n
     mUnfoldedWidth = static_cast<float>(mPaddingWidth);
     mFoldHeight = xml.Float("fader-padding-fold-height", mFoldHeight);
     mFoldWidth = xml.Float("fader-padding-fold-width", mFoldWidth);
-    mDurationMs = static_cast<std::uint64_t>(
-        std::max(0.0f, xml.Float("fold-animation-duration-ms", static_cast<float>(mDurationMs))));
+    // Clamped into what an unsigned 64-bit value holds (a NaN counts as 0).
+    constexpr float kLargestDurationMs = 0x1.fffffep63f; // the largest float below 2^64
+    mDurationMs = static_cast<std::uint64_t>(std::min(
+        kLargestDurationMs,
+        std::max(0.0f, xml.Float("fold-animation-duration-ms", static_cast<float>(mDurationMs)))));
     mPaddingHeight = static_cast<int>(mFoldHeight);
     mPaddingWidth = static_cast<int>(mFoldWidth);
 
@@ -63,7 +67,12 @@ void WithAutoFoldFader::AnimateTo(float height, float width)
 void WithAutoFoldFader::Step()
 {
     const std::int64_t now = FeatureClock::Now();
-    if (mAnimationStart + static_cast<std::int64_t>(mDurationMs) * 1000000 < now)
+    // The end in nanoseconds, held below the clock's largest value for absurdly long durations.
+    constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
+    const std::uint64_t reachableMs =
+        static_cast<std::uint64_t>((kLargest - std::max<std::int64_t>(mAnimationStart, 0)) / 1000000);
+    const std::int64_t durationNs = static_cast<std::int64_t>(std::min(mDurationMs, reachableMs)) * 1000000;
+    if (mAnimationStart + durationNs < now)
     {
         mPaddingHeight = static_cast<int>(mTargetHeight);
         mPaddingWidth = static_cast<int>(mTargetWidth);

@@ -23,6 +23,8 @@ using SliderFeatures::AddFeatureMember;
 
 namespace
 {
+constexpr const char* kWithFaderSource = "jucecorvanelib/src/widgets/sliders/features/WithFader";
+
 /// The arrow glyphs of the icon font: chevron up and chevron down.
 const std::string kArrowNextGlyph = "\xEF\x81\xB7";
 const std::string kArrowPrevGlyph = "\xEF\x81\xB8";
@@ -43,7 +45,8 @@ FaderShape ParseFaderShape(std::string_view keyword, const std::string& componen
         return FaderShape::Circle;
     if (keyword == "moustache-box")
         return FaderShape::MoustacheBox;
-    THROW_CEXCEPTION(componentName + ": Fader shape " + std::string(keyword) + " doesn't exist.");
+    throw CException(componentName + ": Fader shape " + std::string(keyword) + " doesn't exist.",
+                     kWithFaderSource, __LINE__);
 }
 
 // ---- attributes -----------------------------------------------------------------------------------
@@ -90,10 +93,11 @@ void WithFader::CheckMainImage(const std::string& file)
     if (!file.empty())
     {
         if (!GetSlider().SetImagePath(kImageKey, file, true))
-            THROW_CEXCEPTION("Fader image " + file + " doesn't exist.");
+            throw CException("Fader image " + file + " doesn't exist.", kWithFaderSource, __LINE__);
     }
     else if (mSize == 0.0f)
-        THROW_CEXCEPTION("Fader " + mComponentName + " needs a fader-image or a fader-size");
+        throw CException("Fader " + mComponentName + " needs a fader-image or a fader-size", kWithFaderSource,
+                         __LINE__);
 }
 
 void WithFader::CheckVariantImage(const char* key, const std::string& file)
@@ -101,9 +105,10 @@ void WithFader::CheckVariantImage(const char* key, const std::string& file)
     if (file.empty())
         return;
     if (mImageFile.empty())
-        THROW_CEXCEPTION("Fader " + mComponentName + " needs a fader-image to have a " + key);
+        throw CException("Fader " + mComponentName + " needs a fader-image to have a " + key,
+                         kWithFaderSource, __LINE__);
     if (!GetSlider().SetImagePath(key, file, true))
-        THROW_CEXCEPTION("Fader hover image " + file + " doesn't exists.");
+        throw CException("Fader hover image " + file + " doesn't exists.", kWithFaderSource, __LINE__);
 }
 
 void WithFader::CheckVariantSize(const char* key)
@@ -116,10 +121,11 @@ void WithFader::CheckVariantSize(const char* key)
     int variantW = 0;
     int variantH = 0;
     if (!slider.GetImageSize(key, variantW, variantH))
-        THROW_CEXCEPTION("Can't get size of image: " + slider.GetImagePath(key));
+        throw CException("Can't get size of image: " + slider.GetImagePath(key), kWithFaderSource, __LINE__);
     (void)slider.GetImageSize(kImageKey, w, h);
     if (w != variantW || h != variantH)
-        THROW_CEXCEPTION(std::string("The sizes of images fader-image and ") + key + " do not match");
+        throw CException(std::string("The sizes of images fader-image and ") + key + " do not match",
+                         kWithFaderSource, __LINE__);
 }
 
 void WithFader::InitFromXml(const XmlNode* element, const std::string& name, DeclarativeUI::SShared& shared,
@@ -143,7 +149,7 @@ void WithFader::InitFromXml(const XmlNode* element, const std::string& name, Dec
         int w = 0;
         int h = 0;
         if (!slider.GetImageSize(kImageKey, w, h))
-            THROW_CEXCEPTION("Can't get size of image: " + mImageFile);
+            throw CException("Can't get size of image: " + mImageFile, kWithFaderSource, __LINE__);
         CheckVariantSize(kHoverImageKey);
         CheckVariantSize(kDisabledImageKey);
         mSize = static_cast<float>(slider.IsHorizontal() ? w : h);
@@ -166,7 +172,8 @@ void WithFader::InitFromXml(const XmlNode* element, const std::string& name, Dec
     mWithText = xml.Bool("fader-with-text", mWithText);
     mWithStaticText = xml.Bool("fader-with-static-text", mWithStaticText);
     if (mWithText && mWithStaticText)
-        THROW_CEXCEPTION(name + ": cannot have both fader-display-text and fader-display-static-text.");
+        throw CException(name + ": cannot have both fader-display-text and fader-display-static-text.",
+                         kWithFaderSource, __LINE__);
     mHitTestEnabled = xml.Bool("enable-hit-test", mHitTestEnabled);
     mHitBoxExpand = xml.Float("fader-hit-box-expand", mHitBoxExpand);
     mBorderThickness = xml.Float("fader-border-thickness", mBorderThickness);

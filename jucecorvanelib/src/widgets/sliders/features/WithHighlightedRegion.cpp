@@ -14,8 +14,6 @@ namespace Corvane::JuceCorvaneLib
 namespace
 {
 constexpr const char* kLocation = "jucecorvanelib/src/widgets/sliders/features/WithHighlightedRegion";
-constexpr int kWithHighlightedRegionLineNoRegion = 23;
-constexpr int kWithHighlightedRegionLineRegionSize = 27;
 constexpr int kLowEndModifiers = juce::ModifierKeys::shiftModifier | juce::ModifierKeys::rightButtonModifier;
 constexpr float kDragSensitivity = 0.004f;
 } // namespace
@@ -39,13 +37,13 @@ void WithHighlightedRegion::InitFromXml(const XmlNode* element, const std::strin
     mRegionIndex = SliderFeatures::TitlePosition(parameters, "highlighted-region");
     if (mRegionIndex < 0)
         throw CException("WithHighlightedRegion: Can't find highlighted-region parameter for component " + name,
-                         kLocation, kWithHighlightedRegionLineNoRegion);
+                         kLocation, __LINE__);
     const DeclarativeUI::IParameterController& region = GetSlider().GetParameterController(GetHighlightParamId());
     if (!region.IsData() || region.GetDataView().size() != 8)
         throw CException(
             "WithHighlightedRegion: highlighted-region parameter must be a data of size 8. (min value & max value)" +
                 name,
-            kLocation, kWithHighlightedRegionLineRegionSize);
+            kLocation, __LINE__);
     mOnIndex = SliderFeatures::TitlePosition(parameters, "highlight-on");
     mEditIndex = SliderFeatures::TitlePosition(parameters, "highlight-edit");
     mHoverIndex = SliderFeatures::TitlePosition(parameters, "highlight-hover");
@@ -72,7 +70,7 @@ WithHighlightedRegion::Region WithHighlightedRegion::ReadRegion()
 float WithHighlightedRegion::TitledValue(int index)
 {
     ISlider& slider = GetSlider();
-    return index < 0 ? 0.0f : slider.GetParameterController(slider.GetParamIdFromIdx(index)).GetNormalizedValue();
+    return index < 0 ? 0.0f : slider.GetViewValue(slider.GetParamIdFromIdx(index));
 }
 
 bool WithHighlightedRegion::IsHighlightOn()

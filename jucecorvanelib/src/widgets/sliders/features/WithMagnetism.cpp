@@ -30,7 +30,6 @@ struct MagnetValue
 };
 
 constexpr const char* kWithMagnetismSource = "jucecorvanelib/src/widgets/sliders/features/WithMagnetism";
-constexpr int kWithMagnetismLineNoZone = 109;
 
 [[noreturn]] void Fail(const std::string& name, const std::string& text, int line = __builtin_LINE())
 {
@@ -112,7 +111,7 @@ void WithMagnetism::InitFromXml(const XmlNode* element, const std::string& name,
         return a.mFrom < b.mFrom || (a.mFrom == b.mFrom && a.mTo < b.mTo);
     });
     if (mZones.empty())
-        Fail(name, ") WithMagnetism: need at least one <zone>.", kWithMagnetismLineNoZone);
+        Fail(name, ") WithMagnetism: need at least one <zone>.");
 
     const float normalize = xml.Float("normalize-drag", 0.0f);
     if (normalize != 0.0f)
@@ -424,7 +423,10 @@ std::string WithMagnetism::ExpandTooltip(const std::string& text, float value, c
                 mBadDecimalsLogged = true;
             }
             else
-                decimals = std::min(count, 20);
+            {
+                // Counts past what the formatter can print come out as an empty text.
+                decimals = count;
+            }
         }
         const double number =
             ArithmeticExpression::Evaluate(std::string_view(result).substr(open + 1, expressionEnd - open - 1), values);

@@ -9,6 +9,12 @@
 namespace Corvane::JuceCorvaneLib
 {
 
+namespace
+{
+constexpr const char* kWithMappedSensitivitySource =
+    "jucecorvanelib/src/widgets/sliders/features/WithMappedSensitivity";
+}
+
 void WithMappedSensitivity::DescribeAttributes(AttributesDescription& d)
 {
     SliderFeatures::AddFeatureMember(d, "bipolar-sensitivity", AttributeValue(false), &WithMappedSensitivity::mBipolar);
@@ -21,10 +27,14 @@ void WithMappedSensitivity::InitFromXml(const XmlNode* element, const std::strin
     const SliderFeatures::FeatureXml xml(element, shared);
     const float minimum = xml.Float("min-sensitivity", 0.004f);
     if (!(minimum > 0.0f))
-        THROW_CEXCEPTION(SliderFeatures::ComponentMessage(name, "WithMappedSensitivity: Invalid min sensitivity"));
+        throw CException(
+            SliderFeatures::ComponentMessage(name, "WithMappedSensitivity: Invalid min sensitivity"),
+            kWithMappedSensitivitySource, __LINE__);
     const float maximum = xml.Float("max-sensitivity", 0.004f);
     if (!(maximum > 0.0f))
-        THROW_CEXCEPTION(SliderFeatures::ComponentMessage(name, "WithMappedSensitivity: Invalid max sensitivity"));
+        throw CException(
+            SliderFeatures::ComponentMessage(name, "WithMappedSensitivity: Invalid max sensitivity"),
+            kWithMappedSensitivitySource, __LINE__);
     mMapper = MappingTools::PotardMapper(MappingTools::ParsePotardMappingTag(xml.Text("sensitivity-mapping", "linear")),
                                          minimum, maximum);
     mBipolar = xml.Bool("bipolar-sensitivity", false);

@@ -12,8 +12,6 @@ namespace Corvane::JuceCorvaneLib
 namespace
 {
 constexpr const char* kWithParamSumSource = "jucecorvanelib/src/widgets/sliders/features/WithParamSum";
-constexpr int kWithParamSumLineMissingTitle = 14;
-constexpr int kWithParamSumLineOffsetType = 34;
 } // namespace
 
 void WithParamSum::InitFromXml(const XmlNode* element, const std::string& name, DeclarativeUI::SShared& shared,
@@ -25,7 +23,7 @@ void WithParamSum::InitFromXml(const XmlNode* element, const std::string& name, 
     if (mBaseIndex < 0 || mOffsetIndex < 0)
         throw CException(SliderFeatures::ComponentMessage(
                              name, "WithParamSum misses multiple-param with title \"sum-base\" or \"sum-offset\""),
-                         kWithParamSumSource, kWithParamSumLineMissingTitle);
+                         kWithParamSumSource, __LINE__);
     const SliderFeatures::FeatureXml xml(element, shared);
     mMappedValues = xml.Bool("sum-mapped-values", mMappedValues);
     const std::string type = xml.Text("sum-offset-type", "");
@@ -37,7 +35,7 @@ void WithParamSum::InitFromXml(const XmlNode* element, const std::string& name, 
         mOffsetType = OffsetType::Bipolar;
     else if (!type.empty())
         throw CException(SliderFeatures::ComponentMessage(name, "WithParamSum invalid offset type " + type),
-                         kWithParamSumSource, kWithParamSumLineOffsetType);
+                         kWithParamSumSource, __LINE__);
 }
 
 float WithParamSum::PlainValue(std::int32_t paramId)

@@ -10,6 +10,8 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
+constexpr const char* kWithSecondaryParamSource =
+    "jucecorvanelib/src/widgets/sliders/features/WithSecondaryParam";
 constexpr int kSecondaryModifiers = juce::ModifierKeys::shiftModifier | juce::ModifierKeys::rightButtonModifier;
 }
 
@@ -26,8 +28,9 @@ void WithSecondaryParam::InitFromXml(const XmlNode* element, const std::string& 
 {
     mSecondaryIndex = SliderFeatures::TitlePosition(parameters, "secondary");
     if (mSecondaryIndex < 0)
-        THROW_CEXCEPTION(SliderFeatures::ComponentMessage(
-            name, "WithSecondaryParam requires a multiple-param with title \"secondary\" "));
+        throw CException(SliderFeatures::ComponentMessage(
+                             name, "WithSecondaryParam requires a multiple-param with title \"secondary\" "),
+                         kWithSecondaryParamSource, __LINE__);
     const SliderFeatures::FeatureXml xml(element, shared);
     mHideTooltip = xml.Bool("hide-secondary-tooltip", mHideTooltip);
     mShowBoth = xml.Bool("show-both-params", mShowBoth);

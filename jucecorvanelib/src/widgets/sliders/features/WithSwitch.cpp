@@ -14,9 +14,6 @@ namespace Corvane::JuceCorvaneLib
 namespace
 {
 constexpr const char* kWithSwitchSource = "jucecorvanelib/src/widgets/sliders/features/WithSwitch";
-constexpr int kWithSwitchLineImage = 26;
-constexpr int kWithSwitchLineBothEnds = 34;
-constexpr int kWithSwitchLineNoParameter = 50;
 } // namespace
 
 using SliderFeatures::AddFeatureMember;
@@ -46,12 +43,12 @@ void WithSwitch::InitFromXml(const XmlNode* element, const std::string& name, De
     const SliderFeatures::FeatureXml xml(element, shared);
     if (xml.Has(kImageKey) && !slider.SetImagePath(kImageKey, xml.Text(kImageKey, ""), true))
         throw CException("Can't find switch image " + xml.RawText(kImageKey) + " for component " + name,
-                         kWithSwitchSource, kWithSwitchLineImage);
+                         kWithSwitchSource, __LINE__);
     const bool onMin = xml.Has("switch-on-min");
     const bool onMax = xml.Has("switch-on-max");
     if (onMin && onMax)
         throw CException("Can't have both switch-on-min & switch-on-max in Switch Slider " + name,
-                         kWithSwitchSource, kWithSwitchLineBothEnds);
+                         kWithSwitchSource, __LINE__);
     if (onMin)
         mOnMin = xml.Bool("switch-on-min", mOnMin);
     else if (onMax)
@@ -61,8 +58,7 @@ void WithSwitch::InitFromXml(const XmlNode* element, const std::string& name, De
     mSwitchSensitivity = xml.Float("switch-sensitivity", 0.15f);
     mSwitchIndex = SliderFeatures::TitlePosition(parameters, "Switch");
     if (mSwitchIndex < 0)
-        throw CException("Can't find switch parameter for component " + name, kWithSwitchSource,
-                         kWithSwitchLineNoParameter);
+        throw CException("Can't find switch parameter for component " + name, kWithSwitchSource, __LINE__);
     mTooltipOn = xml.Text("tooltip-on", mTooltipOn);
     mTooltipOff = xml.Text("tooltip-off", mTooltipOff);
 }
@@ -197,7 +193,7 @@ void WithSwitch::GetTooltipEntries(std::vector<DeclarativeUI::ParamInfoRow>& row
 {
     ISlider& slider = GetSlider();
     const std::int32_t id = GetSwitchId();
-    const bool on = slider.GetParameterController(id).GetNormalizedValue() != 0.0f;
+    const bool on = slider.GetViewValue(id) != 0.0f;
     const std::string& text = on ? mTooltipOn : mTooltipOff;
     if (text.empty())
         return;

@@ -11,6 +11,12 @@
 namespace Corvane::JuceCorvaneLib
 {
 
+namespace
+{
+constexpr const char* kWithVaryingColorSource =
+    "jucecorvanelib/src/widgets/sliders/features/WithVaryingColor";
+}
+
 void WithVaryingColor::DescribeAttributes(AttributesDescription& d)
 {
     using SliderFeatures::AddFeatureMember;
@@ -27,8 +33,9 @@ void WithVaryingColor::InitFromXml(const XmlNode* element, const std::string& na
                                    DeclarativeUI::ParametersAttributes& /*parameters*/)
 {
     const SliderFeatures::FeatureXml xml(element, shared);
-    const auto fail = [&](const char* what) {
-        THROW_CEXCEPTION(SliderFeatures::ComponentMessage(name, std::string("WithVaryingColor: ") + what));
+    const auto fail = [&](const char* what, int line = __builtin_LINE()) {
+        throw CException(SliderFeatures::ComponentMessage(name, std::string("WithVaryingColor: ") + what),
+                         kWithVaryingColorSource, line);
     };
     mMinAlpha = xml.Float("min-alpha", 0.5f);
     if (!(mMinAlpha >= 0.0f && mMinAlpha <= 1.0f))

@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/widgets/sliders/composer/SliderComposer.h"
 #include "jucecorvanelib/src/widgets/sliders/features/SliderFeature.h"
 #include "jucecorvanelib/src/widgets/sliders/features/WithNoFeature.h"
+#include "jucecorvanelib/src/widgets/sliders/views/TextSlider.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/RecordingParameterController.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
@@ -445,4 +446,30 @@ TEST_F(SliderComposerFolds, FeaturesGoBeforeTheViewAndAFailedConstructionUndoesW
     using Failing = SliderComposer<ProbeView, ProbeBundle, Probe<1>, ThrowingProbe, Probe<2>>;
     EXPECT_THROW(Failing("s", ISliderAttribute{}, &mGenerator, std::vector<std::int32_t>{10}), std::runtime_error);
     EXPECT_EQ(gLog, (std::vector<std::string>{"~probe1", "~view"}));
+}
+
+TEST_F(SliderComposerFolds, DeletingThroughAnyOfItsInterfacesDestroysTheWholeSlider)
+{
+    // Containers and registries own sliders through these bases; each must reach the whole object.
+    using Deleter = void (*)(TwoProbes*);
+    const std::pair<const char*, Deleter> cases[] = {
+        {"ADrawable", [](TwoProbes* s) { delete static_cast<ADrawable*>(s); }},
+        {"AttributesHolder", [](TwoProbes* s) { delete static_cast<AttributesHolder*>(static_cast<ADrawable*>(s)); }},
+        {"RepaintHandler", [](TwoProbes* s) { delete static_cast<IDrawable::RepaintHandler*>(s); }},
+        {"Slots", [](TwoProbes* s) { delete static_cast<Slots*>(s); }},
+        {"Signals", [](TwoProbes* s) { delete static_cast<Signals*>(s); }},
+        {"IViewControlled", [](TwoProbes* s) { delete static_cast<IViewControlled*>(s); }},
+        {"juce::Component", [](TwoProbes* s) { delete static_cast<juce::Component*>(s); }},
+    };
+    for (const auto& [base, destroy] : cases)
+    {
+        TwoProbes* slider = Make<TwoProbes>().release();
+        destroy(slider);
+        EXPECT_EQ(gLog, (std::vector<std::string>{"~probe2", "~probe1", "~view"})) << base;
+        gLog.clear();
+    }
+    // A text slider is also owned as the listener of its editor.
+    using TextProbes = SliderComposer<TextSlider, ProbeBundle, Probe<1>, Probe<2>>;
+    delete static_cast<juce::TextEditor::Listener*>(Make<TextProbes>().release());
+    EXPECT_EQ(gLog, (std::vector<std::string>{"~probe2", "~probe1"}));
 }

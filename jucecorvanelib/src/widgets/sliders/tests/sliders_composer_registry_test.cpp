@@ -60,6 +60,28 @@ struct SetupBundle
 
 using SetupSlider = SliderComposer<ISlider, SetupBundle, SetupProbe>;
 
+/// A view that records when it reads its own attributes and what the bindings left by then.
+class LoggingView : public ISlider
+{
+public:
+    using ISlider::ISlider;
+    void SetViewAttributes(const XmlNode*, SShared&) override
+    {
+        gSteps.push_back("view tooltip '" + GetTooltipNameSetting() + "'");
+    }
+};
+} // namespace
+
+template <>
+struct Corvane::JuceCorvaneLib::SliderViewWord<LoggingView>
+{
+    static constexpr std::string_view kWord = "loggingview";
+};
+
+namespace
+{
+using LoggingViewSlider = SliderComposer<LoggingView, SetupBundle, SetupProbe>;
+
 class SliderFactoryFixture : public ::testing::Test
 {
 protected:
@@ -210,6 +232,10 @@ TEST_F(SliderFactoryFixture, UnknownWordsFailWithTheirTwoMessages)
              Case{R"(<softknob type="modulations"/>)",
                   "ISlider: slider unknown. view:'softknob', "
                   "type='modulations'(jucecorvanelib/src/widgets/sliders/Sliders:379)"},
+             // One character short of "magneticfeedback".
+             Case{R"(<softknob type="magneticfeedbac"/>)",
+                  "ISlider: slider unknown. view:'softknob', "
+                  "type='magneticfeedbac'(jucecorvanelib/src/widgets/sliders/Sliders:379)"},
          })
     {
         XmlFixture xml(c.element);
@@ -261,6 +287,46 @@ TEST_F(SliderFactoryFixture, TheViewComesFromTheTagOrTheViewOfASliderTagAndIsRec
         EXPECT_EQ(slider->GetTypeName(), "");
         EXPECT_EQ(mShared.mUsedTags, (std::set<std::string>{"ISlider", c.recorded})) << c.element;
     }
+}
+
+TEST_F(SliderFactoryFixture, ConstantsInTheTypeAndViewAreSubstitutedBeforeTheLookUp)
+{
+    mShared.mStringConstants = {{"KNOBKIND", "fader"}, {"KNOBVIEW", "softknob"}};
+    mShared.mCollectUsedTags = true;
+    XmlFixture xml(R"(<slider view="KNOBVIEW" type="KNOBKIND" param="10" fader-size="10"/>)");
+    std::unique_ptr<ISlider> slider = CreateSlider(xml.Root(), "s", nullptr, mShared);
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->GetViewName(), "softknob");
+    EXPECT_EQ(slider->GetTypeName(), "fader");
+    EXPECT_EQ(mShared.mUsedTags, (std::set<std::string>{"ISlider", "fader_softknob"}));
+}
+
+TEST_F(SliderFactoryFixture, ATypedSliderIsRecordedAsTypeAndViewAndAFailedOneNotAtAll)
+{
+    mShared.mCollectUsedTags = true;
+    {
+        XmlFixture xml(R"(<softbar type="fader" param="10" fader-size="10"/>)");
+        std::unique_ptr<ISlider> slider = CreateSlider(xml.Root(), "s", nullptr, mShared);
+        ASSERT_NE(slider, nullptr);
+        EXPECT_EQ(mShared.mUsedTags, (std::set<std::string>{"ISlider", "fader_softbar"}));
+    }
+    // An unknown type, and a known one whose attributes fail while it is built.
+    for (const char* element : {R"(<slider type="nosuch" param="10"/>)", R"(<softbar param="10" sensitivity="x"/>)"})
+    {
+        mShared.mUsedTags.clear();
+        XmlFixture xml(element);
+        EXPECT_THROW(CreateSlider(xml.Root(), "s", nullptr, mShared), std::exception) << element;
+        EXPECT_TRUE(mShared.mUsedTags.empty()) << element;
+    }
+}
+
+TEST_F(SliderFactoryFixture, BindingsThenTheViewsAttributesComeBeforeTheFeatures)
+{
+    XmlFixture xml(R"(<slider param="10" param-tooltip-name="Cutoff" param-tooltip-color="FF102030"/>)");
+    std::unique_ptr<LoggingViewSlider> slider = LoggingViewSlider::Create(xml.Root(), "s", nullptr, mShared);
+    EXPECT_EQ(gSteps, (std::vector<std::string>{"view tooltip 'Cutoff'", "init s", "update 10"}));
+    EXPECT_EQ(slider->GetTooltipNameSetting(), "Cutoff");
+    EXPECT_EQ(slider->GetParamColour(), juce::Colour(0xFF102030u));
 }
 
 TEST_F(SliderFactoryFixture, TheMainParameterComesFirstAndTheSetUpRunsInOrder)

@@ -3,6 +3,7 @@
 
 #include "jucecorvanelib/src/widgets/sliders/views/CurveSlopeSlider.h"
 
+#include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
@@ -132,6 +133,61 @@ TEST_F(CurveSlope, DescriptionSettersRepaintOnAChangeAndKeepNaNOut)
     EXPECT_FLOAT_EQ(curve.mMargin, 10.0f);
     EXPECT_FALSE(curve.mRising);
     EXPECT_TRUE(curve.mReverse) << "\"rising\" leaves the slider's reverse setting";
+}
+
+TEST_F(CurveSlope, DisabledItKeepsTheNormalTextColourAndTheCursorFollowsTheReactFlag)
+{
+    CurveSlopeSlider& curve = Build(R"(disable-text-color="ffff0000")", 0.5f);
+    curve.setEnabled(false);
+    juce::Image image(juce::Image::ARGB, 100, 60, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(image);
+        curve.DrawComponent(g);
+    }
+    EXPECT_EQ(image.getPixelAt(50, 30).getARGB(), 0xFF00FF00u) << "the normal drawable's colour, not the disabled one";
+
+    CurveSlopeSlider& reacting = Build(R"(react-to-mouse-when-disabled="1")", 0.5f);
+    reacting.setEnabled(false);
+    EXPECT_EQ(reacting.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::UpDownResizeCursor));
+}
+
+// The UI scale widens the margin and the stroke; "curve-size" sets the stroke's thickness.
+TEST_F(CurveSlope, TheScaleAndTheCurveSizeShapeTheSquareAndTheStroke)
+{
+    struct Case
+    {
+        const char* attributes;
+        float scale;
+        juce::Rectangle<float> square;
+        int halfThickness; ///< whole rows covered above the straight diagonal's centre
+    };
+    const Case cases[] = {
+        {"", 1.0f, {26, 6, 48, 48}, 3},
+        {R"(curve-size="12")", 1.0f, {26, 6, 48, 48}, 8},
+        {"", 3.0f, {38, 18, 24, 24}, 8},
+    };
+    for (const Case& c : cases)
+    {
+        CurveSlopeSlider& curve = Build(c.attributes, 0.5f);
+        GLRenderState state;
+        state.mUIScale = c.scale;
+        curve.SetRenderState(&state);
+        EXPECT_EQ(curve.GetSquare(), c.square) << c.attributes << " at scale " << c.scale;
+        juce::Image image(juce::Image::ARGB, 100, 60, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g(image);
+            curve.DrawComponent(g);
+        }
+        // Straight up from the centre of the diagonal: the stroke is covered for about
+        // thickness / (2 cos 45 degrees) pixels.
+        int covered = 0;
+        while (covered < 30 && image.getPixelAt(50, 29 - covered).getAlpha() == 255)
+        {
+            ++covered;
+        }
+        EXPECT_EQ(covered, c.halfThickness) << c.attributes << " at scale " << c.scale;
+        curve.SetRenderState(nullptr);
+    }
 }
 
 } // namespace

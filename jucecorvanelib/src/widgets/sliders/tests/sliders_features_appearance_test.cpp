@@ -147,9 +147,9 @@ TEST_F(DisplayFeatures, AModifiedPressEditsTheSecondaryParameterWithThePlainSens
     EXPECT_NE(Param(201).mValue, 0.9f);
 
     // Without a "secondary" title the slider is refused.
-    EXPECT_NE(Build(R"(<softbar title="s" param="200" type="double"/>)")
-                  .find("(s) WithSecondaryParam requires a multiple-param with title \"secondary\" "),
-              std::string::npos);
+    EXPECT_EQ(BuildError(R"(<softbar title="s" param="200" type="double"/>)"),
+              "(s) WithSecondaryParam requires a multiple-param with title \"secondary\" "
+              "(jucecorvanelib/src/widgets/sliders/features/WithSecondaryParam:33)");
 }
 
 TEST_F(DisplayFeatures, ShowBothParamsKeepsTheMainPaintedAndFollowsTheSecondaryMarker)
@@ -226,19 +226,22 @@ TEST_F(DisplayFeatures, TheVaryingColourInItsTwoModes)
 
 TEST_F(DisplayFeatures, AlphaSettingsOutsideTheirRangesAreRefused)
 {
+    const std::string at = "(jucecorvanelib/src/widgets/sliders/features/WithVaryingColor:";
     struct Case
     {
         const char* attributes;
-        const char* error;
+        std::string error;
     };
-    for (const Case& c : {Case{R"(min-alpha="1.2")", "(s) WithVaryingColor: Invalid min alpha"},
-                          Case{R"(min-alpha="0.5" max-alpha="0.4")", "(s) WithVaryingColor: Invalid max alpha"},
-                          Case{R"(max-alpha="1.5")", "(s) WithVaryingColor: Invalid max alpha"},
-                          Case{R"(alpha-origin="-0.1")", "(s) WithVaryingColor: Invalid alpha origin"}})
+    for (const Case& c :
+         {Case{R"(min-alpha="1.2")", "(s) WithVaryingColor: Invalid min alpha" + at + "42)"},
+          Case{R"(min-alpha="0.5" max-alpha="0.4")", "(s) WithVaryingColor: Invalid max alpha" + at + "45)"},
+          Case{R"(max-alpha="1.5")", "(s) WithVaryingColor: Invalid max alpha" + at + "45)"},
+          Case{R"(alpha-origin="-0.1")", "(s) WithVaryingColor: Invalid alpha origin" + at + "48)"}})
     {
-        const std::string error =
-            Build(std::string(R"(<slider title="s" param="200" type="hiddenandvarying" )") + c.attributes + "/>");
-        EXPECT_NE(error.find(c.error), std::string::npos) << c.attributes << ": " << error;
+        EXPECT_EQ(BuildError(std::string(R"(<slider title="s" param="200" type="hiddenandvarying" )") +
+                             c.attributes + "/>"),
+                  c.error)
+            << c.attributes;
     }
 }
 

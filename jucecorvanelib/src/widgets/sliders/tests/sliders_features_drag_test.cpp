@@ -53,12 +53,12 @@ TEST_F(DragFeatures, TheSensitivityIsMappedFromTheValue)
         EXPECT_NEAR(Slider().GetDragSensitivity(At(0, 0, 0, 0), 200), c.sensitivity, 1e-6) << c.attributes << " at " << c.value;
         EXPECT_NEAR(Slider().GetDragSensitivity(At(0, 0, 0, 0, ctrl), 200), c.sensitivity / 16.0f, 1e-7) << c.attributes;
     }
-    EXPECT_NE(Build(R"(<softbar title="s" param="200" type="mapped_sensitivity" min-sensitivity="0"/>)")
-                  .find("(s) WithMappedSensitivity: Invalid min sensitivity"),
-              std::string::npos);
-    EXPECT_NE(Build(R"(<softbar title="s" param="200" type="mapped_sensitivity" max-sensitivity="-1"/>)")
-                  .find("(s) WithMappedSensitivity: Invalid max sensitivity"),
-              std::string::npos);
+    const std::string at = "(jucecorvanelib/src/widgets/sliders/features/WithMappedSensitivity:";
+    EXPECT_EQ(BuildError(R"(<softbar title="s" param="200" type="mapped_sensitivity" min-sensitivity="0"/>)"),
+              "(s) WithMappedSensitivity: Invalid min sensitivity" + at + "32)");
+    EXPECT_EQ(
+        BuildError(R"(<softbar title="s" param="200" type="mapped_sensitivity" max-sensitivity="-1"/>)"),
+        "(s) WithMappedSensitivity: Invalid max sensitivity" + at + "37)");
 }
 
 TEST_F(DragFeatures, TheConstrainedValueStaysBetweenItsBounds)
@@ -82,27 +82,32 @@ TEST_F(DragFeatures, TheConstrainedValueStaysBetweenItsBounds)
     EXPECT_FLOAT_EQ(Slider().AdjustValue(0.9f, 0.3f, 200).mValue, 1.0f) << "the upper bound stays 1";
     EXPECT_FLOAT_EQ(Slider().AdjustValue(0.5f, -0.4f, 200).mValue, 0.3f);
 
-    EXPECT_NE(Build(R"(<softbar title="s" param="200" type="constrained"/>)")
-                  .find("(s) WithParamConstrainer requires at least a multiple-param with title \"constrain-upper\" or "
-                        "\"constrain-lower\""),
-              std::string::npos);
+    EXPECT_EQ(BuildError(R"(<softbar title="s" param="200" type="constrained"/>)"),
+              "(s) WithParamConstrainer requires at least a multiple-param with title \"constrain-upper\" or "
+              "\"constrain-lower\"(jucecorvanelib/src/widgets/sliders/features/WithParamConstrainer:33)");
 }
 
 TEST_F(DragFeatures, ADoubleClickResetsToTheFeaturesOwnValueWhileActive)
 {
+    const juce::ModifierKeys ctrl(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier);
     struct Case
     {
         bool useCustom;
         bool canReset;
         std::vector<std::string> journal;
+        const char* attributes = "";
+        juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier;
     };
     for (const Case& c : {
              Case{true, true, {"begin 200", "set 200 0.500000 notify", "end 200"}},
              Case{false, true, {"begin 200", "set 200 0.200000 notify", "end 200"}},
              Case{true, false, {}},
+             Case{true, true, {"begin 200", "set 200 0.250000 notify", "end 200"}, R"(custom-reset-value="0.25")"},
+             // With Ctrl held the slider's own handler applies the current value again.
+             Case{true, true, {"begin 200", "set 200 0.900000 notify", "end 200"}, R"(custom-reset-value="0.25")", ctrl},
          })
     {
-        ASSERT_EQ(Build(R"(<softbar title="s" param="200" type="customreset"/>)"), "");
+        ASSERT_EQ(Build(std::string(R"(<softbar title="s" param="200" type="customreset" )") + c.attributes + "/>"), "");
         Param(200).mDefault = 0.2f;
         Param(200).mCanReset = c.canReset;
         SetValue(200, 0.9f);
@@ -111,8 +116,8 @@ TEST_F(DragFeatures, ADoubleClickResetsToTheFeaturesOwnValueWhileActive)
             ASSERT_TRUE(CallSlot<void(int)>(Slider(), "UseCustomReset", 0));
         }
         Take();
-        Slider().mouseDoubleClick(At(5, 5, 5, 5));
-        EXPECT_EQ(Take(), c.journal) << c.useCustom << c.canReset;
+        Slider().mouseDoubleClick(At(5, 5, 5, 5, c.mods));
+        EXPECT_EQ(Take(), c.journal) << c.useCustom << c.canReset << c.attributes << c.mods.isCtrlDown();
     }
 }
 

@@ -5,12 +5,13 @@
 #include "jucecorvanelib/src/widgets/sliders/features/FeatureTools.h"
 #include "jucecorvanelib/src/widgets/sliders/features/WithAutoFade.h"
 #include "jucecorvanelib/src/widgets/sliders/features/WithAutoFoldFader.h"
-#include "jucecorvanelib/src/widgets/tests/helpers/MessageLoop.h"
 #include "jucecorvanelib/src/widgets/sliders/tests/helpers/SliderFeatureFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <typeinfo>
+
+#include <cmath>
 
 #include <stdexcept>
 #include <string>
@@ -147,12 +148,76 @@ TEST_F(AnimatedFeatures, AChangeReportedRightAfterAnotherIdStartsNoFade)
     EXPECT_TRUE(Timer().isTimerRunning());
 }
 
-TEST_F(AnimatedFeatures, TheTimerRunsOnTheMessageLoop)
+// The features' JUCE timers drive them through their ticks (the clock stays the test's): the
+// fade timer's tick fades in; the fold's animation timer steps both paddings and repaints each time.
+TEST_F(AnimatedFeatures, TheJuceTimerTicksDriveBothAnimations)
 {
-    FeatureClock::SetSource(nullptr);
     ASSERT_EQ(Fade(R"(fade-in-time-ms="20" idle-time-ms="10000")"), "");
     SetValue(200, 0.5f);
-    EXPECT_TRUE(test::WaitFor([&] { return Alpha() == 1.0f; }, 5));
+    juce::Timer& fadeTicks = Timer();
+    ASSERT_TRUE(fadeTicks.isTimerRunning());
+    gNow += 21 * kMs;
+    fadeTicks.timerCallback();
+    EXPECT_FLOAT_EQ(Alpha(), 1.0f);
+
+    ASSERT_EQ(Build(R"(<softbar title="s" w="20" h="100" param="200" type="autofold" fader-size="20" fader-color="ffffffff"
+                        fader-padding-height="6" fader-padding-fold-height="2" fader-padding-width="10"
+                        fader-padding-fold-width="4"/>)"),
+              "");
+    auto& fold = FeatureOf<WithAutoFoldFader>();
+    EXPECT_EQ(fold.mPaddingWidth, 4) << "starts folded";
+    RepaintCounter& repaints = RepaintCounter::InstallOn(Slider());
+    fold.mHoverListener.mouseEnter(At(5, 5, 5, 5));
+    juce::Timer& foldTicks = fold.mAnimationTimer;
+    int before = repaints.count;
+    gNow += 250 * kMs;
+    foldTicks.timerCallback();
+    EXPECT_EQ(fold.mPaddingHeight, 4);
+    EXPECT_EQ(fold.mPaddingWidth, 7);
+    EXPECT_EQ(repaints.count - before, 1) << "a repaint at every step";
+    before = repaints.count;
+    gNow += 251 * kMs;
+    foldTicks.timerCallback();
+    EXPECT_EQ(fold.mPaddingWidth, 10);
+    EXPECT_EQ(repaints.count - before, 1) << "the last step repaints too";
+}
+
+// The times are expressions truncated toward zero and kept modulo 2^32; any hide value but 0 hides.
+TEST_F(AnimatedFeatures, TheReaderTruncatesWrapsAndTakesAnyNonZeroHideValue)
+{
+    struct Case
+    {
+        const char* attributes;
+        std::uint32_t fadeIn;
+        std::uint32_t fadeOut;
+        bool hide;
+    };
+    const Case cases[] = {
+        {R"(fade-in-time-ms="-1")", 4294967295u, 100u, false},
+        {R"(fade-in-time-ms="2.9")", 2u, 100u, false},
+        {R"(fade-out-time-ms="4294967297")", 100u, 1u, false},
+        {R"(hide-when-transparent="2")", 100u, 100u, true},
+        {R"(hide-when-transparent="0")", 100u, 100u, false},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_EQ(Fade(c.attributes), "") << c.attributes;
+        const auto& fade = FeatureOf<WithAutoFade>();
+        EXPECT_EQ(fade.mFadeInTimeMs, c.fadeIn) << c.attributes;
+        EXPECT_EQ(fade.mFadeOutTimeMs, c.fadeOut) << c.attributes;
+        EXPECT_EQ(fade.mHideWhenTransparent, c.hide) << c.attributes;
+    }
+}
+
+TEST_F(AnimatedFeatures, ANaNValueIsNoChange)
+{
+    ASSERT_EQ(Fade(""), "");
+    SetValue(200, std::nanf(""));
+    EXPECT_FALSE(Timer().isTimerRunning()) << "a NaN counts as the same value";
+    SetValue(200, 0.5f);
+    EXPECT_FALSE(Timer().isTimerRunning()) << "nor is a value after a NaN a change";
+    SetValue(200, 0.6f);
+    EXPECT_TRUE(Timer().isTimerRunning());
 }
 
 TEST_F(AnimatedFeatures, TheFoldedPaddingUnfoldsAlongTheEaseWhileThePointerIsInside)
@@ -186,6 +251,40 @@ TEST_F(AnimatedFeatures, TheFoldedPaddingUnfoldsAlongTheEaseWhileThePointerIsIns
     gNow += kMs;
     jump.Step();
     EXPECT_EQ(jump.mPaddingHeight, 6);
+}
+
+// Durations too long to count in nanoseconds neither wrap nor end the animation at once.
+TEST_F(AnimatedFeatures, AnAbsurdFoldDurationIsHeldInRange)
+{
+    struct Case
+    {
+        const char* xmlDuration;    ///< "fold-animation-duration-ms" in the XML
+        std::uint64_t setDuration;  ///< written through the description afterwards, 0: not written
+        std::uint64_t readDuration; ///< the duration the reader keeps
+    };
+    const Case cases[] = {
+        {"1000000000000000000000000000000", 0, 18446742974197923840u}, // 1e30: the largest float below 2^64
+        {"500", 10000000000000u, 500u},                // 1e13 ms: 1e19 ns is past the clock's range
+        {"500", 18446744073709551615u, 500u},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_EQ(Build(std::string(R"(<softbar title="s" w="20" h="100" param="200" type="autofold" fader-size="20"
+                        fader-padding-height="6" fader-padding-fold-height="2" fold-animation-duration-ms=")") +
+                        c.xmlDuration + R"("/>)"),
+                  "");
+        auto& fold = FeatureOf<WithAutoFoldFader>();
+        EXPECT_EQ(fold.mDurationMs, c.readDuration) << c.xmlDuration;
+        if (c.setDuration != 0)
+        {
+            SetAttribute(Slider(), "fold-animation-duration-ms", AttributeValue(c.setDuration));
+        }
+        fold.mHoverListener.mouseEnter(At(5, 5, 5, 5));
+        gNow += 250 * kMs;
+        fold.Step();
+        EXPECT_EQ(fold.mPaddingHeight, 2) << c.xmlDuration << " / " << c.setDuration;
+        EXPECT_TRUE(fold.mAnimationTimer.isTimerRunning()) << c.xmlDuration << " / " << c.setDuration;
+    }
 }
 
 TEST_F(AnimatedFeatures, DescriptionSettersRefuseValuesThatDoNotFit)

@@ -3,11 +3,15 @@
 // the release position, the popup anchor, the colour slots and what it paints.
 
 #include "jucecorvanelib/src/widgets/sliders/features/WithFader.h"
+#include "jucecorvanelib/src/DeclarativeUI/IMidiAssignmentLookup.h"
+#include "jucecorvanelib/src/DeclarativeUI/MidiAssignable.h"
 #include "jucecorvanelib/src/widgets/sliders/tests/helpers/SliderFeatureFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 using namespace Corvane;
@@ -52,25 +56,34 @@ TEST_F(FaderFeature, TheHandleSizeComesFromTheImageAlongTheTravel)
     EXPECT_FLOAT_EQ(Feature().mSize, 12.0f);
 }
 
-TEST_F(FaderFeature, EveryConfigurationErrorHasItsText)
+TEST_F(FaderFeature, EveryConfigurationErrorHasItsTextAndLocation)
 {
+    const std::string at = "(jucecorvanelib/src/widgets/sliders/features/WithFader:";
     struct Case
     {
         const char* attributes;
-        const char* error;
+        std::string error;
     };
     for (const Case& c : {
-             Case{R"(fader-size="10" fader-shape="square")", "s: Fader shape square doesn't exist."},
-             Case{"", "Fader s needs a fader-image or a fader-size"},
-             Case{R"(fader-image="missing.png")", "Fader image missing.png doesn't exist."},
-             Case{R"(fader-size="10" fader-image-hover="handle.png")", "Fader s needs a fader-image to have a fader-image-hover"},
+             Case{R"(fader-size="10" fader-shape="square")",
+                  "s: Fader shape square doesn't exist." + at + "49)"},
+             Case{"", "Fader s needs a fader-image or a fader-size" + at + "100)"},
+             Case{R"(fader-image="missing.png")", "Fader image missing.png doesn't exist." + at + "96)"},
+             Case{R"(fader-size="10" fader-image-hover="handle.png")",
+                  "Fader s needs a fader-image to have a fader-image-hover" + at + "109)"},
              Case{R"(fader-size="10" fader-image-disabled="handle.png")",
-                  "Fader s needs a fader-image to have a fader-image-disabled"},
-             Case{R"(fader-image="handle.png" fader-image-disabled="gone.png")", "Fader hover image gone.png doesn't exists."},
+                  "Fader s needs a fader-image to have a fader-image-disabled" + at + "109)"},
+             Case{R"(fader-image="handle.png" fader-image-disabled="gone.png")",
+                  "Fader hover image gone.png doesn't exists." + at + "111)"},
+             Case{R"(fader-image="handle.png" fader-image-hover="wide.png")",
+                  "The sizes of images fader-image and fader-image-hover do not match" + at + "128)"},
              Case{R"(fader-size="10" fader-with-text="1" fader-with-static-text="1")",
-                  "s: cannot have both fader-display-text and fader-display-static-text."},
+                  "s: cannot have both fader-display-text and fader-display-static-text." + at + "176)"},
          })
-        EXPECT_NE(Fader(c.attributes).find(c.error), std::string::npos) << c.attributes << " gave " << Fader(c.attributes);
+    {
+        EXPECT_NE(Fader(c.attributes), "") << c.attributes;
+        EXPECT_EQ(mBuilder->GetLastErrorMessage(), c.error) << c.attributes;
+    }
 }
 
 TEST_F(FaderFeature, GlowSizeSwitchesTheGlowOnUnlessTheFlagSaysOtherwise)
@@ -232,6 +245,76 @@ TEST_F(FaderFeature, ImageNameEntriesAreWritableCopiedTexts)
         EXPECT_EQ(info.mFlags, 0u) << entry << ": no flags";
         EXPECT_EQ(info.mDefault.GetIndex(), AttributeValue::kOwnedText) << entry;
         EXPECT_TRUE(info.mDefault.ToStringView().empty()) << entry;
+    }
+}
+
+/// Channel by channel within one step of rounding.
+bool FaderNear(juce::Colour a, juce::Colour b)
+{
+    const auto close = [](int x, int y) { return std::abs(x - y) <= 2; };
+    return close(a.getRed(), b.getRed()) && close(a.getGreen(), b.getGreen()) && close(a.getBlue(), b.getBlue()) &&
+           close(a.getAlpha(), b.getAlpha());
+}
+
+/// A MIDI configuration without assignments.
+struct FaderNoAssignment : IMidiAssignmentLookup
+{
+    std::pair<int, int> FindParamMidiAssignment(int) const override { return {-1, -1}; }
+};
+
+TEST_F(FaderFeature, TheHandleShowsLearnHoverAndDisabledStates)
+{
+    WritePng(mTree.Path("hover.png"), 24, 60, juce::Colours::yellow);
+    WritePng(mTree.Path("off.png"), 24, 60, juce::Colours::blue);
+    const juce::Colour red(0xffff0000u);
+    const juce::Colour dim(0x800000ffu);
+    const std::string image = R"(fader-image="handle.png" )";
+    const std::string shape = R"(fader-size="60" fader-color="ffff0000" )";
+    const std::string images = image + R"(fader-image-hover="hover.png" fader-image-disabled="off.png" )";
+    static FaderNoAssignment noAssignment;
+    // Each state returns the colour expected at the handle's centre.
+    const auto learn = [](ISlider& slider, juce::Colour under) {
+        MidiAssignable& overlay = slider.GetMidiAssignable(200);
+        overlay.SetConfiguration(&noAssignment);
+        overlay.SetParent(&slider);
+        overlay.GetKinds().mMidiAssignable = true;
+        overlay.GetMarks().mLearnMode = true;
+        EXPECT_NE(overlay.GetColour().getAlpha(), 0);
+        return under.overlaidWith(overlay.GetColour());
+    };
+    const auto disable = [](ISlider& slider, juce::Colour shown) {
+        slider.setEnabled(false);
+        return shown;
+    };
+    const auto hover = [](ISlider& slider, juce::Colour shown) {
+        slider.SetForcedHover(true);
+        return shown;
+    };
+    struct Case
+    {
+        const char* what;
+        std::string attributes;
+        std::function<juce::Colour(ISlider&)> state;
+    };
+    for (const Case& c : {
+             Case{"image in learn", image, [&](ISlider& s) { return learn(s, red); }},
+             Case{"shape in learn", shape, [&](ISlider& s) { return learn(s, red); }},
+             Case{"disabled image", images + R"(disable-color="800000ff")",
+                  [&](ISlider& s) { return disable(s, juce::Colours::blue); }},
+             Case{"image tinted when disabled", image + R"(disable-color="800000ff")",
+                  [&](ISlider& s) { return disable(s, red.overlaidWith(dim)); }},
+             Case{"shape tinted when disabled", shape + R"(disable-color="800000ff")",
+                  [&](ISlider& s) { return disable(s, red.overlaidWith(dim)); }},
+             Case{"hover image", images, [&](ISlider& s) { return hover(s, juce::Colours::yellow); }},
+             Case{"hover colour", shape + R"(fader-hover-color="ff00ff00")",
+                  [&](ISlider& s) { return hover(s, juce::Colour(0xff00ff00u)); }},
+         })
+    {
+        ASSERT_EQ(Fader(c.attributes), "") << c.what;
+        SetValue(200, 0.5f);
+        const juce::Colour expected = c.state(Slider());
+        const juce::Colour pixel = Paint().getPixelAt(10, 100);
+        EXPECT_TRUE(FaderNear(pixel, expected)) << c.what << ": " << pixel.toString() << " not " << expected.toString();
     }
 }
 

@@ -208,6 +208,62 @@ TEST_F(FeedbackFeature, WhatIsDrawn)
     EXPECT_FALSE(GreenColumns()) << "no whole value in the data";
 }
 
+/// The first and last columns (as fractions of the width) holding any shade of the feedback green.
+std::optional<std::pair<float, float>> GreenishColumns(const juce::Image& image)
+{
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < image.getWidth(); ++x)
+        for (int y = 0; y < image.getHeight(); ++y)
+        {
+            const juce::Colour pixel = image.getPixelAt(x, y);
+            if (pixel.getAlpha() > 0 && pixel.getGreen() > 0 && pixel.getRed() == 0 && pixel.getBlue() == 0)
+            {
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+        }
+    if (first < 0)
+        return std::nullopt;
+    const float w = static_cast<float>(image.getWidth());
+    return std::make_pair(static_cast<float>(first) / w, static_cast<float>(last + 1) / w);
+}
+
+// The history 0.9, 0.2, 0.8, 0.5 publishes the range 0.2 .. 0.8 (the oldest is not scanned) and
+// the value 0.6: a range, or a span from the origin, to the value or with the smooth span to the
+// high end.
+TEST_F(FeedbackFeature, AHistoryDrawsItsRangeOrASpanFromTheOrigin)
+{
+    struct Case
+    {
+        const char* attributes;
+        float first;
+        float last;
+    };
+    for (const Case& c : {
+             Case{"", 0.2f, 0.8f},
+             Case{R"(feedback-display-span="1")", 0.0f, 0.6f},
+             Case{R"(feedback-display-span="1" feedback-smooth-span="1")", 0.0f, 0.8f},
+             Case{R"(feedback-display-span="1" bipolar="1")", 0.5f, 0.6f},
+         })
+    {
+        ASSERT_EQ(Feedback(std::string(R"(feedback-history-size="4" bg-color="00000000" fg-color="00000000" )") +
+                               c.attributes,
+                           0),
+                  "")
+            << c.attributes;
+        SetValue(200, 0.0f);
+        for (const float value : {0.9f, 0.2f, 0.8f, 0.5f})
+            SetValue(206, value);
+        ASSERT_FLOAT_EQ(Feature().mRecord.mValue, 0.6f) << c.attributes;
+        const std::optional<std::pair<float, float>> columns = GreenishColumns(Paint());
+        ASSERT_TRUE(columns) << c.attributes;
+        EXPECT_NEAR(columns->first, c.first, 0.02f) << c.attributes;
+        EXPECT_NEAR(columns->second, c.last, 0.02f) << c.attributes;
+    }
+}
+
 TEST_F(FeedbackFeature, TheColourSlotKeepsTheColourOnABadText)
 {
     ASSERT_EQ(Feedback("", 0), "");
@@ -221,16 +277,26 @@ TEST_F(FeedbackFeature, TheColourSlotKeepsTheColourOnABadText)
 
 TEST_F(FeedbackFeature, LayoutErrors)
 {
-    EXPECT_NE(Feedback(R"(feedback-data-type="short")").find("s: feedback-data-type unknown: short"),
-              std::string::npos);
-    EXPECT_NE(Feedback(R"(feedback-data-size="6")")
-                  .find("s: feedback-data-size must be a multiple of 4 for float data-type. Got 6 bytes."),
-              std::string::npos);
-    EXPECT_NE(
-        Feedback(R"(feedback-data-offset="8" feedback-data-size="12")")
-            .find("s: bad data size. Param has size 16, feedback-data-offset is 8, feedback-data-size is "
-                  "12(total: 20)."),
-        std::string::npos);
+    const std::string at = "(jucecorvanelib/src/widgets/sliders/features/WithFeedback:";
+    struct Case
+    {
+        const char* attributes;
+        std::string error;
+    };
+    for (const Case& c : {
+             Case{R"(feedback-data-type="short")", "s: feedback-data-type unknown: short" + at + "25)"},
+             Case{R"(feedback-data-size="6")",
+                  "s: feedback-data-size must be a multiple of 4 for float data-type. Got 6 bytes." + at +
+                      "84)"},
+             Case{R"(feedback-data-offset="8" feedback-data-size="12")",
+                  "s: bad data size. Param has size 16, feedback-data-offset is 8, feedback-data-size is "
+                  "12(total: 20)." +
+                      at + "100)"},
+         })
+    {
+        EXPECT_NE(Feedback(c.attributes), "") << c.attributes;
+        EXPECT_EQ(mBuilder->GetLastErrorMessage(), c.error) << c.attributes;
+    }
     EXPECT_EQ(Feedback(R"(feedback-data-type="byte" feedback-data-size="6")"), "")
         << "bytes need no multiple of 4";
 }

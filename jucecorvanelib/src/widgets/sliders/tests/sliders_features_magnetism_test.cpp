@@ -71,6 +71,14 @@ TEST_F(Magnetism, ZonesAreReadOrGeneratedFromMagnetValues)
              // normalize-drag rescales the travel so that the last zone ends there.
              Case{R"(normalize-drag="1")", R"(<zone val-to="0.5" size="2"/><zone val-to="1" size="0.5"/>)",
                   {Zone(0, 0.8f, 0, 0.5f), Zone(0.8f, 1, 0.5f, 1)}},
+             // Generated tooltips: a magnet's own on its dead zone, carried onto the next slope with
+             // use-tooltip-after, and the last one's on the final slope.
+             Case{"",
+                  R"(<magnet-values norm-values="0.5" tooltip="b"/>
+                     <magnet-values norm-values="0.25" tooltip="a" use-tooltip-after="1"/>)",
+                  {Zone(0, 0.25f, 0, 0.25f, false, "a"), Zone(0.25f, 0.35f, 0.25f, 0.25f, true, "a"),
+                   Zone(0.35f, 0.6f, 0.25f, 0.5f, false, "a"), Zone(0.6f, 0.7f, 0.5f, 0.5f, true, "b"),
+                   Zone(0.7f, 1.2f, 0.5f, 1, false, "b")}},
          })
     {
         ASSERT_EQ(Magnetic(c.attributes, c.children), "") << c.children;
@@ -83,6 +91,7 @@ TEST_F(Magnetism, ZonesAreReadOrGeneratedFromMagnetValues)
             EXPECT_FLOAT_EQ(zones[i].mValFrom, c.zones[i].mValFrom) << c.children << " #" << i;
             EXPECT_FLOAT_EQ(zones[i].mValTo, c.zones[i].mValTo) << c.children << " #" << i;
             EXPECT_EQ(zones[i].mSkipAtDragStart, c.zones[i].mSkipAtDragStart) << c.children << " #" << i;
+            EXPECT_EQ(zones[i].mTooltip, c.zones[i].mTooltip) << c.children << " #" << i;
         }
     }
 }
@@ -112,32 +121,37 @@ TEST_F(Magnetism, ZonesFromAStyleAndFromTemplatingElements)
     EXPECT_EQ(Feature().GetZones()[2].mTooltip, "zone 3");
 }
 
-TEST_F(Magnetism, EveryConfigurationErrorHasItsText)
+TEST_F(Magnetism, EveryConfigurationErrorHasItsTextAndLocation)
 {
+    const std::string at = "(jucecorvanelib/src/widgets/sliders/features/WithMagnetism:";
     struct Case
     {
         const char* children;
-        const char* error;
+        std::string error;
     };
     for (const Case& c : {
              Case{R"(<zone val="0.5" size="1"/><magnet-values norm-values="0.5"/>)",
-                  "(s) WithMagnetism: <zone> and <magnet-values> are exclusive."},
-             Case{"", "(s) WithMagnetism: need at least one <zone>."},
+                  "(s) WithMagnetism: <zone> and <magnet-values> are exclusive." + at + "95)"},
+             Case{"", "(s) WithMagnetism: need at least one <zone>." + at + "114)"},
              Case{R"(<zone val="0.5"/>)",
-                  "(s) WithMagnetism: zones with val or mapped-val must have a size or from/to attributes"},
+                  "(s) WithMagnetism: zones with val or mapped-val must have a size or from/to attributes" +
+                      at + "172)"},
              Case{R"(<zone val-from="0.2" val-to="0.5" size="0"/>)",
-                  "(s) WithMagnetism: punctual zone can't have a val-from and a val-to"},
+                  "(s) WithMagnetism: punctual zone can't have a val-from and a val-to" + at + "182)"},
              Case{R"(<zone val="0.5" from="1" to="0.5"/>)",
-                  "(s) WithMagnetism: zone attribute 'to' must be greater than attribute 'from'."},
+                  "(s) WithMagnetism: zone attribute 'to' must be greater than attribute 'from'." + at +
+                      "184)"},
              Case{R"(<zone val-to="0.5" skip-at-drag-start="1"/>)",
-                  "(s) WithMagnetism: skip-at-drag-start is only for zones with a single 'val'."},
-             Case{R"(<magnet-values/>)", "(s) magnet-values: needs either norm-values or mapped-values attribute."},
+                  "(s) WithMagnetism: skip-at-drag-start is only for zones with a single 'val'." + at +
+                      "186)"},
+             Case{R"(<magnet-values/>)",
+                  "(s) magnet-values: needs either norm-values or mapped-values attribute." + at + "203)"},
              Case{R"(<magnet-values norm-values="0.5" mapped-values="1"/>)",
-                  "(s) magnet-values: needs either norm-values or mapped-values attribute."},
+                  "(s) magnet-values: needs either norm-values or mapped-values attribute." + at + "203)"},
          })
     {
-        const std::string error = Magnetic("", c.children);
-        EXPECT_NE(error.find(c.error), std::string::npos) << c.children << "\n" << error;
+        EXPECT_NE(Magnetic("", c.children), "") << c.children;
+        EXPECT_EQ(mBuilder->GetLastErrorMessage(), c.error) << c.children;
     }
 }
 
@@ -268,7 +282,8 @@ TEST_F(Magnetism, ZoneTooltipsEvaluateTheirFields)
         const char* text;
     };
     for (const Case& c : {Case{"{nval*100:1}%", 0.25f, "25.0%"}, Case{"{mval}", 0.25f, "0.250"},
-                          Case{"{zval:2} of {nval:0}", 0.75f, "0.75 of 1"}, Case{"{nval", 0.5f, "{nval"}})
+                          Case{"{zval:2} of {nval:0}", 0.75f, "0.75 of 1"}, Case{"{nval", 0.5f, "{nval"},
+                          Case{"{nval:25}", 0.5f, "0.5000000000000000000000000"}})
     {
         ASSERT_EQ(withTooltip(c.tooltip), "");
         EXPECT_FALSE(Slider().mSliderTooltip) << "zone tooltips take the slider's place";
@@ -276,6 +291,19 @@ TEST_F(Magnetism, ZoneTooltipsEvaluateTheirFields)
         ASSERT_EQ(rows.size(), 1u) << c.tooltip;
         EXPECT_EQ(rows[0].mValueText, c.text) << c.tooltip;
         EXPECT_EQ(rows[0].mParamId, 200);
+    }
+    // The row's title is the parameter's name unless "param-tooltip-name" gives one; its colour the widget's.
+    {
+        ASSERT_EQ(withTooltip("x"), "");
+        const ParamInfoRow row = rowsAt(0.5f).at(0);
+        ASSERT_FALSE(Slider().GetParamName(200).empty());
+        EXPECT_EQ(row.mTooltipName, Slider().GetParamName(200));
+        ASSERT_EQ(Magnetic(R"(param-tooltip-name="Level" param-tooltip-color="FF102030")",
+                           R"(<zone val-to="1" size="1" tooltip="x"/>)"),
+                  "");
+        const ParamInfoRow named = rowsAt(0.5f).at(0);
+        EXPECT_EQ(named.mTooltipName, "Level");
+        EXPECT_EQ(named.mColour, juce::Colour(0xFF102030u));
     }
     // No count after the colon: automatic decimals, logged once.
     const std::string noCount = "s: no decimal count after ':' in tooltip '{nval:x}'";

@@ -112,6 +112,29 @@ TEST_F(ModulationFeature, TheRangeFollowsTheAmount)
     EXPECT_TRUE(hasGreen());
     Assign();
     EXPECT_FALSE(hasGreen());
+    // Over a drawn range the feedback shows only with "feedback-over-modulation".
+    for (const bool over : {false, true})
+    {
+        ASSERT_EQ(Modulation(std::string(R"(feedback-color="ff00ff00" marker-size="6" )") +
+                                 (over ? R"(feedback-over-modulation="1")" : ""),
+                             R"(<multiple_params param="206" title="feedback"/>)"),
+                  "");
+        SetValue(206, 0.7f);
+        SetValue(205, 0.75f);
+        Assign();
+        EXPECT_EQ(hasGreen(), over) << "feedback-over-modulation " << over;
+    }
+
+    // "show-slider-when-assigning": a slider hidden while not assigned shows while a routing is assigned.
+    ASSERT_EQ(Modulation(R"(hide-slider-if-not-assigned="1" show-slider-when-assigning="1")",
+                         R"(<multiple_params param="207" title="assigned"/>)"),
+              "");
+    SetValue(207, 0.0f);
+    EXPECT_FALSE(Slider().isVisible());
+    Assign();
+    EXPECT_TRUE(Slider().isVisible());
+    ASSERT_TRUE(CallSlot<void(int)>(Slider(), "ShowHideModulation", 0));
+    EXPECT_FALSE(Slider().isVisible());
 
     // An inactive routing takes the inactive colour.
     ASSERT_EQ(Modulation(R"(mod-inactive-color="ff112233")",
@@ -318,9 +341,9 @@ TEST_F(ModulationFeature, TheManagerRegistersRebindsAndAssigns)
 
 TEST_F(ModulationFeature, MissingAmountFails)
 {
-    EXPECT_NE(Build(R"(<softbar title="s" param="200" type="modulation"/>)")
-                  .find("(s) : WithModulationDisplay requires a multiple-param with title \"mod-amount\" "),
-              std::string::npos);
+    EXPECT_EQ(BuildError(R"(<softbar title="s" param="200" type="modulation"/>)"),
+              "(s) : WithModulationDisplay requires a multiple-param with title \"mod-amount\" "
+              "(jucecorvanelib/src/widgets/sliders/features/WithModulationDisplay:63)");
     EXPECT_NE(Modulation(R"(mod-amount-click="shift+hyper")").find("hyper"), std::string::npos);
 }
 

@@ -56,9 +56,38 @@ TEST_F(NotifyFeatures, TheSecondaryTakesTheValueOnceAtTheRelease)
     Slider().mouseUp(At(10, 50, 10, 50));
     EXPECT_EQ(Of(Take(), 201), (std::vector<std::string>{"begin 201", "set 201 0.700000 notify", "end 201"}));
 
-    EXPECT_NE(Build(R"(<slider title="s" param="200" type="mouseupnotifier"/>)")
-                  .find("(s) WithNotifyOnMouseUp requires a multiple-param with title \"secondary\" "),
-              std::string::npos);
+}
+
+TEST_F(NotifyFeatures, TheReleaseIsClaimedSoNoAutomaticResetFollows)
+{
+    ASSERT_EQ(Build(R"(<slider title="s" w="20" h="200" param="200" unbounded-drag="0" type="mouseupnotifier"
+        sensitivity="0.01" automatic-reset-ms="100"><multiple_params param="201" title="secondary"/></slider>)"),
+              "");
+    SetValue(200, 0.2f);
+    Gesture({10, 100}, {{10, 50}});
+    EXPECT_FALSE(Slider().GetResetTimer().isTimerRunning());
+    EXPECT_FLOAT_EQ(Param(200).mValue, 0.7f);
+    EXPECT_FLOAT_EQ(Param(201).mValue, 0.7f);
+    const std::vector<std::string> main = Of(Take(), 200);
+    ASSERT_FALSE(main.empty());
+    EXPECT_EQ(main.back(), "end 200") << "the gesture on the dragged parameter is closed";
+}
+
+TEST_F(NotifyFeatures, AMissingTitledParameterFailsTheCreation)
+{
+    struct Case
+    {
+        const char* type;
+        const char* error;
+    };
+    for (const Case& c :
+         {Case{"mouseupnotifier", "(s) WithNotifyOnMouseUp requires a multiple-param with title \"secondary\" "
+                                  "(jucecorvanelib/src/widgets/sliders/features/WithNotifyOnMouseUp:27)"},
+          Case{"mousedownparam", "(s) WithMouseDownParam requires a multiple-param with title \"mouse-down-param\" "
+                                 "(jucecorvanelib/src/widgets/sliders/features/WithMouseDownParam:8)"}})
+    {
+        EXPECT_EQ(BuildError(std::string(R"(<slider title="s" param="200" type=")") + c.type + R"("/>)"), c.error);
+    }
 }
 
 TEST_F(NotifyFeatures, ADoubleClickGivesTheSecondaryTheDefaultAlsoWhenReversed)
@@ -116,10 +145,6 @@ TEST_F(NotifyFeatures, TheMouseDownParameterIsOneWhileTheButtonIsDown)
     Slider().mouseDown(At(5, 5, 5, 5));
     Slider().mouseUp(At(5, 5, 5, 5));
     EXPECT_TRUE(Take().empty());
-
-    EXPECT_NE(Build(R"(<slider title="s" param="200" type="mousedownparam"/>)")
-                  .find("(s) WithMouseDownParam requires a multiple-param with title \"mouse-down-param\" "),
-              std::string::npos);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace Corvane;
@@ -54,7 +55,17 @@ TEST_F(RandomFeatures, TheGeneratedValueFollowsAmountDeviationAndSteps)
         SetValue(201, c.amount);
         SetValue(202, c.deviationParam);
         EXPECT_NEAR(FeatureOf<WithFaderRandom>().GetGeneratedValue(), c.generated, 1e-5) << c.attributes;
-        EXPECT_TRUE(Paint().isValid());
+        // The marker, in the handle's colour at alpha 76 over the band, sits on the generated
+        // value; on the value itself the handle covers it.
+        const juce::Point<float> centre = Slider().GetSpanBounds(c.generated, 10.0f).getCentre();
+        const juce::Colour pixel = Paint().getPixelAt(
+            static_cast<int>(centre.x), std::min(static_cast<int>(centre.y), Slider().getHeight() - 1));
+        const juce::Colour expected = c.generated == c.value
+                                          ? juce::Colour(0xffff0000u)
+                                          : juce::Colour(0x80ffffffu).overlaidWith(juce::Colour(0x4cff0000u));
+        EXPECT_NEAR(pixel.getAlpha(), expected.getAlpha(), 2) << c.attributes;
+        EXPECT_NEAR(pixel.getRed(), expected.getRed(), 2) << c.attributes;
+        EXPECT_NEAR(pixel.getGreen(), expected.getGreen(), 2) << c.attributes;
     }
     // The marker colour defaults to the handle's at alpha 76.
     EXPECT_EQ(FeatureOf<WithFaderRandom>().mRandomFaderColour.getARGB(), 0x4cff0000u);
@@ -70,10 +81,12 @@ TEST_F(RandomFeatures, TheTooltipTellsTheGeneratedValueWhenItDiffers)
         float amount;
         float deviationParam;
         const char* text;
+        bool locked = false;
     };
     for (const Case& c : {
              Case{"", 0, 0.005f, 1.0f, ""},
              Case{"", 0, 0.02f, 1.0f, "Generated: 52 / Initial: @"},
+             Case{"", 0, 0.02f, 1.0f, "", true}, // locked: always the empty template
              Case{R"(is-octave="1")", 5, 0.1f, 1.0f, ""},  // label 0, the same step as the value
              Case{R"(is-octave="1")", 5, 0.3f, 1.0f, "Generated: 1 / Initial: @"},
              Case{"", 5, 0.25f, 0.0f, "Generated: 2 / Initial: @"},
@@ -81,7 +94,8 @@ TEST_F(RandomFeatures, TheTooltipTellsTheGeneratedValueWhenItDiffers)
     {
         ASSERT_EQ(Build(std::string(R"(<softbar title="s" param="200" type="radomfaderandtooltip" )"
                                     R"(fader-size="10" fader-color="ffff0000" off-color="ff0000ff" )") +
-                            c.attributes + ">" + kRandomParams + "</softbar>",
+                            c.attributes + ">" + kRandomParams +
+                            R"(<multiple_params param="203" title="rand-lock"/></softbar>)",
                         [&](WidgetTestBuilder& builder) {
                             if (c.steps > 0)
                                 builder.mParameters.mItemCounts[200] = c.steps;
@@ -91,19 +105,26 @@ TEST_F(RandomFeatures, TheTooltipTellsTheGeneratedValueWhenItDiffers)
         SetValue(200, 0.5f);
         SetValue(201, c.amount);
         SetValue(202, c.deviationParam);
-        auto& feature = FeatureOf<WithFaderRandomAndTooltip>();
-        EXPECT_EQ(feature.GetGeneratedTooltip(), c.text) << c.attributes << " " << c.amount;
-        EXPECT_TRUE(Paint().isValid());
+        SetValue(203, c.locked ? 1.0f : 0.0f);
+        // Moving over the slider writes the template its tooltip is made from.
+        Slider().mTooltipTemplate = "untouched";
+        Slider().mouseMove(At(5, 5, 5, 5));
+        EXPECT_EQ(Slider().mTooltipTemplate, c.text) << c.attributes << " " << c.amount << " " << c.locked;
     }
     // A press resets the deviation parameter to its middle, and only 1 switches the off state on.
     Take();
     Gesture({20, 20}, {});
     EXPECT_FLOAT_EQ(Param(202).mValue, 0.5f);
     auto& feature = FeatureOf<WithFaderRandomAndTooltip>();
+    // Off, the handle (here on the value itself) is painted in the off colour.
+    const juce::Point<float> handle = Slider().GetSpanBounds(0.5f, 10.0f).getCentre();
     for (const auto& [argument, off] : {std::pair{1, true}, std::pair{2, false}, std::pair{1, true}, std::pair{0, false}})
     {
         ASSERT_TRUE(CallSlot<void(int)>(Slider(), "SetOff", argument));
         EXPECT_EQ(feature.mOff, off) << argument;
+        const juce::Colour pixel =
+            Paint().getPixelAt(static_cast<int>(handle.x), static_cast<int>(handle.y)).withAlpha(juce::uint8(255));
+        EXPECT_EQ(pixel, off ? juce::Colour(0xff0000ffu) : juce::Colour(0xffff0000u)) << argument;
     }
     EXPECT_EQ(feature.GetValueColour(0.5f, juce::Colours::red), juce::Colours::red);
 }
@@ -146,6 +167,62 @@ TEST_F(RandomFeatures, TheDrawingThicknessFollowsTheLayoutRatio)
     EXPECT_EQ(image.getPixelAt(20, 14).getAlpha(), 0);
 }
 
+// The generated value is the handle and the current value its shadow at alpha 51; locked, the
+// two swap; a stepped parameter takes each one's colour from "discrete-colors".
+TEST_F(RandomFeatures, TheHandleAndItsShadowSwapWhenLockedAndTakeTheStepsColours)
+{
+    const juce::Colour red(0xffff0000u);
+    const juce::Colour green(0xff00ff00u);
+    const juce::Colour blue(0xff0000ffu);
+    struct Case
+    {
+        bool locked;
+        bool stepped;
+        juce::Colour atGenerated; ///< rows 15 to 29: the generated 0.75 only
+        juce::Colour atCurrent;   ///< rows 35 to 49: the current 0.5 only
+    };
+    for (const Case& c : {Case{false, false, red, red.withAlpha(juce::uint8(51))},
+                          Case{true, false, red.withAlpha(juce::uint8(51)), red},
+                          Case{false, true, blue, green.withAlpha(juce::uint8(51))},
+                          Case{true, true, blue.withAlpha(juce::uint8(51)), green}})
+    {
+        SCOPED_TRACE(std::to_string(c.locked) + " " + std::to_string(c.stepped));
+        ASSERT_EQ(
+            Build(
+                std::string(
+                    R"(<softbar title="s" param="200" type="radomfaderandtooltip" fader-size="10" )"
+                    R"(fader-color="ffff0000" discrete-colors="ff000001,ff000002,ff00ff00,ff0000ff,ff000005">)") +
+                    kRandomParams + R"(<multiple_params param="203" title="rand-lock"/></softbar>)",
+                [&](WidgetTestBuilder& builder)
+                {
+                    if (c.stepped)
+                        builder.mParameters.mItemCounts[200] = 5;
+                }),
+            "");
+        Slider().setSize(40, 80);
+        SetValue(200, 0.5f);
+        SetValue(201, 0.25f);
+        SetValue(202, 1.0f);
+        SetValue(203, c.locked ? 1.0f : 0.0f);
+        const juce::Image image = Paint();
+        for (const int row : {16, 28})
+        {
+            EXPECT_EQ(image.getPixelAt(20, row).getAlpha(), c.atGenerated.getAlpha()) << row;
+            EXPECT_EQ(image.getPixelAt(20, row).withAlpha(juce::uint8(255)),
+                      c.atGenerated.withAlpha(juce::uint8(255)))
+                << row;
+        }
+        for (const int row : {36, 48})
+        {
+            EXPECT_EQ(image.getPixelAt(20, row).getAlpha(), c.atCurrent.getAlpha()) << row;
+            EXPECT_EQ(image.getPixelAt(20, row).withAlpha(juce::uint8(255)),
+                      c.atCurrent.withAlpha(juce::uint8(255)))
+                << row;
+        }
+        EXPECT_EQ(image.getPixelAt(20, 52).getAlpha(), 0);
+    }
+}
+
 TEST_F(RandomFeatures, TheSumHoldsBothWays)
 {
     const auto build = [&](const char* type) {
@@ -178,11 +255,34 @@ TEST_F(RandomFeatures, TheSumHoldsBothWays)
         SetValue(202, Param(202).mValue);
         EXPECT_NEAR(Param(200).mValue, c.dragged, 1e-5) << c.type;
     }
-    EXPECT_NE(Build(R"(<softbar title="s" param="200" type="parametersum">)"
-                    R"(<multiple_params param="201" title="sum-base"/></softbar>)")
-                  .find(R"((s) WithParamSum misses multiple-param with title "sum-base" or "sum-offset")"),
-              std::string::npos);
-    EXPECT_NE(build("upwards").find("(s) WithParamSum invalid offset type upwards"), std::string::npos);
+    // Mapped values: the plain values add up, each through its own parameter's mapping, whatever
+    // the offset type says (unmapped, the bipolar sum would be 0.8 and the offset back 0.5).
+    ASSERT_EQ(Build(R"(<softbar title="s" param="200" type="parametersum" sum-offset-type="bipolar" )"
+                    R"(sum-mapped-values="1"><multiple_params param="201" title="sum-base"/>)"
+                    R"(<multiple_params param="202" title="sum-offset"/></softbar>)"),
+              "");
+    const auto linear = [](float low, float high) {
+        return MappingTools::PotardMapper(low, high, MappingTools::kMappingLinear, 1.0f);
+    };
+    Param(200).mMapping = linear(0.0f, 200.0f);
+    Param(201).mMapping = linear(0.0f, 100.0f);
+    Param(202).mMapping = linear(-50.0f, 50.0f);
+    Param(201).mValue = 0.3f; // 30
+    SetValue(202, 0.75f);     // 25
+    EXPECT_NEAR(Param(200).mValue, 0.275f, 1e-5) << "55 of 200";
+    SetValue(200, 0.3f); // 60: the offset is 30
+    EXPECT_NEAR(Param(202).mValue, 0.8f, 1e-5);
+    // While a preset loads, the result and the offset both come from the preset: no write back.
+    Param(200).mPresetLoading = true;
+    SetValue(200, 0.5f);
+    EXPECT_NEAR(Param(202).mValue, 0.8f, 1e-5);
+
+    const std::string at = "(jucecorvanelib/src/widgets/sliders/features/WithParamSum:";
+    EXPECT_EQ(BuildError(R"(<softbar title="s" param="200" type="parametersum">)"
+                         R"(<multiple_params param="201" title="sum-base"/></softbar>)"),
+              R"((s) WithParamSum misses multiple-param with title "sum-base" or "sum-offset")" + at + "26)");
+    EXPECT_NE(build("upwards"), "");
+    EXPECT_EQ(mBuilder->GetLastErrorMessage(), "(s) WithParamSum invalid offset type upwards" + at + "38)");
 }
 
 } // namespace

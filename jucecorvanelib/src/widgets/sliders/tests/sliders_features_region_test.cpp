@@ -120,6 +120,30 @@ TEST_F(RegionFeature, DraggedEndsKeepTheGapAndSwitchingEndsRestarts)
     EXPECT_EQ(Param(200).mValue, 0.0f) << "the main value stays";
 }
 
+TEST_F(RegionFeature, SwitchingEndsInTheMiddleOfAGestureRestartsFromThere)
+{
+    ASSERT_EQ(Highlighted(), "");
+    Store({0.2f, 0.6f});
+    SetValue(204, 1.0f);
+    const juce::ModifierKeys plain(juce::ModifierKeys::leftButtonModifier);
+    const juce::ModifierKeys shift(juce::ModifierKeys::shiftModifier | juce::ModifierKeys::leftButtonModifier);
+    Slider().mouseDown(At(20, 100, 20, 100, plain));
+    Slider().mouseDrag(At(20, 125, 20, 100, plain)); // 25 px: the high end to 0.5
+    ExpectRegion(Stored(), {0.2f, 0.5f}, "high end");
+    Slider().mouseDrag(At(20, 150, 20, 100, shift)); // now the low end, from where it is
+    ExpectRegion(Stored(), {0.2f, 0.5f}, "switched to the low end");
+    Slider().mouseDrag(At(20, 175, 20, 100, shift)); // 25 px more: the low end to 0.1
+    ExpectRegion(Stored(), {0.1f, 0.5f}, "low end");
+    Slider().mouseUp(At(20, 175, 20, 100, shift));
+
+    // A wheel-driven drag moves the end as a mouse drag does.
+    Slider().mouseDown(At(20, 100, 20, 100, plain));
+    int id = 200;
+    EXPECT_TRUE(Slider().HandleMouseEvent(kSliderWheelDrag, At(20, 125, 20, 100, plain), id));
+    ExpectRegion(Stored(), {0.1f, 0.4f}, "wheel drag of the high end");
+    Slider().mouseUp(At(20, 125, 20, 100, plain));
+}
+
 TEST_F(RegionFeature, RemovingWritesOnceAndEditingNeedsItsParameter)
 {
     ASSERT_EQ(Highlighted(), "");
@@ -134,12 +158,14 @@ TEST_F(RegionFeature, RemovingWritesOnceAndEditingNeedsItsParameter)
     SetValue(204, 0.0f);
     DoubleClick();
     ExpectRegion(Stored(), WithHighlightedRegion::kNoRegion, "edit off");
-    EXPECT_NE(Highlighted(16).find("WithHighlightedRegion: highlighted-region parameter must be a data of size 8. "
-                                   "(min value & max value)s"),
-              std::string::npos);
-    EXPECT_NE(Build(R"(<softbar title="s" param="200" type="highlight"/>)")
-                  .find("WithHighlightedRegion: Can't find highlighted-region parameter for component s"),
-              std::string::npos);
+    const std::string at = "(jucecorvanelib/src/widgets/sliders/features/WithHighlightedRegion:";
+    EXPECT_NE(Highlighted(16), "");
+    EXPECT_EQ(mBuilder->GetLastErrorMessage(),
+              "WithHighlightedRegion: highlighted-region parameter must be a data of "
+              "size 8. (min value & max value)s" +
+                  at + "46)");
+    EXPECT_EQ(BuildError(R"(<softbar title="s" param="200" type="highlight"/>)"),
+              "WithHighlightedRegion: Can't find highlighted-region parameter for component s" + at + "40)");
 }
 
 /// Whether column 20 of the painted slider shows the highlight colour.
@@ -177,6 +203,21 @@ TEST_F(RegionFeature, HasHighlightFollowsEditingHoverAndTheRegion)
     Store(WithHighlightedRegion::kNoRegion);
     EXPECT_EQ(signal.events, (std::vector<std::string>{"HasHighlight(1)", "HasHighlight(0)", "HasHighlight(1)",
                                                         "HasHighlight(0)"}));
+}
+
+TEST_F(RegionFeature, OnAReversedSliderTheSwitchesAreReadAsDisplayed)
+{
+    ASSERT_EQ(Build(R"(<softbar title="s" param="200" type="highlight" h="250" reverse="1" highlight-color="ffff00ff"
+                        bg-color="00000000" fg-color="00000000">)"
+                    R"(<multiple_params param="203" title="highlighted-region"/>)"
+                    R"(<multiple_params param="205" title="highlight-on"/></softbar>)",
+                    [&](WidgetTestBuilder& builder) { builder.mParameters.mDataSizes[203] = 8; }),
+              "");
+    Store({0.3f, 0.5f});
+    SetValue(205, 1.0f); // displayed as 0: off
+    EXPECT_FALSE(ShowsRegion(Paint()));
+    SetValue(205, 0.0f); // displayed as 1: on
+    EXPECT_TRUE(ShowsRegion(Paint()));
 }
 
 TEST_F(RegionFeature, WithoutItsSwitchParametersTheRegionIsShownButNeverEdited)

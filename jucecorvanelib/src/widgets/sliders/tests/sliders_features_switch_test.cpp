@@ -77,6 +77,52 @@ TEST_F(SwitchFeature, AClickOrADoubleClickTurnsItOff)
     // The switch goes off, then the slider's own double-click resets its value.
     EXPECT_EQ(Take(), (std::vector<std::string>{"begin 201", "set 201 0.000000 notify", "end 201", "begin 200",
                                                 "set 200 0.500000 notify", "end 200"}));
+
+    // A click writes the off value whether or not it was on.
+    Slider().mouseDown(At(10, 100, 10, 100));
+    Slider().mouseUp(At(10, 100, 10, 100));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"begin 201", "set 201 0.000000 notify", "end 201"}));
+}
+
+TEST_F(SwitchFeature, PushingPastTheMaximumTurnsItOnWithSwitchOnMax)
+{
+    ASSERT_EQ(Switch(R"(switch-on-max="1")"), "");
+    SetValue(200, 0.9f);
+    Slider().mouseDown(At(10, 100, 10, 100));
+    Slider().mouseDrag(At(10, 70, 10, 100)); // 30 px up at 0.004: up to 1
+    EXPECT_FLOAT_EQ(Param(200).mValue, 1.0f);
+    EXPECT_FALSE(Feature().mIsOn);
+    Slider().mouseDrag(At(10, 30, 10, 100)); // 40 px past the end: 0.16
+    EXPECT_TRUE(Feature().mIsOn);
+    EXPECT_FLOAT_EQ(Param(201).mValue, 1.0f);
+    Slider().mouseUp(At(10, 30, 10, 100));
+}
+
+TEST_F(SwitchFeature, AWheelDragTurnsItOnAtTheEndOrOffAwayFromIt)
+{
+    struct Case
+    {
+        bool on;
+        float value;
+        int y; ///< the wheel-drag position; the press was at 100
+        bool handled;
+        bool onAfter;
+    };
+    for (const Case& c : {Case{false, 0.0f, 110, true, true}, Case{false, 0.0f, 90, false, false},
+                          Case{false, 0.3f, 110, false, false}, Case{true, 0.5f, 90, true, false},
+                          Case{true, 0.0f, 90, false, true}})
+    {
+        const std::string context = std::string(c.on ? "on" : "off") + " at " + std::to_string(c.value) +
+                                    " y=" + std::to_string(c.y);
+        ASSERT_EQ(Switch(""), "");
+        SetValue(201, c.on ? 1.0f : 0.0f);
+        SetValue(200, c.value);
+        Slider().mouseDown(At(10, 100, 10, 100));
+        int id = 200;
+        EXPECT_EQ(Slider().HandleMouseEvent(kSliderWheelDrag, At(10, c.y, 10, 100), id), c.handled) << context;
+        EXPECT_EQ(Feature().mIsOn, c.onAfter) << context;
+        EXPECT_FLOAT_EQ(Param(201).mValue, c.onAfter ? 1.0f : 0.0f) << context;
+    }
 }
 
 TEST_F(SwitchFeature, TheEndTheOnValueAndTheModelsOnValue)
@@ -109,19 +155,24 @@ TEST_F(SwitchFeature, TheEndTheOnValueAndTheModelsOnValue)
     EXPECT_FLOAT_EQ(Param(200).mValue, 1.0f);
     EXPECT_EQ(Slider().GetDisplayMode(), 1);
 
+    const std::string at = "(jucecorvanelib/src/widgets/sliders/features/WithSwitch:";
     struct Error
     {
         const char* element;
-        const char* text;
+        std::string text;
     };
-    for (const Error& e : {
-             Error{R"(<slider title="s" param="200" type="switch" switch-on-min="1" switch-on-max="1"><multiple_params param="201" title="Switch"/></slider>)",
-                   "Can't have both switch-on-min & switch-on-max in Switch Slider s"},
-             Error{R"(<slider title="s" param="200" type="switch"/>)", "Can't find switch parameter for component s"},
-             Error{R"(<slider title="s" param="200" type="switch" switch-img="none.png"><multiple_params param="201" title="Switch"/></slider>)",
-                   "Can't find switch image none.png for component s"},
-         })
-        EXPECT_NE(Build(e.element).find(e.text), std::string::npos) << e.element;
+    for (
+        const Error& e : {
+            Error{
+                R"(<slider title="s" param="200" type="switch" switch-on-min="1" switch-on-max="1"><multiple_params param="201" title="Switch"/></slider>)",
+                "Can't have both switch-on-min & switch-on-max in Switch Slider s" + at + "51)"},
+            Error{R"(<slider title="s" param="200" type="switch"/>)",
+                  "Can't find switch parameter for component s" + at + "61)"},
+            Error{
+                R"(<slider title="s" param="200" type="switch" switch-img="none.png"><multiple_params param="201" title="Switch"/></slider>)",
+                "Can't find switch image none.png for component s" + at + "46)"},
+        })
+        EXPECT_EQ(BuildError(e.element), e.text) << e.element;
 }
 
 TEST_F(SwitchFeature, TheTooltipsLastRowTellsTheState)
@@ -134,7 +185,10 @@ TEST_F(SwitchFeature, TheTooltipsLastRowTellsTheState)
     };
     for (const Case& c : {Case{R"(tooltip-on="On" tooltip-off="Off")", 1.0f, "On"},
                           Case{R"(tooltip-on="On" tooltip-off="Off")", 0.0f, "Off"},
-                          Case{R"(tooltip-on="On")", 0.0f, nullptr}})
+                          Case{R"(tooltip-on="On")", 0.0f, nullptr},
+                          // Reversed, the stored 0 is the displayed 1: on.
+                          Case{R"(reverse="1" tooltip-on="On" tooltip-off="Off")", 0.0f, "On"},
+                          Case{R"(reverse="1" tooltip-on="On" tooltip-off="Off")", 1.0f, "Off"}})
     {
         ASSERT_EQ(Switch(c.attributes), "") << c.attributes;
         Param(201).mValue = c.switchValue;

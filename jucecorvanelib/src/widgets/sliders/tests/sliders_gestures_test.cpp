@@ -293,6 +293,8 @@ TEST_F(SliderGestures, ReleaseTargets)
         {DragReleasePos::Middle, {30, 5}, juce::Point<int>(120, 100)},
         {DragReleasePos::Value, {30, 5}, juce::Point<int>(120, 123)}, // the centre of the span at 0.25
         {DragReleasePos::Value, {12, 22}, juce::Point<int>(110, 70)}, // under 4 px: a click
+        {DragReleasePos::Value, {13, 21}, juce::Point<int>(110, 70)}, // 3.16 px rounds to 3: a click
+        {DragReleasePos::Value, {13, 22}, juce::Point<int>(120, 123)}, // 3.61 px rounds to 4: the value
         {DragReleasePos::ClipToBounds, {30, 5}, std::nullopt},
     };
     for (const Case& c : cases)

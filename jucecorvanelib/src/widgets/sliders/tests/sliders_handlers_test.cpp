@@ -191,7 +191,8 @@ TEST_F(SliderHandlers, ShadowGroupOffsetsAndStoresWithoutComparison)
         {"", "0,0", nullptr},
         {"3*2,-2.9", "6,-2", nullptr},
         {"1,2,3", "1,2", nullptr},
-        {"4x,1", nullptr, "Unknown character or missing operator"},
+        {"4x,1", nullptr,
+         "Unknown character or missing operator in expression:\n4x\n ^\n(ArithmeticExpression.h:"},
         {"5", nullptr, "[ShadowEffect] wrong offset declaration, expecting \"x,y\", but using \"5\"."},
     };
     for (const Case& c : cases)
@@ -207,6 +208,11 @@ TEST_F(SliderHandlers, ShadowGroupOffsetsAndStoresWithoutComparison)
         EXPECT_EQ(GetAttribute(owner, "test-drop-shadow-offset").ToStringView(), c.readBack ? c.readBack : "9,9")
             << c.text;
     }
+    // The second part is evaluated before the first: with both malformed, the error shows the second.
+    const std::string both =
+        ExceptionText([&] { SetAttribute(owner, "test-drop-shadow-offset", AttributeValue(std::string("4x,1y"))); });
+    EXPECT_NE(both.find("1y"), std::string::npos) << both;
+    EXPECT_EQ(both.find("4x"), std::string::npos) << both;
     SetAttribute(owner, "test-drop-shadow", AttributeValue(true));
     SetAttribute(owner, "test-drop-shadow-color", AttributeValue(juce::Colour(0x80102030u)));
     SetAttribute(owner, "test-drop-shadow-radius", AttributeValue(2.5));

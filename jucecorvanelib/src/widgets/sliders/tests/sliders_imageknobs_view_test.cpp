@@ -131,15 +131,24 @@ TEST_F(ImageKnobs, PictureErrorsNameTheirAttributeAndFile)
         const char* attributes;
         const char* error;
     };
+    // Each text carries the view's source and the line of its check.
     const Case cases[] = {
-        {"", "Can't find center-hover-image  for component knob"},
-        {R"(center-image="nosuch.png")", "Can't find center-image nosuch.png for component knob"},
-        {R"(center-image="centre.png" center-hover-image="none.png")", "Can't find center-hover-image none.png for component knob"},
-        {R"(center-hover-image="centre.png" span-hover-image="gone.png")", "Can't find span-hover-image gone.png for component knob"},
+        {"", "Can't find center-hover-image  for component knob"
+             "(jucecorvanelib/src/widgets/sliders/views/SoftImageKnob:43)"},
+        {R"(center-image="nosuch.png")", "Can't find center-image nosuch.png for component knob"
+                                         "(jucecorvanelib/src/widgets/sliders/views/SoftImageKnob:36)"},
+        {R"(center-image="centre.png" center-hover-image="none.png")",
+         "Can't find center-hover-image none.png for component knob"
+         "(jucecorvanelib/src/widgets/sliders/views/SoftImageKnob:43)"},
+        {R"(center-hover-image="centre.png" span-hover-image="gone.png")",
+         "Can't find span-hover-image gone.png for component knob"
+         "(jucecorvanelib/src/widgets/sliders/views/SoftImageKnob:47)"},
     };
     for (const Case& c : cases)
-        EXPECT_NE(Build("softimageknob", c.attributes).find(c.error), std::string::npos)
-            << c.attributes << ": " << Build("softimageknob", c.attributes);
+    {
+        EXPECT_FALSE(Build("softimageknob", c.attributes).empty()) << c.attributes;
+        EXPECT_EQ(mBuilder->GetLastErrorMessage(), c.error) << c.attributes;
+    }
 }
 
 TEST_F(ImageKnobs, BackgroundTintAndSlots)

@@ -6,7 +6,9 @@
 #include "jucecorvanelib/src/widgets/sliders/views/ImageTextSlider.h"
 
 #include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/RecordingParameterController.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/ImageFiles.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
@@ -215,6 +217,33 @@ TEST_F(ImageSliderView, BadAttributesGiveTheirErrors)
         << mBuilder->GetLastError();
 }
 
+TEST_F(ImageSliderView, TheFrameTakesItsColourLayersTheHoverStripAndNoFrameDrawsNothing)
+{
+    const std::string at = R"(<imageslider title="s" x="0" y="0" w="40" h="20" param="100" image="strips/knob_64.png" )";
+    ASSERT_TRUE(Build(at + R"(fg-color="FFFF0000" disable-color="FF0000FF"/>)")) << mBuilder->GetLastError();
+    mBuilder->mTable.SetValue(kFakeContinuousId, 0.0f);
+    ImageSlider& layered = Find<ImageSlider>();
+    EXPECT_EQ(Paint(layered, "fg").getPixelAt(30, 15), juce::Colour(0xFFFF0000u)); // filled within the frame's alpha
+    layered.setEnabled(false);
+    EXPECT_EQ(Paint(layered, "disabled").getPixelAt(30, 15), juce::Colour(0xFF0000FFu)); // the disabled layer last
+
+    // The hover strip replaces the image while the mouse is over the slider.
+    ASSERT_TRUE(Build(at + R"(hover-image="alpha/a_2.png"/>)")) << mBuilder->GetLastError();
+    mBuilder->mTable.SetValue(kFakeContinuousId, 0.0f);
+    ImageSlider& hovered = Find<ImageSlider>();
+    hovered.mouseEnter(MouseOn(hovered, {30, 15}, {30, 15}));
+    EXPECT_EQ(Paint(hovered, "hovered").getPixelAt(30, 15).getAlpha(), 64);
+    hovered.mouseExit(MouseOn(hovered, {30, 15}, {30, 15}));
+    EXPECT_EQ(Paint(hovered, "left").getPixelAt(30, 15), FrameColour(1));
+
+    // A strip of no frames shows frame 1 and draws nothing.
+    ASSERT_TRUE(Build(at + R"(image-nb="0"/>)")) << mBuilder->GetLastError();
+    mBuilder->mTable.SetValue(kFakeContinuousId, 0.7f);
+    ImageSlider& empty = Find<ImageSlider>();
+    EXPECT_EQ(empty.GetCurrentFrame(), 1);
+    EXPECT_EQ(Paint(empty, "no_frames").getPixelAt(30, 15).getAlpha(), 0);
+}
+
 TEST_F(ImageSliderView, AlphaHitTestFollowsTheCurrentFrame)
 {
     const std::string element =
@@ -291,6 +320,54 @@ TEST_F(ImageSliderView, DigitRowCells)
     }
 }
 
+TEST_F(ImageSliderView, DigitCountOutsideTheUnsignedRangeFailsTheBuild)
+{
+    // A count that wrapped to a huge number would throw from the first paint instead.
+    const std::string at =
+        R"(<imagetextslider title="s" x="0" y="0" w="60" h="10" param="100" image="digits/d_13.png" )";
+    struct Case
+    {
+        const char* digits;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"-1", "attribute nb-digits too big: -1.000000 (max 18446744073709551615)"},
+        {"18446744073709551616", "attribute nb-digits too big: 18446744073709551616.000000 (max 18446744073709551615)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.digits);
+        EXPECT_NE(BuildError(at + "nb-digits=\"" + c.digits + "\"/>").find(c.error + "(jucecorvanelib/src/Utils/XMLUtils:"),
+                  std::string::npos)
+            << mBuilder->GetLastError();
+    }
+    ASSERT_TRUE(Build(at + R"(nb-digits="5.7"/>)")) << mBuilder->GetLastError();
+    EXPECT_EQ(Find<ImageTextSlider>().mDigitCount, 5u);
+}
+
+TEST_F(ImageSliderView, CellsShareTheSpanAndThePointSitsBetweenThem)
+{
+    ASSERT_TRUE(Build(R"(<imagetextslider title="s" x="0" y="0" w="60" h="10" param="7" image="digits/d_13.png"/>)"))
+        << mBuilder->GetLastError();
+    ImageTextSlider& slider = Find<ImageTextSlider>();
+    auto& controller = static_cast<RecordingController&>(slider.GetParameterControllerAt(0));
+    controller.mMapping.SetRange(-10.0f, 10.0f);
+    controller.mValue = controller.mMapping.ToNormalized(1.5f); // blank, "1", "5" and the point before cell 2
+    const juce::Image image = Paint(slider, "digits_three_cells");
+    // Cells of 6 at x = 4 + (51 - 6) * i / 2: 4, 26 and 49; the point at 2 * 51 / 3 - 3 + 4 = 35.
+    struct Case
+    {
+        int x;
+        int frame;
+    };
+    for (const Case c : {Case{5, ImageTextSlider::kBlankFrame}, Case{27, 2}, Case{50, 6},
+                         Case{36, ImageTextSlider::kPointFrame}})
+    {
+        EXPECT_EQ(image.getPixelAt(c.x, 5), FrameColour(c.frame)) << c.x;
+    }
+    EXPECT_EQ(image.getPixelAt(33, 5).getAlpha(), 0); // between the second cell and the point
+}
+
 TEST_F(ImageSliderView, DigitTextRulesAndTheSingleCellLayout)
 {
     ASSERT_TRUE(Build(R"(<imagetextslider title="s" x="0" y="0" w="60" h="10" param="100" image="digits/d_13.png"/>)"))
@@ -315,6 +392,75 @@ TEST_F(ImageSliderView, DigitTextRulesAndTheSingleCellLayout)
     slider.mDigitCount = 0;
     const juce::Image none = Paint(slider, "digits_no_cell");
     EXPECT_EQ(none.getPixelAt(x + 1, 5).getAlpha(), 0);
+}
+
+TEST_F(ImageSliderView, ADiscreteItemNamedZeroCountsAsZero)
+{
+    const int b = ImageTextSlider::kBlankFrame, m = ImageTextSlider::kMinusFrame;
+    struct Case
+    {
+        int item;
+        bool minusForZero;
+        std::vector<int> frames;
+    };
+    const Case cases[] = {
+        {0, true, {b, m, b}},
+        {0, false, {b, b, 1}},
+        {1, true, {b, 2, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.item) + (c.minusForZero ? " minus" : ""));
+        ASSERT_TRUE(Build(R"(<imagetextslider title="s" x="0" y="0" w="60" h="10" param="7" image="digits/d_13.png"/>)"))
+            << mBuilder->GetLastError();
+        ImageTextSlider& slider = Find<ImageTextSlider>();
+        auto& controller = static_cast<RecordingController&>(slider.GetParameterControllerAt(0));
+        controller.mItemCount = 2;
+        controller.mItemNames = {"0", "10"};
+        controller.mItemIndex = c.item;
+        slider.mZeroWithMinusSign = c.minusForZero;
+        const DigitRow row = slider.ComputeDigitRow();
+        EXPECT_EQ(row.mFrames, c.frames);
+        EXPECT_FALSE(row.mPoint);
+    }
+}
+
+TEST_F(ImageSliderView, FrameAndMarkerEntriesStoreAndRepaintOnChange)
+{
+    ASSERT_TRUE(Build(R"(<imageslider title="s" x="0" y="0" w="20" h="10" param="100" image="strips/knob_64.png"/>)"))
+        << mBuilder->GetLastError();
+    ImageSlider& slider = Find<ImageSlider>();
+    RepaintCounter& repaints = RepaintCounter::InstallOn(slider);
+    const char* entries[] = {"image-nb", "marker-image-nb", "marker-x", "marker-y", "marker-w", "marker-h"};
+    for (int i = 0; i < 6; ++i)
+    {
+        SCOPED_TRACE(entries[i]);
+        repaints.count = 0;
+        DeclarativeUI::SetAttribute(slider, entries[i], AttributeValue(10 + i));
+        EXPECT_EQ(repaints.count, 1);
+        DeclarativeUI::SetAttribute(slider, entries[i], AttributeValue(10 + i));
+        EXPECT_EQ(repaints.count, 1) << "the same value again";
+    }
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(static_cast<int>(DeclarativeUI::GetAttribute(slider, entries[i])), 10 + i) << entries[i];
+    }
+    EXPECT_EQ(slider.GetFrameCount(), 10);
+    EXPECT_EQ(slider.GetMarkerFrameCount(), 11);
+}
+
+TEST_F(ImageSliderView, TheMinusFrameSetsTheDigitHeightAndTheCursorFollowsTheEnabledState)
+{
+    // The 10-pixel minus frame in a 40-pixel slider: digits take a quarter of the height.
+    ASSERT_TRUE(Build(R"(<imagetextslider title="s" x="0" y="0" w="60" h="40" param="7" image="digits/d_13.png"/>)"))
+        << mBuilder->GetLastError();
+    ImageTextSlider& slider = Find<ImageTextSlider>();
+    EXPECT_FLOAT_EQ(slider.mDigitHeightRatio, 0.25f);
+    EXPECT_EQ(slider.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::UpDownResizeCursor));
+    slider.setEnabled(false);
+    EXPECT_EQ(slider.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::NormalCursor));
+    slider.setEnabled(true);
+    EXPECT_EQ(slider.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::UpDownResizeCursor));
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include "jucecorvanelib/src/widgets/tests/helpers/StandAloneSliderFixture.h"
 
+#include "basictools/tests/helpers/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -146,6 +148,86 @@ TEST_F(JoystickPad, DoubleClickCentresBothAndTextsShowTheMappedValues)
     Set(pad, 0.2f, 0.2f);
     pad.mouseDoubleClick(MouseOn(pad, {5, 5}, {5, 5}));
     EXPECT_EQ(Rec(pad, 0).mValue, 0.2f) << "a parameter that refuses resets stops both";
+}
+
+TEST_F(JoystickPad, ADisabledPadMovesOnlyWhenItReactsWhenDisabled)
+{
+    struct Case
+    {
+        const char* attributes;
+        float x;
+    };
+    for (const Case c : {Case{"", 0.3f}, Case{R"(react-to-mouse-when-disabled="1")", 0.5f}})
+    {
+        Joystick& pad = Make(c.attributes);
+        Set(pad, 0.3f, 0.6f);
+        pad.setEnabled(false);
+        Take();
+        Drag(pad, {20, 50}, {{70, 50}}, juce::ModifierKeys::leftButtonModifier);
+        EXPECT_NEAR(Rec(pad, 0).mValue, c.x, 1e-6f) << c.attributes;
+        EXPECT_EQ(Take().empty(), c.x == 0.3f) << c.attributes << ": no gesture when refused";
+    }
+}
+
+TEST_F(JoystickPad, ModifiersPickTheParameterAndTheDoubleClickMode)
+{
+    const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
+    const juce::ModifierKeys shift(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
+    const juce::ModifierKeys ctrl(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier);
+    Joystick& pad = Make("");
+
+    // A press selects X for MIDI assignment, Y with shift.
+    struct Press
+    {
+        juce::ModifierKeys mods;
+        const char* selected;
+    };
+    for (const Press c : {Press{left, "select 7 pick"}, Press{shift, "select 8 pick"}})
+    {
+        pad.mouseDown(MouseOn(pad, {5, 5}, {5, 5}, c.mods));
+        pad.mouseUp(MouseOn(pad, {5, 5}, {5, 5}, c.mods));
+        EXPECT_EQ(TakeStarting("select"), std::vector<std::string>{c.selected});
+    }
+
+    // A double-click centres both and notifies; with ctrl it sets both again, quietly.
+    struct Double
+    {
+        juce::ModifierKeys mods;
+        std::vector<std::string> sets;
+    };
+    for (const Double& c : {Double{left, {"set 7 0.500000 notify", "set 8 0.500000 notify"}},
+                            Double{ctrl, {"set 7 0.200000", "set 8 0.300000"}}})
+    {
+        Set(pad, 0.2f, 0.3f);
+        Take();
+        pad.mouseDoubleClick(MouseOn(pad, {5, 5}, {5, 5}, c.mods));
+        EXPECT_EQ(TakeStarting("set"), c.sets);
+    }
+}
+
+TEST_F(JoystickPad, EachDragStepIsLoggedWithItsArithmetic)
+{
+    Joystick& pad = Make("");
+    Set(pad, 0.3f, 0.6f);
+    Corvane::LogCapture log({"gui_event"});
+    Drag(pad, {20, 50}, {{70, 50}});
+    EXPECT_TRUE(log.Contains("Joystick::MouseDrag mGuiOldValueNormalizedX=0.3 - mParamFloatValue=0.5\n"
+                             "[LOG] ## sensitivity = 250\n[LOG] ## mouseDiffX = 0.2\n[LOG] ## offsetX = 50\n"
+                             "Joystick::MouseDrag mGuiOldValueNormalizedY=0.6 - mParamFloatValue=0.604\n"
+                             "[LOG] ## sensitivity = 250\n[LOG] ## mouseDiffY = 0.004\n[LOG] ## offsetY = 1"));
+}
+
+TEST_F(JoystickPad, FrameCountFromImageNbAndTheTextOfAnotherId)
+{
+    // A name without a number takes "image-nb".
+    ASSERT_TRUE(Build(R"(<joystick title="s" x="0" y="0" w="20" h="20" param="7" image="img/plain.png" )"
+                      R"(image-nb="4"><multiple_params param="8"/></joystick>)"))
+        << mBuilder->GetLastError();
+    EXPECT_EQ(Find<Joystick>().GetFrameCount(), 4);
+
+    Joystick& pad = Make(R"(mapping="linear" mapping-min="0" mapping-max="10" mapping-precision="1")");
+    Set(pad, 0.25f, 0.75f);
+    EXPECT_EQ(pad.GetParamValueText(99), "0.0");
 }
 
 } // namespace

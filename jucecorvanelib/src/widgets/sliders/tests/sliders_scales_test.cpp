@@ -343,4 +343,71 @@ TEST_F(ScaleEditor, ADeletedWeightBarIsNoLongerWritten)
     EXPECT_EQ(Value(kFirstWeightId + 0), 0.0f);
 }
 
+TEST_F(ScaleEditor, EditsThatLeaveTheScaleParametersAlone)
+{
+    const auto scaleWrites = [this] {
+        std::vector<std::string> lines;
+        for (const std::string& line : Builder().mLog)
+            if (line.find(" 200") != std::string::npos || line.find(" 201") != std::string::npos)
+                lines.push_back(line);
+        return lines;
+    };
+
+    // Without a preset parameter a weight bar's click writes nothing.
+    Scales& plain = Make(12, false);
+    mBuilder->mTable.SetValue(kMaskId, 5.0f / 4095.0f);
+    Builder().mLog.clear();
+    Click(*plain.GetWeightSliders()[2]);
+    EXPECT_EQ(scaleWrites(), std::vector<std::string>{});
+    EXPECT_EQ(MaskValue(), 5);
+
+    // With a preset bound, dragging a bar only keeps its custom weight, and dragging across the
+    // keys paints nothing.
+    Scales& scales = Make(12, true, R"(scales-to-use="Major,Blues")");
+    mBuilder->mTable.SetValue(kPresetId, 0.0f);
+    mBuilder->mTable.SetValue(kMaskId, 1.0f / 4095.0f);
+    SoftBar& bar = *scales.GetWeightSliders()[2];
+    mBuilder->mTable.SetValue(kFirstWeightId + 2, 0.5f);
+    ASSERT_NE(scales.GetCustomWeights()[2], 3);
+    Builder().mLog.clear();
+    scales.onSmartComponentMouseDrag(&bar, MouseOn(bar, {5.0f, 5.0f}, {5.0f, 5.0f}));
+    EXPECT_EQ(scales.GetCustomWeights()[2], 3);
+    ButtonBase& c = *scales.GetNoteButton(0);
+    scales.onSmartComponentMouseDrag(&c, MouseOn(c, {25.0f, 5.0f}, {5.0f, 5.0f}));
+    EXPECT_EQ(scaleWrites(), std::vector<std::string>{});
+    EXPECT_EQ(MaskValue(), 1);
+}
+
+TEST_F(ScaleEditor, AReversedBarAForeignButtonAndADeletedButton)
+{
+    // A reversed bar weighs its value turned around: 0.8 reads as 0.2, weight 1 (4 unreversed).
+    std::string xml = Xml(12, true, R"(scales-to-use="Major,Blues")");
+    xml.replace(xml.find(R"(title="w3")"), 10, R"(title="w3" reverse="1")");
+    // A button under the editor that is none of its notes.
+    xml.replace(xml.find("</scales>"), 9, R"(<button title="other" x="0" y="95" w="5" h="5"/></scales>)");
+    ASSERT_TRUE(Build(xml)) << mBuilder->GetLastError();
+    Scales& scales = Find<Scales>("keys");
+    mBuilder->mTable.SetValue(kPresetId, 0.0f);
+    for (const int j : {2, 3})
+        mBuilder->mTable.SetValue(kFirstWeightId + j, 0.8f);
+    Click(*scales.GetWeightSliders()[3]);
+    EXPECT_EQ(scales.GetCustomWeights()[2], 4);
+    EXPECT_EQ(scales.GetCustomWeights()[3], 1);
+
+    // Clicking the other button turns no preset custom and writes no mask.
+    mBuilder->mTable.SetValue(kPresetId, 0.0f);
+    Builder().mLog.clear();
+    ButtonBase& other = Find<ButtonBase>("other");
+    scales.onSmartComponentClicked(&other, MouseOn(other, {1.0f, 1.0f}, {1.0f, 1.0f}));
+    EXPECT_EQ(Builder().mLog, std::vector<std::string>{});
+    EXPECT_EQ(Value(kPresetId), 0.0f);
+
+    // Deleting a note button lets go of all twelve; later updates skip them.
+    scales.DeleteChild(scales.GetNoteButton(4));
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(scales.GetNoteButton(i), nullptr) << i;
+    mBuilder->mTable.SetValue(kMaskId, 7.0f / 4095.0f);
+    mBuilder->mTable.SetValue(kPresetId, 0.4f);
+}
+
 } // namespace

@@ -107,6 +107,25 @@ TEST(SliderSettings, AttributesComeFromThePredefinedStyleToo)
     EXPECT_FLOAT_EQ(s.mSensitivity, 0.01f); // the element's own wins
 }
 
+TEST(SliderSettings, SensitivityDefaultAndWheelOffsetIgnoreWhatTheRecordAndConstantsHold)
+{
+    DeclarativeUI::SShared shared;
+    shared.mDoubleConstants["N"] = 5.0;
+    ISliderAttribute s;
+    s.mSensitivity = 0.5f;
+    XmlDocument plain("<slider/>", true, "e");
+    ISlider::ReadISliderAttributes(plain.GetFirstNode(), shared, s);
+    EXPECT_FLOAT_EQ(s.mSensitivity, 0.004f); // not the record's 0.5
+    EXPECT_FLOAT_EQ(s.mFineSensitivity, 0.00025f);
+
+    XmlDocument reset(R"(<slider automatic-reset-ms="N"/>)", true, "e");
+    ISlider::ReadISliderAttributes(reset.GetFirstNode(), shared, s);
+    EXPECT_EQ(s.mAutomaticResetMs, 5);
+    // The wheel offset is a plain expression: named constants do not resolve in it.
+    XmlDocument offset(R"(<slider wheel-nb-items-offset="N"/>)", true, "e");
+    EXPECT_THROW(ISlider::ReadISliderAttributes(offset.GetFirstNode(), shared, s), std::exception);
+}
+
 TEST(SliderSettings, MappingAttributesNeedBothEnds)
 {
     const ISliderAttribute linear = Read(R"(<slider mapping-min="-10" mapping-max="10"/>)");
@@ -178,7 +197,10 @@ TEST(SliderSettings, AttributeConversions)
     EXPECT_EQ(ParseIntPairAttribute(""), std::make_pair(0, 0));
     ExpectLocatedInFile(ErrorOf([] { ParseIntPairAttribute("12"); }),
                         "int pair attribute needs two values: '12'", "ISliderAttribute.cpp");
-    EXPECT_EQ(ErrorOf([] { ParseIntPairAttribute("3x,1"); }).rfind("Unknown character or missing operator", 0), 0u);
+    // The evaluator's text, the bad number with a caret under the fault, and the evaluator's location.
+    EXPECT_EQ(ErrorOf([] { ParseIntPairAttribute("3x,1"); })
+                  .rfind("Unknown character or missing operator in expression:\n3x\n ^\n(ArithmeticExpression.h:", 0),
+              0u);
 
     XmlDocument element(R"(<slider on="1+1" off="0"/>)", true, "e");
     DeclarativeUI::SShared shared;
@@ -210,6 +232,10 @@ TEST_F(SliderDescription, SettingsAreLiveAttributesWithoutRepaint)
         EXPECT_THROW(description.GetAttributeInfo(xmlOnly), std::out_of_range) << xmlOnly;
 
     test::TestSlider& live = *mSlider;
+    live.setBounds(0, 0, 10, 10);
+    live.setVisible(true);
+    DeclarativeUI::RepaintCounter& repaints = DeclarativeUI::RepaintCounter::InstallOn(live);
+    repaints.count = 0; // installing repaints once
     DeclarativeUI::SetAttribute(live, "horizontal", AttributeValue(1));
     DeclarativeUI::SetAttribute(live, "show-standard-tooltip", AttributeValue(std::string("@ %")));
     DeclarativeUI::SetAttribute(live, "discrete-wheel-step-mapped", AttributeValue(0.25));
@@ -220,6 +246,9 @@ TEST_F(SliderDescription, SettingsAreLiveAttributesWithoutRepaint)
     EXPECT_FALSE(live.mSliderTooltip);
     EXPECT_EQ(static_cast<int>(DeclarativeUI::GetAttribute(live, "wheel-nb-items-offset")), 1);
     EXPECT_EQ(std::string(DeclarativeUI::GetAttribute(live, "show-standard-tooltip").ToStringView()), "@ %");
+    EXPECT_EQ(repaints.count, 0);
+    live.repaint(); // the counter sees this component's repaints
+    EXPECT_EQ(repaints.count, 1);
 
     const AttributeInfo& release = description.GetAttributeInfo("drag-release-pos");
     ASSERT_TRUE(release.mParser);

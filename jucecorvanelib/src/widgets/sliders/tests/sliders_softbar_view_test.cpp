@@ -1,10 +1,15 @@
 // The code-drawn bar built by the real builder road over the test parameters: its inner bar
 // from pixel sizes and margins, the value bar in its four forms, the hover colours by the hover
-// behaviour, the shadows by their positions, its live attributes and slots, and one PNG sheet.
+// behaviour, the shadows by their positions, its live attributes and slots, the gradient, the
+// learn overlay, what features draw on it (spans, ranges, markers, feedback), the hover state a
+// feature's parameter gives, and one PNG sheet.
 
 #include "jucecorvanelib/src/widgets/sliders/views/SoftBar.h"
 
+#include "jucecorvanelib/src/DeclarativeUI/IMidiAssignmentLookup.h"
+#include "jucecorvanelib/src/DeclarativeUI/MidiAssignable.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/RecordingParameterController.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/widgets/sliders/tests/helpers/SliderColours.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
@@ -16,8 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace Corvane;
@@ -206,6 +213,70 @@ TEST_F(SoftBarView, HoverColoursFollowTheHoverBehaviour)
     }
 }
 
+TEST_F(SoftBarView, TheHoverTrackColourCountsOnlyWhenSet)
+{
+    // A translucent track shows both passes adding up. Hovered with a hover "bg-color" of
+    // transparent white (not set), pass 1 keeps the track colour, so the track looks as when not
+    // hovered; a real hover colour shows through the second, translucent pass.
+    const juce::Colour translucent(0x80404040u);
+    struct Case
+    {
+        const char* hoverColour;
+        bool showsHover;
+    };
+    for (const Case& c : {Case{"00ffffff", false}, Case{"ff00ff00", true}})
+    {
+        ASSERT_EQ(Build(std::string(R"(horizontal="1" hover-bg-color=")") + c.hoverColour + "\"", 0.5f), "");
+        SoftBar& bar = Bar();
+        bar.Background().SetColour(translucent);
+        const juce::Colour idle = Paint().getPixelAt(150, 10);
+        bar.mouseMove(MouseOn(bar, {50.0f, 10.0f}, {50.0f, 10.0f}, {}));
+        ASSERT_EQ(bar.GetHoverState(), 1);
+        const juce::Colour hovered = Paint().getPixelAt(150, 10);
+        EXPECT_GT(idle.getAlpha(), translucent.getAlpha()) << c.hoverColour << ": the two passes add up";
+        EXPECT_EQ(hovered == idle, !c.showsHover) << c.hoverColour;
+        EXPECT_EQ(hovered.getGreen() > hovered.getRed(), c.showsHover) << c.hoverColour;
+    }
+}
+
+TEST_F(SoftBarView, CentreLineBorderAndDisabledOverlay)
+{
+    // A 200 x 20 bar with a 10 px high inner bar (rows 5 to 14) at value 0.25.
+    const juce::Colour blue(0xFF0000FFu);
+    const juce::Colour cyan(0xFF00FFFFu);
+    const juce::Colour yellow(0xFFFFFF00u);
+    const juce::Colour grey(0xFF123456u);
+    const std::string base = R"(horizontal="1" inner-height="10" center-color="ff0000ff" center-thickness="4" )";
+    struct Case
+    {
+        const char* attributes;
+        juce::Colour centreTop;
+    };
+    for (const Case& c : {Case{"", blue}, Case{R"(inner-center="1")", juce::Colour()}})
+    {
+        ASSERT_EQ(Build(base + c.attributes), "");
+        const juce::Image image = Paint();
+        EXPECT_EQ(image.getPixelAt(100, 10), blue) << c.attributes;
+        EXPECT_EQ(image.getPixelAt(97, 10), kTrack) << c.attributes << ": 4 px wide";
+        EXPECT_EQ(image.getPixelAt(100, 2), c.centreTop) << c.attributes;
+    }
+
+    // The border strokes the inner bar; over the bar (hover state 1) in "border-hover-color".
+    ASSERT_EQ(Build(base + R"(border="1" border-thickness="2" border-color="ff00ffff" border-hover-color="ffffff00")"), "");
+    SoftBar& bar = Bar();
+    EXPECT_EQ(Paint().getPixelAt(150, 5), cyan);
+    bar.mouseMove(MouseOn(bar, {150.0f, 10.0f}, {150.0f, 10.0f}, {}));
+    ASSERT_EQ(bar.GetHoverState(), 1);
+    EXPECT_EQ(Paint().getPixelAt(150, 5), yellow);
+
+    // Disabled, the inner bar is covered with "disable-color".
+    ASSERT_EQ(Build(base + R"(disable-color="ff123456")"), "");
+    Bar().setEnabled(false);
+    const juce::Image disabled = Paint();
+    EXPECT_EQ(disabled.getPixelAt(20, 10), grey);
+    EXPECT_EQ(disabled.getPixelAt(20, 2).getAlpha(), 0) << "outside the inner bar";
+}
+
 TEST_F(SoftBarView, ShadowsGoWithTheFillsTheirPositionNames)
 {
     // An inner shadow in green: "foreground" shades the value bar's edge only, "background"
@@ -300,6 +371,293 @@ TEST_F(SoftBarView, FeatureDrawingOnTheBar)
     juce::MouseEvent event = MouseOn(bar, {10.0f, 10.0f}, {10.0f, 10.0f}, {});
     std::int32_t id = -5;
     EXPECT_FALSE(bar.HandleMouseEvent(kSliderMouseDown, event, id));
+}
+
+TEST_F(SoftBarView, TheValueBarGradient)
+{
+    // A full bar with "fg-gradient" on and no stops: the built-in fade toward the bar's start
+    // (transparent white horizontally, the fg colour at alpha 51 vertically); a background
+    // "gradient-size" below 1 adds stops at alpha t^(1/size).
+    struct Case
+    {
+        const char* attributes;
+        bool horizontal;
+        float value;
+        int along;
+        int alpha;
+    };
+    const Case cases[] = {
+        {R"(horizontal="1")", true, 1.0f, 10, 13},
+        {R"(horizontal="1")", true, 1.0f, 190, 242},
+        {R"(horizontal="1" reverse-bar-drawing="1")", true, 0.0f, 10, 242}, // value 0: the whole bar
+        {R"(horizontal="1" reverse-bar-drawing="1")", true, 0.0f, 190, 13},
+        {"", false, 1.0f, 10, 61},
+        {"", false, 1.0f, 190, 245},
+        {R"(horizontal="1" bg-gradient-size="0.5")", true, 1.0f, 100, 64}, // 0.5^2, not the plain 128
+    };
+    for (const Case& c : cases)
+    {
+        const std::string attributes = std::string(R"(fg-gradient="1" )") + c.attributes;
+        ASSERT_EQ(Build(attributes, c.value, c.horizontal ? 200 : 20, c.horizontal ? 20 : 200), "") << attributes;
+        Bar().Background().SetColour(juce::Colour()); // no track under the bar
+        const juce::Image image = Paint();
+        const juce::Colour pixel = c.horizontal ? image.getPixelAt(c.along, 10) : image.getPixelAt(10, c.along);
+        EXPECT_NEAR(pixel.getAlpha(), c.alpha, 8) << attributes << " at " << c.along;
+        EXPECT_EQ(pixel.getRed(), 255) << attributes << " at " << c.along;
+    }
+
+    // With colour stops the gradient comes from them (down by default), not from the bar colour.
+    ASSERT_EQ(Build(R"(horizontal="1" fg-gradient="1" fg-gradient-color="0,ff0000ff;1,ff00ff00")", 1.0f), "");
+    Bar().Background().SetColour(juce::Colour());
+    const juce::Image stops = Paint();
+    EXPECT_GT(stops.getPixelAt(100, 1).getBlue(), 200);
+    EXPECT_GT(stops.getPixelAt(100, 18).getGreen(), 200);
+    EXPECT_EQ(stops.getPixelAt(100, 10).getRed(), 0);
+}
+
+TEST_F(SoftBarView, SpansRangesAndFeedbackDrawnOnTheBar)
+{
+    // A 200 x 20 horizontal bar; each case draws on an empty image and probes pixels for
+    // drawn (alpha > 0) or not.
+    const juce::Colour none(0x00FFFFFFu);
+    struct Probe
+    {
+        int x;
+        int y;
+        bool drawn;
+    };
+    struct Case
+    {
+        const char* name;
+        const char* attributes;
+        std::function<void(SoftBar&, juce::Graphics&)> draw;
+        std::vector<Probe> probes;
+    };
+    const Case cases[] = {
+        {"gap", R"(span-gap="20")", [&](SoftBar& b, juce::Graphics& g) { b.DrawSpan(g, 0.5f, 0.25f, kBar, none, false); },
+         {{105, 10, false}, {115, 10, true}, {145, 10, true}, {155, 10, false}}},
+        {"zero span with a gap", R"(span-gap="20" marker-size="10")",
+         [&](SoftBar& b, juce::Graphics& g) { b.DrawSpan(g, 0.5f, 0.0f, kBar, none, false); }, {{100, 10, false}}},
+        {"zero span without a gap", R"(marker-size="10")",
+         [&](SoftBar& b, juce::Graphics& g) { b.DrawSpan(g, 0.5f, 0.0f, kBar, none, false); }, {{100, 10, true}}},
+        {"tiny span after the gap", R"(span-gap="20")",
+         [&](SoftBar& b, juce::Graphics& g) { b.DrawSpan(g, 0.5f, 0.02f, kBar, none, false); },
+         {{108, 10, false}, {110, 10, true}, {111, 10, true}, {113, 10, false}}},
+        {"mirrored", "", [&](SoftBar& b, juce::Graphics& g) { b.DrawSpan(g, 0.5f, 0.25f, kBar, none, true); },
+         {{125, 2, true}, {75, 10, true}, {75, 2, false}, {45, 10, false}}},
+        {"mirrored equal", R"(bipolar-equal-thickness="1")",
+         [&](SoftBar& b, juce::Graphics& g) { b.DrawSpan(g, 0.5f, 0.25f, kBar, none, true); }, {{75, 2, true}}},
+        {"outline", R"(span-thickness="0.2")",
+         [&](SoftBar& b, juce::Graphics& g)
+         {
+             CallSlot<void(int)>(b, "ShowSpanOutline", 1);
+             b.DrawSpan(g, 0.5f, 0.25f, kBar, none, false);
+         },
+         {{50, 9, true}, {50, 5, false}, {175, 10, true}, {125, 5, false}}},
+        {"no outline", R"(span-thickness="0.2")",
+         [&](SoftBar& b, juce::Graphics& g) { b.DrawSpan(g, 0.5f, 0.25f, kBar, none, false); }, {{50, 9, false}}},
+        {"range", "", [&](SoftBar& b, juce::Graphics& g) { b.DrawRange(g, 0.25f, 0.75f, kBar, none, {false, false}); },
+         {{50, 10, true}, {149, 10, true}, {100, 0, true}, {100, 19, true}, {100, 10, false}, {48, 10, false}}},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_EQ(Build(std::string(R"(horizontal="1" )") + c.attributes, 0.0f), "") << c.name;
+        juce::Image image(juce::Image::ARGB, 200, 20, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g(image);
+            c.draw(Bar(), g);
+        }
+        for (const Probe& p : c.probes)
+            EXPECT_EQ(image.getPixelAt(p.x, p.y).getAlpha() > 0, p.drawn) << c.name << " at " << p.x << "," << p.y;
+    }
+
+    // A disabled bar frames the range in the colour overlaid with "disable-color".
+    ASSERT_EQ(Build(R"(horizontal="1" disable-color="ff123456")", 0.0f), "");
+    Bar().setEnabled(false);
+    juce::Image disabled(juce::Image::ARGB, 200, 20, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(disabled);
+        Bar().DrawRange(g, 0.25f, 0.75f, kBar, none, {false, false});
+    }
+    EXPECT_EQ(disabled.getPixelAt(100, 0), juce::Colour(0xFF123456u));
+
+    // Feedback: the fill fades from the start's alpha factor to the end's, then the marker.
+    ASSERT_EQ(Build(R"(horizontal="1")", 0.0f), "");
+    juce::Image feedback(juce::Image::ARGB, 200, 20, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(feedback);
+        Bar().DrawFeedback(g, FeedbackRecord{0.25f, 0.75f, 0.9f, 0.5f, 1.0f}, kBar, none, -1);
+    }
+    EXPECT_EQ(feedback.getPixelAt(45, 10).getAlpha(), 0);
+    EXPECT_NEAR(feedback.getPixelAt(50, 10).getAlpha(), 128, 6);
+    EXPECT_NEAR(feedback.getPixelAt(149, 10).getAlpha(), 255, 6);
+    EXPECT_EQ(feedback.getPixelAt(155, 10).getAlpha(), 0);
+    EXPECT_GT(feedback.getPixelAt(179, 10).getAlpha(), 200) << "the marker";
+}
+
+TEST_F(SoftBarView, TheLearnOverlayFillsTheInnerBar)
+{
+    // In MIDI learn mode the inner bar (10 px high, rows 5 to 14) takes the learn colour over what
+    // was painted; a disabled bar shows it only when it reacts to the mouse while disabled.
+    struct NoAssignment : IMidiAssignmentLookup
+    {
+        std::pair<int, int> FindParamMidiAssignment(int) const override { return {-1, -1}; }
+    } noAssignment;
+    struct Case
+    {
+        const char* attributes;
+        bool enabled;
+        bool tinted;
+    };
+    for (const Case& c : {Case{"", true, true}, Case{"", false, false},
+                          Case{R"(react-to-mouse-when-disabled="1")", false, true}})
+    {
+        ASSERT_EQ(Build(std::string(R"(horizontal="1" inner-height="10" )") + c.attributes, 0.0f), "") << c.attributes;
+        SoftBar& bar = Bar();
+        bar.setEnabled(c.enabled);
+        const juce::Colour plain = Paint().getPixelAt(150, 10);
+        MidiAssignable& learn = bar.GetMidiAssignable(kFakeContinuousId);
+        learn.SetParent(&bar);
+        learn.SetConfiguration(&noAssignment);
+        learn.GetKinds().mMidiAssignable = true;
+        learn.GetMarks().mLearnMode = true;
+        const juce::Image image = Paint();
+        EXPECT_EQ(image.getPixelAt(150, 10) != plain, c.tinted) << c.attributes << " enabled " << c.enabled;
+        EXPECT_EQ(image.getPixelAt(150, 2).getAlpha(), 0) << "outside the inner bar";
+    }
+}
+
+TEST_F(SoftBarView, SpanAndMarkerBoundsInBothOrientations)
+{
+    // A 40 px margin along the bar: the inner bar is 160 px from 20. Value 0.25, strip 10 px.
+    struct Case
+    {
+        const char* attributes;
+        bool horizontal;
+        juce::Rectangle<float> span;
+        juce::Rectangle<float> marker;
+    };
+    const Case cases[] = {
+        {R"(horizontal="1" margin-width="40")", true, {47.5f, 0, 10, 20}, {57.5f, 0, 10, 20}},
+        {R"(horizontal="1" margin-width="40" full-position="0")", true, {57.5f, 0, 10, 20}, {57.5f, 0, 10, 20}},
+        {R"(margin-height="40")", false, {0, 142.5f, 20, 10}, {0, 132.5f, 20, 10}},
+        {R"(margin-height="40" full-position="0")", false, {0, 132.5f, 20, 10}, {0, 132.5f, 20, 10}},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_EQ(Build(std::string(R"(marker-size="10" )") + c.attributes, 0.0f, c.horizontal ? 200 : 20,
+                        c.horizontal ? 20 : 200),
+                  "")
+            << c.attributes;
+        EXPECT_EQ(Bar().GetSpanBounds(0.25f, 10.0f), c.span) << c.attributes;
+        EXPECT_EQ(Bar().GetMarkerBounds(0.25f), c.marker) << c.attributes;
+    }
+
+    // A vertical range frames 0.25 to 0.75 from the bottom; a vertical feedback fades upward.
+    ASSERT_EQ(Build("", 0.0f, 20, 200), "");
+    const juce::Colour none(0x00FFFFFFu);
+    juce::Image range(juce::Image::ARGB, 20, 200, true, juce::SoftwareImageType());
+    juce::Image feedback(juce::Image::ARGB, 20, 200, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(range);
+        Bar().DrawRange(g, 0.25f, 0.75f, kBar, none, {false, false});
+        juce::Graphics f(feedback);
+        Bar().DrawFeedback(f, FeedbackRecord{0.25f, 0.75f, 0.9f, 0.5f, 1.0f}, kBar, none, -1);
+    }
+    for (const auto& [x, y, drawn] : {std::tuple{10, 50, true}, std::tuple{10, 149, true}, std::tuple{0, 100, true},
+                                      std::tuple{10, 100, false}, std::tuple{10, 45, false}})
+        EXPECT_EQ(range.getPixelAt(x, y).getAlpha() > 0, drawn) << x << "," << y;
+    EXPECT_NEAR(feedback.getPixelAt(10, 149).getAlpha(), 128, 6);
+    EXPECT_NEAR(feedback.getPixelAt(10, 50).getAlpha(), 255, 6);
+    EXPECT_EQ(feedback.getPixelAt(10, 155).getAlpha(), 0);
+    EXPECT_EQ(feedback.getPixelAt(10, 45).getAlpha(), 0);
+}
+
+/// Records the areas a component asks to repaint.
+struct RepaintAreas : juce::CachedComponentImage
+{
+    void paint(juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        areas.push_back({});
+        return false;
+    }
+    bool invalidate(const juce::Rectangle<int>& area) override
+    {
+        areas.push_back(area);
+        return false;
+    }
+    void releaseResources() override {}
+    std::vector<juce::Rectangle<int>> areas;
+};
+
+TEST_F(SoftBarView, RepaintRangeRepaintsBothMarkers)
+{
+    ASSERT_EQ(Build(R"(horizontal="1" marker-size="10")", 0.0f), "");
+    SoftBar& bar = Bar();
+    bar.setVisible(true);
+    auto* areas = new RepaintAreas;
+    bar.setCachedComponentImage(areas); // owned by the component
+    areas->areas.clear();
+    bar.RepaintRange(0.25f, 0.5f);
+    const std::vector<juce::Rectangle<int>> expected = {{47, 0, 11, 20}, {95, 0, 10, 20}};
+    EXPECT_EQ(areas->areas, expected);
+}
+
+/// A bar whose "feature" claims the mouse for parameter 101 while `redirect` is on.
+class RedirectingBar : public SoftBar
+{
+public:
+    using SoftBar::SoftBar;
+    bool HandleMouseEvent(int type, const juce::MouseEvent& event, std::int32_t& paramId) override
+    {
+        if (redirect && type == kSliderMouseMove)
+            paramId = 101;
+        return SoftBar::HandleMouseEvent(type, event, paramId);
+    }
+    bool redirect = true;
+};
+
+TEST_F(SoftBarView, AFeaturesParameterUnderTheMouseIsHoverStateTwo)
+{
+    RecordingGenerator generator;
+    RedirectingBar bar("bar", ISliderAttribute{}, &generator, {100, 101});
+    bar.setSize(20, 200); // vertical, value 0: the handle sits at the bottom (rows 190 to 199)
+    bar.Background().SetColour(kTrack);
+    bar.HoverDrawable().Background().SetColour(kHover);
+    const auto moveTo = [&](float y) { bar.mouseMove(MouseOn(bar, {10.0f, y}, {10.0f, y}, {})); };
+    const auto paintedAt = [&](int y)
+    {
+        juce::Image image(juce::Image::ARGB, 20, 200, true, juce::SoftwareImageType());
+        juce::Graphics g(image);
+        bar.DrawComponent(g);
+        return image.getPixelAt(10, y);
+    };
+
+    moveTo(100.0f);
+    EXPECT_EQ(bar.GetHoverState(), 2);
+    EXPECT_TRUE(bar.IsViewHovered());
+    EXPECT_EQ(bar.GetActiveParamId(), 101);
+    EXPECT_EQ(bar.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::UpDownResizeCursor));
+    EXPECT_EQ(paintedAt(100), kHover) << "the second track pass shows the hover colour";
+
+    // Over the main parameter's handle the main parameter wins, even with a feature's id.
+    bar.mMainParamHandleSize = 10.0f;
+    moveTo(195.0f);
+    EXPECT_EQ(bar.GetHoverState(), 1);
+    EXPECT_FALSE(bar.IsViewHovered());
+    EXPECT_EQ(bar.GetActiveParamId(), 100);
+    EXPECT_EQ(bar.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::NormalCursor));
+    EXPECT_EQ(paintedAt(100), kTrack);
+    moveTo(100.0f);
+    EXPECT_EQ(bar.GetHoverState(), 2);
+
+    // Disabled, the feature's handle still counts as hovered but keeps the normal cursor.
+    bar.mouseExit(MouseOn(bar, {30.0f, 100.0f}, {30.0f, 100.0f}, {}));
+    bar.setEnabled(false);
+    moveTo(100.0f);
+    EXPECT_EQ(bar.GetHoverState(), 2);
+    EXPECT_EQ(bar.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::NormalCursor));
 }
 
 } // namespace

@@ -102,20 +102,33 @@ TEST(SoftKnobAttributes, Errors)
         {R"(background-value-span-min="1")", "softknob: value of background-value-span-min should be in [0;1["},
         {R"(background-value-span-min="-0.1")", "softknob: value of background-value-span-min should be in [0;1["},
         {R"(background-value-span-max="0")", "softknob: value of background-value-span-max should be in ]0;1]"},
+        {R"(background-value-span-max="1.5")", "softknob: value of background-value-span-max should be in ]0;1]"},
+        // 0/0 is NaN, which fails the range check.
+        {R"(background-value-span-min="0/0")", "softknob: value of background-value-span-min should be in [0;1["},
         {R"(background-value-span-min="0.5" background-value-span-max="0.5")",
          "softknob: value of background-value-span-min should be strictly less than value of "
          "background-value-span-max"},
         {R"(center-shadow-position="top")", "softknob: unknown center-shadow-position : 'top'"},
         {R"(center-position="top")", "softknob: unknown center-position : 'top'"},
         {R"(ring-inner-shadow-position="some")", "softknob: unknown ring shadow position : 'some'"},
+        {R"(ring-drop-shadow-position="inner")", "softknob: unknown ring shadow position : 'inner'"},
         {R"(center-noise="1")", "softknob: Attribute (center-noise-texture) required not defined"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ReadError(c.attributes).rfind(c.error, 0), 0u) << c.attributes << "\n" << ReadError(c.attributes);
+    {
+        const std::string error = ReadError(c.attributes);
+        // The knob's own checks name its source; the required-attribute reader names its own.
+        const std::string located = std::string(c.error) + (std::string(c.error).find("required") == std::string::npos
+                                                                 ? "(jucecorvanelib/src/widgets/sliders/views/SoftKnob:"
+                                                                 : "");
+        EXPECT_EQ(error.rfind(located, 0), 0u) << c.attributes << "\n" << error;
+    }
 
     EXPECT_NE(ReadError(R"(ring-outline-3D="1" background-value-span-max="0.8")"), "no error");
     EXPECT_EQ(ReadError(R"(ring-outline-3D="1" background-value-span-min="0.2" background-value-span-max="0.8")")
-                  .rfind("softknob: ring-outline-3D", 0),
+                  .rfind("softknob: ring-outline-3D can't be used with a background value span other than [0;1]"
+                         "(jucecorvanelib/src/widgets/sliders/views/SoftKnob:",
+                         0),
               0u);
     EXPECT_EQ(ReadError(R"(background-value-span-min="0.2" background-value-span-max="0.8")"), "no error");
     // A bad colour is the colour reader's error.

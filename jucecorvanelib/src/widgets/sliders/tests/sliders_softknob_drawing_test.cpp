@@ -9,7 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace Corvane::JuceCorvaneLib;
 
@@ -183,6 +187,229 @@ TEST(SoftKnobDrawing, SpanOriginAndDisplayMode)
             EXPECT_EQ(knob.At(image, v, kRingMiddle), kSpan) << v;
         for (const float v : c.trackValues)
             EXPECT_EQ(knob.At(image, v, kRingMiddle), kTrack) << v;
+    }
+}
+
+namespace
+{
+/// What one pixel must show: a colour (within a few steps per channel), any paint, or nothing.
+struct PixelProbe
+{
+    enum Kind
+    {
+        kColour,
+        kPainted,
+        kEmpty
+    };
+    float value, radiusFactor;
+    Kind kind;
+    juce::uint32 colour = 0;
+};
+
+void ExpectPixel(const Knob& knob, const juce::Image& image, const PixelProbe& probe)
+{
+    const juce::Colour pixel = knob.At(image, probe.value, probe.radiusFactor);
+    const std::string where = std::to_string(probe.value) + " at " + std::to_string(probe.radiusFactor) + " R0: " +
+                              pixel.toDisplayString(true).toStdString();
+    switch (probe.kind)
+    {
+    case PixelProbe::kEmpty:
+        EXPECT_EQ(pixel.getAlpha(), 0) << where;
+        break;
+    case PixelProbe::kPainted:
+        EXPECT_GT(pixel.getAlpha(), 0) << where;
+        break;
+    case PixelProbe::kColour:
+    {
+        const juce::Colour expected(probe.colour);
+        const auto near = [](int a, int b) { return std::abs(a - b) <= 24; };
+        EXPECT_TRUE(near(pixel.getAlpha(), expected.getAlpha()) && near(pixel.getRed(), expected.getRed()) &&
+                    near(pixel.getGreen(), expected.getGreen()) && near(pixel.getBlue(), expected.getBlue()))
+            << where << ", expected " << expected.toDisplayString(true).toStdString();
+        break;
+    }
+    }
+}
+} // namespace
+
+TEST(SoftKnobDrawing, StatesAndCentreAttributesChangeTheirPixels)
+{
+    constexpr juce::uint32 kLearn = 0xFF00FF00u, kHoverBg = 0xFF0000FFu, kDisabled = 0xFF808080u;
+    constexpr juce::uint32 kBorder = 0xFFFFFF00u, kBorderHover = 0xFFFF00FFu;
+    constexpr juce::uint32 kMid = 0xFF00C000u, kMin = 0xFFFF0000u, kMax = 0xFF0000FFu;
+    const auto border = [](Knob& k) {
+        k.mState.mBorder = true;
+        k.mState.mBorderThickness = 3.0f;
+        k.mState.mBorderColour = juce::Colour(kBorder);
+        k.mSettings.mBorderHoverColour = juce::Colour(kBorderHover);
+        k.mState.mHovered = true;
+    };
+    const auto indicator = [](Knob& k, float value) {
+        k.mState.mMainValue = value;
+        k.mSettings.mCenterValueColour = juce::Colour(kMid);
+        k.mSettings.mCenterValueMinColour = juce::Colour(kMin);
+        k.mSettings.mCenterValueMaxColour = juce::Colour(kMax);
+    };
+    const auto outerOutline = [](Knob& k, bool hovered) {
+        k.mSettings.mCenterOuterOutline.mWidth = 0.15f;
+        k.mSettings.mCenterOuterOutline.mColour = juce::Colour(kBorder);
+        k.mState.mHovered = hovered;
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(Knob&)> set;
+        std::vector<PixelProbe> probes;
+    };
+    const Case cases[] = {
+        // The highlight ring covers the whole ring in the learn colour...
+        {"learn", [](Knob& k) { k.mState.mLearnColour = juce::Colour(kLearn); },
+         {{0.1f, kRingMiddle, PixelProbe::kColour, kLearn}, {0.7f, kRingMiddle, PixelProbe::kColour, kLearn}}},
+        // ...in the hover drawable's background while the ring is hovered...
+        {"hover_ring", [](Knob& k) {
+             k.mState.mHovered = true;
+             k.mState.mHoverBackground = juce::Colour(kHoverBg);
+         },
+         {{0.1f, kRingMiddle, PixelProbe::kColour, kHoverBg}, {0.7f, kRingMiddle, PixelProbe::kColour, kHoverBg}}},
+        // ...but not over the ring zone when "hover-color-on-ring" is off...
+        {"hover_ring_off", [](Knob& k) {
+             k.mState.mHovered = true;
+             k.mState.mHoverZone = 1;
+             k.mSettings.mHoverColorOnRing = false;
+             k.mState.mHoverBackground = juce::Colour(kHoverBg);
+         },
+         {{0.1f, kRingMiddle, PixelProbe::kColour, kSpan.getARGB()}, {0.7f, kRingMiddle, PixelProbe::kColour, kTrack.getARGB()}}},
+        // ...and in the disable colour when disabled.
+        {"disabled", [](Knob& k) {
+             k.mState.mEnabled = false;
+             k.mState.mDisableColour = juce::Colour(kDisabled);
+         },
+         {{0.1f, kRingMiddle, PixelProbe::kColour, kDisabled}, {0.7f, kRingMiddle, PixelProbe::kColour, kDisabled}}},
+        // The border ring outlines the band; the hover colour only over the ring zone.
+        {"border_hover", [&](Knob& k) {
+             border(k);
+             k.mState.mHoverZone = 1;
+         },
+         {{0.7f, 1.0f, PixelProbe::kColour, kBorderHover}, {0.7f, kRingMiddle, PixelProbe::kColour, kTrack.getARGB()}}},
+        {"border_centre_zone", [&](Knob& k) {
+             border(k);
+             k.mState.mHoverZone = 0;
+         },
+         {{0.7f, 1.0f, PixelProbe::kColour, kBorder}, {0.7f, 0.6f, PixelProbe::kColour, kBorder}}},
+        {"border_transparent", [&](Knob& k) {
+             border(k);
+             k.mState.mHoverZone = 0;
+             k.mState.mBorderColour = juce::Colour(0x00FF0000u);
+         },
+         {{0.7f, 1.02f, PixelProbe::kEmpty}}},
+        // The centre indicator: the min colour at 0, "center-value-color" at 0.5, the max colour at 1,
+        // drawn although the disc itself is transparent.
+        {"indicator_0", [&](Knob& k) { indicator(k, 0.0f); }, {{0.0f, 0.4f, PixelProbe::kColour, kMin}}},
+        {"indicator_0_5", [&](Knob& k) { indicator(k, 0.5f); }, {{0.5f, 0.4f, PixelProbe::kColour, kMid}}},
+        {"indicator_1", [&](Knob& k) { indicator(k, 1.0f); }, {{1.0f, 0.4f, PixelProbe::kColour, kMax}}},
+        // The centre shadow stays while hovered without "center-hover-shadow".
+        {"shadow_hovered", [](Knob& k) {
+             k.mSettings.mCenterShadow = true;
+             k.mState.mHovered = true;
+         },
+         {{0.5f, 0.0f, PixelProbe::kPainted}}},
+        // The outer outline in its colour, and in the unset hover colour (nothing) while hovered.
+        {"outer_outline", [&](Knob& k) { outerOutline(k, false); }, {{0.5f, 0.54f, PixelProbe::kColour, kBorder}}},
+        {"outer_outline_hovered", [&](Knob& k) { outerOutline(k, true); }, {{0.5f, 0.54f, PixelProbe::kEmpty}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Knob knob;
+        c.set(knob);
+        knob.mSettings.UpdateCenterColoursSet();
+        const juce::Image image = knob.Paint(std::string("state_") + c.name);
+        for (const PixelProbe& probe : c.probes)
+            ExpectPixel(knob, image, probe);
+    }
+}
+
+TEST(SoftKnobDrawing, CentreTextOfSizeMinusOneIsAsHighAsTheKnobIsWide)
+{
+    // Painted rows of the text "W" above the middle band of a 20-pixel text.
+    const auto paintedRowsAbove = [](float size) {
+        Knob knob;
+        knob.mSettings.mCenterTextDisplay = true;
+        knob.mSettings.mCenterText = "W";
+        knob.mSettings.mCenterTextSize = size;
+        knob.mSettings.mCenterTextColour = juce::Colour(0xFF00FF00u);
+        knob.mState.mBackground = knob.mState.mForeground = knob.mState.mCurrentForeground = juce::Colour(0u);
+        const juce::Image image = knob.Paint("text_size_" + std::to_string(static_cast<int>(size)));
+        int rows = 0;
+        for (int y = 0; y < 38; ++y)
+        {
+            bool painted = false;
+            for (int x = 0; x < kSide; ++x)
+                painted = painted || image.getPixelAt(x, y).getAlpha() > 0;
+            rows += painted ? 1 : 0;
+        }
+        return rows;
+    };
+    EXPECT_EQ(paintedRowsAbove(20.0f), 0);
+    EXPECT_GT(paintedRowsAbove(-1.0f), 10);
+}
+
+TEST(SoftKnobDrawing, RangeHaloEndMarksAndFeedbackRange)
+{
+    const juce::Colour colour(0xFF00FFFFu);
+    const juce::Colour none(kSoftKnobUnsetColour);
+    struct Case
+    {
+        const char* name;
+        float radiusSetting;
+        bool hovered;
+        std::vector<PixelProbe> probes;
+    };
+    // R0 = 50 in a 200 x 200 image (effective radius 0.5); the band lies at 0.38..0.58 R0, the
+    // end marks at 1.1..1.4 R0, the halo's glow around 1 R0.
+    const Case cases[] = {
+        {"plain", 1.0f, false,
+         {{0.5f, 0.48f, PixelProbe::kColour, colour.getARGB()}, {0.3f, 1.25f, PixelProbe::kEmpty},
+          {0.5f, 1.0f, PixelProbe::kEmpty}}},
+        {"end_marks", 0.5f, false,
+         {{0.3f, 1.25f, PixelProbe::kColour, colour.getARGB()}, {0.7f, 1.25f, PixelProbe::kColour, colour.getARGB()},
+          {0.5f, 1.25f, PixelProbe::kEmpty}}},
+        {"halo", 1.0f, true, {{0.5f, 1.0f, PixelProbe::kPainted}, {0.5f, 0.48f, PixelProbe::kColour, colour.getARGB()}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Knob knob;
+        knob.mSide = 200;
+        knob.mSettings.mRadius = 0.5f;
+        SoftKnobGeometry geometry = knob.Geometry();
+        knob.mSettings.mRadius = c.radiusSetting; // the setting, apart from the effective radius
+        juce::Image image(juce::Image::ARGB, knob.mSide, knob.mSide, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g(image);
+            SoftKnobPainter(g, knob.mSettings, geometry, knob.mState).DrawRange(0.3f, 0.7f, colour, none, true, c.hovered);
+        }
+        Knob::Keep(image, std::string("range_") + c.name);
+        knob.mSettings.mRadius = 0.5f;
+        for (const PixelProbe& probe : c.probes)
+            ExpectPixel(knob, image, probe);
+    }
+
+    // A feedback range with high below low draws no arc (the marker is the caller's); otherwise
+    // the arc on the ring's centre line is in the colour at the value.
+    for (const auto& [record, drawn] : {std::pair{FeedbackRecord{0.6f, 0.4f, 0.5f, 1.0f, 1.0f}, false},
+                                        std::pair{FeedbackRecord{0.4f, 0.6f, 0.5f, 1.0f, 1.0f}, true}})
+    {
+        Knob knob;
+        const SoftKnobGeometry geometry = knob.Geometry();
+        juce::Image image(juce::Image::ARGB, kSide, kSide, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g(image);
+            SoftKnobPainter(g, knob.mSettings, geometry, knob.mState).DrawFeedbackRange(record, colour);
+        }
+        ExpectPixel(knob, image,
+                    drawn ? PixelProbe{0.5f, kRingMiddle, PixelProbe::kColour, colour.getARGB()}
+                          : PixelProbe{0.5f, kRingMiddle, PixelProbe::kEmpty});
     }
 }
 

@@ -5,11 +5,16 @@
 
 #include "jucecorvanelib/src/widgets/sliders/Slider.h"
 
+#include "basictools/tests/helpers/LogCapture.h"
+
+#include "jucecorvanelib/src/DeclarativeUI/IMidiAssignmentLookup.h"
+
 #include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/StandAloneSliderFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -125,10 +130,47 @@ TEST_F(StandAloneSlider, AttributesReadWithTheirDefaultsAndErrors)
         {R"(<knob title="s" param="7" mapping-min="3"/>)", "Attribute (mapping-max) required not defined"},
     };
     for (const Case& c : cases)
-        EXPECT_NE(BuildError(c.element).find(c.error), std::string::npos) << c.element << ": " << BuildError(c.element);
+    {
+        EXPECT_NE(BuildError(c.element).find(std::string(c.error) + "(jucecorvanelib/src/widgets/Slider:"),
+                  std::string::npos)
+            << c.element << ": " << BuildError(c.element);
+    }
+    // A count that is neither an integer nor a constant: the conversion's own error, unwrapped.
+    const auto stoiError = [](const char* text) {
+        try
+        {
+            static_cast<void>(std::stoi(text));
+        }
+        catch (const std::exception& error)
+        {
+            return std::string(error.what());
+        }
+        return std::string();
+    };
+    for (const char* count : {"frames", "99999999999"})
+    {
+        EXPECT_EQ(BuildError(std::string(R"(<knob title="s" param="7" image="img/plain.png" image-nb=")") + count +
+                             "\"/>"),
+                  stoiError(count))
+            << count;
+    }
     // A fader needs no count: a single image is its cursor.
     EXPECT_TRUE(Build(R"(<fader title="s" x="0" y="0" param="7" style="kVerticalFader" image="img/cursor.png"/>)"))
         << mBuilder->GetLastError();
+}
+
+TEST_F(StandAloneSlider, UnknownStyleAndSingleImageFaderHitTestAreLogged)
+{
+    LogCapture log({"description", "gui"});
+    EXPECT_EQ(Make(R"(w="100" h="100" param="7" style="kSideways")").GetStyle(), Slider::kRotaryKnob);
+    EXPECT_TRUE(log.HasLocatedMessage("description", CLog::kWarning, "ParseSliderStyle",
+                                      "unknown style :kSideways, set it to default value kRotaryKnob"));
+
+    // A single image is the cursor, which the alpha hit test cannot follow: it is switched off.
+    Slider& fader = Make(R"(style="kVerticalFader" param="7" image="img/cursor.png")", "fader");
+    EXPECT_FALSE(fader.IsAlphaHitTest());
+    EXPECT_TRUE(log.Contains("The Fader/Bar slider s with only one image should have the attribute alpha-hit-test to "
+                             "0. The fader/bar is not supported in the hittest. (jucecorvanelib/src/widgets/Slider:"));
 }
 
 TEST_F(StandAloneSlider, ValueTextUsesTheFinePrecisionOnlyForFineDigits)
@@ -219,6 +261,23 @@ TEST_F(StandAloneSlider, RelativeDragsAccumulateInDisplaySpace)
             EXPECT_EQ(writes, (std::vector<float>{1.0f, 1.0f, writes.back()}));
         }
     }
+}
+
+TEST_F(StandAloneSlider, EachDragStepIsLoggedWithItsSensitivityAndOffset)
+{
+    Slider& slider = Make(R"(w="100" h="100" param="7" unbounded-drag="0")");
+    Rec(slider).mValue = 0.2f;
+    LogCapture log({"gui_event"});
+    Drag(slider, {50.0f, 60.0f}, {{50.0f, -65.0f}}, juce::ModifierKeys::leftButtonModifier);
+    const std::vector<std::string> lines = log.Lines();
+    const auto drag = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("Slider::MouseDrag mGuiOldValueNormalized=0.7 - mParamFloatValue=0.7\n[LOG] ## "
+                         "sensitivity = ") != std::string::npos;
+    });
+    ASSERT_NE(drag, lines.end());
+    const std::size_t mouse = drag->find("\n[LOG] ## mouseDiff = ");
+    ASSERT_NE(mouse, std::string::npos) << *drag;
+    EXPECT_NE(drag->find("\n[LOG] ## offset = ", mouse), std::string::npos) << *drag;
 }
 
 TEST_F(StandAloneSlider, DiscretizedDragsMoveOneStepPerTenthAndTwoStepsToggleOnClick)
@@ -394,6 +453,191 @@ TEST_F(StandAloneSlider, StylesDrawTheirShapes)
     EXPECT_EQ(image.getPixelAt(65, 50), bg);
 }
 
+/// A MIDI configuration without assignments.
+struct NoAssignment : IMidiAssignmentLookup
+{
+    std::pair<int, int> FindParamMidiAssignment(int) const override { return {-1, -1}; }
+};
+
+/// Puts the slider's parameter 7 into MIDI learn (assignable, not assigned); the overlay colour.
+juce::Colour StartLearn(Slider& slider)
+{
+    static NoAssignment noAssignment;
+    MidiAssignable& learn = slider.GetMidiAssignable(7);
+    learn.SetConfiguration(&noAssignment);
+    learn.SetParent(&slider);
+    learn.GetKinds().mMidiAssignable = true;
+    learn.GetMarks().mLearnMode = true;
+    return learn.GetColour();
+}
+
+/// Channel by channel within one step of rounding.
+bool Near(juce::Colour a, juce::Colour b)
+{
+    const auto close = [](int x, int y) { return std::abs(x - y) <= 2; };
+    return close(a.getRed(), b.getRed()) && close(a.getGreen(), b.getGreen()) && close(a.getBlue(), b.getBlue()) &&
+           close(a.getAlpha(), b.getAlpha());
+}
+
+TEST_F(StandAloneSlider, EachStyleRepaintsItsShapeInTheLearnColourOnce)
+{
+    struct Case
+    {
+        const char* style;
+        const char* image;
+        int x, y;    ///< a pixel of the shape the style repaints
+        bool tinted; ///< whether learn repaints it
+    };
+    const Case cases[] = {
+        {"kRotaryKnob", R"( image="knob/knob_64.png")", 30, 50, true},
+        {"kVerticalFader", R"( image="img/cursor.png")", 30, 40, true},
+        {"kVerticalBar", R"( fg-color="FFE0C040")", 30, 80, true},
+        {"kVerticalBar", R"( image="img/plain.png")", 30, 80, true},
+        {"kHorizontalBar", R"( fg-color="FFE0C040")", 10, 50, true},
+        {"kHorizontalBar", R"( image="img/plain.png")", 10, 50, true},
+        {"kDraggableText", "", 58, 98, true},
+        {"kDraggableIcon", R"( fg-color="FFE0C040")", 2, 2, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.style) + c.image);
+        Slider& slider = Make(std::string(R"(w="60" h="100" param="7" bg-color="FF102030")"
+                                          R"( text-color="FFFFFFFF" style=")") +
+                                  c.style + "\"" + c.image,
+                              "fader");
+        slider.SetText("A");
+        Rec(slider).mValue = 0.6f;
+        slider.UpdateViewFromModel(7);
+        const juce::Colour plain = Paint(slider).getPixelAt(c.x, c.y);
+        ASSERT_EQ(plain.getAlpha(), 255);
+        const juce::Colour learn = StartLearn(slider);
+        const juce::Colour painted = Paint(slider).getPixelAt(c.x, c.y);
+        EXPECT_TRUE(Near(painted, c.tinted ? plain.overlaidWith(learn) : plain))
+            << painted.toDisplayString(true).toStdString() << " over " << plain.toDisplayString(true).toStdString();
+    }
+}
+
+TEST_F(StandAloneSlider, TheGhostFrameIsDrawnAtHalfAlphaOnlyForAGhostValue)
+{
+    Slider& knob = Make(R"(w="40" h="40" param="7" image="knob/knob_64.png" show-ghost="1" bg-color="FFFFFFFF")");
+    Rec(knob).mValue = 0.5f;
+    knob.UpdateViewFromModel(7);
+    const juce::Colour current = Paint(knob).getPixelAt(20, 20);
+    ASSERT_EQ(current, FrameColour(33));
+    knob.SetGhostValue(0.0f, -1.0f);
+    EXPECT_EQ(Paint(knob).getPixelAt(20, 20), current) << "a negative ghost value draws none";
+    knob.SetGhostValue(0.0f, 0.0f);
+    EXPECT_TRUE(Near(Paint(knob).getPixelAt(20, 20), current.interpolatedWith(FrameColour(1), 128.0f / 255.0f)))
+        << "frame 1 over frame 33 at alpha 128";
+}
+
+TEST_F(StandAloneSlider, BarsAndFadersDrawTheirGhostWhereItDiffersFromTheValue)
+{
+    const juce::Colour fg(0xFFE0C040u);
+    const juce::Colour shade = fg.withAlpha(static_cast<juce::uint8>(128)).contrasting(0.1f);
+    const juce::Colour cursor = juce::Colours::orange.withAlpha(static_cast<juce::uint8>(128));
+    const juce::Colour none(0x00000000u);
+    struct Case
+    {
+        const char* attributes;
+        float ghost;
+        juce::Point<int> at;
+        juce::Colour tint; ///< laid over the pixel drawn without a ghost
+    };
+    // Each at value 0.5.
+    const Case cases[] = {
+        // Vertical bar 20 x 100, its bar from y 50: a ghost above it shades from the ghost to the
+        // bar, one below it the ghost's own height from its top.
+        {R"(w="20" h="100" style="kVerticalBar")", 0.8f, {10, 30}, shade},
+        {R"(w="20" h="100" style="kVerticalBar")", 0.8f, {10, 60}, none},
+        {R"(w="20" h="100" style="kVerticalBar")", 0.2f, {10, 90}, shade},
+        {R"(w="20" h="100" style="kVerticalBar")", 0.2f, {10, 30}, none},
+        {R"(w="20" h="100" style="kVerticalBar")", 0.5f, {10, 60}, none},
+        // Horizontal bar 100 x 20, its bar 50 long.
+        {R"(w="100" h="20" style="kHorizontalBar")", 0.3f, {10, 10}, shade},
+        {R"(w="100" h="20" style="kHorizontalBar")", 0.3f, {40, 10}, none},
+        {R"(w="100" h="20" style="kHorizontalBar")", 0.8f, {60, 10}, shade},
+        {R"(w="100" h="20" style="kHorizontalBar")", 0.8f, {90, 10}, none},
+        {R"(w="100" h="20" style="kHorizontalBar")", 0.5f, {10, 10}, none},
+        // Fader cursors (50 x 10): a second cursor at half alpha.
+        {R"(w="50" h="200" style="kVerticalFader" image="img/cursor.png")", 1.0f, {25, 5}, cursor},
+        {R"(w="50" h="200" style="kVerticalFader" image="img/cursor.png")", 0.0f, {25, 195}, cursor},
+        {R"(w="50" h="200" style="kVerticalFader" image="img/cursor.png")", 0.0f, {25, 5}, none},
+        {R"(w="50" h="200" style="kVerticalFader" image="img/cursor.png")", 0.5f, {25, 5}, none},
+        {R"(w="200" h="10" style="kHorizontalFader" image="img/cursor.png")", 0.0f, {25, 5}, cursor},
+        {R"(w="200" h="10" style="kHorizontalFader" image="img/cursor.png")", 1.0f, {175, 5}, cursor},
+        {R"(w="200" h="10" style="kHorizontalFader" image="img/cursor.png")", 1.0f, {25, 5}, none},
+    };
+    for (const Case& c : cases)
+    {
+        Slider& slider =
+            Make(std::string(c.attributes) + R"( param="7" show-ghost="1" bg-color="FF102030" fg-color="FFE0C040")",
+                 "fader");
+        Rec(slider).mValue = 0.5f;
+        slider.SetGhostValue(0.0f, -1.0f);
+        const juce::Colour plain = Paint(slider).getPixelAt(c.at.x, c.at.y);
+        slider.SetGhostValue(0.0f, c.ghost);
+        const juce::Colour painted = Paint(slider).getPixelAt(c.at.x, c.at.y);
+        const juce::Colour expected = plain.overlaidWith(c.tint);
+        EXPECT_TRUE(Near(painted, expected)) << c.attributes << " ghost " << c.ghost << " at " << c.at.toString()
+                                             << ": " << painted.toDisplayString(true) << " not "
+                                             << expected.toDisplayString(true);
+    }
+}
+
+TEST_F(StandAloneSlider, TheStripFrameTakesTheForegroundAndDisabledTints)
+{
+    const juce::Colour frame = FrameColour(33);
+    struct Case
+    {
+        const char* attributes;
+        bool enabled;
+        juce::Colour expected;
+    };
+    const Case cases[] = {
+        {"", true, frame},
+        {R"(fg-color="800000FF")", true, frame.overlaidWith(juce::Colour(0x800000FFu))},
+        {R"(disable-color="80FF0000")", false, frame.overlaidWith(juce::Colour(0x80FF0000u))},
+        {R"(fg-color="800000FF" disable-color="80FF0000")", false,
+         frame.overlaidWith(juce::Colour(0x800000FFu)).overlaidWith(juce::Colour(0x80FF0000u))},
+    };
+    for (const Case& c : cases)
+    {
+        Slider& knob = Make(std::string(R"(w="40" h="40" param="7" image="knob/knob_64.png" )") + c.attributes);
+        Rec(knob).mValue = 0.5f;
+        knob.UpdateViewFromModel(7);
+        knob.setEnabled(c.enabled);
+        const juce::Colour painted = Paint(knob).getPixelAt(20, 20);
+        EXPECT_TRUE(Near(painted, c.expected))
+            << c.attributes << ": " << painted.toDisplayString(true) << " not " << c.expected.toDisplayString(true);
+    }
+}
+
+TEST_F(StandAloneSlider, AnUnboundedDragReturnsThePointerToTheHandleOfEachStyle)
+{
+    struct Case
+    {
+        const char* attributes;
+        juce::Point<int> handle; ///< at value 0.1 on a 60 x 100 slider
+    };
+    const Case cases[] = {
+        {R"(style="kRotaryKnob")", {30, 50}},
+        {R"(style="kDraggableText")", {30, 50}},
+        {R"(style="kVerticalBar")", {30, 86}},  // m = 5: 100 - (trunc(90 x 0.1) + 5)
+        {R"(style="kDraggableIcon")", {30, 86}},
+        {R"(style="kHorizontalBar")", {8, 50}}, // m = 3: trunc(54 x 0.1) + 3
+        {R"(style="kVerticalFader" fader-cursor-size="30")", {30, 78}},   // m = 15
+        {R"(style="kHorizontalFader" fader-cursor-size="30")", {18, 50}}, // m = 15
+        {R"(style="kVerticalFaderAndBar")", {30, 86}},                    // m = max(0, 5)
+        {R"(style="kVerticalFader" image="img/cursor.png")", {30, 85}},  // cursor (0, 79, 60, 12)
+    };
+    for (const Case& c : cases)
+    {
+        Slider& slider = Make(std::string(R"(w="60" h="100" param="7" )") + c.attributes, "fader");
+        EXPECT_EQ(slider.GetHandlePoint(0.1f), c.handle) << c.attributes;
+    }
+}
+
 TEST_F(StandAloneSlider, AlphaHitTestOfTheKnobFrame)
 {
     PackDrawnStrip(mTree.Path("alpha/.cstr"), 2, 20, 10, [](int, juce::Graphics& g) {
@@ -409,35 +653,51 @@ TEST_F(StandAloneSlider, AlphaHitTestOfTheKnobFrame)
     EXPECT_FALSE(knob.hitTest(-1, 5));
 }
 
+// The nine styles side by side, plain and in MIDI learn, kept as pictures.
 TEST_F(StandAloneSlider, SheetOfTheNineStyles)
 {
     const char* styles[] = {"kRotaryKnob",      "kVerticalFader", "kVerticalBar",         "kVerticalFaderAndBar",
                             "kHorizontalFader", "kHorizontalBar", "kHorizontalFaderAndBar", "kDraggableText",
                             "kDraggableIcon"};
-    juce::Image sheet(juce::Image::ARGB, 9 * 70, 110, true, juce::SoftwareImageType());
-    juce::Graphics g(sheet);
-    g.fillAll(juce::Colour(0xFF202020u));
-    int column = 0;
-    for (const char* style : styles)
+    for (const bool learn : {false, true})
     {
-        const std::string name(style);
-        const bool strip = name == "kRotaryKnob";
-        const bool cursor = name.find("Fader") != std::string::npos;
-        Slider& slider = Make(std::string(R"(w="60" h="100" param="7" bg-color="FF303848" fg-color="FF40C0E0"
-                                             text-color="FFFFFFFF" inner-width="0.5" style=")") +
-                                  style + "\"" + (strip ? R"( image="knob/knob_64.png")" : "") +
-                                  (cursor ? R"( image="img/cursor.png")" : ""),
-                              "fader");
-        slider.SetText("A");
-        Rec(slider).mValue = 0.6f;
-        slider.UpdateViewFromModel(7);
-        const juce::Image one = Paint(slider);
-        g.drawImageAt(one, 5 + 70 * column, 5);
-        ++column;
+        juce::Image sheet(juce::Image::ARGB, 9 * 70, 110, true, juce::SoftwareImageType());
+        juce::Graphics g(sheet);
+        g.fillAll(juce::Colour(0xFF202020u));
+        int column = 0;
+        for (const char* style : styles)
+        {
+            const std::string name(style);
+            const bool strip = name == "kRotaryKnob";
+            const bool cursor = name.find("Fader") != std::string::npos;
+            Slider& slider = Make(std::string(R"(w="60" h="100" param="7" bg-color="FF303848" fg-color="FF40C0E0"
+                                                 text-color="FFFFFFFF" inner-width="0.5" style=")") +
+                                      style + "\"" + (strip ? R"( image="knob/knob_64.png")" : "") +
+                                      (cursor ? R"( image="img/cursor.png")" : ""),
+                                  "fader");
+            slider.SetText("A");
+            Rec(slider).mValue = 0.6f;
+            slider.UpdateViewFromModel(7);
+            if (learn)
+            {
+                slider.GetMidiAssignable(7).GetMarks().mSelectedForMidiCC = true;
+                StartLearn(slider);
+            }
+            g.drawImageAt(Paint(slider), 5 + 70 * column, 5);
+            ++column;
+        }
+        KeepWidgetSnapshot(sheet, learn ? "standalone_slider_styles_learn" : "standalone_slider_styles");
+        if (learn)
+        {
+            // The icon keeps its colours: no overlay, no tint.
+            EXPECT_EQ(sheet.getPixelAt(70 * 8 + 7, 7), juce::Colour(0xFF303848u));
+        }
+        else
+        {
+            // The vertical bar column shows its fill at the bottom.
+            EXPECT_EQ(sheet.getPixelAt(70 * 2 + 35, 95), juce::Colour(0xFF40C0E0u));
+        }
     }
-    KeepWidgetSnapshot(sheet, "standalone_slider_styles");
-    // The vertical bar column shows its fill at the bottom.
-    EXPECT_EQ(sheet.getPixelAt(70 * 2 + 35, 95), juce::Colour(0xFF40C0E0u));
 }
 
 } // namespace

@@ -116,7 +116,7 @@ TEST_F(StandAloneVariants, DoubleSliderChecksBothParametersAtCreation)
         "The slider attribute discrete-value-offset can be used only for discrete parameters.";
     // The first parameter discrete, the second continuous: found now, not at the first right click.
     EXPECT_NE(BuildError(R"(<double_knob title="s" param="5" discrete-value-offset="1"><multiple_params param="8"/></double_knob>)")
-                  .find(error),
+                  .find(error + "(jucecorvanelib/src/widgets/DoubleSlider:"),
               std::string::npos);
     ASSERT_TRUE(Build(R"(<double_knob title="s" x="0" y="0" w="100" h="100" param="5" discrete-value-offset="1" unbounded-drag="0"><multiple_params param="4"/></double_knob>)"))
         << mBuilder->GetLastError();
@@ -124,8 +124,12 @@ TEST_F(StandAloneVariants, DoubleSliderChecksBothParametersAtCreation)
     EXPECT_EQ(slider.GetStepCount(), 5);
     Drag(slider, {50, 60}, {{50, 0}}, juce::ModifierKeys::rightButtonModifier);
     EXPECT_EQ(slider.GetStepCount(), 5) << "back on the first parameter after the release";
+    // The image errors carry the double slider's own source.
     EXPECT_NE(BuildError(R"(<double_knob title="s" param="7" image="img/none.png" image-nb="1"><multiple_params param="8"/></double_knob>)")
-                  .find("Can't find image img/none.png for double slider s"),
+                  .find("Can't find image img/none.png for double slider s(jucecorvanelib/src/widgets/DoubleSlider:"),
+              std::string::npos);
+    EXPECT_NE(BuildError(R"(<double_knob title="s" param="7" image="none/n_8.png" image-nb="8"><multiple_params param="8"/></double_knob>)")
+                  .find("Can't find image strip none/n_8.png for double slider s(jucecorvanelib/src/widgets/DoubleSlider:"),
               std::string::npos);
 }
 
@@ -173,10 +177,10 @@ TEST_F(StandAloneVariants, HoverableKnobHitsInsideItsCircleOnly)
         EXPECT_FALSE(knob.hitTest(50 + c.outside, 50)) << c.radius;
     }
     EXPECT_NE(BuildError(R"(<hoverable_knob title="s" param="7" image="small/k_8.png"/>)")
-                  .find("Attribute (hover-image) required not defined"),
+                  .find("Attribute (hover-image) required not defined(jucecorvanelib/src/widgets/HoverableSlider:"),
               std::string::npos);
     EXPECT_NE(BuildError(R"(<hoverable_knob title="s" param="7" image="none/n_8.png" hover-image="big/h_8.png"/>)")
-                  .find("Can't find image strip none/n_8.png for slider s"),
+                  .find("Can't find image strip none/n_8.png for slider s(jucecorvanelib/src/widgets/HoverableSlider:"),
               std::string::npos);
 }
 

@@ -201,17 +201,34 @@ TEST_F(TextSliderKeys, LettersFocusLossAndQuickClicksLeaveTheValue)
     EXPECT_EQ(Take(), (Journal{"select 9 pick", "select 9 pick"}));
 }
 
-TEST_F(TextSliderKeys, AReversedSliderWritesTheTypedValue)
+TEST_F(TextSliderKeys, AReversedSliderShowsBackTheTypedValue)
 {
     SKIP_WITHOUT_VIRTUAL_DISPLAY(mDisplay);
-    TextSlider& slider = Build({}, R"(reverse="1")");
-    Controller(slider).mValue = 0.4f;
-    Focus(slider);
-    Take();
-    Type(slider, "0.25");
-    ASSERT_TRUE(WaitFor([&] { return !slider.IsEditorShown(); }));
-    const std::string id = std::to_string(kParam);
-    EXPECT_EQ(Take(), (Journal{"begin " + id, "set " + id + " 0.250000 notify", "end " + id}));
+    struct Case
+    {
+        const char* attributes;
+        const char* typed;
+        const char* written; // the mapped text shows the parameter, the normalised one 1 - parameter
+        const char* shown;
+    };
+    const Case cases[] = {
+        {R"(reverse="1")", "0.25", "0.250000", "0.250"},
+        {R"(reverse="1" display-mapping="0")", "0.3", "0.700000", "0.300"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        TextSlider& slider = Build({}, c.attributes);
+        Controller(slider).mValue = 0.4f;
+        Focus(slider);
+        Take();
+        Type(slider, c.typed);
+        ASSERT_TRUE(WaitFor([&] { return !slider.IsEditorShown(); }));
+        const std::string id = std::to_string(kParam);
+        EXPECT_EQ(Take(), (Journal{"begin " + id, "set " + id + " " + c.written + " notify", "end " + id}));
+        slider.UpdateViewFromModel(kParam);
+        EXPECT_EQ(slider.Text().GetText(), c.shown);
+    }
 }
 
 /// A parameter whose write raises the given error.

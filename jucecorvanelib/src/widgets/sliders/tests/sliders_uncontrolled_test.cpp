@@ -28,6 +28,34 @@ public:
     void Set(float value) { mStoredValue = value; }
 };
 
+/// Keeps the base's own bar colour.
+class DefaultColourSlider : public IUncontrolledSlider
+{
+public:
+    DefaultColourSlider() : IUncontrolledSlider("bar") { setBounds(0, 0, 200, 100); }
+    float GetValue() override { return mStoredValue; }
+    void SetValue(float value) override { mStoredValue = value; }
+};
+
+/// Counts every press, drag and release the component reports.
+class EventCounter : public ISmartComponentListener
+{
+public:
+    void onSmartComponentClicked(SmartComponent*, const juce::MouseEvent&) override { ++mEvents; }
+    void onSmartComponentMouseDown(SmartComponent*, const juce::MouseEvent&) override { ++mEvents; }
+    void onSmartComponentMouseDrag(SmartComponent*, const juce::MouseEvent&) override { ++mEvents; }
+    void onSmartComponentMouseUp(SmartComponent*, const juce::MouseEvent&) override { ++mEvents; }
+    int mEvents = 0;
+};
+
+juce::Image Painted(SmartComponent& slider)
+{
+    juce::Image image(juce::Image::ARGB, slider.getWidth(), slider.getHeight(), true, juce::SoftwareImageType());
+    juce::Graphics g(image);
+    slider.DrawComponent(g);
+    return image;
+}
+
 class UncontrolledSlider : public ::testing::Test
 {
 protected:
@@ -98,6 +126,39 @@ TEST_F(UncontrolledSlider, BarsGrowFromTheStartOrTheCentre)
             EXPECT_EQ(filled(along), along >= c.first && along <= c.last)
                 << c.bipolar << " " << c.orientation << " " << c.value << " at " << along;
     }
+}
+
+TEST_F(UncontrolledSlider, TheBarLiesOverTheBackgroundAndUnderTheBorderInItsDefaultColour)
+{
+    DefaultColourSlider slider;
+    slider.SetValue(0.5f); // the bar covers x 0..99
+    slider.UpdateDrawableBounds();
+    slider.ADrawable::SetBounds(slider.getLocalBounds().toFloat());
+    slider.SetBackgroundColour(juce::Colour(0xFF0000FFu));
+    slider.SetBorderFlag(true);
+    slider.SetBorderColour(juce::Colour(0xFFFF0000u));
+    slider.Border().SetThickness(4.0f);
+    const juce::Image image = Painted(slider);
+    EXPECT_EQ(image.getPixelAt(50, 50), juce::Colour(0xFF00FFFFu)); // the bar, over the background
+    EXPECT_EQ(image.getPixelAt(150, 50), juce::Colour(0xFF0000FFu)); // the background beside it
+    EXPECT_EQ(image.getPixelAt(1, 50), juce::Colour(0xFFFF0000u)); // the border, over the bar
+}
+
+TEST_F(UncontrolledSlider, ADisabledSliderStillDragsAndListenersSeeNoPress)
+{
+    KeptValueSlider slider(false, 0);
+    EventCounter listener;
+    slider.AddListener(&listener);
+    for (const bool enabled : {true, false})
+    {
+        slider.setEnabled(enabled);
+        slider.Set(0.2f);
+        slider.mouseDown(MouseOn(slider, {10, 90}, {10, 90}));
+        slider.mouseDrag(MouseOn(slider, {10, 40}, {10, 90}));
+        slider.mouseUp(MouseOn(slider, {10, 40}, {10, 90}));
+        EXPECT_NEAR(slider.GetValue(), 0.7f, 1e-6f) << enabled;
+    }
+    EXPECT_EQ(listener.mEvents, 0);
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 #include "jucecorvanelib/src/widgets/sliders/tests/helpers/SliderTestTools.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
+
+#include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +178,70 @@ TEST_F(SliderValues, ResidueKeepsTheFineDigitsOfTheGestureStart)
     EXPECT_NEAR(Controller().mValue, 0.5025f, 1e-5f);
     slider.ApplyValueForParam(0.51234f, 7, true, true); // fine: the fine precision, no residue
     EXPECT_NEAR(Controller().mValue, 0.5123f, 1e-5f);
+}
+
+TEST_F(SliderValues, ResidueFromConstructionCarriesToTheFirstSet)
+{
+    // The parameter holds its value before the slider is built.
+    struct StartingGenerator : RecordingGenerator
+    {
+        std::unique_ptr<DeclarativeUI::IParameterController>
+        CreateParameterController(std::int32_t id, DeclarativeUI::SmartComponent* c, DeclarativeUI::IViewControlled* v) override
+        {
+            std::unique_ptr<DeclarativeUI::IParameterController> made = RecordingGenerator::CreateParameterController(id, c, v);
+            auto& recording = static_cast<RecordingController&>(*made);
+            recording.mMapping = Corvane::MappingTools::PotardMapper(0.0f, 100.0f, 1, 1.0f);
+            recording.mMapping.SetPrecision(0);
+            recording.mMapping.SetFinePrecision(1);
+            recording.mValue = 0.6123f;
+            return made;
+        }
+    } generator;
+    ISliderAttribute s; // the parameter's mapping and precision
+    s.mUnboundedDrag = false;
+    TestSlider slider("slider", s, &generator, {7});
+    // 61.23 at fine 1 is 61.2, at precision 0 it is 61: the first set before any press keeps 0.2.
+    EXPECT_NEAR(slider.mPrecisionResidue, 0.2f, 1e-4f);
+    slider.SetNormalizedValue(0.5f);
+    EXPECT_NEAR(static_cast<RecordingController&>(slider.GetParameterControllerAt(0)).mValue, 0.502f, 1e-5f);
+}
+
+TEST_F(SliderValues, AWrittenValueIsAnnouncedMappedAndNormalisedAndAPressClicks)
+{
+    TestSlider& slider = Make(OwnMapping(0.0f, 10.0f, 2), {7});
+    std::vector<std::pair<double, double>> scaled;
+    std::vector<std::pair<int, float>> written;
+    auto a = ListenTo<void(double, double)>(slider, "ValueScaledChanged",
+                                            [&](double id, double v) { scaled.emplace_back(id, v); });
+    auto b = ListenTo<void(int, float)>(slider, "ParameterValueChangedWithParamId",
+                                        [&](int id, float v) { written.emplace_back(id, v); });
+    slider.ApplyValueForParam(0.3f, 7, true, false);
+    ASSERT_EQ(scaled.size(), 1u);
+    EXPECT_EQ(scaled[0].first, 7.0);
+    EXPECT_NEAR(scaled[0].second, 3.0, 1e-5);
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].first, 7);
+    EXPECT_NEAR(written[0].second, 0.3f, 1e-6f);
+
+    // A slider reports its click on the press, before any release.
+    struct Clicks : DeclarativeUI::ISmartComponentListener
+    {
+        void onSmartComponentClicked(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override { ++mCount; }
+        int mCount = 0;
+    } clicks;
+    slider.AddListener(&clicks);
+    slider.mouseDown(At(10, 10, 10, 10));
+    EXPECT_EQ(clicks.mCount, 1);
+    slider.mouseUp(At(10, 10, 10, 10));
+}
+
+TEST_F(SliderValues, EachDragStepIsLoggedWithItsArithmetic)
+{
+    Make(ISliderAttribute(), {7}, 0.2f);
+    Corvane::LogCapture log({"gui_event"});
+    EXPECT_NEAR(Drag({100, 150}, {{100, 50}}), 0.6f, 1e-5f);
+    EXPECT_TRUE(log.Contains("ISlider::MouseDrag mGuiOldValueNormalized=0.2 - mParamFloatValue=0.6\n"
+                             "[LOG] ## inSensitivity = 0.004\n[LOG] ## mouseDiff = 0.4\n[LOG] ## offset = 100"));
 }
 
 TEST_F(SliderValues, ItemsQuantiseAndReportTheirIndex)

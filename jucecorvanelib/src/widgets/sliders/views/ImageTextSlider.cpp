@@ -46,8 +46,7 @@ void ImageTextSlider::SetViewAttributes(const XmlNode* element, SShared& shared)
     const ConstantsTable& constants = shared.mDoubleConstants;
     mHorizontalSpacing = XMLUtils::GetFloatAttributeWithMax("image-horizontal-spacing", element, style,
                                                             mHorizontalSpacing, constants, FLT_MAX);
-    if (const std::optional<double> digits = XMLUtils::EvaluateAttribute("nb-digits", element, style, constants))
-        mDigitCount = static_cast<std::uint64_t>(static_cast<std::int64_t>(std::trunc(*digits)));
+    mDigitCount = XMLUtils::GetAttributeUInt64("nb-digits", element, style, mDigitCount, constants, UINT64_MAX);
     mSignedDigits = GetOptionalBoolAttributeOrConstant("signed-digits", element, style, mSignedDigits, constants);
     mZeroWithMinusSign = GetOptionalBoolAttributeOrConstant("display-zero-with-minus-sign", element, style,
                                                             mZeroWithMinusSign, constants);

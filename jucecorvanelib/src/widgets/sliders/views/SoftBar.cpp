@@ -302,7 +302,7 @@ void SoftBar::DrawComponent(juce::Graphics& g)
     // only while a feature's handle is hovered (over an opaque track it hides the first).
     const juce::Colour track = Background().GetColour();
     const FilledDrawable& hoverBackground = HoverDrawable().Background();
-    const bool hoverTrack = hoverBackground.HasOwnColour();
+    const bool hoverTrack = IsSet(hoverBackground.GetColour());
     g.setColour(hover && hoverTrack ? hoverBackground.GetColour() : track);
     FillBar(g, bar, corner, false);
     if (iw > 0.0f && ih > 0.0f)

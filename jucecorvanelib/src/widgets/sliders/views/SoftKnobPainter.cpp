@@ -684,6 +684,7 @@ void SoftKnobPainter::DrawCenterShadow(bool hovered)
     const float s = mState.mScale;
     const int ox = static_cast<int>(std::round(s * mSettings.mShadowOffsetXFactor));
     const int oy = static_cast<int>(std::round(s * mSettings.mShadowOffsetYFactor));
+    // The radius sizes the shadow's mask image and its blur passes, so a huge XML size is capped.
     const int radius = mSettings.mCenterShadowSize > 0.0f
                            ? static_cast<int>(std::min(s * mSettings.mCenterShadowSize, kMaxShadowPixels))
                            : std::max(1, (ox + oy) / 2);

@@ -372,8 +372,10 @@ void TextSlider::textEditorReturnKeyPressed(juce::TextEditor&)
         const std::optional<float> value = ValueOfTypedNumber(typed);
         if (!value)
             return; // no item has that number: the editor stays open
-        // The slider applies view values: a reversed slider turns the value it is given around.
-        SetNormalizedValue(mReverse ? 1.0f - *value : *value);
+        // The slider applies view values and a reversed slider turns the value it is given around.
+        // A mapped text shows the parameter's own value, so that one is turned around first; a
+        // normalised text already shows the view value.
+        SetNormalizedValue(mReverse && mDisplayMapping ? 1.0f - *value : *value);
         SetEditorShown(false);
     }
     catch (const std::out_of_range& error)

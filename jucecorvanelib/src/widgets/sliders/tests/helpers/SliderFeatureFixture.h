@@ -56,6 +56,13 @@ protected:
         return {};
     }
 
+    /// The thrown error of a build of `element` that fails, whole with its "(location:line)";
+    /// empty when it built.
+    std::string BuildError(const std::string& element)
+    {
+        return Build(element).empty() ? std::string() : mBuilder->GetLastErrorMessage();
+    }
+
     /// The element with the bounds it does not give: at 0, 0 and 40 x 40.
     static std::string WithGeometry(std::string element)
     {

@@ -1,0 +1,89 @@
+// Where the pointer is left by the release of an unbounded drag on a stand-alone slider, in a
+// real window of a virtual X display.
+
+#include "jucecorvanelib/src/widgets/sliders/Slider.h"
+
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+#include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/MessageLoop.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/StandAloneSliderFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+
+/// The display comes up before the GUI library and goes after it.
+struct WithPointerDisplay
+{
+    VirtualDisplay mDisplay{"640x480x24"};
+};
+
+class StandAlonePointer : public WithPointerDisplay, public test::StandAloneFixture
+{
+protected:
+    void SetUp() override
+    {
+        StandAloneFixture::SetUp();
+        if (!mDisplay.IsReady())
+            return;
+        mRoot.setBounds(40, 40, 300, 200);
+        mRoot.addToDesktop(0);
+        mRoot.setVisible(true);
+    }
+    void TearDown() override
+    {
+        mRoot.removeFromDesktop();
+        StandAloneFixture::TearDown();
+    }
+};
+
+TEST_F(StandAlonePointer, AReleaseAfterAMovePutsThePointerOnTheHandle)
+{
+    SKIP_WITHOUT_VIRTUAL_DISPLAY(mDisplay);
+    struct Case
+    {
+        const char* attributes;
+        int dragTo;        ///< y of the drag, the press being at y 50
+        bool onTheHandle;  ///< else the pointer stays where it was before the press
+    };
+    const Case cases[] = {
+        {R"(unbounded-drag="1")", 20, true},
+        {R"(unbounded-drag="1")", 50, false}, // no drag: nothing moved
+        {R"(unbounded-drag="0")", 20, false},
+    };
+    const juce::Point<int> before(5, 5);
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(Build(std::string(R"(<fader title="s" x="10" y="10" w="60" h="100" param="7" )"
+                                      R"(style="kVerticalBar" )") +
+                          c.attributes + "/>"))
+            << mBuilder->GetLastError();
+        Slider& slider = Find<Slider>();
+        ASSERT_TRUE(test::WaitFor([&] { return slider.isShowing(); }));
+        Rec(slider).mValue = 0.1f;
+        juce::Desktop::setMousePosition(before);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+        ASSERT_EQ(juce::Desktop::getMousePosition(), before);
+
+        slider.mouseDown(MouseOn(slider, {30, 50}, {30, 50}));
+        if (c.dragTo != 50)
+        {
+            slider.mouseDrag(MouseOn(slider, {30, c.dragTo}, {30, 50}));
+        }
+        slider.mouseUp(MouseOn(slider, {30, c.dragTo}, {30, 50}));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+        const juce::Point<int> handle =
+            slider.localPointToGlobal(slider.GetHandlePoint(slider.QuantizeValue(Rec(slider).mValue)));
+        EXPECT_EQ(juce::Desktop::getMousePosition(), c.onTheHandle ? handle : before)
+            << c.attributes << " drag to " << c.dragTo << ", handle " << handle.toString();
+    }
+}
+
+} // namespace
