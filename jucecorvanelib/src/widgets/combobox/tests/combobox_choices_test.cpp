@@ -1067,18 +1067,9 @@ TEST_F(ComboboxTest, AChangedItemCountResetsTheMapsAndTheMenuThenTicksNothing)
         EXPECT_FALSE(entry.ticked) << entry.text;
 }
 
-TEST_F(ComboboxTest, TheXmlAttributesReachTheHeaderTheWriteAndThePress)
+TEST_F(ComboboxTest, TheXmlAttributesReachTheWriteAndThePress)
 {
-    Combobox* box = Build("param=\"101\" header-name=\"Pick\"");
-    ASSERT_NE(box, nullptr) << mError;
-    {
-        const juce::PopupMenu menu = Menu(*box);
-        juce::PopupMenu::MenuItemIterator it(menu);
-        ASSERT_TRUE(it.next());
-        EXPECT_TRUE(it.getItem().isSectionHeader);
-        EXPECT_EQ(it.getItem().text, "Pick");
-    }
-
+    Combobox* box = nullptr;
     for (const auto& [attribute, lines] : {std::pair{"", 0u}, std::pair{" force-notify-param=\"1\"", 3u}})
     {
         box = Build(std::string("param=\"4\"") + attribute);
@@ -1199,24 +1190,31 @@ TEST_F(ComboboxTest, IconItemsTakeTheHeightRatioFixedAtLoadingAndTheHoverBackgro
     EXPECT_FALSE(icons[0]->RepaintsOnMouseActivity()) << "no hover background: no repaints";
 }
 
+// The popup's header: "header-name", else the parameter's name; none with "header" off.
 TEST_F(ComboboxTest, TheHeaderFallsBackToTheParameterNameAndCanBeLeftOut)
 {
-    Combobox* box = Build("param=\"101\"");
-    ASSERT_NE(box, nullptr) << mError;
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"param=\"101\" header-name=\"Pick\"", {"Pick"}},
+        {"param=\"101\"", {"Mode"}},
+        {"param=\"101\" header=\"0\"", {}},
+    };
+    for (const auto& [attributes, headers] : cases)
     {
+        Combobox* box = Build(attributes);
+        ASSERT_NE(box, nullptr) << mError;
         const juce::PopupMenu menu = Menu(*box);
-        juce::PopupMenu::MenuItemIterator it(menu);
-        ASSERT_TRUE(it.next());
-        EXPECT_TRUE(it.getItem().isSectionHeader);
-        EXPECT_EQ(it.getItem().text, "Mode") << "the parameter's name";
+        std::vector<std::string> found;
+        bool first = true;
+        for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next(); first = false)
+        {
+            if (it.getItem().isSectionHeader)
+            {
+                EXPECT_TRUE(first) << "the header opens the menu";
+                found.push_back(it.getItem().text.toStdString());
+            }
+        }
+        EXPECT_EQ(found, headers) << attributes;
     }
-    box = Build("param=\"101\" header=\"0\"");
-    ASSERT_NE(box, nullptr) << mError;
-    const juce::PopupMenu menu = Menu(*box);
-    int headers = 0;
-    for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
-        headers += it.getItem().isSectionHeader ? 1 : 0;
-    EXPECT_EQ(headers, 0);
 }
 
 TEST_F(ComboboxTest, AParameterWithoutItemsIsRefused)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,33 @@ namespace
 {
 
 const juce::Colour kGreen(0xFF00FF00u);
+
+/// The first and last columns (as fractions of the width) holding a pixel that `matches`; none
+/// when no pixel does.
+std::optional<std::pair<float, float>> ColumnsWhere(const juce::Image& image,
+                                                    const std::function<bool(juce::Colour)>& matches)
+{
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < image.getWidth(); ++x)
+    {
+        for (int y = 0; y < image.getHeight(); ++y)
+        {
+            if (matches(image.getPixelAt(x, y)))
+            {
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+        }
+    }
+    if (first < 0)
+    {
+        return std::nullopt;
+    }
+    const float w = static_cast<float>(image.getWidth());
+    return std::make_pair(static_cast<float>(first) / w, static_cast<float>(last + 1) / w);
+}
 
 class FeedbackFeature : public test::SliderFeatureFixture
 {
@@ -51,24 +79,10 @@ protected:
     }
     std::vector<float> History() { return {Feature().mHistory.begin(), Feature().mHistory.end()}; }
 
-    /// The first and last columns (as fractions of the width) holding green; none without green.
+    /// The first and last columns (as fractions of the width) holding the exact green; none without it.
     std::optional<std::pair<float, float>> GreenColumns()
     {
-        const juce::Image image = Paint();
-        int first = -1;
-        int last = -1;
-        for (int x = 0; x < image.getWidth(); ++x)
-            for (int y = 0; y < image.getHeight(); ++y)
-                if (image.getPixelAt(x, y) == kGreen)
-                {
-                    first = first < 0 ? x : first;
-                    last = x;
-                    break;
-                }
-        if (first < 0)
-            return std::nullopt;
-        const float w = static_cast<float>(image.getWidth());
-        return std::make_pair(static_cast<float>(first) / w, static_cast<float>(last + 1) / w);
+        return ColumnsWhere(Paint(), [](juce::Colour pixel) { return pixel == kGreen; });
     }
 };
 
@@ -211,23 +225,9 @@ TEST_F(FeedbackFeature, WhatIsDrawn)
 /// The first and last columns (as fractions of the width) holding any shade of the feedback green.
 std::optional<std::pair<float, float>> GreenishColumns(const juce::Image& image)
 {
-    int first = -1;
-    int last = -1;
-    for (int x = 0; x < image.getWidth(); ++x)
-        for (int y = 0; y < image.getHeight(); ++y)
-        {
-            const juce::Colour pixel = image.getPixelAt(x, y);
-            if (pixel.getAlpha() > 0 && pixel.getGreen() > 0 && pixel.getRed() == 0 && pixel.getBlue() == 0)
-            {
-                first = first < 0 ? x : first;
-                last = x;
-                break;
-            }
-        }
-    if (first < 0)
-        return std::nullopt;
-    const float w = static_cast<float>(image.getWidth());
-    return std::make_pair(static_cast<float>(first) / w, static_cast<float>(last + 1) / w);
+    return ColumnsWhere(image, [](juce::Colour pixel) {
+        return pixel.getAlpha() > 0 && pixel.getGreen() > 0 && pixel.getRed() == 0 && pixel.getBlue() == 0;
+    });
 }
 
 // The history 0.9, 0.2, 0.8, 0.5 publishes the range 0.2 .. 0.8 (the oldest is not scanned) and
