@@ -80,11 +80,12 @@ int StepOf(float value, int count)
 
 float ReadBack(const std::string& text) { return std::stof(text); }
 
-/// The cross size of a track or band: the fraction of the size, to the nearest pixel with halves
-/// rounded up (0.3 of 100 is 30, whatever the float's last bit).
+/// The cross size of a track or band: the fraction of the size rounded up. A thousandth of a pixel
+/// is forgiven first, so the float's last bit does not add a pixel (0.3f of 100 is 30, not 31).
 int InnerSize(int size, float fraction)
 {
-    return static_cast<int>(std::floor(static_cast<double>(size) * fraction + 0.5));
+    constexpr double kRepresentationSlack = 1e-3;
+    return static_cast<int>(std::ceil(static_cast<double>(size) * fraction - kRepresentationSlack));
 }
 
 bool IsVerticalDragStyle(int style)

@@ -451,6 +451,15 @@ TEST_F(StandAloneSlider, StylesDrawTheirShapes)
     EXPECT_EQ(image.getPixelAt(64, 50), fg);
     EXPECT_EQ(image.getPixelAt(34, 50), bg);
     EXPECT_EQ(image.getPixelAt(65, 50), bg);
+
+    // The band's width is rounded up: 0.3 of 98 is 29.4, so 30 px at x 34.
+    Slider& narrow = Make(R"(w="98" h="100" param="7" style="kDraggableIcon" inner-width="0.3" origin="1")" + colours);
+    Rec(narrow).mValue = 1.0f;
+    image = Paint(narrow);
+    EXPECT_EQ(image.getPixelAt(34, 50), fg);
+    EXPECT_EQ(image.getPixelAt(63, 50), fg);
+    EXPECT_EQ(image.getPixelAt(33, 50), bg);
+    EXPECT_EQ(image.getPixelAt(64, 50), bg);
 }
 
 /// A MIDI configuration without assignments.
