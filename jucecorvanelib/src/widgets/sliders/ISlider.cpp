@@ -676,8 +676,7 @@ void ISlider::mouseEnter(const juce::MouseEvent& event)
     if (mHoverAnimation)
         StartHoverFade(true);
     SmartComponent::mouseEnter(event);
-    std::int32_t id = mActiveParamId;
-    (void)HandleMouseEvent(kSliderEnterExit, event, id);
+    (void)HandleMouseEvent(kSliderEnterExit, event, mActiveParamId);
 }
 
 void ISlider::mouseExit(const juce::MouseEvent& event)
@@ -688,8 +687,7 @@ void ISlider::mouseExit(const juce::MouseEvent& event)
         StartHoverFade(false);
     mMouseDragging = false;
     SmartComponent::mouseExit(event);
-    std::int32_t id = mActiveParamId;
-    (void)HandleMouseEvent(kSliderEnterExit, event, id);
+    (void)HandleMouseEvent(kSliderEnterExit, event, mActiveParamId);
 }
 
 void ISlider::mouseMove(const juce::MouseEvent& event)

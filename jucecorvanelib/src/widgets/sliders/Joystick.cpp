@@ -220,10 +220,10 @@ void Joystick::SetSizeFromImage(const std::string& key)
     const juce::Image frame = GetImageFromStrip(key, mCurrentFrame);
     if (!frame.isValid())
         return;
+    // The strip gives one frame at a time: its height is already a single frame's, not the
+    // strip's, so it is not divided by the frame count (that made a 0-high pad).
     const int width = getWidth() > 0 ? getWidth() : frame.getWidth();
-    const int height = getHeight() > 0   ? getHeight()
-                       : mFrameCount < 2 ? frame.getHeight()
-                                         : frame.getHeight() / mFrameCount;
+    const int height = getHeight() > 0 ? getHeight() : frame.getHeight();
     setBounds(getX(), getY(), width, height);
 }
 

@@ -134,6 +134,10 @@ public:
         {
             controller->mItemNames = names->second;
         }
+        if (const auto mapping = mMappings.find(paramId); mapping != mMappings.end())
+        {
+            controller->mMapping = mapping->second;
+        }
         return controller;
     }
     void RebindParameterController(IParameterController& controller, std::int32_t paramId,
@@ -149,6 +153,8 @@ public:
     std::map<std::int32_t, int> mDataSizes;
     /// Item names by id, for ids whose items are not item0..itemN.
     std::map<std::int32_t, std::vector<std::string>> mItemNames;
+    /// Mappings by id, for ids that are not linear over 0..1 (set before the widgets are built).
+    std::map<std::int32_t, MappingTools::PotardMapper> mMappings;
     std::vector<std::string> mJournal;
     /// Controllers journal their gestures too ("begin <id>", "end <id>").
     bool mRecordGestures = false;

@@ -343,6 +343,15 @@ TEST_F(ButtonComposerTest, SwitchKnobTakesTheButtonsOwnerForItsScale)
     EXPECT_EQ(IDrawable::FindOwnerComponent(knob.mHoverActiveKnob), owner) << "through its parents";
 }
 
+TEST_F(ButtonComposerTest, SwitchKnobAreaFollowsTheButtonsBounds)
+{
+    ASSERT_EQ(Build(R"(w="60" h="20" type="toggle-switch" switch-w="16" switch-h="16")"), "");
+    auto& knob = dynamic_cast<WithToggleSwitch&>(Button());
+    Button().setBounds(10, 5, 80, 30);
+    ASSERT_TRUE(knob.mKnob.GetOwnArea().IsSet());
+    EXPECT_EQ(knob.mKnob.GetOwnArea().Get(), juce::Rectangle<float>(10.0f, 5.0f, 80.0f, 30.0f));
+}
+
 TEST_F(ButtonComposerTest, SwitchKnobFollowsItsPositionAttributes)
 {
     struct Case

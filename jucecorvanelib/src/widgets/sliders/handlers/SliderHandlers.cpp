@@ -29,15 +29,18 @@ namespace SliderHandlers
 {
 
 void WrapGradientSetters(AttributesDescription& description, const std::string& prefix,
-                         std::function<void(AttributesHolder&)> beforeWrite)
+                         std::function<void(AttributesHolder&)> repaint)
 {
     for (const char* name : {"gradient-size", "gradient-type", "mirror-gradient", "gradient-color", "gradient-direction"})
     {
         const AttributeInfo info = description.GetAttributeInfo(prefix + name);
+        // Each setter converts or parses before it stores, so a bad value throws with the gradient
+        // untouched and no repaint asked for; the repaint is asynchronous, so asking for it after
+        // the store paints the same as asking before.
         description.AddAttribute(prefix + name, info.mDefault, info.mGetter,
-                                 [beforeWrite, setter = info.mSetter](AttributesHolder& h, const AttributeValue& v) {
-                                     beforeWrite(h);
+                                 [repaint, setter = info.mSetter](AttributesHolder& h, const AttributeValue& v) {
                                      setter(h, v);
+                                     repaint(h);
                                  },
                                  info.mParser);
     }

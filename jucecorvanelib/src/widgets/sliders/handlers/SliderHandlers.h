@@ -60,9 +60,9 @@ template <class T> T Convert(const AttributeValue& value)
 /// A word parser of an enumerated entry: (text, context for the failure message) -> integer.
 using WordParser = std::function<int32_t(std::string_view text, const std::string& context)>;
 
-/// Makes the five gradient setters under `prefix` call `beforeWrite` first.
+/// Makes the five gradient setters under `prefix` call `repaint` once the value is stored.
 void WrapGradientSetters(AttributesDescription& description, const std::string& prefix,
-                         std::function<void(AttributesHolder&)> beforeWrite);
+                         std::function<void(AttributesHolder&)> repaint);
 /// The four shadow entries under `prefix` over the shadow `shadow` reaches from the holder.
 void AddShadowEntries(AttributesDescription& description, const std::string& prefix,
                       std::function<ShadowEffect&(AttributesHolder&)> shadow);
@@ -137,16 +137,16 @@ void AddShadowGroup(AttributesDescription& description, const std::string& prefi
                     std::function<ShadowEffect&(Owner&)> shadow);
 
 /// Gradient group: the five gradient entries under `prefix` over the gradient `gradient`
-/// (Owner&) reaches; every setter first calls `beforeWrite` (Owner&), the view's repaint request.
+/// (Owner&) reaches; every successful write calls `repaint` (Owner&), the view's repaint request.
 template <class Owner>
 void AddGradientGroup(AttributesDescription& description, const std::string& prefix,
-                      std::function<Gradient&(Owner&)> gradient, std::function<void(Owner&)> beforeWrite)
+                      std::function<Gradient&(Owner&)> gradient, std::function<void(Owner&)> repaint)
 {
     AddGradientAttributes(description, prefix, [gradient](AttributesHolder& h) -> Gradient& {
         return gradient(DeclarativeUI::detail::OwnerOf<Owner>(h));
     });
-    SliderHandlers::WrapGradientSetters(description, prefix, [beforeWrite](AttributesHolder& h) {
-        beforeWrite(DeclarativeUI::detail::OwnerOf<Owner>(h));
+    SliderHandlers::WrapGradientSetters(description, prefix, [repaint](AttributesHolder& h) {
+        repaint(DeclarativeUI::detail::OwnerOf<Owner>(h));
     });
 }
 

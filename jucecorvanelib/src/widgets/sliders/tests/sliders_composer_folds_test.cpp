@@ -304,6 +304,19 @@ TEST_F(SliderComposerFolds, MouseEventsReachTheFeaturesInOrderUntilOneClaims)
     EXPECT_EQ(gLog, (std::vector<std::string>{"view mouse 1 id 10"})) << "the view's gate keeps the features out";
 }
 
+TEST_F(SliderComposerFolds, EnterAndExitHandTheHoveredParameterItselfToTheFeatures)
+{
+    // A feature that points the hover at another parameter on enter or exit keeps it there.
+    auto slider = Make<TwoProbes>();
+    const juce::MouseEvent event = MouseOn(*slider, {5, 5}, {5, 5});
+    slider->Probe<1>::mRedirectTo = 42;
+    slider->mouseEnter(event);
+    EXPECT_EQ(slider->GetActiveParamId(), 42) << "enter";
+    slider->SetActiveParamId(10);
+    slider->mouseExit(event);
+    EXPECT_EQ(slider->GetActiveParamId(), 42) << "exit";
+}
+
 TEST_F(SliderComposerFolds, TheWheelGoesToTheFirstFeatureThatTakesIt)
 {
     auto slider = Make<TwoProbes>();

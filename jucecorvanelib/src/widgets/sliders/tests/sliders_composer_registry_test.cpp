@@ -11,6 +11,7 @@
 #include "jucecorvanelib/src/widgets/sliders/features/WithNoFeature.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/TooltipManager.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/RecordingParameterController.h"
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
 
@@ -317,6 +318,22 @@ TEST_F(SliderFactoryFixture, ATypedSliderIsRecordedAsTypeAndViewAndAFailedOneNot
         XmlFixture xml(element);
         EXPECT_THROW(CreateSlider(xml.Root(), "s", nullptr, mShared), std::exception) << element;
         EXPECT_TRUE(mShared.mUsedTags.empty()) << element;
+    }
+}
+
+TEST_F(SliderFactoryFixture, OnlyABundleWithAGhostRepaintsForANewGhostValue)
+{
+    for (const auto& [type, repaints] : {std::pair{"ghostfader", 1}, std::pair{"ghost", 1}, std::pair{"fader", 0}})
+    {
+        XmlFixture xml(std::string(R"(<softbar param="10" fader-size="10" type=")") + type + "\"/>");
+        std::unique_ptr<ISlider> slider = CreateSlider(xml.Root(), "s", nullptr, mShared);
+        ASSERT_NE(slider, nullptr) << type;
+        slider->setBounds(0, 0, 100, 20);
+        slider->setVisible(true);
+        DeclarativeUI::RepaintCounter& counter = DeclarativeUI::RepaintCounter::InstallOn(*slider);
+        counter.count = 0;
+        slider->SetGhostValue(0.0f, 0.4f);
+        EXPECT_EQ(counter.count, repaints) << type;
     }
 }
 

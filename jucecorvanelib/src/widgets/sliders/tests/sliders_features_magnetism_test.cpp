@@ -96,6 +96,43 @@ TEST_F(Magnetism, ZonesAreReadOrGeneratedFromMagnetValues)
     }
 }
 
+TEST_F(Magnetism, MappedMagnetValuesGoThroughTheParametersMapping)
+{
+    // The main parameter maps 0..1 onto 0..100: a mapped 50 is the normalised 0.5.
+    const auto mapped = [](WidgetTestBuilder& builder) {
+        builder.mParameters.mMappings[200] = MappingTools::PotardMapper(0.0f, 100.0f, MappingTools::kMappingLinear, 1.0f);
+    };
+    struct Case
+    {
+        const char* children;
+        std::vector<MagnetZone> zones;
+    };
+    for (const Case& c : {
+             Case{R"(<zone mapped-val-to="50" size="1"/><zone mapped-val="50" size="0.25"/>
+                     <zone mapped-val-from="60" mapped-val-to="100"/>)",
+                  {Zone(0, 1, 0, 0.5f), Zone(1, 1.25f, 0.5f, 0.5f), Zone(1.25f, 1.65f, 0.6f, 1)}},
+             Case{R"(<magnet-values mapped-values="50"/>)",
+                  {Zone(0, 0.5f, 0, 0.5f), Zone(0.5f, 0.6f, 0.5f, 0.5f, true), Zone(0.6f, 1.1f, 0.5f, 1)}},
+         })
+    {
+        ASSERT_EQ(Build(std::string(R"(<slider title="s" param="200" type="magnetic" h="200">)") + c.children +
+                            "</slider>",
+                        mapped),
+                  "")
+            << c.children;
+        const std::vector<MagnetZone>& zones = Feature().GetZones();
+        ASSERT_EQ(zones.size(), c.zones.size()) << c.children;
+        for (std::size_t i = 0; i < zones.size(); ++i)
+        {
+            EXPECT_FLOAT_EQ(zones[i].mFrom, c.zones[i].mFrom) << c.children << " #" << i;
+            EXPECT_FLOAT_EQ(zones[i].mTo, c.zones[i].mTo) << c.children << " #" << i;
+            EXPECT_FLOAT_EQ(zones[i].mValFrom, c.zones[i].mValFrom) << c.children << " #" << i;
+            EXPECT_FLOAT_EQ(zones[i].mValTo, c.zones[i].mValTo) << c.children << " #" << i;
+            EXPECT_EQ(zones[i].mSkipAtDragStart, c.zones[i].mSkipAtDragStart) << c.children << " #" << i;
+        }
+    }
+}
+
 TEST_F(Magnetism, ZonesFromAStyleAndFromTemplatingElements)
 {
     const auto withStyle = [&](const std::string& element) {

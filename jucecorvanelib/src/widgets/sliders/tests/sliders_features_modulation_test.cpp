@@ -147,6 +147,22 @@ TEST_F(ModulationFeature, TheRangeFollowsTheAmount)
     EXPECT_EQ(Feature().GetModulationSpan()->mColour, juce::Colour(0xFFE88723u));
 }
 
+TEST_F(ModulationFeature, TheRangeTakesTheAmountsLearnTintNotTheMainParameters)
+{
+    ASSERT_EQ(Modulation(R"(mod-color="ff0000ff" bg-color="00000000" fg-color="00000000")"), "");
+    SetValue(200, 0.2f);
+    SetValue(205, 0.75f);
+    Assign();
+    const juce::Colour range(0xff0000ffu);
+    const auto inside = [&] { return Paint().getPixelAt(90, 10); }; // the range runs from 0.2 to 0.7
+    EXPECT_EQ(inside(), range);
+    StartLearning(200);
+    EXPECT_EQ(inside(), range) << "the main parameter's learn leaves the range alone";
+    const juce::Colour tint = StartLearning(205);
+    ASSERT_NE(tint.getAlpha(), 0);
+    EXPECT_EQ(inside(), range.overlaidWith(tint)) << inside().toString();
+}
+
 TEST_F(ModulationFeature, WhichDragEditsTheAmount)
 {
     ASSERT_EQ(Modulation(), "");

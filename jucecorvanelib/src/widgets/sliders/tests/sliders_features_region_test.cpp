@@ -205,6 +205,57 @@ TEST_F(RegionFeature, HasHighlightFollowsEditingHoverAndTheRegion)
                                                         "HasHighlight(0)"}));
 }
 
+TEST_F(RegionFeature, TheKnobMarksTheEndsWhileEditingAndGlowsWhileHovered)
+{
+    // The knob draws what the region asks for: end marks (editing and the extremities shown)
+    // and the hover glow. Each case is compared with the plain shown region.
+    struct Case
+    {
+        const char* extremities;
+        float edit, hover;
+        bool differs;
+    };
+    for (const Case& c : {Case{"1", 1.0f, 0.0f, true}, Case{"0", 1.0f, 0.0f, false}, Case{"1", 0.0f, 0.0f, false},
+                          Case{"0", 0.0f, 0.3f, true}})
+    {
+        const std::string context = std::string("extremities ") + c.extremities + ", edit " +
+                                    std::to_string(c.edit) + ", hover " + std::to_string(c.hover);
+        ASSERT_EQ(Build(std::string(R"(<softknob title="s" param="200" type="highlight" w="100" h="100" radius="0.5" )"
+                                    R"(highlight-color="ffff00ff" highlight-display-extremities=")") +
+                            c.extremities + R"(">)"
+                                            R"(<multiple_params param="203" title="highlighted-region"/>)"
+                                            R"(<multiple_params param="204" title="highlight-edit"/>)"
+                                            R"(<multiple_params param="205" title="highlight-on"/>)"
+                                            R"(<multiple_params param="206" title="highlight-hover"/></softknob>)",
+                        [&](WidgetTestBuilder& builder) { builder.mParameters.mDataSizes[203] = 8; }),
+                  "")
+            << context;
+        Store({0.3f, 0.7f});
+        SetValue(205, 1.0f);
+        const juce::Image plain = Paint();
+        SetValue(204, c.edit);
+        SetValue(206, c.hover);
+        const juce::Image shown = Paint();
+        int changed = 0;
+        for (int x = 0; x < shown.getWidth(); ++x)
+            for (int y = 0; y < shown.getHeight(); ++y)
+                changed += shown.getPixelAt(x, y) != plain.getPixelAt(x, y) ? 1 : 0;
+        EXPECT_EQ(changed > 0, c.differs) << context << ": " << changed << " pixels changed";
+    }
+}
+
+TEST_F(RegionFeature, TheRegionKeepsItsColourWhileTheValueIsLearning)
+{
+    ASSERT_EQ(Build(R"(<softbar title="s" param="200" type="highlight" h="250" highlight-color="ffff00ff"
+                        bg-color="00000000" fg-color="00000000">)"
+                    R"(<multiple_params param="203" title="highlighted-region"/></softbar>)",
+                    [&](WidgetTestBuilder& builder) { builder.mParameters.mDataSizes[203] = 8; }),
+              "");
+    Store({0.3f, 0.5f});
+    ASSERT_NE(StartLearning(200).getAlpha(), 0);
+    EXPECT_TRUE(ShowsRegion(Paint()));
+}
+
 TEST_F(RegionFeature, OnAReversedSliderTheSwitchesAreReadAsDisplayed)
 {
     ASSERT_EQ(Build(R"(<softbar title="s" param="200" type="highlight" h="250" reverse="1" highlight-color="ffff00ff"

@@ -236,6 +236,20 @@ TEST_F(SliderHandlers, RingGradientRepaintsOnEveryWriteAndReadsItsDirectionInFix
     (void)GetAttribute(knob, "ring-gradient-size");
     EXPECT_EQ(repaints.count, 2) << "a read does not repaint";
 
+    // A value that fails its conversion or parse leaves the gradient as it was, unrepainted.
+    const std::pair<const char*, AttributeValue> bad[] = {
+        {"ring-gradient-size", AttributeValue(std::string("wide"))},
+        {"ring-gradient-color", AttributeValue(std::string("#zz"))},
+        {"ring-gradient-direction", AttributeValue(std::string("sideways"))},
+    };
+    for (const auto& [name, value] : bad)
+    {
+        const Gradient before = knob.GetSettings().mRingGradient;
+        EXPECT_ANY_THROW(SetAttribute(knob, name, value)) << name;
+        EXPECT_TRUE(knob.GetSettings().mRingGradient == before) << name;
+        EXPECT_EQ(repaints.count, 2) << name;
+    }
+
     // Centre colours: stored on every write, the has-centre flag recomputed, no repaint.
     SetAttribute(knob, "center-hover-color", AttributeValue(juce::Colour(0xFF00FF00u)));
     EXPECT_TRUE(knob.GetSettings().mCenterColoursSet);

@@ -6,10 +6,14 @@
 
 #include "jucecorvanelib/src/widgets/tests/helpers/StandAloneSliderFixture.h"
 
+#include "jucecorvanelib/src/DeclarativeUI/IMidiAssignmentLookup.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+
 #include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -228,6 +232,99 @@ TEST_F(JoystickPad, FrameCountFromImageNbAndTheTextOfAnotherId)
     Joystick& pad = Make(R"(mapping="linear" mapping-min="0" mapping-max="10" mapping-precision="1")");
     Set(pad, 0.25f, 0.75f);
     EXPECT_EQ(pad.GetParamValueText(99), "0.0");
+}
+
+TEST_F(JoystickPad, AnUnsizedPadTakesTheSizeOfItsFrame)
+{
+    // One-frame strips are found by their numbered frame file, as every strip.
+    WritePng(mTree.Path("one/o.png"), 12, 8, juce::Colours::orange);
+    WritePng(mTree.Path("one/o1.png"), 12, 8, juce::Colours::orange);
+    struct Case
+    {
+        const char* attributes;
+        int w;
+        int h;
+    };
+    for (const Case c : {Case{R"(image="pad/pad_49.png")", 14, 14}, Case{R"(image="pad/pad_49.png" w="30")", 30, 14},
+                         Case{R"(image="pad/pad_49.png" h="20")", 14, 20},
+                         Case{R"(image="one/o.png" image-nb="1")", 12, 8}})
+    {
+        ASSERT_TRUE(Build(std::string(R"(<joystick title="s" x="3" y="4" param="7" )") + c.attributes +
+                          R"(><multiple_params param="8"/></joystick>)"))
+            << c.attributes << ": " << mBuilder->GetLastError();
+        EXPECT_EQ(Find<Joystick>().getBounds(), juce::Rectangle<int>(3, 4, c.w, c.h)) << c.attributes;
+    }
+}
+
+TEST_F(JoystickPad, AMappingNeedsBothBounds)
+{
+    struct Case
+    {
+        const char* attributes;
+        const char* error;
+    };
+    for (const Case c : {Case{R"(mapping="linear")", "Attribute (mapping-min) required not defined"},
+                         Case{R"(mapping-max="3")", "Attribute (mapping-min) required not defined"},
+                         Case{R"(mapping-min="3")", "Attribute (mapping-max) required not defined"}})
+    {
+        const std::string error = BuildError(std::string(R"(<joystick title="s" x="0" y="0" w="20" h="20" param="7" )") +
+                                             c.attributes + R"(><multiple_params param="8"/></joystick>)");
+        EXPECT_EQ(error.rfind(std::string(c.error) + "(jucecorvanelib/src/widgets/Slider:", 0), 0u)
+            << c.attributes << ": " << error;
+    }
+}
+
+TEST_F(JoystickPad, TheFrameCountAndRotateEntriesStoreAndRepaintOnChange)
+{
+    Joystick& pad = Make("");
+    const AttributesDescription& description = pad.GetAttributesDescription();
+    EXPECT_EQ(description.GetName(), "joystick");
+    EXPECT_TRUE(description.GetAttributeInfo("image-nb").mDefault == AttributeValue(1));
+    EXPECT_TRUE(description.GetAttributeInfo("rotate").mDefault == AttributeValue(false));
+    EXPECT_NO_THROW(description.GetAttributeInfo("bg-color")) << "the component's own entries come along";
+
+    RepaintCounter& repaints = RepaintCounter::InstallOn(pad);
+    struct Case
+    {
+        const char* entry;
+        AttributeValue value;
+    };
+    for (const Case& c : {Case{"image-nb", AttributeValue(16)}, Case{"rotate", AttributeValue(true)}})
+    {
+        repaints.count = 0;
+        SetAttribute(pad, c.entry, c.value);
+        EXPECT_EQ(repaints.count, 1) << c.entry;
+        SetAttribute(pad, c.entry, c.value);
+        EXPECT_EQ(repaints.count, 1) << c.entry << ": the same value again";
+        EXPECT_TRUE(GetAttribute(pad, c.entry) == c.value) << c.entry;
+    }
+    EXPECT_EQ(pad.GetFrameCount(), 16);
+    EXPECT_TRUE(pad.IsRotated());
+}
+
+/// A MIDI configuration without assignments.
+struct NoAssignment : IMidiAssignmentLookup
+{
+    std::pair<int, int> FindParamMidiAssignment(int) const override { return {-1, -1}; }
+};
+
+TEST_F(JoystickPad, MidiLearnRepaintsTheFrameInTheLearnColour)
+{
+    Joystick& pad = Make("");
+    Set(pad, 0.0f, 1.0f);
+    ASSERT_EQ(Paint(pad).getPixelAt(50, 50), FrameColour(1));
+    static NoAssignment noAssignment;
+    MidiAssignable& learn = pad.GetMidiAssignable(7);
+    learn.SetConfiguration(&noAssignment);
+    learn.SetParent(&pad);
+    learn.GetKinds().mMidiAssignable = true;
+    learn.GetMarks().mLearnMode = true;
+    const juce::Colour expected = FrameColour(1).overlaidWith(learn.GetColour());
+    const juce::Colour painted = Paint(pad).getPixelAt(50, 50);
+    const auto near = [](int a, int b) { return std::abs(a - b) <= 2; };
+    EXPECT_TRUE(near(painted.getRed(), expected.getRed()) && near(painted.getGreen(), expected.getGreen()) &&
+                near(painted.getBlue(), expected.getBlue()) && near(painted.getAlpha(), expected.getAlpha()))
+        << painted.toDisplayString(true) << " not " << expected.toDisplayString(true);
 }
 
 } // namespace

@@ -198,9 +198,8 @@ TEST(SliderSettings, AttributeConversions)
     ExpectLocatedInFile(ErrorOf([] { ParseIntPairAttribute("12"); }),
                         "int pair attribute needs two values: '12'", "ISliderAttribute.cpp");
     // The evaluator's text, the bad number with a caret under the fault, and the evaluator's location.
-    EXPECT_EQ(ErrorOf([] { ParseIntPairAttribute("3x,1"); })
-                  .rfind("Unknown character or missing operator in expression:\n3x\n ^\n(ArithmeticExpression.h:", 0),
-              0u);
+    ExpectLocatedInFile(ErrorOf([] { ParseIntPairAttribute("3x,1"); }),
+                        "Unknown character or missing operator in expression:\n3x\n ^\n", "ArithmeticExpression.h");
 
     XmlDocument element(R"(<slider on="1+1" off="0"/>)", true, "e");
     DeclarativeUI::SShared shared;

@@ -6,6 +6,7 @@
 
 #include "jucecorvanelib/src/widgets/sliders/views/SoftBar.h"
 
+#include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
 #include "jucecorvanelib/src/DeclarativeUI/IMidiAssignmentLookup.h"
 #include "jucecorvanelib/src/DeclarativeUI/MidiAssignable.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
@@ -25,6 +26,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 using namespace Corvane;
@@ -495,6 +497,59 @@ TEST_F(SoftBarView, SpansRangesAndFeedbackDrawnOnTheBar)
     EXPECT_GT(feedback.getPixelAt(179, 10).getAlpha(), 200) << "the marker";
 }
 
+// Spans on a vertical bar run upward from their start value; at UI scale 2 the span gap and the
+// marker length double.
+TEST_F(SoftBarView, VerticalSpansAndTheScaledGapAndMarker)
+{
+    const juce::Colour none(0x00FFFFFFu);
+    struct Probe
+    {
+        int x;
+        int y;
+        bool drawn;
+    };
+    struct Case
+    {
+        const char* name;
+        const char* attributes;
+        bool horizontal; ///< 200 x 20, else 20 x 200
+        float scale;
+        float start;
+        float span;
+        bool mirrored;
+        std::vector<Probe> probes;
+    };
+    const Case cases[] = {
+        {"vertical", "", false, 1.0f, 0.5f, 0.25f, false,
+         {{10, 55, true}, {10, 95, true}, {0, 75, true}, {10, 45, false}, {10, 105, false}}},
+        {"vertical mirrored", "", false, 1.0f, 0.5f, 0.25f, true,
+         {{0, 75, true}, {10, 145, true}, {1, 125, false}, {18, 125, false}, {10, 155, false}}},
+        {"vertical gap", R"(span-gap="20")", false, 1.0f, 0.5f, 0.25f, false,
+         {{10, 55, true}, {10, 85, true}, {10, 95, false}}},
+        {"gap at scale 2", R"(horizontal="1" span-gap="20")", true, 2.0f, 0.5f, 0.25f, false,
+         {{115, 10, false}, {125, 10, true}, {145, 10, true}}},
+        {"marker at scale 2", R"(horizontal="1" marker-size="10")", true, 2.0f, 0.5f, 0.0f, false,
+         {{88, 10, false}, {92, 10, true}, {108, 10, true}, {112, 10, false}}},
+    };
+    for (const Case& c : cases)
+    {
+        const int w = c.horizontal ? 200 : 20;
+        const int h = c.horizontal ? 20 : 200;
+        ASSERT_EQ(Build(c.attributes, 0.0f, w, h), "") << c.name;
+        GLRenderState state;
+        state.mUIScale = c.scale;
+        Bar().SetRenderState(&state);
+        juce::Image image(juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g(image);
+            Bar().DrawSpan(g, c.start, c.span, kBar, none, c.mirrored);
+        }
+        for (const Probe& p : c.probes)
+            EXPECT_EQ(image.getPixelAt(p.x, p.y).getAlpha() > 0, p.drawn) << c.name << " at " << p.x << "," << p.y;
+        Bar().SetRenderState(nullptr);
+    }
+}
+
 TEST_F(SoftBarView, TheLearnOverlayFillsTheInnerBar)
 {
     // In MIDI learn mode the inner bar (10 px high, rows 5 to 14) takes the learn colour over what
@@ -658,6 +713,24 @@ TEST_F(SoftBarView, AFeaturesParameterUnderTheMouseIsHoverStateTwo)
     moveTo(100.0f);
     EXPECT_EQ(bar.GetHoverState(), 2);
     EXPECT_EQ(bar.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::NormalCursor));
+}
+
+// At UI scale 2 the main parameter's 10 px handle covers 20 px: rows 180 to 199 at value 0.
+TEST_F(SoftBarView, TheMainParamHandleGrowsWithTheScale)
+{
+    RecordingGenerator generator;
+    RedirectingBar bar("bar", ISliderAttribute{}, &generator, {100, 101});
+    bar.setSize(20, 200);
+    bar.mMainParamHandleSize = 10.0f;
+    GLRenderState state;
+    state.mUIScale = 2.0f;
+    bar.SetRenderState(&state);
+    for (const auto& [y, hoverState] : {std::pair{185.0f, 1}, std::pair{175.0f, 2}})
+    {
+        bar.mouseMove(MouseOn(bar, {10.0f, y}, {10.0f, y}, {}));
+        EXPECT_EQ(bar.GetHoverState(), hoverState) << "at y " << y;
+    }
+    bar.SetRenderState(nullptr);
 }
 
 } // namespace

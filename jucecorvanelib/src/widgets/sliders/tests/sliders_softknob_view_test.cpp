@@ -141,6 +141,28 @@ TEST_F(SoftKnobView, CentreTextAndNeedleWithoutTheKnobFont)
     EXPECT_EQ(image.getPixelAt(static_cast<int>(p.x), static_cast<int>(p.y)).getARGB(), 0xFFFFFFFFu);
 }
 
+TEST_F(SoftKnobView, CentreValueTextWithoutTheMappingIsTheShownValueWithOneDecimal)
+{
+    // The knob at 0.62 shows its value as text; it is drawn as the fixed text it stands for.
+    const auto paint = [&](const std::string& text, const std::string& name) {
+        EXPECT_TRUE(Build(R"(center-text-display="1" center-text-color="ffffffff" center-text-size="20" )" + text))
+            << mBuilder->GetLastError();
+        mBuilder->mTable.SetValue(kFakeContinuousId, 0.62f);
+        return Snapshot(name);
+    };
+    const auto same = [](const juce::Image& a, const juce::Image& b) {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
+                    return false;
+        return true;
+    };
+    const juce::Image shown = paint(
+        R"(center-text-display-value="1" center-text-value-display-mapping="0" center-text="x")", "value_text_0_62");
+    EXPECT_TRUE(same(shown, paint(R"(center-text="0.6")", "value_text_fixed_0_6")));
+    EXPECT_FALSE(same(shown, paint(R"(center-text="0.62")", "value_text_fixed_0_62")));
+}
+
 TEST_F(SoftKnobView, LiveAttributesAndSlots)
 {
     ASSERT_TRUE(Build("")) << mBuilder->GetLastError();

@@ -1,5 +1,5 @@
-// Where the pointer is left by the release of an unbounded drag on a stand-alone slider, in a
-// real window of a virtual X display.
+// Where the pointer is left by the release of an unbounded drag on a stand-alone slider, and the
+// hover tint under the pointer, in a real window of a virtual X display.
 
 #include "jucecorvanelib/src/widgets/sliders/Slider.h"
 
@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 using namespace Corvane;
@@ -83,6 +84,52 @@ TEST_F(StandAlonePointer, AReleaseAfterAMovePutsThePointerOnTheHandle)
             slider.localPointToGlobal(slider.GetHandlePoint(slider.QuantizeValue(Rec(slider).mValue)));
         EXPECT_EQ(juce::Desktop::getMousePosition(), c.onTheHandle ? handle : before)
             << c.attributes << " drag to " << c.dragTo << ", handle " << handle.toString();
+    }
+}
+
+TEST_F(StandAlonePointer, TheHoverColourTintsTheFrameAndTheCursorOfAnEnabledSliderUnderThePointer)
+{
+    SKIP_WITHOUT_VIRTUAL_DISPLAY(mDisplay);
+    const juce::Colour hover(0x800000FFu);
+    const juce::Colour frame = test::FrameColour(33);
+    const juce::Colour cursor = juce::Colours::orange;
+    struct Case
+    {
+        const char* element;
+        juce::Point<int> at; ///< the pixel read, where the pointer also goes
+        bool over;
+        bool enabled;
+        juce::Colour expected;
+    };
+    const std::string knob = R"(<knob title="s" x="10" y="10" w="40" h="40" param="7" image="knob/knob_64.png" )"
+                             R"(hover-color="800000FF" disable-color="00000000"/>)";
+    // The cursor, 50 x 10, lies at y 45 for value 0.5.
+    const std::string fader = R"(<fader title="s" x="10" y="10" w="50" h="100" param="7" style="kVerticalFader" )"
+                              R"(image="img/cursor.png" hover-color="800000FF"/>)";
+    const Case cases[] = {
+        {knob.c_str(), {20, 20}, true, true, frame.overlaidWith(hover)},
+        {knob.c_str(), {20, 20}, false, true, frame},
+        {knob.c_str(), {20, 20}, true, false, frame},
+        {fader.c_str(), {25, 50}, true, true, cursor.overlaidWith(hover)},
+        {fader.c_str(), {25, 50}, false, true, cursor},
+        {fader.c_str(), {25, 50}, true, false, cursor},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.element) + (c.over ? " over" : " away") + (c.enabled ? "" : " disabled"));
+        ASSERT_TRUE(Build(c.element)) << mBuilder->GetLastError();
+        Slider& slider = Find<Slider>();
+        ASSERT_TRUE(test::WaitFor([&] { return slider.isShowing(); }));
+        Rec(slider).mValue = 0.5f;
+        slider.UpdateViewFromModel(7);
+        slider.setEnabled(c.enabled);
+        juce::Desktop::setMousePosition(c.over ? slider.localPointToGlobal(c.at) : juce::Point<int>(5, 5));
+        ASSERT_TRUE(test::WaitFor([&] { return slider.isMouseOver(false) == c.over; }));
+        const juce::Colour painted = Paint(slider).getPixelAt(c.at.x, c.at.y);
+        const auto near = [](int a, int b) { return std::abs(a - b) <= 2; };
+        EXPECT_TRUE(near(painted.getRed(), c.expected.getRed()) && near(painted.getGreen(), c.expected.getGreen()) &&
+                    near(painted.getBlue(), c.expected.getBlue()) && near(painted.getAlpha(), c.expected.getAlpha()))
+            << painted.toDisplayString(true) << " not " << c.expected.toDisplayString(true);
     }
 }
 

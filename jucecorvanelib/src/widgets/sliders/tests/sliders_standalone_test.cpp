@@ -622,6 +622,76 @@ TEST_F(StandAloneSlider, TheStripFrameTakesTheForegroundAndDisabledTints)
     }
 }
 
+TEST_F(StandAloneSlider, TheBandFadesWithTheGradientAndAGhostOnTheCursorRedrawsIt)
+{
+    // A cursor of half alpha, so that a ghost drawn over it shows.
+    WritePng(mTree.Path("img/glass.png"), 100, 20, juce::Colours::orange.withAlpha(static_cast<juce::uint8>(128)));
+    const juce::Colour bg(0xFF102030u);
+    const juce::Colour fg(0xFFE0C040u);
+    const std::string colours = R"( param="7" bg-color="FF102030" fg-color="FFE0C040" show-ghost="1")";
+    enum Expect
+    {
+        kSame,     ///< as drawn without the ghost and without the gradient
+        kDiffers,  ///< from that
+        kExpected, ///< the colour given, within rounding
+    };
+    struct Case
+    {
+        const char* attributes;
+        float ghost; ///< -1: none
+        juce::Point<int> at;
+        Expect expect;
+        juce::Colour expected;
+    };
+    // Value 0.5 in each case.
+    const Case cases[] = {
+        // Knob band 40 x 100 from the origin (top) to the value (y 50): fg at the value, fading
+        // to transparent towards the origin.
+        {R"(w="40" h="100")", -1.0f, {20, 1}, kExpected, fg},
+        {R"(w="40" h="100" bg-gradient="1")", -1.0f, {20, 49}, kExpected, bg.overlaidWith(fg)},
+        {R"(w="40" h="100" bg-gradient="1")", -1.0f, {20, 25}, kExpected,
+         bg.overlaidWith(fg.withAlpha(static_cast<juce::uint8>(128)))},
+        {R"(w="40" h="100" bg-gradient="1")", -1.0f, {20, 0}, kExpected, bg},
+        // Faders: a ghost equal to the value draws nothing; one that differs is drawn over the cursor.
+        {R"(w="50" h="200" style="kVerticalFader" image="img/glass.png")", 0.5f, {25, 97}, kSame, {}},
+        {R"(w="50" h="200" style="kVerticalFader" image="img/glass.png")", 0.52f, {25, 97}, kDiffers, {}},
+        {R"(w="200" h="10" style="kHorizontalFader" image="img/glass.png")", 0.5f, {100, 5}, kSame, {}},
+        {R"(w="200" h="10" style="kHorizontalFader" image="img/glass.png")", 0.52f, {100, 5}, kDiffers, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.attributes) + " ghost " + std::to_string(c.ghost) + " at " +
+                     c.at.toString().toStdString());
+        const std::string attributes = c.attributes;
+        Slider& plainSlider = Make(attributes.substr(0, attributes.find(" bg-gradient")) + colours, "fader");
+        Rec(plainSlider).mValue = 0.5f;
+        plainSlider.SetGhostValue(0.0f, -1.0f);
+        const juce::Colour plain = Paint(plainSlider).getPixelAt(c.at.x, c.at.y);
+        Slider& slider = Make(attributes + colours, "fader");
+        Rec(slider).mValue = 0.5f;
+        slider.SetGhostValue(0.0f, c.ghost);
+        const juce::Colour painted = Paint(slider).getPixelAt(c.at.x, c.at.y);
+        const auto close = [](juce::Colour a, juce::Colour b) {
+            const auto near = [](int x, int y) { return std::abs(x - y) <= 8; };
+            return near(a.getRed(), b.getRed()) && near(a.getGreen(), b.getGreen()) &&
+                   near(a.getBlue(), b.getBlue()) && near(a.getAlpha(), b.getAlpha());
+        };
+        switch (c.expect)
+        {
+        case kSame:
+            EXPECT_EQ(painted, plain) << painted.toDisplayString(true);
+            break;
+        case kDiffers:
+            EXPECT_FALSE(Near(painted, plain)) << painted.toDisplayString(true);
+            break;
+        case kExpected:
+            EXPECT_TRUE(close(painted, c.expected))
+                << painted.toDisplayString(true) << " not " << c.expected.toDisplayString(true);
+            break;
+        }
+    }
+}
+
 TEST_F(StandAloneSlider, AnUnboundedDragReturnsThePointerToTheHandleOfEachStyle)
 {
     struct Case

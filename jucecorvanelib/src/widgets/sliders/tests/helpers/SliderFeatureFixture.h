@@ -129,6 +129,16 @@ protected:
         slider.mouseUp(At(last.x, last.y, from.x, from.y, mods));
     }
 
+    /// Puts parameter `id` of the slider into MIDI learn (assignable, not assigned); its tint.
+    juce::Colour StartLearning(std::int32_t id)
+    {
+        MidiAssignable& learn = Slider().GetMidiAssignable(id);
+        learn.SetParent(&Slider());
+        learn.GetKinds().mMidiAssignable = true;
+        learn.GetMarks().mLearnMode = true;
+        return learn.GetColour();
+    }
+
     /// The slider painted into an image of its size.
     juce::Image Paint()
     {

@@ -1,0 +1,64 @@
+// The folding fader follows the real pointer: entering the slider in a window of a virtual X
+// display unfolds its paddings, leaving it folds them again.
+
+#include "jucecorvanelib/src/widgets/sliders/features/WithAutoFoldFader.h"
+#include "jucecorvanelib/src/widgets/sliders/tests/helpers/SliderFeatureFixture.h"
+
+#include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+using namespace Corvane::JuceCorvaneLib;
+
+namespace
+{
+
+/// The display comes up before the GUI library and goes after it.
+struct WithHoverDisplay
+{
+    VirtualDisplay mDisplay{"640x480x24"};
+};
+
+class FoldHover : public WithHoverDisplay, public test::SliderFeatureFixture
+{
+protected:
+    void SetUp() override
+    {
+        SliderFeatureFixture::SetUp();
+        if (!mDisplay.IsReady())
+            return;
+        mRoot.setBounds(40, 40, 400, 400);
+        mRoot.addToDesktop(0);
+        mRoot.setVisible(true);
+    }
+    void TearDown() override
+    {
+        mRoot.removeFromDesktop();
+        SliderFeatureFixture::TearDown();
+    }
+};
+
+TEST_F(FoldHover, ThePointerEnteringAndLeavingTheSliderAnimatesThePaddings)
+{
+    SKIP_WITHOUT_VIRTUAL_DISPLAY(mDisplay);
+    ASSERT_EQ(Build(R"(<softbar title="s" x="50" y="50" w="20" h="100" param="200" type="autofold" fader-size="20"
+                        fader-color="ffffffff" fader-padding-height="6" fader-padding-fold-height="2"
+                        fader-padding-width="10" fader-padding-fold-width="4"/>)"),
+              "");
+    ISlider& slider = Slider();
+    auto& fold = FeatureOf<WithAutoFoldFader>();
+    ASSERT_TRUE(test::WaitFor([&] { return slider.isShowing(); }));
+    juce::Desktop::setMousePosition({5, 5});
+    test::Settle();
+    ASSERT_FALSE(fold.mAnimationTimer.isTimerRunning()) << "no animation before the pointer comes in";
+
+    juce::Desktop::setMousePosition(slider.localPointToGlobal(juce::Point<int>(10, 50)));
+    EXPECT_TRUE(test::WaitFor([&] { return fold.mTargetHeight == 6.0f && fold.mTargetWidth == 10.0f; }))
+        << "entering unfolds";
+    juce::Desktop::setMousePosition({5, 5});
+    EXPECT_TRUE(test::WaitFor([&] { return fold.mTargetHeight == 2.0f && fold.mTargetWidth == 4.0f; }))
+        << "leaving folds";
+}
+
+} // namespace
