@@ -407,8 +407,7 @@ void WithFader::DrawArrows(juce::Graphics& g, juce::Rectangle<float> handle)
 {
     ISlider& slider = GetSlider();
     const float scale = slider.GetScale();
-    juce::Font font = AFont::GetInstance().GetFont(mArrowsFont);
-    font.setHeight(scale * mArrowsSize);
+    const juce::Font font = AFont::GetInstance().GetFont(mArrowsFont).withPointHeight(scale * mArrowsSize);
     const int height = juce::roundToInt(font.getHeight());
     const juce::String next = Utf8ToJuce(mArrowNextIcon);
     const juce::String prev = Utf8ToJuce(mArrowPrevIcon);

@@ -96,7 +96,7 @@ void WithFeedback::InitFromXml(const XmlNode* element, const std::string& name,
                 throw CException(name + ": bad data size. Param has size " + std::to_string(n) +
                                      ", feedback-data-offset is " + std::to_string(mEffectiveOffset) +
                                      ", feedback-data-size is " + std::to_string(mDataSize) +
-                                     "(total: " + std::to_string(mEffectiveOffset + mDataSize) + ").",
+                                     "(total: " + TotalText(mEffectiveOffset, mDataSize) + ").",
                                  kLocation, __LINE__);
             if (mHistorySize == 0)
                 mHistorySize = n - mEffectiveOffset;
@@ -371,6 +371,18 @@ void WithFeedback::SetFeedbackVisible(bool show)
     if (mHideMainParam)
         slider.SetDisplayMode(show ? 2 : 0);
     slider.repaint();
+}
+
+std::string WithFeedback::TotalText(std::uint64_t a, std::uint64_t b)
+{
+    unsigned __int128 total = static_cast<unsigned __int128>(a) + b;
+    std::string digits;
+    do
+    {
+        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(total % 10)));
+        total /= 10;
+    } while (total != 0);
+    return digits;
 }
 
 } // namespace Corvane::JuceCorvaneLib

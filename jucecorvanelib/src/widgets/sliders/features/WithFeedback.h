@@ -91,6 +91,8 @@ private:
     void UpdateFeedback();
     void UpdateAssigned();
     void RegisterSlots();
+    /// a + b in decimal, also where the sum does not fit in 64 bits.
+    static std::string TotalText(std::uint64_t a, std::uint64_t b);
 };
 
 } // namespace Corvane::JuceCorvaneLib

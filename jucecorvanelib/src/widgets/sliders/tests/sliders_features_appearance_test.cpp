@@ -130,6 +130,12 @@ TEST_F(DisplayFeatures, AModifiedPressEditsTheSecondaryParameterWithThePlainSens
     EXPECT_TRUE(rows[1].mHighlighted);
     Slider().mouseUp(At(10, 90, 10, 100, kShift));
     EXPECT_EQ(Slider().GetPaintedParamIndex(), 0);
+    // The right button is a modified press too.
+    const juce::ModifierKeys right(juce::ModifierKeys::rightButtonModifier);
+    Slider().mouseDown(At(10, 100, 10, 100, right));
+    EXPECT_EQ(Slider().GetPaintedParamIndex(), 1) << "a right-button press edits the secondary";
+    Slider().mouseUp(At(10, 100, 10, 100, right));
+    EXPECT_EQ(Slider().GetPaintedParamIndex(), 0);
 
     // Control keeps the slider's own (fine) sensitivity.
     const juce::ModifierKeys ctrl(juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::leftButtonModifier);
@@ -169,6 +175,44 @@ TEST_F(DisplayFeatures, ShowBothParamsKeepsTheMainPaintedAndFollowsTheSecondaryM
     std::vector<ParamInfoRow> rows;
     Slider().FillParamInfoList(rows);
     EXPECT_EQ(rows.size(), 1u) << "no secondary row when hidden";
+}
+
+/// Records the areas a component asks to repaint.
+struct SecondaryRepaintAreas : juce::CachedComponentImage
+{
+    void paint(juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        areas.push_back({});
+        return false;
+    }
+    bool invalidate(const juce::Rectangle<int>& area) override
+    {
+        areas.push_back(area);
+        return false;
+    }
+    void releaseResources() override {}
+    std::vector<juce::Rectangle<int>> areas;
+};
+
+// With both shown, a move of the secondary repaints only the range between its old and new marker.
+TEST_F(DisplayFeatures, ShowBothParamsRepaintsFromTheOldToTheNewSecondaryMarker)
+{
+    ASSERT_EQ(Build(R"(<softbar title="s" w="20" h="200" param="200" unbounded-drag="0" type="double"
+                        show-both-params="1"><multiple_params param="201" title="secondary"/></softbar>)"),
+              "");
+    ISlider& slider = Slider();
+    slider.setVisible(true);
+    auto* spy = new SecondaryRepaintAreas;
+    slider.setCachedComponentImage(spy); // owned by the component
+    SetValue(201, 0.2f);
+    spy->areas.clear();
+    SetValue(201, 0.7f);
+    const std::vector<juce::Rectangle<int>> repainted = spy->areas;
+    spy->areas.clear();
+    slider.RepaintRange(0.2f, 0.7f);
+    ASSERT_FALSE(spy->areas.empty());
+    EXPECT_EQ(repainted, spy->areas);
 }
 
 TEST_F(DisplayFeatures, TheCoverHidesTheDefaultInsideTheBorderExceptWhilePressed)

@@ -23,6 +23,7 @@ using DragFeatures = test::SliderFeatureFixture;
 TEST_F(DragFeatures, TheSensitivityIsMappedFromTheValue)
 {
     const juce::ModifierKeys ctrl(juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::leftButtonModifier);
+    const juce::ModifierKeys right(juce::ModifierKeys::rightButtonModifier);
     struct Case
     {
         const char* attributes;
@@ -52,6 +53,8 @@ TEST_F(DragFeatures, TheSensitivityIsMappedFromTheValue)
         SetValue(200, c.value);
         EXPECT_NEAR(Slider().GetDragSensitivity(At(0, 0, 0, 0), 200), c.sensitivity, 1e-6) << c.attributes << " at " << c.value;
         EXPECT_NEAR(Slider().GetDragSensitivity(At(0, 0, 0, 0, ctrl), 200), c.sensitivity / 16.0f, 1e-7) << c.attributes;
+        EXPECT_NEAR(Slider().GetDragSensitivity(At(0, 0, 0, 0, right), 200), c.sensitivity / 16.0f, 1e-7)
+            << c.attributes << " right button";
     }
     const std::string at = "(jucecorvanelib/src/widgets/sliders/features/WithMappedSensitivity:";
     EXPECT_EQ(BuildError(R"(<softbar title="s" param="200" type="mapped_sensitivity" min-sensitivity="0"/>)"),
@@ -119,6 +122,15 @@ TEST_F(DragFeatures, ADoubleClickResetsToTheFeaturesOwnValueWhileActive)
         Slider().mouseDoubleClick(At(5, 5, 5, 5, c.mods));
         EXPECT_EQ(Take(), c.journal) << c.useCustom << c.canReset << c.attributes << c.mods.isCtrlDown();
     }
+
+    // Switched off and on again (any argument above 0), the feature's own value is back.
+    ASSERT_EQ(Build(R"(<softbar title="s" param="200" type="customreset"/>)"), "");
+    Param(200).mDefault = 0.2f;
+    ASSERT_TRUE(CallSlot<void(int)>(Slider(), "UseCustomReset", 0));
+    ASSERT_TRUE(CallSlot<void(int)>(Slider(), "UseCustomReset", 2));
+    Take();
+    Slider().mouseDoubleClick(At(5, 5, 5, 5, juce::ModifierKeys::leftButtonModifier));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"begin 200", "set 200 0.500000 notify", "end 200"}));
 }
 
 TEST_F(DragFeatures, TheStepGridIsCountedFromZeroOnThePlainScale)

@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/widgets/sliders/features/WithFader.h"
 #include "jucecorvanelib/src/DeclarativeUI/IMidiAssignmentLookup.h"
 #include "jucecorvanelib/src/DeclarativeUI/MidiAssignable.h"
+#include "jucecorvanelib/src/graphics/AFont.h"
 #include "jucecorvanelib/src/widgets/sliders/tests/helpers/SliderFeatureFixture.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +159,8 @@ TEST_F(FaderFeature, SteppedVerticalFadersMoveHalfTheRangeOverTheHeight)
     const juce::ModifierKeys ctrl(juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::leftButtonModifier);
     EXPECT_FLOAT_EQ(Feature().GetDragSensitivity(At(0, 0, 0, 0, ctrl), 200), kNoDragSensitivity);
     EXPECT_NE(Slider().GetEffectiveSensitivity(At(0, 0, 0, 0, ctrl), 200), 0.0025f);
+    const juce::ModifierKeys right(juce::ModifierKeys::rightButtonModifier);
+    EXPECT_FLOAT_EQ(Feature().GetDragSensitivity(At(0, 0, 0, 0, right), 200), kNoDragSensitivity) << "right button";
 
     // Continuous or horizontal: the slider's own.
     ASSERT_EQ(Fader(R"(fader-size="10")"), "");
@@ -316,6 +319,114 @@ TEST_F(FaderFeature, TheHandleShowsLearnHoverAndDisabledStates)
         const juce::Colour pixel = Paint().getPixelAt(10, 100);
         EXPECT_TRUE(FaderNear(pixel, expected)) << c.what << ": " << pixel.toString() << " not " << expected.toString();
     }
+}
+
+/// Counts the repaints a component asks for.
+struct FaderRepaints : juce::CachedComponentImage
+{
+    void paint(juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        ++count;
+        return false;
+    }
+    bool invalidate(const juce::Rectangle<int>&) override
+    {
+        ++count;
+        return false;
+    }
+    void releaseResources() override {}
+    int count = 0;
+};
+
+// Entering or leaving repaints only when the hover look differs from the plain one.
+TEST_F(FaderFeature, EnterAndExitRepaintOnlyWhenTheHoverLookDiffers)
+{
+    struct Case
+    {
+        const char* attributes;
+        bool repaints;
+    };
+    for (const Case& c : {
+             Case{R"(fader-color="ffff0000")", false}, // the hover colour defaults to the handle's
+             Case{R"(fader-color="ffff0000" fader-hover-color="ffff0000")", false},
+             Case{R"(fader-color="ffff0000" fader-hover-color="ff00ff00")", true},
+             Case{R"(fader-color="ffff0000" fader-border-color="ff0000ff")", true},
+         })
+    {
+        ASSERT_EQ(Fader(std::string(R"(fader-size="20" )") + c.attributes), "") << c.attributes;
+        Slider().setVisible(true);
+        auto* spy = new FaderRepaints;
+        Slider().setCachedComponentImage(spy); // owned by the component
+        spy->count = 0;
+        int id = 200;
+        EXPECT_FALSE(Feature().OnMouseEvent(kSliderEnterExit, At(5, 5, 5, 5), id)) << c.attributes;
+        EXPECT_EQ(spy->count > 0, c.repaints) << c.attributes;
+    }
+}
+
+// The arrows size is the glyph's point height: a letter in a plain font covers as much ink as the
+// same letter drawn at that point height on its own.
+TEST_F(FaderFeature, ArrowsSizeIsThePointHeightOfTheGlyph)
+{
+    const std::filesystem::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!std::filesystem::exists(font))
+    {
+        GTEST_SKIP() << "no DejaVuSans.ttf on this machine";
+    }
+    std::filesystem::create_directories(mTree.Path("fonts"));
+    std::filesystem::copy_file(font, mTree.Path("fonts/DejaVuSans.ttf"));
+    ASSERT_EQ(Fader(R"(fader-size="20" fader-color="00000000" fader-display-arrows="1" fader-arrows-color="ff00ff00" )"
+                    R"(fader-arrows-font="DejaVuSans.ttf" fader-arrows-size="16" fader-arrow-next-icon="I" )"
+                    R"(fader-arrow-prev-icon="I")"),
+              "");
+    SetValue(200, 0.5f);
+    const auto ink = [](const juce::Image& image, int rows) {
+        int sum = 0;
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                sum += image.getPixelAt(x, y).getGreen();
+            }
+        return sum;
+    };
+    const int drawn = ink(Paint(), 90);
+
+    juce::Image reference(juce::Image::ARGB, 60, 60, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(reference);
+        g.setColour(juce::Colour(0xff00ff00u));
+        g.setFont(AFont::GetInstance().GetFont("DejaVuSans.ttf").withPointHeight(16.0f));
+        g.drawText("I", 10, 10, 40, 40, juce::Justification::left, false);
+    }
+    const int expected = ink(reference, 60);
+    ASSERT_GT(expected, 0);
+    EXPECT_NEAR(drawn, expected, expected / 10) << "ink of the next arrow";
+
+    // Horizontal: the previous glyph left of the handle, the next one right of it, none on it.
+    ASSERT_EQ(Build(R"(<slider title="s" x="0" y="0" w="200" h="20" param="200" unbounded-drag="0" type="fader" )"
+                    R"(horizontal="1" fader-size="20" fader-color="00000000" fader-display-arrows="1" )"
+                    R"(fader-arrows-color="ff00ff00" fader-arrows-font="DejaVuSans.ttf" fader-arrows-size="16" )"
+                    R"(fader-arrow-next-icon="I" fader-arrow-prev-icon="I"/>)"),
+              "");
+    SetValue(200, 0.5f);
+    const juce::Rectangle<float> handle = Slider().GetSpanBounds(0.5f, 20.0f);
+    const juce::Image horizontal = Paint();
+    int left = 0;
+    int on = 0;
+    int right = 0;
+    for (int y = 0; y < horizontal.getHeight(); ++y)
+        for (int x = 0; x < horizontal.getWidth(); ++x)
+        {
+            const int green = horizontal.getPixelAt(x, y).getGreen();
+            const float column = static_cast<float>(x);
+            left += column < handle.getX() ? green : 0;
+            right += column >= handle.getRight() ? green : 0;
+            on += column >= handle.getX() && column < handle.getRight() ? green : 0;
+        }
+    EXPECT_NEAR(left, expected, expected / 10) << "previous arrow";
+    EXPECT_NEAR(right, expected, expected / 10) << "next arrow";
+    EXPECT_EQ(on, 0);
 }
 
 TEST_F(FaderFeature, ShapesAndArrowsArePainted)

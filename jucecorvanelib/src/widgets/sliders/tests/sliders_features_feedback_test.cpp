@@ -108,6 +108,61 @@ TEST_F(FeedbackFeature, FloatDataAtAnOffsetFillsTheHistoryThreeValuesAtATime)
     Param(206).mData = {255, 51};
     Slider().UpdateViewFromModel(206);
     EXPECT_EQ(History(), (std::vector<float>{1.0f, 0.2f}));
+
+    // One update with more values than the history holds keeps only the newest of them, so the
+    // ages stay inside the window.
+    ASSERT_EQ(Feedback(R"(feedback-history-size="3")"), "");
+    PushFloats({0.9f, 0.3f, 0.4f, 0.2f});
+    EXPECT_EQ(History(), (std::vector<float>{0.3f, 0.4f, 0.2f}));
+    EXPECT_FLOAT_EQ(Feature().mRecord.mLow, 0.2f);
+    EXPECT_FLOAT_EQ(Feature().mRecord.mHigh, 0.4f);
+    for (const float age : {Feature().mRecord.mLowAge, Feature().mRecord.mHighAge})
+    {
+        EXPECT_GE(age, 0.0f);
+        EXPECT_LE(age, 1.0f);
+    }
+}
+
+/// Records the areas a component asks to repaint.
+struct FeedbackRepaintAreas : juce::CachedComponentImage
+{
+    void paint(juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        areas.push_back({});
+        return false;
+    }
+    bool invalidate(const juce::Rectangle<int>& area) override
+    {
+        areas.push_back(area);
+        return false;
+    }
+    void releaseResources() override {}
+    std::vector<juce::Rectangle<int>> areas;
+};
+
+// Without a history the feedback is a marker: a change keeps the new value and repaints only the
+// range between the old and the new marker.
+TEST_F(FeedbackFeature, WithoutHistoryAChangeRepaintsFromTheOldToTheNewMarker)
+{
+    ASSERT_EQ(Feedback(R"(feedback-history-size="0")", 0), "");
+    ISlider& slider = Slider();
+    slider.setVisible(true);
+    auto* spy = new FeedbackRepaintAreas;
+    slider.setCachedComponentImage(spy); // owned by the component
+    SetValue(206, 0.2f);
+    ASSERT_FLOAT_EQ(Feature().mRecord.mValue, 0.2f);
+    spy->areas.clear();
+    SetValue(206, 0.6f);
+    EXPECT_FLOAT_EQ(Feature().mRecord.mValue, 0.6f);
+    const std::vector<juce::Rectangle<int>> repainted = spy->areas;
+    spy->areas.clear();
+    slider.RepaintRange(0.2f, 0.6f);
+    ASSERT_FALSE(spy->areas.empty());
+    EXPECT_EQ(repainted, spy->areas);
+    spy->areas.clear();
+    SetValue(206, 0.6f);
+    EXPECT_TRUE(spy->areas.empty()) << "no change, no repaint";
 }
 
 TEST_F(FeedbackFeature, TheRecordGivesRangeAgesAndSmoothedValue)
@@ -291,6 +346,11 @@ TEST_F(FeedbackFeature, LayoutErrors)
              Case{R"(feedback-data-offset="8" feedback-data-size="12")",
                   "s: bad data size. Param has size 16, feedback-data-offset is 8, feedback-data-size is "
                   "12(total: 20)." +
+                      at + "100)"},
+             // The total is the true sum, also past the 64-bit range.
+             Case{R"(feedback-data-offset="18446744073709547520" feedback-data-size="8192")",
+                  "s: bad data size. Param has size 16, feedback-data-offset is 18446744073709547520, "
+                  "feedback-data-size is 8192(total: 18446744073709555712)." +
                       at + "100)"},
          })
     {

@@ -167,6 +167,81 @@ TEST_F(RandomFeatures, TheDrawingThicknessFollowsTheLayoutRatio)
     EXPECT_EQ(image.getPixelAt(20, 14).getAlpha(), 0);
 }
 
+// The band and the marker only while there is a random amount, the fader is not locked and the
+// random colour is not transparent; the band also only while the random background is shown.
+// Before its parameter reports, the amount is "rand-default-value".
+TEST_F(RandomFeatures, TheBandAndTheMarkerAreDrawnOnlyWhileThereIsSomethingRandom)
+{
+    struct Case
+    {
+        const char* what;
+        std::string attributes;
+        float amount; ///< below 0: the amount parameter never reports
+        bool locked;
+        int showSlot; ///< the "ShowRandomBackground" argument, -1 for no call
+        bool band;
+        bool marker;
+        juce::uint32 handle = 0xffff0000u; ///< "fader-color"
+    };
+    for (const Case& c : {
+             Case{"random", "", 0.25f, false, -1, true, true},
+             Case{"amount 0", "", 0.0f, false, -1, false, false},
+             // Without a handle on top, a marker on the value itself would show.
+             Case{"amount 0, no handle", "", 0.0f, false, -1, false, false, 0x00000000u},
+             Case{"locked", "", 0.25f, true, -1, false, false},
+             Case{"transparent colour", R"(rand-color="00000000")", 0.25f, false, -1, false, false},
+             Case{"background hidden", R"(show-random-background="0")", 0.25f, false, -1, false, true},
+             Case{"slot hides the background", "", 0.25f, false, 0, false, true},
+             Case{"slot shows the background", R"(show-random-background="0")", 0.25f, false, 1, true, true},
+             Case{"default amount", R"(rand-default-value="0.25")", -1.0f, false, -1, true, true},
+         })
+    {
+        const std::string colour = c.attributes.find("rand-color") == std::string::npos ? R"( rand-color="ff00ff00")" : "";
+        ASSERT_EQ(Build(std::string(R"(<softbar title="s" param="200" type="randomfader" fader-size="10" )"
+                                    R"(rand-fader-color="ff0000ff" fader-color=")") +
+                            juce::String::toHexString(static_cast<int>(c.handle)).paddedLeft('0', 8).toStdString() +
+                            "\" " + c.attributes + colour + ">" + kRandomParams +
+                            R"(<multiple_params param="203" title="rand-lock"/></softbar>)"),
+                  "")
+            << c.what;
+        Slider().setSize(40, 80);
+        SetValue(200, 0.5f);
+        if (c.amount >= 0.0f)
+        {
+            SetValue(201, c.amount);
+        }
+        SetValue(202, 1.0f);
+        SetValue(203, c.locked ? 1.0f : 0.0f);
+        if (c.showSlot >= 0)
+        {
+            ASSERT_TRUE(CallSlot<void(int)>(Slider(), "ShowRandomBackground", c.showSlot)) << c.what;
+        }
+        // As in the layout case: band on rows 15 to 64, the marker on row 24, the handle on 30 to 49.
+        const juce::Image image = Paint();
+        EXPECT_EQ(image.getPixelAt(20, 15) == juce::Colour(0xff00ff00u), c.band) << c.what;
+        EXPECT_EQ(image.getPixelAt(20, 24) == juce::Colour(0xff0000ffu), c.marker) << c.what;
+        EXPECT_EQ(image.getPixelAt(20, 40), juce::Colour(c.handle)) << c.what;
+    }
+}
+
+// "ResetDeviation" puts the deviation parameter back to its middle; it exists only while a
+// deviation parameter is bound.
+TEST_F(RandomFeatures, ResetDeviationIsASlotOnlyWithADeviationParameter)
+{
+    ASSERT_EQ(Build(std::string(R"(<softbar title="s" param="200" type="radomfaderandtooltip" fader-size="10" )"
+                                R"(fader-color="ffff0000">)") +
+                    kRandomParams + "</softbar>"),
+              "");
+    SetValue(202, 0.9f);
+    ASSERT_TRUE(CallSlot<void()>(Slider(), "ResetDeviation"));
+    EXPECT_FLOAT_EQ(Param(202).mValue, 0.5f);
+
+    ASSERT_EQ(Build(R"(<softbar title="s" param="200" type="radomfaderandtooltip" fader-size="10" fader-color="ffff0000">)"
+                    R"(<multiple_params param="201" title="rand-amount"/></softbar>)"),
+              "");
+    EXPECT_FALSE(CallSlot<void()>(Slider(), "ResetDeviation"));
+}
+
 // The generated value is the handle and the current value its shadow at alpha 51; locked, the
 // two swap; a stepped parameter takes each one's colour from "discrete-colors".
 TEST_F(RandomFeatures, TheHandleAndItsShadowSwapWhenLockedAndTakeTheStepsColours)

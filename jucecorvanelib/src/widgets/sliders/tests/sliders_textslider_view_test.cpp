@@ -3,6 +3,7 @@
 // attributes, the item analysis behind keyboard entry, and the bottom value bar.
 
 #include "jucecorvanelib/src/widgets/sliders/views/TextSlider.h"
+#include "jucecorvanelib/src/graphics/AFont.h"
 
 #include "jucecorvanelib/src/widgets/sliders/tests/helpers/TextSliderTestTools.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
@@ -14,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -173,6 +176,48 @@ TEST_F(TextSliderView, ArrowsLeaveRoomAndTheBottomBarFollowsTheSpan)
     EXPECT_EQ(image.getPixelAt(60, 17), bar);
     EXPECT_NE(image.getPixelAt(40, 17), bar);
     EXPECT_NE(image.getPixelAt(60, 12), bar);
+}
+
+// The arrows size is the glyph's point height: the letter covers as much ink as the same letter
+// drawn at that point height on its own.
+TEST_F(TextSliderView, ArrowsSizeIsThePointHeightOfTheGlyph)
+{
+    const std::filesystem::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!std::filesystem::exists(font))
+    {
+        GTEST_SKIP() << "no DejaVuSans.ttf on this machine";
+    }
+    std::filesystem::create_directories(mTree.Root() + "/fonts");
+    std::filesystem::copy_file(font, mTree.Root() + "/fonts/DejaVuSans.ttf");
+    ASSERT_TRUE(Build(R"(display-arrows="1" arrows-color="ff0000ff" arrows-size="16" arrows-font="DejaVuSans.ttf" )"
+                      R"(arrow-icon="I")"))
+        << mBuilder->GetLastError();
+    // Only the pure blue of the glyph counts: the value text is grey or white.
+    const auto ink = [](const juce::Image& image) {
+        int sum = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const juce::Colour p = image.getPixelAt(x, y);
+                sum += std::max(0, p.getBlue() - std::max(p.getRed(), p.getGreen()));
+            }
+        return sum;
+    };
+    juce::Image image(juce::Image::ARGB, 100, 20, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(image);
+        Slider().DrawComponent(g);
+    }
+    juce::Image reference(juce::Image::ARGB, 60, 40, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(reference);
+        g.setColour(juce::Colour(0xff0000ffu));
+        g.setFont(AFont::GetInstance().GetFont("DejaVuSans.ttf").withPointHeight(16.0f));
+        g.drawText("I", 10, 10, 40, 20, juce::Justification::centredLeft, false);
+    }
+    const int expected = ink(reference);
+    ASSERT_GT(expected, 0);
+    EXPECT_NEAR(ink(image), expected, expected / 10);
 }
 
 /// Whether any global mouse listener is registered: the desktop runs its timer exactly while one

@@ -542,7 +542,7 @@ void TextSlider::DrawValueText(juce::Graphics& g)
     if (mDisplayArrows && arrows.getAlpha() > 0)
     {
         float s = mArrowsSize < 0.0f ? static_cast<float>(H) : GetScale() * mArrowsSize;
-        const juce::Font font = mArrowsFont.withHeight(s);
+        const juce::Font font = mArrowsFont.withPointHeight(s);
         s = std::max(s, font.getStringWidthFloat(Utf8ToJuce(mArrowIcon)));
         const int box = static_cast<int>(s);
         g.setColour(arrows);
