@@ -16,6 +16,8 @@
 #include <cstring>
 #include <atomic>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -93,7 +95,7 @@ TEST(FakeHostVST3, WithoutAaxControllerRunsAt44100)
 TEST(FakeHostVST3, DescribesParametersByTheirFlags)
 {
     ProbeFixture probe;
-    LogCapture log({"internal"});
+    std::optional<LogCapture> log(std::in_place, std::vector<std::string>{"parameters", "fakehost"});
     struct Row
     {
         int32_t index;
@@ -102,7 +104,7 @@ TEST(FakeHostVST3, DescribesParametersByTheirFlags)
         const char* name;
     };
     for (const Row& row : {Row{Probe::kPlain, true, true, "Plain"}, Row{Probe::kReadOnly, false, false, "Read Only"},
-                           Row{Probe::kHidden, false, true, "Hidden"}, Row{Probe::kOtherId, true, true, "Other Id"},
+                           Row{Probe::kHidden, false, true, "Hidden"}, Row{Probe::kOtherId, false, true, "Other Id"},
                            Row{Probe::kBypass, true, true, "Bypass"}, Row{Probe::kParameterCount, false, false, ""}})
     {
         std::string name;
@@ -112,12 +114,24 @@ TEST(FakeHostVST3, DescribesParametersByTheirFlags)
         if (row.index < Probe::kParameterCount)
         {
             EXPECT_EQ(name, row.name);
-            EXPECT_EQ(automatable, row.automatable) << row.index;
+            if (row.index != Probe::kOtherId) // its check threw before the flags were read
+            {
+                EXPECT_EQ(automatable, row.automatable) << row.index;
+            }
         }
     }
-    EXPECT_TRUE(log.Contains("inParamIndex == (int)info.id"));
-    EXPECT_TRUE(log.Contains("Bad access to parameters info\n[LOG] ## inParamIndex = 3\n[LOG] ## info.id = 1003\n"
-                             "[LOG] ## outName = Other Id"));
+    EXPECT_TRUE(log->Contains("assert fail  => inParamIndex == (int)info.id\nat file : CFakeHostVST3.cpp:"));
+    EXPECT_TRUE(log->Contains("Bad access to parameters info\n[LOG] ## inParamIndex = 3\n[LOG] ## info.id = 1003\n"
+                              "[LOG] ## outName = Other Id"));
+    EXPECT_TRUE(log->Contains("Exception in GetParameterInfo - inParamIndex == (int)info.id"))
+        << "level except on: the check throws and the entry point catches it";
+    log.reset();
+    // Logging off: the check goes on and the parameter is described.
+    std::string name;
+    float value = -1.0f;
+    bool automatable = false;
+    EXPECT_TRUE(probe.host->GetParameterInfo(Probe::kOtherId, name, value, automatable));
+    EXPECT_TRUE(automatable);
 }
 
 TEST(FakeHostVST3, ConvertsMidiPackets)

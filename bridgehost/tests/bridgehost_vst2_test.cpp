@@ -418,11 +418,15 @@ TEST(FakeHostVST2, ParameterInfoIsBoundedAndUnterminatedTextsAreReadSafely)
     EXPECT_TRUE(automatable);
     probe.Record().callCount = 0;
     {
-        LogCapture log({"internal"});
+        // Level except is on: the check throws, and the entry point catches it and answers false.
+        LogCapture log({"parameters", "fakehost"});
         for (const int32_t index : {-1, kParameterCount})
             EXPECT_FALSE(probe.host->GetParameterInfo(index, name, value, automatable)) << index;
-        EXPECT_TRUE(log.Contains("0<=inID && inID<GetParameterCount()"));
+        EXPECT_TRUE(log.Contains("assert fail  => 0<=inID && inID<GetParameterCount()\nat file : CFakeHostVST2.cpp:"));
+        EXPECT_TRUE(log.Contains("Exception in GetParameterInfo - 0<=inID && inID<GetParameterCount()"));
     }
+    for (const int32_t index : {-1, kParameterCount})
+        EXPECT_FALSE(probe.host->GetParameterInfo(index, name, value, automatable)) << index;
     EXPECT_EQ(probe.Record().callCount, 0) << "no call for an index out of range";
 
     probe.Record().options = kUnterminated;

@@ -18,17 +18,33 @@ namespace Corvane
 /// The bound entry points of one loaded libsndfile. A name the library does not export leaves
 /// its slot empty, and calling an empty slot throws std::bad_function_call.
 ///
-/// Linux form: Debian's libsndfile by soname through the system library path. There is no
-/// wide-character open here: file names are UTF-8 bytes, so the wide open slot is "sf_open".
+/// The module's table loads the maker's copy, "libsndfile-2" in the shared libraries folder
+/// that the resource lookup finds; when that folder holds none, Debian's libsndfile by soname
+/// through the system library path. There is no wide-character open here: file names are
+/// UTF-8 bytes, so the wide open slot is "sf_open".
 class SndfileLibrary
 {
 public:
     static constexpr const char* kLibraryName = "libsndfile.so.1";
+    /// The name of the maker's copy in the shared libraries folder.
+    static constexpr const char* kSharedLibraryName = "libsndfile-2";
+
+    /// Where a library is loaded from: an absolute path (`byPath`) or a system soname.
+    struct Location
+    {
+        std::string name;
+        bool byPath = false;
+    };
+    /// The module table's library: the full path of the shared folder's "libsndfile-2" when
+    /// the resource lookup finds it, else the system library kLibraryName.
+    static Location DefaultLocation();
 
     /// Loads the system library by soname (`byPath` false) or the library file at the absolute
     /// `name` (test stand-ins), then binds the entry points. Throws std::runtime_error "ERROR :
     /// unable to load libsndfile at <name>: <loader message>" when the load fails.
     explicit SndfileLibrary(const std::string& name = kLibraryName, bool byPath = false);
+    /// As above, from a location.
+    explicit SndfileLibrary(const Location& location) : SndfileLibrary(location.name, location.byPath) {}
     ~SndfileLibrary() = default;
     SndfileLibrary(const SndfileLibrary&) = delete;
     SndfileLibrary& operator=(const SndfileLibrary&) = delete;

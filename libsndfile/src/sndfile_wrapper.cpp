@@ -1,6 +1,7 @@
 #include "libsndfile/include/sndfile_wrapper.h"
 
 #include "basictools/log/CLog.h"
+#include "basictools/resources/Resources.h"
 
 #include <stdexcept>
 
@@ -21,11 +22,23 @@ void Bind(const SharedLibrary& library, const char* name, std::function<Signatur
 /// and a build that throws leaves it unbuilt for the next use.
 SndfileLibrary& ModuleTable()
 {
-    static SndfileLibrary table;
+    static SndfileLibrary table(SndfileLibrary::DefaultLocation());
     return table;
 }
 
 } // namespace
+
+SndfileLibrary::Location SndfileLibrary::DefaultLocation()
+{
+    try
+    {
+        return {GetSharedLibraryPath(kSharedLibraryName), true};
+    }
+    catch (const std::exception&)
+    {
+        return {kLibraryName, false}; // the shared folder holds no copy
+    }
+}
 
 SndfileLibrary::SndfileLibrary(const std::string& name, bool byPath)
 {

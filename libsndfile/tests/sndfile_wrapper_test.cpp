@@ -2,6 +2,7 @@
 
 #include "helpers/TestWav.h"
 
+#include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -176,4 +177,117 @@ TEST(SndfileWrapperStub, FailedFirstUseIsRetried)
     EXPECT_TRUE(file.Open("stub:10:1:48000"));
     file.Close();
     fs::remove_all(folder);
+}
+
+namespace
+{
+
+/// A resources folder "skin/" whose lookup searches "Shared/x64" beside it for the maker's copy
+/// of the library; the lookup is given back without a resources folder afterwards.
+class SndfileSharedFolder : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mRoot = fs::path(testing::TempDir()) / ("sndfile_shared_" + std::to_string(getpid()));
+        fs::create_directories(mRoot / "skin");
+        fs::create_directories(mRoot / "Shared" / "x64");
+        Corvane::Resources::GetInstance().SetResourcesFolder((mRoot / "skin").string());
+    }
+    void TearDown() override
+    {
+        Corvane::Resources::GetInstance().SetResourcesFolder("");
+        fs::remove_all(mRoot);
+    }
+    fs::path Library() const { return mRoot / "skin" / ".." / "Shared" / "x64" / "libsndfile-2.so"; }
+    /// A copy that is no shared object.
+    void WriteBrokenCopy() const
+    {
+        std::FILE* out = std::fopen(Library().c_str(), "wb");
+        std::fputs("no shared object", out);
+        std::fclose(out);
+    }
+    /// Whether `text` is the load error of the copy.
+    bool IsLoadErrorOfCopy(const std::string& text) const
+    {
+        return text.rfind("ERROR : unable to load libsndfile at " + Library().string() + ": ", 0) == 0;
+    }
+
+    fs::path mRoot;
+};
+
+} // namespace
+
+// The maker's copy in the shared libraries folder comes first; without one the system library
+// serves; a copy that does not load is an error naming its path, never the system library.
+TEST_F(SndfileSharedFolder, TheSharedCopyIsLoadedByPathElseTheSystemLibrary)
+{
+    using Corvane::SndfileLibrary;
+    enum class Copy
+    {
+        None,
+        Broken,
+        Stub
+    };
+    for (const Copy copy : {Copy::None, Copy::Broken, Copy::Stub})
+    {
+        SCOPED_TRACE(static_cast<int>(copy));
+        fs::remove(Library());
+        if (copy == Copy::Broken)
+            WriteBrokenCopy();
+        if (copy == Copy::Stub)
+            fs::copy_file(SNDFILE_STUB, Library());
+
+        const SndfileLibrary::Location location = SndfileLibrary::DefaultLocation();
+        if (copy == Copy::None)
+        {
+            EXPECT_EQ(location.name, "libsndfile.so.1");
+            EXPECT_FALSE(location.byPath);
+            continue;
+        }
+        EXPECT_EQ(location.name, Library().string());
+        EXPECT_TRUE(location.byPath);
+        if (copy == Copy::Broken)
+        {
+            try
+            {
+                SndfileLibrary library(location);
+                FAIL() << "a copy that does not load must throw";
+            }
+            catch (const std::runtime_error& error)
+            {
+                EXPECT_TRUE(IsLoadErrorOfCopy(error.what())) << error.what();
+            }
+            continue;
+        }
+        SndfileLibrary library(location);
+        SF_INFO info{};
+        SNDFILE* handle = library.mWideOpen("stub:10:1:48000", SFM_READ, &info);
+        ASSERT_NE(handle, nullptr) << "the stub answers, not the system library";
+        EXPECT_EQ(info.frames, 10);
+        library.mClose(handle);
+    }
+}
+
+// The module's own table takes the same location: with a copy that does not load, its first use
+// raises the error naming that copy. Run in a fresh process, where the table is not built yet.
+TEST_F(SndfileSharedFolder, TheModuleTableLoadsTheSharedCopy)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            WriteBrokenCopy();
+            try
+            {
+                SndfileWrapper file;
+                file.Open("stub:10:1:48000");
+            }
+            catch (const std::runtime_error& error)
+            {
+                std::fputs(error.what(), stderr);
+                std::exit(IsLoadErrorOfCopy(error.what()) ? 0 : 1);
+            }
+            std::exit(2); // the system library was taken
+        },
+        testing::ExitedWithCode(0), "unable to load libsndfile at");
 }

@@ -228,9 +228,9 @@ bool CFakeHostVST2::GetParameterInfo(int32_t index, std::string& name, float& va
     return Guarded("GetParameterInfo", false, [&] {
         if (index < 0 || index >= GetParameterCount())
         {
-            LogAssertion("0<=inID && inID<GetParameterCount()", __FILE__, __LINE__,
-                         "Bad access to parameters info\n[LOG] ## inID = " + std::to_string(index) +
-                             "\n[LOG] ## GetParameterCount() = " + std::to_string(GetParameterCount()));
+            FailAssertion("parameters", "0<=inID && inID<GetParameterCount()", __FILE__, __LINE__,
+                          "Bad access to parameters info\n[LOG] ## inID = " + std::to_string(index) +
+                              "\n[LOG] ## GetParameterCount() = " + std::to_string(GetParameterCount()));
             return false;
         }
         name = EffectText(effGetParamName, index);
@@ -437,7 +437,7 @@ void CFakeHostVST2::GetViewSize(float& width, float& height)
         Dispatch(mEffect, effEditGetRect, 0, 0, &rect);
         if (rect == nullptr)
         {
-            LogAssertion("eRect != 0", __FILE__, __LINE__, "the effect gives no editor rectangle");
+            FailAssertion("gui", "eRect != 0", __FILE__, __LINE__, "the effect gives no editor rectangle");
             return;
         }
         width = static_cast<float>(rect->right - rect->left);

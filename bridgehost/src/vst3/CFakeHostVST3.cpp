@@ -263,7 +263,7 @@ void CFakeHostVST3::Init()
         mFactory->addRef(); // the host context releases the reference it was given
         mHostContext = std::make_unique<CVST3Loader>(mFactory, mClassInfo.cid, Owner());
         if (mHostContext->GetProcessor() == nullptr)
-            LogAssertion("mVst3Loader!=0", __FILE__, __LINE__, "the plug-in's audio class could not be created");
+            FailAssertion("fakehost", "mVst3Loader!=0", __FILE__, __LINE__, "the plug-in's audio class could not be created");
     });
 }
 
@@ -332,7 +332,7 @@ bool CFakeHostVST3::GetParameterInfo(int32_t index, std::string& name, float& va
             const std::string detail = "Bad access to parameters info\n[LOG] ## inParamIndex = " +
                                        std::to_string(index) + "\n[LOG] ## info.id = " + std::to_string(info.id) +
                                        "\n[LOG] ## outName = " + name;
-            LogAssertion("inParamIndex == (int)info.id", __FILE__, __LINE__, detail);
+            FailAssertion("parameters", "inParamIndex == (int)info.id", __FILE__, __LINE__, detail);
         }
         automatable = (info.flags & ParameterInfo::kCanAutomate) != 0;
         return (info.flags & (ParameterInfo::kIsReadOnly | 0x400)) == 0;
@@ -469,19 +469,23 @@ void CFakeHostVST3::CreateGUI(aax::AAX_IViewContainer* container)
 void CFakeHostVST3::CloseGUI()
 {
     Guarded("CloseGUI", [&] {
+        uint32 left = 0;
         if (mView != nullptr)
         {
             mView->setFrame(nullptr);
             mView->removed();
-            const uint32 left = mView->release();
-            if (left != 0)
-                LogAssertion("ret == 0", __FILE__, __LINE__, " mView not released");
+            left = mView->release();
         }
         if (mFrame != nullptr)
             mFrame->release();
         mView = nullptr;
         mFrame = nullptr;
         mContainer = nullptr;
+        // Checked once the view is let go of, so that a throw leaves no released view behind.
+        if (left != 0)
+        {
+            FailAssertion("gui", "ret == 0", __FILE__, __LINE__, " mView not released");
+        }
     });
 }
 

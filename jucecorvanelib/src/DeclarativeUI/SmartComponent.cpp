@@ -231,27 +231,35 @@ void SmartComponent::DeleteAllChildren()
     doomed.swap(mChildren);
 }
 
-SmartComponent* SmartComponent::FindChild(const std::string& name, bool recursive, int& searched)
+SmartComponent* SmartComponent::FindChild(const std::string& name, bool recursive)
 {
     for (const ChildRecord& record : mChildren)
+    {
         if (record.name == name)
+        {
             return record.component.get();
+        }
+    }
     if (recursive)
+    {
         for (const ChildRecord& record : mChildren)
         {
             if (!record.component)
+            {
                 continue;
-            if (SmartComponent* hit = record.component->FindChild(name, true, searched))
+            }
+            if (SmartComponent* hit = record.component->FindChild(name, true))
+            {
                 return hit;
-            ++searched;
+            }
         }
+    }
     return nullptr;
 }
 
 SmartComponent* SmartComponent::GetChild(const std::string& name, bool recursive)
 {
-    int searched = 0;
-    SmartComponent* found = FindChild(name, recursive, searched);
+    SmartComponent* found = FindChild(name, recursive);
     // Only a search that found nothing anywhere below is worth a line.
     if (found == nullptr)
     {

@@ -494,7 +494,7 @@ private:
     /// Emits the event's signals, logs the event and tells every listener (unless a slot deleted the element).
     void RelayMouseEvent(const std::function<void()>& emit, const char* eventName, const juce::MouseEvent& event,
                          const std::function<void(ISmartComponentListener&)>& call);
-    SmartComponent* FindChild(const std::string& name, bool recursive, int& searched);
+    SmartComponent* FindChild(const std::string& name, bool recursive);
     std::unique_ptr<SmartComponent> DetachChildImpl(const std::string& name, bool recursive, int& searched);
     SmartComponent* FindParentSmartComponent() const;
     /// True when the main drawable, or a drawable up its parent chain, is an element's with its own

@@ -3,6 +3,7 @@
 
 #include "basictools/common/StringUtils.h"
 #include "basictools/log/CLog.h"
+#include "basictools/log/LogAssertion.h"
 #include "jucecorvanelib/src/Preset/PresetData.h"
 
 #include <algorithm>
@@ -99,11 +100,9 @@ MCBTreeNode* MCBTreeNode::AddChild(std::unique_ptr<MCBTreeNode> child)
         return nullptr;
     if (IsLeaf())
     {
-        CLog& log = CLog::GetInstance();
-        if (log.IsEnabled("gui", CLog::kError))
-            log.Log("gui", CLog::kError, "assert fail  => ", "!IsLeaf()", "\nat file : ", LogDetail::BaseName(__FILE__),
-                    ":", __LINE__, "\n", "MCBTreeNode::AddChild: node cannot be a leaf (dangles the unique_ptr)");
-        return nullptr;
+        // Under level except this throws and `child` is destroyed; otherwise the add goes on.
+        FailAssertion("gui", "!IsLeaf()", __FILE__, __LINE__,
+                      "MCBTreeNode::AddChild: node cannot be a leaf (dangles the unique_ptr)");
     }
     child->mParent = this;
     child->mIndexInParent = mChildren.size();

@@ -3,6 +3,7 @@
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace Corvane::JuceCorvaneLib
@@ -220,6 +221,30 @@ bool IsEffectInstrument(std::int32_t instrumentId) noexcept
 {
     return instrumentId >= 0 && static_cast<std::uint32_t>(instrumentId) < kInstrumentCount &&
            InstrumentTable[static_cast<std::size_t>(instrumentId)].category == kCategoryEffect;
+}
+
+namespace
+{
+std::atomic<std::int32_t>& PluginKindValue() noexcept
+{
+    static std::atomic<std::int32_t> kind{InstrumentTable[static_cast<std::size_t>(kProductInstrumentId)].category};
+    return kind;
+}
+} // namespace
+
+std::int32_t PluginKind() noexcept
+{
+    return PluginKindValue().load(std::memory_order_relaxed);
+}
+
+void SetPluginKind(std::int32_t kind) noexcept
+{
+    PluginKindValue().store(kind, std::memory_order_relaxed);
+}
+
+bool IsEffectPlugin() noexcept
+{
+    return PluginKind() == kCategoryEffect;
 }
 
 const TypeSubtypeMap& TypeSubtypesFor(std::int32_t instrumentId)

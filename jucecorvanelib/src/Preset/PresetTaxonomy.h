@@ -61,6 +61,12 @@ const std::map<std::int32_t, std::int32_t>& SuccessorInstruments();
 
 /// True when `instrumentId` has a row of category 9 (effects).
 bool IsEffectInstrument(std::int32_t instrumentId) noexcept;
+/// The product's kind, one value for the whole process (at start the category of the product's
+/// own instrument); kind 9 means an effect. The browser and the plug-in controller both read it.
+std::int32_t PluginKind() noexcept;
+void SetPluginKind(std::int32_t kind) noexcept;
+/// True when PluginKind() is 9: the product is an effect.
+bool IsEffectPlugin() noexcept;
 /// The vocabulary tables that apply to presets of `instrumentId`.
 const TypeSubtypeMap& TypeSubtypesFor(std::int32_t instrumentId);
 const CharacteristicCategoryMap& CharacteristicCategoriesFor(std::int32_t instrumentId);

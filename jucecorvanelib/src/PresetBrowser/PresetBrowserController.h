@@ -617,8 +617,8 @@ private:
 public:
     /// Puts the result rows in random order (liked rows stay first in mode 1).
     bool shuffle = false;
-    /// The product is an effect rather than an instrument.
-    bool effectFlag = IsEffectInstrument(kProductInstrumentId);
+    /// The product is an effect rather than an instrument (the process-wide plug-in kind).
+    bool effectFlag = IsEffectPlugin();
 
 private:
     std::string mInfoText;

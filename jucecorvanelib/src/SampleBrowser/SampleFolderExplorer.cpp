@@ -6,7 +6,9 @@
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/widgets/base/Glyphs.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace Corvane::JuceCorvaneLib
@@ -22,9 +24,14 @@ SampleFolderExplorer::SampleFolderExplorer(const std::string& name, float folder
 SampleFolderExplorer* SampleFolderExplorer::Create(const XmlNode* element, const std::string& name,
                                                    DeclarativeUI::SShared& shared)
 {
-    const double offset = GetDoubleAttribute("folder-item-offsetx", element, nullptr, 20.0, shared.mDoubleConstants, 1.0e300);
+    const double offset = GetDoubleAttribute("folder-item-offsetx", element, nullptr, 20.0, shared.mDoubleConstants,
+                                             std::numeric_limits<double>::max());
     const std::string wildcard = shared.GetAttribute("wildcard", element, nullptr, "*.wav");
-    auto explorer = std::make_unique<SampleFolderExplorer>(name, static_cast<float>(offset));
+    // The indent is kept as a float: a larger offset stops at the largest float instead of
+    // overflowing the conversion.
+    const double largestFloat = std::numeric_limits<float>::max();
+    const float indent = static_cast<float>(std::clamp(offset, -largestFloat, largestFloat));
+    auto explorer = std::make_unique<SampleFolderExplorer>(name, indent);
     explorer->ReadSampleListAttributes(element, shared, wildcard);
     return explorer.release();
 }

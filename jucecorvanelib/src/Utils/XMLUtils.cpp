@@ -280,6 +280,26 @@ uint32_t XMLUtils::GetAttributeUInt(std::string_view name, const XmlNode* elemen
     return lowBits;
 }
 
+uint32_t XMLUtils::GetRequiredAttributeUInt(std::string_view name, const XmlNode* element, const XmlNode* style,
+                                            const ConstantsTable& constants, uint32_t maximum)
+{
+    if (!EvaluateAttribute(name, element, style, constants))
+    {
+        XMLUTILS_FAIL(Required(name, {}));
+    }
+    return GetAttributeUInt(name, element, style, 0, constants, maximum);
+}
+
+uint8_t XMLUtils::GetRequiredAttributeUInt8(std::string_view name, const XmlNode* element, const XmlNode* style,
+                                            const ConstantsTable& constants, uint8_t maximum)
+{
+    if (!EvaluateAttribute(name, element, style, constants))
+    {
+        XMLUTILS_FAIL(Required(name, {}));
+    }
+    return GetAttributeUInt8(name, element, style, 0, constants, maximum);
+}
+
 float XMLUtils::GetFloatAttributeWithMax(std::string_view name, const XmlNode* element, const XmlNode* style,
                                          float defaultValue, const ConstantsTable& constants, float maximum)
 {

@@ -98,6 +98,9 @@ int32_t GetRequiredAttributeInt(std::string_view name, const XmlNode* element, c
                                 const ConstantsTable& constants, int32_t maximum);
 uint64_t GetRequiredAttributeUInt64(std::string_view name, const XmlNode* element, const XmlNode* style,
                                     const ConstantsTable& constants, uint64_t maximum);
+/// As GetAttributeUInt, with the required-attribute error when absent.
+uint32_t GetRequiredAttributeUInt(std::string_view name, const XmlNode* element, const XmlNode* style,
+                                  const ConstantsTable& constants, uint32_t maximum);
 /// Evaluated and rounded to float; `defaultValue` when absent; above `maximum` (both written
 /// "%f"): the too-big error.
 float GetFloatAttributeWithMax(std::string_view name, const XmlNode* element, const XmlNode* style,

@@ -18,5 +18,8 @@ namespace Corvane::JuceCorvaneLib::XMLUtils
 /// refused rather than read as its low byte.
 uint8_t GetAttributeUInt8(std::string_view name, const XmlNode* element, const XmlNode* style, uint8_t defaultValue,
                           const ConstantsTable& constants, uint8_t maximum);
+/// As GetAttributeUInt8, with "Attribute (<name>) required not defined" when absent.
+uint8_t GetRequiredAttributeUInt8(std::string_view name, const XmlNode* element, const XmlNode* style,
+                                  const ConstantsTable& constants, uint8_t maximum);
 
 } // namespace Corvane::JuceCorvaneLib::XMLUtils

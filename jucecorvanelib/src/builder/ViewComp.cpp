@@ -428,7 +428,7 @@ void ViewComp::DrawOverChildren(juce::Graphics& g)
     SmartComponent::DrawOverChildren(g);
     if (!mFlashRepaints)
         return;
-    const float hue = static_cast<float>(std::rand()) / 32767.0f;
+    const float hue = RepaintZoneHue(std::rand());
     g.setColour(juce::Colour::fromHSV(hue, 0.7f, 0.7f, 64.0f / 255.0f));
     g.fillAll();
 }

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -121,6 +122,11 @@ public:
         mFlashRepaints = on;
     }
     bool GetFlashRepaints() const noexcept { return mFlashRepaints; }
+    /// The hue of a repaint zone's tint for one draw of `std::rand()`: a fraction in [0, 1].
+    static float RepaintZoneHue(int randomValue) noexcept
+    {
+        return static_cast<float>(randomValue) / static_cast<float>(RAND_MAX);
+    }
     /// The GUI's "MessagePopup", found when the base view was set with a build error; may be null.
     IMessagePopup* GetMessagePopup() const noexcept { return mMessagePopup; }
     GLRenderState& GetOwnRenderState() noexcept { return *mRenderState; }

@@ -601,8 +601,10 @@ void DevazGuiParamController::SetValue(float value, bool notify)
 {
     CLog& log = CLog::GetInstance();
     if (log.IsEnabled("gui", CLog::kInfo))
+    {
         log.Log("gui", CLog::kInfo, "Gui change to ", value, " - update value for parameter ", GetDescriptorName(),
                 " id:", mBoundId);
+    }
     WriteValue(ParamValue(value), notify);
 }
 

@@ -146,8 +146,10 @@ void ParamMappingMgr::HandleParamChange(ParamId id, const ParamValue& value, int
         if (mMacroPanel)
             mMacroPanel->Refresh();
         SetMappingEditParam(false);
-        if (JuceCorvaneLib::IOutputHWManager* keyboard = mPresetManager ? mPresetManager->GetOutputHWManager() : nullptr)
-            keyboard->UpdatePartLights();
+        if (mControlledPartChanged)
+        {
+            mControlledPartChanged();
+        }
         return;
     }
 

@@ -348,6 +348,9 @@ public:
     std::vector<std::string> mControllerNames;
     std::vector<MappingFamilyConfig> mFamilyConfigs;
     IMacroPanelView* mMacroPanel = nullptr;
+    /// Called once the selected slot ("MapControllerTab") has changed; the controller moves the
+    /// keyboard's browser and lets the keyboard manager show the new part.
+    std::function<void()> mControlledPartChanged;
     bool mMappingInProgress = false;
     int32_t mAssignmentSource = -1;
     uint32_t mSelectedSlot = 0;

@@ -2,22 +2,18 @@
 
 #include "basictools/log/AudioThreadLog.h"
 #include "basictools/log/CLog.h"
+#include "basictools/log/LogAssertion.h"
 #include "wrapperlib/src/Midi/KnownMidiControllers.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <thread>
 
-/// The assertion report of an out-of-range controller: logged, never thrown (the caller goes
-/// on without touching any state).
+/// The assertion report of an out-of-range controller: logged, and thrown as a logic error only
+/// when level except is on for "midi"; otherwise the caller goes on without touching any state.
 #define MIDI_REPORT_OUT_OF_RANGE(condition, message, value)                                                    \
-    do                                                                                                         \
-    {                                                                                                          \
-        if (CLog::GetInstance().IsEnabled("midi", CLog::kError))                                              \
-            CLog::GetInstance().Log("midi", CLog::kError, "assert fail  => ", condition, "\nat file : ",       \
-                                    ::Corvane::LogDetail::BaseName(__FILE__), ":", __LINE__, "\n", message, " ", \
-                                    value);                                                                    \
-    } while (0)
+    ::Corvane::FailAssertion("midi", condition, __FILE__, __LINE__, std::string(message) + " " + std::to_string(value))
 
 namespace Corvane::WrapperLib
 {

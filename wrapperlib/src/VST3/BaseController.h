@@ -2,6 +2,7 @@
 
 #include "platform/vst3/SingleComponentEffect.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
 
 #include <pluginterfaces/vst/ivstmidicontrollers.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
@@ -316,8 +317,8 @@ public:
         bool operator==(const ProcessDataSwitches&) const = default;
     };
     static ProcessDataSwitches ProcessDataSwitchesForHost(int32_t hostCode, bool plainVst3Host) noexcept;
-    /// False for this instrument (an effect product answers true).
-    virtual bool IsEffect() const { return false; }
+    /// True when the process-wide plug-in kind is an effect's.
+    virtual bool IsEffect() const { return JuceCorvaneLib::IsEffectPlugin(); }
 
     // ---- Construction services -------------------------------------------------------------------
     /// Finds the description files of a module base name through the resource lookup and makes
@@ -766,6 +767,10 @@ public:
     /// Brings "MapControllerTab", the keyboard's page and, for a two-part preset, the browser's
     /// part into line with the mapping manager's current slot.
     void RestoreControllerTab();
+    /// The controlled part changed: on the "Dorvel Vevivudid mk3", unless a part is being added
+    /// or replaced, the keyboard's browser controls the selected part, or browses presets when
+    /// the main slot is selected.
+    void OnControlledPartChanged();
     bool IsValidateLongPressConsumed() const noexcept { return mValidateLongPressConsumed; }
     bool IsTabLongPressConsumed() const noexcept { return mTabLongPressConsumed; }
     /// The keyboard's MIDI output port did not open: the editor's notice, queued until the

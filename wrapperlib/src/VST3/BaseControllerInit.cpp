@@ -476,6 +476,13 @@ void BaseController::CreateMidiManagers()
     mMidiConfigManager = std::make_unique<ControllerMidiAssignmentManager>(*this);
     mMappingMgr = std::make_unique<ParamMappingMgr>(*this, mParamDescProxy, mMidiConfigManager.get());
     mMappingMgr->mUndo = &mMappingUndo;
+    mMappingMgr->mControlledPartChanged = [this] {
+        OnControlledPartChanged();
+        if (mOutputHWManager)
+        {
+            mOutputHWManager->OnPartSelectionChanged();
+        }
+    };
 }
 
 std::unique_ptr<OutputMidiManager> BaseController::CreateOutputMidiManager(

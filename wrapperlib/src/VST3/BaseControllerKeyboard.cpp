@@ -302,19 +302,34 @@ void BaseController::CycleControllerTab()
     if (parts.empty() || parts.front().instrumentId != 0)
     {
         next = (current + 1) % 3;
-        if (mOutputHWManager && CurrentControllerName() == "Dorvel Vevivudid mk3" &&
-            mOutputHWManager->GetBrowser().GetState().GetId() != DVM3Browser::kAddingOrReplacingPart)
-        {
-            if (next != 0)
-                mOutputHWManager->GetBrowser().GoToControllingPart();
-            else
-                mOutputHWManager->GetBrowser().GoToBrowsingPresets();
-        }
     }
+    // The keyboard's browser follows through OnControlledPartChanged once the slot has changed.
     if (OutputHWManager::IsTwoPartPreset(mPresetManager->GetCurrentPresetData()))
         SetParam(OriginCode(EditOrigin::kEdit), *tab, static_cast<float>(next) * 0.33333334f);
     else if (mMappingMgr)
         mMappingMgr->ProcessHwEventToSelectSlot(static_cast<uint32_t>(next), next);
+}
+
+void BaseController::OnControlledPartChanged()
+{
+    if (!mOutputHWManager || CurrentControllerName() != kDorvelVevivudidMk3Name)
+    {
+        return;
+    }
+    DVM3Browser& browser = mOutputHWManager->GetBrowser();
+    if (browser.GetState().GetId() == DVM3Browser::kAddingOrReplacingPart)
+    {
+        return;
+    }
+    const uint32_t part = mMappingMgr ? mMappingMgr->mCurrentSlot : 0;
+    if (part != 0)
+    {
+        browser.GoToControllingPart();
+    }
+    else
+    {
+        browser.GoToBrowsingPresets();
+    }
 }
 
 void BaseController::RestoreControllerTab()
@@ -324,13 +339,7 @@ void BaseController::RestoreControllerTab()
     const uint32_t slot = mMappingMgr->mCurrentSlot;
     if (const std::optional<ParamId> tab = GetHelperParamId(kHelperMapControllerTab, 0))
         SetParam(OriginCode(EditOrigin::kEdit), *tab, static_cast<float>(slot) * 0.5f);
-    if (mOutputHWManager && CurrentControllerName() == kDorvelVevivudidMk3Name)
-    {
-        if (slot != 0)
-            mOutputHWManager->GetBrowser().GoToControllingPart();
-        else
-            mOutputHWManager->GetBrowser().GoToBrowsingPresets();
-    }
+    OnControlledPartChanged();
     if (mPresetManager != nullptr && mBrowserController != nullptr &&
         OutputHWManager::IsTwoPartPreset(mPresetManager->GetCurrentPresetData()))
         mBrowserController->OnSlotSelected(slot);

@@ -11,6 +11,7 @@
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/actions/PresetParametersLock.h"
+#include "wrapperlib/src/actions/SamplesManager.h"
 
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 
@@ -275,8 +276,22 @@ void ControllerPresetAdapter::RefreshAfterAsynchronousLoad(uint32_t slot)
     mController.SwapParameterSets(slot, true);
 }
 
-void ControllerPresetAdapter::OnSlotLoaded(uint32_t /*slot*/, bool /*asynchronous*/)
+void ControllerPresetAdapter::OnSlotLoaded(uint32_t slot, bool /*asynchronous*/)
 {
+    if (slot >= kMaxInstrumentSlots)
+    {
+        return;
+    }
+    // The loaded records name the samples: a whole-instrument load (slot 0) reloads every
+    // slot's samples, a part's load only that part's.
+    const uint32_t last = slot == 0 ? kMaxInstrumentSlots - 1 : slot;
+    for (uint32_t s = slot; s <= last; ++s)
+    {
+        if (SamplesManager* samples = mController.GetSlotInfo(s).mSamplesManager.get())
+        {
+            samples->ReloadAllSamples();
+        }
+    }
 }
 
 bool ControllerPresetAdapter::RunPresetLoadActions(uint32_t slot)

@@ -3,6 +3,7 @@
 
 #include "basictools/common/CException.h"
 #include "basictools/tests/helpers/CExceptionCheck.h"
+#include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -133,7 +134,11 @@ TEST(ZipGolden, EntriesInAddOrderAtTheirOffsets)
     ASSERT_TRUE(zip.AddFile("A/empty", empty));
     ASSERT_TRUE(zip.AddFile("a", other));
     std::istringstream again("again");
-    EXPECT_FALSE(zip.AddFile("b", again));
+    {
+        Corvane::LogCapture log({"common"});
+        EXPECT_FALSE(zip.AddFile("b", again));
+        EXPECT_TRUE(log.HasMessage("common", Corvane::CLog::kWarning, "This file b is already in the ZipFile"));
+    }
     EXPECT_EQ(zip.mDatas.at("b"), "abc");
     ASSERT_EQ(zip.mDirectoryEntries.size(), 3u);
     EXPECT_EQ(zip.mDirectoryEntries[1].crc32, 0u);
@@ -214,7 +219,8 @@ TEST(ZipWrite, EntryWithoutDataRaises)
     ASSERT_TRUE(zip.AddFile("x", content));
     zip.mDatas.clear();
     std::ostringstream out;
-    EXPECT_THROW(zip.Write(out), CException);
+    ExpectCException([&] { zip.Write(out); }, "ZipFile is corrupted, a directory entry does not exist in datas",
+                     "ziptool\\src\\ZipFile");
 }
 
 TEST(ZipRead, DuplicateNamesKeepTheFirstData)
@@ -244,9 +250,12 @@ TEST(ZipRead, NotAZipGivesAnEmptyObject)
     for (const std::string& bytes : {std::string(), std::string("PK\x03"), std::string("hello, world"),
                                     std::string("PK\x05\x06" + std::string(18, '\0'))})
     {
+        Corvane::LogCapture log({"common"});
         const ZipFile zip = ReadBack(bytes);
         EXPECT_TRUE(zip.mDatas.empty());
         EXPECT_TRUE(zip.mDirectoryEntries.empty());
+        EXPECT_TRUE(log.HasMessage("common", Corvane::CLog::kWarning, "there is no data in this zip, or it is corrupted"))
+            << bytes;
     }
 }
 
@@ -349,6 +358,7 @@ TEST(ZipRead, DeflatedEntryIsInflated)
 struct BadZip
 {
     const char* what;
+    std::string message; // the whole text, before its location
     std::function<std::string()> make;
 };
 
@@ -369,88 +379,90 @@ TEST_P(ZipBadInput, RaisesACException)
     const std::string bytes = GetParam().make();
     std::istringstream in(bytes);
     ZipFile zip;
-    EXPECT_THROW(zip.Read(in), CException) << GetParam().what;
+    SCOPED_TRACE(GetParam().what);
+    ExpectCException([&] { zip.Read(in); }, GetParam().message, "ziptool\\src\\ZipFile");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ZipBadInput,
     ::testing::Values(
-        BadZip{"multi-disk",
+        BadZip{"multi-disk", "We dont support more than one disk, this disk id is 1the central dir records start on disk 0",
                [] {
                    std::string b = Archive({{"a", "abc"}});
                    Set16(b, b.size() - 18, 1);
                    return b;
                }},
-        BadZip{"entry counts differ",
+        BadZip{"entry counts differ", "We dont support more than one disk, this disk id is ",
                [] {
                    std::string b = Archive({{"a", "abc"}});
                    Set16(b, b.size() - 12, 2);
                    return b;
                }},
-        BadZip{"more entries than records",
+        BadZip{"more entries than records", "incorrect file format, the zip file announces 40000 entries but holds 1",
                [] {
                    std::string b = Archive({{"a", "abc"}});
                    Set16(b, b.size() - 14, 40000);
                    Set16(b, b.size() - 12, 40000);
                    return b;
                }},
-        BadZip{"wrong end signature",
+        BadZip{"wrong end signature", "incorrect file format, signature of end dir central in zip file is 117787472",
                [] {
                    std::string b = Archive({{"a", "abc"}});
                    b[b.size() - 22 + 3] = 7;
                    return b;
                }},
-        BadZip{"end record cut",
+        BadZip{"end record cut", "incorrect file format, the end record of the zip file passes its end",
                [] {
                    std::string b = Archive({{"a", "abc"}});
                    return b.substr(0, b.size() - 10);
                }},
-        BadZip{"local/central size mismatch",
+        BadZip{"local/central size mismatch", "incorrect local header always <local value>[<directory value>]\n" + std::string(284, ' ') +
+                   "crc32, compressedsize, uncompressed, compressmethod, filename \n891568578[891568578]\n3[2]\n3[2]\n0[0]\na[a]\n",
                [] {
                    std::string b = Archive({{"a", "abc"}});
                    Set32(b, 30 + 1 + 3 + 20, 2);
                    Set32(b, 30 + 1 + 3 + 24, 2);
                    return b;
                }},
-        BadZip{"local header offset past the end",
+        BadZip{"local header offset past the end", "incorrect file format, zip entry a does not start at a local header of its own",
                [] {
                    std::string b = Archive({{"a", "abc"}});
                    Set32(b, 30 + 1 + 3 + 42, 0x7fffffff);
                    return b;
                }},
-        BadZip{"4 GiB declared in 1 KiB",
+        BadZip{"4 GiB declared in 1 KiB", "incorrect file format, the data of a zip entry passes the end of the file",
                [] {
                    std::string b = Archive({{"a", std::string(1000, 'x')}});
                    Set32(b, 18, 0xffffffffu);
                    Set32(b, 22, 0xffffffffu);
                    return b;
                }},
-        BadZip{"4 GiB declared in the directory only",
+        BadZip{"4 GiB declared in the directory only", "incorrect file format, zip entry a declares 4294967295 bytes",
                [] {
                    std::string b = Archive({{"a", std::string(1000, 'x')}});
                    Set32(b, 30 + 1 + 1000 + 20, 0xffffffffu);
                    Set32(b, 30 + 1 + 1000 + 24, 0xffffffffu);
                    return b;
                }},
-        BadZip{"bad CRC",
+        BadZip{"bad CRC", "incorrect file format, CRC-32 of zip entry a is 513712093 instead of 891568578",
                [] {
                    std::string b = Archive({{"a", "abc"}});
                    b[31] = 'X';
                    return b;
                }},
-        BadZip{"method 12",
+        BadZip{"method 12", "incorrect file format, compression method 12 of zip entry a is not supported",
                [] {
                    std::string b = Archive({{"a", "abc"}});
                    Set16(b, 8, 12);
                    Set16(b, 30 + 1 + 3 + 10, 12);
                    return b;
                }},
-        BadZip{"parent folder name", [] { return Archive({{"../x", "abc"}}); }},
-        BadZip{"inner parent folder name", [] { return Archive({{"a/../../x", "abc"}}); }},
-        BadZip{"absolute name", [] { return Archive({{"/etc/x", "abc"}}); }},
-        BadZip{"backslash name", [] { return Archive({{"a\\b", "abc"}}); }},
-        BadZip{"NUL in name", [] { return Archive({{std::string("a\0b", 3), "abc"}}); }},
-        BadZip{"symbolic link",
+        BadZip{"parent folder name", "incorrect file format, zip entry name refused: ../x", [] { return Archive({{"../x", "abc"}}); }},
+        BadZip{"inner parent folder name", "incorrect file format, zip entry name refused: a/../../x", [] { return Archive({{"a/../../x", "abc"}}); }},
+        BadZip{"absolute name", "incorrect file format, zip entry name refused: /etc/x", [] { return Archive({{"/etc/x", "abc"}}); }},
+        BadZip{"backslash name", "incorrect file format, zip entry name refused: a\\b", [] { return Archive({{"a\\b", "abc"}}); }},
+        BadZip{"NUL in name", "incorrect file format, zip entry name refused: a", [] { return Archive({{std::string("a\0b", 3), "abc"}}); }},
+        BadZip{"symbolic link", "incorrect file format, zip entry link is a symbolic link",
                [] {
                    std::string b = Archive({{"link", "/etc/passwd"}});
                    const size_t record = 30 + 4 + 11;
@@ -458,17 +470,17 @@ INSTANTIATE_TEST_SUITE_P(
                    Set32(b, record + 38, 0120777u << 16);
                    return b;
                }},
-        BadZip{"zip bomb: more output than declared",
+        BadZip{"zip bomb: more output than declared", "incorrect file format, deflated data of zip entry does not match its declared size 1000",
                [] {
                    const std::string content(1 << 20, '\0');
                    return DeflatedEntryArchive(content, 1000, ZipFile::Crc32(content.substr(0, 1000)));
                }},
-        BadZip{"zip bomb: impossible ratio",
+        BadZip{"zip bomb: impossible ratio", "incorrect file format, zip entry d declares 209715200 bytes",
                [] {
                    const std::string content(1000, '\0');
                    return DeflatedEntryArchive(content, 200u << 20, 0);
                }},
-        BadZip{"truncated after the first local header",
+        BadZip{"truncated after the first local header", "incorrect file format, a local header of the zip file passes its end",
                [] {
                    std::string b = Archive({{"a", "abc"}});
                    return b.substr(0, 20);

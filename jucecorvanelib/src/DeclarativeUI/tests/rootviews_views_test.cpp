@@ -296,7 +296,7 @@ TEST_F(RootViews, RepaintFlashingTintsTheClipWithARandomHue)
     {
         SCOPED_TRACE(seed);
         std::srand(seed);
-        const float hue = static_cast<float>(std::rand()) / 32767.0f;
+        const float hue = static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX);
         const juce::Colour expected =
             juce::Colours::black.overlaidWith(juce::Colour::fromHSV(hue, 0.7f, 0.7f, 64.0f / 255.0f));
         const juce::Image flashed = paint(true, seed);
@@ -306,6 +306,19 @@ TEST_F(RootViews, RepaintFlashingTintsTheClipWithARandomHue)
         EXPECT_EQ(flashed.getPixelAt(5, 5), juce::Colours::black) << "outside the clip";
     }
     EXPECT_EQ(paint(false, 1).getPixelAt(15, 15), juce::Colours::black) << "switched off";
+}
+
+TEST(RepaintZoneHue, IsTheDrawnValueAsAFractionOfItsRange)
+{
+    const struct
+    {
+        int drawn;
+        float hue;
+    } cases[] = {{0, 0.0f}, {RAND_MAX / 4, 0.25f}, {RAND_MAX / 2, 0.5f}, {RAND_MAX, 1.0f}};
+    for (const auto& c : cases)
+    {
+        EXPECT_NEAR(ViewComp::RepaintZoneHue(c.drawn), c.hue, 1e-6f) << c.drawn;
+    }
 }
 
 TEST_F(RootViews, FrameClockAddsWholeMicrosecondsAndSetSizeRestartsIt)

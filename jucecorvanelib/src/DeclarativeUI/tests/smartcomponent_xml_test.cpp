@@ -150,6 +150,25 @@ TEST_F(SmartComponentXml, Geometry)
                       "jucecorvanelib/src/DeclarativeUI/SmartComponent");
 }
 
+TEST_F(SmartComponentXml, PreviousChildConstantsAreTheLastDeclaredSiblingsEdgesAndCentres)
+{
+    // A sibling at (20, 10) of 31 x 41: begin, end and centre on each axis.
+    struct Row
+    {
+        const char* constant;
+        int expected;
+    };
+    const Row rows[] = {{"PXB", 20}, {"PXE", 51}, {"PXC", 35}, {"PYB", 10}, {"PYE", 51}, {"PYC", 30}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.constant);
+        const std::string tag(row.constant);
+        Build("x=\"0\" y=\"0\" w=\"5\" h=\"5\"", "Older" + tag);
+        Build("x=\"20\" y=\"10\" w=\"31\" h=\"41\"", "Sibling" + tag);
+        EXPECT_EQ(Build("x=\"" + tag + "\" y=\"0\" w=\"10\" h=\"10\"", "Probe" + tag).getX(), row.expected);
+    }
+}
+
 TEST_F(SmartComponentXml, StatesRegionsAndFlags)
 {
     SmartComponent& hover = Build("x=\"0\" y=\"0\" w=\"100\" h=\"50\" hover-color=\"#FF102030\"");

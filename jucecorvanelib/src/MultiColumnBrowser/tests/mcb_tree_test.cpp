@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace Corvane::JuceCorvaneLib
 {
 namespace
@@ -81,16 +83,34 @@ TEST(MCBTree, AddChildSetsIndexLevelsAndFullPath)
     EXPECT_EQ(*warm->GetIndexInParent(), 0u);
 }
 
-TEST(MCBTree, AddChildToALeafIsRefusedAndLogged)
+// With level except on for "gui" the add to a leaf is logged, throws the condition text and
+// changes nothing; with logging off the add goes on.
+TEST(MCBTree, AddChildToALeafThrowsUnderExceptAndGoesOnOtherwise)
 {
-    LogCapture log({"gui"});
     auto root = MakeRoot();
     MCBTreeNode* leaf = Leaf(*root, "leaf");
-    EXPECT_EQ(leaf->AddChild(std::make_unique<MCBTreeNode>("child", true)), nullptr);
-    EXPECT_EQ(leaf->GetChildCount(), 0u);
-    EXPECT_TRUE(log.Contains("assert fail  => !IsLeaf()\nat file : MCBTreeNode.cpp:"));
-    EXPECT_TRUE(log.Contains("MCBTreeNode::AddChild: node cannot be a leaf (dangles the unique_ptr)"));
-    EXPECT_EQ(root->FindOrCreatePath("leaf/below"), nullptr) << "a leaf in the way stops the creation";
+    {
+        LogCapture log({"gui"});
+        try
+        {
+            leaf->AddChild(std::make_unique<MCBTreeNode>("child", true));
+            ADD_FAILURE() << "no logic error thrown";
+        }
+        catch (const std::logic_error& error)
+        {
+            EXPECT_STREQ(error.what(), "!IsLeaf()");
+        }
+        EXPECT_EQ(leaf->GetChildCount(), 0u);
+        EXPECT_TRUE(log.Contains("assert fail  => !IsLeaf()\nat file : MCBTreeNode.cpp:"));
+        EXPECT_TRUE(log.Contains("MCBTreeNode::AddChild: node cannot be a leaf (dangles the unique_ptr)"));
+    }
+    MCBTreeNode* child = leaf->AddChild(std::make_unique<MCBTreeNode>("child", true));
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->GetParent(), leaf);
+    EXPECT_EQ(leaf->GetChildCount(), 1u);
+    MCBTreeNode* below = root->FindOrCreatePath("leaf/below");
+    ASSERT_NE(below, nullptr) << "the creation goes on";
+    EXPECT_EQ(below->GetParent(), leaf);
 }
 
 TEST(MCBTree, TwinNamesRemovalsAndCompaction)

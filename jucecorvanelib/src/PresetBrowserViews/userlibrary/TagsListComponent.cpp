@@ -248,9 +248,23 @@ void TagsListComponent::SelectItem(int index)
 
 void TagsListComponent::SelectTag(int index)
 {
-    if (index < 0 || index >= static_cast<int>(mModel.tags.size()))
+    // A second press on the selected tag, or -1, takes the filter off again.
+    if (index == -1)
+    {
+        ClearSelection();
         return;
-    mModel.selected = mModel.tags[static_cast<std::size_t>(index)].name;
+    }
+    if (index < 0 || index >= static_cast<int>(mModel.tags.size()))
+    {
+        return;
+    }
+    const std::string& name = mModel.tags[static_cast<std::size_t>(index)].name;
+    if (name == mModel.selected)
+    {
+        ClearSelection();
+        return;
+    }
+    mModel.selected = name;
     Rebuild(false);
 }
 

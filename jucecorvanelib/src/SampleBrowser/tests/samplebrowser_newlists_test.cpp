@@ -7,6 +7,7 @@
 #include "jucecorvanelib/src/SampleBrowser/NewSampleBrowserList.h"
 #include "jucecorvanelib/src/SampleBrowser/SampleBrowserFiles.h"
 #include "jucecorvanelib/src/SampleBrowser/SampleFolderExplorer.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
@@ -238,6 +239,43 @@ TEST_F(NewListsTest, TheLineUnderTheLastRowShowsItsSelection)
     EXPECT_EQ(image.getPixelAt(10, 15).getAlpha(), 0) << "nothing inside a row";
 }
 
+TEST_F(NewListsTest, WithoutHighlightTheLastLineStaysFaint)
+{
+    for (const char* file : {"S/a.wav", "S/b.wav", "S/c.wav"})
+        mGui.mTree.Touch(file);
+    NewSampleList& list =
+        Samples(R"(border="1" border-thickness="2" text-color-selected="#ff00ff00" highlight-last-line="0")");
+    list.SelectByName(mGui.mTree.Path("S/c.wav"), false);
+    juce::Image image(juce::Image::ARGB, list.getWidth(), list.getHeight(), true);
+    {
+        juce::Graphics g(image);
+        list.DrawComponent(g);
+    }
+    EXPECT_EQ(image.getPixelAt(10, 90).getAlpha(), 26) << "the separator colour under the selected last row";
+}
+
+TEST_F(NewListsTest, TheIconFlagAndTheSelectedColourSlots)
+{
+    EXPECT_TRUE(Samples().GetRowStyle().mDisplayIcon);
+    EXPECT_FALSE(Samples(R"(display-icon="0")").GetRowStyle().mDisplayIcon);
+
+    struct Row
+    {
+        const char* slot;
+        juce::Colour RowStyle::*field;
+    };
+    const Row rows[] = {{"SetTextColorSelected", &RowStyle::mSelectedTextColour},
+                        {"SetBorderColorSelected", &RowStyle::mSelectedBorderColour},
+                        {"SetBgColorSelected", &RowStyle::mSelectedBackgroundColour}};
+    NewSampleList& list = Samples();
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.slot);
+        ASSERT_TRUE(DeclarativeUI::CallSlot<void(const std::string&)>(list, row.slot, std::string("#ff123456")));
+        EXPECT_EQ(list.GetRowStyle().*row.field, juce::Colour(0xff123456u));
+    }
+}
+
 TEST_F(NewListsTest, BankRowsLayoutAndKeys)
 {
     for (const char* folder : {"Factory/Strings", "Factory/Brass", "Factory/B10", "Factory/B2", "User/Mine"})
@@ -355,6 +393,23 @@ TEST_F(FolderExplorerTest, FoldersOpenInPlaceAndReopenAfterARefill)
     EXPECT_EQ(Rows(explorer), (std::vector<std::string>{"Bass", "Drums", "A", "b"})) << "exactly its rows go";
     explorer.Populate(mGui.mTree.Path("S"), true, false, false);
     EXPECT_EQ(Rows(explorer), (std::vector<std::string>{"Bass", "Drums", "A", "b"}));
+}
+
+TEST_F(FolderExplorerTest, TheFolderOffsetIndentsEachLevelUpToTheLargestDouble)
+{
+    SampleFolderExplorer& explorer = Explorer(R"(folder-item-offsetx="35")");
+    explorer.ItemClicked(&Row(explorer, "Drums"), false);
+    EXPECT_EQ(Row(explorer, "Kicks").getX(), 35);
+    // Any finite double is accepted; beyond the largest double the reader's error stands.
+    for (const char* accepted : {"10^301", "10^308"})
+    {
+        SCOPED_TRACE(accepted);
+        EXPECT_EQ(mGui.BuildComponents(R"(<zoomablecomponent title="z" attached_comp="f" x="0" y="0" w="200" )"
+                                       R"(h="300" zooming="0"><samplefolderexplorer title="f" x="0" y="0" w="200" )"
+                                       R"(h="300" folder-item-offsetx=")" +
+                                       std::string(accepted) + R"("/></zoomablecomponent>)"),
+                  "");
+    }
 }
 
 TEST_F(FolderExplorerTest, TheKeysMoveACursorOfTheirOwn)

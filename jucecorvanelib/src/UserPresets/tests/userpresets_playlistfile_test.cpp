@@ -363,16 +363,21 @@ TEST_F(PlaylistFileTest, StoredPathsOutsideThePlaylistAreDroppedAndLeftAlone)
 
 TEST_F(PlaylistFileTest, RenamesFollowTheCopiesAndUpdateUuidMovesTheFolder)
 {
+    LogCapture log({"playlists"});
     auto file = Open("Live");
     file->AddSong("A", -1);
     file->InsertPreset(Preset("Pad"), file->data.songs[0], -1);
     ASSERT_TRUE(file->Save(true));
+    EXPECT_TRUE(log.Contains("Saving playlist Live"));
     const std::string uuid = file->data.songs[0].presets[0].uuid;
 
     file->Rename("Gig");
     file->RenameSong("A", "Intro");
     ASSERT_TRUE(file->RenamePreset(uuid, "Warm"));
     EXPECT_FALSE(file->UpdateUUID("Intro", "none", "1234-1234-1234-1234"));
+    EXPECT_TRUE(log.Contains("[PlaylistFile::UpdateUUID] Preset not found : none"));
+    EXPECT_FALSE(file->UpdateUUID("Intro", uuid, ".."));
+    EXPECT_TRUE(log.Contains("[PlaylistFile::UpdateUUID] Failed to rename  : "));
     ASSERT_TRUE(file->UpdateUUID("Intro", uuid, "1234-1234-1234-1234"));
     ASSERT_TRUE(file->Save(true));
 

@@ -1,5 +1,6 @@
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/Utils/BoundedAttribute.h"
+#include "jucecorvanelib/src/Utils/XMLUtilsByte.h"
 
 #include "helpers/XmlFixture.h"
 
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -110,6 +112,21 @@ TEST(XmlReaders, TypedReadersAndBounds)
     ExpectLocatedText(
         ErrorOf([&] { XMLUtils::GetRequiredAttributeInt("eleven", e, nullptr, constants, 10); }),
         "attribute eleven too big: 11 (max 10)", "jucecorvanelib/src/Utils/XMLUtils");
+    // The unsigned and 8-bit required forms: the optional reader's value and bound, the
+    // required error when absent.
+    EXPECT_EQ(XMLUtils::GetRequiredAttributeUInt("k", e, nullptr, constants, 10), 8u);
+    EXPECT_EQ(XMLUtils::GetRequiredAttributeUInt8("ten", e, nullptr, constants, 10), 10u);
+    for (const auto& required : std::vector<std::function<void()>>{
+             [&] { XMLUtils::GetRequiredAttributeUInt("none", e, nullptr, constants, 10); },
+             [&] { XMLUtils::GetRequiredAttributeUInt8("none", e, nullptr, constants, 10); }})
+    {
+        ExpectLocatedText(ErrorOf(required), "Attribute (none) required not defined",
+                          "jucecorvanelib/src/Utils/XMLUtils");
+    }
+    ExpectLocatedText(ErrorOf([&] { XMLUtils::GetRequiredAttributeUInt("neg", e, nullptr, constants, 100); }),
+                      "attribute neg too big: 4294967295 (max 100)", "jucecorvanelib/src/Utils/XMLUtils");
+    ExpectLocatedText(ErrorOf([&] { XMLUtils::GetRequiredAttributeUInt8("eleven", e, nullptr, constants, 10); }),
+                      "attribute eleven too big: 11 (max 10)", "jucecorvanelib/src/Utils/XMLUtils");
     EXPECT_EQ(ErrorOf([&] { XMLUtils::GetFloatAttributeWithMax("big", e, nullptr, 0.0f, constants, 10.0f); }),
               "attribute big too big: 15.000000 (max 10.000000)(jucecorvanelib\\src\\Utils/XMLUtils:473)");
     ExpectLocatedText(

@@ -416,6 +416,48 @@ TEST_F(LocalPresetsTest, ControlledEntriesNeedOneOfNameOrParamAndMayTakeDescenda
     mFixture.mShared.mComponents.erase("Panel");
 }
 
+// The texts the manager shows for its error codes; a code outside the list has none.
+TEST(LocalPresetErrors, EveryCodeHasItsText)
+{
+    const struct
+    {
+        int code;
+        const char* text;
+    } cases[] = {{kLocalPresetNoError, "No error."},
+                 {kLocalPresetBadTarget, "Could not load/save parameters."},
+                 {kLocalPresetFileNotFound, "File not found."},
+                 {kLocalPresetCannotOpen, "Could not open file."},
+                 {kLocalPresetCorrupted, "Corrupted file."},
+                 {kLocalPresetCannotRead, "Could not read file."},
+                 {kLocalPresetExisting, "Preset already existing. Please choose another name."},
+                 {kLocalPresetCannotCreate, "Could not create file."},
+                 {kLocalPresetInvalidName, "Invalid file name."},
+                 {kLocalPresetCannotWrite, "Could not write in file."},
+                 {kLocalPresetFactoryRemoval, "Removing factory presets is not allowed."},
+                 {-1, ""},
+                 {11, ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(GetLocalPresetErrorText(c.code), c.text) << c.code;
+}
+
+// Every name of "handler" must be a registered handler component.
+TEST_F(LocalPresetsTest, AHandlerThatIsNoHandlerIsRefused)
+{
+    const struct
+    {
+        const char* handler;
+        const char* error;
+    } cases[] = {
+        {"First", "[Local Preset Manager] Mandatory component First has wrong type. Must be a GuiHandler."},
+        {"Nobody", "[Local Preset Manager] Mandatory component Nobody not found. Must be a GuiHandler."},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string error = ErrorOf([&] { Make(std::string("handler=\"") + c.handler + "\""); });
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
 TEST_F(LocalPresetsTest, AHandlerSharedByTwoManagersMayGoFirst)
 {
     auto handler = std::make_unique<Handler>();

@@ -133,6 +133,40 @@ TEST(TabbedGroupPages, ADefaultComponentSelectsTheFirstPageHoldingIt)
     EXPECT_NE(gui.Action<TabbedGroup>("g").GetPreviousIndex(), 2) << "no later page was selected on the way";
 }
 
+TEST(TabbedGroupPages, SetActiveOnShowDecidesWhetherTheDefaultPageIsApplied)
+{
+    const std::string pages = R"(<controller control="t0" component="p0"/>
+        <controller control="t1" component="p1,shared"/><controller control="t2" component="p2,shared"/>)";
+    PagesGui plain;
+    ASSERT_TRUE(plain.Build(Tabs(3), Group("tabbed_group", "", pages))) << plain.Error();
+    const std::string untouched = Visible(plain, 3);
+    ASSERT_NE(untouched, "010");
+
+    struct Case
+    {
+        const char* attributes;
+        const char* defaultChild;
+        std::string visible;
+    };
+    const Case cases[] = {
+        {R"(set-active-on-show="true")", R"(<default idx="1"/>)", "010"},
+        {R"(set-active-on-show="true")", R"(<default component="shared"/>)", "010"},
+        {R"(set-active-on-show="false")", R"(<default idx="1"/>)", untouched},
+        {R"(set-active-on-show="false")", R"(<default component="shared"/>)", untouched},
+        // Ignored when false, where it stops the build when true (see the refused documents).
+        {R"(set-active-on-show="false")", "<default/>", untouched},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.attributes << " " << c.defaultChild);
+        PagesGui gui;
+        ASSERT_TRUE(gui.Build(Tabs(3), Group("tabbed_group", c.attributes, pages + c.defaultChild))) << gui.Error();
+        const bool onShow = std::string(c.attributes).find("true") != std::string::npos;
+        EXPECT_EQ(gui.Action<TabbedGroup>("g").IsSetActiveOnShow(), onShow);
+        EXPECT_EQ(Visible(gui, 3), c.visible);
+    }
+}
+
 TEST(TabbedGroupPages, AllOffIndexSelectsItsPageWhenTheActiveTabIsSwitchedOff)
 {
     PagesGui gui;

@@ -128,11 +128,26 @@ void IButton::SetToggleState(bool state)
 
 void IButton::WriteState(bool state)
 {
+    // The user's own press groups its writes into one gesture; a write from a slot or from code
+    // goes to the parameter as it is, with no gesture around it.
     const float value = GetValueForState(state);
     PressEditScope& edits = GetPressEditScope();
+    const bool pressed = edits.IsPressHeld();
     for (ParamControllerEntry& entry : GetEntries())
-        if (entry.mController)
+    {
+        if (!entry.mController)
+        {
+            continue;
+        }
+        if (pressed)
+        {
             edits.Edit(entry.mParamId, [&] { entry.mController->SetValue(value, true); });
+        }
+        else
+        {
+            entry.mController->SetValue(value, true);
+        }
+    }
 }
 
 void IButton::UpdateViewFromModel(std::int32_t)

@@ -94,7 +94,8 @@ private:
     bool IgnoresMouse() const { return !isEnabled() && !IsReactingWhenDisabled(); }
     /// The parameter part of the attributes: "invert" and the two values.
     void ReadParameterAttributes(const XmlNode* element, const XmlNode* style, DeclarativeUI::SShared& shared);
-    /// Writes the state's value into every parameter, inside the press's gesture or one of its own.
+    /// Writes the state's value into every parameter: inside the press's gesture while the user
+    /// presses, else with no gesture around it (slots, code).
     void WriteState(bool state);
 
     bool mMonostable = false;

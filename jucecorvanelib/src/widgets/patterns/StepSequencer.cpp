@@ -142,8 +142,11 @@ StepSequencerAttributes StepSequencer::ReadAttributes(const XmlNode* element, co
     a.mAutoLayout = flag("auto-layout", false);
     a.mUniformStepsColour = flag("uniform-steps-color", false);
     a.mGridColour = colour("grid-color", juce::Colour(0u));
-    a.mHorizontalGrid = XMLUtils::GetAttributeUInt("horizontal-grid", element, style, 1, constants, kMaxHorizontalGrid);
-    a.mVerticalGrid = XMLUtils::GetAttributeUInt("vertical-grid", element, style, 1, constants, kMaxVerticalGrid);
+    // Read as 64-bit counts so that a negative or huge value is refused rather than wrapped.
+    a.mHorizontalGrid = static_cast<std::uint32_t>(
+        XMLUtils::GetAttributeUInt64("horizontal-grid", element, style, 1, constants, kMaxHorizontalGrid));
+    a.mVerticalGrid = static_cast<std::uint32_t>(
+        XMLUtils::GetAttributeUInt64("vertical-grid", element, style, 1, constants, kMaxVerticalGrid));
     return a;
 }
 

@@ -39,6 +39,8 @@ public:
     double GetViewEnd() const noexcept { return mViewEnd; }
     float GetMaxValue() const noexcept { return mMaxValue; }
     double GetMinimumViewLength() const noexcept { return mMinViewLength; }
+    /// True when the pointer stays visible and bounded during a drag ("display-mouse").
+    bool IsDisplayingMouse() const noexcept { return mDisplayMouse; }
 
     void mouseDown(const juce::MouseEvent& event) override;
     void mouseDrag(const juce::MouseEvent& event) override;

@@ -87,8 +87,11 @@ FeedbackTracer* FeedbackTracer::Create(const XmlNode* element, const std::string
     t.mWithAlphaDoubleGradient = flag("with-alpha-double-gradient", false);
     t.mGraduationGradient = flag("graduation-gradient", false);
     t.mPulse = flag("pulse", false);
-    t.mHorizontalGrid = XMLUtils::GetAttributeUInt("horizontal-grid", element, style, 1, constants, kMaxGrid);
-    t.mVerticalGrid = XMLUtils::GetAttributeUInt("vertical-grid", element, style, 1, constants, kMaxGrid);
+    // Read as 64-bit counts so that a negative or huge value is refused rather than wrapped.
+    t.mHorizontalGrid = static_cast<std::uint32_t>(
+        XMLUtils::GetAttributeUInt64("horizontal-grid", element, style, 1, constants, kMaxGrid));
+    t.mVerticalGrid = static_cast<std::uint32_t>(
+        XMLUtils::GetAttributeUInt64("vertical-grid", element, style, 1, constants, kMaxGrid));
     if (t.mHorizontalGrid == 0)
         throw CException(name + ": horizontal-grid must be at least 1", kSource, __LINE__);
     const std::string type = shared.GetAttribute("feedback-data-type", element, style, "float");

@@ -407,6 +407,40 @@ TEST_F(ParamTest, MappingRoles)
     EXPECT_TRUE(result.Param("MacroName").HasMappingRole(kRoleMacroNameParam));
 }
 
+TEST_F(ParamTest, EachMappingRoleAttributeGivesItsRole)
+{
+    struct Row
+    {
+        const char* attribute;
+        unsigned role;
+    };
+    const Row rows[] = {{"is_mapping_amount_param", kRoleMappingAmountParam},
+                        {"is_mapping_amount_env_param", kRoleMappingAmountEnvParam},
+                        {"is_mapping_basevalue_param", kRoleMappingBaseValueParam},
+                        {"is_mapping_totalvalue_param", kRoleMappingTotalValueParam},
+                        {"is_mapping_minvalue_param", kRoleMappingMinValueParam},
+                        {"is_mapping_maxvalue_param", kRoleMappingMaxValueParam}};
+    std::string internal = "<param name=\"Level\" mappable=\"1\" mapping_param=\"Map\"/>";
+    for (std::size_t i = 0; i < std::size(rows); ++i)
+    {
+        internal += "<param name=\"P" + std::to_string(i) + "\" datasize=\"4\" " + rows[i].attribute +
+                    "=\"1\" mappable_param=\"Level\" mapping_index=\"" + std::to_string(i + 1) + "\"/>";
+    }
+    const LoadResult result = LoadParams("", internal);
+    ASSERT_TRUE(result.Loaded()) << result.mError;
+    for (std::size_t i = 0; i < std::size(rows); ++i)
+    {
+        SCOPED_TRACE(rows[i].attribute);
+        const ParamDescriptor& param = result.Param("P" + std::to_string(i));
+        for (const Row& other : rows)
+        {
+            EXPECT_EQ(param.HasMappingRole(other.role), other.role == rows[i].role) << other.attribute;
+        }
+        EXPECT_EQ(param.mMappableParam, "Level");
+        EXPECT_EQ(param.mMappingIndex, static_cast<int>(i + 1));
+    }
+}
+
 TEST_F(ParamTest, KnobMappings)
 {
     const LoadResult result = LoadParams(

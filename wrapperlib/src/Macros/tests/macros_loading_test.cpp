@@ -737,14 +737,23 @@ protected:
 
 TEST_F(SlotSelectionTest, GuiSlotChangeTellsTheBrowserAndTheKeyboard)
 {
+    std::vector<uint32_t> changes; // the selected slot each time the controller hears of a change
+    mManager->mControlledPartChanged = [&] { changes.push_back(mManager->mSelectedSlot); };
     mParams.Edit(Id("MapControllerTab"), FloatValue(0.5f), 13);
     EXPECT_EQ(mManager->mSelectedSlot, 1u);
     EXPECT_EQ(mBrowser->mSelected, (std::vector<uint32_t>{1}));
-    EXPECT_EQ(mKeyboard.mLights.mUpdates, 1);
+    EXPECT_EQ(changes, (std::vector<uint32_t>{1})) << "the keyboard manager shows the new part";
     // The same slot again: nothing.
     mParams.Edit(Id("MapControllerTab"), FloatValue(0.4f), 13);
     EXPECT_EQ(mBrowser->mSelected.size(), 1u);
-    EXPECT_EQ(mKeyboard.mLights.mUpdates, 1);
+    EXPECT_EQ(changes.size(), 1u);
+    // A change from the automation or the console reaches the keyboard too; the keyboard's own
+    // tab button (held for the split point) does not select.
+    mParams.Edit(Id("MapControllerTab"), FloatValue(1.0f), 2);
+    EXPECT_EQ(changes, (std::vector<uint32_t>{1, 2}));
+    mParams.Edit(Id("MapControllerTab"), FloatValue(0.0f), 5);
+    EXPECT_EQ(changes.size(), 2u);
+    mManager->mControlledPartChanged = nullptr;
 }
 
 TEST_F(SlotSelectionTest, SelectButtons)

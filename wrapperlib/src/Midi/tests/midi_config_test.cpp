@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -201,21 +203,39 @@ TEST_F(MidiConfigTest, RemovingEveryControllerOfAParameter)
     EXPECT_EQ(manager->GetMidiAssignment(4, 0, true).paramId, kSecondParam);
 }
 
+struct OutOfRangeLearn
+{
+    int cc;
+    int channel;
+    const char* line; ///< the assertion line it writes
+};
+
+// An out-of-range learn is refused without touching the configuration: with level except on for
+// "midi" the check logs its line and throws the condition text, with logging off it answers false.
 TEST_F(MidiConfigTest, OutOfRangeLearnsChangeNothing)
 {
-    Corvane::LogCapture log(Corvane::TempLogConfPath("midi_config_test"), {"midi"});
     ASSERT_TRUE(manager->UseConfig(StateText("<assignment controller=\"1\" paramid=\"5\" channel=\"0\"/>")));
-    EXPECT_FALSE(manager->SetMIDICCAssigned(kFirstParam, 130, 0, false, false));
-    EXPECT_FALSE(manager->SetMIDICCAssigned(kFirstParam, -2, 0, false, false));
-    EXPECT_FALSE(manager->SetMIDICCAssigned(kFirstParam, 7, 16, false, false));
-    EXPECT_TRUE(log.Contains("assert fail  => "));
+    const OutOfRangeLearn cases[] = {
+        {130, 0, "assert fail  => inMidiCC < MidiAssignmentConfig::kNbControllersPerChannel\nat file : "
+                 "MidiConfigManager.cpp:"},
+        {-2, 0, "out of range CC -2"},
+        {7, 16, "assert fail  => channel < MidiAssignmentConfig::kNbChannels\nat file : MidiConfigManager.cpp:"}};
+    for (const OutOfRangeLearn& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        {
+            Corvane::LogCapture log(Corvane::TempLogConfPath("midi_config_test"), {"midi"});
+            EXPECT_THROW(manager->SetMIDICCAssigned(kFirstParam, c.cc, c.channel, false, false), std::logic_error);
+            EXPECT_TRUE(log.Contains(c.line));
+        }
+        EXPECT_FALSE(manager->SetMIDICCAssigned(kFirstParam, c.cc, c.channel, false, false));
+    }
     EXPECT_TRUE(recorder.assignments.empty());
     EXPECT_EQ(manager->GetCurrentMidiConfig(false).GetParamOfCC(1, 0), kFirstParam);
     EXPECT_FALSE(manager->GetMidiAssignment(130, 0, true).found);
     EXPECT_FALSE(manager->GetMidiAssignment(1, 16, true).found);
     EXPECT_EQ(MidiConfigManager::ToControllerIndex(130, 0), -1);
     EXPECT_EQ(MidiConfigManager::ToControllerIndex(129, 15), 2079);
-    EXPECT_TRUE(log.Contains("out of range CC"));
     manager->ResetTakeoverState(500, 0); // nothing to reset, nothing touched
 }
 

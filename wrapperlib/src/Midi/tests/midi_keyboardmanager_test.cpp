@@ -97,6 +97,23 @@ TEST_F(KeyboardManagerTest, TheBrowserOutputAnswersTheDisplayAndTheKeyboardModel
     browser.playlistActive = false;
 }
 
+// The page that asks for the split point: only on the keyboard that sets the split, as typed
+// message 18 with its two lines.
+TEST_F(KeyboardManagerTest, TheSplitPointSettingPage)
+{
+    manager->ShowSplitPointSetting();
+    EXPECT_TRUE(TakeScreens().empty()) << "not on the generic controller";
+    UseKeyboard(OutputHWManager::kDVM3Name);
+    manager->ShowSplitPointSetting();
+    const auto screens = TakeScreens();
+    ASSERT_EQ(screens.size(), 1u);
+    DV3Format::TypedMessage page(18);
+    page.SetField(1, DV3Format::FieldValue::Text("Split point setting"))
+        .SetField(2, DV3Format::FieldValue::Text("Press a key to set split\nOr release button to edit"));
+    const std::vector<uint8_t> bytes = page.Build();
+    EXPECT_EQ(screens[0], std::string(bytes.begin(), bytes.end()));
+}
+
 TEST_F(KeyboardManagerTest, SplitPointNames)
 {
     for (const auto& [note, enabled, text] : std::vector<std::tuple<uint8_t, bool, const char*>>{

@@ -163,6 +163,15 @@ TEST_F(OutputMidiTest, VersionsAndCellsOutsideTheTableAreLoggedAndSkipped)
     EXPECT_TRUE(log.Contains("OutputMidiManager: No action set_led for protocol version 3"));
     EXPECT_EQ(manager.GetLastSentValues().at(11), ParamValue(1.0f)); // still recorded
     EXPECT_TRUE(recording.Take().empty());
+    // A kind past the table (the names of kinds 12 to 15 are read from definitions too).
+    for (const uint64_t kind : {kOutputMidiActionKindCount, uint64_t{15}})
+    {
+        log.Clear();
+        manager.ExecuteAction(Action(static_cast<OutputMidiActionKind>(kind), 1, 12), ParamValue(1.0f));
+        EXPECT_TRUE(log.HasMessage("midi", CLog::kError, "OutputMidiManager: Unknown action")) << "kind " << kind;
+        EXPECT_EQ(manager.GetLastSentValues().count(12), 0u) << "kind " << kind;
+    }
+    EXPECT_TRUE(recording.Take().empty());
 }
 
 TEST_F(OutputMidiTest, AThrowingHandlerIsLoggedAndReleasesTheSendLock)

@@ -506,6 +506,61 @@ TEST_F(PresetLoad, ContainerPresetReloadsTheSlotsBeforeItsValues)
     EXPECT_EQ(mController.mReloads, (std::vector<std::pair<uint32_t, uint32_t>>{{1, 73}, {2, 12}}));
 }
 
+// Step 2 loads the engines the preset needs (a container's parts too), settles the processor
+// slots, sets the transition to idle only when no engine was reloaded, then tells the slot it
+// was loaded.
+TEST_F(PresetLoad, StepTwoLoadsTheEnginesAndIdlesOnlyATransitionWithoutOne)
+{
+    struct Case
+    {
+        uint32_t slot;
+        int32_t instrument;
+        bool processorsReady;
+        bool engineReloads;
+        std::vector<std::string> steps;
+        int settles;
+        int resets;
+    };
+    const Case cases[] = {
+        {0, 60, true, false, {"engine 0 60", "engine 1 73", "engine 2 12", "idle 0", "loaded 0"}, 1, 0},
+        {0, 60, true, true, {"engine 0 60", "engine 1 73", "engine 2 12", "loaded 0"}, 1, 0},
+        {0, 73, true, true, {"engine 0 73", "loaded 0"}, 1, 0},
+        {1, 73, true, false, {"engine 1 73", "idle 1", "loaded 1"}, 1, 0},
+        {2, 12, true, true, {"engine 2 12", "loaded 2"}, 1, 0},
+        {1, 73, false, true, {"idle 1", "loaded 1"}, 0, 1},
+    };
+    for (const Case& test : cases)
+    {
+        PresetData preset;
+        preset.id.name = "Engines";
+        preset.id.pack = "Bank";
+        preset.id.instrumentId = test.instrument;
+        preset.id.mode = test.instrument == 60 ? 1 : 0;
+        preset.id.instrumentVersion = "5";
+        if (test.instrument == 60)
+        {
+            preset.parts.resize(2);
+            preset.parts[0].instrumentId = 73;
+            preset.parts[1].instrumentId = 12;
+        }
+        mController.mProcessorsReady = true;
+        // Step 2 applies only the loader's current request: with nothing pending that is the
+        // request without a path.
+        PresetLoadRequest request = Request("", test.slot, false);
+        ASSERT_EQ(Loader().Execute(preset, request, mManager->GetPresetParamWrapper()), 0) << test.slot;
+        Loader().DiscardPending();
+        mController.mProcessorsReady = test.processorsReady;
+        mController.mEngineReloads = test.engineReloads;
+        mController.mEngineSteps.clear();
+        const int settles = mController.mSettles;
+        const int resets = mController.mResets;
+        mManager->LoadPresetStep2(preset, request, false);
+        EXPECT_EQ(mController.mEngineSteps, test.steps) << "slot " << test.slot << ", instrument " << test.instrument;
+        EXPECT_EQ(mController.mSettles - settles, test.settles) << test.slot;
+        EXPECT_EQ(mController.mResets - resets, test.resets) << test.slot;
+    }
+}
+
 namespace
 {
 /// A bank of the given names, each with one value.

@@ -181,6 +181,34 @@ TEST_F(ConsoleCommandsTest, ParameterCompletion)
     EXPECT_NE(all.find("Blob\ncrush\nCutoff"), std::string::npos) << all;
 }
 
+// Each slot's name set is built on its first completion (and says so on the standard output),
+// then kept until the controller empties it for a reloaded instrument.
+TEST_F(ConsoleCommandsTest, EachSlotsNameSetIsBuiltOnceUntilItIsEmptied)
+{
+    const auto complete = [&](const std::string& line, std::string& printed) {
+        ::testing::internal::CaptureStdout();
+        const std::string reply = mConsole.ExecuteCommandLine(line);
+        printed = ::testing::internal::GetCapturedStdout();
+        return reply;
+    };
+    std::string printed;
+    EXPECT_EQ(complete("get cu --complete 1", printed), "Cutoff");
+    EXPECT_EQ(printed, "Creating param names set.");
+    EXPECT_EQ(complete("get cr --complete 1", printed), "crush");
+    EXPECT_EQ(printed, "") << "built once";
+    EXPECT_EQ(complete("get1 cu --complete 1", printed), "Cutoff");
+    EXPECT_EQ(printed, "Creating param names set.") << "each slot has its own";
+
+    // A parameter the instrument gains shows only once its slot's set is emptied.
+    mInstrument.AddFloat("Curve", false);
+    EXPECT_EQ(complete("get cu --complete 1", printed), "Cutoff");
+    mConsole.ClearParamNameCache(0);
+    EXPECT_EQ(complete("get cu --complete 1", printed), "Curve\nCutoff");
+    EXPECT_EQ(printed, "Creating param names set.");
+    EXPECT_EQ(complete("get1 cu --complete 1", printed), "Cutoff");
+    EXPECT_EQ(printed, "") << "slot 1 keeps its set";
+}
+
 TEST(ConsolePerf, RecordingDumpAndNamedValues)
 {
     RuntimeFolder runtime;

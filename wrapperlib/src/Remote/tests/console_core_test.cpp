@@ -130,6 +130,7 @@ TEST_F(ConsoleCoreTest, DispatchAndCompletionTable)
         {"help nothing", "Error: command 'nothing' not found. Type 'help' for a list of commands."},
         {"  help next  ", "next :\n    load the next preset in the main slot.\n"},
         {"help noteplayed", "noteplayed :\n    Returns the index of the last note played by the audio engine\n"},
+        {"help debug_repaint", "debug_repaint [0|1] :\n    Enable or disable showing repaint zones.\n"},
         {"help get_preset", "get_preset:\n    Returns the name and bank of the current preset\n   Ex: get_preset\n   > "
                             "Classic Road\n   > Factory"},
         {"noteplayed", "[]"},

@@ -17,6 +17,7 @@
 #include "wrapperlib/src/VST3/SlotInfo.h"
 #include "wrapperlib/src/actions/SamplesManager.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -92,6 +93,29 @@ TEST_F(StoreHook, TheProductMakesItsPlainBrowserAndAStoreInstrumentItsStore)
             dynamic_cast<Corvane::JuceCorvaneLib::SoundStoreController*>(controller->GetBrowserController());
         ASSERT_NE(store, nullptr);
         EXPECT_FALSE(store->IsStoreOpen());
+        EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+    }
+}
+
+// The plug-in kind is one value for the process: the controller's effect test and the browser's
+// effect flag both follow it (kind 9 is an effect).
+TEST_F(StoreHook, TheControllerAndItsBrowserReadTheOnePluginKind)
+{
+    namespace JCL = Corvane::JuceCorvaneLib;
+    EXPECT_FALSE(JCL::IsEffectPlugin()) << "this product is an instrument";
+    struct KindRestore
+    {
+        std::int32_t kind = JCL::PluginKind();
+        ~KindRestore() { JCL::SetPluginKind(kind); }
+    } restore;
+    for (const std::int32_t kind : {9, 1, 8})
+    {
+        JCL::SetPluginKind(kind);
+        ControllerPtr controller = MakeController();
+        ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+        ASSERT_NE(controller->GetBrowserController(), nullptr);
+        EXPECT_EQ(controller->IsEffect(), kind == 9) << "kind " << kind;
+        EXPECT_EQ(controller->GetBrowserController()->effectFlag, kind == 9) << "kind " << kind;
         EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
     }
 }

@@ -98,6 +98,28 @@ TEST_F(ConsoleWiringTest, PerfCommandsAnswerFromTheControllersRecorder)
     }
     controller->terminate();
 }
+// Reloading a slot's instrument empties the console's name set of that slot: the next
+// completion builds it again.
+TEST_F(ConsoleWiringTest, AReloadedSlotsParameterNamesAreGatheredAgain)
+{
+    ControllerPtr controller = MakeControllerWithConsole();
+    {
+        const platform::vst3::HostCallLock lock;
+        RemoteController* console = controller->GetRemoteController();
+        ASSERT_NE(console, nullptr);
+        const auto printedBy = [&](const std::string& line) {
+            ::testing::internal::CaptureStdout();
+            EXPECT_FALSE(console->ExecuteCommandLine(line).empty()) << line;
+            return ::testing::internal::GetCapturedStdout();
+        };
+        EXPECT_EQ(printedBy("get --complete 1"), "Creating param names set.");
+        EXPECT_EQ(printedBy("get --complete 1"), "");
+        controller->ReloadParams(0, static_cast<int32_t>(controller->GetSlotInstrumentId(0)));
+        EXPECT_EQ(printedBy("get --complete 1"), "Creating param names set.");
+    }
+    controller->terminate();
+}
+
 TEST_F(ConsoleWiringTest, TheNotesTheEngineReportsSoundingAreTheOnesNotePlayedLists)
 {
     ControllerPtr controller = MakeControllerWithConsole();

@@ -40,6 +40,7 @@
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/ControllerDiagnostics.h"
+#include "wrapperlib/src/VST3/ControllerPresetAdapter.h"
 #include "wrapperlib/src/Params/HostDetection.h"
 #include "wrapperlib/src/VST3/SpeechOutput.h"
 #include "wrapperlib/src/VST3/SlotInfo.h"
@@ -50,6 +51,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -566,6 +568,82 @@ TEST_F(ControllerEditor, TheBuiltGuiHearsTheCurrentSampleOfEverySlot)
     EXPECT_EQ(std::get<2>(main.events[1]), folder + tree.Path("samples/gone.wav")) << "tried in the user samples folder";
     EXPECT_EQ(part.events, (std::vector<std::tuple<ParamId, int32_t, std::string>>{
                                {sampleC, Corvane::kSampleEmpty, std::string()}}));
+}
+
+// The second step of a preset load reloads the samples: every slot's after a whole-instrument
+// load, only the part's after a part's load.
+TEST_F(ControllerEditor, ALoadedSlotReloadsTheSamplesOfTheSlotsItCovers)
+{
+    Stop();
+    std::string block;
+    for (const char* letter : {"A", "B", "C"})
+        block += std::string("<param name=\"Reload Sample ") + letter +
+                 "\" datasize=\"290\" transmittedtoprocessor=\"0\"/>\n<param name=\"Reload Path " + letter +
+                 "\" datasize=\"260\" transmittedtoprocessor=\"0\"/>\n";
+    ASSERT_TRUE(AddToProductKeyboardBlock(block));
+    Start(u"Editor Test Host", true);
+    const platform::vst3::HostCallLock lock;
+    const TempTree& tree = ProductTree::Get().Tree();
+    const std::string kick = tree.Touch("samples/reload kick.wav", "RIFF");
+    const std::string folder = tree.MakeDir("user samples");
+    struct Heard : Corvane::ISamplesManager::IListener
+    {
+        void SampleResolved(ParamId id, int32_t status, const std::string& path) override
+        {
+            events.push_back({id, status, path});
+        }
+        void SamplesManagerDeleted(Corvane::ISamplesManager*) override {}
+        void SamplesManagerReplaced(Corvane::ISamplesManager*, Corvane::ISamplesManager*) override {}
+        std::vector<std::tuple<ParamId, int32_t, std::string>> events;
+    };
+    std::array<Heard, kMaxInstrumentSlots> heard; // outlive the managers, which tell them they go
+    std::array<ParamId, kMaxInstrumentSlots> samples{};
+    struct ClearOnExit
+    {
+        BaseController& controller;
+        ~ClearOnExit()
+        {
+            for (uint32_t slot = 0; slot < kMaxInstrumentSlots; ++slot)
+                controller.GetSlotInfo(slot).mSamplesManager.reset();
+        }
+    } clear{Controller()};
+    const char* letters[] = {"A", "B", "C"};
+    for (uint32_t slot = 0; slot < kMaxInstrumentSlots; ++slot)
+    {
+        samples[slot] = ProductParamId(std::string("Reload Sample ") + letters[slot]);
+        Controller().GetSlotInfo(slot).mSamplesManager = std::make_unique<Corvane::SamplesManager>(
+            15u, std::vector<ParamId>{samples[slot]},
+            std::vector<ParamId>{ProductParamId(std::string("Reload Path ") + letters[slot])}, folder, &Controller());
+    }
+    // Slot 0's sample is found; the parts' hold none.
+    const std::vector<uint8_t> bytes =
+        Corvane::WrapperLib::SerializeAudioSample(Corvane::ISamplesManager::AudioSample(kick, 0));
+    Controller().SetParam(2, samples[0], ParamValue(bytes.data(), bytes.size()));
+    for (uint32_t slot = 0; slot < kMaxInstrumentSlots; ++slot)
+        Controller().GetSlotInfo(slot).mSamplesManager->AddListener(&heard[slot]);
+
+    struct Case
+    {
+        uint32_t loaded;
+        std::array<bool, kMaxInstrumentSlots> reloaded;
+    };
+    const Case cases[] = {{0, {true, true, true}}, {1, {false, true, false}}, {2, {false, false, true}}};
+    ControllerPresetAdapter adapter(Controller());
+    for (const Case& test : cases)
+    {
+        for (Heard& listener : heard)
+            listener.events.clear();
+        adapter.OnSlotLoaded(test.loaded, false);
+        for (uint32_t slot = 0; slot < kMaxInstrumentSlots; ++slot)
+        {
+            using Events = std::vector<std::tuple<ParamId, int32_t, std::string>>;
+            const Events expected =
+                !test.reloaded[slot] ? Events{}
+                : slot == 0          ? Events{{samples[0], int32_t{Corvane::kSampleSuccess}, kick}}
+                                     : Events{{samples[slot], int32_t{Corvane::kSampleEmpty}, std::string()}};
+            EXPECT_EQ(heard[slot].events, expected) << "loaded " << test.loaded << ", slot " << slot;
+        }
+    }
 }
 
 // A browser view that is not showing takes the keyboard's results at once; a showing one

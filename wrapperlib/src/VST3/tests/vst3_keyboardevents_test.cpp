@@ -2049,6 +2049,78 @@ public:
 
 // The eight screen buttons and the back button reach the keyboard manager as its button and
 // back events (pressed above one half), only when the keyboard moved them.
+/// A keyboard root that records the controlled slots the keyboard manager gives it.
+class SlotRecordingRoot : public RecordingKeyboardRoot
+{
+public:
+    using RecordingKeyboardRoot::RecordingKeyboardRoot;
+    void OnControlledSlot(int slot) override { slots.push_back(slot); }
+
+    std::vector<int> slots;
+};
+
+// A part chosen away from the keyboard (the editor, the automation) reaches the keyboard
+// manager, and on the "Dorvel Vevivudid mk3" moves its browser, unless a part is being added or
+// replaced.
+TEST_F(KeyboardEventsTest, AControlledPartChosenElsewhereReachesTheKeyboardAndItsBrowser)
+{
+    const platform::vst3::HostCallLock lock;
+    OutputHWManager& manager = *controller->GetOutputHWManager();
+    ParamMappingMgr* mapping = controller->GetParamMappingMgr();
+    ASSERT_NE(mapping, nullptr);
+    SlotRecordingRoot root(manager);
+    Set(2, "MapControllerTab", 0.5f);
+    Set(2, "MapControllerTab", 1.0f);
+    EXPECT_EQ(root.slots, (std::vector<int>{1, 2})) << "the keyboard shows each newly controlled part";
+
+    OutputMidiManager* output = controller->GetOutputMidiManager();
+    ASSERT_NE(output, nullptr);
+    ControllerDefinition keyboard;
+    keyboard.mName = kDorvelVevivudidMk3Name;
+    output->GetControllers().push_back(keyboard);
+    output->SetCurrentController(keyboard, {}, "", "");
+    ASSERT_EQ(output->GetCurrentControllerName(), kDorvelVevivudidMk3Name);
+    DVM3Browser& hardware = manager.GetBrowser();
+    struct Case
+    {
+        float tab;
+        int before;
+        int after;
+    };
+    const Case cases[] = {
+        {0.0f, DVM3Browser::kControllingPart, DVM3Browser::kBrowsingPresets},
+        {0.5f, DVM3Browser::kBrowsingPresets, DVM3Browser::kControllingPart},
+        {0.0f, DVM3Browser::kAddingOrReplacingPart, DVM3Browser::kAddingOrReplacingPart},
+        {1.0f, DVM3Browser::kAddingOrReplacingPart, DVM3Browser::kAddingOrReplacingPart},
+    };
+    for (const Case& c : cases)
+    {
+        if (c.before == DVM3Browser::kControllingPart)
+        {
+            ASSERT_TRUE(hardware.GoToControllingPart() || hardware.GetState().GetId() == c.before);
+        }
+        else if (c.before == DVM3Browser::kBrowsingPresets)
+        {
+            ASSERT_TRUE(hardware.GoToBrowsingPresets() || hardware.GetState().GetId() == c.before);
+        }
+        else
+        {
+            ASSERT_TRUE(hardware.GoToAddingOrReplacingPart() || hardware.GetState().GetId() == c.before);
+        }
+        Set(2, "MapControllerTab", c.tab);
+        EXPECT_EQ(hardware.GetState().GetId(), c.after) << "tab " << c.tab << " from state " << c.before;
+    }
+
+    // The tab's long press follows the same rule for the part it restores.
+    ASSERT_TRUE(hardware.GoToAddingOrReplacingPart() || hardware.GetState().GetId() == DVM3Browser::kAddingOrReplacingPart);
+    mapping->mCurrentSlot = 1;
+    controller->RestoreControllerTab();
+    EXPECT_EQ(hardware.GetState().GetId(), DVM3Browser::kAddingOrReplacingPart) << "a part being added stays";
+    ASSERT_TRUE(hardware.GoToBrowsingPresets());
+    controller->RestoreControllerTab();
+    EXPECT_EQ(hardware.GetState().GetId(), DVM3Browser::kControllingPart);
+}
+
 TEST_F(KeyboardEventsTest, TheScreenAndBackButtonsReachTheKeyboardFromTheKeyboardOnly)
 {
     const platform::vst3::HostCallLock lock;

@@ -124,6 +124,8 @@ public:
     bool mClickFlag = true;
     /// What the controllers answer while the parameter manager's attached object changes state.
     bool mAttachedStateChangePending = false;
+    /// What the controllers answer while the parameter manager is busy (GUI build, load, restore).
+    bool mManagerBusy = false;
     /// The notify flag of the last data write through a controller; empty until one happens.
     std::optional<bool> mLastDataNotify;
 
@@ -162,6 +164,7 @@ public:
     std::int32_t GetParamId() const override { return mId; }
     bool IsValid() const override { return Row() != nullptr; }
     bool IsAttachedStateChangePending() const override { return mTable.mAttachedStateChangePending; }
+    bool IsManagerBusy() const override { return mTable.mManagerBusy; }
     float GetNormalizedValue() const override { return Row() ? Row()->mValue : 0.0f; }
     float GetDefaultValue() const override { return Row() ? Row()->mDefault : 0.0f; }
     void SetValue(float value, bool) override { mTable.SetValue(mId, value); }

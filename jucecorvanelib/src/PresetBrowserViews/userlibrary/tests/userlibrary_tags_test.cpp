@@ -186,14 +186,22 @@ TEST_F(TagsList, PresetsDroppedOnATagAreTaggedOnceEach)
     EXPECT_FALSE(Tags().isInterestedInDragSource(Drag(Tags(), onYellow)));
 }
 
-TEST_F(TagsList, AnEmptyListIsOnePixelHighAndSelectTagPicksByPositionUntilCleared)
+TEST_F(TagsList, AnEmptyListIsOnePixelHighAndSelectTagTogglesByPositionUntilCleared)
 {
     Record<>(Tags(), "OpenTagsView");
     Record<const std::string&>(Tags(), "SelectTag");
-    Tags().SelectTag(1);
-    Tags().SelectTag(7);
-    EXPECT_EQ(Model().selected, "Orange");
-    EXPECT_EQ(TakeEmitted(), (std::vector<std::string>{"OpenTagsView", "SelectTag Orange"}));
+    // Each step: the index pressed and the selection after it. Outside the list nothing
+    // changes, a second press on the selected tag and -1 both clear it.
+    const std::vector<std::pair<int, std::string>> presses = {
+        {1, "Orange"}, {7, "Orange"}, {-2, "Orange"}, {1, ""}, {1, "Orange"}, {2, "Yellow"}, {-1, ""}, {-1, ""}};
+    for (const auto& [index, selected] : presses)
+    {
+        Tags().SelectTag(index);
+        EXPECT_EQ(Model().selected, selected) << "after SelectTag(" << index << ")";
+    }
+    EXPECT_EQ(TakeEmitted(), (std::vector<std::string>{"OpenTagsView", "SelectTag Orange", "OpenTagsView",
+                                                        "SelectTag Orange", "OpenTagsView", "SelectTag Yellow"}));
+    Tags().SelectTag(0);
     Tags().ClearSelection();
     EXPECT_EQ(Model().selected, "");
 

@@ -4,6 +4,8 @@
 #include "jucecorvanelib/src/PresetBrowserViews/userlibrary/tests/helpers/UserLibraryGui.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
+#include "jucecorvanelib/src/DeclarativeUI/SShared.h"
+#include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,9 @@ public:
     }
     const juce::Component* GetPressedComponent() const override { return pressed; }
     void SetItemCornerSize(float size) { mItemCornerSize = size; }
+    float GetItemCornerSize() const { return mItemCornerSize; }
+    float GetItemSpacing() const { return mItemSpacing; }
+    const std::string& GetMinimumHeightComponentName() const { return mMinimumHeightComponentName; }
 
     const juce::Component* pressed = nullptr;
 };
@@ -32,6 +37,21 @@ public:
 class ViewBase : public UserLibraryGui
 {
 };
+
+// The attributes every user library list reads, and the drop line it owns as a child.
+TEST_F(ViewBase, ReadsTheSharedListAttributesAndOwnsItsDropLine)
+{
+    HeldList list(library->GetTags());
+    EXPECT_EQ(list.GetDraggingLine().getName().toStdString(), "Held_DraggingLine");
+    EXPECT_EQ(list.GetDraggingLine().getParentComponent(), &list);
+    XmlFixture xml("<list item-spacing=\"3.5\" item-rounded-corners-size=\"4.25\""
+                   " minimum-height-component=\"Tags Panel\"/>");
+    DeclarativeUI::SShared shared;
+    UserPresetsViewBase::ReadAttributes(list, xml.Root(), shared);
+    EXPECT_EQ(list.GetItemSpacing(), 3.5f);
+    EXPECT_EQ(list.GetItemCornerSize(), 4.25f);
+    EXPECT_EQ(list.GetMinimumHeightComponentName(), "Tags Panel");
+}
 
 TEST_F(ViewBase, APressedItemOutlivesTheRebuildItStartedAndGoesWithTheNextClear)
 {

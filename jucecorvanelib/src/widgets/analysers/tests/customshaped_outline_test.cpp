@@ -55,9 +55,10 @@ TEST_F(CustomShaped, PointsAreCountedAndTheEndCapChecked)
                             "</custom-shaped-component>"),
                       "CustomShapedComponent c needs at least 2 points to be drawn, 3 points if closed",
                       "jucecorvanelib/src/widgets/CustomShapedComponent");
-    EXPECT_THAT(Build("<custom-shaped-component title=\"c\" x=\"0\" y=\"0\" w=\"100\" h=\"100\" closed-shape=\"0\" "
-                      "end-cap-style=\"arrow\">" + two + "</custom-shaped-component>"),
-                ::testing::HasSubstr("CustomShapedComponent c has invalid end-cap-style : arrow"));
+    ExpectLocatedText(Build("<custom-shaped-component title=\"c\" x=\"0\" y=\"0\" w=\"100\" h=\"100\" closed-shape=\"0\" "
+                            "end-cap-style=\"arrow\">" + two + "</custom-shaped-component>"),
+                      "CustomShapedComponent c has invalid end-cap-style : arrow",
+                      "jucecorvanelib/src/widgets/CustomShapedComponent");
     EXPECT_THAT(Build("<custom-shaped-component title=\"c\" x=\"0\" y=\"0\" w=\"100\" h=\"100\" closed-shape=\"0\">"
                       "<point x=\"1\"/><point x=\"2\" y=\"2\"/></custom-shaped-component>"),
                 ::testing::HasSubstr("required not defined"));

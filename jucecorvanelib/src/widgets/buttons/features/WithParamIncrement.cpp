@@ -30,7 +30,9 @@ void WithParamIncrement::SetAttributes(const XmlNode* element, const XmlNode* st
     const std::int32_t count = controller.GetItemCount();
     const std::int32_t increment =
         XMLUtils::GetAttributeInt("increment", element, style, mIncrement, shared.mDoubleConstants, INT_MAX);
-    mIncrement = increment % count; // a remainder with the sign of the attribute
+    // A remainder with the sign of the attribute. A parameter that reports no steps at all is
+    // never stepped (GetValueForState answers 0 for it), so there is nothing to wrap.
+    mIncrement = count > 0 ? increment % count : increment;
     mWrap = GetOptionalBoolAttributeOrConstant("wrap", element, style, mWrap, shared.mDoubleConstants);
 
     const std::vector<std::string> skipped = shared.GetStringListAttribute("skip-values", element, style, ",");

@@ -1,6 +1,7 @@
 #include "jucecorvanelib/src/widgets/buttons/features/WithToggleSwitch.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/AttributeBindings.h"
+#include "jucecorvanelib/src/Utils/XMLUtils.h"
 
 #include <algorithm>
 
@@ -73,7 +74,7 @@ void WithToggleSwitch::SetAttributes(const XmlNode* element, const XmlNode* styl
         (this->*look.mMember).InitFromXML(element, style, shared, look.mPrefix, true);
     mKnobShadow.InitDropFromXML(element, style, shared, "switch-");
 
-    const std::string name = button.getName().toStdString();
+    const std::string name(XmlName(element));
     if (const std::string side = shared.GetAttribute("switch-pos", element, style, std::string()); !side.empty())
         mSwitchPos = ParseSide(side, name);
     if (const std::string side = shared.GetAttribute("switch-active-pos", element, style, std::string());

@@ -15,6 +15,7 @@
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/CExceptionCheck.h"
 #include "basictools/tests/helpers/TempTree.h"
+#include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,7 @@ namespace
 using Journal = std::vector<std::string>;
 constexpr std::int32_t kFourSteps = 4; // the test builder's four-item parameter
 constexpr std::int32_t kFiveSteps = 5;
+constexpr std::int32_t kOneStep = 6;
 
 class ButtonComposerTest : public ::testing::Test
 {
@@ -48,16 +50,19 @@ protected:
         mBuilder.reset();
     }
     /// Builds one "ibutton" element; the builder's error when it fails.
-    std::string Build(const std::string& attributes)
+    /// `styles`: predefined-style elements the document declares first.
+    std::string Build(const std::string& attributes, const std::string& styles = "")
     {
         TearDown();
         mBuilder = std::make_unique<WidgetTestBuilder>(nullptr, nullptr, &mRoot, 0);
         mBuilder->mParameters.mRecordGestures = true;
         mBuilder->mParameters.mItemCounts[kFiveSteps] = 5;
+        mBuilder->mParameters.mItemCounts[kOneStep] = 1;
         mBuilder->GetShared().mCollectUsedTags = true;
         const bool built = mBuilder->BuildText(
-            R"(<rootnode><components x="0" y="0" w="300" h="200"><ibutton title="b" x="0" y="0" )" + attributes +
-            "/></components></rootnode>");
+            "<rootnode><predefined-styles>" + styles +
+            R"(</predefined-styles><components x="0" y="0" w="300" h="200"><ibutton title="b" x="0" y="0" )" +
+            attributes + "/></components></rootnode>");
         return built ? std::string() : mBuilder->GetLastError();
     }
     IButton& Button() { return dynamic_cast<IButton&>(*mBuilder->FindComponent("b")); }
@@ -320,6 +325,79 @@ TEST_F(ButtonComposerTest, SwitchKnobAtItsTwoSides)
     EXPECT_TRUE(knob.ShowsKnobShadow(2.0f));
 }
 
+TEST_F(ButtonComposerTest, KnobAndIconLookFollowTheButtonsState)
+{
+    // Disabled wins over hovered; each is split by the toggle state.
+    struct Case
+    {
+        bool enabled;
+        bool hovered;
+        bool on;
+        ADrawable WithToggleSwitch::*knob;
+        TextDrawable WithIcon::*icon;
+    };
+    const Case cases[] = {
+        {true, false, false, &WithToggleSwitch::mKnob, &WithIcon::mIcon},
+        {true, false, true, &WithToggleSwitch::mActiveKnob, &WithIcon::mActiveIcon},
+        {true, true, false, &WithToggleSwitch::mHoverKnob, &WithIcon::mHoverIcon},
+        {true, true, true, &WithToggleSwitch::mHoverActiveKnob, &WithIcon::mHoverActiveIcon},
+        {false, true, false, &WithToggleSwitch::mDisableKnob, &WithIcon::mDisableIcon},
+        {false, false, true, &WithToggleSwitch::mDisableActiveKnob, &WithIcon::mDisableActiveIcon},
+    };
+    for (const char* type : {"toggle-switch", "icon"})
+    {
+        ASSERT_EQ(Build(std::string(R"(w="60" h="20" type=")") + type + "\""), "");
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(type) + (c.enabled ? "" : " disabled") + (c.hovered ? " hovered" : "") +
+                         (c.on ? " on" : " off"));
+            Button().setEnabled(c.enabled);
+            Button().SetForcedHover(c.hovered);
+            Button().SetToggleState(c.on);
+            if (auto* knob = dynamic_cast<WithToggleSwitch*>(&Button()))
+            {
+                EXPECT_EQ(&knob->CurrentKnob(), &(knob->*c.knob));
+            }
+            else
+            {
+                auto& icon = dynamic_cast<WithIcon&>(Button());
+                EXPECT_EQ(&icon.CurrentIcon(), &(icon.*c.icon));
+            }
+        }
+    }
+}
+
+TEST_F(ButtonComposerTest, BadSwitchSidesNameTheElement)
+{
+    struct Case
+    {
+        const char* attributes;
+        const char* error;
+    };
+    for (const Case c : {Case{R"(switch-pos="q")", "Unknown Corner flag 'q' for drawable ibutton: \"q\"."},
+                         Case{R"(switch-active-pos="tb")", "Bad corner flag for drawable ibutton: \"tb\"."}})
+    {
+        ASSERT_NE(Build(std::string(R"(w="60" h="20" type="toggle-switch" )") + c.attributes), "") << c.attributes;
+        const std::string error = mBuilder->GetLastErrorMessage();
+        EXPECT_EQ(error.substr(0, error.rfind('(')), c.error) << error;
+    }
+}
+
+TEST_F(ButtonComposerTest, APlainButtonOnASingleStepParameterHasNoTwoValues)
+{
+    Build(R"(w="40" h="20" param="6")");
+    ExpectLocatedText(mBuilder->GetLastErrorMessage(), "[IButton] b: active-value and inactive-value cannot be the same.",
+                      "jucecorvanelib/src/widgets/buttons/IButton");
+}
+
+TEST_F(ButtonComposerTest, TheTypeMayComeFromThePredefinedStyle)
+{
+    ASSERT_EQ(Build(R"(w="60" h="20" predefined-style="sw")", R"(<predefined-style title="sw" type="toggle-switch"/>)"),
+              "");
+    EXPECT_NE(dynamic_cast<WithToggleSwitch*>(&Button()), nullptr);
+    EXPECT_EQ(mBuilder->GetShared().mUsedTags.count("IButton_toggle-switch"), 1u);
+}
+
 TEST_F(ButtonComposerTest, SwitchDrawsTheKnobShadowBesideTheKnob)
 {
     // Just left of the off knob at (2, 2): transparent without a shadow, darkened with one.
@@ -374,6 +452,35 @@ TEST_F(ButtonComposerTest, SwitchKnobFollowsItsPositionAttributes)
         EXPECT_EQ(knob.mKnob.GetBounds(), juce::Rectangle<float>(c.off.x, c.off.y, 16.0f, 16.0f));
         EXPECT_EQ(knob.mActiveKnob.GetBounds(), juce::Rectangle<float>(c.on.x, c.on.y, 16.0f, 16.0f));
     }
+}
+
+/// A parameter that calls itself discrete but reports no steps.
+class StepLessController : public RecordingController
+{
+public:
+    using RecordingController::RecordingController;
+    bool IsDiscrete() const override { return true; }
+};
+
+class StepLessGenerator : public RecordingGenerator
+{
+public:
+    std::unique_ptr<IParameterController> CreateParameterController(std::int32_t paramId, SmartComponent*,
+                                                                    IViewControlled*) override
+    {
+        return std::make_unique<StepLessController>(paramId, 0, mJournal);
+    }
+};
+
+TEST_F(ButtonComposerTest, IncrementOnAParameterWithoutStepsNeitherDividesNorSteps)
+{
+    ASSERT_EQ(Build(R"(w="40" h="20")"), "");
+    StepLessGenerator generator;
+    ButtonComposer<IncrementButton, WithParamIncrement> button("b", &generator, 3);
+    XmlFixture xml(R"(<ibutton increment="3"/>)");
+    EXPECT_NO_THROW(button.ReadOwnAttributes(xml.Root(), nullptr, mBuilder->GetShared()));
+    EXPECT_TRUE(button.IsMonostable());
+    EXPECT_EQ(button.GetValueForState(false), 0.0f) << "the step it would write";
 }
 
 } // namespace

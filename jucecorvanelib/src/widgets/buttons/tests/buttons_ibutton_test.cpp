@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/widgets/buttons/IButton.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/IMidiAssignmentLookup.h"
+#include "jucecorvanelib/src/graphics/ComponentFXStack.h"
 
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
@@ -145,7 +146,7 @@ TEST_F(IButtonTest, ClicksTakenByMidiLearnOrIgnoredWhileDisabledChangeNothing)
     EXPECT_TRUE(mButton->GetToggleState());
 }
 
-TEST_F(IButtonTest, StateChangesSignalFollowTheModelAndWriteOutsideAPressAsTheirOwnGesture)
+TEST_F(IButtonTest, StateChangesSignalFollowTheModelAndWriteOutsideAPressWithoutAGesture)
 {
     SignalRecorder signals;
     for (const char* name : {"ToggledOn", "ToggledOff", "ToggleStateChanged"})
@@ -162,8 +163,9 @@ TEST_F(IButtonTest, StateChangesSignalFollowTheModelAndWriteOutsideAPressAsTheir
     EXPECT_TRUE(signals.events.empty());
     EXPECT_EQ(mListener.mToggles, 0);
 
+    // A slot's write is not the user's gesture: no begin/end-edit around it.
     ASSERT_TRUE(CallSlot<void()>(*mButton, "SwitchOn"));
-    EXPECT_EQ(Take(), (Journal{"begin 7", "set 7 1.000000 notify", "end 7"}));
+    EXPECT_EQ(Take(), (Journal{"set 7 1.000000 notify"}));
     EXPECT_EQ(signals.events, (std::vector<std::string>{"ToggleStateChanged(1)", "ToggledOn"}));
     ASSERT_TRUE(CallSlot<void(int)>(*mButton, "SetToggleState", 0));
     EXPECT_FALSE(mButton->GetToggleState());
@@ -331,6 +333,112 @@ TEST_F(IButtonXml, AlphaHitTestReadsTheImageOfTheState)
     EXPECT_FALSE(clear.hitTest(5, 5));
     clear.SetBackgroundColour(juce::Colours::blue);
     EXPECT_TRUE(clear.hitTest(5, 5));
+}
+
+TEST_F(IButtonXml, TheImageKeyFollowsTheStateWithItsFallbacks)
+{
+    // "all" has every state image; "hover" lacks the disabled on image, "plain" has only the on image.
+    ASSERT_EQ(Build("<ibutton title=\"all\" x=\"0\" y=\"0\" w=\"40\" h=\"20\" bg-image=\"images/half.png\" "
+                    "active-bg-image=\"images/half.png\" hover-active-bg-image=\"images/half.png\" "
+                    "disable-active-bg-image=\"images/half.png\"/>"
+                    "<ibutton title=\"hover\" x=\"0\" y=\"30\" w=\"40\" h=\"20\" bg-image=\"images/half.png\" "
+                    "active-bg-image=\"images/half.png\" hover-active-bg-image=\"images/half.png\"/>"
+                    "<ibutton title=\"plain\" x=\"50\" y=\"0\" w=\"40\" h=\"20\" bg-image=\"images/half.png\" "
+                    "active-bg-image=\"images/half.png\"/>"),
+              "");
+    // The XML reader keeps no disabled off image; the image map takes it directly.
+    ASSERT_TRUE(Button("all").SetImagePath("disable-bg-image", "images/half.png", true));
+    struct Case
+    {
+        const char* button;
+        bool enabled;
+        bool hovered;
+        bool on;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"all", true, false, true, "active-bg-image"},
+        {"all", true, true, true, "hover-active-bg-image"},
+        {"all", false, true, true, "disable-active-bg-image"},
+        {"all", false, false, false, "disable-bg-image"},
+        {"hover", false, true, true, "hover-active-bg-image"},
+        {"hover", false, false, true, "active-bg-image"},
+        {"plain", false, true, true, "active-bg-image"},
+        {"plain", true, false, false, "bg-image"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.button) + (c.enabled ? "" : " disabled") + (c.hovered ? " hovered" : "") +
+                     (c.on ? " on" : " off"));
+        IButton& button = Button(c.button);
+        button.setEnabled(c.enabled);
+        button.SetForcedHover(c.hovered);
+        button.SetToggleState(c.on);
+        EXPECT_EQ(button.GetCurrentImageKey(), c.key);
+    }
+}
+
+TEST_F(IButtonXml, ADisabledButtonHitTestsItsDisabledImage)
+{
+    // Enabled, the half-opaque images decide; disabled, the clear ones do, in both states.
+    ASSERT_EQ(Build("<ibutton title=\"alpha\" x=\"0\" y=\"0\" w=\"40\" h=\"20\" bg-image=\"images/half.png\" "
+                    "active-bg-image=\"images/half.png\" disable-active-bg-image=\"images/clear.png\" "
+                    "alpha-hit-test-threshold=\"0.5\"/>"),
+              "");
+    IButton& alpha = Button("alpha");
+    ASSERT_TRUE(alpha.SetImagePath("disable-bg-image", "images/clear.png", true));
+    ASSERT_TRUE(alpha.IsAlphaHitTest());
+    for (const bool on : {false, true})
+    {
+        SCOPED_TRACE(on);
+        alpha.SetToggleState(on);
+        alpha.setEnabled(true);
+        EXPECT_TRUE(alpha.hitTest(5, 5));
+        alpha.setEnabled(false);
+        EXPECT_FALSE(alpha.hitTest(5, 5)) << "the disabled image is clear there";
+    }
+}
+
+TEST_F(IButtonXml, EffectsTakeTheirOnStateFromTheButtonsState)
+{
+    // fx1 is on when off and turned off when on; fx2 the other way; fx3 keeps its own state.
+    ASSERT_EQ(Build("<ibutton title=\"fx\" x=\"0\" y=\"0\" w=\"40\" h=\"20\" fx1=\"drop-shadow\" "
+                    "active-fx1-on=\"0\" fx2=\"inner-shadow\" fx2-on=\"0\" active-fx2-on=\"1\" "
+                    "fx3=\"drop-shadow\"/>"),
+              "");
+    IButton& button = Button("fx");
+    ComponentFXStack* effects = button.GetEffects();
+    ASSERT_NE(effects, nullptr);
+    ASSERT_EQ(effects->mEffects.size(), 3u);
+    struct Case
+    {
+        bool on;
+        std::vector<bool> effectsOn;
+    };
+    for (const Case& c : {Case{true, {false, true, true}}, Case{false, {true, false, true}}})
+    {
+        button.SetToggleState(c.on);
+        button.PrepareDraw();
+        std::vector<bool> shown;
+        for (const auto& effect : effects->mEffects)
+            shown.push_back(effect->IsOn());
+        EXPECT_EQ(shown, c.effectsOn) << c.on;
+    }
+}
+
+TEST_F(IButtonXml, TheStateDrawablesTakeTheButtonsArea)
+{
+    ASSERT_EQ(Build("<ibutton title=\"b\" x=\"0\" y=\"0\" w=\"40\" h=\"20\"/>"), "");
+    IButton& button = Button("b");
+    button.setBounds(10, 5, 80, 30);
+    button.UpdateChildrenBounds();
+    const juce::Rectangle<float> area = GetInheritedArea(button);
+    EXPECT_FALSE(area.isEmpty());
+    for (ADrawable* drawable : {&button.ActiveDrawable(), &button.HoverActiveDrawable(), &button.DisableActiveDrawable()})
+    {
+        ASSERT_TRUE(drawable->GetOwnArea().IsSet());
+        EXPECT_EQ(drawable->GetOwnArea().Get(), area);
+    }
 }
 
 TEST_F(IButtonXml, MidiLearnRetintsTheImageOrTheDrawableShapeOnly)

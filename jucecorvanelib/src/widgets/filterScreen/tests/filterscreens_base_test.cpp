@@ -7,7 +7,9 @@
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/widgets/filterScreen/ClusterFilterScreen.h"
 #include "jucecorvanelib/src/widgets/filterScreen/CombFilterScreen.h"
+#include "jucecorvanelib/src/widgets/filterScreen/FormantFilterScreen.h"
 #include "jucecorvanelib/src/widgets/filterScreen/MultiModeBiquadScreen.h"
+#include "jucecorvanelib/src/widgets/filterScreen/PhaserFilterScreen.h"
 #include "jucecorvanelib/src/widgets/filterScreen/SemFilterScreen.h"
 #include "jucecorvanelib/src/widgets/filterScreen/SurgeonFilterScreen.h"
 
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace Corvane::JuceCorvaneLib::test
 {
@@ -273,6 +276,8 @@ TEST_F(FilterScreenBase, SlotsAndCreationErrors)
         EXPECT_THAT(error, HasSubstr(c.error)) << c.attributes;
         EXPECT_EQ(mBuilder->FindComponent("s"), nullptr) << c.attributes;
     }
+    ExpectLocatedText(BuildScreen("filterscreen_multimode", BaseRoles(), "mode=\"eLP99\""), "Unknown filter mode eLP99",
+                      "jucecorvanelib/src/widgets/filterScreen/MultiModeBiquadScreen");
 }
 
 TEST_F(FilterScreenBase, ModeSlotsOfTheSecondOrderModels)
@@ -327,6 +332,74 @@ TEST_F(FilterScreenBase, ClusterCountAndModeSlot)
     DeclarativeUI::CallSlot<SetText>(cluster, "SetMode", std::string("eUnknown"));
     EXPECT_EQ(cluster.GetMode(), ClusterFilterScreen::kBP24);
     EXPECT_TRUE(cluster.IsDirty());
+}
+
+TEST_F(FilterScreenBase, PhaserOrderSlotSetsTheStagesWhileOrderIsUnbound)
+{
+    using SetOrder = void(int);
+    auto& phaser = MakeScreen<PhaserFilterScreen>("filterscreen_phaser", BaseRoles());
+    ASSERT_TRUE(DeclarativeUI::CallSlot<SetOrder>(phaser, "SetOrder", 6));
+    EXPECT_EQ(phaser.GetStages(), 6) << "the argument is the stage count itself";
+    EXPECT_TRUE(phaser.IsDirty());
+    phaser.RebuildCurveIfNeeded();
+    DeclarativeUI::CallSlot<SetOrder>(phaser, "SetOrder", 6);
+    EXPECT_FALSE(phaser.IsDirty()) << "the same count changes nothing";
+    DeclarativeUI::CallSlot<SetOrder>(phaser, "SetOrder", 3);
+    EXPECT_EQ(phaser.GetStages(), 3);
+    EXPECT_TRUE(phaser.IsDirty());
+
+    Discrete(kModelFirstId, "Order", 4, 1);
+    auto& bound = MakeScreen<PhaserFilterScreen>("filterscreen_phaser", BaseRoles() + Role(kModelFirstId, "Order"));
+    EXPECT_EQ(bound.GetStages(), 4);
+    EXPECT_FALSE(DeclarativeUI::CallSlot<SetOrder>(bound, "SetOrder", 10)) << "no slot while Order is bound";
+    EXPECT_EQ(bound.GetStages(), 4);
+}
+
+TEST_F(FilterScreenBase, DragRolesOfTheModelScreens)
+{
+    // Each model's own roles get their own ids, so a screen dragging the wrong role shows another id.
+    for (std::int32_t id = kModelFirstId; id < kModelFirstId + 5; ++id)
+    {
+        Continuous(id, "Model " + std::to_string(id), 0.5f, {});
+    }
+    const std::string comb = Role(kModelFirstId, "Freq") + Role(kModelFirstId + 1, "Freq_Cont") +
+                             Role(kModelFirstId + 2, "Gain") + Role(kModelFirstId + 3, "Gain_Cont") +
+                             Role(kModelFirstId + 4, "FeedFwd");
+    const std::string formant = Role(kModelFirstId, "FreqShift") + Role(kModelFirstId + 1, "FreqShift_Cont") +
+                                Role(kModelFirstId + 2, "Q") + Role(kModelFirstId + 3, "Q_Cont") +
+                                Role(kModelFirstId + 4, "Vowel");
+    struct Case
+    {
+        std::function<IFilterScreen&()> make;
+        std::int32_t horizontal;
+        std::int32_t vertical;
+        const char* screen;
+    };
+    const Case cases[] = {
+        {[&]() -> IFilterScreen& { return MakeScreen<CombFilterScreen>("filterscreen_comb", BaseRoles() + comb); },
+         kModelFirstId + 1, kModelFirstId + 3, "comb"},
+        {[&]() -> IFilterScreen& {
+             return MakeScreen<FormantFilterScreen>("filterscreen_formant", BaseRoles() + formant);
+         },
+         kModelFirstId + 1, kModelFirstId + 3, "formant"},
+        {[&]() -> IFilterScreen& {
+             return MakeScreen<PhaserFilterScreen>("filterscreen_phaser", BaseRoles() + Role(kModelFirstId, "Order"));
+         },
+         kCutoffContId, kModelFirstId, "phaser"},
+        {[&]() -> IFilterScreen& {
+             return MakeScreen<ClusterFilterScreen>("filterscreen_cluster",
+                                                    BaseRoles() + Role(kModelFirstId, "Mode") +
+                                                        Role(kModelFirstId + 1, "Spread") +
+                                                        Role(kModelFirstId + 2, "NbFilters"));
+         },
+         kCutoffContId, kResonanceContId, "cluster"},
+    };
+    for (const Case& c : cases)
+    {
+        IFilterScreen& screen = c.make();
+        EXPECT_EQ(screen.GetHorizontalDragParameterId(), c.horizontal) << c.screen;
+        EXPECT_EQ(screen.GetVerticalDragParameterId(), c.vertical) << c.screen;
+    }
 }
 
 TEST_F(FilterScreenBase, SoftwarePictureShowsCurveFillAndShadows)

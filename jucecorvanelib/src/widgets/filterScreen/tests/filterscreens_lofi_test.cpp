@@ -248,7 +248,8 @@ TEST_F(LoFiScreen, AMissingRoleIsRefusedByName)
     {
         const std::string error =
             Build("<filterscreen_lofi title=\"l\" x=\"0\" y=\"0\" w=\"100\" h=\"50\">" + Roles(role) + "</filterscreen_lofi>");
-        EXPECT_THAT(error + " | " + mBuilder->GetLastError(), HasSubstr(std::string(role) + " param not defined"));
+        ExpectLocatedText(error, std::string(role) + " param not defined",
+                          "jucecorvanelib/src/widgets/filterScreen/LoFiFilterScreen");
         EXPECT_EQ(mBuilder->FindComponent("l"), nullptr);
     }
     const std::string notStream = Build("<filterscreen_lofi title=\"l\" x=\"0\" y=\"0\" w=\"100\" h=\"50\">" +

@@ -310,6 +310,8 @@ TEST_F(StepSequencerTest, RefusedDocuments)
              Case{Xml(3, bare, 2), "Incompatible number of steps and sliders in sequencer"},
              Case{"<step-sequencer title=\"seq\" min-step=\"1\"/>", "max-step"},
              Case{Xml(2, bare + " horizontal-grid=\"255\""), "horizontal-grid too big"},
+             // 2^32 + 4 must not wrap to a grid of 4.
+             Case{Xml(2, bare + " vertical-grid=\"4294967300\""), "vertical-grid too big: 4294967300"},
          })
     {
         const std::string error = Build(c.xml);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,37 @@ TEST(PointStyle, DefaultsResetsAndErrors)
     EXPECT_EQ(full.mDotSize, 0.25f);
 
     EXPECT_NE(ErrorOf([] { Read("pt-color=\"#GG\""); }), "no error") << "a malformed colour is its reader's error";
+}
+
+TEST(PointStyle, EachAppearanceAttributeSetsItsOwnField)
+{
+    struct Row
+    {
+        const char* attribute;
+        std::function<void(PointStyle&)> expect;
+    };
+    const juce::Colour colour(0xFF405060u);
+    const Row rows[] = {
+        {"pt-fill-color=\"#FF405060\"", [&](PointStyle& s) { s.mFillColour = colour; }},
+        {"flat-design=\"1\"", [](PointStyle& s) { s.mFlatDisc = true; }},
+        {"pt-fill=\"1\"", [](PointStyle& s) { s.mSolidFill = true; }},
+        {"circled-pt=\"1\"", [](PointStyle& s) { s.mRing = true; }},
+        {"circled-pt-color=\"#FF405060\"", [&](PointStyle& s) { s.mRingColour = colour; }},
+        {"display-pt-on-hover=\"1\"", [](PointStyle& s) { s.mShowOnHoverOnly = true; }},
+        {"pt-shadow-color=\"#FF405060\"", [&](PointStyle& s) { s.mShadowColour = colour; }},
+        {"pt-shadow-x=\"1.5\"", [](PointStyle& s) { s.mShadowX = 1.5f; }},
+        {"pt-shadow-y=\"-2\"", [](PointStyle& s) { s.mShadowY = -2.0f; }},
+        {"pt-border-thickness=\"3.5\"", [](PointStyle& s) { s.mBorderThickness = 3.5f; }},
+        {"pt-dot-color=\"#FF405060\"", [&](PointStyle& s) { s.mDotColour = colour; }},
+    };
+    const PointStyle defaults = Read("");
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.attribute);
+        PointStyle expected = defaults;
+        row.expect(expected);
+        EXPECT_EQ(Read(row.attribute), expected);
+    }
 }
 
 /// An editor that records what its points and segments report.

@@ -180,6 +180,27 @@ TEST_F(MarkerTest, ADoubleClickResetsTheHoveredMarkerInAGesture)
     }
 }
 
+TEST_F(MarkerTest, TheOutsideShadeAndTheBottomLineFollowTheirFlags)
+{
+    const auto paintOf = [this](const std::string& attributes) {
+        SampleViews::FlatPaint paint;
+        BuildMarker(attributes).BuildPaint(paint);
+        return paint.Items();
+    };
+    const auto plain = paintOf("");
+    const auto bare = paintOf(R"(fill-outside-markers="0")");
+    ASSERT_EQ(bare.size() + 2, plain.size()) << "the two shaded areas outside the sample markers";
+    EXPECT_EQ(plain[0].rect, juce::Rectangle<float>(0.0f, 0.0f, 40.0f, 100.0f));
+    EXPECT_EQ(plain[1].rect, juce::Rectangle<float>(360.0f, 0.0f, 40.0f, 100.0f));
+
+    const auto lined = paintOf(R"(with-bottom-line="1")");
+    ASSERT_EQ(lined.size(), plain.size() + 1);
+    const juce::Rectangle<float> line = lined.back().rect;
+    EXPECT_EQ(line.getX(), 40.0f);
+    EXPECT_EQ(line.getRight(), 360.0f);
+    EXPECT_EQ(line.getBottom(), 100.0f) << "along the bottom edge between the sample markers";
+}
+
 TEST_F(MarkerTest, CreationErrors)
 {
     Reset();

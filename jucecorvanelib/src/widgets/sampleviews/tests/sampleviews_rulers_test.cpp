@@ -232,6 +232,20 @@ TEST_F(RulerTest, ZoomRulerPansAndZoomsWithinTheSample)
     EXPECT_EQ(fixed.GetViewEnd(), 1.0);
 }
 
+TEST_F(RulerTest, ZoomRulerDisplaysTheMouseOnlyWhenAsked)
+{
+    const std::pair<const char*, bool> rows[] = {{"", false}, {R"(display-mouse="1")", true},
+                                                 {R"(display-mouse="false")", false}};
+    for (const auto& [attribute, expected] : rows)
+    {
+        SCOPED_TRACE(attribute);
+        EXPECT_EQ(BuildOne<ZoomRuler>(R"(<zoomruler title="R" x="0" y="0" w="400" h="40" )" + std::string(attribute) +
+                                      "/>")
+                      .IsDisplayingMouse(),
+                  expected);
+    }
+}
+
 TEST_F(RulerTest, WaveShapeDisplayFollowsItsParameters)
 {
     mBuilder->mParams[7] = test::ButtonTestParam(0, 0.0f, "WaveForm");

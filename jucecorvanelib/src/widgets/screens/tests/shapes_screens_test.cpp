@@ -159,7 +159,7 @@ TEST_F(LfoScreenTest, CreationErrors)
         const std::string error =
             Build(std::string(R"(<lfoscreen title="L" x="0" y="0" w="100" h="50" )") + c.attributes +
                   R"(><multiple_params param="300" title="Shape"/></lfoscreen>)");
-        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        ExpectLocatedText(error, c.error, "jucecorvanelib/src/widgets/LfoShapeScreen");
     }
     BuildOrFail(R"(<lfoscreen title="L" x="0" y="0" w="100" h="50" waveforms="Saw,,Ramp" feedback-type="">)"
                 R"(<multiple_params param="300" title="Shape"/></lfoscreen>)");

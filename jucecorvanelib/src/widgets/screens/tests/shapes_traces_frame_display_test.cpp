@@ -2,10 +2,12 @@
 // envelope and the LFO cycle lie where their shapes put them, the grain fill fades downwards,
 // the circular bands' ring and its rim-bright fill, the feedback trace at its value's row with
 // its shader's time following an injected clock, a showing oscilloscope that does not draw
-// the same silence twice, the software scope's picture of one period, the trance gate's pulse, and a stream
-// trace's filled audio envelope under its value line.
+// the same silence twice, the software scope's picture of one period, the trance gate's pulse,
+// the LFO's point feedback and fade overlay, and a stream trace's filled audio envelope under its
+// value line.
 
 #include "basictools/resources/Resources.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/GLTreeFixture.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/SourceResources.h"
 #include "jucecorvanelib/src/widgets/screens/CircularBandsViewer.h"
@@ -106,6 +108,43 @@ TEST_F(ShapeFrames, GrainEnvelopeAndLfoCycle)
     // A sine from its minimum: the bottom of the 80 % band at the left, its top half way across.
     EXPECT_GT(Strongest(2, 86, 92, Blue), 180);
     EXPECT_GT(Strongest(100, 8, 12, Blue), 180);
+}
+
+TEST_F(ShapeFrames, LfoPointFeedbackHoldsTheFedValueUnderTheFadeOverlay)
+{
+    // A pure sample-and-hold list with "draw-snh" off: only the dot, the zero line and the fade
+    // are drawn. The held table is +1 at a quarter of the cycle (row 10); the fed value 0.75 puts
+    // the dot at row 30 instead. The Fade setting 0.5 slants the overlay's left edge from the
+    // bottom left corner to the middle of the top.
+    mRows[970] = {FakeParameter::Kind::Discrete, "Setting", 3, 2.5f / 3.0f, 0.0f, {}};
+    mRows[971] = {FakeParameter::Kind::Continuous, "Fade", 0, 0.5f, 0.0f, {}};
+    mRows[972] = {FakeParameter::Kind::Continuous, "PhaseFeedback", 0, 0.25f, 0.0f, {}};
+    mRows[973] = {FakeParameter::Kind::Continuous, "ValueFeedback", 0, 0.75f, 0.0f, {}};
+    auto& screen = Build<LfoShapeScreen>(
+        R"(<lfoscreen title="w" x="0" y="0" w="200" h="100" fg-color="#FF00FF00" border-color="#00000000" )"
+        R"(fade-color="#FFFF0000" waveforms="SampleAndHold" draw-snh="0" feedback-type="point">)"
+        R"(<multiple_params param="970" title="Setting"/><multiple_params param="971" title="Fade"/>)"
+        R"(<multiple_params param="972" title="PhaseFeedback"/><multiple_params param="973" title="ValueFeedback"/>)"
+        R"(</lfoscreen>)");
+    if (IsSkipped())
+        return;
+    ASSERT_TRUE(CallSlot<void()>(screen, "DisplayFadeCurve"));
+    RenderTree();
+    test::KeepFrameSnapshot(*mSurface, 200, 100, "lfoscreen_point_fade_frame");
+    EXPECT_GT(Strongest(50, 27, 33, Green), 200) << "the dot at the fed value";
+    EXPECT_LT(Strongest(50, 5, 15, Green), 40) << "not at the held table's value";
+    EXPECT_LT(Strongest(100, 5, 15, Green), 40) << "no curve while pure sample-and-hold is not drawn";
+    struct Spot
+    {
+        int x;
+        int y;
+        bool faded;
+    };
+    for (const Spot& s : {Spot{20, 5, false}, Spot{90, 5, false}, Spot{110, 5, true}, Spot{20, 95, true},
+                          Spot{180, 50, true}, Spot{30, 40, false}})
+    {
+        EXPECT_EQ(Pixel(s.x, s.y).getRed() > 200, s.faded) << s.x << "," << s.y;
+    }
 }
 
 TEST_F(ShapeFrames, CircularBandsAndFeedbackTrace)

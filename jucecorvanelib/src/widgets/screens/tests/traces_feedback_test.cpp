@@ -160,7 +160,10 @@ TEST_F(FeedbackTracerTest, CreationErrors)
     };
     for (const Case& c : {Case{R"(feedback-data-type="Byte")", "F: feedback-data-type unknown: Byte"},
                           Case{R"(horizontal-grid="0")", "F: horizontal-grid must be at least 1"},
-                          Case{R"(vertical-grid="256")", "too big"}})
+                          Case{R"(vertical-grid="256")", "too big"},
+                          // 2^32 + 2 must not wrap to a grid of 2.
+                          Case{R"(horizontal-grid="4294967298")", "horizontal-grid too big: 4294967298"},
+                          Case{R"(vertical-grid="-1")", "vertical-grid too big"}})
     {
         const std::string error = Build(std::string(R"(<feedbacktracer title="F" x="0" y="0" w="200" h="50" )"
                                                     R"(param="500" )") +

@@ -188,6 +188,24 @@ TEST_F(TranceGateGui, TheHoleMissesTheHitTestAndSegmentsShowTheirColours)
               kOn);
 }
 
+TEST_F(TranceGateGui, TheColourSlotsRecolourTheEditorsOnSteps)
+{
+    TranceGateSequencerEditor& tg = Make(6);
+    SetPattern(kStepsId, {1, 0, 1});
+    SetItem(kCurrentId, 2);
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void(const std::string&)>(tg, "SetStepOnColor", std::string("FF123456")));
+    ASSERT_TRUE(
+        DeclarativeUI::CallSlot<void(const std::string&)>(tg, "SetCurrentStepOnColor", std::string("FF654321")));
+    const juce::Image image = Draw(tg);
+    const auto pixel = [&](int step) {
+        const juce::Point<float> p = Middle(tg, step);
+        return image.getPixelAt(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    EXPECT_EQ(pixel(0), juce::Colour(0xFF123456u)) << "an on step";
+    EXPECT_EQ(pixel(1), kOff);
+    EXPECT_EQ(pixel(2), juce::Colour(0xFF654321u)) << "the current step, on";
+}
+
 // ---- the step-gate sequence -------------------------------------------------------------------
 
 struct StepGateProbe

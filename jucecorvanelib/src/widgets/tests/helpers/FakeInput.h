@@ -11,7 +11,9 @@
 #include <juce_graphics/juce_graphics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 
 namespace Corvane::JuceCorvaneLib::test
 {
@@ -122,6 +124,27 @@ struct InputDisplay
     juce::ScopedJuceInitialiser_GUI juceInit;
     FakeInput input;
 };
+
+/// Puts the pointer at `screen` and runs the message loop until `done` holds, for at most
+/// `seconds`; false when it never did. The move goes through the fake input, flushed at once:
+/// a pointer warp asked of the GUI library can wait in its connection's buffer until some other
+/// request flushes it. Without the XTest extension the warp is all there is.
+inline bool MovePointerUntil(juce::Point<int> screen, const std::function<bool()>& done, int seconds = 10)
+{
+    FakeInput input;
+    if (input.IsReady())
+        input.Move(screen);
+    else
+        juce::Desktop::setMousePosition(screen);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    }
+    return true;
+}
 
 } // namespace Corvane::JuceCorvaneLib::test
 

@@ -182,9 +182,13 @@ public:
             mSettleHook();
     }
     bool ResetSlotAndWait(uint32_t, std::chrono::milliseconds) override { ++mResets; return true; }
-    void SetSlotTransitionIdle(uint32_t) override {}
+    void SetSlotTransitionIdle(uint32_t slot) override { mEngineSteps.push_back("idle " + std::to_string(slot)); }
     void ReleasePendingProcessors() override {}
-    bool LoadSlotEngine(uint32_t, uint32_t, bool) override { return false; }
+    bool LoadSlotEngine(uint32_t slot, uint32_t instrument, bool) override
+    {
+        mEngineSteps.push_back("engine " + std::to_string(slot) + " " + std::to_string(instrument));
+        return mEngineReloads;
+    }
     void LockSlots(bool lock, uint32_t slot) override
     {
         mJournal.push_back(std::string(lock ? "lock " : "unlock ") + std::to_string(slot));
@@ -195,7 +199,7 @@ public:
         SwapParameterSets(slot, true);
         mNotifier.MergeStagingListeners(slot);
     }
-    void OnSlotLoaded(uint32_t, bool) override {}
+    void OnSlotLoaded(uint32_t slot, bool) override { mEngineSteps.push_back("loaded " + std::to_string(slot)); }
     bool RunPresetLoadActions(uint32_t) override { return false; }
     void ResendSlotParameters(uint32_t) override {}
     bool SendSlotParametersToProcessor(uint32_t slot) override { return mSendHook ? mSendHook(slot) : mProcessorAnswer; }
@@ -365,6 +369,10 @@ public:
     std::vector<std::pair<uint32_t, uint32_t>> mReloads;
     std::atomic<int> mSetParamCalls{0};
     int mSettles = 0;
+    /// Step 2's engine road on the message thread: "engine <slot> <instrument>" per engine load,
+    /// "idle <slot>" per transition set to idle, "loaded <slot>" per slot-loaded notice.
+    std::vector<std::string> mEngineSteps;
+    bool mEngineReloads = false; ///< the engine loads' answer
     int mResets = 0;
     int mRestartNotices = 0;
     bool mProcessorsReady = false;
