@@ -123,7 +123,8 @@ TEST_F(MsegPresetBrowserTest, ALoadIsOneNamedStepThatAnnouncesItselfOnUndoAndRed
         browser.LoadPresetAt(1);
         EXPECT_EQ(loaded, 1);
         ASSERT_EQ(presets.mUndo.mChanges.size(), 1u);
-        EXPECT_EQ(presets.mUndo.mChanges[0].transaction, MsegPresetBrowser::kUndoName);
+        EXPECT_EQ(presets.mUndo.mChanges[0].transaction, "MSEG Envelope : Preset Load");
+        EXPECT_EQ(presets.mUndo.mChanges[0].name, "") << "the step is named by its transaction only";
         EXPECT_FALSE(presets.mUndo.IsNamedTransactionOpen()) << "closed after the load";
         presets.mUndo.Undo();
         presets.mUndo.Redo();

@@ -59,6 +59,7 @@ public:
     const juce::Path& GetCurvePath() const noexcept { return mCurve; }
     const juce::Path& GetRemanencePath(std::size_t frame) const { return mRemanence.at(frame); }
     const juce::ColourGradient& GetTrackingFill() const noexcept { return mTrackingFill; }
+    const juce::Path& GetHeadMarkers() const noexcept { return mHeads; }
 
 protected:
     /// The curve data as floats (empty when invalid).

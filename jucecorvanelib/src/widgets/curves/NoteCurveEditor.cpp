@@ -79,9 +79,9 @@ void NoteCurveEditor::SetAttributes(const XmlNode* element, DeclarativeUI::SShar
             static_cast<int>(ArithmeticExpression::Evaluate(AttributeText(send), shared.mDoubleConstants)) > 0;
     const std::size_t needed = mSendToProcessor ? kCurveIndex + 1 : kGuiDataIndex + 1;
     if (mIds.size() < needed)
-        throw CException(getName().toStdString() + " : Note curve editor - Wrong number of parameters, " +
-                             std::to_string(needed) + " needed",
-                         kLocation, __LINE__);
+    {
+        throw CException("Note curve editor - Wrong number of parameters", kLocation, __LINE__);
+    }
     InitParameterControllers(mIds);
     mModel = NoteCurveData::Read(GetParameterController(Id(kGuiDataIndex)).GetDataView());
     if (mModel.mCount < 2)

@@ -259,10 +259,15 @@ IUndoSystem* BasicMultiPointEnvelopEditor::GetUndoSystem() const
     return presets != nullptr ? presets->GetUndoSystem() : nullptr;
 }
 
-bool BasicMultiPointEnvelopEditor::IsStateChangePending() const
+bool BasicMultiPointEnvelopEditor::IsStateChangePending()
 {
+    if (HasControllers() && GetParameterControllerAt(0).IsManagerBusy())
+    {
+        return true;
+    }
+    // A slot swapping its engine is pending too: its parameters are about to be replaced.
     const IPresetManager* presets = mGenerator != nullptr ? mGenerator->GetPresetManager() : nullptr;
-    return presets != nullptr && (presets->IsPresetLoading() || presets->IsLoadingOrRestoring());
+    return presets != nullptr && presets->IsPresetTransitionInProgress();
 }
 
 void BasicMultiPointEnvelopEditor::BeginUserEdit()

@@ -139,8 +139,10 @@ protected:
     int XIndexOf(int point) const;
     int YIndexOf(int point) const;
     int RandomIndexOf(int point, bool vertical) const;
-    /// Whether the parameter manager is loading a state (the model then leads, the editor follows).
-    bool IsStateChangePending() const;
+    /// Whether the parameter manager is busy (a slot's GUI being built, a preset loading, state
+    /// being restored), asked through the main parameter's controller, or a slot is swapping its
+    /// engine: the model then leads.
+    bool IsStateChangePending();
     /// Snaps a normalised position to `grid` steps when within the magnetism.
     float Snap(float e, int grid) const;
     void WriteEditedFromSelection();

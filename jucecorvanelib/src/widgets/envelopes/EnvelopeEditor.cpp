@@ -389,11 +389,13 @@ void EnvelopeMixer::WritePoint(int k, juce::Point<float> values)
     scope.SetParamValue(mIds[static_cast<std::size_t>(2 * k + 1)], values.y);
     if (!mAttributes.mComputeCoefficients)
         return;
+    // The weights follow the position just written, so they never lag one drag step behind it;
+    // they are plain writes, outside any gesture and without notifying the view.
     const float x = values.x;
     const float y = values.y;
     const float weights[] = {(1.0f - x) * (1.0f - y), x * (1.0f - y), x * y, (1.0f - x) * y};
     for (std::size_t i = 0; i < 4; ++i)
-        SetParamValue(mIds[10 + i], weights[i], true);
+        SetParamValue(mIds[10 + i], weights[i], false);
 }
 
 void EnvelopeMixer::mouseDown(const juce::MouseEvent& event)

@@ -162,6 +162,9 @@ public:
     RandomnessMarker* GetMarker(int index) const;
     int GetSegmentCount() const noexcept { return static_cast<int>(mSegments.size()); }
     const juce::Path& GetCurvePath() const noexcept { return mCurvePath; }
+    /// The part of the curve drawn when it reaches outside `clip`: from the base left of the
+    /// clip along the curve between the clip's edges, then down to the base right of it.
+    juce::Path VisibleStretch(const juce::Rectangle<float>& clip) const;
     bool IsEditable() const noexcept { return mEditable; }
     bool IsBipolar() const noexcept { return mBipolar; }
     bool IsDrawingGlow() const noexcept { return mDrawGlow; }
@@ -189,7 +192,6 @@ protected:
     void ClearChildren();
     float CurveBase() const;
     float ClampedTension(int segmentIndex) const;
-    juce::Path VisibleStretch(const juce::Rectangle<float>& clip) const;
 
     std::vector<EnvelopeListener*> mListeners;
     float mMaxTension = 10.0f;

@@ -177,7 +177,7 @@ void MsegPresetBrowser::LoadPresetAt(int index)
                 mPresetLoaded();
             return true;
         };
-        undo->AddLambdaChange(announce, announce, kUndoName);
+        undo->AddLambdaChange(announce, announce, "");
     }
     if (manager->LoadPreset(index, mCurrentSlot))
         mPresetLoaded();

@@ -54,18 +54,15 @@ template <class T> juce::Point<int> MsegRegenDrawingFeature<T>::CentreOfPoint(in
     return {point->getX() + point->getWidth() / 2, point->getY() + point->getWidth() / 2};
 }
 
-template <class T> juce::MouseCursor MsegRegenDrawingFeature<T>::MakeCursor(char32_t glyph) const
+template <class T> juce::Image MsegRegenDrawingFeature<T>::MakeCursorImage(char32_t glyph) const
 {
     juce::Image image(juce::Image::ARGB, 30, 30, true);
-    {
-        juce::Graphics g(image);
-        g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
-        g.setColour(mCursorColour);
-        g.setFont(Glyphs::IconFont().withHeight(30.0f));
-        g.drawSingleLineText(Utf8ToJuce(Glyphs::GlyphText(glyph)), 0, 30,
-                             juce::Justification::left);
-    }
-    return juce::MouseCursor(image, 0, 29);
+    juce::Graphics g(image);
+    g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
+    g.setColour(mCursorColour);
+    g.setFont(Glyphs::IconFont().withPointHeight(30.0f));
+    g.drawSingleLineText(Utf8ToJuce(Glyphs::GlyphText(glyph)), 0, 30, juce::Justification::left);
+    return image;
 }
 
 template <class T> void MsegRegenDrawingFeature<T>::UpdateAfterChildrenLoading()
@@ -74,8 +71,10 @@ template <class T> void MsegRegenDrawingFeature<T>::UpdateAfterChildrenLoading()
     mCentres.clear();
     for (int i = 0; i < this->GetLivePointCount(); ++i)
         mCentres.push_back(CentreOfPoint(i));
-    mDrawingCursor = MakeCursor(Glyphs::kPencil);
-    mSelectionCursor = MakeCursor(Glyphs::kRangeSelection);
+    mDrawingImage = MakeCursorImage(Glyphs::kPencil);
+    mSelectionImage = MakeCursorImage(Glyphs::kRangeSelection);
+    mDrawingCursor = juce::MouseCursor(mDrawingImage, 0, 29);
+    mSelectionCursor = juce::MouseCursor(mSelectionImage, 0, 29);
 }
 
 template <class T> void MsegRegenDrawingFeature<T>::RestoreToolCursor()

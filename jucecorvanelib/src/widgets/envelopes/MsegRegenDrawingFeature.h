@@ -61,13 +61,18 @@ public:
     const std::vector<juce::Point<int>>& GetCentres() const noexcept { return mCentres; }
     juce::Rectangle<int> GetSelection() const noexcept { return mSelection; }
     int GetCurrentColumn() const noexcept { return mCurrentColumn; }
+    const juce::MouseCursor& GetDrawingCursor() const noexcept { return mDrawingCursor; }
+    const juce::MouseCursor& GetSelectionCursor() const noexcept { return mSelectionCursor; }
+    const juce::Image& GetDrawingCursorImage() const noexcept { return mDrawingImage; }
+    const juce::Image& GetSelectionCursorImage() const noexcept { return mSelectionImage; }
 
 private:
     juce::Point<int> CentreOfPoint(int index) const;
     /// Blends the levels between the snapshot and the targets.
     void ApplyRegenAmount(float amount);
     void RestoreToolCursor();
-    juce::MouseCursor MakeCursor(char32_t glyph) const;
+    /// A 30 x 30 image of one icon glyph in the cursor colour, baseline on the bottom edge.
+    juce::Image MakeCursorImage(char32_t glyph) const;
 
     int mRegenOnParam = -1;
     int mRegenAmountParam = -1;
@@ -84,6 +89,8 @@ private:
     juce::Rectangle<int> mSelection;
     juce::MouseCursor mDrawingCursor;
     juce::MouseCursor mSelectionCursor;
+    juce::Image mDrawingImage;
+    juce::Image mSelectionImage;
     juce::Colour mCursorColour{0xFFFFFFFFu};
 };
 

@@ -442,8 +442,12 @@ template <std::uint32_t N> void FreeRivozRoll<N>::ReadNotesParameter()
                                 data.size(), " bytes instead of ", kFreeNoteBlobSize, " is ignored, the notes stay");
         return;
     }
+    // What the roll wrote last, or nothing new: reading its own write back would deselect every
+    // note and end a keyboard edit after each change.
     if (std::equal(data.begin(), data.end(), mParamBlob->begin()))
-        return; // what the roll wrote last, or nothing new
+    {
+        return;
+    }
     std::copy(data.begin(), data.end(), mParamBlob->begin());
     const std::uint32_t stored = ReadFreeNoteBlob(*mParamBlob, *mNotes);
     if (stored > N)

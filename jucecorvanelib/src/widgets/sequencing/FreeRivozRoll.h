@@ -291,7 +291,8 @@ private:
     float mDownRow = 0.0f;
     bool mDragStarted = false;
     bool mNoSnap = false;
-    /// An arrow-key edit: its deltas are taken as they are, never snapped.
+    /// An arrow-key edit: its deltas are taken as they are, never snapped. The drags' snapping
+    /// would round an Alt step of 0.025 back to nothing, so a fine nudge would never move a note.
     bool mKeyEdit = false;
     juce::Rectangle<float> mSelectionRect;
 

@@ -53,15 +53,23 @@ std::unique_ptr<DoubleSlider> DoubleSlider::Create(const XmlNode* element, const
 
 void DoubleSlider::SelectParam(int index)
 {
-    SelectParamIndex(index);
     auto& entries = GetEntries();
     if (index < 0 || static_cast<std::size_t>(index) >= entries.size() || !entries[static_cast<std::size_t>(index)].mController)
     {
-        // No parameter there (a double slider bound to one): the gesture writes nothing.
+        // No parameter there (a double slider bound to one): logged, and the gesture writes nothing.
+        if (index < 0 || static_cast<std::size_t>(index) >= entries.size())
+        {
+            GetParamIdFromIdx(index);
+        }
+        else
+        {
+            SelectParamIndex(index);
+        }
         for (DeclarativeUI::ParamControllerEntry& entry : entries)
             entry.mNotify = false;
         return;
     }
+    SelectParamIndex(index);
     DeclarativeUI::IParameterController& controller = *entries[static_cast<std::size_t>(index)].mController;
     // Both parameters passed the offset check at creation, so this cannot fail any more.
     mStepCount = controller.IsDiscrete() ? controller.GetItemCount() : -1;

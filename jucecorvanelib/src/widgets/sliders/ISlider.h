@@ -237,7 +237,7 @@ public:
         return false;
     }
     /// While false the composed sliders offer no mouse event to their features.
-    virtual bool IsValueDrawn() const { return true; }
+    virtual bool CanFeaturesTakeMouse() const { return true; }
     /// Value change per pixel; 1000 (or -1000, reversed) leaves it to the slider's settings.
     virtual float GetDragSensitivity(const juce::MouseEvent& /*event*/, std::int32_t /*paramId*/) { return 1000.0f; }
     virtual AdjustedValue AdjustValue(float value, float delta, std::int32_t /*paramId*/)

@@ -264,14 +264,20 @@ void Scales::onSmartComponentMouseDrag(SmartComponent* component, const juce::Mo
         return;
     // Dragging across the keyboard paints the dragged button's state over the notes passed.
     const juce::Point<int> at = getLocalPoint(component, event.getPosition());
+    // The component under the point (the topmost child) decides: a key lying over another wins.
+    // A hit on a part inside a key counts as that key.
     int target = -1;
-    for (int i = 0; i < 12 && target == -1; ++i)
-        if (ButtonBase* button = mNoteButtons[static_cast<std::size_t>(i)])
+    for (juce::Component* hit = getComponentAt(at); hit != nullptr && hit != this && target == -1;
+         hit = hit->getParentComponent())
+    {
+        for (int i = 0; i < 12 && target == -1; ++i)
         {
-            const juce::Point<int> local = button->getLocalPoint(this, at);
-            if (button->isVisible() && button->getLocalBounds().contains(local) && button->hitTest(local.x, local.y))
+            if (mNoteButtons[static_cast<std::size_t>(i)] == hit)
+            {
                 target = i;
+            }
         }
+    }
     if (target == -1 || target == note)
         return;
     const bool state = mNoteButtons[static_cast<std::size_t>(note)]->GetToggleState();

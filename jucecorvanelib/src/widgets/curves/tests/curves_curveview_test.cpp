@@ -170,6 +170,97 @@ TEST_F(CurveViewTest, TheTrackingValueGivesTheDirectionAndTheReadPosition)
     EXPECT_EQ(CurveSmallView::AgeAlpha(100), 0);
 }
 
+/// The x spans (first point, last point) of the sub-paths of `path` that draw at least one line.
+std::vector<std::pair<float, float>> DrawnSpans(const juce::Path& path)
+{
+    std::vector<std::pair<float, float>> spans;
+    float start = 0.0f;
+    bool open = false;
+    for (juce::Path::Iterator it(path); it.next();)
+    {
+        if (it.elementType == juce::Path::Iterator::startNewSubPath)
+        {
+            start = it.x1;
+            open = false;
+        }
+        else if (it.elementType == juce::Path::Iterator::lineTo)
+        {
+            if (!open)
+                spans.emplace_back(start, it.x1);
+            else
+                spans.back().second = it.x1;
+            open = true;
+        }
+    }
+    return spans;
+}
+
+TEST_F(CurveViewTest, TheRemanenceRowsLayTheirTrailsBackAlongTheCurveAndMarkTheirHeads)
+{
+    // Four frames, two pixels per point over the ramp. Row 0 went 40, 20, 10, 2; rows 1 and 2 hold no read
+    // position (-1, 0 first); row 3 went 5, then ahead to 30 (a wrap: no trail in frame 1), 25, 25.
+    std::vector<std::int32_t> positions(4 * CurveSmallView::kRemanenceRows, 0);
+    const std::int32_t rows[][4] = {{40, 20, 10, 2}, {-1, 30, 20, 10}, {0, 30, 20, 10}, {5, 30, 25, 25}};
+    for (std::size_t r = 0; r < std::size(rows); ++r)
+        std::copy(std::begin(rows[r]), std::end(rows[r]), positions.begin() + static_cast<std::ptrdiff_t>(4 * r));
+    std::vector<std::uint8_t> bytes(positions.size() * 4);
+    std::memcpy(bytes.data(), positions.data(), bytes.size());
+    AddData(kRemanence, "Remanence data", bytes);
+    BuildOrFail("<curve-small-view title=\"cv\" x=\"0\" y=\"0\" w=\"192\" h=\"100\">"
+                "<multiple_params param=\"6000\" title=\"Curve\"/><multiple_params param=\"6003\" title=\"Remanence\"/>"
+                "</curve-small-view>");
+    CurveSmallView& view = Find<CurveSmallView>("cv");
+    view.UpdateViewFromModel(-1);
+
+    using Spans = std::vector<std::pair<float, float>>;
+    EXPECT_EQ(DrawnSpans(view.GetRemanencePath(0)), Spans{}) << "frame 0 is the heads' own";
+    EXPECT_EQ(DrawnSpans(view.GetRemanencePath(1)), (Spans{{80.0f, 40.0f}}));
+    EXPECT_EQ(DrawnSpans(view.GetRemanencePath(2)), (Spans{{40.0f, 20.0f}, {60.0f, 50.0f}}));
+    EXPECT_EQ(DrawnSpans(view.GetRemanencePath(3)), (Spans{{20.0f, 4.0f}}));
+    juce::Path::Iterator first(view.GetRemanencePath(1));
+    ASSERT_TRUE(first.next());
+    EXPECT_FLOAT_EQ(first.y1, std::floor(YFor(-1.0f + 80.0f / (kPoints - 1))))
+        << "the trail starts on the curve at point 40, its height truncated";
+
+    // One disc of diameter 16 per usable row, round its newest position on the curve.
+    const juce::Path& heads = view.GetHeadMarkers();
+    int discs = 0;
+    for (juce::Path::Iterator it(heads); it.next();)
+        discs += it.elementType == juce::Path::Iterator::startNewSubPath ? 1 : 0;
+    EXPECT_EQ(discs, 2);
+    const float y40 = YFor(-1.0f + 80.0f / (kPoints - 1));
+    const float y5 = YFor(-1.0f + 10.0f / (kPoints - 1));
+    EXPECT_TRUE(heads.contains(80.0f, std::floor(y40) + 7.5f));
+    EXPECT_FALSE(heads.contains(80.0f, std::floor(y40) + 8.5f));
+    EXPECT_TRUE(heads.contains(10.0f - 7.5f, std::floor(y5)));
+    EXPECT_FALSE(heads.contains(40.0f, YFor(-1.0f + 40.0f / (kPoints - 1)))) << "no disc for rows 1 and 2";
+}
+
+TEST_F(CurveViewTest, TheTrackingGradientStopsWhereTheAgesTurnAndEveryElevenPointsOfALongFall)
+{
+    CurveSmallView& view = Make<CurveSmallView>("curve-small-view");
+    // Forward from point 48 one point per update, 22 times: points 48 to 68 fade 21 down to 1, 69 and 70 are
+    // new, the rest are 22 updates old.
+    for (int n = 49; n <= 70; ++n)
+        Track(100.0f + static_cast<float>(n) / 47.5f - 1.0f);
+    ASSERT_EQ(view.GetReadPosition(), 70);
+    const struct
+    {
+        double position;
+        int age;
+    } stops[] = {{0.0, 22},          {47.0 / 96.0, 22}, {59.0 / 96.0, 10}, {70.0 / 96.0, 0},
+                 {71.0 / 96.0, 22}, {1.0, 22}};
+    const juce::ColourGradient& fill = view.GetTrackingFill();
+    ASSERT_EQ(fill.getNumColours(), static_cast<int>(std::size(stops)));
+    for (int i = 0; i < fill.getNumColours(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(fill.getColourPosition(i), stops[i].position, 1e-6);
+        EXPECT_NEAR(fill.getColour(i).getAlpha(), CurveSmallView::AgeAlpha(stops[i].age), 0);
+    }
+    EXPECT_FLOAT_EQ(fill.point2.x, 192.0f) << "the gradient spans the width";
+}
+
 TEST(CurveEditorAttributesTest, ReadFromTheElementOrItsStyleWithDefaults)
 {
     XmlFixture xml(R"(<root><none/><own color="#102030" glow-size="2.5px" alpha-value="0.25"/>)"

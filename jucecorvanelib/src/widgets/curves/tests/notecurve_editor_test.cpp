@@ -126,6 +126,21 @@ TEST_F(NoteCurveEditorTest, APointDragWritesTheShapeAndTheNoteCurve)
     EXPECT_EQ(Row(kCurve).mData, before) << "without send-to-processor the curve is never written";
 }
 
+TEST_F(NoteCurveEditorTest, ItsOwnShapeComingBackMidDragKeepsThePointUnderTheMouse)
+{
+    NoteCurveEditor& editor = Make();
+    DraggablePoint& point = *editor.GetPoint(1);
+    const juce::Point<float> at{16.0f, 16.0f};
+    point.mouseDown(DeclarativeUI::MouseOn(point, at, at));
+    point.mouseDrag(DeclarativeUI::MouseOn(point, at + juce::Point<float>(0.0f, 20.0f), at));
+    const float first = NoteCurveData::Read(Row(kGuiData).mData).mLevel[1];
+    editor.UpdateViewFromModel(kGuiData); // the shape just written, echoed back
+    ASSERT_EQ(editor.GetPoint(1), &point) << "the dragged point is not rebuilt under the mouse";
+    point.mouseDrag(DeclarativeUI::MouseOn(point, at + juce::Point<float>(0.0f, 40.0f), at));
+    point.mouseUp(DeclarativeUI::MouseOn(point, at + juce::Point<float>(0.0f, 40.0f), at));
+    EXPECT_GT(NoteCurveData::Read(Row(kGuiData).mData).mLevel[1], first) << "the drag goes on";
+}
+
 TEST_F(NoteCurveEditorTest, TheNoteCurveFollowsTheSegmentsAndStopsAfterTheLastPoint)
 {
     NoteCurveData shape;
@@ -210,11 +225,12 @@ TEST_F(NoteCurveEditorTest, TheOctaveLabelsAreInTheTextColour)
     EXPECT_EQ(red, 0);
 }
 
-TEST_F(NoteCurveEditorTest, AShortParameterListFailsWithTheCountNeeded)
+TEST_F(NoteCurveEditorTest, AShortParameterListFailsWithItsText)
 {
-    ExpectLocatedText(Build(Xml(129)), "nc : Note curve editor - Wrong number of parameters, 130 needed",
+    ExpectLocatedText(Build(Xml(129)), "Note curve editor - Wrong number of parameters",
                       "src/widgets/NoteCurveEditor");
-    EXPECT_NE(Build(Xml(128, "send-to-processor=\"0\"")).find("Wrong number of parameters, 129 needed"), std::string::npos);
+    ExpectLocatedText(Build(Xml(128, "send-to-processor=\"0\"")), "Note curve editor - Wrong number of parameters",
+                      "src/widgets/NoteCurveEditor");
     EXPECT_EQ(Build(Xml(129, "send-to-processor=\"0\"")), "");
 }
 

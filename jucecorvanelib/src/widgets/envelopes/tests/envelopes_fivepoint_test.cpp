@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace Corvane::JuceCorvaneLib::test
 {
 namespace
@@ -41,10 +43,10 @@ protected:
                     attributes + ">" + Params(first, count) + "</envelopeeditor>");
         return Find<EnvelopeEditor>("env");
     }
-    EnvelopeMixer& MakeMixer(const std::string& attributes = "", int count = 10)
+    EnvelopeMixer& MakeMixer(const std::string& attributes = "", int count = 10, std::int32_t first = kMix)
     {
         BuildOrFail("<envelopemixer title=\"mix\" x=\"0\" y=\"0\" w=\"117\" h=\"117\" line-color=\"#FFFFFFFF\" " +
-                    attributes + ">" + Params(kMix, count) + "</envelopemixer>");
+                    attributes + ">" + Params(first, count) + "</envelopemixer>");
         return Find<EnvelopeMixer>("mix");
     }
     template <class Widget>
@@ -163,6 +165,35 @@ TEST_F(FivePointEnvelopeTest, TheMixerDiamondAndItsWeights)
     const juce::Point<int> b = mixer.ModelToView(mixer.GetPoint(1));
     EXPECT_GT(image.getPixelAt((a.x + b.x) / 2, (a.y + b.y) / 2).getAlpha(), 0) << "the first segment";
     EXPECT_EQ(image.getPixelAt(100, 100).getAlpha(), 0) << "nothing outside the path";
+}
+
+TEST_F(FivePointEnvelopeTest, TheMixWeightsArePlainWritesOutsideAnyGesture)
+{
+    RecordGestures();
+    constexpr std::int32_t kFree = 4200; // outside the table: every write is journaled
+    EnvelopeMixer& mixer = MakeMixer("compute-coeff=\"1\"", 14, kFree);
+    TakeGestures();
+    DragBy(mixer, mixer.ModelToView(mixer.GetPoint(0)), {60.0f, -60.0f});
+    const Journal journal = TakeGestures();
+    ASSERT_NE(std::find_if(journal.begin(), journal.end(),
+                           [](const std::string& line) { return line.rfind("set 4200 ", 0) == 0; }),
+              journal.end())
+        << "the drag wrote X0";
+    for (std::int32_t id = kFree + 10; id < kFree + 14; ++id)
+    {
+        const std::string set = "set " + std::to_string(id) + " ";
+        int writes = 0;
+        for (const std::string& line : journal)
+        {
+            if (line.rfind(set, 0) == 0)
+            {
+                ++writes;
+                EXPECT_EQ(line.find("notify"), std::string::npos) << line;
+            }
+        }
+        EXPECT_EQ(writes, 1) << id;
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "begin " + std::to_string(id)), 0) << id;
+    }
 }
 
 TEST_F(FivePointEnvelopeTest, ShortParameterListsFailWithTheirTexts)

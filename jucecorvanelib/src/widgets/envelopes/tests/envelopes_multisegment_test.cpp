@@ -7,6 +7,8 @@
 #include "jucecorvanelib/src/widgets/envelopes/BasicMultiPointEnvelopEditor.h"
 #include "jucecorvanelib/src/widgets/envelopes/LoopableMultipointEnvelopEditor.h"
 #include "jucecorvanelib/src/widgets/envelopes/MsegRegenDrawingFeature.h"
+#include "jucecorvanelib/src/widgets/base/Glyphs.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/CableTestFixture.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
@@ -149,6 +151,14 @@ float PlotX(float pixel)
     return (pixel - kPlotLeft) / kPlotW;
 }
 
+/// The fixture's preset manager, able to report a slot swapping its engine.
+class EnvelopePresets : public UndoPresetManager
+{
+public:
+    bool IsPresetTransitionInProgress() const override { return mTransition; }
+    bool mTransition = false;
+};
+
 class MultiSegment : public ::testing::Test
 {
 protected:
@@ -254,7 +264,7 @@ protected:
     }
 
     juce::ScopedJuceInitialiser_GUI mJuce;
-    UndoPresetManager mPresets;
+    EnvelopePresets mPresets;
     SmartComponent mRoot{"root"};
     std::unique_ptr<EnvelopeBuilder> mBuilder;
     BasicMultiPointEnvelopEditor* mEditor = nullptr;
@@ -458,6 +468,183 @@ TEST_F(MultiSegment, TheEditedValuesFollowTheSelectedPointUnlessTheAttachedState
     mBuilder->mTable.mAttachedStateChangePending = false;
     Set(kX + 2, 0.4f);
     EXPECT_FLOAT_EQ(Value(kEditedX), Value(kX + 2));
+}
+
+// While the parameter manager is busy (a slot's GUI being built, a preset loading) or a slot
+// swaps its engine, the model leads: the edited point and its x and y are not taken from
+// "Edited Point/X/Y".
+TEST_F(MultiSegment, TheEditedParametersWaitWhileTheParameterManagerIsBusy)
+{
+    const struct
+    {
+        const char* what;
+        bool transition;
+    } sources[] = {{"manager busy", false}, {"slot transition", true}};
+    for (const auto& source : sources)
+    {
+        SCOPED_TRACE(source.what);
+        const auto setBusy = [&](bool on) {
+            if (source.transition)
+            {
+                mPresets.mTransition = on;
+            }
+            else
+            {
+                mBuilder->mTable.mManagerBusy = on;
+            }
+        };
+        BasicMultiPointEnvelopEditor& editor = Build(kLook, kRoles);
+        Set(kEditedPoint, StepIndexToNormalized(1, kMax));
+        ASSERT_EQ(editor.GetSelectedIndex(), 1);
+        const float x = Value(kX + 2);
+        const float y = Value(kX + 3);
+        setBusy(true);
+        Set(kEditedPoint, StepIndexToNormalized(2, kMax));
+        EXPECT_EQ(editor.GetSelectedIndex(), 1) << "Edited Point";
+        Set(kEditedX, 0.3f);
+        EXPECT_FLOAT_EQ(Value(kX + 2), x) << "Edited X";
+        Set(kEditedY, 0.2f);
+        EXPECT_FLOAT_EQ(Value(kX + 3), y) << "Edited Y";
+        setBusy(false);
+        Set(kEditedPoint, StepIndexToNormalized(0, kMax));
+        EXPECT_EQ(editor.GetSelectedIndex(), 0) << "followed again once the manager is free";
+        TearDown();
+        SetUp();
+    }
+}
+
+// A double-click puts a point on the base level: the bottom, or the middle line when bipolar
+// or without levels.
+TEST_F(MultiSegment, ADoubleClickPutsThePointOnItsBaseLevel)
+{
+    const struct
+    {
+        std::string attributes;
+        float level;
+    } cases[] = {{"", 0.0f}, {"bipolar=\"1\"", 0.5f}, {"without-level=\"1\"", 0.5f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        BasicMultiPointEnvelopEditor& editor = Build(kLook + " " + c.attributes);
+        DraggablePoint& point = *editor.GetPoint(1);
+        const juce::Point<float> at(16.0f, 16.0f);
+        point.mouseDoubleClick(MouseOn(point, at, at));
+        EXPECT_FLOAT_EQ(editor.GetLevel(1), c.level);
+        EXPECT_EQ(CentreOf(1).y, Centre(0.25f, c.level).y);
+        if (c.attributes.empty())
+        {
+            EXPECT_FLOAT_EQ(Value(kX + 3), 0.0f) << "written to the level parameter";
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+// With x relative each x value is the distance from the previous point: insertions, removals
+// and plain moves keep the later points where they were, in absolute steps and in rates.
+TEST_F(MultiSegment, RelativeXKeepsTheFollowingPointInPlace)
+{
+    const struct
+    {
+        std::string attributes;
+        bool rates;
+        float click; ///< between points 1 and 2, which rates place 35 pixels per unit apart
+    } modes[] = {{"x-relative=\"1\"", false, 105.0f}, {"x-relative=\"1\" using-rates=\"1\"", true, 33.0f}};
+    for (const auto& m : modes)
+    {
+        SCOPED_TRACE(m.attributes);
+        BasicMultiPointEnvelopEditor& editor = Build(kLook + " " + m.attributes);
+        // Insertion between points 1 and 2: the old point 2 (now 3) gives up the new point's share.
+        const float next = editor.GetXValue(2);
+        editor.mouseDown(MouseOn(editor, {m.click, 70.0f}, {m.click, 70.0f}));
+        editor.mouseUp(MouseOn(editor, {m.click, 70.0f}, {m.click, 70.0f}));
+        ASSERT_EQ(editor.GetLivePointCount(), 5);
+        const float added = editor.GetXValue(2);
+        ASSERT_LT(added, 1.0f);
+        const float afterInsert = m.rates ? std::clamp(1.0f - added + next, 0.0f, 1.0f) : next - added;
+        EXPECT_FLOAT_EQ(editor.GetXValue(3), afterInsert) << "insert";
+        EXPECT_FLOAT_EQ(Value(kX + 6), afterInsert);
+
+        // A plain move of point 2: the next point takes the opposite change.
+        const float before = editor.GetXValue(2);
+        const float third = editor.GetXValue(3);
+        DragPoint(2, {-5.0f, 0.0f});
+        const float delta = editor.GetXValue(2) - before;
+        EXPECT_NE(delta, 0.0f);
+        EXPECT_FLOAT_EQ(editor.GetXValue(3), third - delta) << "move";
+        EXPECT_FLOAT_EQ(Value(kX + 6), third - delta);
+
+        // Removing point 2 hands its share back to the point after it.
+        const float removed = editor.GetXValue(2);
+        const float following = editor.GetXValue(3);
+        RightClick(2);
+        ASSERT_EQ(editor.GetLivePointCount(), 4);
+        const float afterRemove =
+            m.rates ? std::clamp(following - (1.0f - removed), 0.0f, 1.0f) : following + removed;
+        EXPECT_FLOAT_EQ(editor.GetXValue(2), afterRemove) << "remove";
+        EXPECT_FLOAT_EQ(Value(kX + 4), afterRemove);
+        TearDown();
+        SetUp();
+    }
+}
+
+// "show-random" gives every point a randomness marker, kept with the points and centred on
+// them; the "ShowRandom" slot removes them again.
+TEST_F(MultiSegment, RandomMarkersFollowThePoints)
+{
+    BasicMultiPointEnvelopEditor& editor = Build(kLook + " show-random=\"1\"");
+    const auto expectMarkers = [&](int count) {
+        for (int i = 0; i < count; ++i)
+        {
+            const RandomnessMarker* marker = editor.GetMarker(i);
+            ASSERT_NE(marker, nullptr) << i;
+            EXPECT_EQ(marker->getName().toStdString(), "RandMarker " + std::to_string(i));
+            EXPECT_EQ(marker->getWidth(), kW / 4);
+            EXPECT_EQ(marker->getHeight(), kH / 2);
+            EXPECT_EQ(marker->getBounds().getCentre(), CentreOf(i)) << i;
+            EXPECT_EQ(marker->mColour, editor.GetSegmentColour());
+            EXPECT_FLOAT_EQ(marker->mCapSize, 32.0f);
+        }
+        EXPECT_EQ(editor.GetMarker(count), nullptr);
+    };
+    expectMarkers(4);
+    editor.mouseDown(MouseOn(editor, {105.0f, 70.0f}, {105.0f, 70.0f}));
+    editor.mouseUp(MouseOn(editor, {105.0f, 70.0f}, {105.0f, 70.0f}));
+    expectMarkers(5);
+    RightClick(1);
+    expectMarkers(4);
+    CallSlot<void(int)>("ShowRandom", 0);
+    EXPECT_EQ(editor.GetMarker(0), nullptr);
+}
+
+// Drawn through a clip narrower than the curve, only the visible stretch is stroked: it starts on
+// the base at x -5 (bipolar: on the middle line 5 pixels left of the clip) and ends on the base
+// 5 pixels right of the clip.
+TEST_F(MultiSegment, TheVisibleStretchStartsAndEndsOnTheBase)
+{
+    const struct
+    {
+        std::string attributes;
+        juce::Point<float> start, end;
+    } cases[] = {{"", {-5.0f, 140.0f}, {155.0f, 140.0f}}, {"bipolar=\"1\"", {95.0f, 70.0f}, {155.0f, 70.0f}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        BasicMultiPointEnvelopEditor& editor = Build(kLook + " " + c.attributes);
+        const juce::Path stretch = editor.VisibleStretch({100.0f, 0.0f, 50.0f, 140.0f});
+        juce::Path::Iterator it(stretch);
+        ASSERT_TRUE(it.next());
+        EXPECT_EQ(it.elementType, juce::Path::Iterator::startNewSubPath);
+        EXPECT_EQ(juce::Point<float>(it.x1, it.y1), c.start);
+        juce::Point<float> last;
+        while (it.next())
+        {
+            last = {it.x1, it.y1};
+        }
+        EXPECT_EQ(last, c.end);
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(MultiSegment, TheFourStates)
@@ -929,6 +1116,64 @@ TEST_F(RegenDrawing, ARightDragRangeDeletesItsPointsButTheFirst)
     EXPECT_FLOAT_EQ(Value(kCount), StepIndexToNormalized(1, kMax));
     rightDrag(0.0f, 10.0f);
     EXPECT_EQ(editor.GetLivePointCount(), 2) << "the first point stays";
+}
+
+/// The 30 x 30 cursor image of `glyph`: the icon font at a point size of 30, baseline at y 30.
+juce::Image CursorGlyph(char32_t glyph, juce::Colour colour)
+{
+    juce::Image image(juce::Image::ARGB, 30, 30, true);
+    juce::Graphics g(image);
+    g.setColour(colour);
+    g.setFont(Glyphs::IconFont().withPointHeight(30.0f));
+    g.drawSingleLineText(Utf8ToJuce(Glyphs::GlyphText(glyph)), 0, 30, juce::Justification::left);
+    return image;
+}
+
+int DifferingPixels(const juce::Image& a, const juce::Image& b)
+{
+    int count = a.getBounds() == b.getBounds() ? 0 : 1000;
+    for (int y = 0; count == 0 && y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            count += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
+    return count;
+}
+
+TEST_F(RegenDrawing, TheCursorsAreTheIconGlyphsInTheCursorColourAndTheRangeIsFilledAtAlpha38)
+{
+    const juce::Colour green(0xFF00FF00u);
+    RegenEditor& editor = BuildRegen(kRegenRoles, "cursor-color=\"#FF00FF00\"");
+    const struct
+    {
+        const juce::Image& image;
+        char32_t glyph;
+    } cursors[] = {{editor.GetDrawingCursorImage(), Glyphs::kPencil},
+                   {editor.GetSelectionCursorImage(), Glyphs::kRangeSelection}};
+    for (const auto& c : cursors)
+    {
+        const juce::Image expected = CursorGlyph(c.glyph, green);
+        ASSERT_GT(DifferingPixels(expected, juce::Image(juce::Image::ARGB, 30, 30, true)), 0) << "the glyph draws";
+        EXPECT_EQ(DifferingPixels(c.image, expected), 0) << std::hex << static_cast<std::uint32_t>(c.glyph);
+    }
+
+    EXPECT_TRUE(editor.getMouseCursor() == juce::MouseCursor::CrosshairCursor);
+    Set(kTool, StepIndexToNormalized(1, 4));
+    EXPECT_TRUE(editor.getMouseCursor() == editor.GetDrawingCursor());
+    const juce::ModifierKeys right = juce::ModifierKeys::rightButtonModifier;
+    editor.mouseDown(MouseOn(editor, {50.0f, 50.0f}, {50.0f, 50.0f}, right));
+    EXPECT_TRUE(editor.getMouseCursor() == editor.GetSelectionCursor());
+    editor.mouseDrag(MouseOn(editor, {150.0f, 50.0f}, {50.0f, 50.0f}, right));
+    juce::Image overlay(juce::Image::ARGB, kW, kH, true);
+    {
+        juce::Graphics g(overlay);
+        editor.DrawOverChildren(g);
+    }
+    const juce::Colour inside = overlay.getPixelAt(100, 70);
+    EXPECT_EQ(inside.getAlpha(), 38);
+    EXPECT_GT(inside.getGreen(), 200);
+    EXPECT_EQ(inside.getRed(), 0);
+    EXPECT_EQ(overlay.getPixelAt(200, 70).getAlpha(), 0) << "outside the range";
+    editor.mouseUp(MouseOn(editor, {150.0f, 50.0f}, {50.0f, 50.0f}, right));
+    EXPECT_TRUE(editor.getMouseCursor() == editor.GetDrawingCursor()) << "back to the tool's cursor";
 }
 
 } // namespace

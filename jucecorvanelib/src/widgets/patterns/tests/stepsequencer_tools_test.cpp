@@ -317,8 +317,15 @@ TEST_F(StepSequencerTest, RefusedDocuments)
         const std::string error = Build(c.xml);
         EXPECT_NE(error.find(c.message), std::string::npos) << c.xml << "\n  gave: " << error;
     }
-    ExpectLocatedText(Build(Xml(2, "link=\"false\"")), "[StepSequencer] Not enough accent parameters given",
-                      "src/widgets/StepSequencer");
+    for (const Case& c : {
+             Case{"<step-sequencer title=\"seq\" max-step=\"1\" min-step=\"1\" " + bare + "/>",
+                  "Invalid number of steps, must be at least 2"},
+             Case{Xml(2, "accent=\"false\""), "[StepSequencer] Not enough link parameters given"},
+             Case{Xml(2, "link=\"false\""), "[StepSequencer] Not enough accent parameters given"},
+         })
+    {
+        ExpectLocatedText(Build(c.xml), c.message, "src/widgets/StepSequencer");
+    }
 }
 
 } // namespace

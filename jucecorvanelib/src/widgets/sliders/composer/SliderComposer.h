@@ -197,7 +197,7 @@ public:
     /// The features first while the view lets them (the first claim ends the call), then the view.
     bool HandleMouseEvent(int type, const juce::MouseEvent& event, int& paramId) override
     {
-        if (View::IsValueDrawn() && (MouseOf<Features>(type, event, paramId) || ...))
+        if (View::CanFeaturesTakeMouse() && (MouseOf<Features>(type, event, paramId) || ...))
             return true;
         return View::HandleMouseEvent(type, event, paramId);
     }

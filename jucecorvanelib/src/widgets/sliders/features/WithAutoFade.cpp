@@ -25,9 +25,15 @@ std::uint32_t ReadUnsigned(std::string_view name, const SliderFeatures::FeatureX
     if (!value)
         return current;
     const double whole = std::trunc(*value);
-    if (!(std::fabs(whole) < 9.2e18))
+    if (!std::isfinite(whole))
         return 0;
-    return static_cast<std::uint32_t>(static_cast<std::int64_t>(whole));
+    constexpr double kWrap = 4294967296.0;
+    double kept = std::fmod(whole, kWrap); // exact for any double
+    if (kept < 0.0)
+    {
+        kept += kWrap;
+    }
+    return static_cast<std::uint32_t>(kept);
 }
 } // namespace
 
@@ -82,7 +88,9 @@ void WithAutoFade::FadeTimer::timerCallback()
     {
         const std::int64_t elapsed = (now - mFadeInStart) / kNanosPerMs;
         if (elapsed <= mFadeInMs)
+        {
             mSlider.SetAlpha(fraction(elapsed, mFadeInMs), true);
+        }
         else
         {
             mFadingIn = false;
@@ -94,13 +102,17 @@ void WithAutoFade::FadeTimer::timerCallback()
     {
         const std::int64_t elapsed = (now - mFadeOutStart) / kNanosPerMs;
         if (elapsed <= mFadeOutMs)
+        {
             mSlider.SetAlpha(1.0f - fraction(elapsed, mFadeOutMs), true);
+        }
         else
         {
             mFadingOut = false;
             mSlider.SetAlpha(0.0f, true);
             if (mHideWhenTransparent)
+            {
                 mSlider.setVisible(false);
+            }
             stopTimer();
         }
     }

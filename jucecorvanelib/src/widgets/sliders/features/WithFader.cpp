@@ -111,7 +111,7 @@ void WithFader::CheckVariantImage(const char* key, const std::string& file)
         throw CException("Fader hover image " + file + " doesn't exists.", kWithFaderSource, __LINE__);
 }
 
-void WithFader::CheckVariantSize(const char* key)
+void WithFader::CheckVariantSize(const char* key, const std::string& file)
 {
     ISlider& slider = GetSlider();
     if (!slider.GetImage(key).isValid())
@@ -121,7 +121,7 @@ void WithFader::CheckVariantSize(const char* key)
     int variantW = 0;
     int variantH = 0;
     if (!slider.GetImageSize(key, variantW, variantH))
-        throw CException("Can't get size of image: " + slider.GetImagePath(key), kWithFaderSource, __LINE__);
+        throw CException("Can't get size of image: " + file, kWithFaderSource, __LINE__);
     (void)slider.GetImageSize(kImageKey, w, h);
     if (w != variantW || h != variantH)
         throw CException(std::string("The sizes of images fader-image and ") + key + " do not match",
@@ -150,8 +150,8 @@ void WithFader::InitFromXml(const XmlNode* element, const std::string& name, Dec
         int h = 0;
         if (!slider.GetImageSize(kImageKey, w, h))
             throw CException("Can't get size of image: " + mImageFile, kWithFaderSource, __LINE__);
-        CheckVariantSize(kHoverImageKey);
-        CheckVariantSize(kDisabledImageKey);
+        CheckVariantSize(kHoverImageKey, hoverFile);
+        CheckVariantSize(kDisabledImageKey, disabledFile);
         mSize = static_cast<float>(slider.IsHorizontal() ? w : h);
     }
 

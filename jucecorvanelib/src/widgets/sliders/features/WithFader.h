@@ -116,7 +116,7 @@ private:
     /// Stores a hover or disabled image; it needs a main image.
     void CheckVariantImage(const char* key, const std::string& file);
     /// A loaded variant must be as big as the main image.
-    void CheckVariantSize(const char* key);
+    void CheckVariantSize(const char* key, const std::string& file);
     void RegisterSlots();
     void DrawArrows(juce::Graphics& g, juce::Rectangle<float> handle);
 

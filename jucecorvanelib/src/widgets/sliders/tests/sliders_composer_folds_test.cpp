@@ -39,7 +39,7 @@ public:
         return mHit;
     }
     void DrawComponent(juce::Graphics&) override { gLog.push_back("view draw"); }
-    bool IsValueDrawn() const override { return mFeaturesTakeMouse; }
+    bool CanFeaturesTakeMouse() const override { return mFeaturesTakeMouse; }
     bool HandleMouseEvent(int type, const juce::MouseEvent&, int& paramId) override
     {
         gLog.push_back("view mouse " + std::to_string(type) + " id " + std::to_string(paramId));

@@ -40,3 +40,32 @@ TEST(SliderCursorDisplay, TheCursorReturnsToTheTargetOfTheRelease)
         slider.removeFromDesktop();
     }
 }
+
+TEST(SliderCursorDisplay, WithoutADragOrPastTheGuardTheCursorStaysWhereItWasReleased)
+{
+    VirtualDisplay display("640x480x24");
+    SKIP_WITHOUT_VIRTUAL_DISPLAY(display);
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    RecordingGenerator generator;
+    for (const bool dragged : {false, true})
+    {
+        ISliderAttribute settings;
+        settings.mDragReleasePos = DragReleasePos::Middle; // would be (40, 100)
+        TestSlider slider("slider", settings, &generator, {7});
+        slider.setBounds(100, 60, 80, 200);
+        slider.addToDesktop(0);
+        slider.setVisible(true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+
+        slider.mouseDown(MouseOn(slider, {20, 150}, {20, 150}));
+        if (dragged)
+        {
+            slider.mouseDrag(MouseOn(slider, {20, 20}, {20, 150}));
+            slider.setEnabled(false); // the release fails the guard
+        }
+        slider.mouseUp(MouseOn(slider, {20, 20}, {20, 150}));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+        EXPECT_EQ(juce::Desktop::getMousePosition(), slider.localPointToGlobal(juce::Point<int>(20, 20))) << dragged;
+        slider.removeFromDesktop();
+    }
+}

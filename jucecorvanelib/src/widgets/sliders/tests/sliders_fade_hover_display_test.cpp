@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/widgets/sliders/tests/helpers/SliderFeatureFixture.h"
 
 #include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/FakeInput.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -49,15 +50,14 @@ TEST_F(FoldHover, ThePointerEnteringAndLeavingTheSliderAnimatesThePaddings)
     ISlider& slider = Slider();
     auto& fold = FeatureOf<WithAutoFoldFader>();
     ASSERT_TRUE(test::WaitFor([&] { return slider.isShowing(); }));
-    juce::Desktop::setMousePosition({5, 5});
+    (void)test::MovePointerUntil({5, 5}, [] { return true; });
     test::Settle();
     ASSERT_FALSE(fold.mAnimationTimer.isTimerRunning()) << "no animation before the pointer comes in";
 
-    juce::Desktop::setMousePosition(slider.localPointToGlobal(juce::Point<int>(10, 50)));
-    EXPECT_TRUE(test::WaitFor([&] { return fold.mTargetHeight == 6.0f && fold.mTargetWidth == 10.0f; }))
+    EXPECT_TRUE(test::MovePointerUntil(slider.localPointToGlobal(juce::Point<int>(10, 50)),
+                                       [&] { return fold.mTargetHeight == 6.0f && fold.mTargetWidth == 10.0f; }))
         << "entering unfolds";
-    juce::Desktop::setMousePosition({5, 5});
-    EXPECT_TRUE(test::WaitFor([&] { return fold.mTargetHeight == 2.0f && fold.mTargetWidth == 4.0f; }))
+    EXPECT_TRUE(test::MovePointerUntil({5, 5}, [&] { return fold.mTargetHeight == 2.0f && fold.mTargetWidth == 4.0f; }))
         << "leaving folds";
 }
 

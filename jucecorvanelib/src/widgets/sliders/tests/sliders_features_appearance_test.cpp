@@ -128,6 +128,8 @@ TEST_F(DisplayFeatures, AModifiedPressEditsTheSecondaryParameterWithThePlainSens
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1].mParamId, 201);
     EXPECT_TRUE(rows[1].mHighlighted);
+    EXPECT_EQ(rows[1].mTooltipName, "P201");
+    EXPECT_EQ(rows[1].mValueText, "0.100");
     Slider().mouseUp(At(10, 90, 10, 100, kShift));
     EXPECT_EQ(Slider().GetPaintedParamIndex(), 0);
     // The right button is a modified press too.

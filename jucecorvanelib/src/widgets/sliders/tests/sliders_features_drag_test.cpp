@@ -42,6 +42,11 @@ TEST_F(DragFeatures, TheSensitivityIsMappedFromTheValue)
              Case{R"(min-sensitivity="0.001" max-sensitivity="0.01" bipolar-sensitivity="1")", 0.25f, true, 0.0f, 0.01f},
              Case{R"(min-sensitivity="0.001" max-sensitivity="0.01" bipolar-sensitivity="1")", 0.25f, true, 1.0f, 0.01f},
              Case{R"(min-sensitivity="0.001" max-sensitivity="0.01" bipolar-sensitivity="1")", 0.25f, true, 0.625f, 0.0055f},
+             // A non-linear mapping: the square of the value between the two bounds.
+             Case{R"x(min-sensitivity="0.001" max-sensitivity="0.01" sensitivity-mapping="X(2)")x", 0.5f, true, 0.5f,
+                  0.00325f},
+             Case{R"(min-sensitivity="0.001" max-sensitivity="0.01" sensitivity-mapping="reverse")", 0.5f, true, 0.0f,
+                  0.01f},
              // Without reset permission the bipolar rule is ignored.
              Case{R"(min-sensitivity="0.001" max-sensitivity="0.01" bipolar-sensitivity="1")", 0.25f, false, 0.25f,
                   0.00325f},
@@ -62,6 +67,9 @@ TEST_F(DragFeatures, TheSensitivityIsMappedFromTheValue)
     EXPECT_EQ(
         BuildError(R"(<softbar title="s" param="200" type="mapped_sensitivity" max-sensitivity="-1"/>)"),
         "(s) WithMappedSensitivity: Invalid max sensitivity" + at + "37)");
+    EXPECT_EQ(BuildError(R"x(<softbar title="s" param="200" type="mapped_sensitivity" sensitivity-mapping="X(a)"/>)x")
+                  .rfind("Not well formed mapping tag X(a) - Expected: ", 0),
+              0u);
 }
 
 TEST_F(DragFeatures, TheConstrainedValueStaysBetweenItsBounds)

@@ -196,6 +196,8 @@ TEST_F(AnimatedFeatures, TheReaderTruncatesWrapsAndTakesAnyNonZeroHideValue)
         {R"(fade-in-time-ms="-1")", 4294967295u, 100u, false},
         {R"(fade-in-time-ms="2.9")", 2u, 100u, false},
         {R"(fade-out-time-ms="4294967297")", 100u, 1u, false},
+        {R"(fade-in-time-ms="10000000000000000000")", 2313682944u, 100u, false},
+        {R"(fade-in-time-ms="-10000000000000000000")", 1981284352u, 100u, false},
         {R"(hide-when-transparent="2")", 100u, 100u, true},
         {R"(hide-when-transparent="0")", 100u, 100u, false},
     };
@@ -251,6 +253,28 @@ TEST_F(AnimatedFeatures, TheFoldedPaddingUnfoldsAlongTheEaseWhileThePointerIsIns
     gNow += kMs;
     jump.Step();
     EXPECT_EQ(jump.mPaddingHeight, 6);
+}
+
+// The padding follows the ease off the middle too (linear would give 4 and 8), and leaving in the
+// middle of the unfold turns back from the padding reached.
+TEST_F(AnimatedFeatures, TheFoldEasesInAndOutAndTurnsBackFromThePaddingReached)
+{
+    ASSERT_EQ(Build(R"(<softbar title="s" w="20" h="100" param="200" type="autofold" fader-size="20" fader-color="ffffffff"
+                        fader-padding-height="10" fader-padding-fold-height="2"/>)"),
+              "");
+    auto& fold = FeatureOf<WithAutoFoldFader>();
+    const juce::MouseEvent event = At(5, 5, 5, 5);
+    fold.mHoverListener.mouseEnter(event);
+    gNow += 125 * kMs;
+    fold.Step();
+    EXPECT_EQ(fold.mPaddingHeight, 3) << "2 + 8 x 2 x 0.25^2";
+    gNow += 250 * kMs;
+    fold.Step();
+    EXPECT_EQ(fold.mPaddingHeight, 9) << "2 + 8 x ((4 - 1.5) x 0.75 - 1)";
+    fold.mHoverListener.mouseExit(event);
+    gNow += 125 * kMs;
+    fold.Step();
+    EXPECT_EQ(fold.mPaddingHeight, 8) << "9 - 7 x 0.125";
 }
 
 // Durations too long to count in nanoseconds neither wrap nor end the animation at once.

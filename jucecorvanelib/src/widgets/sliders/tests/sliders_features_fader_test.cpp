@@ -429,6 +429,76 @@ TEST_F(FaderFeature, ArrowsSizeIsThePointHeightOfTheGlyph)
     EXPECT_EQ(on, 0);
 }
 
+// The handle's decorations, each seen at one pixel of a 20 x 20 red handle on rows 90 to 110.
+TEST_F(FaderFeature, TheHandleDecorationsArePainted)
+{
+    const auto red = [](juce::Colour p) { return p == juce::Colour(0xffff0000u); };
+    const auto blue = [](juce::Colour p) { return p == juce::Colour(0xff0000ffu); };
+    const auto green = [](juce::Colour p) { return p == juce::Colour(0xff00ff00u); };
+    const auto bluish = [](juce::Colour p) { return p.getAlpha() > 0 && p.getBlue() > p.getRed(); };
+    const auto reddish = [](juce::Colour p) { return p.getAlpha() > 0 && p.getRed() > p.getBlue(); };
+    const auto notRed = [](juce::Colour p) { return p != juce::Colour(0xffff0000u); };
+    struct Case
+    {
+        const char* what;
+        const char* attributes;
+        bool hovered;
+        juce::Point<int> at;
+        std::function<bool(juce::Colour)> matches;
+    };
+    for (const Case& c : {
+             Case{"outline", R"(fader-border-thickness="2" fader-border-color="ff0000ff")", false, {0, 100}, blue},
+             Case{"inside the outline", R"(fader-border-thickness="2" fader-border-color="ff0000ff")", false, {3, 100},
+                  red},
+             Case{"hover outline", R"(fader-border-thickness="2" fader-border-color="ff0000ff" )"
+                                   R"(fader-hover-border-thickness="4" fader-hover-border-color="ff00ff00")",
+                  true, {3, 100}, green},
+             Case{"hover size", R"(fader-hover-size-ratio="2")", true, {10, 85}, red},
+             Case{"rounded corner", R"(fader-corners-size="6")", false, {0, 90}, notRed},
+             Case{"square corner", "", false, {0, 90}, red},
+             Case{"shadow", R"(fader-shadow-size="4" fader-shadow-color="ff0000ff" fader-shadow-y="6")", false,
+                  {10, 113}, bluish},
+             Case{"glow", R"(fader-glow="1" fader-glow-size="6")", false, {10, 112}, reddish},
+         })
+    {
+        ASSERT_EQ(Fader(std::string(R"(fader-size="20" fader-color="ffff0000" )") + c.attributes), "") << c.what;
+        SetValue(200, 0.5f);
+        Slider().SetForcedHover(c.hovered);
+        const juce::Colour pixel = Paint().getPixelAt(c.at.x, c.at.y);
+        EXPECT_TRUE(c.matches(pixel)) << c.what << ": " << pixel.toString();
+    }
+}
+
+// The handle carries the parameter's value text or the slider's own text, in the text's colour.
+TEST_F(FaderFeature, TheHandleWritesTheValueOrTheSlidersText)
+{
+    struct Case
+    {
+        const char* attributes;
+        const char* ownText;
+        bool written;
+    };
+    for (const Case& c : {
+             Case{"", "8", false},
+             Case{R"(fader-with-text="1")", "", true},
+             Case{R"(fader-with-static-text="1")", "8", true},
+             Case{R"(fader-with-static-text="1")", "", false}, // the own text, not the value's
+         })
+    {
+        SCOPED_TRACE(std::string(c.attributes) + " own text '" + c.ownText + "'");
+        ASSERT_EQ(Fader(std::string(R"(fader-size="20" fader-color="ffff0000" text-color="ff0000ff" )") + c.attributes),
+                  "");
+        Slider().SetText(c.ownText);
+        SetValue(200, 0.5f);
+        const juce::Image image = Paint();
+        bool blue = false;
+        for (int y = 90; y < 110; ++y)
+            for (int x = 0; x < 20; ++x)
+                blue = blue || image.getPixelAt(x, y).getBlue() > 0;
+        EXPECT_EQ(blue, c.written);
+    }
+}
+
 TEST_F(FaderFeature, ShapesAndArrowsArePainted)
 {
     const std::filesystem::path font = "/usr/share/fonts-font-awesome/fonts/fontawesome-webfont.ttf";

@@ -165,6 +165,40 @@ TEST_F(FeedbackFeature, WithoutHistoryAChangeRepaintsFromTheOldToTheNewMarker)
     EXPECT_TRUE(spy->areas.empty()) << "no change, no repaint";
 }
 
+// The slider's "reverse" and the feedback's own each turn the value round: in the marker without
+// a history, in the history of a normal parameter and in the "assigned" test.
+TEST_F(FeedbackFeature, TheSlidersReverseTurnsTheFeedbackRound)
+{
+    struct Case
+    {
+        const char* attributes;
+        float marker;   ///< shown for 0.2 without a history
+        float history;  ///< kept for 0.2 with a history
+        bool assigned;  ///< for an assigned parameter of 0.2
+    };
+    for (const Case& c : {
+             Case{"", 0.2f, 0.2f, false},
+             Case{R"(reverse="1")", 0.8f, 0.8f, true},
+             Case{R"(feedback-reverse="1")", 0.8f, 0.2f, false},
+             Case{R"(reverse="1" feedback-reverse="1")", 0.2f, 0.8f, true},
+         })
+    {
+        SCOPED_TRACE(c.attributes);
+        ASSERT_EQ(Feedback(std::string(R"(feedback-history-size="0" )") + c.attributes, 0), "");
+        SetValue(206, 0.2f);
+        EXPECT_FLOAT_EQ(Feature().mRecord.mValue, c.marker);
+
+        ASSERT_EQ(Feedback(std::string(R"(feedback-history-size="4" )") + c.attributes, 0), "");
+        SetValue(206, 0.2f);
+        EXPECT_EQ(History(), (std::vector<float>{c.history}));
+
+        ASSERT_EQ(Feedback(c.attributes, 0, R"(<multiple_params param="207" title="assigned"/>)"), "");
+        SetValue(207, 1.0f); // the other state first, so 0.2 is a change either way
+        SetValue(207, 0.2f);
+        EXPECT_EQ(Feature().mVisible, c.assigned);
+    }
+}
+
 TEST_F(FeedbackFeature, TheRecordGivesRangeAgesAndSmoothedValue)
 {
     struct Case

@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/widgets/sliders/tests/helpers/SliderFeatureFixture.h"
 
 #include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/FakeInput.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -45,8 +46,8 @@ protected:
     bool PointAt(bool over, juce::Point<int> at)
     {
         ISlider& slider = Slider();
-        juce::Desktop::setMousePosition(over ? slider.localPointToGlobal(at) : juce::Point<int>(5, 5));
-        return test::WaitFor([&] { return slider.isMouseOver(false) == over; });
+        return test::MovePointerUntil(over ? slider.localPointToGlobal(at) : juce::Point<int>(5, 5),
+                                      [&] { return slider.isMouseOver(false) == over; });
     }
 };
 

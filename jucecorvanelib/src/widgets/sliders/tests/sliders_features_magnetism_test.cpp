@@ -29,16 +29,18 @@ protected:
     }
     WithMagnetism& Feature() { return FeatureOf<WithMagnetism>(); }
 
-    static juce::MouseWheelDetails Wheel(float deltaY)
+    static juce::MouseWheelDetails Wheel(float deltaY, bool reversed, bool inertial)
     {
         juce::MouseWheelDetails wheel{};
         wheel.deltaY = deltaY;
+        wheel.isReversed = reversed;
+        wheel.isInertial = inertial;
         return wheel;
     }
-    bool WheelStep(float deltaY)
+    bool WheelStep(float deltaY, bool reversed = false, bool inertial = false)
     {
         int id = 200;
-        return Slider().HandleMouseWheel(At(0, 0, 0, 0), Wheel(deltaY), id);
+        return Slider().HandleMouseWheel(At(0, 0, 0, 0), Wheel(deltaY, reversed, inertial), id);
     }
 };
 
@@ -274,6 +276,8 @@ TEST_F(Magnetism, TheWheelJumpsFromMagnetToMagnet)
         float deltaY;
         bool consumed;
         float after;
+        bool reversed = false;
+        bool inertial = false;
     };
     for (const Case& c : {
              Case{magnets, 0.25f, 1.0f, true, 0.75f},  // up to the next magnet
@@ -285,13 +289,20 @@ TEST_F(Magnetism, TheWheelJumpsFromMagnetToMagnet)
              Case{slope, 1.0f, 1.0f, true, 1.0f},      // at its end, nothing further
              // The slope after a generated magnet starts at the magnet: no jump beyond it.
              Case{generated, 0.25f, 1.0f, false, 0.25f},
+             // A reversed wheel turns the direction around; an inertial event is never taken.
+             Case{magnets, 0.75f, 1.0f, true, 0.25f, true},
+             Case{magnets, 0.25f, -1.0f, true, 0.75f, true},
+             Case{slope, 1.0f, -1.0f, true, 1.0f, true},
+             Case{magnets, 0.25f, 1.0f, false, 0.25f, false, true},
          })
     {
         ASSERT_EQ(Magnetic("", c.zones), "");
         SetValue(200, c.value);
         Take();
-        EXPECT_EQ(WheelStep(c.deltaY), c.consumed) << c.zones << " " << c.value << " " << c.deltaY;
-        EXPECT_FLOAT_EQ(Param(200).mValue, c.after) << c.zones << " " << c.value << " " << c.deltaY;
+        EXPECT_EQ(WheelStep(c.deltaY, c.reversed, c.inertial), c.consumed)
+            << c.zones << " " << c.value << " " << c.deltaY << " reversed " << c.reversed << " inertial " << c.inertial;
+        EXPECT_FLOAT_EQ(Param(200).mValue, c.after)
+            << c.zones << " " << c.value << " " << c.deltaY << " reversed " << c.reversed << " inertial " << c.inertial;
         if (c.after != c.value)
         {
             EXPECT_EQ(Take(), (std::vector<std::string>{"begin 200", "set 200 " + std::to_string(c.after) + " notify",
@@ -367,6 +378,44 @@ TEST_F(Magnetism, ZoneTooltipsEvaluateTheirFields)
     ASSERT_EQ(Magnetic("", R"(<zone val-to="1" size="1"/>)"), "");
     EXPECT_TRUE(Slider().mSliderTooltip);
     EXPECT_EQ(rowsAt(0.75f).size(), 1u);
+}
+
+TEST_F(Magnetism, MvalIsTheParametersMappedValue)
+{
+    // On a 0..100 mapping the mapped value is the plain one, not the normalised value.
+    const auto mapped = [](WidgetTestBuilder& builder) {
+        builder.mParameters.mMappings[200] = MappingTools::PotardMapper(0.0f, 100.0f, MappingTools::kMappingLinear, 1.0f);
+    };
+    ASSERT_EQ(Build(R"(<slider title="s" param="200" type="magnetic" h="200"><zone val-to="1" size="1" tooltip="{mval:1} / {nval:2}"/></slider>)",
+                    mapped),
+              "");
+    SetValue(200, 0.25f);
+    std::vector<ParamInfoRow> rows;
+    Slider().FillParamInfoList(rows);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].mValueText, "25.0 / 0.25");
+}
+
+TEST_F(Magnetism, AReversedSliderWorksInItsDisplaySense)
+{
+    // With "reverse" the zones hold display values: the parameter at 0.75 shows 0.25.
+    const char* const reverse = R"(reverse="1")";
+    ASSERT_EQ(Magnetic(reverse, R"(<zone val="0.25" size="0.1"/><zone val="0.75" size="0.1"/>)"), "");
+    SetValue(200, 0.75f);
+    Take();
+    EXPECT_TRUE(WheelStep(1.0f)) << "the magnet shown at 0.25 jumps up to the one shown at 0.75";
+    EXPECT_FLOAT_EQ(Param(200).mValue, 0.25f);
+    EXPECT_TRUE(WheelStep(1.0f)) << "nothing shown above 0.75: consumed";
+    EXPECT_FLOAT_EQ(Param(200).mValue, 0.25f);
+
+    ASSERT_EQ(Magnetic(reverse, R"(<zone val-to="0.5" size="1" tooltip="low {nval:2}"/>)"
+                                R"(<zone val-to="1" size="1" tooltip="high {nval:2}"/>)"),
+              "");
+    SetValue(200, 0.2f);
+    std::vector<ParamInfoRow> rows;
+    Slider().FillParamInfoList(rows);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].mValueText, "high 0.80");
 }
 
 } // namespace

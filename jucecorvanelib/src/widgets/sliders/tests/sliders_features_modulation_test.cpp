@@ -355,6 +355,46 @@ TEST_F(ModulationFeature, TheManagerRegistersRebindsAndAssigns)
     }
 }
 
+TEST_F(ModulationFeature, HasModulationFollowsTheRoutingsActivation)
+{
+    ASSERT_EQ(Modulation("", R"(<multiple_params param="208" title="mod-activated"/>)"), "");
+    SetValue(208, 1.0f);
+    SetValue(205, 0.75f);
+    Assign();
+    SignalRecorder signals;
+    signals.Connect(Slider(), "HasModulation");
+    SetValue(208, 0.5f); // off: not above 0.5
+    SetValue(208, 1.0f);
+    SetValue(208, 0.2f);
+    EXPECT_EQ(signals.events,
+              (std::vector<std::string>{"HasModulation(0)", "HasModulation(1)", "HasModulation(0)"}));
+}
+
+TEST_F(ModulationFeature, ANewDestinationIndexForgetsTheFeedbackHistory)
+{
+    for (const bool followsIndex : {true, false})
+    {
+        ASSERT_EQ(Modulation(std::string(R"(feedback-data-size="4" feedback-history-size="4" )") +
+                                 "use-dest-index-as-feedback-offset=\"" + (followsIndex ? "1" : "0") + "\"",
+                             R"(<multiple_params param="206" title="feedback"/>)",
+                             [](WidgetTestBuilder& builder) { builder.mParameters.mDataSizes[206] = 16; }),
+                  "");
+        WithModulationDisplay& feature = Feature();
+        feature.mHistory = {0.2f, 0.4f};
+        feature.mRecord.mLow = 0.2f;
+        feature.mRecord.mHigh = 0.4f;
+        feature.mRecord.mValue = 0.3f;
+        dynamic_cast<ModulationManagerDest&>(Slider()).SetDestinationIndex(3);
+        EXPECT_EQ(feature.mAssignedByteIndex, 3u);
+        EXPECT_EQ(feature.mHistory.empty(), followsIndex) << followsIndex;
+        const float forgotten = WithFeedback::kNothingYet;
+        for (const float field : {feature.mRecord.mLow, feature.mRecord.mHigh, feature.mRecord.mValue})
+        {
+            EXPECT_EQ(field == forgotten, followsIndex) << followsIndex;
+        }
+    }
+}
+
 TEST_F(ModulationFeature, MissingAmountFails)
 {
     EXPECT_EQ(BuildError(R"(<softbar title="s" param="200" type="modulation"/>)"),

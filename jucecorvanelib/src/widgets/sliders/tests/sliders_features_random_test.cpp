@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <algorithm>
 #include <string>
 
@@ -38,6 +40,7 @@ TEST_F(RandomFeatures, TheGeneratedValueFollowsAmountDeviationAndSteps)
     };
     for (const Case& c : {
              Case{"", 5, 0.5f, 0.5f, 1.0f, 1.0f},                         // step 4 of 0..4
+             Case{"", 5, 0.5f, 0.5f, 0.65f, 0.75f},                       // 0.65 falls to step 3 of 0..4
              Case{"", 0, 0.5f, 0.5f, 0.75f, 0.75f},                       // scaled by the amount
              Case{R"(scaled-rand-amount="0")", 0, 0.5f, 0.5f, 0.75f, 1.0f}, // clamped
              Case{R"(triangle-random="1")", 0, 0.5f, 0.4f, 0.5f, 0.5f},   // u = 0.5: on the value
@@ -244,6 +247,49 @@ TEST_F(RandomFeatures, ResetDeviationIsASlotOnlyWithADeviationParameter)
 
 // The generated value is the handle and the current value its shadow at alpha 51; locked, the
 // two swap; a stepped parameter takes each one's colour from "discrete-colors".
+// Shown 40 x 80 (layout ratio 2), the handle is 20 rows high: at 0.75 it covers rows 15 to 34, at
+// 0.5 rows 30 to 49; the current value's shadow is drawn over it at alpha 51.
+TEST_F(RandomFeatures, TheDrawnHandleSnapsToTheStepsOrTheOctave)
+{
+    struct Case
+    {
+        const char* attributes;
+        int steps;
+        float value;
+        float deviationParam; ///< amount 0.5: the generated value is value + (2d - 1) / 2
+        std::vector<int> handleRows;
+        int row;           ///< a row the unsnapped handle would make opaque
+        juce::uint8 alpha; ///< its alpha with the snap
+    };
+    for (const Case& c : {
+             Case{"", 5, 0.5f, 0.65f, {16, 33}, 38, 51},             // 0.65 is drawn on step 0.75
+             Case{R"(is-octave="1")", 0, 0.3f, 0.8f, {31, 48}, 26, 0}, // 0.6 is drawn at 0.5
+         })
+    {
+        SCOPED_TRACE(c.attributes);
+        ASSERT_EQ(Build(std::string(R"(<softbar title="s" param="200" type="radomfaderandtooltip" fader-size="10" )"
+                                    R"(fader-color="ffff0000" )") +
+                            c.attributes + ">" + kRandomParams +
+                            R"(<multiple_params param="203" title="rand-lock"/></softbar>)",
+                        [&](WidgetTestBuilder& builder) {
+                            if (c.steps > 0)
+                                builder.mParameters.mItemCounts[200] = c.steps;
+                        }),
+                  "");
+        Slider().setSize(40, 80);
+        SetValue(200, c.value);
+        SetValue(201, 0.5f);
+        SetValue(202, c.deviationParam);
+        SetValue(203, 0.0f);
+        const juce::Image image = Paint();
+        for (const int row : c.handleRows)
+        {
+            EXPECT_EQ(image.getPixelAt(20, row), juce::Colour(0xffff0000u)) << row;
+        }
+        EXPECT_EQ(image.getPixelAt(20, c.row).getAlpha(), c.alpha);
+    }
+}
+
 TEST_F(RandomFeatures, TheHandleAndItsShadowSwapWhenLockedAndTakeTheStepsColours)
 {
     const juce::Colour red(0xffff0000u);

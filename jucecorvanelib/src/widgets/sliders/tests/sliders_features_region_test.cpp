@@ -26,9 +26,10 @@ class RegionFeature : public test::SliderFeatureFixture
 {
 protected:
     /// A slider with its region in 8 bytes of parameter 203; editing on through parameter 204.
-    std::string Highlighted(int regionSize = 8)
+    std::string Highlighted(int regionSize = 8, const std::string& attributes = "")
     {
-        return Build(R"(<softbar title="s" param="200" type="highlight" h="250" unbounded-drag="0">)"
+        return Build(R"(<softbar title="s" param="200" type="highlight" h="250" unbounded-drag="0" )" + attributes +
+                     ">"
                      R"(<multiple_params param="203" title="highlighted-region"/>)"
                      R"(<multiple_params param="204" title="highlight-edit"/></softbar>)",
                      [&](WidgetTestBuilder& builder) { builder.mParameters.mDataSizes[203] = regionSize; });
@@ -98,6 +99,27 @@ TEST_F(RegionFeature, ADoubleClickOrAnotherWidgetCreatesTheRegion)
     SetValue(200, 0.1f);
     Feature().AddDefaultHighlight();
     EXPECT_TRUE(RegionJournal().empty());
+}
+
+TEST_F(RegionFeature, WithoutEditRangeNoEventIsClaimed)
+{
+    ASSERT_EQ(Highlighted(8, R"(highlight-edit-range="0")"), "");
+    Store({0.3f, 0.5f});
+    SetValue(204, 1.0f);
+    SetValue(200, 0.5f);
+    for (int type : {kSliderMouseDown, kSliderMouseUp, kSliderMouseDrag, kSliderDoubleClick, kSliderWheelDrag,
+                     kSliderEnterExit, kSliderMouseMove})
+    {
+        int id = 200;
+        EXPECT_FALSE(Feature().OnMouseEvent(type, At(20, 100, 20, 100), id)) << "event type " << type;
+        EXPECT_EQ(id, 200) << "event type " << type;
+    }
+    // A drag then moves the main value and leaves the region.
+    RegionJournal();
+    Gesture({20, 100}, {{20, 60}, {20, 40}});
+    ExpectRegion(Stored(), {0.3f, 0.5f}, "edit range off");
+    EXPECT_TRUE(RegionJournal().empty());
+    EXPECT_GT(Param(200).mValue, 0.5f) << "the drag is the slider's own";
 }
 
 TEST_F(RegionFeature, DraggedEndsKeepTheGapAndSwitchingEndsRestarts)

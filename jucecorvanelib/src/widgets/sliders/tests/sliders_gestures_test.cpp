@@ -323,4 +323,112 @@ TEST_F(SliderGestures, HoverFadesInAndOut)
     EXPECT_FLOAT_EQ(mSlider->GetHoverAmount(), 0.0f);
 }
 
+
+TEST_F(SliderGestures, HoverFadesOutOnAReleaseAfterADragButNotOnAnExitDuringIt)
+{
+    ISliderAttribute s;
+    s.mHoverAnimation = true;
+    Make(s);
+    const auto hoverIn = [this] {
+        mSlider->mouseEnter(At(10, 10, 10, 10));
+        for (int i = 0; i < 8; ++i)
+            mSlider->mHoverTimer.timerCallback();
+        ASSERT_FLOAT_EQ(mSlider->GetHoverAmount(), 1.0f);
+        ASSERT_FALSE(mSlider->GetHoverTimer().isTimerRunning());
+    };
+
+    hoverIn();
+    mSlider->mouseDown(At(10, 100, 10, 100));
+    mSlider->mouseDrag(At(10, 80, 10, 100));
+    mSlider->mouseExit(At(10, 80, 10, 100));
+    EXPECT_FALSE(mSlider->GetHoverTimer().isTimerRunning()) << "the drag keeps the hover";
+    mSlider->mouseUp(At(10, 80, 10, 100));
+
+    hoverIn();
+    mSlider->mouseDown(At(10, 100, 10, 100));
+    mSlider->mouseUp(At(10, 100, 10, 100));
+    EXPECT_FALSE(mSlider->GetHoverTimer().isTimerRunning()) << "a release without a drag keeps the hover";
+
+    // Without a display the pointer is never over the component: the release is outside.
+    mSlider->mouseDown(At(10, 100, 10, 100));
+    mSlider->mouseDrag(At(10, 80, 10, 100));
+    mSlider->mouseUp(At(10, 80, 10, 100));
+    EXPECT_TRUE(mSlider->GetHoverTimer().isTimerRunning());
+    EXPECT_FALSE(mSlider->mHoverTimer.mRising);
+}
+
+TEST_F(SliderGestures, ADoubleClickResetDropsTheResidueOfThePress)
+{
+    ISliderAttribute s;
+    s.mOwnMapping = true;
+    s.mMapping = Corvane::MappingTools::PotardMapper(0.0f, 10.0f, 1, 1.0f);
+    s.mPrecision = 1;
+    s.mFinePrecision = 3;
+    s.mPrecisionGiven = true;
+    Make(s, {7}, 0.2125f);
+    mSlider->mouseDown(At(10, 10, 10, 10)); // 2.125: residue 0.025 from the fine digits
+    ASSERT_NEAR(mSlider->mPrecisionResidue, 0.025f, 1e-5f);
+    mSlider->mouseDoubleClick(At(10, 10, 10, 10));
+    mSlider->mouseUp(At(10, 10, 10, 10));
+    EXPECT_FLOAT_EQ(Controller().mValue, 0.5f) << "exactly the default";
+}
+
+TEST_F(SliderGestures, EnterAndReleaseRestartTheWheelDragOnlyWithTheWheelOn)
+{
+    struct Case
+    {
+        const char* label;
+        bool useWheel;
+        bool enter; // else a release
+    };
+    for (const Case c : {Case{"enter, wheel on", true, true}, Case{"enter, wheel off", false, true},
+                         Case{"release, wheel on", true, false}, Case{"release, wheel off", false, false}})
+    {
+        ISliderAttribute s;
+        s.mUseWheel = c.useWheel;
+        Make(s, {7}, 0.3f);
+        if (!c.enter)
+        {
+            mSlider->mouseDown(At(10, 10, 10, 10));
+        }
+        mSlider->mDragParamId = 7;
+        mSlider->mWheelDragPosition = 40.0f;
+        if (c.enter)
+        {
+            mSlider->mouseEnter(At(10, 10, 10, 10));
+        }
+        else
+        {
+            mSlider->mouseUp(At(10, 10, 10, 10));
+        }
+        EXPECT_FLOAT_EQ(mSlider->mWheelDragPosition, 0.0f) << c.label;
+        EXPECT_EQ(mSlider->mDragParamId, c.useWheel ? -1 : 7) << c.label;
+    }
+}
+
+TEST_F(SliderGestures, TheResetTimersIntervalsFollowTheDuration)
+{
+    struct Case
+    {
+        int durationMs;
+        std::vector<int> intervals; // at the release, then after each step that is not the last
+    };
+    for (const Case& c : {Case{5, {5}}, Case{25, {10, 1, 5}}, Case{100, {10, 1, 10, 10, 10, 10, 10, 10, 10, 10}}})
+    {
+        ISliderAttribute s;
+        s.mAutomaticResetMs = c.durationMs;
+        Make(s, {7}, 0.2f);
+        mSlider->mouseDown(At(10, 10, 10, 10));
+        mSlider->mouseUp(At(10, 10, 10, 10));
+        std::vector<int> intervals;
+        while (mSlider->mResetTimer.isTimerRunning() && intervals.size() < 20)
+        {
+            intervals.push_back(mSlider->mResetTimer.getTimerInterval());
+            mSlider->mResetTimer.timerCallback();
+        }
+        EXPECT_EQ(intervals, c.intervals) << c.durationMs;
+        EXPECT_FLOAT_EQ(Controller().mValue, 0.5f) << c.durationMs;
+    }
+}
+
 } // namespace

@@ -269,4 +269,43 @@ TEST_F(SliderHandlers, ColourSlotsReadHexadecimalTexts)
     }
 }
 
+TEST_F(SliderHandlers, KnobColourSlotsWriteTheirOwnColours)
+{
+    SoftKnob& knob = MakeKnob();
+    using Read = juce::Colour (*)(const SoftKnobSettings&);
+    struct Case
+    {
+        const char* slot;
+        const char* text;
+        std::vector<Read> members;
+    };
+    const std::vector<Case> cases{
+        {"SetCenterTextColor", "ff000001", {[](const SoftKnobSettings& s) { return s.mCenterTextColour; }}},
+        {"SetCenterOuterOutlineColor",
+         "ff000002",
+         {[](const SoftKnobSettings& s) { return s.mCenterOuterOutline.mColour; }}},
+        {"SetCenterOuterOutlineHoverColor",
+         "ff000003",
+         {[](const SoftKnobSettings& s) { return s.mCenterOuterOutline.mHoverColour; }}},
+        {"SetCenterValueColor",
+         "ff000004",
+         {[](const SoftKnobSettings& s) { return s.mCenterValueColour; },
+          [](const SoftKnobSettings& s) { return s.mCenterValueMinColour; },
+          [](const SoftKnobSettings& s) { return s.mCenterValueMaxColour; }}},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(CallSlot<void(const std::string&)>(knob, c.slot, std::string(c.text))) << c.slot;
+    }
+    // Every slot's colour is still in its own members once all have run: none wrote another's.
+    for (const Case& c : cases)
+    {
+        for (std::size_t i = 0; i < c.members.size(); ++i)
+        {
+            EXPECT_EQ(c.members[i](knob.GetSettings()).getARGB(), std::stoul(c.text, nullptr, 16))
+                << c.slot << " #" << i;
+        }
+    }
+}
+
 } // namespace

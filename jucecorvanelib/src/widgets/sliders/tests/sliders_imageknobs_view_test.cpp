@@ -6,6 +6,8 @@
 #include "jucecorvanelib/src/widgets/sliders/views/SoftImageKnob.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+#include "jucecorvanelib/src/DeclarativeUI/MidiAssignable.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/RecordingParameterController.h"
 #include "jucecorvanelib/src/widgets/sliders/tests/helpers/SliderColours.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <string>
@@ -29,6 +32,36 @@ namespace
 const juce::Colour kThumb(0xFFFF0000u);
 using Corvane::JuceCorvaneLib::test::kTrack;
 const juce::Colour kPicture(0xFF00FF00u);
+const juce::Colour kHoverPicture(0xFFFF00FFu);
+
+/// The pixel is `expected` within 2 in each channel (blends round either way).
+::testing::AssertionResult Near(juce::Colour pixel, juce::Colour expected)
+{
+    const auto close = [](juce::uint8 a, juce::uint8 b) { return std::abs(int(a) - int(b)) <= 2; };
+    if (close(pixel.getAlpha(), expected.getAlpha()) && close(pixel.getRed(), expected.getRed()) &&
+        close(pixel.getGreen(), expected.getGreen()) && close(pixel.getBlue(), expected.getBlue()))
+    {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << pixel.toDisplayString(true) << " != " << expected.toDisplayString(true);
+}
+
+/// Puts the knob's main parameter in MIDI learn: the view's learn colour turns non-transparent.
+juce::Colour StartLearning(ISlider& slider)
+{
+    MidiAssignable& learn = slider.GetMidiAssignable(slider.GetMainParamId());
+    learn.GetKinds().mMidiAssignable = true;
+    learn.GetMarks().mLearnMode = true;
+    return slider.GetLearnColour();
+}
+
+/// A picture knob whose hover zone a test sets directly.
+class ZonedImageKnob : public SoftImageKnob
+{
+public:
+    using SoftImageKnob::SoftImageKnob;
+    using SoftKnob::mHoverZone;
+};
 
 class ImageKnobs : public ::testing::Test
 {
@@ -162,8 +195,16 @@ TEST_F(ImageKnobs, BackgroundTintAndSlots)
     EXPECT_EQ(image.getPixelAt(90, 70).getARGB(), 0xFF0000FFu);
     ASSERT_TRUE(CallSlot<void(const std::string&)>(knob, "SetBgImageColor", std::string("00000000")));
     EXPECT_EQ(Paint(knob, "softimageknob_untinted").getPixelAt(90, 70).getARGB(), 0xFFFFFFFFu);
+    // The span hover colour shows only over the ring: away from it, the slot asks no repaint.
+    knob.setVisible(true);
+    RepaintCounter& repaints = RepaintCounter::InstallOn(knob);
+    repaints.count = 0;
+    ASSERT_TRUE(CallSlot<void(const std::string&)>(knob, "SetBgImageColor", std::string("ff0000ff")));
+    ASSERT_EQ(repaints.count, 1) << "the background tint repaints";
+    ASSERT_EQ(knob.GetHoverZone(), 2);
     ASSERT_TRUE(CallSlot<void(const std::string&)>(knob, "SetSpanHoverImageColor", std::string("80ff0000")));
     EXPECT_EQ(knob.mSpanHoverImageColour.getARGB(), 0x80FF0000u);
+    EXPECT_EQ(repaints.count, 1);
     SetAttribute(knob, "center-image-w", AttributeValue(12.0));
     EXPECT_FLOAT_EQ(knob.mCenterW, 12.0f);
 }
@@ -209,6 +250,86 @@ TEST_F(ImageKnobs, TheSlidingThumbFollowsTheValueByItsPosition)
     EXPECT_EQ(static_cast<int>(position.mParser("knob", "right")), SlidingKnob::kThumbRight);
     SetAttribute(knob, "thumb-angle", AttributeValue(std::numeric_limits<double>::quiet_NaN()));
     EXPECT_FLOAT_EQ(knob.mThumbAngle, 0.15707964f);
+}
+
+// The span hover picture is drawn over the whole knob only while the pointer is over the ring.
+TEST_F(ImageKnobs, TheSpanHoverImageShowsOnlyOverTheRing)
+{
+    RecordingGenerator generator;
+    ZonedImageKnob knob("knob", ISliderAttribute{}, &generator, {100});
+    knob.setSize(40, 40);
+    ASSERT_TRUE(knob.SetImagePath("span-hover-image", "span.png", true));
+    const juce::Colour under(0xFF000000u);
+    struct Case
+    {
+        int zone;
+        juce::uint32 colour;
+        juce::Colour expected;
+        const char* what;
+    };
+    const Case cases[] = {
+        {2, kSoftKnobUnsetColour, under, "outside the knob: not drawn"},
+        {0, kSoftKnobUnsetColour, under, "over the centre: not drawn"},
+        {1, kSoftKnobUnsetColour, juce::Colours::white, "no colour: the picture as it is"},
+        {1, 0x00FF0000u, under, "a colour with alpha 0 hides it"},
+        {1, 0xFF0000FFu, juce::Colour(0xFF0000FFu), "tinted"},
+        {1, 0x800000FFu, under.overlaidWith(juce::Colour(0x800000FFu)), "tinted once, without the plain picture"},
+    };
+    for (const Case& c : cases)
+    {
+        knob.mHoverZone = c.zone;
+        knob.mSpanHoverImageColour = juce::Colour(c.colour);
+        juce::Image image(juce::Image::ARGB, 40, 40, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g(image);
+            g.fillAll(under);
+            knob.DrawBackgroundImage(g);
+        }
+        EXPECT_TRUE(Near(image.getPixelAt(20, 20), c.expected)) << c.what;
+    }
+}
+
+// The hovered centre shows "center-hover-image"; in MIDI learn the centre picture is drawn
+// again in the learn colour.
+TEST_F(ImageKnobs, TheCentrePictureHoversAndTakesTheLearnTint)
+{
+    WritePng(mTree.Path("hover.png"), 20, 10, kHoverPicture);
+    ASSERT_EQ(Build("softimageknob", R"(center-image="centre.png" center-hover-image="hover.png")"), "");
+    SoftImageKnob& knob = Get<SoftImageKnob>();
+    const auto centre = [&](bool hovered) {
+        juce::Image image(juce::Image::ARGB, knob.getWidth(), knob.getHeight(), true, juce::SoftwareImageType());
+        {
+            juce::Graphics g(image);
+            knob.DrawCenter(g, hovered, true);
+        }
+        return image.getPixelAt(3, 3);
+    };
+    EXPECT_EQ(centre(false), kPicture);
+    EXPECT_EQ(centre(true), kHoverPicture);
+
+    const juce::Colour learn = StartLearning(knob);
+    ASSERT_NE(learn.getAlpha(), 0);
+    EXPECT_TRUE(Near(centre(false), kPicture.overlaidWith(learn)));
+    EXPECT_TRUE(Near(centre(true), kHoverPicture.overlaidWith(learn)));
+}
+
+// In MIDI learn the sliding knob covers its whole track, thumb included, in the learn colour.
+TEST_F(ImageKnobs, TheSlidingKnobsLearnArcCoversTheTrack)
+{
+    ASSERT_EQ(Build("slidingknob", R"(angle="2.670354")", 100, 100, 1.0f), "");
+    SlidingKnob& knob = Get<SlidingKnob>();
+    const juce::Colour learn = StartLearning(knob);
+    ASSERT_NE(learn.getAlpha(), 0);
+    const juce::Image image = Paint(knob, "slidingknob_learn");
+    const SoftKnobGeometry geometry =
+        SoftKnobGeometry::Effective(knob.GetSettings(), knob.getWidth(), knob.getHeight(), false, 0.0f, false);
+    const auto at = [&](float v) {
+        const juce::Point<float> p = geometry.PointAt(geometry.Theta(v), geometry.CentreLineRadius());
+        return image.getPixelAt(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    EXPECT_TRUE(Near(at(0.985f), kThumb.overlaidWith(learn)));
+    EXPECT_TRUE(Near(at(0.5f), kTrack.overlaidWith(learn)));
+    EXPECT_TRUE(Near(at(0.02f), kTrack.overlaidWith(learn)));
 }
 
 TEST_F(ImageKnobs, SlidingKnobErrors)

@@ -6,6 +6,7 @@
 #include "jucecorvanelib/src/widgets/sliders/views/ImageTextSlider.h"
 
 #include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
+#include "jucecorvanelib/src/DeclarativeUI/MidiAssignable.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/RecordingParameterController.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
@@ -18,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 using namespace Corvane;
@@ -200,6 +203,8 @@ TEST_F(ImageSliderView, BadAttributesGiveTheirErrors)
          "Can't read attribute image-mapping-table (must be bounded between 0 and 1) for slider s(" + kSource + ":226)"},
         {R"(image="strips/knob_64.png" image-mapping-table="1,0.5")",
          "TablePotardMapping: table is not striclty increasing."},
+        // Only empty pieces: the table itself refuses, before the bounds are checked.
+        {R"(image="strips/knob_64.png" image-mapping-table=",")", "TablePotardMapping: empty table."},
     };
     for (const Case& c : cases)
     {
@@ -210,6 +215,12 @@ TEST_F(ImageSliderView, BadAttributesGiveTheirErrors)
     EXPECT_TRUE(BuildError(at + R"(image="strips/knob_64.png" image-mapping-table="1,0.5"/>)")
                     .ends_with("TablePotardMapping: table is not striclty increasing."))
         << mBuilder->GetLastError();
+    EXPECT_TRUE(BuildError(at + R"(image="strips/knob_64.png" image-mapping-table=","/>)")
+                    .ends_with("TablePotardMapping: empty table."))
+        << mBuilder->GetLastError();
+    // A frame count beyond the int range in the file name is the standard library's range error.
+    EXPECT_THROW((void)ImageSlider::FrameCountFromFileName("strips/knob_99999999999.png"), std::out_of_range);
+    EXPECT_THROW((void)ImageSlider::FrameCountFromFileName("strips/knob_-99999999999.png"), std::out_of_range);
     EXPECT_NE(BuildError(R"(<imagetextslider title="s" x="0" y="0" w="60" h="10" param="100" image="none/d_13.png"/>)")
                   .find("Can't find image strip none/d_13.png for slider "
                         "s(jucecorvanelib/src/widgets/sliders/views/ImageTextSlider:183)"),
@@ -226,6 +237,22 @@ TEST_F(ImageSliderView, TheFrameTakesItsColourLayersTheHoverStripAndNoFrameDraws
     EXPECT_EQ(Paint(layered, "fg").getPixelAt(30, 15), juce::Colour(0xFFFF0000u)); // filled within the frame's alpha
     layered.setEnabled(false);
     EXPECT_EQ(Paint(layered, "disabled").getPixelAt(30, 15), juce::Colour(0xFF0000FFu)); // the disabled layer last
+
+    // In MIDI learn the frame is filled with the learn colour before the other layers.
+    ASSERT_TRUE(Build(at + "/>")) << mBuilder->GetLastError();
+    mBuilder->mTable.SetValue(kFakeContinuousId, 0.0f);
+    ImageSlider& learning = Find<ImageSlider>();
+    MidiAssignable& learn = learning.GetMidiAssignable(learning.GetMainParamId());
+    learn.GetKinds().mMidiAssignable = true;
+    learn.GetMarks().mLearnMode = true;
+    const juce::Colour tint = learning.GetLearnColour();
+    ASSERT_NE(tint.getAlpha(), 0);
+    const juce::Colour tinted = Paint(learning, "learn").getPixelAt(30, 15);
+    const juce::Colour expected = FrameColour(1).overlaidWith(tint);
+    EXPECT_LE(std::abs(int(tinted.getRed()) - int(expected.getRed())) + std::abs(int(tinted.getGreen()) - int(expected.getGreen())) +
+                  std::abs(int(tinted.getBlue()) - int(expected.getBlue())),
+              4)
+        << tinted.toDisplayString(true) << " != " << expected.toDisplayString(true);
 
     // The hover strip replaces the image while the mouse is over the slider.
     ASSERT_TRUE(Build(at + R"(hover-image="alpha/a_2.png"/>)")) << mBuilder->GetLastError();

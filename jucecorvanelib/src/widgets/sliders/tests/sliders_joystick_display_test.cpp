@@ -3,6 +3,7 @@
 #include "jucecorvanelib/src/widgets/sliders/Joystick.h"
 
 #include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/FakeInput.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/MessageLoop.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/StandAloneSliderFixture.h"
 
@@ -74,8 +75,8 @@ TEST_F(JoystickPointer, TheHoverColourTintsTheShapeOfAnEnabledPadUnderThePointer
         Rec(pad, 1).mValue = 1.0f;
         pad.UpdateViewFromModel(7);
         pad.setEnabled(c.enabled);
-        juce::Desktop::setMousePosition(c.over ? pad.localPointToGlobal(at) : juce::Point<int>(5, 5));
-        ASSERT_TRUE(test::WaitFor([&] { return pad.isMouseOver(false) == c.over; }));
+        ASSERT_TRUE(test::MovePointerUntil(c.over ? pad.localPointToGlobal(at) : juce::Point<int>(5, 5),
+                                           [&] { return pad.isMouseOver(false) == c.over; }));
         const juce::Colour painted = Paint(pad).getPixelAt(at.x, at.y);
         const auto near = [](int a, int b) { return std::abs(a - b) <= 2; };
         EXPECT_TRUE(near(painted.getRed(), c.expected.getRed()) && near(painted.getGreen(), c.expected.getGreen()) &&

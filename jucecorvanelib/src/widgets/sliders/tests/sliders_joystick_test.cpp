@@ -77,10 +77,15 @@ TEST_F(JoystickPad, FrameOfAPadPosition)
         EXPECT_EQ(pad.GetCurrentFrame(), c.frame) << c.x << "," << c.y;
         EXPECT_EQ(Paint(pad).getPixelAt(50, 50), FrameColour(c.frame));
     }
+    // The diamond turns the position by -0.785379 rad and scales it by 0.707107 before it picks
+    // the cell, rows not inverted: off the centre, the turn's sign and the scale decide the frame.
     Joystick& diamond = Make(R"(rotate="1")");
     EXPECT_TRUE(diamond.IsRotated());
-    Set(diamond, 0.5f, 0.5f);
-    EXPECT_EQ(diamond.GetCurrentFrame(), 25);
+    for (const Case c : {Case{0.5f, 0.5f, 25}, Case{0.9f, 0.5f, 19}, Case{0.5f, 0.9f, 33}, Case{1.0f, 0.5f, 13}})
+    {
+        Set(diamond, c.x, c.y);
+        EXPECT_EQ(diamond.GetCurrentFrame(), c.frame) << "rotated " << c.x << "," << c.y;
+    }
 }
 
 TEST_F(JoystickPad, DragsMoveBothValuesFromThePressInOneGesture)
@@ -126,11 +131,15 @@ TEST_F(JoystickPad, DragsMoveBothValuesFromThePressInOneGesture)
             gestures.push_back(line);
     EXPECT_EQ(gestures, (std::vector<std::string>{"begin 7", "begin 8", "end 7", "end 8"}));
 
-    // Ctrl drags finely: 100 px is 0.025.
-    Set(pad, 0.3f, 0.6f);
-    const juce::ModifierKeys ctrl(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier);
-    Drag(pad, {0, 50}, {{100, 50}}, ctrl);
-    EXPECT_NEAR(Rec(pad, 0).mValue, 0.325f, 1e-6f);
+    // Ctrl or the right button drags finely: 100 px is 0.025.
+    for (const juce::ModifierKeys fineMods :
+         {juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier),
+          juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier)})
+    {
+        Set(pad, 0.3f, 0.6f);
+        Drag(pad, {0, 50}, {{100, 50}}, fineMods);
+        EXPECT_NEAR(Rec(pad, 0).mValue, 0.325f, 1e-6f) << fineMods.getRawFlags();
+    }
 }
 
 TEST_F(JoystickPad, DoubleClickCentresBothAndTextsShowTheMappedValues)
@@ -186,7 +195,8 @@ TEST_F(JoystickPad, ModifiersPickTheParameterAndTheDoubleClickMode)
         juce::ModifierKeys mods;
         const char* selected;
     };
-    for (const Press c : {Press{left, "select 7 pick"}, Press{shift, "select 8 pick"}})
+    const juce::ModifierKeys right(juce::ModifierKeys::rightButtonModifier);
+    for (const Press c : {Press{left, "select 7 pick"}, Press{shift, "select 8 pick"}, Press{right, "select 7 withdraw"}})
     {
         pad.mouseDown(MouseOn(pad, {5, 5}, {5, 5}, c.mods));
         pad.mouseUp(MouseOn(pad, {5, 5}, {5, 5}, c.mods));

@@ -332,6 +332,33 @@ TEST_F(ScaleEditor, DraggingAcrossTheKeysPaintsTheDraggedState)
     EXPECT_EQ(Buttons(scales), Bits(7));
 }
 
+TEST_F(ScaleEditor, DraggingOntoAKeyLyingOverAnotherPaintsTheKeyOnTop)
+{
+    Scales& scales = Make(0, false);
+    // A keyboard layout: C and D side by side, C# over their common edge and in front.
+    ButtonBase& c = *scales.GetNoteButton(0);
+    ButtonBase& cSharp = *scales.GetNoteButton(1);
+    ButtonBase& d = *scales.GetNoteButton(2);
+    d.setBounds(20, 0, 20, 20);
+    cSharp.setBounds(14, 0, 12, 12);
+    cSharp.toFront(false);
+    struct Case
+    {
+        ButtonBase* from;
+        float mask;
+        int expected;
+    };
+    // The point (16, 5) of the editor lies on C# and, below it, on C.
+    for (const Case& row : {Case{&c, 0.0f, 1 + 2}, Case{&d, 3.0f / 4095.0f, 1}})
+    {
+        mBuilder->mTable.SetValue(kMaskId, row.mask);
+        const juce::Point<float> at = row.from->getLocalPoint(&scales, juce::Point<float>(16.0f, 5.0f));
+        scales.onSmartComponentMouseDrag(row.from, MouseOn(*row.from, at, {5.0f, 5.0f}));
+        EXPECT_EQ(MaskValue(), row.expected) << row.from->getName();
+        EXPECT_EQ(Buttons(scales), Bits(row.expected)) << row.from->getName();
+    }
+}
+
 TEST_F(ScaleEditor, ADeletedWeightBarIsNoLongerWritten)
 {
     Scales& scales = Make(12, true, R"(scales-to-use="Major,Blues")");

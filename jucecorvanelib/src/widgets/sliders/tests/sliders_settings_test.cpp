@@ -256,4 +256,60 @@ TEST_F(SliderDescription, SettingsAreLiveAttributesWithoutRepaint)
     EXPECT_EQ(live.mDragReleasePos, DragReleasePos::Value);
 }
 
+
+// Each "slider" entry: its type, its default, and that its setter writes its own settings member.
+TEST_F(SliderDescription, EveryEntryHasItsTypeDefaultAndMember)
+{
+    struct Entry
+    {
+        const char* name;
+        AttributeType type;
+        AttributeValue defaultValue;
+        AttributeValue set;
+        std::function<bool(const ISliderAttribute&)> written;
+    };
+    using T = AttributeType;
+    const std::vector<Entry> entries = {
+        {"horizontal", T::Int, 0, 1, [](const ISliderAttribute& s) { return s.mOrientation == 1; }},
+        {"reverse", T::Bool, false, true, [](const ISliderAttribute& s) { return s.mReverse; }},
+        {"mapping-precision-finetune", T::Int, -1, 3,
+         [](const ISliderAttribute& s) { return s.mFinePrecision == 3; }},
+        {"fine-tune", T::Bool, true, false, [](const ISliderAttribute& s) { return !s.mFineTune; }},
+        {"show-standard-tooltip", T::String, std::string(), std::string("@ dB"),
+         [](const ISliderAttribute& s) { return s.mTooltipTemplate == "@ dB"; }},
+        {"follow-mouse", T::Bool, false, true, [](const ISliderAttribute& s) { return s.mFollowMouse; }},
+        {"unbounded-drag", T::Bool, true, true, [](const ISliderAttribute& s) { return s.mUnboundedDrag; }},
+        {"drag-release-pos", T::Int, 0, 3,
+         [](const ISliderAttribute& s) { return s.mDragReleasePos == static_cast<DragReleasePos>(3); }},
+        {"value-wrap", T::Bool, false, true, [](const ISliderAttribute& s) { return s.mValueWrap; }},
+        {"discrete-value-offset", T::Int, 0, 4,
+         [](const ISliderAttribute& s) { return s.mDiscreteValueOffset == 4; }},
+        {"use-wheel", T::Bool, false, true, [](const ISliderAttribute& s) { return s.mUseWheel; }},
+        {"wheel-nb-items-offset", T::Int, 1, 5, [](const ISliderAttribute& s) { return s.mWheelItemsOffset == 5; }},
+        {"discrete-wheel", T::Bool, false, true, [](const ISliderAttribute& s) { return s.mDiscreteWheel; }},
+        {"discrete-wheel-step-mapped", T::Double, 0.1f, 0.5,
+         [](const ISliderAttribute& s) { return s.mDiscreteWheelStepMapped == 0.5f; }},
+        {"slider-tooltip", T::Bool, true, false, [](const ISliderAttribute& s) { return !s.mSliderTooltip; }},
+    };
+    ISliderAttribute settings;
+    settings.mUnboundedDrag = false; // the fixture turns it off; the entry must turn it back on
+    test::TestSlider& slider = Make(settings);
+    const AttributesDescription& description = slider.GetAttributesDescription();
+    for (const Entry& entry : entries)
+    {
+        SCOPED_TRACE(entry.name);
+        const AttributeInfo& info = description.GetAttributeInfo(entry.name);
+        EXPECT_EQ(info.mType, entry.type);
+        EXPECT_TRUE(info.mDefault == entry.defaultValue);
+        EXPECT_EQ(AttributeTypeOf(info.mDefault), entry.type);
+        // A fresh slider per entry: only this entry's member may change.
+        test::TestSlider& fresh = Make(settings);
+        const ISliderAttribute before = fresh;
+        EXPECT_FALSE(entry.written(before));
+        info.mSetter(static_cast<ADrawable&>(fresh), entry.set);
+        EXPECT_TRUE(entry.written(fresh));
+        EXPECT_TRUE(info.mGetter(static_cast<const ADrawable&>(fresh)) == entry.set);
+    }
+}
+
 } // namespace

@@ -134,7 +134,11 @@ TEST_F(SoftBarView, InnerSizesBecomeFractionsOfTheSizeAfterLoading)
               std::string::npos);
     EXPECT_NE(Build(R"(margin-height="2" inner-height="4")").find("Can't have both inner-height and margin-height for slider bar"),
               std::string::npos);
-    EXPECT_NE(Build(R"(bar-drop-shadow-position="top")").find("unknown shadow position : 'top'"), std::string::npos);
+    const std::string shadowError = Build(R"(bar-drop-shadow-position="top")");
+    // The thrown text follows the builder's " : " and runs up to its location.
+    const std::size_t thrown = shadowError.find(" : ") + 3;
+    EXPECT_EQ(shadowError.substr(thrown, shadowError.rfind('(') - thrown), "softbar: unknown shadow position : 'top'")
+        << shadowError;
 }
 
 TEST_F(SoftBarView, TheValueBarInItsFourForms)
@@ -213,6 +217,27 @@ TEST_F(SoftBarView, HoverColoursFollowTheHoverBehaviour)
         EXPECT_EQ(bar.GetHoverState(), 0);
         EXPECT_EQ(Paint().getPixelAt(50, 10), kBar);
     }
+}
+
+TEST_F(SoftBarView, HoverBehaviourTwoFollowsTheComponentHoverOrADrag)
+{
+    // Behaviour 2 ignores the hover state: the bar hover colour shows while the component reports
+    // itself hovered or while the mouse drags it.
+    ASSERT_EQ(Build(R"(horizontal="1" bar-hover-color="ff0000ff" hover-behavior="2")", 0.5f), "");
+    SoftBar& bar = Bar();
+    const juce::Colour blue(0xFF0000FFu);
+    bar.mouseMove(MouseOn(bar, {50.0f, 10.0f}, {50.0f, 10.0f}, {}));
+    ASSERT_EQ(bar.GetHoverState(), 1);
+    EXPECT_EQ(Paint().getPixelAt(50, 10), kBar) << "hover state 1 alone";
+    bar.SetForcedHover(true);
+    EXPECT_EQ(Paint().getPixelAt(50, 10), blue) << "hovered";
+    bar.SetForcedHover(false);
+    EXPECT_EQ(Paint().getPixelAt(50, 10), kBar);
+    bar.mouseDown(MouseOn(bar, {50.0f, 10.0f}, {50.0f, 10.0f}, {}));
+    bar.mouseDrag(MouseOn(bar, {50.0f, 10.0f}, {50.0f, 10.0f}, {}));
+    EXPECT_EQ(Paint().getPixelAt(20, 10), blue) << "dragging";
+    bar.mouseUp(MouseOn(bar, {50.0f, 10.0f}, {50.0f, 10.0f}, {}));
+    EXPECT_EQ(Paint().getPixelAt(20, 10), kBar) << "released";
 }
 
 TEST_F(SoftBarView, TheHoverTrackColourCountsOnlyWhenSet)
@@ -307,6 +332,32 @@ TEST_F(SoftBarView, ShadowsGoWithTheFillsTheirPositionNames)
     EXPECT_EQ(Paint().getPixelAt(50, 1), kBar);
 }
 
+TEST_F(SoftBarView, TheDropShadowFallsOutsideTheFillsItsPositionNames)
+{
+    // A green drop shadow on a 20 px high inner bar (rows 10 to 29) at value 0.5: the value bar's
+    // shadow reaches over the track just right of its end, the track's lies above the track;
+    // neither darkens the inside of the fill it belongs to.
+    struct Case
+    {
+        const char* position;
+        bool fromBar;
+        bool fromTrack;
+    };
+    for (const Case& c : {Case{"all", true, true}, Case{"foreground", true, false}, Case{"background", false, true}})
+    {
+        ASSERT_EQ(Build(std::string(R"(horizontal="1" inner-height="20" bar-drop-shadow="1" bar-drop-shadow-radius="6" )"
+                                    R"(bar-drop-shadow-color="ff00ff00" bar-drop-shadow-position=")") +
+                            c.position + "\"",
+                        0.5f, 200, 40),
+                  "");
+        const juce::Image image = Paint();
+        EXPECT_EQ(image.getPixelAt(102, 20).getGreen() > kTrack.getGreen(), c.fromBar) << c.position;
+        EXPECT_EQ(image.getPixelAt(150, 8).getGreen() > 0, c.fromTrack) << c.position;
+        EXPECT_EQ(image.getPixelAt(50, 20), kBar) << c.position << ": the bar's inside stays clear";
+        EXPECT_EQ(image.getPixelAt(150, 20), kTrack) << c.position << ": the track's inside stays clear";
+    }
+}
+
 TEST_F(SoftBarView, LiveAttributesAndSlots)
 {
     ASSERT_EQ(Build(R"(horizontal="1")", 0.5f), "");
@@ -329,12 +380,14 @@ TEST_F(SoftBarView, LiveAttributesAndSlots)
     EXPECT_EQ(std::string(GetAttribute(bar, "bar-drop-shadow-offset").ToStringView()), "7,2");
     EXPECT_EQ(repaints.count, 1) << "the shadow group stores without a repaint";
 
-    for (const auto& [text, argb] : {std::pair{"FF00FF00", 0xFF00FF00u}, std::pair{"00FF00", 0x0000FF00u},
-                                     std::pair{"zz", 0x00FFFFFFu}})
-    {
-        ASSERT_TRUE(CallSlot<void(const std::string&)>(bar, "SetCenterColor", std::string(text)));
-        EXPECT_EQ(bar.mCenterColour.getARGB(), argb) << text;
-    }
+    for (const auto& [slot, colour] : {std::pair{"SetCenterColor", &SoftBar::mCenterColour},
+                                       std::pair{"SetBorderHoverColor", &SoftBar::mBorderHoverColour}})
+        for (const auto& [text, argb] : {std::pair{"FF00FF00", 0xFF00FF00u}, std::pair{"00FF00", 0x0000FF00u},
+                                         std::pair{"zz", 0x00FFFFFFu}})
+        {
+            ASSERT_TRUE(CallSlot<void(const std::string&)>(bar, slot, std::string(text))) << slot;
+            EXPECT_EQ((bar.*colour).getARGB(), argb) << slot << " " << text;
+        }
     ASSERT_TRUE(CallSlot<void(int)>(bar, "ShowSpanOutline", 3));
     EXPECT_TRUE(bar.mShowSpanOutline);
 

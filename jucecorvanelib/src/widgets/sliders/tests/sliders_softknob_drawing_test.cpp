@@ -250,6 +250,30 @@ TEST(SoftKnobDrawing, StatesAndCentreAttributesChangeTheirPixels)
         k.mSettings.mCenterValueMinColour = juce::Colour(kMin);
         k.mSettings.mCenterValueMaxColour = juce::Colour(kMax);
     };
+    constexpr juce::uint32 kOutline = 0xFFFFFFFFu;
+    const auto ringOutline = [](Knob& k, bool threeD) {
+        k.mSettings.mRingOutlineThickness = 0.06f;
+        k.mSettings.mRingOutlineColour = juce::Colour(kOutline);
+        k.mSettings.mRingOutline3D = threeD;
+    };
+    const auto ringShadow = [](Knob& k, ShadowPosition position) {
+        k.mSettings.mRingDropShadow.mEnabled = true;
+        k.mSettings.mRingDropShadow.mRadius = 6.0f;
+        k.mSettings.mRingDropShadowPosition = static_cast<int32_t>(position);
+    };
+    // A red noise texture over the green disc.
+    constexpr juce::uint32 kHalfNoise = 0xFF806000u, kNoise = 0xFFFF0000u;
+    const auto noise = [](Knob& k, float alpha) {
+        k.mSettings.mCenterColour = kDisc;
+        k.mSettings.mCenterHoverColour = kDisc;
+        k.mSettings.mNoise = true;
+        k.mSettings.mNoiseAlpha = alpha;
+        juce::Image texture(juce::Image::ARGB, 200, 200, false, juce::SoftwareImageType());
+        texture.clear(texture.getBounds(), juce::Colour(kNoise));
+        k.mState.mNoiseImage = texture;
+    };
+    // 45 degrees right of 12 o'clock: 0.65 R0 lies inside the disc's bounding square but outside the disc.
+    constexpr float kDiagonal = (juce::MathConstants<float>::pi / 4.0f + kSoftKnobDefaultAngle) / (2.0f * kSoftKnobDefaultAngle);
     const auto outerOutline = [](Knob& k, bool hovered) {
         k.mSettings.mCenterOuterOutline.mWidth = 0.15f;
         k.mSettings.mCenterOuterOutline.mColour = juce::Colour(kBorder);
@@ -316,6 +340,37 @@ TEST(SoftKnobDrawing, StatesAndCentreAttributesChangeTheirPixels)
         // The outer outline in its colour, and in the unset hover colour (nothing) while hovered.
         {"outer_outline", [&](Knob& k) { outerOutline(k, false); }, {{0.5f, 0.54f, PixelProbe::kColour, kBorder}}},
         {"outer_outline_hovered", [&](Knob& k) { outerOutline(k, true); }, {{0.5f, 0.54f, PixelProbe::kEmpty}}},
+        // The flat ring outline: a rim 0.06 R0 wide inside and outside the whole ring.
+        {"ring_outline_flat", [&](Knob& k) { ringOutline(k, false); },
+         {{0.7f, 0.57f, PixelProbe::kColour, kOutline},
+          {0.65f, 1.03f, PixelProbe::kColour, kOutline},
+          {0.7f, kRingMiddle, PixelProbe::kColour, kTrack.getARGB()}}},
+        // The 3D outline: the inner rim over the first three quarters, shaded clear at a quarter
+        // and full at the middle; the outer rim only over the last quarter.
+        {"ring_outline_3d", [&](Knob& k) { ringOutline(k, true); },
+         {{0.5f, 0.57f, PixelProbe::kColour, kOutline},
+          {0.25f, 0.57f, PixelProbe::kColour, 0x00FFFFFFu},
+          {0.65f, 1.03f, PixelProbe::kEmpty},
+          {0.9f, 1.03f, PixelProbe::kPainted}}},
+        // Rounded corners stroke the arcs with rounded ends past the track's end.
+        {"rounded_corners", [](Knob& k) { k.mSettings.mRingRoundedCorners = true; },
+         {{1.03f, kRingMiddle, PixelProbe::kColour, kTrack.getARGB()}, {0.7f, kRingMiddle, PixelProbe::kColour, kTrack.getARGB()}}},
+        {"square_corners", [](Knob&) {}, {{1.03f, kRingMiddle, PixelProbe::kEmpty}}},
+        // The ring's drop shadow falls outside the span only for "foreground", outside the track only for
+        // "background", and outside both for "all".
+        {"ring_shadow_foreground", [&](Knob& k) { ringShadow(k, ShadowPosition::kForeground); },
+         {{0.1f, 1.04f, PixelProbe::kPainted}, {0.7f, 1.04f, PixelProbe::kEmpty}}},
+        {"ring_shadow_background", [&](Knob& k) { ringShadow(k, ShadowPosition::kBackground); },
+         {{0.7f, 1.04f, PixelProbe::kPainted}}},
+        {"ring_shadow_all", [&](Knob& k) { ringShadow(k, ShadowPosition::kAll); },
+         {{0.1f, 1.04f, PixelProbe::kPainted}, {0.7f, 1.04f, PixelProbe::kPainted}}},
+        // The noise texture over the disc at "center-noise-alpha", clipped to the disc.
+        {"noise_half", [&](Knob& k) { noise(k, 0.5f); },
+         {{0.5f, 0.3f, PixelProbe::kColour, kHalfNoise},
+          {0.5f, 0.0f, PixelProbe::kColour, kHalfNoise},
+          {kDiagonal, 0.65f, PixelProbe::kColour, kTrack.getARGB()},
+          {0.5f, 0.57f, PixelProbe::kEmpty}}},
+        {"noise_opaque", [&](Knob& k) { noise(k, 1.0f); }, {{0.5f, 0.3f, PixelProbe::kColour, kNoise}}},
     };
     for (const Case& c : cases)
     {
@@ -326,6 +381,137 @@ TEST(SoftKnobDrawing, StatesAndCentreAttributesChangeTheirPixels)
         const juce::Image image = knob.Paint(std::string("state_") + c.name);
         for (const PixelProbe& probe : c.probes)
             ExpectPixel(knob, image, probe);
+    }
+}
+
+// A gradient outline runs from the disc colour lightened, towards theta(y) + angle x pi, to the
+// disc colour darkened on the opposite side; set start and end colours replace the derived ones.
+TEST(SoftKnobDrawing, AGradientOutlineShadesTheDiscColourTowardsItsDirection)
+{
+    constexpr float kPiF = juce::MathConstants<float>::pi;
+    constexpr float kA = kSoftKnobDefaultAngle;
+    // Grey 0x80 at contrast 1: lightened int(255 - 127 / 2) = 191, darkened int(128 / 2) = 64.
+    constexpr juce::uint32 kLight = 0xFFBFBFBFu, kDark = 0xFF404040u, kUnset = kSoftKnobUnsetColour;
+    struct Case
+    {
+        const char* name;
+        float angle;
+        bool follow;
+        float mainValue;
+        juce::uint32 startColour, endColour;
+        float direction; // where the start colour lies
+        juce::uint32 start, end;
+    };
+    const Case cases[] = {
+        {"middle_value", 0.0f, false, 0.9f, kUnset, kUnset, 0.0f, kLight, kDark},
+        {"quarter_turn", 0.5f, false, 0.9f, kUnset, kUnset, kPiF / 2.0f, kLight, kDark},
+        {"follows_value", 0.0f, true, 1.0f, kUnset, kUnset, kA, kLight, kDark},
+        {"follows_clamped", 0.0f, true, 1.5f, kUnset, kUnset, kA, kLight, kDark},
+        {"follows_and_turns", 0.5f, true, 0.25f, kUnset, kUnset, -kA / 2.0f + kPiF / 2.0f, kLight, kDark},
+        {"set_colours", 1.0f, false, 0.5f, 0xFFFF0000u, 0xFF0000FFu, kPiF, 0xFFFF0000u, 0xFF0000FFu},
+    };
+    const juce::Colour grey(0xFF808080u);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Knob knob;
+        knob.mSettings.mCenterColour = grey;
+        knob.mSettings.mCenterHoverColour = grey;
+        SoftKnobOutline& outline = knob.mSettings.mCenterOutline;
+        outline.mWidth = 0.2f;
+        outline.mContrast = 1.0f;
+        outline.mGradient = true;
+        outline.mFollowValue = c.follow;
+        outline.mGradientAngle = c.angle;
+        outline.mStartColour = juce::Colour(c.startColour);
+        outline.mEndColour = juce::Colour(c.endColour);
+        knob.mState.mMainValue = c.mainValue;
+        knob.mSettings.UpdateCenterColoursSet();
+        const juce::Image image = knob.Paint(std::string("outline_gradient_") + c.name);
+        const SoftKnobGeometry geometry = knob.Geometry();
+        const float r = geometry.mCenterSize * geometry.BaseRadius();
+        for (const auto& [direction, colour] : {std::pair{c.direction, c.start}, std::pair{c.direction + kPiF, c.end}})
+        {
+            const juce::Point<float> p = geometry.PointAt(direction, r);
+            const juce::Colour pixel = image.getPixelAt(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)));
+            const juce::Colour expected(colour);
+            const auto near = [](int x, int y) { return std::abs(x - y) <= 16; };
+            EXPECT_TRUE(near(pixel.getRed(), expected.getRed()) && near(pixel.getGreen(), expected.getGreen()) &&
+                        near(pixel.getBlue(), expected.getBlue()) && pixel.getAlpha() == 255)
+                << "at " << direction << ": " << pixel.toDisplayString(true) << ", expected "
+                << expected.toDisplayString(true);
+        }
+    }
+}
+
+// A marker is an arc on the ring's centre line stroked as wide as the ring.
+TEST(SoftKnobDrawing, TheMarkerIsStrokedAsWideAsTheRing)
+{
+    constexpr juce::uint32 kMarker = 0xFFFF0000u;
+    Knob knob;
+    knob.mSettings.mValueMarkerWidth = 0.06f;
+    juce::Image image(juce::Image::ARGB, kSide, kSide, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(image);
+        const SoftKnobGeometry geometry = knob.Geometry();
+        SoftKnobPainter(g, knob.mSettings, geometry, knob.mState).DrawMarker(0.5f, juce::Colour(kMarker), juce::Colour());
+    }
+    Knob::Keep(image, "marker");
+    const PixelProbe probes[] = {
+        {0.5f, 0.63f, PixelProbe::kColour, kMarker}, {0.5f, kRingMiddle, PixelProbe::kColour, kMarker},
+        {0.5f, 0.97f, PixelProbe::kColour, kMarker}, {0.5f, 0.55f, PixelProbe::kEmpty},
+        {0.56f, kRingMiddle, PixelProbe::kEmpty},
+    };
+    for (const PixelProbe& probe : probes)
+        ExpectPixel(knob, image, probe);
+}
+
+// The value shown as an icon: the glyph in its own colour at the indicator's angle, no needle.
+TEST(SoftKnobDrawing, TheValueAsAnIconReplacesTheNeedle)
+{
+    const juce::Colour kNeedle(0xFF00C000u), kIcon(0xFFFF8000u);
+    const auto paint = [&](bool icon, float value) {
+        Knob knob;
+        knob.mState.mMainValue = value;
+        knob.mSettings.mCenterValueColour = knob.mSettings.mCenterValueMinColour = knob.mSettings.mCenterValueMaxColour =
+            kNeedle;
+        knob.mSettings.mCenterValueDisplayAsIcon = icon;
+        knob.mSettings.mCenterValueIconText = "I"; // narrow enough for its square at any font
+        knob.mSettings.mCenterValueIconColour = kIcon;
+        knob.mSettings.mCenterValueIconSize = 16.0f;
+        knob.mSettings.mCenterValueIconPosition = 0.6f;
+        knob.mSettings.UpdateCenterColoursSet();
+        return std::pair(knob, knob.Paint(std::string("icon_") + (icon ? "on_" : "off_") + std::to_string(value)));
+    };
+    // The centre of the painted pixels of one hue (edges keep the hue at a lower alpha), and how many there are.
+    const auto pixelsOf = [](const juce::Image& image, juce::Colour colour) {
+        const auto near = [](juce::uint8 a, juce::uint8 b) { return std::abs(int(a) - int(b)) <= 8; };
+        int count = 0;
+        juce::Point<float> sum;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const juce::Colour pixel = image.getPixelAt(x, y);
+                if (pixel.getAlpha() > 0 && near(pixel.getRed(), colour.getRed()) &&
+                    near(pixel.getGreen(), colour.getGreen()) && near(pixel.getBlue(), colour.getBlue()))
+                {
+                    ++count;
+                    sum += juce::Point<float>(static_cast<float>(x), static_cast<float>(y));
+                }
+            }
+        return std::pair(count, count > 0 ? sum / static_cast<float>(count) : sum);
+    };
+    EXPECT_GT(pixelsOf(paint(false, 0.5f).second, kNeedle).first, 0) << "the needle without the icon";
+    for (const float value : {0.0f, 0.5f, 1.0f})
+    {
+        const auto [knob, image] = paint(true, value);
+        EXPECT_EQ(pixelsOf(image, kNeedle).first, 0) << value << ": no needle";
+        const auto [count, centre] = pixelsOf(image, kIcon);
+        EXPECT_GT(count, 5) << value;
+        const SoftKnobGeometry geometry = knob.Geometry();
+        const juce::Point<float> at =
+            geometry.PointAt(geometry.Theta(value), 0.6f * 1.05f * geometry.mCenterSize * geometry.BaseRadius());
+        EXPECT_LT(centre.getDistanceFrom(at), 5.0f) << value << ": icon centred at " << centre.toString();
     }
 }
 
@@ -591,6 +777,20 @@ TEST(SoftKnobGeometry, HitRadiusSpanBoundsAndZones)
     EXPECT_EQ(geometry.ZoneAt(50.0f, 50.0f - 0.58f * 50.0f), 1);
     EXPECT_EQ(geometry.ZoneAt(50.0f, 50.0f - 0.56f * 50.0f), 0);
     EXPECT_EQ(geometry.ZoneAt(50.0f, 95.0f), 0); // below the sweep
+
+    // The angle limit is |beta| <= angle + 0.1 on both sides, whatever the left angle.
+    SoftKnobSettings lopsided = DefaultSettings();
+    lopsided.mAngle = 1.0f;
+    lopsided.mLeftAngle = 2.5f;
+    const SoftKnobGeometry asymmetric = GeometryOf(lopsided);
+    const auto zoneAtAngle = [&](float beta) {
+        const juce::Point<float> at = asymmetric.PointAt(beta, asymmetric.CentreLineRadius());
+        return asymmetric.ZoneAt(at.x, at.y);
+    };
+    EXPECT_EQ(zoneAtAngle(-1.5f), 0) << "inside the left sweep but beyond angle + 0.1";
+    EXPECT_EQ(zoneAtAngle(-1.05f), 1);
+    EXPECT_EQ(zoneAtAngle(1.05f), 1);
+    EXPECT_EQ(zoneAtAngle(1.15f), 0);
 }
 
 TEST(SoftKnobGeometry, EffectiveSizes)

@@ -20,6 +20,7 @@
 #include <memory>
 #include <cmath>
 #include <string>
+#include <vector>
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
@@ -209,7 +210,7 @@ TEST_F(SoftKnobView, CentreValueSlotLeavesHoverZonesOff)
     coloured.mouseMove(move);
     EXPECT_EQ(coloured.GetHoverZone(), 2);
     EXPECT_FALSE(coloured.IsViewHovered());
-    EXPECT_TRUE(coloured.IsValueDrawn());
+    EXPECT_TRUE(coloured.CanFeaturesTakeMouse());
 }
 
 TEST_F(SoftKnobView, TheHitRadiusAndTheSpanSquares)
@@ -275,14 +276,14 @@ TEST_F(SoftKnobView, AFeaturesParameterOverTheRingIsZoneOneAndOverTheCentreZoneZ
     EXPECT_EQ(knob.GetHoverZone(), 1);
     EXPECT_EQ(knob.GetActiveParamId(), 101) << "the feature's parameter stays active";
     EXPECT_TRUE(knob.IsViewHovered());
-    EXPECT_TRUE(knob.IsValueDrawn());
+    EXPECT_TRUE(knob.CanFeaturesTakeMouse());
     EXPECT_EQ(knob.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::UpDownResizeCursor));
 
     moveTo({50.0f, 50.0f});
     EXPECT_EQ(knob.GetHoverZone(), 0);
     EXPECT_EQ(knob.GetActiveParamId(), 100) << "the centre is the main parameter's";
     EXPECT_FALSE(knob.IsViewHovered());
-    EXPECT_FALSE(knob.IsValueDrawn());
+    EXPECT_FALSE(knob.CanFeaturesTakeMouse());
     EXPECT_EQ(knob.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::NormalCursor));
     std::int32_t id = 101;
     EXPECT_FALSE(knob.SoftKnob::HandleMouseEvent(0, juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(),
@@ -292,6 +293,106 @@ TEST_F(SoftKnobView, AFeaturesParameterOverTheRingIsZoneOneAndOverTheCentreZoneZ
                                                                     false),
                                                   id));
     EXPECT_EQ(id, 100) << "a press in the centre goes to the main parameter";
+
+    // Leaving the knob from the ring: no zone, not hovered, the normal cursor.
+    moveTo(ring);
+    ASSERT_EQ(knob.GetHoverZone(), 1);
+    knob.mouseExit(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {150.0f, 50.0f}, {}, 0.0f, 0.0f,
+                                    0.0f, 0.0f, 0.0f, &knob, &knob, juce::Time::getCurrentTime(), {150.0f, 50.0f},
+                                    juce::Time::getCurrentTime(), 0, false));
+    EXPECT_EQ(knob.GetHoverZone(), 2);
+    EXPECT_FALSE(knob.IsViewHovered());
+    EXPECT_EQ(knob.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::NormalCursor));
+}
+
+namespace
+{
+/// Records the areas the component it is installed on asks to repaint.
+struct KnobRepaintAreas : juce::CachedComponentImage
+{
+    static KnobRepaintAreas& InstallOn(juce::Component& c)
+    {
+        auto* areas = new KnobRepaintAreas;
+        c.setCachedComponentImage(areas); // owned by the component
+        return *areas;
+    }
+    void paint(juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        mAreas.push_back({});
+        return false;
+    }
+    bool invalidate(const juce::Rectangle<int>& area) override
+    {
+        mAreas.push_back(area);
+        return false;
+    }
+    void releaseResources() override {}
+    std::vector<juce::Rectangle<int>> mAreas;
+};
+} // namespace
+
+// Entering the knob repaints it only when hovering changes a colour or a shadow of the centre.
+TEST_F(SoftKnobView, EnteringRepaintsOnlyWhenTheHoverChangesTheLook)
+{
+    const juce::Colour kCentre(0xFF202020u), kOther(0xFF00FF00u);
+    struct Case
+    {
+        const char* what;
+        std::function<void(SoftKnobSettings&)> set;
+        std::size_t repaints;
+    };
+    const Case cases[] = {
+        {"hover as normal", [](SoftKnobSettings&) {}, 0},
+        {"hover colour", [&](SoftKnobSettings& s) { s.mCenterHoverColour = kOther; }, 1},
+        {"hover shadow", [](SoftKnobSettings& s) { s.mCenterHoverShadow = true; }, 1},
+        {"shadow hover colour", [](SoftKnobSettings& s) { s.mShadowHoverColour = juce::Colour(0x40000000u); }, 1},
+        {"ring hover colour", [&](SoftKnobSettings& s) { s.mRingHoverColour = kOther; }, 1},
+    };
+    RecordingGenerator generator;
+    const auto repaintsOnEnter = [&](const std::function<void(SoftKnobSettings&)>& set, bool coloursSet) {
+        SoftKnob knob("knob", ISliderAttribute{}, &generator, {100});
+        knob.setSize(100, 100);
+        knob.setVisible(true); // only a visible component asks for repaints
+        SoftKnobSettings& settings = knob.GetSettings();
+        settings.mCenterColour = settings.mCenterHoverColour = kCentre;
+        set(settings);
+        settings.mCenterColoursSet = coloursSet;
+        KnobRepaintAreas& areas = KnobRepaintAreas::InstallOn(knob);
+        knob.mouseEnter(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {50.0f, 50.0f}, {}, 0.0f,
+                                         0.0f, 0.0f, 0.0f, 0.0f, &knob, &knob, juce::Time::getCurrentTime(),
+                                         {50.0f, 50.0f}, juce::Time::getCurrentTime(), 0, false));
+        return areas.mAreas.size();
+    };
+    // What the slider itself repaints on entering, with the centre's hover look off.
+    const std::size_t base = repaintsOnEnter([&](SoftKnobSettings& s) { s.mCenterHoverColour = kOther; }, false);
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(repaintsOnEnter(c.set, true), base + c.repaints) << c.what;
+    }
+}
+
+// A range repaints the marker areas of both its ends, each grown by the ring's thickness.
+TEST_F(SoftKnobView, ARangeRepaintsBothMarkerAreasGrownByTheRing)
+{
+    RecordingGenerator generator;
+    SoftKnob knob("knob", ISliderAttribute{}, &generator, {100});
+    knob.setSize(100, 100);
+    knob.setVisible(true);
+    KnobRepaintAreas& areas = KnobRepaintAreas::InstallOn(knob);
+    areas.mAreas.clear(); // installing repaints the whole knob
+    knob.RepaintRange(0.2f, 0.8f);
+    ASSERT_EQ(areas.mAreas.size(), 2u);
+    const SoftKnobGeometry geometry =
+        SoftKnobGeometry::Effective(knob.GetSettings(), knob.getWidth(), knob.getHeight(), false, 0.0f, false);
+    const float values[] = {0.2f, 0.8f};
+    for (std::size_t i = 0; i < 2; ++i)
+    {
+        const juce::Rectangle<float> marker =
+            SoftKnobPainter::GetMarkerPath(knob.GetSettings(), geometry, values[i]).getBounds();
+        const juce::Rectangle<int> expected = marker.expanded(geometry.RingPixels()).getSmallestIntegerContainer();
+        EXPECT_EQ(areas.mAreas[i], expected.getIntersection(knob.getLocalBounds())) << values[i];
+    }
 }
 
 TEST_F(SoftKnobView, BadAttributesFailTheBuild)

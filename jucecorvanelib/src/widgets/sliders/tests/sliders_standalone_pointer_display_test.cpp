@@ -5,6 +5,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/FakeInput.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/MessageLoop.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/StandAloneSliderFixture.h"
 
@@ -123,8 +124,8 @@ TEST_F(StandAlonePointer, TheHoverColourTintsTheFrameAndTheCursorOfAnEnabledSlid
         Rec(slider).mValue = 0.5f;
         slider.UpdateViewFromModel(7);
         slider.setEnabled(c.enabled);
-        juce::Desktop::setMousePosition(c.over ? slider.localPointToGlobal(c.at) : juce::Point<int>(5, 5));
-        ASSERT_TRUE(test::WaitFor([&] { return slider.isMouseOver(false) == c.over; }));
+        ASSERT_TRUE(test::MovePointerUntil(c.over ? slider.localPointToGlobal(c.at) : juce::Point<int>(5, 5),
+                                           [&] { return slider.isMouseOver(false) == c.over; }));
         const juce::Colour painted = Paint(slider).getPixelAt(c.at.x, c.at.y);
         const auto near = [](int a, int b) { return std::abs(a - b) <= 2; };
         EXPECT_TRUE(near(painted.getRed(), c.expected.getRed()) && near(painted.getGreen(), c.expected.getGreen()) &&

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,116 @@ TEST_F(StandAloneSlider, ValueTextUsesTheFinePrecisionOnlyForFineDigits)
     EXPECT_EQ(items.GetParamValueText(5), "3");
 }
 
+TEST_F(StandAloneSlider, WritesRoundToThePrecisionAndWhileFineToTheFinePrecision)
+{
+    const juce::ModifierKeys left = juce::ModifierKeys::leftButtonModifier;
+    const juce::ModifierKeys ctrl(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier);
+    struct Case
+    {
+        const char* name;
+        juce::ModifierKeys mods; ///< of the drag that sets the fine mode
+        float in;
+        float out;
+    };
+    const Case cases[] = {
+        {"one decimal", left, 0.12341f, 0.123f},
+        {"two fine decimals", ctrl, 0.12341f, 0.1234f},
+    };
+    for (const Case& c : cases)
+    {
+        Slider& slider = Make(R"(w="100" h="100" param="7" mapping="linear" mapping-min="0" mapping-max="100"
+                                  mapping-precision="1" mapping-precision-finetune="2")");
+        slider.GetDragRange(MouseOn(slider, {50, 50}, {50, 50}, c.mods));
+        ASSERT_EQ(slider.IsFineActive(), c.mods.isCtrlDown()) << c.name;
+        ASSERT_EQ(slider.GetPrecisionResidue(), 0.0f) << c.name;
+        slider.SetNormalizedValue(c.in);
+        const std::vector<float> writes = Writes(7);
+        ASSERT_EQ(writes.size(), 1u) << c.name;
+        EXPECT_NEAR(writes[0], c.out, 1e-6f) << c.name;
+    }
+}
+
+TEST_F(StandAloneSlider, AWriteSignalsTheScaledValueThenTheValueThenTheValueWithItsId)
+{
+    Slider& slider = Make(R"(w="100" h="100" param="7" mapping="linear" mapping-min="0" mapping-max="100")");
+    std::vector<std::string> heard;
+    const auto number = [](double x) {
+        std::ostringstream out;
+        out << x;
+        return out.str();
+    };
+    const auto scaled = test::ListenTo<void(double, double)>(
+        slider, "ValueScaledChanged", [&](double id, double v) { heard.push_back("scaled " + number(id) + " " + number(v)); });
+    const auto value = test::ListenTo<void(double)>(slider, "ParameterValueChanged",
+                                                    [&](double v) { heard.push_back("value " + number(v)); });
+    const auto withId = test::ListenTo<void(int, float)>(slider, "ParameterValueChangedWithParamId", [&](int id, float v) {
+        heard.push_back("with id " + number(id) + " " + number(v));
+    });
+    slider.SetNormalizedValue(0.25f);
+    EXPECT_EQ(heard, (std::vector<std::string>{"scaled 7 25", "value 0.25", "with id 7 0.25"}));
+}
+
+TEST_F(StandAloneSlider, TheReverseAndSetImageSlotsTakeEffect)
+{
+    Slider& slider = Make(R"(w="40" h="40" param="7")");
+    SignalSlotEntry entry;
+    ASSERT_TRUE(slider.GetSlot("Reverse", entry));
+    const auto reverse = boost::any_cast<std::function<void(int)>>(entry.value);
+    reverse(1);
+    slider.SetNormalizedValue(0.2f);
+    reverse(0);
+    slider.SetNormalizedValue(0.2f);
+    const std::vector<float> writes = Writes(7);
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_NEAR(writes[0], 0.8f, 1e-6f);
+    EXPECT_NEAR(writes[1], 0.2f, 1e-6f);
+
+    // The file is loaded under "image"; a name that cannot be found changes nothing.
+    ASSERT_TRUE(slider.GetSlot("SetImage", entry));
+    const auto setImage = boost::any_cast<std::function<void(const std::string&)>>(entry.value);
+    ASSERT_FALSE(slider.HasImage("image"));
+    setImage("knob/knob_64.png");
+    const std::string loaded = slider.GetImagePath("image");
+    EXPECT_NE(loaded.find("knob/knob_64.png"), std::string::npos) << loaded;
+    setImage("knob/none.png");
+    EXPECT_EQ(slider.GetImagePath("image"), loaded);
+}
+
+TEST_F(StandAloneSlider, AfterLoadingTheEditorTakesTheFocusedColoursAndTheTextFont)
+{
+    const std::string text = R"(w="100" h="30" param="7" style="kDraggableText" type-value="1" bg-color="FF102030"
+                                 text-color="FF778899" fontsize="23")";
+    struct Case
+    {
+        const char* focused;
+        juce::Colour highlightedText, border, textColour;
+    };
+    const Case cases[] = {
+        {R"( focused-bg-color="FF112233" focused-border-color="FF445566")", juce::Colour(0xFF112233u),
+         juce::Colour(0xFF445566u), juce::Colour(0xFF778899u)},
+        // Without focused colours the editor keeps its own red text.
+        {"", juce::Colour(), juce::Colour(0x00000000u), juce::Colour(0xFFFF0000u)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.focused);
+        Slider& slider = Make(text + c.focused);
+        juce::TextEditor* editor = slider.GetTextEditor();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->getFont().getHeight(), 23.0f);
+        EXPECT_EQ(editor->findColour(juce::TextEditor::textColourId), c.textColour);
+        EXPECT_EQ(editor->findColour(juce::TextEditor::outlineColourId), c.border);
+        if (*c.focused == 0)
+        {
+            continue;
+        }
+        EXPECT_EQ(editor->findColour(juce::TextEditor::highlightedTextColourId), c.highlightedText);
+        EXPECT_EQ(editor->findColour(juce::TextEditor::focusedOutlineColourId), c.border);
+        EXPECT_EQ(editor->findColour(juce::CaretComponent::caretColourId), c.border);
+        EXPECT_EQ(editor->findColour(juce::TextEditor::highlightColourId), c.border);
+    }
+}
+
 /// Its parameters start at 0.456 on 0 .. 100, whole numbers, one fine decimal.
 class PlainStartSlider : public StandAloneSlider
 {
@@ -221,6 +332,69 @@ TEST_F(PlainStartSlider, TheStartingResidueIsMeasuredOnThePlainValue)
     // 45.6 to one decimal minus 45.6 to none: -0.4 (the normalised 0.456 would give 0.5).
     Slider& slider = Make(R"(w="100" h="100" param="7")");
     EXPECT_NEAR(slider.GetPrecisionResidue(), -0.4f, 1e-4f);
+}
+
+TEST_F(PlainStartSlider, TheResidueIsAddedBackToARoundedWrite)
+{
+    // 30 to no decimals is 30; with the residue of -0.4 kept it is written as 29.6.
+    Slider& slider = Make(R"(w="100" h="100" param="7")");
+    slider.SetNormalizedValue(0.3f);
+    const std::vector<float> writes = Writes(7);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_NEAR(writes[0], 0.296f, 1e-5f);
+}
+
+TEST_F(PlainStartSlider, ACtrlDoubleClickRoundsTheCurrentValueAgainWithoutFineOrResidue)
+{
+    const juce::ModifierKeys ctrl(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier);
+    Slider& slider = Make(R"(w="100" h="100" param="7")");
+    slider.GetDragRange(MouseOn(slider, {50, 50}, {50, 50}, ctrl));
+    ASSERT_TRUE(slider.IsFineActive());
+    // 45.6 rounded to no decimals, with nothing added back: 46.
+    slider.mouseDoubleClick(MouseOn(slider, {5, 5}, {5, 5}, ctrl));
+    EXPECT_FALSE(slider.IsFineActive());
+    EXPECT_EQ(slider.GetPrecisionResidue(), 0.0f);
+    const std::vector<float> writes = Writes(7);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_NEAR(writes[0], 0.46f, 1e-5f);
+}
+
+TEST_F(StandAloneSlider, DragRangeIsTwiceTheHeightOnlyForADiscreteVerticalFader)
+{
+    const juce::ModifierKeys left = juce::ModifierKeys::leftButtonModifier;
+    const juce::ModifierKeys ctrl(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier);
+    struct Case
+    {
+        const char* attributes;
+        const char* tag;
+        juce::ModifierKeys mods;
+        float range;
+    };
+    const Case cases[] = {
+        {R"(param="5" style="kVerticalFader")", "fader", left, 400.0f},
+        {R"(param="7" style="kVerticalFader")", "fader", left, 250.0f},
+        {R"(param="5" style="kHorizontalFader")", "fader", left, 250.0f},
+        {R"(param="5")", "knob", left, 250.0f},
+        {R"(param="5" style="kVerticalFader")", "fader", ctrl, 4000.0f},
+    };
+    for (const Case& c : cases)
+    {
+        Slider& slider = Make(std::string(R"(w="50" h="200" alpha-hit-test="0" )") + c.attributes, c.tag);
+        EXPECT_EQ(slider.GetDragRange(MouseOn(slider, {10, 10}, {10, 10}, c.mods)), c.range)
+            << c.attributes << " ctrl " << c.mods.isCtrlDown();
+    }
+}
+
+TEST_F(StandAloneSlider, AReversedContinuousSliderWritesTheTypedValueAsTyped)
+{
+    Slider& slider = Make(R"(w="100" h="30" param="7" style="kDraggableText" type-value="1" style-reverse="1"
+                              mapping="linear" mapping-min="0" mapping-max="100")");
+    ASSERT_NE(slider.GetTextEditor(), nullptr);
+    slider.GetTextEditor()->setText("25", false);
+    slider.textEditorReturnKeyPressed(*slider.GetTextEditor());
+    const std::vector<float> writes = Writes(7);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_NEAR(writes[0], 0.25f, 1e-6f);
 }
 
 TEST_F(StandAloneSlider, RelativeDragsAccumulateInDisplaySpace)
@@ -594,6 +768,31 @@ TEST_F(StandAloneSlider, BarsAndFadersDrawTheirGhostWhereItDiffersFromTheValue)
     }
 }
 
+TEST_F(StandAloneSlider, ANarrowImageBarIsTintedFromTheValueOverTheWholeSize)
+{
+    // The image is redrawn in the learn colour from the track's start at the value, as wide and
+    // high as the component: beside a narrow track too.
+    struct Case
+    {
+        const char* style;
+        int w, h;
+        juce::Point<int> beside; ///< outside the track, past the value
+    };
+    for (const Case c : {Case{"kVerticalBar", 60, 100, {52, 80}}, Case{"kHorizontalBar", 100, 60, {10, 52}}})
+    {
+        SCOPED_TRACE(c.style);
+        Slider& slider = Make(std::string(R"(param="7" image="img/plain.png" inner-width="0.5" bg-color="FF102030" style=")") +
+                                  c.style + R"(" w=")" + std::to_string(c.w) + R"(" h=")" + std::to_string(c.h) + "\"",
+                              "fader");
+        Rec(slider).mValue = 0.6f;
+        slider.UpdateViewFromModel(7);
+        ASSERT_EQ(Paint(slider).getPixelAt(c.beside.x, c.beside.y).getAlpha(), 0);
+        const juce::Colour learn = StartLearn(slider);
+        const juce::Colour painted = Paint(slider).getPixelAt(c.beside.x, c.beside.y);
+        EXPECT_TRUE(Near(painted, learn)) << painted.toDisplayString(true) << " not " << learn.toDisplayString(true);
+    }
+}
+
 TEST_F(StandAloneSlider, TheStripFrameTakesTheForegroundAndDisabledTints)
 {
     const juce::Colour frame = FrameColour(33);
@@ -620,6 +819,49 @@ TEST_F(StandAloneSlider, TheStripFrameTakesTheForegroundAndDisabledTints)
         EXPECT_TRUE(Near(painted, c.expected))
             << c.attributes << ": " << painted.toDisplayString(true) << " not " << c.expected.toDisplayString(true);
     }
+}
+
+TEST_F(StandAloneSlider, FaderAndBarStylesFillTheBarAndDrawTheImageCursorOverIt)
+{
+    const juce::Colour fg(0xFFE0C040u);
+    struct Case
+    {
+        const char* style;
+        int w, h;
+        juce::Point<int> bar; ///< inside the bar, away from the cursor
+    };
+    for (const Case c : {Case{"kVerticalFaderAndBar", 50, 200, {25, 170}}, Case{"kHorizontalFaderAndBar", 200, 10, {30, 5}}})
+    {
+        SCOPED_TRACE(c.style);
+        Slider& slider = Make(std::string(R"(param="7" image="img/cursor.png" alpha-hit-test="0" bg-color="FF102030")"
+                                          R"( fg-color="FFE0C040" style=")") +
+                                  c.style + R"(" w=")" + std::to_string(c.w) + R"(" h=")" + std::to_string(c.h) + "\"",
+                              "fader");
+        Rec(slider).mValue = 0.5f;
+        slider.UpdateViewFromModel(7);
+        const juce::Image image = Paint(slider);
+        const juce::Image cursor = slider.GetImage("image");
+        const juce::Rectangle<int> at = slider.GetFaderCursorBounds(cursor, 0.5f);
+        EXPECT_EQ(image.getPixelAt(c.bar.x, c.bar.y), fg) << "the image is only the cursor " << at.toString();
+        // A quarter into the cursor, where it overlaps the bar.
+        const juce::Point<int> over(at.getX() + at.getWidth() / 4, at.getCentreY());
+        const juce::Colour expected = cursor.getPixelAt(cursor.getWidth() / 4, cursor.getHeight() / 2);
+        ASSERT_EQ(expected.getAlpha(), 255);
+        ASSERT_NE(expected, fg);
+        EXPECT_TRUE(Near(image.getPixelAt(over.x, over.y), expected))
+            << "the cursor lies over the bar at " << over.x << "," << over.y;
+    }
+}
+
+TEST_F(StandAloneSlider, ADisabledTextSliderIsCoveredWithTheDisabledColour)
+{
+    const juce::Colour disabled(0x80FF0000u);
+    Slider& slider = Make(R"(w="100" h="30" param="5" style="kDraggableText" bg-color="FF102030" disable-color="80FF0000")");
+    const juce::Colour plain = Paint(slider).getPixelAt(2, 2);
+    ASSERT_EQ(plain, juce::Colour(0xFF102030u));
+    slider.setEnabled(false);
+    const juce::Colour painted = Paint(slider).getPixelAt(2, 2);
+    EXPECT_TRUE(Near(painted, plain.overlaidWith(disabled))) << painted.toDisplayString(true);
 }
 
 TEST_F(StandAloneSlider, TheBandFadesWithTheGradientAndAGhostOnTheCursorRedrawsIt)

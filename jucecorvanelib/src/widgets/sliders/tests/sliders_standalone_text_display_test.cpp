@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,35 @@ TEST_F(StandAloneTextEntry, TypedIndexesTakeTheOffsetAndBadTextChangesNothing)
     Slider& gain = MakeText(R"(param="7" type-value="1" mapping="linear" mapping-min="0" mapping-max="10")");
     Enter(gain, "2.5");
     EXPECT_EQ(TakeStarting("set "), (std::vector<std::string>{"set 7 0.250000 notify"}));
+}
+
+TEST_F(StandAloneTextEntry, EscapeOrLosingTheFocusClosesTheEditorWithoutAWrite)
+{
+    SKIP_WITHOUT_VIRTUAL_DISPLAY(mDisplay);
+    Slider& slider = MakeText(R"(param="7" type-value="1" mapping="linear" mapping-min="0" mapping-max="10")");
+    struct Case
+    {
+        const char* name;
+        std::function<void(juce::TextEditor&)> leave;
+    };
+    const Case cases[] = {
+        {"escape", [](juce::TextEditor& editor) { editor.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)); }},
+        {"focus lost", [](juce::TextEditor& editor) { editor.giveAwayKeyboardFocus(); }},
+    };
+    for (const Case& c : cases)
+    {
+        slider.mouseDoubleClick(MouseOn(slider, {5, 5}, {5, 5}));
+        juce::TextEditor& editor = *slider.GetTextEditor();
+        ASSERT_TRUE(editor.isVisible()) << c.name;
+        ASSERT_TRUE(WaitFor([&] { return editor.hasKeyboardFocus(false); })) << c.name;
+        Take();
+        editor.setText("2.5", false);
+        c.leave(editor);
+        EXPECT_TRUE(WaitFor([&] { return !editor.isVisible(); })) << c.name;
+        EXPECT_FALSE(slider.isCurrentlyModal(false)) << c.name;
+        Settle();
+        EXPECT_TRUE(TakeStarting("set ").empty()) << c.name;
+    }
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // parameter each press edits, the reset of both, its drag range, the check of both parameters at
 // creation) and the hoverable knob (its two strips, the frame's place, the round hit area).
 
+#include "basictools/tests/helpers/LogCapture.h"
+#include "jucecorvanelib/src/DeclarativeUI/IMidiAssignmentLookup.h"
 #include "jucecorvanelib/src/widgets/sliders/DoubleSlider.h"
 #include "jucecorvanelib/src/widgets/sliders/HoverableSlider.h"
 
@@ -9,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Corvane;
@@ -93,7 +97,11 @@ TEST_F(StandAloneVariants, DoubleSliderOnOneParameterWritesNothingForTheSecond)
         << mBuilder->GetLastError();
     DoubleSlider& slider = Find<DoubleSlider>();
     Take();
-    Drag(slider, {50, 60}, {{50, 40}}, juce::ModifierKeys::rightButtonModifier);
+    {
+        LogCapture log({"gui"});
+        Drag(slider, {50, 60}, {{50, 40}}, juce::ModifierKeys::rightButtonModifier);
+        EXPECT_TRUE(log.Contains("Cannot find index 1 on the parameter controller list (size:1)"));
+    }
     EXPECT_TRUE(Written().empty());
     Drag(slider, {50, 60}, {{50, 40}});
     EXPECT_EQ(Written(), (std::vector<std::string>{"7"})) << "the first parameter is active again";
@@ -154,6 +162,67 @@ TEST_F(StandAloneVariants, HoverableKnobDrawsTheNormalFrameAtItsSizeRelativeToTh
     // Without a size of its own it takes the wider first frame's.
     ASSERT_TRUE(Build(R"(<hoverable_knob title="s" x="0" y="0" param="7" image="small/k_8.png" hover-image="big/h_8.png"/>)"));
     EXPECT_EQ(Find<HoverableSlider>().getWidth(), 100);
+}
+
+/// A MIDI configuration without assignments.
+struct NoMidiAssignment : IMidiAssignmentLookup
+{
+    std::pair<int, int> FindParamMidiAssignment(int) const override { return {-1, -1}; }
+};
+
+/// Channel by channel within one step of rounding.
+bool NearColour(juce::Colour a, juce::Colour b)
+{
+    const auto close = [](int x, int y) { return std::abs(x - y) <= 2; };
+    return close(a.getRed(), b.getRed()) && close(a.getGreen(), b.getGreen()) && close(a.getBlue(), b.getBlue()) &&
+           close(a.getAlpha(), b.getAlpha());
+}
+
+TEST_F(StandAloneVariants, HoverableKnobFrameTakesTheLearnColourThenTheForeground)
+{
+    static NoMidiAssignment noAssignment;
+    const juce::Colour frame = FrameColour(1);
+    const juce::Colour fg(0x800000FFu);
+    struct Case
+    {
+        const char* attributes;
+        bool learn;
+    };
+    for (const Case c : {Case{"", false}, Case{R"(fg-color="800000FF")", false}, Case{"", true},
+                         Case{R"(fg-color="800000FF")", true}})
+    {
+        SCOPED_TRACE(std::string(c.attributes) + (c.learn ? " learn" : ""));
+        ASSERT_TRUE(Build(std::string(R"(<hoverable_knob title="s" x="0" y="0" w="100" h="100" param="7"
+                                          image="small/k_8.png" hover-image="big/h_8.png" )") +
+                          c.attributes + "/>"))
+            << mBuilder->GetLastError();
+        HoverableSlider& knob = Find<HoverableSlider>();
+        juce::Colour expected = frame;
+        if (c.learn)
+        {
+            MidiAssignable& learn = knob.GetMidiAssignable(7);
+            learn.SetConfiguration(&noAssignment);
+            learn.SetParent(&knob);
+            learn.GetKinds().mMidiAssignable = true;
+            learn.GetMarks().mLearnMode = true;
+            expected = expected.overlaidWith(learn.GetColour());
+        }
+        if (*c.attributes != 0)
+            expected = expected.overlaidWith(fg);
+        const juce::Colour painted = Paint(knob).getPixelAt(50, 50);
+        EXPECT_TRUE(NearColour(painted, expected))
+            << painted.toDisplayString(true) << " not " << expected.toDisplayString(true);
+    }
+}
+
+TEST_F(StandAloneVariants, HoverableKnobIgnoresAHoverStripThatCannotBeLoaded)
+{
+    ASSERT_TRUE(Build(R"(<hoverable_knob title="s" x="0" y="0" w="100" h="100" param="7" image="small/k_8.png"
+                                          hover-image="none/n_8.png"/>)"))
+        << mBuilder->GetLastError();
+    HoverableSlider& knob = Find<HoverableSlider>();
+    // Nothing to be relative to: the normal frame fills the component.
+    EXPECT_EQ(Paint(knob).getPixelAt(10, 10), FrameColour(1));
 }
 
 TEST_F(StandAloneVariants, HoverableKnobHitsInsideItsCircleOnly)

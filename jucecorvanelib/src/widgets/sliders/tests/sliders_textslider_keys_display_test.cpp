@@ -201,6 +201,32 @@ TEST_F(TextSliderKeys, LettersFocusLossAndQuickClicksLeaveTheValue)
     EXPECT_EQ(Take(), (Journal{"select 9 pick", "select 9 pick"}));
 }
 
+// Of the Return keys only the plain one goes to the editor; Shift+Return goes past it, to the
+// component's own Return handling, which clicks the slider.
+TEST_F(TextSliderKeys, OnlyAPlainReturnReachesTheEditor)
+{
+    SKIP_WITHOUT_VIRTUAL_DISPLAY(mDisplay);
+    struct Case
+    {
+        const char* what;
+        juce::ModifierKeys mods;
+        Journal journal;
+    };
+    for (const Case& c : {Case{"Return", juce::ModifierKeys(), {}},
+                          Case{"Shift+Return", juce::ModifierKeys(juce::ModifierKeys::shiftModifier),
+                               {"select 9 pick"}}})
+    {
+        SCOPED_TRACE(c.what);
+        TextSlider& slider = Build({});
+        Focus(slider);
+        Take();
+        EXPECT_TRUE(slider.keyPressed(juce::KeyPress(juce::KeyPress::returnKey, c.mods, 0)));
+        Settle();
+        EXPECT_EQ(Take(), c.journal);
+        EXPECT_FALSE(slider.IsEditorShown());
+    }
+}
+
 TEST_F(TextSliderKeys, AReversedSliderShowsBackTheTypedValue)
 {
     SKIP_WITHOUT_VIRTUAL_DISPLAY(mDisplay);

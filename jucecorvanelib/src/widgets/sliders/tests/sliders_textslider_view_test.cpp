@@ -4,10 +4,13 @@
 
 #include "jucecorvanelib/src/widgets/sliders/views/TextSlider.h"
 #include "jucecorvanelib/src/graphics/AFont.h"
+#include "jucecorvanelib/src/DeclarativeUI/IMidiAssignmentLookup.h"
+#include "jucecorvanelib/src/DeclarativeUI/MidiAssignable.h"
 
 #include "jucecorvanelib/src/widgets/sliders/tests/helpers/TextSliderTestTools.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 
 #include "basictools/resources/Resources.h"
@@ -106,6 +109,56 @@ TEST_F(TextSliderView, ValueTexts)
     }
 }
 
+/// Counts the repaints a component asks for.
+struct TextSliderRepaints : juce::CachedComponentImage
+{
+    void paint(juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        ++count;
+        return false;
+    }
+    bool invalidate(const juce::Rectangle<int>&) override
+    {
+        ++count;
+        return false;
+    }
+    void releaseResources() override {}
+    int count = 0;
+};
+
+TEST_F(TextSliderView, TheSameValueTwiceIsNotRepainted)
+{
+    ASSERT_TRUE(Build(R"(display-mapping="0")")) << mBuilder->GetLastError();
+    Slider().setVisible(true);
+    auto* spy = new TextSliderRepaints;
+    Slider().setCachedComponentImage(spy); // owned by the component
+    ASSERT_EQ(TextAt(0.25f), "0.250");
+    spy->count = 0;
+    EXPECT_EQ(TextAt(0.25f), "0.250");
+    EXPECT_EQ(spy->count, 0);
+    EXPECT_EQ(TextAt(0.5f), "0.500");
+    EXPECT_GT(spy->count, 0);
+}
+
+TEST_F(TextSliderView, TheSlotsSwitchTheMappingAndSetTheArrowsColour)
+{
+    // Only the text on the parameter's scale carries the unit.
+    ASSERT_TRUE(Build(R"(display-unit="1" unit="Hz")")) << mBuilder->GetLastError();
+    ASSERT_EQ(TextAt(0.25f), "0.250 Hz");
+    ASSERT_TRUE(CallSlot<void(int)>(Slider(), "DisplayMapping", 0));
+    EXPECT_EQ(Slider().Text().GetText(), "0.250") << "the shown value takes the new form at once";
+    EXPECT_EQ(TextAt(0.5f), "0.500");
+    ASSERT_TRUE(CallSlot<void(int)>(Slider(), "DisplayMapping", 1));
+    EXPECT_EQ(Slider().Text().GetText(), "0.500 Hz");
+    EXPECT_EQ(TextAt(0.75f), "0.750 Hz");
+
+    ASSERT_TRUE(CallSlot<void(const std::string&)>(Slider(), "SetArrowsColor", std::string("ff00ff00")));
+    EXPECT_EQ(Slider().mArrowsColour, juce::Colour(0xff00ff00u));
+    ASSERT_TRUE(CallSlot<void(const std::string&)>(Slider(), "SetArrowsColor", std::string("80112233")));
+    EXPECT_EQ(Slider().mArrowsColour, juce::Colour(0x80112233u));
+}
+
 TEST_F(TextSliderView, ItemNamesAndTheirAnalysis)
 {
     struct Case
@@ -176,6 +229,132 @@ TEST_F(TextSliderView, ArrowsLeaveRoomAndTheBottomBarFollowsTheSpan)
     EXPECT_EQ(image.getPixelAt(60, 17), bar);
     EXPECT_NE(image.getPixelAt(40, 17), bar);
     EXPECT_NE(image.getPixelAt(60, 12), bar);
+}
+
+TEST_F(TextSliderView, DisplayTooltipShowsTheTooltipRowsValueText)
+{
+    // The tooltip row's value text carries no unit; the text the view builds does.
+    ASSERT_TRUE(Build(R"(display-tooltip="1" display-unit="1" unit="Hz")")) << mBuilder->GetLastError();
+    std::vector<ParamInfoRow> rows;
+    Slider().FillParamInfoList(rows);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(TextAt(0.25f), "0.250");
+    Slider().FillParamInfoList(rows);
+    EXPECT_EQ(rows.at(0).mValueText, "0.250");
+    ASSERT_TRUE(Build(R"(display-tooltip="0" display-unit="1" unit="Hz")")) << mBuilder->GetLastError();
+    EXPECT_EQ(TextAt(0.25f), "0.250 Hz");
+}
+
+/// A MIDI configuration without assignments.
+struct TextSliderNoAssignment : IMidiAssignmentLookup
+{
+    std::pair<int, int> FindParamMidiAssignment(int) const override { return {-1, -1}; }
+};
+
+/// Whether any pixel of the rows [top, bottom) is drawn.
+bool RowsInked(const juce::Image& image, int top, int bottom, int left = 0, int right = -1)
+{
+    right = right < 0 ? image.getWidth() : right;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            if (image.getPixelAt(x, y).getAlpha() > 0)
+                return true;
+    return false;
+}
+
+// With "value-marker" the value keeps the upper half: its text, its focus corners and the learn
+// fill stop at (H + 1) / 2, and the marker text of another parameter goes below.
+TEST_F(TextSliderView, TheValueMarkerSplitsTheFieldInTwoHalves)
+{
+    static TextSliderNoAssignment noAssignment;
+    struct Case
+    {
+        const char* attributes;
+        float textHeight;
+        int h; // the height the value keeps
+    };
+    for (const Case& c : {Case{R"(text-color="ffffffff")", 0.0f, 20}, Case{R"(text-color="ffffffff" value-marker="1")", 10.5f, 10}})
+    {
+        SCOPED_TRACE(c.attributes);
+        ASSERT_TRUE(Build(c.attributes)) << mBuilder->GetLastError();
+        TextSlider& slider = Slider();
+        EXPECT_FLOAT_EQ(slider.Text().GetBounds().getHeight(), c.textHeight);
+        TextAt(0.25f);
+
+        // Focus corners: brackets at the four corners of (0, 0, W, h), 0.15 h long.
+        slider.focusGained(juce::Component::focusChangedDirectly);
+        juce::Image corners(juce::Image::ARGB, 100, 20, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g(corners);
+            slider.DrawValueText(g);
+        }
+        EXPECT_TRUE(RowsInked(corners, 0, 1, 0, 2)) << "top-left bracket";
+        EXPECT_TRUE(RowsInked(corners, c.h - 1, c.h, 98, 100)) << "bottom-right bracket";
+        EXPECT_FALSE(RowsInked(corners, c.h / 2 - 1, c.h / 2 + 1, 0, 2)) << "the brackets stop at 0.15 h";
+        if (c.h < 20)
+        {
+            EXPECT_FALSE(RowsInked(corners, c.h + 1, 20)) << "nothing below the upper half";
+        }
+        slider.focusLost(juce::Component::focusChangedDirectly);
+
+        // Learn fill: the rectangle (0, 0, W, h).
+        MidiAssignable& overlay = slider.GetMidiAssignable(kContinuous);
+        overlay.SetConfiguration(&noAssignment);
+        overlay.SetParent(&slider);
+        overlay.GetKinds().mMidiAssignable = true;
+        overlay.GetMarks().mLearnMode = true;
+        juce::Image learn(juce::Image::ARGB, 100, 20, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g(learn);
+            slider.DrawValueText(g);
+        }
+        EXPECT_NEAR(learn.getPixelAt(2, c.h - 1).getAlpha(), overlay.GetColour().getAlpha(), 1);
+        if (c.h < 20)
+        {
+            EXPECT_FALSE(RowsInked(learn, c.h, 20)) << "the learn fill keeps to the upper half";
+        }
+        overlay.GetMarks().mLearnMode = false;
+    }
+
+    // The marker text lies in the lower half (and only with "value-marker").
+    const juce::Colour red(0xffff0000u);
+    for (const bool marker : {false, true})
+    {
+        ASSERT_TRUE(Build(marker ? R"(value-marker="1")" : "")) << mBuilder->GetLastError();
+        juce::Image image(juce::Image::ARGB, 100, 20, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g(image);
+            Slider().DrawMarker(g, 0.0f, red, juce::Colour(0x00000000u), kContinuous);
+        }
+        EXPECT_FALSE(RowsInked(image, 0, 10)) << marker;
+        EXPECT_EQ(RowsInked(image, 10, 20), marker);
+    }
+}
+
+// The fuzzy feedback range is a bar from the range's start to its end whose alpha runs from the
+// start's factor to the end's.
+TEST_F(TextSliderView, TheFuzzyFeedbackBarFadesFromStartToEnd)
+{
+    ASSERT_TRUE(Build(R"(fuzzy-marker-span="1")")) << mBuilder->GetLastError();
+    FeedbackRecord range;
+    range.mLow = 0.2f;
+    range.mHigh = 0.8f;
+    range.mValue = 0.5f;
+    range.mLowAge = 1.0f;
+    range.mHighAge = 0.2f;
+    juce::Image image(juce::Image::ARGB, 100, 20, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(image);
+        Slider().DrawFeedback(g, range, juce::Colour(0xffff0000u), juce::Colour(0x00000000u), kContinuous);
+    }
+    // 0.2 x 20 = 4 high with its foot one pixel above the bottom; x from 20 to 80.
+    EXPECT_EQ(image.getPixelAt(18, 16).getAlpha(), 0);
+    EXPECT_EQ(image.getPixelAt(82, 16).getAlpha(), 0);
+    EXPECT_EQ(image.getPixelAt(50, 12).getAlpha(), 0);
+    EXPECT_GT(image.getPixelAt(21, 16).getAlpha(), 240);
+    EXPECT_NEAR(image.getPixelAt(50, 16).getAlpha(), 153, 12);
+    EXPECT_NEAR(image.getPixelAt(78, 16).getAlpha(), 59, 12);
+    EXPECT_EQ(image.getPixelAt(50, 16).withAlpha(1.0f), juce::Colour(0xffff0000u));
 }
 
 // The arrows size is the glyph's point height: the letter covers as much ink as the same letter

@@ -144,6 +144,30 @@ TEST_F(UncontrolledSlider, TheBarLiesOverTheBackgroundAndUnderTheBorderInItsDefa
     EXPECT_EQ(image.getPixelAt(1, 50), juce::Colour(0xFFFF0000u)); // the border, over the bar
 }
 
+TEST_F(UncontrolledSlider, TheTextLiesOverTheBar)
+{
+    DefaultColourSlider slider;
+    slider.SetValue(1.0f); // the cyan bar covers the whole component
+    slider.UpdateDrawableBounds();
+    slider.ADrawable::SetBounds(slider.getLocalBounds().toFloat());
+    slider.SetText("MMM");
+    slider.Text().SetBounds(slider.getLocalBounds().toFloat());
+    slider.SetTextColour(juce::Colour(0xFFFF0000u));
+    slider.Text().SetFontSize(60.0f);
+    const juce::Image image = Painted(slider);
+    int textPixels = 0; // cyan has no red: any red comes from the text drawn last
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            if (image.getPixelAt(x, y).getRed() > 200)
+            {
+                ++textPixels;
+            }
+        }
+    EXPECT_GT(textPixels, 50);
+    EXPECT_EQ(image.getPixelAt(2, 2), juce::Colour(0xFF00FFFFu)); // the bar beside the text
+}
+
 TEST_F(UncontrolledSlider, ADisabledSliderStillDragsAndListenersSeeNoPress)
 {
     KeptValueSlider slider(false, 0);

@@ -293,6 +293,36 @@ TEST_F(SliderValues, MoveInParentFollowsTheValue)
     parent.removeChildComponent(&slider);
 }
 
+TEST_F(SliderValues, ADeclaredChildMovingInItsParentKeepsTheNewPlaceInTheLayout)
+{
+    DeclarativeUI::SmartComponent parent("parent");
+    parent.setSize(300, 300);
+    ISliderAttribute s;
+    s.mMoveInParent = true;
+    s.mOrientation = 1;
+    s.mUnboundedDrag = false;
+    auto* slider = new TestSlider("slider", s, &mGenerator, {7});
+    slider->setBounds(0, 0, 100, 20);
+    parent.AddChild(slider); // the parent owns it
+    parent.addAndMakeVisible(slider);
+    static_cast<RecordingController&>(slider->GetParameterControllerAt(0)).mValue = 0.5f;
+    slider->UpdateViewFromModel(7);
+    EXPECT_EQ(slider->getX(), 100);
+    // The parent lays its children out again from what it recorded: the moved place, not the first one.
+    parent.setSize(600, 600);
+    EXPECT_EQ(slider->getBounds(), juce::Rectangle<int>(200, 0, 200, 40));
+}
+
+TEST_F(SliderValues, APrecisionWithoutAFinePrecisionRoundsFineValuesToo)
+{
+    TestSlider& slider = Make(OwnMapping(0.0f, 1.0f, 2), {7}, 0.0f);
+    EXPECT_TRUE(slider.IsTooltipPopup()); // a slider offers the parameter tooltip
+    slider.ApplyValueForParam(0.51234f, 7, true, true); // fine: at 2 decimals, not the automatic 3
+    EXPECT_NEAR(Controller().mValue, 0.51f, 1e-6f);
+    slider.ApplyValueForParam(0.31234f, 7, true, false); // coarse alike
+    EXPECT_NEAR(Controller().mValue, 0.31f, 1e-6f);
+}
+
 TEST_F(SliderValues, FollowingTheParameterIgnoresOtherIdsAndUnchangedValues)
 {
     TestSlider& slider = Make({}, {7, 8}, 0.3f);

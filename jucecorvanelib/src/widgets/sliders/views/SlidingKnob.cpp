@@ -29,8 +29,12 @@ int32_t SlidingKnob::ParseThumbPosition(std::string_view text, const std::string
 {
     static constexpr std::string_view kWords[] = {"standard", "centered", "left", "right"};
     for (int32_t i = 0; i < 4; ++i)
+    {
         if (text == kWords[i])
+        {
             return i;
+        }
+    }
     throw CException(componentName + ": thumb-position unknown: '" + std::string(text) + "'.", kLocation,
                      kSlidingKnobLineThumbPosition);
 }

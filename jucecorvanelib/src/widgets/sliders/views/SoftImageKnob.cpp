@@ -115,7 +115,9 @@ void SoftImageKnob::SetViewAttributes(const XmlNode* element, DeclarativeUI::SSh
                              kSoftImageKnobLineCentreHoverImage);
     }
     else
+    {
         (void)SetImagePath("center-hover-image", centre, true);
+    }
     const std::string span = shared.GetAttribute("span-hover-image", element, style, "");
     if (!span.empty() && !SetImagePath("span-hover-image", span, true))
         throw CException("Can't find span-hover-image " + span + " for component " + name, kLocation,

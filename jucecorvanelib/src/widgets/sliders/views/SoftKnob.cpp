@@ -375,7 +375,7 @@ bool SoftKnob::HandleMouseEvent(int /*type*/, const juce::MouseEvent& /*event*/,
     return false;
 }
 
-bool SoftKnob::IsValueDrawn() const
+bool SoftKnob::CanFeaturesTakeMouse() const
 {
     return mSettings.mFeaturesInterceptCenter || !mSettings.mCenterColoursSet || mHoverZone != 0;
 }
@@ -486,40 +486,58 @@ bool SoftKnob::CreateSlot(const std::string& name)
         });
     };
     if (name == "SetBorderHoverColor")
+    {
         colourSlot(&SoftKnobSettings::mBorderHoverColour);
+    }
     else if (name == "SetCenterTextColor")
+    {
         colourSlot(&SoftKnobSettings::mCenterTextColour);
+    }
     else if (name == "SetRingHoverColor")
+    {
         colourSlot(&SoftKnobSettings::mRingHoverColour);
+    }
     else if (name == "SetCenterOuterOutlineColor")
+    {
         RegisterSlot<void(const std::string&)>(name, [this](const std::string& text) {
             mSettings.mCenterOuterOutline.mColour = ColourFromHexString(text);
             repaint();
         });
+    }
     else if (name == "SetCenterOuterOutlineHoverColor")
+    {
         RegisterSlot<void(const std::string&)>(name, [this](const std::string& text) {
             mSettings.mCenterOuterOutline.mHoverColour = ColourFromHexString(text);
             repaint();
         });
+    }
     else if (name == "SetCenterValueColor")
+    {
         // The centre-colours flag stays as it was: hover zones are not turned on here.
         RegisterSlot<void(const std::string&)>(name, [this](const std::string& text) {
             const juce::Colour colour = ColourFromHexString(text);
             mSettings.mCenterValueColour = mSettings.mCenterValueMinColour = mSettings.mCenterValueMaxColour = colour;
             repaint();
         });
+    }
     else if (name == "ShowSpanOutline")
+    {
         RegisterSlot<void(int)>(name, [this](int on) {
             mSettings.mShowSpanOutline = on != 0;
             repaint();
         });
+    }
     else if (name == "SetCenterText")
+    {
         RegisterSlot<void(const std::string&)>(name, [this](const std::string& text) {
             mSettings.mCenterText = text;
             repaint();
         });
+    }
     else
+    {
         return SmartComponent::CreateSlot(name);
+    }
     return true;
 }
 

@@ -47,7 +47,7 @@ public:
     /// With centre colours, a move over the centre addresses the main parameter. Claims nothing.
     bool HandleMouseEvent(int type, const juce::MouseEvent& event, std::int32_t& paramId) override;
     /// Features take the mouse unless the pointer is over a coloured centre.
-    bool IsValueDrawn() const override;
+    bool CanFeaturesTakeMouse() const override;
     /// The pointer is over the ring of a feature's parameter (and the mouse counts).
     bool IsViewHovered() const override;
 

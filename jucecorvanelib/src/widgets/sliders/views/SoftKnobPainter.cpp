@@ -205,13 +205,19 @@ void SoftKnobPainter::DrawComponent(const Passes& passes)
     const juce::Colour centreColour = CentreColour(hovered);
     const auto shadow = [&] {
         if (passes.mCenterShadow)
+        {
             passes.mCenterShadow(hovered, centreColour);
+        }
         else
+        {
             DrawCenterShadow(hovered);
+        }
     };
     const auto centre = [&] {
         if (passes.mCenter)
+        {
             passes.mCenter(centreHovered, enabled);
+        }
         else
         {
             DrawCenterDisc(centreHovered);
@@ -221,9 +227,13 @@ void SoftKnobPainter::DrawComponent(const Passes& passes)
     };
     const auto layer = [&](int32_t level) {
         if (mSettings.mCenterShadowPosition == level)
+        {
             shadow();
+        }
         if (mSettings.mCenterPosition == level)
+        {
             centre();
+        }
     };
 
     layer(kCenterUnderEverything);
@@ -763,7 +773,9 @@ void SoftKnobPainter::DrawRange(float from, float to, juce::Colour base, juce::C
     {
         const float b2 = 1.5f * b;
         for (const float at : {from, to})
+        {
             DrawArc({at - 0.01f, 0.02f, colour, 1.1f + b2, b2, true, 1.0f, 0.0f, false, nullptr, false});
+        }
     }
 }
 

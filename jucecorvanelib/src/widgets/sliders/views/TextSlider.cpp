@@ -168,7 +168,11 @@ void TextSlider::UpdateAfterChildrenLoading()
     RegisterSlot<void(int)>("DisplayMapping", [this](int on) {
         mDisplayMapping = on > 0;
         if (HasControllers())
+        {
+            // The update keeps a text whose value has not changed; the text's form has.
+            SetText("");
             UpdateViewFromModel(GetPaintedParamId());
+        }
     });
     RegisterSlot<void(const std::string&)>("SetArrowsColor", [this](const std::string& text) {
         mArrowsColour = ColourFromHexString(text);

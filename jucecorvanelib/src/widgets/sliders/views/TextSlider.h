@@ -65,7 +65,7 @@ public:
     /// A press while keyboard editable takes the keyboard focus; claims nothing.
     bool HandleMouseEvent(int type, const juce::MouseEvent& event, std::int32_t& paramId) override;
     /// Features take no mouse event while the press landed on the value text.
-    bool IsValueDrawn() const override { return !mPressedOnText; }
+    bool CanFeaturesTakeMouse() const override { return !mPressedOnText; }
     /// Rebuilds the value text of the painted parameter.
     void UpdateViewFromModel(std::int32_t paramId) override;
 
