@@ -50,9 +50,9 @@ CopyBlockComponent* CopyBlockComponent::Create(const XmlNode* element, const std
     shared.GetRequiredAttribute("index", element, style, componentName);
     shared.GetRequiredAttribute("nb-blocks", element, style, componentName);
     const int index = XMLUtils::GetAttributeInt("index", element, style, 0, shared.mDoubleConstants, INT_MAX);
-    // The block order holds one byte per block: more blocks than a byte numbers are refused.
-    const int count =
-        XMLUtils::GetAttributeInt("nb-blocks", element, style, 0, shared.mDoubleConstants, CopyBlockComponent::kMaxBlocks);
+    // A bound block order holds one byte per block: with one, more blocks than a byte numbers are refused.
+    const int maxBlocks = FindAttribute("param", element, style) != nullptr ? CopyBlockComponent::kMaxBlocks : INT_MAX;
+    const int count = XMLUtils::GetAttributeInt("nb-blocks", element, style, 0, shared.mDoubleConstants, maxBlocks);
     const std::string blockName = shared.GetRequiredAttribute("block-name", element, style, componentName);
     const bool useLetters =
         GetOptionalBoolAttributeOrConstant("use-letters", element, style, false, shared.mDoubleConstants);

@@ -28,7 +28,7 @@ class UIBuilder;
 class CopyBlockComponent : public Button, public DeclarativeUI::IViewControlled
 {
 public:
-    /// The most blocks ("nb-blocks"): the block order numbers them in bytes.
+    /// The most blocks ("nb-blocks") with a bound block order: it numbers them in bytes.
     static constexpr int kMaxBlocks = 256;
 
     CopyBlockComponent(const std::string& name, bool toggleable, DeclarativeUI::IParameterControllerGenerator* generator,

@@ -12,6 +12,8 @@
 #include "basictools/common/CException.h"
 #include "basictools/math/expression/ArithmeticExpression.h"
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <exception>
 
@@ -31,6 +33,56 @@ std::vector<std::int32_t> CollectSlots(const DeclarativeUI::ParametersAttributes
         if (parameters.mParamNames[i] == MultiSampleMemory::kSlotPrefix + std::to_string(slots.size() + 1))
             slots.push_back(parameters.mParamIds[i]);
     return slots;
+}
+
+/// Reads the open mono or stereo file's first frames (all, or at most `maxMilliseconds` of them
+/// when not 0) and keeps those that could be read: a file that ends early gives fewer frames.
+/// False, reading nothing, for a header claiming more than SndfileWrapper::kMaxFrames.
+bool ReadAvailableFrames(SndfileWrapper& reader, std::vector<float>& left, std::vector<float>& right,
+                         std::uint64_t maxMilliseconds)
+{
+    const SF_INFO& info = reader.info;
+    if (info.frames < 0 || info.samplerate < 0)
+    {
+        return false;
+    }
+    std::uint64_t count = static_cast<std::uint64_t>(info.frames);
+    if (maxMilliseconds != 0)
+    {
+        count = std::min<std::uint64_t>(count, static_cast<std::uint64_t>(info.samplerate) * maxMilliseconds / 1000);
+    }
+    if (count > SndfileWrapper::kMaxFrames)
+    {
+        return false;
+    }
+    const bool stereo = info.channels == 2;
+    left.resize(count);
+    right.resize(stereo ? count : 0);
+    std::array<float, 2 * 512> chunk{};
+    std::uint64_t done = 0;
+    while (done < count)
+    {
+        const std::uint64_t wanted = std::min<std::uint64_t>(count - done, 512);
+        const std::int64_t read =
+            std::min<std::int64_t>(reader.ReadFrames(chunk.data(), wanted), static_cast<std::int64_t>(wanted));
+        if (read <= 0)
+        {
+            break;
+        }
+        for (std::int64_t i = 0; i < read; ++i)
+        {
+            const auto at = static_cast<std::size_t>(i);
+            left[done + at] = chunk[stereo ? 2 * at : at];
+            if (stereo)
+            {
+                right[done + at] = chunk[2 * at + 1];
+            }
+        }
+        done += static_cast<std::uint64_t>(read);
+    }
+    left.resize(done);
+    right.resize(stereo ? done : 0);
+    return true;
 }
 
 /// The node's parameters and its slots; no slot throws `noSlotText` from `location`.
@@ -192,8 +244,9 @@ bool MultiSampleMemory::LoadSampleFile(const std::string& path, SampleRecord& re
             const auto rate = static_cast<float>(mReader->info.samplerate);
             std::vector<float> left;
             std::vector<float> right;
-            const bool read = mReader->ReadChannels(left, right, mMaxDuration);
-            if ((channels == 1 || channels == 2) && !read)
+            const bool read =
+                (channels != 1 && channels != 2) || ReadAvailableFrames(*mReader, left, right, mMaxDuration);
+            if (!read)
                 error = "An error occured when trying to load the sample " + path +
                         ". The file may be missing or is not a valid audio file.";
             else

@@ -85,6 +85,9 @@ void ModuleManager::PlaceHeldModules(bool announce)
         SmartComponent& module = *mModules[static_cast<std::size_t>(k)];
         module.setTopLeftPosition(static_cast<int>(static_cast<float>(w) * mSlotFraction * static_cast<float>(j)),
                                   module.getY());
+        // The slot's place becomes the module's stored layout, and its own items follow it.
+        SetChildLayoutBounds(&module, module.getX(), module.getY(), module.getWidth(), module.getHeight());
+        module.UpdateChildrenBounds();
         module.setVisible(true);
         if (announce)
             mModuleChanged(k, 1);

@@ -91,8 +91,9 @@ void OpenGLSlider::RenderOpenGL()
     if (!HasControllers())
         return;
     const float v = QuantizeValue(GetParameterController(-1).GetNormalizedValue());
+    // The frame goes onto the projection the caller left current (the OpenGL pass hands over
+    // an identity one over this component's viewport).
     glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
     glOrtho(0.0, getWidth(), 0.0, getHeight(), -10.0, 10.0);
     glMatrixMode(GL_MODELVIEW);
     // In an assignment mode the knob is tinted by its parameter's assignment state.

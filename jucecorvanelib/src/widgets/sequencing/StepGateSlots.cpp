@@ -47,21 +47,35 @@ bool RegisterStepGateSlot(DeclarativeUI::Slots& slots, const std::string& name, 
 {
     StepGateSequence* s = &sequence;
     if (name == "DuplicateSequence")
+    {
         slots.RegisterSlot<void()>(name, [s, h = hooks] { DuplicateStepSequence(*s, h); });
+    }
     else if (name == "RotateLeft" || name == "RotateRight")
+    {
         slots.RegisterSlot<void()>(name, [s, h = hooks, left = name == "RotateLeft"] { RotateStepSequence(*s, left, h); });
+    }
     else if (name == "SetStepOnColor")
+    {
         slots.RegisterSlot<void(const std::string&)>(name, [h = hooks](const std::string& text) {
             if (h.mSetStepOnColour)
+            {
                 h.mSetStepOnColour(ColourFromHexString(text));
+            }
         });
+    }
     else if (name == "SetCurrentStepOnColor")
+    {
         slots.RegisterSlot<void(const std::string&)>(name, [h = hooks](const std::string& text) {
             if (h.mSetCurrentStepOnColour)
+            {
                 h.mSetCurrentStepOnColour(ColourFromHexString(text));
+            }
         });
+    }
     else
+    {
         return false;
+    }
     return true;
 }
 

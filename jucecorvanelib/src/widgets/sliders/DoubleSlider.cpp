@@ -88,7 +88,12 @@ void DoubleSlider::SelectFromModifiers(const juce::MouseEvent& event)
     if (event.mods.isShiftDown())
     {
         SelectParam(1);
-        (void)GetParameterController(-1).SelectForMidiAssignment(right, false);
+        // Bound to one parameter there is no second one to offer for MIDI learn.
+        const auto& entries = GetEntries();
+        if (entries.size() > 1 && entries[1].mController)
+        {
+            (void)GetParameterController(-1).SelectForMidiAssignment(right, false);
+        }
     }
 }
 

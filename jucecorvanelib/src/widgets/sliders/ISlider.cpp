@@ -29,7 +29,7 @@ void AddDragReleaseAttribute(AttributesDescription& description)
         },
         [](AttributesHolder& h, const AttributeValue& v) {
             DeclarativeUI::detail::OwnerOf<ISliderAttribute>(h).mDragReleasePos =
-                static_cast<DragReleasePos>(std::clamp(static_cast<int>(v), 0, 3));
+                static_cast<DragReleasePos>(static_cast<int>(v)); // an unlisted value releases as clip-to-bounds
         });
     AddWordParser(description, "drag-release-pos", [](std::string_view text, const std::string& context) {
         return static_cast<int32_t>(ParseDragReleasePos(std::string(text), context));
@@ -161,9 +161,9 @@ float ISlider::GetViewValue(std::int32_t paramId)
     return mReverse ? 1.0f - value : value;
 }
 
-float ISlider::GetViewValueOfDefault()
+float ISlider::GetViewValueOfDefault(std::int32_t paramId)
 {
-    const float value = GetParameterController(-1).GetDefaultValue();
+    const float value = GetParameterController(paramId).GetDefaultValue();
     return mReverse ? 1.0f - value : value;
 }
 
@@ -658,7 +658,7 @@ void ISlider::mouseDoubleClick(const juce::MouseEvent& event)
             mDragStartValue = ApplyValue(GetViewValue(-1), id, mapping, false);
         else
         {
-            const float value = mCustomResetValue ? *mCustomResetValue : GetViewValueOfDefault();
+            const float value = mCustomResetValue ? *mCustomResetValue : GetViewValueOfDefault(id);
             mDragStartValue = ApplyValue(value, id, mapping, false);
         }
     }

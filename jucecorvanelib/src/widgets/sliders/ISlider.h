@@ -283,7 +283,7 @@ public:
     /// The parameter's normalised value in view space.
     float GetViewValue(std::int32_t paramId);
     /// The main parameter's default in view space.
-    float GetViewValueOfDefault();
+    float GetViewValueOfDefault(std::int32_t paramId = -1);
     /// The id of the main parameter (the first bound); -1 without parameters.
     std::int32_t GetMainId();
     /// The mapping that rounds and formats: the own one when given, else the parameter's.

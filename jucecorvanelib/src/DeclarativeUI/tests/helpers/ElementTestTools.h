@@ -80,8 +80,8 @@ struct SignalRecorder
     }
 };
 
-/// Counts the repaints of the component it is installed on: the component invalidates its
-/// cached image on every repaint.
+/// Counts the repaints of the component it is installed on, and records each repainted area (an
+/// empty one for the whole component): the component invalidates its cached image on every repaint.
 struct RepaintCounter : juce::CachedComponentImage
 {
     static RepaintCounter& InstallOn(juce::Component& c)
@@ -94,15 +94,18 @@ struct RepaintCounter : juce::CachedComponentImage
     bool invalidateAll() override
     {
         ++count;
+        areas.push_back({});
         return false;
     }
-    bool invalidate(const juce::Rectangle<int>&) override
+    bool invalidate(const juce::Rectangle<int>& area) override
     {
         ++count;
+        areas.push_back(area);
         return false;
     }
     void releaseResources() override {}
     int count = 0;
+    std::vector<juce::Rectangle<int>> areas;
 };
 
 } // namespace Corvane::JuceCorvaneLib::DeclarativeUI

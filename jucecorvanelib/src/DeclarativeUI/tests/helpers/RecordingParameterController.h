@@ -138,6 +138,10 @@ public:
         {
             controller->mMapping = mapping->second;
         }
+        if (const auto value = mValues.find(paramId); value != mValues.end())
+        {
+            controller->mValue = value->second;
+        }
         return controller;
     }
     void RebindParameterController(IParameterController& controller, std::int32_t paramId,
@@ -155,6 +159,8 @@ public:
     std::map<std::int32_t, std::vector<std::string>> mItemNames;
     /// Mappings by id, for ids that are not linear over 0..1 (set before the widgets are built).
     std::map<std::int32_t, MappingTools::PotardMapper> mMappings;
+    /// Normalised values by id that the parameters hold before the widgets are built.
+    std::map<std::int32_t, float> mValues;
     std::vector<std::string> mJournal;
     /// Controllers journal their gestures too ("begin <id>", "end <id>").
     bool mRecordGestures = false;

@@ -159,6 +159,8 @@ TEST_F(FlexTest, WordsOutsideTheirTablesAreErrors)
                                         "x=\"0\" y=\"0\" w=\"10\" h=\"10\" " +
                                         attributes + "/></components></rootnode>"));
         EXPECT_NE(mBuilder().GetLastError().find(message), std::string::npos) << mBuilder().GetLastError();
+        EXPECT_NE(mBuilder().GetLastError().find("(jucecorvanelib/src/widgets/Flex:"), std::string::npos)
+            << mBuilder().GetLastError();
         Reset();
     }
     // The cross-axis word is not read.

@@ -112,6 +112,13 @@ TEST_F(CopyBlocks, TheMenuOffersTheOtherBlocksAndACopyIsOneTransaction)
     }
 }
 
+TEST_F(CopyBlocks, WithoutABlockOrderAnyBlockCountIsTaken)
+{
+    auto& block = Make(R"(index="1" nb-blocks="300")");
+    EXPECT_EQ(block.GetTargetCount(), 299);
+    EXPECT_EQ(block.GetTargetBlock(298), 300);
+}
+
 TEST_F(CopyBlocks, AnOpenTransactionIsJoinedAndTheSlotsChangeTheBlock)
 {
     auto& block = Make(R"(index="1" nb-blocks="3")");
@@ -162,7 +169,7 @@ TEST_F(CopyBlocks, TheBuilderRefusesBrokenBlocks)
         {R"(index="1" nb-blocks="3" menu-item-names="a;b")",
          "The number of item names (2) must be the same than the number of block (3)"},
         {R"(nb-blocks="3")", "Attribute (index) required not defined"},
-        {R"(index="1" nb-blocks="257")", "attribute nb-blocks too big: 257 (max 256)"},
+        {R"(index="1" nb-blocks="257" param="400")", "attribute nb-blocks too big: 257 (max 256)"},
     };
     for (const auto& [attributes, message] : cases)
     {

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -157,6 +158,39 @@ TEST_F(SampleMemories, SlotsCountWithoutGapsAndShortFilesAreRefused)
     EXPECT_FALSE(Memory().LoadSampleFile(mTree.Path("missing.wav"), untouched, error));
     EXPECT_EQ(error, "An error occured when trying to load the sample " + mTree.Path("missing.wav") +
                          ". The file may be missing or is not a valid audio file.");
+}
+
+TEST_F(SampleMemories, AFileEndingEarlyKeepsTheFramesRead)
+{
+    ASSERT_TRUE(Build(Slots("multi_sample_memory", {1}))) << mBuilder->GetLastError();
+    for (const int channels : {1, 2})
+    {
+        // A 16-bit FLAC of 48000 frames whose last bytes are cut off: its header still claims them.
+        const std::string path = mTree.Path("cut" + std::to_string(channels) + ".flac");
+        {
+            SndfileLibrary library;
+            SF_INFO info{};
+            info.samplerate = 48000;
+            info.channels = channels;
+            info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+            SNDFILE* file = library.mOpen(path.c_str(), SFM_WRITE, &info);
+            ASSERT_NE(file, nullptr) << path;
+            std::vector<float> samples(static_cast<std::size_t>(48000 * channels));
+            for (std::size_t i = 0; i < samples.size(); ++i)
+                samples[i] = static_cast<float>((i * 7919) % 13) / 52.0f;
+            library.mWriteFramesFloat(file, samples.data(), 48000);
+            library.mClose(file);
+        }
+        std::filesystem::resize_file(path, std::filesystem::file_size(path) - 2000);
+        SampleRecord record;
+        std::string error;
+        EXPECT_TRUE(Memory().LoadSampleFile(path, record, error)) << channels;
+        EXPECT_EQ(error, "") << channels;
+        EXPECT_GT(record.mLength, 0u) << channels;
+        EXPECT_LT(record.mLength, 48000u) << channels;
+        EXPECT_EQ(record.mLeft.size(), record.mLength) << channels;
+        EXPECT_EQ(record.mRight.size(), channels == 2 ? record.mLength : 0u) << channels;
+    }
 }
 
 TEST_F(SampleMemories, PathChangesLoadTellTheListenersAndShowErrors)

@@ -224,6 +224,17 @@ TEST_F(ModuleManagerTest, TwoSlotsPlaceTheirModulesAndMovingOneEmptiesItsOldSlot
     EXPECT_EQ(modules[2]->getX(), 200);
 }
 
+TEST_F(ModuleManagerTest, AHeldModuleKeepsItsSlotAsItsStoredLayout)
+{
+    ModuleManager& manager = Manager();
+    SetItem(1101, 2);
+    ASSERT_EQ(manager.GetModules()[2]->getX(), 200);
+    // A layout from the stored records alone leaves the module in its slot.
+    manager.SmartComponent::UpdateChildrenBounds();
+    EXPECT_EQ(manager.GetModules()[2]->getX(), 200);
+    EXPECT_EQ(manager.GetModules()[2]->getY(), 10);
+}
+
 TEST_F(ModuleManagerTest, OneSlotIsRefused)
 {
     ExpectLocatedInFile(

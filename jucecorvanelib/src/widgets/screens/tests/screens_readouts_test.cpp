@@ -243,21 +243,19 @@ TEST_F(GraduationTest, CreationErrors)
         const char* attributes;
         const char* error;
     };
-    for (const Case& c :
-         {Case{"param=\"7\" mapping-type=\"linear\"",
-               "Graduation component G: can't define mapping-type, mapping-min or mapping-max if param is defined."},
-          Case{"param=\"7\" mapping-max=\"2\"", "can't define mapping-type"},
-          Case{"style=\"sideways\"", "Graduation component G: unknown style 'sideways'."}})
+    const char* const kDefine =
+        "Graduation component G: can't define mapping-type, mapping-min or mapping-max if param is defined.";
+    for (const Case& c : {Case{"param=\"7\" mapping-type=\"linear\"", kDefine},
+                          Case{"param=\"7\" mapping-max=\"2\"", kDefine},
+                          Case{"param=\"7\" mapping-min=\"0\"", kDefine},
+                          Case{"style=\"sideways\"", "Graduation component G: unknown style 'sideways'."}})
     {
+        SCOPED_TRACE(c.attributes);
         Reset();
         Build(std::string("<graduation title=\"G\" x=\"0\" y=\"0\" w=\"40\" h=\"100\" ") + c.attributes + "/>");
-        EXPECT_NE(mBuilder->GetLastError().find(c.error), std::string::npos) << mBuilder->GetLastError();
+        ExpectLocatedText(mBuilder->GetLastErrorMessage(), c.error, "jucecorvanelib/src/widgets/GraduationComponent");
         EXPECT_EQ(mBuilder->FindComponent("G"), nullptr);
     }
-    Reset();
-    Build("<graduation title=\"G\" x=\"0\" y=\"0\" w=\"40\" h=\"100\" style=\"sideways\"/>");
-    ExpectLocatedText(mBuilder->GetLastErrorMessage(), "Graduation component G: unknown style 'sideways'.",
-                      "jucecorvanelib/src/widgets/GraduationComponent");
 }
 
 TEST_F(GraduationTest, DrawsTicksAndLabels)

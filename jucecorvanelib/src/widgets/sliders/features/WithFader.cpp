@@ -204,6 +204,7 @@ void WithFader::InitFromXml(const XmlNode* element, const std::string& name, Dec
         mArrowNextIcon = xml.Text("fader-arrow-next-icon", kArrowNextGlyph);
         mArrowPrevIcon = xml.Text("fader-arrow-prev-icon", kArrowPrevGlyph);
         mArrowsSpacing = xml.Float("fader-arrows-spacing", mArrowsSpacing);
+        ResolveArrowsFont();
     }
     mTooltipTracking = xml.Bool("fader-tooltip-tracking", mTooltipTracking);
 }
@@ -403,11 +404,29 @@ void WithFader::DrawFaderShape(juce::Graphics& g, juce::Rectangle<float> area, j
     }
 }
 
+const juce::Font& WithFader::ResolveArrowsFont()
+{
+    if (!mArrowsTypeface)
+    {
+        try
+        {
+            mArrowsTypeface = AFont::GetInstance().GetFont(mArrowsFont);
+        }
+        catch (const CException&)
+        {
+            CLOG("gui", CLog::kWarning,
+                 mComponentName + ": font " + mArrowsFont + " not available, the arrows use the default font");
+            mArrowsTypeface = juce::Font();
+        }
+    }
+    return *mArrowsTypeface;
+}
+
 void WithFader::DrawArrows(juce::Graphics& g, juce::Rectangle<float> handle)
 {
     ISlider& slider = GetSlider();
     const float scale = slider.GetScale();
-    const juce::Font font = AFont::GetInstance().GetFont(mArrowsFont).withPointHeight(scale * mArrowsSize);
+    const juce::Font font = ResolveArrowsFont().withPointHeight(scale * mArrowsSize);
     const int height = juce::roundToInt(font.getHeight());
     const juce::String next = Utf8ToJuce(mArrowNextIcon);
     const juce::String prev = Utf8ToJuce(mArrowPrevIcon);

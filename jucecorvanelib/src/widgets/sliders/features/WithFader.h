@@ -15,6 +15,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -119,10 +120,13 @@ private:
     void CheckVariantSize(const char* key, const std::string& file);
     void RegisterSlots();
     void DrawArrows(juce::Graphics& g, juce::Rectangle<float> handle);
+    /// The arrows font, looked up once; a font the resources lack is said once and the default font is used.
+    const juce::Font& ResolveArrowsFont();
 
     std::string mComponentName;
     std::string mImageFile;
     DragReleasePos mSavedDragReleasePos = DragReleasePos::Click;
+    std::optional<juce::Font> mArrowsTypeface;
 };
 
 } // namespace Corvane::JuceCorvaneLib

@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/widgets/sliders/tests/helpers/SliderFeatureFixture.h"
 
 #include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/ShownOnDisplay.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/FakeInput.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/MessageLoop.h"
 
@@ -15,29 +16,8 @@ using namespace Corvane::JuceCorvaneLib;
 namespace
 {
 
-/// The display comes up before the GUI library and goes after it.
-struct WithHoverDisplay
+class FoldHover : public test::ShownOnDisplay<test::SliderFeatureFixture, 400, 400>
 {
-    VirtualDisplay mDisplay{"640x480x24"};
-};
-
-class FoldHover : public WithHoverDisplay, public test::SliderFeatureFixture
-{
-protected:
-    void SetUp() override
-    {
-        SliderFeatureFixture::SetUp();
-        if (!mDisplay.IsReady())
-            return;
-        mRoot.setBounds(40, 40, 400, 400);
-        mRoot.addToDesktop(0);
-        mRoot.setVisible(true);
-    }
-    void TearDown() override
-    {
-        mRoot.removeFromDesktop();
-        SliderFeatureFixture::TearDown();
-    }
 };
 
 TEST_F(FoldHover, ThePointerEnteringAndLeavingTheSliderAnimatesThePaddings)

@@ -2,6 +2,7 @@
 // secondary parameter (modified press, double-click, marker, tooltip row), the cover at the
 // default value and the colour that varies with the value.
 
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/widgets/sliders/features/WithHideOnDefaultValue.h"
 #include "jucecorvanelib/src/widgets/sliders/features/WithSecondaryParam.h"
 #include "jucecorvanelib/src/widgets/sliders/features/WithVaryingColor.h"
@@ -144,7 +145,9 @@ TEST_F(DisplayFeatures, AModifiedPressEditsTheSecondaryParameterWithThePlainSens
     EXPECT_FLOAT_EQ(feature.GetDragSensitivity(At(0, 0, 0, 0, ctrl), 201), kNoDragSensitivity);
     EXPECT_FLOAT_EQ(feature.GetDragSensitivity(At(0, 0, 0, 0), 201), 0.01f);
 
-    // A shift double-click resets the secondary parameter, not the main one.
+    // A shift double-click resets the secondary parameter to its own default, not the main one.
+    Param(200).mDefault = 0.5f;
+    Param(201).mDefault = 0.2f;
     Param(201).mValue = 0.9f;
     Take();
     Slider().mouseDoubleClick(At(10, 90, 10, 90, kShift));
@@ -152,7 +155,7 @@ TEST_F(DisplayFeatures, AModifiedPressEditsTheSecondaryParameterWithThePlainSens
     ASSERT_FALSE(journal.empty());
     for (const std::string& line : journal)
         EXPECT_EQ(line.find(" 200"), std::string::npos) << line;
-    EXPECT_NE(Param(201).mValue, 0.9f);
+    EXPECT_FLOAT_EQ(Param(201).mValue, 0.2f);
 
     // Without a "secondary" title the slider is refused.
     EXPECT_EQ(BuildError(R"(<softbar title="s" param="200" type="double"/>)"),
@@ -179,24 +182,6 @@ TEST_F(DisplayFeatures, ShowBothParamsKeepsTheMainPaintedAndFollowsTheSecondaryM
     EXPECT_EQ(rows.size(), 1u) << "no secondary row when hidden";
 }
 
-/// Records the areas a component asks to repaint.
-struct SecondaryRepaintAreas : juce::CachedComponentImage
-{
-    void paint(juce::Graphics&) override {}
-    bool invalidateAll() override
-    {
-        areas.push_back({});
-        return false;
-    }
-    bool invalidate(const juce::Rectangle<int>& area) override
-    {
-        areas.push_back(area);
-        return false;
-    }
-    void releaseResources() override {}
-    std::vector<juce::Rectangle<int>> areas;
-};
-
 // With both shown, a move of the secondary repaints only the range between its old and new marker.
 TEST_F(DisplayFeatures, ShowBothParamsRepaintsFromTheOldToTheNewSecondaryMarker)
 {
@@ -205,7 +190,7 @@ TEST_F(DisplayFeatures, ShowBothParamsRepaintsFromTheOldToTheNewSecondaryMarker)
               "");
     ISlider& slider = Slider();
     slider.setVisible(true);
-    auto* spy = new SecondaryRepaintAreas;
+    auto* spy = new DeclarativeUI::RepaintCounter;
     slider.setCachedComponentImage(spy); // owned by the component
     SetValue(201, 0.2f);
     spy->areas.clear();

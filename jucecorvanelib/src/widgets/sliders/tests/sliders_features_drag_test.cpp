@@ -77,7 +77,11 @@ TEST_F(DragFeatures, TheConstrainedValueStaysBetweenItsBounds)
     const std::string both = R"(<softbar title="s" param="200" type="constrained" constrain-upper-margin="0.1"
         constrain-lower-margin="0.05"><multiple_params param="201" title="constrain-upper"/>
         <multiple_params param="202" title="constrain-lower"/></softbar>)";
-    ASSERT_EQ(Build(both), "");
+    // The bounds are 1 and 0 until the first update of a constraining parameter.
+    ASSERT_EQ(Build(both, [](WidgetTestBuilder& builder) { builder.mParameters.mValues[201] = 0.3f; }), "");
+    EXPECT_FLOAT_EQ(Slider().AdjustValue(0.5f, 0.3f, 200).mValue, 0.8f);
+    SetValue(201, 0.3f);
+    EXPECT_FLOAT_EQ(Slider().AdjustValue(0.5f, 0.3f, 200).mValue, 0.2f);
     SetValue(201, 0.7f);
     EXPECT_FLOAT_EQ(Slider().AdjustValue(0.5f, 0.3f, 200).mValue, 0.6f);
     SetValue(202, 0.6f);
@@ -165,7 +169,16 @@ TEST_F(DragFeatures, TheStepGridIsCountedFromZeroOnThePlainScale)
                                        std::pair{0.74f, 14985.0f}, std::pair{0.999f, 19980.0f}})
         EXPECT_NEAR(mapping.NormalizedToValue(Slider().AdjustValue(start, 0.001f, 200).mValue), plain, 0.5f) << start;
 
-    // One step or none: no opinion; the slot changes the grid at once.
+    // Two steps snap to the ends; one step, none or no "steps" at all: no opinion.
+    ASSERT_EQ(Build(R"(<softbar title="s" param="200" type="discretized" steps="2"/>)"), "");
+    EXPECT_FLOAT_EQ(Slider().AdjustValue(0.3f, 0.1f, 200).mValue, 0.0f);
+    EXPECT_FLOAT_EQ(Slider().AdjustValue(0.6f, 0.1f, 200).mValue, 1.0f);
+    for (const char* steps : {R"( steps="0")", ""})
+    {
+        ASSERT_EQ(Build(std::string(R"(<softbar title="s" param="200" type="discretized")") + steps + "/>"), "");
+        EXPECT_FLOAT_EQ(Slider().AdjustValue(0.3f, 0.05f, 200).mValue, 0.35f) << steps;
+    }
+    // The slot changes the grid at once.
     ASSERT_EQ(Build(R"(<softbar title="s" param="200" type="discretized" steps="1"/>)"), "");
     EXPECT_FLOAT_EQ(Slider().AdjustValue(0.3f, 0.05f, 200).mValue, 0.35f);
     ASSERT_TRUE(CallSlot<void(int)>(Slider(), "SetNbDiscretizationSteps", 3));

@@ -2,14 +2,18 @@
 // image and shape errors, glow, the handle band for hits and jumps, the stepped sensitivity,
 // the release position, the popup anchor, the colour slots and what it paints.
 
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/widgets/sliders/features/WithFader.h"
 #include "jucecorvanelib/src/DeclarativeUI/IMidiAssignmentLookup.h"
 #include "jucecorvanelib/src/DeclarativeUI/MidiAssignable.h"
 #include "jucecorvanelib/src/graphics/AFont.h"
 #include "jucecorvanelib/src/widgets/sliders/tests/helpers/SliderFeatureFixture.h"
 
+#include "basictools/tests/helpers/LogCapture.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -321,24 +325,6 @@ TEST_F(FaderFeature, TheHandleShowsLearnHoverAndDisabledStates)
     }
 }
 
-/// Counts the repaints a component asks for.
-struct FaderRepaints : juce::CachedComponentImage
-{
-    void paint(juce::Graphics&) override {}
-    bool invalidateAll() override
-    {
-        ++count;
-        return false;
-    }
-    bool invalidate(const juce::Rectangle<int>&) override
-    {
-        ++count;
-        return false;
-    }
-    void releaseResources() override {}
-    int count = 0;
-};
-
 // Entering or leaving repaints only when the hover look differs from the plain one.
 TEST_F(FaderFeature, EnterAndExitRepaintOnlyWhenTheHoverLookDiffers)
 {
@@ -356,7 +342,7 @@ TEST_F(FaderFeature, EnterAndExitRepaintOnlyWhenTheHoverLookDiffers)
     {
         ASSERT_EQ(Fader(std::string(R"(fader-size="20" )") + c.attributes), "") << c.attributes;
         Slider().setVisible(true);
-        auto* spy = new FaderRepaints;
+        auto* spy = new DeclarativeUI::RepaintCounter;
         Slider().setCachedComponentImage(spy); // owned by the component
         spy->count = 0;
         int id = 200;
@@ -544,6 +530,35 @@ TEST_F(FaderFeature, ShapesAndArrowsArePainted)
         }
     EXPECT_GT(above, 0);
     EXPECT_GT(below, 0);
+}
+
+// An arrows font the resources lack is said once at creation; the arrows are then painted in the
+// default font, and painting never fails on it.
+TEST_F(FaderFeature, AMissingArrowsFontFallsBackToTheDefaultFontOnce)
+{
+    LogCapture log({"gui"});
+    const auto said = [&log] {
+        const auto lines = log.Lines();
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("s: font missing.ttf not available, the arrows use the default font") != std::string::npos;
+        });
+    };
+    ASSERT_EQ(Fader(R"(fader-size="20" fader-color="00000000" fader-display-arrows="1" fader-arrows-color="ff00ff00" )"
+                    R"(fader-arrows-font="missing.ttf" fader-arrow-next-icon="I" fader-arrow-prev-icon="I")"),
+              "");
+    EXPECT_EQ(said(), 1);
+    SetValue(200, 0.5f);
+    juce::Image image;
+    ASSERT_NO_THROW(image = Paint());
+    ASSERT_NO_THROW(Paint());
+    EXPECT_EQ(said(), 1);
+    int green = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 20; ++x)
+        {
+            green += image.getPixelAt(x, y).getGreen() > 128 ? 1 : 0;
+        }
+    EXPECT_GT(green, 0) << "the arrows in the default font";
 }
 
 } // namespace

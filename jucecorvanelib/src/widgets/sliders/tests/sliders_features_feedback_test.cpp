@@ -3,6 +3,7 @@
 // assignment, what is drawn (a disabled slider shows its own value; nothing before the first
 // value), the colour slot's refusal and the layout errors.
 
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/widgets/sliders/features/WithFeedback.h"
 #include "jucecorvanelib/src/widgets/sliders/tests/helpers/SliderFeatureFixture.h"
 
@@ -123,24 +124,6 @@ TEST_F(FeedbackFeature, FloatDataAtAnOffsetFillsTheHistoryThreeValuesAtATime)
     }
 }
 
-/// Records the areas a component asks to repaint.
-struct FeedbackRepaintAreas : juce::CachedComponentImage
-{
-    void paint(juce::Graphics&) override {}
-    bool invalidateAll() override
-    {
-        areas.push_back({});
-        return false;
-    }
-    bool invalidate(const juce::Rectangle<int>& area) override
-    {
-        areas.push_back(area);
-        return false;
-    }
-    void releaseResources() override {}
-    std::vector<juce::Rectangle<int>> areas;
-};
-
 // Without a history the feedback is a marker: a change keeps the new value and repaints only the
 // range between the old and the new marker.
 TEST_F(FeedbackFeature, WithoutHistoryAChangeRepaintsFromTheOldToTheNewMarker)
@@ -148,7 +131,7 @@ TEST_F(FeedbackFeature, WithoutHistoryAChangeRepaintsFromTheOldToTheNewMarker)
     ASSERT_EQ(Feedback(R"(feedback-history-size="0")", 0), "");
     ISlider& slider = Slider();
     slider.setVisible(true);
-    auto* spy = new FeedbackRepaintAreas;
+    auto* spy = new DeclarativeUI::RepaintCounter;
     slider.setCachedComponentImage(spy); // owned by the component
     SetValue(206, 0.2f);
     ASSERT_FLOAT_EQ(Feature().mRecord.mValue, 0.2f);

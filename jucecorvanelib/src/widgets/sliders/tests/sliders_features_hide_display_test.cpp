@@ -5,10 +5,13 @@
 #include "jucecorvanelib/src/widgets/sliders/tests/helpers/SliderFeatureFixture.h"
 
 #include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/ShownOnDisplay.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/FakeInput.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/MessageLoop.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <string>
 
@@ -17,30 +20,17 @@ using namespace Corvane::JuceCorvaneLib;
 namespace
 {
 
-/// The display comes up before the GUI library and the fake input, and goes after them.
-struct WithHideDisplay
-{
-    VirtualDisplay mDisplay{"640x480x24"};
-};
-
-class HiddenDefaultInUse : public WithHideDisplay, public test::SliderFeatureFixture
+class HiddenDefaultInUse : public test::ShownOnDisplay<test::SliderFeatureFixture, 400, 400>
 {
 protected:
-    void SetUp() override
-    {
-        SliderFeatureFixture::SetUp();
-        if (!mDisplay.IsReady())
-            return;
-        mRoot.setBounds(40, 40, 400, 400);
-        mRoot.addToDesktop(0);
-        mRoot.setVisible(true);
-    }
     void TearDown() override
     {
-        if (mChild.getParentComponent() != nullptr)
-            mChild.getParentComponent()->removeChildComponent(&mChild);
-        mRoot.removeFromDesktop();
-        SliderFeatureFixture::TearDown();
+        if (mChild != nullptr && mChild->getParentComponent() != nullptr)
+        {
+            mChild->getParentComponent()->removeChildComponent(mChild.get());
+        }
+        mChild.reset();
+        ShownOnDisplay::TearDown();
     }
     bool Covered()
     {
@@ -54,7 +44,9 @@ protected:
         return false;
     }
 
-    juce::Component mChild;
+    /// A new child in each case: a peer keeps a weak reference to the last focused component and
+    /// gives it the focus back when its window regains it, which would carry one case into the next.
+    std::unique_ptr<juce::Component> mChild;
 };
 
 TEST_F(HiddenDefaultInUse, TheCoverGoesWhileTheSliderItselfIsPressedOrAChildHoldsTheKeys)
@@ -87,21 +79,23 @@ TEST_F(HiddenDefaultInUse, TheCoverGoesWhileTheSliderItselfIsPressedOrAChildHold
                         R"(type="hiddenandvarying" hidding-color="ff123456" positive-color="ff000000"/>)"),
                   "");
         ISlider& slider = Slider();
-        mChild.setBounds(0, 0, 10, 10);
-        mChild.setWantsKeyboardFocus(true);
-        mChild.setMouseClickGrabsKeyboardFocus(false); // a press on it leaves the keys alone
-        slider.addAndMakeVisible(mChild);
-        ASSERT_TRUE(test::WaitFor([&] { return mChild.isShowing(); }));
+        mChild = std::make_unique<juce::Component>();
+        juce::Component& child = *mChild;
+        child.setBounds(0, 0, 10, 10);
+        child.setWantsKeyboardFocus(true);
+        child.setMouseClickGrabsKeyboardFocus(false); // a press on it leaves the keys alone
+        slider.addAndMakeVisible(child);
+        ASSERT_TRUE(test::WaitFor([&] { return child.isShowing(); }));
         Param(200).mDefault = 0.5f;
         SetValue(200, 0.5f);
         ASSERT_TRUE(test::MovePointerUntil(juce::Point<int>(5, 5), [] { return true; }));
 
         if (c.use == Use::ChildFocused)
         {
-            mChild.grabKeyboardFocus();
-            ASSERT_TRUE(test::WaitFor([&] { return mChild.hasKeyboardFocus(false); }));
+            child.grabKeyboardFocus();
+            ASSERT_TRUE(test::WaitFor([&] { return child.hasKeyboardFocus(false); }));
         }
-        const juce::Component& pressed = c.use == Use::PressOnChild ? static_cast<juce::Component&>(mChild) : slider;
+        const juce::Component& pressed = c.use == Use::PressOnChild ? child : slider;
         const bool press = c.use == Use::PressOnChild || c.use == Use::PressOnSlider;
         if (press)
         {
@@ -115,7 +109,8 @@ TEST_F(HiddenDefaultInUse, TheCoverGoesWhileTheSliderItselfIsPressedOrAChildHold
             input.Release();
             ASSERT_TRUE(test::WaitFor([&] { return !ButtonDownOver(pressed); }));
         }
-        slider.removeChildComponent(&mChild);
+        slider.removeChildComponent(&child);
+        mChild.reset();
         test::Settle();
     }
 }

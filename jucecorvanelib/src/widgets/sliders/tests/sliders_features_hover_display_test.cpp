@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/widgets/sliders/tests/helpers/SliderFeatureFixture.h"
 
 #include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/ShownOnDisplay.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/FakeInput.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/MessageLoop.h"
 
@@ -19,29 +20,9 @@ using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
 namespace
 {
 
-/// The display comes up before the GUI library and goes after it.
-struct WithModulationHoverDisplay
-{
-    VirtualDisplay mDisplay{"640x480x24"};
-};
-
-class HoveredModulationRange : public WithModulationHoverDisplay, public test::SliderFeatureFixture
+class HoveredModulationRange : public test::ShownOnDisplay<test::SliderFeatureFixture, 400, 400>
 {
 protected:
-    void SetUp() override
-    {
-        SliderFeatureFixture::SetUp();
-        if (!mDisplay.IsReady())
-            return;
-        mRoot.setBounds(40, 40, 400, 400);
-        mRoot.addToDesktop(0);
-        mRoot.setVisible(true);
-    }
-    void TearDown() override
-    {
-        mRoot.removeFromDesktop();
-        SliderFeatureFixture::TearDown();
-    }
     /// Puts the pointer at (x, y) of the slider, or away from it, and waits until the slider sees it.
     bool PointAt(bool over, juce::Point<int> at)
     {

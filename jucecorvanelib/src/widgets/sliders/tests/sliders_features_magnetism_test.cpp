@@ -160,6 +160,38 @@ TEST_F(Magnetism, ZonesFromAStyleAndFromTemplatingElements)
     EXPECT_EQ(Feature().GetZones()[2].mTooltip, "zone 3");
 }
 
+TEST_F(Magnetism, StyleZonesChainAfterTheElementsAndStayExclusiveOfItsMagnetValues)
+{
+    const auto withStyle = [&](const std::string& styleChildren, const std::string& elementChildren) {
+        Reset();
+        mBuilder = std::make_unique<WidgetTestBuilder>(nullptr, nullptr, &mRoot, 0);
+        return mBuilder->BuildText(
+            R"(<rootnode><predefined-styles><predefined-style title="magnets">)" + styleChildren +
+            R"(</predefined-style></predefined-styles><components x="0" y="0" w="400" h="400">)" +
+            WithGeometry(R"(<slider title="s" param="200" type="magnetic" predefined-style="magnets">)" +
+                         elementChildren + "</slider>") +
+            "</components></rootnode>");
+    };
+    // The style's zones follow the element's, carrying on from where the element's last one ended.
+    ASSERT_TRUE(withStyle(R"(<zone val-to="1" size="1"/>)", R"(<zone val-to="0.5" size="0.5"/>)"))
+        << mBuilder->GetLastError();
+    const std::vector<MagnetZone>& zones = Feature().GetZones();
+    const std::vector<MagnetZone> expected{Zone(0, 0.5f, 0, 0.5f), Zone(0.5f, 1.5f, 0.5f, 1)};
+    ASSERT_EQ(zones.size(), expected.size());
+    for (std::size_t i = 0; i < zones.size(); ++i)
+    {
+        EXPECT_FLOAT_EQ(zones[i].mFrom, expected[i].mFrom) << i;
+        EXPECT_FLOAT_EQ(zones[i].mTo, expected[i].mTo) << i;
+        EXPECT_FLOAT_EQ(zones[i].mValFrom, expected[i].mValFrom) << i;
+        EXPECT_FLOAT_EQ(zones[i].mValTo, expected[i].mValTo) << i;
+    }
+
+    EXPECT_FALSE(withStyle(R"(<zone val="0.5" size="1"/><magnet-values norm-values="0.5"/>)", ""));
+    EXPECT_EQ(mBuilder->GetLastErrorMessage(),
+              "(s) WithMagnetism: <zone> and <magnet-values> are exclusive."
+              "(jucecorvanelib/src/widgets/sliders/features/WithMagnetism:103)");
+}
+
 TEST_F(Magnetism, EveryConfigurationErrorHasItsTextAndLocation)
 {
     const std::string at = "(jucecorvanelib/src/widgets/sliders/features/WithMagnetism:";

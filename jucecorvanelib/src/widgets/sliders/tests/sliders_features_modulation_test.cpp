@@ -147,6 +147,26 @@ TEST_F(ModulationFeature, TheRangeFollowsTheAmount)
     EXPECT_EQ(Feature().GetModulationSpan()->mColour, juce::Colour(0xFFE88723u));
 }
 
+TEST_F(ModulationFeature, AnAssignedParameterUpdateKeepsAnAssignedRoutingShown)
+{
+    // The slider stays open through the assigned parameter's updates while a routing is assigned.
+    ASSERT_EQ(Modulation(R"(hide-slider-if-not-assigned="1" show-slider-when-assigning="1")",
+                         R"(<multiple_params param="207" title="assigned"/>)"),
+              "");
+    SetValue(207, 0.0f);
+    Assign();
+    SetValue(207, 0.2f);
+    EXPECT_TRUE(Slider().isVisible());
+
+    // Hiding the feedback gives the main value back, but an assigned routing keeps the range drawn.
+    ASSERT_EQ(Modulation(R"(feedback-hide-main-param="1")", R"(<multiple_params param="207" title="assigned"/>)"),
+              "");
+    SetValue(207, 1.0f);
+    Assign();
+    SetValue(207, 0.0f);
+    EXPECT_EQ(Slider().GetDisplayMode(), 2);
+}
+
 TEST_F(ModulationFeature, TheRangeTakesTheAmountsLearnTintNotTheMainParameters)
 {
     ASSERT_EQ(Modulation(R"(mod-color="ff0000ff" bg-color="00000000" fg-color="00000000")"), "");

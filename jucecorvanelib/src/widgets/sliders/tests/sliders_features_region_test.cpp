@@ -122,6 +122,39 @@ TEST_F(RegionFeature, WithoutEditRangeNoEventIsClaimed)
     EXPECT_GT(Param(200).mValue, 0.5f) << "the drag is the slider's own";
 }
 
+TEST_F(RegionFeature, WithEditRangeReleaseHoverAndMoveActOnTheRegion)
+{
+    ASSERT_EQ(Highlighted(), "");
+    Store({0.3f, 0.5f});
+    SetValue(204, 1.0f);
+    struct Case
+    {
+        int type;
+        bool claimed;
+    };
+    // Release, hover and move are left to the slider, on the region's parameter; a press is claimed.
+    for (const Case& c : {Case{kSliderMouseUp, false}, Case{kSliderEnterExit, false}, Case{kSliderMouseMove, false},
+                          Case{kSliderMouseDown, true}})
+    {
+        int id = 200;
+        EXPECT_EQ(Feature().OnMouseEvent(c.type, At(20, 100, 20, 100), id), c.claimed) << "event type " << c.type;
+        if (!c.claimed)
+        {
+            EXPECT_EQ(id, 203) << "event type " << c.type;
+        }
+    }
+}
+
+TEST_F(RegionFeature, ARegionStoredBeforeCreationIsShownAndRemovable)
+{
+    // The data parameter already holds a region (0, 0) when the slider is built; nothing updates it.
+    ASSERT_EQ(Highlighted(), "");
+    RegionJournal();
+    ASSERT_TRUE(CallSlot<void()>(Slider(), "RemoveHighlight"));
+    EXPECT_EQ(RegionJournal(), (std::vector<std::string>{"begin 203", "data 203 8", "end 203"}));
+    ExpectRegion(Stored(), WithHighlightedRegion::kNoRegion, "removed");
+}
+
 TEST_F(RegionFeature, DraggedEndsKeepTheGapAndSwitchingEndsRestarts)
 {
     ASSERT_EQ(Highlighted(), "");

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <string>
 #include <vector>
 
@@ -183,6 +185,7 @@ TEST_F(SwitchFeature, TheTooltipsLastRowTellsTheState)
         float switchValue;
         const char* lastRow; ///< null: the slider's own row
     };
+    std::optional<std::size_t> rowCount;
     for (const Case& c : {Case{R"(tooltip-on="On" tooltip-off="Off")", 1.0f, "On"},
                           Case{R"(tooltip-on="On" tooltip-off="Off")", 0.0f, "Off"},
                           Case{R"(tooltip-on="On")", 0.0f, nullptr},
@@ -195,9 +198,17 @@ TEST_F(SwitchFeature, TheTooltipsLastRowTellsTheState)
         std::vector<ParamInfoRow> rows;
         Slider().FillParamInfoList(rows);
         ASSERT_FALSE(rows.empty());
+        // The switch's row takes the place of the last one: the count is the slider's own.
+        if (!rowCount)
+        {
+            rowCount = rows.size();
+        }
+        EXPECT_EQ(rows.size(), *rowCount) << c.attributes;
         if (c.lastRow != nullptr)
         {
             EXPECT_EQ(rows.back().mValueText, c.lastRow) << c.attributes;
+            EXPECT_EQ(rows.back().mParamId, 201) << c.attributes;
+            EXPECT_EQ(rows.back().mTooltipName, "P201") << c.attributes;
         }
         else
         {

@@ -157,7 +157,7 @@ TEST_F(SliderHandlers, WordParsersMatchExactlyAndNameTheirContext)
         {"drag-release-pos", "middle", 1, nullptr},
         {"drag-release-pos", "Middle", 0, "ctx: unknown drag-release-pos : 'Middle'"},
         {"center-position", "over-outlines", kCenterOverOutlines, nullptr},
-        {"center-position", "top", 0, "ctx: unknown center-shadow-position : 'top'"},
+        {"center-position", "top", 0, "ctx: unknown center-position : 'top'"},
         {"ring-drop-shadow-position", "background", 2, nullptr},
         {"ring-drop-shadow-position", "all ", 0, "ctx: unknown ring shadow position : 'all '"},
     };
@@ -305,6 +305,19 @@ TEST_F(SliderHandlers, KnobColourSlotsWriteTheirOwnColours)
             EXPECT_EQ(c.members[i](knob.GetSettings()).getARGB(), std::stoul(c.text, nullptr, 16))
                 << c.slot << " #" << i;
         }
+    }
+}
+
+TEST_F(SliderHandlers, KnobShowSpanOutlineSlotTurnsTheOutlineOnAndOff)
+{
+    SoftKnob& knob = MakeKnob();
+    RepaintCounter& repaints = RepaintCounter::InstallOn(knob);
+    for (const auto& [on, shown] : {std::pair{3, true}, std::pair{0, false}})
+    {
+        repaints.count = 0;
+        ASSERT_TRUE(CallSlot<void(int)>(knob, "ShowSpanOutline", on));
+        EXPECT_EQ(knob.GetSettings().mShowSpanOutline, shown) << on;
+        EXPECT_EQ(repaints.count, 1) << on;
     }
 }
 

@@ -12,6 +12,8 @@
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 
+#include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
+
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/TempTree.h"
 
@@ -286,6 +288,78 @@ TEST_F(ImageKnobs, TheSpanHoverImageShowsOnlyOverTheRing)
             knob.DrawBackgroundImage(g);
         }
         EXPECT_TRUE(Near(image.getPixelAt(20, 20), c.expected)) << c.what;
+    }
+}
+
+// A picture knob repaints on every enter and every exit, where the code-drawn knob repaints only
+// when the hover changes its look (enter) or its hover zones are on (exit); leaving it from the
+// ring ends the ring's hover.
+TEST_F(ImageKnobs, EnteringAndLeavingAPictureKnobAlwaysRepaint)
+{
+    RecordingGenerator generator;
+    const auto event = [](juce::Component& c) {
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {50.0f, 50.0f}, {}, 0.0f, 0.0f,
+                                0.0f, 0.0f, 0.0f, &c, &c, juce::Time::getCurrentTime(), {50.0f, 50.0f},
+                                juce::Time::getCurrentTime(), 0, false);
+    };
+    // The repaints of an enter and of the exit after it; hovering leaves the centre's look as it is.
+    const auto repaints = [&](SoftKnob& knob, bool coloursSet) {
+        knob.setSize(100, 100);
+        knob.setVisible(true); // only a visible component asks for repaints
+        SoftKnobSettings& settings = knob.GetSettings();
+        settings.mCenterColour = settings.mCenterHoverColour = juce::Colour(0xFF202020u);
+        settings.mCenterColoursSet = coloursSet;
+        RepaintCounter& areas = RepaintCounter::InstallOn(knob);
+        areas.areas.clear();
+        knob.mouseEnter(event(knob));
+        const std::size_t entering = areas.areas.size();
+        knob.mouseExit(event(knob));
+        return std::make_pair(entering, areas.areas.size() - entering);
+    };
+    struct Case
+    {
+        bool coloursSet;
+        std::size_t moreOnEnter;
+        std::size_t moreOnExit;
+    };
+    for (const Case c : {Case{false, 1, 1}, Case{true, 1, 0}})
+    {
+        SoftKnob drawn("knob", ISliderAttribute{}, &generator, {100});
+        SoftImageKnob picture("knob", ISliderAttribute{}, &generator, {100});
+        const auto base = repaints(drawn, c.coloursSet);
+        const auto counted = repaints(picture, c.coloursSet);
+        EXPECT_EQ(counted.first, base.first + c.moreOnEnter) << "enter, hover zones " << c.coloursSet;
+        EXPECT_EQ(counted.second, base.second + c.moreOnExit) << "exit, hover zones " << c.coloursSet;
+    }
+
+    ZonedImageKnob knob("knob", ISliderAttribute{}, &generator, {100});
+    knob.setSize(100, 100);
+    knob.GetSettings().mCenterColoursSet = true;
+    knob.mHoverZone = 1;
+    knob.setMouseCursor(juce::MouseCursor::UpDownResizeCursor);
+    knob.mouseExit(event(knob));
+    EXPECT_EQ(knob.GetHoverZone(), 2);
+    EXPECT_EQ(knob.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::NormalCursor));
+}
+
+// The span hover colour repaints the knob only while the pointer is over the ring.
+TEST_F(ImageKnobs, TheSpanHoverColourRepaintsOverTheRing)
+{
+    RecordingGenerator generator;
+    ZonedImageKnob knob("knob", ISliderAttribute{}, &generator, {100});
+    knob.setSize(100, 80);
+    const XmlFixture element(R"(<softimageknob center-image="centre.png"/>)");
+    SShared shared;
+    knob.SetViewAttributes(element.Root(), shared);
+    knob.setVisible(true);
+    RepaintCounter& repaints = RepaintCounter::InstallOn(knob);
+    for (const int zone : {2, 0, 1})
+    {
+        knob.mHoverZone = zone;
+        repaints.count = 0;
+        ASSERT_TRUE(CallSlot<void(const std::string&)>(knob, "SetSpanHoverImageColor", std::string("80ff0000")));
+        EXPECT_EQ(knob.mSpanHoverImageColour.getARGB(), 0x80FF0000u);
+        EXPECT_EQ(repaints.count, zone == 1 ? 1 : 0) << "zone " << zone;
     }
 }
 

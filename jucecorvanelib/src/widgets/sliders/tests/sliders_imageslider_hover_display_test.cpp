@@ -3,6 +3,7 @@
 #include "jucecorvanelib/src/widgets/sliders/views/ImageSlider.h"
 
 #include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/ShownOnDisplay.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/FakeInput.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/MessageLoop.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/StandAloneSliderFixture.h"
@@ -18,29 +19,8 @@ using namespace Corvane::JuceCorvaneLib;
 namespace
 {
 
-/// The display comes up before the GUI library and goes after it.
-struct WithStripDisplay
+class ImageSliderPointer : public test::ShownOnDisplay<test::StandAloneFixture, 300, 200>
 {
-    VirtualDisplay mDisplay{"640x480x24"};
-};
-
-class ImageSliderPointer : public WithStripDisplay, public test::StandAloneFixture
-{
-protected:
-    void SetUp() override
-    {
-        StandAloneFixture::SetUp();
-        if (!mDisplay.IsReady())
-            return;
-        mRoot.setBounds(40, 40, 300, 200);
-        mRoot.addToDesktop(0);
-        mRoot.setVisible(true);
-    }
-    void TearDown() override
-    {
-        mRoot.removeFromDesktop();
-        StandAloneFixture::TearDown();
-    }
 };
 
 TEST_F(ImageSliderPointer, TheHoverColourFillsTheFrameOfAnEnabledSliderUnderThePointer)

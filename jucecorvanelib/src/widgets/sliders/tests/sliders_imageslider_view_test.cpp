@@ -221,6 +221,20 @@ TEST_F(ImageSliderView, BadAttributesGiveTheirErrors)
     // A frame count beyond the int range in the file name is the standard library's range error.
     EXPECT_THROW((void)ImageSlider::FrameCountFromFileName("strips/knob_99999999999.png"), std::out_of_range);
     EXPECT_THROW((void)ImageSlider::FrameCountFromFileName("strips/knob_-99999999999.png"), std::out_of_range);
+    // Through the reader it reaches the builder as it is: the library's text, no location after it.
+    const std::string range = BuildError(at + R"(image="strips/knob_99999999999.png"/>)");
+    std::string library;
+    try
+    {
+        (void)ImageSlider::FrameCountFromFileName("strips/knob_99999999999.png");
+    }
+    catch (const std::out_of_range& e)
+    {
+        library = e.what();
+    }
+    ASSERT_FALSE(library.empty());
+    EXPECT_TRUE(range.ends_with(library)) << range;
+    EXPECT_EQ(range.find(kSource), std::string::npos) << range;
     EXPECT_NE(BuildError(R"(<imagetextslider title="s" x="0" y="0" w="60" h="10" param="100" image="none/d_13.png"/>)")
                   .find("Can't find image strip none/d_13.png for slider "
                         "s(jucecorvanelib/src/widgets/sliders/views/ImageTextSlider:183)"),
@@ -302,6 +316,30 @@ TEST_F(ImageSliderView, MarkerFramesAndTheirRectangleFollowTheHeight)
 
     slider.setSize(80, 40); // twice the reference height
     EXPECT_EQ(slider.GetMarkerBounds(), juce::Rectangle<int>(6, 4, 8, 12));
+
+    // A range repaints only the marker's rectangle.
+    slider.setVisible(true); // only a visible component asks for repaints
+    DeclarativeUI::RepaintCounter& areas = DeclarativeUI::RepaintCounter::InstallOn(slider);
+    areas.areas.clear(); // installing repaints the whole slider
+    slider.RepaintRange(0.2f, 0.8f);
+    ASSERT_EQ(areas.areas.size(), 1u);
+    EXPECT_EQ(areas.areas[0], juce::Rectangle<int>(6, 4, 8, 12));
+}
+
+// Painting another parameter shows that parameter's frame at once.
+TEST_F(ImageSliderView, TheFrameFollowsTheParameterToPaint)
+{
+    ASSERT_TRUE(Build(R"(<imageslider title="s" x="0" y="0" w="40" h="20" param="100" image="strips/knob_64.png">)"
+                      R"(<multiple_params param="101" title="other"/></imageslider>)"))
+        << mBuilder->GetLastError();
+    mBuilder->mTable.SetValue(kFakeContinuousId, 0.0f);
+    mBuilder->mTable.SetValue(kFakeDiscreteId, 1.0f);
+    ImageSlider& slider = Find<ImageSlider>();
+    ASSERT_EQ(slider.GetCurrentFrame(), 1);
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void(int)>(slider, "SetParamIdxToPaint", 1));
+    EXPECT_EQ(slider.GetCurrentFrame(), 64);
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void(int)>(slider, "SetParamIdxToPaint", 0));
+    EXPECT_EQ(slider.GetCurrentFrame(), 1);
 }
 
 TEST_F(ImageSliderView, DigitRowCells)

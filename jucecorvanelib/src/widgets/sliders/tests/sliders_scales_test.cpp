@@ -245,6 +245,10 @@ TEST_F(ScaleEditor, ChecksItsParametersAndChildren)
     mRows[kMaskId].mItemCount = 4095;
     EXPECT_NE(BuildError(Xml(0, false)).find("[Scales] : ScaleData parameter has not a valid size."),
               std::string::npos);
+
+    std::string noMask = Xml(0, false);
+    noMask.erase(noMask.find("<multiple_params"), std::string(R"(<multiple_params title="user-scale-data" param="200"/>)").size());
+    EXPECT_NE(BuildError(noMask).find("keys: Missing required parameter ."), std::string::npos) << BuildError(noMask);
 }
 
 TEST_F(ScaleEditor, ScalesToUseAndPresetItemsWithoutCustom)
@@ -357,6 +361,22 @@ TEST_F(ScaleEditor, DraggingOntoAKeyLyingOverAnotherPaintsTheKeyOnTop)
         EXPECT_EQ(MaskValue(), row.expected) << row.from->getName();
         EXPECT_EQ(Buttons(scales), Bits(row.expected)) << row.from->getName();
     }
+}
+
+TEST_F(ScaleEditor, DraggingOntoAPartInsideAKeyPaintsThatKey)
+{
+    Scales& scales = Make(0, false);
+    ButtonBase& c = *scales.GetNoteButton(0);
+    ButtonBase& d = *scales.GetNoteButton(2);
+    // A label covering the key D that takes the mouse itself.
+    juce::Component label;
+    label.setBounds(0, 0, 20, 20);
+    d.addAndMakeVisible(label);
+    mBuilder->mTable.SetValue(kMaskId, 0.0f);
+    const juce::Point<float> at = c.getLocalPoint(&scales, juce::Point<float>(50.0f, 5.0f));
+    scales.onSmartComponentMouseDrag(&c, MouseOn(c, at, {5.0f, 5.0f}));
+    EXPECT_EQ(MaskValue(), 1 + 4);
+    d.removeChildComponent(&label);
 }
 
 TEST_F(ScaleEditor, ADeletedWeightBarIsNoLongerWritten)

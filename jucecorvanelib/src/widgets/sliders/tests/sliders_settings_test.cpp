@@ -254,6 +254,12 @@ TEST_F(SliderDescription, SettingsAreLiveAttributesWithoutRepaint)
     EXPECT_EQ(static_cast<int>(release.mParser("drag-release-pos", "middle")), 1);
     release.mSetter(static_cast<ADrawable&>(live), AttributeValue(2));
     EXPECT_EQ(live.mDragReleasePos, DragReleasePos::Value);
+    // Any integer is stored as given and reads back unchanged.
+    for (const int stored : {7, -1})
+    {
+        release.mSetter(static_cast<ADrawable&>(live), AttributeValue(stored));
+        EXPECT_EQ(static_cast<int>(release.mGetter(static_cast<ADrawable&>(live))), stored);
+    }
 }
 
 

@@ -681,30 +681,12 @@ TEST_F(SoftBarView, SpanAndMarkerBoundsInBothOrientations)
     EXPECT_EQ(feedback.getPixelAt(10, 45).getAlpha(), 0);
 }
 
-/// Records the areas a component asks to repaint.
-struct RepaintAreas : juce::CachedComponentImage
-{
-    void paint(juce::Graphics&) override {}
-    bool invalidateAll() override
-    {
-        areas.push_back({});
-        return false;
-    }
-    bool invalidate(const juce::Rectangle<int>& area) override
-    {
-        areas.push_back(area);
-        return false;
-    }
-    void releaseResources() override {}
-    std::vector<juce::Rectangle<int>> areas;
-};
-
 TEST_F(SoftBarView, RepaintRangeRepaintsBothMarkers)
 {
     ASSERT_EQ(Build(R"(horizontal="1" marker-size="10")", 0.0f), "");
     SoftBar& bar = Bar();
     bar.setVisible(true);
-    auto* areas = new RepaintAreas;
+    auto* areas = new DeclarativeUI::RepaintCounter;
     bar.setCachedComponentImage(areas); // owned by the component
     areas->areas.clear();
     bar.RepaintRange(0.25f, 0.5f);

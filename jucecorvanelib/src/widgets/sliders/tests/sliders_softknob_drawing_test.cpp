@@ -384,6 +384,112 @@ TEST(SoftKnobDrawing, StatesAndCentreAttributesChangeTheirPixels)
     }
 }
 
+// The centre's less common steps: each changes its own pixels, probed where nothing else paints.
+TEST(SoftKnobDrawing, CentreOutlinesGradientShadowsAndText)
+{
+    constexpr float kPi = juce::MathConstants<float>::pi;
+    const auto valueAt = [](float angle) { return (angle + kSoftKnobDefaultAngle) / (2.0f * kSoftKnobDefaultAngle); };
+    // At 6 o'clock there is no ring; 0.1 rad beside the needle at 0.5 there is no needle.
+    const float kBottom = valueAt(kPi), kBeside = valueAt(0.25f);
+    constexpr juce::uint32 kExtra = 0xFF00FFFFu, kOuter = 0xFFFFFF00u, kOwn = 0xFFFFFFFFu, kStop = 0xFF0000FFu;
+    struct Case
+    {
+        const char* name;
+        std::function<void(Knob&)> set;
+        std::vector<PixelProbe> probes;
+    };
+    const Case cases[] = {
+        // The extra outline is as wide as itself, the outer outline and the centre outline together.
+        {"extra_outline", [](Knob& k) {
+             k.mSettings.mCenterColour = k.mSettings.mCenterHoverColour = kDisc;
+             k.mSettings.mCenterOutline = {};
+             k.mSettings.mCenterOutline.mWidth = 0.1f;
+             k.mSettings.mCenterOutline.mColour = k.mSettings.mCenterOutline.mHoverColour = juce::Colour(kOwn);
+             k.mSettings.mCenterOuterOutline.mWidth = 0.1f;
+             k.mSettings.mCenterOuterOutline.mColour = juce::Colour(kOuter);
+             k.mSettings.mCenterExtraOutline.mWidth = 0.1f;
+             k.mSettings.mCenterExtraOutline.mColour = juce::Colour(kExtra);
+         },
+         {{kBottom, 0.61f, PixelProbe::kColour, kExtra}}},
+        // A transparent "center-color" still fills the disc through a visible gradient stop.
+        {"gradient_transparent_disc", [](Knob& k) {
+             k.mSettings.mCenterColour = k.mSettings.mCenterHoverColour = juce::Colour(0u);
+             k.mSettings.mCenterGradientOn = true;
+             k.mSettings.mCenterGradient.mStops = {{0.0f, juce::Colour(kStop)}, {1.0f, juce::Colour(kStop)}};
+         },
+         {{kBottom, 0.3f, PixelProbe::kColour, kStop}, {0.5f, 0.3f, PixelProbe::kColour, kStop}}},
+        // A transparent disc draws neither its noise nor its outline.
+        {"transparent_disc_noise", [](Knob& k) {
+             k.mSettings.mCenterColour = k.mSettings.mCenterHoverColour = juce::Colour(0u);
+             k.mSettings.mNoise = true;
+             k.mSettings.mNoiseAlpha = 1.0f;
+             juce::Image texture(juce::Image::ARGB, 200, 200, false, juce::SoftwareImageType());
+             texture.clear(texture.getBounds(), juce::Colours::red);
+             k.mState.mNoiseImage = texture;
+             k.mSettings.mCenterOutline = {};
+             k.mSettings.mCenterOutline.mWidth = 0.1f;
+             k.mSettings.mCenterOutline.mColour = k.mSettings.mCenterOutline.mHoverColour = juce::Colour(kOwn);
+         },
+         {{0.5f, 0.3f, PixelProbe::kEmpty}, {kBottom, 0.54f, PixelProbe::kEmpty}}},
+        // The needle alone leaves its side clear; its drop shadow paints it.
+        {"needle", [](Knob& k) {
+             k.mState.mMainValue = 0.5f;
+             k.mSettings.mCenterValueColour = juce::Colour(kOwn);
+         },
+         {{kBeside, 0.4f, PixelProbe::kEmpty}}},
+        {"needle_shadow", [](Knob& k) {
+             k.mState.mMainValue = 0.5f;
+             k.mSettings.mCenterValueColour = juce::Colour(kOwn);
+             k.mSettings.mCenterValueDropShadow.mEnabled = true;
+             k.mSettings.mCenterValueDropShadow.mRadius = 6.0f;
+         },
+         {{kBeside, 0.4f, PixelProbe::kPainted}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Knob knob;
+        c.set(knob);
+        knob.mSettings.UpdateCenterColoursSet();
+        const juce::Image image = knob.Paint(std::string("centre_") + c.name);
+        for (const PixelProbe& probe : c.probes)
+            ExpectPixel(knob, image, probe);
+    }
+
+    // The ring's inner shadow darkens the span's edge ("foreground"), not the track's.
+    Knob shaded;
+    shaded.mSettings.mRingInnerShadow.mRadius = 6.0f;
+    shaded.mSettings.mRingInnerShadowPosition = static_cast<int32_t>(ShadowPosition::kForeground);
+    const juce::Image inner = shaded.Paint("ring_inner_shadow");
+    const juce::Colour spanEdge = shaded.At(inner, 0.1f, 0.62f);
+    EXPECT_LT(spanEdge.getBrightness() + 0.1f, kSpan.getBrightness()) << spanEdge.toDisplayString(true);
+    ExpectPixel(shaded, inner, {0.7f, 0.62f, PixelProbe::kColour, kTrack.getARGB()});
+
+    // "center-text-auto-rotate" turns the text by the value's angle: none at 0.5, 135 degrees at 1.
+    const auto text = [](bool rotate, float value) {
+        Knob knob;
+        knob.mState = StateAt(value);
+        knob.mState.mBackground = knob.mState.mForeground = knob.mState.mCurrentForeground = juce::Colour(0u);
+        knob.mSettings.mCenterTextDisplay = true;
+        knob.mSettings.mCenterText = "W";
+        knob.mSettings.mCenterTextColour = juce::Colour(0xFF00FF00u);
+        knob.mSettings.mCenterTextAutoRotate = rotate;
+        const juce::Image image = knob.Paint(std::string("text_rotate_") + (rotate ? "on_" : "off_") +
+                                             std::to_string(static_cast<int>(value * 10.0f)));
+        std::vector<juce::uint32> pixels;
+        for (int y = 0; y < kSide; ++y)
+        {
+            for (int x = 0; x < kSide; ++x)
+            {
+                pixels.push_back(image.getPixelAt(x, y).getARGB());
+            }
+        }
+        return pixels;
+    };
+    EXPECT_EQ(text(true, 0.5f), text(false, 0.5f));
+    EXPECT_NE(text(true, 1.0f), text(false, 1.0f));
+}
+
 // A gradient outline runs from the disc colour lightened, towards theta(y) + angle x pi, to the
 // disc colour darkened on the opposite side; set start and end colours replace the derived ones.
 TEST(SoftKnobDrawing, AGradientOutlineShadesTheDiscColourTowardsItsDirection)

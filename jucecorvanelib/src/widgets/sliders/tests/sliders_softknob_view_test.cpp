@@ -2,6 +2,7 @@
 // follows its parameter, its live attributes and slots act on the drawing, its hover zones
 // stay quiet without features, and a bad attribute fails the build with the builder's error.
 
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/widgets/sliders/views/SoftKnob.h"
 
 #include "jucecorvanelib/src/widgets/sliders/tests/helpers/SliderColours.h"
@@ -181,7 +182,20 @@ TEST_F(SoftKnobView, LiveAttributesAndSlots)
     EXPECT_TRUE(knob.GetSettings().mCenterColoursSet);
     const AttributeInfo& layer = description.GetAttributeInfo("center-position");
     EXPECT_EQ(static_cast<int>(layer.mParser("center-position", "over-outlines")), kCenterOverOutlines);
-    EXPECT_THROW(layer.mParser("center-position", "top"), CException);
+    // A bad layer through the entry reads as it does through the XML reader.
+    try
+    {
+        layer.mParser("center-position", "top");
+        ADD_FAILURE() << "a bad center-position was accepted";
+    }
+    catch (const CException& e)
+    {
+        EXPECT_EQ(std::string(e.what()).rfind("center-position: unknown center-position : 'top'"
+                                              "(jucecorvanelib/src/widgets/sliders/views/SoftKnob:",
+                                              0),
+                  0u)
+            << e.what();
+    }
     const juce::Colour gradient = juce::Colour(0xFF0000FFu);
     description.GetAttributeInfo("ring-gradient-color").mSetter(knob, AttributeValue(std::string("ff0000ff")));
     ASSERT_EQ(knob.GetSettings().mRingGradient.mStops.size(), 1u);
@@ -305,33 +319,6 @@ TEST_F(SoftKnobView, AFeaturesParameterOverTheRingIsZoneOneAndOverTheCentreZoneZ
     EXPECT_EQ(knob.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::NormalCursor));
 }
 
-namespace
-{
-/// Records the areas the component it is installed on asks to repaint.
-struct KnobRepaintAreas : juce::CachedComponentImage
-{
-    static KnobRepaintAreas& InstallOn(juce::Component& c)
-    {
-        auto* areas = new KnobRepaintAreas;
-        c.setCachedComponentImage(areas); // owned by the component
-        return *areas;
-    }
-    void paint(juce::Graphics&) override {}
-    bool invalidateAll() override
-    {
-        mAreas.push_back({});
-        return false;
-    }
-    bool invalidate(const juce::Rectangle<int>& area) override
-    {
-        mAreas.push_back(area);
-        return false;
-    }
-    void releaseResources() override {}
-    std::vector<juce::Rectangle<int>> mAreas;
-};
-} // namespace
-
 // Entering the knob repaints it only when hovering changes a colour or a shadow of the centre.
 TEST_F(SoftKnobView, EnteringRepaintsOnlyWhenTheHoverChangesTheLook)
 {
@@ -358,11 +345,11 @@ TEST_F(SoftKnobView, EnteringRepaintsOnlyWhenTheHoverChangesTheLook)
         settings.mCenterColour = settings.mCenterHoverColour = kCentre;
         set(settings);
         settings.mCenterColoursSet = coloursSet;
-        KnobRepaintAreas& areas = KnobRepaintAreas::InstallOn(knob);
+        DeclarativeUI::RepaintCounter& areas = DeclarativeUI::RepaintCounter::InstallOn(knob);
         knob.mouseEnter(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {50.0f, 50.0f}, {}, 0.0f,
                                          0.0f, 0.0f, 0.0f, 0.0f, &knob, &knob, juce::Time::getCurrentTime(),
                                          {50.0f, 50.0f}, juce::Time::getCurrentTime(), 0, false));
-        return areas.mAreas.size();
+        return areas.areas.size();
     };
     // What the slider itself repaints on entering, with the centre's hover look off.
     const std::size_t base = repaintsOnEnter([&](SoftKnobSettings& s) { s.mCenterHoverColour = kOther; }, false);
@@ -379,10 +366,10 @@ TEST_F(SoftKnobView, ARangeRepaintsBothMarkerAreasGrownByTheRing)
     SoftKnob knob("knob", ISliderAttribute{}, &generator, {100});
     knob.setSize(100, 100);
     knob.setVisible(true);
-    KnobRepaintAreas& areas = KnobRepaintAreas::InstallOn(knob);
-    areas.mAreas.clear(); // installing repaints the whole knob
+    DeclarativeUI::RepaintCounter& areas = DeclarativeUI::RepaintCounter::InstallOn(knob);
+    areas.areas.clear(); // installing repaints the whole knob
     knob.RepaintRange(0.2f, 0.8f);
-    ASSERT_EQ(areas.mAreas.size(), 2u);
+    ASSERT_EQ(areas.areas.size(), 2u);
     const SoftKnobGeometry geometry =
         SoftKnobGeometry::Effective(knob.GetSettings(), knob.getWidth(), knob.getHeight(), false, 0.0f, false);
     const float values[] = {0.2f, 0.8f};
@@ -391,7 +378,7 @@ TEST_F(SoftKnobView, ARangeRepaintsBothMarkerAreasGrownByTheRing)
         const juce::Rectangle<float> marker =
             SoftKnobPainter::GetMarkerPath(knob.GetSettings(), geometry, values[i]).getBounds();
         const juce::Rectangle<int> expected = marker.expanded(geometry.RingPixels()).getSmallestIntegerContainer();
-        EXPECT_EQ(areas.mAreas[i], expected.getIntersection(knob.getLocalBounds())) << values[i];
+        EXPECT_EQ(areas.areas[i], expected.getIntersection(knob.getLocalBounds())) << values[i];
     }
 }
 

@@ -299,6 +299,35 @@ TEST_F(StandAloneSlider, AfterLoadingTheEditorTakesTheFocusedColoursAndTheTextFo
     }
 }
 
+TEST_F(StandAloneSlider, TheTextStyleSetsUpItsEditorAndTheOtherStylesShowTheParameterTooltip)
+{
+    Slider& text = Make(R"(w="100" h="30" param="7" style="kDraggableText" type-value="1" fontsize="23")");
+    EXPECT_FALSE(text.IsTooltipPopup());
+    EXPECT_EQ(text.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::UpDownResizeCursor));
+    juce::TextEditor* editor = text.GetTextEditor();
+    ASSERT_NE(editor, nullptr);
+    // The child layout caps the font at two pixels over the editor's height.
+    text.setSize(100, 11);
+    EXPECT_EQ(editor->getFont().getHeight(), 13.0f);
+    EXPECT_EQ(editor->findColour(juce::TextEditor::highlightColourId),
+              juce::Colour(0xFFFF9900u).withAlpha(static_cast<juce::uint8>(102)));
+    // At most six characters, digits, sign and point only.
+    editor->setText("");
+    editor->insertTextAtCaret("12a-3.4567");
+    EXPECT_EQ(editor->getText(), "12-3.4");
+    // Focus selects the whole text for typing over.
+    editor->setHighlightedRegion({});
+    editor->focusGained(juce::Component::focusChangedDirectly);
+    EXPECT_EQ(editor->getHighlightedRegion(), juce::Range<int>(0, 6));
+
+    for (const char* style : {"kRotaryKnob", "kDraggableIcon", "kVerticalFader", "kHorizontalFaderAndBar"})
+    {
+        Slider& other = Make(std::string(R"(w="100" h="100" param="7" alpha-hit-test="0" style=")") + style + "\"");
+        EXPECT_TRUE(other.IsTooltipPopup()) << style;
+        EXPECT_EQ(other.GetTextEditor(), nullptr) << style;
+    }
+}
+
 /// Its parameters start at 0.456 on 0 .. 100, whole numbers, one fine decimal.
 class PlainStartSlider : public StandAloneSlider
 {
@@ -504,8 +533,15 @@ TEST_F(StandAloneSlider, ResetGlideReturnsToTheDefaultInTenStepsOfOneGesture)
 TEST_F(StandAloneSlider, ResetGlideTakesOneStepPerTenMillisecondsRoundedUp)
 {
     // n = duration / 10, rounded up: the glide ends on the default after exactly n callbacks.
-    const std::pair<int, int> cases[] = {{300, 30}, {305, 31}};
-    for (const auto& [duration, steps] : cases)
+    // The timer waits 10 ms at arming, then what is left of the duration over the remaining
+    // steps (at least 1 ms), at most 10 ms.
+    struct Case
+    {
+        int duration, steps;
+        std::vector<int> intervals; ///< the first intervals, at arming and after each callback
+    };
+    const Case cases[] = {{300, 30, {10, 1, 10, 10}}, {305, 31, {10, 1, 5, 10, 10}}};
+    for (const auto& [duration, steps, firstIntervals] : cases)
     {
         SCOPED_TRACE(duration);
         Slider& slider = Make(R"(w="100" h="100" param="7" unbounded-drag="0" automatic-reset-ms=")" +
@@ -516,12 +552,16 @@ TEST_F(StandAloneSlider, ResetGlideTakesOneStepPerTenMillisecondsRoundedUp)
         Take();
         TimerReset& timer = const_cast<TimerReset&>(slider.GetResetTimer());
         int callbacks = 0;
+        std::vector<int> intervals;
         while (timer.isTimerRunning() && callbacks < 100)
         {
+            intervals.push_back(timer.getTimerInterval());
             timer.timerCallback();
             ++callbacks;
         }
         EXPECT_EQ(callbacks, steps);
+        intervals.resize(std::min(intervals.size(), firstIntervals.size()));
+        EXPECT_EQ(intervals, firstIntervals);
         const std::vector<float> values = Writes(7);
         ASSERT_EQ(values.size(), static_cast<std::size_t>(steps));
         EXPECT_NEAR(values.front(), 0.2f + 0.6f * static_cast<float>(steps - 1) / static_cast<float>(steps), 1e-5f);
@@ -579,6 +619,28 @@ TEST_F(StandAloneSlider, DoubleClickResetsEvenWhenDisabledButOpensNoEditorThen)
     ASSERT_NE(text.GetTextEditor(), nullptr);
     EXPECT_FALSE(text.GetTextEditor()->isVisible());
     EXPECT_TRUE(Writes(5).empty());
+}
+
+TEST_F(StandAloneSlider, ADisabledSliderSetToReactToTheMouseStillTakesDrags)
+{
+    Slider& slider = Make(R"(w="100" h="100" param="7" unbounded-drag="0" react-to-mouse-when-disabled="1")");
+    Rec(slider).mValue = 0.2f;
+    slider.setEnabled(false);
+    Take();
+    Drag(slider, {50, 50}, {{50, 0}});
+    EXPECT_FALSE(Writes(7).empty());
+}
+
+TEST_F(StandAloneSlider, TheEditorShowsOnTheFocusedBackgroundAndReturnsToTheBackground)
+{
+    Slider& text = Make(R"(w="100" h="30" param="7" style="kDraggableText" type-value="1" bg-color="FF102030"
+                           focused-bg-color="FF112233" focused-border-color="FF445566")");
+    juce::TextEditor* editor = text.GetTextEditor();
+    ASSERT_NE(editor, nullptr);
+    text.ShowTextEditor(true);
+    EXPECT_EQ(editor->findColour(juce::TextEditor::backgroundColourId), juce::Colour(0xFF112233u));
+    text.ShowTextEditor(false);
+    EXPECT_EQ(editor->findColour(juce::TextEditor::backgroundColourId), juce::Colour(0xFF102030u));
 }
 
 TEST_F(StandAloneSlider, StylesDrawTheirShapes)
@@ -678,6 +740,9 @@ TEST_F(StandAloneSlider, EachStyleRepaintsItsShapeInTheLearnColourOnce)
         {"kVerticalBar", R"( image="img/plain.png")", 30, 80, true},
         {"kHorizontalBar", R"( fg-color="FFE0C040")", 10, 50, true},
         {"kHorizontalBar", R"( image="img/plain.png")", 10, 50, true},
+        {"kVerticalFaderAndBar", R"( fg-color="FFE0C040")", 30, 80, true},
+        {"kHorizontalFader", R"( image="img/cursor.png")", 30, 50, true},
+        {"kHorizontalFaderAndBar", R"( fg-color="FFE0C040")", 10, 50, true},
         {"kDraggableText", "", 58, 98, true},
         {"kDraggableIcon", R"( fg-color="FFE0C040")", 2, 2, false},
     };
@@ -697,6 +762,40 @@ TEST_F(StandAloneSlider, EachStyleRepaintsItsShapeInTheLearnColourOnce)
         const juce::Colour painted = Paint(slider).getPixelAt(c.x, c.y);
         EXPECT_TRUE(Near(painted, c.tinted ? plain.overlaidWith(learn) : plain))
             << painted.toDisplayString(true).toStdString() << " over " << plain.toDisplayString(true).toStdString();
+    }
+}
+
+TEST_F(StandAloneSlider, TheDraggableTextShowsTheValueWhenContinuousAndTheItemNameWhenStepped)
+{
+    const auto same = [](const juce::Image& a, const juce::Image& b) {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
+                    return false;
+        return true;
+    };
+    const auto hasTextColour = [](const juce::Image& image) {
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt(x, y) == juce::Colour(0xFFFFEE00u))
+                    return true;
+        return false;
+    };
+    struct Case
+    {
+        const char* param;
+        bool showsName;
+    };
+    for (const Case c : {Case{"7", false}, Case{"5", true}})
+    {
+        SCOPED_TRACE(c.param);
+        Slider& slider = Make(std::string(R"(w="100" h="30" style="kDraggableText" bg-color="FF102030" text-color="FFFFEE00" fontsize="23" param=")") +
+                              c.param + "\"");
+        slider.SetText("WW");
+        const juce::Image first = Paint(slider);
+        EXPECT_TRUE(hasTextColour(first));
+        slider.SetText("ii");
+        EXPECT_EQ(!same(first, Paint(slider)), c.showsName);
     }
 }
 

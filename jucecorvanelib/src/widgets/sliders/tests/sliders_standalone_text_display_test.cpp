@@ -7,6 +7,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/ShownOnDisplay.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/MessageLoop.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/StandAloneSliderFixture.h"
 
@@ -26,29 +27,9 @@ namespace
 using test::Settle;
 using test::WaitFor;
 
-/// The display comes up before the GUI library and goes after it.
-struct WithVirtualDisplay
-{
-    VirtualDisplay mDisplay{"640x480x24"};
-};
-
-class StandAloneTextEntry : public WithVirtualDisplay, public test::StandAloneFixture
+class StandAloneTextEntry : public test::ShownOnDisplay<test::StandAloneFixture, 300, 100>
 {
 protected:
-    void SetUp() override
-    {
-        StandAloneFixture::SetUp();
-        if (!mDisplay.IsReady())
-            return;
-        mRoot.setBounds(40, 40, 300, 100);
-        mRoot.addToDesktop(0);
-        mRoot.setVisible(true);
-    }
-    void TearDown() override
-    {
-        mRoot.removeFromDesktop();
-        StandAloneFixture::TearDown();
-    }
     Slider& MakeText(const std::string& attributes)
     {
         EXPECT_TRUE(Build(R"(<knob title="s" x="10" y="10" w="80" h="24" style="kDraggableText" unbounded-drag="0" )" +

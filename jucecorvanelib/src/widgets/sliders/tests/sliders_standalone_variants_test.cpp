@@ -107,6 +107,43 @@ TEST_F(StandAloneVariants, DoubleSliderOnOneParameterWritesNothingForTheSecond)
     EXPECT_EQ(Written(), (std::vector<std::string>{"7"})) << "the first parameter is active again";
 }
 
+TEST_F(StandAloneVariants, DoubleSliderOffersTheEditedParameterForMidiAssignmentOnPressAndRelease)
+{
+    const juce::ModifierKeys right = juce::ModifierKeys::rightButtonModifier;
+    const juce::ModifierKeys shift(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
+    struct Case
+    {
+        const char* name;
+        bool second;
+        juce::ModifierKeys mods;
+        std::vector<std::string> selected;
+    };
+    const std::vector<Case> cases = {
+        {"plain", true, juce::ModifierKeys::leftButtonModifier, {"select 7 pick"}},
+        // The right button withdraws the first before the second takes over the press.
+        {"right", true, right, {"select 7 withdraw", "select 8 withdraw", "select 8 withdraw"}},
+        {"shift", true, shift, {"select 8 pick", "select 8 pick", "select 8 pick"}},
+        // With one parameter there is no second to offer: only the press of the first remains.
+        {"shift, one parameter", false, shift, {"select 7 pick"}},
+    };
+    for (const Case& c : cases)
+    {
+        if (c.second)
+        {
+            MakeDouble();
+        }
+        else
+        {
+            ASSERT_TRUE(Build(R"(<double_knob title="s" x="0" y="0" w="100" h="100" param="7" unbounded-drag="0"/>)"))
+                << mBuilder->GetLastError();
+            Take();
+        }
+        DoubleSlider& slider = Find<DoubleSlider>();
+        Drag(slider, {50, 60}, {{50, 50}}, c.mods);
+        EXPECT_EQ(TakeStarting("select "), c.selected) << c.name;
+    }
+}
+
 TEST_F(StandAloneVariants, DoubleSliderDragsFinelyOnlyWithCtrl)
 {
     DoubleSlider& slider = MakeDouble();
@@ -245,6 +282,21 @@ TEST_F(StandAloneVariants, HoverableKnobHitsInsideItsCircleOnly)
         EXPECT_TRUE(knob.hitTest(50 + c.inside, 50)) << c.radius;
         EXPECT_FALSE(knob.hitTest(50 + c.outside, 50)) << c.radius;
     }
+    // Inside the circle the frame's own alpha decides: a transparent spot is not hit.
+    PackDrawnStrip(mTree.Path("holed/.cstr"), 8, 50, 50, [](int frame, juce::Graphics& g) {
+        g.setColour(FrameColour(frame));
+        g.fillRect(0, 0, 30, 50);
+        g.fillRect(35, 0, 15, 50);
+        g.setColour(FrameColour(frame).withAlpha(static_cast<juce::uint8>(63)));
+        g.fillRect(30, 0, 5, 50);
+    });
+    WritePng(mTree.Path("holed/k_81.png"), 50, 50, FrameColour(1));
+    ASSERT_TRUE(Build(R"(<hoverable_knob title="s" x="0" y="0" w="100" h="100" param="7" image="holed/k_8.png"
+                                          hover-image="big/h_8.png" alpha-hit-test="1"/>)"))
+        << mBuilder->GetLastError();
+    HoverableSlider& holed = Find<HoverableSlider>();
+    EXPECT_TRUE(holed.hitTest(50, 50));
+    EXPECT_FALSE(holed.hitTest(65, 50)) << "alpha 63 inside the circle";
     EXPECT_NE(BuildError(R"(<hoverable_knob title="s" param="7" image="small/k_8.png"/>)")
                   .find("Attribute (hover-image) required not defined(jucecorvanelib/src/widgets/HoverableSlider:"),
               std::string::npos);

@@ -10,6 +10,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/MessageLoop.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/FakeInput.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
@@ -299,6 +300,50 @@ TEST_F(TextSliderKeys, AnErrorDuringReturnNamesItsTypeAndKeepsTheEditorOpen)
     };
     run(std::make_unique<FailingBuilder<std::out_of_range>>(&mRoot), "std::out_of_range");
     run(std::make_unique<FailingBuilder<std::invalid_argument>>(&mRoot), "std::invalid_argument");
+}
+
+// Once pressed, the field listens for presses anywhere: a press on another part of the window,
+// where nothing takes the keys from the editor, closes it.
+TEST_F(TextSliderKeys, APressElsewhereHidesTheEditor)
+{
+    SKIP_WITHOUT_VIRTUAL_DISPLAY(mDisplay);
+    test::FakeInput input;
+    if (!input.IsReady())
+    {
+        GTEST_SKIP() << "the X server has no XTest extension";
+    }
+    TextSlider& slider = Build({});
+    Focus(slider);
+    EXPECT_TRUE(slider.keyPressed(Char('5')));
+    ASSERT_TRUE(WaitFor([&] { return slider.IsEditorShown(); }));
+    Settle();
+    ASSERT_TRUE(slider.IsEditorShown());
+
+    // On the window beside the slider and below the other component, both away from (150, 70).
+    const juce::Point<int> elsewhere = mRoot.localPointToGlobal(juce::Point<int>(150, 70));
+    ASSERT_EQ(mRoot.getComponentAt(150, 70), &mRoot);
+    input.Click(elsewhere);
+    EXPECT_TRUE(WaitFor([&] { return !slider.IsEditorShown(); }, 2)) << "a press elsewhere";
+}
+
+// With "kbd-editable" off a press takes no keyboard focus, and a number key goes past the editor
+// to the component's own key handling.
+TEST_F(TextSliderKeys, WithoutKeyboardEditingAPressTakesNoFocusAndNumbersPass)
+{
+    SKIP_WITHOUT_VIRTUAL_DISPLAY(mDisplay);
+    TextSlider& slider = Build({}, R"(kbd-editable="0")");
+    slider.mouseDown(Click(slider, 0));
+    slider.mouseUp(Click(slider, 0));
+    Settle();
+    EXPECT_FALSE(slider.HasKeyboardFocusFlag());
+    EXPECT_FALSE(slider.hasKeyboardFocus(false));
+
+    slider.focusGained(juce::Component::focusChangedDirectly);
+    ASSERT_TRUE(slider.HasKeyboardFocusFlag());
+    slider.keyPressed(Char('5'));
+    Settle();
+    EXPECT_FALSE(slider.IsEditorShown());
+    EXPECT_TRUE(slider.GetEditor().getText().isEmpty()) << slider.GetEditor().getText();
 }
 
 } // namespace

@@ -22,6 +22,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
@@ -109,29 +111,11 @@ TEST_F(TextSliderView, ValueTexts)
     }
 }
 
-/// Counts the repaints a component asks for.
-struct TextSliderRepaints : juce::CachedComponentImage
-{
-    void paint(juce::Graphics&) override {}
-    bool invalidateAll() override
-    {
-        ++count;
-        return false;
-    }
-    bool invalidate(const juce::Rectangle<int>&) override
-    {
-        ++count;
-        return false;
-    }
-    void releaseResources() override {}
-    int count = 0;
-};
-
 TEST_F(TextSliderView, TheSameValueTwiceIsNotRepainted)
 {
     ASSERT_TRUE(Build(R"(display-mapping="0")")) << mBuilder->GetLastError();
     Slider().setVisible(true);
-    auto* spy = new TextSliderRepaints;
+    auto* spy = new DeclarativeUI::RepaintCounter;
     Slider().setCachedComponentImage(spy); // owned by the component
     ASSERT_EQ(TextAt(0.25f), "0.250");
     spy->count = 0;
@@ -243,6 +227,143 @@ TEST_F(TextSliderView, DisplayTooltipShowsTheTooltipRowsValueText)
     EXPECT_EQ(rows.at(0).mValueText, "0.250");
     ASSERT_TRUE(Build(R"(display-tooltip="0" display-unit="1" unit="Hz")")) << mBuilder->GetLastError();
     EXPECT_EQ(TextAt(0.25f), "0.250 Hz");
+
+    // A row whose text is none the view would build: the field shows the row's own text.
+    ASSERT_TRUE(Build(R"(display-tooltip="1" display-unit="1" unit="Hz" show-standard-tooltip="@ dB")"))
+        << mBuilder->GetLastError();
+    EXPECT_EQ(TextAt(0.5f), "0.500 dB");
+}
+
+// The span bar of the field: below the centre for a negative span, mirrored at half or equal
+// thickness, with rounded ends on request. The field is 100 x 20 and the bar 0.25 x 20 = 5 high,
+// its foot one pixel above the bottom (rows 14 to 18).
+TEST_F(TextSliderView, TheSpanBarGoesBothWaysMirroredAndRounded)
+{
+    struct Case
+    {
+        const char* attributes;
+        float span;
+        bool mirrored;
+        std::vector<juce::Point<int>> filled;
+        std::vector<juce::Point<int>> empty;
+    };
+    const Case cases[] = {
+        // Left of the centre: 0.5 x (50 - 1) = 24.5 wide, from 25.5 to 50.
+        {R"(span-height="0.25")", -0.5f, false, {{30, 16}, {48, 14}}, {{20, 16}, {55, 16}, {30, 12}}},
+        // Mirrored: the second bar half as thick (2.5 high, rows 16.5 to 19) on the other side.
+        {R"(span-height="0.25")", 0.5f, true, {{60, 14}, {30, 17}}, {{30, 14}, {20, 17}}},
+        {R"(span-height="0.25" bipolar-span-equal-thickness="1")", 0.5f, true, {{60, 14}, {30, 14}}, {{20, 14}}},
+        // Rounded: r = 2.5, the bar starts at 50 - r = 47.5 and its corner there is cut.
+        {R"(span-height="0.25" rounded-span="1")", 0.5f, false, {{48, 16}, {70, 16}}, {{47, 14}, {45, 16}}},
+    };
+    const juce::Colour red(0xFFFF0000u);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.attributes) + " span " + std::to_string(c.span) + (c.mirrored ? " mirrored" : ""));
+        ASSERT_TRUE(Build(c.attributes)) << mBuilder->GetLastError();
+        juce::Image image(juce::Image::ARGB, 100, 20, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g(image);
+            Slider().DrawSpan(g, 0.0f, c.span, red, juce::Colour(0x00000000u), c.mirrored);
+        }
+        for (const juce::Point<int> p : c.filled)
+        {
+            EXPECT_GT(image.getPixelAt(p.x, p.y).getAlpha(), 200) << p.toString();
+        }
+        for (const juce::Point<int> p : c.empty)
+        {
+            EXPECT_LT(image.getPixelAt(p.x, p.y).getAlpha(), 128) << p.toString();
+        }
+    }
+}
+
+// The arrows take their hover colour while the mouse is over the field, which then repaints on
+// mouse activity; without a hover colour it does not.
+TEST_F(TextSliderView, TheArrowsTakeTheirHoverColourOverTheField)
+{
+    const auto arrowColour = [this] {
+        juce::Image image(juce::Image::ARGB, 100, 20, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g(image);
+            Slider().DrawValueText(g);
+        }
+        int red = 0;
+        int green = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 80; x < 100; ++x)
+            {
+                const juce::Colour pixel = image.getPixelAt(x, y);
+                red += pixel.getRed() > 128 && pixel.getGreen() < 64 ? 1 : 0;
+                green += pixel.getGreen() > 128 && pixel.getRed() < 64 ? 1 : 0;
+            }
+        return std::make_pair(red, green);
+    };
+    const std::string arrows = R"(display-arrows="1" arrows-color="ff00ff00" arrows-font="DejaVuSans.ttf" )"
+                               R"(arrow-icon="I" )";
+    const std::filesystem::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!std::filesystem::exists(font))
+    {
+        GTEST_SKIP() << "no DejaVuSans.ttf on this machine";
+    }
+    std::filesystem::create_directories(mTree.Path("fonts"));
+    std::filesystem::copy_file(font, mTree.Path("fonts/DejaVuSans.ttf"), std::filesystem::copy_options::skip_existing);
+
+    ASSERT_TRUE(Build(arrows + R"(arrows-hover-color="ffff0000")")) << mBuilder->GetLastError();
+    EXPECT_TRUE(Slider().RepaintsOnMouseActivity());
+    auto [red, green] = arrowColour();
+    EXPECT_EQ(red, 0);
+    EXPECT_GT(green, 0) << "at rest";
+    Slider().SetForcedHover(true);
+    std::tie(red, green) = arrowColour();
+    EXPECT_GT(red, 0) << "hovered";
+    EXPECT_EQ(green, 0) << "hovered";
+
+    ASSERT_TRUE(Build(arrows)) << mBuilder->GetLastError();
+    EXPECT_FALSE(Slider().RepaintsOnMouseActivity());
+    Slider().SetForcedHover(true);
+    std::tie(red, green) = arrowColour();
+    EXPECT_GT(green, 0) << "hovered without a hover colour";
+    // The colour slot paints the arrows in the new colour.
+    ASSERT_TRUE(CallSlot<void(const std::string&)>(Slider(), "SetArrowsColor", std::string("ffff0000")));
+    std::tie(red, green) = arrowColour();
+    EXPECT_GT(red, 0) << "after SetArrowsColor";
+    EXPECT_EQ(green, 0) << "after SetArrowsColor";
+}
+
+// The cursor tells whether the field reacts: the drag cursor while enabled, the plain one while
+// disabled. A magnify gesture is the parent's, in its own coordinates.
+TEST_F(TextSliderView, TheCursorFollowsEnablementAndMagnifyGoesToTheParent)
+{
+    ASSERT_TRUE(Build(""));
+    TextSlider& slider = Slider();
+    EXPECT_EQ(slider.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::UpDownResizeCursor));
+    slider.setEnabled(false);
+    EXPECT_EQ(slider.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::NormalCursor));
+    slider.setEnabled(true);
+    EXPECT_EQ(slider.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::UpDownResizeCursor));
+
+    struct MagnifyParent : juce::Component
+    {
+        void mouseMagnify(const juce::MouseEvent& event, float scale) override
+        {
+            ++calls;
+            position = event.position;
+            factor = scale;
+        }
+        int calls = 0;
+        juce::Point<float> position;
+        float factor = 0.0f;
+    } parent;
+    parent.setBounds(0, 0, 300, 100);
+    juce::Component* const oldParent = slider.getParentComponent();
+    parent.addChildComponent(slider);
+    slider.setTopLeftPosition(30, 40);
+    slider.mouseMagnify(MouseOn(slider, {5.0f, 6.0f}, {5.0f, 6.0f}), 1.5f);
+    EXPECT_EQ(parent.calls, 1);
+    EXPECT_EQ(parent.position, juce::Point<float>(35.0f, 46.0f));
+    EXPECT_FLOAT_EQ(parent.factor, 1.5f);
+    parent.removeChildComponent(&slider);
+    oldParent->addChildComponent(slider);
 }
 
 /// A MIDI configuration without assignments.

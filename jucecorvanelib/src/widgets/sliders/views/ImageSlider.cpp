@@ -54,16 +54,24 @@ std::optional<int> ImageSlider::FrameCountFromFileName(const std::string& fileNa
 {
     // A file name without "_" names no strip, even when it is a number.
     if (GetFileNameFromPath(fileName).find('_') == std::string::npos)
+    {
         return std::nullopt;
+    }
     const std::string count = FrameCountSuffix(fileName);
     if (count.empty())
+    {
         return std::nullopt;
+    }
     const bool signedStart = (count[0] == '-' || count[0] == '+') && count.size() > 1;
     if (!signedStart && !std::isdigit(static_cast<unsigned char>(count[0])))
+    {
         return std::nullopt;
+    }
     const auto digits = count.begin() + (signedStart ? 1 : 0);
     if (!std::all_of(digits, count.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }))
+    {
         return std::nullopt;
+    }
     return std::stoi(count); // beyond the int range: std::out_of_range
 }
 
@@ -72,9 +80,13 @@ int ImageSlider::ReadFrameCount(const char* attribute, const std::string& fileNa
 {
     const int count = XMLUtils::GetAttributeInt(attribute, element, style, -1, shared.mDoubleConstants, INT_MAX);
     if (count != -1)
+    {
         return count;
+    }
     if (const std::optional<int> fromName = FrameCountFromFileName(fileName))
+    {
         return *fromName;
+    }
     throw CException(MissingAttributeMessage(attribute, getName().toStdString()), kErrorSource, errorLine);
 }
 
@@ -92,15 +104,19 @@ void ImageSlider::ReadViewAttributes(const XmlNode* element, SShared& shared)
     const std::string image = shared.GetRequiredAttribute("image", element, style, name);
     mFrameCount = ReadFrameCount("image-nb", image, element, style, shared, kImageSliderLineFrameCount);
     if (!SetAndLoadImagePath("image", image))
+    {
         throw CException("Can't find image strip " + image + " for slider " + name, kErrorSource,
                          kImageSliderLineMissingStrip);
+    }
     SetSizeFromStrip("image");
 
     const std::string hover = shared.GetAttribute("hover-image", element, style, std::string());
     mHasHoverImage = !hover.empty();
     if (mHasHoverImage && !SetAndLoadImagePath("hover-image", hover))
+    {
         throw CException("Can't find (hover) image strip " + hover + " for slider " + name, kErrorSource,
                          kImageSliderLineMissingHoverStrip);
+    }
 
     const std::string marker = shared.GetAttribute("marker-image", element, style, std::string());
     if (!marker.empty())
@@ -119,8 +135,10 @@ void ImageSlider::ReadViewAttributes(const XmlNode* element, SShared& shared)
         mMarkerW = XMLUtils::GetAttributeInt("marker-w", element, style, width, constants, INT_MAX);
         mMarkerH = XMLUtils::GetAttributeInt("marker-h", element, style, height, constants, INT_MAX);
         if (!SetAndLoadImagePath("marker-image", marker))
+        {
             throw CException("Can't find marker image strip " + marker + " for slider " + name, kErrorSource,
                              kImageSliderLineMissingMarkerStrip);
+        }
     }
 
     const std::string table = shared.GetAttribute("image-mapping-table", element, style, std::string());
@@ -133,9 +151,11 @@ void ImageSlider::ReadViewAttributes(const XmlNode* element, SShared& shared)
         const bool bounded = !entries.empty() && entries.front() >= 0.0f && entries.back() <= 1.0f;
         mMappingTable = std::make_unique<MappingTools::TablePotardMapping>(std::move(entries));
         if (!bounded)
+        {
             throw CException(
                 "Can't read attribute image-mapping-table (must be bounded between 0 and 1) for slider " + name,
                 kErrorSource, kImageSliderLineUnboundedMappingTable);
+        }
     }
 }
 
@@ -160,7 +180,9 @@ void ImageSlider::SetSizeFromStrip(const std::string& key)
     int width = 0, height = 0;
     const bool found = mFrameCount < 2 ? GetImageSize(key, width, height) : GetImageFrameSize("image", 1, width, height);
     if (!found)
+    {
         return;
+    }
     setBounds(getX(), getY(), getWidth() <= 0 ? width : getWidth(), getHeight() <= 0 ? height : getHeight());
 }
 
@@ -170,7 +192,9 @@ int ImageSlider::ComputeFrameIndex()
 {
     const int n = mFrameCount;
     if (n < 1 || !HasControllers())
+    {
         return 1;
+    }
     const float v = GetViewValue(GetPaintedParamId());
     const double position = mMappingTable ? mMappingTable->Map(v) : v;
     const int frame = std::min(TruncatedInt(position * n), n - 1);
@@ -180,7 +204,9 @@ int ImageSlider::ComputeFrameIndex()
 void ImageSlider::ShowFrame(int frame)
 {
     if (frame == 0 || frame == mCurrentFrame)
+    {
         return;
+    }
     mCurrentFrame = frame;
     repaint();
 }
@@ -189,9 +215,13 @@ void ImageSlider::UpdateViewFromModel(std::int32_t paramId)
 {
     ISlider::UpdateViewFromModel(paramId);
     if (!HasControllers() || paramId != GetPaintedParamId())
+    {
         return;
+    }
     if (mFrameCount != 0)
+    {
         ShowFrame(ComputeFrameIndex());
+    }
     else
     {
         mCurrentFrame = 1;
@@ -203,7 +233,9 @@ void ImageSlider::SetParamIdxToPaint(int index)
 {
     mPaintedParamIndex = index;
     if (HasControllers())
+    {
         UpdateViewFromModel(GetParamIdFromIdx(index));
+    }
     ShowFrame(ComputeFrameIndex());
 }
 
@@ -219,28 +251,38 @@ void ImageSlider::DrawImageLayered(juce::Graphics& g, const juce::Image& image, 
     draw(false);
     const auto fill = [&](juce::Colour colour) {
         if (colour.getAlpha() == 0)
+        {
             return;
+        }
         g.setColour(colour);
         draw(true);
     };
     fill(tint);
     const FilledDrawable& hover = HoverDrawable().Background();
     if (isEnabled() && isMouseOver(false) && hover.HasOwnColour())
+    {
         fill(hover.GetColour());
+    }
     fill(Foreground().GetColour());
     if (!isEnabled())
+    {
         fill(GetDisabledColour());
+    }
 }
 
 void ImageSlider::DrawComponent(juce::Graphics& g)
 {
     if (mFrameCount <= 0)
+    {
         return;
+    }
     g.setColour(juce::Colours::white);
     const std::string key = mHasHoverImage && mHovered ? "hover-image" : "image";
     const juce::Image frame = GetImageFromStrip(key, mCurrentFrame);
     if (!frame.isValid())
+    {
         return;
+    }
     DrawImageLayered(g, frame, getLocalBounds(), GetLearnColour());
 }
 
@@ -256,12 +298,16 @@ void ImageSlider::DrawMarker(juce::Graphics& g, float value, juce::Colour base, 
                              std::int32_t /*paramId*/)
 {
     if (mMarkerFrameCount < 1)
+    {
         return;
+    }
     g.setColour(base);
     const int frame = std::clamp(TruncatedInt(static_cast<double>(mMarkerFrameCount) * value), 0, mMarkerFrameCount - 1) + 1;
     const juce::Image image = GetImageFromStrip("marker-image", frame);
     if (image.isValid())
+    {
         DrawImageLayered(g, image, GetMarkerBounds(), overlay);
+    }
 }
 
 void ImageSlider::RepaintRange(float /*a*/, float /*b*/)
@@ -286,16 +332,24 @@ void ImageSlider::mouseExit(const juce::MouseEvent& event)
 bool ImageSlider::hitTest(int x, int y)
 {
     if (!juce::Component::hitTest(x, y))
+    {
         return false;
+    }
     if (!IsAlphaHitTest())
+    {
         return true;
+    }
     const juce::Image frame = GetImageFromStrip("image", mCurrentFrame);
     if (!frame.isValid() || getWidth() <= 0 || getHeight() <= 0)
+    {
         return true;
+    }
     const int px = TruncatedInt(static_cast<double>(frame.getWidth()) / getWidth() * x);
     const int py = TruncatedInt(static_cast<double>(frame.getHeight()) / getHeight() * y);
     if (px < 0 || py < 0 || px >= frame.getWidth() || py >= frame.getHeight())
+    {
         return false;
+    }
     return frame.getPixelAt(px, py).getAlpha() >= 64;
 }
 

@@ -176,18 +176,28 @@ bool SoftBar::CreateSlot(const std::string& name)
         });
     };
     if (name == "ShowSpanOutline")
+    {
         RegisterSlot<void(int)>(name, [this](int on) {
             mShowSpanOutline = on != 0;
             repaint();
         });
+    }
     else if (name == "SetBorderHoverColor")
+    {
         colourSlot(&SoftBar::mBorderHoverColour);
+    }
     else if (name == "SetCenterColor")
+    {
         colourSlot(&SoftBar::mCenterColour);
+    }
     else if (name == "SetForegroundGradientColor")
+    {
         RegisterSlot<void(const std::string&)>(name, [this](const std::string& text) { SetForegroundGradientColor(text); });
+    }
     else
+    {
         return SmartComponent::CreateSlot(name);
+    }
     return true;
 }
 

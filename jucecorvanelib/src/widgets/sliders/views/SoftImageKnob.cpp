@@ -96,23 +96,31 @@ void SoftImageKnob::SetViewAttributes(const XmlNode* element, DeclarativeUI::SSh
     RegisterSlot<void(const std::string&)>("SetSpanHoverImageColor", [this](const std::string& text) {
         mSpanHoverImageColour = ColourFromHexString(text);
         if (GetHoverZone() == 1)
+        {
             repaint();
+        }
     });
 
     const XmlNode* style = shared.GetStyleNode(element);
     const std::string name = getName().toStdString();
     if (const XmlAttribute* colour = FindAttribute("bg-image-color", element, style))
+    {
         mBgImageColour = GetColourFromAttribute(colour, shared);
+    }
     const std::string centre = shared.GetAttribute("center-image", element, style, "");
     if (!centre.empty() && !SetImagePath("center-image", centre, true))
+    {
         throw CException("Can't find center-image " + centre + " for component " + name, kLocation,
                          kSoftImageKnobLineCentreImage);
+    }
     const std::string hover = shared.GetAttribute("center-hover-image", element, style, "");
     if (!hover.empty() || centre.empty())
     {
         if (!SetImagePath("center-hover-image", hover, true))
+        {
             throw CException("Can't find center-hover-image " + hover + " for component " + name, kLocation,
                              kSoftImageKnobLineCentreHoverImage);
+        }
     }
     else
     {
@@ -120,8 +128,10 @@ void SoftImageKnob::SetViewAttributes(const XmlNode* element, DeclarativeUI::SSh
     }
     const std::string span = shared.GetAttribute("span-hover-image", element, style, "");
     if (!span.empty() && !SetImagePath("span-hover-image", span, true))
+    {
         throw CException("Can't find span-hover-image " + span + " for component " + name, kLocation,
                          kSoftImageKnobLineSpanHoverImage);
+    }
 
     mRelativeRectangle = HasAttributeWithPrefix("center-image-relative-", element, style);
     const std::string prefix = mRelativeRectangle ? "center-image-relative-" : "center-image-";
@@ -135,7 +145,9 @@ void SoftImageKnob::SetViewAttributes(const XmlNode* element, DeclarativeUI::SSh
     mCenterW = read("w", size);
     mCenterH = read("h", size);
     if (const XmlAttribute* colour = FindAttribute("span-hover-image-color", element, style))
+    {
         mSpanHoverImageColour = GetColourFromAttribute(colour, shared);
+    }
 }
 
 void SoftImageKnob::UpdateAfterChildrenLoading()
@@ -143,7 +155,9 @@ void SoftImageKnob::UpdateAfterChildrenLoading()
     ISlider::UpdateAfterChildrenLoading();
     const juce::Image image = GetImage("center-image");
     if (!image.isValid())
+    {
         return;
+    }
     if (mRelativeRectangle)
     {
         const float w = static_cast<float>(getWidth());
@@ -155,9 +169,13 @@ void SoftImageKnob::UpdateAfterChildrenLoading()
         return;
     }
     if (mCenterW < 0.0f)
+    {
         mCenterW = static_cast<float>(image.getWidth());
+    }
     if (mCenterH < 0.0f)
+    {
         mCenterH = static_cast<float>(image.getHeight());
+    }
 }
 
 void SoftImageKnob::mouseEnter(const juce::MouseEvent& event)
@@ -182,14 +200,22 @@ void SoftImageKnob::DrawBackgroundImage(juce::Graphics& g)
     const juce::Rectangle<float> all = getLocalBounds().toFloat();
     const juce::Image background = GetImage("bg-image");
     if (background.isValid())
+    {
         DrawTinted(g, background, all, mBgImageColour, true);
+    }
     const juce::Image span = GetImage("span-hover-image");
     if (GetHoverZone() != 1 || !span.isValid())
+    {
         return;
+    }
     if (!IsSoftKnobColourSet(mSpanHoverImageColour))
+    {
         DrawTinted(g, span, all, juce::Colour(0x00000000u), true);
+    }
     else
+    {
         DrawTinted(g, span, all, mSpanHoverImageColour, false);
+    }
 }
 
 void SoftImageKnob::DrawCenter(juce::Graphics& g, bool centreHovered, bool /*enabled*/)

@@ -448,12 +448,15 @@ const AttributesDescription& SoftKnob::GetAttributesDescription() const
         AddOutline(d, "center-extra-outline", &S::mCenterExtraOutline, false);
         AddSetting(d, "center-shadow", AttributeValue(false), &S::mCenterShadow);
         AddSetting(d, "center-hover-shadow", AttributeValue(false), &S::mCenterHoverShadow);
-        // Both centre positions name "center-shadow-position" in their failure message.
-        const auto centrePosition = [](std::string_view text, const std::string& context) {
+        // Each centre position names its own attribute in its failure message, as the XML reader does.
+        const auto centreShadowPosition = [](std::string_view text, const std::string& context) {
             return ParseCenterPosition(text, context, "center-shadow-position");
         };
+        const auto centrePosition = [](std::string_view text, const std::string& context) {
+            return ParseCenterPosition(text, context, "center-position");
+        };
         AddPosition(d, "center-shadow-position", kCenterUnderEverything, &S::mCenterShadowPosition,
-                    centrePosition);
+                    centreShadowPosition);
         AddPosition(d, "center-position", kCenterOverOutlinesRing, &S::mCenterPosition,
                     centrePosition);
         AddSetting(d, "shadow-color", AttributeValue(juce::Colour(0x90000000u)), &S::mShadowColour);

@@ -84,7 +84,9 @@ void SoftKnobSettings::ApplySizeRules() noexcept
         if (IsZero(centre))
         {
             if (IsZero(ring))
+            {
                 ring = 0.4f;
+            }
             centre = 0.94f - ring;
         }
         else if (IsZero(ring))
@@ -106,7 +108,9 @@ float SoftKnobGeometry::BaseRadius() const noexcept
 float SoftKnobGeometry::ClampAngle(float angle) const noexcept
 {
     if (std::isnan(angle))
+    {
         return -mLeftAngle;
+    }
     return std::clamp(angle, -mLeftAngle, std::max(-mLeftAngle, mAngle));
 }
 
@@ -132,7 +136,9 @@ SoftKnobGeometry SoftKnobGeometry::Effective(const SoftKnobSettings& settings, i
 {
     const auto pick = [&](float normal, float hover) {
         if (hoverAnimation)
+        {
             return (1.0f - hoverAmount) * normal + hoverAmount * hover;
+        }
         return hovered ? hover : normal;
     };
     SoftKnobGeometry geometry;
@@ -149,7 +155,9 @@ SoftKnobGeometry SoftKnobGeometry::Effective(const SoftKnobSettings& settings, i
 bool SoftKnobGeometry::IsWithinHitRadius(float x, float y, float radius) const noexcept
 {
     if (!(radius > 0.0f))
+    {
         return true;
+    }
     const float distance = std::floor(std::hypot(x - CentreX(), y - CentreY()));
     return distance <= radius * std::min(CentreX(), CentreY());
 }
@@ -189,7 +197,9 @@ juce::Colour SoftKnobPainter::FeatureColour(juce::Colour base, juce::Colour over
 {
     juce::Colour colour = base.overlaidWith(overlay);
     if (!mState.mEnabled)
+    {
         colour = colour.overlaidWith(mState.mDisableColour);
+    }
     return colour;
 }
 
@@ -238,17 +248,27 @@ void SoftKnobPainter::DrawComponent(const Passes& passes)
 
     layer(kCenterUnderEverything);
     if (passes.mOutlines)
+    {
         passes.mOutlines(hovered, centreColour);
+    }
     else
+    {
         DrawOutlines(hovered, centreColour);
+    }
     layer(kCenterOverOutlines);
     if (passes.mRingBackground)
+    {
         passes.mRingBackground();
+    }
     else
+    {
         DrawRingBackground();
+    }
     DrawBorderRing();
     if (mState.mDisplayMode != 2)
+    {
         DrawValueSpan();
+    }
     DrawHighlightRing();
     layer(kCenterOverOutlinesRing);
 }
@@ -257,7 +277,9 @@ void SoftKnobPainter::DrawBackgroundImage()
 {
     const juce::Image& image = mState.mBackgroundImage;
     if (!image.isValid())
+    {
         return;
+    }
     mGraphics.drawImage(image, 0, 0, mGeometry.mWidth, mGeometry.mHeight, 0, 0, image.getWidth(), image.getHeight(),
                         false);
 }
@@ -265,7 +287,9 @@ void SoftKnobPainter::DrawBackgroundImage()
 void SoftKnobPainter::DrawCaps()
 {
     if (mSettings.mMaxAngleColour.getAlpha() == 0)
+    {
         return;
+    }
     const float t = mGeometry.mRingThickness;
     for (const float start : {0.0f, 0.984f})
         DrawArc({start, 0.016f, mSettings.mMaxAngleColour, 1.5f * t + 1.15f, 1.5f * t, true, 1.0f, 0.0f, false,
@@ -275,19 +299,27 @@ void SoftKnobPainter::DrawCaps()
 void SoftKnobPainter::DrawBorderRing()
 {
     if (!mState.mBorder)
+    {
         return;
+    }
     float width = mState.mBorderThickness;
     if (width > 0.0f && width < 0.1f)
+    {
         width = 0.1f;
+    }
     juce::Colour colour;
     if (IsSoftKnobColourSet(mSettings.mBorderHoverColour) && mState.mHovered && mState.mHoverZone != 0 &&
         ReactsToMouse())
+    {
         colour = mSettings.mBorderHoverColour;
+    }
     else
     {
         colour = mState.mBorderColour;
         if (colour.getAlpha() == 0)
+        {
             return;
+        }
     }
     DrawArc({0.0f, 1.0f, colour, 1.0f, mGeometry.mRingThickness, false, width, 0.0f, true, nullptr, false});
 }
@@ -319,11 +351,17 @@ void SoftKnobPainter::DrawHighlightRing()
     juce::Colour h = mState.mLearnColour;
     if (mState.mEnabled && mState.mHovered &&
         (mState.mHoverZone == 2 || (mState.mHoverZone == 1 && mSettings.mHoverColorOnRing)))
+    {
         h = mState.mHoverBackground.overlaidWith(h);
+    }
     if (!mState.mEnabled && mState.mDisableColour.getAlpha() > 0)
+    {
         h = h.overlaidWith(mState.mDisableColour);
+    }
     if (h.getAlpha() > 0 && (mState.mForeground.getAlpha() > 0 || mState.mBackground.getAlpha() > 0))
+    {
         DrawArc({0.0f, 1.0f, h, 1.0f, mGeometry.mRingThickness, true, 1.0f, 0.0f, true, nullptr, false});
+    }
 }
 
 void SoftKnobPainter::DrawRingBackground()
@@ -385,7 +423,9 @@ void SoftKnobPainter::SetArcPaint(const SoftKnobArc& arc, float fromAngle, float
             gradient.point1 = mGeometry.Centre();
             gradient.point2 = mGeometry.PointAt(fromAngle, radius);
             if (reversed)
+            {
                 gradient = ReversedStops(gradient);
+            }
             RescaleColourStops(gradient, std::abs(toAngle - fromAngle) / kTwoPi);
         }
         else
@@ -393,7 +433,9 @@ void SoftKnobPainter::SetArcPaint(const SoftKnobArc& arc, float fromAngle, float
             gradient.point1 = mGeometry.PointAt(fromAngle, radius);
             gradient.point2 = mGeometry.PointAt(toAngle, radius);
             if (reversed)
+            {
                 std::swap(gradient.point1, gradient.point2);
+            }
         }
     }
     mGraphics.setFillType(angular ? AngularFillType(gradient, area) : juce::FillType(gradient));
@@ -402,7 +444,9 @@ void SoftKnobPainter::SetArcPaint(const SoftKnobArc& arc, float fromAngle, float
 void SoftKnobPainter::DrawArc(const SoftKnobArc& request)
 {
     if (!(request.mRadiusFactor > 0.0f) || request.mColour.getAlpha() == 0)
+    {
         return;
+    }
     float x = request.mStart;
     float d = request.mLength;
     const bool reversed = d < 0.0f;
@@ -421,7 +465,9 @@ void SoftKnobPainter::DrawArc(const SoftKnobArc& request)
         to = mGeometry.ClampAngle(to);
     }
     if (!mSettings.mRingDiscrete && from == to)
+    {
         return;
+    }
 
     const float r0 = mGeometry.BaseRadius();
     const float radius = r0 * request.mRadiusFactor;
@@ -483,19 +529,27 @@ void SoftKnobPainter::DrawArc(const SoftKnobArc& request)
                    (position == static_cast<int32_t>(ShadowPosition::kBackground) && !foreground);
         };
         if (mSettings.mRingInnerShadow.mEnabled && applies(mSettings.mRingInnerShadowPosition))
+        {
             DrawArcShadow(mSettings.mRingInnerShadow, centreLine, k, rounded);
+        }
         if (mSettings.mRingDropShadow.mEnabled && applies(mSettings.mRingDropShadowPosition))
+        {
             DrawArcShadow(mSettings.mRingDropShadow, centreLine, k, rounded);
+        }
     }
 
     if (mState.mValueWrap && !fullCircle)
     {
         if (x < 0.0f)
+        {
             DrawArc({x + 1.0f, -x, request.mColour, request.mRadiusFactor, request.mThickness, true, 1.0f, 0.0f, true,
                      nullptr, false});
+        }
         else if (x + d > 1.0f)
+        {
             DrawArc({x + d - 1.0f, 1.0f - x - d, request.mColour, request.mRadiusFactor, request.mThickness, true,
                      1.0f, 0.0f, true, nullptr, false});
+        }
     }
 }
 
@@ -504,7 +558,9 @@ void SoftKnobPainter::DrawDiscreteArc(float start, float end, float radius)
     const int count = mSettings.mRingDiscreteNbValues != 0 ? mSettings.mRingDiscreteNbValues : mState.mItemCount;
     // No grid without a dot position: a count below 1 draws nothing.
     if (count < 1)
+    {
         return;
+    }
     const float step = count == 1 ? 1.0f : 1.0f / static_cast<float>(count - 1);
     const int last = std::max(count - 1, 1);
     const float diameter = mState.mHeightRatio * mSettings.mRingDiscreteValuesRadius;
@@ -515,9 +571,13 @@ void SoftKnobPainter::DrawDiscreteArc(float start, float end, float radius)
     {
         const float y = static_cast<float>(k) * step;
         if (y > end + kMargin)
+        {
             break;
+        }
         if (y < start - kMargin)
+        {
             continue;
+        }
         const juce::Point<float> centre = mGeometry.PointAt(mGeometry.Theta(y), radius);
         dots.addEllipse(centre.x - diameter * 0.5f, centre.y - diameter * 0.5f, diameter, diameter);
     }
@@ -527,7 +587,9 @@ void SoftKnobPainter::DrawDiscreteArc(float start, float end, float radius)
 void SoftKnobPainter::DrawArcShadow(const ShadowEffect& shadow, const juce::Path& path, float thickness, bool rounded)
 {
     if (!shadow.mEnabled || shadow.mColour.getAlpha() == 0 || shadow.GetPixelRadius(mState.mScale) < 1)
+    {
         return;
+    }
     juce::Path outline;
     juce::PathStrokeType(thickness, juce::PathStrokeType::mitered,
                          rounded ? juce::PathStrokeType::rounded : juce::PathStrokeType::butt)
@@ -544,18 +606,26 @@ void SoftKnobPainter::DrawCenterDisc(bool centreHovered)
         const bool clearStops = std::all_of(stops.begin(), stops.end(),
                                             [](const GradientStop& stop) { return stop.mColour.getAlpha() == 0; });
         if (!mSettings.mCenterGradientOn || clearStops)
+        {
             return;
+        }
     }
     juce::Colour f = k.overlaidWith(mState.mLearnColour);
     if (!mState.mEnabled && mState.mDisableColour.getAlpha() > 0)
+    {
         f = f.overlaidWith(mState.mDisableColour);
+    }
 
     const float r = mGeometry.mCenterSize * mGeometry.BaseRadius();
     const juce::Rectangle<float> square = mGeometry.Square(r);
     if (mSettings.mCenterGradientOn)
+    {
         mGraphics.setFillType(mSettings.mCenterGradient.ToFillType(square, f));
+    }
     else
+    {
         mGraphics.setColour(f);
+    }
     juce::Path disc;
     disc.addEllipse(square);
     mGraphics.fillPath(disc);
@@ -577,13 +647,17 @@ void SoftKnobPainter::DrawCenterDisc(bool centreHovered)
         mGraphics.setOpacity(1.0f);
     }
     if (mSettings.mCenterOutline.mWidth > 0.0f)
+    {
         DrawOutline(mSettings.mCenterOutline, mSettings.mCenterOutline.mWidth, f, centreHovered);
+    }
 }
 
 void SoftKnobPainter::DrawCenterText()
 {
     if (!mSettings.mCenterTextDisplay)
+    {
         return;
+    }
     const float w = static_cast<float>(mGeometry.mWidth);
     const float h = static_cast<float>(mGeometry.mHeight);
     const float e = mSettings.mCenterTextSize < 0.0f ? w : mState.mScale * mSettings.mCenterTextSize;
@@ -592,8 +666,10 @@ void SoftKnobPainter::DrawCenterText()
     mGraphics.setColour(mSettings.mCenterTextColour);
     const std::string& text = mSettings.mCenterTextDisplayValue ? mState.mValueText : mSettings.mCenterText;
     if (mSettings.mCenterTextAutoRotate)
+    {
         mGraphics.addTransform(juce::AffineTransform::rotation(mGeometry.ThetaClamped(mState.mValue),
                                                                mGeometry.CentreX(), mGeometry.CentreY()));
+    }
     mGraphics.drawText(Utf8ToJuce(text), juce::Rectangle<float>(0.0f, (h - e) / 2.0f, w, e),
                        juce::Justification::centred, false);
 }
@@ -601,7 +677,9 @@ void SoftKnobPainter::DrawCenterText()
 void SoftKnobPainter::DrawCenterValue(juce::Colour learnColour)
 {
     if (!IsSoftKnobColourSet(mSettings.mCenterValueColour))
+    {
         return;
+    }
     const float y = mState.mMainValue;
     const float angle = mGeometry.Theta(y);
     const float length = 1.05f * mGeometry.mCenterSize * mGeometry.BaseRadius();
@@ -641,7 +719,9 @@ void SoftKnobPainter::DrawCenterValue(juce::Colour learnColour)
                                     mSettings.mRoundedCenterValue ? juce::PathStrokeType::rounded
                                                                   : juce::PathStrokeType::butt));
     if (mSettings.mCenterValueDropShadow.mEnabled)
+    {
         DrawArcShadow(mSettings.mCenterValueDropShadow, line, thickness, mSettings.mRoundedCenterValue);
+    }
 }
 
 void SoftKnobPainter::DrawOutlines(bool hovered, juce::Colour centreColour)
@@ -649,10 +729,14 @@ void SoftKnobPainter::DrawOutlines(bool hovered, juce::Colour centreColour)
     const float own = mSettings.mCenterOutline.mWidth;
     const float outer = mSettings.mCenterOuterOutline.mWidth;
     if (mSettings.mCenterExtraOutline.mWidth > 0.0f)
+    {
         DrawOutline(mSettings.mCenterExtraOutline, mSettings.mCenterExtraOutline.mWidth + outer + own, centreColour,
                     hovered);
+    }
     if (outer > 0.0f)
+    {
         DrawOutline(mSettings.mCenterOuterOutline, outer + own, centreColour, hovered);
+    }
 }
 
 void SoftKnobPainter::DrawOutline(const SoftKnobOutline& outline, float widthFactor, juce::Colour baseColour,
@@ -690,7 +774,9 @@ void SoftKnobPainter::DrawOutline(const SoftKnobOutline& outline, float widthFac
 void SoftKnobPainter::DrawCenterShadow(bool hovered)
 {
     if (!(mSettings.mCenterShadow || (hovered && mSettings.mCenterHoverShadow)))
+    {
         return;
+    }
     const float s = mState.mScale;
     const int ox = static_cast<int>(std::round(s * mSettings.mShadowOffsetXFactor));
     const int oy = static_cast<int>(std::round(s * mSettings.mShadowOffsetYFactor));
@@ -722,7 +808,9 @@ void SoftKnobPainter::DrawSpan(float start, float span, juce::Colour base, juce:
             DrawArc({from, length, c, rf, ti, true, 1.0f, glow, true, nullptr, false});
         };
         if (!mirrored)
+        {
             arc(start, span, colour);
+        }
         else
         {
             const bool up = span > 0.0f;
@@ -734,9 +822,13 @@ void SoftKnobPainter::DrawSpan(float start, float span, juce::Colour base, juce:
     if (mSettings.mShowSpanOutline)
     {
         if (start > kSpanGap)
+        {
             DrawSpanOutline(colour, 0.0f, start - kSpanGap, glow);
+        }
         if (start < 1.0f - kSpanGap)
+        {
             DrawSpanOutline(colour, start + kSpanGap, 1.0f, glow);
+        }
     }
 }
 
@@ -746,16 +838,22 @@ void SoftKnobPainter::DrawSpanOutline(juce::Colour colour, float from, float to,
     const juce::Path path = CentredArc(mGeometry, mGeometry.CentreLineRadius(), mGeometry.ThetaClamped(from),
                                        mGeometry.ThetaClamped(to));
     if (glow > 0.0f)
+    {
         ALookAndFeel::GetInstance().DrawGlowingPath(mGraphics, path, 1.0f, glow * mState.mHeightRatio, colour);
+    }
     else
+    {
         StrokeWith(mGraphics, path, juce::PathStrokeType(1.0f));
+    }
 }
 
 void SoftKnobPainter::DrawRange(float from, float to, juce::Colour base, juce::Colour overlay, bool endMarks,
                                 bool hovered)
 {
     if (from > to)
+    {
         return;
+    }
     const juce::Colour colour = FeatureColour(base, overlay);
     const float t = mGeometry.mRingThickness;
     const float r0 = mGeometry.BaseRadius();
@@ -803,7 +901,9 @@ void SoftKnobPainter::DrawFeedbackRange(const FeedbackRecord& record, juce::Colo
     const float high = record.mHigh;
     const float value = record.mValue;
     if (!(high >= low))
+    {
         return;
+    }
     const float thetaLow = mGeometry.ThetaClamped(low);
     const float thetaValue = mGeometry.ThetaClamped(value);
     const float thetaHigh = mGeometry.ThetaClamped(high);

@@ -94,22 +94,34 @@ struct Reader
 int32_t ParseCenterPosition(std::string_view text, const std::string& elementName, std::string_view attribute)
 {
     if (text == "under-everything")
+    {
         return kCenterUnderEverything;
+    }
     if (text == "over-outlines")
+    {
         return kCenterOverOutlines;
+    }
     if (text == "over-outlines-ring")
+    {
         return kCenterOverOutlinesRing;
+    }
     Fail(__LINE__, elementName + ": unknown " + std::string(attribute) + " : '" + std::string(text) + "'");
 }
 
 int32_t ParseRingShadowPosition(std::string_view text, const std::string& elementName)
 {
     if (text == "all")
+    {
         return static_cast<int32_t>(ShadowPosition::kAll);
+    }
     if (text == "foreground")
+    {
         return static_cast<int32_t>(ShadowPosition::kForeground);
+    }
     if (text == "background")
+    {
         return static_cast<int32_t>(ShadowPosition::kBackground);
+    }
     Fail(__LINE__, elementName + ": unknown ring shadow position : '" + std::string(text) + "'");
 }
 
@@ -150,25 +162,37 @@ void SoftKnobSettings::ReadFromXML(const XmlNode* node, const XmlNode* style, co
     read.Float("background-value-span-max", mBackgroundValueSpanMax);
 
     if (mBipolar && mReverseRingDrawing)
+    {
         Fail(__LINE__, element + ": bipolar and reverse-ring-drawing can't be used at the same time.");
+    }
     const float spanMin = mBackgroundValueSpanMin;
     const float spanMax = mBackgroundValueSpanMax;
     if (!(spanMin >= 0.0f && spanMin < 1.0f))
+    {
         Fail(__LINE__, element + ": value of background-value-span-min should be in [0;1[");
+    }
     if (!(spanMax > 0.0f && spanMax <= 1.0f))
+    {
         Fail(__LINE__, element + ": value of background-value-span-max should be in ]0;1]");
+    }
     if (spanMax <= spanMin)
+    {
         Fail(__LINE__, element + ": value of background-value-span-min should be strictly less than value of "
                        "background-value-span-max");
+    }
     if (mRingOutline3D && (spanMin != 0.0f || spanMax != 1.0f))
+    {
         Fail(__LINE__, element + ": ring-outline-3D can't be used with a background value span other than [0;1]");
+    }
 
     read.Colour("center-color", mCenterColour);
     read.OrReset(&Reader::Bool, "center-gradient", mCenterGradientOn, false);
     mCenterGradient.InitFromXML(node, style, shared, element, "center-");
     read.Colour("center-hover-color", mCenterHoverColour);
     if (!IsSoftKnobColourSet(mCenterHoverColour))
+    {
         mCenterHoverColour = mCenterColour;
+    }
     read.Colour("center-value-color", mCenterValueColour);
     mCenterValueMinColour = mCenterValueColour;
     read.Colour("center-value-min-color", mCenterValueMinColour);

@@ -170,7 +170,7 @@ void TextSlider::UpdateAfterChildrenLoading()
         if (HasControllers())
         {
             // The update keeps a text whose value has not changed; the text's form has.
-            SetText("");
+            mTextFormChanged = true;
             UpdateViewFromModel(GetPaintedParamId());
         }
     });
@@ -211,8 +211,9 @@ void TextSlider::UpdateViewFromModel(std::int32_t paramId)
         return;
     IParameterController& controller = GetParameterController(paramId);
     const float value = GetViewValue(paramId);
-    if (value == old && !Text().GetText().empty())
+    if (value == old && !Text().GetText().empty() && !mTextFormChanged)
         return;
+    mTextFormChanged = false;
 
     if (mDisplayTooltip)
     {

@@ -95,6 +95,8 @@ public:
 
     bool mDisplayTooltip = false;
     bool mDisplayMapping = true;
+    /// Set when the form of the value text changes, so the next update rebuilds an unchanged value.
+    bool mTextFormChanged = false;
     bool mDisplayUnit = false;
     std::string mUnit;
     bool mDisplayParamText = false;
