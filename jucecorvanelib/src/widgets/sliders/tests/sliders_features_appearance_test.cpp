@@ -230,6 +230,52 @@ TEST_F(DisplayFeatures, TheCoverHidesTheDefaultInsideTheBorderExceptWhilePressed
     EXPECT_FLOAT_EQ(Slider().getAlpha(), 1.0f);
 }
 
+// Under "reverse" the displayed value (1 - value) is what meets the default; the default itself
+// is not turned around.
+TEST_F(DisplayFeatures, UnderReverseTheCoverComparesTheDisplayedValueWithTheDefault)
+{
+    ASSERT_EQ(Build(R"(<slider title="s" w="40" h="40" param="200" unbounded-drag="0" type="hiddenandvarying"
+                        reverse="1" hidding-color="ff123456" positive-color="ff000000"/>)"),
+              "");
+    Param(200).mDefault = 0.25f;
+    const juce::Colour cover(0xff123456u);
+    SetValue(200, 0.75f);
+    EXPECT_EQ(Paint().getPixelAt(20, 20), cover) << "displayed 0.25 is the default";
+    SetValue(200, 0.25f);
+    EXPECT_NE(Paint().getPixelAt(20, 20), cover) << "displayed 0.75 is not";
+}
+
+// Only the painted parameter drives the varying colour; another bound parameter leaves it.
+TEST_F(DisplayFeatures, TheVaryingColourFollowsOnlyThePaintedParameter)
+{
+    ASSERT_EQ(Build(R"(<slider title="s" w="40" h="40" param="200" type="magnetichiddenandvaryingfeedback"
+                        neutral-color="ff808080" positive-color="ffff0000" negative-color="ff0000ff">
+                        <zone val-from="0" val-to="1"/><multiple_params param="206" title="feedback"/></slider>)"),
+              "");
+    SetValue(200, 1.0f);
+    ASSERT_EQ(Slider().Background().GetColour().getARGB(), 0xffff0000u);
+    SetValue(206, 0.0f);
+    EXPECT_EQ(Slider().Background().GetColour().getARGB(), 0xffff0000u);
+}
+
+// The secondary press acts only on the parameter at index 0: an id another feature redirected
+// (or any other id) is left alone.
+TEST_F(DisplayFeatures, TheSecondaryPressActsOnlyOnTheParameterAtIndexZero)
+{
+    ASSERT_EQ(Build(R"(<softbar title="s" w="20" h="200" param="200" unbounded-drag="0" type="double">
+                        <multiple_params param="201" title="secondary"/></softbar>)"),
+              "");
+    auto& feature = FeatureOf<WithSecondaryParam>();
+    for (int id : {201, 999})
+    {
+        int p = id;
+        EXPECT_FALSE(feature.OnMouseEvent(kSliderMouseDown, At(10, 100, 10, 100, kShift), p)) << id;
+        EXPECT_EQ(p, id);
+        EXPECT_EQ(Slider().GetPaintedParamIndex(), 0) << id;
+        EXPECT_FALSE(feature.mEditingSecondary) << id;
+    }
+}
+
 TEST_F(DisplayFeatures, TheVaryingColourInItsTwoModes)
 {
     // Alpha mode: origin 0.5, alphas 0.5 .. 1, so 0.75 gives 0.75.

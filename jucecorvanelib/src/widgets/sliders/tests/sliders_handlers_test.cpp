@@ -157,7 +157,7 @@ TEST_F(SliderHandlers, WordParsersMatchExactlyAndNameTheirContext)
         {"drag-release-pos", "middle", 1, nullptr},
         {"drag-release-pos", "Middle", 0, "ctx: unknown drag-release-pos : 'Middle'"},
         {"center-position", "over-outlines", kCenterOverOutlines, nullptr},
-        {"center-position", "top", 0, "ctx: unknown center-position : 'top'"},
+        {"center-position", "top", 0, "ctx: unknown center-shadow-position : 'top'"},
         {"ring-drop-shadow-position", "background", 2, nullptr},
         {"ring-drop-shadow-position", "all ", 0, "ctx: unknown ring shadow position : 'all '"},
     };

@@ -222,6 +222,37 @@ TEST_F(ScaleEditor, TheTableHoldsTheWrittenScales)
     EXPECT_EQ(ScaleTable().at("Japanese Thriller").mMask, 397u);
 }
 
+// Weight bars are found depth first in child order, also inside groups: a bar before the group
+// that holds the next ten, then one after it.
+TEST_F(ScaleEditor, WeightBarsInsideGroupsAreFoundDepthFirstInChildOrder)
+{
+    std::string xml = Xml(0, false);
+    const auto bar = [](int j) {
+        return "<softbar title=\"w" + std::to_string(j) + "\" x=\"" + std::to_string(18 * j) +
+               R"(" y="30" w="18" h="60" param=")" + std::to_string(kFirstWeightId + j) + "\"/>";
+    };
+    std::string group;
+    for (int j = 1; j <= 10; ++j)
+    {
+        group += bar(j);
+    }
+    xml.insert(xml.rfind("</scales>"), bar(0) + R"(<smartcomponent title="group" x="0" y="0" w="240" h="100">)" +
+                                           group + "</smartcomponent>" + bar(11));
+    ASSERT_TRUE(Build(xml)) << mBuilder->GetLastError();
+    Scales& scales = Find<Scales>("keys");
+    std::vector<std::string> titles;
+    for (const SoftBar* weight : scales.GetWeightSliders())
+    {
+        titles.push_back(weight->getName().toStdString());
+    }
+    std::vector<std::string> expected;
+    for (int j = 0; j < 12; ++j)
+    {
+        expected.push_back("w" + std::to_string(j));
+    }
+    EXPECT_EQ(titles, expected);
+}
+
 TEST_F(ScaleEditor, ChecksItsParametersAndChildren)
 {
     struct Case

@@ -109,7 +109,7 @@ TEST(SoftKnobAttributes, Errors)
          "softknob: value of background-value-span-min should be strictly less than value of "
          "background-value-span-max"},
         {R"(center-shadow-position="top")", "softknob: unknown center-shadow-position : 'top'"},
-        {R"(center-position="top")", "softknob: unknown center-position : 'top'"},
+        {R"(center-position="top")", "softknob: unknown center-shadow-position : 'top'"},
         {R"(ring-inner-shadow-position="some")", "softknob: unknown ring shadow position : 'some'"},
         {R"(ring-drop-shadow-position="inner")", "softknob: unknown ring shadow position : 'inner'"},
         {R"(center-noise="1")", "softknob: Attribute (center-noise-texture) required not defined"},

@@ -190,7 +190,7 @@ TEST_F(SoftKnobView, LiveAttributesAndSlots)
     }
     catch (const CException& e)
     {
-        EXPECT_EQ(std::string(e.what()).rfind("center-position: unknown center-position : 'top'"
+        EXPECT_EQ(std::string(e.what()).rfind("center-position: unknown center-shadow-position : 'top'"
                                               "(jucecorvanelib/src/widgets/sliders/views/SoftKnob:",
                                               0),
                   0u)

@@ -68,6 +68,34 @@ TEST_F(StandAlonePointer, AReleaseAfterAMovePutsThePointerOnTheHandle)
     }
 }
 
+// An unbounded drag frees the pointer from the screen's edges from a real press on.
+TEST_F(StandAlonePointer, AnUnboundedDragFreesThePointerAtThePress)
+{
+    SKIP_WITHOUT_VIRTUAL_DISPLAY(mDisplay);
+    test::FakeInput input;
+    if (!input.IsReady())
+    {
+        GTEST_SKIP() << "the X server has no XTest extension";
+    }
+    for (const bool unbounded : {true, false})
+    {
+        ASSERT_TRUE(Build(std::string(R"(<fader title="s" x="10" y="10" w="60" h="100" param="7" style="kVerticalBar" )"
+                                      R"(unbounded-drag=")") +
+                          (unbounded ? "1" : "0") + "\"/>"))
+            << mBuilder->GetLastError();
+        Slider& slider = Find<Slider>();
+        ASSERT_TRUE(test::WaitFor([&] { return slider.isShowing(); }));
+        ASSERT_TRUE(test::MovePointerUntil(slider.localPointToGlobal(juce::Point<int>(30, 50)),
+                                           [&] { return slider.isMouseOver(false); }));
+        input.Press(slider.localPointToGlobal(juce::Point<int>(30, 50)));
+        ASSERT_TRUE(test::WaitFor([&] { return slider.isMouseButtonDown(); }));
+        EXPECT_EQ(juce::Desktop::getInstance().getMainMouseSource().isUnboundedMouseMovementEnabled(), unbounded)
+            << unbounded;
+        input.Release();
+        ASSERT_TRUE(test::WaitFor([&] { return !slider.isMouseButtonDown(); }));
+    }
+}
+
 TEST_F(StandAlonePointer, TheHoverColourTintsTheFrameAndTheCursorOfAnEnabledSliderUnderThePointer)
 {
     SKIP_WITHOUT_VIRTUAL_DISPLAY(mDisplay);

@@ -698,6 +698,33 @@ TEST_F(StandAloneSlider, StylesDrawTheirShapes)
     EXPECT_EQ(image.getPixelAt(64, 50), bg);
 }
 
+// The icon's glyph is drawn in the text colour on a line of the font's height centred on the value.
+TEST_F(StandAloneSlider, TheIconGlyphSitsOnTheValueInTheTextColour)
+{
+    const juce::Colour ink(0xFFFF00FFu);
+    Slider& icon = Make(R"(w="100" h="100" param="7" style="kDraggableIcon" origin="1" bg-color="FF000000")"
+                        R"( fg-color="00000000" text-color="FFFF00FF" fontsize="20")");
+    icon.SetText("WWW");
+    Rec(icon).mValue = 0.5f;
+    const juce::Image image = Paint(icon);
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < 100; ++y)
+    {
+        for (int x = 0; x < 100; ++x)
+        {
+            if (image.getPixelAt(x, y) == ink)
+            {
+                top = top < 0 ? y : top;
+                bottom = y;
+            }
+        }
+    }
+    ASSERT_GE(top, 0) << "the glyph is drawn in the text colour";
+    EXPECT_GE(top, 40);
+    EXPECT_LT(bottom, 60);
+}
+
 /// A MIDI configuration without assignments.
 struct NoAssignment : IMidiAssignmentLookup
 {

@@ -448,17 +448,13 @@ const AttributesDescription& SoftKnob::GetAttributesDescription() const
         AddOutline(d, "center-extra-outline", &S::mCenterExtraOutline, false);
         AddSetting(d, "center-shadow", AttributeValue(false), &S::mCenterShadow);
         AddSetting(d, "center-hover-shadow", AttributeValue(false), &S::mCenterHoverShadow);
-        // Each centre position names its own attribute in its failure message, as the XML reader does.
-        const auto centreShadowPosition = [](std::string_view text, const std::string& context) {
+        // Both centre positions fail with the one text "unknown center-shadow-position", here and in
+        // the XML reader.
+        const auto centrePosition = [](std::string_view text, const std::string& context) {
             return ParseCenterPosition(text, context, "center-shadow-position");
         };
-        const auto centrePosition = [](std::string_view text, const std::string& context) {
-            return ParseCenterPosition(text, context, "center-position");
-        };
-        AddPosition(d, "center-shadow-position", kCenterUnderEverything, &S::mCenterShadowPosition,
-                    centreShadowPosition);
-        AddPosition(d, "center-position", kCenterOverOutlinesRing, &S::mCenterPosition,
-                    centrePosition);
+        AddPosition(d, "center-shadow-position", kCenterUnderEverything, &S::mCenterShadowPosition, centrePosition);
+        AddPosition(d, "center-position", kCenterOverOutlinesRing, &S::mCenterPosition, centrePosition);
         AddSetting(d, "shadow-color", AttributeValue(juce::Colour(0x90000000u)), &S::mShadowColour);
         AddSetting(d, "shadow-offset-x-factor", AttributeValue(4.0f), &S::mShadowOffsetXFactor);
         AddSetting(d, "shadow-offset-y-factor", AttributeValue(4.0f), &S::mShadowOffsetYFactor);

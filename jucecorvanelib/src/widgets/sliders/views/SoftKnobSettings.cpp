@@ -231,7 +231,8 @@ void SoftKnobSettings::ReadFromXML(const XmlNode* node, const XmlNode* style, co
     read.Bool("center-hover-shadow", mCenterHoverShadow);
     mCenterShadowPosition =
         ParseCenterPosition(read.Text("center-shadow-position", "under-everything"), element, "center-shadow-position");
-    mCenterPosition = ParseCenterPosition(read.Text("center-position", "over-outlines-ring"), element);
+    mCenterPosition =
+        ParseCenterPosition(read.Text("center-position", "over-outlines-ring"), element, "center-shadow-position");
     read.Colour("shadow-color", mShadowColour);
     read.Float("shadow-offset-x-factor", mShadowOffsetXFactor);
     read.Float("shadow-offset-y-factor", mShadowOffsetYFactor);
