@@ -7,10 +7,12 @@
 #include "jucecorvanelib/src/widgets/sliders/tests/helpers/SliderFeatureFixture.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -181,6 +183,61 @@ TEST_F(ModulationFeature, TheRangeTakesTheAmountsLearnTintNotTheMainParameters)
     const juce::Colour tint = StartLearning(205);
     ASSERT_NE(tint.getAlpha(), 0);
     EXPECT_EQ(inside(), range.overlaidWith(tint)) << inside().toString();
+}
+
+TEST_F(ModulationFeature, RepaintsOnlyWhenTheDrawnRangeChanges)
+{
+    ASSERT_EQ(Modulation("", R"(<multiple_params param="206" title="other"/>)"), "");
+    RepaintCounter& repaints = RepaintCounter::InstallOn(Slider());
+    const auto counted = [&](const auto& action)
+    {
+        repaints.count = 0;
+        action();
+        return repaints.count;
+    };
+    const auto colour = [&](const char* slot, const char* text)
+    { ASSERT_TRUE(CallSlot<void(const std::string&)>(Slider(), slot, std::string(text))); };
+    const auto polarity = [&](int bipolar) { ASSERT_TRUE(CallSlot<void(int)>(Slider(), "SetAmountPolarity", bipolar)); };
+
+    // Not assigned: neither a colour nor the polarity is drawn.
+    SetValue(205, 0.75f);
+    EXPECT_EQ(counted([&] { colour("SetModColor", "ff0a0b0c"); }), 0);
+    EXPECT_EQ(counted([&] { polarity(1); }), 0);
+    polarity(0);
+
+    // Assigning with the main value at its origin repaints only because an amount is set.
+    SetValue(200, 0.0f);
+    SetValue(205, 0.5f);
+    EXPECT_EQ(counted([&] { Assign(); }), 0) << "nothing to draw";
+    ASSERT_TRUE(CallSlot<void(int)>(Slider(), "ShowHideModulation", 0));
+    SetValue(205, 0.75f);
+    EXPECT_EQ(counted([&] { Assign(); }), 1) << "an amount to draw";
+
+    SetValue(200, 0.2f);
+    struct Case
+    {
+        const char* what;
+        std::function<void()> action;
+        int repaints;
+    };
+    const std::vector<Case> cases = {
+        {"the amount moves", [&] { SetValue(205, 0.8f); }, 1},
+        {"the same amount again", [&] { SetValue(205, 0.8f); }, 0},
+        {"another parameter", [&] { SetValue(206, 0.3f); }, 0},
+        {"a new range colour", [&] { colour("SetModColor", "ff010203"); }, 1},
+        {"the same range colour", [&] { colour("SetModColor", "ff010203"); }, 0},
+        {"a new hover colour", [&] { colour("SetModHoverColor", "ff040506"); }, 1},
+        {"a new polarity", [&] { polarity(1); }, 1},
+        {"the same polarity", [&] { polarity(1); }, 0},
+        {"the amount goes neutral", [&] { SetValue(205, 0.5f); }, 1},
+        {"a colour with a neutral amount", [&] { colour("SetModColor", "ff070809"); }, 0},
+        {"a hover colour with a neutral amount", [&] { colour("SetModHoverColor", "ff0d0e0f"); }, 0},
+        {"a polarity with a neutral amount", [&] { polarity(0); }, 0},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(counted(c.action), c.repaints) << c.what;
+    }
 }
 
 TEST_F(ModulationFeature, WhichDragEditsTheAmount)

@@ -397,8 +397,9 @@ TEST_F(SoftBarView, LiveAttributesAndSlots)
     EXPECT_EQ(bar.Foreground().OwnGradient()->mStops.size(), 2u);
     LogCapture log({"gui"});
     const int before = repaints.count;
-    ASSERT_TRUE(CallSlot<void(const std::string&)>(bar, "SetForegroundGradientColor", std::string("0,nocolour;x")));
-    EXPECT_TRUE(log.Contains("Error on parsing gradient color 0,nocolour;x : "));
+    ASSERT_TRUE(CallSlot<void(const std::string&)>(bar, "SetForegroundGradientColor", std::string("x;y")));
+    EXPECT_TRUE(log.Contains("Error on parsing gradient color x;y : Bad syntax for gradient-color attribute. "
+                             "Expected \"rel_pos,color;rel_pos,color;...\"("));
     EXPECT_EQ(bar.Foreground().OwnGradient()->mStops.size(), 2u);
     EXPECT_EQ(repaints.count, before);
 }
