@@ -53,7 +53,9 @@ std::unique_ptr<ISlider> CreateSlider(const XmlNode* element, const std::string&
     {
         std::string viewAttribute = AttributeWord("view", element, style, shared, present);
         if (present)
+        {
             view = std::move(viewAttribute);
+        }
     }
 
     std::unique_ptr<ISlider> slider;
@@ -61,16 +63,20 @@ std::unique_ptr<ISlider> CreateSlider(const XmlNode* element, const std::string&
     {
         const SliderFactory create = FindSliderFactory(view, "");
         if (create == nullptr)
+        {
             throw CException("ISlider: view unknown:'" + view + "'", kSliderErrorSource,
                              kSlidersLineViewUnknown);
+        }
         slider = create(element, name, midi, shared);
     }
     else
     {
         const SliderFactory create = FindSliderFactory(view, type);
         if (create == nullptr)
+        {
             throw CException("ISlider: slider unknown. view:'" + view + "', type='" + type + "'",
                              kSliderErrorSource, kSlidersLineSliderUnknown);
+        }
         slider = create(element, name, midi, shared);
     }
 

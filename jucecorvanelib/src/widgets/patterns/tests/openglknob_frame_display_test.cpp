@@ -34,6 +34,15 @@ protected:
         root.NewOpenGLContextCreated();
         return dynamic_cast<OpenGLSlider&>(*mBuilder->FindComponent("k"));
     }
+    /// The knob's parameter as the highlighted target of MIDI learn.
+    static MidiAssignable& MakeLearnTarget(OpenGLSlider& knob)
+    {
+        MidiAssignable& learn = knob.GetMidiAssignable(2300);
+        learn.GetKinds().mMidiAssignable = true;
+        learn.GetMarks().mLearnMode = true;
+        learn.GetMarks().mSelectedForMidiCC = true;
+        return learn;
+    }
     void TearDown() override
     {
         root.DeleteAllChildren();
@@ -67,10 +76,7 @@ TEST_F(OpenGLKnobFrame, TheLearnTargetIsOutlinedInWhiteAlongItsEdges)
     {
         return;
     }
-    MidiAssignable& learn = knob.GetMidiAssignable(2300);
-    learn.GetKinds().mMidiAssignable = true;
-    learn.GetMarks().mLearnMode = true;
-    learn.GetMarks().mSelectedForMidiCC = true;
+    MidiAssignable& learn = MakeLearnTarget(knob);
     RenderTree();
     test::KeepFrameSnapshot(*mSurface, 120, 120, "openglknob_learn_frame");
     struct Spot
@@ -100,10 +106,7 @@ TEST_F(OpenGLKnobFrame, ThePictureGoesThroughTheProjectionItsCallerLeftCurrent)
     {
         return;
     }
-    MidiAssignable& learn = knob.GetMidiAssignable(2300);
-    learn.GetKinds().mMidiAssignable = true;
-    learn.GetMarks().mLearnMode = true;
-    learn.GetMarks().mSelectedForMidiCC = true;
+    MakeLearnTarget(knob);
     // The whole 320 x 240 window as viewport, and a projection that shrinks everything into its
     // lower left quarter: the outline's right edge then runs down the middle of the window.
     ASSERT_TRUE(mSurface->RenderFrame([&knob] {

@@ -91,8 +91,12 @@ constexpr auto Participants()
     std::array<std::size_t, count> positions{};
     std::size_t next = 0;
     for (std::size_t i = 0; i < flags.size(); ++i)
+    {
         if (flags[i])
+        {
             positions[next++] = i;
+        }
+    }
     return positions;
 }
 
@@ -167,7 +171,9 @@ public:
     bool hitTest(int x, int y) override
     {
         if (!this->IsAlphaHitTest())
+        {
             return true;
+        }
         bool hit = View::hitTest(x, y);
         ((hit = HitOf<Features>(x, y) && hit), ...);
         return hit;
@@ -189,7 +195,9 @@ public:
         SliderPopupPosition position = kUnsetPopupPosition;
         (PopupOf<Features>(position), ...);
         if (position == kUnsetPopupPosition)
+        {
             return View::GetPopupPosition();
+        }
         return {position.first, position.second};
     }
 
@@ -198,14 +206,18 @@ public:
     bool HandleMouseEvent(int type, const juce::MouseEvent& event, int& paramId) override
     {
         if (View::CanFeaturesTakeMouse() && (MouseOf<Features>(type, event, paramId) || ...))
+        {
             return true;
+        }
         return View::HandleMouseEvent(type, event, paramId);
     }
 
     bool HandleMouseWheel(const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel, int& paramId) override
     {
         if ((WheelOf<Features>(event, wheel, paramId) || ...))
+        {
             return true;
+        }
         return View::HandleMouseWheel(event, wheel, paramId);
     }
 
@@ -214,7 +226,9 @@ public:
     {
         float sensitivity = kNoDragSensitivity;
         if ((SensitivityOf<Features>(event, paramId, sensitivity) || ...))
+        {
             return sensitivity;
+        }
         return View::GetDragSensitivity(event, paramId);
     }
 
@@ -223,7 +237,9 @@ public:
     {
         AdjustedValue adjusted{};
         if ((AdjustOf<Features>(value, delta, paramId, adjusted) || ...))
+        {
             return adjusted;
+        }
         return View::AdjustValue(value, delta, paramId);
     }
 
@@ -246,7 +262,9 @@ public:
     {
         View::SetGhostValue(first, ghost);
         if constexpr ((SliderHooks::RepaintsOnGhostValue<Features> || ...))
+        {
             this->repaint();
+        }
     }
 
     std::string_view GetViewName() const override { return SliderViewWord<View>::kWord; }
@@ -274,28 +292,38 @@ private:
     static void DescribeOf(AttributesDescription& description)
     {
         if constexpr (SliderHooks::DescribeAttributes<F>)
+        {
             F::DescribeAttributes(description);
+        }
     }
     template <class F>
     void InitFeature(const XmlNode* element, const std::string& name, DeclarativeUI::SShared& shared,
                      DeclarativeUI::ParametersAttributes& parameters)
     {
         if constexpr (SliderHooks::InitFromXml<F>)
+        {
             static_cast<F&>(*this).InitFromXml(element, name, shared, parameters);
+        }
     }
     template <class F>
     bool HitOf(int x, int y)
     {
         if constexpr (SliderHooks::HitTest<F>)
+        {
             return static_cast<F&>(*this).HitTest(x, y);
+        }
         else
+        {
             return true;
+        }
     }
     template <class F>
     void DrawOf(juce::Graphics& g)
     {
         if constexpr (SliderHooks::Draw<F>)
+        {
             static_cast<F&>(*this).Draw(g);
+        }
     }
     template <class F>
     void PopupOf(SliderPopupPosition& position) const
@@ -306,24 +334,34 @@ private:
             auto& feature = static_cast<F&>(const_cast<SliderComposer&>(*this));
             const SliderPopupPosition answer = feature.GetPopupPosition();
             if (answer != kUnsetPopupPosition)
+            {
                 position = answer;
+            }
         }
     }
     template <class F>
     bool MouseOf(int type, const juce::MouseEvent& event, int& paramId)
     {
         if constexpr (SliderHooks::OnMouseEvent<F>)
+        {
             return static_cast<F&>(*this).OnMouseEvent(type, event, paramId);
+        }
         else
+        {
             return false;
+        }
     }
     template <class F>
     bool WheelOf(const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel, int& paramId)
     {
         if constexpr (SliderHooks::OnMouseWheel<F>)
+        {
             return static_cast<F&>(*this).OnMouseWheel(event, wheel, paramId);
+        }
         else
+        {
             return false;
+        }
     }
     template <class F>
     bool SensitivityOf(const juce::MouseEvent& event, int paramId, float& sensitivity)
@@ -332,12 +370,16 @@ private:
         {
             const float answer = static_cast<F&>(*this).GetDragSensitivity(event, paramId);
             if (!SliderComposerDetail::IsOpinion(answer, kNoDragSensitivity))
+            {
                 return false;
+            }
             sensitivity = answer;
             return true;
         }
         else
+        {
             return false;
+        }
     }
     template <class F>
     bool AdjustOf(float value, float delta, int paramId, AdjustedValue& adjusted)
@@ -346,26 +388,36 @@ private:
         {
             const AdjustedValue answer = static_cast<F&>(*this).AdjustValue(value, delta, paramId);
             if (!SliderComposerDetail::IsOpinion(answer.mValue, kNoAdjustedValue))
+            {
                 return false;
+            }
             adjusted = answer;
             return true;
         }
         else
+        {
             return false;
+        }
     }
     template <class F>
     void UpdateOf(std::int32_t paramId)
     {
         if constexpr (SliderHooks::UpdateWithId<F>)
+        {
             static_cast<F&>(*this).UpdateViewFromModel(paramId);
+        }
         else if constexpr (SliderHooks::UpdateWithoutId<F>)
+        {
             static_cast<F&>(*this).UpdateViewFromModel();
+        }
     }
     template <class F>
     void TooltipOf(std::vector<DeclarativeUI::ParamInfoRow>& rows)
     {
         if constexpr (SliderHooks::GetTooltipEntries<F>)
+        {
             static_cast<F&>(*this).GetTooltipEntries(rows);
+        }
     }
 };
 

@@ -22,7 +22,9 @@ void PutMainParameterFirst(ParametersAttributes& parameters)
 {
     std::vector<std::int32_t>& ids = parameters.mParamIds;
     if (!ids.empty() && ids.front() == parameters.mParamId)
+    {
         return;
+    }
     ids.insert(ids.begin(), parameters.mParamId);
     parameters.mParamNames.insert(parameters.mParamNames.begin(), std::string());
 }
@@ -38,10 +40,14 @@ void BindSlider(ISlider& slider, const XmlNode* element, const std::string& name
 void MarkActiveRow(std::vector<ParamInfoRow>& rows, std::int32_t paramId) noexcept
 {
     if (paramId == -1)
+    {
         return;
+    }
     const auto row = std::find_if(rows.begin(), rows.end(), [paramId](const ParamInfoRow& r) { return r.mParamId == paramId; });
     if (row != rows.end())
+    {
         row->mHighlighted = true;
+    }
 }
 
 } // namespace Corvane::JuceCorvaneLib

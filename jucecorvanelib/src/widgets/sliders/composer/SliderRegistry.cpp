@@ -17,8 +17,12 @@ std::span<const SliderViewEntry> SliderViewEntries()
 const SliderViewEntry* FindSliderView(std::string_view view)
 {
     for (const SliderViewEntry& entry : SliderViewEntries())
+    {
         if (entry.mWord == view)
+        {
             return &entry;
+        }
+    }
     return nullptr;
 }
 
@@ -26,10 +30,16 @@ SliderFactory FindSliderFactory(std::string_view view, std::string_view type)
 {
     const SliderViewEntry* entry = FindSliderView(view);
     if (entry == nullptr)
+    {
         return nullptr;
+    }
     for (const SliderTypeEntry& row : entry->mTypes())
+    {
         if (row.mKeyword == type)
+        {
             return row.mCreate;
+        }
+    }
     return nullptr;
 }
 

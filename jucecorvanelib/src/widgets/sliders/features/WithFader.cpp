@@ -160,7 +160,9 @@ void WithFader::InitFromXml(const XmlNode* element, const std::string& name, Dec
     mJumpToMouse = xml.Bool("jump-to-mouse", mJumpToMouse);
     const float glowSize = xml.Float("fader-glow-size", -1.0f);
     if (glowSize == -1.0f)
+    {
         mGlowSize = 17.0f;
+    }
     else
     {
         mGlowSize = glowSize;
@@ -172,8 +174,10 @@ void WithFader::InitFromXml(const XmlNode* element, const std::string& name, Dec
     mWithText = xml.Bool("fader-with-text", mWithText);
     mWithStaticText = xml.Bool("fader-with-static-text", mWithStaticText);
     if (mWithText && mWithStaticText)
+    {
         throw CException(name + ": cannot have both fader-display-text and fader-display-static-text.",
                          kWithFaderSource, __LINE__);
+    }
     mHitTestEnabled = xml.Bool("enable-hit-test", mHitTestEnabled);
     mHitBoxExpand = xml.Float("fader-hit-box-expand", mHitBoxExpand);
     mBorderThickness = xml.Float("fader-border-thickness", mBorderThickness);
@@ -188,9 +192,13 @@ void WithFader::InitFromXml(const XmlNode* element, const std::string& name, Dec
     mPaddingHeight = std::max(0, xml.Int("fader-padding-height", 0));
 
     if (xml.Has("drag-release-pos"))
+    {
         mForceDragReleasePos = xml.Bool("fader-force-drag-release-pos", mForceDragReleasePos);
+    }
     else
+    {
         slider.mDragReleasePos = slider.mAutomaticResetMs == -1 ? DragReleasePos::Value : DragReleasePos::Middle;
+    }
 
     RegisterSlots();
 
@@ -483,13 +491,17 @@ bool WithFader::OnMouseEvent(int type, const juce::MouseEvent& event, int& param
     if (type == kSliderMouseUp)
     {
         if (forcing)
+        {
             slider.mDragReleasePos = mSavedDragReleasePos;
+        }
         return false;
     }
     if (type == kSliderEnterExit)
     {
         if (mColour != mHoverColour || mBorderColour != mHoverBorderColour)
+        {
             slider.repaint();
+        }
         return false;
     }
     if (type != kSliderMouseDown)

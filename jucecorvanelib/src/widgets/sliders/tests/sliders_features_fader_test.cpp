@@ -9,6 +9,7 @@
 #include "jucecorvanelib/src/graphics/AFont.h"
 #include "jucecorvanelib/src/widgets/sliders/tests/helpers/SliderFeatureFixture.h"
 
+#include "basictools/common/CException.h"
 #include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 using namespace Corvane;
@@ -83,7 +85,7 @@ TEST_F(FaderFeature, EveryConfigurationErrorHasItsTextAndLocation)
              Case{R"(fader-image="handle.png" fader-image-hover="wide.png")",
                   "The sizes of images fader-image and fader-image-hover do not match" + at + "128)"},
              Case{R"(fader-size="10" fader-with-text="1" fader-with-static-text="1")",
-                  "s: cannot have both fader-display-text and fader-display-static-text." + at + "176)"},
+                  "s: cannot have both fader-display-text and fader-display-static-text." + at + "179)"},
          })
     {
         EXPECT_NE(Fader(c.attributes), "") << c.attributes;
@@ -152,6 +154,43 @@ TEST_F(FaderFeature, AClickBesideTheBandJumpsInItsOwnGestureAndAClickInsideDrags
     ASSERT_EQ(Fader(R"(fader-size="40" fader-color="ffff0000" jump-to-mouse="0")"), "");
     Slider().mouseDown(At(10, 50, 10, 50));
     EXPECT_TRUE(Take().empty());
+
+    // Horizontal: the value is x over the width, the left end being 0.
+    ASSERT_EQ(Build(R"(<slider title="s" x="0" y="0" w="200" h="20" param="200" unbounded-drag="0" type="fader" )"
+                    R"(horizontal="1" fader-size="20" fader-color="ffff0000"/>)"),
+              "");
+    SetValue(200, 0.5f);
+    Take();
+    Slider().mouseDown(At(50, 10, 50, 10));
+    Slider().mouseUp(At(50, 10, 50, 10));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"begin 200", "set 200 0.250000 notify", "end 200"}));
+}
+
+// No jump while MIDI learn takes the mouse, nor for a parameter other than the painted one.
+TEST_F(FaderFeature, NoJumpWhileLearningOrForAnotherParameter)
+{
+    struct Case
+    {
+        const char* what;
+        int paramId;
+        bool learning;
+    };
+    for (const Case& c : {Case{"learning", 200, true}, Case{"another parameter", 201, false}})
+    {
+        ASSERT_EQ(Build(R"(<softbar title="s" w="20" h="200" param="200" unbounded-drag="0" type="fader" fader-size="40" )"
+                        R"(fader-color="ffff0000"><multiple_params param="201" title="secondary"/></softbar>)"),
+                  "")
+            << c.what;
+        SetValue(200, 0.9375f); // the band: 10 .. 50
+        if (c.learning)
+        {
+            StartLearning(200);
+        }
+        Take();
+        int id = c.paramId;
+        EXPECT_FALSE(Feature().OnMouseEvent(kSliderMouseDown, At(10, 100, 10, 100), id)) << c.what;
+        EXPECT_TRUE(Take().empty()) << c.what;
+    }
 }
 
 TEST_F(FaderFeature, SteppedVerticalFadersMoveHalfTheRangeOverTheHeight)
@@ -166,9 +205,23 @@ TEST_F(FaderFeature, SteppedVerticalFadersMoveHalfTheRangeOverTheHeight)
     const juce::ModifierKeys right(juce::ModifierKeys::rightButtonModifier);
     EXPECT_FLOAT_EQ(Feature().GetDragSensitivity(At(0, 0, 0, 0, right), 200), kNoDragSensitivity) << "right button";
 
-    // Continuous or horizontal: the slider's own.
-    ASSERT_EQ(Fader(R"(fader-size="10")"), "");
-    EXPECT_FLOAT_EQ(Feature().GetDragSensitivity(At(0, 0, 0, 0), 200), kNoDragSensitivity);
+    // Continuous, horizontal or following the mouse: the slider's own.
+    struct Case
+    {
+        const char* attributes;
+        int items;
+    };
+    for (const Case& c : {Case{"", 0}, Case{R"(horizontal="1")", 5}, Case{R"(follow-mouse="1")", 5}})
+    {
+        ASSERT_EQ(Build(std::string(R"(<softbar title="s" w="20" h="200" param="200" unbounded-drag="0" type="fader" )"
+                                    R"(fader-size="10" )") +
+                            c.attributes + "/>",
+                        [&c](WidgetTestBuilder& b) { b.mParameters.mItemCounts[200] = c.items; }),
+                  "")
+            << c.attributes;
+        EXPECT_FLOAT_EQ(Feature().GetDragSensitivity(At(0, 0, 0, 0), 200), kNoDragSensitivity)
+            << c.attributes << " with " << c.items << " steps";
+    }
 
     // Laid out with no height: the slider's own, not an infinite one.
     ASSERT_EQ(Build(R"(<softbar title="s" w="20" h="200" param="200" unbounded-drag="0" type="fader" fader-size="10"/>)",
@@ -413,6 +466,57 @@ TEST_F(FaderFeature, ArrowsSizeIsThePointHeightOfTheGlyph)
     EXPECT_NEAR(left, expected, expected / 10) << "previous arrow";
     EXPECT_NEAR(right, expected, expected / 10) << "next arrow";
     EXPECT_EQ(on, 0);
+
+    // Placement with spacing 5 and padding 2: the previous glyph ("I") on the decreasing side, the next
+    // one ("II") on the increasing side, each box where it belongs, pixel for pixel.
+    const juce::Font arrows = AFont::GetInstance().GetFont("DejaVuSans.ttf").withPointHeight(16.0f);
+    const int h = juce::roundToInt(arrows.getHeight());
+    const float wN = arrows.getStringWidthFloat("II");
+    const float wP = arrows.getStringWidthFloat("I");
+    for (const bool across : {false, true})
+    {
+        SCOPED_TRACE(across ? "horizontal" : "vertical");
+        ASSERT_EQ(Build(std::string(R"(<slider title="s" x="0" y="0" param="200" unbounded-drag="0" type="fader" )") +
+                        (across ? R"(w="200" h="20" horizontal="1" )" : R"(w="20" h="200" )") +
+                        R"(fader-size="20" fader-color="00000000" fader-display-arrows="1" fader-arrows-color="ff00ff00" )"
+                        R"(fader-arrows-font="DejaVuSans.ttf" fader-arrows-size="16" fader-arrow-next-icon="II" )"
+                        R"(fader-arrow-prev-icon="I" fader-arrows-spacing="5" fader-padding-width="2" )"
+                        R"(fader-padding-height="2"/>)"),
+                  "");
+        SetValue(200, 0.5f);
+        const juce::Rectangle<float> r = Slider().GetSpanBounds(0.5f, 20.0f);
+        juce::Rectangle<int> prevBox;
+        juce::Rectangle<int> nextBox;
+        if (across)
+        {
+            const int y = juce::roundToInt(r.getCentreY() - arrows.getHeight() / 2.0f);
+            prevBox = {juce::roundToInt(r.getX() - wP + 2.0f - 5.0f), y, juce::roundToInt(wP), h};
+            nextBox = {juce::roundToInt(r.getRight() - 2.0f + 5.0f), y, juce::roundToInt(wN), h};
+        }
+        else
+        {
+            const int x = juce::roundToInt(r.getCentreX() - wN / 2.0f);
+            prevBox = {x, juce::roundToInt(r.getBottom() - 2.0f + 5.0f), juce::roundToInt(wN), h};
+            nextBox = {x, juce::roundToInt(r.getY() - static_cast<float>(h) + 2.0f - 5.0f), juce::roundToInt(wN), h};
+        }
+        const juce::Image painted = Paint();
+        juce::Image wanted(juce::Image::ARGB, painted.getWidth(), painted.getHeight(), true, juce::SoftwareImageType());
+        {
+            juce::Graphics g(wanted);
+            g.setColour(juce::Colour(0xff00ff00u));
+            g.setFont(arrows);
+            g.drawText("I", prevBox, juce::Justification::left, false);
+            g.drawText("II", nextBox, juce::Justification::left, false);
+        }
+        ASSERT_GT(ink(wanted, wanted.getHeight()), 0);
+        int differing = 0;
+        for (int y = 0; y < painted.getHeight(); ++y)
+            for (int x = 0; x < painted.getWidth(); ++x)
+            {
+                differing += painted.getPixelAt(x, y) != wanted.getPixelAt(x, y) ? 1 : 0;
+            }
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 // The handle's decorations, each seen at one pixel of a 20 x 20 red handle on rows 90 to 110.
@@ -445,6 +549,12 @@ TEST_F(FaderFeature, TheHandleDecorationsArePainted)
              Case{"shadow", R"(fader-shadow-size="4" fader-shadow-color="ff0000ff" fader-shadow-y="6")", false,
                   {10, 113}, bluish},
              Case{"glow", R"(fader-glow="1" fader-glow-size="6")", false, {10, 112}, reddish},
+             // A circle of diameter 20 outlined by 4: the ring lies 6 to 10 from the centre (10, 100).
+             Case{"circle outline", R"(fader-shape="circle" fader-border-thickness="4" fader-border-color="ff0000ff")",
+                  false, {10, 93}, bluish},
+             Case{"no moustache-box outline",
+                  R"(fader-shape="moustache-box" fader-border-thickness="4" fader-border-color="ff0000ff")", false,
+                  {6, 91}, red},
          })
     {
         ASSERT_EQ(Fader(std::string(R"(fader-size="20" fader-color="ffff0000" )") + c.attributes), "") << c.what;
@@ -559,6 +669,159 @@ TEST_F(FaderFeature, AMissingArrowsFontFallsBackToTheDefaultFontOnce)
             green += image.getPixelAt(x, y).getGreen() > 128 ? 1 : 0;
         }
     EXPECT_GT(green, 0) << "the arrows in the default font";
+}
+
+// "fader-display-arrows-hover-only" shows the arrows only while the slider is hovered.
+TEST_F(FaderFeature, HoverOnlyArrowsShowWhileHovered)
+{
+    ASSERT_EQ(Fader(R"(fader-size="20" fader-color="00000000" fader-display-arrows-hover-only="1" )"
+                    R"(fader-arrows-color="ff00ff00" fader-arrow-next-icon="I" fader-arrow-prev-icon="I")"),
+              "");
+    SetValue(200, 0.5f);
+    for (const bool hovered : {false, true})
+    {
+        Slider().SetForcedHover(hovered);
+        const juce::Image image = Paint();
+        int green = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                green += image.getPixelAt(x, y).getGreen() > 128 ? 1 : 0;
+            }
+        EXPECT_EQ(green > 0, hovered) << (hovered ? "hovered" : "not hovered");
+    }
+}
+
+// The hover ratio also applies while the handle is dragged, hovered or not.
+TEST_F(FaderFeature, TheHandleGrowsWhileDragged)
+{
+    ASSERT_EQ(Fader(R"(fader-size="20" fader-color="ffff0000" fader-hover-size-ratio="2")"), "");
+    SetValue(200, 0.5f);
+    EXPECT_FLOAT_EQ(Feature().GetHandleSize(), 20.0f);
+    Slider().mouseDown(At(10, 100, 10, 100));
+    Slider().mouseDrag(At(10, 101, 10, 100));
+    EXPECT_FLOAT_EQ(Feature().GetHandleSize(), 40.0f) << "while dragged";
+    Slider().mouseUp(At(10, 101, 10, 100));
+    EXPECT_FLOAT_EQ(Feature().GetHandleSize(), 20.0f) << "after the release";
+}
+
+// The five arrow settings are read only when one of the two arrow flags is on.
+TEST_F(FaderFeature, ArrowSettingsAreReadOnlyWithArrows)
+{
+    const std::string settings = R"(fader-size="20" fader-arrows-font="other.ttf" fader-arrows-size="30" )"
+                                 R"(fader-arrows-color="ff00ff00" fader-arrow-next-icon="N" fader-arrow-prev-icon="P" )"
+                                 R"(fader-arrows-spacing="4" )";
+    struct Case
+    {
+        const char* flags;
+        bool read;
+    };
+    for (const Case& c : {Case{"", false}, Case{R"(fader-display-arrows="1")", true},
+                          Case{R"(fader-display-arrows-hover-only="1")", true}})
+    {
+        SCOPED_TRACE(c.flags);
+        ASSERT_EQ(Fader(settings + c.flags), "");
+        const WithFader& f = Feature();
+        EXPECT_EQ(f.mArrowsFont, c.read ? "other.ttf" : "fontawesome-webfont.ttf");
+        EXPECT_FLOAT_EQ(f.mArrowsSize, c.read ? 30.0f : 15.0f);
+        EXPECT_EQ(f.mArrowsColour.getARGB(), c.read ? 0xff00ff00u : 0xffffffffu);
+        EXPECT_EQ(f.mArrowNextIcon, c.read ? "N" : "");
+        EXPECT_EQ(f.mArrowPrevIcon, c.read ? "P" : "");
+        EXPECT_FLOAT_EQ(f.mArrowsSpacing, c.read ? 4.0f : 0.0f);
+    }
+}
+
+// The hover and disabled image slots check against the main image named at creation: one set
+// later through "SetFaderImage" does not let a variant in.
+TEST_F(FaderFeature, VariantImageSlotsNeedTheMainImageOfCreation)
+{
+    WritePng(mTree.Path("hover.png"), 24, 60, juce::Colours::yellow);
+    struct Case
+    {
+        const char* attributes;
+        const char* slot;
+        const char* key;
+        const char* other;
+        bool stored;
+    };
+    for (const Case& c : {
+             Case{R"(fader-image="handle.png")", "SetFaderImageHover", WithFader::kHoverImageKey,
+                  WithFader::kDisabledImageKey, true},
+             Case{R"(fader-image="handle.png")", "SetFaderImageDisabled", WithFader::kDisabledImageKey,
+                  WithFader::kHoverImageKey, true},
+             Case{R"(fader-size="60")", "SetFaderImageHover", WithFader::kHoverImageKey, WithFader::kDisabledImageKey,
+                  false},
+             Case{R"(fader-size="60")", "SetFaderImageDisabled", WithFader::kDisabledImageKey,
+                  WithFader::kHoverImageKey, false},
+         })
+    {
+        SCOPED_TRACE(std::string(c.attributes) + " " + c.slot);
+        ASSERT_EQ(Fader(c.attributes), "");
+        ASSERT_TRUE(CallSlot<void(const std::string&)>(Slider(), "SetFaderImage", std::string("handle.png")));
+        ASSERT_TRUE(Slider().GetImage(WithFader::kImageKey).isValid());
+        ASSERT_TRUE(CallSlot<void(const std::string&)>(Slider(), c.slot, std::string("hover.png")));
+        EXPECT_EQ(Slider().GetImage(c.key).isValid(), c.stored);
+        EXPECT_FALSE(Slider().GetImage(c.other).isValid());
+        EXPECT_FLOAT_EQ(Feature().mSize, 60.0f);
+    }
+}
+
+// The description's entries with their announced defaults and types; the attributes without an
+// entry have none, and the shape entry reads the three keywords.
+TEST_F(FaderFeature, TheDescriptionAnnouncesItsDefaults)
+{
+    ASSERT_EQ(Fader(R"(fader-size="10")"), "");
+    const AttributesDescription& description = Slider().GetAttributesDescription();
+    const juce::Colour transparent(0x00000000u);
+    struct Case
+    {
+        const char* entry;
+        AttributeValue value;
+    };
+    for (const Case& c : {
+             Case{"fader-size", 0.0f},
+             Case{"fader-moustache-box-external-size", 0.0f},
+             Case{"fader-shape", 0},
+             Case{"fader-hover-size-ratio", 1.0f},
+             Case{"fader-color", transparent},
+             Case{"fader-border-color", transparent},
+             Case{"fader-hover-border-color", transparent},
+             Case{"fader-glow", false},
+             Case{"fader-glow-size", 17.0f},
+             Case{"fader-border-thickness", 0.0f},
+             Case{"fader-hover-border-thickness", 0.0f},
+             Case{"fader-corners-size", 0.0f},
+             Case{"jump-to-mouse", true},
+             Case{"fader-with-text", false},
+             Case{"enable-hit-test", false},
+             Case{"fader-padding-width", 0},
+             Case{"fader-padding-height", 0},
+             Case{"fader-display-arrows", false},
+             Case{"fader-display-arrows-hover-only", false},
+             Case{"fader-arrows-size", -1.0f},
+             Case{"fader-arrows-color", juce::Colour(0xffffffffu)},
+             Case{"fader-arrow-next-icon", "\xEF\x81\xB7"},
+             Case{"fader-arrow-prev-icon", "\xEF\x81\xB8"},
+             Case{"fader-arrows-spacing", 0.0f},
+             Case{"fader-hit-box-expand", 0.0f},
+         })
+    {
+        const AttributeInfo& info = description.GetAttributeInfo(c.entry);
+        ASSERT_EQ(info.mType, AttributeTypeOf(c.value)) << c.entry;
+        EXPECT_TRUE(info.mDefault == c.value) << c.entry;
+    }
+    for (const char* absent : {"fader-hover-color", "fader-with-static-text", "fader-shadow-color", "fader-shadow-size",
+                               "fader-shadow-x", "fader-shadow-y", "fader-arrows-font", "fader-force-drag-release-pos",
+                               "fader-tooltip-tracking"})
+    {
+        EXPECT_THROW(description.GetAttributeInfo(absent), std::out_of_range) << absent;
+    }
+    const AttributeInfo& shape = description.GetAttributeInfo("fader-shape");
+    ASSERT_TRUE(shape.mParser);
+    EXPECT_EQ(shape.mParser("s", "rectangle").ToInt64(), 0);
+    EXPECT_EQ(shape.mParser("s", "circle").ToInt64(), 1);
+    EXPECT_EQ(shape.mParser("s", "moustache-box").ToInt64(), 2);
+    EXPECT_THROW(shape.mParser("s", "square"), CException);
 }
 
 } // namespace

@@ -15,10 +15,12 @@
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 
 #include "basictools/resources/Resources.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
@@ -189,7 +191,8 @@ TEST_F(ImageSliderView, BadAttributesGiveTheirErrors)
         std::string error;
     };
     const Case cases[] = {
-        {"", "s: Attribute (image) required not defined"},
+        // The required-attribute check belongs to the XML reader, which appends its own location.
+        {"", "s: Attribute (image) required not defined("},
         {R"(image="strips/knob_x64.png")", "s: Attribute (image-nb) required not defined(" + kSource + ":158)"},
         {R"(image="strips/knob.png")", "s: Attribute (image-nb) required not defined(" + kSource + ":158)"},
         {R"(image="none/knob_4.png")", "Can't find image strip none/knob_4.png for slider s(" + kSource + ":164)"},
@@ -209,7 +212,16 @@ TEST_F(ImageSliderView, BadAttributesGiveTheirErrors)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.attributes);
-        EXPECT_NE(BuildError(at + c.attributes + "/>").find(c.error), std::string::npos) << mBuilder->GetLastError();
+        EXPECT_NE(BuildError(at + c.attributes + "/>"), "(built)");
+        const std::string error = mBuilder->GetLastErrorMessage();
+        if (c.error.ends_with("("))
+        {
+            EXPECT_TRUE(error.starts_with(c.error)) << error;
+        }
+        else
+        {
+            EXPECT_EQ(error, c.error);
+        }
     }
     // The table's own std::invalid_argument reaches the builder unwrapped: no location follows its text.
     EXPECT_TRUE(BuildError(at + R"(image="strips/knob_64.png" image-mapping-table="1,0.5"/>)")
@@ -235,11 +247,10 @@ TEST_F(ImageSliderView, BadAttributesGiveTheirErrors)
     ASSERT_FALSE(library.empty());
     EXPECT_TRUE(range.ends_with(library)) << range;
     EXPECT_EQ(range.find(kSource), std::string::npos) << range;
-    EXPECT_NE(BuildError(R"(<imagetextslider title="s" x="0" y="0" w="60" h="10" param="100" image="none/d_13.png"/>)")
-                  .find("Can't find image strip none/d_13.png for slider "
-                        "s(jucecorvanelib/src/widgets/sliders/views/ImageTextSlider:183)"),
-              std::string::npos)
-        << mBuilder->GetLastError();
+    EXPECT_NE(BuildError(R"(<imagetextslider title="s" x="0" y="0" w="60" h="10" param="100" image="none/d_13.png"/>)"),
+              "(built)");
+    EXPECT_EQ(mBuilder->GetLastErrorMessage(),
+              "Can't find image strip none/d_13.png for slider s(jucecorvanelib/src/widgets/sliders/views/ImageTextSlider:183)");
 }
 
 TEST_F(ImageSliderView, TheFrameTakesItsColourLayersTheHoverStripAndNoFrameDrawsNothing)
@@ -387,7 +398,7 @@ TEST_F(ImageSliderView, DigitRowCells)
 
 TEST_F(ImageSliderView, DigitCountOutsideTheUnsignedRangeFailsTheBuild)
 {
-    // A count that wrapped to a huge number would throw from the first paint instead.
+    // Read as written: a negative or too large count is refused, never wrapped round to a huge one.
     const std::string at =
         R"(<imagetextslider title="s" x="0" y="0" w="60" h="10" param="100" image="digits/d_13.png" )";
     struct Case
@@ -408,6 +419,53 @@ TEST_F(ImageSliderView, DigitCountOutsideTheUnsignedRangeFailsTheBuild)
     }
     ASSERT_TRUE(Build(at + R"(nb-digits="5.7"/>)")) << mBuilder->GetLastError();
     EXPECT_EQ(Find<ImageTextSlider>().mDigitCount, 5u);
+}
+
+TEST_F(ImageSliderView, ADigitCountAboveWhatCanBeDrawnIsLoggedOnceAndPaintsNothing)
+{
+    // The count stays as written; a row of a trillion cells is never built, so the paint cannot run out of memory.
+    const std::string kTooMany = "imagetextslider s: nb-digits 1000000000000 is more cells than a digit row can draw "
+                                 "(at most 256); nothing is drawn";
+    struct Case
+    {
+        const char* digits;
+        std::uint64_t count;
+        bool drawn;
+    };
+    const Case cases[] = {{"1000000000000", 1000000000000u, false}, {"256", 256u, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.digits);
+        LogCapture log({"gui"});
+        ASSERT_TRUE(Build(std::string(R"(<imagetextslider title="s" x="0" y="0" w="60" h="10" param="7" )") +
+                          R"(image="digits/d_13.png" nb-digits=")" + c.digits + "\"/>"))
+            << mBuilder->GetLastError();
+        ImageTextSlider& slider = Find<ImageTextSlider>();
+        EXPECT_EQ(slider.mDigitCount, c.count);
+        auto& controller = static_cast<RecordingController&>(slider.GetParameterControllerAt(0));
+        controller.mMapping.SetRange(-10.0f, 10.0f);
+        // 0 takes the single-minus row, 1.5 the padded row: both are sized by the count.
+        for (const float value : {0.0f, 1.5f})
+        {
+            controller.mValue = controller.mMapping.ToNormalized(value);
+            juce::Image image;
+            ASSERT_NO_THROW(image = Paint(slider, "huge_count")) << value;
+            int painted = 0;
+            for (int y = 0; y < image.getHeight(); ++y)
+            {
+                for (int x = 0; x < image.getWidth(); ++x)
+                {
+                    painted += image.getPixelAt(x, y).getAlpha() > 0 ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(painted > 0, c.drawn) << value;
+        }
+        const std::vector<std::string> lines = log.Lines();
+        const auto logged = std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find("| error ") != std::string::npos && line.find(kTooMany) != std::string::npos;
+        });
+        EXPECT_EQ(logged, c.drawn ? 0 : 1);
+    }
 }
 
 TEST_F(ImageSliderView, CellsShareTheSpanAndThePointSitsBetweenThem)

@@ -32,7 +32,7 @@ TEST_F(StandAlonePointer, AReleaseAfterAMovePutsThePointerOnTheHandle)
     struct Case
     {
         const char* attributes;
-        int dragTo;        ///< y of the drag, the press being at y 50
+        float dragTo;      ///< y of the drag, the press being at y 50
         bool onTheHandle;  ///< else the pointer stays where it was before the press
     };
     const Case cases[] = {
@@ -55,7 +55,7 @@ TEST_F(StandAlonePointer, AReleaseAfterAMovePutsThePointerOnTheHandle)
         ASSERT_EQ(juce::Desktop::getMousePosition(), before);
 
         slider.mouseDown(MouseOn(slider, {30, 50}, {30, 50}));
-        if (c.dragTo != 50)
+        if (c.dragTo != 50.0f)
         {
             slider.mouseDrag(MouseOn(slider, {30, c.dragTo}, {30, 50}));
         }

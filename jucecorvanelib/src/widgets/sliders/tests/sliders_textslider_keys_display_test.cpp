@@ -202,6 +202,28 @@ TEST_F(TextSliderKeys, LettersFocusLossAndQuickClicksLeaveTheValue)
     EXPECT_EQ(Take(), (Journal{"select 9 pick", "select 9 pick"}));
 }
 
+// Escape closes the editor and drops what was typed; with the editor hidden the slider hands it
+// to the editor too, which lets go of the keys.
+TEST_F(TextSliderKeys, EscapeClosesTheEditorAndDropsTheTypedText)
+{
+    SKIP_WITHOUT_VIRTUAL_DISPLAY(mDisplay);
+    TextSlider& slider = Build({});
+    Focus(slider);
+    Take();
+    EXPECT_TRUE(slider.keyPressed(Char('5')));
+    ASSERT_TRUE(WaitFor([&] { return slider.IsEditorShown(); }));
+    slider.GetEditor().keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+    EXPECT_TRUE(WaitFor([&] { return !slider.IsEditorShown(); })) << "Escape in the editor";
+    EXPECT_TRUE(slider.GetEditor().getText().isEmpty()) << slider.GetEditor().getText();
+    EXPECT_FALSE(slider.HasKeyboardFocusFlag());
+    EXPECT_EQ(Take(), Journal{});
+
+    Focus(slider);
+    EXPECT_TRUE(slider.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey))) << "the editor takes it";
+    EXPECT_TRUE(WaitFor([&] { return !slider.HasKeyboardFocusFlag(); }));
+    EXPECT_FALSE(slider.IsEditorShown());
+}
+
 // Of the Return keys only the plain one goes to the editor; Shift+Return goes past it, to the
 // component's own Return handling, which clicks the slider.
 TEST_F(TextSliderKeys, OnlyAPlainReturnReachesTheEditor)

@@ -35,6 +35,8 @@ namespace
 constexpr std::int32_t kContinuous = 7; // a recording parameter: value and unit set by the tests
 constexpr std::int32_t kItems = 9;      // the named items of each case
 
+bool RowsInked(const juce::Image& image, int top, int bottom, int left = 0, int right = -1);
+
 class TextSliderView : public ::testing::Test
 {
 protected:
@@ -183,13 +185,164 @@ TEST_F(TextSliderView, MalformedAttributesFailTheBuild)
     const Case cases[] = {
         {R"(text-for-value="0.5")", "text-for-value attribute malformed in t. Should be "
                                     "'value_in_float;text'.(jucecorvanelib/src/widgets/sliders/views/TextSlider:279)"},
-        {R"(display-arrows="1")", "Attribute (arrows-color) required not defined"},
+        {R"(display-arrows="1")", "Attribute (arrows-color) required not defined(jucecorvanelib/src/AColour:204)"},
+        // A named arrows font the resources lack fails the element; only an absent one falls
+        // back to the icon font.
+        {R"(display-arrows="1" arrows-color="ff00ff00" arrows-font="missing.ttf")",
+         "Font missing.ttf not existing on folder fonts/(Corvane::JuceCorvaneLib::AFont::LoadFont:128)"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.attributes);
         EXPECT_FALSE(Build(c.attributes));
-        EXPECT_NE(mBuilder->GetLastError().find(c.error), std::string::npos) << mBuilder->GetLastError();
+        // The builder leads the exception's text with the file it read.
+        const std::string error = mBuilder->GetLastError();
+        const std::size_t text = error.find(" : ");
+        ASSERT_NE(text, std::string::npos) << error;
+        EXPECT_EQ(error.substr(0, 26), "[XML] Error on parse file ");
+        EXPECT_EQ(error.substr(text + 3), c.error);
+    }
+}
+
+// The description's own entries: their types and defaults.
+TEST_F(TextSliderView, TheDescriptionGivesTheEntriesTypesAndDefaults)
+{
+    ASSERT_TRUE(Build("")) << mBuilder->GetLastError();
+    const AttributesDescription& description = Slider().GetAttributesDescription();
+    struct Case
+    {
+        const char* name;
+        AttributeType type;
+        AttributeValue value;
+    };
+    const Case cases[] = {
+        {"display-mapping", AttributeType::Bool, AttributeValue(true)},
+        {"display-unit", AttributeType::Bool, AttributeValue(false)},
+        {"unit", AttributeType::String, AttributeValue(std::string())},
+        {"precision-displayed", AttributeType::Unsigned, AttributeValue(3u)},
+        {"adapt-precision", AttributeType::Bool, AttributeValue(false)},
+        {"span-height", AttributeType::Double, AttributeValue(0.2f)},
+        {"rounded-span", AttributeType::Bool, AttributeValue(false)},
+        {"value-marker", AttributeType::Bool, AttributeValue(false)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const AttributeInfo& info = description.GetAttributeInfo(c.name);
+        EXPECT_EQ(info.mType, c.type);
+        EXPECT_EQ(AttributeTypeOf(info.mDefault), c.type);
+        EXPECT_TRUE(info.mDefault == c.value);
+    }
+}
+
+// A text slider shows no parameter tooltip unless its element asks for one.
+TEST_F(TextSliderView, ANewFieldShowsNoParameterTooltip)
+{
+    ASSERT_TRUE(Build("")) << mBuilder->GetLastError();
+    EXPECT_FALSE(Slider().IsTooltipPopup());
+}
+
+// "display-unit" and "unit" are read only while the mapping is on: turned on later by the slot,
+// the mapped text carries no unit.
+TEST_F(TextSliderView, TheUnitIsNotReadWithoutTheMapping)
+{
+    ASSERT_TRUE(Build(R"(display-mapping="0" display-unit="1" unit="Hz")")) << mBuilder->GetLastError();
+    Controller().mUnit = "dB";
+    ASSERT_EQ(TextAt(0.25f), "0.250");
+    ASSERT_TRUE(CallSlot<void(int)>(Slider(), "DisplayMapping", 1));
+    EXPECT_EQ(Slider().Text().GetText(), "0.250");
+}
+
+// "text-color-hover" gives the hover text its colour (and the field repaints on mouse activity).
+TEST_F(TextSliderView, TheHoverTextColourIsRead)
+{
+    ASSERT_TRUE(Build(R"(text-color="ff000000" text-color-hover="ffff0000")")) << mBuilder->GetLastError();
+    EXPECT_EQ(Slider().HoverDrawable().Text().GetTextColour(), juce::Colour(0xffff0000u));
+    EXPECT_TRUE(Slider().RepaintsOnMouseActivity());
+    ASSERT_TRUE(Build(R"(text-color="ff000000")")) << mBuilder->GetLastError();
+    EXPECT_EQ(Slider().HoverDrawable().Text().GetTextColour(), juce::Colour(0xff000000u));
+    EXPECT_FALSE(Slider().RepaintsOnMouseActivity());
+}
+
+// The editor takes at most 6 of the number characters, the text member's colours, justification
+// and font; opened, it lies over the text with a font no higher than its height + 2.
+TEST_F(TextSliderView, TheEditorIsSetUpFromTheValueText)
+{
+    ASSERT_TRUE(Build(R"(text-color="ff112233" bg-color="ff445566")")) << mBuilder->GetLastError();
+    TextSlider& slider = Slider();
+    juce::TextEditor& editor = slider.GetEditor();
+    struct Typed
+    {
+        const char* typed;
+        const char* kept;
+    };
+    for (const Typed t : {Typed{"1234567", "123456"}, Typed{"-0.5x", "-0.5"}, Typed{"a1b", "1"}})
+    {
+        editor.clear();
+        editor.insertTextAtCaret(t.typed);
+        EXPECT_EQ(editor.getText().toStdString(), t.kept) << t.typed;
+    }
+    editor.clear();
+    const juce::Colour text(0xff112233u);
+    for (const int id : {int{juce::TextEditor::textColourId}, int{juce::TextEditor::highlightColourId},
+                         int{juce::CaretComponent::caretColourId}, int{juce::TextEditor::outlineColourId}})
+    {
+        EXPECT_EQ(editor.findColour(id), text) << id;
+    }
+    EXPECT_EQ(editor.findColour(juce::TextEditor::highlightedTextColourId), juce::Colour(0xff445566u));
+    EXPECT_EQ(editor.findColour(juce::TextEditor::backgroundColourId), juce::Colour(0x00ffffffu));
+    EXPECT_EQ(editor.findColour(juce::TextEditor::shadowColourId), juce::Colour(0x00ffffffu));
+    EXPECT_EQ(editor.getJustificationType().getFlags(), slider.Text().GetJustification());
+
+    // The font height: the text's, at most the editor's height (20) + 2.
+    slider.Text().SetBounds({2.4f, 0.0f, 80.6f, 20.0f});
+    for (const float height : {12.0f, 40.0f})
+    {
+        SCOPED_TRACE(height);
+        slider.SetEditorShown(false);
+        slider.Text().SetFontSize(height);
+        slider.focusGained(juce::Component::focusChangedDirectly);
+        slider.textEditorTextChanged(editor);
+        ASSERT_TRUE(slider.IsEditorShown());
+        EXPECT_EQ(editor.getBounds(), slider.Text().GetBounds().toNearestInt());
+        EXPECT_FLOAT_EQ(editor.getFont().getHeight(), std::min(height, 22.0f));
+    }
+    slider.SetEditorShown(false);
+}
+
+// The focus corners are drawn only while the field holds the keys, its editor is hidden and its
+// corners are not rounded.
+TEST_F(TextSliderView, NoFocusCornersWhileRoundedOrEditing)
+{
+    struct Case
+    {
+        const char* attributes;
+        bool editing;
+        bool corners;
+    };
+    const Case cases[] = {
+        {R"(text-color="ffffffff")", false, true},
+        {R"(text-color="ffffffff")", true, false},
+        {R"(text-color="ffffffff" rounded-corners-size="4")", false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.attributes) + (c.editing ? " editing" : ""));
+        ASSERT_TRUE(Build(c.attributes)) << mBuilder->GetLastError();
+        TextSlider& slider = Slider();
+        slider.focusGained(juce::Component::focusChangedDirectly);
+        if (c.editing)
+        {
+            slider.textEditorTextChanged(slider.GetEditor());
+            ASSERT_TRUE(slider.IsEditorShown());
+        }
+        juce::Image image(juce::Image::ARGB, 100, 20, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g(image);
+            slider.DrawValueText(g);
+        }
+        EXPECT_EQ(RowsInked(image, 0, 1, 0, 2), c.corners) << "top-left bracket";
+        slider.SetEditorShown(false);
     }
 }
 
@@ -373,7 +526,7 @@ struct TextSliderNoAssignment : IMidiAssignmentLookup
 };
 
 /// Whether any pixel of the rows [top, bottom) is drawn.
-bool RowsInked(const juce::Image& image, int top, int bottom, int left = 0, int right = -1)
+bool RowsInked(const juce::Image& image, int top, int bottom, int left, int right)
 {
     right = right < 0 ? image.getWidth() : right;
     for (int y = top; y < bottom; ++y)

@@ -4,6 +4,7 @@
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/log/CLog.h"
 
 #include <cfloat>
 #include <climits>
@@ -41,8 +42,10 @@ void ImageTextSlider::SetViewAttributes(const XmlNode* element, SShared& shared)
     const std::string name = getName().toStdString();
     const std::string image = shared.GetRequiredAttribute("image", element, style, name);
     if (!SetAndLoadImagePath("image", image))
+    {
         throw CException("Can't find image strip " + image + " for slider " + name,
                          kImageTextSliderSource, kImageTextSliderLineMissingStrip);
+    }
     const ConstantsTable& constants = shared.mDoubleConstants;
     mHorizontalSpacing = XMLUtils::GetFloatAttributeWithMax("image-horizontal-spacing", element, style,
                                                             mHorizontalSpacing, constants, FLT_MAX);
@@ -51,6 +54,13 @@ void ImageTextSlider::SetViewAttributes(const XmlNode* element, SShared& shared)
     mZeroWithMinusSign = GetOptionalBoolAttributeOrConstant("display-zero-with-minus-sign", element, style,
                                                             mZeroWithMinusSign, constants);
     mFloatPrecision = XMLUtils::GetAttributeInt("float-precision", element, style, mFloatPrecision, constants, INT_MAX);
+    if (mDigitCount > kMaxDigitCells)
+    {
+        CLOG("gui", CLog::kError,
+             "imagetextslider " + name + ": nb-digits " + std::to_string(mDigitCount) +
+                 " is more cells than a digit row can draw (at most " + std::to_string(kMaxDigitCells) +
+                 "); nothing is drawn");
+    }
 }
 
 void ImageTextSlider::enablementChanged()
@@ -66,14 +76,18 @@ void ImageTextSlider::UpdateAfterChildrenLoading()
     setMouseCursor(reacts ? juce::MouseCursor::UpDownResizeCursor : juce::MouseCursor::NormalCursor);
     int width = 0, height = 0;
     if (getHeight() > 0 && GetImageFrameSize("image", kMinusFrame, width, height))
+    {
         mDigitHeightRatio = static_cast<float>(height) / static_cast<float>(getHeight());
+    }
 }
 
 void ImageTextSlider::UpdateViewFromModel(std::int32_t paramId)
 {
     ISlider::UpdateViewFromModel(paramId);
     if (HasControllers() && paramId == GetPaintedParamId())
+    {
         repaint();
+    }
 }
 
 DigitRow ImageTextSlider::CellsOf(const std::string& s, bool zero, bool point, std::uint64_t pointCell) const
@@ -94,9 +108,13 @@ DigitRow ImageTextSlider::CellsOf(const std::string& s, bool zero, bool point, s
         row.mFrames.push_back(ch >= '0' && ch <= '9' ? ch - '0' + 1 : kBlankFrame);
     }
     if (negative)
+    {
         row.mFrames.insert(row.mFrames.begin(), kMinusFrame);
+    }
     if (row.mFrames.size() < n)
+    {
         row.mFrames.insert(row.mFrames.begin(), n - row.mFrames.size(), kBlankFrame);
+    }
     row.mPoint = point;
     row.mPointCell = pointCell;
     return row;
@@ -105,8 +123,11 @@ DigitRow ImageTextSlider::CellsOf(const std::string& s, bool zero, bool point, s
 DigitRow ImageTextSlider::ComputeDigitRow()
 {
     const std::uint64_t n = mDigitCount;
-    if (!HasControllers() || n == 0)
+    // A row wider than the cap is never built: it could not be drawn, and its cells would not fit in memory.
+    if (!HasControllers() || n == 0 || n > kMaxDigitCells)
+    {
         return {};
+    }
     IParameterController& controller = GetParameterController(GetPaintedParamId());
     if (controller.IsDiscrete())
     {
@@ -115,14 +136,18 @@ DigitRow ImageTextSlider::ComputeDigitRow()
         const std::string s =
             index >= 0 && index < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(index)] : "";
         if (s.empty())
+        {
             return {};
+        }
         return CellsOf(s, s == "0", false, 0);
     }
 
     const std::int64_t c = static_cast<std::int64_t>(mSignedDigits ? n - 1 : n);
     double x = controller.GetMapping().NormalizedToValue(controller.GetNormalizedValue());
     if (!mSignedDigits)
+    {
         x = std::fabs(x);
+    }
     const bool zero = x == 0.0;
     const std::string s0 = FormatF(x);
     const std::size_t p = s0.find('.');
@@ -130,26 +155,44 @@ DigitRow ImageTextSlider::ComputeDigitRow()
     const std::int64_t l = p == std::string::npos ? 1 : static_cast<std::int64_t>(x < 0.0 ? p - 1 : p);
     std::int64_t q = mFloatPrecision;
     if (q <= 0)
+    {
         q = c - l;
+    }
     const double scale = std::pow(10.0, static_cast<double>(q));
     const double rounded = std::round(x * scale) / scale;
     std::string s = FormatF(rounded);
     if (point && s.size() > p)
+    {
         s.erase(p, 1);
-    const std::size_t k = static_cast<std::size_t>(std::max<std::int64_t>(l + q, 0));
+    }
+    // The cells take at most n characters (n + 1 with the sign), so a huge precision keeps the text short.
+    const std::size_t k =
+        static_cast<std::size_t>(std::min<std::int64_t>(std::max<std::int64_t>(l + q, 0), static_cast<std::int64_t>(n)));
     if (rounded < 0.0)
+    {
         s = s.substr(0, k + 1);
+    }
     else if (rounded > 0.0)
+    {
         s = s.substr(0, k);
+    }
     else
+    {
         s.assign(k, '0');
+    }
     std::uint64_t pointCell = 0;
     if (l < c)
+    {
         pointCell = n - static_cast<std::uint64_t>(q);
+    }
     else
+    {
         point = false;
+    }
     if (s.empty())
+    {
         return {};
+    }
     return CellsOf(s, zero, point, pointCell);
 }
 
@@ -158,7 +201,9 @@ void ImageTextSlider::DrawComponent(juce::Graphics& g)
     const DigitRow row = ComputeDigitRow();
     const std::uint64_t n = mDigitCount;
     if (row.mFrames.empty() || n == 0)
+    {
         return;
+    }
     const int W = getWidth();
     const int H = getHeight();
     const int span = static_cast<int>(mHorizontalSpacing * static_cast<float>(W));
@@ -174,7 +219,9 @@ void ImageTextSlider::DrawComponent(juce::Graphics& g)
     {
         const juce::Image image = GetImageFromStrip("image", row.mFrames[i]);
         if (!image.isValid())
+        {
             continue;
+        }
         const int tw = widthOf(image);
         // One cell sits in the middle of the row: there is no spacing to share out.
         const std::int64_t x = n < 2 ? margin + (span - tw) / 2

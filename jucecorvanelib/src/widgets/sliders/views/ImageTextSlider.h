@@ -27,6 +27,8 @@ public:
     static constexpr int kMinusFrame = 11;
     static constexpr int kBlankFrame = 12;
     static constexpr int kPointFrame = 13;
+    /// The most cells a digit row draws; a larger "nb-digits" is logged once at creation and draws nothing.
+    static constexpr std::uint64_t kMaxDigitCells = 256;
 
     ImageTextSlider(const std::string& name, const ISliderAttribute& settings,
                     DeclarativeUI::IParameterControllerGenerator* generator, const std::vector<std::int32_t>& ids);

@@ -58,7 +58,9 @@ void SlidingKnob::SetViewAttributes(const XmlNode* element, DeclarativeUI::SShar
     SoftKnob::SetViewAttributes(element, shared);
     const std::string name = getName().toStdString();
     if (GetSettings().mBipolar)
+    {
         throw CException(name + ": SlidingKnob can't be bipolar.", kLocation, kSlidingKnobLineBipolar);
+    }
     const XmlNode* style = shared.GetStyleNode(element);
     mThumbAngle =
         XMLUtils::GetFloatAttributeWithMax("thumb-angle", element, style, mThumbAngle, shared.mDoubleConstants, FLT_MAX);
@@ -91,7 +93,9 @@ void SlidingKnob::DrawComponent(juce::Graphics& g)
     {
         v = GetParameterController(GetPaintedParamId()).GetNormalizedValue();
         if (mReverse)
+        {
             v = 1.0f - v;
+        }
     }
     SoftKnobArc arc;
     arc.mThickness = GetSettings().mRingThickness;

@@ -39,20 +39,6 @@ bool IsNumberText(const juce::String& text)
 {
     return text.retainCharacters(TextSlider::kNumberCharacters) == text;
 }
-
-/// The font of that name; one the resources lack gives the default font, said once per name.
-juce::Font ArrowsFont(const std::string& name)
-{
-    try
-    {
-        return AFont::GetInstance().GetFont(name);
-    }
-    catch (const CException&)
-    {
-        CLOG("gui", CLog::kWarning, "textslider: font " + name + " not available, the default font is used");
-        return {};
-    }
-}
 } // namespace
 
 TextSlider::TextSlider(const std::string& name, const ISliderAttribute& settings,
@@ -80,7 +66,7 @@ const AttributesDescription& TextSlider::GetAttributesDescription() const
         AddViewMember<C>(d, "display-mapping", AttributeValue(true), &C::mDisplayMapping);
         AddViewMember<C>(d, "display-unit", AttributeValue(false), &C::mDisplayUnit);
         AddViewMember<C>(d, "unit", AttributeValue(std::string()), &C::mUnit);
-        AddViewMember<C>(d, "precision-displayed", AttributeValue(3), &C::mPrecisionDisplayed);
+        AddViewMember<C>(d, "precision-displayed", AttributeValue(3u), &C::mPrecisionDisplayed);
         AddViewMember<C>(d, "adapt-precision", AttributeValue(false), &C::mAdaptPrecision);
         AddViewMember<C>(d, "span-height", AttributeValue(0.2f), &C::mSpanHeight);
         AddViewMember<C>(d, "rounded-span", AttributeValue(false), &C::mRoundedSpan);
@@ -117,19 +103,23 @@ void TextSlider::SetViewAttributes(const XmlNode* element, SShared& shared)
     // Every "text-for-value" of the element (of its style when the element has none), in order.
     const XmlNode* holder = FindAttribute("text-for-value", element, nullptr) != nullptr ? element : style;
     if (holder != nullptr)
+    {
         for (auto entry = XMLUtils::FindFirstAttribute(holder, "text-for-value"); entry.mCurrent != nullptr;
              XMLUtils::FindNextSibling(entry))
         {
             const std::string text = shared.SubstituteConstants(AttributeText(entry.mCurrent));
             const std::size_t separator = text.find(';');
             if (separator == std::string::npos)
+            {
                 throw CException("text-for-value attribute malformed in " + name +
                                      ". Should be 'value_in_float;text'.",
                                  kTextSliderSource, kTextSliderLineMalformedTextForValue);
+            }
             const float key =
                 static_cast<float>(ArithmeticExpression::Evaluate(text.substr(0, separator), constants));
             mTextForValue[key] = text.substr(separator + 1);
         }
+    }
 
     mSpanHeight = XMLUtils::GetFloatAttributeWithMax("span-height", element, style, mSpanHeight, constants, FLT_MAX);
     mRoundedSpan = flag("rounded-span", false);
@@ -144,12 +134,15 @@ void TextSlider::SetViewAttributes(const XmlNode* element, SShared& shared)
         mArrowsHoverColour = GetOptionalColourAttribute("arrows-hover-color", element, style,
                                                         juce::Colour(kUnsetColour), shared);
         if (mArrowsHoverColour != juce::Colour(kUnsetColour))
+        {
             SetRepaintOnMouseActivity(true);
+        }
         mArrowIcon = shared.GetAttribute("arrow-icon", element, style, Glyphs::GlyphText(Glyphs::kArrow));
         mArrowsSize = XMLUtils::GetFloatAttributeWithMax("arrows-size", element, style, -1.0f, constants, FLT_MAX);
-        // The icon font unless the element names another.
+        // The icon font unless the element names another; a named font the resources lack
+        // fails the element.
         const std::string font = shared.GetAttribute("arrows-font", element, style, std::string());
-        mArrowsFont = font.empty() ? Glyphs::IconFont() : ArrowsFont(font);
+        mArrowsFont = font.empty() ? Glyphs::IconFont() : AFont::GetInstance().GetFont(font);
         mDisplayArrows = true;
         LayoutTextArea();
     }
@@ -308,7 +301,9 @@ void TextSlider::SetEditorShown(bool shown)
     mEditor.setInterceptsMouseClicks(shown, shown);
     mEditor.setCaretVisible(shown);
     if (shown)
+    {
         mEditor.grabKeyboardFocus();
+    }
     else
     {
         mEditor.clear();
