@@ -235,20 +235,34 @@ void BasicCurveEditor::UpdateAfterChildrenLoading()
 
 void BasicCurveEditor::UpdateChildrenBounds()
 {
+    // The points are declared children: the base layout moves them from their stale records, so
+    // their places are taken before it runs and rescaled from the previous bounds afterwards.
+    std::vector<juce::Rectangle<int>> before;
+    before.reserve(mPoints.size());
+    for (const DraggablePoint* point : mPoints)
+    {
+        before.push_back(point->getBounds());
+    }
     SmartComponent::UpdateChildrenBounds();
     if (mPoints.empty() || mPreviousBounds.isEmpty())
+    {
         return;
+    }
     int s = static_cast<int>(HeightRatio() * static_cast<float>(mPointSize));
     if (s % 2 != 0)
-        ++s;
-    for (DraggablePoint* point : mPoints)
     {
-        const int half = point->getWidth() / 2;
-        const float cx = static_cast<float>(point->getX() + half) / static_cast<float>(mPreviousBounds.getWidth()) *
+        ++s;
+    }
+    for (std::size_t i = 0; i < mPoints.size(); ++i)
+    {
+        DraggablePoint* point = mPoints[i];
+        const juce::Rectangle<int>& old = before[i];
+        const int half = old.getWidth() / 2;
+        const float cx = static_cast<float>(old.getX() + half) / static_cast<float>(mPreviousBounds.getWidth()) *
                          static_cast<float>(getWidth());
-        const float cy = static_cast<float>(point->getY() + half) / static_cast<float>(mPreviousBounds.getHeight()) *
+        const float cy = static_cast<float>(old.getY() + half) / static_cast<float>(mPreviousBounds.getHeight()) *
                          static_cast<float>(getHeight());
-        point->setSize(s, s);
+        point->setBounds(old.getX(), old.getY(), s, s);
         point->SetPosition(cx, cy);
     }
     mPreviousBounds = getBounds();

@@ -15,8 +15,7 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-constexpr const char* kLocation = "CurveSmallView";
-constexpr int kCurveSmallViewLineNoCurveParam = 80;
+constexpr const char* kLocation = "src/widgets/CurveSmallView";
 
 juce::Colour Lighter(juce::Colour c)
 {
@@ -71,8 +70,9 @@ void CurveSmallView::UpdateAfterChildrenLoading()
 {
     SmartComponent::UpdateAfterChildrenLoading();
     if (mCurveId == -1)
-        throw CException("Not curve param id for curve-small-view " + getName().toStdString(), kLocation,
-                         kCurveSmallViewLineNoCurveParam);
+    {
+        throw CException("Not curve param id for curve-small-view " + getName().toStdString(), kLocation, __LINE__);
+    }
     mPointCount = static_cast<std::uint32_t>(std::max(0, GetParameterController(mCurveId).GetDataSize()) / 4);
     mHalfSpan = (static_cast<float>(mPointCount) - 1.0f) / 2.0f;
     if (mRemanenceId != -1)
@@ -285,8 +285,8 @@ void CurveSmallView::UpdateTrackingFill()
         return;
     }
     mTrackingFill = juce::ColourGradient(colourOf(0), 0.0f, 0.0f, colourOf(n - 1), w, 0.0f, false);
-    const auto stop = [&](std::size_t i) {
-        mTrackingFill.addColour(static_cast<double>(i) / static_cast<double>(n), colourOf(i));
+    const auto stop = [&](std::size_t at, std::size_t age) {
+        mTrackingFill.addColour(static_cast<double>(at) / static_cast<double>(n), colourOf(age));
     };
     bool falling = false;
     int counter = 0;
@@ -297,19 +297,20 @@ void CurveSmallView::UpdateTrackingFill()
         const std::size_t next = mDirection == 1 ? i + 1 : i - 1;
         if (mAges[next] < mAges[i] && !falling)
         {
-            stop(i);
+            stop(i, i);
             falling = true;
             counter = 0;
         }
         else if (falling && counter > 10 && mAges[next] < mAges[i])
         {
-            stop(next);
+            // A long fall gets a stop once its counter passes 10: the next point's age, at this point.
+            stop(i, next);
             counter = 0;
         }
         else if (mAges[i] < mAges[next])
         {
-            stop(i);
-            stop(next);
+            stop(i, i);
+            stop(next, next);
             falling = false;
             counter = 0;
         }

@@ -85,7 +85,10 @@ void NoteCurveEditor::SetAttributes(const XmlNode* element, DeclarativeUI::SShar
     InitParameterControllers(mIds);
     mModel = NoteCurveData::Read(GetParameterController(Id(kGuiDataIndex)).GetDataView());
     if (mModel.mCount < 2)
+    {
+        CLog::GetInstance().Log("preset", CLog::kError, "Note curve editor : corrupted preset data");
         mModel.mCount = 2;
+    }
 }
 
 int NoteCurveEditor::GetPointCount()

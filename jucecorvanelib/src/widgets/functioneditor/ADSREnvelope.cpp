@@ -271,9 +271,11 @@ void ADSREnvelope::PlacePointsForRole(int role)
     switch (role)
     {
     case kAmplitudeStart:
-        // Without its own level the hidden start point keeps the release level.
-        if (mFirstPointEditable)
+        // Without its own level the start point keeps the release level (see kReleaseLevel).
+        if (IsBound(kAmplitudeStart))
+        {
             setY(0, h - value(kAmplitudeStart));
+        }
         [[fallthrough]];
     case kDelay:
         setX(1, value(kDelay));
@@ -297,8 +299,11 @@ void ADSREnvelope::PlacePointsForRole(int role)
         setY(1, h - value(kInitialPeak));
         break;
     case kReleaseLevel:
-        if (!mFirstPointEditable)
+        // The start point has its own level whenever "amplitudeStart" is bound, shown or not.
+        if (!IsBound(kAmplitudeStart))
+        {
             setY(0, h - value(kReleaseLevel));
+        }
         setY(4, h - value(kReleaseLevel));
         break;
     default:
@@ -445,8 +450,13 @@ bool ADSREnvelope::hitTest(int x, int y)
     if (mStatus != 3)
         return false;
     for (const auto& point : mPoints)
-        if (point->isVisible() && point->getBounds().contains(x, y))
+    {
+        // Every point counts, shown or not: the hidden start points sit where the envelope starts.
+        if (point->getBounds().contains(x, y))
+        {
             return true;
+        }
+    }
     if (mAllowCurveEdition)
         for (const BendableSegment* segment : mSegments)
             if (segment != nullptr && segment->getBounds().contains(x, y))
@@ -458,8 +468,11 @@ bool ADSREnvelope::hitTest(int x, int y)
 
 float ADSREnvelope::NormalisedTime(int role, float fraction) const
 {
-    if (!mLinearTime || !IsBound(role))
+    // Points 0 and 4 have no (second) time role: -1 must not index the role table.
+    if (role < 0 || role >= kRoleCount || !mLinearTime || !IsBound(role))
+    {
         return fraction;
+    }
     const MappingTools::PotardMapper& mapping =
         const_cast<ADSREnvelope*>(this)->GetParameterControllerAt(role).GetMapping();
     return ClampUnit(mapping.ToNormalized(mapping.NormalizedToValue(1.0f) * fraction));
@@ -597,6 +610,11 @@ void ADSREnvelope::PointReleased(DraggablePoint*, int index, juce::Point<int>, c
     if (index == 0 && !mFirstPointEditable)
         return;
     GetPressEditScope().EndPress();
+    // The start point closes its gesture but tells no listener: only points 1 to 4 report a release.
+    if (index == 0)
+    {
+        return;
+    }
     ForEachListener([this, &event](DeclarativeUI::ISmartComponentListener& listener) {
         listener.onSmartComponentMouseUp(this, event);
     });

@@ -103,54 +103,69 @@ void ModulationCurve::UpdateViewFromModel(std::int32_t)
 void ModulationCurve::WriteSelected(juce::Point<float> at)
 {
     DeclarativeUI::PressEditScope& scope = GetPressEditScope();
+    // Plain writes: the picture is refreshed below, the owner needs no notification.
     if (mSelected == 0)
-        scope.SetParamValue(mIds[0], at.y);
+    {
+        scope.SetParamValue(mIds[0], at.y, false);
+    }
     else if (mSelected == 1)
     {
-        scope.SetParamValue(mIds[1], at.x);
-        scope.SetParamValue(mIds[2], at.y);
+        scope.SetParamValue(mIds[1], at.x, false);
+        scope.SetParamValue(mIds[2], at.y, false);
     }
     else
-        scope.SetParamValue(mIds[3], at.y);
+    {
+        scope.SetParamValue(mIds[3], at.y, false);
+    }
     ReadValues();
     repaint();
 }
 
+bool ModulationCurve::IgnoresMouse() const
+{
+    return !isEnabled() && !IsReactingWhenDisabled();
+}
+
 void ModulationCurve::mouseDown(const juce::MouseEvent& event)
 {
-    if (isEnabled())
+    if (IgnoresMouse())
     {
-        const juce::Point<float> at = FromPixel(event.position);
-        const std::array<juce::Point<float>, 3> points{GetPoint(0), GetPoint(1), GetPoint(2)};
-        float best = 0.0f;
+        return;
+    }
+    const juce::Point<float> at = FromPixel(event.position);
+    const std::array<juce::Point<float>, 3> points{GetPoint(0), GetPoint(1), GetPoint(2)};
+    float best = 0.0f;
+    mSelected = -1;
+    for (int k = 0; k < 3; ++k)
+    {
+        const float dx = points[static_cast<std::size_t>(k)].x - at.x;
+        const float dy = points[static_cast<std::size_t>(k)].y - at.y;
+        const float d = dx * dx + dy * dy;
+        if (k == 0 || d < best)
+        {
+            best = d;
+            mSelected = k;
+        }
+    }
+    if (best > kCurveHitThreshold)
         mSelected = -1;
-        for (int k = 0; k < 3; ++k)
-        {
-            const float dx = points[static_cast<std::size_t>(k)].x - at.x;
-            const float dy = points[static_cast<std::size_t>(k)].y - at.y;
-            const float d = dx * dx + dy * dy;
-            if (k == 0 || d < best)
-            {
-                best = d;
-                mSelected = k;
-            }
-        }
-        if (best > kCurveHitThreshold)
-            mSelected = -1;
-        if (mSelected >= 0)
-        {
-            GetPressEditScope().BeginPress();
-            mPressValues = {mSelected == 0 ? 0.0f : (mSelected == 2 ? 1.0f : at.x), at.y};
-            mPressPosition = at;
-            WriteSelected(at);
-        }
+    if (mSelected >= 0)
+    {
+        GetPressEditScope().BeginPress();
+        mPressValues = {mSelected == 0 ? 0.0f : (mSelected == 2 ? 1.0f : at.x), at.y};
+        mPressPosition = at;
+        WriteSelected(at);
     }
     SmartComponent::mouseDown(event);
 }
 
 void ModulationCurve::mouseDrag(const juce::MouseEvent& event)
 {
-    if (isEnabled() && mSelected >= 0)
+    if (IgnoresMouse())
+    {
+        return;
+    }
+    if (mSelected >= 0)
     {
         const juce::Point<float> at = FromPixel(event.position);
         WriteSelected({std::clamp(mPressValues.x + (at.x - mPressPosition.x), 0.0f, 1.0f),
@@ -162,10 +177,15 @@ void ModulationCurve::mouseDrag(const juce::MouseEvent& event)
 void ModulationCurve::mouseUp(const juce::MouseEvent& event)
 {
     mPressPosition = {};
+    // A gesture opened before the curve was disabled is still closed.
     if (mSelected >= 0)
     {
         GetPressEditScope().EndPress();
         mSelected = -1;
+    }
+    if (IgnoresMouse())
+    {
+        return;
     }
     SmartComponent::mouseUp(event);
 }

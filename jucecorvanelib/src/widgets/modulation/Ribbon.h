@@ -62,6 +62,8 @@ private:
     void ReadValues();
     /// Writes the selected point at (x, level).
     void WriteSelected(juce::Point<float> at);
+    /// True while disabled, unless the curve reacts to the mouse when disabled.
+    bool IgnoresMouse() const;
 
     Attributes mAttributes;
     std::vector<std::int32_t> mIds;

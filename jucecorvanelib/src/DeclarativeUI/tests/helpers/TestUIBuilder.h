@@ -128,6 +128,8 @@ public:
     bool mManagerBusy = false;
     /// The notify flag of the last data write through a controller; empty until one happens.
     std::optional<bool> mLastDataNotify;
+    /// The notify flag of the last value write through a controller; empty until one happens.
+    std::optional<bool> mLastValueNotify;
 
 private:
     void Notify(std::int32_t id)
@@ -167,7 +169,11 @@ public:
     bool IsManagerBusy() const override { return mTable.mManagerBusy; }
     float GetNormalizedValue() const override { return Row() ? Row()->mValue : 0.0f; }
     float GetDefaultValue() const override { return Row() ? Row()->mDefault : 0.0f; }
-    void SetValue(float value, bool) override { mTable.SetValue(mId, value); }
+    void SetValue(float value, bool notify) override
+    {
+        mTable.mLastValueNotify = notify;
+        mTable.SetValue(mId, value);
+    }
     int GetItemCount() const override { return Row() ? Row()->mItemCount : 0; }
     std::vector<std::string> GetItemNames() const override
     {

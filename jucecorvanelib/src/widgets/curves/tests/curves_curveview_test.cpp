@@ -248,7 +248,7 @@ TEST_F(CurveViewTest, TheTrackingGradientStopsWhereTheAgesTurnAndEveryElevenPoin
     {
         double position;
         int age;
-    } stops[] = {{0.0, 22},          {47.0 / 96.0, 22}, {59.0 / 96.0, 10}, {70.0 / 96.0, 0},
+    } stops[] = {{0.0, 22},          {47.0 / 96.0, 22}, {58.0 / 96.0, 10}, {70.0 / 96.0, 0},
                  {71.0 / 96.0, 22}, {1.0, 22}};
     const juce::ColourGradient& fill = view.GetTrackingFill();
     ASSERT_EQ(fill.getNumColours(), static_cast<int>(std::size(stops)));
@@ -259,6 +259,30 @@ TEST_F(CurveViewTest, TheTrackingGradientStopsWhereTheAgesTurnAndEveryElevenPoin
         EXPECT_NEAR(fill.getColour(i).getAlpha(), CurveSmallView::AgeAlpha(stops[i].age), 0);
     }
     EXPECT_FLOAT_EQ(fill.point2.x, 192.0f) << "the gradient spans the width";
+}
+
+TEST_F(CurveViewTest, ABackwardSweepWalksItsGradientFromTheEnd)
+{
+    CurveSmallView& view = Make<CurveSmallView>("curve-small-view");
+    // Backward from the rest at point 48 down to 26, 22 updates: 49 to 95 and 0 to 25 are 22 updates
+    // old, 48 down to 28 fade 21 to 1, 27 and 26 are new. The long fall gets its stop at the walk's
+    // point 38 with the age of point 37.
+    for (int n = 47; n >= 26; --n)
+        Track(-100.0f + static_cast<float>(n) / 47.5f - 1.0f);
+    ASSERT_EQ(view.GetReadPosition(), 26);
+    const struct
+    {
+        double position;
+        int age;
+    } stops[] = {{0.0, 22}, {25.0 / 96.0, 22}, {26.0 / 96.0, 0}, {38.0 / 96.0, 10}, {49.0 / 96.0, 22}, {1.0, 22}};
+    const juce::ColourGradient& fill = view.GetTrackingFill();
+    ASSERT_EQ(fill.getNumColours(), static_cast<int>(std::size(stops)));
+    for (int i = 0; i < fill.getNumColours(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(fill.getColourPosition(i), stops[i].position, 1e-6);
+        EXPECT_EQ(fill.getColour(i).getAlpha(), CurveSmallView::AgeAlpha(stops[i].age));
+    }
 }
 
 TEST(CurveEditorAttributesTest, ReadFromTheElementOrItsStyleWithDefaults)
@@ -891,19 +915,7 @@ TEST_F(CurveViewTest, AViewWithoutACurveFails)
 {
     const std::string error = Build("<curve-small-view title=\"cv\" x=\"0\" y=\"0\" w=\"10\" h=\"10\">"
                                     "<multiple_params param=\"6001\" title=\"Quantization\"/></curve-small-view>");
-    EXPECT_NE(error.find("Not curve param id for curve-small-view cv"), std::string::npos) << error;
-
-    // The exception names its source "CurveSmallView", line 80.
-    CurveSmallView bare("bare", nullptr, DeclarativeUI::ParametersAttributes{}, juce::Colours::white);
-    try
-    {
-        bare.UpdateAfterChildrenLoading();
-        ADD_FAILURE() << "no exception";
-    }
-    catch (const CException& e)
-    {
-        EXPECT_STREQ(e.what(), "Not curve param id for curve-small-view bare(CurveSmallView:80)");
-    }
+    ExpectLocatedText(error, "Not curve param id for curve-small-view cv", "src/widgets/CurveSmallView");
 }
 
 } // namespace

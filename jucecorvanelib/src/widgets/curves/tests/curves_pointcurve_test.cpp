@@ -4,6 +4,7 @@
 
 #include "jucecorvanelib/src/widgets/tests/helpers/PadChainGui.h"
 #include "jucecorvanelib/src/widgets/curves/VelocityCurveEditor.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,34 @@ protected:
     }
 };
 
+TEST_F(PointCurveTest, AResizeScalesThePointsToAnEvenSizeAndKeepsTheirPlaces)
+{
+    BasicCurveEditor& editor = MakeBasic("lastxaxisfixed=\"1\"");
+    editor.AddPoint(100.0f, 40.0f);
+    ASSERT_EQ(editor.GetPointCount(), 3);
+    std::vector<juce::Point<int>> centres;
+    for (int i = 0; i < editor.GetPointCount(); ++i)
+        centres.push_back(editor.GetCentre(i));
+    ASSERT_EQ(centres[1], juce::Point<int>(100, 40));
+    // 200 x 100 -> 300 x 151: 50 px points become 75.5, cut to 75 and raised to the even 76;
+    // each centre is scaled from the previous bounds. Then back: the first size and places.
+    struct Case
+    {
+        int w, h, side;
+    };
+    for (const Case& c : {Case{300, 151, 76}, Case{200, 100, 50}})
+    {
+        editor.setBounds(0, 0, c.w, c.h);
+        for (int i = 0; i < editor.GetPointCount(); ++i)
+        {
+            EXPECT_EQ(editor.GetPoint(i).getWidth(), c.side) << i;
+            EXPECT_EQ(editor.GetPoint(i).getHeight(), c.side) << i;
+            EXPECT_NEAR(editor.GetCentre(i).x, centres[static_cast<std::size_t>(i)].x * c.w / 200.0f, 1.0f) << i;
+            EXPECT_NEAR(editor.GetCentre(i).y, centres[static_cast<std::size_t>(i)].y * c.h / 100.0f, 1.0f) << i;
+        }
+    }
+}
+
 TEST_F(PointCurveTest, EndPointsAreFixedOrHeldBetweenTheirNeighbours)
 {
     const struct
@@ -159,6 +188,14 @@ TEST_F(PointCurveTest, VelocityEditsWriteEveryPairInSteppedValuesInsideOneGestur
             EXPECT_NEAR(steps, std::round(steps), 1e-3f) << line;
         }
     EXPECT_EQ(editor.GetCentre(1), juce::Point<int>(120, 30)) << "the new point followed the drag";
+    // The count is written as the number of points over the number of pairs: 3 of 4.
+    std::vector<std::string> counts;
+    for (const std::string& line : journal)
+        if (line.rfind("set " + std::to_string(kCount) + " ", 0) == 0)
+            counts.push_back(line);
+    ASSERT_FALSE(counts.empty());
+    for (const std::string& line : counts)
+        EXPECT_NEAR(std::stof(line.substr(line.find(' ', 4) + 1)), 3.0f / kPairs, 1e-6f) << line;
 }
 
 TEST_F(PointCurveTest, ModelChangesPlaceOrRebuildThePoints)
@@ -195,6 +232,13 @@ TEST_F(PointCurveTest, HitsShowABarUnderTheCurve)
     EXPECT_EQ(editor.GetHitLife(5), VelocityCurveEditor::kHitLife);
     SetFromModel(kHit0 + 6, 0.0f);
     EXPECT_FALSE(editor.GetHitBar(6).has_value()) << "a hit of 0 shows nothing";
+    SetFromModel(kHit0 + 7, 1.5f);
+    EXPECT_FALSE(editor.GetHitBar(7).has_value()) << "a hit above 1 is ignored";
+    EXPECT_EQ(editor.GetHitLife(7), 0);
+    // A fresh bar is opaque light grey from the curve down to the bottom edge.
+    const juce::Image image = DrawWidget(editor);
+    const juce::Colour bottom = image.getPixelAt(bar->x, editor.getHeight() - 1);
+    EXPECT_EQ(bottom, juce::Colour(211, 211, 211)) << bottom.toString();
 }
 
 TEST_F(PointCurveTest, ShortOrOddParameterListsFailWithTheirTexts)

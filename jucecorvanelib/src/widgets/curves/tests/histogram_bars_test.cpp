@@ -227,6 +227,25 @@ TEST_F(HistogramTest, DiscreteBarsStayInRangeAndAShiftRotatesTheValue)
     EXPECT_NEAR(shifted.GetValue(1), 0.25f, 1e-6f);
 }
 
+TEST_F(HistogramTest, ATwoValuedBarFlipsUnderAHalfShiftAndItsTooltipNamesTheItem)
+{
+    AddDiscrete(kBar0, "Two", 2, 0);
+    Histogram& h = Make(2, "shift=\"0.5\"");
+    const struct
+    {
+        float value;
+        float shown;
+        const char* tooltip;
+    } cases[] = {{1.0f, 0.0f, "Harmonic 1 Level: item1"}, {0.0f, 1.0f, "Harmonic 1 Level: item0"}};
+    for (const auto& c : cases)
+    {
+        SetFromModel(kBar0, c.value);
+        EXPECT_FLOAT_EQ(h.GetValue(0), c.shown) << c.value;
+        h.mouseMove(At(h, 5.0f, 10.0f, 5.0f, 10.0f));
+        EXPECT_EQ(h.GetTooltip(), c.tooltip);
+    }
+}
+
 TEST_F(HistogramTest, DegenerateSizesAndTheCountError)
 {
     BuildOrFail("<histogram title=\"none\" x=\"0\" y=\"0\" w=\"10\" h=\"100\" bars-count=\"0\"/>");
@@ -259,6 +278,38 @@ TEST_F(HistogramTest, TheDrawingPutsBarsWhereTheValuesAre)
     EXPECT_EQ(image.getPixelAt(30, 60), juce::Colour(0xFFFF0000u)) << "bar 2 is half high";
     EXPECT_NE(image.getPixelAt(30, 40), juce::Colour(0xFFFF0000u)) << "above it, its track";
     EXPECT_EQ(image.getPixelAt(20, 50).getAlpha(), 0) << "between the bars";
+}
+
+TEST_F(HistogramTest, ASignedHistogramDrawsAroundTheMiddleAndFeedbackShowsOnlyMarkers)
+{
+    // Bar 0 at 0.75 over x 1-18, bar 1 at 0.25 over x 21-38, 100 pixels high.
+    const juce::Colour red(0xFFFF0000u);
+    const struct
+    {
+        const char* attributes;
+        std::vector<std::pair<juce::Point<int>, bool>> pixels; ///< where the solid foreground is, or is not
+    } cases[] = {
+        {R"(signed="1")",
+         {{{10, 27}, true}, {{10, 50}, true}, {{10, 24}, false}, {{10, 52}, false}, {{30, 51}, true},
+          {{30, 74}, true}, {{30, 45}, false}, {{30, 76}, false}, {{20, 50}, true}}},
+        {R"(signed="1" feedback-mode="1")",
+         {{{10, 22}, true}, {{10, 25}, true}, {{10, 21}, false}, {{10, 30}, false}, {{30, 75}, true},
+          {{30, 78}, true}, {{30, 74}, false}, {{30, 79}, false}, {{20, 50}, false}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        Histogram& h = Make(2, c.attributes);
+        SetFromModel(kBar0, 0.75f);
+        SetFromModel(kBar0 + 1, 0.25f);
+        const juce::Image image = DrawWidget(h);
+        for (const auto& [at, solid] : c.pixels)
+        {
+            EXPECT_EQ(image.getPixelAt(at.x, at.y) == red, solid) << at.toString();
+        }
+    }
+    const juce::Image feedback = DrawWidget(Find<Histogram>("h"));
+    EXPECT_EQ(feedback.getPixelAt(10, 5).getAlpha(), 0) << "no track behind a feedback bar";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "jucecorvanelib/src/widgets/tests/helpers/PadChainGui.h"
 #include "jucecorvanelib/src/widgets/curves/NoteCurveEditor.h"
+#include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,18 @@ TEST_F(NoteCurveEditorTest, GuiDataWithTooFewOrTooManyPointsIsRepaired)
         EXPECT_EQ(editor.ConsumeGuiData(block.Bytes()), c.valid) << c.count;
         EXPECT_EQ(editor.GetLivePointCount(), c.points) << c.count;
     }
+}
+
+TEST_F(NoteCurveEditorTest, AStoredShapeWithTooFewPointsIsLoggedAndLoadsAsTwo)
+{
+    NoteCurveData shape;
+    shape.mCount = 1;
+    shape.mX = {0.0f, 1.0f};
+    AddData(kGuiData, "Shape", shape.Bytes());
+    LogCapture log({"preset"});
+    NoteCurveEditor& editor = Make();
+    EXPECT_TRUE(log.Contains("Note curve editor : corrupted preset data"));
+    EXPECT_EQ(editor.GetLivePointCount(), 2);
 }
 
 TEST_F(NoteCurveEditorTest, APointDragWritesTheShapeAndTheNoteCurve)
@@ -196,6 +209,9 @@ TEST_F(NoteCurveEditorTest, TheNoteCurveFollowsTheSegmentsAndStopsAfterTheLastPo
         ++inside;
     }
     EXPECT_GT(inside, 60);
+    // The first point sits at the left of the plot area, so the lowest note takes its level, not
+    // the 1 of a note left of every point.
+    EXPECT_NEAR(curve[0], 1.0f - centres[0].y / h, 0.02f);
     ASSERT_GT(past, 0);
     EXPECT_FLOAT_EQ(curve[static_cast<std::size_t>(past)], 1.0f) << "the first note past the last point";
     for (int note = past + 1; note < 128; ++note)

@@ -109,8 +109,11 @@ TEST_F(ADSREditing, TheBuilderRefusesBadElementsWithTheirExactTexts)
     };
     for (const Case& c : cases)
     {
+        // The whole text: the message alone, or followed only by its source location.
         const std::string error = BuildError(Xml(c.roles, c.attributes));
-        EXPECT_NE(error.find(c.error), std::string::npos) << c.error << " / " << error;
+        const bool whole = error == c.error || (error.rfind(c.error + "(", 0) == 0 && error.back() == ')' &&
+                                                error.find('(', c.error.size() + 1) == std::string::npos);
+        EXPECT_TRUE(whole) << c.error << " / " << error;
     }
     // A phase parameter that is not discrete, and a parameter naming no role.
     mItemCounts.erase(kPhaseId);
@@ -250,6 +253,176 @@ TEST_F(ADSREditing, DragsAreRecordedForTheAutoScrollAndTold)
     EXPECT_EQ(listener.drags, 2);
     EXPECT_EQ(listener.ups, 1);
     e.RemoveListener(&listener);
+}
+
+TEST_F(ADSREditing, TheStartPointReleasesItsGestureWithoutTellingTheListeners)
+{
+    ADSREnvelope& e = Make(With({"delay", "amplitudeStart"}), "", 0.5f);
+    struct Listener : ISmartComponentListener
+    {
+        void onSmartComponentMouseUp(SmartComponent*, const juce::MouseEvent&) override { ++ups; }
+        int ups = 0;
+    } listener;
+    e.AddListener(&listener);
+    for (const int index : {0, 1, 2, 3, 4})
+    {
+        listener.ups = 0;
+        DragPoint(e, index, {{CentreX(e, index), 100}});
+        EXPECT_EQ(listener.ups, index == 0 ? 0 : 1) << index;
+        const std::vector<std::string> journal = Take();
+        ASSERT_FALSE(journal.empty()) << index;
+        EXPECT_EQ(journal.back().rfind("end ", 0), 0u) << index << ": the gesture is closed";
+    }
+    e.RemoveListener(&listener);
+}
+
+TEST_F(ADSREditing, TheStartPointHasItsOwnLevelWheneverAmplitudeStartIsBound)
+{
+    // No delay: point 0 is hidden, yet it is where the path starts, at "amplitudeStart".
+    ADSREnvelope& e = Make(With({"amplitudeStart", "releaseLevel"}), "", 0.5f);
+    EXPECT_FALSE(e.GetPoint(0).isVisible());
+    struct Case
+    {
+        int role;
+        float value;
+        int startY; ///< 240 - value x (240 - 20 / 2), truncated
+        int endY;
+    };
+    const std::vector<Case> cases = {{ADSREnvelope::kAmplitudeStart, 1.0f, 10, 125},
+                                     {ADSREnvelope::kReleaseLevel, 0.0f, 10, 240},
+                                     {ADSREnvelope::kAmplitudeStart, 0.25f, 182, 240}};
+    for (const Case& c : cases)
+    {
+        Set(e, c.role, c.value);
+        EXPECT_EQ(CentreY(e, 0), c.startY) << c.role << " " << c.value;
+        EXPECT_EQ(CentreY(e, 4), c.endY) << c.role << " " << c.value;
+    }
+}
+
+TEST_F(ADSREditing, OnlyTheActiveEditorTakesHitsOnItsPointsShownOrNot)
+{
+    // Only the four required roles: points 0 and 1 are hidden at the bottom left.
+    ADSREnvelope& e = Make(kRequired, R"(index="2")");
+    ASSERT_FALSE(e.GetPoint(0).isVisible());
+    struct Case
+    {
+        int status;
+        juce::Point<int> at;
+        bool hit;
+    };
+    const juce::Point<int> hiddenStart = e.GetPoint(0).getBounds().getCentre();
+    const juce::Point<int> attack = e.GetPoint(2).getBounds().getCentre();
+    const std::vector<Case> cases = {{3, hiddenStart, true}, {3, attack, true}, {3, {200, 120}, false},
+                                     {2, attack, false},     {1, attack, false}, {0, attack, false}};
+    using Status = void(int, int);
+    for (const Case& c : cases)
+    {
+        // The slot addresses this editor as number index - 1; another number changes nothing.
+        const int before = e.GetStatus();
+        ASSERT_TRUE(CallSlot<Status>(e, "adsrenvelope_status", 0, c.status == before ? (before + 1) % 4 : c.status));
+        EXPECT_EQ(e.GetStatus(), before);
+        ASSERT_TRUE(CallSlot<Status>(e, "adsrenvelope_status", 1, c.status));
+        EXPECT_EQ(e.GetStatus(), c.status);
+        EXPECT_EQ(e.GetPoint(2).isVisible(), c.status == 3) << c.status;
+        EXPECT_EQ(e.hitTest(c.at.x, c.at.y), c.hit) << c.status << " at " << c.at.toString();
+    }
+}
+
+TEST_F(ADSREditing, TheLastPointPositionIsSentWhenAskedInTheShownStatuses)
+{
+    ADSREnvelope& e = Make(kRequired, R"(index="1")");
+    ASSERT_NE(e.getParentComponent(), nullptr);
+    const double parentWidth = e.getParentComponent()->getWidth();
+    ASSERT_GT(parentWidth, 0.0);
+    std::vector<double> sent;
+    auto listen = test::ListenTo<void(double)>(e, "SendLastPtPosition", [&](double p) { sent.push_back(p); });
+    struct Case
+    {
+        int status;
+        float times; ///< every time role's value
+        std::vector<double> sent;
+    };
+    const double right = (399 + 10) / parentWidth;
+    const std::vector<Case> cases = {
+        {3, 1.0f, {right}}, {2, 1.0f, {right}}, {1, 1.0f, {}}, {0, 1.0f, {}}, {3, 0.0f, {0.3}}};
+    for (const Case& c : cases)
+    {
+        for (const int role : {ADSREnvelope::kAttack, ADSREnvelope::kDecay, ADSREnvelope::kRelease})
+            Set(e, role, c.times);
+        ASSERT_TRUE(CallSlot<void(int, int)>(e, "adsrenvelope_status", 0, c.status));
+        sent.clear();
+        ASSERT_TRUE(CallSlot<void()>(e, "LastPtPositionAsked"));
+        ASSERT_EQ(sent.size(), c.sent.size()) << c.status << " " << c.times;
+        if (!sent.empty())
+        {
+            EXPECT_NEAR(sent.front(), c.sent.front(), 1e-9) << c.status << " " << c.times;
+        }
+    }
+}
+
+TEST_F(ADSREditing, EachStatusDrawsItsLineAndFillColours)
+{
+    // The attack line runs from (0, 240) to (133, 10): (66, 125) lies on it, (66, 200) below it.
+    const juce::Colour red(0xFFFF0000u);
+    const juce::Colour highlight(0x0000A8FFu);
+    struct Case
+    {
+        int status;
+        juce::Colour line; ///< drawn without fill
+        juce::Colour fill; ///< transparent: no fill
+    };
+    const std::vector<Case> cases = {
+        {3, red, red.withAlpha(std::uint8_t{26})},
+        {2, highlight.withAlpha(std::uint8_t{153}), highlight.withAlpha(std::uint8_t{51})},
+        {1, red.withAlpha(std::uint8_t{76}), red.withAlpha(std::uint8_t{51})},
+        {0, juce::Colour(0x4C6551D0u), juce::Colour()},
+    };
+    const auto expectNear = [](juce::Colour got, juce::Colour want, const std::string& what) {
+        EXPECT_NEAR(got.getAlpha(), want.getAlpha(), 1) << what;
+        if (want.getAlpha() > 20)
+        {
+            EXPECT_NEAR(got.getRed(), want.getRed(), 8) << what;
+            EXPECT_NEAR(got.getGreen(), want.getGreen(), 8) << what;
+            EXPECT_NEAR(got.getBlue(), want.getBlue(), 8) << what;
+        }
+    };
+    for (const bool fill : {false, true})
+    {
+        ADSREnvelope& e = Make(kRequired, std::string(R"(draw-glow="0" fg-color="#FFFF0000" fill-below=")") +
+                                              (fill ? "1" : "0") + "\"");
+        for (const Case& c : cases)
+        {
+            e.SetStatus(c.status);
+            const juce::Image image = DrawWidget(e);
+            const std::string what = "status " + std::to_string(c.status) + (fill ? " fill" : " line");
+            if (fill)
+            {
+                expectNear(image.getPixelAt(66, 200), c.fill, what);
+            }
+            else
+            {
+                expectNear(image.getPixelAt(66, 125), c.line, what);
+            }
+        }
+    }
+    // With a feedback type the OpenGL pass draws it: the software drawing leaves the image empty.
+    ADSREnvelope& traced = Make(kRequired, R"(draw-glow="0" fg-color="#FFFF0000" feedback-type="vertical-bar")");
+    EXPECT_EQ(DrawWidget(traced).getPixelAt(66, 125).getAlpha(), 0);
+    EXPECT_EQ(DrawWidget(traced).getPixelAt(66, 200).getAlpha(), 0);
+}
+
+TEST_F(ADSREditing, TheOpenGLPassAndTheTensionLimitFollowTheBoundRoles)
+{
+    // Only an editor with a feedback type asks the OpenGL pass for render calls.
+    EXPECT_FALSE(Make(kRequired).NeedsOpenGLRepaint());
+    EXPECT_TRUE(Make(kRequired, R"(feedback-type="hard-scanner")").NeedsOpenGLRepaint());
+
+    // The handles bend at most as far as the first bound curve role's range reaches.
+    EXPECT_FLOAT_EQ(Make(kRequired).GetMaxTension(), 0.95f);
+    ADSREnvelope& e = Make(With({"dec_curve", "att_curve"}));
+    Rec(e, ADSREnvelope::kDecayCurve).mMapping = MappingTools::PotardMapper(-3.0f, 3.0f, MappingTools::kMappingLinear, 1.0f);
+    Rec(e, ADSREnvelope::kAttackCurve).mMapping = MappingTools::PotardMapper(-10.0f, 10.0f, MappingTools::kMappingLinear, 1.0f);
+    EXPECT_FLOAT_EQ(e.GetMaxTension(), 10.0f) << "the attack curve comes first";
 }
 
 TEST_F(ADSREditing, TheSustainStylesAndTheInnerDotSlot)
@@ -420,6 +593,10 @@ TEST_F(ADSREditing, TheTracerPolylineAndClock)
     EXPECT_EQ(e.GetTracerVertexCount(), 5);
     EXPECT_EQ(e.GetTracerVertices().size(), 5u * 2u + 128u);
     EXPECT_FLOAT_EQ(e.GetTracerVertices()[1], 240.0f - static_cast<float>(CentreY(e, 0)));
+    // Each x is shifted right by half the line (4 px at this scale).
+    const float half = e.GetScale() * 4.0f / 2.0f;
+    for (const int point : {0, 2, 4})
+        EXPECT_FLOAT_EQ(e.GetTracerVertices()[static_cast<std::size_t>(2 * point)], CentreX(e, point) + half) << point;
 
     std::int64_t now = 1'000'000'000;
     e.SetClock([&now] { return now; });

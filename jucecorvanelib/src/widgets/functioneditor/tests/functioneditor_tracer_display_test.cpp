@@ -29,6 +29,8 @@ namespace
 constexpr std::int32_t kDataId = 500;
 constexpr int kEditorW = 300;
 constexpr int kEditorH = 120;
+constexpr std::int32_t kPhaseId = 31;
+constexpr std::int32_t kPositionId = 32;
 
 /// The function editor on top (0, 0, 300, 120) and the ADSR editor below it (0, 120, 300, 120).
 class TracerFrames : public GLTreeTest
@@ -52,6 +54,11 @@ protected:
             mBuilder->mTable.mRows[id] = {Kind::Continuous, role, 0, 0.5f, 0.5f, {}};
             roles += "<multiple_params title=\"" + role + "\" param=\"" + std::to_string(id) + "\"/>";
         }
+        // The running envelope: idle until a test moves it.
+        mBuilder->mTable.mRows[kPhaseId] = {Kind::Discrete, "phase", 6, 0.0f, 0.0f, {}};
+        mBuilder->mTable.mRows[kPositionId] = {Kind::Continuous, "position", 0, 0.5f, 0.5f, {}};
+        roles += R"(<multiple_params title="feedback_current_phase" param="31"/>)"
+                 R"(<multiple_params title="feedback_phase_position" param="32"/>)";
         ASSERT_TRUE(mBuilder->BuildText(
             R"(<rootnode syntax_version="2"><components x="0" y="0" w="320" h="240">
                  <paramdata-functioneditor title="fe" x="0" y="0" w="300" h="120" curve-color="#FF00FF00">
@@ -91,6 +98,14 @@ protected:
         int curveFeedback = -1;
         int fillFeedback = -1;
         float colour[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
+        float x0 = -1.0f;
+        float x1 = -1.0f;
+        float thickness = -1.0f;
+        float glowSize = -1.0f;
+        float marginBottom = -1.0f;
+        int feedbackType = -1;
+        int bipolar = -1;
+        int stereo = -1;
     };
     /// One frame of `editor` alone, then what the tracer program holds.
     Uniforms RenderAndReadBack(SmartComponent& editor)
@@ -108,6 +123,14 @@ protected:
             glGetUniformiv(id, glGetUniformLocation(id, "curve_feedback"), &u.curveFeedback);
             glGetUniformiv(id, glGetUniformLocation(id, "fill_feedback"), &u.fillFeedback);
             glGetUniformfv(id, glGetUniformLocation(id, "color"), u.colour);
+            glGetUniformfv(id, glGetUniformLocation(id, "feedback_x0"), &u.x0);
+            glGetUniformfv(id, glGetUniformLocation(id, "feedback_x1"), &u.x1);
+            glGetUniformfv(id, glGetUniformLocation(id, "thickness"), &u.thickness);
+            glGetUniformfv(id, glGetUniformLocation(id, "glow_size"), &u.glowSize);
+            glGetUniformfv(id, glGetUniformLocation(id, "margin_bottom"), &u.marginBottom);
+            glGetUniformiv(id, glGetUniformLocation(id, "feedback_type"), &u.feedbackType);
+            glGetUniformiv(id, glGetUniformLocation(id, "bipolar"), &u.bipolar);
+            glGetUniformiv(id, glGetUniformLocation(id, "stereo"), &u.stereo);
             state.UseShaderProgram(GLRenderState::kDefaultProgram);
         }));
         return u;
@@ -180,6 +203,28 @@ TEST_F(TracerFrames, TheProgramReceivesTheMarkerWidthsFeedbackSwitchAndClock)
     mADSR->setEnabled(false);
     expectColour(RenderAndReadBack(*mADSR), juce::Colour(0xFF3060A0u), "disabled");
     mADSR->setEnabled(true);
+}
+
+TEST_F(TracerFrames, TheADSRMarkerAndLineReachTheProgramAsOneX)
+{
+    if (IsSkipped())
+        return;
+    // Sustain (item 3 without a delay): the marker sits on the sustain point, both x the same.
+    mBuilder->mTable.mRows[kPhaseId].mValue = 3.0f / 5.0f;
+    mADSR->UpdateViewFromModel(kPhaseId);
+    const float sustainX = static_cast<float>(mADSR->GetPoint(3).getBounds().getCentreX());
+    ASSERT_GT(sustainX, 0.0f);
+    const Uniforms u = RenderAndReadBack(*mADSR);
+    EXPECT_FLOAT_EQ(u.x0, sustainX);
+    EXPECT_FLOAT_EQ(u.x1, sustainX);
+    // One smooth-scanner line of the default thickness with its glow, on a plain unipolar curve.
+    const float scale = mADSR->GetScale();
+    EXPECT_FLOAT_EQ(u.thickness, scale * 4.0f);
+    EXPECT_FLOAT_EQ(u.glowSize, scale * 6.0f);
+    EXPECT_FLOAT_EQ(u.marginBottom, 1.0f);
+    EXPECT_EQ(u.feedbackType, 0);
+    EXPECT_EQ(u.bipolar, 0);
+    EXPECT_EQ(u.stereo, 0);
 }
 
 } // namespace

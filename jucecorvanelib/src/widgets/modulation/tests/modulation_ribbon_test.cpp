@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/signals2.hpp>
+
 #include <iterator>
+#include <optional>
 
 namespace Corvane::JuceCorvaneLib::test
 {
@@ -37,9 +40,10 @@ protected:
                     std::to_string(param) + "\"/>");
         return Find<Ribbon>("rib");
     }
-    ModulationCurve& MakeCurve()
+    ModulationCurve& MakeCurve(const std::string& attributes = "")
     {
-        std::string xml = "<modulation-curve title=\"curve\" x=\"0\" y=\"0\" w=\"200\" h=\"200\" line-color=\"#FFFFFFFF\">";
+        std::string xml = "<modulation-curve title=\"curve\" x=\"0\" y=\"0\" w=\"200\" h=\"200\" line-color=\"#FFFFFFFF\" " +
+                          attributes + ">";
         for (int i = 0; i < 4; ++i)
             xml += "<multiple_params param=\"" + std::to_string(kCurve + i) + "\" title=\"c" + std::to_string(i) + "\"/>";
         BuildOrFail(xml + "</modulation-curve>");
@@ -112,6 +116,7 @@ TEST_F(ModulationRibbonTest, CurvePointsJumpToTheMouseAndStayInTheSquare)
     Click(curve, static_cast<float>(start.x + 2), static_cast<float>(start.y));
     EXPECT_NEAR(Value(kCurve), 0.3f, 0.01f);
     EXPECT_EQ(Value(kCurve + 1), 0.5f);
+    EXPECT_EQ(mBuilder->mTable.mLastValueNotify, std::optional<bool>(false)) << "a plain write";
 
     const juce::Point<int> control = curve.ToPixel(curve.GetPoint(1));
     Drag(curve, control.toFloat(), {400.0f, -300.0f});
@@ -129,29 +134,57 @@ TEST_F(ModulationRibbonTest, CurvePointsJumpToTheMouseAndStayInTheSquare)
     EXPECT_EQ(curve.GetSelected(), -1);
 }
 
+TEST_F(ModulationRibbonTest, ADisabledCurveIgnoresTheMouseUnlessItReactsWhenDisabled)
+{
+    const struct
+    {
+        const char* attributes;
+        bool reacts;
+    } cases[] = {{"", false}, {R"(react-to-mouse-when-disabled="1")", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        ModulationCurve& curve = MakeCurve(c.attributes); // the start level at 0.2
+        int downs = 0;
+        DeclarativeUI::SignalSlotEntry entry;
+        ASSERT_TRUE(curve.GetSignal("MouseDownVoid", entry));
+        const boost::signals2::scoped_connection connection =
+            boost::any_cast<boost::signals2::signal<void()>*>(entry.value)->connect([&downs] { ++downs; });
+        curve.setEnabled(false);
+        const juce::Point<int> start = curve.ToPixel({0.0f, 0.3f});
+        Click(curve, static_cast<float>(start.x + 2), static_cast<float>(start.y));
+        EXPECT_EQ(downs, c.reacts ? 1 : 0) << "the press signals";
+        if (c.reacts)
+        {
+            EXPECT_NEAR(Value(kCurve), 0.3f, 0.01f);
+        }
+        else
+        {
+            EXPECT_EQ(Value(kCurve), 0.2f);
+        }
+    }
+}
+
 TEST_F(ModulationRibbonTest, CreationErrors)
 {
     const struct
     {
         std::string xml;
         std::string error;
+        std::string location;
     } cases[] = {
-        {"<ribbon title=\"rib\" w=\"10\" h=\"10\" param=\"4300\"/>", "Attribute (image) required not defined"},
+        {"<ribbon title=\"rib\" w=\"10\" h=\"10\" param=\"4300\"/>", "Attribute (image) required not defined",
+         "src/widgets/Ribbon"},
         {"<ribbon title=\"rib\" w=\"10\" h=\"10\" param=\"4300\" image=\"images/nosuch.png\"/>",
-         "Can't find image images/nosuch.png for ribbon rib"},
+         "Can't find image images/nosuch.png for ribbon rib", "src/widgets/Ribbon"},
         {"<modulation-curve title=\"curve\" w=\"10\" h=\"10\"><multiple_params param=\"4310\" title=\"a\"/>"
          "<multiple_params param=\"4311\" title=\"b\"/><multiple_params param=\"4312\" title=\"c\"/></modulation-curve>",
-         "curve : Modulation curve - 4 parameters needed, 3 given"},
+         "curve : Modulation curve - 4 parameters needed, 3 given", "src/widgets/ModulationCurve"},
     };
     for (const auto& c : cases)
     {
-        const std::string error = Build(c.xml);
-        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        ExpectLocatedText(Build(c.xml), c.error, c.location);
     }
-    ExpectLocatedText(Build("<ribbon title=\"rib\" w=\"10\" h=\"10\" param=\"4300\"/>"),
-                      "Attribute (image) required not defined", "src/widgets/Ribbon");
-    ExpectLocatedText(Build(cases[std::size(cases) - 1].xml), cases[std::size(cases) - 1].error,
-                      "src/widgets/ModulationCurve");
 }
 
 } // namespace

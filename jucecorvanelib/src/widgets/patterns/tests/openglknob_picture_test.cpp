@@ -70,6 +70,31 @@ TEST(OpenGLKnobPicture, SizesFollowTheWidthAndTheLearnColourBlendsHalfway)
     EXPECT_EQ(learn[2].mInnerColour, kDisc.interpolatedWith(juce::Colour(0xFFFF0000u), 0.5f));
 }
 
+TEST(OpenGLKnobPicture, EachStepHasItsSegmentCountAndTheInnerBandShadesTowardTheBody)
+{
+    const juce::Colour body(0xFF252525u);
+    const juce::Colour m = kDisc.interpolatedWith(body, 0.7f);
+    const struct
+    {
+        bool bipolar;
+        std::vector<int> segments;
+    } cases[] = {{false, {40, 40, 15, 15, 40, 40, 2}}, {true, {40, 40, 15, 15, 40, 40, 15, 2}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.bipolar);
+        const std::vector<KnobRing> rings = OpenGLSlider::PlanPicture(256.0f, 0.75f, c.bipolar, kDisc, juce::Colour(0u));
+        ASSERT_EQ(rings.size(), c.segments.size());
+        for (std::size_t i = 0; i < rings.size(); ++i)
+        {
+            EXPECT_EQ(rings[i].mSegments, c.segments[i]) << "step " << i + 1;
+        }
+        EXPECT_EQ(rings[4].mInnerColour, body) << "the shaded band starts dark";
+        EXPECT_EQ(rings[4].mOuterColour, m) << "and ends 70 % of the way from the disc colour to the body";
+        EXPECT_EQ(rings[5].mInnerColour, kDisc);
+        EXPECT_EQ(rings[5].mOuterColour, kDisc);
+    }
+}
+
 class OpenGLKnobTest : public PadChainGui
 {
 };

@@ -1,6 +1,6 @@
 // The step sequencer over real step sliders: the free-hand, line and reset tools across steps in
-// one gesture per touched step, the right-button drag of one slider, the slots, the length and
-// current step, the grid shading, and the refused documents.
+// one gesture per touched step, the right-button drag of one slider or the right-button tool,
+// the slots, the length and current step, the grid shading, and the refused documents.
 
 #include "jucecorvanelib/src/widgets/tests/helpers/PadChainGui.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
@@ -125,6 +125,32 @@ TEST_F(StepSequencerTest, FreeHandAndResetToolsWriteTheStepUnderThePointer)
     EXPECT_NEAR(seq.GetStepValue(3), 0.5f, 1e-6f) << "the default reset value";
     ASSERT_TRUE(CallSlot<void(int)>(seq, "SelectCurrentTool", 7));
     EXPECT_EQ(seq.GetCurrentTool(), 2) << "an unknown tool is ignored";
+}
+
+TEST_F(StepSequencerTest, WithTheLineOrResetToolARightButtonPressAppliesThatTool)
+{
+    const juce::ModifierKeys right = juce::ModifierKeys::rightButtonModifier;
+    const struct
+    {
+        int tool;
+        juce::Point<float> to; ///< the drag's end, relative to step 1's slider
+        std::vector<float> values;
+    } cases[] = {
+        {1, {100, 10}, {0, 0.1f, 0.5f, 0.9f}}, // the ramp from the press, as with the left button
+        {2, {20, 90}, {0, 0.5f, 0, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        StepSequencer& seq = Make(4);
+        ASSERT_TRUE(CallSlot<void(int)>(seq, "SelectCurrentTool", c.tool));
+        ISlider& pressed = StepSlider(1);
+        pressed.mouseDown(At(pressed, 20, 90, 20, 90, right));
+        EXPECT_EQ(seq.GetCurrentTool(), c.tool) << "no right-button drag of the slider";
+        pressed.mouseDrag(At(pressed, c.to.x, c.to.y, 20, 90, right));
+        pressed.mouseUp(At(pressed, c.to.x, c.to.y, 20, 90, right));
+        ExpectValues(Values(seq), c.values);
+        EXPECT_EQ(seq.GetCurrentTool(), c.tool) << "the tool stays selected";
+    }
 }
 
 TEST_F(StepSequencerTest, ARightButtonFreeHandDragLeavesTheSliderToItselfUntilTheRelease)

@@ -1,10 +1,15 @@
 // The velocity roll and the range display beside a free rivoz roll: velocity drags pushed into
 // the roll and written on release, the marker hit band, the range bar over the selection, the
-// widgets that find no roll, and either side destroyed first.
+// widgets that find no roll, the selected-velocity signal, and either side destroyed first.
 
 #include "jucecorvanelib/src/widgets/sequencing/tests/helpers/FreeRivozRollGui.h"
 
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 namespace Corvane::JuceCorvaneLib::test
 {
@@ -114,6 +119,33 @@ TEST_F(FreeRivozRollCompanionsTest, TheRangeBarSpansTheRangeAndTheSelectedNotes)
     KeepWidgetSnapshot(image, "freepianoroll-rangedisplay");
     EXPECT_EQ(image.getPixelAt(85, 2), juce::Colour(0xFFFFFFFFu)) << "the selected note's bar";
     EXPECT_NE(image.getPixelAt(125, 2), juce::Colour(0xFFFFFFFFu)) << "an unselected note has none";
+}
+
+TEST_F(FreeRivozRollCompanionsTest, TheVelocityRollSignalsTheSelectedVelocityRange)
+{
+    Make();
+    auto& velocity = Find<VelocityRoll>("velocity");
+    DeclarativeUI::SignalSlotEntry entry;
+    ASSERT_TRUE(velocity.GetSignal("SelectedVelocityRangeChanged", entry));
+    std::vector<std::pair<int, int>> ranges;
+    boost::any_cast<boost::signals2::signal<void(int, int)>*>(entry.value)->connect([&](int lo, int hi) {
+        ranges.emplace_back(lo, hi);
+    });
+    const struct
+    {
+        std::vector<NoteRow> notes;
+        std::pair<int, int> range;
+    } cases[] = {
+        {{{2.0f, 4.0f, 62, 90, true}, {8.0f, 2.0f, 64, 30, true}, {12.0f, 1.0f, 60, 110}}, {30, 90}},
+        {{{2.0f, 4.0f, 62, 90}, {8.0f, 2.0f, 64, 30}}, {128, -1}},
+    };
+    for (const auto& c : cases)
+    {
+        ranges.clear();
+        velocity.OnNotesChanged(ListOf(c.notes)); // as the roll tells its companions
+        ASSERT_FALSE(ranges.empty());
+        EXPECT_EQ(ranges.back(), c.range);
+    }
 }
 
 TEST_F(FreeRivozRollCompanionsTest, CompanionsWithoutARollStayInert)
