@@ -3,6 +3,7 @@
 // default value and the colour that varies with the value.
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+#include "jucecorvanelib/src/widgets/sliders/features/WithGhost.h"
 #include "jucecorvanelib/src/widgets/sliders/features/WithHideOnDefaultValue.h"
 #include "jucecorvanelib/src/widgets/sliders/features/WithSecondaryParam.h"
 #include "jucecorvanelib/src/widgets/sliders/features/WithVaryingColor.h"
@@ -12,7 +13,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Corvane;
@@ -313,13 +316,91 @@ TEST_F(DisplayFeatures, AlphaSettingsOutsideTheirRangesAreRefused)
          {Case{R"(min-alpha="1.2")", "(s) WithVaryingColor: Invalid min alpha" + at + "42)"},
           Case{R"(min-alpha="0.5" max-alpha="0.4")", "(s) WithVaryingColor: Invalid max alpha" + at + "45)"},
           Case{R"(max-alpha="1.5")", "(s) WithVaryingColor: Invalid max alpha" + at + "45)"},
-          Case{R"(alpha-origin="-0.1")", "(s) WithVaryingColor: Invalid alpha origin" + at + "48)"}})
+          Case{R"(alpha-origin="-0.1")", "(s) WithVaryingColor: Invalid alpha origin" + at + "48)"},
+          // A value that is not a number fails every range check.
+          Case{R"(min-alpha="0/0")", "(s) WithVaryingColor: Invalid min alpha" + at + "42)"},
+          Case{R"(max-alpha="0/0")", "(s) WithVaryingColor: Invalid max alpha" + at + "45)"},
+          Case{R"(alpha-origin="0/0")", "(s) WithVaryingColor: Invalid alpha origin" + at + "48)"}})
     {
         EXPECT_EQ(BuildError(std::string(R"(<slider title="s" param="200" type="hiddenandvarying" )") +
                              c.attributes + "/>"),
                   c.error)
             << c.attributes;
     }
+}
+
+// A rounded drawable gets a rounded cover: the corner stays uncovered, the edges do not.
+TEST_F(DisplayFeatures, TheCoverIsRoundedLikeTheSlider)
+{
+    ASSERT_EQ(Build(R"(<slider title="s" w="40" h="40" param="200" unbounded-drag="0" type="hiddenandvarying"
+                        hidding-color="ff123456" rounded-corners-size="10" positive-color="ff000000"/>)"),
+              "");
+    Param(200).mDefault = 0.5f;
+    SetValue(200, 0.5f);
+    const juce::Colour cover(0xff123456u);
+    const juce::Image image = Paint();
+    EXPECT_EQ(image.getPixelAt(20, 20), cover);
+    EXPECT_EQ(image.getPixelAt(20, 0), cover);
+    EXPECT_EQ(image.getPixelAt(0, 20), cover);
+    EXPECT_NE(image.getPixelAt(0, 0), cover) << "the corner is cut";
+    EXPECT_NE(image.getPixelAt(39, 39), cover) << "the corner is cut";
+}
+
+// Without their attributes the features keep their own colours: a faint white ghost, a white
+// secondary marker and a grey cover.
+TEST_F(DisplayFeatures, TheColoursWithoutTheirAttributes)
+{
+    ASSERT_EQ(Build(R"(<softbar title="s" w="200" h="20" param="200" horizontal="1" type="ghost"/>)"), "");
+    EXPECT_EQ(FeatureOf<WithGhost>().mColour.getARGB(), 0x3fffffffu);
+    ASSERT_EQ(Build(R"(<softbar title="s" w="20" h="200" param="200" type="double">
+                        <multiple_params param="201" title="secondary"/></softbar>)"),
+              "");
+    EXPECT_EQ(FeatureOf<WithSecondaryParam>().mColour.getARGB(), 0xffffffffu);
+    ASSERT_EQ(Build(R"(<slider title="s" w="40" h="40" param="200" unbounded-drag="0" type="hiddenandvarying"
+                        positive-color="ff000000"/>)"),
+              "");
+    EXPECT_EQ(FeatureOf<WithHideOnDefaultValue>().mColour.getARGB(), 0xff555555u);
+    Param(200).mDefault = 0.5f;
+    SetValue(200, 0.5f);
+    EXPECT_EQ(Paint().getPixelAt(20, 20), juce::Colour(0xff555555u)) << "the cover is painted in it";
+}
+
+// Each feature's entries with their announced defaults; "hide-component-mode" has none.
+TEST_F(DisplayFeatures, TheDescriptionsAnnounceTheirDefaults)
+{
+    const juce::Colour unset(0x00ffffffu);
+    struct Case
+    {
+        const char* element;
+        std::vector<std::pair<const char*, AttributeValue>> entries;
+    };
+    const std::vector<Case> cases = {
+        {R"(<softbar title="s" param="200" type="ghost"/>)", {{"ghost-color", juce::Colour(0x3fffffffu)}}},
+        {R"(<softbar title="s" param="200" type="double"><multiple_params param="201" title="secondary"/></softbar>)",
+         {{"show-both-params", false},
+          {"secondary-color", juce::Colour(0xffffffffu)},
+          {"hide-secondary-tooltip", false}}},
+        {R"(<slider title="s" param="200" type="hiddenandvarying"/>)",
+         {{"hidding-color", juce::Colour(0xff555555u)},
+          {"min-alpha", 0.5f},
+          {"max-alpha", 1.0f},
+          {"alpha-origin", 0.5f},
+          {"positive-color", unset},
+          {"neutral-color", unset},
+          {"negative-color", unset}}},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_EQ(Build(c.element), "") << c.element;
+        const AttributesDescription& description = Slider().GetAttributesDescription();
+        for (const auto& [entry, value] : c.entries)
+        {
+            const AttributeInfo& info = description.GetAttributeInfo(entry);
+            ASSERT_EQ(info.mType, AttributeTypeOf(value)) << entry;
+            EXPECT_TRUE(info.mDefault == value) << entry;
+        }
+    }
+    EXPECT_THROW(Slider().GetAttributesDescription().GetAttributeInfo("hide-component-mode"), std::out_of_range);
 }
 
 } // namespace

@@ -131,6 +131,35 @@ TEST_F(FaderFeature, ATransparentHandleWithoutImageIsNeitherDrawnNorHit)
     EXPECT_EQ(Paint().getPixelAt(10, 80).getAlpha(), 0);
 }
 
+// With an image the band hits even when the fill colour is transparent.
+TEST_F(FaderFeature, AnImageHandleHitsOnlyInItsBandWhateverTheColour)
+{
+    ASSERT_EQ(Fader(R"(fader-image="handle.png" enable-hit-test="1")"), "");
+    SetValue(200, 0.5f);
+    EXPECT_TRUE(Feature().HitTest(10, 100));
+    EXPECT_TRUE(Feature().HitTest(10, 71)); // the band of 60: 70 .. 130
+    EXPECT_FALSE(Feature().HitTest(10, 60));
+    EXPECT_FALSE(Feature().HitTest(10, 140));
+}
+
+TEST_F(FaderFeature, NegativePaddingsBecomeZero)
+{
+    struct Case
+    {
+        const char* attributes;
+        int width;
+        int height;
+    };
+    for (const Case& c : {Case{R"(fader-padding-width="-3" fader-padding-height="-4")", 0, 0},
+                          Case{R"(fader-padding-width="3" fader-padding-height="-1")", 3, 0},
+                          Case{R"(fader-padding-width="-1" fader-padding-height="2")", 0, 2}})
+    {
+        ASSERT_EQ(Fader(std::string(R"(fader-size="10" )") + c.attributes), "") << c.attributes;
+        EXPECT_EQ(Feature().mPaddingWidth, c.width) << c.attributes;
+        EXPECT_EQ(Feature().mPaddingHeight, c.height) << c.attributes;
+    }
+}
+
 TEST_F(FaderFeature, AClickBesideTheBandJumpsInItsOwnGestureAndAClickInsideDrags)
 {
     // A band of 40 at 0.9375 of 160 pixels of travel: 10 .. 50 from the top, so y = 50 is just outside.
@@ -269,6 +298,13 @@ TEST_F(FaderFeature, ThePopupIsAnchoredAtTheHandleWithTracking)
 TEST_F(FaderFeature, ColourSlotsTakeHexadecimalTextAndKeepTheColourOnBadText)
 {
     ASSERT_EQ(Fader(R"(fader-size="10" fader-color="ff112233")"), "");
+    Slider().setVisible(true);
+    RepaintCounter& repaints = RepaintCounter::InstallOn(Slider());
+    const auto call = [&](const char* slot, const char* text) {
+        repaints.count = 0;
+        EXPECT_TRUE(CallSlot<void(const std::string&)>(Slider(), slot, std::string(text))) << slot;
+        EXPECT_EQ(repaints.count, 1) << slot << " " << text << ": repainted once";
+    };
     struct Case
     {
         const char* slot;
@@ -283,14 +319,16 @@ TEST_F(FaderFeature, ColourSlotsTakeHexadecimalTextAndKeepTheColourOnBadText)
                           Case{"SetFaderBorderColor", "ff0000ffjunk", &WithFader::mBorderColour, 0xff0000ffu},
                           Case{"SetFaderHoverBorderColor", "-", &WithFader::mHoverBorderColour, 0x00000000u}})
     {
-        ASSERT_TRUE(CallSlot<void(const std::string&)>(Slider(), c.slot, std::string(c.text))) << c.slot;
+        call(c.slot, c.text);
         EXPECT_EQ((Feature().*c.member).getARGB(), c.expected) << c.slot << " " << c.text;
     }
     // An image slot with a file that does not exist keeps the handle as it was.
-    ASSERT_TRUE(CallSlot<void(const std::string&)>(Slider(), "SetFaderImage", std::string("nowhere.png")));
+    call("SetFaderImage", "nowhere.png");
     EXPECT_FALSE(Slider().GetImage(WithFader::kImageKey).isValid());
-    ASSERT_TRUE(CallSlot<void(const std::string&)>(Slider(), "SetFaderImage", std::string("handle.png")));
+    call("SetFaderImage", "handle.png");
     EXPECT_TRUE(Slider().GetImage(WithFader::kImageKey).isValid());
+    call("SetFaderImageHover", "handle.png");
+    call("SetFaderImageDisabled", "handle.png");
 }
 
 TEST_F(FaderFeature, ImageNameEntriesAreWritableCopiedTexts)
@@ -376,6 +414,25 @@ TEST_F(FaderFeature, TheHandleShowsLearnHoverAndDisabledStates)
         const juce::Colour pixel = Paint().getPixelAt(10, 100);
         EXPECT_TRUE(FaderNear(pixel, expected)) << c.what << ": " << pixel.toString() << " not " << expected.toString();
     }
+}
+
+// A disabled glowing handle is tinted over its glow too: the tint grows by the glow size.
+TEST_F(FaderFeature, TheDisabledTintCoversTheGlow)
+{
+    const juce::Colour dim(0x800000ffu);
+    ASSERT_EQ(Fader(R"(fader-size="60" fader-color="ffff0000" fader-glow-size="10" disable-color="800000ff")"), "");
+    SetValue(200, 0.5f);
+    // The band is 70 .. 130; 65 is in the glow only, 55 is beyond it.
+    const juce::Image enabled = Paint();
+    Slider().setEnabled(false);
+    const juce::Image disabled = Paint();
+    for (const int y : {65, 100})
+    {
+        const juce::Colour expected = enabled.getPixelAt(10, y).overlaidWith(dim);
+        EXPECT_TRUE(FaderNear(disabled.getPixelAt(10, y), expected))
+            << y << ": " << disabled.getPixelAt(10, y).toString() << " not " << expected.toString();
+    }
+    EXPECT_TRUE(FaderNear(disabled.getPixelAt(10, 55), enabled.getPixelAt(10, 55))) << "beyond the glow";
 }
 
 // Entering or leaving repaints only when the hover look differs from the plain one.

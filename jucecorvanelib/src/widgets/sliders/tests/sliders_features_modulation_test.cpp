@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -262,6 +263,8 @@ TEST_F(ModulationFeature, WhichDragEditsTheAmount)
     // Ctrl or the right button leaves the slider's own (reversed with "mod-reverse") sensitivity.
     const juce::ModifierKeys ctrl(juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::leftButtonModifier);
     EXPECT_EQ(Feature().GetDragSensitivity(At(0, 0, 0, 0, ctrl), 205), kNoDragSensitivity);
+    const juce::ModifierKeys right(juce::ModifierKeys::rightButtonModifier);
+    EXPECT_EQ(Feature().GetDragSensitivity(At(0, 0, 0, 0, right), 205), kNoDragSensitivity);
     EXPECT_EQ(Feature().GetDragSensitivity(At(0, 0, 0, 0, kLeft), 200), kNoDragSensitivity);
 
     ASSERT_EQ(Modulation(R"(mod-amount-click="alt" mod-base-click="any" mod-reverse="1")"), "");
@@ -296,8 +299,13 @@ TEST_F(ModulationFeature, TheAmountSticksAtNoneAndAtTheRangeLimits)
         {0.5f, 0.7f, 0.2f, 0.825f, true},
         // ... and 0 at the amount 0.25.
         {0.5f, 0.3f, -0.1f, 0.25f, false},
-        // A main value at an end of the scale has no range limit of its own.
-        {0.01f, 0.6f, 0.3f, 0.9f, false},
+        // Coming back from beyond a limit holds the amount at the limit for the dead zone.
+        {0.5f, 0.2f, 0.1f, 0.25f, false},
+        {0.5f, 0.2f, 0.2f, 0.325f, true},
+        {0.5f, 0.8f, -0.1f, 0.75f, false},
+        // A main value at an end of the scale has no range limit of its own once through the centre.
+        {0.01f, 0.5f, 0.5f, 1.0f, true},
+        {0.99f, 0.5f, -0.5f, 0.0f, true},
     };
     for (const Case& c : cases)
     {
@@ -464,11 +472,85 @@ TEST_F(ModulationFeature, ANewDestinationIndexForgetsTheFeedbackHistory)
         dynamic_cast<ModulationManagerDest&>(Slider()).SetDestinationIndex(3);
         EXPECT_EQ(feature.mAssignedByteIndex, 3u);
         EXPECT_EQ(feature.mHistory.empty(), followsIndex) << followsIndex;
+        // The new offset is drawn at once, but only where the feedback shows.
+        RepaintCounter& repaints = RepaintCounter::InstallOn(Slider());
+        for (const bool visible : {false, true})
+        {
+            feature.mVisible = visible;
+            repaints.count = 0;
+            dynamic_cast<ModulationManagerDest&>(Slider()).SetDestinationIndex(2);
+            EXPECT_EQ(repaints.count, followsIndex && visible ? 1 : 0) << followsIndex << " " << visible;
+        }
+        feature.mHistory.clear();
+        dynamic_cast<ModulationManagerDest&>(Slider()).SetDestinationIndex(3);
         const float forgotten = WithFeedback::kNothingYet;
         for (const float field : {feature.mRecord.mLow, feature.mRecord.mHigh, feature.mRecord.mValue})
         {
             EXPECT_EQ(field == forgotten, followsIndex) << followsIndex;
         }
+    }
+}
+
+// Assigning draws the range only when there is something to draw: a value away from the slider's
+// origin (0.5 on a bipolar slider, else 0) or an amount.
+TEST_F(ModulationFeature, AssigningRepaintsWhenTheValueLeavesTheOrigin)
+{
+    struct Case
+    {
+        bool bipolar;
+        float value;
+        int repaints;
+    };
+    for (const Case& c : {Case{false, 0.0f, 0}, Case{false, 0.5f, 1}, Case{true, 0.5f, 0}, Case{true, 0.0f, 1}})
+    {
+        ASSERT_EQ(Modulation(c.bipolar ? R"(bipolar="1")" : ""), "");
+        SetValue(200, c.value);
+        SetValue(205, 0.5f);
+        RepaintCounter& repaints = RepaintCounter::InstallOn(Slider());
+        repaints.count = 0;
+        Assign();
+        EXPECT_EQ(repaints.count, c.repaints) << c.bipolar << " " << c.value;
+    }
+}
+
+// The entries after the feedback's, with their announced defaults; the modifier entries read
+// modifier words, and "show-slider-when-assigning" has no entry.
+TEST_F(ModulationFeature, TheDescriptionAnnouncesItsDefaults)
+{
+    ASSERT_EQ(Modulation(), "");
+    const AttributesDescription& description = Slider().GetAttributesDescription();
+    struct Case
+    {
+        const char* entry;
+        AttributeValue value;
+    };
+    for (const Case& c : {
+             Case{"mod-color", juce::Colour(0xffe88723u)},
+             Case{"mod-inactive-color", juce::Colour(0xffa0a0a0u)},
+             Case{"mod-no-amount-color", juce::Colour(0xffa0a0a0u)},
+             Case{"mod-hover-color", juce::Colour(0x00ffffffu)},
+             Case{"mod-amount-click", 0},
+             Case{"mod-base-click", 1},
+             Case{"mod-reverse", false},
+             Case{"mod-range-multiplier", 1.0f},
+             Case{"mod-dead-zone", 0.075f},
+             Case{"show-empty-amount", false},
+             Case{"use-dest-index-as-feedback-offset", false},
+             Case{"mod-assign-always-on", false},
+         })
+    {
+        const AttributeInfo& info = description.GetAttributeInfo(c.entry);
+        ASSERT_EQ(info.mType, AttributeTypeOf(c.value)) << c.entry;
+        EXPECT_TRUE(info.mDefault == c.value) << c.entry;
+    }
+    EXPECT_THROW(description.GetAttributeInfo("show-slider-when-assigning"), std::out_of_range);
+    for (const char* entry : {"mod-amount-click", "mod-base-click"})
+    {
+        const AttributeInfo& info = description.GetAttributeInfo(entry);
+        ASSERT_TRUE(info.mParser) << entry;
+        EXPECT_EQ(info.mParser("s", "shift").ToInt64(), ParseMouseModifiers("shift")) << entry;
+        EXPECT_EQ(info.mParser("s", "alt").ToInt64(), ParseMouseModifiers("alt")) << entry;
+        EXPECT_NE(ParseMouseModifiers("shift"), ParseMouseModifiers("alt"));
     }
 }
 

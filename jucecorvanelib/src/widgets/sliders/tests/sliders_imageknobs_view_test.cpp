@@ -254,6 +254,46 @@ TEST_F(ImageKnobs, TheSlidingThumbFollowsTheValueByItsPosition)
     EXPECT_FLOAT_EQ(knob.mThumbAngle, 0.15707964f);
 }
 
+// The element's own thumb angle and "reverse": reversed at 0, the wider thumb sits at the track's end.
+TEST_F(ImageKnobs, TheSlidingKnobReadsItsThumbAngleAndReverse)
+{
+    struct Case
+    {
+        const char* reverse;
+        juce::Colour atEnd;
+        juce::Colour atStart;
+    };
+    for (const Case& c : {Case{"0", kTrack, kThumb}, Case{"1", kThumb, kTrack}})
+    {
+        SCOPED_TRACE(c.reverse);
+        ASSERT_EQ(Build("slidingknob", std::string(R"(angle="2.670354" thumb-angle="0.3" reverse=")") + c.reverse + "\"",
+                        100, 100, 0.0f),
+                  "");
+        SlidingKnob& knob = Get<SlidingKnob>();
+        EXPECT_FLOAT_EQ(knob.mThumbAngle, 0.3f);
+        const float e = 0.3f / 5.340708f;
+        EXPECT_NEAR(knob.GetThumbSpan(0.0f).second, e, 1e-6f);
+        const juce::Image image = Paint(knob, std::string("slidingknob_reverse_") + c.reverse);
+        const SoftKnobGeometry geometry =
+            SoftKnobGeometry::Effective(knob.GetSettings(), knob.getWidth(), knob.getHeight(), false, 0.0f, false);
+        const auto at = [&](float v) {
+            const juce::Point<float> p = geometry.PointAt(geometry.Theta(v), geometry.CentreLineRadius());
+            return image.getPixelAt(static_cast<int>(p.x), static_cast<int>(p.y));
+        };
+        // A thumb of e = 0.056: its middle, well past the default thumb's 0.029.
+        EXPECT_EQ(at(1.0f - 0.045f), c.atEnd);
+        EXPECT_EQ(at(0.045f), c.atStart);
+        EXPECT_EQ(at(0.5f), kTrack);
+    }
+}
+
+// "span-hover-image-color" written on the element is the span picture's tint.
+TEST_F(ImageKnobs, TheSpanHoverColourIsReadFromTheElement)
+{
+    ASSERT_EQ(Build("softimageknob", R"(center-image="centre.png" span-hover-image-color="ff0000ff")"), "");
+    EXPECT_EQ(Get<SoftImageKnob>().mSpanHoverImageColour.getARGB(), 0xFF0000FFu);
+}
+
 // The span hover picture is drawn over the whole knob only while the pointer is over the ring.
 TEST_F(ImageKnobs, TheSpanHoverImageShowsOnlyOverTheRing)
 {

@@ -337,6 +337,33 @@ TEST_F(ImageSliderView, MarkerFramesAndTheirRectangleFollowTheHeight)
     EXPECT_EQ(areas.areas[0], juce::Rectangle<int>(6, 4, 8, 12));
 }
 
+// The marker's size: "marker-w"/"marker-h" as written, else the strip's first numbered file, whose
+// extension is the file name's own (a dotted folder is not one).
+TEST_F(ImageSliderView, TheMarkerSizeIsWrittenOrTakenFromItsFirstFile)
+{
+    std::vector<juce::Colour> markers(10, FrameColour(101));
+    PackStrip(mTree.Path("v1.2/.cstr"), markers, 4, 6);
+    WritePng(mTree.Path("v1.2/m1"), 4, 6, FrameColour(101));
+    struct Case
+    {
+        const char* marker;
+        const char* extra;
+        juce::Rectangle<int> bounds;
+    };
+    for (const Case& c : {Case{"marks/m.png", R"(marker-w="8" marker-h="9")", {3, 2, 8, 9}},
+                          Case{"marks/m.png", R"(marker-w="8")", {3, 2, 8, 6}},
+                          Case{"v1.2/m", "", {3, 2, 4, 6}}})
+    {
+        SCOPED_TRACE(std::string(c.marker) + " " + c.extra);
+        ASSERT_TRUE(Build(std::string(R"(<imageslider title="s" x="0" y="0" w="40" h="20" param="100" )"
+                                      R"(image="strips/knob_64.png" marker-image-nb="10" marker-x="3" marker-y="2" )"
+                                      R"(marker-image=")") +
+                          c.marker + "\" " + c.extra + "/>"))
+            << mBuilder->GetLastError();
+        EXPECT_EQ(Find<ImageSlider>().GetMarkerBounds(), c.bounds);
+    }
+}
+
 // Painting another parameter shows that parameter's frame at once.
 TEST_F(ImageSliderView, TheFrameFollowsTheParameterToPaint)
 {
@@ -373,6 +400,8 @@ TEST_F(ImageSliderView, DigitRowCells)
         {R"(display-zero-with-minus-sign="0")", 10.0f, 0.0f, {b, 1, 1}, true, 2},
         {"", 10.0f, 7.0f, {b, 8, 1}, true, 2},
         {R"(signed-digits="0")", 10.0f, -1.5f, {2, 6, 1}, true, 1},
+        // An explicit precision of 1: "1.5" right-aligned, where the default fills the cells ("1.50").
+        {R"(signed-digits="0" float-precision="1")", 10.0f, 1.5f, {b, 2, 6}, true, 2},
         {R"(nb-digits="1" signed-digits="0")", 10.0f, 7.0f, {8}, false, 0},
     };
     for (const Case& c : cases)
@@ -489,6 +518,24 @@ TEST_F(ImageSliderView, CellsShareTheSpanAndThePointSitsBetweenThem)
         EXPECT_EQ(image.getPixelAt(c.x, 5), FrameColour(c.frame)) << c.x;
     }
     EXPECT_EQ(image.getPixelAt(33, 5).getAlpha(), 0); // between the second cell and the point
+
+    // Half the width for the span: cells at x = 15 + (30 - 6) * i / 2: 15, 27 and 39; the point at
+    // 2 * 30 / 3 - 3 + 15 = 32.
+    ASSERT_TRUE(Build(R"(<imagetextslider title="s" x="0" y="0" w="60" h="10" param="7" image="digits/d_13.png")"
+                      R"( image-horizontal-spacing="0.5"/>)"))
+        << mBuilder->GetLastError();
+    ImageTextSlider& narrow = Find<ImageTextSlider>();
+    auto& narrowController = static_cast<RecordingController&>(narrow.GetParameterControllerAt(0));
+    narrowController.mMapping.SetRange(-10.0f, 10.0f);
+    narrowController.mValue = narrowController.mMapping.ToNormalized(1.5f);
+    const juce::Image half = Paint(narrow, "digits_half_spacing");
+    for (const Case c : {Case{16, ImageTextSlider::kBlankFrame}, Case{28, 2}, Case{40, 6},
+                         Case{36, ImageTextSlider::kPointFrame}})
+    {
+        EXPECT_EQ(half.getPixelAt(c.x, 5), FrameColour(c.frame)) << c.x;
+    }
+    EXPECT_EQ(half.getPixelAt(5, 5).getAlpha(), 0);
+    EXPECT_EQ(half.getPixelAt(50, 5).getAlpha(), 0);
 }
 
 TEST_F(ImageSliderView, DigitTextRulesAndTheSingleCellLayout)

@@ -175,6 +175,30 @@ TEST_F(TextSliderView, ItemNamesAndTheirAnalysis)
     EXPECT_EQ(TextAt(1.0f), "8 ms");
 }
 
+// Painting another parameter analyses that parameter's items and shows its text at once.
+TEST_F(TextSliderView, PaintingAnotherParameterTakesItsItems)
+{
+    mBuilder = std::make_unique<ItemsTestBuilder>(&mRoot);
+    mBuilder->mItemNames[kItems] = {"1", "2", "4", "8"};
+    mBuilder->mItemNames[kItems + 1] = {"8", "4", "2", "1"};
+    ASSERT_TRUE(mBuilder->BuildText(R"(<rootnode><components x="0" y="0" w="300" h="100">
+        <textslider title="t" x="0" y="0" w="100" h="20" param="9"><multiple_params param="10" title="other"/>
+        </textslider></components></rootnode>)"))
+        << mBuilder->GetLastError();
+    ASSERT_EQ(Slider().GetItemOrder(), TextSlider::kAscending);
+    ASSERT_EQ(Slider().Text().GetText(), "1");
+    static_cast<RecordingController&>(Slider().GetParameterControllerAt(1)).mValue = 1.0f / 3.0f; // item "4"
+    ASSERT_TRUE(CallSlot<void(int)>(Slider(), "SetParamIdxToPaint", 1));
+    EXPECT_EQ(Slider().GetItemOrder(), TextSlider::kDescending);
+    EXPECT_TRUE(Slider().AreItemNamesNumeric());
+    EXPECT_EQ(Slider().Text().GetText(), "4");
+
+    // Back to the first parameter at the value just shown: its own item text, not the other's.
+    static_cast<RecordingController&>(Slider().GetParameterControllerAt(0)).mValue = 1.0f / 3.0f; // item "2"
+    ASSERT_TRUE(CallSlot<void(int)>(Slider(), "SetParamIdxToPaint", 0));
+    EXPECT_EQ(Slider().Text().GetText(), "2");
+}
+
 TEST_F(TextSliderView, MalformedAttributesFailTheBuild)
 {
     struct Case
@@ -190,6 +214,13 @@ TEST_F(TextSliderView, MalformedAttributesFailTheBuild)
         // back to the icon font.
         {R"(display-arrows="1" arrows-color="ff00ff00" arrows-font="missing.ttf")",
          "Font missing.ttf not existing on folder fonts/(Corvane::JuceCorvaneLib::AFont::LoadFont:128)"},
+        // Numbers past their type's range.
+        {R"(precision-displayed="2147483648")",
+         "attribute precision-displayed too big: 2147483648 (max 2147483647)("},
+        {R"(span-height="1000000000000000000000000000000000000000")",
+         "attribute span-height too big: inf (max 340282346638528859811704183484516925440.000000)("},
+        {R"(display-arrows="1" arrows-color="ff00ff00" arrows-size="1000000000000000000000000000000000000000")",
+         "attribute arrows-size too big: inf (max 340282346638528859811704183484516925440.000000)("},
     };
     for (const Case& c : cases)
     {
@@ -200,7 +231,8 @@ TEST_F(TextSliderView, MalformedAttributesFailTheBuild)
         const std::size_t text = error.find(" : ");
         ASSERT_NE(text, std::string::npos) << error;
         EXPECT_EQ(error.substr(0, 26), "[XML] Error on parse file ");
-        EXPECT_EQ(error.substr(text + 3), c.error);
+        // A text ending in "(" is the message up to the number reader's location.
+        EXPECT_EQ(c.error.ends_with('(') ? error.substr(text + 3, c.error.size()) : error.substr(text + 3), c.error);
     }
 }
 

@@ -126,8 +126,12 @@ void ImageSlider::ReadViewAttributes(const XmlNode* element, SShared& shared)
         const ConstantsTable& constants = shared.mDoubleConstants;
         mMarkerX = XMLUtils::GetAttributeInt("marker-x", element, style, 0, constants, INT_MAX);
         mMarkerY = XMLUtils::GetAttributeInt("marker-y", element, style, 0, constants, INT_MAX);
-        // The size of a marker frame: the first numbered file of the strip's name.
-        const std::string dot = marker.rfind('.') == std::string::npos ? std::string() : marker.substr(marker.rfind('.'));
+        // The size of a marker frame: the first numbered file of the strip's name, numbered before
+        // the file's own extension (a dot in a folder name is not one).
+        const std::size_t slash = marker.find_last_of("/\\");
+        const std::size_t extension = marker.rfind('.');
+        const bool hasExtension = extension != std::string::npos && (slash == std::string::npos || extension > slash);
+        const std::string dot = hasExtension ? marker.substr(extension) : std::string();
         const std::string first = marker.substr(0, marker.size() - dot.size()) + "1" + dot;
         int width = 0, height = 0;
         CorvaneImageManager& images = CorvaneImageManager::GetInstance();

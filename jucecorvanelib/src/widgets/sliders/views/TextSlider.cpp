@@ -254,9 +254,14 @@ void TextSlider::SetParamIdxToPaint(int index)
 {
     mPaintedParamIndex = index;
     if (!HasControllers())
+    {
         return;
+    }
+    // Another parameter's text is due even when its value equals the one shown.
+    mTextFormChanged = true;
     UpdateViewFromModel(GetParamIdFromIdx(index));
     AnalyseItemTexts();
+    mTextFormChanged = true;
     UpdateViewFromModel(GetParamIdFromIdx(index));
 }
 
