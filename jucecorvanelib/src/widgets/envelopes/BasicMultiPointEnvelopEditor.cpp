@@ -498,7 +498,7 @@ void BasicMultiPointEnvelopEditor::NotifyPointMoved(int index)
         IMultiPointEnvelopeEditor::NotifyPointMoved(index);
 }
 
-void BasicMultiPointEnvelopEditor::CopyLinkedLevel(int from, int to)
+void BasicMultiPointEnvelopEditor::CopyLinkedLevel(int from, int to, bool notify)
 {
     if (from < 0 || to < 0 || from >= mPointCount || to >= mPointCount)
         return;
@@ -506,7 +506,10 @@ void BasicMultiPointEnvelopEditor::CopyLinkedLevel(int from, int to)
     mLevels[t] = mLevels[static_cast<std::size_t>(from)];
     SendPointToParams(to);
     UpdatePointPosition(to);
-    NotifyPointMoved(to);
+    if (notify)
+    {
+        NotifyPointMoved(to);
+    }
 }
 
 void BasicMultiPointEnvelopEditor::MovePointTo(int x, int y, int index, bool writeNow, bool relative)
@@ -518,9 +521,13 @@ void BasicMultiPointEnvelopEditor::MovePointTo(int x, int y, int index, bool wri
     if (!mWithLevel)
         return;
     if (mLinkFirstLast && index == last)
-        CopyLinkedLevel(last, 0);
+    {
+        CopyLinkedLevel(last, 0, false);
+    }
     else if (mLinkFirstLast && index == 0)
-        CopyLinkedLevel(0, last);
+    {
+        CopyLinkedLevel(0, last, false);
+    }
     if (mZeroLastY && index == last && last >= 0)
     {
         mLevels[static_cast<std::size_t>(last)] = 0.0f;

@@ -146,8 +146,9 @@ protected:
     /// Snaps a normalised position to `grid` steps when within the magnetism.
     float Snap(float e, int grid) const;
     void WriteEditedFromSelection();
-    /// Levels of the far end follow the first (or last) point when linked.
-    void CopyLinkedLevel(int from, int to);
+    /// Levels of the far end follow the first (or last) point when linked: written and re-placed,
+    /// and with `notify` reported moved as well.
+    void CopyLinkedLevel(int from, int to, bool notify = true);
     void ApplyLinkChange(bool on);
     // The steps of UpdateViewFromModel: the edited point and its coordinates, then the
     // tension, point and random parameters (true when `p` was one of theirs).

@@ -3,6 +3,7 @@
 #include "basictools/common/CException.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
+#include "jucecorvanelib/src/DeclarativeUI/TooltipManager.h"
 #include "jucecorvanelib/src/builder/UIBuilder.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/graphics/AColour.h"
@@ -42,14 +43,17 @@ int IntAttribute(std::string_view name, const XmlNode* element, const XmlNode* s
     return attribute == nullptr ? fallback : std::atoi(std::string(AttributeText(attribute)).c_str());
 }
 
-/// An envelope widget from its element: its parameter list and its attributes.
+/// An envelope widget from its element: its parameter list and its attributes; it joins the
+/// parameter tooltips.
 template <class Widget>
 std::unique_ptr<Widget> MakeFromElement(const XmlNode* element, const std::string& title, DeclarativeUI::SShared& shared)
 {
     const DeclarativeUI::ParametersAttributes parameters =
         DeclarativeUI::GetParametersAttributes(element, title, shared, "param");
-    return std::make_unique<Widget>(title, Widget::Attributes::Read(element, shared), shared.mParameterControllerGenerator,
-                                    parameters.mParamIds);
+    auto widget = std::make_unique<Widget>(title, Widget::Attributes::Read(element, shared),
+                                           shared.mParameterControllerGenerator, parameters.mParamIds);
+    DeclarativeUI::TooltipManager::AddComponent(widget.get(), *widget, shared.mParamTooltipManager, parameters);
+    return widget;
 }
 
 juce::Point<float> Rotate(juce::Point<float> p, float angle, float scale)
@@ -130,6 +134,7 @@ EnvelopeEditor::EnvelopeEditor(const std::string& name, const Attributes& attrib
                              " parameters needed, " + std::to_string(mIds.size()) + " given",
                          kEditorLocation, __LINE__);
     InitParameterControllers(mIds);
+    SetClickOnMouseDown(true);
     ReadPoints();
 }
 
@@ -157,6 +162,7 @@ void EnvelopeEditor::ReadPoints()
     const float t3 = Value(5);
     const bool second = static_cast<int>(Value(10)) != 0;
     const float t4 = Value(second ? 9 : 7);
+    mReleaseTime = t4;
     mPoints[0] = {0.0f, Value(0)};
     mPoints[1] = {t1, Value(2)};
     mPoints[2] = {t1 + t2, Value(4)};
@@ -189,12 +195,18 @@ void EnvelopeEditor::UpdateChildrenBounds()
 
 void EnvelopeEditor::mouseDown(const juce::MouseEvent& event)
 {
+    if (!isEnabled() && !IsReactingWhenDisabled())
+    {
+        return;
+    }
     const juce::Point<float> at = FromPixel(event.position);
     mSelected = RelativePointDrag::Nearest(mPoints, at, kEditorHitThreshold);
     if (mSelected >= 0)
     {
         GetPressEditScope().BeginPress();
-        const float time = mSelected == 0 ? 0.0f : Value(mSelected == 4 ? 7 : 2 * mSelected - 1);
+        // The press time is the point's time as it is shown: point 5's comes from the source the
+        // switch selects, while the drag writes the first source.
+        const float time = mSelected == 0 ? 0.0f : (mSelected == 4 ? mReleaseTime : Value(2 * mSelected - 1));
         mAttributes.mDrag.Press(event, at, {time, mPoints[static_cast<std::size_t>(mSelected)].y});
         repaint();
     }
@@ -203,6 +215,10 @@ void EnvelopeEditor::mouseDown(const juce::MouseEvent& event)
 
 void EnvelopeEditor::mouseDrag(const juce::MouseEvent& event)
 {
+    if (!isEnabled() && !IsReactingWhenDisabled())
+    {
+        return;
+    }
     if (mSelected >= 0)
     {
         const juce::Point<float> v = mAttributes.mDrag.ValuesAt(FromPixel(event.position));
@@ -228,11 +244,17 @@ void EnvelopeEditor::mouseDrag(const juce::MouseEvent& event)
 
 void EnvelopeEditor::mouseUp(const juce::MouseEvent& event)
 {
+    // A press made while enabled always closes its gestures, also when the widget was disabled
+    // during the drag: the host would otherwise keep the parameters touched.
     mAttributes.mDrag.mPressPosition = {};
     if (mSelected >= 0)
     {
         GetPressEditScope().EndPress();
         mSelected = -1;
+    }
+    if (!isEnabled() && !IsReactingWhenDisabled())
+    {
+        return;
     }
     SmartComponent::mouseUp(event);
 }
@@ -324,6 +346,7 @@ EnvelopeMixer::EnvelopeMixer(const std::string& name, const Attributes& attribut
                 mHighlights[static_cast<std::size_t>(s)] = on;
                 repaint();
             });
+    SetClickOnMouseDown(true);
     ReadPoints();
 }
 
@@ -400,6 +423,10 @@ void EnvelopeMixer::WritePoint(int k, juce::Point<float> values)
 
 void EnvelopeMixer::mouseDown(const juce::MouseEvent& event)
 {
+    if (!isEnabled() && !IsReactingWhenDisabled())
+    {
+        return;
+    }
     const juce::Point<float> at = ViewToModel(event.position);
     mSelected = RelativePointDrag::Nearest(mPoints, at, kMixerHitThreshold);
     if (mSelected >= 0)
@@ -413,6 +440,10 @@ void EnvelopeMixer::mouseDown(const juce::MouseEvent& event)
 
 void EnvelopeMixer::mouseDrag(const juce::MouseEvent& event)
 {
+    if (!isEnabled() && !IsReactingWhenDisabled())
+    {
+        return;
+    }
     if (mSelected >= 0)
     {
         WritePoint(mSelected, mAttributes.mDrag.ValuesAt(ViewToModel(event.position)));
@@ -424,12 +455,17 @@ void EnvelopeMixer::mouseDrag(const juce::MouseEvent& event)
 
 void EnvelopeMixer::mouseUp(const juce::MouseEvent& event)
 {
+    // As the editor's: the gestures of a press close even when the widget was disabled meanwhile.
     mAttributes.mDrag.mPressPosition = {};
     if (mSelected >= 0)
     {
         GetPressEditScope().EndPress();
         mSelected = -1;
         repaint();
+    }
+    if (!isEnabled() && !IsReactingWhenDisabled())
+    {
+        return;
     }
     SmartComponent::mouseUp(event);
 }

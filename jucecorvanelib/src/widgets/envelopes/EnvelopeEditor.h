@@ -89,6 +89,7 @@ private:
     Attributes mAttributes;
     std::vector<std::int32_t> mIds;
     std::array<juce::Point<float>, 5> mPoints{};
+    float mReleaseTime = 0.0f; ///< time 4 from the source the switch selects
     int mSelected = -1; ///< 0 to 4
     int mPointSize = 0;
 };

@@ -184,7 +184,8 @@ float IMultiPointEnvelopeEditor::CurveBase() const
 
 juce::Rectangle<int> IMultiPointEnvelopeEditor::PlotBounds() const
 {
-    return PlotArea::Inset(getLocalBounds(), PointSize() / 2);
+    const int p = PointSize();
+    return {0, p / 2, getWidth(), getHeight() - p};
 }
 
 int IMultiPointEnvelopeEditor::CentreX(int index) const
@@ -940,8 +941,8 @@ juce::Path IMultiPointEnvelopeEditor::VisibleStretch(const juce::Rectangle<float
     const float right = clip.getRight();
     const float base = mBipolar ? static_cast<float>(getHeight()) / 2.0f : CurveBase();
     const auto heightAt = [&](float x) {
-        // From the flat run before the first point to the one after the last (the plot area is
-        // inset, so both are visible).
+        // From the flat run before the first point to the one after the last (the path starts and
+        // ends 5 px outside the editor, so both are there).
         for (std::size_t i = 2; i + 1 < vertices.size(); ++i)
         {
             const juce::Point<float> a = vertices[i - 1];

@@ -179,8 +179,8 @@ public:
     float MappedHeight(int index) const;
     /// A point's centre x in editor pixels.
     int CentreX(int index) const;
-    /// Where the envelope's 0..1 square is drawn: the editor inset by half a handle, so that the
-    /// handles of the end points are drawn whole inside the editor.
+    /// Where the envelope's 0..1 square is drawn: the editor's full width, and its height less one
+    /// handle, so that a point at level 0 or 1 keeps its centre half a handle from the edge.
     juce::Rectangle<int> PlotBounds() const;
     /// The envelope's values, x and level from 0 to 1, over PlotBounds().
     static constexpr PlotArea kUnitArea{0.0f, 1.0f, 1.0f, 1.0f};

@@ -1,13 +1,18 @@
 // The five-point envelope and the vector-mix path built from GUI documents: relative drags with
 // their divisors and limits, the locked last level, the second release time, the press-long
-// gestures, the diamond's placement, the mix weights and the construction errors.
+// gestures, the diamond's placement, the mix weights, the disabled state, the tooltips, the
+// click at press and the construction errors.
 
 #include "jucecorvanelib/src/widgets/tests/helpers/PadChainGui.h"
+#include "jucecorvanelib/src/DeclarativeUI/TooltipManager.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/widgets/envelopes/EnvelopeEditor.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace Corvane::JuceCorvaneLib::test
 {
@@ -61,6 +66,28 @@ protected:
         DragBy(editor, editor.ToPixel(editor.GetPoint(point)), {by.x * 400.0f / 429.0f, by.y}, mods);
     }
     float EnvValue(int index) { return Value(kEnv + index); }
+    /// As Build, with the editor's message area, so the parameter tooltip manager exists.
+    void BuildWithMessageArea(const std::string& elements)
+    {
+        mRoot.DeleteAllChildren();
+        mBuilder = std::make_unique<WidgetTestBuilder>(mPresets, nullptr, &mRoot, 0);
+        for (const auto& [id, row] : mExtraRows)
+            mBuilder->mTable.mRows[id] = row;
+        ASSERT_TRUE(mBuilder->BuildText(
+            "<?xml version=\"1.0\"?><rootnode syntax_version=\"2\"><sharedcomponents><messagemanager x=\"0\" "
+            "y=\"0\" w=\"1\" h=\"1\"/></sharedcomponents><components x=\"0\" y=\"0\" w=\"400\" h=\"300\">" +
+            elements + "</components></rootnode>"))
+            << mBuilder->GetLastErrorMessage();
+    }
+};
+
+/// Records which listener calls arrive, in order.
+class ClickRecorder : public DeclarativeUI::ISmartComponentListener
+{
+public:
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override { mLog.push_back("clicked"); }
+    void onSmartComponentMouseUp(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override { mLog.push_back("up"); }
+    std::vector<std::string> mLog;
 };
 
 TEST_F(FivePointEnvelopeTest, DragsMoveTheirOwnTimeAndLevelWithinTheLimits)
@@ -113,7 +140,8 @@ TEST_F(FivePointEnvelopeTest, TheSwitchTakesTheReleaseTimeFromItsSecondSource)
     SetFromModel(kEnv + 10, 1.0f);
     EXPECT_NEAR(editor.GetPoint(4).x, 1.5f + 0.2f + 0.8f, 1e-5f);
     DragEnvelope(editor, 4, {10, 0});
-    EXPECT_NEAR(EnvValue(7), 0.6f, 1e-4f) << "the drag writes the first source";
+    EXPECT_NEAR(EnvValue(7), 0.9f, 1e-4f) << "the drag starts from the time shown and writes the first source";
+    EXPECT_NEAR(EnvValue(9), 0.8f, 1e-6f);
     EXPECT_NEAR(editor.GetPoint(4).x, 2.5f, 1e-5f) << "which does not move the point";
 }
 
@@ -167,6 +195,40 @@ TEST_F(FivePointEnvelopeTest, TheMixerDiamondAndItsWeights)
     EXPECT_EQ(image.getPixelAt(100, 100).getAlpha(), 0) << "nothing outside the path";
 }
 
+TEST_F(FivePointEnvelopeTest, OnlyTheLowestHighlightedMixerSegmentTakesTheHighlightColour)
+{
+    EnvelopeMixer& mixer = MakeMixer("hl-line-color=\"#FFFF0000\"");
+    const float xy[] = {0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.5f, 0.5f}; // the square's corners, the centre
+    for (int i = 0; i < 10; ++i)
+        SetFromModel(kMix + i, xy[i]);
+    const struct
+    {
+        std::vector<const char*> slots;
+        int highlighted; ///< segment 0 to 3; -1: none
+    } cases[] = {
+        {{}, -1},
+        {{"segment-3-hl", "segment-2-hl"}, 1},
+        {{"segment-2-hl", "segment-3-hl", "segment-2-no-hl"}, 2},
+        {{"segment-4-hl", "segment-1-hl"}, 0},
+    };
+    for (const auto& c : cases)
+    {
+        for (int k = 1; k <= 4; ++k)
+            ASSERT_TRUE(DeclarativeUI::CallSlot<void()>(mixer, "segment-" + std::to_string(k) + "-no-hl"));
+        for (const char* slot : c.slots)
+            ASSERT_TRUE(DeclarativeUI::CallSlot<void()>(mixer, slot));
+        const juce::Image image = DrawWidget(mixer);
+        for (int k = 0; k < 4; ++k)
+        {
+            const juce::Point<int> a = mixer.ModelToView(mixer.GetPoint(k));
+            const juce::Point<int> b = mixer.ModelToView(mixer.GetPoint(k + 1));
+            const juce::Colour pixel = image.getPixelAt((a.x + b.x) / 2, (a.y + b.y) / 2);
+            ASSERT_GT(pixel.getAlpha(), 0) << "segment " << k;
+            EXPECT_EQ(pixel.getGreen() == 0, k == c.highlighted) << "segment " << k << ", case " << c.highlighted;
+        }
+    }
+}
+
 TEST_F(FivePointEnvelopeTest, TheMixWeightsArePlainWritesOutsideAnyGesture)
 {
     RecordGestures();
@@ -196,6 +258,73 @@ TEST_F(FivePointEnvelopeTest, TheMixWeightsArePlainWritesOutsideAnyGesture)
     }
 }
 
+TEST_F(FivePointEnvelopeTest, ADisabledEditorOrMixerLeavesItsParametersAlone)
+{
+    RecordGestures();
+    constexpr std::int32_t kFree = 4200; // outside the table: gestures and writes are journaled
+    const auto has = [](const Journal& journal, const std::string& prefix) {
+        return std::any_of(journal.begin(), journal.end(),
+                           [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+    };
+    const std::string set = "set " + std::to_string(kFree) + " ";
+    const std::string end = "end " + std::to_string(kFree);
+    const auto check = [&](auto& widget, const auto& point, juce::Point<float> by, const char* what) {
+        juce::Point<float> at = point();
+        const juce::Point<float> to = at + by;
+        TakeGestures();
+        widget.setEnabled(false);
+        widget.mouseDown(At(widget, at.x, at.y, at.x, at.y));
+        EXPECT_EQ(widget.GetSelected(), -1) << what << ": a disabled press selects nothing";
+        widget.setEnabled(true);
+        widget.mouseDown(At(widget, at.x, at.y, at.x, at.y));
+        EXPECT_GE(widget.GetSelected(), 0) << what;
+        const juce::Point<float> half = (at + to) / 2.0f;
+        widget.mouseDrag(At(widget, half.x, half.y, at.x, at.y));
+        EXPECT_TRUE(has(TakeGestures(), set)) << what << ": enabled, the drag writes";
+        widget.setEnabled(false);
+        widget.mouseDrag(At(widget, to.x, to.y, at.x, at.y));
+        widget.mouseUp(At(widget, to.x, to.y, at.x, at.y));
+        const Journal journal = TakeGestures();
+        EXPECT_FALSE(has(journal, set)) << what << ": disabled during the drag, nothing more is written";
+        EXPECT_TRUE(has(journal, end)) << what << ": the release still closes the gesture the drag opened";
+        EXPECT_EQ(widget.GetSelected(), -1) << what;
+
+        widget.SetReactWhenDisabled(true);
+        at = point();
+        Drag(widget, at, at + by);
+        EXPECT_TRUE(has(TakeGestures(), set)) << what << ": a widget that reacts when disabled still edits";
+    };
+    EnvelopeEditor& editor = MakeEnvelope("", kFree);
+    // All values at 0: the first point wins.
+    check(editor, [&] { return editor.ToPixel(editor.GetPoint(0)).toFloat(); }, {0.0f, -20.0f}, "editor");
+    EnvelopeMixer& mixer = MakeMixer("", 10, kFree);
+    check(mixer, [&] { return mixer.ModelToView(mixer.GetPoint(0)).toFloat(); }, {20.0f, -20.0f}, "mixer");
+}
+
+TEST_F(FivePointEnvelopeTest, BothJoinTheParameterTooltipsAndReportClicksAtPress)
+{
+    BuildWithMessageArea("<envelopeeditor title=\"env\" x=\"0\" y=\"0\" w=\"400\" h=\"106\">" + Params(kEnv, 11) +
+                         "</envelopeeditor><envelopemixer title=\"mix\" x=\"0\" y=\"110\" w=\"117\" h=\"117\">" +
+                         Params(kMix, 10) + "</envelopemixer>");
+    const DeclarativeUI::TooltipManager* tooltips = mBuilder->GetShared().mParamTooltipManager;
+    ASSERT_NE(tooltips, nullptr);
+    auto& editor = Find<EnvelopeEditor>("env");
+    auto& mixer = Find<EnvelopeMixer>("mix");
+    EXPECT_EQ(tooltips->FindView(&editor), &editor);
+    EXPECT_EQ(tooltips->FindView(&mixer), &mixer);
+
+    for (DeclarativeUI::SmartComponent* widget : {static_cast<DeclarativeUI::SmartComponent*>(&editor),
+                                                  static_cast<DeclarativeUI::SmartComponent*>(&mixer)})
+    {
+        ClickRecorder recorder;
+        widget->AddListener(&recorder);
+        widget->mouseDown(At(*widget, 1.0f, 1.0f, 1.0f, 1.0f));
+        EXPECT_EQ(recorder.mLog, std::vector<std::string>{"clicked"}) << widget->getName();
+        widget->mouseUp(At(*widget, 1.0f, 1.0f, 1.0f, 1.0f));
+        EXPECT_EQ(recorder.mLog, (std::vector<std::string>{"clicked", "up"})) << widget->getName();
+    }
+}
+
 TEST_F(FivePointEnvelopeTest, ShortParameterListsFailWithTheirTexts)
 {
     const struct
@@ -221,6 +350,15 @@ TEST_F(FivePointEnvelopeTest, ShortParameterListsFailWithTheirTexts)
                       "env : Envelope editor - 11 parameters needed, 10 given", "src/widgets/EnvelopeEditor");
     ExpectLocatedText(Build("<envelopemixer title=\"mix\" w=\"10\" h=\"10\">" + Params(kMix, 5) + "</envelopemixer>"),
                       "EnvelopeMixer::Create : unable to find parameter attached to Y2", "src/widgets/EnvelopeMixer");
+    // An unbound id in the middle of a full list names its own position.
+    std::string unbound = Params(kMix, 10);
+    const std::string y1 = "param=\"" + std::to_string(kMix + 3) + "\"";
+    unbound.replace(unbound.find(y1), y1.size(), "param=\"-1\"");
+    ExpectLocatedText(Build("<envelopemixer title=\"mix\" w=\"10\" h=\"10\">" + unbound + "</envelopemixer>"),
+                      "EnvelopeMixer::Create : unable to find parameter attached to Y1", "src/widgets/EnvelopeMixer");
+    ExpectLocatedText(Build("<envelopemixer title=\"mix\" w=\"10\" h=\"10\" img-path=\"nosuch/pt\">" + Params(kMix, 10) +
+                            "</envelopemixer>"),
+                      "Can't find image nosuch/pt0Off.png for envelopemixer mix", "src/widgets/EnvelopeMixer");
 }
 
 } // namespace

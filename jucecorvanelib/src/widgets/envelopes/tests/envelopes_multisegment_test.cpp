@@ -57,9 +57,10 @@ constexpr std::int32_t kRegenAmount = 513;
 constexpr std::int32_t kTool = 514;
 constexpr int kW = 280;
 constexpr int kH = 140;
-/// The plot area of the fixture's editor: inset by half a 32-pixel handle, 248 x 108 from 16,16.
-constexpr int kPlotLeft = 16;
-constexpr int kPlotW = kW - 32;
+/// The plot area of the fixture's editor: x over the full width, levels 108 px high from y 16
+/// (half a 32-pixel handle from the top and the bottom).
+constexpr int kPlotLeft = 0;
+constexpr int kPlotW = kW;
 constexpr int kPlotRight = kPlotLeft + kPlotW;
 
 /// A controller over the table that journals gestures and writes.
@@ -126,7 +127,8 @@ const std::string kRoles = "<multiple_params title=\"EnvelopLastActivePointIndex
 std::string Editor(const std::string& tag, const std::string& title, const std::string& attributes,
                    const std::string& roles)
 {
-    return "<" + tag + " title=\"" + title + "\" x=\"0\" y=\"0\" w=\"280\" h=\"140\" max-points=\"8\" widgets-scale=\"0.5\" " +
+    const std::string scale = attributes.find("widgets-scale") == std::string::npos ? "widgets-scale=\"0.5\" " : "";
+    return "<" + tag + " title=\"" + title + "\" x=\"0\" y=\"0\" w=\"280\" h=\"140\" max-points=\"8\" " + scale +
            attributes + ">" + ParamList(roles) + "</" + tag + ">";
 }
 
@@ -284,9 +286,9 @@ TEST_F(MultiSegment, BuildsItsHandlesFromTheModelWithAStraightMiddleSegment)
     }
     EXPECT_EQ(editor.GetSegment(1)->getName().toStdString(), "Segment 1");
     // Tension 0.5 is straight: the handle halfway between the centres, no bend in the path.
-    EXPECT_EQ(editor.GetSegment(0)->getBounds(), juce::Rectangle<int>(47 - 6, 70 - 9, 13, 19));
+    EXPECT_EQ(editor.GetSegment(0)->getBounds(), juce::Rectangle<int>(35 - 6, 70 - 9, 13, 19));
     for (juce::Path::Iterator it(editor.GetCurvePath()); it.next();)
-        EXPECT_FALSE(it.x1 > 16.0f && it.x1 < 78.0f) << "a vertex inside the straight first segment at " << it.x1;
+        EXPECT_FALSE(it.x1 > 0.0f && it.x1 < 70.0f) << "a vertex inside the straight first segment at " << it.x1;
     EXPECT_EQ(editor.GetSelectedIndex(), 0);
     EXPECT_TRUE(editor.GetPoint(0)->GetStyle().mRing);
     EXPECT_EQ(editor.GetDraggedComponent(0), nullptr);
@@ -391,7 +393,7 @@ TEST_F(MultiSegment, DragsStopAtTheNeighboursAndShiftDragsCarryTheLaterPoints)
 
     SetUp();
     Build(kLook + " constrained-last-point=\"0\"");
-    DragPoint(1, {31.0f, 0.0f}, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier));
+    DragPoint(1, {35.0f, 0.0f}, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier));
     EXPECT_FLOAT_EQ(Value(kX + 2), 0.375f);
     EXPECT_FLOAT_EQ(Value(kX + 4), 0.625f) << "the later points move by the same amount";
     EXPECT_FLOAT_EQ(Value(kX + 6), 1.0f) << "limited to 1";
@@ -413,13 +415,13 @@ TEST_F(MultiSegment, GridSizesAndMagnetism)
           kRoles + "<multiple_params title=\"Snap To Grid\" param=\"505\"/>");
     Set(kSnap, 1.0f);
     ASSERT_TRUE(mEditor->IsSnapping());
-    // Point 1 sits on line 2 (x 78, 31 px per step): 0.16 steps away it lands on the line,
+    // Point 1 sits on line 2 (x 70, 35 px per step): 0.17 steps away it lands on the line,
     // 0.29 steps away it stays.
-    DragPoint(1, {5.0f, 0.0f});
+    DragPoint(1, {6.0f, 0.0f});
     EXPECT_FLOAT_EQ(Value(kX + 2), 0.25f);
-    DragPoint(1, {9.0f, 0.0f});
+    DragPoint(1, {10.0f, 0.0f});
     EXPECT_NE(Value(kX + 2), 0.25f);
-    EXPECT_NEAR(Value(kX + 2), PlotX(87.0f), 1.5f / kPlotW);
+    EXPECT_NEAR(Value(kX + 2), PlotX(80.0f), 1.5f / kPlotW);
 }
 
 TEST_F(MultiSegment, TheRolesFollowTheModel)
@@ -453,6 +455,70 @@ TEST_F(MultiSegment, TheRolesFollowTheModel)
     // A model change of a point moves its handle.
     Set(kX + 3, 0.75f);
     EXPECT_EQ(CentreOf(1), Centre(0.25f, 0.75f));
+
+    // Dragging a linked end writes the other end's level and places it again: one "PointMoved"
+    // for that end, from its placing.
+    std::vector<int> moved;
+    SignalSlotEntry signal;
+    ASSERT_TRUE(linked.GetSignal("PointMoved", signal));
+    boost::any_cast<boost::signals2::signal<void(int)>*>(signal.value)->connect([&](int i) { moved.push_back(i); });
+    DragPoint(3, {0.0f, -54.0f});
+    EXPECT_FLOAT_EQ(Value(kX + 7), 0.5f);
+    EXPECT_FLOAT_EQ(Value(kX + 1), 0.5f) << "the first level follows";
+    EXPECT_EQ(CentreOf(0).y, Centre(0.0f, 0.5f).y);
+    EXPECT_EQ(std::count(moved.begin(), moved.end(), 0), 1);
+}
+
+// The ends: "zero-last-y" keeps the last level at 0 through a drag; with the link on, a
+// double-click on one end puts the other on the same base level.
+TEST_F(MultiSegment, TheEndsKeepZeroLastYAndTheLinkThroughADoubleClick)
+{
+    Build(kLook + " zero-last-y=\"1\"");
+    DragPoint(3, {0.0f, 30.0f});
+    EXPECT_FLOAT_EQ(Value(kX + 7), 0.0f);
+    EXPECT_EQ(CentreOf(3).y, Centre(1.0f, 0.0f).y);
+    TearDown();
+
+    SetUp();
+    BasicMultiPointEnvelopEditor& editor =
+        Build(kLook, kRoles + "<multiple_params title=\"LinkFirstAndLast\" param=\"504\"/>"
+                              "<multiple_params title=\"Bipolar\" param=\"506\"/>");
+    Set(kBipolar, 1.0f);
+    Set(kLink, 1.0f);
+    ASSERT_FLOAT_EQ(Value(kX + 7), 0.0f) << "the link copied the first level";
+    DraggablePoint& last = *editor.GetPoint(3);
+    last.mouseDoubleClick(MouseOn(last, {16.0f, 16.0f}, {16.0f, 16.0f}));
+    EXPECT_FLOAT_EQ(Value(kX + 7), 0.5f) << "the bipolar base level";
+    EXPECT_FLOAT_EQ(Value(kX + 1), 0.5f) << "the first point follows";
+    EXPECT_EQ(CentreOf(0).y, Centre(0.0f, 0.5f).y);
+}
+
+// "SetEditedPoint"/"ResetEditedPoint" select a point; "IsFirstPointSelected" and
+// "IsLastPointSelected" send 0 each time and then 1 for the end that became selected.
+TEST_F(MultiSegment, TheSelectionSlotsAndTheEndSignals)
+{
+    BasicMultiPointEnvelopEditor& editor = Build();
+    std::vector<int> first;
+    std::vector<int> last;
+    for (auto& [name, sent] : {std::pair<const char*, std::vector<int>*>{"IsFirstPointSelected", &first},
+                               std::pair<const char*, std::vector<int>*>{"IsLastPointSelected", &last}})
+    {
+        SignalSlotEntry signal;
+        ASSERT_TRUE(editor.GetSignal(name, signal)) << name;
+        std::vector<int>* into = sent;
+        boost::any_cast<boost::signals2::signal<void(int)>*>(signal.value)->connect([into](int v) { into->push_back(v); });
+    }
+    CallSlot<void(int)>("SetEditedPoint", 3);
+    EXPECT_EQ(editor.GetSelectedIndex(), 3);
+    EXPECT_FLOAT_EQ(Value(kEditedPoint), StepIndexToNormalized(3, kMax));
+    EXPECT_EQ(first, std::vector<int>{0});
+    EXPECT_EQ(last, (std::vector<int>{0, 1}));
+    CallSlot<void(int)>("SetEditedPoint", 1);
+    CallSlot<void()>("ResetEditedPoint");
+    EXPECT_EQ(editor.GetSelectedIndex(), 0);
+    EXPECT_FLOAT_EQ(Value(kEditedPoint), 0.0f);
+    EXPECT_EQ(first, (std::vector<int>{0, 0, 0, 1}));
+    EXPECT_EQ(last, (std::vector<int>{0, 1, 0, 0}));
 }
 
 TEST_F(MultiSegment, TheEditedValuesFollowTheSelectedPointUnlessTheAttachedStateIsChanging)
@@ -548,8 +614,8 @@ TEST_F(MultiSegment, RelativeXKeepsTheFollowingPointInPlace)
     {
         std::string attributes;
         bool rates;
-        float click; ///< between points 1 and 2, which rates place 35 pixels per unit apart
-    } modes[] = {{"x-relative=\"1\"", false, 105.0f}, {"x-relative=\"1\" using-rates=\"1\"", true, 33.0f}};
+        float click; ///< between points 1 and 2, which rates place 40 pixels per unit apart
+    } modes[] = {{"x-relative=\"1\"", false, 105.0f}, {"x-relative=\"1\" using-rates=\"1\"", true, 20.0f}};
     for (const auto& m : modes)
     {
         SCOPED_TRACE(m.attributes);
@@ -615,6 +681,36 @@ TEST_F(MultiSegment, RandomMarkersFollowThePoints)
     expectMarkers(4);
     CallSlot<void(int)>("ShowRandom", 0);
     EXPECT_EQ(editor.GetMarker(0), nullptr);
+}
+
+// The randomness parameters by number: an inner point's amounts reach its marker; the ends
+// have no horizontal randomness (reset and written back); with the link on, the last point
+// takes the first point's vertical amount.
+TEST_F(MultiSegment, RandomnessParametersByNumberAndTheEndRules)
+{
+    constexpr std::int32_t kRandX1 = 520, kRandY1 = 521, kRandX2 = 522, kRandY4 = 523, kRandX4 = 524;
+    for (const std::int32_t id : {kRandX1, kRandY1, kRandX2, kRandY4, kRandX4})
+    {
+        mBuilder->mTable.mRows[id] = Continuous("R", 0.0f);
+    }
+    BasicMultiPointEnvelopEditor& editor =
+        Build(kLook + " show-random=\"1\"",
+              kRoles + "<multiple_params title=\"LinkFirstAndLast\" param=\"504\"/>"
+                       "<multiple_params title=\"RandX1\" param=\"520\"/><multiple_params title=\"RandY1\" param=\"521\"/>"
+                       "<multiple_params title=\"RandX2\" param=\"522\"/><multiple_params title=\"RandY4\" param=\"523\"/>"
+                       "<multiple_params title=\"RandX4\" param=\"524\"/>");
+    Set(kRandX2, 0.4f);
+    EXPECT_FLOAT_EQ(editor.GetMarker(1)->mAmountX, 0.4f);
+    for (const auto& [id, point] : {std::pair{kRandX1, 0}, std::pair{kRandX4, 3}})
+    {
+        Set(id, 0.4f);
+        EXPECT_FLOAT_EQ(Value(id), 0.0f) << "end " << point;
+        EXPECT_FLOAT_EQ(editor.GetMarker(point)->mAmountX, 0.0f) << "end " << point;
+    }
+    Set(kLink, 1.0f);
+    Set(kRandY1, 0.3f);
+    EXPECT_FLOAT_EQ(Value(kRandY4), 0.3f);
+    EXPECT_FLOAT_EQ(editor.GetMarker(3)->mAmountY, 0.3f);
 }
 
 // Drawn through a clip narrower than the curve, only the visible stretch is stroked: it starts on
@@ -704,6 +800,92 @@ TEST_F(MultiSegment, SegmentHandlesBendAndAnOutOfRangeHandleIsLogged)
     EXPECT_EQ(editor.GetSegment(0)->getBounds(), before);
 }
 
+// "set-value-on-mouse-up": a point drag and a segment bend move the handles at once but write
+// their parameters only on the release.
+TEST_F(MultiSegment, SetValueOnMouseUpWritesOnTheRelease)
+{
+    BasicMultiPointEnvelopEditor& editor = Build(kLook + " set-value-on-mouse-up=\"1\"");
+    DraggablePoint& point = *editor.GetPoint(1);
+    const juce::Point<float> down(16.0f, 16.0f);
+    const juce::Point<float> to = down + juce::Point<float>(21.0f, 0.0f);
+    point.mouseDown(MouseOn(point, down, down));
+    point.mouseDrag(MouseOn(point, to, down));
+    EXPECT_EQ(CentreOf(1).x, 91);
+    EXPECT_FLOAT_EQ(Value(kX + 2), 0.25f) << "nothing written while dragging";
+    point.mouseUp(MouseOn(point, to, down));
+    EXPECT_NEAR(Value(kX + 2), PlotX(91.0f), 1e-6f);
+
+    auto& handle = *editor.GetSegment(1);
+    const juce::Point<float> grab(6.0f, 9.0f);
+    const juce::Point<float> pulled = grab + juce::Point<float>(0.0f, -20.0f);
+    handle.mouseDown(MouseOn(handle, grab, grab));
+    handle.mouseDrag(MouseOn(handle, pulled, grab));
+    EXPECT_NE(editor.GetTensionValue(1), 0.5f);
+    EXPECT_FLOAT_EQ(Value(kTension + 1), 0.5f) << "nothing written while bending";
+    handle.mouseUp(MouseOn(handle, pulled, grab));
+    EXPECT_FLOAT_EQ(Value(kTension + 1), editor.GetTensionValue(1));
+}
+
+/// Answers every removal with `allow` and counts the questions.
+struct RemovalListener : IMultiPointEnvelopeEditor::EnvelopeListener
+{
+    bool OnPointRemove(int) override
+    {
+        ++asked;
+        return allow;
+    }
+    bool allow = true;
+    int asked = 0;
+};
+
+// A listener can veto a removal (every listener is asked); a lower count from the model removes
+// inner points and keeps the last one on the right edge.
+TEST_F(MultiSegment, ListenersVetoRemovalsAndALowerCountKeepsTheLastPoint)
+{
+    BasicMultiPointEnvelopEditor& editor = Build();
+    RemovalListener veto;
+    RemovalListener pass;
+    veto.allow = false;
+    editor.AddEnvelopeListener(&veto);
+    editor.AddEnvelopeListener(&pass);
+    RightClick(1);
+    EXPECT_EQ(editor.GetLivePointCount(), 4) << "vetoed";
+    EXPECT_EQ(veto.asked, 1);
+    EXPECT_EQ(pass.asked, 1) << "every listener is asked";
+    editor.RemoveEnvelopeListener(&veto);
+    editor.RemoveEnvelopeListener(&pass);
+
+    Set(kCount, StepIndexToNormalized(2, kMax));
+    ASSERT_EQ(editor.GetLivePointCount(), 3);
+    EXPECT_EQ(editor.GetSegmentCount(), 2);
+    EXPECT_EQ(CentreOf(1), Centre(0.25f, 1.0f));
+    EXPECT_EQ(CentreOf(2), juce::Point<int>(kW, Centre(0.0f, 0.5f).y)) << "the last point, levelled from the model";
+}
+
+// Without "has-tension" the segment handles draw nothing and take no mouse input.
+TEST_F(MultiSegment, WithoutTensionTheSegmentHandlesAreInert)
+{
+    BasicMultiPointEnvelopEditor& editor = Build(kLook + " has-tension=\"0\"");
+    auto& handle = *editor.GetSegment(1);
+    bool clicks = true;
+    bool childClicks = true;
+    handle.getInterceptsMouseClicks(clicks, childClicks);
+    EXPECT_FALSE(clicks || childClicks);
+    const juce::Point<float> grab(6.0f, 9.0f);
+    handle.mouseDown(MouseOn(handle, grab, grab));
+    handle.mouseDrag(MouseOn(handle, grab + juce::Point<float>(0.0f, -20.0f), grab));
+    handle.mouseUp(MouseOn(handle, grab + juce::Point<float>(0.0f, -20.0f), grab));
+    EXPECT_FLOAT_EQ(editor.GetTensionValue(1), 0.5f) << "a drag bends nothing";
+    juce::Image image(juce::Image::ARGB, handle.getWidth(), handle.getHeight(), true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(image);
+        handle.paintEntireComponent(g, false);
+    }
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            EXPECT_EQ(image.getPixelAt(x, y).getAlpha(), 0) << x << "," << y;
+}
+
 TEST_F(MultiSegment, AHoverOnlySegmentHandleDrawsNothingUntilTheMouseIsOverIt)
 {
     BasicMultiPointEnvelopEditor& editor = Build(kLook);
@@ -723,6 +905,35 @@ TEST_F(MultiSegment, AHoverOnlySegmentHandleDrawsNothingUntilTheMouseIsOverIt)
     EXPECT_EQ(painted(), 0);
 }
 
+// The vertical grid lines: the border colour at the grid alpha (times the snap factor while
+// snapping), every fourth line again times the quarter-line factor.
+TEST_F(MultiSegment, GridLineAlphasFollowSnapAndQuarters)
+{
+    const struct
+    {
+        float snap;
+        int line, quarter;
+    } cases[] = {{0.0f, 20, 56}, {1.0f, 51, 143}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.snap);
+        BasicMultiPointEnvelopEditor& editor =
+            Build(kLook + " grid-size=\"8\" border-color=\"#FFFFFFFF\"",
+                  kRoles + "<multiple_params title=\"Snap To Grid\" param=\"505\"/>");
+        Set(kSnap, c.snap);
+        juce::Image image(juce::Image::ARGB, kW, kH, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g(image);
+            editor.paintEntireComponent(g, false);
+        }
+        EXPECT_EQ(image.getPixelAt(35, 2).getAlpha(), c.line) << "line 1";
+        EXPECT_EQ(image.getPixelAt(140, 2).getAlpha(), c.quarter) << "line 4";
+        EXPECT_EQ(image.getPixelAt(36, 2).getAlpha(), 0) << "one pixel wide";
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(MultiSegment, ABipolarEditorDrawsGlowFillGridAndMarkerAndTheCurveFollowsTheTension)
 {
     mBuilder->mTable.mRows[kTension + 0].mValue = 0.75f; // +500 of 1000: a curved first segment
@@ -738,9 +949,9 @@ TEST_F(MultiSegment, ABipolarEditorDrawsGlowFillGridAndMarkerAndTheCurveFollowsT
     const float y1 = editor.MappedHeight(1);
     int sampled = 0;
     for (juce::Path::Iterator it(editor.GetCurvePath()); it.next();)
-        if (it.x1 > 17.0f && it.x1 < 78.0f && std::fmod(it.x1, 10.0f) == 0.0f)
+        if (it.x1 > 1.0f && it.x1 < 70.0f && std::fmod(it.x1, 10.0f) == 0.0f)
         {
-            EXPECT_NEAR(it.y1, MappingTools::MapRangeWithCurve(16.0f, y0, 78.0f, y1, it.x1 - 1.0f, 500.0f), 1e-3f);
+            EXPECT_NEAR(it.y1, MappingTools::MapRangeWithCurve(0.0f, y0, 70.0f, y1, it.x1 - 1.0f, 500.0f), 1e-3f);
             ++sampled;
         }
     EXPECT_EQ(sampled, 6);
@@ -753,47 +964,54 @@ TEST_F(MultiSegment, ABipolarEditorDrawsGlowFillGridAndMarkerAndTheCurveFollowsT
     KeepWidgetSnapshot(image, "envelopes_multisegment_bipolar");
     const auto alphaAt = [&](int x, int y) { return image.getPixelAt(x, y).getAlpha(); };
     EXPECT_GT(alphaAt(105, 70), 0) << "the middle line";
-    EXPECT_GT(alphaAt(47, 10), 0) << "a grid line";
-    // The playback marker halfway along the second segment (78..140, 16..70).
-    EXPECT_EQ(image.getPixelAt(109, 43).withAlpha(juce::uint8(255)), juce::Colour(0xFFE2A23Au));
+    EXPECT_GT(alphaAt(35, 10), 0) << "a grid line";
+    // The playback marker halfway along the second segment (70..140, 16..70).
+    EXPECT_EQ(image.getPixelAt(105, 43).withAlpha(juce::uint8(255)), juce::Colour(0xFFE2A23Au));
 }
 
-/// The end points' handles lie on the plot area's edges, half a handle inside the editor: they are
-/// drawn whole, and no handle pixel reaches the editor's edge rows and columns.
-TEST_F(MultiSegment, TheEndHandlesAreDrawnWholeInsideTheEditor)
+/// The first point sits on the left edge and a constrained last point on the right edge; levels
+/// keep half a handle from the top and the bottom (P/2 + (1 - level) x (H - P), also for an odd P).
+TEST_F(MultiSegment, TheEndPointsSitOnTheEditorsEdges)
 {
-    BasicMultiPointEnvelopEditor& editor = Build(kLook + " pt-fill=\"1\"");
-    EXPECT_EQ(editor.PlotBounds(), juce::Rectangle<int>(kPlotLeft, 16, kPlotW, kH - 32));
-    juce::Image image(juce::Image::ARGB, kW, kH, true, juce::SoftwareImageType());
+    const struct
     {
-        juce::Graphics g(image);
-        editor.paintEntireComponent(g, false);
+        const char* scale;
+        int side;
+    } cases[] = {{"0.5", 32}, {"0.515625", 33}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.scale);
+        BasicMultiPointEnvelopEditor& editor = Build(kLook + " widgets-scale=\"" + c.scale + "\"");
+        ASSERT_EQ(editor.GetPoint(0)->getWidth(), c.side);
+        const int top = c.side / 2;
+        EXPECT_EQ(editor.PlotBounds(), juce::Rectangle<int>(0, top, kW, kH - c.side));
+        EXPECT_EQ(editor.YToPixel(0), top + kH - c.side) << "level 0";
+        EXPECT_EQ(editor.YToPixel(1), top) << "level 1";
+        EXPECT_FLOAT_EQ(editor.PixelToY(static_cast<float>(top + kH - c.side)), 0.0f);
+        EXPECT_EQ(editor.XToPixel(2), kW / 2);
+        EXPECT_FLOAT_EQ(editor.PixelToX(static_cast<float>(kW / 4), 0), 0.25f);
+
+        // "SendLastPtPosition": the last handle's right edge over the width.
+        std::vector<double> sent;
+        SignalSlotEntry signal;
+        ASSERT_TRUE(editor.GetSignal("SendLastPtPosition", signal));
+        boost::any_cast<boost::signals2::signal<void(double)>*>(signal.value)
+            ->connect([&](double position) { sent.push_back(position); });
+        CallSlot<void()>("LastPtPositionAsked");
+        const DraggablePoint& last = *editor.GetPoint(3);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_NEAR(sent[0], static_cast<double>(last.getX() + last.getWidth()) / kW, 1e-6);
+        TearDown();
+        SetUp();
     }
-    KeepWidgetSnapshot(image, "envelopes_multisegment_end_handles");
-    // The handles are white; the curve and its fill are in the accent colour.
-    const auto handle = [&](int x, int y) {
-        const juce::Colour c = image.getPixelAt(x, y);
-        return c.getAlpha() > 0 && c.getRed() >= 200 && c.getGreen() >= 200 && c.getBlue() >= 200;
-    };
-    const auto handlePixels = [&](int index) {
-        const juce::Rectangle<int> box = editor.GetPoint(index)->getBounds().expanded(16);
-        int count = 0;
-        for (int y = box.getY(); y < box.getBottom(); ++y)
-            for (int x = box.getX(); x < box.getRight(); ++x)
-                count += image.getBounds().contains(x, y) && handle(x, y) ? 1 : 0;
-        return count;
-    };
-    const int inner = handlePixels(2);
-    ASSERT_GT(inner, 100) << "the inner handle is drawn";
-    EXPECT_NEAR(handlePixels(3), inner, inner / 20) << "the last handle, in the top right corner, is whole";
-    for (const int index : {0, 3})
-        EXPECT_TRUE(editor.getLocalBounds().contains(editor.GetPoint(index)->getBounds())) << index;
-    for (int x = 0; x < kW; ++x)
-        for (const int y : {0, kH - 1})
-            EXPECT_FALSE(handle(x, y)) << "a handle pixel on the edge row at " << x << "," << y;
-    for (int y = 0; y < kH; ++y)
-        for (const int x : {0, kW - 1})
-            EXPECT_FALSE(handle(x, y)) << "a handle pixel on the edge column at " << x << "," << y;
+
+    Build();
+    EXPECT_EQ(CentreOf(0).x, 0);
+    EXPECT_EQ(CentreOf(3).x, kW);
+    DragPoint(0, {40.0f, 0.0f});
+    DragPoint(3, {-40.0f, 0.0f});
+    EXPECT_EQ(CentreOf(0).x, 0) << "the first point stays on the left edge";
+    EXPECT_EQ(CentreOf(3).x, kW) << "the constrained last point stays on the right edge";
 }
 
 TEST_F(MultiSegment, BadDocumentsGiveTheirExactErrors)

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -60,6 +61,21 @@ TEST(PointStyle, DefaultsResetsAndErrors)
     EXPECT_EQ(full.mDotSize, 0.25f);
 
     EXPECT_NE(ErrorOf([] { Read("pt-color=\"#GG\""); }), "no error") << "a malformed colour is its reader's error";
+}
+
+// A style given in a predefined style serves every editor naming it; the element's own
+// attributes still come first.
+TEST(PointStyle, APredefinedStyleGivesTheAttributesTheElementLacks)
+{
+    SShared shared;
+    const XmlFixture styleXml(R"(<predefined-style title="dots" pt-shape="square" pt-fill="1" pt-dot-size="0.5"/>)");
+    shared.mPredefinedStyles["dots"] = styleXml.Root();
+    const XmlFixture xml(R"(<editor predefined-style="dots" pt-dot-size="0.25"/>)");
+    PointStyle style;
+    ReadPointStyle(style, xml.Root(), shared);
+    EXPECT_EQ(style.mShape, PointStyle::kSquare);
+    EXPECT_TRUE(style.mSolidFill);
+    EXPECT_EQ(style.mDotSize, 0.25f) << "the element's own value wins";
 }
 
 TEST(PointStyle, EachAppearanceAttributeSetsItsOwnField)
@@ -179,6 +195,28 @@ TEST_F(PointTest, GrowsAndShrinksOnePixelPerTick)
         EXPECT_NEAR(diameters[i], expected[i], 1e-4f) << i;
     EXPECT_FALSE(point.IsGrowing());
     EXPECT_FALSE(point.IsShrinking());
+
+    // Entering again during the shrink grows back to full size, then shrinks once more.
+    point.mouseEnter(MouseOn(point, {13, 13}, {13, 13}, {}));
+    point.mouseExit(MouseOn(point, {40, 40}, {40, 40}, {}));
+    for (int tick = 0; tick < 8; ++tick)
+    {
+        point.timerCallback();
+    }
+    ASSERT_LT(point.GetPointDiameter(), 15.0f) << "shrinking";
+    point.mouseEnter(MouseOn(point, {13, 13}, {13, 13}, {}));
+    std::vector<float> again;
+    while (point.isTimerRunning() && again.size() < 50)
+    {
+        point.timerCallback();
+        again.push_back(point.GetPointDiameter());
+    }
+    const auto peak = std::max_element(again.begin(), again.end());
+    ASSERT_NE(peak, again.end());
+    EXPECT_NEAR(*peak, 15.6f, 1e-4f) << "full size again";
+    EXPECT_TRUE(std::is_sorted(again.begin(), peak + 1)) << "growing first";
+    EXPECT_TRUE(std::is_sorted(peak, again.end(), std::greater<float>())) << "then shrinking";
+    EXPECT_NEAR(again.back(), 10.4f, 1e-4f) << "back at rest";
 }
 
 TEST_F(PointTest, FillColourByHoverAndPlaceholder)
@@ -267,6 +305,25 @@ TEST_F(PointTest, MarkerDrawsOnlyBeyondItsCap)
     EXPECT_EQ(paintedPixels(), 0);
     marker.mAmountY = 0.8f;
     EXPECT_GT(paintedPixels(), 20);
+
+    // A horizontal spread alone draws the cone pair left and right of the centre.
+    marker.mAmountY = 0.0f;
+    marker.mAmountX = 0.8f;
+    juce::Image image(juce::Image::ARGB, 40, 40, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(image);
+        marker.DrawComponent(g);
+    }
+    int left = 0;
+    int right = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            if (image.getPixelAt(x, y).getAlpha() > 0)
+            {
+                (x < 20 ? left : right) += 1;
+            }
+    EXPECT_GT(left, 10);
+    EXPECT_GT(right, 10);
 }
 
 } // namespace
