@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -39,15 +40,12 @@ ParamListInfo WithRoles(ParamListInfo&& info)
     return std::move(info);
 }
 
-/// A grid choice from a value name: its leading number, as the standard conversion reads it.
+/// A grid choice from a value name: its leading number, read by the standard conversion (a name
+/// without leading digits throws its std::invalid_argument). A choice must fit a byte and show
+/// at least one column.
 std::uint8_t GridChoice(const std::string& name, const std::string& editor)
 {
-    const char* text = name.c_str();
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (end == text)
-        throw CException("[FunctionEditor] " + editor + ": grid value name \"" + name + "\" is not a number",
-                         kFunctionEditorSource, __LINE__);
+    const int value = std::stoi(name);
     if (value < 1 || value > 255)
         throw CException("[FunctionEditor] " + editor + ": grid value name \"" + name + "\" outside 1..255",
                          kFunctionEditorSource, __LINE__);
@@ -74,7 +72,7 @@ FunctionEditorAttributes::FunctionEditorAttributes(const XmlNode* element, SShar
     const XmlNode* style = shared.GetStyleNode(element);
     const ConstantsTable& constants = shared.mDoubleConstants;
     mEdgeContinuity = GetOptionalBoolAttributeOrConstant("edge-continuity", element, style, mEdgeContinuity, constants);
-    mResetValue = XMLUtils::GetFloatAttributeWithMax("reset-value", element, style, mResetValue, constants, 1.0f);
+    mResetValue = XMLUtils::GetFloatAttributeWithMax("reset-value", element, style, mResetValue, constants, FLT_MAX);
     mPointColour = GetOptionalColourAttribute("point-color", element, style, mPointColour, shared);
     mUnselectedFillColour =
         GetOptionalColourAttribute("unselected-fill-point-color", element, style, mUnselectedFillColour, shared);
@@ -83,13 +81,13 @@ FunctionEditorAttributes::FunctionEditorAttributes(const XmlNode* element, SShar
         GetOptionalColourAttribute("point-specific-color", element, style, mPointSpecificColour, shared);
     mCurveColour = GetOptionalColourAttribute("curve-color", element, style, mCurveColour, shared);
     mGridColour = GetOptionalColourAttribute("grid-color", element, style, mGridColour, shared);
-    mPointSize = XMLUtils::GetAttributeInt("point-size", element, style, mPointSize, constants, 1000);
+    mPointSize = XMLUtils::GetAttributeInt("point-size", element, style, mPointSize, constants, INT_MAX);
     mPointBorderSize =
         XMLUtils::GetFloatAttributeWithMax("point-border-size", element, style, mPointBorderSize, constants, FLT_MAX);
     mSelectedPointRing =
         GetOptionalBoolAttributeOrConstant("selected-point-circle-around", element, style, mSelectedPointRing, constants);
     mSegmentHandleSize =
-        XMLUtils::GetAttributeInt("segment-handle-size", element, style, mSegmentHandleSize, constants, 1000);
+        XMLUtils::GetAttributeInt("segment-handle-size", element, style, mSegmentHandleSize, constants, INT_MAX);
     mPointsLimit = std::max(1, XMLUtils::GetAttributeInt("points-limit", element, style, mPointsLimit, constants,
                                                          static_cast<int>(kFunctionBlobMaxPoints)));
     mMaxTension = XMLUtils::GetFloatAttributeWithMax("max-tension", element, style, mMaxTension, constants, 1000.0f);
@@ -667,7 +665,16 @@ bool FunctionEditor::CreateSlot(const std::string& name)
                                                          const std::string& colour) {
             (specific ? mPointSpecificColour : mPointColour) =
                 juce::Colour::fromString(Utf8ToJuce(colour));
-            SetFunctionMode(mFunctionMode); // the current mode's roles are bound
+            // A mode refused by "SetFunctionMode" is kept without its roles: the colours are
+            // re-derived all the same and the refusal is logged, not thrown into the message loop.
+            try
+            {
+                SetFunctionMode(mFunctionMode);
+            }
+            catch (const CException& error)
+            {
+                CLOG("gui", CLog::kError, error.what());
+            }
             RecolourPoints();
             repaint();
         });

@@ -1394,4 +1394,163 @@ TEST_F(RegenDrawing, TheCursorsAreTheIconGlyphsInTheCursorColourAndTheRangeIsFil
     EXPECT_TRUE(editor.getMouseCursor() == editor.GetDrawingCursor()) << "back to the tool's cursor";
 }
 
+// ---- loop repairs and regeneration tools -------------------------------------------------------
+
+TEST_F(LoopPins, ALoopStartWrittenFromOutsideRepairsTheOrderOrIsWrittenBack)
+{
+    struct Case
+    {
+        const char* attributes;
+        int sustainUnseen; ///< a loop end the model holds without telling the editor, -1: none
+        int loopStart;     ///< written into the model
+        int expectedStart, expectedEnd;
+    };
+    const Case cases[] = {
+        {"", -1, 1, 1, 2},                           // onto the loop end: the end moves one on
+        {"support-empty-loop=\"1\"", -1, 2, 2, 2},   // after it, empty loops allowed: the end joins it
+        {"", 3, 1, 2, 3},                            // an end not allowed: the start is written back before it
+    };
+    for (const Case& c : cases)
+    {
+        SetUp();
+        LoopableMultipointEnvelopEditor& editor = BuildLoop(c.attributes);
+        ASSERT_EQ(editor.GetLoopEnd(), 1);
+        if (c.sustainUnseen >= 0)
+        {
+            mBuilder->mTable.Find(kSustain)->mValue = StepIndexToNormalized(c.sustainUnseen, kMax);
+        }
+        Set(kLoopStart, StepIndexToNormalized(c.loopStart, kMax));
+        EXPECT_EQ(editor.GetLoopStart(), c.expectedStart) << c.attributes << " " << c.loopStart;
+        EXPECT_EQ(Step(kLoopStart), c.expectedStart) << c.attributes << " " << c.loopStart;
+        EXPECT_EQ(Step(kSustain), c.expectedEnd) << c.attributes << " " << c.loopStart;
+        EXPECT_EQ(editor.GetStartPin()->getX(), CentreOf(c.expectedStart).x) << "the start pin's left edge on its point";
+        if (c.sustainUnseen < 0)
+        {
+            EXPECT_EQ(editor.GetLoopEnd(), c.expectedEnd);
+            EXPECT_EQ(editor.GetEndPin()->getRight(), CentreOf(c.expectedEnd).x);
+        }
+        TearDown();
+    }
+}
+
+TEST_F(LoopPins, APinDragThatStaysNearestItsPointWritesNothing)
+{
+    LoopableMultipointEnvelopEditor& editor = BuildLoop();
+    Set(kSustain, StepIndexToNormalized(2, kMax));
+    Set(kLoopStart, StepIndexToNormalized(1, kMax));
+    mBuilder->mGestures.clear();
+    DragPin(*editor.GetEndPin(), editor.GetEndPin()->getX() + 6);
+    DragPin(*editor.GetStartPin(), editor.GetStartPin()->getX() - 6);
+    for (const std::string& line : mBuilder->mGestures)
+    {
+        EXPECT_NE(line, "set " + std::to_string(kSustain));
+        EXPECT_NE(line, "set " + std::to_string(kLoopStart));
+    }
+    EXPECT_EQ(editor.GetLoopStart(), 1);
+    EXPECT_EQ(editor.GetLoopEnd(), 2);
+}
+
+TEST_F(LoopPins, TheCountGrowsAtTheLastPointAndShrinksToTheFirstPoints)
+{
+    LoopableMultipointEnvelopEditor& editor = BuildLoop();
+    ASSERT_EQ(editor.GetLivePointCount(), 4);
+    const juce::Point<int> lastCentre = CentreOf(3);
+    Set(kCount, StepIndexToNormalized(5, kMax));
+    ASSERT_EQ(editor.GetLivePointCount(), 6);
+    EXPECT_EQ(CentreOf(4), lastCentre) << "a new point starts on the old last one";
+
+    // Shrinking keeps the first three points as they were, the third one included.
+    Set(kCount, StepIndexToNormalized(2, kMax));
+    ASSERT_EQ(editor.GetLivePointCount(), 3);
+    const float xs[] = {0.0f, 0.25f, 0.5f};
+    const float levels[] = {0.0f, 1.0f, 0.5f};
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_FLOAT_EQ(editor.GetXValue(i), xs[i]) << i;
+        EXPECT_FLOAT_EQ(editor.GetLevel(i), levels[i]) << i;
+    }
+}
+
+TEST_F(LoopPins, TheLoopIsDrawnBetweenItsPinsBelowTheirMiddle)
+{
+    LoopableMultipointEnvelopEditor& editor =
+        BuildLoop("loop-color=\"#FFFF0000\" pin-color=\"#FF00FF00\" pin-line-size=\"2\"");
+    Set(kSustain, StepIndexToNormalized(2, kMax));
+    Set(kLoopStart, StepIndexToNormalized(0, kMax));
+    const LooperPin& start = *editor.GetStartPin();
+    const int x0 = start.getX();
+    const int xe = editor.GetEndPin()->getRight();
+    const int half = start.getHeight() / 2;
+    ASSERT_GT(xe - x0, 2 * start.getWidth() + 8) << "room between the two triangles";
+    juce::Image image(juce::Image::ARGB, kW, kH, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(image);
+        editor.DrawOverChildren(g);
+    }
+    const juce::Colour red(0xFFFF0000), green(0xFF00FF00);
+    const int mid = (x0 + xe) / 2;
+    struct Case
+    {
+        int x, y;
+        juce::Colour expected;
+        const char* what;
+    };
+    const Case cases[] = {
+        {mid, kH - 4, red, "the loop fill"},
+        {mid, half + 2, red, "the fill starts at the pins' middle"},
+        {mid, half - 3, juce::Colours::transparentBlack, "nothing above it"},
+        {x0, kH - 4, green, "the start line"},
+        {xe, kH - 4, green, "the end line"},
+        {x0 + 3, half, green, "the start triangle points right"},
+        {xe - 3, half, green, "the end triangle points left"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(image.getPixelAt(c.x, c.y).getARGB(), c.expected.getARGB()) << c.what << " at " << c.x << "," << c.y;
+}
+
+TEST_F(RegenDrawing, WithTheFirstAndLastLinkedTheLastPointEndsOnTheFirstsLevel)
+{
+    RegenEditor& editor = BuildRegen(kRegenRoles, "link-first-last=\"1\"");
+    Set(kRegenOn, 1.0f);
+    ASSERT_TRUE(editor.IsRegenActive());
+    for (const float amount : {0.7f, 0.3f, 1.0f})
+    {
+        Set(kRegenAmount, amount);
+        EXPECT_FLOAT_EQ(Value(kX + 7), Value(kX + 1)) << amount;
+    }
+    EXPECT_NE(Value(kX + 1), 0.0f) << "the first point did move";
+}
+
+TEST_F(RegenDrawing, TheToolsShapeTheColumnAndTheEdgeColumnsKeepTheirEnds)
+{
+    // 4 columns of 70 pixels; the plot runs from y 16 (top) to 124 (bottom).
+    struct Case
+    {
+        int tool;
+        float x;                             ///< where the stroke presses, at y 60
+        std::vector<std::pair<int, int>> ys; ///< point index, centre y
+    };
+    const Case cases[] = {
+        {1, 100.0f, {{2, 60}, {3, 60}}},
+        {2, 100.0f, {{2, 124}, {3, 60}}},            // rising: from the bottom up to the mouse
+        {3, 100.0f, {{2, 60}, {3, 124}}},            // falling: from the mouse down to the bottom
+        {1, 30.0f, {{0, 124}, {1, 60}, {2, 60}}},    // column 0: its first point to the bottom
+        {1, 250.0f, {{4, 60}, {5, 60}, {6, 70}}},    // last column: its last point stays
+    };
+    for (const Case& c : cases)
+    {
+        SetUp();
+        mBuilder->mTable.mRows[kX + 1] = Continuous("Y", 1.0f); // the first point at the top
+        mBuilder->mTable.mRows[kX + 7] = Continuous("Y", 0.5f); // the last point half-way, at y 70
+        RegenEditor& editor = BuildRegen(kGridRoles, "grid-size=\"4\"");
+        Set(kTool, StepIndexToNormalized(c.tool, 4));
+        const juce::Point<float> down(c.x, 60.0f);
+        editor.mouseDown(MouseOn(editor, down, down));
+        for (const auto& [index, y] : c.ys)
+            EXPECT_NEAR(CentreOf(index).y, y, 1) << "tool " << c.tool << " at " << c.x << ", point " << index;
+        editor.mouseUp(MouseOn(editor, down, down));
+        TearDown();
+    }
+}
+
 } // namespace

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ constexpr std::int32_t kBipolarId = 505;
 constexpr std::int32_t kPresetPathId = 506;
 constexpr std::int32_t kMarkerPhaseId = 507;
 constexpr std::int32_t kMarkerSegmentId = 508;
+constexpr std::int32_t kColumnsId = 509;
+constexpr std::int32_t kRowsId = 510;
 
 class EditorBuilder;
 /// A table controller that journals the writes and gestures of the editor.
@@ -123,6 +126,7 @@ protected:
     {
         auto builder = std::make_unique<EditorBuilder>(nullptr, nullptr, &mRoot, 0);
         builder->GetShared().mSampleSource = mSampleSource;
+        builder->mTable.mItemNames = mItemNames;
         return builder;
     }
     EditorBuilder& Builder() { return static_cast<EditorBuilder&>(*mBuilder); }
@@ -133,7 +137,8 @@ protected:
             {"function-data", kDataId}, {"sustain-point", kSustainId}, {"loopstart-point", kLoopStartId},
             {"snap-to-grid", kSnapId},  {"draw-mode", kDrawModeId},    {"bipolar", kBipolarId},
             {"current-preset-path", kPresetPathId}, {"feedback-phase", kMarkerPhaseId},
-            {"feedback-next-segment-index", kMarkerSegmentId}};
+            {"feedback-next-segment-index", kMarkerSegmentId}, {"horizontal-grid", kColumnsId},
+            {"vertical-grid", kRowsId}};
         std::string xml = R"(<paramdata-functioneditor title="fe" x="0" y="0" w="400" h="240" )" + attributes + ">";
         for (const std::string& role : roles)
             xml += "<multiple_params title=\"" + role + "\" param=\"" + std::to_string(ids.at(role)) + "\"/>";
@@ -197,6 +202,7 @@ protected:
 
     std::vector<std::string> mMenuItems;
     IMissingSampleSource* mSampleSource = nullptr;
+    std::map<std::int32_t, std::vector<std::string>> mItemNames;
 };
 
 const std::vector<FunctionPointValue> kFivePoints = {
@@ -254,7 +260,7 @@ TEST_F(FunctionEditing, AModeWithoutItsParametersIsRefusedAfterItsColoursAreTake
         }
         catch (const CException& error)
         {
-            EXPECT_NE(std::string(error.what()).find(c.error), std::string::npos) << error.what();
+            ExpectLocatedText(error.what(), c.error, "src/widgets/FunctionEditor");
         }
         EXPECT_EQ(editor.GetFunctionMode(), c.mode) << "the mode was taken first";
         EXPECT_EQ(mainColour(0), juce::Colour(0xFFC0A080u)) << "the sustain point took the specific colour";
@@ -262,6 +268,139 @@ TEST_F(FunctionEditing, AModeWithoutItsParametersIsRefusedAfterItsColoursAreTake
     }
     EXPECT_FALSE(editor.GetPin(0).isVisible()) << "the pins keep their state";
     EXPECT_FALSE(editor.GetPin(1).isVisible());
+}
+
+TEST_F(FunctionEditing, AColourSlotAfterARefusedModeLogsInsteadOfThrowing)
+{
+    FunctionEditor& editor =
+        Make(kFivePoints, R"(point-color="#FF102030" point-specific-color="#FFC0A080")", {"function-data"});
+    const auto mainColour = [&](std::size_t i) { return editor.GetPoints()[i].mPoint->GetStyle().mMainColour; };
+    ASSERT_TRUE(CallSlot<void(int)>(editor, "SetFunctionMode", 1));
+    ASSERT_EQ(editor.GetFunctionMode(), 1) << "the refused mode is kept";
+    using SetColour = void(const std::string&);
+    EXPECT_NO_THROW(CallSlot<SetColour>(editor, "SetPointColor", std::string("FF00FF00")));
+    EXPECT_NO_THROW(CallSlot<SetColour>(editor, "SetSpecificPointColor", std::string("FF0000FF")));
+    EXPECT_EQ(mainColour(1), juce::Colour(0xFF00FF00u));
+    EXPECT_EQ(mainColour(0), juce::Colour(0xFF0000FFu)) << "the sustain point of mode 1 takes the specific colour";
+}
+
+TEST_F(FunctionEditing, TheGridChoicesAreTheLeadingNumbersOfTheValueNames)
+{
+    using Kind = FakeParameter::Kind;
+    mRows[kColumnsId] = {Kind::Discrete, "Columns", 3, 0.0f, 0.0f, {}};
+    mRows[kRowsId] = {Kind::Discrete, "Rows", 2, 0.0f, 0.0f, {}};
+    mItemNames[kColumnsId] = {"2", " 4 bars", "8"};
+    mItemNames[kRowsId] = {"3 rows", "6"};
+    FunctionEditor& editor = Make(kFivePoints, "", {"function-data", "horizontal-grid", "vertical-grid"});
+    // The choice is trunc(value x count), the last one at value 1.
+    const struct
+    {
+        std::int32_t id;
+        float value;
+        int shown;
+    } cases[] = {{kColumnsId, 0.5f, 4}, {kColumnsId, 1.0f, 8}, {kColumnsId, 0.3f, 2}, {kRowsId, 0.99f, 6},
+                 {kRowsId, 0.49f, 3}};
+    for (const auto& c : cases)
+    {
+        SetModel(c.id, c.value);
+        const int shown = c.id == kColumnsId ? editor.GetGridColumns() : editor.GetGridRows();
+        const int points = c.id == kColumnsId ? editor.GetPoints().mGridColumns : editor.GetPoints().mGridRows;
+        EXPECT_EQ(shown, c.shown) << c.id << " " << c.value;
+        EXPECT_EQ(points, c.shown) << c.id << " " << c.value;
+    }
+
+    // A name without leading digits is the conversion's own invalid-argument error; a choice of no
+    // column or more than a byte holds is refused by name.
+    const struct
+    {
+        const char* name;
+        const char* error;
+    } refusals[] = {{"bars", "stoi"}, {"0", "grid value name \"0\" outside 1..255"},
+                    {"300", "grid value name \"300\" outside 1..255"}};
+    for (const auto& r : refusals)
+    {
+        mItemNames[kColumnsId] = {"2", r.name};
+        EXPECT_FALSE(Build(Xml("", {"function-data", "horizontal-grid"}))) << r.name;
+        EXPECT_NE(mBuilder->GetLastError().find(r.error), std::string::npos) << mBuilder->GetLastError();
+    }
+}
+
+TEST_F(FunctionEditing, SizesAndTheResetLevelHaveNoCapOfTheirOwn)
+{
+    for (const char* attribute : {R"(point-size="1200")", R"(segment-handle-size="1200")", R"(reset-value="1.5")"})
+        EXPECT_TRUE(Build(Xml(attribute, AllRoles()))) << attribute << ": " << mBuilder->GetLastError();
+    // The blob holds 72 points and the stored tension +-1000: those two stay capped.
+    for (const char* attribute : {R"(points-limit="73")", R"(max-tension="1001")"})
+    {
+        EXPECT_FALSE(Build(Xml(attribute, AllRoles()))) << attribute;
+        EXPECT_NE(mBuilder->GetLastError().find("too big"), std::string::npos) << mBuilder->GetLastError();
+    }
+}
+
+TEST_F(FunctionEditing, TheCurveSlotsEditTheCurveAndWriteIt)
+{
+    FunctionEditor& editor = Make({{0.25f, 0.5f, 0.5f}, {0.75f, 1.0f, 0.5f}});
+    ASSERT_TRUE(CallSlot<void()>(editor, "MirrorVertical"));
+    EXPECT_EQ(Positions(editor), (Points{{0.25f, 0.5f}, {0.75f, 0.0f}}));
+    EXPECT_EQ(Stored(), Positions(editor));
+    ASSERT_TRUE(CallSlot<void()>(editor, "DoubleCurve"));
+    EXPECT_EQ(editor.GetPoints().size(), 4u);
+    EXPECT_EQ(Stored(), Positions(editor));
+    ASSERT_TRUE(CallSlot<void()>(editor, "Clear"));
+    EXPECT_EQ(Positions(editor), (Points{{0.5f, 0.0f}}));
+    EXPECT_EQ(Stored(), Positions(editor));
+    EXPECT_TRUE(CallSlot<void(int)>(editor, "Shift", 1)) << "a looped curve shifts";
+
+    FunctionEditor& open = Make(kFivePoints, R"(edge-continuity="0")");
+    EXPECT_FALSE(CallSlot<void(int)>(open, "Shift", 1)) << "an open curve has no shift slot";
+}
+
+TEST_F(FunctionEditing, ShiftingTheCurveKeepsTheLoopOnItsPoints)
+{
+    // The last point wraps round to the front when shifted right, and back when shifted left.
+    FunctionEditor& editor =
+        Make({{0.1f, 0.2f, 0.5f}, {0.3f, 0.8f, 0.5f}, {0.5f, 0.4f, 0.5f}, {0.7f, 0.6f, 0.5f}, {0.99f, 0.1f, 0.5f}});
+    editor.SetFunctionMode(2);
+    editor.SetSustainIndex(2);
+    editor.SetLoopStartIndex(1);
+    struct Case
+    {
+        int direction;
+        std::uint32_t sustain, loopStart;
+    };
+    for (const Case& c : {Case{1, 3, 2}, Case{-1, 2, 1}})
+    {
+        editor.ShiftCurve(c.direction);
+        EXPECT_EQ(editor.GetSustainIndex(), c.sustain) << c.direction;
+        EXPECT_EQ(editor.GetLoopStartIndex(), c.loopStart) << c.direction;
+        EXPECT_FLOAT_EQ(editor.GetPoints()[editor.GetSustainIndex()].mY, 0.4f) << "the sustain point is the same one";
+        EXPECT_EQ(mBuilder->mTable.Find(kSustainId)->mValue, static_cast<float>(c.sustain) / 31.0f);
+    }
+}
+
+TEST_F(FunctionEditing, DuplicatingIsRefusedAboveHalfThePointsLimit)
+{
+    const std::vector<FunctionPointValue> four(kFivePoints.begin(), kFivePoints.begin() + 4);
+    for (const auto& [curve, expected] : {std::pair{four, 8u}, std::pair{kFivePoints, 5u}})
+    {
+        FunctionEditor& editor = Make(curve, R"(points-limit="8")");
+        editor.DuplicateCurve();
+        EXPECT_EQ(editor.GetPoints().size(), expected) << curve.size();
+        EXPECT_EQ(Stored().size(), expected) << curve.size();
+    }
+}
+
+TEST_F(FunctionEditing, TheDrawModeTakesTheDrawCursorAndPointEditingTheArrow)
+{
+    FunctionEditor& editor = Make(kFivePoints);
+    const juce::MouseCursor arrow(juce::MouseCursor::NormalCursor);
+    SetModel(kDrawModeId, 1.0f / 3.0f);
+    ASSERT_EQ(editor.GetDrawMode(), 1);
+    EXPECT_FALSE(editor.getMouseCursor() == arrow);
+    EXPECT_FALSE(editor.getMouseCursor() == juce::MouseCursor(juce::MouseCursor::CrosshairCursor));
+    SetModel(kDrawModeId, 0.0f);
+    ASSERT_EQ(editor.GetDrawMode(), 0);
+    EXPECT_TRUE(editor.getMouseCursor() == arrow);
 }
 
 TEST_F(FunctionEditing, ThePresetPathIsBelowTheSamplesRootOnlyWithIsSamplePath)
@@ -441,6 +580,34 @@ TEST_F(FunctionEditing, ThePointMenuFollowsTheModeAndTheKeysDeleteTheSelection)
     EXPECT_EQ(editor.GetPoints().size(), 2u);
 }
 
+TEST_F(FunctionEditing, ADoubleClickDeletesThePointAndDropsASelectionItWasNotPartOf)
+{
+    FunctionEditor& editor = Make(kFivePoints);
+    const int ctrl = juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier;
+    const auto doubleClick = [&](std::size_t index) {
+        DraggablePoint& point = *editor.GetPoints()[index].mPoint;
+        point.mouseDoubleClick(MouseOn(point, {20, 20}, {20, 20}, Mods(juce::ModifierKeys::leftButtonModifier)));
+    };
+    Press(*editor.GetPoints()[1].mPoint, {20, 20}, ctrl);
+    TakeLog();
+    doubleClick(3);
+    EXPECT_EQ(Positions(editor), (Points{{0.1f, 0.2f}, {0.3f, 0.8f}, {0.5f, 0.4f}, {0.9f, 0.1f}}));
+    EXPECT_TRUE(editor.GetSelectedPoints().empty()) << "the point was not selected";
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"begin 500", "data 500", "end 500"}));
+
+    Press(*editor.GetPoints()[1].mPoint, {20, 20}, ctrl);
+    Press(*editor.GetPoints()[2].mPoint, {20, 20}, ctrl);
+    ASSERT_EQ(editor.GetSelectedPoints().size(), 2u);
+    doubleClick(2);
+    EXPECT_EQ(Positions(editor), (Points{{0.1f, 0.2f}, {0.3f, 0.8f}, {0.9f, 0.1f}}));
+    EXPECT_EQ(editor.GetSelectedPoints().size(), 1u) << "the rest of the selection stays";
+
+    // A right-button double-click deletes nothing.
+    DraggablePoint& point = *editor.GetPoints()[1].mPoint;
+    point.mouseDoubleClick(MouseOn(point, {20, 20}, {20, 20}, Mods(juce::ModifierKeys::rightButtonModifier)));
+    EXPECT_EQ(editor.GetPoints().size(), 3u);
+}
+
 TEST_F(FunctionEditing, SelectedPointsDragTogetherEachWithinItsNeighbours)
 {
     FunctionEditor& editor = Make(kFivePoints);
@@ -525,6 +692,47 @@ TEST_F(FunctionEditing, TheDrawToolFillsTheClickedColumn)
     EXPECT_EQ(Stored(), Positions(editor));
 }
 
+TEST_F(FunctionEditing, TheStartPinStaysBeforeTheSustainPointOrOnItWithEmptyLoops)
+{
+    struct Case
+    {
+        const char* attributes;
+        std::size_t target; ///< the point the pin is dragged onto
+        std::uint32_t loopStart;
+    };
+    const Case cases[] = {
+        {"", 4, 1},                           // past the sustain point: one before it
+        {"", 2, 1},                           // onto it
+        {R"(support-empty-loop="1")", 4, 2}, // an empty loop allowed: on it
+        {"", 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        FunctionEditor& editor = Make(kFivePoints, c.attributes);
+        editor.SetFunctionMode(2);
+        editor.SetSustainIndex(2);
+        editor.SetLoopStartIndex(c.target == 0 ? 1 : 0);
+        editor.PinPressed(0);
+        editor.PinDragged(0, static_cast<int>(editor.GetPoints()[c.target].mPixelX), 0);
+        editor.PinReleased(0);
+        EXPECT_EQ(editor.GetLoopStartIndex(), c.loopStart) << c.attributes << " " << c.target;
+        EXPECT_EQ(editor.GetSustainIndex(), 2u) << c.attributes << " " << c.target;
+        EXPECT_EQ(mBuilder->mTable.Find(kLoopStartId)->mValue, static_cast<float>(c.loopStart) / 31.0f);
+    }
+}
+
+TEST_F(FunctionEditing, WithPointsSelectedTheBackgroundMenuOnlyDeletesThem)
+{
+    FunctionEditor& editor = Make(kFivePoints);
+    const int ctrl = juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier;
+    Press(*editor.GetPoints()[1].mPoint, {20, 20}, ctrl);
+    Press(*editor.GetPoints()[3].mPoint, {20, 20}, ctrl);
+    AnswerMenus(FunctionEditor::kMenuDeleteSelected);
+    Press(editor, Pixel(0.6f, 0.95f), juce::ModifierKeys::rightButtonModifier);
+    EXPECT_EQ(mMenuItems, (std::vector<std::string>{"Delete selected points"}));
+    EXPECT_EQ(Positions(editor), (Points{{0.1f, 0.2f}, {0.5f, 0.4f}, {0.9f, 0.1f}}));
+}
+
 TEST_F(FunctionEditing, APinHalfWayBetweenTwoPointsGoesToTheLaterOne)
 {
     FunctionEditor& editor = Make(kFivePoints, R"(loop-on-last-point="1")");
@@ -580,6 +788,29 @@ TEST_F(FunctionEditing, TheCurveIsWrittenOncePerUserStepAndReadFromOutside)
     EXPECT_EQ(Positions(editor), (Points{{0.5f, 0.0f}}));
 }
 
+TEST_F(FunctionEditing, AThreePointCurveFromOutsideGivesThreeHandlesAndItsPinsOnTheNewPoints)
+{
+    FunctionEditor& editor = Make(kFivePoints);
+    editor.SetFunctionMode(2);
+    editor.SetSustainIndex(1);
+    editor.SetLoopStartIndex(0);
+    Press(*editor.GetPoints()[3].mPoint, {20, 20}, juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier);
+    ASSERT_EQ(editor.GetSelectedPoints().size(), 1u);
+    TakeLog();
+
+    mBuilder->mTable.SetData(kDataId,
+                             EncodeFunctionBlob({{0.2f, 0.3f, 0.5f}, {0.6f, 0.9f, 0.5f}, {0.8f, 0.1f, 0.5f}}, 868));
+    ASSERT_EQ(editor.GetPoints().size(), 3u);
+    EXPECT_EQ(editor.GetPointContainer().getNumChildComponents(), 6) << "three points and their segments";
+    for (const FunctionPoint& p : editor.GetPoints())
+        EXPECT_TRUE(p.mSegment->isVisible()) << "segment " << p.mIndex << ", the closing one included";
+    EXPECT_TRUE(editor.GetSelectedPoints().empty());
+    // The loop indices are read again after the points: the pins stand on the new points.
+    EXPECT_EQ(editor.GetPin(0).getX(), 92);
+    EXPECT_EQ(editor.GetPin(1).getX(), 236 - editor.GetPin(1).getWidth());
+    EXPECT_TRUE(TakeLog().empty()) << "loading writes nothing back";
+}
+
 TEST_F(FunctionEditing, TheBuilderRefusesBrokenEditorsAndKeepsTheRest)
 {
     struct Case
@@ -625,6 +856,51 @@ TEST(FunctionEditorGrid, LineAlphasMarkTheBeatsOfTheColumns)
     for (const Case& c : cases)
         for (const auto& [line, alpha] : c.lines)
             EXPECT_FLOAT_EQ(FunctionEditor::GridLineAlpha(line, c.columns), alpha) << c.columns << " " << line;
+}
+
+TEST_F(FunctionEditing, TheGridBarsAndTheSustainLineAreDrawnWhereTheyBelong)
+{
+    using Kind = FakeParameter::Kind;
+    mRows[kColumnsId] = {Kind::Discrete, "Columns", 1, 1.0f, 1.0f, {}};
+    mItemNames[kColumnsId] = {"20"};
+    FunctionEditor& editor = Make(kFivePoints, R"(grid-color="#FF0000FF" pin-color="#FF00FF00" pin-line-size="2")",
+                                  {"function-data", "sustain-point", "bipolar", "horizontal-grid"});
+    SetModel(kColumnsId, 1.0f);
+    ASSERT_EQ(editor.GetGridColumns(), 20);
+    const auto alphaAt = [&editor](int x, int y) {
+        juce::Image image(juce::Image::ARGB, 400, 240, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g(image);
+            editor.DrawComponent(g);
+            editor.DrawOverChildren(g);
+        }
+        return image.getPixelAt(x, y);
+    };
+    // Columns 18 px apart from x 20; the bars across take the colour of the last column line (0.35).
+    const int faint = juce::roundToInt(255 * 0.35f);
+    struct Case
+    {
+        int x, y, alpha;
+        const char* what;
+    };
+    const Case bars[] = {
+        {164, 100, 255, "column 8 in full"},
+        {38, 100, faint, "column 1"},
+        {47, 20, faint, "the top bar"},
+        {47, 220, faint, "the bottom bar"},
+        {47, 120, 0, "no middle bar while unipolar"},
+    };
+    for (const Case& c : bars)
+        EXPECT_EQ(alphaAt(c.x, c.y).getAlpha(), c.alpha) << c.what;
+    SetModel(kBipolarId, 1.0f);
+    EXPECT_EQ(alphaAt(47, 120).getAlpha(), faint) << "the middle bar of a bipolar curve";
+
+    // Envelope mode: the sustain line one margin right of the end pin's left edge, less half its width.
+    editor.SetFunctionMode(1);
+    editor.SetSustainIndex(2);
+    const int x = editor.GetPin(1).getX() + 20 - 1;
+    EXPECT_EQ(alphaAt(x, 150).getARGB(), 0xFF00FF00u) << "the line at " << x;
+    EXPECT_NE(alphaAt(x + 3, 150).getARGB(), 0xFF00FF00u) << "only there";
 }
 
 TEST_F(FunctionEditing, TheTracerGetsAPaddedPolylineMarkersAndAnInjectedClock)

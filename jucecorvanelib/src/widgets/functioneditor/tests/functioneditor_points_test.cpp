@@ -84,6 +84,50 @@ TEST_F(FunctionCurve, ALoopedSinglePointDrawsAFlatLineOverTheWidth)
     EXPECT_FLOAT_EQ(line[1], 240.0f - 70.0f); // centre y 70 px from the top, y upwards
 }
 
+TEST_F(FunctionCurve, EachSegmentHandleSitsOnItsCurveHalfWayToTheNextPoint)
+{
+    // Points at pixels (100, 120) and (380, 20); the closing segment runs to the first point one
+    // period (400 px) later, so its half-way x 440 lies past the drawing and comes back to 40.
+    Load({{0.2f, 0.5f, 1.0f}, {0.9f, 1.0f, 0.5f}});
+    const float bent = mPoints.CurveValue(100.0f, 120.0f, 380.0f, 20.0f, 240.0f, 1000.0f);
+    struct Case
+    {
+        std::uint32_t segment;
+        float x, y; // the handle's centre
+    };
+    for (const Case& c : {Case{0, 240.0f, bent}, Case{1, 40.0f, 70.0f}})
+    {
+        const juce::Rectangle<int> handle = mPoints[c.segment].mSegment->getBounds();
+        EXPECT_EQ(handle.getX(), static_cast<int>(c.x - 15.0f)) << c.segment;
+        EXPECT_EQ(handle.getY(), static_cast<int>(c.y - 15.0f)) << c.segment;
+    }
+    ASSERT_GT(std::abs(bent - 70.0f), 10.0f) << "the bent segment's handle is off the straight line";
+}
+
+TEST_F(FunctionCurve, ALoopedCurveIsDrawnInFromTheLeftAndCutAtTheRightMargin)
+{
+    // Straight segments between (120, 120) and (320, 20); the closing one runs from (320, 20) to
+    // (520, 120), the first point one period later, and from (-80, 20) when drawn in on the left.
+    Load({{0.25f, 0.5f, 0.5f}, {0.75f, 1.0f, 0.5f}});
+    std::vector<float> expected;
+    const auto push = [&expected](float x, float y) {
+        expected.push_back(x);
+        expected.push_back(240.0f - y);
+    };
+    for (float x = 20.0f; x < 120.0f; x += 1.0f)
+        push(x, 20.0f + (x + 80.0f) / 2.0f); // one vertex per pixel up to the first centre
+    push(120.0f, 120.0f);
+    push(120.0f, 120.0f);
+    push(320.0f, 20.0f);
+    push(320.0f, 20.0f);
+    push(420.0f, 70.0f);
+    std::vector<float> line;
+    mPoints.BuildPolyline(440.0f, 240.0f, 20.0f, 1000.0f, line);
+    ASSERT_EQ(line.size(), expected.size());
+    for (std::size_t i = 0; i < line.size(); ++i)
+        EXPECT_NEAR(line[i], expected[i], 1e-3f) << "vertex " << i / 2 << (i % 2 == 0 ? " x" : " y");
+}
+
 TEST_F(FunctionCurve, SnappingTakesAGridLineWithinAQuarterOfAColumn)
 {
     // 16 columns of 25 px; the magnet is a 64th of the drawing width (6.25 px).
