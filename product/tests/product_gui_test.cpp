@@ -1446,21 +1446,28 @@ TEST_F(ProductGui, TheVelocityPanelHoldsTheCurveEditorAndTheCalibratorBoundToThe
                    std::abs(drawn.getBlue() - kAccent.getBlue()) <=
                24;
     };
-    EXPECT_TRUE(nearAccent(image.getPixelAt(100, 531))) << image.getPixelAt(100, 531).toDisplayString(true);
-    // The end points' handles (white rings) are drawn whole inside the editor: none of their
-    // pixels on its edge columns.
-    for (const int x : {46, 665})
-        for (int y = 134; y < 574; ++y)
+    EXPECT_TRUE(nearAccent(image.getPixelAt(126, 505))) << image.getPixelAt(126, 505).toDisplayString(true);
+    // The end points sit on the editor's left and right edges: the white rings of their handles
+    // cross the edge columns at the first point's row (bottom left) and the last one's (top right).
+    const auto whiteRingOn = [&image](int x, int fromY, int toY) {
+        for (int y = fromY; y < toY; ++y)
         {
             const juce::Colour c = image.getPixelAt(x, y);
-            EXPECT_FALSE(c.getRed() >= 160 && c.getGreen() >= 160 && c.getBlue() >= 160)
-                << x << "," << y << " " << c.toDisplayString(true);
+            if (c.getRed() >= 160 && c.getGreen() >= 160 && c.getBlue() >= 160)
+            {
+                return true;
+            }
         }
+        return false;
+    };
+    EXPECT_TRUE(whiteRingOn(46, 540, 574)) << "the first point's handle on the left edge";
+    EXPECT_TRUE(whiteRingOn(665, 134, 170)) << "the last point's handle on the right edge";
+    EXPECT_FALSE(whiteRingOn(46, 134, 520)) << "no handle elsewhere on the left edge";
     // At 80%, where the editor checks of the bundle look (the same point scaled).
     ASSERT_TRUE(mBuilder.SetResolution("80%"));
     const juce::Image small = ShowAndPaint(base);
     SavePng(small, "product_velocity_panel_80.png");
-    EXPECT_TRUE(nearAccent(small.getPixelAt(84, 422))) << small.getPixelAt(84, 422).toDisplayString(true);
+    EXPECT_TRUE(nearAccent(small.getPixelAt(90, 413))) << small.getPixelAt(90, 413).toDisplayString(true);
     mView.SetBaseView(nullptr);
     base.removeChildComponent(&mView);
 }

@@ -114,8 +114,12 @@ TEST(PresetRowReaders, AllColumnsAreBoundByTheFirstRowAndACountIsReadOrRefused)
 TEST(PresetInfoRecord, ANewRecordIsEmpty)
 {
     const PresetInfo info;
-    EXPECT_TRUE(info.name.empty() && info.keys.empty() && info.characteristics.empty() && info.bankName.empty() &&
-                info.instrumentKey.empty() && info.furtherText.empty());
+    EXPECT_TRUE(info.keys.empty() && info.characteristics.empty());
+    for (const std::string* text : {&info.name, &info.comment, &info.bankName, &info.packKey, &info.reservedText,
+                                    &info.instrumentKey, &info.soundDesigner, &info.artist, &info.typeKey,
+                                    &info.typeName, &info.subtypeKey, &info.subtypeName, &info.liked, &info.filePath,
+                                    &info.furtherText})
+        EXPECT_TRUE(text->empty()) << *text;
     EXPECT_FALSE(info.factory || info.hidden || info.artistCleared);
     EXPECT_EQ(info.mixed, 0u);
 }

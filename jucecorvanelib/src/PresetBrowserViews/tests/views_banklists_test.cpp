@@ -454,8 +454,7 @@ TEST_F(BankLists, DeletingAndRenamingGoThroughTheBrowserController)
     EXPECT_TRUE(Banks().ApplyBankRename("Bank C", ""));
     EXPECT_EQ(UserBanks(), std::vector<std::string>{"Bank C"});
     EXPECT_EQ(Popup().GetTitle(), "Operation canceled");
-    EXPECT_FALSE(Popup().GetMessageComponent()->GetText().empty());
-    EXPECT_NE(Popup().GetMessageComponent()->GetText(), "This bank name is not allowed.");
+    EXPECT_EQ(Popup().GetMessageComponent()->GetText(), "This bank name cannot be empty.");
     ClickPopupButton(0);
 
     // Deleting "Factory" is refused by the controller, but the confirmation still closes.

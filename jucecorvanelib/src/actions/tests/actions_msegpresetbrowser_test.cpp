@@ -28,13 +28,14 @@ const std::string kPopup = R"(<message-popup title="MessagePopup" x="0" y="100" 
     <ibutton title="MessagePopup Buttons 1" monostable="1" x="0" y="160" w="100" h="30"/></message-popup>)";
 
 /// A browser "mb" with two slots, `buttons` preset buttons and the scroll buttons named.
-std::string Browser(int buttons, bool withLeft = true)
+std::string Browser(int buttons, bool withLeft = true, bool withRight = true)
 {
     std::string xml = R"(<msegpresetbrowser title="mb" param="101" index-at-zero="1" scroll-step="1" x="0" y="0" w="400" h="40">)";
     if (withLeft)
         xml += R"(<button title="mb_ScrollLeft" x="0" y="0" w="20" h="40"/>)";
-    xml += R"(<button title="mb_ScrollRight" x="380" y="0" w="20" h="40"/>
-              <smartcomponent title="mb_Slot1" x="20" y="0" w="50" h="40"/>
+    if (withRight)
+        xml += R"(<button title="mb_ScrollRight" x="380" y="0" w="20" h="40"/>)";
+    xml += R"(<smartcomponent title="mb_Slot1" x="20" y="0" w="50" h="40"/>
               <smartcomponent title="mb_Slot2" x="80" y="0" w="50" h="40"/>)";
     for (int k = 1; k <= buttons; ++k)
         xml += "<button title=\"mb_Preset" + std::to_string(k) + "\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>";
@@ -148,6 +149,7 @@ TEST_F(MsegPresetBrowserTest, BuildErrorsNameWhatIsMissing)
     } cases[] = {
         {kPopup + Browser(4), kManager, "Mseg Preset Browser : Number of buttons and presets don't match."},
         {kPopup + Browser(5, false), kManager, "Mseg Preset Browser : No left scroll button defined"},
+        {kPopup + Browser(5, true, false), kManager, "Mseg Preset Browser : No right scroll button defined"},
         {kPopup + Browser(5), "", "Mseg Preset Browser : no manager linked."},
     };
     for (const auto& c : cases)

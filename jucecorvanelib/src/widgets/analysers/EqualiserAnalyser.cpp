@@ -1166,12 +1166,9 @@ void EQSpectrum::PaintLabels(juce::Graphics& g)
         const float y = (mFilterMaxDb - static_cast<float>(level)) / span * height;
         if (y <= 1.1f * fontSize)
             continue;
-        // Just above its line and clear of the right edge, so that neither the response curve
-        // resting on the line nor the screen's border cuts the text.
-        const float inset = 0.5f * fontSize;
+        // Centred on its line, against the right edge.
         g.drawText(std::to_string(level) + "dB",
-                   juce::Rectangle<float>(width - 3.0f * fontSize - inset, y - 1.1f * fontSize, 3.0f * fontSize,
-                                          fontSize),
+                   juce::Rectangle<float>(width - 3.0f * fontSize, y - 0.5f * fontSize, 3.0f * fontSize, fontSize),
                    juce::Justification::centredRight, false);
     }
 }

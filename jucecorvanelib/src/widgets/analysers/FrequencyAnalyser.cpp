@@ -141,7 +141,7 @@ Spectrum::~Spectrum()
 SmartComponent* Spectrum::Create(const XmlNode* element, const std::string& name, SShared& shared)
 {
     const DeclarativeUI::ParametersAttributes parameters = DeclarativeUI::GetParametersAttributes(element, name, shared, "param");
-    if (parameters.mParamId == -1 && parameters.mParamIds.empty())
+    if (parameters.mParamId == -1)
         Fail(name + ": Stream parameter ID is mandatory.", __LINE__);
     const XmlNode* style = shared.GetStyleNode(element);
     const float order =
@@ -264,7 +264,7 @@ void Spectrum::ReadSpectrumAttributes(const XmlNode* element, const std::string&
     if (settings.mHopSizeMs >= 0.0f && settings.mOverlapFactor < 0.0f &&
         settings.mHopSizeMs * 0.001f * 192000.0f < 1.0f)
         CLog::GetInstance().Log("gui", CLog::kWarning, name, ": hop-size-ms ", settings.mHopSizeMs,
-                                " is shorter than a sample; the analysis advances by one sample per frame");
+                                " is shorter than a sample; frames no longer overlap");
 }
 
 void Spectrum::UpdateViewFromModel(std::int32_t paramId)
@@ -301,8 +301,8 @@ void Spectrum::UpdateChildrenBounds()
 {
     SmartComponent::UpdateChildrenBounds();
     const auto columns = static_cast<std::size_t>(std::max(0.0f, (1.0f - 2.0f * mPaddingRatio) * static_cast<float>(getWidth())));
-    if (columns != mAnalysis.GetColumns())
-        mAnalysis.SetColumns(columns);
+    // Every layout starts the display columns again, even at an unchanged width.
+    mAnalysis.SetColumns(columns);
     // Until a stream tells its rate, the grid, the handles and the computed curves use a
     // stand-in rate; the first stream's own rate replaces it.
     mAnalysis.Configure(mAnalysis.GetSampleRate() > 0.0f ? mAnalysis.GetSampleRate() : kStandInSampleRate);

@@ -16,7 +16,7 @@ void RegisterHighlightColourSlot(DeclarativeUI::Slots& slots, juce::Colour& colo
         if (const std::optional<juce::Colour> parsed = ParseColourString(text))
             colour = *parsed;
         else
-            CLOG("gui", CLog::kError, "Malformed highlight colour ", text);
+            CLOG("gui", CLog::kError, "Attribute color malformed ", text);
     });
 }
 

@@ -122,10 +122,11 @@ void Flex::ReadFlexAttributes(const XmlNode* element, SShared& shared, const Xml
         mAdaptToChildrenLength =
             ArithmeticExpression::Evaluate(shared.SubstituteConstants(AttributeText(adapt)), constants) != 0.0;
     mAnimateResize = GetOptionalBoolAttributeOrConstant("animate-resize", element, style, false, constants);
-    mAnimationDuration = XMLUtils::GetAttributeInt("animation-duration", element, style, 200, 2147483647);
+    mAnimationDuration = XMLUtils::GetAttributeInt("animation-duration", element, style, 200, constants, 2147483647);
     mEasingType = static_cast<int>(EasingFromString(shared.GetAttribute("easing-type", element, style, "OutCubic")));
     mFramesPerSecond =
-        XMLUtils::GetAttributeInt("animation-frames-per-second", element, style, mFramesPerSecond, 2147483647);
+        XMLUtils::GetAttributeInt("animation-frames-per-second", element, style, mFramesPerSecond, constants,
+                                  2147483647);
 }
 
 void Flex::SetRootView(ViewComp* view)

@@ -106,11 +106,14 @@ public:
     /// One animation step; the timer calls it.
     void timerCallback() override;
 
+protected:
+    /// Stops a running resize animation where it is.
+    void CancelAnimation();
+
 private:
     void UpdateMeasuringRule();
     /// The preferred width (or height) of a child.
     int PreferredLength(const SmartComponent& child, bool width) const;
-    void CancelAnimation();
     bool TakesPart(const SmartComponent& child) const;
     /// Justify-content space-evenly over a flex-start layout: item k of a line of n moves by
     /// (k + 1) x free / (n + 1) along the main axis.

@@ -18,6 +18,11 @@
 namespace Corvane::JuceCorvaneLib
 {
 
+namespace
+{
+const char* const kShadowerLocation = "jucecorvanelib/src/widgets/decorators/Shadower";
+}
+
 using DeclarativeUI::SShared;
 using DeclarativeUI::SmartComponent;
 
@@ -33,8 +38,10 @@ float PerHeight(float value, int height)
 void RequireOneChild(const SmartComponent& component, const char* kind)
 {
     if (component.GetNumChildRecords() != 1)
-        THROW_CEXCEPTION(std::string(kind) + " component " + component.getName().toStdString() +
-                         " must have only one child.");
+    {
+        throw CException(std::string(kind) + " component " + component.getName().toStdString() +
+                         " must have only one child.", kShadowerLocation, __LINE__);
+    }
 }
 
 SmartComponent* CreateShadower(DeclarativeUI::UIBuilder& builder, const XmlNode* element, const std::string& title, bool&)

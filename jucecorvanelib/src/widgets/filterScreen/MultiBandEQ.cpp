@@ -18,6 +18,7 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
+const char* const kMultiBandEQLocation = "jucecorvanelib/src/widgets/filterScreen/MultiBandEQ";
 const std::array<const char*, Band::kRoleCount> kRoleNames{"Freq", "Gain", "Q", "Active", "FreqControl"};
 
 MappingTools::PotardMapper Linear(float min, float max)
@@ -34,16 +35,22 @@ Band::Band(Owner& owner, IParameterControllerGenerator* generator, int type, int
     : IViewControlled(generator, std::vector<std::int32_t>{}, nullptr), mOwner(owner), mType(type), mIndex(index)
 {
     if (parameters.mParamIds.size() > static_cast<std::size_t>(kRoleCount))
-        THROW_CEXCEPTION("[MultiBandEQ] Too many parameters for a band.");
+    {
+        throw CException("[MultiBandEQ] Too many parameters for a band.", kMultiBandEQLocation, __LINE__);
+    }
     const std::size_t count = std::min(parameters.mParamIds.size(), parameters.mParamNames.size());
     for (std::size_t i = 0; i < count; ++i)
         for (std::size_t role = 0; role < kRoleNames.size(); ++role)
             if (parameters.mParamNames[i] == kRoleNames[role])
                 mRoleIds[role] = parameters.mParamIds[i];
     if (RoleId(kFreq) == -1)
-        THROW_CEXCEPTION("[MultiBandEQ] Unable to find mandatory parameter(s) : Freq.");
+    {
+        throw CException("[MultiBandEQ] Unable to find mandatory parameter(s) : Freq.", kMultiBandEQLocation, __LINE__);
+    }
     if (RoleId(kGain) == -1)
-        THROW_CEXCEPTION("[MultiBandEQ] Unable to find mandatory parameter(s) : Gain.");
+    {
+        throw CException("[MultiBandEQ] Unable to find mandatory parameter(s) : Gain.", kMultiBandEQLocation, __LINE__);
+    }
     if (RoleId(kFreqControl) == -1)
         mRoleIds[kFreqControl] = RoleId(kFreq);
     std::vector<std::int32_t> ids;
@@ -236,7 +243,9 @@ SmartComponent* MultiBandEQ::Create(const XmlNode* element, const std::string& n
         else if (type == "Peak")
             kind = Band::kPeak;
         else
-            THROW_CEXCEPTION("[MultiBandEQ] Unknown band type : " + type + ".");
+        {
+            throw CException("[MultiBandEQ] Unknown band type : " + type + ".", kMultiBandEQLocation, __LINE__);
+        }
         const auto flag = [&](const char* attribute) {
             return GetOptionalBoolAttributeOrConstant(attribute, node, nullptr, false, constants);
         };
@@ -250,9 +259,11 @@ SmartComponent* MultiBandEQ::Create(const XmlNode* element, const std::string& n
     {
         const int items = eq->GetParameterController(edited).GetItemCount();
         if (items != static_cast<int>(eq->mBands.size()))
-            THROW_CEXCEPTION("multibandeq " + name + ": the number of bands (" + std::to_string(eq->mBands.size()) +
+        {
+            throw CException("multibandeq " + name + ": the number of bands (" + std::to_string(eq->mBands.size()) +
                              ") must match the number of values in the EditedBand param (" + std::to_string(items) +
-                             ").");
+                             ").", kMultiBandEQLocation, __LINE__);
+        }
     }
     for (auto& band : eq->mBands)
         band->ReadValues();

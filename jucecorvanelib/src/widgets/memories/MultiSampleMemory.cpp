@@ -30,8 +30,12 @@ std::vector<std::int32_t> CollectSlots(const DeclarativeUI::ParametersAttributes
 {
     std::vector<std::int32_t> slots;
     for (std::size_t i = 0; i < parameters.mParamNames.size() && i < parameters.mParamIds.size(); ++i)
+    {
         if (parameters.mParamNames[i] == MultiSampleMemory::kSlotPrefix + std::to_string(slots.size() + 1))
+        {
             slots.push_back(parameters.mParamIds[i]);
+        }
+    }
     return slots;
 }
 
@@ -85,21 +89,35 @@ bool ReadAvailableFrames(SndfileWrapper& reader, std::vector<float>& left, std::
     return true;
 }
 
-/// The node's parameters and its slots; no slot throws `noSlotText` from `location`.
+/// The node's attributes, its parameters and its slots.
 struct SlotParameters
 {
+    std::string mName;
+    std::int32_t mMemoryIndex = 0;
+    std::uint64_t mMaxDuration = 0;
     DeclarativeUI::ParametersAttributes mParameters;
     std::vector<std::int32_t> mSlots;
 };
 
+/// Reads "title", the parameters, "memory-index" and "max-duration", in that order, then collects
+/// the slots; no slot throws `noSlotText` from `location`.
 SlotParameters ReadSlotParameters(const XmlNode* element, DeclarativeUI::SShared& shared, const char* noSlotText,
                                   const char* location)
 {
-    const std::string title = shared.GetRequiredAttribute("title", element, shared.GetStyleNode(element), "");
-    SlotParameters read{DeclarativeUI::GetParametersAttributes(element, title, shared, "param"), {}};
+    const XmlNode* style = shared.GetStyleNode(element);
+    SlotParameters read;
+    read.mName = shared.GetRequiredAttribute("title", element, style, "");
+    read.mParameters = DeclarativeUI::GetParametersAttributes(element, read.mName, shared, "param");
+    shared.GetRequiredAttribute("memory-index", element, style, read.mName);
+    read.mMemoryIndex = XMLUtils::GetAttributeInt("memory-index", element, style, 0, shared.mDoubleConstants, INT_MAX);
+    const double maxDuration =
+        GetDoubleAttribute("max-duration", element, style, 0.0, shared.mDoubleConstants, 60000.0);
+    read.mMaxDuration = maxDuration > 0.0 ? static_cast<std::uint64_t>(maxDuration) : 0;
     read.mSlots = CollectSlots(read.mParameters);
     if (read.mSlots.empty())
+    {
         throw CException(noSlotText, location, __LINE__);
+    }
     return read;
 }
 } // namespace
@@ -134,15 +152,11 @@ MultiSampleMemory::~MultiSampleMemory()
         }
 }
 
-void MultiSampleMemory::ReadAttributes(const XmlNode* element, DeclarativeUI::SShared& shared)
+void MultiSampleMemory::SetAttributes(std::string name, std::int32_t memoryIndex, std::uint64_t maxDuration)
 {
-    const XmlNode* style = shared.GetStyleNode(element);
-    mName = shared.GetRequiredAttribute("title", element, style, "");
-    shared.GetRequiredAttribute("memory-index", element, style, mName);
-    mMemoryIndex = XMLUtils::GetAttributeInt("memory-index", element, style, 0, shared.mDoubleConstants, INT_MAX);
-    const double maxDuration =
-        GetDoubleAttribute("max-duration", element, style, 0.0, shared.mDoubleConstants, 60000.0);
-    mMaxDuration = maxDuration > 0.0 ? static_cast<std::uint64_t>(maxDuration) : 0;
+    mName = std::move(name);
+    mMemoryIndex = memoryIndex;
+    mMaxDuration = maxDuration;
 }
 
 std::unique_ptr<MultiSampleMemory> MultiSampleMemory::Create(const XmlNode* element, DeclarativeUI::SShared& shared)
@@ -154,7 +168,7 @@ std::unique_ptr<MultiSampleMemory> MultiSampleMemory::Create(const XmlNode* elem
                            kLocation);
     auto memory = std::make_unique<MultiSampleMemory>(shared.mParameterControllerGenerator, read.mSlots, read.mSlots,
                                                       shared.mRootComponent);
-    memory->ReadAttributes(element, shared);
+    memory->SetAttributes(read.mName, read.mMemoryIndex, read.mMaxDuration);
     return memory;
 }
 
@@ -176,19 +190,31 @@ void MultiSampleMemory::AddListener(Listener* listener, std::uint64_t slot)
     if (listener == nullptr)
         return;
     if (slot == kAllSlots)
+    {
         for (std::set<Listener*>& listeners : mListeners)
+        {
             listeners.insert(listener);
+        }
+    }
     else if (slot < mSlotCount)
+    {
         mListeners[slot].insert(listener);
+    }
 }
 
 void MultiSampleMemory::RemoveListener(Listener* listener, std::uint64_t slot)
 {
     if (slot == kAllSlots)
+    {
         for (std::set<Listener*>& listeners : mListeners)
+        {
             listeners.erase(listener);
+        }
+    }
     else if (slot < mSlotCount)
+    {
         mListeners[slot].erase(listener);
+    }
 }
 
 const SampleRecord* MultiSampleMemory::GetSample(std::uint64_t slot) const
@@ -227,7 +253,19 @@ bool MultiSampleMemory::ClearSample(std::uint64_t slot)
 
 void MultiSampleMemory::ShowError(const std::string& text)
 {
-    DeclarativeUI::ShowErrorInSharedPopup(mMessagePopup, mRoot, text);
+    // The popup is looked for once; a memory built without one drops its errors from then on.
+    if (!mMessagePopupSearched)
+    {
+        mMessagePopupSearched = true;
+        if (mRoot != nullptr)
+        {
+            mMessagePopup = dynamic_cast<DeclarativeUI::IMessagePopup*>(mRoot->GetChild("MessagePopup", true));
+        }
+    }
+    if (mMessagePopup != nullptr)
+    {
+        DeclarativeUI::ShowErrorInSharedPopup(mMessagePopup, mRoot, text);
+    }
 }
 
 bool MultiSampleMemory::LoadSampleFile(const std::string& path, SampleRecord& record, std::string& error)
@@ -236,8 +274,10 @@ bool MultiSampleMemory::LoadSampleFile(const std::string& path, SampleRecord& re
     try
     {
         if (!mReader->Open(path) || mReader->handle == nullptr || mReader->info.frames <= 0)
+        {
             error = "An error occured when trying to load the sample " + path +
                     ". The file may be missing or is not a valid audio file.";
+        }
         else
         {
             const int channels = mReader->info.channels;
@@ -247,8 +287,10 @@ bool MultiSampleMemory::LoadSampleFile(const std::string& path, SampleRecord& re
             const bool read =
                 (channels != 1 && channels != 2) || ReadAvailableFrames(*mReader, left, right, mMaxDuration);
             if (!read)
+            {
                 error = "An error occured when trying to load the sample " + path +
                         ". The file may be missing or is not a valid audio file.";
+            }
             else
             {
                 const std::uint64_t frames = left.size();
@@ -263,7 +305,9 @@ bool MultiSampleMemory::LoadSampleFile(const std::string& path, SampleRecord& re
                     }
                 }
                 else
+                {
                     error = path + " length is less than " + std::to_string(mMinDuration) + "ms.";
+                }
             }
         }
     }
@@ -313,7 +357,9 @@ void MultiSampleMemory::UpdateViewFromModel(std::int32_t paramId)
         changed = ClearSample(slot);
     }
     if (changed)
+    {
         TellListeners(slot);
+    }
     mHasSampleInSlot(static_cast<int>(slot), IsSlotEmpty(slot) ? 0 : 1);
 }
 
@@ -349,7 +395,7 @@ std::unique_ptr<SwappableSampleMemory> SwappableSampleMemory::Create(const XmlNo
     ids.push_back(selection);
     auto memory = std::make_unique<SwappableSampleMemory>(shared.mParameterControllerGenerator, ids, slots, selection,
                                                           shared.mRootComponent);
-    memory->ReadAttributes(element, shared);
+    memory->SetAttributes(read.mName, read.mMemoryIndex, read.mMaxDuration);
     return memory;
 }
 

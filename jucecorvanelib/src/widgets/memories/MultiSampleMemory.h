@@ -92,8 +92,8 @@ public:
     void SetReaderLibrary(const std::string& libraryPath);
 
 protected:
-    /// Reads "title", "memory-index" and "max-duration".
-    void ReadAttributes(const XmlNode* element, DeclarativeUI::SShared& shared);
+    /// Keeps "title", "memory-index" and "max-duration" as the factory read them.
+    void SetAttributes(std::string name, std::int32_t memoryIndex, std::uint64_t maxDuration);
     /// The slot of a path parameter, or kAllSlots.
     std::uint64_t SlotOf(std::int32_t paramId) const;
     void TellListeners(std::uint64_t slot);
@@ -111,6 +111,7 @@ protected:
     std::unique_ptr<SndfileWrapper> mReader;
     DeclarativeUI::SmartComponent* mRoot; ///< not owned
     DeclarativeUI::IMessagePopup* mMessagePopup = nullptr;
+    bool mMessagePopupSearched = false; ///< the popup is looked for once, a miss remembered too
     boost::signals2::signal<void(int, int)> mHasSampleInSlot;
 };
 

@@ -65,7 +65,7 @@ void BrunolaWaveDrawer::UpdateAfterChildrenLoading()
         // "name[k]" is frame k of the image strip "name".
         if (!bar->SetAndLoadImagePath("bg-image", mImageName + suffix))
             throw CException("Can't find image " + mImageName + suffix + " for brunola-wavedrawer " + name,
-                             "BrunolaWaveDrawer::UpdateAfterChildrenLoading", __LINE__);
+                             "jucecorvanelib/src/widgets/pads/BrunolaWaveDrawer", __LINE__);
         bar->SetSizeFromImage("bg-image");
         bar->setInterceptsMouseClicks(false, false);
         const std::int32_t id = mIds[static_cast<std::size_t>(k - 1)];

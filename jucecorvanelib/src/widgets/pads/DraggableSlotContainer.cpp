@@ -118,6 +118,8 @@ void DraggableSlotContainer::RefreshSlotLayout()
     for (std::size_t i = 0; i < mSlots.size(); ++i)
         mSlots[i]->GetAttributesDescription().GetAttributeInfo("flex-order").mSetter(
             *mSlots[i], AttributeValue(static_cast<std::int64_t>(i)));
+    // A running resize animation would hold the layout back until it ends.
+    CancelAnimation();
     PerformLayout();
 }
 

@@ -53,7 +53,8 @@ MatrixLine* MatrixLine::Create(const XmlNode* element, const std::string& name, 
     off = shared.GetAttribute("img-off", element, style, off);
     for (const auto& [key, path] : {std::pair<const char*, const std::string&>{"img-on", on}, {"img-off", off}})
         if (!path.empty() && !line->SetImagePath(key, path, true))
-            throw CException("Can't find image " + path + " for matrixline " + name, "MatrixLine::Create", __LINE__);
+            throw CException("Can't find image " + path + " for matrixline " + name,
+                             "jucecorvanelib/src/widgets/pads/MatrixLine", __LINE__);
 
     // The number of cells stands on the element itself.
     if (const XmlAttribute* columns = FindAttribute("nb-column", element, nullptr))

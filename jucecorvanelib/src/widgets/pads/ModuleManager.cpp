@@ -13,13 +13,21 @@
 namespace Corvane::JuceCorvaneLib
 {
 
+namespace
+{
+const char* const kModuleManagerLocation = "jucecorvanelib/src/widgets/pads/ModuleManager";
+}
+
 ModuleManager::ModuleManager(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
                              const std::vector<std::int32_t>& slotParams, int emptyIndex)
     : SmartComponent(name), IViewControlled(generator, slotParams, this), mEmptyIndex(emptyIndex),
       mSlotParams(slotParams), mLastIndex(slotParams.size(), emptyIndex)
 {
     if (slotParams.size() < 2)
-        THROW_CEXCEPTION("Module Manager - This component must contain at least two modules");
+    {
+        throw CException("Module Manager - This component must contain at least two modules",
+                         kModuleManagerLocation, __LINE__);
+    }
     RegisterSignal<void(int, int)>("ModuleChanged", &mModuleChanged);
 }
 

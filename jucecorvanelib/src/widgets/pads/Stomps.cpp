@@ -2,7 +2,6 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
-#include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/widgets/base/WidgetParameters.h"
 #include "jucecorvanelib/src/widgets/buttons/ButtonBase.h"
 
@@ -15,6 +14,11 @@
 
 namespace Corvane::JuceCorvaneLib
 {
+
+namespace
+{
+const char* const kStompsLocation = "jucecorvanelib/src/widgets/pads/Stomps";
+}
 
 Stomps::Stomps(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
                const std::vector<std::int32_t>& ids, int slotCount, int emptyIndex)
@@ -34,8 +38,11 @@ Stomps* Stomps::Create(const XmlNode* element, const std::string& name, Declarat
     const int emptyIndex = empty == nullptr ? -1 : std::atoi(std::string(AttributeText(empty)).c_str());
     const std::vector<std::int32_t> ids = MainThenListedIds(parameters);
     if (static_cast<int>(ids.size()) < slotCount)
-        THROW_CEXCEPTION("Stomps " + name + ": needs one parameter per slot (" + std::to_string(slotCount) +
-                         "), found " + std::to_string(ids.size()));
+    {
+        throw CException("Stomps " + name + ": needs one parameter per slot (" + std::to_string(slotCount) +
+                             "), found " + std::to_string(ids.size()),
+                         kStompsLocation, __LINE__);
+    }
     auto stomps = std::make_unique<Stomps>(name, shared.mParameterControllerGenerator, ids, slotCount, emptyIndex);
     // The titles of "multiple_params" name the roles as well as the parameters' own names.
     std::vector<std::string> titles(ids.size());
@@ -130,12 +137,6 @@ void Stomps::RefreshDisplay()
     }
 }
 
-bool Stomps::PresetLoadInProgress() const
-{
-    const IPresetManager* presets = mGenerator != nullptr ? mGenerator->GetPresetManager() : nullptr;
-    return presets != nullptr && presets->IsLoadingOrRestoring();
-}
-
 void Stomps::StopLoading()
 {
     mLoading = false;
@@ -165,7 +166,8 @@ void Stomps::StopLoading()
 void Stomps::SlotChanged(std::size_t slot, std::int32_t paramId)
 {
     const int k = ItemIndexOf(paramId);
-    if (!PresetLoadInProgress() && k >= 0 && k < static_cast<int>(mSlotViews[slot].size()))
+    // The controller is busy while the plug-in or one of its processor slots loads.
+    if (!GetParameterController(paramId).IsManagerBusy() && k >= 0 && k < static_cast<int>(mSlotViews[slot].size()))
     {
         // The effect's own switch is the child added last to its view.
         SmartComponent& view = *mSlotViews[slot][static_cast<std::size_t>(k)];

@@ -53,7 +53,6 @@ private:
     void RefreshDisplay();
     void StopLoading();
     void SlotChanged(std::size_t slot, std::int32_t paramId);
-    bool PresetLoadInProgress() const;
 
     std::vector<std::vector<SmartComponent*>> mSlotViews;
     int mSlotCount;

@@ -13,9 +13,14 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 
 namespace Corvane::JuceCorvaneLib
 {
+namespace
+{
+constexpr const char* kXYPadSource = "jucecorvanelib/src/widgets/pads/XYPad";
+} // namespace
 
 juce::Point<int> XYPinTopLeft(juce::Point<int> pin, juce::Point<int> container, float x, float y)
 {
@@ -29,7 +34,11 @@ std::vector<std::int32_t> ReadXYParameterIds(const DeclarativeUI::ParametersAttr
 {
     std::vector<std::int32_t> ids = MainThenListedIds(parameters);
     if (ids.size() < 2)
-        THROW_CEXCEPTION(kind + " " + name + ": needs to have at least X and Y params.");
+    {
+        // Each widget's errors carry its own source file, and the kind is that file's name.
+        const std::string source = "jucecorvanelib/src/widgets/pads/" + kind;
+        throw CException(kind + " " + name + ": needs to have at least X and Y params.", source.c_str(), __LINE__);
+    }
     return ids;
 }
 
@@ -64,8 +73,9 @@ XYPad* XYPad::Create(const XmlNode* element, const std::string& name, Declarativ
     auto pad = std::make_unique<XYPad>(name, shared.mParameterControllerGenerator,
                                        ReadXYParameterIds(parameters, "XYPad", name));
     const XmlNode* style = shared.GetStyleNode(element);
-    pad->mForceLock = XMLUtils::GetAttributeInt("force-lock", element, style, 1, shared.mDoubleConstants,
-                                                std::numeric_limits<std::int32_t>::max()) != 0;
+    // A value that is no integer leaves with the conversion's own invalid-argument or out-of-range error.
+    if (const XmlAttribute* forceLock = FindAttribute("force-lock", element, style))
+        pad->mForceLock = std::stoi(std::string(AttributeText(forceLock))) != 0;
     pad->mJumpToMouse =
         GetOptionalBoolAttributeOrConstant("jump-to-mouse", element, style, true, shared.mDoubleConstants);
     return pad.release();
@@ -87,8 +97,11 @@ void XYPad::UpdateAfterChildrenLoading()
     const std::string name = getName().toStdString();
     mPin = GetChild(name + " Pin", false);
     if (mPin == nullptr)
-        THROW_CEXCEPTION("XYPad " + name + ": needs to have a Pin smartcomponent called \"" + name +
-                         " Pin\" inside it.");
+    {
+        throw CException("XYPad " + name + ": needs to have a Pin smartcomponent called \"" + name +
+                             " Pin\" inside it.",
+                         kXYPadSource, __LINE__);
+    }
     mPinHover = mPin->GetChild(name + " Pin Hover", true);
     if (mPinHover == nullptr)
         CLOG("gui", CLog::kWarning, "XYPad ", name,

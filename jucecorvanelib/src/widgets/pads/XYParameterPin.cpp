@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -53,10 +54,10 @@ XYParameterPin* XYParameterPin::Create(const XmlNode* element, const std::string
     auto pin = std::make_unique<XYParameterPin>(name, shared.mParameterControllerGenerator,
                                                 ReadXYParameterIds(parameters, "XYParameterPin", name));
     const XmlNode* style = shared.GetStyleNode(element);
-    if (FindAttribute("time-ms", element, style) != nullptr)
+    // A value that is no integer leaves with the conversion's own invalid-argument or out-of-range error.
+    if (const XmlAttribute* timeMs = FindAttribute("time-ms", element, style))
     {
-        pin->mTimeMs = XMLUtils::GetAttributeInt("time-ms", element, style, 0, shared.mDoubleConstants,
-                                                 std::numeric_limits<std::int32_t>::max());
+        pin->mTimeMs = std::stoi(std::string(AttributeText(timeMs)));
         pin->mTimer = std::make_unique<XYParameterPinTimer>(*pin);
     }
     pin->mResetFromParent =

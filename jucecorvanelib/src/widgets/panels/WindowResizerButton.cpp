@@ -41,7 +41,9 @@ WindowResizer::~WindowResizer()
 {
     stopTimer();
     if (mBuilder != nullptr)
+    {
         mBuilder->RemoveResolutionListener(this);
+    }
 }
 
 void WindowResizer::Resize(bool grow)
@@ -50,8 +52,10 @@ void WindowResizer::Resize(bool grow)
     if (state == nullptr)
     {
         if (!mNoRenderStateLogged)
+        {
             CLOG("gui", CLog::kError, "WindowResizer ", mButton.getName().toStdString(),
                  ": no render state, the editor is not resized");
+        }
         mNoRenderStateLogged = true;
         return;
     }
@@ -74,14 +78,18 @@ void WindowResizer::Resize(bool grow)
 void WindowResizer::ApplyIfOn()
 {
     if (mButton.GetToggleState())
+    {
         Resize(true);
+    }
 }
 
 void WindowResizer::timerCallback()
 {
     const DeclarativeUI::GLRenderState* state = mButton.GetRenderState();
     if (mPending && state != nullptr && state->mRootComponent != nullptr)
+    {
         Resize(mButton.GetToggleState());
+    }
 }
 
 void WindowResizer::StartListening(DeclarativeUI::ISmartComponentListener& listener)
@@ -108,7 +116,9 @@ WindowResizerButton* WindowResizerButton::Create(const XmlNode* element, const s
     const XmlAttribute* isIcon = FindAttribute("is-icon", element, style);
     if (XmlName(element) == "icon-button" ||
         (isIcon != nullptr && GetBoolAttributeOrConstant(isIcon, XmlName(element), shared.mDoubleConstants)))
+    {
         button->Button::SetIconAttributes(GetIconAttribute(element, shared));
+    }
     return button.release();
 }
 
@@ -121,7 +131,9 @@ void WindowResizerButton::InitAfterAllGUILoaded()
 void WindowResizerButton::onSmartComponentToggled(DeclarativeUI::SmartComponent* component)
 {
     if (component == this)
+    {
         Resize(GetToggleState());
+    }
 }
 
 WindowResizerButtonControlled::WindowResizerButtonControlled(const std::string& name, bool toggleable,
@@ -155,7 +167,9 @@ void WindowResizerButtonControlled::InitAfterAllGUILoaded()
 void WindowResizerButtonControlled::onSmartComponentToggled(DeclarativeUI::SmartComponent* component)
 {
     if (component == this)
+    {
         Resize(GetToggleState());
+    }
 }
 
 namespace

@@ -21,6 +21,8 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
+constexpr const char* kHighlightContainerSource = "jucecorvanelib/src/widgets/patterns/HighlightContainer";
+
 DeclarativeUI::ParamListInfo WithRegionRoles(DeclarativeUI::ParamListInfo&& info)
 {
     info.mRoleNames.insert(info.mRoleNames.begin(),
@@ -35,7 +37,7 @@ int ParseMethod(const std::string& text, const std::string& name, const std::vec
     for (std::size_t i = 0; i < words.size(); ++i)
         if (text == words[i])
             return static_cast<int>(i);
-    throw CException(name + ": highlight-method unknown: " + text, __FILE__, __LINE__);
+    throw CException(name + ": highlight-method unknown: " + text, kHighlightContainerSource, __LINE__);
 }
 
 } // namespace
@@ -101,12 +103,12 @@ void HighlightContainer::ReadAttributes(const XmlNode* element, DeclarativeUI::S
         found = shared.mComponents.find(HighlightOverlay::kTipsName);
     if (found == shared.mComponents.end())
         throw CException(std::string("highlightcontainer: can't find component \"") + HighlightOverlay::kName + "\"",
-                         __FILE__, __LINE__);
+                         kHighlightContainerSource, __LINE__);
     auto* overlay = dynamic_cast<HighlightOverlay*>(found->second);
     if (overlay == nullptr)
         throw CException(std::string("highlightcontainer: component \"") + HighlightOverlay::kName +
                              "\" doesn't have the right type.",
-                         __FILE__, __LINE__);
+                         kHighlightContainerSource, __LINE__);
     overlay->AddContainer(this);
     mOverlay = overlay;
 }
@@ -167,12 +169,14 @@ void HighlightContainer::UpdateAfterChildrenLoading()
     mNormalBorderColour = Border().GetColour();
     mComp = GetChild(mCompName, true);
     if (mComp == nullptr)
-        throw CException("HighlightContainer: can't find component '" + mCompName + "'", __FILE__, __LINE__);
+        throw CException("HighlightContainer: can't find component '" + mCompName + "'", kHighlightContainerSource,
+                         __LINE__);
     if (mMethod == kKnob)
     {
         mHighlightable = dynamic_cast<Highlightable*>(mComp);
         if (mHighlightable == nullptr)
-            throw CException("HighlightContainer: comp '" + mCompName + "' is not highlightable.", __FILE__, __LINE__);
+            throw CException("HighlightContainer: comp '" + mCompName + "' is not highlightable.",
+                             kHighlightContainerSource, __LINE__);
         const std::int32_t id = mHighlightable->GetHighlightParamId();
         SetParamIdAt(kRegion, id);
         UpdateViewFromModel(id);
@@ -202,6 +206,7 @@ void HighlightContainer::UpdateAfterChildrenLoading()
 
 void HighlightContainer::InitAfterAllGUILoaded()
 {
+    // A mark restored before the GUI opened shows at once, not only at the next parameter change.
     UpdateBackground();
     UpdateEditButton();
     if (mEditButton != nullptr)
@@ -245,7 +250,7 @@ void HighlightContainer::PlaceEditButton()
     // The symbol is taller than the button: its text area spans twice the button, centred on it.
     mEditButton->Text().SetBounds({-static_cast<float>(b[2]) / 2.0f, -static_cast<float>(b[3]) / 2.0f,
                                    2.0f * static_cast<float>(b[2]), 2.0f * static_cast<float>(b[3])});
-    mEditButton->SetTextFont(Glyphs::IconFont().withHeight(1.2f * static_cast<float>(b[3])), true);
+    mEditButton->SetTextFont(Glyphs::IconFont().withPointHeight(1.2f * static_cast<float>(b[3])), true);
 }
 
 void HighlightContainer::UpdateViewFromModel(std::int32_t paramId)
@@ -429,7 +434,8 @@ HighlightOverlay* HighlightOverlay::Create(const XmlNode* element, const std::st
                                            DeclarativeUI::SShared& shared)
 {
     if (name != kName)
-        throw CException(std::string("highlight_overlay: must be named ") + kName, __FILE__, __LINE__);
+        throw CException(std::string("highlight_overlay: must be named ") + kName, kHighlightContainerSource,
+                         __LINE__);
     auto overlay = std::make_unique<HighlightOverlay>(name);
     overlay->mShared = &shared;
     const std::string leds = shared.SubstituteConstants(shared.GetAttribute("leds", element, shared.GetStyleNode(element), ""));

@@ -35,7 +35,9 @@ HighlightMenu::HighlightMenu(const std::string& name, bool toggleable,
 HighlightMenu::~HighlightMenu()
 {
     if (mWatched != nullptr)
+    {
         mWatched->RemoveListener(this);
+    }
 }
 
 HighlightMenu* HighlightMenu::Create(const XmlNode* element, const std::string& name, DeclarativeUI::SShared& shared)
@@ -55,7 +57,9 @@ void HighlightMenu::InitAfterAllGUILoaded()
     const auto found = mShared.mComponents.find(mWatchedName);
     mWatched = found != mShared.mComponents.end() ? found->second : nullptr;
     if (mWatched != nullptr)
+    {
         mWatched->AddListener(this);
+    }
     mPopup = mShared.GetRequiredComponentAs<DeclarativeUI::IMessagePopup>("MessagePopup", "", "");
 }
 
@@ -93,7 +97,9 @@ void HighlightMenu::ApplyChoice(int itemId)
     case kShowTips: Write(kOn, Value(kOn) > 0.5f ? 0.0f : 1.0f); break;
     case kEditTips:
         if (Value(kEdit) > 0.5f)
+        {
             Write(kEdit, 0.0f);
+        }
         else
         {
             Write(kEdit, 1.0f);
@@ -102,7 +108,9 @@ void HighlightMenu::ApplyChoice(int itemId)
         break;
     case kRemoveAll:
         if (mPopup == nullptr)
+        {
             break;
+        }
         mPopup->SetType(DeclarativeUI::IMessagePopup::kDelete);
         mPopup->SetMessage("Are you sure you want to remove all Sound Design Tips from this preset?");
         mPopup->SetButton(0, "Ok", true, [this] { mRemoveAll(); return true; }, true);

@@ -143,26 +143,42 @@ void PartialSelector::InitAfterAllGUILoaded()
     SCList::InitAfterAllGUILoaded();
     const int v = IdAt(0) == -1 ? 0 : GetParameterController(IdAt(0)).GetItemIndex();
     Select(v - 1, true);
-    SetLastActive(v - 1);
+    SetLastActive(v - 1, false);
     for (int i = 0; i < mLook.mItemCount; ++i)
         UpdateItemStatus(i);
 }
 
-void PartialSelector::SetLastActive(int index)
+void PartialSelector::SetLastActive(int index, bool asGesture)
 {
     if (index >= mLook.mItemCount || index < -1 || IdAt(0) == -1)
         return;
     mLastActiveSignal(index);
     DeclarativeUI::PressEditScope& scope = GetPressEditScope();
+    const auto write = [&](std::int32_t id, float value) {
+        if (asGesture)
+        {
+            scope.SetParamValue(id, value);
+        }
+        else
+        {
+            SetParamValue(id, value, true);
+        }
+    };
     // One gesture per parameter for the whole change.
-    scope.BeginPress();
+    if (asGesture)
+    {
+        scope.BeginPress();
+    }
     const int steps = GetParameterController(IdAt(0)).GetItemCount();
-    scope.SetParamValue(IdAt(0), steps - 1 == 0 ? 0.0f : static_cast<float>(index + 1) / static_cast<float>(steps - 1));
+    write(IdAt(0), steps - 1 == 0 ? 0.0f : static_cast<float>(index + 1) / static_cast<float>(steps - 1));
     const std::vector<int>& selection = GetSelection();
     for (int i = 0; i < mLook.mItemCount; ++i)
         if (const std::int32_t id = IdAt(static_cast<std::size_t>(i) + 1); id != -1)
-            scope.SetParamValue(id, std::find(selection.begin(), selection.end(), i) != selection.end() ? 1.0f : 0.0f);
-    scope.EndPress();
+            write(id, std::find(selection.begin(), selection.end(), i) != selection.end() ? 1.0f : 0.0f);
+    if (asGesture)
+    {
+        scope.EndPress();
+    }
 }
 
 void PartialSelector::UpdateItemStatus(int i)

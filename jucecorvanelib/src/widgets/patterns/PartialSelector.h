@@ -66,8 +66,9 @@ public:
     void onSmartComponentMouseExit(SmartComponent* component, const juce::MouseEvent& event) override;
     void timerCallback() override;
 
-    /// Writes the last active item (-1: none) and every selection flag.
-    void SetLastActive(int index);
+    /// Writes the last active item (-1: none) and every selection flag; as one gesture per
+    /// parameter when the user made the change, as plain writes when the editor opens.
+    void SetLastActive(int index, bool asGesture = true);
     void UpdateItemStatus(int index);
     void Blink(int index);
     void BlinkActive();

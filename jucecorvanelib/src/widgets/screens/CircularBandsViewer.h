@@ -41,6 +41,7 @@ public:
     float GetLevel() const noexcept { return mLevel; }
     const std::vector<float>& GetAngles() const noexcept { return mAngles; }
     bool IsDirty() const noexcept { return mDirty; }
+    juce::Colour GetCurveColour() const noexcept { return mCurveColour; }
     /// The in-out cubic easing of a level.
     static float Eased(float level);
     /// The alpha byte of a 0..1 value.

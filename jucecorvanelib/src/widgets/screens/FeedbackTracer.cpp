@@ -101,8 +101,9 @@ FeedbackTracer* FeedbackTracer::Create(const XmlNode* element, const std::string
         t.mDataType = kByte;
     else
         throw CException(name + ": feedback-data-type unknown: " + type, kSource, __LINE__);
-    t.mHistorySize = XMLUtils::GetAttributeUInt("feedback-history-size", element, style, 0, constants,
-                                                std::numeric_limits<std::uint32_t>::max());
+    // No allocation follows from the size: the history is stored compressed.
+    t.mHistorySize = XMLUtils::GetAttributeUInt64("feedback-history-size", element, style, 0, constants,
+                                                  std::numeric_limits<std::uint64_t>::max());
     if (t.mHistorySize == 0 && t.HasControllers() && !t.GetEntries().empty())
     {
         const DeclarativeUI::IParameterController& controller = t.GetParameterControllerAt(0);
@@ -205,7 +206,7 @@ bool FeedbackTracer::AddSamples(std::span<const float> samples)
     if (mHistorySize == 0)
         return false;
     // A batch longer than the history keeps its newest samples only.
-    if (samples.size() >= mHistorySize)
+    if (samples.size() > mHistorySize)
     {
         samples = samples.subspan(samples.size() - mHistorySize);
         ClearHistory();

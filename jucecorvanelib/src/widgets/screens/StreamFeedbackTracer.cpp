@@ -27,7 +27,10 @@ namespace
 {
 
 constexpr const char* kSource = "jucecorvanelib/src/widgets/StreamFeedbackTracer";
+/// Where the parameter list reports a stream left without its parameter.
+constexpr const char* kParamListSource = "jucecorvanelib/src/DeclarativeUI/IViewControlledWithParamList";
 constexpr float kNoMax = std::numeric_limits<float>::max();
+constexpr std::uint64_t kNoCount = std::numeric_limits<std::uint64_t>::max();
 /// Samples one pull reads at most from a stream (a second of 192 kHz audio).
 constexpr std::size_t kMaxPull = 192000;
 
@@ -115,12 +118,21 @@ StreamFeedbackTracer* StreamFeedbackTracer::Create(const XmlNode* element, const
     const XmlNode* style = shared.GetStyleNode(element);
     const float seconds =
         XMLUtils::GetFloatAttributeWithMax("nb-seconds-shown", element, style, 3.0f, shared.mDoubleConstants, kNoMax);
-    const std::uint32_t audio = XMLUtils::GetAttributeUInt("nb-audio-streams", element, style, 0,
-                                                           shared.mDoubleConstants, 64);
-    const std::uint32_t values = XMLUtils::GetAttributeUInt("nb-val-streams", element, style, 0,
-                                                            shared.mDoubleConstants, 64);
+    const std::uint64_t audio = XMLUtils::GetAttributeUInt64("nb-audio-streams", element, style, 0,
+                                                             shared.mDoubleConstants, kNoCount);
+    const std::uint64_t values = XMLUtils::GetAttributeUInt64("nb-val-streams", element, style, 0,
+                                                              shared.mDoubleConstants, kNoCount);
     if (audio == 0 && values == 0)
+    {
         throw CException(name + ": You must specify at least one stream", kSource, __LINE__);
+    }
+    // Every stream needs one of the element's parameters: more streams than parameters is the
+    // parameter list's missing-parameter error, given before any stream name is made.
+    const std::uint64_t declared = parameters.mParamIds.size();
+    if (audio > declared || values > declared - audio)
+    {
+        throw CException(name + ": Missing required parameter .", kParamListSource, __LINE__);
+    }
     auto tracer = std::make_unique<StreamFeedbackTracer>(name, shared.mParameterControllerGenerator, parameters,
                                                          seconds, audio, values, StreamNames(audio, values));
     tracer->InitFromXML(element, shared);
@@ -187,15 +199,23 @@ void StreamFeedbackTracer::InitFromXML(const XmlNode* element, DeclarativeUI::SS
             stream.mMirror = flag("-mirror");
             const std::string computing = shared.GetAttribute(name("-value-computing-type"), element, style, "middle");
             if (computing == "middle")
+            {
                 stream.mComputing = kMiddle;
+            }
             else if (computing == "min")
+            {
                 stream.mComputing = kMin;
+            }
             else if (computing == "max")
+            {
                 stream.mComputing = kMax;
+            }
             else
+            {
                 throw CException("StreamFeedbackTracer: Attribute " + name("-value-computing-type") +
                                      " - value '" + computing + "' not expected.",
                                  kSource, __LINE__);
+            }
         }
     mGridColour = GetOptionalColourAttribute("grid-lines-color", element, style, mGridColour, shared);
     mGridThickness =
@@ -313,8 +333,12 @@ void StreamFeedbackTracer::Pull()
                         mSource->VisitAudioStream(stream.mParamId, [&](IAudioStream& source)
                                                   { read = source.Read(mScratch.data(), kMaxPull); });
         if (stream.mInvert)
+        {
             for (std::size_t i = 0; i < read; ++i)
+            {
                 mScratch[i] = 1.0f - mScratch[i];
+            }
+        }
         stream.mPending.insert(stream.mPending.end(), mScratch.begin(),
                                mScratch.begin() + static_cast<std::ptrdiff_t>(read));
         // A silent stream holds the others back: they keep no more than one history, the newest.
@@ -484,6 +508,12 @@ void StreamFeedbackTracer::DrawComponent(juce::Graphics& g)
             juce::Rectangle<float>(0.0f, std::floor(mUsableHeight + mPadding - (v - o) * mUsableHeight * k), w, bar));
 }
 
+std::uint8_t StreamFeedbackTracer::StripAlpha(std::uint8_t alpha, float factor)
+{
+    // Halves round away from zero.
+    return static_cast<std::uint8_t>(std::min(255L, std::lround(static_cast<float>(alpha) * factor)));
+}
+
 void StreamFeedbackTracer::DrawStreams()
 {
     using namespace juce::gl;
@@ -493,7 +523,7 @@ void StreamFeedbackTracer::DrawStreams()
         glBegin(GL_QUAD_STRIP);
         for (const auto& [x, y, factor] : vertices)
         {
-            GLSetColour(WithAlphaTimes(colour, factor));
+            GLSetColour(colour.withAlpha(StripAlpha(colour.getAlpha(), factor)));
             glVertex2f(x, y);
         }
         glEnd();

@@ -88,6 +88,8 @@ public:
     /// then the display attributes (InitFromXML).
     static StreamFeedbackTracer* Create(const XmlNode* element, const std::string& name,
                                         DeclarativeUI::SShared& shared);
+    /// A quad-strip corner's alpha: round(alpha × factor), halves away from zero, at most 255.
+    static std::uint8_t StripAlpha(std::uint8_t alpha, float factor);
     /// The display and per-stream attributes.
     virtual void InitFromXML(const XmlNode* element, DeclarativeUI::SShared& shared);
 
@@ -153,6 +155,7 @@ public:
 
     float GetThreshold() const noexcept { return mThreshold; }
     bool IsShowingThreshold() const noexcept { return mShowThreshold; }
+    juce::Colour GetThresholdColour() const noexcept { return mThresholdColour; }
     /// The bar's lower edge, GL coordinates.
     float ThresholdBarY() const;
     int GetRepaintRequests() const noexcept { return mRepaintRequests; }

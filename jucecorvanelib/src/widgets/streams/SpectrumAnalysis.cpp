@@ -110,8 +110,9 @@ void SpectrumAnalysis::Configure(float sampleRate)
     }
     mWindowGain = sum > 0.0 ? static_cast<float>(static_cast<double>(n) / sum) : 1.0f;
 
-    // The hop never exceeds the frame (creation refuses overlap factors below 1) and always
-    // advances it by one sample at least.
+    // The hop never exceeds the frame (creation refuses overlap factors below 1). A hop that
+    // truncates to 0 keeps the whole frame as overlap, which the next frame overwrites: frames
+    // then follow each other without overlapping.
     float hopMs = -1.0f;
     std::size_t hop = n / 2;
     if (mSettings.mOverlapFactor >= 1.0f)
@@ -121,7 +122,7 @@ void SpectrumAnalysis::Configure(float sampleRate)
         hop = static_cast<std::size_t>(std::min(static_cast<float>(n), mSettings.mHopSizeMs * 0.001f * sampleRate));
         hopMs = mSettings.mHopSizeMs;
     }
-    mHop = std::clamp<std::size_t>(hop, 1, n);
+    mHop = std::min(hop, n);
     for (Stream& stream : mStreams)
         stream.mOverlap.resize(n - mHop);
     SetUpFrequencyAxis(hopMs);

@@ -104,14 +104,29 @@ TEST(SpectrumAnalysis, ConfiguresFrameHopAndAxisPerSampleRate)
     EXPECT_EQ(unconfigured.GetFftSize(), 0u) << "no rate, no analysis";
 }
 
-TEST(SpectrumAnalysis, HopNeverStallsTheFrame)
+TEST(SpectrumAnalysis, HopTruncatingToZeroTakesWholeFramesOfNewSamples)
 {
     SpectrumSettings tiny;
     tiny.mHopSizeMs = 0.001f;
-    EXPECT_EQ(Configured(48000.0f, 100, tiny).GetHop(), 1u) << "a hop rounding to 0 samples advances by one";
     SpectrumSettings huge;
     huge.mOverlapFactor = 1.0e9f;
-    EXPECT_EQ(Configured(48000.0f, 100, huge).GetHop(), 1u);
+    for (const SpectrumSettings& settings : {tiny, huge})
+    {
+        SpectrumAnalysis analysis = Configured(48000.0f, 100, settings);
+        EXPECT_EQ(analysis.GetHop(), 0u) << "the hop is truncated, not raised to one sample";
+        const std::size_t n = analysis.GetFftSize();
+        TestAudioStream stream(48000.0f);
+        stream.AppendSine(1000.0f, 1.0f, n - 1);
+        EXPECT_FALSE(analysis.PullStream(0, stream));
+        stream.AppendSine(1000.0f, 1.0f, 1);
+        EXPECT_TRUE(analysis.PullStream(0, stream)) << "the first frame completes";
+        // The next frame needs N new samples: no frame per sample, and no stall either.
+        stream.AppendSine(1000.0f, 1.0f, n - 1);
+        EXPECT_FALSE(analysis.PullStream(0, stream));
+        stream.AppendSine(1000.0f, 1.0f, 1);
+        EXPECT_TRUE(analysis.PullStream(0, stream));
+        EXPECT_EQ(stream.Unread(), 0u);
+    }
 }
 
 TEST(SpectrumAnalysis, FullScaleSineReadsZeroDecibelsAtItsColumn)

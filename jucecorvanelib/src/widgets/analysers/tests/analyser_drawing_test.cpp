@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Corvane::JuceCorvaneLib::test
@@ -153,6 +154,30 @@ TEST_F(SpectrumDrawing, DrawnValuesWidenTheAutomaticRangeUntilAClick)
     spectrum.mouseDown(DeclarativeUI::MouseOn(spectrum, {2.0f, 2.0f}, {2.0f, 2.0f}));
     EXPECT_EQ(spectrum.GetVisibleDbRange().mTop, -180.0f);
     EXPECT_EQ(spectrum.GetVisibleDbRange().mBottom, -220.0f);
+}
+
+TEST_F(SpectrumDrawing, EqualiserLegendIsCentredOnItsLineAgainstTheRightEdge)
+{
+    // The curves span -30..20 dB on 200 pixels; every 12 dB from 12 down to -24 carries its text.
+    EQSpectrum& eq = ForceEq("text-fontsize=\"12\" filter-legend-color=\"#FF00FFFF\"");
+    const juce::Image image = Draw(eq);
+    KeepWidgetSnapshot(image, "eqspectrum_legend");
+    const int width = image.getWidth();
+    for (const int level : {12, 0, -12, -24})
+    {
+        const int line = (20 - level) * 200 / 50;
+        juce::Rectangle<int> ink;
+        for (int y = std::max(0, line - 14); y < std::min(image.getHeight(), line + 14); ++y)
+            for (int x = width - 48; x < width; ++x)
+            {
+                const juce::Colour pixel = image.getPixelAt(x, y);
+                if (pixel.getAlpha() > 0x80 && pixel.getRed() < 0x40 && pixel.getGreen() > 0xC0 && pixel.getBlue() > 0xC0)
+                    ink = ink.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1) : ink.getUnion({x, y, 1, 1});
+            }
+        ASSERT_FALSE(ink.isEmpty()) << level;
+        EXPECT_GE(ink.getRight(), width - 2) << level << ": the text ends at the right edge";
+        EXPECT_NEAR(ink.getCentreY(), line, 3) << level << ": the text is centred on its line";
+    }
 }
 
 TEST_F(SpectrumDrawing, FlipMirrorsTheDbLabels)

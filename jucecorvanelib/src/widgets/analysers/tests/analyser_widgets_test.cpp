@@ -46,6 +46,8 @@ TEST_F(SpectrumWidgets, CreationRefusesBadDocumentsWithTheirTexts)
         std::string mText;
     } cases[] = {
         {s + "/>", "s: Stream parameter ID is mandatory."},
+        // An explicit main id of -1 is refused even beside a parameter list.
+        {s + "param=\"-1\">" + Named(kStream1, "a") + "</spectrum>", "s: Stream parameter ID is mandatory."},
         {s + stream + "alpha-mapping-order=\"0\"/>", "s: Exponential mapping can't have 0 order (not defined)"},
         {s + "param=\"100\"/>", "Spectrum : Gain param must be a stream data."},
         {s + stream + "window-size-samples=\"1000\"/>", "s: Parameter window-size-samples must be a power of two."},
@@ -136,6 +138,16 @@ TEST_F(SpectrumWidgets, StreamsResolveAtEveryPullAndUnknownOnesStayStill)
     EXPECT_TRUE(spectrum.PullNow()) << "the stream resolves at the pull and configures the analysis";
     EXPECT_FLOAT_EQ(spectrum.GetAnalysis().GetSampleRate(), 48000.0f);
     EXPECT_TRUE(spectrum.GetAnalysis().GetStream(0).mHasSignal);
+
+    // A layout starts the display columns again, even at the same width.
+    spectrum.UpdateChildrenBounds();
+    const SpectrumAnalysis::Stream& levels = spectrum.GetAnalysis().GetStream(0);
+    ASSERT_EQ(levels.mDb.size(), 300u);
+    for (std::size_t c = 0; c < levels.mDb.size(); ++c)
+    {
+        EXPECT_EQ(levels.mDb[c], kSpectrumSilenceDb) << c;
+        EXPECT_EQ(levels.mSmoothed[c], 0.0f) << c;
+    }
 
     // The stream is gone (a new processing set-up replaced it): nothing reads it any more.
     mStream1.AppendSine(1000.0f, 1.0f, 40000);
@@ -306,6 +318,27 @@ TEST_F(SpectrumWidgets, DraggingTheBellMovesItsFrequencyAndGain)
     EXPECT_NEAR(eq.GetHandlePosition(1).y, bell.y, 1e-3f);
 }
 
+TEST_F(SpectrumWidgets, DoubleClickResetsTheFrequencyOnlyWhenAsked)
+{
+    for (const bool resetFrequency : {true, false})
+    {
+        SCOPED_TRACE(resetFrequency);
+        EQSpectrum& eq = ForceEq(std::string("reset-frequency=\"") + (resetFrequency ? "1" : "0") + "\"");
+        Connect(eq);
+        const juce::Point<float> bell = eq.GetHandlePosition(1);
+        const juce::Point<float> down{bell.x, 200.0f - bell.y};
+        const juce::Point<float> to = down + juce::Point<float>(-100.0f, -40.0f);
+        eq.mouseDown(DeclarativeUI::MouseOn(eq, down, down));
+        eq.mouseDrag(DeclarativeUI::MouseOn(eq, to, down));
+        eq.mouseUp(DeclarativeUI::MouseOn(eq, to, down));
+        const juce::Point<float> moved = eq.GetHandlePosition(1);
+        ASSERT_NEAR(moved.x, bell.x - 100.0f, 2.0f);
+        eq.mouseDoubleClick(DeclarativeUI::MouseOn(eq, to, to));
+        EXPECT_NEAR(eq.GetHandlePosition(1).x, resetFrequency ? bell.x : moved.x, 1e-3f);
+        EXPECT_NEAR(eq.GetHandlePosition(1).y, bell.y, 1e-3f) << "the gain always goes back";
+    }
+}
+
 TEST_F(SpectrumWidgets, EditedBandFollowsTheSelectionAndAMissResendsIt)
 {
     EQSpectrum& eq = ForceEq("edited-band-param=\"1\"", Named(kEditedBand, "Edited_Band"));
@@ -366,7 +399,8 @@ TEST_F(SpectrumWidgets, SimpleHighLowPassHandlesNeverCross)
     eq.FillParamInfoList(rows);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].mParamId, kFilterFirst + 2);
-    EXPECT_THAT(rows[0].mValueText, HasSubstr(std::to_string(static_cast<int>(std::lround(plain(kFilterFirst + 2))))));
+    // The whole value text: the plain value without decimals, a space, the unit (none here).
+    EXPECT_EQ(rows[0].mValueText, std::to_string(static_cast<int>(std::lround(plain(kFilterFirst + 2)))) + " ");
 }
 
 TEST_F(SpectrumWidgets, FeedbackCurvesOfAnotherLengthAreKeptButNotDrawn)

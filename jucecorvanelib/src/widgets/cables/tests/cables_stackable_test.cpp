@@ -7,6 +7,8 @@
 #include "jucecorvanelib/src/widgets/cables/StackableCableInput.h"
 #include "jucecorvanelib/src/widgets/cables/StackableCableOutput.h"
 
+#include "basictools/tests/helpers/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 namespace Corvane::JuceCorvaneLib::test
@@ -66,7 +68,12 @@ TEST_F(StackableTest, RingShowsOnlyWhenHighlightedInTheColourTheSlotSets)
     DeclarativeUI::SignalSlotEntry slot;
     ASSERT_TRUE(input.GetSlot("SetHighlightColor", slot));
     boost::any_cast<std::function<void(const std::string&)>>(slot.value)("#FF0000FF");
-    boost::any_cast<std::function<void(const std::string&)>>(slot.value)("not a colour");
+    {
+        LogCapture log({"gui"});
+        boost::any_cast<std::function<void(const std::string&)>>(slot.value)("not a colour");
+        EXPECT_TRUE(log.HasLocatedMessage("gui", CLog::kError, "operator()", "Attribute color malformed not a colour"))
+            << "the colour reader's report";
+    }
     EXPECT_EQ(input.GetHighlightColour(), juce::Colour(0xFF0000FFu)) << "a bad text changes nothing";
     input.SetHighlighted(true);
     const juce::Image ring = Draw(input);

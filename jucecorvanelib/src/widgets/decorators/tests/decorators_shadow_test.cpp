@@ -160,6 +160,27 @@ TEST_F(DecoratorTest, ShadowFollowsVisibilityAndToggleState)
     }
 }
 
+TEST_F(DecoratorTest, AClippedShadowLeavesTheChildsRectangleEmpty)
+{
+    for (const auto& [clip, insideAlpha] : {std::pair{"0", 200}, std::pair{"1", 0}})
+    {
+        Shadower& s = BuildShadower(40, std::string("alpha=\"1.5\" radius=\"2\" off-x=\"0\" off-y=\"4\" clip-shadow=\"") +
+                                            clip + "\"");
+        const juce::Image image = Paint(s);
+        // Inside the child (10..50 x 10..20) and under it, where the offset shadow lies.
+        if (insideAlpha == 0)
+        {
+            EXPECT_EQ(image.getPixelAt(30, 17).getAlpha(), 0) << "clip-shadow " << clip;
+        }
+        else
+        {
+            EXPECT_GT(image.getPixelAt(30, 17).getAlpha(), insideAlpha) << "clip-shadow " << clip;
+        }
+        EXPECT_GT(image.getPixelAt(30, 22).getAlpha(), 200) << "below the child the shadow stays";
+        Reset();
+    }
+}
+
 TEST_F(DecoratorTest, OneChildOnly)
 {
     for (const auto& [tag, extra, message] :
@@ -169,7 +190,10 @@ TEST_F(DecoratorTest, OneChildOnly)
         EXPECT_FALSE(Build(std::string("<") + tag + " title=\"D\" x=\"0\" y=\"0\" w=\"50\" h=\"40\" " + extra +
                            "><smartcomponent title=\"A\" x=\"0\" y=\"0\" w=\"5\" h=\"5\"/><smartcomponent title=\"B\" "
                            "x=\"0\" y=\"0\" w=\"5\" h=\"5\"/></" + tag + ">"));
-        EXPECT_NE(mBuilder->GetLastError().find(message), std::string::npos) << mBuilder->GetLastError();
+        const std::string error = mBuilder->GetLastError();
+        const std::size_t start = error.find(message);
+        ASSERT_NE(start, std::string::npos) << error;
+        ExpectLocatedText(error.substr(start), message, "jucecorvanelib/src/widgets/decorators/Shadower");
         Reset();
     }
     EXPECT_FALSE(Build("<glower title=\"G\" x=\"0\" y=\"0\" w=\"50\" h=\"40\"><smartcomponent title=\"A\" x=\"0\" "

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace Corvane;
@@ -167,6 +168,29 @@ TEST_F(FlexTest, WordsOutsideTheirTablesAreErrors)
     Flex& flex = Build("<flex-horizontal title=\"F\" x=\"0\" y=\"0\" w=\"10\" h=\"10\" vertical-align=\"middle\"/>");
     EXPECT_EQ(flex.GetAnimationDuration(), 200);
     EXPECT_EQ(Flex("code").GetAnimationDuration(), 500);
+}
+
+TEST_F(FlexTest, ReverseTurnsTheTagsDirection)
+{
+    using D = juce::FlexBox::Direction;
+    for (const auto& [tag, reverse, direction] :
+         {std::tuple{"flex-horizontal", "0", D::row}, std::tuple{"flex-horizontal", "1", D::rowReverse},
+          std::tuple{"flex-vertical", "0", D::column}, std::tuple{"flex-vertical", "1", D::columnReverse}})
+    {
+        Flex& flex = Build(std::string("<") + tag + " title=\"F\" x=\"0\" y=\"0\" w=\"10\" h=\"10\" reverse=\"" +
+                           reverse + "\"/>");
+        EXPECT_EQ(flex.GetFlexBox().flexDirection, direction) << tag << " reverse " << reverse;
+        Reset();
+    }
+}
+
+TEST_F(FlexTest, AnimationNumbersAreExpressionsOverTheConstants)
+{
+    mBuilder().GetShared().mDoubleConstants["ANIM_MS"] = 350.0;
+    Flex& flex = Build("<flex-horizontal title=\"F\" x=\"0\" y=\"0\" w=\"10\" h=\"10\" "
+                       "animation-duration=\"ANIM_MS\" animation-frames-per-second=\"ANIM_MS / 7\"/>");
+    EXPECT_EQ(flex.GetAnimationDuration(), 350);
+    EXPECT_EQ(flex.GetFramesPerSecond(), 50);
 }
 
 TEST_F(FlexTest, AdaptsItsLengthAtOnceOrAnimated)

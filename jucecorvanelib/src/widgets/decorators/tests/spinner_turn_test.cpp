@@ -4,6 +4,8 @@
 #include "jucecorvanelib/src/widgets/decorators/Spinner.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 
+#include "basictools/tests/helpers/CExceptionCheck.h"
+
 #include <gtest/gtest.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -74,8 +76,8 @@ TEST(Spinner, FromTheDocumentAndItsSlot)
     test::WidgetTestBuilder other(&root2);
     EXPECT_FALSE(other.BuildText("<rootnode><components x=\"0\" y=\"0\" w=\"PW\" h=\"PH\">"
                                  "<spinner title=\"S\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/></components></rootnode>"));
-    EXPECT_NE(other.GetLastError().find("Attribute (period) required not defined"), std::string::npos)
-        << other.GetLastError();
+    ExpectLocatedText(other.GetLastErrorMessage(), "Attribute (period) required not defined",
+                      "jucecorvanelib/src/Utils/XMLUtils");
     root2.DeleteAllChildren();
 }
 

@@ -6,6 +6,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/widgets/filterScreen/MultiBandEQ.h"
 
+#include "basictools/tests/helpers/CExceptionCheck.h"
 #include "basictools/tests/helpers/LogCapture.h"
 
 #include <gmock/gmock.h>
@@ -18,7 +19,6 @@ namespace Corvane::JuceCorvaneLib::test
 namespace
 {
 
-using ::testing::HasSubstr;
 using Kind = DeclarativeUI::FakeParameter::Kind;
 
 constexpr std::int32_t kFreqId = 600;
@@ -210,20 +210,26 @@ TEST_F(MultiBandDisplay, CreationErrorsDropOnlyTheDisplay)
     };
     const std::string three = PeakBand() + PeakBand() + PeakBand();
     mExtraRows[kEditedId].mItemCount = 4;
+    mExtraRows[611] = {Kind::Continuous, "Spare", 0, 0.0f, 0.0f, {}};
+    const std::string six = "<band type=\"Peak\">" + Role(kFreqId, "Freq") + Role(kGainId, "Gain") + Role(kQId, "Q") +
+                            Role(kActiveId, "Active") + Role(kEditedId, "FreqControl") + Role(611, "Spare") + "</band>";
     const Case cases[] = {
         {"<band type=\"x\">" + Role(kFreqId, "Freq") + Role(kGainId, "Gain") + "</band>", false,
          "[MultiBandEQ] Unknown band type : x."},
         {"<band type=\"Peak\">" + Role(kGainId, "Gain") + "</band>", false, "[MultiBandEQ] Unable to find mandatory parameter(s) : Freq."},
         {"<band type=\"Peak\">" + Role(kFreqId, "Freq") + "</band>", false, "[MultiBandEQ] Unable to find mandatory parameter(s) : Gain."},
-        {three, true, "the number of bands (3) must match the number of values in the EditedBand param (4)."},
+        {six, false, "[MultiBandEQ] Too many parameters for a band."},
+        {three, true, "multibandeq m: the number of bands (3) must match the number of values in the EditedBand param (4)."},
     };
     for (const Case& c : cases)
     {
         const std::string roles = c.editedBand ? Role(kEditedId, "EditedBand") : "";
         const std::string built =
             Build("<multibandeq title=\"m\" x=\"0\" y=\"0\" w=\"300\" h=\"101\">" + roles + c.children + "</multibandeq>");
-        const std::string error = built + " | " + mBuilder->GetLastError();
-        EXPECT_THAT(error, HasSubstr(c.error));
+        const std::string error = mBuilder->GetLastError();
+        const std::size_t start = error.find(c.error);
+        ASSERT_NE(start, std::string::npos) << error;
+        ExpectLocatedText(error.substr(start), c.error, "jucecorvanelib/src/widgets/filterScreen/MultiBandEQ");
         EXPECT_EQ(mBuilder->FindComponent("m"), nullptr) << c.error;
     }
 }

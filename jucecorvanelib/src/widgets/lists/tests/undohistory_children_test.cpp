@@ -7,6 +7,8 @@
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/CableTestFixture.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/StandAloneSliderFixture.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +85,68 @@ TEST_F(UndoHistoryChildren, TheListsRowsDarkenTowardsTheTop)
     juce::Colour primary = colour, secondary = colour;
     single.AdjustRowColours(primary, secondary, 0);
     EXPECT_FLOAT_EQ(primary.getBrightness(), 1.0f) << "a single row: the quotient is no number";
+}
+
+/// Two states, at position `mPosition`; Undo and Redo journal themselves.
+struct TwoStates : test::GroupRecordingUndo
+{
+    int32_t GetPosition() const override { return mPosition; }
+    int32_t GetTransactionCount() const override { return 2; }
+    std::string GetTransactionName(int32_t i) const override { return "Step " + std::to_string(i); }
+    bool CanUndo() const override { return mPosition > 0; }
+    bool CanRedo() const override { return mPosition < 2; }
+    void Undo() override { mJournal.push_back("undo"); }
+    void Redo() override { mJournal.push_back("redo"); }
+    int32_t mPosition = 1;
+};
+
+TEST_F(UndoHistoryChildren, TooltipsClicksAndTheHoverRefresh)
+{
+    TwoStates undo;
+    UndoSystemDisplay display("History", &undo, 150);
+    auto* undoPointer = new Button("Undo", true);
+    auto* redoPointer = new Button("Redo", true);
+    auto* historyPointer = new Button("ShowHistory", true);
+    for (Button* button : {undoPointer, redoPointer, historyPointer})
+    {
+        display.AddChild(button); // owned by the display
+    }
+    Button& undoButton = *undoPointer;
+    Button& redoButton = *redoPointer;
+    Button& history = *historyPointer;
+    display.UpdateAfterChildrenLoading();
+    EXPECT_EQ(undoButton.GetTooltip(), "Undo \"Step 1\"");
+    EXPECT_EQ(redoButton.GetTooltip(), "Redo \"Step 2\"");
+
+    // Only the parameter's name: the plain texts although both are possible.
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void(int)>(undoButton, "TooltipDisplayOnlyParamName", 1));
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void(int)>(redoButton, "TooltipDisplayOnlyParamName", 1));
+    // The history moves without telling: entering a button refreshes.
+    undo.mPosition = 2;
+    const juce::MouseEvent at = DeclarativeUI::MouseOn(history, {5.0f, 5.0f}, {5.0f, 5.0f});
+    display.onSmartComponentMouseEnter(&history, at);
+    EXPECT_TRUE(undoButton.isEnabled());
+    EXPECT_FALSE(redoButton.isEnabled());
+    EXPECT_EQ(undoButton.GetTooltip(), "Undo");
+    EXPECT_EQ(redoButton.GetTooltip(), "Redo");
+
+    redoButton.SetToggleState(true);
+    display.onSmartComponentClicked(&redoButton, at);
+    display.onSmartComponentClicked(&history, at);
+    EXPECT_EQ(undo.mJournal, (test::Journal{"redo"}));
+    EXPECT_FALSE(redoButton.GetToggleState());
+}
+
+TEST_F(UndoHistoryChildren, TheTooltipMaximumIsReadFromTheElement)
+{
+    const std::string buttons = ButtonXml("Undo") + ButtonXml("Redo") + ButtonXml("ShowHistory");
+    for (const auto& [maximum, kept] : {std::pair{"10", "1234567..."}, {"-5", "1234567890..."}})
+    {
+        ASSERT_TRUE(Build(R"(<undosystemdisplay title="History" x="0" y="0" w="300" h="20" tooltip-max-length=")" +
+                          std::string(maximum) + R"(">)" + buttons + "</undosystemdisplay>"))
+            << mBuilder->GetLastError();
+        EXPECT_EQ(Find<UndoSystemDisplay>("History").FitTooltip("1234567890"), kept) << maximum;
+    }
 }
 
 } // namespace

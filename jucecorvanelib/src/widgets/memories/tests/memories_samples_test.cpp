@@ -12,6 +12,7 @@
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 
 #include "basictools/resources/Resources.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
 
 #include "libsndfile/include/sndfile_wrapper.h"
@@ -237,10 +238,26 @@ TEST_F(SampleMemories, PathChangesLoadTellTheListenersAndShowErrors)
     EXPECT_EQ(all.mMemory, nullptr);
 }
 
+TEST_F(SampleMemories, TheMessagePopupIsLookedForOnce)
+{
+    // Without a popup the errors are dropped, and the search for it is made (and logged) once.
+    ASSERT_TRUE(Build(Slots("multi_sample_memory", {1}))) << mBuilder->GetLastError();
+    LogCapture log({"gui"});
+    SetPath(0, mTree.Path("missing.wav"));
+    SetPath(0, mTree.Path("broken.wav"));
+    std::size_t searches = 0;
+    for (const std::string& line : log.Lines())
+    {
+        searches += line.find("Child MessagePopup not found") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(searches, 1u);
+}
+
 TEST_F(SampleMemories, TheSwappableMemoryKeepsOnlyTheSelectedSlot)
 {
     ASSERT_TRUE(Build(Slots("swappable_sample_memory", {1, 2, 3},
-                            R"(<multiple_params title="selected-slot" param="710"/>)")))
+                            R"(<multiple_params title="selected-slot" param="710"/>)"),
+                      true))
         << mBuilder->GetLastError();
     Listen();
     RecordingListener all;
@@ -265,6 +282,7 @@ TEST_F(SampleMemories, TheSwappableMemoryKeepsOnlyTheSelectedSlot)
     EXPECT_EQ(swappable.GetCurrentSlot(), 2u);
     EXPECT_TRUE(Memory().IsSlotEmpty(1)) << "unloaded";
     EXPECT_TRUE(Memory().IsSlotEmpty(2)) << "no path: nothing loaded, no error";
+    EXPECT_FALSE(mBuilder->FindComponent("MessagePopup")->isVisible()) << "no error shown";
     EXPECT_EQ(all.mLog.size(), 1u);
     EXPECT_EQ(mSignals.size(), 1u) << "a selection emits nothing";
 }
@@ -285,6 +303,13 @@ TEST_F(SampleMemories, TheBuilderRefusesBrokenMemories)
         {Slots("multi_sample_memory", {1}, "", R"(max-duration="60001")"), "max-duration too big"},
         {R"(<multi_sample_memory title="Mem"><multiple_params title="sample-path-1" param="700"/></multi_sample_memory>)",
          "Attribute (memory-index) required not defined"},
+        // Two faults: the attributes are read before the slots are collected and checked.
+        {R"(<multi_sample_memory title="Mem"></multi_sample_memory>)", "Attribute (memory-index) required not defined"},
+        {R"(<swappable_sample_memory title="Mem" max-duration="60001"></swappable_sample_memory>)",
+         "Attribute (memory-index) required not defined"},
+        {R"(<multi_sample_memory title="Mem" memory-index="3" max-duration="60001">)"
+         R"(<multiple_params title="sample-path-1" param="711"/></multi_sample_memory>)",
+         "max-duration too big"},
     };
     for (const auto& [xml, message] : cases)
     {

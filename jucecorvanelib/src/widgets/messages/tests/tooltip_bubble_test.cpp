@@ -196,6 +196,16 @@ TEST_F(TooltipBubble, AContentComponentShowsTheRowAndIsFoundAgainByName)
     EXPECT_EQ(mBubble->GetText(), "6 dB");
 }
 
+TEST_F(TooltipBubble, ASelfDrawnBubbleWithAnAnchorSitsAtTheAnchor)
+{
+    SmartComponent* followed = Find("Middle");
+    followed->SetPopupPosition({40, 10});
+    mBubble->Follow(followed);
+    mBubble->ShowMessages({Row("Gain", "12 dB")});
+    EXPECT_EQ(mBubble->getPosition(), juce::Point<int>(140, 60)) << "the followed top-left plus the anchor";
+    EXPECT_EQ(mBubble->GetText(), "12 dB");
+}
+
 TEST_F(TooltipBubble, ADeletedContentIsDropped)
 {
     mBubble->Follow(Find("Middle"));

@@ -11,10 +11,16 @@
 #include "jucecorvanelib/src/widgets/pads/Stomps.h"
 #include "jucecorvanelib/src/widgets/buttons/ButtonBase.h"
 
+#include "basictools/tests/helpers/CExceptionCheck.h"
+#include "basictools/tests/helpers/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace Corvane::JuceCorvaneLib::test
 {
@@ -237,9 +243,10 @@ TEST_F(ModuleManagerTest, AHeldModuleKeepsItsSlotAsItsStoredLayout)
 
 TEST_F(ModuleManagerTest, OneSlotIsRefused)
 {
-    ExpectLocatedInFile(
+    ExpectLocatedText(
         Build("<modulemanager title=\"mm\" x=\"0\" y=\"0\" w=\"40\" h=\"10\" param=\"1100\"/>"),
-        "Module Manager - This component must contain at least two modules", "ModuleManager.cpp");
+        "Module Manager - This component must contain at least two modules",
+        "jucecorvanelib/src/widgets/pads/ModuleManager");
 }
 
 // ---- stomps -----------------------------------------------------------------------------------------
@@ -357,6 +364,79 @@ TEST_F(StompsTest, BadDocumentsAreRefused)
     EXPECT_EQ(Build("<stomps title=\"st\" x=\"0\" y=\"0\" w=\"30\" h=\"6\" nb-effects=\"1\" param=\"1200\">"
                     "<smartcomponent title=\"Effect x\" x=\"0\" y=\"0\" w=\"5\" h=\"5\"/></stomps>"),
               "stoi");
+}
+
+using Changes = std::vector<std::pair<int, int>>;
+
+TEST_F(ModuleManagerTest, ModuleChangedReportsEveryModuleAtLoadAndAfterTheGuiIsLoaded)
+{
+    ModuleManager& manager = Manager();
+    Changes changes;
+    auto listening = ListenTo<void(int, int)>(manager, "ModuleChanged",
+                                              [&](int module, int shown) { changes.emplace_back(module, shown); });
+    manager.UpdateAfterChildrenLoading();
+    // Each slot's update places every held module; then the modules no slot holds are hidden.
+    EXPECT_EQ(changes, (Changes{{2, 1}, {1, 1}, {2, 1}, {1, 1}, {0, 0}}));
+    changes.clear();
+    manager.InitAfterAllGUILoaded();
+    EXPECT_EQ(changes, (Changes{{0, 0}, {1, 1}, {2, 1}}));
+}
+
+TEST_F(ModuleManagerTest, AnIndexPastTheModulesIsLogged)
+{
+    Manager();
+    LogCapture log({"parameters"});
+    SetItem(1100, 5);
+    EXPECT_TRUE(log.HasLocatedMessage("parameters", CLog::kError, "UpdateViewFromModel",
+                                      "Module Manager - Incorrect index value"))
+        << ::testing::PrintToString(log.Lines());
+}
+
+class StompSlotsTest : public PadChainGui
+{
+protected:
+    StompSlotsTest()
+    {
+        for (int slot = 0; slot < 2; ++slot)
+            AddDiscrete(1200 + slot, "Stomp Slot " + std::to_string(slot + 1), 3, slot + 1);
+    }
+    /// Two slots, effects 1 and 2 (0 is empty), each view with its power button added last.
+    void BuildRow()
+    {
+        std::string views;
+        for (int slot = 1; slot <= 2; ++slot)
+            for (int effect = 0; effect <= 2; ++effect)
+            {
+                const std::string name = "Effect " + std::to_string(effect) + " in " + std::to_string(slot);
+                views += "<smartcomponent title=\"" + name + "\" x=\"0\" y=\"0\" w=\"50\" h=\"50\">"
+                         "<button title=\"" + name + " Power\" x=\"0\" y=\"0\" w=\"5\" h=\"5\"/></smartcomponent>";
+            }
+        BuildOrFail("<stomps title=\"st\" x=\"0\" y=\"0\" w=\"300\" h=\"60\" nb-effects=\"2\" empty-index=\"0\" "
+                    "param=\"1200\"><multiple_params param=\"1201\"/>" + views + "</stomps>");
+    }
+    bool PowerOn(int slot, int effect)
+    {
+        return Find<ButtonBase>("Effect " + std::to_string(effect) + " in " + std::to_string(slot) + " Power")
+            .GetToggleState();
+    }
+};
+
+TEST_F(StompSlotsTest, NoEffectIsSwitchedOnWhileTheControllerLoads)
+{
+    BuildRow();
+    mBuilder->mTable.mManagerBusy = true;
+    SetItem(1201, 1);
+    EXPECT_EQ(Item(1200), 2) << "the swap still happens";
+    EXPECT_FALSE(PowerOn(2, 1)) << "a slot of the plug-in is loading";
+    mBuilder->mTable.mManagerBusy = false;
+    SetItem(1200, 1);
+    EXPECT_TRUE(PowerOn(1, 1)) << "nothing loads any more";
+}
+
+TEST_F(StompSlotsTest, FewerParametersThanSlotsAreRefusedAtTheStompsOwnLocation)
+{
+    ExpectLocatedText(Build("<stomps title=\"st\" x=\"0\" y=\"0\" w=\"30\" h=\"6\" nb-effects=\"3\" param=\"1200\"/>"),
+                      "Stomps st: needs one parameter per slot (3), found 1", "jucecorvanelib/src/widgets/pads/Stomps");
 }
 
 } // namespace

@@ -92,6 +92,26 @@ TEST_F(DrawbarTest, PressesMoveTheNearestBarOrTheLockedOneAsOneGestureOnEveryBar
     EXPECT_EQ(drawer.GetLockedBar(), -1) << "a press without Ctrl frees the lock";
 }
 
+TEST_F(DrawbarTest, DoubleClickResetsTheNearestBarOrWithCtrlEveryBar)
+{
+    struct Case
+    {
+        bool ctrl;
+        float expected[3];
+    };
+    for (const Case& c : {Case{false, {0.1f, 0.75f, 0.1f}}, Case{true, {0.75f, 0.75f, 0.75f}}})
+    {
+        BrunolaWaveDrawer& drawer = Drawer(3, 3);
+        drawer.SetCtrlReader([&c] { return c.ctrl; });
+        for (int i = 0; i < 3; ++i)
+            SetFromModel(900 + i, 0.1f);
+        // Bars at 0, 98 and 196: the click lands on the middle one.
+        drawer.mouseDoubleClick(At(drawer, 105, 150, 105, 150));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FLOAT_EQ(Value(900 + i), c.expected[i]) << "ctrl " << c.ctrl << ", bar " << i;
+    }
+}
+
 TEST_F(DrawbarTest, CountMismatchFreezesEveryBarAtHalfHeight)
 {
     BrunolaWaveDrawer& drawer = Drawer(4, 3);
@@ -120,7 +140,7 @@ TEST_F(DrawbarTest, DocumentsWithoutImageOrCountAreRefused)
             "<brunola-wavedrawer title=\"db\" x=\"0\" y=\"0\" w=\"300\" h=\"200\" image=\"images/none.png\" "
             "nb-sliders=\"1\"/>"),
         "Can't find image images/none.png[1] for brunola-wavedrawer db",
-        "BrunolaWaveDrawer::UpdateAfterChildrenLoading");
+        "jucecorvanelib/src/widgets/pads/BrunolaWaveDrawer");
 }
 
 } // namespace

@@ -120,7 +120,8 @@ TEST_F(MatrixTest, MissingImageIsRefused)
 {
     ExpectLocatedText(Build("<matrixline title=\"m\" x=\"0\" y=\"0\" w=\"100\" h=\"20\" param=\"800\" "
                             "img-on=\"images/none.png\"/>"),
-                      "Can't find image images/none.png for matrixline m", "MatrixLine::Create");
+                      "Can't find image images/none.png for matrixline m",
+                      "jucecorvanelib/src/widgets/pads/MatrixLine");
 }
 
 } // namespace

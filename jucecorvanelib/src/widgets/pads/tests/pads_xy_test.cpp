@@ -214,14 +214,47 @@ TEST_F(XYPadTest, APressIsOneGesturePerParameter)
                                        "set 700 0.500000", "set 701 0.500000", "end 700", "end 701"}));
 }
 
-TEST_F(XYPadTest, PadWithoutItsPinOrSecondParameterIsRefused)
+TEST_F(XYPadTest, PadWithoutItsPinOrSecondParameterIsRefusedFromItsOwnSource)
 {
-    ExpectLocatedInFile(Build("<xypad title=\"pad\" x=\"0\" y=\"0\" w=\"20\" h=\"20\" param=\"300\"/>"),
-                        "XYPad pad: needs to have at least X and Y params.", "XYPad.cpp");
-    ExpectLocatedInFile(
-        Build("<xypad title=\"pad\" x=\"0\" y=\"0\" w=\"20\" h=\"20\" param=\"300\"><multiple_params param=\"301\"/>"
-              "<smartcomponent title=\"Pin\" x=\"0\" y=\"0\" w=\"5\" h=\"5\"/></xypad>"),
-        "XYPad pad: needs to have a Pin smartcomponent called \"pad Pin\" inside it.", "XYPad.cpp");
+    struct Case
+    {
+        std::string xml, message, source;
+    };
+    const std::string pad = "jucecorvanelib/src/widgets/pads/XYPad";
+    const Case cases[] = {
+        {"<xypad title=\"pad\" x=\"0\" y=\"0\" w=\"20\" h=\"20\" param=\"300\"/>",
+         "XYPad pad: needs to have at least X and Y params.", pad},
+        {"<xypad title=\"pad\" x=\"0\" y=\"0\" w=\"20\" h=\"20\" param=\"300\"><multiple_params param=\"301\"/>"
+         "<smartcomponent title=\"Pin\" x=\"0\" y=\"0\" w=\"5\" h=\"5\"/></xypad>",
+         "XYPad pad: needs to have a Pin smartcomponent called \"pad Pin\" inside it.", pad},
+        {"<xyparameterpin title=\"pin\" x=\"0\" y=\"0\" w=\"20\" h=\"20\" param=\"300\"/>",
+         "XYParameterPin pin: needs to have at least X and Y params.",
+         "jucecorvanelib/src/widgets/pads/XYParameterPin"},
+        {"<vocalfilter title=\"v\" x=\"0\" y=\"0\" w=\"20\" h=\"20\" param=\"300\"/>",
+         "VocalFilterComponentXY v: needs to have at least X and Y params.",
+         "jucecorvanelib/src/widgets/pads/VocalFilterComponentXY"},
+    };
+    for (const Case& c : cases)
+        ExpectLocatedText(Build(c.xml), c.message, c.source);
+}
+
+TEST_F(XYPadTest, ForceLockOrGlideTimeThatIsNoIntegerFailsWithTheIntegerConversionError)
+{
+    // Text, and a number beyond 32 bits in either direction.
+    for (const char* value : {"on", "3000000000", "-3000000000"})
+    {
+        EXPECT_EQ(Build(std::string("<xypad title=\"pad\" x=\"0\" y=\"0\" w=\"20\" h=\"20\" param=\"300\" "
+                                    "force-lock=\"") +
+                        value + "\"><multiple_params param=\"301\"/>"
+                                "<smartcomponent title=\"pad Pin\" x=\"0\" y=\"0\" w=\"5\" h=\"5\"/></xypad>"),
+                  "stoi")
+            << "force-lock " << value;
+        EXPECT_EQ(Build(std::string("<xyparameterpin title=\"pin\" x=\"0\" y=\"0\" w=\"20\" h=\"20\" "
+                                    "param=\"300\" time-ms=\"") +
+                        value + "\"><multiple_params param=\"301\"/></xyparameterpin>"),
+                  "stoi")
+            << "time-ms " << value;
+    }
 }
 
 TEST_F(XYPadTest, PadPixelsShowThePinWhereTheValuesPutIt)

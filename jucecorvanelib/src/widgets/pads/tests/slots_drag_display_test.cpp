@@ -267,11 +267,13 @@ TEST_F(VoiceLightsOnDisplay, ListModeLightsPerParameterAndExtendsTheLight)
     Set(1603, 0.5f);
     EXPECT_TRUE(lights.IsLit(3)) << "the last lit voice only gets its 300 ms again";
     EXPECT_TRUE(lights.isTimerRunning());
+    Find<DeclarativeUI::SmartComponent>("v5").Foreground().SetColour(juce::Colour(0xFF205020u));
     Set(1605, 1.0f);
     EXPECT_TRUE(lights.IsLit(5));
     lights.timerCallback();
     EXPECT_FALSE(lights.IsLit(3) || lights.IsLit(5));
-    EXPECT_EQ(Colour(3), juce::Colour(0xFF101010u));
+    EXPECT_EQ(Colour(3), juce::Colour(0xFF205020u)) << "both dark in the colour saved from the second one";
+    EXPECT_EQ(Colour(5), juce::Colour(0xFF205020u));
 }
 
 // ---- circular pad ------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/widgets/tests/helpers/PadChainGui.h"
 #include "jucecorvanelib/src/widgets/pads/DraggableSlot.h"
 #include "jucecorvanelib/src/widgets/pads/DraggableSlotContainer.h"
+#include "jucecorvanelib/src/builder/ViewComp.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,17 @@ TEST_F(SlotOrderTest, BrokenStoredOrdersAreRewrittenAsTheIdentity)
     }
 }
 
+TEST_F(SlotOrderTest, OneSlotIsAtPositionZeroAndAnEmptyOrderListsNoSlot)
+{
+    Editor(1, {0}, true);
+    EXPECT_FLOAT_EQ(Value(1301), 0.0f);
+    DraggableSlotContainer& editor = Editor(3, {0, 1, 2}, false);
+    mBuilder->mTable.SetData(1300, Bytes{});
+    EXPECT_TRUE(editor.GetSlots().empty());
+    Enter(Slot("S0"), Slot("S1"));
+    EXPECT_TRUE(Row(1300).mData.empty()) << "no slot moves until a non-empty order arrives";
+}
+
 TEST_F(SlotOrderTest, DraggingTheFirstOfFourOverTheThirdAndBack)
 {
     DraggableSlotContainer& editor = Editor(4, {0, 1, 2, 3}, true);
@@ -178,6 +190,36 @@ TEST_F(SlotOrderTest, ADragIsOneGestureOfTheOrderAndThePositions)
                                 "end 1900", "end 1901", "end 1902", "end 1903"}))
         << "one undo step for the order, written at every slot crossed";
     mRoot.DeleteAllChildren();
+}
+
+/// A root that is a view, so the container may animate its resizes.
+class AnimatingRoot : public DeclarativeUI::ViewComp
+{
+public:
+    AnimatingRoot() : ViewComp("root") {}
+};
+
+TEST_F(SlotOrderTest, AMoveDuringAResizeAnimationIsLaidOutAtOnce)
+{
+    AnimatingRoot root;
+    root.setSize(400, 300);
+    DataOrderBuilder builder(nullptr, nullptr, &root, 0u);
+    ASSERT_TRUE(builder.BuildText("<rootnode><components x=\"0\" y=\"0\" w=\"400\" h=\"300\">" +
+                                  Container("C", "param=\"1900\" adapt-to-children-length=\"1\" animate-resize=\"1\"",
+                                            Slots(3), 3) +
+                                  "</components></rootnode>"))
+        << builder.GetLastError();
+    auto& editor = *dynamic_cast<DraggableSlotContainer*>(builder.FindComponent("C"));
+    auto& first = *dynamic_cast<DraggableSlot*>(builder.FindComponent("S0"));
+    auto& last = *dynamic_cast<DraggableSlot*>(builder.FindComponent("S2"));
+    // A wider last slot starts the container's resize animation.
+    editor.SetChildLayoutBounds(&last, last.getX(), last.getY(), 60, 40);
+    last.setSize(60, 40);
+    ASSERT_TRUE(editor.IsAnimating());
+    Enter(first, last);
+    EXPECT_EQ(builder.FindComponent("S1")->getX(), 0);
+    EXPECT_EQ(first.getX(), 100) << "the slots move with the order, not when the animation ends";
+    root.DeleteAllChildren();
 }
 
 TEST_F(SlotOrderTest, BadDocumentsAreRefused)

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -189,6 +190,20 @@ TEST_F(WindowResizers, AnAmountBeyondTheIntRangeIsRefused)
                                   "width-resize=\"2147483648\"/></components></rootnode>"),
               false);
     EXPECT_NE(mBuilder->GetLastError().find("width-resize too big"), std::string::npos) << mBuilder->GetLastError();
+}
+
+TEST_F(WindowResizers, APlainResizerShowsAnIconWhenAskedTo)
+{
+    mTree.MakeDir("fonts");
+    std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", mTree.Path("fonts/DejaVuSans.ttf"));
+    for (const auto& [isIcon, shown] : {std::pair{"1", true}, {"0", false}})
+    {
+        Build(std::string(R"(<windowresizerbutton title="R" x="0" y="0" w="20" h="20" width-resize="10" )") +
+              R"(height-resize="10" icon-font="DejaVuSans.ttf" icon-text="X" is-icon=")" + isIcon + R"("/>)");
+        const IconAttributes& icon = Find<WindowResizerButton>("R").GetIcon();
+        EXPECT_EQ(icon.mShown, shown) << isIcon;
+        EXPECT_EQ(icon.mText, shown ? "X" : "") << isIcon;
+    }
 }
 
 } // namespace

@@ -121,12 +121,25 @@ TEST_F(HighlightContainerTest, TheEditToggleMarksTheWholeRangeAndUnmarks)
     Button& edit = *container.GetEditButton();
     EXPECT_EQ(edit.getBounds(), juce::Rectangle<int>(6, 6, 24, 34));
     EXPECT_EQ(edit.Text().GetBounds(), juce::Rectangle<float>(-12, -17, 48, 68)) << "the symbol's area, centred";
+    EXPECT_NEAR(edit.Text().GetFontSize(), 1.2f * 34, 1e-3f) << "the symbol's point height";
     Click(edit, 5, 5);
     EXPECT_EQ(Row(kRegion).mData, Region(0, 1));
     EXPECT_TRUE(edit.isVisible());
     Click(edit, 5, 5);
     EXPECT_EQ(Row(kRegion).mData, Region(-1, -1));
     EXPECT_EQ(emitted, (std::vector<bool>{true, false}));
+}
+
+TEST_F(HighlightContainerTest, AMarkRestoredBeforeTheGuiOpensShowsAtOnce)
+{
+    AddContinuous(kOn, "On", 1.0f);
+    AddContinuous(kEdit, "Edit", 1.0f);
+    AddData(kRegion, "Region", Region(0, 1));
+    HighlightContainer& container = Make();
+    EXPECT_TRUE(Lit(container)) << "the border";
+    ASSERT_NE(container.GetEditButton(), nullptr);
+    EXPECT_TRUE(container.GetEditButton()->isVisible());
+    EXPECT_TRUE(container.GetEditButton()->GetToggleState()) << "the Edit toggle shows the mark";
 }
 
 TEST_F(HighlightContainerTest, HoveringTheControlShowsTheEditButtonUntilTheMouseLeaves)
@@ -262,7 +275,7 @@ TEST_F(HighlightContainerTest, RefusedDocuments)
          })
     {
         SCOPED_TRACE(c.xml);
-        ExpectLocatedInFile(Build(c.xml), c.message, "HighlightContainer.cpp");
+        ExpectLocatedText(Build(c.xml), c.message, "jucecorvanelib/src/widgets/patterns/HighlightContainer");
     }
 }
 

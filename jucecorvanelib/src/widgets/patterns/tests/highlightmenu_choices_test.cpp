@@ -54,14 +54,18 @@ protected:
     }
     ~HighlightMenuTest() override { MenuRunner::SetShower({}); }
 
-    HighlightMenu& Make()
+    static std::string Elements(const std::string& watched, bool withPopup)
     {
-        BuildOrFail("<highlightmenu title=\"hm\" x=\"0\" y=\"0\" w=\"40\" h=\"20\" button=\"tips\">"
-                    "<multiple_params title=\"highlight-on\" param=\"2300\"/>"
-                    "<multiple_params title=\"highlight-edit\" param=\"2301\"/>"
-                    "<multiple_params title=\"highlight-hover\" param=\"2302\"/></highlightmenu>"
-                    "<button title=\"tips\" x=\"50\" y=\"0\" w=\"40\" h=\"20\"/>" +
-                    MinimalPopup());
+        return "<highlightmenu title=\"hm\" x=\"0\" y=\"0\" w=\"40\" h=\"20\" button=\"" + watched + "\">"
+               "<multiple_params title=\"highlight-on\" param=\"2300\"/>"
+               "<multiple_params title=\"highlight-edit\" param=\"2301\"/>"
+               "<multiple_params title=\"highlight-hover\" param=\"2302\"/></highlightmenu>"
+               "<button title=\"tips\" x=\"50\" y=\"0\" w=\"40\" h=\"20\"/>" +
+               (withPopup ? MinimalPopup() : std::string());
+    }
+    HighlightMenu& Make(const std::string& watched = "tips")
+    {
+        BuildOrFail(Elements(watched, true));
         return Find<HighlightMenu>("hm");
     }
     void Choose(HighlightMenu& menu, std::optional<int> item)
@@ -111,6 +115,9 @@ TEST_F(HighlightMenuTest, RemoveAllAsksFirstAndOkEmitsOnce)
     Choose(menu, HighlightMenu::kRemoveAll);
     DeclarativeUI::IMessagePopup& popup = Popup();
     EXPECT_TRUE(popup.GetOwnerComponent()->isVisible());
+    EXPECT_EQ(popup.GetTitle(), "Delete");
+    EXPECT_EQ(popup.GetButtonComponent(0)->GetText(), "Ok");
+    EXPECT_EQ(popup.GetButtonComponent(1)->GetText(), "Cancel");
     EXPECT_EQ(popup.GetMessageComponent()->GetText(),
               "Are you sure you want to remove all Sound Design Tips from this preset?");
     popup.OnButtonClicked(popup.GetButtonComponent(1));
@@ -125,16 +132,31 @@ TEST_F(HighlightMenuTest, TheWatchedButtonsHoverAndClickReachTheHoverParameter)
     HighlightMenu& menu = Make();
     DeclarativeUI::SmartComponent& tips = Find<DeclarativeUI::SmartComponent>("tips");
     ASSERT_EQ(menu.GetWatchedComponent(), &tips);
+    DeclarativeUI::SignalRecorder recorder;
+    recorder.Connect(menu, "DiscreteParameterValueChanged");
     tips.mouseEnter(At(tips, 5, 5, 5, 5));
     EXPECT_FLOAT_EQ(Value(kMenuHover), 1.0f);
     tips.mouseExit(At(tips, 50, 5, 5, 5));
     EXPECT_FLOAT_EQ(Value(kMenuHover), 0.0f);
+    EXPECT_EQ(recorder.events,
+              (std::vector<std::string>{"DiscreteParameterValueChanged(1)", "DiscreteParameterValueChanged(0)"}));
     SetFromModel(kMenuOn, 0.75f);
     menu.onSmartComponentClicked(&tips, At(tips, 5, 5, 5, 5));
     EXPECT_FLOAT_EQ(Value(kMenuHover), 0.75f) << "a click copies the tips' state";
     ExpectLocatedText(Build("<highlightmenu title=\"hm\" button=\"tips\"><multiple_params title=\"highlight-on\" "
                             "param=\"2300\"/></highlightmenu>"),
                       "hm: Missing required parameter .", "jucecorvanelib/src/DeclarativeUI/IViewControlledWithParamList");
+}
+
+TEST_F(HighlightMenuTest, AnUnknownButtonIsNotWatchedAndAMissingPopupIsRefused)
+{
+    HighlightMenu& menu = Make("nobody");
+    EXPECT_EQ(menu.GetWatchedComponent(), nullptr);
+    DeclarativeUI::SmartComponent& tips = Find<DeclarativeUI::SmartComponent>("tips");
+    SetFromModel(kMenuHover, 0.25f);
+    tips.mouseEnter(At(tips, 5, 5, 5, 5));
+    EXPECT_FLOAT_EQ(Value(kMenuHover), 0.25f) << "no hover tracking";
+    EXPECT_NE(Build(Elements("tips", false)).find("MessagePopup"), std::string::npos);
 }
 
 } // namespace

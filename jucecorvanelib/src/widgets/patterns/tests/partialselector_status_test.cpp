@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace Corvane::JuceCorvaneLib::test
 {
 namespace
@@ -81,6 +83,33 @@ TEST_F(PartialSelectorTest, TheLastActiveItemIsWrittenWithTheSelectionFlags)
     EXPECT_FLOAT_EQ(Value(kLast), 0.25f) << "an index of the item count or more is ignored";
     ASSERT_TRUE(CallSlot<void(const std::string&, int)>(selector, "PartialSelect_LastActive", std::string(), -1));
     EXPECT_FLOAT_EQ(Value(kLast), 0.0f) << "-1: none";
+}
+
+TEST_F(PartialSelectorTest, OpeningTheEditorWritesWithoutAGestureAndTheUsersChangeIsOne)
+{
+    RecordGestures({{2700, 4}});
+    std::string xml = "<partialselector title=\"ps\" x=\"0\" y=\"0\" w=\"60\" h=\"20\" nb-partial=\"3\">";
+    for (int id = 2700; id <= 2703; ++id)
+        xml += "<multiple_params param=\"" + std::to_string(id) + "\"/>";
+    for (int i = 1; i <= 3; ++i)
+        xml += "<smartcomponent title=\"ps_Item_" + std::to_string(i) + "\" x=\"" + std::to_string(20 * (i - 1)) +
+               "\" y=\"0\" w=\"20\" h=\"20\"/>";
+    BuildOrFail(xml + "</partialselector>");
+    const auto count = [](const Journal& journal, const std::string& prefix, const std::string& suffix) {
+        return std::count_if(journal.begin(), journal.end(), [&](const std::string& line) {
+            return line.rfind(prefix, 0) == 0 && line.size() >= suffix.size() &&
+                   line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0;
+        });
+    };
+    const Journal load = TakeGestures();
+    EXPECT_EQ(count(load, "begin", ""), 0) << "no one edited anything";
+    EXPECT_EQ(count(load, "end", ""), 0);
+    EXPECT_EQ(count(load, "set", " notify"), 4) << "the last active item and three flags, with notification";
+    ASSERT_TRUE(CallSlot<void(const std::string&, int)>(Find<PartialSelector>("ps"), "PartialSelect_LastActive",
+                                                        std::string(), 1));
+    const Journal press = TakeGestures();
+    EXPECT_EQ(count(press, "begin", ""), 4) << "one gesture per parameter";
+    EXPECT_EQ(count(press, "end", ""), 4);
 }
 
 TEST_F(PartialSelectorTest, StatusColoursForActiveSelectedHoveredAndNormalItems)

@@ -74,6 +74,27 @@ TEST_F(FeedbackTracerTest, CompressesStraightRunsAndTrimsTheOldest)
     EXPECT_EQ(ramp.GetHistory().back().mValue, 124.0f);
 }
 
+TEST_F(FeedbackTracerTest, ABatchOfExactlyTheHistorySizeTrimsTheOldHistory)
+{
+    FeedbackTracer& tracer = Tracer(R"(feedback-history-size="10")");
+    std::vector<float> ramp(10);
+    std::iota(ramp.begin(), ramp.end(), 0.0f);
+    tracer.AddSamples(ramp);
+    // The old history is trimmed to its last value, a point of run 0 where the new batch starts from.
+    tracer.AddSamples(std::vector<float>(10, 20.0f));
+    EXPECT_EQ(tracer.GetReceivedCount(), 10u);
+    ASSERT_FALSE(tracer.GetHistory().empty());
+    EXPECT_EQ(tracer.GetHistory().front().mRun, 0.0f);
+    EXPECT_EQ(tracer.GetHistory().front().mValue, 9.0f);
+    EXPECT_EQ(tracer.GetHistory().back().mValue, 20.0f);
+    EXPECT_EQ(Runs(tracer), 10.0f);
+}
+
+TEST_F(FeedbackTracerTest, TheHistorySizeIsReadAsAnUnsigned64BitCount)
+{
+    EXPECT_EQ(Tracer(R"(feedback-history-size="5000000000")").GetHistorySize(), 5000000000u);
+}
+
 TEST_F(FeedbackTracerTest, AFlatFullHistoryRepaintsOnce)
 {
     FeedbackTracer& tracer = Tracer(R"(feedback-history-size="40")");
@@ -222,6 +243,36 @@ TEST_F(CircularBandsTest, EqualBandsDrawACircleAndTheMeanSetsTheLevel)
     const GLPoint tip = high.GetCurve().front();
     EXPECT_NEAR(tip.x, 100.0f + 46.0f * std::sin(a), 1e-3f);
     EXPECT_NEAR(tip.y, 50.0f - 46.0f * std::cos(a), 1e-3f);
+    EXPECT_NEAR(high.GetLevel(), 1.0f - std::pow(5.0f / 6.0f, 3.0f), 1e-5f) << "1 - (1 - mean)^3 at mean 1/6";
+}
+
+TEST(CircularBandsEasing, InOutCubic)
+{
+    for (const auto& [level, eased] : {std::pair{0.0f, 0.0f}, {0.25f, 0.0625f}, {0.42130f, 0.29911f},
+                                       {0.5f, 0.5f}, {0.75f, 0.9375f}, {1.0f, 1.0f}})
+    {
+        EXPECT_NEAR(CircularBandsViewer::Eased(level), eased, 1e-4f) << level;
+    }
+}
+
+TEST_F(CircularBandsTest, TheCurveColourIsTheElementsOwn)
+{
+    std::string params;
+    for (int j = 0; j < 4; ++j)
+    {
+        AddContinuous(600 + j, "Band");
+        params += "<multiple_params param=\"" + std::to_string(600 + j) + "\" title=\"Band" + std::to_string(j) + "\"/>";
+    }
+    const std::string style = R"(<predefined-style title="blue" curve-color="#FF0000FF"/>)";
+    for (const auto& [attributes, colour] : {std::pair<std::string, juce::uint32>{"", 0xFFFF0000u},
+                                             {R"(predefined-style="blue")", 0xFFFF0000u},
+                                             {R"(predefined-style="blue" curve-color="#FF00FF00")", 0xFF00FF00u}})
+    {
+        BuildOrFail(R"(<circular-bands-view title="C" x="0" y="0" w="100" h="100" nb-bands="4" )" + attributes +
+                        ">" + params + "</circular-bands-view>",
+                    style);
+        EXPECT_EQ(Find<CircularBandsViewer>("C").GetCurveColour().getARGB(), colour) << attributes;
+    }
 }
 
 TEST_F(CircularBandsTest, BandCount)

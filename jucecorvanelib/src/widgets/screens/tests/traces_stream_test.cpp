@@ -229,6 +229,71 @@ TEST_F(StreamTraceTest, CreationErrors)
                       "T: You must specify at least one stream", "jucecorvanelib/src/widgets/StreamFeedbackTracer");
 }
 
+TEST_F(StreamTraceTest, StreamCountsAreBoundOnlyByTheElementsParameters)
+{
+    // 65 audio streams, each with its parameter, are built; a count beyond the element's
+    // parameters is the missing-parameter error, whatever its size.
+    std::string params;
+    for (int i = 0; i < 65; ++i)
+    {
+        AddData(900 + i, "Audio", std::vector<std::uint8_t>(8, 0));
+        params += R"(<multiple_params param=")" + std::to_string(900 + i) + R"(" title="AudioStream)" +
+                  std::to_string(i) + R"("/>)";
+    }
+    const std::string head = R"(<streamfeedbacktracer title="T" x="0" y="0" w="200" h="100" )";
+    EXPECT_EQ(Build(head + R"(nb-audio-streams="65">)" + params + "</streamfeedbacktracer>"), "");
+    for (const char* counts : {R"(nb-audio-streams="66")", R"(nb-audio-streams="65" nb-val-streams="1000000000000000")",
+                               R"(nb-val-streams="10000000000000000000")"})
+    {
+        ExpectLocatedText(Build(head + counts + ">" + params + "</streamfeedbacktracer>"),
+                          "T: Missing required parameter .",
+                          "jucecorvanelib/src/DeclarativeUI/IViewControlledWithParamList");
+    }
+}
+
+TEST_F(StreamTraceTest, InvertedStreamsAndTheRestValueAfterAClear)
+{
+    StreamFeedbackTracer& tracer = Tracer(R"(nb-seconds-shown="1" AudioStream0-invert="1" AudioStream0-default="0.25" )"
+                                          R"(ValStream0-invert="1" ValStream0-default="0.75")",
+                                          100.0f);
+    mAudio.mSamples.assign(100, 0.125f);
+    mValue.mSamples.assign(100, 0.375f);
+    tracer.Pull();
+    tracer.BuildGeometry();
+    const float usable = 90.0f;
+    EXPECT_NEAR(tracer.GetStreams()[0].mPoints[100].y, 0.875f * usable, 1e-4f) << "1 - sample";
+    EXPECT_NEAR(tracer.GetStreams()[1].mPoints[100].y, 0.625f * usable, 1e-4f) << "1 - sample";
+
+    // A clear flattens every trace to its own rest value.
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void()>(tracer, "ClearDisplayBuffers"));
+    tracer.BuildGeometry();
+    for (const auto& [s, rest] : {std::pair<std::size_t, float>{0, 0.25f}, {1, 0.75f}})
+    {
+        const std::vector<GLPoint>& points = tracer.GetStreams()[s].mPoints;
+        ASSERT_FALSE(points.empty());
+        for (const std::size_t i : {std::size_t{0}, std::size_t{100}, std::size_t{198}})
+        {
+            EXPECT_NEAR(points[i].y, rest * usable, 1e-4f) << s << " " << i;
+        }
+    }
+}
+
+TEST(StreamTraceStrip, CornerAlphasRoundHalvesAwayFromZero)
+{
+    struct Case
+    {
+        std::uint8_t alpha;
+        float factor;
+        std::uint8_t expected;
+    };
+    for (const Case& c : {Case{133, 0.5f, 67}, Case{255, 0.4f, 102}, Case{255, 0.5f, 128}, Case{101, 0.5f, 51},
+                          Case{200, 0.0f, 0}, Case{255, 1.0f, 255}, Case{200, 2.0f, 255}})
+    {
+        EXPECT_EQ(StreamFeedbackTracer::StripAlpha(c.alpha, c.factor), c.expected)
+            << int{c.alpha} << " x " << c.factor;
+    }
+}
+
 TEST_F(StreamTraceTest, StreamAttributesAreReadInTheirOrderSoTheFirstBadOneIsReported)
 {
     AddData(800, "Audio", std::vector<std::uint8_t>(8, 0));
@@ -276,6 +341,23 @@ TEST_F(StreamTraceTest, TheThresholdBar)
     const int requests = follower.GetRepaintRequests();
     SetFromModel(802, 0.5f);
     EXPECT_EQ(follower.GetRepaintRequests(), requests) << "a hidden bar asks for no frame";
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void(int)>(follower, "DisplayEnvFollowerThreshold", 1));
+    EXPECT_TRUE(follower.IsShowingThreshold());
+    SetFromModel(802, 0.75f);
+    EXPECT_EQ(follower.GetRepaintRequests(), requests + 1) << "shown again, a change asks for a frame";
+    EXPECT_EQ(follower.GetThresholdColour().getARGB(), 0xFFFFFFFFu);
+
+    // Hidden from the XML: a threshold change asks for no frame either.
+    BuildOrFail(R"(<env-follower-visualizer title="E" x="0" y="0" w="200" h="102" DisplayEnvFollowerThreshold="0" )"
+                R"(threshold-color="#FF00FF00"><multiple_params param="800" title="audio-in"/>)"
+                R"(<multiple_params param="801" title="env-follower-out"/>)"
+                R"(<multiple_params param="802" title="threshold"/></env-follower-visualizer>)");
+    auto& hidden = Find<EnvFollowerVisualizer>("E");
+    EXPECT_FALSE(hidden.IsShowingThreshold());
+    EXPECT_EQ(hidden.GetThresholdColour().getARGB(), 0xFF00FF00u);
+    const int before = hidden.GetRepaintRequests();
+    SetFromModel(802, 0.25f);
+    EXPECT_EQ(hidden.GetRepaintRequests(), before);
 }
 
 } // namespace

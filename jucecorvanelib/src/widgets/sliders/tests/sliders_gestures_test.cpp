@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/widgets/sliders/tests/helpers/SliderTestTools.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
 
 #include <gtest/gtest.h>
 
@@ -48,12 +49,12 @@ struct WheelParent : juce::Component
     int mWheels = 0;
 };
 
-juce::MouseWheelDetails Wheel(float deltaY, bool smooth = false, bool inertial = false)
+juce::MouseWheelDetails Wheel(float deltaY, bool smooth = false, bool inertial = false, bool reversed = false)
 {
     juce::MouseWheelDetails wheel{};
     wheel.deltaX = 0.0f;
     wheel.deltaY = deltaY;
-    wheel.isReversed = false;
+    wheel.isReversed = reversed;
     wheel.isSmooth = smooth;
     wheel.isInertial = inertial;
     return wheel;
@@ -149,6 +150,58 @@ TEST_F(SliderGestures, WheelFilters)
     EXPECT_EQ(parent.mWheels, 2);
     EXPECT_NEAR(Controller().mValue, 0.5f, 1e-5f);
     parent.removeChildComponent(mSlider.get());
+}
+
+TEST_F(SliderGestures, WheelStepsOnAMappedParameter)
+{
+    // The parameter maps 0..10; each case turns the wheel twice from 5.
+    struct Case
+    {
+        const char* label;
+        bool discrete;
+        bool horizontal;
+        bool reversed;
+        bool claimed;
+        juce::ModifierKeys mods;
+        float delta;
+        float expected;
+        std::vector<int> signalled;
+    };
+    const Case cases[] = {
+        {"one mapped unit per step", true, false, false, false, {}, 1.0f, 0.7f, {1, 1}},
+        {"a step down", true, false, false, false, {}, -1.0f, 0.3f, {0, 0}},
+        {"a reversed wheel turns the other way", true, false, true, false, {}, 1.0f, 0.3f, {0, 0}},
+        {"a wheel the features take changes nothing", true, false, false, true, {}, 1.0f, 0.5f, {1, 1}},
+        {"Shift on a horizontal slider keeps the wheel", true, true, false, false,
+         juce::ModifierKeys::shiftModifier, 1.0f, 0.7f, {1, 1}},
+        {"a vertical wheel drag", false, false, false, false, {}, 1.0f, 0.58f, {1, 1}},
+        {"a horizontal wheel drag rises to the right", false, true, false, false, {}, 1.0f, 0.58f, {1, 1}},
+        {"a reversed wheel drag falls", false, false, true, false, {}, 1.0f, 0.42f, {0, 0}},
+    };
+    mGenerator.mMappings[7] = Corvane::MappingTools::PotardMapper(0.0f, 10.0f, 1, 1.0f);
+    for (const Case& c : cases)
+    {
+        ISliderAttribute s;
+        s.mUseWheel = true;
+        s.mDiscreteWheel = c.discrete;
+        s.mDiscreteWheelStepMapped = 1.0f;
+        s.mOrientation = c.horizontal ? 1 : 0;
+        TestSlider& slider = Make(s, {7}, 0.5f);
+        slider.mClaimWheel = c.claimed;
+        std::vector<int> signalled;
+        auto listening = ListenTo<void(int)>(slider, "MouseWheelMove", [&](int up) { signalled.push_back(up); });
+        slider.mouseWheelMove(WheelEvent(1, c.mods), Wheel(c.delta, false, false, c.reversed));
+        slider.mouseWheelMove(WheelEvent(2, c.mods), Wheel(c.delta, false, false, c.reversed));
+        EXPECT_NEAR(Controller().mValue, c.expected, 1e-5f) << c.label;
+        EXPECT_EQ(signalled, c.signalled) << c.label;
+        if (!c.discrete)
+        {
+            // The wheel's drags reach the features as their own event type; a mouse drag is a drag again.
+            EXPECT_EQ(slider.mEvents, (std::vector<int>{kSliderWheelDrag, kSliderWheelDrag})) << c.label;
+            slider.mouseDrag(At(10, 10, 10, 10));
+            EXPECT_EQ(slider.mEvents.back(), kSliderMouseDrag) << c.label;
+        }
+    }
 }
 
 TEST_F(SliderGestures, DoubleClickResets)

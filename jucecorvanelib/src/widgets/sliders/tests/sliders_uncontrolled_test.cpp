@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace Corvane::JuceCorvaneLib;
 using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
 
@@ -90,6 +92,16 @@ TEST_F(UncontrolledSlider, VerticalDragsMoveAHundredthPerPixelWithinTheRange)
     bipolar.mouseUp(MouseOn(bipolar, {10, 400}, {10, 10}));
     bipolar.mouseDrag(MouseOn(bipolar, {10, 0}, {10, 400}));
     EXPECT_EQ(bipolar.GetValue(), -1.0f);
+
+    // A value that is not a number drags as the floor.
+    for (const bool isBipolar : {false, true})
+    {
+        KeptValueSlider broken(isBipolar, 0);
+        broken.Set(std::numeric_limits<float>::quiet_NaN());
+        broken.mouseDown(MouseOn(broken, {10, 50}, {10, 50}));
+        broken.mouseDrag(MouseOn(broken, {10, 40}, {10, 50}));
+        EXPECT_EQ(broken.GetValue(), isBipolar ? -1.0f : 0.0f) << isBipolar;
+    }
 }
 
 TEST_F(UncontrolledSlider, BarsGrowFromTheStartOrTheCentre)

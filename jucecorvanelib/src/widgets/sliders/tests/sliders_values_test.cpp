@@ -75,6 +75,48 @@ TEST_F(SliderValues, DragArithmetic)
     }
 }
 
+TEST_F(SliderValues, ADragRoundsToTheFineDigitsFromTheFineSensitivityUp)
+{
+    // 0..10 in tenths, fine in thousandths, from 2.0: a drag at the fine sensitivity or above keeps
+    // the fine digits, one slower than that rounds to the tenths.
+    struct Case
+    {
+        const char* label;
+        std::optional<float> sensitivity; // the view's answer, else the settings'
+        bool ctrl;
+        float pixels;
+        float expected;
+    };
+    const Case cases[] = {
+        {"a normal drag", std::nullopt, false, 1.0f, 0.204f},
+        {"a Ctrl drag at the fine sensitivity", std::nullopt, true, 16.0f, 0.204f},
+        {"slower than the fine sensitivity", 0.0001f, false, 40.0f, 0.2f},
+    };
+    for (const Case& c : cases)
+    {
+        ISliderAttribute s = OwnMapping(0.0f, 10.0f, 1, 3);
+        s.mFineTune = true;
+        TestSlider& slider = Make(s, {7}, 0.2f);
+        slider.mSensitivityAnswer = c.sensitivity;
+        const float value =
+            Drag({100, 150}, {{100, 150 - c.pixels}}, c.ctrl ? kCtrlLeft : juce::ModifierKeys::leftButtonModifier);
+        EXPECT_NEAR(value, c.expected, 1e-5f) << c.label;
+    }
+}
+
+TEST_F(SliderValues, FeedbackIsAMarkerAtTheRecordsValue)
+{
+    TestSlider& slider = Make({}, {7});
+    juce::Image image(juce::Image::ARGB, 10, 10, true);
+    juce::Graphics g(image);
+    FeedbackRecord record;
+    record.mLow = 0.1f;
+    record.mHigh = 0.9f;
+    record.mValue = 0.4f;
+    slider.DrawFeedback(g, record, juce::Colours::red, juce::Colours::blue, 8);
+    EXPECT_EQ(slider.mMarkers, (std::vector<std::pair<float, std::int32_t>>{{0.4f, 8}}));
+}
+
 TEST_F(SliderValues, CtrlPressedMidDragContinuesFromTheCurrentValue)
 {
     Make({}, {7}, 0.2f);
@@ -374,6 +416,22 @@ TEST_F(SliderValues, TooltipRowsAndValueTexts)
     EXPECT_EQ(stepped.GetParamValueText(7), "3");
     EXPECT_FLOAT_EQ(stepped.GetDisplayValue(7), 3.0f);
     EXPECT_EQ(stepped.GetValueText(7, true, true, 0), "item0"); // the recording controller's index
+}
+
+TEST_F(SliderValues, ValueTextFormatsWithTheOwnMappingOnlyWhenItsPrecisionWasGiven)
+{
+    // The parameter formats in hundredths; the element's own mapping 0..10 in units.
+    Corvane::MappingTools::PotardMapper parameter(0.0f, 100.0f, 1, 1.0f);
+    parameter.SetPrecision(2);
+    mGenerator.mMappings[7] = parameter;
+    for (const bool given : {false, true})
+    {
+        ISliderAttribute s = OwnMapping(0.0f, 10.0f, 0);
+        s.mMapping.SetPrecision(0);
+        s.mPrecisionGiven = given;
+        TestSlider& slider = Make(s, {7}, 0.25f);
+        EXPECT_EQ(slider.GetParamValueText(7), given ? "3" : "2.50") << given; // 2.5 on the own scale either way
+    }
 }
 
 TEST_F(SliderValues, BindingThePaintedParameterCopiesItsMapping)

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Corvane::JuceCorvaneLib::test
@@ -46,10 +47,21 @@ public:
         mEvents.push_back(type);
         return mClaim ? mClaim(type, paramId) : ISlider::HandleMouseEvent(type, event, paramId);
     }
+    bool HandleMouseWheel(const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel,
+                          std::int32_t& paramId) override
+    {
+        return mClaimWheel || ISlider::HandleMouseWheel(event, wheel, paramId);
+    }
+    void DrawMarker(juce::Graphics&, float value, juce::Colour, juce::Colour, std::int32_t paramId) override
+    {
+        mMarkers.emplace_back(value, paramId);
+    }
 
     std::optional<float> mSensitivityAnswer;
     std::function<bool(int type, std::int32_t& paramId)> mClaim;
     std::vector<int> mEvents;
+    bool mClaimWheel = false;
+    std::vector<std::pair<float, std::int32_t>> mMarkers; // value, parameter id
 };
 
 /// The message thread's set-up, a generator and one slider at a time.
