@@ -82,7 +82,9 @@ TEST_F(HiddenDefaultInUse, TheCoverGoesWhileTheSliderItselfIsPressedOrAChildHold
         mChild = std::make_unique<juce::Component>();
         juce::Component& child = *mChild;
         child.setBounds(0, 0, 10, 10);
-        child.setWantsKeyboardFocus(true);
+        // Only the focused case's child takes the keys: a window that gains the focus with a press
+        // hands it to its first child that wants it, which would turn a press into a focus case.
+        child.setWantsKeyboardFocus(c.use == Use::ChildFocused);
         child.setMouseClickGrabsKeyboardFocus(false); // a press on it leaves the keys alone
         slider.addAndMakeVisible(child);
         ASSERT_TRUE(test::WaitFor([&] { return child.isShowing(); }));
