@@ -55,7 +55,7 @@ public:
     static SmartComponent* Create(const XmlNode* element, const std::string& title, SShared& shared);
 
     /// `ids` in band order; -1 (or an entry past the end) is an absent parameter. Throws
-    /// CException "mNumGridLines must be greater than 0. ..." when "freq-lines" is below 1.
+    /// std::runtime_error "mNumGridLines must be greater than 0. ..." when "freq-lines" is below 1.
     ParamEQ(const std::string& name, const ParamEQSettings& settings, IParameterControllerGenerator* generator,
             std::vector<std::int32_t> ids);
     ~ParamEQ() override;

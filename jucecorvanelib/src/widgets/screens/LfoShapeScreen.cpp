@@ -94,8 +94,12 @@ void LfoShapeScreen::ReadOwnAttributes(const XmlNode* element, const XmlNode* st
                                  kLfoShapeScreenSource, __LINE__);
             mWaveforms.push_back(static_cast<int>(found - kShapeNames.begin()));
         }
+        // A list of empty pieces keeps one shape: an empty list leaves no curve to draw and nothing
+        // for the morph position to index.
         if (mWaveforms.empty())
+        {
             mWaveforms = {kSine};
+        }
     }
     mDrawAlpha = GetOptionalBoolAttributeOrConstant("draw-alpha", element, style, true, constants);
     mDrawGlow = GetOptionalBoolAttributeOrConstant("draw-glow", element, style, true, constants);
@@ -131,6 +135,8 @@ void LfoShapeScreen::UpdateAfterChildrenLoading()
 {
     // Stored unscaled: the drawing multiplies it back.
     mLineThickness /= GetScale();
+    // The parameters as they stand, not only after the first change: a screen opened mid-note must
+    // not show the default shape until the user moves something.
     UpdateViewFromAllParams();
 }
 

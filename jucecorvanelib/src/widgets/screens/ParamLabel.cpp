@@ -10,6 +10,10 @@
 
 namespace Corvane::JuceCorvaneLib
 {
+namespace
+{
+constexpr const char* kParamLabelSource = "jucecorvanelib/src/widgets/screens/ParamLabel";
+} // namespace
 
 ParamLabel::ParamLabel(const std::string& name, std::string unit, std::int32_t minValue, std::int32_t maxValue,
                        DeclarativeUI::IParameterControllerGenerator* generator, std::int32_t paramId)
@@ -27,7 +31,7 @@ ParamLabel* ParamLabel::Create(const XmlNode* element, const std::string& compon
     const XmlNode* style = shared.GetStyleNode(element);
     const std::string unit = shared.GetAttribute("unit", element, style, "");
     const auto required = [&](std::string_view name) {
-        XMLUtils::CheckRequiredAttribute(FindAttribute(name, element, style), __FILE__, __LINE__, name, "");
+        XMLUtils::CheckRequiredAttribute(FindAttribute(name, element, style), kParamLabelSource, __LINE__, name, "");
         return XMLUtils::GetAttributeInt(name, element, style, 0, shared.mDoubleConstants,
                                          std::numeric_limits<std::int32_t>::max());
     };

@@ -24,8 +24,10 @@ ReverbScreen* ReverbScreen::Create(const XmlNode* element, const std::string& co
     const DeclarativeUI::ParametersAttributes parameters =
         DeclarativeUI::GetParametersAttributes(element, componentName, shared, "param");
     if (parameters.mParamIds.size() < 2)
+    {
         throw CException(componentName + ": needs two parameters (size, opacity)",
-                         "ReverbScreen", __LINE__);
+                         "jucecorvanelib/src/widgets/screens/ReverbScreen", __LINE__);
+    }
     const juce::Colour colour = GetOptionalColourAttribute("color", element, shared.GetStyleNode(element),
                                                            juce::Colour(kDefaultColour), shared);
     auto screen = std::make_unique<ReverbScreen>(componentName, shared.mParameterControllerGenerator,

@@ -136,6 +136,16 @@ TEST_F(CustomShaped, ClosedShapeFillsAndBordersInsideItsOutline)
     EXPECT_EQ(image.getPixelAt(50, 50), juce::Colour(0xFF0000FFu));
     EXPECT_EQ(shape.GetShape().mKind, JuceCorvaneLib::Shape::kPath);
     EXPECT_TRUE(shape.GetShape().mPath.contains(50.0f, 50.0f));
+
+    // The foreground goes on last, over fill and border, and stays inside the outline too.
+    CustomShapedComponent& covered =
+        Make("border=\"1\" border-thickness=\"2\" border-color=\"#FFFF0000\" bg-color=\"#FF0000FF\" "
+             "fg-color=\"#FF00FF00\"",
+             Points({{10, 10}, {90, 10}, {90, 90}, {10, 90}}));
+    const juce::Image coveredImage = Draw(covered);
+    EXPECT_EQ(coveredImage.getPixelAt(8, 50).getAlpha(), 0);
+    EXPECT_EQ(coveredImage.getPixelAt(11, 50), juce::Colour(0xFF00FF00u));
+    EXPECT_EQ(coveredImage.getPixelAt(50, 50), juce::Colour(0xFF00FF00u));
 }
 
 } // namespace

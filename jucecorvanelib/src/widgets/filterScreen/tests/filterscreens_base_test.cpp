@@ -78,8 +78,9 @@ TEST_F(FilterScreenBase, RolesAndRanges)
     EXPECT_FLOAT_EQ(comb.GetFreqRange().GetMin(), 0.0f);
     EXPECT_FLOAT_EQ(comb.GetFreqRange().GetMax(), 20000.0f) << "the cut-off's range";
     EXPECT_FLOAT_EQ(comb.GetGainRange().GetMax(), 20000.0f);
-    EXPECT_THAT(BuildScreen("filterscreen_comb", ""),
-                HasSubstr("An IViewControlled does not have its IParameterController param_id -1"));
+    ExpectLocatedText(BuildScreen("filterscreen_comb", ""),
+                      "An IViewControlled does not have its IParameterController param_id -1",
+                      "jucecorvanelib/src/DeclarativeUI/IViewControlled");
     EXPECT_EQ(mBuilder->FindComponent("s"), nullptr);
 
     // The frequencies: two per pixel, the last one step short of fmax.
@@ -308,9 +309,11 @@ TEST_F(FilterScreenBase, ModeSlotsOfTheSecondOrderModels)
     for (const SemCase c : {SemCase{"hp", false, 1.0f}, SemCase{"bp", true, 0.0f}, SemCase{"notch", false, 0.5f},
                             SemCase{"lp", false, 0.0f}, SemCase{"ring", false, 0.0f}})
     {
+        sem.RebuildCurveIfNeeded();
         ASSERT_TRUE(DeclarativeUI::CallSlot<SetText>(sem, "SetMode", std::string(c.mode)));
         EXPECT_EQ(sem.IsBandPass(), c.bandPass) << c.mode;
         EXPECT_FLOAT_EQ(sem.GetMorph(), c.morph) << c.mode;
+        EXPECT_TRUE(sem.IsDirty()) << c.mode << ": the curve is rebuilt whatever the name";
     }
     Continuous(kModelFirstId, "Mode", 0.0f, {});
     auto& boundSem = MakeScreen<SemFilterScreen>("filterscreen_sem", BaseRoles() + Role(kModelFirstId, "Mode"));
@@ -399,6 +402,29 @@ TEST_F(FilterScreenBase, DragRolesOfTheModelScreens)
         IFilterScreen& screen = c.make();
         EXPECT_EQ(screen.GetHorizontalDragParameterId(), c.horizontal) << c.screen;
         EXPECT_EQ(screen.GetVerticalDragParameterId(), c.vertical) << c.screen;
+    }
+}
+
+TEST_F(FilterScreenBase, SurgeonDragsItsWidthOnlyInTheModesThatHaveOne)
+{
+    Continuous(kModelFirstId + 1, "Width", 0.5f, {});
+    Continuous(kModelFirstId + 2, "Width cont", 0.5f, {});
+    auto& surgeon = MakeScreen<SurgeonFilterScreen>(
+        "filterscreen_surgeon", BaseRoles() + Role(kModelFirstId + 1, "Width") + Role(kModelFirstId + 2, "Width_Cont"));
+    using SetText = void(const std::string&);
+    struct Case
+    {
+        const char* mode;
+        std::int32_t vertical;
+        float width; // the width parameter at 0.5, re-read through the notch range or else the band range
+    };
+    for (const Case c : {Case{"eNotch", kModelFirstId + 2, 27.5f}, Case{"eLP", -1, 135.0f},
+                         Case{"eNotch", kModelFirstId + 2, 27.5f}, Case{"eBP", kModelFirstId + 2, 135.0f},
+                         Case{"eHP", -1, 135.0f}})
+    {
+        ASSERT_TRUE(DeclarativeUI::CallSlot<SetText>(surgeon, "SetMode", std::string(c.mode)));
+        EXPECT_EQ(surgeon.GetVerticalDragParameterId(), c.vertical) << c.mode;
+        EXPECT_NEAR(surgeon.GetWidth(), c.width, 1e-3f) << c.mode;
     }
 }
 

@@ -254,6 +254,25 @@ TEST_F(FilterResponses, ClusterModesAndCounts)
                             10.0 * std::log10(m * m / (m / (lq * lq) + (1 - m) * (1 - m))));
         },
         5e-3, "eLPHP12");
+
+    // The other modes' scales; the 24 dB slopes double their 12 dB twin's level and "ePeak9"
+    // lifts fc by (10^(9/20) - 1) x 1.05.
+    const auto levelAndRange = [&](int mode, float frequency, float min, float max) {
+        SetItem(kModelFirstId, mode);
+        const float level = Response(cluster, {frequency})[0];
+        EXPECT_FLOAT_EQ(cluster.GetDbRange().GetMin(), min) << mode;
+        EXPECT_FLOAT_EQ(cluster.GetDbRange().GetMax(), max) << mode;
+        return static_cast<double>(level);
+    };
+    const double lphp12 = levelAndRange(ClusterFilterScreen::kLPHP12, 2000.0f, -40.0f, 30.0f);
+    ASSERT_GT(std::abs(lphp12), 1.0);
+    EXPECT_NEAR(levelAndRange(ClusterFilterScreen::kLPHP24, 2000.0f, -40.0f, 30.0f), 2.0 * lphp12, 1e-3);
+    const double bp12 = levelAndRange(ClusterFilterScreen::kBP12, 2000.0f, -20.0f, 20.0f);
+    ASSERT_GT(std::abs(bp12), 1.0);
+    EXPECT_NEAR(levelAndRange(ClusterFilterScreen::kBP24, 2000.0f, -20.0f, 20.0f), 2.0 * bp12, 1e-3);
+    levelAndRange(ClusterFilterScreen::kNotch24, 2000.0f, -60.0f, 10.0f);
+    EXPECT_NEAR(levelAndRange(ClusterFilterScreen::kPeak9, 1000.0f, -1.0f, 5.0f), (std::pow(10.0, 0.45) - 1.0) * 1.05,
+                1e-4);
 }
 
 TEST_F(FilterResponses, CombFeedbackAndFeedForward)

@@ -121,6 +121,20 @@ TEST_F(ParamEQEditor, BandsShapeTheCurve)
     Set(0, 0.5f);
     EXPECT_NEAR(eq.LevelAt(12.0), 20.0 * std::log10(0.55), 0.05);
     EXPECT_NEAR(eq.LevelAt(19000.0), 0.0, 0.05);
+
+    // The cuts of the other two kinds at the same gain: the high shelf far above its corner,
+    // the peak at its centre.
+    Set(2, 0.0f);
+    Set(17, 1.0f);
+    Set(16, 0.25f);
+    Set(15, 0.5f);
+    EXPECT_NEAR(eq.LevelAt(20000.0), 20.0 * std::log10(0.55), 0.01);
+    EXPECT_NEAR(eq.LevelAt(12.0), 0.0, 0.01);
+    Set(17, 0.0f);
+    Set(6, 1.0f);
+    Set(4, 0.25f);
+    EXPECT_NEAR(eq.LevelAt(centre), 20.0 * std::log10(0.55), 1e-6);
+    EXPECT_LT(eq.LevelAt(centre * 2.0), 0.0);
 }
 
 TEST_F(ParamEQEditor, DragsWriteFrequencyGainAndQ)

@@ -1,6 +1,7 @@
 // The passive effect screens and readouts: the parameter label's text, the reverb box, the
 // distortion curve and the graduation ruler's marks, with their creation errors.
 
+#include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
 #include "jucecorvanelib/src/widgets/screens/DistortionScreen.h"
 #include "jucecorvanelib/src/widgets/screens/GraduationComponent.h"
 #include "jucecorvanelib/src/widgets/screens/ParamLabel.h"
@@ -74,7 +75,7 @@ TEST_F(ReadoutTest, ParamLabelNeedsItsBounds)
         Reset();
         Build(std::string("<param-label title=\"T\" x=\"0\" y=\"0\" w=\"60\" h=\"20\" param=\"7\" ") + c.attributes +
               "/>");
-        EXPECT_NE(mBuilder->GetLastError().find(c.error), std::string::npos) << mBuilder->GetLastError();
+        ExpectLocatedText(mBuilder->GetLastErrorMessage(), c.error, "jucecorvanelib/src/widgets/screens/ParamLabel");
         EXPECT_EQ(mBuilder->FindComponent("T"), nullptr);
     }
 }
@@ -88,7 +89,10 @@ TEST_F(ReadoutTest, ReverbBoxFollowsTheSizeAndFillsAtHalfTheOpacity)
     };
     // Size 0 is a box half the component's size, size 1 fills it (front face from the left edge,
     // back face touching the top).
-    for (const Case& c : {Case{0.0f, {25.0f, 20.0f, 49.0f, 40.0f}}, Case{1.0f, {0.0f, 0.0f, 100.0f, 80.0f}}})
+    // Size 0.5: ws 75, hs 60, the front face at (12, 16) 68 x 54, the back one at
+    // trunc(12 + 7 + 6.8) = 25, y 10, trunc(61.2) = 61 wide.
+    for (const Case& c : {Case{0.0f, {25.0f, 20.0f, 49.0f, 40.0f}}, Case{0.5f, {12.0f, 10.0f, 74.0f, 60.0f}},
+                          Case{1.0f, {0.0f, 0.0f, 100.0f, 80.0f}}})
     {
         const juce::Rectangle<float> bounds = ReverbScreen::BoxPath(100, 80, c.size).getBounds();
         EXPECT_NEAR(bounds.getX(), c.bounds.getX(), 0.3f) << c.size;
@@ -117,13 +121,25 @@ TEST_F(ReadoutTest, ReverbBoxFollowsTheSizeAndFillsAtHalfTheOpacity)
     EXPECT_NEAR(image.getPixelAt(40, 40).getAlpha(), 128, 2) << "both faces overlap here once";
     mBuilder->SetFromElsewhere(9, 0.0f);
     EXPECT_EQ(DrawWidget(screen).getPixelAt(40, 40).getAlpha(), 0) << "opacity 0 leaves the outline only";
+
+    ReverbScreen& blue = BuildOne<ReverbScreen>(
+        R"(<reverb-screen title="B" x="0" y="0" w="100" h="80" color="#FF0000FF"><multiple_params param="8"/>)"
+        R"(<multiple_params param="9"/></reverb-screen>)",
+        "B");
+    mBuilder->SetFromElsewhere(8, 1.0f);
+    mBuilder->SetFromElsewhere(9, 1.0f);
+    const juce::Image tinted = DrawWidget(blue);
+    EXPECT_EQ(tinted.getPixelAt(0, 40).getRed(), 0);
+    EXPECT_GT(tinted.getPixelAt(0, 40).getBlue(), 0xC0) << "the outline in the node's colour";
+    EXPECT_GT(tinted.getPixelAt(40, 40).getBlue(), 0x40) << "and the fill";
+    EXPECT_EQ(tinted.getPixelAt(40, 40).getGreen(), 0);
 }
 
 TEST_F(ReadoutTest, ReverbScreenNeedsTwoParameters)
 {
     Build(R"(<reverb-screen title="Room" x="0" y="0" w="100" h="80" param="8"/>)");
-    EXPECT_NE(mBuilder->GetLastError().find("Room: needs two parameters (size, opacity)"), std::string::npos)
-        << mBuilder->GetLastError();
+    ExpectLocatedText(mBuilder->GetLastErrorMessage(), "Room: needs two parameters (size, opacity)",
+                      "jucecorvanelib/src/widgets/screens/ReverbScreen");
     EXPECT_EQ(mBuilder->FindComponent("Room"), nullptr);
 }
 
@@ -161,6 +177,18 @@ TEST_F(ReadoutTest, DistortionDriveAndCurve)
     EXPECT_EQ(image.getPixelAt(50, 5).getAlpha(), 0) << "the cross stays unpainted";
     EXPECT_EQ(image.getPixelAt(5, 30).getAlpha(), 0);
     EXPECT_EQ(image.getPixelAt(50, 32).getARGB(), 0xFFE0A030u) << "the curve crosses the centre";
+}
+
+TEST_F(ReadoutTest, DistortionCrossAndCurveWidenWithTheUiScale)
+{
+    DeclarativeUI::GLRenderState state;
+    state.mUIScale = 2.0f;
+    mRoot.SetRenderState(&state);
+    DistortionScreen& screen = BuildOne<DistortionScreen>(
+        R"(<distortion-screen title="D" x="0" y="0" w="101" h="61" param="8"/>)", "D");
+    EXPECT_FLOAT_EQ(screen.GetThickness(), 6.0f);
+    Reset();
+    mRoot.SetRenderState(nullptr);
 }
 
 class GraduationTest : public ReadoutTest

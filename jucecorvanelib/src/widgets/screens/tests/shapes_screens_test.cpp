@@ -164,6 +164,26 @@ TEST_F(LfoScreenTest, CreationErrors)
     BuildOrFail(R"(<lfoscreen title="L" x="0" y="0" w="100" h="50" waveforms="Saw,,Ramp" feedback-type="">)"
                 R"(<multiple_params param="300" title="Shape"/></lfoscreen>)");
     EXPECT_EQ(Find<LfoShapeScreen>("L").GetWaveforms(), (std::vector<int>{LfoShapeScreen::kSaw, LfoShapeScreen::kRamp}));
+    // Only empty pieces: one sine is kept, so the curve still has a shape to draw.
+    BuildOrFail(R"(<lfoscreen title="L" x="0" y="0" w="100" h="50" waveforms=",,">)"
+                R"(<multiple_params param="300" title="Shape"/></lfoscreen>)");
+    LfoShapeScreen& fallback = Find<LfoShapeScreen>("L");
+    EXPECT_EQ(fallback.GetWaveforms(), (std::vector<int>{LfoShapeScreen::kSine}));
+    SetFromModel(300, 1.0f);
+    fallback.Compose();
+    ASSERT_EQ(fallback.GetDisplayBuffer().size(), 100u);
+    EXPECT_NEAR(fallback.GetDisplayBuffer()[50], 1.0f, 1e-5f);
+}
+
+TEST_F(LfoScreenTest, AScreenBuiltOverMovedParametersShowsThemAtOnce)
+{
+    AddContinuous(301, "Symmetry", 0.25f);
+    AddContinuous(302, "Unipolar", 1.0f);
+    LfoShapeScreen& screen = Screen();
+    EXPECT_TRUE(screen.IsUnipolar());
+    screen.Compose();
+    ASSERT_EQ(screen.GetDisplayBuffer().size(), 100u);
+    EXPECT_NEAR(screen.GetDisplayBuffer()[25], 1.0f, 1e-4f) << "symmetry 0.25 as set before the screen was built";
 }
 
 class EnvelopeShapesTest : public PadChainGui
