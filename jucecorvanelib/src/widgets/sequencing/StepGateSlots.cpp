@@ -31,15 +31,23 @@ void RotateStepSequence(StepGateSequence& sequence, bool left, const StepGateHoo
 {
     const int n = std::clamp(sequence.mLength, 0, StepGateSequence::kMaxSteps);
     if (n > 1)
+    {
         for (auto* flags : {&sequence.mOn, &sequence.mTie})
         {
             if (left)
+            {
                 std::rotate(flags->begin(), flags->begin() + 1, flags->begin() + n);
+            }
             else
+            {
                 std::rotate(flags->begin(), flags->begin() + n - 1, flags->begin() + n);
+            }
         }
+    }
     if (hooks.mPublish)
+    {
         hooks.mPublish();
+    }
 }
 
 bool RegisterStepGateSlot(DeclarativeUI::Slots& slots, const std::string& name, StepGateSequence& sequence,

@@ -15,11 +15,14 @@
 #include "basictools/math/mapping/ValueFormatting.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
+#include <string_view>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -36,6 +39,31 @@ constexpr float kRotateScale = 1.41421f;
 constexpr float kFrameAngle = -0.785379f;
 constexpr float kFrameScale = 0.707107f;
 
+// The frame count written in a strip's name: the integer at its start, none when the text does not
+// start with one or when the number does not fit an int (the count then comes from "image-nb").
+std::optional<int32_t> FrameCountInName(std::string_view text)
+{
+    const std::optional<int32_t> value = ReadLeadingInteger(text);
+    if (!value || (*value != INT32_MAX && *value != INT32_MIN))
+    {
+        return value;
+    }
+    // The reader clamps at both ends: only the exact limits themselves fit.
+    std::size_t i = text.find_first_not_of(" \t\n\v\f\r");
+    if (i != std::string_view::npos && text[i] == '+')
+    {
+        ++i;
+    }
+    int32_t exact = 0;
+    const char* begin = text.data() + i;
+    const std::from_chars_result read = std::from_chars(begin, text.data() + text.size(), exact);
+    if (read.ec != std::errc())
+    {
+        return std::nullopt;
+    }
+    return exact;
+}
+
 int Cell(float position, int n)
 {
     return std::clamp(TruncateToInt32OrIndefinite(static_cast<double>(n) * position), 0, n - 1);
@@ -49,7 +77,7 @@ JoystickAttributes Joystick::ReadAttributes(const XmlNode* element, SShared& sha
     if (FindAttribute("image", element, style) != nullptr)
     {
         a.mImageName = shared.GetAttribute("image", element, style, {});
-        if (const std::optional<int32_t> fromName = ReadLeadingInteger(FrameCountSuffix(a.mImageName)))
+        if (const std::optional<int32_t> fromName = FrameCountInName(FrameCountSuffix(a.mImageName)))
             a.mFrameCount = *fromName;
         else if (const XmlAttribute* count = FindAttribute("image-nb", element, style))
             a.mFrameCount = std::atoi(std::string(AttributeText(count)).c_str());
@@ -268,13 +296,17 @@ void Joystick::mouseDrag(const juce::MouseEvent& event)
     GetPressEditScope().SetParamValue(YId(), y, true);
     if (CLog::GetInstance().IsEnabled("gui_event", CLog::kNotice))
     {
-        std::ostringstream line;
-        line << "Joystick::MouseDrag mGuiOldValueNormalizedX=" << mStartX << " - mParamFloatValue=" << XValue()
-             << "\n[LOG] ## sensitivity = " << sensitivity << "\n[LOG] ## mouseDiffX = " << dx / sensitivity
-             << "\n[LOG] ## offsetX = " << dx << "\nJoystick::MouseDrag mGuiOldValueNormalizedY=" << mStartY
-             << " - mParamFloatValue=" << YValue() << "\n[LOG] ## sensitivity = " << sensitivity
-             << "\n[LOG] ## mouseDiffY = " << dy / sensitivity << "\n[LOG] ## offsetY = " << dy;
-        CLOG("gui_event", CLog::kNotice, line.str());
+        // One entry for each axis, X first.
+        std::ostringstream xLine;
+        xLine << "Joystick::MouseDrag mGuiOldValueNormalizedX=" << mStartX << " - mParamFloatValue=" << XValue()
+              << "\n[LOG] ## sensitivity = " << sensitivity << "\n[LOG] ## mouseDiffX = " << dx / sensitivity
+              << "\n[LOG] ## offsetX = " << dx;
+        CLOG("gui_event", CLog::kNotice, xLine.str());
+        std::ostringstream yLine;
+        yLine << "Joystick::MouseDrag mGuiOldValueNormalizedY=" << mStartY << " - mParamFloatValue=" << YValue()
+              << "\n[LOG] ## sensitivity = " << sensitivity << "\n[LOG] ## mouseDiffY = " << dy / sensitivity
+              << "\n[LOG] ## offsetY = " << dy;
+        CLOG("gui_event", CLog::kNotice, yLine.str());
     }
     SmartComponent::mouseDrag(event);
 }

@@ -232,6 +232,15 @@ struct StepGateProbe
             s += sequence.mOn[static_cast<std::size_t>(i)] ? '1' : '0';
         return s;
     }
+    std::string Ties(int n) const
+    {
+        std::string s;
+        for (int i = 0; i < n; ++i)
+        {
+            s += sequence.mTie[static_cast<std::size_t>(i)] ? '1' : '0';
+        }
+        return s;
+    }
 };
 
 TEST(StepGateSlots, DuplicateCopiesWithoutASeamTieAndRefusesWhatWouldNotFit)
@@ -280,6 +289,8 @@ TEST(StepGateSlots, RotationsTurnTheFirstLengthStepsAndPublishThroughTheRegister
     probe.sequence.mLength = 4;
     probe.SetOn({1, 0, 0, 1});
     probe.sequence.mOn[4] = true; // beyond the length: never moves
+    probe.sequence.mTie[1] = true; // the ties turn with the steps
+    probe.sequence.mTie[4] = true;
     juce::Colour stepOn;
     StepGateHooks hooks = probe.Hooks();
     hooks.mSetStepOnColour = [&](juce::Colour c) { stepOn = c; };
@@ -289,9 +300,11 @@ TEST(StepGateSlots, RotationsTurnTheFirstLengthStepsAndPublishThroughTheRegister
 
     ASSERT_TRUE(DeclarativeUI::CallSlot<void()>(editor, "RotateLeft"));
     EXPECT_EQ(probe.On(5), "00111");
+    EXPECT_EQ(probe.Ties(5), "10001");
     ASSERT_TRUE(DeclarativeUI::CallSlot<void()>(editor, "RotateRight"));
     ASSERT_TRUE(DeclarativeUI::CallSlot<void()>(editor, "RotateRight"));
     EXPECT_EQ(probe.On(5), "11001");
+    EXPECT_EQ(probe.Ties(5), "00101");
     EXPECT_EQ(probe.journal, (std::vector<std::string>{"publish 4", "publish 4", "publish 4"}));
     ASSERT_TRUE(DeclarativeUI::CallSlot<void(const std::string&)>(editor, "SetStepOnColor", std::string("FF00FF00")));
     EXPECT_EQ(stepOn.getARGB(), 0xFF00FF00u);

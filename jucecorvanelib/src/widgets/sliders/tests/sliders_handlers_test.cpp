@@ -269,9 +269,10 @@ TEST_F(SliderHandlers, ColourSlotsReadHexadecimalTexts)
     }
 }
 
-TEST_F(SliderHandlers, KnobColourSlotsWriteTheirOwnColours)
+TEST_F(SliderHandlers, KnobColourSlotsWriteTheirOwnColoursAndRepaint)
 {
     SoftKnob& knob = MakeKnob();
+    RepaintCounter& repaints = RepaintCounter::InstallOn(knob);
     using Read = juce::Colour (*)(const SoftKnobSettings&);
     struct Case
     {
@@ -281,6 +282,8 @@ TEST_F(SliderHandlers, KnobColourSlotsWriteTheirOwnColours)
     };
     const std::vector<Case> cases{
         {"SetCenterTextColor", "ff000001", {[](const SoftKnobSettings& s) { return s.mCenterTextColour; }}},
+        {"SetBorderHoverColor", "ff000005", {[](const SoftKnobSettings& s) { return s.mBorderHoverColour; }}},
+        {"SetRingHoverColor", "ff000006", {[](const SoftKnobSettings& s) { return s.mRingHoverColour; }}},
         {"SetCenterOuterOutlineColor",
          "ff000002",
          {[](const SoftKnobSettings& s) { return s.mCenterOuterOutline.mColour; }}},
@@ -295,8 +298,14 @@ TEST_F(SliderHandlers, KnobColourSlotsWriteTheirOwnColours)
     };
     for (const Case& c : cases)
     {
+        repaints.count = 0;
         ASSERT_TRUE(CallSlot<void(const std::string&)>(knob, c.slot, std::string(c.text))) << c.slot;
+        EXPECT_EQ(repaints.count, 1) << c.slot;
     }
+    repaints.count = 0;
+    ASSERT_TRUE(CallSlot<void(const std::string&)>(knob, "SetCenterText", std::string("Hz")));
+    EXPECT_EQ(knob.GetSettings().mCenterText, "Hz");
+    EXPECT_EQ(repaints.count, 1) << "SetCenterText";
     // Every slot's colour is still in its own members once all have run: none wrote another's.
     for (const Case& c : cases)
     {

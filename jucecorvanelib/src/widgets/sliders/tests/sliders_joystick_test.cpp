@@ -225,23 +225,54 @@ TEST_F(JoystickPad, EachDragStepIsLoggedWithItsArithmetic)
     Set(pad, 0.3f, 0.6f);
     Corvane::LogCapture log({"gui_event"});
     Drag(pad, {20, 50}, {{70, 50}});
-    EXPECT_TRUE(log.Contains("Joystick::MouseDrag mGuiOldValueNormalizedX=0.3 - mParamFloatValue=0.5\n"
-                             "[LOG] ## sensitivity = 250\n[LOG] ## mouseDiffX = 0.2\n[LOG] ## offsetX = 50\n"
-                             "Joystick::MouseDrag mGuiOldValueNormalizedY=0.6 - mParamFloatValue=0.604\n"
-                             "[LOG] ## sensitivity = 250\n[LOG] ## mouseDiffY = 0.004\n[LOG] ## offsetY = 1"));
+    // One entry for each axis, X first.
+    std::vector<std::string> entries;
+    for (const std::string& line : log.Lines())
+    {
+        if (line.find("Joystick::MouseDrag") != std::string::npos)
+        {
+            entries.push_back(line);
+        }
+    }
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_NE(entries[0].find("Joystick::MouseDrag mGuiOldValueNormalizedX=0.3 - mParamFloatValue=0.5\n"
+                              "[LOG] ## sensitivity = 250\n[LOG] ## mouseDiffX = 0.2\n[LOG] ## offsetX = 50\n"),
+              std::string::npos)
+        << entries[0];
+    EXPECT_NE(entries[1].find("Joystick::MouseDrag mGuiOldValueNormalizedY=0.6 - mParamFloatValue=0.604\n"
+                              "[LOG] ## sensitivity = 250\n[LOG] ## mouseDiffY = 0.004\n[LOG] ## offsetY = 1\n"),
+              std::string::npos)
+        << entries[1];
 }
 
 TEST_F(JoystickPad, FrameCountFromImageNbAndTheTextOfAnotherId)
 {
-    // A name without a number takes "image-nb".
-    ASSERT_TRUE(Build(R"(<joystick title="s" x="0" y="0" w="20" h="20" param="7" image="img/plain.png" )"
-                      R"(image-nb="4"><multiple_params param="8"/></joystick>)"))
-        << mBuilder->GetLastError();
-    EXPECT_EQ(Find<Joystick>().GetFrameCount(), 4);
+    // A name without a number, or with one that does not fit an int, takes "image-nb".
+    WritePng(mTree.Path("img/pad_99999999999.png"), 10, 10, juce::Colours::orange);
+    WritePng(mTree.Path("img/pad_-2147483649.png"), 10, 10, juce::Colours::orange);
+    for (const char* image : {"img/plain.png", "img/pad_99999999999.png", "img/pad_-2147483649.png"})
+    {
+        ASSERT_TRUE(Build(std::string(R"(<joystick title="s" x="0" y="0" w="20" h="20" param="7" image=")") + image +
+                          R"(" image-nb="4"><multiple_params param="8"/></joystick>)"))
+            << image << ": " << mBuilder->GetLastError();
+        EXPECT_EQ(Find<Joystick>().GetFrameCount(), 4) << image;
+    }
 
     Joystick& pad = Make(R"(mapping="linear" mapping-min="0" mapping-max="10" mapping-precision="1")");
     Set(pad, 0.25f, 0.75f);
     EXPECT_EQ(pad.GetParamValueText(99), "0.0");
+}
+
+TEST_F(JoystickPad, WithoutAnImageThePadKeepsFrameOneAndDrawsNothing)
+{
+    ASSERT_TRUE(Build(R"(<joystick title="s" x="0" y="0" w="100" h="100" param="7"><multiple_params param="8"/></joystick>)"))
+        << mBuilder->GetLastError();
+    Joystick& pad = Find<Joystick>();
+    Take();
+    EXPECT_EQ(pad.GetFrameCount(), 0);
+    Set(pad, 1.0f, 0.0f);
+    EXPECT_EQ(pad.GetCurrentFrame(), 1);
+    EXPECT_EQ(Paint(pad).getPixelAt(50, 50).getAlpha(), 0);
 }
 
 TEST_F(JoystickPad, AnUnsizedPadTakesTheSizeOfItsFrame)

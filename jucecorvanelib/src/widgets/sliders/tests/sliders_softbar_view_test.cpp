@@ -385,14 +385,21 @@ TEST_F(SoftBarView, LiveAttributesAndSlots)
         for (const auto& [text, argb] : {std::pair{"FF00FF00", 0xFF00FF00u}, std::pair{"00FF00", 0x0000FF00u},
                                          std::pair{"zz", 0x00FFFFFFu}})
         {
+            repaints.count = 0;
             ASSERT_TRUE(CallSlot<void(const std::string&)>(bar, slot, std::string(text))) << slot;
             EXPECT_EQ((bar.*colour).getARGB(), argb) << slot << " " << text;
+            EXPECT_EQ(repaints.count, 1) << slot << " " << text;
         }
+    repaints.count = 0;
     ASSERT_TRUE(CallSlot<void(int)>(bar, "ShowSpanOutline", 3));
     EXPECT_TRUE(bar.mShowSpanOutline);
+    EXPECT_EQ(repaints.count, 1) << "ShowSpanOutline";
 
-    // The foreground gradient: a good text replaces the stops, a bad one is logged and changes nothing.
+    // The foreground gradient: a good text replaces the stops and repaints, a bad one is logged
+    // and changes nothing.
+    repaints.count = 0;
     ASSERT_TRUE(CallSlot<void(const std::string&)>(bar, "SetForegroundGradientColor", std::string("0,ff000000;1,ffffffff")));
+    EXPECT_EQ(repaints.count, 1) << "SetForegroundGradientColor";
     ASSERT_TRUE(bar.Foreground().OwnGradient().has_value());
     EXPECT_EQ(bar.Foreground().OwnGradient()->mStops.size(), 2u);
     LogCapture log({"gui"});

@@ -158,6 +158,49 @@ TEST(SoftKnobDrawing, CentreDiscLeavesAGapToTheRing)
     EXPECT_EQ(knob.At(image, 0.5f, kRingMiddle), kTrack);
 }
 
+TEST(SoftKnobDrawing, TheDiscTakesItsHoverColourOnlyWhenTheCentreIsHovered)
+{
+    const juce::Colour hoverDisc(0xFF0000C0u);
+    struct Case
+    {
+        bool hovered;
+        int zone;
+        bool enabled;
+        juce::Colour expected;
+    };
+    const Case cases[] = {
+        {true, 0, true, hoverDisc}, // the centre zone
+        {true, 1, true, kDisc},     // the ring zone: the centre keeps its colour
+        {false, 0, true, kDisc},    // not hovered
+        {true, 0, false, kDisc},    // disabled
+    };
+    for (const Case& c : cases)
+    {
+        Knob knob;
+        knob.mSettings.mCenterColour = kDisc;
+        knob.mSettings.mCenterHoverColour = hoverDisc;
+        knob.mState.mHovered = c.hovered;
+        knob.mState.mHoverZone = c.zone;
+        knob.mState.mEnabled = c.enabled;
+        const juce::Image image = knob.Paint();
+        EXPECT_EQ(image.getPixelAt(50, 50), c.expected)
+            << "hovered " << c.hovered << " zone " << c.zone << " enabled " << c.enabled;
+    }
+}
+
+TEST(SoftKnobDrawing, SpanGlowShinesAroundTheValueSpanOnly)
+{
+    for (const float glow : {0.0f, 8.0f})
+    {
+        Knob knob;
+        knob.mSettings.mSpanGlow = glow;
+        const juce::Image image = knob.Paint();
+        // Just outside the ring: lit beside the span while it glows, never beside the track.
+        EXPECT_EQ(knob.At(image, 0.15f, 1.04f).getAlpha() > 0, glow > 0.0f) << glow;
+        EXPECT_EQ(knob.At(image, 0.7f, 1.04f).getAlpha(), 0) << glow;
+    }
+}
+
 TEST(SoftKnobDrawing, SpanOriginAndDisplayMode)
 {
     struct Case
@@ -846,6 +889,27 @@ TEST(SoftKnobDrawing, MirroredSpanAndRanges)
     EXPECT_GT(knob.At(outline, 0.5f, kRingMiddle).getAlpha(), 0);
     EXPECT_EQ(knob.At(outline, 0.5f, 0.7f).getAlpha(), 0);
     EXPECT_EQ(knob.At(outline, 0.002f, kRingMiddle).getAlpha(), 0);
+
+    // At the end, the outline runs up to 0.9875 only.
+    juce::Image atEnd(juce::Image::ARGB, kSide, kSide, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(atEnd);
+        SoftKnobPainter(g, knob.mSettings, geometry, knob.mState).DrawSpan(1.0f, 0.0f, colour, none, false);
+    }
+    EXPECT_GT(knob.At(atEnd, 0.5f, kRingMiddle).getAlpha(), 0);
+    EXPECT_EQ(knob.At(atEnd, 0.998f, kRingMiddle).getAlpha(), 0);
+
+    // A mirrored span shorter than the gap still shows 0.01 on each side of it.
+    knob.mSettings.mShowSpanOutline = false;
+    juce::Image tiny(juce::Image::ARGB, kSide, kSide, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(tiny);
+        SoftKnobPainter(g, knob.mSettings, geometry, knob.mState).DrawSpan(0.5f, 0.01f, colour, none, true);
+    }
+    Knob::Keep(tiny, "mirrored_tiny_span");
+    EXPECT_GT(knob.At(tiny, 0.5175f, kRingMiddle).getAlpha(), 0);
+    EXPECT_GT(knob.At(tiny, 0.4825f, kRingMiddle).getAlpha(), 0);
+    EXPECT_EQ(knob.At(tiny, 0.5f, kRingMiddle).getAlpha(), 0);
 }
 
 TEST(SoftKnobDrawing, FeedbackRepaintAreaIncludesTheTop)

@@ -11,12 +11,14 @@
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 
 #include "basictools/resources/Resources.h"
+#include "jucecorvanelib/src/graphics/tests/helpers/ImageFiles.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
 
 #include <boost/any.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <cmath>
@@ -124,16 +126,20 @@ TEST_F(SoftKnobView, BuildsBindsAndFollowsItsParameter)
 
 TEST_F(SoftKnobView, CentreTextAndNeedleWithoutTheKnobFont)
 {
-    // "Corvane.ttf" is not among the resources: the default font stands in, said at most once.
+    // The shipped icon font "Corvane.ttf" is not among the test's resources: the default font
+    // stands in, said at most once.
     LogCapture log({"gui"});
     const std::string attributes =
         R"(center-color="ff00c000" center-value-color="ffffffff" center-text-display="1" center-text="A")";
     ASSERT_TRUE(Build(attributes)) << mBuilder->GetLastError();
     ASSERT_TRUE(Build(attributes)) << mBuilder->GetLastError();
     const juce::Image image = Snapshot("needle_0_25");
-    EXPECT_LE(log.CountMessage("gui", CLog::kWarning,
-                               "softknob: font Corvane.ttf not available, the default font is used"),
-              1u);
+    const std::vector<std::string> lines = log.Lines();
+    EXPECT_LE(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.find("Font Corvane.ttf not existing") != std::string::npos;
+                            }),
+              1);
     // The needle runs from 1.05 c R0 inwards over 0.6 of that, along theta(0.25).
     SoftKnob& knob = Knob();
     const SoftKnobGeometry geometry =
@@ -382,6 +388,50 @@ TEST_F(SoftKnobView, ARangeRepaintsBothMarkerAreasGrownByTheRing)
     }
 }
 
+// A feedback change repaints once, over both the old and the new range's arc.
+TEST_F(SoftKnobView, AFeedbackChangeRepaintsTheUnionOfBothArcs)
+{
+    RecordingGenerator generator;
+    SoftKnob knob("knob", ISliderAttribute{}, &generator, {100});
+    knob.setSize(100, 100);
+    knob.setVisible(true);
+    DeclarativeUI::RepaintCounter& areas = DeclarativeUI::RepaintCounter::InstallOn(knob);
+    areas.areas.clear();
+    FeedbackRecord previous;
+    previous.mLow = 0.05f;
+    previous.mHigh = 0.1f;
+    FeedbackRecord current;
+    current.mLow = 0.9f;
+    current.mHigh = 0.95f;
+    knob.RepaintFeedback(previous, current);
+    ASSERT_EQ(areas.areas.size(), 1u);
+    const SoftKnobGeometry geometry =
+        SoftKnobGeometry::Effective(knob.GetSettings(), knob.getWidth(), knob.getHeight(), false, 0.0f, false);
+    const juce::Rectangle<int> expected = SoftKnobPainter::GetRangeArcBounds(geometry, previous)
+                                              .getUnion(SoftKnobPainter::GetRangeArcBounds(geometry, current));
+    EXPECT_EQ(areas.areas[0], expected.getIntersection(knob.getLocalBounds()));
+}
+
+TEST_F(SoftKnobView, CentreNoiseRegistersItsTextureAndReadsItsAlpha)
+{
+    WritePng(mTree.Path("img/noise.png"), 8, 8, juce::Colours::grey);
+    struct Case
+    {
+        const char* attributes;
+        float alpha;
+    };
+    for (const Case& c : {Case{R"(center-noise="1" center-noise-texture="img/noise.png" center-noise-alpha="0.25")", 0.25f},
+                          Case{R"(center-noise="1" center-noise-texture="img/noise.png")", 1.0f}})
+    {
+        ASSERT_TRUE(Build(c.attributes)) << c.attributes << ": " << mBuilder->GetLastError();
+        SoftKnob& knob = Knob();
+        EXPECT_TRUE(knob.GetSettings().mNoise) << c.attributes;
+        EXPECT_FLOAT_EQ(knob.GetSettings().mNoiseAlpha, c.alpha) << c.attributes;
+        EXPECT_EQ(knob.GetImagePath("center-noise-texture"), mTree.Path("img/noise.png")) << c.attributes;
+        EXPECT_EQ(knob.GetImage("center-noise-texture").getWidth(), 8) << c.attributes;
+    }
+}
+
 TEST_F(SoftKnobView, BadAttributesFailTheBuild)
 {
     struct Case
@@ -393,6 +443,9 @@ TEST_F(SoftKnobView, BadAttributesFailTheBuild)
         {R"(center-color="not-a-colour")", "Attribute color malformed not-a-colour"},
         {R"(bipolar="1" reverse-ring-drawing="1")",
          "softknob: bipolar and reverse-ring-drawing can't be used at the same time."},
+        // A named centre text font the resources lack fails the element, as the font cache says.
+        {R"(center-text-font="missing.ttf")",
+         "Font missing.ttf not existing on folder fonts/"},
     };
     for (const Case& c : cases)
     {

@@ -7,10 +7,10 @@
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/graphics/AFont.h"
 #include "jucecorvanelib/src/graphics/IDrawable.h"
+#include "jucecorvanelib/src/widgets/base/Glyphs.h"
 #include "jucecorvanelib/src/widgets/sliders/handlers/SliderHandlers.h"
 
 #include <cmath>
-#include <set>
 #include <type_traits>
 
 namespace Corvane::JuceCorvaneLib
@@ -19,21 +19,15 @@ namespace Corvane::JuceCorvaneLib
 namespace
 {
 
-/// The font of that name; one the resources do not hold gives the default font, said once
-/// per name.
-juce::Font KnobFont(const std::string& name)
+/// The centre text's font: the shipped icon font by its name (the default font, said once, when
+/// the installation lacks it); any other name must be among the resources, else the element fails.
+juce::Font CentreTextFont(const std::string& name)
 {
-    try
+    if (name == Glyphs::kIconFontName)
     {
-        return AFont::GetInstance().GetFont(name);
+        return Glyphs::IconFont();
     }
-    catch (const CException&)
-    {
-        static std::set<std::string> reported;
-        if (reported.insert(name).second)
-            CLOG("gui", CLog::kWarning, "softknob: font " + name + " not available, the default font is used");
-        return {};
-    }
+    return AFont::GetInstance().GetFont(name);
 }
 
 
@@ -391,8 +385,8 @@ void SoftKnob::SetViewAttributes(const XmlNode* element, DeclarativeUI::SShared&
 {
     const XmlNode* style = shared.GetStyleNode(element);
     mSettings.ReadFromXML(element, style, shared);
-    mCenterTextFont = KnobFont(mSettings.mCenterTextFont);
-    mIconFont = KnobFont("Corvane.ttf");
+    mCenterTextFont = CentreTextFont(mSettings.mCenterTextFont);
+    mIconFont = Glyphs::IconFont();
     if (mSettings.mNoise)
         SetImagePath("center-noise-texture", mSettings.mNoiseTexture, true);
 }
