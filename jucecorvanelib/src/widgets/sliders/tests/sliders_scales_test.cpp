@@ -329,6 +329,20 @@ TEST_F(ScaleEditor, MaskZeroStillShowsCAndNoteEditsWriteItBack)
     EXPECT_EQ(Builder().mLog, (std::vector<std::string>{"begin 200", "set 200 " + std::to_string(17.0f / 4095.0f), "end 200"}));
 }
 
+TEST_F(ScaleEditor, AMaskChangeLeavesAShownPresetAloneAndTheCustomItemShowsTheMask)
+{
+    Scales& scales = Make(0, true, R"(scales-to-use="Major,Blues")");
+    mBuilder->mTable.SetValue(kPresetId, 0.4f);
+    mBuilder->mTable.SetValue(kPresetId, 0.0f); // Major shown
+    const std::vector<bool> major = Bits(ScaleTable().at("Major").mMask);
+    ASSERT_EQ(Buttons(scales), major);
+    mBuilder->mTable.SetValue(kMaskId, 1.0f / 4095.0f);
+    EXPECT_EQ(Buttons(scales), major) << "the preset's notes stay while it is shown";
+    mBuilder->mTable.SetValue(kMaskId, 5.0f / 4095.0f);
+    mBuilder->mTable.SetValue(kPresetId, 1.0f); // the custom item
+    EXPECT_EQ(Buttons(scales), Bits(5)) << "C and D, the notes kept";
+}
+
 TEST_F(ScaleEditor, NoteClickWithAPresetTurnsItCustomThenWritesTheMaskEachInOneGesture)
 {
     Scales& scales = Make(12, true, R"(scales-to-use="Major,Blues")");

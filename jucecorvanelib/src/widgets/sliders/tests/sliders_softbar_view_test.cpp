@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -163,6 +164,9 @@ TEST_F(SoftBarView, TheValueBarInItsFourForms)
         {"vertical_bipolar_1", R"(bipolar="1")", 1.0f, false, "BBBBBBBBBBTTTTTTTTTT"},
         {"slider_reverse_0_3", R"(horizontal="1" reverse="1")", 0.3f, true, "BBBBBBBBBBBBBBTTTTTT"},
         {"margin_0_5", R"(horizontal="1" margin-width="40")", 0.5f, true, "..BBBBBBBBTTTTTTTT.."},
+        // A negative value draws like 0: from the centre to the inner bar's start, not beyond.
+        {"bipolar_margin_negative", R"(horizontal="1" bipolar="1" margin-width="40")", -0.2f, true,
+         "..BBBBBBBBTTTTTTTT.."},
     };
     for (const Case& c : cases)
     {
@@ -194,6 +198,14 @@ TEST_F(SoftBarView, TheValueBarInItsFourForms)
         }
     }
     KeepWidgetSnapshot(sheet, "softbar_sheet");
+}
+
+TEST_F(SoftBarView, DisplayModeTwoLeavesOutTheValueBarOnly)
+{
+    ASSERT_EQ(Build(R"(horizontal="1")", 0.5f), "");
+    EXPECT_EQ(Line(Paint(), true, 10, 10), "BBBBBBBBBBTTTTTTTTTT");
+    Bar().SetDisplayMode(2);
+    EXPECT_EQ(Line(Paint(), true, 10, 10), "TTTTTTTTTTTTTTTTTTTT");
 }
 
 TEST_F(SoftBarView, HoverColoursFollowTheHoverBehaviour)
@@ -638,7 +650,24 @@ TEST_F(SoftBarView, TheLearnOverlayFillsTheInnerBar)
         learn.GetKinds().mMidiAssignable = true;
         learn.GetMarks().mLearnMode = true;
         const juce::Image image = Paint();
-        EXPECT_EQ(image.getPixelAt(150, 10) != plain, c.tinted) << c.attributes << " enabled " << c.enabled;
+        // Disabled, the disabled cover is painted again over the learn colour.
+        juce::Colour expected = c.tinted ? plain.overlaidWith(learn.GetColour()) : plain;
+        if (c.tinted && !c.enabled)
+        {
+            expected = expected.overlaidWith(bar.GetDisabledColour());
+        }
+        const juce::Colour painted = image.getPixelAt(150, 10);
+        if (c.tinted)
+        {
+            ASSERT_NE(learn.GetColour().getAlpha(), 0);
+        }
+        for (const auto& [a, b] : {std::pair{painted.getRed(), expected.getRed()},
+                                   std::pair{painted.getGreen(), expected.getGreen()},
+                                   std::pair{painted.getBlue(), expected.getBlue()},
+                                   std::pair{painted.getAlpha(), expected.getAlpha()}})
+            EXPECT_LE(std::abs(int(a) - int(b)), 2)
+                << c.attributes << " enabled " << c.enabled << ": " << painted.toDisplayString(true) << " not "
+                << expected.toDisplayString(true);
         EXPECT_EQ(image.getPixelAt(150, 2).getAlpha(), 0) << "outside the inner bar";
     }
 }
@@ -747,8 +776,16 @@ TEST_F(SoftBarView, AFeaturesParameterUnderTheMouseIsHoverStateTwo)
     EXPECT_EQ(bar.GetActiveParamId(), 100);
     EXPECT_EQ(bar.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::NormalCursor));
     EXPECT_EQ(paintedAt(100), kTrack);
+    // The view itself claims nothing; over the main handle it directs the event to the main parameter.
+    const juce::MouseEvent press = MouseOn(bar, {10.0f, 195.0f}, {10.0f, 195.0f});
+    std::int32_t id = 101;
+    EXPECT_FALSE(bar.SoftBar::HandleMouseEvent(kSliderMouseDown, press, id));
+    EXPECT_EQ(id, 100);
     moveTo(100.0f);
     EXPECT_EQ(bar.GetHoverState(), 2);
+    id = 101;
+    EXPECT_FALSE(bar.SoftBar::HandleMouseEvent(kSliderMouseDown, press, id));
+    EXPECT_EQ(id, 101) << "hover state 2 leaves the id";
 
     // Disabled, the feature's handle still counts as hovered but keeps the normal cursor.
     bar.mouseExit(MouseOn(bar, {30.0f, 100.0f}, {30.0f, 100.0f}, {}));

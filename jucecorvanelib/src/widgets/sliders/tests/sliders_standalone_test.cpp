@@ -373,6 +373,16 @@ TEST_F(PlainStartSlider, TheResidueIsAddedBackToARoundedWrite)
     EXPECT_NEAR(writes[0], 0.296f, 1e-5f);
 }
 
+TEST_F(PlainStartSlider, EachPressTakesTheResidueOfTheValueItFinds)
+{
+    // 30 to one decimal is 30 to none: the creation's -0.4 goes at the press.
+    Slider& slider = Make(R"(w="100" h="100" param="7" unbounded-drag="0")");
+    ASSERT_NEAR(slider.GetPrecisionResidue(), -0.4f, 1e-4f);
+    Rec(slider).mValue = 0.3f;
+    Drag(slider, {50, 50}, {});
+    EXPECT_EQ(slider.GetPrecisionResidue(), 0.0f);
+}
+
 TEST_F(PlainStartSlider, ACtrlDoubleClickRoundsTheCurrentValueAgainWithoutFineOrResidue)
 {
     const juce::ModifierKeys ctrl(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier);
@@ -588,6 +598,60 @@ TEST_F(StandAloneSlider, ClicksJumpOnlyFartherThanHalfTheCursor)
     EXPECT_TRUE(Writes(7).empty()) << "a cursor size of 0 never jumps";
 }
 
+TEST_F(StandAloneSlider, HorizontalClicksJumpByTheWidthAndKnobsAndTextsNever)
+{
+    // Cursor 20 px on a 200 x 50 horizontal fader: the jump needs more than 10 / 200 = 0.05.
+    Slider& fader = Make(R"(w="200" h="50" param="7" style="kHorizontalFader" fader-cursor-size="20" unbounded-drag="0")",
+                         "fader");
+    ASSERT_EQ(fader.GetReferenceHeight(), 50);
+    Rec(fader).mValue = 0.5f;
+    Drag(fader, {108.0f, 25.0f}, {});
+    EXPECT_TRUE(Writes(7).empty());
+    Drag(fader, {112.0f, 25.0f}, {});
+    const std::vector<float> jumped = Writes(7);
+    ASSERT_EQ(jumped.size(), 1u);
+    EXPECT_NEAR(jumped[0], 0.56f, 1e-5f);
+
+    for (const char* style : {"kRotaryKnob", "kDraggableText"})
+    {
+        Slider& still = Make(std::string(R"(w="100" h="100" param="7" fader-cursor-size="20" unbounded-drag="0" style=")") +
+                             style + "\"");
+        Rec(still).mValue = 0.5f;
+        Drag(still, {5.0f, 5.0f}, {});
+        EXPECT_TRUE(Writes(7).empty()) << style;
+    }
+}
+
+TEST_F(StandAloneSlider, AnUnboundedDragKeepsTheDragValueInRangeSoTheWayBackCountsAtOnce)
+{
+    // 100 px up from 0.8 would be 1.2; unbounded it stops at 1, so 25 px back write 0.9.
+    Slider& slider = Make(R"(w="100" h="100" param="7" unbounded-drag="1")");
+    Rec(slider).mValue = 0.8f;
+    slider.mouseDown(MouseOn(slider, {50, 60}, {50, 60}));
+    slider.mouseDrag(MouseOn(slider, {50, -40}, {50, 60}));
+    slider.mouseDrag(MouseOn(slider, {50, -15}, {50, 60}));
+    const std::vector<float> writes = Writes(7);
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(writes[0], 1.0f);
+    EXPECT_NEAR(writes[1], 0.9f, 1e-5f);
+    slider.setEnabled(false); // the release then leaves the pointer where it is
+    slider.mouseUp(MouseOn(slider, {50, -15}, {50, 60}));
+}
+
+TEST_F(StandAloneSlider, AReleaseAfterTheSliderGotDisabledStillClosesTheGesture)
+{
+    Slider& slider = Make(R"(w="100" h="100" param="7" unbounded-drag="0")");
+    Rec(slider).mValue = 0.2f;
+    slider.mouseDown(MouseOn(slider, {50, 60}, {50, 60}));
+    slider.mouseDrag(MouseOn(slider, {50, 35}, {50, 60}));
+    slider.setEnabled(false);
+    slider.mouseUp(MouseOn(slider, {50, 35}, {50, 60}));
+    const std::vector<std::string> journal = Take();
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "begin 7"), 1);
+    ASSERT_FALSE(journal.empty());
+    EXPECT_EQ(journal.back(), "end 7");
+}
+
 TEST_F(StandAloneSlider, MidiLearnTakesPressesDragsAndDoubleClicks)
 {
     Slider& slider = Make(R"(w="100" h="100" param="7" unbounded-drag="0")");
@@ -655,6 +719,13 @@ TEST_F(StandAloneSlider, StylesDrawTheirShapes)
     juce::Image image = Paint(band);
     EXPECT_EQ(image.getPixelAt(20, 25), fg);
     EXPECT_EQ(image.getPixelAt(20, 75).getAlpha(), 0);
+    // A value on the origin still draws a band, 1 px high.
+    Slider& flat = Make(R"(w="40" h="100" param="7" origin="0.5")" + colours);
+    Rec(flat).mValue = 0.5f;
+    image = Paint(flat);
+    EXPECT_EQ(image.getPixelAt(20, 50), fg);
+    EXPECT_EQ(image.getPixelAt(20, 49).getAlpha(), 0);
+    EXPECT_EQ(image.getPixelAt(20, 51).getAlpha(), 0);
 
     // The vertical fader's cursor: 50 x 10 at (0, 95) for value 0.5; sideways and cropped.
     Slider& fader = Make(R"(w="50" h="200" param="7" style="kVerticalFader" image="img/cursor.png")" + colours, "fader");
@@ -1098,6 +1169,11 @@ TEST_F(StandAloneSlider, AlphaHitTestOfTheKnobFrame)
     EXPECT_FALSE(knob.hitTest(5, 5)) << "alpha 63";
     EXPECT_TRUE(knob.hitTest(25, 5)) << "alpha 64";
     EXPECT_FALSE(knob.hitTest(-1, 5));
+    EXPECT_FALSE(knob.hitTest(25, -1)) << "above the knob";
+    // Only the knob and the vertical fader test the frame's alpha.
+    Slider& icon = Make(R"(w="40" h="20" param="7" style="kDraggableIcon" image="alpha/a_2.png" alpha-hit-test="1")");
+    ASSERT_TRUE(icon.IsAlphaHitTest());
+    EXPECT_TRUE(icon.hitTest(5, 5));
 }
 
 // The nine styles side by side, plain and in MIDI learn, kept as pictures.
