@@ -437,6 +437,18 @@ public:
     void ReleasePendingProcessors();
     /// Asks the audio thread to fade a slot out and waits for it, at most 100 ms.
     void WaitForSlotFadeOut(uint32_t slot);
+    /// Waits, at most 500 ms, until the audio thread has taken every engine swap still
+    /// requested; nothing when processing has not started.
+    void WaitForRequestedSwaps();
+    /// Hands the prepared engine of every slot to the engine cache, except that of a slot whose
+    /// swap the audio thread has still to take.
+    void ReleasePreparedEngines();
+    /// True when an engine swap took the slot's prepared engine after its last preparation, so
+    /// the next exchange of the slot's sets must not swap the prepared entry again.
+    bool IsPreparedEngineTaken(uint32_t slot) const
+    {
+        return slot < kMaxInstrumentSlots && mPreparedEngineTaken[slot].load(std::memory_order_acquire);
+    }
     /// Notifies every linked-parameter action of a slot of its sources' current values.
     void RefreshSlotLinkedParameters(uint32_t slot);
     /// Stores the addresses of the slot's feedback streams in the instrument's stream
@@ -1343,6 +1355,9 @@ private:
     void ShowControllerMove(ParamId id, float value, int cc, bool pickUp, bool followed);
     std::unique_ptr<BaseControllerMessageListener> mMessageListener;
     int mSwapTimeouts = 0;
+    /// Per slot: an engine swap moved the prepared engine (set by the swap request, cleared by
+    /// the next preparation of the slot and by the exchange of its sets).
+    std::array<std::atomic<bool>, kMaxInstrumentSlots> mPreparedEngineTaken{};
     /// Expires with the controller: posted work checks it before it runs.
     std::shared_ptr<bool> mAliveToken = std::make_shared<bool>(true);
     JuceCorvaneLib::PresetData mStoredHostState;  ///< the last record setState read

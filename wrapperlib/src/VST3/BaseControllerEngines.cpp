@@ -287,6 +287,7 @@ void BaseController::RequestEngineSwaps(uint32_t slots, const std::array<uint32_
                 SwapPluginSlots(manager.GetActiveSlot(slot), manager.GetOutgoingSlot(slot));
                 manager.GetActiveSlotLock(slot).RaiseWanted();
                 SwapPluginSlots(manager.GetPreparedSlot(slot), manager.GetActiveSlot(slot));
+                mPreparedEngineTaken[slot].store(true, std::memory_order_release);
             }
             mSlots[slot].mPreviousEngineId = mSlots[slot].mCurrentEngineId;
             mSlots[slot].mCurrentEngineId = engines[slot];
@@ -303,6 +304,8 @@ void BaseController::RequestEngineSwaps(uint32_t slots, const std::array<uint32_
         if (takesPart(slot))
         {
             mSlots[slot].mRequestedEngineId = engines[slot];
+            // The audio thread takes the prepared engine from here on, even after a time-out.
+            mPreparedEngineTaken[slot].store(slot < count, std::memory_order_release);
             mSlots[slot].mSwapState.store(SlotInfo::kSwapRequested, std::memory_order_release);
         }
     mMessageListener->startTimer(BaseControllerMessageListener::kReleaseTimer, kReleaseTimerPeriodMs);
@@ -352,6 +355,51 @@ void BaseController::ReleasePendingProcessors()
     }
     if (!underway && mMessageListener)
         mMessageListener->stopTimer(BaseControllerMessageListener::kReleaseTimer);
+}
+
+void BaseController::WaitForRequestedSwaps()
+{
+    if (!IsProcessCalled())
+        return;
+    const auto anyRequested = [this] {
+        return std::any_of(mSlots.begin(), mSlots.end(), [](const SlotInfo& info) {
+            return info.mSwapState.load(std::memory_order_acquire) == SlotInfo::kSwapRequested;
+        });
+    };
+    const auto deadline = std::chrono::steady_clock::now() + kSwapWait;
+    while (anyRequested() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void BaseController::ReleasePreparedEngines()
+{
+    if (!mPlugInsManager)
+        return;
+    PlugInsManager& manager = *mPlugInsManager;
+    const uint32_t count = std::min(manager.GetSlotCount(), kMaxInstrumentSlots);
+    for (uint32_t slot = 0; slot < count; ++slot)
+    {
+        // A swap still requested (its wait timed out) takes this prepared engine at a later block.
+        if (mSlots[slot].mSwapState.load(std::memory_order_acquire) == SlotInfo::kSwapRequested)
+        {
+            continue;
+        }
+        if (!manager.GetPreparedSlot(slot).HasHandler())
+        {
+            continue;
+        }
+        // The audio thread reads the prepared table only under the slot lock; the lock also
+        // lowers the wanted flag, which a swap may have raised for the set-up still to come.
+        SlotLock& lock = manager.GetActiveSlotLock(slot);
+        const bool wanted = lock.LockForController() != 0;
+        PluginSlot released = std::move(manager.GetPreparedSlot(slot));
+        lock.UnlockForController();
+        if (wanted)
+        {
+            lock.RaiseWanted();
+        }
+        manager.AddToCacheOrDestroy(std::move(released));
+    }
 }
 
 void BaseController::WaitForSlotFadeOut(uint32_t slot)

@@ -208,6 +208,9 @@ void BaseController::SwapSlotSets(const SlotSwap& swap, uint32_t slot)
         SwapSlotRecords(swap, slot);
 
     SlotInfo& info = mSlots[slot];
+    // An engine swap of the load already moved the prepared engine in (or the audio thread
+    // will): what is left in the prepared entry is not this slot's new engine.
+    const bool taken = mPreparedEngineTaken[slot].exchange(false, std::memory_order_acq_rel);
     if (info.mEngineSwap)
     {
         PlugInsManager* manager = mPlugInsManager.get();
@@ -220,11 +223,21 @@ void BaseController::SwapSlotSets(const SlotSwap& swap, uint32_t slot)
         if (manager != nullptr && !deferred && slot < manager->GetSlotCount())
         {
             PluginSlot previous;
+            if (!taken)
             {
-                manager->LockSlot(true, slot);
+                // A preset load exchanges the sets with the slot already locked (only the message
+                // thread takes the controller's side of the lock): taking it again would never end.
+                const bool held = manager->GetActiveSlotLock(slot).GetState() == SlotLock::kHeldByController;
+                if (!held)
+                {
+                    manager->LockSlot(true, slot);
+                }
                 SwapPluginSlots(manager->GetActiveSlot(slot), manager->GetPreparedSlot(slot));
                 SwapPluginSlots(previous, manager->GetPreparedSlot(slot));
-                manager->LockSlot(false, slot);
+                if (!held)
+                {
+                    manager->LockSlot(false, slot);
+                }
             }
             if (previous.mHandler)
                 manager->AddToCacheOrDestroy(std::move(previous));
@@ -399,6 +412,7 @@ void BaseController::ReloadParams(uint32_t slot, int32_t instrumentId)
 
     const bool preload = manager != nullptr && manager->GetPresetTransitionKind() != PlugInsManager::kTransitionNone;
     target.mEngineSwap = preload || b != m;
+    mPreparedEngineTaken[slot].store(false, std::memory_order_release);
 
     if (slot == 0)
     {

@@ -2,6 +2,7 @@
 
 #include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/AudioPreviewStreamer.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
@@ -15,6 +16,7 @@
 
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 
+#include <array>
 #include <exception>
 
 namespace Corvane::WrapperLib
@@ -233,7 +235,8 @@ bool ControllerPresetAdapter::IsProcessingSeen()
 
 void ControllerPresetAdapter::SettleProcessorSlots()
 {
-    // The processor slots settle in the engine swap itself; nothing is pending here.
+    // A slot's pending work is an engine swap the audio thread has not taken yet.
+    mController.WaitForRequestedSwaps();
 }
 
 bool ControllerPresetAdapter::ResetSlotAndWait(uint32_t slot, std::chrono::milliseconds /*limit*/)
@@ -244,9 +247,13 @@ bool ControllerPresetAdapter::ResetSlotAndWait(uint32_t slot, std::chrono::milli
     return true;
 }
 
-void ControllerPresetAdapter::SetSlotTransitionIdle(uint32_t /*slot*/)
+void ControllerPresetAdapter::SetSlotTransitionIdle(uint32_t slot)
 {
-    // The transition record returns to idle when its fade ends on the audio thread.
+    // The fade-out the load asked for is over: the slot plays again.
+    if (slot < kMaxInstrumentSlots)
+    {
+        mController.GetSlotInfo(slot).mFadeState.store(SlotInfo::kPlaying, std::memory_order_release);
+    }
 }
 
 void ControllerPresetAdapter::ReleasePendingProcessors()
@@ -254,11 +261,42 @@ void ControllerPresetAdapter::ReleasePendingProcessors()
     mController.ReleasePendingProcessors();
 }
 
-bool ControllerPresetAdapter::LoadSlotEngine(uint32_t /*slot*/, uint32_t /*instrument*/, bool /*asynchronous*/)
+bool ControllerPresetAdapter::LoadSlotEngine(uint32_t slot, uint32_t instrument, bool asynchronous)
 {
-    // Engines follow the slot's instrument when its processors are set up; no engine was
-    // reloaded by this call.
-    return false;
+    if (slot >= kMaxInstrumentSlots)
+    {
+        return false;
+    }
+    PlugInsManager* manager = mController.GetPlugInsManager();
+    if (manager == nullptr || manager->GetPresetTransitionKind() == PlugInsManager::kTransitionNone ||
+        !mController.IsProcessCalled())
+    {
+        mController.WaitForSlotFadeOut(slot);
+        return false;
+    }
+    // An asynchronous load left its engine-swap flags in the pending configuration.
+    const int32_t configuration = asynchronous ? 1 : 0;
+    if (slot == 0)
+    {
+        // A container's parts swap together with the main slot; the loader has put their
+        // instruments in the configuration it filled.
+        std::array<uint32_t, kMaxInstrumentSlots> engines{instrument, 0, 0};
+        if (JuceCorvaneLib::IsContainerInstrument(static_cast<int32_t>(instrument)))
+        {
+            for (uint32_t part = 1; part < kMaxInstrumentSlots; ++part)
+            {
+                engines[part] = mController.GetSlotInfo(part, asynchronous).mInstrumentId;
+            }
+        }
+        mController.SwapEngines(engines[0], engines[1], engines[2], configuration);
+    }
+    else if (!mController.IsPreparedEngineTaken(slot))
+    {
+        // A part the whole preset's swap already took is not swapped a second time.
+        mController.SwapEngine(slot, instrument, configuration);
+    }
+    mController.ReleasePreparedEngines();
+    return true;
 }
 
 void ControllerPresetAdapter::LockSlots(bool lock, uint32_t slot)

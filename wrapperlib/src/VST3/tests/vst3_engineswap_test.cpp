@@ -13,6 +13,7 @@
 #include "wrapperlib/src/Params/IParamListener.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
+#include "wrapperlib/src/VST3/ControllerPresetAdapter.h"
 #include "wrapperlib/src/actions/PolyLimiter.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 #include <tuple>
 
@@ -336,6 +339,124 @@ TEST_F(EngineSwapTest, AFadeOutRequestIsServedByTheAudioThread)
         quickest = std::min(quickest, Clock::now() - start);
     }
     EXPECT_LT(quickest, std::chrono::milliseconds(50));
+}
+
+// ---- The engine step of a preset's load, as the preset manager calls it ----------------------
+
+struct EngineStepCase
+{
+    const char* name;
+    uint32_t kind;   // the manager's preset transition kind
+    bool processing; // the host's audio thread runs
+    bool swapped;    // the step swaps the prepared engine in (and answers so)
+};
+
+class PresetEngineStep : public EngineSwapTest, public ::testing::WithParamInterface<EngineStepCase>
+{
+};
+
+// A swap needs a transition and a running audio thread; otherwise the step waits for the
+// slot's fade-out, and the prepared engine stays for the exchange of the slot's sets.
+TEST_P(PresetEngineStep, SwapsWithATransitionWhileProcessingAndElseWaitsForTheFadeOut)
+{
+    const EngineStepCase& c = GetParam();
+    mManager->SetPresetTransitionKind(c.kind);
+    ASSERT_EQ(mController->setActive(true), Steinberg::kResultOk);
+    PlugInHandler* playing = mManager->GetActiveHandler(0);
+    PlugInHandler* prepared = PrepareEngine();
+    ASSERT_NE(prepared, nullptr);
+    ControllerPresetAdapter adapter(*mController);
+    std::optional<RunningAudio> audio;
+    if (c.processing)
+    {
+        audio.emplace(*this);
+        while (!mController->IsProcessCalled())
+            std::this_thread::yield();
+    }
+    const platform::vst3::HostCallLock lock;
+    EXPECT_EQ(adapter.LoadSlotEngine(0, BaseController::kProductInstrumentId, false), c.swapped);
+    EXPECT_EQ(mManager->GetActiveHandler(0), c.swapped ? prepared : playing);
+    EXPECT_EQ(mManager->GetPreparedSlot(0).mHandler.get(), c.swapped ? nullptr : prepared);
+    EXPECT_EQ(mController->GetSwapTimeoutCount(), 0);
+    const bool waited = c.processing && !c.swapped;
+    if (waited)
+    {
+        EXPECT_EQ(mController->GetSlotInfo(0).mFadeState.load(), SlotInfo::kSilent);
+        // Once the slot is locked the load lets it play again.
+        adapter.SetSlotTransitionIdle(0);
+    }
+    if (!c.swapped)
+    {
+        EXPECT_EQ(mController->GetSlotInfo(0).mFadeState.load(), SlotInfo::kPlaying);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PresetEngineStep,
+    ::testing::Values(EngineStepCase{"TransitionWhileProcessing", PlugInsManager::kTransitionSwitchAtFirstNote, true, true},
+                      EngineStepCase{"NoTransitionWhileProcessing", PlugInsManager::kTransitionNone, true, false},
+                      EngineStepCase{"TransitionBeforeProcessing", PlugInsManager::kTransitionSwitchAtFirstNote, false,
+                                     false}),
+    [](const ::testing::TestParamInfo<EngineStepCase>& info) { return std::string(info.param.name); });
+
+/// A preset load's engine step as the preset manager runs it: the engine step, then the slot
+/// locked around the exchange of its sets.
+class PresetEngineLoad : public EngineSwapTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineSwapTest::SetUp();
+        mManager->SetPresetTransitionKind(PlugInsManager::kTransitionSwitchAtFirstNote);
+        ASSERT_EQ(mController->setActive(true), Steinberg::kResultOk);
+        mAudio.emplace(*this);
+        while (!mController->IsProcessCalled())
+            std::this_thread::yield();
+    }
+    void TearDown() override
+    {
+        mAudio.reset();
+        EngineSwapTest::TearDown();
+    }
+    bool Load(uint32_t engine)
+    {
+        const platform::vst3::HostCallLock lock;
+        ControllerPresetAdapter adapter(*mController);
+        const bool swapped = adapter.LoadSlotEngine(0, engine, false);
+        mController->LockSlots(true, 0);
+        mController->SwapParameterSets(0, false);
+        mController->LockSlots(false, 0);
+        return swapped;
+    }
+
+    std::optional<RunningAudio> mAudio;
+};
+
+// The swap took the prepared engine: the exchange of the sets that follows keeps it playing
+// instead of swapping in what the prepared entry holds after the release.
+TEST_F(PresetEngineLoad, TheExchangeOfTheSetsKeepsTheEngineTheSwapTook)
+{
+    PlugInHandler* prepared = PrepareEngine();
+    ASSERT_NE(prepared, nullptr);
+    ASSERT_TRUE(Load(BaseController::kProductInstrumentId));
+    EXPECT_EQ(mManager->GetActiveHandler(0), prepared);
+    EXPECT_FALSE(mController->GetSlotInfo(0).mEngineSwap);
+    EXPECT_FALSE(mController->IsPreparedEngineTaken(0));
+}
+
+// A second load while the first one's old engine still plays: the intermediate engine goes back
+// to the prepared table and the step releases it, so no exchange can bring it back.
+TEST_F(PresetEngineLoad, TheStepReleasesThePreparedEntriesAfterItsSwap)
+{
+    PlugInHandler* intermediate = PrepareEngine();
+    ASSERT_TRUE(Load(BaseController::kProductInstrumentId));
+    ASSERT_EQ(mManager->GetActiveHandler(0), intermediate);
+    PlugInHandler* latest = PrepareEngine();
+    ASSERT_NE(latest, nullptr);
+    ASSERT_TRUE(Load(BaseController::kProductInstrumentId));
+    EXPECT_EQ(mManager->GetActiveHandler(0), latest);
+    EXPECT_FALSE(mManager->GetPreparedSlot(0).HasHandler());
+    EXPECT_EQ(mController->GetSwapTimeoutCount(), 0);
 }
 
 TEST_F(EngineSwapTest, ProcessorOutputsBecomeProcessorEditsWhenTheyChange)
