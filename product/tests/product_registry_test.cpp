@@ -131,6 +131,15 @@ protected:
             if (text.empty() || text.find("Node not existing") != std::string::npos)
                 outcome.fault = "complaint without a class: " + text;
         }
+        catch (const std::runtime_error& error)
+        {
+            // A few classes refuse with a standard runtime error of their own text.
+            static const std::set<std::string> kOwnRuntimeErrors = {"ViewLinkedControlled requires a paramId"};
+            if (kOwnRuntimeErrors.count(error.what()) == 0)
+            {
+                outcome.fault = std::string("not the class's own error: ") + error.what();
+            }
+        }
         catch (const std::exception& error)
         {
             outcome.fault = std::string("not the class's own error: ") + error.what();

@@ -4,6 +4,7 @@
 
 #include "basictools/common/CException.h"
 #include "basictools/common/NumberConversion.h"
+#include "basictools/xml/XmlTools.h"
 
 #include <algorithm>
 #include <charconv>
@@ -38,6 +39,13 @@ std::string ActionAttributes::RawText(std::string_view name, const std::string& 
 std::string ActionAttributes::Required(std::string_view name) const
 {
     return mShared.GetRequiredAttribute(name, mElement, mStyle, "");
+}
+
+std::string ActionAttributes::Required(std::string_view name, const char* actionClass, int line) const
+{
+    if (!Has(name))
+        ThrowActionError(MissingAttributeMessage(name), actionClass, line);
+    return Text(name);
 }
 
 bool ActionAttributes::Flag(std::string_view name, bool defaultValue) const

@@ -34,6 +34,8 @@ public:
     std::string RawText(std::string_view name, const std::string& defaultText = {}) const;
     /// The expanded text; absent throws "Attribute (<name>) required not defined".
     std::string Required(std::string_view name) const;
+    /// As Required; the error is located at "actions/<actionClass>" and `line`, the caller's.
+    std::string Required(std::string_view name, const char* actionClass, int line) const;
     /// "0", "false", "1" or "true"; `defaultValue` when absent.
     bool Flag(std::string_view name, bool defaultValue) const;
     /// As Flag; the text may also name a constant.

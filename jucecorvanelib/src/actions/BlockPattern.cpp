@@ -11,11 +11,9 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-constexpr const char* kSource = "jucecorvanelib/src/actions/BlockPattern";
-
-[[noreturn]] void Fail(const std::string& message, int line)
+[[noreturn]] void Fail(const std::string& message, const std::string& source, int line)
 {
-    throw CException(message, kSource, line);
+    throw CException(message, source.c_str(), line);
 }
 
 std::size_t CountMacros(const std::string& text)
@@ -54,17 +52,19 @@ std::string NameOfParameter(DeclarativeUI::IParameterControllerGenerator* genera
 }
 
 BlockFamily ReadBlockPattern(const std::string& pattern, const std::string& name, DeclarativeUI::SShared& shared,
-                             const BlockPatternRules& rules)
+                             const BlockPatternRules& rules, int line)
 {
     const std::size_t macros = CountMacros(pattern);
     if (macros == 0)
         Fail(name + ": block-start-param attribute MUST contain the BLOCK_IDX macro. It's required to compute the "
                     "block size.",
-             __LINE__);
+             rules.source, line);
     if (macros > 1)
-        Fail(name + ": block-start-param attribute must contain the BLOCK_IDX macro ONLY ONCE.", __LINE__);
+        Fail(name + ": block-start-param attribute must contain the BLOCK_IDX macro ONLY ONCE.",
+             rules.source, line);
     if (shared.mStringConstants.contains(kBlockMacro))
-        Fail(name + ": macro BLOCK_IDX is already defined. Can't use " + rules.actionTag + " :(", __LINE__);
+        Fail(name + ": macro BLOCK_IDX is already defined. Can't use " + rules.actionTag + " :(",
+             rules.source, line);
 
     std::string firstName;
     std::string secondName;
@@ -83,7 +83,8 @@ BlockFamily ReadBlockPattern(const std::string& pattern, const std::string& name
     const std::int32_t first = DeclarativeUI::ResolveParamId(name, shared, firstName, false);
     const std::int32_t second = DeclarativeUI::ResolveParamId(name, shared, secondName, false);
     if (static_cast<std::uint32_t>(second) <= static_cast<std::uint32_t>(first))
-        Fail(name + ": bad parameter. '" + firstName + "' is greater than '" + secondName + "'", __LINE__);
+        Fail(name + ": bad parameter. '" + firstName + "' is greater than '" + secondName + "'",
+             rules.source, line);
 
     if (rules.checkFirst)
     {
@@ -97,7 +98,7 @@ BlockFamily ReadBlockPattern(const std::string& pattern, const std::string& name
             Fail(name + ": block-start-param '" + pattern +
                      "' is not the first param of the block. There's at least one parameter before: '" +
                      (rules.nameBeforeSecondBlock ? lastOfFirst : NameOfParameter(generator, first - 1)) + "'",
-                 __LINE__);
+                 rules.source, line);
     }
     return {first, second - first};
 }

@@ -27,16 +27,17 @@ struct BlockPatternRules
     std::string firstIndex;  ///< BLOCK_IDX in the names of block 0
     std::string secondIndex; ///< and of block 1
     std::string actionTag;   ///< named by the error on an existing BLOCK_IDX constant
+    std::string source;      ///< where the refusals are located: the reading action's unit
     /// Check that no parameter of block 0 comes before the pattern's parameter.
     bool checkFirst = true;
     /// That error names the parameter before block 1 instead of the one before the pattern's.
     bool nameBeforeSecondBlock = false;
 };
 
-/// The family of `pattern`; every refused pattern throws CException led by `name`. BLOCK_IDX is
-/// defined only while the pattern is read.
+/// The family of `pattern`; every refused pattern throws CException led by `name`, located at
+/// `rules.source` and the caller's `line`. BLOCK_IDX is defined only while the pattern is read.
 BlockFamily ReadBlockPattern(const std::string& pattern, const std::string& name, DeclarativeUI::SShared& shared,
-                             const BlockPatternRules& rules);
+                             const BlockPatternRules& rules, int line);
 
 /// The name of a parameter through a controller made for it and dropped at once; empty when
 /// the generator has no such parameter.

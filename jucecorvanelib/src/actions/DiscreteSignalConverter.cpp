@@ -241,7 +241,7 @@ void DiscreteSignalConverter::GetTypeAndChildrenInfo(const XmlNode* element, con
                                                      ConverterValueType& type, std::vector<ConverterChild>& children)
 {
     children.clear();
-    Require(element, shared, "type");
+    ActionAttributes(element, shared).Required("type", kUnit, __LINE__);
     const std::string_view text = AttributeText(FindAttribute("type", element, nullptr));
     const TypeRow* row = nullptr;
     for (size_t i = 0; i < kTypes.size() && row == nullptr; ++i)

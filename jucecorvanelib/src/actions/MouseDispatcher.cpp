@@ -26,7 +26,8 @@ MouseDispatcher::MouseDispatcher(const std::string& name, SmartComponent* mask)
 
 MouseDispatcher* MouseDispatcher::Create(const XmlNode* element, const std::string& name, SShared& shared)
 {
-    const std::string maskName = ActionAttributes(element, shared).Required("mask-name");
+    const std::string maskName =
+        ActionAttributes(element, shared).Required("mask-name", "MouseDispatcher", __LINE__);
     SmartComponent* mask = FindComponent(shared, maskName);
     if (mask == nullptr)
         throw CException("Maskcomponent " + maskName + " not found for MouseDispatcher " + name,
@@ -47,12 +48,12 @@ void MouseDispatcher::GetDispatcherTargets(const XmlNode* element, SShared& shar
             throw CException("[MOUSE DISPATCHER] Unknown node " + std::string(XmlName(child)),
                              "Corvane::JuceCorvaneLib::MouseDispatcher::GetDispatcherTargets", __LINE__);
         const ActionAttributes attributes(child, shared);
-        const std::string title = attributes.Required("title");
+        const std::string title = attributes.Required("title", "MouseDispatcher", __LINE__);
         SmartComponent* component = FindComponent(shared, title);
         if (component == nullptr)
             ThrowActionError("The MouseDispatcher target component " + title + " has not been found.",
                              "MouseDispatcher", __LINE__);
-        attributes.Required("event_type");
+        attributes.Required("event_type", "MouseDispatcher", __LINE__);
         const bool right = attributes.RawText("event_type") == "right_click";
         mTargets.push_back({component, right});
     }

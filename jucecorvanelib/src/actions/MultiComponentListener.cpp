@@ -34,7 +34,7 @@ MultiComponentListener* MultiComponentListener::Create(const XmlNode* element, c
                 throw CException("[MultiComponentListener] Unknown node " + std::string(XmlName(child)),
                                  "Corvane::JuceCorvaneLib::MultiComponentListener::Create", __LINE__);
             const ActionAttributes attributes(child, shared);
-            attributes.Required("title");
+            attributes.Required("title", "MultiComponentListener", __LINE__);
             const std::string componentName = ExpandConstants(attributes.RawText("title"), constants);
             const auto found = shared.mComponents.find(componentName);
             if (found == shared.mComponents.end() || found->second == nullptr)

@@ -43,7 +43,7 @@ void ReadIgnoreChild(const XmlNode* child, const std::string& name, DeclarativeU
                      const std::string& firstIndex)
 {
     const XmlAttribute* attribute = FindAttribute(kStartParam, child, nullptr);
-    XMLUtils::CheckRequiredAttribute(attribute, "ParamBlockModifier", __LINE__, kStartParam, name);
+    XMLUtils::CheckRequiredAttribute(attribute, "actions/ParamBlockModifier", __LINE__, kStartParam, name);
     const std::string_view written = AttributeText(attribute);
     const std::string entry = shared.mParsedConstantReferences ? shared.ExpandKnownConstants(written)
                                                                : shared.ExpandConstants(written);
@@ -98,6 +98,7 @@ ParamBlockModifier* ParamBlockModifier::Create(const XmlNode* node, const std::s
     rules.firstIndex = alphabetical ? "A" : std::to_string(startValue);
     rules.secondIndex = alphabetical ? "B" : std::to_string(startValue + 1);
     rules.actionTag = "param_block_modifier";
+    rules.source = std::string("actions/") + kClass;
     rules.checkFirst = blockSizeAttribute == nullptr;
     rules.nameBeforeSecondBlock = true;
 
@@ -105,7 +106,7 @@ ParamBlockModifier* ParamBlockModifier::Create(const XmlNode* node, const std::s
     std::vector<std::string> entries;
     const auto addEntry = [&](const std::string& entry)
     {
-        const BlockFamily family = ReadBlockPattern(entry, name, shared, rules);
+        const BlockFamily family = ReadBlockPattern(entry, name, shared, rules, __LINE__);
         base.push_back({family.start, family.size, {}, {}});
         entries.push_back(entry);
     };
@@ -132,7 +133,7 @@ ParamBlockModifier* ParamBlockModifier::Create(const XmlNode* node, const std::s
         ThrowActionError(name + ": param_block_modifier needs at least one block-start-param attribute.", kClass,
                          __LINE__);
 
-    XMLUtils::CheckRequiredAttribute(FindAttribute("max-block", node, nullptr), "ParamBlockModifier",
+    XMLUtils::CheckRequiredAttribute(FindAttribute("max-block", node, nullptr), "actions/ParamBlockModifier",
                                      __LINE__, "max-block", "");
     const std::int32_t maxBlock = XMLUtils::GetAttributeInt("max-block", node, nullptr, 0, shared.mDoubleConstants,
                                                             std::numeric_limits<std::int32_t>::max());

@@ -9,6 +9,7 @@
 #include "basictools/log/CLog.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 namespace Corvane::JuceCorvaneLib
@@ -22,8 +23,7 @@ constexpr const char* kCreateLocation = "Corvane::JuceCorvaneLib::ViewLinked::Cr
 void RequireNode(const XmlNode* node, int line)
 {
     if (node == nullptr)
-        throw CException("Rapid xml node must not be null : ViewLinked:" + std::to_string(line),
-                         "ViewLinked", line);
+        throw std::runtime_error("Rapid xml node must not be null : ViewLinked:" + std::to_string(line));
 }
 } // namespace
 
@@ -259,7 +259,7 @@ ViewLinkedControlled* ViewLinkedControlled::Create(const XmlNode* node, const st
     DeclarativeUI::ParametersAttributes parameters = ReadParameters(node, title, shared);
     std::vector<std::int32_t> ids = parameters.mParamIds;
     if (parameters.mParamId < 0 || (!ids.empty() && ids.front() == parameters.mParamId))
-        ThrowActionError("ViewLinkedControlled requires a paramId", "ViewLinked", __LINE__);
+        throw std::runtime_error("ViewLinkedControlled requires a paramId");
     ids.push_back(parameters.mParamId);
     const Mode mode = GetSynchronousModeFromXml(node);
     const bool startUnlinked = ActionAttributes(node, shared).Flag("start-as-unlinked", false);

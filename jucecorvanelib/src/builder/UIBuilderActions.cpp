@@ -41,6 +41,8 @@ namespace Corvane::JuceCorvaneLib::DeclarativeUI
 namespace
 {
 constexpr const char* kActionsLocation = UIBuilder::kErrorSource;
+/// Where a discrete converter's refused connections are reported.
+constexpr const char* kConverterLocation = "DeclarativeUI/UIBuilder";
 
 ISmartComponentListener* CreateLocalPresetManager(UIBuilder& builder, const XmlNode* element, const std::string& title)
 {
@@ -181,16 +183,16 @@ ISmartComponentListener* UIBuilder::CreateDiscreteConverter(const XmlNode* eleme
     std::string source;
     if (Signals* signals = mShared.ReadConnectorSource(element, signal, source))
         if (!converter->ConnectInput(*signals, signal))
-            FailAction("Cannot connect signal " + signal + " from component (" + source + ") to discrete converter (" +
-                           title + ")",
-                       __LINE__);
+            throw CException("Cannot connect signal " + signal + " from component (" + source +
+                                 ") to discrete converter (" + title + ")",
+                             kConverterLocation, __LINE__);
     std::string slot;
     std::string destination;
     if (Slots* slots = mShared.ReadConnectorDestination(element, slot, destination))
         if (!converter->ConnectOutput(*slots, slot))
-            FailAction("Cannot connect discrete converter (" + title + ") to slot " + slot + " for component (" +
-                           destination + ")",
-                       __LINE__);
+            throw CException("Cannot connect discrete converter (" + title + ") to slot " + slot +
+                                 " for component (" + destination + ")",
+                             kConverterLocation, __LINE__);
     return converter.release();
 }
 

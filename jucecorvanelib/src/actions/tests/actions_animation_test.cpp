@@ -254,19 +254,66 @@ TEST_F(AnimationTest, SetImgPathShowsTheCurrentFrameOrLogsAMissingStrip)
     EXPECT_EQ(PaintedRed(), 20) << "frame 1 for frame index 0";
 }
 
-TEST_F(AnimationTest, AnOnAnimationStepsWhenItsButtonTurnsOn)
+TEST_F(AnimationTest, AnOnOrOffAnimationStepsWhenItsButtonTurnsToItsState)
 {
-    Build(R"(time-ms="500" nb-step="10" type="on")", R"(<button title="box" x="0" y="0" w="10" h="10"/>)");
-    auto& button = dynamic_cast<ButtonBase&>(Box());
-    button.SetToggleState(true);
-    EXPECT_EQ(mAnimation->GetFrameIndex(), 1) << "frame 0 shown at once";
-    EXPECT_TRUE(mAnimation->isTimerRunning());
-    Tick();
-    EXPECT_EQ(mAnimation->GetFrameIndex(), 2);
-    button.SetToggleState(false);
-    EXPECT_EQ(mAnimation->GetFrameIndex(), 2) << "off does nothing for type on";
-    button.SetToggleState(true);
-    EXPECT_EQ(mAnimation->GetFrameIndex(), 1) << "starts again";
+    struct Case
+    {
+        const char* type;
+        bool plays; // the toggle state that starts the pass
+    };
+    for (const Case& c : {Case{"on", true}, Case{"off", false}})
+    {
+        SCOPED_TRACE(c.type);
+        Build(std::string(R"(time-ms="500" nb-step="10" type=")") + c.type + R"(")",
+              R"(<button title="box" x="0" y="0" w="10" h="10"/>)");
+        auto& button = dynamic_cast<ButtonBase&>(Box());
+        if (!c.plays)
+        {
+            button.SetToggleState(true); // the button starts off: switch it on first
+            EXPECT_FALSE(mAnimation->isTimerRunning()) << "on does nothing for type off";
+            EXPECT_EQ(mAnimation->GetFrameIndex(), 0);
+        }
+        button.SetToggleState(c.plays);
+        EXPECT_EQ(mAnimation->GetFrameIndex(), 1) << "frame 0 shown at once";
+        EXPECT_TRUE(mAnimation->isTimerRunning());
+        Tick();
+        EXPECT_EQ(mAnimation->GetFrameIndex(), 2);
+        button.SetToggleState(!c.plays);
+        EXPECT_EQ(mAnimation->GetFrameIndex(), 2) << "the other state does nothing";
+        button.SetToggleState(c.plays);
+        EXPECT_EQ(mAnimation->GetFrameIndex(), 1) << "starts again";
+    }
+}
+
+TEST_F(AnimationTest, RealTimeChoosesTheFrameFromTheElapsedTimeNotFromTheTicks)
+{
+    Build(R"(time-ms="500" nb-step="10" type="show" real-time="1" img-path="anim/frames_10")");
+    Box().setVisible(false); // the first change plays nothing
+    Box().setVisible(true);
+    EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"AnimationStarted"}));
+    EXPECT_EQ(PaintedRed(), FrameColour(1).getRed()) << "0 ms: frame 0";
+    struct Step
+    {
+        int advanceMs;
+        int frame; // trunc(elapsed / 500 x 10), shown as strip frame + 1
+        std::vector<std::string> signals;
+    };
+    const Step steps[] = {
+        {260, 5, {}},                    // one tick, 260 ms: frame 5, not frame 1
+        {40, 6, {}},                     // 300 ms
+        {160, 9, {"AnimationLastStep"}}, // 460 ms: the last frame
+    };
+    for (const Step& step : steps)
+    {
+        mClock.Advance(step.advanceMs);
+        mAnimation->timerCallback();
+        EXPECT_EQ(PaintedRed(), FrameColour(step.frame + 1).getRed()) << step.advanceMs;
+        EXPECT_EQ(TakeSignals(), step.signals) << step.advanceMs;
+    }
+    mClock.Advance(50); // 510 ms: past the last frame
+    mAnimation->timerCallback();
+    EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"AnimationEnded"}));
+    EXPECT_FALSE(mAnimation->isTimerRunning());
 }
 
 TEST_F(AnimationTest, TheElementsSettingsAndItsRefusals)

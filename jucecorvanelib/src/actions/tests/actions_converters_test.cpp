@@ -6,6 +6,7 @@
 #include "jucecorvanelib/src/actions/tests/helpers/PagesGui.h"
 #include "jucecorvanelib/src/actions/tests/helpers/RecorderAction.h"
 
+#include "basictools/tests/helpers/CExceptionCheck.h"
 #include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -232,6 +233,41 @@ TEST(DiscreteConverters, RefusedDocumentsStopTheBuildWithTheirText)
         PagesGui gui;
         EXPECT_FALSE(BuildConverters(gui, c.actions)) << c.what;
         EXPECT_NE(gui.Error().find(c.error), std::string::npos) << c.what << ": " << gui.Error();
+    }
+}
+
+TEST(DiscreteConverters, RefusalsCarryTheLocationOfTheirThrower)
+{
+    struct Case
+    {
+        const char* what;
+        std::string actions;
+        std::string error;
+        std::string location;
+    };
+    const std::string unit = "actions/DiscreteParamConverter";
+    const std::string builder = "DeclarativeUI/UIBuilder";
+    const Case cases[] = {
+        {"no type", Converter("", ""), "Attribute (type) required not defined", unit},
+        {"no type on a parameter converter", Converter(R"(param="110")", "", "discrete_param_converter"),
+         "Attribute (type) required not defined", unit},
+        {"an unknown type", Converter(R"(type="float")", ""), "[discrete_signal_converter] Unknown type float",
+         "Corvane::JuceCorvaneLib::DiscreteSignalConverter::GetTypeAndChildrenInfo"},
+        {"a negative constant", Converter(R"(type="int" constant="-1")", Ints({1}), "discrete_constant_converter"),
+         "k: attribute constant must be positive.", unit},
+        {"an unknown source signal", Converter(R"(type="int" src="r" signal="Nope")", ""),
+         "this signal is not registered: Nope", "DeclarativeUI/Signals"},
+        {"a source of another signature", Converter(R"(type="int" src="r" signal="PairOut")", ""),
+         "Cannot connect signal PairOut from component (r) to discrete converter (k)", builder},
+        {"a destination without the slot", Converter(R"(type="int" dest="r" slot="Missing")", ""),
+         "Cannot connect discrete converter (k) to slot Missing for component (r)", builder},
+    };
+    for (const Case& c : cases)
+    {
+        PagesGui gui;
+        EXPECT_FALSE(BuildConverters(gui, c.actions)) << c.what;
+        SCOPED_TRACE(c.what);
+        ExpectLocatedText(gui.Error(), c.error, c.location);
     }
 }
 

@@ -9,6 +9,8 @@
 #include "jucecorvanelib/src/widgets/actions/GroupVoiceManager.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 
+#include "basictools/tests/helpers/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -40,8 +42,9 @@ public:
 class GroupVoicesTest : public ::testing::Test
 {
 protected:
-    /// Four voices in `groups`, with `children` voice entries (default: one per voice).
-    bool Build(const std::vector<int>& groups, int children = 4)
+    /// Four voices in `groups`, with `children` voice entries (default: one per voice), a voice
+    /// count of `voiceCount`, or the voice entries `voicesXml` when given.
+    bool Build(const std::vector<int>& groups, int children = 4, int voiceCount = 4, const std::string& voicesXml = {})
     {
         std::string components;
         std::string voices;
@@ -56,10 +59,12 @@ protected:
         for (int i = 0; i < children; ++i)
             voices += "<children group_component=\"g" + std::to_string(i % 4) + "\" edit_component=\"e" +
                       std::to_string(i % 4) + "\"/>";
+        if (!voicesXml.empty())
+            voices = voicesXml;
         mGui.UsePresetManager(&mPresets);
         const bool built = mGui.Build(components,
-                                      R"(<groupvoicemanager title="gvm" nb-voices="4" param="310">)" + voices +
-                                          "</groupvoicemanager>",
+                                      R"(<groupvoicemanager title="gvm" nb-voices=")" + std::to_string(voiceCount) +
+                                          R"(" param="310">)" + voices + "</groupvoicemanager>",
                                       [&](WidgetTestBuilder& builder)
                                       {
                                           for (int i = 0; i < 4; ++i)
@@ -77,10 +82,10 @@ protected:
     }
     GroupVoiceManager& Manager() { return mGui.Action<GroupVoiceManager>("gvm"); }
     float GroupValue(int voice) { return mGui.Builder().mTable.Find(kFirstGroup + voice)->mValue; }
-    std::vector<bool> Lit()
+    std::vector<bool> Lit(int voices = 4)
     {
         std::vector<bool> lit;
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < voices; ++i)
             lit.push_back(dynamic_cast<Button&>(mGui.Component("e" + std::to_string(i))).GetToggleState());
         return lit;
     }
@@ -146,6 +151,65 @@ TEST_F(GroupVoicesTest, TooManyVoicesAreRefused)
     EXPECT_FALSE(Build({0, 0, 0, 0}, 5));
     ExpectLocatedText(mGui.Error(), "Too many children [5] for component gvm_Listener[Max=4]",
                       "actions/GroupVoiceManager");
+}
+
+struct ChildCase
+{
+    const char* voice;
+    const char* message;
+};
+
+class GroupVoiceChildErrors : public GroupVoicesTest, public ::testing::WithParamInterface<ChildCase>
+{
+};
+
+// "e0" is a button, "g0" and "g1" combo boxes; the wrong-button text names the group selector.
+TEST_P(GroupVoiceChildErrors, AWrongOrMissingChildComponentIsRefusedByName)
+{
+    EXPECT_FALSE(Build({0, 0, 0, 0}, 4, 4, GetParam().voice));
+    ExpectLocatedText(mGui.Error(), GetParam().message, "Corvane::JuceCorvaneLib::GroupVoiceManager::Create");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Children, GroupVoiceChildErrors,
+    ::testing::Values(ChildCase{R"(<children group_component="nope" edit_component="e0"/>)",
+                                "Child component nope not found for GroupVoiceManager gvm"},
+                      ChildCase{R"(<children group_component="e0" edit_component="e0"/>)",
+                                "Child component e0 should be a combobox for GroupVoiceManager gvm"},
+                      ChildCase{R"(<children group_component="g0" edit_component="nope"/>)",
+                                "Child component nope not found for GroupVoiceManager gvm"},
+                      ChildCase{R"(<children group_component="g0" edit_component="g1"/>)",
+                                "Child component g0 should be a button for GroupVoiceManager gvm"}));
+
+TEST_F(GroupVoicesTest, AGroupAtOrAboveTheVoiceCountCountsAsGroupZeroButTheRefreshComparesItRaw)
+{
+    LogCapture log({"parameters"});
+    // Two voices over four-item selectors: the second one shows group 3.
+    ASSERT_TRUE(Build({0, 3, 0, 0}, 2, 2)) << mGui.Error();
+    EXPECT_EQ(Manager().GetEditedGroup(), 0);
+    EXPECT_EQ(Lit(2), (std::vector<bool>{true, false}));
+
+    mEditedGroups.clear();
+    ClickOn("e1");
+    EXPECT_EQ(Manager().GetEditedGroup(), 0);
+    EXPECT_EQ(mEditedGroups, (std::vector<int>{0}));
+    EXPECT_EQ(Lit(2), (std::vector<bool>{true, false}));
+    EXPECT_TRUE(log.Contains("GroupVoiceManager : Invalid Value for GroupID recorded for combobox g1 : 3"));
+
+    MenuAnswer menu(0);
+    ClickOn("g0");
+    EXPECT_EQ(menu.mItems, (std::vector<std::string>{"[Assign To]", "1 G1", "-", "3 Create New group"}));
+
+    // The bound parameter on group 3: only the voice whose selector shows 3 is lit.
+    mGui.Builder().mTable.SetValue(kEdited, 1.0f);
+    EXPECT_EQ(Manager().GetEditedGroup(), 3);
+    EXPECT_EQ(Lit(2), (std::vector<bool>{false, true}));
+
+    for (const int voice : {-1, 2})
+    {
+        EXPECT_EQ(Manager().GetVoiceGroupIdx(voice), 0);
+        EXPECT_TRUE(log.Contains("GroupVoiceManager : Invalid Voice Idx : " + std::to_string(voice))) << voice;
+    }
 }
 
 TEST_F(GroupVoicesTest, ADeletedVoiceIsForgotten)

@@ -5,6 +5,8 @@
 #include "jucecorvanelib/src/actions/tests/helpers/PagesGui.h"
 #include "jucecorvanelib/src/widgets/actions/Layout.h"
 
+#include "basictools/tests/helpers/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
 using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
 using test::PagesGui;
@@ -105,6 +108,14 @@ TEST(LayoutSharing, GrowingOneItemOfAFixedContainerShrinksTheOthersInProportion)
     EXPECT_FLOAT_EQ(items[1].mLength, 40.0f - 10.0f * 40.0f / 100.0f);
     EXPECT_FLOAT_EQ(items[2].mLength, 60.0f - 10.0f * 60.0f / 100.0f);
     EXPECT_EQ(gui.Component("c").getBottom(), 120);
+
+    // Far past the container: the item stops at the sum of all lengths minus 1 (120 - 1), and
+    // the others share the one pixel left in proportion (36 : 54).
+    gui.Component("a").setSize(100, 500);
+    EXPECT_FLOAT_EQ(items[0].mLength, 119.0f);
+    EXPECT_FLOAT_EQ(items[1].mLength, 36.0f - 36.0f * 89.0f / 90.0f);
+    EXPECT_FLOAT_EQ(items[2].mLength, 54.0f - 54.0f * 89.0f / 90.0f);
+    EXPECT_EQ(gui.Component("a").getHeight(), 119);
 }
 
 TEST(LayoutSharing, AFixedContainerWhoseOtherItemsAreEmptyKeepsTheirLengths)
@@ -161,6 +172,68 @@ TEST(LayoutSharing, AMinimumIsScaledByTheUIScale)
     gui.Action<Layout>("l").DistributeLengths(true);
     EXPECT_EQ(gui.Component("a").getHeight(), 75);
     gui.Root().SetRenderState(nullptr);
+}
+
+TEST(LayoutSharing, AFixedItemTakesItsDeclaredSizeTimesTheScaleUnlessItFollowsItsOwnSize)
+{
+    struct Case
+    {
+        const char* attributes;
+        float lengthAfterAnItemResize; // the refresh of fixed items on a resize notification
+        int heightAfterDistributing;
+    };
+    const Case cases[] = {
+        {R"(fixed-length="true")", 30.0f, 30},                        // declared 20 x 1.5
+        {R"(fixed-length="true" force-update="true")", 20.0f, 30},    // its own size on a notification only
+        {R"(fixed-length="true" never-resize="true")", 20.0f, 20},    // always its own size
+        {R"(fixed-height="true" never-resize="true")", 20.0f, 20},    // the vertical spelling
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        GLRenderState scaled; // outlives the GUI
+        scaled.mUIScale = 1.5f;
+        PagesGui gui;
+        ASSERT_TRUE(gui.Build(Box(120, {20, 40, 60}),
+                              VerticalLayout("", R"(<smartcomponent title="a" )" + std::string(c.attributes) +
+                                                     R"(/><smartcomponent title="b"/><smartcomponent title="c"/>)")))
+            << gui.Error();
+        auto& layout = gui.Action<Layout>("l");
+        ASSERT_TRUE(layout.GetItems()[0].mFixed);
+        ASSERT_EQ(gui.Component("a").getHeight(), 20);
+        gui.Root().SetRenderState(&scaled);
+        gui.Component("b").setSize(80, 40); // a cross-size change only: the container keeps its size
+        EXPECT_FLOAT_EQ(layout.GetItems()[0].mLength, c.lengthAfterAnItemResize);
+        layout.DistributeLengths(true);
+        EXPECT_EQ(gui.Component("a").getHeight(), c.heightAfterDistributing);
+        EXPECT_EQ(gui.Component("b").getY(), c.heightAfterDistributing);
+        gui.Root().SetRenderState(nullptr);
+    }
+}
+
+TEST(LayoutSharing, ATabbedGroupsPageChangeRelaysTheLayoutThroughResizeEnd)
+{
+    // Pages "a" and "b" of a group on tabs "t0" and "t1"; "c" is always shown.
+    const std::string components = Box(60, {10, 20, 30}) +
+                                   R"(<button title="t0" x="0" y="100" w="20" h="20"/>
+                                      <button title="t1" x="30" y="100" w="20" h="20"/>)";
+    const std::string actions = R"(<tabbed_group title="g"><controller control="t0" component="a"/>
+                                      <controller control="t1" component="b"/></tabbed_group>)" +
+                                VerticalLayout(R"(tabbed-group="g")", kThreeItems);
+    PagesGui gui;
+    ASSERT_TRUE(gui.Build(components, actions)) << gui.Error();
+    ASSERT_FALSE(gui.Component("b").isVisible());
+    EXPECT_EQ(gui.Component("c").getY(), 10) << "page 0: only a above c";
+
+    LogCapture log({"gui"});
+    PagesGui::Click(gui.Component("t1"));
+    ASSERT_TRUE(gui.Component("b").isVisible());
+    EXPECT_EQ(gui.Component("b").getY(), 0);
+    EXPECT_EQ(gui.Component("c").getY(), 20) << "the page change relaid the items";
+    EXPECT_EQ(gui.Component("box").getHeight(), 50);
+    EXPECT_TRUE(log.HasMessage("gui", CLog::kInfo, "update height of layout 20 by adding component b"));
+    EXPECT_TRUE(log.HasMessage("gui", CLog::kInfo, "update height of layout 50 by adding component c"));
+    EXPECT_FALSE(log.Contains("by adding component a")) << "a hidden item adds nothing";
 }
 
 TEST(LayoutLifetime, IgnoreIfHostedBuildsAnInertLayoutOnlyWhenHosted)

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -355,7 +356,6 @@ TEST_F(LinkedViewsTest, RefusedDocumentsNameTheirFault)
         {"view_linked", R"(rst-on-unlink="1;3")", "Linked", "[ViewLinked] Resettable idx bigger than param list size."},
         {"view_linked", R"(ignore-updates-condition="0")", "Linked",
          "[ViewLinked] vl have ignore-updates-condition attribute set to 1 but no idx is set. "},
-        {"view_linked_controlled", "", "Linked", "ViewLinkedControlled requires a paramId"},
         {"view_linked_controlled", R"(param="Link Control" rst-on-unlink="4")", "Linked",
          "[ViewLinked] Resettable idx bigger than param list size."},
     };
@@ -371,14 +371,30 @@ TEST_F(LinkedViewsTest, RefusedDocumentsNameTheirFault)
     }
     EXPECT_FALSE(mGui.Build("", R"(<view_linked title="vl" start-as-unlinked="maybe">)" + Params("Linked", 3) + "</view_linked>"));
     EXPECT_NE(mGui.Error().find("start-as-unlinked"), std::string::npos) << mGui.Error();
-    try
+    // The controlled form without its own control parameter, and a null element, are refused
+    // with standard runtime errors: their texts carry no location of their own.
+    EXPECT_FALSE(mGui.Build("", R"(<view_linked_controlled title="vl">)" + Params("Linked", 3) +
+                                    "</view_linked_controlled>"));
+    EXPECT_EQ(mGui.Error(), "ViewLinkedControlled requires a paramId");
+    for (const bool controlled : {false, true})
     {
-        ViewLinked::Create(nullptr, "vl", nullptr, mGui.Builder().GetShared());
-        ADD_FAILURE() << "a null element is refused";
-    }
-    catch (const CException& error)
-    {
-        EXPECT_EQ(std::string(error.what()).rfind("Rapid xml node must not be null : ViewLinked:", 0), 0u);
+        try
+        {
+            if (controlled)
+                ViewLinkedControlled::Create(nullptr, "vl", nullptr, mGui.Builder().GetShared());
+            else
+                ViewLinked::Create(nullptr, "vl", nullptr, mGui.Builder().GetShared());
+            ADD_FAILURE() << "a null element is refused";
+        }
+        catch (const std::runtime_error& error)
+        {
+            EXPECT_EQ(std::string(error.what()).rfind("Rapid xml node must not be null : ViewLinked:", 0), 0u)
+                << error.what();
+        }
+        catch (const std::exception& error)
+        {
+            ADD_FAILURE() << "not a standard runtime error: " << error.what();
+        }
     }
 }
 

@@ -5,6 +5,8 @@
 #include "jucecorvanelib/src/actions/tests/helpers/PagesGui.h"
 #include "jucecorvanelib/src/actions/tests/helpers/RecorderAction.h"
 
+#include "basictools/tests/helpers/CExceptionCheck.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -125,25 +127,32 @@ TEST(MouseDispatcher, RefusedDocuments)
         const char* what;
         std::string actions;
         std::string error;
+        std::string location;
     };
+    const std::string unit = "actions/MouseDispatcher";
     const Case cases[] = {
-        {"no mask", R"(<mouse_dispatcher title="md"/>)", "Attribute (mask-name) required not defined"},
+        {"no mask", R"(<mouse_dispatcher title="md"/>)", "Attribute (mask-name) required not defined", unit},
         {"an unknown mask", R"(<mouse_dispatcher title="md" mask-name="zz"/>)",
-         "Maskcomponent zz not found for MouseDispatcher md"},
+         "Maskcomponent zz not found for MouseDispatcher md", "Corvane::JuceCorvaneLib::MouseDispatcher::Create"},
         {"another child name before valid ones",
          R"(<mouse_dispatcher title="md" mask-name="m"><target/><smartcomponent title="t1" event_type=""/></mouse_dispatcher>)",
-         "[MOUSE DISPATCHER] Unknown node target"},
+         "[MOUSE DISPATCHER] Unknown node target",
+         "Corvane::JuceCorvaneLib::MouseDispatcher::GetDispatcherTargets"},
+        {"a target without title",
+         R"(<mouse_dispatcher title="md" mask-name="m"><smartcomponent event_type=""/></mouse_dispatcher>)",
+         "Attribute (title) required not defined", unit},
         {"an unknown target",
          R"(<mouse_dispatcher title="md" mask-name="m"><smartcomponent title="zz" event_type=""/></mouse_dispatcher>)",
-         "The MouseDispatcher target component zz has not been found."},
+         "The MouseDispatcher target component zz has not been found.", unit},
         {"no event type", R"(<mouse_dispatcher title="md" mask-name="m"><smartcomponent title="t1"/></mouse_dispatcher>)",
-         "Attribute (event_type) required not defined"},
+         "Attribute (event_type) required not defined", unit},
     };
     for (const Case& c : cases)
     {
         PagesGui gui;
         EXPECT_FALSE(gui.Build(kMaskedBox, c.actions)) << c.what;
-        EXPECT_NE(gui.Error().find(c.error), std::string::npos) << c.what << ": " << gui.Error();
+        SCOPED_TRACE(c.what);
+        ExpectLocatedText(gui.Error(), c.error, c.location);
     }
 }
 
@@ -190,14 +199,23 @@ TEST(MultiComponentListener, TheFirstVisibleComponentIsReportedOnEveryChange)
 
 TEST(MultiComponentListener, RefusedDocuments)
 {
-    for (const auto& [children, error] :
-         {std::pair<std::string, std::string>{R"(<smartcomponent title="zz"/>)", "The component zz has not been found."},
-          {R"(<panel title="p1"/>)", "[MultiComponentListener] Unknown node panel"},
-          {R"(<smartcomponent/>)", "Attribute (title) required not defined"}})
+    struct Case
+    {
+        std::string children;
+        std::string error;
+        std::string location;
+    };
+    const std::string unit = "actions/MultiComponentListener";
+    for (const auto& [children, error, location] :
+         {Case{R"(<smartcomponent title="zz"/>)", "The component zz has not been found.", unit},
+          {R"(<panel title="p1"/>)", "[MultiComponentListener] Unknown node panel",
+           "Corvane::JuceCorvaneLib::MultiComponentListener::Create"},
+          {R"(<smartcomponent/>)", "Attribute (title) required not defined", unit}})
     {
         PagesGui gui;
         EXPECT_FALSE(BuildPanels(gui, children)) << children;
-        EXPECT_NE(gui.Error().find(error), std::string::npos) << children << ": " << gui.Error();
+        SCOPED_TRACE(children);
+        ExpectLocatedText(gui.Error(), error, location);
     }
 }
 

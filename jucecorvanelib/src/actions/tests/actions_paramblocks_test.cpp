@@ -146,8 +146,9 @@ TEST_F(BlockSelectorTest, RefusedDocumentsNameTheirFault)
         // The location the error carries; empty for the selector's own.
         std::string source = "";
     };
-    const std::string pattern = "jucecorvanelib/src/actions/BlockPattern";
     const std::string selector = "actions/ParamBlockSelector";
+    // The pattern's refusals are the selector's own as well.
+    const std::string pattern = selector;
     const std::string decay = R"(<smartcomponent title="Decay"/>)";
     const Case cases[] = {
         {R"(block-start-param="Env${BLOCK_IDX}_Decay")", decay,
@@ -172,6 +173,8 @@ TEST_F(BlockSelectorTest, RefusedDocumentsNameTheirFault)
         {R"(block-start-param="Lfo${BLOCK_IDX}_Rate" start-value="8")", "", ""},
         {"", decay, "sel: param_block_selector needs at least one block-start-param attribute."},
         {"", "<block/>", "sel: Attribute (block-start-param) required not defined"},
+        {R"(block-start-param="Env${BLOCK_IDX}_Attack")", "<smartcomponent/>",
+         "sel: Attribute (title) required not defined"},
         {"", R"(<block block-start-param="Env${BLOCK_IDX}_Attack"/>)" + decay, ""},
         {R"(block-start-param="Env${BLOCK_IDX}_Attack")", R"(<smartcomponent title="Missing"/>)",
          "sel: smartcomponent Missing not found."},
@@ -416,16 +419,22 @@ TEST_F(BlockModifierTest, RefusedDocumentsNameTheirFault)
         {R"(block-start-param="Osc${BLOCK_IDX}_Start" max-block="3" start-value="-1")", "", "mod: invalid start value."},
         {R"(block-start-param="Osc${BLOCK_IDX}_Start" max-block="3" start-value="0")", "",
          "mod: bad parameter. 'Osc0_Start' is greater than 'Osc1_Start'"},
+        {R"(block-start-param="Osc${BLOCK_IDX}_${BLOCK_IDX}" max-block="3")", "",
+         "mod: block-start-param attribute must contain the BLOCK_IDX macro ONLY ONCE."},
+        {kOsc, "<copy_ignore/>", "mod: Attribute (block-start-param) required not defined"},
     };
+    // Every refusal, the pattern's and the required attributes' included, is the modifier's own.
+    const std::string modifier = "actions/ParamBlockModifier";
     for (const Case& c : cases)
     {
         EXPECT_FALSE(Build(c.attributes, c.children)) << c.attributes << c.children;
         SCOPED_TRACE(c.attributes + c.children);
-        ExpectLocatedSomewhere(mGui.Error(), c.error);
+        ExpectLocatedText(mGui.Error(), c.error, modifier);
     }
     EXPECT_FALSE(mGui.Build("", R"(<param_block_modifier title="mod" )" + kOsc + "/>",
                             [](auto& builder) { builder.GetShared().AddStringConstant("BLOCK_IDX", "1", false); }));
-    ExpectLocatedSomewhere(mGui.Error(), "mod: macro BLOCK_IDX is already defined. Can't use param_block_modifier :(");
+    ExpectLocatedText(mGui.Error(), "mod: macro BLOCK_IDX is already defined. Can't use param_block_modifier :(",
+                      modifier);
 }
 
 // ---- copy selector -----------------------------------------------------------------------------
@@ -457,7 +466,7 @@ protected:
         std::string icons;
         for (int i = 1; i <= 3; ++i)
             icons += R"(<copyicon title="Icon)" + std::to_string(i) + R"(" index=")" + std::to_string(i) +
-                     R"(" x=")" + std::to_string(20 * i) + R"(" y="0" w="20" h="20"/>)";
+                     R"(" text="own" x=")" + std::to_string(20 * i) + R"(" y="0" w="20" h="20"/>)";
         return icons;
     }
     static std::string Params(int links)
@@ -557,6 +566,36 @@ TEST_F(CopySelectorTest, LinkFlagsSelectEveryLinkedIconAndTheIndexMayStay)
     EXPECT_EQ(selector.GetMode(), 0);
     EXPECT_TRUE(selector.GetIcons()[1]->isVisible());
     EXPECT_TRUE(selector.GetIcons()[2]->isVisible());
+}
+
+TEST_F(CopySelectorTest, TheThreeIconTextsFollowTheMode)
+{
+    const auto texts = [this]
+    {
+        Strings all;
+        for (CopyIcon* icon : mGui.Action<CopySelector>("copy").GetIcons())
+            all.push_back(icon->GetText());
+        return all;
+    };
+    ASSERT_TRUE(Build(R"(reset-to-first-index="0" copy-text="Copy" copied-text="Copied" paste-text="Paste")"))
+        << mGui.Error();
+    EXPECT_EQ(texts(), (Strings{"Copy", "Copy", "Copy"}));
+    Click(2);
+    EXPECT_EQ(texts(), (Strings{"Paste", "Copied", "Paste"}));
+    Click(3);
+    EXPECT_EQ(texts(), (Strings{"Copy", "Copy", "Copy"}));
+}
+
+TEST_F(CopySelectorTest, TwoOfTheThreeTextsLeaveEveryIconWithoutText)
+{
+    ASSERT_TRUE(Build(R"(copy-text="Copy" paste-text="Paste")")) << mGui.Error();
+    for (CopyIcon* icon : mGui.Action<CopySelector>("copy").GetIcons())
+        EXPECT_EQ(icon->GetText(), "") << "the icon's own text is replaced";
+    // A text written since is replaced again at the mode change.
+    mGui.Action<CopySelector>("copy").GetIcons()[2]->SetText("later");
+    Click(1);
+    for (CopyIcon* icon : mGui.Action<CopySelector>("copy").GetIcons())
+        EXPECT_EQ(icon->GetText(), "");
 }
 
 TEST_F(CopySelectorTest, RefusedDocumentsNameTheirFault)

@@ -121,16 +121,17 @@ TEST(TabbedGroupPages, AnInvalidPageFromASlotIsLoggedAndChangesNothing)
     EXPECT_THROW(group.SetActive(3, false), Corvane::CException);
 }
 
-TEST(TabbedGroupPages, ADefaultComponentSelectsTheFirstPageHoldingIt)
+TEST(TabbedGroupPages, ADefaultComponentSelectsEveryPageHoldingItSoTheLastWins)
 {
     PagesGui gui;
     ASSERT_TRUE(gui.Build(Tabs(3), Group("tabbed_group", "", R"(<controller control="t0" component="p0"/>
         <controller control="t1" component="p1,shared"/><controller control="t2" component="p2,shared"/>
         <default component="shared"/>)")))
         << gui.Error();
-    EXPECT_EQ(Visible(gui, 3), "010");
-    EXPECT_EQ(Toggles(gui, 3), "010");
-    EXPECT_NE(gui.Action<TabbedGroup>("g").GetPreviousIndex(), 2) << "no later page was selected on the way";
+    EXPECT_EQ(Visible(gui, 3), "001");
+    EXPECT_EQ(Toggles(gui, 3), "001");
+    EXPECT_TRUE(gui.Component("shared").isVisible());
+    EXPECT_EQ(gui.Action<TabbedGroup>("g").GetPreviousIndex(), 1) << "page 1 was selected on the way to page 2";
 }
 
 TEST(TabbedGroupPages, SetActiveOnShowDecidesWhetherTheDefaultPageIsApplied)
@@ -150,7 +151,7 @@ TEST(TabbedGroupPages, SetActiveOnShowDecidesWhetherTheDefaultPageIsApplied)
     };
     const Case cases[] = {
         {R"(set-active-on-show="true")", R"(<default idx="1"/>)", "010"},
-        {R"(set-active-on-show="true")", R"(<default component="shared"/>)", "010"},
+        {R"(set-active-on-show="true")", R"(<default component="shared"/>)", "001"},
         {R"(set-active-on-show="false")", R"(<default idx="1"/>)", untouched},
         {R"(set-active-on-show="false")", R"(<default component="shared"/>)", untouched},
         // Ignored when false, where it stops the build when true (see the refused documents).

@@ -60,8 +60,7 @@ CopySelector* CopySelector::Create(const XmlNode* node, const std::string& name,
                                                kCreateLocation, __LINE__);
                           selector->mIcons.push_back(icon);
                           icon->AddListener(selector.get());
-                          if (selector->mTexts)
-                              icon->SetText(selector->mTexts->copy);
+                          icon->SetText(selector->mTexts ? selector->mTexts->copy : std::string());
                       });
     // The index, a selection per icon, and at most one link flag per component.
     const std::size_t size = parameters.mParamIds.size();
@@ -166,11 +165,11 @@ void CopySelector::RefreshIcons()
     for (CopyIcon* icon : mIcons)
     {
         icon->SetCopyMode(mMode);
-        if (mTexts)
-            icon->SetText(mMode == 0 ? mTexts->copy
-                          : static_cast<std::size_t>(std::max(icon->GetIndex(), 0)) == mCurrentIndex
-                              ? mTexts->copied
-                              : mTexts->paste);
+        // Without the three texts every icon shows none.
+        const Texts texts = mTexts ? *mTexts : Texts{};
+        icon->SetText(mMode == 0 ? texts.copy
+                      : static_cast<std::size_t>(std::max(icon->GetIndex(), 0)) == mCurrentIndex ? texts.copied
+                                                                                                  : texts.paste);
         icon->repaint();
     }
 }

@@ -125,9 +125,9 @@ void MouseBoundsScroll::onSmartComponentDeleted(DeclarativeUI::SmartComponent* c
 {
     if (component != mEditor.getComponent())
         return;
+    // The timer keeps its period; its ticks find no editor and do nothing.
     mEditor = nullptr;
     mScrollComp = nullptr;
-    stopTimer();
 }
 
 void MouseBoundsScroll::timerCallback()
@@ -135,8 +135,7 @@ void MouseBoundsScroll::timerCallback()
     IMouseBoundsScrollComp* editor = LiveEditor();
     if (editor == nullptr)
     {
-        stopTimer(); // nothing left to scroll: no further ticks
-        return;
+        return; // nothing left to scroll
     }
     mInTimerCallback = true;
     const juce::MouseEvent* stored = editor->GetLastDragEvent();

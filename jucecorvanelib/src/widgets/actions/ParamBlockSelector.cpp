@@ -56,18 +56,20 @@ ParamBlockSelector* ParamBlockSelector::Create(const XmlNode* node, const std::s
     rules.firstIndex = std::to_string(startValue);
     rules.secondIndex = std::to_string(startValue + 1);
     rules.actionTag = "param_block_selector";
+    rules.source = std::string("actions/") + kClass;
     std::vector<BlockFamily> families;
     for (XMLUtils::NamedAttribute at = XMLUtils::FindFirstAttribute(node, kStartParam); at.mCurrent != nullptr;
          XMLUtils::FindNextSibling(at))
         for (const std::string& pattern : SplitPieces(AttributeText(at.mCurrent), ','))
-            families.push_back(ReadBlockPattern(pattern, name, shared, rules));
+            families.push_back(ReadBlockPattern(pattern, name, shared, rules, __LINE__));
     ForEachChildNamed(node, "block",
                       [&](const XmlNode* block)
                       {
                           const XmlAttribute* pattern = FindAttribute(kStartParam, block, nullptr);
                           if (pattern == nullptr)
                               Fail(MissingAttributeMessage("block-start-param", name), __LINE__);
-                          families.push_back(ReadBlockPattern(std::string(AttributeText(pattern)), name, shared, rules));
+                          families.push_back(
+                              ReadBlockPattern(std::string(AttributeText(pattern)), name, shared, rules, __LINE__));
                       });
     if (families.empty())
         Fail(name + ": param_block_selector needs at least one block-start-param attribute.", __LINE__);
@@ -95,6 +97,10 @@ void ParamBlockSelector::ReadTargets(const XmlNode* node, DeclarativeUI::SShared
             const std::string_view tag = XmlName(child);
             if (tag != "smartcomponent" && tag != "action")
                 return;
+            if (FindAttribute("title", child, nullptr) == nullptr)
+            {
+                Fail(MissingAttributeMessage("title", name), __LINE__);
+            }
             const std::string title = shared.GetRequiredAttribute("title", child, nullptr, name);
             if (tag == "action")
             {

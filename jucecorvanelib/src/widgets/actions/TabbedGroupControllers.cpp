@@ -102,15 +102,16 @@ void BuildTabbedGroupControllers(UIBuilder& builder, ISmartComponentListener* ac
                 group->SetSinglePageState(selected != group->GetOffComponent());
             else if (group->IsSetActiveOnShow())
             {
-                // The first page that holds the component.
+                // Every page that holds the component, in order: the last one wins.
                 const auto& pages = group->GetPages();
                 for (std::size_t i = 0; i < pages.size(); ++i)
+                {
                     if (std::find(pages[i].mComponents.begin(), pages[i].mComponents.end(), selected) !=
                         pages[i].mComponents.end())
                     {
                         group->TabbedGroup::SetActive(static_cast<int>(i), false);
-                        break;
                     }
+                }
             }
         }
         else if (group->IsSetActiveOnShow())

@@ -172,12 +172,14 @@ TEST_F(AutoScroll, TicksAfterTheEditorOrTheRulerWentAwayDoNothing)
     DragPoint(point, -20.0f);
     ASSERT_TRUE(mScroll->isTimerRunning());
     mEditor.reset();
-    EXPECT_FALSE(mScroll->isTimerRunning());
+    // The ticks go on at their period and do nothing.
+    EXPECT_TRUE(mScroll->isTimerRunning());
+    EXPECT_EQ(mScroll->getTimerInterval(), 33);
     const int x = mRuler->getX();
     mScroll->timerCallback();
     mScroll->onSmartComponentMouseDrag(nullptr, MouseOn(*mRuler, {0, 0}, {0, 0}));
     EXPECT_EQ(mRuler->getX(), x);
-    EXPECT_FALSE(mScroll->isTimerRunning());
+    EXPECT_TRUE(mScroll->isTimerRunning());
 
     // The ruler going away instead.
     SetUp();
@@ -187,10 +189,10 @@ TEST_F(AutoScroll, TicksAfterTheEditorOrTheRulerWentAwayDoNothing)
     mRuler->removeChildComponent(mEditor.get());
     mRuler.reset();
     mScroll->timerCallback();
-    EXPECT_FALSE(mScroll->isTimerRunning());
+    EXPECT_TRUE(mScroll->isTimerRunning());
     other.mouseDrag(MouseOn(other, {0.0f, 15.0f}, {15.0f, 15.0f}));
     EXPECT_EQ(mScroll->ComputeScrollStep(), 0);
-    EXPECT_FALSE(mScroll->isTimerRunning());
+    EXPECT_TRUE(mScroll->isTimerRunning());
 }
 
 TEST(TimeRulerLayout, AResizeByTheLayoutSetsTheVisibleWidthAndRescalesTheOffset)
