@@ -16,7 +16,7 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-constexpr const char* kSource = "basics\\BasicModel";
+constexpr const char* kSource = "basics/BasicModel";
 constexpr int kBasicUIBuilderLineParamNotFound = 145;
 
 /// Guards the count of live builders together with the creation and deletion of the shared

@@ -732,7 +732,7 @@ void OutputHWManager::OnPartSelectionChanged()
             return;
         UpdatePartLEDState();
         const PresetData shown = mCurrentPreset;
-        if (part != 0 && IsTwoPartPreset(GetManagerPreset()))
+        if (part != 0 && IsTwoPartPreset(GetManagerPreset()) && Browser().GetPartBeingAdded() == 0)
         {
             mBrowser.GoToControllingPart();
             TakeModifiedSnapshot();
@@ -778,10 +778,27 @@ void OutputHWManager::SetFilterBrowsing(bool active)
         else if (dvm3 || dv3)
         {
             Browser().ResetBrowsing();
-            if (Browser().GetPartBeingAdded() != 0)
+            const bool adding = Browser().GetPartBeingAdded() != 0;
+            if (adding)
+            {
                 mBrowser.GoToAddingOrReplacingPart();
+            }
             else
+            {
                 mBrowser.GoToBrowsingPresets();
+            }
+            // A root that leaves its filter screen itself is already on its way to its next state.
+            if (mSysexRoot != nullptr && !mSysexRoot->IsInTransition())
+            {
+                if (adding)
+                {
+                    mSysexRoot->EnterHotswapState();
+                }
+                else
+                {
+                    mSysexRoot->EnterBrowsingPresetsState();
+                }
+            }
         }
     });
 }
@@ -818,13 +835,6 @@ void OutputHWManager::OnBrowserResultsChanged()
                 mBrowser.GoToAddingOrReplacingPart();
             else
                 mBrowser.GoToBrowsingPresets();
-        }
-        if (mSysexRoot != nullptr)
-        {
-            if (adding)
-                mSysexRoot->EnterHotswapState();
-            else
-                mSysexRoot->EnterBrowsingPresetsState();
         }
     });
 }

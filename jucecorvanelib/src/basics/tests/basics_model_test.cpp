@@ -246,7 +246,7 @@ TEST_F(BasicModelTest, NameLookupTakesTheLowestIdAndThrowsForUnknownNames)
     }
     catch (const CException& error)
     {
-        EXPECT_STREQ(error.what(), "Param not found: nope(basics\\BasicModel:145)");
+        EXPECT_STREQ(error.what(), "Param not found: nope(basics/BasicModel:145)");
     }
     EXPECT_TRUE(log.Contains("Param not found: nope"));
 }

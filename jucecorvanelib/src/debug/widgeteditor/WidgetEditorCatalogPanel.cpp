@@ -366,7 +366,6 @@ void WidgetEditorCatalogPanel::onSmartComponentClicked(DeclarativeUI::SmartCompo
             const std::vector<std::string> styles = record->mStyles;
             mEditor->ShowCatalog(false);
             mEditor->GetAdvancedPanel()->ShowTemplate(definition, styles);
-            return;
         }
     }
     ShowPage();

@@ -87,7 +87,7 @@ void SoundDesignerModeController::PublishMatches(std::vector<ResultRow> rows, co
         for (ResultRow& row : rows)
             model.results.push_back(std::move(row));
         SetStatus(kStatusSuccess, std::to_string(model.results.size()) + " presets match. See the result list");
-        browser.RefreshResults(false, true);
+        browser.RefreshResults(false, false);
         if (IPresetBrowserView* view = browser.GetBrowserView())
             view->OnSelectionChanged();
     });

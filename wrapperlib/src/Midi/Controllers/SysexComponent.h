@@ -238,6 +238,8 @@ public:
 
     const std::deque<int32_t>& GetHistory() const noexcept { return mHistory; }
     OutputHWManager& GetKeyboardManager() const noexcept { return mKeyboardManager; }
+    /// True while leaving one state for another.
+    bool IsInTransition() const noexcept { return mInTransition; }
 
     boost::signals2::signal<void(const std::vector<uint8_t>&)> sysexOutput;
     boost::signals2::signal<void()> presetChanged;
@@ -245,8 +247,6 @@ public:
     boost::signals2::signal<void(const FilterInfo&)> filterChanged;
 
 protected:
-    bool IsInTransition() const noexcept { return mInTransition; }
-
     OutputHWManager& mKeyboardManager;
     std::deque<int32_t> mHistory;
     bool mUndoing = false;

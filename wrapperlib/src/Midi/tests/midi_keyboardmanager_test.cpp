@@ -1,6 +1,7 @@
 // The keyboard manager: routes by keyboard family, screens, message pacing, popups, soft
 // connect, the parameter popup and the LEDs, among recording neighbours and a pumped loop.
 #include "helpers/midi/KeyboardTestDoubles.h"
+#include "helpers/midi/SysexUIFixture.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
 #include "wrapperlib/src/Midi/Controllers/Dorvel3/DV3Format.h"
@@ -243,6 +244,173 @@ TEST_F(KeyboardManagerTest, FilterBrowsingAndCategories)
     EXPECT_EQ(calls.Count("ClearFilters genre"), 1u);
     EXPECT_EQ(calls.Count("SetCategoryLabel Genres"), 1u);
     EXPECT_EQ(calls.Count("SetCurrentFilterCategory 4"), 1u);
+}
+
+/// A sysex root that records the two state entries the keyboard manager asks of it.
+class RecordingSysexRoot : public MidiControllerBrowser
+{
+public:
+    RecordingSysexRoot(OutputHWManager& manager, CallLog& log) : MidiControllerBrowser("root", manager), mLog(log) {}
+    int32_t GetState() const override { return 0; }
+    void SetState(int32_t, bool) override {}
+    int GetStateCount() const override { return 1; }
+    void EnterBrowsingPresetsState() override { mLog.Add("root EnterBrowsingPresetsState"); }
+    void EnterHotswapState() override { mLog.Add("root EnterHotswapState"); }
+
+private:
+    CallLog& mLog;
+};
+
+// Leaving filter browsing resets the browsing and sends both the small keyboard's browser and
+// the sysex root to hot-swap (a part being added) or to preset browsing; a change of results
+// moves only the small keyboard's browser.
+TEST_F(KeyboardManagerTest, LeavingFilterBrowsingSetsTheBrowserAndTheSysexRoot)
+{
+    RecordingSysexRoot root(*manager, calls);
+    manager->SetSysexRoot(&root);
+    struct Case
+    {
+        const char* keyboard;
+        int partBeingAdded;
+        const char* rootCall; // nullptr: the root is not told
+        int dvm3State;
+    };
+    for (const Case& c : {Case{OutputHWManager::kDVM3Name, 0, "root EnterBrowsingPresetsState", DVM3Browser::kBrowsingPresets},
+                          Case{OutputHWManager::kDVM3Name, 2, "root EnterHotswapState", DVM3Browser::kAddingOrReplacingPart},
+                          Case{OutputHWManager::kDV3Name, 1, "root EnterHotswapState", -1},
+                          Case{OutputHWManager::kDV3Name, 0, "root EnterBrowsingPresetsState", -1},
+                          Case{"Generic MIDI Controller", 1, nullptr, -1}})
+    {
+        SCOPED_TRACE(std::string(c.keyboard) + " part " + std::to_string(c.partBeingAdded));
+        UseKeyboard(c.keyboard);
+        browser.partBeingAdded = c.partBeingAdded;
+        manager->SetFilterBrowsing(true);
+        calls.calls.clear();
+        manager->SetFilterBrowsing(false);
+        EXPECT_EQ(calls.Count("ResetBrowsing"), c.rootCall != nullptr ? 1u : 0u);
+        const std::vector<std::string> rootCalls = [&] {
+            std::vector<std::string> found;
+            std::copy_if(calls.calls.begin(), calls.calls.end(), std::back_inserter(found),
+                         [](const std::string& call) { return call.rfind("root ", 0) == 0; });
+            return found;
+        }();
+        if (c.rootCall != nullptr)
+        {
+            EXPECT_EQ(rootCalls, std::vector<std::string>{c.rootCall});
+        }
+        else
+        {
+            EXPECT_TRUE(rootCalls.empty());
+        }
+        if (c.dvm3State >= 0)
+        {
+            EXPECT_EQ(manager->GetBrowser().GetState().GetId(), c.dvm3State);
+        }
+    }
+
+    // No browsed preset is shown on these definitions: that alone sends the root to its presets.
+    for (const char* keyboard : {OutputHWManager::kDV3Name, OutputHWManager::kDVM3Name})
+    {
+        ControllerDefinition& definition = output.GetControllerByName(keyboard);
+        definition.mInputNames = {"Dorvel MIDI"};
+        definition.mFlags |= kControllerFlagCanSelectFilteringMode;
+    }
+    UseKeyboard(OutputHWManager::kDV3Name);
+    for (const int adding : {0, 1})
+    {
+        browser.partBeingAdded = adding;
+        calls.calls.clear();
+        manager->OnBrowserResultsChanged();
+        EXPECT_EQ(calls.Count("root EnterHotswapState") + calls.Count("root EnterBrowsingPresetsState"), 0u)
+            << "part " << adding;
+    }
+    manager->SetSysexRoot(nullptr);
+    UseKeyboard(OutputHWManager::kDVM3Name);
+    for (const int adding : {0, 1})
+    {
+        browser.partBeingAdded = adding;
+        manager->GetBrowser().GoToBrowsingFilters();
+        manager->OnBrowserResultsChanged();
+        EXPECT_EQ(manager->GetBrowser().GetState().GetId(),
+                  adding != 0 ? DVM3Browser::kAddingOrReplacingPart : DVM3Browser::kBrowsingPresets)
+            << "part " << adding;
+    }
+}
+
+// A new controlled part of a two-part preset on the small keyboard controls that part, unless
+// the browser is adding a part.
+TEST_F(KeyboardManagerTest, APartSelectionControlsThePartOnlyWhenNoPartIsBeingAdded)
+{
+    UseKeyboard(OutputHWManager::kDVM3Name);
+    PresetData layered = SysexUIFixture::TwoPartPreset("Layered");
+    ASSERT_TRUE(layered.id.IsTwoPartMulti());
+    presets.GetEditedPreset() = layered;
+    params.SetQuietly(keys.mapControllerTab, 0.5f); // part 1
+    for (const auto& [adding, controlling] : {std::pair{0, true}, std::pair{1, false}})
+    {
+        browser.partBeingAdded = adding;
+        manager->GetBrowser().GoToBrowsingPresets();
+        TakeScreens();
+        manager->OnPartSelectionChanged();
+        EXPECT_EQ(manager->GetBrowser().GetState().GetId() == DVM3Browser::kControllingPart, controlling) << "part " << adding;
+        const auto screens = TakeScreens();
+        EXPECT_EQ(std::any_of(screens.begin(), screens.end(), [](const std::string& s) { return Contains(s, "Controlling P1"); }),
+                  controlling)
+            << "part " << adding;
+    }
+}
+
+// Leaving the filters from the browse-filters screen: one level back while inside the filter
+// tree, else the small keyboard goes back to its presets (or to the part being added).
+TEST_F(KeyboardManagerTest, ApplyFilterAndLeave)
+{
+    struct Case
+    {
+        const char* name;
+        const char* keyboard;
+        bool inFilters; // the small keyboard's browser shows the filters
+        bool filterBrowsing;
+        std::optional<std::string> node;
+        int partBeingAdded;
+        bool answer;
+        bool wentBack;
+        int dvm3State; // -1: not checked
+    };
+    const std::vector<Case> cases{
+        {"generic controller", "Generic MIDI Controller", true, false, "Keys", 0, false, false, -1},
+        {"small keyboard outside the filters", OutputHWManager::kDVM3Name, false, false, "Keys", 0, false, false,
+         DVM3Browser::kBrowsingPresets},
+        {"inside the tree", OutputHWManager::kDVM3Name, true, false, "Keys", 0, true, true, DVM3Browser::kBrowsingFilters},
+        {"no node", OutputHWManager::kDV3Name, true, false, std::nullopt, 0, true, true, -1},
+        {"at the root", OutputHWManager::kDVM3Name, true, false, "Root", 0, false, false, DVM3Browser::kBrowsingPresets},
+        {"at the root, adding", OutputHWManager::kDVM3Name, true, false, "Root", 2, false, false,
+         DVM3Browser::kAddingOrReplacingPart},
+        {"filter browsing", OutputHWManager::kDVM3Name, true, true, "Keys", 0, false, false, DVM3Browser::kBrowsingPresets},
+        {"large keyboard at the root", OutputHWManager::kDV3Name, true, false, "Root", 0, false, false, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        UseKeyboard(c.keyboard);
+        if (c.inFilters)
+        {
+            manager->GetBrowser().GoToBrowsingFilters();
+        }
+        else
+        {
+            manager->GetBrowser().GoToBrowsingPresets();
+        }
+        browser.filterBrowsing = c.filterBrowsing;
+        browser.nodeName = c.node;
+        browser.partBeingAdded = c.partBeingAdded;
+        calls.calls.clear();
+        EXPECT_EQ(manager->ApplyFilterAndLeave(), c.answer);
+        EXPECT_EQ(calls.Count("GoBackOneFilterLevel"), c.wentBack ? 1u : 0u);
+        if (c.dvm3State >= 0)
+        {
+            EXPECT_EQ(manager->GetBrowser().GetState().GetId(), c.dvm3State);
+        }
+    }
 }
 
 TEST_F(KeyboardManagerTest, RemoveSlotOnlyForParts)

@@ -162,7 +162,9 @@ TEST_F(CatalogTest, ATemplateOpensInTheDefinitionEditor)
     BuildEditor();
     Click(OverviewCell("small"));
     WidgetTemplateComponent* c = Catalog().GetVisibleCells().at(2);
+    Catalog().GetVisibleCells().at(0)->setVisible(false);
     Click(c);
+    EXPECT_EQ(Catalog().GetVisibleCells().size(), 3u) << "opening a template shows the page again";
     WidgetEditorAdvancedPanel* editor = mEditor->GetAdvancedPanel();
     EXPECT_TRUE(mBuilder->FindComponent("advanced-editor-panel")->isVisible());
     EXPECT_FALSE(mBuilder->FindComponent("catalog-panel")->isVisible());

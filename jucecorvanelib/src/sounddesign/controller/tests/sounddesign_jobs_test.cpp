@@ -1,4 +1,5 @@
 #include "helpers/SoundDesignFixture.h"
+#include "jucecorvanelib/src/PresetBrowser/tests/helpers/FakeBrowserPanel.h"
 
 #include <fstream>
 #include <set>
@@ -323,9 +324,18 @@ TEST_F(JobsTest, FiltersPublishTheirMatches)
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results.front().filePath, "kept");
 
+    // The published rows are shown as they are: the list is neither searched again nor moved to
+    // the current preset, and the view hears of the new selection.
+    ::Corvane::JuceCorvaneLib::Testing::FakePanel panel({"List Packs Filter", "List Types Filter"});
+    library->setBrowserComponent(&panel);
+    panel.resultUpdates.clear();
+    panel.selectionChanges = 0;
     Run("Pack A", [&] { controller->FilterBySoundDesigner("ALL"); });
     EXPECT_EQ(StatusText(), "10 presets match. See the result list"); // the factory presets of every pack
     EXPECT_EQ(results.size(), 10u);
+    EXPECT_EQ(panel.resultUpdates, std::vector<bool>{false});
+    EXPECT_EQ(panel.selectionChanges, 1);
+    library->resetBrowserComponent();
 
     const fs::path out = tree.MakeDir("out");
     controller->SetExportFolder(out.string());
