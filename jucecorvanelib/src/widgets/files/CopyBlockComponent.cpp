@@ -198,8 +198,10 @@ void CopyBlockComponent::ShowCopyMenu()
 void CopyBlockComponent::mouseDown(const juce::MouseEvent& event)
 {
     Button::mouseDown(event);
-    if (!isEnabled())
+    if (IgnoresDisabledPress())
+    {
         return;
+    }
     ShowCopyMenu();
     // The menu takes the release: the button must not stay pressed.
     Button::mouseUp(event);

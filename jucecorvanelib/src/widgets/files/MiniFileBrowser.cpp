@@ -156,12 +156,18 @@ MiniFileBrowser* MiniFileBrowser::Create(const XmlNode* element, const std::stri
         ids.assign(parameters.mParamIds.begin(), parameters.mParamIds.begin() + std::min<std::size_t>(2, parameters.mParamIds.size()));
     else if (parameters.mParamId != -1)
         ids.push_back(parameters.mParamId);
-    std::unique_ptr<MiniFileBrowser> browser;
+    // The extensions and the entries are read before the parameter binding is checked.
     if (ids.empty())
-        browser = std::make_unique<MiniFileBrowser>(componentName, shared);
-    else
+    {
+        auto browser = std::make_unique<MiniFileBrowser>(componentName, shared);
+        browser->ReadEntries(element, samplesFolder);
+        browser->ReadViewAttributes(element);
+        return browser.release();
+    }
+    std::unique_ptr<MiniFileBrowser> browser;
     {
         auto controlled = std::make_unique<MiniFileBrowserControlled>(componentName, shared, ids);
+        controlled->ReadEntries(element, samplesFolder);
         for (const int role : {MiniFileBrowserControlled::kFilePathRole, MiniFileBrowserControlled::kFileNameRole})
         {
             const std::int32_t id = controlled->GetRoleParamIds()[static_cast<std::size_t>(role)];
@@ -174,11 +180,11 @@ MiniFileBrowser* MiniFileBrowser::Create(const XmlNode* element, const std::stri
         controlled->SetIViewControlledAttributes(element, componentName, shared, parameters, controlled.get(), false);
         browser = std::move(controlled);
     }
-    browser->ReadAttributes(element, samplesFolder);
+    browser->ReadViewAttributes(element);
     return browser.release();
 }
 
-void MiniFileBrowser::ReadAttributes(const XmlNode* element, const std::string& samplesFolder)
+void MiniFileBrowser::ReadEntries(const XmlNode* element, const std::string& samplesFolder)
 {
     const XmlNode* style = mShared.GetStyleNode(element);
     for (const std::string& piece : mShared.GetStringListAttribute("extension", element, style, ";"))
@@ -222,7 +228,11 @@ void MiniFileBrowser::ReadAttributes(const XmlNode* element, const std::string& 
             Fail("MiniFileBrowser : invalid sub-node " + name, __LINE__);
         mEntries.push_back(std::move(entry));
     });
+}
 
+void MiniFileBrowser::ReadViewAttributes(const XmlNode* element)
+{
+    const XmlNode* style = mShared.GetStyleNode(element);
     mEmptySelectionText = mShared.GetAttribute("empty-selection-text", element, style, mEmptySelectionText);
     SetComboboxViewAttributes(element, style, mShared);
 }

@@ -130,8 +130,10 @@ protected:
 
     /// The files of one folder (regular files of the accepted extensions), in menu order.
     std::vector<std::string> ListFolder(const std::string& folder) const;
-    /// Reads the extensions, the entries and the empty-selection text. Throws CException.
-    void ReadAttributes(const XmlNode* element, const std::string& samplesFolder);
+    /// Reads the extensions and the entries. Throws CException.
+    void ReadEntries(const XmlNode* element, const std::string& samplesFolder);
+    /// Reads the empty-selection text, then the drop-down view attributes.
+    void ReadViewAttributes(const XmlNode* element);
 
     std::vector<BrowserEntry> mEntries;
     std::set<std::string> mKnownFiles;

@@ -21,6 +21,8 @@ namespace Corvane::JuceCorvaneLib
 namespace
 {
 
+constexpr const char* kSourceLocation = "jucecorvanelib/src/widgets/pads/JoystickPath";
+
 /// The role texts in the order they are tried; the first one a name contains wins. Per-point
 /// roles give a block (0..3), the others a single role.
 struct RoleText
@@ -107,7 +109,10 @@ JoystickPath* JoystickPath::Create(const XmlNode* element, const std::string& na
 {
     const int count = ReadLeadingIntAttribute("nb-points", element, nullptr, 0);
     if (count < 1)
-        THROW_CEXCEPTION("JoystickPath needs at least 1 point (nb-points " + std::to_string(count) + ")");
+    {
+        throw CException("JoystickPath needs at least 1 point (nb-points " + std::to_string(count) + ")",
+                         kSourceLocation, __LINE__);
+    }
     const DeclarativeUI::ParametersAttributes parameters =
         DeclarativeUI::GetParametersAttributes(element, name, shared, "param");
     const std::vector<std::int32_t> ids = MainThenListedIds(parameters);
@@ -160,7 +165,34 @@ void JoystickPath::ReadAttributes(const XmlNode* element, DeclarativeUI::SShared
 
 void JoystickPath::UpdateAfterChildrenLoading()
 {
+    // The stored path is shown as it is: the rules that answer a change (Edited Point kept within
+    // the active points, an edited value copied to its point) write nothing while it loads, and
+    // the stored Edited Point is selected once the last active index is known.
+    mApplyingStoredState = true;
     UpdateViewFromAllParams();
+    if (const std::int32_t edited = RoleId(kEditedPoint); edited != -1)
+    {
+        SelectEditedPoint(static_cast<unsigned>(std::clamp(Step(edited), 0, static_cast<int>(mLastActive))));
+    }
+    mApplyingStoredState = false;
+}
+
+void JoystickPath::SelectEditedPoint(unsigned index)
+{
+    if (index == mEditedIndex)
+    {
+        return;
+    }
+    SetSelected(mEditedIndex, false);
+    mEditedIndex = index;
+    SetSelected(index, true);
+    for (unsigned block = 0; block < 4; ++block)
+    {
+        if (PointId(block, index) != -1)
+        {
+            Mirror(RoleId(static_cast<Role>(kEditedX + block)), Value(PointId(block, index)));
+        }
+    }
 }
 
 DraggablePoint* JoystickPath::GetPoint(unsigned index) const
@@ -222,7 +254,7 @@ int JoystickPath::Step(std::int32_t id)
 
 void JoystickPath::Write(std::int32_t id, float value, bool notify)
 {
-    if (id != -1)
+    if (id != -1 && !mApplyingStoredState)
         GetPressEditScope().SetParamValue(id, value, notify);
 }
 
@@ -436,14 +468,7 @@ void JoystickPath::UpdateViewFromModel(std::int32_t paramId)
                 WriteIndex(paramId, mLastActive);
                 break;
             }
-            if (v == mEditedIndex)
-                break;
-            SetSelected(mEditedIndex, false);
-            mEditedIndex = v;
-            SetSelected(v, true);
-            for (unsigned block = 0; block < 4; ++block)
-                if (PointId(block, v) != -1)
-                    Mirror(RoleId(static_cast<Role>(kEditedX + block)), Value(PointId(block, v)));
+            SelectEditedPoint(v);
             break;
         }
         case kEditedX:

@@ -52,9 +52,9 @@ public:
                  const std::vector<std::int32_t>& table);
     ~JoystickPath() override;
 
-    /// "joystick-path": "nb-points" (at least 2), the parameters matched to the roles by name,
-    /// the point look, "min-points", "pt-img-index", "segment-color". Missing X/Y, feedback or
-    /// last-active roles throw CException.
+    /// "joystick-path": "nb-points" (at least 1, else CException), the parameters matched to the
+    /// roles by name, the point look, "min-points", "pt-img-index", "segment-color". Missing X/Y,
+    /// feedback or last-active roles throw std::logic_error.
     static JoystickPath* Create(const XmlNode* element, const std::string& name, DeclarativeUI::SShared& shared);
 
     /// The table of 4N + 8 ids from the parameters' names (-1 for an absent role): the first
@@ -108,6 +108,8 @@ private:
     void Write(std::int32_t id, float value, bool notify = true);
     /// A copy into an "Edited" mirror: silent, and no edit of its own.
     void Mirror(std::int32_t id, float value);
+    /// Selects the edited point and mirrors its values into the "Edited" roles.
+    void SelectEditedPoint(unsigned index);
     float Value(std::int32_t id);
     int Step(std::int32_t id);
     void PlacePoint(unsigned i, float x, float y);
@@ -121,6 +123,7 @@ private:
     int mMinPoints = 1;
     unsigned mLastActive = 0;
     unsigned mEditedIndex = 0;
+    bool mApplyingStoredState = false; ///< while loading: no parameter writes
     int mFeedbackNext = 0;
     float mFeedbackPosition = 0.0f;
     juce::Colour mSegmentColour{0xFF358ABEu};

@@ -112,6 +112,29 @@ TEST_F(CopyBlocks, TheMenuOffersTheOtherBlocksAndACopyIsOneTransaction)
     }
 }
 
+TEST_F(CopyBlocks, ADisabledBlockOpensItsMenuOnlyWhenItReactsAndIsNotLeftPressed)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {R"(index="1" nb-blocks="3")", false},
+        {R"(index="1" nb-blocks="3" react-to-mouse-when-disabled="1")", true},
+    };
+    for (const auto& [attributes, opens] : cases)
+    {
+        auto& block = Make(attributes);
+        block.setEnabled(false);
+        mItems.clear();
+        AnswerMenus(0);
+        Press(block);
+        EXPECT_EQ(!mItems.empty(), opens) << attributes;
+    }
+    // A monostable block is on while pressed; the menu takes the release, which turns it off.
+    auto& block = Make(R"(index="1" nb-blocks="3" monostable="1")");
+    AnswerMenus(0);
+    Press(block);
+    ASSERT_FALSE(mItems.empty());
+    EXPECT_FALSE(block.GetToggleState()) << "the button does not stay pressed";
+}
+
 TEST_F(CopyBlocks, WithoutABlockOrderAnyBlockCountIsTaken)
 {
     auto& block = Make(R"(index="1" nb-blocks="300")");
@@ -136,6 +159,7 @@ TEST_F(CopyBlocks, AnOpenTransactionIsJoinedAndTheSlotsChangeTheBlock)
     boost::any_cast<std::function<void(const std::string&)>>(entry.value)("A;;B;C");
     EXPECT_EQ(block.GetIndex(), 3);
     EXPECT_EQ(block.GetItemText(1), "A");
+    EXPECT_EQ(block.GetItemText(2), "B") << "an empty name is skipped";
     EXPECT_EQ(block.GetTargetCount(), 2);
     EXPECT_EQ(block.GetTargetBlock(1), 2);
 }
@@ -154,6 +178,10 @@ TEST_F(CopyBlocks, TheDestinationGoesThroughTheBlockOrder)
     block.CopyToBlock(3);
     EXPECT_EQ(Journal(), (std::vector<std::string>{"group 'Copy Osc 1 into Osc 3' 0", "end group 1",
                                                    "copy 0 1 in group", "clicked"}));
+    // A repeated byte: the other blocks are 1, 0, and the 0 that is the source itself gives way
+    // to the order's entry for the source, 1.
+    mBuilder->mTable.SetData(kOrderId, std::vector<std::uint8_t>{1, 0, 0});
+    EXPECT_EQ(block.GetDestination(3), 1);
 }
 
 TEST_F(CopyBlocks, TheBuilderRefusesBrokenBlocks)

@@ -5,6 +5,8 @@
 
 #include "jucecorvanelib/src/widgets/files/MiniFileBrowser.h"
 
+#include "basictools/tests/helpers/LogCapture.h"
+
 #include "jucecorvanelib/src/DeclarativeUI/IMessagePopup.h"
 #include "jucecorvanelib/src/widgets/dialogs/MessagePopup.h"
 #include "jucecorvanelib/src/widgets/dialogs/TextInputPopup.h"
@@ -208,6 +210,7 @@ TEST_F(MiniFileBrowsing, SaveAndDeleteShowOnlyWhereTheyApplyAndSaveAsAsksBeforeR
     auto& input = Find<TextInputPopup>("TextInputPopup");
     Choose(browser, "Save as...");
     EXPECT_TRUE(input.isVisible());
+    EXPECT_EQ(input.GetTitle(), "Save As");
     EXPECT_FALSE(browser.ConfirmSaveAsName("", ".xml", mTree.Path("presets")));
     EXPECT_FALSE(browser.ConfirmSaveAsName("bad name.", ".xml", mTree.Path("presets")));
     EXPECT_TRUE(browser.ConfirmSaveAsName("new", ".xml", mTree.Path("presets")));
@@ -219,6 +222,7 @@ TEST_F(MiniFileBrowsing, SaveAndDeleteShowOnlyWhereTheyApplyAndSaveAsAsksBeforeR
     EXPECT_TRUE(TakeSignals().empty());
     EXPECT_TRUE(question.isVisible());
     EXPECT_EQ(question.GetTitle(), "Save As");
+    EXPECT_EQ(question.GetMessageComponent()->GetText(), "File 'A' already exists. Do you want to replace it?");
     question.OnButtonClicked(question.GetButtonComponent(0));
     EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"SaveFile presets/A.xml", "FilePathChanged presets/A.xml",
                                                        "FileNameWithExtensionChanged A.xml", "FileNameChanged A"}));
@@ -226,6 +230,7 @@ TEST_F(MiniFileBrowsing, SaveAndDeleteShowOnlyWhereTheyApplyAndSaveAsAsksBeforeR
     // Delete: "Ok" removes the file and clears the selection; a failed removal clears it too.
     Choose(browser, "Delete");
     ASSERT_TRUE(question.isVisible());
+    EXPECT_EQ(question.GetMessageComponent()->GetText(), "Are you sure you want to remove this file?");
     question.OnButtonClicked(question.GetButtonComponent(0));
     EXPECT_FALSE(std::filesystem::exists(mTree.Path("presets/A.xml")));
     EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"FilePathChanged ", "FileNameWithExtensionChanged ",
@@ -233,9 +238,22 @@ TEST_F(MiniFileBrowsing, SaveAndDeleteShowOnlyWhereTheyApplyAndSaveAsAsksBeforeR
     EXPECT_EQ(browser.GetText(), "(none)");
     browser.SetFile("b.xml");
     std::filesystem::remove(mTree.Path("presets/b.xml"));
+    LogCapture log({"MiniFileBrowser"});
     browser.AskRemoveCurrentFile();
     question.OnButtonClicked(question.GetButtonComponent(0));
     EXPECT_TRUE(browser.GetCurrentPath().empty());
+    // Nothing to remove is no system error: the error text is empty.
+    EXPECT_TRUE(log.Contains("] Failed to remove file" + mTree.Path("presets/b.xml") + "Error code:\n"));
+}
+
+TEST_F(MiniFileBrowsing, AFolderGoneSinceTheBuildIsLoggedWhenTheMenuOpens)
+{
+    mTree.MakeDir("gone");
+    auto& browser = Make("", Folder("presets") + Folder("gone"));
+    std::filesystem::remove(mTree.Path("gone"));
+    LogCapture log({"gui"});
+    MenuTexts(browser);
+    EXPECT_TRUE(log.Contains("] [MiniFileBroswer] Trying to read in an invalid path " + mTree.Path("gone") + "\n"));
 }
 
 TEST_F(MiniFileBrowsing, WithoutAMessagePopupAnExistingNameIsOverwrittenAtOnce)
@@ -299,6 +317,9 @@ TEST_F(MiniFileBrowsing, TheBuilderRefusesBrokenBrowsers)
 {
     mTree.Touch("plain.txt");
     mRows[kPathId] = {FakeParameter::Kind::Continuous, "Gain", 0, 0.0f, 0.0f, {}};
+    mRows[kNameId + 1] = {FakeParameter::Kind::Data, "Path", 0, 0.0f, 0.0f, std::vector<std::uint8_t>(256, 0)};
+    mRows[kNameId + 2] = {FakeParameter::Kind::Continuous, "Gain", 0, 0.0f, 0.0f, {}};
+    const std::string wrongPath = R"(<multiple_params param="600"/>)";
     const std::pair<std::string, std::string> cases[] = {
         {Folder("presets") + "<x/>", "MiniFileBrowser : invalid sub-node x"},
         {Folder("factory", R"(is-read-only="1")") + "<save_as extension=\".xml\"/>" + kPopups,
@@ -310,7 +331,14 @@ TEST_F(MiniFileBrowsing, TheBuilderRefusesBrokenBrowsers)
         {Folder("presets") + "<save_as extension=\".xml\"/>", "Mandatory component TextInputPopup not found"},
         {Folder("presets") + "<delete/>", "Mandatory component MessagePopup not found"},
         {Folder("presets") + "<save_as/>", "Attribute (extension) required not defined"},
-        {Folder("presets") + R"(<multiple_params param="600"/>)", "MiniFileBrowser : file path param must be a data."},
+        {Folder("presets") + wrongPath, "MiniFileBrowser : file path param must be a data."},
+        {Folder("presets") + R"(<multiple_params param="602"/><multiple_params param="603"/>)",
+         "MiniFileBrowser : file name param must be a data."},
+        // The entries are read before the binding is checked.
+        {wrongPath + Folder("presets") + "<x/>", "MiniFileBrowser : invalid sub-node x"},
+        {wrongPath + Folder("nowhere"), "MiniFileBrowser : folder path " + mTree.Path("nowhere") +
+                                            " doesn't exist. Add create-if-doesnt-exist=\"1\" to this node to force "
+                                            "creating the folder at runtime."},
     };
     for (const auto& [entries, message] : cases)
     {

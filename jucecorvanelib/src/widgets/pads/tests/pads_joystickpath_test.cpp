@@ -75,6 +75,7 @@ TEST_F(JoystickPathTest, RolesComeFromTheNamesAndTheBlocksFromTheFirstIds)
     EXPECT_EQ(path.RoleId(JoystickPath::kEditedRateUnSynced), kEditedFree);
     EXPECT_EQ(path.RoleId(JoystickPath::kFeedbackPositionInSegment), kPosition);
     EXPECT_EQ(path.GetSegmentColour(), juce::Colour(0xFF358ABEu));
+    EXPECT_EQ(Path(R"(nb-points="8" segment-color="#FF00FF00")").GetSegmentColour(), juce::Colour(0xFF00FF00u));
 }
 
 TEST_F(JoystickPathTest, RightClickRemovesDownToTheMinimumAndLeftClickAddsUpToN)
@@ -253,7 +254,7 @@ TEST_F(JoystickPathTest, DocumentsWithoutTheirRolesAreRefused)
     {
         const std::string error = Build(Document(c.attributes, c.roles));
         if (c.attributes.empty())
-            ExpectLocatedInFile(error, c.message, "JoystickPath.cpp");
+            ExpectLocatedText(error, c.message, "jucecorvanelib/src/widgets/pads/JoystickPath");
         else
             EXPECT_EQ(error, std::string(c.message)) << c.attributes;
     }
@@ -263,6 +264,23 @@ TEST_F(JoystickPathTest, DocumentsWithoutTheirRolesAreRefused)
     const std::string expected = " : JoystickPath mandatory X or Y param missing";
     ASSERT_GE(last.size(), expected.size());
     EXPECT_EQ(last.substr(last.size() - expected.size()), expected);
+}
+
+TEST_F(JoystickPathTest, TheStoredPathIsShownWithoutWritingItBack)
+{
+    AddDiscrete(kLast, "Path Last Active Point Index", kN, 3);
+    AddDiscrete(kEdited, "Path Edited Point", kN, 2);
+    AddContinuous(kX + 2, "Point 3 X", 0.2f);
+    AddContinuous(kEditedX, "Path Edited X", 0.9f);
+    JoystickPath& path = Path();
+    EXPECT_EQ(path.GetLastActiveIndex(), 3u);
+    EXPECT_EQ(Item(kEdited), 2) << "the stored edited point stays";
+    EXPECT_EQ(path.GetEditedIndex(), 2u);
+    EXPECT_FLOAT_EQ(Value(kX), 0.5f) << "no point takes the stored Edited X";
+    EXPECT_FLOAT_EQ(Value(kX + 2), 0.2f);
+    EXPECT_FLOAT_EQ(Value(kEditedX), 0.2f) << "the mirror follows the edited point";
+    SetActive(4);
+    EXPECT_EQ(Item(kEdited), 2) << "a later change of the path is answered as before";
 }
 
 TEST_F(JoystickPathTest, ASinglePointPathWritesIndexZeroAndNeverGrows)

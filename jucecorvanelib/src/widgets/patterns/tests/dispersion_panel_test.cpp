@@ -128,6 +128,18 @@ TEST_F(DispersionPanelTest, ADragIsOneEditOfTheSelectedSetAndResetZeroesOnlyThat
     EXPECT_EQ(Set(panel, 1), (std::vector<float>{0.5f, 0.5f, 0.5f, 0.5f}));
 }
 
+TEST_F(DispersionPanelTest, ADragGoesBelowZeroAndADoubleClickSetsZero)
+{
+    DispersionPanel& panel = Make();
+    DispersionSlider& slider = *panel.GetSlider(2);
+    slider.mouseDown(At(slider, 10, 50, 10, 50));
+    slider.mouseDrag(At(slider, 10, 80, 10, 50));
+    slider.mouseUp(At(slider, 10, 80, 10, 50));
+    EXPECT_NEAR(Set(panel, 0)[2], -0.3f, 1e-5f) << "bipolar";
+    slider.mouseDoubleClick(At(slider, 10, 80, 10, 80));
+    EXPECT_EQ(Set(panel, 0)[2], 0.0f);
+}
+
 TEST_F(DispersionPanelTest, ChoosingASetMovesTheSlidersAndWritesNothing)
 {
     DispersionPanel& panel = Make();

@@ -264,6 +264,60 @@ TEST_F(EnvelopeShapesTest, VerticalDragsWriteTheContinuousAmountInOneGesture)
     EXPECT_EQ(journal.back(), "end 402");
 }
 
+TEST(ShapeLevels, EveryGrainAndTranceShapeFollowsItsFormula)
+{
+    // Worked by hand from each shape's formula, with r = 1 - d.
+    struct Case
+    {
+        bool grain;
+        int shape;
+        float p, d, level;
+    };
+    const Case cases[] = {
+        {true, 0, 0.2f, 0.1f, 0.498504f},  {true, 0, 0.2f, 0.6f, 0.500375f},  {true, 1, 0.4f, 0.1f, 0.5f},
+        {true, 1, 0.4f, 0.5f, 1.0f},       {true, 1, 0.4f, 0.95f, 0.25f},     {true, 2, 0.4f, 0.05f, 0.146447f},
+        {true, 2, 0.4f, 0.5f, 1.0f},       {true, 2, 0.4f, 0.95f, 0.146447f}, {true, 5, 0.5f, 0.3f, 0.023545f},
+        {true, 6, 0.5f, 0.3f, 0.217550f},  {true, 7, 0.5f, 0.1f, 0.4f},       {true, 7, 0.5f, 0.5f, 0.183084f},
+        {true, 7, 0.5f, 1.0f, 0.0f},       {true, 8, 0.5f, 0.9f, 0.4f},       {true, 8, 0.5f, 0.4f, 0.090649f},
+        {false, 0, 0.2f, 0.1f, 0.502513f}, {false, 0, 0.2f, 0.6f, 0.499376f}, {false, 1, 0.2f, 0.25f, 0.338940f},
+        {false, 2, 0.2f, 0.25f, 0.028032f}, {false, 3, 0.2f, 0.21f, 0.5f},    {false, 3, 0.2f, 0.5f, 1.0f},
+        {false, 3, 0.2f, 0.9f, 0.238095f},
+    };
+    for (const Case& c : cases)
+    {
+        const float level = c.grain ? GrainShapeScreen::ShapeLevel(c.shape, c.p, c.d, 1.0f - c.d)
+                                    : TranceGateShapeScreen::ShapeLevel(c.shape, c.p, c.d, 1.0f - c.d, 0, 100.0f);
+        EXPECT_NEAR(level, c.level, 1e-4f) << (c.grain ? "grain " : "trance ") << c.shape << " p " << c.p << " d " << c.d;
+    }
+}
+
+TEST_F(EnvelopeShapesTest, ShapeOrderErrorsAreWholeAndLocatedInCreate)
+{
+    AddDiscrete(400, "Type", 5);
+    struct Case
+    {
+        const char* tag;
+        const char* order;
+        const char* error;
+        const char* location;
+    };
+    for (const Case& c :
+         {Case{"trancegateshapescreen", "0,1,2,3,4,0",
+               "[TranceGateShapeScreen] TranceGateShapeScreen should declare at most 5 shape indexes separated by ',' "
+               "in the shape-order attribute",
+               "Corvane::JuceCorvaneLib::TranceGateShapeScreen::Create"},
+          Case{"grainshapescreen", "0,1,2,3,4,5,6,7,8,0",
+               "[GrainShapeScreen] grainshapescreen should declare at most 9 shape indexes separated by ',' in the "
+               "shape-order attribute",
+               "Corvane::JuceCorvaneLib::GrainShapeScreen::Create"}})
+    {
+        const std::string error = PadChainGui::Build(std::string("<") + c.tag +
+                                                     R"( title="S" x="0" y="0" w="100" h="100" shape-order=")" +
+                                                     c.order + R"("><multiple_params param="400"/></)" + c.tag + ">");
+        ExpectLocatedText(error, c.error, c.location);
+    }
+}
+
 TEST_F(EnvelopeShapesTest, ShapeOrderErrors)
 {
     AddDiscrete(400, "Type", 5);
