@@ -211,6 +211,60 @@ TEST_F(ImageKnobs, BackgroundTintAndSlots)
     EXPECT_FLOAT_EQ(knob.mCenterW, 12.0f);
 }
 
+TEST_F(ImageKnobs, DescriptionEntriesStoreAndRepaintAsDescribed)
+{
+    struct Case
+    {
+        const char* tag;
+        const char* entry;
+        AttributeValue fallback;
+        AttributeValue value;
+        int repaints; ///< for a changed value; the same value again never repaints
+    };
+    const AttributeValue unset{juce::Colour(0x00FFFFFFu)};
+    const Case cases[] = {
+        {"softimageknob", "bg-image-color", unset, AttributeValue(juce::Colour(0xFF112233u)), 1},
+        {"softimageknob", "span-hover-image-color", unset, AttributeValue(juce::Colour(0x80445566u)), 1},
+        {"softimageknob", "center-image-x", AttributeValue(0.0f), AttributeValue(3.0f), 0},
+        {"softimageknob", "center-image-y", AttributeValue(0.0f), AttributeValue(4.0f), 0},
+        {"softimageknob", "center-image-w", AttributeValue(-1.0f), AttributeValue(12.0f), 0},
+        {"softimageknob", "center-image-h", AttributeValue(-1.0f), AttributeValue(6.0f), 0},
+        {"slidingknob", "thumb-angle", AttributeValue(0.15707964f), AttributeValue(0.3f), 1},
+        {"slidingknob", "thumb-position", AttributeValue(int32_t{0}), AttributeValue(int32_t{2}), 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.entry);
+        ASSERT_EQ(Build(c.tag, R"(center-image="centre.png")"), "");
+        SoftKnob& knob = Get<SoftKnob>();
+        EXPECT_TRUE(knob.GetAttributesDescription().GetAttributeInfo(c.entry).mDefault == c.fallback);
+        knob.setVisible(true);
+        RepaintCounter& repaints = RepaintCounter::InstallOn(knob);
+        repaints.count = 0;
+        SetAttribute(knob, c.entry, c.value);
+        EXPECT_TRUE(GetAttribute(knob, c.entry) == c.value);
+        EXPECT_EQ(repaints.count, c.repaints);
+        SetAttribute(knob, c.entry, c.value);
+        EXPECT_EQ(repaints.count, c.repaints) << "the same value again";
+    }
+    // The image entries: the path stored under the key of the same name (as found in the resources);
+    // a new one loads that picture.
+    WritePng(mTree.Path("hover.png"), 20, 10, kHoverPicture);
+    ASSERT_EQ(Build("softimageknob", R"(center-image="centre.png" span-hover-image="span.png")"), "");
+    SoftImageKnob& knob = Get<SoftImageKnob>();
+    EXPECT_EQ(GetAttribute(knob, "span-hover-image").ToStringView(), mTree.Path("span.png"));
+    EXPECT_EQ(GetAttribute(knob, "center-hover-image").ToStringView(), mTree.Path("centre.png"));
+    for (const char* entry : {"center-image", "center-hover-image", "span-hover-image"})
+    {
+        SCOPED_TRACE(entry);
+        EXPECT_TRUE(knob.GetAttributesDescription().GetAttributeInfo(entry).mDefault ==
+                    AttributeValue(std::string()));
+        SetAttribute(knob, entry, AttributeValue(std::string("hover.png")));
+        EXPECT_EQ(GetAttribute(knob, entry).ToStringView(), mTree.Path("hover.png"));
+        EXPECT_EQ(knob.GetImage(entry).getPixelAt(5, 5), kHoverPicture);
+    }
+}
+
 TEST_F(ImageKnobs, TheSlidingThumbFollowsTheValueByItsPosition)
 {
     ASSERT_EQ(Build("slidingknob", R"(angle="2.670354" thumb-position="standard")", 100, 100, 1.0f), "");

@@ -380,6 +380,60 @@ TEST_F(ImageSliderView, TheFrameFollowsTheParameterToPaint)
     EXPECT_EQ(slider.GetCurrentFrame(), 1);
 }
 
+// Besides the slider's own repaint for a new value, the strip repaints when its frame changes and
+// the digit row (or a strip of no frames) each time the painted parameter is refreshed, even at the
+// value already shown. Another parameter repaints nothing.
+TEST_F(ImageSliderView, ValueChangesRepaintWhatTheyShow)
+{
+    struct Step
+    {
+        std::int32_t id;
+        float value;
+        int repaints; ///< the count after this step
+    };
+    struct Case
+    {
+        const char* tag;
+        const char* attributes;
+        std::vector<Step> steps;
+        int again; ///< the count after refreshing the painted parameter at the value shown
+    };
+    const Case cases[] = {
+        // Frame 1 to 33 of 64, then 0.501 on frame 33 still.
+        {"imageslider", R"(w="40" h="20" image="strips/knob_64.png")",
+         {{kFakeContinuousId, 0.5f, 2}, {kFakeContinuousId, 0.501f, 3}, {kFakeDiscreteId, 1.0f, 3}},
+         3},
+        // No frames: every refresh of the painted parameter repaints.
+        {"imageslider", R"(w="40" h="20" image="strips/knob_64.png" image-nb="0")",
+         {{kFakeContinuousId, 0.5f, 2}, {kFakeContinuousId, 0.501f, 4}, {kFakeDiscreteId, 1.0f, 4}},
+         5},
+        // 0.501 stays on frame 7 of the 13-frame strip, but the digits change.
+        {"imagetextslider", R"(w="60" h="10" image="digits/d_13.png")",
+         {{kFakeContinuousId, 0.5f, 2}, {kFakeContinuousId, 0.501f, 4}, {kFakeDiscreteId, 1.0f, 4}},
+         5},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.tag) + " " + c.attributes);
+        ASSERT_TRUE(Build("<" + std::string(c.tag) + R"( title="s" x="0" y="0" param="100" )" + c.attributes +
+                          R"(><multiple_params param="101" title="other"/></)" + c.tag + ">"))
+            << mBuilder->GetLastError();
+        mBuilder->mTable.SetValue(kFakeContinuousId, 0.0f);
+        mBuilder->mTable.SetValue(kFakeDiscreteId, 0.0f);
+        ImageSlider& slider = Find<ImageSlider>();
+        slider.setVisible(true);
+        RepaintCounter& repaints = RepaintCounter::InstallOn(slider);
+        repaints.count = 0;
+        for (const Step& step : c.steps)
+        {
+            mBuilder->mTable.SetValue(step.id, step.value);
+            EXPECT_EQ(repaints.count, step.repaints) << step.id << " := " << step.value;
+        }
+        slider.UpdateViewFromModel(kFakeContinuousId);
+        EXPECT_EQ(repaints.count, c.again) << "refreshed at the value shown";
+    }
+}
+
 TEST_F(ImageSliderView, DigitRowCells)
 {
     const int b = ImageTextSlider::kBlankFrame, m = ImageTextSlider::kMinusFrame;
@@ -390,7 +444,7 @@ TEST_F(ImageSliderView, DigitRowCells)
         float value;
         std::vector<int> frames;
         bool point;
-        std::uint64_t pointCell;
+        std::int64_t pointCell;
     };
     const Case cases[] = {
         {"", 10.0f, 1.5f, {b, 2, 6}, true, 2},
@@ -403,6 +457,8 @@ TEST_F(ImageSliderView, DigitRowCells)
         // An explicit precision of 1: "1.5" right-aligned, where the default fills the cells ("1.50").
         {R"(signed-digits="0" float-precision="1")", 10.0f, 1.5f, {b, 2, 6}, true, 2},
         {R"(nb-digits="1" signed-digits="0")", 10.0f, 7.0f, {8}, false, 0},
+        // More decimals asked than there are cells: the point sits one cell left of the row.
+        {R"(float-precision="4")", 10.0f, 1.5f, {b, 2, 6}, true, -1},
     };
     for (const Case& c : cases)
     {
@@ -536,6 +592,18 @@ TEST_F(ImageSliderView, CellsShareTheSpanAndThePointSitsBetweenThem)
     }
     EXPECT_EQ(half.getPixelAt(5, 5).getAlpha(), 0);
     EXPECT_EQ(half.getPixelAt(50, 5).getAlpha(), 0);
+
+    // A precision of 4 puts the point at cell -1: at -1 * 30 / 3 - 3 + 15 = 2, left of the cells.
+    ASSERT_TRUE(Build(R"(<imagetextslider title="s" x="0" y="0" w="60" h="10" param="7" image="digits/d_13.png")"
+                      R"( image-horizontal-spacing="0.5" float-precision="4"/>)"))
+        << mBuilder->GetLastError();
+    ImageTextSlider& precise = Find<ImageTextSlider>();
+    auto& preciseController = static_cast<RecordingController&>(precise.GetParameterControllerAt(0));
+    preciseController.mMapping.SetRange(-10.0f, 10.0f);
+    preciseController.mValue = preciseController.mMapping.ToNormalized(1.5f);
+    const juce::Image left = Paint(precise, "digits_point_left_of_the_row");
+    EXPECT_EQ(left.getPixelAt(4, 5), FrameColour(ImageTextSlider::kPointFrame));
+    EXPECT_EQ(left.getPixelAt(16, 5), FrameColour(ImageTextSlider::kBlankFrame));
 }
 
 TEST_F(ImageSliderView, DigitTextRulesAndTheSingleCellLayout)

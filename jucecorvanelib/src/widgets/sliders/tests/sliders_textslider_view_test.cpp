@@ -58,7 +58,7 @@ protected:
         mBuilder = std::make_unique<ItemsTestBuilder>(&mRoot);
         if (!items.empty())
             mBuilder->mItemNames[param] = std::move(items);
-        return mBuilder->BuildText(R"(<rootnode><components x="0" y="0" w="300" h="100">
+        return mBuilder->BuildText("<rootnode>" + mStyles + R"(<components x="0" y="0" w="300" h="100">
             <textslider title="t" x="0" y="0" w="100" h="20" param=")" +
                                    std::to_string(param) + "\" " + attributes + "/></components></rootnode>");
     }
@@ -76,7 +76,40 @@ protected:
     TempTree mTree;
     SmartComponent mRoot{"root"};
     std::unique_ptr<ItemsTestBuilder> mBuilder;
+    std::string mStyles; ///< the document's predefined styles, before its components
 };
+
+// Every "text-for-value" of the element in document order, a later text of a key replacing an
+// earlier one; the style's entries only when the element has none of its own.
+TEST_F(TextSliderView, FixedTextsComeFromTheElementInOrderElseFromItsStyle)
+{
+    mStyles = R"(<predefined-styles><predefined-style title="fixed" text-for-value="0.5;Mid"/>)"
+              R"(</predefined-styles>)";
+    struct Case
+    {
+        const char* name;
+        std::string attributes;
+        std::vector<std::pair<float, std::string>> texts;
+    };
+    const Case cases[] = {
+        {"the element's, the last of a key wins",
+         R"(text-for-value="0;Off" text-for-value="1;On" text-for-value="1;Full")",
+         {{0.0f, "Off"}, {1.0f, "Full"}, {0.5f, "0.500"}}},
+        {"the style's, when the element has none", R"(predefined-style="fixed")",
+         {{0.5f, "Mid"}, {1.0f, "1.000"}}},
+        {"the element's own in place of the style's", R"(predefined-style="fixed" text-for-value="1;On")",
+         {{0.5f, "0.500"}, {1.0f, "On"}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Build(c.attributes)) << mBuilder->GetLastError();
+        for (const auto& [value, text] : c.texts)
+        {
+            EXPECT_EQ(TextAt(value), text) << value;
+        }
+    }
+}
 
 TEST_F(TextSliderView, ValueTexts)
 {

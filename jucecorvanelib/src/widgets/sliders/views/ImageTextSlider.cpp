@@ -90,7 +90,7 @@ void ImageTextSlider::UpdateViewFromModel(std::int32_t paramId)
     }
 }
 
-DigitRow ImageTextSlider::CellsOf(const std::string& s, bool zero, bool point, std::uint64_t pointCell) const
+DigitRow ImageTextSlider::CellsOf(const std::string& s, bool zero, bool point, std::int64_t pointCell) const
 {
     const std::uint64_t n = mDigitCount;
     DigitRow row;
@@ -180,10 +180,10 @@ DigitRow ImageTextSlider::ComputeDigitRow()
     {
         s.assign(k, '0');
     }
-    std::uint64_t pointCell = 0;
+    std::int64_t pointCell = 0;
     if (l < c)
     {
-        pointCell = n - static_cast<std::uint64_t>(q);
+        pointCell = static_cast<std::int64_t>(n) - q;
     }
     else
     {
@@ -229,15 +229,18 @@ void ImageTextSlider::DrawComponent(juce::Graphics& g)
                                                     static_cast<std::int64_t>(n - 1);
         g.drawImage(image, static_cast<int>(x), y, tw, th, 0, 0, image.getWidth(), image.getHeight());
     }
-    if (row.mPoint && row.mPointCell < n)
+    if (row.mPoint && row.mPointCell < static_cast<std::int64_t>(n))
     {
         const juce::Image image = GetImageFromStrip("image", kPointFrame);
         if (image.isValid())
         {
             const int tw = widthOf(image);
-            const std::int64_t x = static_cast<std::int64_t>(row.mPointCell) * span / static_cast<std::int64_t>(n) -
-                                   tw / 2 + margin;
-            g.drawImage(image, static_cast<int>(x), y, tw, th, 0, 0, image.getWidth(), image.getHeight());
+            const std::int64_t x = row.mPointCell * span / static_cast<std::int64_t>(n) - tw / 2 + margin;
+            // A point far left of the row shows nothing (and its position need not fit a pixel coordinate).
+            if (x > -tw)
+            {
+                g.drawImage(image, static_cast<int>(x), y, tw, th, 0, 0, image.getWidth(), image.getHeight());
+            }
         }
     }
 }

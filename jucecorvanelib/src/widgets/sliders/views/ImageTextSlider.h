@@ -18,7 +18,8 @@ struct DigitRow
 {
     std::vector<int> mFrames;
     bool mPoint = false;
-    std::uint64_t mPointCell = 0;
+    /// Below 0 when the precision asks for more digits than the row has: the point sits left of the row.
+    std::int64_t mPointCell = 0;
 };
 
 class ImageTextSlider : public ImageSlider
@@ -45,7 +46,7 @@ public:
     /// The cells showing the painted parameter's value now.
     DigitRow ComputeDigitRow();
     /// The cells of value text `s`; a character that is not a digit shows as a blank cell.
-    DigitRow CellsOf(const std::string& s, bool zero, bool point, std::uint64_t pointCell) const;
+    DigitRow CellsOf(const std::string& s, bool zero, bool point, std::int64_t pointCell) const;
 
     float mDigitHeightRatio = 1.0f;
     float mHorizontalSpacing = 0.85f;
