@@ -122,6 +122,16 @@ TEST_F(DisplayFeatures, AModifiedPressEditsTheSecondaryParameterWithThePlainSens
     auto& feature = FeatureOf<WithSecondaryParam>();
     EXPECT_EQ(feature.GetSecondaryId(), 201);
 
+    // The feature's own row is highlighted only while the secondary is edited (the slider may
+    // still mark the last active parameter's row after the release).
+    const auto secondaryRowHighlighted = [&]
+    {
+        std::vector<ParamInfoRow> rows;
+        feature.GetTooltipEntries(rows);
+        return rows.size() != 1u || rows[0].mHighlighted;
+    };
+    EXPECT_FALSE(secondaryRowHighlighted()) << "before the press";
+
     Slider().mouseDown(At(10, 100, 10, 100, kShift));
     EXPECT_EQ(Slider().GetPaintedParamIndex(), 1) << "the secondary is shown while edited";
     Slider().mouseDrag(At(10, 90, 10, 100, kShift));
@@ -136,6 +146,7 @@ TEST_F(DisplayFeatures, AModifiedPressEditsTheSecondaryParameterWithThePlainSens
     EXPECT_EQ(rows[1].mValueText, "0.100");
     Slider().mouseUp(At(10, 90, 10, 100, kShift));
     EXPECT_EQ(Slider().GetPaintedParamIndex(), 0);
+    EXPECT_FALSE(secondaryRowHighlighted()) << "after the release";
     // The right button is a modified press too.
     const juce::ModifierKeys right(juce::ModifierKeys::rightButtonModifier);
     Slider().mouseDown(At(10, 100, 10, 100, right));
@@ -287,6 +298,13 @@ TEST_F(DisplayFeatures, TheVaryingColourInItsTwoModes)
     EXPECT_EQ(Slider().Background().GetColour(), juce::Colour(0xbf336699u));
     SetValue(200, 0.5f);
     EXPECT_EQ(Slider().Background().GetColour().getAlpha(), 128);
+    // The range is the larger distance from the origin to an alpha bound: here 0.3 (origin 0.5,
+    // alphas 0.2 .. 0.6), so 0.65 is half way and gives 0.4.
+    ASSERT_EQ(Build(R"(<slider title="s" w="40" h="40" param="200" type="hiddenandvarying" bg-color="ff336699"
+                        min-alpha="0.2" max-alpha="0.6" alpha-origin="0.5"/>)"),
+              "");
+    SetValue(200, 0.65f);
+    EXPECT_EQ(Slider().Background().GetColour().getAlpha(), 102);
 
     // Colour mode.
     ASSERT_EQ(Build(R"(<slider title="s" w="40" h="40" param="200" type="hiddenandvarying"

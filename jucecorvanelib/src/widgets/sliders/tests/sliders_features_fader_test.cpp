@@ -274,10 +274,29 @@ TEST_F(FaderFeature, TheReleasePositionFollowsTheAutomaticReset)
         EXPECT_EQ(Slider().mDragReleasePos, c.position) << c.attributes;
     }
 
-    // Forced: "value" for the press, back at the release.
-    ASSERT_EQ(Fader(R"(fader-size="10" drag-release-pos="click" fader-force-drag-release-pos="1")"), "");
+    // Forced: "value" for the press ("middle" with an automatic reset), back at the release.
+    for (const Case& c : {Case{"", DragReleasePos::Value}, Case{R"(automatic-reset-ms="100")", DragReleasePos::Middle}})
+    {
+        ASSERT_EQ(Fader(std::string(R"(fader-size="10" drag-release-pos="click" fader-force-drag-release-pos="1" )") +
+                        c.attributes),
+                  "")
+            << c.attributes;
+        Slider().mouseDown(At(10, 100, 10, 100));
+        EXPECT_EQ(Slider().mDragReleasePos, c.position) << c.attributes;
+        Slider().mouseUp(At(10, 100, 10, 100));
+        EXPECT_EQ(Slider().mDragReleasePos, DragReleasePos::Click) << c.attributes;
+    }
+
+    // While the view itself is hovered (the modulation amount under the mouse) nothing is forced.
+    ASSERT_EQ(Build(R"(<softbar title="s" w="20" h="200" param="200" unbounded-drag="0" type="modfader" fader-size="10"
+                        drag-release-pos="click" fader-force-drag-release-pos="1">)"
+                    R"(<multiple_params param="205" title="mod-amount"/></softbar>)"),
+              "");
+    ASSERT_TRUE(CallSlot<void(int)>(Slider(), "ShowHideModulation", 1));
+    Slider().mouseMove(At(10, 100, 10, 100));
+    ASSERT_TRUE(Slider().IsViewHovered());
     Slider().mouseDown(At(10, 100, 10, 100));
-    EXPECT_EQ(Slider().mDragReleasePos, DragReleasePos::Value);
+    EXPECT_EQ(Slider().mDragReleasePos, DragReleasePos::Click);
     Slider().mouseUp(At(10, 100, 10, 100));
     EXPECT_EQ(Slider().mDragReleasePos, DragReleasePos::Click);
 }

@@ -138,6 +138,12 @@ TEST_F(ModulationFeature, TheRangeFollowsTheAmount)
     EXPECT_TRUE(Slider().isVisible());
     ASSERT_TRUE(CallSlot<void(int)>(Slider(), "ShowHideModulation", 0));
     EXPECT_FALSE(Slider().isVisible());
+    // Shown by its own assigned parameter, the slider stays open when the routing goes.
+    SetValue(207, 1.0f);
+    ASSERT_TRUE(Slider().isVisible());
+    Assign();
+    ASSERT_TRUE(CallSlot<void(int)>(Slider(), "ShowHideModulation", 0));
+    EXPECT_TRUE(Slider().isVisible());
 
     // An inactive routing takes the inactive colour.
     ASSERT_EQ(Modulation(R"(mod-inactive-color="ff112233")",
@@ -148,6 +154,18 @@ TEST_F(ModulationFeature, TheRangeFollowsTheAmount)
     EXPECT_EQ(Feature().GetModulationSpan()->mColour, juce::Colour(0xFF112233u));
     SetValue(208, 1.0f);
     EXPECT_EQ(Feature().GetModulationSpan()->mColour, juce::Colour(0xFFE88723u));
+
+    // Hovered, the inactive colour still wins; the hover colour shows once the routing is active.
+    ASSERT_EQ(Modulation(R"(mod-inactive-color="ff112233" mod-hover-color="ff445566")",
+                         R"(<multiple_params param="208" title="mod-activated"/>)"),
+              "");
+    SetValue(205, 0.75f);
+    Assign();
+    Slider().mouseMove(At(50, 10, 50, 10));
+    ASSERT_TRUE(Slider().IsViewHovered());
+    EXPECT_EQ(Feature().GetModulationSpan()->mColour, juce::Colour(0xFF112233u));
+    SetValue(208, 1.0f);
+    EXPECT_EQ(Feature().GetModulationSpan()->mColour, juce::Colour(0xFF445566u));
 }
 
 TEST_F(ModulationFeature, AnAssignedParameterUpdateKeepsAnAssignedRoutingShown)
@@ -438,6 +456,14 @@ TEST_F(ModulationFeature, TheManagerRegistersRebindsAndAssigns)
         Slider().UpdateViewFromModel(207);
         EXPECT_EQ(Feature().mVisible, shown) << index;
     }
+
+    // The data offset moves every destination's bytes along: 2 x 4 + 2.
+    ASSERT_EQ(Modulation(R"(use-dest-index-as-feedback-offset="1" feedback-data-size="4" feedback-data-offset="2")",
+                         R"(<multiple_params param="206" title="feedback"/>)",
+                         [](WidgetTestBuilder& builder) { builder.mParameters.mDataSizes[206] = 16; }),
+              "");
+    manager.Register(dynamic_cast<ModulationManagerDest&>(Slider()), 2);
+    EXPECT_EQ(Feature().mEffectiveOffset, 10u);
 }
 
 TEST_F(ModulationFeature, HasModulationFollowsTheRoutingsActivation)
@@ -453,6 +479,16 @@ TEST_F(ModulationFeature, HasModulationFollowsTheRoutingsActivation)
     SetValue(208, 0.2f);
     EXPECT_EQ(signals.events,
               (std::vector<std::string>{"HasModulation(0)", "HasModulation(1)", "HasModulation(0)"}));
+
+    // The range is repainted in its other colour when the activation flips, and only then.
+    SetValue(208, 1.0f);
+    RepaintCounter& repaints = RepaintCounter::InstallOn(Slider());
+    for (const auto& [activation, expected] : {std::pair{0.2f, 1}, std::pair{0.1f, 0}, std::pair{0.9f, 1}})
+    {
+        repaints.count = 0;
+        SetValue(208, activation);
+        EXPECT_EQ(repaints.count, expected) << activation;
+    }
 }
 
 TEST_F(ModulationFeature, ANewDestinationIndexForgetsTheFeedbackHistory)
