@@ -80,7 +80,8 @@ void GLAnimatedImage::RenderOpenGL()
         return;
     glPushAttrib(GL_COLOR_BUFFER_BIT);
     glDisable(GL_BLEND);
-    // No current colour to set: the texture shader draws the texture as it is (opaque white).
+    // Opaque white, so a colour left current by an earlier draw never tints the texture.
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     DrawElementTexture(GetRenderState(), texture.getTextureID(), getWidth(), getHeight());
     glPopAttrib();
 }

@@ -283,7 +283,6 @@ void RivozRoll::ReadRollAttributes(const XmlNode* element, const XmlNode* style,
     flag("length-in-half-steps", a.mHalfSteps);
     a.mMaxStepsPerColumn =
         XMLUtils::GetAttributeInt("max-steps-per-column", element, style, a.mMaxStepsPerColumn, constants, INT_MAX);
-    CheckRollSize("max-steps-per-column", a.mMaxStepsPerColumn, kRollMaxVoices);
     flag("enable-del-key", a.mDelKey);
     a.mSelectAll = a.mMultiSelect &&
                    GetOptionalBoolAttributeOrConstant("enable-select-all", element, style, false, constants);

@@ -148,6 +148,13 @@ void VelocityRollWithFloatParams::PushToParameters()
     const std::int32_t id = GetParamIdFromIdx(mLayout.mTrackLength);
     if (id == -1)
         return;
+    if (GetParameterController(id).IsData())
+    {
+        const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(mTrackLengths.data()),
+                                                  mTrackLengths.size() * sizeof(float));
+        GetPressEditScope().Edit(id, [&] { SetParamData(id, bytes, true); });
+        return;
+    }
     const float value = mStepCount <= 1 ? 0.0f
                                         : (mTrackLengths.front() - 1.0f) / static_cast<float>(mStepCount - 1);
     if (GetParameterController(id).GetNormalizedValue() != value)

@@ -239,7 +239,7 @@ void Joystick::DrawComponent(juce::Graphics& g)
     if (PaintMidiLearnOverlay(g, GetMidiAssignable(XId())))
         g.drawImage(frame, 0, 0, all.getWidth(), all.getHeight(), 0, 0, frame.getWidth(), frame.getHeight(), true);
     const FilledDrawable& hover = HoverDrawable().Background();
-    if (isEnabled() && isMouseOver(false) && hover.HasOwnColour())
+    if (isEnabled() && isMouseOver(false) && hover.GetColour().getAlpha() != 0)
         DrawImageTint(g, frame, all, hover.GetColour());
 }
 

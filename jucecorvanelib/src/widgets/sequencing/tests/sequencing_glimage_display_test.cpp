@@ -63,5 +63,23 @@ TEST(GLAnimatedImage, UploadsEachImageOnceAndNeverMistakesANewImageForAFreedOne)
     EXPECT_EQ(image.GetCachedCount(), 0) << "closing frees the textures";
 }
 
+TEST(GLAnimatedImage, DrawsWithOpaqueWhiteWhateverColourWasCurrent)
+{
+    GLTestSurface surface(64, 64);
+    if (!surface.SkipReason().empty())
+        GTEST_SKIP() << surface.SkipReason();
+    GLAnimatedImage image("anim");
+    image.setBounds(0, 0, 64, 64);
+    image.SetImage(Filled(juce::Colours::red), false);
+    float current[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    ASSERT_TRUE(surface.RenderFrame([&] {
+        juce::gl::glColor4f(0.2f, 0.4f, 0.6f, 0.8f);
+        image.RenderOpenGL();
+        juce::gl::glGetFloatv(juce::gl::GL_CURRENT_COLOR, current);
+    }));
+    for (const float channel : current)
+        EXPECT_EQ(channel, 1.0f);
+}
+
 } // namespace
 } // namespace Corvane::JuceCorvaneLib

@@ -162,7 +162,8 @@ TEST_F(RollGui, ConstructionChecksRolesSizesConflictsAndCaps)
         {roll("rows-count=\"129\" steps-count=\"8\"", BaseParams()), "Rivoz Roll : rows-count out of range 129"},
         {roll("rows-count=\"4\" steps-count=\"1025\"", BaseParams()), "Rivoz Roll : steps-count out of range 1025"},
         {roll("rows-count=\"4x\" steps-count=\"abc\"", BaseParams()), "Rivoz Roll : steps-count out of range 0"},
-        {roll(grid + "max-steps-per-column=\"0\"", BaseParams()), "Rivoz Roll : max-steps-per-column out of range 0"},
+        // The voice limit only caps the notes that start in one column: any value builds.
+        {roll(grid + "max-steps-per-column=\"200\"", BaseParams()), ""},
     };
     for (const auto& [xml, expected] : cases)
     {

@@ -206,6 +206,18 @@ TEST_F(TranceGateGui, TheColourSlotsRecolourTheEditorsOnSteps)
     EXPECT_EQ(pixel(2), juce::Colour(0xFF654321u)) << "the current step, on";
 }
 
+TEST_F(TranceGateGui, EachColourSlotRepaintsTheEditorOnce)
+{
+    TranceGateSequencerEditor& tg = Make(6);
+    DeclarativeUI::RepaintCounter& repaints = DeclarativeUI::RepaintCounter::InstallOn(tg);
+    for (const char* slot : {"SetStepOnColor", "SetCurrentStepOnColor"})
+    {
+        repaints.count = 0;
+        ASSERT_TRUE(DeclarativeUI::CallSlot<void(const std::string&)>(tg, slot, std::string("FF123456"))) << slot;
+        EXPECT_EQ(repaints.count, 1) << slot;
+    }
+}
+
 // ---- the step-gate sequence -------------------------------------------------------------------
 
 struct StepGateProbe

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 namespace Corvane::JuceCorvaneLib::test
 {
 namespace
@@ -36,6 +40,13 @@ protected:
                 AddDiscrete(Id(i), "P", 129, 128);
             else if (i >= mLayout.mFirstLength && i < mLayout.mFirstVelocity)
                 AddDiscrete(Id(i), "L", 128, 1);
+            else if (i == mLayout.mTrackLength && mTrackAsData)
+            {
+                const std::vector<float> lengths(128, 2.0f);
+                std::vector<std::uint8_t> bytes(lengths.size() * sizeof(float));
+                std::memcpy(bytes.data(), lengths.data(), bytes.size());
+                AddData(Id(i), "T", bytes);
+            }
             else if (i == mLayout.mTrackLength)
                 AddDiscrete(Id(i), "T", kVelocitySteps, kVelocitySteps - 1);
             else
@@ -56,11 +67,28 @@ protected:
     ISlider& Slider(int step, int voice) { return *Roll().GetSliders()[static_cast<std::size_t>(step * kVelocityVoices + voice)]; }
 
     ParamLayout mLayout;
+    /// "TrackLength" is a data parameter (one float per row) instead of a discrete one.
+    bool mTrackAsData = false;
 };
 
 TEST_F(VelocityRollGui, AMissingSliderFailsTheBuild)
 {
     EXPECT_NE(Make({3}).find("Missing sliders"), std::string::npos);
+}
+
+TEST_F(VelocityRollGui, ADataTrackLengthGetsThePerRowLengths)
+{
+    mTrackAsData = true;
+    ASSERT_EQ(Make(), "");
+    ASSERT_EQ(Roll().GetTrackLengths(), std::vector<float>(128, 2.0f));
+    // The parameter lost its lengths: the push writes the roll's back, one float per row.
+    std::vector<std::uint8_t>& data = Row(Id(mLayout.mTrackLength)).mData;
+    std::fill(data.begin(), data.end(), std::uint8_t{0});
+    Roll().PushToParameters();
+    std::vector<float> stored(data.size() / sizeof(float));
+    std::memcpy(stored.data(), data.data(), stored.size() * sizeof(float));
+    ASSERT_EQ(stored.size(), 128u);
+    EXPECT_EQ(stored, Roll().GetTrackLengths());
 }
 
 TEST_F(VelocityRollGui, ASliderShowsWhileItsVoiceHoldsANoteAsWideAsTheNote)

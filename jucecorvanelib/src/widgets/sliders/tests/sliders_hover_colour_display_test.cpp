@@ -89,14 +89,20 @@ TEST_F(HoverColourPointer, TheFilmStripSliderFillsItsFrame)
 TEST_F(HoverColourPointer, ThePadTintsItsShape)
 {
     SKIP_WITHOUT_VIRTUAL_DISPLAY(mDisplay);
-    ExpectHoverColourOnlyOverAnEnabledElement<Joystick>(
-        {R"(<joystick title="s" x="10" y="10" w="40" h="40" param="7" )"
-         R"(image="pad/pad_49.png" disable-color="00000000" hover-bg-color=")",
-         R"("><multiple_params param="8"/></joystick>)", {20, 20}, [](DeclarativeUI::IViewControlled& pad) {
-             Rec(pad, 0).mValue = 0.0f;
-             Rec(pad, 1).mValue = 1.0f;
-             pad.UpdateViewFromModel(7);
-         }});
+    // The hover drawable's colour, its own or the one it inherits from "bg-color", tints the pad.
+    for (const char* colourAttribute : {"hover-bg-color", "bg-color"})
+    {
+        SCOPED_TRACE(colourAttribute);
+        ExpectHoverColourOnlyOverAnEnabledElement<Joystick>(
+            {std::string(R"(<joystick title="s" x="10" y="10" w="40" h="40" param="7" )"
+                         R"(image="pad/pad_49.png" disable-color="00000000" )") +
+                 colourAttribute + "=\"",
+             R"("><multiple_params param="8"/></joystick>)", {20, 20}, [](DeclarativeUI::IViewControlled& pad) {
+                 Rec(pad, 0).mValue = 0.0f;
+                 Rec(pad, 1).mValue = 1.0f;
+                 pad.UpdateViewFromModel(7);
+             }});
+    }
 }
 
 } // namespace

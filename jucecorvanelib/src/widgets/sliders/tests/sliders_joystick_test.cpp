@@ -349,6 +349,28 @@ struct NoAssignment : IMidiAssignmentLookup
     std::pair<int, int> FindParamMidiAssignment(int) const override { return {-1, -1}; }
 };
 
+TEST_F(JoystickPad, MidiLearnTakesDragsAndDoubleClicksButAPressStillSelects)
+{
+    Joystick& pad = Make("");
+    MidiAssignable& learn = pad.GetMidiAssignable(7);
+    learn.GetKinds().mMidiAssignable = true;
+    learn.GetMarks().mLearnMode = true;
+    Set(pad, 0.3f, 0.6f);
+    Take();
+    pad.mouseDown(MouseOn(pad, {20, 50}, {20, 50}));
+    EXPECT_EQ(TakeStarting("select"), std::vector<std::string>{"select 7 pick"});
+    pad.mouseDrag(MouseOn(pad, {70, 0}, {20, 50}));
+    pad.mouseUp(MouseOn(pad, {70, 0}, {20, 50}));
+    pad.mouseDoubleClick(MouseOn(pad, {5, 5}, {5, 5}));
+    EXPECT_TRUE(TakeStarting("set").empty());
+    EXPECT_EQ(Rec(pad, 0).mValue, 0.3f);
+    EXPECT_EQ(Rec(pad, 1).mValue, 0.6f);
+
+    learn.GetMarks().mLearnMode = false;
+    Drag(pad, {20, 50}, {{70, 50}}, juce::ModifierKeys::leftButtonModifier);
+    EXPECT_NEAR(Rec(pad, 0).mValue, 0.5f, 1e-6f) << "out of learn mode the drag moves again";
+}
+
 TEST_F(JoystickPad, MidiLearnRepaintsTheFrameInTheLearnColour)
 {
     Joystick& pad = Make("");

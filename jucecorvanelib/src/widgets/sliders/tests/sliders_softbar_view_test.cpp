@@ -423,6 +423,29 @@ TEST_F(SoftBarView, LiveAttributesAndSlots)
     EXPECT_EQ(repaints.count, before);
 }
 
+TEST_F(SoftBarView, TheGradientSlotKeepsTheInheritedGradientAndReadsNamedColours)
+{
+    ASSERT_EQ(Build(R"(horizontal="1")", 0.5f), "");
+    SoftBar& bar = Bar();
+    // The foreground inherits a leftward gradient: the slot changes only its stops.
+    SmartComponent parent("parent");
+    parent.Foreground().OwnGradient() = Gradient{};
+    parent.Foreground().OwnGradient()->SetDirection("left");
+    IDrawable* const formerParent = bar.GetParent();
+    bar.SetParent(&parent);
+    ASSERT_FALSE(bar.Foreground().OwnGradient().has_value());
+    // A named colour resolves through the build's constants.
+    mBuilder->GetShared().AddColorConstant("TINT", juce::Colour(0xFF00FF00u), false);
+    ASSERT_TRUE(CallSlot<void(const std::string&)>(bar, "SetForegroundGradientColor", std::string("0,TINT;1,ffffffff")));
+    bar.SetParent(formerParent);
+    ASSERT_TRUE(bar.Foreground().OwnGradient().has_value());
+    const Gradient& own = *bar.Foreground().OwnGradient();
+    EXPECT_EQ(own.GetDirectionString(), parent.Foreground().OwnGradient()->GetDirectionString());
+    EXPECT_NE(own.GetDirectionString(), Gradient{}.GetDirectionString()) << "not the default downward direction";
+    ASSERT_EQ(own.mStops.size(), 2u);
+    EXPECT_EQ(own.mStops[0].mColour, juce::Colour(0xFF00FF00u));
+}
+
 TEST_F(SoftBarView, FeatureDrawingOnTheBar)
 {
     ASSERT_EQ(Build(R"(horizontal="1" marker-size="10" span-thickness="0.5")", 0.0f, 200, 20), "");

@@ -201,6 +201,45 @@ TEST(SoftKnobDrawing, SpanGlowShinesAroundTheValueSpanOnly)
     }
 }
 
+TEST(SoftKnobDrawing, SpanHoverGlowShinesWhileTheRingIsHovered)
+{
+    // A feature span's band ends at 0.8665 R0 with the default thicknesses.
+    constexpr float kSpanProbe = 0.92f;
+    struct Case
+    {
+        int zone;
+        bool enabled;
+        bool reactsWhenDisabled;
+        bool lit;
+    };
+    const Case cases[] = {
+        {1, true, false, true},  // the ring zone
+        {2, true, false, false}, // outside the knob
+        {0, true, false, false}, // the centre zone
+        {1, false, false, false}, // disabled
+        {1, false, true, true},   // disabled but reacting
+    };
+    for (const Case& c : cases)
+    {
+        Knob knob;
+        knob.mSettings.mSpanGlow = 0.0f;
+        knob.mSettings.mSpanHoverGlow = 8.0f;
+        knob.mState.mHoverZone = c.zone;
+        knob.mState.mEnabled = c.enabled;
+        knob.mState.mReactWhenDisabled = c.reactsWhenDisabled;
+        const SoftKnobGeometry geometry = knob.Geometry();
+        juce::Image image(juce::Image::ARGB, kSide, kSide, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g(image);
+            SoftKnobPainter(g, knob.mSettings, geometry, knob.mState)
+                .DrawSpan(0.1f, 0.3f, juce::Colour(0xFFFFFF00u), juce::Colour(kSoftKnobUnsetColour), false);
+        }
+        // Just outside the feature span's band, beside the span.
+        EXPECT_EQ(knob.At(image, 0.25f, kSpanProbe).getAlpha() > 0, c.lit)
+            << "zone " << c.zone << " enabled " << c.enabled << " reacting " << c.reactsWhenDisabled;
+    }
+}
+
 TEST(SoftKnobDrawing, SpanOriginAndDisplayMode)
 {
     struct Case
@@ -699,6 +738,7 @@ TEST(SoftKnobDrawing, RangeHaloEndMarksAndFeedbackRange)
         float radiusSetting;
         bool hovered;
         std::vector<PixelProbe> probes;
+        bool centreColoursSet = false;
     };
     // R0 = 50 in a 200 x 200 image (effective radius 0.5); the band lies at 0.38..0.58 R0, the
     // end marks at 1.1..1.4 R0, the halo's glow around 1 R0.
@@ -710,6 +750,8 @@ TEST(SoftKnobDrawing, RangeHaloEndMarksAndFeedbackRange)
          {{0.3f, 1.25f, PixelProbe::kColour, colour.getARGB()}, {0.7f, 1.25f, PixelProbe::kColour, colour.getARGB()},
           {0.5f, 1.25f, PixelProbe::kEmpty}}},
         {"halo", 1.0f, true, {{0.5f, 1.0f, PixelProbe::kPainted}, {0.5f, 0.48f, PixelProbe::kColour, colour.getARGB()}}},
+        // With centre colours the band narrows to (1 - t - c) / 2 = 0.03 R0 below 0.58 R0.
+        {"centre_colours", 1.0f, false, {{0.5f, 0.48f, PixelProbe::kEmpty}, {0.5f, 0.565f, PixelProbe::kPainted}}, true},
     };
     for (const Case& c : cases)
     {
@@ -719,6 +761,7 @@ TEST(SoftKnobDrawing, RangeHaloEndMarksAndFeedbackRange)
         knob.mSettings.mRadius = 0.5f;
         SoftKnobGeometry geometry = knob.Geometry();
         knob.mSettings.mRadius = c.radiusSetting; // the setting, apart from the effective radius
+        knob.mSettings.mCenterColoursSet = c.centreColoursSet;
         juce::Image image(juce::Image::ARGB, knob.mSide, knob.mSide, true, juce::SoftwareImageType());
         {
             juce::Graphics g(image);
@@ -745,6 +788,22 @@ TEST(SoftKnobDrawing, RangeHaloEndMarksAndFeedbackRange)
         ExpectPixel(knob, image,
                     drawn ? PixelProbe{0.5f, kRingMiddle, PixelProbe::kColour, colour.getARGB()}
                           : PixelProbe{0.5f, kRingMiddle, PixelProbe::kEmpty});
+    }
+
+    // The ends fade by their ages: a low end of age 0 is clear, a high end of age 0.5 half covered.
+    {
+        Knob knob;
+        const SoftKnobGeometry geometry = knob.Geometry();
+        juce::Image image(juce::Image::ARGB, kSide, kSide, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g(image);
+            SoftKnobPainter(g, knob.mSettings, geometry, knob.mState)
+                .DrawFeedbackRange(FeedbackRecord{0.2f, 0.8f, 0.5f, 0.0f, 0.5f}, colour);
+        }
+        Knob::Keep(image, "feedback_ages");
+        EXPECT_LT(knob.At(image, 0.21f, kRingMiddle).getAlpha(), 40);
+        EXPECT_GT(knob.At(image, 0.5f, kRingMiddle).getAlpha(), 240);
+        EXPECT_NEAR(knob.At(image, 0.79f, kRingMiddle).getAlpha(), 128, 24);
     }
 }
 

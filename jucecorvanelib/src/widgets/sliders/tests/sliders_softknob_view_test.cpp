@@ -18,6 +18,8 @@
 #include <boost/any.hpp>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -127,19 +129,24 @@ TEST_F(SoftKnobView, BuildsBindsAndFollowsItsParameter)
 TEST_F(SoftKnobView, CentreTextAndNeedleWithoutTheKnobFont)
 {
     // The shipped icon font "Corvane.ttf" is not among the test's resources: the default font
-    // stands in, said at most once.
-    LogCapture log({"gui"});
+    // stands in, said once for the whole program. An earlier test may have said it already, so
+    // two knobs are built in a fresh program.
     const std::string attributes =
         R"(center-color="ff00c000" center-value-color="ffffffff" center-text-display="1" center-text="A")";
-    ASSERT_TRUE(Build(attributes)) << mBuilder->GetLastError();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            LogCapture log({"gui"});
+            const bool built = Build(attributes) && Build(attributes);
+            const std::vector<std::string> lines = log.Lines();
+            const auto reports = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+                return line.find("Font Corvane.ttf not existing") != std::string::npos;
+            });
+            std::_Exit(built && reports == 1 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
     ASSERT_TRUE(Build(attributes)) << mBuilder->GetLastError();
     const juce::Image image = Snapshot("needle_0_25");
-    const std::vector<std::string> lines = log.Lines();
-    EXPECT_LE(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& line) {
-                                return line.find("Font Corvane.ttf not existing") != std::string::npos;
-                            }),
-              1);
     // The needle runs from 1.05 c R0 inwards over 0.6 of that, along theta(0.25).
     SoftKnob& knob = Knob();
     const SoftKnobGeometry geometry =
