@@ -1,5 +1,6 @@
 #include "ipc/IPCServer.h"
 #include "platform/pipe/SocketServer.h"
+#include "platform/linux/LogSink.h"
 
 #include "basictools/tests/helpers/TempTree.h"
 
@@ -11,6 +12,8 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -292,6 +295,68 @@ TEST_F(SocketServerTest, OversizedRequestsAndThrowingCallbacksCloseOnlyTheirSess
     ASSERT_TRUE(client.Send("source:me\nreply:1\nmessage:still here"));
     EXPECT_EQ(client.Receive(), "source:Test.control\nmessage:answer:still here");
     EXPECT_EQ(mRecorder.Entries().size(), 1u);
+}
+
+/// Every line handed to the platform log while it is installed.
+static std::vector<std::string> gLoggedLines;
+
+static void RecordLine(std::string_view category, int, const std::string& text)
+{
+    gLoggedLines.push_back(std::string(category) + ": " + text);
+}
+
+// A failing session is closed and nothing else: no log line tells of a refused client, a request
+// with a bad header, a request above the size cap or a callback that throws.
+TEST_F(SocketServerTest, FailuresCloseTheirSessionWithoutALogLine)
+{
+    ASSERT_FALSE(platform::LogSink::IsInstalled());
+    gLoggedLines.clear();
+    platform::LogSink::Install(&RecordLine);
+    {
+        IPCServer server(kServerName);
+        ASSERT_TRUE(server.Start(mRecorder.Callback()));
+        struct Case
+        {
+            const char* what;
+            std::string request;
+            bool refusedPeer;
+        };
+        const Case cases[] = {
+            {"a callback that throws", "source:me\nreply:1\nmessage:throw", false},
+            {"no body key", "source:me\nreply:1\nbody:x", false},
+            {"a reply value other than 0 or 1", "source:me\nreply:2\nmessage:x", false},
+            {"a request above the size cap", "source:me\nreply:1\nmessage:" + std::string(kMaxRequestBytes, 'y'), false},
+            {"a client of another user", "source:me\nreply:1\nmessage:x", true},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.what);
+            PeerUidReader previous = nullptr;
+            if (c.refusedPeer)
+            {
+                previous = SetPeerUidReader([](int, uid_t& uid) noexcept {
+                    uid = ::geteuid() == 65534 ? 65533 : 65534;
+                    return true;
+                });
+            }
+            {
+                Client client(mPath);
+                const int size = 4 * 1024 * 1024;
+                if (::setsockopt(client.Fd(), SOL_SOCKET, SO_SNDBUFFORCE, &size, sizeof(size)) != 0)
+                    ::setsockopt(client.Fd(), SOL_SOCKET, SO_SNDBUF, &size, sizeof(size));
+                if (client.Send(c.request))
+                    EXPECT_EQ(client.Receive(), std::nullopt);
+            }
+            if (c.refusedPeer)
+                SetPeerUidReader(previous);
+        }
+        // The session after them is served: every failure above was handled before this one.
+        Client client(mPath);
+        ASSERT_TRUE(client.Send("source:me\nreply:1\nmessage:still here"));
+        EXPECT_EQ(client.Receive(), "source:Test.control\nmessage:answer:still here");
+    }
+    platform::LogSink::Install(nullptr);
+    EXPECT_EQ(gLoggedLines, std::vector<std::string>{});
 }
 
 TEST_F(SocketServerTest, ClientsWhoseCredentialsAreNotOursAreRefused)

@@ -1,6 +1,5 @@
 #include "platform/pipe/SocketServer.h"
 
-#include "platform/linux/LogSink.h"
 #include "platform/linux/ThreadName.h"
 
 #include <algorithm>
@@ -22,8 +21,6 @@ namespace Corvane::IPC
 {
 namespace
 {
-using platform::LogSink;
-constexpr const char* kLogCategory = "vesk";
 constexpr std::string_view kSourceKey = "source";
 /// How long Start waits for the listener before it gives up.
 constexpr auto kStartTimeout = std::chrono::seconds(2);
@@ -136,7 +133,6 @@ std::string SecureRuntimeFolder()
         ::chmod(folder.c_str(), 0700); // The umask may have taken bits away.
     if (IsPrivateFolder(folder))
         return folder;
-    LogSink::Write(kLogCategory, LogSink::kWarning, "No private runtime folder for the console socket: ", folder);
     return {};
 }
 
@@ -199,8 +195,6 @@ bool SocketSession::SendMessage(const std::string& key, const std::string& text)
         mState = kReplied;
         return true;
     }
-    LogSink::Write(kLogCategory, LogSink::kWarning, "Could not send ", message.size(), " bytes to session ", mId,
-                            ": ", std::strerror(errno));
     Close();
     return false;
 }
@@ -245,10 +239,9 @@ bool SocketServer::Start(MessageCallback callback)
         mRunning = true;
         mListener = std::thread([this] { ListenLoop(); });
     }
-    catch (const std::exception& error)
+    catch (const std::exception&)
     {
         mRunning = false;
-        LogSink::Write(kLogCategory, LogSink::kError, "Could not start the console listener: ", error.what());
         return false;
     }
     std::unique_lock lock(mStartMutex);
@@ -329,7 +322,6 @@ void SocketServer::OpenListeningSocket()
     const std::string path = GetSocketPath();
     if (path.empty())
     {
-        LogSink::Write(kLogCategory, LogSink::kWarning, "No socket path for the server ", GetName());
         return;
     }
     const int fd = NewSocket(true);
@@ -345,15 +337,9 @@ void SocketServer::OpenListeningSocket()
             ::unlink(path.c_str());
             bound = Bind(fd, path);
         }
-        else
-        {
-            LogSink::Write(kLogCategory, LogSink::kWarning, "The socket ", path,
-                                    " is in use by another instance; this one does not listen.");
-        }
     }
     if (!bound || ::chmod(path.c_str(), 0600) != 0 || ::listen(fd, 16) != 0)
     {
-        LogSink::Write(kLogCategory, LogSink::kWarning, "Cannot listen on ", path, ": ", std::strerror(errno));
         ::close(fd);
         return;
     }
@@ -386,9 +372,8 @@ void SocketServer::ListenLoop() noexcept
         OpenListeningSocket();
         mReadBuffer.resize(kMaxRequestBytes + 1);
     }
-    catch (const std::exception& error)
+    catch (const std::exception&)
     {
-        LogSink::Write(kLogCategory, LogSink::kError, "Console listener failed to start: ", error.what());
         CloseAll();
         return; // Start gives up after its time-out.
     }
@@ -412,7 +397,6 @@ void SocketServer::ListenLoop() noexcept
             polled.clear();
             served.clear();
             polled.push_back({mWakeFd, POLLIN, 0});
-            const int timeout = CloseIdleSessions();
             {
                 std::lock_guard lock(mSessionsMutex);
                 if (mListenFd >= 0)
@@ -423,7 +407,7 @@ void SocketServer::ListenLoop() noexcept
                     served.push_back(session);
                 }
             }
-            if (::poll(polled.data(), polled.size(), timeout) < 0)
+            if (::poll(polled.data(), polled.size(), -1) < 0)
                 continue;
 
             std::uint64_t count = 0;
@@ -439,9 +423,9 @@ void SocketServer::ListenLoop() noexcept
             std::lock_guard lock(mSessionsMutex);
             std::erase_if(mSessions, [](const auto& session) { return session->GetState() == SocketSession::kClosed; });
         }
-        catch (const std::exception& error)
+        catch (const std::exception&)
         {
-            LogSink::Write(kLogCategory, LogSink::kError, "Console listener: ", error.what());
+            // The server reports no errors; the next pass tries again.
         }
     }
 
@@ -475,7 +459,6 @@ void SocketServer::Accept()
     peer.uid = static_cast<uid_t>(-1);
     if (!gPeerUidReader.load()(fd, peer.uid) || peer.uid != ::geteuid())
     {
-        LogSink::Write(kLogCategory, LogSink::kWarning, "Refused a console client of uid ", peer.uid);
         ::close(fd);
         return;
     }
@@ -491,39 +474,11 @@ void SocketServer::Accept()
         const auto oldest = std::min_element(mSessions.begin(), mSessions.end(), [](const auto& a, const auto& b) {
             return a->mLastActive < b->mLastActive;
         });
-        LogSink::Write(kLogCategory, LogSink::kNotice, "Closed idle session ", (*oldest)->GetId(), ": ",
-                       kMaxSessions, " sessions are open and a new client connected");
         (*oldest)->Close();
         mSessions.erase(oldest);
     }
     id = ++mSessionCounter;
     mSessions.push_back(std::make_shared<SocketSession>(id, GetName(), fd));
-}
-
-int SocketServer::CloseIdleSessions()
-{
-    const auto now = std::chrono::steady_clock::now();
-    std::lock_guard lock(mSessionsMutex);
-    std::optional<std::chrono::steady_clock::time_point> next;
-    for (const auto& session : mSessions)
-    {
-        if (session->GetState() == SocketSession::kClosed)
-            continue;
-        const auto deadline = session->mLastActive + kSessionIdleTimeout;
-        if (deadline <= now)
-        {
-            LogSink::Write(kLogCategory, LogSink::kNotice, "Closed session ", session->GetId(), ": idle for ",
-                           kSessionIdleTimeout.count(), " s");
-            session->Close();
-        }
-        else if (!next || deadline < *next)
-            next = deadline;
-    }
-    std::erase_if(mSessions, [](const auto& session) { return session->GetState() == SocketSession::kClosed; });
-    if (!next)
-        return -1;
-    // Rounded up, so that the session is idle past its deadline when poll returns.
-    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(*next - now).count());
 }
 
 void SocketServer::Serve(const std::shared_ptr<SocketSession>& session)
@@ -549,8 +504,6 @@ void SocketServer::Serve(const std::shared_ptr<SocketSession>& session)
         session->mLastActive = std::chrono::steady_clock::now();
         if (static_cast<std::size_t>(received) > kMaxRequestBytes || (message.msg_flags & MSG_TRUNC) != 0)
         {
-            LogSink::Write(kLogCategory, LogSink::kWarning, "Closed session ", session->GetId(),
-                                    ": request larger than ", kMaxRequestBytes, " bytes");
             session->Close();
             return;
         }
@@ -589,13 +542,9 @@ bool SocketServer::RunCallback(const std::shared_ptr<Session>& session, const st
         mCallback(session, text, replyExpected);
         return true;
     }
-    catch (const std::exception& error)
-    {
-        LogSink::Write(kLogCategory, LogSink::kError, "Console callback failed: ", error.what());
-    }
     catch (...)
     {
-        LogSink::Write(kLogCategory, LogSink::kError, "Console callback failed");
+        // The server reports no errors: the failing session is closed by the caller.
     }
     return false;
 }

@@ -23,8 +23,6 @@ inline constexpr std::size_t kMaxRequestBytes = 1024 * 1024;
 /// The most clients served at once. A client that connects when all are taken is served in
 /// place of the session that has been idle longest, which is closed.
 inline constexpr std::size_t kMaxSessions = 64;
-/// A session that sends nothing for this long is closed.
-inline constexpr std::chrono::seconds kSessionIdleTimeout{300};
 
 /// The parsed head of a request: "source" + one character + name, an optional "reply:1|0"
 /// line, then "message:" or "notif:" and the body.
@@ -123,9 +121,6 @@ private:
     void CloseAll() noexcept;
     void Wake() noexcept;
     void Accept();
-    /// Closes the sessions idle for kSessionIdleTimeout; returns how long until the next one
-    /// would be (poll's time-out in milliseconds, -1 when there is no session).
-    int CloseIdleSessions();
     void Serve(const std::shared_ptr<SocketSession>& session);
     void FlushNotifications();
     void DeliverPosts();

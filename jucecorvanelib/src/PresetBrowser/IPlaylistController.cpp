@@ -278,18 +278,6 @@ bool IPlaylistController::SetCurrentPlaylist(const std::string& name)
     });
 }
 
-bool IPlaylistController::OpenFirstPlaylistIfNone()
-{
-    if (!currentPlaylistName.empty())
-        return false;
-    if (playlists.empty())
-        LoadPlaylistList();
-    if (playlists.empty())
-        return false;
-    SetCurrentPlaylist(playlists.front().name);
-    return true;
-}
-
 std::string IPlaylistController::GetCurrentPlaylistInfo()
 {
     if (currentPlaylistName.empty() || !model)
@@ -338,9 +326,6 @@ void IPlaylistController::OnPlaylistChanged(const std::string& playlistName)
 void IPlaylistController::ReloadPlaylists()
 {
     LoadPlaylistList();
-    // A playlist that arrived (the factory library's population, an import) opens a shown page.
-    if (!views.empty())
-        OpenFirstPlaylistIfNone();
     Post([this] {
         if (menu)
             menu->Rebuild(1);

@@ -124,9 +124,6 @@ public:
     virtual bool DuplicatePlaylist(const std::string& source, const std::string& newName, std::string& error);
     /// Makes a playlist current; false when it already is and the menu has shown it.
     virtual bool SetCurrentPlaylist(const std::string& name);
-    /// A page showing playlists opens on one: without a current playlist, the first of the list
-    /// (by its order) becomes current. False when there was one already or there is none.
-    bool OpenFirstPlaylistIfNone();
     virtual void MovePlaylist(std::int32_t playlistIndex, std::int32_t target);
     virtual void MovePresets(const std::string& playlistName, std::vector<PlaylistEntry>& entries,
                              const std::vector<PlaylistPresetInfo>& moved, std::int32_t target);

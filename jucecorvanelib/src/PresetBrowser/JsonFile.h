@@ -141,8 +141,8 @@ public:
         }
         catch (const std::exception& e)
         {
-            CLog::GetInstance().Log("preset", CLog::kError, "[INVALID JSON] The json file is not valid ", path, " ",
-                                    e.what());
+            CLog::GetInstance().Log("preset", CLog::kError, "[INVALID JSON] The json file is not valid ", path);
+            CLog::GetInstance().Log("preset", CLog::kInfo, "[INVALID JSON] Reason: ", e.what());
         }
     }
 

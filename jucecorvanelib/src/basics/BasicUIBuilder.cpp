@@ -6,6 +6,7 @@
 #include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/DeclarativeUI/BasicMidiAssignmentLookup.h"
 #include "jucecorvanelib/src/widgets/StandardWidgets.h"
+#include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
 
 #include <iomanip>
 #include <mutex>
@@ -32,10 +33,18 @@ int sLiveBuilders = 0;
 IPresetManager* AcquireSharedManagers()
 {
     std::lock_guard<std::mutex> lock(LifetimeMutex());
+    WrapperLib::BasicMidiAssignmentManager::GetInstance();
     BasicMidiAssignmentLookup::GetInstance();
     IPresetManager* manager = &BasicPresetManager::GetInstance();
     ++sLiveBuilders;
     return manager;
+}
+
+/// The shared MIDI assignment manager, made first when no builder made it yet.
+WrapperLib::IMidiAssignmentManager* SharedMidiManager()
+{
+    std::lock_guard<std::mutex> lock(LifetimeMutex());
+    return &WrapperLib::BasicMidiAssignmentManager::GetInstance();
 }
 
 void ReleaseSharedManagers()
@@ -46,11 +55,12 @@ void ReleaseSharedManagers()
     sLiveBuilders = 0;
     BasicPresetManager::DestroyInstance();
     BasicMidiAssignmentLookup::DestroyInstance();
+    WrapperLib::BasicMidiAssignmentManager::DestroyInstance();
 }
 } // namespace
 
 BasicUIBuilder::BasicUIBuilder(DeclarativeUI::SmartComponent* root)
-    : UIBuilder(AcquireSharedManagers(), nullptr, root, 0)
+    : UIBuilder(AcquireSharedManagers(), SharedMidiManager(), root, 0)
 {
     SetMidiAssignmentLookup(&BasicMidiAssignmentLookup::GetInstance());
     AddStandardWidgetCreators(*this);

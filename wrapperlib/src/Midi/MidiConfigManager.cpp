@@ -10,10 +10,11 @@
 #include <string>
 #include <thread>
 
-/// The assertion report of an out-of-range controller: logged, and thrown as a logic error only
-/// when level except is on for "midi"; otherwise the caller goes on without touching any state.
-#define MIDI_REPORT_OUT_OF_RANGE(condition, message, value)                                                    \
-    ::Corvane::FailAssertion("midi", condition, __FILE__, __LINE__, std::string(message) + " " + std::to_string(value))
+/// The assertion report of an out-of-range controller: logged with its fixed message, and thrown as
+/// a logic error only when level except is on for "midi"; otherwise the caller goes on without
+/// touching any state.
+#define MIDI_REPORT_OUT_OF_RANGE(condition, message)                                                          \
+    ::Corvane::FailAssertion("midi", condition, __FILE__, __LINE__, message)
 
 namespace Corvane::WrapperLib
 {
@@ -380,19 +381,19 @@ int MidiConfigManager::ToControllerIndex(int cc, int channel)
 {
     if (cc < 0 || cc >= MidiAssignmentConfig::kNbControllersPerChannel)
     {
-        MIDI_REPORT_OUT_OF_RANGE("inMidiCC < MidiAssignmentConfig::kNbControllersPerChannel", "out of range CC", cc);
+        MIDI_REPORT_OUT_OF_RANGE("inMidiCC < MidiAssignmentConfig::kNbControllersPerChannel", "out of range CC");
         return -1;
     }
     if (channel < 0 || channel >= MidiAssignmentConfig::kNbChannels)
     {
-        MIDI_REPORT_OUT_OF_RANGE("channel < MidiAssignmentConfig::kNbChannels", "out of range channel", channel);
+        MIDI_REPORT_OUT_OF_RANGE("channel < MidiAssignmentConfig::kNbChannels", "out of range channel");
         return -1;
     }
     const int result = cc + channel * MidiAssignmentConfig::kNbControllersPerChannel;
     if (result < 0 || result >= MidiAssignmentConfig::kNbAssignableControllers)
     {
         MIDI_REPORT_OUT_OF_RANGE("result >= 0 && result<MidiAssignmentConfig::kNbAssignableControllers",
-                                 "out of range controller index", result);
+                                 "out of range controller index");
         return -1;
     }
     return result;
@@ -464,7 +465,7 @@ bool MidiConfigManager::SetMIDICCAssigned(int paramId, int cc, int channel, bool
     }
     if (cc < 0 || cc >= MidiAssignmentConfig::kNbControllersPerChannel)
     {
-        MIDI_REPORT_OUT_OF_RANGE("inMidiCC < MidiAssignmentConfig::kNbControllersPerChannel", "out of range CC", cc);
+        MIDI_REPORT_OUT_OF_RANGE("inMidiCC < MidiAssignmentConfig::kNbControllersPerChannel", "out of range CC");
         return false;
     }
     if (ToControllerIndex(cc, channel) < 0)

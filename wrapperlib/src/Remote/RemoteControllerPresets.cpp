@@ -31,8 +31,6 @@ using JuceCorvaneLib::PresetDataId;
 /// Presets of the sample-library host product cannot go into a part.
 /// The bank given to presets converted from a system-exclusive file.
 constexpr const wchar_t* kSysexBank = L"User";
-/// The folder (under the product's program data) of files written under a relative name.
-constexpr const char* kExportsFolder = "Exports";
 
 /// 1 or 2 for a command name ending in that digit (a part), 0 otherwise (the main slot).
 uint32_t SlotOfCommand(const std::string& name) noexcept
@@ -237,9 +235,10 @@ std::string RemoteController::SaveTo(const Tokens& tokens)
     JuceCorvaneLib::IPresetManager* manager = FindPresetManager();
     if (!manager)
         return "Error: no access to preset manager.";
-    const std::string path = ConsoleOutputPath(tokens.Arg(1), kExportsFolder);
+    // The path is used as given: a relative one is relative to the working folder.
+    const std::string& path = tokens.Arg(1);
     PresetData preset = manager->GetEditedPreset();
-    if (path.empty() || !PresetData::WritePresetFile(fs::u8path(path), preset))
+    if (!PresetData::WritePresetFile(fs::u8path(path), preset))
         return "Error: could not save preset";
     return {};
 }
@@ -378,12 +377,9 @@ std::string RemoteController::ExportBank(const std::string& bank, const std::str
     for (const PresetDataId& id : GetBrowser().ListPresetRecords(2, bank, mLinks.productInstrumentId))
         if (auto [preset, ok] = manager->GetPresetDataFromId(id); ok)
             presets.push_back(std::move(preset));
-    const std::string target = ConsoleOutputPath(path, kExportsFolder);
     CLog::GetInstance().Log("preset", CLog::kInfo, "Exporting bank ", bank, " with ", presets.size(),
-                            " presets to -> ", target);
-    const JuceCorvaneLib::ExportResult result =
-        target.empty() ? JuceCorvaneLib::ExportResult{false, "no folder for " + path}
-                       : manager->ExportPresets(fs::u8path(target), std::move(presets));
+                            " presets to -> ", path);
+    const JuceCorvaneLib::ExportResult result = manager->ExportPresets(fs::u8path(path), std::move(presets));
     if (result.first)
         return "Export ok !";
     return "Error : Something went wrong during the export of bank " + bank + " : " + result.second;

@@ -92,9 +92,8 @@ void PlaylistComponent::InitAfterAllGUILoaded()
         mNameLabel = find(name + " Current Playlist Name");
         mInfoLabel = find(name + " Current Playlist Info");
     }
-    if (IPlaylistController* controller = Controller())
+    if (Controller() != nullptr)
     {
-        controller->OpenFirstPlaylistIfNone();
         Rebuild();
     }
 }
@@ -179,12 +178,12 @@ void PlaylistComponent::CurrentEntryChanged(std::int32_t row)
 
 void PlaylistComponent::ShowEntry(std::int32_t row)
 {
-    PostGuardedCall([row](PlaylistComponent& view) {
-        const Button* item = view.GetItem(static_cast<std::size_t>(row));
-        if (view.mDropInProgress || view.mZoomable == nullptr || item == nullptr)
-            return;
-        CentreInZoomable(*view.mZoomable, *item);
-    });
+    const Button* item = GetItem(static_cast<std::size_t>(row));
+    if (mDropInProgress || mZoomable == nullptr || item == nullptr)
+    {
+        return;
+    }
+    CentreInZoomable(*mZoomable, *item);
 }
 
 void PlaylistComponent::HighlightEntry(std::int32_t row)

@@ -8,6 +8,7 @@
 #include "jucecorvanelib/src/PresetBrowserViews/SearchResultDialog.h"
 #include "jucecorvanelib/src/PresetBrowserViews/ViewGuard.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
+#include "jucecorvanelib/src/PresetBrowserViews/userlibrary/PlaylistComponent.h"
 #include "jucecorvanelib/src/PresetBrowserViews/userlibrary/UserPresetsDrag.h"
 #include "jucecorvanelib/src/Utils/PostWhileAlive.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
@@ -493,6 +494,11 @@ void PlaylistsMenu::DropPresets(const SourceDetails& details, IPresetDragSource&
     const std::string description = details.description.toString().toStdString();
     if (description == kPlaylistDragDescription)
     {
+        // Only the playlist view copies the elements that are pasted here.
+        if (dynamic_cast<const PlaylistComponent*>(details.sourceComponent.get()) == nullptr)
+        {
+            return;
+        }
         const std::string target = mController->GetPlaylist(mDropIndex).name;
         std::vector<PlaylistSong> songs;
         mController->LoadSongs(target, songs);

@@ -265,12 +265,15 @@ TEST_F(PlaylistControllerTest, SwitchingTheCurrentPlaylistNotifiesTheViewsAndThe
     RunPostedMessages();
     EXPECT_EQ(log.Take(), Names{"Rebuild 0"});
 
-    // A new list of playlists: the menu rebuilds one message later.
-    c.RemoveView(&log);
+    // A new list of playlists: the menu rebuilds one message later; with a view shown and
+    // playlists on disk, none is opened.
     c.ReloadPlaylists();
     EXPECT_EQ(log.Take(), Names{});
     RunPostedMessages();
     EXPECT_EQ(log.Take(), Names{"Rebuild 1"});
+    EXPECT_FALSE(c.playlists.empty());
+    EXPECT_EQ(c.currentPlaylistName, "");
+    c.RemoveView(&log);
     c.menu = nullptr;
 }
 

@@ -324,7 +324,8 @@ TEST_F(PlaylistFileTest, FilesPastTheParseCapsAreRefusedWithTheirName)
         LogCapture logs({"playlists", "preset"});
         auto file = Open("Deep");
         EXPECT_TRUE(file->data.songs.empty());
-        EXPECT_TRUE(logs.Contains("[INVALID JSON] The json file is not valid " + file->GetPath()));
+        // The error line is the path alone; the reason follows on a line of its own.
+        EXPECT_TRUE(logs.HasMessage("preset", CLog::kError, "[INVALID JSON] The json file is not valid " + file->GetPath()));
         EXPECT_TRUE(logs.Contains(c.reason));
         EXPECT_EQ(Read("Deep"), c.text);
     }

@@ -12,6 +12,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -173,14 +175,19 @@ TEST_F(BasicModelTest, EachGuiInTurnRecreatesTheSharedManagers)
         SCOPED_TRACE(round);
         EXPECT_FALSE(BasicPresetManager::IsCreated());
         EXPECT_FALSE(BasicMidiAssignmentLookup::IsCreated());
+        EXPECT_FALSE(WrapperLib::BasicMidiAssignmentManager::IsCreated());
         {
             BasicUIBuilder builder(nullptr);
             EXPECT_EQ(builder.GetPresetManager(), &BasicPresetManager::GetInstance());
+            ASSERT_TRUE(WrapperLib::BasicMidiAssignmentManager::IsCreated());
+            EXPECT_EQ(builder.GetMidiAssignments(), &WrapperLib::BasicMidiAssignmentManager::GetInstance())
+                << "the builder is made with the basic MIDI assignment manager";
             EXPECT_TRUE(BasicMidiAssignmentLookup::IsCreated());
             EXPECT_EQ(BasicMidiAssignmentLookup::GetInstance().FindParamMidiAssignment(3), std::make_pair(-1, -1));
         }
     }
     EXPECT_FALSE(BasicPresetManager::IsCreated());
+    EXPECT_FALSE(WrapperLib::BasicMidiAssignmentManager::IsCreated());
 }
 
 TEST_F(BasicModelTest, TheSecondBuilderKeepsTheManagersWhenTheFirstGoes)

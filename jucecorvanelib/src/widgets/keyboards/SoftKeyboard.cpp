@@ -294,7 +294,8 @@ void SoftKeyboard::onSmartComponentMouseDrag(DeclarativeUI::SmartComponent* comp
     {
         held->second = target;
         const IButton* key = GetKey(target);
-        const int y = point.y - key->getY();
+        // The y of the event on the pressed key, over the height of the key it enters.
+        const int y = static_cast<int>(std::lround(event.position.y));
         WriteKey(target, static_cast<float>(DeclarativeUI::VelocityFromHeight(y, key->getHeight())) / 127.0f);
     }
 }

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -207,7 +210,8 @@ struct OutOfRangeLearn
 {
     int cc;
     int channel;
-    const char* line; ///< the assertion line it writes
+    const char* condition; ///< the condition the assertion names
+    const char* message;   ///< the message that closes its line, without the value
 };
 
 // An out-of-range learn is refused without touching the configuration: with level except on for
@@ -216,17 +220,30 @@ TEST_F(MidiConfigTest, OutOfRangeLearnsChangeNothing)
 {
     ASSERT_TRUE(manager->UseConfig(StateText("<assignment controller=\"1\" paramid=\"5\" channel=\"0\"/>")));
     const OutOfRangeLearn cases[] = {
-        {130, 0, "assert fail  => inMidiCC < MidiAssignmentConfig::kNbControllersPerChannel\nat file : "
-                 "MidiConfigManager.cpp:"},
-        {-2, 0, "out of range CC -2"},
-        {7, 16, "assert fail  => channel < MidiAssignmentConfig::kNbChannels\nat file : MidiConfigManager.cpp:"}};
+        {130, 0, "inMidiCC < MidiAssignmentConfig::kNbControllersPerChannel", "out of range CC"},
+        {-2, 0, "inMidiCC < MidiAssignmentConfig::kNbControllersPerChannel", "out of range CC"},
+        {7, 16, "channel < MidiAssignmentConfig::kNbChannels", "out of range channel"}};
     for (const OutOfRangeLearn& c : cases)
     {
-        SCOPED_TRACE(c.line);
+        SCOPED_TRACE(std::to_string(c.cc) + "/" + std::to_string(c.channel));
         {
             Corvane::LogCapture log(Corvane::TempLogConfPath("midi_config_test"), {"midi"});
-            EXPECT_THROW(manager->SetMIDICCAssigned(kFirstParam, c.cc, c.channel, false, false), std::logic_error);
-            EXPECT_TRUE(log.Contains(c.line));
+            try
+            {
+                manager->SetMIDICCAssigned(kFirstParam, c.cc, c.channel, false, false);
+                ADD_FAILURE() << "no logic error thrown";
+            }
+            catch (const std::logic_error& e)
+            {
+                EXPECT_STREQ(e.what(), c.condition);
+            }
+            const std::string head = std::string("assert fail  => ") + c.condition + "\nat file : MidiConfigManager.cpp:";
+            const std::string tail = std::string("\n") + c.message + "\n";
+            const std::vector<std::string> lines = log.Lines();
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+                return line.find(head) != std::string::npos && line.size() >= tail.size() &&
+                       line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
+            })) << "no line closing with exactly \"" << c.message << "\"";
         }
         EXPECT_FALSE(manager->SetMIDICCAssigned(kFirstParam, c.cc, c.channel, false, false));
     }

@@ -215,6 +215,16 @@ TEST_F(ConsolePresetsTest, ExportAndImport)
               "Error : Something went wrong during the export of bank Nothing : Cannot export an empty preset list");
     EXPECT_EQ(Run("export \"Bank A\""), "Error: incorrect number of arguments in command 'export'.\nusage:\n"
                                         "export bank_name path_to_file :");
+    {
+        // A relative path is used as given: from the working folder, not moved to an exports folder.
+        const fs::path previous = fs::current_path();
+        fs::create_directories(mTree.Path("work/sub"));
+        fs::current_path(mTree.Path("work"));
+        const std::string reply = Run("export \"Bank A\" sub/relative.bundle");
+        fs::current_path(previous);
+        EXPECT_EQ(reply, "Export ok !");
+        EXPECT_TRUE(fs::exists(mTree.Path("work/sub/relative.bundle")));
+    }
 
     // A bank of that name exists: the import arrives as a bank of its own.
     EXPECT_EQ(Run("import " + bundle), "");
@@ -268,8 +278,16 @@ TEST_F(ConsolePresetsTest, SavingAndDeletingBanks)
     EXPECT_EQ(Run("saveto"), "Error: missing argument for command 'saveto'.\nusage: saveto filepath");
     EXPECT_EQ(Run("saveto " + mTree.Path("copy")), "");
     EXPECT_TRUE(fs::exists(mTree.Path("copy")));
-    EXPECT_EQ(Run("saveto \"../Extracted Preset\""), "") << "a relative name goes to the product's exports folder";
-    EXPECT_TRUE(fs::exists(fs::path(KnownFolders().Root()) / "ProgramData" / "Corvane" / "Exports" / "Extracted Preset"));
+    {
+        // A relative path is used as given, from the working folder.
+        const fs::path previous = fs::current_path();
+        fs::create_directories(mTree.Path("work/sub"));
+        fs::current_path(mTree.Path("work/sub"));
+        const std::string reply = Run("saveto \"../Extracted Preset\"");
+        fs::current_path(previous);
+        EXPECT_EQ(reply, "");
+        EXPECT_TRUE(fs::exists(mTree.Path("work/Extracted Preset")));
+    }
     // "save" asks the editor's preset toolbar for a plain save (without a toolbar, nothing happens).
     EXPECT_EQ(Run("save"), "");
     Corvane::WrapperLib::ControllerTesting::RecordingBrowserToolbar toolbar;

@@ -17,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
 #include <optional>
 
 #if defined(HAMMERCORE_LIBRARY)
@@ -110,6 +113,71 @@ TEST_F(KeyboardControllerTest, TheLockAndTheChosenControllerReachTheBrowserView)
     EXPECT_EQ(browser.midiControllerName, names.back());
     EXPECT_EQ(view.calls, (std::vector<std::string>{"focus on", "focus off", "controller " + names.back()}));
     browser.SetBrowserShown(false);
+}
+
+/// Records each text written into "Hardware Display" with the controller current at that moment.
+class DisplayTexts : public IParamListener
+{
+public:
+    explicit DisplayTexts(OutputMidiManager& output) : mOutput(output) {}
+    void ParamChangedNotification(ParamId, const ParamValue& value, int32_t) override
+    {
+        const uint8_t* data = value.GetData();
+        if (data != nullptr)
+            texts.push_back(std::string(data, data + value.GetSize()) + " while " + mOutput.GetCurrentControllerName());
+    }
+    std::vector<std::string> texts;
+
+private:
+    OutputMidiManager& mOutput;
+};
+
+// Only a change away from the "Vintry 3" keyboard sends it the quit text "_Q", before the new
+// controller becomes current.
+TEST_F(KeyboardControllerTest, LeavingTheVintryKeyboardSendsItTheQuitTextFirst)
+{
+    const platform::vst3::HostCallLock lock;
+    OutputMidiManager* output = controller->GetOutputMidiManager();
+    ASSERT_NE(output, nullptr);
+    const std::optional<ParamId> display = controller->GetReservedInternalParamId(kReservedHardwareDisplay, 0);
+    ASSERT_TRUE(display.has_value());
+    ControllerDefinition vintry;
+    vintry.mName = "Vintry 3";
+    ControllerDefinition other;
+    other.mName = "Fixture Keyboard";
+    ControllerDefinition third;
+    third.mName = "Vintry 30";
+    struct Case
+    {
+        const ControllerDefinition* from;
+        const ControllerDefinition* to;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {&vintry, &other, {"_Q while Vintry 3"}},
+        {&other, &vintry, {}},
+        {&third, &other, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.from->mName + " to " + c.to->mName);
+        output->SetCurrentController(*c.from, {}, "", "");
+        DisplayTexts recorder(*output);
+        controller->AttachParamAction(*display, &recorder);
+        output->SetCurrentController(*c.to, {}, "", "");
+        controller->DetachParamAction(*display, &recorder);
+        // The new controller's screens follow; only the quit texts are compared.
+        std::vector<std::string> quits;
+        std::copy_if(recorder.texts.begin(), recorder.texts.end(), std::back_inserter(quits),
+                     [](const std::string& text) { return text.rfind("_Q", 0) == 0; });
+        EXPECT_EQ(quits, c.texts);
+        if (!c.texts.empty())
+        {
+            ASSERT_FALSE(recorder.texts.empty());
+            EXPECT_EQ(recorder.texts.front(), c.texts.front()) << "the quit text leaves first";
+        }
+        EXPECT_EQ(output->GetCurrentControllerName(), c.to->mName);
+    }
 }
 
 /// The product description with the controller-lock helper (the tree is restored after each case).

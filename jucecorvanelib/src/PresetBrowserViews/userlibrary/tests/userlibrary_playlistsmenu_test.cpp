@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/PresetBrowserViews/userlibrary/tests/helpers/UserLibraryGui.h"
 
 #include "jucecorvanelib/src/Preset/TextValidation.h"
+#include "jucecorvanelib/src/PresetBrowserViews/userlibrary/PlaylistComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -221,10 +222,23 @@ TEST_F(PlaylistsMenuTest, PlaylistPresetsDroppedOnAnEmptyPlaylistFirstMakeASong)
     ASSERT_EQ(presets.size(), 2u);
     playlists->CopyEntries(presets);
 
-    FakePresetSource source;
-    source.paths = {paths[0]};
     ASSERT_EQ(Entry(2).playlistName, "Empty");
-    const auto drag = Drag(source, On(2), PlaylistsMenu::kPlaylistDragDescription);
+
+    // Another source with the playlist view's description pastes nothing.
+    FakePresetSource other;
+    other.paths = {paths[0]};
+    const auto foreign = Drag(other, On(2), PlaylistsMenu::kPlaylistDragDescription);
+    Menu().itemDragMove(foreign);
+    Menu().itemDropped(foreign);
+    Pump();
+    EXPECT_EQ(Songs("Empty"), std::vector<std::string>{});
+
+    // The playlist view, its presets selected, pastes them into a first song.
+    PlaylistComponent view("Source", playlists);
+    view.Refresh();
+    view.HighlightEntry(*presets.begin());
+    ASSERT_GT(view.GetDraggedPresetCount(), 0u);
+    const auto drag = Drag(view, On(2), PlaylistsMenu::kPlaylistDragDescription);
     Menu().itemDragMove(drag);
     Menu().itemDropped(drag);
     EXPECT_EQ(Songs("Empty"), std::vector<std::string>{"Song 1:2"});

@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/PresetBrowserViews/userlibrary/tests/helpers/UserLibraryGui.h"
 
 #include "jucecorvanelib/src/PresetBrowserViews/userlibrary/PlaylistComponent.h"
+#include "jucecorvanelib/src/widgets/lists/ZoomableComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -371,14 +372,13 @@ protected:
     void SetUp() override { playlists->SetCurrentPlaylist(""); }
 };
 
-TEST_F(PlaylistViewFirstState, TheViewOpensOnTheFirstPlaylistAndKeepsAChosenOne)
+TEST_F(PlaylistViewFirstState, TheViewOpensNoPlaylistOfItsOwnAndKeepsAChosenOne)
 {
     ASSERT_EQ(playlists->currentPlaylistName, "");
     ASSERT_EQ(BuildView(), "");
     Pump();
-    EXPECT_EQ(playlists->currentPlaylistName, "Live") << "the first by the list's order";
-    EXPECT_EQ(TextOf("Playlist View Current Playlist Name"), "Live");
-    EXPECT_EQ(View().GetItemCount(), 5u) << "its three songs and two presets";
+    EXPECT_EQ(playlists->currentPlaylistName, "") << "building the page chooses nothing";
+    EXPECT_EQ(View().GetItemCount(), 0u);
 
     // A playlist chosen before stays when the page is built again.
     ASSERT_TRUE(playlists->SetCurrentPlaylist("Studio"));
@@ -386,13 +386,42 @@ TEST_F(PlaylistViewFirstState, TheViewOpensOnTheFirstPlaylistAndKeepsAChosenOne)
     Pump();
     EXPECT_EQ(TextOf("Playlist View Current Playlist Name"), "Studio");
 
-    // Without a current playlist, a reload of the list (an import, the population) opens the
-    // first on the shown page.
+    // Without a current playlist, a reload of the list with the page shown opens none either.
     playlists->SetCurrentPlaylist("");
     playlists->ReloadPlaylists();
     Pump();
-    EXPECT_EQ(playlists->currentPlaylistName, "Live");
-    EXPECT_EQ(TextOf("Playlist View Current Playlist Name"), "Live");
+    EXPECT_EQ(playlists->currentPlaylistName, "");
+}
+
+TEST_F(PlaylistViewTest, ShowEntryScrollsAtOnceOnlyWhenTheRowIsNotFullyVisible)
+{
+    // Rows of 20 in a 140 high list seen through 52 (the zoomable's 60 less its horizontal bar):
+    // the view can move from 0 to 88.
+    CorvaneViewport& viewport = Find<ZoomableComponent>(std::string(kView) + " Zoomable").GetViewport();
+    ASSERT_EQ(viewport.getViewHeight(), 52);
+    struct Case
+    {
+        int row;
+        int before;
+        int after;
+    };
+    const std::vector<Case> cases = {
+        {1, 0, 0},   // fully visible: stays
+        {2, 0, 20},  // its bottom below the visible area: centred (40 + 10 - 30)
+        {1, 20, 20}, // fully visible after that scroll: stays
+        {6, 0, 88},  // last row: centred as far as the viewport allows
+        {5, 88, 88}, // fully visible: stays
+        {4, 88, 60}, // its top above the visible area: centred
+        {0, 88, 0},  // first row: centred as far as the viewport allows
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.row);
+        viewport.setViewPosition(0, c.before);
+        ASSERT_EQ(viewport.getViewPositionY(), c.before);
+        View().ShowEntry(c.row);
+        EXPECT_EQ(viewport.getViewPositionY(), c.after) << "without waiting for the message queue";
+    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "basictools/common/MidiNotes.h"
 #include "basictools/tests/helpers/LogCapture.h"
 
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
 
 #include <gtest/gtest.h>
@@ -200,6 +201,78 @@ TEST_F(SelectorGui, DraggingTheZoneEdgesAndTheWholeZoneWritesTheNotes)
     zones.clear();
     ks.mouseUp(MouseOn(ks, {100.0f, 50.0f}, middle, {}));
     EXPECT_EQ(zones, (std::vector<std::pair<int, int>>{{127, 0}}));
+}
+
+TEST_F(SelectorGui, DraggingTheRootMarkerWritesTheRootAndSignalsIt)
+{
+    ASSERT_EQ(Build(ZoneSelector("", Param("RootNote", kRootId)),
+                    {{kFirst, NoteToKeyboardValue(60)}, {kLast, NoteToKeyboardValue(72)}, {kRootId, NoteToKeyboardValue(64)}}),
+              "");
+    KeyboardSelector& ks = Widget<KeyboardSelector>("ks");
+    SetValue(kRootId, NoteToKeyboardValue(64));
+    std::vector<int> roots;
+    const auto listening = test::ListenTo<void(int)>(ks, "RootNoteDragged", [&](int note) { roots.push_back(note); });
+    const juce::Rectangle<int> marker = ks.GetRootMarkerBounds();
+    ASSERT_FALSE(marker.isEmpty());
+    const juce::Point<float> on = marker.getCentre().toFloat();
+    ks.mouseDown(MouseOn(ks, on, on));
+    ASSERT_EQ(ks.GetTarget(), KeyboardSelector::kRootMarker);
+    const juce::Point<float> onG{static_cast<float>(ks.GetKeyBounds(67).getCentreX()), on.y};
+    ks.mouseDrag(MouseOn(ks, onG, on));
+    EXPECT_EQ(KeyboardValueToNote(Value(kRootId)), 67);
+    ASSERT_FALSE(roots.empty());
+    EXPECT_EQ(roots.back(), 67) << "the root while its marker is dragged";
+    ks.mouseUp(MouseOn(ks, onG, on, {}));
+    EXPECT_EQ(roots.back(), 255) << "the end of the drag";
+}
+
+TEST_F(SelectorGui, TheCursorNamesWhatAPressWouldDrag)
+{
+    ASSERT_EQ(Build(ZoneSelector("", Param("RootNote", kRootId)),
+                    {{kFirst, NoteToKeyboardValue(62)}, {kLast, NoteToKeyboardValue(72)}, {kRootId, NoteToKeyboardValue(64)}}),
+              "");
+    KeyboardSelector& ks = Widget<KeyboardSelector>("ks");
+    SetValue(kFirst, NoteToKeyboardValue(62));
+    SetValue(kLast, NoteToKeyboardValue(72));
+    SetValue(kRootId, NoteToKeyboardValue(64));
+    const struct
+    {
+        juce::Point<float> at;
+        int target;
+        juce::MouseCursor::StandardCursorType cursor;
+    } cases[] = {
+        {{5.0f, 50.0f}, KeyboardSelector::kLowEdge, juce::MouseCursor::RightEdgeResizeCursor},
+        {ks.GetRootMarkerBounds().getCentre().toFloat(), KeyboardSelector::kRootMarker, juce::MouseCursor::DraggingHandCursor},
+        {{80.0f, 50.0f}, KeyboardSelector::kWholeZone, juce::MouseCursor::UpDownLeftRightResizeCursor},
+    };
+    for (const auto& c : cases)
+    {
+        ks.mouseMove(MouseOn(ks, c.at, c.at, {}));
+        EXPECT_EQ(ks.GetTarget(), c.target) << c.target;
+        EXPECT_TRUE(ks.getMouseCursor() == juce::MouseCursor(c.cursor)) << c.target;
+    }
+}
+
+TEST_F(SelectorGui, TheColourSlotsRecolourActiveAndPressedKeys)
+{
+    ASSERT_EQ(Build(ZoneSelector("", Param("NotePressed", kPressed)),
+                    {{kFirst, NoteToKeyboardValue(60)}, {kLast, NoteToKeyboardValue(72)}}),
+              "");
+    KeyboardSelector& ks = Widget<KeyboardSelector>("ks");
+    SetValue(kFirst, NoteToKeyboardValue(60));
+    SetValue(kLast, NoteToKeyboardValue(72));
+    SetValue(kPressed + 7, 1.0f); // G, white and active
+    const juce::Point<int> white{50, 55}, black{19, 15}, pressed{ks.GetKeyBounds(67).getCentreX(), 55};
+    const struct
+    {
+        const char* slot;
+        juce::Point<int> at;
+    } cases[] = {{"SetWhiteActiveColor", white}, {"SetBlackActiveColor", black}, {"SetAllPressedColor", pressed}};
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(CallSlot<void(const std::string&)>(ks, c.slot, std::string("FF123456"))) << c.slot;
+        EXPECT_EQ(PixelOf(ks, c.at.x, c.at.y), juce::Colour(0xFF123456u)) << c.slot;
+    }
 }
 
 TEST_F(SelectorGui, ThePlayableSelectorPressesOneKeyAtATime)

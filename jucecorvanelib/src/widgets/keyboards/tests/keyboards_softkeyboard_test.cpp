@@ -212,6 +212,23 @@ TEST_F(SoftKeyboardGui, AGlideReleasesTheKeyItLeavesAndPlaysTheOneItEnters)
                                "end 200", "end 201", "end 202"}));
 }
 
+TEST_F(SoftKeyboardGui, AGlideTakesItsVelocityFromThePressedKeysYOverTheEnteredKeysHeight)
+{
+    // Black keys 10 px lower than the white ones: the two keys' y differ.
+    std::string xml = KeyboardXml(12, 60, 155);
+    const std::string black = "title=\"kb Black Key Template\" x=\"0\" y=\"0\"";
+    ASSERT_NE(xml.find(black), std::string::npos);
+    xml.replace(xml.find(black), black.size(), "title=\"kb Black Key Template\" x=\"0\" y=\"10\"");
+    ASSERT_EQ(Build(xml), "");
+    ASSERT_EQ(Key(1).getY(), 10);
+    const juce::Point<float> down{5.0f, 30.0f};
+    Down(0, down);
+    Drag(0, {16.0f, 30.0f}, down); // onto C#: 30 / 36 of its height
+    Up(0, {16.0f, 30.0f}, down);
+    EXPECT_EQ(Take(), (Journal{"begin 200", Set(200, 63), "set 200 0.000000 notify", "begin 201", Set(201, 105),
+                               "set 201 0.000000 notify", "end 200", "end 201"}));
+}
+
 TEST_F(SoftKeyboardGui, KeysShowTheirParametersAndFollowTheStartNoteOffset)
 {
     ASSERT_EQ(Build(KeyboardXml(12, 60, 155), 14), "");

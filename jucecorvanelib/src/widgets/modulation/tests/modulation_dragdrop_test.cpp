@@ -14,10 +14,12 @@
 #include "jucecorvanelib/src/widgets/modulation/tests/helpers/ModulationTestGui.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 
+#include "basictools/common/CException.h"
 #include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -89,10 +91,17 @@ TEST_F(ModulationDrags, DropOnADestinationKeepsTheAssignmentInAFreeSlot)
     EXPECT_EQ(mModel.Value(kAmount + 10), 0.625f);
 
     // The same source again: shown without preview, nothing added.
+    const float otherSlot = mModel.Value(kAmount + 11);
     dest.itemDragEnter(From(Src(1)));
     EXPECT_TRUE(Take().empty());
     EXPECT_FALSE(editor.mPreview.has_value());
     EXPECT_EQ(editor.GetAmountKnobs()[0]->Foreground().GetColour(), juce::Colour(0xff00ff00u));
+    EXPECT_TRUE(editor.isVisible());
+    // Dropped there: nothing is added.
+    dest.itemDropped(From(Src(1)));
+    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(mModel.Value(kAmount + 10), 0.625f);
+    EXPECT_EQ(mModel.Value(kAmount + 11), otherSlot);
 }
 
 class ModulationDropTargets : public test::ModulationTestGui
@@ -114,6 +123,44 @@ TEST_F(ModulationDropTargets, AMissingSourceEditorIsLoggedAndTheTargetIgnoresDra
     lost.itemDropped({juce::var(juce::String()), &source, {0, 0}});
     EXPECT_TRUE(Take().empty());
     EXPECT_FALSE(Widget<SourceEditorWithSlots>("SE").isVisible());
+}
+
+TEST_F(ModulationDropTargets, ADestinationWithoutDisplaysStillTakesDrags)
+{
+    PrepareModel(mModel);
+    ASSERT_EQ(Build(Gui() + "<modulation_drag_dest title=\"Bare\" dest-index=\"0\" source-editor-name=\"SE\" "
+                            "x=\"500\" y=\"200\" w=\"60\" h=\"60\"/>"),
+              "");
+    auto& bare = Widget<ModulationDragDestComponent>("Bare");
+    EXPECT_TRUE(bare.GetModulationDisplays().empty());
+    ASSERT_NE(bare.GetSourceEditor(), nullptr);
+    auto& source = Widget<ModulationDragSource>("Src1");
+    bare.itemDragEnter({juce::var(juce::String()), &source, {0, 0}});
+    EXPECT_FALSE(Take().empty()) << "the preview is written";
+    EXPECT_TRUE(Widget<SourceEditorWithSlots>("SE").isVisible());
+}
+
+TEST(ModulationDragDestOwner, AMissingOwnerFailsWithItsText)
+{
+    struct Ownerless : ModulationDragDest
+    {
+        explicit Ownerless(SShared& shared) : ModulationDragDest(nullptr, nullptr, shared) {}
+        SmartComponent& GetComponent() override { throw std::logic_error("never reached"); }
+    };
+    SShared shared;
+    try
+    {
+        Ownerless dest(shared);
+        FAIL() << "built without owner";
+    }
+    catch (const CException& e)
+    {
+        EXPECT_EQ(std::string(e.what()).rfind("[ModulationDragDest] The owner is not allowed to be null"
+                                              "(Corvane::JuceCorvaneLib::ModulationDragDest::ModulationDragDest:",
+                                              0),
+                  0u)
+            << e.what();
+    }
 }
 
 TEST_F(ModulationDrags, LeavingIntoSpaceRemovesThePreviewAndClosesTheEditor)

@@ -88,7 +88,7 @@ TEST_F(VelocityRollGui, ADataTrackLengthGetsThePerRowLengths)
     std::vector<float> stored(data.size() / sizeof(float));
     std::memcpy(stored.data(), data.data(), stored.size() * sizeof(float));
     ASSERT_EQ(stored.size(), 128u);
-    EXPECT_EQ(stored, Roll().GetTrackLengths());
+    EXPECT_EQ(stored, std::vector<float>(128, 2.0f));
 }
 
 TEST_F(VelocityRollGui, ASliderShowsWhileItsVoiceHoldsANoteAsWideAsTheNote)
