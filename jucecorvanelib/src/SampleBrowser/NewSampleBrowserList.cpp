@@ -8,6 +8,9 @@
 #include "jucecorvanelib/src/widgets/files/MiniFileBrowser.h"
 #include "jucecorvanelib/src/widgets/lists/ZoomableComponent.h"
 
+#include "basictools/common/CException.h"
+#include "basictools/log/CLog.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -213,9 +216,15 @@ void NewSampleBrowserList::ReadListAttributes(const XmlNode* element, Declarativ
     if (const XmlAttribute* glyph = FindAttribute("folder-icon", element, style))
         mStyle.mFolderGlyph = shared.ExpandConstants(AttributeText(glyph));
     const auto colourSlot = [this](const char* slot, juce::Colour RowStyle::*field) {
-        RegisterSlot<void(const std::string&)>(slot, [this, field](const std::string& text) {
-            if (const auto colour = ParseColourString(text))
-                mStyle.*field = *colour;
+        RegisterSlot<void(const std::string&)>(slot, [this, field, slot](const std::string& text) {
+            try
+            {
+                mStyle.*field = ParseColour(*mShared, text);
+            }
+            catch (const CException& error)
+            {
+                CLOG("gui", CLog::kError, std::string(slot) + ": " + error.what());
+            }
         });
     };
     colourSlot("SetTextColorSelected", &RowStyle::mSelectedTextColour);
@@ -573,7 +582,6 @@ int NewSampleList::LayoutItems()
     for (const auto& item : GetItems())
     {
         const int x = RowIndent(*item);
-        item->SetText(Files::SampleNameOf(item->GetKey(), false));
         item->setBounds(x, (h + g) * i++, w - x - px, h);
         item->ApplyListStyle(mStyle);
     }

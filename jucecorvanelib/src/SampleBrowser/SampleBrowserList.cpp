@@ -502,7 +502,6 @@ int SampleList::LayoutItems()
     int i = 0;
     for (const auto& item : GetItems())
     {
-        item->SetText(FileNameOf(item->GetItemName(), false));
         item->setBounds(0, h * i++, rowWidth, h);
         item->ApplyListStyle(mStyle);
     }

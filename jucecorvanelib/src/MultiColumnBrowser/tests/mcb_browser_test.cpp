@@ -275,5 +275,45 @@ TEST(MCBBrowserRules, LegacyParameterRebuildsTheTree)
     Resources::GetInstance().SetResourcesFolder("");
 }
 
+TEST(MCBBrowserRules, RandomRestrictionNarrowsTheDrawToTheGroupsOfTheCurrentEntry)
+{
+    // Tree: Keys[Piano Organ] Drums[Kick Snare Tom] Fx[Verb]; the draw always takes the last candidate.
+    struct Case
+    {
+        const char* defaultItem;
+        const char* file;
+        std::size_t leaves;
+        const char* drawn;
+    };
+    const Case cases[] = {
+        {"Drums/Kick", "Drums;Fx\nKeys;Nope\n", 4, "Verb"},
+        {"Keys/Piano", "Drums;Fx\nKeys\n", 2, "Organ"},
+        {"Fx/Verb", "Keys;Fx\nNope;Drums\n", 3, "Verb"},
+        {"Drums/Kick", "Keys;Fx\n", 6, "Verb"},
+    };
+    TempTree tree;
+    Resources::GetInstance().SetResourcesFolder(tree.Path("resources"));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.defaultItem) + " with " + c.file);
+        tree.Touch("resources/random.txt", c.file);
+        test::MemoryBrowserGui gui;
+        ASSERT_EQ(gui.Build(std::string(test::MemoryBrowserGui::kRoles) + R"(random-restriction-file="random.txt" )"
+                            + "default-item=\"" + c.defaultItem + "\""),
+                  "");
+        auto& browser = gui.Browser();
+        std::vector<std::size_t> counts;
+        browser.SetUniformIndex([&counts](std::size_t count) {
+            counts.push_back(count);
+            return count - 1;
+        });
+        browser.SelectRandomLeaf();
+        EXPECT_EQ(counts, (std::vector<std::size_t>{c.leaves}));
+        ASSERT_NE(browser.GetSelectedNode(), nullptr);
+        EXPECT_EQ(browser.GetSelectedNode()->GetName(), c.drawn);
+    }
+    Resources::GetInstance().SetResourcesFolder("");
+}
+
 } // namespace
 } // namespace Corvane::JuceCorvaneLib

@@ -9,6 +9,8 @@
 
 #include "basictools/tests/helpers/LogCapture.h"
 
+#include "basictools/xml/XmlDocument.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -429,6 +431,23 @@ TEST_F(SampleBrowserTest, UpAndDownKeysWalkTheRows)
     EXPECT_EQ(mGui.PathAt(0), "") << "Right loads the first row: the default sample";
     EXPECT_FALSE(banks.keyPressed(juce::KeyPress(juce::KeyPress::leftKey)));
     EXPECT_TRUE(browser.GetSampleList()->keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+}
+
+TEST_F(SampleBrowserTest, SampleRowsBuiltBeforeTheFirstLayoutKeepTheirExtension)
+{
+    for (const char* file : {"S/kick.wav", "S/Bass.wav"})
+        mGui.mTree.Touch(file);
+    // A list made outside a GUI build is not laid out before its first fill.
+    const XmlDocument xml("<samplelist/>", false, "list");
+    ASSERT_EQ(mGui.BuildComponents(""), "");
+    std::unique_ptr<SampleList> owned(SampleList::Create(xml.GetFirstNode(), "l", mGui.mBuilder->GetShared()));
+    SampleList& list = *owned;
+    list.Populate(mGui.mTree.Path("S"), true, false, false);
+    EXPECT_EQ(RowTexts(list), (std::vector<std::string>{"Bass.wav", "kick.wav"}));
+    list.setSize(200, 100);
+    EXPECT_EQ(RowTexts(list), (std::vector<std::string>{"Bass.wav", "kick.wav"})) << "a layout keeps the labels";
+    list.Populate(mGui.mTree.Path("S"), true, false, false);
+    EXPECT_EQ(RowTexts(list), (std::vector<std::string>{"Bass", "kick"})) << "rows built after the first layout";
 }
 
 TEST_F(SampleBrowserTest, LayoutOfEmptyAndFilledLists)

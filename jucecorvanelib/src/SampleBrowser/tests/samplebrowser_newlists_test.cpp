@@ -12,6 +12,8 @@
 
 #include "basictools/tests/helpers/LogCapture.h"
 
+#include "basictools/xml/XmlDocument.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -118,6 +120,23 @@ TEST_F(NewListsTest, SampleRowsFollowTheWildcardInByteOrder)
     list.Populate(mGui.mTree.Path("Missing"), false, false, false);
     EXPECT_TRUE(list.GetItems().empty());
     EXPECT_EQ(list.getHeight(), 120);
+}
+
+TEST_F(NewListsTest, RowsBuiltBeforeTheFirstLayoutKeepTheirExtension)
+{
+    for (const char* file : {"S/kick.wav", "S/Bass.wav"})
+        mGui.mTree.Touch(file);
+    // A list made outside a GUI build is not laid out before its first fill.
+    const XmlDocument xml("<newsamplelist/>", false, "list");
+    ASSERT_EQ(mGui.BuildComponents(""), "");
+    std::unique_ptr<NewSampleList> owned(NewSampleList::Create(xml.GetFirstNode(), "l", mGui.mBuilder->GetShared()));
+    NewSampleList& list = *owned;
+    list.Populate(mGui.mTree.Path("S"), true, false, false);
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"Bass.wav", "kick.wav"}));
+    list.setSize(200, 100);
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"Bass.wav", "kick.wav"})) << "a layout keeps the labels";
+    list.Populate(mGui.mTree.Path("S"), true, false, false);
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"Bass", "kick"})) << "rows built after the first layout";
 }
 
 TEST_F(NewListsTest, AnUnreadableFolderIsLoggedAndListsNothing)
@@ -268,11 +287,20 @@ TEST_F(NewListsTest, TheIconFlagAndTheSelectedColourSlots)
                         {"SetBorderColorSelected", &RowStyle::mSelectedBorderColour},
                         {"SetBgColorSelected", &RowStyle::mSelectedBackgroundColour}};
     NewSampleList& list = Samples();
+    mGui.mBuilder->GetShared().AddColorConstant("SlotAccent", juce::Colour(0xff0a0b0cu), false);
+    // Each text goes through the full colour syntax with the GUI constants; malformed text keeps the colour.
+    const std::pair<const char*, juce::uint32> texts[] = {
+        {"#ff123456", 0xff123456u}, {"${SlotAccent}", 0xff0a0b0cu}, {"not a colour", 0xff0a0b0cu}};
+    LogCapture log({"gui"});
     for (const Row& row : rows)
     {
-        SCOPED_TRACE(row.slot);
-        ASSERT_TRUE(DeclarativeUI::CallSlot<void(const std::string&)>(list, row.slot, std::string("#ff123456")));
-        EXPECT_EQ(list.GetRowStyle().*row.field, juce::Colour(0xff123456u));
+        for (const auto& [text, argb] : texts)
+        {
+            SCOPED_TRACE(std::string(row.slot) + " " + text);
+            ASSERT_TRUE(DeclarativeUI::CallSlot<void(const std::string&)>(list, row.slot, std::string(text)));
+            EXPECT_EQ(list.GetRowStyle().*row.field, juce::Colour(argb));
+        }
+        EXPECT_TRUE(log.Contains(std::string(row.slot) + ": ")) << "the malformed text is logged";
     }
 }
 
