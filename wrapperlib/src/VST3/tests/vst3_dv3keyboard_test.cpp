@@ -93,8 +93,8 @@ TEST_F(DV3KeyboardTest, TheAuthoredDescriptionIsBuiltWhenTheKeyboardBecomesCurre
 }
 
 // A selection that opens no port (none of the definition's ports is there, or the definition
-// opens none) still completes: the choice is kept for the next start, the keyboard's screens are
-// built for it and the browser names it.
+// opens none) still completes: the choice is kept for the next start, the list the keyboard was
+// browsing is let go, the keyboard's screens are built for it and the browser names it.
 TEST_F(DV3KeyboardTest, ASelectionThatOpensNoPortIsStoredBuiltAndNamed)
 {
     Start(ShippedResourceText(kDescription));
@@ -123,6 +123,14 @@ TEST_F(DV3KeyboardTest, ASelectionThatOpensNoPortIsStoredBuiltAndNamed)
             ASSERT_EQ(keyboard.GetSysexRoot(), nullptr) << "no screens are described for Virelo 3";
             ASSERT_EQ(browser.midiControllerName, "Virelo 3");
             view.calls.clear();
+            // The keyboard browses a filter list with a focused entry when the controller changes.
+            browser.EnterBrowseMode({});
+            ASSERT_FALSE(browser.GetRootNode().children.empty());
+            JuceCorvaneLib::BrowseNode& browsed = *browser.GetRootNode().children[0];
+            ASSERT_NE(browsed.filterList, nullptr);
+            browser.SetCurrentBrowseNode(&browsed);
+            browsed.cursor = 0;
+            browsed.filterList->SetFocusedIndex(0, 0.0f);
 
             EXPECT_EQ(midi.SetCurrentController(c.definition, c.ports, "", ""), 2);
             std::string stored;
@@ -131,6 +139,9 @@ TEST_F(DV3KeyboardTest, ASelectionThatOpensNoPortIsStoredBuiltAndNamed)
             EXPECT_NE(keyboard.GetSysexRoot(), nullptr) << "the keyboard's screens were built";
             EXPECT_EQ(browser.midiControllerName, "Dorvel mk3");
             EXPECT_NE(std::find(view.calls.begin(), view.calls.end(), "controller Dorvel mk3"), view.calls.end());
+            EXPECT_EQ(browser.GetCurrentBrowseNode(), nullptr) << "the keyboard's browse selection is cleared";
+            EXPECT_EQ(browsed.cursor, -1);
+            EXPECT_EQ(browsed.filterList->focusedIndex, -1);
         }
         browser.SetBrowserShown(false);
     });

@@ -275,6 +275,100 @@ TEST_F(SelectorGui, TheColourSlotsRecolourActiveAndPressedKeys)
     }
 }
 
+TEST_F(SelectorGui, AZoneCoveringEveryKeyHidesTheKeysOnlyWhenAsked)
+{
+    // The zone hides the keys only when it reaches past the last displayed key (73 here).
+    const struct
+    {
+        const char* attributes;
+        int first, last;
+        bool drawn;
+    } cases[] = {
+        {"dontDisplayIfAllRangeAvailable=\"1\"", 0, 127, false},
+        {"dontDisplayIfAllRangeAvailable=\"1\"", 60, 73, false},
+        {"dontDisplayIfAllRangeAvailable=\"1\"", 60, 72, true},
+        {"dontDisplayIfAllRangeAvailable=\"1\"", 62, 67, true},
+        {"dontDisplayIfAllRangeAvailable=\"1\"", 61, 127, true},
+        {"", 0, 127, true},
+        {"is-real-kbd=\"1\"", 0, 127, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.attributes) + " " + std::to_string(c.first) + ".." + std::to_string(c.last));
+        ASSERT_EQ(Build("<keyboardselector title=\"ks\" x=\"0\" y=\"0\" w=\"160\" h=\"60\" nb-keys=\"13\" first-key=\"60\" " +
+                        std::string(c.attributes) + Colours() + ">" + Param("NotePressed", kPressed) + "</keyboardselector>"),
+                  "");
+        KeyboardSelector& ks = Widget<KeyboardSelector>("ks");
+        ks.SetActiveZone(c.first, c.last);
+        // E is in every zone above, so a drawn keyboard shows it in the white active colour.
+        EXPECT_EQ(PixelOf(ks, 50, 55) == kWhiteOn, c.drawn);
+        EXPECT_EQ(PixelOf(ks, 19, 15) == kBlackOff || PixelOf(ks, 19, 15) == kBlackOn, c.drawn);
+    }
+}
+
+TEST_F(SelectorGui, ConstantSpacingGivesEveryKeyTheSameWidth)
+{
+    // 13 keys over 160 px: a = 12.31 px, each key the smallest integer rectangle around k x a.
+    ASSERT_EQ(Build(ZoneSelector("constant-spaced-notes=\"1\""),
+                    {{kFirst, NoteToKeyboardValue(62)}, {kLast, NoteToKeyboardValue(67)}}),
+              "");
+    KeyboardSelector& ks = Widget<KeyboardSelector>("ks");
+    SetValue(kFirst, NoteToKeyboardValue(62));
+    SetValue(kLast, NoteToKeyboardValue(67));
+    const std::pair<int, juce::Rectangle<int>> keys[] = {
+        {60, {0, 0, 13, 60}}, {61, {12, 0, 13, 60}}, {66, {73, 0, 14, 60}}, {72, {147, 0, 13, 60}}};
+    for (const auto& [note, bounds] : keys)
+        EXPECT_EQ(ks.GetKeyBounds(note), bounds) << note;
+    // The black keys take the whole height too: the bottom of D# (in the zone) is black active.
+    EXPECT_EQ(PixelOf(ks, ks.GetKeyBounds(63).getCentreX(), 55), kBlackOn);
+    EXPECT_EQ(PixelOf(ks, ks.GetKeyBounds(64).getCentreX(), 55), kWhiteOn);
+    EXPECT_EQ(PixelOf(ks, ks.GetKeyBounds(61).getCentreX(), 55), kBlackOff);
+}
+
+TEST_F(SelectorGui, DraggingAFadeHandleWritesItsFadeWidth)
+{
+    // Zone 60..72 with no fades: the low handle sits at C4's left edge, the high one at C5's right.
+    const struct
+    {
+        juce::Point<float> press, drag;
+        int target;
+        juce::MouseCursor::StandardCursorType cursor;
+        std::int32_t written;
+        int fade;
+    } cases[] = {
+        {{1.0f, 5.0f}, {50.0f, 5.0f}, KeyboardSelector::kLowFade, juce::MouseCursor::RightEdgeResizeCursor, kLowFade, 4},
+        {{158.0f, 5.0f}, {110.0f, 5.0f}, KeyboardSelector::kHighFade, juce::MouseCursor::LeftEdgeResizeCursor, kHighFade,
+         3},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.target);
+        ASSERT_EQ(Build(ZoneSelector({}, Param("LowFading", kLowFade) + Param("HighFading", kHighFade)),
+                        {{kFirst, NoteToKeyboardValue(60)}, {kLast, NoteToKeyboardValue(72)}}),
+                  "");
+        KeyboardSelector& ks = Widget<KeyboardSelector>("ks");
+        SetValue(kFirst, NoteToKeyboardValue(60));
+        SetValue(kLast, NoteToKeyboardValue(72));
+        std::vector<std::pair<int, int>> zones;
+        const auto listening = test::ListenTo<void(int, int)>(
+            ks, "ActiveZoneDragged", [&](int first, int last) { zones.emplace_back(first, last); });
+        ks.mouseMove(MouseOn(ks, c.press, c.press, {}));
+        EXPECT_EQ(ks.GetTarget(), c.target);
+        EXPECT_TRUE(ks.getMouseCursor() == juce::MouseCursor(c.cursor));
+        ks.mouseDown(MouseOn(ks, c.press, c.press));
+        // The drag keeps the handle even when it passes over the keys.
+        ks.mouseDrag(MouseOn(ks, {c.drag.x, 50.0f}, c.press));
+        EXPECT_EQ(ks.GetTarget(), c.target);
+        EXPECT_EQ(KeyboardValueToNote(Value(c.written)), c.fade);
+        EXPECT_EQ(ks.GetLowFadeEnd(), c.target == KeyboardSelector::kLowFade ? 64 : 60);
+        EXPECT_EQ(ks.GetHighFadeStart(), c.target == KeyboardSelector::kHighFade ? 69 : 72);
+        EXPECT_EQ(KeyboardValueToNote(Value(kFirst)), 60) << "the zone stays";
+        EXPECT_EQ(KeyboardValueToNote(Value(kLast)), 72) << "the zone stays";
+        ks.mouseUp(MouseOn(ks, {c.drag.x, 50.0f}, c.press, {}));
+        EXPECT_TRUE(zones.empty()) << "a fade drag never signals the zone";
+    }
+}
+
 TEST_F(SelectorGui, ThePlayableSelectorPressesOneKeyAtATime)
 {
     ASSERT_EQ(Build("<keyboardselector title=\"ks\" x=\"0\" y=\"0\" w=\"520\" h=\"60\" nb-keys=\"88\" first-key=\"21\" "

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace Corvane::JuceCorvaneLib;
 using namespace Corvane::JuceCorvaneLib::test;
@@ -296,6 +297,66 @@ TEST_F(SliderGestures, DisabledAndLearnClaimedSlidersLeaveTheValue)
     EXPECT_FALSE(mSlider->IsLearnClaimingMouse(7));
 }
 
+TEST_F(SliderGestures, ADisabledSliderIgnoresWheelDoubleClickEnterAndExitButNotMoves)
+{
+    struct Case
+    {
+        const char* label;
+        std::function<void()> act;
+        int event; // the view's event the gesture reaches, -1 for none
+        float changed; // the value when the gesture goes through
+    };
+    const Case cases[] = {
+        {"wheel", [this] { mSlider->mouseWheelMove(WheelEvent(1), Wheel(1.0f)); }, -1, 0.3f},
+        {"double-click", [this] { mSlider->mouseDoubleClick(At(10, 10, 10, 10)); },
+         kSliderDoubleClick, 0.5f},
+        {"enter", [this] { mSlider->mouseEnter(At(10, 10, 10, 10)); }, kSliderEnterExit, 0.2f},
+        {"exit", [this] { mSlider->mouseExit(At(10, 10, 10, 10)); }, kSliderEnterExit, 0.2f},
+    };
+    for (const Case& c : cases)
+    {
+        for (const bool react : {false, true})
+        {
+            ISliderAttribute s;
+            s.mUseWheel = true;
+            s.mDiscreteWheel = true;
+            s.mDiscreteWheelStepMapped = 0.1f;
+            Make(s, {7}, 0.2f);
+            mSlider->setEnabled(false);
+            mSlider->SetReactWhenDisabled(react);
+            c.act();
+            EXPECT_NEAR(Controller().mValue, react ? c.changed : 0.2f, 1e-5f) << c.label << " react " << react;
+            const bool seen = std::find(mSlider->mEvents.begin(), mSlider->mEvents.end(), c.event) !=
+                              mSlider->mEvents.end();
+            EXPECT_EQ(seen, react && c.event != -1) << c.label << " react " << react;
+        }
+    }
+    // A move works while disabled: it still takes the first bound parameter.
+    Make({}, {7, 8});
+    mSlider->setEnabled(false);
+    mSlider->mouseMove(At(10, 10, 10, 10));
+    EXPECT_EQ(mSlider->GetActiveParamId(), 7);
+}
+
+TEST_F(SliderGestures, AWheelDragFollowsOutsideWritesAndHoldsItsPlaceAtAnEnd)
+{
+    ISliderAttribute s;
+    s.mUseWheel = true;
+    Make(s, {7}, 0.5f);
+    mSlider->mouseWheelMove(WheelEvent(1), Wheel(1.0f)); // anchors
+    Controller().mValue = 0.2f;                          // written from elsewhere
+    mSlider->mouseWheelMove(WheelEvent(2), Wheel(1.0f));
+    EXPECT_NEAR(Controller().mValue, 0.28f, 1e-5f) << "moves on from the value written meanwhile";
+
+    // Pushed past the top, the wheel's place stays where the end was met.
+    Make(s, {7}, 0.98f);
+    mSlider->mouseWheelMove(WheelEvent(1), Wheel(1.0f));
+    mSlider->mouseWheelMove(WheelEvent(2), Wheel(1.0f));
+    EXPECT_FLOAT_EQ(Controller().mValue, 1.0f);
+    mSlider->mouseWheelMove(WheelEvent(3), Wheel(-1.0f));
+    EXPECT_NEAR(Controller().mValue, 0.84f, 1e-5f);
+}
+
 TEST_F(SliderGestures, HandlersAskTheViewFirst)
 {
     Make({}, {7, 8}, 0.2f);
@@ -356,6 +417,10 @@ TEST_F(SliderGestures, ReleaseTargets)
         EXPECT_EQ(slider.GetReleaseTarget(At(c.release.x, c.release.y, 10, 20)), c.target)
             << static_cast<int>(c.pos);
     }
+    // Twice the reference height: the span is 16 px thick, its centre 8 px above the value's line.
+    slider.setSize(40, 200);
+    slider.mDragReleasePos = DragReleasePos::Value;
+    EXPECT_EQ(slider.GetReleaseTarget(At(30, 5, 10, 20)), juce::Point<int>(120, 196));
     parent.removeChildComponent(&slider);
 }
 

@@ -16,6 +16,8 @@
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 
+#include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
+
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
@@ -816,6 +818,49 @@ TEST_F(SoftBarView, AFeaturesParameterUnderTheMouseIsHoverStateTwo)
     moveTo(100.0f);
     EXPECT_EQ(bar.GetHoverState(), 2);
     EXPECT_EQ(bar.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::NormalCursor));
+}
+
+// The resize cursor follows the bar's direction, and a disabled bar shows it only when set to react.
+TEST_F(SoftBarView, AFeaturesHandleShowsTheResizeCursorOfTheBarsDirection)
+{
+    struct Case
+    {
+        const char* label;
+        bool horizontal;
+        bool enabled;
+        bool reactWhenDisabled;
+        juce::MouseCursor::StandardCursorType cursor;
+    };
+    const Case cases[] = {
+        {"horizontal", true, true, false, juce::MouseCursor::LeftRightResizeCursor},
+        {"vertical, disabled, reacting", false, false, true, juce::MouseCursor::UpDownResizeCursor},
+        {"vertical, disabled", false, false, false, juce::MouseCursor::NormalCursor},
+    };
+    for (const Case& c : cases)
+    {
+        RecordingGenerator generator;
+        ISliderAttribute settings;
+        settings.mOrientation = c.horizontal ? 1 : 0;
+        RedirectingBar bar("bar", settings, &generator, {100, 101});
+        bar.setSize(c.horizontal ? 200 : 20, c.horizontal ? 20 : 200);
+        bar.setEnabled(c.enabled);
+        bar.SetReactWhenDisabled(c.reactWhenDisabled);
+        const juce::Point<float> middle(bar.getWidth() / 2.0f, bar.getHeight() / 2.0f);
+        bar.mouseMove(MouseOn(bar, middle, middle, {}));
+        ASSERT_EQ(bar.GetHoverState(), 2) << c.label;
+        EXPECT_EQ(bar.getMouseCursor(), juce::MouseCursor(c.cursor)) << c.label;
+    }
+}
+
+// A bad attribute stops the reading; what was read before it keeps its new value.
+TEST_F(SoftBarView, AttributesReadBeforeABadOneKeepTheirValues)
+{
+    RecordingGenerator generator;
+    SoftBar bar("bar", ISliderAttribute{}, &generator, {100});
+    const XmlFixture element(R"(<softbar marker-size="7" bar-drop-shadow-position="top"/>)");
+    DeclarativeUI::SShared shared;
+    EXPECT_ANY_THROW(bar.SetViewAttributes(element.Root(), shared));
+    EXPECT_FLOAT_EQ(bar.mMarkerSize, 7.0f);
 }
 
 // At UI scale 2 the main parameter's 10 px handle covers 20 px: rows 180 to 199 at value 0.

@@ -540,6 +540,26 @@ TEST_F(StandAloneSlider, ResetGlideReturnsToTheDefaultInTenStepsOfOneGesture)
     EXPECT_EQ(journal.back(), "end 7");
 }
 
+TEST_F(StandAloneSlider, APressLeavesTheGlideRunningAndTheReleaseRestartsItFromThatValue)
+{
+    Slider& slider = Make(R"(w="100" h="100" param="7" unbounded-drag="0" automatic-reset-ms="100")");
+    Rec(slider).mValue = 0.9f;
+    Rec(slider).mDefault = 0.5f;
+    Drag(slider, {50, 50}, {});
+    TimerReset& timer = const_cast<TimerReset&>(slider.GetResetTimer());
+    for (int i = 0; i < 3; ++i)
+        timer.timerCallback(); // 0.86, 0.82, 0.78
+    EXPECT_NEAR(Rec(slider).mValue, 0.78f, 1e-5f);
+    slider.mouseDown(MouseOn(slider, {50, 50}, {50, 50}));
+    EXPECT_TRUE(timer.isTimerRunning()) << "a press does not stop the glide";
+    slider.mouseUp(MouseOn(slider, {50, 50}, {50, 50}));
+    Take();
+    timer.timerCallback();
+    const std::vector<float> values = Writes(7);
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_NEAR(values[0], 0.5f + 0.28f * 9.0f / 10.0f, 1e-5f) << "ten new steps from 0.78";
+}
+
 TEST_F(StandAloneSlider, ResetGlideTakesOneStepPerTenMillisecondsRoundedUp)
 {
     // n = duration / 10, rounded up: the glide ends on the default after exactly n callbacks.
@@ -726,6 +746,15 @@ TEST_F(StandAloneSlider, StylesDrawTheirShapes)
     EXPECT_EQ(image.getPixelAt(20, 50), fg);
     EXPECT_EQ(image.getPixelAt(20, 49).getAlpha(), 0);
     EXPECT_EQ(image.getPixelAt(20, 51).getAlpha(), 0);
+    // The border closes the band's drawing, on the edge outside the band too.
+    const juce::Colour green(0xFF00FF00u);
+    Slider& bordered =
+        Make(R"(w="40" h="100" param="7" border="1" border-thickness="2" border-color="FF00FF00")" + colours);
+    Rec(bordered).mValue = 0.5f;
+    image = Paint(bordered);
+    EXPECT_EQ(image.getPixelAt(20, 99), green);
+    EXPECT_EQ(image.getPixelAt(0, 75), green);
+    EXPECT_EQ(image.getPixelAt(20, 75).getAlpha(), 0);
 
     // The vertical fader's cursor: 50 x 10 at (0, 95) for value 0.5; sideways and cropped.
     Slider& fader = Make(R"(w="50" h="200" param="7" style="kVerticalFader" image="img/cursor.png")" + colours, "fader");
@@ -794,6 +823,28 @@ TEST_F(StandAloneSlider, TheIconGlyphSitsOnTheValueInTheTextColour)
     ASSERT_GE(top, 0) << "the glyph is drawn in the text colour";
     EXPECT_GE(top, 40);
     EXPECT_LT(bottom, 60);
+
+    // The glyph's box is as wide as the smaller side: centred, a 200 x 100 icon inks around x 50.
+    Slider& wide = Make(R"(w="200" h="100" param="7" style="kDraggableIcon" origin="1" bg-color="FF000000")"
+                        R"( fg-color="00000000" text-color="FFFF00FF" fontsize="20")");
+    wide.SetText("W");
+    Rec(wide).mValue = 0.5f;
+    const juce::Image wideImage = Paint(wide);
+    int left = -1;
+    int right = -1;
+    for (int x = 0; x < 200; ++x)
+    {
+        for (int y = 0; y < 100; ++y)
+        {
+            if (wideImage.getPixelAt(x, y) == ink)
+            {
+                left = left < 0 ? x : left;
+                right = x;
+            }
+        }
+    }
+    ASSERT_GE(left, 0);
+    EXPECT_NEAR((left + right) / 2, 50, 10) << left << ".." << right;
 }
 
 /// A MIDI configuration without assignments.
@@ -909,6 +960,22 @@ TEST_F(StandAloneSlider, TheGhostFrameIsDrawnAtHalfAlphaOnlyForAGhostValue)
     knob.SetGhostValue(0.0f, 0.0f);
     EXPECT_TRUE(Near(Paint(knob).getPixelAt(20, 20), current.interpolatedWith(FrameColour(1), 128.0f / 255.0f)))
         << "frame 1 over frame 33 at alpha 128";
+}
+
+// Unlike the faders, a knob draws its ghost frame even where the ghost equals the value.
+TEST_F(StandAloneSlider, AKnobDrawsItsGhostFrameEvenOnTheValue)
+{
+    PackDrawnStrip(mTree.Path("half/.cstr"), 2, 20, 10, [](int, juce::Graphics& g) {
+        g.fillAll(juce::Colours::white.withAlpha(static_cast<juce::uint8>(128)));
+    });
+    WritePng(mTree.Path("half/a_21.png"), 20, 10, juce::Colours::white);
+    Slider& knob = Make(R"(w="40" h="20" param="7" image="half/a_2.png" show-ghost="1" bg-color="FFFFFFFF")");
+    Rec(knob).mValue = 0.5f;
+    knob.UpdateViewFromModel(7);
+    const int alone = Paint(knob).getPixelAt(20, 10).getAlpha();
+    ASSERT_NEAR(alone, 128, 2);
+    knob.SetGhostValue(0.0f, 0.5f);
+    EXPECT_NEAR(Paint(knob).getPixelAt(20, 10).getAlpha(), 160, 3) << "the ghost frame over the same frame";
 }
 
 TEST_F(StandAloneSlider, BarsAndFadersDrawTheirGhostWhereItDiffersFromTheValue)
@@ -1170,6 +1237,10 @@ TEST_F(StandAloneSlider, AlphaHitTestOfTheKnobFrame)
     EXPECT_TRUE(knob.hitTest(25, 5)) << "alpha 64";
     EXPECT_FALSE(knob.hitTest(-1, 5));
     EXPECT_FALSE(knob.hitTest(25, -1)) << "above the knob";
+    Slider& fader =
+        Make(R"(w="40" h="20" param="7" style="kVerticalFader" image="alpha/a_2.png" alpha-hit-test="1")", "fader");
+    EXPECT_FALSE(fader.hitTest(5, 5)) << "the vertical fader's strip frame, alpha 63";
+    EXPECT_TRUE(fader.hitTest(25, 5)) << "alpha 64";
     // Only the knob and the vertical fader test the frame's alpha.
     Slider& icon = Make(R"(w="40" h="20" param="7" style="kDraggableIcon" image="alpha/a_2.png" alpha-hit-test="1")");
     ASSERT_TRUE(icon.IsAlphaHitTest());

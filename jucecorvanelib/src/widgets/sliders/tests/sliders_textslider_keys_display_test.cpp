@@ -344,8 +344,10 @@ TEST_F(TextSliderKeys, APressElsewhereHidesTheEditor)
     // On the window beside the slider and below the other component, both away from (150, 70).
     const juce::Point<int> elsewhere = mRoot.localPointToGlobal(juce::Point<int>(150, 70));
     ASSERT_EQ(mRoot.getComponentAt(150, 70), &mRoot);
+    // The pointer is over the window before the button goes down, so the press is the window's.
+    ASSERT_TRUE(test::MovePointerUntil(elsewhere, [&] { return mRoot.isMouseOver(false); }));
     input.Click(elsewhere);
-    EXPECT_TRUE(WaitFor([&] { return !slider.IsEditorShown(); }, 2)) << "a press elsewhere";
+    EXPECT_TRUE(WaitFor([&] { return !slider.IsEditorShown(); })) << "a press elsewhere";
 }
 
 // With "kbd-editable" off a press takes no keyboard focus, and a number key goes past the editor

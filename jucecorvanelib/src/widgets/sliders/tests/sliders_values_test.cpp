@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Corvane::JuceCorvaneLib;
 using namespace Corvane::JuceCorvaneLib::test;
 
@@ -138,6 +140,8 @@ TEST_F(SliderValues, EffectiveSensitivity)
         bool ctrl;
         std::optional<float> answer; // what the view or a feature says
         float expected;
+        bool rightButton = false;
+        bool fineTune = true;
     };
     const Case cases[] = {
         {"defaults", 0, false, false, false, {}, 0.004f},
@@ -150,6 +154,9 @@ TEST_F(SliderValues, EffectiveSensitivity)
         {"follow mouse vertical", 0, true, false, false, {}, 1.0f / 100},
         {"reversed by a feature", 0, false, false, false, -1000.0f, -0.004f},
         {"a feature's own", 0, false, false, false, 0.002f, 0.002f},
+        {"right button", 0, false, false, false, {}, 0.00025f, true},
+        {"ctrl with fine-tune off", 0, false, false, true, {}, 0.004f, false, false},
+        {"right button with fine-tune off", 0, false, false, false, {}, 0.004f, true, false},
     };
     for (const Case& c : cases)
     {
@@ -157,9 +164,12 @@ TEST_F(SliderValues, EffectiveSensitivity)
         ISliderAttribute s;
         s.mFollowMouse = c.followMouse;
         s.mOrientation = c.horizontal ? 1 : 0;
+        s.mFineTune = c.fineTune;
         TestSlider& slider = Make(s, {7}, 0.0f, 200, 100);
         slider.mSensitivityAnswer = c.answer;
-        const auto event = At(10, 10, 10, 10, c.ctrl ? kCtrlLeft : juce::ModifierKeys::leftButtonModifier);
+        const juce::ModifierKeys button =
+            c.rightButton ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier;
+        const auto event = At(10, 10, 10, 10, c.ctrl ? button.withFlags(juce::ModifierKeys::ctrlModifier) : button);
         EXPECT_FLOAT_EQ(slider.GetEffectiveSensitivity(event, 7), c.expected) << c.label;
     }
 }
@@ -275,6 +285,45 @@ TEST_F(SliderValues, AWrittenValueIsAnnouncedMappedAndNormalisedAndAPressClicks)
     slider.mouseDown(At(10, 10, 10, 10));
     EXPECT_EQ(clicks.mCount, 1);
     slider.mouseUp(At(10, 10, 10, 10));
+}
+
+TEST_F(SliderValues, SignalsCarryTheParameterSpaceOnWriteAndTheViewSpaceOnFollow)
+{
+    ISliderAttribute s;
+    s.mReverse = true;
+    TestSlider& slider = Make(s, {7}, 0.5f);
+    std::vector<double> changed;
+    std::vector<std::pair<int, float>> withId;
+    DeclarativeUI::SignalSlotEntry entry;
+    ASSERT_TRUE(slider.GetSignal("ParameterValueChanged", entry));
+    boost::any_cast<boost::signals2::signal<void(double)>*>(entry.value)->connect([&](double v) { changed.push_back(v); });
+    auto b = ListenTo<void(int, float)>(slider, "ParameterValueChangedWithParamId",
+                                        [&](int id, float v) { withId.emplace_back(id, v); });
+    slider.ApplyValueForParam(0.3f, 7, true, false); // view 0.3 is parameter 0.7
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_NEAR(changed[0], 0.7, 1e-6);
+    ASSERT_EQ(withId.size(), 1u);
+    EXPECT_NEAR(withId[0].second, 0.7f, 1e-6f);
+
+    Controller().mValue = 0.2f; // following the parameter announces what the view shows
+    slider.UpdateViewFromModel(7);
+    ASSERT_EQ(changed.size(), 2u);
+    EXPECT_NEAR(changed[1], 0.8, 1e-6);
+}
+
+TEST_F(SliderValues, APressSelectsTheParameterPickingOnLeftAndWithdrawingOnRight)
+{
+    TestSlider& slider = Make({}, {7}, 0.5f);
+    for (const auto& [mods, expected] :
+         {std::pair{juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), "select 7 pick"},
+          std::pair{juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier), "select 7 withdraw"}})
+    {
+        Take();
+        slider.mouseDown(At(10, 10, 10, 10, mods));
+        slider.mouseUp(At(10, 10, 10, 10, mods));
+        const std::vector<std::string> journal = Take();
+        EXPECT_NE(std::find(journal.begin(), journal.end(), expected), journal.end()) << expected;
+    }
 }
 
 TEST_F(SliderValues, EachDragStepIsLoggedWithItsArithmetic)
