@@ -198,10 +198,15 @@ MCBTreeNode* IMCBBrowser::GetMarkedNode() const noexcept
 
 void IMCBBrowser::BuildDataTree()
 {
+    std::unique_ptr<MCBTreeNode> built = CreateDataTree();
+    if (!built)
+    {
+        // The variant could not build a tree: the previous one, if any, stays.
+        return;
+    }
     ++mTreeGeneration;
-    mRoot = CreateDataTree();
-    if (mRoot)
-        ReshapeTree(*mRoot, mAttributes.mShaping, mLegacyActive, mNodeFilter);
+    mRoot = std::move(built);
+    ReshapeTree(*mRoot, mAttributes.mShaping, mLegacyActive, mNodeFilter);
     OnDataTreeBuilt();
 }
 

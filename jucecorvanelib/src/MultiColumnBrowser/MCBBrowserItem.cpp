@@ -171,7 +171,7 @@ void IMCBBrowserItem::LayoutInList(const IMCBBrowserItem& itemTemplate, int sepa
     const float scale = GetScale();
     setBounds(MCBItemBounds(itemTemplate.GetXmlBounds().isEmpty() ? itemTemplate.getBounds()
                                                                   : itemTemplate.GetXmlBounds(),
-                            scale, columns, std::max<std::int64_t>(mRow, 0), separatorWidth, separatorHeight));
+                            scale, columns, mRow, separatorWidth, separatorHeight));
     const auto place = [scale](SmartComponent* icon, const SmartComponent* iconTemplate) {
         if (!icon || !iconTemplate)
             return;

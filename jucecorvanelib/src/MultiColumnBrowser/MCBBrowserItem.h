@@ -48,6 +48,9 @@ public:
     virtual void CreateIcons(const IMCBBrowserItem& itemTemplate, bool isLeaf, bool isDeletable);
     virtual void OnScrolledIntoView() {}
     virtual void ReadAttributes(const XmlNode* element);
+    /// Hooks a concrete item may fill in; the text item needs neither.
+    virtual void ReservedHook1() = 0;
+    virtual void ReservedHook2() = 0;
 
     void CopyFromTemplate(const IMCBBrowserItem& itemTemplate);
     /// Lays the item out at `row` (-1: a template), names it and copies the template's look.
@@ -136,6 +139,8 @@ public:
     void ApplyVisualState(const IMCBBrowserItem& itemTemplate, int state) override;
     void SetSelected(bool selected) override;
     void ReadAttributes(const XmlNode* element) override;
+    void ReservedHook1() override {}
+    void ReservedHook2() override {}
 
     /// The image of the state: pre-selected while on and not selected, else the button's.
     juce::Image GetStateImage(bool on) const override;

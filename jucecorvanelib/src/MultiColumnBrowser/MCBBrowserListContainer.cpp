@@ -69,6 +69,14 @@ std::unique_ptr<MCBBrowserListContainer> MCBBrowserListContainer::CloneList(cons
     return clone;
 }
 
+namespace
+{
+void SetCheckBounds(DeclarativeUI::SmartComponent& component, bool on)
+{
+    component.GetAttributesDescription().GetAttributeInfo("check-bounds").mSetter(component, AttributeValue(on));
+}
+} // namespace
+
 std::string MCBBrowserListContainer::ViewportName() const
 {
     return ViewportNameOf(getName().toStdString());
@@ -92,6 +100,8 @@ void MCBBrowserListContainer::UpdateAfterChildrenLoading()
         mViewport->setVisible(true);
     }
     ZoomableComponent::UpdateAfterChildrenLoading();
+    SetCheckBounds(*this, false);
+    SetCheckBounds(*mViewport, true);
     SetAdaptToChildrenHeight(false);
     SetAdaptToChildrenWidth(false);
     GetViewport().SetScrollBarsShown(true, false, true, false);
@@ -103,8 +113,17 @@ void MCBBrowserListContainer::UpdateAfterChildrenLoading()
 void MCBBrowserListContainer::InitAfterAllGUILoaded()
 {
     ZoomableComponent::InitAfterAllGUILoaded();
-    if (mColumnCount > 1 && mBrowser)
-        mBrowser->SetKeyboardEnabled(false);
+    if (mColumnCount > 1)
+    {
+        if (mBrowser)
+        {
+            mBrowser->SetKeyboardEnabled(false);
+        }
+        if (mViewport)
+        {
+            mViewport->SetWrap(juce::FlexBox::Wrap::wrap);
+        }
+    }
 }
 
 void MCBBrowserListContainer::SetItemTemplate(std::unique_ptr<IMCBBrowserItem> itemTemplate)

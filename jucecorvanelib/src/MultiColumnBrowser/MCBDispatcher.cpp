@@ -109,11 +109,29 @@ void MCBDispatcher::UpdateAfterChildrenLoading()
 void MCBDispatcher::OpenComponent()
 {
     setVisible(true);
-    for (std::size_t i = 0; i < mBrowsers.size(); ++i)
-        if (!mActiveIndex || i != *mActiveIndex)
-            mBrowsers[i]->setVisible(false);
     if (mActiveIndex && *mActiveIndex < mBrowsers.size())
+    {
         mBrowsers[*mActiveIndex]->OpenComponent();
+    }
+    for (std::size_t i = 0; i < mBrowsers.size(); ++i)
+    {
+        if (!mActiveIndex || i != *mActiveIndex)
+        {
+            // A browser of a dispatcher asks the dispatcher to close it, which only acts for the
+            // active one: the others are hidden here as well, or they would stay on screen.
+            mBrowsers[i]->CloseComponent();
+            mBrowsers[i]->setVisible(false);
+        }
+    }
+}
+
+void MCBDispatcher::UpdateChildrenBounds()
+{
+    SmartComponent::UpdateChildrenBounds();
+    if (isVisible() && isShowing())
+    {
+        CloseComponent();
+    }
 }
 
 bool MCBDispatcher::keyPressed(const juce::KeyPress& key)

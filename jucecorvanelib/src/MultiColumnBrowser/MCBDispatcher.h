@@ -49,6 +49,7 @@ public:
     // ---- component and element ----
     void UpdateAfterChildrenLoading() override;
     void OpenComponent() override;
+    void UpdateChildrenBounds() override;
     bool keyPressed(const juce::KeyPress& key) override;
     void UpdateViewFromModel(std::int32_t paramId) override;
     bool CreateSlot(const std::string& name) override;

@@ -247,6 +247,11 @@ std::unique_ptr<MCBTreeNode> MCBFileBrowser::CreateDataTree()
     {
         CLog::GetInstance().Log("filesystem", CLog::kError, "Root folder ", mRootPath,
                                 "not found on disk. Cannot create data tree", kCreateLocation, __LINE__);
+        // The base keeps the tree it has; without one, the empty root keeps the columns safe.
+        if (GetRoot() != nullptr)
+        {
+            return nullptr;
+        }
         return root;
     }
 

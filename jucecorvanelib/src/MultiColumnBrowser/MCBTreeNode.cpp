@@ -417,8 +417,11 @@ MCBTreeNode* MCBTreeNode::MoveChild(MCBTreeNode& start, MCBTreeNode& source, std
         return nullptr;
     }
     MCBTreeNode* target = start.FindOrCreatePath(destination);
-    if (!source.GetChildByName(childName))
+    // Without a target the child stays where it is; it is taken out only once it has a place.
+    if (!target || !source.GetChildByName(childName))
+    {
         return nullptr;
+    }
     // A child never moves into itself: it would own itself and leave the tree.
     for (const MCBTreeNode* above = target; above; above = above->mParent)
         if (above->mParent == &source && above->GetName() == childName)
@@ -431,8 +434,6 @@ MCBTreeNode* MCBTreeNode::MoveChild(MCBTreeNode& start, MCBTreeNode& source, std
     taken->mHasFullPath = true;
     taken->mParent = nullptr;
     taken->mIndexInParent.reset();
-    if (!target)
-        return nullptr;
     return target->AddChild(std::move(taken));
 }
 

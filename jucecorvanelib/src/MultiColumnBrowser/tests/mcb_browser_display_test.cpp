@@ -8,6 +8,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/MultiColumnBrowser/MCBBrowserItem.h"
 #include "jucecorvanelib/src/MultiColumnBrowser/MCBBrowserListContainer.h"
+#include "jucecorvanelib/src/MultiColumnBrowser/MCBDispatcher.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/PeerMouse.h"
 
@@ -100,6 +101,36 @@ TEST_F(MCBBrowserOnDisplay, ClicksFocusKeysAndThreeColumns)
     EXPECT_EQ(shot.getPixelAt(500, 45).getARGB(), 0xffc00000u) << "Upright, selected in column 2";
     EXPECT_EQ(shot.getPixelAt(500, 15).getARGB(), 0xff0000c0u) << "Grand, pre-selected";
     EXPECT_EQ(shot.getPixelAt(100, 45).getARGB(), 0xff202020u) << "Drums, normal";
+}
+
+// A layout pass of a dispatcher on screen closes it; off screen it changes nothing.
+TEST(MCBDispatcherOnDisplay, ALayoutClosesAShowingDispatcher)
+{
+    VirtualDisplay display;
+    SKIP_WITHOUT_VIRTUAL_DISPLAY(display);
+    test::MemoryBrowserGui gui;
+    ASSERT_EQ(gui.BuildComponents(R"(<MCBDispatcher title="d" x="0" y="0" w="600" h="300" selected-item="20" )"
+                                  R"(default-browser="first">)"
+                                  R"(<test-mcbbrowser title="first" x="0" y="0" w="600" h="300"/></MCBDispatcher>)"),
+              "");
+    auto* dispatcher = dynamic_cast<MCBDispatcher*>(gui.mBuilder->FindComponent("d"));
+    ASSERT_NE(dispatcher, nullptr);
+    dispatcher->OpenComponent();
+    dispatcher->setBounds(0, 0, 500, 300);
+    EXPECT_TRUE(dispatcher->isVisible()) << "not showing: stays open";
+
+    juce::Component window;
+    window.setBounds(20, 20, 600, 400);
+    gui.mRoot.setBounds(0, 0, 600, 400);
+    window.addAndMakeVisible(gui.mRoot);
+    window.addToDesktop(0);
+    window.setVisible(true);
+    test::PumpMessages(60);
+    ASSERT_TRUE(dispatcher->isShowing());
+    dispatcher->setBounds(0, 0, 600, 300);
+    EXPECT_FALSE(dispatcher->isVisible());
+    window.removeAllChildren();
+    window.removeFromDesktop();
 }
 
 } // namespace

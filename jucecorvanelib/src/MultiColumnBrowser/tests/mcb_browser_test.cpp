@@ -1,5 +1,7 @@
 #include "helpers/MemoryBrowser.h"
 
+#include "jucecorvanelib/src/MultiColumnBrowser/MCBBrowserItem.h"
+#include "jucecorvanelib/src/MultiColumnBrowser/MCBBrowserListContainer.h"
 #include "jucecorvanelib/src/widgets/dialogs/MessagePopup.h"
 
 #include "basictools/resources/Resources.h"
@@ -197,6 +199,96 @@ TEST_F(MCBBrowserTest, RemovalAsksFirst)
     browser.RefreshData();
     popup->OnButtonClicked(popup->GetButtonComponent(0));
     EXPECT_EQ(browser.mDeleted, (std::vector<std::string>{"Verb"})) << "cancelled, then asked about an older tree";
+}
+
+TEST_F(MCBBrowserTest, DeleteIconOfAUserEntryAsksForRemovalOnAPlainClick)
+{
+    ASSERT_EQ(mGui.BuildComponents(
+                  R"(<test-mcbbrowser title="b" x="0" y="0" w="600" h="300" default-item="Keys/Piano" )" +
+                  std::string(MemoryBrowserGui::kStrip) + ">" + MemoryBrowserGui::kStripChildren +
+                  R"(<MCBBrowserlistcontainer title="b_list" x="0" y="0" w="200" h="300"/>)"
+                  R"(<MCBBrowsertextitem title="b_item" x="0" y="0" w="200" h="30">)"
+                  R"(<smartcomponent title="b_item_DeleteIcon" x="170" y="5" w="20" h="20"/>)"
+                  R"(</MCBBrowsertextitem></test-mcbbrowser>)"),
+              "");
+    auto& browser = mGui.Browser();
+    auto* popup = dynamic_cast<MessagePopup*>(mGui.mBuilder->FindComponent("MessagePopup"));
+    ASSERT_NE(popup, nullptr);
+    browser.OpenComponent();
+    browser.GetRoot()->FindByPath("Drums/Kick")->SetFactory(false);
+    browser.SelectNode(browser.GetRoot()->FindByPath("Drums"), false, false);
+    ASSERT_EQ(browser.GetColumns().size(), 2u);
+    IMCBBrowserItem* kick = browser.GetColumns()[1]->GetItem(0);
+    ASSERT_NE(kick, nullptr);
+    ASSERT_EQ(kick->GetText(), "Kick");
+    EXPECT_EQ(browser.GetColumns()[1]->GetItem(1)->GetDeleteIcon(), nullptr) << "a factory entry has none";
+    DeclarativeUI::SmartComponent* icon = kick->GetDeleteIcon();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_FALSE(icon->isVisible()) << "shown only on hover";
+
+    const auto at = [&](float x, float y) {
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {x, y}, juce::ModifierKeys(), 0.0f,
+                                0.0f, 0.0f, 0.0f, 0.0f, kick, kick, juce::Time::getCurrentTime(), {x, y},
+                                juce::Time::getCurrentTime(), 0, false);
+    };
+    kick->mouseEnter(at(5.0f, 5.0f));
+    EXPECT_TRUE(icon->isVisible()) << "hovering a user entry shows its delete icon";
+    kick->mouseExit(at(175.0f, 10.0f));
+    EXPECT_TRUE(icon->isVisible()) << "the pointer went onto the icon";
+    kick->mouseExit(at(5.0f, 40.0f));
+    EXPECT_FALSE(icon->isVisible()) << "leaving the item hides it";
+
+    const auto click = [&](bool dragged) {
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f}, juce::ModifierKeys(),
+                                0.0f, 0.0f, 0.0f, 0.0f, 0.0f, icon, icon, juce::Time::getCurrentTime(), {5.0f, 5.0f},
+                                juce::Time::getCurrentTime(), 1, dragged);
+    };
+    kick->onSmartComponentClicked(icon, click(true));
+    EXPECT_FALSE(popup->isVisible()) << "a click that ends after a drag asks nothing";
+    kick->onSmartComponentClicked(kick, click(false));
+    EXPECT_FALSE(popup->isVisible()) << "only the delete icon asks";
+    kick->onSmartComponentClicked(icon, click(false));
+    ASSERT_TRUE(popup->isVisible());
+    popup->OnButtonClicked(popup->GetButtonComponent(0));
+    EXPECT_EQ(browser.mDeleted, (std::vector<std::string>{"Kick"}));
+}
+
+TEST_F(MCBBrowserTest, SubMenuIconShowsWithThePreSelectionOfAFolder)
+{
+    const auto build = [&](const char* preSelectedColour) {
+        return mGui.BuildComponents(
+            R"(<test-mcbbrowser title="b" x="0" y="0" w="600" h="300" default-item="Keys/Piano" )" +
+            std::string(MemoryBrowserGui::kStrip) + ">" + MemoryBrowserGui::kStripChildren +
+            R"(<MCBBrowserlistcontainer title="b_list" x="0" y="0" w="200" h="300"/>)"
+            R"(<MCBBrowsertextitem title="b_item" x="0" y="0" w="200" h="30" )" + preSelectedColour + ">" +
+            R"(<smartcomponent title="b_item_SubMenuIcon" x="180" y="5" w="15" h="20"/>)"
+            R"(</MCBBrowsertextitem></test-mcbbrowser>)");
+    };
+    struct Case
+    {
+        const char* colour;
+        int state;
+        bool shown;
+    };
+    const Case cases[] = {{R"(bg-color-pre-selected="#ff0000c0")", IMCBBrowserItem::kNormal, false},
+                          {R"(bg-color-pre-selected="#ff0000c0")", IMCBBrowserItem::kPreSelected, true},
+                          {R"(bg-color-pre-selected="#ff0000c0")", IMCBBrowserItem::kSelected, false},
+                          {R"(bg-color-pre-selected="#ff0000c0")", IMCBBrowserItem::kSelectedAndPreSelected, true},
+                          {"", IMCBBrowserItem::kPreSelected, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.colour) + " state " + std::to_string(c.state));
+        ASSERT_EQ(build(c.colour), "");
+        mGui.Browser().OpenComponent();
+        MCBBrowserListContainer& folders = *mGui.Browser().GetColumns()[0];
+        IMCBBrowserItem* drums = folders.GetItem(1);
+        ASSERT_NE(drums, nullptr);
+        ASSERT_NE(drums->GetSubMenuIcon(), nullptr) << "a folder gets the icon";
+        EXPECT_EQ(mGui.Browser().GetColumns()[1]->GetItem(0)->GetSubMenuIcon(), nullptr) << "a leaf has none";
+        drums->GetSubMenuIcon()->setVisible(true);
+        drums->ApplyVisualState(*folders.GetItemTemplate(), c.state);
+        EXPECT_EQ(drums->GetSubMenuIcon()->isVisible(), c.shown);
+    }
 }
 
 TEST_F(MCBBrowserTest, RandomLeafAndRestrictions)

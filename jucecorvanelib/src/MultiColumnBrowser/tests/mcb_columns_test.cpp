@@ -97,6 +97,26 @@ TEST_F(MCBColumnsTest, RowsAreMadeOnlyInsideTheCreationWindow)
     EXPECT_EQ(column.GetSelectedIndex(), MCBBrowserListContainer::kNone);
 }
 
+TEST_F(MCBColumnsTest, ListAndViewportSettings)
+{
+    ASSERT_EQ(mGui.Build(""), "");
+    MCBBrowserListContainer& column = mGui.Browser().GetOrCreateList(0);
+    EXPECT_FALSE(column.GetCheckBounds());
+    EXPECT_TRUE(column.GetViewportElement()->GetCheckBounds());
+    EXPECT_EQ(column.GetViewportElement()->GetFlexBox().flexWrap, juce::FlexBox::Wrap::noWrap);
+
+    // With more than one item column the loaded list's viewport wraps.
+    std::string strip = MemoryBrowserGui::kTemplates;
+    strip.replace(strip.find("w=\"200\" h=\"300\""), 0, "number-of-column=\"3\" ");
+    ASSERT_EQ(mGui.BuildComponents(R"(<test-mcbbrowser title="b" x="0" y="0" w="600" h="300" )" +
+                                   std::string(MemoryBrowserGui::kStrip) + ">" + MemoryBrowserGui::kStripChildren +
+                                   strip + "</test-mcbbrowser>"),
+              "");
+    auto* loaded = dynamic_cast<MCBBrowserListContainer*>(mGui.mBuilder->FindComponent("b_list"));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetViewportElement()->GetFlexBox().flexWrap, juce::FlexBox::Wrap::wrap);
+}
+
 TEST_F(MCBColumnsTest, TheFourStatesAsPainted)
 {
     ASSERT_EQ(mGui.Build("", Leaves(4)), "");
@@ -289,6 +309,8 @@ TEST_F(MCBColumnsTest, DeclaredItemsServeTheColumnsTheyName)
     EXPECT_EQ(columns[2]->GetItemTemplate()->getName(), "Def");
     EXPECT_EQ(columns[2]->GetColumnIndex(), 2u);
     EXPECT_EQ(columns[0]->GetItemHeight(), 20);
+    // A template made for a column sits at row -1, one item height above the first row.
+    EXPECT_EQ(columns[2]->GetItemTemplate()->getBounds(), (juce::Rectangle<int>{0, -30, 200, 30}));
 }
 
 TEST_F(MCBColumnsTest, OpeningFillsTheColumnsAlongTheSelection)

@@ -122,5 +122,20 @@ TEST_F(MCBDispatcherTest, OnlyTheActiveBrowsersSignalsAreForwarded)
     EXPECT_FALSE(mDispatcher->isVisible()) << "the active browser's closing closes the dispatcher";
 }
 
+TEST_F(MCBDispatcherTest, OpeningClosesTheOtherBrowsers)
+{
+    ASSERT_EQ(Build(R"(default-browser="first")"), "");
+    IMCBBrowser& first = *mDispatcher->GetBrowsers()[0];
+    IMCBBrowser& second = *mDispatcher->GetBrowsers()[1];
+    second.setVisible(true);
+    second.setWantsKeyboardFocus(true);
+    mDispatcher->OpenComponent();
+    EXPECT_TRUE(mDispatcher->isVisible());
+    EXPECT_TRUE(first.isVisible());
+    EXPECT_FALSE(second.isVisible());
+    EXPECT_FALSE(second.getWantsKeyboardFocus()) << "closed, not only hidden";
+    EXPECT_TRUE(mDispatcher->isVisible()) << "closing an inactive browser leaves the dispatcher open";
+}
+
 } // namespace
 } // namespace Corvane::JuceCorvaneLib

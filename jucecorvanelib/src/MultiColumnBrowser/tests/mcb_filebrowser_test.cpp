@@ -93,6 +93,28 @@ TEST_F(MCBFileBrowserTest, FactoryAndUserFormOneSortedLevel)
     EXPECT_EQ(kit->GetIndexInParent(), 0u) << "renumbered in the sorted order";
 }
 
+TEST_F(MCBFileBrowserTest, AMissingRootKeepsThePreviousTree)
+{
+    LogCapture log({"filesystem"});
+    ASSERT_EQ(Build(kWav), "");
+    MCBFileBrowser& browser = Browser();
+    const MCBTreeNode* before = browser.GetRoot();
+    ASSERT_NE(before, nullptr);
+    const std::vector<std::string> names = Names(before);
+    std::filesystem::remove_all(mTree.Path("res"));
+
+    browser.BuildDataTree();
+    EXPECT_EQ(browser.GetRoot(), before);
+    EXPECT_EQ(Names(browser.GetRoot()), names);
+    EXPECT_TRUE(log.Contains("Root folder " + browser.GetRootPath() +
+                             "not found on disk. Cannot create data tree"
+                             "Corvane::JuceCorvaneLib::MCBFileBrowser::CreateDataTree"));
+
+    browser.RefreshData();
+    ASSERT_NE(browser.GetRoot(), nullptr) << "without a tree to keep, an empty root";
+    EXPECT_TRUE(Names(browser.GetRoot()).empty());
+}
+
 TEST_F(MCBFileBrowserTest, ExtensionsAttributes)
 {
     LogCapture log({"gui"});
