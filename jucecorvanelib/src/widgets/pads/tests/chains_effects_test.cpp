@@ -54,11 +54,11 @@ protected:
         for (int slot = 0; slot < 3; ++slot)
             AddDiscrete(1002 + slot, "Slot " + std::to_string(slot + 1), 4, 0);
     }
-    EffectPedals& Chain()
+    EffectPedals& Chain(const std::vector<std::string>& pedalNames = {"Pedal Off", "Pedal A", "Pedal B"})
     {
         std::string views;
-        for (const char* name : {"Pedal Off", "Pedal A", "Pedal B"})
-            views += std::string("<smartcomponent title=\"") + name + "\" x=\"0\" y=\"60\" w=\"80\" h=\"80\"/>";
+        for (const std::string& name : pedalNames)
+            views += "<smartcomponent title=\"" + name + "\" x=\"0\" y=\"60\" w=\"80\" h=\"80\"/>";
         for (const char* name : {"Effect Empty", "Effect 1", "Effect 2", "Effect 3"})
             views += std::string("<smartcomponent title=\"") + name + "\" x=\"0\" y=\"60\" w=\"80\" h=\"80\"/>";
         BuildOrFail("<effect-pedals title=\"fx\" x=\"0\" y=\"0\" w=\"400\" h=\"200\" param=\"1000\" nb-slots=\"4\" "
@@ -100,6 +100,34 @@ TEST_F(EffectPedalsTest, VisibleCablesFollowTheOccupiedPositions)
         EXPECT_EQ(chain.GetVisibleCableNames(), c.cables) << c.routing << " " << c.pedal;
         EXPECT_TRUE(chain.GetPedalViews()[static_cast<std::size_t>(c.pedal)]->isVisible());
     }
+}
+
+TEST_F(EffectPedalsTest, ANameWithPedalAndEffectIsAPedalViewAndNoPedalIsLogged)
+{
+    EffectPedals& chain = Chain({"Pedal Off", "Effect Pedal A", "Pedal B"});
+    ASSERT_EQ(chain.GetPedalViews().size(), 3u);
+    EXPECT_EQ(chain.GetPedalViews()[1]->getName(), "Effect Pedal A");
+    EXPECT_EQ(chain.GetEffectViews().size(), 4u) << "only the four effect views";
+
+    LogCapture log({"init"});
+    EXPECT_TRUE(Chain({}).GetPedalViews().empty());
+    EXPECT_TRUE(log.HasLocatedMessage("init", CLog::kError, "UpdateAfterChildrenLoading",
+                                      "The list of pedals is empty Corvane::JuceCorvaneLib::EffectPedals::"
+                                      "UpdateAfterChildrenLoading"));
+}
+
+TEST_F(EffectPedalsTest, TheNoStompCablesStandPastTheSecondSlot)
+{
+    // W 400 x slot fraction 0.2: pitch 80 = s; both images are 30 x 10.
+    EffectPedals& chain = Chain();
+    const auto bounds = [&chain](const juce::String& name) {
+        for (juce::Component* child : chain.getChildren())
+            if (child->getName() == name)
+                return child->getBounds();
+        return juce::Rectangle<int>();
+    };
+    EXPECT_EQ(bounds("No Stomp Cable"), juce::Rectangle<int>(160 + 80 / 3 + 128, 160 / 5 + 8, 50, 20));
+    EXPECT_EQ(bounds("No Stomp Direct Cable"), juce::Rectangle<int>(160 + 30 + 128, 160 / 5 + 8, 50, 20));
 }
 
 TEST_F(EffectPedalsTest, AnEffectStandsInOneSlotAtTheSlotPitch)

@@ -6,7 +6,11 @@
 #include "jucecorvanelib/src/widgets/pads/MatrixHighlight.h"
 #include "jucecorvanelib/src/widgets/pads/MatrixLine.h"
 
+#include "basictools/tests/helpers/LogCapture.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace Corvane::JuceCorvaneLib::test
 {
@@ -80,6 +84,35 @@ TEST_F(MatrixTest, MaskKeepsItsLowestBitsAndClicksToggleOnlyItsCells)
     EXPECT_EQ(Bits(1), 0) << "two clicks on a cell restore it";
 }
 
+TEST_F(MatrixTest, AMaskOfNoCellIsReportedAndNoMaskIsNot)
+{
+    LogCapture log({"description"});
+    Grid({"nb-column=\"4\" mask=\"cells\"", "nb-column=\"4\" mask=\"0\"", "nb-column=\"4\"", "nb-column=\"4\" mask=\"5\""});
+    EXPECT_TRUE(log.HasLocatedMessage("description", CLog::kWarning, "Create", "unknown mask :cells"));
+    EXPECT_TRUE(log.HasLocatedMessage("description", CLog::kWarning, "Create", "unknown mask :0"));
+    const std::vector<std::string> lines = log.Lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.find("unknown mask") != std::string::npos; }),
+              2)
+        << "neither the row without a mask nor the mask 5";
+}
+
+TEST_F(MatrixTest, ADisabledRowIgnoresClicksAndMoves)
+{
+    MatrixHighlight& grid = Grid({"nb-column=\"4\" mask=\"15\"", "nb-column=\"4\" mask=\"15\""});
+    MatrixLine& second = Line(1);
+    second.setEnabled(false);
+    ClickCell(1, 2);
+    EXPECT_EQ(Bits(1), 0);
+    EXPECT_TRUE(TakeGestures().empty()) << "no gesture either";
+    second.mouseMove(At(second, 64.0f, 5.0f, 64.0f, 5.0f, juce::ModifierKeys()));
+    EXPECT_EQ(grid.GetCurrentColumn(), 0) << "the cross stays where it was";
+    EXPECT_EQ(grid.GetCurrentRowY(), 0);
+    second.setEnabled(true);
+    ClickCell(1, 2);
+    EXPECT_EQ(Bits(1), 4) << "enabled again, the click toggles";
+}
+
 TEST_F(MatrixTest, GridCrossStartsAtColumnZeroAndFollowsTheRows)
 {
     MatrixHighlight& grid = Grid({"nb-column=\"4\" mask=\"15\"", "nb-column=\"4\" mask=\"15\""});
@@ -93,6 +126,32 @@ TEST_F(MatrixTest, GridCrossStartsAtColumnZeroAndFollowsTheRows)
     EXPECT_EQ(grid.GetCurrentRowY(), 20);
     second.mouseMove(At(second, 104.0f, 5.0f, 104.0f, 5.0f, juce::ModifierKeys()));
     EXPECT_EQ(grid.GetCurrentColumn(), -1) << "past the last column";
+}
+
+TEST_F(MatrixTest, TheCrossShowsInTheHighlightColourOnlyWhileHovered)
+{
+    MatrixHighlight& grid = Grid({"nb-column=\"4\"", "nb-column=\"4\""}, "columns=\"4\" bg-color=\"#FF000000\"");
+    struct Spot
+    {
+        int x, y;
+        const char* what;
+    };
+    // At first the cross stands at column 0 (x = 10) and at y = rowHeight div 2 = 10, over the
+    // green grid lines.
+    const Spot spots[] = {{50, 10, "the row line"}, {10, 5, "the column line"}};
+    const juce::Image plain = Paint(grid);
+    for (const Spot& s : spots)
+    {
+        EXPECT_GT(plain.getPixelAt(s.x, s.y).getGreen(), 0) << s.what;
+        EXPECT_EQ(plain.getPixelAt(s.x, s.y).getRed(), 0) << s.what << ": transparent white while not hovered";
+    }
+    grid.mouseEnter(At(grid, 50, 10, 50, 10, juce::ModifierKeys()));
+    const juce::Image hovered = Paint(grid);
+    for (const Spot& s : spots)
+        EXPECT_GT(hovered.getPixelAt(s.x, s.y).getRed(), 60) << s.what << ": the white hl-color";
+    EXPECT_EQ(hovered.getPixelAt(50, 5).getRed(), 0) << "off the cross";
+    grid.mouseExit(At(grid, 150, 10, 150, 10, juce::ModifierKeys()));
+    EXPECT_EQ(Paint(grid).getPixelAt(50, 10).getRed(), 0) << "left again";
 }
 
 TEST_F(MatrixTest, FewerThanTwoColumnsDrawNoColumnLineButTheCells)

@@ -7,6 +7,7 @@
 #include "jucecorvanelib/src/widgets/pads/VocalFilterComponentXY.h"
 #include "jucecorvanelib/src/widgets/pads/XYPad.h"
 #include "jucecorvanelib/src/widgets/pads/XYParameterPin.h"
+#include "jucecorvanelib/src/DeclarativeUI/MidiAssignable.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
@@ -333,6 +334,32 @@ TEST_F(XYPinTest, DragFollowsAtOnceAndDoubleClickResets)
     EXPECT_EQ(rows[0].mValueText, "X:0.500, Y:0.500");
 }
 
+TEST_F(XYPinTest, DoubleClickResetsNothingWhileAMidiModeIsOn)
+{
+    using Marks = MidiAssignable::Marks;
+    XYParameterPin& pin = Pin("");
+    struct Mode
+    {
+        const char* name;
+        bool Marks::*on;
+    };
+    for (const Mode mode : {Mode{"learn", &Marks::mLearnMode}, Mode{"map", &Marks::mMapMode},
+                            Mode{"raw map", &Marks::mRawMapMode}, Mode{"transfer", &Marks::mTransferMode}})
+    {
+        SetFromModel(300, 0.0f);
+        SetFromModel(301, 1.0f);
+        Marks& marks = pin.GetMidiAssignable(300).GetMarks();
+        marks.*mode.on = true;
+        pin.mouseDoubleClick(At(pin, 5, 5, 5, 5));
+        marks.*mode.on = false;
+        EXPECT_FLOAT_EQ(Value(300), 0.0f) << mode.name;
+        EXPECT_FLOAT_EQ(Value(301), 1.0f) << mode.name;
+    }
+    pin.mouseDoubleClick(At(pin, 5, 5, 5, 5));
+    EXPECT_FLOAT_EQ(Value(300), 0.5f) << "with every mode off the defaults come back";
+    EXPECT_FLOAT_EQ(Value(301), 0.5f);
+}
+
 TEST_F(XYPinTest, DragLimitsBoundTheCornerAndTheParentsDoubleClickResetsWhenAsked)
 {
     XYParameterPin& pin = Pin("");
@@ -412,6 +439,27 @@ TEST_F(VocalFilterTest, InitCurrentXYOnlyFromTheExactCentreAndNeverWhileLoading)
     SetFromModel(300, 0.5f);
     filter.InitCurrentXY();
     EXPECT_FLOAT_EQ(Value(300), 0.5f) << "once moved, the point stays";
+}
+
+TEST_F(VocalFilterTest, TheInitSlotByNameAndTheResetReachTheChildren)
+{
+    AddContinuous(302, "Child X", 0.0f, 0.25f);
+    AddContinuous(303, "Child Y", 0.0f, 0.75f);
+    BuildOrFail("<vocalfilter title=\"v\" x=\"0\" y=\"0\" w=\"200\" h=\"100\" param=\"300\" fg-color=\"#FF00FF00\">"
+                "<multiple_params param=\"301\"/>"
+                "<xyparameterpin title=\"child\" x=\"0\" y=\"0\" w=\"20\" h=\"20\" param=\"302\">"
+                "<multiple_params param=\"303\"/></xyparameterpin></vocalfilter>");
+    VocalFilterComponentXY& filter = Find<VocalFilterComponentXY>("v");
+    EXPECT_TRUE(DeclarativeUI::CallSlot<void(int)>(filter, "initcurrentxy", 0));
+    EXPECT_EQ(filter.GetPoint(), juce::Point<float>(0.6f, 0.6f)) << "the slot starts from the parameters";
+
+    SetFromModel(300, 0.9f);
+    SetFromModel(301, 0.1f);
+    filter.ResetParam(true);
+    EXPECT_FLOAT_EQ(Value(300), 0.5f);
+    EXPECT_FLOAT_EQ(Value(301), 0.5f);
+    EXPECT_FLOAT_EQ(Value(302), 0.25f) << "the child pin's defaults too";
+    EXPECT_FLOAT_EQ(Value(303), 0.75f);
 }
 
 } // namespace

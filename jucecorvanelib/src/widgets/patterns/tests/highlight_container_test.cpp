@@ -6,6 +6,7 @@
 #include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
 #include "jucecorvanelib/src/widgets/patterns/HighlightContainer.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,31 @@ TEST_F(HighlightContainerTest, AMarkRestoredBeforeTheGuiOpensShowsAtOnce)
     ASSERT_NE(container.GetEditButton(), nullptr);
     EXPECT_TRUE(container.GetEditButton()->isVisible());
     EXPECT_TRUE(container.GetEditButton()->GetToggleState()) << "the Edit toggle shows the mark";
+}
+
+TEST_F(HighlightContainerTest, AHoveredMarkFillsTheSquareBackgroundAndTheSlotRemovesTheMark)
+{
+    struct Case
+    {
+        bool marked;
+        float hover;
+        juce::uint32 background;
+        int corners;
+    };
+    for (const Case& c : {Case{true, 1, 0xFF112233u, 0}, Case{false, 1, 0u, ADrawable::kAllSides},
+                          Case{true, 0, 0u, ADrawable::kAllSides}})
+    {
+        HighlightContainer& container = Make("highlighted-bg-color=\"#FF112233\"");
+        mBuilder->mTable.SetData(kRegion, c.marked ? Region(0, 1) : Region(-1, -1));
+        SetFromModel(kHover, c.hover);
+        EXPECT_EQ(container.Background().GetColour().getARGB(), c.background) << c.marked << " " << c.hover;
+        EXPECT_EQ(container.GetRoundedCorners(), c.corners) << c.marked << " " << c.hover;
+        SetFromModel(kHover, 0);
+    }
+    HighlightContainer& container = Make();
+    mBuilder->mTable.SetData(kRegion, Region(0, 1));
+    EXPECT_TRUE(DeclarativeUI::CallSlot<void()>(container, "RemoveHighlight"));
+    EXPECT_EQ(Row(kRegion).mData, Region(-1, -1));
 }
 
 TEST_F(HighlightContainerTest, HoveringTheControlShowsTheEditButtonUntilTheMouseLeaves)

@@ -255,6 +255,42 @@ TEST_F(GraduationTest, SubMarksAndDegenerateSteps)
                     {{0, 0}, {100, 1}});
 }
 
+TEST_F(GraduationTest, TheFirstSubMarksStepFromZeroNotFromTheRangeStart)
+{
+    // 0.5..1.5 over 100 px: the sub-mark before the first step is placed at the value 0.25 itself,
+    // which the mapping holds at the ruler's start (from 0.5 it would stand at 25 px).
+    GraduationComponent& ruler = Ruler("style=\"top-to-bottom\" mapping-min=\"0.5\" mapping-max=\"1.5\" "
+                                       "graduation-step=\"0.5\" sub-graduation-step=\"0.25\"");
+    ExpectMarks(ruler, {{0, 0.5f}, {50, 1}, {100, 1.5f}});
+    const auto& subs = ruler.GetSubGraduations();
+    ASSERT_EQ(subs.size(), 1u);
+    EXPECT_NEAR(subs[0], 0.0f, 1e-3f);
+}
+
+TEST_F(GraduationTest, LabelsShowTheMappingPrecision)
+{
+    // The last label, "1" or "1.000", beside its left tick: the decimals widen its text.
+    const auto rightmostText = [this](int precision) {
+        GraduationComponent& ruler =
+            Ruler("style=\"top-to-bottom\" text-color=\"#FFFFFFFF\" graduation-color=\"#FFFF0000\" text-justify=\"l\" "
+                  "padding=\"10\" mapping-precision=\"" + std::to_string(precision) + "\"",
+                  80, 120);
+        EXPECT_EQ(ruler.GetMapper().GetPrecision(), precision);
+        EXPECT_EQ(ruler.GetMapper().GetFinePrecision(), precision);
+        const juce::Image image = DrawWidget(ruler);
+        int rightmost = -1;
+        for (int x = 12; x < 80; ++x)
+            for (int y = 100; y < 120; ++y)
+                if (image.getPixelAt(x, y).getGreen() > 100)
+                    rightmost = x;
+        return rightmost;
+    };
+    const int plain = rightmostText(0);
+    const int decimals = rightmostText(3);
+    ASSERT_GT(plain, 0) << "the label is drawn";
+    EXPECT_GT(decimals, plain + 10) << "three decimals more";
+}
+
 TEST_F(GraduationTest, ANamedParameterGivesItsValueRange)
 {
     mBuilder->mParams[7].mMapping = MappingTools::PotardMapper(-12.0f, 12.0f, MappingTools::kMappingLinear, 1.0f);
@@ -307,6 +343,25 @@ TEST_F(GraduationTest, DrawsTicksAndLabels)
     const juce::Image row = DrawWidget(flat);
     EXPECT_EQ(row.getPixelAt(20, 1).getARGB(), 0xFFFF0000u);
     EXPECT_EQ(row.getPixelAt(20, 3).getAlpha(), 0) << "horizontal ticks ignore the line widths";
+}
+
+TEST_F(GraduationTest, RightAndCentredTicksStandAtTheirEdges)
+{
+    struct Case
+    {
+        const char* justify;
+        bool left, right;
+    };
+    for (const Case& c : {Case{"r", false, true}, Case{"c", true, true}})
+    {
+        GraduationComponent& ruler =
+            Ruler(std::string("style=\"top-to-bottom\" text-color=\"#FFFFFFFF\" graduation-color=\"#FFFF0000\" "
+                              "padding=\"10\" text-justify=\"") + c.justify + "\"",
+                  40, 120);
+        const juce::Image image = DrawWidget(ruler);
+        EXPECT_EQ(image.getPixelAt(1, 10).getARGB() == 0xFFFF0000u, c.left) << c.justify << ": a tick at x = 0";
+        EXPECT_EQ(image.getPixelAt(38, 10).getARGB() == 0xFFFF0000u, c.right) << c.justify << ": a tick at x = W - b";
+    }
 }
 
 } // namespace
