@@ -80,8 +80,18 @@ TEST_F(StackableTest, RingShowsOnlyWhenHighlightedInTheColourTheSlotSets)
     // r = 10 about (15, 15), 2.4 pixels thick.
     EXPECT_EQ(ring.getPixelAt(25, 15).getARGB(), 0xFF0000FFu);
     EXPECT_EQ(ring.getPixelAt(15, 15).getAlpha(), 0);
+    // Pixels of the right half of the middle row that the ring mostly covers: its drawn width.
+    const auto ringWidth = [](const juce::Image& image) {
+        int covered = 0;
+        for (int x = 15; x < 30; ++x)
+            covered += image.getPixelAt(x, 15).getAlpha() > 0x80 ? 1 : 0;
+        return covered;
+    };
+    EXPECT_EQ(ringWidth(ring), 2) << "2.4 pixels";
     input.SetEmphasised(true);
-    EXPECT_GT(Draw(input).getPixelAt(25, 15).getRed(), 90) << "lighter";
+    const juce::Image emphasised = Draw(input);
+    EXPECT_GT(emphasised.getPixelAt(25, 15).getRed(), 90) << "lighter";
+    EXPECT_EQ(ringWidth(emphasised), 4) << "1.5 times as thick: 3.6 pixels";
 }
 
 class VoiceLightTest : public PadChainGui

@@ -21,6 +21,15 @@ protected:
                     "\" param=\"1700\" " + attributes + "/>");
         return Find<Cursor>("cur");
     }
+    /// A horizontal cursor 100 wide over 5 steps, with its selector child 20 wide at (0, 5).
+    Cursor& MakeWithSelector(const std::string& attributes)
+    {
+        AddDiscrete(1700, "Position", 5, 0);
+        BuildOrFail("<cursor title=\"cur\" x=\"0\" y=\"0\" w=\"100\" h=\"20\" param=\"1700\" horizontal=\"true\" " +
+                    attributes +
+                    "><smartcomponent title=\"cur_CursorSelector\" x=\"0\" y=\"5\" w=\"20\" h=\"10\"/></cursor>");
+        return Find<Cursor>("cur");
+    }
     void DragTo(Cursor& cursor, float x, float y)
     {
         const juce::Point<float> bar = cursor.GetCursorRect().getCentre();
@@ -99,6 +108,84 @@ TEST_F(CursorTest, MarginsAcrossTheDragDirectionAreRefused)
     ExpectLocatedText(
         Build("<cursor title=\"cur\" x=\"0\" y=\"0\" w=\"10\" h=\"10\" param=\"1700\" margin-left=\"2\"/>"),
         "cur: you cannot use margin-left or margin-right attr if cursor drag direction is vertical", source);
+}
+
+TEST_F(CursorTest, TheSelectorIsCentredOnThePositionAndClampedWithTheEdges)
+{
+    struct Case
+    {
+        const char* attributes;
+        int item;
+        int x;
+    };
+    for (const Case c : {Case{"", 2, 40}, Case{"", 0, -10}, Case{"", 4, 90},
+                         Case{"selector-clamp-to-edges=\"true\"", 0, 0},
+                         Case{"selector-clamp-to-edges=\"true\"", 4, 80},
+                         Case{"selector-clamp-to-edges=\"true\"", 2, 40}})
+    {
+        SCOPED_TRACE(std::string(c.attributes) + " item " + std::to_string(c.item));
+        MakeWithSelector(c.attributes);
+        SetItem(1700, c.item);
+        const DeclarativeUI::SmartComponent& selector = Find<DeclarativeUI::SmartComponent>("cur_CursorSelector");
+        EXPECT_EQ(selector.getX(), c.x);
+        EXPECT_EQ(selector.getY(), 5) << "the selector keeps its place across the track";
+    }
+}
+
+TEST_F(CursorTest, AHoverOnlySelectorShowsWhileThePointerIsOverTheCursor)
+{
+    Cursor& cursor = MakeWithSelector("selector-hover-only=\"true\"");
+    DeclarativeUI::SmartComponent& selector = Find<DeclarativeUI::SmartComponent>("cur_CursorSelector");
+    EXPECT_FALSE(selector.isVisible()) << "hidden after loading";
+    cursor.mouseEnter(At(cursor, 5, 10, 5, 10));
+    EXPECT_TRUE(selector.isVisible());
+    EXPECT_TRUE(cursor.getMouseCursor() == juce::MouseCursor(juce::MouseCursor::LeftRightResizeCursor));
+    cursor.mouseExit(At(cursor, 5, 10, 5, 10));
+    EXPECT_TRUE(selector.isVisible()) << "the pointer still hits the selector";
+    cursor.mouseExit(At(cursor, 60, 10, 60, 10));
+    EXPECT_FALSE(selector.isVisible()) << "the pointer left bar and selector";
+    EXPECT_TRUE(cursor.getMouseCursor() == juce::MouseCursor(juce::MouseCursor::NormalCursor));
+    selector.mouseEnter(At(selector, 5, 5, 5, 5));
+    EXPECT_TRUE(selector.getMouseCursor() == juce::MouseCursor(juce::MouseCursor::LeftRightResizeCursor))
+        << "the selector takes the resize pointer too";
+    selector.mouseExit(At(selector, 50, 5, 50, 5));
+    EXPECT_TRUE(selector.getMouseCursor() == juce::MouseCursor(juce::MouseCursor::NormalCursor));
+}
+
+TEST_F(CursorTest, DragsFromTheSelectorStepTheValueAndOneValueDoesNothing)
+{
+    MakeWithSelector("");
+    DeclarativeUI::SmartComponent& selector = Find<DeclarativeUI::SmartComponent>("cur_CursorSelector");
+    Drag(selector, {10, 5}, {70, 5}); // 60 to the right of x 0: at 60 in the cursor
+    EXPECT_FLOAT_EQ(Value(1700), 0.5f);
+    Cursor& single = Make("horizontal=\"true\"", 100, 20, 1);
+    DragTo(single, 80, 10);
+    EXPECT_FLOAT_EQ(Value(1700), 0.0f) << "a parameter with one value is not stepped";
+}
+
+TEST_F(CursorTest, TheBarIsDrawnOverTheOverlayWithItsCorners)
+{
+    struct Case
+    {
+        const char* corner;
+        juce::uint32 barCorner;
+    };
+    for (const Case c : {Case{"0", 0xFFFF0000u}, Case{"4", 0u}})
+    {
+        SCOPED_TRACE(c.corner);
+        // The bar spans x 45 .. 55 at value 0.5, the overlay 50 .. 100.
+        Cursor& cursor = Make(std::string("horizontal=\"true\" cursor-thickness=\"10\" cursor-color=\"#FFFF0000\" "
+                                          "upper-overlay-color=\"#FF0000FF\" cursor-corner-size=\"") +
+                                  c.corner + "\"",
+                              100, 20, 5);
+        SetItem(1700, 2);
+        const juce::Image image = Paint(cursor);
+        EXPECT_EQ(image.getPixelAt(52, 10).getARGB(), 0xFFFF0000u) << "the bar over the overlay";
+        EXPECT_EQ(image.getPixelAt(46, 10).getARGB(), 0xFFFF0000u);
+        EXPECT_EQ(image.getPixelAt(80, 10).getARGB(), 0xFF0000FFu) << "the overlay";
+        EXPECT_EQ(image.getPixelAt(20, 10).getAlpha(), 0) << "before the position: nothing";
+        EXPECT_EQ(image.getPixelAt(45, 0).getARGB(), c.barCorner) << "the bar's top left corner";
+    }
 }
 
 } // namespace

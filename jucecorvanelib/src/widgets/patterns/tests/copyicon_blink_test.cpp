@@ -101,5 +101,42 @@ TEST_F(CopyIconTest, ABlinkRunsThreeCyclesOfTwentySixTicksThenRestores)
     EXPECT_FALSE(icon.isVisible()) << "not active and in copy mode: hidden";
 }
 
+TEST_F(CopyIconTest, ABlinkOfTheActiveIconStartsFromTheSelectedColour)
+{
+    CopyIcon& icon = Make("");
+    ASSERT_TRUE(CallSlot<void(int, int)>(icon, "UpdateStatus", 0, 3));
+    ASSERT_EQ(Text(icon), juce::Colour(kActive));
+    icon.StartBlink();
+    icon.timerCallback();
+    EXPECT_EQ(Text(icon), juce::Colour(kSelected)) << "x = 0: the selected colour, not the active one";
+    EXPECT_EQ(Disc(icon), juce::Colour(0xFF6262C4u));
+    for (int tick = 1; tick < 78; ++tick)
+        icon.timerCallback();
+    EXPECT_FALSE(icon.isTimerRunning());
+    EXPECT_EQ(Text(icon), juce::Colour(kActive)) << "the end restores the state's colours";
+    EXPECT_TRUE(icon.isVisible()) << "the active icon stays";
+}
+
+TEST_F(CopyIconTest, TheIconIsADiscInsideItsBoundsUnlessDrawnPlain)
+{
+    struct Case
+    {
+        const char* attributes;
+        juce::uint32 corner;
+    };
+    constexpr juce::uint32 kDark = 0xFF6262C4u;
+    for (const Case c : {Case{"", 0u}, Case{"sc-style=\"1\"", kDark}})
+    {
+        SCOPED_TRACE(c.attributes);
+        CopyIcon& icon = Make(c.attributes);
+        ASSERT_TRUE(CallSlot<void(int, int)>(icon, "UpdateStatus", 0, 3));
+        const juce::Image image = Paint(icon);
+        EXPECT_EQ(image.getPixelAt(10, 10).getARGB(), kDark) << "the centre";
+        EXPECT_EQ(image.getPixelAt(4, 10).getARGB(), kDark) << "inside the disc's left edge at 2.5";
+        EXPECT_EQ(image.getPixelAt(1, 10).getARGB(), c.corner) << "left of the disc";
+        EXPECT_EQ(image.getPixelAt(1, 1).getARGB(), c.corner) << "the corner";
+    }
+}
+
 } // namespace
 } // namespace Corvane::JuceCorvaneLib::test

@@ -84,6 +84,38 @@ TEST_F(RhythmicPatternTest, APatternFromTheModelSetsTheStepsAndRepairsAnUnknownL
     EXPECT_EQ(Data().at(0), 16);
 }
 
+TEST_F(RhythmicPatternTest, APatternWithAnotherKnownLengthMovesTheLengthChoice)
+{
+    RhythmicPatternEditor& editor = Make();
+    std::vector<std::uint8_t> block(17, 0);
+    block[0] = 8;
+    block[6] = 1;
+    mBuilder->mTable.SetData(kPattern, block);
+    EXPECT_EQ(Item(kPatternLength), 1) << "byte 0 = 8 selects the choice \"8\"";
+    EXPECT_EQ(Data(), block) << "a known length is kept as it came";
+    EXPECT_TRUE(editor.GetSteps()[5]->GetToggleState());
+    for (std::size_t i = 0; i < 16; ++i)
+        EXPECT_EQ(editor.GetSteps()[i]->isEnabled(), i < 8) << i;
+}
+
+TEST_F(RhythmicPatternTest, NestedButtonsAreStepsInDepthFirstOrder)
+{
+    // s0, then the group's s1 and its nested s2, then s3 after the group.
+    BuildOrFail("<rhythmic-pattern-editor title=\"rp\" x=\"0\" y=\"0\" w=\"400\" h=\"20\">"
+                "<multiple_params title=\"pattern\" param=\"1900\"/><multiple_params title=\"length\" param=\"1901\"/>"
+                "<button title=\"s0\" x=\"0\" y=\"0\" w=\"20\" h=\"20\"/>"
+                "<smartcomponent title=\"g\" x=\"20\" y=\"0\" w=\"60\" h=\"20\">"
+                "<button title=\"s1\" x=\"0\" y=\"0\" w=\"20\" h=\"20\"/>"
+                "<smartcomponent title=\"h\" x=\"20\" y=\"0\" w=\"40\" h=\"20\">"
+                "<button title=\"s2\" x=\"0\" y=\"0\" w=\"20\" h=\"20\"/></smartcomponent></smartcomponent>"
+                "<button title=\"s3\" x=\"80\" y=\"0\" w=\"20\" h=\"20\"/>"
+                "</rhythmic-pattern-editor>");
+    RhythmicPatternEditor& editor = Find<RhythmicPatternEditor>("rp");
+    ASSERT_EQ(editor.GetSteps().size(), 4u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(editor.GetSteps()[static_cast<std::size_t>(i)], &Find<Button>("s" + std::to_string(i))) << i;
+}
+
 TEST_F(RhythmicPatternTest, TheStoredPatternShowsFromTheStart)
 {
     std::vector<std::uint8_t> block(17, 0);

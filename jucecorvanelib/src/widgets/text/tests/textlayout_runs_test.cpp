@@ -1,6 +1,7 @@
 // The rich text layout built from GUI documents: text and parameter runs, the folding of the
 // source's line feeds, nested fonts, the laid-out pixels, and the content it refuses.
 
+#include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/PadChainGui.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 #include "jucecorvanelib/src/widgets/text/TextLayout.h"
@@ -59,6 +60,40 @@ TEST_F(TextLayoutTest, InnerFontsStartFromTheOuterStyle)
     EXPECT_EQ(text.getAttribute(1).colour, juce::Colour(0xFFFF0000u)) << "the inner run keeps the outer colour";
     EXPECT_NEAR(text.getAttribute(1).font.getHeightInPoints(), 8.0f, 0.01f) << "and sets only its size";
     EXPECT_EQ(text.getAttribute(2).colour, juce::Colour(0xFFFFFFFFu)) << "outside the element: the component's colour";
+}
+
+TEST_F(TextLayoutTest, SetSizesFollowTheScaleAndUnsetRunsTakeTheBaseFont)
+{
+    DeclarativeUI::GLRenderState state;
+    state.mUIScale = 2.0f;
+    mRoot.SetRenderState(&state);
+    TextLayout& layout = Make("<font fontsize=\"10\">big</font>base", "fontsize=\"14\"");
+    mRoot.SetRenderState(nullptr);
+    const juce::AttributedString& text = layout.GetAttributedText();
+    ASSERT_EQ(text.getNumAttributes(), 2);
+    EXPECT_NEAR(text.getAttribute(0).font.getHeightInPoints(), 20.0f, 0.01f) << "10 points at scale 2";
+    const juce::Font base = layout.Text().GetFont();
+    EXPECT_NEAR(text.getAttribute(1).font.getHeightInPoints(), base.getHeightInPoints(), 0.01f)
+        << "the drawable's own size, not scaled again";
+    EXPECT_EQ(text.getAttribute(1).font.getTypefaceName(), base.getTypefaceName());
+}
+
+TEST_F(TextLayoutTest, JustificationIsTheDrawablesCentredByDefault)
+{
+    struct Case
+    {
+        const char* attributes;
+        int justification;
+    };
+    for (const Case c :
+         {Case{"", juce::Justification::centred}, Case{"text-justify=\"l\"", juce::Justification::centredLeft}})
+    {
+        SCOPED_TRACE(c.attributes);
+        const TextLayout& layout = Make("x", c.attributes);
+        EXPECT_EQ(layout.GetAttributedText().getJustification().getFlags(),
+                  juce::Justification(layout.Text().GetJustification()).getFlags());
+        EXPECT_EQ(layout.GetAttributedText().getJustification().getFlags(), c.justification);
+    }
 }
 
 TEST_F(TextLayoutTest, PixelsOfTheLaidOutText)
