@@ -12,7 +12,7 @@
 #include "jucecorvanelib/src/graphics/GLGeometry.h"
 #include "jucecorvanelib/src/widgets/analysers/EqualiserAnalyser.h"
 #include "jucecorvanelib/src/widgets/streams/IAudioStream.h"
-#include "jucecorvanelib/src/widgets/streams/SpectrumAnalysis.h"
+#include "jucecorvanelib/src/widgets/streams/FrequencyAnalysis.h"
 
 #include <algorithm>
 #include <cmath>

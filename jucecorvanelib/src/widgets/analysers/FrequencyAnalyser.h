@@ -7,7 +7,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
-#include "jucecorvanelib/src/widgets/streams/SpectrumAnalysis.h"
+#include "jucecorvanelib/src/widgets/streams/FrequencyAnalysis.h"
 #include "jucecorvanelib/src/graphics/AColour.h"
 
 #include <juce_events/juce_events.h>

@@ -10,7 +10,7 @@
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PrePlugInHandler.h"
 #include "wrapperlib/src/VST3/FeedbackAudioStream.h"
 #include "jucecorvanelib/src/widgets/analysers/EqualiserAnalyser.h"
-#include "jucecorvanelib/src/widgets/streams/SpectrumAnalysis.h"
+#include "jucecorvanelib/src/widgets/streams/FrequencyAnalysis.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The spectrum analysis without a component: configuration per sample rate, the FFT layer's
 // transform, the level of a sine, the decay of silence and the axis tables.
 
-#include "jucecorvanelib/src/widgets/streams/SpectrumAnalysis.h"
+#include "jucecorvanelib/src/widgets/streams/FrequencyAnalysis.h"
 #include "jucecorvanelib/src/widgets/streams/SpectrumFFT.h"
 
 #include "jucecorvanelib/src/widgets/tests/helpers/TestAudioStream.h"

@@ -1,4 +1,4 @@
-#include "jucecorvanelib/src/widgets/streams/SpectrumAnalysis.h"
+#include "jucecorvanelib/src/widgets/streams/FrequencyAnalysis.h"
 
 #include "jucecorvanelib/src/widgets/streams/IAudioStream.h"
 
