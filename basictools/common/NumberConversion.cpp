@@ -152,10 +152,18 @@ double StringToDouble(const std::string& text)
 
 std::string FormatFixed(double value, int decimals)
 {
-    char text[400]; // the longest double in fixed notation needs 309 digits before the point
+    // The longest double in fixed notation needs a sign, 309 digits before the point, the point
+    // and the decimals; a negative count means 6 decimals, as "%.*f" reads it.
+    const std::size_t shown = decimals < 0 ? 6u : static_cast<std::size_t>(decimals);
+    std::string text(shown + 320u, '\0');
     const std::to_chars_result result =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-    return result.ec == std::errc() ? std::string(text, result.ptr) : std::string();
+        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, decimals);
+    if (result.ec != std::errc())
+    {
+        return std::string();
+    }
+    text.resize(static_cast<std::size_t>(result.ptr - text.data()));
+    return text;
 }
 
 } // namespace Corvane

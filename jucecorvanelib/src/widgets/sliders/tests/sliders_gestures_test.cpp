@@ -46,8 +46,15 @@ Journal Shape(const Journal& journal)
 /// A parent that records the wheel events it receives.
 struct WheelParent : juce::Component
 {
-    void mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails&) override { ++mWheels; }
+    void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails&) override
+    {
+        ++mWheels;
+        mLastPosition = e.position;
+        mLastComponent = e.eventComponent;
+    }
     int mWheels = 0;
+    juce::Point<float> mLastPosition;
+    juce::Component* mLastComponent = nullptr;
 };
 
 juce::MouseWheelDetails Wheel(float deltaY, bool smooth = false, bool inertial = false, bool reversed = false)
@@ -131,6 +138,7 @@ TEST_F(SliderGestures, WheelFilters)
     s.mWheelItemsOffset = 2;
     Make(s, {7}, 0.5f);
     parent.addAndMakeVisible(*mSlider);
+    mSlider->setTopLeftPosition(50, 30);
 
     mSlider->mouseWheelMove(WheelEvent(5), Wheel(1.0f));
     mSlider->mouseWheelMove(WheelEvent(5), Wheel(1.0f)); // same time: a duplicate
@@ -150,6 +158,9 @@ TEST_F(SliderGestures, WheelFilters)
     mSlider->mouseWheelMove(WheelEvent(10), Wheel(1.0f));
     EXPECT_EQ(parent.mWheels, 2);
     EXPECT_NEAR(Controller().mValue, 0.5f, 1e-5f);
+    // The parent gets the event in its own coordinates: (10, 10) on the slider at (50, 30).
+    EXPECT_EQ(parent.mLastPosition, juce::Point<float>(60.0f, 40.0f));
+    EXPECT_EQ(parent.mLastComponent, &parent);
     parent.removeChildComponent(mSlider.get());
 }
 

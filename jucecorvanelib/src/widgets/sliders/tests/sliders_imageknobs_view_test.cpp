@@ -145,6 +145,9 @@ TEST_F(ImageKnobs, TheCentreRectangleIsResolvedAfterLoading)
         // With only "center-image" the hovered centre shows the same picture.
         EXPECT_EQ(knob.GetImagePath("center-hover-image"), knob.GetImagePath("center-image")) << c.attributes;
     }
+    // Without "center-image" the rectangle stays as read, even with a hover picture.
+    ASSERT_EQ(Build("softimageknob", R"(center-hover-image="centre.png" center-image-relative-w="0.5")"), "");
+    EXPECT_EQ(Get<SoftImageKnob>().GetCenterImageRectangle(), juce::Rectangle<float>(0, 0, 0.5f, 1));
 
     // The picture drawn in its rectangle, at twice the size at twice the reference height.
     ASSERT_EQ(Build("softimageknob", R"(center-image="centre.png" center-image-x="30" center-image-y="35")"), "");
@@ -300,6 +303,18 @@ TEST_F(ImageKnobs, TheSlidingThumbFollowsTheValueByItsPosition)
     EXPECT_EQ(at(0.985f), kThumb);
     EXPECT_EQ(at(0.9f), kTrack);
     EXPECT_EQ(at(0.5f), kTrack);
+
+    // Centered at 0 the thumb reaches before the track's start and is clamped to the track.
+    knob.mThumbPosition = SlidingKnob::kThumbCentered;
+    mBuilder->mTable.SetValue(kFakeContinuousId, 0.0f);
+    knob.UpdateViewFromModel(knob.GetMainParamId());
+    const juce::Image centered = Paint(knob, "slidingknob_centered_at_0");
+    const auto centeredAt = [&](float v) {
+        const juce::Point<float> p = geometry.PointAt(geometry.Theta(v), geometry.CentreLineRadius());
+        return centered.getPixelAt(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    EXPECT_EQ(centeredAt(0.01f), kThumb);
+    EXPECT_NE(centeredAt(-0.01f), kThumb);
 
     // The live entries: the keyword parser, NaN never stored.
     const AttributeInfo& position = knob.GetAttributesDescription().GetAttributeInfo("thumb-position");
@@ -479,6 +494,22 @@ TEST_F(ImageKnobs, TheCentrePictureHoversAndTakesTheLearnTint)
     ASSERT_NE(learn.getAlpha(), 0);
     EXPECT_TRUE(Near(centre(false), kPicture.overlaidWith(learn)));
     EXPECT_TRUE(Near(centre(true), kHoverPicture.overlaidWith(learn)));
+}
+
+// Hovered, the arcs keep "ring-thickness": the hover ring thickness does not thin the track.
+TEST_F(ImageKnobs, TheSlidingKnobsArcsKeepTheRingThicknessWhileHovered)
+{
+    const char* attributes = R"(angle="2.670354" ring-thickness="0.4" hover-ring-thickness="0.1")";
+    ASSERT_EQ(Build("slidingknob", attributes, 100, 100, 0.0f), "");
+    SlidingKnob& knob = Get<SlidingKnob>();
+    knob.SetForcedHover(true);
+    const juce::Image image = Paint(knob, "slidingknob_hovered");
+    const SoftKnobGeometry geometry =
+        SoftKnobGeometry::Effective(knob.GetSettings(), knob.getWidth(), knob.getHeight(), false, 0.0f, false);
+    ASSERT_FLOAT_EQ(geometry.mRingThickness, 0.4f);
+    // Just inside the 0.4 ring's inner edge, far outside a 0.1 ring.
+    const juce::Point<float> p = geometry.PointAt(geometry.Theta(0.5f), geometry.BaseRadius() * 0.64f);
+    EXPECT_EQ(image.getPixelAt(static_cast<int>(p.x), static_cast<int>(p.y)), kTrack);
 }
 
 // In MIDI learn the sliding knob covers its whole track, thumb included, in the learn colour.

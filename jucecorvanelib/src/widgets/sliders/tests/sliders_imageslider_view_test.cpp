@@ -287,6 +287,15 @@ TEST_F(ImageSliderView, TheFrameTakesItsColourLayersTheHoverStripAndNoFrameDraws
     EXPECT_EQ(Paint(hovered, "hovered").getPixelAt(30, 15).getAlpha(), 64);
     hovered.mouseExit(MouseOn(hovered, {30, 15}, {30, 15}));
     EXPECT_EQ(Paint(hovered, "left").getPixelAt(30, 15), FrameColour(1));
+    // Entered while disabled: the hover strip shows once the slider is enabled again.
+    hovered.setEnabled(false);
+    hovered.mouseEnter(MouseOn(hovered, {30, 15}, {30, 15}));
+    hovered.setEnabled(true);
+    EXPECT_EQ(Paint(hovered, "entered_disabled").getPixelAt(30, 15).getAlpha(), 64);
+    hovered.setEnabled(false);
+    hovered.mouseExit(MouseOn(hovered, {30, 15}, {30, 15}));
+    hovered.setEnabled(true);
+    EXPECT_EQ(Paint(hovered, "left_disabled").getPixelAt(30, 15), FrameColour(1));
 
     // A strip of no frames shows frame 1 and draws nothing.
     ASSERT_TRUE(Build(at + R"(image-nb="0"/>)")) << mBuilder->GetLastError();
@@ -307,6 +316,20 @@ TEST_F(ImageSliderView, AlphaHitTestFollowsTheCurrentFrame)
     ImageSlider& slider = Find<ImageSlider>();
     EXPECT_FALSE(slider.hitTest(2, 2));  // alpha 63
     EXPECT_TRUE(slider.hitTest(30, 2)); // alpha 64
+
+    // The hover strip is never tested: an opaque one changes nothing while hovered.
+    ASSERT_TRUE(Build(element + R"(alpha-hit-test="1" hover-image="strips/knob_64.png"/>)"))
+        << mBuilder->GetLastError();
+    ImageSlider& hovered = Find<ImageSlider>();
+    hovered.mouseEnter(MouseOn(hovered, {2, 2}, {2, 2}));
+    EXPECT_FALSE(hovered.hitTest(2, 2));
+
+    // A frame the strip lacks counts as a hit.
+    ASSERT_TRUE(Build(element + R"(alpha-hit-test="1" image-nb="4"/>)")) << mBuilder->GetLastError();
+    mBuilder->mTable.SetValue(kFakeContinuousId, 1.0f);
+    ImageSlider& missing = Find<ImageSlider>();
+    ASSERT_EQ(missing.GetCurrentFrame(), 4);
+    EXPECT_TRUE(missing.hitTest(2, 2));
 }
 
 TEST_F(ImageSliderView, MarkerFramesAndTheirRectangleFollowTheHeight)
@@ -459,6 +482,8 @@ TEST_F(ImageSliderView, DigitRowCells)
         {R"(nb-digits="1" signed-digits="0")", 10.0f, 7.0f, {8}, false, 0},
         // More decimals asked than there are cells: the point sits one cell left of the row.
         {R"(float-precision="4")", 10.0f, 1.5f, {b, 2, 6}, true, -1},
+        // Halves round away from zero: 0.125 shows as "0.13".
+        {R"(signed-digits="0")", 0.5f, 0.125f, {1, 2, 4}, true, 1},
     };
     for (const Case& c : cases)
     {

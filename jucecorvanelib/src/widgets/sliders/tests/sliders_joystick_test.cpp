@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -180,6 +181,22 @@ TEST_F(JoystickPad, ADisabledPadMovesOnlyWhenItReactsWhenDisabled)
         EXPECT_NEAR(Rec(pad, 0).mValue, c.x, 1e-6f) << c.attributes;
         EXPECT_EQ(Take().empty(), c.x == 0.3f) << c.attributes << ": no gesture when refused";
     }
+}
+
+TEST_F(JoystickPad, AReleaseAfterThePadGotDisabledStillClosesBothGestures)
+{
+    Joystick& pad = Make("");
+    Set(pad, 0.3f, 0.6f);
+    Take();
+    pad.mouseDown(MouseOn(pad, {20, 50}, {20, 50}));
+    pad.mouseDrag(MouseOn(pad, {70, 30}, {20, 50}));
+    pad.setEnabled(false);
+    pad.mouseUp(MouseOn(pad, {70, 30}, {20, 50}));
+    const std::vector<std::string> journal = Take();
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "begin 7"), 1);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "begin 8"), 1);
+    ASSERT_GE(journal.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(journal.end() - 2, journal.end()), (std::vector<std::string>{"end 7", "end 8"}));
 }
 
 TEST_F(JoystickPad, ModifiersPickTheParameterAndTheDoubleClickMode)

@@ -318,6 +318,32 @@ TEST_F(SoftBarView, CentreLineBorderAndDisabledOverlay)
     EXPECT_EQ(disabled.getPixelAt(20, 2).getAlpha(), 0) << "outside the inner bar";
 }
 
+TEST_F(SoftBarView, ThinBorderAndRangeLinesAreRaisedToATenthOfAPixel)
+{
+    // A border (and the range line, which takes the border's thickness) thinner than 0.1 is
+    // drawn 0.1 thick: the same pixels as a border of 0.1.
+    const auto paint = [&](const char* thickness)
+    {
+        const std::string attributes =
+            std::string(R"(horizontal="1" inner-height="10" border="1" border-color="ff00ffff" border-thickness=")") +
+            thickness + R"(")";
+        EXPECT_EQ(Build(attributes), "") << thickness;
+        SoftBar& bar = Bar();
+        juce::Image image(juce::Image::ARGB, bar.getWidth(), bar.getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics g(image);
+        bar.DrawComponent(g);
+        bar.DrawRange(g, 0.25f, 0.75f, kBar, juce::Colour(), {false, false});
+        return image;
+    };
+    const juce::Image thin = paint("0.01");
+    const juce::Image tenth = paint("0.1");
+    int differing = 0;
+    for (int y = 0; y < tenth.getHeight(); ++y)
+        for (int x = 0; x < tenth.getWidth(); ++x)
+            differing += thin.getPixelAt(x, y) != tenth.getPixelAt(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+}
+
 TEST_F(SoftBarView, ShadowsGoWithTheFillsTheirPositionNames)
 {
     // An inner shadow in green: "foreground" shades the value bar's edge only, "background"

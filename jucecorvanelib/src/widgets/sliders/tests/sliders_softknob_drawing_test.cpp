@@ -211,6 +211,8 @@ TEST(SoftKnobDrawing, SpanHoverGlowShinesWhileTheRingIsHovered)
         bool enabled;
         bool reactsWhenDisabled;
         bool lit;
+        float spanGlow = 0.0f;
+        float hoverGlow = 8.0f;
     };
     const Case cases[] = {
         {1, true, false, true},  // the ring zone
@@ -218,12 +220,14 @@ TEST(SoftKnobDrawing, SpanHoverGlowShinesWhileTheRingIsHovered)
         {0, true, false, false}, // the centre zone
         {1, false, false, false}, // disabled
         {1, false, true, true},   // disabled but reacting
+        {0, true, false, true, 8.0f, 0.0f},  // the plain glow outside the ring zone
+        {1, true, false, false, 8.0f, 0.0f}, // the hover glow replaces it in the ring zone
     };
     for (const Case& c : cases)
     {
         Knob knob;
-        knob.mSettings.mSpanGlow = 0.0f;
-        knob.mSettings.mSpanHoverGlow = 8.0f;
+        knob.mSettings.mSpanGlow = c.spanGlow;
+        knob.mSettings.mSpanHoverGlow = c.hoverGlow;
         knob.mState.mHoverZone = c.zone;
         knob.mState.mEnabled = c.enabled;
         knob.mState.mReactWhenDisabled = c.reactsWhenDisabled;
@@ -236,7 +240,28 @@ TEST(SoftKnobDrawing, SpanHoverGlowShinesWhileTheRingIsHovered)
         }
         // Just outside the feature span's band, beside the span.
         EXPECT_EQ(knob.At(image, 0.25f, kSpanProbe).getAlpha() > 0, c.lit)
-            << "zone " << c.zone << " enabled " << c.enabled << " reacting " << c.reactsWhenDisabled;
+            << "zone " << c.zone << " enabled " << c.enabled << " reacting " << c.reactsWhenDisabled << " glows "
+            << c.spanGlow << "/" << c.hoverGlow;
+    }
+}
+
+TEST(SoftKnobDrawing, SpanOutlineGlowsWithTheSpanGlow)
+{
+    for (const float glow : {0.0f, 16.0f})
+    {
+        Knob knob;
+        knob.mSettings.mShowSpanOutline = true;
+        knob.mSettings.mSpanGlow = glow;
+        const SoftKnobGeometry geometry = knob.Geometry();
+        juce::Image image(juce::Image::ARGB, kSide, kSide, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g(image);
+            SoftKnobPainter(g, knob.mSettings, geometry, knob.mState)
+                .DrawSpan(0.0f, 0.0f, juce::Colour(0xFFFFFF00u), juce::Colour(kSoftKnobUnsetColour), false);
+        }
+        // On the outline either way; a tenth of R0 inside it only with the glow.
+        EXPECT_GT(knob.At(image, 0.5f, kRingMiddle).getAlpha(), 0) << glow;
+        EXPECT_EQ(knob.At(image, 0.5f, kRingMiddle - 0.1f).getAlpha() > 0, glow > 0.0f) << glow;
     }
 }
 
@@ -984,7 +1009,12 @@ TEST(SoftKnobDrawing, FeedbackRepaintAreaIncludesTheTop)
     EXPECT_TRUE(area.toFloat().contains(top)) << area.toString();
     // Grown by T/2 + 3 on every side of the two ends.
     const juce::Point<float> low = geometry.PointAt(geometry.Theta(0.2f), geometry.CentreLineRadius());
-    EXPECT_LE(area.getX(), static_cast<int>(low.x - geometry.RingPixels() / 2.0f - 3.0f));
+    const float grow = geometry.RingPixels() / 2.0f + 3.0f;
+    EXPECT_LE(area.getX(), static_cast<int>(low.x - grow));
+    // ... and by no more: the box stays within a pixel of the grown ends and top.
+    EXPECT_GE(area.getX(), static_cast<int>(std::floor(low.x - grow)) - 1);
+    EXPECT_LE(area.getY(), static_cast<int>(std::floor(top.y - grow)));
+    EXPECT_GE(area.getY(), static_cast<int>(std::floor(top.y - grow)) - 1);
 }
 
 TEST(SoftKnobGeometry, HitRadiusSpanBoundsAndZones)

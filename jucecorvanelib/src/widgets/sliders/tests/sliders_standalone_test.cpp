@@ -488,9 +488,41 @@ TEST_F(StandAloneSlider, EachDragStepIsLoggedWithItsSensitivityAndOffset)
                          "sensitivity = ") != std::string::npos;
     });
     ASSERT_NE(drag, lines.end());
-    const std::size_t mouse = drag->find("\n[LOG] ## mouseDiff = ");
-    ASSERT_NE(mouse, std::string::npos) << *drag;
-    EXPECT_NE(drag->find("\n[LOG] ## offset = ", mouse), std::string::npos) << *drag;
+    // 125 px over the range of 250 px: a step of 0.5.
+    EXPECT_NE(drag->find("Slider::MouseDrag mGuiOldValueNormalized=0.7 - mParamFloatValue=0.7\n[LOG] ## "
+                         "sensitivity = 250\n[LOG] ## mouseDiff = 0.5\n[LOG] ## offset = 125"),
+              std::string::npos)
+        << *drag;
+}
+
+TEST_F(StandAloneSlider, HorizontalStylesDragAlongXOverTheirWidth)
+{
+    // Moving right raises a horizontal slider; the vertical part of the move does not count.
+    // Following the mouse, the whole width is the range.
+    struct Case
+    {
+        const char* attributes;
+        float right; ///< pixels right of the press
+        float dragRange;
+        float last;
+    };
+    const Case cases[] = {
+        {"", 125.0f, 250.0f, 0.7f},
+        {R"(follow-mouse="1")", 100.0f, 200.0f, 0.7f},
+    };
+    for (const Case& c : cases)
+    {
+        Slider& slider = Make(std::string(R"(w="200" h="50" param="7" style="kHorizontalFader" fader-cursor-size="0" )"
+                                          R"(unbounded-drag="0" )") +
+                                  c.attributes,
+                              "fader");
+        Rec(slider).mValue = 0.2f;
+        EXPECT_EQ(slider.GetDragRange(MouseOn(slider, {20, 40}, {20, 40})), c.dragRange) << c.attributes;
+        Drag(slider, {20.0f, 40.0f}, {{20.0f + c.right, 10.0f}}, juce::ModifierKeys::leftButtonModifier);
+        const std::vector<float> writes = Writes(7);
+        ASSERT_FALSE(writes.empty()) << c.attributes;
+        EXPECT_NEAR(writes.back(), c.last, 1e-5f) << c.attributes;
+    }
 }
 
 TEST_F(StandAloneSlider, DiscretizedDragsMoveOneStepPerTenthAndTwoStepsToggleOnClick)
@@ -766,6 +798,26 @@ TEST_F(StandAloneSlider, StylesDrawTheirShapes)
     Slider& cropped =
         Make(R"(w="50" h="200" param="7" style="kVerticalFader" image="img/cursor.png" cropping-min="10")", "fader");
     EXPECT_EQ(cropped.GetFaderCursorBounds(cursor, 1.0f).getY(), -10);
+
+    // The shift's sign picks the side the cursor leans to; cropping max stretches the travel.
+    struct CursorCase
+    {
+        const char* attributes;
+        float value;
+        juce::Rectangle<int> bounds;
+    };
+    const CursorCase cursors[] = {
+        {R"(shift-px="20")", 0.25f, {5, 142, 30, 10}},
+        {R"(shift-px="-20")", 0.25f, {15, 142, 30, 10}},
+        {R"(cropping-max="19")", 0.5f, {0, 104, 50, 10}},
+    };
+    for (const CursorCase& c : cursors)
+    {
+        Slider& moved = Make(std::string(R"(w="50" h="200" param="7" style="kVerticalFader" image="img/cursor.png" )") +
+                                 c.attributes,
+                             "fader");
+        EXPECT_EQ(moved.GetFaderCursorBounds(cursor, c.value), c.bounds) << c.attributes;
+    }
 
     // The horizontal bar grows from its origin.
     Slider& bar = Make(R"(w="100" h="20" param="7" style="kHorizontalBar" origin="0.5")" + colours, "fader");

@@ -118,6 +118,17 @@ protected:
         journal.swap(mBuilder->mParameters.mJournal);
         return journal;
     }
+    /// Focuses the slider at 0.4, types the text with Return and expects one gesture writing `written`.
+    void ExpectTypedWrite(TextSlider& slider, const std::string& typed, const std::string& written)
+    {
+        Controller(slider).mValue = 0.4f;
+        Focus(slider);
+        Take();
+        Type(slider, typed);
+        ASSERT_TRUE(WaitFor([&] { return !slider.IsEditorShown(); })) << "Return closes the editor";
+        const std::string id = std::to_string(kParam);
+        EXPECT_EQ(Take(), (Journal{"begin " + id, "set " + id + " " + written + " notify", "end " + id}));
+    }
 
     VirtualDisplay mDisplay{"640x480x24"};
     juce::ScopedJuceInitialiser_GUI mJuce;
@@ -150,14 +161,33 @@ TEST_F(TextSliderKeys, TypedNumbersPickTheItemsAndApplyInOneGesture)
     {
         SCOPED_TRACE((c.items.empty() ? std::string("continuous") : c.items.front()) + " typed " + c.typed);
         TextSlider& slider = Build(c.items);
-        Controller(slider).mValue = 0.4f;
-        Focus(slider);
-        Take();
-        Type(slider, c.typed);
-        ASSERT_TRUE(WaitFor([&] { return !slider.IsEditorShown(); })) << "Return closes the editor";
-        const std::string id = std::to_string(kParam);
-        EXPECT_EQ(Take(), (Journal{"begin " + id, "set " + id + " " + c.written + " notify", "end " + id}));
+        ExpectTypedWrite(slider, c.typed, c.written);
         EXPECT_FALSE(slider.HasKeyboardFocusFlag());
+    }
+}
+
+// A typed number is a value on the real scale: the slider's own mapping when the element gives one,
+// else the parameter's; what is written is its normalised value.
+TEST_F(TextSliderKeys, TypedNumbersAreReadOnTheRealScale)
+{
+    SKIP_WITHOUT_VIRTUAL_DISPLAY(mDisplay);
+    struct Case
+    {
+        const char* name;
+        std::string attributes;
+        std::string typed;
+    };
+    const Case cases[] = {
+        {"the parameter's scale, -10..10", "", "5"},
+        {"the slider's own mapping, 0..100", R"(mapping="linear" mapping-min="0" mapping-max="100")", "75"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TextSlider& slider = Build({}, c.attributes);
+        Controller(slider).mMapping =
+            Corvane::MappingTools::PotardMapper(-10.0f, 10.0f, Corvane::MappingTools::kMappingLinear, 1.0f);
+        ExpectTypedWrite(slider, c.typed, "0.750000");
     }
 }
 

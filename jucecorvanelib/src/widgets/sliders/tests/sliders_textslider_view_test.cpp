@@ -136,6 +136,11 @@ TEST_F(TextSliderView, ValueTexts)
         {"an expression key", R"(text-for-value="1/4;Quarter")", "", 0.25f, "Quarter"},
         {"the text after the first ;", R"(text-for-value="0.5;a;b")", "", 0.5f, "a;b"},
         {"the parameter's text", R"(display-param-text="1")", "", 0.5f, "V7"},
+        {"no decimals", R"(display-mapping="0" precision-displayed="0")", "", 0.75f, "1"},
+        {"more decimals than the value has", R"(display-mapping="0" precision-displayed="8")", "", 0.25f,
+         "0.25000000"},
+        {"a huge precision: 64 decimals at most", R"(display-mapping="0" precision-displayed="400")", "",
+         0.25f, "0.25" + std::string(62, '0')},
     };
     for (const Case& c : cases)
     {
@@ -143,6 +148,54 @@ TEST_F(TextSliderView, ValueTexts)
         ASSERT_TRUE(Build(c.attributes)) << mBuilder->GetLastError();
         Controller().mUnit = c.unit;
         EXPECT_EQ(TextAt(c.value), c.text);
+    }
+}
+
+// The value on the parameter's own scale, or on the slider's own mapping when the element gives
+// one; the normalised value only with "display-mapping" off.
+TEST_F(TextSliderView, MappedValueTextsFollowTheRealScale)
+{
+    struct Case
+    {
+        const char* name;
+        std::string attributes;
+        std::string text; // at the normalised value 0.75
+    };
+    const Case cases[] = {
+        {"the parameter's scale", "", "5.000"},
+        {"the slider's own mapping", R"(mapping="linear" mapping-min="0" mapping-max="100")", "75.000"},
+        {"normalised", R"(display-mapping="0")", "0.750"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Build(c.attributes)) << mBuilder->GetLastError();
+        Controller().mMapping = MappingTools::PotardMapper(-10.0f, 10.0f, MappingTools::kMappingLinear, 1.0f);
+        EXPECT_EQ(TextAt(0.75f), c.text);
+    }
+}
+
+// Each description entry stores its value and repaints once; the same value again repaints not.
+TEST_F(TextSliderView, DescriptionEntriesStoreAndRepaintOnChange)
+{
+    ASSERT_TRUE(Build("")) << mBuilder->GetLastError();
+    TextSlider& slider = Slider();
+    RepaintCounter& repaints = RepaintCounter::InstallOn(slider);
+    const std::pair<const char*, AttributeValue> entries[] = {
+        {"display-mapping", AttributeValue(false)}, {"display-unit", AttributeValue(true)},
+        {"unit", AttributeValue(std::string("Hz"))},  {"precision-displayed", AttributeValue(5u)},
+        {"adapt-precision", AttributeValue(true)},    {"span-height", AttributeValue(0.5f)},
+        {"rounded-span", AttributeValue(true)},       {"value-marker", AttributeValue(true)},
+    };
+    for (const auto& [name, value] : entries)
+    {
+        SCOPED_TRACE(name);
+        repaints.count = 0;
+        DeclarativeUI::SetAttribute(slider, name, value);
+        EXPECT_EQ(repaints.count, 1);
+        DeclarativeUI::SetAttribute(slider, name, value);
+        EXPECT_EQ(repaints.count, 1) << "the same value again";
+        EXPECT_TRUE(DeclarativeUI::GetAttribute(slider, name) == value);
     }
 }
 

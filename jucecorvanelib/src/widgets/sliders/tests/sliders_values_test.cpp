@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 using namespace Corvane::JuceCorvaneLib;
 using namespace Corvane::JuceCorvaneLib::test;
@@ -465,6 +466,13 @@ TEST_F(SliderValues, TooltipRowsAndValueTexts)
     EXPECT_EQ(stepped.GetParamValueText(7), "3");
     EXPECT_FLOAT_EQ(stepped.GetDisplayValue(7), 3.0f);
     EXPECT_EQ(stepped.GetValueText(7, true, true, 0), "item0"); // the recording controller's index
+    // The last name and nothing past the names, on either side.
+    const std::pair<int, const char*> indices[] = {{3, "item3"}, {4, ""}, {-1, ""}};
+    for (const auto& [index, text] : indices)
+    {
+        Controller().mItemIndex = index;
+        EXPECT_EQ(stepped.GetValueText(7, true, true, 0), text) << index;
+    }
 }
 
 TEST_F(SliderValues, ValueTextFormatsWithTheOwnMappingOnlyWhenItsPrecisionWasGiven)

@@ -34,6 +34,8 @@ namespace
 constexpr const char* kTextSliderSource = "jucecorvanelib/src/widgets/sliders/views/TextSlider";
 constexpr int kTextSliderLineMalformedTextForValue = 279;
 constexpr juce::uint32 kUnsetColour = 0x00FFFFFFu;
+// The most decimals a value text shows: more would only build a huge text on the message thread.
+constexpr int kMaxPrecisionShown = 64;
 
 bool IsNumberText(const juce::String& text)
 {
@@ -201,11 +203,15 @@ void TextSlider::UpdateViewFromModel(std::int32_t paramId)
     const float old = GetLastShownValue();
     ISlider::UpdateViewFromModel(paramId);
     if (!HasControllers() || paramId != GetPaintedParamId())
+    {
         return;
+    }
     IParameterController& controller = GetParameterController(paramId);
     const float value = GetViewValue(paramId);
     if (value == old && !Text().GetText().empty() && !mTextFormChanged)
+    {
         return;
+    }
     mTextFormChanged = false;
 
     if (mDisplayTooltip)
@@ -214,7 +220,9 @@ void TextSlider::UpdateViewFromModel(std::int32_t paramId)
         const auto row = std::find_if(mTooltipRows.begin(), mTooltipRows.end(),
                                       [paramId](const ParamInfoRow& r) { return r.mParamId == paramId; });
         if (row != mTooltipRows.end())
+        {
             SetText(row->mValueText);
+        }
         repaint();
         return;
     }
@@ -225,14 +233,20 @@ void TextSlider::UpdateViewFromModel(std::int32_t paramId)
         const auto fixed = mTextForValue.find(value);
         const auto withUnit = [&](std::string t) {
             if (!mDisplayUnit)
+            {
                 return t;
+            }
             const std::string& unit = mUnit.empty() ? controller.GetUnit() : mUnit;
             return unit.empty() ? t : t + " " + unit;
         };
         if (fixed != mTextForValue.end())
+        {
             text = fixed->second;
+        }
         else if (mDisplayParamText)
+        {
             text = controller.GetValueText();
+        }
         else if (controller.IsDiscrete())
         {
             const std::vector<std::string> names = controller.GetItemNames();
@@ -242,10 +256,15 @@ void TextSlider::UpdateViewFromModel(std::int32_t paramId)
                                 : std::string());
         }
         else
-            text = withUnit(FormatFixed(GetDisplayValue(paramId), mPrecisionDisplayed));
+        {
+            text = withUnit(
+                FormatFixed(GetDisplayValue(paramId), std::min(mPrecisionDisplayed, kMaxPrecisionShown)));
+        }
     }
     else
-        text = FormatFixed(value, mPrecisionDisplayed);
+    {
+        text = FormatFixed(value, std::min(mPrecisionDisplayed, kMaxPrecisionShown));
+    }
     SetText(mTextPrefix + text);
     repaint();
 }
@@ -270,11 +289,15 @@ void TextSlider::AnalyseItemTexts()
     mItemOrder = kNoOrder;
     mItemNamesNumeric = false;
     if (!HasControllers())
+    {
         return;
+    }
     IParameterController& controller = GetParameterController(GetPaintedParamId());
     const std::vector<std::string> names = controller.GetItemNames();
     if (!controller.IsDiscrete() || names.empty())
+    {
         return;
+    }
     const auto number = [](const std::string& name) { return Utf8ToJuce(name); };
     bool numeric = IsNumberText(number(names[0]));
     bool ascending = true, descending = true;
@@ -283,7 +306,9 @@ void TextSlider::AnalyseItemTexts()
     {
         numeric = numeric && IsNumberText(number(names[i]));
         if (!numeric)
+        {
             break;
+        }
         const float x = static_cast<float>(number(names[i]).getDoubleValue());
         ascending = ascending && x > previous;
         descending = descending && previous > x;
@@ -321,7 +346,9 @@ void TextSlider::SetEditorShown(bool shown)
 void TextSlider::StopListeningToDesktop()
 {
     if (!mListeningToDesktop)
+    {
         return;
+    }
     juce::Desktop::getInstance().removeGlobalMouseListener(&mOutsidePresses);
     mListeningToDesktop = false;
 }
@@ -329,7 +356,9 @@ void TextSlider::StopListeningToDesktop()
 void TextSlider::textEditorTextChanged(juce::TextEditor&)
 {
     if (!mKeyboardFocus || mEditorShown)
+    {
         return;
+    }
     mEditor.setBounds(Text().GetBounds().toNearestInt());
     const juce::Font font = Text().GetFont();
     mEditor.setFont(font.withHeight(std::min(static_cast<float>(mEditor.getHeight()) + 2.0f, font.getHeight())));
@@ -346,22 +375,32 @@ std::optional<float> TextSlider::ValueOfTypedNumber(float typed)
             return count <= 1 ? 0.0f : static_cast<float>(index) / static_cast<float>(count - 1);
         };
         if (!mItemNamesNumeric)
+        {
             return normalised(std::max(static_cast<int>(typed), 0));
+        }
         const std::vector<std::string> names = controller.GetItemNames();
         if (names.empty())
+        {
             return std::nullopt;
+        }
         std::optional<int> index;
         for (int i = 0; i < static_cast<int>(names.size()) && !index; ++i)
         {
             const float x = static_cast<float>(Utf8ToJuce(names[static_cast<std::size_t>(i)]).getDoubleValue());
             if ((mItemOrder == kAscending && !(x < typed)) || (mItemOrder == kDescending && !(x > typed)) ||
                 (mItemOrder == kNoOrder && x == typed))
+            {
                 index = i;
+            }
         }
         if (!index && mItemOrder != kNoOrder)
+        {
             index = static_cast<int>(names.size()) - 1;
+        }
         if (!index)
+        {
             return std::nullopt;
+        }
         return normalised(*index);
     }
     return GetEffectiveMapping(GetPaintedParamId()).ToNormalized(typed);
@@ -370,13 +409,17 @@ std::optional<float> TextSlider::ValueOfTypedNumber(float typed)
 void TextSlider::textEditorReturnKeyPressed(juce::TextEditor&)
 {
     if (!mEditorShown || !HasControllers())
+    {
         return;
+    }
     try
     {
         const float typed = static_cast<float>(mEditor.getText().getDoubleValue());
         const std::optional<float> value = ValueOfTypedNumber(typed);
         if (!value)
+        {
             return; // no item has that number: the editor stays open
+        }
         // The slider applies view values and a reversed slider turns the value it is given around.
         // A mapped text shows the parameter's own value, so that one is turned around first; a
         // normalised text already shows the view value.
@@ -418,7 +461,9 @@ bool TextSlider::keyPressed(const juce::KeyPress& key)
         const bool plainReturn =
             key.getKeyCode() == juce::KeyPress::returnKey && !mods.isShiftDown() && !mods.isCtrlDown() && !mods.isAltDown();
         if (number || key.getKeyCode() == juce::KeyPress::escapeKey || plainReturn)
+        {
             return mEditor.keyPressed(key);
+        }
         SetEditorShown(false);
     }
     return SmartComponent::keyPressed(key);
@@ -441,10 +486,14 @@ void TextSlider::focusLost(FocusChangeType cause)
 bool TextSlider::HandleMouseEvent(int type, const juce::MouseEvent&, std::int32_t&)
 {
     if (type != kSliderMouseDown || !mKeyboardEditable)
+    {
         return false;
+    }
     const juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
     if (mKeyboardFocus && focused != nullptr && (focused == this || isParentOf(focused)))
+    {
         return false;
+    }
     mEditor.clear();
     // Only a press hands it the keys: an editor that opens gives its first focus elsewhere.
     setWantsKeyboardFocus(true);
@@ -458,9 +507,13 @@ void TextSlider::OutsidePressListener::mouseDown(const juce::MouseEvent& event)
 {
     TextSlider& owner = mOwner;
     if (event.eventComponent == &owner || event.eventComponent == &owner.mEditor)
+    {
         return;
+    }
     if (owner.mKeyboardEditable)
+    {
         owner.SetEditorShown(false);
+    }
 }
 
 void TextSlider::mouseDown(const juce::MouseEvent& event)
@@ -468,12 +521,16 @@ void TextSlider::mouseDown(const juce::MouseEvent& event)
     const juce::Rectangle<float> text = Text().GetTextBounds(Text().GetDisplayText(), true);
     mPressedOnText = text.contains(event.position);
     if (isEnabled() || IsReactingWhenDisabled())
+    {
         ISlider::mouseDown(event);
+    }
     // From now on a press anywhere else hides the editor. Posted, so that the press that
     // started it does not count; a slider gone by then is left alone.
     PostWhileAlive(this, [](TextSlider& slider) {
         if (slider.mListeningToDesktop)
+        {
             return;
+        }
         juce::Desktop::getInstance().addGlobalMouseListener(&slider.mOutsidePresses);
         slider.mListeningToDesktop = true;
     });
@@ -486,7 +543,9 @@ void TextSlider::mouseUp(const juce::MouseEvent& event)
         const juce::int64 downMs = event.mouseDownTime.toMilliseconds();
         const juce::int64 held = std::max<juce::int64>(event.eventTime.toMilliseconds() - downMs, 0);
         if (downMs > 0 && held > kSlowClickMs)
+        {
             textEditorTextChanged(mEditor);
+        }
     }
     ISlider::mouseUp(event);
 }
@@ -494,7 +553,9 @@ void TextSlider::mouseUp(const juce::MouseEvent& event)
 void TextSlider::mouseMagnify(const juce::MouseEvent& event, float scaleFactor)
 {
     if (juce::Component* parent = getParentComponent())
+    {
         parent->mouseMagnify(event.getEventRelativeTo(parent), scaleFactor);
+    }
 }
 
 void TextSlider::SetCursorForEnablement()
@@ -556,14 +617,18 @@ void TextSlider::DrawValueText(juce::Graphics& g)
                    juce::Justification::centredLeft, false);
     }
     if (PaintLearnOverlay(g))
+    {
         g.fillRect(juce::Rectangle<float>(0.0f, 0.0f, W, h));
+    }
     DrawBackgroundColour(g);
 }
 
 void TextSlider::LayoutTextArea()
 {
     if (!mDisplayArrows)
+    {
         return;
+    }
     const float s = mArrowsSize < 0.0f ? static_cast<float>(getHeight()) : GetScale() * mArrowsSize;
     const juce::Rectangle<float> bounds = Text().GetBounds();
     const float width = std::max(static_cast<float>(getWidth()) - std::trunc(0.5f * s) - bounds.getX(), 0.0f);
@@ -576,7 +641,9 @@ void TextSlider::DrawSpan(juce::Graphics& g, float /*start*/, float span, juce::
     g.setColour(base.getAlpha() == 0 ? overlay : base.overlaidWith(overlay));
     DrawSpanBar(g, mSpanHeight, span);
     if (mirrored)
+    {
         DrawSpanBar(g, mBipolarSpanEqualThickness ? mSpanHeight : mSpanHeight * 0.5f, -span);
+    }
 }
 
 void TextSlider::DrawSpanBar(juce::Graphics& g, float thickness, float span)
@@ -590,23 +657,31 @@ void TextSlider::DrawSpanBar(juce::Graphics& g, float thickness, float span)
     const float a = (c - 2.0f * r - 1.0f) * span;
     juce::Rectangle<float> bar;
     if (a >= 0.0f)
+    {
         bar = {c - r, y, 2.0f * r + a, t};
+    }
     else
     {
         const float back = (1.0f - (c - 2.0f * r)) * span;
         bar = {c - r - back, y, 2.0f * r + back, t};
     }
     if (mRoundedSpan)
+    {
         g.fillRoundedRectangle(bar, r);
+    }
     else
+    {
         g.fillRect(bar);
+    }
 }
 
 void TextSlider::DrawMarker(juce::Graphics& g, float /*value*/, juce::Colour base, juce::Colour overlay,
                             std::int32_t paramId)
 {
     if (!mValueMarker)
+    {
         return;
+    }
     const int H = getHeight();
     g.setFont(Text().GetFont());
     g.setColour(base.overlaidWith(overlay));
@@ -624,7 +699,9 @@ void TextSlider::DrawFeedback(juce::Graphics& g, const FeedbackRecord& record, j
         return;
     }
     if (record.mLow > record.mHigh)
+    {
         return;
+    }
     const auto faded = [&](float factor) {
         return colour.withAlpha(static_cast<juce::uint8>(
             std::min(std::lround(static_cast<float>(colour.getAlpha()) * factor), 255L)));
@@ -642,9 +719,13 @@ void TextSlider::DrawFeedback(juce::Graphics& g, const FeedbackRecord& record, j
     const float w = rest - q;
     g.setGradientFill(juce::ColourGradient(faded(record.mLowAge), x, y, faded(record.mHighAge), x + w, y, false));
     if (mRoundedSpan)
+    {
         g.fillRoundedRectangle(x, y, w, t, r);
+    }
     else
+    {
         g.fillRect(x, y, w, t);
+    }
 }
 
 } // namespace Corvane::JuceCorvaneLib
