@@ -21,38 +21,19 @@ namespace Corvane::WrapperLib
 namespace
 {
 
-static_assert(kMappedValuesCapacity >= kMaxPublishedBaseValues && kMappedValuesCapacity >= kMaxSourceTargets,
-              "the process-data lists must hold every base value and one source's targets");
+static_assert(kMappedValuesCapacity >= kMaxSourceTargets, "the process-data target list must hold one source's targets");
 
 /// Hops from a source through part macros the offline walk follows.
 constexpr int kMaxOfflineDepth = 8;
 
-/// Holds a snapshot for the audio side: the writer frees a retired snapshot only while no
-/// reader is counted.
-class SnapshotReader
-{
-public:
-    SnapshotReader(const std::atomic<MappingSnapshot*>& snapshot, std::atomic<uint32_t>& readers) noexcept
-        : mReaders(readers)
-    {
-        mReaders.fetch_add(1, std::memory_order_seq_cst);
-        mSnapshot = snapshot.load(std::memory_order_seq_cst);
-    }
-    ~SnapshotReader() { mReaders.fetch_sub(1, std::memory_order_seq_cst); }
-    SnapshotReader(const SnapshotReader&) = delete;
-    SnapshotReader& operator=(const SnapshotReader&) = delete;
-    const MappingSnapshot* Get() const noexcept { return mSnapshot; }
-
-private:
-    std::atomic<uint32_t>& mReaders;
-    const MappingSnapshot* mSnapshot = nullptr;
-};
+using SnapshotHold = RetiringPublication<MappingSnapshot>::Hold;
+using BaseBlockHold = RetiringPublication<BaseValueBlock>::Hold;
 
 } // namespace
 
 size_t PublishedBaseValues::Publish(const BaseValueList& values) noexcept
 {
-    const auto count = static_cast<uint32_t>(std::min(values.size(), kMaxPublishedBaseValues));
+    const auto count = static_cast<uint32_t>(std::min(values.size(), mRoom));
     BeginWrite();
     for (uint32_t i = 0; i < count; ++i)
     {
@@ -68,26 +49,53 @@ bool BaseValuesReader::CopyInto(const PublishedBaseValues& published, MappedPara
 {
     if (published.CopyInto(out))
     {
-        mLastGoodCount = 0;
+        mLastGood.clear();
         for (const MappedParamValue& pair : out)
-            if (mLastGoodCount < mLastGood.size())
-                mLastGood[mLastGoodCount++] = pair;
+        {
+            if (mLastGood.size() < mLastGood.capacity())
+            {
+                mLastGood.push_back(pair);
+            }
+        }
         return true;
     }
-    for (uint32_t i = 0; i < mLastGoodCount && out.size() < out.capacity(); ++i)
+    for (size_t i = 0; i < mLastGood.size() && out.size() < out.capacity(); ++i)
+    {
         out.push_back(mLastGood[i]);
+    }
     AUDIO_THREAD_LOG("parameters", CLog::kError,
                      "Base values were being published through every read; the last consistent copy is used");
     return false;
 }
 
-void ParamMappingMgr::PublishBaseValues() noexcept
+void ParamMappingMgr::PublishBaseValues()
 {
-    const size_t published = mPublishedBase.Publish(mBaseValues);
-    // Parameter changes may reach here on any thread, so the report takes the lock-free path.
-    if (published != mBaseValues.size())
-        AUDIO_THREAD_LOG("parameters", CLog::kError, "Base Value size change during the process. Previous size was:'",
-                         mBaseValues.size(), "', new size is:'", published, "'");
+    // Runs where the base values are added (which grows mBaseValues itself): a list that has
+    // outgrown the audio side's room gets a larger block, filled before the audio side sees it.
+    BaseValueBlock* block = mBaseBlock.Current();
+    if (block == nullptr || block->published.Room() < mBaseValues.size())
+    {
+        try
+        {
+            auto grown = std::make_unique<BaseValueBlock>(std::max(mBaseValues.size() * 2, kMaxPublishedBaseValues));
+            grown->published.Publish(mBaseValues);
+            mBaseBlock.Publish(std::move(grown));
+        }
+        catch (const std::bad_alloc&)
+        {
+            // Parameter changes may reach here on any thread, so the report takes the lock-free path.
+            AUDIO_THREAD_LOG("parameters", CLog::kError, "No memory for ", mBaseValues.size(),
+                             " base values; the audio side keeps its former room");
+            if (block != nullptr)
+            {
+                block->published.Publish(mBaseValues);
+            }
+        }
+    }
+    else
+    {
+        block->published.Publish(mBaseValues);
+    }
     mPublishedOffsets.Publish(mMacroOffsets);
 }
 
@@ -136,11 +144,7 @@ void ParamMappingMgr::PublishSnapshot()
                 entry.drivers.push_back(OfflineDriver{mapping.source, mapping.amountParam, mapping.minParam, mapping.envelope});
         }
 
-    MappingSnapshot* retired = mSnapshot.exchange(snapshot.release(), std::memory_order_seq_cst);
-    // Readers hold a snapshot for a few microseconds; wait them out before freeing.
-    while (retired && mSnapshotReaders.load(std::memory_order_seq_cst) != 0)
-        std::this_thread::yield();
-    delete retired;
+    mSnapshot.Publish(std::move(snapshot));
     PublishBaseValues();
 }
 
@@ -153,7 +157,20 @@ bool ParamMappingMgr::TakeMappingsChanged()
 
 void ParamMappingMgr::CopyBaseValues(MappedParamValues& base)
 {
-    mBaseReader.CopyInto(mPublishedBase, base);
+    const BaseBlockHold hold(mBaseBlock);
+    BaseValueBlock* block = hold.Get();
+    base.clear();
+    if (block == nullptr)
+    {
+        return;
+    }
+    // A destination with less room than the list takes the block's spare buffer in exchange for
+    // its own: every pair fits, and nothing is allocated or freed on this side.
+    if (base.capacity() < block->spare.capacity())
+    {
+        base.swap(block->spare);
+    }
+    block->reader.CopyInto(block->published, base);
 }
 
 float ParamMappingMgr::OfflineValue(const ValueCaches& caches, int32_t id) const noexcept
@@ -189,28 +206,39 @@ float ParamMappingMgr::OfflineContribution(const OfflineDriver& driver, bool boo
 }
 
 float ParamMappingMgr::OfflineBase(int32_t source, float value, int32_t target, const OfflineTarget& entry,
-                                   const ValueCaches& caches) noexcept
+                                   const ValueCaches& caches, MappedParamValues& base) noexcept
 {
     const auto driver = std::find_if(entry.drivers.begin(), entry.drivers.end(),
                                      [&](const OfflineDriver& d) { return d.source == source; });
     const bool single = driver != entry.drivers.end() && driver->amountParam == -1;
-    for (uint32_t i = 0; i < mOfflineBaseCount; ++i)
-        if (mOfflineBase[i].id == target)
+    for (MappedParamValue& pair : base)
+    {
+        if (pair.id == target)
         {
             if (single)
-                mOfflineBase[i].value = value;
-            return mOfflineBase[i].value;
+            {
+                pair.value = value;
+            }
+            return pair.value;
         }
+    }
     float fallback = value;
     if (!single)
         fallback = driver == entry.drivers.end() ? OfflineValue(caches, target) : OfflineValue(caches, driver->minParam);
-    if (mOfflineBaseCount < mOfflineBase.size())
-        mOfflineBase[mOfflineBaseCount++] = MappedParamValue{target, fallback};
+    if (base.size() < base.capacity())
+    {
+        base.push_back(MappedParamValue{target, fallback});
+    }
+    else
+    {
+        ++mOfflineBaseDropped;
+    }
     return fallback;
 }
 
 void ParamMappingMgr::PropagateOffline(const MappingSnapshot& snapshot, int32_t source, float value,
-                                       const ValueCaches& caches, MappedParamValues& targets, int depth)
+                                       const ValueCaches& caches, MappedParamValues& targets, MappedParamValues& base,
+                                       int depth)
 {
     // The whole walk reads the one snapshot its caller holds.
     if (depth >= kMaxOfflineDepth)
@@ -224,11 +252,11 @@ void ParamMappingMgr::PropagateOffline(const MappingSnapshot& snapshot, int32_t 
         if (entry == snapshot.targets.end())
             continue;
         const OfflineTarget& t = entry->second;
-        const float base = OfflineBase(source, value, target, t, caches);
+        const float start = OfflineBase(source, value, target, t, caches, base);
         float sum = 0.0f;
         for (const OfflineDriver& driver : t.drivers)
             sum += OfflineContribution(driver, t.boolean, caches, targets);
-        const float result = ComposeMappedValue(base + sum);
+        const float result = ComposeMappedValue(start + sum);
         const auto append = [&](int32_t id, float v) {
             if (targets.size() < targets.capacity())
             {
@@ -242,10 +270,10 @@ void ParamMappingMgr::PropagateOffline(const MappingSnapshot& snapshot, int32_t 
         if (!append(target, result))
             return;
         for (const OfflineDriver& driver : t.drivers)
-            if (driver.source != -1 && driver.amountParam == -1 && !append(driver.source, base))
+            if (driver.source != -1 && driver.amountParam == -1 && !append(driver.source, start))
                 return;
         if (t.mappable)
-            PropagateOffline(snapshot, target, result, caches, targets, depth + 1);
+            PropagateOffline(snapshot, target, result, caches, targets, base, depth + 1);
     }
 }
 
@@ -253,28 +281,24 @@ void ParamMappingMgr::ComputeMappedTargets(ParamId id, const ParamValue& value, 
                                            MappedParamValues& targets, MappedParamValues& base, MacroScratchMap&,
                                            MacroScratchMap&)
 {
-    const SnapshotReader reader(mSnapshot, mSnapshotReaders);
+    const SnapshotHold reader(mSnapshot);
     if (!reader.Get())
         return;
-    mOfflineBaseCount = 0;
-    for (const MappedParamValue& pair : base)
-        if (mOfflineBaseCount < mOfflineBase.size())
-            mOfflineBase[mOfflineBaseCount++] = pair;
     mOfflineRoot = MappedParamValue{id, value.IsFloat() ? value.GetFloat() : 0.0f};
-    PropagateOffline(*reader.Get(), id, mOfflineRoot.value, caches, targets, 0);
-    // The caller's copy keeps what the walk set (a single-mapping source's target) or added;
-    // within its reserved room, so nothing allocates here.
-    base.clear();
-    for (uint32_t i = 0; i < mOfflineBaseCount && base.size() < base.capacity(); ++i)
-        base.push_back(mOfflineBase[i]);
-    if (base.size() < mOfflineBaseCount)
+    // The walk works in the caller's copy: it keeps what the walk set (a single-mapping source's
+    // target) or added, within its reserved room, so nothing allocates here.
+    mOfflineBaseDropped = 0;
+    PropagateOffline(*reader.Get(), id, mOfflineRoot.value, caches, targets, base, 0);
+    if (mOfflineBaseDropped != 0)
+    {
         AUDIO_THREAD_LOG("parameters", CLog::kError, "Base values beyond the list's room are ignored: ",
-                         mOfflineBaseCount - base.size(), " of ", mOfflineBaseCount);
+                         mOfflineBaseDropped, " of ", base.size() + mOfflineBaseDropped);
+    }
 }
 
 bool ParamMappingMgr::ComputeMappedValue(ParamId id, MappedParamValue& out)
 {
-    const SnapshotReader reader(mSnapshot, mSnapshotReaders);
+    const SnapshotHold reader(mSnapshot);
     const MappingSnapshot* snapshot = reader.Get();
     if (!snapshot)
         return false;
@@ -289,7 +313,7 @@ bool ParamMappingMgr::ComputeMappedValue(ParamId id, MappedParamValue& out)
 void ParamMappingMgr::FindMacroOfParam(ParamId id, MacroDrivers& entry)
 {
     entry.count = 0;
-    const SnapshotReader reader(mSnapshot, mSnapshotReaders);
+    const SnapshotHold reader(mSnapshot);
     const MappingSnapshot* snapshot = reader.Get();
     if (!snapshot)
         return;

@@ -65,12 +65,10 @@ ParamMappingMgr::ParamMappingMgr(IParamManager& controller, const InstrumentPara
     : mController(&controller), mMidiConfig(midiConfig), mParamDescProxy(&proxy)
 {
     mBaseValues.reserve(100);
+    mBaseBlock.Publish(std::make_unique<BaseValueBlock>(kMaxPublishedBaseValues));
 }
 
-ParamMappingMgr::~ParamMappingMgr()
-{
-    delete mSnapshot.exchange(nullptr);
-}
+ParamMappingMgr::~ParamMappingMgr() = default;
 
 // ---- Tables of a slot ---------------------------------------------------------------------------
 

@@ -312,8 +312,9 @@ public:
 
     /// Message thread: rebuilds and publishes what the audio side reads (after a table change).
     void PublishSnapshot();
-    /// Message thread: publishes the base values and the macro offsets.
-    void PublishBaseValues() noexcept;
+    /// Message thread: publishes the base values (in a larger block when the list has outgrown
+    /// the audio side's room) and the macro offsets.
+    void PublishBaseValues();
 
     // ---- Configuration -----------------------------------------------------------------------
 
@@ -465,24 +466,22 @@ private:
     void SetFloatFromAnyThread(int32_t origin, ParamId id, float value);
     bool mDriverCapLogged = false;
     void PropagateOffline(const MappingSnapshot& snapshot, int32_t source, float value, const ValueCaches& caches,
-                          MappedParamValues& targets, int depth);
+                          MappedParamValues& targets, MappedParamValues& base, int depth);
     float OfflineValue(const ValueCaches& caches, int32_t id) const noexcept;
     float OfflineBase(int32_t source, float value, int32_t target, const OfflineTarget& entry,
-                      const ValueCaches& caches) noexcept;
+                      const ValueCaches& caches, MappedParamValues& base) noexcept;
     /// A source's value in the walk: its latest result in `walked`, the changed source's new
     /// value, else the tables' value.
     float OfflineSourceValue(const ValueCaches& caches, const MappedParamValues& walked, int32_t source) const noexcept;
     float OfflineContribution(const OfflineDriver& driver, bool boolean, const ValueCaches& caches,
                               const MappedParamValues& walked) const noexcept;
     /// The snapshot the audio side reads; retired ones are freed once no reader holds them.
-    std::atomic<MappingSnapshot*> mSnapshot{nullptr};
-    mutable std::atomic<uint32_t> mSnapshotReaders{0};
-    PublishedBaseValues mPublishedBase;
-    BaseValuesReader mBaseReader; ///< audio side
+    RetiringPublication<MappingSnapshot> mSnapshot;
+    /// The base values as the audio side reads them, replaced by a larger block as the list grows.
+    RetiringPublication<BaseValueBlock> mBaseBlock;
     PublishedBaseValues mPublishedOffsets;
-    /// Audio side: the base-value copy of one propagation.
-    std::array<MappedParamValue, kMaxPublishedBaseValues> mOfflineBase{};
-    uint32_t mOfflineBaseCount = 0;
+    /// Audio side: base pairs of one propagation that did not fit the caller's copy.
+    uint32_t mOfflineBaseDropped = 0;
     MappedParamValue mOfflineRoot; ///< the source and value of the running propagation
     std::atomic<bool> mOfflineCapLogged{false};
     void HandleParamChange(ParamId id, const ParamValue& value, int32_t origin);

@@ -44,8 +44,8 @@ struct MappedParamValue
 };
 using MappedParamValues = std::vector<MappedParamValue>;
 /// Room the process-data manager reserves for one propagation's targets and base values: the
-/// targets one source may drive (108) with those of the part macros among them, and every
-/// published base value.
+/// targets one source may drive (108) with those of the part macros among them. The base-value
+/// list receives more room from the mappings when their list outgrows it (CopyBaseValues).
 inline constexpr std::size_t kMappedValuesCapacity = 256;
 
 /// The macros that drive one parameter (filled by the macro manager).
@@ -156,7 +156,8 @@ public:
 
     /// Reads and clears (atomic exchange) the mappings-changed flag.
     virtual bool TakeMappingsChanged() = 0;
-    /// Copies the current base values (up to the vector's reserved room, kMappedValuesCapacity).
+    /// Replaces `base` by every current base value without allocating: a vector with less room
+    /// than the list gets a larger buffer the mappings prepared, in exchange for its own.
     virtual void CopyBaseValues(MappedParamValues& base) = 0;
     /// Appends the (id, value) pairs that a change of `id` drives, using the scratch maps; `base`
     /// (from CopyBaseValues) receives the base values the computation set or added.

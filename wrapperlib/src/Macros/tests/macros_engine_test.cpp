@@ -7,6 +7,8 @@
 #include "basictools/log/AudioThreadLog.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace
 {
@@ -865,36 +867,107 @@ TEST_F(MacroEngineTest, OfflineBasePairsBeyondTheCallersRoomAreReported)
     }
 }
 
-TEST_F(MacroEngineTest, BaseValuesBeyondWhatTheAudioSideHoldsAreReported)
+TEST_F(MacroEngineTest, EveryBaseValueReachesTheAudioSideAndTheOfflineWalk)
 {
+    // Macro 1 at 0.5 drives "Target" by +0.5 on top of its base 0.2: 0.7 only when the walk
+    // finds the base, which comes last in the list.
+    Assign(1, 1, mTarget, 1.0f);
+    mManager->PublishSnapshot();
     Corvane::AudioThreadLog& audioLog = Corvane::AudioThreadLog::GetInstance();
-    audioLog.Drain();
-    audioLog.ResetRateLimits();
     const BaseValueList saved = mManager->mBaseValues;
-    const std::string text = "Base Value size change during the process. Previous size was:'";
-    for (size_t count : {kMaxPublishedBaseValues, kMaxPublishedBaseValues + 44})
+    for (const size_t before : {size_t{0}, kMaxPublishedBaseValues - 1, kMaxPublishedBaseValues, size_t{1000}})
     {
-        SCOPED_TRACE(count);
-        mLog.Clear();
-        audioLog.ResetRateLimits();
-        mManager->mBaseValues.clear();
-        for (size_t i = 0; i < count; ++i)
-            mManager->mBaseValues.emplace_back(static_cast<int32_t>(5000 + i), 0.5f);
-        mManager->PublishBaseValues();
+        SCOPED_TRACE(before);
         audioLog.Drain();
+        audioLog.ResetRateLimits();
+        mLog.Clear();
+        mManager->mBaseValues.clear();
+        for (size_t i = 0; i < before; ++i)
+            mManager->mBaseValues.emplace_back(static_cast<int32_t>(5000 + i), 0.5f);
+        mManager->mBaseValues.emplace_back(mTarget, 0.2f);
+        mManager->PublishBaseValues();
+
+        // The process data's own room, as it reserves it.
         MappedParamValues base;
         base.reserve(kMappedValuesCapacity);
         mManager->CopyBaseValues(base);
-        EXPECT_EQ(base.size(), kMaxPublishedBaseValues);
-        if (count == kMaxPublishedBaseValues)
-            EXPECT_FALSE(mLog.Contains(text));
-        else
-            EXPECT_TRUE(mLog.HasMessage("parameters", CLog::kError,
-                                        text + std::to_string(count) + "', new size is:'" +
-                                            std::to_string(kMaxPublishedBaseValues) + "'"));
+        ASSERT_EQ(base.size(), before + 1);
+        for (size_t i = 0; i < before; ++i)
+            ASSERT_EQ(base[i].id, static_cast<int32_t>(5000 + i)) << i;
+        EXPECT_EQ(base[before].id, mTarget);
+        EXPECT_FLOAT_EQ(base[before].value, 0.2f);
+
+        MappedParamValues targets;
+        targets.reserve(kMappedValuesCapacity);
+        MacroScratchMap map1;
+        MacroScratchMap map2;
+        mManager->ComputeMappedTargets(Macro(1), FloatValue(0.5f), Tables(), targets, base, map1, map2);
+        ASSERT_EQ(targets.size(), 1u);
+        EXPECT_NEAR(targets[0].value, 0.7f, 1e-6);
+        EXPECT_EQ(base.size(), before + 1);
+        audioLog.Drain();
+        EXPECT_FALSE(mLog.Contains("Base Value size change during the process"));
+        EXPECT_FALSE(mLog.Contains("Base values beyond the list's room are ignored"));
     }
     mManager->mBaseValues = saved;
     mManager->PublishBaseValues();
+}
+
+/// A pair whose making runs a test's publication in the middle of a copy, as a message thread
+/// publishing at that moment would.
+struct PublishingPair
+{
+    PublishingPair(int32_t pairId, float pairValue) : id(pairId), value(pairValue)
+    {
+        if (duringCopy)
+            std::exchange(duringCopy, nullptr)();
+    }
+    int32_t id;
+    float value;
+    inline static std::function<void()> duringCopy;
+};
+
+TEST_F(MacroEngineTest, ACopyThatMeetsAPublicationOfAnotherSizeSaysSo)
+{
+    Corvane::AudioThreadLog& audioLog = Corvane::AudioThreadLog::GetInstance();
+    struct Case
+    {
+        BaseValueList first;
+        BaseValueList during;
+        const char* log; ///< "" when nothing is said
+    };
+    const BaseValueList three{{1, 0.1f}, {2, 0.2f}, {3, 0.3f}};
+    const std::vector<Case> cases{
+        {three, {{1, 0.5f}, {2, 0.5f}, {3, 0.5f}, {4, 0.5f}, {5, 0.5f}},
+         "Base Value size change during the process. Previous size was:'3', new size is:'5'"},
+        {three, {{7, 0.7f}}, "Base Value size change during the process. Previous size was:'3', new size is:'1'"},
+        {three, {{1, 0.9f}, {2, 0.9f}, {3, 0.9f}}, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.during.size());
+        audioLog.Drain();
+        audioLog.ResetRateLimits();
+        mLog.Clear();
+        PublishedBaseValues published(8);
+        published.Publish(c.first);
+        PublishingPair::duringCopy = [&] { published.Publish(c.during); };
+        std::vector<PublishingPair> out;
+        out.reserve(8);
+        ASSERT_TRUE(published.CopyInto(out));
+        audioLog.Drain();
+        // The copy is the new list whole, never a mix of the two.
+        ASSERT_EQ(out.size(), c.during.size());
+        for (size_t i = 0; i < out.size(); ++i)
+        {
+            EXPECT_EQ(out[i].id, c.during[i].first) << i;
+            EXPECT_FLOAT_EQ(out[i].value, c.during[i].second) << i;
+        }
+        if (*c.log != '\0')
+            EXPECT_EQ(mLog.CountMessage("parameters", CLog::kError, c.log), 1u);
+        else
+            EXPECT_FALSE(mLog.Contains("Base Value size change during the process"));
+    }
 }
 
 TEST_F(MacroEngineTest, MainMacroDrivesAPartMacroWhoseTargetsFollow)

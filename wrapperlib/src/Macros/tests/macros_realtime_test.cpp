@@ -69,4 +69,59 @@ TEST_F(MacroMappingsConcurrencyTest, AudioSideReadsWhileTheMessageThreadEdits)
     EXPECT_GE(offset, 0.0f);
 }
 
+TEST_F(MacroMappingsConcurrencyTest, TheAudioSidePicksUpEveryLargerBlockOfBaseValuesWhole)
+{
+    // The message thread grows the list well past the room a fresh manager has, publishing
+    // after every pair; the audio side copies in its own fixed room the whole time.
+    constexpr int32_t kFirst = 5000;
+    constexpr size_t kPairs = 3 * kMaxPublishedBaseValues;
+    mManager->mBaseValues.clear();
+    mManager->PublishBaseValues();
+
+    std::atomic<bool> stop{false};
+    std::atomic<uint64_t> allocations{0};
+    std::atomic<uint64_t> locks{0};
+    std::atomic<uint64_t> faults{0};
+    std::atomic<size_t> largest{0};
+    std::atomic<uint64_t> copies{0};
+    std::thread audio([&] {
+        MappedParamValues base;
+        base.reserve(kMappedValuesCapacity);
+        size_t last = 0;
+        while (!stop.load())
+        {
+            Corvane::test::AllocationGuard guard;
+            HostingTest::LockDetector detector;
+            mManager->CopyBaseValues(base);
+            allocations += guard.Allocations();
+            locks += detector.Calls();
+            // A copy is one publication whole: the first pairs in order, never fewer than before.
+            bool whole = base.size() >= last;
+            for (size_t i = 0; i < base.size() && whole; ++i)
+                whole = base[i].id == kFirst + static_cast<int32_t>(i);
+            if (!whole)
+                ++faults;
+            last = base.size();
+            largest = last;
+            ++copies;
+        }
+    });
+
+    for (size_t i = 0; i < kPairs; ++i)
+    {
+        mManager->mBaseValues.emplace_back(kFirst + static_cast<int32_t>(i), 0.5f);
+        mManager->PublishBaseValues();
+    }
+    // Two copies begun after the last publication: the second one saw it.
+    const uint64_t published = copies.load();
+    while (copies.load() < published + 2)
+        std::this_thread::yield();
+    stop = true;
+    audio.join();
+    EXPECT_EQ(allocations.load(), 0u);
+    EXPECT_EQ(locks.load(), 0u);
+    EXPECT_EQ(faults.load(), 0u);
+    EXPECT_EQ(largest.load(), kPairs);
+}
+
 } // namespace
