@@ -180,6 +180,15 @@ TEST_F(SocketServerTest, RequestHeadersAndBodiesTable)
         {"source:me\nreply:1\nnotif:x", true, "me", "x", true},
         {"source:me\nreply:1\nbogus:x", false, "", "", false},
         {"source:me\nreply:1", false, "", "", false},
+        // Malformed headers: each closes the session unanswered, and no callback runs.
+        {"message:x", false, "", "", false},
+        {"name:me\nreply:1\nmessage:x", false, "", "", false},
+        {"Source:me\nreply:1\nmessage:x", false, "", "", false},
+        {"source:me\nreply:yes\nmessage:x", false, "", "", false},
+        {"source:me\nreply:1\nMessage:x", false, "", "", false},
+        {"source:me\nreply:1\nreply:1\nmessage:x", false, "", "", false},
+        // The character after the source key is skipped, whatever it is.
+        {"sourceXme\nmessage:x", true, "me", "x", false},
         {"source:me\nreply:1\nmessage:a\r\nb\r\nc", true, "me", "a\r\nb\r\nc", true},
         {"source:me\nreply:1\nmessage:\n\nabc\n\ndef\n", true, "me", "abc\n\ndef", true},
         {"source:me\nreply:1\nmessage:" + big, true, "me", big, true},

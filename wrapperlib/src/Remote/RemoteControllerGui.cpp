@@ -48,10 +48,14 @@ UI::SmartComponent* EntryAt(const UI::IItemComponents& list, int index)
     return index >= 0 ? list.GetEntryComponent(static_cast<std::size_t>(index)) : nullptr;
 }
 
+/// Sets the hover state; only a component that repaints on mouse activity shows it at once.
 void SetHover(UI::SmartComponent& component, bool on)
 {
     component.SetForcedHover(on);
-    component.repaint();
+    if (component.RepaintsOnMouseActivity())
+    {
+        component.repaint();
+    }
 }
 } // namespace
 

@@ -26,16 +26,6 @@ namespace
 constexpr const char* kSource = "wrapperlib/src/GUI/MidiViews/MidiAssignmentResultList";
 constexpr const char* kAssignButtonName = "Midi Assign From List";
 constexpr juce::uint32 kEditorHoverColour = 0x16FFFFFFu;
-
-/// The name a musician reads: the description's display name of a plug-in parameter, the
-/// controller's name otherwise.
-std::string DisplayName(const DeclarativeUI::IParameterController& controller)
-{
-    if (const auto* plugin = dynamic_cast<const WrapperLib::DevazGuiParamController*>(&controller))
-        if (!plugin->GetDescriptor().mDisplayName.empty())
-            return plugin->GetDescriptor().mDisplayName;
-    return controller.GetName();
-}
 } // namespace
 
 const std::array<MidiAssignmentColumn, 5> kMidiAssignmentColumns{{
@@ -55,7 +45,7 @@ std::string MidiAssignmentRow::GetCellText(int column) const
     case 1:
         return mCC == -1 ? "-" : std::string();
     case 2:
-        return mController ? DisplayName(*mController) : std::string();
+        return mController ? mController->GetName() : std::string();
     case 3:
     case 4:
         return {};

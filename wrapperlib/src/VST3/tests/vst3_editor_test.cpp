@@ -2010,6 +2010,69 @@ TEST_F(ControllerEditor, TheConsoleDrivesTheComponentsOfTheBuiltGui)
     EXPECT_TRUE(log.Contains("RemoteController - Couldn't send signal to : MessagePopup"));
 }
 
+namespace
+{
+/// Counts the whole-component repaints asked of the component it is attached to.
+struct RepaintCounter : juce::CachedComponentImage
+{
+    explicit RepaintCounter(int& count) : mCount(count) {}
+    void paint(juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        ++mCount;
+        return false;
+    }
+    bool invalidate(const juce::Rectangle<int>&) override
+    {
+        ++mCount;
+        return false;
+    }
+    void releaseResources() override {}
+    int& mCount;
+};
+} // namespace
+
+// The console's hover, whether its own or the one around a click, shows at once only on a
+// component that repaints on mouse activity; the hover state itself is set either way.
+TEST_F(ControllerEditor, TheConsoleHoverRepaintsOnlyAComponentThatRepaintsOnMouseActivity)
+{
+    StartStandalone();
+    const platform::vst3::HostCallLock lock;
+    RemoteController* console = AskForConsole();
+    ASSERT_NE(console, nullptr);
+    ASSERT_TRUE(Controller().BuildGui(false));
+    TestPopup* popup = Popup();
+    ASSERT_NE(popup, nullptr);
+    popup->setVisible(true);
+    int repaints = 0;
+    popup->setCachedComponentImage(new RepaintCounter(repaints));
+
+    struct Case
+    {
+        const char* line;
+        bool hoveredAfter;
+        int repaintsWhenOn; ///< None at all when the component does not repaint on mouse activity.
+    };
+    const Case cases[] = {
+        {"mouse hover true MessagePopup", true, 1},
+        {"mouse hover false MessagePopup", false, 1},
+        {"click MessagePopup", false, 2},
+    };
+    for (const bool repaintsOnActivity : {false, true})
+    {
+        popup->SetRepaintOnMouseActivity(repaintsOnActivity);
+        for (const Case& c : cases)
+        {
+            repaints = 0;
+            (void)console->ExecuteCommandLine(c.line);
+            EXPECT_EQ(popup->IsHovered(), c.hoveredAfter) << c.line;
+            EXPECT_EQ(repaints, repaintsOnActivity ? c.repaintsWhenOn : 0)
+                << c.line << (repaintsOnActivity ? " (repaints on mouse activity)" : "");
+        }
+    }
+    popup->setCachedComponentImage(nullptr);
+}
+
 TEST_F(ControllerEditor, TheConsoleSwitchesTheRepaintZonesOfTheBuiltGui)
 {
     StartStandalone();

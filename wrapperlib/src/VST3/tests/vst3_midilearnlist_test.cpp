@@ -327,13 +327,14 @@ TEST_F(MidiLearnListOnTheController, TheRowEditorsMoveAndBoundTheirAssignment)
     EXPECT_TRUE(bare.GetText().empty()) << "a row without a controller shows no text";
 }
 
-// A row names its parameter as the description displays it and shows its range as the musician
-// reads the parameter: values with their unit, or item names.
-TEST_F(MidiLearnListOnTheController, RowsShowDisplayNamesAndMappedRangesWithTheirUnits)
+// A row names its parameter by the parameter's own name, the one the parameter picker lists
+// (never the description's shorter display name), and shows its range as the musician reads the
+// parameter: values with their unit, or item names.
+TEST_F(MidiLearnListOnTheController, RowsShowParameterNamesAndMappedRangesWithTheirUnits)
 {
     Assign("Orro_DYNAMICS", 11, 0);
     Assign("Limiter Enable", 12, 0);
-    ASSERT_EQ(Rows(), (std::vector<std::string>{"1||Dynamics", "1||Limiter"}));
+    ASSERT_EQ(Rows(), (std::vector<std::string>{"1||Orro_DYNAMICS", "1||Limiter Enable"}));
     const std::vector<WrapperLib::MidiAssignmentRow>& rows = List().GetRows();
     ASSERT_TRUE(rows[0].mMinSlider && rows[0].mMaxSlider && rows[1].mMinSlider && rows[1].mMaxSlider);
     // The mapped bound with the mapper's decimals, the unit right after it.
