@@ -399,6 +399,9 @@ public:
     IAccessibilityLayer* GetKeyboardLayer() const noexcept { return mKeyboardLayer; }
     void SetClickOnMouseDown(bool on) noexcept { mClickOnMouseDown = on; }
     bool IsClickOnMouseDown() const noexcept { return mClickOnMouseDown; }
+    // Components that report their clicks another way switch off the listeners' click from mouseUp.
+    void SetNotifiesClicks(bool notifies) noexcept { mNotifiesClicks = notifies; }
+    bool NotifiesClicks() const noexcept { return mNotifiesClicks; }
     void SetReactWhenDisabled(bool on) noexcept { mReactWhenDisabled = on; }
     void SetForcedHover(bool on) noexcept { mForcedHover = on; }
     void SetDebugFlags(std::uint32_t flags) noexcept { mDebugFlags = flags; }
@@ -587,6 +590,7 @@ private:
     std::vector<std::unique_ptr<IDrawable>> mExtraDrawables;
     bool mReturnKeyClick = true;
     bool mClickOnMouseDown = false;
+    bool mNotifiesClicks = true;
     std::set<ISmartComponentListener*> mListeners;
     GLRenderState* mRenderState = nullptr;
     bool mBuildingMode = false;

@@ -164,7 +164,8 @@ void SmartComponent::mouseUp(const juce::MouseEvent& event)
     LogMouseEvent("Up", event);
     if (IgnoresMouse())
         return;
-    if (!mClickOnMouseDown && !ForEachListener([&](ISmartComponentListener& l) { l.onSmartComponentClicked(this, event); }))
+    if (!mClickOnMouseDown && mNotifiesClicks &&
+        !ForEachListener([&](ISmartComponentListener& l) { l.onSmartComponentClicked(this, event); }))
         return;
     ForEachListener([&](ISmartComponentListener& l) { l.onSmartComponentMouseUp(this, event); });
 }

@@ -103,6 +103,8 @@ void IMCBBrowserItem::UpdateAfterChildrenLoading()
     for (const SmartComponent* icon : {mSubMenuIconTemplate, mDeleteIconTemplate})
         if (icon && icon->getParentComponent() == this)
             const_cast<SmartComponent*>(icon)->setVisible(false);
+    // Clicks go to the browser through the column, not to the listeners.
+    SetNotifiesClicks(false);
     Button::UpdateAfterChildrenLoading();
     // The on colours a template leaves unset are its normal ones, so that every state of a copy
     // can be applied from the record alone.
@@ -124,6 +126,7 @@ void IMCBBrowserItem::CopyCloneBasics(IMCBBrowserItem& clone) const
     // Drawn over the whole element, as the reader of a declared element sets it.
     clone.ADrawable::SetBounds(clone.getLocalBounds().toFloat());
     clone.CopyAppearanceFrom(*this);
+    clone.SetNotifiesClicks(NotifiesClicks());
     clone.mToggle = mToggle;
     clone.mToggleRead = mToggleRead;
     clone.mHasPreSelectedColours = mHasPreSelectedColours;

@@ -652,9 +652,6 @@ void MCBFileBrowser::AddUserFolder(const std::string& path)
     try
     {
         const fs::path canonical = fs::canonical(path);
-        // A drive root would have every build scan the whole disk.
-        if (canonical == canonical.root_path())
-            throw std::runtime_error("a drive root");
         if (!IsUserFolderPath(canonical))
         {
             mUserFolders.push_back(canonical);

@@ -253,6 +253,48 @@ TEST_F(MCBBrowserTest, DeleteIconOfAUserEntryAsksForRemovalOnAPlainClick)
     EXPECT_EQ(browser.mDeleted, (std::vector<std::string>{"Kick"}));
 }
 
+TEST_F(MCBBrowserTest, ItemsTellTheirListenersOfNoClick)
+{
+    struct ClickRecorder : DeclarativeUI::ISmartComponentListener
+    {
+        void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent&) override
+        {
+            mClicked.push_back(component->getName().toStdString());
+        }
+        std::vector<std::string> mClicked;
+    };
+    ASSERT_EQ(mGui.Build(R"(default-item="Keys/Piano")"), "");
+    IMCBBrowser& browser = mGui.Browser();
+    browser.OpenComponent();
+    ASSERT_FALSE(browser.GetColumns().empty());
+    IMCBBrowserItem* item = browser.GetColumns()[0]->GetItem(0);
+    ASSERT_NE(item, nullptr);
+    DeclarativeUI::SmartComponent other("Other");
+    ClickRecorder recorder;
+    // The second click of a double click: the item hands nothing to its browser, so the columns stay.
+    const auto up = [](DeclarativeUI::SmartComponent& on) {
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f}, juce::ModifierKeys(),
+                                0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &on, &on, juce::Time::getCurrentTime(), {5.0f, 5.0f},
+                                juce::Time::getCurrentTime(), 2, false);
+    };
+    const struct
+    {
+        DeclarativeUI::SmartComponent* component;
+        std::vector<std::string> clicked;
+    } cases[] = {
+        {item, {}},
+        {&other, {"Other"}},
+    };
+    for (const auto& c : cases)
+    {
+        recorder.mClicked.clear();
+        c.component->AddListener(&recorder);
+        c.component->mouseUp(up(*c.component));
+        c.component->RemoveListener(&recorder);
+        EXPECT_EQ(recorder.mClicked, c.clicked) << c.component->getName();
+    }
+}
+
 TEST_F(MCBBrowserTest, SubMenuIconShowsWithThePreSelectionOfAFolder)
 {
     const auto build = [&](const char* preSelectedColour) {

@@ -154,14 +154,11 @@ TEST_F(MCBFileBrowserTest, UserFoldersAreKeptInTheirListFile)
     ASSERT_NE(drums, nullptr);
     EXPECT_EQ(drums->GetFullPath(false), outside);
 
-    // A missing folder and the drive root are refused with the popup.
-    for (const std::string& bad : {mTree.Path("missing"), std::string("/")})
-    {
-        Popup().setVisible(false);
-        browser.AddUserFolder(bad);
-        EXPECT_TRUE(Popup().isVisible()) << bad;
-        EXPECT_EQ(Popup().GetTitle(), "User Folder Error");
-    }
+    // A missing folder is refused with the popup.
+    Popup().setVisible(false);
+    browser.AddUserFolder(mTree.Path("missing"));
+    EXPECT_TRUE(Popup().isVisible());
+    EXPECT_EQ(Popup().GetTitle(), "User Folder Error");
     EXPECT_EQ(browser.GetUserFolders().size(), 1u);
 
     // Removal asks, keeps the folder on disk and takes it out of the file.
@@ -173,6 +170,19 @@ TEST_F(MCBFileBrowserTest, UserFoldersAreKeptInTheirListFile)
     EXPECT_TRUE(browser.GetUserFolders().empty());
     EXPECT_TRUE(std::filesystem::exists(outside + "/Snare.wav"));
     EXPECT_EQ(ReadAll(file).find(outside), std::string::npos);
+}
+
+TEST_F(MCBFileBrowserTest, ADriveRootIsAddedLikeAnyFolder)
+{
+    // "all" keeps the scan to the top of each folder, so the root's subfolders are not read.
+    ASSERT_EQ(Build(std::string(kWav) + R"(ignore-folder="all" user-folders-file="folders.json")"), "");
+    MCBFileBrowser& browser = Browser();
+    Popup().setVisible(false);
+    browser.AddUserFolder("/");
+    EXPECT_FALSE(Popup().isVisible()) << "a user who adds a drive root asks for it";
+    ASSERT_EQ(browser.GetUserFolders().size(), 1u);
+    EXPECT_EQ(browser.GetUserFolders().front(), std::filesystem::path("/"));
+    EXPECT_NE(ReadAll(browser.GetUserFoldersFilePath()).find(R"("/")"), std::string::npos) << "and it is saved";
 }
 
 TEST_F(MCBFileBrowserTest, ABrokenListFileIsKeptAside)
