@@ -352,9 +352,13 @@ TEST_F(SocketServerTest, FailuresCloseTheirSessionWithoutALogLine)
                 Client client(mPath);
                 const int size = 4 * 1024 * 1024;
                 if (::setsockopt(client.Fd(), SOL_SOCKET, SO_SNDBUFFORCE, &size, sizeof(size)) != 0)
+                {
                     ::setsockopt(client.Fd(), SOL_SOCKET, SO_SNDBUF, &size, sizeof(size));
+                }
                 if (client.Send(c.request))
+                {
                     EXPECT_EQ(client.Receive(), std::nullopt);
+                }
             }
             if (c.refusedPeer)
                 SetPeerUidReader(previous);

@@ -79,6 +79,7 @@ void ParamMappingMgr::PublishBaseValues()
         {
             auto grown = std::make_unique<BaseValueBlock>(std::max(mBaseValues.size() * 2, kMaxPublishedBaseValues));
             grown->published.Publish(mBaseValues);
+            grown->reader.Seed(grown->published);
             mBaseBlock.Publish(std::move(grown));
         }
         catch (const std::bad_alloc&)

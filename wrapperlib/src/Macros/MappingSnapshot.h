@@ -202,6 +202,9 @@ public:
     /// Replaces `out` (up to its capacity) by the published pairs; false when the last
     /// consistent copy stood in. Never allocates, locks or waits.
     bool CopyInto(const PublishedBaseValues& published, MappedParamValues& out) noexcept;
+    /// Writer, before the audio side can see the block: the published pairs become the last
+    /// consistent copy, so a first read that keeps meeting publications never hands out nothing.
+    void Seed(const PublishedBaseValues& published) noexcept { published.CopyInto(mLastGood); }
 
 private:
     MappedParamValues mLastGood;

@@ -127,13 +127,21 @@ TEST_F(SpectrumModesFrame, EveryModeFillsWhereItsPartSays)
         const int towardsBase = c.mFlipped ? -12 : 12;
         int peakX = x;
         for (int dx = -2; dx <= 2; ++dx)
+        {
             if (Green(x + dx, row) > Green(peakX, row))
+            {
                 peakX = x + dx;
+            }
+        }
         const std::string attributes = c.mAttributes;
         if (attributes.find("outlined") != std::string::npos)
+        {
             EXPECT_GT(Pixel(peakX, row).getBlue(), 150) << "the outline lies on the curve";
+        }
         else if (attributes.find("\"curve\"") != std::string::npos)
+        {
             EXPECT_GT(Green(peakX, row), 150) << "the curve lies at " << row;
+        }
         EXPECT_EQ(Green(peakX, row + towardsBase) > 150, c.mUnder) << Pixel(peakX, row + towardsBase).toDisplayString(true);
         EXPECT_EQ(Green(peakX, row - towardsBase) > 60, c.mOver) << Pixel(peakX, row - towardsBase).toDisplayString(true);
         if (c.mFaded)
@@ -146,7 +154,9 @@ TEST_F(SpectrumModesFrame, EveryModeFillsWhereItsPartSays)
         const int far = std::min(kSpW - 5, peakX + kSpW / 4);
         EXPECT_LT(Green(far, row + towardsBase), 60) << "the fill follows the curve, column " << far;
         if (attributes == "display-mode=\"gradient\"")
+        {
             EXPECT_LT(Green(far, kSpH / 2), Green(peakX, kSpH / 2)) << "the column's alpha follows its level";
+        }
     }
 }
 
