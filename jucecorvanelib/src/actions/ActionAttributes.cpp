@@ -81,16 +81,18 @@ double ActionAttributes::Number(std::string_view name, double defaultValue) cons
                               std::numeric_limits<double>::max());
 }
 
-std::int32_t ActionAttributes::Int(std::string_view name, std::int32_t defaultValue) const
+std::int32_t ActionAttributes::Int(std::string_view name, std::int32_t defaultValue, std::int32_t maximum) const
 {
     if (!Has(name))
+    {
         return defaultValue;
-    const double value = Number(name, defaultValue);
-    constexpr double kMin = std::numeric_limits<std::int32_t>::min();
-    constexpr double kMax = std::numeric_limits<std::int32_t>::max();
-    if (std::isnan(value))
+    }
+    if (std::isnan(Number(name, defaultValue)))
+    {
         return 0;
-    return static_cast<std::int32_t>(std::clamp(std::trunc(value), kMin, kMax));
+    }
+    // Above the maximum the reader throws its "too big" error; below the int range it saturates.
+    return XMLUtils::GetAttributeInt(name, mElement, mStyle, defaultValue, mShared.mDoubleConstants, maximum);
 }
 
 DeclarativeUI::SmartComponent* ActionAttributes::Component(std::string_view name) const

@@ -10,6 +10,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 
 #include <cstdint>
+#include <limits>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -44,8 +45,10 @@ public:
     std::int32_t PlainInt(std::string_view name, std::int32_t defaultValue) const;
     /// The expression over the number constants; `defaultValue` when absent.
     double Number(std::string_view name, double defaultValue) const;
-    /// Number truncated toward zero into the int range.
-    std::int32_t Int(std::string_view name, std::int32_t defaultValue) const;
+    /// Number truncated toward zero; above `maximum` it throws
+    /// "attribute <name> too big: <value> (max <maximum>)", below the int range it saturates.
+    std::int32_t Int(std::string_view name, std::int32_t defaultValue,
+                     std::int32_t maximum = std::numeric_limits<std::int32_t>::max()) const;
     /// The built component named by the attribute (constants expanded); null when the attribute
     /// is absent or no component has that name.
     DeclarativeUI::SmartComponent* Component(std::string_view name) const;

@@ -141,7 +141,8 @@ EnvelopeTabbedGroup* EnvelopeTabbedGroup::Create(const XmlNode* element, const s
     ForEachChildNamed(element, "envelope",
                       [&](const XmlNode* child)
                       {
-                          const std::string name = ActionAttributes(child, shared).Required("component");
+                          const std::string name =
+                              ActionAttributes(child, shared).Required("component", kTabClass, __LINE__);
                           SmartComponent* component = FindBelowRoot(shared, name);
                           if (component == nullptr)
                               ThrowActionError("[EnvTabbedGroup] Component " + name + " does not exist.", kTabClass,

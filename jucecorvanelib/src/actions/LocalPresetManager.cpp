@@ -25,7 +25,7 @@ using DeclarativeUI::SmartComponent;
 
 namespace
 {
-constexpr const char* kSource = "jucecorvanelib/src/actions/LocalPresetManager";
+constexpr const char* kSource = "actions/LocalPresetManager";
 
 void LogError(const auto&... values)
 {
@@ -122,9 +122,9 @@ LocalPresetManager::LocalPresetManager(const std::string& title, IPresetManager*
             handler->mManagers.push_back(this);
     }
     RegisterSignal("LocalPresetLoading", &mLoadingSignal);
+    // Without presets this asks for index -1, which the load refuses with its out-of-bounds error.
     RegisterSlot<void()>("LoadPrevious", [this] {
-        if (GetPresetCount() > 0)
-            LoadPreset(mCurrentPresetIndex == 0 ? GetPresetCount() - 1 : mCurrentPresetIndex - 1, mCurrentTarget);
+        LoadPreset(mCurrentPresetIndex == 0 ? GetPresetCount() - 1 : mCurrentPresetIndex - 1, mCurrentTarget);
     });
     RegisterSlot<void()>("LoadNext", [this] {
         if (GetPresetCount() > 0)
@@ -164,8 +164,8 @@ LocalPresetManager* LocalPresetManager::Create(const XmlNode* element, const std
 {
     const ActionAttributes attributes(element, shared);
     Settings settings;
-    settings.mExtension = attributes.Required("extension");
-    const std::string path = attributes.Required("path");
+    settings.mExtension = attributes.Required("extension", "LocalPresetManager", __LINE__);
+    const std::string path = attributes.Required("path", "LocalPresetManager", __LINE__);
     if (path.empty())
         throw CException("Local Preset Manager : The preset path is empty.", kSource, __LINE__);
     settings.mShowSubfolders = attributes.FlagOrConstant("show-subfolders", false);
@@ -312,10 +312,20 @@ std::vector<std::int32_t> LocalPresetManager::GetWorkingIds() const
 
 void LocalPresetManager::SetLoading(bool loading)
 {
-    mLoading = loading;
+    // Loading stays set while the end is announced, so a load started from the 0 emission is refused.
+    if (loading)
+    {
+        mLoading = true;
+    }
     if (mPresetManager != nullptr)
+    {
         mPresetManager->SetLocalPresetLoading(loading);
+    }
     mLoadingSignal(loading ? 1 : 0);
+    if (!loading)
+    {
+        mLoading = false;
+    }
 }
 
 bool LocalPresetManager::LoadPreset(int index, int target)
@@ -330,8 +340,9 @@ bool LocalPresetManager::LoadPreset(int index, int target)
     return loaded;
 }
 
-bool LocalPresetManager::ApplyEntry(std::int32_t paramId, const std::string& value)
+bool LocalPresetManager::ApplyEntry(int position, const std::string& value)
 {
+    const std::int32_t paramId = mWorking[static_cast<std::size_t>(position)].mParamId;
     IParameterController& controller = GetParameterController(paramId);
     if (!controller.IsData())
     {
@@ -360,7 +371,7 @@ bool LocalPresetManager::ApplyEntry(std::int32_t paramId, const std::string& val
         bytes = std::move(*path);
     }
     else if (!DecodeStoredData(value, static_cast<std::size_t>(std::max(controller.GetDataSize(), 0)), bytes))
-        LogError(" Error while reading preset (bad data for param index ", GetParamIdxFromId(paramId), " - name ",
+        LogError(" Error while reading preset (bad data for param index ", position, " - name ",
                  controller.GetName(), ")");
     GetPressEditScope().Edit(paramId, [&] { SetParamData(paramId, bytes, true); });
     return true;
@@ -397,7 +408,7 @@ bool LocalPresetManager::LoadEntries(int index, int target, const std::string& n
             continue;
         // A refused entry leaves its position to the defaults below.
         named[static_cast<std::size_t>(entry.mPosition)] =
-            ApplyEntry(mWorking[static_cast<std::size_t>(entry.mPosition)].mParamId, entry.mValue);
+            ApplyEntry(entry.mPosition, entry.mValue);
     }
     // Only the positions the file does not name go back to their defaults: a file saved from
     // the shown views only names positions that need not be contiguous.

@@ -120,7 +120,8 @@ private:
     const std::string* FindListEntry(int index);
     bool LoadEntries(int index, int target, const std::string& name);
     /// False when the entry is refused (a value that is not finite).
-    bool ApplyEntry(std::int32_t paramId, const std::string& value);
+    /// `position` is the entry's place in the working list.
+    bool ApplyEntry(int position, const std::string& value);
     std::string ValueText(std::int32_t paramId);
     std::string MappedValueText(std::int32_t paramId);
     void SetLoading(bool loading);

@@ -58,7 +58,7 @@ void ReadIgnoreChild(const XmlNode* child, const std::string& name, DeclarativeU
         ForEachChildNamed(child, "multiple_params",
                           [&](const XmlNode* param)
                           {
-                              const std::string text = shared.GetRequiredAttribute("param", param, nullptr, name);
+                              const std::string text = ActionAttributes(param, shared).Required("param", kClass, __LINE__);
                               list.push_back(DeclarativeUI::ResolveParamId(name, shared, text, false));
                           });
     }

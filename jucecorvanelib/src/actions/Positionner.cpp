@@ -40,7 +40,7 @@ float Fraction(float position, int length)
 Positionner* Positionner::Create(const XmlNode* element, const std::string& name, DeclarativeUI::SShared& shared)
 {
     const ActionAttributes attributes(element, shared);
-    const std::string parentName = attributes.Required("parent");
+    const std::string parentName = attributes.Required("parent", kUnit, __LINE__);
     SmartComponent* parent = attributes.Component("parent");
     if (parent == nullptr)
         ThrowActionError(name + ": Component " + parentName + " not found.", kUnit, __LINE__);
@@ -54,7 +54,7 @@ Positionner* Positionner::Create(const XmlNode* element, const std::string& name
                  [&](const XmlNode* layoutNode)
                  {
                      PositionnerLayout layout;
-                     layout.mName = ActionAttributes(layoutNode, shared).Required("name");
+                     layout.mName = ActionAttributes(layoutNode, shared).Required("name", kUnit, __LINE__);
                      if (std::any_of(layouts.begin(), layouts.end(),
                                      [&](const PositionnerLayout& other) { return other.mName == layout.mName; }))
                          throw CException("[Positionner] " + name + " - layout " + layout.mName + " already found",
@@ -65,7 +65,7 @@ Positionner* Positionner::Create(const XmlNode* element, const std::string& name
                          {
                              const ActionAttributes item(componentNode, shared);
                              PositionnerItem entry;
-                             entry.mName = item.Required("name");
+                             entry.mName = item.Required("name", kUnit, __LINE__);
                              if (std::any_of(layout.mItems.begin(), layout.mItems.end(),
                                              [&](const PositionnerItem& other) { return other.mName == entry.mName; }))
                                  throw CException("[Positionner] " + name + " - layout " + layout.mName +
@@ -93,7 +93,8 @@ Positionner* Positionner::Create(const XmlNode* element, const std::string& name
         ThrowActionError(MissingNodeMessage("layouts"), kUnit, __LINE__);
     std::vector<std::string> order;
     ForEachChildNamed(orderNode, "item",
-                 [&](const XmlNode* itemNode) { order.push_back(ActionAttributes(itemNode, shared).Required("name")); });
+                      [&](const XmlNode* itemNode)
+                      { order.push_back(ActionAttributes(itemNode, shared).Required("name", kUnit, __LINE__)); });
 
     if (FindAttribute("param", element, nullptr) == nullptr)
         return new Positionner(name, std::move(layouts), std::move(order), parent);

@@ -78,7 +78,7 @@ RelativePositionner* RelativePositionner::Create(const XmlNode* element, const s
                                                  DeclarativeUI::SShared& shared)
 {
     const ActionAttributes attributes(element, shared);
-    const std::string componentName = attributes.Required("comp");
+    const std::string componentName = attributes.Required("comp", "RelativePositionner", __LINE__);
     SmartComponent* component = attributes.Component("comp");
     if (component == nullptr)
         throw CException("Component " + componentName + " not found for Positionner " + name,

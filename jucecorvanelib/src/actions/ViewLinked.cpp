@@ -91,11 +91,18 @@ void ViewLinked::ReadSettings(const XmlNode* node, const std::string& title, Vie
         else
             throw CException("Unknown affinity " + std::string(text) + " for ViewLinked", kCreateLocation, __LINE__);
     }
+    // Every listed parameter counts here, the control parameter of a controlled element included.
     if (action.mMode == kDiscreteIncreasing)
-        for (std::size_t i = 0; i < action.mLinkedCount; ++i)
-            if (const auto& entry = action.GetEntries()[i]; !entry.mController || entry.mController->GetItemNames().empty())
+    {
+        for (const auto& entry : action.GetEntries())
+        {
+            if (!entry.mController || entry.mController->GetItemNames().empty())
+            {
                 throw CException("Trying to use the discrete inscreasing mode with non discrete parameters",
                                  kCreateLocation, __LINE__);
+            }
+        }
+    }
 
     const std::size_t listSize = action.GetEntries().size();
     action.mResettable.assign(listSize, 0);

@@ -3,6 +3,7 @@
 
 #include "jucecorvanelib/src/actions/ABComparison.h"
 #include "jucecorvanelib/src/actions/tests/helpers/ActionsFakes.h"
+#include "jucecorvanelib/src/actions/tests/helpers/UndoFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,29 @@ TEST(ABComparisonStates, SwitchAndDuplicateRoundTrips)
     EXPECT_FLOAT_EQ(gain(), 0.8f) << "back to the duplicated value";
     EXPECT_EQ(label(), "abc");
     EXPECT_FLOAT_EQ(fixture.mTable.Find(103)->mValue, 0.0f) << "the view parameter is the undo's business";
+}
+
+TEST(ABComparisonStates, UndoingADuplicateBringsBackTheStoredState)
+{
+    UndoPresetManager presets;
+    ActionsFixture fixture;
+    fixture.mGenerator.mPresets = &presets;
+    fixture.mTable.mRows[103] = {FakeParameter::Kind::Discrete, "View", 2, 0.0f, 0.0f, {}};
+    ABComparison& ab = fixture.Add<ABComparison>(Element("Label", "0", "View"), &ABComparison::Create);
+    fixture.LoadAll();
+    ASSERT_EQ(presets.mUndo.mChanges.size(), 1u) << "loading duplicates";
+    EXPECT_EQ(presets.mUndo.mChanges[0].name, "Duplicate A / B");
+
+    fixture.mTable.SetValue(kFakeContinuousId, 0.8f);
+    fixture.SetData(kFakeDataId, "abc");
+    ab.DuplicateState();
+    ASSERT_EQ(presets.mUndo.mChanges.size(), 2u);
+    EXPECT_EQ(presets.mUndo.mChanges[1].name, "Duplicate A / B");
+    presets.mUndo.Undo();
+    ab.SwitchStates();
+    EXPECT_FLOAT_EQ(fixture.mTable.Find(kFakeContinuousId)->mValue, 0.25f) << "the state stored before the duplicate";
+    EXPECT_EQ(FakeParameterController(fixture.mTable, kFakeDataId, nullptr).GetDataText(), "");
+    fixture.mGenerator.mPresets = nullptr;
 }
 
 } // namespace

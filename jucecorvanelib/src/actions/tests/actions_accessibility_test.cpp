@@ -132,6 +132,24 @@ TEST_F(AccessibilityLayers, DeclarationsBuildTheTree)
              EXPECT_EQ(m.GetFirstOrLastComponent(true)->getName(), "c") << "through the first sub-layer";
              EXPECT_EQ(m.GetFirstOrLastComponent(false)->getName(), "b") << "through the last sub-layer";
          }},
+        {"a component may be in two layers; a position runs from 0 to the count",
+         R"(<accessibilitylayer title="Main Layer">
+              <accessibilitylayer title="P"><smartcomponent title="a"/></accessibilitylayer>
+              <accessibilitylayer title="Q"><smartcomponent title="a"/><smartcomponent title="b"/></accessibilitylayer>
+            </accessibilitylayer>)",
+         "",
+         [](ActionsBuilder& b, AccessibilityLayersManager& m)
+         {
+             Layer* p = m.GetLayer("P");
+             ASSERT_NE(p, nullptr);
+             EXPECT_EQ(Names(m.GetLayer("Q")->GetComponents()), (Strings{"a", "b"}));
+             EXPECT_FALSE(p->AddComponent(nullptr, 0));
+             EXPECT_FALSE(p->AddComponent(b.FindComponent("c"), 2)) << "past the count";
+             EXPECT_EQ(Names(p->GetComponents()), Strings{"a"});
+             EXPECT_TRUE(p->AddComponent(b.FindComponent("c"), 1)) << "at the count: appended";
+             EXPECT_TRUE(p->AddComponent(b.FindComponent("d"), 0));
+             EXPECT_EQ(Names(p->GetComponents()), (Strings{"d", "a", "c"}));
+         }},
         {"an empty main layer has neither first nor last",
          R"(<accessibilitylayer title="Main Layer"/>)", "",
          [](ActionsBuilder&, AccessibilityLayersManager& m)

@@ -332,17 +332,28 @@ TEST_F(AnimationTest, TheElementsSettingsAndItsRefusals)
         std::string location = {}; // the whole text is checked when given
     };
     const std::string kCreate = "Corvane::JuceCorvaneLib::Animation::Create";
+    const std::string kAnimation = "actions/Animation";
+    const std::string kReader = "jucecorvanelib/src/Utils/XMLUtils";
     const Case cases[] = {
         {R"(<animation title="a" component="box" time-ms="1" nb-step="1" type="on"/>)",
          "a should be a button to have access to type on or off", kCreate},
         {R"(<animation title="a" component="box" time-ms="1" nb-step="1" type="spin"/>)",
          "Type not known for animation a. Enabled are show or hide", kCreate},
         {R"(<animation title="a" component="box" time-ms="1" nb-step="1" type="show" img-path="nothere"/>)",
-         "Can't find image strip nothere for slider box"},
+         "Can't find image strip nothere for slider box", kAnimation},
         {R"(<animation title="a" component="zz" time-ms="1" nb-step="1" type="show"/>)",
          "Widget (zz) not found on node animation"},
         {R"(<animation title="a" time-ms="1" nb-step="1" type="show"/>)", "Attribute (component) required not defined"},
-        {R"(<animation title="a" component="box" nb-step="1" type="show"/>)", "Attribute (time-ms) required not defined"},
+        {R"(<animation title="a" component="box" nb-step="1" type="show"/>)", "Attribute (time-ms) required not defined",
+         kAnimation},
+        {R"(<animation title="a" component="box" time-ms="1" type="show"/>)", "Attribute (nb-step) required not defined",
+         kAnimation},
+        {R"(<animation title="a" component="box" time-ms="1" nb-step="1"/>)", "Attribute (type) required not defined",
+         kAnimation},
+        {R"(<animation title="a" component="box" time-ms="3000000000" nb-step="1" type="show"/>)",
+         "attribute time-ms too big: 3000000000 (max 2147483647)", kReader},
+        {R"(<animation title="a" component="box" time-ms="1" nb-step="2147483648" type="show"/>)",
+         "attribute nb-step too big: 2147483648 (max 2147483647)", kReader},
     };
     for (const Case& c : cases)
     {

@@ -58,6 +58,44 @@ TEST(ByteAttribute, ReadsBoundedValuesAndRefusesTheRest)
     }
 }
 
+TEST(ActionAttributeReader, IntegersAreTruncatedAndAboveTheirMaximumRefused)
+{
+    DeclarativeUI::SShared shared;
+    shared.mDoubleConstants["HALF"] = 0.5;
+    struct Case
+    {
+        const char* text; // nullptr: absent
+        std::int32_t maximum;
+        std::string expected; // the value, or the error text
+    };
+    const Case cases[] = {
+        {nullptr, 10, "-7"}, // the default is not bounded
+        {"2.9", 10, "2"},
+        {"HALF*9", 10, "4"},
+        {"10", 10, "10"},
+        {"11", 10, "attribute n too big: 11 (max 10)"},
+        {"2147483647", 2147483647, "2147483647"},
+        {"3000000000", 2147483647, "attribute n too big: 3000000000 (max 2147483647)"},
+        {"-3000000000", 2147483647, "-2147483648"}, // below the range it saturates
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text ? c.text : "absent");
+        const XmlFixture xml(c.text == nullptr ? std::string("<e/>") : std::string(R"(<e n=")") + c.text + R"("/>)");
+        const ActionAttributes attributes(xml.Root(), shared);
+        std::string result;
+        const std::string error = ErrorOf([&] { result = std::to_string(attributes.Int("n", -7, c.maximum)); });
+        if (error == "no error")
+        {
+            EXPECT_EQ(result, c.expected);
+        }
+        else
+        {
+            ExpectLocatedText(error, c.expected, "jucecorvanelib/src/Utils/XMLUtils");
+        }
+    }
+}
+
 TEST(ActionAttributeReader, ReadsTheElementThenItsStyle)
 {
     const XmlFixture xml(R"(<doc><style title="s" time-ms="250" easing="InQuad"/>

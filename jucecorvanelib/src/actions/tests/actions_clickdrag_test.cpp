@@ -8,10 +8,12 @@
 #include "jucecorvanelib/src/widgets/actions/ClickAndDragSelector.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 
+#include "basictools/tests/helpers/CExceptionCheck.h"
 #include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,14 +28,19 @@ using test::PagesGui;
 namespace
 {
 
-bool Build(PagesGui& gui, const std::string& components, const std::string& actions)
+bool Build(PagesGui& gui, const std::string& components, const std::string& actions,
+           const std::function<void(WidgetTestBuilder&)>& before = {})
 {
     return gui.Build(components, actions,
-                     [](WidgetTestBuilder& builder)
+                     [&before](WidgetTestBuilder& builder)
                      {
                          for (int i = 0; i < 4; ++i)
                              builder.mTable.mRows[150 + i] = {FakeParameter::Kind::Continuous, "P" + std::to_string(i),
                                                               0, 0.0f, 0.0f, {}};
+                         if (before)
+                         {
+                             before(builder);
+                         }
                      });
 }
 
@@ -169,25 +176,38 @@ TEST(ClickAndDragSelector, RefusedDocuments)
         std::string components;
         std::string actions;
         std::string error;
+        std::string location;
     };
+    const std::string create = "Corvane::JuceCorvaneLib::ClickAndDragSelector::Create";
+    const std::string unit = "actions/ClickAndDragSelector";
     const Case cases[] = {
         {"a component reporting at release", ClickDragRow("smartcomponent", ""), ClickDragSelector(1),
-         R"(Button w0 should be istrigonmousedown="1" to be used on ClickAndDragSelector)"},
+         R"(Button w0 should be istrigonmousedown="1" to be used on ClickAndDragSelector)",
+         "Corvane::JuceCorvaneLib::ClickAndDragSelector::AddChild"},
         {"an unknown parent", ClickDragRow("button", ""),
          R"(<click_and_drag_selector title="cd" parent-name="none"/>)",
-         "Parentcomponent none not found for ClickAndDragSelector cd"},
+         "Parentcomponent none not found for ClickAndDragSelector cd", create},
         {"an unknown child", ClickDragRow("button", ""),
          R"(<click_and_drag_selector title="cd" parent-name="grid"><children component="w9"/></click_and_drag_selector>)",
-         "Child component w9 not found for ClickAndDragSelector cd"},
+         "Child component w9 not found for ClickAndDragSelector cd", create},
         {"no parent name", ClickDragRow("button", ""), R"(<click_and_drag_selector title="cd"/>)",
-         "Attribute (parent-name) required not defined"},
+         "Attribute (parent-name) required not defined", unit},
+        {"a child without component", ClickDragRow("button", ""),
+         R"(<click_and_drag_selector title="cd" parent-name="grid"><children/></click_and_drag_selector>)",
+         "Attribute (component) required not defined", unit},
     };
     for (const Case& c : cases)
     {
         PagesGui gui;
         EXPECT_FALSE(Build(gui, c.components, c.actions)) << c.what;
-        EXPECT_NE(gui.Error().find(c.error), std::string::npos) << c.what << ": " << gui.Error();
+        SCOPED_TRACE(c.what);
+        ExpectLocatedText(gui.Error(), c.error, c.location);
     }
+    // The unknown parent is named as written, before its constants are expanded.
+    PagesGui gui;
+    EXPECT_FALSE(Build(gui, ClickDragRow("button", ""), R"(<click_and_drag_selector title="cd" parent-name="${P}"/>)",
+                       [](WidgetTestBuilder& builder) { builder.GetShared().AddStringConstant("P", "none", false); }));
+    ExpectLocatedText(gui.Error(), "Parentcomponent ${P} not found for ClickAndDragSelector cd", create);
 }
 
 } // namespace

@@ -87,6 +87,7 @@ TEST(DiscreteConverters, EachValueTypeEmitsOnItsOwnSignal)
         {"double", "Double", R"(double="1.5")", "Double(1.5)"},
         {"string_int", "TextInt", R"(string="s" int="3")", "TextInt(s,3)"},
         {"int_int", "IntInt", R"(int1="3" int2="4")", "IntInt(3,4)"},
+        {"int_int_int", "IntIntInt", R"(int1="3" int2="4" int3="5")", "IntIntInt(3,4,5)"},
         {"double_double", "DoubleDouble", R"(double1="0.5" double2="2")", "DoubleDouble(0.5,2)"},
         {"gradient", "Text", R"(gradient="0,#FF0000;1,#0000FF")", nullptr},
     };
@@ -224,9 +225,13 @@ TEST(DiscreteConverters, RefusedDocumentsStopTheBuildWithTheirText)
          "Cannot connect signal PairOut from component (r) to discrete converter (k)"},
         {"a destination without the slot", Converter(R"(type="int" dest="r" slot="Missing")", ""),
          "Cannot connect discrete converter (k) to slot Missing for component (r)"},
-        {"a parameter without items", Converter(R"(type="int" param="100")", "", "discrete_param_converter"), ""},
+        {"a parameter without items", Converter(R"(type="int" param="100")", "", "discrete_param_converter"),
+         "IViewControlled - The parameter Gain(attached to None) should be discrete but isn't, maybe you forgot to "
+         "assign an item list for this parameter."},
         {"a child count other than the items",
-         Converter(R"(type="int" param="110")", Ints({1, 2, 3}), "discrete_param_converter"), ""},
+         Converter(R"(type="int" param="110")", Ints({1, 2, 3}), "discrete_param_converter"),
+         "IViewControlled - The parameter Switch(attached to None) have 2 discrete values but this not match to the "
+         "component nb values (3)"},
     };
     for (const Case& c : cases)
     {

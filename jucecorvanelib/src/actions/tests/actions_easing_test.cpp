@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <iomanip>
 #include <string>
 
 using namespace Corvane::JuceCorvaneLib;
@@ -125,10 +127,30 @@ TEST(Easing, BackCurvesOvershootByTheirOwnAmount)
 
 TEST(Easing, BounceThresholdsSplitAtElevenths)
 {
-    // Both sides of 4/11 meet at 1 only when the comparison picks the right branch.
-    EXPECT_NEAR(ApplyEasing(4.0f / 11.0f, 29), 1.0f, 1e-5f);
-    EXPECT_NEAR(ApplyEasing(8.0f / 11.0f, 29), 1.0f, 1e-5f);
-    EXPECT_NEAR(ApplyEasing(0.9f, 29), 1.0f, 1e-5f);
+    // The floats either side of each threshold. Near a threshold the neighbouring branches differ
+    // by a few units in the last place only, so the tolerance is below that difference. At 0.9 the
+    // float 0.9f lies below the double 0.9: a float comparison would take the last branch there.
+    struct Case
+    {
+        float p;
+        float expected;
+        const char* branch;
+    };
+    const float fourElevenths = static_cast<float>(4.0 / 11.0); // above the double 4/11
+    const float eightElevenths = static_cast<float>(8.0 / 11.0); // above the double 8/11
+    const Case cases[] = {
+        {std::nextafter(fourElevenths, 0.0f), 0.999999881f, "7.5625 p^2"},
+        {fourElevenths, 1.00000024f, "9.075 p^2 - 9.9 p + 3.4"},
+        {std::nextafter(eightElevenths, 0.0f), 1.0f, "9.075 p^2 - 9.9 p + 3.4"},
+        {eightElevenths, 0.999999046f, "12.066482 p^2 - 19.635458 p + 8.898061"},
+        {0.9f, 0.999999046f, "12.066482 p^2 - 19.635458 p + 8.898061"},
+        {std::nextafter(0.9f, 1.0f), 1.0f, "10.8 p^2 - 20.52 p + 10.72"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << std::setprecision(9) << "p = " << c.p << ", " << c.branch);
+        EXPECT_NEAR(ApplyEasing(c.p, 29), c.expected, 1e-7f);
+    }
 }
 
 } // namespace

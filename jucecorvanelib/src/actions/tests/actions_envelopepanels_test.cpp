@@ -106,7 +106,9 @@ TEST(EnvelopePanelManagerTest, TwoPanelsNeverSwitchAndTheDocumentsFaultsAreRefus
     {
         std::string element;
         std::string message;
+        std::string source = "actions/EnvelopePanelManager";
     };
+    const std::string tabs = "actions/EnvelopeTabbedGroup";
     const std::string threePanels = R"(<panel name="p0"/><panel name="p1"/><panel name="p2"/>)";
     const Case cases[] = {
         {R"(<envelopepanelmanager title="epm" nb-env="2">)" + ParamRange(kPanelSelector, 2) + "</envelopepanelmanager>",
@@ -120,21 +122,21 @@ TEST(EnvelopePanelManagerTest, TwoPanelsNeverSwitchAndTheDocumentsFaultsAreRefus
              R"(<panel name="p0"/></envelopepanelmanager>)",
          "[Envelope Panel Manager] Trying to have more than 3 panels."},
         {R"(<env_tabbed_group title="etg">)" + ParamRange(kPanelSelector, 1) + "</env_tabbed_group>",
-         "[Envelope tabbed group] Wrong number of parameters, expected : 2, actual : 1"},
+         "[Envelope tabbed group] Wrong number of parameters, expected : 2, actual : 1", tabs},
         {R"(<env_tabbed_group title="etg" synced-param="false">)" + ParamRange(kPanelSelector, 2) + "</env_tabbed_group>",
-         "[Envelope tabbed group] Wrong number of parameters, expected : 1, actual : 2"},
+         "[Envelope tabbed group] Wrong number of parameters, expected : 1, actual : 2", tabs},
         {R"(<env_tabbed_group title="etg" synced-param="false">)" + ParamRange(kPanelSelector, 1) +
              "<envelope/></env_tabbed_group>",
-         "Attribute (component) required not defined"},
+         "Attribute (component) required not defined", tabs},
         {R"(<env_tabbed_group title="etg" synced-param="false">)" + ParamRange(kPanelSelector, 1) +
              R"(<envelope component="p0"/><envelope component="nowhere"/></env_tabbed_group>)",
-         "[EnvTabbedGroup] Component nowhere does not exist."},
+         "[EnvTabbedGroup] Component nowhere does not exist.", tabs},
     };
     for (const Case& c : cases)
     {
         PagesGui gui;
         EXPECT_FALSE(gui.Build(Boxes("p", 3), c.element, Rows(kPanelSelector, {2, 3, 3}))) << c.element;
-        ExpectLocatedSomewhere(gui.Error(), c.message);
+        ExpectLocatedText(gui.Error(), c.message, c.source);
     }
 }
 
@@ -166,6 +168,44 @@ TEST(EnvelopeTabbedGroupTest, TheSyncedSwitchPicksTheThirdTabsVariant)
     EXPECT_EQ(Shown(gui, "e", 4), (std::vector<bool>{false, false, false, true})) << "step 3 changes nothing";
     table.SetValue(kPanelSelector, Item(1, 4));
     EXPECT_EQ(Shown(gui, "e", 4), (std::vector<bool>{false, true, false, false}));
+}
+
+TEST(EnvelopeTabbedGroupTest, LoadingReadsTheSwitchFirstAndTheUnsyncedFormOpensTabK)
+{
+    const struct
+    {
+        const char* syncedAttribute;
+        int params, tabs;
+        float tab, syncedSwitch;
+        std::vector<bool> shown;
+        int currentTab;
+    } cases[] = {
+        {"", 2, 4, Item(2, 4), 0.7f, {false, false, false, true}, 3},
+        {"", 2, 4, Item(2, 4), 0.2f, {false, false, true, false}, 2},
+        {R"( synced-param="false")", 1, 3, Item(1, 3), 0.0f, {false, true, false}, 1},
+        {R"( synced-param="false")", 1, 3, Item(2, 3), 0.0f, {false, false, true}, 2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.syncedAttribute) + " tab " + std::to_string(c.tab));
+        PagesGui gui;
+        std::string envelopes;
+        for (int i = 0; i < c.tabs; ++i)
+            envelopes += "<envelope component=\"e" + std::to_string(i) + "\"/>";
+        ASSERT_TRUE(gui.Build(Boxes("e", c.tabs),
+                              std::string(R"(<env_tabbed_group title="etg")") + c.syncedAttribute + ">" +
+                                  ParamRange(kPanelSelector, c.params) + envelopes + "</env_tabbed_group>",
+                              [&](WidgetTestBuilder& builder)
+                              {
+                                  auto& rows = builder.mTable.mRows;
+                                  rows[kPanelSelector] = {FakeParameter::Kind::Discrete, "Tab", c.tabs, c.tab, 0.0f, {}};
+                                  rows[kPanelSelector + 1] = {FakeParameter::Kind::Continuous, "Sync", 0, c.syncedSwitch,
+                                                              0.0f, {}};
+                              }))
+            << gui.Error();
+        EXPECT_EQ(Shown(gui, "e", c.tabs), c.shown);
+        EXPECT_EQ(gui.Action<EnvelopeTabbedGroup>("etg").GetCurrentTab(), c.currentTab);
+    }
 }
 
 TEST(MsegPanelManagerTest, TheSelectedEnvelopesModeOpensAPanelAndItsPresets)
@@ -228,7 +268,7 @@ TEST(MsegPanelManagerTest, OnePanelNeverSwitchesAndTheDocumentsFaultsAreRefused)
                                R"(<msegpanelmanager title="mpm" nb-envs="1">)" + c.children + "</msegpanelmanager>",
                                Rows(kPanelSelector, {2, 0, 0})))
             << c.children;
-        ExpectLocatedSomewhere(gui.Error(), c.message);
+        ExpectLocatedText(gui.Error(), c.message, "actions/MsegPanelManager");
     }
 }
 

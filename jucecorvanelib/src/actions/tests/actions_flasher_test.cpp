@@ -178,6 +178,44 @@ TEST(ComponentFlasherColours, AColourChangedByAnotherHandDropsThatComponentOutOf
     EXPECT_EQ(Background(gui, "b").getARGB(), 0xFF000000u);
 }
 
+// The colour a flash returns to: read again when the flash starts, or kept from when the
+// component was added; flashing one component always reads it again.
+TEST(ComponentFlasherColours, TheRestColourIsReadAgainUnlessTheDocumentSaysNot)
+{
+    const juce::Colour blue(0xFF0000FFu);
+    const struct
+    {
+        const char* attributes;
+        bool one;
+        juce::Colour rest;
+    } cases[] = {
+        {R"(fade-out="200")", false, blue},
+        {R"(fade-out="200" refresh-comp-color-on-flash="false")", false, juce::Colour(0xFF000000u)},
+        {R"(fade-out="200" refresh-comp-color-on-flash="false")", true, blue},
+    };
+    for (const auto& c : cases)
+    {
+        PagesGui gui;
+        ASSERT_TRUE(gui.Build(kTwoBlackBoxes, Flasher(c.attributes, kBothBackgrounds))) << gui.Error();
+        auto& flasher = gui.Action<ComponentFlasher>("f");
+        SetBackground(gui.Component("a"), blue);
+        if (c.one)
+        {
+            flasher.FlashComponent(&gui.Component("a"));
+        }
+        else
+        {
+            flasher.FlashComponents();
+        }
+        ASSERT_TRUE(flasher.isTimerRunning()) << c.attributes;
+        while (flasher.isTimerRunning())
+        {
+            flasher.timerCallback();
+        }
+        EXPECT_EQ(Background(gui, "a"), c.rest) << c.attributes << (c.one ? " (one)" : " (all)");
+    }
+}
+
 TEST(ComponentFlasherDocument, RefusedElementsNameTheirFault)
 {
     struct Case

@@ -80,6 +80,40 @@ TEST_F(FunctionGeneratorTest, EachKindWritesItsSequence)
     EXPECT_LT(pure[7], 0.0f);
 }
 
+TEST_F(FunctionGeneratorTest, EveryKindFollowsItsFormulaAndRestartsFromItsStartValue)
+{
+    constexpr float lo = 0.2f;
+    constexpr float hi = 0.8f;
+    constexpr float span = hi - lo;
+    constexpr float twoPi = 6.2831855f;
+    struct Case
+    {
+        const char* type;
+        bool reverse;
+        float (*value)(float phase);
+        float start; ///< the value written when the next cycle starts
+    };
+    const Case cases[] = {
+        {"exponential", false, [](float p) { return lo + (1.0f - std::exp(-5.0f * p)) * span; }, lo},
+        {"exponential", true, [](float p) { return lo + std::exp(-5.0f * p) * span; }, hi},
+        {"sine", false, [](float p) { return (std::sin(twoPi * p) * span + (hi + lo)) * 0.5f; }, lo + span * 0.5f},
+        {"cosine", false, [](float p) { return (std::cos(twoPi * p) * span + (hi + lo)) * 0.5f; }, hi},
+        {"pure-cosine", false, [](float p) { return std::cos(twoPi * p) * span; }, lo},
+        {"pure-sine", true, [](float p) { return std::sin(twoPi * p) * span; }, hi},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.type) + (c.reverse ? " reversed" : ""));
+        ASSERT_TRUE(Build(std::string(R"(increment-time="10" function-time="100" min-val="0.2" max-val="0.8" )") +
+                          "function-type=\"" + c.type + "\" reverse=\"" + (c.reverse ? "true" : "false") + "\""))
+            << mGui.Error();
+        const std::vector<float> values = Run(12);
+        for (int t = 0; t <= 10; ++t)
+            EXPECT_NEAR(values[static_cast<std::size_t>(t)], c.value(static_cast<float>(t) / 10.0f), 1e-5f) << t;
+        EXPECT_FLOAT_EQ(values[11], c.start);
+    }
+}
+
 TEST_F(FunctionGeneratorTest, RandomValuesComeFromJucesGenerator)
 {
     ASSERT_TRUE(Build(R"(increment-time="10" function-time="100" function-type="random" min-val="0.2" max-val="0.6")"))
@@ -136,6 +170,7 @@ TEST_F(FunctionGeneratorTest, DocumentsItCannotRunAreRefused)
         std::string attributes;
         int params;
         std::string message;
+        std::string source = "actions/FunctionGenerator"; ///< empty: the shared boolean reader's
     };
     const std::string sine = R"(function-type="sine" )";
     const Case cases[] = {
@@ -148,7 +183,7 @@ TEST_F(FunctionGeneratorTest, DocumentsItCannotRunAreRefused)
         {R"(increment-time="10" function-time="100" function-type="saw")", 1, "Invalid function type : saw"},
         {R"(increment-time="10" function-time="100" reverse="yes" )" + sine, 1,
          "Invalid argument for attribute reverse in node function-generator: required one of 0, false, 1, true "
-         "instead of : yes"},
+         "instead of : yes", ""},
         {R"(increment-time="10" function-time="100" min-val="0.2" )" + sine, 1,
          "Attribute (max-val) required not defined"},
         {R"(increment-time="10" function-time="100" min-val="0.6" max-val="0.4" )" + sine, 1,
@@ -162,7 +197,10 @@ TEST_F(FunctionGeneratorTest, DocumentsItCannotRunAreRefused)
         EXPECT_FALSE(Build(c.attributes, c.params)) << c.attributes;
         {
             SCOPED_TRACE(::testing::Message() << c.attributes);
-            ExpectLocatedSomewhere(mGui.Error(), c.message);
+            if (c.source.empty())
+                ExpectLocatedSomewhere(mGui.Error(), c.message);
+            else
+                ExpectLocatedText(mGui.Error(), c.message, c.source);
         }
     }
 }

@@ -157,6 +157,7 @@ struct ChildCase
 {
     const char* voice;
     const char* message;
+    const char* location = "Corvane::JuceCorvaneLib::GroupVoiceManager::Create";
 };
 
 class GroupVoiceChildErrors : public GroupVoicesTest, public ::testing::WithParamInterface<ChildCase>
@@ -167,7 +168,7 @@ class GroupVoiceChildErrors : public GroupVoicesTest, public ::testing::WithPara
 TEST_P(GroupVoiceChildErrors, AWrongOrMissingChildComponentIsRefusedByName)
 {
     EXPECT_FALSE(Build({0, 0, 0, 0}, 4, 4, GetParam().voice));
-    ExpectLocatedText(mGui.Error(), GetParam().message, "Corvane::JuceCorvaneLib::GroupVoiceManager::Create");
+    ExpectLocatedText(mGui.Error(), GetParam().message, GetParam().location);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -179,7 +180,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ChildCase{R"(<children group_component="g0" edit_component="nope"/>)",
                                 "Child component nope not found for GroupVoiceManager gvm"},
                       ChildCase{R"(<children group_component="g0" edit_component="g1"/>)",
-                                "Child component g0 should be a button for GroupVoiceManager gvm"}));
+                                "Child component g0 should be a button for GroupVoiceManager gvm"},
+                      ChildCase{R"(<children edit_component="e0"/>)", "Attribute (group_component) required not defined",
+                                "actions/GroupVoiceManager"},
+                      ChildCase{R"(<children group_component="g0"/>)", "Attribute (edit_component) required not defined",
+                                "actions/GroupVoiceManager"}));
 
 TEST_F(GroupVoicesTest, AGroupAtOrAboveTheVoiceCountCountsAsGroupZeroButTheRefreshComparesItRaw)
 {

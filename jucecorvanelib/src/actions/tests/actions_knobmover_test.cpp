@@ -2,6 +2,7 @@
 // the fake knobs' sweep, the fake components' opacity, the fakes' drawing by slider style and
 // the refused documents.
 
+#include "basictools/tests/helpers/CExceptionCheck.h"
 #include "jucecorvanelib/src/actions/tests/helpers/PagesGui.h"
 #include "jucecorvanelib/src/widgets/actions/KnobMover.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
@@ -128,6 +129,7 @@ TEST_F(KnobMoverTest, AHorizontalBarsFakeStaysBlankAndTheDocumentsFaults)
         const char* attributes;
         const char* children;
         const char* error;
+        const char* source = "actions/KnobMover";
     };
     const Case cases[] = {
         {R"(time-ms="1" nb-step="0" type="show")", "", "[Fake Animator] nb-step must be at least 1"},
@@ -136,16 +138,49 @@ TEST_F(KnobMoverTest, AHorizontalBarsFakeStaysBlankAndTheDocumentsFaults)
         {R"(nb-step="1" type="show")", "", "Attribute (time-ms) required not defined"},
         {R"(time-ms="1" nb-step="1" type="show")", R"(<knob title="press"/>)", "The child component press is not a slider."},
         {R"(time-ms="1" nb-step="1" type="show")", R"(<knob title="zz"/>)", "The child component zz has not been found."},
-        {R"(time-ms="1" nb-step="1" type="show")", R"(<label title="box"/>)", "[Fake Animator] Unknown node label"},
+        {R"(time-ms="1" nb-step="1" type="show")", "<knob/>", "Attribute (title) required not defined"},
+        {R"(time-ms="1" nb-step="1" type="show")", R"(<label title="box"/>)", "[Fake Animator] Unknown node label",
+         "Corvane::JuceCorvaneLib::KnobMover::GetComponents"},
     };
     for (const Case& c : cases)
     {
         mActions = std::string(R"(<knob-mover title="km" component="overlay" )") + c.attributes + ">" + c.children +
                    "</knob-mover>";
-        EXPECT_EQ(BuildError(kPage).find(c.error) != std::string::npos, true) << c.error << " / " << BuildError(kPage);
+        ExpectLocatedText(BuildError(kPage), c.error, c.source);
     }
     mActions = R"(<knob-mover title="km" component="overlay" time-ms="1" nb-step="1" type="show"><smartcomponent title="knob"/></knob-mover>)";
     EXPECT_TRUE(Build(kPage)) << "a smartcomponent may name a slider";
+}
+
+TEST_F(KnobMoverTest, TheIntervalIsTheWholeMillisecondsOfAStep)
+{
+    KnobMover& mover = Make(R"(time-ms="505" nb-step="10" type="show")", R"(<knob title="knob"/>)");
+    test::PagesGui::CallSlot<void()>(mover, "StartAnimation");
+    EXPECT_EQ(mover.getTimerInterval(), 50);
+}
+
+TEST_F(KnobMoverTest, StoppingKeepsTheOverlayAndTheStepSoTheNextStartEndsSooner)
+{
+    KnobMover& mover = Make(R"(time-ms="100" nb-step="4" type="show")", R"(<knob title="knob"/>)");
+    test::PagesGui::CallSlot<void()>(mover, "StopAnimation");
+    EXPECT_FALSE(mover.GetOverlay()->isVisible()) << "idle: nothing to stop";
+    EXPECT_FALSE(mover.isTimerRunning());
+
+    test::PagesGui::CallSlot<void()>(mover, "StartAnimation");
+    mover.timerCallback();
+    mover.timerCallback();
+    test::PagesGui::CallSlot<void()>(mover, "StopAnimation");
+    EXPECT_FALSE(mover.isTimerRunning());
+    EXPECT_TRUE(mover.GetOverlay()->isVisible());
+    EXPECT_TRUE(mover.GetFakeSliders()[0]->isVisible());
+
+    test::PagesGui::CallSlot<void()>(mover, "StartAnimation");
+    EXPECT_FLOAT_EQ(mover.GetFakeSliders()[0]->mCurrentValue, 0.5f) << "the fakes start again";
+    mover.timerCallback();
+    EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"AnimationLastStep"})) << "counting goes on from step 2";
+    mover.timerCallback();
+    EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"AnimationEnded"}));
+    EXPECT_FALSE(mover.GetOverlay()->isVisible());
 }
 
 TEST_F(KnobMoverTest, DeletingTheOverlayEndsEverything)

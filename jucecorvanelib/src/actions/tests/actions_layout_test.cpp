@@ -273,7 +273,7 @@ TEST(LayoutBadXml, RefusedDocumentsStopTheBuildWithTheirTexts)
         const char* what;
         std::string actions;
         std::string message;
-        std::string location = {}; // empty: a thrower outside the layout
+        std::string location = {}; // empty: a thrower outside the layout (the builder)
     };
     const std::string kLayout = "actions/Layout";
     const Case cases[] = {
@@ -297,7 +297,22 @@ TEST(LayoutBadXml, RefusedDocumentsStopTheBuildWithTheirTexts)
          kLayout},
         {"keep-ratio on a fixed item", VerticalLayout("", R"(<smartcomponent title="x" fixed-length="true" keep-ratio="true"/>)"),
          "Layout item  x: can't have both \"keep-ratio\" and (\"fixed-length\" or \"min-length\")", kLayout},
-        {"item without title", VerticalLayout("", "<smartcomponent/>"), "Attribute (title) required not defined"},
+        {"fixed-height in a horizontal layout",
+         R"(<layout title="l" component="box" horizontal="true"><smartcomponent title="a" fixed-height="20"/></layout>)",
+         "Can't have items with fixed-height in an horizontal layout. Prefer to use fixed-length instead of "
+         "fixed-width or fixed-height.",
+         kLayout},
+        {"min-width in a vertical layout", VerticalLayout("", R"(<smartcomponent title="a" min-width="4"/>)"),
+         "Can't have items with min-width in a vertical layout. Prefer to use min-length instead of "
+         "min-width or min-height.",
+         kLayout},
+        {"unknown tabbed group", R"(<layout title="l" component="box" tabbed-group="nothing"/>)",
+         "The layout component nothing has not been found.", kLayout},
+        {"a tabbed group that is another action",
+         R"(<layout title="l0" component="inner"/><layout title="l" component="box" tabbed-group="l0"/>)",
+         "The layout component l0 has not been found.", kLayout},
+        {"item without title", VerticalLayout("", "<smartcomponent/>"), "Attribute (title) required not defined",
+         kLayout},
     };
     for (const Case& c : cases)
     {

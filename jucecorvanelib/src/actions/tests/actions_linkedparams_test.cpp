@@ -101,6 +101,9 @@ TEST_F(LinkedDispatcherTest, RelativeLinksFollowByTheStepAndForgetWhatClampingLo
     Status(d, 1, 3);
     EXPECT_EQ(d.GetMaster(), mGui.Id("Osc2_Level"));
     EXPECT_FALSE(d.GetLinks().contains(mGui.Id("Osc2_Level"))) << "a new master is no longer linked";
+    Status(d, 2, 0);
+    MoveMaster(d, "Osc2_Level", 0.3f);
+    EXPECT_NEAR(Value("Osc3_Level"), 0.7f, 1e-6f) << "unlinked, it no longer follows";
     EXPECT_TRUE(mSignals.empty());
 }
 
@@ -170,7 +173,8 @@ TEST_F(LinkedDispatcherTest, ANameThatNamesNoParameterIsSkipped)
 
     for (const auto& [attributes, error] : std::vector<std::pair<std::string, std::string>>{
              {R"(params_count="3")", "[LINKED COMPONENT PARAM DISPATCHER] Missing attribute param_prefix"},
-             {R"(param_prefix="Osc")", "[LINKED COMPONENT PARAM DISPATCHER] Missing attribute params_count"}})
+             {R"(param_prefix="Osc")", "[LINKED COMPONENT PARAM DISPATCHER] Missing attribute params_count"},
+             {"", "[LINKED COMPONENT PARAM DISPATCHER] Missing attribute param_prefix"}})
     {
         EXPECT_FALSE(mGui.Build("", R"(<linkedcompparamdispatcher title="lcpd" )" + attributes + "/>"));
         ExpectLocatedText(mGui.Error(), error, "Corvane::JuceCorvaneLib::LinkedComponentParamDispatcher::Create");
@@ -347,17 +351,22 @@ TEST_F(LinkedViewsTest, RefusedDocumentsNameTheirFault)
         std::string attributes;
         std::string prefix;
         std::string error;
+        std::string location;
     };
+    const std::string create = "Corvane::JuceCorvaneLib::ViewLinked::CreateVL";
+    const std::string discrete = "Trying to use the discrete inscreasing mode with non discrete parameters";
     const Case cases[] = {
-        {"view_linked", R"(mode="sideways")", "Linked", "Unknown mode sideways for ViewLinked"},
-        {"view_linked", R"(link-affinity="lowest")", "Linked", "Unknown affinity lowest for ViewLinked"},
-        {"view_linked", R"(mode="discrete-increasing")", "Linked",
-         "Trying to use the discrete inscreasing mode with non discrete parameters"},
-        {"view_linked", R"(rst-on-unlink="1;3")", "Linked", "[ViewLinked] Resettable idx bigger than param list size."},
+        {"view_linked", R"(mode="sideways")", "Linked", "Unknown mode sideways for ViewLinked",
+         "Corvane::JuceCorvaneLib::ViewLinked::GetSynchronousModeFromXml"},
+        {"view_linked", R"(link-affinity="lowest")", "Linked", "Unknown affinity lowest for ViewLinked", create},
+        {"view_linked", R"(mode="discrete-increasing")", "Linked", discrete, create},
+        {"view_linked_controlled", R"(param="Link Control" mode="discrete-increasing")", "Step", discrete, create},
+        {"view_linked", R"(rst-on-unlink="1;3")", "Linked", "[ViewLinked] Resettable idx bigger than param list size.",
+         create},
         {"view_linked", R"(ignore-updates-condition="0")", "Linked",
-         "[ViewLinked] vl have ignore-updates-condition attribute set to 1 but no idx is set. "},
+         "[ViewLinked] vl have ignore-updates-condition attribute set to 1 but no idx is set. ", "actions/ViewLinked"},
         {"view_linked_controlled", R"(param="Link Control" rst-on-unlink="4")", "Linked",
-         "[ViewLinked] Resettable idx bigger than param list size."},
+         "[ViewLinked] Resettable idx bigger than param list size.", create},
     };
     for (const Case& c : cases)
     {
@@ -366,7 +375,7 @@ TEST_F(LinkedViewsTest, RefusedDocumentsNameTheirFault)
             << c.attributes;
         {
             SCOPED_TRACE(::testing::Message() << c.attributes);
-            ExpectLocatedSomewhere(mGui.Error(), c.error);
+            ExpectLocatedText(mGui.Error(), c.error, c.location);
         }
     }
     EXPECT_FALSE(mGui.Build("", R"(<view_linked title="vl" start-as-unlinked="maybe">)" + Params("Linked", 3) + "</view_linked>"));
@@ -510,6 +519,43 @@ TEST_F(GroupsTest, ClearingAGroupEmptiesItAndNumbersAboveFourAreIgnored)
                       "Corvane::JuceCorvaneLib::GroupDispatcher::Create");
 }
 
+TEST_F(GroupsTest, RefreshClearTheCurrentGroupAndLeaveEditMode)
+{
+    ASSERT_TRUE(BuildDispatcher()) << mGui.Error();
+    auto& dispatcher = mGui.Action<GroupDispatcher>("gd");
+    mGui.SetItem("Grp2", 4);
+    Take();
+    BlocksGui::CallSlot<void(int)>(dispatcher, "RefreshGroup", 1);
+    EXPECT_EQ(Take(), (Strings{"GroupChanged(1,4)"}));
+    for (const int entry : {-1, 3})
+    {
+        BlocksGui::CallSlot<void(int)>(dispatcher, "RefreshGroup", entry);
+        EXPECT_TRUE(Take().empty()) << entry << " is no entry";
+    }
+
+    BlocksGui::CallSlot<void(int)>(dispatcher, "CurrentGroupNumberChanged", 4);
+    Take();
+    BlocksGui::CallSlot<void()>(dispatcher, "ClearGroup");
+    EXPECT_EQ(Item("Grp2"), 0);
+    const Strings signals = Take();
+    ASSERT_GE(signals.size(), 2u);
+    EXPECT_EQ(Strings(signals.end() - 2, signals.end()), (Strings{"GroupIsEmpty(4)", "SelectGroup(0)"}));
+
+    auto& k1 = mGui.Component<FixtureWidget>("K1");
+    BlocksGui::CallSlot<void(int)>(dispatcher, "EditModeChanged", 1);
+    BlocksGui::CallSlot<void(int)>(dispatcher, "CurrentGroupNumberChanged", 4);
+    ASSERT_TRUE(k1.isEnabled());
+    BlocksGui::CallSlot<void(int)>(dispatcher, "EditModeChanged", 0);
+    EXPECT_FALSE(k1.isEnabled());
+    bool self = true;
+    bool children = false;
+    k1.getInterceptsMouseClicks(self, children);
+    EXPECT_FALSE(self);
+    EXPECT_TRUE(children);
+    EXPECT_EQ(k1.Border().GetColour(), juce::Colour(GroupDispatcher::kUngroupedColour));
+    EXPECT_EQ(GroupDispatcher::kUngroupedColour, 0xFF5E5E62u);
+}
+
 TEST_F(GroupsTest, LinkedGroupsCopyOrOffsetUnlessSuspended)
 {
     const auto build = [&](const std::string& attributes)
@@ -618,24 +664,27 @@ TEST_F(ExclusiveTest, RefusedDocumentsNameTheirFault)
         std::string params;
         std::string boxes;
         std::string error;
+        std::string location;
     };
+    const std::string unit = "actions/ExclusiveComboboxValue";
     const Case cases[] = {
         {R"(<multiple_params param="Src Five"/><multiple_params param="Src Six"/>)", "",
-         "[ExclusiveComboboxValue] Not all the parameters have the same number of items"},
-        {R"(<multiple_params param="Src Six"/><multiple_params param="Src Six B"/>)", "", ""},
-        {Params("Src", 3), "<combobox/>", "Attribute (title) required not defined"},
-        {Params("Src", 3), R"(<combobox title="Nope"/>)", "The ExclusiveComboboxValue target component Nope has not been found."},
-        {Params("Src", 3), "<other/>", "[ExclusiveComboboxValue] Unknown node other"},
+         "[ExclusiveComboboxValue] Not all the parameters have the same number of items",
+         "Corvane::JuceCorvaneLib::ExclusiveComboboxValue::ExclusiveComboboxValue"},
+        {R"(<multiple_params param="Src Six"/><multiple_params param="Src Six B"/>)", "", "", ""},
+        {Params("Src", 3), "<combobox/>", "Attribute (title) required not defined", unit},
+        {Params("Src", 3), R"(<combobox title="Nope"/>)", "The ExclusiveComboboxValue target component Nope has not been found.",
+         unit},
+        {Params("Src", 3), "<other/>", "[ExclusiveComboboxValue] Unknown node other",
+         "Corvane::JuceCorvaneLib::ExclusiveComboboxValue::Create"},
     };
     for (const Case& c : cases)
     {
         EXPECT_EQ(Build("", c.params, c.boxes), c.error.empty()) << c.params << c.boxes;
         if (!c.error.empty())
         {
-            {
-                SCOPED_TRACE(::testing::Message() << c.params << c.boxes);
-                ExpectLocatedSomewhere(mGui.Error(), c.error);
-            }
+            SCOPED_TRACE(::testing::Message() << c.params << c.boxes);
+            ExpectLocatedText(mGui.Error(), c.error, c.location);
         }
     }
 }

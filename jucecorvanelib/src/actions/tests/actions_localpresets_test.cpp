@@ -384,6 +384,80 @@ TEST_F(LocalPresetsTest, PagingSlotsStayInsideTheList)
     EXPECT_EQ(manager.GetCurrentPresetIndex(), 0);
 }
 
+TEST_F(LocalPresetsTest, LoadPreviousWithoutPresetsFailsAsAnIndexOutOfBounds)
+{
+    mTree.MakeDir("bundle/resources/env/Factory");
+    LocalPresetManager& manager = Make();
+    EmissionRecorder loading;
+    loading.Connect(manager, "LocalPresetLoading");
+    LogCapture log({kLocalPresetChannel});
+    SignalSlotEntry previous;
+    ASSERT_TRUE(manager.GetSlot("LoadPrevious", previous));
+    boost::any_cast<std::function<void()>>(previous.value)();
+    EXPECT_EQ(loading.values, (std::vector<std::string>{"1", "0"}));
+    EXPECT_EQ(manager.GetErrorCode(), kLocalPresetFileNotFound);
+    EXPECT_TRUE(log.HasMessage(kLocalPresetChannel, CLog::kError, " Preset idx out of bounds."));
+}
+
+// Each file that cannot be used, and each odd entry, leaves its own line on the channel.
+TEST_F(LocalPresetsTest, ReadFailuresLogTheirTexts)
+{
+    const struct
+    {
+        const char* name;
+        std::string content;
+        bool loads;
+        int code;
+        std::string line;
+    } cases[] = {
+        {"NoSize", R"(<?xml version="1.0"?><rootnode><param value="1"/></rootnode>)", false, kLocalPresetCorrupted,
+         " Invalid preset : no size node found."},
+        {"BadSize", R"(<?xml version="1.0"?><rootnode><size/><param value="1"/></rootnode>)", false,
+         kLocalPresetCorrupted, " Invalid preset : invalid size node format."},
+        {"Count", PresetText(2, R"(<param value="1"/>)"), false, kLocalPresetCorrupted,
+         " Invalid preset : inconsistent nb of param between size node and param nodes."},
+        {"Unreadable", "no xml at all", false, kLocalPresetCannotOpen, ""},
+        // The working order puts P1 first, so Blob is at position 1 but bound first.
+        {"BadData", PresetText(1, R"(<param id="1" value="A!EC"/>)"), true, kLocalPresetNoError,
+         " Error while reading preset (bad data for param index 1 - name Blob)"},
+    };
+    for (const auto& c : cases)
+        mTree.Touch(std::string("bundle/resources/env/Factory/") + c.name + ".env", c.content);
+    LocalPresetManager& manager =
+        Make(R"(prioritary-param="1")", R"(<controlled-block><controlled param="Blob"/><controlled name="First"/></controlled-block>)");
+    ASSERT_TRUE(manager.InitParamIdsFromTarget(0));
+    ASSERT_EQ(manager.GetWorkingIds(), (std::vector<std::int32_t>{201, kBlob, 200, 202}));
+    const std::vector<std::string> names = manager.GetFactoryList();
+    for (const auto& c : cases)
+    {
+        const auto at = std::find(names.begin(), names.end(), c.name);
+        ASSERT_NE(at, names.end()) << c.name;
+        LogCapture log({kLocalPresetChannel});
+        EXPECT_EQ(manager.LoadPreset(static_cast<int>(at - names.begin()), 0), c.loads) << c.name;
+        EXPECT_EQ(manager.GetErrorCode(), c.code) << c.name;
+        const std::string line = c.line.empty() ? (Factory() / (std::string(c.name) + ".env")).string() : c.line;
+        EXPECT_TRUE(log.HasMessage(kLocalPresetChannel, CLog::kError, line)) << c.name;
+    }
+}
+
+// Removal follows the file's own "flag": "Factory" forbids it even in the user folder, an unknown
+// flag is logged and taken as "User".
+TEST_F(LocalPresetsTest, TheProtectionFlagDecidesARemoval)
+{
+    mTree.MakeDir("bundle/resources/env/Factory");
+    mTree.Touch("ProgramData/Corvane/Shared/Tessaro3/env/User/Marked.env", PresetText(0, "", "Factory"));
+    mTree.Touch("ProgramData/Corvane/Shared/Tessaro3/env/User/Odd.env", PresetText(0, "", "Odd"));
+    LocalPresetManager& manager = Make();
+    ASSERT_EQ(manager.GetUserList(), (std::vector<std::string>{"Marked", "Odd"}));
+    EXPECT_FALSE(manager.RemovePreset(0));
+    EXPECT_EQ(manager.GetErrorCode(), kLocalPresetFactoryRemoval);
+    EXPECT_TRUE(fs::exists(User() / "Marked.env"));
+    LogCapture log({kLocalPresetChannel});
+    EXPECT_TRUE(manager.RemovePreset(1));
+    EXPECT_TRUE(log.HasMessage(kLocalPresetChannel, CLog::kError, " Unkonwn protection flag. Set to User by default"));
+    EXPECT_FALSE(fs::exists(User() / "Odd.env"));
+}
+
 TEST_F(LocalPresetsTest, ControlledEntriesNeedOneOfNameOrParamAndMayTakeDescendants)
 {
     const struct
@@ -397,7 +471,18 @@ TEST_F(LocalPresetsTest, ControlledEntriesNeedOneOfNameOrParamAndMayTakeDescenda
     for (const auto& c : refused)
         ExpectLocatedText(
             ErrorOf([&] { Make("", std::string("<controlled-block>") + c.block + "</controlled-block>"); }),
-            c.error, "jucecorvanelib/src/actions/LocalPresetManager");
+            c.error, "actions/LocalPresetManager");
+    for (const auto& [attributes, error] : std::vector<std::pair<std::string, std::string>>{
+             {R"(path="env")", "Attribute (extension) required not defined"},
+             {R"(extension="env")", "Attribute (path) required not defined"}})
+        ExpectLocatedText(ErrorOf([&] {
+                              mFixture.Add<LocalPresetManager>(
+                                  "<localpresetmanager title=\"lpm\" " + attributes + "/>",
+                                  [](const XmlNode* element, const std::string& title, SShared& shared) {
+                                      return LocalPresetManager::Create(element, title, shared, nullptr);
+                                  });
+                          }),
+                          error, "actions/LocalPresetManager");
 
     // A panel holding one view and, deeper, the other: itself no view, "recursive" takes its
     // descendants depth first in child order.
@@ -531,13 +616,18 @@ TEST_F(LocalPresetsTest, RefusesALoadInsideALoadAndPagesWithWrapping)
     SignalSlotEntry signal;
     ASSERT_TRUE(manager.GetSignal("LocalPresetLoading", signal));
     std::vector<bool> nested;
-    boost::any_cast<boost::signals2::signal<void(int)>*>(signal.value)->connect([&](int on) {
-        if (on == 1)
-            nested.push_back(manager.LoadPreset(1, 0));
-    });
+    // Asked for at the start and at the end of the running load: both refused.
+    boost::signals2::scoped_connection nesting =
+        boost::any_cast<boost::signals2::signal<void(int)>*>(signal.value)->connect(
+            [&](int) {
+                if (nested.size() < 2) // an accepted one would come back here
+                    nested.push_back(manager.LoadPreset(1, 0));
+            });
     ASSERT_TRUE(manager.LoadPreset(0, 0));
-    EXPECT_EQ(nested, std::vector<bool>{false});
+    EXPECT_EQ(nested, (std::vector<bool>{false, false}));
     EXPECT_FLOAT_EQ(Value(0), 0.9f);
+    EXPECT_EQ(manager.GetCurrentPresetIndex(), 0);
+    nesting.disconnect();
 
     SignalSlotEntry next;
     ASSERT_TRUE(manager.GetSlot("LoadNext", next));

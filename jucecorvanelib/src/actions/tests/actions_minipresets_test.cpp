@@ -263,8 +263,9 @@ TEST_F(MiniPresetsTest, CreationErrorsNameTheirCause)
          "[MiniPresetManager] Condition parameter must be discrete: Gain [m]"},
         {R"(><condition param="Mode" value="item9"/)",
          "[MiniPresetManager] Condition value item9 not valid for parameter Mode [m]"},
-        {R"(><param name="Gain"/)", "Attribute (key) required not defined",
-         "jucecorvanelib\\src\\Utils/XMLUtils", 96},
+        {R"(><param name="Gain"/)", "Attribute (key) required not defined"},
+        {R"(><param key="k"/)", "Attribute (name) required not defined"},
+        {R"(><condition value="a"><param key="k" name="Gain"/></condition)", "Attribute (param) required not defined"},
     };
     for (const auto& c : cases)
     {

@@ -184,7 +184,9 @@ TEST_F(ModulationMatrixTest, TheDocumentsFaultsAreRefused)
         std::string children;
         int sourceItems;
         std::string message;
+        std::string source = "actions/ModulationManager"; ///< empty: the shared component lookup's
     };
+    const std::string plain = R"(<smartcomponent title="plain" x="0" y="90" w="10" h="10"/>)";
     const Case cases[] = {
         {"", two, kSources + kDests, 3,
          "mm: modulationmanager has 3 sources, but the param for current mod source has 3 discrete values. It should "
@@ -193,7 +195,8 @@ TEST_F(ModulationMatrixTest, TheDocumentsFaultsAreRefused)
          "mm: ModulationManager requires at least 2 parameters: first mod amount and current mod src"},
         {R"(src-color-default="#00FFFFFF")", two, kSources, 4,
          "Cannot use transparentwhite colour for attribute src-color-default on component mmas it is the default "
-         "value"},
+         "value",
+         "Corvane::JuceCorvaneLib::ModulationManager::Create"},
         {"", two, kSources + R"(<dest title="d0" group="1,2,3,4"/>)", 4,
          "mm: dests are currently limited to 3 groups maximum."},
         {"", two, kSources + R"(<dest title="d0"/><dest title="d0"/>)", 4,
@@ -203,7 +206,12 @@ TEST_F(ModulationMatrixTest, TheDocumentsFaultsAreRefused)
         {"", two, kSources + R"(<dest title="t0"/>)", 4, "mm: Component t0 doesn't have a parameter for modulation amount."},
         {"", two, kSources + R"(<dest title="d1"><dest title="d0"/></dest>)", 4,
          "[ModulationManager]mm: <dest/> nodes should either have attibutes or child nodes, but not both."},
-        {"", two, R"(<src title="a0"/>)", 2, "Mandatory component a0 has wrong type. Must be a ButtonControlled."},
+        {"", two, kSources + R"(<dest title="plain"/>)", 4, "mm: Component plain doesn't control a parameter."},
+        {"", two, R"(<src title="t0" amount="plain"/>)", 2, "mm: Amount Component plain doesn't control a parameter."},
+        {"", two + Param("current-mod-dest", kDest), kSources + R"(<dest title="d0"/>)", 4,
+         "mm: modulationmanager has 1 destinations, but the param for current mod dest has 3 discrete values. It "
+         "should have 2 values. (counting the value 0 for no dest)"},
+        {"", two, R"(<src title="a0"/>)", 2, "Mandatory component a0 has wrong type. Must be a ButtonControlled.", ""},
         {"", two, R"(<src title="s0"/>)", 2,
          "mm: src 0: component s0 should be a buttoncontrolled connected to the current-mod-src param."},
         {"", two + Param("current-mod-dest", kDest), kSources + R"(<dest title="d0" select="t0"/><dest title="d1"/>)",
@@ -214,16 +222,21 @@ TEST_F(ModulationMatrixTest, TheDocumentsFaultsAreRefused)
          "mm: Attribute (combine) required not defined"},
         {"", two, kSources + R"(<signal title="x" from-group="1" signal="y" type="int" combine="Xor"/>)", 4,
          "mm: signal \"combine\" method must be \"Or\" or \"And\"."},
+        {"", two, kSources + R"(<signal title="x" from-group="1" signal="y" type="float" combine="Or"/>)", 4,
+         "mm: signal \"type\" only supports \"int\"."},
     };
     for (const Case& c : cases)
     {
         PagesGui gui;
-        EXPECT_FALSE(gui.Build(kWidgets,
+        EXPECT_FALSE(gui.Build(kWidgets + plain,
                                "<modulationmanager title=\"mm\" " + c.attributes + ">" + c.params + c.children +
                                    "</modulationmanager>",
                                [&](WidgetTestBuilder& builder) { AddRows(builder, c.sourceItems); }))
             << c.message;
-        ExpectLocatedSomewhere(gui.Error(), c.message);
+        if (c.source.empty())
+            ExpectLocatedSomewhere(gui.Error(), c.message);
+        else
+            ExpectLocatedText(gui.Error(), c.message, c.source);
     }
 }
 
@@ -261,6 +274,21 @@ TEST_F(ModulationMatrixTest, DestinationsMayComeFromTheStyleButNotFromBoth)
                            useStyle));
     ExpectLocatedText(gui.Error(),
                       "mm: can't have dest nodes in the predefined-style if there are dests in the "
+                      "modulationmanager node. (the order would be ambiguous)",
+                      "actions/ModulationManager");
+
+    const XmlFixture sourceStyle(R"(<style title="sources"><src title="t0" amount="a0"/></style>)");
+    PagesGui sources;
+    EXPECT_FALSE(sources.Build(kWidgets,
+                               R"(<modulationmanager title="mm" predefined-style="sources">)" + two + kSources +
+                                   "</modulationmanager>",
+                               [&](WidgetTestBuilder& builder)
+                               {
+                                   AddRows(builder, 4);
+                                   builder.GetShared().mPredefinedStyles["sources"] = sourceStyle.Root();
+                               }));
+    ExpectLocatedText(sources.Error(),
+                      "mm: can't have src nodes in the predefined-style if there are srcs in the "
                       "modulationmanager node. (the order would be ambiguous)",
                       "actions/ModulationManager");
 }
@@ -338,6 +366,36 @@ TEST_F(ModulationMatrixTest, HoveringTakesEffectFiftyMillisecondsAfterTheLastCha
     manager.timerCallback(ModulationManager::kSourceHoverTimer);
     EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"FocusedSrc(3)"}));
     EXPECT_EQ(BoundId("d0", 1), 1002);
+}
+
+TEST_F(ModulationMatrixTest, SlotsNotifyTheFocusOverrideTheHoveredSourceAndUnselect)
+{
+    ASSERT_TRUE(BuildMatrix()) << mGui.Error();
+    test::ManualActionClock clock;
+    ModulationManager& manager = Manager();
+    SelectSource(1);
+    TakeSignals();
+    PagesGui::CallSlot<void()>(manager, "NotifyFocusedSrc");
+    EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"FocusedSrc(2)"}));
+
+    PagesGui::CallSlot<void(int)>(manager, "SetCurrentSrcHovered", 2);
+    clock.Advance(50);
+    manager.timerCallback(ModulationManager::kSourceHoverTimer);
+    EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"FocusedSrc(3)"}));
+    EXPECT_EQ(BoundId("d0", 1), 1002);
+
+    // No override and nothing hovered: back to the current source.
+    PagesGui::CallSlot<void(int)>(manager, "SetCurrentSrcHovered", -1);
+    clock.Advance(50);
+    manager.timerCallback(ModulationManager::kSourceHoverTimer);
+    const std::vector<std::string> back = TakeSignals();
+    ASSERT_FALSE(back.empty());
+    EXPECT_EQ(back.front(), "FocusedSrc(2)");
+    EXPECT_EQ(BoundId("d0", 1), 1001);
+
+    PagesGui::CallSlot<void()>(manager, "UnselectModSrc");
+    EXPECT_FLOAT_EQ(Value(kSource), 0.0f);
+    EXPECT_EQ(manager.GetCurrentSource(), -1);
 }
 
 TEST_F(ModulationMatrixTest, AnAmountControlPreviewsItsSourceOnTheCurrentDestinationAndOnlyOneSourceKeepsOne)

@@ -78,13 +78,14 @@ TEST(MouseDispatcher, EachButtonServesItsOwnTargetsRightFirst)
         const char* what;
         Mods mods;
         Calls expected;
+        const char* raised; ///< the last target served by the drag: just under the mask
     };
     const Case cases[] = {
-        {"right", Mods::rightButtonModifier, {"t1 drag 30", "t1 down", "t1 up"}},
-        {"left (any other event type)", Mods::leftButtonModifier, {"t2 drag 30", "t2 down", "t2 up"}},
+        {"right", Mods::rightButtonModifier, {"t1 drag 30", "t1 down", "t1 up"}, "t1"},
+        {"left (any other event type)", Mods::leftButtonModifier, {"t2 drag 30", "t2 down", "t2 up"}, "t2"},
         {"both", Mods(Mods::rightButtonModifier | Mods::leftButtonModifier),
-         {"t1 drag 30", "t2 drag 30", "t1 down", "t2 down", "t1 up", "t2 up"}},
-        {"middle", Mods::middleButtonModifier, {}},
+         {"t1 drag 30", "t2 drag 30", "t1 down", "t2 down", "t1 up", "t2 up"}, "t2"},
+        {"middle", Mods::middleButtonModifier, {}, "t3"},
     };
     for (const Case& c : cases)
     {
@@ -95,6 +96,8 @@ TEST(MouseDispatcher, EachButtonServesItsOwnTargetsRightFirst)
         SmartComponent& box = gui.mGui.Component("box");
         EXPECT_EQ(box.getIndexOfChildComponent(&gui.mGui.Component("m")), box.getNumChildComponents() - 1)
             << c.what << ": the mask stays on top";
+        EXPECT_EQ(box.getIndexOfChildComponent(&gui.mGui.Component(c.raised)), box.getNumChildComponents() - 2)
+            << c.what << ": the served target is raised above its unserved siblings";
     }
 }
 
@@ -195,6 +198,21 @@ TEST(MultiComponentListener, TheFirstVisibleComponentIsReportedOnEveryChange)
     EXPECT_EQ(r.Take(), Calls{"Int(1)"}) << "hidden only by its parent still counts";
     gui.Component("p2").setVisible(false);
     EXPECT_TRUE(r.Take().empty()) << "none visible";
+}
+
+TEST(MultiComponentListener, OnceAWatchedComponentIsDeletedNothingIsReported)
+{
+    PagesGui gui;
+    ASSERT_TRUE(BuildPanels(gui, R"(<smartcomponent title="p1"/><smartcomponent title="p2"/><smartcomponent title="p3"/>)"))
+        << gui.Error();
+    auto& r = gui.Action<RecorderAction>("r");
+    gui.Component("p2").setVisible(false);
+    EXPECT_EQ(r.Take(), Calls{"Int(0)"});
+    gui.Component("holder").DeleteChild(&gui.Component("p2"));
+    r.Take();
+    gui.Component("p3").setVisible(false);
+    gui.Component("p1").setVisible(false);
+    EXPECT_TRUE(r.Take().empty()) << "the list went with the deleted panel";
 }
 
 TEST(MultiComponentListener, RefusedDocuments)

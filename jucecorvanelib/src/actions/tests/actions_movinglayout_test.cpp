@@ -68,7 +68,14 @@ TEST(AnimatedLayoutMoves, HidingTheFirstItemSlidesTheOthersAndTheContainerShrink
     EXPECT_EQ(layout.GetDurationMs(), 500);
     EXPECT_EQ(Xs(gui), (std::vector<int>{0, 50, 100}));
 
-    gui.Component("a").setVisible(false);
+    {
+        LogCapture log({"gui"});
+        gui.Component("a").setVisible(false);
+        // Each shown item's place along the row is logged.
+        EXPECT_TRUE(log.HasLocatedMessage("gui", CLog::kError, "ResizeLayout", "update width of layout 50 by adding component b"));
+        EXPECT_TRUE(log.HasLocatedMessage("gui", CLog::kError, "ResizeLayout", "update width of layout 100 by adding component c"));
+        EXPECT_FALSE(log.Contains("by adding component a")) << "the hidden item adds nothing";
+    }
     EXPECT_EQ(gui.Component("row").getWidth(), 150) << "the shrink waits for the end";
     ASSERT_TRUE(layout.isTimerRunning());
     EXPECT_EQ(layout.getTimerInterval(), 1);
@@ -85,6 +92,29 @@ TEST(AnimatedLayoutMoves, HidingTheFirstItemSlidesTheOthersAndTheContainerShrink
     EXPECT_EQ(gui.Component("row").getWidth(), 150);
     TickToEnd(gui, layout, clock, 100);
     EXPECT_EQ(Xs(gui), (std::vector<int>{0, 50, 100}));
+}
+
+TEST(AnimatedLayoutMoves, HidingAnItemOfAFixedWidthLayoutSlidesTheOthersWithoutResharing)
+{
+    ManualActionClock clock;
+    PagesGui gui;
+    const std::string row = R"(<smartcomponent title="row" x="0" y="0" w="120" h="20">
+      <smartcomponent title="a" x="0" y="0" w="20" h="20"/>
+      <smartcomponent title="b" x="20" y="0" w="40" h="20"/>
+      <smartcomponent title="c" x="60" y="0" w="60" h="20"/></smartcomponent>)";
+    ASSERT_TRUE(gui.Build(row, R"(<animated-layout title="l" component="row" horizontal="true" fixed-width="true">)"
+                               R"(<smartcomponent title="a"/><smartcomponent title="b"/><smartcomponent title="c"/>)"
+                               "</animated-layout>"))
+        << gui.Error();
+    auto& layout = gui.Action<AnimatedLayout>("l");
+    ASSERT_EQ(Xs(gui), (std::vector<int>{0, 20, 60}));
+
+    gui.Component("a").setVisible(false);
+    EXPECT_EQ(gui.Component("b").getWidth(), 40) << "the shown items keep their lengths and only slide";
+    EXPECT_EQ(gui.Component("c").getWidth(), 60);
+    TickToEnd(gui, layout, clock, 100);
+    EXPECT_EQ(gui.Component("b").getBounds(), juce::Rectangle<int>(0, 0, 40, 20));
+    EXPECT_EQ(gui.Component("c").getBounds(), juce::Rectangle<int>(40, 0, 60, 20));
 }
 
 TEST(AnimatedLayoutMoves, TheFirstItemJumpsAndOthersSlide)
@@ -265,6 +295,20 @@ TEST(ComponentAnimatorMoves, AMoveRecordsThePlacementsOnlyTheToolbarFileAdvances
     gui.Component("row").setSize(800, 100);
     EXPECT_EQ(gui.Component("m").getPosition(), expected.Component("m").getPosition());
     EXPECT_EQ(gui.Component("toolbarfile").getX(), 0);
+}
+
+TEST(ComponentAnimatorMoves, AVisibilityChangeWithoutATabbedGroupLeavesTheRowAlone)
+{
+    ManualActionClock clock;
+    PagesGui gui;
+    ASSERT_TRUE(gui.Build(kMover, RowAnimator(R"(<smartcomponent title="m"/>)", ""))) << gui.Error();
+    const juce::Rectangle<int> loaded = gui.Component("row").getBounds();
+    gui.Component("m").setVisible(false);
+    EXPECT_EQ(gui.Component("row").getBounds(), loaded) << "hiding an item re-places nothing";
+    gui.Component("row").setVisible(false);
+    gui.Component("row").setVisible(true);
+    EXPECT_EQ(gui.Component("row").getBounds(), loaded) << "nor does showing the row again";
+    EXPECT_FALSE(gui.Action<ComponentAnimator>("ca").isTimerRunning());
 }
 
 TEST(ComponentAnimatorMoves, TheLoadSizesTheRowAndATabbedGroupVetoesHides)

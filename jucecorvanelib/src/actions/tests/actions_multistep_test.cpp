@@ -215,7 +215,36 @@ TEST_F(MultiStepTest, InterruptingLeavesTheComponentWhereItIsAndReportsTheStop)
     EXPECT_TRUE(TakeSignals().empty()) << "nothing runs: no second stop";
 }
 
-TEST(MultiStepRefusals, AnUnknownRootOrComponentStopsTheBuildWithItsLocation)
+TEST(MultiStepEasing, AStepMovesAlongItsEasing)
+{
+    struct Case
+    {
+        std::string easing; // empty: none given
+        int xHalfway;       // of a 0 -> 200 slide, halfway through its time
+    };
+    const Case cases[] = {{"", 100}, {R"(easing="InQuad")", 50}, {R"(easing="OutQuad")", 150}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.easing);
+        ManualActionClock clock;
+        PagesGui gui;
+        ASSERT_TRUE(gui.Build(kStage, R"(<ms-component-animator title="ms" component="stage">
+            <smartcomponent title="m" init-step="0">
+              <step time-ms="400" )" + c.easing + R"( initial-width="0.1" initial-height="0.1" final-pos-x="0.5"
+                    final-width="0.1" final-height="0.1"/></smartcomponent></ms-component-animator>)"))
+            << gui.Error();
+        auto& animator = gui.Action<MultipleStepComponentAnimator>("ms");
+        PagesGui::CallSlot<void(int)>(animator, "animate", 5);
+        for (int tick = 0; tick < 2; ++tick)
+        {
+            clock.Advance(100);
+            animator.timerCallback();
+        }
+        EXPECT_EQ(gui.Component("m").getBoundsInParent(), juce::Rectangle<int>(c.xHalfway, 0, 40, 20));
+    }
+}
+
+TEST(MultiStepRefusals, AnUnknownRootOrAComponentUnknownOrUntitledStopsTheBuildWithItsLocation)
 {
     PagesGui unknownRoot;
     EXPECT_FALSE(unknownRoot.Build(kStage, R"(<ms-component-animator title="ms" component="nothing"/>)"));
@@ -226,6 +255,11 @@ TEST(MultiStepRefusals, AnUnknownRootOrComponentStopsTheBuildWithItsLocation)
         kStage, R"(<ms-component-animator title="ms" component="stage"><smartcomponent title="ghost"/></ms-component-animator>)"));
     ExpectLocatedText(unknownComponent.Error(), "[MultipleStepComponentAnimator] Unknown component ghost",
                       "Corvane::JuceCorvaneLib::MultipleStepComponentAnimator::Create");
+    PagesGui untitled;
+    EXPECT_FALSE(untitled.Build(
+        kStage, R"(<ms-component-animator title="ms" component="stage"><smartcomponent/></ms-component-animator>)"));
+    ExpectLocatedText(untitled.Error(), "Attribute (title) required not defined",
+                      "actions/MultipleStepComponentAnimator");
 }
 
 } // namespace

@@ -365,6 +365,44 @@ TEST_F(BlockModifierTest, IgnoreListsAreSortedAndLeftAloneByPastes)
     EXPECT_FLOAT_EQ(Value("Osc2_Start"), Value("Osc1_Start"));
 }
 
+TEST_F(BlockModifierTest, ACutResetsIgnoredParametersAndASwapLeavesItsOwnIgnored)
+{
+    const std::string ignores = R"(<copy_ignore block-start-param="Osc${BLOCK_IDX}_Start"><multiple_params param="Osc${BLOCK_IDX}_P1"/></copy_ignore>)"
+                                R"(<swap_ignore block-start-param="Osc${BLOCK_IDX}_Start"><multiple_params param="Osc${BLOCK_IDX}_P3"/></swap_ignore>)";
+    ASSERT_TRUE(Build(kOsc, ignores)) << mGui.Error();
+    ParamBlockModifier& modifier = Modifier();
+    // P5 of each block holds data: block n, n bytes of n.
+    for (int block = 1; block <= 3; ++block)
+    {
+        FakeParameter& row = mGui.Row("Osc" + std::to_string(block) + "_P5");
+        row.mKind = FakeParameter::Kind::Data;
+        row.mData.assign(static_cast<std::size_t>(block), static_cast<std::uint8_t>(block));
+    }
+    mGui.Row("Osc1_P2").mResettable = false;
+    const float kept = Value("Osc2_P1");
+    const float p2 = Value("Osc1_P2");
+
+    BlocksGui::CallSlot<void(int, int)>(modifier, "CutPasteBlock", 0, 1);
+    EXPECT_FLOAT_EQ(Value("Osc2_P1"), kept) << "ignored by the paste";
+    EXPECT_FLOAT_EQ(Value("Osc1_P1"), 0.5f) << "ignored, and still reset by the cut";
+    EXPECT_FLOAT_EQ(Value("Osc2_P2"), p2);
+    EXPECT_FLOAT_EQ(Value("Osc1_P2"), p2) << "a parameter that cannot reset is left as it is";
+    EXPECT_EQ(mGui.Row("Osc2_P5").mData, (std::vector<std::uint8_t>{1}));
+    EXPECT_TRUE(mGui.Row("Osc1_P5").mData.empty()) << "a data parameter resets to no data";
+
+    mGui.Set("Osc2_P3", 0.9f);
+    mGui.Set("Osc3_P3", 0.1f);
+    mGui.Set("Osc2_P4", 0.8f);
+    mGui.Set("Osc3_P4", 0.2f);
+    BlocksGui::CallSlot<void(int, int)>(modifier, "SwapBlock", 1, 2);
+    EXPECT_FLOAT_EQ(Value("Osc2_P3"), 0.9f) << "ignored by the swap";
+    EXPECT_FLOAT_EQ(Value("Osc3_P3"), 0.1f);
+    EXPECT_FLOAT_EQ(Value("Osc2_P4"), 0.2f);
+    EXPECT_FLOAT_EQ(Value("Osc3_P4"), 0.8f);
+    EXPECT_EQ(mGui.Row("Osc2_P5").mData, (std::vector<std::uint8_t>{3, 3, 3}));
+    EXPECT_EQ(mGui.Row("Osc3_P5").mData, (std::vector<std::uint8_t>{1}));
+}
+
 TEST_F(BlockModifierTest, GroupsPickTheBlocksOneGroupKeepsTheStride)
 {
     ASSERT_TRUE(Build(kOsc, R"(<group first-param-block-1="Osc1_Start"/>)")) << mGui.Error();
@@ -422,6 +460,8 @@ TEST_F(BlockModifierTest, RefusedDocumentsNameTheirFault)
         {R"(block-start-param="Osc${BLOCK_IDX}_${BLOCK_IDX}" max-block="3")", "",
          "mod: block-start-param attribute must contain the BLOCK_IDX macro ONLY ONCE."},
         {kOsc, "<copy_ignore/>", "mod: Attribute (block-start-param) required not defined"},
+        {kOsc, R"(<copy_ignore block-start-param="Osc${BLOCK_IDX}_Start"><multiple_params/></copy_ignore>)",
+         "Attribute (param) required not defined"},
     };
     // Every refusal, the pattern's and the required attributes' included, is the modifier's own.
     const std::string modifier = "actions/ParamBlockModifier";
@@ -467,7 +507,7 @@ protected:
         for (int i = 1; i <= 3; ++i)
             icons += R"(<copyicon title="Icon)" + std::to_string(i) + R"(" index=")" + std::to_string(i) +
                      R"(" text="own" x=")" + std::to_string(20 * i) + R"(" y="0" w="20" h="20"/>)";
-        return icons;
+        return icons + R"(<smartcomponent title="Plain" x="80" y="0" w="20" h="20"/>)";
     }
     static std::string Params(int links)
     {
@@ -480,7 +520,7 @@ protected:
     }
     bool Build(const std::string& attributes, const std::string& params = Params(3),
                const std::string& components = R"(<component name="Icon1"/><component name="Icon2"/><component name="Icon3"/>)",
-               const std::string& transaction = "Paste Env @")
+               const std::string& transaction = "Paste Env @", bool pasteDone = true)
     {
         return mGui.Build(Icons(),
                           R"(<param_copier title="copier" selectors_count="3"><multiple_params param="CopySel1"/>)"
@@ -490,8 +530,9 @@ protected:
                           R"(<copyselector title="copy" nb-components="3" transaction_name=")" + transaction + "\" " +
                               attributes + ">" + params + components +
                               R"(</copyselector><connect src="copy" signal="TrigCopy" dest="copier" slot="Copy"/>)"
-                              R"(<connect src="copy" signal="TrigPaste" dest="copier" slot="Paste"/>)"
-                              R"(<connect src="copier" signal="PasteSignalVoid" dest="copy" slot="PasteDone"/>)");
+                              R"(<connect src="copy" signal="TrigPaste" dest="copier" slot="Paste"/>)" +
+                              (pasteDone ? R"(<connect src="copier" signal="PasteSignalVoid" dest="copy" slot="PasteDone"/>)"
+                                         : std::string()));
     }
     void Click(int icon)
     {
@@ -539,6 +580,36 @@ TEST_F(CopySelectorTest, TwoClicksCopyABlockInsideOneNamedStep)
     EXPECT_TRUE(selector.GetIcons()[2]->isVisible()) << "the pasted icon blinks";
     EXPECT_FALSE(selector.GetIcons()[0]->isVisible());
     EXPECT_FALSE(selector.GetIcons()[1]->isVisible());
+}
+
+TEST_F(CopySelectorTest, AnActiveIconStaysShownAfterThePaste)
+{
+    ASSERT_TRUE(Build(R"(show-on-copy="1")")) << mGui.Error();
+    auto& selector = mGui.Action<CopySelector>("copy");
+    for (CopyIcon* icon : selector.GetIcons())
+        icon->setVisible(false);
+    Click(1);
+    selector.GetIcons()[1]->UpdateStatus(1, CopyIcon::kActive);
+    Click(3);
+    EXPECT_EQ(selector.GetMode(), 0);
+    EXPECT_FALSE(selector.GetIcons()[0]->isVisible());
+    EXPECT_TRUE(selector.GetIcons()[1]->isVisible()) << "its status is active";
+    EXPECT_TRUE(selector.GetIcons()[2]->isVisible()) << "the pasted icon blinks";
+}
+
+TEST_F(CopySelectorTest, ASecondPasteClickBeforePasteDoneOpensNoStep)
+{
+    ASSERT_TRUE(Build("", Params(3), R"(<component name="Icon1"/><component name="Icon2"/><component name="Icon3"/>)",
+                      "Paste Env @", false))
+        << mGui.Error();
+    Click(1);
+    Click(2);
+    EXPECT_EQ(mPresets.mUndo.mOpened, (Strings{"Paste Env 2"}));
+    mPresets.mUndo.EndNamedTransaction(false);
+    Click(3);
+    EXPECT_EQ(mPresets.mUndo.mOpened, (Strings{"Paste Env 2"})) << "the step of the first paste click was still its own";
+    Click(3);
+    EXPECT_EQ(mPresets.mUndo.mOpened, (Strings{"Paste Env 2", "Paste Env 3"}));
 }
 
 TEST_F(CopySelectorTest, AnEmptyTransactionNameNamesTheStepAfterTheSelector)
@@ -614,6 +685,8 @@ TEST_F(CopySelectorTest, RefusedDocumentsNameTheirFault)
         {Params(0), three, ""},
         {Params(3), R"(<component/>)", "Attribute (name) required not defined"},
         {Params(3), R"(<component name="Nowhere"/>)", "[Copy Selector] Component Nowhere does not exist."},
+        {Params(3), R"(<component name="Icon1"/><component name="Plain"/>)",
+         "[Copy Selector] Component Plain is not an CopyIcon."},
     };
     for (const Case& c : cases)
     {

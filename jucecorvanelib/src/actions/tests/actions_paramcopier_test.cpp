@@ -3,6 +3,9 @@
 
 #include "jucecorvanelib/src/actions/ParamCopier.h"
 #include "jucecorvanelib/src/actions/tests/helpers/ActionsFakes.h"
+#include "jucecorvanelib/src/actions/tests/helpers/UndoFakes.h"
+
+#include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -130,11 +133,12 @@ TEST_F(CopierTest, PastesIntoSelectedBlocksAndNothingWithoutACopy)
 TEST_F(CopierTest, ResetCopyStoresDefaultsAndBadIndicesAreIgnored)
 {
     ParamCopier& copier = Make("");
+    mFixture.mTable.Find(Id(2, 1))->mResettable = false;
     copier.CopyAtIndex(2, true);
     EXPECT_EQ(mSignals.values, (std::vector<std::string>{"2", "CopySignalVoid"}));
     copier.PasteAtIndex(0);
     EXPECT_FLOAT_EQ(Value(Id(0, 0)), 0.5f);
-    EXPECT_FLOAT_EQ(Value(Id(0, 1)), 0.5f);
+    EXPECT_FLOAT_EQ(Value(Id(0, 1)), 0.31f) << "a parameter that cannot reset keeps its current value";
 
     mSignals.values.clear();
     const float kept = Value(Id(3, 1));
@@ -148,6 +152,30 @@ TEST_F(CopierTest, ResetCopyStoresDefaultsAndBadIndicesAreIgnored)
     EXPECT_FLOAT_EQ(Value(Id(3, 1)), kept);
 }
 
+TEST_F(CopierTest, ThePasteStepIsNamedByItsTransactionNameOrTheCopierTitle)
+{
+    UndoPresetManager presets;
+    mFixture.mGenerator.mPresets = &presets;
+    struct Case
+    {
+        const char* attributes;
+        const char* step;
+    };
+    for (const Case& c : {Case{"", "copier"}, Case{R"(transaction_name="Paste @")", "Paste 2"}})
+    {
+        ParamCopier& copier = Make(c.attributes);
+        copier.CopyAtIndex(0, false);
+        SelectPosition(2);
+        copier.PasteFirst();
+        EXPECT_EQ(presets.mUndo.mTransaction, c.step) << c.attributes;
+        copier.PasteLast();
+        EXPECT_FALSE(presets.mUndo.IsNamedTransactionOpen());
+        mFixture.mShared.mActions.clear();
+        mFixture.mOwned.clear();
+    }
+    mFixture.mGenerator.mPresets = nullptr;
+}
+
 TEST_F(CopierTest, DataModeCopiesUpToItsEntrySize)
 {
     for (const std::size_t size : {std::size_t{1280}, std::size_t{1281}})
@@ -159,7 +187,9 @@ TEST_F(CopierTest, DataModeCopiesUpToItsEntrySize)
                                                    std::vector<std::uint8_t>(size, static_cast<std::uint8_t>(i + 1))};
         ParamCopier& copier = Make("is_data=\"1\"");
         mSignals.values.clear();
+        Corvane::LogCapture log({"parameters"});
         copier.CopyAtIndex(1, false);
+        EXPECT_EQ(log.Contains("[Param Copier] : param data is bigger than max allowed : 1281"), size == 1281);
         copier.PasteAtIndex(3);
         if (size == 1280)
         {

@@ -6,6 +6,7 @@
 #include "jucecorvanelib/src/actions/RelativePositionner.h"
 #include "jucecorvanelib/src/actions/tests/helpers/PagesGui.h"
 
+#include "basictools/tests/helpers/CExceptionCheck.h"
 #include "basictools/tests/helpers/CommaLocale.h"
 
 #include <gtest/gtest.h>
@@ -82,25 +83,39 @@ TEST(PositionnerDocument, RefusedElementsAndAParentOfNoSize)
 {
     struct Case
     {
-        std::string components;
         std::string actions;
         std::string error;
+        std::string location;
     };
+    const std::string unit = "actions/Positionner";
+    const std::string create = "Corvane::JuceCorvaneLib::Positionner::Create";
+    const std::string controlled = "Corvane::JuceCorvaneLib::PositionnerControlled::PositionnerControlled";
     const Case cases[] = {
-        {kPositionedPane, PositionnerOf(R"(param="101")", kTwoItems), "[Positionner] p : expected 4 layouts children"},
-        {kPositionedPane, PositionnerOf("", ""), "Node (layouts) required not defined"},
-        {kPositionedPane, PositionnerOf("", R"(<layouts><item name="up"/></layouts>)"), "[Positionner] p - layout up not found"},
-        {kPositionedPane, R"(<positionner title="p" parent="zz"><layouts/></positionner>)", "p: Component zz not found."},
-        {kPositionedPane, R"(<positionner title="p" parent="pane"><layout name="a"/><layout name="a"/><layouts/></positionner>)",
-         "[Positionner] p - layout a already found"},
-        {kPositionedPane, R"(<positionner title="p" parent="pane"><layout name="a"><component name="q"/></layout><layouts/></positionner>)",
-         "Component q not found for Positionner p"},
+        {PositionnerOf(R"(param="101")", kTwoItems), "[Positionner] p : expected 4 layouts children", controlled},
+        {PositionnerOf(R"(param="100")", kTwoItems), "[Positionner] p : associated parameter should be discrete",
+         controlled},
+        {PositionnerOf("", ""), "Node (layouts) required not defined ", unit},
+        {PositionnerOf("", R"(<layouts><item name="up"/></layouts>)"), "[Positionner] p - layout up not found",
+         "Corvane::JuceCorvaneLib::Positionner::Positionner"},
+        {R"(<positionner title="p" parent="zz"><layouts/></positionner>)", "p: Component zz not found.", unit},
+        {R"(<positionner title="p" parent="pane"><layout name="a"/><layout name="a"/><layouts/></positionner>)",
+         "[Positionner] p - layout a already found", create},
+        {R"(<positionner title="p" parent="pane"><layout name="a"><component name="q"/></layout><layouts/></positionner>)",
+         "Component q not found for Positionner p", create},
+        {R"(<positionner title="p"><layouts/></positionner>)", "Attribute (parent) required not defined", unit},
+        {R"(<positionner title="p" parent="pane"><layout/><layouts/></positionner>)",
+         "Attribute (name) required not defined", unit},
+        {R"(<positionner title="p" parent="pane"><layout name="a"><component x="1"/></layout><layouts/></positionner>)",
+         "Attribute (name) required not defined", unit},
+        {R"(<positionner title="p" parent="pane"><layouts><item/></layouts></positionner>)",
+         "Attribute (name) required not defined", unit},
     };
     for (const Case& c : cases)
     {
         PagesGui gui;
-        EXPECT_FALSE(gui.Build(c.components, c.actions)) << c.actions;
-        EXPECT_NE(gui.Error().find(c.error), std::string::npos) << gui.Error();
+        EXPECT_FALSE(gui.Build(kPositionedPane, c.actions)) << c.actions;
+        SCOPED_TRACE(c.actions);
+        ExpectLocatedText(gui.Error(), c.error, c.location);
     }
 
     // The builder refuses an empty component: read the element over a parent of no size.
@@ -182,24 +197,39 @@ TEST(RelativePositionnerDocument, RefusedRules)
     {
         const char* actions;
         const char* error;
+        const char* location;
     };
+    const char* rule = "Corvane::JuceCorvaneLib::GetInfo";
+    const char* create = "Corvane::JuceCorvaneLib::RelativePositionner::Create";
     const Case cases[] = {
         {R"(<relative-positionner title="rp" comp="c" reference_comp="r" direction="Top"/>)",
-         "Direction Top unknown for Positionner rp"},
-        {R"(<relative-positionner title="rp" comp="c" offset="1"/>)", "reference_comp is mandatory for repositionner rp"},
-        {R"(<relative-positionner title="rp" comp="zz"/>)", "Component zz not found for Positionner rp"},
+         "Direction Top unknown for Positionner rp", rule},
+        {R"(<relative-positionner title="rp" comp="c" offset="1"/>)", "reference_comp is mandatory for repositionner rp",
+         rule},
+        {R"(<relative-positionner title="rp" comp="zz"/>)", "Component zz not found for Positionner rp", create},
         {R"(<relative-positionner title="rp" comp="c"><condition if_comp="q"/></relative-positionner>)",
-         "Component q not found for Positionner rp"},
-        {R"(<relative-positionner title="rp" comp="c" reference_comp="r" adapt_size="yes"/>)", "Invalid argument"},
+         "Component q not found for Positionner rp", rule},
+        {R"(<relative-positionner title="rp"/>)", "Attribute (comp) required not defined",
+         "actions/RelativePositionner"},
     };
     for (const Case& c : cases)
     {
         PagesGui gui;
         EXPECT_FALSE(gui.Build(Glued(10), c.actions)) << c.actions;
-        EXPECT_NE(gui.Error().find(c.error), std::string::npos) << gui.Error();
+        SCOPED_TRACE(c.actions);
+        ExpectLocatedText(gui.Error(), c.error, c.location);
     }
-    PagesGui gui;
-    EXPECT_TRUE(gui.Build(Glued(10), R"(<relative-positionner title="rp" comp="c"/>)")) << gui.Error();
+    {
+        PagesGui gui;
+        EXPECT_FALSE(gui.Build(Glued(10), R"(<relative-positionner title="rp" comp="c" reference_comp="r" adapt_size="yes"/>)"));
+        EXPECT_NE(gui.Error().find("Invalid argument"), std::string::npos) << gui.Error();
+    }
+    for (const char* accepted : {R"(<relative-positionner title="rp" comp="c"/>)",
+                                 R"(<relative-positionner title="rp" comp="c"><condition if_comp="c1"/></relative-positionner>)"})
+    {
+        PagesGui gui;
+        EXPECT_TRUE(gui.Build(Glued(10), accepted)) << accepted << ": " << gui.Error();
+    }
 }
 
 } // namespace

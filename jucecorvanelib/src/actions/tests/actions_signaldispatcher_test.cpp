@@ -112,6 +112,31 @@ TEST(SignalDispatcherBuild, RefusedDocumentsStopTheBuildWithTheirText)
                       "Corvane::JuceCorvaneLib::SignalDispatcher::Create");
 }
 
+// A target that cannot take the signal is logged by name before the build stops; an action
+// target without any slot stops it at once.
+TEST(SignalDispatcherBuild, TargetsThatCannotTakeTheSignalAreNamed)
+{
+    struct Silent : ISmartComponentListener
+    {
+        using ISmartComponentListener::ISmartComponentListener;
+    };
+    LogCapture log({"gui"});
+    PagesGui missing;
+    EXPECT_FALSE(BuildDispatcher(missing, R"(slot_transfered="SignalAllInt")", Target("a", "Int") + Target("b", "Missing")));
+    EXPECT_TRUE(log.HasMessage("gui", CLog::kError, "SignalDispatcher d: Can't connect SignalAllInt to slot Missing of component b"));
+    EXPECT_FALSE(log.Contains("slot Int of component a")) << "the connected one is not named";
+
+    PagesGui silent;
+    EXPECT_FALSE(silent.Build("", R"(<silent title="s"/><signal_dispatcher title="d" slot_transfered="SignalAllVoid">)" +
+                                      Target("s", "Void") + "</signal_dispatcher>",
+                              [](WidgetTestBuilder& builder) {
+                                  builder.AddActionCreators({{"silent", [](UIBuilder&, const XmlNode*, const std::string& title)
+                                                                         -> ISmartComponentListener* { return new Silent(title); }}});
+                              }));
+    ExpectLocatedText(silent.Error(), R"(The SignalDispatcher target component "s" has no slots.)",
+                      "Corvane::JuceCorvaneLib::SignalDispatcher::Create");
+}
+
 TEST(SignalDispatcherKinds, AnArgumentListNamesTheSlotAndAdaptsTheSource)
 {
     PagesGui gui;

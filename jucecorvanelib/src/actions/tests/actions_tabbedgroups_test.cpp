@@ -7,6 +7,8 @@
 #include "jucecorvanelib/src/widgets/actions/SlidingTabbedGroupControlled.h"
 #include "jucecorvanelib/src/widgets/buttons/ButtonBase.h"
 
+#include "basictools/tests/helpers/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -115,7 +117,12 @@ TEST(TabbedGroupPages, AnInvalidPageFromASlotIsLoggedAndChangesNothing)
         EXPECT_NO_THROW(PagesGui::CallSlot<void(int)>(group, "SetActive", index)) << index;
         EXPECT_EQ(Visible(gui, 3), "100") << index;
     }
-    EXPECT_NO_THROW(PagesGui::CallSlot<void(int)>(group, "HidePage", 7));
+    {
+        LogCapture log({"gui"});
+        EXPECT_NO_THROW(PagesGui::CallSlot<void(int)>(group, "HidePage", 7));
+        EXPECT_TRUE(log.HasMessage("gui", CLog::kError, "Inavlid index for TabbedGroup::HidePage inIdx=7 mName=g"))
+            << ::testing::PrintToString(log.Lines());
+    }
     EXPECT_TRUE(gui.TakeSignals().empty());
     // Called directly, as the builder does for a "default", the invalid page still throws.
     EXPECT_THROW(group.SetActive(3, false), Corvane::CException);
@@ -403,6 +410,8 @@ TEST(SlidingTabbedGroup, ASlideStepsBothPagesAndSignalsAtItsEnd)
     };
     const Case cases[] = {
         {"forward, horizontal", R"(time-ms="500" horizontal-sliding="1")", 1.0f / 3.0f, 1, {-10, 0}, {90, 0}},
+        {"forward, horizontal, eased", R"(time-ms="500" horizontal-sliding="1" easing="InQuad")", 1.0f / 3.0f, 1,
+         {-1, 0}, {99, 0}},
         {"forward, vertical", R"(time-ms="500")", 1.0f / 3.0f, 1, {0, -8}, {0, 72}},
         {"circular 0 to 3 goes backward", R"(time-ms="500" horizontal-sliding="1" circular-order="1")", 1.0f, 3,
          {10, 0}, {-90, 0}},
@@ -570,6 +579,7 @@ TEST(TabbedGroupBadXml, RefusedDocumentsStopTheBuildWithTheirTexts)
         const char* what;
         std::string actions;
         std::string message;
+        std::string location = {}; // empty: checked only for being located
     };
     const Case cases[] = {
         {"a control that is no button",
@@ -581,7 +591,7 @@ TEST(TabbedGroupBadXml, RefusedDocumentsStopTheBuildWithTheirTexts)
         {"exclusive attributes", Group("tabbed_group", R"(bring-to-front="true" close-instead-of-open="1")", Controllers(2)),
          "Attributes bring-to-front and close-instead-of-open are exclusives"},
         {"a default without idx", Group("tabbed_group", "", Controllers(2) + "<default/>"),
-         "Idx -1 not valid for tabbed button group g"},
+         "Idx -1 not valid for tabbed button group g", "actions/TabbedGroup"},
         {"a resizable page of two components",
          Group("resizable_tabbed_group", "", R"(<controller control="t0" component="p0,p1"/>)"),
          "ResizableTabbedGroup can only deal with 1 component per controller. Name:g"},
@@ -592,7 +602,14 @@ TEST(TabbedGroupBadXml, RefusedDocumentsStopTheBuildWithTheirTexts)
         EXPECT_FALSE(gui.Build(Tabs(2), c.actions)) << c.what;
         {
             SCOPED_TRACE(::testing::Message() << c.what);
-            ExpectLocatedSomewhere(gui.Error(), c.message);
+            if (c.location.empty())
+            {
+                ExpectLocatedSomewhere(gui.Error(), c.message);
+            }
+            else
+            {
+                ExpectLocatedText(gui.Error(), c.message, c.location);
+            }
         }
     }
 }

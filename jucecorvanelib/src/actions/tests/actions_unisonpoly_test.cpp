@@ -96,6 +96,49 @@ TEST_F(UnisonPolyTest, UnisonCapsThePolyphonyAndEndingItPutsTheChoiceBack)
     EXPECT_EQ(TakeDisabled(), std::vector<int>(10, 0));
 }
 
+TEST_F(UnisonPolyTest, InPolyModeAChosenPolyphonyIsCappedAtOnce)
+{
+    const struct
+    {
+        std::string attributes;
+        float polyMode; ///< below 0: the switch is left alone
+        bool capped;
+    } cases[] = {
+        {"", -1.0f, false},
+        {"", 0.3f, true},
+        {R"(invert-poly-mode="true")", 0.3f, true},
+        {R"(invert-poly-mode="true")", 0.7f, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.attributes + " poly mode " + std::to_string(c.polyMode));
+        ASSERT_TRUE(Build(c.attributes)) << mGui.Error();
+        SetUnisonItem(3); // 4 voices: cap 8
+        if (c.polyMode >= 0.0f)
+            Table().SetValue(kPolyMode, c.polyMode);
+        SetPolyphonyItem(8); // 16 voices chosen
+        EXPECT_FLOAT_EQ(Polyphony(), (c.capped ? 7.0f : 8.0f) / 9.0f);
+        EXPECT_EQ(Constrainer().GetRequestedPolyphony(), 16);
+    }
+}
+
+TEST_F(UnisonPolyTest, TheUnisonSwitchEndsAndResumesTheCap)
+{
+    ASSERT_TRUE(Build("")) << mGui.Error();
+    SetPolyphonyItem(8); // 16
+    SetUnisonItem(3);    // 4 voices: capped to 8
+    ASSERT_FLOAT_EQ(Polyphony(), 7.0f / 9.0f);
+    TakeDisabled();
+
+    Table().SetValue(kUnisonSwitch, 0.3f); // off
+    EXPECT_FLOAT_EQ(Polyphony(), 8.0f / 9.0f);
+    EXPECT_EQ(TakeDisabled(), std::vector<int>(10, 0));
+
+    Table().SetValue(kUnisonSwitch, 0.8f); // on again
+    EXPECT_FLOAT_EQ(Polyphony(), 7.0f / 9.0f);
+    EXPECT_EQ(TakeDisabled(), (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0, 1, 1}));
+}
+
 TEST_F(UnisonPolyTest, APresetLoadNeitherLowersNorRestores)
 {
     ASSERT_TRUE(Build("")) << mGui.Error();
@@ -135,6 +178,7 @@ TEST_F(UnisonPolyTest, DocumentsItCannotWorkWithAreRefused)
     };
     const Case cases[] = {
         {3, {"1", "2", "3", "4", "8"}, -1, "[UnisonPolyConstrainer] expects 4 parameters"},
+        {4, {"1", "2", "3", "4", "8"}, 0, "[UnisonPolyConstrainer] Unison voices parameter must be discrete."},
         {4, {"1", "0", "3", "4", "8"}, -1, "[UnisonPolyConstrainer] Unison voices must be at least 1."},
         {4, {"1", "two", "3", "4", "8"}, -1,
          "[UnisonPolyConstrainer] Error converting unison voices parameter list to number, ensure strings can be cast "
@@ -146,7 +190,7 @@ TEST_F(UnisonPolyTest, DocumentsItCannotWorkWithAreRefused)
     for (const Case& c : cases)
     {
         EXPECT_FALSE(Build("", c.params, c.names, 10, c.items)) << c.message;
-        ExpectLocatedSomewhere(mGui.Error(), c.message);
+        ExpectLocatedText(mGui.Error(), c.message, "actions/UnisonPolyConstrainer");
     }
 }
 

@@ -34,11 +34,11 @@ Animation* Animation::Create(const XmlNode* element, const std::string& name, Sm
 {
     const ActionAttributes attributes(element, shared);
     Settings settings;
-    attributes.Required("time-ms");
+    attributes.Required("time-ms", kClass, __LINE__);
     settings.mDurationMs = attributes.Int("time-ms", 0);
-    attributes.Required("nb-step");
+    attributes.Required("nb-step", kClass, __LINE__);
     settings.mFrameCount = attributes.Int("nb-step", 0);
-    settings.mType = attributes.Required("type");
+    settings.mType = attributes.Required("type", kClass, __LINE__);
     const bool show = settings.mType == "show";
     if (settings.mType == "on" || settings.mType == "off")
     {

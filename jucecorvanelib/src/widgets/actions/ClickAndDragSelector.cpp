@@ -40,7 +40,7 @@ ClickAndDragSelector* ClickAndDragSelector::Create(const XmlNode* element, const
                                                    DeclarativeUI::SShared& shared)
 {
     const ActionAttributes attributes(element, shared);
-    const auto found = shared.mComponents.find(attributes.Required("parent-name"));
+    const auto found = shared.mComponents.find(attributes.Required("parent-name", "ClickAndDragSelector", __LINE__));
     const std::string written = attributes.RawText("parent-name");
     if (found == shared.mComponents.end() || found->second == nullptr)
         throw CException("Parentcomponent " + written + " not found for ClickAndDragSelector " + name,
@@ -53,7 +53,7 @@ ClickAndDragSelector* ClickAndDragSelector::Create(const XmlNode* element, const
 
 void ClickAndDragSelector::AddChild(const XmlNode* child, DeclarativeUI::SShared& shared)
 {
-    const std::string name = ActionAttributes(child, shared).Required("component");
+    const std::string name = ActionAttributes(child, shared).Required("component", "ClickAndDragSelector", __LINE__);
     SmartComponent* component = mParent->GetChild(name, true);
     if (component == nullptr)
         throw CException("Child component " + name + " not found for ClickAndDragSelector " + GetListenerName(),

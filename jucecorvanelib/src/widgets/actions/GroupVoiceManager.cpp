@@ -55,13 +55,13 @@ GroupVoiceManager* GroupVoiceManager::Create(const XmlNode* element, const std::
         [&](const XmlNode* child)
         {
             const ActionAttributes voice(child, shared);
-            const std::string selectorName = voice.Required("group_component");
+            const std::string selectorName = voice.Required("group_component", kClass, __LINE__);
             auto* selector = dynamic_cast<Combobox*>(FindChildComponent(shared, selectorName, title));
             if (selector == nullptr)
                 throw CException("Child component " + selectorName + " should be a combobox for GroupVoiceManager " +
                                      title,
                                  kChildLocation, __LINE__);
-            const std::string buttonName = voice.Required("edit_component");
+            const std::string buttonName = voice.Required("edit_component", kClass, __LINE__);
             auto* button = dynamic_cast<Button*>(FindChildComponent(shared, buttonName, title));
             if (button == nullptr)
                 throw CException("Child component " + selectorName + " should be a button for GroupVoiceManager " +

@@ -161,7 +161,7 @@ void KnobMover::GetComponents(const XmlNode* element, DeclarativeUI::SShared& sh
             throw CException("[Fake Animator] Unknown node " + std::string(tag),
                              "Corvane::JuceCorvaneLib::KnobMover::GetComponents", __LINE__);
         const ActionAttributes item(child, shared);
-        const std::string title = item.Required("title");
+        const std::string title = item.Required("title", kClass, __LINE__);
         SmartComponent* real = item.Component("title");
         if (real == nullptr)
             ThrowActionError("The child component " + title + " has not been found.", kClass, __LINE__);

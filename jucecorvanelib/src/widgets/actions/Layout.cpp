@@ -115,7 +115,7 @@ LayoutAttributes Layout::GetLayoutAttribute(const XmlNode* element, const std::s
                 throw CException("[LAYOUT] Unknown node " + std::string(tag),
                                  "Corvane::JuceCorvaneLib::Layout::GetLayoutAttribute", __LINE__);
             const ActionAttributes item(child, shared);
-            const std::string name = item.Required("title");
+            const std::string name = item.Required("title", kClass, __LINE__);
             LayoutItem entry;
             entry.mComponent = result.mContainer != nullptr ? result.mContainer->GetChild(name, false) : nullptr;
             if (entry.mComponent == nullptr)
@@ -296,6 +296,14 @@ void Layout::onSmartComponentResized(SmartComponent* component)
         DistributeLengths(false);
     }
     ResizeLayout(component);
+}
+
+void Layout::ResizeLayoutAsRequested(SmartComponent* component, bool visible)
+{
+    mVisibilityRequested = component;
+    mRequestedVisible = visible;
+    ResizeLayout(component);
+    mVisibilityRequested = nullptr;
 }
 
 bool Layout::onSmartComponentVisibilityRequest(SmartComponent* component, bool visible)

@@ -76,6 +76,8 @@ protected:
     TabbedGroup* GetTabbedGroup() const noexcept { return mTabbedGroup; }
     /// Shown as the component asked to be: during a visibility request, the requested state.
     bool IsShown(const DeclarativeUI::SmartComponent& component) const;
+    /// ResizeLayout(component) with the component counted as shown when `visible`.
+    void ResizeLayoutAsRequested(DeclarativeUI::SmartComponent* component, bool visible);
     /// While it lives, resizes of the container and the items are the layout's own and re-place nothing.
     class ResizingScope
     {

@@ -123,10 +123,16 @@ void MovingLayout::StartFinishedMovement()
 bool MovingLayout::onSmartComponentVisibilityRequest(SmartComponent* component, bool visible)
 {
     if (!ListensToComponents())
+    {
         return true;
+    }
     if (GetTabbedGroup() != nullptr)
+    {
         return visible || component == nullptr || !component->isVisible();
-    return Layout::onSmartComponentVisibilityRequest(component, visible);
+    }
+    // The animated placement: the other items slide and the container's shrink waits for the end.
+    ResizeLayoutAsRequested(component, visible);
+    return true;
 }
 
 void MovingLayout::LogItemMoved(bool horizontal, int position, const SmartComponent& component, const char* function)

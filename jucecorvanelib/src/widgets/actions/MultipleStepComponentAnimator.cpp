@@ -99,7 +99,7 @@ MultipleStepComponentAnimator* MultipleStepComponentAnimator::Create(const XmlNo
         [&](const XmlNode* child)
         {
             const ActionAttributes item(child, shared);
-            const std::string title = item.Required("title");
+            const std::string title = item.Required("title", kClass, __LINE__);
             SmartComponent* component = item.Component("title");
             if (component == nullptr)
                 throw CException("[MultipleStepComponentAnimator] Unknown component " + title,

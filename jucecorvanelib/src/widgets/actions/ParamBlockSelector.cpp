@@ -251,9 +251,9 @@ void ParamBlockSelector::onAllGUILoaded()
     for (const Target& target : mTargets)
         if (auto* editor = dynamic_cast<BasicMultiPointEnvelopEditor*>(target.component))
             if (!DeclarativeUI::SignalConnector(this, editor).Connect("BlockUpdating", "UpdatingParamBlock"))
-                throw CException("Cannot connect signal BlockUpdating from ParamBlockSelector to slot "
-                                 "UpdatingParamBlock from BasicMultiPointEnvelopEditor",
-                                 "ParamBlockSelector", __LINE__);
+                Fail("Cannot connect signal BlockUpdating from ParamBlockSelector to slot "
+                     "UpdatingParamBlock from BasicMultiPointEnvelopEditor",
+                     __LINE__);
 }
 
 void ParamBlockSelector::onSmartComponentDeleted(DeclarativeUI::SmartComponent* component)

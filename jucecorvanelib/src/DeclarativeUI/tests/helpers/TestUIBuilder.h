@@ -57,6 +57,7 @@ struct FakeParameter
     float mValue = 0.0f;             ///< normalised
     float mDefault = 0.0f;           ///< normalised
     std::vector<std::uint8_t> mData; ///< data only; its size is the data size
+    bool mResettable = true;         ///< false: a reset leaves it as it is
 };
 
 inline constexpr std::int32_t kFakeContinuousId = 100;
@@ -169,6 +170,7 @@ public:
     bool IsManagerBusy() const override { return mTable.mManagerBusy; }
     float GetNormalizedValue() const override { return Row() ? Row()->mValue : 0.0f; }
     float GetDefaultValue() const override { return Row() ? Row()->mDefault : 0.0f; }
+    bool CanReset() const override { return Row() == nullptr || Row()->mResettable; }
     void SetValue(float value, bool notify) override
     {
         mTable.mLastValueNotify = notify;

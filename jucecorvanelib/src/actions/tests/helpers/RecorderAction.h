@@ -32,6 +32,7 @@ public:
         Record<const std::string&>("Text");
         Record<double>("Double");
         Record<int, int>("IntInt");
+        Record<int, int, int>("IntIntInt");
         Record<const std::string&, int>("TextInt");
         Record<double, int>("DoubleInt");
         Record<double, double>("DoubleDouble");
