@@ -668,9 +668,10 @@ void KeyboardSelector::ActOnMouse(juce::Point<int> point, bool dragging)
         if (mZoneMoveArmed)
         {
             int delta = note - mZoneMoveReference;
+            delta = delta < 0 ? std::max(delta, -mZoneFirst) : std::min(delta, 127 - mZoneLast);
+            // At either end of the range the clamp leaves nothing to move: nothing is written.
             if (delta != 0)
             {
-                delta = delta < 0 ? std::max(delta, -mZoneFirst) : std::min(delta, 127 - mZoneLast);
                 const int first = mZoneFirst + delta;
                 const int last = mZoneLast + delta;
                 WriteRole(kFirstNote, NoteToKeyboardValue(first));

@@ -316,9 +316,11 @@ void SoftKeyboardWithImages::ReadOwnAttributes(const XmlNode* element, const Xml
     for (const auto& [attribute, key] : images)
     {
         const std::string file = XMLUtils::GetRequiredAttribute(shared, attribute, element, nullptr, "");
+        // A missing image leaves its template at size 0; the rest of the GUI still builds.
         if (!SetImagePath(key, file, true))
-            throw CException("Can't find image " + file + " for component " + name,
-                             "Corvane::JuceCorvaneLib::SoftKeyboardWithImages::ReadOwnAttributes", __LINE__);
+        {
+            CLOG("gui", CLog::kError, "Can't find image " + file + " for component " + name);
+        }
         mImageFiles[key] = file;
     }
     mWhiteMargin = XMLUtils::GetAttributeInt("white-margin", element, nullptr, mWhiteMargin, shared.mDoubleConstants,

@@ -36,7 +36,11 @@ IViewControlled* ButtonControl(SmartComponent* child)
 void BindControl(IViewControlled& control, std::int32_t paramId)
 {
     control.SetParamIdAt(0, paramId);
-    control.UpdateViewFromModel(paramId);
+    // Unbound (-1) there is no value to show.
+    if (paramId != -1)
+    {
+        control.UpdateViewFromModel(paramId);
+    }
 }
 
 DestinationEditorAttributes::DestinationEditorAttributes(const XmlNode* element, DeclarativeUI::SShared& shared)
@@ -206,14 +210,30 @@ void DestinationEditorBase::ShowForOwner()
         BindControl(*row.mAmount, entry.mAmountParam);
         if (row.mOnOff != nullptr && entry.mOnOffParam != -1)
             BindControl(*row.mOnOff, entry.mOnOffParam);
-        // An entry without sidechain parameters leaves the pair as it is: bound to no parameter
-        // the controls would have no value to show.
-        if (row.mSidechainSource != nullptr && row.mSidechainAmount != nullptr && entry.mSidechainSourceParam != -1 &&
-            entry.mSidechainAmountParam != -1)
+        // An entry without sidechain parameters (-1) leaves the pair bound to nothing, so the row
+        // never edits a sidechain that belongs to another assignment; a control without a parameter
+        // cannot be edited either, so the pair stays closed until an entry binds it again.
+        if (row.mSidechainSource != nullptr && row.mSidechainAmount != nullptr)
         {
+            const bool bound = entry.mSidechainSourceParam != -1 && entry.mSidechainAmountParam != -1;
             BindControl(*row.mSidechainSource, entry.mSidechainSourceParam);
             BindControl(*row.mSidechainAmount, entry.mSidechainAmountParam);
-            UpdateSidechainAmount(row);
+            if (auto* source = dynamic_cast<SmartComponent*>(row.mSidechainSource))
+            {
+                source->OpenOrClose(bound ? 1 : 0);
+            }
+            if (bound)
+            {
+                UpdateSidechainAmount(row);
+            }
+            else
+            {
+                row.mSidechainAmount->OpenOrClose(0);
+                if (row.mSidechainAmountBorder != nullptr)
+                {
+                    row.mSidechainAmountBorder->OpenOrClose(0);
+                }
+            }
         }
     }
     if (mOnOff != nullptr)

@@ -572,10 +572,9 @@ void RivozRoll::DragMove(RollCell cell, const juce::MouseEvent& event)
 void RivozRoll::DragFree(RollCell cell)
 {
     const RollCell clamped{std::min(mRows - 1, cell.mRow), std::min(mStepCount - 1, cell.mColumn)};
-    if (mAttributes.mMultiSelect)
+    // Back on the hovered cell the lasso is dropped: the release then treats the gesture as a click.
+    if (mAttributes.mMultiSelect && cell != mHovered)
     {
-        if (cell == mHovered)
-            return;
         mMode = RollMouseMode::Lasso;
         mLasso = {std::min(clamped.mColumn, mHovered.mColumn), std::min(clamped.mRow, mHovered.mRow),
                   std::abs(mHovered.mColumn - clamped.mColumn) + 1, std::abs(mHovered.mRow - clamped.mRow) + 1};

@@ -271,8 +271,11 @@ TEST_F(BitmapKeyboardGui, BadDescriptionsFailTheBuildWithTheirText)
     };
     for (const auto& [xml, error] : cases)
     {
+        // The builder's "[XML] Error on parse file <file> : ", then the text with nothing before it.
         const std::string result = Build(xml);
-        EXPECT_NE(result.find(error), std::string::npos) << result;
+        const std::size_t cut = result.find(" : ");
+        ASSERT_NE(cut, std::string::npos) << result;
+        EXPECT_EQ(result.compare(cut + 3, error.size(), error), 0) << "nothing before the text: " << result;
     }
     EXPECT_NE(Build(KeyboardXml(), Keys::Discrete)
                   .find("Do not use a discrete parameter for Keyboard keys - it makes the top part of the keys "

@@ -201,6 +201,22 @@ TEST_F(SelectorGui, DraggingTheZoneEdgesAndTheWholeZoneWritesTheNotes)
     zones.clear();
     ks.mouseUp(MouseOn(ks, {100.0f, 50.0f}, middle, {}));
     EXPECT_EQ(zones, (std::vector<std::pair<int, int>>{{127, 0}}));
+
+    // A zone already at the top of the range does not move, and nothing is written.
+    ASSERT_EQ(Build("<keyboardselector title=\"ks\" x=\"0\" y=\"0\" w=\"160\" h=\"60\" nb-keys=\"13\" "
+                    "first-key=\"115\"" + Colours() + ">" + Param("FirstNote", kFirst) + Param("LastNote", kLast) +
+                        "</keyboardselector>",
+                    {{kFirst, NoteToKeyboardValue(115)}, {kLast, NoteToKeyboardValue(127)}}),
+              "");
+    KeyboardSelector& top = Widget<KeyboardSelector>("ks");
+    top.mouseDown(MouseOn(top, middle, middle));
+    ASSERT_EQ(top.GetTarget(), KeyboardSelector::kWholeZone);
+    mBuilder->mTable.mLastValueNotify.reset();
+    top.mouseDrag(MouseOn(top, {100.0f, 50.0f}, middle));
+    EXPECT_FALSE(mBuilder->mTable.mLastValueNotify.has_value()) << "an unchanged note is not written";
+    EXPECT_EQ(KeyboardValueToNote(Value(kFirst)), 115);
+    EXPECT_EQ(KeyboardValueToNote(Value(kLast)), 127);
+    top.mouseUp(MouseOn(top, {100.0f, 50.0f}, middle, {}));
 }
 
 TEST_F(SelectorGui, DraggingTheRootMarkerWritesTheRootAndSignalsIt)

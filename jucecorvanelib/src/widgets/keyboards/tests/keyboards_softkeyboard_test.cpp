@@ -261,6 +261,14 @@ TEST_F(SoftKeyboardGui, KeysShowTheirParametersAndFollowTheStartNoteOffset)
     // The slot with the current value changes nothing.
     Keyboard().SetStartNoteOffset(2);
     EXPECT_TRUE(Key(4).GetToggleState());
+
+    // "nb-keys-handled" lengthens the list past the keys: shifted by two, the last key plays
+    // the fourteenth parameter.
+    ASSERT_EQ(Build(KeyboardXml(12, 60, 155, "nb-keys-handled=\"14\""), 14), "");
+    Keyboard().SetStartNoteOffset(2);
+    Down(11, {5.0f, 60.0f});
+    EXPECT_FLOAT_EQ(mBuilder->mTable.Find(kFirstKeyId + 13)->mValue, 1.0f);
+    Up(11, {5.0f, 60.0f}, {5.0f, 60.0f});
 }
 
 TEST_F(SoftKeyboardGui, TheOlderDescriptionDrawsItsTemplatesFromItsImagesAndWarns)
@@ -291,6 +299,20 @@ TEST_F(SoftKeyboardGui, TheOlderDescriptionDrawsItsTemplatesFromItsImagesAndWarn
     }
 }
 
+TEST_F(SoftKeyboardGui, AMissingImageOfTheOlderDescriptionIsLoggedAndCountsAsSizeZero)
+{
+    LogCapture log({"gui"});
+    ASSERT_EQ(Build("<soft-keyboard title=\"kb\" param=\"200\" x=\"0\" y=\"0\" w=\"140\" h=\"60\" nb-keys=\"12\" "
+                    "first-midi-note=\"60\" white-pressed=\"images/white_down.png\" "
+                    "white-released=\"images/white.png\" black-pressed=\"images/black_down.png\" "
+                    "black-released=\"images/nowhere.png\"/>"),
+              "");
+    EXPECT_TRUE(log.Contains("Can't find image images/nowhere.png for component kb"));
+    EXPECT_EQ(Key(0).getWidth(), 20);
+    EXPECT_EQ(Key(1).getWidth(), 0) << "the black template has the missing image's size";
+    EXPECT_EQ(Key(1).getHeight(), 0);
+}
+
 TEST_F(SoftKeyboardGui, BadDescriptionsFailTheBuildWithTheirText)
 {
     const std::string plain = "<soft-keyboard title=\"kb\" param=\"200\" x=\"0\" y=\"0\" w=\"140\" h=\"60\" ";
@@ -307,7 +329,7 @@ TEST_F(SoftKeyboardGui, BadDescriptionsFailTheBuildWithTheirText)
     for (const auto& [xml, error] : cases)
     {
         const std::string result = Build(xml);
-        EXPECT_NE(result.find(error), std::string::npos) << result;
+        EXPECT_EQ(result.rfind(error, 0), 0u) << "nothing before the text: " << result;
     }
 }
 

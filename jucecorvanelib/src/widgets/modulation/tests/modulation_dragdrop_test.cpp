@@ -140,6 +140,34 @@ TEST_F(ModulationDropTargets, ADestinationWithoutDisplaysStillTakesDrags)
     EXPECT_TRUE(Widget<SourceEditorWithSlots>("SE").isVisible());
 }
 
+TEST_F(ModulationDropTargets, SourceAndDestinationAttributesFailWithTheirTexts)
+{
+    PrepareModel(mModel);
+    struct Case
+    {
+        std::string from, to, error;
+    };
+    const std::string source = Source(1);
+    const std::string destination = Destination("Extra", 2, "SE", 500, 520);
+    const std::vector<Case> cases = {
+        {"source-index=\"1\"", "", "Attribute (source-index) required not defined"},
+        {"source-index=\"1\"", "source-index=\"256\"", ": attribute source-index too big: 256 (max 255)"},
+        {"source-editor-name=\"SE\"", "", "Attribute (source-editor-name) required not defined"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string xml = c.from.rfind("source-index", 0) == 0 ? source : destination;
+        xml.replace(xml.find(c.from), c.from.size(), c.to);
+        EXPECT_NE(Build(xml).find(c.error), std::string::npos) << c.error << "\n" << Build(xml);
+    }
+
+    // Without "dest-index" the destination is destination 0.
+    std::string unnumbered = destination;
+    unnumbered.erase(unnumbered.find("dest-index=\"2\""), std::string("dest-index=\"2\"").size());
+    ASSERT_EQ(Build(Gui() + unnumbered), "");
+    EXPECT_EQ(Widget<ModulationDragDestComponent>("Extra").GetIndex(), 0);
+}
+
 TEST(ModulationDragDestOwner, AMissingOwnerFailsWithItsText)
 {
     struct Ownerless : ModulationDragDest
@@ -293,11 +321,20 @@ TEST_F(ModulationDrags, ZoneDropAddsTheMatrixSidechain)
     EXPECT_FLOAT_EQ(disc.Border().GetThickness(), 1.0f);
     EXPECT_TRUE(disc.GetBorderFlag());
 
+    const juce::Colour background = disc.Background().GetColour();
+    const std::vector<std::string> added = {"begin 1068", "set 1068 0.75", "end 1068", "begin 1048",
+                                            "set 1048 0.75", "end 1048", "begin 1088", "set 1088 1", "end 1088"};
     zone.itemDragEnter(From(source));
-    EXPECT_EQ(Take(), (std::vector<std::string>{"begin 1068", "set 1068 0.75", "end 1068", "begin 1048",
-                                                "set 1048 0.75", "end 1048", "begin 1088", "set 1088 1", "end 1088"}));
+    EXPECT_EQ(Take(), added);
     EXPECT_EQ(editor.mSidechainPreview, kSidechain + 8);
     EXPECT_EQ(zone.GetZoneElement()->Background().GetColour(), juce::Colour(0xff0000ffu).withAlpha(juce::uint8(128)));
+    // Leaving the zone takes the preview away and gives the disc its background back.
+    zone.itemDragExit(From(source));
+    EXPECT_FALSE(editor.mSidechainPreview.has_value());
+    EXPECT_EQ(Take(), (std::vector<std::string>{"begin 1048", "set 1048 0", "end 1048"})) << "the choice back to none";
+    EXPECT_EQ(disc.Background().GetColour(), background);
+    zone.itemDragEnter(From(source));
+    EXPECT_EQ(Take(), added);
     zone.itemDropped(From(source));
     EXPECT_FALSE(editor.mSidechainPreview.has_value());
     ASSERT_EQ(editor.GetShownAssignments().size(), 1u);
@@ -409,6 +446,21 @@ TEST_F(ModulationDrags, SourceHeldOverAnotherSignalsOnce)
     over.GroupEntered();
     over.GroupLeft();
     EXPECT_EQ(focus.Take(), (std::vector<std::string>{"FocusedSrc(1)", "FocusedSrc(-1)"}));
+}
+
+TEST_F(ModulationDrags, ADragEndingAwayFromAnyTargetEndsTheSourcesDrag)
+{
+    // The toolkit calls the container when a drag ends wherever it ends.
+    struct Ending : DraggableModulationContainer
+    {
+        static auto Ended() { return &Ending::dragOperationEnded; }
+    };
+    ModulationDragSource& source = Src(2);
+    StartDragging(source);
+    DragOver(source, Widget<SmartComponent>("Dest0"));
+    ASSERT_TRUE(source.IsDraggedOver(Widget<SmartComponent>("Dest0")));
+    (Widget<DraggableModulationContainer>("Mods").*Ending::Ended())(From(source));
+    EXPECT_FALSE(source.IsDraggedOver(Widget<SmartComponent>("Dest0")));
 }
 
 TEST_F(ModulationDrags, DisplayShowsOnHoverHidesWhileDraggingAndAnswersForItsSource)

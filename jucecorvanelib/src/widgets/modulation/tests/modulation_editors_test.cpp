@@ -177,13 +177,15 @@ TEST_F(ModulationEditors, EditorDimensionsAndConstructionTexts)
         {"knob-size", "src-tooltips=\"a,b\" knob-size",
          "[SourceEditorBase] if defined, src-tooltips must declare a tooltip text for each source"},
         {"knob-size", "src-bipolar=\"1,4\" knob-size", "[SourceEditorBase] source index 4 out of range"},
-        {"knob-size", "max-knob-per-row=\"256\" knob-size", "max-knob-per-row too big: 256"},
+        {"knob-size", "max-knob-per-row=\"256\" knob-size", "attribute max-knob-per-row too big: 256 (max 255)"},
     };
     for (const Case& c : cases)
     {
         std::string xml = SlotsSourceEditor({});
         xml.replace(xml.find(c.from), c.from.size(), c.to);
-        EXPECT_NE(Build(xml).find(c.error), std::string::npos) << c.error << "\n" << Build(xml);
+        // The whole text, between the builder's own frame and the location: no context prefix.
+        const std::string error = Build(xml);
+        EXPECT_NE(error.find("gui.xml : " + c.error + "("), std::string::npos) << c.error << "\n" << error;
     }
 }
 
@@ -349,6 +351,7 @@ TEST_F(ModulationEditors, DestinationGroupsTakeRangesIdsAndParents)
                                 "<dest-group id=\"7\" name=\"Seven\" dests=\"1, 2\" parent=\"0\"/>"
                                 "<dest-group name=\"Eight\" dests=\"0\"/>"
                                 "</content>";
+    ChoiceItems(3, 3, 4);
     ASSERT_EQ(Build(SlotsDestinationEditor(1, "dest-names=\"A,B,C\"", content)), "");
     auto& editor = Widget<DestinationEditorWithSlots>("DE");
     const std::map<std::uint8_t, std::string> names = {{0, "Low"}, {1, "Same"}, {7, "Seven"}, {8, "Eight"}};
@@ -365,6 +368,17 @@ TEST_F(ModulationEditors, DestinationGroupsTakeRangesIdsAndParents)
     EXPECT_EQ(log.Take(), (std::vector<std::string>{"DestIsEdited(0,0)", "DestIsEdited(0,1)", "DestIsEdited(0,2)",
                                                     "GrouptIsEdited(0,0)", "GrouptIsEdited(0,1)",
                                                     "GrouptIsEdited(0,7)", "GrouptIsEdited(0,8)"}));
+
+    // Shown for a source that modulates destination 1: it, its amount and its groups are edited.
+    Assign(1, 0, 2, 0.7f);
+    log.Listen(editor, "DestSwitchModId");
+    log.Listen(editor, "AmountIsHovered");
+    FakeOwner owner(2, {100, 100, 40, 40});
+    editor.LinkOwner(owner);
+    editor.ShowForOwner();
+    ASSERT_TRUE(editor.isVisible());
+    EXPECT_EQ(log.Take(), (std::vector<std::string>{"DestIsEdited(1,1)", "DestSwitchModId(110,1)", "GrouptIsEdited(1,0)",
+                                                    "GrouptIsEdited(1,7)", "AmountIsHovered(0,1)"}));
 }
 
 TEST_F(ModulationEditors, DestinationEditorListsRowsAndStaysInsideItsParent)
@@ -392,6 +406,13 @@ TEST_F(ModulationEditors, DestinationEditorListsRowsAndStaysInsideItsParent)
     EXPECT_EQ(editor.GetShownEntries().size(), 2u);
     EXPECT_EQ(editor.GetRows()[1].mText->GetText(), "B");
     EXPECT_EQ(editor.GetRows()[1].mAmount->GetParamIdFromIdx(0), kAmount + 12);
+    // The slots report no sidechain: the first row's pair leaves the XML's 950/951 for nothing
+    // and, having nothing to edit, stays closed.
+    const DestinationRow& first = editor.GetRows()[0];
+    EXPECT_EQ(first.mSidechainSource->GetParamIdFromIdx(0), -1);
+    EXPECT_EQ(first.mSidechainAmount->GetParamIdFromIdx(0), -1);
+    EXPECT_FALSE(dynamic_cast<juce::Component*>(first.mSidechainSource)->isVisible());
+    EXPECT_FALSE(first.mSidechainAmount->isVisible());
     EXPECT_EQ(editor.getPosition(), juce::Point<int>(680, 340));
     editor.LinkOwner(left);
     editor.ShowForOwner();

@@ -75,6 +75,17 @@ protected:
     bool mRecorded = false;
 };
 
+TEST_F(FloatRollGui, AMissingMandatoryParameterFailsTheBuildWithItsLocation)
+{
+    AddContinuous(Id(0), "IsRunning");
+    EXPECT_EQ(Build("<pianoroll title=\"roll\" param-type=\"float\" x=\"0\" y=\"0\" w=\"160\" h=\"256\" "
+                    "steps-count=\"4\" max-steps-per-column=\"2\"><multiple_params title=\"IsRunning\" param=\"" +
+                    std::to_string(Id(0)) + "\"/></pianoroll>"),
+              "Rivoz Roll : unable to find mandatory parameter : IsRunning, PositionPointerCurrentStep, "
+              "PositionPointerInStep, Pitch_S_x_Ix, Length_S_x_Ix, and Velocity_S_x_Ix"
+              "(jucecorvanelib/src/widgets/RivozRollWithFloatParams:44)");
+}
+
 TEST_F(FloatRollGui, ANoteOnTheBottomRowWritesPitchZeroLengthVelocityAndStepState)
 {
     RivozRollWithFloatParams& roll = Make("param2-default-val=\"0.7\" ");

@@ -473,6 +473,21 @@ TEST_F(RollGui, ALassoSelectsEachNoteOnceAndCtrlASelectsAll)
     EXPECT_EQ(NoteOf(other, 3, 6), 1.0f) << "not selected";
 }
 
+TEST_F(RollGui, ALassoDraggedBackToItsFirstCellEndsAsAClick)
+{
+    RivozRoll& roll = Make(4, 8, "multi-select=\"1\" max-steps-per-column=\"4\" ");
+    SetNotes({{1, 2, 1.0f}});
+    const juce::Point<float> from = Centre(roll, 0, 0), away = Centre(roll, 2, 3);
+    roll.mouseMove(At(roll, from.x, from.y, from.x, from.y, juce::ModifierKeys()));
+    roll.mouseDown(At(roll, from.x, from.y, from.x, from.y));
+    roll.mouseDrag(At(roll, away.x, away.y, from.x, from.y));
+    ASSERT_EQ(roll.GetMouseMode(), RollMouseMode::Lasso);
+    roll.mouseDrag(At(roll, from.x, from.y, from.x, from.y));
+    EXPECT_EQ(roll.GetMouseMode(), RollMouseMode::None) << "back on the first cell";
+    roll.mouseUp(At(roll, from.x, from.y, from.x, from.y));
+    EXPECT_EQ(Stored()[0], 1.0f) << "the release adds the clicked note";
+}
+
 TEST_F(RollGui, TheTopOfANoteDragsItsValueUpwardsAndEachModeShowsItsCursor)
 {
     using Cursor = juce::MouseCursor;
@@ -520,6 +535,16 @@ TEST_F(RollGui, TheTopOfANoteDragsItsValueUpwardsAndEachModeShowsItsCursor)
     EXPECT_EQ(cursorAt(Centre(resizing, 2, 5)), Cursor(Cursor::NormalCursor));
     const float marker = resizing.GetTrackLengths().at(2) * 20.0f;
     EXPECT_EQ(cursorAt({marker - 2.0f, 50.0f}), Cursor(Cursor::LeftRightResizeCursor)) << "at the track length";
+}
+
+TEST_F(RollGui, DraggingTheTrackLengthMarkerSnapsToTheNearestStepBoundary)
+{
+    RivozRoll& roll = Make(4, 8);
+    const float marker = roll.GetTrackLengths().at(2) * 20.0f;
+    Gesture(roll, {marker - 2.0f, 50.0f}, {72.0f, 50.0f});
+    ASSERT_EQ(roll.GetMouseMode(), RollMouseMode::TrackLength);
+    // 72 px is 3.6 steps: half a step further rounds it up to 4.
+    EXPECT_EQ(roll.GetTrackLengths(), (std::vector<float>{4, 4, 4, 4}));
 }
 
 TEST_F(RollGui, WithoutStepEditDeleteRestoresTheDefaultsAndKeepsTheNotes)

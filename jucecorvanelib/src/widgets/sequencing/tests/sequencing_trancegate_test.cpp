@@ -65,15 +65,15 @@ protected:
         mDown = Middle(tg, step);
         tg.mouseDown(At(tg, mDown.x, mDown.y, mDown.x, mDown.y, mods));
     }
-    void DragTo(TranceGateSequencerEditor& tg, int step)
+    void DragTo(TranceGateSequencerEditor& tg, int step, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
     {
         const juce::Point<float> p = Middle(tg, step);
-        tg.mouseDrag(At(tg, p.x, p.y, mDown.x, mDown.y));
+        tg.mouseDrag(At(tg, p.x, p.y, mDown.x, mDown.y, mods));
     }
-    void Release(TranceGateSequencerEditor& tg, int step)
+    void Release(TranceGateSequencerEditor& tg, int step, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
     {
         const juce::Point<float> p = Middle(tg, step);
-        tg.mouseUp(At(tg, p.x, p.y, mDown.x, mDown.y));
+        tg.mouseUp(At(tg, p.x, p.y, mDown.x, mDown.y, mods));
     }
 
     static std::vector<std::uint8_t> LengthBytes(std::int32_t length)
@@ -85,6 +85,28 @@ protected:
 
     juce::Point<float> mDown;
 };
+
+TEST_F(TranceGateGui, EachOfTheThreePatternParametersIsRequired)
+{
+    const std::vector<std::pair<std::string, std::int32_t>> roles = {
+        {"steps", kStepsId}, {"ties", kTiesId}, {"nb-steps", kCountId}};
+    for (const auto& dropped : roles)
+    {
+        const std::string& missing = dropped.first;
+        AddData(kStepsId, "Steps", std::vector<std::uint8_t>(32, 0));
+        AddData(kTiesId, "Ties", std::vector<std::uint8_t>(32, 0));
+        AddDiscrete(kCountId, "Count", 31, 6);
+        std::string params;
+        for (const auto& [role, id] : roles)
+            if (role != missing)
+            {
+                params += "<multiple_params title=\"" + role + "\" param=\"" + std::to_string(id) + "\"/>";
+            }
+        const std::string error = Build("<trance-gate-sequencer-editor title=\"tg\" x=\"0\" y=\"0\" w=\"200\" "
+                                        "h=\"200\">" + params + "</trance-gate-sequencer-editor>");
+        EXPECT_NE(error.find("tg: Missing required parameter ."), std::string::npos) << missing << ": " << error;
+    }
+}
 
 TEST_F(TranceGateGui, TheStepCountFollowsNbSteps)
 {
@@ -125,6 +147,42 @@ TEST_F(TranceGateGui, DuplicatingDoublesUpToSixteenStepsAndRotatingShiftsThePatt
     EXPECT_EQ(Row(kCountId).mData, LengthBytes(4)) << "a rotation sends the unchanged length again";
     tg.RotateRight();
     EXPECT_EQ(Stored(kStepsId, 4), (std::vector<std::uint8_t>{1, 0, 0, 1}));
+}
+
+TEST_F(TranceGateGui, TheRotateTriggersRotateFromTheirFirstStepOn)
+{
+    constexpr std::int32_t kLeftId = 5004, kRightId = 5005;
+    AddDiscrete(kLeftId, "RotateLeft", 2, 0);
+    AddDiscrete(kRightId, "RotateRight", 2, 0);
+    TranceGateSequencerEditor& tg = Make(2, "<multiple_params title=\"rotate-left\" param=\"5004\"/>"
+                                            "<multiple_params title=\"rotate-right\" param=\"5005\"/>");
+    ASSERT_EQ(tg.GetStepCount(), 4u);
+    SetPattern(kStepsId, {1, 0, 0, 1});
+    SetItem(kLeftId, 1);
+    EXPECT_EQ(Stored(kStepsId, 4), (std::vector<std::uint8_t>{0, 0, 1, 1}));
+    SetItem(kLeftId, 0);
+    EXPECT_EQ(Stored(kStepsId, 4), (std::vector<std::uint8_t>{0, 0, 1, 1})) << "index 0 leaves it";
+    SetItem(kRightId, 1);
+    EXPECT_EQ(Stored(kStepsId, 4), (std::vector<std::uint8_t>{1, 0, 0, 1}));
+}
+
+TEST_F(TranceGateGui, TheRightButtonErasesStepsWithTheirTies)
+{
+    const juce::ModifierKeys right = juce::ModifierKeys::rightButtonModifier;
+    TranceGateSequencerEditor& tg = Make(6);
+    SetPattern(kStepsId, {1, 1, 1, 1});
+    SetPattern(kTiesId, {1, 1, 1});
+    Press(tg, 5, right);
+    EXPECT_EQ(tg.GetSteps()[5], 0) << "a right press on an off step turns nothing on";
+    Release(tg, 5, right);
+    Press(tg, 1, right);
+    EXPECT_EQ(Stored(kStepsId, 6), (std::vector<std::uint8_t>{1, 0, 1, 1, 0, 0}));
+    EXPECT_EQ(Stored(kTiesId, 6), (std::vector<std::uint8_t>{0, 0, 1, 0, 0, 0})) << "both ties of step 1 cut";
+    DragTo(tg, 2, right);
+    EXPECT_EQ(Stored(kStepsId, 6), (std::vector<std::uint8_t>{1, 0, 0, 1, 0, 0}));
+    EXPECT_EQ(Stored(kTiesId, 6), (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0}));
+    Release(tg, 2, right);
+    EXPECT_EQ(Stored(kStepsId, 6), (std::vector<std::uint8_t>{1, 0, 0, 1, 0, 0}));
 }
 
 TEST_F(TranceGateGui, AQuickClickTurnsAnOnStepOffAtRelease)
@@ -186,6 +244,22 @@ TEST_F(TranceGateGui, TheHoleMissesTheHitTestAndSegmentsShowTheirColours)
     EXPECT_EQ(image.getPixelAt(static_cast<int>(100.0f + 88.0f * std::sin(angle)),
                                static_cast<int>(100.0f - 88.0f * std::cos(angle))),
               kOn);
+}
+
+TEST_F(TranceGateGui, AnOffCurrentStepAndAHoveredOnStepTakeTheirColours)
+{
+    TranceGateSequencerEditor& tg = Make(6);
+    SetPattern(kStepsId, {1, 0, 1});
+    SetItem(kCurrentId, 1);
+    tg.mouseMove(At(tg, Middle(tg, 2).x, Middle(tg, 2).y, 0, 0, juce::ModifierKeys()));
+    const juce::Image image = Draw(tg);
+    const auto pixel = [&](int step) {
+        const juce::Point<float> p = Middle(tg, step);
+        return image.getPixelAt(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    EXPECT_EQ(pixel(1), kCurrentOff);
+    EXPECT_EQ(pixel(2), kHover) << "no step-hover-on-color: the hovered colour as read";
+    EXPECT_EQ(pixel(0), kOn);
 }
 
 TEST_F(TranceGateGui, TheColourSlotsRecolourTheEditorsOnSteps)

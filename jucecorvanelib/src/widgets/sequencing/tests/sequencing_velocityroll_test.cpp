@@ -71,9 +71,16 @@ protected:
     bool mTrackAsData = false;
 };
 
-TEST_F(VelocityRollGui, AMissingSliderFailsTheBuild)
+TEST_F(VelocityRollGui, AMissingSliderOrMandatoryParameterFailsTheBuildWithItsLocation)
 {
-    EXPECT_NE(Make({3}).find("Missing sliders"), std::string::npos);
+    EXPECT_EQ(Make({3}), "Missing sliders(jucecorvanelib/src/widgets/VelocityRollWithFloatParams:61)");
+    AddContinuous(Id(0), "IsRunning");
+    EXPECT_EQ(Build("<velocityroll title=\"vr\" x=\"0\" y=\"0\" w=\"200\" h=\"100\" steps-count=\"2\" "
+                    "max-steps-per-column=\"2\"><multiple_params title=\"IsRunning\" param=\"" +
+                    std::to_string(Id(0)) + "\"/></velocityroll>"),
+              "Velocity Roll : unable to find mandatory parameter : IsRunning, PositionPointerCurrentStep, "
+              "PositionPointerInStep, Pitch_Sx, Length_Sx, and Velocity_Sx"
+              "(jucecorvanelib/src/widgets/VelocityRollWithFloatParams:161)");
 }
 
 TEST_F(VelocityRollGui, ADataTrackLengthGetsThePerRowLengths)
