@@ -460,11 +460,9 @@ bool IPlaylistController::DeletePlaylist(const std::string& name)
                                     [&](const PlaylistInfo& info) { return info.name == name; });
     if (found == playlists.end())
     {
-        CLog::GetInstance().Log(kCategory, CLog::kError, __FILE__, ":", __LINE__,
-                                " [PlaylistController] Error : GetPlaylist() called with argument ", name,
-                                " which does not exist.");
-        CLog::GetInstance().Log(kCategory, CLog::kWarning, __FILE__, ":", __LINE__, " Error: ", "The playlist ", name,
-                                " does not exist");
+        CLOG(kCategory, CLog::kError, "[PlaylistController] Error : GetPlaylist() called with argument ",
+             name, " which does not exist.");
+        CLOG(kCategory, CLog::kWarning, "Error: ", "The playlist ", name, " does not exist");
         return false;
     }
     const std::int32_t deletedIndex = found->index;
@@ -475,8 +473,7 @@ bool IPlaylistController::DeletePlaylist(const std::string& name)
     }
     else
     {
-        CLog::GetInstance().Log(kCategory, CLog::kWarning, __FILE__, ":", __LINE__,
-                                " Cleaning an empty playlist. That should not be possible.");
+        CLOG(kCategory, CLog::kWarning, "Cleaning an empty playlist. That should not be possible.");
         const std::string key = model->GetPlaylistKey("", InstrumentKeyFromName());
         if (!key.empty())
             model->DeletePlaylist(key);

@@ -42,9 +42,8 @@ bool MoveOrClear(const fs::path& from, const fs::path& to, const fs::path& clear
     fs::rename(from, to, code);
     if (!code && fs::exists(to))
         return true;
-    CLog::GetInstance().Log(kCategory, CLog::kError, __FILE__, ":", __LINE__,
-                            " [PlaylistController::Import] Failed to rename  : ", G(from), " to ", G(to),
-                            code ? " : " + code.message() : std::string());
+    CLOG(kCategory, CLog::kError, "[PlaylistController::Import] Failed to rename  : ", G(from), " to ", G(to),
+         code ? " : " + code.message() : std::string());
     Clear(clearOnFailure);
     return false;
 }
@@ -60,12 +59,10 @@ bool PlaylistController::Export(const std::string& playlistName, const std::stri
         std::error_code code;
         if (fs::exists(zipPath, code))
             return true;
-        CLog::GetInstance().Log(kCategory, CLog::kError, __FILE__, ":", __LINE__, " [PlaylistFile::Export] Couldn't zip : ",
-                                zipPath);
+        CLOG(kCategory, CLog::kError, "[PlaylistFile::Export] Couldn't zip : ", zipPath);
         return false;
     }
-    CLog::GetInstance().Log(kCategory, CLog::kError, __FILE__, ":", __LINE__, " [PlaylistFile::Export] Couldn't zip : ",
-                            zipPath, " : ", error);
+    CLOG(kCategory, CLog::kError, "[PlaylistFile::Export] Couldn't zip : ", zipPath, " : ", error);
     return false;
 }
 
@@ -126,9 +123,8 @@ bool PlaylistController::ImportInNewThread(const fs::path& bundle)
     std::string error;
     if (!UnpackArchive(bundle, staging, firstEntry, error))
     {
-        CLog::GetInstance().Log(kCategory, CLog::kError, __FILE__, ":", __LINE__,
-                                " [PlaylistController::Import] Couldn't unzip : ", bundleText, " to ", G(staging), " : ",
-                                error);
+        CLOG(kCategory, CLog::kError, "[PlaylistController::Import] Couldn't unzip : ", bundleText, " to ",
+             G(staging), " : ", error);
         Clear(staging);
         return false;
     }
@@ -144,15 +140,15 @@ bool PlaylistController::ImportInNewThread(const fs::path& bundle)
         }
         if (!IsSafePathComponent(firstEntry) || !fs::is_directory(staging / firstEntry, code))
         {
-            CLog::GetInstance().Log(kCategory, CLog::kError, __FILE__, ":", __LINE__,
-                                    " [PlaylistController::Import] Couldn't unzip to : ", Q(staging / firstEntry));
+            CLOG(kCategory, CLog::kError,
+                 "[PlaylistController::Import] Couldn't unzip to : ", Q(staging / firstEntry));
             Clear(staging);
             return false;
         }
         folder = staging / firstEntry;
-        CLog::GetInstance().Log(kCategory, CLog::kWarning, __FILE__, ":", __LINE__,
-                                " [PlaylistController::Import] Playlist filename has been changed from ", firstEntry,
-                                " to ", baseName);
+        CLOG(kCategory, CLog::kWarning,
+             "[PlaylistController::Import] Playlist filename has been changed from ", firstEntry, " to ",
+             baseName);
         baseName = firstEntry;
         if (GetFileExtension(GetBundleExtension()) == GetFileExtension(baseName))
         {
@@ -164,8 +160,8 @@ bool PlaylistController::ImportInNewThread(const fs::path& bundle)
     fs::path json = folder / (baseName + ".json");
     if (!fs::is_regular_file(json, code))
     {
-        CLog::GetInstance().Log(kCategory, CLog::kError, __FILE__, ":", __LINE__,
-                                " [PlaylistController::Import] The playlist doesn't contain any JSON file : ", Q(json));
+        CLOG(kCategory, CLog::kError,
+             "[PlaylistController::Import] The playlist doesn't contain any JSON file : ", Q(json));
         Clear(staging);
         return false;
     }
@@ -204,15 +200,14 @@ bool PlaylistController::ImportInNewThread(const fs::path& bundle)
     }
     catch (const std::exception& e)
     {
-        CLog::GetInstance().Log(kCategory, CLog::kError, __FILE__, ":", __LINE__,
-                                " [PlaylistController::Import] Failed to load : ", G(json), " : ", e.what());
+        CLOG(kCategory, CLog::kError, "[PlaylistController::Import] Failed to load : ", G(json), " : ",
+             e.what());
         Clear(folder);
         return false;
     }
     if (!document.is_object() || !document.contains("instrument"))
     {
-        CLog::GetInstance().Log(kCategory, CLog::kError, __FILE__, ":", __LINE__,
-                                " [PlaylistController::Import] Invalid Json file : ", Q(json));
+        CLOG(kCategory, CLog::kError, "[PlaylistController::Import] Invalid Json file : ", Q(json));
         Clear(folder);
         return false;
     }
@@ -225,10 +220,9 @@ bool PlaylistController::ImportInNewThread(const fs::path& bundle)
     }
     if (!accepted)
     {
-        CLog::GetInstance().Log(kCategory, CLog::kError, __FILE__, ":", __LINE__,
-                                " [PlaylistController::Import] Wrong instrument : ",
-                                instrument.is_string() ? instrument.get<std::string>() : instrument.dump(), " | ",
-                                instrumentName);
+        CLOG(kCategory, CLog::kError, "[PlaylistController::Import] Wrong instrument : ",
+             instrument.is_string() ? instrument.get<std::string>() : instrument.dump(), " | ",
+             instrumentName);
         Clear(folder);
         return false;
     }
@@ -262,8 +256,7 @@ bool PlaylistController::ImportLegacy(const std::string& name, const std::string
     PlaylistLegacyImporter importer({}, model->GetPresetsFolder().string());
     if (!PlaylistLegacyImporter::ParseFromFile(playlistsRead, concertFolder + "/plugin.concert.xml"))
     {
-        CLog::GetInstance().Log(kCategory, CLog::kError, __FILE__, ":", __LINE__,
-                                " [PlaylistController::ImportLegacy] Couldn't parse : ", concertXml);
+        CLOG(kCategory, CLog::kError, "[PlaylistController::ImportLegacy] Couldn't parse : ", concertXml);
         Clear(projectFolder);
         return false;
     }
@@ -273,15 +266,15 @@ bool PlaylistController::ImportLegacy(const std::string& name, const std::string
     record.projectName = unique;
     if (!importer.UpdatePathPresetToMove(concertFolder, playlistsRead, record))
     {
-        CLog::GetInstance().Log(kCategory, CLog::kError, __FILE__, ":", __LINE__,
-                                " [PlaylistController::ImportLegacy] Couldn't UpdatePathPresetToMove : ", concertXml);
+        CLOG(kCategory, CLog::kError,
+             "[PlaylistController::ImportLegacy] Couldn't UpdatePathPresetToMove : ", concertXml);
         Clear(projectFolder);
         return false;
     }
     if (!PlaylistLegacyImporter::CopyPlaylists(record.presetsToMove))
     {
-        CLog::GetInstance().Log(kCategory, CLog::kError, __FILE__, ":", __LINE__,
-                                " [PlaylistController::ImportLegacy] Couldn't CopyPlaylists : ", concertXml);
+        CLOG(kCategory, CLog::kError,
+             "[PlaylistController::ImportLegacy] Couldn't CopyPlaylists : ", concertXml);
         Clear(projectFolder);
         return false;
     }
@@ -356,8 +349,8 @@ bool PlaylistController::ProcessPresetsFromImport(const std::string& playlistNam
     }
     catch (const fs::filesystem_error& e)
     {
-        CLog::GetInstance().Log(kCategory, CLog::kError, __FILE__, ":", __LINE__,
-                                " [PlaylistController::Import] Failed to processPresetsFiles : ", e.what());
+        CLOG(kCategory, CLog::kError,
+             "[PlaylistController::Import] Failed to processPresetsFiles : ", e.what());
         return false;
     }
 }

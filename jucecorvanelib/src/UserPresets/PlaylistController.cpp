@@ -190,9 +190,9 @@ bool PlaylistController::PasteCopiedElements(std::int32_t target, const std::str
         }
         catch (const fs::filesystem_error& e)
         {
-            CLog::GetInstance().Log(kCategory, CLog::kError, __FILE__, ":", __LINE__,
-                                    " [PlaylistController::PasteCopiedElements] Failed to copy file : ",
-                                    element.preset.filePath, " to ", destination.generic_string(), " : ", e.what());
+            CLOG(kCategory, CLog::kError,
+                 "[PlaylistController::PasteCopiedElements] Failed to copy file : ", element.preset.filePath,
+                 " to ", destination.generic_string(), " : ", e.what());
             std::error_code error;
             fs::remove_all(destination.parent_path(), error);
             return false;

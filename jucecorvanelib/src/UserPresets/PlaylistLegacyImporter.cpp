@@ -225,6 +225,12 @@ bool PlaylistLegacyImporter::ParseFromFile(std::vector<LegacyPlaylist>& outInfo,
              e.what());
         return false;
     }
+    catch (...)
+    {
+        CLOG(kCategory, CLog::kError, "[ImportLegacySNV::ParseFromFile][XML] Error on parse playlist file ",
+             file);
+        return false;
+    }
     if (outInfo.empty())
     {
         CLog::GetInstance().Log(kCategory, CLog::kError,
@@ -337,7 +343,19 @@ bool PlaylistLegacyImporter::ClearPath(const fs::path& folder)
              Q(folder));
         return true;
     }
-    fs::remove_all(folder, error);
+    try
+    {
+        fs::remove_all(folder, error);
+    }
+    catch (...)
+    {
+        // remove_all reports file-system errors through the code; anything raised here (memory) is
+        // logged and turned into false, as every caller treats the clean-up as one that never raises.
+        CLOG(kCategory, CLog::kError,
+             "[ImportLegacySNV::ClearPath] Failed to delete old playlist directory (Unknown Error) : ",
+             Q(folder));
+        return false;
+    }
     if (error)
     {
         CLOG(kCategory, CLog::kError,

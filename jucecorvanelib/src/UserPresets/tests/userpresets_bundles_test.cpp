@@ -114,8 +114,27 @@ TEST_F(BundleTest, ARenamedBundleIsImportedUnderItsTopFolderName)
     const fs::path bundle = ExportLive("Stage.cplst");
     LogCapture logs({"playlists"});
     ASSERT_TRUE(Playlists().ImportAndWait(bundle));
-    EXPECT_TRUE(logs.Contains("Playlist filename has been changed from Live to Stage"));
+    EXPECT_TRUE(logs.HasLocatedMessage(
+        "playlists", CLog::kWarning, "ImportInNewThread",
+        "[PlaylistController::Import] Playlist filename has been changed from Live to Stage"));
     EXPECT_EQ(PlaylistNames(), (Names{"Live", "Live (1)"}));
+}
+
+TEST_F(BundleTest, AnExportThatCannotBeMadeSaysSo)
+{
+    const fs::path bundle = root / "Nowhere.cplst";
+    LogCapture log({"playlists"});
+    EXPECT_FALSE(Playlists().Export("Nowhere", bundle.string(), "Nowhere"));
+    const std::string located = " [Export] [PlaylistFile::Export] Couldn't zip : " + bundle.string() + " : ";
+    const Names lines = log.Lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [&](const std::string& line)
+                            {
+                                return line.find("PlaylistBundles.cpp:") != std::string::npos &&
+                                       line.find(located) != std::string::npos;
+                            }))
+        << ::testing::PrintToString(lines);
+    EXPECT_FALSE(fs::exists(bundle));
 }
 
 TEST_F(BundleTest, AnImportRescansTheInstrumentFolderAndALegacyImportReloadsBeforeItReturns)
@@ -167,22 +186,38 @@ TEST_F(BundleTest, HostileBundlesAreRefusedWithNothingChangedOutside)
     {
         std::string file;
         std::vector<std::pair<std::string, std::string>> entries;
+        std::string line; // the start of the located error line that tells the case apart
     };
     const Case cases[] = {
-        {"Objects.cplst", {{"Objects/", ""}, {"Objects/Objects.json", objects}}},
-        {"Dots.cplst", {{"../evil", "x"}}},
-        {"Abs.cplst", {{"/tmp/evil", "x"}}},
-        {"Nested.cplst", {{"a/b/c.json", "x"}}},
-        {"First.cplst", {{"../", ""}}},
-        {"Other.cplst", {{"Other/", ""}, {"Other/Other.json", R"({"instrument":"Piano9","songs":[]})"}}},
-        {"Array.cplst", {{"Array/", ""}, {"Array/Array.json", "[1,2]"}}},
-        {"Broken.cplst", {{"Broken/", ""}, {"Broken/Broken.json", "{oops"}}},
-        {"Missing.cplst", {{"Missing/", ""}, {"Missing/readme.txt", json}}},
+        {"Objects.cplst", {{"Objects/", ""}, {"Objects/Objects.json", objects}}, "Failed to load : "},
+        {"Dots.cplst", {{"../evil", "x"}}, "Couldn't unzip : "},
+        {"Abs.cplst", {{"/tmp/evil", "x"}}, "Couldn't unzip : "},
+        {"Nested.cplst", {{"a/b/c.json", "x"}}, "Couldn't unzip to : "},
+        {"First.cplst", {{"../", ""}}, "Couldn't unzip : "},
+        {"Other.cplst",
+         {{"Other/", ""}, {"Other/Other.json", R"({"instrument":"Piano9","songs":[]})"}},
+         "Wrong instrument : Piano9 | Tessaro3\n"},
+        {"Array.cplst", {{"Array/", ""}, {"Array/Array.json", "[1,2]"}}, "Invalid Json file : "},
+        {"Broken.cplst", {{"Broken/", ""}, {"Broken/Broken.json", "{oops"}}, "Failed to load : "},
+        {"Missing.cplst",
+         {{"Missing/", ""}, {"Missing/readme.txt", json}},
+         "The playlist doesn't contain any JSON file : "},
     };
     for (const Case& c : cases)
     {
         WriteZip(root / c.file, c.entries);
+        LogCapture log({"playlists"});
         EXPECT_FALSE(Playlists().ImportAndWait(root / c.file)) << c.file;
+        const Names lines = log.Lines();
+        const std::string located = " [ImportInNewThread] [PlaylistController::Import] " + c.line;
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const std::string& line)
+                                {
+                                    return line.find("PlaylistBundles.cpp:") != std::string::npos &&
+                                           line.find(located) != std::string::npos;
+                                }))
+            << c.file << "\n"
+            << ::testing::PrintToString(lines);
     }
     // A link entry: a zip made by a unix tool marks it in the external attributes.
     {

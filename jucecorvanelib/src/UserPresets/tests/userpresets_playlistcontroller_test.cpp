@@ -54,6 +54,18 @@ protected:
     }
 };
 
+TEST_F(PlaylistControllerTest, ReloadingRebuildsTheBrowsersPlaylistsNode)
+{
+    Make("Gig", {});
+    BrowseNode& node = controller->GetRootNode().FindOrAddChild("My Playlists", kBrowseMyPlaylists);
+    node.ClearChildren();
+    Playlists().ReloadPlaylists();
+    Names shown;
+    for (const auto& child : node.children)
+        shown.push_back(child->name);
+    EXPECT_EQ(shown, Names{"Gig"});
+}
+
 TEST_F(PlaylistControllerTest, TheBrowserControllerMakesTheRealController)
 {
     EXPECT_NE(dynamic_cast<PlaylistController*>(controller->GetPlaylistController()), nullptr);
@@ -125,7 +137,15 @@ TEST_F(PlaylistControllerTest, PlaylistOperationsAndTheirRefusals)
     c.LoadPlaylistList();
     EXPECT_EQ(PlaylistNames(), (Names{"N@0", "N (2)@1", "Copy@2"}));
     EXPECT_FALSE(fs::exists(PlaylistFolder("Gig")));
-    EXPECT_FALSE(c.DeletePlaylist("Gig"));
+    {
+        LogCapture log({"playlists"});
+        EXPECT_FALSE(c.DeletePlaylist("Gig"));
+        EXPECT_TRUE(log.HasLocatedMessage(
+            "playlists", CLog::kError, "DeletePlaylist",
+            "[PlaylistController] Error : GetPlaylist() called with argument Gig which does not exist."));
+        EXPECT_TRUE(log.HasLocatedMessage("playlists", CLog::kWarning, "DeletePlaylist",
+                                          "Error: The playlist Gig does not exist"));
+    }
     ASSERT_TRUE(c.DeletePlaylist("Copy"));
     EXPECT_TRUE(c.currentPlaylistName.empty());
 }
@@ -461,6 +481,36 @@ TEST_F(PlaylistControllerTest, PastePlacesFreshCopiesAndDeletedPresetsLeaveTheBu
     EXPECT_FALSE(c.PasteCopiedElements(-2, "Target"));
 }
 
+// A copy that cannot be made stops the paste: the located line names the source and the
+// destination, the half-made folder goes and the target playlist stays as it was.
+TEST_F(PlaylistControllerTest, APasteWhoseSourceIsGoneFailsWithALocatedLine)
+{
+    Make("Source", {{"S", {"p1"}}});
+    Make("Target", {{"A", {"t1"}}});
+    PlaylistController& c = Playlists();
+    c.SetCurrentPlaylist("Source");
+    c.CopyEntries({1});
+    ASSERT_EQ(c.copyBuffer.size(), 1u);
+    const std::string sourceCopy = c.copyBuffer[0].preset.filePath;
+    ASSERT_TRUE(fs::remove(sourceCopy));
+
+    LogCapture log({"playlists"});
+    EXPECT_FALSE(c.PasteCopiedElements(-2, "Target"));
+    const std::string songFolder = (PlaylistFolder("Target") / "S").generic_string();
+    const std::regex line("PlaylistController\\.cpp:[0-9]+ \\[PasteCopiedElements\\] "
+                          "\\[PlaylistController::PasteCopiedElements\\] Failed to copy file : " +
+                          std::regex_replace(sourceCopy, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
+                          " to .*/Target/S/[0-9a-f-]+/" + fs::path(sourceCopy).filename().string() +
+                          " : .+\n");
+    const Names lines = log.Lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [&](const std::string& l) { return std::regex_search(l, line); }))
+        << ::testing::PrintToString(lines);
+    EXPECT_TRUE(!fs::exists(songFolder) || fs::is_empty(songFolder));
+    c.SetCurrentPlaylist("Target");
+    EXPECT_EQ(EntryNames(), (Names{"[A]", "t1"}));
+}
+
 TEST_F(PlaylistControllerTest, OrphanRowsGoWithTheirFolder)
 {
     Make("Live", {{"A", {}}});
@@ -487,7 +537,8 @@ TEST_F(PlaylistControllerTest, DeletingANamelessPlaylistCleansItsRowsAndFile)
 
     LogCapture log({"playlists"});
     EXPECT_TRUE(Playlists().DeletePlaylist(""));
-    EXPECT_TRUE(log.Contains(" Cleaning an empty playlist. That should not be possible.\n"));
+    EXPECT_TRUE(log.HasLocatedMessage("playlists", CLog::kWarning, "DeletePlaylist",
+                                      "Cleaning an empty playlist. That should not be possible."));
     EXPECT_EQ(PlaylistNames(), (Names{"Live@0"}));
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM Playlists_V2 WHERE name = ''"), 0);
     EXPECT_FALSE(fs::exists(stray));
