@@ -1273,6 +1273,9 @@ TEST_F(StandAloneSlider, AnUnboundedDragReturnsThePointerToTheHandleOfEachStyle)
         Slider& slider = Make(std::string(R"(w="60" h="100" param="7" )") + c.attributes, "fader");
         EXPECT_EQ(slider.GetHandlePoint(0.1f), c.handle) << c.attributes;
     }
+    // A horizontal fader's cursor image: 60 x 12 scaled to the height gives 50 x 10, travel 150.
+    Slider& horizontal = Make(R"(w="200" h="10" param="7" style="kHorizontalFader" image="img/cursor.png")", "fader");
+    EXPECT_EQ(horizontal.GetHandlePoint(0.1f), juce::Point<int>(40, 5)) << "the cursor (15, 0, 50, 10)";
 }
 
 TEST_F(StandAloneSlider, AlphaHitTestOfTheKnobFrame)

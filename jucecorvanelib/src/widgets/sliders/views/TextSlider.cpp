@@ -613,8 +613,7 @@ void TextSlider::DrawValueText(juce::Graphics& g)
         const int box = static_cast<int>(s);
         g.setColour(arrows);
         g.setFont(font);
-        g.drawText(Utf8ToJuce(mArrowIcon), getWidth() - box, 0, box, H,
-                   juce::Justification::centredLeft, false);
+        g.drawText(Utf8ToJuce(mArrowIcon), getWidth() - box, 0, box, H, juce::Justification::left, false);
     }
     if (PaintLearnOverlay(g))
     {
@@ -685,7 +684,8 @@ void TextSlider::DrawMarker(juce::Graphics& g, float /*value*/, juce::Colour bas
     const int H = getHeight();
     g.setFont(Text().GetFont());
     g.setColour(base.overlaidWith(overlay));
-    const std::string text = GetValueText(paramId, mDisplayMapping, mDisplayUnit, mPrecisionDisplayed);
+    const std::string text =
+        GetValueText(paramId, mDisplayMapping, mDisplayUnit, std::min(mPrecisionDisplayed, kMaxPrecisionShown));
     g.drawText(Utf8ToJuce(text), 0, H / 2, getWidth(), H / 2,
                juce::Justification(Text().GetJustification()), true);
 }
