@@ -190,14 +190,20 @@ TEST(SoftKnobDrawing, TheDiscTakesItsHoverColourOnlyWhenTheCentreIsHovered)
 
 TEST(SoftKnobDrawing, SpanGlowShinesAroundTheValueSpanOnly)
 {
-    for (const float glow : {0.0f, 8.0f})
+    // With square corners and with "ring-rounded-corners" alike.
+    for (const bool rounded : {false, true})
     {
-        Knob knob;
-        knob.mSettings.mSpanGlow = glow;
-        const juce::Image image = knob.Paint();
-        // Just outside the ring: lit beside the span while it glows, never beside the track.
-        EXPECT_EQ(knob.At(image, 0.15f, 1.04f).getAlpha() > 0, glow > 0.0f) << glow;
-        EXPECT_EQ(knob.At(image, 0.7f, 1.04f).getAlpha(), 0) << glow;
+        for (const float glow : {0.0f, 8.0f})
+        {
+            SCOPED_TRACE(rounded);
+            Knob knob;
+            knob.mSettings.mSpanGlow = glow;
+            knob.mSettings.mRingRoundedCorners = rounded;
+            const juce::Image image = knob.Paint();
+            // Just outside the ring: lit beside the span while it glows, never beside the track.
+            EXPECT_EQ(knob.At(image, 0.15f, 1.04f).getAlpha() > 0, glow > 0.0f) << glow;
+            EXPECT_EQ(knob.At(image, 0.7f, 1.04f).getAlpha(), 0) << glow;
+        }
     }
 }
 
@@ -422,6 +428,20 @@ TEST(SoftKnobDrawing, StatesAndCentreAttributesChangeTheirPixels)
              k.mState.mHoverZone = 1;
          },
          {{0.7f, 1.0f, PixelProbe::kColour, kBorderHover}, {0.7f, kRingMiddle, PixelProbe::kColour, kTrack.getARGB()}}},
+        // A disabled knob keeps its border colour unless it reacts to the mouse while disabled.
+        {"border_hover_disabled", [&](Knob& k) {
+             border(k);
+             k.mState.mHoverZone = 1;
+             k.mState.mEnabled = false;
+         },
+         {{0.7f, 1.0f, PixelProbe::kColour, kBorder}}},
+        {"border_hover_disabled_reacting", [&](Knob& k) {
+             border(k);
+             k.mState.mHoverZone = 1;
+             k.mState.mEnabled = false;
+             k.mState.mReactWhenDisabled = true;
+         },
+         {{0.7f, 1.0f, PixelProbe::kColour, kBorderHover}}},
         {"border_centre_zone", [&](Knob& k) {
              border(k);
              k.mState.mHoverZone = 0;
@@ -658,25 +678,120 @@ TEST(SoftKnobDrawing, AGradientOutlineShadesTheDiscColourTowardsItsDirection)
 }
 
 // A marker is an arc on the ring's centre line stroked as wide as the ring.
+// The centre shadow falls on the offset's side in its hover colour while hovered, else in its
+// own colour; the other side of the disc stays clear.
+TEST(SoftKnobDrawing, TheCentreShadowTakesItsOffsetAndItsHoverColour)
+{
+    constexpr std::uint32_t kShadow = 0xFFFF0000u;
+    constexpr std::uint32_t kShadowHover = 0xFF0000FFu;
+    for (const bool hovered : {false, true})
+    {
+        SCOPED_TRACE(hovered);
+        Knob knob;
+        knob.mSettings.mCenterShadow = true;
+        knob.mSettings.mShadowColour = juce::Colour(kShadow);
+        knob.mSettings.mShadowHoverColour = juce::Colour(kShadowHover);
+        knob.mSettings.mShadowOffsetXFactor = 10.0f;
+        knob.mSettings.mShadowOffsetYFactor = 0.0f;
+        knob.mSettings.mCenterShadowSize = 2.0f;
+        knob.mState.mHovered = hovered;
+        knob.mState.mForeground = knob.mState.mCurrentForeground = knob.mState.mBackground = juce::Colour();
+        const SoftKnobGeometry geometry = knob.Geometry();
+        const int r = static_cast<int>(geometry.mCenterSize * geometry.BaseRadius());
+        const juce::Image image = knob.Paint();
+        const int c = kSide / 2;
+        const juce::Colour offsetSide = image.getPixelAt(c + r + 6, c);
+        EXPECT_GT(offsetSide.getAlpha(), 100);
+        EXPECT_EQ(offsetSide.withAlpha(1.0f), juce::Colour(hovered ? kShadowHover : kShadow));
+        EXPECT_EQ(image.getPixelAt(c - r - 3, c).getAlpha(), 0) << "no shadow against the offset";
+    }
+}
+
 TEST(SoftKnobDrawing, TheMarkerIsStrokedAsWideAsTheRing)
 {
     constexpr juce::uint32 kMarker = 0xFFFF0000u;
-    Knob knob;
-    knob.mSettings.mValueMarkerWidth = 0.06f;
-    juce::Image image(juce::Image::ARGB, kSide, kSide, true, juce::SoftwareImageType());
+    // "value-marker-rounded" rounds the ends: they reach past the marker's width along the ring.
+    for (const bool rounded : {false, true})
     {
-        juce::Graphics g(image);
-        const SoftKnobGeometry geometry = knob.Geometry();
-        SoftKnobPainter(g, knob.mSettings, geometry, knob.mState).DrawMarker(0.5f, juce::Colour(kMarker), juce::Colour());
+        SCOPED_TRACE(rounded);
+        Knob knob;
+        knob.mSettings.mValueMarkerWidth = 0.06f;
+        knob.mSettings.mValueMarkerRounded = rounded;
+        juce::Image image(juce::Image::ARGB, kSide, kSide, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g(image);
+            const SoftKnobGeometry geometry = knob.Geometry();
+            SoftKnobPainter(g, knob.mSettings, geometry, knob.mState).DrawMarker(0.5f, juce::Colour(kMarker), juce::Colour());
+        }
+        if (!rounded)
+        {
+            Knob::Keep(image, "marker");
+        }
+        const PixelProbe probes[] = {
+            {0.5f, 0.63f, PixelProbe::kColour, kMarker}, {0.5f, kRingMiddle, PixelProbe::kColour, kMarker},
+            {0.5f, 0.97f, PixelProbe::kColour, kMarker}, {0.5f, 0.55f, PixelProbe::kEmpty},
+            rounded ? PixelProbe{0.56f, kRingMiddle, PixelProbe::kColour, kMarker}
+                    : PixelProbe{0.56f, kRingMiddle, PixelProbe::kEmpty},
+        };
+        for (const PixelProbe& probe : probes)
+        {
+            ExpectPixel(knob, image, probe);
+        }
     }
-    Knob::Keep(image, "marker");
-    const PixelProbe probes[] = {
-        {0.5f, 0.63f, PixelProbe::kColour, kMarker}, {0.5f, kRingMiddle, PixelProbe::kColour, kMarker},
-        {0.5f, 0.97f, PixelProbe::kColour, kMarker}, {0.5f, 0.55f, PixelProbe::kEmpty},
-        {0.56f, kRingMiddle, PixelProbe::kEmpty},
+}
+
+// A border thinner than 0.1 px is drawn 0.1 px wide.
+TEST(SoftKnobDrawing, ABorderThinnerThanATenthIsDrawnATenthWide)
+{
+    const auto paint = [](float thickness) {
+        Knob knob;
+        knob.mState.mForeground = knob.mState.mCurrentForeground = knob.mState.mBackground = juce::Colour();
+        knob.mState.mBorder = true;
+        knob.mState.mBorderThickness = thickness;
+        knob.mState.mBorderColour = juce::Colour(0xFFFFFFFFu);
+        return knob.Paint();
     };
-    for (const PixelProbe& probe : probes)
-        ExpectPixel(knob, image, probe);
+    const juce::Image tenth = paint(0.1f);
+    const juce::Image thinner = paint(0.05f);
+    int inked = 0;
+    for (int y = 0; y < kSide; ++y)
+    {
+        for (int x = 0; x < kSide; ++x)
+        {
+            inked += tenth.getPixelAt(x, y).getAlpha() > 0 ? 1 : 0;
+            ASSERT_EQ(thinner.getPixelAt(x, y).getAlpha(), tenth.getPixelAt(x, y).getAlpha()) << x << "," << y;
+        }
+    }
+    EXPECT_GT(inked, 0);
+}
+
+// "rounded-center-value" gives the needle rounded ends, which reach past its butt ends.
+TEST(SoftKnobDrawing, ARoundedNeedleReachesPastItsButtEnds)
+{
+    const juce::Colour kNeedle(0xFFFF00FFu);
+    const auto needlePixels = [&](bool rounded) {
+        Knob knob;
+        knob.mState.mMainValue = 0.5f;
+        knob.mSettings.mCenterValueColour = knob.mSettings.mCenterValueMinColour = knob.mSettings.mCenterValueMaxColour =
+            kNeedle;
+        knob.mSettings.mCenterValueThickness = 0.15f;
+        knob.mSettings.mRoundedCenterValue = rounded;
+        knob.mSettings.UpdateCenterColoursSet();
+        const juce::Image image = knob.Paint();
+        int count = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+        {
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const juce::Colour p = image.getPixelAt(x, y);
+                count += p.getAlpha() > 0 && p.getGreen() < 40 && p.getRed() > 200 && p.getBlue() > 200 ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    const int butt = needlePixels(false);
+    ASSERT_GT(butt, 0);
+    EXPECT_GT(needlePixels(true), butt + 4);
 }
 
 // The value shown as an icon: the glyph in its own colour at the indicator's angle, no needle.

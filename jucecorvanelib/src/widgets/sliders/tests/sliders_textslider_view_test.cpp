@@ -62,6 +62,23 @@ protected:
             <textslider title="t" x="0" y="0" w="100" h="20" param=")" +
                                    std::to_string(param) + "\" " + attributes + "/></components></rootnode>");
     }
+    /// A slider showing the blue arrow glyph "I" in DejaVuSans at the given arrows size; false when
+    /// the machine has no DejaVuSans.ttf (the build itself is asserted).
+    bool BuildBlueArrow(int arrowsSize)
+    {
+        const std::filesystem::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+        if (!std::filesystem::exists(font))
+        {
+            return false;
+        }
+        std::filesystem::create_directories(mTree.Root() + "/fonts");
+        std::filesystem::copy_file(font, mTree.Root() + "/fonts/DejaVuSans.ttf",
+                                   std::filesystem::copy_options::overwrite_existing);
+        EXPECT_TRUE(Build(R"(display-arrows="1" arrows-color="ff0000ff" arrows-size=")" + std::to_string(arrowsSize) +
+                          R"(" arrows-font="DejaVuSans.ttf" arrow-icon="I")"))
+            << mBuilder->GetLastError();
+        return true;
+    }
     TextSlider& Slider() { return dynamic_cast<TextSlider&>(*mBuilder->FindComponent("t")); }
     RecordingController& Controller() { return static_cast<RecordingController&>(Slider().GetParameterControllerAt(0)); }
     /// The shown text after the parameter moved to `value`.
@@ -753,16 +770,10 @@ TEST_F(TextSliderView, TheFuzzyFeedbackBarFadesFromStartToEnd)
 // drawn at that point height on its own.
 TEST_F(TextSliderView, ArrowsSizeIsThePointHeightOfTheGlyph)
 {
-    const std::filesystem::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    if (!std::filesystem::exists(font))
+    if (!BuildBlueArrow(16))
     {
         GTEST_SKIP() << "no DejaVuSans.ttf on this machine";
     }
-    std::filesystem::create_directories(mTree.Root() + "/fonts");
-    std::filesystem::copy_file(font, mTree.Root() + "/fonts/DejaVuSans.ttf");
-    ASSERT_TRUE(Build(R"(display-arrows="1" arrows-color="ff0000ff" arrows-size="16" arrows-font="DejaVuSans.ttf" )"
-                      R"(arrow-icon="I")"))
-        << mBuilder->GetLastError();
     // Only the pure blue of the glyph counts: the value text is grey or white.
     const auto ink = [](const juce::Image& image) {
         int sum = 0;
@@ -784,11 +795,92 @@ TEST_F(TextSliderView, ArrowsSizeIsThePointHeightOfTheGlyph)
         juce::Graphics g(reference);
         g.setColour(juce::Colour(0xff0000ffu));
         g.setFont(AFont::GetInstance().GetFont("DejaVuSans.ttf").withPointHeight(16.0f));
-        g.drawText("I", 10, 10, 40, 20, juce::Justification::centredLeft, false);
+        g.drawText("I", 10, 10, 40, 20, juce::Justification::left, false);
     }
     const int expected = ink(reference);
     ASSERT_GT(expected, 0);
     EXPECT_NEAR(ink(image), expected, expected / 10);
+}
+
+/// The box around the pixels where `keep` holds, empty when none does.
+template <typename Keep>
+juce::Rectangle<int> InkBounds(const juce::Image& image, Keep keep)
+{
+    int left = image.getWidth(), top = image.getHeight(), right = -1, bottom = -1;
+    for (int y = 0; y < image.getHeight(); ++y)
+    {
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            if (keep(image.getPixelAt(x, y)))
+            {
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    return right < 0 ? juce::Rectangle<int>() : juce::Rectangle<int>(left, top, right - left + 1, bottom - top + 1);
+}
+
+// The arrow glyph is drawn left-justified in its box at the field's right end: a box as wide as the
+// arrows size (or the glyph, when wider) over the field's whole height.
+TEST_F(TextSliderView, TheArrowGlyphIsLeftJustifiedInItsBoxAtTheRightEnd)
+{
+    if (!BuildBlueArrow(10))
+    {
+        GTEST_SKIP() << "no DejaVuSans.ttf on this machine";
+    }
+    const auto blue = [](juce::Colour p) { return p.getBlue() > 2 * std::max(p.getRed(), p.getGreen()) + 40; };
+    juce::Image image(juce::Image::ARGB, 100, 20, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(image);
+        Slider().DrawComponent(g);
+    }
+    const juce::Font glyph = AFont::GetInstance().GetFont("DejaVuSans.ttf").withPointHeight(10.0f);
+    const int box = static_cast<int>(std::max(10.0f, glyph.getStringWidthFloat("I")));
+    juce::Image reference(juce::Image::ARGB, 100, 20, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(reference);
+        g.setColour(juce::Colour(0xff0000ffu));
+        g.setFont(glyph);
+        g.drawText("I", 100 - box, 0, box, 20, juce::Justification::left, false);
+    }
+    const juce::Rectangle<int> expected = InkBounds(reference, blue);
+    ASSERT_FALSE(expected.isEmpty());
+    const juce::Rectangle<int> drawn = InkBounds(image, blue);
+    EXPECT_EQ(drawn.getY(), expected.getY());
+    EXPECT_EQ(drawn.getX(), expected.getX());
+}
+
+// The marker text keeps the value text's cap of 64 decimals, however many the element asks for.
+TEST_F(TextSliderView, TheMarkerTextShowsAtMost64Decimals)
+{
+    ASSERT_TRUE(Build(R"(value-marker="1" display-mapping="0" precision-displayed="400")"))
+        << mBuilder->GetLastError();
+    constexpr int kWide = 4000; // room for far more than 64 decimals
+    Slider().setSize(kWide, 20);
+    Controller().mValue = 0.25f;
+    const juce::Colour red(0xffff0000u);
+    juce::Image image(juce::Image::ARGB, kWide, 20, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(image);
+        Slider().DrawMarker(g, 0.25f, red, juce::Colour(0x00000000u), kContinuous);
+    }
+    juce::Image reference(juce::Image::ARGB, kWide, 20, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(reference);
+        g.setColour(red);
+        g.setFont(Slider().Text().GetFont());
+        g.drawText("0.25" + std::string(62, '0'), 0, 10, kWide, 10,
+                   juce::Justification(Slider().Text().GetJustification()), true);
+    }
+    const auto inked = [](juce::Colour p) { return p.getAlpha() > 0; };
+    const juce::Rectangle<int> expected = InkBounds(reference, inked);
+    ASSERT_FALSE(expected.isEmpty());
+    const juce::Rectangle<int> drawn = InkBounds(image, inked);
+    EXPECT_NEAR(drawn.getX(), expected.getX(), 1);
+    EXPECT_NEAR(drawn.getRight(), expected.getRight(), 1);
 }
 
 /// Whether any global mouse listener is registered: the desktop runs its timer exactly while one

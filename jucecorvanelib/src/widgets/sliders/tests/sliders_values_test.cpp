@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 using namespace Corvane::JuceCorvaneLib;
@@ -310,6 +311,36 @@ TEST_F(SliderValues, SignalsCarryTheParameterSpaceOnWriteAndTheViewSpaceOnFollow
     slider.UpdateViewFromModel(7);
     ASSERT_EQ(changed.size(), 2u);
     EXPECT_NEAR(changed[1], 0.8, 1e-6);
+}
+
+// A value set from outside a gesture passes through AdjustValue first, so that a snapping feature
+// may move it; -1 stands for the main parameter.
+TEST_F(SliderValues, AnAdjustedValueIsSnappedByTheSliderBeforeItIsWritten)
+{
+    struct Case
+    {
+        std::int32_t given;
+        std::int32_t asked; ///< the id AdjustValue is asked with and the parameter written
+        int controller;
+    };
+    for (const Case c : {Case{-1, 7, 0}, Case{7, 7, 0}, Case{8, 8, 1}})
+    {
+        SCOPED_TRACE(c.given);
+        TestSlider& slider = Make({}, {7, 8}, 0.0f);
+        Controller(1).mValue = 0.0f;
+        std::vector<std::tuple<float, float, std::int32_t>> asked;
+        slider.mAdjust = [&](float value, float delta, std::int32_t id) {
+            asked.emplace_back(value, delta, id);
+            return AdjustedValue{id == 7 ? 0.5f : 0.25f, false};
+        };
+        slider.SetAdjustedValue(0.3f, c.given);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_FLOAT_EQ(std::get<0>(asked[0]), 0.3f);
+        EXPECT_FLOAT_EQ(std::get<1>(asked[0]), 0.0f);
+        EXPECT_EQ(std::get<2>(asked[0]), c.asked);
+        EXPECT_NEAR(Controller(c.controller).mValue, c.asked == 7 ? 0.5f : 0.25f, 1e-6f);
+        EXPECT_FLOAT_EQ(Controller(1 - c.controller).mValue, 0.0f) << "the other parameter is left alone";
+    }
 }
 
 TEST_F(SliderValues, APressSelectsTheParameterPickingOnLeftAndWithdrawingOnRight)

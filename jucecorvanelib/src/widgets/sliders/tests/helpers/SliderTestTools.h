@@ -56,12 +56,17 @@ public:
     {
         mMarkers.emplace_back(value, paramId);
     }
+    AdjustedValue AdjustValue(float value, float delta, std::int32_t paramId) override
+    {
+        return mAdjust ? mAdjust(value, delta, paramId) : ISlider::AdjustValue(value, delta, paramId);
+    }
 
     std::optional<float> mSensitivityAnswer;
     std::function<bool(int type, std::int32_t& paramId)> mClaim;
     std::vector<int> mEvents;
     bool mClaimWheel = false;
     std::vector<std::pair<float, std::int32_t>> mMarkers; // value, parameter id
+    std::function<AdjustedValue(float value, float delta, std::int32_t paramId)> mAdjust; ///< a feature's snap
 };
 
 /// The message thread's set-up, a generator and one slider at a time.
