@@ -175,7 +175,14 @@ TEST_F(DeadlineTimerTest, StopRestartOrDestructionDropsTheCallbackAlreadyPosted)
             EXPECT_EQ(timer->calls, inCallback ? 1 : 0);
             EXPECT_EQ(timer->isTimerRunning(), then == Then::kRestart || then == Then::kRestartInCallback);
         }
-        // Nothing more comes: the timer is stopped or waits a minute.
+        // Nothing more runs: the timer is stopped or waits a minute. A callback may have been posted
+        // while the first one ran and before it stopped or restarted its timer; it is dropped.
+        SettledWakeUps(scheduler);
+        loop.RunAll();
+        if (timer != nullptr)
+        {
+            EXPECT_EQ(timer->calls, inCallback ? 1 : 0);
+        }
         SettledWakeUps(scheduler);
         EXPECT_EQ(loop.Waiting(), 0u);
     }

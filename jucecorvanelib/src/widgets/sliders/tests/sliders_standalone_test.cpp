@@ -455,6 +455,7 @@ TEST_F(StandAloneSlider, RelativeDragsAccumulateInDisplaySpace)
         {"follow mouse", R"(follow-mouse="1")", 0.2f, {50.0f}, left, 0.7f},
         {"circular wraps", R"(circular="1")", 0.9f, {50.0f}, left, 0.1f},
         {"circular wraps down", R"(circular="1")", 0.1f, {-50.0f}, left, 0.9f},
+        {"circular stays at 1", R"(circular="1")", 0.8f, {50.0f}, left, 1.0f}, // 0.8f + 0.2f is exactly 1.0f
         // Bounded: the drag value overshoots to 1.2, so the first 50 px back still write 1.
         {"overshoot", "", 0.8f, {100.0f, 50.0f, 25.0f}, left, 0.9f},
     };

@@ -34,8 +34,8 @@ using test::WaitFor;
 constexpr std::int32_t kParam = 9;
 using Journal = std::vector<std::string>;
 
-/// A still press and release, `heldMs` apart.
-juce::MouseEvent Click(juce::Component& c, juce::int64 heldMs)
+/// A press and release, `heldMs` apart; still unless `dragged`.
+juce::MouseEvent Click(juce::Component& c, juce::int64 heldMs, bool dragged = false)
 {
     const juce::Point<float> at(20.0f, 10.0f);
     auto source = juce::Desktop::getInstance().getMainMouseSource();
@@ -43,7 +43,7 @@ juce::MouseEvent Click(juce::Component& c, juce::int64 heldMs)
     return juce::MouseEvent(source, at, {}, juce::MouseInputSource::defaultPressure,
                             juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
                             juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &c, &c,
-                            down + juce::RelativeTime::milliseconds(heldMs), at, down, 1, false);
+                            down + juce::RelativeTime::milliseconds(heldMs), at, down, 1, dragged);
 }
 
 juce::KeyPress Char(char c)
@@ -219,6 +219,11 @@ TEST_F(TextSliderKeys, LettersFocusLossAndQuickClicksLeaveTheValue)
     slider.mouseUp(Click(slider, 133));
     Settle();
     EXPECT_FALSE(slider.IsEditorShown());
+    // Nor does a release after the pointer moved, however long the press.
+    slider.mouseDown(Click(slider, 0));
+    slider.mouseUp(Click(slider, 134, true));
+    Settle();
+    EXPECT_FALSE(slider.IsEditorShown());
     slider.mouseDown(Click(slider, 0));
     slider.mouseUp(Click(slider, 134));
     EXPECT_TRUE(WaitFor([&] { return slider.IsEditorShown(); }));
@@ -229,7 +234,7 @@ TEST_F(TextSliderKeys, LettersFocusLossAndQuickClicksLeaveTheValue)
     EXPECT_TRUE(WaitFor([&] { return !slider.IsEditorShown(); }));
     EXPECT_TRUE(slider.GetEditor().getText().isEmpty()) << slider.GetEditor().getText();
     // The clicks pick the parameter for MIDI learn and write nothing.
-    EXPECT_EQ(Take(), (Journal{"select 9 pick", "select 9 pick"}));
+    EXPECT_EQ(Take(), (Journal{"select 9 pick", "select 9 pick", "select 9 pick"}));
 }
 
 // Escape closes the editor and drops what was typed; with the editor hidden the slider hands it
