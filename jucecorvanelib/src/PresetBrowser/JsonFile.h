@@ -139,10 +139,9 @@ public:
             from_json(document, decoded);
             record = std::move(decoded);
         }
-        catch (const std::exception& e)
+        catch (const std::exception&)
         {
             CLog::GetInstance().Log("preset", CLog::kError, "[INVALID JSON] The json file is not valid ", path);
-            CLog::GetInstance().Log("preset", CLog::kInfo, "[INVALID JSON] Reason: ", e.what());
         }
     }
 

@@ -131,8 +131,8 @@ PlaylistFile::PlaylistFile(const std::string& name, const std::string& instrumen
         }
         catch (const std::exception&)
         {
+            // A document that parsed keeps its place: the defaults (idx 0) give its missing row.
             mUnreadableFile = true;
-            document = nlohmann::json();
             data = JsonData::Playlist{};
             CLog::GetInstance().Log(kCategory, CLog::kError, "[PlaylistFile] Unreadable playlist file kept as it is : ",
                                     mPath);
@@ -732,7 +732,7 @@ bool PlaylistFile::UpdateUUID(const std::string& songName, const std::string& ol
     if (error)
     {
         CLog::GetInstance().Log(kCategory, CLog::kError, "[PlaylistFile::UpdateUUID] Failed to rename  : ",
-                                Generic(from), " to ", Generic(to), " : ", error.message());
+                                Generic(from), " to ", Generic(to), error.message());
         return false;
     }
     entry->path = MakeRelativePresetPath(Generic(to / entry->name));

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "basictools/common/CException.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
 #include "basictools/xml/XmlTools.h"
 #include "helpers/DbTestHelpers.h"
@@ -99,7 +100,17 @@ TEST_F(TagFileTest, ABrokenFileFallsBackToTheBuiltInRecord)
     ASSERT_EQ(file.data.presets.size(), 1u);
     EXPECT_EQ(file.data.presets[0].dateAdded, 12u);
     EXPECT_EQ(Single(model.GetDatabase(), "SELECT display_name FROM Tags_V2 WHERE name = 'Green'"), "Mine");
-    EXPECT_THROW(TagFile("Pink", model), CException);
+    LogCapture logs({"init"});
+    try
+    {
+        TagFile pink("Pink", model);
+        ADD_FAILURE() << "an unknown tag was built";
+    }
+    catch (const CException& e)
+    {
+        EXPECT_EQ(std::string(e.what()).rfind("Tag Pink not defined.", 0), 0u) << e.what();
+    }
+    EXPECT_TRUE(logs.HasMessage("init", CLog::kError, " [TagFile::Init] Failed to init tag Pink"));
 }
 
 TEST_F(TagFileTest, PresetsAreAddedOnceMovedAndCheckedAgainstTheFiles)
@@ -135,7 +146,11 @@ TEST_F(TagFileTest, PresetsAreAddedOnceMovedAndCheckedAgainstTheFiles)
     std::vector<std::string> forgotten;
     TagFile again("Green", model, [&](const std::string& key, const std::string&) { forgotten.push_back(key); });
     again.AddPreset(two);
+    LogCapture logs({"GUI"});
     const auto keys = again.CheckPresets();
+    EXPECT_TRUE(logs.HasMessage("GUI", CLog::kError,
+                                "[TagFile::CheckPresets] Couldn't find preset key or file : /" +
+                                    fs::path(two).lexically_relative(tree.Root()).generic_string()));
     EXPECT_EQ(keys.size(), 2u); // "One" and "Unknown" from the file written above
     EXPECT_EQ(forgotten, (std::vector<std::string>{model.GetPresetKeyIdFromPath(two)}));
 }

@@ -928,7 +928,10 @@ TEST_F(WithoutController, TheResultListNeedsTheBrowserControllerItsHeaderDoesNot
          {"<presetbrowserresultlist title=\"PRL Body\" x=\"0\" y=\"0\" w=\"400\" h=\"240\"" + std::string(kResultStyle) + "/>",
           std::string("<browsercombobox title=\"C\" item-type=\"Packs\" x=\"0\" y=\"0\" w=\"200\" h=\"20\"/>"),
           std::string("<presetbrowser title=\"Browser\" x=\"0\" y=\"0\" w=\"400\" h=\"300\"/>"),
-          std::string("<preset-viewer title=\"Viewer\" x=\"0\" y=\"0\" w=\"200\" h=\"200\"/>")})
+          std::string("<preset-viewer title=\"Viewer\" x=\"0\" y=\"0\" w=\"200\" h=\"200\"/>"),
+          std::string("<playlistcomponent title=\"Playlist\" x=\"0\" y=\"0\" w=\"200\" h=\"200\"/>"),
+          std::string("<tagslistcomponent title=\"Tags\" x=\"0\" y=\"0\" w=\"200\" h=\"200\"/>"),
+          std::string("<liveplaylistpanel title=\"Stage\" x=\"0\" y=\"0\" w=\"200\" h=\"200\"/>")})
     {
         EXPECT_EQ(Build(xml), "The preset Browser Controller hasn't been created yet") << xml;
     }

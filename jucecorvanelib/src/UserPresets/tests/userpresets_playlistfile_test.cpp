@@ -282,17 +282,59 @@ TEST_F(PlaylistFileTest, AFailedRowBatchLeavesTheFileAsItWas)
 
 TEST_F(PlaylistFileTest, ABrokenFileIsLoggedStartsEmptyAndIsNeverWrittenOver)
 {
-    for (const std::string& text : {std::string("{not json"), std::string(R"({"version":2,"name":"X","songs":3})"),
-                                   std::string("[1,2]")})
+    Open("First")->Save(true);
+    struct Case
     {
-        Write("Broken", text);
+        const char* name;
+        std::string text;
+        const char* idx; // the new row's place: 0 for text that parses, last for text that does not
+    };
+    const std::vector<Case> cases = {
+        {"Array", "[1,2]", "0"},
+        {"Typed", R"({"version":2,"name":"X","songs":3})", "0"},
+        {"Garbled", "{not json", "3"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Write(c.name, c.text);
         LogCapture logs({"playlists"});
-        auto file = Open("Broken");
+        auto file = Open(c.name);
         EXPECT_TRUE(file->data.songs.empty());
         EXPECT_TRUE(logs.Contains("Unreadable playlist file kept as it is"));
+        EXPECT_EQ(Testing::Single(Db(), SqlFragment("SELECT idx FROM Playlists_V2 WHERE name = ?", {c.name})), c.idx);
         file->AddSong("A", -1);
         EXPECT_FALSE(file->Save(true));
-        EXPECT_EQ(Read("Broken"), text);
+        EXPECT_EQ(Read(c.name), c.text);
+    }
+}
+
+TEST_F(PlaylistFileTest, CheckPresetsDropsAVanishedCopyAndRenumbersUnlessIndexesAreKept)
+{
+    for (const bool keep : {false, true})
+    {
+        SCOPED_TRACE(keep ? "indexes kept" : "indexes renumbered");
+        const std::string name = keep ? "Kept" : "Renumbered";
+        auto file = Open(name, keep);
+        file->AddSong("A", -1);
+        file->InsertPreset(Preset("Pad"), file->data.songs[0], -1);
+        file->InsertPreset(Preset("Lead"), file->data.songs[0], -1);
+        ASSERT_EQ(file->data.songs[0].presets.size(), 2u);
+        const std::string gone = file->AbsolutePath(file->data.songs[0].presets[0].path);
+        const std::string stays = file->data.songs[0].presets[1].path;
+        const std::int32_t staysIdx = file->data.songs[0].presets[1].idx;
+        ASSERT_EQ(Rows("SELECT COUNT(*) FROM Preset_Id WHERE file_path = '" + gone + "'"), 1);
+        fs::remove(gone);
+
+        LogCapture logs({"playlists"});
+        const auto keys = file->CheckPresets();
+        EXPECT_TRUE(logs.HasMessage("playlists", CLog::kError,
+                                    "[PlaylistFile::CheckPresets] Couldn't find preset key or file : " + gone));
+        EXPECT_EQ(keys.size(), 1u);
+        EXPECT_EQ(keys.count(stays), 1u);
+        ASSERT_EQ(file->data.songs[0].presets.size(), 1u);
+        EXPECT_EQ(file->data.songs[0].presets[0].idx, keep ? staysIdx : 0);
+        EXPECT_EQ(Rows("SELECT COUNT(*) FROM Preset_Id WHERE file_path = '" + gone + "'"), 0);
     }
 }
 
@@ -310,12 +352,11 @@ TEST_F(PlaylistFileTest, FilesPastTheParseCapsAreRefusedWithTheirName)
     {
         const char* what;
         std::string text;
-        const char* reason;
     };
     const std::vector<Case> cases = {
-        {"an unknown key nested past the depth cap", nested(kMaxJsonDepth + 1), "nested deeper than"},
-        {"an unknown key nested 1,000,000 levels", nested(1000000), "nested deeper than"},
-        {"an unknown key holding too many values", manyValues, "more than"},
+        {"an unknown key nested past the depth cap", nested(kMaxJsonDepth + 1)},
+        {"an unknown key nested 1,000,000 levels", nested(1000000)},
+        {"an unknown key holding too many values", manyValues},
     };
     for (const Case& c : cases)
     {
@@ -324,9 +365,10 @@ TEST_F(PlaylistFileTest, FilesPastTheParseCapsAreRefusedWithTheirName)
         LogCapture logs({"playlists", "preset"});
         auto file = Open("Deep");
         EXPECT_TRUE(file->data.songs.empty());
-        // The error line is the path alone; the reason follows on a line of its own.
+        EXPECT_TRUE(file->document.is_null()); // refused before any document was built
         EXPECT_TRUE(logs.HasMessage("preset", CLog::kError, "[INVALID JSON] The json file is not valid " + file->GetPath()));
-        EXPECT_TRUE(logs.Contains(c.reason));
+        EXPECT_EQ(logs.CountMessage("preset", CLog::kError, "[INVALID JSON] The json file is not valid " + file->GetPath()), 1);
+        EXPECT_FALSE(logs.Contains("[INVALID JSON] Reason"));
         EXPECT_EQ(Read("Deep"), c.text);
     }
     // Nesting inside the cap is read, the unknown key ignored.
@@ -362,6 +404,49 @@ TEST_F(PlaylistFileTest, StoredPathsOutsideThePlaylistAreDroppedAndLeftAlone)
     EXPECT_FALSE(hostile->Save(true));
 }
 
+TEST_F(PlaylistFileTest, DeleteRemovesTheCopiesTheRowsAndTheFolder)
+{
+    auto other = Open("Other");
+    other->AddSong("B", -1);
+    ASSERT_TRUE(other->Save(true));
+    auto file = Open("Live");
+    file->AddSong("A", -1);
+    file->InsertPreset(Preset("Pad"), file->data.songs[0], -1);
+    ASSERT_TRUE(file->Save(true));
+    const std::string copy = file->AbsolutePath(file->data.songs[0].presets[0].path);
+    ASSERT_EQ(Rows("SELECT COUNT(*) FROM Preset_Id WHERE file_path = '" + copy + "'"), 1);
+
+    file->Delete();
+    EXPECT_FALSE(fs::exists(PlaylistFolder("Live")));
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM Preset_Id WHERE file_path = '" + copy + "'"), 0);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM Playlists_V2 WHERE name = 'Live'"), 0);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM Playlist_Songs WHERE name = 'A'"), 0);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM Playlist_Presets"), 0);
+    // The other playlist is untouched.
+    EXPECT_TRUE(fs::exists(PlaylistFolder("Other") / "Other.json"));
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM Playlist_Songs WHERE name = 'B'"), 1);
+}
+
+TEST_F(PlaylistFileTest, ARenamedCopyKeepsItsExtension)
+{
+    auto file = Open("Live");
+    file->AddSong("A", -1);
+    file->InsertPreset(Preset("Pad.tpst"), file->data.songs[0], -1);
+    ASSERT_EQ(file->data.songs[0].presets.size(), 1u);
+    const std::string uuid = file->data.songs[0].presets[0].uuid;
+    ASSERT_EQ(file->data.songs[0].presets[0].name, "Pad.tpst");
+    const fs::path folder = PlaylistFolder("Live") / "A" / uuid;
+    for (const auto& [newName, fileName] : std::vector<std::pair<std::string, std::string>>{
+             {"Warm", "Warm.tpst"}, {"Cold.tpst", "Cold.tpst"}})
+    {
+        SCOPED_TRACE(newName);
+        ASSERT_TRUE(file->RenamePreset(uuid, newName));
+        EXPECT_EQ(file->data.songs[0].presets[0].name, fileName);
+        EXPECT_EQ(file->AbsolutePath(file->data.songs[0].presets[0].path), (folder / fileName).generic_string());
+        EXPECT_TRUE(fs::exists(folder / fileName));
+    }
+}
+
 TEST_F(PlaylistFileTest, RenamesFollowTheCopiesAndUpdateUuidMovesTheFolder)
 {
     LogCapture log({"playlists"});
@@ -378,7 +463,12 @@ TEST_F(PlaylistFileTest, RenamesFollowTheCopiesAndUpdateUuidMovesTheFolder)
     EXPECT_FALSE(file->UpdateUUID("Intro", "none", "1234-1234-1234-1234"));
     EXPECT_TRUE(log.Contains("[PlaylistFile::UpdateUUID] Preset not found : none"));
     EXPECT_FALSE(file->UpdateUUID("Intro", uuid, ".."));
-    EXPECT_TRUE(log.Contains("[PlaylistFile::UpdateUUID] Failed to rename  : "));
+    const fs::path song = PlaylistFolder("Gig") / "Intro";
+    EXPECT_TRUE(log.HasMessage("playlists", CLog::kError,
+                               "[PlaylistFile::UpdateUUID] Failed to rename  : " +
+                                   (song / uuid).lexically_normal().generic_string() + " to " +
+                                   (song / "..").lexically_normal().generic_string() +
+                                   std::make_error_code(std::errc::invalid_argument).message()));
     ASSERT_TRUE(file->UpdateUUID("Intro", uuid, "1234-1234-1234-1234"));
     ASSERT_TRUE(file->Save(true));
 

@@ -173,6 +173,39 @@ TEST_F(LiveViewTest, FollowsTheCurrentEntryAndItsShowingWithTheSignals)
     EXPECT_EQ(List().GetItem(0)->Background().GetColour().getARGB(), kHover);
 }
 
+// Showing an entry centres its song item in the songs' zoomable and its preset item in the
+// presets' zoomable, as far as each viewport allows (songs 80 high seen through 42 of a zoomable
+// 50 high, End's presets 40 high seen through 22 of 30); the first preset of a song scrolls the
+// presets back to their top.
+TEST_F(LiveViewTest, ShowingAnEntryScrollsItsSongAndItsPresetIntoView)
+{
+    CorvaneViewport& songs = Find<ZoomableComponent>("Playlist Live Viewport").GetViewport();
+    CorvaneViewport& presets = Find<ZoomableComponent>(PlaylistLiveComponent::kContentViewportName).GetViewport();
+    ASSERT_EQ(songs.getViewHeight(), 42);
+    struct Case
+    {
+        int entry;
+        int song;
+        int songsTop;
+        int presetsTop;
+    };
+    const std::vector<Case> cases = {
+        {4, 2, 25, 15}, // Beta: End (40..60) centred, Beta (20..40) centred
+        {3, 2, 25, 0},  // Alpha, the first preset of End: presets back to the top
+        {6, 3, 38, 0},  // Gamma in Encore (60..80): the songs as far down as they go
+        {3, 2, 25, 0},  // back to Alpha: End above the visible area again
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.entry);
+        playlists->NotifyShowEntry(c.entry);
+        Pump();
+        EXPECT_EQ(Panel().GetDisplayedSong(), c.song);
+        EXPECT_EQ(songs.getViewPositionY(), c.songsTop);
+        EXPECT_EQ(presets.getViewPositionY(), c.presetsTop);
+    }
+}
+
 // The load a step asks for ends after the current entry moved: the comment then published is the
 // loaded preset's, not the one it replaced.
 TEST_F(LiveViewTest, TheCommentIsTheLoadedPresetsOnceItsLoadEnds)

@@ -7,6 +7,8 @@
 #include "jucecorvanelib/src/Preset/TextValidation.h"
 #include "jucecorvanelib/src/PresetBrowserViews/userlibrary/PlaylistComponent.h"
 
+#include "basictools/tests/helpers/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 namespace Corvane::JuceCorvaneLib::test
@@ -314,6 +316,38 @@ TEST_F(PlaylistsMenuTest, TheToolbarsNewPlaylistTakesTheSelectedRowsOrTheCurrent
     Confirm("Current");
     Pump();
     EXPECT_EQ(Songs("Current"), std::vector<std::string>{"Song 1:0"});
+
+    // A current preset with its file goes into the new playlist.
+    ASSERT_TRUE(PresetData::ReadPresetFile(std::filesystem::u8path(paths[2]), manager.GetEditedPreset(), 3));
+    CallSlot(NewButton(), "NewPlaylistFromToolbar");
+    Confirm("Own");
+    Pump();
+    ASSERT_EQ(Songs("Own").size(), 1u);
+    EXPECT_EQ(Songs("Own").front().substr(Songs("Own").front().find(':')), ":1");
+}
+
+class WithoutBrowserController : public ViewsGui
+{
+protected:
+    WithoutBrowserController() { mPresetManager = &bare; }
+    Testing::RecordingPresetManager bare; // no browser controller
+};
+
+// Neither view is built without the browser controller; the toolbar's slot needs it too, and its
+// failure is logged with the button's name instead of leaving the slot.
+TEST_F(WithoutBrowserController, TheMenuTheButtonAndTheToolbarSlotNeedIt)
+{
+    for (const std::string xml : {"<playlistsmenu title=\"Menu\" x=\"0\" y=\"0\" w=\"100\" h=\"20\"/>",
+                                  "<newplaylistbutton title=\"New\" x=\"0\" y=\"0\" w=\"60\" h=\"20\"/>"})
+    {
+        EXPECT_EQ(Build(xml), "The preset Browser Controller hasn't been created yet") << xml;
+    }
+
+    Corvane::LogCapture log(Corvane::TempLogConfPath("userlibrary_playlistsmenu_test"), {"gui"});
+    NewPlaylistButton button("New", &bare, nullptr);
+    CallSlot(button, "NewPlaylistFromToolbar");
+    EXPECT_TRUE(log.HasLocatedMessage("gui", CLog::kError, "RunGuarded",
+                                      "New: The preset Browser Controller hasn't been created yet"));
 }
 
 } // namespace

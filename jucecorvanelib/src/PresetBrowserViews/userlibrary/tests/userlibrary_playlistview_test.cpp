@@ -292,6 +292,10 @@ TEST_F(PlaylistViewTest, PromptsAskWithTheirTextsAndShowTheControllersRefusals)
     EXPECT_FALSE(TextPopup().isVisible());
     EXPECT_TRUE(Popup().isVisible());
     EXPECT_EQ(TextOf("MessagePopup Title"), "Error");
+    std::string refusal; // the controller's own text for the same refused rename
+    EXPECT_FALSE(playlists->RenameSong(playlists->currentPlaylistName, "Intro", "Middle", refusal));
+    EXPECT_FALSE(refusal.empty());
+    EXPECT_EQ(TextOf("MessagePopup Message"), refusal);
     Popup().ClosePopup();
 
     Click(3);
@@ -311,9 +315,17 @@ TEST_F(PlaylistViewTest, PromptsAskWithTheirTextsAndShowTheControllersRefusals)
     Confirm("Live copy");
     Pump();
     EXPECT_EQ(Songs("Live copy"), Songs("Live"));
-    menuChoice = 1;
-    CallSlot(View(), "PlaylistMenuClicked");
-    EXPECT_EQ(TakeEmitted(), std::vector<std::string>{"RenamePlaylist"});
+    Record<>(View(), "ExportPlaylist");
+    Record<>(View(), "DeletePlaylist");
+    const std::vector<std::pair<int, const char*>> choices = {
+        {1, "RenamePlaylist"}, {3, "ExportPlaylist"}, {4, "DeletePlaylist"}};
+    for (const auto& [choice, signal] : choices)
+    {
+        SCOPED_TRACE(signal);
+        menuChoice = choice;
+        CallSlot(View(), "PlaylistMenuClicked");
+        EXPECT_EQ(TakeEmitted(), std::vector<std::string>{signal});
+    }
 }
 
 TEST_F(PlaylistViewTest, CopyPasteAndDuplicateByKeysAndTheRowMenu)

@@ -96,6 +96,32 @@ TEST_F(TagsList, SelectingATagAnnouncesItAndAHiddenSelectedTagReturnsToAllSounds
     EXPECT_EQ(TakeEmitted(), std::vector<std::string>{"OpenAllSoundsView"});
 }
 
+// The liked entry above the tags opens the favourites; leaving the tags mode clears the selection.
+TEST_F(TagsList, TheLikedEntryOpensTheFavouritesAndExitTagsModeClearsTheSelection)
+{
+    Record<>(Tags(), "OpenTagsView");
+    Record<>(Tags(), "OpenFavoritesView");
+    Record<const std::string&>(Tags(), "SelectTag");
+    Tags().SelectItem(-1);
+    EXPECT_EQ(Model().selected, "Liked");
+    Pump();
+    EXPECT_EQ(TakeEmitted(), (std::vector<std::string>{"OpenFavoritesView", "SelectTag Liked"}));
+    for (std::size_t i = 0; i < Tags().GetItemCount(); ++i)
+    {
+        EXPECT_FALSE(Tags().GetItem(i)->GetToggleState()) << i;
+    }
+
+    Tags().SelectItem(1);
+    Pump();
+    ASSERT_EQ(Model().selected, "Orange");
+    TakeEmitted();
+    CallSlot(Tags(), "ExitTagsMode");
+    EXPECT_EQ(Model().selected, "");
+    Pump();
+    EXPECT_FALSE(Tags().GetItem(1)->GetToggleState());
+    EXPECT_EQ(TakeEmitted(), std::vector<std::string>{});
+}
+
 TEST_F(TagsList, RenamesAreRefusedWithTheModelsReasons)
 {
     struct Case

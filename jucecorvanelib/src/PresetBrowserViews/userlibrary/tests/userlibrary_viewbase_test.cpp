@@ -53,6 +53,32 @@ TEST_F(ViewBase, ReadsTheSharedListAttributesAndOwnsItsDropLine)
     EXPECT_EQ(list.GetMinimumHeightComponentName(), "Tags Panel");
 }
 
+// An item takes the list's active colour and is hit anywhere, and keeps its own corners when the
+// list gives no corner size; it gets the hover background unless "item-hover-color" is the
+// no-colour value 00FFFFFF (the default, 0, is a colour).
+TEST_F(ViewBase, ItemsTakeTheListsColoursAndTheHoverUnlessItIsUnset)
+{
+    const std::pair<const char*, bool> cases[] = {{"", true},
+                                                  {" item-hover-color=\"00FFFFFF\"", false},
+                                                  {" item-hover-color=\"00000000\"", true},
+                                                  {" item-hover-color=\"FF102030\"", true}};
+    for (const auto& [attribute, hover] : cases)
+    {
+        SCOPED_TRACE(attribute);
+        HeldList list(library->GetTags());
+        XmlFixture xml(std::string("<list item-active-color=\"FF4060A0\"") + attribute + "/>");
+        DeclarativeUI::SShared shared;
+        UserPresetsViewBase::ReadAttributes(list, xml.Root(), shared);
+        Button item("Item", true);
+        const int declaredCorners = item.GetRoundedCorners();
+        list.ApplyItemStyle(item);
+        EXPECT_EQ(item.GetRoundedCorners(), declaredCorners) << "no corner size: the item's own corners stay";
+        EXPECT_EQ(item.GetOnColour(), juce::Colour(0xFF4060A0u));
+        EXPECT_FALSE(item.IsAlphaHitTest());
+        EXPECT_EQ(item.RepaintsOnMouseActivity(), hover);
+    }
+}
+
 TEST_F(ViewBase, APressedItemOutlivesTheRebuildItStartedAndGoesWithTheNextClear)
 {
     HeldList list(library->GetTags());
