@@ -133,20 +133,22 @@ void NewSampleBrowser::UpdateAfterChildrenLoading()
     const auto find = [&](const char* suffix, const char* missing) {
         SmartComponent* child = GetChild(name + suffix, true);
         if (child == nullptr)
+        {
             Fail(missing, __LINE__);
+        }
         return child;
     };
-    mFactoryBankList = dynamic_cast<NewSampleBankList*>(
-        find("_FactoryBankList", "SampleBrowser : couldn't find sample factory bank list component."));
-    mUserBankList = dynamic_cast<NewSampleBankList*>(
-        find("_UserBankList", "SampleBrowser : couldn't find sample user bank list component."));
-    mSampleList = dynamic_cast<NewSampleList*>(find("_SampleList", "SampleBrowser : couldn't find sample list component."));
-    if (mFactoryBankList == nullptr)
-        Fail("SampleBrowser : couldn't find sample factory bank list component.", __LINE__);
-    if (mUserBankList == nullptr)
-        Fail("SampleBrowser : couldn't find sample user bank list component.", __LINE__);
-    if (mSampleList == nullptr)
-        Fail("SampleBrowser : couldn't find sample list component.", __LINE__);
+    // Each child is checked, kind included, before the next is looked up.
+    const auto findAs = [&]<class Kind>(Kind*& child, const char* suffix, const char* missing) {
+        child = dynamic_cast<Kind*>(find(suffix, missing));
+        if (child == nullptr)
+        {
+            Fail(missing, __LINE__);
+        }
+    };
+    findAs(mFactoryBankList, "_FactoryBankList", "SampleBrowser : couldn't find sample factory bank list component.");
+    findAs(mUserBankList, "_UserBankList", "SampleBrowser : couldn't find sample user bank list component.");
+    findAs(mSampleList, "_SampleList", "SampleBrowser : couldn't find sample list component.");
     mCloseButton = find("_Close", "SampleBrowser : couldn't find close button.");
     mImportFolderButton = find("_ImportFolder", "SampleBrowser : couldn't find import folder button.");
     mImportSampleButton = find("_ImportSample", "SampleBrowser : couldn't find import sample button.");

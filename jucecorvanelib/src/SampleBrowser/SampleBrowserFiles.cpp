@@ -66,13 +66,25 @@ void LogCorruptUserFolderFile()
     CLOG(kUserFolderCategory, CLog::kError, "Cannot parse ", kUserFolderFileName, " file. File is corupted.");
 }
 
-/// The "folderpath" elements of "rootnode", each with its "path". A path that is not UTF-8 is
-/// repaired in the document first (logged): the file could not be written again with it.
+/// The element after `entry` in its parent, whatever its name; text and comments are passed over.
+XmlNode* NextElement(XmlNode* entry)
+{
+    XmlNode* next = entry->next_sibling();
+    while (next != nullptr && next->type() != rapidxml::node_element)
+    {
+        next = next->next_sibling();
+    }
+    return next;
+}
+
+/// The registered folders: from the first "folderpath" of "rootnode" on, every element that follows
+/// it, each with its "path". A path that is not UTF-8 is repaired in the document first (logged):
+/// the file could not be written again with it.
 template <class Visit> void ForEachRegisteredFolder(XmlDom& document, XmlNode* rootNode, Visit&& visit)
 {
     if (rootNode == nullptr)
         return;
-    for (XmlNode* entry = rootNode->first_node("folderpath"); entry != nullptr; entry = entry->next_sibling("folderpath"))
+    for (XmlNode* entry = rootNode->first_node("folderpath"); entry != nullptr; entry = NextElement(entry))
         if (XmlAttribute* path = entry->first_attribute("path"))
             if (const std::string repaired = RepairUtf8(AttributeText(path)); repaired != AttributeText(path))
             {
@@ -80,7 +92,7 @@ template <class Visit> void ForEachRegisteredFolder(XmlDom& document, XmlNode* r
                      " is not UTF-8; it is kept as ", repaired);
                 path->value(document.allocate_string(repaired.c_str(), repaired.size() + 1), repaired.size());
             }
-    for (XmlNode* entry = rootNode->first_node("folderpath"); entry != nullptr; entry = entry->next_sibling("folderpath"))
+    for (XmlNode* entry = rootNode->first_node("folderpath"); entry != nullptr; entry = NextElement(entry))
     {
         const XmlAttribute* path = FindXmlAttribute(entry, "path");
         if (path == nullptr) // the file always writes one: an entry without it is skipped

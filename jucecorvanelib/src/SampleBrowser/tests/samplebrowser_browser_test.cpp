@@ -4,6 +4,8 @@
 
 #include "helpers/SampleBrowserGui.h"
 
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/MessageLoop.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
 
@@ -175,6 +177,88 @@ TEST_F(SampleBrowserTest, ParameterListsAndCreationErrors)
         }
         else
             EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+TEST_F(SampleBrowserTest, AdditionalParametersDecideTheShownBankAndSlotsWriteThem)
+{
+    // Selector 20, samples 10 and 11, additional switches 30 and 31 (index 3 is slot 0's).
+    ASSERT_EQ(mGui.BuildComponents(
+                  R"(<samplebrowser title="sb" x="0" y="0" w="700" h="300" default-bank="Pianos" default-sample="" )"
+                  R"(default-user-bank="Mine" param="20" additional-parameters="1"><multiple_params param="20"/>)"
+                  R"(<multiple_params param="10"/><multiple_params param="11"/><multiple_params param="30"/>)"
+                  R"(<multiple_params param="31"/>)" +
+                  test::SampleBrowserChildren("sb") + "</samplebrowser>"),
+              "");
+    Listen();
+    SampleBrowser& browser = mGui.Browser();
+    std::vector<int> displays;
+    auto display = test::ListenTo<void(int)>(browser, "AdditionalDisplaySelected", [&](int v) { displays.push_back(v); });
+    float& additional = mGui.Controller(3).mValue;
+    const auto showSlot = [&](float on, const std::string& path) {
+        additional = on;
+        const std::string text = path;
+        mGui.Controller(1).mData.assign(text.begin(), text.end());
+        mSwitched.clear();
+        displays.clear();
+        mGui.Echo(0);
+    };
+
+    // Nothing loaded yet, an empty path and no default sample: the default factory bank is browsed.
+    additional = 1.0f;
+    mGui.SetPath(1, "");
+    EXPECT_EQ(browser.GetBrowsedBankPath(), "Factory");
+    EXPECT_EQ(browser.GetBrowsedBankName(), "Pianos");
+    EXPECT_EQ(displays, std::vector<int>{1});
+
+    // Off: the default factory bank, whatever the slot's path.
+    showSlot(0.0f, P("User/Mine/a.wav"));
+    EXPECT_EQ(browser.GetLoadedBankPath(), "Factory");
+    EXPECT_EQ(browser.GetLoadedBankName(), "Pianos");
+    EXPECT_EQ(browser.GetBrowsedBankName(), "Pianos");
+    EXPECT_EQ(mSwitched, std::vector<int>{1});
+    EXPECT_EQ(displays, std::vector<int>{0});
+
+    // On while the default factory bank is loaded: the factory list is browsed under the name
+    // "Factory"; the slot's own bank becomes the loaded one.
+    showSlot(1.0f, P("User/Mine/a.wav"));
+    EXPECT_EQ(mSwitched, std::vector<int>{1});
+    EXPECT_EQ(browser.GetBrowsedBankName(), "Factory");
+    EXPECT_EQ(browser.GetLoadedBankName(), "Mine");
+    EXPECT_EQ(displays, std::vector<int>{1});
+
+    // "AdditionalParamTrigger" and "FactoryButtonClicked" write slot 0's switch.
+    struct Case
+    {
+        const char* name;
+        bool factory;     ///< the bank list browsed
+        std::string bank; ///< the bank chosen there
+        const char* slot;
+        int value;
+        float written;
+    };
+    const std::vector<Case> cases{
+        {"trigger on the factory list", true, "Pianos", "AdditionalParamTrigger", 1, 0.0f},
+        {"trigger with 0", true, "Pianos", "AdditionalParamTrigger", 0, 1.0f},
+        {"trigger on the user list", false, "Mine", "AdditionalParamTrigger", 1, 1.0f},
+        {"factory button on the default bank", true, "Pianos", "FactoryButtonClicked", 0, 0.0f},
+        {"factory button on another bank", true, "Strings", "FactoryButtonClicked", 0, 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(DeclarativeUI::CallSlot<void(int)>(browser, "ViewFactoryBankList", c.factory ? 1 : 0));
+        browser.BankSelected(c.bank);
+        additional = 0.5f;
+        if (std::string(c.slot) == "FactoryButtonClicked")
+        {
+            ASSERT_TRUE(DeclarativeUI::CallSlot<void()>(browser, c.slot));
+        }
+        else
+        {
+            ASSERT_TRUE(DeclarativeUI::CallSlot<void(int)>(browser, c.slot, c.value));
+        }
+        EXPECT_EQ(additional, c.written);
     }
 }
 
@@ -498,6 +582,68 @@ TEST_F(SampleBrowserTest, TheRemoveGlyphAsksFirst)
     EXPECT_TRUE(popup.isVisible());
     EXPECT_EQ(popup.GetTitle(), "Delete");
     EXPECT_TRUE(fs::exists(P("User/Mine/a.wav"))) << "nothing before the answer";
+}
+
+TEST_F(SampleBrowserTest, RemovalQuestionsAndWhatClosesTheBrowser)
+{
+    mGui.mTree.Touch("User/Mine/Cello A.wav");
+    BuildSingle();
+    SampleBrowser& browser = mGui.Browser();
+    mGui.SetPath(0, P("User/Mine/a.wav"));
+    SampleList& samples = *browser.GetSampleList();
+    SampleBrowserItem* cello = nullptr;
+    for (const auto& item : samples.GetItems())
+    {
+        if (item->GetItemName() == P("User/Mine/Cello A.wav"))
+        {
+            cello = item.get();
+        }
+    }
+    ASSERT_NE(cello, nullptr);
+    ASSERT_EQ(browser.GetUserBankList()->GetItem(1)->GetItemName(), "Loops");
+    const std::vector<std::pair<std::function<void()>, std::string>> questions{
+        {[&] { samples.RequestRemove(*cello); },
+         "Are you sure you want to delete sample Cello A ? This will affect all presets using this sample.\n"
+         "If this sample was used in the current preset, it will be removed as well."},
+        {[&] { browser.GetUserBankList()->RequestRemove(*browser.GetUserBankList()->GetItem(1)); },
+         "Are you sure you want to delete bank Loops ? All presets using samples coming from this bank will be "
+         "affected.\nIf any samples of this bank were used in the current preset, they will be removed from their "
+         "slots."},
+    };
+    for (const auto& [ask, question] : questions)
+    {
+        ask();
+        EXPECT_EQ(mGui.mBuilder->FindComponent("MessagePopup Message")->GetText(), question);
+    }
+
+    // Return closes only with a selection, and is handled either way; a double click on a row closes.
+    const juce::MouseEvent event = DeclarativeUI::MouseOn(samples, {1.0f, 1.0f}, {1.0f, 1.0f});
+    const std::vector<std::pair<std::string, std::function<bool()>>> closers{
+        {"Return without a selection",
+         [&] {
+             samples.ClearSelection();
+             EXPECT_TRUE(samples.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+             return false;
+         }},
+        {"Return with a selection",
+         [&] {
+             mGui.Echo();
+             EXPECT_TRUE(samples.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+             return true;
+         }},
+        {"a double click on a row",
+         [&] {
+             samples.onSmartComponentDoubleClicked(cello, event);
+             return true;
+         }},
+    };
+    for (const auto& [name, close] : closers)
+    {
+        SCOPED_TRACE(name);
+        browser.setVisible(true);
+        const bool closes = close();
+        EXPECT_EQ(browser.isVisible(), !closes);
+    }
 }
 
 } // namespace

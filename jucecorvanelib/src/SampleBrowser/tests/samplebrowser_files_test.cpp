@@ -313,22 +313,24 @@ TEST_F(SampleFiles, ACharacterReferenceToNulKeepsEveryFolderThroughARewrite)
     EXPECT_EQ(ReadFileToString(UserFolderFile()), before);
 }
 
-TEST_F(SampleFiles, APathThatIsNotUtf8IsRepairedAndOnlyFolderpathElementsAreFolders)
+TEST_F(SampleFiles, APathThatIsNotUtf8IsRepairedAndEveryElementAfterTheFirstFolderpathIsAFolder)
 {
-    // Such a path once made every later registration fail to write the file; an element of
-    // another name after the first folderpath was taken as a folder an unregistration removed.
+    // Such a path once made every later registration fail to write the file. Elements before the
+    // first folderpath are not folders; every element after it is, whatever its name.
     const std::string root = mTree.Root();
     const std::string repaired = "/b\xEF\xBF\xBD";
     std::ofstream(UserFolderFile(), std::ios::binary)
-        << "<rootnode>\n\t<folderpath path=\"/a\"/>\n\t<folderpath path=\"/b\xE9\"/>\n\t<note path=\"/stray\"/>\n"
-           "\t<folderpath path=\"/c\"/>\n</rootnode>\n";
-    EXPECT_EQ(Files::LoadUserFolders(root), (std::vector<std::string>{"/a", repaired, "/c"}));
+        << "<rootnode>\n\t<head path=\"/before\"/>\n\t<folderpath path=\"/a\"/>\n\t<folderpath path=\"/b\xE9\"/>\n"
+           "\t<note path=\"/stray\"/>\n\t<folderpath path=\"/c\"/>\n</rootnode>\n";
+    EXPECT_EQ(Files::LoadUserFolders(root), (std::vector<std::string>{"/a", repaired, "/stray", "/c"}));
     EXPECT_TRUE(mLog.Contains("is not UTF-8; it is kept as " + repaired));
     EXPECT_TRUE(Files::RegisterUserFolder(root, "/d"));
-    EXPECT_FALSE(Files::UnregisterUserFolder(root, "/stray"));
+    EXPECT_FALSE(Files::RegisterUserFolder(root, "/stray")) << "already registered: the file is not written";
+    EXPECT_FALSE(Files::UnregisterUserFolder(root, "/before"));
+    EXPECT_TRUE(Files::UnregisterUserFolder(root, "/stray"));
     EXPECT_TRUE(Files::UnregisterUserFolder(root, repaired));
     EXPECT_EQ(Files::LoadUserFolders(root), (std::vector<std::string>{"/a", "/c", "/d"}));
-    EXPECT_NE(ReadFileToString(UserFolderFile()).find("<note path=\"/stray\"/>"), std::string::npos);
+    EXPECT_EQ(ReadFileToString(UserFolderFile()).find("<note"), std::string::npos);
 
     // A new folder whose path is not UTF-8 is refused with a reason; the file stays as it was.
     const std::string before = ReadFileToString(UserFolderFile());

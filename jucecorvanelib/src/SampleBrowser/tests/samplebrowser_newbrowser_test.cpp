@@ -6,6 +6,7 @@
 
 #include "jucecorvanelib/src/SampleBrowser/NewSampleBrowser.h"
 #include "jucecorvanelib/src/SampleBrowser/SampleBrowserFiles.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/MessageLoop.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
 
@@ -107,14 +108,36 @@ TEST_F(NewSampleBrowserTest, RolesComeFromTitlesAndCreationChecksThem)
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
     mGui.mWithSource = true;
-    std::string children = test::NewSampleBrowserChildren("nb");
-    for (std::size_t at = children.find("\"nb_UserBankList\""); at != std::string::npos;
-         at = children.find("\"nb_UserBankList\"", at))
-        children.replace(at, 17, "\"nb_Other\"");
-    const std::string error = mGui.BuildComponents(
-        R"(<newsamplebrowser title="nb" x="0" y="0" w="700" h="300" param="10" default-bank="Pianos" )"
-        R"(default-user-bank="Mine" default-sample="">)" + std::string(kOnePath) + children + "</newsamplebrowser>");
-    EXPECT_NE(error.find("SampleBrowser : couldn't find sample user bank list component."), std::string::npos) << error;
+
+    // The children are checked in order, each for its kind too, so the first faulty one is named.
+    struct ChildCase
+    {
+        std::vector<std::pair<std::string, std::string>> renames; // applied in order
+        std::string error;
+    };
+    const std::vector<ChildCase> childCases{
+        {{{"nb_UserBankList", "nb_Other"}}, "SampleBrowser : couldn't find sample user bank list component."},
+        {{{"nb_FactoryBankList", "nb_X"}, {"nb_UserBankList", "nb_Y"}, {"nb_Close", "nb_FactoryBankList"}},
+         "SampleBrowser : couldn't find sample factory bank list component."},
+        {{{"nb_UserBankList", "nb_X"}, {"nb_SampleList", "nb_Y"}, {"nb_Close", "nb_UserBankList"}},
+         "SampleBrowser : couldn't find sample user bank list component."},
+    };
+    for (const ChildCase& c : childCases)
+    {
+        std::string children = test::NewSampleBrowserChildren("nb");
+        for (const auto& [from, to] : c.renames)
+        {
+            const std::string quoted = "\"" + from + "\"";
+            for (std::size_t at = children.find(quoted); at != std::string::npos; at = children.find(quoted, at))
+            {
+                children.replace(at, quoted.size(), "\"" + to + "\"");
+            }
+        }
+        const std::string error = mGui.BuildComponents(
+            R"(<newsamplebrowser title="nb" x="0" y="0" w="700" h="300" param="10" default-bank="Pianos" )"
+            R"(default-user-bank="Mine" default-sample="">)" + std::string(kOnePath) + children + "</newsamplebrowser>");
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.renames.back().second << ": " << error;
+    }
 }
 
 TEST_F(NewSampleBrowserTest, TheParameterPathDecidesTheShownBankAndSample)
@@ -228,6 +251,35 @@ TEST_F(NewSampleBrowserTest, FolderModeRegistersAndUnregistersFolders)
     EXPECT_TRUE(fs::exists(P("far/Loops/x.wav"))) << "nothing is deleted on disk";
     EXPECT_TRUE(SampleBrowserFiles::LoadUserFolders(mGui.mTree.Root()).empty());
     EXPECT_EQ(browser.GetBrowsedBankName(), "");
+    EXPECT_TRUE(browser.GetSampleList()->GetItems().empty()) << "the unregistered folder's samples are gone";
+}
+
+TEST_F(NewSampleBrowserTest, InFolderModeTheRowDepthNamesTheRegisteredFolder)
+{
+    ASSERT_EQ(Build(R"(default-sample="")"), "");
+    NewSampleBrowser& browser = Browser();
+    TempTree far; // registered folders lie outside the sample root
+    far.Touch("Loops/sub/deep/y.wav");
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void(int)>(browser, "ViewFactoryBankList", 0));
+    const std::string file = far.Path("Loops/sub/deep/y.wav");
+    const auto folderAt = [](std::int64_t depth) {
+        return std::vector<std::string>{"Loops/sub/deep", "Loops/sub", "Loops"}[depth];
+    };
+    // Each choice takes a depth other than the one before it.
+    for (const auto& [cue, depth] : std::vector<std::pair<bool, std::int64_t>>{
+             {false, 0}, {false, 2}, {false, 1}, {true, 2}, {true, 0}, {true, 1}})
+    {
+        if (cue)
+        {
+            browser.CueSample(file, depth);
+        }
+        else
+        {
+            browser.LoadSample(file, false, depth);
+        }
+        browser.UpdateViewFromModel(cue ? 11 : 10);
+        EXPECT_EQ(browser.GetLoadedBankName(), far.Path(folderAt(depth))) << (cue ? "cue" : "load") << ", depth " << depth;
+    }
 }
 
 TEST_F(NewSampleBrowserTest, RemovalsStayInsideTheListsAndClearSelectionForgetsTheSample)
@@ -287,6 +339,66 @@ TEST_F(NewSampleBrowserTest, SteppingCrossesBanksAndTheKeys)
     EXPECT_FALSE(browser.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
     EXPECT_FALSE(browser.isVisible()) << "Escape closes and is passed on";
     EXPECT_TRUE(browser.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+}
+
+TEST_F(NewSampleBrowserTest, TheCuePreSelectsItsRowAndReturnOrRightLoadsIt)
+{
+    ASSERT_EQ(Build(R"(default-sample="")"), "");
+    NewSampleBrowser& browser = Browser();
+    NewSampleList& samples = *browser.GetSampleList();
+    // Rows Felt, Upright: the cue is the second row, so row 0 is not taken for it.
+    SetPath(10, P("Factory/Pianos/Felt.wav"));
+    browser.BankSelected("Pianos", true);
+    SetPath(11, P("Factory/Pianos/Upright.wav"));
+    EXPECT_EQ(browser.GetLoadedCuePath(), P("Factory/Pianos/Upright.wav"));
+    EXPECT_EQ(samples.GetPreSelectedName(), P("Factory/Pianos/Upright.wav"));
+    EXPECT_EQ(samples.GetSelectedName(), P("Factory/Pianos/Felt.wav")) << "the main choice stays";
+
+    EXPECT_TRUE(browser.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+    EXPECT_EQ(PathOf(10), P("Factory/Pianos/Upright.wav")) << "Return loads the pre-selected row";
+    SetPath(10, P("Factory/Pianos/Felt.wav"));
+    EXPECT_TRUE(browser.keyPressed(juce::KeyPress(juce::KeyPress::rightKey)));
+    EXPECT_EQ(PathOf(10), P("Factory/Pianos/Upright.wav")) << "Right activates the current row again";
+}
+
+TEST_F(NewSampleBrowserTest, SlotsClosingAndRemovingTheBrowsedBank)
+{
+    ASSERT_EQ(Build(R"(default-sample="Felt.wav")"), "");
+    NewSampleBrowser& browser = Browser();
+
+    // "ViewFactoryBankList": 0 is folder mode on the user-folder list, any other value the bank list.
+    for (const auto& [value, folderMode] : std::vector<std::pair<int, bool>>{{0, true}, {2, false}, {0, true}, {1, false}})
+    {
+        ASSERT_TRUE(DeclarativeUI::CallSlot<void(int)>(browser, "ViewFactoryBankList", value));
+        EXPECT_EQ(browser.IsFolderMode(), folderMode) << value;
+        EXPECT_EQ(browser.GetCurrentBankList(), folderMode ? browser.GetUserBankList() : browser.GetFactoryBankList())
+            << value;
+    }
+
+    // "LoadInSampleRoot" writes the sample text itself, the default sample's name as an empty value.
+    for (const auto& [text, written] : std::vector<std::pair<std::string, std::string>>{
+             {"Pianos/Upright.wav", "Upright.wav"}, {"Pianos/Felt.wav", ""}})
+    {
+        browser.LoadInSampleRoot(text);
+        EXPECT_EQ(PathOf(10), written) << text;
+    }
+
+    int doubleClicks = 0;
+    const auto connection =
+        test::ListenTo<void()>(browser, "SampleDoubleClicked", [&doubleClicks] { ++doubleClicks; });
+    browser.setVisible(true);
+    browser.CloseBrowser("any");
+    EXPECT_FALSE(browser.isVisible());
+    EXPECT_EQ(doubleClicks, 1);
+
+    // Removing the browsed user bank browses the default factory bank.
+    browser.BankSelected("Loops", false);
+    ASSERT_EQ(browser.GetBrowsedBankName(), "Loops");
+    mEmitted.clear();
+    browser.RemoveBank("Loops");
+    EXPECT_EQ(mEmitted, (std::vector<std::string>{"Switched 1", "RemovedFolder " + P("User/Loops")}));
+    EXPECT_EQ(browser.GetBrowsedBankName(), "Pianos");
+    EXPECT_EQ(browser.GetBrowsedBankPath(), "Factory");
 }
 
 } // namespace
