@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -387,6 +388,8 @@ TEST(SoftKnobDrawing, StatesAndCentreAttributesChangeTheirPixels)
     };
     // 45 degrees right of 12 o'clock: 0.65 R0 lies inside the disc's bounding square but outside the disc.
     constexpr float kDiagonal = (juce::MathConstants<float>::pi / 4.0f + kSoftKnobDefaultAngle) / (2.0f * kSoftKnobDefaultAngle);
+    constexpr float kDownRight = (3.0f * juce::MathConstants<float>::pi / 4.0f + kSoftKnobDefaultAngle) / (2.0f * kSoftKnobDefaultAngle);
+    constexpr float kUpLeft = (-juce::MathConstants<float>::pi / 4.0f + kSoftKnobDefaultAngle) / (2.0f * kSoftKnobDefaultAngle);
     const auto outerOutline = [](Knob& k, bool hovered) {
         k.mSettings.mCenterOuterOutline.mWidth = 0.15f;
         k.mSettings.mCenterOuterOutline.mColour = juce::Colour(kBorder);
@@ -458,12 +461,15 @@ TEST(SoftKnobDrawing, StatesAndCentreAttributesChangeTheirPixels)
         {"indicator_0", [&](Knob& k) { indicator(k, 0.0f); }, {{0.0f, 0.4f, PixelProbe::kColour, kMin}}},
         {"indicator_0_5", [&](Knob& k) { indicator(k, 0.5f); }, {{0.5f, 0.4f, PixelProbe::kColour, kMid}}},
         {"indicator_1", [&](Knob& k) { indicator(k, 1.0f); }, {{1.0f, 0.4f, PixelProbe::kColour, kMax}}},
-        // The centre shadow stays while hovered without "center-hover-shadow".
+        // The centre shadow stays while hovered without "center-hover-shadow", offset down and to
+        // the right by the default factors: painted beyond the disc there, clear up and to the left.
         {"shadow_hovered", [](Knob& k) {
              k.mSettings.mCenterShadow = true;
              k.mState.mHovered = true;
+             k.mState.mForeground = k.mState.mCurrentForeground = k.mState.mBackground = juce::Colour();
          },
-         {{0.5f, 0.0f, PixelProbe::kPainted}}},
+         {{0.5f, 0.0f, PixelProbe::kPainted}, {kDownRight, 0.58f, PixelProbe::kPainted},
+          {kUpLeft, 0.56f, PixelProbe::kEmpty}}},
         // The outer outline in its colour, and in the unset hover colour (nothing) while hovered.
         {"outer_outline", [&](Knob& k) { outerOutline(k, false); }, {{0.5f, 0.54f, PixelProbe::kColour, kBorder}}},
         {"outer_outline_hovered", [&](Knob& k) { outerOutline(k, true); }, {{0.5f, 0.54f, PixelProbe::kEmpty}}},
@@ -677,7 +683,6 @@ TEST(SoftKnobDrawing, AGradientOutlineShadesTheDiscColourTowardsItsDirection)
     }
 }
 
-// A marker is an arc on the ring's centre line stroked as wide as the ring.
 // The centre shadow falls on the offset's side in its hover colour while hovered, else in its
 // own colour; the other side of the disc stays clear.
 TEST(SoftKnobDrawing, TheCentreShadowTakesItsOffsetAndItsHoverColour)
@@ -707,6 +712,115 @@ TEST(SoftKnobDrawing, TheCentreShadowTakesItsOffsetAndItsHoverColour)
     }
 }
 
+namespace
+{
+/// Two paintings are the same pixel for pixel.
+bool SamePixels(const juce::Image& a, const juce::Image& b)
+{
+    for (int y = 0; y < a.getHeight(); ++y)
+    {
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
+            {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+} // namespace
+
+// The shadow's offsets round halves away from zero; without a size of its own, its blur radius
+// is half the offsets' sum, as in the default knob.
+TEST(SoftKnobDrawing, TheCentreShadowRoundsItsOffsetsAndDerivesItsRadius)
+{
+    struct Shadow
+    {
+        float x, size;
+    };
+    struct Case
+    {
+        Shadow a, b;
+        bool same;
+    };
+    const Case cases[] = {
+        {{10.0f, 0.0f}, {10.0f, 5.0f}, true}, // radius (10 + 0) / 2
+        {{10.0f, 0.0f}, {10.0f, 1.0f}, false},
+        {{7.0f, 0.0f}, {7.0f, 3.0f}, true},   // 7 / 2 truncates to 3
+        {{7.0f, 0.0f}, {7.0f, 4.0f}, false},
+        {{-7.0f, 0.0f}, {-7.0f, 1.0f}, true}, // at least 1
+        {{2.5f, 2.0f}, {3.0f, 2.0f}, true},
+        {{2.5f, 2.0f}, {2.0f, 2.0f}, false},
+        {{-2.5f, 2.0f}, {-3.0f, 2.0f}, true},
+        {{-2.5f, 2.0f}, {-2.0f, 2.0f}, false},
+    };
+    const auto paint = [](const Shadow& shadow) {
+        Knob knob;
+        knob.mState.mScale = 1.0f;
+        knob.mSettings.mCenterShadow = true;
+        knob.mSettings.mShadowColour = juce::Colour(0xFFFF0000u);
+        knob.mSettings.mShadowOffsetXFactor = shadow.x;
+        knob.mSettings.mShadowOffsetYFactor = 0.0f;
+        knob.mSettings.mCenterShadowSize = shadow.size;
+        knob.mState.mForeground = knob.mState.mCurrentForeground = knob.mState.mBackground = juce::Colour();
+        return knob.Paint();
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(SamePixels(paint(c.a), paint(c.b)), c.same)
+            << "offset " << c.a.x << " size " << c.a.size << " against offset " << c.b.x << " size " << c.b.size;
+    }
+}
+
+// "center-position" puts the disc under its outer outline (0) or over it (1, 2);
+// "center-shadow-position" puts the shadow under the outlines (0) or over them (1, 2).
+TEST(SoftKnobDrawing, TheCentreAndItsShadowLieInTheirLayers)
+{
+    constexpr juce::uint32 kOuter = 0xFFFFFF00u, kShadow = 0xFFFF0000u;
+    struct Case
+    {
+        int32_t centre, shadow;
+        float radiusFactor; ///< right of the centre, in R0
+        juce::uint32 expected;
+    };
+    const Case cases[] = {
+        // Inside the disc's edge, in the outline's inner half.
+        {kCenterUnderEverything, -1, 0.52f, kOuter},
+        {kCenterOverOutlines, -1, 0.52f, kDisc.getARGB()},
+        {kCenterOverOutlinesRing, -1, 0.52f, kDisc.getARGB()},
+        // Outside the disc, in the outline's outer half, where the shadow falls.
+        {kCenterOverOutlinesRing, kCenterUnderEverything, 0.56f, kOuter},
+        {kCenterOverOutlinesRing, kCenterOverOutlines, 0.56f, kShadow},
+        {kCenterOverOutlinesRing, kCenterOverOutlinesRing, 0.56f, kShadow},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "centre " << c.centre << " shadow " << c.shadow);
+        Knob knob;
+        knob.mState.mForeground = knob.mState.mCurrentForeground = knob.mState.mBackground = juce::Colour();
+        knob.mSettings.mCenterColour = knob.mSettings.mCenterHoverColour = kDisc;
+        knob.mSettings.mCenterOuterOutline.mWidth = 0.15f;
+        knob.mSettings.mCenterOuterOutline.mColour = juce::Colour(kOuter);
+        knob.mSettings.mCenterPosition = c.centre;
+        knob.mSettings.mCenterShadow = c.shadow >= 0;
+        knob.mSettings.mCenterShadowPosition = std::max(c.shadow, 0);
+        knob.mSettings.mShadowColour = juce::Colour(kShadow);
+        knob.mSettings.mShadowOffsetXFactor = 10.0f;
+        knob.mSettings.mShadowOffsetYFactor = 0.0f;
+        knob.mSettings.mCenterShadowSize = 2.0f;
+        const juce::Image image = knob.Paint();
+        const float x = kSide / 2.0f + c.radiusFactor * knob.Geometry().BaseRadius();
+        const juce::Colour pixel = image.getPixelAt(static_cast<int>(std::floor(x)), kSide / 2);
+        const juce::Colour expected(c.expected);
+        const auto near = [](int x, int y) { return std::abs(x - y) <= 16; }; // the edges' smoothing
+        EXPECT_TRUE(near(pixel.getRed(), expected.getRed()) && near(pixel.getGreen(), expected.getGreen()) &&
+                    near(pixel.getBlue(), expected.getBlue()) && near(pixel.getAlpha(), expected.getAlpha()))
+            << pixel.toDisplayString(true) << ", expected " << expected.toDisplayString(true);
+    }
+}
+
+// A marker is an arc on the ring's centre line stroked as wide as the ring.
 TEST(SoftKnobDrawing, TheMarkerIsStrokedAsWideAsTheRing)
 {
     constexpr juce::uint32 kMarker = 0xFFFF0000u;

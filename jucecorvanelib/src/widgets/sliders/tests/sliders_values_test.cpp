@@ -201,6 +201,20 @@ TEST_F(SliderValues, UnboundedDragsRestartAtTheEnds)
     EXPECT_NEAR(Controller().mValue, 0.96f, 1e-5f);
 }
 
+// A feature that snaps the dragged value may ask for the drag to start again from where it
+// snapped, so that moving back changes the value at once rather than after the snapped distance.
+TEST_F(SliderValues, AFeatureMayRebaseTheDragAtTheValueItSnappedTo)
+{
+    TestSlider& slider = Make({}, {7}, 0.2f);
+    int calls = 0;
+    slider.mAdjust = [&](float value, float delta, std::int32_t) {
+        return ++calls == 1 ? AdjustedValue{0.5f, true} : AdjustedValue{value + delta, false};
+    };
+    EXPECT_FLOAT_EQ(Drag({100, 100}, {{100, 90}}), 0.5f); // snapped; the drag restarts at 0.5 and y 90
+    slider.mouseDrag(At(100, 95, 100, 100));
+    EXPECT_NEAR(Controller().mValue, 0.48f, 1e-5f) << "0.5 - 5 x 0.004, not 0.2 + 5 x 0.004";
+}
+
 TEST_F(SliderValues, SnapModesChooseWhichParametersAreRounded)
 {
     struct Case
