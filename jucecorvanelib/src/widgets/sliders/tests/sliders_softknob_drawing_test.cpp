@@ -712,25 +712,6 @@ TEST(SoftKnobDrawing, TheCentreShadowTakesItsOffsetAndItsHoverColour)
     }
 }
 
-namespace
-{
-/// Two paintings are the same pixel for pixel.
-bool SamePixels(const juce::Image& a, const juce::Image& b)
-{
-    for (int y = 0; y < a.getHeight(); ++y)
-    {
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
-            {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-} // namespace
-
 // The shadow's offsets round halves away from zero; without a size of its own, its blur radius
 // is half the offsets' sum, as in the default knob.
 TEST(SoftKnobDrawing, TheCentreShadowRoundsItsOffsetsAndDerivesItsRadius)
@@ -817,6 +798,46 @@ TEST(SoftKnobDrawing, TheCentreAndItsShadowLieInTheirLayers)
         EXPECT_TRUE(near(pixel.getRed(), expected.getRed()) && near(pixel.getGreen(), expected.getGreen()) &&
                     near(pixel.getBlue(), expected.getBlue()) && near(pixel.getAlpha(), expected.getAlpha()))
             << pixel.toDisplayString(true) << ", expected " << expected.toDisplayString(true);
+    }
+}
+
+// Layer 1 lies under the ring, layer 2 over it; within one layer the shadow goes first, under
+// the disc.
+TEST(SoftKnobDrawing, TheShadowLiesUnderTheRingInLayerOneAndUnderTheDiscInItsOwnLayer)
+{
+    constexpr juce::uint32 kShadow = 0xFF0000FFu;
+    struct Case
+    {
+        int32_t centre, shadow;
+        float radiusFactor; ///< right of the centre, in R0
+        juce::uint32 expected;
+    };
+    const Case cases[] = {
+        // In the track, where the shadow falls.
+        {kCenterUnderEverything, kCenterOverOutlines, 0.65f, kTrack.getARGB()},
+        {kCenterUnderEverything, kCenterOverOutlinesRing, 0.65f, kShadow},
+        // Inside the disc, on the shadow's side.
+        {kCenterOverOutlines, kCenterOverOutlines, 0.45f, kDisc.getARGB()},
+        {kCenterOverOutlinesRing, kCenterOverOutlinesRing, 0.45f, kDisc.getARGB()},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "centre " << c.centre << " shadow " << c.shadow);
+        Knob knob;
+        knob.mState = StateAt(0.0f);
+        knob.mSettings.mCenterColour = knob.mSettings.mCenterHoverColour = kDisc;
+        knob.mSettings.mCenterPosition = c.centre;
+        knob.mSettings.mCenterShadow = true;
+        knob.mSettings.mCenterShadowPosition = c.shadow;
+        knob.mSettings.mShadowColour = juce::Colour(kShadow);
+        knob.mSettings.mShadowOffsetXFactor = 10.0f;
+        knob.mSettings.mShadowOffsetYFactor = 0.0f;
+        knob.mSettings.mCenterShadowSize = 2.0f;
+        const juce::Image image = knob.Paint();
+        const float x = kSide / 2.0f + c.radiusFactor * knob.Geometry().BaseRadius();
+        const juce::Colour pixel = image.getPixelAt(static_cast<int>(std::floor(x)), kSide / 2);
+        EXPECT_EQ(pixel.getARGB(), c.expected)
+            << pixel.toDisplayString(true) << ", expected " << juce::Colour(c.expected).toDisplayString(true);
     }
 }
 

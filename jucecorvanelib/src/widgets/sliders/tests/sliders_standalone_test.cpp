@@ -415,12 +415,16 @@ TEST_F(StandAloneSlider, DragRangeIsTwiceTheHeightOnlyForADiscreteVerticalFader)
         {R"(param="5" style="kHorizontalFader")", "fader", left, 250.0f},
         {R"(param="5")", "knob", left, 250.0f},
         {R"(param="5" style="kVerticalFader")", "fader", ctrl, 4000.0f},
+        // Fine tuning: the right button as Ctrl, and neither once "fine-tune" is off.
+        {R"(param="7" style="kVerticalFader")", "fader", juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier),
+         4000.0f},
+        {R"(param="5" style="kVerticalFader" fine-tune="0")", "fader", ctrl, 400.0f},
     };
     for (const Case& c : cases)
     {
         Slider& slider = Make(std::string(R"(w="50" h="200" alpha-hit-test="0" )") + c.attributes, c.tag);
         EXPECT_EQ(slider.GetDragRange(MouseOn(slider, {10, 10}, {10, 10}, c.mods)), c.range)
-            << c.attributes << " ctrl " << c.mods.isCtrlDown();
+            << c.attributes << " ctrl " << c.mods.isCtrlDown() << " right " << c.mods.isRightButtonDown();
     }
 }
 

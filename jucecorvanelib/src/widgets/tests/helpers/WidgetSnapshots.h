@@ -24,6 +24,22 @@ inline juce::Image DrawWidget(DeclarativeUI::SmartComponent& widget)
     return image;
 }
 
+/// Whether two images of one size hold the same pixels.
+inline bool SamePixels(const juce::Image& a, const juce::Image& b)
+{
+    for (int y = 0; y < a.getHeight(); ++y)
+    {
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
+            {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 /// Writes the image as TESSARO_SNAPSHOT_DIR/<name>.png, replacing an older one.
 inline void KeepWidgetSnapshot(const juce::Image& image, const std::string& name)
 {
