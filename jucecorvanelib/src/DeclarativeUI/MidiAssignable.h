@@ -82,7 +82,8 @@ public:
     /// mouse.
     bool ClaimsMouse() const noexcept
     {
-        return (mKinds.mMidiAssignable && mMarks.mLearnMode) || (mKinds.mMappable && mMarks.mMapMode) ||
+        return (mKinds.mMidiAssignable && mMarks.mLearnMode) ||
+               (mKinds.mMapAssignable && (mMarks.mMapMode || mMarks.mRawMapMode)) ||
                (mKinds.mTransferTarget && mMarks.mTransferMode);
     }
     /// Stores the parameter's MIDI assignment (controller number, channel; -1 for none).

@@ -33,11 +33,12 @@ struct StandaloneList
     const T* first;
 };
 
-/// The payload of code 3: a pointer and a 64-bit value, valid during the call only.
+/// The payload of code 3: a 64-bit value (the byte count for MIDI bytes), then the pointer,
+/// valid during the call only.
 struct StandalonePointerValue
 {
-    const void* pointer;
     uint64_t value;
+    const void* pointer;
 };
 
 /// The sending side, in the order the standalone application calls it.

@@ -346,7 +346,6 @@ std::string RemoteController::ImportFile(const std::string& path)
             manager->ImportSysExPresets(file, presets, kSysexBank);
         if (presets.empty())
             return "Error: The Sysex file could not be converted.";
-        manager->AddPresetsToDataBase(presets, true);
         return {};
     }
 

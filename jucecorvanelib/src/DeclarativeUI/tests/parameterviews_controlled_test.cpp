@@ -445,4 +445,35 @@ TEST_F(ControlledView, TheAssignmentHighlightFollowsTheModesInRuleOrder)
     EXPECT_EQ(link.GetColour().getARGB(), kViolet) << "unless it reacts while disabled";
 }
 
+// Sliders and knobs leave the value alone while a mode the parameter takes part in is on.
+TEST(MidiAssignableMouse, AModeClaimsTheMouseOnlyForTheKindItAppliesTo)
+{
+    struct Case
+    {
+        const char* what;
+        MidiAssignable::Kinds kinds; // midi assignable, mappable, map assignable, transfer target
+        bool MidiAssignable::Marks::*mode;
+        bool claims;
+    };
+    using M = MidiAssignable::Marks;
+    const Case cases[] = {
+        {"learn, MIDI assignable", {true, false, false, false}, &M::mLearnMode, true},
+        {"learn, not MIDI assignable", {false, true, true, true}, &M::mLearnMode, false},
+        {"map, map assignable", {false, false, true, false}, &M::mMapMode, true},
+        {"map destinations, map assignable", {false, false, true, false}, &M::mRawMapMode, true},
+        {"map, only map selectable", {false, true, false, false}, &M::mMapMode, false},
+        {"map destinations, only map selectable", {false, true, false, false}, &M::mRawMapMode, false},
+        {"transfer, transfer assignable", {false, false, false, true}, &M::mTransferMode, true},
+        {"transfer, not transfer assignable", {true, true, true, false}, &M::mTransferMode, false},
+    };
+    for (const Case& c : cases)
+    {
+        MidiAssignable link;
+        link.GetKinds() = c.kinds;
+        EXPECT_FALSE(link.ClaimsMouse()) << c.what << ": every mode off";
+        link.GetMarks().*c.mode = true;
+        EXPECT_EQ(link.ClaimsMouse(), c.claims) << c.what;
+    }
+}
+
 } // namespace

@@ -107,10 +107,15 @@ TEST(StandaloneHostNotifier, AttachedListenerGetsEachNotificationAtOnce)
     EXPECT_EQ(b, 4);
     EXPECT_EQ(listener.received[2].bytes, TextBytes("Keys", false));
     EXPECT_EQ(listener.received[3].bytes, (std::vector<uint8_t>{1, 0}));
-    StandalonePointerValue record{};
-    std::memcpy(&record, listener.received[4].bytes.data(), sizeof record);
-    EXPECT_EQ(record.pointer, &listener);
-    EXPECT_EQ(record.value, 42u);
+    // The application reads the count first, then the pointer.
+    const std::vector<uint8_t>& record = listener.received[4].bytes;
+    ASSERT_EQ(record.size(), sizeof(uint64_t) + sizeof(const void*));
+    uint64_t count = 0;
+    const void* pointer = nullptr;
+    std::memcpy(&count, record.data(), sizeof count);
+    std::memcpy(&pointer, record.data() + sizeof count, sizeof pointer);
+    EXPECT_EQ(count, 42u);
+    EXPECT_EQ(pointer, &listener);
 }
 
 TEST(StandaloneHostNotifier, ListsAndClearingTheListener)

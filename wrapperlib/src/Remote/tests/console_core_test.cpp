@@ -1,4 +1,5 @@
 #include "basictools/common/MidiNotes.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "helpers/remote/ConsoleFixture.h"
 #include "jucecorvanelib/src/DeclarativeUI/IIndexedItems.h"
 #include "jucecorvanelib/src/builder/UIBuilder.h"
@@ -173,8 +174,13 @@ TEST_F(ConsoleCoreTest, HelpListsEveryCommandInRegistryOrder)
 
 TEST_F(ConsoleCoreTest, LogsAndSoundingNotes)
 {
+    Corvane::LogCapture log({"vesk"});
+    Corvane::CLog& logger = Corvane::CLog::GetInstance();
     EXPECT_EQ(mConsole.ExecuteCommandLine("logs consoletest verbose"), "[LOG] Category consoletest updated to verbose\n");
+    EXPECT_TRUE(logger.IsEnabled("consoletest", Corvane::CLog::kError)) << "an unknown level name means error";
+    EXPECT_FALSE(logger.IsEnabled("consoletest", Corvane::CLog::kWarning));
     EXPECT_EQ(mConsole.ExecuteCommandLine("logs consoletest debug"), "[LOG] Category consoletest updated to debug\n");
+    EXPECT_TRUE(logger.IsEnabled("consoletest", Corvane::CLog::kDebug));
     mConsole.SetNoteSounding(60, true);
     mConsole.SetNoteSounding(64, true);
     EXPECT_EQ(mConsole.ExecuteCommandLine("noteplayed"), "[60,64,]");
@@ -182,6 +188,16 @@ TEST_F(ConsoleCoreTest, LogsAndSoundingNotes)
     mConsole.SetNoteSounding(64, false);
     mConsole.SetNoteSounding(127, true);
     EXPECT_EQ(mConsole.ExecuteCommandLine("noteplayed"), "[127]");
+}
+
+// Each request is logged as it arrives, and its reply as it leaves.
+TEST_F(ConsoleCoreTest, ARequestAndItsReplyAreLogged)
+{
+    Corvane::LogCapture log({"vesk"});
+    mConsole.SetNoteSounding(60, true);
+    EXPECT_EQ(mConsole.HandleRequest("noteplayed"), "[60,]");
+    EXPECT_TRUE(log.Contains("Received:\nnoteplayed")) << ::testing::PrintToString(log.Lines());
+    EXPECT_TRUE(log.Contains("Replied:\n[60,]")) << ::testing::PrintToString(log.Lines());
 }
 
 TEST(ConsoleWithoutController, RefusesCommandsButCompletesNames)

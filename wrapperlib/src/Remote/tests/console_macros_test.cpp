@@ -46,3 +46,32 @@ TEST_F(ConsoleMacrosTest, ShowMacroTrees)
     for (const auto& [line, reply] : cases)
         EXPECT_EQ(console->ExecuteCommandLine(line), reply) << line;
 }
+
+// A main macro driving the two part macros, each driving one parameter of the part: the nested
+// levels are indented with a bar below every target but the last, and part names carry their slot.
+TEST_F(ConsoleMacrosTest, ShowMacroIndentsNestedTargetsAndNamesPartParameters)
+{
+    AddPart(1);
+    Assign(1, 1, Part(Macro(1)), 1.0f);
+    Assign(1, 2, Part(Macro(2)), 1.0f);
+    Assign(1, 1, Part(mTarget), 1.0f, 1);
+    Assign(2, 1, Part(mOther), 1.0f, 1);
+    Set(Macro(1), 0.5f);
+    Set(Part(Macro(1)), 0.5f);
+    Set(Part(Macro(2)), 0.5f);
+    Set(Part(mTarget), 0.25f);
+    Set(Part(mOther), 0.75f);
+    const auto console = Console();
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"show_macro Macro1_Value 2", "Macro1_Value (0.500000n)\n"
+                                      "  |-> _Slot1_Macro1_Value (0.500000n)\n"
+                                      "  |     |-> _Slot1_Target (0.250000n)\n"
+                                      "  |-> _Slot1_Macro2_Value (0.500000n)\n"
+                                      "        |-> _Slot1_Other (0.750000n)\n"},
+        {"show_macro _Slot1_Macro2_Value", "_Slot1_Macro2_Value (0.500000n)\n  |-> _Slot1_Other (0.750000n)\n"},
+    };
+    for (const auto& [line, reply] : cases)
+    {
+        EXPECT_EQ(console->ExecuteCommandLine(line), reply) << line;
+    }
+}

@@ -44,7 +44,7 @@ const TempTree& KnownFolders()
 }
 
 /// The preset manager with its loads recorded, a loading flag and a system-exclusive reader
-/// that makes one preset of any file.
+/// that makes one preset of any file and adds it to the database, as the product's does.
 class ConsolePresetManager : public JuceCorvaneLib::Testing::RecordingPresetManager
 {
 public:
@@ -57,6 +57,9 @@ public:
         preset.id.instrumentId = JuceCorvaneLib::kProductInstrumentId;
         preset.id.subtype = "Solo Lead";
         presets.push_back(std::move(preset));
+        // The product's reader enters what it converted into the database itself (here without
+        // stamping instrument versions, which needs the product's parameter wrapper).
+        AddPresetsToDataBase(presets, true);
     }
     bool loading = false;
     bool transition = false;
@@ -235,6 +238,7 @@ TEST_F(ConsolePresetsTest, ExportAndImport)
     const std::string sysex = mTree.Touch("song.SYX", "F0 F7");
     EXPECT_EQ(Run("import " + sysex), "");
     EXPECT_EQ(Run("list_presets user User_Sysex"), Line("song", "User_Sysex", product));
+    EXPECT_EQ(Run("list_presets user User_Sysex_1"), "") << "entered once, not copied into a second bank";
     EXPECT_EQ(Run("import " + mTree.Path("missing.syx")), "Error: The Sysex file could not be converted.");
     EXPECT_EQ(Run("import /x/noextension"), "Error: invalid string_view position");
     const std::string garbage = mTree.Touch("garbage.bin", "not a bundle");

@@ -7,6 +7,7 @@
 #include "wrapperlib/src/GUI/StandaloneHostNotifier.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
 
+#include <cstring>
 #include <cstdlib>
 #include <optional>
 
@@ -43,13 +44,19 @@ private:
 class MidiRecorder : public WrapperLib::IStandaloneHostListener
 {
 public:
-    void OnHostNotification(int32_t code, const void* data, uint64_t) override
+    void OnHostNotification(int32_t code, const void* data, uint64_t size) override
     {
-        if (code != 3 || data == nullptr)
+        if (code != 3 || data == nullptr || size != sizeof(uint64_t) + sizeof(const void*))
+        {
             return;
-        const auto* record = static_cast<const WrapperLib::StandalonePointerValue*>(data);
-        const auto* bytes = static_cast<const uint8_t*>(record->pointer);
-        messages.emplace_back(bytes, bytes + record->value);
+        }
+        // Read as the application does: the byte count first, then the pointer to the bytes.
+        uint64_t count = 0;
+        const void* pointer = nullptr;
+        std::memcpy(&count, data, sizeof count);
+        std::memcpy(&pointer, static_cast<const uint8_t*>(data) + sizeof count, sizeof pointer);
+        const auto* bytes = static_cast<const uint8_t*>(pointer);
+        messages.emplace_back(bytes, bytes + count);
     }
     std::vector<std::vector<uint8_t>> messages;
 };
