@@ -14,6 +14,11 @@ namespace Corvane
 class IParamManager;
 }
 
+namespace Corvane::JuceCorvaneLib
+{
+class IPlaylistController;
+}
+
 namespace Corvane::WrapperLib
 {
 
@@ -90,6 +95,8 @@ public:
     virtual void RefreshResults() = 0;
     /// The names of the playlists the playlist controller holds; none without a playlist controller.
     virtual std::optional<std::vector<std::string>> GetPlaylistNames() = 0;
+    /// The browser controller's playlist controller; none when it has not been made.
+    virtual const JuceCorvaneLib::IPlaylistController* GetPlaylistController() { return nullptr; }
 };
 
 /// The undo history: the macro engine's undo interface with its positions and listeners.

@@ -212,6 +212,11 @@ std::optional<std::vector<std::string>> KeyboardBrowserAdapter::GetPlaylistNames
     return names;
 }
 
+const JuceCorvaneLib::IPlaylistController* KeyboardBrowserAdapter::GetPlaylistController()
+{
+    return Browser().GetPlaylistController();
+}
+
 void KeyboardBrowserAdapter::SelectCurrentPlaylistEntry()
 {
     if (JuceCorvaneLib::IPlaylistController* playlists = Browser().GetPlaylistController())

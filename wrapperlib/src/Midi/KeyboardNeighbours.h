@@ -59,6 +59,7 @@ public:
     std::optional<std::vector<std::string>> GetFilterNames(int source, const std::string& type) override;
     void RefreshResults() override;
     std::optional<std::vector<std::string>> GetPlaylistNames() override;
+    const JuceCorvaneLib::IPlaylistController* GetPlaylistController() override;
 
 private:
     JuceCorvaneLib::PresetBrowserController& Browser() const;

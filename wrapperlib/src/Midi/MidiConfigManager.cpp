@@ -379,12 +379,12 @@ void MidiConfigManager::SelectMidiConfigForController(const std::string& control
 
 int MidiConfigManager::ToControllerIndex(int cc, int channel)
 {
-    if (cc < 0 || cc >= MidiAssignmentConfig::kNbControllersPerChannel)
+    if (cc >= MidiAssignmentConfig::kNbControllersPerChannel)
     {
         MIDI_REPORT_OUT_OF_RANGE("inMidiCC < MidiAssignmentConfig::kNbControllersPerChannel", "out of range CC");
         return -1;
     }
-    if (channel < 0 || channel >= MidiAssignmentConfig::kNbChannels)
+    if (channel >= MidiAssignmentConfig::kNbChannels)
     {
         MIDI_REPORT_OUT_OF_RANGE("channel < MidiAssignmentConfig::kNbChannels", "out of range channel");
         return -1;

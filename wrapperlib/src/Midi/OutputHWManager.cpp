@@ -4,6 +4,7 @@
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/PresetBrowser/IPlaylistController.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "wrapperlib/src/Midi/Controllers/Dorvel3/DV3Format.h"
 #include "wrapperlib/src/Midi/Controllers/SysexComponent.h"
@@ -254,6 +255,30 @@ bool OutputHWManager::IsPlaylistEntry(const PresetData& preset)
     return Browser().IsPlaylistActive() || (preset.id.playlistPreset != 0 && !preset.id.auxFlag2);
 }
 
+std::pair<std::string, std::string> OutputHWManager::GetPlaylistTexts(bool browsing, bool forText)
+{
+    const JuceCorvaneLib::IPlaylistController* playlists = Browser().GetPlaylistController();
+    if (playlists == nullptr)
+    {
+        return {};
+    }
+    // The display text of one entry: empty for an index outside the entries or a song header.
+    const auto entryText = [playlists](std::int32_t index) {
+        if (index < 0 || static_cast<std::size_t>(index) >= playlists->entries.size() ||
+            playlists->entries[static_cast<std::size_t>(index)].isSongHeader)
+        {
+            return std::string();
+        }
+        return playlists->GetEntryDisplayText(playlists->entries[static_cast<std::size_t>(index)].preset, true);
+    };
+    if (browsing)
+    {
+        return {playlists->GetSelectedSongName(), entryText(playlists->highlightedEntry)};
+    }
+    const auto [song, preset] = playlists->GetCurrentSongAndPresetNames();
+    return {song, forText ? entryText(playlists->currentEntry) : preset};
+}
+
 // ---- Routes -------------------------------------------------------------------------------------
 
 void OutputHWManager::SendDisplayText(const std::string& text, bool store)
@@ -364,8 +389,8 @@ void OutputHWManager::ShowTextPresetScreen(const PresetData& preset)
     std::map<int, std::string> lines;
     if (IsPlaylistEntry(preset))
     {
-        // The playlist controller is not wired yet: its texts are empty.
-        lines = {{1, {}}, {2, {}}, {3, {}}};
+        const auto [song, entry] = GetPlaylistTexts(mBrowsingOtherPreset, true);
+        lines = {{1, song}, {2, entry}, {3, song}};
     }
     else
     {
@@ -407,6 +432,7 @@ void OutputHWManager::ShowTypedPresetScreen(const PresetData& preset, bool reset
     }
     else if (IsPlaylistEntry(preset))
     {
+        second = GetPlaylistTexts(mBrowsingOtherPreset, false).first;
         content.SetField(2, DV3Format::FieldValue::Text(second)).SetField(3, DV3Format::FieldValue::Text(""));
     }
     else
@@ -1289,9 +1315,9 @@ void OutputHWManager::RefreshParameter(bool fromTimer1)
         std::string text;
         if (data)
             text.assign(data->begin(), std::find(data->begin(), data->end(), uint8_t{0}));
-        // A processor that has not answered leaves the previous text on the screen.
-        if (!text.empty())
-            mParameterValueText = std::move(text);
+        // An empty answer empties the value text; the screen, built only from a text, keeps
+        // the last one until the processor answers.
+        mParameterValueText = std::move(text);
         BuildParameterScreen(ValueOf(mDisplayedParamId));
     }
     if (!NeverPushed(mControlKind))

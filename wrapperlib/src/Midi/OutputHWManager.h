@@ -160,7 +160,8 @@ public:
     /// Hands the event to the sysex root; false without a root or when nothing took it.
     bool DispatchToSysexRoot(const ControllerEvent& event);
     /// Writes a typed message of the sysex user interface into `Hardware Display`; a message
-    /// longer than the parameter's data size is not sent (one error line).
+    /// longer than the parameter's data size is not sent (one error line): cut to that size it
+    /// would reach the keyboard without its closing bytes, a corrupted message.
     void SendSysexMessage(const std::vector<uint8_t>& bytes);
     IKeyboardController* GetController() const noexcept { return mController; }
     bool IsBrowsingOtherPreset() const noexcept { return mBrowsingOtherPreset; }
@@ -239,6 +240,7 @@ private:
     void RefreshParameter(bool fromTimer1);
     void EndParameterPopup();
     bool IsPlaylistEntry(const JuceCorvaneLib::PresetData& preset);
+    std::pair<std::string, std::string> GetPlaylistTexts(bool browsing, bool forText);
 
     IKeyboardController* mController;
     std::string mLastDisplayText;

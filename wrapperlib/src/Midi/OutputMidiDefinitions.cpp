@@ -6,6 +6,7 @@
 #include "basictools/common/StringUtils.h"
 #include "basictools/log/CLog.h"
 #include "basictools/xml/XmlTools.h"
+#include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "wrapperlib/src/Midi/MidiConfigPaths.h"
 #include "wrapperlib/src/Params/IParamManager.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
@@ -15,6 +16,7 @@
 #include <array>
 #include <filesystem>
 #include <set>
+#include <stdexcept>
 
 namespace Corvane::WrapperLib
 {
@@ -81,6 +83,29 @@ int AutoBaseInt(const std::string& text)
     return std::stoi(text, nullptr, 0);
 }
 
+// The number must use up the whole text: "2x" fails like "x" rather than reading as 2.
+int WholeInt(const std::string& text, int base)
+{
+    std::size_t used = 0;
+    const int value = std::stoi(text, &used, base);
+    if (used != text.size())
+    {
+        throw std::invalid_argument("not a whole number: '" + text + "'");
+    }
+    return value;
+}
+
+long WholeLong(const std::string& text)
+{
+    std::size_t used = 0;
+    const long value = std::stol(text, &used, 10);
+    if (used != text.size())
+    {
+        throw std::invalid_argument("not a whole number: '" + text + "'");
+    }
+    return value;
+}
+
 bool ParseUnsigned(const std::string& text, unsigned long& out)
 {
     try
@@ -89,7 +114,7 @@ bool ParseUnsigned(const std::string& text, unsigned long& out)
             return false;
         std::size_t used = 0;
         out = std::stoul(text, &used, 10);
-        return used > 0;
+        return used == text.size(); // "7x" is not 7
     }
     catch (const std::exception&)
     {
@@ -166,7 +191,7 @@ public:
         if (kind == kOutputMidiActionKindCount)
             Fail(": Unknown midi message type '" + typeText + "'");
         const XmlAttribute* sub = Attr(node, "subcommandid");
-        subCommand = sub != nullptr ? AutoBaseInt(Value(sub)) : -1;
+        subCommand = sub != nullptr ? WholeInt(Value(sub), 0) : -1;
         return static_cast<OutputMidiActionKind>(kind);
     }
 
@@ -340,7 +365,7 @@ public:
         {
             if (kind != OutputMidiActionKind::SetProperty)
                 Fail(": action " + typeText + " does not support 'index' attribute");
-            action.mIndex = static_cast<uint8_t>(std::stol(Value(index), nullptr, 10) & 0xFF);
+            action.mIndex = static_cast<uint8_t>(WholeLong(Value(index)) & 0xFF);
         }
 
         if (const XmlNode* value = node->first_node("value"))
@@ -417,7 +442,7 @@ public:
             const int version = ParseVersion(group, kind, typeText);
             const XmlAttribute* indexAttribute = Attr(group, "index");
             const uint8_t index =
-                indexAttribute != nullptr ? static_cast<uint8_t>(std::stol(Value(indexAttribute), nullptr, 10) & 0xFF) : 255;
+                indexAttribute != nullptr ? static_cast<uint8_t>(WholeLong(Value(indexAttribute)) & 0xFF) : 255;
             if (Attr(group, "init") || Attr(group, "param") || Attr(group, "on_close"))
                 throw CException("  " + mDefinition.mName +
                                      ": actions node can't have \"init\" \"on_close\" or \"param\" attribute "
@@ -438,7 +463,9 @@ public:
             for (const XmlNode* child = group->first_node("control"); child != nullptr;
                  child = child->next_sibling("control"))
             {
-                const int control = AutoBaseInt(Required(child, "control"));
+                static const ConstantsTable kNoConstants;
+                const int control =
+                    JuceCorvaneLib::XMLUtils::GetRequiredAttributeInt("control", child, nullptr, kNoConstants, INT32_MAX);
                 auto [entry, added] = mDefinition.mControlActions.emplace(control, OutputMidiAction{});
                 if (!added)
                     Fail(": cc " + std::to_string(control) + " has been assigned twice.");

@@ -155,8 +155,9 @@ void BuildSysexComponentNode(SysexShared& shared, const XmlNode* element, SysexC
     }
     catch (const std::exception& error)
     {
-        Fail(std::string(error.what()) + "\n[SYXML] Error to build children of node " + tag + " title = " + title,
-             __LINE__);
+        // The cause gets its own line; each enclosing level then names its node.
+        CLOG("controllers", CLog::kError, ": ", error.what());
+        Fail("[SYXML] Error to build children of node " + tag + " title = " + title, __LINE__);
     }
     component->MarkInitialized();
 }

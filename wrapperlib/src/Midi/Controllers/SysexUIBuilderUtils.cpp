@@ -1,6 +1,10 @@
 #include "wrapperlib/src/Midi/Controllers/SysexUIBuilderUtils.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/common/NumberConversion.h"
+#include "basictools/math/expression/ArithmeticExpression.h"
+#include "basictools/xml/XmlConstants.h"
+#include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/Signals.h"
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "wrapperlib/src/Midi/Controllers/Dorvel3/DV3Browser.h"
@@ -51,6 +55,21 @@ std::unique_ptr<SysexComponent> CreateTwoLineScreen(SysexShared& shared, const X
     screen->SetAttributes(element, shared);
     return screen;
 }
+/// An "if" element's test. "positive_or_negative" is a flag (a boolean text or a number
+/// constant): set, the children count when the value is above 0; clear or absent, when it is 1.
+bool SysexConditionHolds(const XmlNode* ifElement, const SysexShared& shared)
+{
+    const XmlAttribute* flag = JuceCorvaneLib::FindAttribute("positive_or_negative", ifElement, nullptr);
+    const bool positive = flag != nullptr && GetBoolAttributeOrConstant(flag, "if", shared.mDoubleConstants);
+    const XmlAttribute* constant = JuceCorvaneLib::FindAttribute("constant", ifElement, nullptr);
+    if (constant == nullptr)
+    {
+        Fail(MissingAttributeMessage("constant", "if"), __LINE__);
+    }
+    const int32_t value = TruncateToInt32OrIndefinite(ArithmeticExpression::Evaluate(
+        shared.ExpandKnownConstants(AttributeText(constant)), shared.mDoubleConstants));
+    return positive ? value > 0 : value == 1;
+}
 } // namespace
 
 void ForEachSysexChild(const XmlNode* element, SysexShared& shared, const std::function<void(const XmlNode*)>& callback)
@@ -68,7 +87,7 @@ void ForEachSysexChild(const XmlNode* element, SysexShared& shared, const std::f
         }
         else if (tag == "if")
         {
-            if (JuceCorvaneLib::DeclarativeUI::ConditionHolds(child, shared))
+            if (SysexConditionHolds(child, shared))
                 ForEachSysexChild(child, shared, callback);
         }
         else

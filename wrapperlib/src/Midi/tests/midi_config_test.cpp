@@ -221,7 +221,7 @@ TEST_F(MidiConfigTest, OutOfRangeLearnsChangeNothing)
     ASSERT_TRUE(manager->UseConfig(StateText("<assignment controller=\"1\" paramid=\"5\" channel=\"0\"/>")));
     const OutOfRangeLearn cases[] = {
         {130, 0, "inMidiCC < MidiAssignmentConfig::kNbControllersPerChannel", "out of range CC"},
-        {-2, 0, "inMidiCC < MidiAssignmentConfig::kNbControllersPerChannel", "out of range CC"},
+        {-2, 0, "inMidiCC < MidiAssignmentConfig::kNbControllersPerChannel", "out of range CC"}, // the learn's own check
         {7, 16, "channel < MidiAssignmentConfig::kNbChannels", "out of range channel"}};
     for (const OutOfRangeLearn& c : cases)
     {
@@ -254,6 +254,70 @@ TEST_F(MidiConfigTest, OutOfRangeLearnsChangeNothing)
     EXPECT_EQ(MidiConfigManager::ToControllerIndex(130, 0), -1);
     EXPECT_EQ(MidiConfigManager::ToControllerIndex(129, 15), 2079);
     manager->ResetTakeoverState(500, 0); // nothing to reset, nothing touched
+}
+
+// Each of the index's three checks names its own condition and message. A negative cc or channel
+// passes the first two and is caught by the last one, on the index it gives.
+TEST(MidiConfigManagerIndex, EachCheckNamesItsOwnCondition)
+{
+    const char* const indexCondition = "result >= 0 && result<MidiAssignmentConfig::kNbAssignableControllers";
+    const OutOfRangeLearn cases[] = {
+        {130, 0, "inMidiCC < MidiAssignmentConfig::kNbControllersPerChannel", "out of range CC"},
+        {7, 16, "channel < MidiAssignmentConfig::kNbChannels", "out of range channel"},
+        {-2, 0, indexCondition, "out of range controller index"},
+        {5, -1, indexCondition, "out of range controller index"}};
+    for (const OutOfRangeLearn& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.cc) + "/" + std::to_string(c.channel));
+        {
+            Corvane::LogCapture log(Corvane::TempLogConfPath("midi_config_test"), {"midi"});
+            try
+            {
+                MidiConfigManager::ToControllerIndex(c.cc, c.channel);
+                ADD_FAILURE() << "no logic error thrown";
+            }
+            catch (const std::logic_error& e)
+            {
+                EXPECT_STREQ(e.what(), c.condition);
+            }
+            const std::string head = std::string("assert fail  => ") + c.condition + "\nat file : MidiConfigManager.cpp:";
+            const std::string tail = std::string("\n") + c.message + "\n";
+            const std::vector<std::string> lines = log.Lines();
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+                return line.find(head) != std::string::npos && line.size() >= tail.size() &&
+                       line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
+            })) << "no line closing with exactly \"" << c.message << "\"";
+        }
+        EXPECT_EQ(MidiConfigManager::ToControllerIndex(c.cc, c.channel), -1);
+    }
+}
+
+struct ReportedLine
+{
+    int level;
+    const char* function;
+    const char* message;
+};
+
+// A learn, both switches and storing a working copy that its list lacks each leave their line.
+TEST_F(MidiConfigTest, EditsAndSwitchesAreLogged)
+{
+    Corvane::LogCapture log(Corvane::TempLogConfPath("midi_config_test"), {"midi"});
+    manager->SetCurrentMidiConfigName({"Mine", false}); // the list is empty: the unnamed copy stays
+    ASSERT_TRUE(manager->SetMIDICCAssigned(kFirstParam, 7, 2, false, false));
+    manager->SetCurrentFallbackMidiConfigName("Pads");
+    manager->StoreCurrentMidiConfigIfModified(false);
+    EXPECT_EQ(manager->GetNbMidiConfigs(), 1);
+    const ReportedLine expected[] = {
+        {Corvane::CLog::kNotice, "SetCurrentMidiConfigName", "SetCurrentMidiConfigName Mine"},
+        {Corvane::CLog::kInfo, "SetMIDICCAssigned", "MidiConfigManager::SetMIDICCAssigned [CC 7,Ch2]"},
+        {Corvane::CLog::kNotice, "SetCurrentFallbackMidiConfigName", "SetCurrentFallbackMidiConfigName Pads"},
+        {Corvane::CLog::kWarning, "StoreCurrentMidiConfigIfModified",
+         "Cannot find current midi config in list. A new one will be created."}};
+    for (const ReportedLine& line : expected)
+    {
+        EXPECT_TRUE(log.HasLocatedMessage("midi", line.level, line.function, line.message)) << line.message;
+    }
 }
 
 TEST_F(MidiConfigTest, LearningIntoAFactoryConfigurationMakesAUserOne)

@@ -4,6 +4,7 @@
 #include "helpers/ActionsTestHarness.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/TempTree.h"
 
 #include <gtest/gtest.h>
 
@@ -79,12 +80,12 @@ TEST_F(DefinitionsTest, EveryConfigurationErrorIsLoggedAndLeavesTheOutputOff)
         {R"(<controller name="Pad" midiname="A"><action type="rpn" param="Volume" itemid="1" onvalue="128"/></controller>)", "Pad: onvalue must be between 0 and 127."},
         {R"(<controller name="Pad" midiname="A"><action type="rpn" param="Volume" itemid="1" onvalue="-1"/></controller>)", "Pad: onvalue must be between 0 and 127."},
         {R"(<controller name="Pad" midiname="A"><action type="rpn" param="Nope" itemid="1"/></controller>)", "Pad: bad parameter name: Nope"},
-        {R"(<controller name="Pad" midiname="A"><action type="rpn" itemid="1"/></controller>)", "  Pad: single action node requires \"init\" \"on_close\" or \"param\" attribute."},
-        {R"(<controller name="Pad" midiname="A"><actions type="rpn" param="Volume"/></controller>)", "  Pad: actions node can't have \"init\" \"on_close\" or \"param\" attribute"},
+        {R"(<controller name="Pad" midiname="A"><action type="rpn" itemid="1"/></controller>)", "  Pad: single action node requires \"init\" \"on_close\" or \"param\" attribute.\n  Did you mean \"actions\" instead of \"action\" ?\n"},
+        {R"(<controller name="Pad" midiname="A"><actions type="rpn" param="Volume"/></controller>)", "  Pad: actions node can't have \"init\" \"on_close\" or \"param\" attribute (must be child nodes).\n  Did you mean \"action\" instead of \"actions\" ?\n"},
         {R"(<controller name="Pad" midiname="A"><action type="rpn" param="Volume" itemid="1"/><action type="rpn" param="Volume" itemid="2"/></controller>)", "Pad: param Volume has been assigned twice."},
-        {R"(<controller name="Pad" midiname="A"><action type="rpn" param="Volume" itemid="1" onlyfromcc="1" transmitfromcc="1"/></controller>)", "Pad: onlyfromcc can't be used with"},
+        {R"(<controller name="Pad" midiname="A"><action type="rpn" param="Volume" itemid="1" onlyfromcc="1" transmitfromcc="1"/></controller>)", "Pad: onlyfromcc can't be used with transmitfromcc, transmitfromrpn or transmitfromother."},
         {R"(<controller name="Pad" midiname="A"><action type="rpn" param="Volume"/></controller>)", "Pad: action on init : must have either an itemid attribute or a list of items'"},
-        {R"(<controller name="Pad" midiname="A"><action type="set_led" version="1" param="Volume"><item itemid="0"/></action></controller>)", "Pad: cannot have itemid=0."},
+        {R"(<controller name="Pad" midiname="A"><action type="set_led" version="1" param="Volume"><item itemid="0"/></action></controller>)", "Pad: cannot have itemid=0. You must use all_items_off='1' (all others items are off)"},
         {R"(<controller name="Pad" midiname="A"><action type="lcd" version="2" init="1"/></controller>)", "Pad: lcd or soft_connect action can't be done at init."},
         {R"(<controller name="Pad" midiname="A"><action type="rpn" param="Volume" itemid="1"><value string="0x7F"/></action></controller>)", "Pad: action rpn don't support group values."},
         {R"(<controller name="Pad" midiname="A"><action type="rpn" param="Volume" itemid="1"/><actions type="nrpn"><param param="Volume" itemid="2"/></actions></controller>)", "Pad: paramid 1000010 have been assigned two times."},
@@ -92,6 +93,19 @@ TEST_F(DefinitionsTest, EveryConfigurationErrorIsLoggedAndLeavesTheOutputOff)
         {R"(<controller name="Pad" midiname="A"><action type="set_led" version="1" param="Volume"><item/></action></controller>)", "Pad: must have EITHER an itemid=Item HW or all_items_off='1' (all others items are off)"},
         {R"(<controller name="Pad" midiname="A"><action type="rpn" param="Volume" itemid="1" onvalue="x1"/></controller>)", "Pad: Bad onvalue: x1"},
         {R"(<controller name="Pad" midiname="A"><action type="rpn" param="Volume" itemid="1" index="2"/></controller>)", "Pad: action rpn does not support 'index' attribute"},
+        {R"(<controller name="Pad" midiname="A"><action param="Volume"/></controller>)", "Attribute (type) required not defined"},
+        {R"(<controller name="Pad" midiname="A"><action type="lcd" version="2" param="Volume" onvalue="1"/></controller>)", "Pad: lcd: can't have 'onvalue' attribute."},
+        {R"(<controller name="Pad" midiname="A"><action type="lcd" version="2" param="Volume" senddiscreteval="1"/></controller>)", "Pad: lcd: can't have 'onvalue' attribute."},
+        {R"(<controller name="Pad" midiname="A"><action type="rpn" param="Volume" itemid="7x"/></controller>)", "Pad: Bad itemid: 7x"},
+        {R"(<controller name="Pad" midiname="A"><action type="set_led" version="1" param="Volume"><item itemid="2x"/></action></controller>)", "Pad: Bad itemid: 2x"},
+        {R"(<controller name="Pad" midiname="A"><action type="set_led" version="2x" param="Volume" itemid="1"/></controller>)", "Pad: Bad version for action node: '2x'"},
+        {R"(<controller name="Pad" midiname="A"><actions type="set_led" version="1"><param param="Volume" itemid="1"><item itemid="2"/></param></actions></controller>)", "Pad: action on param Volume: can't have an itemid attribute and a list of items'"},
+        {R"(<controller name="Pad" midiname="A"><action type="set_led" version="1" param="Volume" itemid="1"><item itemid="2"/></action></controller>)", "Pad: action on init : can't have an itemid attribute and a list of items'"},
+        {R"(<controller name="Pad" midiname="A"><action type="lcd" version="2" param="Volume" itemid="1"/></controller>)", "Pad: lcd action can't have an itemid attribute or a list of items.'"},
+        {R"(<controller name="Pad" midiname="A"><action type="rpn" init="1" itemid="1" senddiscreteval="1"/></controller>)", "Pad: 'senddiscreteval' needs a param."},
+        {R"(<controller name="Pad" midiname="A"><action type="set_led_color_string" version="2" init="1" itemid="1"><value string="A"/></action></controller>)", "Pad: action set_led_color_string on param - missing parameter attribute."},
+        {R"(<controller name="Pad" midiname="A"><action type="set_led_color_string" version="2" param="Volume" itemid="1"><value/></action></controller>)", "Pad: action set_led_color_stringvalue node only support string values for now.'"},
+        {R"(<controller name="Pad" midiname="A"><actions type="lcd" version="2"><init/></actions></controller>)", "Pad: lcd, display_value or soft_connect action can't be done at init."},
         {R"(<standalone openallports="1" openallinputs="1"/><controller name="Pad" midiname="A"/>)", "<standalone> node : Can't use both openallports and (openallinputs or openalloutputs)"},
         {R"(<standalone openalloutputs="1" enablemidioutput="0"/><controller name="Pad" midiname="A"/>)", "<standalone> node : openalloutputs=\"1\" and enablemidioutput=\"0\" are incompatible."},
     };
@@ -163,6 +177,43 @@ TEST_F(DefinitionsTest, DefinitionsReadTheirNamesActionsAndSettings)
     EXPECT_EQ(manager.GetMidiForwardMode(), 2);
 }
 
+TEST_F(DefinitionsTest, GroupNumbersAreReadWholeAndControlTakesAnExpression)
+{
+    const std::string head = kHead + R"(<controller name="Pad" midiname="A">)";
+    // The control number is an arithmetic expression; the bound is the int range.
+    ASSERT_TRUE(Load(Write("top.xml", head + R"x(<actions type="nrpn" subcommandid="0x10" index="3">
+        <control control="20 + 1" itemid="3"/><control control="2*(5+1)" itemid="4"/></actions></controller>)x")));
+    const ControllerDefinition& pad = manager.GetControllerByName("Pad");
+    ASSERT_EQ(pad.mControlActions.count(21), 1u);
+    ASSERT_EQ(pad.mControlActions.count(12), 1u);
+    EXPECT_EQ(pad.mControlActions.at(21).mControl, 21);
+    EXPECT_EQ(pad.mControlActions.at(21).mSubCommandId, 16);
+    EXPECT_EQ(pad.mControlActions.at(21).mIndex, 3);
+
+    // Text left after the number is an error, never a silently shortened number.
+    struct Case
+    {
+        const char* body;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"(<actions type="nrpn"><control control="21x" itemid="3"/></actions>)", "Unknown character or missing operator"},
+        {R"(<actions type="nrpn"><control itemid="3"/></actions>)", "Attribute (control) required not defined"},
+        {R"(<actions type="nrpn"><control control="21" itemid="3"/><control control="20+1" itemid="4"/></actions>)", "Pad: cc 21 has been assigned twice."},
+        {R"(<actions type="nrpn" subcommandid="1x"><control control="21" itemid="3"/></actions>)", "not a whole number: '1x'"},
+        {R"(<actions type="nrpn" index="2x"><control control="21" itemid="3"/></actions>)", "not a whole number: '2x'"},
+        {R"(<action type="set_property" version="3" param="Volume" itemid="1" index="2x"/>)", "not a whole number: '2x'"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.body);
+        LogCapture log(TempLogConfPath("midi_definitions_test"), {"midi"});
+        EXPECT_FALSE(Load(Write("top.xml", head + c.body + "</controller>")));
+        EXPECT_TRUE(log.Contains(c.message));
+        EXPECT_TRUE(manager.GetControllers().empty());
+    }
+}
+
 TEST_F(DefinitionsTest, NothingToLoadAndAnUnknownStoredControllerAreNotErrors)
 {
     Write("more.xml", R"(<controller name="Other" midiname="X"/>)");
@@ -204,6 +255,44 @@ TEST_F(DefinitionsTest, ASelfIncludingFileIsReadOnceByTheLoader)
     ASSERT_EQ(manager.GetControllers().size(), 2u);
     EXPECT_EQ(manager.GetControllers()[1].mName, "Loop");
     EXPECT_TRUE(log.Contains("Controller file included twice, skipped: "));
+}
+
+// The product's common file in the shared folder's "controllers" folder adds its controllers after
+// the top file's, to the loader and to the name list; a missing shared folder only skips it.
+TEST_F(DefinitionsTest, TheSharedCommonFileCompletesTheControllers)
+{
+    LogCapture log(TempLogConfPath("midi_definitions_test"), {"midi"});
+    ScopedEnv folders{"TESSARO_KNOWN_FOLDERS_ROOT", (folder / "kf").string()};
+    const fs::path common = folder / "kf/ProgramData/Corvane/Shared/controllers";
+    fs::create_directories(common);
+    std::ofstream(common / "Tessaro3.xml")
+        << R"(<?xml version="1.0"?><rootnode><controller name="Common" midiname="C"/><controller name="Pad" midiname="Hidden"/></rootnode>)";
+    const std::string top = Write("top.xml", kHead + R"(<controller name="Pad" midiname="A"/>)");
+
+    ASSERT_TRUE(Load(top));
+    ASSERT_EQ(manager.GetControllers().size(), 3u);
+    EXPECT_EQ(manager.GetControllerByName("Pad").mOutputNames, (std::vector<std::string>{"A"}));
+    EXPECT_EQ(manager.GetControllerByName("Common").mOutputNames, (std::vector<std::string>{"C"}));
+    EXPECT_EQ(OutputMidiManager::ParseControllerNames(top, true), (std::vector<std::string>{"Pad", "Pad", "Common"}));
+    EXPECT_EQ(OutputMidiManager::ParseControllerNames(top, false), (std::vector<std::string>{"Pad", "Pad"}));
+
+    fs::remove_all(folder / "kf");
+    ASSERT_TRUE(Load(top));
+    EXPECT_EQ(manager.GetControllers().size(), 1u);
+    EXPECT_TRUE(log.HasMessage("midi", CLog::kNotice, "No shared folder: the common controller file is skipped"));
+}
+
+// "0", "1", "all" and "parts" name the three forward modes; an absent attribute forwards nothing.
+TEST_F(DefinitionsTest, ForwardModesFollowTheirNames)
+{
+    const std::pair<const char*, int> cases[] = {{"", 0}, {R"( midiforward="0")", 0}, {R"( midiforward="1")", 1},
+                                                 {R"( midiforward="all")", 1}, {R"( midiforward="parts")", 2}};
+    for (const auto& [attribute, mode] : cases)
+    {
+        SCOPED_TRACE(attribute);
+        ASSERT_TRUE(Load(Write("top.xml", kHead + R"(<controller name="Pad" midiname="A")" + attribute + "/>")));
+        EXPECT_EQ(manager.GetControllerByName("Pad").mMidiForward, mode);
+    }
 }
 
 TEST_F(DefinitionsTest, StandaloneSettingsCombine)

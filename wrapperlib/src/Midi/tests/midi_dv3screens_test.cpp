@@ -157,6 +157,21 @@ TEST_F(DV3ScreensTest, BrowseScreenShowsThePresetAndTheSplitShortcut)
     EXPECT_FALSE(root->DispatchEvent(ControllerEvent::Pressed(ControllerEvent::kBackButton, true)));
 }
 
+// On the hotswap slot's browse screen a released click validates the browsed preset instead of
+// loading it later.
+TEST_F(DV3ScreensTest, HotswapSlotClickValidatesThePreset)
+{
+    ASSERT_TRUE(BuildIn("<dv3_browse_presets title=\"slot\" is-hotswap-slot=\"true\"/>"));
+    Load(Preset("Warm Grand", 73, "Rivoz", "Concert"));
+    calls.calls.clear();
+    EXPECT_TRUE(root->DispatchEvent(ControllerEvent::Pressed(ControllerEvent::kEncoderClick, true)));
+    EXPECT_TRUE(calls.calls.empty()) << "the press does nothing";
+    EXPECT_TRUE(root->DispatchEvent(ControllerEvent::Pressed(ControllerEvent::kEncoderClick, false)));
+    EXPECT_EQ(calls.Count("ValidatePreset 0"), 1u);
+    EXPECT_EQ(calls.Count("GetBrowsedPresetId 0"), 0u);
+    EXPECT_FALSE(manager->isTimerRunning(OutputHWManager::kLoadBrowsedTimer));
+}
+
 TEST_F(DV3ScreensTest, EditPresetAndKeyboardSettingsScreens)
 {
     ASSERT_TRUE(BuildIn("<dv3_edit_preset title=\"edit\"/><dv3_keyboard_settings title=\"settings\" hide=\"1\"/>"));

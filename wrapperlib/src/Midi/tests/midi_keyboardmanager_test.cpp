@@ -4,6 +4,7 @@
 #include "helpers/midi/SysexUIFixture.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
+#include "jucecorvanelib/src/PresetBrowser/IPlaylistController.h"
 #include "wrapperlib/src/Midi/Controllers/Dorvel3/DV3Format.h"
 #include "wrapperlib/src/Midi/KeyboardNeighbours.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
@@ -144,6 +145,75 @@ TEST_F(KeyboardManagerTest, TextPresetScreen)
     EXPECT_EQ(lines[2], " Felt");
     EXPECT_EQ(lines[3], "Upright");
     EXPECT_EQ(lines[4], "F ");
+}
+
+/// One song "Gig" holding "Felt" (entry 1, current) and "Grand" (entry 2, selected).
+class GigPlaylist : public JuceCorvaneLib::IPlaylistController
+{
+public:
+    GigPlaylist() : IPlaylistController(nullptr, nullptr, nullptr, true)
+    {
+        JuceCorvaneLib::PlaylistSong song;
+        song.index = 0;
+        song.name = "Gig";
+        for (const char* name : {"Felt", "Grand"})
+        {
+            JuceCorvaneLib::PlaylistPresetInfo preset;
+            preset.index = static_cast<std::int32_t>(song.presets.size());
+            preset.name = name;
+            song.presets.push_back(preset);
+        }
+        songs = {song};
+        entries = {{true, song, {}}, {false, {}, song.presets[0]}, {false, {}, song.presets[1]}};
+        currentEntry = 1;
+        highlightedEntry = 2;
+    }
+    bool PasteCopiedElements(std::int32_t, const std::string&) override { return false; }
+    bool LoadEntry(std::int32_t, bool) override { return false; }
+    bool Export(const std::string&, const std::string&, const std::string&) override { return false; }
+};
+
+// A playlist entry shows its song and entry: the selected one while browsing, else the current
+// one; the small keyboard's second field is the song. An entry outside the list shows nothing.
+TEST_F(KeyboardManagerTest, PlaylistEntryScreensShowTheSongAndTheEntry)
+{
+    GigPlaylist playlist;
+    browser.playlistActive = true;
+    browser.playlistController = &playlist;
+    presets.GetEditedPreset().id = PresetDataId("Pack", "Felt", "Keys", "");
+    const PresetData other(PresetDataId("Pack", "Grand", "Keys", ""));
+    struct Case
+    {
+        const char* what;
+        bool browsing;
+        std::int32_t highlighted, current;
+        const char *song, *entry;
+    };
+    for (const Case& c : std::vector<Case>{{"browsing", true, 2, 1, "Gig", "2 Grand"},
+                                           {"current", false, 2, 1, "Gig", "1 Felt"},
+                                           {"browsing outside", true, 7, 1, "", ""},
+                                           {"current outside", false, 2, 9, "", ""}})
+    {
+        playlist.highlightedEntry = c.highlighted;
+        playlist.currentEntry = c.current;
+        UseKeyboard("Generic MIDI Controller");
+        TakeScreens();
+        manager->OnPresetChanged(other, false, !c.browsing);
+        ASSERT_EQ(manager->IsBrowsingOtherPreset(), c.browsing) << c.what;
+        const auto lines = Lines(TakeScreens().back());
+        EXPECT_EQ(lines.at(1), c.song) << c.what;
+        EXPECT_EQ(lines.at(2), c.entry) << c.what;
+        EXPECT_EQ(lines.at(3), c.song) << c.what;
+
+        UseKeyboard(OutputHWManager::kDVM3Name);
+        ASSERT_TRUE(WaitForTimers({OutputHWManager::kMessagePacingTimer})) << c.what;
+        TakeScreens();
+        manager->OnPresetChanged(other, false, !c.browsing);
+        const auto screens = TakeScreens();
+        ASSERT_FALSE(screens.empty()) << c.what;
+        EXPECT_EQ(Contains(screens[0], "Gig"), *c.song != 0) << c.what;
+        EXPECT_FALSE(Contains(screens[0], "Felt")) << c.what;
+    }
 }
 
 // A part tab's selection that the part holds already loads nothing: the keyboard stops showing
@@ -491,11 +561,19 @@ TEST_F(KeyboardManagerTest, TheProcessorValueTextIsAskedForAndShownWhenItArrives
     ASSERT_TRUE(WaitForTimers({OutputHWManager::kThrottleTimer, OutputHWManager::kParamRefreshTimer,
                                OutputHWManager::kParamRefreshRepeatTimer}));
     TakeScreens();
+    announcer.messages.clear();
     manager->ShowParameter(driveId, 0.5f, 7, false, true);
     EXPECT_EQ(WrittenFloats(update), std::vector<float>{42.0f}) << "the request names the processor index";
     const auto shown = Lines(TakeScreens().back());
     EXPECT_EQ(shown.at(1), "Drive");
     EXPECT_EQ(shown.at(2), before);
+    // The refresh takes the processor's empty answer as the value text: the message area shows
+    // the name alone, the keyboard keeps its last screen.
+    ASSERT_TRUE(PumpUntil([&] { return !announcer.messages.empty(); }));
+    EXPECT_EQ(announcer.messages.front(), "Drive ");
+    const auto refreshed = TakeScreens();
+    ASSERT_FALSE(refreshed.empty());
+    EXPECT_EQ(Lines(refreshed.back()).at(2), before);
 
     // The refresh asks again and shows the text up to its first zero byte.
     const char answer[16] = "+6.0 dB";
@@ -566,6 +644,105 @@ TEST_F(KeyboardManagerTest, UndoLedsAreWrittenOnChangeOnly)
     EXPECT_EQ(WrittenFloats(keys.undoLed).back(), 0.0f);
 }
 
+// A parameter's name is announced when it changes, only with the accessibility setting on. (The
+// value text after a pause depends on the clock, so no unit test pins it.)
+TEST_F(KeyboardManagerTest, AnnouncementsFollowTheAccessibilitySetting)
+{
+    for (const bool on : {false, true})
+    {
+        SCOPED_TRACE(on ? "accessibility on" : "accessibility off");
+        params.SetQuietly(keys.accessibility, on ? 1.0f : 0.0f);
+        ASSERT_TRUE(WaitForTimers({OutputHWManager::kThrottleTimer, OutputHWManager::kParamRefreshTimer,
+                                   OutputHWManager::kParamRefreshRepeatTimer}));
+        announcer.announcements.clear();
+        announcer.messages.clear();
+        const ParamId id = on ? keys.cutoff : keys.resonance; // a new name each round
+        manager->ShowParameter(id, 0.25f, 7, false, true);
+        ASSERT_TRUE(PumpUntil([&] { return !announcer.messages.empty(); }));
+        const std::string value = Lines(TakeScreens().back()).at(2);
+        ASSERT_FALSE(value.empty());
+        if (on)
+        {
+            ASSERT_FALSE(announcer.announcements.empty());
+            EXPECT_EQ(announcer.announcements.front(), "Cutoff");
+        }
+        else
+        {
+            EXPECT_TRUE(announcer.announcements.empty());
+        }
+    }
+}
+
+// The save LED: on the full-size keyboard only, lit while the preset is still modified since
+// the snapshot, 2 while pressed.
+TEST_F(KeyboardManagerTest, SaveLedFollowsTheModifiedPreset)
+{
+    struct Case
+    {
+        const char* keyboard;
+        bool modifiedAtSnapshot;
+        bool modifiedNow;
+        bool pressed;
+        std::vector<float> written;
+    };
+    const std::vector<Case> cases{
+        {"Generic MIDI Controller", true, true, false, {}},
+        {OutputHWManager::kDVM3Name, true, true, false, {}},
+        {OutputHWManager::kDV3Name, false, true, false, {0.0f}},
+        {OutputHWManager::kDV3Name, true, false, true, {0.0f}},
+        {OutputHWManager::kDV3Name, true, true, false, {0.5f}},
+        {OutputHWManager::kDV3Name, true, true, true, {1.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.keyboard) + " snapshot " + std::to_string(c.modifiedAtSnapshot) + " now " +
+                     std::to_string(c.modifiedNow) + " pressed " + std::to_string(c.pressed));
+        UseKeyboard(c.keyboard);
+        presets.SetModified(c.modifiedAtSnapshot);
+        manager->TakeModifiedSnapshot();
+        presets.SetModified(c.modifiedNow);
+        params.mWrites.clear();
+        manager->UpdateSaveLED(c.pressed);
+        EXPECT_EQ(WrittenFloats(keys.saveLed), c.written);
+    }
+}
+
+// The octave and transpose LEDs take the shifted colour (part + 2) when the plus LED's value is
+// above the "0" item, or the minus LED's below it.
+TEST_F(KeyboardManagerTest, OctaveLedsShowTheShiftedColour)
+{
+    UseKeyboard(OutputHWManager::kDV3Name);
+    const ParamId shortcuts = keys.instrument.AddFloat("ControlPartShortcuts", true);
+    params.SetQuietly(shortcuts, 1.0f);
+    const auto named = [&](const char* name) {
+        return ParameterDescriptors::GetParamIdxFromName(keys.instrument.Id(), name).value_or(kInvalidParamId);
+    };
+    const ParamId minus = named("HWOctaveMinusLEDColor");
+    const ParamId plus = named("HWOctavePlusLEDColor");
+    const ParamId transposeMinus = named("HWTransposeMinusLEDColor");
+    // Items -4 .. 3: 0.5 is the "0" item, 0.8 is 2, 0.2 is -3.
+    struct Case
+    {
+        float octave;
+        int part;
+        float minusColour;
+        float plusColour;
+    };
+    for (const Case& c : {Case{0.5f, 0, 0.0f, 0.0f}, Case{0.8f, 0, 0.0f, 0.5f}, Case{0.2f, 0, 0.5f, 0.0f},
+                          Case{0.8f, 2, 0.5f, 1.0f}})
+    {
+        SCOPED_TRACE("octave " + std::to_string(c.octave) + " part " + std::to_string(c.part));
+        params.SetQuietly(keys.octave1, c.octave);
+        manager->SetControlledPart(c.part);
+        params.mWrites.clear();
+        manager->UpdateOctaveTransposeLEDs();
+        EXPECT_EQ(WrittenFloats(minus), std::vector<float>{c.minusColour});
+        EXPECT_EQ(WrittenFloats(plus), std::vector<float>{c.plusColour});
+        // No transpose parameter: never shifted.
+        EXPECT_EQ(WrittenFloats(transposeMinus), std::vector<float>{static_cast<float>(c.part) / 4.0f});
+    }
+}
+
 TEST_F(KeyboardManagerTest, SoftConnectWritesItsParameter)
 {
     manager->OnSoftConnect();
@@ -624,6 +801,21 @@ TEST(KeyboardManagerFaults, PartLedOfEightItemsIsNeverWritten)
                                "OutputHWManager Part button LED States don't match with parameter values items nb for "
                                "HardwarePartLEDControl"),
               2u);
+}
+
+TEST(KeyboardManagerFaults, ScreenButtonLedsOfThreeItemsAreNeverWritten)
+{
+    KeyboardFixture fixture(7, true, 3);
+    LogCapture log({"midi"});
+    fixture.manager->SetHardwareScreenButtonLEDState(1, 2);
+    EXPECT_TRUE(fixture.WrittenFloats(fixture.keys.screenLeds[1]).empty());
+    EXPECT_TRUE(log.HasMessage("midi", CLog::kError,
+                               "OutputHWManager hardware screen button LED States don't match with parameter values "
+                               "items nb for HardwareDisplayLEDControl2"));
+
+    KeyboardFixture four;
+    four.manager->SetHardwareScreenButtonLEDState(1, 2);
+    EXPECT_EQ(four.WrittenFloats(four.keys.screenLeds[1]), std::vector<float>{0.5f});
 }
 
 TEST(KeyboardManagerFaults, MissingBrowserControllerInsideTimersIsLogged)

@@ -189,6 +189,23 @@ TEST_F(KeyboardBuildersTest, ColourStringWithoutValueStringsIsLoggedOnce)
     EXPECT_EQ(log.CountMessage("midi", CLog::kError, "SetLedColorString: itemid 18 names no string"), 1u);
 }
 
+// An extra byte that is not a number is logged and sent as 0: the LED still gets its colour.
+TEST_F(KeyboardBuildersTest, ColourStringWithABadExtraByteSendsZero)
+{
+    for (const char* colour : {"FF8000,", "FF8000,x", "FF8000,99999999999", "FF8000,3x"})
+    {
+        LogCapture log({"midi"});
+        EXPECT_EQ(Dispatch({.kind = ActionKind::SetLedColorString, .version = 3, .itemId = 0x12, .values = {colour}}, 0.0f),
+                  std::vector<std::string>{"F0 00 7E 5D 7F 42 00 33 03 12 7F 40 01 00 F7"})
+            << colour;
+        EXPECT_EQ(log.CountMessage("midi", CLog::kError,
+                                   std::string("Colour string \"") + colour +
+                                       "\": the text after the comma is not a number; 0 is sent"),
+                  1u)
+            << colour;
+    }
+}
+
 TEST(KeyboardTextMessages, FramesAndLimits)
 {
     const Bytes data{0x01, 0xC1};

@@ -115,7 +115,8 @@ TEST(MidiRPN, OutOfRangeValuesAreRefusedWithAWarning)
     uint16_t out = 7;
     const ParamDescriptor unit = Descriptor(0, 1);
     EXPECT_FALSE(ConvertParamToRpnValue(-0.1f, unit, out));
-    EXPECT_TRUE(log.Contains("Converting param to RPN or NRPN failed due to out of mapping range. Value : -0.1"));
+    EXPECT_TRUE(log.Contains("Converting param to RPN or NRPN failed due to out of mapping range. Value : -0.1 / Mapping Min : 0 / "
+                             "Mapping Max : 1"));
     EXPECT_FALSE(ConvertParamToRpnValue(std::numeric_limits<float>::quiet_NaN(), unit, out));
     EXPECT_FALSE(ConvertParamToRpnValue(1.5f, unit, out));
     // A scale that takes the product far beyond 16 bits is refused, not wrapped.
@@ -131,8 +132,8 @@ TEST(KeyboardMessages, ColourMessages)
               (std::vector<uint8_t>{0xF0, 0x00, 0x7E, 0x5D, 0x7F, 0x42, 0x00, 2, 0x03, 1, 1, 127, 64, 3, 0xF7}));
     EXPECT_EQ(RawBytes(BuildColorStringMessage("0x12,1", 0, 0)),
               (std::vector<uint8_t>{0xF0, 0x00, 0x7E, 0x5D, 0x7F, 0x42, 0x00, 0, 0x03, 0, 1, 1, 9, 1, 0xF7}));
-    EXPECT_THROW(BuildColorStringMessage("FF0000,x", 0, 0), std::invalid_argument);
-    EXPECT_THROW(BuildColorStringMessage("FF0000,99999999999", 0, 0), std::out_of_range);
+    // A bad extra byte is logged and sent as 0 (KeyboardBuildersTest covers the texts).
+    EXPECT_EQ(RawBytes(BuildColorStringMessage("FF0000,x", 0, 0)).at(13), 0);
 }
 
 TEST(KeyboardMessages, PrefixAndTextEncoders)

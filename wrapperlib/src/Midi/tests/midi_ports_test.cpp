@@ -125,6 +125,32 @@ TEST(MidiPortsTavrin, RefusedIndicesAndTheFirstFailedSendStop)
     EXPECT_TRUE(loopback.Read(0).empty());
 }
 
+TEST(MidiPortsTavrin, ABufferStopsAtItsFirstFailedEvent)
+{
+    Loopback loopback;
+    TavrinPortFactory factory(nullptr, TAVRIN_LOOPBACK_LIBRARY);
+    std::unique_ptr<IMidiOutputPort> port = factory.OpenPort(1);
+    ASSERT_NE(port, nullptr);
+    // The loopback holds 1 MiB: leave room for the 3-byte events but not for the 8-byte one.
+    constexpr std::size_t kFill = (std::size_t{1} << 20) - 8;
+    std::vector<uint8_t> fill(kFill, 0x01);
+    fill.front() = 0xF0;
+    fill.back() = 0xF7;
+    ASSERT_TRUE(port->SendMessageNow(juce::MidiMessage(fill.data(), static_cast<int>(fill.size()))));
+    juce::MidiBuffer buffer;
+    buffer.addEvent(juce::MidiMessage(0xB0, 7, 100), 0);
+    const uint8_t tooLong[] = {0xF0, 0x7D, 0x01, 0x02, 0x03, 0x04, 0x05, 0xF7};
+    buffer.addEvent(juce::MidiMessage(tooLong, 8), 1);
+    buffer.addEvent(juce::MidiMessage(0x80, 60, 0), 2);
+    EXPECT_FALSE(port->SendBuffer(buffer));
+
+    Bytes sent;
+    for (Bytes chunk = loopback.Read(1); !chunk.empty(); chunk = loopback.Read(1))
+        sent.insert(sent.end(), chunk.begin(), chunk.end());
+    ASSERT_EQ(sent.size(), kFill + 3); // the first event went out, the third was never tried
+    EXPECT_EQ(Bytes(sent.end() - 3, sent.end()), (Bytes{0xB0, 7, 100}));
+}
+
 TEST(MidiPortsTavrin, APartialLibraryFallsBackToJuceAndQueuesTheMissingFilesTask)
 {
     LogCapture log(TempLogConfPath("midi_ports_test"), {"midi"});
@@ -149,6 +175,9 @@ TEST(MidiPortsTavrin, APartialLibraryFallsBackToJuceAndQueuesTheMissingFilesTask
     EXPECT_EQ(juce.GetLockState(), 0);
     EXPECT_FALSE(juce.Lock() || juce.Unlock() || juce.CanSpeak() || juce.SendSoftDisconnect());
     EXPECT_FALSE(juce.SendMessageNow(juce::MidiMessage::controllerEvent(1, 7, 0)));
+    // An index past the JUCE list opens nothing and says so.
+    EXPECT_EQ(factory->OpenPort(100000), nullptr);
+    EXPECT_TRUE(log.Contains("Couldn't open port"));
 
     factory = CreateMidiOutputPortFactory(nullptr, [&] { ++tasks; }, TAVRIN_LOOPBACK_LIBRARY);
     EXPECT_NE(dynamic_cast<TavrinPortFactory*>(factory.get()), nullptr);

@@ -68,6 +68,13 @@ TEST_F(SysexUITest, BuilderRefusesBrokenDescriptionsWithTheirTexts)
          "[SYXML] Unsupported action foo title = t"},
         {Doc("<dv3_bogus title=\"a\"/>"), false,
          "[SYXML] Cannot create component with tag dv3_bogus: tag not recognized"},
+        {Doc("<syxcomponent title=\"p\"><dv3_bogus title=\"a\"/></syxcomponent>"), false,
+         "test.xml : [SYXML] Error to build children of node syxcomponent title = "
+         "p(wrapperlib/src/Midi/Controllers/SysexUIBuilder:"},
+        {Doc("<syxcomponent title=\"p\"><dv3_bogus title=\"a\"/></syxcomponent>"), false,
+         "[SYXML] Cannot create component with tag dv3_bogus: tag not recognized"},
+        {Doc("<if constant=\"1\" positive_or_negative=\"maybe\"><syxcomponent title=\"x\"/></if>"), false,
+         "maybe"},
         {Doc(deep), false, "[SYXML] Description nested deeper than 64 levels at syxcomponent title = c64"},
         {Doc("<for src=\"N\" from=\"0\" to=\"100000\"><syxcomponent title=\"cN\"/></for>"), false,
          "<for>: more than 100000 iterations for N"},
@@ -94,16 +101,21 @@ TEST_F(SysexUITest, BuilderRefusesBrokenDescriptionsWithTheirTexts)
 
 TEST_F(SysexUITest, ConditionsTruncateAndTestByMode)
 {
+    // The mode is a flag: absent, "0" or "false" test for 1; "1" or "true" for above 0.
     const struct
     {
         const char* value;
-        bool positiveOrNegative;
+        const char* positiveOrNegative; ///< the attribute's text; null: absent
         bool included;
-    } cases[] = {{"2", false, false}, {"2", true, true},   {"0.9", false, false}, {"0.9", true, false},
-                 {"-1", false, false}, {"-1", true, false}, {"1", false, true},    {"IS_SONARIUM + 1", false, true}};
+    } cases[] = {{"2", nullptr, false},    {"2", "1", true},        {"2", "true", true},   {"2", "0", false},
+                 {"2", "false", false},    {"1", "0", true},        {"0.9", nullptr, false}, {"0.9", "1", false},
+                 {"-1", nullptr, false},   {"-1", "1", false},      {"1", nullptr, true},
+                 {"IS_SONARIUM + 1", nullptr, true}};
     for (const auto& test : cases)
     {
-        const std::string mode = test.positiveOrNegative ? " positive_or_negative=\"1\"" : "";
+        const std::string mode = test.positiveOrNegative != nullptr
+                                     ? std::string(" positive_or_negative=\"") + test.positiveOrNegative + "\""
+                                     : std::string();
         ASSERT_TRUE(Build(Doc(std::string("<if constant=\"") + test.value + "\"" + mode +
                               "><syxcomponent title=\"x\"/></if>")));
         EXPECT_EQ(shared->components.count("x"), test.included ? 1u : 0u) << test.value << mode;
@@ -596,6 +608,126 @@ TEST_F(DV3BrowserTest, FilterCategorySplitAndPartShortcuts)
     EXPECT_EQ(WrittenFloats(shortcuts).size(), 4u);
 }
 
+// Leaving the filters: a part being added is let go unless the browser goes to Hotswap, and a
+// return to the presets that is not an undo selects the first result.
+TEST_F(DV3BrowserTest, LeavingTheFilters)
+{
+    struct Case
+    {
+        const char* name;
+        int partBeingAdded;
+        int32_t target;
+        bool fromUndo;
+        std::size_t firstResult;
+        std::size_t partCleared;
+    };
+    const std::vector<Case> cases{
+        {"back to the presets", 0, DV3Browser::kBrowsingPresets, false, 1, 0},
+        {"undo to the presets", 0, DV3Browser::kBrowsingPresets, true, 0, 0},
+        {"to the keyboard settings", 0, DV3Browser::kKeyboardSettings, false, 0, 0},
+        {"adding, back to the presets", 2, DV3Browser::kBrowsingPresets, false, 1, 1},
+        {"adding, to Hotswap", 2, DV3Browser::kHotswap, false, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        browser.partBeingAdded = 0;
+        Browser().SetState(DV3Browser::kBrowsingPresets, false);
+        Browser().SetState(DV3Browser::kBrowsingFilters, false);
+        browser.partBeingAdded = c.partBeingAdded;
+        calls.calls.clear();
+        Browser().SetState(c.target, c.fromUndo);
+        EXPECT_EQ(Browser().GetState(), c.target);
+        EXPECT_EQ(calls.Count("SelectFirstResult"), c.firstResult);
+        EXPECT_EQ(calls.Count("SelectSlotFromHardware 0"), c.partCleared);
+    }
+}
+
+// Hotswap to RemovePart2 remembers the part being added; an undo out of RemovePart2 selects it
+// again and goes back to Hotswap.
+TEST_F(DV3BrowserTest, AnUndoOutOfRemovePart2ReturnsToHotswap)
+{
+    browser.partBeingAdded = 2;
+    Browser().SetState(DV3Browser::kHotswap, false);
+    Browser().SetState(DV3Browser::kRemovePart2, false);
+    browser.partBeingAdded = 0;
+    calls.calls.clear();
+    Browser().SetState(DV3Browser::kBrowsingPresets, true);
+    EXPECT_EQ(calls.Count("SelectSlotFromHardware 2"), 1u);
+    EXPECT_EQ(Browser().GetState(), DV3Browser::kHotswap);
+}
+
+// What a preset change tells the description: whether another preset is highlighted, the loaded
+// preset's name, whether the shown preset has two parts, the slot controls (two parts, not
+// browsing), and the add-part button's text while a part is being added.
+TEST_F(DV3BrowserTest, PresetChangesTellTheDescription)
+{
+    std::vector<int> highlighted, multi, slotControls;
+    std::vector<std::string> loadedNames, addPartTexts;
+    On<void(int)>(Browser(), "IsCurrentPresetHighlighted", [&](int v) { highlighted.push_back(v); });
+    On<void(int)>(Browser(), "PresetMultiChanged", [&](int v) { multi.push_back(v); });
+    On<void(int)>(Browser(), "ShowSlotControls", [&](int v) { slotControls.push_back(v); });
+    On<void(const std::string&)>(Browser(), "LoadedPresetName", [&](const std::string& v) { loadedNames.push_back(v); });
+    On<void(const std::string&)>(Browser(), "SetTextAddPartButton", [&](const std::string& v) { addPartTexts.push_back(v); });
+    struct Case
+    {
+        const char* name;
+        PresetData loaded;
+        std::optional<PresetData> browsed; // shown without being loaded
+        int partBeingAdded;
+        int highlighted;
+        int multi;
+        int slotControls;
+        std::vector<std::string> addPartTexts;
+    };
+    const std::vector<Case> cases{
+        {"one part", Plain("Grand"), std::nullopt, 0, 0, 0, 0, {}},
+        {"two parts", TwoParts("Layered"), std::nullopt, 0, 0, 1, 1, {}},
+        {"browsing two parts", Plain("Grand"), TwoParts("Other"), 0, 1, 1, 0, {}},
+        {"adding to one part", Plain("Grand"), std::nullopt, 2, 0, 0, 0, {"ADD P2"}},
+        {"adding to two parts", TwoParts("Layered"), std::nullopt, 2, 0, 1, 1, {"PART 2"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        browser.partBeingAdded = c.partBeingAdded;
+        saving.GetEditedPreset() = c.loaded;
+        highlighted.clear();
+        multi.clear();
+        slotControls.clear();
+        loadedNames.clear();
+        addPartTexts.clear();
+        manager->OnPresetChanged(c.browsed.value_or(c.loaded), false, !c.browsed.has_value());
+        EXPECT_EQ(highlighted, std::vector<int>{c.highlighted});
+        EXPECT_EQ(multi, std::vector<int>{c.multi});
+        EXPECT_EQ(slotControls, std::vector<int>{c.slotControls});
+        EXPECT_EQ(loadedNames, std::vector<std::string>{c.loaded.id.name});
+        EXPECT_EQ(addPartTexts, c.addPartTexts);
+    }
+}
+
+// "LikeHighlightedPreset": while another preset is browsed its like is toggled, else the loaded
+// preset's favourite flag becomes the opposite of its liked flag on show.
+TEST_F(DV3BrowserTest, LikeHighlightedPreset)
+{
+    PresetData liked = Plain("Grand");
+    liked.id.isFavorite = true;
+    Load(liked);
+    calls.calls.clear();
+    Call<void()>(Browser(), "LikeHighlightedPreset");
+    EXPECT_EQ(calls.Count("SetCurrentPresetFavorite 0"), 1u);
+    Load(Plain("Grand"));
+    Call<void()>(Browser(), "LikeHighlightedPreset");
+    EXPECT_EQ(calls.Count("SetCurrentPresetFavorite 1"), 1u);
+
+    manager->OnPresetChanged(Plain("Other"), false, false);
+    ASSERT_TRUE(manager->IsBrowsingOtherPreset());
+    calls.calls.clear();
+    Call<void()>(Browser(), "LikeHighlightedPreset");
+    EXPECT_EQ(calls.Count("ToggleBrowsedPresetLike"), 1u);
+    EXPECT_EQ(calls.Count("SetCurrentPresetFavorite 0") + calls.Count("SetCurrentPresetFavorite 1"), 0u);
+}
+
 TEST_F(DV3BrowserTest, HotswapSavesThePresetAndAnUndoReloadsIt)
 {
     // Without a part being added nothing is saved.
@@ -743,6 +875,44 @@ TEST_F(SysexUITest, ControlledButtonFollowsItsParameter)
     root->DispatchEvent(ControllerEvent::Button(1, false));
 }
 
+// A controlled button's value text, with its unit when asked for: sent on its second line and
+// raised with the button's index when it changes, when the button turns on and when it is shown on.
+TEST_F(SysexUITest, ControlledButtonSendsItsValueText)
+{
+    ParamDescriptor gain;
+    gain.mName = "Gain";
+    gain.mUnit = "dB";
+    const ParamId gainId = keys.instrument.Add(std::move(gain), false);
+    ASSERT_TRUE(Build(Doc("<dv3_browser title=\"browser\"><dv3_buttoncontrolled title=\"plain\" index=\"2\" param=\"Gain\"/>"
+                          "<dv3_buttoncontrolled title=\"unit\" index=\"3\" param=\"Gain\" unit=\"1\"/></dv3_browser>")));
+    std::vector<std::pair<std::string, int>> sent;
+    for (const char* name : {"plain", "unit"})
+    {
+        On<void(const std::string&, int)>(Get(name), "SendParamValueAndIndex",
+                                          [&](const std::string& text, int index) { sent.emplace_back(text, index); });
+    }
+    params.SetParam(0, gainId, ParamValue(0.25f));
+    ASSERT_EQ(sent.size(), 2u);
+    const std::string text = sent[0].first;
+    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(sent[0].second, 2);
+    EXPECT_EQ(sent[1], (std::pair<std::string, int>{text + " dB", 3}));
+    sent.clear();
+    params.SetParam(0, gainId, ParamValue(0.25f));
+    EXPECT_TRUE(sent.empty()) << "the same text is not raised again";
+
+    auto& plain = Get<DV3SysexButtonControlled>("plain");
+    EXPECT_EQ(plain.GetText(false), text) << "the second line";
+    EXPECT_EQ(Get<DV3SysexButtonControlled>("unit").GetText(false), text + " dB");
+
+    plain.SetToggleState(true, false);
+    EXPECT_EQ(sent, (std::vector<std::pair<std::string, int>>{{text, 2}})) << "turned on";
+    sent.clear();
+    plain.SetVisible(false);
+    plain.SetVisible(true);
+    EXPECT_EQ(sent, (std::vector<std::pair<std::string, int>>{{text, 2}})) << "shown while on";
+}
+
 TEST_F(SysexUITest, OversizeMessagesAndThrowingSlotsAreContained)
 {
     ASSERT_TRUE(Build(Doc("<dv3_browser title=\"browser\"><dv3_button title=\"b\" index=\"0\"/></dv3_browser>",
@@ -806,7 +976,10 @@ TEST_F(SysexRouteTest, BuildsTheRootAndRoutesEvents)
     EXPECT_TRUE(manager->DispatchToSysexRoot(ControllerEvent::Pressed(ControllerEvent::kBackButton, true)));
 
     EXPECT_TRUE(manager->BuildSysexBrowser(OutputHWManager::kDV3Name, true));
-    EXPECT_NE(manager->GetSysexRoot(), nullptr);
+    ASSERT_NE(manager->GetSysexRoot(), nullptr);
+    liked = -1;
+    EXPECT_TRUE(manager->ShowLiked(true, PresetDataId()));
+    EXPECT_EQ(liked, -1) << "with force a new root is built: the old root's listener hears nothing";
 }
 
 TEST_F(SysexRouteTest, MissingAndBrokenFiles)

@@ -112,6 +112,7 @@ public:
     }
     void RefreshResults() override { mLog.Add("RefreshResults"); }
     std::optional<std::vector<std::string>> GetPlaylistNames() override { return playlists; }
+    const JuceCorvaneLib::IPlaylistController* GetPlaylistController() override { return playlistController; }
 
     PresetDataId browsed;
     FilterInfo entry{"Keys", "Types", "", 0};
@@ -127,6 +128,7 @@ public:
     std::map<int, std::vector<std::string>> filterNames{{0, {}}, {2, {}}, {3, {}}, {4, {}}};
     std::map<std::string, std::vector<std::string>> subtypes;
     std::optional<std::vector<std::string>> playlists;
+    const JuceCorvaneLib::IPlaylistController* playlistController = nullptr;
 
 private:
     CallLog& mLog;
@@ -207,7 +209,7 @@ private:
 /// The reserved parameters of slot 0 that the keyboard features read, on one test instrument.
 struct KeyboardInstrument
 {
-    explicit KeyboardInstrument(std::size_t partLedItems = 7, bool softConnect = true)
+    explicit KeyboardInstrument(std::size_t partLedItems = 7, bool softConnect = true, std::size_t screenLedItems = 4)
     {
         display = instrument.AddData("Hardware Display", 1024);
         if (softConnect)
@@ -216,9 +218,12 @@ struct KeyboardInstrument
             sendSoftConnect = instrument.AddFloat("HardwareSendSoftConnect", true);
         }
         accessibility = instrument.AddFloat("EnableAccessibility", true);
+        std::vector<std::string> screenLedStates;
+        for (std::size_t i = 0; i < screenLedItems; ++i)
+            screenLedStates.push_back(std::to_string(i));
         for (int i = 1; i <= 4; ++i)
             screenLeds[static_cast<std::size_t>(i - 1)] =
-                instrument.AddDiscrete("HardwareDisplayLEDControl" + std::to_string(i), true, {"0", "1", "2", "3"});
+                instrument.AddDiscrete("HardwareDisplayLEDControl" + std::to_string(i), true, screenLedStates);
         std::vector<std::string> items;
         for (std::size_t i = 0; i < partLedItems; ++i)
             items.push_back(std::to_string(i));
@@ -267,8 +272,8 @@ struct KeyboardInstrument
 class KeyboardFixture
 {
 public:
-    explicit KeyboardFixture(std::size_t partLedItems = 7, bool softConnect = true)
-        : keys(partLedItems, softConnect), params(keys.instrument.Id()),
+    explicit KeyboardFixture(std::size_t partLedItems = 7, bool softConnect = true, std::size_t screenLedItems = 4)
+        : keys(partLedItems, softConnect, screenLedItems), params(keys.instrument.Id()),
           output(std::make_unique<RecordingMidiPortFactory>(port)), controller(params, output, calls), browser(calls)
     {
         params.mPresetManager = &presets;
