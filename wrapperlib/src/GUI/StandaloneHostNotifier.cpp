@@ -62,7 +62,7 @@ void StandaloneHostNotifier::SendPointerValue(const void* pointer, uint64_t valu
 {
     if (mHostListener == nullptr)
         return;
-    const StandalonePointerValue record{pointer, value};
+    const StandalonePointerValue record{value, pointer};
     mHostListener->OnHostNotification(3, &record, sizeof record);
 }
 
