@@ -434,9 +434,9 @@ void BridgeHost_Parameters::ReleaseParameter(const std::string& id)
     AAX_CEffectParameters::ReleaseParameter(id.c_str());
 }
 
-void BridgeHost_Parameters::SetParameterNormalizedValue(const std::string& id, double value)
+platform::aax::AAX_Result BridgeHost_Parameters::SetParameterNormalizedValue(const std::string& id, double value)
 {
-    AAX_CEffectParameters::SetParameterNormalizedValue(id.c_str(), value);
+    return AAX_CEffectParameters::SetParameterNormalizedValue(id.c_str(), value);
 }
 
 } // namespace Corvane::BridgeHost

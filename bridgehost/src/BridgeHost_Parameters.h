@@ -94,7 +94,7 @@ public:
     platform::aax::AAX_IController* GetAaxController() const override { return Controller(); }
     void TouchParameter(const std::string& id) override;
     void ReleaseParameter(const std::string& id) override;
-    void SetParameterNormalizedValue(const std::string& id, double value) override;
+    platform::aax::AAX_Result SetParameterNormalizedValue(const std::string& id, double value) override;
     void SetNotEditing(bool notEditing) override { mNotEditing.store(notEditing, std::memory_order_release); }
     /// Renames the AAX parameters after the hosted titles (their automatable status stays).
     void RefreshParameterTitles() override;

@@ -3,9 +3,12 @@
 
 #include "helpers/ProbeHost.h"
 
+#include "basictools/log/AudioThreadLog.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "bridgehost/src/vst3/CFakeHostVST3.h"
 #include "bridgehost/src/vst3/ParameterChangeTransfer.h"
+#include "platform/aax/AAX_CHostServices.h"
+#include "tools/aaxhost/AaxHost.h"
 #include "dsp/tests/helpers/AllocationGuard.h"
 #include "basictools/tests/helpers/realtime/LockDetector.h"
 
@@ -92,10 +95,31 @@ TEST(FakeHostVST3, WithoutAaxControllerRunsAt44100)
     EXPECT_TRUE(log.Contains(" Setup hard-coded to 44100"));
 }
 
+TEST(FakeHostVST3, AFailingSampleRateRaisesTheAaxAssertionAndKeeps44100)
+{
+    ProbeExports exports(BRIDGEHOST_SPLIT_PROBE);
+    RecordingOwner owner;
+    owner.controller.sampleRateResult = platform::aax::AAX_ERROR_INVALID_PARAMETER_ID;
+    RecordingHostServices services;
+    platform::aax::AAX_CHostServices::Set(&services);
+    {
+        CFakeHostVST3 host(owner, BRIDGEHOST_SPLIT_PROBE);
+        host.Init();
+        services.assertions.clear();
+        host.Setup();
+    }
+    platform::aax::AAX_CHostServices::Set(nullptr);
+    EXPECT_EQ(exports.Record().setupSampleRate, 44100.0);
+    ASSERT_EQ(services.assertions.size(), 1u);
+    EXPECT_EQ(services.assertions[0].note, "res == AAX_SUCCESS");
+    EXPECT_EQ(services.assertions[0].file, "bridgehost/src/vst3/CVST3Loader");
+    EXPECT_GT(services.assertions[0].line, 0);
+}
+
 TEST(FakeHostVST3, DescribesParametersByTheirFlags)
 {
     ProbeFixture probe;
-    std::optional<LogCapture> log(std::in_place, std::vector<std::string>{"parameters", "fakehost"});
+    std::optional<LogCapture> log(std::in_place, std::vector<std::string>{"fakehost"});
     struct Row
     {
         int32_t index;
@@ -185,6 +209,34 @@ TEST(FakeHostVST3, ConvertsMidiPackets)
             EXPECT_DOUBLE_EQ(r.points[0].value, row.pointValue);
             EXPECT_EQ(r.points[0].offset, 7);
         }
+    }
+}
+
+TEST(FakeHostVST3, ControllersWithoutAParameterAreLogged)
+{
+    struct Row
+    {
+        const char* what;
+        uint8_t status, d1;
+        int level;
+        const char* message;
+    };
+    const Row rows[] = {
+        // "... channel empty" (error) needs a plug-in without MIDI mapping; the probe maps every channel.
+        {"controller without a parameter", 0xB0, 2, CLog::kWarning, "CHandleMidi::PushInputMidiEvents Param not define"},
+    };
+    ProbeFixture probe;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        LogCapture log({"midi"});
+        AudioThreadLog::GetInstance().ResetRateLimits();
+        probe.context.midi.packets.clear();
+        probe.context.midi.Add(row.status, row.d1, 127, 7, true);
+        probe.Run();
+        AudioThreadLog::GetInstance().Drain();
+        EXPECT_TRUE(log.HasMessage("midi", row.level, row.message));
+        EXPECT_EQ(probe.Record().pointCount, 0);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "probes/Vst2ProbeRecord.h"
 
 #include "basictools/tests/helpers/ByteMutator.h"
+#include "basictools/log/AudioThreadLog.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "bridgehost/src/BridgeHost_Parameters.h"
 #include "bridgehost/src/vst2/CFakeHostVST2.h"
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -230,7 +232,12 @@ TEST(FakeHostVST2, ABlockSendsEachPacketAsOneEventThenProcessesReplacing)
     probe.Start();
     probe.context.midi.Add(0x80, 60, 64, 12, true);
     probe.context.midi.Add(0x90, 62, 100, 20, false);
+    std::optional<LogCapture> log(std::in_place, std::vector<std::string>{"midi"});
+    AudioThreadLog::GetInstance().ResetRateLimits();
     probe.Run(64);
+    AudioThreadLog::GetInstance().Drain();
+    EXPECT_TRUE(log->HasMessage("midi", CLog::kError, "VST2 > Push Input Event... NdNode = 2"));
+    log.reset();
     const Vst2ProbeRecord& record = probe.Record();
     EXPECT_EQ(record.eventBlocks, 2);
     EXPECT_EQ(record.lastEventCount, 1);
@@ -305,6 +312,17 @@ TEST(FakeHostVST2, TheHostCallbackAnswersEachOpcode)
     EXPECT_EQ(probe.owner.calls, (std::vector<std::string>{"set 3 0.750000"}));
     EXPECT_TRUE(log.Contains("Plugin asked us to automate parameter 3 "));
     EXPECT_TRUE(log.Contains("VST2 - audioMasterGetSampleRate "));
+
+    // The parameters object refuses the value: the AAX assertion is raised and the answer stays 0.
+    RecordingHostServices services;
+    aax::AAX_CHostServices::Set(&services);
+    probe.owner.setResult = aax::AAX_ERROR_INVALID_PARAMETER_ID;
+    probe.host->GetVendor();
+    aax::AAX_CHostServices::Set(nullptr);
+    EXPECT_EQ(record.answers[4], 0);
+    ASSERT_EQ(services.assertions.size(), 1u);
+    EXPECT_EQ(services.assertions[0].note, "res == AAX_SUCCESS");
+    EXPECT_EQ(services.assertions[0].file, "bridgehost/src/vst2/CFakeHostVST2");
 }
 
 TEST(FakeHostVST2, WhatTheEffectAsksDuringABlockReachesTheAaxSide)
@@ -419,7 +437,7 @@ TEST(FakeHostVST2, ParameterInfoIsBoundedAndUnterminatedTextsAreReadSafely)
     probe.Record().callCount = 0;
     {
         // Level except is on: the check throws, and the entry point catches it and answers false.
-        LogCapture log({"parameters", "fakehost"});
+        LogCapture log({"fakehost"});
         for (const int32_t index : {-1, kParameterCount})
             EXPECT_FALSE(probe.host->GetParameterInfo(index, name, value, automatable)) << index;
         EXPECT_TRUE(log.Contains("assert fail  => 0<=inID && inID<GetParameterCount()\nat file : CFakeHostVST2.cpp:"));

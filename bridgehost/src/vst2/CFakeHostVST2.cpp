@@ -228,7 +228,7 @@ bool CFakeHostVST2::GetParameterInfo(int32_t index, std::string& name, float& va
     return Guarded("GetParameterInfo", false, [&] {
         if (index < 0 || index >= GetParameterCount())
         {
-            FailAssertion("parameters", "0<=inID && inID<GetParameterCount()", __FILE__, __LINE__,
+            FailAssertion("fakehost", "0<=inID && inID<GetParameterCount()", __FILE__, __LINE__,
                           "Bad access to parameters info\n[LOG] ## inID = " + std::to_string(index) +
                               "\n[LOG] ## GetParameterCount() = " + std::to_string(GetParameterCount()));
             return false;
@@ -291,7 +291,7 @@ void CFakeHostVST2::Process(void* const* context)
             for (uint32_t i = 0; i < stream->mBufferSize; ++i)
             {
                 const aax::AAX_CMidiPacket& packet = stream->mBuffer[i];
-                AUDIO_THREAD_LOG("midi", CLog::kDebug, "VST2 > Push Input Event... NdNode = ", stream->mBufferSize);
+                AUDIO_THREAD_LOG("midi", CLog::kError, "VST2 > Push Input Event... NdNode = ", stream->mBufferSize);
                 event = VstMidiEvent{};
                 event.type = kVstMidiType;
                 event.byteSize = sizeof(VstMidiEvent);
@@ -364,7 +364,11 @@ VstIntPtr CFakeHostVST2::HostCall(AEffect*, int opcode, int index, VstIntPtr val
     {
     case audioMasterAutomate:
         CLog::GetInstance().Log("fakehost", CLog::kDebug, "Plugin asked us to automate parameter ", index, " ", opt);
-        Owner().SetParameterNormalizedValue(std::to_string(index), opt);
+        if (Owner().SetParameterNormalizedValue(std::to_string(index), opt) != aax::AAX_SUCCESS)
+        {
+            aax::AAX_CHostServices::HandleAssertFailure("bridgehost/src/vst2/CFakeHostVST2", __LINE__,
+                                                        "res == AAX_SUCCESS");
+        }
         return 0;
     case audioMasterGetTime: return reinterpret_cast<VstIntPtr>(&mTimeInfo);
     case audioMasterProcessEvents: PostMidiOut(static_cast<const VstEvents*>(ptr)); return 0;

@@ -154,14 +154,14 @@ void CHandleMidi::PushInputMidiEvents(aax::AAX_IMIDINode* node, CVST3Loader& loa
             }
             if (!loader.HasMidiMapping(channel))
             {
-                AUDIO_THREAD_LOG("midi", CLog::kDebug,
+                AUDIO_THREAD_LOG("midi", CLog::kError,
                                  "CHandleMidi::PushInputMidiEvents Input Controller Event - channel empty");
                 continue;
             }
             const int32_t id = loader.GetMidiMapping(channel, d1);
             if (id == -1)
             {
-                AUDIO_THREAD_LOG("midi", CLog::kDebug, "CHandleMidi::PushInputMidiEvents Param not define");
+                AUDIO_THREAD_LOG("midi", CLog::kWarning, "CHandleMidi::PushInputMidiEvents Param not define");
                 continue;
             }
             const double value = d2 / 127.0;
@@ -263,7 +263,7 @@ void CFakeHostVST3::Init()
         mFactory->addRef(); // the host context releases the reference it was given
         mHostContext = std::make_unique<CVST3Loader>(mFactory, mClassInfo.cid, Owner());
         if (mHostContext->GetProcessor() == nullptr)
-            FailAssertion("fakehost", "mVst3Loader!=0", __FILE__, __LINE__, "the plug-in's audio class could not be created");
+            FailAssertion("bundle", "mVst3Loader!=0", __FILE__, __LINE__, "the plug-in's audio class could not be created");
     });
 }
 
@@ -332,7 +332,7 @@ bool CFakeHostVST3::GetParameterInfo(int32_t index, std::string& name, float& va
             const std::string detail = "Bad access to parameters info\n[LOG] ## inParamIndex = " +
                                        std::to_string(index) + "\n[LOG] ## info.id = " + std::to_string(info.id) +
                                        "\n[LOG] ## outName = " + name;
-            FailAssertion("parameters", "inParamIndex == (int)info.id", __FILE__, __LINE__, detail);
+            FailAssertion("fakehost", "inParamIndex == (int)info.id", __FILE__, __LINE__, detail);
         }
         automatable = (info.flags & ParameterInfo::kCanAutomate) != 0;
         return (info.flags & (ParameterInfo::kIsReadOnly | 0x400)) == 0;
@@ -484,7 +484,7 @@ void CFakeHostVST3::CloseGUI()
         // Checked once the view is let go of, so that a throw leaves no released view behind.
         if (left != 0)
         {
-            FailAssertion("gui", "ret == 0", __FILE__, __LINE__, " mView not released");
+            FailAssertion("fakehost", "ret == 0", __FILE__, __LINE__, " mView not released");
         }
     });
 }

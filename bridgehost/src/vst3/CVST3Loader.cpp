@@ -2,6 +2,7 @@
 
 #include "basictools/log/AudioThreadLog.h"
 #include "basictools/log/CLog.h"
+#include "platform/aax/AAX_CHostServices.h"
 
 #include <pluginterfaces/base/ustring.h>
 #include <pluginterfaces/vst/ivstmessage.h>
@@ -309,10 +310,15 @@ bool CVST3Loader::setupProcessing(bool offline)
     if (platform::aax::AAX_IController* controller = mOwner.GetAaxController())
     {
         float rate = 0.0f;
-        if (controller->GetSampleRate(&rate) == platform::aax::AAX_SUCCESS && rate > 0.0f)
+        if (controller->GetSampleRate(&rate) != platform::aax::AAX_SUCCESS)
+        {
+            platform::aax::AAX_CHostServices::HandleAssertFailure("bridgehost/src/vst3/CVST3Loader", __LINE__,
+                                                                  "res == AAX_SUCCESS");
+        }
+        else if (rate > 0.0f)
+        {
             setup.sampleRate = rate;
-        else
-            CLog::GetInstance().Log("fakehost", CLog::kError, "res == AAX_SUCCESS");
+        }
     }
     else
         CLOG("warning", CLog::kNotice, " Setup hard-coded to 44100");

@@ -20,7 +20,7 @@ public:
     /// The host's touch, release and value request for the AAX parameter of that id.
     virtual void TouchParameter(const std::string& id) = 0;
     virtual void ReleaseParameter(const std::string& id) = 0;
-    virtual void SetParameterNormalizedValue(const std::string& id, double value) = 0;
+    virtual platform::aax::AAX_Result SetParameterNormalizedValue(const std::string& id, double value) = 0;
     /// False between the hosted plug-in's begin-edit and end-edit.
     virtual void SetNotEditing(bool notEditing) = 0;
     /// The hosted plug-in renamed its parameters.

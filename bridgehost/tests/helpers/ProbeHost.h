@@ -48,7 +48,7 @@ public:
     platform::aax::AAX_Result GetSampleRate(float* rate) const override
     {
         *rate = sampleRate;
-        return platform::aax::AAX_SUCCESS;
+        return sampleRateResult;
     }
     platform::aax::AAX_Result SetSignalLatency(int32_t samples) override
     {
@@ -62,6 +62,7 @@ public:
     platform::aax::AAX_IAutomationDelegate* GetAutomationDelegate() override { return nullptr; }
 
     float sampleRate = 48000.0f;
+    platform::aax::AAX_Result sampleRateResult = platform::aax::AAX_SUCCESS;
     std::vector<int32_t> latencies;
 };
 
@@ -71,15 +72,17 @@ public:
     platform::aax::AAX_IController* GetAaxController() const override { return withController ? &controller : nullptr; }
     void TouchParameter(const std::string& id) override { calls.push_back("touch " + id); }
     void ReleaseParameter(const std::string& id) override { calls.push_back("release " + id); }
-    void SetParameterNormalizedValue(const std::string& id, double value) override
+    platform::aax::AAX_Result SetParameterNormalizedValue(const std::string& id, double value) override
     {
         calls.push_back("set " + id + " " + std::to_string(value));
+        return setResult;
     }
     void SetNotEditing(bool value) override { notEditing = value; }
     void RefreshParameterTitles() override { calls.push_back("titles"); }
 
     mutable RecordingAaxController controller;
     bool withController = true;
+    platform::aax::AAX_Result setResult = platform::aax::AAX_SUCCESS; ///< what a value request answers
     bool notEditing = true;
     std::vector<std::string> calls;
 };
