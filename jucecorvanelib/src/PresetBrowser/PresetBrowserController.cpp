@@ -701,14 +701,15 @@ void PresetBrowserController::timerCallback(int timerId)
 // Loading and stepping
 
 void PresetBrowserController::RequestPresetLoad(const std::filesystem::path& path, std::uint32_t part,
-                                                std::uint32_t options, std::uint32_t asynchronous)
+                                                std::uint32_t options, std::uint32_t asynchronous,
+                                                bool markModified)
 {
     PresetLoadRequest request;
     request.path = path;
     request.slot = part;
     request.instrumentId = static_cast<std::uint32_t>(kInstrumentIndex);
     request.readFlags = options;
-    request.markModified = false;
+    request.markModified = markModified;
     request.asynchronous = asynchronous;
     SendLoadRequest(request);
 }

@@ -181,7 +181,7 @@ public:
     // Loading and stepping
     /// Clears the live playlist selection for a whole preset and hands the request on.
     void RequestPresetLoad(const std::filesystem::path& path, std::uint32_t part, std::uint32_t options,
-                           std::uint32_t asynchronous);
+                           std::uint32_t asynchronous, bool markModified = false);
     /// Makes a result row current (rows of instrument 0 leave the current preset alone) and
     /// requests its load; false for a missing row or path.
     virtual bool LoadResultAt(std::int32_t row);

@@ -432,7 +432,7 @@ void SoundStoreController::CloseStore()
         const bool reload = std::find(listed.begin(), listed.end(), bank) == listed.end() ||
                             std::find(userBanks.begin(), userBanks.end(), bank) != userBanks.end();
         if (reload)
-            RequestPresetLoad(fs::u8path(mSavedPresetPath), 0, 2, 0);
+            RequestPresetLoad(fs::u8path(mSavedPresetPath), 0, 2, 0, mSavedPresetIsTemporary);
     }
     if (mSavedPresetIsTemporary && !mSavedPresetPath.empty() && GetPresetManager())
     {

@@ -503,6 +503,48 @@ TEST_F(StoreOpeningTest, AModifiedPresetGoesToATemporaryFileDeletedAtClosing)
     EXPECT_TRUE(store->GetSavedPresetPath().empty());
 }
 
+TEST_F(StoreOpeningTest, ClosingReloadsThePresetOfAnUnlistedBankWithItsModifiedMark)
+{
+    struct Case
+    {
+        bool modified;
+        const char* bank;
+        bool reloaded;
+    };
+    const Case cases[] = {
+        {true, "Not Listed", true},  // unsaved changes come back from the temporary file, still unsaved
+        {false, "Not Listed", true}, // the saved preset file comes back as it is
+        {true, "Installed", false},  // a factory bank the browser lists stays loaded
+        {false, "Installed", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.bank) + (c.modified ? " modified" : " saved"));
+        manager.requests.clear();
+        store->banks.items = {"Installed"};
+        PresetDataId id;
+        id.pack = c.bank;
+        manager.SetCurrent(id, fs::u8path(tree.Path("Saved.tes")));
+        manager.SetModifiedFlag(c.modified);
+        store->SetStoreOpened(true);
+        const fs::path remembered = fs::u8path(store->GetSavedPresetPath());
+        store->SetStoreOpened(false);
+        Pump(100);
+        if (!c.reloaded)
+        {
+            EXPECT_TRUE(manager.requests.empty());
+            continue;
+        }
+        ASSERT_EQ(manager.requests.size(), 1u);
+        const PresetLoadRequest& request = manager.requests.back();
+        EXPECT_EQ(request.path, remembered);
+        EXPECT_EQ(request.slot, 0u);
+        EXPECT_EQ(request.readFlags, 2u);
+        EXPECT_EQ(request.asynchronous, 0u);
+        EXPECT_EQ(request.markModified, c.modified);
+    }
+}
+
 TEST_F(StoreOpeningTest, QuickStepsLoadOnlyTheLastRow)
 {
     std::vector<StorePresetRow> rows(4);
