@@ -608,6 +608,7 @@ void MCBBrowserItem::mouseEnter(const juce::MouseEvent& event)
     mItemIcon->SetForcedHover(true);
     if (mItemIcon->RepaintsOnMouseActivity())
         mItemIcon->repaint();
+    mItemIcon->mouseEnter(event.getEventRelativeTo(mItemIcon));
 }
 
 void MCBBrowserItem::mouseExit(const juce::MouseEvent& event)
@@ -618,6 +619,7 @@ void MCBBrowserItem::mouseExit(const juce::MouseEvent& event)
     mItemIcon->SetForcedHover(false);
     if (mItemIcon->RepaintsOnMouseActivity())
         mItemIcon->repaint();
+    mItemIcon->mouseExit(event.getEventRelativeTo(mItemIcon));
 }
 
 const AttributesDescription& MCBBrowserItem::GetAttributesDescription() const

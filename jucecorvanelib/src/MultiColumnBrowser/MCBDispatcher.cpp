@@ -89,8 +89,11 @@ void MCBDispatcher::OnBrowserClicked(IMCBBrowser& browser)
 
 void MCBDispatcher::OnBrowserCloseRequested(IMCBBrowser& browser)
 {
-    if (mActiveIndex && *mActiveIndex < mBrowsers.size() && mBrowsers[*mActiveIndex] == &browser && isVisible())
+    if (mActiveIndex && *mActiveIndex < mBrowsers.size() && mBrowsers[*mActiveIndex] == &browser &&
+        browser.isVisible())
+    {
         CloseComponent();
+    }
 }
 
 void MCBDispatcher::UpdateAfterChildrenLoading()
@@ -117,10 +120,14 @@ void MCBDispatcher::OpenComponent()
     {
         if (!mActiveIndex || i != *mActiveIndex)
         {
-            // A browser of a dispatcher asks the dispatcher to close it, which only acts for the
-            // active one: the others are hidden here as well, or they would stay on screen.
             mBrowsers[i]->CloseComponent();
-            mBrowsers[i]->setVisible(false);
+            // A browser of a dispatcher asks the dispatcher to close it, which only acts for the
+            // active one: beside an active browser the others are hidden here as well, or they
+            // would stay on screen. Without one they stay shown, to be clicked.
+            if (mActiveIndex && *mActiveIndex < mBrowsers.size())
+            {
+                mBrowsers[i]->setVisible(false);
+            }
         }
     }
 }

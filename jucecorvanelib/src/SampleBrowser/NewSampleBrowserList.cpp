@@ -65,6 +65,7 @@ NewSampleBrowserItem::NewSampleBrowserItem(const std::string& name, bool locked,
     {
         mRemoveGlyph = std::make_unique<Button>(name + "_Remove", false);
         mRemoveGlyph->SetTextFont(Look::IconFont(), false);
+        mRemoveGlyph->SetAlphaHitTest(false);
         mRemoveGlyph->SetText(Glyphs::GlyphText(Glyphs::kDelete));
         mRemoveGlyph->AddListener(this);
         addChildComponent(mRemoveGlyph.get());
@@ -104,7 +105,10 @@ void NewSampleBrowserItem::ApplyListStyle(const RowStyle& style)
         HoverDrawable().SetBackgroundColour(style.mHoverBackgroundColour);
     Look::ApplyBorderAndCorners(*this, style.mBorderThickness, style.mCornerSize);
     if (mRemoveGlyph)
+    {
         mRemoveGlyph->SetStateTextColours(style.mTextColour, style.mTextColour.withAlpha(Look::kFaintAlpha));
+        mRemoveGlyph->SetHoverTextColour(style.mTextColour);
+    }
     for (SmartComponent* icon : {mLogo.get(), mExplorerIcon.get(), mFolderIcon.get()})
         if (icon)
             icon->SetTextColour(style.mTextColour);
@@ -127,7 +131,10 @@ void NewSampleBrowserItem::SetItemTextColour(juce::Colour colour)
         if (icon)
             icon->SetTextColour(colour);
     if (mRemoveGlyph)
+    {
         mRemoveGlyph->SetStateTextColours(colour, colour.withAlpha(Look::kSelectedGlyphAlpha));
+        mRemoveGlyph->SetHoverTextColour(colour);
+    }
 }
 
 void NewSampleBrowserItem::SetItemColours(juce::Colour text, juce::Colour border, juce::Colour background,

@@ -63,6 +63,7 @@ SampleBrowserItem::SampleBrowserItem(const std::string& name, bool notRemovable,
     {
         mRemoveGlyph = std::make_unique<Button>(name + "_Remove", false);
         mRemoveGlyph->SetTextFont(IconFont(), false);
+        mRemoveGlyph->SetAlphaHitTest(false);
         mRemoveGlyph->SetText(Glyphs::GlyphText(Glyphs::kDelete));
         mRemoveGlyph->AddListener(this);
         addChildComponent(mRemoveGlyph.get());
@@ -94,7 +95,10 @@ void SampleBrowserItem::ApplyListStyle(const SampleBrowserItemStyle& style)
         SetBackgroundColour(style.mBackgroundColour);
     SampleRowLook::ApplyBorderAndCorners(*this, style.mBorderThickness, style.mCornerSize);
     if (mRemoveGlyph)
+    {
         mRemoveGlyph->SetStateTextColours(style.mTextColour, style.mTextColour.withAlpha(kFaintAlpha));
+        mRemoveGlyph->SetHoverTextColour(style.mTextColour);
+    }
     if (mLogo)
         mLogo->SetTextColour(style.mTextColour);
     const float height = static_cast<float>(getHeight());
@@ -110,7 +114,10 @@ void SampleBrowserItem::SetItemColours(juce::Colour text, juce::Colour border)
     if (mLogo)
         mLogo->SetTextColour(text);
     if (mRemoveGlyph)
+    {
         mRemoveGlyph->SetStateTextColours(text, text.withAlpha(kSelectedGlyphAlpha));
+        mRemoveGlyph->SetHoverTextColour(text);
+    }
     SetBorderColour(border);
 }
 

@@ -188,6 +188,8 @@ TEST_F(MCBBrowserTest, RemovalAsksFirst)
 
     browser.AskRemoveNode(browser.GetRoot()->FindByPath("Fx/Verb"));
     EXPECT_TRUE(popup->isVisible());
+    ASSERT_NE(popup->GetMessageComponent(), nullptr);
+    EXPECT_EQ(popup->GetMessageComponent()->GetText(), "Are you sure you want to remove this file ?");
     EXPECT_TRUE(browser.mDeleted.empty()) << "nothing before the answer";
     popup->OnButtonClicked(popup->GetButtonComponent(0));
     EXPECT_EQ(browser.mDeleted, (std::vector<std::string>{"Verb"}));

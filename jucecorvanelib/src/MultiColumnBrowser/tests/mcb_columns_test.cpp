@@ -1,5 +1,6 @@
 #include "helpers/MemoryBrowser.h"
 
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/MultiColumnBrowser/MCBBrowserItem.h"
 #include "jucecorvanelib/src/MultiColumnBrowser/MCBBrowserListContainer.h"
 #include "jucecorvanelib/src/actions/tests/helpers/ManualActionClock.h"
@@ -9,12 +10,14 @@
 #include "jucecorvanelib/src/widgets/lists/ZoomableComponent.h"
 
 #include "basictools/resources/Resources.h"
+#include "basictools/tests/helpers/CExceptionCheck.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -219,6 +222,33 @@ TEST_F(MCBItemImagesTest, TheConversionFileNamesImagesAndIcons)
     EXPECT_TRUE(ends(Row(1).GetItemIcon()->GetImagePath("bg-image"), "icons/kick.svg"));
 }
 
+// The item's pointer enter and exit reach the item-icon copy itself, not only its hover flag.
+TEST_F(MCBItemImagesTest, TheItemIconCopySeesThePointerEnterAndLeave)
+{
+    struct Recorder : DeclarativeUI::ISmartComponentListener
+    {
+        void onSmartComponentMouseEnter(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override
+        {
+            mCalls.push_back("enter");
+        }
+        void onSmartComponentMouseExit(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override
+        {
+            mCalls.push_back("exit");
+        }
+        std::vector<std::string> mCalls;
+    } recorder;
+    ASSERT_EQ(Build(""), "");
+    MCBBrowserItem& row = Row(0);
+    ASSERT_NE(row.GetItemIcon(), nullptr);
+    row.GetItemIcon()->AddListener(&recorder);
+    const juce::MouseEvent event = DeclarativeUI::MouseOn(row, {100.0f, 15.0f}, {100.0f, 15.0f});
+    row.mouseEnter(event);
+    EXPECT_EQ(recorder.mCalls, std::vector<std::string>{"enter"});
+    row.mouseExit(event);
+    EXPECT_EQ(recorder.mCalls, (std::vector<std::string>{"enter", "exit"}));
+    row.GetItemIcon()->RemoveListener(&recorder);
+}
+
 TEST_F(MCBItemImagesTest, KeysOfTheConversionFileAreCaseSensitive)
 {
     mTree.Touch("resources/convert.txt", "Rivoz;grand;keys\n");
@@ -232,29 +262,33 @@ TEST(MCBColumnsBadXml, TemplateAndViewportErrors)
     const std::string open = R"(<test-mcbbrowser title="b" x="0" y="0" w="600" h="300" )";
     const std::string list = R"(<MCBBrowserlistcontainer title="L" x="0" y="0" w="200" h="300"/>)";
     const std::string item = R"(<MCBBrowsertextitem title="I" x="0" y="0" w="200" h="30"/>)";
-    const std::pair<std::string, std::string> cases[] = {
+    const std::string browserAt = "jucecorvanelib/src/MultiColumnBrowser/IMCBBrowser";
+    const std::string childAt = "Corvane::JuceCorvaneLib::DeclarativeUI::SmartComponent::GetRequiredChildAs";
+    const std::tuple<std::string, std::string, std::string> cases[] = {
         {open + R"(item-template="nope">)" + list + "</test-mcbbrowser>",
-         "The declared item template nope could not be found !"},
+         "The declared item template nope could not be found !", browserAt},
         {open + R"(item-template="I" list-template="nope">)" + item + "</test-mcbbrowser>",
-         "The declared list template nope could not be found !"},
+         "The declared list template nope could not be found !", browserAt},
         {open + R"(item-template="I" separator-template="nope">)" + item + "</test-mcbbrowser>",
-         "The declared separator template nope could not be found !"},
+         "The declared separator template nope could not be found !", browserAt},
         {open + ">" + list + "</test-mcbbrowser>",
-         "List L has no dedicated item template, and there is no default item template in browser"},
+         "List L has no dedicated item template, and there is no default item template in browser", browserAt},
         {open + R"(zoomable-component="z">)" + R"(<smartcomponent title="z" x="0" y="0" w="1" h="1"/>)" +
              "</test-mcbbrowser>",
-         "[SmartComponent] Mandatory child z was found but didn't have the expected type"},
+         "[SmartComponent] Mandatory child z was found but didn't have the expected type", childAt},
         {open + R"(item-template="I">)" + item +
              R"(<MCBBrowserlistcontainer title="L" x="0" y="0" w="200" h="300">)"
              R"(<smartcomponent title="L_viewport" x="0" y="0" w="200" h="300"/></MCBBrowserlistcontainer>)"
              "</test-mcbbrowser>",
-         "[SmartComponent] Mandatory child L_viewport was found but didn't have the expected type"},
+         "[SmartComponent] Mandatory child L_viewport was found but didn't have the expected type", childAt},
     };
-    for (const auto& [xml, error] : cases)
+    for (const auto& [xml, error, source] : cases)
     {
         MemoryBrowserGui gui;
         const std::string result = gui.BuildComponents(xml);
-        EXPECT_NE(result.find(error), std::string::npos) << result;
+        const std::size_t at = result.find(error);
+        ASSERT_NE(at, std::string::npos) << result;
+        ExpectLocatedText(result.substr(at), error, source);
     }
 
     // A browser with its declared columns only: asking past them names the missing template.
@@ -270,10 +304,9 @@ TEST(MCBColumnsBadXml, TemplateAndViewportErrors)
     }
     catch (const CException& error)
     {
-        EXPECT_EQ(std::string(error.what()).rfind(
-                      "New list for index 1 requested, but there is no list template (see attribute \"list-template\")(", 0),
-                  0u)
-            << error.what();
+        ExpectLocatedText(error.what(),
+                          "New list for index 1 requested, but there is no list template (see attribute \"list-template\")",
+                          "jucecorvanelib/src/MultiColumnBrowser/IMCBBrowser");
     }
     MemoryBrowserGui noItem;
     ASSERT_EQ(noItem.BuildComponents(open + R"(list-template="L">)" + list + "</test-mcbbrowser>"), "");
@@ -284,10 +317,9 @@ TEST(MCBColumnsBadXml, TemplateAndViewportErrors)
     }
     catch (const CException& error)
     {
-        EXPECT_EQ(std::string(error.what()).rfind(
-                      "New list for index 0 requested, but there is no item template (see attribute \"item-template\")(", 0),
-                  0u)
-            << error.what();
+        ExpectLocatedText(error.what(),
+                          "New list for index 0 requested, but there is no item template (see attribute \"item-template\")",
+                          "jucecorvanelib/src/MultiColumnBrowser/IMCBBrowser");
     }
 }
 

@@ -118,6 +118,10 @@ TEST_F(MCBDispatcherTest, OnlyTheActiveBrowsersSignalsAreForwarded)
     mDispatcher->OnBrowserClicked(second);
     EXPECT_EQ(mDispatcher->GetActiveIndex(), 1u) << "a click activates the browser";
     mDispatcher->setVisible(true);
+    second.setVisible(false);
+    second.CloseComponent();
+    EXPECT_TRUE(mDispatcher->isVisible()) << "a hidden active browser's closing leaves the dispatcher open";
+    second.setVisible(true);
     second.CloseComponent();
     EXPECT_FALSE(mDispatcher->isVisible()) << "the active browser's closing closes the dispatcher";
 }
@@ -135,6 +139,22 @@ TEST_F(MCBDispatcherTest, OpeningClosesTheOtherBrowsers)
     EXPECT_FALSE(second.isVisible());
     EXPECT_FALSE(second.getWantsKeyboardFocus()) << "closed, not only hidden";
     EXPECT_TRUE(mDispatcher->isVisible()) << "closing an inactive browser leaves the dispatcher open";
+}
+
+// Without an active browser opening hides none of them: one of them is still there to be clicked.
+TEST_F(MCBDispatcherTest, OpeningWithoutAnActiveBrowserLeavesTheBrowsersShown)
+{
+    ASSERT_EQ(Build(""), "");
+    for (IMCBBrowser* browser : mDispatcher->GetBrowsers())
+    {
+        browser->setVisible(true);
+    }
+    mDispatcher->OpenComponent();
+    EXPECT_TRUE(mDispatcher->isVisible());
+    for (IMCBBrowser* browser : mDispatcher->GetBrowsers())
+    {
+        EXPECT_TRUE(browser->isVisible()) << browser->getName();
+    }
 }
 
 } // namespace

@@ -44,13 +44,17 @@ protected:
 
 TEST_F(MCBRuleFiles, IllFormedLinesAreLoggedAndSkipped)
 {
-    Write("reorder.txt", "Organ;Keys;Organs\r\na;;b\nshort;line\n");
+    Write("reorder.txt", "Organ;Keys;Organs\r\na;;b\nshort;line\nBass;Low;Basses\nPiano;Keys;Pianos;extra\n");
     const std::string path = MCBRuleFilePath("reorder.txt");
     const std::vector<MCBRuleEntry> entries = ReadReorderFile(path, false);
-    ASSERT_EQ(entries.size(), 1u);
+    ASSERT_EQ(entries.size(), 2u) << "one entry per parent, in the order the parents first appear";
     EXPECT_EQ(entries[0].mPath, "Keys");
-    ASSERT_EQ(entries[0].mPairs.size(), 1u);
+    ASSERT_EQ(entries[0].mPairs.size(), 2u);
     EXPECT_EQ(entries[0].mPairs[0], (std::pair<std::string, std::string>("Organ", "Organs"))) << "no carriage return";
+    EXPECT_EQ(entries[0].mPairs[1], (std::pair<std::string, std::string>("Piano", "Pianos")))
+        << "a fourth field is ignored";
+    EXPECT_EQ(entries[1].mPath, "Low");
+    ASSERT_EQ(entries[1].mPairs.size(), 1u);
     EXPECT_TRUE(mLog.HasMessage("gui", CLog::kWarning, "File " + path + " has an ill-formed line: a;;b"));
     EXPECT_TRUE(mLog.HasMessage("gui", CLog::kWarning, "File " + path + " has an ill-formed line: short;line"));
 

@@ -274,7 +274,7 @@ TEST_F(MCBToolbarBrowserTest, WithoutABrowserControllerTheBuildFailsWithItsText)
     Testing::RecordingPresetManager bare;
     mGui.mPresetManager = &bare;
     const std::string error = Build();
-    EXPECT_NE(error.find(kNoBrowserControllerText), std::string::npos) << error;
+    EXPECT_NE(error.find("The preset Browser Controller hasn't been created yet"), std::string::npos) << error;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
+#include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/MessageLoop.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
 
@@ -17,6 +18,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <tuple>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -582,6 +584,52 @@ TEST_F(SampleBrowserTest, TheRemoveGlyphAsksFirst)
     EXPECT_TRUE(popup.isVisible());
     EXPECT_EQ(popup.GetTitle(), "Delete");
     EXPECT_TRUE(fs::exists(P("User/Mine/a.wav"))) << "nothing before the answer";
+}
+
+// Over a row with no background the glyph still takes the click: it asks for the removal and loads
+// nothing; hovered, it shows the text colour of the row, also after the row's colours change.
+TEST_F(SampleBrowserTest, TheRemoveGlyphTakesClicksOverATransparentRow)
+{
+    mGui.mTree.Touch("User/Mine/b.wav");
+    BuildSingle();
+    SampleBrowser& browser = mGui.Browser();
+    mGui.SetPath(0, P("User/Mine/a.wav"));
+    SampleList& list = *browser.GetSampleList();
+    SampleBrowserItem* b = nullptr;
+    for (const auto& item : list.GetItems())
+    {
+        if (item->GetItemName() == P("User/Mine/b.wav"))
+        {
+            b = item.get();
+        }
+    }
+    ASSERT_NE(b, nullptr);
+    SampleBrowserItem& row = *b;
+    Button* glyph = row.GetRemoveGlyph();
+    ASSERT_NE(glyph, nullptr);
+    ASSERT_EQ(row.Background().GetColour().getAlpha(), 0);
+    glyph->setVisible(true);
+    juce::Component* hit = list.getComponentAt(list.getLocalPoint(glyph, glyph->getLocalBounds().getCentre()));
+    ASSERT_EQ(hit, static_cast<juce::Component*>(glyph)) << "the glyph takes the click anywhere in its bounds";
+    const juce::MouseEvent event = DeclarativeUI::MouseOn(*hit, {5.0f, 5.0f}, {5.0f, 5.0f});
+    hit->mouseDown(event);
+    hit->mouseUp(event);
+    EXPECT_EQ(mGui.PathAt(0), P("User/Mine/a.wav")) << "nothing is loaded";
+    EXPECT_TRUE(mGui.Popup().isVisible()) << "the removal is asked";
+
+    const juce::Colour text = glyph->GetOnTextColour();
+    // The list gives every row its own colours: the off state at alpha 178.
+    const std::vector<std::tuple<std::function<void()>, juce::Colour, int>> colours{
+        {[] {}, text, 178},
+        {[&] { row.SetItemColours(juce::Colour(0xff00ff00u), juce::Colour(0xff0000ffu)); }, juce::Colour(0xff00ff00u), 178},
+    };
+    for (const auto& [apply, colour, offAlpha] : colours)
+    {
+        apply();
+        EXPECT_EQ(glyph->GetOffTextColour(), colour.withAlpha(static_cast<juce::uint8>(offAlpha)));
+        EXPECT_EQ(glyph->GetHoverTextColour(), colour);
+        EXPECT_EQ(glyph->HoverDrawable().Text().GetTextColour(), colour) << "the hovered glyph shows the text colour";
+    }
 }
 
 TEST_F(SampleBrowserTest, RemovalQuestionsAndWhatClosesTheBrowser)

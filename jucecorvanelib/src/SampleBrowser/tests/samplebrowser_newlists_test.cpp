@@ -9,6 +9,7 @@
 #include "jucecorvanelib/src/SampleBrowser/SampleFolderExplorer.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
+#include "jucecorvanelib/src/widgets/buttons/Button.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
 
@@ -21,6 +22,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <tuple>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -239,6 +242,53 @@ TEST_F(NewListsTest, RemovalQuestionsAndTheDefaultRow)
               "Are you sure you want to delete sample Cello A? This will affect all presets using this sample.\n"
               "If this sample was used in the current preset, it will be removed as well.");
     EXPECT_EQ(mGui.Popup().GetTitle(), "Delete");
+
+    // "Cancel" only closes; "Ok" asks the owner to remove the row's sample.
+    MessagePopup& popup = mGui.Popup();
+    mOwner.mCalls.clear();
+    popup.OnButtonClicked(popup.GetButtonComponent(1));
+    EXPECT_FALSE(popup.isVisible());
+    EXPECT_TRUE(mOwner.mCalls.empty());
+    list.RequestRemove(*list.GetItem(0));
+    ASSERT_TRUE(popup.isVisible());
+    popup.OnButtonClicked(popup.GetButtonComponent(0));
+    EXPECT_FALSE(popup.isVisible());
+    EXPECT_EQ(mOwner.mCalls, std::vector<std::string>{"remove " + mGui.mTree.Path("S/Cello A.wav")});
+}
+
+// The glyph sits on a row whose background is unset (transparent): it must still take the click,
+// which asks for the removal instead of loading the row's sample; hovered, it shows the text colour.
+TEST_F(NewListsTest, TheRemoveGlyphTakesClicksOverATransparentRow)
+{
+    mGui.mTree.Touch("S/a.wav");
+    NewSampleList& list = Samples();
+    NewSampleBrowserItem& row = *list.GetItem(0);
+    Button* glyph = row.GetRemoveGlyph();
+    ASSERT_NE(glyph, nullptr);
+    ASSERT_EQ(row.Background().GetColour().getAlpha(), 0);
+    glyph->setVisible(true);
+    const juce::Point<int> centre = list.getLocalPoint(glyph, glyph->getLocalBounds().getCentre());
+    juce::Component* hit = list.getComponentAt(centre);
+    ASSERT_EQ(hit, static_cast<juce::Component*>(glyph)) << "the glyph takes the click anywhere in its bounds";
+    mOwner.mCalls.clear();
+    const juce::MouseEvent event = DeclarativeUI::MouseOn(*hit, {5.0f, 5.0f}, {5.0f, 5.0f});
+    hit->mouseDown(event);
+    hit->mouseUp(event);
+    EXPECT_TRUE(mOwner.mCalls.empty()) << "nothing is loaded";
+    EXPECT_TRUE(mGui.Popup().isVisible()) << "the removal is asked";
+
+    // The off state is faint (alpha 26) in the list's style and at alpha 178 in a row's own colours.
+    const std::vector<std::tuple<std::function<void()>, juce::Colour, int>> colours{
+        {[] {}, juce::Colour(0xffc0c0c0u), 26},
+        {[&] { row.SetItemTextColour(juce::Colour(0xff00ff00u)); }, juce::Colour(0xff00ff00u), 178},
+    };
+    for (const auto& [apply, colour, offAlpha] : colours)
+    {
+        apply();
+        EXPECT_EQ(glyph->GetOffTextColour(), colour.withAlpha(static_cast<juce::uint8>(offAlpha)));
+        EXPECT_EQ(glyph->GetHoverTextColour(), colour);
+        EXPECT_EQ(glyph->HoverDrawable().Text().GetTextColour(), colour) << "the hovered glyph shows the text colour";
+    }
 }
 
 TEST_F(NewListsTest, TheLineUnderTheLastRowShowsItsSelection)
@@ -403,8 +453,14 @@ TEST_F(FolderExplorerTest, FoldersOpenInPlaceAndReopenAfterARefill)
     EXPECT_NE(explorer.GetItem(1)->GetFolderIcon(), nullptr);
     EXPECT_EQ(explorer.GetItem(1)->GetRemoveGlyph(), nullptr) << "no removal in the explorer look";
 
+    const auto icon = [&](const char* name) { return Row(explorer, name).GetFolderIcon()->GetText(); };
+    const std::string closed = juce::String::charToString(0xEA48).toStdString();
+    const std::string open = juce::String::charToString(0xEA46).toStdString();
+    EXPECT_EQ(icon("Drums"), closed);
     explorer.ItemClicked(&Row(explorer, "Drums"), false);
     EXPECT_EQ(Rows(explorer), (std::vector<std::string>{"Bass", "Drums", ".Kicks", ".Snare", "A", "b"}));
+    EXPECT_EQ(icon("Drums"), open) << "an open folder shows the open glyph";
+    EXPECT_EQ(icon("Bass"), closed);
     EXPECT_EQ(Row(explorer, "Kicks").getX(), 20) << "one level indented by the default offset";
     EXPECT_EQ(explorer.getHeight(), 30 * 7);
     explorer.ItemClicked(&Row(explorer, "Kicks"), false);
@@ -417,10 +473,34 @@ TEST_F(FolderExplorerTest, FoldersOpenInPlaceAndReopenAfterARefill)
 
     explorer.ItemClicked(&Row(explorer, "Kicks"), false);
     EXPECT_EQ(Rows(explorer), (std::vector<std::string>{"Bass", "Drums", ".Kicks", ".Snare", "A", "b"}));
+    EXPECT_EQ(icon("Kicks"), closed) << "a closed folder shows the closed glyph again";
+    explorer.Populate(mGui.mTree.Path("S"), true, false, false);
+    EXPECT_EQ(Rows(explorer), (std::vector<std::string>{"Bass", "Drums", ".Kicks", ".Snare", "A", "b"}))
+        << "after Kicks was closed only Drums is reopened";
     explorer.ItemClicked(&Row(explorer, "Drums"), false);
     EXPECT_EQ(Rows(explorer), (std::vector<std::string>{"Bass", "Drums", "A", "b"})) << "exactly its rows go";
     explorer.Populate(mGui.mTree.Path("S"), true, false, false);
     EXPECT_EQ(Rows(explorer), (std::vector<std::string>{"Bass", "Drums", "A", "b"}));
+}
+
+TEST_F(FolderExplorerTest, WithoutTheExplorerLookFolderRowsShowTheirLockAsALogo)
+{
+    SampleFolderExplorer& explorer = Build<SampleFolderExplorer>("samplefolderexplorer", "");
+    explorer.SetExplorer(false);
+    explorer.Populate(mGui.mTree.Path("S"), true, true, false);
+    const std::string featured = juce::String::charToString(0xE900).toStdString();
+    const std::string user = juce::String::charToString(0xEA82).toStdString();
+    NewSampleBrowserItem& drums = Row(explorer, "Drums");
+    ASSERT_NE(drums.GetLogo(), nullptr);
+    EXPECT_EQ(drums.GetLogo()->GetText(), featured) << "a locked folder";
+    EXPECT_EQ(drums.GetFolderIcon(), nullptr) << "no arrow";
+    EXPECT_EQ(drums.GetRemoveGlyph(), nullptr);
+    explorer.ItemClicked(&drums, false);
+    NewSampleBrowserItem& kicks = Row(explorer, "Kicks");
+    EXPECT_FALSE(kicks.IsLocked()) << "rows inserted by opening are never locked";
+    ASSERT_NE(kicks.GetLogo(), nullptr);
+    EXPECT_EQ(kicks.GetLogo()->GetText(), user);
+    EXPECT_NE(kicks.GetRemoveGlyph(), nullptr);
 }
 
 TEST_F(FolderExplorerTest, TheFolderOffsetIndentsEachLevelUpToTheLargestDouble)

@@ -657,6 +657,12 @@ void Button::mouseExit(const juce::MouseEvent& event)
     SmartComponent::mouseExit(event);
 }
 
+void Button::SetHoverTextColour(juce::Colour colour)
+{
+    mHoverTextColour = colour;
+    ApplyTextColours(mOn);
+}
+
 bool Button::HasSvgHoverImage() const
 {
     const std::string path = GetImagePath("img-hover-off");

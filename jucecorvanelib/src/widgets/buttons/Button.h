@@ -145,6 +145,8 @@ public:
     void ApplyTextColours(bool on);
     /// Per-state text colours on, with these colours, applied to the current state.
     void SetStateTextColours(juce::Colour on, juce::Colour off);
+    /// The text colour while hovered in the off state, applied to the current state.
+    void SetHoverTextColour(juce::Colour colour);
     /// The text colour of the on state, per-state text colours on, applied to the current state.
     void SetOnTextColour(juce::Colour colour);
     void ApplyBorderColours(bool on);
