@@ -414,7 +414,7 @@ void ISampleViewer::SetView(double length, double start)
 
 void ISampleViewer::SetCurveColour(const std::string& text)
 {
-    const juce::Colour colour = ParseColourString(text).value_or(juce::Colour(0xFFFFFFFFu));
+    const juce::Colour colour = ColourFromHexString(text);
     const bool changed = colour != mCurveColours.mNormal;
     mCurveColours.mNormal = colour;
     if (changed && mCurveColours.mOwner != nullptr)
@@ -452,13 +452,19 @@ void ISampleViewer::ComputeColumns()
     const SampleRecord* record = ShownSample();
     const int n = static_cast<int>(mDrawingWidth);
     if (record == nullptr || n <= 0)
+    {
+        // The shapes follow the (now empty) columns, so a removed sample is not drawn again.
+        BuildShapes(0);
         return;
+    }
     const std::size_t frames = static_cast<std::size_t>(record->mLength);
     SampleViews::ComputeColumns(record->mLeft.data(), std::min(frames, record->mLeft.size()), mViewStart, mViewEnd, n,
                                 mColumns[0]);
     if (record->mChannels == 2)
+    {
         SampleViews::ComputeColumns(record->mRight.data(), std::min(frames, record->mRight.size()), mViewStart,
                                     mViewEnd, n, mColumns[1]);
+    }
     BuildShapes(frames);
 }
 

@@ -188,7 +188,7 @@ void SyncedTimeRuler::DrawGrid(juce::Graphics& g)
         return true;
     });
     g.setColour(mMarkerTextColour);
-    walk(std::trunc(10.0 * GetScale()), labelWidth, mLabelVisible[0] ? mResolution : 4 * mResolution,
+    walk(10.0 * GetScale(), labelWidth, mLabelVisible[0] ? mResolution : 4 * mResolution,
          [&](int i, int x) {
         const int level = SampleViews::TickLevel(i, mResolution);
         const bool everyFourthBar = !mLabelVisible[0] && i % (4 * mResolution) == 0;

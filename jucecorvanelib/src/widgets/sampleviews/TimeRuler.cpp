@@ -58,12 +58,15 @@ std::unique_ptr<TimeRuler> TimeRuler::Create(const XmlNode* element, const std::
     const float zoom = static_cast<float>(XMLUtils::EvaluateAttribute("default_zoom", element, style, constants).value_or(1.0));
     auto ruler = std::make_unique<TimeRuler>(name, time, height, zoom);
     ruler->ReadZoomResetOptions(element, style);
-    const auto maxZoom = XMLUtils::EvaluateAttribute("max-zoom-factor", element, style, constants);
-    const auto interval = XMLUtils::EvaluateAttribute("min-time-interval", element, style, constants);
-    if (maxZoom && interval)
+    if (FindAttribute("max-zoom-factor", element, style) != nullptr &&
+        FindAttribute("min-time-interval", element, style) != nullptr)
+    {
         throw CException("TimeRuler '" + name + "': " + "max-zoom-factor" + " and " + "min-time-interval" +
                              " are mutually exclusive.",
                          kTimeRulerSource, __LINE__);
+    }
+    const auto maxZoom = XMLUtils::EvaluateAttribute("max-zoom-factor", element, style, constants);
+    const auto interval = XMLUtils::EvaluateAttribute("min-time-interval", element, style, constants);
     if (maxZoom)
     {
         ruler->mMaxZoom = Trunc(*maxZoom);

@@ -47,8 +47,7 @@ void WaveformDisplay::UpdateViewFromModel(std::int32_t paramId)
     const auto role = mParamRoles.find(paramId);
     if (role == mParamRoles.end())
     {
-        CLOG("gui", CLog::kError, "WaveformDisplay ", GetName(), ": parameter ", paramId, " has no role");
-        return;
+        throw std::out_of_range("invalid map<K, T> key");
     }
     const float value = GetParameterController(paramId).GetNormalizedValue();
     if (role->second == "WaveForm")

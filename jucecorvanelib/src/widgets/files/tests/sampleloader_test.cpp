@@ -10,6 +10,7 @@
 #include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/StandAloneSliderFixture.h"
 
+#include "basictools/tests/helpers/CExceptionCheck.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "libsndfile/tests/helpers/LibraryWav.h"
 
@@ -313,9 +314,9 @@ TEST_F(SampleLoading, AStoredSampleThatCannotBeFoundIsMarkedWhenTheGuiOpens)
 TEST_F(SampleLoading, CreationNeedsTheSampleSourceAndTheSampleParameter)
 {
     mWithSource = false;
-    EXPECT_NE(BuildError(R"(<sampleloader title="sl" x="0" y="0" w="40" h="20" param="5"/>)")
-                  .find("[SAMPLE LOADER] Unable to find samples manager"),
-              std::string::npos);
+    ExpectLocatedText(BuildError(R"(<sampleloader title="sl" x="0" y="0" w="40" h="20" param="5"/>)"),
+                      "[SAMPLE LOADER] Unable to find samples manager",
+                      "Corvane::JuceCorvaneLib::ISampleLoader::ISampleLoader");
     mWithSource = true;
     EXPECT_NE(BuildError(R"(<sampleloader title="sl" x="0" y="0" w="40" h="20"/>)"), "(built)");
     EXPECT_TRUE(mSource.mListeners.empty());
@@ -329,7 +330,9 @@ TEST_F(SampleLoading, AGoneSourceIsForgottenAndAReplacementFollowed)
     Call(loader, "FileSelected", "/S/a.wav");
     Call(loader, "ClearIfMatchAny", "/S");
     EXPECT_TRUE(mSource.mLoads.empty());
-    EXPECT_THROW(loader.SampleSourceReplaced(&mSource, nullptr), CException);
+    ExpectCException([&] { loader.SampleSourceReplaced(&mSource, nullptr); },
+                     "[SAMPLE LOADER] Unable to find samples manager",
+                     "Corvane::JuceCorvaneLib::ISampleLoader::SamplesManagerReplaced");
 
     RecordingSampleSource next;
     loader.SampleSourceReplaced(&mSource, &next);

@@ -5,6 +5,8 @@
 #include "jucecorvanelib/src/widgets/sampleviews/SampleMarker.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/ButtonTestModel.h"
 
+#include "basictools/tests/helpers/CExceptionCheck.h"
+
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
 using namespace Corvane::JuceCorvaneLib::SampleViews;
@@ -210,10 +212,11 @@ TEST_F(MarkerTest, CreationErrors)
     Reset();
     EXPECT_FALSE(Build(R"(<samplemarker title="M" x="0" y="0" w="400" h="100" min-loop-w="1" min-loop-w-in-ms="1">)" +
                        std::string(kParams) + "</samplemarker>"));
-    EXPECT_NE(mBuilder->GetLastError().find(
-                  "[SampleMarker] Attributesmin-loop-w and min-loop-w-in-ms are exclusive for component M"),
-              std::string::npos)
-        << mBuilder->GetLastError();
+    const std::string error = mBuilder->GetLastError();
+    const std::string exclusive = "[SampleMarker] Attributesmin-loop-w and min-loop-w-in-ms are exclusive for component M";
+    const std::size_t at = error.find(exclusive);
+    ASSERT_NE(at, std::string::npos) << error;
+    ExpectLocatedText(error.substr(at), exclusive, "jucecorvanelib/src/widgets/SampleMarker", 607);
     EXPECT_EQ(mBuilder->FindComponent("M"), nullptr);
 }
 

@@ -2,6 +2,8 @@
 // document with its errors, zoom limits, the zoom slots without echo, the grid of the synced
 // rulers, the wave-shape parameters, and PNGs of their paint.
 
+#include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/widgets/sampleviews/SyncedTimeRuler.h"
 #include "jucecorvanelib/src/widgets/sampleviews/TimeRuler.h"
 #include "jucecorvanelib/src/widgets/sampleviews/WaveformDisplay.h"
@@ -118,6 +120,8 @@ TEST_F(RulerTest, TimeRulerCreationErrorsAreExact)
                           Case{R"(max_time="10")", "Time Ruler - undefined ruler height"},
                           Case{R"(max_time="10" ruler_height="20" max-zoom-factor="4" min-time-interval="1")",
                                "TimeRuler 'R': max-zoom-factor and min-time-interval are mutually exclusive."},
+                          Case{R"(max_time="10" ruler_height="20" max-zoom-factor="1+" min-time-interval="1")",
+                               "TimeRuler 'R': max-zoom-factor and min-time-interval are mutually exclusive."},
                           Case{R"(max_time="ten" ruler_height="20")", "invalid stof argument"}})
     {
         Reset();
@@ -168,15 +172,89 @@ TEST_F(RulerTest, SyncedRulersAndTheirGrid)
 
     mBuilder->mParams[8] = test::ButtonTestParam(2, 0.0f, "Sync");
     mBuilder->mParams[9] = test::ButtonTestParam(2, 0.0f, "Other");
+    const juce::Image grid = DrawWidget(BuildOne<SyncedTimeRuler>(
+        R"(<syncedtimeruler title="R" x="0" y="0" w="1000" h="40" ruler_height="20" length="64" resolution="16"/>)"));
     auto& syncable = dynamic_cast<SyncableTimeRuler&>(BuildOne<SyncedTimeRuler>(
         R"(<syncedtimeruler title="R" x="0" y="0" w="1000" h="40" ruler_height="20" length="64" resolution="16">)"
         R"(<multiple_params title="Sync" param="8"/><multiple_params title="Other" param="9"/></syncedtimeruler>)"));
     EXPECT_FALSE(syncable.IsSynced());
+    EXPECT_FALSE(SamePixels(DrawWidget(syncable), grid)) << "free time is drawn until the first parameter is set";
     mBuilder->SetFromElsewhere(9, 1.0f);
     EXPECT_FALSE(syncable.IsSynced()) << "only the first parameter switches";
     mBuilder->SetFromElsewhere(8, 1.0f);
     EXPECT_TRUE(syncable.IsSynced());
+    EXPECT_TRUE(SamePixels(DrawWidget(syncable), grid)) << "synced, it draws the grid of its resolution";
     KeepWidgetSnapshot(DrawWidget(syncable), "syncable_ruler_synced");
+}
+
+TEST_F(RulerTest, SyncedLabelsSitAtTheScaledOffsetPlusTheirTick)
+{
+    // At a UI scale of 1.25 the label box of tick i starts at trunc(12.5 + i * pixelsPerTick): bar 2
+    // (tick 8) at 137 on a 1000 pixel ruler (125 per bar) and at 138 on a 1004 pixel one (125.5).
+    DeclarativeUI::GLRenderState state;
+    state.mUIScale = 1.25f;
+    const auto draw = [&](int width, const std::string& lineColour) {
+        auto& ruler = BuildOne<SyncedTimeRuler>(R"(<syncedtimeruler title="R" x="0" y="0" w=")" +
+                                                std::to_string(width) +
+                                                R"(" h="40" ruler_height="20" length="64" resolution="8" )"
+                                                R"(marker-text-color="#FFFF0000" marker-line-color=")" + lineColour + "\"/>");
+        ruler.SetRenderState(&state);
+        const juce::Image image = DrawWidget(ruler);
+        ruler.SetRenderState(nullptr);
+        return image;
+    };
+    const auto labelStart = [](const juce::Image& image) {
+        for (int x = 130; x < 170; ++x)
+        {
+            for (int y = 0; y < 10; ++y)
+            {
+                if (image.getPixelAt(x, y).getRed() > 64)
+                {
+                    return x;
+                }
+            }
+        }
+        return -1;
+    };
+    const int narrow = labelStart(draw(1000, "#FF00FF00"));
+    ASSERT_GE(narrow, 137) << "the second bar's label is drawn";
+    EXPECT_EQ(labelStart(draw(1004, "#FF00FF00")), narrow + 1);
+    // Below the band the line is drawn again with the bar level's alpha (128), whatever the line
+    // colour's own alpha: a transparent line colour shows only that second line.
+    const juce::Image lines = draw(1000, "#0000FF00");
+    EXPECT_EQ(lines.getPixelAt(125, 30).getAlpha(), 128);
+    EXPECT_GT(lines.getPixelAt(125, 30).getGreen(), 250) << "green, up to the rounding of the stored pixel";
+    EXPECT_EQ(lines.getPixelAt(125, 5).getGreen(), 0);
+    EXPECT_EQ(lines.getPixelAt(126, 30).getAlpha(), 0);
+}
+
+TEST_F(RulerTest, SyncedRulersLabelEveryFourthBarWhenBarLabelsDoNotFit)
+{
+    // 100 bars of 4 ticks over 1200 pixels: 12 pixels a bar, too few for bar labels.
+    auto& ruler = BuildOne<SyncedTimeRuler>(
+        R"(<syncedtimeruler title="R" x="0" y="0" w="1200" h="40" ruler_height="20" length="400" resolution="4" )"
+        R"(marker-text-color="#FFFF0000" marker-line-color="#0000FF00"/>)");
+    ASSERT_EQ(ruler.GetMaxTime(), 400.0f);
+    ASSERT_FALSE(ruler.GetLabelVisibility()[0]);
+    const juce::Image image = DrawWidget(ruler);
+    const auto textIn = [&](int from, int to) {
+        for (int x = from; x < to; ++x)
+        {
+            for (int y = 0; y < 10; ++y)
+            {
+                if (image.getPixelAt(x, y).getRed() > 64)
+                {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    // Bar 1 at 10, bar 5 at 58, bar 9 at 106; bars 2 to 4 (22, 34, 46) stay unlabelled.
+    EXPECT_TRUE(textIn(10, 20));
+    EXPECT_FALSE(textIn(21, 56));
+    EXPECT_TRUE(textIn(58, 68));
+    EXPECT_TRUE(textIn(106, 116));
 }
 
 TEST_F(RulerTest, SyncedRulerCreationErrors)
@@ -232,6 +310,24 @@ TEST_F(RulerTest, ZoomRulerPansAndZoomsWithinTheSample)
     EXPECT_EQ(fixed.GetViewEnd(), 1.0);
 }
 
+TEST_F(RulerTest, ZoomRulerSlotsSetTheViewAndTheMaximumWithoutEmitting)
+{
+    ZoomRuler& ruler = BuildOne<ZoomRuler>(R"(<zoomruler title="R" x="0" y="0" w="400" h="40"/>)");
+    Record(ruler);
+    ruler.InitAfterAllGUILoaded();
+    EXPECT_EQ(mEmitted, (std::vector<std::pair<double, double>>{{1.0, 0.0}})) << "the view again after the GUI loads";
+    mEmitted.clear();
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void(double, double)>(ruler, "NewZoom", 1.5, 0.75));
+    EXPECT_EQ(ruler.GetViewStart(), 0.75);
+    EXPECT_EQ(ruler.GetViewEnd(), 2.25) << "not clamped";
+    EXPECT_TRUE(mEmitted.empty()) << "no echo";
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void(double)>(ruler, "SetMaxValue", 2.5));
+    EXPECT_EQ(ruler.GetMaxValue(), 2.5f);
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void(int)>(ruler, "SetMaxValueInt", 7));
+    EXPECT_EQ(ruler.GetMaxValue(), 7.0f);
+    EXPECT_TRUE(mEmitted.empty());
+}
+
 TEST_F(RulerTest, ZoomRulerDisplaysTheMouseOnlyWhenAsked)
 {
     const std::pair<const char*, bool> rows[] = {{"", false}, {R"(display-mouse="1")", true},
@@ -260,7 +356,15 @@ TEST_F(RulerTest, WaveShapeDisplayFollowsItsParameters)
     }
     mBuilder->SetFromElsewhere(8, 0.5f);
     EXPECT_EQ(display.GetPhase(), 0.5f);
-    display.UpdateViewFromModel(999); // an unbound id: logged, not thrown
+    try
+    {
+        display.UpdateViewFromModel(999);
+        ADD_FAILURE() << "an unbound id is not looked up";
+    }
+    catch (const std::out_of_range& error)
+    {
+        EXPECT_STREQ(error.what(), "invalid map<K, T> key");
+    }
     const std::vector<float> values = SampleViews::WaveShapeValues(display.GetWaveShape(), 0.0f, 200, true);
     const juce::Path path = display.CurvePath(values);
     EXPECT_LT(path.getBounds().getX(), 0.0f) << "the stroke enters from outside the left edge";
@@ -268,6 +372,29 @@ TEST_F(RulerTest, WaveShapeDisplayFollowsItsParameters)
     display.setSize(200, 160);
     EXPECT_EQ(display.LineScale(), 2.0f) << "strokes 12 and glow 64 at twice the height";
     KeepWidgetSnapshot(DrawWidget(display), "wave_shape_triangle");
+}
+
+TEST_F(RulerTest, WaveShapeDisplayDrawsItsAxisAndAFaintFill)
+{
+    mBuilder->mParams[7] = test::ButtonTestParam(0, 1.0f, "WaveForm");
+    auto& display = BuildOne<WaveformDisplay>(
+        R"(<waveformdisplay title="R" x="0" y="0" w="200" h="300" wave-color="#FFFF0000" axis-color="#FF0000FF">)"
+        R"(<multiple_params title="WaveForm" param="7"/></waveformdisplay>)");
+    mBuilder->SetFromElsewhere(7, 1.0f);
+    ASSERT_EQ(display.GetWaveShape(), 4);
+    const juce::Image image = DrawWidget(display);
+    // Far from the stroke and its glow: the axis row at height / 2, the faint fill (alpha 38) under
+    // the square's second half, nothing beside its first half.
+    const struct
+    {
+        int x, y;
+        juce::uint32 argb;
+    } pixels[] = {{10, 150, 0xFF0000FFu}, {10, 149, 0x00000000u}, {150, 60, 0x26FF0000u},
+                  {150, 240, 0x26FF0000u}, {50, 60, 0x00000000u}, {50, 240, 0x00000000u}};
+    for (const auto& p : pixels)
+    {
+        EXPECT_EQ(image.getPixelAt(p.x, p.y).getARGB(), p.argb) << p.x << ", " << p.y;
+    }
 }
 
 } // namespace

@@ -208,6 +208,35 @@ TEST_F(SampleViews, SampleViewersFollowTheirMemorySlot)
     EXPECT_EQ(signals.back(), "48000 at 48000");
     Get<SampleViewer>("None").ListenSlot(0);
     EXPECT_EQ(Get<SampleViewer>("None").GetListenedSlot(), MultiSampleMemory::kAllSlots);
+    // Once the slot loses its sample, neither viewer keeps the last sample's shapes.
+    SetPath(kSlotPathId, "");
+    EXPECT_EQ(signals.back(), "0 at 1");
+    viewer.ComputeColumns();
+    bars.ComputeColumns();
+    EXPECT_TRUE(viewer.GetOutlines()[0].empty());
+    EXPECT_TRUE(viewer.GetOutlines()[1].empty());
+    EXPECT_TRUE(bars.GetVertices().empty());
+}
+
+TEST_F(SampleViews, SetCurveColorReadsHexadecimalTextOnly)
+{
+    ASSERT_TRUE(Build(R"(<sampleviewer title="V" x="0" y="0" w="400" h="100" memory-index="3" listen-slot="0"/>)"))
+        << mBuilder->GetLastError();
+    auto& viewer = Get<SampleViewer>("V");
+    SignalSlotEntry slot;
+    ASSERT_TRUE(viewer.GetSlot("SetCurveColor", slot));
+    const auto setColour = boost::any_cast<std::function<void(const std::string&)>>(slot.value);
+    const struct
+    {
+        const char* text;
+        juce::uint32 argb;
+    } cases[] = {{"FF102030", 0xFF102030u}, {"0x80FF0000", 0x80FF0000u}, {"red", 0x00FFFFFFu}, {"", 0x00FFFFFFu},
+                 {"zz", 0x00FFFFFFu}};
+    for (const auto& c : cases)
+    {
+        setColour(c.text);
+        EXPECT_EQ(viewer.CurrentCurveColour().getARGB(), c.argb) << c.text;
+    }
 }
 
 TEST_F(SampleViews, TheFixtureGuiKeepsRulerMarkersAndWaveformAligned)
