@@ -100,7 +100,7 @@ TEST(FakeHostVST3, AFailingSampleRateRaisesTheAaxAssertionAndKeeps44100)
     ProbeExports exports(BRIDGEHOST_SPLIT_PROBE);
     RecordingOwner owner;
     owner.controller.sampleRateResult = platform::aax::AAX_ERROR_INVALID_PARAMETER_ID;
-    RecordingHostServices services;
+    Tools::AaxHost::RecordingHostServices services;
     platform::aax::AAX_CHostServices::Set(&services);
     {
         CFakeHostVST3 host(owner, BRIDGEHOST_SPLIT_PROBE);
