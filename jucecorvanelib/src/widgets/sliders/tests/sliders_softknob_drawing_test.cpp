@@ -754,6 +754,20 @@ TEST(SoftKnobDrawing, TheCentreShadowRoundsItsOffsetsAndDerivesItsRadius)
     }
 }
 
+namespace
+{
+/// A drop shadow 10 px right of the disc, in `layer`, blurred by 2 px.
+void CastCentreShadow(Knob& knob, int32_t layer, juce::uint32 colour)
+{
+    knob.mSettings.mCenterShadow = true;
+    knob.mSettings.mCenterShadowPosition = layer;
+    knob.mSettings.mShadowColour = juce::Colour(colour);
+    knob.mSettings.mShadowOffsetXFactor = 10.0f;
+    knob.mSettings.mShadowOffsetYFactor = 0.0f;
+    knob.mSettings.mCenterShadowSize = 2.0f;
+}
+} // namespace
+
 // "center-position" puts the disc under its outer outline (0) or over it (1, 2);
 // "center-shadow-position" puts the shadow under the outlines (0) or over them (1, 2).
 TEST(SoftKnobDrawing, TheCentreAndItsShadowLieInTheirLayers)
@@ -784,12 +798,8 @@ TEST(SoftKnobDrawing, TheCentreAndItsShadowLieInTheirLayers)
         knob.mSettings.mCenterOuterOutline.mWidth = 0.15f;
         knob.mSettings.mCenterOuterOutline.mColour = juce::Colour(kOuter);
         knob.mSettings.mCenterPosition = c.centre;
+        CastCentreShadow(knob, std::max(c.shadow, 0), kShadow);
         knob.mSettings.mCenterShadow = c.shadow >= 0;
-        knob.mSettings.mCenterShadowPosition = std::max(c.shadow, 0);
-        knob.mSettings.mShadowColour = juce::Colour(kShadow);
-        knob.mSettings.mShadowOffsetXFactor = 10.0f;
-        knob.mSettings.mShadowOffsetYFactor = 0.0f;
-        knob.mSettings.mCenterShadowSize = 2.0f;
         const juce::Image image = knob.Paint();
         const float x = kSide / 2.0f + c.radiusFactor * knob.Geometry().BaseRadius();
         const juce::Colour pixel = image.getPixelAt(static_cast<int>(std::floor(x)), kSide / 2);
@@ -827,17 +837,107 @@ TEST(SoftKnobDrawing, TheShadowLiesUnderTheRingInLayerOneAndUnderTheDiscInItsOwn
         knob.mState = StateAt(0.0f);
         knob.mSettings.mCenterColour = knob.mSettings.mCenterHoverColour = kDisc;
         knob.mSettings.mCenterPosition = c.centre;
-        knob.mSettings.mCenterShadow = true;
-        knob.mSettings.mCenterShadowPosition = c.shadow;
-        knob.mSettings.mShadowColour = juce::Colour(kShadow);
-        knob.mSettings.mShadowOffsetXFactor = 10.0f;
-        knob.mSettings.mShadowOffsetYFactor = 0.0f;
-        knob.mSettings.mCenterShadowSize = 2.0f;
+        CastCentreShadow(knob, c.shadow, kShadow);
         const juce::Image image = knob.Paint();
         const float x = kSide / 2.0f + c.radiusFactor * knob.Geometry().BaseRadius();
         const juce::Colour pixel = image.getPixelAt(static_cast<int>(std::floor(x)), kSide / 2);
         EXPECT_EQ(pixel.getARGB(), c.expected)
             << pixel.toDisplayString(true) << ", expected " << juce::Colour(c.expected).toDisplayString(true);
+    }
+}
+
+// "bg-image" lies first, stretched over the whole component from its full source, with its own
+// alpha (not filled with the context's colour), under the ring.
+TEST(SoftKnobDrawing, TheBackgroundImageIsStretchedUnderEverythingWithItsOwnAlpha)
+{
+    constexpr juce::uint32 kImage = 0x80FF0000u;
+    Knob knob;
+    juce::Image background(juce::Image::ARGB, 10, 10, true, juce::SoftwareImageType());
+    background.clear(background.getBounds(), juce::Colour(kImage));
+    knob.mState.mBackgroundImage = background;
+    const juce::Image image = knob.Paint();
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{kSide - 1, 0}, std::pair{0, kSide - 1}, std::pair{kSide - 1, kSide - 1}})
+    {
+        const juce::Colour pixel = image.getPixelAt(x, y);
+        EXPECT_NEAR(pixel.getAlpha(), 0x80, 2) << x << "," << y;
+        EXPECT_GE(pixel.getRed(), 0xF8) << x << "," << y; // premultiplied rounding
+        EXPECT_EQ(pixel.getGreen() + pixel.getBlue(), 0) << x << "," << y;
+    }
+    ExpectPixel(knob, image, {0.1f, kRingMiddle, PixelProbe::kColour, kSpan.getARGB()});
+    ExpectPixel(knob, image, {0.7f, kRingMiddle, PixelProbe::kColour, kTrack.getARGB()});
+}
+
+// The border ring is stroked on the band's edges before the value span and the highlight ring:
+// inside the band's outer edge they cover it, outside it the border shows.
+TEST(SoftKnobDrawing, TheBorderRingLiesUnderTheValueSpanAndTheHighlightRing)
+{
+    constexpr juce::uint32 kBorder = 0xFFFFFF00u, kLearn = 0xFF00FF00u;
+    struct Case
+    {
+        const char* name;
+        juce::uint32 learn;
+        juce::uint32 insideEdge;
+    };
+    const Case cases[] = {
+        {"span", 0u, kSpan.getARGB()},
+        {"highlight", kLearn, kLearn},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Knob knob;
+        knob.mState.mBorder = true;
+        knob.mState.mBorderThickness = 6.0f;
+        knob.mState.mBorderColour = juce::Colour(kBorder);
+        if (c.learn != 0u)
+            knob.mState.mLearnColour = juce::Colour(c.learn);
+        const juce::Image image = knob.Paint();
+        const float pixel = 1.0f / knob.Geometry().BaseRadius();
+        ExpectPixel(knob, image, {0.1f, 1.0f - 1.5f * pixel, PixelProbe::kColour, c.insideEdge});
+        ExpectPixel(knob, image, {0.1f, 1.0f + 1.5f * pixel, PixelProbe::kColour, kBorder});
+    }
+}
+
+// The top layer ("center-shadow-position" 2) lies over the border ring, the value span and the
+// highlight ring; in layer 1 the shadow stays under them.
+TEST(SoftKnobDrawing, TheTopLayerLiesOverTheBorderTheSpanAndTheHighlight)
+{
+    constexpr juce::uint32 kShadow = 0xFF0000FFu, kBorder = 0xFFFFFF00u, kLearn = 0xFF00FF00u;
+    struct Case
+    {
+        const char* name;
+        std::function<void(Knob&)> set;
+        float radiusFactor; ///< right of the centre, in R0
+        juce::uint32 underneath;
+    };
+    const Case cases[] = {
+        {"border", [](Knob& k) {
+             k.mState.mBorder = true;
+             k.mState.mBorderThickness = 6.0f;
+             k.mState.mBorderColour = juce::Colour(kBorder);
+         },
+         0.6f, kBorder},
+        {"span", [](Knob& k) { k.mState.mValue = 1.0f; }, 0.65f, kSpan.getARGB()},
+        {"highlight", [](Knob& k) { k.mState.mLearnColour = juce::Colour(kLearn); }, 0.65f, kLearn},
+    };
+    for (const Case& c : cases)
+    {
+        for (const int32_t layer : {kCenterOverOutlines, kCenterOverOutlinesRing})
+        {
+            SCOPED_TRACE(testing::Message() << c.name << ", shadow layer " << layer);
+            Knob knob;
+            knob.mState = StateAt(0.0f);
+            c.set(knob);
+            knob.mSettings.mCenterColour = knob.mSettings.mCenterHoverColour = kDisc;
+            knob.mSettings.mCenterPosition = kCenterUnderEverything;
+            CastCentreShadow(knob, layer, kShadow);
+            const juce::Image image = knob.Paint();
+            const float x = kSide / 2.0f + c.radiusFactor * knob.Geometry().BaseRadius();
+            const juce::Colour pixel = image.getPixelAt(static_cast<int>(std::floor(x)), kSide / 2);
+            const juce::uint32 expected = layer == kCenterOverOutlinesRing ? kShadow : c.underneath;
+            EXPECT_EQ(pixel.getARGB(), expected)
+                << pixel.toDisplayString(true) << ", expected " << juce::Colour(expected).toDisplayString(true);
+        }
     }
 }
 
