@@ -43,8 +43,13 @@ std::string ActionAttributes::Required(std::string_view name) const
 
 std::string ActionAttributes::Required(std::string_view name, const char* actionClass, int line) const
 {
+    return RequiredAt(name, (std::string("actions/") + actionClass).c_str(), line);
+}
+
+std::string ActionAttributes::RequiredAt(std::string_view name, const char* location, int line) const
+{
     if (!Has(name))
-        ThrowActionError(MissingAttributeMessage(name), actionClass, line);
+        throw CException(MissingAttributeMessage(name), location, line);
     return Text(name);
 }
 

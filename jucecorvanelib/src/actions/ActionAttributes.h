@@ -37,6 +37,8 @@ public:
     std::string Required(std::string_view name) const;
     /// As Required; the error is located at "actions/<actionClass>" and `line`, the caller's.
     std::string Required(std::string_view name, const char* actionClass, int line) const;
+    /// As Required; the error is located at `location` (a whole source location) and `line`.
+    std::string RequiredAt(std::string_view name, const char* location, int line) const;
     /// "0", "false", "1" or "true"; `defaultValue` when absent.
     bool Flag(std::string_view name, bool defaultValue) const;
     /// As Flag; the text may also name a constant.

@@ -42,14 +42,6 @@ void LogError(const auto&... values)
     CLog::GetInstance().Log(MiniPresetManager::kChannel, CLog::kError, values...);
 }
 
-/// A required attribute of a child element; a missing one is reported where the children are read.
-std::string RequiredChildAttribute(const ActionAttributes& attributes, std::string_view name, int line)
-{
-    if (!attributes.Has(name))
-        throw CException(MissingAttributeMessage(name), kCreateLocation, line);
-    return attributes.Text(name);
-}
-
 /// Reads the "param" and "condition" children of `parent`, with the conditions in force.
 void ReadChildren(const XmlNode* parent, const std::string& title, DeclarativeUI::SShared& shared,
                   std::vector<MiniPresetManager::SaveCondition>& conditions,
@@ -59,8 +51,8 @@ void ReadChildren(const XmlNode* parent, const std::string& title, DeclarativeUI
         const ActionAttributes attributes(child, shared);
         if (XmlName(child) == "param")
         {
-            const std::string key = RequiredChildAttribute(attributes, "key", __LINE__);
-            const std::string name = RequiredChildAttribute(attributes, "name", __LINE__);
+            const std::string key = attributes.RequiredAt("key", kCreateLocation, __LINE__);
+            const std::string name = attributes.RequiredAt("name", kCreateLocation, __LINE__);
             if (std::any_of(params.begin(), params.end(), [&](const auto& param) { return param.mKey == key; }))
                 throw CException("[MiniPresetManager] Key: " + key + " already found. [" + title + "]", kCreateLocation,
                                  __LINE__);
@@ -69,7 +61,7 @@ void ReadChildren(const XmlNode* parent, const std::string& title, DeclarativeUI
         }
         if (XmlName(child) != "condition")
             return;
-        const std::string name = RequiredChildAttribute(attributes, "param", __LINE__);
+        const std::string name = attributes.RequiredAt("param", kCreateLocation, __LINE__);
         MiniPresetManager::SaveCondition condition{DeclarativeUI::ResolveParamId(title, shared, name, false), {}};
         int number = 1;
         if (const std::string first = attributes.Text("value"); !first.empty())
