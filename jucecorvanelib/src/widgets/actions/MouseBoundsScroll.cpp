@@ -4,7 +4,7 @@
 #include "jucecorvanelib/src/widgets/base/IMouseBoundsScrollComp.h"
 #include "jucecorvanelib/src/widgets/points/DraggablePoint.h"
 
-#include "basictools/common/CException.h"
+#include "jucecorvanelib/src/actions/ActionAttributes.h"
 
 #include <algorithm>
 
@@ -13,6 +13,7 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
+constexpr const char* kScrollClass = "MouseBoundsScroll";
 constexpr const char* kNotInterface = " is not a IMouseDragAutoComp ";
 
 /// The stored drag addressed to `point`: the component it was first sent to may be gone since.
@@ -34,15 +35,15 @@ MouseBoundsScroll::MouseBoundsScroll(const std::string& title, DeclarativeUI::Sm
     : ISmartComponentListener(title), mRuler(ruler), mEditor(editor)
 {
     if (editor == nullptr)
-        THROW_CEXCEPTION("Dragged Comp  is NULL ");
+        ThrowActionError("Dragged Comp  is NULL ", kScrollClass, __LINE__);
     if (ruler == nullptr)
-        THROW_CEXCEPTION("TimeRuler is NULL " + title);
+        ThrowActionError("TimeRuler is NULL " + title, kScrollClass, __LINE__);
     mScrollComp = dynamic_cast<IMouseBoundsScrollComp*>(editor);
     if (mScrollComp == nullptr)
     {
         const std::string name = editor->getName().toStdString();
-        THROW_CEXCEPTION(name.empty() ? std::string("Component dragged") + kNotInterface
-                                      : "Dragged Comp " + name + kNotInterface);
+        ThrowActionError(name.empty() ? std::string("Component dragged") + kNotInterface
+                                      : "Dragged Comp " + name + kNotInterface, kScrollClass, __LINE__);
     }
     editor->AddListener(this);
 }
@@ -56,19 +57,20 @@ MouseBoundsScroll::~MouseBoundsScroll()
 MouseBoundsScroll* MouseBoundsScroll::Create(const XmlNode* element, const std::string& title,
                                              DeclarativeUI::SShared& shared)
 {
-    const std::string editorName = shared.GetRequiredAttribute("dragged-comp", element, nullptr, "");
+    const ActionAttributes attributes(element, shared);
+    const std::string editorName = attributes.Required("dragged-comp", kScrollClass, __LINE__);
     DeclarativeUI::SmartComponent* editor = FindBuilt(shared, editorName);
     if (editor == nullptr)
-        THROW_CEXCEPTION("Dragged Comp " + editorName + " not found for MouseBoundsScroll " + title);
+        ThrowActionError("Dragged Comp " + editorName + " not found for MouseBoundsScroll " + title, kScrollClass, __LINE__);
     if (dynamic_cast<IMouseBoundsScrollComp*>(editor) == nullptr)
-        THROW_CEXCEPTION("Dragged Comp " + editorName + kNotInterface);
-    const std::string rulerName = shared.GetRequiredAttribute("time-ruler", element, nullptr, "");
+        ThrowActionError("Dragged Comp " + editorName + kNotInterface, kScrollClass, __LINE__);
+    const std::string rulerName = attributes.Required("time-ruler", kScrollClass, __LINE__);
     DeclarativeUI::SmartComponent* found = FindBuilt(shared, rulerName);
     if (found == nullptr)
-        THROW_CEXCEPTION("TimeRuler " + rulerName + " not found for MouseBoundsScroll " + title);
+        ThrowActionError("TimeRuler " + rulerName + " not found for MouseBoundsScroll " + title, kScrollClass, __LINE__);
     auto* ruler = dynamic_cast<TimeRuler*>(found);
     if (ruler == nullptr)
-        THROW_CEXCEPTION("TimerRuler " + rulerName + " is not a TimeRuler ");
+        ThrowActionError("TimerRuler " + rulerName + " is not a TimeRuler ", kScrollClass, __LINE__);
     return new MouseBoundsScroll(title, editor, ruler);
 }
 

@@ -2,7 +2,7 @@
 
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 
-#include "basictools/common/CException.h"
+#include "jucecorvanelib/src/actions/ActionAttributes.h"
 
 #include <algorithm>
 #include <functional>
@@ -29,14 +29,14 @@ MultiEnvAutoZoom* MultiEnvAutoZoom::Create(const XmlNode* element, const std::st
         const std::string node(XmlName(child));
         const XmlAttribute* nameAttribute = FindAttribute("name", child, nullptr);
         if (node != "comp" || nameAttribute == nullptr)
-            THROW_CEXCEPTION("[MultiEnvAutoZoom] Unknown node " + node + ", or missing name attribute");
+            ThrowActionError("[MultiEnvAutoZoom] Unknown node " + node + ", or missing name attribute", "MultiEnvAutoZoom", __LINE__);
         const std::string name(AttributeText(nameAttribute));
         const auto found = shared.mComponents.find(name);
         if (found == shared.mComponents.end() || found->second == nullptr)
-            THROW_CEXCEPTION("The component " + name + " has not been found.");
+            ThrowActionError("The component " + name + " has not been found.", "MultiEnvAutoZoom", __LINE__);
         auto* owner = dynamic_cast<DraggablePoint::Owner*>(found->second);
         if (owner == nullptr)
-            THROW_CEXCEPTION("[MultiEnvAutoZoom] Node " + name + " is not a DraggablePoint::Owner");
+            ThrowActionError("[MultiEnvAutoZoom] Node " + name + " is not a DraggablePoint::Owner", "MultiEnvAutoZoom", __LINE__);
         zoom->AddOwner(found->second, owner);
     }
     return zoom.release();

@@ -225,7 +225,7 @@ TEST(MouseBoundsScrollConstruction, RefusesAMissingEditorOrRulerAndAnEditorWitho
     SmartComponent unnamed("");
     SmartComponent plain("plain");
     const auto expect = [](const std::function<void()>& make, const std::string& message)
-    { ExpectLocatedInFile(ErrorOf(make), message, "MouseBoundsScroll.cpp"); };
+    { ExpectLocatedText(ErrorOf(make), message, "actions/MouseBoundsScroll"); };
     expect([&] { MouseBoundsScroll("s", nullptr, &ruler); }, "Dragged Comp  is NULL ");
     expect([&] { MouseBoundsScroll("s", &editor, nullptr); }, "TimeRuler is NULL s");
     expect([&] { MouseBoundsScroll("s", &plain, &ruler); },
@@ -314,10 +314,12 @@ TEST_F(AutoScrollDocument, TheActionsAreBuiltFromTheirElements)
 
 TEST_F(AutoScrollDocument, CreationErrorsNameWhatIsWrong)
 {
+    constexpr const char* kZoom = "actions/MultiEnvAutoZoom";
     struct Case
     {
         const char* actions;
         const char* error;
+        const char* source = "actions/MouseBoundsScroll";
     };
     const Case cases[] = {
         {R"(<mouseboundsscroll title="S" time-ruler="Ruler"/>)", "Attribute (dragged-comp) required not defined"},
@@ -331,18 +333,18 @@ TEST_F(AutoScrollDocument, CreationErrorsNameWhatIsWrong)
         {R"(<mouseboundsscroll title="S" dragged-comp="Env" time-ruler="Plain"/>)",
          "TimerRuler Plain is not a TimeRuler "},
         {R"(<multienvautozoom title="Z"><comp name="EnvA"/><other name="EnvB"/></multienvautozoom>)",
-         "[MultiEnvAutoZoom] Unknown node other, or missing name attribute"},
+         "[MultiEnvAutoZoom] Unknown node other, or missing name attribute", kZoom},
         {R"(<multienvautozoom title="Z"><comp/></multienvautozoom>)",
-         "[MultiEnvAutoZoom] Unknown node comp, or missing name attribute"},
+         "[MultiEnvAutoZoom] Unknown node comp, or missing name attribute", kZoom},
         {R"(<multienvautozoom title="Z"><comp name="Nobody"/></multienvautozoom>)",
-         "The component Nobody has not been found."},
+         "The component Nobody has not been found.", kZoom},
         {R"(<multienvautozoom title="Z"><comp name="Plain"/></multienvautozoom>)",
-         "[MultiEnvAutoZoom] Node Plain is not a DraggablePoint::Owner"},
+         "[MultiEnvAutoZoom] Node Plain is not a DraggablePoint::Owner", kZoom},
     };
     for (const Case& c : cases)
     {
         EXPECT_FALSE(Build(c.actions)) << c.actions;
-        EXPECT_NE(mBuilder->GetLastError().find(c.error), std::string::npos) << mBuilder->GetLastError();
+        ExpectLocatedText(mBuilder->GetLastErrorMessage(), c.error, c.source);
     }
 }
 
