@@ -110,12 +110,12 @@ DeclarativeUI::SmartComponent* ActionAttributes::Component(std::string_view name
 
 DeclarativeUI::SmartComponent& ActionAttributes::RequiredComponent(std::string_view name,
                                                                    const std::string& unknownPrefix,
-                                                                   const char* actionClass) const
+                                                                   const char* actionClass, int line) const
 {
-    const std::string title = Required(name);
+    const std::string title = Required(name, actionClass, line);
     DeclarativeUI::SmartComponent* component = Component(name);
     if (component == nullptr)
-        ThrowActionError(unknownPrefix + title, actionClass, __LINE__);
+        ThrowActionError(unknownPrefix + title, actionClass, line);
     return *component;
 }
 

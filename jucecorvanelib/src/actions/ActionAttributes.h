@@ -54,10 +54,10 @@ public:
     /// The built component named by the attribute (constants expanded); null when the attribute
     /// is absent or no component has that name.
     DeclarativeUI::SmartComponent* Component(std::string_view name) const;
-    /// The built component the required attribute names; an unknown name throws `unknownPrefix` +
-    /// the name, located at "actions/<actionClass>".
+    /// The built component the required attribute names; a missing attribute, or an unknown name
+    /// (thrown as `unknownPrefix` + the name), is located at "actions/<actionClass>" and `line`.
     DeclarativeUI::SmartComponent& RequiredComponent(std::string_view name, const std::string& unknownPrefix,
-                                                     const char* actionClass) const;
+                                                     const char* actionClass, int line) const;
 
 private:
     const XmlNode* mElement;

@@ -70,8 +70,9 @@ ComponentFlasher* ComponentFlasher::Create(const XmlNode* element, const std::st
         [&](const XmlNode* child)
         {
             const ActionAttributes item(child, shared);
-            SmartComponent& component = item.RequiredComponent("title", "[ComponentFlasher] Unknown component ", kClass);
-            const std::string type = item.Required("flash-type");
+            SmartComponent& component =
+                item.RequiredComponent("title", "[ComponentFlasher] Unknown component ", kClass, __LINE__);
+            const std::string type = item.Required("flash-type", kClass, __LINE__);
             if (component.GetAttributesDescription().GetAttributes().count(type) == 0)
                 ThrowActionError("[ComponentFlasher] Unknown flash-type in component-flasher " + name + ": " + type,
                                  kClass, __LINE__);

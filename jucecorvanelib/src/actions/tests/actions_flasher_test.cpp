@@ -237,7 +237,7 @@ TEST(ComponentFlasherDocument, RefusedElementsNameTheirFault)
     {
         PagesGui gui;
         EXPECT_FALSE(gui.Build(kTwoBlackBoxes, c.actions)) << c.actions;
-        EXPECT_NE(gui.Error().find(c.error), std::string::npos) << gui.Error();
+        ExpectLocatedText(gui.Error(), c.error, "actions/ComponentFlasher");
     }
 }
 
