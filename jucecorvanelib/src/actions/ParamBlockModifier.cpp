@@ -43,7 +43,7 @@ void ReadIgnoreChild(const XmlNode* child, const std::string& name, DeclarativeU
                      const std::string& firstIndex)
 {
     const XmlAttribute* attribute = FindAttribute(kStartParam, child, nullptr);
-    XMLUtils::CheckRequiredAttribute(attribute, "actions/ParamBlockModifier", __LINE__, kStartParam, name);
+    XMLUtils::CheckRequiredAttribute(attribute, "actions/ParamBlockModifier", __LINE__, kStartParam, "");
     const std::string_view written = AttributeText(attribute);
     const std::string entry = shared.mParsedConstantReferences ? shared.ExpandKnownConstants(written)
                                                                : shared.ExpandConstants(written);

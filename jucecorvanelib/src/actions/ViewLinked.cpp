@@ -23,7 +23,8 @@ constexpr const char* kCreateLocation = "Corvane::JuceCorvaneLib::ViewLinked::Cr
 void RequireNode(const XmlNode* node, int line)
 {
     if (node == nullptr)
-        throw std::runtime_error("Rapid xml node must not be null : ViewLinked:" + std::to_string(line));
+        throw std::runtime_error("Rapid xml node must not be null : actions/" + std::string(kClass) + ":" +
+                                 std::to_string(line));
 }
 } // namespace
 

@@ -397,8 +397,11 @@ TEST_F(LinkedViewsTest, RefusedDocumentsNameTheirFault)
         }
         catch (const std::runtime_error& error)
         {
-            EXPECT_EQ(std::string(error.what()).rfind("Rapid xml node must not be null : ViewLinked:", 0), 0u)
-                << error.what();
+            const std::string text = error.what();
+            const std::string prefix = "Rapid xml node must not be null : actions/ViewLinked:";
+            EXPECT_TRUE(text.rfind(prefix, 0) == 0 && text.size() > prefix.size() &&
+                        text.find_first_not_of("0123456789", prefix.size()) == std::string::npos)
+                << text;
         }
         catch (const std::exception& error)
         {

@@ -459,7 +459,8 @@ TEST_F(BlockModifierTest, RefusedDocumentsNameTheirFault)
          "mod: bad parameter. 'Osc0_Start' is greater than 'Osc1_Start'"},
         {R"(block-start-param="Osc${BLOCK_IDX}_${BLOCK_IDX}" max-block="3")", "",
          "mod: block-start-param attribute must contain the BLOCK_IDX macro ONLY ONCE."},
-        {kOsc, "<copy_ignore/>", "mod: Attribute (block-start-param) required not defined"},
+        {kOsc, "<copy_ignore/>", "Attribute (block-start-param) required not defined"},
+        {kOsc, "<swap_ignore/>", "Attribute (block-start-param) required not defined"},
         {kOsc, R"(<copy_ignore block-start-param="Osc${BLOCK_IDX}_Start"><multiple_params/></copy_ignore>)",
          "Attribute (param) required not defined"},
     };
