@@ -214,9 +214,8 @@ void LocalPresetManager::RefreshPresetLists()
 {
     mFactoryList.clear();
     mUserList.clear();
-    std::error_code error;
-    if (!fs::is_directory(mSettings.mFolders.mFactory, error))
-        return;
+    // The user folder is listed even without a factory folder (the bundle may have none): what
+    // was saved there stays reachable.
     mFactoryList = ListLocalPresets(mSettings.mFolders.mFactory, mSettings.mExtension, mSettings.mShowSubfolders, true);
     mUserList = ListLocalPresets(mSettings.mFolders.mUser, mSettings.mExtension, mSettings.mShowSubfolders, false);
 }
@@ -334,7 +333,7 @@ bool LocalPresetManager::LoadPreset(int index, int target)
         return false;
     SetLoading(true);
     mErrorCode = kLocalPresetNoError;
-    const bool loaded = InitParamIdsFromTarget(target) && LoadEntries(index, target, GetPresetNameFromIdx(index));
+    const bool loaded = InitParamIdsFromTarget(target) && LoadEntries(index, target);
     mWorking.clear();
     SetLoading(false);
     return loaded;
@@ -377,7 +376,7 @@ bool LocalPresetManager::ApplyEntry(int position, const std::string& value)
     return true;
 }
 
-bool LocalPresetManager::LoadEntries(int index, int target, const std::string& name)
+bool LocalPresetManager::LoadEntries(int index, int target)
 {
     const std::string path = GetPresetPathFromIdx(index);
     if (path.empty())
@@ -393,6 +392,8 @@ bool LocalPresetManager::LoadEntries(int index, int target, const std::string& n
             mErrorCode = read;
         return false;
     }
+    // Looked up once the file is read: a bad index has logged its one line already.
+    const std::string name = GetPresetNameFromIdx(index);
     // Inside a group a caller opened (a browser's own step) the load joins that group.
     IUndoSystem* undo = FindUndoSystem(mGenerator);
     if (undo != nullptr && undo->IsNamedTransactionOpen())

@@ -118,7 +118,7 @@ private:
 
     /// The list entry of a combined index; null (logged, code 2) outside the lists.
     const std::string* FindListEntry(int index);
-    bool LoadEntries(int index, int target, const std::string& name);
+    bool LoadEntries(int index, int target);
     /// False when the entry is refused (a value that is not finite).
     /// `position` is the entry's place in the working list.
     bool ApplyEntry(int position, const std::string& value);

@@ -78,9 +78,11 @@ public:
     void BeginNamedTransaction(const std::string& name, bool reverse) override
     {
         mBegun.push_back(name);
+        mReverse.push_back(reverse);
         KeptUndo::BeginNamedTransaction(name, reverse);
     }
     std::vector<std::string> mBegun;
+    std::vector<bool> mReverse;
 };
 
 class NamingPresets : public IPresetManager
@@ -116,7 +118,8 @@ protected:
     fs::path User() const { return fs::path(mTree.Root()) / "ProgramData/Corvane/Shared/Tessaro3/env/User"; }
     void LockResources() { fs::permissions(mResources, fs::perms::owner_read | fs::perms::owner_exec); }
 
-    LocalPresetManager& Make(const std::string& attributes = "", const std::string& blocks = "")
+    LocalPresetManager& Make(const std::string& attributes = "", const std::string& blocks = "",
+                             IPresetManager* presets = nullptr)
     {
         const std::string children =
             blocks.empty() ? R"(<controlled-block preset-name-param="Name"><controlled name="First"/>
@@ -125,8 +128,8 @@ protected:
         return mFixture.Add<LocalPresetManager>(
             R"(<localpresetmanager title="lpm" extension="env" path="env" handler="Browser" )" + attributes + ">" +
                 children + "</localpresetmanager>",
-            [](const XmlNode* element, const std::string& title, SShared& shared) {
-                return LocalPresetManager::Create(element, title, shared, nullptr);
+            [presets](const XmlNode* element, const std::string& title, SShared& shared) {
+                return LocalPresetManager::Create(element, title, shared, presets);
             });
     }
     float Value(int position) { return mFixture.mTable.Find(kFirstContinuous + position)->mValue; }
@@ -174,10 +177,13 @@ TEST_F(LocalPresetsTest, ListsFactoryThenUserPresetsAndSavesOutsideTheBundle)
     const std::string before = Read(User() / "Pad.env");
     mFixture.mTable.SetValue(kFirstContinuous, 0.75f);
     SetAtomicWriteFailureForTesting(AtomicWriteResult::kRenameFailed);
+    LogCapture log({kLocalPresetChannel});
     const bool saved = manager.SavePreset("Pad", 0, false);
     SetAtomicWriteFailureForTesting(AtomicWriteResult::kDone);
     EXPECT_FALSE(saved);
     EXPECT_EQ(manager.GetErrorText(), "Could not create file.");
+    EXPECT_EQ(log.CountMessage(kLocalPresetChannel, CLog::kError, " Failed to save preset" + (User() / "Pad.env").string()),
+              1u);
     EXPECT_EQ(Read(User() / "Pad.env"), before);
 }
 
@@ -346,13 +352,18 @@ TEST_F(LocalPresetsTest, ALoadIsOneUndoStepNamedAfterThePreset)
     const struct
     {
         std::string attributes, name;
-    } cases[] = {{"", "Load Warm"}, {R"(history-description="Envelope preset")", "Envelope preset Warm"}};
+        bool reverse;
+    } cases[] = {{"", "Load Warm", false},
+                 {R"(history-description="Envelope preset")", "Envelope preset Warm", false},
+                 {R"(reverse-undo="1")", "Load Warm", true}};
     for (const auto& c : cases)
     {
         LocalPresetManager& manager = Make(c.attributes);
         presets.mUndo.mBegun.clear();
+        presets.mUndo.mReverse.clear();
         ASSERT_TRUE(manager.LoadPreset(0, 0));
         EXPECT_EQ(presets.mUndo.mBegun, std::vector<std::string>{c.name}) << c.attributes;
+        EXPECT_EQ(presets.mUndo.mReverse, std::vector<bool>{c.reverse}) << c.attributes;
         EXPECT_FALSE(presets.mUndo.IsNamedTransactionOpen()) << "the group is closed";
     }
     mFixture.mGenerator.mPresets = nullptr;
@@ -396,7 +407,7 @@ TEST_F(LocalPresetsTest, LoadPreviousWithoutPresetsFailsAsAnIndexOutOfBounds)
     boost::any_cast<std::function<void()>>(previous.value)();
     EXPECT_EQ(loading.values, (std::vector<std::string>{"1", "0"}));
     EXPECT_EQ(manager.GetErrorCode(), kLocalPresetFileNotFound);
-    EXPECT_TRUE(log.HasMessage(kLocalPresetChannel, CLog::kError, " Preset idx out of bounds."));
+    EXPECT_EQ(log.CountMessage(kLocalPresetChannel, CLog::kError, " Preset idx out of bounds."), 1u);
 }
 
 // Each file that cannot be used, and each odd entry, leaves its own line on the channel.
@@ -474,7 +485,8 @@ TEST_F(LocalPresetsTest, ControlledEntriesNeedOneOfNameOrParamAndMayTakeDescenda
             c.error, "actions/LocalPresetManager");
     for (const auto& [attributes, error] : std::vector<std::pair<std::string, std::string>>{
              {R"(path="env")", "Attribute (extension) required not defined"},
-             {R"(extension="env")", "Attribute (path) required not defined"}})
+             {R"(extension="env")", "Attribute (path) required not defined"},
+             {R"(extension="env" path="")", "Local Preset Manager : The preset path is empty."}})
         ExpectLocatedText(ErrorOf([&] {
                               mFixture.Add<LocalPresetManager>(
                                   "<localpresetmanager title=\"lpm\" " + attributes + "/>",
@@ -642,6 +654,147 @@ TEST_F(LocalPresetsTest, RefusesALoadInsideALoadAndPagesWithWrapping)
     mFixture.SetData(kName, "Restored");
     EXPECT_EQ(mHandler.mNames, (std::vector<std::string>{"0:Restored"}));
     EXPECT_EQ(mHandler.GetLocalPresetManager(), &manager);
+}
+
+// A load that cannot start, or whose file went away, ends with its own code and line.
+TEST_F(LocalPresetsTest, ALoadThatCannotStartLogsWhy)
+{
+    mTree.Touch("bundle/resources/env/Factory/Here.env", PresetText(1, R"(<param value="0.9"/>)"));
+    const std::string gone = mTree.Touch("bundle/resources/env/Factory/Gone.env", PresetText(1, R"(<param value="0.9"/>)"));
+    LocalPresetManager& manager = Make();
+    ASSERT_EQ(manager.GetFactoryList(), (std::vector<std::string>{"Gone", "Here"}));
+    fs::remove(gone); // the list keeps the name until the next rebuild
+    const struct
+    {
+        int index, target, code;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {1, 1, kLocalPresetBadTarget, {" Trying to set param ids from an out of bounds target"}},
+        {0, 0, kLocalPresetCorrupted, {" OpenPreset : specified path is empty."}},
+        {2, 0, kLocalPresetFileNotFound, {" Preset idx out of bounds.", " OpenPreset : specified path is empty."}},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture log({kLocalPresetChannel});
+        mFixture.mTable.SetValue(kFirstContinuous, 0.6f);
+        EXPECT_FALSE(manager.LoadPreset(c.index, c.target)) << c.index;
+        EXPECT_EQ(manager.GetErrorCode(), c.code) << c.index;
+        EXPECT_FLOAT_EQ(Value(0), 0.6f) << c.index;
+        EXPECT_EQ(log.LineCount(), c.lines.size()) << c.index;
+        for (const std::string& line : c.lines)
+            EXPECT_EQ(log.CountMessage(kLocalPresetChannel, CLog::kError, line), 1u) << c.index << line;
+    }
+}
+
+// The preset manager hears that a local preset is loading for exactly as long as the load runs.
+TEST_F(LocalPresetsTest, ThePresetManagerKnowsWhileALoadRuns)
+{
+    mTree.Touch("bundle/resources/env/Factory/One.env", PresetText(1, R"(<param value="0.9"/>)"));
+    IPresetManager presets;
+    LocalPresetManager& manager = Make("", "", &presets);
+    SignalSlotEntry signal;
+    ASSERT_TRUE(manager.GetSignal("LocalPresetLoading", signal));
+    std::vector<bool> seen;
+    boost::signals2::scoped_connection watching = boost::any_cast<boost::signals2::signal<void(int)>*>(signal.value)
+                                                      ->connect([&](int) { seen.push_back(presets.IsLocalPresetLoading()); });
+    for (const int index : {0, 5})
+    {
+        seen.clear();
+        manager.LoadPreset(index, 0);
+        EXPECT_EQ(seen, (std::vector<bool>{true, false})) << index;
+        EXPECT_FALSE(presets.IsLocalPresetLoading()) << index;
+    }
+}
+
+// "save-all-targets" makes every save and load cover the targets in their order.
+TEST_F(LocalPresetsTest, SaveAllTargetsCoversEveryTarget)
+{
+    mTree.MakeDir("bundle/resources/env/Factory");
+    const std::string blocks = R"(<controlled-block><controlled name="First"/></controlled-block>
+                                  <controlled-block><controlled name="Second"/></controlled-block>)";
+    const struct
+    {
+        const char* attributes;
+        std::vector<std::int32_t> ids;
+    } cases[] = {
+        {"", {203, 204, 205}},
+        {R"(save-all-targets="1")", {200, 201, 202, 203, 204, 205}},
+    };
+    for (const auto& c : cases)
+    {
+        LocalPresetManager& manager = Make(c.attributes, blocks);
+        ASSERT_TRUE(manager.InitParamIdsFromTarget(1)) << c.attributes;
+        EXPECT_EQ(manager.GetWorkingIds(), c.ids) << c.attributes;
+    }
+}
+
+// Only parameters that take part in the states, or hold file paths, and are still bound to
+// their own id are saved and loaded.
+TEST_F(LocalPresetsTest, TheWorkingListDropsWhatTheStatesLeaveOut)
+{
+    mTree.MakeDir("bundle/resources/env/Factory");
+    mFixture.mGenerator.mOutOfStates = {201, kBlob, kSample};
+    LocalPresetManager& manager = Make("", R"(<controlled-block><controlled name="First"/>
+        <controlled param="Blob"/><controlled param="Sample"/><controlled param="P3"/></controlled-block>)");
+    mFixture.mGenerator.mOutOfStates.clear();
+    ASSERT_TRUE(manager.InitParamIdsFromTarget(0));
+    EXPECT_EQ(manager.GetWorkingIds(), (std::vector<std::int32_t>{200, 202, kSample, 203}));
+
+    // The controller of 202 now answers for another parameter.
+    static_cast<FakeParameterController&>(manager.GetParameterController(202)).Rebind(kFirstContinuous + 5, &manager);
+    ASSERT_TRUE(manager.InitParamIdsFromTarget(0));
+    EXPECT_EQ(manager.GetWorkingIds(), (std::vector<std::int32_t>{200, kSample, 203}));
+}
+
+// The preset-name parameter keeps its size: a short name is padded with zeros, a long one cut.
+TEST_F(LocalPresetsTest, ThePresetNameFitsItsParameter)
+{
+    mTree.MakeDir("bundle/resources/env/Factory");
+    LocalPresetManager& manager = Make();
+    const struct
+    {
+        std::string name, stored;
+    } cases[] = {
+        {"Pad", "Pad"},
+        {"A name longer than its sixteen bytes", "A name longer th"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+    {
+        mFixture.mTable.SetData(kName, std::vector<std::uint8_t>(16, 'x'));
+        manager.SetTargetPresetName(0, c.name);
+        std::vector<std::uint8_t> expected(c.stored.begin(), c.stored.end());
+        expected.resize(16, 0);
+        EXPECT_EQ(mFixture.mTable.Find(kName)->mData, expected) << c.name;
+    }
+}
+
+// A verbose save names the item of a parameter with item names.
+TEST_F(LocalPresetsTest, AVerboseSaveWritesTheItemName)
+{
+    constexpr std::int32_t kShape = 213;
+    mFixture.mTable.mRows[kShape] = {FakeParameter::Kind::Discrete, "Shape", 2, 0.75f, 0.0f, {}};
+    mFixture.mTable.mItemNames[kShape] = {"Soft", "Hard"};
+    mTree.MakeDir("bundle/resources/env/Factory");
+    LocalPresetManager& manager = Make(R"(verbose-save="1")", R"(<controlled-block><controlled param="Shape"/></controlled-block>)");
+    ASSERT_TRUE(manager.SavePreset("Items", 0, false));
+    EXPECT_NE(Read(User() / "Items.env").find(R"(param-name="Shape" mapped-value="Hard" id="0" value="0.750000")"),
+              std::string::npos)
+        << Read(User() / "Items.env");
+}
+
+// An install whose bundle has no factory folder still lists, saves and loads user presets.
+TEST_F(LocalPresetsTest, UserPresetsAreListedWithoutAFactoryFolder)
+{
+    mTree.Touch("ProgramData/Corvane/Shared/Tessaro3/env/User/Kept.env", PresetText(1, R"(<param value="0.9"/>)"));
+    LocalPresetManager& manager = Make();
+    EXPECT_FALSE(fs::exists(Factory()));
+    EXPECT_TRUE(manager.GetFactoryList().empty());
+    EXPECT_EQ(manager.GetUserList(), (std::vector<std::string>{"Kept"}));
+    ASSERT_TRUE(manager.SavePreset("New", 0, false));
+    EXPECT_EQ(manager.GetUserList(), (std::vector<std::string>{"Kept", "New"}));
+    ASSERT_TRUE(manager.LoadPreset(0, 0));
+    EXPECT_FLOAT_EQ(Value(0), 0.9f);
 }
 
 } // namespace

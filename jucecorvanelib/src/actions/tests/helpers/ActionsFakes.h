@@ -35,6 +35,10 @@ public:
     const MappingTools::PotardMapper& GetMapping() const override { return mRange; }
     bool IsFilePath() const override { return mFilePath && IsData(); }
     bool IsManagerBusy() const override { return mManagerBusy != nullptr && *mManagerBusy; }
+    bool TakesPartInStates() const override { return mInStates; }
+
+    /// False for a parameter left out of the saved states.
+    bool mInStates = true;
 
 private:
     MappingTools::PotardMapper mRange;
@@ -49,7 +53,10 @@ public:
     std::unique_ptr<IParameterController> CreateParameterController(std::int32_t id, SmartComponent*,
                                                                     IViewControlled* view) override
     {
-        return std::make_unique<RangedParameterController>(mTable, id, view, mFilePaths.contains(id), &mManagerBusy);
+        auto controller =
+            std::make_unique<RangedParameterController>(mTable, id, view, mFilePaths.contains(id), &mManagerBusy);
+        controller->mInStates = !mOutOfStates.contains(id);
+        return controller;
     }
     void RebindParameterController(IParameterController& controller, std::int32_t id,
                                    IViewControlled* view) override
@@ -61,6 +68,8 @@ public:
 
     /// The data parameters that hold file paths.
     std::set<std::int32_t> mFilePaths;
+    /// The parameters whose controllers say they take no part in the saved states.
+    std::set<std::int32_t> mOutOfStates;
     /// The preset manager (and so the undo system) the controllers report; none by default.
     IPresetManager* mPresets = nullptr;
     /// What the controllers answer as the parameter manager's busy state (loading or restoring).
