@@ -261,7 +261,7 @@ juce::FillType AngularFillType(const juce::ColourGradient& gradient, juce::Recta
 void RescaleColourStops(juce::ColourGradient& gradient, double factor)
 {
     const int count = gradient.getNumColours();
-    if (factor == 1.0 || count == 0 || !(factor > 0.0))
+    if (factor == 1.0 || count == 0 || !(factor >= 0.0))
         return;
     std::vector<std::pair<double, juce::Colour>> stops;
     for (int i = 0; i < count; ++i)

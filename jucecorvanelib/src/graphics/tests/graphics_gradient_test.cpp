@@ -258,6 +258,9 @@ TEST(GradientFill, StopRescale)
         // Scaled by 4 the green stop lands at 2 and blue at 4: both dropped; at 1 the colour
         // half-way from red to green.
         {4.0, {{0.0, 0xFFFF0000u}, {1.0, juce::Colour(0xFFFF0000u).interpolatedWith(juce::Colour(0xFF00FF00u), 0.5f).getARGB()}}},
+        // An arc of no length: every stop collapses onto 0, where the last one wins, and the
+        // last colour holds up to 1.
+        {0.0, {{0.0, 0xFF0000FFu}, {1.0, 0xFF0000FFu}}},
     };
     for (const Case& c : cases)
     {

@@ -1233,6 +1233,7 @@ TEST(SoftKnobDrawing, WrappedArc)
         bool wrap;
         bool fullCircle;
         std::vector<float> drawn, empty;
+        float start = 0.9f, length = 0.3f;
     };
     const Case cases[] = {
         // 0.9 + 0.3 on the default sweep: 0.9 to 1 and again 0 to 0.2.
@@ -1241,6 +1242,8 @@ TEST(SoftKnobDrawing, WrappedArc)
         {false, false, {0.95f}, {0.02f, 0.18f, 0.5f}},
         // A full circle: the angles run on past the top unclamped.
         {true, true, {0.95f, 0.05f, 0.15f}, {0.25f, 0.5f}},
+        // -0.2 + 0.4: 0 to 0.2, and the part below 0 again from 0.8 to 1.
+        {true, false, {0.02f, 0.18f, 0.85f, 0.98f}, {0.25f, 0.5f, 0.75f}, -0.2f, 0.4f},
     };
     for (const Case& c : cases)
     {
@@ -1254,9 +1257,10 @@ TEST(SoftKnobDrawing, WrappedArc)
         {
             juce::Graphics g(image);
             SoftKnobPainter(g, knob.mSettings, geometry, knob.mState)
-                .DrawArc({0.9f, 0.3f, colour, 1.0f, 0.4f, true, 1.0f, 0.0f, true, nullptr, false});
+                .DrawArc({c.start, c.length, colour, 1.0f, 0.4f, true, 1.0f, 0.0f, true, nullptr, false});
         }
-        Knob::Keep(image, std::string("wrap_") + (c.wrap ? "on" : "off") + (c.fullCircle ? "_full" : ""));
+        Knob::Keep(image, std::string("wrap_") + (c.wrap ? "on" : "off") + (c.fullCircle ? "_full" : "") +
+                              (c.start < 0.0f ? "_below" : ""));
         for (const float v : c.drawn)
             EXPECT_EQ(knob.At(image, v, kRingMiddle), colour) << v;
         for (const float v : c.empty)
@@ -1344,6 +1348,28 @@ TEST(SoftKnobDrawing, MirroredSpanAndRanges)
     EXPECT_GT(knob.At(tiny, 0.5175f, kRingMiddle).getAlpha(), 0);
     EXPECT_GT(knob.At(tiny, 0.4825f, kRingMiddle).getAlpha(), 0);
     EXPECT_EQ(knob.At(tiny, 0.5f, kRingMiddle).getAlpha(), 0);
+
+    // A negative length runs the other way: the full side below the start, the side at its
+    // opacity above it, the gap on both sides of the start.
+    struct Mirrored
+    {
+        float span;
+        std::vector<std::pair<float, int>> alphas; ///< value, alpha
+    };
+    const Mirrored negatives[] = {
+        {-0.2f, {{0.4f, 255}, {0.32f, 255}, {0.6f, 128}, {0.68f, 128}, {0.5f, 0}, {0.25f, 0}, {0.75f, 0}}},
+        {-0.01f, {{0.4825f, 255}, {0.5175f, 128}, {0.5f, 0}, {0.47f, 0}, {0.53f, 0}}},
+    };
+    for (const Mirrored& m : negatives)
+    {
+        juce::Image down(juce::Image::ARGB, kSide, kSide, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g(down);
+            SoftKnobPainter(g, knob.mSettings, geometry, knob.mState).DrawSpan(0.5f, m.span, colour, none, true);
+        }
+        for (const auto& [value, alpha] : m.alphas)
+            EXPECT_NEAR(knob.At(down, value, kRingMiddle).getAlpha(), alpha, 2) << m.span << " at " << value;
+    }
 }
 
 TEST(SoftKnobDrawing, FeedbackRepaintAreaIncludesTheTop)
@@ -1411,4 +1437,410 @@ TEST(SoftKnobGeometry, EffectiveSizes)
     EXPECT_FLOAT_EQ(SoftKnobGeometry::Effective(settings, 10, 10, false, 0.0f, true).mRadius, 0.5f);
     EXPECT_FLOAT_EQ(SoftKnobGeometry::Effective(settings, 10, 10, true, 0.5f, false).mRadius, 0.75f);
     EXPECT_FLOAT_EQ(SoftKnobGeometry::Effective(settings, 10, 10, true, 0.5f, true).mRingThickness, 0.3f);
+}
+
+namespace
+{
+/// Paints with the painter's own passes, or with `draw` when given.
+juce::Image PaintSoftKnobWith(const Knob& knob, const std::function<void(SoftKnobPainter&)>& draw)
+{
+    if (!draw)
+        return knob.Paint();
+    juce::Image image(juce::Image::ARGB, knob.mSide, knob.mSide, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(image);
+        const SoftKnobGeometry geometry = knob.Geometry();
+        SoftKnobPainter painter(g, knob.mSettings, geometry, knob.mState);
+        draw(painter);
+    }
+    return image;
+}
+} // namespace
+
+// Glow and dot sizes are pixels at the reference height: painted at twice that height they come
+// out as if given twice as large, and the range halo, whose glow is given in pixels, not at all.
+TEST(SoftKnobDrawing, GlowsAndDotsScaleWithThePaintedHeight)
+{
+    const juce::Colour colour(0xFFFFFF00u);
+    const juce::Colour none(kSoftKnobUnsetColour);
+    struct Case
+    {
+        const char* name;
+        std::function<void(Knob&, float size)> set;
+        std::function<void(SoftKnobPainter&)> draw;
+        bool scaled = true; ///< false: the size is not the knob's and the picture stays
+    };
+    const Case cases[] = {
+        {"span_glow", [](Knob& k, float size) { k.mSettings.mSpanGlow = size; }, {}},
+        {"rounded_span_glow", [](Knob& k, float size) {
+             k.mSettings.mSpanGlow = size;
+             k.mSettings.mRingRoundedCorners = true;
+         }, {}},
+        {"span_outline_glow", [](Knob& k, float size) {
+             k.mSettings.mSpanGlow = size;
+             k.mSettings.mShowSpanOutline = true;
+         },
+         [&](SoftKnobPainter& p) { p.DrawSpan(0.0f, 0.0f, colour, none, false); }},
+        {"dots", [](Knob& k, float size) {
+             k.mSettings.mRingDiscrete = true;
+             k.mSettings.mRingDiscreteNbValues = 5;
+             k.mSettings.mRingDiscreteValuesRadius = 2.0f * size;
+         }, {}},
+        {"range_halo", [](Knob&, float) {}, [&](SoftKnobPainter& p) { p.DrawRange(0.3f, 0.7f, colour, none, false, true); },
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Knob atReference;
+        c.set(atReference, c.scaled ? 8.0f : 4.0f);
+        Knob doubled;
+        doubled.mState.mHeightRatio = 2.0f;
+        c.set(doubled, 4.0f);
+        EXPECT_TRUE(SamePixels(PaintSoftKnobWith(atReference, c.draw), PaintSoftKnobWith(doubled, c.draw)));
+        // The sizes show: at half the height the knob's own sizes paint another picture.
+        Knob smaller;
+        c.set(smaller, 4.0f);
+        smaller.mState.mHeightRatio = 0.5f;
+        EXPECT_EQ(SamePixels(PaintSoftKnobWith(atReference, c.draw), PaintSoftKnobWith(smaller, c.draw)), !c.scaled);
+    }
+}
+
+// The range halo glows at half the range's alpha: its brightest pixel shows half the alpha of
+// the same glowing arc (radius factor (inner + outer) / 2, no band, a glow of outer - inner)
+// drawn in the full colour.
+TEST(SoftKnobDrawing, TheRangeHaloGlowsAtHalfTheAlpha)
+{
+    const juce::Colour colour(0xFF00FFFFu);
+    Knob knob;
+    const juce::Image halo = PaintSoftKnobWith(knob, [&](SoftKnobPainter& p) {
+        p.DrawRange(0.3f, 0.7f, colour, juce::Colour(kSoftKnobUnsetColour), false, true);
+    });
+    Knob::Keep(halo, "range_halo_alpha");
+    const float t = knob.mSettings.mRingThickness;
+    const float outer = std::min(2.0f * t + 1.0f, 1.0f), inner = 1.0f - 2.0f * t;
+    const float glowPixels = (outer - inner) * knob.Geometry().BaseRadius();
+    const juce::Image full = PaintSoftKnobWith(knob, [&](SoftKnobPainter& p) {
+        p.DrawArc({0.3f, 0.4f, colour, (inner + outer) / 2.0f, 0.0f, true, 0.0f, glowPixels, true, nullptr, false});
+    });
+    // The brightest pixel of the full glow beyond the band (0.38 .. 0.58 R0), where only the halo paints.
+    juce::Point<int> brightest;
+    int alpha = 0;
+    for (float v = 0.3f; v <= 0.7f; v += 0.01f)
+        for (float r = 0.65f; r <= 1.2f; r += 0.01f)
+        {
+            const juce::Point<float> p = knob.Geometry().PointAt(knob.Geometry().Theta(v), r * knob.Geometry().BaseRadius());
+            const juce::Point<int> at(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)));
+            if (full.getPixelAt(at.x, at.y).getAlpha() > alpha)
+            {
+                alpha = full.getPixelAt(at.x, at.y).getAlpha();
+                brightest = at;
+            }
+        }
+    ASSERT_GT(alpha, 20);
+    EXPECT_NEAR(halo.getPixelAt(brightest.x, brightest.y).getAlpha(), alpha / 2.0, 2.0) << brightest.toString();
+}
+
+// A set "ring-hover-color" paints the value span while hovered; the centre shadow can be the
+// hover's alone; the disable colour covers the disc and the needle; the highlight ring needs a
+// visible ring; without "center-value-color" the icon is not drawn either.
+TEST(SoftKnobDrawing, HoverDisabledAndUnsetColourStates)
+{
+    constexpr juce::uint32 kRingHover = 0xFF00FFFFu, kDisabled = 0xFF808080u, kLearn = 0xFF00FF00u;
+    constexpr float kDownRight =
+        (3.0f * juce::MathConstants<float>::pi / 4.0f + kSoftKnobDefaultAngle) / (2.0f * kSoftKnobDefaultAngle);
+    // The icon's centre at the value 0.5: 0.6 of 1.05 c R0 straight up.
+    constexpr float kIconRadius = 0.6f * 1.05f * 0.54f;
+    const auto clearRing = [](Knob& k) {
+        k.mState.mForeground = k.mState.mCurrentForeground = k.mState.mBackground = juce::Colour();
+    };
+    const auto icon = [](Knob& k, bool valueColour) {
+        k.mState.mMainValue = 0.5f;
+        k.mSettings.mCenterValueDisplayAsIcon = true;
+        k.mSettings.mCenterValueIconText = "I";
+        k.mSettings.mCenterValueIconColour = juce::Colour(0xFFFF8000u);
+        k.mSettings.mCenterValueIconSize = 16.0f;
+        k.mSettings.mCenterValueIconPosition = 0.6f;
+        if (valueColour)
+            k.mSettings.mCenterValueColour = juce::Colour(0xFF00C000u);
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(Knob&)> set;
+        std::vector<PixelProbe> probes;
+    };
+    const Case cases[] = {
+        {"ring_hover_colour", [](Knob& k) {
+             k.mSettings.mRingHoverColour = juce::Colour(kRingHover);
+             k.mState.mHovered = true;
+         },
+         {{0.1f, kRingMiddle, PixelProbe::kColour, kRingHover}, {0.7f, kRingMiddle, PixelProbe::kColour, kTrack.getARGB()}}},
+        {"ring_hover_colour_not_hovered", [](Knob& k) { k.mSettings.mRingHoverColour = juce::Colour(kRingHover); },
+         {{0.1f, kRingMiddle, PixelProbe::kColour, kSpan.getARGB()}}},
+        {"hover_shadow_hovered", [&](Knob& k) {
+             k.mSettings.mCenterHoverShadow = true;
+             k.mState.mHovered = true;
+             clearRing(k);
+         },
+         {{kDownRight, 0.58f, PixelProbe::kPainted}}},
+        {"hover_shadow_not_hovered", [&](Knob& k) {
+             k.mSettings.mCenterHoverShadow = true;
+             clearRing(k);
+         },
+         {{kDownRight, 0.58f, PixelProbe::kEmpty}}},
+        {"disabled_disc", [](Knob& k) {
+             k.mSettings.mCenterColour = k.mSettings.mCenterHoverColour = kDisc;
+             k.mState.mEnabled = false;
+             k.mState.mDisableColour = juce::Colour(kDisabled);
+         },
+         {{0.5f, 0.3f, PixelProbe::kColour, kDisabled}}},
+        {"disabled_needle", [](Knob& k) {
+             k.mState.mMainValue = 0.5f;
+             k.mSettings.mCenterValueColour = juce::Colour(0xFFFFFFFFu);
+             k.mState.mEnabled = false;
+             k.mState.mDisableColour = juce::Colour(kDisabled);
+         },
+         {{0.5f, 0.4f, PixelProbe::kColour, kDisabled}}},
+        {"learn_without_visible_ring", [&](Knob& k) {
+             k.mState.mLearnColour = juce::Colour(kLearn);
+             clearRing(k);
+         },
+         {{0.7f, kRingMiddle, PixelProbe::kEmpty}}},
+        {"icon", [&](Knob& k) { icon(k, true); }, {{0.5f, kIconRadius, PixelProbe::kPainted}}},
+        {"icon_without_value_colour", [&](Knob& k) { icon(k, false); }, {{0.5f, kIconRadius, PixelProbe::kEmpty}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Knob knob;
+        c.set(knob);
+        knob.mSettings.UpdateCenterColoursSet();
+        const juce::Image image = knob.Paint(std::string("state2_") + c.name);
+        for (const PixelProbe& probe : c.probes)
+            ExpectPixel(knob, image, probe);
+    }
+}
+
+// Feature colours: the base, overlaid with the overlay, then with the disable colour when disabled.
+TEST(SoftKnobDrawing, FeatureColoursTakeTheOverlayAndTheDisableColour)
+{
+    constexpr juce::uint32 kBase = 0xFFFFFF00u, kOverlay = 0xFF0000FFu, kDisabled = 0xFF808080u;
+    struct Drawer
+    {
+        const char* name;
+        float radius; ///< where its band lies, in R0
+        std::function<void(SoftKnobPainter&, juce::Colour, juce::Colour)> draw;
+    };
+    const Drawer drawers[] = {
+        {"span", 0.8f, [](SoftKnobPainter& p, juce::Colour b, juce::Colour o) { p.DrawSpan(0.4f, 0.2f, b, o, false); }},
+        {"range", 0.48f, [](SoftKnobPainter& p, juce::Colour b, juce::Colour o) { p.DrawRange(0.4f, 0.6f, b, o, false, false); }},
+        {"marker", kRingMiddle, [](SoftKnobPainter& p, juce::Colour b, juce::Colour o) { p.DrawMarker(0.5f, b, o); }},
+    };
+    struct Case
+    {
+        juce::uint32 overlay;
+        bool enabled;
+        juce::uint32 disable;
+        juce::uint32 expected;
+    };
+    const Case cases[] = {
+        {kSoftKnobUnsetColour, true, kDisabled, kBase},
+        {kOverlay, true, kDisabled, kOverlay},
+        {kSoftKnobUnsetColour, false, kDisabled, kDisabled},
+        {kOverlay, false, kSoftKnobUnsetColour, kOverlay},
+    };
+    for (const Drawer& d : drawers)
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << d.name << " overlay " << std::hex << c.overlay << " enabled " << c.enabled);
+            Knob knob;
+            knob.mState.mEnabled = c.enabled;
+            knob.mState.mDisableColour = juce::Colour(c.disable);
+            const juce::Image image = PaintSoftKnobWith(
+                knob, [&](SoftKnobPainter& p) { d.draw(p, juce::Colour(kBase), juce::Colour(c.overlay)); });
+            ExpectPixel(knob, image, {0.5f, d.radius, PixelProbe::kColour, c.expected});
+        }
+}
+
+// The dot count comes from the painted parameter's items when "ring-discrete-nb-values" is 0;
+// one dot position steps by a whole range.
+TEST(SoftKnobDrawing, DiscreteDotCounts)
+{
+    struct Case
+    {
+        int nbValues, items;
+        std::vector<float> dots, gaps;
+    };
+    const Case cases[] = {
+        {0, 3, {0.0f, 0.5f, 1.0f}, {0.25f, 0.75f}},
+        {0, 5, {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}, {0.125f, 0.625f}},
+        {3, 5, {0.0f, 0.5f, 1.0f}, {0.25f, 0.75f}}, // the setting wins over the items
+        {1, 0, {0.0f, 1.0f}, {0.25f, 0.5f, 0.75f}},
+        {0, 1, {0.0f, 1.0f}, {0.25f, 0.5f, 0.75f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.nbValues << " values, " << c.items << " items");
+        Knob knob;
+        knob.mSettings.mRingDiscrete = true;
+        knob.mSettings.mRingDiscreteNbValues = c.nbValues;
+        knob.mState.mItemCount = c.items;
+        const juce::Image image = knob.Paint();
+        for (const float v : c.dots)
+            ExpectPixel(knob, image, {v, 0.97f, PixelProbe::kPainted});
+        for (const float v : c.gaps)
+            ExpectPixel(knob, image, {v, 0.97f, PixelProbe::kEmpty});
+    }
+}
+
+// A fitted linear ring gradient runs from the arc's start point to its end point (swapped when
+// the arc runs down); unfitted it keeps the component's own direction (straight down). A glow
+// leaves the gradient fill in place for the arc drawn after it.
+TEST(SoftKnobDrawing, RingGradientFitsAndSurvivesTheGlow)
+{
+    const auto redToBlue = [](Knob& k, int32_t type) {
+        k.mState.mForegroundGradient = true;
+        k.mSettings.mRingGradient.mType = type;
+        k.mSettings.mRingGradient.mStops = {{0.0f, juce::Colour(0xFFFF0000u)}, {1.0f, juce::Colour(0xFF0000FFu)}};
+    };
+    struct Probe
+    {
+        float value, radius, blue; ///< the blue share expected there
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(Knob&)> set;
+        std::function<void(SoftKnobPainter&, const Knob&)> draw;
+        std::vector<Probe> probes;
+    };
+    // The ends of the sweep lie 0.454 R0 left and right of the centre; the probes on the centre line at
+    // 0.05 and 0.95 lie beyond them, 0.5 half-way.
+    const Case cases[] = {
+        {"linear_fit", [&](Knob& k) { k.mState = StateAt(1.0f); redToBlue(k, kGradientLinear); }, {},
+         {{0.05f, kRingMiddle, 0.0f}, {0.5f, kRingMiddle, 0.5f}, {0.95f, kRingMiddle, 1.0f}}},
+        {"linear_fit_reversed", [&](Knob& k) {
+             k.mState = StateAt(0.0f);
+             k.mSettings.mReverseRingDrawing = true;
+             redToBlue(k, kGradientLinear);
+         }, {},
+         {{0.05f, kRingMiddle, 1.0f}, {0.5f, kRingMiddle, 0.5f}, {0.95f, kRingMiddle, 0.0f}}},
+        // Unfitted, from the top (y 0) to the bottom (y 100): the top of the centre line at y 10.
+        {"linear_unfitted", [&](Knob& k) {
+             k.mState = StateAt(1.0f);
+             redToBlue(k, kGradientLinear);
+             k.mSettings.mRingGradientFit = false;
+         }, {},
+         {{0.5f, kRingMiddle, 0.1f}, {0.05f, kRingMiddle, 0.795f}}},
+        {"angular_glow", [&](Knob& k) {
+             k.mState = StateAt(1.0f);
+             redToBlue(k, kGradientAngular);
+             k.mSettings.mSpanGlow = 6.0f;
+         }, {},
+         {{0.1f, kRingMiddle, 0.1f}, {0.5f, kRingMiddle, 0.5f}, {0.9f, kRingMiddle, 0.9f}}},
+        {"angular_glow_rounded", [&](Knob& k) {
+             k.mState = StateAt(1.0f);
+             redToBlue(k, kGradientAngular);
+             k.mSettings.mSpanGlow = 6.0f;
+             k.mSettings.mRingRoundedCorners = true;
+         }, {},
+         {{0.1f, kRingMiddle, 0.1f}, {0.5f, kRingMiddle, 0.5f}, {0.9f, kRingMiddle, 0.9f}}},
+        // A dot of no length (the span at 0) takes the last colour throughout.
+        {"discrete_no_length", [&](Knob& k) {
+             k.mState = StateAt(0.0f);
+             redToBlue(k, kGradientAngular);
+             k.mSettings.mRingDiscrete = true;
+             k.mSettings.mRingDiscreteNbValues = 5;
+         }, {},
+         {{0.01f, 0.97f, 1.0f}, {-0.01f, 0.97f, 1.0f}}},
+        // A glowing outline (fill off) is stroked in the gradient as well.
+        {"angular_glow_outline", [&](Knob& k) { redToBlue(k, kGradientAngular); },
+         [](SoftKnobPainter& p, const Knob& k) {
+             p.DrawArc({0.0f, 1.0f, kSpan, 1.0f, 0.4f, false, 3.0f, 6.0f, true, &k.mSettings.mRingGradient, true});
+         },
+         {{0.1f, 0.99f, 0.1f}, {0.5f, 0.99f, 0.5f}, {0.9f, 0.99f, 0.9f}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Knob knob;
+        c.set(knob);
+        const juce::Image image = c.draw ? PaintSoftKnobWith(knob, [&](SoftKnobPainter& p) { c.draw(p, knob); })
+                                         : knob.Paint(std::string("gradient_") + c.name);
+        for (const Probe& probe : c.probes)
+        {
+            const juce::Colour pixel = knob.At(image, probe.value, probe.radius);
+            EXPECT_NEAR(pixel.getFloatBlue(), probe.blue, 0.06f) << probe.value << ": " << pixel.toDisplayString(true);
+            EXPECT_NEAR(pixel.getFloatRed(), 1.0f - probe.blue, 0.06f) << probe.value << ": " << pixel.toDisplayString(true);
+        }
+    }
+}
+
+// The end caps are 0.016 long at both ends and are not clamped: with a sweep running backwards
+// (angle + left-angle below 0) the clamp would fold them onto one angle, where they vanish.
+TEST(SoftKnobDrawing, TheCapsLengthAndTheirUnclampedAngles)
+{
+    const juce::Colour caps(0xFF0000FFu);
+    struct Case
+    {
+        float angle, leftAngle;
+        std::vector<float> painted, empty;
+    };
+    const Case cases[] = {
+        {kSoftKnobDefaultAngle, kSoftKnobDefaultAngle, {0.002f, 0.013f, 0.987f, 0.998f}, {0.019f, 0.981f, 0.5f}},
+        {-2.0f, 1.0f, {0.008f, 0.992f}, {0.5f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.angle);
+        Knob knob;
+        knob.mSide = 400;
+        knob.mSettings.mRadius = 0.5f; // R0 = 100: the caps lie between 115 and 175 pixels out
+        knob.mSettings.mAngle = c.angle;
+        knob.mSettings.mLeftAngle = c.leftAngle;
+        knob.mSettings.mMaxAngleColour = caps;
+        const juce::Image image = knob.Paint();
+        for (const float v : c.painted)
+            ExpectPixel(knob, image, {v, 1.45f, PixelProbe::kColour, caps.getARGB()});
+        for (const float v : c.empty)
+            ExpectPixel(knob, image, {v, 1.45f, PixelProbe::kEmpty});
+    }
+}
+
+// "center-text-auto-rotate" turns the whole text about the centre by the value's clamped angle.
+TEST(SoftKnobDrawing, AutoRotatedTextTurnsByTheValuesAngle)
+{
+    // The alpha-weighted centre of the painted pixels.
+    const auto centreOf = [](float value, bool rotate) {
+        Knob knob;
+        knob.mState = StateAt(value);
+        knob.mState.mBackground = knob.mState.mForeground = knob.mState.mCurrentForeground = juce::Colour(0u);
+        knob.mSettings.mCenterTextDisplay = true;
+        knob.mSettings.mCenterText = "W....";
+        knob.mSettings.mCenterTextSize = 30.0f;
+        knob.mSettings.mCenterTextColour = juce::Colour(0xFF00FF00u);
+        knob.mSettings.mCenterTextAutoRotate = rotate;
+        const juce::Image image = knob.Paint();
+        double sum = 0.0, sx = 0.0, sy = 0.0;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+            {
+                const double a = image.getPixelAt(x, y).getAlpha();
+                sum += a;
+                sx += a * (x + 0.5);
+                sy += a * (y + 0.5);
+            }
+        return juce::Point<float>(static_cast<float>(sx / sum), static_cast<float>(sy / sum));
+    };
+    const juce::Point<float> upright = centreOf(0.5f, false);
+    const juce::Point<float> middle(50.0f, 50.0f);
+    ASSERT_GT(upright.getDistanceFrom(middle), 5.0f) << "the text's centre must lie off the knob's centre";
+    for (const float value : {0.0f, 0.25f, 1.0f})
+    {
+        const float angle = (2.0f * kSoftKnobDefaultAngle) * value - kSoftKnobDefaultAngle;
+        const juce::Point<float> expected = upright.transformedBy(juce::AffineTransform::rotation(angle, 50.0f, 50.0f));
+        EXPECT_LT(centreOf(value, true).getDistanceFrom(expected), 1.0f)
+            << value << ": " << centreOf(value, true).toString() << ", expected " << expected.toString();
+    }
 }

@@ -52,14 +52,17 @@ protected:
         mBuilder.reset();
     }
 
-    /// Builds one knob of 100 x 100 on the continuous test parameter (value 0.25).
-    bool Build(const std::string& attributes)
+    /// Builds one knob of 100 x 100 (or that height) on the continuous test parameter (value 0.25).
+    bool Build(const std::string& attributes, int height = 100, int param = kFakeContinuousId)
     {
         const std::string gui = mTree.Touch(
-            "gui.xml", R"(<rootnode><components x="0" y="0" w="200" h="100">
-              <softknob title="knob" x="0" y="0" w="100" h="100" param="100" fg-color="ffff0000" bg-color="ff404040" )" +
-                           attributes + R"(/></components></rootnode>)");
+            "gui.xml", R"(<rootnode><components x="0" y="0" w="200" h=")" + std::to_string(std::max(100, height)) +
+                           R"(">
+              <softknob title="knob" x="0" y="0" w="100" h=")" + std::to_string(height) +
+                           R"(" param=")" + std::to_string(param) + R"(" fg-color="ffff0000" bg-color="ff404040" )" + attributes +
+                           R"(/></components></rootnode>)");
         TearDown();
+        mRoot.setSize(200, std::max(100, height));
         mBuilder = std::make_unique<WidgetTestBuilder>(nullptr, nullptr, &mRoot, 0);
         return mBuilder->BuildUI(gui, "", "", false, nullptr);
     }
@@ -461,5 +464,232 @@ TEST_F(SoftKnobView, BadAttributesFailTheBuild)
         const std::string expected = std::string("[XML] Error on parse file gui.xml : ") + c.error + "(";
         EXPECT_EQ(mBuilder->GetLastError().substr(0, expected.size()), expected) << mBuilder->GetLastError();
         EXPECT_EQ(mBuilder->FindComponent("knob"), nullptr);
+    }
+}
+
+// "reverse" turns the painted value (the span) and the main value (the needle) alike.
+TEST_F(SoftKnobView, ReverseTurnsThePaintedAndTheMainValue)
+{
+    ASSERT_TRUE(Build(R"(reverse="1" center-value-color="ff00ff00")")) << mBuilder->GetLastError();
+    const juce::Image image = Snapshot("reverse_0_25");
+    EXPECT_EQ(RingAt(image, 0.7f), kSpan);
+    EXPECT_EQ(RingAt(image, 0.8f), kTrack);
+    const SoftKnobGeometry geometry =
+        SoftKnobGeometry::Effective(Knob().GetSettings(), 100, 100, false, 0.0f, false);
+    const auto needleAt = [&](float value) {
+        const juce::Point<float> p = geometry.PointAt(geometry.Theta(value), 0.4f * geometry.BaseRadius());
+        return image.getPixelAt(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    EXPECT_EQ(needleAt(0.75f).getARGB(), 0xFF00FF00u);
+    EXPECT_EQ(needleAt(0.25f).getAlpha(), 0);
+}
+
+// Glow sizes are pixels at the height the knob was built with: a knob built 100 high and painted
+// 200 high glows as one built 200 high with twice the glow.
+TEST_F(SoftKnobView, GlowsScaleWithTheHeightOverTheBuiltHeight)
+{
+    ASSERT_TRUE(Build(R"(span-glow="8")", 200)) << mBuilder->GetLastError();
+    const juce::Image built = Snapshot("glow_built_200");
+    ASSERT_TRUE(Build(R"(span-glow="4")", 200)) << mBuilder->GetLastError();
+    const juce::Image smaller = Snapshot("glow_built_200_half");
+    ASSERT_TRUE(Build(R"(span-glow="4")")) << mBuilder->GetLastError();
+    Knob().setSize(100, 200);
+    const juce::Image stretched = Snapshot("glow_built_100_painted_200");
+    EXPECT_TRUE(SamePixels(built, stretched));
+    EXPECT_FALSE(SamePixels(smaller, stretched));
+}
+
+namespace
+{
+/// Records the markers drawn through the virtual slot.
+class SoftKnobMarkerRecorder : public SoftKnob
+{
+public:
+    using SoftKnob::SoftKnob;
+    void DrawMarker(juce::Graphics& g, float value, juce::Colour base, juce::Colour overlay,
+                    std::int32_t paramId) override
+    {
+        mMarkers.emplace_back(value, paramId);
+        SoftKnob::DrawMarker(g, value, base, overlay, paramId);
+    }
+    std::vector<std::pair<float, std::int32_t>> mMarkers;
+};
+} // namespace
+
+// A feedback record draws the marker at its value through the slot first, then the range arc over
+// it; with high below low only the marker.
+TEST_F(SoftKnobView, FeedbackDrawsItsMarkerFirstThenItsRange)
+{
+    const juce::Colour colour(0xFFFFFF00u), overlay(0xFF0000FFu);
+    struct Case
+    {
+        FeedbackRecord record;
+        juce::uint32 atValue; ///< the marker's overlay alone, or the arc's colour over it
+        bool rangeDrawn;
+    };
+    const Case cases[] = {
+        {{0.2f, 0.8f, 0.5f, 1.0f, 1.0f}, 0xFFFFFF00u, true},
+        {{0.8f, 0.2f, 0.5f, 1.0f, 1.0f}, 0xFF0000FFu, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.rangeDrawn);
+        RecordingGenerator generator;
+        SoftKnobMarkerRecorder knob("knob", ISliderAttribute{}, &generator, {100});
+        knob.setSize(100, 100);
+        juce::Image image(juce::Image::ARGB, 100, 100, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g(image);
+            knob.DrawFeedback(g, c.record, colour, overlay, 7);
+        }
+        ASSERT_EQ(knob.mMarkers.size(), 1u);
+        EXPECT_FLOAT_EQ(knob.mMarkers[0].first, 0.5f);
+        EXPECT_EQ(knob.mMarkers[0].second, 7);
+        const SoftKnobGeometry geometry = SoftKnobGeometry::Effective(knob.GetSettings(), 100, 100, false, 0.0f, false);
+        const auto ringAt = [&](float value) {
+            const juce::Point<float> p = geometry.PointAt(geometry.Theta(value), geometry.CentreLineRadius());
+            return image.getPixelAt(static_cast<int>(p.x), static_cast<int>(p.y));
+        };
+        EXPECT_EQ(ringAt(0.5f).getARGB(), c.atValue);
+        EXPECT_EQ(ringAt(0.3f).getAlpha() > 0, c.rangeDrawn);
+    }
+}
+
+// The repaint areas from the ring's own geometry: on the default 100 x 100 knob R0 = 50, the
+// centre line lies at 40 and the ring is 20 thick; values run from -153 to +153 degrees.
+TEST_F(SoftKnobView, RepaintAreasFollowTheRingGeometry)
+{
+    constexpr double kA = 2.670354, kRc = 40.0, kT = 20.0;
+    const auto angleOf = [](double v) { return 2.0 * kA * v - kA; };
+    const auto pointAt = [](double angle) { return juce::Point<double>(50.0 + kRc * std::sin(angle), 50.0 - kRc * std::cos(angle)); };
+    // The box of an arc of the centre line, sampled finely, grown, rounded out, clipped to the knob.
+    const auto area = [&](double from, double to, double grow) {
+        double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+        for (int i = 0; i <= 400; ++i)
+        {
+            const juce::Point<double> p = pointAt(from + (to - from) * i / 400.0);
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+        return juce::Rectangle<int>::leftTopRightBottom(
+                   static_cast<int>(std::floor(x0 - grow)), static_cast<int>(std::floor(y0 - grow)),
+                   static_cast<int>(std::ceil(x1 + grow)), static_cast<int>(std::ceil(y1 + grow)))
+            .getIntersection({0, 0, 100, 100});
+    };
+    RecordingGenerator generator;
+    SoftKnob knob("knob", ISliderAttribute{}, &generator, {100});
+    knob.setSize(100, 100);
+    knob.setVisible(true);
+    DeclarativeUI::RepaintCounter& areas = DeclarativeUI::RepaintCounter::InstallOn(knob);
+
+    // A marker is 0.03 wide about its value, grown by the ring's thickness.
+    areas.areas.clear();
+    knob.RepaintRange(0.2f, 0.8f);
+    ASSERT_EQ(areas.areas.size(), 2u);
+    EXPECT_EQ(areas.areas[0], area(angleOf(0.185), angleOf(0.215), kT));
+    EXPECT_EQ(areas.areas[1], area(angleOf(0.785), angleOf(0.815), kT));
+
+    // A feedback range spans its two ends, grown by T/2 + 3; the old and the new range together. A
+    // range across 9 o'clock takes in that point.
+    const double ninth = (kA - juce::MathConstants<double>::halfPi) / (2.0 * kA);
+    FeedbackRecord previous{0.05f, 0.3f, 0.1f, 1.0f, 1.0f};
+    FeedbackRecord current{0.9f, 0.95f, 0.92f, 1.0f, 1.0f};
+    areas.areas.clear();
+    knob.RepaintFeedback(previous, current);
+    ASSERT_EQ(areas.areas.size(), 1u);
+    const auto ends = [&](double low, double high, const std::vector<double>& axes) {
+        // Only the two ends and the axis points: the arc between them is not sampled.
+        double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+        const auto take = [&](juce::Point<double> p) {
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        };
+        take(pointAt(angleOf(low)));
+        take(pointAt(angleOf(high)));
+        for (const double axis : axes)
+        {
+            take(pointAt(axis));
+            take(pointAt(axis) + juce::Point<double>(1.0, 1.0));
+        }
+        constexpr double grow = kT / 2.0 + 3.0;
+        return juce::Rectangle<int>::leftTopRightBottom(static_cast<int>(std::floor(x0 - grow)),
+                                                        static_cast<int>(std::floor(y0 - grow)),
+                                                        static_cast<int>(std::ceil(x1 + grow)),
+                                                        static_cast<int>(std::ceil(y1 + grow)));
+    };
+    ASSERT_GT(0.3, ninth);
+    const juce::Rectangle<int> expected =
+        ends(0.05, 0.3, {-juce::MathConstants<double>::halfPi}).getUnion(ends(0.9, 0.95, {}));
+    EXPECT_EQ(areas.areas[0], expected.getIntersection(knob.getLocalBounds()));
+}
+
+// What a paint reads of the slider and its drawables: the border flag, thickness and colour,
+// the display mode, "value-wrap" for a feature's span, the hover drawable's own background and
+// the painted parameter's item count.
+TEST_F(SoftKnobView, APaintReadsTheSlidersSettingsAndItsDrawables)
+{
+    constexpr juce::uint32 kGreen = 0xFF00FF00u, kYellow = 0xFFFFFF00u, kEmpty = 0u;
+    struct Probe
+    {
+        float value, radius; ///< radius in R0
+        juce::uint32 colour; ///< 0: nothing painted
+    };
+    struct Case
+    {
+        const char* name;
+        std::string attributes;
+        int param;
+        std::function<void(SoftKnob&, juce::Graphics&)> draw;
+        std::vector<Probe> probes;
+    };
+    const auto component = [](SoftKnob& k, juce::Graphics& g) { k.DrawComponent(g); };
+    const auto wrappedSpan = [](SoftKnob& k, juce::Graphics& g) {
+        k.DrawSpan(g, 0.9f, 0.3f, juce::Colour(0xFFFFFF00u), juce::Colour(kSoftKnobUnsetColour), false);
+    };
+    const auto hovered = [](SoftKnob& k, juce::Graphics& g) {
+        k.SetForcedHover(true);
+        k.DrawComponent(g);
+    };
+    const Case cases[] = {
+        {"border", R"(border="1" border-thickness="4" border-color="ff00ff00")", kFakeContinuousId, component,
+         {{0.7f, 0.98f, kGreen}}},
+        {"border_off", R"(border="0" border-thickness="4" border-color="ff00ff00")", kFakeContinuousId, component,
+         {{0.7f, 0.98f, kTrack.getARGB()}}},
+        {"display_mode_2", "", kFakeContinuousId,
+         [](SoftKnob& k, juce::Graphics& g) {
+             k.SetDisplayMode(2);
+             k.DrawComponent(g);
+         },
+         {{0.2f, 0.8f, kTrack.getARGB()}}},
+        {"value_wrap", R"(value-wrap="1")", kFakeContinuousId, wrappedSpan, {{0.95f, 0.8f, kYellow}, {0.1f, 0.8f, kYellow}}},
+        {"no_value_wrap", "", kFakeContinuousId, wrappedSpan, {{0.95f, 0.8f, kYellow}, {0.1f, 0.8f, kEmpty}}},
+        // While hovered the highlight ring takes the hover drawable's own "bg-color", not the one it inherits.
+        {"hover_own_background", R"(hover-bg-color="ff0000ff")", kFakeContinuousId, hovered,
+         {{0.2f, 0.8f, 0xFF0000FFu}, {0.7f, 0.8f, 0xFF0000FFu}}},
+        {"hover_inherited_background", "", kFakeContinuousId, hovered,
+         {{0.2f, 0.8f, kSpan.getARGB()}, {0.7f, 0.8f, kTrack.getARGB()}}},
+        // Four items: dots at 0, 1/3, 2/3 and 1.
+        {"item_dots", R"(ring-discrete="1")", kFakeDiscreteId, component,
+         {{1.0f / 3.0f, 0.97f, kTrack.getARGB()}, {2.0f / 3.0f, 0.97f, kTrack.getARGB()}, {0.5f, 0.97f, kEmpty}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Build(c.attributes, 100, c.param)) << mBuilder->GetLastError();
+        SoftKnob& knob = Knob();
+        juce::Image image(juce::Image::ARGB, 100, 100, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g(image);
+            c.draw(knob, g);
+        }
+        KeepWidgetSnapshot(image, std::string("softknob_view_reads_") + c.name);
+        const SoftKnobGeometry geometry = SoftKnobGeometry::Effective(knob.GetSettings(), 100, 100, false, 0.0f, false);
+        for (const Probe& probe : c.probes)
+        {
+            const juce::Point<float> p = geometry.PointAt(geometry.Theta(probe.value), probe.radius * geometry.BaseRadius());
+            const juce::Colour pixel = image.getPixelAt(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)));
+            if (probe.colour == kEmpty)
+                EXPECT_EQ(pixel.getAlpha(), 0) << probe.value;
+            else
+                EXPECT_EQ(pixel.getARGB(), probe.colour) << probe.value << ": " << pixel.toDisplayString(true);
+        }
     }
 }
