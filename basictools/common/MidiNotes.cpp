@@ -6,14 +6,21 @@ namespace Corvane
 const std::array<std::string, kMidiNoteCount>& MidiNoteNames()
 {
     static const std::array<std::string, kMidiNoteCount> names = [] {
-        static constexpr std::array<const char*, 12> kPitchClasses = {"C",  "C#", "D",  "D#", "E",  "F",
-                                                                      "F#", "G",  "G#", "A",  "A#", "B"};
         std::array<std::string, kMidiNoteCount> table;
         for (int note = 0; note < kMidiNoteCount; ++note)
-            table[static_cast<std::size_t>(note)] = std::string(kPitchClasses[note % 12]) + std::to_string(note / 12 - 2);
+            table[static_cast<std::size_t>(note)] = NoteNameAnyOctave(note);
         return table;
     }();
     return names;
+}
+
+std::string NoteNameAnyOctave(int note)
+{
+    static constexpr std::array<const char*, 12> kPitchClasses = {"C",  "C#", "D",  "D#", "E",  "F",
+                                                                  "F#", "G",  "G#", "A",  "A#", "B"};
+    const long long n = note;
+    const long long octave = (n >= 0 ? n / 12 : (n - 11) / 12);
+    return std::string(kPitchClasses[static_cast<std::size_t>(n - octave * 12)]) + std::to_string(octave - 2);
 }
 
 std::string MidiNoteName(int note)

@@ -26,6 +26,10 @@ const std::array<std::string, kMidiNoteCount>& MidiNoteNames();
 /// The name of one note; empty text outside 0..127.
 std::string MidiNoteName(int note);
 
+/// The name of any note number by the same rule, beyond 0..127 too: the pitch class of
+/// note mod 12 and the octave floor(note / 12) - 2 (note 132 is "C9", note -1 "B-3").
+std::string NoteNameAnyOctave(int note);
+
 /// A note as a normalised parameter value: note / 127.
 constexpr float NoteToKeyboardValue(int note) noexcept
 {

@@ -16,6 +16,11 @@ TEST(MidiNotes, NamesAndBlackKeysOverTheWholeRange)
         EXPECT_EQ(MidiNoteName(note), name) << note;
     EXPECT_EQ(MidiNoteName(-1), "");
     EXPECT_EQ(MidiNoteName(128), "");
+    // Beyond the MIDI range the same rule goes on, octaves counted downwards below note 0.
+    const std::pair<int, const char*> anyOctave[] = {{0, "C-2"}, {127, "G8"}, {130, "A#8"}, {132, "C9"},
+                                                     {-1, "B-3"}, {-12, "C-3"}, {-13, "B-4"}};
+    for (const auto& [note, name] : anyOctave)
+        EXPECT_EQ(NoteNameAnyOctave(note), name) << note;
 
     int blackCount = 0;
     for (int note = 0; note < kMidiNoteCount; ++note)

@@ -251,6 +251,66 @@ TEST_F(AccessibilityLayers, DeclarationsBuildTheTree)
     }
 }
 
+TEST_F(AccessibilityLayers, TabEntersLayersThroughTheirChildLayersAndLeavesAHiddenKeepFocusLayer)
+{
+    struct Step
+    {
+        const char* from;
+        bool forward;
+        const char* to;
+    };
+    struct Case
+    {
+        const char* name;
+        std::string actions;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"a layer without components is entered at its child, or at its grandchild",
+         R"(<accessibilitylayer title="Main Layer"><smartcomponent title="a"/>
+              <accessibilitylayer title="First"><smartcomponent title="e"/></accessibilitylayer>
+              <accessibilitylayer title="Outer"><accessibilitylayer title="Inner"><smartcomponent title="b"/></accessibilitylayer></accessibilitylayer>
+              <accessibilitylayer title="Deep"><accessibilitylayer title="Mid"><accessibilitylayer title="Leaf">
+                <smartcomponent title="c"/></accessibilitylayer></accessibilitylayer></accessibilitylayer>
+            </accessibilitylayer>)",
+         {{"a", true, "b"}, {"b", true, "c"}, {"c", false, "b"}}},
+        // Nothing is on screen here, so the keep-focus layer has no showing component to hold on to.
+        {"a keep-focus layer with nothing showing lets Tab go on",
+         R"(<accessibilitylayer title="Main Layer"><smartcomponent title="a"/>
+              <accessibilitylayer title="K" keep-focus="1"><smartcomponent title="b"/></accessibilitylayer>
+              <accessibilitylayer title="T"><smartcomponent title="c"/></accessibilitylayer>
+            </accessibilitylayer>)",
+         {{"b", true, "c"}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ActionsBuilder& builder = Make();
+        ASSERT_TRUE(builder.BuildText(Gui(c.actions))) << builder.GetLastError();
+        for (const Step& step : c.steps)
+        {
+            SmartComponent* from = builder.FindComponent(step.from);
+            ASSERT_NE(from->GetKeyboardLayer(), nullptr) << step.from;
+            SmartComponent* next = from->GetKeyboardLayer()->GetNextComponent(from, step.forward);
+            ASSERT_NE(next, nullptr) << step.from;
+            EXPECT_EQ(next->getName(), step.to) << step.from << (step.forward ? " Tab" : " Shift+Tab");
+        }
+    }
+}
+
+TEST_F(AccessibilityLayers, InsertingAtTheCurrentComponentKeepsItCurrent)
+{
+    ActionsBuilder& builder = Make();
+    ASSERT_TRUE(builder.BuildText(Gui(R"(<accessibilitylayer title="Main Layer">
+        <accessibilitylayer title="P"><smartcomponent title="a"/></accessibilitylayer></accessibilitylayer>)")))
+        << builder.GetLastError();
+    Layer* p = builder.GetAccessibilityLayers().GetLayer("P");
+    p->FocusGained(builder.FindComponent("a"));
+    ASSERT_TRUE(p->AddComponent(builder.FindComponent("d"), 0));
+    // "a" is still the current one, now second: the step back reaches the new first.
+    EXPECT_EQ(Layer::GetNextComponent(p, false), builder.FindComponent("d"));
+}
+
 TEST_F(AccessibilityLayers, CreatingTheLayersTwiceFailsOnTheFirstName)
 {
     ActionsBuilder& builder = Make();

@@ -2,6 +2,7 @@
 #include "basictools/common/Paths.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/common/NumberConversion.h"
 #include "basictools/common/StringUtils.h"
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
@@ -111,12 +112,11 @@ void Keyboard::ReadKeyImages(const std::string& folder, const std::string& prefi
             continue;
         if (pieces[0] != "key" || pieces[3] != "bounds")
             fail(kNameMessage, path.string());
+        // A note that is no number is outside the keyboard like any other: the file is ignored.
         const std::optional<int> note = ParseKeyNameNumber(pieces[2]);
-        const std::optional<int> xStart = ParseKeyNameNumber(pieces[4]);
-        if (!note || !xStart)
-            fail(kNameMessage, path.string());
-        if (*note < mFirstNote || *note >= mFirstNote + keyCount)
+        if (!note || *note < mFirstNote || *note >= mFirstNote + keyCount)
             continue;
+        const int xStart = LeadingInteger(pieces[4]);
         const bool pressed = pieces[1] == "down";
         if (!pressed && pieces[1] != "up")
             fail(kNameMessage, path.string());
@@ -131,7 +131,7 @@ void Keyboard::ReadKeyImages(const std::string& folder, const std::string& prefi
         }
         KeyRecord& record = mKeys[*note];
         const std::string stored = JoinPath({prefix, path.filename().string()});
-        const int x = static_cast<int>(static_cast<float>(*xStart) * mSettings.mXScale);
+        const int x = static_cast<int>(static_cast<float>(xStart) * mSettings.mXScale);
         std::string& slot = pressed ? (bottom ? record.mPressedBottom : record.mPressedTop)
                                     : (bottom ? record.mReleasedBottom : record.mReleasedTop);
         slot = stored;
@@ -252,8 +252,7 @@ void Keyboard::UpdateKeyGeometry()
         record.mPressedX = record.mReleasedX = record.mKey->getX();
         scaled(*record.mKey, "img-on", record.mPressedWidth, record.mPressedHeight);
         scaled(*record.mKey, "img-off", record.mReleasedWidth, record.mReleasedHeight);
-        // A key lit during a resize keeps its pressed picture's size.
-        ApplyKeyGeometry(record, record.mKey->GetToggleState());
+        ApplyKeyGeometry(record, false);
     }
     if (!mSettings.mAdjustSpacing)
         return;

@@ -66,12 +66,13 @@ bool CopyFloats(std::span<const std::uint8_t> data, std::vector<float>& into)
 }
 
 constexpr const char* kRivozRollSource = "jucecorvanelib/src/widgets/RivozRoll";
+constexpr int kRivozRollLineRollSize = 230;
 constexpr int kRivozRollLineMandatoryParameters = 241;
-constexpr int kRivozRollLineGridSize = 256;
-constexpr int kRivozRollLinePolyrhythmTrackLength = 260;
-constexpr int kRivozRollLineTrackLengthSize = 264;
-constexpr int kRivozRollLineStepPositionSize = 268;
-constexpr int kRivozRollLineRollSize = 278;
+constexpr int kRivozRollLinePolyrhythmTrackLength = 256;
+constexpr int kRivozRollLineTrackLengthSize = 260;
+constexpr int kRivozRollLineCurrentStepSize = 264;
+constexpr int kRivozRollLineInStepSize = 268;
+constexpr int kRivozRollLineGridSize = 278;
 constexpr int kRivozRollLineFreeDrawMultiSelect = 1857;
 constexpr int kRivozRollLinePolyphonicFreeDraw = 1861;
 
@@ -93,9 +94,9 @@ int TruncToInt(float value) noexcept
     return static_cast<int>(value);
 }
 
-void CheckRollSize(const std::string& attribute, std::int64_t value, std::int32_t maximum)
+void CheckRollSize(const std::string& attribute, std::int64_t value, std::int32_t minimum)
 {
-    if (value < 1 || value > maximum)
+    if (value < minimum || value > kRollMaxEntries)
         Fail("Rivoz Roll : " + attribute + " out of range " + std::to_string(value), kRivozRollLineRollSize);
 }
 
@@ -176,7 +177,9 @@ void RivozRoll::CheckParameters()
         if (dataSize(role) != rowBytes)
             Fail("Rivoz Roll : Parameter " + RoleNames()[static_cast<std::size_t>(role)] + " expected size is " +
                      std::to_string(rowBytes),
-                 role == kTrackLength ? kRivozRollLineTrackLengthSize : kRivozRollLineStepPositionSize);
+                 role == kTrackLength  ? kRivozRollLineTrackLengthSize
+                 : role == kCurrentStep ? kRivozRollLineCurrentStepSize
+                                        : kRivozRollLineInStepSize);
 }
 
 void RivozRoll::RegisterSignalsAndSlots()
@@ -234,8 +237,8 @@ DeclarativeUI::SmartComponent* RivozRoll::Create(const XmlNode* element, const s
         return RivozRollWithFloatParams::Create(element, name, shared);
     const std::int64_t rows = AttributeInteger("rows-count", element, style, 4);
     const std::int64_t steps = AttributeInteger("steps-count", element, style, 32);
-    CheckRollSize("rows-count", rows, kRollMaxRows);
-    CheckRollSize("steps-count", steps, kRollMaxSteps);
+    CheckRollSize("rows-count", rows, 0);
+    CheckRollSize("steps-count", steps, 0);
     const bool edit = GetOptionalBoolAttribute("edit", element, style, false);
     auto roll = std::make_unique<RivozRoll>(name, shared.mParameterControllerGenerator, std::move(info),
                                             static_cast<std::int32_t>(rows), static_cast<std::int32_t>(steps), edit);

@@ -26,17 +26,16 @@ class SShared;
 namespace Corvane::JuceCorvaneLib
 {
 
-/// The bounds of a roll's grid, checked before anything is sized.
-inline constexpr std::int32_t kRollMaxRows = 128;
-inline constexpr std::int32_t kRollMaxSteps = 1024;
-inline constexpr std::int32_t kRollMaxVoices = 128;
+/// The most entries a roll sizes from one attribute (rows, or a product of sizes for the grids
+/// and parameter lists), checked before anything is allocated.
+inline constexpr std::int64_t kRollMaxEntries = std::int64_t{1} << 18;
 
 /// The value truncated toward zero, within the int range; 0 for NaN. Cell arithmetic on values
 /// that come from the model (lengths, positions) goes through it.
 int TruncToInt(float value) noexcept;
 
-/// Throws CException "Rivoz Roll : <attribute> out of range <value>" outside 1..maximum.
-void CheckRollSize(const std::string& attribute, std::int64_t value, std::int32_t maximum);
+/// Throws CException "Rivoz Roll : <attribute> out of range <value>" outside minimum..kRollMaxEntries.
+void CheckRollSize(const std::string& attribute, std::int64_t value, std::int32_t minimum);
 
 /// One grid of the roll: cell (row, step) at index step + row x steps.
 struct StepGrid

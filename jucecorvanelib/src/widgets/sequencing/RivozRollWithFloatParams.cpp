@@ -58,9 +58,13 @@ FloatRollSize FloatRollSize::Read(const XmlNode* element, const XmlNode* style, 
     size.mSteps = XMLUtils::GetAttributeInt("steps-count", element, style, size.mSteps, constants, INT_MAX);
     size.mVoices =
         XMLUtils::GetAttributeInt("max-steps-per-column", element, style, size.mVoices, constants, INT_MAX);
-    CheckRollSize("rows-count", size.mRows, kRollMaxRows);
-    CheckRollSize("steps-count", size.mSteps, kRollMaxSteps);
-    CheckRollSize("max-steps-per-column", size.mVoices, kRollMaxVoices);
+    CheckRollSize("rows-count", size.mRows, 0);
+    CheckRollSize("steps-count", size.mSteps, 0);
+    // Voices divide the parameter positions into steps: at least one.
+    CheckRollSize("max-steps-per-column", size.mVoices, 1);
+    // The three grids and the parameter names grow with these products.
+    CheckRollSize("rows-count x steps-count", std::int64_t{size.mRows} * size.mSteps, 0);
+    CheckRollSize("steps-count x max-steps-per-column", std::int64_t{size.mSteps} * size.mVoices, 0);
     return size;
 }
 
@@ -151,7 +155,8 @@ void RivozRollWithFloatParams::PushToParameters()
         WriteIfChanged(mLayout.StepState(s), k > 0 ? 1.0f : 0.0f);
     }
     const std::int32_t id = IdAt(mLayout.mTrackLength);
-    if (id == -1)
+    // Without rows there is no track length to write.
+    if (id == -1 || mTrackLengths.empty())
         return;
     if (GetParameterController(id).IsData())
     {

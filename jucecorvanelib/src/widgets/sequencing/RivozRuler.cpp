@@ -136,7 +136,7 @@ void RivozRuler::DrawComponent(juce::Graphics& g)
     if (mHoveredNote >= 0)
     {
         const int yh = Trunc(static_cast<float>(mLowestNote + mNoteCount - mHoveredNote) * rowH + 0.5f);
-        const std::string name = MidiNoteName(mHoveredNote);
+        const std::string name = NoteNameAnyOctave(mHoveredNote);
         const juce::Point<int> size = TextSize(font, name);
         g.setColour(text.GetTextColour().withAlpha(static_cast<std::uint8_t>(204)));
         g.drawText(name, juce::Rectangle<int>(0, yh - (size.y + 1), Trunc(w * 0.5f), size.y + 1),
@@ -160,7 +160,7 @@ void RivozRuler::DrawComponent(juce::Graphics& g)
         }
         else if (pitchClass == 0)
         {
-            const std::string name = MidiNoteName(n);
+            const std::string name = NoteNameAnyOctave(n);
             const juce::Point<int> size = TextSize(font, name);
             const juce::Rectangle<int> box(0, y - (size.y + 1), size.x, size.y);
             if (!box.isEmpty() && !hoveredBox.isEmpty() && box.intersects(hoveredBox))

@@ -159,8 +159,9 @@ TEST_F(BitmapKeyboardGui, BadlyNamedFilesFailTheBuildAndOthersAreIgnored)
         {"key_left_10_bounds_10_20", ""}, // note out of range: ignored
         {"keys_60", ""},                  // fewer than five pieces: ignored
         {"pad_up_x_bounds_1_2", "Keyboard bitmap name not well formed : key_up_MIDI_bounds_POSXSTART_POSXEND "},
-        {"key_up_6x_bounds_1_2", "Keyboard bitmap name not well formed : key_up_MIDI_bounds_POSXSTART_POSXEND "},
-        {"key_up_61_bounds_a_2", "Keyboard bitmap name not well formed : key_up_MIDI_bounds_POSXSTART_POSXEND "},
+        {"key_up_6x_bounds_1_2", ""}, // a note that is no number: ignored
+        {"key_down_x_bounds_1_2", ""},
+        {"key_up_61_bounds_a_2", ""}, // an x start without digits reads as 0
     };
     for (const Case& c : cases)
     {
@@ -234,6 +235,19 @@ TEST_F(BitmapKeyboardGui, AKeyShowsItsParameterWhoeverSetsIt)
     EXPECT_EQ(PixelAt(5, 70), kWhiteUp);
     mBuilder->mTable.SetValue(kFirstKeyId + 3, 1.0f);
     EXPECT_EQ(PixelAt(42, 20), kBlackDown);
+}
+
+TEST_F(BitmapKeyboardGui, ALayoutGivesEveryKeyItsReleasedGeometryUntilItsStateChanges)
+{
+    ASSERT_EQ(Build(KeyboardXml()), "");
+    mBuilder->mTable.SetValue(kFirstKeyId, 0.5f);
+    ASSERT_EQ(Key(60).getWidth(), 22);
+    Kb().UpdateChildrenBounds();
+    EXPECT_TRUE(Key(60).GetToggleState());
+    EXPECT_EQ(Key(60).getWidth(), 20) << "the released picture's size after the layout";
+    mBuilder->mTable.SetValue(kFirstKeyId, 0.0f);
+    mBuilder->mTable.SetValue(kFirstKeyId, 0.5f);
+    EXPECT_EQ(Key(60).getWidth(), 22);
 }
 
 TEST_F(BitmapKeyboardGui, TwoPartKeysGetABottomPartOnTheSameParameter)

@@ -271,6 +271,17 @@ TEST_F(SoftKeyboardGui, KeysShowTheirParametersAndFollowTheStartNoteOffset)
     Up(11, {5.0f, 60.0f}, {5.0f, 60.0f});
 }
 
+TEST_F(SoftKeyboardGui, ANewStartNoteOffsetWithNoKeyLitChangesNoKeyState)
+{
+    // The fourteenth parameter sounds but no key shows it; shifting it under the last key keeps
+    // every key dark.
+    ASSERT_EQ(Build(KeyboardXml(12, 60, 155, "nb-keys-handled=\"14\""), 14), "");
+    mBuilder->mTable.SetValue(kFirstKeyId + 13, 0.5f);
+    Keyboard().SetStartNoteOffset(2);
+    for (int key = 0; key < 12; ++key)
+        EXPECT_FALSE(Key(key).GetToggleState()) << key;
+}
+
 TEST_F(SoftKeyboardGui, TheOlderDescriptionDrawsItsTemplatesFromItsImagesAndWarns)
 {
     LogCapture log({"gui"});

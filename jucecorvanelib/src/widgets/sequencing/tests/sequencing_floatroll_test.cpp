@@ -86,6 +86,37 @@ TEST_F(FloatRollGui, AMissingMandatoryParameterFailsTheBuildWithItsLocation)
               "(jucecorvanelib/src/widgets/RivozRollWithFloatParams:44)");
 }
 
+TEST_F(FloatRollGui, SizesThatCannotBeLaidOutAreRefusedAndZeroRowsBuild)
+{
+    const auto roll = [](const std::string& sizes) {
+        return "<pianoroll title=\"roll\" param-type=\"float\" " + sizes + "></pianoroll>";
+    };
+    const std::string source = "(jucecorvanelib/src/widgets/RivozRoll:230)";
+    const std::pair<std::string, std::string> cases[] = {
+        {"steps-count=\"4\" max-steps-per-column=\"0\"", "Rivoz Roll : max-steps-per-column out of range 0"},
+        {"steps-count=\"-1\"", "Rivoz Roll : steps-count out of range -1"},
+        {"rows-count=\"-2\"", "Rivoz Roll : rows-count out of range -2"},
+        {"rows-count=\"2048\" steps-count=\"200\"", "Rivoz Roll : rows-count x steps-count out of range 409600"},
+        {"rows-count=\"1\" steps-count=\"100000\"",
+         "Rivoz Roll : steps-count x max-steps-per-column out of range 600000"},
+        {"steps-count=\"2147483647\" max-steps-per-column=\"2147483647\"",
+         "Rivoz Roll : steps-count out of range 2147483647"},
+    };
+    for (const auto& [sizes, expected] : cases)
+        EXPECT_EQ(Build(roll(sizes)), expected + source) << sizes;
+
+    // No pitch rows: nothing to show or write, and no voice can be selected.
+    RivozRollWithFloatParams& empty = Make("rows-count=\"0\"");
+    std::vector<std::pair<int, int>> voices;
+    const auto connection =
+        ListenTo<void(int, int)>(empty, "CurentNoteChanged", [&](int s, int v) { voices.emplace_back(s, v); });
+    empty.PushToParameters();
+    empty.EmitEditedNoteSignals();
+    EXPECT_EQ(voices, (std::vector<std::pair<int, int>>{{-1, -1}}));
+    SetFromModel(Id(mLayout.Pitch(1, 0)), 0.5f);
+    EXPECT_TRUE(empty.GetNotes().mCells.empty());
+}
+
 TEST_F(FloatRollGui, ANoteOnTheBottomRowWritesPitchZeroLengthVelocityAndStepState)
 {
     RivozRollWithFloatParams& roll = Make("param2-default-val=\"0.7\" ");
@@ -152,6 +183,48 @@ TEST_F(FloatRollGui, AColumnIsRebuiltFromItsStepsParameters)
     SetItem(Id(mLayout.Pitch(2, 0)), 128);
     EXPECT_EQ(roll.GetNotes().At(67, 2), 0.0f) << "pitch 128 is no note";
     EXPECT_EQ(roll.GetCurrentCell(), RollCell{}) << "the edited note went with it";
+}
+
+TEST_F(FloatRollGui, SetEditedNoteMinusOneClearsTheEditedVoiceAndNote)
+{
+    RivozRollWithFloatParams& roll = Make();
+    SetItem(Id(mLayout.Pitch(1, 0)), 60);
+    SetItem(Id(mLayout.Length(1, 0)), 1);
+    SetFromModel(Id(mLayout.StepState(1)), 1.0f);
+    roll.SetEditedNote(1, 0);
+    ASSERT_EQ(roll.GetEditedNote(), (RollCell{67, 1}));
+    ASSERT_EQ(roll.GetEditedLength(), 1.0f);
+    roll.SetEditedNote(-1, -1);
+    EXPECT_EQ(roll.GetEditedVoice(), std::make_pair(-1, -1));
+    EXPECT_EQ(roll.GetEditedNote(), RollCell{});
+    EXPECT_EQ(roll.GetCurrentCell(), RollCell{});
+    EXPECT_EQ(roll.GetEditedLength(), 0.0f);
+}
+
+TEST_F(FloatRollGui, AnEmptyStepKeepsItsFirstVelocityUnlessParam2IsReset)
+{
+    for (const auto& [attributes, expected] : {std::pair{"", 0.0f}, std::pair{"reset-param2=\"0\"", 0.5f}})
+    {
+        SCOPED_TRACE(attributes);
+        RivozRollWithFloatParams& roll = Make(attributes);
+        SetFromModel(Id(mLayout.Velocity(2, 0)), 0.5f);
+        for (const int row : {0, 67, 127})
+            EXPECT_FLOAT_EQ(roll.GetParam2().At(row, 2), expected) << row;
+    }
+}
+
+TEST(FloatRollColour, SaturationFollowsTheValueAndNothingElseChanges)
+{
+    const juce::Colour steps = juce::Colour::fromHSV(0.3f, 0.5f, 0.8f, 0.6f);
+    const std::pair<float, float> cases[] = {{0.0f, 0.2f}, {0.5f, 0.35f}, {1.0f, 0.5f}, {3.0f, 1.0f}};
+    for (const auto& [value, saturation] : cases)
+    {
+        const juce::Colour c = FloatRollNoteColour(steps, value);
+        EXPECT_NEAR(c.getSaturation(), saturation, 0.01f) << value;
+        EXPECT_NEAR(c.getHue(), steps.getHue(), 0.01f) << value;
+        EXPECT_NEAR(c.getBrightness(), steps.getBrightness(), 0.01f) << value;
+        EXPECT_EQ(c.getAlpha(), steps.getAlpha()) << value;
+    }
 }
 
 } // namespace

@@ -158,10 +158,19 @@ TEST_F(RollGui, ConstructionChecksRolesSizesConflictsAndCaps)
         {roll(grid + "free-draw=\"1\" multi-select=\"1\" max-steps-per-column=\"1\"", BaseParams()),
          "roll : can't have both free-draw mode and multiselect"},
         {roll(grid + "free-draw=\"1\"", BaseParams()), "roll : can't be both polyphonic and free-draw mode"},
-        {roll("rows-count=\"0\" steps-count=\"8\"", BaseParams()), "Rivoz Roll : rows-count out of range 0"},
-        {roll("rows-count=\"129\" steps-count=\"8\"", BaseParams()), "Rivoz Roll : rows-count out of range 129"},
-        {roll("rows-count=\"4\" steps-count=\"1025\"", BaseParams()), "Rivoz Roll : steps-count out of range 1025"},
-        {roll("rows-count=\"4x\" steps-count=\"abc\"", BaseParams()), "Rivoz Roll : steps-count out of range 0"},
+        // No rows or no steps is a size like any other: only the grid's byte count decides.
+        {roll("rows-count=\"0\" steps-count=\"8\"", BaseParams()),
+         "Rivoz Roll : Parameter SequencerState expected size is 0"},
+        {roll("rows-count=\"129\" steps-count=\"8\"", BaseParams()),
+         "Rivoz Roll : Parameter SequencerState expected size is 4128"},
+        {roll("rows-count=\"4x\" steps-count=\"abc\"", BaseParams()),
+         "Rivoz Roll : Parameter SequencerState expected size is 0"},
+        // Sizes that would allocate per-row arrays beyond reason, or are negative, are refused.
+        {roll("rows-count=\"262145\" steps-count=\"0\"", BaseParams()), "Rivoz Roll : rows-count out of range 262145"},
+        {roll("rows-count=\"2147483647\" steps-count=\"8\"", BaseParams()),
+         "Rivoz Roll : rows-count out of range 2147483647"},
+        {roll("rows-count=\"4\" steps-count=\"262145\"", BaseParams()), "Rivoz Roll : steps-count out of range 262145"},
+        {roll("rows-count=\"-1\" steps-count=\"8\"", BaseParams()), "Rivoz Roll : rows-count out of range -1"},
         // The voice limit only caps the notes that start in one column: any value builds.
         {roll(grid + "max-steps-per-column=\"200\"", BaseParams()), ""},
     };
@@ -173,15 +182,73 @@ TEST_F(RollGui, ConstructionChecksRolesSizesConflictsAndCaps)
         else
             EXPECT_NE(error.find(expected), std::string::npos) << xml << "\n" << error;
     }
-    // The checks carry the roll's source and the lines they have always reported.
+}
+
+TEST_F(RollGui, EachConstructionErrorCarriesItsSourceLine)
+{
+    constexpr std::int32_t kShortTrack = 2010, kStepBlock = 2011;
+    AddData(kNotes, "Notes", std::vector<std::uint8_t>(4 * 8 * 4, 0));
+    AddData(kP1, "Short", std::vector<std::uint8_t>(12, 0));
+    AddData(kTrack, "Lengths", std::vector<std::uint8_t>(16, 0));
+    AddData(kShortTrack, "ShortLengths", std::vector<std::uint8_t>(12, 0));
+    AddData(kStepBlock, "Steps", std::vector<std::uint8_t>(16, 0));
+    for (const std::int32_t id : {kRunning, kStep, kInStep, kPoly})
+        AddContinuous(id, "P");
+    const auto roll = [](const std::string& attributes, const std::string& params) {
+        return "<pianoroll title=\"roll\" x=\"0\" y=\"0\" w=\"160\" h=\"80\" rows-count=\"4\" steps-count=\"8\" " +
+               attributes + ">" + params + "</pianoroll>";
+    };
+    const std::string poly = BaseParams() + Param("SequencerPolyrhythm", kPoly);
     const std::string source = "(jucecorvanelib/src/widgets/RivozRoll:";
-    EXPECT_EQ(Build(roll(grid, Param("IsRunning", kRunning) + Param("SequencerState", kNotes))),
-              "Rivoz Roll : unable to find mandatory parameter(s) : IsRunning, PositionPointerCurrentStep, "
-              "PositionPointerInStep, SequencerState" + source + "241)");
-    EXPECT_EQ(Build(roll("rows-count=\"0\" steps-count=\"8\"", BaseParams())),
-              "Rivoz Roll : rows-count out of range 0" + source + "278)");
-    EXPECT_EQ(Build(roll(grid + "free-draw=\"1\"", BaseParams())),
-              "roll : can't be both polyphonic and free-draw mode" + source + "1861)");
+    const std::pair<std::string, std::string> cases[] = {
+        {roll("", Param("IsRunning", kRunning) + Param("SequencerState", kNotes)),
+         "Rivoz Roll : unable to find mandatory parameter(s) : IsRunning, PositionPointerCurrentStep, "
+         "PositionPointerInStep, SequencerState" + source + "241)"},
+        {roll("", poly), "Rivoz Roll Polyrhythm : Parameter TrackLength mandatory" + source + "256)"},
+        {roll("", poly + Param("TrackLength", kShortTrack)),
+         "Rivoz Roll : Parameter TrackLength expected size is 16" + source + "260)"},
+        {roll("", poly + Param("TrackLength", kTrack)),
+         "Rivoz Roll : Parameter PositionPointerCurrentStep expected size is 16" + source + "264)"},
+        {roll("", Param("IsRunning", kRunning) + Param("PositionPointerCurrentStep", kStepBlock) +
+                      Param("PositionPointerInStep", kInStep) + Param("SequencerState", kNotes) +
+                      Param("SequencerPolyrhythm", kPoly) + Param("TrackLength", kTrack)),
+         "Rivoz Roll : Parameter PositionPointerInStep expected size is 16" + source + "268)"},
+        {roll("", BaseParams() + Param("SequencerParam1State", kP1)),
+         "Rivoz Roll : Parameter SequencerParam1State expected size is 128" + source + "278)"},
+        {"<pianoroll title=\"roll\" rows-count=\"262145\" steps-count=\"0\">" + BaseParams() + "</pianoroll>",
+         "Rivoz Roll : rows-count out of range 262145" + source + "230)"},
+        {roll("free-draw=\"1\" multi-select=\"1\" max-steps-per-column=\"1\"", BaseParams()),
+         "roll : can't have both free-draw mode and multiselect" + source + "1857)"},
+        {roll("free-draw=\"1\"", BaseParams()), "roll : can't be both polyphonic and free-draw mode" + source + "1861)"},
+    };
+    for (const auto& [xml, expected] : cases)
+        EXPECT_EQ(Build(xml), expected) << xml;
+}
+
+TEST_F(RollGui, ARollWithoutRowsOrStepsBuildsAndDoesNothing)
+{
+    AddData(kNotes, "Notes", {});
+    for (const std::int32_t id : {kRunning, kStep, kInStep})
+        AddContinuous(id, "P");
+    for (const auto& [rows, steps] : {std::pair{0, 8}, std::pair{4, 0}, std::pair{0, 0}})
+    {
+        SCOPED_TRACE(std::to_string(rows) + " x " + std::to_string(steps));
+        ASSERT_EQ(Build(Xml(rows, steps, "", BaseParams())), "");
+        RivozRoll& roll = Find<RivozRoll>("roll");
+        std::vector<int> noteOn;
+        std::vector<std::string> infos;
+        const auto on = ListenTo<void(int)>(roll, "CurrentEditedNoteOn", [&](int v) { noteOn.push_back(v); });
+        const auto info = ListenTo<void(const std::string&)>(roll, "CurrentEditedStepInfo",
+                                                             [&](const std::string& s) { infos.push_back(s); });
+        roll.EmitEditedNoteSignals();
+        EXPECT_EQ(noteOn, std::vector<int>{0});
+        EXPECT_TRUE(infos.empty());
+        roll.PushToParameters();
+        HoverClick(roll, {10.0f, 10.0f});
+        SetFromModel(kStep, 0.5f);
+        Draw(roll);
+        EXPECT_TRUE(Row(kNotes).mData.empty());
+    }
 }
 
 // ---- model and drawing -------------------------------------------------------------------------
@@ -315,6 +382,94 @@ TEST_F(RollGui, ANoteWhoseValueShowsAsZeroIsNotDrawn)
     const juce::Image image = Draw(roll);
     EXPECT_NE(image.getPixelAt(58, 30), kNote) << "value 0: no body";
     EXPECT_EQ(image.getPixelAt(58, 50), kNote);
+}
+
+TEST_F(RollGui, Param2ShadesTheNotesOnlyWithItsFlag)
+{
+    for (const bool shaded : {false, true})
+    {
+        SCOPED_TRACE(shaded);
+        RivozRoll& roll = Make(4, 8, Colours() + "show-param-in-step=\"1\" show-param2-as-velocity=\"" +
+                                         (shaded ? "1" : "0") + "\" ");
+        std::vector<float> p1(32, 0.0f), p2(32, 0.0f);
+        p1[2 + 1 * 8] = p1[2 + 2 * 8] = 0.6f;
+        p2[2 + 1 * 8] = 0.0f;
+        p2[2 + 2 * 8] = 1.0f;
+        mBuilder->mTable.SetData(kP1, Floats(p1));
+        mBuilder->mTable.SetData(kP2, Floats(p2));
+        SetNotes({{1, 2, 1.0f}, {2, 2, 1.0f}});
+        const juce::Image image = Draw(roll);
+        EXPECT_EQ(image.getPixelAt(58, 30), shaded ? kDark : kNote) << "param 2 at 0";
+        EXPECT_EQ(image.getPixelAt(58, 50), kNote) << "param 2 at 1";
+    }
+    RivozRoll& roll = Find<RivozRoll>("roll");
+    const std::pair<float, std::uint8_t> alphas[] = {{-0.5f, 0}, {0.0f, 0}, {0.25f, 64}, {0.5f, 128}, {1.0f, 255}, {2.0f, 255}};
+    for (const auto& [value, alpha] : alphas)
+        EXPECT_EQ(roll.GetNoteColour(value), kNote.withAlpha(alpha)) << value;
+}
+
+TEST_F(RollGui, TheEditedNoteSignalsCarryItsLengthAndValues)
+{
+    RivozRoll& roll = Make(4, 8);
+    std::vector<float> p1(32, 0.0f), p2(32, 0.0f);
+    p1[2 + 2 * 8] = 0.3f;
+    p2[2 + 2 * 8] = 0.7f;
+    mBuilder->mTable.SetData(kP1, Floats(p1));
+    mBuilder->mTable.SetData(kP2, Floats(p2));
+    SetNotes({{2, 2, 2.0f}});
+    Click(roll, 50.0f, 50.0f);
+    std::vector<double> values;
+    int noteOn = -1;
+    const auto on = ListenTo<void(int)>(roll, "CurrentEditedNoteOn", [&](int v) { noteOn = v; });
+    const auto length = ListenTo<void(double)>(roll, "CurrentEditedLength", [&](double v) { values.push_back(v); });
+    const auto param1 = ListenTo<void(double)>(roll, "CurrentEditedParam1", [&](double v) { values.push_back(v); });
+    const auto param2 = ListenTo<void(double)>(roll, "CurrentEditedParam2", [&](double v) { values.push_back(v); });
+    roll.EmitEditedNoteSignals();
+    EXPECT_EQ(noteOn, 1);
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_DOUBLE_EQ(values[0], 0.25);
+    EXPECT_FLOAT_EQ(static_cast<float>(values[1]), 0.3f);
+    EXPECT_FLOAT_EQ(static_cast<float>(values[2]), 0.7f);
+
+    // The plain track length goes out as (length - 1) / (steps - 1).
+    ASSERT_TRUE(roll.SetTrackLength(0, 5));
+    roll.PushToParameters();
+    EXPECT_NEAR(mBuilder->mTable.Find(kTrack)->mValue, 4.0f / 7.0f, 1e-6f);
+}
+
+TEST_F(RollGui, ADataTrackLengthIsCopiedInPerRow)
+{
+    AddData(kNotes, "Notes", std::vector<std::uint8_t>(4 * 8 * 4, 0));
+    AddData(kTrack, "Lengths", std::vector<std::uint8_t>(16, 0));
+    for (const std::int32_t id : {kRunning, kStep, kInStep})
+        AddContinuous(id, "P");
+    ASSERT_EQ(Build(Xml(4, 8, "", BaseParams() + Param("TrackLength", kTrack))), "");
+    mBuilder->mTable.SetData(kTrack, Floats({3.0f, 4.0f, 5.0f, 6.0f}));
+    EXPECT_EQ(Find<RivozRoll>("roll").GetTrackLengths(), (std::vector<float>{3.0f, 4.0f, 5.0f, 6.0f}));
+}
+
+TEST_F(RollGui, AReleaseSetsTheEditedNoteInEditModeAndKeepsTheCellOnlyWhenShown)
+{
+    struct Case
+    {
+        const char* attributes;
+        RollCell edited;
+        bool keepsCell;
+    };
+    const Case cases[] = {
+        {"", RollCell{}, true},
+        {"edit=\"1\" ", RollCell{2, 2}, true},
+        {"edit=\"1\" show-selected-step=\"0\" ", RollCell{2, 2}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        RivozRoll& roll = Make(4, 8, std::string("enable-step-edit=\"0\" ") + c.attributes);
+        SetNotes({{2, 2, 2.0f}});
+        Click(roll, 70.0f, 50.0f); // the note's second step
+        EXPECT_EQ(roll.GetEditedNote(), c.edited);
+        EXPECT_EQ(roll.GetCurrentCell().IsSet(), c.keepsCell);
+    }
 }
 
 TEST_F(RollGui, TheEditedStepInfoNamesRowAndColumn)

@@ -21,12 +21,12 @@ class RulerGui : public PadChainGui
 {
 protected:
     /// A 200 x 100 view "Z" over a 200 x 1280 content holding the 40 x 1280 ruler "R" (10 pixels a note).
-    RivozRuler& Make(const std::string& zoomable = "Z")
+    RivozRuler& Make(const std::string& zoomable = "Z", const std::string& attributes = "")
     {
         BuildOrFail("<zoomablecomponent title=\"Z\" x=\"0\" y=\"0\" w=\"200\" h=\"100\" attached_comp=\"Content\">"
                     "<smartcomponent title=\"Content\" x=\"0\" y=\"0\" w=\"200\" h=\"1280\" check-bounds=\"0\">"
                     "<pianoruler title=\"R\" x=\"0\" y=\"0\" w=\"40\" h=\"1280\" check-bounds=\"0\" border-color=\"0xFFFF0000\" "
-                    "zoomable-comp=\"" + zoomable + "\"/></smartcomponent></zoomablecomponent>");
+                    "zoomable-comp=\"" + zoomable + "\" " + attributes + "/></smartcomponent></zoomablecomponent>");
         return Find<RivozRuler>("R");
     }
     static juce::MouseEvent On(RivozRuler& ruler, juce::Point<float> at, juce::Point<float> down)
@@ -66,6 +66,28 @@ TEST_F(RulerGui, AHoveredLabelReplacesTheCLabelItMeets)
     EXPECT_EQ(Draw(ruler).getPixelAt(5, 680), kBorder) << "C3 is back";
 }
 
+/// How many pixels of the rows y0..y1 (inclusive) over the label half x 0..19 are painted.
+int PaintedLabelPixels(const juce::Image& image, int y0, int y1)
+{
+    int count = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = 0; x < 20; ++x)
+            count += image.getPixelAt(x, y).getAlpha() > 0 ? 1 : 0;
+    return count;
+}
+
+TEST_F(RulerGui, NotesAbove127StillGetTheirNames)
+{
+    // Notes 12..139: the C of note 132 ends at y = 80, note 130 at y = 100.
+    RivozRuler& ruler = Make("Z", "minimum-midi-note=\"12\" text-color=\"0xFFFFFFFF\"");
+    EXPECT_EQ(NoteNameAnyOctave(132), "C9");
+    EXPECT_EQ(ruler.NoteOfRow(0), 139);
+    EXPECT_GT(PaintedLabelPixels(Draw(ruler), 62, 79), 0) << "the C9 label";
+    EXPECT_EQ(PaintedLabelPixels(Draw(ruler), 82, 99), 0);
+    ruler.SetHoveredNote(130);
+    EXPECT_GT(PaintedLabelPixels(Draw(ruler), 82, 99), 0) << "the hovered A#8 label";
+}
+
 TEST_F(RulerGui, DragsScrollDownAndZoomRightInAndLeftOut)
 {
     RivozRuler& ruler = Make();
@@ -91,12 +113,40 @@ TEST_F(RulerGui, DragsScrollDownAndZoomRightInAndLeftOut)
     }
 }
 
-TEST_F(RulerGui, TheZoomableViewMustBeOne)
+TEST_F(RulerGui, TheZoomableViewMustExistAndBeOne)
 {
-    EXPECT_NE(Build("<smartcomponent title=\"Content\" x=\"0\" y=\"0\" w=\"200\" h=\"100\">"
-                    "<pianoruler title=\"R\" x=\"0\" y=\"0\" w=\"40\" h=\"100\" zoomable-comp=\"Content\"/></smartcomponent>")
-                  .find("Mandatory component Content has wrong type."),
-              std::string::npos);
+    const auto gui = [](const char* zoomable) {
+        return std::string("<smartcomponent title=\"Content\" x=\"0\" y=\"0\" w=\"200\" h=\"100\">"
+                           "<pianoruler title=\"R\" x=\"0\" y=\"0\" w=\"40\" h=\"100\" zoomable-comp=\"") +
+               zoomable + "\"/></smartcomponent>";
+    };
+    const auto message = [this](const std::string& xml) {
+        const std::string error = Build(xml);
+        return error.substr(0, error.find('('));
+    };
+    EXPECT_EQ(message(gui("Content")), "Mandatory component Content has wrong type.");
+    EXPECT_EQ(message(gui("Nowhere")), "Mandatory component Nowhere not found.");
+}
+
+TEST_F(RulerGui, TheAttributesSetTheRangeTheColoursAndTheZoomCap)
+{
+    RivozRuler& ruler = Make("Z", "nb-notes=\"64\" max-zoom=\"1.05\" white-keys-color=\"0xFF00FF00\" "
+                                  "black-keys-color=\"0xFF0000FF\"");
+    // 64 notes of 20 pixels: D#3 (black) on top, then D3.
+    EXPECT_EQ(ruler.NoteOfRow(0), 63);
+    const juce::Image image = Draw(ruler);
+    EXPECT_EQ(image.getPixelAt(30, 5), juce::Colour(0xFF0000FFu));
+    EXPECT_EQ(image.getPixelAt(30, 25), juce::Colour(0xFF00FF00u));
+
+    // A drag 10 pixels right asks for 1.1 but the content stops at 1.05 times its declared height.
+    DeclarativeUI::SmartComponent& content = *ruler.GetZoomable()->GetAttachedComponent();
+    for (int drag = 0; drag < 2; ++drag)
+    {
+        const juce::Point<float> at(20.0f, 200.0f);
+        ruler.mouseDown(On(ruler, at, at));
+        ruler.mouseDrag(On(ruler, at + juce::Point<float>(10.0f, 0.0f), at));
+        EXPECT_EQ(content.getHeight(), 1344) << drag;
+    }
 }
 
 } // namespace

@@ -111,6 +111,22 @@ TEST_F(VelocityRollGui, ASliderShowsWhileItsVoiceHoldsANoteAsWideAsTheNote)
     EXPECT_FALSE(Slider(1, 0).isVisible());
 }
 
+TEST_F(VelocityRollGui, AHighlightDrawsTheEditedColourAsATwoPixelBorderUntilCleared)
+{
+    ASSERT_EQ(Make(), "");
+    VelocityRollWithFloatParams& roll = Roll();
+    const auto attribute = [this](const char* name) {
+        ISlider& slider = Slider(1, 0);
+        return slider.GetAttributesDescription().GetAttributeInfo(name).mGetter(slider);
+    };
+    roll.SetEditedNote(1, 0);
+    EXPECT_EQ(attribute("fader-border-color").ToColour(), juce::Colour(0xFFFF00FFu));
+    EXPECT_DOUBLE_EQ(attribute("fader-border-thickness").ToDouble(), 2.0);
+    roll.SetEditedNote(-1, -1);
+    EXPECT_DOUBLE_EQ(attribute("fader-border-thickness").ToDouble(), 0.0);
+    EXPECT_TRUE(roll.GetHighlighted().empty());
+}
+
 TEST_F(VelocityRollGui, ClicksHighlightOneVoiceAndHighlightedSlidersDragTogether)
 {
     ASSERT_EQ(Make(), "");
