@@ -1,5 +1,7 @@
 #include "jucecorvanelib/src/actions/DiscreteParamConverter.h"
 
+#include "jucecorvanelib/src/actions/ActionAttributes.h"
+
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 
@@ -49,7 +51,7 @@ DiscreteParamConverter* DiscreteParamConverter::Create(const XmlNode* element, c
     GetTypeAndChildrenInfo(element, title, shared, "discrete_param_converter", type, children);
     auto* converter = new DiscreteParamConverter(title, shared.mParameterControllerGenerator, parameters.mParamId,
                                                  type, std::move(children));
-    converter->SetSignalOnParamChanged(GetOptionalBoolAttribute("signal_on_param_changed", element, nullptr, true));
+    converter->SetSignalOnParamChanged(ActionAttributes(element, shared).FlagOrConstant("signal_on_param_changed", true));
     return converter;
 }
 

@@ -241,8 +241,7 @@ void DiscreteSignalConverter::GetTypeAndChildrenInfo(const XmlNode* element, con
                                                      ConverterValueType& type, std::vector<ConverterChild>& children)
 {
     children.clear();
-    ActionAttributes(element, shared).Required("type", kUnit, __LINE__);
-    const std::string_view text = AttributeText(FindAttribute("type", element, nullptr));
+    const std::string text = ActionAttributes(element, shared).Required("type", kUnit, __LINE__);
     const TypeRow* row = nullptr;
     for (size_t i = 0; i < kTypes.size() && row == nullptr; ++i)
         if (text == kTypes[i].mText)

@@ -174,10 +174,12 @@ void GroupDispatcher::onSmartComponentClicked(DeclarativeUI::SmartComponent* com
     const float value = before != mCurrentGroup
                             ? DeclarativeUI::StepIndexToNormalized(mCurrentGroup, controller.GetItemCount())
                             : 0.0f;
-    // The counters follow this click alone, even when the write comes back through the binding.
-    mClicking = true;
+    mRecounted = false;
     GetPressEditScope().SetParamValue(found->paramId, value, true);
-    mClicking = false;
+    // When the write came back through the binding, its recount already holds this click:
+    // counting it once more would report a group empty that still has members.
+    if (mRecounted)
+        return;
     const int after = controller.GetItemIndex();
     if (IsGroup(after, "click"))
     {
@@ -225,12 +227,12 @@ void GroupDispatcher::UpdateViewFromModel(std::int32_t paramId)
         component->repaint();
     }
     mGroupChanged(static_cast<int>(found - mEntries.begin()), group);
-    if (!mClicking)
-        RefreshEmptiness();
+    RefreshEmptiness();
 }
 
 void GroupDispatcher::RefreshEmptiness()
 {
+    mRecounted = true;
     std::fill(mGroupCounts.begin() + 1, mGroupCounts.end(), 0);
     for (const GroupEntry& entry : mEntries)
         if (const int group = GroupOf(entry); IsGroup(group, "recount"))

@@ -77,7 +77,7 @@ private:
     std::array<int, kGroupCount> mGroupCounts{};
     int mCurrentGroup = 0;
     bool mEditMode = false;
-    bool mClicking = false;
+    bool mRecounted = false; // set by each recount, so a click knows its write was counted
     boost::signals2::signal<void(int, int)> mGroupChanged;
     boost::signals2::signal<void(int)> mSelectGroup;
     boost::signals2::signal<void(int)> mGroupIsNonEmpty;

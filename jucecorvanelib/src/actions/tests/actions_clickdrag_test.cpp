@@ -1,6 +1,7 @@
 // The click-and-drag selector over real buttons and faders: one sweep sets the buttons it
 // crosses, presses the sliders it crosses where the pointer is, and releases them once.
 
+#include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"
 #include "jucecorvanelib/src/actions/tests/helpers/ClickDragGui.h"
 #include "jucecorvanelib/src/actions/tests/helpers/PagesGui.h"
 #include "jucecorvanelib/src/widgets/sliders/Slider.h"
@@ -112,6 +113,77 @@ TEST(ClickAndDragSelector, ASweepOverBarsPressesEachBarItCrossesAndReleasesItOnc
     EXPECT_TRUE(log.Contains("Click on slider w0 on the ClickAndDragSelector : 0.75")) << "reverse: 1 minus the value";
     EXPECT_EQ(ups, (std::map<std::string, int>{{"w0", 1}, {"w1", 1}, {"w2", 1}, {"w3", 1}}));
     EXPECT_EQ(gui.Action<ClickAndDragSelector>("cd").GetDragValue(), -1.0f) << "idle again";
+}
+
+// The parameter display is off for the pressed control and every bar crossed while the sweep
+// lasts, and on again for all of them at release.
+TEST(ClickAndDragSelector, TheDisplayIsOffDuringASweepAndOnAgainAtRelease)
+{
+    const char* const rows[] = {R"(style="kVerticalFader" istrigonmousedown="1")", "istrigonmousedown=\"1\""};
+    const char* const tags[] = {"fader", "softbar"};
+    for (int row = 0; row < 2; ++row)
+    {
+        SCOPED_TRACE(tags[row]);
+        PagesGui gui;
+        ASSERT_TRUE(Build(gui, ClickDragRow(tags[row], rows[row]), ClickDragSelector())) << gui.Error();
+        const auto displayed = [&gui](const char* name)
+        { return dynamic_cast<IViewControlled&>(gui.Component(name)).IsTooltipEnabled(); };
+        SmartComponent& pressed = gui.Component("w0");
+        const juce::Point<float> down{10.0f, 50.0f};
+        pressed.mouseDown(MouseOn(pressed, down, down));
+        pressed.mouseDrag(MouseOn(pressed, {30.0f, 80.0f}, down));
+        pressed.mouseDrag(MouseOn(pressed, {50.0f, 60.0f}, down));
+        EXPECT_FALSE(displayed("w0"));
+        if (row == 1)
+        {
+            EXPECT_FALSE(displayed("w1"));
+            EXPECT_FALSE(displayed("w2"));
+        }
+        pressed.mouseUp(MouseOn(pressed, {50.0f, 60.0f}, down));
+        for (const char* name : {"w0", "w1", "w2"})
+            EXPECT_TRUE(displayed(name)) << name;
+    }
+}
+
+// The crossed sliders report the releases the action sends them; those reports are not a
+// second release, so the gesture stays pressed until the action's own release is done.
+TEST(ClickAndDragSelector, AReleaseDuringTheReleaseIsIgnored)
+{
+    PagesGui gui;
+    ASSERT_TRUE(Build(gui, ClickDragRow("fader", R"(style="kVerticalFader" istrigonmousedown="1")"),
+                      ClickDragSelector()))
+        << gui.Error();
+    auto& selector = gui.Action<ClickAndDragSelector>("cd");
+    std::vector<float> seen;
+    std::vector<boost::signals2::scoped_connection> connections;
+    for (const char* name : {"w1", "w2", "w3"})
+        connections.push_back(test::ListenTo<void()>(gui.Component(name), "MouseUpVoid",
+                                                     [&] { seen.push_back(selector.GetDragValue()); }));
+    Sweep(gui, 50.0f, {{30.0f, 80.0f}, {50.0f, 60.0f}, {70.0f, 25.0f}});
+    ASSERT_EQ(seen.size(), 3u);
+    for (const float value : seen)
+        EXPECT_NE(value, -1.0f);
+    EXPECT_EQ(selector.GetDragValue(), -1.0f);
+}
+
+// Only the pressed control is declared: the others in the parent follow the sweep all the same.
+TEST(ClickAndDragSelector, UndeclaredControlsInTheParentFollowTheSweep)
+{
+    PagesGui gui;
+    ASSERT_TRUE(Build(gui, ClickDragRow("button", R"(istrigonmousedown="1" bg-color="#FF303030")"),
+                      ClickDragSelector(1)))
+        << gui.Error();
+    Sweep(gui, 50.0f, {{30.0f, 50.0f}, {50.0f, 50.0f}, {70.0f, 50.0f}});
+    for (const char* name : {"w1", "w2", "w3"})
+        EXPECT_TRUE(dynamic_cast<Button&>(gui.Component(name)).GetToggleState()) << name;
+
+    PagesGui faders;
+    ASSERT_TRUE(Build(faders, ClickDragRow("fader", R"(style="kVerticalFader" istrigonmousedown="1")"),
+                      ClickDragSelector(1)))
+        << faders.Error();
+    Sweep(faders, 50.0f, {{30.0f, 80.0f}, {50.0f, 60.0f}});
+    EXPECT_FLOAT_EQ(faders.Builder().mTable.Find(151)->mValue, 0.2f);
+    EXPECT_FLOAT_EQ(faders.Builder().mTable.Find(152)->mValue, 0.4f);
 }
 
 TEST(ClickAndDragSelector, WithShiftTheSweepStaysOnTheCurrentSlider)

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <string>
 #include <vector>
 
@@ -26,14 +28,18 @@ namespace
 
 constexpr std::int32_t kSwitchId = 110; ///< two items in the test table
 
-/// Recorder "r", then `actions`; the table gains a two-item parameter.
-bool BuildConverters(PagesGui& gui, const std::string& actions)
+/// Recorder "r", then `actions`, with the string constants `constants`; the table gains a two-item
+/// parameter.
+bool BuildConverters(PagesGui& gui, const std::string& actions,
+                     const std::map<std::string, std::string>& constants = {})
 {
     return gui.Build("", R"(<recorder title="r"/>)" + actions,
-                     [](WidgetTestBuilder& builder)
+                     [&](WidgetTestBuilder& builder)
                      {
                          builder.AddActionCreators({{"recorder", &RecorderAction::Create}});
                          builder.mTable.mRows[kSwitchId] = {FakeParameter::Kind::Discrete, "Switch", 2, 1.0f, 0.0f, {}};
+                         for (const auto& [name, value] : constants)
+                             builder.GetShared().mStringConstants[name] = value;
                      });
 }
 
@@ -309,6 +315,23 @@ TEST(DiscreteParamConverters, WithoutSignalOnChangeOnlyTheSlotEmits)
     EXPECT_TRUE(r.Take().empty()) << "not even after loading";
     PagesGui::CallSlot<void()>(gui.Action<DiscreteParamConverter>("k"), "ConvertAndSignalParam");
     EXPECT_EQ(r.Take(), Calls{"Int(0)"});
+}
+
+// "type" and "signal_on_param_changed" may be given through string constants (this document uses the
+// older substitution, where a constant's name stands for its value).
+TEST(DiscreteParamConverters, TheTypeAndTheSignalFlagMayBeConstants)
+{
+    PagesGui gui;
+    ASSERT_TRUE(BuildConverters(gui,
+                                Converter(R"(type="TYPE_NAME" param="110" signal_on_param_changed="SIGNAL_FLAG" dest="r" slot="Int")",
+                                          "", "discrete_param_converter"),
+                                {{"TYPE_NAME", "int"}, {"SIGNAL_FLAG", "false"}}))
+        << gui.Error();
+    auto& r = gui.Action<RecorderAction>("r");
+    gui.Builder().mTable.SetValue(kSwitchId, 0.0f);
+    EXPECT_TRUE(r.Take().empty()) << "the constant turned the signal off";
+    PagesGui::CallSlot<void()>(gui.Action<DiscreteParamConverter>("k"), "ConvertAndSignalParam");
+    EXPECT_EQ(r.Take(), Calls{"Int(0)"}) << "an int converter";
 }
 
 } // namespace

@@ -43,8 +43,10 @@ class GroupVoicesTest : public ::testing::Test
 {
 protected:
     /// Four voices in `groups`, with `children` voice entries (default: one per voice), a voice
-    /// count of `voiceCount`, or the voice entries `voicesXml` when given.
-    bool Build(const std::vector<int>& groups, int children = 4, int voiceCount = 4, const std::string& voicesXml = {})
+    /// count of `voiceCount` (none when negative), or the voice entries `voicesXml` when given, and
+    /// the manager's further `attributes`.
+    bool Build(const std::vector<int>& groups, int children = 4, int voiceCount = 4, const std::string& voicesXml = {},
+               const std::string& attributes = {})
     {
         std::string components;
         std::string voices;
@@ -62,9 +64,10 @@ protected:
         if (!voicesXml.empty())
             voices = voicesXml;
         mGui.UsePresetManager(&mPresets);
+        const std::string count = voiceCount >= 0 ? R"( nb-voices=")" + std::to_string(voiceCount) + "\"" : "";
         const bool built = mGui.Build(components,
-                                      R"(<groupvoicemanager title="gvm" nb-voices=")" + std::to_string(voiceCount) +
-                                          R"(" param="310">)" + voices + "</groupvoicemanager>",
+                                      R"(<groupvoicemanager title="gvm")" + count + R"( param="310" )" + attributes +
+                                          ">" + voices + "</groupvoicemanager>",
                                       [&](WidgetTestBuilder& builder)
                                       {
                                           for (int i = 0; i < 4; ++i)
@@ -108,9 +111,12 @@ TEST_F(GroupVoicesTest, TheMenuListsTheGroupsInUseAndANewGroupCopiesTheEditedOne
     EXPECT_EQ(Manager().GetEditedGroup(), 0);
     EXPECT_EQ(Lit(), (std::vector<bool>{true, true, false, false}));
 
+    LogCapture log({"gui"});
     MenuAnswer menu(5);
     ClickOn("g1");
     EXPECT_EQ(menu.mItems, (std::vector<std::string>{"[Assign To]", "1 G1", "2 G2", "-", "5 Create New group"}));
+    EXPECT_EQ(log.CountMessage("gui", CLog::kNotice, "Assign Voice 1 to NEW group 2"), 1u);
+    EXPECT_EQ(log.CountMessage("gui", CLog::kNotice, "GroupVoiceManager : GroupChanged "), 1u);
     EXPECT_EQ(mPresets.mCopies, (std::vector<std::string>{"0 -> 2"}));
     EXPECT_FLOAT_EQ(GroupValue(1), 2.0f / 3.0f);
     EXPECT_EQ(Manager().GetEditedGroup(), 2);
@@ -124,14 +130,38 @@ TEST_F(GroupVoicesTest, TheMenuListsTheGroupsInUseAndANewGroupCopiesTheEditedOne
     menu.Choose(0);
     ClickOn("g0");
     EXPECT_EQ(menu.mItems, (std::vector<std::string>{"[Assign To]", "1 G1", "2 G2", "3 G3", "4 G4"}));
+
+    // An existing group: voice 0 joins group 2, no copy.
+    menu.Choose(3);
+    ClickOn("g0");
+    EXPECT_EQ(log.CountMessage("gui", CLog::kNotice, "Assign Voice 0 to group 2"), 1u);
+    EXPECT_FLOAT_EQ(GroupValue(0), 2.0f / 3.0f);
+    EXPECT_EQ(mPresets.mCopies.size(), 2u);
+    EXPECT_EQ(Manager().GetEditedGroup(), 2);
+}
+
+TEST_F(GroupVoicesTest, TheGroupPrefixNamesTheMenuItems)
+{
+    ASSERT_TRUE(Build({0, 0, 1, 1}, 4, 4, {}, R"(group-prefix="Grp ")")) << mGui.Error();
+    MenuAnswer menu(0);
+    ClickOn("g2");
+    EXPECT_EQ(menu.mItems, (std::vector<std::string>{"[Assign To]", "1 Grp 1", "2 Grp 2", "-", "5 Create New group"}));
+}
+
+TEST_F(GroupVoicesTest, TheVoiceCountIsRequired)
+{
+    EXPECT_FALSE(Build({0, 0, 0, 0}, 4, -1));
+    ExpectLocatedText(mGui.Error(), "Attribute (nb-voices) required not defined", "actions/GroupVoiceManager");
 }
 
 TEST_F(GroupVoicesTest, DismissingChangesNothingAndEditButtonsAndTheParameterSelectTheGroup)
 {
     ASSERT_TRUE(Build({0, 1, 1, 2})) << mGui.Error();
+    LogCapture log({"gui"});
     MenuAnswer menu(0);
     ClickOn("g0");
     EXPECT_EQ(menu.mShown, 1);
+    EXPECT_EQ(log.CountMessage("gui", CLog::kNotice, "Assign Voice 0 to group -1"), 1u);
     EXPECT_FLOAT_EQ(GroupValue(0), 0.0f);
     EXPECT_TRUE(mPresets.mCopies.empty());
 
@@ -144,6 +174,13 @@ TEST_F(GroupVoicesTest, DismissingChangesNothingAndEditButtonsAndTheParameterSel
     mGui.Builder().mTable.SetValue(kEdited, 1.0f);
     EXPECT_EQ(Manager().GetEditedGroup(), 3);
     EXPECT_EQ(Lit(), (std::vector<bool>{false, false, false, false}));
+
+    // "EditGroup1" goes back to the first voice's group.
+    mEditedGroups.clear();
+    PagesGui::CallSlot<void()>(Manager(), "EditGroup1");
+    EXPECT_EQ(Manager().GetEditedGroup(), 0);
+    EXPECT_EQ(Lit(), (std::vector<bool>{true, false, false, false}));
+    EXPECT_EQ(mEditedGroups, (std::vector<int>{0}));
 }
 
 TEST_F(GroupVoicesTest, TooManyVoicesAreRefused)

@@ -302,6 +302,16 @@ TEST_F(LinkedViewsTest, UnlinkingResetsTheListedParametersOnce)
     EXPECT_FLOAT_EQ(mGui.Value("Linked1"), 0.6f) << "already off";
 }
 
+TEST_F(LinkedViewsTest, ANegativeToggleUnlinksWithoutResetting)
+{
+    ViewLinked& linked = Make(R"(rst-on-unlink="0;2;")");
+    Values(0.9f, 0.9f, 0.9f);
+    linked.ToggleLinkedViewActive(-1);
+    EXPECT_EQ(Current(), (std::vector<float>{0.9f, 0.9f, 0.9f}));
+    mGui.Set("Linked1", 0.6f);
+    EXPECT_FLOAT_EQ(mGui.Value("Linked2"), 0.9f) << "unlinked";
+}
+
 TEST_F(LinkedViewsTest, AnOutsideConditionSuspendsUpdates)
 {
     ViewLinked& linked = Make(R"(ignore-updates-condition="1" idx="4")");
@@ -464,10 +474,11 @@ TEST_F(GroupsTest, EditModeClicksPutControlsInAndOutOfTheCurrentGroup)
     BlocksGui::CallSlot<void(int)>(dispatcher, "CurrentGroupNumberChanged", 2); // refreshes in edit mode
     EXPECT_TRUE(mGui.Component<FixtureWidget>("K1").isEnabled());
 
+    // The click's write comes back through the binding: the group is reported, then recounted.
     Click("K1");
     EXPECT_EQ(Item("Grp1"), 2);
-    Strings signals = Take();
-    EXPECT_EQ(signals.back(), "GroupIsNonEmpty(2)");
+    EXPECT_EQ(Take(), (Strings{"GroupChanged(0,2)", "GroupIsEmpty(1)", "GroupIsNonEmpty(2)", "GroupIsEmpty(3)",
+                               "GroupIsEmpty(4)"}));
     EXPECT_EQ(dispatcher.GetGroupCount(2), 1);
 
     // Grouped: the group's colour at the component's own thickness, drawn.
@@ -481,9 +492,19 @@ TEST_F(GroupsTest, EditModeClicksPutControlsInAndOutOfTheCurrentGroup)
     EXPECT_FLOAT_EQ(k2.Border().GetThickness(), GroupDispatcher::kUngroupedThickness);
     EXPECT_EQ(k2.createComponentSnapshot(k2.getLocalBounds()).getPixelAt(0, 15), juce::Colours::white);
 
+    // Two members: taking one out leaves the group non-empty, taking the last out empties it.
+    Click("K2");
+    EXPECT_EQ(dispatcher.GetGroupCount(2), 2);
+    Take();
     Click("K1");
     EXPECT_EQ(Item("Grp1"), 0);
-    EXPECT_EQ(Take().back(), "GroupIsEmpty(2)");
+    EXPECT_EQ(Take(), (Strings{"GroupChanged(0,0)", "GroupIsEmpty(1)", "GroupIsNonEmpty(2)", "GroupIsEmpty(3)",
+                               "GroupIsEmpty(4)"}));
+    EXPECT_EQ(dispatcher.GetGroupCount(2), 1);
+    Click("K2");
+    EXPECT_EQ(Item("Grp2"), 0);
+    EXPECT_EQ(Take(), (Strings{"GroupChanged(1,0)", "GroupIsEmpty(1)", "GroupIsEmpty(2)", "GroupIsEmpty(3)",
+                               "GroupIsEmpty(4)"}));
     EXPECT_EQ(dispatcher.GetGroupCount(2), 0);
 }
 
@@ -600,7 +621,8 @@ class ExclusiveTest : public ::testing::Test
 {
 protected:
     bool Build(const std::string& attributes, const std::string& params = Params("Src", 3),
-               const std::string& boxes = R"(<combobox title="C1"/><combobox title="C2"/><combobox title="C3"/>)")
+               const std::string& boxes = R"(<combobox title="C1"/><combobox title="C2"/><combobox title="C3"/>)",
+               const std::function<void(test::NamedParamsBuilder&)>& before = {})
     {
         std::string components;
         for (int i = 1; i <= 3; ++i)
@@ -608,8 +630,10 @@ protected:
                           R"(" w="100" h="24" param="Src)" + std::to_string(i) + R"(" header="0"/>)";
         components += R"(<combobox title="Short" x="0" y="150" w="100" h="24" param="Src Five" header="0"/>)"
                       R"(<fixture-widget title="Knob" x="0" y="200" w="10" h="10"/>)";
-        return mGui.Build(components, R"(<exclusive_combobox title="ex" )" + attributes + ">" + params + boxes +
-                                          "</exclusive_combobox>");
+        return mGui.Build(components,
+                          R"(<exclusive_combobox title="ex" )" + attributes + ">" + params + boxes +
+                              "</exclusive_combobox>",
+                          before);
     }
     std::string Disabled(const std::string& box)
     {
@@ -658,6 +682,15 @@ TEST_F(ExclusiveTest, NonExclusiveItemsShortBoxesOtherWidgetsAndDeletedBoxes)
     static_cast<SmartComponent*>(removed.getParentComponent())->DeleteChild(&removed);
     mGui.SetItem("Src3", 4);
     EXPECT_EQ(Disabled("C1"), "00001000") << "the others still follow";
+}
+
+TEST_F(ExclusiveTest, ABoxNameMayBeAConstant)
+{
+    ASSERT_TRUE(Build("", Params("Src", 3), R"(<combobox title="${BOX}"/>)",
+                      [](test::NamedParamsBuilder& builder) { builder.GetShared().mStringConstants["BOX"] = "C1"; }))
+        << mGui.Error();
+    mGui.SetItem("Src2", 4);
+    EXPECT_EQ(Disabled("C1"), "00001000");
 }
 
 TEST_F(ExclusiveTest, RefusedDocumentsNameTheirFault)

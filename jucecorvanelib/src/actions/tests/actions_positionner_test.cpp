@@ -64,6 +64,18 @@ TEST(PositionnerLayouts, FractionsOfTheParentAppliedAtItsLaterSize)
     EXPECT_FALSE(gui.Component("j").isVisible()) << "not listed: left as it is";
 }
 
+TEST(PositionnerLayouts, AnExplicitPositionWinsOverTheCentre)
+{
+    PagesGui gui;
+    const std::string layout = R"(<positionner title="p" parent="pane">
+        <layout name="both"><component name="k" x="100" center-x="300" y="40" center-y="10"/></layout>
+        <layouts><item name="both"/></layouts></positionner>)";
+    ASSERT_TRUE(gui.Build(kPositionedPane, layout)) << gui.Error();
+    const PositionnerItem& k = gui.Action<Positionner>("p").GetLayouts()[0].mItems[0];
+    EXPECT_FLOAT_EQ(k.mRelativeX, 0.2f);
+    EXPECT_FLOAT_EQ(k.mRelativeY, 0.4f);
+}
+
 TEST(PositionnerLayouts, TheParameterPicksTheLayout)
 {
     PagesGui gui;
@@ -77,6 +89,10 @@ TEST(PositionnerLayouts, TheParameterPicksTheLayout)
     gui.Component("pane").setSize(200, 100);
     gui.Builder().mTable.SetValue(101, 0.6f);
     EXPECT_EQ(gui.Component("k").getX(), 184);
+    // A resize of the parent alone lays the current arrangement out again.
+    gui.Component("k").SetLayoutMode(SmartComponent::kLayoutNone);
+    gui.Component("pane").setSize(400, 100);
+    EXPECT_EQ(gui.Component("k").getX(), 368);
 }
 
 TEST(PositionnerDocument, RefusedElementsAndAParentOfNoSize)
@@ -156,6 +172,7 @@ TEST(RelativePositionnerRules, OffsetsAreFractionsOfTheOwnSize)
         {31, R"(direction="top" offset=" -0.5x")", {0, 50 - 15 - 31, 30, 31}},
         {31, R"(offset="0")", {0, 50 - 31, 30, 31}},
         {40, R"(direction="right" offset="0.5" adapt_size="1")", {215, 50, 30, 20}},
+        {40, R"(direction="bottom" adapt_size="1")", {100, 70, 100, 40}},
         {40, R"(direction="left" offset="zz")", {70, 0, 30, 40}},
     };
     const auto check = [&](const char* locale) {
@@ -189,6 +206,28 @@ TEST(RelativePositionnerRules, TheFirstRuleWhoseConditionIsShownAppliesAndVisibi
     gui.Component("r").setVisible(false);
     EXPECT_FALSE(c.isVisible()) << "hidden like the reference";
     EXPECT_EQ(c.getY(), 70) << "where it was";
+}
+
+TEST(RelativePositionnerRules, TheComponentFollowsItsReferenceUntilAWatchedOneIsDeleted)
+{
+    PagesGui gui;
+    ASSERT_TRUE(gui.Build(Glued(10), R"(<relative-positionner title="rp" comp="c">
+          <condition reference_comp="r" if_comp="c1" direction="bottom"/></relative-positionner>)"))
+        << gui.Error();
+    SmartComponent& c = gui.Component("c");
+    SmartComponent& r = gui.Component("r");
+    EXPECT_EQ(c.getY(), 70);
+    r.setTopLeftPosition(100, 150);
+    EXPECT_EQ(c.getY(), 170) << "the reference moved";
+    r.setSize(100, 40);
+    EXPECT_EQ(c.getY(), 190) << "the reference resized";
+
+    // The condition deleted: the component stays where it is, whatever the reference does.
+    SmartComponent& condition = gui.Component("c1");
+    dynamic_cast<SmartComponent*>(condition.getParentComponent())->DeleteChild(&condition);
+    r.setTopLeftPosition(100, 10);
+    PagesGui::CallSlot<void()>(gui.Action<RelativePositionner>("rp"), "reposition");
+    EXPECT_EQ(c.getBounds(), juce::Rectangle<int>(0, 190, 30, 10));
 }
 
 TEST(RelativePositionnerDocument, RefusedRules)

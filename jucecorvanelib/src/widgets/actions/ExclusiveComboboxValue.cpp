@@ -52,7 +52,7 @@ ExclusiveComboboxValue* ExclusiveComboboxValue::Create(const XmlNode* node, cons
         const XmlAttribute* title = FindAttribute("title", child, nullptr);
         if (title == nullptr)
             ThrowActionError(MissingAttributeMessage("title"), kClass, __LINE__);
-        const std::string boxName(AttributeText(title));
+        const std::string boxName = shared.ExpandConstants(AttributeText(title));
         const auto found = shared.mComponents.find(boxName);
         if (found == shared.mComponents.end() || found->second == nullptr)
             ThrowActionError("The ExclusiveComboboxValue target component " + boxName + " has not been found.", kClass,
