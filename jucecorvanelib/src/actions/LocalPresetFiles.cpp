@@ -275,14 +275,30 @@ std::optional<std::string> ResolveStoredPath(const std::string& text, const std:
     return relative.empty() ? relative : sampleFolder + relative;
 }
 
+namespace
+{
+std::vector<std::uint8_t> CutStoredPathBytes(const std::string& path)
+{
+    return std::vector<std::uint8_t>(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(
+                                                                   std::min(path.size(), kMaxStoredPathSize)));
+}
+} // namespace
+
+std::vector<std::uint8_t> StoredPathBytes(const std::string& text, const std::string& sampleFolder)
+{
+    std::string path = text;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    const bool absolute = !path.empty() && (path[0] == '/' || (path.size() >= 2 && path[1] == ':'));
+    return CutStoredPathBytes(path.empty() || absolute ? path : sampleFolder + path);
+}
+
 std::optional<std::vector<std::uint8_t>> ResolveStoredPathBytes(const std::string& text, const std::string& sampleFolder,
                                                                 const char* channel)
 {
     const std::optional<std::string> path = ResolveStoredPath(text, sampleFolder, channel);
     if (!path)
         return std::nullopt;
-    return std::vector<std::uint8_t>(path->begin(), path->begin() + static_cast<std::ptrdiff_t>(
-                                                                       std::min(path->size(), kMaxStoredPathSize)));
+    return CutStoredPathBytes(*path);
 }
 
 } // namespace Corvane::JuceCorvaneLib

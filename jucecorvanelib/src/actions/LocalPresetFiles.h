@@ -127,6 +127,10 @@ std::string StoredPathText(const std::string& path, const std::string& sampleFol
 /// non-empty text; none, logged on `channel`, for an absolute text or one with a ".." part.
 std::optional<std::string> ResolveStoredPath(const std::string& text, const std::string& sampleFolder,
                                              const char* channel);
+/// The bytes a file-path parameter is given for a stored text: '\' turned into '/', then the
+/// sample folder in front of a non-empty text that is not absolute (a leading '/' or a drive
+/// colon, as written for a path outside the folder); at most kMaxStoredPathSize bytes.
+std::vector<std::uint8_t> StoredPathBytes(const std::string& text, const std::string& sampleFolder);
 /// ResolveStoredPath as the bytes a file-path parameter is given (at most kMaxStoredPathSize).
 std::optional<std::vector<std::uint8_t>> ResolveStoredPathBytes(const std::string& text, const std::string& sampleFolder,
                                                                 const char* channel);

@@ -134,22 +134,13 @@ MiniPresetManager::MiniPresetManager(const std::string& title, DeclarativeUI::IP
         throw CException("[MiniPresetManager] Load param should be a data representing a file path. [" + title + "]",
                          "Corvane::JuceCorvaneLib::MiniPresetManager::MiniPresetManager", __LINE__);
     RegisterSlot<void(const std::string&)>("LoadPreset", [this](const std::string& text) { LoadPresetFrom(text); });
-    // The folder slots take a name inside their folder: nothing that leads out of it.
-    const auto inside = [this](const std::string& folder, const std::string& text) {
-        if (IsEscapingPath(text))
-        {
-            LogError(" refused path outside its folder: ", text);
-            ReportResult(2, text);
-            return;
-        }
+    RegisterSlot<void(const std::string&)>("LoadPresetFromSampleFolder", [this](const std::string& text) {
         if (!text.empty())
-            LoadPresetFrom(folder + text);
-    };
-    RegisterSlot<void(const std::string&)>("LoadPresetFromSampleFolder", [this, inside](const std::string& text) {
-        inside(mSettings.mSamplesFolder, text);
+            LoadPresetFrom(mSettings.mSamplesFolder + text);
     });
-    RegisterSlot<void(const std::string&)>("LoadPresetFromResourcesFolder", [this, inside](const std::string& text) {
-        inside(mResourcesFolder + "\\", text);
+    RegisterSlot<void(const std::string&)>("LoadPresetFromResourcesFolder", [this](const std::string& text) {
+        if (!text.empty())
+            LoadPresetFrom(mResourcesFolder + "/" + text);
     });
     RegisterSlot<void(const std::string&)>("SavePreset", [this](const std::string& text) { SaveInternal(text); });
 }
@@ -331,10 +322,7 @@ int MiniPresetManager::ReadAndNotifyValue(const std::string& key, const std::str
     std::vector<std::uint8_t> bytes;
     if (controller.IsFilePath())
     {
-        std::optional<std::vector<std::uint8_t>> path = ResolveStoredPathBytes(value, mSettings.mSamplesFolder, kChannel);
-        if (!path)
-            return 0;
-        bytes = std::move(*path);
+        bytes = StoredPathBytes(value, mSettings.mSamplesFolder);
     }
     else if (!DecodeStoredData(value, static_cast<std::size_t>(std::max(controller.GetDataSize(), 0)), bytes))
     {

@@ -25,7 +25,10 @@ const std::string kPage = R"(<smartcomponent title="overlay" x="0" y="0" w="400"
     <fader title="bar" x="80" y="10" w="120" h="20" param="100" style="kHorizontalBar" bg-color="FF303848"
            fg-color="FFE0C040"/>
     <smartcomponent title="box" x="10" y="100" w="20" h="20" bg-color="#FF00FF00"/>
-    <button title="press" x="50" y="100" w="20" h="20"/>)";
+    <button title="press" x="50" y="100" w="20" h="20"/>
+    <fader title="vstrip" x="210" y="10" w="20" h="20" param="100" style="kVerticalFader" image="knob/knob_64.png"/>
+    <fader title="vimage" x="240" y="10" w="20" h="100" param="100" style="kVerticalFader" image="img/plain.png"/>
+    <fader title="himage" x="270" y="10" w="100" h="20" param="100" style="kHorizontalFader" image="img/plain.png"/>)";
 
 class KnobMoverTest : public test::StandAloneFixture
 {
@@ -116,6 +119,43 @@ TEST_F(KnobMoverTest, ShowSweepsTheFakeKnobFromTheCentreAndHideFadesTheComponent
     EXPECT_NEAR(alphas[1], 0.75f, 0.003f);
     EXPECT_NEAR(alphas[2], 0.5f, 0.003f);
     EXPECT_EQ(Paint(*hidden.GetFakeComponents()[0]).getPixelAt(10, 10).getGreen(), 255) << "the real one's picture";
+}
+
+// One tick into "show" (real value 0.8, four steps) every fake knob stands at 0.575: a fader with a strip
+// draws frame trunc(64 x 0.575) + 1 over its whole box; a single 10 x 10 cursor is scaled to the fader's
+// width (or height) and placed along it.
+TEST_F(KnobMoverTest, FakeFadersDrawTheirStripFrameOrPlaceTheirCursorImage)
+{
+    KnobMover& mover = Make(R"(time-ms="400" nb-step="4" type="show")",
+                            R"(<knob title="vstrip"/><knob title="vimage"/><knob title="himage"/>)");
+    test::PagesGui::CallSlot<void()>(mover, "StartAnimation");
+    ASSERT_EQ(mover.GetFakeSliders().size(), 3u);
+    mover.timerCallback();
+    ASSERT_NEAR(mover.GetFakeSliders()[1]->mCurrentValue, 0.575f, 1e-5f);
+    const juce::Image strip = Paint(*mover.GetFakeSliders()[0]);
+    EXPECT_EQ(strip.getPixelAt(2, 2), test::FrameColour(37));
+    EXPECT_EQ(strip.getPixelAt(17, 17), test::FrameColour(37));
+
+    const struct
+    {
+        int fake;
+        int x, y;   ///< a pixel
+        bool drawn; ///< inside the cursor
+    } cases[] = {
+        // vertical: 20 x 20 cursor at y = trunc((1 - 0.575) x (100 - 20)) = 34
+        {1, 10, 34, true}, {1, 10, 53, true}, {1, 10, 33, false}, {1, 10, 54, false},
+        // horizontal: 20 x 20 cursor at x = trunc((100 - 20) x 0.575) = 46
+        {2, 46, 10, true}, {2, 65, 10, true}, {2, 45, 10, false}, {2, 66, 10, false},
+    };
+    for (const auto& c : cases)
+    {
+        const juce::Image image = Paint(*mover.GetFakeSliders()[static_cast<std::size_t>(c.fake)]);
+        const juce::Colour pixel = image.getPixelAt(c.x, c.y);
+        if (c.drawn)
+            EXPECT_EQ(pixel, juce::Colours::orange) << c.fake << " at " << c.x << "," << c.y;
+        else
+            EXPECT_EQ(pixel.getAlpha(), 0) << c.fake << " at " << c.x << "," << c.y;
+    }
 }
 
 TEST_F(KnobMoverTest, AHorizontalBarsFakeStaysBlankAndTheDocumentsFaults)

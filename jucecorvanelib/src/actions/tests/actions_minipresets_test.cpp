@@ -7,6 +7,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/IMessagePopup.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/RootSampleSource.h"
 
+#include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/TempTree.h"
 #include "basictools/xml/AtomicFileWrite.h"
 
@@ -156,11 +157,17 @@ TEST_F(MiniPresetsTest, ReportsTheLastResultAndReloadsOnlyNewPaths)
     mini.LoadPresetFrom(windows);
     EXPECT_FLOAT_EQ(Value(kOther), 0.9f);
 
-    // The folder slots keep their texts inside their folder.
+    // The resources slot joins its folder and the text with a separator; an empty text loads nothing.
     SignalSlotEntry slot;
     ASSERT_TRUE(mini.GetSlot("LoadPresetFromResourcesFolder", slot));
-    boost::any_cast<std::function<void(const std::string&)>>(slot.value)("../../etc/passwd");
-    EXPECT_EQ(mPopup.mMessages.back(), "An error occured when loading file ../../etc/passwd. File could not be opened.");
+    const auto fromResources = boost::any_cast<std::function<void(const std::string&)>>(slot.value);
+    fromResources("../presets/none.xml");
+    EXPECT_EQ(mPopup.mMessages.back(), "An error occured when loading file " +
+                                           Resources::GetInstance().GetResourcesFolder() +
+                                           "/../presets/none.xml. File could not be opened.");
+    const std::size_t shown = mPopup.mMessages.size();
+    fromResources("");
+    EXPECT_EQ(mPopup.mMessages.size(), shown);
 }
 
 TEST_F(MiniPresetsTest, TheLoadParameterLoadsUnlessTheControllerIsLoadingOrRestoring)
@@ -242,6 +249,57 @@ TEST_F(MiniPresetsTest, FilePathKeysAreStoredBelowTheSamplesFolderAndTheFolderSl
     EXPECT_FLOAT_EQ(Value(kFakeContinuousId), 0.75f);
     EXPECT_EQ(path(), "") << "a key the file leaves out is reset";
     EXPECT_EQ(mPopup.mOpened, 0);
+}
+
+// A path outside the samples folder (or any path without one) is written whole and must come back
+// whole; a relative text read back gets the folder in front, with its backslashes turned.
+TEST_F(MiniPresetsTest, FilePathKeysComeBackAsTheyWereSaved)
+{
+    mFixture.mTable.mRows[kPath] = {FakeParameter::Kind::Data, "Sample", 0, 0.0f, 0.0f, std::vector<std::uint8_t>(300, 0)};
+    mGenerator.mFilePaths = {kPath};
+    test::RootSampleSource source(mTree.MakeDir("samples") + "/");
+    const struct
+    {
+        bool withSamples;
+        std::string stored; // the value text in the file
+        std::string expected;
+    } cases[] = {
+        {true, "/elsewhere/snare.wav", "/elsewhere/snare.wav"},
+        {false, "/elsewhere/snare.wav", "/elsewhere/snare.wav"},
+        {true, "C:\\Samples\\snare.wav", "C:/Samples/snare.wav"},
+        {true, "Drums\\kick.wav", source.mRoot + "Drums/kick.wav"},
+        {false, "Drums/kick.wav", "Drums/kick.wav"},
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.stored + (c.withSamples ? " with" : " without") + " a samples folder");
+        mFixture.mShared.mSampleSource = c.withSamples ? &source : nullptr;
+        MiniPresetManager& mini = mFixture.Add<MiniPresetManager>(
+            R"(<mini_preset_manager title="paths)" + std::to_string(n) +
+                R"("><param key="sample" name="Sample"/></mini_preset_manager>)",
+            &MiniPresetManager::Create);
+        mFixture.mShared.mSampleSource = nullptr;
+        mFixture.mTable.SetData(kPath, std::vector<std::uint8_t>(300, 0));
+        mini.LoadPresetFrom(Write("path" + std::to_string(n++) + ".xml",
+                                  R"(<param key="sample" value=")" + c.stored + R"("/>)"));
+        EXPECT_EQ(FakeParameterController(mFixture.mTable, kPath, nullptr).GetDataText(), c.expected);
+        EXPECT_EQ(mPopup.mOpened, 0);
+    }
+
+    // Saved and loaded again without a samples folder: the whole path survives.
+    MiniPresetManager& mini = mFixture.Add<MiniPresetManager>(
+        R"(<mini_preset_manager title="round"><param key="sample" name="Sample"/></mini_preset_manager>)",
+        &MiniPresetManager::Create);
+    const std::string full = mTree.Path("elsewhere/tom.wav");
+    std::vector<std::uint8_t> bytes(full.begin(), full.end());
+    bytes.resize(300, 0);
+    mFixture.mTable.SetData(kPath, bytes);
+    const std::string file = mTree.Path("round.xml");
+    ASSERT_EQ(mini.SaveInternal(file), 0);
+    mFixture.mTable.SetData(kPath, std::vector<std::uint8_t>(300, 0));
+    mini.LoadPresetFrom(file);
+    EXPECT_EQ(FakeParameterController(mFixture.mTable, kPath, nullptr).GetDataText(), full);
 }
 
 TEST_F(MiniPresetsTest, CreationErrorsNameTheirCause)

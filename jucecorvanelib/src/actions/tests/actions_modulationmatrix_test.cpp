@@ -254,6 +254,86 @@ TEST_F(ModulationMatrixTest, TitlesSplitAtSemicolonsFirstAndDestGroupsDefaultToZ
     EXPECT_EQ(manager.GetDestinationsByIndex()[0]->groups, (std::array<std::int32_t, 3>{1, 2, 0}));
 }
 
+TEST_F(ModulationMatrixTest, NestedDestsShareTheirIndexAndTheDestAssignedEntryIsRebound)
+{
+    const std::string extra = R"(<softbar title="da" x="120" y="60" w="200" h="20" param="902" type="modulation"
+        horizontal="1"><multiple_params param="1003" title="mod-amount"/><multiple_params param="950" title="assigned"/>
+        </softbar>)";
+    const auto rows = [](WidgetTestBuilder& builder)
+    {
+        for (const std::int32_t id : {902, 950, 1500, 1501})
+            builder.mTable.mRows[id] = {FakeParameter::Kind::Continuous, "P", 0, 0.0f, 0.0f, {}};
+    };
+    ASSERT_TRUE(Build("", Param("first-amount", kAmount) + Param("current-mod-src", kSource) +
+                              Param("first-dest-assigned", 1500),
+                      kSources + R"(<dest title="d0"/><dest><dest title="d1"/><dest title="da"/></dest>)", 4, extra,
+                      rows))
+        << mGui.Error();
+    const ModulationManager& manager = Manager();
+    EXPECT_EQ(manager.destinationCount, 2u);
+    for (const char* name : {"d1", "da"})
+        EXPECT_EQ(manager.destinations[manager.destinationByComponent.at(&mGui.Component(name))].index, 1u) << name;
+    const auto& assigned = manager.destinations[manager.destinationByComponent.at(&mGui.Component("da"))];
+    ASSERT_GE(assigned.dest->GetAssignedParamIndex(), 0);
+    EXPECT_EQ(BoundId("da", assigned.dest->GetAssignedParamIndex()), 1501) << "first-dest-assigned + destination";
+    EXPECT_EQ(BoundId("d0", 0), 900) << "a destination without the entry keeps its parameters";
+}
+
+TEST_F(ModulationMatrixTest, SourceGroupFiltersAndLocksHideTheSourceControls)
+{
+    const std::string extra = R"(<softbar title="x0" x="0" y="120" w="100" h="20" horizontal="1" param="1400">
+        <multiple_params param="1401"/></softbar>)";
+    ASSERT_TRUE(Build("", Param("first-amount", kAmount) + Param("current-mod-src", kSource) +
+                              Param("current-mod-dest", kDest) + Param("first-sidechain-amount", kDepth),
+                      R"(<src title="t0" amount="a0" sc-amount="x0" sc-amount-param-index="1" only-assign-to-groups="4"/>
+                         <src title="t1" amount="a1" only-assign-to-groups="7,x"/><src title="t2" amount="a2"/>
+                         <dest title="d0" select="s0" group="4"/><dest title="d1" select="s1" group="3,5,6"/>)",
+                      4, extra))
+        << mGui.Error();
+    const ModulationManager& manager = Manager();
+    EXPECT_TRUE(manager.IsFilterOn());
+    EXPECT_EQ(manager.sourceGroupFilters,
+              (std::vector<std::pair<std::uint64_t, std::vector<std::int32_t>>>{{0, {4}}, {1, {7, 0}}}))
+        << "a piece that is not a number is group 0";
+    ASSERT_EQ(manager.sidechainAmounts.size(), 1u);
+    EXPECT_EQ(manager.sidechainAmounts[0].entry, 1);
+    const auto visible = [&] {
+        std::string shown;
+        for (const char* name : {"a0", "a1", "a2", "x0"})
+            shown += mGui.Component(name).isVisible() ? '1' : '0';
+        return shown;
+    };
+    SelectDest(0);
+    EXPECT_EQ(visible(), "1111") << "group 4 for source 0, group 0 for source 1";
+    EXPECT_EQ(BoundId("x0", 1), kDepth) << "the side-chain depth shows its cell at its own entry";
+    EXPECT_EQ(BoundId("x0", 0), 1400);
+    SelectDest(1);
+    EXPECT_EQ(visible(), "0010");
+    EXPECT_EQ(BoundId("x0", 1), kDepth + 3);
+    Table().SetValue(kAmount + 3, 0.8f); // cell (0, 1) assigned: shown whatever its groups
+    SelectDest(0);
+    SelectDest(1);
+    EXPECT_EQ(visible(), "1011");
+
+    // Without group filters a lock turns the filter on and hides the locked source where it is not assigned.
+    PagesGui plain;
+    ASSERT_TRUE(plain.Build(kWidgets,
+                            R"(<modulationmanager title="mm">)" + Param("first-amount", kAmount) +
+                                Param("current-mod-src", kSource) + Param("current-mod-dest", kDest) + kSources +
+                                kDests + "</modulationmanager>",
+                            [](WidgetTestBuilder& builder) { AddRows(builder, 4); }))
+        << plain.Error();
+    ModulationManager& locked = plain.Action<ModulationManager>("mm");
+    EXPECT_FALSE(locked.IsFilterOn());
+    plain.Builder().mTable.SetValue(kAmount + 4, 0.8f); // cell (1, 1)
+    PagesGui::CallSlot<void(int, int)>(locked, "LockSrc", 1, 1);
+    plain.Builder().mTable.SetValue(kDest, 0.5f);
+    EXPECT_FALSE(plain.Component("a1").isVisible());
+    EXPECT_TRUE(plain.Component("a0").isVisible());
+    plain.Builder().mTable.SetValue(kDest, 1.0f);
+    EXPECT_TRUE(plain.Component("a1").isVisible());
+}
+
 TEST_F(ModulationMatrixTest, DestinationsMayComeFromTheStyleButNotFromBoth)
 {
     const XmlFixture style(R"(<style title="matrix"><dest title="d0"/><dest><dest title="d1"/></dest></style>)");
@@ -480,6 +560,14 @@ TEST_F(ModulationMatrixTest, TheRemoveMenuListsTheAssignedSourcesAndAppliesTheCh
         EXPECT_FLOAT_EQ(Value(kActivated + 3), 1.0f);
         EXPECT_FLOAT_EQ(Value(kAmount + 3), 0.8f);
     }
+    {
+        MenuAnswer menu(2);
+        Manager().onSmartComponentClicked(&mGui.Component("s1"), right);
+        EXPECT_EQ(menu.mItems.at(3), "2 Mute All");
+        EXPECT_FLOAT_EQ(Value(kActivated + 3), 0.0f);
+        EXPECT_FLOAT_EQ(Value(kAmount + 3), 0.8f) << "muting keeps the amount";
+        Table().SetValue(kActivated + 3, 1.0f);
+    }
     Table().SetValue(kAmount + 5, 0.2f); // cell (2, 1)
     {
         MenuAnswer menu(6);
@@ -518,7 +606,7 @@ TEST_F(ModulationMatrixTest, GroupSlotsReachTheMembersAndGroupSignalsCombineThem
     const std::string members = R"(<fixture-widget title="m0" x="0" y="100" w="10" h="10"/>
         <fixture-widget title="m1" x="10" y="100" w="10" h="10"/><fixture-widget title="m2" x="20" y="100" w="10" h="10"/>)";
     ASSERT_TRUE(Build("", Param("first-amount", kAmount) + Param("current-mod-src", kSource),
-                      kSources + kDests + R"(<misc title="m0,m1,m2" group="5"/>
+                      kSources + kDests + R"(<misc title="m0" title="m1,m2" group="5"/>
                           <slot title="SetAll" transfer-to-group="2+3" slot="SetFixtureValue" type="int"/>
                           <signal title="AnyOn" from-group="5" signal="FixtureValueChanged" type="int" combine="Or"/>)",
                       4, members))
@@ -550,6 +638,15 @@ TEST_F(ModulationMatrixTest, TitleColoursAndTheModulationRangeArePainted)
     Table().SetValue(kSource, 1.5f / 4.0f);
     EXPECT_EQ(centre(mGui.Component("t0")), juce::Colour(0xFF00FF00u));
     Table().SetValue(kSource, 0.0f);
+    // An amount change recolours its source; with no destination every title is in the default colour.
+    SelectDest(1); // the source choice above cleared it
+    PagesGui::CallSlot<void(int, float)>(Manager(), "SrcAmountChanged", kAmount + 4, 0.9f);
+    EXPECT_EQ(centre(mGui.Component("t1")), juce::Colour(0xFFFF0000u));
+    Table().SetValue(kDest, 0.0f);
+    ASSERT_EQ(Manager().GetCurrentDest(), -1);
+    for (const char* title : {"t0", "t1", "t2"})
+        EXPECT_EQ(centre(mGui.Component(title)), juce::Colour(0xFF0000FFu)) << title;
+    SelectDest(1);
 
     // Source 0 on the slider: its range is drawn in the modulation colour, and nothing of it at the neutral amount.
     SelectSource(0);

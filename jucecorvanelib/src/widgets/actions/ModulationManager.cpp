@@ -209,11 +209,12 @@ private:
     void ReadMisc(const XmlNode* node)
     {
         const ActionAttributes attributes(node, mShared);
-        const std::string titles = attributes.Required("title");
+        attributes.Required("title");
         attributes.Required("group");
         const std::int32_t group = attributes.Int("group", 0);
-        for (const std::string& name : Split(titles, ','))
-            mAttributes.miscMembers.emplace_back(group, mShared.GetRequiredComponent(name, "", ""));
+        for (const std::string& text : AllTexts(node, "title", mShared))
+            for (const std::string& name : Split(text, ','))
+                mAttributes.miscMembers.emplace_back(group, mShared.GetRequiredComponent(name, "", ""));
     }
 
     ModulationManagerAttributes& mAttributes;
